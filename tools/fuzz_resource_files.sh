@@ -84,6 +84,19 @@ struct.pack_into(">i", options, 108, 1)
 options[796:800] = b"Text"
 open(sys.argv[1] + "/custom.rpt", "wb").write(head + cols + styles + fonts + bytes(options) + struct.pack(">i", 42))
 PY
+elif [ "$target" = fuzz_report_batches ]; then
+  # A batch stream of two batches (the first byte even, then the count)
+  # and a recent reports record of two entries (the first byte odd).
+  /usr/bin/python3 -B - "$corpus" <<'PY'
+import struct, sys
+stream = struct.pack("<ih", 41, 2) + struct.pack("<hhh", 1, 0, 1) + struct.pack("<hhh", 12, 0, 1)
+stream += struct.pack("<ih", 42, 1) + struct.pack("<hhh", 5, 0, 1)
+open(sys.argv[1] + "/batches.bin", "wb").write(b"\0" + struct.pack("<h", 2) + stream)
+record = bytearray(28 + 6 * 25)
+struct.pack_into("<h", record, 24, 2)
+struct.pack_into("<hhhhhh", record, 28, 12, 1, 0, 5, 1, 0)
+open(sys.argv[1] + "/recent.bin", "wb").write(b"\1" + bytes(record))
+PY
 elif [ "$target" = fuzz_service_answers ]; then
   # The first byte picks, by its remainder by three, a service answer, a
   # card track or a returned-payment notice file.

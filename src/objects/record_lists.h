@@ -1,4 +1,4 @@
-// The numbered record lists (0 to 472) and the growable value arrays they are
+// The numbered record lists (0 to 473) and the growable value arrays they are
 // made of. A list holds 32-bit values, as a rule the record ids of one record
 // type in the order a window, lookup or report shows them. A list is built
 // when it holds a block, unbuilt when not; a built list may be empty.
@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-constexpr std::int16_t kRecordListCount = 473;
+constexpr std::int16_t kRecordListCount = 474;  // 473: the batch editor's catalogue rows
 constexpr std::int32_t kIntArrayGrowth = 100;
 // The most values an array may hold: its block stays well inside the largest
 // block size the memory layer serves.

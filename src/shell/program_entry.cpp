@@ -87,6 +87,7 @@
 #include "reports/calculators/cash_basis_calculators.h"
 #include "reports/calculators/payroll_accrual_rows.h"
 #include "reports/customise/customise_report_window.h"
+#include "reports/customise/report_format_dialog.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_document_lists.h"
 #include "reports/engine/report_job_lists.h"
@@ -95,6 +96,9 @@
 #include "reports/engine/report_search_lists.h"
 #include "reports/engine/report_tax_lists.h"
 #include "reports/engine/report_transaction_lists.h"
+#include "reports/list/batch_editor_window.h"
+#include "reports/list/report_batches_window.h"
+#include "reports/list/report_export_window.h"
 #include "reports/list/report_list_window.h"
 #include "reports/list/report_printing.h"
 #include "reports/preview/report_preview_window.h"
@@ -416,6 +420,10 @@ void InitApplication() {
   RegisterReportPreviewWindow();
   RegisterReportPrintingWindow();
   RegisterCustomiseReportWindow();
+  RegisterReportBatchesWindow();
+  RegisterBatchEditorWindow();
+  RegisterReportExportWindow();
+  RegisterReportFormatDialog();
   WindowProcRegistry_Construct();
   if (!WindowProcRegistryExists()) QuitFlag = 1;
   InstallDialogManager();

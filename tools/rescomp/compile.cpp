@@ -409,6 +409,9 @@ class Compiler {
       entry.type = "MENU";
       entry.data.assign(4, '\0');  // the template header: version and offset, both 0
       if (!ProgramName(&entry) || !MenuItems(&entry.data)) return false;
+    } else if (head.text == "dialog") {
+      entry.type = "DIALOG";
+      if (!ProgramName(&entry) || !DialogTemplate(&entry.data)) return false;
     } else if (head.text == "blob") {
       if (!AtEnd() && (*tokens_)[pos_].kind == TokenKind::Word) entry.type = (*tokens_)[pos_++].text;
       if (entry.type.empty()) return Fail("blob takes a type");
@@ -504,6 +507,67 @@ class Compiler {
     }
     if (last == std::string::npos) return Fail("a menu needs an entry");
     (*data)[last] = static_cast<char>((*data)[last] | 0x80);
+    return TakeEnd();
+  }
+
+  static void AppendDword(std::string* data, long long value) {
+    AppendWord(data, value & 0xFFFF);
+    AppendWord(data, (value >> 16) & 0xFFFF);
+  }
+
+  // A text as the 16-bit characters of a dialog template, zero-ended.
+  static void AppendWideText(std::string* data, const std::string& text) {
+    for (unsigned char c : text) AppendWord(data, c);
+    AppendWord(data, 0);
+  }
+
+  // "STYLE X Y CX CY TITLE POINTS FACE", then one line per control up to
+  // "end": "ATOM ID STYLE X Y CX CY TEXT" (ATOM the control class: 0x80
+  // button, 0x81 edit, 0x82 static, 0x83 list box, 0x85 combo box). Written
+  // as a dialog template: the header, no menu, the standard class, the
+  // title and the font (the style should hold DS_SETFONT, 0x40), then each
+  // control on a 4-byte boundary with no creation data.
+  bool DialogTemplate(std::string* data) {
+    long long style = 0, x = 0, y = 0, cx = 0, cy = 0, points = 0;
+    const Token* title = nullptr;
+    const Token* face = nullptr;
+    if (!Number(0, 0xFFFFFFFFLL, &style) || !Number(-32768, 32767, &x) || !Number(-32768, 32767, &y) ||
+        !Number(0, 32767, &cx) || !Number(0, 32767, &cy) || !Take(TokenKind::Text, "a title", &title) ||
+        !Number(1, 72, &points) || !Take(TokenKind::Text, "a font name", &face))
+      return false;
+    AppendDword(data, style);
+    AppendDword(data, 0);
+    const std::size_t countAt = data->size();
+    AppendWord(data, 0);
+    for (long long v : {x, y, cx, cy}) AppendWord(data, v);
+    AppendWord(data, 0);
+    AppendWord(data, 0);
+    AppendWideText(data, title->text);
+    AppendWord(data, points);
+    AppendWideText(data, face->text);
+    long long count = 0;
+    while (!PeekWord("end")) {
+      long long atom = 0, id = 0, itemStyle = 0;
+      long long box[4] = {};
+      const Token* text = nullptr;
+      if (!Number(0x80, 0x85, &atom) || !Number(0, 0xFFFF, &id) || !Number(0, 0xFFFFFFFFLL, &itemStyle)) return false;
+      for (long long& v : box) {
+        if (!Number(-32768, 32767, &v)) return false;
+      }
+      if (!Take(TokenKind::Text, "a text", &text)) return false;
+      while (data->size() % 4 != 0) data->push_back('\0');
+      AppendDword(data, itemStyle);
+      AppendDword(data, 0);
+      for (long long v : box) AppendWord(data, v);
+      AppendWord(data, id);
+      AppendWord(data, 0xFFFF);
+      AppendWord(data, atom);
+      AppendWideText(data, text->text);
+      AppendWord(data, 0);
+      if (++count > 0xFFFF) return Fail("a dialog holds at most 65535 controls");
+    }
+    (*data)[countAt] = static_cast<char>(count & 0xFF);
+    (*data)[countAt + 1] = static_cast<char>((count >> 8) & 0xFF);
     return TakeEnd();
   }
 

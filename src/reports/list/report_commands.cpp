@@ -128,19 +128,29 @@ void ExportReportAskingFile(std::int32_t catalogIndex, std::int32_t windowKind) 
                          nullptr);
     return;
   }
+  std::string path;
+  if (!AskExportFileName(destination, name, &path) || !PrepareCheckedReportRun(catalogIndex, windowKind)) return;
+  CurrentReportRequest.destination = destination;
+  ExportPreparedReport(destination, path, name);
+}
+
+bool AskExportFileName(std::int32_t destination, const std::string& name, std::string* path) {
   FileDialogRequest request = SaveRequest(destination, name, ExportExtension(destination));
   if (!RunFileDialog(&request)) {
     ProgramFailureFlag = 1;
-    return;
+    return false;
   }
-  if (!PrepareCheckedReportRun(catalogIndex, windowKind)) return;
-  CurrentReportRequest.destination = destination;
-  const std::int32_t result = ExportReportToFile(destination, sys::NativePath(request.fileName.c_str()), name);
+  *path = request.fileName.c_str();
+  return true;
+}
+
+bool ExportPreparedReport(std::int32_t destination, const std::string& path, const std::string& name) {
+  const std::int32_t result = ExportReportToFile(destination, sys::NativePath(path.c_str()), name);
   if (result > 0) {
-    AlertListStringParams(kExportTexts, kExportFailedItem, request.fileName.c_str(), std::to_string(result).c_str(),
-                          "", "");
+    AlertListStringParams(kExportTexts, kExportFailedItem, path.c_str(), std::to_string(result).c_str(), "", "");
     ProgramFailureFlag = 1;
   }
+  return result == 0 && ProgramFailureFlag == 0;
 }
 
 void SaveReportAsCustom(std::int32_t catalogIndex) {

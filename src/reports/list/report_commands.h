@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr std::int32_t kExportFormatDialog = 9103;
 
@@ -20,6 +21,12 @@ std::int32_t ExportFormatDestination(std::int16_t item);
 // context of the window kind (where a custom report was loaded), into it;
 // failures are shown.
 void ExportReportAskingFile(std::int32_t catalogIndex, std::int32_t windowKind);
+// The save dialog for an export file of the destination, the report's name
+// offered; false (the failure flag set) when cancelled.
+bool AskExportFileName(std::int32_t destination, const std::string& name, std::string* path);
+// Runs the prepared report into the file at path (a path as the dialogs give
+// it); a file that could not be written is reported. True when written.
+bool ExportPreparedReport(std::int32_t destination, const std::string& path, const std::string& name);
 // Saves the report the preview shows, with the options of the current
 // context, under a name the user gives in the custom report folder, then
 // shows it in the report list.

@@ -2,6 +2,7 @@
 #include "reports/list/report_printing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "core/alerts.h"
@@ -10,6 +11,8 @@
 #include "core/font_names.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
+#include "data/system_chunks.h"
+#include "reports/styles/report_styles.h"
 #include "gfx/gdi.h"
 #include "objects/record_lists.h"
 #include "reports/engine/report_catalog.h"
@@ -147,23 +150,33 @@ void ReportPrintError() {
   AlertListStringParams(kReportPrintingTexts, kPrintErrorItem, std::to_string(error).c_str(), "", "", "");
 }
 
-// Records every page, then sends them to the printer of the job.
-void PrintPages(const std::vector<std::vector<std::string>>& pages) {
+void RecordPages(const std::vector<std::vector<std::string>>& pages, PictureList* pictures) {
   gdi::HDC ic = GetPrinterIC();
   const PageGeometry page = CurrentPageGeometry();
-  PictureList pictures;
-  for (const std::vector<std::string>& lines : pages) PictureList_Append(&pictures, RecordPage(lines, page, ic));
+  for (const std::vector<std::string>& lines : pages) PictureList_Append(pictures, RecordPage(lines, page, ic));
   ReleasePrinterIC(ic);
+}
+
+// Sends the recorded pages to the printer of one job; false when the job
+// could not start or stopped.
+bool SendPages(PictureList* pictures) {
   // The PDF file printer asks for its file here.
-  if (BeginPrintJob(nullptr)) {
-    for (std::int32_t n = 1; n <= pictures.count; ++n) {
-      if (ProgramFailureFlag != 0 || GetPrintError() != 0) break;
-      SetProgressPosition(n, pictures.count);
-      SetProgressMessage(ItemWithNumber(kPageMessageItem, n).c_str(), false);
-      PrintPage(n, pictures.pictures[n - 1]);
-    }
-    EndPrintJob();
+  if (!BeginPrintJob(nullptr)) return false;
+  for (std::int32_t n = 1; n <= pictures->count; ++n) {
+    if (ProgramFailureFlag != 0 || GetPrintError() != 0) break;
+    SetProgressPosition(n, pictures->count);
+    SetProgressMessage(ItemWithNumber(kPageMessageItem, n).c_str(), false);
+    PrintPage(n, pictures->pictures[n - 1]);
   }
+  const bool stopped = ProgramFailureFlag != 0 || GetPrintError() != 0;
+  return EndPrintJob() && !stopped;
+}
+
+// Records every page, then sends them to the printer of the job.
+void PrintPages(const std::vector<std::vector<std::string>>& pages) {
+  PictureList pictures;
+  RecordPages(pages, &pictures);
+  SendPages(&pictures);
   PictureList_KillAll(&pictures);
 }
 
@@ -190,6 +203,38 @@ void RunPrint(bool fromPreview) {
 }
 
 }  // namespace
+
+void TakeUserStyleBlock(std::int32_t catalogIndex) {
+  const std::int32_t i = CurrentReportContextIndex;
+  if (i < 0 || i >= kReportContextCount) return;
+  if (!ReportContexts[i].has_value()) AllocateReportContext(i);
+  const UserBlob blob = LoadCurrentUserBlob();
+  const std::size_t at = static_cast<std::size_t>(GetUserReportStyleNumber(catalogIndex)) * kUserBlobEntrySize;
+  std::array<std::uint8_t, kReportStyleBlockSize>& block = ReportContexts[i]->styleBlock;
+  if (at + block.size() <= blob.size()) {
+    std::memcpy(block.data(), blob.data() + at, block.size());
+  } else {
+    block.fill(0);
+  }
+}
+
+bool RecordReportPages(PictureList* pictures) {
+  if (ProgramFailureFlag != 0) return false;
+  GetPageSize();
+  if (GetPrintError() != 0) return false;
+  const std::int32_t linesPerPage = LinesPerPage(CurrentPageGeometry());
+  const std::vector<std::vector<std::string>> pages = PaginateReportLines(RunReportPages(linesPerPage), linesPerPage);
+  if (ProgramFailureFlag != 0 || pages.empty()) return false;
+  RecordPages(pages, pictures);
+  return true;
+}
+
+bool PrintRecordedPages(PictureList* pictures) {
+  SetProgressMessage(GetIndString(kReportPrintingTexts, kProgressMessageItem).c_str(), true);
+  const bool sent = SendPages(pictures);
+  ReportPrintError();
+  return sent;
+}
 
 std::vector<std::vector<std::string>> PaginateReportLines(const std::vector<std::vector<std::string>>& runPages,
                                                           std::int32_t linesPerPage) {

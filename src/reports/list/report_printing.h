@@ -34,6 +34,17 @@ void PrintReport(bool fromPreview);
 // break of the run (an empty marker page) starts a new page.
 std::vector<std::vector<std::string>> PaginateReportLines(const std::vector<std::vector<std::string>>& runPages,
                                                           std::int32_t linesPerPage);
+// The signed-on user's text styles of the report into the current report
+// context (made when missing); zeros when the user has none for it.
+void TakeUserStyleBlock(std::int32_t catalogIndex);
+struct PictureList;
+// Runs the prepared report for the current printer's pages and records
+// them onto the list; false when the report failed or gave no page.
+bool RecordReportPages(PictureList* pictures);
+// Prints recorded pages as one job, inside the caller's progress window
+// (the PDF file printer asks for its file once); false when the job failed
+// or stopped. Failures are reported.
+bool PrintRecordedPages(PictureList* pictures);
 // The printing window's procedures: open prints the current report, open
 // with a parameter prints the preview's lines.
 void RegisterReportPrintingWindow();

@@ -14,3 +14,20 @@ constexpr std::int32_t kReportStyleSlotCount = 228;
 std::int16_t UserReportStyleSlot(std::int32_t reportId);
 // The same for a catalogue entry (0 for an invalid index).
 std::int16_t GetUserReportStyleNumber(std::int32_t catalogIndex);
+
+// The record field of the report slots, marked when a slot changes.
+constexpr std::int32_t kReportStyleSlotField = 714;
+
+// Entry n of the signed-on user's style table into block (134 bytes);
+// zeros when the table has no such entry.
+void ReadUserStyleEntry(std::int32_t n, std::uint8_t* block);
+// Stores a changed style block, inside the caller's update: for the user's
+// default (catalogIndex -1) as entry 0; for a saved custom report only into
+// its context (marked changed); otherwise into the entry equal to it, or
+// the lowest entry no other report uses, or a new one, and the report's
+// slot names that entry. The report context of the window kind takes the
+// block too.
+void SaveReportStyleBlock(const std::uint8_t* block, std::int32_t catalogIndex, std::int32_t windowKind);
+// Gives the report the user's default styles again (its slot becomes 0)
+// and puts them into block and the context of the window kind.
+void ResetReportStyle(std::int32_t catalogIndex, std::int32_t windowKind, std::uint8_t* block);

@@ -15,6 +15,7 @@
 #include "bin_folder.h"
 #include "source.h"
 #include "picture_folder.h"
+#include "win/controlsInt.h"
 
 namespace {
 
@@ -172,6 +173,43 @@ TEST(RescompSource, ProgramResources) {
   EXPECT_EQ(built.program[1].data, std::string("All (*.*)\0*.*\0\0", 15));
   EXPECT_EQ(built.program[2].name, "Main");
   EXPECT_EQ(built.program[2].data, "\x01\x02");
+}
+
+// A dialog statement gives a template the window system reads back: its
+// frame, font and each control with its class, id, place and text.
+TEST(RescompSource, DialogTemplateReadsBack) {
+  Compilation built;
+  std::string error;
+  ASSERT_TRUE(CompileText("file program\ndefine d.Style 0x80C800C0\n"
+                          "dialog 2005 d.Style 0 0 338 253 \"Report Format\" 8 \"MS Sans Serif\"\n"
+                          "  0x82 0xFFFF 0x50000000 12 17 60 9 \"&Line:\"\n"
+                          "  0x85 1143 0x50230003 76 15 124 100 \"\"\n"
+                          "  0x80 1 0x50030001 276 80 56 14 \"&OK\"\n"
+                          "end\n",
+                          &built, &error))
+      << error;
+  ASSERT_EQ(built.program.size(), 1u);
+  EXPECT_EQ(built.program[0].type, "DIALOG");
+  std::vector<std::uint32_t> words((built.program[0].data.size() + 3) / 4 + 1, 0);
+  std::memcpy(words.data(), built.program[0].data.data(), built.program[0].data.size());
+  win::internal::DialogSpec dialog;
+  ASSERT_TRUE(win::internal::ParseDialogTemplate(reinterpret_cast<const win::DLGTEMPLATE*>(words.data()), &dialog));
+  EXPECT_EQ(dialog.style, 0x80C800C0u);
+  EXPECT_EQ(dialog.cx, 338);
+  EXPECT_EQ(dialog.cy, 253);
+  EXPECT_EQ(dialog.title, "Report Format");
+  EXPECT_EQ(dialog.pointSize, 8);
+  EXPECT_EQ(dialog.face, "MS Sans Serif");
+  ASSERT_EQ(dialog.items.size(), 3u);
+  EXPECT_EQ(dialog.items[0].title, "&Line:");
+  EXPECT_EQ(dialog.items[1].id, 1143);
+  EXPECT_EQ(dialog.items[1].className, win::WC_COMBOBOX);
+  EXPECT_EQ(dialog.items[1].x, 76);
+  EXPECT_EQ(dialog.items[2].title, "&OK");
+  EXPECT_EQ(dialog.items[2].style, 0x50030001u);
+  EXPECT_FALSE(CompileText("file program\ndialog 7 0 0 0 10 10 \"T\" 8 \"F\"\n  0x99 1 0 0 0 1 1 \"x\"\nend\n",
+                           &built, &error))
+      << "an unknown control class";
 }
 
 TEST(RescompPicture, PngBecomesBottomUpBitmap) {
