@@ -11,6 +11,7 @@
 #include "windows/control_drawing.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
 #include "windows/field_state.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -97,6 +98,8 @@ int ChooseFromPopup(std::int32_t windowIndex, std::int32_t popup, const std::vec
   const gdi::RECT rect = GetFieldRect(index, windowIndex);
   const std::int32_t chosen = PopupListSelectDefault(&rect, list, current, 0);
   DisposeHandle(list);
+  // The list took the keyboard while it was down: the field has it back.
+  FocusFieldInWindow(popup, 1, windowIndex);
   InvalidateFieldInWindow(popup + 1, windowIndex);
   return chosen >= 0 && chosen < static_cast<std::int32_t>(items.size()) ? chosen : current;
 }

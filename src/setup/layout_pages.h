@@ -58,7 +58,8 @@ void CheckLayoutBox(std::int32_t windowIndex, std::int32_t id, bool on);
 
 // Runs the pop-up field's list of items under its text field (id + 1,
 // which holds its state; its frame is never enabled): the item chosen, or
-// current when the field is not usable or nothing was chosen.
+// current when the field is not usable or nothing was chosen. The field has
+// the keyboard afterwards.
 int ChooseFromPopup(std::int32_t windowIndex, std::int32_t popup, const std::vector<std::string>& items, int current);
 
 // Draws the controller's FieldText of each shown field of texts, wrapped in
