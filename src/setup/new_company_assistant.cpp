@@ -106,11 +106,12 @@ constexpr std::int16_t kPreviewList = 417;
 constexpr std::int32_t kPreviewIndent = 12;  // pixels a level
 constexpr std::int32_t kProgressSteps = 1000;
 constexpr int kStepOfPage[kAssistantPages] = {0, 1, 2, 2, 3, 3, 4, 4, 5};
-// The step list, drawn over the background picture in the panel left of
-// the pages; step k's line is field 102 + 2k, its mouse-over zone.
+// The step list, drawn over the background picture in the panel (field
+// 101) left of the pages; step k's line is field 102 + 2k, its mouse-over
+// zone.
 constexpr std::int32_t kBackgroundPicture = 398;
-constexpr std::int32_t kFirstStepZone = 102;
-constexpr int kPanelWidth = 180, kBulletSize = 10, kStepFontHeight = -11;
+constexpr std::int32_t kPanel = 101, kFirstStepZone = 102;
+constexpr int kBulletSize = 10, kStepFontHeight = -11;
 // Bullet styles: the step under the mouse, pending, current, visited.
 constexpr int kHoverBullet = 1, kPendingBullet = 2, kCurrentBullet = 3, kVisitedBullet = 4;
 
@@ -850,7 +851,8 @@ void NewCompanyAssistant::DrawSteps() {
   const std::int32_t own = ControllerWindowIndex();
   win::RECT client{};
   win::GetClientRect(AppWindows[own].hwnd, &client);
-  const gdi::RECT panel{0, 0, kPanelWidth - 1, client.bottom - 1};
+  const win::RECT area = GetFieldRectById(kPanel, own);
+  const gdi::RECT panel{0, 0, area.right - 1, client.bottom - 1};
   DrawPictureInRect(0, kBackgroundPicture, &panel, 1, true);
   bool release = false;
   gdi::HDC dc = GetPortDC(&release);
