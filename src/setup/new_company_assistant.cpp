@@ -181,7 +181,8 @@ std::vector<PreviewRow> ChartPreview() {
     std::memcpy(&level, entry + 40, 4);
     std::memcpy(&flags, entry + 48, 4);
     if (level <= 0) continue;
-    const std::string name(reinterpret_cast<const char*>(entry + 4), strnlen(reinterpret_cast<const char*>(entry + 4), 32));
+    const auto* text = reinterpret_cast<const char*>(entry + 4);
+    const std::string name(text, strnlen(text, 32));
     rows.push_back({number != 0 ? std::to_string(number) + "  " + name : name, level, (flags & 1u) != 0});
   }
   ReleaseResource(const_cast<std::uint8_t*>(block));
@@ -368,6 +369,8 @@ std::int32_t NewCompanyAssistant::OnOpen() {
   CurrentWindow = ControllerWindowIndex();
   SetHoverMode(kHoverTracks | kHoverDraws);
   for (int step = 0; step < kSteps; ++step) AddHotField(kFirstStepZone + 2 * step);
+  // A pop-up's frame, which Tab stops on, takes the keyboard like its text.
+  for (std::int32_t popup : kPopups) SetFieldEnabledById(popup, 1, 0, CurrentWindow);
   SetListActive(kAssistantBusinessType, true);
   SetListActive(kAssistantPreview, true);
   ShowChoice();

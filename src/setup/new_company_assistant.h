@@ -43,11 +43,11 @@ constexpr int kAssistantConversionMonth = 1050;
 constexpr int kAssistantPeriods = 1060;
 constexpr int kAssistantIndustry = 1180;
 // List controls: the kinds of business, a row a kind (its first cell 4001),
-// and the accounts the chosen kind starts with (first cell 8001).
-constexpr int kAssistantBusinessType = 1020;
-constexpr int kAssistantPreview = 1022;
+// and the accounts the chosen kind starts with (first cell 8002).
+constexpr int kAssistantBusinessType = 9;
+constexpr int kAssistantPreview = 17;
 constexpr std::int32_t kAssistantBusinessTypeCell = 4001;
-constexpr std::int32_t kAssistantPreviewCell = 8001;
+constexpr std::int32_t kAssistantPreviewCell = 8002;
 // The radio buttons of the accounts list choice: + choice 1 to 3.
 constexpr int kAssistantChoiceBase = 1014;
 

@@ -79,14 +79,6 @@ class NewCompanyAssistantTest : public LayoutWindowTest {
     });
     ClickField(kNewCompanyAssistantKind, popup);
   }
-  // The field in edit, else the id of the control with the keyboard.
-  static int FocusId() {
-    const AppWindowSlot& slot = AppWindows[Slot()];
-    if (slot.editFieldId != 0 && win::GetFocus() == slot.editHwnd) return slot.editFieldId;
-    if (win::GetFocus() == slot.hwnd) return slot.focusFieldId;
-    return win::GetDlgCtrlID(win::GetFocus());
-  }
-
   TempFolder data_;
   ScopedEnv dataHome_{"XDG_DATA_HOME", data_.Path().c_str()};
 };
@@ -186,7 +178,8 @@ TEST_F(NewCompanyAssistantTest, ANewcomerWalksThroughEveryPageToANewFile) {
 // passing over what the page does not show.
 TEST_F(NewCompanyAssistantTest, TabFollowsTheLayoutsOrderOverThePageShown) {
   for (std::int32_t field : {kAssistantCompanyName, kAssistantAddress, kAssistantFiscalYear, kAssistantFilePath,
-                             kAssistantLastMonth, kAssistantIndustry, kAssistantBusinessTypeCell, kAssistantPreviewCell}) {
+                             kAssistantLastMonth, kAssistantIndustry, kAssistantBusinessTypeCell,
+                             kAssistantPreviewCell}) {
     EXPECT_GE(FindFieldIndexById(field, Slot()), 0) << field;
   }
   for (int control : {kAssistantNext, kAssistantBack, kAssistantCancel, kAssistantFinish, kAssistantBrowse,
@@ -195,15 +188,16 @@ TEST_F(NewCompanyAssistantTest, TabFollowsTheLayoutsOrderOverThePageShown) {
   }
   Press(win::VK_RETURN);
   ASSERT_EQ(NewCompanyAssistantPage(), 1);
-  ASSERT_EQ(FocusId(), kAssistantCompanyName);
-  std::vector<int> order;
-  for (int i = 0; i < 9; ++i) {
-    Press(win::VK_TAB);
-    order.push_back(FocusId());
-  }
-  EXPECT_EQ(order, (std::vector<int>{kAssistantAddress, kAssistantPhone, kAssistantFax, kAssistantTaxId,
-                                     kAssistantEmail, kAssistantBack, kAssistantNext, kAssistantCancel,
-                                     kAssistantCompanyName}));
+  ASSERT_EQ(FocusId(kNewCompanyAssistantKind), kAssistantCompanyName);
+  EXPECT_EQ(TabOrder(kNewCompanyAssistantKind, 9),
+            (std::vector<int>{kAssistantAddress, kAssistantPhone, kAssistantFax, kAssistantTaxId, kAssistantEmail,
+                              kAssistantBack, kAssistantNext, kAssistantCancel, kAssistantCompanyName}));
+  Type("Harbor Lane Supply");
+  Press(win::VK_RETURN);
+  ASSERT_EQ(NewCompanyAssistantPage(), 2);
+  EXPECT_EQ(TabOrder(kNewCompanyAssistantKind, 7),
+            (std::vector<int>{kAssistantLastMonth, kAssistantConversionMonth, kAssistantPeriods, kAssistantBack,
+                              kAssistantNext, kAssistantCancel, kAssistantFiscalYear}));
 }
 
 TEST_F(NewCompanyAssistantTest, CancelAsksBeforeClosing) {
@@ -256,7 +250,9 @@ TEST(NewCompanyFileNames, DefaultNamesAndTypedNames) {
   for (const char* bad : {"", ".zrv", "a/b.zrv", "a\\b.zrv", "a*b.zrv", "-a.zrv"}) {
     EXPECT_FALSE(IsAllowedCompanyFileName(bad)) << bad;
   }
-  for (const char* good : {"Harbor Lane.zrv", "A&B (2024).zrv", "x"}) EXPECT_TRUE(IsAllowedCompanyFileName(good)) << good;
+  for (const char* good : {"Harbor Lane.zrv", "A&B (2024).zrv", "x"}) {
+    EXPECT_TRUE(IsAllowedCompanyFileName(good)) << good;
+  }
   CloseResourceFiles();
 }
 
