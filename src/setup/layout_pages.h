@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/keyboard_events.h"
 #include "objects/list_view.h"
 #include "windows/window_controller.h"
 
@@ -61,6 +62,10 @@ void CheckLayoutBox(std::int32_t windowIndex, std::int32_t id, bool on);
 // current when the field is not usable or nothing was chosen. The field has
 // the keyboard afterwards.
 int ChooseFromPopup(std::int32_t windowIndex, std::int32_t popup, const std::vector<std::string>& items, int current);
+
+// The pop-up (of those given) whose frame has the keyboard in the window,
+// when the key drops a pop-up's list (Space, F4 or Alt+Down); 0 otherwise.
+std::int32_t PopupOpenedByKey(std::int32_t windowIndex, const std::vector<std::int32_t>& popups, const KeyEvent& key);
 
 // Draws the controller's FieldText of each shown field of texts, wrapped in
 // the field, the boxed ones on a cleared background (a field in edit shows

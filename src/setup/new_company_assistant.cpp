@@ -204,6 +204,7 @@ class NewCompanyAssistant : public LayoutAssistant {
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t OnKey(KeyEvent key) override;
   sys::CString FieldText(std::int32_t fieldId) override;
   void HotFieldStyle(std::int32_t fieldId, std::int32_t* fieldIdOut, sys::CString* text, gdi::COLORREF* colour,
                      gdi::COLORREF* hoverColour) override;
@@ -225,6 +226,7 @@ class NewCompanyAssistant : public LayoutAssistant {
   std::vector<std::string> PopupItems(std::int32_t popup) const;
   int PopupChoice(std::int32_t popup) const;
   void Choose(std::int32_t popup, int choice);
+  void RunPopup(std::int32_t popup);
   std::string ConfirmationText(std::int32_t field) const;
   void SetStep(int page);
   void ShowPage(int page);
@@ -802,16 +804,28 @@ std::int32_t NewCompanyAssistant::OnItemHit(win::HWND control) {
   return 1;
 }
 
-std::int32_t NewCompanyAssistant::OnFieldHit(std::int32_t fieldIndex) {
+void NewCompanyAssistant::RunPopup(std::int32_t popup) {
   const std::int32_t own = ControllerWindowIndex();
-  const std::int32_t id = GetFieldIdAt(fieldIndex, own);
+  if (CommitCurrentField(1) != 0) Choose(popup, ChooseFromPopup(own, popup, PopupItems(popup), PopupChoice(popup)));
+  InvalidateWindowClient(own);
+}
+
+std::int32_t NewCompanyAssistant::OnFieldHit(std::int32_t fieldIndex) {
+  const std::int32_t id = GetFieldIdAt(fieldIndex, ControllerWindowIndex());
   for (std::int32_t popup : kPopups) {
     if (id < popup || id > popup + 2) continue;
-    if (CommitCurrentField(1) != 0) Choose(popup, ChooseFromPopup(own, popup, PopupItems(popup), PopupChoice(popup)));
-    InvalidateWindowClient(own);
+    RunPopup(popup);
     return 1;
   }
   return LayoutAssistant::OnFieldHit(fieldIndex);
+}
+
+// A pop-up with the keyboard drops its list as a click would.
+std::int32_t NewCompanyAssistant::OnKey(KeyEvent key) {
+  const std::int32_t popup = PopupOpenedByKey(ControllerWindowIndex(), {std::begin(kPopups), std::end(kPopups)}, key);
+  if (popup == 0) return LayoutAssistant::OnKey(key);
+  RunPopup(popup);
+  return 1;
 }
 
 // A step's line: its bullet and name; grey while pending, bold while

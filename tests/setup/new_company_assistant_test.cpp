@@ -1,13 +1,14 @@
 // The new company file assistant driven as a person would: Return and
 // clicks on the controls of its window layout through the pages, the
 // company name required, Return in the address starting a new line, the
-// fiscal year typed in two digits and its last month chosen from its
-// pop-up, Back skipping the confirmation page, the short accounts list
-// skipping the business type page, the industry and kind of business
-// chosen from their pop-up and list, a file name with a bad character
-// refused, the creation, and Finish handing the new file and its
-// administrator's name on. Also Tab through the layout's order, the step
-// under the mouse and the default file names.
+// fiscal year typed in two digits, its last month chosen from its pop-up
+// with the mouse and the first month to enter with the keyboard, Back
+// skipping the confirmation page, the short accounts list skipping the
+// business type page, the industry and kind of business chosen from their
+// pop-up and list, a file name with a bad character refused, the
+// creation, and Finish handing the new file and its administrator's name
+// on. Also Tab through the layout's order, the step under the mouse and
+// the default file names.
 #include "setup/new_company_assistant.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +68,9 @@ class NewCompanyAssistantTest : public LayoutWindowTest {
     win::headless::InjectKey(win::VK_SHIFT, false);
     Pump();
   }
-  // Presses on the pop-up field and takes its entry (from 1) with Down and
-  // Return once its list is down.
-  static void ChoosePopupEntry(std::int32_t popup, int entry) {
+  // The next pop-up list to drop takes its entry (from 1) by Down and
+  // Return once it is down.
+  static void AnswerPopupWith(int entry) {
     static int downs = 0;
     downs = entry;
     win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
@@ -77,8 +78,13 @@ class NewCompanyAssistantTest : public LayoutWindowTest {
       for (int i = 0; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
       win::headless::PressKey(win::VK_RETURN);
     });
+  }
+  // Presses on the pop-up field and takes its entry.
+  static void ChoosePopupEntry(std::int32_t popup, int entry) {
+    AnswerPopupWith(entry);
     ClickField(kNewCompanyAssistantKind, popup);
   }
+
   TempFolder data_;
   ScopedEnv dataHome_{"XDG_DATA_HOME", data_.Path().c_str()};
 };
@@ -109,10 +115,14 @@ TEST_F(NewCompanyAssistantTest, ANewcomerWalksThroughEveryPageToANewFile) {
   SelectAll();
   Type("24");
   ChoosePopupEntry(kAssistantLastMonth, 11);  // November
+  Press(win::VK_TAB);
+  AnswerPopupWith(3);
+  Press(win::VK_SPACE);  // the first month to enter from the keyboard: March
   Press(win::VK_RETURN);
   ASSERT_EQ(NewCompanyAssistantPage(), 3);
   EXPECT_EQ(NewCompany.fiscalYear, 2024);
   EXPECT_EQ(NewCompany.lastFiscalMonth, 11);
+  EXPECT_EQ(NewCompany.conversionMonth, 3);
   Press(win::VK_RETURN);
   ASSERT_EQ(NewCompanyAssistantPage(), 4);
   Click(kAssistantBack);
