@@ -1,10 +1,11 @@
 // The pages of the assistants laid out by their window resources (the purge
-// windows, the new-year assistant, the integrity check): every page's
-// fields and controls are in the one layout, and a page is shown by hiding
-// what belongs to the other pages. Each window lists its items with the
-// page each shows on. Also what these windows share: their check boxes,
-// pop-up fields, texts drawn by the window and texts typed in place, and
-// opening a window of a kind with its own controller.
+// windows, the new-year and new company assistants, the integrity check):
+// every page's fields and controls are in the one layout, and a page is
+// shown by hiding what belongs to the other pages. Each window lists its
+// items with the page each shows on. Also what these windows share: their
+// check boxes, pop-up fields (chosen with the mouse or the keyboard), texts
+// drawn by the window and texts typed in place, and opening a window of a
+// kind with its own controller.
 #pragma once
 
 #include <cstdint>
