@@ -8,9 +8,11 @@
 #include "core/failure.h"
 #include "core/memory.h"
 #include "gfx/gdi.h"
+#include "win/input.h"
 #include "windows/control_drawing.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
 #include "windows/field_state.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -97,8 +99,18 @@ int ChooseFromPopup(std::int32_t windowIndex, std::int32_t popup, const std::vec
   const gdi::RECT rect = GetFieldRect(index, windowIndex);
   const std::int32_t chosen = PopupListSelectDefault(&rect, list, current, 0);
   DisposeHandle(list);
+  // The list took the keyboard while it was down: the field has it back.
+  FocusFieldInWindow(popup, 1, windowIndex);
   InvalidateFieldInWindow(popup + 1, windowIndex);
   return chosen >= 0 && chosen < static_cast<std::int32_t>(items.size()) ? chosen : current;
+}
+
+std::int32_t PopupOpenedByKey(std::int32_t windowIndex, const std::vector<std::int32_t>& popups, const KeyEvent& key) {
+  if (windowIndex < 0 || windowIndex >= WindowCount) return 0;
+  const AppWindowSlot& slot = AppWindows[windowIndex];
+  const bool drops = key.character == ' ' || key.key == win::VK_F4 || (key.alt != 0 && key.key == win::VK_DOWN);
+  if (!drops || slot.editFieldId != 0) return 0;
+  return std::find(popups.begin(), popups.end(), slot.focusFieldId) != popups.end() ? slot.focusFieldId : 0;
 }
 
 void PaintLayoutTexts(WindowController& controller, std::int32_t windowIndex, const std::vector<std::int32_t>& texts,

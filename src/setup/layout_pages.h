@@ -1,16 +1,18 @@
 // The pages of the assistants laid out by their window resources (the purge
-// windows, the new-year assistant, the integrity check): every page's
-// fields and controls are in the one layout, and a page is shown by hiding
-// what belongs to the other pages. Each window lists its items with the
-// page each shows on. Also what these windows share: their check boxes,
-// pop-up fields, texts drawn by the window and texts typed in place, and
-// opening a window of a kind with its own controller.
+// windows, the new-year and new company assistants, the integrity check):
+// every page's fields and controls are in the one layout, and a page is
+// shown by hiding what belongs to the other pages. Each window lists its
+// items with the page each shows on. Also what these windows share: their
+// check boxes, pop-up fields (chosen with the mouse or the keyboard), texts
+// drawn by the window and texts typed in place, and opening a window of a
+// kind with its own controller.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/keyboard_events.h"
 #include "objects/list_view.h"
 #include "windows/window_controller.h"
 
@@ -58,8 +60,13 @@ void CheckLayoutBox(std::int32_t windowIndex, std::int32_t id, bool on);
 
 // Runs the pop-up field's list of items under its text field (id + 1,
 // which holds its state; its frame is never enabled): the item chosen, or
-// current when the field is not usable or nothing was chosen.
+// current when the field is not usable or nothing was chosen. The field has
+// the keyboard afterwards.
 int ChooseFromPopup(std::int32_t windowIndex, std::int32_t popup, const std::vector<std::string>& items, int current);
+
+// The pop-up (of those given) whose frame has the keyboard in the window,
+// when the key drops a pop-up's list (Space, F4 or Alt+Down); 0 otherwise.
+std::int32_t PopupOpenedByKey(std::int32_t windowIndex, const std::vector<std::int32_t>& popups, const KeyEvent& key);
 
 // Draws the controller's FieldText of each shown field of texts, wrapped in
 // the field, the boxed ones on a cleared background (a field in edit shows

@@ -1,13 +1,14 @@
-// The new company file assistant; see new_company_assistant.h.
+// The new company file assistant, opened from its window layout; see
+// new_company_assistant.h.
 //
 // Design notes
-//  Pages 0..8 share one window: every control belongs to one page (or to
-//  all) and is shown only there. Pages map to the six steps of the step
-//  list: 0, 1, 2 to steps 0, 1, 2; 3 to 2; 4 and 5 to 3; 6 and 7 to 4; 8 to
-//  5. Leaving a page stores its controls into NewCompany after checking
-//  them; a page that does not pass keeps the focus in the failing control.
-//  Next from page 4 with a short accounts list, and from page 5, goes to
-//  page 6; Back from page 4 goes to 2, and from 6 with a short list to 4.
+//  Every page's fields and controls are in the one layout; a page is shown
+//  by hiding the others' (layout_pages.h). Pages map to the six steps of
+//  the step list: 0, 1, 2 to steps 0, 1, 2; 3 to 2; 4 and 5 to 3; 6 and 7
+//  to 4; 8 to 5. Leaving a page stores its fields into NewCompany after
+//  checking them; a page that does not pass keeps the edit in the failing
+//  field. Next from page 4 with a short accounts list, and from page 5, goes
+//  to page 6; Back from page 4 goes to 2, and from 6 with a short list to 4.
 //  Showing page 7 runs the creation at once; it ends on page 8, or back on
 //  page 6 after a failure.
 #include "setup/new_company_assistant.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "core/alerts.h"
@@ -28,25 +30,34 @@
 #include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
-#include "core/toolbox_windows.h"
 #include "data/disk_space.h"
 #include "data/file_spec.h"
 #include "gfx/gdi.h"
+#include "objects/list_window_controller.h"
+#include "objects/record_list_build.h"
+#include "objects/window_kinds.h"
 #include "setup/company_creation.h"
+#include "setup/layout_pages.h"
 #include "setup/new_company_settings.h"
+#include "setup/positions_view.h"
 #include "win/controls.h"
 #include "win/focus.h"
-#include "win/message_queue.h"
-#include "win/messagebox.h"
 #include "win/messages.h"
 #include "win/painting.h"
 #include "win/sysmetrics.h"
 #include "windows/event_queues.h"
+#include "windows/field_key_filters.h"
+#include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
+#include "windows/procedure_registry.h"
 #include "windows/progress_window.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_opening.h"
+#include "windows/window_table.h"
 
 namespace {
 
-constexpr const char* kAssistantClass = "ZORVNewCompanyClass";
 constexpr std::int16_t kTexts = 2240;
 constexpr std::int16_t kLabels = 2243;
 constexpr std::int16_t kMonthNames = 513;
@@ -63,88 +74,57 @@ constexpr int kHighestYear = 2100;
 constexpr std::size_t kLongestFileName = 31;
 constexpr double kLeastFreeBytes = 1048576;
 // Items of list 2240.
-constexpr std::int16_t kChoiceCaption = 35;  // + choice - 1
-constexpr std::int16_t kStepName = 53;       // + step
+constexpr std::int16_t kStepName = 53;  // + step
 constexpr std::int16_t kYearRangeItem = 65, kNoFileNameItem = 66, kLaterCharsItem = 68, kExtensionItem = 69;
 constexpr std::int16_t kFallbackNameItem = 70, kFirstCharsItem = 71, kPeriodStartItem = 73, kPeriodCountItem = 74;
 constexpr std::int16_t kConversionItem = 75, kBangItem = 81, kBadNameItem = 82, kNoSpaceItem = 83;
 constexpr std::int16_t kReplaceItem = 87, kNoNameItem = 88, kCancelItem = 89, kNoFolderItem = 90;
 constexpr std::int16_t kProgressItem = 91, kFailedItem = 92;
-// Items of list 2243: the heading and text of each page, then labels.
+// Items of list 2243: the heading and text of each page; the labels shown
+// in fields 301 to 314, in that order.
 constexpr std::int16_t kPageTexts[kAssistantPages][2] = {{1, 2},   {3, 4},   {11, 12}, {17, 18}, {19, 20},
                                                            {21, 22}, {26, 27}, {30, 31}, {32, 33}};
-constexpr std::int16_t kBackLabel = 34, kNextLabel = 35, kCancelLabel = 36, kFinishLabel = 37, kTitleLabel = 38;
-constexpr int kHeading = 200, kPageText = 201, kProgressText = 1037, kProgressBarArea = 1038;
+constexpr std::int16_t kLabelItems[] = {5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 23, 24, 25, 28};
+// Fields drawn by the window.
+constexpr std::int32_t kHeading = 200, kPageText = 201, kFirstLabel = 301;
+constexpr std::int32_t kConfirmationTexts[] = {1012, 1013, 1014};
+constexpr std::int32_t kProgressText = 1037, kProgressArea = 1038;
+constexpr std::int32_t kPopups[] = {kAssistantLastMonth, kAssistantConversionMonth, kAssistantPeriods,
+                                    kAssistantIndustry};
+// The fields typed in place and the most characters each takes.
+constexpr struct {
+  std::int32_t field;
+  std::size_t length;
+} kTypedFields[] = {{kAssistantCompanyName, 40}, {kAssistantAddress, 255}, {kAssistantPhone, 20},
+                    {kAssistantFax, 20},         {kAssistantTaxId, 19},    {kAssistantEmail, 255},
+                    {kAssistantFiscalYear, 4},   {kAssistantFilePath, 259}};
+constexpr std::int32_t kAddressLines = 4;
+// The record lists of the two lists: positions in the kinds of business
+// and in the preview's rows.
+constexpr std::int16_t kBusinessTypesList = 237;
+constexpr std::int16_t kPreviewList = 417;
+constexpr std::int32_t kPreviewIndent = 12;  // pixels a level
 constexpr std::int32_t kProgressSteps = 1000;
 constexpr int kStepOfPage[kAssistantPages] = {0, 1, 2, 2, 3, 3, 4, 4, 5};
-// Window geometry (pixels).
-constexpr int kWidth = 640, kHeight = 470, kLeft = 190, kRight = 620, kLabelWidth = 170;
-// The step list, drawn over the background picture in the panel left of
-// the pages; each step's line is its mouse-over zone.
+// The step list, drawn over the background picture in the panel (field
+// 101) left of the pages; step k's line is field 102 + 2k, its mouse-over
+// zone.
 constexpr std::int32_t kBackgroundPicture = 398;
-constexpr int kPanelWidth = 180, kStepLeft = 16, kStepTop = 20, kStepPitch = 30, kStepWidth = 160, kStepHeight = 20;
+constexpr std::int32_t kPanel = 101, kFirstStepZone = 102;
 constexpr int kBulletSize = 10, kStepFontHeight = -11;
 // Bullet styles: the step under the mouse, pending, current, visited.
 constexpr int kHoverBullet = 1, kPendingBullet = 2, kCurrentBullet = 3, kVisitedBullet = 4;
 
-struct PageControl {
-  win::HWND hwnd;
-  int page;  // -1 on every page
-};
-
-win::HWND assistant = nullptr;
-int currentPage = 0;
-int stepStates[kSteps] = {};
-int hoverStep = -1;
-std::vector<PageControl> controls;
 NewCompanyFinishProc finishProc = nullptr;
-std::string createdPath;
+
+std::int32_t OwnWindow() { return FindWindowSlot(kNewCompanyAssistantKind); }
 
 std::string Text(std::int16_t list, std::int32_t item) { return GetIndString(list, item).c_str(); }
 
-win::HWND Control(int id) { return win::GetDlgItem(assistant, id); }
-
-std::string ControlText(int id) {
-  char text[512] = {};
-  win::GetWindowText(Control(id), text, sizeof text);
-  std::string value = text;
+std::string Trimmed(const std::string& value) {
   const auto first = value.find_first_not_of(" \t");
   if (first == std::string::npos) return "";
   return value.substr(first, value.find_last_not_of(" \t") - first + 1);
-}
-
-win::HWND Add(int page, const char* cls, const std::string& text, win::DWORD style, int x, int y, int w, int h,
-              int id) {
-  win::HWND hwnd = win::CreateWindow(cls, text.c_str(), win::WS_CHILD | style, x, y, w, h, assistant,
-                                     reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id)), nullptr, nullptr);
-  // Each control goes below the ones before it, so that Tab follows the
-  // order in which the controls are made.
-  win::SetWindowPos(hwnd, win::HWND_BOTTOM, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
-  controls.push_back({hwnd, page});
-  return hwnd;
-}
-
-void AddLabelled(int page, int y, std::int16_t label, const char* cls, win::DWORD style, int height, int id,
-                 int limit) {
-  Add(page, "static", Text(kLabels, label), 0, kLeft, y + 3, kLabelWidth, 18, 0);
-  win::HWND field = Add(page, cls, "", style | win::WS_TABSTOP, kLeft + kLabelWidth, y, kRight - kLeft - kLabelWidth,
-                        height, id);
-  if (limit > 0) win::SendMessage(field, win::EM_LIMITTEXT, limit, 0);
-}
-
-void FillList(int id, std::int16_t list, int count, bool combo) {
-  for (int item = 1; item <= count; ++item) {
-    win::SendMessage(Control(id), combo ? win::CB_ADDSTRING : win::LB_ADDSTRING, 0,
-                     reinterpret_cast<win::LPARAM>(Text(list, item).c_str()));
-  }
-}
-
-int Selection(int id, bool combo) {
-  return static_cast<int>(win::SendMessage(Control(id), combo ? win::CB_GETCURSEL : win::LB_GETCURSEL, 0, 0));
-}
-
-void Select(int id, int index, bool combo) {
-  win::SendMessage(Control(id), combo ? win::CB_SETCURSEL : win::LB_SETCURSEL, index, 0);
 }
 
 int CountItems(std::int16_t list) {
@@ -156,73 +136,40 @@ int CountItems(std::int16_t list) {
   return count;
 }
 
-void BuildControls() {
-  const win::DWORD edit = win::WS_BORDER | win::ES_AUTOHSCROLL;
-  const win::DWORD combo = win::CBS_DROPDOWNLIST | win::WS_VSCROLL;
-  const win::DWORD list = win::WS_BORDER | win::WS_VSCROLL | win::LBS_NOTIFY | win::LBS_NOINTEGRALHEIGHT;
-  Add(-1, "static", "", 0, kLeft, 16, kRight - kLeft, 22, kHeading);
-  Add(-1, "static", "", 0, kLeft, 44, kRight - kLeft, 70, kPageText);
-  AddLabelled(1, 120, 5, "edit", edit, 22, kAssistantCompanyName, 40);
-  AddLabelled(1, 150, 6, "edit", win::WS_BORDER | win::ES_MULTILINE | win::ES_WANTRETURN | win::ES_AUTOVSCROLL, 66,
-              kAssistantFieldBase + 4, 255);
-  AddLabelled(1, 224, 7, "edit", edit, 22, kAssistantFieldBase + 5, 20);
-  AddLabelled(1, 254, 8, "edit", edit, 22, kAssistantFieldBase + 6, 20);
-  AddLabelled(1, 284, 9, "edit", edit, 22, kAssistantFieldBase + 3, 19);
-  AddLabelled(1, 314, 10, "edit", edit, 22, kAssistantFieldBase + 7, 255);
-  AddLabelled(2, 120, 13, "edit", edit, 22, kAssistantFiscalYear, 4);
-  AddLabelled(2, 154, 14, "combobox", combo, 200, kAssistantLastMonth, 0);
-  AddLabelled(2, 188, 15, "combobox", combo, 200, kAssistantConversionMonth, 0);
-  AddLabelled(2, 222, 16, "combobox", combo, 80, kAssistantFieldBase + 11, 0);
-  for (int k = 0; k < 3; ++k) {
-    Add(3, "static", "", 0, kLeft, 120 + 34 * k, kRight - kLeft, 30, kAssistantFieldBase + 12 + k);
-  }
-  for (int k = 0; k < 3; ++k) {
-    Add(4, "button", Text(kTexts, kChoiceCaption + k),
-        win::BS_AUTORADIOBUTTON | win::WS_TABSTOP | (k == 0 ? win::WS_GROUP : 0), kLeft, 124 + 32 * k,
-        kRight - kLeft, 22, kAssistantChoiceBase + 1 + k);
-  }
-  AddLabelled(5, 120, 23, "combobox", combo, 220, kAssistantIndustry, 0);
-  AddLabelled(5, 154, 24, "listbox", list, 96, kAssistantBusinessType, 0);
-  AddLabelled(5, 258, 25, "listbox", list, 120, kAssistantPreview, 0);
-  AddLabelled(6, 120, 28, "edit", edit, 22, kAssistantFilePath, 259);
-  Add(6, "button", Text(kLabels, 29), win::WS_TABSTOP, kRight - 100, 152, 100, 26, kAssistantBrowse);
-  Add(7, "static", "", 0, kLeft, 130, kRight - kLeft, 22, kProgressText);
-  Add(7, "static", "", 0, kLeft - 36, 160, kRight - kLeft + 36, 100, kProgressBarArea);
-  const int y = kHeight - 78;
-  Add(-1, "button", Text(kLabels, kBackLabel), win::WS_TABSTOP, kRight - 330, y, 100, 28, kAssistantBack);
-  Add(-1, "button", Text(kLabels, kNextLabel), win::WS_TABSTOP, kRight - 220, y, 100, 28, kAssistantNext);
-  Add(8, "button", Text(kLabels, kFinishLabel), win::WS_TABSTOP, kRight - 220, y, 100, 28, kAssistantFinish);
-  Add(-1, "button", Text(kLabels, kCancelLabel), win::WS_TABSTOP, kRight - 100, y, 100, 28, kAssistantCancel);
-  FillList(kAssistantLastMonth, kMonthNames, 12, true);
-  FillList(kAssistantConversionMonth, kMonthNames, 12, true);
-  FillList(kAssistantFieldBase + 11, kPeriodNames, 2, true);
-  FillList(kAssistantIndustry, kIndustryNames, CountItems(kIndustryNames) - 1, true);
-  // The industry list starts at item 2 of its string list: drop item 1's row.
-  win::SendMessage(Control(kAssistantIndustry), win::CB_RESETCONTENT, 0, 0);
-  for (int item = 2; item <= CountItems(kIndustryNames); ++item) {
-    win::SendMessage(Control(kAssistantIndustry), win::CB_ADDSTRING, 0,
-                     reinterpret_cast<win::LPARAM>(Text(kIndustryNames, item).c_str()));
-  }
+std::vector<std::string> ListItems(std::int16_t list, int first, int last) {
+  std::vector<std::string> items;
+  for (int item = first; item <= last; ++item) items.push_back(Text(list, item));
+  return items;
 }
 
-void FillBusinessTypes() {
-  win::HWND types = Control(kAssistantBusinessType);
-  win::SendMessage(types, win::LB_RESETCONTENT, 0, 0);
+std::string MonthName(int month) { return Text(kMonthNames, (month + 11) % 12 + 1); }
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// A row of the preview: an account of the chosen chart, indented by its
+// level, headers in bold.
+struct PreviewRow {
+  std::string text;
+  int level = 1;
+  bool header = false;
+};
+
+std::vector<std::string> BusinessTypeNames() {
+  std::vector<std::string> names;
   const std::int16_t list = static_cast<std::int16_t>(kBusinessTypeLists + NewCompany.industryGroup);
-  for (int type = 1; !GetIndString(list, 3 * type).IsEmpty(); ++type) {
-    win::SendMessage(types, win::LB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(Text(list, 3 * type - 2).c_str()));
-  }
-  Select(kAssistantBusinessType, NewCompany.businessType - 1, false);
+  for (int type = 1; !GetIndString(list, 3 * type).IsEmpty(); ++type) names.push_back(Text(list, 3 * type - 2));
+  return names;
 }
 
-// The preview of the chosen template: one row per account, indented by
-// level, headers in capitals.
-void FillPreview() {
-  win::HWND preview = Control(kAssistantPreview);
-  win::SendMessage(preview, win::LB_RESETCONTENT, 0, 0);
+std::vector<PreviewRow> ChartPreview() {
+  std::vector<PreviewRow> rows;
   const std::int16_t chart = NewCompanyChartTemplate(NewCompany);
   auto* block = static_cast<const std::uint8_t*>(GetResource(MakeResType("CAct"), chart));
-  if (block == nullptr) return;
+  if (block == nullptr) return rows;
   const std::int32_t size = GetHandleSize(const_cast<std::uint8_t*>(block));
   std::int32_t count = 0;
   if (size >= 4) std::memcpy(&count, block, 4);
@@ -234,192 +181,436 @@ void FillPreview() {
     std::memcpy(&level, entry + 40, 4);
     std::memcpy(&flags, entry + 48, 4);
     if (level <= 0) continue;
-    std::string name(reinterpret_cast<const char*>(entry + 4), strnlen(reinterpret_cast<const char*>(entry + 4), 32));
-    if ((flags & 1u) != 0) {
-      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    std::string row(static_cast<std::size_t>(4 * (level - 1)), ' ');
-    row += number != 0 ? std::to_string(number) + "  " + name : name;
-    win::SendMessage(preview, win::LB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(row.c_str()));
+    const auto* text = reinterpret_cast<const char*>(entry + 4);
+    const std::string name(text, strnlen(text, 32));
+    rows.push_back({number != 0 ? std::to_string(number) + "  " + name : name, level, (flags & 1u) != 0});
   }
   ReleaseResource(const_cast<std::uint8_t*>(block));
+  return rows;
 }
 
-std::string MonthName(int month) { return Text(kMonthNames, (month + 11) % 12 + 1); }
+class NewCompanyAssistant;
+NewCompanyAssistant* Controller();
 
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
+// The assistant: its page, the steps, the texts typed and the lists.
+class NewCompanyAssistant : public LayoutAssistant {
+ public:
+  NewCompanyAssistant();
+  ~NewCompanyAssistant() override;
+
+  std::int32_t OnOpen() override;
+  std::int32_t OnClose() override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t OnKey(KeyEvent key) override;
+  sys::CString FieldText(std::int32_t fieldId) override;
+  void HotFieldStyle(std::int32_t fieldId, std::int32_t* fieldIdOut, sys::CString* text, gdi::COLORREF* colour,
+                     gdi::COLORREF* hoverColour) override;
+
+  int Page() const { return page_; }
+  std::string Typed(std::int32_t field) const;
+  const std::vector<std::string>& BusinessTypes() const { return businessTypes_; }
+  const std::vector<PreviewRow>& Preview() const { return preview_; }
+  void SetBusinessType(int type);
+  void ShowProgress(float percent);
+
+ protected:
+  std::size_t TypedLength(std::int32_t field) const override;
+  std::string TypedText(std::int32_t field) const override { return Typed(field); }
+  void SetTypedText(std::int32_t field, const char* text) override;
+
+ private:
+  std::vector<PageItem> PageItems() const;
+  std::vector<std::string> PopupItems(std::int32_t popup) const;
+  int PopupChoice(std::int32_t popup) const;
+  void Choose(std::int32_t popup, int choice);
+  void RunPopup(std::int32_t popup);
+  std::string ConfirmationText(std::int32_t field) const;
+  void SetStep(int page);
+  void ShowPage(int page);
+  void FocusFirst();
+  void ShowChoice();
+  void RefreshLists(bool businessTypes);
+  void Refuse(std::int16_t item, std::int32_t field);
+  bool ReadFiscalYear();
+  bool CheckFilePage();
+  bool LeavePage();
+  void GoNext();
+  void GoBack();
+  void RunCreation();
+  void Finish();
+  void Cancel();
+  void ChooseFile();
+  void DrawSteps();
+
+  int page_ = 0;
+  int stepStates_[kSteps] = {};
+  std::map<std::int32_t, std::string> typed_;
+  std::vector<std::string> businessTypes_;
+  std::vector<PreviewRow> preview_;
+  std::string createdPath_;
+  std::string progress_;
+  LayoutPages pages_;
+};
+
+NewCompanyAssistant* Controller() {
+  return static_cast<NewCompanyAssistant*>(GetKindController(kNewCompanyAssistantKind));
 }
 
-void FillConfirmation() {
-  const NewCompanySettings& s = NewCompany;
-  const int firstMonth = s.lastFiscalMonth % 12 + 1;
-  const int firstYear = s.lastFiscalMonth == 12 ? s.fiscalYear : s.fiscalYear - 1;
-  const std::string end = MonthName(s.lastFiscalMonth) + " " + std::to_string(DaysInMonth(s.fiscalYear, s.lastFiscalMonth)) + ",";
-  win::SetWindowText(Control(kAssistantFieldBase + 12),
-                     NewListStringParams2(kTexts, kPeriodStartItem, MonthName(firstMonth).c_str(),
-                                          std::to_string(firstYear).c_str(), end.c_str(),
-                                          std::to_string(s.fiscalYear).c_str())
-                         .c_str());
-  win::SetWindowText(Control(kAssistantFieldBase + 13),
-                     NewListStringParams2(kTexts, kPeriodCountItem, Text(kTexts, s.periodCount + 67).c_str(), "", "", "")
-                         .c_str());
-  const int conversionYear = s.conversionMonth > s.lastFiscalMonth ? s.fiscalYear - 1 : s.fiscalYear;
-  win::SetWindowText(Control(kAssistantFieldBase + 14),
-                     NewListStringParams2(kTexts, kConversionItem, MonthName(s.conversionMonth).c_str(),
-                                          std::to_string(conversionYear).c_str(), "", "")
-                         .c_str());
-}
-
-win::RECT StepZone(int step) {
-  const int top = kStepTop + kStepPitch * step;
-  return {kStepLeft, top, kStepLeft + kStepWidth, top + kStepHeight};
-}
-
-int StepAt(int x, int y) {
-  for (int step = 0; step < kSteps; ++step) {
-    const win::RECT zone = StepZone(step);
-    if (x >= zone.left && x < zone.right && y >= zone.top && y < zone.bottom) return step;
+// The kinds of business of the chosen industry, one a row; the current
+// row is the chosen kind.
+class BusinessTypesView : public PositionsView {
+ public:
+  BusinessTypesView() : PositionsView(kAssistantBusinessType, kAssistantBusinessTypeCell, kBusinessTypesList) {}
+  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+  std::int32_t SelectRow(std::int32_t row, bool scroll) override {
+    ListView::SelectRow(row, scroll);
+    if (CurrentRow() >= 0 && CurrentRow() + 1 != NewCompany.businessType) {
+      if (NewCompanyAssistant* assistant = Controller()) assistant->SetBusinessType(CurrentRow() + 1);
+    }
+    return 1;
   }
-  return -1;
+  void DrawRows(std::int32_t first, std::int32_t last) override {
+    const NewCompanyAssistant* assistant = Controller();
+    if (assistant == nullptr) return;
+    Paint([this, assistant](gdi::HDC dc, std::int32_t v, std::size_t row) {
+      if (row >= assistant->BusinessTypes().size()) return;
+      gdi::SetTextColor(dc, 0x000000);
+      DrawCellText(dc, GetFieldRectById(CellOf(v, 0), CurrentWindow), assistant->BusinessTypes()[row].c_str(), 0,
+                   gdi::DT_LEFT, false);
+    });
+    ListView::DrawRows(first, last);
+  }
+};
+
+// The accounts the chosen kind of business starts with, shown only.
+class PreviewView : public PositionsView {
+ public:
+  PreviewView() : PositionsView(kAssistantPreview, kAssistantPreviewCell, kPreviewList) {}
+  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+  void DrawRows(std::int32_t first, std::int32_t last) override {
+    const NewCompanyAssistant* assistant = Controller();
+    if (assistant == nullptr) return;
+    Paint([this, assistant](gdi::HDC dc, std::int32_t v, std::size_t row) {
+      if (row >= assistant->Preview().size()) return;
+      const PreviewRow& shown = assistant->Preview()[row];
+      gdi::SetTextColor(dc, 0x000000);
+      DrawCellText(dc, GetFieldRectById(CellOf(v, 0), CurrentWindow), shown.text.c_str(),
+                   kPreviewIndent * (shown.level - 1), gdi::DT_LEFT, shown.header);
+    });
+    ListView::DrawRows(first, last);
+  }
+};
+
+void CreationProgress(int step, float percent) {
+  if (NewCompanyAssistant* assistant = OwnWindow() >= 0 ? Controller() : nullptr) {
+    if (step % 8 == 0) assistant->ShowProgress(percent);
+  }
+  SetProgressPosition(static_cast<std::int32_t>(percent * kProgressSteps / 100), kProgressSteps);
 }
 
-void ShowStepList() {
-  const win::RECT panel{0, 0, kPanelWidth, kStepTop + kStepPitch * kSteps};
-  win::InvalidateRect(assistant, &panel, 1);
+NewCompanyAssistant::NewCompanyAssistant() : LayoutAssistant(kNewCompanyAssistantKind) {
+  AddListView(new BusinessTypesView());
+  AddListView(new PreviewView());
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  ResetNewCompanySettings(static_cast<std::int16_t>(local.tm_year + 1900), static_cast<std::int16_t>(local.tm_mon + 1));
+  typed_[kAssistantFiscalYear] = std::to_string(NewCompany.fiscalYear);
+  businessTypes_ = BusinessTypeNames();
+  preview_ = ChartPreview();
 }
 
-void DrawBackground(gdi::HDC dc) {
-  win::RECT client{};
-  win::GetClientRect(assistant, &client);
-  PortKey saved = nullptr;
-  GetPort(&saved);
-  SetPort(dc);
-  const gdi::RECT inclusive{0, 0, kPanelWidth - 1, client.bottom - 1};
-  DrawPictureInRect(0, kBackgroundPicture, &inclusive, 1, true);
-  SetPort(saved);
-  DisposePortRecord(dc);
+NewCompanyAssistant::~NewCompanyAssistant() { CloseProgressWindow(); }
+
+std::vector<PageItem> NewCompanyAssistant::PageItems() const {
+  using K = PageItemKind;
+  std::vector<PageItem> items = {
+      {kHeading, kOnEveryPage, K::kField},
+      {kPageText, kOnEveryPage, K::kField},
+      {kAssistantCompanyName, 1, K::kField},
+      {kAssistantAddress, 1, K::kField},
+      {kAssistantPhone, 1, K::kField},
+      {kAssistantFax, 1, K::kField},
+      {kAssistantTaxId, 1, K::kField},
+      {kAssistantEmail, 1, K::kField},
+      {kAssistantFiscalYear, 2, K::kField},
+      {kAssistantLastMonth, 2, K::kPopup},
+      {kAssistantConversionMonth, 2, K::kPopup},
+      {kAssistantPeriods, 2, K::kPopup},
+      {kAssistantIndustry, 5, K::kPopup},
+      {kAssistantBusinessType, 5, K::kList},
+      {kAssistantPreview, 5, K::kList},
+      {kAssistantFilePath, 6, K::kField},
+      {kAssistantBrowse, 6, K::kControl},
+      {kProgressText, 7, K::kField},
+      {kAssistantBack, kOnEveryPage, K::kControl},
+      {kAssistantCancel, kOnEveryPage, K::kControl},
+      {kAssistantNext, page_ != 8 ? page_ : kNeverShown, K::kControl},
+      {kAssistantFinish, 8, K::kControl},
+  };
+  for (std::int32_t field : kConfirmationTexts) items.push_back({field, 3, K::kField});
+  for (int k = 1; k <= 3; ++k) items.push_back({kAssistantChoiceBase + k, 4, K::kControl});
+  static constexpr int kLabelPages[] = {1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 5, 5, 5, 6};
+  for (std::size_t k = 0; k < std::size(kLabelPages); ++k) {
+    items.push_back({kFirstLabel + static_cast<std::int32_t>(k), kLabelPages[k], K::kField});
+  }
+  return items;
 }
 
-void DrawBullet(gdi::HDC dc, const win::RECT& zone, int style) {
-  const gdi::COLORREF highlight = win::GetSysColor(win::COLOR_HIGHLIGHT);
-  const gdi::COLORREF ink = win::GetSysColor(win::COLOR_WINDOWTEXT);
-  const gdi::COLORREF grey = win::GetSysColor(win::COLOR_GRAYTEXT);
-  const gdi::COLORREF line = style == kHoverBullet ? highlight : style == kCurrentBullet ? ink : grey;
-  gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, line);
-  gdi::HBRUSH brush = style == kPendingBullet ? nullptr : gdi::CreateSolidBrush(line);
-  gdi::HGDIOBJ oldPen = gdi::SelectObject(dc, pen);
-  gdi::HGDIOBJ oldBrush =
-      gdi::SelectObject(dc, brush != nullptr ? static_cast<gdi::HGDIOBJ>(brush) : gdi::GetStockObject(gdi::NULL_BRUSH));
-  const int top = zone.top + (kStepHeight - kBulletSize) / 2;
-  gdi::Ellipse(dc, zone.left, top, zone.left + kBulletSize, top + kBulletSize);
-  gdi::SelectObject(dc, oldBrush);
-  gdi::SelectObject(dc, oldPen);
-  if (brush != nullptr) gdi::DeleteObject(brush);
-  gdi::DeleteObject(pen);
+std::int32_t NewCompanyAssistant::OnOpen() {
+  SetRecordListCase(kBusinessTypesList, [](std::int16_t n) {
+    if (NewCompanyAssistant* assistant = Controller()) FillPositions(n, assistant->BusinessTypes().size());
+  });
+  SetRecordListCase(kPreviewList, [](std::int16_t n) {
+    if (NewCompanyAssistant* assistant = Controller()) FillPositions(n, assistant->Preview().size());
+  });
+  if (WindowController::OnOpen() == 0 || ControllerWindowIndex() == -1) return 0;
+  CurrentWindow = ControllerWindowIndex();
+  SetHoverMode(kHoverTracks | kHoverDraws);
+  for (int step = 0; step < kSteps; ++step) AddHotField(kFirstStepZone + 2 * step);
+  // A pop-up's frame, which Tab stops on, takes the keyboard like its text.
+  for (std::int32_t popup : kPopups) SetFieldEnabledById(popup, 1, 0, CurrentWindow);
+  SetListActive(kAssistantBusinessType, true);
+  SetListActive(kAssistantPreview, true);
+  ShowChoice();
+  RefreshLists(true);
+  ShowPage(0);
+  return ProgramFailureFlag == 0 ? 1 : 0;
 }
 
-// A step's line: its bullet and name; grey while pending, bold while
-// current, in the highlight colour under the mouse.
-void DrawStep(gdi::HDC dc, int step, bool hover) {
-  const int state = stepStates[step];
-  const win::RECT zone = StepZone(step);
-  const int bullet = hover ? kHoverBullet : state == 1 ? kCurrentBullet : state == 2 ? kVisitedBullet : kPendingBullet;
-  DrawBullet(dc, zone, bullet);
-  gdi::LOGFONT logFont{};
-  logFont.lfHeight = kStepFontHeight;
-  logFont.lfWeight = state == 1 ? gdi::FW_BOLD : gdi::FW_NORMAL;
-  std::strncpy(logFont.lfFaceName, LabelFontName(), sizeof logFont.lfFaceName - 1);
-  gdi::HFONT font = gdi::CreateFontIndirect(&logFont);
-  gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, font);
-  const int colour = hover ? win::COLOR_HIGHLIGHT : state == 0 ? win::COLOR_GRAYTEXT : win::COLOR_WINDOWTEXT;
-  gdi::SetTextColor(dc, win::GetSysColor(colour));
-  gdi::SetBkMode(dc, gdi::TRANSPARENT);
-  win::RECT text{zone.left + kBulletSize + 8, zone.top, zone.right, zone.bottom};
-  const std::string name = Text(kTexts, kStepName + step);
-  gdi::DrawText(dc, name.c_str(), -1, &text, gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
-  gdi::SelectObject(dc, oldFont);
-  gdi::DeleteObject(font);
+// The close box: as Cancel, which asks first; never while the file is made.
+std::int32_t NewCompanyAssistant::OnClose() {
+  if (page_ == 7 || (page_ < 8 && !AskQuestionFromList(kTexts, kCancelItem, 0, 1))) {
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  PostAppEvent(kOpenKindQueue, kWelcomeKind);
+  return LayoutAssistant::OnClose();
 }
 
-void Paint() {
-  win::PAINTSTRUCT paint{};
-  gdi::HDC dc = win::BeginPaint(assistant, &paint);
-  if (dc == nullptr) return;
-  DrawBackground(dc);
-  for (int step = 0; step < kSteps; ++step) DrawStep(dc, step, step == hoverStep);
-  win::EndPaint(assistant, &paint);
+std::string NewCompanyAssistant::Typed(std::int32_t field) const {
+  const auto found = typed_.find(field);
+  return found != typed_.end() ? found->second : std::string();
 }
 
-void MouseMoved(win::LPARAM where) {
-  const int zone = StepAt(static_cast<std::int16_t>(win::LOWORD(where)), static_cast<std::int16_t>(win::HIWORD(where)));
-  if (zone == hoverStep) return;
-  const int previous = hoverStep;
-  hoverStep = zone;
-  // The window holds the mouse while a step is marked, so that leaving it
-  // by its edge still clears the mark.
-  if (zone >= 0 && win::GetCapture() != assistant) win::SetCapture(assistant);
-  if (zone < 0 && win::GetCapture() == assistant) win::ReleaseCapture();
-  NewCompanyAssistant_Hover(previous);
+std::size_t NewCompanyAssistant::TypedLength(std::int32_t field) const {
+  for (const auto& typed : kTypedFields) {
+    if (typed.field == field) return typed.length;
+  }
+  return 0;
 }
 
-void SetStep(int page) {
+void NewCompanyAssistant::SetTypedText(std::int32_t field, const char* text) {
+  typed_[field] = std::string(text).substr(0, TypedLength(field));
+  ShowTypedText(ControllerWindowIndex(), field, typed_[field].c_str());
+}
+
+// The address has several lines: Return starts a new one there.
+std::int32_t NewCompanyAssistant::OnFieldEditBegin(sys::CString& text) {
+  const std::int32_t begun = LayoutAssistant::OnFieldEditBegin(text);
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot != nullptr && slot->editFieldId == kAssistantAddress) AllowMultilineTextKeys(kAddressLines);
+  return begun;
+}
+
+std::vector<std::string> NewCompanyAssistant::PopupItems(std::int32_t popup) const {
+  switch (popup) {
+    case kAssistantLastMonth:
+    case kAssistantConversionMonth: return ListItems(kMonthNames, 1, 12);
+    case kAssistantPeriods: return ListItems(kPeriodNames, 1, 2);
+    default: return ListItems(kIndustryNames, 2, CountItems(kIndustryNames));
+  }
+}
+
+int NewCompanyAssistant::PopupChoice(std::int32_t popup) const {
+  switch (popup) {
+    case kAssistantLastMonth: return NewCompany.lastFiscalMonth - 1;
+    case kAssistantConversionMonth: return NewCompany.conversionMonth - 1;
+    case kAssistantPeriods: return NewCompany.periodCount == 13 ? 1 : 0;
+    default: return NewCompany.industryGroup - 1;
+  }
+}
+
+void NewCompanyAssistant::Choose(std::int32_t popup, int choice) {
+  const auto value = static_cast<std::int16_t>(choice + 1);
+  switch (popup) {
+    case kAssistantLastMonth: NewCompany.lastFiscalMonth = value; break;
+    case kAssistantConversionMonth: NewCompany.conversionMonth = value; break;
+    case kAssistantPeriods: NewCompany.periodCount = static_cast<std::int16_t>(choice + 12); break;
+    default:
+      if (value == NewCompany.industryGroup) break;
+      NewCompany.industryGroup = value;
+      NewCompany.businessType = 1;
+      businessTypes_ = BusinessTypeNames();
+      preview_ = ChartPreview();
+      RefreshLists(true);
+      break;
+  }
+}
+
+std::string NewCompanyAssistant::ConfirmationText(std::int32_t field) const {
+  const NewCompanySettings& s = NewCompany;
+  if (field == kConfirmationTexts[0]) {
+    const int firstMonth = s.lastFiscalMonth % 12 + 1;
+    const int firstYear = s.lastFiscalMonth == 12 ? s.fiscalYear : s.fiscalYear - 1;
+    const std::string end =
+        MonthName(s.lastFiscalMonth) + " " + std::to_string(DaysInMonth(s.fiscalYear, s.lastFiscalMonth)) + ",";
+    return NewListStringParams2(kTexts, kPeriodStartItem, MonthName(firstMonth).c_str(),
+                                std::to_string(firstYear).c_str(), end.c_str(), std::to_string(s.fiscalYear).c_str())
+        .c_str();
+  }
+  if (field == kConfirmationTexts[1]) {
+    return NewListStringParams2(kTexts, kPeriodCountItem, Text(kTexts, s.periodCount + 67).c_str(), "", "", "")
+        .c_str();
+  }
+  const int conversionYear = s.conversionMonth > s.lastFiscalMonth ? s.fiscalYear - 1 : s.fiscalYear;
+  return NewListStringParams2(kTexts, kConversionItem, MonthName(s.conversionMonth).c_str(),
+                              std::to_string(conversionYear).c_str(), "", "")
+      .c_str();
+}
+
+sys::CString NewCompanyAssistant::FieldText(std::int32_t fieldId) {
+  if (fieldId == kHeading) return Text(kLabels, kPageTexts[page_][0]).c_str();
+  if (fieldId == kPageText) return Text(kLabels, kPageTexts[page_][1]).c_str();
+  if (fieldId == kProgressText) return progress_.c_str();
+  const std::int32_t label = fieldId - kFirstLabel;
+  if (label >= 0 && label < static_cast<std::int32_t>(std::size(kLabelItems))) {
+    return Text(kLabels, kLabelItems[label]).c_str();
+  }
+  for (std::int32_t field : kConfirmationTexts) {
+    if (field == fieldId) return ConfirmationText(field).c_str();
+  }
+  if (TypedLength(fieldId) != 0) return Typed(fieldId).c_str();
+  for (std::int32_t popup : kPopups) {
+    if (fieldId != popup + 1) continue;
+    const std::vector<std::string> items = PopupItems(popup);
+    const int choice = PopupChoice(popup);
+    return choice >= 0 && choice < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(choice)].c_str()
+                                                                   : "";
+  }
+  return sys::CString();
+}
+
+// A step line under the mouse or left by it is drawn again by the window
+// with the others; the window holds the mouse while a step is marked, so
+// that leaving it by the window's edge still clears the mark.
+void NewCompanyAssistant::HotFieldStyle(std::int32_t fieldId, std::int32_t* fieldIdOut, sys::CString* /*text*/,
+                                        gdi::COLORREF* /*colour*/, gdi::COLORREF* /*hoverColour*/) {
+  *fieldIdOut = -1;
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return;
+  const AppWindowSlot& slot = AppWindows[own];
+  const win::RECT zone = GetFieldRectById(fieldId, own);
+  win::InvalidateRect(slot.hwnd, &zone, 1);
+  if (slot.hoverField != -1 && win::GetCapture() != slot.hwnd) win::SetCapture(slot.hwnd);
+  if (slot.hoverField == -1 && win::GetCapture() == slot.hwnd) win::ReleaseCapture();
+}
+
+void NewCompanyAssistant::ShowProgress(float percent) {
+  progress_ = NewListStringParams2(kTexts, kProgressItem, std::to_string(static_cast<int>(percent)).c_str(), "", "", "")
+                  .c_str();
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return;
+  InvalidateFieldInWindow(kProgressText, own);
+  win::UpdateWindow(AppWindows[own].hwnd);
+}
+
+void NewCompanyAssistant::ShowChoice() {
+  for (int k = 1; k <= 3; ++k) {
+    CheckLayoutBox(ControllerWindowIndex(), kAssistantChoiceBase + k, k == NewCompany.accountsListChoice);
+  }
+}
+
+// Both lists again from the chosen industry and kind of business (the
+// kinds only when asked), the chosen kind selected.
+void NewCompanyAssistant::RefreshLists(bool businessTypes) {
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return;
+  const std::int32_t saved = CurrentWindow;
+  CurrentWindow = own;
+  for (std::int32_t i = businessTypes ? 0 : 1; i < 2; ++i) {
+    ListView* view = ListViewAt(i);
+    view->BuildList(1);
+    view->RefreshRows(1);
+  }
+  if (businessTypes) ListViewAt(0)->SelectRow(NewCompany.businessType - 1, true);
+  RefreshListScrollBars();
+  InvalidateWindowClient(own);
+  CurrentWindow = saved;
+}
+
+void NewCompanyAssistant::SetBusinessType(int type) {
+  NewCompany.businessType = static_cast<std::int16_t>(type);
+  preview_ = ChartPreview();
+  RefreshLists(false);
+}
+
+void NewCompanyAssistant::SetStep(int page) {
   const int step = kStepOfPage[page];
-  for (int& state : stepStates) {
+  for (int& state : stepStates_) {
     if (state == 1) state = 2;
   }
-  stepStates[step] = 1;
-  ShowStepList();
+  stepStates_[step] = 1;
 }
 
-void SetDefaultButton(int id) {
-  for (int button : {kAssistantNext, kAssistantFinish}) {
-    win::SendMessage(Control(button), win::BM_SETSTYLE, button == id ? win::BS_DEFPUSHBUTTON : win::BS_PUSHBUTTON,
-                     1);
+void NewCompanyAssistant::FocusFirst() {
+  const std::int32_t own = ControllerWindowIndex();
+  switch (page_) {
+    case 1: BeginEditField(kAssistantCompanyName); return;
+    case 2: BeginEditField(kAssistantFiscalYear); return;
+    case 5: FocusFieldInWindow(kAssistantIndustry, 1, own); return;
+    case 6: BeginEditField(kAssistantFilePath); return;
+    default: break;
   }
+  const std::int32_t button = page_ == 4   ? kAssistantChoiceBase + NewCompany.accountsListChoice
+                              : page_ == 7 ? kAssistantCancel
+                              : page_ == 8 ? kAssistantFinish
+                                           : kAssistantNext;
+  if (win::HWND control = FindChildWindowById(button, own)) FocusChildWindow(control, 1, own);
 }
 
-void RunCreation();
-
-void ShowPage(int page) {
-  currentPage = page;
+void NewCompanyAssistant::ShowPage(int page) {
+  const std::int32_t own = ControllerWindowIndex();
+  CurrentWindow = own;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  page_ = page;
   SetStep(page);
-  for (const PageControl& c : controls) {
-    win::ShowWindow(c.hwnd, c.page == -1 || c.page == page ? win::SW_SHOW : win::SW_HIDE);
+  pages_.Show(own, PageItems(), page_);
+  SetItemEnabled(kAssistantNext, page_ <= 6 ? 1 : 0);
+  SetItemEnabled(kAssistantBack, page_ >= 1 && page_ <= 6 ? 1 : 0);
+  SetItemEnabled(kAssistantCancel, page_ != 7 ? 1 : 0);
+  AppWindowSlot& slot = AppWindows[own];
+  slot.defaultButton = FindChildWindowById(page_ == 8 ? kAssistantFinish : kAssistantNext, own);
+  for (int button : {kAssistantNext, kAssistantFinish}) {
+    win::HWND control = FindChildWindowById(button, own);
+    if (control == nullptr) continue;
+    win::SendMessage(control, win::BM_SETSTYLE,
+                     control == slot.defaultButton ? win::BS_DEFPUSHBUTTON : win::BS_PUSHBUTTON, 1);
   }
-  win::SetWindowText(Control(kHeading), Text(kLabels, kPageTexts[page][0]).c_str());
-  win::SetWindowText(Control(kPageText), Text(kLabels, kPageTexts[page][1]).c_str());
-  win::EnableWindow(Control(kAssistantNext), page <= 6);
-  win::EnableWindow(Control(kAssistantBack), page >= 1 && page <= 6);
-  win::EnableWindow(Control(kAssistantCancel), page != 7);
-  win::ShowWindow(Control(kAssistantNext), page == 8 ? win::SW_HIDE : win::SW_SHOW);
-  SetDefaultButton(page == 8 ? kAssistantFinish : kAssistantNext);
-  if (page == 3) FillConfirmation();
-  if (page == 5) FillPreview();
-  const int first[kAssistantPages] = {kAssistantNext, kAssistantCompanyName, kAssistantFiscalYear, kAssistantNext,
-                                      kAssistantChoiceBase + NewCompany.accountsListChoice, kAssistantIndustry, kAssistantFilePath,
-                                      kAssistantCancel, kAssistantFinish};
-  win::SetFocus(Control(first[page]));
-  win::InvalidateRect(assistant, nullptr, 1);
-  win::UpdateWindow(assistant);
-  if (page == 7) RunCreation();
+  if (page_ == 5) RefreshLists(true);
+  FocusFirst();
+  win::UpdateWindow(slot.hwnd);
+  if (page_ == 7) RunCreation();
 }
 
-void Refuse(std::int16_t item, int focus) {
+void NewCompanyAssistant::Refuse(std::int16_t item, std::int32_t field) {
   AlertFromStringList(kTexts, item);
+  BeginEditField(field);
   ProgramFailureFlag = 1;
-  win::SetFocus(Control(focus));
 }
 
-// Fiscal year as typed: empty is this year, two digits take this century.
-bool ReadFiscalYear() {
+// The fiscal year as typed: empty is this year, two digits take this
+// century.
+bool NewCompanyAssistant::ReadFiscalYear() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   const int thisYear = local.tm_year + 1900;
-  const std::string text = ControlText(kAssistantFiscalYear);
+  const std::string text = Trimmed(Typed(kAssistantFiscalYear));
   int year = thisYear;
   if (!text.empty()) {
     if (text.find_first_not_of("0123456789") != std::string::npos) {
@@ -434,7 +625,7 @@ bool ReadFiscalYear() {
     return false;
   }
   NewCompany.fiscalYear = static_cast<std::int16_t>(year);
-  win::SetWindowText(Control(kAssistantFiscalYear), std::to_string(year).c_str());
+  SetTypedText(kAssistantFiscalYear, std::to_string(year).c_str());
   return true;
 }
 
@@ -444,8 +635,8 @@ bool FolderExists(const std::string& path) {
   return !folder.empty() && std::filesystem::is_directory(folder, error);
 }
 
-bool CheckFilePage() {
-  std::string path = ControlText(kAssistantFilePath);
+bool NewCompanyAssistant::CheckFilePage() {
+  std::string path = Trimmed(Typed(kAssistantFilePath));
   if (path.empty()) {
     Refuse(kNoFileNameItem, kAssistantFilePath);
     return false;
@@ -472,89 +663,76 @@ bool CheckFilePage() {
   if (free < kLeastFreeBytes) {
     AlertListStringParams(kTexts, kNoSpaceItem, std::to_string(static_cast<long long>((free + 1023) / 1024)).c_str(),
                           "", "", "");
+    BeginEditField(kAssistantFilePath);
     ProgramFailureFlag = 1;
     return false;
   }
   std::error_code error;
   if (std::filesystem::exists(path, error) && !AskQuestionFromList(kTexts, kReplaceItem, 0, 1)) {
-    win::SetFocus(Control(kAssistantFilePath));
+    BeginEditField(kAssistantFilePath);
     return false;
   }
-  createdPath = path;
-  win::SetWindowText(Control(kAssistantFilePath), path.c_str());
+  createdPath_ = path;
+  SetTypedText(kAssistantFilePath, path.c_str());
   return true;
 }
 
-// Checks the page's controls and stores them in NewCompany.
-bool LeavePage(int page) {
+// Checks the page's fields and stores them in NewCompany.
+bool NewCompanyAssistant::LeavePage() {
   ProgramFailureFlag = 0;
-  switch (page) {
+  switch (page_) {
     case 1:
-      NewCompany.companyName = ControlText(kAssistantCompanyName);
-      NewCompany.companyText1 = ControlText(kAssistantFieldBase + 4);
-      NewCompany.companyText2 = ControlText(kAssistantFieldBase + 5);
-      NewCompany.companyText3 = ControlText(kAssistantFieldBase + 3);
-      NewCompany.companyText18 = ControlText(kAssistantFieldBase + 6);
-      NewCompany.companyText19 = ControlText(kAssistantFieldBase + 7);
+      NewCompany.companyName = Trimmed(Typed(kAssistantCompanyName));
+      NewCompany.companyText1 = Trimmed(Typed(kAssistantAddress));
+      NewCompany.companyText2 = Trimmed(Typed(kAssistantPhone));
+      NewCompany.companyText3 = Trimmed(Typed(kAssistantTaxId));
+      NewCompany.companyText18 = Trimmed(Typed(kAssistantFax));
+      NewCompany.companyText19 = Trimmed(Typed(kAssistantEmail));
       if (NewCompany.companyName.empty()) {
         Refuse(kNoNameItem, kAssistantCompanyName);
         return false;
       }
       return true;
-    case 2:
-      NewCompany.lastFiscalMonth = static_cast<std::int16_t>(Selection(kAssistantLastMonth, true) + 1);
-      NewCompany.conversionMonth = static_cast<std::int16_t>(Selection(kAssistantConversionMonth, true) + 1);
-      NewCompany.periodCount = static_cast<std::int16_t>(Selection(kAssistantFieldBase + 11, true) + 12);
-      return ReadFiscalYear();
-    case 4:
-      for (int k = 1; k <= 3; ++k) {
-        if (win::SendMessage(Control(kAssistantChoiceBase + k), win::BM_GETCHECK, 0, 0) != 0) {
-          NewCompany.accountsListChoice = static_cast<std::int16_t>(k);
-        }
-      }
-      return true;
+    case 2: return ReadFiscalYear();
     default: return true;
   }
 }
 
-void GoNext() {
-  if (!LeavePage(currentPage)) return;
-  if (currentPage == 6 && !CheckFilePage()) return;
-  int next = currentPage + 1;
-  if ((currentPage == 4 && NewCompany.accountsListChoice != 1) || currentPage == 5) next = 6;
-  if (next == 6 && ControlText(kAssistantFilePath).empty()) {
-    win::SetWindowText(Control(kAssistantFilePath),
-                       (CompanyFilesFolder() + "/" + DefaultFileName(NewCompany.companyName)).c_str());
+void NewCompanyAssistant::GoNext() {
+  if (!LeavePage()) return;
+  if (page_ == 6 && !CheckFilePage()) return;
+  int next = page_ + 1;
+  if ((page_ == 4 && NewCompany.accountsListChoice != 1) || page_ == 5) next = 6;
+  if (next == 6 && Trimmed(Typed(kAssistantFilePath)).empty()) {
+    typed_[kAssistantFilePath] = CompanyFilesFolder() + "/" + DefaultFileName(NewCompany.companyName);
   }
   ShowPage(next);
 }
 
-void GoBack() {
-  if (!LeavePage(currentPage)) return;
-  int previous = currentPage - 1;
-  if (currentPage == 4) previous = 2;
-  if (currentPage == 6 && NewCompany.accountsListChoice != 1) previous = 4;
+void NewCompanyAssistant::GoBack() {
+  if (!LeavePage()) return;
+  int previous = page_ - 1;
+  if (page_ == 4) previous = 2;
+  if (page_ == 6 && NewCompany.accountsListChoice != 1) previous = 4;
   ShowPage(previous);
 }
 
-void CreationProgress(int step, float percent) {
-  if (assistant == nullptr) return;
-  const std::string text =
-      NewListStringParams2(kTexts, kProgressItem, std::to_string(static_cast<int>(percent)).c_str(), "", "", "").c_str();
-  win::SetWindowText(Control(kProgressText), text.c_str());
-  if (step % 8 == 0) win::UpdateWindow(assistant);
-  SetProgressPosition(static_cast<std::int32_t>(percent * kProgressSteps / 100), kProgressSteps);
-}
-
 // The page shows the percentage as text and, below it, the program's
-// progress bar drawn in an area of the page.
-void RunCreation() {
-  OpenProgressWindow(Control(kProgressBarArea));
+// progress bar drawn in the page's progress area.
+void NewCompanyAssistant::RunCreation() {
+  const std::int32_t own = ControllerWindowIndex();
+  const win::RECT area = GetFieldRectById(kProgressArea, own);
+  win::HWND bar = win::CreateWindow("static", "", win::WS_CHILD | win::WS_VISIBLE, area.left, area.top,
+                                    area.right - area.left, area.bottom - area.top, AppWindows[own].hwnd, nullptr,
+                                    nullptr, nullptr);
+  OpenProgressWindow(bar);
   SetProgressMessage("", true);
   SetCreationProgressProc(CreationProgress);
-  const bool made = CreateCompanyFile(createdPath);
+  const bool made = CreateCompanyFile(createdPath_);
   SetCreationProgressProc(nullptr);
   CloseProgressWindow();
+  if (bar != nullptr) win::DestroyWindow(bar);
+  progress_.clear();
   ProgramFailureFlag = 0;
   if (made) {
     ShowPage(8);
@@ -565,81 +743,161 @@ void RunCreation() {
   ShowPage(6);
 }
 
-void Finish() {
-  const std::string path = createdPath;
+// The window and this controller close first; nothing of it is touched
+// after.
+void NewCompanyAssistant::Finish() {
+  const std::string path = createdPath_;
   CloseNewCompanyAssistant();
   if (finishProc != nullptr) finishProc(path, Text(kFirstUserList, kFirstUserItem));
 }
 
-void Cancel() {
-  if (currentPage == 7) return;
-  if (currentPage < 8 && !AskQuestionFromList(kTexts, kCancelItem, 0, 1)) return;
+void NewCompanyAssistant::Cancel() {
+  if (page_ == 7) return;
+  if (page_ < 8 && !AskQuestionFromList(kTexts, kCancelItem, 0, 1)) return;
   CloseNewCompanyAssistant();
   PostAppEvent(kOpenKindQueue, kWelcomeKind);
 }
 
-void ChooseFile() {
+void NewCompanyAssistant::ChooseFile() {
   FileSpec chosen;
-  chosen.SetPath(ControlText(kAssistantFilePath).c_str());
-  const std::string proposed = std::filesystem::path(ControlText(kAssistantFilePath)).filename().string();
+  chosen.SetPath(Typed(kAssistantFilePath).c_str());
+  const std::string proposed = std::filesystem::path(Typed(kAssistantFilePath)).filename().string();
   ProgramFailureFlag = 0;
   ShowSaveFileDialog(kSaveTitle, &chosen, proposed.empty() ? DefaultFileName(NewCompany.companyName).c_str()
                                                          : proposed.c_str(),
                      kCompanyFileFilter, 0);
-  if (ProgramFailureFlag == 0) win::SetWindowText(Control(kAssistantFilePath), chosen.GetPathText());
+  if (ProgramFailureFlag == 0) SetTypedText(kAssistantFilePath, chosen.GetPathText());
   ProgramFailureFlag = 0;
-  win::SetFocus(Control(kAssistantFilePath));
+  BeginEditField(kAssistantFilePath);
 }
 
-void Command(int id, int code) {
-  if (id == win::IDOK) id = currentPage == 8 ? kAssistantFinish : kAssistantNext;
-  if (id == win::IDCANCEL) id = kAssistantCancel;
-  if (id == kAssistantIndustry && code == win::CBN_SELCHANGE) {
-    NewCompany.industryGroup = static_cast<std::int16_t>(Selection(kAssistantIndustry, true) + 1);
-    NewCompany.businessType = 1;
-    FillBusinessTypes();
-    FillPreview();
-    return;
+std::int32_t NewCompanyAssistant::OnItemHit(win::HWND control) {
+  const std::int32_t id = GetControlId(control);
+  if (id > kAssistantChoiceBase && id <= kAssistantChoiceBase + 3) {
+    NewCompany.accountsListChoice = static_cast<std::int16_t>(id - kAssistantChoiceBase);
+    ShowChoice();
+    return 1;
   }
-  if (id == kAssistantBusinessType && code == win::LBN_SELCHANGE) {
-    NewCompany.businessType = static_cast<std::int16_t>(Selection(kAssistantBusinessType, false) + 1);
-    FillPreview();
-    return;
+  if (id == kAssistantCancel) {
+    CommitCurrentField(0);
+    ProgramFailureFlag = 0;
+    Cancel();
+    return 1;
   }
+  if (id != kAssistantNext && id != kAssistantBack && id != kAssistantBrowse && id != kAssistantFinish) {
+    return LayoutAssistant::OnItemHit(control);
+  }
+  if (CommitCurrentField(1) == 0) return 1;
   switch (id) {
     case kAssistantNext:
-      if (currentPage <= 6) GoNext();
+      if (page_ == 8) Finish();
+      else if (page_ <= 6) GoNext();
       break;
     case kAssistantBack:
-      if (currentPage >= 1 && currentPage <= 6) GoBack();
+      if (page_ >= 1 && page_ <= 6) GoBack();
       break;
-    case kAssistantCancel: Cancel(); break;
     case kAssistantBrowse: ChooseFile(); break;
-    case kAssistantFinish:
-      if (currentPage == 8) Finish();
+    default:
+      if (page_ == 8) Finish();
       break;
-    default: break;
   }
+  return 1;
 }
 
-win::LRESULT AssistantProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
-  if (message == win::WM_COMMAND) {
-    Command(win::LOWORD(wParam), win::HIWORD(wParam));
-    return 0;
+void NewCompanyAssistant::RunPopup(std::int32_t popup) {
+  const std::int32_t own = ControllerWindowIndex();
+  if (CommitCurrentField(1) != 0) Choose(popup, ChooseFromPopup(own, popup, PopupItems(popup), PopupChoice(popup)));
+  InvalidateWindowClient(own);
+}
+
+std::int32_t NewCompanyAssistant::OnFieldHit(std::int32_t fieldIndex) {
+  const std::int32_t id = GetFieldIdAt(fieldIndex, ControllerWindowIndex());
+  for (std::int32_t popup : kPopups) {
+    if (id < popup || id > popup + 2) continue;
+    RunPopup(popup);
+    return 1;
   }
-  if (message == win::WM_CLOSE) {
-    Cancel();
-    return 0;
+  return LayoutAssistant::OnFieldHit(fieldIndex);
+}
+
+// A pop-up with the keyboard drops its list as a click would.
+std::int32_t NewCompanyAssistant::OnKey(KeyEvent key) {
+  const std::int32_t popup = PopupOpenedByKey(ControllerWindowIndex(), {std::begin(kPopups), std::end(kPopups)}, key);
+  if (popup == 0) return LayoutAssistant::OnKey(key);
+  RunPopup(popup);
+  return 1;
+}
+
+// A step's line: its bullet and name; grey while pending, bold while
+// current, in the highlight colour under the mouse.
+void DrawStep(gdi::HDC dc, const win::RECT& zone, int state, bool hover, int step) {
+  const int style = hover ? kHoverBullet : state == 1 ? kCurrentBullet : state == 2 ? kVisitedBullet : kPendingBullet;
+  const gdi::COLORREF line = style == kHoverBullet     ? win::GetSysColor(win::COLOR_HIGHLIGHT)
+                             : style == kCurrentBullet ? win::GetSysColor(win::COLOR_WINDOWTEXT)
+                                                       : win::GetSysColor(win::COLOR_GRAYTEXT);
+  gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, line);
+  gdi::HBRUSH brush = style == kPendingBullet ? nullptr : gdi::CreateSolidBrush(line);
+  gdi::HGDIOBJ oldPen = gdi::SelectObject(dc, pen);
+  gdi::HGDIOBJ oldBrush =
+      gdi::SelectObject(dc, brush != nullptr ? static_cast<gdi::HGDIOBJ>(brush) : gdi::GetStockObject(gdi::NULL_BRUSH));
+  const int top = zone.top + (zone.bottom - zone.top - kBulletSize) / 2;
+  gdi::Ellipse(dc, zone.left, top, zone.left + kBulletSize, top + kBulletSize);
+  gdi::SelectObject(dc, oldBrush);
+  gdi::SelectObject(dc, oldPen);
+  if (brush != nullptr) gdi::DeleteObject(brush);
+  gdi::DeleteObject(pen);
+  gdi::LOGFONT logFont{};
+  logFont.lfHeight = kStepFontHeight;
+  logFont.lfWeight = state == 1 ? gdi::FW_BOLD : gdi::FW_NORMAL;
+  std::strncpy(logFont.lfFaceName, LabelFontName(), sizeof logFont.lfFaceName - 1);
+  gdi::HFONT font = gdi::CreateFontIndirect(&logFont);
+  gdi::HGDIOBJ oldFont = gdi::SelectObject(dc, font);
+  const int colour = hover ? win::COLOR_HIGHLIGHT : state == 0 ? win::COLOR_GRAYTEXT : win::COLOR_WINDOWTEXT;
+  gdi::SetTextColor(dc, win::GetSysColor(colour));
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  win::RECT text{zone.left + kBulletSize + 8, zone.top, zone.right, zone.bottom};
+  const std::string name = Text(kTexts, kStepName + step);
+  gdi::DrawText(dc, name.c_str(), -1, &text, gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
+  gdi::SelectObject(dc, oldFont);
+  gdi::DeleteObject(font);
+}
+
+// The background picture in the panel left of the pages, and the steps
+// over it.
+void NewCompanyAssistant::DrawSteps() {
+  const std::int32_t own = ControllerWindowIndex();
+  win::RECT client{};
+  win::GetClientRect(AppWindows[own].hwnd, &client);
+  const win::RECT area = GetFieldRectById(kPanel, own);
+  const gdi::RECT panel{0, 0, area.right - 1, client.bottom - 1};
+  DrawPictureInRect(0, kBackgroundPicture, &panel, 1, true);
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc == nullptr) return;
+  const std::int32_t hovered = AppWindows[own].hoverField;
+  for (int step = 0; step < kSteps; ++step) {
+    const std::int32_t zone = kFirstStepZone + 2 * step;
+    DrawStep(dc, GetFieldRectById(zone, own), stepStates_[step], zone == hovered, step);
   }
-  if (message == win::WM_PAINT && hwnd == assistant) {
-    Paint();
-    return 0;
+  if (release) ReleasePortDC(dc);
+}
+
+std::int32_t NewCompanyAssistant::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return 0;
+  DrawSteps();
+  std::vector<std::int32_t> texts = {kHeading, kPageText, kProgressText};
+  std::vector<std::int32_t> boxed;
+  for (std::size_t k = 0; k < std::size(kLabelItems); ++k) texts.push_back(kFirstLabel + static_cast<std::int32_t>(k));
+  for (std::int32_t field : kConfirmationTexts) texts.push_back(field);
+  for (const auto& typed : kTypedFields) {
+    texts.push_back(typed.field);
+    boxed.push_back(typed.field);
   }
-  if (message == win::WM_MOUSEMOVE && hwnd == assistant) {
-    MouseMoved(lParam);
-    return 0;
-  }
-  return win::DefWindowProc(hwnd, message, wParam, lParam);
+  PaintLayoutTexts(*this, own, texts, boxed, {std::begin(kPopups), std::end(kPopups)});
+  if (page_ == 5) LoadList(-1);
+  return 1;
 }
 
 bool IsIn(char c, const std::string& set) { return c != '\0' && set.find(c) != std::string::npos; }
@@ -648,19 +906,27 @@ bool IsIn(char c, const std::string& set) { return c != '\0' && set.find(c) != s
 
 void SetNewCompanyFinishProc(NewCompanyFinishProc proc) { finishProc = proc; }
 
-win::HWND NewCompanyAssistantHandle() { return assistant; }
+win::HWND NewCompanyAssistantHandle() {
+  const std::int32_t open = OwnWindow();
+  return open >= 0 ? AppWindows[open].hwnd : nullptr;
+}
 
-int NewCompanyAssistantPage() { return currentPage; }
+int NewCompanyAssistantPage() {
+  NewCompanyAssistant* assistant = OwnWindow() >= 0 ? Controller() : nullptr;
+  return assistant != nullptr ? assistant->Page() : 0;
+}
 
-int NewCompanyAssistantHoverStep() { return hoverStep; }
+std::string NewCompanyAssistantText(int field) {
+  NewCompanyAssistant* assistant = OwnWindow() >= 0 ? Controller() : nullptr;
+  return assistant != nullptr ? assistant->Typed(field) : std::string();
+}
 
-void NewCompanyAssistant_Hover(int previousStep) {
-  if (assistant == nullptr) return;
-  for (int step : {previousStep, hoverStep}) {
-    if (step < 0 || step >= kSteps) continue;
-    const win::RECT zone = StepZone(step);
-    win::InvalidateRect(assistant, &zone, 1);
-  }
+int NewCompanyAssistantHoverStep() {
+  const std::int32_t open = OwnWindow();
+  if (open < 0) return -1;
+  const std::int32_t hovered = AppWindows[open].hoverField;
+  if (hovered < kFirstStepZone || hovered >= kFirstStepZone + 2 * kSteps) return -1;
+  return (hovered - kFirstStepZone) / 2;
 }
 
 std::string CompanyFilesFolder() {
@@ -708,42 +974,18 @@ bool IsAllowedCompanyFileName(const std::string& name) {
 }
 
 void OpenNewCompanyAssistant(std::int32_t) {
-  if (assistant != nullptr) {
-    win::BringWindowToTop(assistant);
+  if (OwnWindow() >= 0) {
+    OpenWindowOfKind(kNewCompanyAssistantKind);
     return;
   }
-  win::WNDCLASS cls{0,       AssistantProc, 0, 0, nullptr, nullptr, nullptr, win::GetSysColorBrush(win::COLOR_BTNFACE),
-                    nullptr, kAssistantClass};
-  win::RegisterClass(&cls);  // fails harmlessly once registered
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  ResetNewCompanySettings(static_cast<std::int16_t>(local.tm_year + 1900), static_cast<std::int16_t>(local.tm_mon + 1));
-  createdPath.clear();
-  for (int& state : stepStates) state = 0;
-  hoverStep = -1;
-  controls.clear();
-  assistant = win::CreateWindow(kAssistantClass, Text(kLabels, kTitleLabel).c_str(),
-                                win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_VISIBLE, 180, 90, kWidth,
-                                kHeight, FrameWindow, nullptr, nullptr, nullptr);
-  BuildControls();
-  win::SetWindowText(Control(kAssistantFiscalYear), std::to_string(NewCompany.fiscalYear).c_str());
-  Select(kAssistantLastMonth, NewCompany.lastFiscalMonth - 1, true);
-  Select(kAssistantConversionMonth, NewCompany.conversionMonth - 1, true);
-  Select(kAssistantFieldBase + 11, 0, true);
-  Select(kAssistantIndustry, NewCompany.industryGroup - 1, true);
-  win::SendMessage(Control(kAssistantChoiceBase + NewCompany.accountsListChoice), win::BM_SETCHECK, 1, 0);
-  FillBusinessTypes();
-  win::BringWindowToTop(assistant);
-  ShowPage(0);
+  OpenWithController(kNewCompanyAssistantKind, new NewCompanyAssistant());
 }
 
 void CloseNewCompanyAssistant() {
-  if (assistant == nullptr) return;
-  win::HWND closing = assistant;
-  assistant = nullptr;
-  controls.clear();
-  win::DestroyWindow(closing);
+  const std::int32_t open = OwnWindow();
+  if (open < 0) return;
+  DisposeAppWindow(open);
+  // The keyboard goes back to the frame (and through it to the menu bar).
   if (FrameWindow != nullptr && win::IsWindow(FrameWindow)) {
     win::SetActiveWindow(FrameWindow);
     win::SetFocus(FrameWindow);

@@ -7,7 +7,6 @@
 #include "data/notifications.h"
 #include "data/preferences.h"
 #include "setup/setup_windows.h"
-#include "setup/new_company_assistant.h"
 #include "win/accelerators.h"
 #include "win/dialogs.h"
 #include "win/focus.h"
@@ -42,7 +41,6 @@ int RunMainLoop() {
     if (win::GetMessage(&msg, nullptr, 0, 0) <= 0) break;
     if (MdiClientWindow != nullptr && win::TranslateMDISysAccel(MdiClientWindow, &msg)) continue;
     if (FrameWindow != nullptr && win::TranslateAccelerator(FrameWindow, ProgramAccelerators, &msg) != 0) continue;
-    if (NewCompanyAssistantHandle() != nullptr && win::IsDialogMessage(NewCompanyAssistantHandle(), &msg)) continue;
     if (SetupDialogHandle() != nullptr && win::IsDialogMessage(SetupDialogHandle(), &msg)) continue;
     const std::int32_t result = PreTranslateAppMessage(&msg);
     if (result == kKeySwallow) continue;

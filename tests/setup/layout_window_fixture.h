@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/port_text_style.h"
@@ -12,6 +13,7 @@
 #include "objects/window_kinds.h"
 #include "setup/setup_windows.h"
 #include "win/dialogs.h"
+#include "win/focus.h"
 #include "win/headless.h"
 #include "win/message_queue.h"
 #include "windows/control_drawing.h"
@@ -106,6 +108,24 @@ class LayoutWindowTest : public ObjectsTest {
     for (int i = 0; i < 32; ++i) win::headless::PressKey(win::VK_BACK);
     win::headless::TypeText(text);
     Pump();
+  }
+  // What has the keyboard in the open window of a kind: the field in edit,
+  // the field or list cell with the focus frame, else the control's id.
+  static int FocusId(std::int32_t kind) {
+    const AppWindowSlot& slot = AppWindows[FindWindowSlot(kind)];
+    if (slot.editFieldId != 0 && win::GetFocus() == slot.editHwnd) return slot.editFieldId;
+    if (win::GetFocus() == slot.hwnd) return slot.focusFieldId;
+    return win::GetDlgCtrlID(win::GetFocus());
+  }
+  // The ids that have the keyboard after each of count presses of Tab.
+  static std::vector<int> TabOrder(std::int32_t kind, int count) {
+    std::vector<int> order;
+    for (int i = 0; i < count; ++i) {
+      win::headless::PressKey(win::VK_TAB);
+      Pump();
+      order.push_back(FocusId(kind));
+    }
+    return order;
   }
   // The field in edit of the open window of a kind, 0 for none.
   static std::int32_t FieldInEdit(std::int32_t kind) {

@@ -1,39 +1,39 @@
 // The new company file assistant driven as a person would: Return and
-// clicks through the pages, the company name required, the fiscal year
-// typed in two digits, Back skipping the confirmation page, the short
-// accounts list skipping the business type page, a file name with a bad
-// character refused, the creation, and Finish handing the new file and its
-// administrator's name on. Also the default file names.
+// clicks on the controls of its window layout through the pages, the
+// company name required, Return in the address starting a new line, the
+// fiscal year typed in two digits, its last month chosen from its pop-up
+// with the mouse and the first month to enter with the keyboard, Back
+// skipping the confirmation page, the short accounts list skipping the
+// business type page, the industry and kind of business chosen from their
+// pop-up and list, a file name with a bad character refused, the
+// creation, and Finish handing the new file and its administrator's name
+// on. Also Tab through the layout's order, the step under the mouse and
+// the default file names.
 #include "setup/new_company_assistant.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "objects/objects_fixture.h"
 #include "scoped_env.h"
+#include "setup/layout_window_fixture.h"
 #include "setup/new_company_settings.h"
 #include "setup/users.h"
 #include "temp_folder.h"
-#include "win/controls.h"
-#include "win/dialogs.h"
 #include "win/focus.h"
-#include "win/headless.h"
-#include "win/input.h"
-#include "win/message_queue.h"
-#include "win/messages.h"
+#include "win/timers.h"
+#include "windows/window_controller.h"
 
 namespace datatest {
 namespace {
 
 std::string finishedPath, finishedUser;
 
-class NewCompanyAssistantTest : public ObjectsTest {
+class NewCompanyAssistantTest : public LayoutWindowTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
+    LayoutWindowTest::SetUp();
     CloseCompanyFile();
-    win::headless::Reset();
     finishedPath.clear();
     finishedUser.clear();
     SetNewCompanyFinishProc([](const std::string& path, const std::string& user) {
@@ -41,44 +41,48 @@ class NewCompanyAssistantTest : public ObjectsTest {
       finishedUser = user;
     });
     OpenNewCompanyAssistant(0);
+    Pump();
     ASSERT_NE(NewCompanyAssistantHandle(), nullptr);
   }
   void TearDown() override {
     CloseNewCompanyAssistant();
     SetNewCompanyFinishProc(nullptr);
-    win::headless::Reset();
-    ObjectsTest::TearDown();
+    LayoutWindowTest::TearDown();
   }
 
-  void Pump() {
-    win::MSG msg;
-    while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-      if (NewCompanyAssistantHandle() != nullptr && win::IsDialogMessage(NewCompanyAssistantHandle(), &msg)) continue;
-      win::TranslateMessage(&msg);
-      win::DispatchMessage(&msg);
-    }
-  }
-  void Press(unsigned key) {
+  static std::int32_t Slot() { return FindWindowSlot(kNewCompanyAssistantKind); }
+  static void Press(unsigned key) {
     win::headless::PressKey(key);
     Pump();
   }
-  void Type(const std::string& text) {
+  static void Type(const std::string& text) {
     win::headless::TypeText(text);
     Pump();
   }
-  void Click(int id) {
-    win::SendMessage(win::GetDlgItem(NewCompanyAssistantHandle(), id), win::BM_CLICK, 0, 0);
-    Pump();
-  }
-  void SelectAll() {
-    win::headless::InjectKey(win::VK_SHIFT, true);
-    win::headless::PressKey(win::VK_END);
-    win::headless::InjectKey(win::VK_SHIFT, false);
+  static void Click(int id) { ClickControl(kNewCompanyAssistantKind, id); }
+  // Selects the whole text of the field in edit with the keyboard.
+  static void SelectAll() {
     win::headless::PressKey(win::VK_HOME);
     win::headless::InjectKey(win::VK_SHIFT, true);
     win::headless::PressKey(win::VK_END);
     win::headless::InjectKey(win::VK_SHIFT, false);
     Pump();
+  }
+  // The next pop-up list to drop takes its entry (from 1) by Down and
+  // Return once it is down.
+  static void AnswerPopupWith(int entry) {
+    static int downs = 0;
+    downs = entry;
+    win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+      win::KillTimer(nullptr, id);
+      for (int i = 0; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
+      win::headless::PressKey(win::VK_RETURN);
+    });
+  }
+  // Presses on the pop-up field and takes its entry.
+  static void ChoosePopupEntry(std::int32_t popup, int entry) {
+    AnswerPopupWith(entry);
+    ClickField(kNewCompanyAssistantKind, popup);
   }
 
   TempFolder data_;
@@ -93,9 +97,13 @@ TEST_F(NewCompanyAssistantTest, ANewcomerWalksThroughEveryPageToANewFile) {
   Press(win::VK_RETURN);
   EXPECT_EQ(NewCompanyAssistantPage(), 1) << "the company name is required";
   EXPECT_FALSE(alertsShown.empty());
+  EXPECT_EQ(FieldInEdit(kNewCompanyAssistantKind), kAssistantCompanyName);
   Type("Harbor Lane Supply");
   Press(win::VK_TAB);
   Type("12 Harbor Lane");
+  Press(win::VK_RETURN);
+  EXPECT_EQ(NewCompanyAssistantPage(), 1) << "Return in the address starts a new line";
+  Type("Suite 4");
   Press(win::VK_TAB);
   Type("207-555-0100");
   Press(win::VK_TAB);
@@ -106,12 +114,15 @@ TEST_F(NewCompanyAssistantTest, ANewcomerWalksThroughEveryPageToANewFile) {
   ASSERT_EQ(NewCompanyAssistantPage(), 2);
   SelectAll();
   Type("24");
+  ChoosePopupEntry(kAssistantLastMonth, 11);  // November
   Press(win::VK_TAB);
-  Press(win::VK_UP);  // November is the last month
+  AnswerPopupWith(3);
+  Press(win::VK_SPACE);  // the first month to enter from the keyboard: March
   Press(win::VK_RETURN);
   ASSERT_EQ(NewCompanyAssistantPage(), 3);
   EXPECT_EQ(NewCompany.fiscalYear, 2024);
   EXPECT_EQ(NewCompany.lastFiscalMonth, 11);
+  EXPECT_EQ(NewCompany.conversionMonth, 3);
   Press(win::VK_RETURN);
   ASSERT_EQ(NewCompanyAssistantPage(), 4);
   Click(kAssistantBack);
@@ -127,9 +138,15 @@ TEST_F(NewCompanyAssistantTest, ANewcomerWalksThroughEveryPageToANewFile) {
   Click(kAssistantChoiceBase + 1);
   Click(kAssistantNext);
   ASSERT_EQ(NewCompanyAssistantPage(), 5);
+  ChoosePopupEntry(kAssistantIndustry, 2);
+  EXPECT_EQ(NewCompany.industryGroup, 2);
+  EXPECT_EQ(NewCompany.businessType, 1) << "a new industry starts from its first kind of business";
+  ClickField(kNewCompanyAssistantKind, kAssistantBusinessTypeCell + 1);
+  EXPECT_EQ(NewCompany.businessType, 2) << "the second row of the kinds of business";
   Click(kAssistantNext);
   ASSERT_EQ(NewCompanyAssistantPage(), 6);
-  win::SetFocus(win::GetDlgItem(NewCompanyAssistantHandle(), kAssistantFilePath));
+  EXPECT_EQ(FieldInEdit(kNewCompanyAssistantKind), kAssistantFilePath);
+  EXPECT_EQ(NewCompanyAssistantText(kAssistantFilePath), data_.Path() + "/zorv/Harbor Lane Supply.zrv");
   SelectAll();
   Type(".hidden");
   alertsShown.clear();
@@ -160,11 +177,37 @@ TEST_F(NewCompanyAssistantTest, ANewcomerWalksThroughEveryPageToANewFile) {
   const struct {
     std::int16_t text;
     const char* typed;
-  } kTexts[] = {{1, "12 Harbor Lane"}, {2, "207-555-0100"}, {18, "207-555-0199"}, {3, "01-2345678"}};
+  } kTexts[] = {{1, "12 Harbor Lane\r\nSuite 4"}, {2, "207-555-0100"}, {18, "207-555-0199"}, {3, "01-2345678"}};
   for (const auto& t : kTexts) EXPECT_STREQ(GetCompanyText(t.text).c_str(), t.typed) << "text " << t.text;
   const std::int32_t admin = FindUserRecordByName(finishedUser.c_str());
   EXPECT_TRUE(PasswordMatches(admin, ""));
   CloseCompanyFile();
+}
+
+// The fields and controls are the layout's, and Tab follows its order,
+// passing over what the page does not show.
+TEST_F(NewCompanyAssistantTest, TabFollowsTheLayoutsOrderOverThePageShown) {
+  for (std::int32_t field : {kAssistantCompanyName, kAssistantAddress, kAssistantFiscalYear, kAssistantFilePath,
+                             kAssistantLastMonth, kAssistantIndustry, kAssistantBusinessTypeCell,
+                             kAssistantPreviewCell}) {
+    EXPECT_GE(FindFieldIndexById(field, Slot()), 0) << field;
+  }
+  for (int control : {kAssistantNext, kAssistantBack, kAssistantCancel, kAssistantFinish, kAssistantBrowse,
+                      kAssistantChoiceBase + 1}) {
+    EXPECT_NE(FindChildWindowById(control, Slot()), nullptr) << control;
+  }
+  Press(win::VK_RETURN);
+  ASSERT_EQ(NewCompanyAssistantPage(), 1);
+  ASSERT_EQ(FocusId(kNewCompanyAssistantKind), kAssistantCompanyName);
+  EXPECT_EQ(TabOrder(kNewCompanyAssistantKind, 9),
+            (std::vector<int>{kAssistantAddress, kAssistantPhone, kAssistantFax, kAssistantTaxId, kAssistantEmail,
+                              kAssistantBack, kAssistantNext, kAssistantCancel, kAssistantCompanyName}));
+  Type("Harbor Lane Supply");
+  Press(win::VK_RETURN);
+  ASSERT_EQ(NewCompanyAssistantPage(), 2);
+  EXPECT_EQ(TabOrder(kNewCompanyAssistantKind, 7),
+            (std::vector<int>{kAssistantLastMonth, kAssistantConversionMonth, kAssistantPeriods, kAssistantBack,
+                              kAssistantNext, kAssistantCancel, kAssistantFiscalYear}));
 }
 
 TEST_F(NewCompanyAssistantTest, CancelAsksBeforeClosing) {
@@ -178,21 +221,31 @@ TEST_F(NewCompanyAssistantTest, CancelAsksBeforeClosing) {
 }
 
 // The mouse moved over the step list marks the step under it, and only
-// while it is there, also when it leaves the window by its edge; the steps
-// are 30 pixels apart from y 20 at x 16.
+// while it is there, also when it leaves the window: each step's line is a
+// zone of the layout (fields 102, 104, ... 112).
 TEST_F(NewCompanyAssistantTest, TheStepUnderTheMouseIsMarked) {
-  const auto moveTo = [this](int x, int y) {
-    win::POINT at{x, y};
-    win::ClientToScreen(NewCompanyAssistantHandle(), &at);
-    win::headless::InjectMouseMove(at);
-    Pump();
+  const auto zone = [](int step) { return GetFieldRectById(102 + 2 * step, Slot()); };
+  const auto middle = [&zone](int step) {
+    const win::RECT r = zone(step);
+    return win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   };
   struct Case {
-    int x, y, step;
-  } const cases[] = {{40, 30, 0}, {40, 95, 2}, {170, 175, 5}, {40, 45, -1}, {300, 30, -1}, {40, 30, 0}, {10, 30, -1}, {40, 30, 0}, {-20, 30, -1}, {40, 30, 0}, {40, 900, -1}};
+    win::POINT at;
+    int step;
+  } const cases[] = {{middle(0), 0},
+                     {middle(2), 2},
+                     {{zone(5).right - 1, zone(5).bottom - 1}, 5},
+                     {{middle(0).x, zone(0).bottom + 1}, -1},
+                     {{zone(0).right + 100, middle(0).y}, -1},
+                     {middle(0), 0},
+                     {{zone(0).left - 2, middle(0).y}, -1},
+                     {middle(0), 0},
+                     {{-20, middle(0).y}, -1},
+                     {middle(0), 0},
+                     {{middle(0).x, 900}, -1}};
   for (const Case& c : cases) {
-    moveTo(c.x, c.y);
-    EXPECT_EQ(NewCompanyAssistantHoverStep(), c.step) << c.x << "," << c.y;
+    TrackHotField(Slot(), c.at);
+    EXPECT_EQ(NewCompanyAssistantHoverStep(), c.step) << c.at.x << "," << c.at.y;
   }
 }
 
@@ -207,7 +260,9 @@ TEST(NewCompanyFileNames, DefaultNamesAndTypedNames) {
   for (const char* bad : {"", ".zrv", "a/b.zrv", "a\\b.zrv", "a*b.zrv", "-a.zrv"}) {
     EXPECT_FALSE(IsAllowedCompanyFileName(bad)) << bad;
   }
-  for (const char* good : {"Harbor Lane.zrv", "A&B (2024).zrv", "x"}) EXPECT_TRUE(IsAllowedCompanyFileName(good)) << good;
+  for (const char* good : {"Harbor Lane.zrv", "A&B (2024).zrv", "x"}) {
+    EXPECT_TRUE(IsAllowedCompanyFileName(good)) << good;
+  }
   CloseResourceFiles();
 }
 

@@ -129,6 +129,31 @@ TEST_F(UsersWindowTest, ANewUserIsTypedBarredAndSavedOnOk) {
   CloseUsersAccess();
 }
 
+// Both windows' lists, fields and buttons are the layouts', and Tab goes
+// through them in the layouts' order; enough users that both lists scroll.
+TEST_F(UsersWindowTest, TabFollowsEachLayoutsOrder) {
+  ASSERT_TRUE(BeginUpdate());
+  for (int k = 0; k < 20; ++k) CreateUserRecord("Clerk " + std::to_string(k + 10), 0, 0);
+  EndUpdate();
+  OpenUsersAccessWindow(0);
+  ASSERT_NE(UsersAccessWindowHandle(), nullptr);
+  ClickField(kUsersAccessKind, kUsersFirstCell);  // a user: Edit and Delete can be used
+  // Seven presses go once round, wherever the keyboard started.
+  std::vector<int> users = TabOrder(kUsersAccessKind, 7);
+  const auto list = std::find(users.begin(), users.end(), kControlIdBase | kUsersListControl);
+  ASSERT_NE(list, users.end());
+  std::rotate(users.begin(), list, users.end());
+  EXPECT_EQ(users, (std::vector<int>{kControlIdBase | kUsersListControl, kControlIdBase | kAccessTreeControl,
+                                     kNewUserButton, kEditUserButton, kDeleteUserButton, kUsersOkButton,
+                                     kUsersCancelButton}));
+  ClickUsersButton(kNewUserButton);
+  ASSERT_NE(UserDetailsWindowHandle(), nullptr);
+  EXPECT_EQ(TabOrder(kUserDetailsKind, 7),
+            (std::vector<int>{kUserPasswordField, kUserConfirmationField, kUserSourceField, kUserDetailsOkButton,
+                              kUserDetailsCancelButton, kUserNameField, kUserPasswordField}))
+      << "Inactive is greyed for a new user";
+}
+
 TEST_F(UsersWindowTest, TheDetailsWindowRefusesBadNamesAndPasswords) {
   OpenUsersAccessWindow(0);
   ClickUsersButton(kNewUserButton);

@@ -92,5 +92,17 @@ TEST_F(UsersOnFileTest, ASecondProgramIsListedAndDropsOffWhenKilled) {
   EXPECT_EQ(UsersListWindowHandle(), nullptr);
 }
 
+// The list's cells, its scroll bar and Close are the layout's, and Close
+// takes the keyboard by Tab.
+TEST_F(UsersOnFileTest, TheListAndCloseComeFromTheLayout) {
+  OpenUsersListWindow(0);
+  Pump();
+  const std::int32_t slot = FindWindowSlot(kUsersOnFileKind);
+  ASSERT_GE(slot, 0);
+  EXPECT_GE(FindFieldIndexById(kListCellIdBase + 1, slot), 0);
+  EXPECT_NE(FindChildWindowById(kControlIdBase + 9, slot), nullptr);
+  EXPECT_EQ(TabOrder(kUsersOnFileKind, 1), std::vector<int>{kUsersOnFileClose});
+}
+
 }  // namespace
 }  // namespace datatest

@@ -7,6 +7,7 @@
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
 #include "setup/new_company_assistant.h"
+#include "setup/new_company_settings.h"
 #include "setup/verification_pass.h"
 #include "shell/program_entry.h"
 #include "shell/sign_on_window.h"
@@ -53,17 +54,12 @@ void MakeRetailCompany(Script& s, const std::string& name, std::string& companyF
   s.WaitUntil("how the accounts list starts", [] { return NewCompanyAssistantPage() == 4; });
   Press(s, win::VK_RETURN);
   s.WaitUntil("the kind of business", [] { return NewCompanyAssistantPage() == 5; });
-  // The industry list has the keyboard: its first entry, then down to retail.
-  Press(s, win::VK_HOME);
-  for (int i = 1; i < kRetailIndustry; ++i) Press(s, win::VK_DOWN);
-  s.WaitUntil("retail chosen", [] {
-    return win::SendMessage(win::GetDlgItem(Assistant(), kAssistantIndustry), win::CB_GETCURSEL, 0, 0) ==
-           kRetailIndustry - 1;
-  });
+  ChoosePopupEntry(s, kNewCompanyAssistantKind, kAssistantIndustry, kRetailIndustry);
+  s.WaitUntil("retail chosen", [] { return NewCompany.industryGroup == kRetailIndustry; });
   Picture(s, picturePrefix + "_business.png");
   Press(s, win::VK_RETURN);
   s.WaitUntil("the company file", [] { return NewCompanyAssistantPage() == 6; });
-  s.Do("note the file's path", [&companyFile] { companyFile = ItemText(Assistant(), kAssistantFilePath); });
+  s.Do("note the file's path", [&companyFile] { companyFile = NewCompanyAssistantText(kAssistantFilePath); });
   s.StartClock("creating the company file");
   Press(s, win::VK_RETURN);
   s.WaitUntil("the conclusion", [] { return NewCompanyAssistantPage() == 8; });
