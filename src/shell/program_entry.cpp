@@ -20,6 +20,8 @@
 #include "banking/transfer_money_window.h"
 #include "banking/undo_reconciliation_window.h"
 #include "trade/credit_settlement_window.h"
+#include "trade/historical_documents.h"
+#include "trade/sale_purchase_reversal.h"
 #include "trade/info_lists_window.h"
 #include "trade/payment_window.h"
 #include "trade/register_window.h"
@@ -108,6 +110,7 @@
 #include "cards/card_window.h"
 #include "cards/cards_list.h"
 #include "objects/window_kinds.h"
+#include "setup/sales_purchases_setup.h"
 #include "setup/setup_windows.h"
 #include "setup/verification_pass.h"
 #include "objects/type_ahead.h"
@@ -319,6 +322,12 @@ void RegisterShellKinds() {
   RegisterImportRun();
   RegisterRecordImporters();
   RegisterSetupWindows();
+  SetSetupDocumentServices({[](int side, double* documents, double* account) {
+                              const HistoricalTotals totals = Historical_Totals(side, 0);
+                              *documents = totals.documents;
+                              *account = totals.openingBalance;
+                            },
+                            SalePurchase_RecordDeletion});
 }
 
 void InitApplication() {
