@@ -153,8 +153,10 @@ bool CheckDefaultTaxCode(std::int32_t code, int side) {
 }
 
 bool StoreDefaultTaxCode(std::int32_t code, int side) {
-  if (code == 0) return Refuse(kFileTexts, kNoCodeItem);
+  // A company without a default may leave the field empty; one with a
+  // default keeps it.
   if (code == GetSalesPurchasesDefaultId(side)) return true;
+  if (code == 0) return Refuse(kFileTexts, kNoCodeItem);
   if (!CheckDefaultTaxCode(code, side)) return false;
   return InUpdate([&] {
     SetSalesPurchasesDefaultId(side, code);

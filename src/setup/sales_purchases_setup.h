@@ -44,7 +44,8 @@ bool StoreDefaultCreditLimit(double limit, int side);
 // components, on sales a code (or component) of types 1, 4 or 9, on
 // purchases of types 6 or 10. Says why and sets the failure flag.
 bool CheckDefaultTaxCode(std::int32_t code, int side);
-// An empty code (0) is refused too: a default tax code, once set, stays.
+// An empty code (0) is refused once the side has a default: a default tax
+// code, once set, stays; without one the field may stay empty.
 bool StoreDefaultTaxCode(std::int32_t code, int side);
 std::int32_t GetSalesPurchasesLinkId(int side);
 bool StoreDefaultPaymentMethod(std::int32_t method);

@@ -16,6 +16,8 @@
 #include "core/number_parse.h"
 #include "core/rounding.h"
 #include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
+#include <cstdio>
 #include <cstring>
 #include "core/string_lists.h"
 #include "data/company_record.h"
@@ -51,6 +53,7 @@ namespace {
 constexpr std::int16_t kHeadings = 1, kLabels = 10, kStepTexts = 20;  // + step
 constexpr std::int16_t kPriceLevelLabel = 30, kAccountLabel = 31, kLimitLabel = 32, kTaxCodeLabel = 33;
 constexpr std::int16_t kNoTaxCodeItem = 34, kCardTotalLabel = 36, kAccountBalanceLabel = 37, kDifferenceLabel = 38;
+constexpr std::int16_t kRoleTexts = 2011, kChooseAccountItem = 26, kNoAccountItem = 35;
 constexpr std::int16_t kDocumentsText = 56, kSomeRefusedItem = 70, kRefusedItem = 78;
 constexpr std::int16_t kLayoutTexts[] = {1821, 1831};
 constexpr std::int16_t kPriceTexts = 1595, kBasePriceItem = 4;
@@ -339,6 +342,10 @@ void SetupPage::ShowLayoutRadios() {
 void SetupPage::GoToStep(int step) {
   const std::int32_t own = ControllerWindowIndex();
   CurrentWindow = own;
+  // A field in edit (the one the window opened with) ends before its step
+  // goes.
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
   State().step = step;
   LoadTypedTexts();
   pages_.Show(own, PageItems(), step);
@@ -399,6 +406,7 @@ bool SetupPage::StoreTyped(std::int32_t field) {
     case kSetupAccountField: {
       const std::int32_t account = TypedAccount(typed, ByName());
       if (account < 0) {
+        AlertFromStringList(Texts(), kNoAccountItem);
         ProgramFailureFlag = 1;
         return false;
       }
@@ -422,6 +430,7 @@ bool SetupPage::StoreTyped(std::int32_t field) {
     case kSetupLink4Field: {
       const std::int32_t role = roles[field == kSetupLinkField ? 0 : 1];
       const std::int32_t account = TypedAccount(typed, ByName());
+      if (account < 0) AlertListStringParams(kRoleTexts, kChooseAccountItem, GetLinkedAccountName(role).c_str(), "", "", "");
       const bool stored = account >= 0 && StoreSetupLinkedAccount(role, account);
       if (!stored) typed_[field] = AccountFieldText(GetLinkedAccount(role, 0), ByName());
       return stored;
@@ -603,13 +612,38 @@ sys::CString SetupPage::FieldText(std::int32_t fieldId) {
   }
 }
 
-// A bullet a step: filled for the current step, ringed for a visited one,
-// hollow for one not visited.
+gdi::HFONT LabelFont(bool bold) {
+  auto make = [](bool heavy) {
+    gdi::LOGFONT face{};
+    face.lfHeight = -11;
+    face.lfWeight = heavy ? gdi::FW_BOLD : gdi::FW_NORMAL;
+    std::snprintf(face.lfFaceName, sizeof face.lfFaceName, "%s", "MS Sans Serif");
+    return gdi::CreateFontIndirect(&face);
+  };
+  static gdi::HFONT plain = make(false);
+  static gdi::HFONT heavy = make(true);
+  return bold ? heavy : plain;
+}
+
+// A label and a bullet a step: the current step's label bold and its bullet
+// filled, a visited one's bullet ringed, one not visited grey and hollow.
 void SetupPage::PaintBullets() {
   const std::int32_t own = ControllerWindowIndex();
   bool release = false;
   gdi::HDC dc = GetPortDC(&release);
   if (dc == nullptr) return;
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  for (int step = 0; step < kSetupPageSteps; ++step) {
+    const std::int32_t label = FindFieldIndexById(kSetupFirstLabel + 2 * step, own);
+    if (label < 0) continue;
+    gdi::RECT r = GetFieldRect(label, own);
+    EraseRect(&r);
+    gdi::HGDIOBJ old = gdi::SelectObject(dc, LabelFont(State().states[step] == 1));
+    gdi::SetTextColor(dc, State().states[step] == 0 ? kGrey : 0x000000);
+    const std::string text = Text(static_cast<std::int16_t>(kLabels + step));
+    gdi::DrawText(dc, text.c_str(), -1, &r, gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
+    gdi::SelectObject(dc, old);
+  }
   for (int step = 0; step < kSetupPageSteps; ++step) {
     const std::int32_t index = FindFieldIndexById(kSetupFirstLabel + 2 * step + 1, own);
     if (index < 0) continue;
@@ -638,7 +672,6 @@ std::int32_t SetupPage::OnPaintExtra(std::int32_t queryOnly) {
                                   kBalanceLabelField, kDifferenceLabelField, kSetupCardTotal, kSetupAccountBalance,
                                   kSetupDifference, kSetupAccountField, kSetupCreditLimitField, kSetupTaxCodeField,
                                   kSetupLinkField, kSetupLink4Field};
-  for (int step = 0; step < kSetupPageSteps; ++step) texts.push_back(kSetupFirstLabel + 2 * step);
   PaintLayoutTexts(*this, own, texts,
                    {kSetupAccountField, kSetupCreditLimitField, kSetupTaxCodeField, kSetupLinkField, kSetupLink4Field,
                     kSetupCardTotal, kSetupAccountBalance, kSetupDifference},

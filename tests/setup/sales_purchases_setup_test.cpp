@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cards/card_creation.h"
+#include "cards/default_terms.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/updates.h"
@@ -119,6 +120,15 @@ TEST_F(SalesPurchasesSetupTest, ACreditLimitOfTenMillionIsRefusedAndJustBelowItK
 }
 
 TEST_F(SalesPurchasesSetupTest, TaxCodesASideCannotTakeAreRefusedWithTheirReason) {
+  // A side without a default may leave it empty; one with a default keeps it.
+  ASSERT_TRUE(BeginUpdate());
+  for (int side : {0, 1}) SetSalesPurchasesDefaultId(side, 0);
+  EndUpdate();
+  for (int side : {0, 1}) {
+    ProgramFailureFlag = 0;
+    EXPECT_TRUE(StoreDefaultTaxCode(0, side)) << side;
+    EXPECT_EQ(ProgramFailureFlag, 0) << side;
+  }
   const std::int32_t plain = NewTaxCode("PLN", 2);
   const std::int32_t type1 = NewTaxCode("T01", 1);
   const std::int32_t type4 = NewTaxCode("T04", 4);
@@ -147,7 +157,7 @@ TEST_F(SalesPurchasesSetupTest, TaxCodesASideCannotTakeAreRefusedWithTheirReason
       {"type 6 on sales", type6, 0, 0, 0},
       {"consolidated with a type-6 component on purchases", withType6, 1, 1760, 34},
       {"consolidated without components", empty, 0, 20071, 41},
-      {"no code at all", 0, 0, 20071, 43},
+      {"no code after one was set", 0, 0, 20071, 43},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(StoreDefaultTaxCode(plain, c.side)) << c.what;
