@@ -186,26 +186,33 @@ bool StoreDefaultPriceLevel(std::int16_t level) {
 std::vector<std::int32_t> SetupLinkedRoles(int side) { return side == 1 ? std::vector<std::int32_t>{13} : std::vector<std::int32_t>{7, 4}; }
 
 bool StoreSetupLinkedAccount(std::int32_t role, std::int32_t account) {
+  const LinkedAccountBlock block = LinkedAccounts_Construct(0);
+  const bool inUse = LinkedAccounts_GetFlag(block, role) != 0;
+  if (account == 0 && !inUse) return true;
   if (account == 0) {
     // The check names the role as it would stand emptied.
-    LinkedAccountBlock emptied = LinkedAccounts_Construct(0);
+    LinkedAccountBlock emptied = block;
     if (std::int32_t* slot = LinkedAccounts_Slot(&emptied, role)) *slot = 0;
     LinkedAccounts_CheckRole(emptied, role, false);
     ProgramFailureFlag = 1;
     return false;
   }
-  if (!SetSlotAccount(role, account)) {
-    ProgramFailureFlag = 1;
-    return false;
-  }
-  return true;
+  // An account typed for a role the company goes without puts the role in
+  // use.
+  const bool stored = inUse ? SetSlotAccount(role, account) : InUpdate([&] {
+    LinkedAccountBlock changed = LinkedAccounts_Construct(0);
+    return LinkedAccounts_SetFlag(&changed, role, 1) != 0 && LinkedAccounts_SetAccount(&changed, role, account) != 0 &&
+           ProgramFailureFlag == 0;
+  });
+  if (!stored) ProgramFailureFlag = 1;
+  return stored;
 }
 
 bool RequireSetupLinkedAccounts(int side) {
   if (IsWindowKindRestricted(kLinkedAccountsWindowKind, false)) return true;
   const LinkedAccountBlock block = LinkedAccounts_Construct(0);
   for (std::int32_t role : SetupLinkedRoles(side)) {
-    if (LinkedAccounts_CheckRole(block, role, false) == 0) {
+    if (LinkedAccounts_Check(block, role, role, false, false) == 0) {
       ProgramFailureFlag = 1;
       return false;
     }

@@ -54,10 +54,13 @@ bool StoreDefaultPriceLevel(std::int16_t level);
 // The linked accounts of the step: 7 and 4 on sales, 13 on purchases.
 std::vector<std::int32_t> SetupLinkedRoles(int side);
 // Stores the account in the role; an empty one (0) is refused with the
-// linked-account check's message, the same account again is accepted.
+// linked-account check's message while the role is in use, the same
+// account again is accepted. An account for a role the company goes
+// without puts the role in use.
 bool StoreSetupLinkedAccount(std::int32_t role, std::int32_t account);
 // Passes when the linked accounts window is barred to the user or every
-// role of the side has its account; else names the first one missing.
+// role of the side in use has its account; else names the first one
+// missing.
 bool RequireSetupLinkedAccounts(int side);
 
 // The receivables (6) or payables (12) account the documents are checked

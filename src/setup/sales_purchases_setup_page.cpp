@@ -16,7 +16,6 @@
 #include "core/number_parse.h"
 #include "core/rounding.h"
 #include "core/drawing_port.h"
-#include "core/drawing_primitives.h"
 #include <cstdio>
 #include <cstring>
 #include "core/string_lists.h"
@@ -637,7 +636,7 @@ void SetupPage::PaintBullets() {
     const std::int32_t label = FindFieldIndexById(kSetupFirstLabel + 2 * step, own);
     if (label < 0) continue;
     gdi::RECT r = GetFieldRect(label, own);
-    EraseRect(&r);
+    if (BackgroundBrush() != nullptr) gdi::FillRect(dc, &r, BackgroundBrush());
     gdi::HGDIOBJ old = gdi::SelectObject(dc, LabelFont(State().states[step] == 1));
     gdi::SetTextColor(dc, State().states[step] == 0 ? kGrey : 0x000000);
     const std::string text = Text(static_cast<std::int16_t>(kLabels + step));

@@ -232,6 +232,20 @@ TEST_F(SalesPurchasesSetupTest, ALinkedAccountCannotBeEmptiedAndTheSameAccountIs
   EXPECT_FALSE(RequireSetupLinkedAccounts(1));
   EXPECT_NE(LastMessage().find(GetLinkedAccountName(13).c_str()), std::string::npos);
   EXPECT_TRUE(RequireSetupLinkedAccounts(0));
+  // A role the company goes without is not asked for; an account typed
+  // for it puts it in use.
+  const std::int32_t undeposited = GetLinkedAccount(4, 0);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(4, 0);
+  SetCompanyLinkedAccountFlag(4, 0);
+  EndUpdate();
+  ProgramFailureFlag = 0;
+  EXPECT_TRUE(RequireSetupLinkedAccounts(0));
+  EXPECT_TRUE(StoreSetupLinkedAccount(4, 0));
+  EXPECT_TRUE(StoreSetupLinkedAccount(4, undeposited));
+  const LinkedAccountBlock block = LinkedAccounts_Construct(0);
+  EXPECT_EQ(LinkedAccounts_Get(block, 4), undeposited);
+  EXPECT_EQ(LinkedAccounts_GetFlag(block, 4), 1);
   Bar(4);
   ProgramFailureFlag = 0;
   EXPECT_TRUE(RequireSetupLinkedAccounts(1));
