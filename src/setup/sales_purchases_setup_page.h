@@ -20,7 +20,8 @@
 // Controls and fields of the layout.
 constexpr int kSetupNew = 1, kSetupOpen = 2, kSetupDelete = 3, kSetupImport = 4;
 constexpr int kSetupCheck = 5, kSetupOpenDocument = 6, kSetupDeleteDocument = 7;
-constexpr int kSetupCardList = 9, kSetupDocumentList = 17;
+// The lists' controls; their ids stay clear of the step labels' fields.
+constexpr int kSetupCardList = 121, kSetupDocumentList = 129;
 constexpr int kSetupNext = 10, kSetupBack = 11, kSetupClose = 12;
 constexpr int kSetupTerms = 13;
 constexpr int kSetupFirstLayoutRadio = 80;  // 80 none, 81 to 85 layouts 0 to 4
