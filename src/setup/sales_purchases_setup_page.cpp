@@ -99,11 +99,13 @@ SetupPage* Controller(int side);
 // The cards or documents of the side; the record lists hold their ids.
 class SetupListView : public PositionsView {
  public:
-  SetupListView(int side, std::int32_t control, std::int32_t firstCell, std::int16_t list)
-      : PositionsView(control, firstCell, list), side_(side) {}
+  SetupListView(int side, int step, std::int32_t control, std::int32_t firstCell, std::int16_t list)
+      : PositionsView(control, firstCell, list), side_(side), step_(step) {}
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   std::int32_t OpenSelected() override;
   void DrawRows(std::int32_t first, std::int32_t last) override {
+    // The two lists share their place: only the shown step's draws.
+    if (sideStates[side_].step != step_) return;
     // The positions handed to the painter are the rows' record ids less 1.
     Paint([this](gdi::HDC dc, std::int32_t v, std::size_t row) {
       const std::vector<std::string> cells = Cells(static_cast<std::int32_t>(row) + 1);
@@ -119,11 +121,12 @@ class SetupListView : public PositionsView {
  protected:
   virtual std::vector<std::string> Cells(std::int32_t id) const = 0;
   int side_;
+  int step_;
 };
 
 class CardsView : public SetupListView {
  public:
-  explicit CardsView(int side) : SetupListView(side, kSetupCardList, kFirstCardCell, static_cast<std::int16_t>(kCardsOfSide + side)) {}
+  explicit CardsView(int side) : SetupListView(side, kSetupCardsStep, kSetupCardList, kFirstCardCell, static_cast<std::int16_t>(kCardsOfSide + side)) {}
 
  protected:
   std::vector<std::string> Cells(std::int32_t card) const override { return {Card_GetName(card).c_str()}; }
@@ -132,7 +135,7 @@ class CardsView : public SetupListView {
 class DocumentsView : public SetupListView {
  public:
   explicit DocumentsView(int side)
-      : SetupListView(side, kSetupDocumentList, kFirstDocumentCell, static_cast<std::int16_t>(kDocumentsOfSide + side)) {}
+      : SetupListView(side, kSetupDocumentsStep, kSetupDocumentList, kFirstDocumentCell, static_cast<std::int16_t>(kDocumentsOfSide + side)) {}
 
  protected:
   std::vector<std::string> Cells(std::int32_t document) const override {

@@ -103,6 +103,10 @@ class SalesPurchasesSetupPageTest : public NewCompanyTest {
 };
 
 TEST_F(SalesPurchasesSetupPageTest, NextWalksTheStepsAndAStepsLabelGoesThere) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t customer = 0;
+  CreateCard(&customer, 1, "Anchor Bakery", "", false, false, false);
+  EndUpdate();
   PostAppEvent(kOpenKindQueue, kSalesSetupKind, 0);
   Settle();
   ASSERT_GE(Slot(0), 0);
@@ -133,6 +137,7 @@ TEST_F(SalesPurchasesSetupPageTest, NextWalksTheStepsAndAStepsLabelGoesThere) {
   EXPECT_EQ(SalesPurchasesSetupStepState(0, 3), 2);
   EXPECT_EQ(SalesPurchasesSetupStepState(0, 4), 0);
   EXPECT_TRUE(Shown(0, kSetupNew));
+  EXPECT_EQ(SalesPurchasesSetupSelection(0), customer) << "the first card is selected";
   EXPECT_FALSE(Shown(0, kSetupCheck));
 }
 
