@@ -16,6 +16,7 @@
 #include "core/number_parse.h"
 #include "core/rounding.h"
 #include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
 #include <cstdio>
 #include <cstring>
 #include "core/string_lists.h"
@@ -60,6 +61,7 @@ constexpr std::int16_t kPrefByName = 903;
 constexpr std::int16_t kCardsOfSide = 17, kDocumentsOfSide = 107;  // + side
 constexpr std::int16_t kImportMenu = 224;
 constexpr std::int32_t kCardWindowKind = 40, kSalesWindowKind = 26;
+constexpr std::int32_t kNewVendor = -2;  // the card window's value for a new vendor card
 // Fields drawn by the window.
 constexpr std::int32_t kHeading = 200, kStepText = 201, kLayoutDescription = 22;
 constexpr std::int32_t kAccountName = 82, kTaxDescription = 36, kNoTaxCode = 40, kLinkName = 86, kLink4Name = 90;
@@ -160,6 +162,10 @@ class SetupPage : public LayoutAssistant {
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnRefresh() override;
+  // Coming to the front after another window recorded or changed a card
+  // or document, the page shows the lists afresh.
+  std::int32_t WantsActivateNotice() override { return 1; }
+  void OnActivateNotice() override { OnRefresh(); }
   sys::CString FieldText(std::int32_t fieldId) override;
 
   int Side() const { return side_; }
@@ -492,7 +498,7 @@ void SetupPage::OpenSelected() {
 void SetupPage::RunListButton(int id) {
   const std::int32_t selected = Selection();
   switch (id) {
-    case kSetupNew: OpenCardWindow(side_ == 1 ? -2 : 0); break;
+    case kSetupNew: PostAppEvent(kOpenKindForValueQueue, kCardWindowKind, side_ == 1 ? kNewVendor : 0); break;
     case kSetupOpen:
     case kSetupOpenDocument: OpenSelected(); break;
     case kSetupDelete:
@@ -639,7 +645,7 @@ void SetupPage::PaintBullets() {
     const std::int32_t label = FindFieldIndexById(kSetupFirstLabel + 2 * step, own);
     if (label < 0) continue;
     gdi::RECT r = GetFieldRect(label, own);
-    if (BackgroundBrush() != nullptr) gdi::FillRect(dc, &r, BackgroundBrush());
+    EraseRect(&r);
     gdi::HGDIOBJ old = gdi::SelectObject(dc, LabelFont(State().states[step] == 1));
     gdi::SetTextColor(dc, State().states[step] == 0 ? kGrey : 0x000000);
     const std::string text = Text(static_cast<std::int16_t>(kLabels + step));
@@ -679,7 +685,13 @@ std::int32_t SetupPage::OnPaintExtra(std::int32_t queryOnly) {
                     kSetupCardTotal, kSetupAccountBalance, kSetupDifference},
                    {kSetupPriceLevelPopup});
   PaintBullets();
-  if (ShownList() != nullptr) LoadList(-1);
+  if (ShownList() != nullptr) {
+    // The rows are drawn in this window's cells, whichever window is current.
+    const std::int32_t current = CurrentWindow;
+    CurrentWindow = own;
+    LoadList(-1);
+    CurrentWindow = current;
+  }
   return 1;
 }
 
