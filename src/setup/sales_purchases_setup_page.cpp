@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "cards/card_creation.h"
+#include "cards/card_codes.h"
 #include "cards/card_deletion.h"
+#include "cards/payment_details.h"
 #include "cards/card_window.h"
 #include "cards/default_terms.h"
 #include "core/alerts.h"
@@ -31,6 +33,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/record_texts.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/tax_codes.h"
 #include "objects/window_kinds.h"
@@ -52,6 +55,7 @@ namespace {
 // Items of the side's texts.
 constexpr std::int16_t kHeadings = 1, kLabels = 10, kStepTexts = 20;  // + step
 constexpr std::int16_t kPriceLevelLabel = 30, kAccountLabel = 31, kLimitLabel = 32, kTaxCodeLabel = 33;
+constexpr std::int16_t kPaymentMethodItem = 39;
 constexpr std::int16_t kNoTaxCodeItem = 34, kCardTotalLabel = 36, kAccountBalanceLabel = 37, kDifferenceLabel = 38;
 constexpr std::int16_t kRoleTexts = 2011, kChooseAccountItem = 26, kNoAccountItem = 35;
 constexpr std::int16_t kDocumentsText = 56, kSomeRefusedItem = 70, kRefusedItem = 78;
@@ -65,11 +69,12 @@ constexpr std::int32_t kNewVendor = -2;  // the card window's value for a new ve
 // Fields drawn by the window.
 constexpr std::int32_t kHeading = 200, kStepText = 201, kLayoutDescription = 22;
 constexpr std::int32_t kAccountName = 82, kTaxDescription = 36, kNoTaxCode = 40, kLinkName = 86, kLink4Name = 90;
+constexpr std::int32_t kPaymentMethodLabel = 314;
 constexpr std::int32_t kPriceLabelField = 310, kAccountLabelField = 311, kLimitLabelField = 312;
 constexpr std::int32_t kTaxLabelField = 313, kLinkLabelField = 315, kLink4LabelField = 316;
 constexpr std::int32_t kTotalLabelField = 317, kBalanceLabelField = 318, kDifferenceLabelField = 319;
 constexpr std::int32_t kFirstCardCell = 4001, kFirstDocumentCell = 8002;
-constexpr std::size_t kAccountLength = 30, kLimitLength = 14, kTaxCodeLength = 3;
+constexpr std::size_t kAccountLength = 30, kLimitLength = 14, kTaxCodeLength = 3, kPaymentMethodLength = 20;
 constexpr gdi::COLORREF kGrey = 0x808080, kCurrentBullet = 0x804000;
 
 std::int32_t KindOfSide(int side) { return side == 1 ? kPurchasesSetupKind : kSalesSetupKind; }
@@ -234,6 +239,8 @@ std::vector<PageItem> SetupPage::PageItems() const {
       {kTaxDescription, kSetupTaxStep, K::kField},
       {kNoTaxCode, GetSalesPurchasesDefaultId(side_) == 0 ? kSetupTaxStep : kNeverShown, K::kField},
       {kSetupTerms, kSetupTermsStep, K::kControl},
+      {kPaymentMethodLabel, salesOn(kSetupTermsStep), K::kField},
+      {kSetupPaymentMethodField, salesOn(kSetupTermsStep), K::kField},
       {kLinkLabelField, kSetupLinksStep, K::kField},
       {kSetupLinkField, kSetupLinksStep, K::kField},
       {kLinkName, kSetupLinksStep, K::kField},
@@ -265,6 +272,7 @@ std::size_t SetupPage::TypedLength(std::int32_t field) const {
     case kSetupLink4Field: return kAccountLength;
     case kSetupCreditLimitField: return kLimitLength;
     case kSetupTaxCodeField: return kTaxCodeLength;
+    case kSetupPaymentMethodField: return side_ == 0 ? kPaymentMethodLength : 0;
     default: return 0;
   }
 }
@@ -285,6 +293,8 @@ void SetupPage::LoadTypedTexts() {
   typed_[kSetupAccountField] = AccountFieldText(GetDefaultCardAccount(side_), ByName());
   typed_[kSetupCreditLimitField] = FormatNumberString(2, GetDefaultCreditLimit(side_)).c_str();
   typed_[kSetupTaxCodeField] = GetTaxCodeName(GetSalesPurchasesDefaultId(side_));
+  const std::int32_t method = GetSalesPurchasesLinkId(0);
+  typed_[kSetupPaymentMethodField] = method != 0 ? ListEntry_GetName(method).c_str() : "";
   typed_[kSetupLinkField] = AccountFieldText(GetLinkedAccount(roles[0], 0), ByName());
   if (roles.size() > 1) typed_[kSetupLink4Field] = AccountFieldText(GetLinkedAccount(roles[1], 0), ByName());
 }
@@ -373,6 +383,7 @@ void SetupPage::GoToStep(int step) {
   RunListButton(0);
   const std::int32_t focus = step == kSetupDefaultsStep ? kSetupAccountField
                              : step == kSetupTaxStep    ? kSetupTaxCodeField
+                             : step == kSetupTermsStep && side_ == 0 ? kSetupPaymentMethodField
                              : step == kSetupLinksStep  ? kSetupLinkField
                                                         : 0;
   if (focus != 0) {
@@ -433,6 +444,16 @@ bool SetupPage::StoreTyped(std::int32_t field) {
       const bool stored = StoreDefaultTaxCode(FindTaxCodeByCode(typed.c_str()), side_);
       if (!stored) typed_[field] = GetTaxCodeName(GetSalesPurchasesDefaultId(side_));
       return stored;
+    }
+    case kSetupPaymentMethodField: {
+      if (typed.find_first_not_of(' ') == std::string::npos) return StoreDefaultPaymentMethod(0);
+      const std::int32_t method = FindPaymentMethodByName(typed.c_str());
+      if (method == 0) {
+        Card_AcceptPaymentMethodName(typed.c_str());
+        ProgramFailureFlag = 1;
+        return false;
+      }
+      return StoreDefaultPaymentMethod(method);
     }
     case kSetupLinkField:
     case kSetupLink4Field: {
@@ -602,6 +623,7 @@ sys::CString SetupPage::FieldText(std::int32_t fieldId) {
     case kAccountLabelField: return Text(kAccountLabel).c_str();
     case kLimitLabelField: return Text(kLimitLabel).c_str();
     case kTaxLabelField: return Text(kTaxCodeLabel).c_str();
+    case kPaymentMethodLabel: return Text(kPaymentMethodItem).c_str();
     case kAccountName: return ByName() ? "" : Account_GetName(GetDefaultCardAccount(side_));
     case kTaxDescription: return GetTaxCodeDescription(GetSalesPurchasesDefaultId(side_)).c_str();
     case kNoTaxCode: return Text(kNoTaxCodeItem).c_str();
@@ -675,13 +697,14 @@ std::int32_t SetupPage::OnPaintExtra(std::int32_t queryOnly) {
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return 0;
   std::vector<std::int32_t> texts{kHeading, kStepText, kLayoutDescription, kPriceLabelField, kAccountLabelField,
-                                  kLimitLabelField, kTaxLabelField, kAccountName, kTaxDescription, kNoTaxCode,
+                                  kLimitLabelField, kTaxLabelField, kPaymentMethodLabel, kAccountName, kTaxDescription, kNoTaxCode,
                                   kLinkLabelField, kLink4LabelField, kLinkName, kLink4Name, kTotalLabelField,
                                   kBalanceLabelField, kDifferenceLabelField, kSetupCardTotal, kSetupAccountBalance,
                                   kSetupDifference, kSetupAccountField, kSetupCreditLimitField, kSetupTaxCodeField,
-                                  kSetupLinkField, kSetupLink4Field};
+                                  kSetupLinkField, kSetupLink4Field, kSetupPaymentMethodField};
   PaintLayoutTexts(*this, own, texts,
                    {kSetupAccountField, kSetupCreditLimitField, kSetupTaxCodeField, kSetupLinkField, kSetupLink4Field,
+                    kSetupPaymentMethodField,
                     kSetupCardTotal, kSetupAccountBalance, kSetupDifference},
                    {kSetupPriceLevelPopup});
   PaintBullets();

@@ -3,8 +3,8 @@
 // down the left, a bullet and a label each (a click on either goes to that
 // step, when the user may use it). Step 1 chooses the layout new cards of
 // the side start with, step 2 their account and credit limit (and on sales
-// their price level), step 3 their tax code, step 4 opens the side's
-// default credit terms, step 5 sets the linked accounts the side needs,
+// their price level), step 3 their tax code, step 4 the payment method new
+// customers pay by and the side's default credit terms, step 5 sets the linked accounts the side needs,
 // step 6 lists the side's cards (New, Open, Delete, Import), step 7 lists
 // its documents with the cards' total against the receivables or payables
 // account and checks them; steps 0 and 8 introduce and close the page.
@@ -26,7 +26,7 @@ constexpr int kSetupNext = 10, kSetupBack = 11, kSetupClose = 12;
 constexpr int kSetupTerms = 13;
 constexpr int kSetupFirstLayoutRadio = 80;  // 80 none, 81 to 85 layouts 0 to 4
 constexpr std::int32_t kSetupAccountField = 26, kSetupCreditLimitField = 31, kSetupTaxCodeField = 33;
-constexpr std::int32_t kSetupLinkField = 62, kSetupLink4Field = 68;
+constexpr std::int32_t kSetupLinkField = 62, kSetupLink4Field = 68, kSetupPaymentMethodField = 52;
 constexpr std::int32_t kSetupPriceLevelPopup = 430;
 constexpr std::int32_t kSetupCardTotal = 77, kSetupAccountBalance = 78, kSetupDifference = 79;
 // The step label of step n is field 3 + 2n, its bullet 4 + 2n.

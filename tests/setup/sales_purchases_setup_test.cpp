@@ -18,6 +18,7 @@
 #include "core/string_lists.h"
 #include "data/updates.h"
 #include "objects/linked_accounts.h"
+#include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "objects/user_restrictions.h"
 #include "setup/new_company_fixture.h"
@@ -63,6 +64,8 @@ class SalesPurchasesSetupTest : public NewCompanyTest {
   static std::string LastMessage() { return GetParamText(0).c_str(); }
   static std::string Item(std::int16_t list, std::int16_t item) { return GetIndString(list, item).c_str(); }
 };
+
+constexpr std::int16_t kListEntryType = 20, kPaymentMethods = 146;
 
 void Bar(std::int32_t kind) { SetRestrictionBit(UserRestrictions.barredKinds, kind, true); }
 
@@ -188,6 +191,15 @@ TEST_F(SalesPurchasesSetupTest, TheDefaultsChosenReachTheNextNewCardOfTheSide) {
     ASSERT_TRUE(StoreDefaultTaxCode(code, s.side));
   }
   ASSERT_TRUE(StoreDefaultPriceLevel(3));
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t method = 0;
+  NewRecord(kListEntryType, kPaymentMethods, &method);
+  std::uint8_t* entry = UseRecordAtLeast(kListEntryType, method, 64);
+  PutField<std::int16_t>(entry, list_entry::kEntryKind, 1);
+  PutFieldText(entry, list_entry::kName, "House Check", 30);
+  ReleaseRecord(kListEntryType, method);
+  EndUpdate();
+  ASSERT_TRUE(StoreDefaultPaymentMethod(method));
   for (const Side& s : {Side{0, 1, 2, income, 2500.0}, Side{1, 2, 4, expense, 7500.5}}) {
     const std::int32_t card = NewCard(s.typeNumber, s.side == 0 ? "Bayside Cafe" : "Coastal Paper");
     const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
@@ -196,6 +208,7 @@ TEST_F(SalesPurchasesSetupTest, TheDefaultsChosenReachTheNextNewCardOfTheSide) {
     EXPECT_EQ(GetField<std::int32_t>(r, card::kAccount), s.account) << s.side;
     EXPECT_EQ(GetField<double>(r, card::kCreditLimit), s.limit) << s.side;
     EXPECT_EQ(GetField<std::int32_t>(r, card::kTaxCode), code) << s.side;
+    if (s.side == 0) EXPECT_EQ(GetField<std::int32_t>(r, card::kPaymentMethod), method);
     ReleaseRecord(kRecordTypeCard, card);
   }
   // No layout at all is a default too; the account can be cleared.
