@@ -89,6 +89,9 @@
 #include "reports/engine/report_account_lists.h"
 #include "reports/list/report_list_window.h"
 #include "reports/list/report_printing.h"
+#include "reports/engine/report_catalog.h"
+#include "reports/engine/request_report.h"
+#include "reports/list/report_dispatch.h"
 #include "reports/preview/report_preview_window.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/tax_summary_fields.h"
@@ -110,6 +113,7 @@
 #include "cards/card_window.h"
 #include "cards/cards_list.h"
 #include "objects/window_kinds.h"
+#include "setup/integrity_summary.h"
 #include "setup/sales_purchases_setup.h"
 #include "setup/setup_windows.h"
 #include "setup/verification_pass.h"
@@ -430,6 +434,15 @@ void InitApplication() {
   // The report lists' cases go over the record lists' own.
   RegisterReportAccountLists();
   RegisterCashBasisLists();
+  RegisterIntegritySummaryFields();
+  SetIntegritySummaryPrinter([](DayNumber from, DayNumber to) {
+    if (RequestReport(kIntegrityReport, kHiddenReportGroup, 0, kIntegrityRowsList) < 0) return false;
+    CurrentReportRequest.fromDate = from;
+    CurrentReportRequest.toDate = to;
+    if (!Report_CheckWidth()) return false;
+    PostAppEvent(kOpenKindQueue, kReportPrintingKind, 0);
+    return true;
+  });
   RegisterPayrollAccrualList();
   RegisterTaxSummaryRowsList();
   // The cards list's builders (search and filters) replace the plain ones.
