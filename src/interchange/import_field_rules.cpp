@@ -2,6 +2,7 @@
 #include "interchange/import_field_rules.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -318,3 +319,9 @@ std::int32_t ImportLetterCode(const sys::CString& text) {
 }
 
 bool IsImportLetterCode(const sys::CString& text) { return ImportLetterCode(text) != 0 || text == "P"; }
+
+bool IsImportYes(const std::string& text) {
+  constexpr std::int16_t kRunTexts = 5050, kItemYes = 121;
+  const std::string yes = GetIndString(kRunTexts, kItemYes).c_str();
+  return !text.empty() && !yes.empty() && std::toupper(static_cast<unsigned char>(text[0])) == yes[0];
+}

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "sys/cstring.h"
 
@@ -74,3 +75,7 @@ std::int32_t ReadImportAmount(const sys::CString& text, std::int32_t decimals, b
 // case-sensitive.
 std::int32_t ImportLetterCode(const sys::CString& text);
 bool IsImportLetterCode(const sys::CString& text);
+
+// A yes/no field: yes when its first character, upper-cased, is the
+// program's "yes" letter.
+bool IsImportYes(const std::string& text);

@@ -61,8 +61,6 @@ constexpr std::int32_t kPaymentMethodNotFound = 331;
 constexpr std::int16_t kMultipleCurrenciesPreference = 735;
 constexpr std::int16_t kNoIdTexts = 1710;
 constexpr std::int16_t kItemNoId = 287;
-constexpr std::int16_t kRunTexts = 5050;
-constexpr std::int16_t kItemYes = 121;
 constexpr std::int32_t kReceiptNumbers = 4;
 constexpr std::int32_t kReferenceMethodType = 1;
 
@@ -195,11 +193,6 @@ void ReadCurrency(std::string text, PaymentImport& p) {
   }
 }
 
-bool IsYes(const std::string& text) {
-  const std::string yes = GetIndString(kRunTexts, kItemYes).c_str();
-  return !text.empty() && !yes.empty() && std::toupper(static_cast<unsigned char>(text[0])) == yes[0];
-}
-
 void ReadField(std::int16_t code, const std::string& text, PaymentImport& p, PaymentRow& r) {
   const bool beforeFirst = p.documents.empty();
   const std::int32_t v = p.side;
@@ -271,8 +264,8 @@ void ReadField(std::int16_t code, const std::string& text, PaymentImport& p, Pay
     case 34: ReadDetailText(text, 25, 436, false, &p.accountName); break;
     case 38: ReadDetailText(text, 28, 538, false, &p.details.approvalCode); break;
     case 39: ReadDetailText(text, 10, 540, false, &p.details.reference); break;
-    case 40: p.details.swiped = IsYes(text) ? 1 : 0; break;
-    case 41: p.details.securityCodeGiven = IsYes(text) ? 1 : 0; break;
+    case 40: p.details.swiped = IsImportYes(text) ? 1 : 0; break;
+    case 41: p.details.securityCodeGiven = IsImportYes(text) ? 1 : 0; break;
     case 44:
       if (std::string("EBAP").find(static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])))) ==
           std::string::npos) {

@@ -1,6 +1,7 @@
 // The importer of sales and purchases (see sale_purchase_import.h).
 #include "interchange/sale_purchase_import.h"
 
+#include <algorithm>
 #include <bitset>
 #include <climits>
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include <cctype>
 
+#include "cards/payment_details.h"
 #include "cards/card_codes.h"
 #include "cards/card_creation.h"
 #include "cards/card_fields.h"
@@ -52,6 +54,7 @@
 #include "objects/sale_purchase_document.h"
 #include "objects/tax_codes.h"
 #include "objects/transaction_currency.h"
+#include "trade/card_payment.h"
 #include "trade/payment_with_document.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sales_lines.h"
@@ -158,6 +161,11 @@ constexpr std::int32_t kPurchaseReferenceUsedWarning = 445;
 constexpr std::int32_t kPriceSet = 282;
 constexpr std::int32_t kQuoteNotPaid = 307;
 constexpr std::int32_t kPaymentMethodNotFound = 331;
+constexpr std::int32_t kNoteCut = 332, kNameOnCardCut = 334, kCardNumberCut = 336, kPaymentNameCut = 336;
+constexpr std::int32_t kExpiryCut = 338, kDetailTextCut = 340, kApprovalCut = 538, kChequeNumberCut = 540;
+constexpr std::int32_t kAccountNameLong = 394;
+constexpr std::size_t kAccountNameLength = 25;
+constexpr std::int32_t kBankMethodType = 1;
 constexpr std::int32_t kBankAccountCut = 389;
 constexpr std::int32_t kBankAccountBad = 390;
 constexpr std::int32_t kBranchCut = 391;
@@ -232,6 +240,11 @@ struct SaleImport {
   bool freightTaxUnusable = false;
   double freightTax[kImportedTaxSlots] = {};
   std::int32_t paymentMethod = 0;
+  // How the amount paid was paid; the account name of a bank payment; and
+  // the details as they are posted with the payment.
+  PaymentDetailsBlock details;
+  std::string accountName;
+  ::PaymentDetails posted{};
   // The transaction's currency: local until the file or the card names one.
   TransactionCurrency currency;
   bool currencyGiven = false;
@@ -445,6 +458,20 @@ void ReadBranchCode(std::string text) {
   if (answer == kImportFieldCut) NoteImportError(kBranchCut);
 }
 
+// A text of the payment details: the first one given wins; a cut text is
+// kept with its status, a bad one (lower-case letters where they are not
+// allowed) dropped with the next.
+void ReadDetail(const std::string& text, std::int32_t limit, std::int32_t cut, bool upperOnly, std::string* into) {
+  if (!into->empty() || text.empty()) return;
+  const bool lower = upperOnly && std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  std::string kept;
+  if (lower || !ReadText(text, limit, cut, cut + 1, &kept)) {
+    if (lower) NoteImportError(cut + 1);
+    return;
+  }
+  *into = kept;
+}
+
 // A line's location by its code: a fault refuses a sale and is only
 // remarked on for a purchase, which then has none.
 void ReadLocation(std::string text, SaleImport& s) {
@@ -651,6 +678,26 @@ bool ReadField(std::int16_t code, const std::string& text, SaleImport& s) {
       s.paymentMethod = FindPaymentMethodByName(kept.c_str());
       if (s.paymentMethod == 0) NoteImportError(kPaymentMethodNotFound);
       return true;
+    case 64: ReadDetail(text, 255, kNoteCut, false, &s.details.notes); return true;
+    case 65: ReadDetail(text, 50, kNameOnCardCut, false, &s.details.nameOnCard); return true;
+    case 66: ReadDetail(text, 25, kCardNumberCut, true, &s.details.cardNumber); return true;
+    case 67: ReadDetail(text, 5, kExpiryCut, false, &s.details.expiry); return true;
+    case 68: ReadDetail(text, 255, kDetailTextCut, false, &s.details.methodReference); return true;
+    case 69: {
+      std::string name;
+      ReadDetail(text, 50, kPaymentNameCut, true, &name);
+      return true;
+    }
+    case 72:
+      if (s.accountName.empty()) {
+        if (text.size() > kAccountNameLength) NoteImportError(kAccountNameLong);
+        s.accountName = text;
+      }
+      return true;
+    case 74: ReadDetail(text, 28, kApprovalCut, false, &s.details.approvalCode); return true;
+    case 75: ReadDetail(text, 10, kChequeNumberCut, false, &s.details.reference); return true;
+    case 76: s.details.swiped = IsImportYes(text) ? 1 : 0; return true;
+    case 82: s.details.securityCodeGiven = IsImportYes(text) ? 1 : 0; return true;
     case 70: ReadBranchCode(text); return true;
     case 73: {
       const std::int32_t status = ImportCategoryField(text.c_str(), &s.document.header.CategoryId);
@@ -873,6 +920,31 @@ void CheckLinkedAccounts(SaleImport& s) {
 }
 
 // The account the amount paid goes to or comes from, 0 when missing (noted).
+// The payment made with a sale keeps what its method's type uses: the card
+// fields for a card (types 2 and 3), the account name for a bank payment
+// (type 1, kept as its reference, as the payments import keeps it); the
+// note always. Posted with the payment's first line.
+void AttachPaymentDetails(SaleImport& s) {
+  SalePurchaseHeader& h = s.document.header;
+  if (s.purchase || h.PaidToday == 0 || Quote(s)) return;
+  PaymentDetailsBlock kept;
+  kept.notes = s.details.notes;
+  kept.method = s.paymentMethod;
+  const std::int32_t type = s.paymentMethod != 0 ? PaymentMethodKind(s.paymentMethod) : -1;
+  kept.methodKind = static_cast<std::int16_t>(type);
+  if (IsPaymentCardKind(type)) {
+    const std::string notes = kept.notes;
+    kept = s.details;
+    kept.notes = notes;
+    kept.method = s.paymentMethod;
+    kept.methodKind = static_cast<std::int16_t>(type);
+  } else if (type == kBankMethodType) {
+    kept.methodReference = s.accountName;
+  }
+  PaymentDetails_FillPosting(kept, &s.posted);
+  h.PaidTodayDetails = &s.posted;
+}
+
 std::int32_t PayingAccount(const SaleImport& s) {
   const LinkedAccountBlock block = LinkedAccounts_Construct(Currency(s));
   const std::int32_t foreign = Currency(s) != 0 ? 1 : 0;
@@ -1296,6 +1368,7 @@ std::int32_t Complete(SaleImport& s) {
   h.ShipToText = shipTo.empty() ? DefaultShipTo(s) : shipTo;
   SettleTerms(s);
   if (s.paymentMethod != 0 && h.PaidToday != 0) h.PaymentMethodId = s.paymentMethod;
+  AttachPaymentDetails(s);
   // The lines keep their own codes; the card's code went to lines that had one.
   h.TaxInclusive = s.inclusive ? 1 : 0;
   h.TaxCodeId = s.previousTaxCode != 0 ? s.previousTaxCode : kTaxCodeNotTaxable;

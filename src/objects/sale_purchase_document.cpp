@@ -300,6 +300,7 @@ SalePurchaseDocument SalePurchase_CopyDocument(const SalePurchaseDocument& sourc
   h.JournalMemoText = s.JournalMemoText;
   h.CommentText = s.CommentText;
   h.PaymentDetails = s.PaymentDetails;
+  h.PaidTodayDetails = s.PaidTodayDetails;
   h.Date = s.Date;
   h.PromisedDate = s.PromisedDate;
   h.SetId = s.SetId;

@@ -66,6 +66,8 @@ constexpr int kPaymentNumberSize = 12;
 constexpr int kDocumentNumberSize = 12;
 constexpr int kCustomerReferenceSize = 22;
 
+struct PaymentDetails;
+
 struct SalePurchaseHeader {
   double Subtotal = 0;
   double BalanceDue = 0;
@@ -86,6 +88,9 @@ struct SalePurchaseHeader {
   std::string PayeeAddressText;
   std::string CommentText;
   const char* PaymentDetails = nullptr;  // borrowed from the window module
+  // Borrowed too: how the amount paid today was paid (the method's
+  // details), posted with its payment; none when null.
+  const ::PaymentDetails* PaidTodayDetails = nullptr;
   std::unique_ptr<PostedDocument> AuditSnapshot;
   std::int32_t Date = 0;
   std::int32_t PromisedDate = 0;

@@ -1,8 +1,6 @@
 // The integrity check window; see integrity_check_window.h.
 #include "setup/integrity_check_window.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include <string>
@@ -24,6 +22,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
+#include "setup/integrity_summary.h"
 #include "setup/layout_pages.h"
 #include "setup/positions_view.h"
 #include "setup/preferences_window.h"
@@ -46,7 +45,6 @@ namespace {
 
 constexpr std::int16_t kTexts = 1850;
 constexpr std::int16_t kPrefJobs = 953;
-constexpr std::int16_t kReconciledAccounts = 12;
 constexpr std::int16_t kAccountRows = 293;
 constexpr std::int16_t kFileMenu = 202, kSetupMenu = 206;
 constexpr std::int16_t kBackUpItem = 10, kVerifyItem = 12, kPreferencesItem = 4;
@@ -56,12 +54,8 @@ constexpr std::int16_t kFileLabels = 1;        // + row, rows 0 to 9 (2 unused)
 constexpr std::int16_t kPageIntros = 11;       // + page
 constexpr std::int16_t kNotRunItem = 15, kProblemItem = 16, kRunningItem = 17;
 constexpr std::int16_t kStartLabel = 18, kEndLabel = 19, kAccountHeader = 28;
-constexpr std::int16_t kKilobytes = 37, kMegabytes = 38, kNotSet = 39, kNeverBackedUp = 40, kNeverVerified = 41;
-constexpr std::int16_t kNeverReconciled = 42, kEndBeforeStart = 43, kPageTitles = 44, kProgramName = 48;
+constexpr std::int16_t kNeverReconciled = 42, kEndBeforeStart = 43, kPageTitles = 44;
 constexpr std::int16_t kCleanItem = 52, kCheckNames = 63;  // + check - 34
-constexpr std::int16_t kMonthNames = 513;
-constexpr std::int16_t kPrefLockPeriods = 754;
-constexpr int kLastVerifiedOffset = 452;
 constexpr int kFileRows = 10;
 // Fields drawn by the window.
 constexpr std::int32_t kTitle = 200, kIntro = 201, kFileValues = 210, kFileLabelFields = 220;  // + row
@@ -100,59 +94,8 @@ std::string ResultText(int check) {
                                               : kNotRunItem);
 }
 
-std::string FileSize() {
-  struct stat info {};
-  if (stat(CompanyFileSpec.GetPathText(), &info) != 0) return "";
-  double size = static_cast<double>((static_cast<std::uint32_t>(info.st_size) + 1023u) / 1024u);
-  std::int16_t item = kKilobytes;
-  if (size > 1024) {
-    size /= 1024;
-    item = kMegabytes;
-  }
-  char number[32];
-  std::snprintf(number, sizeof number, "%.2f", size);
-  return NewListStringParams2(kTexts, item, number, "", "", "").c_str();
-}
-
-std::string DateOr(DayNumber day, std::int16_t none) {
-  return day == 0 ? Text(none) : std::string(FormatDate(day, 0).c_str());
-}
-
-// The facts of page 0, one per label (the third unused; the tenth only
-// with payroll).
-std::string FileFact(int row) {
-  const std::int16_t month = GetLastFiscalMonth();
-  const std::int16_t year = GetCurrentFiscalYear();
-  switch (row) {
-    case 0: return CompanyFileSpec.GetFileName().c_str();
-    case 1: return Text(kProgramName);
-    case 3: return CompanyFileSpec.GetPathText();
-    case 4: return FileSize();
-    case 5: return DateOr(static_cast<DayNumber>(GetCompanyLong(kCompanyLastBackupOffset)), kNeverBackedUp);
-    case 6: return DateOr(static_cast<DayNumber>(GetCompanyLong(kLastVerifiedOffset)), kNeverVerified);
-    case 7:
-      if (month < 1 || month > 12 || year == 0) return Text(kNotSet);
-      return std::string(GetIndString(kMonthNames, month).c_str()) + " " + std::to_string(year);
-    case 8:
-      return GetPreferenceFlag(kPrefLockPeriods) != 0 ? DateOr(static_cast<DayNumber>(GetLockPeriodDate()), kNotSet)
-                                                      : Text(kNotSet);
-    case 9: return FormatTaxTableDate().c_str();
-    default: return "";
-  }
-}
-
 bool FileRowShown(int row) { return row != 2 && (row != 9 || PayrollAvailable); }
 
-// The reconciled accounts, as record list 12 gives them.
-std::vector<std::int32_t> ReconciledAccounts() {
-  if (!IsRecordListBuilt(kReconciledAccounts)) BuildRecordList(kReconciledAccounts);
-  const std::int32_t* ids = RecordListBlock(kReconciledAccounts);
-  std::vector<std::int32_t> accounts;
-  for (std::int32_t i = 0; i < RecordListCount(kReconciledAccounts); ++i) {
-    if (GetKey(kRecordTypeAccount, ids[i]) != 0) accounts.push_back(ids[i]);
-  }
-  return accounts;
-}
 
 // The heading of a column of the accounts: the heading text's parts are
 // three blanks apart.
@@ -288,6 +231,7 @@ std::vector<PageItem> IntegrityCheckWindow::PageItems() const {
       {kRunStatus, checks, K::kField},
       {kIntegrityRun, checks, K::kControl},
       {kIntegrityStop, checks, K::kControl},
+      {kIntegrityPrint, kPages - 1, K::kControl},
       {kIntegrityNext, page_ < kPages - 1 ? page_ : kNeverShown, K::kControl},
   };
   for (int row = 0; row < kFileRows; ++row) {
@@ -326,7 +270,7 @@ void IntegrityCheckWindow::ShowPage(int shown) {
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
   page_ = shown;
-  if (page_ == 1) accounts_ = ReconciledAccounts();
+  if (page_ == 1) accounts_ = IntegrityReconciledAccounts();
   if (page_ >= 2) {
     startText_ = DateText(range.start);
     endText_ = DateText(range.end);
@@ -432,6 +376,10 @@ std::int32_t IntegrityCheckWindow::OnItemHit(win::HWND control) {
     case kIntegrityRun: RunPage(); return 1;
     case kIntegrityStop: ProgramFailureFlag = 1; return 1;
     case kIntegrityClose: PostClose(); return 1;
+    case kIntegrityPrint:
+      if (RangeAccepted()) IntegrityCheck_PrintSummary();
+      ProgramFailureFlag = 0;
+      return 1;
     case kIntegrityBackUp:
       AskToReopenAfterBackUp(kIntegrityCheckKind);
       PostAppEvent(kMenuCommandQueue, kFileMenu, kBackUpItem);
@@ -451,7 +399,7 @@ sys::CString IntegrityCheckWindow::FieldText(std::int32_t fieldId) {
   if (fieldId >= kFileLabelFields && fieldId < kFileLabelFields + kFileRows) {
     return Text(static_cast<std::int16_t>(kFileLabels + fieldId - kFileLabelFields)).c_str();
   }
-  if (fieldId >= kFileValues && fieldId < kFileValues + kFileRows) return FileFact(fieldId - kFileValues).c_str();
+  if (fieldId >= kFileValues && fieldId < kFileValues + kFileRows) return IntegrityFileFact(fieldId - kFileValues).c_str();
   if (fieldId >= kIntegrityFirstCheck && fieldId <= kIntegrityLastCheck) {
     return Text(static_cast<std::int16_t>(kCheckNames + fieldId - kIntegrityFirstCheck)).c_str();
   }

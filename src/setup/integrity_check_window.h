@@ -4,7 +4,7 @@
 // with their balances and last reconciled dates; the checks of balances
 // and transactions over a date range; the tax checks over the same range.
 // Run runs the page's checks in turn, each showing whether it found a
-// problem; Stop ends the run. It reads the company file and changes
+// problem; Stop ends the run. The last page prints the summary. It reads the company file and changes
 // nothing. The date range stays for the rest of the program's run; the
 // results are cleared when the window opens again or a date changes.
 #pragma once
@@ -25,6 +25,7 @@ constexpr int kIntegrityVerify = 5;
 constexpr int kIntegrityPreferences = 6;
 constexpr int kIntegrityRun = 9;
 constexpr int kIntegrityClose = 26;
+constexpr int kIntegrityPrint = 25;  // the summary, on the last page
 constexpr int kIntegrityStart = 32;
 constexpr int kIntegrityEnd = 33;
 constexpr int kIntegrityFirstCheck = 34;  // check fields 34 to 45

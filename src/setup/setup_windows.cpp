@@ -25,6 +25,7 @@
 #include "setup/setup_assistant_window.h"
 #include "setup/preferences_window.h"
 #include "setup/purge_window.h"
+#include "setup/sales_purchases_setup_page.h"
 #include "setup/users_access_window.h"
 #include "setup/user_details_window.h"
 #include "setup/users_on_file_window.h"
@@ -95,6 +96,7 @@ void RegisterSetupWindows() {
   RegisterSetupAssistant();
   RegisterKindProc(kOpenTable, kGeneralSetupKind, OpenGeneralSetupPage);
   RegisterKindProc(kOpenTable, kAccountsSetupKind, OpenAccountsSetupPage);
+  RegisterSalesPurchasesSetupPages();
   RegisterKindProc(kOpenTable, kCompanyInformationKind, OpenCompanyInformationWindow);
   RegisterKindProc(kOpenTable, kOnlineServiceKind, OpenOnlineServiceWindow);
   RegisterOnlineServiceProcedures();

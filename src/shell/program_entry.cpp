@@ -22,6 +22,8 @@
 #include "banking/transfer_money_window.h"
 #include "banking/undo_reconciliation_window.h"
 #include "trade/credit_settlement_window.h"
+#include "trade/historical_documents.h"
+#include "trade/sale_purchase_reversal.h"
 #include "trade/info_lists_window.h"
 #include "trade/payment_window.h"
 #include "trade/register_window.h"
@@ -101,6 +103,9 @@
 #include "reports/list/report_export_window.h"
 #include "reports/list/report_list_window.h"
 #include "reports/list/report_printing.h"
+#include "reports/engine/report_catalog.h"
+#include "reports/engine/request_report.h"
+#include "reports/list/report_dispatch.h"
 #include "reports/preview/report_preview_window.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/tax_summary_fields.h"
@@ -122,6 +127,8 @@
 #include "cards/card_window.h"
 #include "cards/cards_list.h"
 #include "objects/window_kinds.h"
+#include "setup/integrity_summary.h"
+#include "setup/sales_purchases_setup.h"
 #include "setup/setup_windows.h"
 #include "setup/verification_pass.h"
 #include "objects/type_ahead.h"
@@ -333,6 +340,12 @@ void RegisterShellKinds() {
   RegisterImportRun();
   RegisterRecordImporters();
   RegisterSetupWindows();
+  SetSetupDocumentServices({[](int side, double* documents, double* account) {
+                              const HistoricalTotals totals = Historical_Totals(side, 0);
+                              *documents = totals.documents;
+                              *account = totals.openingBalance;
+                            },
+                            SalePurchase_RecordDeletion});
 }
 
 void InitApplication() {
@@ -449,6 +462,15 @@ void InitApplication() {
   RegisterReportTaxLists();
   RegisterReportTransactionLists();
   RegisterCashBasisLists();
+  RegisterIntegritySummaryFields();
+  SetIntegritySummaryPrinter([](DayNumber from, DayNumber to) {
+    if (RequestReport(kIntegrityReport, kHiddenReportGroup, 0, kIntegrityRowsList) < 0) return false;
+    CurrentReportRequest.fromDate = from;
+    CurrentReportRequest.toDate = to;
+    if (!Report_CheckWidth()) return false;
+    PostAppEvent(kOpenKindQueue, kReportPrintingKind, 0);
+    return true;
+  });
   RegisterPayrollAccrualList();
   RegisterTaxSummaryRowsList();
   // The cards list's builders (search and filters) replace the plain ones.

@@ -80,8 +80,15 @@ void PostPayment(SalePurchaseDocument* document, std::int32_t documentId, const 
       purchase ? kPurchasePaymentSourceKind : kSalePaymentSourceKind, &h.PaymentMemoText, h.PaymentNumber);
   header->secondText = NewTextBlock(h.PayeeAddressText.c_str());
   h.PayeeAddressText.clear();
+  // The details are the caller's: posted with the first line, never freed here.
+  PaymentDetails details{};
+  if (h.PaidTodayDetails != nullptr) {
+    details = *h.PaidTodayDetails;
+    header->payment = &details;
+  }
   Transaction_AssignCategories(lines, 0);
   PostTransactionLines(header, &lines, currency);
+  header->payment = nullptr;
   FreeTransaction(&header, &lines);
 }
 

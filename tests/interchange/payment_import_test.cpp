@@ -162,6 +162,43 @@ TEST_F(PaymentDetailsImportTest, TheDetailsKeepWhatThePaymentMethodTakes) {
   EXPECT_DOUBLE_EQ(Balances()[0], 100 - 40) << Log();
 }
 
+// A sale paid in the file keeps the payment's details as its method's type
+// takes them: columns card name, date, account, total, amount paid, method,
+// note, name on card, card number, expiry, detail text, account name,
+// authorisation code, check number and the first yes/no flag (terms
+// columns of zeros between the total and the amount paid).
+TEST_F(PaymentDetailsImportTest, ASalePaidInTheFileKeepsTheDetailsItsMethodTakes) {
+  UseCodes(kServiceSale, {1, 9, 17, 27, 49, 50, 51, 52, 53, 62, 63, 64, 65, 66, 67, 68, 72, 74, 75, 76});
+  struct Case {
+    const char* method;
+    const char* nameOnCard;
+    const char* approval;
+    const char* reference;
+    const char* methodReference;
+    std::int32_t swiped;
+  };
+  const Case cases[] = {
+      {"Visa", "Ann Lee", "AUTH1", "CHK1", "Detail", 1},
+      {"Check", "", "", "", "Acct 1", 0},
+      {"", "", "", "", "", 0},
+  };
+  for (const Case& c : cases) {
+    Run(std::string("Acme,3/6/2025,4-1000,30,0,0,0,0,0,30,") + c.method +
+        ",Note,Ann Lee,4111111111111111,09/27,Detail,Acct 1,AUTH1,CHK1,Y\n");
+    const PaymentDetailsBlock d = LastDetails();
+    EXPECT_EQ(d.notes, "Note") << c.method << "\n" << Log();
+    EXPECT_EQ(d.nameOnCard, c.nameOnCard) << c.method;
+    EXPECT_EQ(d.approvalCode, c.approval) << c.method;
+    EXPECT_EQ(d.reference, c.reference) << c.method;
+    EXPECT_EQ(d.methodReference, c.methodReference) << c.method;
+    EXPECT_EQ(d.entryMethod, c.swiped) << c.method << ": the swiped flag";
+  }
+  // A card number with lower-case letters is left out with its status.
+  Run("Acme,3/6/2025,4-1000,30,0,0,0,0,0,30,Visa,,,4111aaaa,,,,,,\n");
+  EXPECT_NE(Log().find("337,Acme"), std::string::npos) << Log();
+  EXPECT_EQ(LastDetails().cardNumber, "");
+}
+
 TEST_F(PaymentDetailsImportTest, APaymentFindsItsSaleByReferenceAndNeedsANumberNotInUse) {
   struct Case {
     const char* row;

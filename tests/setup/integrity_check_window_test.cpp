@@ -14,7 +14,11 @@
 #include "data/updates.h"
 #include "objects/posting.h"
 #include "objects/window_kinds.h"
+#include "objects/field_dictionary.h"
+#include "objects/record_list_build.h"
+#include "setup/integrity_summary.h"
 #include "setup/new_company_fixture.h"
+#include "data/preferences.h"
 #include "setup/setup_windows.h"
 #include "win/controls.h"
 #include "win/dialogs.h"
@@ -171,6 +175,77 @@ TEST_F(IntegrityCheckWindowTest, ARangeEndingBeforeItStartsIsRefusedAndADateChan
   CloseIntegrityCheck();
   OpenIntegrityCheck(0);
   EXPECT_EQ(IntegrityCheckRange().start.day, DayNumberOf(2024, 6, 30)) << "the range stays for the program's run";
+}
+
+// The summary's rows: the facts, an account each, the checks with their
+// results (empty before a check runs); record list 455 leaves out the
+// third fact, the payroll rows without payroll and the job checks without
+// jobs; the report fields give each row's texts.
+TEST_F(IntegrityCheckWindowTest, TheSummaryRowsCarryTheFactsAndTheResultsThatRan) {
+  OpenIntegrityCheck(0);
+  IntegrityCheck_BuildSummaryRows();
+  const std::vector<IntegrityReportRow>& rows = IntegritySummaryRows();
+  const std::size_t accounts = IntegrityReconciledAccounts().size();
+  ASSERT_EQ(rows.size(), 10 + accounts + 12);
+  EXPECT_EQ(rows[0].value, "harbor.zrv");
+  for (std::size_t i = 10 + accounts; i < rows.size(); ++i) EXPECT_EQ(rows[i].value, "") << "no check ran: " << i;
+  Click(kIntegrityNext);
+  Click(kIntegrityNext);
+  Post(DayNumberOf(2024, 7, 2));
+  Click(kIntegrityRun);
+  IntegrityCheck_BuildSummaryRows();
+  const std::size_t first = 10 + accounts;
+  EXPECT_EQ(rows[first + 37 - 34].value, GetIndString(1850, 54).c_str()) << "a line after the end";
+  EXPECT_EQ(rows[first + 34 - 34].value, GetIndString(1850, 52).c_str());
+  EXPECT_EQ(rows[first + 44 - 34].value, "") << "page 3 did not run";
+  EXPECT_EQ(rows[first].section, kSummaryBalancesSection);
+  EXPECT_EQ(rows[first + 10].section, kSummaryTaxSection);
+
+  struct Case {
+    bool payroll, jobs;
+    std::vector<std::size_t> left;  // rows (from 0) left out
+  };
+  const Case cases[] = {
+      {false, false, {2, 9, first + 7, first + 8, first + 9}},
+      {true, false, {2, first + 7, first + 8}},
+      {true, true, {2}},
+  };
+  const bool payroll = PayrollAvailable;
+  for (const Case& c : cases) {
+    PayrollAvailable = c.payroll;
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(953, c.jobs ? 1 : 0);
+    EndUpdate();
+    std::vector<std::size_t> left;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (!IntegritySummaryRowPrints(i)) left.push_back(i);
+    }
+    EXPECT_EQ(left, c.left) << c.payroll << c.jobs;
+  }
+  PayrollAvailable = payroll;
+
+  AllocFieldTables();
+  RegisterIntegritySummaryFields();
+  FreeRecordList(kIntegrityRowsList);
+  BuildRecordList(kIntegrityRowsList);
+  std::vector<std::int32_t> printed;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (IntegritySummaryRowPrints(i)) printed.push_back(rows[i].number);
+  }
+  const std::int32_t* listed = RecordListBlock(kIntegrityRowsList);
+  EXPECT_EQ(std::vector<std::int32_t>(listed, listed + RecordListCount(kIntegrityRowsList)), printed);
+  char value[256] = {};
+  ComputedFieldCallbackOf(27180)(rows[first + 3].number, value);
+  EXPECT_STREQ(value, GetIndString(1850, 54).c_str());
+  ComputedFieldCallbackOf(27182)(rows[first].number, value);
+  EXPECT_STREQ(value, GetIndString(1850, 57).c_str()) << "the balances section's title";
+  ComputedFieldCallbackOf(27183)(rows[0].number, value);
+  EXPECT_EQ(value[0], 1) << "a fact of the file";
+  ComputedFieldCallbackOf(27183)(rows[first].number, value);
+  EXPECT_EQ(value[0], 0);
+  ComputedFieldCallbackOf(27179)(0, value);
+  EXPECT_STREQ(value, "") << "row 0 has no text";
+  FreeFieldTables();
 }
 
 }  // namespace

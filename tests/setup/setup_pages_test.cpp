@@ -109,7 +109,7 @@ class SetupPagesTest : public NewCompanyTest {
 };
 
 TEST_F(SetupPagesTest, EveryWindowHasItsOpenProcedure) {
-  for (std::int32_t kind : {2, 4, 5, 72, 141, 142}) EXPECT_NE(ProcTable_Entry(16, kind), nullptr) << kind;
+  for (std::int32_t kind : {2, 4, 5, 72, 141, 142, 143, 144}) EXPECT_NE(ProcTable_Entry(16, kind), nullptr) << kind;
   EXPECT_NE(ProcTable_Entry(1, 4), nullptr) << "the linked accounts window opens at a slot";
 }
 
@@ -123,12 +123,17 @@ TEST_F(SetupPagesTest, TheEntryOpensThePagesThatExist) {
     auto button = [entry](int page) { return win::GetDlgItem(entry, kSetupAssistantFirstPage + page); };
     EXPECT_TRUE(win::IsWindowEnabled(button(0)));
     EXPECT_TRUE(win::IsWindowEnabled(button(1)));
-    EXPECT_FALSE(win::IsWindowEnabled(button(2))) << "no sales page in this program yet";
+    EXPECT_TRUE(win::IsWindowEnabled(button(2))) << "the sales page";
+    EXPECT_TRUE(win::IsWindowEnabled(button(3))) << "the purchases page";
     EXPECT_FALSE(win::IsWindowEnabled(button(4))) << "payroll " << payroll;
     ClearAppEventQueues();
     Click(entry, kSetupAssistantFirstPage + 1);
     ASSERT_EQ(CountAppEvents(kOpenKindQueue), 1);
     EXPECT_EQ(GetAppEvent(kOpenKindQueue, 0).first, kAccountsSetupKind);
+    ClearAppEventQueues();
+    Click(entry, kSetupAssistantFirstPage + 3);
+    ASSERT_EQ(CountAppEvents(kOpenKindQueue), 1);
+    EXPECT_EQ(GetAppEvent(kOpenKindQueue, 0).first, 144);
     ClearAppEventQueues();
     win::headless::PressKey(win::VK_TAB);
     PumpAsProgram();

@@ -1,0 +1,756 @@
+// The sales and purchases set-up pages; see sales_purchases_setup_page.h.
+#include "setup/sales_purchases_setup_page.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cards/card_creation.h"
+#include "cards/card_codes.h"
+#include "cards/card_deletion.h"
+#include "cards/payment_details.h"
+#include "cards/card_window.h"
+#include "cards/default_terms.h"
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/intl_settings.h"
+#include "core/number_format.h"
+#include "core/number_parse.h"
+#include "core/rounding.h"
+#include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
+#include <cstdio>
+#include <cstring>
+#include "core/string_lists.h"
+#include "data/company_record.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "gfx/gdi.h"
+#include "objects/display_names.h"
+#include "objects/list_window_controller.h"
+#include "objects/linked_accounts.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "objects/record_texts.h"
+#include "objects/sale_purchase_records.h"
+#include "objects/tax_codes.h"
+#include "objects/window_kinds.h"
+#include "setup/layout_pages.h"
+#include "setup/positions_view.h"
+#include "setup/typed_accounts.h"
+#include "win/painting.h"
+#include "windows/event_queues.h"
+#include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_opening.h"
+#include "windows/window_table.h"
+
+namespace {
+
+// Items of the side's texts.
+constexpr std::int16_t kHeadings = 1, kLabels = 10, kStepTexts = 20;  // + step
+constexpr std::int16_t kPriceLevelLabel = 30, kAccountLabel = 31, kLimitLabel = 32, kTaxCodeLabel = 33;
+constexpr std::int16_t kPaymentMethodItem = 39;
+constexpr std::int16_t kNoTaxCodeItem = 34, kCardTotalLabel = 36, kAccountBalanceLabel = 37, kDifferenceLabel = 38;
+constexpr std::int16_t kRoleTexts = 2011, kChooseAccountItem = 26, kNoAccountItem = 35;
+constexpr std::int16_t kDocumentsText = 56, kSomeRefusedItem = 70, kRefusedItem = 78;
+constexpr std::int16_t kLayoutTexts[] = {1821, 1831};
+constexpr std::int16_t kPriceTexts = 1595, kBasePriceItem = 4;
+constexpr std::int16_t kPrefByName = 903;
+constexpr std::int16_t kCardsOfSide = 17, kDocumentsOfSide = 107;  // + side
+constexpr std::int16_t kImportMenu = 224;
+constexpr std::int32_t kCardWindowKind = 40, kSalesWindowKind = 26;
+constexpr std::int32_t kNewVendor = -2;  // the card window's value for a new vendor card
+// Fields drawn by the window.
+constexpr std::int32_t kHeading = 200, kStepText = 201, kLayoutDescription = 22;
+constexpr std::int32_t kAccountName = 82, kTaxDescription = 36, kNoTaxCode = 40, kLinkName = 86, kLink4Name = 90;
+constexpr std::int32_t kPaymentMethodLabel = 314;
+constexpr std::int32_t kPriceLabelField = 310, kAccountLabelField = 311, kLimitLabelField = 312;
+constexpr std::int32_t kTaxLabelField = 313, kLinkLabelField = 315, kLink4LabelField = 316;
+constexpr std::int32_t kTotalLabelField = 317, kBalanceLabelField = 318, kDifferenceLabelField = 319;
+constexpr std::int32_t kFirstCardCell = 4001, kFirstDocumentCell = 8002;
+constexpr std::size_t kAccountLength = 30, kLimitLength = 14, kTaxCodeLength = 3, kPaymentMethodLength = 20;
+constexpr gdi::COLORREF kGrey = 0x808080, kCurrentBullet = 0x804000;
+
+std::int32_t KindOfSide(int side) { return side == 1 ? kPurchasesSetupKind : kSalesSetupKind; }
+std::int32_t OwnWindow(int side) { return FindWindowSlot(KindOfSide(side)); }
+
+// Step states of each side's page, and its step (-1 while closed).
+struct SideState {
+  int step = -1;
+  int states[kSetupPageSteps] = {};
+};
+SideState sideStates[2];
+
+bool ByName() { return GetPreferenceFlag(kPrefByName) != 0; }
+
+std::vector<std::string> PriceLevelItems() {
+  std::vector<std::string> items{GetIndString(kPriceTexts, kBasePriceItem).c_str()};
+  for (std::int16_t level = 1; level <= kPriceLevelCount; ++level) {
+    const std::string name = PriceLevelName(level).c_str();
+    items.push_back(name.empty() ? "Level " + std::to_string(level) : name);
+  }
+  return items;
+}
+
+std::string AmountText(double amount) { return FormatAmount(amount, 0).c_str(); }
+
+class SetupPage;
+SetupPage* Controller(int side);
+
+// The cards or documents of the side; the record lists hold their ids.
+class SetupListView : public PositionsView {
+ public:
+  SetupListView(int side, int step, std::int32_t control, std::int32_t firstCell, std::int16_t list)
+      : PositionsView(control, firstCell, list), side_(side), step_(step) {}
+  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+  std::int32_t OpenSelected() override;
+  void DrawRows(std::int32_t first, std::int32_t last) override {
+    // The two lists share their place: only the shown step's draws.
+    if (sideStates[side_].step != step_) return;
+    // The positions handed to the painter are the rows' record ids less 1.
+    Paint([this](gdi::HDC dc, std::int32_t v, std::size_t row) {
+      const std::vector<std::string> cells = Cells(static_cast<std::int32_t>(row) + 1);
+      gdi::SetTextColor(dc, 0x000000);
+      for (std::size_t k = 0; k < cells.size(); ++k) {
+        const win::RECT cell = GetFieldRectById(CellOf(v, static_cast<std::int32_t>(k)), CurrentWindow);
+        DrawCellText(dc, cell, cells[k].c_str(), 0, k == 2 ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
+      }
+    });
+    ListView::DrawRows(first, last);
+  }
+
+ protected:
+  virtual std::vector<std::string> Cells(std::int32_t id) const = 0;
+  int side_;
+  int step_;
+};
+
+class CardsView : public SetupListView {
+ public:
+  explicit CardsView(int side) : SetupListView(side, kSetupCardsStep, kSetupCardList, kFirstCardCell, static_cast<std::int16_t>(kCardsOfSide + side)) {}
+
+ protected:
+  std::vector<std::string> Cells(std::int32_t card) const override { return {Card_GetName(card).c_str()}; }
+};
+
+class DocumentsView : public SetupListView {
+ public:
+  explicit DocumentsView(int side)
+      : SetupListView(side, kSetupDocumentsStep, kSetupDocumentList, kFirstDocumentCell, static_cast<std::int16_t>(kDocumentsOfSide + side)) {}
+
+ protected:
+  std::vector<std::string> Cells(std::int32_t document) const override {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, document, sale::kSize);
+    if (r == nullptr) return {};
+    const std::int32_t card = GetField<std::int32_t>(r, sale::kCard);
+    const std::string number(reinterpret_cast<const char*>(r + sale::kNumber), strnlen(reinterpret_cast<const char*>(r + sale::kNumber), sale::kNumberLength));
+    double amount = GetField<double>(r, sale::kBalanceDue);
+    ReleaseRecord(kRecordTypeDocument, document);
+    if (side_ == 1 && amount != 0) amount = -amount;
+    return {Card_GetName(card).c_str(), number, AmountText(amount)};
+  }
+};
+
+class SetupPage : public LayoutAssistant {
+ public:
+  explicit SetupPage(int side);
+  std::int32_t OnOpen() override;
+  std::int32_t OnClose() override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t OnRefresh() override;
+  // Coming to the front after another window recorded or changed a card
+  // or document, the page shows the lists afresh.
+  std::int32_t WantsActivateNotice() override { return 1; }
+  void OnActivateNotice() override { OnRefresh(); }
+  sys::CString FieldText(std::int32_t fieldId) override;
+
+  int Side() const { return side_; }
+  void TypeText(std::int32_t field, const char* text);
+  std::string Typed(std::int32_t field) const;
+  std::int32_t Selection();
+  void OpenSelected();
+
+ protected:
+  std::size_t TypedLength(std::int32_t field) const override;
+  std::string TypedText(std::int32_t field) const override { return Typed(field); }
+  void SetTypedText(std::int32_t field, const char* text) override { TypeText(field, text); }
+
+ private:
+  std::int16_t Texts() const { return SetupTexts(side_); }
+  std::string Text(std::int16_t item) const { return GetIndString(Texts(), item).c_str(); }
+  SideState& State() const { return sideStates[side_]; }
+  std::vector<PageItem> PageItems() const;
+  void LoadTypedTexts();
+  void GoToStep(int step);
+  void MarkCurrent(int step);
+  void Move(bool forward);
+  void ClickStep(int step);
+  bool StoreTyped(std::int32_t field);
+  void ShowLayoutRadios();
+  void ChooseLayout(int radio);
+  void ChoosePriceLevel();
+  void RunListButton(int id);
+  void PaintBullets();
+  ListView* ShownList();
+
+  int side_;
+  std::map<std::int32_t, std::string> typed_;
+  LayoutPages pages_;
+};
+
+SetupPage* Controller(int side) { return static_cast<SetupPage*>(GetKindController(KindOfSide(side))); }
+
+std::int32_t SetupListView::OpenSelected() {
+  if (SetupPage* page = Controller(side_)) page->OpenSelected();
+  return 1;
+}
+
+SetupPage::SetupPage(int side) : LayoutAssistant(KindOfSide(side)), side_(side) {
+  AddListView(new CardsView(side));
+  AddListView(new DocumentsView(side));
+}
+
+std::vector<PageItem> SetupPage::PageItems() const {
+  using K = PageItemKind;
+  const int sales = side_ == 0 ? 0 : kNeverShown;
+  auto salesOn = [sales](int step) { return sales == 0 ? step : kNeverShown; };
+  std::vector<PageItem> items{
+      {kHeading, kOnEveryPage, K::kField},
+      {kStepText, kOnEveryPage, K::kField},
+      {kLayoutDescription, kSetupLayoutStep, K::kField},
+      {kSetupPriceLevelPopup, salesOn(kSetupDefaultsStep), K::kPopup},
+      {kPriceLabelField, salesOn(kSetupDefaultsStep), K::kField},
+      {kAccountLabelField, kSetupDefaultsStep, K::kField},
+      {kSetupAccountField, kSetupDefaultsStep, K::kField},
+      {kAccountName, kSetupDefaultsStep, K::kField},
+      {kLimitLabelField, kSetupDefaultsStep, K::kField},
+      {kSetupCreditLimitField, kSetupDefaultsStep, K::kField},
+      {kTaxLabelField, kSetupTaxStep, K::kField},
+      {kSetupTaxCodeField, kSetupTaxStep, K::kField},
+      {kTaxDescription, kSetupTaxStep, K::kField},
+      {kNoTaxCode, GetSalesPurchasesDefaultId(side_) == 0 ? kSetupTaxStep : kNeverShown, K::kField},
+      {kSetupTerms, kSetupTermsStep, K::kControl},
+      {kPaymentMethodLabel, salesOn(kSetupTermsStep), K::kField},
+      {kSetupPaymentMethodField, salesOn(kSetupTermsStep), K::kField},
+      {kLinkLabelField, kSetupLinksStep, K::kField},
+      {kSetupLinkField, kSetupLinksStep, K::kField},
+      {kLinkName, kSetupLinksStep, K::kField},
+      {kLink4LabelField, salesOn(kSetupLinksStep), K::kField},
+      {kSetupLink4Field, salesOn(kSetupLinksStep), K::kField},
+      {kLink4Name, salesOn(kSetupLinksStep), K::kField},
+      {kSetupCardList, kSetupCardsStep, K::kList},
+      {kSetupDocumentList, kSetupDocumentsStep, K::kList},
+      {kTotalLabelField, kSetupDocumentsStep, K::kField},
+      {kBalanceLabelField, kSetupDocumentsStep, K::kField},
+      {kDifferenceLabelField, kSetupDocumentsStep, K::kField},
+      {kSetupCardTotal, kSetupDocumentsStep, K::kField},
+      {kSetupAccountBalance, kSetupDocumentsStep, K::kField},
+      {kSetupDifference, kSetupDocumentsStep, K::kField},
+  };
+  for (int id = kSetupNew; id <= kSetupImport; ++id) items.push_back({id, kSetupCardsStep, K::kControl});
+  for (int id = kSetupCheck; id <= kSetupDeleteDocument; ++id) items.push_back({id, kSetupDocumentsStep, K::kControl});
+  for (int k = 0; k <= 5; ++k) {
+    const bool shown = k != 4 || side_ == 0;  // no time-billing layout on purchases
+    items.push_back({kSetupFirstLayoutRadio + k, shown ? kSetupLayoutStep : kNeverShown, K::kControl});
+  }
+  return items;
+}
+
+std::size_t SetupPage::TypedLength(std::int32_t field) const {
+  switch (field) {
+    case kSetupAccountField:
+    case kSetupLinkField:
+    case kSetupLink4Field: return kAccountLength;
+    case kSetupCreditLimitField: return kLimitLength;
+    case kSetupTaxCodeField: return kTaxCodeLength;
+    case kSetupPaymentMethodField: return side_ == 0 ? kPaymentMethodLength : 0;
+    default: return 0;
+  }
+}
+
+std::string SetupPage::Typed(std::int32_t field) const {
+  const auto found = typed_.find(field);
+  return found != typed_.end() ? found->second : std::string();
+}
+
+void SetupPage::TypeText(std::int32_t field, const char* text) {
+  typed_[field] = std::string(text).substr(0, TypedLength(field));
+  ShowTypedText(ControllerWindowIndex(), field, typed_[field].c_str());
+}
+
+// The edit fields show what is stored.
+void SetupPage::LoadTypedTexts() {
+  const std::vector<std::int32_t> roles = SetupLinkedRoles(side_);
+  typed_[kSetupAccountField] = AccountFieldText(GetDefaultCardAccount(side_), ByName());
+  typed_[kSetupCreditLimitField] = FormatNumberString(2, GetDefaultCreditLimit(side_)).c_str();
+  typed_[kSetupTaxCodeField] = GetTaxCodeName(GetSalesPurchasesDefaultId(side_));
+  const std::int32_t method = GetSalesPurchasesLinkId(0);
+  typed_[kSetupPaymentMethodField] = method != 0 ? ListEntry_GetName(method).c_str() : "";
+  typed_[kSetupLinkField] = AccountFieldText(GetLinkedAccount(roles[0], 0), ByName());
+  if (roles.size() > 1) typed_[kSetupLink4Field] = AccountFieldText(GetLinkedAccount(roles[1], 0), ByName());
+}
+
+std::int32_t SetupPage::OnOpen() {
+  const std::int16_t documents = static_cast<std::int16_t>(kDocumentsOfSide + side_);
+  SetRecordListCase(documents, [](std::int16_t n) {
+    for (std::int32_t id : SetupDocuments(n - kDocumentsOfSide)) AppendToRecordList(n, id);
+  });
+  if (WindowController::OnOpen() == 0 || ControllerWindowIndex() == -1) return 0;
+  CurrentWindow = ControllerWindowIndex();
+  SetListActive(kSetupCardList, true);
+  SetListActive(kSetupDocumentList, true);
+  for (int& state : State().states) state = 0;
+  State().step = -1;
+  LoadTypedTexts();
+  if (SomeSetupStepRefused(side_)) AlertFromStringList(Texts(), kSomeRefusedItem);
+  ProgramFailureFlag = 0;
+  MarkCurrent(0);
+  GoToStep(0);
+  return ProgramFailureFlag == 0 ? 1 : 0;
+}
+
+// Closing keeps nothing but needs the side's linked accounts.
+std::int32_t SetupPage::OnClose() {
+  CurrentWindow = ControllerWindowIndex();
+  if (CommitCurrentField(1) == 0) {
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  if (!RequireSetupLinkedAccounts(side_)) {
+    ProgramFailureFlag = 0;
+    if (State().step != kSetupLinksStep) {
+      MarkCurrent(kSetupLinksStep);
+      GoToStep(kSetupLinksStep);
+    }
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  State().step = -1;
+  FreeRecordList(static_cast<std::int16_t>(kDocumentsOfSide + side_));
+  return 1;
+}
+
+void SetupPage::MarkCurrent(int step) {
+  for (int& state : State().states) {
+    if (state == 1) state = 2;
+  }
+  State().states[step] = 1;
+}
+
+ListView* SetupPage::ShownList() {
+  if (State().step == kSetupCardsStep) return ListViewAt(0);
+  if (State().step == kSetupDocumentsStep) return ListViewAt(1);
+  return nullptr;
+}
+
+void SetupPage::ShowLayoutRadios() {
+  const std::int16_t layout = GetSalesPurchasesOption(side_);
+  for (int k = 0; k <= 5; ++k) CheckLayoutBox(ControllerWindowIndex(), kSetupFirstLayoutRadio + k, layout + 81 == kSetupFirstLayoutRadio + k);
+}
+
+void SetupPage::GoToStep(int step) {
+  const std::int32_t own = ControllerWindowIndex();
+  CurrentWindow = own;
+  // A field in edit (the one the window opened with) ends before its step
+  // goes.
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  State().step = step;
+  LoadTypedTexts();
+  pages_.Show(own, PageItems(), step);
+  if (step == kSetupLayoutStep) ShowLayoutRadios();
+  if (win::HWND next = FindChildWindowById(kSetupNext, own)) win::EnableWindow(next, step < kSetupLastStep ? 1 : 0);
+  if (win::HWND back = FindChildWindowById(kSetupBack, own)) win::EnableWindow(back, step > 0 ? 1 : 0);
+  if (ShownList() != nullptr) {
+    const std::int16_t list = step == kSetupCardsStep ? kCardsOfSide : kDocumentsOfSide;
+    FreeRecordList(static_cast<std::int16_t>(list + side_));
+    BuildLists(1);
+    RefreshList(1);
+    RefreshListScrollBars();
+    if (ShownList()->SelectedRecord() == 0 && RecordListCount(static_cast<std::int16_t>(list + side_)) > 0) {
+      ShownList()->SelectRow(0, false);
+    }
+  }
+  RunListButton(0);
+  const std::int32_t focus = step == kSetupDefaultsStep ? kSetupAccountField
+                             : step == kSetupTaxStep    ? kSetupTaxCodeField
+                             : step == kSetupTermsStep && side_ == 0 ? kSetupPaymentMethodField
+                             : step == kSetupLinksStep  ? kSetupLinkField
+                                                        : 0;
+  if (focus != 0) {
+    BeginEditField(focus);
+    return;
+  }
+  const int button = step < kSetupLastStep ? kSetupNext : kSetupClose;
+  if (win::HWND control = FindChildWindowById(button, own)) FocusChildWindow(control, 1, own);
+}
+
+void SetupPage::Move(bool forward) {
+  if (CommitCurrentField(1) == 0) return;
+  if (State().step == kSetupLinksStep && !RequireSetupLinkedAccounts(side_)) {
+    ProgramFailureFlag = 0;
+    return;
+  }
+  const int step = NextSetupStep(State().step, forward, side_);
+  MarkCurrent(step);
+  GoToStep(step);
+}
+
+// A click on a step's label or bullet: no linked-account check here.
+void SetupPage::ClickStep(int step) {
+  if (step == State().step || CommitCurrentField(1) == 0) return;
+  if (!CanEnterSetupStep(step, side_)) {
+    AlertFromStringList(Texts(), kRefusedItem);
+    return;
+  }
+  MarkCurrent(step);
+  GoToStep(step);
+}
+
+// Stores what was typed into an edit field; a refused text stays in edit,
+// the tax code and the linked accounts showing what is stored again.
+bool SetupPage::StoreTyped(std::int32_t field) {
+  const std::string typed = Typed(field);
+  const std::vector<std::int32_t> roles = SetupLinkedRoles(side_);
+  switch (field) {
+    case kSetupAccountField: {
+      const std::int32_t account = TypedAccount(typed, ByName());
+      if (account < 0) {
+        AlertFromStringList(Texts(), kNoAccountItem);
+        ProgramFailureFlag = 1;
+        return false;
+      }
+      return StoreDefaultCardAccount(account, side_);
+    }
+    case kSetupCreditLimitField: {
+      sys::CString text(typed.c_str());
+      if (typed.find_first_not_of(' ') == std::string::npos) return StoreDefaultCreditLimit(0, side_);
+      if (ParseFractionNumber(text, 2) == 0) {
+        ProgramFailureFlag = 1;
+        return false;
+      }
+      return StoreDefaultCreditLimit(ParsedNumberValue, side_);
+    }
+    case kSetupTaxCodeField: {
+      const bool stored = StoreDefaultTaxCode(FindTaxCodeByCode(typed.c_str()), side_);
+      if (!stored) typed_[field] = GetTaxCodeName(GetSalesPurchasesDefaultId(side_));
+      return stored;
+    }
+    case kSetupPaymentMethodField: {
+      if (typed.find_first_not_of(' ') == std::string::npos) return StoreDefaultPaymentMethod(0);
+      const std::int32_t method = FindPaymentMethodByName(typed.c_str());
+      if (method == 0) {
+        Card_AcceptPaymentMethodName(typed.c_str());
+        ProgramFailureFlag = 1;
+        return false;
+      }
+      return StoreDefaultPaymentMethod(method);
+    }
+    case kSetupLinkField:
+    case kSetupLink4Field: {
+      const std::int32_t role = roles[field == kSetupLinkField ? 0 : 1];
+      const std::int32_t account = TypedAccount(typed, ByName());
+      if (account < 0) AlertListStringParams(kRoleTexts, kChooseAccountItem, GetLinkedAccountName(role).c_str(), "", "", "");
+      const bool stored = account >= 0 && StoreSetupLinkedAccount(role, account);
+      if (!stored) typed_[field] = AccountFieldText(GetLinkedAccount(role, 0), ByName());
+      return stored;
+    }
+    default: return true;
+  }
+}
+
+std::int32_t SetupPage::OnFieldEditEnd(std::int32_t failed) {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t field = slot != nullptr ? slot->editFieldId : 0;
+  if (LayoutAssistant::OnFieldEditEnd(failed) == 0) return 0;
+  if (TypedLength(field) == 0) return 1;
+  if (StoreTyped(field)) {
+    InvalidateWindowClient(ControllerWindowIndex());
+    return 1;
+  }
+  ShowTypedText(ControllerWindowIndex(), field, Typed(field).c_str());
+  ProgramFailureFlag = 1;
+  return 0;
+}
+
+void SetupPage::ChooseLayout(int radio) {
+  if (SetSalesPurchasesOption(side_, static_cast<std::int16_t>(radio - 81))) ShowLayoutRadios();
+  ProgramFailureFlag = 0;
+  InvalidateWindowClient(ControllerWindowIndex());
+}
+
+void SetupPage::ChoosePriceLevel() {
+  if (CommitCurrentField(1) == 0) return;
+  const int chosen = ChooseFromPopup(ControllerWindowIndex(), kSetupPriceLevelPopup, PriceLevelItems(), GetDefaultPriceLevel());
+  StoreDefaultPriceLevel(static_cast<std::int16_t>(chosen));
+  ProgramFailureFlag = 0;
+  InvalidateWindowClient(ControllerWindowIndex());
+}
+
+std::int32_t SetupPage::Selection() {
+  ListView* list = ShownList();
+  return list != nullptr ? list->SelectedRecord() : 0;
+}
+
+void SetupPage::OpenSelected() {
+  const std::int32_t selected = Selection();
+  if (selected == 0) return;
+  if (State().step == kSetupCardsStep) {
+    PostAppEvent(kOpenKindForValueQueue, kCardWindowKind, selected);
+    return;
+  }
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, selected, sale::kSize);
+  if (r == nullptr) return;
+  const std::int16_t sourceKind = GetField<std::int16_t>(r, sale::kSourceKind);
+  ReleaseRecord(kRecordTypeDocument, selected);
+  PostAppEvent(kOpenKindForValueQueue, sourceKind > 0 ? sourceKind : kSalesWindowKind + side_, selected);
+}
+
+// The buttons of the lists; 0 only sets which of them may be used.
+void SetupPage::RunListButton(int id) {
+  const std::int32_t selected = Selection();
+  switch (id) {
+    case kSetupNew: PostAppEvent(kOpenKindForValueQueue, kCardWindowKind, side_ == 1 ? kNewVendor : 0); break;
+    case kSetupOpen:
+    case kSetupOpenDocument: OpenSelected(); break;
+    case kSetupDelete:
+      if (selected != 0 && AskAndDeleteCard(selected)) GoToStep(kSetupCardsStep);
+      break;
+    case kSetupImport: PostAppEvent(kMenuCommandQueue, kImportMenu, static_cast<std::int16_t>(side_ + 1)); break;
+    case kSetupCheck: CheckHistoricalBalance(side_); break;
+    case kSetupDeleteDocument:
+      if (selected != 0 && DeleteHistoricalDocument(selected, side_)) GoToStep(kSetupDocumentsStep);
+      break;
+    default: break;
+  }
+  ProgramFailureFlag = 0;
+  const std::int32_t own = ControllerWindowIndex();
+  for (int button : {kSetupOpen, kSetupDelete, kSetupOpenDocument, kSetupDeleteDocument}) {
+    if (win::HWND control = FindChildWindowById(button, own)) win::EnableWindow(control, Selection() != 0 ? 1 : 0);
+  }
+}
+
+std::int32_t SetupPage::OnItemHit(win::HWND control) {
+  const std::int32_t id = GetControlId(control);
+  if (id >= kSetupFirstLayoutRadio && id <= kSetupFirstLayoutRadio + 5) {
+    ChooseLayout(id);
+    return 1;
+  }
+  switch (id) {
+    case kSetupNext: Move(true); return 1;
+    case kSetupBack: Move(false); return 1;
+    case kSetupClose: PostClose(); return 1;
+    case kSetupTerms:
+      if (CommitCurrentField(1) != 0) OpenDefaultTerms(side_);
+      return 1;
+    case kSetupNew:
+    case kSetupOpen:
+    case kSetupDelete:
+    case kSetupImport:
+    case kSetupCheck:
+    case kSetupOpenDocument:
+    case kSetupDeleteDocument:
+      if (CommitCurrentField(1) != 0) RunListButton(id);
+      return 1;
+    default: return LayoutAssistant::OnItemHit(control);
+  }
+}
+
+std::int32_t SetupPage::OnFieldHit(std::int32_t fieldIndex) {
+  const std::int32_t id = GetFieldIdAt(fieldIndex, ControllerWindowIndex());
+  if (id >= kSetupFirstLabel && id < kSetupFirstLabel + 2 * kSetupPageSteps) {
+    ClickStep((id - kSetupFirstLabel) / 2);
+    return 1;
+  }
+  if (id >= kSetupPriceLevelPopup && id <= kSetupPriceLevelPopup + 2) {
+    ChoosePriceLevel();
+    return 1;
+  }
+  const std::int32_t r = LayoutAssistant::OnFieldHit(fieldIndex);
+  RunListButton(0);
+  return r;
+}
+
+// Another window changed what a step shows: the stored values are shown
+// again, and the lists are read afresh.
+std::int32_t SetupPage::OnRefresh() {
+  if (ControllerWindowIndex() < 0 || State().step < 0) return 0;
+  const std::int32_t own = ControllerWindowIndex();
+  if (AppWindows[own].editFieldId == 0) LoadTypedTexts();
+  if (State().step == kSetupLayoutStep) ShowLayoutRadios();
+  if (ShownList() != nullptr) {
+    CurrentWindow = own;
+    FreeRecordList(static_cast<std::int16_t>((State().step == kSetupCardsStep ? kCardsOfSide : kDocumentsOfSide) + side_));
+    BuildLists(1);
+    RefreshList(1);
+    RunListButton(0);
+  }
+  InvalidateWindowClient(own);
+  return 1;
+}
+
+sys::CString SetupPage::FieldText(std::int32_t fieldId) {
+  const int step = State().step < 0 ? 0 : State().step;
+  const std::vector<std::int32_t> roles = SetupLinkedRoles(side_);
+  if (fieldId >= kSetupFirstLabel && fieldId < kSetupFirstLabel + 2 * kSetupPageSteps && (fieldId - kSetupFirstLabel) % 2 == 0) {
+    return Text(static_cast<std::int16_t>(kLabels + (fieldId - kSetupFirstLabel) / 2)).c_str();
+  }
+  if (TypedLength(fieldId) != 0) return Typed(fieldId).c_str();
+  switch (fieldId) {
+    case kHeading: return Text(static_cast<std::int16_t>(kHeadings + step)).c_str();
+    case kStepText:
+      if (step == kSetupDocumentsStep) {
+        return NewListStringParams2(Texts(), kDocumentsText, FormatDate(GetEarliestEntryDate(), 0).c_str(), "", "", "");
+      }
+      return Text(static_cast<std::int16_t>(kStepTexts + step)).c_str();
+    case kLayoutDescription:
+      return GetIndString(kLayoutTexts[side_], static_cast<std::int16_t>(GetSalesPurchasesOption(side_) + 2));
+    case kSetupPriceLevelPopup + 1: {
+      const std::vector<std::string> items = PriceLevelItems();
+      const std::int16_t level = GetDefaultPriceLevel();
+      return level >= 0 && level < static_cast<std::int16_t>(items.size()) ? items[static_cast<std::size_t>(level)].c_str() : "";
+    }
+    case kPriceLabelField: return Text(kPriceLevelLabel).c_str();
+    case kAccountLabelField: return Text(kAccountLabel).c_str();
+    case kLimitLabelField: return Text(kLimitLabel).c_str();
+    case kTaxLabelField: return Text(kTaxCodeLabel).c_str();
+    case kPaymentMethodLabel: return Text(kPaymentMethodItem).c_str();
+    case kAccountName: return ByName() ? "" : Account_GetName(GetDefaultCardAccount(side_));
+    case kTaxDescription: return GetTaxCodeDescription(GetSalesPurchasesDefaultId(side_)).c_str();
+    case kNoTaxCode: return Text(kNoTaxCodeItem).c_str();
+    case kLinkLabelField: return GetLinkedAccountName(roles[0]);
+    case kLink4LabelField: return roles.size() > 1 ? GetLinkedAccountName(roles[1]) : sys::CString();
+    case kLinkName: return ByName() ? "" : Account_GetName(GetLinkedAccount(roles[0], 0));
+    case kLink4Name: return ByName() || roles.size() < 2 ? "" : Account_GetName(GetLinkedAccount(roles[1], 0));
+    case kTotalLabelField: return Text(kCardTotalLabel).c_str();
+    case kBalanceLabelField: return Text(kAccountBalanceLabel).c_str();
+    case kDifferenceLabelField: return Text(kDifferenceLabel).c_str();
+    case kSetupCardTotal: return AmountText(SetupCardBalancesTotal(side_)).c_str();
+    case kSetupAccountBalance: return AmountText(LinkedAccountBalance(side_)).c_str();
+    case kSetupDifference:
+      return AmountText(RoundToDecimals(2, SetupCardBalancesTotal(side_) - LinkedAccountBalance(side_))).c_str();
+    default: return sys::CString();
+  }
+}
+
+gdi::HFONT LabelFont(bool bold) {
+  auto make = [](bool heavy) {
+    gdi::LOGFONT face{};
+    face.lfHeight = -11;
+    face.lfWeight = heavy ? gdi::FW_BOLD : gdi::FW_NORMAL;
+    std::snprintf(face.lfFaceName, sizeof face.lfFaceName, "%s", "MS Sans Serif");
+    return gdi::CreateFontIndirect(&face);
+  };
+  static gdi::HFONT plain = make(false);
+  static gdi::HFONT heavy = make(true);
+  return bold ? heavy : plain;
+}
+
+// A label and a bullet a step: the current step's label bold and its bullet
+// filled, a visited one's bullet ringed, one not visited grey and hollow.
+void SetupPage::PaintBullets() {
+  const std::int32_t own = ControllerWindowIndex();
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc == nullptr) return;
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  for (int step = 0; step < kSetupPageSteps; ++step) {
+    const std::int32_t label = FindFieldIndexById(kSetupFirstLabel + 2 * step, own);
+    if (label < 0) continue;
+    gdi::RECT r = GetFieldRect(label, own);
+    EraseRect(&r);
+    gdi::HGDIOBJ old = gdi::SelectObject(dc, LabelFont(State().states[step] == 1));
+    gdi::SetTextColor(dc, State().states[step] == 0 ? kGrey : 0x000000);
+    const std::string text = Text(static_cast<std::int16_t>(kLabels + step));
+    gdi::DrawText(dc, text.c_str(), -1, &r, gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
+    gdi::SelectObject(dc, old);
+  }
+  for (int step = 0; step < kSetupPageSteps; ++step) {
+    const std::int32_t index = FindFieldIndexById(kSetupFirstLabel + 2 * step + 1, own);
+    if (index < 0) continue;
+    const gdi::RECT r = GetFieldRect(index, own);
+    const int state = State().states[step];
+    gdi::HBRUSH brush = gdi::CreateSolidBrush(state == 1 ? kCurrentBullet : state == 2 ? kGrey : 0xFFFFFF);
+    gdi::HPEN pen = gdi::CreatePen(0, 1, state == 1 ? kCurrentBullet : kGrey);
+    gdi::HGDIOBJ oldBrush = gdi::SelectObject(dc, brush);
+    gdi::HGDIOBJ oldPen = gdi::SelectObject(dc, pen);
+    gdi::Ellipse(dc, r.left, r.top, r.left + 10, r.top + 10);
+    gdi::SelectObject(dc, oldBrush);
+    gdi::SelectObject(dc, oldPen);
+    gdi::DeleteObject(brush);
+    gdi::DeleteObject(pen);
+  }
+  if (release) ReleasePortDC(dc);
+}
+
+std::int32_t SetupPage::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return 0;
+  std::vector<std::int32_t> texts{kHeading, kStepText, kLayoutDescription, kPriceLabelField, kAccountLabelField,
+                                  kLimitLabelField, kTaxLabelField, kPaymentMethodLabel, kAccountName, kTaxDescription, kNoTaxCode,
+                                  kLinkLabelField, kLink4LabelField, kLinkName, kLink4Name, kTotalLabelField,
+                                  kBalanceLabelField, kDifferenceLabelField, kSetupCardTotal, kSetupAccountBalance,
+                                  kSetupDifference, kSetupAccountField, kSetupCreditLimitField, kSetupTaxCodeField,
+                                  kSetupLinkField, kSetupLink4Field, kSetupPaymentMethodField};
+  PaintLayoutTexts(*this, own, texts,
+                   {kSetupAccountField, kSetupCreditLimitField, kSetupTaxCodeField, kSetupLinkField, kSetupLink4Field,
+                    kSetupPaymentMethodField,
+                    kSetupCardTotal, kSetupAccountBalance, kSetupDifference},
+                   {kSetupPriceLevelPopup});
+  PaintBullets();
+  if (ShownList() != nullptr) {
+    // The rows are drawn in this window's cells, whichever window is current.
+    const std::int32_t current = CurrentWindow;
+    CurrentWindow = own;
+    LoadList(-1);
+    CurrentWindow = current;
+  }
+  return 1;
+}
+
+void OpenPage(int side) {
+  if (OwnWindow(side) >= 0) {
+    OpenWindowOfKind(KindOfSide(side));
+    return;
+  }
+  OpenWithController(KindOfSide(side), new SetupPage(side));
+}
+
+}  // namespace
+
+void OpenSalesSetupPage(std::int32_t) { OpenPage(0); }
+void OpenPurchasesSetupPage(std::int32_t) { OpenPage(1); }
+
+int SalesPurchasesSetupStep(int side) { return OwnWindow(side) >= 0 ? sideStates[side].step : -1; }
+
+int SalesPurchasesSetupStepState(int side, int step) { return sideStates[side].states[step]; }
+
+void TypeSalesPurchasesSetupText(int side, std::int32_t field, const char* text) {
+  if (SetupPage* page = OwnWindow(side) >= 0 ? Controller(side) : nullptr) page->TypeText(field, text);
+}
+
+std::string SalesPurchasesSetupText(int side, std::int32_t field) {
+  SetupPage* page = OwnWindow(side) >= 0 ? Controller(side) : nullptr;
+  return page != nullptr ? page->Typed(field) : std::string();
+}
+
+std::int32_t SalesPurchasesSetupSelection(int side) {
+  SetupPage* page = OwnWindow(side) >= 0 ? Controller(side) : nullptr;
+  return page != nullptr ? page->Selection() : 0;
+}
+
+void RegisterSalesPurchasesSetupPages() {
+  constexpr std::int32_t kOpenTable = 16;
+  RegisterKindProc(kOpenTable, kSalesSetupKind, OpenSalesSetupPage);
+  RegisterKindProc(kOpenTable, kPurchasesSetupKind, OpenPurchasesSetupPage);
+}
