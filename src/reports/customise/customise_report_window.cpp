@@ -17,6 +17,7 @@
 #include "objects/record_texts.h"
 #include "objects/transaction_lines.h"
 #include "reports/customise/report_dates.h"
+#include "reports/customise/report_format_dialog.h"
 #include "reports/customise/report_option_checks.h"
 #include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_catalog.h"
@@ -348,9 +349,10 @@ std::int32_t CustomiseReportWindow::OnItemHit(win::HWND control) {
     case kCustomiseCancelButton:
       PostClose();
       return 1;
-    // The font and format dialog comes with the report formats; until then
-    // the button does nothing.
-    case kCustomiseFormatButton: return 1;
+    case kCustomiseFormatButton:
+      OpenReportFormatDialog(gCatalogIndex, ReportSourceKind);
+      ProgramFailureFlag = 0;
+      return 1;
     default: return WindowController::OnItemHit(control);
   }
 }
