@@ -14,6 +14,7 @@
 // the test.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -27,16 +28,25 @@
 #include "cards/card_window.h"
 #include "company_steps.h"
 #include "core/alerts.h"
+#include "core/dates.h"
 #include "core/number_format.h"
 #include "core/resource_files.h"
 #include "data/company_file_state.h"
+#include "data/file_spec.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
+#include "banking/bank_statement_window.h"
+#include "banking/match_transaction_window.h"
 #include "banking/prepare_bank_deposit_window.h"
+#include "banking/reconcile_accounts_window.h"
+#include "banking/reconciliation.h"
+#include "banking/undo_reconciliation_window.h"
 #include "banking/spend_money_window.h"
 #include "banking/transfer_money_window.h"
 #include "ledger/accounts_list_window.h"
+#include "ledger/find_transactions_window.h"
+#include "ledger/transaction_search.h"
 #include "objects/sale_purchase_records.h"
 #include "trade/payment_window.h"
 #include "trade/sales_window.h"
@@ -52,10 +62,14 @@
 #include "objects/location_object.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
+#include "reports/list/report_dispatch.h"
+#include "reports/preview/report_preview_window.h"
 #include "program_script.h"
 #include "scoped_env.h"
 #include "setup/linked_accounts_window.h"
+#include "setup/preferences_window.h"
 #include "shell/program_entry.h"
+#include "shell/sign_on_window.h"
 #include "temp_folder.h"
 #include "win/controls.h"
 #include "win/dialogs.h"
@@ -164,15 +178,28 @@ struct Month {
   std::map<std::pair<std::string, std::string>, double> onHand;
   std::map<std::string, double> value;
   std::int32_t journalLines = 0;
-  // What each customer owes.
+  // The files the second part reads and writes.
+  std::string headerStatement;
+  std::string tagStatement;
+  std::string backupArchive;
+  std::string restoredFile;
+  std::string profitAndLossPdf;
+  // What each customer owes, and the cost of the stock each one's invoice
+  // took.
   std::map<std::string, double> owed;
+  std::map<std::string, double> saleCost;
   std::vector<std::vector<std::string>> accountRows;
+  // The checking account's lines, signed as a bank shows them (money in
+  // positive), in the order recorded.
+  std::vector<double> checkingLines;
 
   // A debit raises the balance the list shows of an asset, cost or expense
   // account and lowers that of the others, which show credits as positive.
   void Post(const std::string& debited, const std::string& credited, double amount) {
     balances[accounts.at(debited)] += DebitSign(accounts.at(debited)) * amount;
     balances[accounts.at(credited)] -= DebitSign(accounts.at(credited)) * amount;
+    if (debited == kChecking) checkingLines.push_back(amount);
+    if (credited == kChecking) checkingLines.push_back(-amount);
   }
   static double DebitSign(const std::string& number) {
     const char classification = number.empty() ? '1' : number[0];
@@ -456,20 +483,23 @@ constexpr double kMoneyMoved = 300.00;
 
 // Banking > Spend Money from the checking account it proposes: the amount,
 // the memo, the rent account on the first row with the amount proposed;
-// Record, and the window waits on a new payment.
-void PayRent(Script& s, Month& month) {
+// Record, and the window waits on a new payment. A payment the model
+// leaves out is a change a restore takes back.
+void SpendOnRent(Script& s, Month& month, double amount, const std::string& memo, bool modelled) {
   ps::ChooseMenuCommand(s, kSpendMoneyCommand);
   ps::WaitForFrontKind(s, kSpendMoneyWindowKind);
-  TypeIntoField(s, kSpendMoneyWindowKind, kSpendAmountField, Money(kRentPaid));
-  TypeIntoField(s, kSpendMoneyWindowKind, kSpendMemoField, "Rent for the month");
+  TypeIntoField(s, kSpendMoneyWindowKind, kSpendAmountField, Money(amount));
+  TypeIntoField(s, kSpendMoneyWindowKind, kSpendMemoField, memo);
   TypeIntoCell(s, kSpendMoneyWindowKind, 0, kSpendColumnAccount, [&month] { return month.accounts.at(kRent); });
-  ps::Picture(s, "month_spend_money.png");
+  if (modelled) ps::Picture(s, "month_spend_money.png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSpendMoneyWindowKind); }, kSpendRecordButton);
   s.WaitUntil("the payment recorded", [&month] { return JournalLines() > month.journalLines; });
-  s.Do("note the payment", [&month] { month.Post(kRent, kChecking, kRentPaid); });
+  if (modelled) s.Do("note the payment", [&month, amount] { month.Post(kRent, kChecking, amount); });
   CloseFrontWindow(s, kSpendMoneyWindowKind);
 }
+
+void PayRent(Script& s, Month& month) { SpendOnRent(s, month, kRentPaid, "Rent for the month", true); }
 
 // Banking > Transfer Money: from the checking account to the second bank
 // account, the amount and memo; Record.
@@ -638,6 +668,7 @@ void SellStock(Script& s, Month& month, const Sale& sale) {
       month.Post(kCostOfSales, kInventory, cost);
       month.onHand[{line.item->number, location}] -= line.quantity;
       month.value[line.item->number] -= cost;
+      month.saleCost[sale.customer] += cost;
     }
     month.Post(kReceivables, kFreightCollected, sale.freight);
     month.Post(kUndeposited, kReceivables, sale.paidToday);
@@ -794,14 +825,467 @@ void CheckStock(Script& s, const Month& month) {
   CloseFrontWindow(s, kItemsListKind);
 }
 
+
+// Ctrl+Q, File > Restore and the like offer the session report first:
+// Return goes on without it.
+void PassTheSessionReportOffer(Script& s) {
+  s.WaitUntil("the session report offered", [] { return ps::ActiveDialog() != nullptr; });
+  ps::Press(s, win::VK_RETURN);
+}
+
 void Quit(Script& s) {
   ps::PressWith(s, win::VK_CONTROL, 'Q');
-  // Return goes on without the session report offered.
-  s.WaitUntil("the session report offered", [] {
-    win::HWND active = win::GetActiveWindow();
-    return active != nullptr && active != FrameWindow && win::GetParent(active) != MdiClientWindow;
-  });
+  PassTheSessionReportOffer(s);
+}
+
+// The second start, on the company file the month left: the administrator,
+// who has no password, signs on with Return.
+void SignOnAgain(Script& s) {
+  ps::WaitForWindow(s, "the sign-on window", SignOnWindowHandle);
   ps::Press(s, win::VK_RETURN);
+  ps::WaitForFrontKind(s, kCommandCentreKind);
+}
+
+constexpr win::UINT kReconcileAccountsCommand = 21004;
+constexpr std::int32_t kReconcileAccountField = 101;
+constexpr std::int32_t kReconcileBalanceField = 102;
+constexpr int kReconcileRecordButton = 1;
+constexpr int kReconcileMarkAllButton = 4;
+constexpr int kReconcileUndoButton = 7;
+constexpr int kReconcileImportButton = 12;
+constexpr std::int16_t kYesByDefaultQuestion = kQuestionAlert + 1;
+constexpr std::int16_t kYes = 1;
+
+win::HWND ReconcileWindow() { return ps::WindowOfKind(kReconcileAccountsKind); }
+
+const ReconcileTotals& ReconcileShown() {
+  static const ReconcileTotals none{};
+  auto* window = dynamic_cast<ReconcileAccountsWindow*>(GetKindController(kReconcileAccountsKind));
+  return window != nullptr ? window->ShownTotals() : none;
+}
+
+// A statement line's date as each form writes it.
+std::string StatementDate(DayNumber day, bool tagForm) {
+  DateRec date{};
+  DayNumberToDateRec(day, &date);
+  char text[16];
+  if (tagForm) {
+    std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
+  } else {
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.month, date.day, date.year);
+  }
+  return text;
+}
+
+std::string PlainAmount(double amount) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", amount);
+  return text;
+}
+
+// The bank's statement of the checking account in two downloads: the
+// header form holds the month's first and third lines, the tag form the
+// second and fourth, the last of them dated the day before it was
+// recorded, so that no line names it without doubt.
+void WriteStatements(const Month& month) {
+  ASSERT_EQ(month.checkingLines.size(), 4u) << "the bill paid, the deposit, the rent and the transfer";
+  std::string header = "!Type:Bank\n";
+  std::string tagged = "OFXHEADER:100\r\n\r\n<OFX>\r\n<BANKTRANLIST>\r\n";
+  for (std::size_t i = 0; i < month.checkingLines.size(); ++i) {
+    const double amount = month.checkingLines[i];
+    if (i % 2 == 0) {
+      header += "D" + StatementDate(TodayDayNumber, false) + "\nT" + PlainAmount(amount) + "\nPLine " +
+                std::to_string(i + 1) + "\n^\n";
+    } else {
+      const DayNumber day = i + 1 == month.checkingLines.size() ? TodayDayNumber - 1 : TodayDayNumber;
+      tagged += "<STMTTRN><DTPOSTED>" + StatementDate(day, true) + "<TRNAMT>" + PlainAmount(amount) +
+                "<NAME>Line " + std::to_string(i + 1) + "</STMTTRN>\r\n";
+    }
+  }
+  tagged += "</BANKTRANLIST>\r\n</OFX>\r\n";
+  for (const auto& [path, text] : {std::pair{month.headerStatement, header}, std::pair{month.tagStatement, tagged}}) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  }
+}
+
+// Import Statement: the file's path typed into the open dialog; the
+// message says how many lines the statement cleared and how many are left.
+void ImportStatement(Script& s, std::function<std::string()> path, int cleared, int left) {
+  ps::ClickItem(s, ReconcileWindow, kReconcileImportButton);
+  s.WaitUntil("the open dialog", [] { return ps::ActiveDialog() != nullptr; });
+  ps::Type(s, std::move(path));
+  s.ExpectAlert(kMessageAlert, 1);
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the statement read", [&s] { return ps::ActiveDialog() == nullptr && !s.AlertTexts().empty(); });
+  s.Do("the lines cleared", [&s, cleared, left] {
+    const std::string& said = s.AlertTexts().back();
+    EXPECT_NE(said.find("cleared by the statement: " + std::to_string(cleared) + "."), std::string::npos) << said;
+    EXPECT_NE(said.find("left to match: " + std::to_string(left) + "."), std::string::npos) << said;
+  });
+}
+
+// The cleared deposits and withdrawals the window shows are the model's
+// checking lines, each once, when `cleared`; none otherwise.
+void CheckCleared(Script& s, const Month& month, bool cleared) {
+  s.WaitUntil("the totals shown", [&month, cleared] {
+    double in = 0;
+    double out = 0;
+    for (const double line : month.checkingLines) (line > 0 ? in : out) += cleared ? std::fabs(line) : 0;
+    const ReconcileTotals& shown = ReconcileShown();
+    return Cents(shown.deposits) == Cents(in) && Cents(std::fabs(shown.withdrawals)) == Cents(out);
+  });
+}
+
+// The statement's closing balance, which the model's lines make, then
+// Record and Yes: the reconciled lines leave the list.
+void RecordReconciliation(Script& s, const Month& month) {
+  ps::ClickField(s, kReconcileAccountsKind, [] { return kReconcileBalanceField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return Money(month.balances.at(month.accounts.at(kChecking))); });
+  ps::Tab(s);
+  s.ExpectAlert(kYesByDefaultQuestion, kYes);
+  ps::ClickItem(s, ReconcileWindow, kReconcileRecordButton);
+  s.WaitUntil("the lines reconciled", [] { return ps::ListRows(kReconcileAccountsKind).empty(); });
+}
+
+// Banking > Reconcile Accounts on the checking account: both statement
+// downloads clear what they name without doubt; the line left is matched
+// in Match Transaction from the statement window; Record. Undo takes the
+// reconciliation back, every line uncleared; Mark All and Record do it
+// again.
+void ReconcileChecking(Script& s, Month& month) {
+  s.Do("the statement files", [&month] { WriteStatements(month); });
+  ps::ChooseMenuCommand(s, kReconcileAccountsCommand);
+  ps::WaitForFrontKind(s, kReconcileAccountsKind);
+  ps::ClickField(s, kReconcileAccountsKind, [] { return kReconcileAccountField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return month.accounts.at(kChecking); });
+  ps::Tab(s);
+  s.WaitUntil("the month's lines listed", [&month] {
+    return ps::ListRows(kReconcileAccountsKind).size() == month.checkingLines.size();
+  });
+  CheckCleared(s, month, false);
+  ImportStatement(s, [&month] { return month.headerStatement; }, 2, 0);
+  ImportStatement(s, [&month] { return month.tagStatement; }, 1, 1);
+  ps::WaitForFrontKind(s, kBankStatementKind);
+  s.Do("the transfer left", [] { EXPECT_EQ(ps::ListRows(kBankStatementKind).size(), 1u); });
+  ps::Picture(s, "month_statement.png");
+  ps::ClickListRow(s, kBankStatementKind, [] { return 0; }, 1, 1);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kBankStatementKind); }, kStatementMatchButton);
+  ps::WaitForFrontKind(s, kMatchTransactionKind);
+  ps::Picture(s, "month_match.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kMatchTransactionKind); }, kMatchButton);
+  ps::WaitForKindClosed(s, kMatchTransactionKind);
+  s.WaitUntil("the statement matched", [] { return ps::ListRows(kBankStatementKind).empty(); });
+  CloseFrontWindow(s, kBankStatementKind);
+  ps::WaitForFrontKind(s, kReconcileAccountsKind);
+  CheckCleared(s, month, true);
+  ps::Picture(s, "month_reconcile.png");
+  RecordReconciliation(s, month);
+  ps::ClickItem(s, ReconcileWindow, kReconcileUndoButton);
+  ps::WaitForFrontKind(s, kUndoReconciliationKind);
+  ps::Picture(s, "month_undo_reconciliation.png");
+  s.ExpectAlert(kMessageAlert, 1);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kUndoReconciliationKind); }, kUndoReconciliationButton);
+  ps::WaitForKindClosed(s, kUndoReconciliationKind);
+  s.WaitUntil("the lines back", [&month] {
+    return ps::ListRows(kReconcileAccountsKind).size() == month.checkingLines.size();
+  });
+  CheckCleared(s, month, false);
+  ps::ClickItem(s, ReconcileWindow, kReconcileMarkAllButton);
+  CheckCleared(s, month, true);
+  RecordReconciliation(s, month);
+  CloseFrontWindow(s, kReconcileAccountsKind);
+}
+
+constexpr win::UINT kBackUpCommand = 20210;
+constexpr win::UINT kRestoreCommand = 20211;
+constexpr std::int16_t kConfirmRestoreAlert = 613;
+constexpr int kFileNameItem = 1152;  // the file dialogs' name field
+constexpr double kPaidAfterBackup = 75.00;
+
+// The name the front file dialog shows, empty when there is none.
+std::string FileNameShown() {
+  win::HWND dialog = ps::ActiveDialog();
+  return dialog != nullptr && win::GetDlgItem(dialog, kFileNameItem) != nullptr ? ps::ItemText(dialog, kFileNameItem)
+                                                                                : std::string();
+}
+
+// File > Back Up: the archive named over the one proposed.
+void BackUp(Script& s, const Month& month) {
+  ps::ChooseMenuCommand(s, kBackUpCommand);
+  s.WaitUntil("the archive proposed", [] { return !FileNameShown().empty(); });
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return month.backupArchive; });
+  s.StartClock("backing up");
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the archive written", [&month] {
+    return ps::ActiveDialog() == nullptr && std::filesystem::exists(month.backupArchive);
+  });
+  s.StopClock("backing up");
+}
+
+// File > Restore: the archive typed into the open dialog, the restored
+// company file named in a new folder over the name proposed, confirmed;
+// the sign-on window opens on it.
+void RestoreTheBackup(Script& s, const Month& month) {
+  s.Do("a new folder", [&month] {
+    std::filesystem::create_directories(std::filesystem::path(month.restoredFile).parent_path());
+  });
+  ps::ChooseMenuCommand(s, kRestoreCommand);
+  PassTheSessionReportOffer(s);
+  s.WaitUntil("the archive asked for", [] { return ps::ActiveDialog() != nullptr && FileNameShown().empty(); });
+  ps::Type(s, [&month] { return month.backupArchive; });
+  s.StartClock("restoring");
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the restored file's name proposed", [&month] {
+    const std::string shown = FileNameShown();
+    return !shown.empty() && shown != month.backupArchive;
+  });
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return month.restoredFile; });
+  s.ExpectAlert(kConfirmRestoreAlert, 1);
+  ps::Press(s, win::VK_RETURN);
+  SignOnAgain(s);
+  s.StopClock("restoring");
+  s.WaitUntil("signed on to the restored file", [&month] {
+    return IsCompanyFileOpen() && std::string(CompanyFileSpec.GetPath().c_str()) == month.restoredFile;
+  });
+  s.Do("the payment after the backup is not there", [&month] { EXPECT_EQ(JournalLines(), month.journalLines); });
+}
+
+// The checking account shows no line left to reconcile.
+void CheckReconciled(Script& s, const Month& month) {
+  ps::ChooseMenuCommand(s, kReconcileAccountsCommand);
+  ps::WaitForFrontKind(s, kReconcileAccountsKind);
+  ps::ClickField(s, kReconcileAccountsKind, [] { return kReconcileAccountField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return month.accounts.at(kChecking); });
+  ps::Tab(s);
+  s.Do("nothing left to reconcile", [] {
+    EXPECT_EQ(ps::ListRows(kReconcileAccountsKind).size(), 0u) << "lines listed as not reconciled";
+  });
+  CloseFrontWindow(s, kReconcileAccountsKind);
+}
+
+constexpr win::UINT kPreferencesCommand = 20604;
+constexpr win::UINT kEraseOrReverseCommand = 20307;  // Edit item 7
+constexpr int kSecurityTab = kFirstTabButton + 7;
+constexpr int kMustReverseBox = kFirstItemCheckBox;
+constexpr std::int32_t kFindTransactionsBarField = 143;  // the centre's bottom bar, third button
+constexpr const char* kSaleMemoStart = "Sale; ";
+constexpr const char* kReversalNumber = "R0000002";
+
+// Setup > Preferences, Security: recorded transactions cannot be changed,
+// only reversed.
+void RequireReversals(Script& s) {
+  ps::ChooseMenuCommand(s, kPreferencesCommand);
+  ps::WaitForWindow(s, "the preferences window", PreferencesWindowHandle);
+  ps::ClickItem(s, PreferencesWindowHandle, kSecurityTab);
+  ps::ClickItem(s, PreferencesWindowHandle, kMustReverseBox);
+  ps::ClickItem(s, PreferencesWindowHandle, kPreferencesCloseButton);
+  s.WaitUntil("the preferences closed", [] { return PreferencesWindowHandle() == nullptr; });
+}
+
+// The find window's row of the customer's invoice, -1 when not listed.
+int InvoiceRow(const std::string& customer) {
+  const auto rows = ps::ListRows(kFindTransactionsKind);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (const std::string& cell : rows[r]) {
+      if (cell == kSaleMemoStart + customer) return static_cast<int>(r);
+    }
+  }
+  return -1;
+}
+
+// Find Transactions by the customer's card: the invoice's row opens it for
+// review only; Edit > Reverse puts its reversal in the window; Record. The
+// stock comes back at the cost it left at, and the customer is owed what
+// the invoice charged.
+void ReverseTheInvoice(Script& s, Month& month, const Sale& sale) {
+  RequireReversals(s);
+  ps::ClickField(s, kCommandCentreKind, [] { return kFindTransactionsBarField; }, 1);
+  ps::WaitForFrontKind(s, kFindTransactionsKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFindTransactionsKind); }, kFindFirstTabButton + kFindCard);
+  ps::ClickField(s, kFindTransactionsKind, [] { return kFindRecordField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, sale.customer);
+  ps::Tab(s);
+  const std::string customer = sale.customer;
+  s.WaitUntil("the invoice listed", [customer] { return InvoiceRow(customer) >= 0; });
+  ps::ClickListRow(s, kFindTransactionsKind, [customer] { return InvoiceRow(customer); }, 1, 2);
+  ps::WaitForFrontKind(s, kSalesWindowKind);
+  ps::ChooseMenuCommand(s, kEraseOrReverseCommand);
+  s.WaitUntil("the reversal shown", [] { return SalesWindow_State(0).recordMode == kRecordModeReversal; });
+  ps::ClickField(s, kSalesWindowKind, [] { return kSalesNumberField; }, 1);
+  TypeOver(s, kReversalNumber);
+  ps::Picture(s, "month_reversal.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kDocumentRecordButton);
+  s.WaitUntil("the reversal recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the reversal", [&month, &sale] {
+    double total = sale.freight;
+    for (const SaleLine& line : sale.lines) {
+      const std::string location = *line.location != '\0' ? line.location : month.primaryLocation;
+      const double amount = Cents(line.quantity * line.price);
+      total += amount;
+      month.Post(kSales, kReceivables, amount);
+      month.onHand[{line.item->number, location}] += line.quantity;
+    }
+    const double cost = month.saleCost.at(sale.customer);
+    month.Post(kInventory, kCostOfSales, cost);
+    month.value[sale.lines.front().item->number] += cost;
+    month.Post(kFreightCollected, kReceivables, sale.freight);
+    month.owed[sale.customer] -= Cents(total);
+  });
+  // The window closes, or waits on a new sale, which File > Close Window
+  // closes.
+  s.WaitUntil("the reversal put away", [] {
+    return ps::WindowOfKind(kSalesWindowKind) == nullptr || SalesWindow_State(0).recordMode == kRecordModeNew;
+  });
+  s.Do("close the sales window when open", [] {
+    if (ps::WindowOfKind(kSalesWindowKind) != nullptr) {
+      win::PostMessage(FrameWindow, win::WM_COMMAND, kCloseWindowCommand, 0);
+    }
+  });
+  ps::WaitForKindClosed(s, kSalesWindowKind);
+  ps::WaitForFrontKind(s, kFindTransactionsKind);
+  CloseFrontWindow(s, kFindTransactionsKind);
+}
+
+constexpr win::UINT kIndexToReportsCommand = 20701;
+
+// The reports of the list's rows the month looks at, and the accounts each
+// one shows by the first digit of their numbers.
+struct MonthReport {
+  const char* name;
+  int row;
+  const char* classifications;
+};
+const MonthReport kBalanceSheet{"balance sheet", 0, "123"};
+const MonthReport kProfitAndLoss{"profit and loss", 1, "456789"};
+const MonthReport kTrialBalance{"trial balance", 2, "123456789"};
+const MonthReport* const kMonthReports[] = {&kBalanceSheet, &kProfitAndLoss, &kTrialBalance};
+
+// The amounts a report line shows, without their signs.
+std::vector<double> LineAmounts(const std::string& line) {
+  std::vector<double> amounts;
+  std::string digits;
+  bool point = false;
+  auto take = [&] {
+    if (point && digits.size() > 2) amounts.push_back(std::stod(digits) / 100.0);
+    digits.clear();
+    point = false;
+  };
+  for (const char c : line) {
+    if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
+      digits += c;
+    } else if (c == '.' && !digits.empty() && !point) {
+      point = true;
+    } else if (c != ',') {
+      take();
+    }
+  }
+  take();
+  return amounts;
+}
+
+// Each account the report shows that the month posted to is on a line of
+// its own name with its modelled balance.
+void CheckReportLines(const Month& month, const MonthReport& report) {
+  const std::vector<std::string>& lines = PreviewLines();
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  for (const auto& [name, number] : month.accounts) {
+    if (std::string(report.classifications).find(number.empty() ? '?' : number[0]) == std::string::npos) continue;
+    const double balance = Cents(month.balances.count(number) != 0 ? month.balances.at(number) : 0.0);
+    if (balance == 0) continue;
+    bool shown = false;
+    for (const std::string& line : lines) {
+      if (line.find(name) == std::string::npos) continue;
+      for (const double amount : LineAmounts(line)) shown = shown || Cents(amount) == Cents(std::fabs(balance));
+    }
+    EXPECT_TRUE(shown) << report.name << ": " << name << " " << balance << "\n" << all;
+  }
+}
+
+// Reports > Index to Reports: each report of the month opened from its row
+// with a double click; its lines show the model's balances.
+void OpenTheReports(Script& s, const Month& month) {
+  ps::ChooseMenuCommand(s, kIndexToReportsCommand);
+  ps::WaitForFrontKind(s, kReportListKind);
+  for (const MonthReport* report : kMonthReports) {
+    const int row = report->row;
+    s.StartClock(std::string("opening the ") + report->name);
+    ps::ClickListRow(s, kReportListKind, [row] { return row; }, 0, 2);
+    ps::WaitForFrontKind(s, kReportPreviewKind);
+    s.StopClock(std::string("opening the ") + report->name);
+    ps::Picture(s, std::string("month_report_") + std::to_string(row) + ".png");
+    s.Do("check the report", [&month, report] { CheckReportLines(month, *report); });
+    CloseFrontWindow(s, kReportPreviewKind);
+    ps::WaitForFrontKind(s, kReportListKind);
+  }
+  CloseFrontWindow(s, kReportListKind);
+}
+
+constexpr const char* kPdfPrinter = "Save as PDF file";
+
+// The Print dialog's choice of the PDF file printer, clicked.
+void ChooseThePdfPrinter(Script& s) {
+  s.Do("click the PDF printer", [] {
+    win::HWND dialog = ps::ActiveDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (win::HWND child = win::GetWindow(dialog, win::GW_CHILD); child != nullptr;
+         child = win::GetWindow(child, win::GW_HWNDNEXT)) {
+      char text[64] = {};
+      win::GetWindowText(child, text, sizeof text);
+      if (std::string(text) != kPdfPrinter) continue;
+      const win::RECT r = ps::ScreenRect(child);
+      win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      return;
+    }
+    ADD_FAILURE() << "the Print dialog offers no PDF file";
+  });
+}
+
+// The profit and loss from the report list, its Print button, the PDF file
+// printer and the file's name typed over the one proposed: the file is
+// written.
+void PrintTheProfitAndLoss(Script& s, const Month& month) {
+  ps::ChooseMenuCommand(s, kIndexToReportsCommand);
+  ps::WaitForFrontKind(s, kReportListKind);
+  ps::ClickListRow(s, kReportListKind, [] { return kProfitAndLoss.row; }, 0, 2);
+  ps::WaitForFrontKind(s, kReportPreviewKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kReportPreviewKind); }, kPreviewPrintButton);
+  s.WaitUntil("the Print dialog", [] { return ps::ActiveDialogTitle() == "Print"; });
+  ChooseThePdfPrinter(s);
+  ps::Picture(s, "month_print.png");
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the PDF file asked for", [] { return !FileNameShown().empty(); });
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return month.profitAndLossPdf; });
+  s.StartClock("printing to PDF");
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the PDF written", [&month] {
+    return ps::ActiveDialog() == nullptr && std::filesystem::exists(month.profitAndLossPdf) &&
+           std::filesystem::file_size(month.profitAndLossPdf) > 0;
+  });
+  s.StopClock("printing to PDF");
+  s.Do("a PDF file", [&month] {
+    std::FILE* file = std::fopen(month.profitAndLossPdf.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char start[5] = {};
+    EXPECT_EQ(std::fread(start, 1, 4, file), 4u);
+    std::fclose(file);
+    EXPECT_STREQ(start, "%PDF");
+  });
+  s.WaitUntil("the preview closed, the list in front", [] {
+    return FindWindowSlot(kReportPreviewKind) < 0 && FrontWindow() == ps::WindowOfKind(kReportListKind);
+  });
+  CloseFrontWindow(s, kReportListKind);
 }
 
 class MonthTest : public ::testing::Test {
@@ -823,6 +1307,10 @@ class MonthTest : public ::testing::Test {
 
 TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   Month month;
+  month.headerStatement = folder_.Path() + "/statement-header.qif";
+  month.tagStatement = folder_.Path() + "/statement-tags.ofx";
+  month.backupArchive = folder_.Path() + "/month-end.zip";
+  month.profitAndLossPdf = folder_.Path() + "/profit-and-loss.pdf";
   Script first;
   ps::StartUpWithoutACompany(first);
   ps::MakeRetailCompany(first, kCompanyName, month.companyFile, "month");
@@ -848,11 +1336,39 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   MoveMoney(first, month);
   CheckBalances(first, month);
   ps::VerifyTheFile(first);
+  first.StopClock(Script::kSinceStart, "the first start's steps");
   Quit(first);
   EXPECT_EQ(first.Run(""), 0);
   Report(first);
   ASSERT_FALSE(HasFailure()) << first.Done();
 
+  // The month's end, on the file the first start left.
+  month.restoredFile = folder_.Path() + "/restored/" + std::filesystem::path(month.companyFile).filename().string();
+  win::headless::Reset();
+  Script second;
+  ps::WaitForWindow(second, "the sign-on window", SignOnWindowHandle);
+  second.StopClock(Script::kSinceStart, "start-up to sign-on");
+  SignOnAgain(second);
+  ReconcileChecking(second, month);
+  OpenTheReports(second, month);
+  PrintTheProfitAndLoss(second, month);
+  CheckReconciled(second, month);
+  BackUp(second, month);
+  SpendOnRent(second, month, kPaidAfterBackup, "Paid after the backup", false);
+  RestoreTheBackup(second, month);
+  CheckBalances(second, month);
+  CheckStock(second, month);
+  CheckReconciled(second, month);
+  ps::VerifyTheFile(second);
+  ReverseTheInvoice(second, month, kSecondSale);
+  CheckBalances(second, month);
+  CheckStock(second, month);
+  OpenTheReports(second, month);
+  second.StopClock(Script::kSinceStart, "the second start's steps");
+  Quit(second);
+  EXPECT_EQ(second.Run(month.companyFile), 0);
+  Report(second);
+  ASSERT_FALSE(HasFailure()) << second.Done();
 }
 
 }  // namespace
