@@ -48,7 +48,9 @@
 #include "ledger/find_transactions_window.h"
 #include "ledger/transaction_search.h"
 #include "objects/sale_purchase_records.h"
+#include "trade/credit_settlement_window.h"
 #include "trade/payment_window.h"
+#include "trade/register_window.h"
 #include "trade/sales_window.h"
 #include "trade/sales_window_state.h"
 #include "ledger/adjust_inventory_window.h"
@@ -1156,6 +1158,67 @@ void ReverseTheInvoice(Script& s, Month& month, const Sale& sale) {
   CloseFrontWindow(s, kFindTransactionsKind);
 }
 
+constexpr win::UINT kSettleCreditsCommand = 21104;
+constexpr std::int32_t kSettleCreditKind = 32;
+constexpr std::int32_t kRegisterRowCell = 33;  // spans the row and selects it
+constexpr const char* kRefundNumber = "RF000001";
+
+// The settlement window's Record: the one button of its mode shown.
+void ClickSettlementRecord(Script& s) {
+  s.Do("click the shown Record", [] {
+    win::HWND window = ps::WindowOfKind(kSettleCreditKind);
+    for (int id = 10; id <= 90; id += 10) {
+      win::HWND button = window != nullptr ? win::GetDlgItem(window, id) : nullptr;
+      if (button == nullptr || !win::IsWindowVisible(button)) continue;
+      const win::RECT r = ps::ScreenRect(button);
+      win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      return;
+    }
+    ADD_FAILURE() << "no Record button shown";
+  });
+}
+
+// Sales > Settle Credits: the register's credits tab lists the customer's
+// credit the reversal left; Pay Refund from the checking account, the
+// amount as the window proposes it; Record.
+void RefundTheCredit(Script& s, Month& month, const std::string& customer) {
+  ps::ChooseMenuCommand(s, kSettleCreditsCommand);
+  ps::WaitForFrontKind(s, kSalesRegisterKind);
+  s.WaitUntil("the credit listed", [] {
+    auto* window = dynamic_cast<RegisterWindow*>(GetKindController(kSalesRegisterKind));
+    return window != nullptr && window->RowCount() == 1;
+  });
+  ClickCell(s, kSalesRegisterKind, 0, kRegisterRowCell);
+  ps::Picture(s, "month_credits.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesRegisterKind); }, kDocumentRegisterRefund);
+  ps::WaitForFrontKind(s, kSettleCreditKind);
+  s.Do("the credit is what the customer is owed", [&month, customer] {
+    auto* window = dynamic_cast<CreditSettlementWindow*>(GetKindController(kSettleCreditKind));
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->ShownText(kRefundAmountField).c_str(), Money(-month.owed.at(customer)).c_str());
+  });
+  ps::ClickField(s, kSettleCreditKind, [] { return kRefundAccountField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return month.accounts.at(kChecking); });
+  ps::Tab(s);
+  ps::ClickField(s, kSettleCreditKind, [] { return kRefundNumberField; }, 1);
+  TypeOver(s, kRefundNumber);
+  ps::Picture(s, "month_refund.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ClickSettlementRecord(s);
+  s.WaitUntil("the refund recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the refund", [&month, customer] {
+    month.Post(kReceivables, kChecking, -month.owed.at(customer));
+    month.owed[customer] = 0;
+  });
+  s.WaitUntil("the settlement put away", [] { return FindWindowSlot(kSettleCreditKind) < 0; });
+  s.WaitUntil("the register empty", [] {
+    auto* window = dynamic_cast<RegisterWindow*>(GetKindController(kSalesRegisterKind));
+    return window != nullptr && window->RowCount() == 0;
+  });
+  CloseFrontWindow(s, kSalesRegisterKind);
+}
+
 constexpr win::UINT kIndexToReportsCommand = 20701;
 
 // The reports of the list's rows the month looks at, and the accounts each
@@ -1361,6 +1424,7 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   CheckReconciled(second, month);
   ps::VerifyTheFile(second);
   ReverseTheInvoice(second, month, kSecondSale);
+  RefundTheCredit(second, month, kSecondSale.customer);
   CheckBalances(second, month);
   CheckStock(second, month);
   OpenTheReports(second, month);
