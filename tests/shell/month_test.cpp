@@ -54,6 +54,8 @@
 #include "trade/sales_window.h"
 #include "trade/sales_window_state.h"
 #include "ledger/adjust_inventory_window.h"
+#include "ledger/count_adjustment_step_window.h"
+#include "ledger/count_inventory_window.h"
 #include "ledger/item_editing.h"
 #include "ledger/item_window.h"
 #include "ledger/items_list_window.h"
@@ -776,6 +778,73 @@ void MoveScarves(Script& s, Month& month) {
   CloseFrontWindow(s, kMoveItemsKind);
 }
 
+constexpr win::UINT kCountInventoryCommand = 21308;
+constexpr double kBagsMissing = 2;
+
+// The Count Inventory cell of the item's counted units at the location
+// (rows by item: the item's heading row, then a row per location); 0 when
+// not shown.
+std::int32_t CountedCell(const Item& item, const std::string& location) {
+  auto* window = dynamic_cast<CountInventoryWindow*>(GetKindController(kCountInventoryWindowKind));
+  if (window == nullptr) return 0;
+  std::string heading;
+  for (std::int32_t row = 0; row < window->RowCount(); ++row) {
+    const std::int32_t first = kGridFirstCellId + row * kCountColumns;
+    const std::string headingText = window->ShownText(first).c_str();
+    if (!headingText.empty()) heading = headingText;
+    if (heading == item.number && std::string(window->ShownText(first + 2).c_str()) == location) {
+      return first + kCountColumnCounted;
+    }
+  }
+  return 0;
+}
+
+// Inventory > Count Inventory: the bags on the primary location's shelf
+// are two fewer than the books say; Adjust Inventories, the difference
+// charged to cost of sales, the adjustment as proposed recorded. The bags
+// leave at their average cost.
+void CountTheBags(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kCountInventoryCommand);
+  ps::WaitForFrontKind(s, kCountInventoryWindowKind);
+  ps::ClickField(s, kCountInventoryWindowKind, [&month] { return CountedCell(kBag, month.primaryLocation); }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return Units(month.onHand[{kBag.number, month.primaryLocation}] - kBagsMissing); });
+  ps::Tab(s);
+  s.Do("the difference shown", [&month] {
+    auto* window = dynamic_cast<CountInventoryWindow*>(GetKindController(kCountInventoryWindowKind));
+    ASSERT_NE(window, nullptr);
+    const std::int32_t counted = CountedCell(kBag, month.primaryLocation);
+    ASSERT_NE(counted, 0);
+    EXPECT_STREQ(window->ShownText(counted + 1).c_str(), Units(-kBagsMissing).c_str());
+  });
+  ps::Picture(s, "month_count.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kCountInventoryWindowKind); }, kCountAdjustButton);
+  ps::WaitForFrontKind(s, kCountStepWindowKind);
+  ps::ClickField(s, kCountStepWindowKind, [] { return kCountStepNumberField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return month.accounts.at(kCostOfSales); });
+  ps::Tab(s);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kCountStepWindowKind); }, kCountStepContinueButton);
+  ps::WaitForFrontKind(s, kAdjustInventoryWindowKind);
+  ps::Picture(s, "month_count_adjustment.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kAdjustInventoryWindowKind); }, kAdjustRecordButton);
+  s.WaitUntil("the adjustment recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the missing bags", [&month] {
+    const double cost = CostOfUnits(month, kBag.number, kBagsMissing);
+    month.onHand[{kBag.number, month.primaryLocation}] -= kBagsMissing;
+    month.value[kBag.number] -= cost;
+    month.Post(kCostOfSales, kInventory, cost);
+  });
+  CloseFrontWindow(s, kAdjustInventoryWindowKind);
+  s.Do("close the count when open", [] {
+    if (ps::WindowOfKind(kCountInventoryWindowKind) != nullptr) {
+      win::PostMessage(FrameWindow, win::WM_COMMAND, kCloseWindowCommand, 0);
+    }
+  });
+  ps::WaitForKindClosed(s, kCountInventoryWindowKind);
+}
+
 // Every account the month posted to shows its modelled balance in the
 // accounts list.
 void CheckBalances(Script& s, Month& month) {
@@ -1391,6 +1460,7 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   SellStock(first, month, kFirstSale);
   SellStock(first, month, kSecondSale);
   MoveScarves(first, month);
+  CountTheBags(first, month);
   CheckBalances(first, month);
   CheckStock(first, month);
   ReceiveTheRest(first, month, kSecondSale);
