@@ -66,6 +66,8 @@
 #include "objects/location_object.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
+#include "objects/tax_code_window.h"
+#include "objects/tax_codes_list_window.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/preview/report_preview_window.h"
 #include "program_script.h"
@@ -132,10 +134,11 @@ constexpr const char* kPurchaseDiscounts = "Purchase Discounts";
 constexpr const char* kReceivables = "Accounts Receivable";
 constexpr const char* kFreightCollected = "Freight Collected";
 constexpr const char* kUndeposited = "Undeposited Funds";
+constexpr const char* kSalesTaxPayable = "Sales Tax Payable";
 constexpr const char* kMonthAccounts[] = {kInventory, kSales,    kCostOfSales, kOpeningEquity,
                                           kChecking,  kSecondBank, kRent,
                                           kPayables, kPurchaseDiscounts, kReceivables,
-                                          kFreightCollected, kUndeposited};
+                                          kFreightCollected, kUndeposited, kSalesTaxPayable};
 
 // The locations: the new company's primary one and a second one added.
 constexpr const char* kBackRoom = "BACK";
@@ -358,6 +361,34 @@ void AddLocation(Script& s, Month& month) {
   CloseFrontWindow(s, kLocationsListKind);
 }
 
+constexpr win::UINT kTaxCodesCommand = 20409;
+constexpr const char* kSalesTaxCode = "SLS";  // a new company's sales tax, at 0 % until set
+constexpr double kSalesTaxRate = 6.25;  // percent
+
+// Lists > Tax Codes, New: the sales tax's code typed opens it; its rate is
+// typed over the 0 % it starts with.
+void SetTheSalesTaxRate(Script& s) {
+  ps::ChooseMenuCommand(s, kTaxCodesCommand);
+  ps::WaitForFrontKind(s, kTaxCodesListKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kTaxCodesListKind); }, kNewButtonId);
+  ps::WaitForFrontKind(s, kTaxCodeWindowKind);
+  TypeIntoField(s, kTaxCodeWindowKind, TaxCodeWindow::kCodeField, kSalesTaxCode);
+  // The default code of sales counts as used: the window says to check
+  // the tax of what was recorded with it.
+  s.ExpectAlert(kMessageAlert, 1);
+  TypeIntoField(s, kTaxCodeWindowKind, TaxCodeWindow::kRateField, "6.25");
+  s.Do("the rate shown", [] {
+    auto* window = dynamic_cast<TaxCodeWindow*>(GetKindController(kTaxCodeWindowKind));
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->FieldText(TaxCodeWindow::kCodeField).c_str(), kSalesTaxCode);
+    EXPECT_EQ(std::stod(window->FieldText(TaxCodeWindow::kRateField).c_str()), kSalesTaxRate);
+  });
+  ps::Picture(s, "month_tax_code.png");
+  CloseFrontWindow(s, kTaxCodeWindowKind);
+  ps::WaitForFrontKind(s, kTaxCodesListKind);
+  CloseFrontWindow(s, kTaxCodesListKind);
+}
+
 // A click on the check box when it does not show the state wanted (a new
 // item starts with the boxes of the one before).
 void SetBox(Script& s, std::function<win::HWND()> window, int box, bool ticked) {
@@ -395,6 +426,7 @@ void TypeItem(Script& s, const Month& month, const Item& item) {
   ps::ClickItem(s, window, kItemFirstTab + static_cast<int>(kItemViewSelling));
   s.WaitUntil("the selling details", [] { return ItemState().view == kItemViewSelling; });
   TypeIntoField(s, kItemWindowKind, 60, Money(item.price));
+  SetBox(s, window, kItemSellingTaxBox, true);
   s.Do("the item as typed", [item] {
     const ItemWindowState& state = ItemState();
     EXPECT_EQ(Item_GetNumber(state.item), item.number);
@@ -403,6 +435,7 @@ void TypeItem(Script& s, const Month& month, const Item& item) {
     EXPECT_EQ(state.bought, item.bought);
     EXPECT_TRUE(state.sold);
     EXPECT_TRUE(state.inventoried);
+    EXPECT_EQ(state.sellingTaxCode, 2) << "taxed with the sales code when sold";
   });
 }
 
@@ -630,6 +663,15 @@ struct Sale {
 const Sale kFirstSale{"Bayview Boutique", {{&kScarf, "", 5, 24.00}, {&kBag, "", 10, 3.50}}, 8.00, 0};
 const Sale kSecondSale{"Ada Mason", {{&kScarf, kBackRoom, 2, 24.00}}, 0, 20.00};
 
+// The sales tax of the invoice: the rate on its item lines together,
+// rounded once (the freight keeps the not-reportable code a new card
+// gives it).
+double SalesTax(const Sale& sale) {
+  double taxable = 0;
+  for (const SaleLine& line : sale.lines) taxable += Cents(line.quantity * line.price);
+  return Cents(taxable * kSalesTaxRate / 100.0);
+}
+
 // Stock leaves at the item's average cost: its value over its units.
 double CostOfUnits(const Month& month, const std::string& item, double units) {
   return Cents(month.value.at(item) * units / month.ItemOnHand(item));
@@ -657,6 +699,11 @@ void SellStock(Script& s, Month& month, const Sale& sale) {
   }
   if (sale.freight != 0) TypeIntoField(s, kSalesWindowKind, kSalesFreightField, Money(sale.freight));
   if (sale.paidToday != 0) TypeIntoField(s, kSalesWindowKind, kSalesPaidTodayField, Money(sale.paidToday));
+  s.Do("the tax shown", [&sale] {
+    auto* window = dynamic_cast<SalesWindow*>(GetKindController(kSalesWindowKind));
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->ShownText(kSalesTaxField).c_str(), Money(SalesTax(sale)).c_str()) << sale.customer;
+  });
   ps::Picture(s, std::string("month_invoice_") + sale.customer + ".png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kDocumentRecordButton);
@@ -674,9 +721,11 @@ void SellStock(Script& s, Month& month, const Sale& sale) {
       month.value[line.item->number] -= cost;
       month.saleCost[sale.customer] += cost;
     }
+    const double tax = SalesTax(sale);
     month.Post(kReceivables, kFreightCollected, sale.freight);
+    month.Post(kReceivables, kSalesTaxPayable, tax);
     month.Post(kUndeposited, kReceivables, sale.paidToday);
-    month.owed[sale.customer] += Cents(total) - sale.paidToday;
+    month.owed[sale.customer] += Cents(total + tax) - sale.paidToday;
   });
   CloseFrontWindow(s, kSalesWindowKind);
 }
@@ -1210,7 +1259,8 @@ void ReverseTheInvoice(Script& s, Month& month, const Sale& sale) {
     month.Post(kInventory, kCostOfSales, cost);
     month.value[sale.lines.front().item->number] += cost;
     month.Post(kFreightCollected, kReceivables, sale.freight);
-    month.owed[sale.customer] -= Cents(total);
+    month.Post(kSalesTaxPayable, kReceivables, SalesTax(sale));
+    month.owed[sale.customer] -= Cents(total + SalesTax(sale));
   });
   // The window closes, or waits on a new sale, which File > Close Window
   // closes.
@@ -1450,6 +1500,7 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   OpenAndCloseByMenu(first);
   NoteAccounts(first, month);
   AddLocation(first, month);
+  SetTheSalesTaxRate(first);
   AddItems(first, month);
   AddCards(first);
   TakeInOpeningStock(first, month);
