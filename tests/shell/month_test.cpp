@@ -54,6 +54,9 @@
 #include "trade/sales_window.h"
 #include "trade/sales_window_state.h"
 #include "ledger/adjust_inventory_window.h"
+#include "ledger/auto_build_window.h"
+#include "ledger/build_components_window.h"
+#include "ledger/transfer_inventory_window.h"
 #include "ledger/count_adjustment_step_window.h"
 #include "ledger/count_inventory_window.h"
 #include "ledger/item_editing.h"
@@ -151,7 +154,10 @@ struct Item {
 };
 const Item kScarf{"SCARF-1", "Wool Scarf", true, 24.00};
 const Item kBag{"BAG-2", "Gift Bag", false, 3.50};
-const Item* const kItems[] = {&kScarf, &kBag};
+// Built from a scarf and a bag, one set a build.
+const Item kGiftSet{"GIFT-3", "Scarf Gift Set", false, 32.00};
+const Item* const kItems[] = {&kScarf, &kBag, &kGiftSet};
+const Item* const kGiftSetComponents[] = {&kScarf, &kBag};
 
 struct Card {
   const char* name;
@@ -439,20 +445,52 @@ void TypeItem(Script& s, const Month& month, const Item& item) {
   });
 }
 
-// Lists > Items, New: each item typed, the window's New between them.
+constexpr std::int32_t kTransferInventoryKind = 36;
+constexpr std::int32_t kRecipeQuantityColumn = 2;
+
+// The item window's Auto-Build details, Build Components: one set a build,
+// a scarf and a bag each; Record.
+void TypeRecipe(Script& s) {
+  auto window = [] { return ps::WindowOfKind(kItemWindowKind); };
+  ps::ClickItem(s, window, kItemFirstTab + static_cast<int>(kItemViewAutoBuild));
+  s.WaitUntil("the auto-build details", [] { return ItemState().view == kItemViewAutoBuild; });
+  ps::ClickItem(s, window, kItemBuildComponentsButton);
+  ps::WaitForFrontKind(s, kBuildComponentsWindowKind);
+  TypeIntoField(s, kBuildComponentsWindowKind, kRecipeUnitsField, "1");
+  for (std::int32_t row = 0; row < static_cast<std::int32_t>(std::size(kGiftSetComponents)); ++row) {
+    const Item& component = *kGiftSetComponents[static_cast<std::size_t>(row)];
+    TypeIntoCell(s, kBuildComponentsWindowKind, row, 0, [&component] { return std::string(component.number); });
+    TypeIntoCell(s, kBuildComponentsWindowKind, row, kRecipeQuantityColumn, [] { return Units(1); });
+  }
+  ps::Picture(s, "month_recipe.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kBuildComponentsWindowKind); }, kRecipeRecordButton);
+  s.Do("close the recipe when open", [] {
+    if (ps::WindowOfKind(kBuildComponentsWindowKind) != nullptr) {
+      win::PostMessage(FrameWindow, win::WM_COMMAND, kCloseWindowCommand, 0);
+    }
+  });
+  ps::WaitForKindClosed(s, kBuildComponentsWindowKind);
+  ps::WaitForFrontKind(s, kItemWindowKind);
+}
+
+// Lists > Items, New: each item typed, the window's New between them; the
+// built item's recipe from its window.
 void AddItems(Script& s, const Month& month) {
   ps::ChooseMenuCommand(s, kItemsListCommand);
   ps::WaitForFrontKind(s, kItemsListKind);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kItemsListKind); }, kNewButtonId);
   ps::WaitForFrontKind(s, kItemWindowKind);
-  TypeItem(s, month, kScarf);
-  ps::Picture(s, "month_item.png");
-  ps::ClickItem(s, [] { return ps::WindowOfKind(kItemWindowKind); }, kItemNewButton);
-  s.WaitUntil("a new item", [] { return ItemState().item == 0; });
-  TypeItem(s, month, kBag);
+  for (const Item* item : kItems) {
+    if (item != kItems[0]) {
+      ps::ClickItem(s, [] { return ps::WindowOfKind(kItemWindowKind); }, kItemNewButton);
+      s.WaitUntil("a new item", [] { return ItemState().item == 0; });
+    }
+    TypeItem(s, month, *item);
+    if (item == &kGiftSet) TypeRecipe(s);
+  }
   CloseFrontWindow(s, kItemWindowKind);
   ps::WaitForFrontKind(s, kItemsListKind);
-  s.Do("both items listed", [] { EXPECT_EQ(ps::ListRows(kItemsListKind).size(), 2u); });
+  s.Do("every item listed", [] { EXPECT_EQ(ps::ListRows(kItemsListKind).size(), std::size(kItems)); });
   CloseFrontWindow(s, kItemsListKind);
 }
 
@@ -892,6 +930,57 @@ void CountTheBags(Script& s, Month& month) {
     }
   });
   ps::WaitForKindClosed(s, kCountInventoryWindowKind);
+}
+
+constexpr win::UINT kAutoBuildCommand = 21306;
+constexpr double kGiftSetsBuilt = 3;
+
+// A component leaves a build at its average cost to four places.
+double BuildCost(const Month& month, const std::string& item, double units) {
+  const double unitCost = std::round(month.value.at(item) / month.ItemOnHand(item) * 10000.0) / 10000.0;
+  return Cents(units * unitCost);
+}
+
+// Inventory > Auto-Build Inventory: the gift sets to build typed on their
+// row; Build hands the build to Transfer Inventory, the sets in and their
+// components out; each line's location typed (the primary one); Record.
+void BuildGiftSets(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kAutoBuildCommand);
+  ps::WaitForFrontKind(s, kAutoBuildWindowKind);
+  TypeIntoCell(s, kAutoBuildWindowKind, 0, kAutoBuildColumnToBuild, [] { return Units(kGiftSetsBuilt); });
+  ps::Picture(s, "month_auto_build.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kAutoBuildWindowKind); }, kAutoBuildBuildButton);
+  ps::WaitForFrontKind(s, kTransferInventoryKind);
+  // The lines come without locations: the primary one on each (the sets'
+  // line, then a line per component).
+  for (std::int32_t row = 0; row <= static_cast<std::int32_t>(std::size(kGiftSetComponents)); ++row) {
+    TypeIntoCell(s, kTransferInventoryKind, row, kTransferInventoryColumnLocation,
+                 [&month] { return month.primaryLocation; });
+  }
+  ps::Picture(s, "month_build_transfer.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kTransferInventoryKind); }, kTransferInventoryRecordButton);
+  s.WaitUntil("the build recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the build", [&month] {
+    double built = 0;
+    for (const Item* component : kGiftSetComponents) {
+      const double cost = BuildCost(month, component->number, kGiftSetsBuilt);
+      month.onHand[{component->number, month.primaryLocation}] -= kGiftSetsBuilt;
+      month.value[component->number] -= cost;
+      built += cost;
+    }
+    month.onHand[{kGiftSet.number, month.primaryLocation}] += kGiftSetsBuilt;
+    month.value[kGiftSet.number] += built;
+  });
+  s.Do("close the transfer when open", [] {
+    if (ps::WindowOfKind(kTransferInventoryKind) != nullptr) {
+      win::PostMessage(FrameWindow, win::WM_COMMAND, kCloseWindowCommand, 0);
+    }
+  });
+  ps::WaitForKindClosed(s, kTransferInventoryKind);
+  s.Do("the transfer closed Auto-Build as it took the build", [] {
+    EXPECT_EQ(ps::WindowOfKind(kAutoBuildWindowKind), nullptr);
+  });
 }
 
 // Every account the month posted to shows its modelled balance in the
@@ -1512,6 +1601,7 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   SellStock(first, month, kSecondSale);
   MoveScarves(first, month);
   CountTheBags(first, month);
+  BuildGiftSets(first, month);
   CheckBalances(first, month);
   CheckStock(first, month);
   ReceiveTheRest(first, month, kSecondSale);
