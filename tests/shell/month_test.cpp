@@ -1,17 +1,26 @@
 // A small clothing store's month, end to end: the whole program (shell,
 // resources, company-file engine, headless display) driven only by keys,
 // clicks and menu commands, on a company made through the welcome window's
-// New. The month confirms its linked accounts, adds a second location, two
-// stock items, a vendor and two customers, takes in its opening stock by
-// an inventory adjustment, buys on an item bill and pays it with an
-// early-payment discount, sells on two item invoices (one with freight,
-// one partly paid today), moves stock between the locations, receives the
-// rest of the second invoice, deposits the receipts, pays the rent and
-// moves money between two bank accounts. The figures the windows show
-// (account balances, units on hand and values of the items) and the units
-// each location holds are checked against a model of the month kept here
-// from the same inputs by plain arithmetic. Any alert not expected fails
-// the test.
+// New. The first start confirms the linked accounts, adds a second
+// location, sets the sales tax rate, adds two stock items and a gift set
+// built from them, a vendor and two customers, takes in the opening stock
+// by an inventory adjustment, buys on an item bill and pays it with an
+// early-payment discount, sells with tax on two item invoices (one with
+// freight, one partly paid today), moves stock between the locations,
+// counts the stock and adjusts the difference, builds gift sets, receives
+// the rest of the second invoice, deposits the receipts, pays the rent and
+// moves money between two bank accounts. The second start, on the file the
+// first left, reconciles the checking account from a bank statement in
+// each download form (matching the line left by hand), undoes the
+// reconciliation and does it again, opens the balance sheet, profit and
+// loss and trial balance and prints the profit and loss to a PDF file,
+// backs the company up, records a payment, restores the backup into a new
+// folder and verifies it, reverses the second invoice and refunds the
+// credit it leaves. The figures the windows and reports show (account
+// balances, units on hand and values of the items, the tax and the credit)
+// and the units each location holds are checked against a model of the
+// month kept here from the same inputs by plain arithmetic. Any alert not
+// expected fails the test.
 #include <gtest/gtest.h>
 
 #include <cctype>
