@@ -10,6 +10,7 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
+#include "ledger/transfer_inventory_window.h"
 #include "objects/display_names.h"
 #include "objects/item_record.h"
 #include "objects/item_recipe.h"
@@ -297,6 +298,8 @@ bool AutoBuildWindow::Build() {
     const std::vector<TransferLine> lines = AutoBuild_TransferLines(e.item, e.quantity, e.location);
     handOff.insert(handOff.end(), lines.begin(), lines.end());
   }
+  // Transfer Inventory takes the lines it is handed when it opens with 0.
+  TransferInventory_HandOverLines(handOff);
   PostAppEvent(kOpenKindForValueQueue, kTransferInventoryKind, 0);
   return true;
 }

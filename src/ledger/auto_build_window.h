@@ -5,8 +5,8 @@
 // batches. Six cells a row from 4001 over list control 9.
 //
 // Button 1 hands the build to Transfer Inventory as transfer lines (the
-// built items in, their components out) and stays open; 2 clears the
-// quantities; 0 closes.
+// built items in, their components out), which closes this window as it
+// takes them; 2 clears the quantities; 0 closes.
 #pragma once
 
 #include <cstdint>

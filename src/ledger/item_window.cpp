@@ -26,6 +26,7 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "ledger/build_components_window.h"
 #include "ledger/item_deletion.h"
 #include "ledger/picture_window.h"
 #include "objects/custom_list_entries.h"
@@ -1063,8 +1064,10 @@ std::int32_t ItemWindow::OnItemHit(win::HWND control) {
     case kItemPreviousYearButton:
     case kItemNextYearButton: StepHistoryYear(id == kItemNextYearButton); return 1;
     case kItemBuildComponentsButton:
+      // The recipe window opens plainly and reads the item it is handed.
       CommitCurrentField(0);
-      PostAppEvent(kOpenKindForValueQueue, kBuildComponentsKind, s.item);
+      SetBuildComponentsItem(s.item);
+      PostOpenWindowOfKind(kBuildComponentsKind);
       return 1;
     case kItemMoveItemsButton:
       CommitCurrentField(0);

@@ -135,6 +135,9 @@ void CloseCompanyFileCommand() {
   CloseAllWindowsForClose();
   if (ProgramFailureFlag == 0) {
     CloseCompanyFile();
+    // The lists hold the closed file's record ids: the next file builds its
+    // own.
+    FreeAllRecordLists();
     ShowNoCompanyFile();
   }
   QuitFlag = ProgramFailureFlag == 0 ? 1 : 0;

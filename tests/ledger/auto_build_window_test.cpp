@@ -16,6 +16,7 @@
 #include "ledger/auto_build_window.h"
 #include "ledger/build_components_window.h"
 #include "ledger/chart_fixture.h"
+#include "ledger/transfer_inventory_window.h"
 #include "objects/adjustment_recording.h"
 #include "objects/item_record.h"
 #include "objects/item_recipe.h"
@@ -23,6 +24,7 @@
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
+#include "objects/transfer_recording.h"
 #include "win/controls.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -36,6 +38,8 @@
 
 namespace ledgertest {
 namespace {
+
+constexpr std::int32_t kTransferInventoryKind = 36;
 
 std::vector<std::int16_t>& Alerts() {
   static std::vector<std::int16_t> alerts;
@@ -59,6 +63,7 @@ class AutoBuildTest : public ChartTest {
     FreeAllRecordLists();
     RegisterAutoBuildClass();
     RegisterBuildComponentsClass();
+    RegisterTransferInventoryClass();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -292,13 +297,22 @@ TEST_F(AutoBuildTest, TheWindowProposesRoundsTypedQuantitiesAndHandsTheBuildOver
   EXPECT_EQ(Alerts().size(), 2u) << "nothing to build";
   ASSERT_TRUE(w->EditRow(0));
   TypeAndTab("4");
-  Click(kAutoBuildBuildButton);
-  ASSERT_EQ(AutoBuildHandOff().size(), 3u);
-  EXPECT_DOUBLE_EQ(AutoBuildHandOff()[1].quantity, -6);
-  EXPECT_TRUE(IsKindOpen(kAutoBuildWindowKind)) << "the window stays open with its quantities";
   EXPECT_EQ(w->Entries().size(), 1u);
   Click(kAutoBuildClearButton);
   EXPECT_TRUE(w->Entries().empty());
+  ASSERT_TRUE(w->EditRow(0));
+  TypeAndTab("4");
+  Click(kAutoBuildBuildButton);
+  ASSERT_EQ(AutoBuildHandOff().size(), 3u);
+  EXPECT_DOUBLE_EQ(AutoBuildHandOff()[1].quantity, -6);
+  ASSERT_TRUE(IsKindOpen(kTransferInventoryKind)) << "Transfer Inventory takes the build";
+  const std::vector<TransferLine>& shown = ShownInventoryTransfer().lines;
+  ASSERT_GE(shown.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(shown[i].item, AutoBuildHandOff()[i].item) << i;
+    EXPECT_DOUBLE_EQ(shown[i].quantity, AutoBuildHandOff()[i].quantity) << i;
+  }
+  EXPECT_FALSE(IsKindOpen(kAutoBuildWindowKind)) << "the transfer closes the window it took the build from";
 }
 
 TEST_F(AutoBuildTest, ARecipeTypedInBuildComponentsIsRecordedAndClearingRemovesIt) {

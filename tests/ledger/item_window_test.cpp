@@ -24,10 +24,12 @@
 #include "data/file_spec.h"
 #include "gfx/gdi.h"
 #include "sys/paths.h"
+#include "ledger/build_components_window.h"
 #include "ledger/chart_fixture.h"
 #include "ledger/item_window.h"
 #include "ledger/items_list_window.h"
 #include "ledger/picture_window.h"
+#include "objects/item_recipe.h"
 #include "objects/record_pictures.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_selections.h"
@@ -77,6 +79,7 @@ class ItemWindowTest : public ChartTest {
     RegisterItemWindowProcedures();
     RegisterItemsListProcedures();
     RegisterPictureWindowProcedures();
+    RegisterBuildComponentsClass();
     InstallSelectionListCases();
     ItemsList_ResetSearch();
     WindowProcRegistry_Construct();
@@ -245,6 +248,27 @@ TEST_F(ItemWindowTest, ANewItemIsTypedTickedAndShownInEveryView) {
   TypeAndTab("19.95");
   EXPECT_EQ(ItemState().basePrice, 19.95);
   Paint("item_selling_priced.png");
+}
+
+// The Auto-Build details' button opens Build Components on the shown
+// item's recipe, whichever item it was opened for before.
+TEST_F(ItemWindowTest, BuildComponentsOpensOnTheShownItemsRecipe) {
+  const std::int32_t built = MakeItem("SET-1", "Gift set", false, true, true);
+  const std::int32_t part = MakeItem("PT-1", "Part", true, true, true);
+  ASSERT_TRUE(BeginUpdate());
+  ItemRecipe_Write({{2, built}, {3, part}});
+  EndUpdate();
+  ASSERT_NE(ItemRecipe_FindHeading(built), 0);
+  SetBuildComponentsItem(part);
+  ASSERT_NE(Open(built), nullptr);
+  Click(kItemFirstTab + static_cast<int>(kItemViewAutoBuild));
+  Click(kItemBuildComponentsButton);
+  auto* recipe = dynamic_cast<BuildComponentsWindow*>(GetKindController(kBuildComponentsWindowKind));
+  ASSERT_TRUE(IsKindOpen(kBuildComponentsWindowKind));
+  ASSERT_NE(recipe, nullptr);
+  ASSERT_FALSE(recipe->Entries().empty());
+  EXPECT_EQ(recipe->Entries()[0].item, built) << "the recipe of the item shown";
+  EXPECT_DOUBLE_EQ(recipe->Entries()[0].quantity, 2) << "as stored";
 }
 
 TEST_F(ItemWindowTest, ARequestedViewTheItemDoesNotAllowLeavesTheProfile) {

@@ -14,6 +14,8 @@
 #include "data/file_spec.h"
 #include "core/port_text_style.h"
 #include "objects/objects_fixture.h"
+#include "objects/record_list_documents.h"
+#include "objects/record_lists.h"
 #include "objects/window_kinds.h"
 #include "shell/sign_on_window.h"
 #include "win/headless.h"
@@ -104,6 +106,18 @@ TEST_F(FileOpenTest, CancelClosesTheFileAndNothingNamesIt) {
   EXPECT_TRUE(CompanyFileSpec.IsEmpty());
   EXPECT_EQ(SignOnWindowHandle(), nullptr);
   EXPECT_EQ(TitleOf(FrameWindow).find("company.zrv"), std::string::npos);
+}
+
+// A list built on the file before holds its record ids (a payment's journal
+// line), which mean nothing in the next file: closing the file forgets it,
+// so a window opened on the next file builds its own.
+TEST_F(FileOpenTest, TheClosedFilesListsAreForgotten) {
+  constexpr std::int32_t kLineOfTheClosedFile = 33;
+  AppendToRecordList(kReconcileList, kLineOfTheClosedFile);
+  ASSERT_TRUE(IsRecordListBuilt(kReconcileList));
+  Open("");
+  EXPECT_FALSE(IsCompanyFileOpen());
+  EXPECT_FALSE(IsRecordListBuilt(kReconcileList));
 }
 
 }  // namespace

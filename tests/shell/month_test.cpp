@@ -1,19 +1,30 @@
 // A small clothing store's month, end to end: the whole program (shell,
 // resources, company-file engine, headless display) driven only by keys,
 // clicks and menu commands, on a company made through the welcome window's
-// New. The month confirms its linked accounts, adds a second location, two
-// stock items, a vendor and two customers, takes in its opening stock by
-// an inventory adjustment, buys on an item bill and pays it with an
-// early-payment discount, sells on two item invoices (one with freight,
-// one partly paid today), moves stock between the locations, receives the
-// rest of the second invoice, deposits the receipts, pays the rent and
-// moves money between two bank accounts. The figures the windows show
-// (account balances, units on hand and values of the items) and the units
-// each location holds are checked against a model of the month kept here
-// from the same inputs by plain arithmetic. Any alert not expected fails
-// the test.
+// New. The first start confirms the linked accounts, adds a second
+// location, sets the sales tax rate, adds two stock items and a gift set
+// built from them, a vendor and two customers, takes in the opening stock
+// by an inventory adjustment, buys on an item bill and pays it with an
+// early-payment discount, sells with tax on two item invoices (one with
+// freight, one partly paid today), moves stock between the locations,
+// counts the stock and adjusts the difference, builds gift sets, receives
+// the rest of the second invoice, deposits the receipts, pays the rent and
+// moves money between two bank accounts. The second start, on the file the
+// first left, reconciles the checking account from a bank statement in
+// each download form (matching the line left by hand), undoes the
+// reconciliation and does it again, opens the balance sheet, profit and
+// loss and trial balance and prints the profit and loss to a PDF file,
+// backs the company up, records a payment, restores the backup into a new
+// folder and verifies it, reverses the second invoice and refunds the
+// credit it leaves. The figures the windows and reports show (account
+// balances, units on hand and values of the items, the tax and the credit)
+// and the units each location holds are checked against a model of the
+// month kept here from the same inputs by plain arithmetic. Any alert not
+// expected fails the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -27,21 +38,37 @@
 #include "cards/card_window.h"
 #include "company_steps.h"
 #include "core/alerts.h"
+#include "core/dates.h"
 #include "core/number_format.h"
 #include "core/resource_files.h"
 #include "data/company_file_state.h"
+#include "data/file_spec.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
+#include "banking/bank_statement_window.h"
+#include "banking/match_transaction_window.h"
 #include "banking/prepare_bank_deposit_window.h"
+#include "banking/reconcile_accounts_window.h"
+#include "banking/reconciliation.h"
+#include "banking/undo_reconciliation_window.h"
 #include "banking/spend_money_window.h"
 #include "banking/transfer_money_window.h"
 #include "ledger/accounts_list_window.h"
+#include "ledger/find_transactions_window.h"
+#include "ledger/transaction_search.h"
 #include "objects/sale_purchase_records.h"
+#include "trade/credit_settlement_window.h"
 #include "trade/payment_window.h"
+#include "trade/register_window.h"
 #include "trade/sales_window.h"
 #include "trade/sales_window_state.h"
 #include "ledger/adjust_inventory_window.h"
+#include "ledger/auto_build_window.h"
+#include "ledger/build_components_window.h"
+#include "ledger/transfer_inventory_window.h"
+#include "ledger/count_adjustment_step_window.h"
+#include "ledger/count_inventory_window.h"
 #include "ledger/item_editing.h"
 #include "ledger/item_window.h"
 #include "ledger/items_list_window.h"
@@ -52,10 +79,16 @@
 #include "objects/location_object.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
+#include "objects/tax_code_window.h"
+#include "objects/tax_codes_list_window.h"
+#include "reports/list/report_dispatch.h"
+#include "reports/preview/report_preview_window.h"
 #include "program_script.h"
 #include "scoped_env.h"
 #include "setup/linked_accounts_window.h"
+#include "setup/preferences_window.h"
 #include "shell/program_entry.h"
+#include "shell/sign_on_window.h"
 #include "temp_folder.h"
 #include "win/controls.h"
 #include "win/dialogs.h"
@@ -114,10 +147,11 @@ constexpr const char* kPurchaseDiscounts = "Purchase Discounts";
 constexpr const char* kReceivables = "Accounts Receivable";
 constexpr const char* kFreightCollected = "Freight Collected";
 constexpr const char* kUndeposited = "Undeposited Funds";
+constexpr const char* kSalesTaxPayable = "Sales Tax Payable";
 constexpr const char* kMonthAccounts[] = {kInventory, kSales,    kCostOfSales, kOpeningEquity,
                                           kChecking,  kSecondBank, kRent,
                                           kPayables, kPurchaseDiscounts, kReceivables,
-                                          kFreightCollected, kUndeposited};
+                                          kFreightCollected, kUndeposited, kSalesTaxPayable};
 
 // The locations: the new company's primary one and a second one added.
 constexpr const char* kBackRoom = "BACK";
@@ -130,7 +164,10 @@ struct Item {
 };
 const Item kScarf{"SCARF-1", "Wool Scarf", true, 24.00};
 const Item kBag{"BAG-2", "Gift Bag", false, 3.50};
-const Item* const kItems[] = {&kScarf, &kBag};
+// Built from a scarf and a bag, one set a build.
+const Item kGiftSet{"GIFT-3", "Scarf Gift Set", false, 32.00};
+const Item* const kItems[] = {&kScarf, &kBag, &kGiftSet};
+const Item* const kGiftSetComponents[] = {&kScarf, &kBag};
 
 struct Card {
   const char* name;
@@ -164,15 +201,28 @@ struct Month {
   std::map<std::pair<std::string, std::string>, double> onHand;
   std::map<std::string, double> value;
   std::int32_t journalLines = 0;
-  // What each customer owes.
+  // The files the second part reads and writes.
+  std::string headerStatement;
+  std::string tagStatement;
+  std::string backupArchive;
+  std::string restoredFile;
+  std::string profitAndLossPdf;
+  // What each customer owes, and the cost of the stock each one's invoice
+  // took.
   std::map<std::string, double> owed;
+  std::map<std::string, double> saleCost;
   std::vector<std::vector<std::string>> accountRows;
+  // The checking account's lines, signed as a bank shows them (money in
+  // positive), in the order recorded.
+  std::vector<double> checkingLines;
 
   // A debit raises the balance the list shows of an asset, cost or expense
   // account and lowers that of the others, which show credits as positive.
   void Post(const std::string& debited, const std::string& credited, double amount) {
     balances[accounts.at(debited)] += DebitSign(accounts.at(debited)) * amount;
     balances[accounts.at(credited)] -= DebitSign(accounts.at(credited)) * amount;
+    if (debited == kChecking) checkingLines.push_back(amount);
+    if (credited == kChecking) checkingLines.push_back(-amount);
   }
   static double DebitSign(const std::string& number) {
     const char classification = number.empty() ? '1' : number[0];
@@ -327,6 +377,34 @@ void AddLocation(Script& s, Month& month) {
   CloseFrontWindow(s, kLocationsListKind);
 }
 
+constexpr win::UINT kTaxCodesCommand = 20409;
+constexpr const char* kSalesTaxCode = "SLS";  // a new company's sales tax, at 0 % until set
+constexpr double kSalesTaxRate = 6.25;  // percent
+
+// Lists > Tax Codes, New: the sales tax's code typed opens it; its rate is
+// typed over the 0 % it starts with.
+void SetTheSalesTaxRate(Script& s) {
+  ps::ChooseMenuCommand(s, kTaxCodesCommand);
+  ps::WaitForFrontKind(s, kTaxCodesListKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kTaxCodesListKind); }, kNewButtonId);
+  ps::WaitForFrontKind(s, kTaxCodeWindowKind);
+  TypeIntoField(s, kTaxCodeWindowKind, TaxCodeWindow::kCodeField, kSalesTaxCode);
+  // The default code of sales counts as used: the window says to check
+  // the tax of what was recorded with it.
+  s.ExpectAlert(kMessageAlert, 1);
+  TypeIntoField(s, kTaxCodeWindowKind, TaxCodeWindow::kRateField, "6.25");
+  s.Do("the rate shown", [] {
+    auto* window = dynamic_cast<TaxCodeWindow*>(GetKindController(kTaxCodeWindowKind));
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->FieldText(TaxCodeWindow::kCodeField).c_str(), kSalesTaxCode);
+    EXPECT_EQ(std::stod(window->FieldText(TaxCodeWindow::kRateField).c_str()), kSalesTaxRate);
+  });
+  ps::Picture(s, "month_tax_code.png");
+  CloseFrontWindow(s, kTaxCodeWindowKind);
+  ps::WaitForFrontKind(s, kTaxCodesListKind);
+  CloseFrontWindow(s, kTaxCodesListKind);
+}
+
 // A click on the check box when it does not show the state wanted (a new
 // item starts with the boxes of the one before).
 void SetBox(Script& s, std::function<win::HWND()> window, int box, bool ticked) {
@@ -364,6 +442,7 @@ void TypeItem(Script& s, const Month& month, const Item& item) {
   ps::ClickItem(s, window, kItemFirstTab + static_cast<int>(kItemViewSelling));
   s.WaitUntil("the selling details", [] { return ItemState().view == kItemViewSelling; });
   TypeIntoField(s, kItemWindowKind, 60, Money(item.price));
+  SetBox(s, window, kItemSellingTaxBox, true);
   s.Do("the item as typed", [item] {
     const ItemWindowState& state = ItemState();
     EXPECT_EQ(Item_GetNumber(state.item), item.number);
@@ -372,23 +451,56 @@ void TypeItem(Script& s, const Month& month, const Item& item) {
     EXPECT_EQ(state.bought, item.bought);
     EXPECT_TRUE(state.sold);
     EXPECT_TRUE(state.inventoried);
+    EXPECT_EQ(state.sellingTaxCode, 2) << "taxed with the sales code when sold";
   });
 }
 
-// Lists > Items, New: each item typed, the window's New between them.
+constexpr std::int32_t kTransferInventoryKind = 36;
+constexpr std::int32_t kRecipeQuantityColumn = 2;
+
+// The item window's Auto-Build details, Build Components: one set a build,
+// a scarf and a bag each; Record.
+void TypeRecipe(Script& s) {
+  auto window = [] { return ps::WindowOfKind(kItemWindowKind); };
+  ps::ClickItem(s, window, kItemFirstTab + static_cast<int>(kItemViewAutoBuild));
+  s.WaitUntil("the auto-build details", [] { return ItemState().view == kItemViewAutoBuild; });
+  ps::ClickItem(s, window, kItemBuildComponentsButton);
+  ps::WaitForFrontKind(s, kBuildComponentsWindowKind);
+  TypeIntoField(s, kBuildComponentsWindowKind, kRecipeUnitsField, "1");
+  for (std::int32_t row = 0; row < static_cast<std::int32_t>(std::size(kGiftSetComponents)); ++row) {
+    const Item& component = *kGiftSetComponents[static_cast<std::size_t>(row)];
+    TypeIntoCell(s, kBuildComponentsWindowKind, row, 0, [&component] { return std::string(component.number); });
+    TypeIntoCell(s, kBuildComponentsWindowKind, row, kRecipeQuantityColumn, [] { return Units(1); });
+  }
+  ps::Picture(s, "month_recipe.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kBuildComponentsWindowKind); }, kRecipeRecordButton);
+  s.Do("close the recipe when open", [] {
+    if (ps::WindowOfKind(kBuildComponentsWindowKind) != nullptr) {
+      win::PostMessage(FrameWindow, win::WM_COMMAND, kCloseWindowCommand, 0);
+    }
+  });
+  ps::WaitForKindClosed(s, kBuildComponentsWindowKind);
+  ps::WaitForFrontKind(s, kItemWindowKind);
+}
+
+// Lists > Items, New: each item typed, the window's New between them; the
+// built item's recipe from its window.
 void AddItems(Script& s, const Month& month) {
   ps::ChooseMenuCommand(s, kItemsListCommand);
   ps::WaitForFrontKind(s, kItemsListKind);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kItemsListKind); }, kNewButtonId);
   ps::WaitForFrontKind(s, kItemWindowKind);
-  TypeItem(s, month, kScarf);
-  ps::Picture(s, "month_item.png");
-  ps::ClickItem(s, [] { return ps::WindowOfKind(kItemWindowKind); }, kItemNewButton);
-  s.WaitUntil("a new item", [] { return ItemState().item == 0; });
-  TypeItem(s, month, kBag);
+  for (const Item* item : kItems) {
+    if (item != kItems[0]) {
+      ps::ClickItem(s, [] { return ps::WindowOfKind(kItemWindowKind); }, kItemNewButton);
+      s.WaitUntil("a new item", [] { return ItemState().item == 0; });
+    }
+    TypeItem(s, month, *item);
+    if (item == &kGiftSet) TypeRecipe(s);
+  }
   CloseFrontWindow(s, kItemWindowKind);
   ps::WaitForFrontKind(s, kItemsListKind);
-  s.Do("both items listed", [] { EXPECT_EQ(ps::ListRows(kItemsListKind).size(), 2u); });
+  s.Do("every item listed", [] { EXPECT_EQ(ps::ListRows(kItemsListKind).size(), std::size(kItems)); });
   CloseFrontWindow(s, kItemsListKind);
 }
 
@@ -456,20 +568,23 @@ constexpr double kMoneyMoved = 300.00;
 
 // Banking > Spend Money from the checking account it proposes: the amount,
 // the memo, the rent account on the first row with the amount proposed;
-// Record, and the window waits on a new payment.
-void PayRent(Script& s, Month& month) {
+// Record, and the window waits on a new payment. A payment the model
+// leaves out is a change a restore takes back.
+void SpendOnRent(Script& s, Month& month, double amount, const std::string& memo, bool modelled) {
   ps::ChooseMenuCommand(s, kSpendMoneyCommand);
   ps::WaitForFrontKind(s, kSpendMoneyWindowKind);
-  TypeIntoField(s, kSpendMoneyWindowKind, kSpendAmountField, Money(kRentPaid));
-  TypeIntoField(s, kSpendMoneyWindowKind, kSpendMemoField, "Rent for the month");
+  TypeIntoField(s, kSpendMoneyWindowKind, kSpendAmountField, Money(amount));
+  TypeIntoField(s, kSpendMoneyWindowKind, kSpendMemoField, memo);
   TypeIntoCell(s, kSpendMoneyWindowKind, 0, kSpendColumnAccount, [&month] { return month.accounts.at(kRent); });
-  ps::Picture(s, "month_spend_money.png");
+  if (modelled) ps::Picture(s, "month_spend_money.png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSpendMoneyWindowKind); }, kSpendRecordButton);
   s.WaitUntil("the payment recorded", [&month] { return JournalLines() > month.journalLines; });
-  s.Do("note the payment", [&month] { month.Post(kRent, kChecking, kRentPaid); });
+  if (modelled) s.Do("note the payment", [&month, amount] { month.Post(kRent, kChecking, amount); });
   CloseFrontWindow(s, kSpendMoneyWindowKind);
 }
+
+void PayRent(Script& s, Month& month) { SpendOnRent(s, month, kRentPaid, "Rent for the month", true); }
 
 // Banking > Transfer Money: from the checking account to the second bank
 // account, the amount and memo; Record.
@@ -596,6 +711,15 @@ struct Sale {
 const Sale kFirstSale{"Bayview Boutique", {{&kScarf, "", 5, 24.00}, {&kBag, "", 10, 3.50}}, 8.00, 0};
 const Sale kSecondSale{"Ada Mason", {{&kScarf, kBackRoom, 2, 24.00}}, 0, 20.00};
 
+// The sales tax of the invoice: the rate on its item lines together,
+// rounded once (the freight keeps the not-reportable code a new card
+// gives it).
+double SalesTax(const Sale& sale) {
+  double taxable = 0;
+  for (const SaleLine& line : sale.lines) taxable += Cents(line.quantity * line.price);
+  return Cents(taxable * kSalesTaxRate / 100.0);
+}
+
 // Stock leaves at the item's average cost: its value over its units.
 double CostOfUnits(const Month& month, const std::string& item, double units) {
   return Cents(month.value.at(item) * units / month.ItemOnHand(item));
@@ -623,6 +747,11 @@ void SellStock(Script& s, Month& month, const Sale& sale) {
   }
   if (sale.freight != 0) TypeIntoField(s, kSalesWindowKind, kSalesFreightField, Money(sale.freight));
   if (sale.paidToday != 0) TypeIntoField(s, kSalesWindowKind, kSalesPaidTodayField, Money(sale.paidToday));
+  s.Do("the tax shown", [&sale] {
+    auto* window = dynamic_cast<SalesWindow*>(GetKindController(kSalesWindowKind));
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->ShownText(kSalesTaxField).c_str(), Money(SalesTax(sale)).c_str()) << sale.customer;
+  });
   ps::Picture(s, std::string("month_invoice_") + sale.customer + ".png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kDocumentRecordButton);
@@ -638,10 +767,13 @@ void SellStock(Script& s, Month& month, const Sale& sale) {
       month.Post(kCostOfSales, kInventory, cost);
       month.onHand[{line.item->number, location}] -= line.quantity;
       month.value[line.item->number] -= cost;
+      month.saleCost[sale.customer] += cost;
     }
+    const double tax = SalesTax(sale);
     month.Post(kReceivables, kFreightCollected, sale.freight);
+    month.Post(kReceivables, kSalesTaxPayable, tax);
     month.Post(kUndeposited, kReceivables, sale.paidToday);
-    month.owed[sale.customer] += Cents(total) - sale.paidToday;
+    month.owed[sale.customer] += Cents(total + tax) - sale.paidToday;
   });
   CloseFrontWindow(s, kSalesWindowKind);
 }
@@ -743,6 +875,124 @@ void MoveScarves(Script& s, Month& month) {
   CloseFrontWindow(s, kMoveItemsKind);
 }
 
+constexpr win::UINT kCountInventoryCommand = 21308;
+constexpr double kBagsMissing = 2;
+
+// The Count Inventory cell of the item's counted units at the location
+// (rows by item: the item's heading row, then a row per location); 0 when
+// not shown.
+std::int32_t CountedCell(const Item& item, const std::string& location) {
+  auto* window = dynamic_cast<CountInventoryWindow*>(GetKindController(kCountInventoryWindowKind));
+  if (window == nullptr) return 0;
+  std::string heading;
+  for (std::int32_t row = 0; row < window->RowCount(); ++row) {
+    const std::int32_t first = kGridFirstCellId + row * kCountColumns;
+    const std::string headingText = window->ShownText(first).c_str();
+    if (!headingText.empty()) heading = headingText;
+    if (heading == item.number && std::string(window->ShownText(first + 2).c_str()) == location) {
+      return first + kCountColumnCounted;
+    }
+  }
+  return 0;
+}
+
+// Inventory > Count Inventory: the bags on the primary location's shelf
+// are two fewer than the books say; Adjust Inventories, the difference
+// charged to cost of sales, the adjustment as proposed recorded. The bags
+// leave at their average cost.
+void CountTheBags(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kCountInventoryCommand);
+  ps::WaitForFrontKind(s, kCountInventoryWindowKind);
+  ps::ClickField(s, kCountInventoryWindowKind, [&month] { return CountedCell(kBag, month.primaryLocation); }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return Units(month.onHand[{kBag.number, month.primaryLocation}] - kBagsMissing); });
+  ps::Tab(s);
+  s.Do("the difference shown", [&month] {
+    auto* window = dynamic_cast<CountInventoryWindow*>(GetKindController(kCountInventoryWindowKind));
+    ASSERT_NE(window, nullptr);
+    const std::int32_t counted = CountedCell(kBag, month.primaryLocation);
+    ASSERT_NE(counted, 0);
+    EXPECT_STREQ(window->ShownText(counted + 1).c_str(), Units(-kBagsMissing).c_str());
+  });
+  ps::Picture(s, "month_count.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kCountInventoryWindowKind); }, kCountAdjustButton);
+  ps::WaitForFrontKind(s, kCountStepWindowKind);
+  ps::ClickField(s, kCountStepWindowKind, [] { return kCountStepNumberField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return month.accounts.at(kCostOfSales); });
+  ps::Tab(s);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kCountStepWindowKind); }, kCountStepContinueButton);
+  ps::WaitForFrontKind(s, kAdjustInventoryWindowKind);
+  ps::Picture(s, "month_count_adjustment.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kAdjustInventoryWindowKind); }, kAdjustRecordButton);
+  s.WaitUntil("the adjustment recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the missing bags", [&month] {
+    const double cost = CostOfUnits(month, kBag.number, kBagsMissing);
+    month.onHand[{kBag.number, month.primaryLocation}] -= kBagsMissing;
+    month.value[kBag.number] -= cost;
+    month.Post(kCostOfSales, kInventory, cost);
+  });
+  CloseFrontWindow(s, kAdjustInventoryWindowKind);
+  s.Do("close the count when open", [] {
+    if (ps::WindowOfKind(kCountInventoryWindowKind) != nullptr) {
+      win::PostMessage(FrameWindow, win::WM_COMMAND, kCloseWindowCommand, 0);
+    }
+  });
+  ps::WaitForKindClosed(s, kCountInventoryWindowKind);
+}
+
+constexpr win::UINT kAutoBuildCommand = 21306;
+constexpr double kGiftSetsBuilt = 3;
+
+// A component leaves a build at its average cost to four places.
+double BuildCost(const Month& month, const std::string& item, double units) {
+  const double unitCost = std::round(month.value.at(item) / month.ItemOnHand(item) * 10000.0) / 10000.0;
+  return Cents(units * unitCost);
+}
+
+// Inventory > Auto-Build Inventory: the gift sets to build typed on their
+// row; Build hands the build to Transfer Inventory, the sets in and their
+// components out; each line's location typed (the primary one); Record.
+void BuildGiftSets(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kAutoBuildCommand);
+  ps::WaitForFrontKind(s, kAutoBuildWindowKind);
+  TypeIntoCell(s, kAutoBuildWindowKind, 0, kAutoBuildColumnToBuild, [] { return Units(kGiftSetsBuilt); });
+  ps::Picture(s, "month_auto_build.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kAutoBuildWindowKind); }, kAutoBuildBuildButton);
+  ps::WaitForFrontKind(s, kTransferInventoryKind);
+  // The lines come without locations: the primary one on each (the sets'
+  // line, then a line per component).
+  for (std::int32_t row = 0; row <= static_cast<std::int32_t>(std::size(kGiftSetComponents)); ++row) {
+    TypeIntoCell(s, kTransferInventoryKind, row, kTransferInventoryColumnLocation,
+                 [&month] { return month.primaryLocation; });
+  }
+  ps::Picture(s, "month_build_transfer.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kTransferInventoryKind); }, kTransferInventoryRecordButton);
+  s.WaitUntil("the build recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the build", [&month] {
+    double built = 0;
+    for (const Item* component : kGiftSetComponents) {
+      const double cost = BuildCost(month, component->number, kGiftSetsBuilt);
+      month.onHand[{component->number, month.primaryLocation}] -= kGiftSetsBuilt;
+      month.value[component->number] -= cost;
+      built += cost;
+    }
+    month.onHand[{kGiftSet.number, month.primaryLocation}] += kGiftSetsBuilt;
+    month.value[kGiftSet.number] += built;
+  });
+  s.Do("close the transfer when open", [] {
+    if (ps::WindowOfKind(kTransferInventoryKind) != nullptr) {
+      win::PostMessage(FrameWindow, win::WM_COMMAND, kCloseWindowCommand, 0);
+    }
+  });
+  ps::WaitForKindClosed(s, kTransferInventoryKind);
+  s.Do("the transfer closed Auto-Build as it took the build", [] {
+    EXPECT_EQ(ps::WindowOfKind(kAutoBuildWindowKind), nullptr);
+  });
+}
+
 // Every account the month posted to shows its modelled balance in the
 // accounts list.
 void CheckBalances(Script& s, Month& month) {
@@ -794,14 +1044,549 @@ void CheckStock(Script& s, const Month& month) {
   CloseFrontWindow(s, kItemsListKind);
 }
 
+
+// Ctrl+Q, File > Restore and the like offer the session report first:
+// Return goes on without it.
+void PassTheSessionReportOffer(Script& s) {
+  s.WaitUntil("the session report offered", [] { return ps::ActiveDialog() != nullptr; });
+  ps::Press(s, win::VK_RETURN);
+}
+
 void Quit(Script& s) {
   ps::PressWith(s, win::VK_CONTROL, 'Q');
-  // Return goes on without the session report offered.
-  s.WaitUntil("the session report offered", [] {
-    win::HWND active = win::GetActiveWindow();
-    return active != nullptr && active != FrameWindow && win::GetParent(active) != MdiClientWindow;
-  });
+  PassTheSessionReportOffer(s);
+}
+
+// The second start, on the company file the month left: the administrator,
+// who has no password, signs on with Return.
+void SignOnAgain(Script& s) {
+  ps::WaitForWindow(s, "the sign-on window", SignOnWindowHandle);
   ps::Press(s, win::VK_RETURN);
+  ps::WaitForFrontKind(s, kCommandCentreKind);
+}
+
+constexpr win::UINT kReconcileAccountsCommand = 21004;
+constexpr std::int32_t kReconcileAccountField = 101;
+constexpr std::int32_t kReconcileBalanceField = 102;
+constexpr int kReconcileRecordButton = 1;
+constexpr int kReconcileMarkAllButton = 4;
+constexpr int kReconcileUndoButton = 7;
+constexpr int kReconcileImportButton = 12;
+constexpr std::int16_t kYesByDefaultQuestion = kQuestionAlert + 1;
+constexpr std::int16_t kYes = 1;
+
+win::HWND ReconcileWindow() { return ps::WindowOfKind(kReconcileAccountsKind); }
+
+const ReconcileTotals& ReconcileShown() {
+  static const ReconcileTotals none{};
+  auto* window = dynamic_cast<ReconcileAccountsWindow*>(GetKindController(kReconcileAccountsKind));
+  return window != nullptr ? window->ShownTotals() : none;
+}
+
+// A statement line's date as each form writes it.
+std::string StatementDate(DayNumber day, bool tagForm) {
+  DateRec date{};
+  DayNumberToDateRec(day, &date);
+  char text[16];
+  if (tagForm) {
+    std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
+  } else {
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.month, date.day, date.year);
+  }
+  return text;
+}
+
+std::string PlainAmount(double amount) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", amount);
+  return text;
+}
+
+// The bank's statement of the checking account in two downloads: the
+// header form holds the month's first and third lines, the tag form the
+// second and fourth, the last of them dated the day before it was
+// recorded, so that no line names it without doubt.
+void WriteStatements(const Month& month) {
+  ASSERT_EQ(month.checkingLines.size(), 4u) << "the bill paid, the deposit, the rent and the transfer";
+  std::string header = "!Type:Bank\n";
+  std::string tagged = "OFXHEADER:100\r\n\r\n<OFX>\r\n<BANKTRANLIST>\r\n";
+  for (std::size_t i = 0; i < month.checkingLines.size(); ++i) {
+    const double amount = month.checkingLines[i];
+    if (i % 2 == 0) {
+      header += "D" + StatementDate(TodayDayNumber, false) + "\nT" + PlainAmount(amount) + "\nPLine " +
+                std::to_string(i + 1) + "\n^\n";
+    } else {
+      const DayNumber day = i + 1 == month.checkingLines.size() ? TodayDayNumber - 1 : TodayDayNumber;
+      tagged += "<STMTTRN><DTPOSTED>" + StatementDate(day, true) + "<TRNAMT>" + PlainAmount(amount) +
+                "<NAME>Line " + std::to_string(i + 1) + "</STMTTRN>\r\n";
+    }
+  }
+  tagged += "</BANKTRANLIST>\r\n</OFX>\r\n";
+  for (const auto& [path, text] : {std::pair{month.headerStatement, header}, std::pair{month.tagStatement, tagged}}) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  }
+}
+
+// Import Statement: the file's path typed into the open dialog; the
+// message says how many lines the statement cleared and how many are left.
+void ImportStatement(Script& s, std::function<std::string()> path, int cleared, int left) {
+  ps::ClickItem(s, ReconcileWindow, kReconcileImportButton);
+  s.WaitUntil("the open dialog", [] { return ps::ActiveDialog() != nullptr; });
+  ps::Type(s, std::move(path));
+  s.ExpectAlert(kMessageAlert, 1);
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the statement read", [&s] { return ps::ActiveDialog() == nullptr && !s.AlertTexts().empty(); });
+  s.Do("the lines cleared", [&s, cleared, left] {
+    const std::string& said = s.AlertTexts().back();
+    EXPECT_NE(said.find("cleared by the statement: " + std::to_string(cleared) + "."), std::string::npos) << said;
+    EXPECT_NE(said.find("left to match: " + std::to_string(left) + "."), std::string::npos) << said;
+  });
+}
+
+// The cleared deposits and withdrawals the window shows are the model's
+// checking lines, each once, when `cleared`; none otherwise.
+void CheckCleared(Script& s, const Month& month, bool cleared) {
+  s.WaitUntil("the totals shown", [&month, cleared] {
+    double in = 0;
+    double out = 0;
+    for (const double line : month.checkingLines) (line > 0 ? in : out) += cleared ? std::fabs(line) : 0;
+    const ReconcileTotals& shown = ReconcileShown();
+    return Cents(shown.deposits) == Cents(in) && Cents(std::fabs(shown.withdrawals)) == Cents(out);
+  });
+}
+
+// The statement's closing balance, which the model's lines make, then
+// Record and Yes: the reconciled lines leave the list.
+void RecordReconciliation(Script& s, const Month& month) {
+  ps::ClickField(s, kReconcileAccountsKind, [] { return kReconcileBalanceField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return Money(month.balances.at(month.accounts.at(kChecking))); });
+  ps::Tab(s);
+  s.ExpectAlert(kYesByDefaultQuestion, kYes);
+  ps::ClickItem(s, ReconcileWindow, kReconcileRecordButton);
+  s.WaitUntil("the lines reconciled", [] { return ps::ListRows(kReconcileAccountsKind).empty(); });
+}
+
+// Banking > Reconcile Accounts on the checking account: both statement
+// downloads clear what they name without doubt; the line left is matched
+// in Match Transaction from the statement window; Record. Undo takes the
+// reconciliation back, every line uncleared; Mark All and Record do it
+// again.
+void ReconcileChecking(Script& s, Month& month) {
+  s.Do("the statement files", [&month] { WriteStatements(month); });
+  ps::ChooseMenuCommand(s, kReconcileAccountsCommand);
+  ps::WaitForFrontKind(s, kReconcileAccountsKind);
+  ps::ClickField(s, kReconcileAccountsKind, [] { return kReconcileAccountField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return month.accounts.at(kChecking); });
+  ps::Tab(s);
+  s.WaitUntil("the month's lines listed", [&month] {
+    return ps::ListRows(kReconcileAccountsKind).size() == month.checkingLines.size();
+  });
+  CheckCleared(s, month, false);
+  ImportStatement(s, [&month] { return month.headerStatement; }, 2, 0);
+  ImportStatement(s, [&month] { return month.tagStatement; }, 1, 1);
+  ps::WaitForFrontKind(s, kBankStatementKind);
+  s.Do("the transfer left", [] { EXPECT_EQ(ps::ListRows(kBankStatementKind).size(), 1u); });
+  ps::Picture(s, "month_statement.png");
+  ps::ClickListRow(s, kBankStatementKind, [] { return 0; }, 1, 1);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kBankStatementKind); }, kStatementMatchButton);
+  ps::WaitForFrontKind(s, kMatchTransactionKind);
+  ps::Picture(s, "month_match.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kMatchTransactionKind); }, kMatchButton);
+  ps::WaitForKindClosed(s, kMatchTransactionKind);
+  s.WaitUntil("the statement matched", [] { return ps::ListRows(kBankStatementKind).empty(); });
+  CloseFrontWindow(s, kBankStatementKind);
+  ps::WaitForFrontKind(s, kReconcileAccountsKind);
+  CheckCleared(s, month, true);
+  ps::Picture(s, "month_reconcile.png");
+  RecordReconciliation(s, month);
+  ps::ClickItem(s, ReconcileWindow, kReconcileUndoButton);
+  ps::WaitForFrontKind(s, kUndoReconciliationKind);
+  ps::Picture(s, "month_undo_reconciliation.png");
+  s.ExpectAlert(kMessageAlert, 1);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kUndoReconciliationKind); }, kUndoReconciliationButton);
+  ps::WaitForKindClosed(s, kUndoReconciliationKind);
+  s.WaitUntil("the lines back", [&month] {
+    return ps::ListRows(kReconcileAccountsKind).size() == month.checkingLines.size();
+  });
+  CheckCleared(s, month, false);
+  ps::ClickItem(s, ReconcileWindow, kReconcileMarkAllButton);
+  CheckCleared(s, month, true);
+  RecordReconciliation(s, month);
+  CloseFrontWindow(s, kReconcileAccountsKind);
+}
+
+constexpr win::UINT kBackUpCommand = 20210;
+constexpr win::UINT kRestoreCommand = 20211;
+constexpr std::int16_t kConfirmRestoreAlert = 613;
+constexpr int kFileNameItem = 1152;  // the file dialogs' name field
+constexpr double kPaidAfterBackup = 75.00;
+
+// The name the front file dialog shows, empty when there is none.
+std::string FileNameShown() {
+  win::HWND dialog = ps::ActiveDialog();
+  return dialog != nullptr && win::GetDlgItem(dialog, kFileNameItem) != nullptr ? ps::ItemText(dialog, kFileNameItem)
+                                                                                : std::string();
+}
+
+// File > Back Up: the archive named over the one proposed.
+void BackUp(Script& s, const Month& month) {
+  ps::ChooseMenuCommand(s, kBackUpCommand);
+  s.WaitUntil("the archive proposed", [] { return !FileNameShown().empty(); });
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return month.backupArchive; });
+  s.StartClock("backing up");
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the archive written", [&month] {
+    return ps::ActiveDialog() == nullptr && std::filesystem::exists(month.backupArchive);
+  });
+  s.StopClock("backing up");
+}
+
+// File > Restore: the archive typed into the open dialog, the restored
+// company file named in a new folder over the name proposed, confirmed;
+// the sign-on window opens on it.
+void RestoreTheBackup(Script& s, const Month& month) {
+  s.Do("a new folder", [&month] {
+    std::filesystem::create_directories(std::filesystem::path(month.restoredFile).parent_path());
+  });
+  ps::ChooseMenuCommand(s, kRestoreCommand);
+  PassTheSessionReportOffer(s);
+  s.WaitUntil("the archive asked for", [] { return ps::ActiveDialog() != nullptr && FileNameShown().empty(); });
+  ps::Type(s, [&month] { return month.backupArchive; });
+  s.StartClock("restoring");
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the restored file's name proposed", [&month] {
+    const std::string shown = FileNameShown();
+    return !shown.empty() && shown != month.backupArchive;
+  });
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return month.restoredFile; });
+  s.ExpectAlert(kConfirmRestoreAlert, 1);
+  ps::Press(s, win::VK_RETURN);
+  SignOnAgain(s);
+  s.StopClock("restoring");
+  s.WaitUntil("signed on to the restored file", [&month] {
+    return IsCompanyFileOpen() && std::string(CompanyFileSpec.GetPath().c_str()) == month.restoredFile;
+  });
+  s.Do("the payment after the backup is not there", [&month] { EXPECT_EQ(JournalLines(), month.journalLines); });
+}
+
+// The checking account shows no line left to reconcile.
+void CheckReconciled(Script& s, const Month& month) {
+  ps::ChooseMenuCommand(s, kReconcileAccountsCommand);
+  ps::WaitForFrontKind(s, kReconcileAccountsKind);
+  ps::ClickField(s, kReconcileAccountsKind, [] { return kReconcileAccountField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return month.accounts.at(kChecking); });
+  ps::Tab(s);
+  s.Do("nothing left to reconcile", [] {
+    EXPECT_EQ(ps::ListRows(kReconcileAccountsKind).size(), 0u) << "lines listed as not reconciled";
+  });
+  CloseFrontWindow(s, kReconcileAccountsKind);
+}
+
+constexpr win::UINT kPreferencesCommand = 20604;
+constexpr win::UINT kEraseOrReverseCommand = 20307;  // Edit item 7
+constexpr int kSecurityTab = kFirstTabButton + 7;
+constexpr int kMustReverseBox = kFirstItemCheckBox;
+constexpr std::int32_t kFindTransactionsBarField = 143;  // the centre's bottom bar, third button
+constexpr const char* kSaleMemoStart = "Sale; ";
+constexpr const char* kReversalNumber = "R0000002";
+
+// Setup > Preferences, Security: recorded transactions cannot be changed,
+// only reversed.
+void RequireReversals(Script& s) {
+  ps::ChooseMenuCommand(s, kPreferencesCommand);
+  ps::WaitForWindow(s, "the preferences window", PreferencesWindowHandle);
+  ps::ClickItem(s, PreferencesWindowHandle, kSecurityTab);
+  ps::ClickItem(s, PreferencesWindowHandle, kMustReverseBox);
+  ps::ClickItem(s, PreferencesWindowHandle, kPreferencesCloseButton);
+  s.WaitUntil("the preferences closed", [] { return PreferencesWindowHandle() == nullptr; });
+}
+
+// The find window's row of the customer's invoice, -1 when not listed.
+int InvoiceRow(const std::string& customer) {
+  const auto rows = ps::ListRows(kFindTransactionsKind);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (const std::string& cell : rows[r]) {
+      if (cell == kSaleMemoStart + customer) return static_cast<int>(r);
+    }
+  }
+  return -1;
+}
+
+// Find Transactions by the customer's card: the invoice's row opens it for
+// review only; Edit > Reverse puts its reversal in the window; Record. The
+// stock comes back at the cost it left at, and the customer is owed what
+// the invoice charged.
+void ReverseTheInvoice(Script& s, Month& month, const Sale& sale) {
+  RequireReversals(s);
+  ps::ClickField(s, kCommandCentreKind, [] { return kFindTransactionsBarField; }, 1);
+  ps::WaitForFrontKind(s, kFindTransactionsKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFindTransactionsKind); }, kFindFirstTabButton + kFindCard);
+  ps::ClickField(s, kFindTransactionsKind, [] { return kFindRecordField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, sale.customer);
+  ps::Tab(s);
+  const std::string customer = sale.customer;
+  s.WaitUntil("the invoice listed", [customer] { return InvoiceRow(customer) >= 0; });
+  ps::ClickListRow(s, kFindTransactionsKind, [customer] { return InvoiceRow(customer); }, 1, 2);
+  ps::WaitForFrontKind(s, kSalesWindowKind);
+  ps::ChooseMenuCommand(s, kEraseOrReverseCommand);
+  s.WaitUntil("the reversal shown", [] { return SalesWindow_State(0).recordMode == kRecordModeReversal; });
+  ps::ClickField(s, kSalesWindowKind, [] { return kSalesNumberField; }, 1);
+  TypeOver(s, kReversalNumber);
+  ps::Picture(s, "month_reversal.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kDocumentRecordButton);
+  s.WaitUntil("the reversal recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the reversal", [&month, &sale] {
+    double total = sale.freight;
+    for (const SaleLine& line : sale.lines) {
+      const std::string location = *line.location != '\0' ? line.location : month.primaryLocation;
+      const double amount = Cents(line.quantity * line.price);
+      total += amount;
+      month.Post(kSales, kReceivables, amount);
+      month.onHand[{line.item->number, location}] += line.quantity;
+    }
+    const double cost = month.saleCost.at(sale.customer);
+    month.Post(kInventory, kCostOfSales, cost);
+    month.value[sale.lines.front().item->number] += cost;
+    month.Post(kFreightCollected, kReceivables, sale.freight);
+    month.Post(kSalesTaxPayable, kReceivables, SalesTax(sale));
+    month.owed[sale.customer] -= Cents(total + SalesTax(sale));
+  });
+  // The window closes, or waits on a new sale, which File > Close Window
+  // closes.
+  s.WaitUntil("the reversal put away", [] {
+    return ps::WindowOfKind(kSalesWindowKind) == nullptr || SalesWindow_State(0).recordMode == kRecordModeNew;
+  });
+  s.Do("close the sales window when open", [] {
+    if (ps::WindowOfKind(kSalesWindowKind) != nullptr) {
+      win::PostMessage(FrameWindow, win::WM_COMMAND, kCloseWindowCommand, 0);
+    }
+  });
+  ps::WaitForKindClosed(s, kSalesWindowKind);
+  ps::WaitForFrontKind(s, kFindTransactionsKind);
+  CloseFrontWindow(s, kFindTransactionsKind);
+}
+
+constexpr win::UINT kSettleCreditsCommand = 21104;
+constexpr std::int32_t kSettleCreditKind = 32;
+constexpr std::int32_t kRegisterRowCell = 33;  // spans the row and selects it
+constexpr const char* kRefundNumber = "RF000001";
+
+// The settlement window's Record: the one button of its mode shown.
+void ClickSettlementRecord(Script& s) {
+  s.Do("click the shown Record", [] {
+    win::HWND window = ps::WindowOfKind(kSettleCreditKind);
+    for (int id = 10; id <= 90; id += 10) {
+      win::HWND button = window != nullptr ? win::GetDlgItem(window, id) : nullptr;
+      if (button == nullptr || !win::IsWindowVisible(button)) continue;
+      const win::RECT r = ps::ScreenRect(button);
+      win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      return;
+    }
+    ADD_FAILURE() << "no Record button shown";
+  });
+}
+
+// Sales > Settle Credits: the register's credits tab lists the customer's
+// credit the reversal left; Pay Refund from the checking account, the
+// amount as the window proposes it; Record.
+void RefundTheCredit(Script& s, Month& month, const std::string& customer) {
+  ps::ChooseMenuCommand(s, kSettleCreditsCommand);
+  ps::WaitForFrontKind(s, kSalesRegisterKind);
+  s.WaitUntil("the credit listed", [] {
+    auto* window = dynamic_cast<RegisterWindow*>(GetKindController(kSalesRegisterKind));
+    return window != nullptr && window->RowCount() == 1;
+  });
+  ClickCell(s, kSalesRegisterKind, 0, kRegisterRowCell);
+  ps::Picture(s, "month_credits.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesRegisterKind); }, kDocumentRegisterRefund);
+  ps::WaitForFrontKind(s, kSettleCreditKind);
+  s.Do("the credit is what the customer is owed", [&month, customer] {
+    auto* window = dynamic_cast<CreditSettlementWindow*>(GetKindController(kSettleCreditKind));
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->ShownText(kRefundAmountField).c_str(), Money(-month.owed.at(customer)).c_str());
+  });
+  ps::ClickField(s, kSettleCreditKind, [] { return kRefundAccountField; }, 1);
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return month.accounts.at(kChecking); });
+  ps::Tab(s);
+  ps::ClickField(s, kSettleCreditKind, [] { return kRefundNumberField; }, 1);
+  TypeOver(s, kRefundNumber);
+  ps::Picture(s, "month_refund.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ClickSettlementRecord(s);
+  s.WaitUntil("the refund recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the refund", [&month, customer] {
+    month.Post(kReceivables, kChecking, -month.owed.at(customer));
+    month.owed[customer] = 0;
+  });
+  s.WaitUntil("the settlement put away", [] { return FindWindowSlot(kSettleCreditKind) < 0; });
+  s.WaitUntil("the register empty", [] {
+    auto* window = dynamic_cast<RegisterWindow*>(GetKindController(kSalesRegisterKind));
+    return window != nullptr && window->RowCount() == 0;
+  });
+  CloseFrontWindow(s, kSalesRegisterKind);
+}
+
+constexpr win::UINT kIndexToReportsCommand = 20701;
+
+// The reports of the list's rows the month looks at, and the accounts each
+// one shows by the first digit of their numbers.
+struct MonthReport {
+  const char* name;
+  int row;
+  const char* classifications;
+  // The line of the chart's root the report totals under, with the net of
+  // the profit and loss accounts (false: nothing, as the balance sheet's
+  // root shows for books that balance); none for the trial balance.
+  const char* root;
+  bool rootIsProfit;
+};
+const MonthReport kBalanceSheet{"balance sheet", 0, "123", "Balance Sheet", false};
+const MonthReport kProfitAndLoss{"profit and loss", 1, "456789", "Profit and Loss", true};
+const MonthReport kTrialBalance{"trial balance", 2, "123456789", nullptr, false};
+const MonthReport* const kMonthReports[] = {&kBalanceSheet, &kProfitAndLoss, &kTrialBalance};
+
+// The amounts a report line shows, without their signs.
+std::vector<double> LineAmounts(const std::string& line) {
+  std::vector<double> amounts;
+  std::string digits;
+  bool point = false;
+  auto take = [&] {
+    if (point && digits.size() > 2) amounts.push_back(std::stod(digits) / 100.0);
+    digits.clear();
+    point = false;
+  };
+  for (const char c : line) {
+    if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
+      digits += c;
+    } else if (c == '.' && !digits.empty() && !point) {
+      point = true;
+    } else if (c != ',') {
+      take();
+    }
+  }
+  take();
+  return amounts;
+}
+
+// Each account the report shows that the month posted to is on a line of
+// its own name with its modelled balance.
+void CheckReportLines(const Month& month, const MonthReport& report) {
+  const std::vector<std::string>& lines = PreviewLines();
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  for (const auto& [name, number] : month.accounts) {
+    if (std::string(report.classifications).find(number.empty() ? '?' : number[0]) == std::string::npos) continue;
+    const double balance = Cents(month.balances.count(number) != 0 ? month.balances.at(number) : 0.0);
+    if (balance == 0) continue;
+    bool shown = false;
+    for (const std::string& line : lines) {
+      if (line.find(name) == std::string::npos) continue;
+      for (const double amount : LineAmounts(line)) shown = shown || Cents(amount) == Cents(std::fabs(balance));
+    }
+    EXPECT_TRUE(shown) << report.name << ": " << name << " " << balance << "\n" << all;
+  }
+  if (report.root == nullptr) return;
+  // Income less costs and expenses, each balance as the list shows it.
+  double profit = 0;
+  for (const auto& [number, balance] : month.balances) {
+    if (std::string("456789").find(number.empty() ? '?' : number[0]) == std::string::npos) continue;
+    profit -= Month::DebitSign(number) * balance;
+  }
+  const double rootAmount = report.rootIsProfit ? Cents(std::fabs(profit)) : 0.0;
+  const auto rootLine = std::find_if(lines.begin(), lines.end(), [&report](const std::string& line) {
+    return line.find(report.root) != std::string::npos;
+  });
+  ASSERT_NE(rootLine, lines.end()) << report.name << "\n" << all;
+  const std::vector<double> amounts = LineAmounts(*rootLine);
+  ASSERT_FALSE(amounts.empty()) << *rootLine;
+  EXPECT_EQ(Cents(amounts.back()), rootAmount) << *rootLine;
+}
+
+// Reports > Index to Reports: each report of the month opened from its row
+// with a double click; its lines show the model's balances.
+void OpenTheReports(Script& s, const Month& month) {
+  ps::ChooseMenuCommand(s, kIndexToReportsCommand);
+  ps::WaitForFrontKind(s, kReportListKind);
+  for (const MonthReport* report : kMonthReports) {
+    const int row = report->row;
+    s.StartClock(std::string("opening the ") + report->name);
+    ps::ClickListRow(s, kReportListKind, [row] { return row; }, 0, 2);
+    ps::WaitForFrontKind(s, kReportPreviewKind);
+    s.StopClock(std::string("opening the ") + report->name);
+    ps::Picture(s, std::string("month_report_") + std::to_string(row) + ".png");
+    s.Do("check the report", [&month, report] { CheckReportLines(month, *report); });
+    CloseFrontWindow(s, kReportPreviewKind);
+    ps::WaitForFrontKind(s, kReportListKind);
+  }
+  CloseFrontWindow(s, kReportListKind);
+}
+
+constexpr const char* kPdfPrinter = "Save as PDF file";
+
+// The Print dialog's choice of the PDF file printer, clicked.
+void ChooseThePdfPrinter(Script& s) {
+  s.Do("click the PDF printer", [] {
+    win::HWND dialog = ps::ActiveDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (win::HWND child = win::GetWindow(dialog, win::GW_CHILD); child != nullptr;
+         child = win::GetWindow(child, win::GW_HWNDNEXT)) {
+      char text[64] = {};
+      win::GetWindowText(child, text, sizeof text);
+      if (std::string(text) != kPdfPrinter) continue;
+      const win::RECT r = ps::ScreenRect(child);
+      win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      return;
+    }
+    ADD_FAILURE() << "the Print dialog offers no PDF file";
+  });
+}
+
+// The profit and loss from the report list, its Print button, the PDF file
+// printer and the file's name typed over the one proposed: the file is
+// written.
+void PrintTheProfitAndLoss(Script& s, const Month& month) {
+  ps::ChooseMenuCommand(s, kIndexToReportsCommand);
+  ps::WaitForFrontKind(s, kReportListKind);
+  ps::ClickListRow(s, kReportListKind, [] { return kProfitAndLoss.row; }, 0, 2);
+  ps::WaitForFrontKind(s, kReportPreviewKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kReportPreviewKind); }, kPreviewPrintButton);
+  s.WaitUntil("the Print dialog", [] { return ps::ActiveDialogTitle() == "Print"; });
+  ChooseThePdfPrinter(s);
+  ps::Picture(s, "month_print.png");
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the PDF file asked for", [] { return !FileNameShown().empty(); });
+  ps::SelectFieldText(s);
+  ps::Type(s, [&month] { return month.profitAndLossPdf; });
+  s.StartClock("printing to PDF");
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the PDF written", [&month] {
+    return ps::ActiveDialog() == nullptr && std::filesystem::exists(month.profitAndLossPdf) &&
+           std::filesystem::file_size(month.profitAndLossPdf) > 0;
+  });
+  s.StopClock("printing to PDF");
+  s.Do("a PDF file", [&month] {
+    std::FILE* file = std::fopen(month.profitAndLossPdf.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char start[5] = {};
+    EXPECT_EQ(std::fread(start, 1, 4, file), 4u);
+    std::fclose(file);
+    EXPECT_STREQ(start, "%PDF");
+  });
+  s.WaitUntil("the preview closed, the list in front", [] {
+    return FindWindowSlot(kReportPreviewKind) < 0 && FrontWindow() == ps::WindowOfKind(kReportListKind);
+  });
+  CloseFrontWindow(s, kReportListKind);
 }
 
 class MonthTest : public ::testing::Test {
@@ -823,6 +1608,10 @@ class MonthTest : public ::testing::Test {
 
 TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   Month month;
+  month.headerStatement = folder_.Path() + "/statement-header.qif";
+  month.tagStatement = folder_.Path() + "/statement-tags.ofx";
+  month.backupArchive = folder_.Path() + "/month-end.zip";
+  month.profitAndLossPdf = folder_.Path() + "/profit-and-loss.pdf";
   Script first;
   ps::StartUpWithoutACompany(first);
   ps::MakeRetailCompany(first, kCompanyName, month.companyFile, "month");
@@ -830,6 +1619,7 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   OpenAndCloseByMenu(first);
   NoteAccounts(first, month);
   AddLocation(first, month);
+  SetTheSalesTaxRate(first);
   AddItems(first, month);
   AddCards(first);
   TakeInOpeningStock(first, month);
@@ -840,6 +1630,8 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   SellStock(first, month, kFirstSale);
   SellStock(first, month, kSecondSale);
   MoveScarves(first, month);
+  CountTheBags(first, month);
+  BuildGiftSets(first, month);
   CheckBalances(first, month);
   CheckStock(first, month);
   ReceiveTheRest(first, month, kSecondSale);
@@ -848,11 +1640,40 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   MoveMoney(first, month);
   CheckBalances(first, month);
   ps::VerifyTheFile(first);
+  first.StopClock(Script::kSinceStart, "the first start's steps");
   Quit(first);
   EXPECT_EQ(first.Run(""), 0);
   Report(first);
   ASSERT_FALSE(HasFailure()) << first.Done();
 
+  // The month's end, on the file the first start left.
+  month.restoredFile = folder_.Path() + "/restored/" + std::filesystem::path(month.companyFile).filename().string();
+  win::headless::Reset();
+  Script second;
+  ps::WaitForWindow(second, "the sign-on window", SignOnWindowHandle);
+  second.StopClock(Script::kSinceStart, "start-up to sign-on");
+  SignOnAgain(second);
+  ReconcileChecking(second, month);
+  OpenTheReports(second, month);
+  PrintTheProfitAndLoss(second, month);
+  CheckReconciled(second, month);
+  BackUp(second, month);
+  SpendOnRent(second, month, kPaidAfterBackup, "Paid after the backup", false);
+  RestoreTheBackup(second, month);
+  CheckBalances(second, month);
+  CheckStock(second, month);
+  CheckReconciled(second, month);
+  ps::VerifyTheFile(second);
+  ReverseTheInvoice(second, month, kSecondSale);
+  RefundTheCredit(second, month, kSecondSale.customer);
+  CheckBalances(second, month);
+  CheckStock(second, month);
+  OpenTheReports(second, month);
+  second.StopClock(Script::kSinceStart, "the second start's steps");
+  Quit(second);
+  EXPECT_EQ(second.Run(month.companyFile), 0);
+  Report(second);
+  ASSERT_FALSE(HasFailure()) << second.Done();
 }
 
 }  // namespace

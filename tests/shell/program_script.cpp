@@ -76,6 +76,7 @@ void Script::AnswerWhenever(std::int16_t alertId, std::int16_t answer) { standin
 
 std::int16_t Script::Answer(std::int16_t alertId) {
   Script& s = *running;
+  s.alertTexts_.emplace_back(GetParamText(0).c_str());
   if (!s.expectedAlerts_.empty() && s.expectedAlerts_.front().first == alertId) {
     const std::int16_t answer = s.expectedAlerts_.front().second;
     s.expectedAlerts_.pop_front();
@@ -351,6 +352,18 @@ std::string ItemText(win::HWND window, int itemId) {
   char text[256] = {};
   win::GetWindowText(win::GetDlgItem(window, itemId), text, sizeof text);
   return text;
+}
+
+win::HWND ActiveDialog() {
+  win::HWND active = win::GetActiveWindow();
+  return active != nullptr && active != FrameWindow && win::GetParent(active) != MdiClientWindow ? active : nullptr;
+}
+
+std::string ActiveDialogTitle() {
+  win::HWND dialog = ActiveDialog();
+  char title[256] = {};
+  if (dialog != nullptr) win::GetWindowText(dialog, title, sizeof title);
+  return title;
 }
 
 }  // namespace program_script

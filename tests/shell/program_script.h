@@ -53,6 +53,8 @@ class Script {
   const std::vector<std::pair<std::string, double>>& Timings() const { return timings_; }
   // A note of each step done, for the failure messages.
   const std::string& Done() const { return done_; }
+  // The text of each alert answered so far, in order.
+  const std::vector<std::string>& AlertTexts() const { return alertTexts_; }
 
  private:
   struct Entry {
@@ -70,6 +72,7 @@ class Script {
   std::map<std::string, std::chrono::steady_clock::time_point> started_;
   std::vector<std::pair<std::string, double>> timings_;
   std::string done_;
+  std::vector<std::string> alertTexts_;
   int ticks_ = 0;
   bool finished_ = false;
 };
@@ -131,5 +134,10 @@ std::vector<std::vector<std::string>> ListRows(std::int32_t kind);
 win::RECT ScreenRect(win::HWND window);
 // The text of a child control.
 std::string ItemText(win::HWND window, int itemId);
+// The active window when it is a dialog in front of the frame (neither the
+// frame nor one of its document windows), null otherwise.
+win::HWND ActiveDialog();
+// That dialog's caption, empty when there is none.
+std::string ActiveDialogTitle();
 
 }  // namespace program_script
