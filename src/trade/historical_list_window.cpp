@@ -163,6 +163,7 @@ void HistoricalListWindow::Rebuild() {
       s.mode == 0 ? Historical_CardsOfCurrency(side_, s.currency) : std::vector<std::int32_t>{};
   FreeRecordList(ListOf(side_));
   BuildRecordList(ListOf(side_));
+  totals_ = Historical_CardTotals(side_, s.currency);
 }
 
 // The card field always takes a card; the currency only in mode 0 with
@@ -272,8 +273,7 @@ sys::CString HistoricalListWindow::FieldText(std::int32_t fieldId) {
   if (fieldId == kHistoricalListCurrencyField || fieldId == kCurrencyShown) return GetCurrencyText(s.currency, true);
   if (fieldId == kAccountField[mode]) return account != 0 ? Account_GetName(account) : sys::CString();
   if (fieldId >= kTotalsField[mode] && fieldId < kTotalsField[mode] + 3) {
-    const HistoricalTotals t = Historical_CardTotals(side_, s.currency);
-    const double shown[] = {t.documents, t.openingBalance, t.difference};
+    const double shown[] = {totals_.documents, totals_.openingBalance, totals_.difference};
     return Money(shown[fieldId - kTotalsField[mode]]);
   }
   if (fieldId >= kFirstHeading && fieldId <= kFirstHeading + kCellDue - kCellName) {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "trade/historical_documents.h"
 #include "windows/window_controller.h"
 
 constexpr std::int32_t kHistoricalSalesListKind = 6;
@@ -79,6 +80,7 @@ class HistoricalListWindow : public WindowController {
   void TakeCardCurrency(std::int32_t card);
 
   std::int32_t side_;
+  HistoricalTotals totals_;  // worked out with the rows, not at each drawing
 };
 
 void RegisterHistoricalListWindows();
