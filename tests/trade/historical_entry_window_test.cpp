@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "data/record_navigation.h"
 #include "historical_windows_fixture.h"
+#include "ledger/job_field.h"
 #include "trade/sale_purchase_reversal.h"
 
 namespace {
@@ -102,6 +104,45 @@ TEST_F(HistoricalEntryWindowTest, AnotherUsersChangeClosesTheWindowOrDropsTheTax
   PostRefreshWindowsOfKind(kind_);
   Settle();
   EXPECT_LT(FindWindowSlot(kind_), 0) << "the customer is gone";
+}
+
+// The job typed goes on the line; shown again, the sale brings its job,
+// and a job made inactive by another user is told at the next refresh.
+TEST_F(HistoricalEntryWindowTest, TheJobGoesOnTheLineAndAJobMadeInactiveIsTold) {
+  const std::int32_t job = CreateJobFromNumber("J100");
+  ASSERT_NE(job, 0);
+  kind_ = kHistoricalSaleKind;
+  PostRegistryCommand(kind_, 0);
+  Settle();
+  SetHandedLookupRecord(customers_[0]);
+  TypeAndTab(Card_GetName(customers_[0]).c_str());
+  ASSERT_NE(GetKindController(kind_)->BeginEditField(kHistoricalTotalField), 0);
+  TypeAndTab("200");
+  ASSERT_NE(GetKindController(kind_)->BeginEditField(kHistoricalJobField), 0);
+  SetHandedLookupRecord(job);
+  TypeAndTab("J100");
+  ASSERT_EQ(HistoricalEntry_State(0).jobId, job);
+  ClickButton(10);
+  ASSERT_LT(FindWindowSlot(kind_), 0) << "recorded";
+  const std::int32_t stored = FirstRecordId(kRecordTypeDocument, 1);
+  SalePurchaseDocument d;
+  ASSERT_TRUE(SalePurchase_LoadDocument(stored, &d, nullptr));
+  ASSERT_EQ(d.lines.size(), 1u);
+  EXPECT_EQ(d.lines[0].JobId, job);
+
+  SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+  PostRegistryCommand(kind_, stored);
+  Settle();
+  ASSERT_EQ(HistoricalEntry_State(0).jobId, job);
+  ASSERT_TRUE(BeginUpdate());
+  PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeJob, job, job::kInactive + 2), job::kInactive, 1);
+  ReleaseRecord(kRecordTypeJob, job);
+  EndUpdate();
+  Alerts().clear();
+  PostRefreshWindowsOfKind(kind_);
+  Settle();
+  EXPECT_EQ(Alerts().size(), 1u) << "the job is told once";
+  EXPECT_GE(FindWindowSlot(kind_), 0) << "and stays on the line";
 }
 
 }  // namespace
