@@ -290,6 +290,19 @@ void EntryCase(std::int16_t n) {
   AppendCardDocuments(n, n == kPurchaseEntryList, card, false);
 }
 
+void HistoricalCase(std::int16_t n) {
+  const int s = SideIndex(n, kHistoricalSalesList);
+  if (settings.historicalMode[s] == 1) {
+    const std::int32_t card = settings.historicalCard[s];
+    if (card == 0) return;
+    for (const std::int16_t status : {std::int16_t{1}, std::int16_t{2}, std::int16_t{3}}) {
+      AppendCardDocumentsOfStatus(n, card, status);
+    }
+    return;
+  }
+  for (const std::int32_t card : settings.historicalCards[s]) AppendToRecordList(n, card);
+}
+
 // View 0: the cards of the side's kind with an open document.
 void AppendCardsWithOpenDocuments(std::int16_t n, int s) {
   const std::int16_t kind = s == 0 ? card::kCustomer : card::kVendor;
@@ -551,6 +564,7 @@ struct CaseRange {
 
 constexpr CaseRange kDocumentCases[] = {
     {kContactLogList, kContactLogList, ContactLogCase},
+    {kHistoricalSalesList, kHistoricalPurchasesList, HistoricalCase},
     {kReconcileList, kReconcileList, ReconcileCase},
     {kPriceChangeSalesList, kPriceChangePurchasesList, PriceChangeCase},
     {kJobSalesList, kJobPurchasesList, JobAllocationCase},

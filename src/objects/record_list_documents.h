@@ -15,6 +15,8 @@
 #include "core/dates.h"
 
 constexpr std::int16_t kContactLogList = 23;
+constexpr std::int16_t kHistoricalSalesList = 24;
+constexpr std::int16_t kHistoricalPurchasesList = 25;
 constexpr std::int16_t kReconcileList = 28;
 constexpr std::int16_t kEverySaleList = 26;
 constexpr std::int16_t kEveryPurchaseList = 27;
@@ -66,6 +68,11 @@ struct DocumentListSettings {
   std::int32_t settlementCard[2] = {};
   std::int32_t settledDocument[2] = {};
   std::int32_t entryCard[2] = {};  // the card of the entry window's document
+  // Historical sales and purchases: mode 0 the cards the window found in
+  // its currency, mode 1 the orders, open documents and credits of one card.
+  std::int32_t historicalMode[2] = {};
+  std::int32_t historicalCard[2] = {};
+  std::vector<std::int32_t> historicalCards[2];
   // Receivables and payables analysis: view 0 cards, 1 documents of a card,
   // 2 journal lines of a document.
   std::int32_t analysisView[2] = {};

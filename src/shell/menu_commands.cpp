@@ -156,7 +156,8 @@ constexpr Entry kEntries[] = {
     {216, 6, Act::kOpen, 160, 0, 0, 0, 0},    {216, 7, Act::kJournal, 0, 1, 0, 0, 0},
     {216, 8, Act::kToDo, 0, 0, 0, 0, 0},      {216, 9, Act::kFind, 0, 3, 0, 0, 0},
     {216, 10, Act::kNothing, 0, 0, 0, 0, 0},
-    {221, 1, Act::kOpen, 5, 0, 0, 0, 0},      {221, 4, Act::kOpen, 134, 0, 0, 0, 0},
+    {221, 1, Act::kOpen, 5, 0, 0, 0, 0},      {221, 2, Act::kOpen, 6, 0, kS, 13, 2},
+    {221, 3, Act::kOpen, 7, 0, kP, 15, 3},    {221, 4, Act::kOpen, 134, 0, 0, 0, 0},
     {238, 1, Act::kOpen, 48, 0, 0, 0, 0},     {238, 2, Act::kOpen, 49, 0, 0, 0, 0},
     {238, 3, Act::kOpen, 129, 0, 0, 0, 0},    {238, 4, Act::kOpen, 25, 0, 0, 0, 0},
     {238, 5, Act::kOpen, 50, 0, 0, 0, 0},     {238, 6, Act::kOpen, 52, 0, 0, 0, 0},
@@ -652,11 +653,6 @@ void DispatchOwnMenu(std::int32_t menu, std::int32_t item) {
     case 219: NewYearCommand(item); break;
     case 235: PostAppEvent(kOpenKindForValueQueue, 150, item - 1); break;
     case 220: PostAppEvent(kOpenKindForValueQueue, kSetupNavigatorKind, item == 2 ? 6 : item == 3 ? 12 : item == 4 ? 19 : 0); break;
-    case 221:
-      if (item == 3) SetupRefused(kSetupSales, 13, 2);
-      if (item == 4) SetupRefused(kSetupPurchases, 15, 3);
-      if (const Entry* e = FindEntry(menu, item)) RunEntry(*e);
-      break;
     case 222: case 223: case 224: case 225: case 226: case 227: DocumentImportCommand(menu, item); break;
     case 228: case 239: AccountantCommand(item); break;
     case 230: case 231:

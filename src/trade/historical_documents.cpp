@@ -1,13 +1,17 @@
 // Historical sales and purchases (see historical_documents.h).
 #include "trade/historical_documents.h"
 
+
 #include "core/rounding.h"
 #include "core/string_lists.h"
+#include "data/key_walks.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "objects/currency_records.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
+#include "objects/transaction_currency.h"
 #include "trade/sales_lines.h"
 
 namespace {
@@ -18,6 +22,8 @@ constexpr std::int16_t kDescriptionItem = 5;
 constexpr std::int32_t kReceivablesRole = 6;
 constexpr std::int32_t kPayablesRole = 12;
 constexpr std::uint32_t kCreditKeptFlag = 1;
+constexpr std::int16_t kCardsOfKind = 4;
+constexpr int kCardBalance = card::kBalanceBase + 8;
 
 double Signed(std::int32_t side, double value) { return side == 1 && value != 0 ? -value : value; }
 
@@ -56,7 +62,66 @@ double OpeningBalance(std::int32_t account) {
   return RoundToDecimals(2, credit ? -balance : balance);
 }
 
+// The balances of the side's cards in the currency, each added in turn.
+double CardBalances(std::int32_t side, std::int32_t currency) {
+  double total = 0;
+  for (const std::int32_t card : Historical_CardsOfCurrency(side, currency)) {
+    const double balance = Historical_CardBalance(card);
+    if (balance != 0) total = RoundToDecimals(2, total + balance);
+  }
+  return total;
+}
+
+HistoricalHandOver handOvers[2];
+
 }  // namespace
+
+HistoricalHandOver& Historical_HandOver(std::int32_t side) { return handOvers[side == 1 ? 1 : 0]; }
+
+HistoricalHandOver Historical_TakeHandOver(std::int32_t side) {
+  const HistoricalHandOver taken = Historical_HandOver(side);
+  Historical_HandOver(side) = HistoricalHandOver{};
+  return taken;
+}
+
+std::vector<std::int32_t> Historical_CardsOfCurrency(std::int32_t side, std::int32_t currency) {
+  const std::int16_t kind = side == 1 ? card::kVendor : card::kCustomer;
+  const auto* prefix = reinterpret_cast<const std::uint8_t*>(&kind);
+  std::vector<std::int32_t> cards;
+  for (std::int32_t id = GetRecordRefByKey(kRecordTypeCard, kCardsOfKind, prefix, 2, kRelationEqual); id != 0;
+       id = NextKeyRecordId(kRecordTypeCard, kCardsOfKind, prefix, 2, kRelationEqual)) {
+    cards.push_back(id);
+  }
+  std::erase_if(cards, [currency](std::int32_t card) {
+    const std::int32_t own = GetCardCurrency(card);
+    return (IsLocalCurrency(own) ? 0 : own) != currency;
+  });
+  return cards;
+}
+
+bool Historical_IsCardOfSide(std::int32_t card, std::int32_t side) {
+  const std::uint8_t* r = card != 0 ? UseRecordAtLeast(kRecordTypeCard, card, card::kSize) : nullptr;
+  if (r == nullptr) return false;
+  const std::int16_t kind = GetField<std::int16_t>(r, card::kType);
+  ReleaseRecord(kRecordTypeCard, card);
+  return kind == (side == 1 ? card::kVendor : card::kCustomer);
+}
+
+double Historical_CardBalance(std::int32_t card) {
+  const std::uint8_t* r = card != 0 ? UseRecordAtLeast(kRecordTypeCard, card, card::kSize) : nullptr;
+  if (r == nullptr) return 0;
+  const double balance = GetField<double>(r, kCardBalance);
+  ReleaseRecord(kRecordTypeCard, card);
+  return RoundToDecimals(2, balance);
+}
+
+HistoricalTotals Historical_CardTotals(std::int32_t side, std::int32_t currency) {
+  HistoricalTotals t;
+  t.documents = RoundToDecimals(2, Signed(side, CardBalances(side, currency)));
+  t.openingBalance = OpeningBalance(LinkedAccountOf(side, currency));
+  t.difference = RoundToDecimals(2, t.documents - t.openingBalance);
+  return t;
+}
 
 SalePurchaseDocument HistoricalDocument_New(std::int32_t side, std::int32_t card, std::int32_t date,
                                             std::int32_t currency) {

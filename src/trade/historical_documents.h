@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "objects/sale_purchase_document.h"
 #include "objects/transaction_currency.h"
@@ -47,6 +48,27 @@ struct HistoricalTotals {
   double difference = 0;
 };
 HistoricalTotals Historical_Totals(std::int32_t side, std::int32_t currency);
+// The cards of the side (customers or vendors) kept in the currency (0 for
+// the local one) against the same account: the total of their balances,
+// with the side's sign, the opening balance and the difference.
+HistoricalTotals Historical_CardTotals(std::int32_t side, std::int32_t currency);
+// A card's balance as its record keeps it, rounded to cents.
+double Historical_CardBalance(std::int32_t card);
 // The alert the totals call for before a new historical document: 2100 +
 // side at 0, 2102 + side above it, none (0) below.
 std::int16_t Historical_TotalsAlert(std::int32_t side, double difference);
+
+// The customers (side 0) or vendors (side 1) kept in the currency (0 for
+// the local one), in the order of their names.
+std::vector<std::int32_t> Historical_CardsOfCurrency(std::int32_t side, std::int32_t currency);
+// Whether the card exists and is a customer (side 0) or a vendor (side 1).
+bool Historical_IsCardOfSide(std::int32_t card, std::int32_t side);
+
+// The card and currency the historical sales or purchases window hands to
+// the entry window it opens; the entry window takes them and clears them.
+struct HistoricalHandOver {
+  std::int32_t card = 0;
+  std::int32_t currency = 0;
+};
+HistoricalHandOver& Historical_HandOver(std::int32_t side);
+HistoricalHandOver Historical_TakeHandOver(std::int32_t side);

@@ -14,20 +14,29 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "ledger/general_journal_recap.h"
+#include "ledger/job_field.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
+#include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
+#include "objects/transaction_lines.h"
 #include "objects/window_messages.h"
 #include "trade/historical_documents.h"
+#include "trade/historical_list_window.h"
+#include "trade/sale_purchase_document_journal.h"
+#include "trade/sale_purchase_journal_posting.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_reversal.h"
 #include "trade/sales_lines.h"
+#include "trade/sales_window_reversal.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
@@ -36,6 +45,7 @@
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_controller.h"
@@ -49,7 +59,6 @@ constexpr std::int16_t kBalancedAlert = 2110;  // + side
 constexpr std::int16_t kDateCheckSale = 6;
 constexpr std::int16_t kDateCheckPurchase = 9;
 constexpr std::int16_t kEraseMenuItem = 6;  // + mode, + 5 on the purchases side
-constexpr int kCardBalance = card::kBalanceBase + 8;
 constexpr std::int32_t kReferenceLength = 20;
 constexpr std::int32_t kMemoLength = 255;
 constexpr std::int32_t kAmountKeys = 15;
@@ -60,20 +69,21 @@ constexpr std::int32_t kCancelNew = 11;
 constexpr std::int32_t kRecordStored = 30;
 constexpr std::int32_t kCancelStored = 31;
 constexpr std::int32_t kCloseFixed = 41;
+constexpr std::int32_t kRecordReversal = 50;
+constexpr std::int32_t kCancelReversal = 51;
+constexpr std::int16_t kReversalMemoItem[2] = {19, 18};  // by side
+constexpr std::int16_t kCardGoneItem = 25;                // + side
+constexpr std::int16_t kRecordGoneItem = 27;              // + side
+constexpr std::int16_t kJobTexts = 20107;
+constexpr std::int16_t kJobGoneItem = 16;
+constexpr std::int16_t kJobRequiredItem = 13;
+constexpr std::int16_t kQuestionStyle = 2;
 
 HistoricalEntryState states[2];
 
 double Signed(std::int32_t side, double x) { return side == 1 && x != 0 ? -x : x; }
 
 sys::CString Money(double x) { return FormatCurrency(x, 2, 1); }
-
-double CardBalance(std::int32_t card) {
-  const std::uint8_t* r = card != 0 ? UseRecordAtLeast(kRecordTypeCard, card, card::kSize) : nullptr;
-  if (r == nullptr) return 0;
-  const double balance = GetField<double>(r, kCardBalance);
-  ReleaseRecord(kRecordTypeCard, card);
-  return RoundToDecimals(2, balance);
-}
 
 class HistoricalEntryWindow : public WindowController {
  public:
@@ -91,6 +101,8 @@ class HistoricalEntryWindow : public WindowController {
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
+  std::int32_t OnRefresh() override;
+  std::int32_t OnRecap(std::int32_t query) override;
 
  private:
   HistoricalEntryState& State() const { return HistoricalEntry_State(side_); }
@@ -100,9 +112,29 @@ class HistoricalEntryWindow : public WindowController {
   void Refresh();
   bool Record();
   void Close();
+  bool PrepareReversal();
+  bool DeleteStored();
+  void ClearDocument();
 
   std::int32_t side_;
 };
+
+// The card the historical sales or purchases window handed over, when it
+// is still a card of the side.
+std::int32_t HandedCard(std::int32_t side) {
+  const std::int32_t card = Historical_TakeHandOver(side).card;
+  return Historical_IsCardOfSide(card, side) ? card : 0;
+}
+
+bool TaxCodeUsable(std::int32_t code) { return GetKey(kRecordTypeTaxCode, code) != 0; }
+
+bool JobUsable(std::int32_t job) {
+  const std::uint8_t* r = UseRecord(kRecordTypeJob, job);
+  if (r == nullptr) return false;
+  const bool inactive = GetField<std::int16_t>(r, job::kInactive) != 0;
+  ReleaseRecord(kRecordTypeJob, job);
+  return !inactive;
+}
 
 HistoricalEntryWindow* Controller(std::int32_t kind) {
   WindowController** slot = KindControllerSlot(kind);
@@ -124,7 +156,8 @@ std::int32_t HistoricalEntryWindow::OnOpen() {
   s.hasDocument = false;
   s.changed = false;
   s.currency = TransactionCurrency{};
-  s.cardId = 0;
+  s.jobId = 0;
+  s.cardId = HandedCard(side_);
   Refresh();
   BeginEditField(kHistoricalCardField);
   return 1;
@@ -151,6 +184,7 @@ std::int32_t HistoricalEntryWindow::OnOpenWithRecord(std::int32_t id, std::int32
   s.mode = IsTransactionChangeable(kRecordTypeDocument, id) != 0 ? kHistoricalChangeable : kHistoricalFixed;
   s.changed = false;
   s.cardId = s.document.header.CardId;
+  s.jobId = s.document.lines[0].JobId;
   Refresh();
   if (s.mode == kHistoricalFixed) {
     if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->defaultButton != nullptr) {
@@ -171,15 +205,18 @@ std::int32_t HistoricalEntryWindow::OnClose() {
   s.mode = kHistoricalNew;
   s.recordId = 0;
   s.cardId = 0;
+  s.jobId = 0;
   return WindowController::OnClose();
 }
 
 std::int32_t HistoricalEntryWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {
     case kRecordNew:
-    case kRecordStored: Record(); return 1;
+    case kRecordStored:
+    case kRecordReversal: Record(); return 1;
     case kCancelNew:
     case kCancelStored:
+    case kCancelReversal:
     case kCloseFixed:
       State().changed = false;
       Close();
@@ -204,6 +241,7 @@ void HistoricalEntryWindow::ApplyCard(std::int32_t card) {
   if (!s.hasDocument) {
     const std::int32_t date = s.lastDate != 0 ? s.lastDate : static_cast<std::int32_t>(TodayDayNumber);
     s.document = HistoricalDocument_New(side_, card, date, 0);
+    s.document.lines[0].JobId = s.jobId;
     SalePurchase_CopyText(s.document.header.DocumentNumber, kDocumentNumberSize,
                           SalePurchaseNumber_Next(side_).c_str(), sale::kMaxNumberCharacters);
     s.hasDocument = true;
@@ -221,14 +259,17 @@ void HistoricalEntryWindow::ApplyCard(std::int32_t card) {
 void HistoricalEntryWindow::Refresh() {
   const HistoricalEntryState& s = State();
   const bool open = s.mode != kHistoricalFixed;
+  // A reversal keeps the amounts, tax and job of what it reverses.
+  const bool amounts = s.hasDocument && s.mode <= kHistoricalChangeable;
   const std::pair<std::int32_t, bool> fields[] = {
       {kHistoricalCardField, s.mode == kHistoricalNew},
       {kHistoricalNumberField, open && s.hasDocument},
       {kHistoricalDateField, open && s.hasDocument},
-      {kHistoricalReferenceField, open && s.hasDocument},
+      {kHistoricalReferenceField, amounts},
       {kHistoricalMemoField, open && s.hasDocument},
-      {kHistoricalTotalField, open && s.hasDocument},
-      {kHistoricalTaxCodeField, open && s.hasDocument},
+      {kHistoricalTotalField, amounts},
+      {kHistoricalTaxCodeField, amounts},
+      {kHistoricalJobField, s.mode <= kHistoricalChangeable},
   };
   for (const auto& [id, enabled] : fields) {
     const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
@@ -237,12 +278,13 @@ void HistoricalEntryWindow::Refresh() {
   const std::pair<std::int32_t, bool> buttons[] = {
       {kRecordNew, s.mode == kHistoricalNew},          {kCancelNew, s.mode == kHistoricalNew},
       {kRecordStored, s.mode == kHistoricalChangeable}, {kCancelStored, s.mode == kHistoricalChangeable},
-      {kCloseFixed, s.mode == kHistoricalFixed}};
+      {kCloseFixed, s.mode == kHistoricalFixed},
+      {kRecordReversal, s.mode == kHistoricalReversal}, {kCancelReversal, s.mode == kHistoricalReversal}};
   for (const auto& [id, shown] : buttons) {
     win::HWND h = FindChildWindowById(id, CurrentWindow);
     if (h == nullptr) continue;
     win::ShowWindow(h, shown ? win::SW_SHOW : win::SW_HIDE);
-    if (shown && id != kCancelNew && id != kCancelStored) SetDefaultButton(h);
+    if (shown && id != kCancelNew && id != kCancelStored && id != kCancelReversal) SetDefaultButton(h);
   }
   if (const AppWindowSlot* slot = CurrentSlot(); slot != nullptr) win::InvalidateRect(slot->hwnd, nullptr, 1);
 }
@@ -292,6 +334,7 @@ void HistoricalEntryWindow::BeginField(std::int32_t fieldId) {
       TaxCodeField_Handle(1, &code);
       break;
     }
+    case kHistoricalJobField: JobField_Handle(1, s.jobId, 0, &out); break;
     default: break;
   }
 }
@@ -373,6 +416,13 @@ void HistoricalEntryWindow::CommitField(std::int32_t fieldId) {
       SalesDocument_RecalcTotals(&s.document);
       break;
     }
+    case kHistoricalJobField: {
+      JobField_Handle(0, s.jobId, 0, &out);
+      if (ProgramFailureFlag != 0 || out == s.jobId) return;
+      s.jobId = out;
+      if (s.hasDocument) s.document.lines[0].JobId = out;
+      break;
+    }
     default: return;
   }
   s.changed = true;
@@ -382,7 +432,10 @@ std::int32_t HistoricalEntryWindow::AcceptHandedRecord(sys::CString& text, std::
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
-  if (slot->editFieldId != kHistoricalCardField && slot->editFieldId != kHistoricalTaxCodeField) return 0;
+  if (slot->editFieldId != kHistoricalCardField && slot->editFieldId != kHistoricalTaxCodeField &&
+      slot->editFieldId != kHistoricalJobField) {
+    return 0;
+  }
   TakeLookupChoice(&text, value);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
@@ -404,36 +457,138 @@ std::int32_t HistoricalEntryWindow::OnPaintExtra(std::int32_t queryOnly) {
   return 1;
 }
 
-// The Edit menu's erase command empties a new document and deletes a
-// stored one that may change, taking back all it recorded; one that may
-// no longer change has none.
+// The Edit menu's erase command empties a new document, deletes a stored
+// one that may change (taking back all it recorded), turns one that may no
+// longer change into its reversal and drops a reversal.
 std::int32_t HistoricalEntryWindow::SetEraseItemText(sys::CString& text) {
   const HistoricalEntryState& s = State();
   const auto item = static_cast<std::int16_t>(kEraseMenuItem + s.mode + 5 * side_);
-  return NameEraseMenuItem(s.hasDocument && s.mode != kHistoricalFixed, kHistoricalTexts, item, text);
+  return NameEraseMenuItem(s.hasDocument, kHistoricalTexts, item, text);
 }
 
 std::int32_t HistoricalEntryWindow::Revert() {
   HistoricalEntryState& s = State();
-  if (!s.hasDocument || s.mode == kHistoricalFixed) return 0;
+  if (!s.hasDocument) return 0;
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
-  if (s.mode == kHistoricalChangeable) {
-    if (!SalePurchase_RecordDeletion(s.recordId)) {
-      ProgramFailureFlag = 0;
-      return 0;
-    }
-    s.changed = false;
-    Close();
-    if (Historical_Totals(side_, 0).difference == 0) AlertKind0(static_cast<std::int16_t>(kBalancedAlert + side_));
-    return 1;
+  switch (s.mode) {
+    case kHistoricalChangeable: return DeleteStored() ? 1 : 0;
+    case kHistoricalFixed: return PrepareReversal() ? 1 : 0;
+    case kHistoricalReversal:
+      s.recordId = 0;
+      s.changed = false;
+      Close();
+      return 1;
+    default:
+      ClearDocument();
+      BeginEditField(kHistoricalCardField);
+      return 1;
   }
+}
+
+void HistoricalEntryWindow::ClearDocument() {
+  HistoricalEntryState& s = State();
   SalePurchase_FreeDocument(&s.document);
   s.hasDocument = false;
   s.changed = false;
   s.cardId = 0;
+  s.jobId = 0;
   Refresh();
-  BeginEditField(kHistoricalCardField);
+}
+
+bool HistoricalEntryWindow::DeleteStored() {
+  HistoricalEntryState& s = State();
+  if (!SalePurchase_RecordDeletion(s.recordId)) {
+    ProgramFailureFlag = 0;
+    return false;
+  }
+  PostRefreshWindowsOfKind(kHistoricalSalesListKind + side_);
+  s.changed = false;
+  Close();
+  if (Historical_Totals(side_, 0).difference == 0) AlertKind0(static_cast<std::int16_t>(kBalancedAlert + side_));
+  return true;
+}
+
+// A stored one that may no longer change is taken back by its reversal: a
+// new document of the card with every amount negated, the side's next
+// number and a memo naming what it reverses, recorded as any new one. The
+// stored one must still be there and still be fixed.
+bool HistoricalEntryWindow::PrepareReversal() {
+  HistoricalEntryState& s = State();
+  const bool stillFixed = GetKey(kRecordTypeDocument, s.recordId) != 0 &&
+                          IsTransactionChangeable(kRecordTypeDocument, s.recordId) == 0;
+  SalePurchaseDocument reversal;
+  const sys::CString memo = GetIndString(kHistoricalTexts, kReversalMemoItem[side_]);
+  if (!stillFixed || !SalePurchase_MakeReversal(s.recordId, s.document, memo.c_str(), &reversal)) {
+    PostRefreshWindowsOfKind(Kind());
+    return false;
+  }
+  SalesDocument_RecalcTotals(&reversal);
+  SalePurchase_CopyText(reversal.header.DocumentNumber, kDocumentNumberSize, SalePurchaseNumber_Next(side_).c_str(),
+                        sale::kMaxNumberCharacters);
+  SalePurchase_FreeDocument(&s.document);
+  s.document = std::move(reversal);
+  s.mode = kHistoricalReversal;
+  s.recordId = 0;
+  s.changed = true;
+  Refresh();
+  BeginEditField(kHistoricalNumberField);
+  return true;
+}
+
+// Events 7 and 8: another user deleted or fixed the stored document, or
+// deleted or changed the card, closes the window; a tax code no longer
+// usable becomes the not-taxable one; a job gone is told once.
+std::int32_t HistoricalEntryWindow::OnRefresh() {
+  HistoricalEntryState& s = State();
+  const std::int32_t kind = Kind();
+  if (s.recordId != 0 && (s.mode == kHistoricalChangeable || s.mode == kHistoricalFixed)) {
+    if (GetKey(kRecordTypeDocument, s.recordId) == 0) {
+      ShowOptionalListMessage(kHistoricalTexts, static_cast<std::int16_t>(kRecordGoneItem + side_), kind, 1);
+      return 1;
+    }
+    const bool changeable = IsTransactionChangeable(kRecordTypeDocument, s.recordId) != 0;
+    if (changeable != (s.mode == kHistoricalChangeable)) {
+      ReportWindowRecordConflict(kHistoricalTexts, static_cast<std::int16_t>(kRecordGoneItem + side_), kind,
+                                 changeable ? 1 : 0);
+      return 1;
+    }
+  }
+  if (s.cardId == 0) return 1;
+  if (!Historical_IsCardOfSide(s.cardId, side_)) {
+    ShowOptionalListMessage(kHistoricalTexts, static_cast<std::int16_t>(kCardGoneItem + side_), kind, 1);
+    return 1;
+  }
+  if (!s.hasDocument) return 1;
+  SalePurchaseHeader& h = s.document.header;
+  if (h.TaxCodeId > 0 && !TaxCodeUsable(h.TaxCodeId)) {
+    SalesDocument_SetTaxCode(&s.document, kTaxCodeNotTaxable);
+    s.document.lines[0].TaxCodeId = kTaxCodeNotTaxable;
+    SalesDocument_RecalcTotals(&s.document);
+    s.changed = true;
+    Refresh();
+  }
+  if (s.jobId != 0 && !JobUsable(s.jobId)) AlertFromStringList(kJobTexts, kJobGoneItem);
+  return 1;
+}
+
+// The journal recording would write, as posting builds it.
+std::int32_t HistoricalEntryWindow::OnRecap(std::int32_t query) {
+  const HistoricalEntryState& s = State();
+  const bool shown = s.hasDocument && s.mode != kHistoricalFixed;
+  if (query != 0 || !shown) return shown ? 1 : 0;
+  SalePurchaseDocument copy = SalePurchase_CopyDocument(s.document, true);
+  SalesDocument_RecalcTotals(&copy);
+  const SalePurchaseHeader& h = copy.header;
+  const LinkedAccountBlock linked = LinkedAccounts_Construct(s.currency.currency);
+  TransactionLine* lines = nullptr;
+  double subtotal = 0;
+  if (SalePurchase_BuildDocumentLines(copy, 0, linked, &lines, &subtotal)) {
+    TransactionHeader* header = SalePurchase_NewJournalHeader(h, h.IsPurchase + 1, h.SourceKind,
+                                                              &copy.header.JournalMemoText, h.DocumentNumber);
+    Recap_BuildFromDocument(header, lines);
+    FreeTransaction(&header, &lines);
+  }
   return 1;
 }
 
@@ -451,11 +606,17 @@ bool HistoricalEntryWindow::Record() {
     BeginEditField(kHistoricalCardField);
     return false;
   }
-  if (s.mode != kHistoricalNew && !s.changed) {
+  if (s.mode != kHistoricalNew && s.mode != kHistoricalReversal && !s.changed) {
     Close();
     return true;
   }
+  if (s.jobId == 0 && JobsOptionEnabled(true) &&
+      !AskQuestionFromList(kJobTexts, kJobRequiredItem, kQuestionStyle, 1)) {
+    BeginEditField(kHistoricalJobField);
+    return false;
+  }
   SalePurchaseDocument copy = SalePurchase_CopyDocument(s.document, true);
+  copy.lines[0].JobId = s.jobId;
   RecordCheckOptions options;
   options.storedId = s.mode == kHistoricalChangeable ? s.recordId : 0;
   options.currency = &s.currency;
@@ -470,6 +631,7 @@ bool HistoricalEntryWindow::Record() {
   }
   s.lastDate = copy.header.Date;
   s.changed = false;
+  PostRefreshWindowsOfKind(kHistoricalSalesListKind + side_);
   Close();
   if (Historical_Totals(side_, 0).difference == 0) AlertKind0(static_cast<std::int16_t>(kBalancedAlert + side_));
   return true;
@@ -485,7 +647,7 @@ sys::CString HistoricalEntry_FieldText(std::int32_t side, std::int32_t fieldId) 
   const std::int32_t card = s.cardId;
   switch (fieldId) {
     case kHistoricalCardField: return card != 0 ? Card_GetName(card) : sys::CString();
-    case kHistoricalBalanceField: return card != 0 ? Money(Signed(side, CardBalance(card))) : sys::CString();
+    case kHistoricalBalanceField: return card != 0 ? Money(Signed(side, Historical_CardBalance(card))) : sys::CString();
     default: break;
   }
   if (!s.hasDocument) return sys::CString();
@@ -498,11 +660,13 @@ sys::CString HistoricalEntry_FieldText(std::int32_t side, std::int32_t fieldId) 
     case kHistoricalTaxCodeField:
       return h.TaxCodeId > 0 ? sys::CString(GetTaxCodeName(h.TaxCodeId).c_str()) : sys::CString();
     case kHistoricalTaxField: return Money(Signed(side, h.TaxTotal));
+    case kHistoricalJobField: return s.jobId != 0 ? Job_GetText(s.jobId) : sys::CString();
     default: return sys::CString();
   }
 }
 
 void RegisterHistoricalEntryWindows() {
+  RegisterHistoricalListWindows();
   RegisterKindProc(16, kHistoricalSaleKind, [](std::int32_t) { Controller(kHistoricalSaleKind)->OnOpen(); });
   RegisterKindProc(16, kHistoricalPurchaseKind, [](std::int32_t) { Controller(kHistoricalPurchaseKind)->OnOpen(); });
   RegisterKindProc(1, kHistoricalSaleKind,

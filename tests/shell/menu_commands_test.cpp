@@ -37,6 +37,7 @@ class MenuCommandsTest : public ObjectsTest {
     opened.clear();
     for (auto [table, kind, proc] : {std::tuple{16, 1, &Probe<1>}, std::tuple{16, 56, &Probe<56>},
                                      std::tuple{16, 57, &Probe<57>}, std::tuple{16, 107, &Probe<107>},
+                                     std::tuple{16, 6, &Probe<6>}, std::tuple{16, 7, &Probe<7>},
                                      std::tuple{1, 0, &Probe<0>}}) {
       ASSERT_TRUE(RegisterKindProc(table, kind, proc));
     }
@@ -250,6 +251,37 @@ TEST_F(MenuCommandsTest, InventoryCommandsPassThroughTheSetUpPromptUntilItIsTurn
   DoMenuCommand(PackCommand(213, 6));  // Auto-Build, the prompt turned off
   EXPECT_EQ(CountAppEvents(kOpenKindQueue), 0);
   EXPECT_EQ(opened, (std::vector<std::pair<std::int32_t, std::int32_t>>{{85, 0}}));
+}
+
+// Setup > Balances opens the historical sales and purchases windows once the
+// accounts and the side's section of the set-up are done; before, it names
+// the section still to do.
+TEST_F(MenuCommandsTest, CustomerAndVendorBalancesNeedTheirSetUpSection) {
+  struct Case {
+    std::int32_t item;
+    std::initializer_list<std::int16_t> done;
+    std::int16_t message;     // 0: the window opens
+    std::int32_t pageOrKind;  // the navigator's page, or the kind opened
+  };
+  const Case cases[] = {
+      {2, {}, 13, 0},          {2, {785}, 13, 6}, {2, {785, 789}, 13, 6}, {2, {785, 787}, 0, 6},
+      {3, {785, 787}, 15, 12}, {3, {785, 789}, 0, 7},
+  };
+  for (const Case& c : cases) {
+    SetSetupSections(c.done);
+    opened.clear();
+    DoMenuCommand(PackCommand(221, c.item));
+    if (c.message == 0) {
+      EXPECT_TRUE(alertsShown.empty()) << c.item;
+      EXPECT_EQ(opened, (std::vector<std::pair<std::int32_t, std::int32_t>>{{c.pageOrKind, 0}}));
+      continue;
+    }
+    ASSERT_EQ(alertsShown.size(), 1u) << c.item;
+    EXPECT_EQ(GetParamText(0), GetIndString(kCommandMessageList, c.message));
+    ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+    EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, c.pageOrKind);
+    EXPECT_TRUE(opened.empty());
+  }
 }
 
 // Each item of the command centres' menus is offered exactly when the window

@@ -1,0 +1,148 @@
+// The historical sale and purchase windows beyond entering one: the
+// reversal of one that may no longer change and what
+// another user's changes do to an open window.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/record_navigation.h"
+#include "historical_windows_fixture.h"
+#include "ledger/job_field.h"
+#include "trade/sale_purchase_reversal.h"
+
+namespace {
+
+using historicaltest::Alerts;
+using HistoricalEntryWindowTest = historicaltest::HistoricalWindowsTest;
+
+double CardBalance(std::int32_t card) {
+  const double b = GetField<double>(UseRecordAtLeast(kRecordTypeCard, card, card::kSize), card::kBalanceBase + 8);
+  ReleaseRecord(kRecordTypeCard, card);
+  return RoundToDecimals(2, b);
+}
+
+// A stored historical document that may no longer change is taken back by
+// its reversal: the erase command prepares a new document with the amount
+// negated, the next number and a memo naming the old number; recorded, it
+// brings the card's balance and the side's totals back to where they were.
+TEST_F(HistoricalEntryWindowTest, TheEraseCommandReversesOneThatMayNoLongerChange) {
+  struct Case {
+    std::int32_t side;
+    const char* memo;
+  };
+  SetPreferenceFlag(kPrefTransactionsChangeable, 0);
+  for (const Case& c : {Case{0, "Reversal of sale 00000001"}, Case{1, "Reversal of purchase 00000001"}}) {
+    SCOPED_TRACE(c.side);
+    const std::int32_t card = c.side == 1 ? vendor_ : customers_[0];
+    const std::int32_t stored = Record(c.side, card, 640.25);
+    ASSERT_NE(CardBalance(card), 0);
+    kind_ = kHistoricalSaleKind + c.side;
+    PostRegistryCommand(kind_, stored);
+    Settle();
+    Focus();
+    const HistoricalEntryState& s = HistoricalEntry_State(c.side);
+    ASSERT_EQ(s.mode, kHistoricalFixed);
+    sys::CString menuText;
+    EXPECT_EQ(GetKindController(kind_)->SetEraseItemText(menuText), 1);
+    ASSERT_EQ(GetKindController(kind_)->Revert(), 1);
+    ASSERT_EQ(s.mode, kHistoricalReversal);
+    EXPECT_EQ(s.recordId, 0);
+    EXPECT_EQ(std::string(s.document.header.JournalMemoText.c_str()), c.memo);
+    EXPECT_STREQ(s.document.header.DocumentNumber, "00000002");
+    EXPECT_EQ(std::string(HistoricalEntry_FieldText(c.side, kHistoricalTotalField).c_str()),
+              FormatCurrency(-640.25, 2, 1).c_str());
+    ClickButton(50);
+    EXPECT_LT(FindWindowSlot(kind_), 0) << "recorded";
+    EXPECT_EQ(CardBalance(card), 0);
+    EXPECT_EQ(Historical_Totals(c.side, 0).documents, 0);
+    EXPECT_EQ(Historical_CardTotals(c.side, 0).documents, 0);
+  }
+}
+
+// Another user's change reaches an open window at its next refresh: a
+// stored document deleted or a card deleted closes it; a tax code deleted
+// becomes the not-taxable one.
+TEST_F(HistoricalEntryWindowTest, AnotherUsersChangeClosesTheWindowOrDropsTheTaxCode) {
+  SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+  const std::int32_t stored = Record(0, customers_[0], 90);
+  kind_ = kHistoricalSaleKind;
+  PostRegistryCommand(kind_, stored);
+  Settle();
+  ASSERT_EQ(HistoricalEntry_State(0).mode, kHistoricalChangeable);
+  ASSERT_TRUE(BeginUpdate());
+  ASSERT_TRUE(SalePurchase_RecordDeletion(stored));
+  EndUpdate();
+  PostRefreshWindowsOfKind(kind_);
+  Settle();
+  EXPECT_LT(FindWindowSlot(kind_), 0) << "the stored sale is gone";
+
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t gst = CreateTaxCode("GST", 2);
+  EndUpdate();
+  PostRegistryCommand(kind_, 0);
+  Settle();
+  Focus();
+  SetHandedLookupRecord(customers_[1]);
+  TypeAndTab(Card_GetName(customers_[1]).c_str());
+  ASSERT_TRUE(HistoricalEntry_State(0).hasDocument);
+  ASSERT_NE(GetKindController(kind_)->BeginEditField(kHistoricalTaxCodeField), 0);
+  SetHandedLookupRecord(gst);
+  TypeAndTab("GST");
+  ASSERT_EQ(HistoricalEntry_State(0).document.header.TaxCodeId, gst);
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeTaxCode, gst);
+  EndUpdate();
+  PostRefreshWindowsOfKind(kind_);
+  Settle();
+  ASSERT_GE(FindWindowSlot(kind_), 0);
+  EXPECT_EQ(HistoricalEntry_State(0).document.header.TaxCodeId, kTaxCodeNotTaxable);
+  EXPECT_EQ(HistoricalEntry_State(0).document.lines[0].TaxCodeId, kTaxCodeNotTaxable);
+
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeCard, customers_[1]);
+  EndUpdate();
+  PostRefreshWindowsOfKind(kind_);
+  Settle();
+  EXPECT_LT(FindWindowSlot(kind_), 0) << "the customer is gone";
+}
+
+// The job typed goes on the line; shown again, the sale brings its job,
+// and a job made inactive by another user is told at the next refresh.
+TEST_F(HistoricalEntryWindowTest, TheJobGoesOnTheLineAndAJobMadeInactiveIsTold) {
+  const std::int32_t job = CreateJobFromNumber("J100");
+  ASSERT_NE(job, 0);
+  kind_ = kHistoricalSaleKind;
+  PostRegistryCommand(kind_, 0);
+  Settle();
+  SetHandedLookupRecord(customers_[0]);
+  TypeAndTab(Card_GetName(customers_[0]).c_str());
+  ASSERT_NE(GetKindController(kind_)->BeginEditField(kHistoricalTotalField), 0);
+  TypeAndTab("200");
+  ASSERT_NE(GetKindController(kind_)->BeginEditField(kHistoricalJobField), 0);
+  SetHandedLookupRecord(job);
+  TypeAndTab("J100");
+  ASSERT_EQ(HistoricalEntry_State(0).jobId, job);
+  ClickButton(10);
+  ASSERT_LT(FindWindowSlot(kind_), 0) << "recorded";
+  const std::int32_t stored = FirstRecordId(kRecordTypeDocument, 1);
+  SalePurchaseDocument d;
+  ASSERT_TRUE(SalePurchase_LoadDocument(stored, &d, nullptr));
+  ASSERT_EQ(d.lines.size(), 1u);
+  EXPECT_EQ(d.lines[0].JobId, job);
+
+  SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+  PostRegistryCommand(kind_, stored);
+  Settle();
+  ASSERT_EQ(HistoricalEntry_State(0).jobId, job);
+  ASSERT_TRUE(BeginUpdate());
+  PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeJob, job, job::kInactive + 2), job::kInactive, 1);
+  ReleaseRecord(kRecordTypeJob, job);
+  EndUpdate();
+  Alerts().clear();
+  PostRefreshWindowsOfKind(kind_);
+  Settle();
+  EXPECT_EQ(Alerts().size(), 1u) << "the job is told once";
+  EXPECT_GE(FindWindowSlot(kind_), 0) << "and stays on the line";
+}
+
+}  // namespace
