@@ -121,7 +121,8 @@ std::int32_t BatchEditorWindow::SetCellChecked(std::int32_t row, std::int32_t ce
 std::int32_t BatchEditorWindow::OnKey(std::int32_t code) {
   const AppWindowSlot* slot = CurrentSlot();
   const bool editing = slot != nullptr && slot->editFieldId != 0;
-  if (code != ' ' || editing || SelectedRecord() <= 0) return ListWindowController::OnKey(code);
+  if (editing) return 0;  // the name's own keys: End and Home move in the text, not the list
+  if (code != ' ' || SelectedRecord() <= 0) return ListWindowController::OnKey(code);
   SetCellChecked(SelectedRecord(), 0, IsCellChecked(SelectedRecord(), 0) == 0 ? 1 : 0);
   DrawRows(0, VisibleRows() - 1);
   return 1;
