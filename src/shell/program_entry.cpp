@@ -84,6 +84,7 @@
 #include "objects/field_dictionary.h"
 #include "reports/calculators/cash_basis_calculators.h"
 #include "reports/calculators/payroll_accrual_rows.h"
+#include "reports/customise/report_transaction_filter.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/list/report_list_window.h"
 #include "reports/list/report_printing.h"
@@ -343,6 +344,7 @@ void InitApplication() {
   RegisterFindTransactionsProcedures();
   RegisterTransactionJournalProcedures();
   RegisterFindCriteriaProcedures();
+  RegisterReportTransactionFilterProcedures();
   RegisterPeriodStatementOptionsProcedures();
   RegisterAccountWindowProcedures();
   InstallNewAccountBookkeeping();

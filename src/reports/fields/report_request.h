@@ -113,6 +113,13 @@ struct ReportRequest {
   char numberToText[10] = {};
   char shortText1[22] = {};
   char shortText2[22] = {};
+  // The transaction filter: a memo text, a currency (0 all currencies) and
+  // a choice word; the amount range above serves it too.
+  char filterMemo[256] = {};
+  std::int32_t filterCurrency = 0;
+  std::int32_t filterChoice = 0;
+  // Report 347 runs as its variant, which filters like find transactions.
+  std::int32_t variantOf347 = 0;
 
   bool operator==(const ReportRequest&) const = default;
 };
