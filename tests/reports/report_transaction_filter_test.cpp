@@ -218,7 +218,7 @@ TEST_F(ReportFilterWindow, CurrencyControlsFollowTheCurrencySetting) {
   EXPECT_TRUE(Shown(kChoice));
   EXPECT_TRUE(Usable(kCurrency) && Usable(kChoice));
   Window()->ChooseRadio(kOneCurrency);
-  Settle();
+  Picture("report_transaction_filter_currency.png");
   ClickButton(kOkButtonId);
   EXPECT_NE(Slot(), -1) << "one currency without a currency is refused";
   EXPECT_EQ(alertsShown.size(), 1u);

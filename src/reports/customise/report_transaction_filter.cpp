@@ -148,11 +148,11 @@ void ReportTransactionFilterWindow::ApplyLayout() {
   } fields[] = {{kAmountFrom, layout_.amountsAndMemo}, {kAmountTo, layout_.amountsAndMemo},
                 {kMemo, layout_.amountsAndMemo},       {kCurrency, layout_.currency},
                 {kCurrencyArrow, layout_.currency},    {kChoice, layout_.choice}};
-  for (const auto& f : fields) SetFieldEnabledById(f.id, f.on ? 1 : 0, 0, own);
+  for (const auto& f : fields) SetFieldEnabledById(f.id, f.on ? 1 : 0, 1, own);
   for (std::int32_t item : {kAmountFrom, kAmountTo, kMemo, kCurrencyLabel}) {
     const bool on = item == kCurrencyLabel ? layout_.currencyLabel : layout_.amountsAndMemo;
     const std::int32_t index = FindItemIndexById(item, own);
-    if (index >= 0) SetItemState(index, on ? 1 : 0, 0, 0);
+    if (index >= 0) SetItemState(index, on ? 1 : 0, 0, 1);
   }
   const struct {
     std::int32_t id;
@@ -346,10 +346,8 @@ std::int32_t ReportTransactionFilterWindow::OnPaintExtra(std::int32_t queryOnly)
     if (index < 0 || AppWindows[own].editFieldId == id || !IsFieldUsable(index, own)) continue;
     if ((id == kCurrency || id == kChoice) && !multiCurrency_) continue;
     gdi::RECT rect = GetFieldRectById(id, own);
-    if (id == kChoice) {
-      DrawFocusFrame(index, GetFocusFieldId(own) == kChoiceControl ? 1 : 0);
-      continue;
-    }
+    // The pop-up shows its framed choice.
+    if (id == kChoice) FrameRect(&rect);
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
     const bool amount = id == kAmountFrom || id == kAmountTo;
     DrawTextJustified(FieldText(id), amount ? kJustifyRight : kJustifyLeft, &inset);
