@@ -222,6 +222,11 @@ TEST_F(ReportFilterWindow, CurrencyControlsFollowTheCurrencySetting) {
   ClickButton(kOkButtonId);
   EXPECT_NE(Slot(), -1) << "one currency without a currency is refused";
   EXPECT_EQ(alertsShown.size(), 1u);
+  ClickButton(kCloseButtonId);
+  EXPECT_EQ(Slot(), -1) << "Cancel closes after a refused OK";
+  EXPECT_EQ(CurrentReportRequest.filterCurrency, 0);
+  Open(344);
+  Window()->ChooseRadio(kOneCurrency);
   Window()->ChooseRadio(kAllCurrencies);
   Settle();
   ClickButton(kOkButtonId);
