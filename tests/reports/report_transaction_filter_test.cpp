@@ -202,6 +202,14 @@ TEST_F(ReportFilterWindow, OkWritesBackOnlyAValidRangeAndCancelDropsTheCopy) {
   EXPECT_EQ(Slot(), -1);
   EXPECT_EQ(CurrentReportRequest.rangeFromAmount, 60);
   EXPECT_STREQ(CurrentReportRequest.filterMemo, "rent");
+
+  Open(335);
+  Type(kAmountTo, "10");
+  ClickButton(kOkButtonId);
+  ASSERT_NE(Slot(), -1);
+  ClickButton(kCloseButtonId);
+  EXPECT_EQ(Slot(), -1) << "Cancel closes after a refused range";
+  EXPECT_EQ(CurrentReportRequest.rangeToAmount, 150);
 }
 
 TEST_F(ReportFilterWindow, CurrencyControlsFollowTheCurrencySetting) {
