@@ -11,6 +11,9 @@
 #include "core/failure.h"
 #include "core/port_text_style.h"
 #include "data/preferences.h"
+#include "objects/currency_cache.h"
+#include "objects/currency_records.h"
+#include "objects/multi_currency.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
@@ -240,6 +243,31 @@ TEST_F(ReportFilterWindow, CurrencyControlsFollowTheCurrencySetting) {
   ClickButton(kOkButtonId);
   EXPECT_EQ(Slot(), -1);
   EXPECT_EQ(CurrentReportRequest.filterCurrency, 0);
+}
+
+// A typed code or a currency handed from the lookup list chooses one
+// currency; OK writes it back.
+TEST_F(ReportFilterWindow, AChosenCurrencyTurnsOnOneCurrency) {
+  LoadLocalCurrencyId();
+  ASSERT_TRUE(SetMultiCurrencyEnabled(true, false));
+  const std::int32_t euro = FindCurrencyByCode("EUR", true);
+  ASSERT_NE(euro, 0);
+  Open(344);
+  ASSERT_FALSE(Window()->Copy().oneCurrency);
+  Type(kCurrency, "EUR");
+  ClickButton(kOkButtonId);
+  EXPECT_EQ(Slot(), -1);
+  EXPECT_EQ(CurrentReportRequest.filterCurrency, euro) << "the typed code turned on one currency";
+
+  CurrentReportRequest.filterCurrency = 0;
+  Open(362);
+  sys::CString text;
+  Window()->AcceptHandedRecord(text, euro, 0);
+  EXPECT_TRUE(Window()->Copy().oneCurrency) << "picked from the list";
+  EXPECT_EQ(Window()->Copy().currency, euro);
+  ClickButton(kCloseButtonId);
+  EXPECT_EQ(CurrentReportRequest.filterCurrency, 0) << "Cancel keeps the request";
+  FlushCurrencyCache();
 }
 
 }  // namespace
