@@ -25,7 +25,6 @@
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
-#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -360,8 +359,6 @@ std::int32_t ReportTransactionFilterWindow::OnClose() {
   copy_ = ReportFilterCopy{};
   return WindowController::OnClose();
 }
-
-void ReportTransactionFilter_Open() { PostRegistryCommand(kReportTransactionFilterKind, 0); }
 
 // A procedure window: its open procedure makes its controller, which then
 // answers the kind's other tables.

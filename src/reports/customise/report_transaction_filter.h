@@ -97,7 +97,6 @@ class ReportTransactionFilterWindow : public WindowController {
   void Cancel();
   void ChooseRadio(std::int32_t id);
   const ReportFilterCopy& Copy() const { return copy_; }
-  const ReportFilterLayout& Layout() const { return layout_; }
 
  private:
   void ApplyLayout();
@@ -109,6 +108,4 @@ class ReportTransactionFilterWindow : public WindowController {
   bool multiCurrency_ = false;
 };
 
-// Opens the window for the report of the current request.
-void ReportTransactionFilter_Open();
 void RegisterReportTransactionFilterProcedures();
