@@ -90,6 +90,7 @@
 #include "reports/calculators/payroll_accrual_rows.h"
 #include "reports/customise/customise_report_window.h"
 #include "reports/customise/report_format_dialog.h"
+#include "reports/customise/report_transaction_filter.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_document_lists.h"
 #include "reports/engine/report_job_lists.h"
@@ -370,6 +371,7 @@ void InitApplication() {
   RegisterFindTransactionsProcedures();
   RegisterTransactionJournalProcedures();
   RegisterFindCriteriaProcedures();
+  RegisterReportTransactionFilterProcedures();
   RegisterPeriodStatementOptionsProcedures();
   RegisterAccountWindowProcedures();
   InstallNewAccountBookkeeping();

@@ -54,6 +54,7 @@
 #include "objects/record_list_setup.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
+#include "reports/customise/report_transaction_filter.h"
 #include "shell/app_window_proc.h"
 #include "shell/calendar_popup.h"
 #include "shell/card_email.h"
@@ -230,6 +231,7 @@ int main(int argc, char** argv) {
   InitStandardColours();
   RegisterEmailWindowClass();
   RegisterCalendarPopupClass();
+  RegisterReportTransactionFilterProcedures();
   RegisterKindProc(1, kTimesheetKind, [](std::int32_t) {
     const std::int32_t owner = FindWindowSlot(kEmailWindowKind);
     std::printf("timesheet asked for day %d\n", owner >= 0 ? AppWindows[owner].dateValue : 0);
@@ -238,10 +240,11 @@ int main(int argc, char** argv) {
   WindowProcRegistry_Construct();
   InstallDialogManager();
   SetControlSubclassProc(ControlSubclassProc);
-  if (mode == "groups" || mode == "analysis" || mode == "currencies") {
+  if (mode == "groups" || mode == "analysis" || mode == "currencies" || mode == "filter") {
     std::int32_t kind = mode == "groups" ? kAccountGroupPairListKind : kAccountGroupAnalysisKind;
-    if (mode == "currencies") {
-      // The currencies list of a company with multiple currencies on.
+    if (mode == "currencies" || mode == "filter") {
+      // The currencies list, or the transaction filter of a report (by its
+      // number, 344 unless given), of a company with multiple currencies on.
       if (!BeginUpdate()) return 1;
       CreateCompanyRecord(12, 2026);
       CompanyFile.userId = CreateUserSettingsRecord("Ada");
@@ -254,7 +257,13 @@ int main(int argc, char** argv) {
       LoadLocalCurrencyId();
       if (!SetMultiCurrencyEnabled(true)) return 1;
       kind = kCurrenciesListKind;
-      PostAppEvent(kOpenKindQueue, kind, 0);
+      if (mode == "filter") {
+        CurrentReportRequest.reportId = argc > 2 ? std::atoi(argv[2]) : 344;
+        kind = kReportTransactionFilterKind;
+        DispatchKindOpen(kind);
+      } else {
+        PostAppEvent(kOpenKindQueue, kind, 0);
+      }
     } else {
       RegisterAccountGroupClasses();
       if (!MakeGroupAccounts()) return 1;

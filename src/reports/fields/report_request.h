@@ -117,6 +117,13 @@ struct ReportRequest {
   double amount1 = 0;
   double amount2 = 0;
   double amount3 = 0;
+  // The transaction filter: a memo text, a currency (0 all currencies) and
+  // a choice word; the amount range above serves it too.
+  char filterMemo[256] = {};
+  std::int32_t filterCurrency = 0;
+  std::int32_t filterChoice = 0;
+  // Report 347 runs as its variant, which filters like find transactions.
+  std::int32_t variantOf347 = 0;
 
   bool operator==(const ReportRequest&) const = default;
 };
