@@ -20,22 +20,12 @@
 #include "reports/engine/report_reconciliation_lists.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
+#include "reports/report_list_test_support.h"
 
 namespace {
 
-using Ids = std::vector<std::int32_t>;
-
-std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
-                  const std::function<void(std::uint8_t*)>& fill) {
-  std::int32_t id = 0;
-  NewRecord(type, kind, &id);
-  std::uint8_t* r = UseRecordAtLeast(type, id, size);
-  PutField<std::int16_t>(r, 12, kind);
-  fill(r);
-  MarkRecordChanged(type * 525, id);
-  ReleaseRecord(type, id);
-  return id;
-}
+using reportlisttest::Ids;
+using reportlisttest::Make;
 
 DayNumber March(int day) { return DayNumberOf(2025, 3, static_cast<std::int16_t>(day)); }
 

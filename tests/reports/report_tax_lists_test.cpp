@@ -26,36 +26,17 @@
 #include "reports/engine/report_tax_lists.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
+#include "reports/report_list_test_support.h"
 
 namespace {
 
-using Ids = std::vector<std::int32_t>;
+using reportlisttest::Ids;
+using reportlisttest::Make;
+using reportlisttest::Built;
+using reportlisttest::Day;
 
 constexpr std::int32_t kSalesTaxAccount = 700;
 constexpr std::int32_t kPurchasesTaxAccount = 710;
-
-std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
-                  const std::function<void(std::uint8_t*)>& fill) {
-  std::int32_t id = 0;
-  NewRecord(type, kind, &id);
-  std::uint8_t* r = UseRecordAtLeast(type, id, size);
-  PutField<std::int16_t>(r, 12, kind);
-  fill(r);
-  MarkRecordChanged(type * 525, id);
-  ReleaseRecord(type, id);
-  return id;
-}
-
-Ids Built(std::int16_t n) {
-  FreeRecordList(n);
-  BuildRecordList(n);
-  const std::int32_t* block = RecordListBlock(n);
-  return block == nullptr ? Ids{} : Ids(block, block + RecordListCount(n));
-}
-
-DayNumber Day(unsigned month, unsigned day) {
-  return DayNumberOf(2025, static_cast<std::int16_t>(month), static_cast<std::int16_t>(day));
-}
 
 struct Line {
   std::int16_t journal;
