@@ -105,6 +105,10 @@ int ChooseFromPopup(std::int32_t windowIndex, std::int32_t popup, const std::vec
   return chosen >= 0 && chosen < static_cast<std::int32_t>(items.size()) ? chosen : current;
 }
 
+sys::CString PopupChoiceText(const std::vector<std::string>& items, int choice) {
+  return choice >= 0 && choice < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(choice)].c_str() : "";
+}
+
 std::int32_t PopupOpenedByKey(std::int32_t windowIndex, const std::vector<std::int32_t>& popups, const KeyEvent& key) {
   if (windowIndex < 0 || windowIndex >= WindowCount) return 0;
   const AppWindowSlot& slot = AppWindows[windowIndex];

@@ -64,6 +64,10 @@ void CheckLayoutBox(std::int32_t windowIndex, std::int32_t id, bool on);
 // the keyboard afterwards.
 int ChooseFromPopup(std::int32_t windowIndex, std::int32_t popup, const std::vector<std::string>& items, int current);
 
+// The text a pop-up field shows for its choice: the item chosen, nothing
+// when the choice is outside the items.
+sys::CString PopupChoiceText(const std::vector<std::string>& items, int choice);
+
 // The pop-up (of those given) whose frame has the keyboard in the window,
 // when the key drops a pop-up's list (Space, F4 or Alt+Down); 0 otherwise.
 std::int32_t PopupOpenedByKey(std::int32_t windowIndex, const std::vector<std::int32_t>& popups, const KeyEvent& key);

@@ -486,10 +486,7 @@ sys::CString NewCompanyAssistant::FieldText(std::int32_t fieldId) {
   if (TypedLength(fieldId) != 0) return Typed(fieldId).c_str();
   for (std::int32_t popup : kPopups) {
     if (fieldId != popup + 1) continue;
-    const std::vector<std::string> items = PopupItems(popup);
-    const int choice = PopupChoice(popup);
-    return choice >= 0 && choice < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(choice)].c_str()
-                                                                   : "";
+    return PopupChoiceText(PopupItems(popup), PopupChoice(popup));
   }
   return sys::CString();
 }

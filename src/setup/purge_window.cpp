@@ -504,10 +504,7 @@ sys::CString PurgeWindow::FieldText(std::int32_t fieldId) {
   }
   for (int popup : kPopups) {
     if (fieldId != popup + 1) continue;
-    const std::vector<std::string> items = PopupItems(popup);
-    const int choice = Choice(popup);
-    return choice >= 0 && choice < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(choice)].c_str()
-                                                                   : "";
+    return PopupChoiceText(PopupItems(popup), Choice(popup));
   }
   return sys::CString();
 }
