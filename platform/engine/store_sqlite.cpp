@@ -57,10 +57,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <climits>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <thread>

@@ -335,7 +335,7 @@ std::int32_t OpenCompanyFileMode(bool exclusive, std::int16_t flag) {
 namespace {
 
 bool TellCopyProgress(void* data, std::int64_t done, std::int64_t total) {
-  const auto progress = reinterpret_cast<BackupCopyProgress>(data);
+  const BackupCopyProgress progress = *static_cast<BackupCopyProgress*>(data);
   return progress(total > 0 ? static_cast<std::int32_t>(done * 100 / total) : 100);
 }
 
@@ -348,7 +348,7 @@ std::int32_t BeginBackup(FileSpec* fileSpec, std::int16_t flag, BackupCopyProgre
     CompanyFile.open = false;
     char path[kPathCapacity] = {};
     if (DMBeginBackup(CompanyFile.db, path, flag, progress != nullptr ? TellCopyProgress : nullptr,
-                      reinterpret_cast<void*>(progress))) {
+                      &progress)) {
       fileSpec->SetPath(path);
       began = 1;
     } else if (DMGetError(CompanyFile.db) == kDMErrStopped) {

@@ -45,6 +45,7 @@ void TellProgress(ProgressState* state) {
 struct CountedFile {
   std::string path;
   ProgressState* state = nullptr;
+  struct stat st {};  // as the file was when added
   int fd = -1;
   zip_error_t error{};
 };
@@ -54,13 +55,11 @@ zip_int64_t FailCountedFile(CountedFile* file, int zipError, int systemError) {
   return -1;
 }
 
-zip_int64_t StatCountedFile(CountedFile* file, void* data) {
-  struct stat st {};
-  if (stat(file->path.c_str(), &st) != 0) return FailCountedFile(file, ZIP_ER_READ, errno);
+zip_int64_t StatCountedFile(const CountedFile* file, void* data) {
   auto* zipStat = static_cast<zip_stat_t*>(data);
   zip_stat_init(zipStat);
-  zipStat->size = static_cast<zip_uint64_t>(st.st_size);
-  zipStat->mtime = st.st_mtime;
+  zipStat->size = static_cast<zip_uint64_t>(file->st.st_size);
+  zipStat->mtime = file->st.st_mtime;
   zipStat->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
   return sizeof(zip_stat_t);
 }
@@ -116,10 +115,12 @@ bool SyncPath(const std::string& path, int flags) {
 
 bool AddItems(zip_t* archive, const std::vector<ZipItem>& items, ProgressState* state) {
   for (const ZipItem& item : items) {
-    struct stat st {};
-    if (stat(item.sourcePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    state->total += static_cast<std::uint64_t>(st.st_size);
     auto* file = new CountedFile{item.sourcePath, state};
+    if (stat(item.sourcePath.c_str(), &file->st) != 0 || !S_ISREG(file->st.st_mode)) {
+      delete file;
+      return false;
+    }
+    state->total += static_cast<std::uint64_t>(file->st.st_size);
     zip_error_init(&file->error);
     zip_source_t* source = zip_source_function(archive, CountedFileCommand, file);
     if (source == nullptr) {
