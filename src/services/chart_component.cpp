@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "gfx/gdi.h"
 #include "services/registry_values.h"
@@ -20,7 +22,23 @@ constexpr int kLabelHeight = 18;
 std::map<win::HWND, ChartContents> gCharts;
 bool gPresent = true;  // built in: there until the setting turns it off
 
-// The drawing area's parts for a chart client rectangle.
+constexpr int kMostLabelRows = 3;
+
+// The rows the labels take: one while every label fits under its own bar,
+// more (every second or third label a row lower) when the widest does not,
+// so that each label may spread over its neighbours' room.
+int LabelRows(win::HDC dc, const std::vector<std::string>& labels, int slot) {
+  int widest = 0;
+  for (const std::string& text : labels) {
+    win::RECT r{0, 0, 0, 0};
+    gdi::DrawText(dc, text.c_str(), -1, &r, gdi::DT_CALCRECT | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
+    widest = std::max(widest, static_cast<int>(r.right - r.left));
+  }
+  int rows = 1;
+  while (rows < kMostLabelRows && widest > rows * slot - 2) ++rows;
+  return rows;
+}
+
 void Paint(win::HWND chart) {
   win::PAINTSTRUCT paint{};
   win::HDC dc = win::BeginPaint(chart, &paint);
@@ -35,9 +53,11 @@ void Paint(win::HWND chart) {
   gdi::DrawText(dc, contents.title.c_str(), -1, &title, gdi::DT_CENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
   const int count = static_cast<int>(contents.values.size());
   const double largest = count > 0 ? *std::max_element(contents.values.begin(), contents.values.end()) : 0;
-  const int base = client.bottom - kLabelHeight - kMargin;
-  const int top = client.top + kTitleHeight + kMargin;
   const int width = client.right - client.left - 2 * kMargin;
+  const int slot = count > 0 ? width / count : width;
+  const int rows = slot > 0 ? LabelRows(dc, contents.labels, slot) : 1;
+  const int base = client.bottom - rows * kLabelHeight - kMargin;
+  const int top = client.top + kTitleHeight + kMargin;
   gdi::MoveToEx(dc, client.left + kMargin, base, nullptr);
   gdi::LineTo(dc, client.right - kMargin, base);
   if (count == 0 || largest <= 0 || base <= top || width <= 0) {
@@ -45,7 +65,6 @@ void Paint(win::HWND chart) {
     return;
   }
   gdi::HBRUSH bar = gdi::CreateSolidBrush(win::RGB(52, 101, 164));
-  const int slot = width / count;
   for (int i = 0; i < count; ++i) {
     const int left = client.left + kMargin + i * slot;
     const double value = contents.values[static_cast<std::size_t>(i)];
@@ -55,13 +74,19 @@ void Paint(win::HWND chart) {
       gdi::FillRect(dc, &r, bar);
     }
     if (static_cast<std::size_t>(i) < contents.labels.size()) {
-      // Each label stays under its own bar.
-      win::RECT label{left + 1, base + 2, left + slot - 1, base + kLabelHeight};
-      const int saved = gdi::SaveDC(dc);
-      gdi::IntersectClipRect(dc, label.left, label.top, label.right, label.bottom);
+      // Centred under its bar, over as many slots as there are rows, so
+      // that it meets no label of its own row.
+      const int centre = left + slot / 2;
+      const int half = rows * slot / 2 - 1;
+      const int row = i % rows;
+      win::RECT label{centre - half, base + 2 + row * kLabelHeight, centre + half, base + (row + 1) * kLabelHeight};
+      // The first and last labels move inwards rather than lose their ends.
+      const int shift = std::max(0, static_cast<int>(client.left - label.left)) -
+                        std::max(0, static_cast<int>(label.right - client.right));
+      label.left += shift;
+      label.right += shift;
       gdi::DrawText(dc, contents.labels[static_cast<std::size_t>(i)].c_str(), -1, &label,
                     gdi::DT_CENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
-      gdi::RestoreDC(dc, saved);
     }
   }
   gdi::DeleteObject(bar);
@@ -78,11 +103,9 @@ win::LRESULT ChartProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, wi
 }
 
 bool RegisterChartClass() {
-  static const bool registered = [] {
-    win::WNDCLASS chartClass{0, ChartProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, kChartClass};
-    return win::RegisterClass(&chartClass) != 0;
-  }();
-  return registered;
+  win::WNDCLASS chartClass{0, ChartProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, kChartClass};
+  if (win::GetClassInfo(nullptr, kChartClass, &chartClass)) return true;
+  return win::RegisterClass(&chartClass) != 0;
 }
 
 win::HWND Create(win::HWND parent, int x, int y, int width, int height) {

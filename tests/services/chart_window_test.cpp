@@ -92,7 +92,35 @@ TEST_F(ChartWindowTest, ChartShowsTheLargestValuesAsBarsBetweenTheItems) {
   const win::DWORD bar = 0x3465A4;  // the bars' colour as the pixel reads (0x00RRGGBB)
   EXPECT_EQ(win::headless::GetWindowPixel(chart, {8 + slot / 2, 40}), bar);
   EXPECT_NE(win::headless::GetWindowPixel(chart, {8 + 12 * slot + slot / 2, 40}), bar);
-  EXPECT_EQ(win::headless::GetWindowPixel(chart, {8 + 12 * slot + slot / 2, client.bottom - 30}), bar);
+  int base = client.bottom - 1;
+  while (base > 0 && win::headless::GetWindowPixel(chart, {8 + slot / 2, base}) != bar) --base;
+  EXPECT_EQ(win::headless::GetWindowPixel(chart, {8 + 12 * slot + slot / 2, base - 1}), bar);
+}
+
+// Labels wider than a bar's room go on staggered rows (up to three), each
+// over its neighbours' room, and the bars rise from higher to leave them
+// room; the row of the base line shows how many rows the labels took.
+TEST_F(ChartWindowTest, LabelsTooWideForTheirBarsAreStaggeredOverMoreRows) {
+  struct Case {
+    const char* label;
+    int rows;
+  } cases[] = {{"7", 1}, {"Office Equipment", 3}};
+  for (const Case& c : cases) {
+    CreateChartWindow(&list_);
+    win::HWND chart = CurrentChartWindow();
+    ASSERT_NE(chart, nullptr);
+    for (int i = 1; i <= 12; ++i) ChartTopValues_Add(i, i, list_);
+    static std::string label;
+    label = c.label;
+    FillChartValues(list_, [](std::int32_t) { return label.c_str(); });
+    ResizeChartWindow();
+    win::UpdateWindow(chart);
+    win::RECT client{};
+    win::GetClientRect(chart, &client);
+    const int base = client.bottom - c.rows * 18 - 8;
+    EXPECT_EQ(win::headless::GetWindowPixel(chart, {client.right - 9, base}), 0x000000u) << c.label;
+    EXPECT_EQ(win::headless::GetWindowPixel(chart, {client.right - 9, base - 1}), 0xFFFFFFu) << c.label;
+  }
 }
 
 TEST_F(ChartWindowTest, WithoutTheComponentNothingIsMadeOrKept) {

@@ -22,6 +22,10 @@
 //                     address pop-up's separator, and four owner-drawn
 //                     buttons (two toggles, a picture button with a title
 //                     and one without)
+//   shelldemo chart   a test window with the analysis chart of the largest
+//                     balances of the twelve accounts and two small ones
+//                     (the others slot), labelled by name; the chart follows
+//                     the window's size; closing the window ends the demo
 // Each hand-off and each timesheet request is printed on the output. The
 // windows run the program's own window procedure.
 #include <unistd.h>
@@ -32,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/port_text_style.h"
@@ -55,6 +60,8 @@
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "reports/customise/report_transaction_filter.h"
+#include "services/chart_component.h"
+#include "services/chart_window.h"
 #include "shell/app_window_proc.h"
 #include "shell/calendar_popup.h"
 #include "shell/card_email.h"
@@ -115,22 +122,30 @@ std::int32_t MakeCompanyFile(const std::string& path) {
   return card;
 }
 
+struct DemoAccount {
+  const char* name;
+  double balance;
+  std::int16_t group, classification, type;
+};
+
 // Twelve accounts for the group lists: some in groups 1 to 5, some in
 // none, of several types.
-bool MakeGroupAccounts() {
-  struct Account {
-    const char* name;
-    double balance;
-    std::int16_t group, classification, type;
-  };
-  const Account accounts[] = {
-      {"Operating Account", 800, 0, 0, 1},  {"Savings Account", 5000, 0, 0, 1},   {"Petty Cash", 30, 1, 0, 3},
-      {"Payroll Clearing", 200, 2, 1, 8},   {"Tax Reserve", 500, 3, 1, 8},       {"Business Cheque", 900, 4, 0, 1},
-      {"Term Deposit", 400, 4, 0, 3},       {"Credit Card", 600, 5, 1, 6},       {"Trade Debtors", 1200, 0, 0, 2},
-      {"Office Equipment", 2500, 0, 0, 4},  {"Trade Creditors", 700, 0, 1, 7},   {"Bank Loan", 10000, 0, 1, 9},
-  };
+const DemoAccount kGroupAccounts[] = {
+    {"Operating Account", 800, 0, 0, 1},  {"Savings Account", 5000, 0, 0, 1},   {"Petty Cash", 30, 1, 0, 3},
+    {"Payroll Clearing", 200, 2, 1, 8},   {"Tax Reserve", 500, 3, 1, 8},       {"Business Cheque", 900, 4, 0, 1},
+    {"Term Deposit", 400, 4, 0, 3},       {"Credit Card", 600, 5, 1, 6},       {"Trade Debtors", 1200, 0, 0, 2},
+    {"Office Equipment", 2500, 0, 0, 4},  {"Trade Creditors", 700, 0, 1, 7},   {"Bank Loan", 10000, 0, 1, 9},
+};
+// Two small ones more for the chart, which sums them in its others slot.
+const DemoAccount kSmallAccounts[] = {{"Postage", 20, 0, 1, 8}, {"Bank Fees", 15, 0, 1, 8}};
+
+// The accounts made, in order.
+std::vector<std::int32_t> MadeAccounts;
+
+template <std::size_t N>
+bool MakeAccounts(const DemoAccount (&accounts)[N]) {
   if (!BeginUpdate()) return false;
-  for (const Account& a : accounts) {
+  for (const DemoAccount& a : accounts) {
     std::int32_t id = 0;
     NewRecord(kRecordTypeAccount, kKindAccount, &id);
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
@@ -142,6 +157,7 @@ bool MakeGroupAccounts() {
     PutField<std::int16_t>(r, account::kDetail, 1);
     std::strcpy(reinterpret_cast<char*>(r) + account::kName, a.name);
     ReleaseRecord(kRecordTypeAccount, id);
+    MadeAccounts.push_back(id);
     if (DesignatedAnalysisAccounts[0] == 0) {
       DesignatedAnalysisAccounts[0] = DesignatedAnalysisAccounts[1] = id;
     } else if (DesignatedAnalysisAccounts[2] == 0) {
@@ -169,6 +185,71 @@ void AddHelpButton(const std::string& folder, win::HWND window) {
   win::CreateWindow("BUTTON", "?", win::WS_CHILD | win::WS_VISIBLE | win::BS_PUSHBUTTON, 8, client.bottom - 28, 22, 20,
                     window, reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(kHelpMenuButtonId)), nullptr,
                     nullptr);
+}
+
+// The chart test window: a plain window whose two display items frame the
+// chart (the first its left, right and bottom, the second its top), placed
+// again whenever the window changes size.
+DisplayItemEntry ChartItems[2] = {};
+ChartValueList* ChartList = nullptr;
+
+void PlaceChartItems(win::HWND window) {
+  win::RECT client{};
+  win::GetClientRect(window, &client);
+  ChartItems[0].rect = {10, 10, client.right - 10, client.bottom - 10};
+  ChartItems[1].rect = {10, 10, client.right - 10, 30};
+}
+
+win::LRESULT ChartWindowProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message == win::WM_SIZE && CurrentChartWindow() != nullptr) {
+    PlaceChartItems(hwnd);
+    ResizeChartWindow();
+  }
+  if (message == win::WM_CLOSE) {
+    DestroyChartWindow(&ChartList);
+    win::DestroyWindow(hwnd);
+    AppWindows[0] = AppWindowSlot{};
+    WindowCount = 0;
+    CurrentWindow = -1;
+    win::PostQuitMessage(0);
+    return 0;
+  }
+  return win::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+const char* AccountLabel(std::int32_t id) {
+  static sys::CString name;
+  name = Account_GetName(id);
+  return name.c_str();
+}
+
+// Opens the test window with its chart of every account's balance; false
+// when the window or the chart cannot be made.
+bool OpenChartWindow() {
+  win::WNDCLASS plain{0, ChartWindowProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "ZORVChartTest"};
+  win::RegisterClass(&plain);
+  win::HWND window = win::CreateWindow("ZORVChartTest", "Largest Balances", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE,
+                                       60, 60, 620, 380, FrameWindow, nullptr, nullptr, nullptr);
+  if (window == nullptr) return false;
+  PlaceChartItems(window);
+  AppWindows[0] = AppWindowSlot{};
+  AppWindows[0].hwnd = window;
+  AppWindows[0].items = ChartItems;
+  AppWindows[0].itemCount = 2;
+  WindowCount = 1;
+  CurrentWindow = 0;
+  CreateChartWindow(&ChartList);
+  if (ChartList == nullptr) return false;
+  for (std::int32_t id : MadeAccounts) {
+    const std::uint8_t* record = UseRecord(kRecordTypeAccount, id);
+    if (record == nullptr) continue;
+    ChartTopValues_Add(GetField<double>(record, account::kBalance), id, ChartList);
+    ReleaseRecord(kRecordTypeAccount, id);
+  }
+  FillChartValues(ChartList, AccountLabel);
+  SetChartTitle("Largest balances");
+  ResizeChartWindow();
+  return true;
 }
 
 void Pump() {
@@ -240,6 +321,24 @@ int main(int argc, char** argv) {
   WindowProcRegistry_Construct();
   InstallDialogManager();
   SetControlSubclassProc(ControlSubclassProc);
+  if (mode == "chart") {
+    LoadChartComponent();
+    if (!MakeAccounts(kGroupAccounts) || !MakeAccounts(kSmallAccounts) || !OpenChartWindow()) {
+      std::printf("the chart did not open (charts turned off in the settings?)\n");
+      return 1;
+    }
+    win::MSG msg;
+    while (win::GetMessage(&msg, nullptr, 0, 0) > 0) {
+      win::TranslateMessage(&msg);
+      win::DispatchMessage(&msg);
+    }
+    std::printf("the window closed\n");
+    WindowProcRegistry_Destruct();
+    CloseCompanyFile();
+    ExitDataEngine();
+    std::filesystem::remove_all(folder);
+    return 0;
+  }
   if (mode == "groups" || mode == "analysis" || mode == "currencies" || mode == "filter") {
     std::int32_t kind = mode == "groups" ? kAccountGroupPairListKind : kAccountGroupAnalysisKind;
     if (mode == "currencies" || mode == "filter") {
@@ -266,7 +365,7 @@ int main(int argc, char** argv) {
       }
     } else {
       RegisterAccountGroupClasses();
-      if (!MakeGroupAccounts()) return 1;
+      if (!MakeAccounts(kGroupAccounts)) return 1;
       PostRegistryCommand(kind, mode == "analysis" ? 0 : argc > 2 ? std::atoi(argv[2]) : 278);
     }
     Pump();
