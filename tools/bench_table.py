@@ -13,9 +13,10 @@ import os
 import sys
 
 # The counter that is a benchmark's result, where it is not the wall time.
-FIGURES = ["seconds", "verify_s", "engine_us", "window_us", "startup_ms"]
+FIGURES = ["seconds", "verify_s", "engine_us", "window_us", "startup_ms", "longest_step_ms"]
 # The counter that is its floor.
-FLOORS = ["libzip_floor_s", "sqlite_floor_s", "sqlite_floor_ms", "sqlite_floor_us", "sqlite_scan_ms", "sqlite_us", "core_us"]
+FLOORS = ["libzip_floor_s", "sqlite_floor_s", "sqlite_floor_ms", "sqlite_floor_us", "sqlite_scan_ms", "sqlite_us", "core_us",
+          "window_floor_ms"]
 # Counters shown with the figure, floor or ratio already, or of no use in the table.
 SHOWN = set(FIGURES) | set(FLOORS) | {"ratio"}
 
@@ -50,6 +51,9 @@ GOALS = {
     "ConvertLayersAtOpen": "5 s",
     "BM_BackUpAGigabyteCompanyFile": "1.5 × the floor",
     "BM_RestoreAGigabyteBackup": "1.5 × the floor",
+    "SpellingDialogOpenAndSteps": "200 ms",
+    "AddOnMenusFromTwoFiles": "200 ms",
+    "ChartOfThirteenValues": "200 ms",
 }
 
 UNITS = {"ns": "ns", "us": "µs", "ms": "ms", "s": "s"}
