@@ -145,7 +145,7 @@ void RecordLastBackupDate() {
   EndUpdate();
 }
 
-bool WriteBackupArchive(const std::string& archive, bool full) {
+bool WriteBackupArchive(const std::string& archive, BackupArchiveChoices choices) {
   if (ProgramFailureFlag != 0) {
     ProgramFailureFlag = 0;
     return false;
@@ -156,7 +156,7 @@ bool WriteBackupArchive(const std::string& archive, bool full) {
   SetProgressMessage(Text(kBackupTexts, kBackupMessage).c_str(), true);
   FileSpec snapshot;
   snapshotStopped = false;
-  if (BeginBackup(&snapshot, full ? 1 : 0, SnapshotProgressCallback) == 0) {
+  if (BeginBackup(&snapshot, choices.full ? 1 : 0, SnapshotProgressCallback) == 0) {
     CloseProgressWindow();
     if (snapshotStopped) {
       ProgramFailureFlag = 0;
@@ -170,8 +170,9 @@ bool WriteBackupArchive(const std::string& archive, bool full) {
   archiver.SetStatusText(Text(kBackupTexts, kBackupMessage));
   archiver.SetOptionWord(2);
   archiver.SetProgressCallback(BackupProgressCallback);
+  archiver.SetStored(choices.stored);
   const bool written = archiver.AddFiles(
-      BackupItems(company, sys::NativePath(snapshot.GetPathText()), full, sys::GetModuleFolder()));
+      BackupItems(company, sys::NativePath(snapshot.GetPathText()), choices.full, sys::GetModuleFolder()));
   EndBackup();
   CloseProgressWindow();
   ProgramFailureFlag = 0;
@@ -183,7 +184,7 @@ bool WriteBackupArchive(const std::string& archive, bool full) {
   return written;
 }
 
-void BackUpCompanyFile(bool full) {
+void BackUpCompanyFile(BackupArchiveChoices choices) {
   const std::string company = sys::NativePath(CompanyFileSpec.GetPathText());
   if (company.empty() || RequireSingleUser() == 0) return;
   DateRec today{};
@@ -192,5 +193,5 @@ void BackUpCompanyFile(bool full) {
   const std::string proposed = DefaultBackupArchiveName(DefaultBackupFolder(company, previous), today.month, today.day);
   FileSpec chosen;
   ShowSaveFileDialog(kBackUpTitle, &chosen, sys::ProgramPath(proposed.c_str()).c_str(), kBackupFilter, 1);
-  WriteBackupArchive(sys::NativePath(chosen.GetPathText()), full);
+  WriteBackupArchive(sys::NativePath(chosen.GetPathText()), choices);
 }

@@ -25,9 +25,15 @@ std::string DefaultBackupFolder(const std::string& companyPath, const std::strin
 // (stored as "<folder>/<name>").
 std::vector<ZipItem> BackupItems(const std::string& companyPath, const std::string& snapshotPath, bool full,
                                  const std::string& programFolder);
+// What goes into a backup and how: the shared folders' files too (full),
+// and the files stored as they are rather than compressed.
+struct BackupArchiveChoices {
+  bool full = false;
+  bool stored = false;
+};
 // The backup proper into the chosen archive; true when it is complete.
-bool WriteBackupArchive(const std::string& archive, bool full);
+bool WriteBackupArchive(const std::string& archive, BackupArchiveChoices choices);
 // Stores today as the last-backup date in the company record.
 void RecordLastBackupDate();
-// The command: asks for the archive, then writes it.
-void BackUpCompanyFile(bool full);
+// Asks for the archive, then writes it.
+void BackUpCompanyFile(BackupArchiveChoices choices);

@@ -113,7 +113,7 @@ bool SyncPath(const std::string& path, int flags) {
   return close(fd) == 0 && synced;
 }
 
-bool AddItems(zip_t* archive, const std::vector<ZipItem>& items, ProgressState* state) {
+bool AddItems(zip_t* archive, const std::vector<ZipItem>& items, bool stored, ProgressState* state) {
   for (const ZipItem& item : items) {
     auto* file = new CountedFile{item.sourcePath, state};
     if (stat(item.sourcePath.c_str(), &file->st) != 0 || !S_ISREG(file->st.st_mode)) {
@@ -128,10 +128,12 @@ bool AddItems(zip_t* archive, const std::vector<ZipItem>& items, ProgressState* 
       delete file;
       return false;
     }
-    if (zip_file_add(archive, item.storedName.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+    const zip_int64_t index = zip_file_add(archive, item.storedName.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
       zip_source_free(source);
       return false;
     }
+    if (stored && zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0) return false;
   }
   return true;
 }
@@ -172,7 +174,7 @@ bool ZipArchiver::AddFiles(const std::vector<ZipItem>& items) {
   int error = 0;
   zip_t* archive = zip_open(temporary.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   ProgressState state{progress_, &statusText_};
-  bool ok = archive != nullptr && AddItems(archive, items, &state);
+  bool ok = archive != nullptr && AddItems(archive, items, stored_, &state);
   if (ok) {
     zip_register_cancel_callback_with_state(archive, OnZipCancel, nullptr, &state);
     ok = zip_close(archive) == 0 && state.stop == 0;

@@ -34,6 +34,9 @@ class ZipArchiver {
   void SetStatusText(const std::string& text) { statusText_ = text; }
   void SetOptionWord(std::uint16_t option) { optionWord_ = option; }
   void SetProgressCallback(ZipProgressCallback callback) { progress_ = callback; }
+  // Stores the files as they are instead of compressing them: a larger
+  // archive, written faster.
+  void SetStored(bool stored) { stored_ = stored; }
   // Writes the archive of the items; true when it is complete in place.
   bool AddFiles(const std::vector<ZipItem>& items);
 
@@ -42,6 +45,7 @@ class ZipArchiver {
   std::string statusText_;
   std::uint16_t optionWord_ = 0;
   ZipProgressCallback progress_ = nullptr;
+  bool stored_ = false;
 };
 
 struct ZipMemberInfo {

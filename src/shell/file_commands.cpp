@@ -66,14 +66,6 @@ constexpr std::int32_t kLastEditTextMode = 6;
 std::int32_t printFormType = -1;
 std::int32_t customizeFormType = -1;
 
-// Closes the windows from the last opened down to the second, handles the
-// menu changes they left waiting, then closes the rest; stops at a failure.
-void CloseAllWindowsForClose() {
-  while (WindowCount > 1 && ProgramFailureFlag == 0) CloseAppWindow(AppWindows[WindowCount - 1].hwnd);
-  if (ProgramFailureFlag == 0) ApplyPendingMenuChanges();
-  while (WindowCount > 0 && ProgramFailureFlag == 0) CloseAppWindow(AppWindows[WindowCount - 1].hwnd);
-}
-
 // The folder the Open dialog starts in: that of the company file last
 // open, else the user's data folder (where the sample company file is).
 std::string OpenDialogFolder() {
@@ -105,6 +97,12 @@ void EndOpenWithoutFile() {
 
 }  // namespace
 
+void CloseEveryWindow() {
+  while (WindowCount > 1 && ProgramFailureFlag == 0) CloseAppWindow(AppWindows[WindowCount - 1].hwnd);
+  if (ProgramFailureFlag == 0) ApplyPendingMenuChanges();
+  while (WindowCount > 0 && ProgramFailureFlag == 0) CloseAppWindow(AppWindows[WindowCount - 1].hwnd);
+}
+
 void SetTodayAndCalendarDate() {
   ProgramTime now = 0;
   GetDateTime(&now);
@@ -132,7 +130,7 @@ void ResetSessionGlobals() {
 }
 
 void CloseCompanyFileCommand() {
-  CloseAllWindowsForClose();
+  CloseEveryWindow();
   if (ProgramFailureFlag == 0) {
     CloseCompanyFile();
     // The lists hold the closed file's record ids: the next file builds its

@@ -14,6 +14,9 @@ constexpr std::int32_t kPrintFormsFilterKind = 74;
 constexpr std::int32_t kCustomizeFormsKind = 200;
 
 void CloseCompanyFileCommand();
+// Closes the windows from the last opened down to the second, handles the
+// menu changes they left waiting, then closes the rest; stops at a failure.
+void CloseEveryWindow();
 void OpenCompanyFileCommand();
 // File > Restore: an archive chosen, its company file restored and opened.
 void RestoreCompanyFileCommand();

@@ -23,8 +23,8 @@
 #include "reports/list/recent_reports_menu.h"
 #include "trade/sales_window.h"
 #include "services/addon_menus.h"
-#include "services/backup_command.h"
 #include "shell/command_centre.h"
+#include "shell/backup_options.h"
 #include "shell/file_commands.h"
 #include "shell/help.h"
 #include "setup/optimise.h"
@@ -301,14 +301,7 @@ void FileCommand(std::int32_t item) {
     case 4: CloseFrontWindowCommand(); break;
     case 7: OpenKindWindow(86); break;
     case 8: PrintFrontWindowCommand(); break;
-    case 10: {
-      // A purge window or the new-year assistant that asked for the backup
-      // closes for it and opens again at its first page.
-      const std::int32_t reopen = TakeBackUpReopenKind();
-      BackUpCompanyFile(false);
-      if (reopen != 0) OpenKindWindow(reopen);
-      break;
-    }
+    case 10: BackUpCommand(); break;
     case 11:
       OfferSessionReport(kSessionReportOpen);
       if (ProgramFailureFlag == 0) RestoreCompanyFileCommand();

@@ -69,14 +69,14 @@ TEST_F(BackupCommandTest, ArchiveHoldsTheSnapshotUnderTheCompanyName) {
   const std::string archive = folder_.Native("out/backup.zip");
   fs::create_directory(folder_.Native("out"));
   TodayDayNumber = 2460000;
-  ASSERT_TRUE(WriteBackupArchive(archive, false));
+  ASSERT_TRUE(WriteBackupArchive(archive, {}));
   EXPECT_EQ(GetCompanyLong(kCompanyLastBackupOffset), 2460000);
   for (std::uint32_t i = 0; i < 300; ++i) AddWalkRecord(static_cast<std::int16_t>(i % 7), i * 13);
   ASSERT_TRUE(fs::exists(path_ + "-wal"));  // committed pages still in the log
   const std::string committed = Contents(path_);
   EXPECT_GT(committed.size(), 300u * 10);
 
-  ASSERT_TRUE(WriteBackupArchive(archive, false));
+  ASSERT_TRUE(WriteBackupArchive(archive, {}));
   EXPECT_TRUE(alertsShown.empty());
   EXPECT_EQ(RunPython("import sys, zipfile\nprint(';'.join(zipfile.ZipFile(sys.argv[1]).namelist()))\n", {archive}),
             "company.zrv\n");
@@ -93,7 +93,7 @@ TEST_F(BackupCommandTest, BackupThatCannotCompleteIsSaidAndNotDated) {
   CreateCompanyAndUser();
   const std::string archive = folder_.Native("gone/backup.zip");  // its folder does not exist
   TodayDayNumber = 2460001;
-  EXPECT_FALSE(WriteBackupArchive(archive, false));
+  EXPECT_FALSE(WriteBackupArchive(archive, {}));
   EXPECT_EQ(alertsShown.size(), 1u);
   EXPECT_NE(GetCompanyLong(kCompanyLastBackupOffset), 2460001);
   EXPECT_TRUE(IsCompanyFileOpen());

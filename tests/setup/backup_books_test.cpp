@@ -171,13 +171,13 @@ TEST_F(BackupBooks, TheBooksBackedUpWhileAnotherProgramWritesRestoreAsOneMomentO
   // A first backup stores the backup folder and date; the second, taken while
   // the other program writes, then changes nothing of the company's own.
   const std::string archive = folder.Native("books.zip");
-  ASSERT_TRUE(WriteBackupArchive(archive, false));
+  ASSERT_TRUE(WriteBackupArchive(archive, {}));
   const FileRows posted = ReadRows(path_);
   ASSERT_GT(posted.company.size(), static_cast<std::size_t>(2 * kBooksTransactions));
 
   OtherProgram other(path_, folder.Path());
   ASSERT_TRUE(other.WaitUntilWriting());
-  ASSERT_TRUE(WriteBackupArchive(archive, false));
+  ASSERT_TRUE(WriteBackupArchive(archive, {}));
   const int committed = other.Stop();
   EXPECT_EQ(RunPython("import sys, zipfile\nprint(zipfile.ZipFile(sys.argv[1]).namelist())\n", {archive}),
             "['company.zrv']\n");

@@ -1233,9 +1233,12 @@ std::string FileNameShown() {
                                                                                 : std::string();
 }
 
-// File > Back Up: the archive named over the one proposed.
+// File > Back Up: the options as they stand (Continue), then the archive
+// named over the one proposed.
 void BackUp(Script& s, const Month& month) {
   ps::ChooseMenuCommand(s, kBackUpCommand);
+  s.WaitUntil("the backup options", [] { return ps::ActiveDialogTitle() == "Back Up"; });
+  ps::Press(s, win::VK_RETURN);
   s.WaitUntil("the archive proposed", [] { return !FileNameShown().empty(); });
   ps::SelectFieldText(s);
   ps::Type(s, [&month] { return month.backupArchive; });
