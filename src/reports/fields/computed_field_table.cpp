@@ -18,6 +18,7 @@
 #include "reports/fields/computed_field_table.h"
 #include "reports/fields/due_date_aging_fields.h"
 #include "reports/fields/employee_pay_fields.h"
+#include "reports/fields/entitlement_list_fields.h"
 #include "reports/fields/heading_fields.h"
 #include "reports/fields/inventory_item_fields.h"
 #include "reports/fields/item_fields.h"
@@ -528,23 +529,23 @@ const ComputedFieldRow kComputedFields[] = {
     {27684, WriteEmptyValue, 0, 10, 14, 2, 0},
     {27685, WriteEmptyValue, 0, 10, 14, 2, 0},
     // Entitlement list fields.
-    {27350, WriteEmptyValue, 0, 7, 11, 0, 0},
+    {27350, EntitlementDateField, 0, 7, 11, 0, 0},
     {27351, WriteEmptyValue, 0, 7, 11, 0, 0},
-    {27352, WriteEmptyValue, 0, 12, 14, 3, 0},
-    {27353, WriteEmptyValue, 0, 12, 14, 3, 0},
-    {27354, WriteEmptyValue, 0, 4, 8, 0, 0},
-    {27355, WriteEmptyValue, 0, 12, 14, 3, 0},
-    {27356, WriteEmptyValue, 0, 5, 5, 0, 0},
-    {27357, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {27361, WriteEmptyValue, 0, 5, 5, 0, 0},
-    {27363, WriteEmptyValue, 0, 17, 32, 0, 0},
-    {27404, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {27352, EntitlementHoursField, 0, 12, 14, 3, 0},
+    {27353, EntitlementRunningHoursField, 0, 12, 14, 3, 0},
+    {27354, EntitlementStatusField, 0, 4, 8, 0, 0},
+    {27355, EntitlementOpeningField, 0, 12, 14, 3, 0},
+    {27356, EntitlementFirstLineField, 0, 5, 5, 0, 0},
+    {27357, EntitlementGroupChangeField, 0, 3, 1, 0, 0},
+    {27361, EntitlementEmployeeField, 0, 5, 5, 0, 0},
+    {27363, EntitlementEmployeeIdentifierField, 0, 17, 32, 0, 0},
+    {27404, EntitlementFromPaycheckField, 0, 3, 1, 0, 0},
     {27414, WriteEmptyValue, 0, 17, 255, 0, 0},
-    {27367, WriteEmptyValue, 0, 12, 14, 3, 0},
-    {27365, WriteEmptyValue, 0, 12, 14, 3, 0},
-    {27366, WriteEmptyValue, 0, 12, 14, 3, 0},
-    {27364, WriteEmptyValue, 0, 12, 14, 3, 0},
-    {25963, WriteEmptyValue, 0, 10, 12, 2, 0},
+    {27367, EntitlementBalanceColumnField<0>, 0, 12, 14, 3, 0},
+    {27365, EntitlementBalanceColumnField<1>, 0, 12, 14, 3, 0},
+    {27366, EntitlementBalanceColumnField<2>, 0, 12, 14, 3, 0},
+    {27364, EntitlementBalanceColumnField<3>, 0, 12, 14, 3, 0},
+    {25963, EntitlementBalanceColumnField<4>, 0, 10, 12, 2, 0},
     // Card name, address and list fields.
     {26527, FormattedAddressLineField<1, 1>, 0, 17, 40, 0, 0},
     {26528, FormattedAddressLineField<1, 2>, 0, 17, 40, 0, 0},
