@@ -28,6 +28,7 @@
 #include "reports/fields/location_fields.h"
 #include "reports/fields/payroll_accrual_fields.h"
 #include "reports/fields/payroll_history_fields.h"
+#include "reports/fields/payroll_tax_summary_fields.h"
 #include "reports/fields/payroll_year_form_fields.h"
 #include "reports/fields/period_cursor_fields.h"
 #include "reports/fields/report_context_fields.h"
@@ -487,18 +488,18 @@ const ComputedFieldRow kComputedFields[] = {
     {25896, WriteEmptyValue, 0, 17, 15, 0, 0},
     {25897, WriteEmptyValue, 0, 17, 15, 0, 0},
     // Payroll tax summary fields.
-    {25864, WriteEmptyValue, 0, 17, 40, 0, 0},
-    {25865, WriteEmptyValue, 0, 11, 15, 5, 0},
-    {25866, WriteEmptyValue, 0, 10, 15, 2, 0},
-    {25867, WriteEmptyValue, 0, 10, 15, 2, 0},
-    {25868, WriteEmptyValue, 0, 17, 60, 0, 0},
-    {25869, WriteEmptyValue, 0, 10, 15, 2, 0},
-    {25870, WriteEmptyValue, 0, 17, 1, 0, 0},
-    {25871, WriteEmptyValue, 0, 11, 7, 2, 0},
-    {25872, WriteEmptyValue, 0, 17, 60, 0, 0},
-    {25873, WriteEmptyValue, 0, 10, 14, 2, 0},
-    {25911, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25912, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {25864, WageLimitCaptionField, 0, 17, 40, 0, 0},
+    {25865, WageLimitRateField, 0, 11, 15, 5, 0},
+    {25866, WageLimitRowField, 0, 10, 15, 2, 0},
+    {25867, WorkingValueProductField, 0, 10, 15, 2, 0},
+    {25868, TaxSummaryRateLabelField, 0, 17, 60, 0, 0},
+    {25869, TaxSummaryWagesField, 0, 10, 15, 2, 0},
+    {25870, TaxSummaryTimesField, 0, 17, 1, 0, 0},
+    {25871, TaxSummaryRateField, 0, 11, 7, 2, 0},
+    {25872, TaxSummaryLabelField, 0, 17, 60, 0, 0},
+    {25873, TaxSummaryAmountField, 0, 10, 14, 2, 0},
+    {25911, TaxSummaryShownField, 0, 3, 1, 0, 0},
+    {25912, TaxSummaryRateLineField, 0, 3, 1, 0, 0},
     // Payroll category and payroll history fields.
     {25874, WriteEmptyValue, 13667, 3, 1, 0, 0},
     {25946, WriteEmptyValue, 3683, 3, 1, 0, 0},
