@@ -29,6 +29,7 @@
 #include "reports/fields/payroll_accrual_fields.h"
 #include "reports/fields/payroll_category_fields.h"
 #include "reports/fields/payroll_history_fields.h"
+#include "reports/fields/payroll_line_fields.h"
 #include "reports/fields/payroll_tax_summary_fields.h"
 #include "reports/fields/payroll_year_form_fields.h"
 #include "reports/fields/period_cursor_fields.h"
@@ -1346,18 +1347,18 @@ const ComputedFieldRow kComputedFields[] = {
     {27197, WriteEmptyValue, 0, 5, 1, 0, 0},
     {27198, WriteEmptyValue, 27197, 17, 30, 0, 0},
     // Payroll line, pay run and payroll allowance fields.
-    {25419, WriteEmptyValue, 0, 4, 1, 0, 0},
-    {27298, WriteEmptyValue, 0, 4, 1, 0, 0},
+    {25419, LineCategoryKindField, 0, 4, 1, 0, 0},
+    {27298, LineCategoryKindField, 0, 4, 1, 0, 0},
     {25420, WriteEmptyValue, 0, 10, 14, 2, 0},
-    {26228, WriteEmptyValue, 0, 17, 31, 0, 0},
-    {26231, WriteEmptyValue, 0, 12, 9, 3, 0},
-    {26230, WriteEmptyValue, 0, 10, 14, 2, 0},
-    {26229, WriteEmptyValue, 0, 17, 28, 0, 0},
-    {25716, WriteEmptyValue, 0, 17, 11, 0, 0},
-    {25717, WriteEmptyValue, 0, 17, 11, 0, 0},
+    {26228, LineCategoryNameField, 0, 17, 31, 0, 0},
+    {26231, LineHoursField, 0, 12, 9, 3, 0},
+    {26230, LineSignedAmountField, 0, 10, 14, 2, 0},
+    {26229, LineCategoryTypeNameField, 0, 17, 28, 0, 0},
+    {25716, PaycheckThirdDateField, 0, 17, 11, 0, 0},
+    {25717, PaycheckSecondDateField, 0, 17, 11, 0, 0},
     {27221, WriteEmptyValue, 3679, 10, 15, 0, 0},
     {27222, WriteEmptyValue, 27223, 10, 15, 0, 0},
-    {27694, WriteEmptyValue, 0, 4, 1, 0, 0},
+    {27694, CategoryGroupNumberField, 0, 4, 1, 0, 0},
     {27054, WriteEmptyValue, 0, 5, 5, 0, 0},
     {27064, WriteEmptyValue, 0, 5, 5, 0, 0},
     {27065, WriteEmptyValue, 0, 5, 5, 0, 0},

@@ -1,0 +1,22 @@
+// The fields of posted payroll journal lines in the payroll reports: the
+// line's category, its name and type name, its hours and signed amount, and
+// the dates of the paycheck it was paid by. Each row is listed once, so a
+// row is its own first occurrence in every column.
+#pragma once
+
+#include <cstdint>
+
+// The line's amount with the payroll sign: negated by the credit flag, the
+// other way round for employer expenses.
+double JournalLine_SignedPayrollAmount(std::int32_t line);
+
+void LineCategoryKindField(std::int32_t line, char* out);
+void LineCategoryNameField(std::int32_t line, char* out);
+void LineHoursField(std::int32_t line, char* out);
+void LineSignedAmountField(std::int32_t line, char* out);
+void LineCategoryTypeNameField(std::int32_t line, char* out);
+// The id is a payroll category.
+void CategoryGroupNumberField(std::int32_t category, char* out);
+// The third and second dates of the paycheck line the line is linked to.
+void PaycheckThirdDateField(std::int32_t line, char* out);
+void PaycheckSecondDateField(std::int32_t line, char* out);
