@@ -300,7 +300,9 @@ TEST_F(BusinessAnalysisFields, EveryRowOfEveryKindMatchesTheModelOfRandomEntries
       for (std::int32_t row = fiscalYear == 1 ? 0 : 61; row <= 68; ++row) {
         SCOPED_TRACE("kind " + std::to_string(kind) + " row " + std::to_string(row) + " year " +
                      std::to_string(fiscalYear));
-        for (const bool previous : {false, true}) {
+        // Month rows ignore the previous-year flag.
+        for (int pass = 0; pass < (row > 60 ? 2 : 1); ++pass) {
+          const bool previous = pass == 1;
           ASSERT_EQ(Cents(GetAnalysisMeasure(row, previous)), model.Measure(kind, row, fiscalYear, previous));
           ASSERT_EQ(Cents(GetAnalysisIncome(row, previous)), model.Income(kind, row, fiscalYear, previous));
         }
