@@ -11,6 +11,7 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/field_dictionary.h"
+#include "objects/fiscal_periods.h"
 #include "objects/payroll_categories.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
@@ -134,6 +135,54 @@ TEST_F(PayrollLineFields, TheLinkedPaychecksDates) {
   // The paycheck is looked for among the lines of the line's own category.
   EXPECT_EQ(Text(25717, linkedTo(wages, elsewhere)), "");
   EXPECT_EQ(Text(25717, linkedTo(wages, 0)), "");
+}
+
+TEST_F(PayrollLineFields, AnAccountsPayrollLiabilitiesAtTheFromDate) {
+  const std::int32_t tax = Category(payroll_category::kTaxes, "Federal Income Tax");
+  const std::int32_t wages = Category(payroll_category::kWages, "Base Hourly");
+  constexpr std::int32_t kAccount = 501;
+  struct Posted {
+    std::int32_t category;
+    std::int32_t account;
+    DayNumber day;
+    double amount;
+    bool credit;
+    std::int16_t secondKind;
+    bool liability;
+    std::int16_t role;
+  } posted[] = {
+      {tax, kAccount, DayNumberOf(2025, 3, 1), 100, true, 113, true, 0},    // counts +100
+      {tax, kAccount, DayNumberOf(2025, 4, 1), 40, false, 113, true, 1},    // counts -40
+      {tax, kAccount, DayNumberOf(2025, 6, 15), 10, true, 113, true, 0},    // the day itself counts
+      {tax, kAccount, DayNumberOf(2025, 6, 16), 500, true, 113, true, 0},   // after the day
+      {tax, kAccount, DayNumberOf(2025, 3, 2), 500, true, 113, true, 2},    // another line role
+      {tax, 502, DayNumberOf(2025, 3, 2), 500, true, 113, true, 0},         // another account
+      {tax, kAccount, DayNumberOf(2025, 3, 2), 500, true, 113, false, 0},   // not a liability line
+      {tax, kAccount, DayNumberOf(2025, 3, 2), 500, true, 0, true, 0},      // not a pay run
+      {wages, kAccount, DayNumberOf(2025, 3, 2), 500, true, 113, true, 0},  // wages owe nothing
+  };
+  for (const Posted& p : posted) {
+    Line(p.category, p.amount, p.credit, [&](std::uint8_t* r) {
+      std::int32_t year = 0;
+      std::int16_t period = 0;
+      Date_ToFiscalPeriod(p.day, false, &year, &period);
+      PutField<std::int32_t>(r, journal::kAccount, p.account);
+      PutField<DayNumber>(r, journal::kDate, p.day);
+      PutField<std::int16_t>(r, journal::kJournalClass, 3);
+      PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
+      PutField<std::int16_t>(r, journal::kPeriod, period);
+      PutField<std::int16_t>(r, journal::kSecondKind, p.secondKind);
+      PutField<std::int16_t>(r, journal::kPaymentStatus, p.role);
+      PutField<std::uint32_t>(r, journal::kFlags, (p.credit ? 1u << 8 : 0u) | (p.liability ? 1u << 12 : 0u));
+    });
+  }
+  CurrentReportRequest.fromDate = DayNumberOf(2025, 6, 15);
+  EXPECT_DOUBLE_EQ(Account_PayrollLiabilityTotal(kAccount), 70);
+  EXPECT_DOUBLE_EQ(Value<double>(27222, -kAccount), 70);
+  CurrentReportRequest.fromDate = DayNumberOf(2025, 3, 31);
+  EXPECT_DOUBLE_EQ(Account_PayrollLiabilityTotal(kAccount), 100);
+  EXPECT_DOUBLE_EQ(Account_PayrollLiabilityTotal(502), 500);
+  EXPECT_DOUBLE_EQ(Account_PayrollLiabilityTotal(503), 0);
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 
 #include <cstring>
 
+#include "core/dates.h"
 #include "core/intl_settings.h"
+#include "core/rounding.h"
 #include "data/keys.h"
 #include "data/record_navigation.h"
+#include "objects/fiscal_periods.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "reports/fields/payroll_history_fields.h"
@@ -17,6 +20,11 @@ namespace {
 constexpr std::int32_t kPaycheckDetailReport = 108;
 constexpr std::int16_t kJournalByPayrollCategory = 8;
 constexpr std::uint32_t kNegatedAmountBit = 1u << 8;
+constexpr std::uint32_t kYearEndBit = 1u << 9;
+constexpr std::uint32_t kLiabilityBit = 1u << 12;
+constexpr std::int16_t kJournalByClassAndDate = 4;
+constexpr std::int16_t kPayrollClass = 3;
+constexpr std::int16_t kPayRunKind = 113;
 
 RecordImage Line(std::int32_t id) { return RecordImage(kRecordTypeJournal, id); }
 
@@ -40,7 +48,50 @@ void WritePaycheckDate(std::int32_t lineId, int offset, char* out) {
   }
 }
 
+bool IsLiabilityCategory(std::int32_t category) {
+  const std::int16_t type = PayrollCategory_GetTypeCode(category);
+  return type == payroll_category::kContributions || type == payroll_category::kDeductions ||
+         type == payroll_category::kExpenses || type == payroll_category::kTaxes;
+}
+
+// A pay run's liability line of the account dated up to the point.
+bool IsLiabilityLine(const RecordImage& line, std::int32_t account, DayNumber day, std::int32_t flag) {
+  const auto flags = line.Get<std::uint32_t>(journal::kFlags);
+  const std::int32_t lineFlag = (flags & kYearEndBit) != 0 ? 1 : 0;
+  const auto role = line.Get<std::int16_t>(journal::kPaymentStatus);
+  return FiscalDateBefore(day, flag, line.Get<DayNumber>(journal::kDate), lineFlag) == 0 &&
+         line.Get<std::int16_t>(journal::kSecondKind) == kPayRunKind && (flags & kLiabilityBit) != 0 &&
+         (role == 0 || role == 1) && line.IdAt(journal::kAccount) == account && IsLiabilityCategory(CategoryOf(line));
+}
+
 }  // namespace
+
+double Account_PayrollLiabilityTotal(std::int32_t account) {
+  const DayNumber day = CurrentReportRequest.fromDate;
+  const std::int32_t flag = CurrentReportRequest.fromAdjustment;
+  std::int32_t year = 0;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(day, flag != 0, &year, &period);
+  std::uint8_t key[10];
+  const auto year16 = static_cast<std::int16_t>(year);
+  std::memcpy(key, &kPayrollClass, 2);
+  std::memcpy(key + 2, &year16, 2);
+  std::memcpy(key + 4, &period, 2);
+  std::memcpy(key + 6, &day, 4);
+  double total = 0;
+  for (std::int32_t id = FindRecordId(kRecordTypeJournal, kJournalByClassAndDate, key, 10, kRelationLessOrEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypeJournal, kJournalByClassAndDate, key, 10, kRelationLessOrEqual)) {
+    const RecordImage line = Line(id);
+    if (!IsLiabilityLine(line, account, day, flag)) continue;
+    const double amount = line.Get<double>(journal::kAmount);
+    total += (line.Get<std::uint32_t>(journal::kFlags) & kNegatedAmountBit) != 0 ? amount : -amount;
+  }
+  return RoundToDecimals(2, total);
+}
+
+void PayrollLiabilityTotalField(std::int32_t account, char* out) {
+  WriteMoneyValue(Account_PayrollLiabilityTotal(account < 0 ? -account : account), out);
+}
 
 double JournalLine_SignedPayrollAmount(std::int32_t lineId) {
   const RecordImage line = Line(lineId);

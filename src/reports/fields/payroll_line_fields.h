@@ -10,6 +10,12 @@
 // other way round for employer expenses.
 double JournalLine_SignedPayrollAmount(std::int32_t line);
 
+// The payroll liabilities the account holds at the report's from date: the
+// pay runs' liability lines of taxes, deductions, expenses and
+// contributions posted to it up to that day, to cents.
+double Account_PayrollLiabilityTotal(std::int32_t account);
+void PayrollLiabilityTotalField(std::int32_t account, char* out);
+
 void LineCategoryKindField(std::int32_t line, char* out);
 void LineCategoryNameField(std::int32_t line, char* out);
 void LineHoursField(std::int32_t line, char* out);
