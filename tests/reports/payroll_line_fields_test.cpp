@@ -185,4 +185,29 @@ TEST_F(PayrollLineFields, AnAccountsPayrollLiabilitiesAtTheFromDate) {
   EXPECT_DOUBLE_EQ(Account_PayrollLiabilityTotal(503), 0);
 }
 
+TEST_F(PayrollLineFields, APayLineFindsItsEmployeeThroughItsChain) {
+  const auto payLine = [&](std::int32_t chain, std::int32_t number, std::int32_t card, std::int32_t category) {
+    return Make(8, 40, 160, [=](std::uint8_t* r) {
+      PutField<std::int32_t>(r, 36, card);
+      PutField<std::int32_t>(r, 44, number * 10);
+      PutField<std::int32_t>(r, 48, category);
+      PutField<std::int32_t>(r, 52, chain);
+      PutField<std::int32_t>(r, 56, number);
+    });
+  };
+  const std::int32_t first = payLine(900, 0, 0, 0);
+  const std::int32_t named = payLine(900, 1, 77, 5);
+  const std::int32_t third = payLine(900, 2, 0, 6);
+  const std::int32_t alone = payLine(901, 0, 0, 0);
+  struct Case {
+    std::int32_t line;
+    std::int32_t employee, category, value;
+  } cases[] = {{first, 77, 0, 0}, {named, 77, 5, 10}, {-third, 77, 6, 20}, {alone, 0, 0, 0}, {9999, 0, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Value<std::int32_t>(27054, c.line), c.employee) << c.line;
+    EXPECT_EQ(Value<std::int32_t>(27064, c.line), c.category) << c.line;
+    EXPECT_EQ(Value<std::int32_t>(27065, c.line), c.value) << c.line;
+  }
+}
+
 }  // namespace

@@ -25,6 +25,12 @@ constexpr std::uint32_t kLiabilityBit = 1u << 12;
 constexpr std::int16_t kJournalByClassAndDate = 4;
 constexpr std::int16_t kPayrollClass = 3;
 constexpr std::int16_t kPayRunKind = 113;
+constexpr std::int16_t kRecordTypePayLine = 8;
+constexpr std::int16_t kPayLinesByChain = 2;
+constexpr int kPayLineCard = 36;
+constexpr int kPayLineValue = 44;
+constexpr int kPayLineCategory = 48;
+constexpr int kPayLineChain = 52;
 
 RecordImage Line(std::int32_t id) { return RecordImage(kRecordTypeJournal, id); }
 
@@ -87,6 +93,31 @@ double Account_PayrollLiabilityTotal(std::int32_t account) {
     total += (line.Get<std::uint32_t>(journal::kFlags) & kNegatedAmountBit) != 0 ? amount : -amount;
   }
   return RoundToDecimals(2, total);
+}
+
+std::int32_t PayLine_GetEmployee(std::int32_t payLine) {
+  const RecordImage line(kRecordTypePayLine, payLine < 0 ? -payLine : payLine);
+  if (!line.Exists() || line.IdAt(kPayLineCard) != 0) return line.IdAt(kPayLineCard);
+  const auto chain = line.Get<std::int32_t>(kPayLineChain);
+  std::uint8_t key[4];
+  std::memcpy(key, &chain, 4);
+  for (std::int32_t id = FindRecordId(kRecordTypePayLine, kPayLinesByChain, key, 4, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypePayLine, kPayLinesByChain, key, 4, kRelationEqual)) {
+    const std::int32_t card = RecordImage(kRecordTypePayLine, id).IdAt(kPayLineCard);
+    if (card != 0) return card;
+  }
+  return 0;
+}
+
+void PayLineEmployeeField(std::int32_t payLine, char* out) { WriteLongValue(PayLine_GetEmployee(payLine), out); }
+
+void PayLineCategoryField(std::int32_t payLine, char* out) {
+  WriteLongValue(RecordImage(kRecordTypePayLine, payLine < 0 ? -payLine : payLine).IdAt(kPayLineCategory), out);
+}
+
+void PayLineValueField(std::int32_t payLine, char* out) {
+  WriteLongValue(RecordImage(kRecordTypePayLine, payLine < 0 ? -payLine : payLine).Get<std::int32_t>(kPayLineValue),
+                 out);
 }
 
 void PayrollLiabilityTotalField(std::int32_t account, char* out) {

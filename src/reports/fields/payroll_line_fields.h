@@ -16,6 +16,14 @@ double JournalLine_SignedPayrollAmount(std::int32_t line);
 double Account_PayrollLiabilityTotal(std::int32_t account);
 void PayrollLiabilityTotalField(std::int32_t account, char* out);
 
+// Stored pay lines (record type 8, the lines of one chain sharing a key):
+// the employee of the line or, when it names none, of the first line of
+// its chain that does.
+std::int32_t PayLine_GetEmployee(std::int32_t payLine);
+void PayLineEmployeeField(std::int32_t payLine, char* out);
+void PayLineCategoryField(std::int32_t payLine, char* out);
+void PayLineValueField(std::int32_t payLine, char* out);
+
 void LineCategoryKindField(std::int32_t line, char* out);
 void LineCategoryNameField(std::int32_t line, char* out);
 void LineHoursField(std::int32_t line, char* out);
