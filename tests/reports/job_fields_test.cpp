@@ -12,11 +12,15 @@
 
 #include "core/dates.h"
 #include "data/record_access.h"
+#include "data/keys.h"
 #include "data/record_layout.h"
+#include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
+#include "objects/job_accounts.h"
+#include "objects/posting.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "reports/fields/field_registration.h"
@@ -28,6 +32,7 @@
 namespace {
 
 constexpr std::int16_t kJobBudgetType = 28;
+constexpr std::int16_t kKindJob = 20;
 
 std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
                   const std::function<void(std::uint8_t*)>& fill) {
@@ -398,6 +403,199 @@ TEST_F(JobFields, LineAllocationAndWorkingValueFields) {
   EXPECT_DOUBLE_EQ(FieldMoney(26262, 0), 0);
   EXPECT_DOUBLE_EQ(FieldMoney(26263, 0), -4);
   EXPECT_DOUBLE_EQ(ReportWorkingValues[3], 0);
+}
+
+// The job-account column totals on a company whose entries are posted
+// through the posting code with a job on each line: the columns, year to
+// date and balance at the from date of every job and account against a
+// model of the entries, over random report periods and dates.
+struct JobEntry {
+  DayNumber date;
+  std::int32_t job;
+  std::int32_t account;
+  std::int64_t cents;  // debit positive
+};
+
+class JobAccountColumns : public objectstest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    bank_ = MakeAccount(0, false);
+    for (const auto& [classification, credit] : {std::pair{3, true}, {5, false}, {1, true}, {7, true}, {0, false}}) {
+      accounts_.push_back(MakeAccount(static_cast<std::int16_t>(classification), credit));
+    }
+    for (int n = 0; n < 2; ++n) {
+      std::int32_t id = 0;
+      NewRecord(kRecordTypeJob, kKindJob, &id);
+      UseRecordAtLeast(kRecordTypeJob, id, job::kSize);
+      MarkRecordChanged(kRecordTypeJob * 525, id);
+      ReleaseRecord(kRecordTypeJob, id);
+      jobs_.push_back(id);
+    }
+    EndUpdate();
+    RegisterDataFields();
+    CurrentReportRequest = ReportRequest{};
+    ClearReportRunValues();
+    ClearJobAccountAmounts();
+  }
+  void TearDown() override {
+    CurrentReportRequest = ReportRequest{};
+    ClearJobAccountAmounts();
+    FreeFieldTables();
+    ObjectsTest::TearDown();
+  }
+
+  static std::int32_t MakeAccount(std::int16_t classification, bool credit) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeAccount, kKindAccount, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<std::int16_t>(r, account::kClassification, classification);
+    PutField<std::int16_t>(r, account::kDetail, 1);
+    PutField<std::int16_t>(r, account::kLevel, 1);
+    PutField<std::uint32_t>(r, account::kFlags, credit ? account::kCreditNormalBit : 0);
+    MarkRecordChanged(account::kFieldWhole, id);
+    ReleaseRecord(kRecordTypeAccount, id);
+    return id;
+  }
+
+  // The entry's account against the bank, the job on the entry's line.
+  void Post(const JobEntry& e) {
+    ASSERT_TRUE(BeginUpdate());
+    TransactionHeader* header = nullptr;
+    TransactionLine* lines = nullptr;
+    NewZeroedBlock(&header, sizeof(TransactionHeader));
+    header->date = e.date;
+    header->sourceKind = 19;
+    header->secondKind = 19;
+    Lines_Insert(&lines, 0);
+    Lines_Insert(&lines, 1);
+    const double amount = static_cast<double>(e.cents < 0 ? -e.cents : e.cents) / 100.0;
+    const bool debit = e.cents > 0;
+    lines[0].account = e.account;
+    (debit ? lines[0].debit : lines[0].credit) = amount;
+    lines[1].account = bank_;
+    (debit ? lines[1].credit : lines[1].debit) = amount;
+    NewZeroedBlock(&lines[0].jobAllocations, sizeof(AllocationEntry));
+    lines[0].jobAllocations->target = e.job;
+    (debit ? lines[0].jobAllocations->debit : lines[0].jobAllocations->credit) = amount;
+    ASSERT_NE(PostTransactionLines(header, &lines, TransactionCurrency{}), 0);
+    FreeTransaction(&header, &lines);
+    EndUpdate();
+  }
+
+  std::int32_t bank_ = 0;
+  std::vector<std::int32_t> accounts_;
+  std::vector<std::int32_t> jobs_;
+};
+
+DayNumber DayOfMonth(std::mt19937& random, std::int32_t year, std::int32_t month) {
+  return DayNumberOf(year, month, 1 + static_cast<std::int32_t>(random() % DaysInMonth(month, year)));
+}
+
+double Cents(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
+
+TEST_F(JobAccountColumns, TotalsOfRandomJobLinesMatchTheModel) {
+  std::mt19937 random(1131);
+  std::vector<JobEntry> entries;
+  for (int n = 0; n < 90; ++n) {
+    const std::int32_t year = 2024 + static_cast<std::int32_t>(random() % 2);
+    const std::int64_t cents = static_cast<std::int64_t>(random() % 100000) - 30000;
+    entries.push_back({DayOfMonth(random, year, 1 + static_cast<std::int32_t>(random() % 12)), jobs_[random() % 2],
+                       accounts_[random() % accounts_.size()], cents == 0 ? 1 : cents});
+    Post(entries.back());
+  }
+  const auto classOf = [&](std::int32_t account) {
+    const std::int16_t classes[] = {3, 5, 1, 7, 0};
+    for (std::size_t i = 0; i < accounts_.size(); ++i) {
+      if (accounts_[i] == account) return classes[i];
+    }
+    return std::int16_t{0};
+  };
+  for (int n = 0; n < 30; ++n) {
+    const std::int32_t y = static_cast<std::int32_t>(random() % 2);
+    const std::int32_t first = 1 + static_cast<std::int32_t>(random() % 12);
+    const std::int32_t last = first + static_cast<std::int32_t>(random() % (13 - first));
+    DayNumber from = DayOfMonth(random, 2024 + y, first);
+    DayNumber to = DayOfMonth(random, 2024 + y, last);
+    if (to < from) std::swap(from, to);
+    CurrentReportRequest.fiscalYear = y;
+    CurrentReportRequest.firstPeriod = first;
+    CurrentReportRequest.lastPeriod = last;
+    CurrentReportRequest.fromDate = from;
+    CurrentReportRequest.toDate = to;
+    CurrentReportRequest.reportNumber = n % 2 == 0 ? 425 : 0;
+    const DayNumber yearStart = DayNumberOf(2024 + y, 1, 1);
+    for (const std::int32_t job : jobs_) {
+      for (const std::int32_t account : accounts_) {
+        std::int64_t columns = 0, toDate = 0, atStart = 0;
+        for (const JobEntry& e : entries) {
+          if (e.job != job || e.account != account) continue;
+          if (e.date >= from && e.date <= to) columns += e.cents;
+          if (e.date >= yearStart && e.date <= to) toDate += e.cents;
+          if (e.date <= from) atStart += e.cents;
+        }
+        const std::int32_t budget = JobAccount_Find(job, account, false);
+        const std::int16_t c = classOf(account);
+        const bool shownNegated = c == 1 || c == 2 || c == 3 || c == 7;
+        SCOPED_TRACE("request " + std::to_string(n) + " job " + std::to_string(job) + " class " + std::to_string(c));
+        if (budget == 0) {
+          EXPECT_EQ(columns, 0);
+          EXPECT_EQ(atStart, 0);
+          continue;
+        }
+        EXPECT_DOUBLE_EQ(FieldMoney(25360, budget), Cents(shownNegated ? -columns : columns));
+        EXPECT_DOUBLE_EQ(FieldMoney(26318, budget), Cents(-columns));
+        EXPECT_DOUBLE_EQ(FieldMoney(26316, budget), Cents(c == 3 || c == 7 ? -toDate : toDate));
+        EXPECT_DOUBLE_EQ(FieldMoney(26319, budget), Cents(-toDate));
+        ReportWorkingValues[2] = 0;
+        EXPECT_DOUBLE_EQ(FieldMoney(26876, budget), Cents(shownNegated ? -atStart : atStart));
+        EXPECT_DOUBLE_EQ(ReportWorkingValues[2], c > 0 ? Cents(shownNegated ? -atStart : atStart) : 0);
+        EXPECT_EQ(FieldLong(26313, budget), account);
+        EXPECT_EQ(FieldLong(26314, budget), job);
+      }
+    }
+  }
+}
+
+TEST_F(JobAccountColumns, LaterYearsReadAllocationRowsAndTheJobBalanceReportItsPairs) {
+  Post({DayNumberOf(2026, 3, 4), jobs_[0], accounts_[0], -12345});
+  std::uint8_t prefix[4];
+  std::memcpy(prefix, &jobs_[0], 4);
+  const std::int32_t row = FindRecordId(kRecordTypeAllocation, 5, prefix, 4, kRelationEqual);
+  ASSERT_NE(row, 0);
+  struct Case {
+    std::int32_t report;
+    std::int32_t field;
+    double value;
+  };
+  // An income row of a later year: columns and year to date only in the
+  // reports of allocation rows, the balance at the start in every report.
+  const Case cases[] = {
+      {425, 25360, 123.45}, {0, 25360, 0},    {341, 26316, 123.45}, {0, 26316, 0},
+      {0, 26876, 123.45},   {425, 26318, 123.45}, {0, 26318, 0},    {341, 26319, 123.45},
+  };
+  CurrentReportRequest.fiscalYear = 2;
+  for (const Case& c : cases) {
+    CurrentReportRequest.reportNumber = c.report;
+    EXPECT_DOUBLE_EQ(FieldMoney(c.field, row), c.value) << c.report << " " << c.field;
+  }
+  CurrentReportRequest.reportNumber = 425;
+  EXPECT_EQ(FieldLong(26313, row), accounts_[0]);
+  EXPECT_EQ(FieldLong(26314, row), jobs_[0]);
+
+  CurrentReportRequest.reportNumber = 426;
+  EXPECT_EQ(AddJobAccountAmount(jobs_[1], accounts_[2], 80), 1);
+  EXPECT_EQ(AddJobAccountAmount(0, accounts_[4], 45.5), 2);
+  EXPECT_DOUBLE_EQ(FieldMoney(25360, 1), -80);
+  EXPECT_DOUBLE_EQ(FieldMoney(26876, 2), 45.5);
+  EXPECT_EQ(FieldLong(26313, 1), accounts_[2]);
+  EXPECT_EQ(FieldLong(26314, 1), jobs_[1]);
+  EXPECT_EQ(FieldLong(26314, 2), 0);
+  EXPECT_DOUBLE_EQ(FieldMoney(25360, 3), 0);
+  EXPECT_EQ(FieldLong(26313, 0), 0);
+  ClearJobAccountAmounts();
+  EXPECT_DOUBLE_EQ(FieldMoney(25360, 1), 0);
 }
 
 }  // namespace

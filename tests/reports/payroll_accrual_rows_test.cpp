@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "data/company_record.h"
@@ -22,7 +23,9 @@
 #include "objects/record_lists.h"
 #include "objects/user_restrictions.h"
 #include "reports/engine/report_format.h"
+#include "reports/fields/entitlement_list_fields.h"
 #include "reports/fields/payroll_accrual_fields.h"
+#include "reports/fields/report_run_values.h"
 #include "reports/fields/report_request.h"
 
 namespace {
@@ -276,6 +279,84 @@ TEST_F(PayrollAccrualTest, ChosenCategoriesAndARestrictedUserNarrowTheRows) {
   CurrentReportRequest.filterSlots[1].clear();
   SetRestrictionBit(UserRestrictions.barredKinds, 113, true);
   EXPECT_EQ(Build(96), 0);
+}
+
+template <typename T>
+T Read(void (*field)(std::int32_t, char*), std::int32_t row) {
+  char out[256] = {};
+  field(row, out);
+  T value{};
+  std::memcpy(&value, out, sizeof value);
+  return value;
+}
+
+// The entitlement activity report visits its rows by employee and category:
+// each group's opening is the hours before the start, and the running
+// balance counts used hours down.
+TEST_F(PayrollAccrualTest, EntitlementActivityFieldsRunABalancePerEmployeeAndCategory) {
+  ASSERT_EQ(Build(kAccrualActivityReport), 6);
+  ReportWorkingValues[0] = 0;
+  struct Step {
+    std::int32_t row;
+    bool groupChange;
+    double opening;
+    double shown;
+    double running;
+    std::int16_t status;
+    bool fromPaycheck;
+  } steps[] = {
+      // Ada's vacation: 20 carried over and 10 accrued in May.
+      {1, true, 30, 8, 22, 2, true},
+      {3, false, 22, 4, 26, 0, true},
+      {4, false, 26, -4, 22, 0, false},
+      // Ada's sick leave: nothing before June.
+      {2, true, 0, 8, -8, 2, true},
+      {5, false, -8, -8, -16, 0, false},
+      // Ben: his carried hours only.
+      {6, true, 5, 0, 5, 1, false},
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(Read<std::uint8_t>(EntitlementGroupChangeField, s.row) != 0, s.groupChange) << s.row;
+    EXPECT_DOUBLE_EQ(Read<double>(EntitlementOpeningField, s.row), s.opening) << s.row;
+    EXPECT_DOUBLE_EQ(Read<double>(EntitlementRunningHoursField, s.row), s.shown) << s.row;
+    EXPECT_DOUBLE_EQ(ReportWorkingValues[0], s.running) << s.row;
+    EXPECT_EQ(Read<std::int16_t>(EntitlementStatusField, s.row), s.status) << s.row;
+    EXPECT_EQ(Read<std::uint8_t>(EntitlementFromPaycheckField, s.row) != 0, s.fromPaycheck) << s.row;
+  }
+  EXPECT_EQ(Read<std::int32_t>(EntitlementEmployeeField, 6), ben_);
+  EXPECT_EQ(Read<std::int32_t>(EntitlementDateField, 1), static_cast<std::int32_t>(June(12)));
+  const std::int32_t line = Read<std::int32_t>(EntitlementFirstLineField, 1);
+  ASSERT_NE(line, 0);
+  const std::uint8_t* r = UseRecord(kRecordTypeJournal, line);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(GetField<std::int32_t>(r, journal::kSetId), 2);
+  ReleaseRecord(kRecordTypeJournal, line);
+  EXPECT_EQ(Read<std::int32_t>(EntitlementFirstLineField, 4), 0);
+  // Rows past the table and a run without rows give nothing.
+  EXPECT_DOUBLE_EQ(Read<double>(EntitlementHoursField, 7), 0);
+  EXPECT_EQ(Read<std::uint8_t>(EntitlementFromPaycheckField, 7), 1);
+  DestroyPayrollAccrualRows();
+  EXPECT_EQ(Read<std::uint8_t>(EntitlementGroupChangeField, 1), 0);
+  EXPECT_DOUBLE_EQ(Read<double>(EntitlementOpeningField, 1), 0);
+  EXPECT_EQ(Read<std::uint8_t>(EntitlementFromPaycheckField, 1), 1);
+}
+
+TEST_F(PayrollAccrualTest, EntitlementBalanceFieldsShowTheRowsColumns) {
+  ASSERT_EQ(Build(96), 3);
+  const auto* rows = dynamic_cast<AccrualBalanceRows*>(CurrentPayrollAccrualRows());
+  std::int32_t adaVacation = 0;
+  for (std::int32_t n = 1; n <= rows->RowCount(); ++n) {
+    if (rows->GetRowEmployee(n) == ada_ && rows->GetRowCategory(n) == vacation_) adaVacation = n;
+  }
+  ASSERT_NE(adaVacation, 0);
+  EXPECT_DOUBLE_EQ(Read<double>(EntitlementBalanceColumnField<0>, adaVacation), 30);
+  EXPECT_DOUBLE_EQ(Read<double>(EntitlementBalanceColumnField<1>, adaVacation), 4);
+  EXPECT_DOUBLE_EQ(Read<double>(EntitlementBalanceColumnField<2>, adaVacation), 8);
+  EXPECT_DOUBLE_EQ(Read<double>(EntitlementBalanceColumnField<3>, adaVacation), 26);
+  EXPECT_DOUBLE_EQ(Read<double>(EntitlementBalanceColumnField<4>, adaVacation), 520);
+  EXPECT_DOUBLE_EQ(Read<double>(EntitlementBalanceColumnField<3>, 0), 0);
+  // The activity fields read nothing from balance rows.
+  EXPECT_DOUBLE_EQ(Read<double>(EntitlementHoursField, adaVacation), 0);
 }
 
 }  // namespace

@@ -98,4 +98,33 @@ TEST_F(SlipFields, DaysSinceTheSlipDate) {
   }
 }
 
+TEST_F(SlipFields, TheSlipsWeekStartAndPayrollCategory) {
+  const DayNumber wednesday = DayNumberOf(2025, 3, 12);
+  const std::int32_t slip = Slip(7, wednesday, 1);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t category = 0;
+  NewRecord(24, 38, &category);
+  std::uint8_t* r = UseRecordAtLeast(24, category, 64);
+  std::strcpy(reinterpret_cast<char*>(r + 32), "Overtime");
+  ReleaseRecord(24, category);
+  r = UseRecordAtLeast(32, slip, 140);
+  PutField<std::int32_t>(r, 128, category);
+  ReleaseRecord(32, slip);
+  EndUpdate();
+  struct Case {
+    std::int16_t firstWeekDay;
+    DayNumber start;
+  } cases[] = {{0, DayNumberOf(2025, 3, 10)}, {2, wednesday}, {3, DayNumberOf(2025, 3, 6)}};
+  for (const Case& c : cases) {
+    SetFirstWeekDay(c.firstWeekDay);
+    std::uint8_t out[kReportValueSize] = {};
+    ComputedFieldCallbackOf(27105)(slip, reinterpret_cast<char*>(out));
+    DayNumber start = 0;
+    std::memcpy(&start, out, 4);
+    EXPECT_EQ(start, c.start) << c.firstWeekDay;
+  }
+  EXPECT_EQ(Text(slip, 27118), "Overtime");
+  EXPECT_EQ(Text(Slip(7, wednesday, 1), 27118), "");
+}
+
 }  // namespace

@@ -80,6 +80,13 @@ class PayrollAccrualRows {
   // Fills the list from the current report request.
   void Build(std::int16_t list);
 
+  // Whether the last row the report asked about began a new employee and
+  // category, and that row's employee and category; a new table starts a
+  // group.
+  std::int32_t groupChanged = 1;
+  std::int32_t groupEmployee = 0;
+  std::int32_t groupCategory = 0;
+
  protected:
   virtual void Clear() = 0;
   // The accrual categories of the run: those chosen in filter slot 1, or
@@ -107,8 +114,6 @@ class AccrualActivityRows : public PayrollAccrualRows {
   bool IsAccrual(std::int32_t row) const;
   std::int32_t RowCount() const { return static_cast<std::int32_t>(rows_.size()); }
 
-  // Cleared by the field that prints the running total's opening balance.
-  std::int32_t firstRowPending = 1;
 
  protected:
   void Clear() override { rows_.clear(); }

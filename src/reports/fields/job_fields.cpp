@@ -520,3 +520,246 @@ void BudgetSignedOpeningField(std::int32_t budgetId, char* out) {
 void TakeWorkingValue2Field(std::int32_t /*id*/, char* out) { TakeWorkingValue(2, out); }
 
 void TakeWorkingValue3Field(std::int32_t /*id*/, char* out) { TakeWorkingValue(3, out); }
+
+namespace {
+
+constexpr std::int32_t kJobPairsReport = 426;
+constexpr std::uint32_t kAllocationYearEndBit = 1u << 1;
+constexpr std::uint32_t kLineYearEndBit = 1u << 9;
+
+// The job-account pairs of the job balance report and their amounts.
+std::vector<JobAccountAmount> jobAccountAmounts;
+
+bool ReportReadsAllocationRows() { return Request().reportNumber == 425 || Request().reportNumber == 341; }
+
+std::int16_t ClassificationOf(std::int32_t account) {
+  return RecordImage(kRecordTypeAccount, account).Get<std::int16_t>(kAccountType);
+}
+
+// Amounts of credit-natured classifications (income and other income, and
+// with the balance classes liabilities and equity) are shown negated.
+double SignedByClass(std::int32_t account, double amount, bool withBalanceClasses) {
+  const std::int16_t c = ClassificationOf(account);
+  const bool credit = c == 3 || c == 7 || (withBalanceClasses && (c == 1 || c == 2));
+  return credit ? -amount : amount;
+}
+
+// A point in fiscal order: a day with its year-end adjustment flag.
+struct FiscalPoint {
+  DayNumber day = 0;
+  std::int32_t flag = 0;
+};
+
+bool Before(const FiscalPoint& a, const FiscalPoint& b) { return FiscalDateBefore(a.day, a.flag, b.day, b.flag) != 0; }
+
+// The journal lines of the job on the account in one period, signed (credits
+// negative), each with its point.
+std::vector<std::pair<FiscalPoint, double>> JobLinesOfPeriod(std::int32_t job, std::int32_t account, std::int32_t y,
+                                                             std::int32_t p) {
+  std::uint8_t prefix[8];
+  const auto year = static_cast<std::int16_t>(y);
+  const auto period = static_cast<std::int16_t>(p);
+  std::memcpy(prefix, &job, 4);
+  std::memcpy(prefix + 4, &year, 2);
+  std::memcpy(prefix + 6, &period, 2);
+  std::vector<std::pair<FiscalPoint, double>> lines;
+  for (std::int32_t id : IdsWithPrefix(kRecordTypeJournal, kJournalIndexByJob, prefix, sizeof prefix)) {
+    const RecordImage line(kRecordTypeJournal, id);
+    if (line.IdAt(journal::kAccount) != account) continue;
+    const std::uint32_t flags = line.Get<std::uint32_t>(journal::kFlags);
+    const double amount = line.Get<double>(journal::kAmount);
+    lines.push_back({{line.Get<DayNumber>(journal::kDate), (flags & kLineYearEndBit) != 0 ? 1 : 0},
+                     (flags & kNegatedAmountBit) != 0 ? -amount : amount});
+  }
+  return lines;
+}
+
+// The allocation rows of the account and job in one period, signed.
+std::vector<std::pair<FiscalPoint, double>> PairAllocationsOfPeriod(std::int32_t job, std::int32_t account,
+                                                                    std::int32_t y, std::int32_t p) {
+  std::uint8_t prefix[12];
+  const auto year = static_cast<std::int16_t>(y);
+  const auto period = static_cast<std::int16_t>(p);
+  std::memcpy(prefix, &account, 4);
+  std::memcpy(prefix + 4, &job, 4);
+  std::memcpy(prefix + 8, &year, 2);
+  std::memcpy(prefix + 10, &period, 2);
+  std::vector<std::pair<FiscalPoint, double>> rows;
+  for (std::int32_t id : IdsWithPrefix(kRecordTypeAllocation, kAllocationIndexByAccount, prefix, sizeof prefix)) {
+    const RecordImage row(kRecordTypeAllocation, id);
+    const std::uint32_t flags = row.Get<std::uint32_t>(kAllocationFlags);
+    rows.push_back({{row.Get<DayNumber>(kAllocationDate), (flags & kAllocationYearEndBit) != 0 ? 1 : 0},
+                    SignedAllocationAmount(row)});
+  }
+  return rows;
+}
+
+std::vector<std::pair<FiscalPoint, double>> PeriodEntries(std::int32_t job, std::int32_t account, std::int32_t y,
+                                                          std::int32_t p) {
+  return ReportReadsAllocationRows() ? PairAllocationsOfPeriod(job, account, y, p)
+                                     : JobLinesOfPeriod(job, account, y, p);
+}
+
+// The budget's periods first to last of the report's year, less what the
+// first period holds before the from point and the last after the to point.
+double ColumnsTotal(std::int32_t budgetId, std::int32_t first, const FiscalPoint& from) {
+  const RecordImage budget(kRecordTypeJobBudget, budgetId);
+  const std::int32_t y = Request().fiscalYear;
+  // The record keeps the previous and the current year only.
+  if (!budget.Exists() || y < 0 || y > 1) return 0;
+  const std::int32_t last = Request().lastPeriod;
+  double total = 0;
+  for (std::int32_t p = first; p <= last; ++p) total += PeriodElement(budget, kBudgetPeriods, y, p);
+  const std::int32_t job = budget.IdAt(kBudgetJob);
+  const std::int32_t account = budget.IdAt(kBudgetAccount);
+  const FiscalPoint to{Request().toDate, Request().toAdjustment};
+  if (from.day != 0) {
+    for (const auto& [at, amount] : PeriodEntries(job, account, y, first)) {
+      if (Before(at, from)) total -= amount;
+    }
+  }
+  if (to.day != 0) {
+    for (const auto& [at, amount] : PeriodEntries(job, account, y, last)) {
+      if (Before(to, at)) total -= amount;
+    }
+  }
+  return Round2(total);
+}
+
+// The allocation row's signed amount and its account; a row id may come
+// negated.
+std::pair<std::int32_t, double> AllocationRowAmount(std::int32_t rowId) {
+  const RecordImage row(kRecordTypeAllocation, rowId < 0 ? -rowId : rowId);
+  return {row.IdAt(kAllocationAccount), SignedAllocationAmount(row)};
+}
+
+const JobAccountAmount* PairEntry(std::int32_t row) {
+  if (row < 1 || static_cast<std::size_t>(row) > jobAccountAmounts.size()) return nullptr;
+  return &jobAccountAmounts[static_cast<std::size_t>(row) - 1];
+}
+
+// The row's account and amount for the class-signed fields: an entry of the
+// job-account pairs, a job-account record of the years kept, or an
+// allocation row of a later year (which only some reports read).
+std::pair<std::int32_t, double> RowAccountAmount(std::int32_t row, double (*budgetAmount)(std::int32_t),
+                                                 bool pairsTable, bool anyReportForRows) {
+  if (pairsTable && Request().reportNumber == kJobPairsReport) {
+    const JobAccountAmount* entry = PairEntry(row);
+    return entry == nullptr ? std::make_pair(0, 0.0) : std::make_pair(entry->account, entry->amount);
+  }
+  if (Request().fiscalYear <= 1) {
+    return {RecordImage(kRecordTypeJobBudget, row).IdAt(kBudgetAccount), budgetAmount(row)};
+  }
+  if (!anyReportForRows && !ReportReadsAllocationRows()) return {0, 0.0};
+  return AllocationRowAmount(row);
+}
+
+// Minus the budget amount for the years kept, minus an allocation row's
+// amount for a later year in the reports of allocation rows.
+double NegatedRowAmount(std::int32_t row, double (*budgetAmount)(std::int32_t)) {
+  if (Request().fiscalYear <= 1) return -budgetAmount(row);
+  return ReportReadsAllocationRows() ? -AllocationRowAmount(row).second : 0;
+}
+
+}  // namespace
+
+double GetJobAccountColumnsTotal(std::int32_t budgetId) {
+  return ColumnsTotal(budgetId, Request().firstPeriod, {Request().fromDate, Request().fromAdjustment});
+}
+
+double GetJobAccountYearToDate(std::int32_t budgetId) {
+  DayNumber yearStart = 0;
+  std::int32_t isPeriod13 = 0;
+  FiscalPeriodToDate(1, static_cast<std::int16_t>(Request().fiscalYear), true, &yearStart, &isPeriod13);
+  return ColumnsTotal(budgetId, 1, {yearStart, 0});
+}
+
+double GetJobAccountThroughStart(std::int32_t budgetId) {
+  const RecordImage budget(kRecordTypeJobBudget, budgetId);
+  if (!budget.Exists()) return 0;
+  const FiscalPosition from = FromDatePosition();
+  double total = budget.Get<double>(kBudgetOpening) + budget.Get<double>(kBudgetSecondOpening);
+  for (std::int32_t i = 0; i <= 1; ++i) {
+    for (std::int32_t j = 1; j <= kPeriodsPerYear; ++j) {
+      if (i < from.year || (i == from.year && j <= from.period)) total += PeriodElement(budget, kBudgetPeriods, i, j);
+    }
+  }
+  if (from.year >= 0 && from.year <= 1) {
+    const FiscalPoint start{Request().fromDate, Request().fromAdjustment};
+    for (const auto& [at, amount] :
+         PairAllocationsOfPeriod(budget.IdAt(kBudgetJob), budget.IdAt(kBudgetAccount), from.year, from.period)) {
+      if (Before(start, at)) total -= amount;
+    }
+  }
+  return Round2(total);
+}
+
+void ClearJobAccountAmounts() { jobAccountAmounts.clear(); }
+
+std::int32_t AddJobAccountAmount(std::int32_t job, std::int32_t account, double amount) {
+  jobAccountAmounts.push_back({job, account, amount});
+  return static_cast<std::int32_t>(jobAccountAmounts.size());
+}
+
+void RowAccountField(std::int32_t row, char* out) {
+  if (Request().reportNumber == kJobPairsReport) {
+    const JobAccountAmount* entry = PairEntry(row);
+    WriteLongValue(entry == nullptr ? 0 : entry->account, out);
+    return;
+  }
+  if (row == 0) {
+    WriteLongValue(0, out);
+    return;
+  }
+  if (Request().fiscalYear <= 1) {
+    WriteLongValue(RecordImage(kRecordTypeJobBudget, row).IdAt(kBudgetAccount), out);
+  } else if (ReportReadsAllocationRows()) {
+    WriteLongValue(RecordImage(kRecordTypeAllocation, row).IdAt(kAllocationAccount), out);
+  } else {
+    WriteLongValue(RecordImage(kRecordTypeJournal, row).IdAt(journal::kAccount), out);
+  }
+}
+
+void RowJobField(std::int32_t row, char* out) {
+  if (Request().reportNumber == kJobPairsReport) {
+    const JobAccountAmount* entry = PairEntry(row);
+    WriteLongValue(entry == nullptr ? 0 : entry->job, out);
+    return;
+  }
+  if (row == 0) {
+    WriteLongValue(0, out);
+    return;
+  }
+  if (Request().fiscalYear <= 1) {
+    WriteLongValue(RecordImage(kRecordTypeJobBudget, row).IdAt(kBudgetJob), out);
+  } else if (ReportReadsAllocationRows()) {
+    WriteLongValue(RecordImage(kRecordTypeAllocation, row).IdAt(kAllocationJob), out);
+  } else {
+    WriteLongValue(RecordImage(kRecordTypeJournal, row).IdAt(journal::kJob), out);
+  }
+}
+
+void ColumnsActivityField(std::int32_t row, char* out) {
+  const auto [account, amount] = RowAccountAmount(row, GetJobAccountColumnsTotal, true, false);
+  WriteMoneyValue(SignedByClass(account, amount, true), out);
+}
+
+void YearToDateActivityField(std::int32_t row, char* out) {
+  const auto [account, amount] = RowAccountAmount(row, GetJobAccountYearToDate, false, false);
+  WriteMoneyValue(SignedByClass(account, amount, false), out);
+}
+
+void BalanceAtStartField(std::int32_t row, char* out) {
+  const auto [account, amount] = RowAccountAmount(row, GetJobAccountThroughStart, true, true);
+  const double shown = SignedByClass(account, amount, true);
+  if (ClassificationOf(account) > 0) ReportWorkingValues[2] += shown;
+  WriteMoneyValue(shown, out);
+}
+
+void NegatedColumnsActivityField(std::int32_t row, char* out) {
+  WriteMoneyValue(NegatedRowAmount(row, GetJobAccountColumnsTotal), out);
+}
+
+void NegatedYearToDateActivityField(std::int32_t row, char* out) {
+  WriteMoneyValue(NegatedRowAmount(row, GetJobAccountYearToDate), out);
+}

@@ -17,6 +17,25 @@ double JobProfitBeforeDate(std::int32_t job);
 // year the allocation rows from the year's start to the from date. To cents.
 double JobOpeningBalance(std::int32_t job);
 
+// A job-budget record's period amounts over the report's columns (first
+// to last period of its fiscal year) and over its year to date, corrected
+// to the report's dates by the job's journal lines on the account (by the
+// allocation rows in the reports that list them); and its balance through
+// the from date. To cents; 0 for a missing record.
+double GetJobAccountColumnsTotal(std::int32_t budget);
+double GetJobAccountYearToDate(std::int32_t budget);
+double GetJobAccountThroughStart(std::int32_t budget);
+
+// The job and account pairs of the job balance report, numbered from 1 in
+// the order added; the report's list holds the numbers.
+struct JobAccountAmount {
+  std::int32_t job;
+  std::int32_t account;
+  double amount;
+};
+void ClearJobAccountAmounts();
+std::int32_t AddJobAccountAmount(std::int32_t job, std::int32_t account, double amount);
+
 // Job fields.
 void JobNegatedIncomeTotalField(std::int32_t job, char* out);
 void JobNegatedProfitTotalField(std::int32_t job, char* out);
@@ -49,6 +68,17 @@ void BudgetEarnedNegatedAmountBField(std::int32_t budget, char* out);
 void BudgetNegatedAmountAField(std::int32_t budget, char* out);
 void BudgetSignedPeriodField(std::int32_t budget, char* out);
 void BudgetSignedOpeningField(std::int32_t budget, char* out);
+// Row fields of the job-account reports (the row is a pair number, a
+// job-budget record, an allocation row or a journal line by the report and
+// its year).
+void RowAccountField(std::int32_t row, char* out);
+void RowJobField(std::int32_t row, char* out);
+void ColumnsActivityField(std::int32_t row, char* out);
+void YearToDateActivityField(std::int32_t row, char* out);
+// Also adds the shown amount to working value 2.
+void BalanceAtStartField(std::int32_t row, char* out);
+void NegatedColumnsActivityField(std::int32_t row, char* out);
+void NegatedYearToDateActivityField(std::int32_t row, char* out);
 // Working values 2 and 3, cleared once read.
 void TakeWorkingValue2Field(std::int32_t id, char* out);
 void TakeWorkingValue3Field(std::int32_t id, char* out);

@@ -13,6 +13,7 @@
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "objects/display_names.h"
+#include "objects/payroll_categories.h"
 #include "objects/shared_operations.h"
 #include "reports/fields/card_fields.h"
 #include "reports/fields/record_image.h"
@@ -39,6 +40,7 @@ constexpr int kStatus = 112;
 constexpr int kKindText = 114;
 constexpr int kKindTextLength = 8;
 constexpr int kFlagByte = 124;
+constexpr int kPayrollCategory = 128;
 constexpr int kItemName = 170;
 constexpr int kItemNameLength = 31;
 constexpr int kJobNumber = 788;
@@ -108,6 +110,17 @@ template void SlipNotesField<2>(std::int32_t, char*);
 
 void SlipDateField(std::int32_t id, char* out) { WriteLongValue(Slip(id).Get<std::int32_t>(kDate), out); }
 void SlipCardIdField(std::int32_t id, char* out) { WriteLongValue(Slip(id).IdAt(kCard), out); }
+
+void SlipWeekStartField(std::int32_t id, char* out) {
+  const RecordImage slip = Slip(id);
+  if (!slip.Exists()) return WriteLongValue(0, out);
+  WriteLongValue(static_cast<std::int32_t>(GetWeekStart(slip.Get<DayNumber>(kDate), FirstWeekDay())), out);
+}
+
+void SlipPayrollCategoryNameField(std::int32_t id, char* out) {
+  const std::int32_t category = Slip(id).IdAt(kPayrollCategory);
+  if (category != 0) WriteTextValue(PayrollCategory_GetName(category), out);
+}
 
 void SlipCardIdentifierField(std::int32_t id, char* out) {
   const std::int32_t card = Slip(id).IdAt(kCard);

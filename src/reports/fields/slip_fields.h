@@ -18,6 +18,9 @@ template <std::int16_t N>
 void SlipNotesField(std::int32_t id, char* out);
 void SlipDateField(std::int32_t id, char* out);
 void SlipCardIdField(std::int32_t id, char* out);
+// The first day of the slip's week, by the company's first week day.
+void SlipWeekStartField(std::int32_t id, char* out);
+void SlipPayrollCategoryNameField(std::int32_t id, char* out);
 void SlipCardIdentifierField(std::int32_t id, char* out);
 void SlipSecondCardNameField(std::int32_t id, char* out);
 void SlipKind59TextField(std::int32_t id, char* out);

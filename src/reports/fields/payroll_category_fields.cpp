@@ -1,0 +1,202 @@
+// The payroll category and history row fields (payroll_category_fields.h).
+#include "reports/fields/payroll_category_fields.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/dates.h"
+#include "core/string_lists.h"
+#include "data/keys.h"
+#include "data/record_navigation.h"
+#include "objects/display_names.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_history.h"
+#include "objects/payroll_tax_links.h"
+#include "reports/fields/payroll_history_fields.h"
+#include "reports/fields/record_image.h"
+#include "reports/fields/report_request.h"
+
+namespace {
+
+constexpr std::int16_t kWagesSelector = 2;
+constexpr std::int32_t kCurrentYearSlot = 1;
+constexpr std::int32_t kQuarterlyReport = 73;
+constexpr std::uint32_t kScopeShift = 13;
+constexpr std::uint32_t kScopeMask = 3;
+constexpr int kCategoryWageBase = 116;
+constexpr double kNoLimit = 999999999.99;
+
+constexpr std::int16_t kTaxTableType = 31;
+constexpr std::int16_t kFederalRows = 35;
+constexpr std::int16_t kTaxTableByTax = 2;
+constexpr int kTableWageBase = 24;
+constexpr std::int16_t kFieldTexts = 20056;
+constexpr std::int16_t kFirstScopeItem = 43;
+
+const ReportRequest& Request() { return CurrentReportRequest; }
+
+RecordImage Category(std::int32_t id) { return RecordImage(kRecordTypePayrollCategory, id); }
+
+std::int16_t TypeOf(const RecordImage& category) { return category.Get<std::int16_t>(payroll_category::kTypeCode); }
+
+std::uint32_t FlagsOf(const RecordImage& category) { return category.Get<std::uint32_t>(payroll_category::kFlags); }
+
+// The wage base of the last federal tax-table row of the tax.
+double LastFederalWageBase(std::int32_t tax) {
+  std::uint8_t key[6];
+  std::memcpy(key, &kFederalRows, 2);
+  std::memcpy(key + 2, &tax, 4);
+  const std::int32_t row = FindLastRecordId(kTaxTableType, kTaxTableByTax, key, 6, kRelationEqual);
+  return RecordImage(kTaxTableType, row).Get<double>(kTableWageBase);
+}
+
+std::int32_t Day(DayNumber day) { return static_cast<std::int32_t>(day); }
+
+// A month span of the current payroll year, or with byDates two days.
+struct Span {
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+  bool byDates = false;
+};
+
+// The report's period: a date report without a code runs over its dates;
+// the codes of a date report count months from 1, the others from 0.
+Span ReportSpan() {
+  const std::int32_t code = GetReportPeriodCode();
+  const std::int32_t d = ReportDerivesPeriodFromDates() ? 1 : 0;
+  if (Request().catalogueIndex == kQuarterlyReport) return code == 4 ? Span{0, 11} : Span{3 * code, 3 * code + 2};
+  if (d == 1 && code == 0) return {Day(Request().fromDate), Day(Request().toDate), true};
+  if (code < 12 + d) return {code - d, code - d};
+  if (code == 16 + d) return {0, 11};
+  const std::int32_t quarter = code - 12 - d;
+  return {3 * quarter, 3 * quarter + 2};
+}
+
+double HistoryAmount(std::int32_t history, const Span& span) {
+  return PayrollHistorySum(history, span.first, span.last, span.byDates, kCurrentYearSlot);
+}
+
+// The row employee's wages history for the row's category.
+std::int32_t WagesHistoryOfRow(std::int32_t history) {
+  const RecordImage row(kRecordTypePayrollHistory, history);
+  if (!row.Exists()) return 0;
+  return FindPayrollHistoryRecord(row.IdAt(payroll_history::kEmployee), row.IdAt(payroll_history::kCategory),
+                                  kWagesSelector);
+}
+
+// The year to date through the end of the report's period.
+Span YearToDateSpan() {
+  const Span period = ReportSpan();
+  if (period.byDates) {
+    DateRec start;
+    DayNumberToDateRec(Request().fromDate, &start);
+    return {Day(DayNumberOf(start.year, 1, 1)), Day(Request().toDate), true};
+  }
+  return {0, std::min(period.last, 11)};
+}
+
+}  // namespace
+
+std::int32_t PayrollCategory_GetScopeCode(std::int32_t id) {
+  const RecordImage category = Category(id);
+  if (TypeOf(category) == payroll_category::kTaxes) {
+    return static_cast<std::int32_t>((FlagsOf(category) >> kScopeShift) & kScopeMask);
+  }
+  if (TypeOf(category) == payroll_category::kExpenses) {
+    const std::int32_t mode = PayrollCategory_GetModeBits(id);
+    return mode == 2 || mode == 3 ? 1 : 0;
+  }
+  return 0;
+}
+
+double PayrollCategory_GetWageLimit(std::int32_t id) {
+  const RecordImage category = Category(id);
+  double limit = 0;
+  if (TypeOf(category) == payroll_category::kExpenses) limit = category.Get<double>(kCategoryWageBase);
+  if (TypeOf(category) == payroll_category::kTaxes) {
+    const std::int32_t tax = PayrollTax_FindByCategory(id);
+    limit = tax == 0 ? 0 : LastFederalWageBase(tax);
+  }
+  return limit >= kNoLimit ? 0 : limit;
+}
+
+double GetHistoryAmountForReportPeriod(std::int32_t history) { return HistoryAmount(history, ReportSpan()); }
+
+void CategoryPaidByHourField(std::int32_t category, char* out) {
+  WriteFlagValue(category > 0 && IsHoursPayrollCategory(category), out);
+}
+
+void CategoryTaxScopeBitsField(std::int32_t id, char* out) {
+  const RecordImage category = Category(id);
+  const bool tax = TypeOf(category) == payroll_category::kTaxes;
+  WriteShortValue(tax ? static_cast<std::int32_t>((FlagsOf(category) >> kScopeShift) & kScopeMask) : 0, out);
+}
+
+void CategoryScopeCodeField(std::int32_t category, char* out) {
+  WriteShortValue(PayrollCategory_GetScopeCode(category), out);
+}
+
+template <int Item>
+void CategoryScopeTextField(std::int32_t category, char* out) {
+  const sys::CString scope = GetIndString(kFieldTexts, kFirstScopeItem + PayrollCategory_GetScopeCode(category));
+  sys::CString text;
+  LoadListStringParams(text, kFieldTexts, Item, scope.c_str(), "", "", "");
+  WriteTextValue(text, out);
+}
+
+void CategoryWageLimitField(std::int32_t category, char* out) {
+  WriteMoneyValue(PayrollCategory_GetWageLimit(category), out);
+}
+
+void CategoryHoursKindField(std::int32_t id, char* out) {
+  const RecordImage category = Category(id);
+  const std::uint32_t flags = FlagsOf(category);
+  std::int32_t kind = 0;
+  if (TypeOf(category) == payroll_category::kWages && (flags & payroll_category::kSalaryBit) == 0 &&
+      (flags & payroll_category::kHourlyBit) != 0) {
+    kind = 2;
+  } else if (TypeOf(category) == payroll_category::kAccruals) {
+    kind = 1;
+  }
+  WriteShortValue(kind, out);
+}
+
+void RowWagesForPeriodField(std::int32_t history, char* out) {
+  WriteMoneyValue(GetHistoryAmountForReportPeriod(WagesHistoryOfRow(history)), out);
+}
+
+void RowAmountForPeriodField(std::int32_t history, char* out) {
+  WriteMoneyValue(GetHistoryAmountForReportPeriod(history), out);
+}
+
+void RowSelectionMonthsField(std::int32_t history, char* out) {
+  const std::int32_t p = Request().selection;
+  Span span{0, 11};
+  if (p <= 11) span = {p, p};
+  if (p >= 12 && p <= 15) span = {3 * (p - 12), 3 * (p - 12) + 2};
+  WriteMoneyValue(history == 0 ? 0 : HistoryAmount(history, span), out);
+}
+
+void RowOverLimitField(std::int32_t history, char* out) {
+  const RecordImage row(kRecordTypePayrollHistory, history);
+  const double limit = PayrollCategory_GetWageLimit(row.IdAt(payroll_history::kCategory));
+  if (!row.Exists() || limit <= 0) return WriteMoneyValue(0, out);
+  const double yearToDate = HistoryAmount(WagesHistoryOfRow(history), YearToDateSpan());
+  if (yearToDate <= limit) return WriteMoneyValue(0, out);
+  const double period = GetHistoryAmountForReportPeriod(WagesHistoryOfRow(history));
+  WriteMoneyValue(std::min(period, yearToDate - limit), out);
+}
+
+void RowCategoryNameField(std::int32_t history, char* out) {
+  const std::int32_t row = history < 0 ? -history : history;
+  const std::int32_t category = RecordImage(kRecordTypePayrollHistory, row).IdAt(payroll_history::kCategory);
+  if (category != 0) WriteTextValue(PayrollCategory_GetName(category), out);
+}
+
+void RowEmployeeNameField(std::int32_t history, char* out) {
+  const std::int32_t employee = RecordImage(kRecordTypePayrollHistory, history).IdAt(payroll_history::kEmployee);
+  if (employee != 0) WriteTextValue(Card_GetDisplayName(employee), out);
+}
+
+template void CategoryScopeTextField<46>(std::int32_t, char*);
+template void CategoryScopeTextField<47>(std::int32_t, char*);

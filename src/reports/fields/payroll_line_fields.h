@@ -1,0 +1,36 @@
+// The fields of posted payroll journal lines in the payroll reports: the
+// line's category, its name and type name, its hours and signed amount, and
+// the dates of the paycheck it was paid by. Each row is listed once, so a
+// row is its own first occurrence in every column.
+#pragma once
+
+#include <cstdint>
+
+// The line's amount with the payroll sign: negated by the credit flag, the
+// other way round for employer expenses.
+double JournalLine_SignedPayrollAmount(std::int32_t line);
+
+// The payroll liabilities the account holds at the report's from date: the
+// pay runs' liability lines of taxes, deductions, expenses and
+// contributions posted to it up to that day, to cents.
+double Account_PayrollLiabilityTotal(std::int32_t account);
+void PayrollLiabilityTotalField(std::int32_t account, char* out);
+
+// Stored pay lines (record type 8, the lines of one chain sharing a key):
+// the employee of the line or, when it names none, of the first line of
+// its chain that does.
+std::int32_t PayLine_GetEmployee(std::int32_t payLine);
+void PayLineEmployeeField(std::int32_t payLine, char* out);
+void PayLineCategoryField(std::int32_t payLine, char* out);
+void PayLineValueField(std::int32_t payLine, char* out);
+
+void LineCategoryKindField(std::int32_t line, char* out);
+void LineCategoryNameField(std::int32_t line, char* out);
+void LineHoursField(std::int32_t line, char* out);
+void LineSignedAmountField(std::int32_t line, char* out);
+void LineCategoryTypeNameField(std::int32_t line, char* out);
+// The id is a payroll category.
+void CategoryGroupNumberField(std::int32_t category, char* out);
+// The third and second dates of the paycheck line the line is linked to.
+void PaycheckThirdDateField(std::int32_t line, char* out);
+void PaycheckSecondDateField(std::int32_t line, char* out);

@@ -1,0 +1,172 @@
+// The payroll category and history row fields over categories, payroll
+// taxes, tax-table rows and history records written in their stored
+// layouts: the wages over the yearly limit, the limits, scopes, period
+// amounts and names.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/display_names.h"
+#include "objects/field_dictionary.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_history.h"
+#include "objects/posting_fixture.h"
+#include "objects/record_fields.h"
+#include "reports/fields/field_registration.h"
+#include "reports/fields/payroll_category_fields.h"
+#include "reports/fields/report_request.h"
+
+namespace {
+
+std::string Text(std::int32_t field, std::int32_t id) {
+  char out[256] = {};
+  ComputedFieldCallbackOf(field)(id, out);
+  return out;
+}
+
+template <typename T>
+T Value(std::int32_t field, std::int32_t id) {
+  char out[256] = {};
+  ComputedFieldCallbackOf(field)(id, out);
+  T value{};
+  std::memcpy(&value, out, sizeof value);
+  return value;
+}
+
+class PayrollCategoryFields : public objectstest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    RegisterDataFields();
+    CurrentReportRequest = ReportRequest{};
+    CurrentReportRequest.payrollYearChoice = 1;
+  }
+  void TearDown() override {
+    CurrentReportRequest = ReportRequest{};
+    FreeFieldTables();
+    ObjectsTest::TearDown();
+  }
+
+  static std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
+                           const std::function<void(std::uint8_t*)>& fill) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(type, kind, &id);
+    std::uint8_t* r = UseRecordAtLeast(type, id, size);
+    fill(r);
+    MarkRecordChanged(type * 525, id);
+    ReleaseRecord(type, id);
+    EndUpdate();
+    return id;
+  }
+  static std::int32_t Category(std::int16_t type, std::uint32_t flags, double wageBase = 0, const char* name = "") {
+    return Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [&](std::uint8_t* r) {
+      PutField<std::uint32_t>(r, payroll_category::kFlags, flags);
+      PutField<double>(r, 116, wageBase);
+      PutFieldText(r, payroll_category::kName, name, payroll_category::kNameLength);
+    });
+  }
+  static std::int32_t History(std::int32_t employee, std::int32_t category, std::int16_t selector,
+                              const std::vector<double>& months) {
+    return Make(kRecordTypePayrollHistory, 1, payroll_history::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, payroll_history::kCategory, category);
+      PutField<std::int32_t>(r, payroll_history::kEmployee, employee);
+      PutField<std::int16_t>(r, payroll_history::kSelector, selector);
+      for (std::size_t m = 0; m < months.size(); ++m) PutField<double>(r, payroll_history::kMonthly + 8 * m, months[m]);
+    });
+  }
+};
+
+TEST_F(PayrollCategoryFields, WagesOverTheYearlyLimit) {
+  const std::int32_t unemployment = Category(payroll_category::kExpenses, 0, 7000);
+  CurrentReportRequest.selection = 13;  // the second quarter
+  struct Case {
+    double firstQuarter;
+    double over;
+  } cases[] = {{6000, 2000}, {5000, 1000}, {3500, 0}, {12000, 3000}};
+  std::int32_t employee = 100;
+  for (const Case& c : cases) {
+    ++employee;
+    History(employee, unemployment, 2, {c.firstQuarter, 0, 0, 3000});
+    const std::int32_t row = History(employee, unemployment, 0, {42, 0, 0, 18});
+    EXPECT_DOUBLE_EQ(Value<double>(25905, row), c.over) << c.firstQuarter;
+    EXPECT_DOUBLE_EQ(Value<double>(25902, row), 3000);
+    EXPECT_DOUBLE_EQ(Value<double>(25903, row), 18);
+  }
+  // No limit, and a limit from the tax table that stands for none.
+  const std::int32_t unlimited = Category(payroll_category::kExpenses, 0, 0);
+  History(200, unlimited, 2, {9000, 0, 0, 3000});
+  EXPECT_DOUBLE_EQ(Value<double>(25905, History(200, unlimited, 0, {1})), 0);
+  const std::int32_t stateTax = Category(payroll_category::kTaxes, 0);
+  const std::int32_t tax = Make(23, 34, 80, [&](std::uint8_t* r) { PutField<std::int32_t>(r, 16, stateTax); });
+  for (double base : {7000.0, 9000.0}) {
+    Make(31, 35, 72, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, 56, tax);
+      PutField<double>(r, 24, base);
+      PutField<std::int32_t>(r, 64, static_cast<std::int32_t>(base));
+    });
+  }
+  EXPECT_DOUBLE_EQ(Value<double>(25904, stateTax), 9000);
+  EXPECT_DOUBLE_EQ(Value<double>(25904, unemployment), 7000);
+  Make(31, 35, 72, [&](std::uint8_t* r) {
+    PutField<std::int32_t>(r, 56, tax);
+    PutField<double>(r, 24, 999999999.99);
+    PutField<std::int32_t>(r, 64, 999999);
+  });
+  EXPECT_DOUBLE_EQ(Value<double>(25904, stateTax), 0);
+}
+
+TEST_F(PayrollCategoryFields, ScopesKindsPeriodsAndNames) {
+  struct Case {
+    std::int16_t type;
+    std::uint32_t flags;
+    std::int16_t scope;
+    std::int16_t taxBits;
+    bool byHour;
+    std::int16_t hoursKind;
+    const char* caption;
+  } cases[] = {
+      {payroll_category::kExpenses, 3u << 10, 1, 0, false, 0, "State tax"},
+      {payroll_category::kExpenses, 5u << 10, 0, 0, false, 0, "Federal tax"},
+      {payroll_category::kTaxes, 2u << 13, 2, 2, false, 0, "Local tax"},
+      {payroll_category::kWages, payroll_category::kHourlyBit, 0, 0, true, 2, "Federal tax"},
+      {payroll_category::kWages, 0, 0, 0, false, 0, "Federal tax"},
+      {payroll_category::kAccruals, 0, 0, 0, true, 1, "Federal tax"},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t category = Category(c.type, c.flags);
+    EXPECT_EQ(Value<std::int16_t>(25899, category), c.scope) << c.type << "/" << c.flags;
+    EXPECT_EQ(Value<std::int16_t>(25875, category), c.taxBits) << c.type << "/" << c.flags;
+    EXPECT_EQ(Value<std::uint8_t>(25874, category) != 0, c.byHour) << c.type << "/" << c.flags;
+    EXPECT_EQ(Value<std::int16_t>(26082, category), c.hoursKind) << c.type << "/" << c.flags;
+    EXPECT_EQ(Text(25901, category), c.caption) << c.type << "/" << c.flags;
+  }
+  const std::int32_t wages = Category(payroll_category::kWages, 0, 0, "Salary");
+  const std::int32_t row = History(0, wages, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  struct Period {
+    std::int32_t list, selection, catalogue;
+    double amount;
+    double selected;
+  } periods[] = {
+      {367, 14, 0, 15, 24},  {0, 13, 0, 15, 15},  {0, 3, 0, 4, 4},   {367, 3, 0, 3, 0},
+      {0, 16, 0, 78, 78},    {367, 17, 0, 78, 0}, {0, 2, 73, 24, 3},
+  };
+  for (const Period& p : periods) {
+    CurrentReportRequest.listNumber = p.list;
+    CurrentReportRequest.selection = p.selection;
+    CurrentReportRequest.catalogueIndex = p.catalogue;
+    EXPECT_DOUBLE_EQ(GetHistoryAmountForReportPeriod(row), p.amount) << p.list << "/" << p.selection;
+    if (p.selected != 0) EXPECT_DOUBLE_EQ(Value<double>(26326, row), p.selected) << p.selection;
+  }
+  EXPECT_EQ(Text(26324, row), "Salary");
+  EXPECT_EQ(Text(27673, -row), "Salary");
+  EXPECT_EQ(Text(27673, 0), "");
+  EXPECT_EQ(Text(26325, row), "");
+}
+
+}  // namespace
