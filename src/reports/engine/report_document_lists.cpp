@@ -17,6 +17,8 @@
 #include "objects/sale_purchase_records.h"
 #include "objects/transaction_currency.h"
 #include "objects/transaction_type_tests.h"
+#include "ledger/transaction_row_matchers.h"
+#include "objects/reversal.h"
 #include "reports/engine/report_list_filters.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_currency_amounts.h"
@@ -76,6 +78,18 @@ bool DocumentDateInRange(const RecordImage& document, DayNumber day) {
   return InReportDateRange(day, (document.Get<std::uint32_t>(sale::kFlags) & sale::kFlagYearEnd) != 0);
 }
 
+// The transaction filter on a document: its currency, and the amount range
+// and memo text on the first line of its transaction.
+bool DocumentPassesTransactionFilter(std::int32_t documentId) {
+  const ReportRequest& r = Request();
+  if (r.filterCurrency != 0 && GetDocumentCurrency(documentId) != r.filterCurrency) return false;
+  const bool amounts = r.rangeFromAmount != 0 || r.rangeToAmount != 0;
+  if (!amounts && r.filterMemo[0] == '\0') return true;
+  const std::int32_t firstLine = FindTransactionFirstLine(documentId);
+  if (amounts && !MatchAmountRange(firstLine, r.rangeFromAmount, r.rangeToAmount)) return false;
+  return LinePassesMemoAndCurrency(firstLine);
+}
+
 // The report's document filters: the card in slot 1, the date range, the
 // number range, slots 3, 5, 7 and 6 on the salesperson, referral source,
 // category and shipping method, and slot 9 on the currency.
@@ -94,7 +108,8 @@ bool DocumentMatchesReportFilters(const RecordImage& document, bool testDate) {
       !SlotAccepts(6, document.Get<std::int32_t>(sale::kShipVia))) {
     return false;
   }
-  return SlotAccepts(9, GetDocumentCurrency(document.Id()));
+  if (!SlotAccepts(9, GetDocumentCurrency(document.Id()))) return false;
+  return DocumentPassesTransactionFilter(document.Id());
 }
 
 // The aging reports age as of the from date; their heading shows it as the
