@@ -28,6 +28,7 @@
 #include "objects/record_lists.h"
 #include "reports/customise/report_option_checks.h"
 #include "reports/customise/report_option_setup.h"
+#include "reports/customise/report_transaction_filter.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
@@ -78,6 +79,7 @@ class CustomiseReportWindowTest : public objectstest::ObjectsTest {
     RegisterReportPreviewWindow();
     RegisterReportPrintingWindow();
     RegisterCustomiseReportWindow();
+    RegisterReportTransactionFilterProcedures();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -789,4 +791,26 @@ print(subprocess.run(['pdftotext', '-layout', sys.argv[2], '-'], capture_output=
     if (entry.path().filename().string().rfind("zorv-report-", 0) == 0) left.push_back(entry.path());
   }
   EXPECT_TRUE(left.empty()) << "the attachment's folder goes";
+}
+
+// The Filters button shows for the reports with a transaction filter that
+// has something to offer (here the currencies), and opens it.
+TEST_F(CustomiseReportWindowTest, TheFiltersButtonOpensTheTransactionFilterOfItsReports) {
+  ASSERT_NE(Customise(Ledger()), nullptr);
+  EXPECT_FALSE(ChildShown(kCustomiseFilterButton));
+  Close();
+  const std::int32_t openInvoices = FindReportCatalogEntry(42, 2, 0);
+  ASSERT_NE(Customise(openInvoices), nullptr);
+  EXPECT_EQ(LayoutListNumber, 344);
+  EXPECT_FALSE(ChildShown(kCustomiseFilterButton)) << "one currency: nothing to filter";
+  Close();
+  SetFlag(kPrefMultiCurrency, 1);
+  CustomiseReportWindow* window = Customise(openInvoices);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(ChildShown(kCustomiseFilterButton));
+  window->OnItemHit(FindChildWindowById(kCustomiseFilterButton, CurrentWindow));
+  Pump();
+  EXPECT_GE(FindWindowSlot(kReportTransactionFilterKind), 0);
+  EXPECT_GE(FindWindowSlot(kCustomiseReportKind), 0) << "the customise window stays";
+  SetFlag(kPrefMultiCurrency, 0);
 }
