@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/resource_layouts.h"
 #include "core/string_lists.h"
 #include "reports/customise/customise_report_window.h"
 #include "win/controls.h"
@@ -40,10 +41,15 @@ std::string RowText(const ReportColumn& column) {
   return (column.visible != 0 ? "[X]  " : "[  ]  ") + ReportColumnName(column);
 }
 
+// A child at a place given in the layout's coordinates, scaled as the
+// window's own elements are.
 void AddChild(win::HWND parent, const char* cls, const char* text, win::DWORD style, int x, int y, int w, int h,
               std::int32_t id) {
-  win::CreateWindow(cls, text, win::WS_CHILD | style, x, y, w, h, parent,
-                    reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id)), nullptr, nullptr);
+  win::RECT place{x, y, x + w, y + h};
+  ScaleRect(&place);
+  win::CreateWindow(cls, text, win::WS_CHILD | style, place.left, place.top, place.right - place.left,
+                    place.bottom - place.top, parent, reinterpret_cast<win::HMENU>(static_cast<win::UINT_PTR>(id)),
+                    nullptr, nullptr);
 }
 
 }  // namespace
