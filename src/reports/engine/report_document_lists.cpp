@@ -80,9 +80,14 @@ bool DocumentDateInRange(const RecordImage& document, DayNumber day) {
 
 // The transaction filter on a document: its currency, and the amount range
 // and memo text on the first line of its transaction.
+// The transaction filter's currency: 0 takes every document.
+bool InFilterCurrency(std::int32_t documentId) {
+  return Request().filterCurrency == 0 || GetDocumentCurrency(documentId) == Request().filterCurrency;
+}
+
 bool DocumentPassesTransactionFilter(std::int32_t documentId) {
   const ReportRequest& r = Request();
-  if (r.filterCurrency != 0 && GetDocumentCurrency(documentId) != r.filterCurrency) return false;
+  if (!InFilterCurrency(documentId)) return false;
   const bool amounts = r.rangeFromAmount != 0 || r.rangeToAmount != 0;
   if (!amounts && r.filterMemo[0] == '\0') return true;
   const std::int32_t firstLine = FindTransactionFirstLine(documentId);
@@ -128,7 +133,7 @@ void BuildOpenCardDocuments(std::int16_t n) {
     if (!zeroRows && record.Get<double>(kCardBalance) == 0) continue;
     for (std::int16_t status = 2; status <= 3 + (zeroRows ? 1 : 0); ++status) {
       for (std::int32_t id : DocumentsOfCardStatus(card, status)) {
-        if (!WindowRestricted(RecordImage(kRecordTypeDocument, id))) AppendToRecordList(n, id);
+        if (!WindowRestricted(RecordImage(kRecordTypeDocument, id)) && InFilterCurrency(id)) AppendToRecordList(n, id);
       }
     }
   }
@@ -194,7 +199,7 @@ void AppendDocumentsOwedAtFromDate(std::int16_t n, bool withZeroRows) {
         const RecordImage document(kRecordTypeDocument, id);
         const bool yearEnd = (document.Get<std::uint32_t>(sale::kFlags) & sale::kFlagYearEnd) != 0;
         if (FiscalDateAfter(document.Get<DayNumber>(sale::kDate), yearEnd ? 1 : 0, r.fromDate, r.fromAdjustment)) break;
-        if (WindowRestricted(document)) continue;
+        if (WindowRestricted(document) || !InFilterCurrency(id)) continue;
         if ((withZeroRows && r.includeZeroRows != 0) || DocumentBalanceAsOfPlain(id) != 0) AppendToRecordList(n, id);
       }
     }
