@@ -14,6 +14,7 @@
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
+#include "objects/record_lists.h"
 #include "objects/record_texts.h"
 #include "objects/transaction_lines.h"
 #include "reports/customise/report_dates.h"
@@ -388,7 +389,12 @@ std::int32_t CustomiseReportWindow::OnItemHit(win::HWND control) {
       PostClose();
       return 1;
     case kCustomiseFilterButton:
-      if (CommitCurrentField(0) != 0 && OffersTransactionFilter()) PostAppEvent(kOpenKindQueue, kReportTransactionFilterKind, 0);
+      // The filter window names the report remembered as the one requested.
+      if (CommitCurrentField(0) != 0 && OffersTransactionFilter()) {
+        ResetRecordList(kRequestedReportList);
+        AppendToRecordList(kRequestedReportList, gCatalogIndex);
+        PostAppEvent(kOpenKindQueue, kReportTransactionFilterKind, 0);
+      }
       ProgramFailureFlag = 0;
       return 1;
     case kCustomiseFormatButton:

@@ -811,6 +811,9 @@ TEST_F(CustomiseReportWindowTest, TheFiltersButtonOpensTheTransactionFilterOfIts
   window->OnItemHit(FindChildWindowById(kCustomiseFilterButton, CurrentWindow));
   Pump();
   EXPECT_GE(FindWindowSlot(kReportTransactionFilterKind), 0);
+  EXPECT_STREQ(GetKindController(kReportTransactionFilterKind)->FieldText(report_filter::kCaption).c_str(),
+               "Open Invoices")
+      << "the filter names the customised report";
   EXPECT_GE(FindWindowSlot(kCustomiseReportKind), 0) << "the customise window stays";
   SetFlag(kPrefMultiCurrency, 0);
 }
