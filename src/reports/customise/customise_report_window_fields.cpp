@@ -133,9 +133,10 @@ std::array<std::uint8_t, 4> MaskOfLetters(const char* text) {
 }  // namespace
 
 // Only the lists whose records are walked under a pattern take one: the
-// ledger's accounts.
+// ledger's accounts, the items of the inventory and item-line reports.
 bool AcceptsSelectionPattern(std::int32_t listNumber, std::int32_t /*subKey*/, std::int32_t reportId) {
-  return listNumber == 338 && reportId != 2;
+  if (listNumber == 338) return reportId != 2;
+  return listNumber == 346 || listNumber == 348 || listNumber == 390 || listNumber == 421;
 }
 
 sys::CString PatternOfRequest() {

@@ -218,7 +218,7 @@ std::string ReportColumnName(const ReportColumn& column) {
     heading.fieldId = column.fieldId;
     heading.width = -1;
     const ReportFieldEntry* entry = LookupReportField(column.fieldId);
-    if (entry != nullptr && entry->format == kFormatLabel) {
+    if (entry != nullptr && (entry->format == kFormatLabel || IsTextFormat(entry->format))) {
       std::string text(Report_FormatCell(0, heading, kSinkText).c_str());
       if (!text.empty() && text.back() == ':') text.pop_back();
       if (!text.empty()) return text;

@@ -53,5 +53,6 @@ std::int32_t FindColumnEntry(std::int32_t columnNumber, const ReportColumnTable&
 void MoveColumnEntry(ReportColumnTable* table, std::int32_t count, std::int32_t from, std::int32_t to);
 // The column's name as the customise window lists it: its field's name
 // from the column names (string list 9157, items "field id=name"), else
-// its heading's text without a trailing ":", else "Column n".
+// the text its field gives without a record (a heading's), less a trailing
+// ":", else "Column n".
 std::string ReportColumnName(const ReportColumn& column);

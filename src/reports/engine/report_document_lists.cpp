@@ -266,7 +266,7 @@ void AppendProfitLinesOfKind(std::int16_t n, std::int16_t kind, const StatusRang
 
 // The item lines (activity lines for list 390) of the side's item-layout
 // sales or purchases of the status (also plain-layout ones for list 348),
-// whose item slot 0 takes and whose amount lies in the amount range (an
+// whose item the request chooses (slot 0 or the pattern) and whose amount lies in the amount range (an
 // end of 0 is open); list 390 also applies the document filters.
 void AppendReportDocumentLines(std::int16_t n, std::int32_t side, std::int16_t status) {
   const ReportRequest& r = Request();
@@ -279,7 +279,7 @@ void AppendReportDocumentLines(std::int16_t n, std::int32_t side, std::int16_t s
     for (std::int32_t lineId : LinesOf(id)) {
       const RecordImage line(kRecordTypeDocumentLine, lineId);
       const std::int32_t item = line.IdAt(sale_line::kItem);
-      if (item == 0 || !SlotAccepts(0, item)) continue;
+      if (item == 0 || !ItemChosen(item)) continue;
       if (n == kActivityLinesList && RecordImage(kRecordTypeItem, item).Kind() != kActivityKind) continue;
       const double amount = line.Get<double>(sale_line::kAmount);
       if ((r.rangeFromAmount != 0 && amount < r.rangeFromAmount) || (r.rangeToAmount != 0 && amount > r.rangeToAmount))

@@ -6,6 +6,7 @@
 
 #include "core/memory.h"
 #include "core/string_lists.h"
+#include "data/preferences.h"
 #include "data/keys.h"
 #include "data/record_navigation.h"
 #include "ledger/transaction_row_matchers.h"
@@ -131,4 +132,17 @@ bool LinePassesMemoAndCurrency(std::int32_t line) {
   if (r.filterCurrency != 0 && GetRecordCurrency(kRecordTypeJournal, line, false) != r.filterCurrency) return false;
   const std::string memo(r.filterMemo, strnlen(r.filterMemo, sizeof r.filterMemo));
   return memo.empty() || MatchJournalText(line, memo.c_str());
+}
+
+bool ItemPassesPattern(std::int32_t item) {
+  const ReportRequest& r = CurrentReportRequest;
+  if (r.textFilterPattern == 0) return true;
+  if (item == 0) return false;
+  const std::string pattern(r.patternText, strnlen(r.patternText, sizeof r.patternText));
+  const bool byName = GetPreferenceFlag(kPrefItemsByName) != 0 && r.customFieldsOff == 0;
+  return MatchesWildcardPattern((byName ? Item_GetName(item) : Item_GetNumber(item)).c_str(), pattern.c_str());
+}
+
+bool ItemChosen(std::int32_t item) {
+  return CurrentReportRequest.textFilterPattern != 0 ? ItemPassesPattern(item) : SlotAccepts(0, item);
 }

@@ -52,6 +52,12 @@ std::vector<std::int32_t> JournalLinesInReportRange(std::int16_t journalKind);
 // must match the account's number without its separator, or the pattern
 // as typed its name.
 bool AccountPassesPattern(std::int32_t account);
+// Whether the item passes the request's pattern (true while none is set):
+// its number, or its name where items are shown by name.
+bool ItemPassesPattern(std::int32_t item);
+// The item chosen by the request: by the pattern when one is set, else by
+// filter slot 0.
+bool ItemChosen(std::int32_t item);
 // The pattern of an account filter as the account numbers are matched.
 std::string PreparedAccountPattern(const char* pattern);
 // Whether the journal line passes the transaction filter's memo text and
