@@ -218,6 +218,12 @@ TEST_F(ReportDocumentListTable, EachListHoldsTheDocumentsOfItsCardsAndStatuses) 
          SetKindRestricted(26, true);
        },
        [](T*) { return Ids{}; }},
+      {"open documents: the filter's currency, which none is in", kOpenCardDocumentsList,
+       [](T*, R& r) { r.filterCurrency = 99999; }, [](T*) { return Ids{}; }},
+      {"aged: the filter's currency, which none is in", kAgedCardDocumentsList,
+       [](T*, R& r) { r.filterCurrency = 99999; }, [](T*) { return Ids{}; }},
+      {"by card: the filter's currency, which none is in", kCardDocumentsList,
+       [](T*, R& r) { r.filterCurrency = 99999; }, [](T*) { return Ids{}; }},
       {"by card: open documents", kCardDocumentsList, [](T*, R&) {}, [](T* t) { return Ids{t->a1_, t->a4_, t->b1_}; }},
       {"by card: statuses 2 to 4", kCardDocumentsList, [](T*, R& r) { r.selection = 3; },
        [](T* t) { return Ids{t->a1_, t->a4_, t->a2_, t->a3_, t->b1_}; }},

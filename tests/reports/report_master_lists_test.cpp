@@ -21,6 +21,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
+#include "objects/report_selection_tests.h"
 #include "reports/engine/report_master_lists.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
@@ -48,6 +49,7 @@ class ReportMasterLists : public objectstest::ObjectsTest {
     ObjectsTest::SetUp();
     RegisterDataFields();
     RegisterReportMasterLists();
+    LoadPatternWildcards();
     CurrentReportRequest = ReportRequest{};
     ASSERT_TRUE(BeginUpdate());
     able_ = Card(15, "Able");
@@ -288,6 +290,19 @@ TEST_F(ReportMasterListTable, EachListHoldsItsRecordsInOrder) {
        [](T* t) { return Ids{t->unbillable_}; }},
       {"every currency by code", kReportCurrenciesList, [](T*, R&) {}, [](T* t) { return Ids{t->cad_, t->usd_}; }},
       {"inventoried items", kInventoriedItemsList, [](T*, R&) {}, [](T* t) { return Ids{t->widget_, t->spare_}; }},
+      {"inventoried items whose number matches the pattern", kInventoriedItemsList,
+       [](T*, R& r) {
+         r.textFilterPattern = 1;
+         std::strcpy(r.patternText, "?-?00");
+       },
+       [](T* t) { return Ids{t->widget_, t->spare_}; }},
+      {"inventoried items of a pattern that one number matches", kInventoriedItemsList,
+       [](T* t, R& r) {
+         r.textFilterPattern = 1;
+         std::strcpy(r.patternText, "C*");
+         r.filterSlots[0] = {t->widget_};
+       },
+       [](T* t) { return Ids{t->spare_}; }},
       {"chosen inventoried items", kInventoriedItemsList, [](T* t, R& r) { r.filterSlots[0] = {t->spare_, t->service_}; },
        [](T* t) { return Ids{t->spare_}; }},
       {"audit entries of the range", kAuditEntriesList, [](T*, R&) {}, [](T* t) { return Ids{t->audit1_, t->audit2_}; }},

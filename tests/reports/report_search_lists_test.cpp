@@ -10,6 +10,7 @@
 
 #include "core/dates.h"
 #include "data/record_access.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
@@ -41,6 +42,7 @@ struct Line {
   std::int32_t item = 0;
   std::int32_t document = 0;
   std::int32_t payrollCategory = 0;
+  std::int32_t memoText = 0;
 };
 
 class ReportSearchLists : public objectstest::ObjectsTest {
@@ -61,7 +63,8 @@ class ReportSearchLists : public objectstest::ObjectsTest {
     otherJob_ = Make(kRecordTypeJob, job::kKind, job::kSize, [](std::uint8_t* r) { PutFieldText(r, job::kNumber, "J2", 16); });
     category_ = Make(kRecordTypeJob, kKindCategory, job::kSize, [](std::uint8_t* r) { PutFieldText(r, job::kNumber, "K1", 16); });
     wages_ = Make(24, 40, 120, [](std::uint8_t*) {});
-    saleLine_ = JournalLine({0, Day(3, 5), sales_, "10", 26, card_, item_, sale_});
+    const std::int32_t memo = SetType3Text(1, kRecordTypeJournal, 0, 0, "Bakery order");
+    saleLine_ = JournalLine({0, Day(3, 5), sales_, "10", 26, card_, item_, sale_, 0, memo});
     purchaseLine_ = JournalLine({3, Day(3, 6), purchases_, "20", 27, 0, 0, purchase_, wages_});
     JournalLine({0, Day(4, 1), sales_, "30", 26, card_, item_, sale_});
     jobShare_ = Allocation(kKindJobAllocation, saleLine_, job_, sales_, Day(3, 5));
@@ -99,6 +102,7 @@ class ReportSearchLists : public objectstest::ObjectsTest {
       PutField<std::int32_t>(r, journal::kItem, l.item);
       PutField<std::int32_t>(r, journal::kDocument, l.document);
       PutField<std::int32_t>(r, journal::kPayrollCategory, l.payrollCategory);
+      PutField<std::int32_t>(r, journal::kHeaderText, l.memoText);
     });
   }
 
@@ -180,6 +184,20 @@ TEST_F(ReportSearchListTable, EachKindSearchesItsRecordsLines) {
        [](T* t, R& r) { r.filterSlots[0] = {t->sales_}; }, [](T* t) { return Ids{t->saleLine_}; }},
       {"account lines stay empty for a card search", kSearchedAccountLinesList, 1,
        [](T* t, R& r) { r.filterSlots[0] = {t->card_}; }, [](T*) { return Ids{}; }},
+      {"the memo text, in any case", kSearchedLinesList, 0,
+       [](T* t, R& r) {
+         r.filterSlots[0] = {t->purchases_, t->sales_};
+         std::strcpy(r.filterMemo, "bakery");
+       },
+       [](T* t) { return Ids{t->saleLine_}; }},
+      {"a memo no line holds", kSearchedLinesList, 3, [](T*, R& r) { std::strcpy(r.filterMemo, "rent"); },
+       [](T*) { return Ids{}; }},
+      {"a currency the lines are not in", kSearchedLinesList, 0,
+       [](T* t, R& r) {
+         r.filterSlots[0] = {t->purchases_, t->sales_};
+         r.filterCurrency = 99999;
+       },
+       [](T*) { return Ids{}; }},
       {"job allocations of the chosen accounts, whatever the kind", kSearchedAllocationsList, 5,
        [](T* t, R& r) { r.filterSlots[0] = {t->sales_, t->purchases_}; }, [](T* t) { return Ids{t->jobShare_}; }},
   });

@@ -95,7 +95,7 @@ TEST(ReportFilterChecks, InvertedAmountsAndAMissingCurrencyAreRefused) {
 
 TEST(ReportFilterCopying, TheCopyGoesBackBoundedAndTheCurrencyIsNotCompared) {
   ReportRequest request;
-  request.reportId = 344;
+  request.listNumber = 344;
   request.filterCurrency = 4;
   ReportFilterCopy copy = ReportFilter_CopyFromRequest(request);
   EXPECT_TRUE(copy.oneCurrency);
@@ -106,7 +106,7 @@ TEST(ReportFilterCopying, TheCopyGoesBackBoundedAndTheCurrencyIsNotCompared) {
   ReportFilter_CopyToRequest(copy, request);
   EXPECT_EQ(std::string(request.filterMemo), std::string(255, 'm'));
   EXPECT_EQ(request.filterCurrency, 9);
-  EXPECT_EQ(request.reportId, 344);
+  EXPECT_EQ(request.listNumber, 344);
   copy.oneCurrency = false;
   ReportFilter_CopyToRequest(copy, request);
   EXPECT_EQ(request.filterCurrency, 0) << "all currencies";
@@ -160,7 +160,7 @@ class ReportFilterWindow : public objectstest::ObjectsTest, public window_test::
     objectstest::ObjectsTest::TearDown();
   }
   void Open(std::int32_t report) {
-    CurrentReportRequest.reportId = report;
+    CurrentReportRequest.listNumber = report;
     DispatchKindOpen(kReportTransactionFilterKind);
     Settle();
     ASSERT_NE(Slot(), -1);

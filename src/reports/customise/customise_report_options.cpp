@@ -77,3 +77,13 @@ void SeedPreviewContext() {
   const std::int32_t preview = GetReportContextIndex(kReportPreviewKind);
   if (!ReportContexts[preview].has_value()) CopyReportContext(preview);
 }
+
+ReportColumnTable* ContextColumns(std::int32_t contextIndex, std::int32_t* count) {
+  ReportContext* context = ContextAt(contextIndex);
+  *count = context != nullptr ? context->savedColumnCount : 0;
+  return context != nullptr ? &context->columns : nullptr;
+}
+
+void MarkContextChanged(std::int32_t contextIndex) {
+  if (ReportContext* context = ContextAt(contextIndex)) context->changed = true;
+}

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "reports/engine/custom_report_file.h"
+#include "reports/engine/report_columns.h"
 #include "reports/fields/report_request.h"
 
 using DisplayFlags = std::array<std::uint8_t, 2>;
@@ -40,3 +41,8 @@ std::int32_t* CustomiseOptionWord(std::int32_t box, ReportRequest& request, Save
 void NoteContextReport(std::int32_t contextIndex, std::int32_t catalogIndex);
 // The preview's context, when it has none, starts as a copy of the list's.
 void SeedPreviewContext();
+// The context's column table and the number of columns its report uses;
+// null when the context is empty.
+ReportColumnTable* ContextColumns(std::int32_t contextIndex, std::int32_t* count);
+// Marks a custom report's context as changed since it was saved.
+void MarkContextChanged(std::int32_t contextIndex);

@@ -14,16 +14,19 @@
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
+#include "objects/record_lists.h"
 #include "objects/record_texts.h"
 #include "objects/transaction_lines.h"
 #include "reports/customise/report_dates.h"
 #include "reports/customise/report_format_dialog.h"
 #include "reports/customise/report_option_checks.h"
 #include "reports/customise/report_option_setup.h"
+#include "reports/customise/report_transaction_filter.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
 #include "reports/list/recent_reports_menu.h"
 #include "reports/list/report_dispatch.h"
+#include "reports/list/report_send_to.h"
 #include "reports/list/saved_custom_reports.h"
 #include "win/controls.h"
 #include "win/painting.h"
@@ -60,6 +63,17 @@ void SetBox(std::int32_t id, bool checked) {
   if (win::HWND box = FindChildWindowById(id, CurrentWindow)) {
     win::SendMessage(box, win::BM_SETCHECK, checked ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
   }
+}
+
+// A button's rectangle in its window's coordinates, where a pop-up opens.
+win::RECT ButtonRect(win::HWND button) {
+  win::RECT screen{};
+  win::GetWindowRect(button, &screen);
+  win::POINT topLeft{screen.left, screen.top};
+  win::POINT bottomRight{screen.right, screen.bottom};
+  win::ScreenToClient(win::GetParent(button), &topLeft);
+  win::ScreenToClient(win::GetParent(button), &bottomRight);
+  return win::RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
 
 // A catalogue report, whose place in the recent-reports menu the menu's own
@@ -156,6 +170,7 @@ std::int32_t CustomiseReportWindow::OnOpen() {
   SubstituteParams(title, name.c_str(), "", "", "");
   SetWindowTitleForKind(kCustomiseReportKind, title.c_str());
   page_ = kCustomiseDatesPage;
+  CreateColumnLists();
   SelectRadio(page_);
   Layout();
   SetCheckBoxes();
@@ -216,6 +231,10 @@ void CustomiseReportWindow::LayoutControls(const CustomiseLayoutFacts& facts) {
        child = win::GetWindow(child, win::GW_HWNDNEXT)) {
     if (child == slot->editHwnd) continue;
     const std::int32_t id = GetControlId(child);
+    if (id == kCustomiseFilterButton) {
+      win::ShowWindow(child, OffersTransactionFilter() ? win::SW_SHOW : win::SW_HIDE);
+      continue;
+    }
     const CustomiseControlState state = CustomiseControlLayout(id, facts);
     if (!state.governed) continue;
     bool shown = state.shown;
@@ -230,6 +249,14 @@ void CustomiseReportWindow::LayoutControls(const CustomiseLayoutFacts& facts) {
     win::ShowWindow(child, shown ? win::SW_SHOW : win::SW_HIDE);
     win::EnableWindow(child, enabled ? 1 : 0);
   }
+  ShowColumnsPage(facts.page == kCustomiseColumnsPage);
+}
+
+bool CustomiseReportWindow::OffersTransactionFilter() const {
+  const std::int32_t list = LayoutListNumber;
+  if (list == kFindTransactionsReport) return true;
+  const bool listHasFilter = list == 344 || list == 347 || list == 362 || list == 363 || list == 377;
+  return listHasFilter && (IsMultiCurrencyEnabled() || IsReport347Variant(list, CurrentReportRequest.variantOf347));
 }
 
 void CustomiseReportWindow::SetCheckBoxes() {
@@ -322,9 +349,18 @@ void CustomiseReportWindow::ApplyRecentReportsChoice() {
 bool CustomiseReportWindow::Run(std::int32_t button) {
   if (!CheckBeforeRun()) return false;
   StoreContextDisplayFlags(ContextIndex(), workingFlags_, IsCustomReport(CustomizedReport));
+  if (IsCustomReport(CustomizedReport) && ColumnsChanged()) MarkContextChanged(ContextIndex());
   ApplyRecentReportsChoice();
   const std::int32_t catalogIndex = gCatalogIndex;
   const std::int32_t source = ReportSourceKind;
+  if (button == kCustomiseSendToButton) {
+    win::RECT at{};
+    if (win::HWND control = FindChildWindowById(kCustomiseSendToButton, CurrentWindow)) at = ButtonRect(control);
+    const std::int32_t action = ChooseReportSendTo(at);
+    if (action == kSendToNothing) return false;
+    PostClose();
+    return SendReportBy(action, catalogIndex, source);
+  }
   PostClose();
   RunReport(button == kCustomisePrintButton ? kDestinationPrinter : kDestinationScreen, catalogIndex, source);
   return ProgramFailureFlag == 0;
@@ -340,14 +376,26 @@ std::int32_t CustomiseReportWindow::OnItemHit(win::HWND control) {
     ToggleCheckBox(id);
     return 1;
   }
+  if (page_ == kCustomiseColumnsPage && ColumnCommand(id)) return 1;
   switch (id) {
     case kCustomiseDisplayButton:
     case kCustomisePrintButton:
+    case kCustomiseSendToButton:
       ProgramFailureFlag = 0;
       Run(id);
       return 1;
     case kCustomiseCancelButton:
+      RestoreColumns();
       PostClose();
+      return 1;
+    case kCustomiseFilterButton:
+      // The filter window names the report remembered as the one requested.
+      if (CommitCurrentField(0) != 0 && OffersTransactionFilter()) {
+        ResetRecordList(kRequestedReportList);
+        AppendToRecordList(kRequestedReportList, gCatalogIndex);
+        PostAppEvent(kOpenKindQueue, kReportTransactionFilterKind, 0);
+      }
+      ProgramFailureFlag = 0;
       return 1;
     case kCustomiseFormatButton:
       OpenReportFormatDialog(gCatalogIndex, ReportSourceKind);

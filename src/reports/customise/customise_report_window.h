@@ -17,6 +17,7 @@
 
 #include "reports/customise/customise_report_options.h"
 #include "reports/customise/customise_report_window_rules.h"
+#include "reports/engine/report_columns.h"
 #include "windows/window_controller.h"
 
 // The report being customised (a report list index: custom reports from
@@ -30,7 +31,19 @@ extern std::int32_t LayoutListNumber;
 constexpr std::int32_t kCustomiseDisplayButton = 1;
 constexpr std::int32_t kCustomiseCancelButton = 3;
 constexpr std::int32_t kCustomisePrintButton = 4;
+constexpr std::int32_t kCustomiseSendToButton = 5;
 constexpr std::int32_t kCustomiseFormatButton = 6;
+// The button that opens the report's transaction filter window.
+constexpr std::int32_t kCustomiseFilterButton = 7;
+// The columns page: its buttons, its two lists and their headings.
+constexpr std::int32_t kSelectAllColumnsButton = 9;
+constexpr std::int32_t kShowHideColumnButton = 310;
+constexpr std::int32_t kMoveColumnUpButton = 311;
+constexpr std::int32_t kMoveColumnDownButton = 312;
+constexpr std::int32_t kColumnsList = 314;
+constexpr std::int32_t kColumnsHeading = 315;
+constexpr std::int32_t kPrintedHeading = 316;
+constexpr std::int32_t kPrintedColumnsList = 317;
 // The window's texts: tab captions, title, check-box captions, refusals.
 constexpr std::int16_t kCustomiseTexts = 9100;
 constexpr std::int16_t kTitleItem = 30;
@@ -79,6 +92,17 @@ class CustomiseReportWindow : public WindowController {
   const DisplayFlags& WorkingFlags() const { return workingFlags_; }
   bool KeepInRecentReports() const { return keepInRecent_; }
 
+  // The columns page. A row is a used column of the context's table, in
+  // its order; the chosen row is the columns list's selection.
+  bool ColumnCommand(std::int32_t id);
+  std::int32_t ChosenColumnRow() const;
+  void ToggleColumn(std::int32_t row);
+  // Moves the column of the row one row up (step -1) or down (+1).
+  void MoveColumn(std::int32_t row, std::int32_t step);
+  void SelectAllColumns();
+  // Whether the columns differ from those the window opened with.
+  bool ColumnsChanged() const;
+
  private:
   std::int32_t ContextIndex() const;
   SavedReportOptions* KeptOptions() const;
@@ -90,10 +114,21 @@ class CustomiseReportWindow : public WindowController {
   void ApplyRecentReportsChoice();
   std::int32_t EditFieldId() const;
   bool StoreDate(std::int32_t fieldId, const sys::CString& typed);
+  ReportColumnTable* Columns(std::int32_t* count) const;
+  void CreateColumnLists();
+  void FillColumnLists(std::int32_t selected);
+  std::int32_t ColumnPositionOfRow(std::int32_t row) const;
+  void ShowColumnsPage(bool shown);
+  void RestoreColumns();
+  // The transaction filter window's reports.
+  bool OffersTransactionFilter() const;
 
   DisplayFlags workingFlags_{};
   std::int32_t page_ = kCustomiseDatesPage;
   bool keepInRecent_ = false;
+  ReportColumnTable openedColumns_{};
+  // 1: Select All ticks every column; 2: Clear All clears them.
+  std::int32_t selectAllState_ = 1;
 };
 
 // The calendar month (1 to 12) of fiscal period 1 to 12 for a year whose
@@ -106,6 +141,16 @@ bool CustomPeriodMonths(std::int32_t v, std::int32_t* first, std::int32_t* last)
 // characters; other texts as they are.
 void ZeroFillDigits(char* text, std::size_t size);
 
+// Whether the report's first record selection takes a pattern with
+// wildcards instead of records, by its list, sub-key and report id.
+bool AcceptsSelectionPattern(std::int32_t listNumber, std::int32_t subKey, std::int32_t reportId);
+// The pattern the request's first selection holds.
+sys::CString PatternOfRequest();
+// Stores a typed selection text holding a wildcard as the request's
+// pattern, emptying the slot; false, having said why, for a text holding
+// the many-characters wildcard twice. *isPattern tells whether the text
+// was a pattern (a text without wildcards clears the pattern).
+bool StoreSelectionPattern(const sys::CString& text, bool* isPattern);
 // Whether the current report runs as of one date (the from date), as the
 // preview treats it.
 bool IsSingleDateRequest();

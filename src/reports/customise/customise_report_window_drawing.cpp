@@ -88,9 +88,13 @@ sys::CString CustomiseReportWindow::FieldText(std::int32_t id) {
   const ReportRequest& r = CurrentReportRequest;
   const SavedReportOptions* kept = KeptOptions();
   switch (id) {
-    case 16: return SelectionText(r.filterSlots[0], Account_GetDisplayName);
+    case 16:
+      if (r.textFilterPattern != 0) return PatternOfRequest();
+      return SelectionText(r.filterSlots[0], Account_GetDisplayName);
     case 19: return SelectionText(r.filterSlots[0], CardText);
-    case 28: return SelectionText(r.filterSlots[0], ItemText);
+    case 28:
+      if (r.textFilterPattern != 0) return PatternOfRequest();
+      return SelectionText(r.filterSlots[0], ItemText);
     case 40: return SelectionText(r.filterSlots[4], Job_GetText);
     case 70: return SelectionText(r.filterSlots[1], CardText);
     case 67: return SelectionText(r.filterSlots[4], Job_GetText);

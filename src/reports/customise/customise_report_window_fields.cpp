@@ -68,6 +68,19 @@ void HandleRecordField(std::int32_t id, std::int32_t mode, std::int32_t current,
   }
 }
 
+constexpr std::int16_t kWildcardList = 20045;
+constexpr std::int16_t kManyWildcardItem = 14;
+constexpr std::int16_t kOneWildcardItem = 15;
+constexpr std::int16_t kTwoWildcardsItem = 158;
+// A pattern is kept in 40 bytes with its end.
+constexpr std::int32_t kPatternKeys = 39;
+
+// The first selection's fields, whose text filter may hold a pattern.
+bool TakesPattern(std::int32_t id) {
+  const ReportRequest& r = CurrentReportRequest;
+  return (id == 16 || id == 28) && AcceptsSelectionPattern(r.listNumber, r.reportSubKey, r.reportId);
+}
+
 bool IsDigitsOnly(const char* text) {
   if (*text == '\0') return false;
   for (const char* c = text; *c != '\0'; ++c) {
@@ -119,6 +132,39 @@ std::array<std::uint8_t, 4> MaskOfLetters(const char* text) {
 
 }  // namespace
 
+// Only the lists whose records are walked under a pattern take one: the
+// ledger's accounts, the items of the inventory and item-line reports.
+bool AcceptsSelectionPattern(std::int32_t listNumber, std::int32_t /*subKey*/, std::int32_t reportId) {
+  if (listNumber == 338) return reportId != 2;
+  return listNumber == 346 || listNumber == 348 || listNumber == 390 || listNumber == 421;
+}
+
+sys::CString PatternOfRequest() {
+  const ReportRequest& r = CurrentReportRequest;
+  return sys::CString(r.patternText, static_cast<std::int32_t>(strnlen(r.patternText, sizeof r.patternText)));
+}
+
+bool StoreSelectionPattern(const sys::CString& text, bool* isPattern) {
+  ReportRequest& r = CurrentReportRequest;
+  const std::string typed = text.c_str();
+  const std::string many = GetIndString(kWildcardList, kManyWildcardItem).c_str();
+  const std::string one = GetIndString(kWildcardList, kOneWildcardItem).c_str();
+  const bool hasMany = !many.empty() && typed.find(many) != std::string::npos;
+  *isPattern = hasMany || (!one.empty() && typed.find(one) != std::string::npos);
+  if (hasMany && typed.find(many) != typed.rfind(many)) {
+    AlertFromStringList(kCustomiseTexts, kTwoWildcardsItem);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  r.textFilterPattern = *isPattern ? 1 : 0;
+  std::memset(r.patternText, 0, sizeof r.patternText);
+  if (*isPattern) {
+    typed.copy(r.patternText, sizeof r.patternText - 1);
+    r.filterSlots[0].clear();
+  }
+  return true;
+}
+
 void ZeroFillDigits(char* text, std::size_t size) {
   const std::size_t length = std::strlen(text);
   constexpr std::size_t kWidth = 8;
@@ -132,6 +178,11 @@ std::int32_t CustomiseReportWindow::OnFieldEditBegin(sys::CString& text) {
   const ReportRequest& r = CurrentReportRequest;
   text = FieldText(id);
   const std::int32_t slot = SlotOfField(id);
+  if (TakesPattern(id) && r.textFilterPattern != 0) {
+    AllowTextKeys(kPatternKeys);
+    text = PatternOfRequest();
+    return WindowController::OnFieldEditBegin(text);
+  }
   if (slot >= 0) {
     const std::vector<std::int32_t>& ids = r.filterSlots[slot];
     std::int32_t unused = 0;
@@ -248,6 +299,11 @@ bool CustomiseReportWindow::StoreField(std::int32_t id, const sys::CString& type
   text.TrimLeft();
   text.TrimRight();
   const std::int32_t slot = SlotOfField(id);
+  if (TakesPattern(id)) {
+    bool isPattern = false;
+    if (!StoreSelectionPattern(text, &isPattern)) return false;
+    if (isPattern) return true;
+  }
   if (slot >= 0) {
     std::vector<std::int32_t>& ids = r.filterSlots[slot];
     if (text.IsEmpty()) {

@@ -1,6 +1,8 @@
 // Report option set-up and keeping (report_option_setup.h).
 #include "reports/customise/report_option_setup.h"
 
+#include <cstring>
+
 #include "core/dates.h"
 #include "reports/calculators/cash_basis_values.h"
 #include "reports/customise/report_dates.h"
@@ -59,6 +61,14 @@ void SetUpAccountBalances(bool sameList, std::int32_t reportId) {
   r.includeZeroRows = PreviousRequest.includeZeroRows;
 }
 
+// The pattern of the first text filter, as the last report of the list
+// had it.
+void RestoreTextFilter0() {
+  Request().textFilterPattern = PreviousRequest.textFilterPattern;
+  std::memcpy(Request().patternText, PreviousRequest.patternText, sizeof Request().patternText);
+  if (Request().textFilterPattern != 0) Request().filterSlots[0].clear();
+}
+
 // The ledger's lines of each account over a date range. The detailed
 // ledger has no row for an account without lines, so it leaves them out.
 void SetUpLedgerLines(bool sameList, std::int32_t reportId) {
@@ -69,6 +79,7 @@ void SetUpLedgerLines(bool sameList, std::int32_t reportId) {
     r.includeZeroRows = PreviousRequest.includeZeroRows;
     if (reportId == 2 && PreviousRequest.reportId == 2) r.reportMode = PreviousRequest.reportMode;
     RestoreFilterSlot(0);
+    if (reportId != 2) RestoreTextFilter0();
   }
   TakePreviousDateRange(true);
   if (reportId == 2) r.checkOption504 = PreviousRequest.checkOption504;
@@ -283,4 +294,6 @@ void KeepReportOptions() {
   p.checkOption506 = r.checkOption506;
   p.checkOption509 = r.checkOption509;
   for (std::int32_t slot = 0; slot < kFilterSlotCount; ++slot) p.filterSlots[slot] = r.filterSlots[slot];
+  p.textFilterPattern = r.textFilterPattern;
+  std::memcpy(p.patternText, r.patternText, sizeof p.patternText);
 }

@@ -62,7 +62,7 @@ bool IsReport347Variant(std::int32_t report, std::int32_t variantFlag) {
 
 ReportFilterCopy ReportFilter_CopyFromRequest(const ReportRequest& request) {
   ReportFilterCopy copy;
-  copy.report = request.reportId;
+  copy.report = request.listNumber;
   copy.amountFrom = request.rangeFromAmount;
   copy.amountTo = request.rangeToAmount;
   copy.memo = sys::CString(request.filterMemo, static_cast<std::int32_t>(strnlen(request.filterMemo,

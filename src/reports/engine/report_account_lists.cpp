@@ -14,6 +14,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "reports/calculators/cash_basis_values.h"
+#include "reports/engine/report_list_filters.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/statement_amount_fields.h"
 
@@ -26,7 +27,9 @@ constexpr std::int16_t kJournalByAccountPeriod = 5;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
+// The accounts chosen: a pattern when one is set, else slot 0.
 bool InSlot0(std::int32_t id) {
+  if (Request().textFilterPattern != 0) return AccountPassesPattern(id);
   const std::vector<std::int32_t>& slot = Request().filterSlots[0];
   return slot.empty() || std::find(slot.begin(), slot.end(), id) != slot.end();
 }

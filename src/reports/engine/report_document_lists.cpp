@@ -17,6 +17,8 @@
 #include "objects/sale_purchase_records.h"
 #include "objects/transaction_currency.h"
 #include "objects/transaction_type_tests.h"
+#include "ledger/transaction_row_matchers.h"
+#include "objects/reversal.h"
 #include "reports/engine/report_list_filters.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_currency_amounts.h"
@@ -76,6 +78,23 @@ bool DocumentDateInRange(const RecordImage& document, DayNumber day) {
   return InReportDateRange(day, (document.Get<std::uint32_t>(sale::kFlags) & sale::kFlagYearEnd) != 0);
 }
 
+// The transaction filter on a document: its currency, and the amount range
+// and memo text on the first line of its transaction.
+// The transaction filter's currency: 0 takes every document.
+bool InFilterCurrency(std::int32_t documentId) {
+  return Request().filterCurrency == 0 || GetDocumentCurrency(documentId) == Request().filterCurrency;
+}
+
+bool DocumentPassesTransactionFilter(std::int32_t documentId) {
+  const ReportRequest& r = Request();
+  if (!InFilterCurrency(documentId)) return false;
+  const bool amounts = r.rangeFromAmount != 0 || r.rangeToAmount != 0;
+  if (!amounts && r.filterMemo[0] == '\0') return true;
+  const std::int32_t firstLine = FindTransactionFirstLine(documentId);
+  if (amounts && !MatchAmountRange(firstLine, r.rangeFromAmount, r.rangeToAmount)) return false;
+  return LinePassesMemoAndCurrency(firstLine);
+}
+
 // The report's document filters: the card in slot 1, the date range, the
 // number range, slots 3, 5, 7 and 6 on the salesperson, referral source,
 // category and shipping method, and slot 9 on the currency.
@@ -94,7 +113,8 @@ bool DocumentMatchesReportFilters(const RecordImage& document, bool testDate) {
       !SlotAccepts(6, document.Get<std::int32_t>(sale::kShipVia))) {
     return false;
   }
-  return SlotAccepts(9, GetDocumentCurrency(document.Id()));
+  if (!SlotAccepts(9, GetDocumentCurrency(document.Id()))) return false;
+  return DocumentPassesTransactionFilter(document.Id());
 }
 
 // The aging reports age as of the from date; their heading shows it as the
@@ -113,7 +133,7 @@ void BuildOpenCardDocuments(std::int16_t n) {
     if (!zeroRows && record.Get<double>(kCardBalance) == 0) continue;
     for (std::int16_t status = 2; status <= 3 + (zeroRows ? 1 : 0); ++status) {
       for (std::int32_t id : DocumentsOfCardStatus(card, status)) {
-        if (!WindowRestricted(RecordImage(kRecordTypeDocument, id))) AppendToRecordList(n, id);
+        if (!WindowRestricted(RecordImage(kRecordTypeDocument, id)) && InFilterCurrency(id)) AppendToRecordList(n, id);
       }
     }
   }
@@ -179,7 +199,7 @@ void AppendDocumentsOwedAtFromDate(std::int16_t n, bool withZeroRows) {
         const RecordImage document(kRecordTypeDocument, id);
         const bool yearEnd = (document.Get<std::uint32_t>(sale::kFlags) & sale::kFlagYearEnd) != 0;
         if (FiscalDateAfter(document.Get<DayNumber>(sale::kDate), yearEnd ? 1 : 0, r.fromDate, r.fromAdjustment)) break;
-        if (WindowRestricted(document)) continue;
+        if (WindowRestricted(document) || !InFilterCurrency(id)) continue;
         if ((withZeroRows && r.includeZeroRows != 0) || DocumentBalanceAsOfPlain(id) != 0) AppendToRecordList(n, id);
       }
     }
@@ -246,7 +266,7 @@ void AppendProfitLinesOfKind(std::int16_t n, std::int16_t kind, const StatusRang
 
 // The item lines (activity lines for list 390) of the side's item-layout
 // sales or purchases of the status (also plain-layout ones for list 348),
-// whose item slot 0 takes and whose amount lies in the amount range (an
+// whose item the request chooses (slot 0 or the pattern) and whose amount lies in the amount range (an
 // end of 0 is open); list 390 also applies the document filters.
 void AppendReportDocumentLines(std::int16_t n, std::int32_t side, std::int16_t status) {
   const ReportRequest& r = Request();
@@ -259,7 +279,7 @@ void AppendReportDocumentLines(std::int16_t n, std::int32_t side, std::int16_t s
     for (std::int32_t lineId : LinesOf(id)) {
       const RecordImage line(kRecordTypeDocumentLine, lineId);
       const std::int32_t item = line.IdAt(sale_line::kItem);
-      if (item == 0 || !SlotAccepts(0, item)) continue;
+      if (item == 0 || !ItemChosen(item)) continue;
       if (n == kActivityLinesList && RecordImage(kRecordTypeItem, item).Kind() != kActivityKind) continue;
       const double amount = line.Get<double>(sale_line::kAmount);
       if ((r.rangeFromAmount != 0 && amount < r.rangeFromAmount) || (r.rangeToAmount != 0 && amount > r.rangeToAmount))

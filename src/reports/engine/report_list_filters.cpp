@@ -5,11 +5,17 @@
 #include <cstring>
 
 #include "core/memory.h"
+#include "core/string_lists.h"
+#include "data/preferences.h"
 #include "data/keys.h"
 #include "data/record_navigation.h"
+#include "ledger/transaction_row_matchers.h"
+#include "objects/display_names.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
+#include "objects/report_selection_tests.h"
+#include "objects/transaction_currency.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
 
@@ -99,4 +105,44 @@ std::vector<std::int32_t> JournalLinesInReportRange(std::int16_t journalKind) {
     if (InReportDateRange(line.Get<DayNumber>(journal::kDate), yearEnd)) lines.push_back(id);
   }
   return lines;
+}
+
+std::string PreparedAccountPattern(const char* pattern) {
+  std::string prepared(pattern);
+  if (prepared.size() > 1) {
+    const char second = prepared[1];
+    const std::string wildcards = std::string(GetIndString(20045, 14).c_str()) + GetIndString(20045, 15).c_str();
+    if ((second < '0' || second > '9') && wildcards.find(second) == std::string::npos) prepared.erase(1, 1);
+  }
+  return prepared;
+}
+
+bool AccountPassesPattern(std::int32_t account) {
+  const ReportRequest& r = CurrentReportRequest;
+  if (r.textFilterPattern == 0) return true;
+  if (account == 0) return false;
+  const std::string pattern(r.patternText, strnlen(r.patternText, sizeof r.patternText));
+  if (MatchesWildcardPattern(Account_GetNumberText(account, false).c_str(), PreparedAccountPattern(pattern.c_str()).c_str()))
+    return true;
+  return MatchesWildcardPattern(Account_GetName(account).c_str(), pattern.c_str());
+}
+
+bool LinePassesMemoAndCurrency(std::int32_t line) {
+  const ReportRequest& r = CurrentReportRequest;
+  if (r.filterCurrency != 0 && GetRecordCurrency(kRecordTypeJournal, line, false) != r.filterCurrency) return false;
+  const std::string memo(r.filterMemo, strnlen(r.filterMemo, sizeof r.filterMemo));
+  return memo.empty() || MatchJournalText(line, memo.c_str());
+}
+
+bool ItemPassesPattern(std::int32_t item) {
+  const ReportRequest& r = CurrentReportRequest;
+  if (r.textFilterPattern == 0) return true;
+  if (item == 0) return false;
+  const std::string pattern(r.patternText, strnlen(r.patternText, sizeof r.patternText));
+  const bool byName = GetPreferenceFlag(kPrefItemsByName) != 0 && r.customFieldsOff == 0;
+  return MatchesWildcardPattern((byName ? Item_GetName(item) : Item_GetNumber(item)).c_str(), pattern.c_str());
+}
+
+bool ItemChosen(std::int32_t item) {
+  return CurrentReportRequest.textFilterPattern != 0 ? ItemPassesPattern(item) : SlotAccepts(0, item);
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "core/dates.h"
@@ -44,3 +45,21 @@ void SortListBy(std::initializer_list<std::int32_t> fields, std::int16_t recordT
 // The lines of one journal kind (0 to 5) dated in the request's range, in
 // date order.
 std::vector<std::int32_t> JournalLinesInReportRange(std::int16_t journalKind);
+
+// Whether the account passes the request's pattern: true while no pattern
+// is set. An account pattern's second character goes when it is neither a
+// digit nor a wildcard (the separator of a typed "4-1*"), and the rest
+// must match the account's number without its separator, or the pattern
+// as typed its name.
+bool AccountPassesPattern(std::int32_t account);
+// Whether the item passes the request's pattern (true while none is set):
+// its number, or its name where items are shown by name.
+bool ItemPassesPattern(std::int32_t item);
+// The item chosen by the request: by the pattern when one is set, else by
+// filter slot 0.
+bool ItemChosen(std::int32_t item);
+// The pattern of an account filter as the account numbers are matched.
+std::string PreparedAccountPattern(const char* pattern);
+// Whether the journal line passes the transaction filter's memo text and
+// currency: an empty memo and a currency of 0 let every line through.
+bool LinePassesMemoAndCurrency(std::int32_t line);

@@ -233,7 +233,7 @@ void BuildInventoriedItems(std::int16_t n) {
   const std::int16_t key[2] = {kKindItemRecord, 1};
   const std::int16_t index = Request().secondSelection == 1 ? kInventoriedByName : kInventoriedByNumber;
   for (std::int32_t id : RecordIdsUnder(kRecordTypeItem, index, key, 4)) {
-    if (SlotAccepts(0, id)) AppendToRecordList(n, id);
+    if (ItemChosen(id)) AppendToRecordList(n, id);
   }
 }
 

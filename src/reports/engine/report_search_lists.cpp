@@ -69,6 +69,7 @@ bool LinePassesReport(std::int32_t id) {
   }
   if ((r.rangeFromAmount != 0 || r.rangeToAmount != 0) && !MatchAmountRange(id, r.rangeFromAmount, r.rangeToAmount))
     return false;
+  if (!LinePassesMemoAndCurrency(id)) return false;
   return !IsKindRestricted(line.Get<std::int16_t>(journal::kSecondKind));
 }
 

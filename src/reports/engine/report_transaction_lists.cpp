@@ -88,6 +88,7 @@ bool PassesLineFilters(std::int32_t id) {
   }
   if ((r.rangeFromAmount != 0 || r.rangeToAmount != 0) && !MatchAmountRange(id, r.rangeFromAmount, r.rangeToAmount))
     return false;
+  if (!LinePassesMemoAndCurrency(id)) return false;
   if (!EntryDateInSecondRange(line) || !SlotAccepts(8, line.Get<std::int32_t>(journal::kUser))) return false;
   if (r.selection != kEveryJournal && line.Get<std::int16_t>(journal::kJournalClass) != r.selection) return false;
   if (!SlotAccepts(9, GetRecordCurrency(kRecordTypeJournal, id, false))) return false;

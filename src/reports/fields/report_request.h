@@ -97,8 +97,10 @@ struct ReportRequest {
   char selectionTextB[8] = {};
   // A copy of the catalogue sub-key for the lists that read it.
   std::int32_t listSubKey = 0;
-  // 1 while the first text filter holds a pattern rather than one record.
+  // 1 while the first text filter holds a pattern rather than one record;
+  // the pattern, with the many-characters and one-character wildcards.
   std::int32_t textFilterPattern = 0;
+  char patternText[40] = {};
   // Two further dates some reports ask for, each with whether it is asked.
   std::int32_t extraDate1Set = 0;
   DayNumber extraDate1 = 0;

@@ -41,7 +41,7 @@ ReportRequest WithUncountedOptions(ReportRequest saved, const ReportRequest& cur
 void AllocateReportContext(std::int32_t i) {
   if (!IsContext(i)) return;
   ReportContext context;
-  for (std::int32_t c = 0; c < kMaxReportColumn; ++c) context.columns[c].columnNumber = static_cast<std::int16_t>(c + 1);
+  context.columns = EmptyColumnTable();
   ReportContexts[i] = std::move(context);
 }
 
@@ -66,4 +66,20 @@ void CopyReportContext(std::int32_t i) {
 bool ReportChangedSinceSaved(std::int32_t i) {
   if (!IsContext(i) || !ReportContexts[i] || !ReportContexts[i]->savedRequest) return true;
   return !(WithUncountedOptions(*ReportContexts[i]->savedRequest, CurrentReportRequest) == CurrentReportRequest);
+}
+
+void LayOutContextColumns(std::int32_t i, std::int16_t reportId) {
+  if (!IsContext(i)) return;
+  if (!ReportContexts[i]) AllocateReportContext(i);
+  ReportContext& context = *ReportContexts[i];
+  ReportColumnTable format;
+  const std::int32_t count = FormatReportColumns(&format);
+  if (context.columnsReportId == reportId && context.savedColumnCount > 0) {
+    MergeReportColumns(format, count, &context.columns);
+  } else {
+    context.columns = format;
+  }
+  context.savedColumnCount = count;
+  context.columnsReportId = reportId;
+  ApplyReportColumns(context.columns, count);
 }

@@ -16,24 +16,19 @@
 #include <vector>
 
 #include "reports/engine/custom_report_file.h"
+#include "reports/engine/report_columns.h"
 #include "reports/engine/report_format.h"
 #include "reports/fields/report_request.h"
 
 constexpr std::int32_t kReportContextCount = 2;
 constexpr std::int32_t kReportStyleBlockSize = 134;
 
-struct ReportColumn {
-  std::int32_t fieldId = 0;  // 0 for an unused column
-  std::int16_t visible = 0;
-  std::int16_t width = 0;
-  std::int16_t columnNumber = 0;  // 1 to 81
-  std::int16_t formatCode = 0;
-};
-
 struct ReportContext {
   std::vector<ReportCell> cells;
-  std::array<ReportColumn, kMaxReportColumn> columns{};
+  ReportColumnTable columns{};
   std::int32_t savedColumnCount = 0;
+  // The report whose columns the table holds; 0 none.
+  std::int16_t columnsReportId = 0;
   std::array<std::uint8_t, kReportStyleBlockSize> styleBlock{};
   ReportRequest request;
   std::int16_t reportSubKey = 0;
@@ -66,3 +61,7 @@ void CopyReportContext(std::int32_t i);
 // do not count, nor the year choice of the reports that take it from the
 // dates.
 bool ReportChangedSinceSaved(std::int32_t i);
+// Lays the loaded format of the report out by context i's columns: the
+// context's table when it holds this report's, brought up to date with the
+// format, else the format's own, which the context then keeps.
+void LayOutContextColumns(std::int32_t i, std::int16_t reportId);

@@ -74,6 +74,7 @@ bool PrepareReportRun(std::int32_t catalogIndex, std::int32_t windowKind) {
   const std::int32_t reportId = GetReportCatalogId(catalogIndex);
   LoadReportFormat(catalogIndex);
   if (ProgramFailureFlag != 0) return false;
+  LayOutContextColumns(CurrentReportContextIndex, static_cast<std::int16_t>(reportId));
   const std::optional<ReportContext>& context = ReportContexts[CurrentReportContextIndex];
   if (windowKind > 0 && context.has_value() && context->holdsRequest && context->request.reportId == reportId &&
       context->request.listNumber == LoadedReportFormat.listNumber) {
@@ -127,6 +128,8 @@ std::vector<std::string> RenderReportLinesOf(std::int32_t catalogIndex) {
     const ReportRequest request = CurrentReportRequest;
     LoadReportFormat(catalogIndex);
     CurrentReportRequest = request;
+    if (ProgramFailureFlag == 0)
+      LayOutContextColumns(CurrentReportContextIndex, static_cast<std::int16_t>(GetReportCatalogId(catalogIndex)));
   }
   if (ProgramFailureFlag != 0) return {};
   return RenderReportLines();

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -188,6 +189,8 @@ SavedReportOptions OptionsFromRequest(const ReportRequest& request, const SavedR
   options.reportId = request.reportId;
   options.listNumber = request.listNumber;
   options.reportClass = request.reportClass;
+  options.textFilters[0].mode = request.textFilterPattern;
+  options.textFilters[0].text = std::string(request.patternText, strnlen(request.patternText, sizeof request.patternText));
   return options;
 }
 
@@ -207,6 +210,9 @@ ReportRequest RequestFromOptions(const SavedReportOptions& options,
   request.reportId = options.reportId;
   request.listNumber = options.listNumber;
   request.reportClass = options.reportClass;
+  request.textFilterPattern = options.textFilters[0].mode != 0 ? 1 : 0;
+  std::memset(request.patternText, 0, sizeof request.patternText);
+  options.textFilters[0].text.copy(request.patternText, sizeof request.patternText - 1);
   for (std::int32_t s = 0; s < kFilterSlotCount; ++s) request.filterSlots[s] = slots[static_cast<std::size_t>(s)];
   return request;
 }
@@ -302,6 +308,7 @@ std::int32_t LoadCustomReportAt(std::int32_t contextIndex, const std::string& na
   context.fileName = FileNamePart(context.fileName.c_str()).c_str();
   TakeColumns(file.columns, &context.columns);
   context.savedColumnCount = static_cast<std::int32_t>(file.columns.size());
+  if (context.savedColumnCount > 0) context.columnsReportId = file.reportId;
   StyleBlockToBytes(ResolvedStyles(file), context.styleBlock.data());
   if (file.hasOptions) {
     context.keptOptions = file.options;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <iterator>
 #include <string>
@@ -19,6 +20,7 @@
 #include "core/port_text_style.h"
 #include "data/company_record.h"
 #include "objects/books.h"
+#include "objects/display_names.h"
 #include "objects/field_dictionary.h"
 #include "objects/posting.h"
 #include "objects/posting_fixture.h"
@@ -26,6 +28,7 @@
 #include "objects/record_lists.h"
 #include "reports/customise/report_option_checks.h"
 #include "reports/customise/report_option_setup.h"
+#include "reports/customise/report_transaction_filter.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
@@ -34,7 +37,13 @@
 #include "reports/list/report_dispatch.h"
 #include "reports/list/report_list_window.h"
 #include "reports/list/report_printing.h"
+#include "reports/list/report_send_to.h"
 #include "reports/list/saved_custom_reports.h"
+#include "scoped_env.h"
+#include "services/mail_sender.h"
+#include "services/python_run.h"
+#include "services/registry_values.h"
+#include "services/stand_in.h"
 #include "reports/preview/report_preview_window.h"
 #include "report_context_access.h"
 #include "temp_folder.h"
@@ -70,6 +79,7 @@ class CustomiseReportWindowTest : public objectstest::ObjectsTest {
     RegisterReportPreviewWindow();
     RegisterReportPrintingWindow();
     RegisterCustomiseReportWindow();
+    RegisterReportTransactionFilterProcedures();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -574,3 +584,236 @@ TEST_F(CustomiseReportWindowTest, CustomisedReportsReadBackFromTheirFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The date and the amount of each ledger line that has both.
+struct DatedAmount {
+  std::string date;
+  std::string amount;
+};
+std::vector<DatedAmount> DatedAmounts(const std::vector<std::string>& lines) {
+  std::vector<DatedAmount> found;
+  for (const std::string& line : lines) {
+    const std::size_t slash = line.find('/');
+    const std::size_t last = line.find_last_of(' ');
+    if (slash == std::string::npos || slash < 2 || last == std::string::npos || last + 1 >= line.size()) continue;
+    const std::size_t start = line.find_last_of(' ', slash) + 1;
+    const std::size_t end = line.find(' ', slash);
+    if (end == std::string::npos || end > last) continue;
+    found.push_back({line.substr(start, end - start), line.substr(last + 1)});
+  }
+  return found;
+}
+
+}  // namespace
+
+// The columns page: the ledger's columns are listed by name; hiding the
+// memo and moving the amount first makes the run print each line's amount,
+// right in its column, before its date, and Cancel puts the columns back.
+TEST_F(CustomiseReportWindowTest, HiddenAndMovedColumnsReachTheRun) {
+  PostBooks();
+  ASSERT_TRUE(PrepareReportRun(Ledger(), kReportListKind));
+  const std::vector<std::string> plain = RenderReportLines();
+  const std::vector<DatedAmount> wanted = DatedAmounts(plain);
+  ASSERT_FALSE(wanted.empty());
+
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->SelectPage(1));
+  EXPECT_EQ(window->CurrentPage(), kCustomiseColumnsPage);
+  for (std::int32_t id : {kColumnsList, kPrintedColumnsList, kShowHideColumnButton, kMoveColumnUpButton})
+    EXPECT_TRUE(ChildShown(id)) << id;
+  win::HWND list = FindChildWindowById(kColumnsList, CurrentWindow);
+  ASSERT_EQ(win::SendMessage(list, win::LB_GETCOUNT, 0, 0), 3);
+  char row[64] = {};
+  win::SendMessage(list, win::LB_GETTEXT, 1, reinterpret_cast<win::LPARAM>(row));
+  EXPECT_STREQ(row, "[X]  Memo");
+  window->ToggleColumn(1);
+  window->MoveColumn(2, -1);
+  window->MoveColumn(1, -1);
+  win::HWND printed = FindChildWindowById(kPrintedColumnsList, CurrentWindow);
+  ASSERT_EQ(win::SendMessage(printed, win::LB_GETCOUNT, 0, 0), 2);
+  win::SendMessage(printed, win::LB_GETTEXT, 0, reinterpret_cast<win::LPARAM>(row));
+  EXPECT_STREQ(row, "Amount");
+  window_test::Pump();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
+                                          window_test::PicturePath("customise_report_columns.png").c_str()));
+  ASSERT_TRUE(window->SelectPage(0));
+  EXPECT_FALSE(ChildShown(kColumnsList));
+  window->OnItemHit(FindChildWindowById(kCustomiseDisplayButton, CurrentWindow));
+  Pump();
+  ASSERT_EQ(FindWindowSlot(kCustomiseReportKind), -1);
+
+  ASSERT_TRUE(PrepareReportRun(Ledger(), kReportListKind));
+  const std::vector<std::string> arranged = RenderReportLines();
+  const std::int32_t amountWidth = ContextColumnsOf(0)[0].width;
+  // The columns start at the report's left margin, where the date stood.
+  std::size_t margin = 0;
+  for (const std::string& line : plain) {
+    if (line.find(wanted.front().date) != std::string::npos) {
+      margin = line.find(wanted.front().date);
+      break;
+    }
+  }
+  std::vector<std::string> details;
+  for (const DatedAmount& d : wanted) {
+    std::string line(margin + static_cast<std::size_t>(amountWidth) - d.amount.size(), ' ');
+    details.push_back(line + d.amount + " " + d.date);
+  }
+  std::vector<std::string> got;
+  for (const std::string& line : arranged) {
+    if (line.find('/') != std::string::npos && line.find_first_not_of(' ') < margin + amountWidth) got.push_back(line);
+  }
+  EXPECT_EQ(got, details);
+  for (const std::string& line : arranged) EXPECT_EQ(line.find("  Memo"), std::string::npos);
+
+  // Cancel leaves the columns as the window found them.
+  window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->SelectPage(1));
+  window->SelectAllColumns();
+  EXPECT_TRUE(window->ColumnsChanged());
+  window->OnItemHit(FindChildWindowById(kCustomiseCancelButton, CurrentWindow));
+  Pump();
+  EXPECT_EQ(ContextColumnsOf(0)[2].visible, 0) << "the memo stays hidden";
+}
+
+// A ledger account selection holding a wildcard is a pattern: the run
+// takes the accounts whose numbers match it, as choosing those accounts
+// one by one would; two many-character wildcards are refused.
+TEST_F(CustomiseReportWindowTest, AnAccountPatternChoosesTheAccountsItMatches) {
+  PostBooks();
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->StoreField(16, "1*0*"));
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(CurrentReportRequest.textFilterPattern, 0);
+  CurrentReportRequest.filterSlots[0] = {1};
+  ASSERT_TRUE(window->StoreField(16, "1-1?00"));
+  EXPECT_EQ(CurrentReportRequest.textFilterPattern, 1);
+  EXPECT_STREQ(CurrentReportRequest.patternText, "1-1?00");
+  EXPECT_TRUE(CurrentReportRequest.filterSlots[0].empty()) << "a pattern empties the slot";
+  EXPECT_STREQ(window->FieldText(16).c_str(), "1-1?00");
+  ASSERT_TRUE(window->StoreField(16, sys::CString(("1" + std::string(60, '?')).c_str())));
+  EXPECT_EQ(std::string(CurrentReportRequest.patternText), "1" + std::string(38, '?')) << "bounded and ended";
+  ASSERT_TRUE(window->StoreField(16, "1*"));
+  EXPECT_STREQ(CurrentReportRequest.patternText, "1*");
+  window->OnItemHit(FindChildWindowById(kCustomiseDisplayButton, CurrentWindow));
+  Pump();
+  ASSERT_TRUE(PrepareReportRun(Ledger(), kReportListKind));
+  ASSERT_EQ(CurrentReportRequest.textFilterPattern, 1) << "the pattern is kept for the run";
+  const std::vector<std::string> byPattern = RenderReportLines();
+
+  // The same accounts chosen apart: those whose number begins with 1.
+  std::vector<std::int32_t> assets;
+  for (std::int32_t id : AccountIdsByNumber()) {
+    if (Account_GetNumberText(id, false).c_str()[0] == '1') assets.push_back(id);
+  }
+  ASSERT_FALSE(assets.empty());
+  ASSERT_TRUE(PrepareReportRun(Ledger(), kReportListKind));
+  CurrentReportRequest.textFilterPattern = 0;
+  CurrentReportRequest.filterSlots[0] = assets;
+  EXPECT_EQ(RenderReportLines(), byPattern);
+  EXPECT_GT(byPattern.size(), 2u);
+}
+
+TEST(ReportSendTo, CommandsAndChoicesNameTheirActions) {
+  struct Case {
+    std::int32_t command;
+    std::int32_t action;
+  } commands[] = {{23999, kSendToNothing}, {24000, kSendByMail}, {24001, kSendToPrinter}, {24002, kSendAsPdf},
+                  {24003, kSendAsPdf},     {24004, kSendAsHtml}, {24007, kSendAsText},    {24008, kSendToSpreadsheet},
+                  {24009, kSendToNothing}};
+  for (const Case& c : commands) EXPECT_EQ(SendToActionOfCommand(c.command), c.action) << c.command;
+  const std::int32_t choices[] = {kSendToSpreadsheet, kSendByMail, kSendToPrinter, kSendAsPdf,
+                                  kSendAsHtml,        kSendAsTabs, kSendAsCommas,  kSendAsText};
+  for (std::int32_t choice = 0; choice < 8; ++choice) EXPECT_EQ(SendToActionOfReportChoice(choice), choices[choice]);
+  EXPECT_EQ(SendToActionOfReportChoice(8), kSendToNothing);
+  EXPECT_EQ(SendToActionOfReportChoice(-1), kSendToNothing);
+  const std::int32_t destinations[] = {kDestinationPdf, kDestinationHtml, kDestinationTabs,
+                                       kDestinationCommas, kDestinationText, kDestinationSpreadsheet};
+  for (std::int32_t action = kSendAsPdf; action <= kSendToSpreadsheet; ++action)
+    EXPECT_EQ(ExportDestinationOfAction(action), destinations[action - kSendAsPdf]);
+  EXPECT_EQ(ExportDestinationOfAction(kSendByMail), -1);
+}
+
+// A report sent by e-mail reaches an SMTP stand-in as a message with the
+// report printed as its PDF attachment, whose text holds the report's lines;
+// nothing is left in the temporary folder.
+TEST_F(CustomiseReportWindowTest, AReportSentByMailArrivesAsAPdfAttachment) {
+  PostBooks();
+  TempFolder settings;
+  TempFolder stubFolder;
+  ScopedEnv registry("ZORV_REGISTRY_DIR", settings.Native("registry").c_str());
+  ScopedEnv temporary("TMPDIR", settings.Path().c_str());
+  StandIn stub("smtp_stub.py", {stubFolder.Path(), "plain"});
+  const std::vector<std::string> words = stub.Words();
+  ASSERT_EQ(words.size(), 2u) << "the stand-in did not start";
+  for (const char* key : {kMailSettingsKey, "Software\\Zorv\\Internet"}) {
+    sys::HKEY open = nullptr;
+    ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_CURRENT_USER, key, &open), 0);
+    sys::RegCloseKey(open);
+  }
+  const auto set = [](const char* key, const char* name, const std::string& value) {
+    ASSERT_TRUE(WriteRegistryValue(sys::HKEY_CURRENT_USER, key, name, sys::REG_SZ, value.c_str(),
+                                   static_cast<sys::DWORD>(value.size())));
+  };
+  set(kMailSettingsKey, "Transport", "SMTP");
+  set(kMailSettingsKey, "Server", "127.0.0.1:" + words[0]);
+  set(kMailSettingsKey, "Sender", "books@harbour.example");
+  set("Software\\Zorv\\Internet", "Plain To Local Test Server", "1");
+
+  ASSERT_TRUE(PrepareReportRun(Ledger(), kReportListKind));
+  const std::vector<std::string> lines = RenderReportLines();
+  ASSERT_TRUE(MailReport(Ledger(), kReportListKind, "ada@example.com", "The ledger")) << ProgramFailureFlag;
+  const std::string got = RunPython(R"(
+import email, email.policy, subprocess, sys
+m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)
+print(m['subject'], '|', m['to'])
+parts = list(m.iter_attachments())
+print(len(parts), parts[0].get_filename())
+open(sys.argv[2], 'wb').write(parts[0].get_content())
+print(subprocess.run(['pdftotext', '-layout', sys.argv[2], '-'], capture_output=True, text=True).stdout)
+)", {stubFolder.Native("message-1.eml"), stubFolder.Native("got.pdf")});
+  EXPECT_EQ(got.substr(0, got.find('\n')), "The ledger | ada@example.com");
+  EXPECT_NE(got.find("1 General Ledger [Detail].pdf"), std::string::npos) << got;
+  int found = 0;
+  for (const std::string& line : lines) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos || line.size() - start < 10) continue;
+    if (got.find(line.substr(start)) != std::string::npos) ++found;
+  }
+  EXPECT_GT(found, 3) << got;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(settings.Path())) {
+    if (entry.path().filename().string().rfind("zorv-report-", 0) == 0) left.push_back(entry.path());
+  }
+  EXPECT_TRUE(left.empty()) << "the attachment's folder goes";
+}
+
+// The Filters button shows for the reports with a transaction filter that
+// has something to offer (here the currencies), and opens it.
+TEST_F(CustomiseReportWindowTest, TheFiltersButtonOpensTheTransactionFilterOfItsReports) {
+  ASSERT_NE(Customise(Ledger()), nullptr);
+  EXPECT_FALSE(ChildShown(kCustomiseFilterButton));
+  Close();
+  const std::int32_t openInvoices = FindReportCatalogEntry(42, 2, 0);
+  ASSERT_NE(Customise(openInvoices), nullptr);
+  EXPECT_EQ(LayoutListNumber, 344);
+  EXPECT_FALSE(ChildShown(kCustomiseFilterButton)) << "one currency: nothing to filter";
+  Close();
+  SetFlag(kPrefMultiCurrency, 1);
+  CustomiseReportWindow* window = Customise(openInvoices);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(ChildShown(kCustomiseFilterButton));
+  window->OnItemHit(FindChildWindowById(kCustomiseFilterButton, CurrentWindow));
+  Pump();
+  EXPECT_GE(FindWindowSlot(kReportTransactionFilterKind), 0);
+  EXPECT_STREQ(GetKindController(kReportTransactionFilterKind)->FieldText(report_filter::kCaption).c_str(),
+               "Open Invoices")
+      << "the filter names the customised report";
+  EXPECT_GE(FindWindowSlot(kCustomiseReportKind), 0) << "the customise window stays";
+  SetFlag(kPrefMultiCurrency, 0);
+}

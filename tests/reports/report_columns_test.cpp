@@ -1,0 +1,326 @@
+// The report's columns as the user arranges them: a run with columns
+// hidden and moved at random gives the lines a model written apart lays
+// out (the shown columns side by side in the user's order, hidden ones
+// neither shown nor totalled); a user's table brought up to date with a
+// format keeps the user's order; a saved custom report runs with the
+// columns it was saved with.
+#include "reports/engine/report_columns.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/intl_settings.h"
+#include "core/number_format.h"
+#include "objects/field_dictionary.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "report_format_words.h"
+#include "report_resources.h"
+#include "reports/engine/report_run.h"
+#include "reports/engine/report_values.h"
+#include "reports/fields/report_request.h"
+#include "reports/list/report_contexts.h"
+#include "reports/list/saved_custom_reports.h"
+#include "temp_folder.h"
+
+namespace {
+
+using reporttest::FormatWords;
+using reporttest::ItemWords;
+using reporttest::SectionWords;
+
+constexpr int kList = 461;
+constexpr int kFirstField = 48 * 525 + 410;
+constexpr int kAmountField = kFirstField + 3;
+constexpr int kColumns = 4;
+// The widths of columns 1 to 4; the last is an amount, right-justified.
+constexpr int kWidths[kColumns] = {6, 8, 5, 10};
+
+std::map<std::int32_t, std::vector<std::string>> gTexts;
+std::map<std::int32_t, double> gAmounts;
+std::vector<std::string> gLines;
+
+template <int C>
+void TextField(std::int32_t id, char* out) {
+  std::snprintf(out, kReportValueSize, "%s", gTexts[id][C].c_str());
+}
+void AmountField(std::int32_t id, char* out) { std::memcpy(out, &gAmounts[id], 8); }
+void BuildRows(std::int16_t n) {
+  for (const auto& [id, texts] : gTexts) AppendToRecordList(n, id);
+}
+void KeepLines(const ReportLineBuffer& buffer, bool) {
+  for (int i = 0; i < buffer.height; ++i) {
+    const std::string& line = buffer.lines[i];
+    const std::size_t end = line.find_last_not_of(' ');
+    gLines.push_back(end == std::string::npos ? std::string() : line.substr(0, end + 1));
+  }
+}
+
+ItemWords Item(int column, int x, unsigned flags = 0) {
+  ItemWords item;
+  item.column = column;
+  item.field = column == kColumns ? kAmountField : kFirstField + column - 1;
+  item.x = x;
+  item.width = kWidths[column - 1];
+  item.delimited = column;
+  item.justify = column == kColumns ? kJustifyRight : kJustifyLeft;
+  item.flags = kItemShown | flags;
+  return item;
+}
+
+// A detail line of the four columns at their own places and a footer with
+// the amounts' total.
+FormatWords Ledger() {
+  FormatWords f;
+  f.criteria.clear();
+  f.sorts.clear();
+  f.linkKinds.clear();
+  SectionWords detail{kSectionDetail, 0, 0, 0, 1, {}};
+  int x = 1;
+  for (int c = 1; c <= kColumns; ++c) {
+    detail.items.push_back(Item(c, x));
+    x += kWidths[c - 1] + 1;
+  }
+  SectionWords footer{kSectionReportFooter, 0, 0, 0, 1, {Item(kColumns, x - kWidths[kColumns - 1] - 1, kItemAccumulated)}};
+  f.sections = {detail, footer};
+  return f;
+}
+
+const char* kCatalogue =
+    "'RInd' 9000 \"Report\" 0 \"\" 0 0 1 17 \"\" end\n"
+    "'STR#' 20055 \"\" \"\" \"missing ^0\" \"\" \"barred\" \"damaged ^0\" end\n";
+
+// The model: the shown columns one after another from position 1, each
+// as wide as its width and one blank apart, in the table's order.
+struct Arrangement {
+  std::vector<int> order;  // column numbers
+  std::vector<bool> shown;  // by column number - 1
+};
+
+std::string Placed(std::string line, const std::string& text, int start) {
+  if (line.size() < static_cast<std::size_t>(start - 1 + text.size())) line.resize(start - 1 + text.size(), ' ');
+  line.replace(static_cast<std::size_t>(start - 1), text.size(), text);
+  return line;
+}
+
+std::string ModelLine(const Arrangement& a, const std::vector<std::string>& cells) {
+  std::string line;
+  int x = 1;
+  for (int column : a.order) {
+    if (!a.shown[column - 1]) continue;
+    const int width = kWidths[column - 1];
+    const std::string text = cells[column - 1].substr(0, width);
+    if (!text.empty()) line = Placed(line, text, column == kColumns ? x + width - static_cast<int>(text.size()) : x);
+    x += width + 1;
+  }
+  return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+// Two decimals with a comma between thousands.
+std::string Money(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  std::string s = text;
+  for (int at = static_cast<int>(s.find('.')) - 3; at > 0; at -= 3) s.insert(static_cast<std::size_t>(at), ",");
+  return s;
+}
+
+class ReportColumnsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AllocFieldTables();
+    RegisterComputedField(kFirstField, TextField<0>, 0, kFormatText, kWidths[0], 0);
+    RegisterComputedField(kFirstField + 1, TextField<1>, 0, kFormatText, kWidths[1], 0);
+    RegisterComputedField(kFirstField + 2, TextField<2>, 0, kFormatText, kWidths[2], 0);
+    RegisterComputedField(kAmountField, AmountField, 0, 9, kWidths[3], 2);
+    SetRecordListCase(kList, BuildRows);
+    CurrentReportRequest = ReportRequest{};
+    CurrentReportRequest.listNumber = kList;
+    saved_ = LocalNumberFormat;
+    GetIntlSettings();
+    LocalNumberFormat.groupSize = 3;
+    LocalNumberFormat.thousandsSeparator = ",";
+    LocalNumberFormat.decimalSeparator = ".";
+    LocalNumberFormat.leadingZero = 1;
+  }
+  void TearDown() override {
+    SetRecordListCase(kList, nullptr);
+    FreeRecordList(kList);
+    FreeFieldTables();
+    DisposeReportContexts();
+    CurrentReportRun = ReportRun{};
+    CurrentReportRequest = ReportRequest{};
+    DestroyIntlSettings();
+    LocalNumberFormat = saved_;
+  }
+  static std::vector<std::string> Run() {
+    gLines.clear();
+    CurrentReportRun = ReportRun{};
+    CurrentReportRun.lineSink = KeepLines;
+    CurrentReportRequest.listNumber = kList;
+    Report_Generate(nullptr);
+    return gLines;
+  }
+  static ReportColumnTable TableOf(const Arrangement& a) {
+    ReportColumnTable table;
+    EXPECT_EQ(FormatReportColumns(&table), kColumns);
+    ReportColumnTable arranged = table;
+    for (std::size_t p = 0; p < a.order.size(); ++p) {
+      arranged[p] = table[static_cast<std::size_t>(a.order[p] - 1)];
+      arranged[p].visible = a.shown[static_cast<std::size_t>(a.order[p] - 1)] ? 1 : 0;
+    }
+    return arranged;
+  }
+  reporttest::ReportResources resources_{std::string(kCatalogue) + reporttest::Source(Ledger())};
+  NumberFormat saved_;
+};
+
+TEST_F(ReportColumnsTest, TheFormatGivesItsColumnsInNumberOrder) {
+  LoadReportFormat(0);
+  ASSERT_EQ(ProgramFailureFlag, 0);
+  ReportColumnTable table;
+  ASSERT_EQ(FormatReportColumns(&table), kColumns);
+  for (int c = 0; c < kColumns; ++c) {
+    EXPECT_EQ(table[c].columnNumber, c + 1);
+    EXPECT_EQ(table[c].fieldId, c + 1 == kColumns ? kAmountField : kFirstField + c);
+    EXPECT_EQ(table[c].visible, 1);
+    EXPECT_EQ(table[c].width, kWidths[c]);
+  }
+  EXPECT_EQ(table[kColumns].columnNumber, kColumns + 1);
+  EXPECT_EQ(table[kColumns].fieldId, 0);
+}
+
+TEST_F(ReportColumnsTest, RunsWithHiddenAndMovedColumnsMatchTheModel) {
+  std::mt19937 random(57);
+  for (int round = 0; round < 40; ++round) {
+    gTexts.clear();
+    gAmounts.clear();
+    const int rows = 1 + static_cast<int>(random() % 4);
+    double total = 0;
+    for (int id = 1; id <= rows; ++id) {
+      std::vector<std::string> texts;
+      for (int c = 0; c < kColumns - 1; ++c) texts.push_back(std::string(1 + random() % 9, static_cast<char>('a' + random() % 26)));
+      gTexts[id] = texts;
+      gAmounts[id] = static_cast<double>(random() % 100000) / 100;
+      total += gAmounts[id];
+    }
+    Arrangement a{{1, 2, 3, 4}, {}};
+    std::shuffle(a.order.begin(), a.order.end(), random);
+    for (int c = 0; c < kColumns; ++c) a.shown.push_back(random() % 3 != 0);
+    LoadReportFormat(0);
+    ASSERT_EQ(ProgramFailureFlag, 0);
+    ApplyReportColumns(TableOf(a), kColumns);
+    std::vector<std::string> want;
+    // A detail line whose every column is hidden is dropped.
+    const bool anyShown = std::find(a.shown.begin(), a.shown.end(), true) != a.shown.end();
+    for (const auto& [id, texts] : gTexts) {
+      if (!anyShown) break;
+      std::vector<std::string> cells = texts;
+      cells.push_back(Money(gAmounts[id]));
+      want.push_back(ModelLine(a, cells));
+    }
+    // The footer shows the total only in the amount's column.
+    want.push_back(ModelLine(a, {"", "", "", Money(total)}));
+    EXPECT_EQ(Run(), want) << "round " << round;
+  }
+}
+
+TEST_F(ReportColumnsTest, DelimitedCellsFollowTheShownOrder) {
+  LoadReportFormat(0);
+  ApplyReportColumns(TableOf({{4, 2, 1, 3}, {true, true, false, true}}), kColumns);
+  std::map<int, int> cellOfColumn;
+  for (const ReportItem& item : LoadedReportFormat.sections[0].items) cellOfColumn[item.column] = item.delimitedColumn;
+  EXPECT_EQ(cellOfColumn[4], 1);
+  EXPECT_EQ(cellOfColumn[2], 2);
+  EXPECT_EQ(cellOfColumn[1], 3);
+  EXPECT_EQ(LoadedReportFormat.sections[0].items[2].itemFlags & kItemShown, 0u) << "column 3 is hidden";
+  EXPECT_NE(LoadedReportFormat.sections[0].items[0].itemFlags & kItemShown, 0u);
+  FreeReportFormat();
+}
+
+TEST(ReportColumnTables, MergingKeepsTheUsersOrderOfTheColumnsStillUsed) {
+  ReportColumnTable format = EmptyColumnTable();
+  for (int c = 0; c < 3; ++c) format[c] = {100 + c, 1, static_cast<std::int16_t>(5 + c), static_cast<std::int16_t>(c + 1), 0};
+  struct Case {
+    const char* what;
+    std::vector<ReportColumn> user;
+    std::vector<int> order;
+    std::vector<int> visible;
+  } cases[] = {
+      {"moved and hidden", {{0, 0, 0, 3, 0}, {0, 1, 0, 1, 0}, {0, 1, 9, 2, 0}}, {3, 1, 2}, {0, 1, 1}},
+      {"a column no longer used goes", {{0, 1, 0, 5, 0}, {0, 0, 0, 2, 0}, {0, 1, 0, 1, 0}, {0, 1, 0, 3, 0}}, {2, 1, 3}, {0, 1, 1}},
+      {"a repeated number counts once", {{0, 0, 0, 2, 0}, {0, 1, 0, 2, 0}, {0, 1, 0, 1, 0}}, {2, 1, 3}, {0, 1, 1}},
+      {"a missing column comes last as the format has it", {{0, 0, 0, 3, 0}, {0, 0, 0, 1, 0}}, {3, 1, 2}, {0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    ReportColumnTable user = EmptyColumnTable();
+    std::copy(c.user.begin(), c.user.end(), user.begin());
+    MergeReportColumns(format, 3, &user);
+    for (int p = 0; p < 3; ++p) {
+      EXPECT_EQ(user[p].columnNumber, c.order[p]) << c.what << " " << p;
+      EXPECT_EQ(user[p].visible, c.visible[p]) << c.what << " " << p;
+      EXPECT_EQ(user[p].fieldId, 100 + c.order[p] - 1) << c.what;
+    }
+    EXPECT_EQ(user[3].columnNumber, 4) << c.what;
+  }
+  ReportColumnTable user = EmptyColumnTable();
+  user[0] = {0, 1, 9, 2, 0};
+  MergeReportColumns(format, 3, &user);
+  EXPECT_EQ(user[0].width, 9) << "a width the user set stays";
+  EXPECT_EQ(user[1].columnNumber, 3);
+  EXPECT_EQ(user[1].width, 7) << "the others take the format's";
+}
+
+TEST(ReportColumnTables, MovingAnEntryShiftsThoseBetween) {
+  ReportColumnTable table = EmptyColumnTable();
+  MoveColumnEntry(&table, 4, 3, 0);
+  EXPECT_EQ((std::vector<int>{table[0].columnNumber, table[1].columnNumber, table[2].columnNumber, table[3].columnNumber}),
+            (std::vector<int>{4, 1, 2, 3}));
+  MoveColumnEntry(&table, 4, 0, 2);
+  EXPECT_EQ((std::vector<int>{table[0].columnNumber, table[1].columnNumber, table[2].columnNumber, table[3].columnNumber}),
+            (std::vector<int>{1, 2, 4, 3}));
+  MoveColumnEntry(&table, 4, 3, 4);
+  EXPECT_EQ(table[3].columnNumber, 3) << "a place past the used columns moves nothing";
+}
+
+TEST_F(ReportColumnsTest, ASavedCustomReportRunsWithItsColumns) {
+  gTexts = {{1, {"alpha", "bravo", "cat"}}, {2, {"delta", "echo", "fox"}}};
+  gAmounts = {{1, 12.5}, {2, 7}};
+  LoadReportFormat(0);
+  AllocateReportContext(0);
+  LayOutContextColumns(0, 17);
+  ReportContext& context = *ReportContexts[0];
+  EXPECT_EQ(context.savedColumnCount, kColumns);
+  // The user moves the amount first and hides column 2.
+  MoveColumnEntry(&context.columns, kColumns, 3, 0);
+  context.columns[2].visible = 0;
+  context.reportId = 17;
+  context.reportGroup = 1;
+  context.request.reportId = 17;
+  context.request.listNumber = 339;
+  LoadReportFormat(0);
+  LayOutContextColumns(0, 17);
+  const std::vector<std::string> arranged = Run();
+  const Arrangement a{{4, 1, 2, 3}, {true, false, true, true}};
+  ASSERT_EQ(arranged.size(), 3u);
+  EXPECT_EQ(arranged[0], ModelLine(a, {"alpha", "bravo", "cat", "12.50"}));
+
+  TempFolder folder;
+  ASSERT_EQ(SaveCustomReportAt(0, folder.Native("a.rpt"), "Arranged"), 0);
+  ASSERT_EQ(LoadCustomReportAt(1, folder.Native("a.rpt")), kCustomReportRead);
+  LoadReportFormat(0);
+  LayOutContextColumns(1, 17);
+  EXPECT_EQ(Run(), arranged);
+  for (int p = 0; p < kColumns; ++p) {
+    EXPECT_EQ(ReportContexts[1]->columns[p].columnNumber, context.columns[p].columnNumber);
+    EXPECT_EQ(ReportContexts[1]->columns[p].visible, context.columns[p].visible);
+  }
+}
+
+}  // namespace
