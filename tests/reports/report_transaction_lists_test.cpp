@@ -305,10 +305,11 @@ class ReportEntryLines : public ReportTransactionListTable {
       PutFieldText(r, sale::kNumber, "77", sale::kNumberLength);
       PutFieldText(r, sale::kCustomerReference, "INV-9", sale::kCustomerReferenceLength);
     });
-    vicPayment_ = Entry({3, 31, Day(5, 3), 1003, 0, 50, bill_, vic_, 0, "1001", 1});
-    wesPayment_ = Entry({3, 31, Day(5, 4), 1004, 0, 80, 0, wes_, 0, "1002"});
-    purchaseEntry_ = Entry({3, 27, Day(5, 5), 1005, 0, 40, 0, vic_});
-    Entry({3, 31, Day(6, 1), 1006, 0, 60, 0, vic_});
+    Entry({3, 31, Day(5, 3), 1003, 0, 50, bill_, vic_, 0, "1001", 1});
+    vicPayment_ = Entry({3, 31, Day(5, 3), 1003, 1, 50, bill_, vic_, kCardLine, "1001", 1});
+    wesPayment_ = Entry({3, 31, Day(5, 4), 1004, 1, 80, 0, wes_, kCardLine, "1002"});
+    purchaseEntry_ = Entry({3, 27, Day(5, 5), 1005, 0, 40, 0, vic_, kCardLine});
+    Entry({3, 31, Day(6, 1), 1006, 1, 60, 0, vic_, kCardLine});
     EndUpdate();
   }
 
@@ -360,6 +361,7 @@ class ReportEntryLines : public ReportTransactionListTable {
  public:
   std::int32_t wes_ = 0, saleDocument_ = 0, itemLine_ = 0, smallLine_ = 0, freightLine_ = 0, spendLine_ = 0;
   std::int32_t vicPayment_ = 0, wesPayment_ = 0, purchaseEntry_ = 0;
+  static constexpr std::uint32_t kCardLine = 0x4;
 };
 
 using E = ReportEntryLines;

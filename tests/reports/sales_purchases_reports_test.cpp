@@ -496,7 +496,7 @@ void RandomRange(std::mt19937& random, DayNumber* from, DayNumber* to) {
 }
 
 std::int32_t JournalRecord(std::int16_t journal, std::int16_t kind, DayNumber date, std::int32_t card, std::int32_t account,
-                           Cents amount) {
+                           Cents amount, std::uint32_t flags = 0) {
   return Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
     std::int32_t year = 0;
     std::int16_t period = 0;
@@ -510,8 +510,12 @@ std::int32_t JournalRecord(std::int16_t journal, std::int16_t kind, DayNumber da
     PutField<std::int32_t>(r, journal::kBalanceCard, card);
     PutField<std::int32_t>(r, journal::kAccount, account);
     PutField<double>(r, journal::kAmount, static_cast<double>(amount) / 100);
+    PutField<std::uint32_t>(r, journal::kFlags, flags);
   });
 }
+
+// The card line of a payment; its bank line names the card too.
+constexpr std::uint32_t kCardLineFlag = 0x4;
 
 TEST_F(SalesPurchasesReports, VendorPaymentsEqualTheModel) {
   std::mt19937 random(124);
@@ -523,17 +527,18 @@ TEST_F(SalesPurchasesReports, VendorPaymentsEqualTheModel) {
   std::vector<Payment> payments;
   ASSERT_TRUE(BeginUpdate());
   const std::int32_t customer = Card(card::kCustomer, "Customer");
-  JournalRecord(3, 31, Day(2, 1), customer, 0, 5000);
+  JournalRecord(3, 31, Day(2, 1), customer, 0, 5000, kCardLineFlag);
   for (int v = 0; v < 4; ++v) {
     const std::string name = std::string(1, static_cast<char>('A' + v)) + " vendor " + std::to_string(random() % 1000);
     const std::int32_t vendor = Card(card::kVendor, name);
     const int count = static_cast<int>(random() % 7);
     for (int p = 0; p < count; ++p) {
       Payment payment{name, RandomDay(random), static_cast<Cents>(1 + random() % 300000)};
+      JournalRecord(3, 31, payment.date, vendor, 0, payment.amount, kCardLineFlag);
       JournalRecord(3, 31, payment.date, vendor, 0, payment.amount);
       payments.push_back(payment);
     }
-    JournalRecord(3, 27, RandomDay(random), vendor, 0, 777);
+    JournalRecord(3, 27, RandomDay(random), vendor, 0, 777, kCardLineFlag);
   }
   EndUpdate();
   for (int round = 0; round < 4; ++round) {

@@ -257,11 +257,13 @@ bool PaidDocumentTextsInRanges(const RecordImage& line) {
 }
 
 // A vendor's bill payment line of the purchases journal against the
-// report's filters.
+// report's filters: the payment's card line, so that each payment counts
+// once however many of its lines name the vendor.
 bool VendorPaymentLinePasses(std::int32_t id) {
   const ReportRequest& r = Request();
   const RecordImage line(kRecordTypeJournal, id);
   if (!line.Exists() || !LineInRange(line) || line.Get<std::int16_t>(journal::kJournalClass) != kPurchasesJournal) return false;
+  if ((line.Get<std::uint32_t>(journal::kFlags) & kCardLineKindMask) != kCardLineKind) return false;
   const auto kind = line.Get<std::int16_t>(journal::kSecondKind);
   if (kind != kPayBillsKind || IsKindRestricted(kind)) return false;
   const bool split = (line.Get<std::uint32_t>(journal::kFlags) & journal::kSplitJobs) != 0;

@@ -29,7 +29,7 @@
 //   and plain lines within the amount range as negated ids (when its number
 //   lies in the number range) followed by the journal line of its freight;
 //   the other entries' own lines. Slot 0 takes the card.
-// - list 404: each vendor's bill payment lines in the purchases journal
+// - list 404: each vendor's bill payments (their card lines) in the purchases journal
 //   dated in the range (vendors of slot 0, else every vendor by name),
 //   within the reference, amount and entry-date ranges, with the memo, the
 //   job (slot 4), user (slot 8) and currency (slot 9); the number range and
