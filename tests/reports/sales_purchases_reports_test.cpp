@@ -22,7 +22,9 @@
 #include "data/updates.h"
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
+#include "objects/item_locations.h"
 #include "objects/item_record.h"
+#include "objects/record_texts.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
@@ -37,6 +39,7 @@
 #include "reports/engine/report_transaction_lists.h"
 #include "reports/engine/request_report.h"
 #include "reports/fields/field_registration.h"
+#include "reports/fields/item_location_pairs.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
 #include "reports/fields/tax_summary_fields.h"
@@ -53,6 +56,7 @@ constexpr std::int32_t kCategoryTransactions = 121;
 constexpr std::int32_t kVendorPayments = 124;
 constexpr std::int32_t kJobBudgets = 125;
 constexpr std::int32_t kJobsGroup = 6;
+constexpr std::int32_t kItemsByLocation = 126;
 constexpr std::int32_t kSalesGroup = 2;
 constexpr std::int32_t kPurchasesGroup = 3;
 constexpr std::int32_t kInventoryGroup = 5;
@@ -670,6 +674,58 @@ TEST_F(SalesPurchasesReports, JobBudgetsEqualTheModel) {
   const std::vector<std::pair<std::string, std::vector<Cents>>> wantGroups(want.begin(), want.end());
   EXPECT_EQ(got.groups, wantGroups);
   EXPECT_EQ(got.total, wantTotal);
+}
+
+TEST_F(SalesPurchasesReports, ItemQuantitiesByLocationEqualTheModel) {
+  std::mt19937 random(126);
+  ASSERT_TRUE(BeginUpdate());
+  std::vector<std::pair<std::string, std::int32_t>> locations;
+  for (const char* code : {"BACK", "FRONT", "VAN"}) {
+    locations.emplace_back(code, Make(kRecordTypeLocation, 124, 72, [&](std::uint8_t* r) {
+                             PutFieldText(r, location::kCode, code, location::kCodeLength);
+                           }));
+  }
+  std::map<std::pair<std::string, std::string>, Cents> want;
+  Cents wantTotal = 0;
+  for (int i = 0; i < 12; ++i) {
+    const bool inventoried = random() % 4 != 0;
+    const std::string number = "P-" + std::to_string(100 + i);
+    const std::int32_t item = Make(kRecordTypeItem, kKindItemRecord, item::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, item::kNumber, number.c_str(), item::kTextLength);
+      PutField<std::int16_t>(r, item::kInventoried, inventoried ? 1 : 0);
+      PutField<double>(r, item::kOnHand, 1);
+    });
+    for (const auto& place : locations) {
+      const std::string& code = place.first;
+      const std::int32_t at = place.second;
+      if (random() % 3 == 0) continue;
+      const Cents quantity = static_cast<Cents>(random() % 90) * 100;
+      Make(kRecordTypeItemLocation, kKindItemLocation, item_location::kSize, [&](std::uint8_t* r) {
+        PutField<std::int32_t>(r, item_location::kItem, item);
+        PutField<std::int32_t>(r, item_location::kLocation, at);
+        PutField<double>(r, item_location::kOnHand, static_cast<double>(quantity) / 100);
+      });
+      if (!inventoried) continue;
+      want[{number, code}] = quantity;
+      wantTotal += quantity;
+    }
+  }
+  EndUpdate();
+  Prepare(kItemsByLocation, kInventoryGroup);
+  std::map<std::pair<std::string, std::string>, Cents> got;
+  Cents gotTotal = -1;
+  for (const std::string& line : RenderReportLines()) {
+    Cents quantity = 0;
+    if (!ParseCents(From(line, 47, 14), &quantity)) continue;
+    if (From(line, 0, 12).empty()) {
+      gotTotal = quantity;
+    } else {
+      got[{From(line, 0, 12), From(line, 13, 10)}] = quantity;
+    }
+  }
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(gotTotal, wantTotal);
+  EXPECT_EQ(ItemLocationPairs_Count(), 0);
 }
 
 }  // namespace

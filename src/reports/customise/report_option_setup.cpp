@@ -142,6 +142,7 @@ constexpr ReportChoices kReportChoices[] = {
     {54, 0, 3, 0},  // every item
     {78, 0, 0, 2},  // tax on both sides
     {121, 0, 6, 0},  // categories of every journal
+    {126, 0, 2, 0},  // inventoried items
 };
 
 void ApplyReportChoices(std::int32_t reportId) {
