@@ -199,6 +199,8 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
     case 363:
     case 398:
     case 405:
+    case 386:
+    case 388:
     case 404:
     case 410:
     case 421:
@@ -206,6 +208,7 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
     case 424:
     case 449:
     case 459:
+    case 469:
       TakePreviousDateRange(true);
       break;
     default:
