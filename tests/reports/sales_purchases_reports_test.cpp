@@ -57,6 +57,7 @@ constexpr std::int32_t kVendorPayments = 124;
 constexpr std::int32_t kJobBudgets = 125;
 constexpr std::int32_t kJobsGroup = 6;
 constexpr std::int32_t kItemsByLocation = 126;
+constexpr std::int32_t kCustomerJobTransactions = 122;
 constexpr std::int32_t kSalesGroup = 2;
 constexpr std::int32_t kPurchasesGroup = 3;
 constexpr std::int32_t kInventoryGroup = 5;
@@ -726,6 +727,53 @@ TEST_F(SalesPurchasesReports, ItemQuantitiesByLocationEqualTheModel) {
   EXPECT_EQ(got, want);
   EXPECT_EQ(gotTotal, wantTotal);
   EXPECT_EQ(ItemLocationPairs_Count(), 0);
+}
+
+TEST_F(SalesPurchasesReports, JobTransactionsByCustomerEqualTheModel) {
+  std::mt19937 random(122);
+  ASSERT_TRUE(BeginUpdate());
+  std::map<std::string, Cents> want;
+  Cents wantTotal = 0;
+  for (int c = 0; c < 3; ++c) {
+    const std::int32_t customer = Card(card::kCustomer, std::string(1, static_cast<char>('A' + c)) + " customer");
+    for (int j = 0; j < 2; ++j) {
+      const std::string number = "J" + std::to_string(c) + std::to_string(j);
+      const bool allocated = random() % 4 != 0;
+      const std::int32_t jobId = Make(kRecordTypeJob, job::kKind, job::kSize, [&](std::uint8_t* r) {
+        PutFieldText(r, job::kNumber, number.c_str(), job::kNumberLength);
+        PutField<std::int32_t>(r, job::kCustomer, customer);
+        PutField<std::uint32_t>(r, job::kFlags, allocated ? 1 : 0);
+      });
+      const int count = static_cast<int>(random() % 4);
+      for (int a = 0; a < count; ++a) {
+        const Cents amount = static_cast<Cents>(1 + random() % 100000);
+        const std::int32_t line = JournalRecord(2, 22, RandomDay(random), 0, 0, amount);
+        Make(kRecordTypeAllocation, kKindJobAllocation, allocation::kSize, [&](std::uint8_t* r) {
+          PutField<std::int32_t>(r, allocation::kTarget, jobId);
+          PutField<std::int32_t>(r, allocation::kJournalLine, line);
+          PutField<double>(r, allocation::kAmount, static_cast<double>(amount) / 100);
+        });
+        if (!allocated) continue;
+        want[number] += amount;
+        wantTotal += amount;
+      }
+    }
+  }
+  EndUpdate();
+  Prepare(kCustomerJobTransactions, kJobsGroup);
+  std::map<std::string, Cents> got;
+  Cents gotTotal = 0;
+  for (const std::string& line : RenderReportLines()) {
+    Cents amount = 0;
+    if (!ParseCents(From(line, 47, 14), &amount)) continue;
+    if (From(line, 0, 8).empty()) {
+      gotTotal = amount;
+    } else {
+      got[From(line, 0, 8)] += amount;
+    }
+  }
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(gotTotal, wantTotal);
 }
 
 }  // namespace
