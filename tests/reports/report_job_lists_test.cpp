@@ -4,12 +4,14 @@
 // and names the ids the list must hold, in order.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/field_dictionary.h"
+#include "objects/fiscal_periods.h"
 #include "objects/job_accounts.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
@@ -34,8 +36,10 @@ class ReportJobLists : public objectstest::ObjectsTest {
     RegisterReportJobLists();
     CurrentReportRequest = ReportRequest{};
     ASSERT_TRUE(BeginUpdate());
-    const std::int32_t asset = Account(0);
-    const std::int32_t income = Account(4);
+    asset_ = Account(0);
+    income_ = Account(4);
+    const std::int32_t asset = asset_;
+    const std::int32_t income = income_;
     top_ = Job(job::kKind, "100", 0);
     child_ = Job(job::kKind, "110", top_);
     other_ = Job(job::kKind, "200", 0);
@@ -49,7 +53,9 @@ class ReportJobLists : public objectstest::ObjectsTest {
   }
   void TearDown() override {
     FreeAllRecordLists();
-    for (std::int16_t n : {kChosenJobAllocationsList, kJobAccountTotalsList, kReportCategoriesList, kJobAndCategoryTotalsList})
+    for (std::int16_t n : {kChosenJobAllocationsList, kJobAccountTotalsList, kReportCategoriesList, kJobAndCategoryTotalsList,
+                           kCustomerJobAllocationsList, kCategoryAllocationsList, kCategoryAllocationsByCategoryList,
+                           kJobActivityList, kJobActivityList2})
       SetRecordListCase(n, nullptr);
     CurrentReportRequest = ReportRequest{};
     FreeFieldTables();
@@ -76,6 +82,7 @@ class ReportJobLists : public objectstest::ObjectsTest {
   }
 
  public:
+  std::int32_t asset_ = 0, income_ = 0;
   std::int32_t top_ = 0, child_ = 0, other_ = 0, category_ = 0;
   std::int32_t topIncome_ = 0, childAsset_ = 0, childIncome_ = 0, otherIncome_ = 0, categoryIncome_ = 0;
 };
@@ -118,4 +125,200 @@ TEST_F(ReportJobListTable, EachListHoldsItsJobsCategoriesAndTotals) {
   });
 }
 
+// Customers' jobs with allocations of two groups, and category
+// allocations of March and April on the income and asset accounts.
+class ReportAllocationLists : public ReportJobListTable {
+ protected:
+  void SetUp() override {
+    ReportJobListTable::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    acme_ = Customer("Acme");
+    bolt_ = Customer("Bolt");
+    acmeJob_ = CustomerJob("300", acme_);
+    boltJob_ = CustomerJob("400", bolt_);
+    const std::int32_t allocated = Line({2, income_, reportlisttest::Day(3, 2)});
+    acmeAllocation_ = Allocation({kKindJobAllocation, acmeJob_, allocated, income_, reportlisttest::Day(3, 2), 2});
+    boltAllocation_ = Allocation({kKindJobAllocation, boltJob_, allocated, income_, reportlisttest::Day(3, 2), 2});
+    acmeSecondGroup_ = Allocation({kKindJobAllocation, acmeJob_, allocated, income_, reportlisttest::Day(3, 2), 2, 1});
+    category2_ = Job(kKindCategory, "C2", 0);
+    const std::int32_t sale = Line({0, income_, reportlisttest::Day(3, 5), 0, 7, 5.0, "120"});
+    const std::int32_t money = Line({4, asset_, reportlisttest::Day(3, 6), 0, 0, 80.0, "7"});
+    const std::int32_t jobLine = Line({0, income_, reportlisttest::Day(3, 9), other_, 0, 30.0, "121"});
+    incomeC1_ = Allocation({kKindCategoryAllocation, category_, sale, income_, reportlisttest::Day(3, 5), 0});
+    assetC1_ = Allocation({kKindCategoryAllocation, category_, money, asset_, reportlisttest::Day(3, 6), 4});
+    incomeC2_ = Allocation({kKindCategoryAllocation, category2_, jobLine, income_, reportlisttest::Day(3, 9), 0});
+    Allocation({kKindCategoryAllocation, category2_, sale, income_, reportlisttest::Day(4, 10), 0});
+    boltTotal_ = Total(kKindJobAccount, boltJob_, income_);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJobAccount, boltTotal_, job_account::kSize);
+    PutField<double>(r, job_account::kEarlierYears + 8 * (13 + 3), 250.0);
+    ReleaseRecord(kRecordTypeJobAccount, boltTotal_);
+    EndUpdate();
+  }
+
+  struct JournalLineSpec {
+    std::int16_t journal;
+    std::int32_t account;
+    DayNumber date;
+    std::int32_t job = 0;
+    std::int32_t card = 0;
+    double amount = 0;
+    const char* reference = "";
+  };
+  static std::int32_t Line(const JournalLineSpec& l) {
+    return Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, journal::kJournalClass, l.journal);
+      PutField<std::int32_t>(r, journal::kAccount, l.account);
+      PutField<DayNumber>(r, journal::kDate, l.date);
+      PutField<std::int32_t>(r, journal::kJob, l.job);
+      PutField<std::int32_t>(r, journal::kBalanceCard, l.card);
+      PutField<double>(r, journal::kAmount, l.amount);
+      PutFieldText(r, journal::kReference, l.reference, journal::kReferenceLength);
+    });
+  }
+
+  struct AllocationSpec {
+    std::int16_t kind;
+    std::int32_t target;
+    std::int32_t line;
+    std::int32_t account;
+    DayNumber date;
+    std::int16_t journal;
+    std::int16_t selector = 0;
+  };
+  static std::int32_t Allocation(const AllocationSpec& a) {
+    return Make(kRecordTypeAllocation, a.kind, allocation::kSize, [&](std::uint8_t* r) {
+      std::int32_t year = 0;
+      std::int16_t period = 0;
+      Date_ToFiscalPeriod(a.date, false, &year, &period);
+      PutField<std::int32_t>(r, allocation::kTarget, a.target);
+      PutField<std::int32_t>(r, allocation::kJournalLine, a.line);
+      PutField<std::int32_t>(r, allocation::kAccount, a.account);
+      PutField<DayNumber>(r, allocation::kDate, a.date);
+      PutField<std::int16_t>(r, allocation::kYearIndex, static_cast<std::int16_t>(year));
+      PutField<std::int16_t>(r, allocation::kPeriod, period);
+      PutField<std::int16_t>(r, allocation::kJournalClass, a.journal);
+      PutField<std::int16_t>(r, allocation::kShortValue, a.selector);
+    });
+  }
+
+  static std::int32_t Customer(const char* name) {
+    return Make(kRecordTypeCard, kKindCustomerCard, card::kSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, card::kType, kKindCustomerCard);
+      PutFieldText(r, card::kName, name, card::kCompanyNameLength);
+      PutFieldText(r, card::kSortName, name, card::kSortNameLength);
+    });
+  }
+
+  static std::int32_t CustomerJob(const char* number, std::int32_t customer) {
+    return Make(kRecordTypeJob, job::kKind, job::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, job::kNumber, number, job::kNumberLength);
+      PutField<std::int32_t>(r, job::kCustomer, customer);
+      PutField<std::uint32_t>(r, job::kFlags, 1);
+    });
+  }
+
+ public:
+  std::int32_t acme_ = 0, bolt_ = 0, acmeJob_ = 0, boltJob_ = 0, category2_ = 0;
+  std::int32_t acmeAllocation_ = 0, boltAllocation_ = 0, acmeSecondGroup_ = 0;
+  std::int32_t incomeC1_ = 0, assetC1_ = 0, incomeC2_ = 0, boltTotal_ = 0;
+};
+
+using A = ReportAllocationLists;
+
+TEST_F(ReportAllocationLists, EachListHoldsItsCustomersJobAndCategoryAllocations) {
+  SetRecordListFromArray(std::vector<std::int32_t>{asset_, income_}.data(), 2, 10);
+  const auto march = [](R& r) {
+    r.fromDate = reportlisttest::Day(3, 1);
+    r.toDate = reportlisttest::Day(3, 31);
+    r.selection = 6;
+  };
+  std::vector<Case> cases = {
+      {"every customer's jobs by name, the first group", kCustomerJobAllocationsList, [](T*, R&) {},
+       [](T* t) { return Ids{static_cast<A*>(t)->acmeAllocation_, static_cast<A*>(t)->boltAllocation_}; }},
+      {"the chosen customer's jobs", kCustomerJobAllocationsList,
+       [](T* t, R& r) { r.filterSlots[0] = {static_cast<A*>(t)->bolt_}; },
+       [](T* t) { return Ids{static_cast<A*>(t)->boltAllocation_}; }},
+      {"the second group", kCustomerJobAllocationsList, [](T*, R& r) { r.selection = 1; },
+       [](T* t) { return Ids{static_cast<A*>(t)->acmeSecondGroup_}; }},
+      {"every account of the chart, March, every journal", kCategoryAllocationsList, [march](T*, R& r) { march(r); },
+       [](T* t) {
+         auto* a = static_cast<A*>(t);
+         return Ids{a->assetC1_, a->incomeC1_, a->incomeC2_};
+       }},
+      {"by category first", kCategoryAllocationsByCategoryList, [march](T*, R& r) { march(r); },
+       [](T* t) {
+         auto* a = static_cast<A*>(t);
+         return Ids{a->assetC1_, a->incomeC1_, a->incomeC2_};
+       }},
+      {"the money journal only", kCategoryAllocationsList,
+       [march](T*, R& r) {
+         march(r);
+         r.selection = 4;
+       },
+       [](T* t) { return Ids{static_cast<A*>(t)->assetC1_}; }},
+      {"a chosen account takes every journal", kCategoryAllocationsList,
+       [march](T* t, R& r) {
+         march(r);
+         r.selection = 4;
+         r.filterSlots[0] = {t->income_};
+       },
+       [](T* t) { return Ids{static_cast<A*>(t)->incomeC1_, static_cast<A*>(t)->incomeC2_}; }},
+      {"the chosen category", kCategoryAllocationsList,
+       [march](T* t, R& r) {
+         march(r);
+         r.filterSlots[7] = {static_cast<A*>(t)->category2_};
+       },
+       [](T* t) { return Ids{static_cast<A*>(t)->incomeC2_}; }},
+      {"a line's job in slot 4", kCategoryAllocationsList,
+       [march](T* t, R& r) {
+         march(r);
+         r.filterSlots[4] = {t->other_};
+       },
+       [](T* t) { return Ids{static_cast<A*>(t)->incomeC2_}; }},
+      {"a line's card in slot 3", kCategoryAllocationsList,
+       [march](T*, R& r) {
+         march(r);
+         r.filterSlots[3] = {7};
+       },
+       [](T* t) { return Ids{static_cast<A*>(t)->incomeC1_}; }},
+      {"the number range, numbers as numbers", kCategoryAllocationsList,
+       [march](T*, R& r) {
+         march(r);
+         std::strcpy(r.numberFromText, "8");
+         std::strcpy(r.numberToText, "120");
+       },
+       [](T* t) { return Ids{static_cast<A*>(t)->incomeC1_}; }},
+      {"the amount range", kCategoryAllocationsList,
+       [march](T*, R& r) {
+         march(r);
+         r.rangeFromAmount = 10;
+         r.rangeToAmount = 50;
+       },
+       [](T* t) { return Ids{static_cast<A*>(t)->incomeC2_}; }},
+      {"a job's totals with an amount in the periods", kJobActivityList,
+       [](T* t, R& r) {
+         r.filterSlots[7] = {static_cast<A*>(t)->boltJob_, static_cast<A*>(t)->category2_};
+         r.firstPeriod = r.lastPeriod = 3;
+       },
+       [](T* t) { return Ids{static_cast<A*>(t)->boltTotal_}; }},
+      {"none outside them", kJobActivityList,
+       [](T* t, R& r) {
+         r.filterSlots[7] = {static_cast<A*>(t)->boltJob_};
+         r.firstPeriod = 4;
+         r.lastPeriod = 12;
+       },
+       [](T*) { return Ids{}; }},
+      {"the next year: allocations on income accounts in the range", kJobActivityList2,
+       [march](T* t, R& r) {
+         march(r);
+         r.fiscalYear = 2;
+         r.filterSlots[7] = {static_cast<A*>(t)->boltJob_, t->category_, static_cast<A*>(t)->category2_};
+       },
+       [](T* t) {
+         auto* a = static_cast<A*>(t);
+         return Ids{a->boltAllocation_, a->incomeC1_, a->incomeC2_};
+       }},
+  };
+  Run(cases);
+}
 }  // namespace

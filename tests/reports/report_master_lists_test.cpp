@@ -14,6 +14,7 @@
 #include "objects/card_updates.h"
 #include "objects/field_dictionary.h"
 #include "objects/item_locations.h"
+#include "reports/fields/item_location_pairs.h"
 #include "objects/item_record.h"
 #include "objects/job_accounts.h"
 #include "objects/posting_fixture.h"
@@ -108,7 +109,8 @@ class ReportMasterLists : public objectstest::ObjectsTest {
                            kPricedItemsList, kPricedItemsList2, kItemComponentsList, kItemsByAssetAccountList,
                            kItemAuditEntriesList, kDetailWordAccountsList, kReportEmployeesList, kFormRecordsList,
                            kReportCurrenciesList,
-                           kInventoriedItemsList, kAuditEntriesList, kReportLocationsList, kItemLocationQuantitiesList})
+                           kInventoriedItemsList, kAuditEntriesList, kReportLocationsList, kItemLocationQuantitiesList,
+                           kItemLocationPairsReportList})
       SetRecordListCase(n, nullptr);
     CurrentReportRequest = ReportRequest{};
     FreeFieldTables();
@@ -316,6 +318,33 @@ TEST_F(ReportMasterListTable, EachListHoldsItsRecordsInOrder) {
       {"stock at a chosen location", kItemLocationQuantitiesList, [](T* t, R& r) { r.filterSlots[10] = {t->warehouse_}; },
        [](T* t) { return Ids{t->spareWarehouse_}; }},
   });
+}
+
+using Pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+Pairs PairsOf(const Ids& numbers) {
+  Pairs pairs;
+  for (std::int32_t number : numbers) {
+    std::int32_t item = 0, location = 0;
+    EXPECT_TRUE(ItemLocationPairs_At(number, &item, &location)) << number;
+    pairs.emplace_back(item, location);
+  }
+  return pairs;
+}
+
+TEST_F(ReportMasterListTable, ItemLocationPairsNumberEachItemsLocations) {
+  CurrentReportRequest = ReportRequest{};
+  CurrentReportRequest.selection = 2;
+  const Ids held = Built(kItemLocationPairsReportList);
+  EXPECT_EQ(held, (Ids{1, 2}));
+  EXPECT_EQ(PairsOf(held), (Pairs{{widget_, warehouse_}, {widget_, main_}}));
+  CurrentReportRequest.includeZeroRows = 1;
+  const Ids all = Built(kItemLocationPairsReportList);
+  EXPECT_EQ(all, (Ids{1, 2, 3, 4}));
+  EXPECT_EQ(PairsOf(all), (Pairs{{widget_, main_}, {widget_, warehouse_}, {spare_, main_}, {spare_, warehouse_}}));
+  std::int32_t item = 0, location = 0;
+  EXPECT_FALSE(ItemLocationPairs_At(5, &item, &location));
+  ItemLocationPairs_Free();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "data/updates.h"
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
+#include "objects/item_record.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
@@ -95,7 +96,8 @@ class ReportTaxLists : public objectstest::ObjectsTest {
   void TearDown() override {
     FreeAllRecordLists();
     for (std::int16_t n : {kTaxLinesOfCodeList, kTaxCodesOfTypeList, kWrongTaxAmountList, kTaxRecordsOfPeriodsList,
-                           kTaxRecordsOfPeriodsList2, kTaxRecordsWithLinesList})
+                           kTaxRecordsOfPeriodsList2, kTaxRecordsWithLinesList, kTaxExceptionLinesList,
+                           kTaxExceptionDocumentsList})
       SetRecordListCase(n, nullptr);
     ClearRestrictedKinds();
     CurrentReportRequest = ReportRequest{};
@@ -271,6 +273,154 @@ TEST_F(ReportTaxListTable, TaxAccountLinesFollowTheRecordsOnceEach) {
   std::sort(got.begin(), got.end());
   std::sort(want.begin(), want.end());
   EXPECT_EQ(got, want);
+}
+
+// Accounts, a customer, an item, entries and a sale and a purchase of March
+// whose tax codes suit, or not, the codes their accounts, card and item
+// carry.
+class ReportTaxExceptionLists : public ReportTaxListTable {
+ protected:
+  void SetUp() override {
+    ReportTaxListTable::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    taxedAccount_ = Account(standard_);
+    plainAccount_ = Account(0);
+    item_ = Make(kRecordTypeItem, kKindItemRecord, item::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, item::kIncomeAccount, taxedAccount_);
+      PutField<std::int32_t>(r, item::kCostAccount, plainAccount_);
+      PutField<std::int32_t>(r, item::kSellTaxCode, none_);
+      PutField<std::int32_t>(r, item::kBuyTaxCode, none_);
+    });
+    const std::int32_t taxedCustomer = Make(kRecordTypeCard, 15, card::kSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, card::kType, 15);
+      PutField<std::int32_t>(r, card::kTaxCode, standard_);
+      PutField<std::int32_t>(r, card::kFreightTaxCode, standard_);
+    });
+    // Journal 4 is walked first, then 3 and 0; each by date.
+    moneyLine_ = Entry({4, 22, Day(3, 3), plainAccount_, standard_, 40, 1});
+    Entry({4, 22, Day(3, 3), taxedAccount_, 0, -40, 0});
+    suited_ = Entry({0, 19, Day(3, 4), taxedAccount_, standard_, 10, 1});
+    otherCode_ = Entry({0, 19, Day(3, 5), taxedAccount_, none_, 10, 2});
+    noCode_ = Entry({0, 19, Day(3, 6), plainAccount_, 0, -20, 3});
+    zeroAmount_ = Entry({0, 19, Day(3, 7), taxedAccount_, 0, 0, 4});
+    Entry({0, 19, Day(3, 8), taxedAccount_, 0, 5, 5, 0x800});
+    sale_ = Make(kRecordTypeDocument, 22, sale::kSize, [&](std::uint8_t* r) {
+      DocumentFields(r, Day(3, 15), taxedCustomer);
+      PutField<double>(r, sale::kFreight, 5);
+      PutField<std::int32_t>(r, sale::kFreightTaxCode, none_);
+    });
+    suitedLine_ = DocumentLine(sale_, kKindSaleLine, item_, 0, standard_, 100);
+    otherLine_ = DocumentLine(sale_, kKindSaleLine, item_, 0, none_, 20);
+    accountLine_ = DocumentLine(sale_, kKindSaleLine, 0, plainAccount_, standard_, 60);
+    const std::int32_t heading = DocumentLine(sale_, kKindSaleLine, 0, 0, 0, 0);
+    PutField<std::int16_t>(UseRecord(kRecordTypeDocumentLine, heading), sale_line::kLineKind, 1);
+    ReleaseRecord(kRecordTypeDocumentLine, heading);
+    purchase_ = Make(kRecordTypeDocument, 23, sale::kSize, [&](std::uint8_t* r) {
+      DocumentFields(r, Day(3, 16), vendor_);
+    });
+    purchaseLine_ = DocumentLine(purchase_, kKindPurchaseLine, item_, 0, 0, 70);
+    EndUpdate();
+  }
+
+  struct EntrySpec {
+    std::int16_t journal;
+    std::int16_t source;
+    DayNumber date;
+    std::int32_t account;
+    std::int32_t code;
+    double amount;
+    std::int32_t lineNumber;
+    std::uint32_t flags = 0;
+  };
+  static std::int32_t Entry(const EntrySpec& e) {
+    return Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+      std::int32_t year = 0;
+      std::int16_t period = 0;
+      Date_ToFiscalPeriod(e.date, false, &year, &period);
+      PutField<std::int16_t>(r, journal::kJournalClass, e.journal);
+      PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
+      PutField<std::int16_t>(r, journal::kPeriod, period);
+      PutField<DayNumber>(r, journal::kDate, e.date);
+      PutField<std::int16_t>(r, journal::kSourceKind, e.source);
+      PutField<std::int16_t>(r, journal::kSecondKind, e.source);
+      PutField<std::int32_t>(r, journal::kAccount, e.account);
+      PutField<std::int32_t>(r, journal::kTaxCode, e.code);
+      PutField<double>(r, journal::kAmount, e.amount);
+      PutField<std::int32_t>(r, journal::kLineNumber, e.lineNumber);
+      PutField<std::uint32_t>(r, journal::kFlags, e.flags);
+    });
+  }
+
+  static std::int32_t Account(std::int32_t code) {
+    return Make(kRecordTypeAccount, kKindAccount, account::kSize,
+                [&](std::uint8_t* r) { PutField<std::int32_t>(r, account::kTaxCode, code); });
+  }
+
+  static void DocumentFields(std::uint8_t* r, DayNumber date, std::int32_t card) {
+    PutField<std::int16_t>(r, sale::kStatus, 2);
+    PutField<DayNumber>(r, sale::kDate, date);
+    PutField<std::int32_t>(r, sale::kCard, card);
+  }
+
+  static std::int32_t DocumentLine(std::int32_t document, std::int16_t kind, std::int32_t item, std::int32_t account,
+                                   std::int32_t code, double amount) {
+    return Make(kRecordTypeDocumentLine, kind, sale_line::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, sale_line::kDocument, document);
+      PutField<std::int32_t>(r, sale_line::kItem, item);
+      PutField<std::int32_t>(r, sale_line::kAccount, account);
+      PutField<std::int32_t>(r, sale_line::kTaxCode, code);
+      PutField<double>(r, sale_line::kAmount, amount);
+    });
+  }
+
+ public:
+  std::int32_t taxedAccount_ = 0, plainAccount_ = 0, item_ = 0;
+  std::int32_t moneyLine_ = 0, suited_ = 0, otherCode_ = 0, noCode_ = 0, zeroAmount_ = 0;
+  std::int32_t sale_ = 0, purchase_ = 0, suitedLine_ = 0, otherLine_ = 0, accountLine_ = 0, purchaseLine_ = 0;
+};
+
+using X = ReportTaxExceptionLists;
+X* Ex(T* t) { return static_cast<X*>(t); }
+
+TEST_F(ReportTaxExceptionLists, ListsTakeTheRecordsWhoseCodeDoesNotSuit) {
+  Run({
+      {"no code or another code, money journal first", kTaxExceptionLinesList, [](T*, R&) {},
+       [](T* t) { return Ids{Ex(t)->moneyLine_, Ex(t)->otherCode_, Ex(t)->noCode_}; }},
+      {"no code only", kTaxExceptionLinesList, [](T*, R& r) { r.secondSelection = 1; },
+       [](T* t) { return Ids{Ex(t)->noCode_}; }},
+      {"no code, with zero amounts", kTaxExceptionLinesList,
+       [](T*, R& r) {
+         r.secondSelection = 1;
+         r.includeZeroRows = 1;
+       },
+       [](T* t) { return Ids{Ex(t)->noCode_, Ex(t)->zeroAmount_}; }},
+      {"another code only", kTaxExceptionLinesList, [](T*, R& r) { r.secondSelection = 2; },
+       [](T* t) { return Ids{Ex(t)->moneyLine_, Ex(t)->otherCode_}; }},
+      {"without the money journal", kTaxExceptionLinesList, [](T*, R& r) { r.taxJournal4Part = 0; },
+       [](T* t) { return Ids{Ex(t)->otherCode_, Ex(t)->noCode_}; }},
+      {"a restricted general journal", kTaxExceptionLinesList, [](T*, R&) { SetKindRestricted(19, true); },
+       [](T* t) { return Ids{Ex(t)->moneyLine_}; }},
+      {"freight and lines against the accounts, then the purchase", kTaxExceptionDocumentsList, [](T*, R&) {},
+       [](T* t) { return Ids{-Ex(t)->sale_, Ex(t)->otherLine_, Ex(t)->accountLine_, Ex(t)->purchaseLine_}; }},
+      {"no code only", kTaxExceptionDocumentsList, [](T*, R& r) { r.secondSelection = 1; },
+       [](T* t) { return Ids{Ex(t)->purchaseLine_}; }},
+      {"sales only, another code", kTaxExceptionDocumentsList,
+       [](T*, R& r) {
+         r.secondSelection = 2;
+         r.taxPurchasesPart = 0;
+       },
+       [](T* t) { return Ids{-Ex(t)->sale_, Ex(t)->otherLine_, Ex(t)->accountLine_}; }},
+      {"lines against their item's code", kTaxExceptionDocumentsList,
+       [](T*, R& r) {
+         r.secondSelection = 2;
+         r.kindSelection = 1;
+       },
+       [](T* t) { return Ids{-Ex(t)->sale_, Ex(t)->suitedLine_, Ex(t)->accountLine_}; }},
+      {"the amount range bounds freight and lines", kTaxExceptionDocumentsList, [](T*, R& r) { r.rangeFromAmount = 50; },
+       [](T* t) { return Ids{Ex(t)->accountLine_, Ex(t)->purchaseLine_}; }},
+      {"the statuses the choice picks", kTaxExceptionDocumentsList, [](T*, R& r) { r.selection = 4; },
+       [](T*) { return Ids{}; }},
+  });
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ class ReportTransactionLists : public objectstest::ObjectsTest {
     FreeAllRecordLists();
     for (std::int16_t n : {kFilteredLinesList, kOpenLinesList, kVendorPurchaseLinesList, kRecurringTransactionsList, kNumbersTo26List, kRecurringDocumentsList,
                            kNumbersTo14List, kCardLinesOfSideList, kDocumentsAfterPaymentsList, kRecurringEntriesList,
-                           kOrdersOfPaymentsList})
+                           kOrdersOfPaymentsList, kSalesAndPurchasesLinesList, kVendorPaymentLinesList})
       SetRecordListCase(n, nullptr);
     ClearRestrictedKinds();
     CurrentReportRequest = ReportRequest{};
@@ -272,6 +272,190 @@ TEST_F(ReportTransactionListTable, EachListHoldsItsTransactionsInOrder) {
        [](T* t) { return Ids{t->openLine_, t->laterLine_}; }},
       {"the numbers to 26", kNumbersTo26List, [](T*, R&) {}, [](T*) { return Numbers(26); }},
       {"the numbers to 14", kNumbersTo14List, [](T*, R&) {}, [](T*) { return Numbers(14); }},
+  });
+}
+
+// May's entries: a sale with item lines and freight, a spend money entry,
+// a flagged general journal line, and bill payments to two vendors.
+class ReportEntryLines : public ReportTransactionListTable {
+ protected:
+  void SetUp() override {
+    ReportTransactionListTable::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    wes_ = Card(16, "Wes");
+    saleDocument_ = Make(kRecordTypeDocument, 22, sale::kSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, sale::kStatus, 2);
+      PutField<DayNumber>(r, sale::kDate, Day(5, 2));
+      PutFieldText(r, sale::kNumber, "500", sale::kNumberLength);
+      PutField<std::int32_t>(r, sale::kCard, able_);
+      PutField<double>(r, sale::kFreight, 5);
+    });
+    itemLine_ = SaleLine(1, 0, 100);
+    SaleLine(2, 1, 0);
+    smallLine_ = SaleLine(3, 0, 20);
+    Entry({0, 26, Day(5, 2), 1000, 0, 125, saleDocument_});
+    freightLine_ = Entry({0, 26, Day(5, 2), 1000, 1, -5, saleDocument_});
+    Entry({0, 26, Day(5, 2), 1000, 2, -120, saleDocument_});
+    Entry({4, 22, Day(5, 3), 1001, 0, -30, 0, vic_});
+    spendLine_ = Entry({4, 22, Day(5, 3), 1001, 1, 30, 0, vic_});
+    Entry({0, 19, Day(5, 4), 1002, 0, 9, 0, 0, 0x800});
+    bill_ = Make(kRecordTypeDocument, 23, sale::kSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, sale::kStatus, 3);
+      PutField<DayNumber>(r, sale::kDate, Day(4, 20));
+      PutFieldText(r, sale::kNumber, "77", sale::kNumberLength);
+      PutFieldText(r, sale::kCustomerReference, "INV-9", sale::kCustomerReferenceLength);
+    });
+    Entry({3, 31, Day(5, 3), 1003, 0, 50, bill_, vic_, 0, "1001", 1});
+    vicPayment_ = Entry({3, 31, Day(5, 3), 1003, 1, 50, bill_, vic_, kCardLine, "1001", 1});
+    wesPayment_ = Entry({3, 31, Day(5, 4), 1004, 1, 80, 0, wes_, kCardLine, "1002"});
+    purchaseEntry_ = Entry({3, 27, Day(5, 5), 1005, 0, 40, 0, vic_, kCardLine});
+    Entry({3, 31, Day(6, 1), 1006, 1, 60, 0, vic_, kCardLine});
+    EndUpdate();
+  }
+
+  struct EntrySpec {
+    std::int16_t journal;
+    std::int16_t kind;
+    DayNumber date;
+    std::int32_t set;
+    std::int32_t lineNumber;
+    double amount;
+    std::int32_t document = 0;
+    std::int32_t card = 0;
+    std::uint32_t flags = 0;
+    const char* reference = "";
+    std::int32_t user = 0;
+  };
+  static std::int32_t Entry(const EntrySpec& e) {
+    return Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+      std::int32_t year = 0;
+      std::int16_t period = 0;
+      Date_ToFiscalPeriod(e.date, false, &year, &period);
+      PutField<std::int16_t>(r, journal::kJournalClass, e.journal);
+      PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
+      PutField<std::int16_t>(r, journal::kPeriod, period);
+      PutField<DayNumber>(r, journal::kDate, e.date);
+      PutField<std::int16_t>(r, journal::kSecondKind, e.kind);
+      PutField<std::int16_t>(r, journal::kSourceKind, e.kind);
+      PutField<std::int32_t>(r, journal::kSetId, e.set);
+      PutField<std::int32_t>(r, journal::kLineNumber, e.lineNumber);
+      PutField<double>(r, journal::kAmount, e.amount);
+      PutField<std::int32_t>(r, journal::kDocument, e.document);
+      PutField<std::int32_t>(r, journal::kBalanceCard, e.card);
+      PutField<std::int32_t>(r, journal::kCard, e.card);
+      PutField<std::uint32_t>(r, journal::kFlags, e.flags);
+      PutFieldText(r, journal::kReference, e.reference, journal::kReferenceLength);
+      PutField<std::int32_t>(r, journal::kUser, e.user);
+    });
+  }
+
+  std::int32_t SaleLine(std::int32_t position, std::int16_t lineKind, double amount) const {
+    return Make(kRecordTypeDocumentLine, kKindSaleLine, sale_line::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, sale_line::kDocument, saleDocument_);
+      PutField<std::int32_t>(r, sale_line::kPosition, position);
+      PutField<std::int16_t>(r, sale_line::kLineKind, lineKind);
+      PutField<double>(r, sale_line::kAmount, amount);
+    });
+  }
+
+ public:
+  std::int32_t wes_ = 0, saleDocument_ = 0, itemLine_ = 0, smallLine_ = 0, freightLine_ = 0, spendLine_ = 0;
+  std::int32_t vicPayment_ = 0, wesPayment_ = 0, purchaseEntry_ = 0;
+  static constexpr std::uint32_t kCardLine = 0x4;
+};
+
+using E = ReportEntryLines;
+E* En(T* t) { return static_cast<E*>(t); }
+
+void May(R& r) {
+  r.fromDate = Day(5, 1);
+  r.toDate = Day(5, 31);
+  r.selection = 6;
+}
+
+TEST_F(ReportEntryLines, SalesAndPurchasesAndVendorPaymentListsFollowTheirFilters) {
+  Run({
+      {"a sale's lines and freight, then the other entries' lines", kSalesAndPurchasesLinesList, [](T*, R& r) { May(r); },
+       [](T* t) {
+         return Ids{-En(t)->itemLine_, -En(t)->smallLine_, En(t)->freightLine_, En(t)->spendLine_, En(t)->purchaseEntry_};
+       }},
+      {"the sales journal", kSalesAndPurchasesLinesList,
+       [](T*, R& r) {
+         May(r);
+         r.selection = 0;
+       },
+       [](T* t) { return Ids{-En(t)->itemLine_, -En(t)->smallLine_, En(t)->freightLine_}; }},
+      {"the chosen customer", kSalesAndPurchasesLinesList,
+       [](T* t, R& r) {
+         May(r);
+         r.filterSlots[0] = {t->able_};
+       },
+       [](T* t) { return Ids{-En(t)->itemLine_, -En(t)->smallLine_, En(t)->freightLine_}; }},
+      {"item lines within the amount range", kSalesAndPurchasesLinesList,
+       [](T*, R& r) {
+         May(r);
+         r.rangeFromAmount = 50;
+       },
+       [](T* t) { return Ids{-En(t)->itemLine_, En(t)->freightLine_, En(t)->spendLine_, En(t)->purchaseEntry_}; }},
+      {"a sale outside the number range", kSalesAndPurchasesLinesList,
+       [](T*, R& r) {
+         May(r);
+         std::strcpy(r.numberFromText, "600");
+         std::strcpy(r.numberToText, "700");
+       },
+       [](T* t) { return Ids{En(t)->spendLine_, En(t)->purchaseEntry_}; }},
+      {"spend money restricted", kSalesAndPurchasesLinesList,
+       [](T*, R& r) {
+         May(r);
+         SetKindRestricted(22, true);
+       },
+       [](T* t) { return Ids{-En(t)->itemLine_, -En(t)->smallLine_, En(t)->freightLine_, En(t)->purchaseEntry_}; }},
+      {"a range that runs backwards", kSalesAndPurchasesLinesList,
+       [](T*, R& r) {
+         May(r);
+         std::swap(r.fromDate, r.toDate);
+       },
+       [](T*) { return Ids{}; }},
+      {"every vendor's bill payments by name", kVendorPaymentLinesList, [](T*, R& r) { May(r); },
+       [](T* t) { return Ids{En(t)->vicPayment_, En(t)->wesPayment_}; }},
+      {"the chosen vendor", kVendorPaymentLinesList,
+       [](T* t, R& r) {
+         May(r);
+         r.filterSlots[0] = {En(t)->wes_};
+       },
+       [](T* t) { return Ids{En(t)->wesPayment_}; }},
+      {"the reference range", kVendorPaymentLinesList,
+       [](T*, R& r) {
+         May(r);
+         std::strcpy(r.rangeFromText, "1002");
+       },
+       [](T* t) { return Ids{En(t)->wesPayment_}; }},
+      {"the paid bill's number", kVendorPaymentLinesList,
+       [](T*, R& r) {
+         May(r);
+         std::strcpy(r.numberFromText, "70");
+         std::strcpy(r.numberToText, "80");
+       },
+       [](T* t) { return Ids{En(t)->vicPayment_}; }},
+      {"the paid bill's reference outside the text range", kVendorPaymentLinesList,
+       [](T*, R& r) {
+         May(r);
+         std::strcpy(r.shortText1, "INV-1");
+         std::strcpy(r.shortText2, "INV-5");
+       },
+       [](T*) { return Ids{}; }},
+      {"the amount range", kVendorPaymentLinesList,
+       [](T*, R& r) {
+         May(r);
+         r.rangeFromAmount = 60;
+       },
+       [](T* t) { return Ids{En(t)->wesPayment_}; }},
+      {"the chosen user", kVendorPaymentLinesList,
+       [](T*, R& r) {
+         May(r);
+         r.filterSlots[8] = {1};
+       },
+       [](T* t) { return Ids{En(t)->vicPayment_}; }},
   });
 }
 

@@ -22,18 +22,24 @@
 #include "data/updates.h"
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
+#include "objects/item_locations.h"
 #include "objects/item_record.h"
+#include "objects/record_texts.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/tax_codes.h"
 #include "reports/engine/report_catalog.h"
+#include "objects/job_accounts.h"
 #include "reports/engine/report_document_lists.h"
+#include "reports/engine/report_job_lists.h"
 #include "reports/engine/report_master_lists.h"
 #include "reports/engine/report_tax_lists.h"
+#include "reports/engine/report_transaction_lists.h"
 #include "reports/engine/request_report.h"
 #include "reports/fields/field_registration.h"
+#include "reports/fields/item_location_pairs.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
 #include "reports/fields/tax_summary_fields.h"
@@ -46,6 +52,12 @@ constexpr std::int32_t kPayablesAgingSummary = 45;
 constexpr std::int32_t kInventoryValuation = 55;
 constexpr std::int32_t kSalesByItem = 76;
 constexpr std::int32_t kSalesTaxSummary = 78;
+constexpr std::int32_t kCategoryTransactions = 121;
+constexpr std::int32_t kVendorPayments = 124;
+constexpr std::int32_t kJobBudgets = 125;
+constexpr std::int32_t kJobsGroup = 6;
+constexpr std::int32_t kItemsByLocation = 126;
+constexpr std::int32_t kCustomerJobTransactions = 122;
 constexpr std::int32_t kSalesGroup = 2;
 constexpr std::int32_t kPurchasesGroup = 3;
 constexpr std::int32_t kInventoryGroup = 5;
@@ -136,6 +148,8 @@ class SalesPurchasesReports : public objectstest::ObjectsTest {
     RegisterReportDocumentLists();
     RegisterReportMasterLists();
     RegisterReportTaxLists();
+    RegisterReportTransactionLists();
+    RegisterReportJobLists();
     RegisterTaxSummaryRowsList();
     PreviousRequest = ReportRequest{};
     ClearReportRunValues();
@@ -437,6 +451,329 @@ TEST_F(SalesPurchasesReports, InventoryValueEqualsTheModel) {
   }
   EXPECT_EQ(got, want);
   EXPECT_GT(rows, 0);
+}
+
+// The groups of a grouped report: a heading line (text in the first
+// column, no figures), detail lines, then a line of figures alone; the
+// report's last line of figures alone is its total. Figures are read at the
+// columns given; a line whose text before the first column is not empty is
+// a heading or a detail line.
+struct GroupedFigures {
+  std::vector<std::pair<std::string, std::vector<Cents>>> groups;
+  std::vector<Cents> total;
+};
+
+GroupedFigures ReadGroups(const std::vector<std::string>& lines, std::size_t headingWidth,
+                          const std::vector<std::pair<std::size_t, std::size_t>>& columns) {
+  GroupedFigures read;
+  std::string heading;
+  std::vector<std::vector<Cents>> sums;
+  std::vector<std::string> headings;
+  for (const std::string& line : lines) {
+    std::vector<Cents> figures;
+    bool any = false;
+    for (const auto& [column, width] : columns) {
+      Cents cents = 0;
+      any = ParseCents(From(line, column, width), &cents) || any;
+      figures.push_back(cents);
+    }
+    const std::string before = From(line, 0, columns.front().first);
+    if (!any) {
+      if (!From(line, 0, headingWidth).empty() && line[0] != ' ') heading = From(line, 0, headingWidth);
+      continue;
+    }
+    if (!before.empty()) continue;
+    headings.push_back(heading);
+    sums.push_back(figures);
+  }
+  if (sums.empty()) return read;
+  read.total = sums.back();
+  for (std::size_t k = 0; k + 1 < sums.size(); ++k) read.groups.emplace_back(headings[k], sums[k]);
+  return read;
+}
+
+DayNumber RandomDay(std::mt19937& random) { return Day(1, 1) + static_cast<DayNumber>(random() % 150); }
+
+void RandomRange(std::mt19937& random, DayNumber* from, DayNumber* to) {
+  *from = RandomDay(random);
+  *to = RandomDay(random);
+  if (*from > *to) std::swap(*from, *to);
+}
+
+std::int32_t JournalRecord(std::int16_t journal, std::int16_t kind, DayNumber date, std::int32_t card, std::int32_t account,
+                           Cents amount, std::uint32_t flags = 0) {
+  return Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+    std::int32_t year = 0;
+    std::int16_t period = 0;
+    Date_ToFiscalPeriod(date, false, &year, &period);
+    PutField<std::int16_t>(r, journal::kJournalClass, journal);
+    PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
+    PutField<std::int16_t>(r, journal::kPeriod, period);
+    PutField<DayNumber>(r, journal::kDate, date);
+    PutField<std::int16_t>(r, journal::kSourceKind, kind);
+    PutField<std::int16_t>(r, journal::kSecondKind, kind);
+    PutField<std::int32_t>(r, journal::kBalanceCard, card);
+    PutField<std::int32_t>(r, journal::kAccount, account);
+    PutField<double>(r, journal::kAmount, static_cast<double>(amount) / 100);
+    PutField<std::uint32_t>(r, journal::kFlags, flags);
+  });
+}
+
+// The card line of a payment; its bank line names the card too.
+constexpr std::uint32_t kCardLineFlag = 0x4;
+
+TEST_F(SalesPurchasesReports, VendorPaymentsEqualTheModel) {
+  std::mt19937 random(124);
+  struct Payment {
+    std::string vendor;
+    DayNumber date;
+    Cents amount;
+  };
+  std::vector<Payment> payments;
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t customer = Card(card::kCustomer, "Customer");
+  JournalRecord(3, 31, Day(2, 1), customer, 0, 5000, kCardLineFlag);
+  for (int v = 0; v < 4; ++v) {
+    const std::string name = std::string(1, static_cast<char>('A' + v)) + " vendor " + std::to_string(random() % 1000);
+    const std::int32_t vendor = Card(card::kVendor, name);
+    const int count = static_cast<int>(random() % 7);
+    for (int p = 0; p < count; ++p) {
+      Payment payment{name, RandomDay(random), static_cast<Cents>(1 + random() % 300000)};
+      JournalRecord(3, 31, payment.date, vendor, 0, payment.amount, kCardLineFlag);
+      JournalRecord(3, 31, payment.date, vendor, 0, payment.amount);
+      payments.push_back(payment);
+    }
+    JournalRecord(3, 27, RandomDay(random), vendor, 0, 777, kCardLineFlag);
+  }
+  EndUpdate();
+  for (int round = 0; round < 4; ++round) {
+    DayNumber from = 0, to = 0;
+    RandomRange(random, &from, &to);
+    std::map<std::string, Cents> perVendor;
+    Cents wantTotal = 0;
+    for (const Payment& p : payments) {
+      if (p.date < from || p.date > to) continue;
+      perVendor[p.vendor] += p.amount;
+      wantTotal += p.amount;
+    }
+    Prepare(kVendorPayments, kPurchasesGroup);
+    CurrentReportRequest.fromDate = from;
+    CurrentReportRequest.toDate = to;
+    const GroupedFigures got = ReadGroups(RenderReportLines(), 31, {{47, 14}});
+    std::vector<std::pair<std::string, std::vector<Cents>>> want;
+    for (const auto& [vendor, sum] : perVendor) want.emplace_back(vendor, std::vector<Cents>{sum});
+    EXPECT_EQ(got.groups, want) << "round " << round;
+    if (!want.empty()) EXPECT_EQ(got.total, std::vector<Cents>{wantTotal}) << "round " << round;
+    ProgramFailureFlag = 0;
+  }
+}
+
+TEST_F(SalesPurchasesReports, CategoryTransactionsEqualTheModel) {
+  std::mt19937 random(121);
+  struct Assigned {
+    std::string category;
+    std::int32_t account;
+    DayNumber date;
+    Cents amount;
+  };
+  std::vector<Assigned> assigned;
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t accounts[2] = {
+      Make(kRecordTypeAccount, kKindAccount, account::kSize, [](std::uint8_t*) {}),
+      Make(kRecordTypeAccount, kKindAccount, account::kSize, [](std::uint8_t*) {})};
+  const std::int32_t elsewhere = Make(kRecordTypeAccount, kKindAccount, account::kSize, [](std::uint8_t*) {});
+  std::vector<std::pair<std::string, std::int32_t>> categories;
+  for (const char* number : {"C-10", "C-20", "C-30"}) {
+    categories.emplace_back(number, Make(kRecordTypeJob, kKindCategory, job::kSize, [&](std::uint8_t* r) {
+                              PutFieldText(r, job::kNumber, number, job::kNumberLength);
+                            }));
+  }
+  for (int i = 0; i < 40; ++i) {
+    const std::string number = categories[random() % categories.size()].first;
+    const std::int32_t category = categories[0].first == number ? categories[0].second
+                                  : categories[1].first == number ? categories[1].second
+                                                                  : categories[2].second;
+    const bool chosen = random() % 5 != 0;
+    const Assigned a{number, chosen ? accounts[random() % 2] : elsewhere, RandomDay(random),
+                     static_cast<Cents>(1 + random() % 200000)};
+    const std::int32_t line = JournalRecord(0, 19, a.date, 0, a.account, a.amount);
+    Make(kRecordTypeAllocation, kKindCategoryAllocation, allocation::kSize, [&](std::uint8_t* r) {
+      std::int32_t year = 0;
+      std::int16_t period = 0;
+      Date_ToFiscalPeriod(a.date, false, &year, &period);
+      PutField<std::int32_t>(r, allocation::kTarget, category);
+      PutField<std::int32_t>(r, allocation::kJournalLine, line);
+      PutField<std::int32_t>(r, allocation::kAccount, a.account);
+      PutField<DayNumber>(r, allocation::kDate, a.date);
+      PutField<std::int16_t>(r, allocation::kYearIndex, static_cast<std::int16_t>(year));
+      PutField<std::int16_t>(r, allocation::kPeriod, period);
+      PutField<double>(r, allocation::kAmount, static_cast<double>(a.amount) / 100);
+    });
+    assigned.push_back(a);
+  }
+  EndUpdate();
+  for (int round = 0; round < 4; ++round) {
+    DayNumber from = 0, to = 0;
+    RandomRange(random, &from, &to);
+    std::map<std::string, Cents> perCategory;
+    Cents wantTotal = 0;
+    for (const Assigned& a : assigned) {
+      if (a.date < from || a.date > to || a.account == elsewhere) continue;
+      perCategory[a.category] += a.amount;
+      wantTotal += a.amount;
+    }
+    Prepare(kCategoryTransactions, kJobsGroup);
+    CurrentReportRequest.fromDate = from;
+    CurrentReportRequest.toDate = to;
+    CurrentReportRequest.filterSlots[0] = {accounts[0], accounts[1]};
+    const GroupedFigures got = ReadGroups(RenderReportLines(), 10, {{47, 14}});
+    std::vector<std::pair<std::string, std::vector<Cents>>> want;
+    for (const auto& [category, sum] : perCategory) want.emplace_back(category, std::vector<Cents>{sum});
+    EXPECT_EQ(got.groups, want) << "round " << round;
+    if (!want.empty()) EXPECT_EQ(got.total, std::vector<Cents>{wantTotal}) << "round " << round;
+    ProgramFailureFlag = 0;
+  }
+}
+
+TEST_F(SalesPurchasesReports, JobBudgetsEqualTheModel) {
+  std::mt19937 random(125);
+  ASSERT_TRUE(BeginUpdate());
+  std::vector<std::int32_t> accounts;
+  for (const std::int16_t classification : {4, 5, 1}) {
+    accounts.push_back(Make(kRecordTypeAccount, kKindAccount, account::kSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, account::kClassification, classification);
+      PutFieldText(r, account::kName, classification == 4 ? "Sales" : "Materials", account::kNameLength);
+    }));
+  }
+  std::map<std::string, std::vector<Cents>> want;
+  std::vector<Cents> wantTotal = {0, 0};
+  for (const char* number : {"J-100", "J-200", "J-300", "J-400"}) {
+    const std::int32_t jobId = Make(kRecordTypeJob, job::kKind, job::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, job::kNumber, number, job::kNumberLength);
+    });
+    for (std::size_t a = 0; a < accounts.size(); ++a) {
+      if (random() % 3 == 0) continue;
+      const Cents actual = static_cast<Cents>(random() % 500000);
+      const Cents budget = static_cast<Cents>(random() % 500000);
+      Make(kRecordTypeJobAccount, kKindJobAccount, job_account::kSize, [&](std::uint8_t* r) {
+        PutField<std::int32_t>(r, job_account::kJob, jobId);
+        PutField<std::int32_t>(r, job_account::kAccount, accounts[a]);
+        PutField<double>(r, job_account::kTotal, static_cast<double>(actual) / 100);
+        PutField<double>(r, job_account::kBudget, static_cast<double>(budget) / 100);
+      });
+      if (a == 2) continue;  // a balance sheet account
+      auto& sums = want.try_emplace(number, std::vector<Cents>{0, 0}).first->second;
+      sums[0] += actual;
+      sums[1] += budget;
+      wantTotal[0] += actual;
+      wantTotal[1] += budget;
+    }
+  }
+  EndUpdate();
+  Prepare(kJobBudgets, kJobsGroup);
+  const GroupedFigures got = ReadGroups(RenderReportLines(), 10, {{33, 13}, {48, 13}});
+  const std::vector<std::pair<std::string, std::vector<Cents>>> wantGroups(want.begin(), want.end());
+  EXPECT_EQ(got.groups, wantGroups);
+  EXPECT_EQ(got.total, wantTotal);
+}
+
+TEST_F(SalesPurchasesReports, ItemQuantitiesByLocationEqualTheModel) {
+  std::mt19937 random(126);
+  ASSERT_TRUE(BeginUpdate());
+  std::vector<std::pair<std::string, std::int32_t>> locations;
+  for (const char* code : {"BACK", "FRONT", "VAN"}) {
+    locations.emplace_back(code, Make(kRecordTypeLocation, 124, 72, [&](std::uint8_t* r) {
+                             PutFieldText(r, location::kCode, code, location::kCodeLength);
+                           }));
+  }
+  std::map<std::pair<std::string, std::string>, Cents> want;
+  Cents wantTotal = 0;
+  for (int i = 0; i < 12; ++i) {
+    const bool inventoried = random() % 4 != 0;
+    const std::string number = "P-" + std::to_string(100 + i);
+    const std::int32_t item = Make(kRecordTypeItem, kKindItemRecord, item::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, item::kNumber, number.c_str(), item::kTextLength);
+      PutField<std::int16_t>(r, item::kInventoried, inventoried ? 1 : 0);
+      PutField<double>(r, item::kOnHand, 1);
+    });
+    for (const auto& place : locations) {
+      const std::string& code = place.first;
+      const std::int32_t at = place.second;
+      if (random() % 3 == 0) continue;
+      const Cents quantity = static_cast<Cents>(random() % 90) * 100;
+      Make(kRecordTypeItemLocation, kKindItemLocation, item_location::kSize, [&](std::uint8_t* r) {
+        PutField<std::int32_t>(r, item_location::kItem, item);
+        PutField<std::int32_t>(r, item_location::kLocation, at);
+        PutField<double>(r, item_location::kOnHand, static_cast<double>(quantity) / 100);
+      });
+      if (!inventoried) continue;
+      want[{number, code}] = quantity;
+      wantTotal += quantity;
+    }
+  }
+  EndUpdate();
+  Prepare(kItemsByLocation, kInventoryGroup);
+  std::map<std::pair<std::string, std::string>, Cents> got;
+  Cents gotTotal = -1;
+  for (const std::string& line : RenderReportLines()) {
+    Cents quantity = 0;
+    if (!ParseCents(From(line, 47, 14), &quantity)) continue;
+    if (From(line, 0, 12).empty()) {
+      gotTotal = quantity;
+    } else {
+      got[{From(line, 0, 12), From(line, 13, 10)}] = quantity;
+    }
+  }
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(gotTotal, wantTotal);
+  EXPECT_EQ(ItemLocationPairs_Count(), 0);
+}
+
+TEST_F(SalesPurchasesReports, JobTransactionsByCustomerEqualTheModel) {
+  std::mt19937 random(122);
+  ASSERT_TRUE(BeginUpdate());
+  std::map<std::string, Cents> want;
+  Cents wantTotal = 0;
+  for (int c = 0; c < 3; ++c) {
+    const std::int32_t customer = Card(card::kCustomer, std::string(1, static_cast<char>('A' + c)) + " customer");
+    for (int j = 0; j < 2; ++j) {
+      const std::string number = "J" + std::to_string(c) + std::to_string(j);
+      const bool allocated = random() % 4 != 0;
+      const std::int32_t jobId = Make(kRecordTypeJob, job::kKind, job::kSize, [&](std::uint8_t* r) {
+        PutFieldText(r, job::kNumber, number.c_str(), job::kNumberLength);
+        PutField<std::int32_t>(r, job::kCustomer, customer);
+        PutField<std::uint32_t>(r, job::kFlags, allocated ? 1 : 0);
+      });
+      const int count = static_cast<int>(random() % 4);
+      for (int a = 0; a < count; ++a) {
+        const Cents amount = static_cast<Cents>(1 + random() % 100000);
+        const std::int32_t line = JournalRecord(2, 22, RandomDay(random), 0, 0, amount);
+        Make(kRecordTypeAllocation, kKindJobAllocation, allocation::kSize, [&](std::uint8_t* r) {
+          PutField<std::int32_t>(r, allocation::kTarget, jobId);
+          PutField<std::int32_t>(r, allocation::kJournalLine, line);
+          PutField<double>(r, allocation::kAmount, static_cast<double>(amount) / 100);
+        });
+        if (!allocated) continue;
+        want[number] += amount;
+        wantTotal += amount;
+      }
+    }
+  }
+  EndUpdate();
+  Prepare(kCustomerJobTransactions, kJobsGroup);
+  std::map<std::string, Cents> got;
+  Cents gotTotal = 0;
+  for (const std::string& line : RenderReportLines()) {
+    Cents amount = 0;
+    if (!ParseCents(From(line, 47, 14), &amount)) continue;
+    if (From(line, 0, 8).empty()) {
+      gotTotal = amount;
+    } else {
+      got[From(line, 0, 8)] += amount;
+    }
+  }
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(gotTotal, wantTotal);
 }
 
 }  // namespace

@@ -152,6 +152,8 @@ constexpr ReportChoices kReportChoices[] = {
     {52, 0, 2, 0},  // vendors
     {54, 0, 3, 0},  // every item
     {78, 0, 0, 2},  // tax on both sides
+    {121, 0, 6, 0},  // categories of every journal
+    {126, 0, 2, 0},  // inventoried items
 };
 
 void ApplyReportChoices(std::int32_t reportId) {
@@ -208,10 +210,16 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
     case 363:
     case 398:
     case 405:
+    case 386:
+    case 388:
+    case 404:
+    case 410:
     case 421:
     case 423:
+    case 424:
     case 449:
     case 459:
+    case 469:
       TakePreviousDateRange(true);
       break;
     default:

@@ -1,16 +1,24 @@
 // The job and category reports' record lists (report_job_lists.h).
 #include "reports/engine/report_job_lists.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "core/rounding.h"
+
 #include "data/keys.h"
 #include "data/record_navigation.h"
+#include "ledger/transaction_row_matchers.h"
+#include "objects/fiscal_periods.h"
 #include "objects/job_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
+#include "objects/report_selection_tests.h"
+#include "objects/restricted_kinds.h"
+#include "objects/transaction_currency.h"
 #include "reports/engine/report_list_filters.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
@@ -19,6 +27,13 @@ namespace {
 
 constexpr std::int16_t kJobsByNumber = 2;
 constexpr std::int16_t kTotalsOfJob = 3;
+constexpr std::int16_t kCardsOfKind = 4;
+constexpr std::int16_t kCustomerKind = 15;
+constexpr std::int16_t kAllocationsOfLine = 2;  // kind, journal line, target
+constexpr std::int16_t kAllocationsByTarget = 5;
+constexpr std::int16_t kAllocationsByAccount = 6;
+constexpr std::int16_t kDetailAccountsList = 10;
+constexpr std::int32_t kEveryJournal = 6;
 // The deepest a job can sit below a top job, and a little room for a
 // damaged file whose parents loop.
 constexpr int kMaxJobDepth = 8;
@@ -104,6 +119,143 @@ void BuildJobAndCategoryTotals(std::int16_t n) {
   SortListBy({6958, 26731}, kRecordTypeJobAccount);
 }
 
+
+// The chosen customers' jobs' allocations, customer by customer: slot 0's
+// customers in slot order, else every customer by name.
+void BuildCustomerJobAllocations(std::int16_t n) {
+  std::vector<std::int32_t> customers = Request().filterSlots[0];
+  if (customers.empty()) customers = RecordIdsUnder(kRecordTypeCard, kCardsOfKind, &kCustomerKind, 2);
+  const auto selector = static_cast<std::int16_t>(Request().selection == 1 ? 1 : 0);
+  for (std::int32_t card : customers) {
+    if (RecordImage(kRecordTypeCard, card).Kind() == kCustomerKind) AppendCustomerJobAllocations(n, card, selector);
+  }
+}
+
+// Whether a line spread over several jobs has a job allocation in slot 4.
+bool AnyJobAllocationChosen(std::int32_t line) {
+  std::uint8_t key[6];
+  std::memcpy(key, &kKindJobAllocation, 2);
+  std::memcpy(key + 2, &line, 4);
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeAllocation, kAllocationsOfLine, key, sizeof key)) {
+    if (SlotAccepts(4, RecordImage(kRecordTypeAllocation, id).IdAt(allocation::kTarget))) return true;
+  }
+  return false;
+}
+
+bool EntryDateInSecondRange(DayNumber entered) {
+  const ReportRequest& r = Request();
+  if (r.secondToDate != 0 && entered > r.secondToDate) return false;
+  return r.secondFromDate == 0 || entered >= r.secondFromDate;
+}
+
+// The journal line of a category allocation against the report's filters:
+// its card (slot 3), job (slot 4), number and amount ranges, memo, user
+// (slot 8), currency (slot 9), entry dates and transaction kind.
+bool CategoryLinePasses(std::int32_t id) {
+  const ReportRequest& r = Request();
+  const RecordImage line(kRecordTypeJournal, id);
+  if (!line.Exists() || !SlotAccepts(3, line.IdAt(journal::kBalanceCard))) return false;
+  const bool split = (line.Get<std::uint32_t>(journal::kFlags) & journal::kSplitJobs) != 0;
+  if (split ? !AnyJobAllocationChosen(id) : !SlotAccepts(4, line.IdAt(journal::kJob))) return false;
+  if ((r.numberFromText[0] != '\0' || r.numberToText[0] != '\0') &&
+      !IsTextInRange(line.Text(journal::kReference, journal::kReferenceLength).c_str(), r.numberFromText, r.numberToText,
+                     true)) {
+    return false;
+  }
+  if (r.filterMemo[0] != '\0' && !MatchJournalText(id, r.filterMemo)) return false;
+  if ((r.rangeFromAmount != 0 || r.rangeToAmount != 0) && !MatchAmountRange(id, r.rangeFromAmount, r.rangeToAmount))
+    return false;
+  if (!SlotAccepts(8, line.Get<std::int32_t>(journal::kUser))) return false;
+  if (!SlotAccepts(9, GetRecordCurrency(kRecordTypeJournal, id, false))) return false;
+  if (!EntryDateInSecondRange(line.Get<DayNumber>(journal::kEntryDate))) return false;
+  return !IsKindRestricted(line.Get<std::int16_t>(journal::kSourceKind));
+}
+
+// The account's category allocations dated in the range of the journal
+// the key names (6 every journal) whose category slot 7 takes.
+void AppendCategoryAllocationsOfAccount(std::int16_t n, std::int32_t account, std::int32_t journalKey) {
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeAllocation, kAllocationsByAccount, &account, 4)) {
+    const RecordImage a(kRecordTypeAllocation, id);
+    if (a.Kind() != kKindCategoryAllocation || a.IdAt(allocation::kTarget) == 0) continue;
+    if (!SlotAccepts(7, a.IdAt(allocation::kTarget))) continue;
+    if (!InReportDateRange(a.Get<DayNumber>(allocation::kDate),
+                           (a.Get<std::uint32_t>(allocation::kFlags) & allocation::kYearEnd) != 0)) {
+      continue;
+    }
+    if (journalKey != kEveryJournal && a.Get<std::int16_t>(allocation::kJournalClass) != journalKey) continue;
+    if (CategoryLinePasses(a.IdAt(allocation::kJournalLine))) AppendToRecordList(n, id);
+  }
+}
+
+// The chosen accounts (slot 0, every journal) or the chart's detail accounts
+// (the journal the choice names), each with its category allocations.
+void AppendCategoryAllocations(std::int16_t n) {
+  const std::vector<std::int32_t>& chosen = Request().filterSlots[0];
+  if (!chosen.empty()) {
+    for (std::int32_t account : chosen) AppendCategoryAllocationsOfAccount(n, account, kEveryJournal);
+    return;
+  }
+  if (RecordListBlock(kDetailAccountsList) == nullptr) BuildRecordList(kDetailAccountsList);
+  const RecordListInUse hold(kDetailAccountsList);
+  const std::int32_t* accounts = RecordListBlock(kDetailAccountsList);
+  const std::vector<std::int32_t> walked(accounts, accounts + (accounts == nullptr ? 0 : RecordListCount(kDetailAccountsList)));
+  for (std::int32_t account : walked) AppendCategoryAllocationsOfAccount(n, account, Request().selection);
+}
+
+void BuildCategoryAllocationsByAccount(std::int16_t n) {
+  AppendCategoryAllocations(n);
+  SortListBy({26874, 6956}, kRecordTypeAllocation);
+}
+
+void BuildCategoryAllocationsByCategory(std::int16_t n) {
+  AppendCategoryAllocations(n);
+  SortListBy({6956, 26874}, kRecordTypeAllocation);
+}
+
+bool AccountIsProfitAndLoss(std::int32_t account) {
+  return account != 0 && RecordImage(kRecordTypeAccount, account).Get<std::int16_t>(account::kClassification) > 2;
+}
+
+// The sum of the totals record's periods first..last of the request's
+// fiscal year (0 the previous, 1 the current).
+double PeriodRangeTotal(const RecordImage& total) {
+  const ReportRequest& r = Request();
+  double sum = 0;
+  const std::int32_t year = r.fiscalYear == 0 ? 0 : 1;
+  for (std::int32_t p = std::max(1, r.firstPeriod); p <= std::min(13, r.lastPeriod); ++p)
+    sum += total.Get<double>(job_account::kEarlierYears + 8 * (13 * year + p));
+  return RoundToDecimals(2, sum);
+}
+
+// For the next fiscal year (which no totals record holds) the job's
+// allocations dated in the range; else its totals records with an amount in
+// the period range. Both on income and expense accounts only.
+void AppendJobActivity(std::int16_t n, std::int32_t job) {
+  if (Request().fiscalYear > 1) {
+    for (std::int32_t id : RecordIdsUnder(kRecordTypeAllocation, kAllocationsByTarget, &job, 4)) {
+      const RecordImage a(kRecordTypeAllocation, id);
+      if (!InReportDateRange(a.Get<DayNumber>(allocation::kDate),
+                             (a.Get<std::uint32_t>(allocation::kFlags) & allocation::kYearEnd) != 0)) {
+        continue;
+      }
+      if (AccountIsProfitAndLoss(a.IdAt(allocation::kAccount))) AppendToRecordList(n, id);
+    }
+    return;
+  }
+  for (std::int32_t id : TotalsOf(job)) {
+    const RecordImage total(kRecordTypeJobAccount, id);
+    if (AccountIsProfitAndLoss(total.IdAt(job_account::kAccount)) && PeriodRangeTotal(total) != 0)
+      AppendToRecordList(n, id);
+  }
+}
+
+// The detail jobs and categories slot 7 takes, each with its activity.
+void BuildJobActivity(std::int16_t n) {
+  for (std::int32_t id : ChosenJobsAndCategories()) {
+    if (RecordImage(kRecordTypeJob, id).Get<std::int16_t>(job::kHeader) == 0) AppendJobActivity(n, id);
+  }
+}
+
 }  // namespace
 
 void RegisterReportJobLists() {
@@ -111,4 +263,9 @@ void RegisterReportJobLists() {
   SetRecordListCase(kJobAccountTotalsList, BuildJobAccountTotals);
   SetRecordListCase(kReportCategoriesList, BuildReportCategories);
   SetRecordListCase(kJobAndCategoryTotalsList, BuildJobAndCategoryTotals);
+  SetRecordListCase(kCustomerJobAllocationsList, BuildCustomerJobAllocations);
+  SetRecordListCase(kCategoryAllocationsList, BuildCategoryAllocationsByAccount);
+  SetRecordListCase(kCategoryAllocationsByCategoryList, BuildCategoryAllocationsByCategory);
+  SetRecordListCase(kJobActivityList, BuildJobActivity);
+  SetRecordListCase(kJobActivityList2, BuildJobActivity);
 }

@@ -15,8 +15,10 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_walks.h"
+#include "objects/record_texts.h"
 #include "objects/record_lists.h"
 #include "reports/engine/report_list_filters.h"
+#include "reports/fields/item_location_pairs.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
 
@@ -51,6 +53,7 @@ constexpr std::int16_t kComponentsOfItem = 2;
 constexpr std::int16_t kItemsByAssetAccount = 12;
 
 constexpr std::int16_t kRecordTypeItemLocation = 42;
+constexpr std::int16_t kLocationsByCode = 2;
 constexpr std::int16_t kItemLocationsByItem = 2;
 constexpr int kItemLocationItem = 16;
 constexpr int kItemLocationLocation = 20;
@@ -295,6 +298,32 @@ void BuildItemLocationQuantities(std::int16_t n) {
   SortListBy({Request().secondSelection != 0 ? 27258 : 27257}, kRecordTypeItem);
 }
 
+// The items of list 352 (built afresh for the walk) each paired with the
+// locations it has a quantity record at, or with every location when zero
+// rows are included; the list holds the pairs' numbers in a new table.
+void BuildItemLocationPairs(std::int16_t n) {
+  ItemLocationPairs_Free();
+  FreeRecordList(kReportItemsList);
+  BuildRecordList(kReportItemsList);
+  std::vector<std::int32_t> items;
+  {
+    const RecordListInUse hold(kReportItemsList);
+    const std::int32_t* block = RecordListBlock(kReportItemsList);
+    if (block != nullptr) items.assign(block, block + RecordListCount(kReportItemsList));
+  }
+  FreeRecordList(kReportItemsList);
+  const std::vector<std::int32_t> locations = RecordIdsUnder(kRecordTypeLocation, kLocationsByCode, nullptr, 0);
+  for (std::int32_t item : items) {
+    if (Request().includeZeroRows != 0) {
+      for (std::int32_t location : locations) ItemLocationPairs_Append(item, location);
+      continue;
+    }
+    for (std::int32_t id : RecordIdsUnder(kRecordTypeItemLocation, kItemLocationsByItem, &item, 4))
+      ItemLocationPairs_Append(item, RecordImage(kRecordTypeItemLocation, id).IdAt(kItemLocationLocation));
+  }
+  for (std::int32_t number = 1; number <= ItemLocationPairs_Count(); ++number) AppendToRecordList(n, number);
+}
+
 }  // namespace
 
 void RegisterReportMasterLists() {
@@ -316,4 +345,5 @@ void RegisterReportMasterLists() {
   SetRecordListCase(kItemsByAssetAccountList, BuildItemsByAssetAccount);
   SetRecordListCase(kReportLocationsList, BuildLocations);
   SetRecordListCase(kItemLocationQuantitiesList, BuildItemLocationQuantities);
+  SetRecordListCase(kItemLocationPairsReportList, BuildItemLocationPairs);
 }

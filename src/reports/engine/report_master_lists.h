@@ -40,6 +40,10 @@
 // - list 464: item-location quantities that are not zero, of items slot 0
 //   takes at locations slot 10 takes, sorted by item number (by name with a
 //   second choice).
+// - list 469: the numbers 1..n of a new table of (item, location) pairs:
+//   each item of list 352 with every location it has a quantity record at,
+//   in the record's order, or with every location by code when zero rows
+//   are included.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +66,7 @@ constexpr std::int16_t kAuditEntriesList = 449;
 constexpr std::int16_t kItemAuditEntriesList = 465;
 constexpr std::int16_t kReportLocationsList = 459;
 constexpr std::int16_t kItemLocationQuantitiesList = 464;
+constexpr std::int16_t kItemLocationPairsReportList = 469;
 
 // Installs the builders of the lists above.
 void RegisterReportMasterLists();

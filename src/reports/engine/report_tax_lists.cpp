@@ -12,10 +12,13 @@
 #include "data/keys.h"
 #include "data/record_navigation.h"
 #include "data/tax_summary.h"
+#include "objects/currency_records.h"
 #include "objects/fiscal_periods.h"
+#include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/report_selection_tests.h"
 #include "objects/restricted_kinds.h"
 #include "objects/reversal.h"
 #include "objects/sale_purchase_records.h"
@@ -40,6 +43,7 @@ constexpr std::uint32_t kTaxSideBits = 0x18;
 constexpr std::uint32_t kTaxGeneralJournalSalesSide = 0x8;
 constexpr std::int16_t kTaxByOwner = 2;
 constexpr std::int16_t kTaxByCode = 3;
+constexpr std::int16_t kDocumentsBySideStatus = 3;
 
 constexpr std::int16_t kPurchaseKind = 23;
 constexpr std::int16_t kSaleWindow = 26;
@@ -289,6 +293,153 @@ void BuildWrongTaxAmounts(std::int16_t n) {
   }
 }
 
+
+// The tax-exception rule of the second choice on a record's tax code
+// against the code expected of it: 1 takes records without a code, any
+// other non-zero choice records whose code differs, 0 both.
+bool TaxCodeIsException(std::int32_t code, std::int32_t expected) {
+  const bool noCode = code == 0;
+  const bool differs = code != 0 && code != expected;
+  switch (Request().secondSelection) {
+    case 0: return noCode || differs;
+    case 1: return noCode;
+    default: return differs;
+  }
+}
+
+std::int32_t AccountTaxCode(std::int32_t account) {
+  return RecordImage(kRecordTypeAccount, account).IdAt(account::kTaxCode);
+}
+
+// A journal line of a money or general journal entry whose tax code does
+// not suit its account.
+bool JournalLineIsTaxException(std::int32_t id, std::int16_t journalKind) {
+  const RecordImage line(kRecordTypeJournal, id);
+  if (!line.Exists() || line.Get<std::int16_t>(journal::kJournalClass) != journalKind) return false;
+  if ((line.Get<std::uint32_t>(journal::kFlags) & (kJournalLinkedLine | journal::kExchangeLine)) != 0) return false;
+  if (!TaxCodeIsException(line.IdAt(journal::kTaxCode), AccountTaxCode(line.IdAt(journal::kAccount)))) return false;
+  if (Request().includeZeroRows == 0 && RoundToDecimals(2, line.Get<double>(journal::kAmount)) == 0) return false;
+  const auto window = line.Get<std::int16_t>(journal::kSourceKind);
+  const bool entryLine = window == kGeneralJournalWindow ||
+                         ((window == kSpendMoneyWindow || window == kReceiveMoneyWindow) &&
+                          line.Get<std::int32_t>(journal::kLineNumber) != 0);
+  return entryLine && !IsKindRestricted(window) && JournalLineInRange(line);
+}
+
+void BuildTaxExceptionLines(std::int16_t n) {
+  const ReportRequest& r = Request();
+  const std::pair<std::int16_t, std::int32_t> journals[] = {
+      {4, r.taxJournal4Part}, {3, r.taxJournal3Part}, {0, r.taxJournal0Part}};
+  for (const auto& [kind, part] : journals) {
+    if (part == 0) continue;
+    for (std::int32_t id : JournalLinesInReportRange(kind)) {
+      if (JournalLineIsTaxException(id, kind)) AppendToRecordList(n, id);
+    }
+  }
+}
+
+bool WithinAmountBounds(double amount) {
+  const ReportRequest& r = Request();
+  amount = RoundToDecimals(2, amount);
+  if (r.rangeFromAmount != 0 && amount < RoundToDecimals(2, r.rangeFromAmount)) return false;
+  return r.rangeToAmount == 0 || amount <= RoundToDecimals(2, r.rangeToAmount);
+}
+
+bool HasAmountBounds() { return Request().rangeFromAmount != 0 || Request().rangeToAmount != 0; }
+
+// The document's own filters: dates, number range, salesperson (slot 3),
+// referral source (5), category (7), shipping method (6), the second date
+// range on the word at 116 and currency (slot 9).
+bool ExceptionDocumentPasses(const RecordImage& document) {
+  const ReportRequest& r = Request();
+  if (!DocumentInRange(document)) return false;
+  if ((r.numberFromText[0] != '\0' || r.numberToText[0] != '\0') &&
+      !IsTextInRange(document.Text(sale::kNumber, sale::kNumberLength).c_str(), r.numberFromText, r.numberToText, true)) {
+    return false;
+  }
+  if (!SlotAccepts(3, document.IdAt(sale::kSalesperson)) || !SlotAccepts(5, document.IdAt(sale::kReferralSource)) ||
+      !SlotAccepts(7, document.IdAt(sale::kCategory)) || !SlotAccepts(6, document.IdAt(sale::kShipVia))) {
+    return false;
+  }
+  const auto second = document.Get<DayNumber>(sale::kPromisedDate);
+  if (r.secondFromDate != 0 && second < r.secondFromDate) return false;
+  if (r.secondToDate != 0 && second > r.secondToDate) return false;
+  return SlotAccepts(9, GetRecordCurrency(kRecordTypeDocument, document.Id(), false));
+}
+
+// The account a line's item posts to: its income account on a sale, else
+// its asset account when its stock is tracked, else its cost account.
+std::int32_t ItemLineAccount(std::int16_t lineKind, const RecordImage& item) {
+  if (lineKind == kKindSaleLine) return item.IdAt(item::kIncomeAccount);
+  return item.Get<std::int16_t>(item::kInventoried) != 0 ? item.IdAt(item::kAssetAccount) : item.IdAt(item::kCostAccount);
+}
+
+struct ExceptionCard {
+  std::int32_t taxCode;
+  std::int32_t freightTaxCode;
+  bool governs;  // the card's code rules its lines: a foreign card, or flag bit 7
+};
+
+ExceptionCard CardOfDocument(const RecordImage& document) {
+  const RecordImage card(kRecordTypeCard, document.IdAt(sale::kCard));
+  const std::int32_t currency = card.IdAt(card::kCurrency);
+  const bool foreign = currency != 0 && currency != GetLocalCurrencyId();
+  return {card.IdAt(card::kTaxCode), card.IdAt(card::kFreightTaxCode),
+          foreign || (card.Get<std::uint32_t>(card::kFlags) & 0x80) != 0};
+}
+
+// The code a line's tax code is held against: with the tax-code word 0
+// the code of the account the line posts to; else the card's when the card
+// rules, else the item's own code of the side (or the account's, without
+// an item).
+std::int32_t ExpectedLineCode(const RecordImage& line, const ExceptionCard& card) {
+  const std::int32_t itemId = line.IdAt(sale_line::kItem);
+  const RecordImage item(kRecordTypeItem, itemId);
+  const bool hasItem = itemId != 0 && item.Exists();
+  if (Request().kindSelection == 0) {
+    return AccountTaxCode(hasItem ? ItemLineAccount(line.Kind(), item) : line.IdAt(sale_line::kAccount));
+  }
+  if (card.governs) return card.taxCode;
+  if (!hasItem) return AccountTaxCode(line.IdAt(sale_line::kAccount));
+  return item.IdAt(line.Kind() == kKindSaleLine ? item::kSellTaxCode : item::kBuyTaxCode);
+}
+
+void AppendExceptionsOfDocument(std::int16_t n, const RecordImage& document) {
+  const ExceptionCard card = CardOfDocument(document);
+  const auto layout = document.Get<std::int16_t>(sale::kLayout);
+  const double freight = document.Get<double>(sale::kFreight);
+  if ((layout == 0 || layout == 1) && TaxCodeIsException(document.IdAt(sale::kFreightTaxCode), card.freightTaxCode) &&
+      (Request().includeZeroRows != 0 || RoundToDecimals(2, freight) != 0) &&
+      (!HasAmountBounds() || WithinAmountBounds(freight))) {
+    AppendToRecordList(n, -document.Id());
+  }
+  const std::int32_t id = document.Id();
+  for (std::int32_t lineId : RecordIdsUnder(kRecordTypeDocumentLine, sale_line::kIndexDocument, &id, 4)) {
+    const RecordImage line(kRecordTypeDocumentLine, lineId);
+    if (line.Get<std::int16_t>(sale_line::kLineKind) != 0) continue;
+    if (HasAmountBounds() && !WithinAmountBounds(line.Get<double>(sale_line::kAmount))) continue;
+    if (TaxCodeIsException(line.IdAt(sale_line::kTaxCode), ExpectedLineCode(line, card))) AppendToRecordList(n, lineId);
+  }
+}
+
+void AppendTaxExceptionDocuments(std::int16_t n, std::int16_t kind) {
+  const StatusRange range = StatusRangeOfChoice(Request().selection, false);
+  for (std::int16_t status = range.first; status <= range.last; ++status) {
+    std::uint8_t key[4];
+    std::memcpy(key, &kind, 2);
+    std::memcpy(key + 2, &status, 2);
+    for (std::int32_t id : RecordIdsUnder(kRecordTypeDocument, kDocumentsBySideStatus, key, sizeof key)) {
+      const RecordImage document(kRecordTypeDocument, id);
+      if (document.Exists() && ExceptionDocumentPasses(document)) AppendExceptionsOfDocument(n, document);
+    }
+  }
+}
+
+void BuildTaxExceptionDocuments(std::int16_t n) {
+  if (Request().taxSalesPart != 0) AppendTaxExceptionDocuments(n, kKindSale);
+  if (Request().taxPurchasesPart != 0) AppendTaxExceptionDocuments(n, kPurchaseKind);
+}
+
 }  // namespace
 
 void RegisterReportTaxLists() {
@@ -298,4 +449,6 @@ void RegisterReportTaxLists() {
   SetRecordListCase(kTaxRecordsOfPeriodsList, AppendTaxRecordsForPeriods);
   SetRecordListCase(kTaxRecordsOfPeriodsList2, AppendTaxRecordsForPeriods);
   SetRecordListCase(kTaxRecordsWithLinesList, BuildTaxRecordsWithLines);
+  SetRecordListCase(kTaxExceptionLinesList, BuildTaxExceptionLines);
+  SetRecordListCase(kTaxExceptionDocumentsList, BuildTaxExceptionDocuments);
 }

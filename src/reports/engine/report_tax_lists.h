@@ -13,6 +13,20 @@
 //   tax account is chosen; the request's dates become the period range's.
 // - list 458: those tax records, then each of their tax accounts' journal
 //   lines in the range as negated ids, each line once.
+// - list 410: the lines of general journal and money entries dated in the
+//   range, of the sales, purchases and general journals the request takes,
+//   whose tax code is an exception against their account's code.
+// - list 411: for the sales and purchases the request takes, of the statuses
+//   the choice picks, dated in the range and passing the document filters:
+//   the document as its negated id when its freight tax code is an
+//   exception against the card's freight code (and it has freight, unless
+//   zero rows are included), then its lines whose code is an exception
+//   against the code of the account they post to, or (the tax-code word
+//   set) the card's code when the card's rules, else the item's code of the
+//   side. The amount range bounds the freight and each line's amount.
+// The exception rule is the second choice: 1 records without a tax code,
+// any other non-zero value records whose code differs from the expected
+// one, 0 both.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +37,8 @@ constexpr std::int16_t kWrongTaxAmountList = 414;
 constexpr std::int16_t kTaxRecordsOfPeriodsList = 415;
 constexpr std::int16_t kTaxRecordsOfPeriodsList2 = 416;
 constexpr std::int16_t kTaxRecordsWithLinesList = 458;
+constexpr std::int16_t kTaxExceptionLinesList = 410;
+constexpr std::int16_t kTaxExceptionDocumentsList = 411;
 
 // Installs the builders of the lists above.
 void RegisterReportTaxLists();

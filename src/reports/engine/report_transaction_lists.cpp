@@ -3,9 +3,11 @@
 #include "reports/engine/report_transaction_lists.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "core/rounding.h"
 #include "data/keys.h"
 #include "data/preferences.h"
 #include "data/record_navigation.h"
@@ -42,6 +44,10 @@ constexpr std::int16_t kPreferCardIds = 861;
 constexpr std::int16_t kAccountsList = 10;
 constexpr std::int16_t kVendorKind = 16;
 constexpr std::int16_t kPurchasesJournal = 3;
+constexpr std::int16_t kPayBillsKind = 31;
+constexpr std::uint32_t kLinkedLineFlag = 0x800;
+// The transaction kinds of sales, purchases and money entries.
+constexpr std::int16_t kSalesAndPurchasesKinds[] = {1, 19, 22, 23, 24, 26, 27};
 
 // Recurring transactions (record type 8) by window kind, and recurring sales
 // and purchases (record type 21) by kind 30 or 31.
@@ -135,6 +141,159 @@ void BuildVendorPurchaseLines(std::int16_t n) {
       const RecordImage line(kRecordTypeJournal, id);
       if (line.Get<std::int16_t>(journal::kJournalClass) != kPurchasesJournal || !LineInRange(line)) continue;
       if (!RestrictedForUser(line.Get<std::int16_t>(journal::kSecondKind))) AppendToRecordList(n, id);
+    }
+  }
+}
+
+
+// The lines of the journal the choice names (0 to 4; 5 and up every line in
+// entry order) dated in the range; nothing when the range runs backwards.
+std::vector<std::int32_t> LinesOfChosenJournal(std::int32_t journal) {
+  std::vector<std::int32_t> lines;
+  if (journal >= 0 && journal <= 4) return JournalLinesInReportRange(static_cast<std::int16_t>(journal));
+  const ReportRequest& r = Request();
+  if (FiscalDateBefore(r.toDate, r.toAdjustment, r.fromDate, r.fromAdjustment) != 0) return lines;
+  for (std::int32_t id = FirstRecordId(kRecordTypeJournal, kLinesOfEntry); id != 0;
+       id = NextRecordId(kRecordTypeJournal, kLinesOfEntry)) {
+    lines.push_back(id);
+  }
+  return lines;
+}
+
+bool IsSalesAndPurchasesKind(std::int16_t kind) {
+  return std::find(std::begin(kSalesAndPurchasesKinds), std::end(kSalesAndPurchasesKinds), kind) !=
+         std::end(kSalesAndPurchasesKinds);
+}
+
+bool WithinLineAmountBounds(double amount) {
+  const ReportRequest& r = Request();
+  if (r.rangeFromAmount != 0 && amount < r.rangeFromAmount) return false;
+  return r.rangeToAmount == 0 || amount <= r.rangeToAmount;
+}
+
+// What the walk of list 383 keeps between lines: the transaction last
+// opened and the freight amount its document still has to meet.
+struct SalesAndPurchasesWalk {
+  std::int16_t n;
+  std::int32_t set = 0;
+  std::int32_t document = 0;
+  std::int32_t card = 0;
+  double freight = 0;
+};
+
+// The first line of a sale's or purchase's transaction: the document's
+// item and plain lines within the amount range, as negated ids, when its
+// number lies in the number range; its freight is remembered for the
+// journal line that carries it.
+void OpenDocumentOfLine(SalesAndPurchasesWalk& walk, const RecordImage& line) {
+  const ReportRequest& r = Request();
+  walk.set = line.Get<std::int32_t>(journal::kSetId);
+  walk.freight = 0;
+  walk.document = 0;
+  const RecordImage document(kRecordTypeDocument, line.IdAt(journal::kDocument));
+  if (!document.Exists()) return;
+  if ((r.numberFromText[0] != '\0' || r.numberToText[0] != '\0') &&
+      !IsTextInRange(document.Text(sale::kNumber, sale::kNumberLength).c_str(), r.numberFromText, r.numberToText, true)) {
+    return;
+  }
+  walk.document = document.Id();
+  walk.card = document.IdAt(sale::kCard);
+  const auto layout = document.Get<std::int16_t>(sale::kLayout);
+  const double freight = RoundToDecimals(2, document.Get<double>(sale::kFreight));
+  if ((layout == 0 || layout == 1) && freight != 0) walk.freight = freight;
+  const std::int32_t id = document.Id();
+  for (std::int32_t lineId : RecordIdsUnder(kRecordTypeDocumentLine, sale_line::kIndexDocument, &id, 4)) {
+    const RecordImage documentLine(kRecordTypeDocumentLine, lineId);
+    if (documentLine.Get<std::int16_t>(sale_line::kLineKind) != 0) continue;
+    if (WithinLineAmountBounds(documentLine.Get<double>(sale_line::kAmount)) && SlotAccepts(0, walk.card))
+      AppendToRecordList(walk.n, -lineId);
+  }
+}
+
+void TakeSalesAndPurchasesLine(SalesAndPurchasesWalk& walk, std::int32_t id) {
+  const RecordImage line(kRecordTypeJournal, id);
+  const auto journalKind = line.Get<std::int16_t>(journal::kJournalClass);
+  const auto kind = line.Get<std::int16_t>(journal::kSecondKind);
+  if (journalKind == 5 || !IsSalesAndPurchasesKind(kind) || IsKindRestricted(kind) || !LineInRange(line)) return;
+  const std::int32_t chosen = Request().selection;
+  if (chosen <= 4 && journalKind != chosen) return;
+  const bool sameSet = walk.set != 0 && line.Get<std::int32_t>(journal::kSetId) == walk.set;
+  if (line.IdAt(journal::kDocument) != 0 || sameSet) {
+    if (!sameSet) OpenDocumentOfLine(walk, line);
+    if (walk.freight != 0 && walk.document != 0 && line.IdAt(journal::kDocument) == walk.document &&
+        std::abs(RoundToDecimals(2, line.Get<double>(journal::kAmount))) == std::abs(walk.freight)) {
+      if (SlotAccepts(0, walk.card)) AppendToRecordList(walk.n, id);
+      walk.freight = 0;
+    }
+    return;
+  }
+  const std::uint32_t flags = line.Get<std::uint32_t>(journal::kFlags);
+  if ((flags & (kLinkedLineFlag | journal::kExchangeLine)) != 0) return;
+  if ((kind == 22 || kind == 23) && line.Get<std::int32_t>(journal::kLineNumber) == 0) return;
+  if (SlotAccepts(0, line.IdAt(journal::kCard))) AppendToRecordList(walk.n, id);
+}
+
+// Sales, purchases and money entries of the chosen journal: the lines of
+// each sale's or purchase's document (negated ids) with the journal line of
+// its freight, and the lines of the other entries.
+void BuildSalesAndPurchasesLines(std::int16_t n) {
+  SalesAndPurchasesWalk walk{n};
+  for (std::int32_t id : LinesOfChosenJournal(Request().selection)) TakeSalesAndPurchasesLine(walk, id);
+}
+
+// Whether the bill a payment line pays has its number within the number
+// range and its customer reference within the text range (each when set).
+bool PaidDocumentTextsInRanges(const RecordImage& line) {
+  const ReportRequest& r = Request();
+  const bool numbers = r.numberFromText[0] != '\0' || r.numberToText[0] != '\0';
+  const bool texts = r.shortText1[0] != '\0' || r.shortText2[0] != '\0';
+  if (!numbers && !texts) return true;
+  const RecordImage document(kRecordTypeDocument, line.IdAt(journal::kDocument));
+  if (!document.Exists()) return false;
+  if (numbers &&
+      !IsTextInRange(document.Text(sale::kNumber, sale::kNumberLength).c_str(), r.numberFromText, r.numberToText, true))
+    return false;
+  return !texts || IsTextInRange(document.Text(sale::kCustomerReference, sale::kCustomerReferenceLength).c_str(),
+                                 r.shortText1, r.shortText2, true);
+}
+
+// A vendor's bill payment line of the purchases journal against the
+// report's filters: the payment's card line, so that each payment counts
+// once however many of its lines name the vendor.
+bool VendorPaymentLinePasses(std::int32_t id) {
+  const ReportRequest& r = Request();
+  const RecordImage line(kRecordTypeJournal, id);
+  if (!line.Exists() || !LineInRange(line) || line.Get<std::int16_t>(journal::kJournalClass) != kPurchasesJournal) return false;
+  if ((line.Get<std::uint32_t>(journal::kFlags) & kCardLineKindMask) != kCardLineKind) return false;
+  const auto kind = line.Get<std::int16_t>(journal::kSecondKind);
+  if (kind != kPayBillsKind || IsKindRestricted(kind)) return false;
+  const bool split = (line.Get<std::uint32_t>(journal::kFlags) & journal::kSplitJobs) != 0;
+  if (!split && !SlotAccepts(4, line.IdAt(journal::kJob))) return false;
+  if (!SlotAccepts(9, GetRecordCurrency(kRecordTypeJournal, id, false)) ||
+      !SlotAccepts(8, line.Get<std::int32_t>(journal::kUser)) || !EntryDateInSecondRange(line)) {
+    return false;
+  }
+  if ((r.rangeFromText[0] != '\0' || r.rangeToText[0] != '\0') &&
+      !IsTextInRange(line.Text(journal::kReference, journal::kReferenceLength).c_str(), r.rangeFromText, r.rangeToText,
+                     true)) {
+    return false;
+  }
+  if (r.filterMemo[0] != '\0' && !MatchJournalText(id, r.filterMemo)) return false;
+  if ((r.rangeFromAmount != 0 || r.rangeToAmount != 0) && !MatchAmountRange(id, r.rangeFromAmount, r.rangeToAmount))
+    return false;
+  return PaidDocumentTextsInRanges(line);
+}
+
+// Each vendor's bill payment lines dated in the range, vendor by vendor
+// (those of slot 0 in its order, else every vendor by name).
+void BuildVendorPaymentLines(std::int16_t n) {
+  std::vector<std::int32_t> vendors = Request().filterSlots[0];
+  const std::int16_t kind = kVendorKind;
+  if (vendors.empty()) vendors = RecordIdsUnder(kRecordTypeCard, kCardsOfKind, &kind, 2);
+  for (std::int32_t card : vendors) {
+    if (RecordImage(kRecordTypeCard, card).Kind() != kVendorKind) continue;
+    for (std::int32_t id : RecordIdsUnder(kRecordTypeJournal, kLinesByCard, &card, 4)) {
+      if (VendorPaymentLinePasses(id)) AppendToRecordList(n, id);
     }
   }
 }
@@ -275,4 +434,6 @@ void RegisterReportTransactionLists() {
   SetRecordListCase(kDocumentsAfterPaymentsList, BuildDocumentsAfterPayments);
   SetRecordListCase(kRecurringEntriesList, BuildRecurringEntries);
   SetRecordListCase(kOrdersOfPaymentsList, BuildOrdersOfPayments);
+  SetRecordListCase(kSalesAndPurchasesLinesList, BuildSalesAndPurchasesLines);
+  SetRecordListCase(kVendorPaymentLinesList, BuildVendorPaymentLines);
 }

@@ -23,6 +23,17 @@
 // - list 365: each vendor's purchases-journal lines dated in the range,
 //   vendor by vendor (those of slot 0 when it holds any).
 // - lists 336 and 371: the numbers 1 to 26 and 1 to 14.
+// - list 383: the sales, purchases and money entries of the journal the
+//   choice names (5 and up: every journal but the inventory journal) dated
+//   in the range, of kinds the user may see: a sale's or purchase's item
+//   and plain lines within the amount range as negated ids (when its number
+//   lies in the number range) followed by the journal line of its freight;
+//   the other entries' own lines. Slot 0 takes the card.
+// - list 404: each vendor's bill payments (their card lines) in the purchases journal
+//   dated in the range (vendors of slot 0, else every vendor by name),
+//   within the reference, amount and entry-date ranges, with the memo, the
+//   job (slot 4), user (slot 8) and currency (slot 9); the number range and
+//   the text range bound the paid bill's number and customer reference.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +49,8 @@ constexpr std::int16_t kCardLinesOfSideList = 433;
 constexpr std::int16_t kDocumentsAfterPaymentsList = 447;
 constexpr std::int16_t kRecurringEntriesList = 450;
 constexpr std::int16_t kOrdersOfPaymentsList = 453;
+constexpr std::int16_t kSalesAndPurchasesLinesList = 383;
+constexpr std::int16_t kVendorPaymentLinesList = 404;
 
 // Installs the builders of the lists above.
 void RegisterReportTransactionLists();

@@ -22,6 +22,7 @@
 #include "reports/fields/heading_fields.h"
 #include "reports/fields/inventory_item_fields.h"
 #include "reports/fields/item_fields.h"
+#include "reports/fields/item_location_pairs.h"
 #include "reports/fields/job_fields.h"
 #include "reports/fields/journal_line_amount_fields.h"
 #include "reports/fields/journal_record_fields.h"
@@ -1405,14 +1406,14 @@ const ComputedFieldRow kComputedFields[] = {
     {27410, WriteEmptyValue, 27407, 17, 30, 0, 0},
     {27259, WriteEmptyValue, 22052, 12, 14, 3, 0},
     {27255, WriteEmptyValue, 22053, 17, 30, 0, 0},
-    {27412, WriteEmptyValue, 27408, 17, 30, 0, 0},
+    {27412, LocationNameOfIdField, 27408, 17, 30, 0, 0},
     {27256, WriteEmptyValue, 0, 12, 14, 3, 0},
     {26236, WriteEmptyValue, 0, 17, 6, 0, 0},
     {26077, WriteEmptyValue, 0, 5, 1, 0, 0},
-    {27407, WriteEmptyValue, 0, 5, 1, 0, 0},
-    {27408, WriteEmptyValue, 0, 5, 1, 0, 0},
+    {27407, PairItemField, 0, 5, 1, 0, 0},
+    {27408, PairLocationField, 0, 5, 1, 0, 0},
     {27378, WriteEmptyValue, 0, 23, 30, 0, 0},
-    {27413, WriteEmptyValue, 0, 12, 14, 3, 0},
+    {27413, PairQuantityField, 0, 12, 14, 3, 0},
     {27383, WriteEmptyValue, 0, 13, 14, 4, 0},
     {26239, WriteEmptyValue, 0, 5, 1, 0, 0},
     {26240, WriteEmptyValue, 0, 5, 1, 0, 0},
@@ -1909,7 +1910,7 @@ const ComputedFieldRow kComputedFields[] = {
     {26525, WriteEmptyValue, 5802, 17, 25, 0, 0},
     {26610, WriteEmptyValue, 3732, 17, 20, 0, 0},
     {27254, WriteEmptyValue, 22053, 17, 30, 0, 0},
-    {27411, WriteEmptyValue, 27408, 17, 30, 0, 0},
+    {27411, LocationCodeOfIdField, 27408, 17, 30, 0, 0},
     {26969, WriteEmptyValue, 0, 5, 5, 0, 0},
     {26147, WriteEmptyValue, 0, 17, 20, 0, 0},
     {25679, WriteEmptyValue, 0, 17, 20, 0, 0},

@@ -29,20 +29,6 @@ constexpr int kQuantity = 24;
 constexpr std::int32_t kItemViewIndex = 20;
 constexpr std::int32_t kAddressWidth = 40;
 
-// The quantity of the item at the location: the first quantity record of
-// the pair; 0 without one.
-double QuantityAt(std::int32_t item, std::int32_t location) {
-  std::uint8_t key[8];
-  std::memcpy(key, &item, 4);
-  std::memcpy(key + 4, &location, 4);
-  std::uint8_t* r = FindRecord(kItemLocationType, kItemLocationsByPair, key, 8, kRelationEqual);
-  if (r == nullptr) return 0;
-  double quantity = 0;
-  if (GetRecordSize(r) >= kQuantity + 8) std::memcpy(&quantity, r + kQuantity, 8);
-  ReleaseRecord(kItemLocationType, RecordImageId(r));
-  return quantity;
-}
-
 sys::CString LineLocationCode(const RecordImage& line) {
   const std::int32_t location = line.IdAt(kLineLocation);
   return location != 0 ? Location_GetCode(location) : sys::CString();
@@ -54,6 +40,20 @@ sys::CString LineItemNumber(const RecordImage& line) {
 }
 
 }  // namespace
+
+// The quantity of the item at the location: the first quantity record of
+// the pair; 0 without one.
+double ItemQuantityAtLocation(std::int32_t item, std::int32_t location) {
+  std::uint8_t key[8];
+  std::memcpy(key, &item, 4);
+  std::memcpy(key + 4, &location, 4);
+  std::uint8_t* r = FindRecord(kItemLocationType, kItemLocationsByPair, key, 8, kRelationEqual);
+  if (r == nullptr) return 0;
+  double quantity = 0;
+  if (GetRecordSize(r) >= kQuantity + 8) std::memcpy(&quantity, r + kQuantity, 8);
+  ReleaseRecord(kItemLocationType, RecordImageId(r));
+  return quantity;
+}
 
 std::int32_t GetLocationSplitOption() {
   const ReportRequest& request = CurrentReportRequest;
@@ -87,7 +87,7 @@ void LineItemOrLocationField(std::int32_t id, char* out) {
 
 void LineLocationQuantityField(std::int32_t id, char* out) {
   const RecordImage line(kLineType, id);
-  WriteMoneyValue(line.Exists() ? QuantityAt(line.IdAt(kLineItem), line.IdAt(kLineLocation)) : 0, out);
+  WriteMoneyValue(line.Exists() ? ItemQuantityAtLocation(line.IdAt(kLineItem), line.IdAt(kLineLocation)) : 0, out);
 }
 
 template <std::int32_t N>

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+// The quantity of the item at the location: the first quantity record of
+// the pair; 0 without one.
+double ItemQuantityAtLocation(std::int32_t item, std::int32_t location);
+
 // The report's location split choice: 0 split by location, 1 show
 // locations without splitting.
 std::int32_t GetLocationSplitOption();

@@ -126,6 +126,13 @@ struct ReportRequest {
   std::int32_t filterChoice = 0;
   // Report 347 runs as its variant, which filters like find transactions.
   std::int32_t variantOf347 = 0;
+  // What the tax exception reports examine: sales and purchases, and the
+  // journal lines of the sales (4), purchases (3) and general (0) journals.
+  std::int32_t taxSalesPart = 1;
+  std::int32_t taxPurchasesPart = 1;
+  std::int32_t taxJournal4Part = 1;
+  std::int32_t taxJournal3Part = 1;
+  std::int32_t taxJournal0Part = 1;
 
   bool operator==(const ReportRequest&) const = default;
 };
