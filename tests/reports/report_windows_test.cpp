@@ -32,6 +32,8 @@
 #include "reports/engine/preview_link_data.h"
 #include "objects/transaction_windows.h"
 #include "windows/posted_commands.h"
+#include "windows/grid_cells.h"
+#include "windows/field_editing.h"
 #include "ledger/general_journal_window.h"
 #include "core/toolbox_windows.h"
 #include "objects/record_fields.h"
@@ -343,11 +345,14 @@ std::int64_t FigureCents(const std::string& text) {
 
 std::int32_t openedAccount = 0;
 
-// The general ledger of a month: every linked figure sits where its
-// text is; each account number opens that account, and each line's amount
-// opens the general journal on the line's transaction, showing the amounts
-// the books gave that transaction; closing the journal brings the preview
-// back to the front.
+// The general ledger of a month. In the window, across a ledger line the
+// pointer finds the line's linked figures, each over its own text and in
+// their order; a click on the amount opens the journal on the line's
+// transaction, and a click beside the figures opens nothing. Then every
+// linked figure sits where its text is; each account number opens that
+// account, and each line's amount opens the general journal on the line's
+// transaction, showing the amounts the books gave that transaction; closing
+// the journal brings the preview back to the front.
 TEST_F(ReportWindows, EveryLinkedFigureOfTheLedgerOpensWhatItShows) {
   WindowProcRegistry_Destruct();
   RegisterGeneralJournalProcedures();
@@ -359,7 +364,60 @@ TEST_F(ReportWindows, EveryLinkedFigureOfTheLedgerOpensWhatItShows) {
   PreviousRequest.fromDate = DayNumberOf(year, 4, 1);
   PreviousRequest.toDate = DayNumberOf(year, 4, 30);
   RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
-  ASSERT_NE(Open<ReportPreviewWindow>(kReportPreviewKind), nullptr);
+  auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
+  ASSERT_NE(preview, nullptr);
+  std::vector<PreviewHotSpot> onLine;
+  for (const PreviewHotSpot& spot : ReportPreview_HotSpots()) {
+    if (spot.link.linkIndex == 1 && (onLine.empty() || spot.top == onLine.front().top)) onLine.push_back(spot);
+  }
+  ASSERT_EQ(onLine.size(), 3u) << "date, memo and amount";
+  const std::int32_t row = onLine.front().top;
+  ASSERT_LT(row, preview->VisibleRows());
+  const std::int32_t cell = GridRowFirstCellId(row, CurrentWindow);
+  const win::RECT rect = GetFieldRectById(cell, CurrentWindow);
+  const win::POINT middle{0, (rect.top + rect.bottom) / 2};
+  std::vector<std::int32_t> found;  // the left column of each figure met
+  std::vector<std::int32_t> firstX, lastX;
+  std::int32_t blankX = -1;
+  for (std::int32_t x = rect.left; x < rect.right; ++x) {
+    PreviewHotSpot spot;
+    if (!ReportPreview_LinkAt({x, middle.y}, &spot)) {
+      if (!found.empty() && blankX < 0) blankX = x;
+      continue;
+    }
+    ASSERT_EQ(spot.top, row);
+    if (found.empty() || found.back() != spot.left) {
+      found.push_back(spot.left);
+      firstX.push_back(x);
+      lastX.push_back(x);
+    }
+    lastX.back() = x;
+  }
+  ASSERT_EQ(found.size(), onLine.size());
+  for (std::size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i], onLine[i].left) << i;
+  ASSERT_GE(blankX, 0);
+  const std::int32_t index = FindFieldIndexById(cell, CurrentWindow);
+  LastMousePosition = {blankX, middle.y};
+  preview->OnFieldHit(index);
+  Pump();
+  EXPECT_EQ(FindWindowSlot(kGeneralJournalKind), -1) << "nothing is linked there";
+  CurrentWindow = FindWindowSlot(kReportPreviewKind);
+  LastMousePosition = {(firstX.back() + lastX.back()) / 2, middle.y};
+  preview->OnFieldHit(index);
+  Pump();
+  CurrentWindow = FindWindowSlot(kGeneralJournalKind);
+  ASSERT_GE(CurrentWindow, 0);
+  auto* journal = dynamic_cast<GeneralJournalWindow*>(GetKindController(kGeneralJournalKind));
+  ASSERT_NE(journal, nullptr);
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, onLine.back().link.recordId, journal::kSize);
+  ASSERT_NE(r, nullptr);
+  const char* stored = reinterpret_cast<const char*>(r + journal::kReference);
+  const std::string reference(stored, strnlen(stored, journal::kReferenceLength));
+  ReleaseRecord(kRecordTypeJournal, onLine.back().link.recordId);
+  EXPECT_EQ(std::string(journal->ShownText(kJournalNumberField).c_str()), reference);
+  PostCloseWindowsOfKind(kGeneralJournalKind);
+  Pump();
+  CurrentWindow = FindWindowSlot(kReportPreviewKind);
   const std::vector<std::string> lines = PreviewLines();
   const std::vector<PreviewHotSpot> spots = ReportPreview_HotSpots();
   std::map<std::string, const books::Transaction*> byNumber;
