@@ -10,6 +10,7 @@
 #include "core/dates.h"
 #include "ledger/items_register.h"
 #include "objects/posting_fixture.h"
+#include "objects/record_fields.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
 #include "card_field_records.h"
@@ -106,6 +107,29 @@ TEST_F(DrillDownFields, RecordKindsDecideTheWindow) {
       {25539, type16, 1}, {25539, type16 + 500, 0}, {25539, 0, 0}, {25417, type19, 1}, {25417, -type19, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Value(c.row, c.field), c.want) << c.field << " row " << c.row;
+}
+
+// The account flag is the account's detail word, 0 under a selection, for
+// a special row or for no account; the special-row test takes only the
+// rows 0x7FFFFFF9 to 0x7FFFFFFD and only at level 2 or deeper.
+TEST_F(DrillDownFields, AccountFlagAndSpecialRows) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t detail = Make(4, 7, account::kSize, [](std::uint8_t* r) { PutField<std::int16_t>(r, account::kDetail, 1); });
+  const std::int32_t header = Make(4, 7, account::kSize, [](std::uint8_t*) {});
+  EndUpdate();
+  struct Case {
+    std::int32_t field, row, selection, level, want;
+  } cases[] = {
+      {26050, detail, 0, 1, 1},        {26050, -detail, 0, 1, 1},      {26050, header, 0, 1, 0},
+      {26050, detail, 3, 1, 0},        {26050, detail + 99, 0, 1, 0},  {26050, 0x7FFFFFF9, 0, 1, 0},
+      {25369, 0x7FFFFFF9, 0, 2, 1},    {25369, 0x7FFFFFFD, 0, 4, 1},   {25369, 0x7FFFFFFE, 0, 2, 0},
+      {25369, 0x7FFFFFF8, 0, 2, 0},    {25369, 0x7FFFFFFA, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.selection = c.selection;
+    CurrentReportRequest.accountLevel = c.level;
+    EXPECT_EQ(Value(c.row, c.field), c.want) << c.field << " row " << c.row;
+  }
 }
 
 TEST_F(DrillDownFields, AReportHandsItsDatesToTheItemsRegister) {

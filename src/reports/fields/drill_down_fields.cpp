@@ -10,6 +10,7 @@
 #include "objects/record_fields.h"
 #include "ledger/items_register.h"
 #include "objects/reversal.h"
+#include "objects/transaction_lines.h"
 #include "reports/fields/report_request.h"
 
 namespace {
@@ -25,6 +26,9 @@ constexpr std::int16_t kItemKindActivity = 57;
 // Entry windows that open on their sale or purchase instead of a journal line.
 constexpr std::int16_t kDocumentWindowKinds[] = {8, 9, 26, 27};
 constexpr std::int16_t kNoSourceKind = -1;
+// Statement rows that stand for no account: ids above this one.
+constexpr std::int32_t kLastAccountRowId = 0x7FFFFFF8;
+constexpr std::int32_t kLastSpecialRowTested = 0x7FFFFFFD;
 // Reports over the Items Register's dates.
 constexpr std::int32_t kItemsRegisterReport = 166;
 constexpr std::int32_t kItemMonthReports[] = {165, 167};
@@ -161,3 +165,21 @@ void ItemsRegisterDatesField(std::int32_t /*id*/, char* out) {
   }
   PutFlag(out, true);
 }
+
+void AccountFlagField(std::int32_t id, char* out) {
+  const std::int32_t account = id == INT32_MIN ? 0 : id < 0 ? -id : id;
+  bool flag = false;
+  if (CurrentReportRequest.selection == 0 && account > 0 && account <= kLastAccountRowId) {
+    if (const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize)) {
+      flag = GetField<std::int16_t>(r, account::kDetail) != 0;
+      ReleaseRecord(kRecordTypeAccount, account);
+    }
+  }
+  PutFlag(out, flag);
+}
+
+void SpecialRowField(std::int32_t id, char* out) {
+  PutFlag(out, id > kLastAccountRowId && id <= kLastSpecialRowTested && CurrentReportRequest.accountLevel >= 2);
+}
+
+void MultiCurrencyField(std::int32_t /*id*/, char* out) { PutFlag(out, IsMultiCurrencyEnabled()); }

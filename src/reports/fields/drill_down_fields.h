@@ -41,3 +41,11 @@ void ItemDrillKindField(std::int32_t id, char* out);
 void JournalEntryRecordField(std::int32_t id, char* out);
 void JournalEntryRecordTypeField(std::int32_t id, char* out);
 void ItemsRegisterDatesField(std::int32_t id, char* out);
+// 0 when the request has a selection, the row is a special statement row
+// or no account has the row's absolute id; else whether the account is a
+// detail account.
+void AccountFlagField(std::int32_t id, char* out);
+// 1 for the special statement rows 0x7FFFFFF9 to 0x7FFFFFFD when the report
+// shows two or more account levels.
+void SpecialRowField(std::int32_t id, char* out);
+void MultiCurrencyField(std::int32_t id, char* out);
