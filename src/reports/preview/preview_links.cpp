@@ -8,7 +8,6 @@
 #include "core/failure.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
-#include "objects/field_dictionary.h"
 #include "objects/list_refresh.h"
 #include "reports/engine/report_links.h"
 #include "reports/engine/report_values.h"
