@@ -101,9 +101,25 @@ ItemsRegisterState& RegisterState() {
   return state;
 }
 
+void ItemsRegister_SetReportDates(DayNumber start, bool startYearEnd, DayNumber end, bool endYearEnd) {
+  ItemsRegisterState& s = RegisterState();
+  s.reportDatesPending = true;
+  s.reportStart = start;
+  s.reportStartYearEnd = startYearEnd;
+  s.reportEnd = end;
+  s.reportEndYearEnd = endYearEnd;
+}
+
 void ItemsRegister_ResetSession(DayNumber today) {
   ItemsRegisterState& s = RegisterState();
+  const ItemsRegisterState before = s;
   s = ItemsRegisterState{};
+  // A report's dates stay handed over.
+  s.reportDatesPending = before.reportDatesPending;
+  s.reportStart = before.reportStart;
+  s.reportStartYearEnd = before.reportStartYearEnd;
+  s.reportEnd = before.reportEnd;
+  s.reportEndYearEnd = before.reportEndYearEnd;
   DateRec date{};
   DayNumberToDateRec(today, &date);
   s.start = DayNumberOf(date.year, date.month, 1);

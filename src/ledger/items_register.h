@@ -26,12 +26,21 @@ struct ItemsRegisterState {
   bool warningArmed = false;
   double openingQuantity = 0;
   double openingValue = 0;
+  // Dates a report handed over, taken when the window next opens for an
+  // item.
+  bool reportDatesPending = false;
+  DayNumber reportStart = 0;
+  bool reportStartYearEnd = false;
+  DayNumber reportEnd = 0;
+  bool reportEndYearEnd = false;
 };
 
 ItemsRegisterState& RegisterState();
 // The start of a session: all items, from the first of the month of the
 // day to the day.
 void ItemsRegister_ResetSession(DayNumber today);
+// Keeps a report's dates for the next opening of the window for an item.
+void ItemsRegister_SetReportDates(DayNumber start, bool startYearEnd, DayNumber end, bool endYearEnd);
 // The case of list 259: the lines of the view's items dated from the start
 // to the end date, by date; nothing when the end comes before the start or
 // the one-item view has no item.

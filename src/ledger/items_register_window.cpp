@@ -65,6 +65,16 @@ sys::CString Quantity(double x) { return FormatGroupedNumberTrimmed(RoundToDecim
 
 bool OneItem() { return RegisterState().view == kRegisterOneItem; }
 
+// The dates a report handed over become the register's, once.
+void TakeReportDates(ItemsRegisterState* s) {
+  if (!s->reportDatesPending) return;
+  s->start = s->reportStart;
+  s->startYearEnd = s->reportStartYearEnd;
+  s->end = s->reportEnd;
+  s->endYearEnd = s->reportEndYearEnd;
+  s->reportDatesPending = false;
+}
+
 }  // namespace
 
 ItemsRegisterWindow::ItemsRegisterWindow() : ListWindowController(kItemsRegisterKind, kItemsRegisterList, -1, 0, 0, 0) {}
@@ -82,6 +92,7 @@ std::int32_t ItemsRegisterWindow::Open(std::int32_t item) {
   if (item > 0) {
     s.view = kRegisterOneItem;
     s.item = item;
+    TakeReportDates(&s);
   }
   s.selectedLine = 0;
   s.warningArmed = true;

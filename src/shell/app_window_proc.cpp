@@ -11,6 +11,9 @@
 #include "core/toolbox_windows.h"
 #include "gfx/gdi.h"
 #include "objects/context_menus.h"
+#include "reports/engine/preview_link_data.h"
+#include "reports/list/report_dispatch.h"
+#include "reports/preview/report_preview_window.h"
 #include "shell/command_centre.h"
 #include "shell/owner_drawing.h"
 #include "shell/window_painting.h"
@@ -265,8 +268,17 @@ void AnswerTooltip(const AppWindowSlot& slot, win::LPARAM lParam) {
   info->lpszText = TooltipText;
 }
 
+// Over a linked figure of the report preview the cursor is the magnifying
+// glass.
+void PreviewMouseMove(std::int32_t n, win::POINT mouse) {
+  CurrentForMessage current(n);
+  PreviewHotSpot spot;
+  if (ReportPreview_LinkAt(mouse, &spot)) win::SetCursor(win::LoadCursor(kProgramCursors, "ZORVGlas"));
+}
+
 void MouseMove(std::int32_t n, win::POINT mouse) {
   const AppWindowSlot& slot = AppWindows[n];
+  if (slot.hwnd == FrontWindow() && slot.kind == kReportPreviewKind) PreviewMouseMove(n, mouse);
   if (slot.hwnd != FrontWindow() || !IsHighlightKind(slot.kind)) return;
   if (slot.kind == kCommandCentreKind) {
     CurrentForMessage current(n);

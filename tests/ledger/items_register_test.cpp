@@ -334,5 +334,19 @@ TEST_F(ItemsRegisterTest, OpeningForAnItemShowsItsLinesInTheOneItemView) {
   EXPECT_EQ(RecordListCount(kItemsRegisterList), 0) << "an end date before the start leaves the register empty";
 }
 
+// Dates a report handed over become the register's when it next opens for
+// an item, and only then.
+TEST_F(ItemsRegisterTest, OpeningForAnItemTakesTheDatesAReportHandedOver) {
+  Adjust(bolt_, DayNumberOf(2025, 6, 2), 4, 8);
+  Adjust(bolt_, DayNumberOf(2025, 7, 9), 1, 2);
+  ItemsRegister_SetReportDates(DayNumberOf(2025, 7, 1), false, DayNumberOf(2025, 7, 31), false);
+  PostAppEvent(kOpenKindForValueQueue, kItemsRegisterKind, bolt_);
+  Settle();
+  EXPECT_EQ(RegisterState().start, DayNumberOf(2025, 7, 1));
+  EXPECT_EQ(RegisterState().end, DayNumberOf(2025, 7, 31));
+  EXPECT_FALSE(RegisterState().reportDatesPending);
+  EXPECT_EQ(RecordListCount(kItemsRegisterList), 1) << "the July line only";
+}
+
 }  // namespace
 }  // namespace ledgertest

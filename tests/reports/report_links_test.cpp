@@ -99,4 +99,32 @@ TEST_F(ReportLinks, LinkDataOfALinkedFigure) {
   }
 }
 
+// A hot spot is kept only for a figure whose link holds, and a point hits
+// it from its left column and line up to, not including, its right and
+// bottom edges.
+TEST_F(ReportLinks, HotSpotsOfLinkedFiguresAndTheirEdges) {
+  ReportLink link{};
+  link.idFieldId = kIdField;
+  link.flagField = 7;
+  link.conditionFieldId = kConditionField;
+  LoadedReportFormat.links = {link};
+  ReportItem item{};
+  item.itemFlags = kItemShown | kItemLink;
+  gValues = {{kIdField, 55}, {kConditionField, 0}};
+  std::vector<PreviewHotSpot> spots;
+  const PreviewHotSpot place{10, 3, 16, 4, {}};
+  ForgetRowValues();
+  EXPECT_FALSE(AddHotSpot(&spots, 9, place, item));
+  gValues[kConditionField] = 1;
+  ForgetRowValues();
+  ASSERT_TRUE(AddHotSpot(&spots, 9, place, item));
+  ASSERT_EQ(spots.size(), 1u);
+  EXPECT_EQ(spots[0].link, (PreviewLinkData{0, 9, 55, 7}));
+  struct Case {
+    int x, y;
+    bool hit;
+  } cases[] = {{10, 3, true}, {15, 3, true}, {16, 3, false}, {9, 3, false}, {12, 2, false}, {12, 4, false}};
+  for (const Case& c : cases) EXPECT_EQ(FindHotSpot(spots, c.x, c.y) != nullptr, c.hit) << c.x << "," << c.y;
+}
+
 }  // namespace

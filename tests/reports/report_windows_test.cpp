@@ -28,6 +28,15 @@
 #include "reports/fields/field_registration.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/preview/report_preview_window.h"
+#include "reports/preview/preview_links.h"
+#include "reports/engine/preview_link_data.h"
+#include "objects/transaction_windows.h"
+#include "windows/posted_commands.h"
+#include "windows/grid_cells.h"
+#include "windows/field_editing.h"
+#include "ledger/general_journal_window.h"
+#include "core/toolbox_windows.h"
+#include "objects/record_fields.h"
 #include "win/headless.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
@@ -45,12 +54,20 @@
 #include "win/input.h"
 
 #include <cstdio>
+#include <map>
+#include <set>
 #include <cstring>
 #include <fstream>
 
 namespace {
 
 constexpr int kTransactions = 200;
+
+// The books the fixture posted, as the generator wrote them.
+books::Books& PostedBooks() {
+  static books::Books posted;
+  return posted;
+}
 
 class ReportWindows : public objectstest::ObjectsTest {
  protected:
@@ -80,7 +97,8 @@ class ReportWindows : public objectstest::ObjectsTest {
   static void PostBooks() {
     TempFolder folder;
     ASSERT_TRUE(books::Generate(kTransactions, folder.Path()));
-    books::Books b = books::Read(folder.Path());
+    books::Books& b = PostedBooks();
+    b = books::Read(folder.Path());
     ASSERT_TRUE(BeginUpdate());
     books::CreateAccounts(&b);
     for (const books::Transaction& t : b.transactions) {
@@ -314,6 +332,144 @@ TEST_F(ReportWindows, PrintPrintsOnThePdfFilePrinterFromTheListAndFromThePreview
   sys::GlobalFree(PrintDialogRecord().hDevNames);
   PrintDialogRecord().hDevNames = nullptr;
   GetCurrentPrinterInfo() = PrinterInfo{};
+}
+
+// The amount of a figure in cents, whatever its sign or separators.
+std::int64_t FigureCents(const std::string& text) {
+  std::int64_t cents = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') cents = cents * 10 + (c - '0');
+  }
+  return cents;
+}
+
+std::int32_t openedAccount = 0;
+
+// The general ledger of a month. In the window, across a ledger line the
+// pointer finds the line's linked figures, each over its own text and in
+// their order; a click on the amount opens the journal on the line's
+// transaction, and a click beside the figures opens nothing. Then every
+// linked figure sits where its text is; each account number opens that
+// account, and each line's amount opens the general journal on the line's
+// transaction, showing the amounts the books gave that transaction; closing
+// the journal brings the preview back to the front.
+TEST_F(ReportWindows, EveryLinkedFigureOfTheLedgerOpensWhatItShows) {
+  WindowProcRegistry_Destruct();
+  RegisterGeneralJournalProcedures();
+  // The account window's opening, as a stand-in.
+  ASSERT_TRUE(RegisterKindProc(1, 16, [](std::int32_t account) { openedAccount = account; }));
+  WindowProcRegistry_Construct();
+  const std::int32_t year = GetCurrentFiscalYear();
+  PreviousRequest.listNumber = kLedgerLinesList;
+  PreviousRequest.fromDate = DayNumberOf(year, 4, 1);
+  PreviousRequest.toDate = DayNumberOf(year, 4, 30);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
+  ASSERT_NE(preview, nullptr);
+  std::vector<PreviewHotSpot> onLine;
+  for (const PreviewHotSpot& spot : ReportPreview_HotSpots()) {
+    if (spot.link.linkIndex == 1 && (onLine.empty() || spot.top == onLine.front().top)) onLine.push_back(spot);
+  }
+  ASSERT_EQ(onLine.size(), 3u) << "date, memo and amount";
+  const std::int32_t row = onLine.front().top;
+  ASSERT_LT(row, preview->VisibleRows());
+  const std::int32_t cell = GridRowFirstCellId(row, CurrentWindow);
+  const win::RECT rect = GetFieldRectById(cell, CurrentWindow);
+  const win::POINT middle{0, (rect.top + rect.bottom) / 2};
+  std::vector<std::int32_t> found;  // the left column of each figure met
+  std::vector<std::int32_t> firstX, lastX;
+  std::int32_t blankX = -1;
+  for (std::int32_t x = rect.left; x < rect.right; ++x) {
+    PreviewHotSpot spot;
+    if (!ReportPreview_LinkAt({x, middle.y}, &spot)) {
+      if (!found.empty() && blankX < 0) blankX = x;
+      continue;
+    }
+    ASSERT_EQ(spot.top, row);
+    if (found.empty() || found.back() != spot.left) {
+      found.push_back(spot.left);
+      firstX.push_back(x);
+      lastX.push_back(x);
+    }
+    lastX.back() = x;
+  }
+  ASSERT_EQ(found.size(), onLine.size());
+  for (std::size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i], onLine[i].left) << i;
+  ASSERT_GE(blankX, 0);
+  const std::int32_t index = FindFieldIndexById(cell, CurrentWindow);
+  LastMousePosition = {blankX, middle.y};
+  preview->OnFieldHit(index);
+  Pump();
+  EXPECT_EQ(FindWindowSlot(kGeneralJournalKind), -1) << "nothing is linked there";
+  CurrentWindow = FindWindowSlot(kReportPreviewKind);
+  LastMousePosition = {(firstX.back() + lastX.back()) / 2, middle.y};
+  preview->OnFieldHit(index);
+  Pump();
+  CurrentWindow = FindWindowSlot(kGeneralJournalKind);
+  ASSERT_GE(CurrentWindow, 0);
+  auto* journal = dynamic_cast<GeneralJournalWindow*>(GetKindController(kGeneralJournalKind));
+  ASSERT_NE(journal, nullptr);
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, onLine.back().link.recordId, journal::kSize);
+  ASSERT_NE(r, nullptr);
+  const char* stored = reinterpret_cast<const char*>(r + journal::kReference);
+  const std::string reference(stored, strnlen(stored, journal::kReferenceLength));
+  ReleaseRecord(kRecordTypeJournal, onLine.back().link.recordId);
+  EXPECT_EQ(std::string(journal->ShownText(kJournalNumberField).c_str()), reference);
+  PostCloseWindowsOfKind(kGeneralJournalKind);
+  Pump();
+  CurrentWindow = FindWindowSlot(kReportPreviewKind);
+  const std::vector<std::string> lines = PreviewLines();
+  const std::vector<PreviewHotSpot> spots = ReportPreview_HotSpots();
+  std::map<std::string, const books::Transaction*> byNumber;
+  for (const books::Transaction& t : PostedBooks().transactions) byNumber[t.number] = &t;
+  int accounts = 0, entries = 0;
+  for (const PreviewHotSpot& spot : spots) {
+    ASSERT_GE(spot.top, 0);
+    ASSERT_LT(static_cast<std::size_t>(spot.top), lines.size());
+    const std::string& line = lines[static_cast<std::size_t>(spot.top)];
+    ASSERT_LE(static_cast<std::size_t>(spot.right), line.size()) << line;
+    const std::string figure = line.substr(static_cast<std::size_t>(spot.left), static_cast<std::size_t>(spot.right - spot.left));
+    EXPECT_TRUE(figure.front() != ' ' && figure.back() != ' ') << "[" << figure << "] in " << line;
+    EXPECT_TRUE(spot.left == 0 || line[static_cast<std::size_t>(spot.left - 1)] == ' ') << line;
+    const bool amount = static_cast<std::size_t>(spot.right) == line.size();
+    if (spot.link.linkIndex == 0) {
+      openedAccount = 0;
+      ASSERT_TRUE(ReportPreview_FollowLink(spot)) << line;
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, spot.link.recordId, journal::kSize);
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(openedAccount, GetField<std::int32_t>(r, journal::kAccount)) << line;
+      ReleaseRecord(kRecordTypeJournal, spot.link.recordId);
+      ++accounts;
+    } else if (amount) {
+      ASSERT_EQ(spot.link.linkIndex, 1) << line;
+      ASSERT_TRUE(ReportPreview_FollowLink(spot)) << line;
+      CurrentWindow = FindWindowSlot(kGeneralJournalKind);
+      ASSERT_GE(CurrentWindow, 0) << line;
+      auto* journal = dynamic_cast<GeneralJournalWindow*>(GetKindController(kGeneralJournalKind));
+      ASSERT_NE(journal, nullptr);
+      const std::string number = journal->ShownText(kJournalNumberField).c_str();
+      ASSERT_EQ(byNumber.count(number), 1u) << number;
+      const books::Transaction& t = *byNumber[number];
+      std::multiset<std::int64_t> want, shown;
+      bool figureInBooks = false;
+      for (std::size_t i = 0; i < t.splits.size(); ++i) {
+        want.insert(t.splits[i].cents);
+        figureInBooks = figureInBooks || std::llabs(t.splits[i].cents) == FigureCents(figure);
+        const std::int64_t debit = FigureCents(journal->ShownText(journal->CellOf(static_cast<std::int32_t>(i), kColumnDebit)).c_str());
+        const std::int64_t credit = FigureCents(journal->ShownText(journal->CellOf(static_cast<std::int32_t>(i), kColumnCredit)).c_str());
+        shown.insert(debit - credit);
+      }
+      EXPECT_EQ(shown, want) << "transaction " << number;
+      EXPECT_TRUE(figureInBooks) << figure << " of transaction " << number;
+      ++entries;
+    }
+  }
+  PostCloseWindowsOfKind(kGeneralJournalKind);
+  Pump();
+  EXPECT_EQ(FindWindowSlot(kGeneralJournalKind), -1);
+  EXPECT_EQ(AppWindows[FindWindowSlot(kReportPreviewKind)].hwnd, FrontWindow());
+  EXPECT_GT(accounts, 3);
+  EXPECT_GT(entries, 5);
 }
 
 }  // namespace

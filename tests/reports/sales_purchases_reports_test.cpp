@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "objects/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/record_texts.h"
+#include "ledger/items_register.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
@@ -34,6 +36,7 @@
 #include "objects/job_accounts.h"
 #include "reports/engine/report_document_lists.h"
 #include "reports/engine/report_job_lists.h"
+#include "reports/engine/report_links.h"
 #include "reports/engine/report_master_lists.h"
 #include "reports/engine/report_tax_lists.h"
 #include "reports/engine/report_transaction_lists.h"
@@ -774,6 +777,61 @@ TEST_F(SalesPurchasesReports, JobTransactionsByCustomerEqualTheModel) {
   }
   EXPECT_EQ(got, want);
   EXPECT_EQ(gotTotal, wantTotal);
+}
+
+// The linked figures: each card's name in the aging summary opens that
+// card, and each item number of the inventory valuation opens that item,
+// its quantity the Items Register for it with the report's dates handed
+// over.
+TEST_F(SalesPurchasesReports, LinkedFiguresNameTheCardOrItemTheyShow) {
+  std::mt19937 random(7);
+  std::map<std::int32_t, std::string> names;
+  std::set<std::int32_t> owing;
+  for (const Document& d : RandomDocuments(random, card::kCustomer, 22, &names)) {
+    if (d.due != 0) owing.insert(d.card);
+  }
+  Prepare(kReceivablesAgingSummary, kSalesGroup);
+  CurrentReportRequest.fromDate = Day(12, 31);
+  ReportLinkSpots links;
+  std::vector<std::string> lines = RenderReportLines(&links);
+  int cards = 0;
+  for (const PreviewHotSpot& spot : links.hotSpots) {
+    const std::string& line = lines[static_cast<std::size_t>(spot.top)];
+    const std::string figure = line.substr(static_cast<std::size_t>(spot.left), static_cast<std::size_t>(spot.right - spot.left));
+    EXPECT_EQ(spot.link.targetKind, kRecordTypeCard);
+    ASSERT_EQ(names.count(spot.link.targetId), 1u) << line;
+    EXPECT_EQ(names[spot.link.targetId].substr(0, figure.size()), figure) << line;
+    EXPECT_EQ(LinkWindowKind(links.links[static_cast<std::size_t>(spot.link.linkIndex)], spot.link.recordId), 40);
+    ++cards;
+  }
+  EXPECT_EQ(cards, static_cast<int>(owing.size()));
+
+  ASSERT_TRUE(BeginUpdate());
+  std::map<std::int32_t, std::string> items;
+  for (int i = 0; i < 5; ++i) {
+    const std::string number = "I-" + std::to_string(200 + i);
+    items[Make(kRecordTypeItem, kKindItemRecord, item::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, item::kNumber, number.c_str(), item::kTextLength);
+      PutField<std::int16_t>(r, item::kInventoried, 1);
+      PutField<double>(r, item::kOnHand, 3.0 + i);
+    })] = number;
+  }
+  EndUpdate();
+  RegisterState() = ItemsRegisterState{};
+  Prepare(kInventoryValuation, kInventoryGroup);
+  lines = RenderReportLines(&links);
+  std::map<std::int32_t, int> kindsByWindow;
+  for (const PreviewHotSpot& spot : links.hotSpots) {
+    const std::string& line = lines[static_cast<std::size_t>(spot.top)];
+    ASSERT_EQ(items.count(spot.link.targetId), 1u) << line;
+    EXPECT_EQ(spot.link.targetKind, kRecordTypeItem);
+    EXPECT_EQ(From(line, 0, 12), items[spot.link.targetId]) << "the row's item";
+    ++kindsByWindow[LinkWindowKind(links.links[static_cast<std::size_t>(spot.link.linkIndex)], spot.link.recordId)];
+  }
+  EXPECT_EQ(kindsByWindow[34], 5) << "the item numbers";
+  EXPECT_EQ(kindsByWindow[194], 5) << "the quantities";
+  EXPECT_TRUE(RegisterState().reportDatesPending) << "the register's dates are handed over";
+  RegisterState() = ItemsRegisterState{};
 }
 
 }  // namespace

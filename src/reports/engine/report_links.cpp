@@ -38,6 +38,21 @@ bool MakePreviewLinkData(const ReportItem& item, std::int32_t recordId, PreviewL
   return true;
 }
 
+bool AddHotSpot(std::vector<PreviewHotSpot>* hotSpots, std::int32_t recordId, const PreviewHotSpot& rectangle,
+                const ReportItem& item) {
+  PreviewHotSpot spot = rectangle;
+  if (!MakePreviewLinkData(item, recordId, &spot.link)) return false;
+  hotSpots->push_back(spot);
+  return true;
+}
+
+const PreviewHotSpot* FindHotSpot(const std::vector<PreviewHotSpot>& hotSpots, std::int32_t x, std::int32_t y) {
+  for (const PreviewHotSpot& spot : hotSpots) {
+    if (spot.Contains(x, y)) return &spot;
+  }
+  return nullptr;
+}
+
 std::int32_t LinkWindowKind(const ReportLink& link, std::int32_t recordId) {
   const std::int32_t kind = WordOrField(link.targetKind, kLastKindWord, recordId);
   return kind >= 0 && kind <= kLastWindowKind ? kind : 0;

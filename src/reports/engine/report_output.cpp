@@ -165,9 +165,9 @@ void ApplyHeaderJustify(std::int32_t kind, std::int32_t* justify, std::int32_t* 
 
 }  // namespace
 
-void PlaceFixedText(const char* text, ReportLineBuffer* buffer, std::int32_t line, std::int32_t anchor,
-                    std::int32_t justify, std::int32_t leftLength) {
-  if (line < 1 || line >= kSectionLines) return;
+FixedTextSpan PlaceFixedText(const char* text, ReportLineBuffer* buffer, std::int32_t line, std::int32_t anchor,
+                             std::int32_t justify, std::int32_t leftLength) {
+  if (line < 1 || line >= kSectionLines) return {};
   std::string placed(text);
   const auto n = static_cast<std::int32_t>(placed.size());
   std::int32_t start = 0;
@@ -186,9 +186,10 @@ void PlaceFixedText(const char* text, ReportLineBuffer* buffer, std::int32_t lin
   }
   if (start + static_cast<std::int32_t>(placed.size()) > kFixedLineWidth)
     placed.resize(static_cast<std::size_t>(std::max(kFixedLineWidth - start, 0)));
-  if (placed.empty()) return;
+  if (placed.empty()) return {};
   buffer->lines[static_cast<std::size_t>(line - 1)].replace(static_cast<std::size_t>(start - 1), placed.size(), placed);
   if (line > buffer->height) buffer->height = line;
+  return {start, start + static_cast<std::int32_t>(placed.size())};
 }
 
 void SetPreviewCell(const char* text, ReportLineBuffer* buffer, std::int32_t line, std::int32_t indent,
@@ -234,7 +235,9 @@ void Report_OutputObject(std::int32_t s, std::int32_t recordId, ReportLineBuffer
       }
       std::int32_t justify = item.justify;
       ApplyHeaderJustify(section.sectionKind, &justify, &anchor);
-      PlaceFixedText(text.c_str(), buffer, item.line, anchor, justify, left);
+      const FixedTextSpan span = PlaceFixedText(text.c_str(), buffer, item.line, anchor, justify, left);
+      if (CurrentReportRun.keepsHotSpots && span.end > span.first)
+        AddHotSpot(&buffer->hotSpots, recordId, {span.first - 1, item.line - 1, span.end - 1, item.line}, item);
     }
   }
 }

@@ -323,6 +323,7 @@ void ResetLineBuffer(ReportLineBuffer* buffer) {
     }
   }
   buffer->height = 0;
+  buffer->hotSpots.clear();
 }
 
 void CreateLineBuffers() {

@@ -49,6 +49,9 @@ struct ReportLineBuffer {
   std::vector<PreviewCell> cells;
   // The preview cells written since the last reset.
   std::vector<std::int32_t> usedCells;
+  // Fixed-column text kept for the screen: the linked figures placed since
+  // the last reset, in characters and section lines (line n at n - 1).
+  std::vector<PreviewHotSpot> hotSpots;
 };
 
 // Hands a finished section to the output; body is false for page-top
@@ -66,6 +69,8 @@ struct ReportRun {
   ReportPageBreak pageBreak = nullptr;
   ReportBodyStart bodyStart = nullptr;
   std::int32_t pageHeight = 0;  // 0: no pagination
+  // The fixed-column text records its linked figures as hot spots.
+  bool keepsHotSpots = false;
   // Style flags: bit 0 prints the report header, bit 1 the title on page 1.
   std::int32_t displayFlags = 3;
   // The justification of the header sections (kinds 1 to 3) by kind: 0 at
@@ -103,8 +108,13 @@ double FieldValueToDouble(std::int32_t formatCode, const std::uint8_t* value);
 // Builds section s for the record into the buffer.
 void Report_OutputObject(std::int32_t sectionIndex, std::int32_t recordId, ReportLineBuffer* buffer);
 // Puts text into a fixed-column line from the start column the
-// justification gives; nothing outside lines 1 to 49.
-void PlaceFixedText(const char* text, ReportLineBuffer* buffer, std::int32_t line, std::int32_t anchor,
+// justification gives; nothing outside lines 1 to 49. Answers the columns
+// the text took (from 1, right end excluded), {0, 0} for none.
+struct FixedTextSpan {
+  std::int32_t first = 0;
+  std::int32_t end = 0;
+};
+FixedTextSpan PlaceFixedText(const char* text, ReportLineBuffer* buffer, std::int32_t line, std::int32_t anchor,
                     std::int32_t justify, std::int32_t leftLength);
 // Fills preview cell (line, cell), with the item's link data for the record
 // when it has a drill-down link that holds; nothing outside lines 1 to 49,

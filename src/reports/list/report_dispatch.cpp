@@ -8,6 +8,7 @@
 #include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/report_format.h"
+#include "reports/engine/report_links.h"
 #include "reports/engine/report_run.h"
 #include "reports/engine/request_report.h"
 #include "reports/list/report_contexts.h"
@@ -26,8 +27,18 @@ constexpr double kLineHeight = 125;
 constexpr std::int16_t kPdfPointSize = 7;
 
 std::vector<std::string>* gCollected = nullptr;
+std::vector<PreviewHotSpot>* gCollectedSpots = nullptr;
 
 void CollectLines(const ReportLineBuffer& buffer, bool /*body*/) {
+  if (gCollectedSpots != nullptr) {
+    const auto first = static_cast<std::int32_t>(gCollected->size());
+    for (PreviewHotSpot spot : buffer.hotSpots) {
+      if (spot.top >= buffer.height) continue;
+      spot.top += first;
+      spot.bottom += first;
+      gCollectedSpots->push_back(spot);
+    }
+  }
   for (std::int32_t i = 0; i < buffer.height; ++i) {
     const std::string& line = buffer.lines[static_cast<std::size_t>(i)];
     const std::size_t end = line.find_last_not_of(' ');
@@ -111,19 +122,27 @@ void RunReport(std::int32_t destination, std::int32_t catalogIndex, std::int32_t
   }
 }
 
-std::vector<std::string> RenderReportLines() {
+std::vector<std::string> RenderReportLines(ReportLinkSpots* links) {
   std::vector<std::string> lines;
   gCollected = &lines;
+  if (links != nullptr) {
+    // The run frees the format: the links stay with the figures.
+    links->links = LoadedReportFormat.links;
+    links->hotSpots.clear();
+    gCollectedSpots = &links->hotSpots;
+  }
   CurrentReportRun = ReportRun{};
   CurrentReportRun.sinkKind = kSinkText;
   CurrentReportRun.lineSink = CollectLines;
   CurrentReportRun.pageBreak = CollectPageBreak;
+  CurrentReportRun.keepsHotSpots = links != nullptr;
   Report_Generate(nullptr);
   gCollected = nullptr;
+  gCollectedSpots = nullptr;
   return lines;
 }
 
-std::vector<std::string> RenderReportLinesOf(std::int32_t catalogIndex) {
+std::vector<std::string> RenderReportLinesOf(std::int32_t catalogIndex, ReportLinkSpots* links) {
   if (LoadedReportFormat.sections.empty()) {
     const ReportRequest request = CurrentReportRequest;
     LoadReportFormat(catalogIndex);
@@ -132,7 +151,7 @@ std::vector<std::string> RenderReportLinesOf(std::int32_t catalogIndex) {
       LayOutContextColumns(CurrentReportContextIndex, static_cast<std::int16_t>(GetReportCatalogId(catalogIndex)));
   }
   if (ProgramFailureFlag != 0) return {};
-  return RenderReportLines();
+  return RenderReportLines(links);
 }
 
 bool PrintReportToPdf(const std::string& path) {

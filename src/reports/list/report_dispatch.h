@@ -37,13 +37,17 @@ bool PrepareCheckedReportRun(std::int32_t catalogIndex, std::int32_t windowKind)
 // pdfPath.
 void RunReport(std::int32_t destination, std::int32_t catalogIndex, std::int32_t windowKind,
                const std::string& pdfPath = std::string());
+// The drill-down links of a run and its linked figures, placed on the
+// lines (in characters and line indexes; report_links.h).
+struct ReportLinkSpots;
 // Runs the prepared report and gives its fixed-column lines, right-trimmed,
-// with an empty line for each page break.
-std::vector<std::string> RenderReportLines();
+// with an empty line for each page break; with links, also the format's
+// links and the hot spots of its linked figures.
+std::vector<std::string> RenderReportLines(ReportLinkSpots* links = nullptr);
 // The same for the report of the catalogue index run again over the
 // current request (its format loaded again when a run has freed it); no
 // lines when the format is refused.
-std::vector<std::string> RenderReportLinesOf(std::int32_t catalogIndex);
+std::vector<std::string> RenderReportLinesOf(std::int32_t catalogIndex, ReportLinkSpots* links = nullptr);
 class PdfDevice;
 // Draws fixed-column lines on the PDF device's pages from its current page.
 bool DrawReportLinesOnPdf(PdfDevice* device, const std::vector<std::string>& lines);

@@ -20,6 +20,7 @@
 #include "reports/list/report_commands.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/list/report_printing.h"
+#include "reports/preview/preview_links.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
@@ -27,6 +28,8 @@
 #include "core/drawing_primitives.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
+#include "windows/grid_cells.h"
+#include "windows/field_editing.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -34,7 +37,31 @@ namespace {
 
 constexpr std::int32_t kRowFontHeight = -13;
 constexpr std::int16_t kOpenKindForParameterQueue = 13;
+// The lines start this far into their cells (as DrawCellText places text).
+constexpr std::int32_t kTextInset = 4;
 std::vector<std::string> gLines;
+
+gdi::HFONT CreateRowFont() {
+  gdi::LOGFONT face{};
+  face.lfHeight = kRowFontHeight;
+  std::strcpy(face.lfFaceName, "Courier New");
+  return gdi::CreateFontIndirect(&face);
+}
+
+// The width of one character of the rows' fixed-pitch font.
+std::int32_t RowCharWidth() {
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc == nullptr) return 0;
+  gdi::HFONT font = CreateRowFont();
+  gdi::HGDIOBJ old = gdi::SelectObject(dc, font);
+  gdi::SIZE size{};
+  gdi::GetTextExtentPoint32(dc, "0", 1, &size);
+  gdi::SelectObject(dc, old);
+  gdi::DeleteObject(font);
+  if (release) ReleasePortDC(dc);
+  return size.cx;
+}
 
 void BuildPreviewRows(std::int16_t n) {
   for (std::size_t i = 0; i < gLines.size(); ++i) AppendToRecordList(n, static_cast<std::int32_t>(i + 1));
@@ -51,7 +78,7 @@ bool SingleDate() {
 const std::vector<std::string>& PreviewLines() { return gLines; }
 
 void FillPreviewLines() {
-  gLines = RenderReportLinesOf(PreviewReport);
+  gLines = RenderReportLinesOf(PreviewReport, PreviewLinkStore());
 }
 
 ReportPreviewWindow::ReportPreviewWindow() : ListWindowController(kReportPreviewKind, kPreviewRows, -1) {}
@@ -67,6 +94,7 @@ std::int32_t ReportPreviewWindow::OnOpen() {
 
 std::int32_t ReportPreviewWindow::OnClose() {
   gLines.clear();
+  ReportPreview_ForgetLinks();
   return ListWindowController::OnClose();
 }
 
@@ -179,11 +207,18 @@ std::int32_t ReportPreviewWindow::OnPaintExtra(std::int32_t queryOnly) {
   return 1;
 }
 
+std::int32_t ReportPreviewWindow::OnFieldHit(std::int32_t fieldIndex) {
+  PreviewHotSpot spot;
+  if (GetFieldIdAt(fieldIndex, CurrentWindow) > kListCellIdBase && ReportPreview_LinkAt(LastMousePosition, &spot)) {
+    ProgramFailureFlag = 0;
+    ReportPreview_FollowLink(spot);
+    return 1;
+  }
+  return ListWindowController::OnFieldHit(fieldIndex);
+}
+
 void ReportPreviewWindow::DrawRows(std::int32_t first, std::int32_t last) {
-  gdi::LOGFONT face{};
-  face.lfHeight = kRowFontHeight;
-  std::strcpy(face.lfFaceName, "Courier New");
-  gdi::HFONT font = gdi::CreateFontIndirect(&face);
+  gdi::HFONT font = CreateRowFont();
   PaintRows(first, last, [font](const RowPaint& p) {
     win::RECT cell = GetFieldRectById(p.firstCell, CurrentWindow);
     gdi::FillRect(p.dc, &cell, p.white);
@@ -193,6 +228,22 @@ void ReportPreviewWindow::DrawRows(std::int32_t first, std::int32_t last) {
     gdi::SelectObject(p.dc, old);
   });
   gdi::DeleteObject(font);
+}
+
+bool ReportPreview_LinkAt(win::POINT point, PreviewHotSpot* out) {
+  auto* preview = static_cast<ReportPreviewWindow*>(GetKindController(kReportPreviewKind));
+  const AppWindowSlot* slot = GetCurrentWindowRecord();
+  if (preview == nullptr || slot == nullptr || slot->kind != kReportPreviewKind) return false;
+  for (std::int32_t v = 0; v < preview->VisibleRows(); ++v) {
+    const win::RECT cell = GetFieldRectById(GridRowFirstCellId(v, CurrentWindow), CurrentWindow);
+    if (point.y < cell.top || point.y >= cell.bottom || point.x < cell.left + kTextInset || point.x >= cell.right)
+      continue;
+    const std::int32_t line = preview->RecordIdAtVisibleRow(v) - 1;
+    const std::int32_t width = RowCharWidth();
+    return line >= 0 && width > 0 &&
+           ReportPreview_HitLink((point.x - cell.left - kTextInset) / width, line, out);
+  }
+  return false;
 }
 
 // A procedure window, as the report list is.

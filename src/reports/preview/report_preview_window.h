@@ -8,6 +8,11 @@
 // options as a custom report in the report list; Customize opens the
 // customise window for the shown report. The rows are record list 324, whose
 // entries are line numbers from 1.
+//
+// A figure the report links to a record is a link: the cursor turns into
+// the magnifying glass over it, and a click opens the linked record in its
+// own window (preview_links.h); closing that window returns to the
+// preview.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +36,9 @@ class ReportPreviewWindow : public ListWindowController {
   std::int32_t OnOpenWithRecord(std::int32_t /*parameter*/, std::int32_t /*doOpen*/) override { return OnOpen(); }
   std::int32_t OnClose() override;
   std::int32_t OnItemHit(win::HWND control) override;
+  // A click on a linked figure follows its link; elsewhere the row is
+  // selected as in any list.
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnPrint() override;
   sys::CString FieldText(std::int32_t fieldId) override;
@@ -50,6 +58,11 @@ class ReportPreviewWindow : public ListWindowController {
 
 // The lines the preview shows.
 const std::vector<std::string>& PreviewLines();
+struct PreviewHotSpot;
+// The linked figure under the point of the preview window (the current
+// window), in the window's coordinates; false when there is none.
+bool ReportPreview_LinkAt(win::POINT point, PreviewHotSpot* out);
+
 // Runs the prepared report into the preview's lines.
 void FillPreviewLines();
 void RegisterReportPreviewWindow();

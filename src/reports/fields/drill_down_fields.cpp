@@ -1,0 +1,185 @@
+// Drill-down fields (drill_down_fields.h).
+#include "reports/fields/drill_down_fields.h"
+
+#include <cstring>
+
+#include "core/dates.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
+#include "objects/change_rules.h"
+#include "objects/record_fields.h"
+#include "ledger/items_register.h"
+#include "objects/reversal.h"
+#include "objects/transaction_lines.h"
+#include "reports/fields/report_request.h"
+
+namespace {
+
+constexpr std::int16_t kAccountWindowKind = 16;
+constexpr std::int16_t kFindTransactionsKind = 57;
+constexpr std::int16_t kAccountPeriodKind = 228;
+constexpr std::int16_t kReceivablesAnalysisKind = 52;
+constexpr std::int16_t kItemWindowKind = 34;
+constexpr std::int16_t kActivityWindowKind = 153;
+constexpr std::int16_t kItemKindItem = 8;
+constexpr std::int16_t kItemKindActivity = 57;
+// Entry windows that open on their sale or purchase instead of a journal line.
+constexpr std::int16_t kDocumentWindowKinds[] = {8, 9, 26, 27};
+constexpr std::int16_t kNoSourceKind = -1;
+// Statement rows that stand for no account: ids above this one.
+constexpr std::int32_t kLastAccountRowId = 0x7FFFFFF8;
+constexpr std::int32_t kLastSpecialRowTested = 0x7FFFFFFD;
+// Reports over the Items Register's dates.
+constexpr std::int32_t kItemsRegisterReport = 166;
+constexpr std::int32_t kItemMonthReports[] = {165, 167};
+
+DayNumber FirstOfMonth(DayNumber day) {
+  DateRec date{};
+  DayNumberToDateRec(day, &date);
+  return DayNumberOf(date.year, date.month, 1);
+}
+
+void PutFlag(char* out, bool value) { out[0] = value ? 1 : 0; }
+
+void PutShort(char* out, std::int32_t value) {
+  const auto v = static_cast<std::int16_t>(value);
+  std::memcpy(out, &v, 2);
+}
+
+void PutLong(char* out, std::int32_t value) { std::memcpy(out, &value, 4); }
+
+bool RecordExists(std::int16_t recordType, std::int32_t id) {
+  if (id <= 0 || UseRecord(recordType, id) == nullptr) return false;
+  ReleaseRecord(recordType, id);
+  return true;
+}
+
+bool OpensOnDocument(std::int16_t sourceKind) {
+  for (std::int16_t kind : kDocumentWindowKinds) {
+    if (kind == sourceKind) return true;
+  }
+  return false;
+}
+
+// The source window kind of a journal line; -1 for a line that is missing
+// or was not entered through a window.
+std::int16_t LineSourceKind(std::int32_t lineId) {
+  if (lineId <= 0) return kNoSourceKind;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize);
+  if (r == nullptr) return kNoSourceKind;
+  const auto kind = GetField<std::int16_t>(r, journal::kSourceKind);
+  ReleaseRecord(kRecordTypeJournal, lineId);
+  return kind;
+}
+
+}  // namespace
+
+void NegativeIdField(std::int32_t id, char* out) { PutFlag(out, id < 0); }
+
+void NonZeroIdField(std::int32_t id, char* out) { PutShort(out, id != 0 ? 1 : 0); }
+
+void NegatedAbsoluteIdField(std::int32_t id, char* out) {
+  PutLong(out, id > 0 ? -id : id == INT32_MIN ? 0 : id);
+}
+
+void AlwaysOneField(std::int32_t /*id*/, char* out) { PutShort(out, 1); }
+
+template <std::int16_t RecordType>
+void ExistingRecordField(std::int32_t id, char* out) {
+  PutFlag(out, RecordExists(RecordType, id));
+}
+template void ExistingRecordField<16>(std::int32_t, char*);
+template void ExistingRecordField<19>(std::int32_t, char*);
+
+void JobDetailOnField(std::int32_t /*id*/, char* out) { PutFlag(out, CurrentReportRequest.jobDetailOff == 0); }
+
+void LedgerAnalysisKindField(std::int32_t /*id*/, char* out) {
+  PutShort(out, kReceivablesAnalysisKind + CurrentReportRequest.ledgerSide);
+}
+
+void AccountLevelField(std::int32_t /*id*/, char* out) { PutShort(out, CurrentReportRequest.accountLevel); }
+
+void ListVariantField(std::int32_t /*id*/, char* out) {
+  const std::int32_t v = CurrentReportRequest.variant;
+  PutFlag(out, v == 5 || v == 6 || v == 9);
+}
+
+void PositiveSelectionField(std::int32_t /*id*/, char* out) { PutFlag(out, CurrentReportRequest.selection > 0); }
+
+void DateOptionDrillField(std::int32_t /*id*/, char* out) {
+  const std::int32_t option = CurrentReportRequest.dateOption;
+  PutFlag(out, option == 1 || option == 5);
+}
+
+template <std::int16_t Kind>
+void WindowKindField(std::int32_t /*id*/, char* out) {
+  PutShort(out, Kind);
+}
+template void WindowKindField<16>(std::int32_t, char*);
+template void WindowKindField<40>(std::int32_t, char*);
+template void WindowKindField<228>(std::int32_t, char*);
+
+void AccountOrSearchKindField(std::int32_t /*id*/, char* out) {
+  PutShort(out, CurrentReportRequest.fiscalYear != 0 ? kFindTransactionsKind : kAccountWindowKind);
+}
+
+void AccountPeriodOrAccountKindField(std::int32_t /*id*/, char* out) {
+  const std::int32_t v = CurrentReportRequest.variant;
+  PutShort(out, v == 1 || v == 3 ? kAccountPeriodKind : kAccountWindowKind);
+}
+
+void ItemDrillKindField(std::int32_t id, char* out) {
+  std::int16_t kind = 0;
+  if (id > 0) {
+    if (const std::uint8_t* r = UseRecord(kRecordTypeItem, id)) {
+      kind = RecordImageKind(r);
+      ReleaseRecord(kRecordTypeItem, id);
+    }
+  }
+  PutShort(out, kind == kItemKindItem ? kItemWindowKind : kind == kItemKindActivity ? kActivityWindowKind : 0);
+}
+
+void JournalEntryRecordField(std::int32_t id, char* out) {
+  const std::int16_t kind = LineSourceKind(id);
+  std::int32_t record = 0;
+  if (kind != kNoSourceKind) {
+    record = GetTransactionFirstLine(id);
+    if (OpensOnDocument(kind)) record = GetTransactionSourceDocument(record);
+  }
+  PutLong(out, record);
+}
+
+void JournalEntryRecordTypeField(std::int32_t id, char* out) {
+  const std::int16_t kind = LineSourceKind(id);
+  PutShort(out, kind == kNoSourceKind ? 0 : OpensOnDocument(kind) ? kRecordTypeDocument : kRecordTypeJournal);
+}
+
+void ItemsRegisterDatesField(std::int32_t /*id*/, char* out) {
+  const ReportRequest& r = CurrentReportRequest;
+  if (r.reportNumber == kItemsRegisterReport) {
+    ItemsRegister_SetReportDates(r.fromDate, r.fromAdjustment != 0, r.toDate, r.toAdjustment != 0);
+  } else if (r.reportNumber == kItemMonthReports[0] || r.reportNumber == kItemMonthReports[1]) {
+    ItemsRegister_SetReportDates(FirstOfMonth(r.fromDate), false, r.fromDate, r.fromAdjustment != 0);
+  } else {
+    ItemsRegister_SetReportDates(FirstOfMonth(TodayDayNumber), false, TodayDayNumber, false);
+  }
+  PutFlag(out, true);
+}
+
+void AccountFlagField(std::int32_t id, char* out) {
+  const std::int32_t account = id == INT32_MIN ? 0 : id < 0 ? -id : id;
+  bool flag = false;
+  if (CurrentReportRequest.selection == 0 && account > 0 && account <= kLastAccountRowId) {
+    if (const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize)) {
+      flag = GetField<std::int16_t>(r, account::kDetail) != 0;
+      ReleaseRecord(kRecordTypeAccount, account);
+    }
+  }
+  PutFlag(out, flag);
+}
+
+void SpecialRowField(std::int32_t id, char* out) {
+  PutFlag(out, id > kLastAccountRowId && id <= kLastSpecialRowTested && CurrentReportRequest.accountLevel >= 2);
+}
+
+void MultiCurrencyField(std::int32_t /*id*/, char* out) { PutFlag(out, IsMultiCurrencyEnabled()); }

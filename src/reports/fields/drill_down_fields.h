@@ -1,0 +1,51 @@
+// Fields that steer a report's drill-down rather than print a value: tests
+// on the row's id and on the report request, the window kinds a linked
+// figure opens, and, for a journal line, the record its entry window opens
+// on and that record's type (a sale or purchase window opens on its
+// document, any other entry window on the transaction's first line).
+//
+// The account, account period and card windows of this program take no
+// page preset for their next opening, so the fields that name them only
+// give the window kind.
+#pragma once
+
+#include <cstdint>
+
+// Our own fields beside those of the dictionary's families.
+constexpr std::int32_t kJournalEntryRecordField = 27730;
+constexpr std::int32_t kJournalEntryRecordTypeField = 27731;
+// Hands the report's dates to the Items Register for its next opening on an
+// item (the whole dates of report 166; from the first of the month of the
+// start date to that date for reports 165 and 167; the session's month to
+// today for any other report) and yields 1.
+constexpr std::int32_t kItemsRegisterDatesField = 27732;
+
+// Field routines.
+void NegativeIdField(std::int32_t id, char* out);
+void NonZeroIdField(std::int32_t id, char* out);
+void NegatedAbsoluteIdField(std::int32_t id, char* out);
+void AlwaysOneField(std::int32_t id, char* out);
+template <std::int16_t RecordType>
+void ExistingRecordField(std::int32_t id, char* out);
+void JobDetailOnField(std::int32_t id, char* out);
+void LedgerAnalysisKindField(std::int32_t id, char* out);
+void AccountLevelField(std::int32_t id, char* out);
+void ListVariantField(std::int32_t id, char* out);
+void PositiveSelectionField(std::int32_t id, char* out);
+void DateOptionDrillField(std::int32_t id, char* out);
+template <std::int16_t Kind>
+void WindowKindField(std::int32_t id, char* out);
+void AccountOrSearchKindField(std::int32_t id, char* out);
+void AccountPeriodOrAccountKindField(std::int32_t id, char* out);
+void ItemDrillKindField(std::int32_t id, char* out);
+void JournalEntryRecordField(std::int32_t id, char* out);
+void JournalEntryRecordTypeField(std::int32_t id, char* out);
+void ItemsRegisterDatesField(std::int32_t id, char* out);
+// 0 when the request has a selection, the row is a special statement row
+// or no account has the row's absolute id; else whether the account is a
+// detail account.
+void AccountFlagField(std::int32_t id, char* out);
+// 1 for the special statement rows 0x7FFFFFF9 to 0x7FFFFFFD when the report
+// shows two or more account levels.
+void SpecialRowField(std::int32_t id, char* out);
+void MultiCurrencyField(std::int32_t id, char* out);

@@ -1,0 +1,168 @@
+// Drill-down fields: the tests on a row's id and on the report request, the
+// window kinds a figure opens, the record kinds they depend on, and the
+// dates a report hands to the Items Register.
+#include "reports/fields/drill_down_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/dates.h"
+#include "ledger/items_register.h"
+#include "objects/posting_fixture.h"
+#include "objects/record_fields.h"
+#include "reports/fields/field_registration.h"
+#include "reports/fields/report_request.h"
+#include "card_field_records.h"
+
+namespace {
+
+using cardfields::Make;
+
+// The field's value for the row as a signed number of its stored size.
+std::int32_t Value(std::int32_t row, std::int32_t field) {
+  std::uint8_t out[kReportValueSize] = {};
+  ComputedFieldCallbackOf(field)(row, reinterpret_cast<char*>(out));
+  switch (FormatSize(LookupReportField(field)->format)) {
+    case 1: return out[0];
+    case 2: {
+      std::int16_t v = 0;
+      std::memcpy(&v, out, 2);
+      return v;
+    }
+    default: {
+      std::int32_t v = 0;
+      std::memcpy(&v, out, 4);
+      return v;
+    }
+  }
+}
+
+class DrillDownFields : public objectstest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    RegisterDataFields();
+    CurrentReportRequest = ReportRequest{};
+  }
+  void TearDown() override {
+    CurrentReportRequest = ReportRequest{};
+    RegisterState() = ItemsRegisterState{};
+    FreeFieldTables();
+    ObjectsTest::TearDown();
+  }
+};
+
+TEST_F(DrillDownFields, RowIdTestsAndFixedWindowKinds) {
+  struct Case {
+    std::int32_t field, row, want;
+  } cases[] = {
+      {25523, -5, 1}, {25523, 5, 0},   {25949, 7, 1},    {25949, 0, 0},    {26042, 9, -9},
+      {26042, -9, -9}, {26042, 0, 0},  {26965, 3, 1},    {25646, 1, 16},   {26490, 1, 16},
+      {26902, 1, 16}, {26092, 1, 228}, {26749, 1, 40},   {27126, 1, 40},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(c.row, c.field), c.want) << c.field << " row " << c.row;
+}
+
+TEST_F(DrillDownFields, FieldsOfTheReportRequest) {
+  struct Case {
+    std::int32_t field;
+    void (*set)(ReportRequest&);
+    std::int32_t want;
+  } cases[] = {
+      {26047, [](ReportRequest& r) { r.ledgerSide = 1; }, 53},
+      {26059, [](ReportRequest& r) { r.accountLevel = 3; }, 3},
+      {25525, [](ReportRequest& r) { r.jobDetailOff = 0; }, 1},
+      {25525, [](ReportRequest& r) { r.jobDetailOff = 1; }, 0},
+      {26329, [](ReportRequest& r) { r.variant = 6; }, 1},
+      {26329, [](ReportRequest& r) { r.variant = 7; }, 0},
+      {26415, [](ReportRequest& r) { r.selection = 1; }, 1},
+      {26415, [](ReportRequest& r) { r.selection = -1; }, 0},
+      {26662, [](ReportRequest& r) { r.dateOption = 5; }, 1},
+      {26662, [](ReportRequest& r) { r.dateOption = 2; }, 0},
+      {26852, [](ReportRequest& r) { r.fiscalYear = 0; }, 16},
+      {26852, [](ReportRequest& r) { r.fiscalYear = 2; }, 57},
+      {26202, [](ReportRequest& r) { r.variant = 3; }, 228},
+      {26202, [](ReportRequest& r) { r.variant = 2; }, 16},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest = ReportRequest{};
+    c.set(CurrentReportRequest);
+    EXPECT_EQ(Value(1, c.field), c.want) << c.field;
+  }
+}
+
+TEST_F(DrillDownFields, RecordKindsDecideTheWindow) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t item = Make(5, 8, 200, [](std::uint8_t*) {});
+  const std::int32_t activity = Make(5, 57, 200, [](std::uint8_t*) {});
+  const std::int32_t other = Make(5, 9, 200, [](std::uint8_t*) {});
+  const std::int32_t type16 = Make(16, 1, 100, [](std::uint8_t*) {});
+  const std::int32_t type19 = Make(19, 1, 100, [](std::uint8_t*) {});
+  EndUpdate();
+  struct Case {
+    std::int32_t field, row, want;
+  } cases[] = {
+      {26075, item, 34}, {26075, activity, 153}, {26075, other, 0},  {26075, 0, 0},
+      {25539, type16, 1}, {25539, type16 + 500, 0}, {25539, 0, 0}, {25417, type19, 1}, {25417, -type19, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(c.row, c.field), c.want) << c.field << " row " << c.row;
+}
+
+// The account flag is the account's detail word, 0 under a selection, for
+// a special row or for no account; the special-row test takes only the
+// rows 0x7FFFFFF9 to 0x7FFFFFFD and only at level 2 or deeper.
+TEST_F(DrillDownFields, AccountFlagAndSpecialRows) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t detail = Make(4, 7, account::kSize, [](std::uint8_t* r) { PutField<std::int16_t>(r, account::kDetail, 1); });
+  const std::int32_t header = Make(4, 7, account::kSize, [](std::uint8_t*) {});
+  EndUpdate();
+  struct Case {
+    std::int32_t field, row, selection, level, want;
+  } cases[] = {
+      {26050, detail, 0, 1, 1},        {26050, -detail, 0, 1, 1},      {26050, header, 0, 1, 0},
+      {26050, detail, 3, 1, 0},        {26050, detail + 99, 0, 1, 0},  {26050, 0x7FFFFFF9, 0, 1, 0},
+      {25369, 0x7FFFFFF9, 0, 2, 1},    {25369, 0x7FFFFFFD, 0, 4, 1},   {25369, 0x7FFFFFFE, 0, 2, 0},
+      {25369, 0x7FFFFFF8, 0, 2, 0},    {25369, 0x7FFFFFFA, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.selection = c.selection;
+    CurrentReportRequest.accountLevel = c.level;
+    EXPECT_EQ(Value(c.row, c.field), c.want) << c.field << " row " << c.row;
+  }
+}
+
+TEST_F(DrillDownFields, AReportHandsItsDatesToTheItemsRegister) {
+  const DayNumber from = DayNumberOf(2025, 3, 17);
+  const DayNumber to = DayNumberOf(2025, 5, 2);
+  DateRec today{};
+  DayNumberToDateRec(TodayDayNumber, &today);
+  struct Case {
+    std::int32_t report;
+    DayNumber start, end;
+    bool endYearEnd;
+  } cases[] = {
+      {166, from, to, true},
+      {165, DayNumberOf(2025, 3, 1), from, false},
+      {167, DayNumberOf(2025, 3, 1), from, false},
+      {55, DayNumberOf(today.year, today.month, 1), TodayDayNumber, false},
+  };
+  for (const Case& c : cases) {
+    RegisterState() = ItemsRegisterState{};
+    CurrentReportRequest.reportNumber = c.report;
+    CurrentReportRequest.fromDate = from;
+    CurrentReportRequest.toDate = to;
+    CurrentReportRequest.toAdjustment = 1;
+    EXPECT_EQ(Value(1, kItemsRegisterDatesField), 1) << c.report;
+    const ItemsRegisterState& s = RegisterState();
+    EXPECT_TRUE(s.reportDatesPending) << c.report;
+    EXPECT_EQ(s.reportStart, c.start) << c.report;
+    EXPECT_EQ(s.reportEnd, c.end) << c.report;
+    EXPECT_EQ(s.reportEndYearEnd, c.endYearEnd) << c.report;
+  }
+  // A new session keeps dates handed over and not yet taken.
+  ItemsRegister_ResetSession(TodayDayNumber);
+  EXPECT_TRUE(RegisterState().reportDatesPending);
+}
+
+}  // namespace
