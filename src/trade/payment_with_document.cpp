@@ -21,6 +21,9 @@
 #include "objects/reversal.h"
 #include "objects/record_fields.h"
 #include "objects/payment_text_popup.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "objects/record_texts.h"
 #include "objects/transaction_currency.h"
 #include "trade/payment_details_window.h"
 #include "trade/sales_window_state.h"
@@ -88,6 +91,8 @@ bool ConfirmCheque(const SalePurchaseHeader& h) {
 constexpr std::int16_t kSalePaymentSource = 30;
 constexpr std::int32_t kSaleOwnerKind = 26;
 constexpr std::int16_t kItemNoMethod = 59;
+constexpr std::int16_t kPaymentMethodsList = 202;
+constexpr std::int32_t kCashMethod = 0;
 // The payment recorded with a sale is written in the sale's update: its
 // entry time is the sale's within this many seconds.
 constexpr std::int32_t kSameUpdateSeconds = 2;
@@ -127,6 +132,30 @@ std::vector<LineFacts> DocumentLines(std::int32_t documentId) {
 }
 
 }  // namespace
+
+namespace {
+
+// The last payment method chosen for a sale; -1 until one is worked out.
+std::int32_t& LastSaleMethod() {
+  static std::int32_t method = -1;
+  return method;
+}
+
+}  // namespace
+
+std::int32_t SalesWindow_DefaultPaymentMethod() {
+  std::int32_t& last = LastSaleMethod();
+  if (last > 0 && ListEntry_GetEntryKind(last) >= 0) return last;
+  last = 0;
+  if (!IsRecordListBuilt(kPaymentMethodsList)) BuildRecordList(kPaymentMethodsList);
+  const std::int32_t* methods = RecordListBlock(kPaymentMethodsList);
+  const std::int32_t count = RecordListCount(kPaymentMethodsList);
+  for (std::int32_t i = 0; methods != nullptr && i < count; ++i) {
+    if (ListEntry_GetEntryKind(methods[i]) == kCashMethod) return last = methods[i];
+  }
+  if (methods != nullptr && count > 0) last = methods[0];
+  return last;
+}
 
 PaymentDetailsBlock& SalesWindow_PaymentDetails() {
   static PaymentDetailsBlock details;
@@ -177,7 +206,12 @@ void SalePayment_ShowRecorded(std::int32_t documentId, std::int32_t card) {
 void SalesWindow_OpenPaymentDetails() {
   const SalesWindowState& s = SalesWindow_State(0);
   const SalePurchaseHeader& h = s.document.header;
-  if (s.recordMode == kRecordModeNew) SalePayment_FollowCard(h.CardId, h.PaymentMethodId);
+  if (s.recordMode == kRecordModeNew) {
+    const std::int32_t method = h.PaymentMethodId > 0 ? h.PaymentMethodId : SalesWindow_DefaultPaymentMethod();
+    SalePayment_FollowCard(h.CardId, method);
+    // A method made since the details were taken from the card.
+    if (SalesWindow_PaymentDetails().method <= 0) SalesWindow_PaymentDetails().method = method;
+  }
   if (SalesWindow_PaymentDetails().method <= 0) {
     AlertFromStringList(kCardTexts, kItemNoMethod);
     return;
@@ -192,7 +226,10 @@ void SalesWindow_RegisterPaymentDetailsOwner() {
   // A sale's amount paid today carries the purchase sign.
   owner.amount = [] { return -SalesWindow_State(0).document.header.PaidToday; };
   owner.editable = [] { return SalesWindow_State(0).recordMode == kRecordModeNew; };
-  owner.stored = [] { SalesWindow_State(0).document.header.PaymentMethodId = SalesWindow_PaymentDetails().method; };
+  owner.stored = [] {
+    SalesWindow_State(0).document.header.PaymentMethodId = SalesWindow_PaymentDetails().method;
+    if (SalesWindow_PaymentDetails().method > 0) LastSaleMethod() = SalesWindow_PaymentDetails().method;
+  };
   PaymentDetails_SetOwner(kSaleOwnerKind, owner);
 }
 

@@ -33,6 +33,10 @@ bool SalePayment_LoadRecorded(std::int32_t documentId, PaymentDetailsBlock* bloc
 // A recorded sale shown in the sales window: its details, kept for card.
 void SalePayment_ShowRecorded(std::int32_t documentId, std::int32_t card);
 
+// The payment method of a sale whose customer names none: the last one
+// chosen for a sale, at first the first cash method (else the first
+// method) of the payment methods list; 0 when there is none.
+std::int32_t SalesWindow_DefaultPaymentMethod();
 // The sales window's Payment Details button: the details of its sale's
 // payment method (none: a message) in the payment details window, which
 // may change them while the sale is new and shows them only once it is
