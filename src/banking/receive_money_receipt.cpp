@@ -223,8 +223,8 @@ void ReceiveMoney_SetCard(ReceiveMoneyReceipt* r, std::int32_t card) {
 void ReceiveMoney_SetPaymentMethod(ReceiveMoneyReceipt* r, std::int32_t method) {
   PaymentDetailsBlock& d = r->details;
   if (method == d.method) return;
-  const std::int32_t oldKind = d.method > 0 ? ListEntry_GetEntryKind(d.method) : -1;
-  const std::int32_t newKind = method > 0 ? ListEntry_GetEntryKind(method) : -1;
+  const std::int32_t oldKind = PaymentMethodKind(d.method);
+  const std::int32_t newKind = PaymentMethodKind(method);
   if (oldKind != newKind) {
     PaymentDetailsBlock emptied;
     emptied.card = d.card;

@@ -7,6 +7,7 @@
 #include "banking/statement_session.h"
 #include "banking/spend_money_payment.h"
 #include "cards/card_fields.h"
+#include "cards/payment_details.h"
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/failure.h"
@@ -784,7 +785,7 @@ bool ReceiveMoneyWindow::OpenPaymentDetails() {
     if (editField != 0) BeginEditField(editField);
     return false;
   }
-  if (ListEntry_GetEntryKind(r.details.method) < 0) {
+  if (PaymentMethodKind(r.details.method) < 0) {
     PostAppEvent(7, kReceiveMoneyWindowKind);
     return false;
   }

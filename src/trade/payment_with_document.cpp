@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <vector>
 #include <cstring>
+#include <string>
 
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
+#include "data/file_spec.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
@@ -135,19 +137,27 @@ std::vector<LineFacts> DocumentLines(std::int32_t documentId) {
 
 namespace {
 
-// The last payment method chosen for a sale; -1 until one is worked out.
+// The last payment method chosen for a sale in the company file of that
+// path; -1 until one is worked out.
+struct RememberedMethod {
+  std::string file;
+  std::int32_t method = -1;
+};
+
 std::int32_t& LastSaleMethod() {
-  static std::int32_t method = -1;
-  return method;
+  static RememberedMethod remembered;
+  const std::string file = CompanyFileSpec.GetPathText();
+  if (remembered.file != file) remembered = {file, -1};
+  return remembered.method;
 }
 
 }  // namespace
 
 std::int32_t SalesWindow_DefaultPaymentMethod() {
   std::int32_t& last = LastSaleMethod();
-  if (last > 0 && ListEntry_GetEntryKind(last) >= 0) return last;
-  last = 0;
   if (!IsRecordListBuilt(kPaymentMethodsList)) BuildRecordList(kPaymentMethodsList);
+  if (last > 0 && IsInRecordList(last, kPaymentMethodsList)) return last;
+  last = 0;
   const std::int32_t* methods = RecordListBlock(kPaymentMethodsList);
   const std::int32_t count = RecordListCount(kPaymentMethodsList);
   for (std::int32_t i = 0; methods != nullptr && i < count; ++i) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "cards/card_services.h"
 #include "core/alerts.h"
@@ -34,6 +35,7 @@
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_cases.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
@@ -43,6 +45,7 @@
 #include "spelling_test_support.h"
 #include "temp_folder.h"
 #include "trade/historical_entry_window.h"
+#include "trade/info_list_entries.h"
 #include "trade/job_expense_billing.h"
 #include "trade/job_expense_billing_window.h"
 #include "trade/job_expense_status_window.h"
@@ -1780,4 +1783,47 @@ TEST_F(SalesWindowTest, ASalePaidTodayKeepsItsPaymentDetails) {
   EXPECT_FALSE(open->Editable()) << "a recorded sale's payment is shown only";
   EXPECT_EQ(open->Details().notes, "Paid at the counter");
   EXPECT_STREQ(open->FieldText(kDetailsCardNumberField).c_str(), "************1111");
+}
+
+// A customer that names no payment method: the sale's details take the
+// first cash method, and after another method was chosen for a sale, that
+// one.
+TEST_F(SalesWindowTest, ASaleTakesTheFirstCashMethodThenTheLastOneChosen) {
+  InstallRecordListCases();
+  RegisterCardPaymentClasses();
+  WindowProcRegistry_Construct();
+  const InfoListMember* methods = InfoListMemberOfTab(kInfoTabPayment);
+  ASSERT_NE(methods, nullptr);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t visa = InfoListEntry_Create(*methods, "Visa", 2);
+  const std::int32_t cash = InfoListEntry_Create(*methods, "Cash", 0);
+  EndUpdate();
+  const auto details = [] {
+    CurrentWindow = FindWindowSlot(kPaymentDetailsKind);
+    return dynamic_cast<PaymentDetailsWindow*>(GetKindController(kPaymentDetailsKind));
+  };
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  ClickButton(74);
+  ASSERT_NE(details(), nullptr);
+  EXPECT_EQ(details()->Details().method, cash);
+  details()->BeginEditField(kDetailsMethodField);
+  win::SendMessage(CurrentSlot()->editHwnd, win::EM_SETSEL, 0, -1);
+  win::headless::PressKey(win::VK_BACK);
+  SetHandedLookupRecord(visa);
+  win::headless::TypeText("Visa");
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  ClickControl(FindChildWindowById(kOkButtonId, CurrentWindow));
+  Settle();
+  EXPECT_EQ(Shown(0).header.PaymentMethodId, visa);
+  Focus();
+  w->EraseShown();
+  Settle();
+  Focus();
+  ChooseCard(customer_);
+  ClickButton(74);
+  ASSERT_NE(details(), nullptr);
+  EXPECT_EQ(details()->Details().method, visa) << "the last method chosen for a sale";
 }
