@@ -133,10 +133,6 @@ std::vector<LineFacts> DocumentLines(std::int32_t documentId) {
   return lines;
 }
 
-}  // namespace
-
-namespace {
-
 // The last payment method chosen for a sale in the company file of that
 // path; -1 until one is worked out.
 struct RememberedMethod {
@@ -180,9 +176,22 @@ void SalePayment_FollowCard(std::int32_t card, std::int32_t fallbackMethod) {
 
 void SalePayment_ClearDetails() { PaymentDetails_LoadFromCard(0, 0, &SalesWindow_PaymentDetails()); }
 
+namespace {
+
+// A new sale's details: its customer's, with the sale's method or the
+// default one when the customer names none.
+void FollowSale(const SalePurchaseHeader& h) {
+  const std::int32_t method = h.PaymentMethodId > 0 ? h.PaymentMethodId : SalesWindow_DefaultPaymentMethod();
+  SalePayment_FollowCard(h.CardId, method);
+  // A method made since the details were taken from the card.
+  if (SalesWindow_PaymentDetails().method <= 0) SalesWindow_PaymentDetails().method = method;
+}
+
+}  // namespace
+
 void SalePayment_AttachDetails(SalePurchaseHeader* header, PaymentDetails* posted) {
   PaymentDetailsBlock& details = SalesWindow_PaymentDetails();
-  SalePayment_FollowCard(header->CardId, header->PaymentMethodId);
+  FollowSale(*header);
   // The security code and the track are never recorded.
   PaymentDetails_WipeSecrets(&details);
   if (header->IsPurchase != 0 || header->PaidToday == 0 || details.method <= 0) return;
@@ -216,12 +225,7 @@ void SalePayment_ShowRecorded(std::int32_t documentId, std::int32_t card) {
 void SalesWindow_OpenPaymentDetails() {
   const SalesWindowState& s = SalesWindow_State(0);
   const SalePurchaseHeader& h = s.document.header;
-  if (s.recordMode == kRecordModeNew) {
-    const std::int32_t method = h.PaymentMethodId > 0 ? h.PaymentMethodId : SalesWindow_DefaultPaymentMethod();
-    SalePayment_FollowCard(h.CardId, method);
-    // A method made since the details were taken from the card.
-    if (SalesWindow_PaymentDetails().method <= 0) SalesWindow_PaymentDetails().method = method;
-  }
+  if (s.recordMode == kRecordModeNew) FollowSale(h);
   if (SalesWindow_PaymentDetails().method <= 0) {
     AlertFromStringList(kCardTexts, kItemNoMethod);
     return;

@@ -1798,6 +1798,7 @@ TEST_F(SalesWindowTest, ASaleTakesTheFirstCashMethodThenTheLastOneChosen) {
   const std::int32_t visa = InfoListEntry_Create(*methods, "Visa", 2);
   const std::int32_t cash = InfoListEntry_Create(*methods, "Cash", 0);
   EndUpdate();
+  FreeRecordList(202);  // as a newly opened file has it
   const auto details = [] {
     CurrentWindow = FindWindowSlot(kPaymentDetailsKind);
     return dynamic_cast<PaymentDetailsWindow*>(GetKindController(kPaymentDetailsKind));
