@@ -22,7 +22,9 @@
 #include "objects/restricted_kinds.h"
 #include "objects/reversal.h"
 #include "ledger/general_journal_recap.h"
+#include "win/headless.h"
 #include "windows/window_accessors.h"
+#include "windows/window_test_support.h"
 
 namespace bankingtest {
 namespace {
@@ -229,6 +231,11 @@ TEST_F(PrepareElectronicPaymentsWindowTest, TheRecapAccountsByNameAndTheBarredPi
   EXPECT_FALSE(w->FilterHidesBarredKinds());
   SetKindRestricted(kPaymentKindSpendMoney, true);
   EXPECT_TRUE(w->FilterHidesBarredKinds()) << "all kinds take in spend money";
+  const std::int32_t own = FindWindowSlot(kElectronicPaymentsKind);
+  win::InvalidateRect(AppWindows[own].contentHwnd, nullptr, 1);
+  Settle();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[own].hwnd,
+                                           window_test::PicturePath("electronic_payments_barred.png").c_str()));
   w->ChooseFilter(2);
   EXPECT_FALSE(w->FilterHidesBarredKinds()) << "pay bills only";
   w->ChooseFilter(1);
