@@ -218,7 +218,7 @@ void ElectronicPayments_StoreAnswer(std::int32_t line, PaymentAnswer outcome, co
   JournalLine_SetText(line, 4, kFieldApprovalCode, approval.c_str());
 }
 
-SubmissionResult ElectronicPayments_Submit(const std::vector<std::int32_t>& selected) {
+SubmissionResult ElectronicPayments_Submit(const std::vector<std::int32_t>& selected, const SendingSteps& progress) {
   SubmissionResult result;
   std::vector<std::int32_t> outgoing, acceptedBefore, pending;
   for (const std::int32_t line : selected) {
@@ -234,7 +234,10 @@ SubmissionResult ElectronicPayments_Submit(const std::vector<std::int32_t>& sele
     return result;
   }
   const bool resendPending = Confirm(pending.size(), kItemPendingOne, kItemPendingMany);
+  const auto total = static_cast<std::int32_t>(outgoing.size());
+  std::int32_t done = 0;
   for (const std::int32_t line : outgoing) {
+    if (progress) progress(done++, total);
     const std::int16_t status = JournalLine_GetCardStatus(line);
     if (status == kOnlineStatusAccepted) {
       result.accepted.push_back(line);
@@ -274,6 +277,7 @@ SubmissionResult ElectronicPayments_Submit(const std::vector<std::int32_t>& sele
       if (outcome == PaymentAnswer::kError) result.stopped = true;
     }
   }
+  if (progress && total > 0) progress(total, total);
   ProgramFailureFlag = 0;
   if (!result.accepted.empty()) {
     AlertListStringParams(kElectronicPaymentTexts, kItemAcceptedTotal,

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,4 +53,8 @@ struct SubmissionResult {
 // failed payment is told in alert 9624; an unreachable service in list
 // 9620 item 79 or 71. The failure flag is set when the user stopped at a
 // question.
-SubmissionResult ElectronicPayments_Submit(const std::vector<std::int32_t>& selected);
+// progress, when given, hears (done, total) before each payment is sent
+// and (total, total) at the end.
+using SendingSteps = std::function<void(std::int32_t done, std::int32_t total)>;
+SubmissionResult ElectronicPayments_Submit(const std::vector<std::int32_t>& selected,
+                                           const SendingSteps& progress = {});

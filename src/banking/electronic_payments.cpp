@@ -19,6 +19,7 @@
 #include "data/record_layout.h"
 #include "data/updates.h"
 #include "ledger/category_allocation.h"
+#include "ledger/general_journal_recap.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/posting.h"
@@ -137,6 +138,45 @@ TransactionLine* PaymentLines(const ElectronicPaymentEntry& entry, const std::ve
     (p.credit ? line.debit : line.credit) = PaymentAmount(id, p);
     line.valueE = kPaymentLineOfTransaction;
     line.valueA = id;
+    total = RoundToDecimals(2, total + line.credit - line.debit);
+  }
+  Balance(lines, total);
+  return lines;
+}
+
+// The reversal of a recorded transaction's payment lines: each on the
+// other side, linked to the payment it paid.
+TransactionLine* ReversalLines(std::int32_t payFrom, const std::vector<std::int32_t>& rows) {
+  TransactionLine* lines = FirstLine(payFrom);
+  double total = 0;
+  for (const std::int32_t id : rows) {
+    const PaymentLine row = Read(id);
+    if (!row.found) continue;
+    const std::int32_t n = LineCount(lines);
+    Lines_Insert(&lines, n);
+    TransactionLine& line = lines[n];
+    line.account = row.account;
+    (row.credit ? line.debit : line.credit) = PaymentAmount(id, row);
+    line.valueE = kPaymentLineOfTransaction;
+    line.valueA = row.linked;
+    total = RoundToDecimals(2, total + line.credit - line.debit);
+  }
+  Balance(lines, total);
+  return lines;
+}
+
+// A recorded transaction's payment lines as they stand.
+TransactionLine* RecordedLines(std::int32_t payFrom, const std::vector<std::int32_t>& rows) {
+  TransactionLine* lines = FirstLine(payFrom);
+  double total = 0;
+  for (const std::int32_t id : rows) {
+    const PaymentLine row = Read(id);
+    if (!row.found) continue;
+    const std::int32_t n = LineCount(lines);
+    Lines_Insert(&lines, n);
+    TransactionLine& line = lines[n];
+    line.account = row.account;
+    (row.credit ? line.credit : line.debit) = PaymentAmount(id, row);
     total = RoundToDecimals(2, total + line.credit - line.debit);
   }
   Balance(lines, total);
@@ -338,21 +378,7 @@ std::int32_t ElectronicPayments_PostReversal(ElectronicPaymentEntry& entry, std:
   const std::int32_t shownFirst = GetTransactionFirstLine(shownLine);
   if (shownFirst == 0 || ElectronicPayments_IsReversed(shownLine) || entry.payFrom == 0 || entry.date == 0) return 0;
   const std::vector<std::int32_t> rows = ElectronicPayments_LinesOf(shownLine);
-  TransactionLine* lines = FirstLine(entry.payFrom);
-  double total = 0;
-  for (const std::int32_t id : rows) {
-    const PaymentLine row = Read(id);
-    if (!row.found) continue;
-    const std::int32_t n = LineCount(lines);
-    Lines_Insert(&lines, n);
-    TransactionLine& line = lines[n];
-    line.account = row.account;
-    (row.credit ? line.debit : line.credit) = PaymentAmount(id, row);
-    line.valueE = kPaymentLineOfTransaction;
-    line.valueA = row.linked;
-    total = RoundToDecimals(2, total + line.credit - line.debit);
-  }
-  Balance(lines, total);
+  TransactionLine* lines = ReversalLines(entry.payFrom, rows);
   TakeNumber(entry);
   const std::int32_t first = PostLines(entry, lines);
   if (first == 0) return 0;
@@ -370,6 +396,24 @@ std::int32_t ElectronicPayments_PostReversal(ElectronicPaymentEntry& entry, std:
   StoreStatus(shownFirst, kPaymentTransactionReversed);
   NotifyListUpdate(kElectronicPaymentsList, nullptr, false);
   return first;
+}
+
+void ElectronicPayments_BuildRecap(const ElectronicPaymentEntry& entry, std::int32_t mode,
+                                   const std::vector<std::int32_t>& rows) {
+  if (entry.payFrom == 0 || rows.empty()) return;
+  TransactionLine* lines = nullptr;
+  if (mode == kEPayReversal) {
+    lines = ReversalLines(entry.payFrom, rows);
+  } else if (mode == kEPayNew) {
+    lines = PaymentLines(entry, rows);
+  } else {
+    lines = RecordedLines(entry.payFrom, rows);
+  }
+  ElectronicPaymentEntry shown = entry;
+  if (shown.idNumber.empty()) shown.idNumber = FormatNextListNumber(1);
+  TransactionHeader* header = NewHeader(shown);
+  if (LineCount(lines) > 1) Recap_BuildFromDocument(header, lines);
+  FreeTransaction(&header, &lines);
 }
 
 bool ElectronicPayments_Delete(std::int32_t shownLine) {

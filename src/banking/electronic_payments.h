@@ -123,6 +123,12 @@ std::int32_t ElectronicPayments_Post(ElectronicPaymentEntry& entry, const std::v
 // Inside the caller's update: posts the reversal of the shown transaction
 // and sets its paid payments back to waiting; 0 when nothing was posted.
 std::int32_t ElectronicPayments_PostReversal(ElectronicPaymentEntry& entry, std::int32_t shownLine);
+// Hands the journal the window's entry would post to the recap window's
+// table, nothing written: in the new mode for the payments given, in the
+// reversal mode the reversal of the shown transaction's lines (given),
+// otherwise those lines as recorded.
+void ElectronicPayments_BuildRecap(const ElectronicPaymentEntry& entry, std::int32_t mode,
+                                   const std::vector<std::int32_t>& rows);
 // Inside the caller's update: deletes a transaction that may still be
 // changed, its payments waiting again and its number given back.
 bool ElectronicPayments_Delete(std::int32_t shownLine);

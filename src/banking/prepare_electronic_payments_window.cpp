@@ -8,13 +8,16 @@
 #include "banking/electronic_payments.h"
 #include "banking/returned_payments_window.h"
 #include "core/alerts.h"
+#include "core/delay.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
 #include "core/number_format.h"
+#include "core/pictures.h"
 #include "core/program_time.h"
 #include "core/string_lists.h"
 #include "data/company_file_state.h"
+#include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
@@ -30,6 +33,7 @@
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
+#include "objects/restricted_kinds.h"
 #include "objects/reversal.h"
 #include "objects/transaction_amounts.h"
 #include "objects/transaction_currency.h"
@@ -39,6 +43,7 @@
 #include "trade/card_payment.h"
 #include "trade/payment_application.h"
 #include "win/controls.h"
+#include "sys/ticks.h"
 #include "win/painting.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
@@ -46,6 +51,7 @@
 #include "windows/field_validation.h"
 #include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
+#include "windows/progress_window.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -78,6 +84,12 @@ constexpr std::int16_t kDateContextReversal = 46;
 constexpr std::int32_t kIdLength = 8;
 constexpr std::int32_t kMemoLength = 255;
 constexpr std::int32_t kFilterCount = 5;
+constexpr std::int16_t kItemPreparingReversal = 33;
+constexpr std::int16_t kItemSendingTitle = 83;
+constexpr std::int16_t kItemSendingMessage = 84;
+// The notice of a reversal being prepared stays up this many 60ths of a
+// second, so that it can be read.
+constexpr std::uint32_t kNoticeTicks = 120;
 
 std::string Text(std::int16_t item) { return GetIndString(kElectronicPaymentTexts, item).c_str(); }
 sys::CString Amount(double amount) { return FormatCurrency(amount, 2, 1); }
@@ -156,6 +168,50 @@ PrepareElectronicPaymentsWindow* Controller() {
   return static_cast<PrepareElectronicPaymentsWindow*>(*slot);
 }
 
+// The progress window while the payments are sent: a bar over their
+// number, moved on before each one (the window lets the program breathe
+// while a request waits). It opens with the first payment.
+class SendingProgress {
+ public:
+  ~SendingProgress() { Close(); }
+  void Step(std::int32_t done, std::int32_t total) {
+    if (!open_ && done < total) Open();
+    if (open_) SetProgressPosition(done, total);
+  }
+  void Close() {
+    if (!open_) return;
+    CloseProgressWindow();
+    open_ = false;
+  }
+
+ private:
+  void Open() {
+    if (OpenProgressWindow(nullptr) == 0) return;
+    open_ = true;
+    SetProgressTitle(Text(kItemSendingTitle).c_str(), 0, true, "");
+    SetProgressMessage(Text(kItemSendingMessage).c_str(), true);
+  }
+  bool open_ = false;
+};
+
+// The kinds of payment each filter takes in; pay employee only where
+// payroll is.
+std::vector<std::int32_t> FilterKinds(std::int32_t filter) {
+  switch (filter) {
+    case 1: return {kPaymentKindSpendMoney};
+    case 2: return {kPaymentKindPayBills};
+    case 3: return {kPaymentKindPayEmployee};
+    case 4: return {kPaymentKindPayLiabilities};
+    default: break;
+  }
+  std::vector<std::int32_t> kinds{kPaymentKindSpendMoney, kPaymentKindPayBills};
+  if (PayrollAvailable) {
+    kinds.push_back(kPaymentKindPayEmployee);
+    kinds.push_back(kPaymentKindPayLiabilities);
+  }
+  return kinds;
+}
+
 }  // namespace
 
 PrepareElectronicPaymentsWindow::PrepareElectronicPaymentsWindow()
@@ -195,6 +251,7 @@ std::int32_t PrepareElectronicPaymentsWindow::OnOpen() {
   }
   if (FocusOwnWindow() && mode_ == kEPayNew) return 1;
   if (!LoadAccounts()) return 0;
+  accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
   mode_ = kEPayNew;
   shownLine_ = 0;
   if (date_ == 0) date_ = TodayDayNumber;
@@ -219,6 +276,7 @@ std::int32_t PrepareElectronicPaymentsWindow::OnOpenWithRecord(std::int32_t line
   }
   if (line == 0 || GetTransactionFirstLine(line) == 0) return OnOpen();
   if (!LoadAccounts()) return 0;
+  accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
   if (date_ == 0) date_ = TodayDayNumber;
   if (mode_ == kEPayNew) savedDate_ = date_;
   ResetEntry();
@@ -274,7 +332,12 @@ void PrepareElectronicPaymentsWindow::ShowMode() {
     win::SetWindowText(button, Text(selectAll_ ? kItemSelectAll : kItemClearAll).c_str());
   }
   const bool typed = fresh || mode_ == kEPayReversal;
-  for (const std::int32_t id : {kEPayAccountField, kEPayFilterField}) {
+  SetFieldHiddenById(kEPayAccountField, accountsByName_ ? 1 : 0, 0, CurrentWindow);
+  SetFieldHiddenById(kEPayAccountNameField, accountsByName_ ? 1 : 0, 0, CurrentWindow);
+  SetFieldHiddenById(kEPayAccountByNameField, accountsByName_ ? 0 : 1, 0, CurrentWindow);
+  const std::int32_t accountField = accountsByName_ ? kEPayAccountByNameField : kEPayAccountField;
+  SetFieldEnabledById(accountsByName_ ? kEPayAccountField : kEPayAccountByNameField, 0, 1, CurrentWindow);
+  for (const std::int32_t id : {accountField, kEPayFilterField}) {
     SetFieldEnabledById(id, fresh ? 1 : 0, 1, CurrentWindow);
   }
   for (const std::int32_t id : {kEPayIdField, kEPayMemoField, kEPayDateField}) {
@@ -345,7 +408,8 @@ std::string PrepareElectronicPaymentsWindow::CellText(std::int32_t line, std::in
 sys::CString PrepareElectronicPaymentsWindow::ShownText(std::int32_t fieldId) {
   switch (fieldId) {
     case kEPayAccountField: return Account_GetNumberText(payFrom_, true);
-    case kEPayAccountNameField: return Account_GetName(payFrom_);
+    case kEPayAccountNameField:
+    case kEPayAccountByNameField: return Account_GetName(payFrom_);
     case kEPayBalanceField: return Amount(AccountBalance(payFrom_));
     case kEPayFilterField:
       return mode_ == kEPayNew || mode_ == kEPayReversal
@@ -375,6 +439,10 @@ std::int32_t PrepareElectronicPaymentsWindow::OnPaintExtra(std::int32_t queryOnl
     gdi::RECT rect = field.rect;
     if (field.id == kEPayFilterField) {
       DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), 0);
+      continue;
+    }
+    if (field.id == kEPayBarredField) {
+      if (FilterHidesBarredKinds()) DrawPictureInRect(0, kEPayBarredPicture, &rect, 0, true);
       continue;
     }
     rect.left += 3;
@@ -424,7 +492,8 @@ std::int32_t PrepareElectronicPaymentsWindow::OnFieldEditBegin(sys::CString& tex
   std::int32_t out = payFrom_;
   std::int32_t yearEnd = 0;
   switch (slot->editFieldId) {
-    case kEPayAccountField: AccountField_HandleB(1, payFrom_, &out); break;
+    case kEPayAccountField:
+    case kEPayAccountByNameField: AccountField_HandleB(1, payFrom_, &out); break;
     case kEPayIdField:
       AllowTextKeys(kIdLength);
       EditString = ShownText(kEPayIdField);
@@ -448,7 +517,7 @@ std::int32_t PrepareElectronicPaymentsWindow::OnFieldEditEnd(std::int32_t failed
     sys::CString typed = EditString;
     typed.TrimLeft();
     typed.TrimRight();
-    if (id == kEPayAccountField) {
+    if (id == kEPayAccountField || id == kEPayAccountByNameField) {
       std::int32_t out = payFrom_;
       AccountField_HandleB(0, payFrom_, &out);
       if (ProgramFailureFlag == 0 && out != 0) payFrom_ = out;
@@ -473,6 +542,48 @@ std::int32_t PrepareElectronicPaymentsWindow::OnFieldEditEnd(std::int32_t failed
     RedrawWindow();
   }
   return WindowController::OnFieldEditEnd(failed);
+}
+
+bool PrepareElectronicPaymentsWindow::FilterHidesBarredKinds() const {
+  if (mode_ != kEPayNew) return false;
+  for (const std::int32_t kind : FilterKinds(filter_)) {
+    if (IsKindRestricted(kind)) return true;
+  }
+  return false;
+}
+
+std::int32_t PrepareElectronicPaymentsWindow::OnRecap(std::int32_t query) {
+  if (query != 0) return 1;
+  CommitCurrentField(1);
+  ProgramFailureFlag = 0;
+  const std::vector<std::int32_t> rows = mode_ == kEPayNew ? ElectronicPayments_Selected(ListedRows()) : ListedRows();
+  ElectronicPaymentEntry entry{payFrom_, clearing_, date_, idNumber_, memo_};
+  ElectronicPayments_BuildRecap(entry, mode_, rows);
+  return 1;
+}
+
+// While the reversal is prepared a notice says so; it stays up long enough
+// to be read.
+void PrepareElectronicPaymentsWindow::PrepareReversal() {
+  const win::DWORD start = sys::GetTickCount60();
+  const std::int32_t self = CurrentWindow;
+  const bool notice = OpenProgressWindow(nullptr) != 0;
+  if (notice) {
+    SetProgressTitle(Text(kItemPreparingReversal).c_str(), 0, true, "");
+    SetProgressMessage(Text(kItemPreparingReversal).c_str(), false);
+    DrawProgressWindow();
+  }
+  const std::string shownDate = FormatDate(date_, 0).c_str();
+  memo_ = Text(kItemReversalOf) + idNumber_ + Text(kItemReversalDated) + shownDate;
+  idNumber_.clear();
+  date_ = TodayDayNumber;
+  mode_ = kEPayReversal;
+  if (notice) {
+    const win::DWORD shown = sys::GetTickCount60() - start;
+    if (shown < kNoticeTicks) Delay(kNoticeTicks - shown);
+    CloseProgressWindow();
+  }
+  CurrentWindow = self;
 }
 
 void PrepareElectronicPaymentsWindow::SelectAll() {
@@ -562,7 +673,13 @@ bool PrepareElectronicPaymentsWindow::Record(bool online) {
   if (mode_ == kEPayReversal) {
     first = PostInUpdate(true, {});
   } else if (online) {
-    const SubmissionResult sent = ElectronicPayments_Submit(ElectronicPayments_Selected(ListedRows()));
+    const std::int32_t self = CurrentWindow;
+    SendingProgress progress;
+    const SubmissionResult sent =
+        ElectronicPayments_Submit(ElectronicPayments_Selected(ListedRows()),
+                                  [&progress](std::int32_t done, std::int32_t total) { progress.Step(done, total); });
+    progress.Close();
+    CurrentWindow = self;
     if (!sent.accepted.empty()) first = PostInUpdate(false, sent.accepted);
   } else {
     first = PostInUpdate(false, ElectronicPayments_Selected(ListedRows()));
@@ -607,11 +724,7 @@ bool PrepareElectronicPaymentsWindow::EditCommand() {
       AlertFromStringList(kElectronicPaymentTexts, kItemAlreadyReversed);
       return false;
     }
-    const std::string shownDate = FormatDate(date_, 0).c_str();
-    memo_ = Text(kItemReversalOf) + idNumber_ + Text(kItemReversalDated) + shownDate;
-    idNumber_.clear();
-    date_ = TodayDayNumber;
-    mode_ = kEPayReversal;
+    PrepareReversal();
     ShowMode();
     BeginEditField(kEPayDateField);
     return true;

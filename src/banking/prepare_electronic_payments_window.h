@@ -11,6 +11,12 @@
 // Record (13) records the selection without sending it; Returned Payments
 // (6) opens the notices of payments the banks returned; Cancel (2) closes.
 //
+// With accounts shown by name the pay-from account is typed by name (11)
+// in place of its number and name. A user barred from a kind of payment the
+// filter takes in does not see those payments, and picture 650 (75) says
+// so. The Recap shows the journal the entry would post; sending shows a
+// progress window over the payments.
+//
 // Opened with a journal line of a recorded electronic payment transaction
 // the window shows its payments: one that may still be changed can be
 // deleted from the Edit menu, one that may not has its reversal prepared
@@ -25,6 +31,9 @@
 
 constexpr std::int32_t kEPayAccountField = 7;
 constexpr std::int32_t kEPayAccountNameField = 9;
+constexpr std::int32_t kEPayAccountByNameField = 11;
+constexpr std::int32_t kEPayBarredField = 75;
+constexpr std::int32_t kEPayBarredPicture = 650;
 constexpr std::int32_t kEPayBalanceField = 13;
 constexpr std::int32_t kEPayFilterField = 17;
 constexpr std::int32_t kEPayIdField = 18;
@@ -55,6 +64,7 @@ class PrepareElectronicPaymentsWindow : public ListWindowController {
   std::int32_t Revert() override { return EditCommand() ? 1 : 0; }
   std::int32_t IsCheckColumn(std::int32_t column) override { return column == kTickColumn ? 1 : 0; }
   std::int32_t MarkColumn() override { return kTickColumn; }
+  std::int32_t OnRecap(std::int32_t query) override;
   std::int32_t IsCellChecked(std::int32_t line, std::int32_t cellId) override;
   std::int32_t SetCellChecked(std::int32_t line, std::int32_t cellId, std::int32_t checked) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
@@ -71,6 +81,9 @@ class PrepareElectronicPaymentsWindow : public ListWindowController {
   bool EditCommand();
 
   std::int32_t Mode() const { return mode_; }
+  // Whether the signed-on user is barred from a kind of payment the
+  // filter takes in (the new mode only).
+  bool FilterHidesBarredKinds() const;
   DayNumber PaymentDate() const { return date_; }
 
   static constexpr std::int32_t kTickColumn = 7;
@@ -84,10 +97,12 @@ class PrepareElectronicPaymentsWindow : public ListWindowController {
   void ResetEntry();
   void BackToNew();
   void ShowMode();
+  void PrepareReversal();
   bool CheckBeforeRecording();
   std::int32_t PostInUpdate(bool reversal, const std::vector<std::int32_t>& payments);
 
   bool opening_ = false;
+  bool accountsByName_ = false;
   std::int32_t mode_ = 0;
   std::int32_t payFrom_ = 0;
   std::int32_t clearing_ = 0;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "banking/spend_money_payment.h"
 #include "cards/card_fields.h"
@@ -13,7 +14,9 @@
 #include "core/memory.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
@@ -25,23 +28,17 @@
 #include "objects/linked_accounts.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
+#include "objects/record_texts.h"
 
 namespace {
 
 constexpr std::int32_t kReceiveJournalClass = 4;
+constexpr std::int16_t kPrefTaxInclusive = 900;
 constexpr std::int16_t kNoUndepositedItem = 55;
 constexpr std::int16_t kReversalMemoBefore = 38;
 constexpr std::int16_t kReversalMemoBetween = 37;
-// Text numbers of the payment texts posting stores with the first line.
-constexpr int kTextNotes = 1;
-constexpr int kTextCardNumber = 4;
-constexpr int kTextNameOnCard = 5;
-constexpr int kTextExpiry = 6;
-// Their items in the transaction's header text record.
 constexpr std::int16_t kItemMemo = 1;
-constexpr std::int16_t kItemNameOnCard = 4;
-constexpr std::int16_t kItemNotes = 6;
-constexpr std::int16_t kItemExpiry = 7;
+constexpr std::int32_t kFieldJournalFlags = 3746;
 
 double R2(double x) { return RoundToDecimals(2, x); }
 
@@ -50,12 +47,16 @@ std::int32_t RowCount(const ReceiveMoneyReceipt& r) { return LineCount(r.lines);
 void AppendBlankRow(ReceiveMoneyReceipt* r) { Lines_Insert(&r->lines, RowCount(*r)); }
 
 // Puts a signed amount on a line: above 0 on the side given, below 0 on
-// the other as its absolute value.
+// the other as its absolute value. Without a tax code the amount is its
+// own tax base: the tax-inclusive pair holds the same.
 void SetSides(TransactionLine& line, double amount, bool credit) {
   line.debit = line.credit = line.taxDebit = line.taxCredit = 0;
   const double value = R2(amount < 0 ? -amount : amount);
-  if ((amount >= 0) == credit) line.credit = value;
-  else line.debit = value;
+  if ((amount >= 0) == credit) {
+    line.credit = line.taxCredit = value;
+  } else {
+    line.debit = line.taxDebit = value;
+  }
 }
 
 double AllocatedTotal(const ReceiveMoneyReceipt& r) {
@@ -86,21 +87,18 @@ void DropEmptyRows(ReceiveMoneyReceipt* r) {
   }
 }
 
-void CopyText(PaymentDetails* details, int n, const std::string& text) {
-  std::strncpy(details->texts[n], text.c_str(), sizeof details->texts[n] - 1);
-}
-
-// The payment details posting stores: the method and the card's texts,
-// whose number is masked already; nothing else of the card is written.
+// The payment details posting stores: the method and its texts, the card
+// number masked; never the security code or the track.
 PaymentDetails* NewPaymentDetails(const ReceiveMoneyReceipt& r) {
   PaymentDetails* details = nullptr;
   NewZeroedBlock(&details, sizeof(PaymentDetails));
   if (details == nullptr) return nullptr;
-  details->method = r.method > 0 ? r.method : 0;
-  CopyText(details, kTextNotes, r.cardTexts.notes);
-  CopyText(details, kTextCardNumber, r.cardTexts.maskedNumber);
-  CopyText(details, kTextNameOnCard, r.cardTexts.nameOnCard);
-  CopyText(details, kTextExpiry, r.cardTexts.expiry);
+  PaymentDetailsBlock kept = r.details;
+  if (kept.method < 0) kept.method = 0;
+  const sys::CString methodName = kept.method > 0 ? ListEntry_GetName(kept.method) : sys::CString();
+  kept.cardNumber = MaskNumberText(kept.cardNumber.c_str(), methodName.c_str()).c_str();
+  PaymentDetails_WipeSecrets(&kept);
+  PaymentDetails_FillPosting(kept, details);
   return details;
 }
 
@@ -109,15 +107,29 @@ void ReadFirstLine(ReceiveMoneyReceipt* r, const std::uint8_t* record) {
   r->idNumber.assign(reference, strnlen(reference, journal::kReferenceLength));
   r->date = GetField<DayNumber>(record, journal::kDate);
   r->dateFlag = (journal::Flags(record) & journal::kYearEnd) != 0;
+  r->taxInclusive = (journal::Flags(record) & journal::kFlagK) != 0;
   r->card = GetField<std::int32_t>(record, journal::kCard);
-  r->method = GetField<std::int32_t>(record, journal::kPaymentMethod);
   const std::int32_t texts = GetField<std::int32_t>(record, journal::kHeaderText);
-  if (texts == 0) return;
-  r->memo = GetType3Text(kItemMemo, texts).c_str();
-  r->cardTexts.maskedNumber = GetStoredScrambledText(3, texts, 3).c_str();
-  r->cardTexts.nameOnCard = GetType3Text(kItemNameOnCard, texts).c_str();
-  r->cardTexts.notes = GetType3Text(kItemNotes, texts).c_str();
-  r->cardTexts.expiry = GetType3Text(kItemExpiry, texts).c_str();
+  if (texts != 0) r->memo = GetType3Text(kItemMemo, texts).c_str();
+}
+
+// A recorded line's tax-inclusive amount, on the side of its amount; lines
+// recorded without one take their amount.
+void ReadTaxPair(TransactionLine& line, const std::uint8_t* record) {
+  const double tax = GetField<double>(record, journal::kTax);
+  if (tax == 0) return;
+  const bool credit = journal::IsCredit(record);
+  line.taxDebit = line.taxCredit = 0;
+  const double value = R2(tax < 0 ? -tax : tax);
+  if ((tax >= 0) == credit) {
+    line.taxCredit = value;
+  } else {
+    line.taxDebit = value;
+  }
+}
+
+void SetLinesTaxInclusive(ReceiveMoneyReceipt* r) {
+  for (std::int32_t i = 0; i < RowCount(*r); ++i) r->lines[i].flagK = r->taxInclusive ? 1 : 0;
 }
 
 }  // namespace
@@ -132,15 +144,18 @@ void ReceiveMoney_NewReceipt(ReceiveMoneyReceipt* r, std::int32_t depositAccount
   r->toUndeposited = toUndeposited && r->undepositedAccount != 0;
   r->date = date;
   r->idNumber = SpendMoney_ToBeAssignedMarker();
+  r->taxInclusive = GetPreferenceFlag(kPrefTaxInclusive) != 0;
   AppendBlankRow(r);
   r->lines[0].account = ReceiveMoney_AccountInUse(*r);
   r->lines[0].flagG = 1;
   AppendBlankRow(r);
+  SetLinesTaxInclusive(r);
 }
 
 void ReceiveMoney_FreeReceipt(ReceiveMoneyReceipt* r) {
   TransactionHeader* noHeader = nullptr;
   FreeTransaction(&noHeader, &r->lines);
+  PaymentDetails_WipeSecrets(&r->details);
   *r = ReceiveMoneyReceipt{};
 }
 
@@ -185,6 +200,7 @@ void ReceiveMoney_SetRowAccount(ReceiveMoneyReceipt* r, std::int32_t row, std::i
     Recount(r);
   } else if (row == RowCount(*r) - 1) {
     AppendBlankRow(r);
+    SetLinesTaxInclusive(r);
   }
 }
 
@@ -195,14 +211,60 @@ void ReceiveMoney_SetRowAmount(ReceiveMoneyReceipt* r, std::int32_t row, double 
 
 void ReceiveMoney_SetCard(ReceiveMoneyReceipt* r, std::int32_t card) {
   r->card = card;
-  r->cardTexts = ReceiptCardTexts{};
-  r->method = 0;
-  if (card == 0) return;
-  r->method = Card_GetLong(card, card::kPaymentMethod);
-  r->cardTexts.maskedNumber = Card_CardNumberForDisplay(card).c_str();
-  r->cardTexts.nameOnCard = Card_GetTextItem(card, card::kItemNameOnCard).c_str();
-  r->cardTexts.expiry = Card_GetTextItem(card, card::kItemCardExpiry).c_str();
-  r->cardTexts.notes = Card_GetTextItem(card, card::kItemPaymentNotes).c_str();
+  const std::int32_t method = r->details.method;
+  if (card != 0 && Card_GetType(card) == card::kEmployee) {
+    PaymentDetails_LoadFromCard(0, method, &r->details);
+  } else {
+    PaymentDetails_LoadFromCard(card, method, &r->details);
+  }
+  r->details.card = card;
+}
+
+void ReceiveMoney_SetPaymentMethod(ReceiveMoneyReceipt* r, std::int32_t method) {
+  PaymentDetailsBlock& d = r->details;
+  if (method == d.method) return;
+  const std::int32_t oldKind = PaymentMethodKind(d.method);
+  const std::int32_t newKind = PaymentMethodKind(method);
+  if (oldKind != newKind) {
+    PaymentDetailsBlock emptied;
+    emptied.card = d.card;
+    emptied.notes = d.notes;
+    PaymentDetails_WipeSecrets(&d);
+    d = emptied;
+  }
+  d.method = method;
+  d.methodKind = static_cast<std::int16_t>(newKind);
+}
+
+void ReceiveMoney_SetTaxInclusive(ReceiveMoneyReceipt* r, bool taxInclusive) {
+  r->taxInclusive = taxInclusive;
+  SetLinesTaxInclusive(r);
+}
+
+bool ReceiveMoney_RecordTaxInclusiveOnly(const ReceiveMoneyReceipt& r) {
+  const std::uint8_t* first = UseRecordAtLeast(kRecordTypeJournal, r.recordId, journal::kSize);
+  if (first == nullptr) return false;
+  std::uint8_t key[4];
+  std::memcpy(key, first + journal::kSetId, 4);
+  ReleaseRecord(kRecordTypeJournal, r.recordId);
+  std::vector<std::int32_t> ids;
+  for (const std::uint8_t* rec = FindRecord(kRecordTypeJournal, journal::kIndexSet, key, 4, kRelationEqual);
+       rec != nullptr; rec = NextMatchingRecord(kRecordTypeJournal, journal::kIndexSet, key, 4, kRelationEqual)) {
+    ids.push_back(RecordImageId(rec));
+    ReleaseRecord(kRecordTypeJournal, ids.back());
+  }
+  for (const std::int32_t id : ids) {
+    std::uint8_t* rec = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (rec == nullptr) continue;
+    const std::uint32_t flags = journal::Flags(rec);
+    const std::uint32_t wanted = r.taxInclusive ? flags | journal::kFlagK : flags & ~journal::kFlagK;
+    if (wanted != flags) {
+      PutField<std::uint32_t>(rec, journal::kFlags, wanted);
+      MarkRecordChanged(kFieldJournalFlags, id);
+    }
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  return true;
 }
 
 std::int32_t ReceiveMoney_Record(ReceiveMoneyReceipt* r) {
@@ -218,6 +280,8 @@ std::int32_t ReceiveMoney_Record(ReceiveMoneyReceipt* r) {
   }
   AssignNumber(r);
   DropEmptyRows(r);
+  SetLinesTaxInclusive(r);
+  if (r->mode != 3) SetPreferenceFlag(kPrefTaxInclusive, r->taxInclusive ? 1 : 0);
   TransactionHeader* header = nullptr;
   NewZeroedBlock(&header, sizeof(TransactionHeader));
   header->date = r->date;
@@ -268,6 +332,14 @@ bool ReceiveMoney_LoadTemplate(ReceiveMoneyReceipt* r, std::int32_t templateId, 
     if (line.jobAllocations != nullptr) line.jobAllocations[0] = {line.debit, line.credit, line.job, 0, 0};
     line.job = 0;
   }
+  r->taxInclusive = deposit.flagK != 0;
+  for (std::int32_t i = 0; i < RowCount(*r); ++i) {
+    TransactionLine& line = r->lines[i];
+    if (line.taxDebit == 0 && line.taxCredit == 0) {
+      line.taxDebit = line.debit;
+      line.taxCredit = line.credit;
+    }
+  }
   const std::int32_t card = deposit.card;
   ReceiveMoney_SetCard(r, card);
   r->memo = memo;
@@ -275,6 +347,7 @@ bool ReceiveMoney_LoadTemplate(ReceiveMoneyReceipt* r, std::int32_t templateId, 
   r->idNumber = SpendMoney_ToBeAssignedMarker();
   Recount(r);
   AppendBlankRow(r);
+  SetLinesTaxInclusive(r);
   return true;
 }
 
@@ -313,6 +386,9 @@ TransactionLine* ReceiveMoney_CopyForRecurring(const ReceiveMoneyReceipt& r) {
     out.account = i == 0 ? ReceiveMoney_AccountInUse(r) : line.account;
     out.debit = line.debit;
     out.credit = line.credit;
+    out.taxDebit = line.taxDebit;
+    out.taxCredit = line.taxCredit;
+    out.flagK = r.taxInclusive ? 1 : 0;
     out.card = r.card;
     if (AllocationCount(line.jobAllocations) > 0) out.job = line.jobAllocations[0].target;
     if (line.memo != nullptr) out.memo = NewTextBlock(line.memo);
@@ -338,7 +414,9 @@ bool ReceiveMoney_Load(ReceiveMoneyReceipt* r, std::int32_t firstLine) {
     TransactionLine& line = r->lines[n];
     line.account = GetField<std::int32_t>(rec, journal::kAccount);
     line.card = GetField<std::int32_t>(rec, journal::kCard);
+    line.taxCode = GetField<std::int32_t>(rec, journal::kTaxCode);
     SetSides(line, journal::SignedAmount(rec), false);
+    ReadTaxPair(line, rec);
     if (id == firstLine) {
       ReadFirstLine(r, rec);
       line.flagG = 1;
@@ -349,9 +427,12 @@ bool ReceiveMoney_Load(ReceiveMoneyReceipt* r, std::int32_t firstLine) {
     rec = NextMatchingRecord(kRecordTypeJournal, journal::kIndexSet, key, 4, kRelationEqual);
   }
   if (RowCount(*r) == 0) return false;
+  PaymentDetails_LoadFromLine(firstLine, &r->details);
+  r->details.card = r->card;
   r->amountReceived = R2(r->lines[0].debit - r->lines[0].credit);
   Recount(r);
   AppendBlankRow(r);
+  SetLinesTaxInclusive(r);
   return true;
 }
 
@@ -360,6 +441,10 @@ bool ReceiveMoney_PrepareReversal(ReceiveMoneyReceipt* r) {
   r->memo = std::string(GetIndString(kReceiveMoneyTexts, kReversalMemoBefore).c_str()) + r->idNumber +
             GetIndString(kReceiveMoneyTexts, kReversalMemoBetween).c_str() + FormatDate(r->date, r->dateFlag).c_str();
   r->idNumber = SpendMoney_ToBeAssignedMarker();
+  // The reversal is a new payment: nothing of the card's charge goes with it.
+  const std::int32_t method = r->details.method;
+  PaymentDetails_LoadFromCard(0, method, &r->details);
+  r->details.card = r->card;
   for (std::int32_t i = 0; i < RowCount(*r); ++i) {
     TransactionLine& line = r->lines[i];
     std::swap(line.debit, line.credit);

@@ -10,9 +10,16 @@
 // changed; 3 one that may not (it can only be reversed); 4 the reversal
 // being entered.
 //
-// The payer card's payment method and payment card details go with the
-// receipt; the card number only ever masked, and no security code or track
-// text is kept.
+// The payment details (payment method, card or cheque texts, notes) come
+// from the payer card and may be changed in the payment details window;
+// they go with the receipt, the card number only ever masked, and no
+// security code or track text is kept.
+//
+// Amounts may be entered with their tax (the tax-inclusive box). Receive
+// Money's lines carry no tax code, so an amount's tax base is the amount
+// itself: both amount pairs of a line hold it, the plain one posted as the
+// amount and the other as the tax-inclusive amount, and the flag goes with
+// every line.
 #pragma once
 
 #include <cstdint>
@@ -20,20 +27,13 @@
 
 #include "core/dates.h"
 #include "objects/transaction_lines.h"
+#include "trade/card_payment.h"
 
 constexpr std::int32_t kReceiveMoneyWindowKind = 23;
 constexpr std::int16_t kReceiveMoneyTexts = 1410;
 constexpr std::int16_t kReceiveOutOfBalanceItem = 28;
 // The linked account the receipts wait in until they are deposited.
 constexpr std::int32_t kRoleUndepositedFunds = 4;
-
-// The payment texts a receipt keeps from its payer card.
-struct ReceiptCardTexts {
-  std::string maskedNumber;
-  std::string nameOnCard;
-  std::string expiry;
-  std::string notes;
-};
 
 struct ReceiveMoneyReceipt {
   std::int32_t mode = 0;
@@ -42,14 +42,14 @@ struct ReceiveMoneyReceipt {
   std::int32_t depositAccount = 0;
   std::int32_t undepositedAccount = 0;
   std::int32_t card = 0;
-  std::int32_t method = 0;  // payment method (information-list entry)
   std::string idNumber;     // the to-be-assigned marker until a number is given
   std::string memo;
   DayNumber date = 0;
   bool dateFlag = false;
   double amountReceived = 0;
   double outOfBalance = 0;  // amount received less the allocated total, to cents
-  ReceiptCardTexts cardTexts;
+  bool taxInclusive = false;
+  PaymentDetailsBlock details;  // the payment method is details.method
   TransactionLine* lines = nullptr;
 };
 
@@ -77,9 +77,18 @@ void ReceiveMoney_SetRowAccount(ReceiveMoneyReceipt* receipt, std::int32_t row, 
 void ReceiveMoney_SetRowAmount(ReceiveMoneyReceipt* receipt, std::int32_t row, double amount);
 // A line's amount as the window shows it: credit less debit.
 double ReceiveMoney_RowAmount(const TransactionLine& line);
-// The payer card, with its payment method and payment card texts (the
-// number masked); card 0 clears them.
+// The payer card, with its payment method and payment details; card 0
+// clears them. An employee's card keeps the method chosen.
 void ReceiveMoney_SetCard(ReceiveMoneyReceipt* receipt, std::int32_t card);
+// Another payment method: details of another kind of method are emptied,
+// but for the notes.
+void ReceiveMoney_SetPaymentMethod(ReceiveMoneyReceipt* receipt, std::int32_t method);
+// Whether the amounts are entered with their tax; every line takes it.
+void ReceiveMoney_SetTaxInclusive(ReceiveMoneyReceipt* receipt, bool taxInclusive);
+// A recorded receipt that may not change keeps its lines; only whether its
+// amounts were entered with their tax is written to every journal line of
+// it. Inside the caller's update; false when it is gone.
+bool ReceiveMoney_RecordTaxInclusiveOnly(const ReceiveMoneyReceipt& receipt);
 
 // Records the receipt inside the caller's update: refuses an unbalanced
 // receipt (alert 1410/28, nothing written) and a grouped one without an

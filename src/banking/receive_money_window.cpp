@@ -7,6 +7,7 @@
 #include "banking/statement_session.h"
 #include "banking/spend_money_payment.h"
 #include "cards/card_fields.h"
+#include "cards/payment_details.h"
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/failure.h"
@@ -30,11 +31,14 @@
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
+#include "objects/payment_text_popup.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/reversal.h"
 #include "objects/window_messages.h"
 #include "trade/payment_application.h"
+#include "trade/card_payment.h"
+#include "trade/payment_details_window.h"
 #include "trade/payment_window.h"
 #include "win/controls.h"
 #include "win/painting.h"
@@ -62,6 +66,7 @@ constexpr std::int32_t kUndepositedNameField = 128;
 constexpr std::int32_t kAlignField = 151;
 constexpr std::int16_t kCardLookupList = 177;
 constexpr std::int16_t kNoDepositAccountItem = 27;
+constexpr std::int16_t kNoMethodItem = 52;
 constexpr std::int16_t kEditItemFirst = 31;
 constexpr std::int16_t kTitleItem = 60;
 constexpr std::int16_t kOutOfBalanceToSaveItem = 30;
@@ -330,6 +335,9 @@ void ReceiveMoneyWindow::RefreshButtons() {
   // wants something to save.
   SetItemEnabled(kReceiveUseRecurringButton, !changed_ && r.mode != 1 ? 1 : 0);
   SetItemEnabled(kReceiveSaveRecurringButton, r.mode != 1 && (r.mode != 0 || changed_) ? 1 : 0);
+  SetItemCheck(kReceiveTaxInclusiveBox, r.taxInclusive ? 1 : 0);
+  // A receipt shown only, that was paid with no method, has no details.
+  SetItemVisible(kReceiveDetailsButton, r.mode != 3 || r.details.method > 0 ? 1 : 0);
 }
 
 std::int32_t ReceiveMoneyWindow::RowOfCell(std::int32_t cellId) const {
@@ -410,7 +418,7 @@ sys::CString ReceiveMoneyWindow::HeaderText(std::int32_t fieldId) const {
     case kReceiveDateField: return r.date != 0 ? FormatDate(r.date, r.dateFlag ? 1 : 0) : sys::CString();
     case kReceiveCardField: return r.card != 0 ? Card_GetName(r.card) : sys::CString();
     case kReceiveAmountField: return Amount(r.amountReceived);
-    case kReceiveMethodField: return r.method > 0 ? ListEntry_GetName(r.method) : sys::CString();
+    case kReceiveMethodField: return r.details.method > 0 ? ListEntry_GetName(r.details.method) : sys::CString();
     case kReceiveMemoField: return r.memo.c_str();
     case kBalanceField: return FormatCurrency(AccountBalance(inUse), 2, 1);
     case kAllocatedField: return FormatCurrency(RoundToDecimals(2, r.amountReceived - r.outOfBalance), 2, 1);
@@ -527,7 +535,7 @@ std::int32_t ReceiveMoneyWindow::OnFieldEditBegin(sys::CString& text) {
       EditString = Amount(r.amountReceived);
       break;
     case kReceiveCardField: CardField_HandleNoNew(1, r.card, kCardLookupList, &out); break;
-    case kReceiveMethodField: ListEntryField_Handle(1, r.method > 0 ? r.method : 0, &out); break;
+    case kReceiveMethodField: ListEntryField_Handle(1, r.details.method > 0 ? r.details.method : 0, &out); break;
     case kReceiveMemoField: {
       sys::CString memo = r.memo.c_str();
       TextField_Handle(1, &memo, 1, kMemoLength);
@@ -617,9 +625,9 @@ void ReceiveMoneyWindow::CommitHeader(std::int32_t fieldId) {
       if (r.mode == 0) return;
       break;
     case kReceiveMethodField:
-      ListEntryField_Handle(0, r.method > 0 ? r.method : 0, &out);
-      if (ProgramFailureFlag != 0 || out == r.method) return;
-      r.method = out;
+      ListEntryField_Handle(0, r.details.method > 0 ? r.details.method : 0, &out);
+      if (ProgramFailureFlag != 0 || out == r.details.method) return;
+      ReceiveMoney_SetPaymentMethod(&r, out);
       if (r.mode == 0) return;
       break;
     case kReceiveMemoField: {
@@ -765,6 +773,54 @@ std::int32_t ReceiveMoneyWindow::AcceptHandedRecord(sys::CString& text, std::int
 
 // --- Recording, Cancel, Edit item 7, closing -----------------------------------------------
 
+// Payment Details (button 72): the details of the receipt's payment method
+// in the payment details window; a method gone meanwhile is re-checked.
+bool ReceiveMoneyWindow::OpenPaymentDetails() {
+  const AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t editField = slot != nullptr ? slot->editFieldId : 0;
+  if (CommitCurrentField(1) == 0) return false;
+  ReceiveMoneyReceipt& r = Receipt();
+  if (r.details.method <= 0) {
+    AlertFromStringList(kReceiveMoneyTexts, kNoMethodItem);
+    if (editField != 0) BeginEditField(editField);
+    return false;
+  }
+  if (PaymentMethodKind(r.details.method) < 0) {
+    PostAppEvent(7, kReceiveMoneyWindowKind);
+    return false;
+  }
+  r.details.amount = r.amountReceived;
+  PostRegistryCommand(kPaymentDetailsKind, kReceiveMoneyWindowKind);
+  return true;
+}
+
+// The details window stored its edits: the method field follows, and a
+// recorded receipt shown is changed by them.
+void ReceiveMoneyWindow::TakePaymentDetails() {
+  ReceiveMoneyReceipt& r = Receipt();
+  if (r.mode >= 2) MarkChanged();
+  if (const std::int32_t own = ControllerWindowIndex(); own != -1) InvalidateWindowClient(own);
+}
+
+void ReceiveMoneyWindow::ToggleTaxInclusive() {
+  ReceiveMoneyReceipt& r = Receipt();
+  if (CommitCurrentField(1) == 0) return;
+  ReceiveMoney_SetTaxInclusive(&r, !r.taxInclusive);
+  if (r.mode != 0) MarkChanged();
+  RefreshButtons();
+}
+
+// An unchangeable receipt whose tax-inclusive box was changed: only that
+// is written, to every line of it.
+bool ReceiveMoneyWindow::RecordTaxInclusiveOnly() {
+  if (!BeginUpdate()) return false;
+  const bool written = ReceiveMoney_RecordTaxInclusiveOnly(Receipt());
+  if (!written) MarkUpdateForAbort();
+  EndUpdate();
+  if (!written) PostAppEvent(7, kReceiveMoneyWindowKind);
+  return written;
+}
+
 void ReceiveMoneyWindow::SetDepositChoice(bool toUndeposited) {
   ReceiveMoneyReceipt& r = Receipt();
   if (r.mode > 1) return;
@@ -793,6 +849,7 @@ bool ReceiveMoneyWindow::Record() {
   if (CommitCurrentField(1) == 0) return false;
   ReceiveMoneyReceipt& r = Receipt();
   if (templateEditing_) return SaveEditedTemplate(editField);
+  if (r.mode == 3 && changed_ && !RecordTaxInclusiveOnly()) return false;
   if (r.mode == 3 || (r.mode == 2 && !changed_)) {
     if (closeAfterRecording_) {
       PostAppEvent(kCloseKindQueue, kReceiveMoneyWindowKind);
@@ -807,11 +864,23 @@ bool ReceiveMoneyWindow::Record() {
     ProgramFailureFlag = 1;
     return false;
   }
-  if (!BeginUpdate()) return false;
+  // A card payment that may go to the card service is checked first; it is
+  // charged once the receipt is committed, never inside the update.
+  const bool cardChecked = CardPayment_CheckBeforeRecording(&r.details, kReceiveMoneyWindowKind, r.mode,
+                                                            r.amountReceived);
+  if (!cardChecked || !BeginUpdate()) {
+    SetCardProcessingMode(kCardProcessingNone);
+    CardPayment_WipeSecrets();
+    ProgramFailureFlag = 0;
+    if (editField != 0) BeginEditField(editField);
+    ProgramFailureFlag = 1;
+    return false;
+  }
   if (r.mode == 2) {
     if (IsTransactionChangeable(kRecordTypeJournal, r.recordId) == 0) {
       MarkUpdateForAbort();
       EndUpdate();
+      SetCardProcessingMode(kCardProcessingNone);
       PostAppEvent(7, kReceiveMoneyWindowKind);
       return false;
     }
@@ -820,7 +889,12 @@ bool ReceiveMoneyWindow::Record() {
   const std::int32_t first = ProgramFailureFlag == 0 ? ReceiveMoney_Record(&r) : 0;
   const bool failed = first == 0 || ProgramFailureFlag != 0 || UpdateAbortMark;
   if (failed) MarkUpdateForAbort();
+  if (!failed && GetCardProcessingMode() == kCardProcessingCharge) CardPayment_ChargeAfterCommit(first);
   EndUpdate();
+  SetCardProcessingMode(kCardProcessingNone);
+  PaymentDetails_WipeSecrets(&r.details);
+  if (!failed && IsInTransaction() == 0) CardPayment_ChargeCommitted();
+  CardPayment_WipeSecrets();
   if (failed) {
     ProgramFailureFlag = 0;
     if (editField != 0) BeginEditField(editField);
@@ -962,6 +1036,14 @@ std::int32_t ReceiveMoneyWindow::OnItemHit(win::HWND control) {
     SetDepositChoice(id == kReceiveUndepositedRadio);
     return 1;
   }
+  if (id == kReceiveDetailsButton) {
+    OpenPaymentDetails();
+    return 1;
+  }
+  if (id == kReceiveTaxInclusiveBox) {
+    ToggleTaxInclusive();
+    return 1;
+  }
   if (id >= 10 && id < 10 * (kModeRows + 1)) {
     if (id % 10 == 0) {
       Record();
@@ -986,6 +1068,14 @@ std::int32_t ReceiveMoneyWindow::OnClose() {
 }
 
 void RegisterReceiveMoneyClass() {
+  PaymentDetailsOwner owner;
+  owner.details = [] { return &Receipt().details; };
+  owner.card = [] { return Receipt().card; };
+  owner.amount = [] { return Receipt().amountReceived; };
+  owner.editable = [] { return Receipt().mode != 3 && Receipt().mode != 4; };
+  owner.stored = [] { Controller()->TakePaymentDetails(); };
+  owner.record = [] { return Controller()->Record(); };
+  PaymentDetails_SetOwner(kReceiveMoneyWindowKind, owner);
   RegisterKindProc(16, kReceiveMoneyWindowKind, [](std::int32_t) { Controller()->OnOpen(); });
   RegisterKindProc(1, kReceiveMoneyWindowKind,
                    [](std::int32_t firstLine) { Controller()->OnOpenWithRecord(firstLine, 1); });

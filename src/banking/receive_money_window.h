@@ -8,7 +8,8 @@
 // control 9, ten cells a row from 4001 (account by number, account name,
 // amount, job, memo, account arrow, job arrow, currency, account by name,
 // its arrow), then the total allocated (8), the amount received (9) and
-// the amount out of balance (10).
+// the amount out of balance (10). Payment Details (72) and the
+// tax-inclusive box (77) sit under the rows.
 //
 // Buttons come in rows of ten, row r shown in mode r - 1: the last digit 0
 // records, 3 cancels; Use Recurring (2) and Save as Recurring (4) stand
@@ -50,6 +51,8 @@ constexpr std::int32_t kReceiveUseRecurringButton = 2;
 constexpr std::int32_t kReceiveSaveRecurringButton = 4;
 constexpr std::int32_t kReceiveToAccountRadio = 70;
 constexpr std::int32_t kReceiveUndepositedRadio = 71;
+constexpr std::int32_t kReceiveDetailsButton = 72;
+constexpr std::int32_t kReceiveTaxInclusiveBox = 77;
 
 class ReceiveMoneyWindow : public WindowController {
  public:
@@ -87,12 +90,21 @@ class ReceiveMoneyWindow : public WindowController {
   // template opened to be edited is written back by Record instead.
   bool SaveAsRecurring();
   bool UseRecurring();
+  // Payment Details (button 72) opens the payment details window on the
+  // receipt's details; what it stores back comes in through
+  // TakePaymentDetails. The tax-inclusive box (77) says whether the
+  // amounts are typed with their tax; on a receipt that may not change,
+  // Record writes only that.
+  bool OpenPaymentDetails();
+  void TakePaymentDetails();
+  void ToggleTaxInclusive();
 
  private:
   void ShowNewReceipt();
   void ShowRecorded(std::int32_t firstLine);
   std::int32_t ShowTemplate(std::int32_t templateId);
   bool SaveEditedTemplate(std::int32_t editField);
+  bool RecordTaxInclusiveOnly();
   std::int32_t TakeStatementPrefill();
   void RefreshAll();
   void RefreshButtons();

@@ -242,6 +242,31 @@ void PaymentDetails_LoadFromLine(std::int32_t firstLine, PaymentDetailsBlock* bl
   block->cardStatus = JournalLine_GetCardStatus(firstLine);
 }
 
+void PaymentDetails_LoadFromCard(std::int32_t card, std::int32_t fallbackMethod, PaymentDetailsBlock* block) {
+  PaymentDetails_WipeSecrets(block);
+  *block = PaymentDetailsBlock{};
+  block->card = card;
+  const std::uint8_t* c = card > 0 ? UseRecordAtLeast(kRecordTypeCard, card, card::kSize) : nullptr;
+  if (c == nullptr) {
+    block->method = fallbackMethod;
+    return;
+  }
+  const std::int32_t method = GetField<std::int32_t>(c, card::kPaymentMethod);
+  const std::int32_t texts = GetField<std::int32_t>(c, card::kMainText);
+  const std::uint32_t flags = GetField<std::uint32_t>(c, card::kFlags);
+  ReleaseRecord(kRecordTypeCard, card);
+  block->method = method > 0 ? method : fallbackMethod;
+  block->methodKind = static_cast<std::int16_t>(ListEntry_GetEntryKind(block->method));
+  block->entryMethod = (flags & card::kFlagCardDetails) != 0 ? 1 : 0;
+  if (texts == 0) return;
+  block->cardNumber = GetStoredScrambledText(2, texts, card::kItemCardNumber).c_str();
+  block->nameOnCard = GetType2Text(card::kItemNameOnCard, texts).c_str();
+  block->expiry = GetType2Text(card::kItemCardExpiry, texts).c_str();
+  block->billingAddress = GetType2Text(card::kItemBillingLine, texts).c_str();
+  block->postalCode = GetType2Text(card::kItemBillingPostcode, texts).c_str();
+  block->notes = GetType2Text(card::kItemPaymentNotes, texts).c_str();
+}
+
 // ---- The service's address and one request ---------------------------------------------------
 
 void OnlineService_Address(std::string* host, std::string* path, std::string* agent) {

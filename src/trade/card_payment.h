@@ -89,6 +89,10 @@ void CardPayment_WipeSecrets();
 void PaymentDetails_FillPosting(const PaymentDetailsBlock& block, PaymentDetails* out);
 // The stored details of a recorded transaction's first journal line.
 void PaymentDetails_LoadFromLine(std::int32_t firstLine, PaymentDetailsBlock* block);
+// A new payment's details from the paying card: its payment method (or the
+// one given when it has none) and the card details kept on it (the number
+// read back from its scrambled form); card 0 gives empty details.
+void PaymentDetails_LoadFromCard(std::int32_t card, std::int32_t fallbackMethod, PaymentDetailsBlock* block);
 
 struct CardTransaction {
   std::int32_t sourceKind = 0;

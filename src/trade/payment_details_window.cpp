@@ -1,6 +1,7 @@
 // The payment details window; see payment_details_window.h.
 #include "trade/payment_details_window.h"
 
+#include <map>
 #include <string>
 
 #include "cards/card_fields.h"
@@ -81,14 +82,24 @@ const TextField* TextFieldOf(std::int32_t field) {
 
 bool IsCardType(std::int32_t type) { return type == 2 || type == 3; }
 
-// The owners: Receive Payments (30) and a customer refund in Settle
-// Customer Credit (32).
+// The owners: Receive Payments (30), a customer refund in Settle Customer
+// Credit (32), and the windows that set themselves up as owners.
 struct OwnerPayment {
   PaymentDetailsBlock* block = nullptr;
   std::int32_t card = 0;
   double amount = 0;
   std::int32_t mode = 0;
 };
+
+std::map<std::int32_t, PaymentDetailsOwner>& OtherOwners() {
+  static std::map<std::int32_t, PaymentDetailsOwner> owners;
+  return owners;
+}
+
+const PaymentDetailsOwner* OtherOwner(std::int32_t owner) {
+  const auto found = OtherOwners().find(owner);
+  return found != OtherOwners().end() ? &found->second : nullptr;
+}
 
 OwnerPayment OwnerOf(std::int32_t owner) {
   if (owner == kReceivePaymentsKind) {
@@ -99,11 +110,21 @@ OwnerPayment OwnerOf(std::int32_t owner) {
     CreditSettlement& s = ShownSettlement(0);
     return {&s.details, s.card, s.mode == 4 ? -s.creditAmount : s.creditAmount, s.mode};
   }
+  if (const PaymentDetailsOwner* other = OtherOwner(owner)) {
+    // Read-only is mode 3 to the window, as for the payment windows.
+    return {other->details(), other->card(), other->amount(), other->editable() ? 0 : 3};
+  }
   return {};
 }
 
 bool OwnerIsOpen(std::int32_t owner) {
   return OwnerOf(owner).block != nullptr && FindWindowSlot(owner) != -1 && GetKindController(owner) != nullptr;
+}
+
+bool OwnerCanRecord(std::int32_t owner) {
+  if (owner == kReceivePaymentsKind || owner == kSettleCreditKind) return true;
+  const PaymentDetailsOwner* other = OtherOwner(owner);
+  return other != nullptr && other->record != nullptr;
 }
 
 // The owner's own recording, with its window current.
@@ -114,8 +135,19 @@ bool RecordOwner(std::int32_t owner) {
   bool recorded = false;
   if (auto* payments = dynamic_cast<PaymentWindow*>(controller)) recorded = payments->Record();
   if (auto* settlement = dynamic_cast<CreditSettlementWindow*>(controller)) recorded = settlement->Record();
+  if (const PaymentDetailsOwner* other = OtherOwner(owner); other != nullptr && other->record != nullptr) {
+    recorded = other->record();
+  }
   CurrentWindow = self;
   return recorded;
+}
+
+// The details stored back: the owner hears of it.
+void StoreIntoOwner(std::int32_t owner, const PaymentDetailsBlock& details) {
+  *OwnerOf(owner).block = details;
+  if (const PaymentDetailsOwner* other = OtherOwner(owner); other != nullptr && other->stored != nullptr) {
+    other->stored();
+  }
 }
 
 std::string AmountText(double amount) {
@@ -125,6 +157,10 @@ std::string AmountText(double amount) {
 }
 
 }  // namespace
+
+void PaymentDetails_SetOwner(std::int32_t ownerKind, const PaymentDetailsOwner& owner) {
+  OtherOwners()[ownerKind] = owner;
+}
 
 bool PaymentDetails_IsFieldOpen(std::int32_t field, std::int32_t paymentType, std::int32_t entryMethod) {
   if (field == kDetailsMethodField) return true;
@@ -187,7 +223,7 @@ std::int32_t PaymentDetailsWindow::OnOpenWithRecord(std::int32_t ownerKind, std:
 
 void PaymentDetailsWindow::ShowButtons(std::int32_t own, std::int32_t type) {
   const bool card = IsCardType(type);
-  const bool canCharge = card && editable_ && (copy_.cardStatus == kCardStatusNone ||
+  const bool canCharge = card && editable_ && OwnerCanRecord(owner_) && (copy_.cardStatus == kCardStatusNone ||
                                                copy_.cardStatus == kCardStatusDeclined);
   const struct {
     std::int32_t id;
@@ -420,7 +456,7 @@ bool PaymentDetailsWindow::Accept() {
   if (editable_ && keepOnCard_) SaveToCard();
   if (editable_ && changed_) {
     copy_.methodKind = static_cast<std::int16_t>(PaymentType());
-    *owner = copy_;
+    StoreIntoOwner(owner_, copy_);
   }
   saved_ = true;
   PostClose();
@@ -459,7 +495,7 @@ bool PaymentDetailsWindow::Charge() {
     return false;
   }
   if (keepOnCard_) SaveToCard();
-  *OwnerBlock() = copy_;
+  StoreIntoOwner(owner_, copy_);
   PaymentDetails_WipeSecrets(&copy_);
   saved_ = true;
   const bool recorded = RecordOwner(owner_);

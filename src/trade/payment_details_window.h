@@ -1,6 +1,7 @@
 // The payment details window (kind 181): how the payment of Receive
-// Payments, or a customer refund of Settle Customer Credit, is made,
-// edited in a copy of that window's payment details. The
+// Payments or Receive Money, a customer refund of Settle Customer Credit,
+// or the amount paid today with a sale is made, edited in a copy of that
+// window's payment details. The
 // payment method (field 4) decides what is open: for a card, the card
 // number (7, always shown masked; its edit starts empty), expiry (8), name
 // (9), billing address (10) and ZIP code (11), security code (12, shown
@@ -49,6 +50,21 @@ constexpr std::int32_t kDetailsSwipeCheckBox = 6;
 constexpr std::int32_t kDetailsSwipeButton = 7;
 constexpr std::int32_t kDetailsForcedCheckBox = 32;
 constexpr std::int32_t kDetailsKeepOnCardCheckBox = 40;
+
+// A window other than Receive Payments and Settle Customer Credit whose
+// payment the window edits (Receive Money, the sales window): its details,
+// the card and amount of its payment, whether its transaction may still
+// change, what it does once the details are stored back into it, and its
+// recording when a card may be charged from here (none: no Charge Card).
+struct PaymentDetailsOwner {
+  PaymentDetailsBlock* (*details)() = nullptr;
+  std::int32_t (*card)() = nullptr;
+  double (*amount)() = nullptr;
+  bool (*editable)() = nullptr;
+  void (*stored)() = nullptr;
+  bool (*record)() = nullptr;
+};
+void PaymentDetails_SetOwner(std::int32_t ownerKind, const PaymentDetailsOwner& owner);
 
 // Whether the field is open for the payment type (-1 no method) while the
 // details are editable and with the entry method.

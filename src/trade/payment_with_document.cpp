@@ -1,23 +1,38 @@
 // The payment recorded with a sale or purchase (payment_with_document.h).
 #include "trade/payment_with_document.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 #include <cstring>
+#include <string>
 
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
+#include "data/file_spec.h"
 #include "data/record_access.h"
+#include "data/record_layout.h"
+#include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "objects/change_rules.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
+#include "objects/reversal.h"
 #include "objects/record_fields.h"
+#include "objects/payment_text_popup.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "objects/record_texts.h"
 #include "objects/transaction_currency.h"
+#include "trade/payment_details_window.h"
+#include "trade/sales_window_state.h"
 #include "windows/dialog_loop.h"
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
+#include "windows/posted_commands.h"
 
 namespace {
 
@@ -75,7 +90,162 @@ bool ConfirmCheque(const SalePurchaseHeader& h) {
   return item != kChequeCancel;
 }
 
+constexpr std::int16_t kSalePaymentSource = 30;
+constexpr std::int32_t kSaleOwnerKind = 26;
+constexpr std::int16_t kItemNoMethod = 59;
+constexpr std::int16_t kPaymentMethodsList = 202;
+constexpr std::int32_t kCashMethod = 0;
+// The payment recorded with a sale is written in the sale's update: its
+// entry time is the sale's within this many seconds.
+constexpr std::int32_t kSameUpdateSeconds = 2;
+
+struct LineFacts {
+  std::int32_t id = 0;
+  DayNumber date = 0;
+  DayNumber entryDate = 0;
+  std::int32_t entryTime = 0;
+  std::int16_t source = 0;
+  std::uint32_t documentIndex = 0;
+};
+
+LineFacts ReadFacts(const std::uint8_t* r) {
+  LineFacts f;
+  f.id = RecordImageId(r);
+  f.date = GetField<DayNumber>(r, journal::kDate);
+  f.entryDate = GetField<DayNumber>(r, journal::kEntryDate);
+  f.entryTime = GetField<std::int32_t>(r, journal::kEntryTime);
+  f.source = GetField<std::int16_t>(r, journal::kSourceKind);
+  f.documentIndex = (journal::Flags(r) >> journal::kDocumentIndexShift) & 15;
+  return f;
+}
+
+// The document's journal lines in id order: its own (document index 0)
+// and those of the payments applied to it.
+std::vector<LineFacts> DocumentLines(std::int32_t documentId) {
+  std::vector<LineFacts> lines;
+  std::uint8_t prefix[4];
+  PutField<std::int32_t>(prefix, 0, documentId);
+  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, journal::kIndexDocument, prefix, 4, kRelationEqual);
+       r != nullptr; r = NextMatchingRecord(kRecordTypeJournal, journal::kIndexDocument, prefix, 4, kRelationEqual)) {
+    lines.push_back(ReadFacts(r));
+    ReleaseRecord(kRecordTypeJournal, lines.back().id);
+  }
+  return lines;
+}
+
+// The last payment method chosen for a sale in the company file of that
+// path; -1 until one is worked out.
+struct RememberedMethod {
+  std::string file;
+  std::int32_t method = -1;
+};
+
+std::int32_t& LastSaleMethod() {
+  static RememberedMethod remembered;
+  const std::string file = CompanyFileSpec.GetPathText();
+  if (remembered.file != file) remembered = {file, -1};
+  return remembered.method;
+}
+
 }  // namespace
+
+std::int32_t SalesWindow_DefaultPaymentMethod() {
+  std::int32_t& last = LastSaleMethod();
+  if (!IsRecordListBuilt(kPaymentMethodsList)) BuildRecordList(kPaymentMethodsList);
+  if (last > 0 && IsInRecordList(last, kPaymentMethodsList)) return last;
+  last = 0;
+  const std::int32_t* methods = RecordListBlock(kPaymentMethodsList);
+  const std::int32_t count = RecordListCount(kPaymentMethodsList);
+  for (std::int32_t i = 0; methods != nullptr && i < count; ++i) {
+    if (ListEntry_GetEntryKind(methods[i]) == kCashMethod) return last = methods[i];
+  }
+  if (methods != nullptr && count > 0) last = methods[0];
+  return last;
+}
+
+PaymentDetailsBlock& SalesWindow_PaymentDetails() {
+  static PaymentDetailsBlock details;
+  return details;
+}
+
+void SalePayment_FollowCard(std::int32_t card, std::int32_t fallbackMethod) {
+  PaymentDetailsBlock& details = SalesWindow_PaymentDetails();
+  if (details.card == card && card != 0) return;
+  PaymentDetails_LoadFromCard(card, fallbackMethod, &details);
+}
+
+void SalePayment_ClearDetails() { PaymentDetails_LoadFromCard(0, 0, &SalesWindow_PaymentDetails()); }
+
+namespace {
+
+// A new sale's details: its customer's, with the sale's method or the
+// default one when the customer names none.
+void FollowSale(const SalePurchaseHeader& h) {
+  const std::int32_t method = h.PaymentMethodId > 0 ? h.PaymentMethodId : SalesWindow_DefaultPaymentMethod();
+  SalePayment_FollowCard(h.CardId, method);
+  // A method made since the details were taken from the card.
+  if (SalesWindow_PaymentDetails().method <= 0) SalesWindow_PaymentDetails().method = method;
+}
+
+}  // namespace
+
+void SalePayment_AttachDetails(SalePurchaseHeader* header, PaymentDetails* posted) {
+  PaymentDetailsBlock& details = SalesWindow_PaymentDetails();
+  FollowSale(*header);
+  // The security code and the track are never recorded.
+  PaymentDetails_WipeSecrets(&details);
+  if (header->IsPurchase != 0 || header->PaidToday == 0 || details.method <= 0) return;
+  PaymentDetails_FillPosting(details, posted);
+  header->PaymentMethodId = details.method;
+  header->PaidTodayDetails = posted;
+}
+
+bool SalePayment_LoadRecorded(std::int32_t documentId, PaymentDetailsBlock* block) {
+  *block = PaymentDetailsBlock{};
+  const std::vector<LineFacts> lines = DocumentLines(documentId);
+  const auto own = std::find_if(lines.begin(), lines.end(), [](const LineFacts& f) { return f.documentIndex == 0; });
+  if (own == lines.end()) return false;
+  for (const LineFacts& f : lines) {
+    if (f.documentIndex == 0 || f.source != kSalePaymentSource || f.id < own->id) continue;
+    const bool sameUpdate = f.date == own->date && f.entryDate == own->entryDate &&
+                            std::abs(f.entryTime - own->entryTime) <= kSameUpdateSeconds;
+    if (!sameUpdate) continue;
+    PaymentDetails_LoadFromLine(GetTransactionFirstLine(f.id), block);
+    return true;
+  }
+  return false;
+}
+
+void SalePayment_ShowRecorded(std::int32_t documentId, std::int32_t card) {
+  PaymentDetailsBlock& details = SalesWindow_PaymentDetails();
+  SalePayment_LoadRecorded(documentId, &details);
+  details.card = card;
+}
+
+void SalesWindow_OpenPaymentDetails() {
+  const SalesWindowState& s = SalesWindow_State(0);
+  const SalePurchaseHeader& h = s.document.header;
+  if (s.recordMode == kRecordModeNew) FollowSale(h);
+  if (SalesWindow_PaymentDetails().method <= 0) {
+    AlertFromStringList(kCardTexts, kItemNoMethod);
+    return;
+  }
+  PostRegistryCommand(kPaymentDetailsKind, kSaleOwnerKind);
+}
+
+void SalesWindow_RegisterPaymentDetailsOwner() {
+  PaymentDetailsOwner owner;
+  owner.details = [] { return &SalesWindow_PaymentDetails(); };
+  owner.card = [] { return SalesWindow_State(0).document.header.CardId; };
+  // A sale's amount paid today carries the purchase sign.
+  owner.amount = [] { return -SalesWindow_State(0).document.header.PaidToday; };
+  owner.editable = [] { return SalesWindow_State(0).recordMode == kRecordModeNew; };
+  owner.stored = [] {
+    SalesWindow_State(0).document.header.PaymentMethodId = SalesWindow_PaymentDetails().method;
+    if (SalesWindow_PaymentDetails().method > 0) LastSaleMethod() = SalesWindow_PaymentDetails().method;
+  };
+  PaymentDetails_SetOwner(kSaleOwnerKind, owner);
+}
 
 sys::CString SalePurchase_AutomaticNumberText() { return GetIndString(kStartupTexts, kAutomaticNumberItem); }
 

@@ -43,6 +43,7 @@
 #include "trade/job_expense_billing_window.h"
 #include "trade/job_expense_status_window.h"
 #include "trade/markup_options_window.h"
+#include "trade/payment_with_document.h"
 #include "trade/receipt_tests.h"
 #include "trade/record_checks.h"
 #include "trade/sale_purchase_document_journal.h"
@@ -87,6 +88,7 @@ constexpr std::int16_t kRecurringEditingItem = 13;  // what the window edits
 constexpr std::int32_t kTaxInclusiveBox = 12;
 constexpr std::int32_t kSpellingButton = 16402;
 constexpr std::int32_t kBillExpensesButton = 8;
+constexpr std::int32_t kPaymentDetailsButton = 74;
 // The question on a receipt beyond the order: its buttons raise the
 // ordered quantities, cancel, or record the excess as a purchase of its own.
 constexpr std::int16_t kOverReceiptQuestion = 9630;
@@ -284,6 +286,7 @@ std::int32_t SalesWindow::OnOpen() {
 
 void SalesWindow::ShowNew() {
   SalesWindow_NewTransaction(side_);
+  if (side_ == 0) SalePayment_ClearDetails();
   RefreshAll();
   BeginEditField(kSalesCardField);
 }
@@ -329,6 +332,7 @@ std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen)
   s.stageAsLoaded = s.document.header.DocumentStage;
   s.changed = false;
   s.currentLine = 0;
+  if (side_ == 0) SalePayment_ShowRecorded(id, s.document.header.CardId);
   SalesWindow_SetLayoutAndStage(side_, s.document.header.DocumentStage, s.document.header.Layout);
   RefreshAll();
   if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->defaultButton != nullptr) {
@@ -839,6 +843,9 @@ std::int32_t SalesWindow::OnItemHit(win::HWND control) {
     case kSaveTemplateButton: SaveTemplate(); return 1;
     case kTaxInclusiveBox: ToggleTaxInclusive(); return 1;
     case kBillExpensesButton: BillJobExpenses(); return 1;
+    case kPaymentDetailsButton:
+      if (side_ == 0 && CommitCurrentField(1) != 0) SalesWindow_OpenPaymentDetails();
+      return 1;
     case kLayoutButton: {
       const bool withTimeBilling = side_ == 0 && TimeBillingAvailable();
       const std::int32_t* layouts = withTimeBilling ? kSalesLayouts : kPurchaseLayouts;
@@ -1442,6 +1449,10 @@ bool SalesWindow::Record() {
   copy.header.DocumentStage = s.stage;
   copy.header.Uninvoiced = s.stage != kStageInvoice ? 1 : 0;
   SalesDocument_RecalcTotals(&copy);
+  // The amount paid today goes with its payment details (posted with the
+  // payment, so they outlive the recording).
+  PaymentDetails paidDetails{};
+  if (side_ == 0) SalePayment_AttachDetails(&copy.header, &paidDetails);
   const std::int32_t receiveAnswer = AskAboutReceipts(copy);
   if (receiveAnswer < 0) return stop(0);
   RecordCheckOptions options;
@@ -1921,4 +1932,5 @@ void RegisterSalesWindowClasses() {
   RegisterJobExpenseBillingClass();
   RegisterJobExpenseStatusClass();
   RegisterMarkupOptionsClass();
+  SalesWindow_RegisterPaymentDetailsOwner();
 }

@@ -15,9 +15,16 @@
 #include "core/failure.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
+#include "objects/change_rules.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_list_documents.h"
+#include "objects/display_names.h"
+#include "objects/restricted_kinds.h"
 #include "objects/reversal.h"
+#include "ledger/general_journal_recap.h"
+#include "win/headless.h"
+#include "windows/window_accessors.h"
+#include "windows/window_test_support.h"
 
 namespace bankingtest {
 namespace {
@@ -61,11 +68,12 @@ class PrepareElectronicPaymentsWindowTest : public BankWindowTest {
     TransactionLine* lines = nullptr;
     Lines_Insert(&lines, 0);
     Lines_Insert(&lines, 1);
+    // A negative amount is a refund into the clearing account.
     lines[0].account = clearing_;
     lines[0].card = payee_;
-    lines[0].credit = amount;
+    (amount >= 0 ? lines[0].credit : lines[0].debit) = std::fabs(amount);
     lines[1].account = expense_;
-    lines[1].debit = amount;
+    (amount >= 0 ? lines[1].debit : lines[1].credit) = std::fabs(amount);
     EXPECT_TRUE(BeginUpdate());
     const std::int32_t first = PostTransactionLines(header, &lines, TransactionCurrency{});
     EndUpdate();
@@ -155,6 +163,84 @@ TEST_F(PrepareElectronicPaymentsWindowTest, APaymentDateBeforeTodayIsRefused) {
   TypeAndTab("1/5/2025");
   EXPECT_EQ(w->PaymentDate(), today);
   EXPECT_EQ(Alerts().size(), 1u);
+}
+
+// The recap of a new payment shows the journal recording would write, each
+// payment on the side that takes it out of the clearing account and the
+// bank the balance, and nothing is written; the reversal's recap turns
+// every side round. With accounts shown by name the pay-from account is
+// typed by name; a user barred from a kind of payment the filter takes in
+// is told so by picture 650, the filter of another kind shows none.
+TEST_F(PrepareElectronicPaymentsWindowTest, TheRecapAccountsByNameAndTheBarredPicture) {
+  const std::int32_t bill = Payment(100, Day(2025, 5, 1));
+  const std::int32_t refund = Payment(-30, Day(2025, 5, 2));
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  EndUpdate();
+  PrepareElectronicPaymentsWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const std::int32_t byName = FindFieldIndexById(kEPayAccountByNameField, CurrentWindow);
+  const std::int32_t byNumber = FindFieldIndexById(kEPayAccountField, CurrentWindow);
+  ASSERT_GE(byName, 0);
+  EXPECT_EQ(CurrentSlot()->fields[byName].flags & kFieldHidden, 0);
+  EXPECT_NE(CurrentSlot()->fields[byNumber].flags & kFieldHidden, 0);
+  EXPECT_EQ(Shown(w, kEPayAccountByNameField), Account_GetName(bank_).c_str());
+
+  ClickButton(kEPaySelectAllButton);
+  const std::size_t transactions = FirstLines().size();
+  Recap_FreeTable();
+  w->OnRecap(0);
+  EXPECT_EQ(FirstLines().size(), transactions) << "a recap writes nothing";
+  struct Row {
+    std::int32_t account;
+    double debit, credit;
+  };
+  std::vector<Row> rows;
+  for (const RecapEntry& e : RecapTable()) {
+    if (e.account != 0) rows.push_back({e.account, e.debit, e.credit});
+  }
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].account, bank_);
+  EXPECT_DOUBLE_EQ(rows[0].credit, 70) << "the bank pays the balance";
+  EXPECT_EQ(rows[1].account, clearing_);
+  EXPECT_DOUBLE_EQ(rows[1].debit, 100);
+  EXPECT_DOUBLE_EQ(rows[2].credit, 30) << "the refund comes back into the clearing account";
+  Recap_FreeTable();
+  ClickButton(kEPayRecordButton);
+  ASSERT_EQ(ElectronicPayment_GetStatus(bill), kPaymentPaid);
+  ASSERT_EQ(ElectronicPayment_GetStatus(refund), kPaymentPaid);
+
+  SetFlag(kPrefTransactionsChangeable, 0);
+  w = Open(FirstLines().back());
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Mode(), kEPayLocked);
+  ASSERT_TRUE(w->EditCommand());
+  ASSERT_EQ(w->Mode(), kEPayReversal);
+  w->OnRecap(0);
+  rows.clear();
+  for (const RecapEntry& e : RecapTable()) {
+    if (e.account != 0) rows.push_back({e.account, e.debit, e.credit});
+  }
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_DOUBLE_EQ(rows[0].debit, 70) << "the reversal brings the money back";
+  EXPECT_DOUBLE_EQ(rows[1].credit, 100);
+  EXPECT_DOUBLE_EQ(rows[2].debit, 30);
+  Recap_FreeTable();
+  ASSERT_TRUE(w->EditCommand());
+
+  EXPECT_FALSE(w->FilterHidesBarredKinds());
+  SetKindRestricted(kPaymentKindSpendMoney, true);
+  EXPECT_TRUE(w->FilterHidesBarredKinds()) << "all kinds take in spend money";
+  const std::int32_t own = FindWindowSlot(kElectronicPaymentsKind);
+  win::InvalidateRect(AppWindows[own].contentHwnd, nullptr, 1);
+  Settle();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[own].hwnd,
+                                           window_test::PicturePath("electronic_payments_barred.png").c_str()));
+  w->ChooseFilter(2);
+  EXPECT_FALSE(w->FilterHidesBarredKinds()) << "pay bills only";
+  w->ChooseFilter(1);
+  EXPECT_TRUE(w->FilterHidesBarredKinds());
+  ClearRestrictedKinds();
 }
 
 }  // namespace

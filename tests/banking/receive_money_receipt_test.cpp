@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "banking/bank_deposit.h"
@@ -17,7 +18,11 @@
 #include "ledger/general_journal_recap.h"
 #include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
+#include "data/list_entries.h"
+#include "data/record_layout.h"
+#include "data/record_navigation.h"
 #include "objects/display_names.h"
+#include "objects/record_texts.h"
 #include "objects/document_numbers.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_recording.h"
@@ -103,6 +108,155 @@ TEST_F(ReceiveMoneyReceiptTest, RandomReceiptsPostAsTheCentsModelSays) {
   }
 }
 
+// Amounts typed with or without their tax, against a model written here:
+// the lines carry no tax code, so each posts its amount both as the amount
+// before tax and as the tax-inclusive amount, on the side the model says,
+// with the receipt's tax-inclusive flag; the choice is kept for the next
+// receipt. The box is sometimes changed after the amounts were typed.
+TEST_F(ReceiveMoneyReceiptTest, TaxInclusiveReceiptsPostAsTheModelSays) {
+  struct ModelLine {
+    std::int32_t account;
+    long cents;  // debit positive
+  };
+  std::mt19937 random(52);
+  const std::int32_t targets[] = {accounts_[kIncome], accounts_[kExpense], accounts_[kSaleDeposits]};
+  std::map<std::int32_t, long> balances;
+  bool lastChoice = false;
+  for (int n = 0; n < 40; ++n) {
+    const int rowCount = 1 + static_cast<int>(random() % 3);
+    std::vector<std::pair<std::int32_t, double>> rows;
+    std::vector<ModelLine> model;
+    long total = 0;
+    for (int i = 0; i < rowCount; ++i) {
+      const long cents = static_cast<long>(random() % 120000) - 15000;
+      rows.emplace_back(targets[random() % 3], static_cast<double>(cents) / 100.0);
+      total += cents;
+    }
+    const bool inclusive = random() % 2 == 0;
+    const bool boxAfterAmounts = random() % 2 == 0;
+    ReceiveMoney_NewReceipt(&receipt_, accounts_[kBank], false, June(3));
+    EXPECT_EQ(receipt_.taxInclusive, lastChoice) << "a new receipt takes the last choice, " << n;
+    if (!boxAfterAmounts) ReceiveMoney_SetTaxInclusive(&receipt_, inclusive);
+    ReceiveMoney_SetAmountReceived(&receipt_, static_cast<double>(total) / 100.0);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const auto row = static_cast<std::int32_t>(i + 1);
+      ReceiveMoney_SetRowAccount(&receipt_, row, rows[i].first);
+      ReceiveMoney_SetRowAmount(&receipt_, row, rows[i].second);
+    }
+    if (boxAfterAmounts) ReceiveMoney_SetTaxInclusive(&receipt_, inclusive);
+    model.push_back({accounts_[kBank], total});
+    for (const auto& [account, amount] : rows) {
+      const long cents = std::lround(amount * 100);
+      if (cents != 0) model.push_back({account, -cents});
+    }
+    const std::int32_t first = Record();
+    ASSERT_NE(first, 0) << n;
+    lastChoice = inclusive;
+    const std::int32_t set = LineField<std::int32_t>(first, journal::kSetId);
+    std::vector<ModelLine> posted;
+    for (std::uint8_t* r = FirstRecord(kRecordTypeJournal, 1); r != nullptr; r = NextRecord(kRecordTypeJournal, 1)) {
+      const std::int32_t id = RecordImageId(r);
+      if (GetField<std::int32_t>(r, journal::kSetId) == set) {
+        const long signedCents = std::lround(journal::SignedAmount(r) * 100);
+        const long tax = std::lround(GetField<double>(r, journal::kTax) * 100);
+        const long taxSigned = journal::IsCredit(r) ? -tax : tax;
+        EXPECT_EQ(taxSigned, signedCents) << "tax-inclusive amount of line " << id << ", receipt " << n;
+        EXPECT_EQ((journal::Flags(r) & journal::kFlagK) != 0, inclusive) << "line " << id << ", receipt " << n;
+        posted.push_back({GetField<std::int32_t>(r, journal::kAccount), signedCents});
+      }
+      ReleaseRecord(kRecordTypeJournal, id);
+    }
+    ASSERT_EQ(posted.size(), model.size()) << n;
+    for (std::size_t i = 0; i < model.size(); ++i) {
+      EXPECT_EQ(posted[i].account, model[i].account) << n << " line " << i;
+      EXPECT_EQ(posted[i].cents, model[i].cents) << n << " line " << i;
+      balances[model[i].account] += model[i].cents;
+    }
+    ASSERT_TRUE(ReceiveMoney_Load(&receipt_, first));
+    EXPECT_EQ(receipt_.taxInclusive, inclusive) << n;
+    EXPECT_DOUBLE_EQ(receipt_.amountReceived, static_cast<double>(total) / 100.0) << n;
+  }
+  const std::map<std::int32_t, long> journal = Journal();
+  for (const auto& [account, cents] : balances) EXPECT_EQ(tradetest::Sum(journal, account), cents) << account;
+}
+
+// A receipt that may no longer change takes a changed tax-inclusive box
+// on every journal line of it, and nothing else is written.
+TEST_F(ReceiveMoneyReceiptTest, AnUnchangeableReceiptTakesOnlyItsTaxInclusiveFlag) {
+  SetFlag(kPrefTransactionsChangeable, 0);
+  Enter(80, {{accounts_[kIncome], 50}, {accounts_[kExpense], 30}}, false);
+  ReceiveMoney_SetTaxInclusive(&receipt_, false);
+  const std::int32_t first = Record();
+  ASSERT_NE(first, 0);
+  const std::map<std::int32_t, long> before = Journal();
+  const std::size_t transactions = TransactionCount();
+  ASSERT_TRUE(ReceiveMoney_Load(&receipt_, first));
+  ASSERT_EQ(receipt_.mode, 3);
+  ReceiveMoney_SetTaxInclusive(&receipt_, true);
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_TRUE(ReceiveMoney_RecordTaxInclusiveOnly(receipt_));
+  EndUpdate();
+  EXPECT_EQ(TransactionCount(), transactions);
+  EXPECT_EQ(Journal(), before);
+  const std::int32_t set = LineField<std::int32_t>(first, journal::kSetId);
+  int lines = 0;
+  for (std::uint8_t* r = FirstRecord(kRecordTypeJournal, 1); r != nullptr; r = NextRecord(kRecordTypeJournal, 1)) {
+    const std::int32_t id = RecordImageId(r);
+    if (GetField<std::int32_t>(r, journal::kSetId) == set) {
+      ++lines;
+      EXPECT_NE(journal::Flags(r) & journal::kFlagK, 0u) << id;
+    }
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  EXPECT_EQ(lines, 3);
+}
+
+// The payment details come from the payer card, go with the receipt and
+// come back with it: the method and its texts, the notes typed; the number
+// masked and never the security code. A method of another kind empties
+// them but for the notes.
+TEST_F(ReceiveMoneyReceiptTest, ThePaymentDetailsGoWithTheReceiptAndComeBack) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t visa = 0, cheque = 0;
+  for (auto [id, kind, name] : {std::tuple{&visa, 2, "Visa"}, std::tuple{&cheque, 1, "Check"}}) {
+    NewRecord(kRecordTypeListEntry, 146, id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeListEntry, *id, 64);
+    PutField<std::int16_t>(r, list_entry::kEntryKind, static_cast<std::int16_t>(kind));
+    PutFieldText(r, list_entry::kName, name, 30);
+    ReleaseRecord(kRecordTypeListEntry, *id);
+  }
+  EndUpdate();
+  ASSERT_TRUE(Card_StorePaymentMethod(customer_, visa));
+  ASSERT_TRUE(Card_StoreCardNumberById(customer_, "4111111111111111"));
+  ASSERT_TRUE(Card_StorePaymentText(customer_, card::kItemNameOnCard, 98, "Ann Lee"));
+  ASSERT_TRUE(Card_StorePaymentText(customer_, card::kItemCardExpiry, 243, "09/27"));
+  ASSERT_TRUE(Card_StorePaymentText(customer_, card::kItemBillingPostcode, 372, "60601"));
+  Enter(25, {{accounts_[kIncome], 25}}, false);
+  ReceiveMoney_SetCard(&receipt_, customer_);
+  EXPECT_EQ(receipt_.details.method, visa);
+  EXPECT_EQ(receipt_.details.nameOnCard, "Ann Lee");
+  receipt_.details.notes = "Paid at the counter";
+  receipt_.details.securityCode = "123";
+  receipt_.details.securityCodeGiven = 1;
+  const std::int32_t first = Record();
+  ASSERT_NE(first, 0);
+  ASSERT_TRUE(ReceiveMoney_Load(&receipt_, first));
+  const PaymentDetailsBlock& d = receipt_.details;
+  EXPECT_EQ(d.method, visa);
+  EXPECT_EQ(d.cardNumber, "************1111");
+  EXPECT_EQ(d.nameOnCard, "Ann Lee");
+  EXPECT_EQ(d.expiry, "09/27");
+  EXPECT_EQ(d.postalCode, "60601");
+  EXPECT_EQ(d.notes, "Paid at the counter");
+  EXPECT_TRUE(d.securityCode.empty());
+  EXPECT_EQ(d.securityCodeGiven, 1);
+  ReceiveMoney_SetPaymentMethod(&receipt_, cheque);
+  EXPECT_EQ(receipt_.details.method, cheque);
+  EXPECT_TRUE(receipt_.details.nameOnCard.empty());
+  EXPECT_TRUE(receipt_.details.cardNumber.empty());
+  EXPECT_EQ(receipt_.details.notes, "Paid at the counter");
+}
+
 TEST_F(ReceiveMoneyReceiptTest, OutOfBalanceByACentIsRefusedAndTakesNoNumber) {
   struct Case {
     double received;
@@ -145,7 +299,8 @@ TEST_F(ReceiveMoneyReceiptTest, TheCardNumberIsStoredMaskedOnly) {
   EndUpdate();
   Enter(25, {{accounts_[kIncome], 25}}, false);
   ReceiveMoney_SetCard(&receipt_, customer_);
-  EXPECT_EQ(receipt_.cardTexts.maskedNumber, "************1111");
+  EXPECT_EQ(receipt_.details.cardNumber, "4111111111111111") << "kept to charge the card while the receipt is new";
+  receipt_.details.securityCode = "123";
   const std::int32_t first = Record();
   ASSERT_NE(first, 0);
   const std::int32_t texts = LineField<std::int32_t>(first, journal::kHeaderText);
@@ -153,7 +308,8 @@ TEST_F(ReceiveMoneyReceiptTest, TheCardNumberIsStoredMaskedOnly) {
   EXPECT_EQ(stored, "************1111");
   ASSERT_TRUE(ReceiveMoney_Load(&receipt_, first));
   EXPECT_EQ(receipt_.card, customer_);
-  EXPECT_EQ(receipt_.cardTexts.maskedNumber, "************1111");
+  EXPECT_EQ(receipt_.details.cardNumber, "************1111");
+  EXPECT_EQ(receipt_.details.securityCode, "") << "the security code is never written";
 }
 
 TEST_F(ReceiveMoneyReceiptTest, AReversalSwapsEverySideAndReturnsTheAccounts) {

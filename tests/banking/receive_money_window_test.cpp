@@ -13,10 +13,17 @@
 #include "data/preferences.h"
 #include "banking/bank_deposit.h"
 #include "banking/receive_money_window.h"
+#include "data/list_entries.h"
+#include "objects/payment_text_popup.h"
+#include "objects/record_texts.h"
+#include "trade/card_result_window.h"
+#include "trade/payment_details_window.h"
+#include "win/headless.h"
 #include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
+#include "objects/lookup_fields.h"
 
 namespace bankingtest {
 namespace {
@@ -188,6 +195,96 @@ TEST_F(ReceiveMoneyWindowTest, ARecurringReceiptIsUsedAndEdited) {
   EXPECT_EQ(copy.amountReceived, 325);
   EXPECT_EQ(ReceiveMoney_RowAmount(copy.lines[1]), 325);
   ReceiveMoney_FreeReceipt(&copy);
+}
+
+// A receipt by check: Payment Details needs a method first, then edits the
+// receipt's details, which are recorded with it; the tax-inclusive box goes
+// with every line. Opened again the details can be changed while the
+// receipt may change, and are shown only once it may not.
+TEST_F(ReceiveMoneyWindowTest, AReceiptByCheckKeepsItsDetailsAndTaxInclusiveBox) {
+  RegisterCardPaymentClasses();
+  WindowProcRegistry_Construct();
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t check = 0;
+  NewRecord(kRecordTypeListEntry, 146, &check);
+  std::uint8_t* method = UseRecordAtLeast(kRecordTypeListEntry, check, 64);
+  PutField<std::int16_t>(method, list_entry::kEntryKind, 1);
+  PutFieldText(method, list_entry::kName, "Check", 30);
+  ReleaseRecord(kRecordTypeListEntry, check);
+  EndUpdate();
+  const auto details = [] {
+    CurrentWindow = FindWindowSlot(kPaymentDetailsKind);
+    return dynamic_cast<PaymentDetailsWindow*>(GetKindController(kPaymentDetailsKind));
+  };
+  const auto type = [&details](std::int32_t field, const std::string& text) {
+    ASSERT_NE(details(), nullptr);
+    details()->BeginEditField(field);
+    win::SendMessage(CurrentSlot()->editHwnd, win::EM_SETSEL, 0, -1);
+    win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    Settle();
+  };
+  const auto clickInDetails = [&details](std::int32_t id) {
+    ASSERT_NE(details(), nullptr);
+    ClickControl(FindChildWindowById(id, CurrentWindow));
+    Settle();
+  };
+
+  ASSERT_NE(Open(), nullptr);
+  ClickButton(kReceiveDetailsButton);
+  EXPECT_EQ(FindWindowSlot(kPaymentDetailsKind), -1) << "no method, no details";
+  EXPECT_FALSE(Alerts().empty());
+  Alerts().clear();
+  ASSERT_EQ(EditField(), kReceiveDateField) << "typing goes on where it was";
+  TypeAndTab("6/6/2025");
+  TypeAndTab("");
+  TypeAndTab(Money(40));
+  SetHandedLookupRecord(check);
+  TypeAndTab("Check");
+  TypeAndTab("Gift");
+  TypeRows({{income_, 40}});
+  EXPECT_EQ(ShownReceiveMoneyReceipt().details.method, check);
+  ClickButton(kReceiveDetailsButton);
+  ASSERT_NE(details(), nullptr);
+  EXPECT_TRUE(details()->Editable());
+  type(kDetailsMethodReferenceField, "No. 1042");
+  type(kDetailsNotesField, "Mailed by the donor");
+  clickInDetails(kOkButtonId);
+  EXPECT_EQ(FindWindowSlot(kPaymentDetailsKind), -1);
+  EXPECT_EQ(ShownReceiveMoneyReceipt().details.methodReference, "No. 1042");
+  ClickButton(kReceiveTaxInclusiveBox);
+  EXPECT_TRUE(ShownReceiveMoneyReceipt().taxInclusive);
+  ClickButton(10);
+  ASSERT_EQ(FirstLines().size(), 1u);
+  const std::int32_t first = FirstLines()[0];
+  PaymentDetailsBlock stored;
+  PaymentDetails_LoadFromLine(first, &stored);
+  EXPECT_EQ(stored.method, check);
+  EXPECT_EQ(stored.methodReference, "No. 1042");
+  EXPECT_EQ(stored.notes, "Mailed by the donor");
+  EXPECT_TRUE(ShownReceiveMoneyReceipt().taxInclusive) << "the next receipt keeps the choice";
+
+  ASSERT_NE(Open(first), nullptr);
+  ASSERT_EQ(ShownReceiveMoneyReceipt().mode, 2);
+  EXPECT_TRUE(ShownReceiveMoneyReceipt().taxInclusive);
+  ClickButton(kReceiveDetailsButton);
+  ASSERT_NE(details(), nullptr);
+  EXPECT_TRUE(details()->Editable()) << "a receipt that may change";
+  EXPECT_EQ(details()->Details().methodReference, "No. 1042");
+  clickInDetails(kCloseButtonId);
+  Focus();
+  ReceiveMoneyWindow* w = dynamic_cast<ReceiveMoneyWindow*>(GetKindController(kReceiveMoneyWindowKind));
+  ASSERT_NE(w, nullptr);
+  w->Cancel();
+  Settle();
+  SetFlag(kPrefTransactionsChangeable, 0);
+  ASSERT_NE(Open(first), nullptr);
+  ASSERT_EQ(ShownReceiveMoneyReceipt().mode, 3);
+  ClickButton(kReceiveDetailsButton);
+  ASSERT_NE(details(), nullptr);
+  EXPECT_FALSE(details()->Editable()) << "a receipt that may not change";
+  EXPECT_EQ(details()->Details().notes, "Mailed by the donor");
 }
 
 }  // namespace

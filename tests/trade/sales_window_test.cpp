@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "cards/card_services.h"
 #include "core/alerts.h"
@@ -17,6 +18,7 @@
 #include "core/port_text_style.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/list_entries.h"
 #include "data/record_navigation.h"
 #include "ledger/chart_fixture.h"
 #include "ledger/general_journal_recap.h"
@@ -26,12 +28,14 @@
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
 #include "objects/display_names.h"
+#include "objects/payment_text_popup.h"
 #include "objects/document_numbers.h"
 #include "objects/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_cases.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
@@ -41,9 +45,13 @@
 #include "spelling_test_support.h"
 #include "temp_folder.h"
 #include "trade/historical_entry_window.h"
+#include "trade/info_list_entries.h"
 #include "trade/job_expense_billing.h"
 #include "trade/job_expense_billing_window.h"
 #include "trade/job_expense_status_window.h"
+#include "trade/card_result_window.h"
+#include "trade/payment_details_window.h"
+#include "trade/payment_with_document.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_saving.h"
 #include "trade/sale_templates.h"
@@ -1697,4 +1705,126 @@ TEST_F(SalesWindowTest, WithSeveralLocationsAnItemOnALineBringsItsLocation) {
   TypeItemLine(w, 0, "4", item, "12");
   ASSERT_FALSE(Shown(0).lines.empty());
   EXPECT_EQ(Shown(0).lines[0].LocationId, 1) << "the item issues from no location of its own";
+}
+
+// A sale paid today with a card: Payment Details shows the customer's
+// payment method, what is typed there is recorded with the payment (the
+// security code never), and the recorded sale shows it again, read-only.
+TEST_F(SalesWindowTest, ASalePaidTodayKeepsItsPaymentDetails) {
+  RegisterCardPaymentClasses();
+  WindowProcRegistry_Construct();
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t visa = 0;
+  NewRecord(kRecordTypeListEntry, 146, &visa);
+  std::uint8_t* method = UseRecordAtLeast(kRecordTypeListEntry, visa, 64);
+  PutField<std::int16_t>(method, list_entry::kEntryKind, 2);
+  PutFieldText(method, list_entry::kName, "Visa", 30);
+  ReleaseRecord(kRecordTypeListEntry, visa);
+  PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeCard, customer_, card::kSize), card::kPaymentMethod, visa);
+  ReleaseRecord(kRecordTypeCard, customer_);
+  SetCompanyLinkedAccount(4, bank_);  // payments taken with a sale go to the bank
+  EndUpdate();
+  const auto details = [] {
+    CurrentWindow = FindWindowSlot(kPaymentDetailsKind);
+    return dynamic_cast<PaymentDetailsWindow*>(GetKindController(kPaymentDetailsKind));
+  };
+  const auto type = [&details](std::int32_t field, const std::string& text) {
+    ASSERT_NE(details(), nullptr);
+    details()->BeginEditField(field);
+    win::SendMessage(CurrentSlot()->editHwnd, win::EM_SETSEL, 0, -1);
+    win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    Settle();
+  };
+
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Consulting");
+  TypeAndTab(Number(income_));
+  TypeAndTab("100");
+  ASSERT_TRUE(w->BeginEditField(kSalesPaidTodayField));
+  TypeAndTab("110");
+  ClickButton(74);
+  PaymentDetailsWindow* open = details();
+  ASSERT_NE(open, nullptr) << "the details open for the customer's method";
+  EXPECT_TRUE(open->Editable());
+  EXPECT_EQ(open->Details().method, visa);
+  EXPECT_DOUBLE_EQ(open->Details().amount, 110);
+  type(kDetailsCardNumberField, "4111111111111111");
+  type(kDetailsExpiryField, "09/27");
+  type(kDetailsNameField, "Ann Lee");
+  type(kDetailsSecurityCodeField, "123");
+  type(kDetailsNotesField, "Paid at the counter");
+  ClickControl(FindChildWindowById(kOkButtonId, CurrentWindow));
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kPaymentDetailsKind), -1);
+  Focus();
+  ClickButton(10);
+  EXPECT_TRUE(Alerts().empty());
+  ASSERT_EQ(Documents().size(), 1u);
+  const std::int32_t sale = Documents()[0];
+  EXPECT_EQ(Journal().at(bank_), 11000) << "the money paid today";
+  PaymentDetailsBlock stored;
+  ASSERT_TRUE(SalePayment_LoadRecorded(sale, &stored));
+  EXPECT_EQ(stored.method, visa);
+  EXPECT_EQ(stored.nameOnCard, "Ann Lee");
+  EXPECT_EQ(stored.expiry, "09/27");
+  EXPECT_EQ(stored.notes, "Paid at the counter");
+  EXPECT_TRUE(stored.securityCode.empty());
+  EXPECT_EQ(SalesWindow_PaymentDetails().method, 0) << "the next sale starts without them";
+
+  ASSERT_NE(OpenStored(kSalesWindowKind, sale), nullptr);
+  ClickButton(74);
+  open = details();
+  ASSERT_NE(open, nullptr);
+  EXPECT_FALSE(open->Editable()) << "a recorded sale's payment is shown only";
+  EXPECT_EQ(open->Details().notes, "Paid at the counter");
+  EXPECT_STREQ(open->FieldText(kDetailsCardNumberField).c_str(), "************1111");
+}
+
+// A customer that names no payment method: the sale's details take the
+// first cash method, and after another method was chosen for a sale, that
+// one.
+TEST_F(SalesWindowTest, ASaleTakesTheFirstCashMethodThenTheLastOneChosen) {
+  InstallRecordListCases();
+  RegisterCardPaymentClasses();
+  WindowProcRegistry_Construct();
+  const InfoListMember* methods = InfoListMemberOfTab(kInfoTabPayment);
+  ASSERT_NE(methods, nullptr);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t visa = InfoListEntry_Create(*methods, "Visa", 2);
+  const std::int32_t cash = InfoListEntry_Create(*methods, "Cash", 0);
+  EndUpdate();
+  FreeRecordList(202);  // as a newly opened file has it
+  const auto details = [] {
+    CurrentWindow = FindWindowSlot(kPaymentDetailsKind);
+    return dynamic_cast<PaymentDetailsWindow*>(GetKindController(kPaymentDetailsKind));
+  };
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  ClickButton(74);
+  ASSERT_NE(details(), nullptr);
+  EXPECT_EQ(details()->Details().method, cash);
+  details()->BeginEditField(kDetailsMethodField);
+  win::SendMessage(CurrentSlot()->editHwnd, win::EM_SETSEL, 0, -1);
+  win::headless::PressKey(win::VK_BACK);
+  SetHandedLookupRecord(visa);
+  win::headless::TypeText("Visa");
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  ClickControl(FindChildWindowById(kOkButtonId, CurrentWindow));
+  Settle();
+  EXPECT_EQ(Shown(0).header.PaymentMethodId, visa);
+  Focus();
+  w->EraseShown();
+  Settle();
+  Focus();
+  ChooseCard(customer_);
+  ClickButton(74);
+  ASSERT_NE(details(), nullptr);
+  EXPECT_EQ(details()->Details().method, visa) << "the last method chosen for a sale";
 }

@@ -242,6 +242,7 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[1];
   Logo(folder);
+  Badge(folder, 650, kRed, "!");
   Badge(folder, 654, kBlue, "i");
   Tick(folder, 668, true);
   Tick(folder, 669, false);
