@@ -57,6 +57,12 @@ TaxSummaryWindow* Controller() {
 void SetTaxWindowHandOver(const TaxWindowHandOver& value) { handOver = value; }
 std::int32_t TaxWindowTaxChanged() { return taxChanged; }
 
+void CloseTaxWindowOf(std::int32_t callerKind) {
+  if (!IsKindOpen(kTaxSummaryKind) || Controller()->CallerKind() != callerKind) return;
+  handOver = TaxWindowHandOver{};
+  PostAppEvent(kCloseKindQueue, kTaxSummaryKind);
+}
+
 // --- Rows ----------------------------------------------------------------------------------
 
 void TaxSummaryWindow::BuildRows() {
@@ -275,10 +281,48 @@ void TaxSummaryWindow::StoreTax(std::int32_t row, double typed) {
       if (index < 0) continue;
       std::copy(r.begin(), r.end(), handOver.summary->begin() + index * kTaxLineEntrySize);
     }
+    if (handOver.links != nullptr) {
+      TaxSummary_SpreadTypedTax(handOver.summary, *handOver.links, GetField<std::int32_t>(e, tax_entry::kCode),
+                                difference);
+    }
   }
+  if (handOver.apply != nullptr) handOver.apply();
   BuildRows();
   taxChanged = 1;
   if (handOver.changed != nullptr) handOver.changed();
+}
+
+namespace {
+
+std::uint8_t* EntryOf(TaxSummary* summary, std::int32_t code) {
+  const std::int32_t index = TaxSummary_FindCode(*summary, code);
+  return index < 0 ? nullptr : summary->data() + static_cast<std::size_t>(index) * kTaxLineEntrySize;
+}
+
+void MoveEntryTax(std::uint8_t* e, double difference) {
+  PutField<double>(e, tax_entry::kTax, R2(Get(e, tax_entry::kTax) + difference));
+  PutField<double>(e, tax_entry::kInclusive, R2(Get(e, tax_entry::kInclusive) + difference));
+  PutField<std::int32_t>(e, tax_entry::kEdited, 1);
+}
+
+}  // namespace
+
+void TaxSummary_SpreadTypedTax(TaxSummary* summary, const TaxCodeLinks& links, std::int32_t code, double difference) {
+  const std::uint8_t* typed = EntryOf(summary, code);
+  if (typed == nullptr || difference == 0) return;
+  const bool consolidated = GetField<std::int16_t>(typed, tax_entry::kCodeType) == tax_code::kConsolidated;
+  std::uint8_t* last = nullptr;
+  for (std::size_t at = 0; at + kComponentPairSize <= links.size(); at += kComponentPairSize) {
+    const std::int32_t owner = GetField<std::int32_t>(links.data(), static_cast<int>(at));
+    const std::int32_t component = GetField<std::int32_t>(links.data(), static_cast<int>(at) + 4);
+    if (consolidated && owner == code) {
+      std::uint8_t* c = EntryOf(summary, component);
+      if (c != nullptr && GetField<std::int16_t>(c, tax_entry::kCodeType) != tax_code::kNoTax) last = c;
+    } else if (!consolidated && component == code) {
+      if (std::uint8_t* x = EntryOf(summary, owner)) MoveEntryTax(x, difference);
+    }
+  }
+  if (last != nullptr) MoveEntryTax(last, difference);
 }
 
 // --- Buttons -------------------------------------------------------------------------------

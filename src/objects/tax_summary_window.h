@@ -3,7 +3,8 @@
 // taxable amount, tax amount) and the total tax below. While the caller
 // lets the taxes change, a row's tax can be overwritten: the summary entry
 // takes the typed tax (its amount including tax moves by the difference
-// and it is marked as overwritten) and the caller is told. Recalculate
+// and it is marked as overwritten), a consolidated code and its components
+// move together, and the caller is told. Recalculate
 // throws such changes away and has the caller compute the summary from its
 // lines again.
 //
@@ -26,6 +27,9 @@ struct TaxWindowHandOver {
   bool editable = false;
   // Purchases show their amounts with the sign reversed.
   bool purchasesSide = false;
+  // The caller takes the changed summary into its transaction's taxes and
+  // totals.
+  void (*apply)() = nullptr;
   // The caller marks its entry changed and redraws what shows the tax.
   void (*changed)() = nullptr;
   // The caller computes its summary from its lines again.
@@ -36,6 +40,9 @@ struct TaxWindowHandOver {
 void SetTaxWindowHandOver(const TaxWindowHandOver& handOver);
 // 1 after a tax was overwritten, 0 after a recalculation and at opening.
 std::int32_t TaxWindowTaxChanged();
+// A caller that closes closes the tax window it opened: the window lets go
+// of the caller's summary at once and closes with the next events.
+void CloseTaxWindowOf(std::int32_t callerKind);
 
 class TaxSummaryWindow : public WindowController {
  public:
@@ -69,6 +76,7 @@ class TaxSummaryWindow : public WindowController {
   // The tax cell of a row while it is in view, else 0.
   std::int32_t TaxCellOf(std::int32_t row) const;
   bool Recalculate();
+  std::int32_t CallerKind() const { return callerKind_; }
 
  private:
   void BuildRows();
@@ -82,5 +90,11 @@ class TaxSummaryWindow : public WindowController {
   std::vector<std::vector<std::uint8_t>> rows_;
   std::int32_t callerKind_ = 0;
 };
+
+// Keeps a consolidated code and its components in step after the tax of
+// the entry of code moved by difference: a consolidated code's change goes
+// to its last component that bears tax, a component's to the consolidated
+// codes that hold it. Each entry changed is marked overwritten.
+void TaxSummary_SpreadTypedTax(TaxSummary* summary, const TaxCodeLinks& links, std::int32_t code, double difference);
 
 void RegisterTaxSummaryWindowProcedures();
