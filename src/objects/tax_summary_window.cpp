@@ -311,18 +311,26 @@ void TaxSummary_SpreadTypedTax(TaxSummary* summary, const TaxCodeLinks& links, s
   const std::uint8_t* typed = EntryOf(summary, code);
   if (typed == nullptr || difference == 0) return;
   const bool consolidated = GetField<std::int16_t>(typed, tax_entry::kCodeType) == tax_code::kConsolidated;
+  const double typedTax = Get(typed, tax_entry::kTax);
   std::uint8_t* last = nullptr;
+  double components = 0;
   for (std::size_t at = 0; at + kComponentPairSize <= links.size(); at += kComponentPairSize) {
     const std::int32_t owner = GetField<std::int32_t>(links.data(), static_cast<int>(at));
     const std::int32_t component = GetField<std::int32_t>(links.data(), static_cast<int>(at) + 4);
     if (consolidated && owner == code) {
       std::uint8_t* c = EntryOf(summary, component);
-      if (c != nullptr && GetField<std::int16_t>(c, tax_entry::kCodeType) != tax_code::kNoTax) last = c;
+      if (c == nullptr || GetField<std::int16_t>(c, tax_entry::kCodeType) == tax_code::kNoTax) continue;
+      components = R2(components + Get(c, tax_entry::kTax));
+      last = c;
     } else if (!consolidated && component == code) {
-      if (std::uint8_t* x = EntryOf(summary, owner)) MoveEntryTax(x, difference);
+      // Without tax of its own (amounts without tax) the consolidated
+      // code's tax is only its components'.
+      std::uint8_t* x = EntryOf(summary, owner);
+      if (x != nullptr && Get(x, tax_entry::kTax) != 0) MoveEntryTax(x, difference);
     }
   }
-  if (last != nullptr) MoveEntryTax(last, difference);
+  // The consolidated code's typed tax is what its components come to.
+  if (last != nullptr) MoveEntryTax(last, R2(typedTax - components));
 }
 
 // --- Buttons -------------------------------------------------------------------------------

@@ -92,9 +92,11 @@ class TaxSummaryWindow : public WindowController {
 };
 
 // Keeps a consolidated code and its components in step after the tax of
-// the entry of code moved by difference: a consolidated code's change goes
-// to its last component that bears tax, a component's to the consolidated
-// codes that hold it. Each entry changed is marked overwritten.
+// the entry of code was typed, moving it by difference: a consolidated
+// code's last component that bears tax takes what the components lack of
+// the typed tax; a component's change moves the consolidated codes that
+// hold it when they carry tax of their own (amounts with tax). Each entry
+// changed is marked typed.
 void TaxSummary_SpreadTypedTax(TaxSummary* summary, const TaxCodeLinks& links, std::int32_t code, double difference);
 
 void RegisterTaxSummaryWindowProcedures();
