@@ -116,10 +116,19 @@ std::int32_t TaxSummaryWindow::OnOpen() { return OnOpenWithRecord(callerKind_, 1
 std::int32_t TaxSummaryWindow::OnOpenWithRecord(std::int32_t callerKind, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
   callerKind_ = callerKind;
-  const bool wasOpen = IsKindOpen(kTaxSummaryKind);
+  // Open already, the window shows the summary handed over last: a tax in
+  // edit belonged to the one before and is dropped, not stored in this one.
+  if (IsKindOpen(kTaxSummaryKind)) {
+    const std::int32_t saved = CurrentWindow;
+    CurrentWindow = ControllerWindowIndex();
+    droppingEdit_ = true;
+    CommitCurrentField(0);
+    droppingEdit_ = false;
+    ProgramFailureFlag = 0;
+    CurrentWindow = saved;
+  }
   OpenControllerWindow(kTaxSummaryKind);
   if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return 0;
-  if (wasOpen) return 1;
   BuildRows();
   taxChanged = 0;
   if (rows_.empty()) {
@@ -251,7 +260,7 @@ std::int32_t TaxSummaryWindow::OnFieldEditEnd(std::int32_t failed) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
   const std::int32_t row = RowOfCell(slot->editFieldId);
-  if (failed == 0 && ProgramFailureFlag == 0 && row >= 0 && row < RowCount()) {
+  if (!droppingEdit_ && failed == 0 && ProgramFailureFlag == 0 && row >= 0 && row < RowCount()) {
     const double typed = ParseDouble(EditString.c_str(), 2);
     StoreTax(row, handOver.purchasesSide ? -typed : typed);
   }

@@ -10,7 +10,8 @@
 //
 // The caller hands the window its summary before it posts the open event
 // with its own kind as parameter; the summary stays the caller's, and the
-// window keeps a copy of the rows in use.
+// window keeps a copy of the rows in use. Opened again for another caller,
+// the window shows the new summary and drops the tax in edit.
 #pragma once
 
 #include <cstdint>
@@ -89,6 +90,7 @@ class TaxSummaryWindow : public WindowController {
 
   std::vector<std::vector<std::uint8_t>> rows_;
   std::int32_t callerKind_ = 0;
+  bool droppingEdit_ = false;
 };
 
 // Keeps a consolidated code and its components in step after the tax of

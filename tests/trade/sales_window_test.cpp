@@ -1786,3 +1786,44 @@ TEST_F(SalesWindowTest, ATaxTypedInTheTaxWindowIsRecordedAndReopensAsTyped) {
   Settle();
   EXPECT_LT(FindWindowSlot(kTaxSummaryKind), 0) << "the tax window closes with its caller";
 }
+
+// The tax window open for a sale and asked for again by a purchase shows the
+// purchase's taxes; the sale's tax in edit is dropped, and a tax typed then
+// goes to the purchase alone.
+TEST_F(SalesWindowTest, TheTaxWindowAskedForByAnotherWindowShowsThatWindowsTaxes) {
+  const auto typeLine = [this](std::int32_t kind, std::int32_t account) {
+    SalesWindow* w = Open(kind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(kind == kPurchasesWindowKind ? vendor_ : customer_);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    TypeAndTab("Work");
+    TypeAndTab(Number(account));
+    TypeAndTab(kind == kPurchasesWindowKind ? "50" : "100");
+    ASSERT_EQ(w->OnFieldHit(FindFieldIndexById(kSalesTaxZoomField, CurrentWindow)), 1);
+    Settle();
+  };
+  typeLine(kSalesWindowKind, income_);
+  CurrentWindow = FindWindowSlot(kTaxSummaryKind);
+  ASSERT_GE(CurrentWindow, 0);
+  auto* tax = static_cast<TaxSummaryWindow*>(GetKindController(kTaxSummaryKind));
+  const std::int32_t saleRow = tax->RowCode(0) == gst_ ? 0 : 1;
+  ASSERT_NE(tax->BeginEditField(tax->TaxCellOf(saleRow)), 0);
+  win::SendMessage(CurrentSlot()->editHwnd, win::EM_SETSEL, 0, -1);
+  win::headless::PressKey(win::VK_BACK);
+  win::headless::TypeText("3");  // typed, not yet taken
+
+  typeLine(kPurchasesWindowKind, expense_);
+  CurrentWindow = FindWindowSlot(kTaxSummaryKind);
+  ASSERT_GE(CurrentWindow, 0);
+  EXPECT_DOUBLE_EQ(Shown(0).header.TaxTotal, 10) << "the sale's unfinished edit is dropped";
+  const std::int32_t row = tax->RowCode(0) == gst_ ? 0 : 1;
+  EXPECT_EQ(std::string(tax->RowText(row, 3).c_str()), "5.00") << "the purchase's tax";
+  ASSERT_NE(tax->BeginEditField(tax->TaxCellOf(row)), 0);
+  win::SendMessage(CurrentSlot()->editHwnd, win::EM_SETSEL, 0, -1);
+  win::headless::PressKey(win::VK_BACK);
+  win::headless::TypeText("4");
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  EXPECT_DOUBLE_EQ(Shown(1).header.TaxTotal, -4);
+  EXPECT_DOUBLE_EQ(Shown(0).header.TaxTotal, 10);
+}
