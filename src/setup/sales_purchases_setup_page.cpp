@@ -477,6 +477,8 @@ std::int32_t SetupPage::OnFieldEditEnd(std::int32_t failed) {
   if (LayoutAssistant::OnFieldEditEnd(failed) == 0) return 0;
   if (TypedLength(field) == 0) return 1;
   if (StoreTyped(field)) {
+    // A default tax code chosen or dropped shows or hides what goes with it.
+    if (field == kSetupTaxCodeField) pages_.Show(ControllerWindowIndex(), PageItems(), State().step);
     InvalidateWindowClient(ControllerWindowIndex());
     return 1;
   }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cards/card_creation.h"
+#include "cards/default_terms.h"
 #include "core/port_text_style.h"
 #include "data/updates.h"
 #include "objects/linked_accounts.h"
@@ -174,23 +175,30 @@ TEST_F(SalesPurchasesSetupPageTest, ThePurchasesPageHoldsItsUserUntilItsLinkedAc
 }
 
 }  // namespace
-// The zoom arrow beside the default tax code shows on the tax step and opens
-// that code's window.
+// The zoom arrow beside the default tax code shows on the tax step once a
+// code is chosen and opens that code's window.
 TEST_F(SalesPurchasesSetupPageTest, TheTaxCodesZoomArrowOpensTheDefaultCode) {
   const std::int32_t code = GetSalesPurchasesDefaultId(0);
   ASSERT_NE(code, 0) << "a new company has a default code";
+  ASSERT_TRUE(BeginUpdate());
+  SetSalesPurchasesDefaultId(0, 0);
+  EndUpdate();
   PostAppEvent(kOpenKindQueue, kSalesSetupKind, 0);
   Settle();
   const auto zoomShown = [] {
     const std::int32_t index = FindFieldIndexById(kSetupTaxCodeZoom, Slot(0));
     return index >= 0 && (AppWindows[Slot(0)].fields[index].flags & kFieldHidden) == 0;
   };
-  ClickField(0, kSetupFirstLabel + 2 * 2);
-  ASSERT_EQ(SalesPurchasesSetupStep(0), 2);
-  EXPECT_FALSE(zoomShown()) << "only on the tax step";
-  ClickControl(0, kSetupNext);
+  ClickField(0, kSetupFirstLabel + 2 * 3);
   ASSERT_EQ(SalesPurchasesSetupStep(0), 3);
-  ASSERT_TRUE(zoomShown());
+  EXPECT_FALSE(zoomShown()) << "no code chosen";
+  ClickField(0, kSetupTaxCodeField);
+  Type(GetTaxCodeName(code).c_str());
+  ClickControl(0, kSetupNext);
+  ASSERT_EQ(GetSalesPurchasesDefaultId(0), code) << alertsShown.size();
+  EXPECT_FALSE(zoomShown()) << "only on the tax step";
+  ClickControl(0, kSetupBack);
+  ASSERT_TRUE(zoomShown()) << "the code chosen brings its arrow";
   ClearAppEventQueues();
   win::RECT r = GetFieldRectById(kSetupTaxCodeZoom, Slot(0));
   ClientRectToScreen(AppWindows[Slot(0)].hwnd, &r);
