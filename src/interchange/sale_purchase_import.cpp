@@ -53,11 +53,13 @@
 #include "objects/record_texts.h"
 #include "objects/sale_purchase_document.h"
 #include "objects/tax_codes.h"
+#include "objects/tax_summary_window.h"
 #include "objects/transaction_currency.h"
 #include "trade/card_payment.h"
 #include "trade/payment_with_document.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sales_lines.h"
+#include "trade/typed_taxes.h"
 
 namespace {
 
@@ -239,6 +241,8 @@ struct SaleImport {
   std::int32_t freightTaxCode = 0;
   bool freightTaxUnusable = false;
   double freightTax[kImportedTaxSlots] = {};
+  // Each line's tax as the file gives it, slot by slot added up.
+  std::vector<double> lineTaxes;
   std::int32_t paymentMethod = 0;
   // How the amount paid was paid; the account name of a bank payment; and
   // the details as they are posted with the payment.
@@ -1115,6 +1119,54 @@ void CheckReference(SaleImport& s) {
   }
 }
 
+// The tax of a line or of the freight as the file gives it: every slot
+// but the total.
+double SlotsTotal(const double (&tax)[kImportedTaxSlots]) {
+  double total = 0;
+  for (int slot = 1; slot < kImportedTaxSlots; ++slot) total = RoundToDecimals(2, total + tax[slot]);
+  return total;
+}
+
+// Whether the file gave any tax amount for the transaction's lines or
+// freight.
+bool TaxAmountsGiven(const SaleImport& s) {
+  for (const std::int16_t code : {37, 39, 57, 42, 44, 59}) {
+    if (Given(s, code)) return true;
+  }
+  return false;
+}
+
+// The taxes the file gives replace those the codes compute: each code's
+// entry takes the sum of its lines' and the freight's typed tax and the
+// document's figures follow from the summary.
+void KeepGivenTaxes(SaleImport& s) {
+  SalePurchaseDocument& d = s.document;
+  TaxSummary& summary = d.header.TaxSummary;
+  std::vector<std::pair<std::int32_t, double>> perCode;
+  const auto add = [&](std::int32_t code, double tax) {
+    if (code <= 0) return;
+    auto it = perCode.begin();
+    while (it != perCode.end() && it->first != code) ++it;
+    if (it == perCode.end()) perCode.emplace_back(code, RoundToDecimals(2, tax));
+    else it->second = RoundToDecimals(2, it->second + tax);
+  };
+  if (d.header.FreightTaxCodeId > 0 && (d.header.Freight != 0 || d.header.FreightIncludingTax != 0)) {
+    add(d.header.FreightTaxCodeId, SlotsTotal(s.freightTax));
+  }
+  for (std::size_t i = 0; i < d.lines.size() && i < s.lineTaxes.size(); ++i) add(d.lines[i].TaxCodeId, s.lineTaxes[i]);
+  for (const auto& [code, tax] : perCode) {
+    const std::int32_t index = TaxSummary_FindCode(summary, code);
+    if (index < 0) continue;
+    std::uint8_t* e = summary.data() + static_cast<std::size_t>(index) * kTaxLineEntrySize;
+    const double difference = RoundToDecimals(2, tax - GetField<double>(e, tax_entry::kTax));
+    PutField<double>(e, tax_entry::kTax, tax);
+    PutField<double>(e, tax_entry::kInclusive, RoundToDecimals(2, GetField<double>(e, tax_entry::kInclusive) + difference));
+    PutField<std::int32_t>(e, tax_entry::kEdited, 1);
+    TaxSummary_SpreadTypedTax(&summary, d.header.TaxCodeLinks, code, difference);
+  }
+  SalePurchase_ApplyTypedTaxes(&d);
+}
+
 // Adds the record's line to the document.
 void AppendLine(SaleImport& s, const LineValues& l) {
   SalePurchaseDocument& d = s.document;
@@ -1145,6 +1197,7 @@ void AppendLine(SaleImport& s, const LineValues& l) {
   }
   line.BaseAmount = l.total;
   d.lines.push_back(line);
+  s.lineTaxes.push_back(SlotsTotal(l.tax));
 }
 
 // Opens the update the transaction is written in: a card quick-added for
@@ -1332,7 +1385,7 @@ void SettlePayment(SaleImport& s) {
     NoteImportError(totalOk ? kPaymentRefused : kCreditNotPaid);
     h.PaidToday = 0;
     h.PaymentMethodId = 0;
-    SalesDocument_RecalcTotals(&s.document);
+    SalePurchase_RecalcKeepingTypedTaxes(&s.document);
     return;
   }
   SalePurchase_CopyText(h.PaymentNumber, kPaymentNumberSize, SalePurchase_AutomaticNumberText().c_str(),
@@ -1381,6 +1434,7 @@ std::int32_t Complete(SaleImport& s) {
     h.Freight = h.FreightIncludingTax = 0;
   }
   SalesDocument_RecalcTotals(&d);
+  if (TaxAmountsGiven(s)) KeepGivenTaxes(s);
   CheckStock(s);
   if (ImportStatusCode < 0) return 0;
   SettlePayment(s);

@@ -57,6 +57,12 @@ TaxSummaryWindow* Controller() {
 void SetTaxWindowHandOver(const TaxWindowHandOver& value) { handOver = value; }
 std::int32_t TaxWindowTaxChanged() { return taxChanged; }
 
+void CloseTaxWindowOf(std::int32_t callerKind) {
+  if (!IsKindOpen(kTaxSummaryKind) || Controller()->CallerKind() != callerKind) return;
+  handOver = TaxWindowHandOver{};
+  PostAppEvent(kCloseKindQueue, kTaxSummaryKind);
+}
+
 // --- Rows ----------------------------------------------------------------------------------
 
 void TaxSummaryWindow::BuildRows() {
@@ -110,10 +116,19 @@ std::int32_t TaxSummaryWindow::OnOpen() { return OnOpenWithRecord(callerKind_, 1
 std::int32_t TaxSummaryWindow::OnOpenWithRecord(std::int32_t callerKind, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
   callerKind_ = callerKind;
-  const bool wasOpen = IsKindOpen(kTaxSummaryKind);
+  // Open already, the window shows the summary handed over last: a tax in
+  // edit belonged to the one before and is dropped, not stored in this one.
+  if (IsKindOpen(kTaxSummaryKind)) {
+    const std::int32_t saved = CurrentWindow;
+    CurrentWindow = ControllerWindowIndex();
+    droppingEdit_ = true;
+    CommitCurrentField(0);
+    droppingEdit_ = false;
+    ProgramFailureFlag = 0;
+    CurrentWindow = saved;
+  }
   OpenControllerWindow(kTaxSummaryKind);
   if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return 0;
-  if (wasOpen) return 1;
   BuildRows();
   taxChanged = 0;
   if (rows_.empty()) {
@@ -245,7 +260,7 @@ std::int32_t TaxSummaryWindow::OnFieldEditEnd(std::int32_t failed) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
   const std::int32_t row = RowOfCell(slot->editFieldId);
-  if (failed == 0 && ProgramFailureFlag == 0 && row >= 0 && row < RowCount()) {
+  if (!droppingEdit_ && failed == 0 && ProgramFailureFlag == 0 && row >= 0 && row < RowCount()) {
     const double typed = ParseDouble(EditString.c_str(), 2);
     StoreTax(row, handOver.purchasesSide ? -typed : typed);
   }
@@ -275,10 +290,56 @@ void TaxSummaryWindow::StoreTax(std::int32_t row, double typed) {
       if (index < 0) continue;
       std::copy(r.begin(), r.end(), handOver.summary->begin() + index * kTaxLineEntrySize);
     }
+    if (handOver.links != nullptr) {
+      TaxSummary_SpreadTypedTax(handOver.summary, *handOver.links, GetField<std::int32_t>(e, tax_entry::kCode),
+                                difference);
+    }
   }
+  if (handOver.apply != nullptr) handOver.apply();
   BuildRows();
   taxChanged = 1;
   if (handOver.changed != nullptr) handOver.changed();
+}
+
+namespace {
+
+std::uint8_t* EntryOf(TaxSummary* summary, std::int32_t code) {
+  const std::int32_t index = TaxSummary_FindCode(*summary, code);
+  return index < 0 ? nullptr : summary->data() + static_cast<std::size_t>(index) * kTaxLineEntrySize;
+}
+
+void MoveEntryTax(std::uint8_t* e, double difference) {
+  PutField<double>(e, tax_entry::kTax, R2(Get(e, tax_entry::kTax) + difference));
+  PutField<double>(e, tax_entry::kInclusive, R2(Get(e, tax_entry::kInclusive) + difference));
+  PutField<std::int32_t>(e, tax_entry::kEdited, 1);
+}
+
+}  // namespace
+
+void TaxSummary_SpreadTypedTax(TaxSummary* summary, const TaxCodeLinks& links, std::int32_t code, double difference) {
+  const std::uint8_t* typed = EntryOf(summary, code);
+  if (typed == nullptr || difference == 0) return;
+  const bool consolidated = GetField<std::int16_t>(typed, tax_entry::kCodeType) == tax_code::kConsolidated;
+  const double typedTax = Get(typed, tax_entry::kTax);
+  std::uint8_t* last = nullptr;
+  double components = 0;
+  for (std::size_t at = 0; at + kComponentPairSize <= links.size(); at += kComponentPairSize) {
+    const std::int32_t owner = GetField<std::int32_t>(links.data(), static_cast<int>(at));
+    const std::int32_t component = GetField<std::int32_t>(links.data(), static_cast<int>(at) + 4);
+    if (consolidated && owner == code) {
+      std::uint8_t* c = EntryOf(summary, component);
+      if (c == nullptr || GetField<std::int16_t>(c, tax_entry::kCodeType) == tax_code::kNoTax) continue;
+      components = R2(components + Get(c, tax_entry::kTax));
+      last = c;
+    } else if (!consolidated && component == code) {
+      // Without tax of its own (amounts without tax) the consolidated
+      // code's tax is only its components'.
+      std::uint8_t* x = EntryOf(summary, owner);
+      if (x != nullptr && Get(x, tax_entry::kTax) != 0) MoveEntryTax(x, difference);
+    }
+  }
+  // The consolidated code's typed tax is what its components come to.
+  if (last != nullptr) MoveEntryTax(last, R2(typedTax - components));
 }
 
 // --- Buttons -------------------------------------------------------------------------------

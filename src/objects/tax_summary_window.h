@@ -3,13 +3,15 @@
 // taxable amount, tax amount) and the total tax below. While the caller
 // lets the taxes change, a row's tax can be overwritten: the summary entry
 // takes the typed tax (its amount including tax moves by the difference
-// and it is marked as overwritten) and the caller is told. Recalculate
+// and it is marked as overwritten), a consolidated code and its components
+// move together, and the caller is told. Recalculate
 // throws such changes away and has the caller compute the summary from its
 // lines again.
 //
 // The caller hands the window its summary before it posts the open event
 // with its own kind as parameter; the summary stays the caller's, and the
-// window keeps a copy of the rows in use.
+// window keeps a copy of the rows in use. Opened again for another caller,
+// the window shows the new summary and drops the tax in edit.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,9 @@ struct TaxWindowHandOver {
   bool editable = false;
   // Purchases show their amounts with the sign reversed.
   bool purchasesSide = false;
+  // The caller takes the changed summary into its transaction's taxes and
+  // totals.
+  void (*apply)() = nullptr;
   // The caller marks its entry changed and redraws what shows the tax.
   void (*changed)() = nullptr;
   // The caller computes its summary from its lines again.
@@ -36,6 +41,9 @@ struct TaxWindowHandOver {
 void SetTaxWindowHandOver(const TaxWindowHandOver& handOver);
 // 1 after a tax was overwritten, 0 after a recalculation and at opening.
 std::int32_t TaxWindowTaxChanged();
+// A caller that closes closes the tax window it opened: the window lets go
+// of the caller's summary at once and closes with the next events.
+void CloseTaxWindowOf(std::int32_t callerKind);
 
 class TaxSummaryWindow : public WindowController {
  public:
@@ -69,6 +77,7 @@ class TaxSummaryWindow : public WindowController {
   // The tax cell of a row while it is in view, else 0.
   std::int32_t TaxCellOf(std::int32_t row) const;
   bool Recalculate();
+  std::int32_t CallerKind() const { return callerKind_; }
 
  private:
   void BuildRows();
@@ -81,6 +90,15 @@ class TaxSummaryWindow : public WindowController {
 
   std::vector<std::vector<std::uint8_t>> rows_;
   std::int32_t callerKind_ = 0;
+  bool droppingEdit_ = false;
 };
+
+// Keeps a consolidated code and its components in step after the tax of
+// the entry of code was typed, moving it by difference: a consolidated
+// code's last component that bears tax takes what the components lack of
+// the typed tax; a component's change moves the consolidated codes that
+// hold it when they carry tax of their own (amounts with tax). Each entry
+// changed is marked typed.
+void TaxSummary_SpreadTypedTax(TaxSummary* summary, const TaxCodeLinks& links, std::int32_t code, double difference);
 
 void RegisterTaxSummaryWindowProcedures();

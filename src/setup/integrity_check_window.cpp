@@ -133,6 +133,20 @@ void DefaultRange() {
   }
 }
 
+// The details reports this program can run; the others' record lists are
+// not built (the items and sales of check 37, the job lines of check 41,
+// the payroll liabilities of check 43, the tax records of 44 and 45).
+struct DetailsRow {
+  int check;
+  IntegrityDetails details;
+};
+constexpr DetailsRow kDetails[] = {
+    {34, {192, 0, 444}}, {35, {193, 1, 444}}, {36, {194, 2, 445}},
+    {38, {196, 0, 447}}, {39, {204, 0, 453}}, {40, {198, 7, 449}},
+};
+
+IntegrityDetailsRunner detailsRunner = nullptr;
+
 void ClearPageResults(int shown) {
   for (int check = kIntegrityFirstCheck; check <= kIntegrityLastCheck; ++check) {
     if (PageOfCheck(check) == shown) results[check - kIntegrityFirstCheck] = CheckResult::kNotRun;
@@ -243,6 +257,8 @@ std::vector<PageItem> IntegrityCheckWindow::PageItems() const {
     const int shown = CheckShown(check) ? PageOfCheck(check) : kNeverShown;
     items.push_back({check, shown, K::kField});
     items.push_back({ResultField(check), shown, K::kField});
+    const bool details = IntegrityCheckResult(check) == CheckResult::kProblem && IntegrityDetailsOf(check) != nullptr;
+    items.push_back({check - kIntegrityFirstCheck + kIntegrityFirstDetails, details ? shown : kNeverShown, K::kControl});
   }
   return items;
 }
@@ -359,6 +375,7 @@ void IntegrityCheckWindow::RunPage() {
   }
   IntegrityProgress = nullptr;
   ProgramFailureFlag = 0;
+  pages_.Show(ControllerWindowIndex(), PageItems(), page_);
   ShowRunning(0);
   SetEnabled(kIntegrityRun, true);
   SetEnabled(kIntegrityBack, true);
@@ -389,7 +406,14 @@ std::int32_t IntegrityCheckWindow::OnItemHit(win::HWND control) {
       SetPreferencesStartTab(kPreferencesTab);
       PostAppEvent(kMenuCommandQueue, kSetupMenu, kPreferencesItem);
       return 1;
-    default: return LayoutAssistant::OnItemHit(control);
+    default: {
+      const int check = GetControlId(control) - kIntegrityFirstDetails + kIntegrityFirstCheck;
+      if (check >= kIntegrityFirstCheck && check <= kIntegrityLastCheck) {
+        ShowIntegrityDetails(check);
+        return 1;
+      }
+      return LayoutAssistant::OnItemHit(control);
+    }
   }
 }
 
@@ -489,6 +513,24 @@ int IntegrityCheckPage() {
 
 CheckResult IntegrityCheckResult(int check) { return results[check - kIntegrityFirstCheck]; }
 const IntegrityRange& IntegrityCheckRange() { return range; }
+
+const IntegrityDetails* IntegrityDetailsOf(int check) {
+  for (const DetailsRow& row : kDetails) {
+    if (row.check == check) return &row.details;
+  }
+  return nullptr;
+}
+
+void SetIntegrityDetailsRunner(IntegrityDetailsRunner installed) { detailsRunner = installed; }
+
+bool ShowIntegrityDetails(int check) {
+  const IntegrityDetails* details = IntegrityDetailsOf(check);
+  if (details == nullptr || IntegrityCheckResult(check) != CheckResult::kProblem || detailsRunner == nullptr) {
+    return false;
+  }
+  detailsRunner(*details, range);
+  return true;
+}
 
 void TypeIntegrityDate(int field, const char* text) {
   if (IntegrityCheckWindow* window = OwnWindow() >= 0 ? Controller() : nullptr) window->TypeDate(field, text);

@@ -4,7 +4,8 @@
 // with their balances and last reconciled dates; the checks of balances
 // and transactions over a date range; the tax checks over the same range.
 // Run runs the page's checks in turn, each showing whether it found a
-// problem; Stop ends the run. The last page prints the summary. It reads the company file and changes
+// problem, and a check that found one offers the report of what it found;
+// Stop ends the run. The last page prints the summary. It reads the company file and changes
 // nothing. The date range stays for the rest of the program's run; the
 // results are cleared when the window opens again or a date changes.
 #pragma once
@@ -32,6 +33,28 @@ constexpr int kIntegrityFirstCheck = 34;  // check fields 34 to 45
 constexpr int kIntegrityLastCheck = 45;
 constexpr int kIntegrityFirstResult = 49;  // result of check c: c + 15
 constexpr int kIntegrityAccountList = 31;  // list control
+
+// The details button of check c (34 to 45) is c - 24; it shows once the
+// check found a problem and runs the report that lists what it found.
+constexpr int kIntegrityFirstDetails = 10;
+
+// The report that lists what a check found: its number and sub-key in the
+// report catalogue (among the entries no list shows) and its record list.
+struct IntegrityDetails {
+  std::int32_t report = 0;
+  std::int32_t subKey = 0;
+  std::int16_t list = 0;
+};
+// The details report of a check, or null when the check has none this
+// program can run.
+const IntegrityDetails* IntegrityDetailsOf(int check);
+// The reports area runs a details report to the preview over the window's
+// range, with the integrity check's presets.
+using IntegrityDetailsRunner = void (*)(const IntegrityDetails& details, const IntegrityRange& range);
+void SetIntegrityDetailsRunner(IntegrityDetailsRunner installed);
+// Runs the details report of a check that found a problem; false when the
+// check found none or has no report.
+bool ShowIntegrityDetails(int check);
 
 // Results of the checks: not run, a problem found, no problem.
 enum class CheckResult : std::int32_t { kNotRun = 0, kProblem = 1, kClean = 2 };

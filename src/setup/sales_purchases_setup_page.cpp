@@ -36,6 +36,7 @@
 #include "objects/record_texts.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/tax_codes.h"
+#include "objects/tax_codes_list_window.h"
 #include "objects/window_kinds.h"
 #include "setup/layout_pages.h"
 #include "setup/positions_view.h"
@@ -200,6 +201,7 @@ class SetupPage : public LayoutAssistant {
   void ChoosePriceLevel();
   void RunListButton(int id);
   void PaintBullets();
+  void PaintTaxCodeZoom();
   ListView* ShownList();
 
   int side_;
@@ -238,6 +240,7 @@ std::vector<PageItem> SetupPage::PageItems() const {
       {kSetupTaxCodeField, kSetupTaxStep, K::kField},
       {kTaxDescription, kSetupTaxStep, K::kField},
       {kNoTaxCode, GetSalesPurchasesDefaultId(side_) == 0 ? kSetupTaxStep : kNeverShown, K::kField},
+      {kSetupTaxCodeZoom, GetSalesPurchasesDefaultId(side_) != 0 ? kSetupTaxStep : kNeverShown, K::kField},
       {kSetupTerms, kSetupTermsStep, K::kControl},
       {kPaymentMethodLabel, salesOn(kSetupTermsStep), K::kField},
       {kSetupPaymentMethodField, salesOn(kSetupTermsStep), K::kField},
@@ -474,6 +477,8 @@ std::int32_t SetupPage::OnFieldEditEnd(std::int32_t failed) {
   if (LayoutAssistant::OnFieldEditEnd(failed) == 0) return 0;
   if (TypedLength(field) == 0) return 1;
   if (StoreTyped(field)) {
+    // A default tax code chosen or dropped shows or hides what goes with it.
+    if (field == kSetupTaxCodeField) pages_.Show(ControllerWindowIndex(), PageItems(), State().step);
     InvalidateWindowClient(ControllerWindowIndex());
     return 1;
   }
@@ -575,6 +580,12 @@ std::int32_t SetupPage::OnFieldHit(std::int32_t fieldIndex) {
     ChoosePriceLevel();
     return 1;
   }
+  if (id == kSetupTaxCodeZoom) {
+    const std::int32_t code = GetSalesPurchasesDefaultId(side_);
+    if (CommitCurrentField(1) != 0 && code != 0) PostAppEvent(kOpenKindForValueQueue, kTaxCodeWindowKind, code);
+    ProgramFailureFlag = 0;
+    return 1;
+  }
   const std::int32_t r = LayoutAssistant::OnFieldHit(fieldIndex);
   RunListButton(0);
   return r;
@@ -655,6 +666,18 @@ gdi::HFONT LabelFont(bool bold) {
   return bold ? heavy : plain;
 }
 
+void SetupPage::PaintTaxCodeZoom() {
+  const std::int32_t own = ControllerWindowIndex();
+  const std::int32_t index = FindFieldIndexById(kSetupTaxCodeZoom, own);
+  if (index < 0 || (AppWindows[own].fields[index].flags & kFieldHidden) != 0) return;
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc == nullptr) return;
+  const gdi::RECT r = GetFieldRect(index, own);
+  DrawZoomArrow(dc, (r.left + r.right) / 2 - 2, (r.top + r.bottom) / 2);
+  if (release) ReleasePortDC(dc);
+}
+
 // A label and a bullet a step: the current step's label bold and its bullet
 // filled, a visited one's bullet ringed, one not visited grey and hollow.
 void SetupPage::PaintBullets() {
@@ -708,6 +731,7 @@ std::int32_t SetupPage::OnPaintExtra(std::int32_t queryOnly) {
                     kSetupCardTotal, kSetupAccountBalance, kSetupDifference},
                    {kSetupPriceLevelPopup});
   PaintBullets();
+  PaintTaxCodeZoom();
   if (ShownList() != nullptr) {
     // The rows are drawn in this window's cells, whichever window is current.
     const std::int32_t current = CurrentWindow;

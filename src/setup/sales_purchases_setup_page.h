@@ -26,6 +26,8 @@ constexpr int kSetupNext = 10, kSetupBack = 11, kSetupClose = 12;
 constexpr int kSetupTerms = 13;
 constexpr int kSetupFirstLayoutRadio = 80;  // 80 none, 81 to 85 layouts 0 to 4
 constexpr std::int32_t kSetupAccountField = 26, kSetupCreditLimitField = 31, kSetupTaxCodeField = 33;
+// The zoom arrow beside the default tax code, which opens the code's window.
+constexpr std::int32_t kSetupTaxCodeZoom = 38;
 constexpr std::int32_t kSetupLinkField = 62, kSetupLink4Field = 68, kSetupPaymentMethodField = 52;
 constexpr std::int32_t kSetupPriceLevelPopup = 430;
 constexpr std::int32_t kSetupCardTotal = 77, kSetupAccountBalance = 78, kSetupDifference = 79;

@@ -107,6 +107,7 @@
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
 #include "reports/list/report_dispatch.h"
+#include "reports/preview/report_presets.h"
 #include "reports/preview/report_preview_window.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/tax_summary_fields.h"
@@ -128,6 +129,7 @@
 #include "cards/card_window.h"
 #include "cards/cards_list.h"
 #include "objects/window_kinds.h"
+#include "setup/integrity_check_window.h"
 #include "setup/integrity_summary.h"
 #include "setup/sales_purchases_setup.h"
 #include "setup/setup_windows.h"
@@ -472,6 +474,15 @@ void InitApplication() {
     if (!Report_CheckWidth()) return false;
     PostAppEvent(kOpenKindQueue, kReportPrintingKind, 0);
     return true;
+  });
+  SetIntegrityDetailsRunner([](const IntegrityDetails& details, const IntegrityRange& range) {
+    ReportPresetSource source;
+    source.rangeStart = range.start.day;
+    source.rangeStartAdjust = range.start.adjustment ? 1 : 0;
+    source.rangeEnd = range.end.day;
+    source.rangeEndAdjust = range.end.adjustment ? 1 : 0;
+    RunReportWithPresets(details.report, kHiddenReportGroup, details.subKey, details.list, kIntegrityCheckCaller,
+                         source);
   });
   RegisterPayrollAccrualList();
   RegisterTaxSummaryRowsList();

@@ -23,10 +23,12 @@
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
+#include "objects/list_window_controller.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
+#include "objects/tax_summary_window.h"
 #include "objects/transaction_lines.h"
 #include "objects/window_messages.h"
 #include "trade/historical_documents.h"
@@ -37,6 +39,7 @@
 #include "trade/sale_purchase_reversal.h"
 #include "trade/sales_lines.h"
 #include "trade/sales_window_reversal.h"
+#include "trade/typed_taxes.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
@@ -98,6 +101,7 @@ class HistoricalEntryWindow : public WindowController {
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
@@ -115,6 +119,7 @@ class HistoricalEntryWindow : public WindowController {
   bool PrepareReversal();
   bool DeleteStored();
   void ClearDocument();
+  bool OpenTaxWindow();
 
   std::int32_t side_;
 };
@@ -199,6 +204,7 @@ std::int32_t HistoricalEntryWindow::OnOpenWithRecord(std::int32_t id, std::int32
 std::int32_t HistoricalEntryWindow::OnClose() {
   HistoricalEntryState& s = State();
   if (!MayCloseEntryWindow(*this, s.changed, false)) return 0;
+  CloseTaxWindowOf(side_ == 1 ? kHistoricalPurchaseKind : kHistoricalSaleKind);
   SalePurchase_FreeDocument(&s.document);
   s.hasDocument = false;
   s.changed = false;
@@ -270,6 +276,7 @@ void HistoricalEntryWindow::Refresh() {
       {kHistoricalTotalField, amounts},
       {kHistoricalTaxCodeField, amounts},
       {kHistoricalJobField, s.mode <= kHistoricalChangeable},
+      {kHistoricalTaxSummaryField, s.hasDocument},
   };
   for (const auto& [id, enabled] : fields) {
     const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
@@ -440,6 +447,39 @@ std::int32_t HistoricalEntryWindow::AcceptHandedRecord(sys::CString& text, std::
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
+namespace {
+
+// A tax typed in the tax window marks the side's document changed and
+// redraws its window.
+template <std::int32_t side>
+void TaxesTyped() {
+  HistoricalEntry_State(side).changed = true;
+  const WindowController* w = GetKindController(side == 1 ? kHistoricalPurchaseKind : kHistoricalSaleKind);
+  const std::int32_t index = w != nullptr ? w->ControllerWindowIndex() : -1;
+  if (index >= 0) win::InvalidateRect(AppWindows[index].contentHwnd, nullptr, 1);
+}
+
+}  // namespace
+
+// The tax summary arrow: the document's tax summary in the tax window, its
+// tax typed over unless the document is shown only or reversed.
+bool HistoricalEntryWindow::OpenTaxWindow() {
+  HistoricalEntryState& s = State();
+  if (CommitCurrentField(1) == 0 || !s.hasDocument) return false;
+  const bool editable = s.mode != kHistoricalFixed && s.mode != kHistoricalReversal;
+  SalePurchase_OpenTaxWindow(&s.document, side_ == 1 ? kHistoricalPurchaseKind : kHistoricalSaleKind, editable,
+                             side_ == 1 ? TaxesTyped<1> : TaxesTyped<0>);
+  return true;
+}
+
+std::int32_t HistoricalEntryWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  if (slot->fields[fieldIndex].id != kHistoricalTaxSummaryField) return WindowController::OnFieldHit(fieldIndex);
+  if ((slot->fields[fieldIndex].flags & kFieldEnabled) != 0) OpenTaxWindow();
+  return 1;
+}
+
 std::int32_t HistoricalEntryWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
@@ -448,6 +488,12 @@ std::int32_t HistoricalEntryWindow::OnPaintExtra(std::int32_t queryOnly) {
     const FieldEntry& field = slot->fields[i];
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
     gdi::RECT rect = field.rect;
+    if (field.id == kHistoricalTaxSummaryField) {
+      if ((field.flags & kFieldEnabled) != 0 && CurrentPortDC() != nullptr) {
+        DrawZoomArrow(CurrentPortDC(), (rect.left + rect.right) / 2 - 2, (rect.top + rect.bottom) / 2);
+      }
+      continue;
+    }
     rect.left += 3;
     rect.right -= 3;
     const bool amount = field.id == kHistoricalTotalField || field.id == kHistoricalBalanceField ||

@@ -40,6 +40,8 @@ constexpr std::int32_t kHistoricalTotalField = 101;
 constexpr std::int32_t kHistoricalBalanceField = 102;
 constexpr std::int32_t kHistoricalTaxCodeField = 104;
 constexpr std::int32_t kHistoricalTaxField = 106;
+// The arrow that opens the tax summary of the document.
+constexpr std::int32_t kHistoricalTaxSummaryField = 107;
 constexpr std::int32_t kHistoricalJobField = 112;
 
 struct HistoricalEntryState {

@@ -391,16 +391,29 @@ void SalesDocument_RecalcTotals(SalePurchaseDocument* d) {
   h.TaxCodeLinks.clear();
   AddSummaryUse(&h, h.FreightTaxCodeId);
   for (const SalePurchaseLine& l : d->lines) AddSummaryUse(&h, l.TaxCodeId);
+  const std::vector<TaxableLine> taxable = SalesDocument_TaxableLines(*d);
+  h.TaxTotal = R2(LineTaxes_Compute(&h.TaxSummary, h.TaxCodeLinks, taxable, inclusive));
+  SalesDocument_TotalsFromSummary(d);
+}
+
+std::vector<TaxableLine> SalesDocument_TaxableLines(const SalePurchaseDocument& d) {
+  const SalePurchaseHeader& h = d.header;
   std::vector<TaxableLine> taxable;
   taxable.push_back(TaxableLine{h.FreightTaxCodeId, h.Freight, h.Freight, h.FreightIncludingTax, {}});
-  for (const SalePurchaseLine& l : d->lines) {
+  for (const SalePurchaseLine& l : d.lines) {
     if (l.LineKind == kLineKindSubtotal) {
       taxable.push_back(TaxableLine{0, 0, 0, 0, {}});
     } else {
       taxable.push_back(TaxableLine{l.TaxCodeId, l.Amount, l.Amount, l.AmountIncludingTax, {}});
     }
   }
-  h.TaxTotal = R2(LineTaxes_Compute(&h.TaxSummary, h.TaxCodeLinks, taxable, inclusive));
+  return taxable;
+}
+
+void SalesDocument_TotalsFromSummary(SalePurchaseDocument* d) {
+  SalePurchaseHeader& h = d->header;
+  const bool inclusive = Inclusive(*d);
+  std::vector<TaxableLine> taxable = SalesDocument_TaxableLines(*d);
   LineTaxes_Allocate(&h.TaxSummary, h.TaxCodeLinks, &taxable, inclusive);
   std::copy(std::begin(taxable[0].tax), std::end(taxable[0].tax), h.FreightTax);
   if (inclusive) h.Freight = R2(h.FreightIncludingTax - taxable[0].tax[0]);

@@ -12,7 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "objects/line_tax.h"
 #include "objects/sale_purchase_document.h"
 
 // Whether the document counts received quantities (a purchase receiving
@@ -69,6 +71,12 @@ void SalesDocument_ApplyCard(SalePurchaseDocument* document, std::int32_t card);
 // out to them, and sets the subtotal, tax total and balance due. Subtotal
 // lines carry no amount of their own: they show the sums above them.
 void SalesDocument_RecalcTotals(SalePurchaseDocument* document);
+// The lines' and freight's taxes shared out of the summary as it stands,
+// and the amounts and totals that follow from them (the tax total is the
+// caller's).
+void SalesDocument_TotalsFromSummary(SalePurchaseDocument* document);
+// The freight, then each line, as the tax calculation sees them.
+std::vector<TaxableLine> SalesDocument_TaxableLines(const SalePurchaseDocument& document);
 
 // Line kinds: an ordinary line, a header line (text that heads a group of
 // lines) and a subtotal line.

@@ -37,6 +37,8 @@
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
+#include "objects/list_window_controller.h"
+#include "objects/tax_summary_window.h"
 #include "objects/window_messages.h"
 #include "trade/historical_entry_window.h"
 #include "trade/job_expense_billing.h"
@@ -57,6 +59,7 @@
 #include "trade/sales_window_reversal.h"
 #include "trade/slip_billing.h"
 #include "trade/stock_shortage_window.h"
+#include "trade/typed_taxes.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/control_drawing.h"
@@ -437,6 +440,7 @@ void SalesWindow::RefreshHeader() {
       {kSalesFreightField, open && card && freightLayout},
       {kSalesFreightTaxField, open && card && freightLayout},
       {kSalesTaxCodeField, open && card},
+      {kSalesTaxZoomField, card},
       {kSalesSalespersonField, open && card && side_ == 0},
       {kSalesPromisedDateField, open && card && side_ == 0},
       {kSalesReferralField, open && card && side_ == 0},
@@ -662,6 +666,12 @@ std::int32_t SalesWindow::OnPaintExtra(std::int32_t queryOnly) {
       continue;
     }
     gdi::RECT rect = field.rect;
+    if (field.id == kSalesTaxZoomField) {
+      if ((field.flags & kFieldEnabled) != 0 && CurrentPortDC() != nullptr) {
+        DrawZoomArrow(CurrentPortDC(), (rect.left + rect.right) / 2 - 2, (rect.top + rect.bottom) / 2);
+      }
+      continue;
+    }
     rect.left += 3;
     rect.right -= 3;
     const std::int32_t column = field.id >= kGridFirstCellId ? (field.id - kGridFirstCellId) % kSalesColumns : -1;
@@ -704,6 +714,10 @@ std::int32_t SalesWindow::OnFieldHit(std::int32_t fieldIndex) {
     ToggleFreightTaxable();
     return 1;
   }
+  if (field.id == kSalesTaxZoomField) {
+    OpenTaxWindow();
+    return 1;
+  }
   if (field.id >= kGridFirstCellId) {
     const std::int32_t line = LineOfCell(field.id);
     if (line < 0) return 0;
@@ -714,6 +728,29 @@ std::int32_t SalesWindow::OnFieldHit(std::int32_t fieldIndex) {
     State().currentLine = line;
   }
   return WindowController::OnFieldHit(fieldIndex);
+}
+
+namespace {
+
+// A tax typed in the tax window marks the side's transaction changed and
+// redraws its window.
+template <std::int32_t side>
+void TaxesTyped() {
+  SalesWindow_State(side).changed = true;
+  const WindowController* w = GetKindController(side == 1 ? kPurchasesWindowKind : kSalesWindowKind);
+  const std::int32_t index = w != nullptr ? w->ControllerWindowIndex() : -1;
+  if (index >= 0) win::InvalidateRect(AppWindows[index].contentHwnd, nullptr, 1);
+}
+
+}  // namespace
+
+bool SalesWindow::OpenTaxWindow() {
+  if (CommitCurrentField(1) == 0 || Document().header.CardId == 0) return false;
+  const SalesWindowState& s = State();
+  const bool editable = s.recordMode != kRecordModeFixed && s.recordMode != kRecordModeReversal;
+  SalePurchase_OpenTaxWindow(&Document(), side_ == 1 ? kPurchasesWindowKind : kSalesWindowKind, editable,
+                             side_ == 1 ? TaxesTyped<1> : TaxesTyped<0>);
+  return true;
 }
 
 void SalesWindow::ToggleLineTaxable(std::int32_t line) {
@@ -1316,7 +1353,7 @@ std::int32_t SalesWindow::OnRecap(std::int32_t query) {
   SalePurchaseHeader& h = copy.header;
   h.DocumentStage = s.stage;
   h.Uninvoiced = s.stage != kStageInvoice ? 1 : 0;
-  SalesDocument_RecalcTotals(&copy);
+  SalePurchase_RecalcKeepingTypedTaxes(&copy);
   const LinkedAccountBlock linked = LinkedAccounts_Construct(s.currency.currency);
   TransactionLine* lines = nullptr;
   double subtotal = 0;
@@ -1448,7 +1485,7 @@ bool SalesWindow::Record() {
   SalePurchase_DropUnusedLines(false, s.layout, &copy.lines);
   copy.header.DocumentStage = s.stage;
   copy.header.Uninvoiced = s.stage != kStageInvoice ? 1 : 0;
-  SalesDocument_RecalcTotals(&copy);
+  SalePurchase_RecalcKeepingTypedTaxes(&copy);
   // The amount paid today goes with its payment details (posted with the
   // payment, so they outlive the recording).
   PaymentDetails paidDetails{};
@@ -1781,6 +1818,7 @@ std::int32_t SalesWindow::OnClose() {
   if (!MayCloseEntryWindow(*this, s.changed, false)) return 0;
   if (s.previousRequestedStage >= 0) s.requestedStage = s.previousRequestedStage;
   DropPendingSlipBillings();
+  CloseTaxWindowOf(side_ == 1 ? kPurchasesWindowKind : kSalesWindowKind);
   SalePurchase_FreeDocument(&s.document);
   s.changed = false;
   return WindowController::OnClose();

@@ -69,6 +69,8 @@ constexpr std::int32_t kSalesTaxField = 231;
 constexpr std::int32_t kSalesTotalField = 232;
 constexpr std::int32_t kSalesBalanceField = 233;
 constexpr std::int32_t kSalesTermsField = 236;
+// The zoom arrow beside the tax that opens the tax summary.
+constexpr std::int32_t kSalesTaxZoomField = 237;
 constexpr std::int32_t kSalesSalespersonField = 220;
 constexpr std::int32_t kSalesPromisedDateField = 223;
 constexpr std::int32_t kSalesReferralField = 228;
@@ -133,6 +135,9 @@ class SalesWindow : public WindowController {
   void ToggleLineTaxable(std::int32_t line);
   void ToggleFreightTaxable();
   void ToggleTaxInclusive();
+  // The tax zoom: the document's tax summary in the tax window, its taxes
+  // typed over while the transaction may change.
+  bool OpenTaxWindow();
   // Spell-checks the line descriptions through the correction dialog; unless
   // silent, says when nothing was wrong.
   void SpellCheckLines(bool silent);

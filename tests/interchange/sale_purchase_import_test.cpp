@@ -667,3 +667,37 @@ TEST_F(SalePurchaseImportTest, RandomSalesAndPurchasesPostAsTheModelSays) {
 }
 
 }  // namespace
+
+namespace importertest {
+namespace {
+
+// Tax amounts typed in the file stand in the transaction's tax summary in
+// place of what the code computes: the totals and the journal follow them
+// and the recorded document keeps them as typed; a transaction whose file
+// gives none is computed from its code.
+TEST_F(SalePurchaseImportTest, TaxAmountsTypedInTheFileAreKeptInTheTaxSummary) {
+  std::vector<std::int16_t> codes = kSaleCodes;
+  codes.push_back(37);
+  UseCodes(kServiceSale, codes);
+  Run("Acme,,3/1/2025,4-1000,,,,100,Work,GST,,,,0,0,0,0,0,9.5\n"
+      "Acme,,3/1/2025,4-1000,,,,40,Parts,GST,,,,0,0,0,0,0,4.1\n"
+      "\n"
+      "Acme,,3/2/2025,4-1000,,,,50,Other,GST,,,,0,0,0,0,0,\n");
+  const std::vector<SalePurchaseDocument> documents = Documents();
+  ASSERT_EQ(documents.size(), 2u) << Log();
+  const SalePurchaseHeader& typed = documents[0].header;
+  EXPECT_DOUBLE_EQ(typed.TaxTotal, 13.6);
+  const std::int32_t index = TaxSummary_FindCode(typed.TaxSummary, gst_);
+  ASSERT_GE(index, 0);
+  const std::uint8_t* entry = typed.TaxSummary.data() + static_cast<std::size_t>(index) * kTaxLineEntrySize;
+  EXPECT_DOUBLE_EQ(GetField<double>(entry, tax_entry::kTax), 13.6);
+  EXPECT_EQ(GetField<std::int32_t>(entry, tax_entry::kEdited), 1) << "kept as typed";
+  EXPECT_DOUBLE_EQ(documents[0].lines[0].AmountIncludingTax + documents[0].lines[1].AmountIncludingTax, 153.6);
+  EXPECT_DOUBLE_EQ(documents[1].header.TaxTotal, 5) << "computed without typed amounts";
+  const std::map<std::int32_t, long> j = Journal();
+  EXPECT_EQ(j.at(taxPayable_), -1360 - 500);
+  EXPECT_EQ(j.at(receivable_), 15360 + 5500);
+}
+
+}  // namespace
+}  // namespace importertest

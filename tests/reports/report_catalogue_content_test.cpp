@@ -9,7 +9,10 @@
 #include "core/string_lists.h"
 #include "objects/objects_fixture.h"
 #include "reports/engine/report_catalog.h"
+#include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_format.h"
+#include "reports/fields/report_request.h"
+#include "setup/integrity_check_window.h"
 
 namespace {
 
@@ -35,6 +38,31 @@ TEST_F(BuiltReportCatalogue, EveryEntryHasItsLayoutAndTexts) {
     ASSERT_EQ(GetReportDescriptionFlag(i), 1) << name;
     EXPECT_FALSE(std::string(GetIndString(9001, GetReportDescriptionIndex(i))).empty()) << name;
     EXPECT_EQ(FindReportCatalogEntry(GetReportCatalogId(i), GetReportGroup(i), GetReportSubKey(i)), i) << name;
+  }
+  ProgramFailureFlag = 0;
+}
+
+// Each report the integrity check opens for a check's problem is in the
+// catalogue under the key it asks for, over the record list it names, and
+// the payables one looks at the vendors' side.
+TEST_F(BuiltReportCatalogue, TheIntegrityChecksDetailReportsAreThere) {
+  int found = 0;
+  for (int check = kIntegrityFirstCheck; check <= kIntegrityLastCheck; ++check) {
+    const IntegrityDetails* details = IntegrityDetailsOf(check);
+    if (details == nullptr) continue;
+    ++found;
+    const std::int32_t i = FindReportCatalogEntry(details->report, kHiddenReportGroup, details->subKey);
+    ASSERT_GE(i, 0) << check;
+    EXPECT_GE(i, CountListedReports()) << check << ": no report list shows it";
+    ProgramFailureFlag = 0;
+    LoadReportFormat(i);
+    EXPECT_EQ(LoadedReportFormat.listNumber, details->list) << check;
+  }
+  EXPECT_EQ(found, 6);
+  for (const int check : {35, 34}) {
+    const IntegrityDetails* details = IntegrityDetailsOf(check);
+    SetUpReportOptions(details->list, details->report, details->subKey);
+    EXPECT_EQ(CurrentReportRequest.ledgerSide, check - 34) << check;
   }
   ProgramFailureFlag = 0;
 }

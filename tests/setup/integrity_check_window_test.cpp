@@ -15,6 +15,7 @@
 #include "objects/posting.h"
 #include "objects/window_kinds.h"
 #include "objects/field_dictionary.h"
+#include "objects/linked_accounts.h"
 #include "objects/record_list_build.h"
 #include "setup/integrity_summary.h"
 #include "setup/new_company_fixture.h"
@@ -38,6 +39,9 @@
 
 namespace datatest {
 namespace {
+
+std::vector<IntegrityDetails> detailsRun;
+IntegrityRange detailsRange;
 
 class IntegrityCheckWindowTest : public NewCompanyTest {
  protected:
@@ -73,7 +77,7 @@ class IntegrityCheckWindowTest : public NewCompanyTest {
     win::headless::Reset();
     NewCompanyTest::TearDown();
   }
-  void Post(DayNumber day) {
+  void Post(DayNumber day, std::int32_t debited = 0) {
     ASSERT_TRUE(BeginUpdate());
     TransactionHeader* header = nullptr;
     TransactionLine* lines = nullptr;
@@ -83,7 +87,7 @@ class IntegrityCheckWindowTest : public NewCompanyTest {
     header->secondKind = 19;
     Lines_Insert(&lines, 0);
     Lines_Insert(&lines, 1);
-    lines[0].account = FirstDetail(0);
+    lines[0].account = debited != 0 ? debited : FirstDetail(0);
     lines[0].debit = 500;
     lines[1].account = FirstDetail(3);
     lines[1].credit = 500;
@@ -246,6 +250,47 @@ TEST_F(IntegrityCheckWindowTest, TheSummaryRowsCarryTheFactsAndTheResultsThatRan
   ComputedFieldCallbackOf(27179)(0, value);
   EXPECT_STREQ(value, "") << "row 0 has no text";
   FreeFieldTables();
+}
+
+}  // namespace
+}  // namespace datatest
+
+namespace datatest {
+namespace {
+
+// A check that found a problem offers the report of what it found, over the
+// window's range; a check that found none, or whose report this program
+// cannot run, offers none.
+TEST_F(IntegrityCheckWindowTest, ACheckThatFoundAProblemOpensItsDetailsReport) {
+  detailsRun.clear();
+  SetIntegrityDetailsRunner([](const IntegrityDetails& details, const IntegrityRange& range) {
+    detailsRun.push_back(details);
+    detailsRange = range;
+  });
+  Post(DayNumberOf(2024, 5, 12), GetLinkedAccount(6, 0));  // receivables no sale explains
+  Post(DayNumberOf(2024, 7, 2));  // a line after the end: check 37, whose report is not run here
+  PostAppEvent(kOpenKindQueue, kIntegrityCheckKind, 0);
+  Settle();
+  Click(kIntegrityNext);
+  Click(kIntegrityNext);
+  Click(kIntegrityRun);
+  ASSERT_EQ(Problems(), (std::vector<int>{34, 37}));
+  const auto shown = [](int check) {
+    win::HWND button = Item(check - kIntegrityFirstCheck + kIntegrityFirstDetails);
+    return button != nullptr && win::IsWindowVisible(button) != 0;
+  };
+  EXPECT_TRUE(shown(34));
+  EXPECT_FALSE(shown(35)) << "no problem found";
+  EXPECT_FALSE(shown(37)) << "no report to run";
+  Click(kIntegrityFirstDetails);
+  ASSERT_EQ(detailsRun.size(), 1u);
+  EXPECT_EQ(detailsRun[0].report, 192);
+  EXPECT_EQ(detailsRun[0].list, 444);
+  EXPECT_EQ(detailsRange.start.day, IntegrityCheckRange().start.day);
+  EXPECT_EQ(detailsRange.end.day, IntegrityCheckRange().end.day);
+  EXPECT_FALSE(ShowIntegrityDetails(35)) << "a check without a problem runs nothing";
+  EXPECT_EQ(detailsRun.size(), 1u);
+  SetIntegrityDetailsRunner(nullptr);
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "cards/card_creation.h"
+#include "cards/default_terms.h"
 #include "core/port_text_style.h"
 #include "data/updates.h"
 #include "objects/linked_accounts.h"
+#include "objects/tax_codes.h"
 #include "objects/window_kinds.h"
 #include "setup/new_company_fixture.h"
 #include "setup/setup_windows.h"
@@ -173,4 +175,43 @@ TEST_F(SalesPurchasesSetupPageTest, ThePurchasesPageHoldsItsUserUntilItsLinkedAc
 }
 
 }  // namespace
+// The zoom arrow beside the default tax code shows on the tax step once a
+// code is chosen and opens that code's window.
+TEST_F(SalesPurchasesSetupPageTest, TheTaxCodesZoomArrowOpensTheDefaultCode) {
+  const std::int32_t code = GetSalesPurchasesDefaultId(0);
+  ASSERT_NE(code, 0) << "a new company has a default code";
+  ASSERT_TRUE(BeginUpdate());
+  SetSalesPurchasesDefaultId(0, 0);
+  EndUpdate();
+  PostAppEvent(kOpenKindQueue, kSalesSetupKind, 0);
+  Settle();
+  const auto zoomShown = [] {
+    const std::int32_t index = FindFieldIndexById(kSetupTaxCodeZoom, Slot(0));
+    return index >= 0 && (AppWindows[Slot(0)].fields[index].flags & kFieldHidden) == 0;
+  };
+  ClickField(0, kSetupFirstLabel + 2 * 3);
+  ASSERT_EQ(SalesPurchasesSetupStep(0), 3);
+  EXPECT_FALSE(zoomShown()) << "no code chosen";
+  ClickField(0, kSetupTaxCodeField);
+  Type(GetTaxCodeName(code).c_str());
+  ClickControl(0, kSetupNext);
+  ASSERT_EQ(GetSalesPurchasesDefaultId(0), code) << alertsShown.size();
+  EXPECT_FALSE(zoomShown()) << "only on the tax step";
+  ClickControl(0, kSetupBack);
+  ASSERT_TRUE(zoomShown()) << "the code chosen brings its arrow";
+  ClearAppEventQueues();
+  win::RECT r = GetFieldRectById(kSetupTaxCodeZoom, Slot(0));
+  ClientRectToScreen(AppWindows[Slot(0)].hwnd, &r);
+  win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  win::MSG msg;
+  while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+    win::TranslateMessage(&msg);
+    win::DispatchMessage(&msg);
+  }
+  ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, 100);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, code);
+  ClearAppEventQueues();
+}
+
 }  // namespace datatest

@@ -146,3 +146,63 @@ TEST_F(HistoricalEntryWindowTest, TheJobGoesOnTheLineAndAJobMadeInactiveIsTold) 
 }
 
 }  // namespace
+
+namespace historicaltest {
+namespace {
+
+class HistoricalTaxSummaryTest : public HistoricalWindowsTest {};
+
+// The tax summary arrow of a historical sale: the typed tax comes out of the
+// total the sale keeps, and is recorded as typed.
+TEST_F(HistoricalTaxSummaryTest, ATaxTypedInTheTaxSummaryComesOutOfTheTotalAndIsRecorded) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t gst = CreateTaxCode("GST", 2);
+  SetTaxCodeRate(gst, 10);
+  SetTaxCodeAccount40(gst, Make(1, 2300, false));
+  PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeCard, customers_[0], card::kSize), card::kTaxCode, gst);
+  ReleaseRecord(kRecordTypeCard, customers_[0]);
+  EndUpdate();
+  kind_ = kHistoricalSaleKind;
+  PostRegistryCommand(kind_, 0);
+  Settle();
+  Focus();
+  SetHandedLookupRecord(customers_[0]);
+  TypeAndTab(Card_GetName(customers_[0]).c_str());
+  ASSERT_TRUE(HistoricalEntry_State(0).hasDocument);
+  ASSERT_NE(GetKindController(kind_)->BeginEditField(kHistoricalTotalField), 0);
+  TypeAndTab("110");
+  const SalePurchaseHeader& h = HistoricalEntry_State(0).document.header;
+  ASSERT_DOUBLE_EQ(h.TaxTotal, 10);
+  Focus();
+  ASSERT_EQ(GetKindController(kind_)->OnFieldHit(FindFieldIndexById(kHistoricalTaxSummaryField, CurrentWindow)), 1);
+  Settle();
+  CurrentWindow = FindWindowSlot(kTaxSummaryKind);
+  ASSERT_GE(CurrentWindow, 0) << "the tax window did not open";
+  auto* tax = static_cast<TaxSummaryWindow*>(GetKindController(kTaxSummaryKind));
+  const std::int32_t row = tax->RowCode(0) == gst ? 0 : 1;
+  ASSERT_EQ(tax->RowCode(row), gst);
+  ASSERT_NE(tax->BeginEditField(tax->TaxCellOf(row)), 0);
+  win::SendMessage(CurrentSlot()->editHwnd, win::EM_SETSEL, 0, -1);
+  win::headless::PressKey(win::VK_BACK);
+  win::headless::TypeText("9");
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  EXPECT_DOUBLE_EQ(h.TaxTotal, 9);
+  EXPECT_DOUBLE_EQ(h.Subtotal, 101) << "the total with tax stays 110";
+  ClickControl(FindChildWindowById(TaxSummaryWindow::kOkButton, FindWindowSlot(kTaxSummaryKind)));
+  Settle();
+  ClickButton(10);
+  ASSERT_LT(FindWindowSlot(kind_), 0) << "recorded";
+  std::int32_t recorded = 0;
+  for (std::int32_t id = FirstRecordId(kRecordTypeDocument, 1); id != 0; id = NextRecordId(kRecordTypeDocument, 1)) {
+    recorded = id;
+  }
+  ASSERT_NE(recorded, 0);
+  SalePurchaseDocument stored;
+  ASSERT_TRUE(SalePurchase_LoadDocument(recorded, &stored, nullptr));
+  EXPECT_DOUBLE_EQ(stored.header.TaxTotal, 9);
+  EXPECT_DOUBLE_EQ(RoundToDecimals(2, stored.header.Subtotal + stored.header.TaxTotal), 110);
+}
+
+}  // namespace
+}  // namespace historicaltest

@@ -26,6 +26,7 @@
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/tax_codes.h"
+#include "objects/tax_summary_window.h"
 #include "trade/historical_documents.h"
 #include "trade/historical_entry_window.h"
 #include "trade/historical_list_window.h"
@@ -62,6 +63,7 @@ class HistoricalWindowsTest : public ledgertest::ChartTest {
     ResetWindowTable();
     ClearFieldLinkIndex();
     RegisterSalesWindowClasses();
+    RegisterTaxSummaryWindowProcedures();
     InstallDocumentListCases();
     WindowProcRegistry_Construct();
     InstallDialogManager();

@@ -40,6 +40,7 @@
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
+#include "objects/tax_summary_window.h"
 #include "scoped_env.h"
 #include "services/spell_checker.h"
 #include "spelling_test_support.h"
@@ -140,6 +141,7 @@ class SalesWindowTest : public ledgertest::ChartTest {
     ResetWindowTable();
     ClearFieldLinkIndex();
     RegisterSalesWindowClasses();
+    RegisterTaxSummaryWindowProcedures();
     RegisterRecurringWindowProcedures();
     WindowProcRegistry_Construct();
     InstallDialogManager();
@@ -1827,4 +1829,131 @@ TEST_F(SalesWindowTest, ASaleTakesTheFirstCashMethodThenTheLastOneChosen) {
   ClickButton(74);
   ASSERT_NE(details(), nullptr);
   EXPECT_EQ(details()->Details().method, visa) << "the last method chosen for a sale";
+}
+
+// The tax zoom beside the tax: a tax typed in the tax window changes the
+// transaction's total and is recorded as typed; a purchase shows and takes
+// its tax unsigned; Recalculate gives back the computed tax; a recorded
+// sale that may no longer change shows its taxes only.
+TEST_F(SalesWindowTest, ATaxTypedInTheTaxWindowIsRecordedAndReopensAsTyped) {
+  struct Case {
+    std::int32_t kind;
+    const char* typed;
+    double stored;
+  };
+  for (const Case& c : {Case{kSalesWindowKind, "9.99", 9.99}, Case{kPurchasesWindowKind, "5.00", -5}}) {
+    const std::int32_t side = SalesWindow_SideOfKind(c.kind);
+    SalesWindow* w = Open(c.kind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(side == 1 ? vendor_ : customer_);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    TypeAndTab("Work");
+    TypeAndTab(Number(side == 1 ? expense_ : income_));
+    TypeAndTab("100");
+    ASSERT_DOUBLE_EQ(std::fabs(Shown(side).header.TaxTotal), 10);
+    ASSERT_EQ(w->OnFieldHit(FindFieldIndexById(kSalesTaxZoomField, CurrentWindow)), 1);
+    Settle();
+    CurrentWindow = FindWindowSlot(kTaxSummaryKind);
+    ASSERT_GE(CurrentWindow, 0) << "the tax window did not open";
+    auto* tax = static_cast<TaxSummaryWindow*>(GetKindController(kTaxSummaryKind));
+    ASSERT_EQ(tax->RowCount(), 2) << "the freight's code and the line's";
+    const std::int32_t row = tax->RowCode(0) == gst_ ? 0 : 1;
+    ASSERT_EQ(tax->RowCode(row), gst_);
+    EXPECT_EQ(std::string(tax->RowText(row, 3).c_str()), "10.00") << "shown unsigned on both sides";
+    const auto typeTax = [tax, row](const char* text) {
+      CurrentWindow = FindWindowSlot(kTaxSummaryKind);
+      ASSERT_NE(tax->BeginEditField(tax->TaxCellOf(row)), 0);
+      win::SendMessage(CurrentSlot()->editHwnd, win::EM_SETSEL, 0, -1);
+      win::headless::PressKey(win::VK_BACK);
+      win::headless::TypeText(text);
+      win::headless::PressKey(win::VK_TAB);
+      Settle();
+    };
+    typeTax("7");
+    EXPECT_DOUBLE_EQ(Shown(side).header.TaxTotal, side == 1 ? -7 : 7);
+    CurrentWindow = FindWindowSlot(kTaxSummaryKind);
+    ClickControl(FindChildWindowById(TaxSummaryWindow::kRecalculateButton, CurrentWindow));
+    Settle();
+    EXPECT_DOUBLE_EQ(std::fabs(Shown(side).header.TaxTotal), 10) << "recalculated";
+    typeTax(c.typed);
+    EXPECT_DOUBLE_EQ(Shown(side).header.TaxTotal, c.stored);
+    EXPECT_DOUBLE_EQ(Shown(side).lines[0].AmountIncludingTax, (side == 1 ? -100 : 100) + c.stored);
+    EXPECT_TRUE(SalesWindow_State(side).changed);
+    CurrentWindow = FindWindowSlot(kTaxSummaryKind);
+    ClickControl(FindChildWindowById(TaxSummaryWindow::kOkButton, CurrentWindow));
+    Settle();
+    EXPECT_LT(FindWindowSlot(kTaxSummaryKind), 0) << "OK closes the tax window";
+    kind_ = c.kind;
+    ClickButton(10);
+    EXPECT_TRUE(Alerts().empty());
+    const std::vector<std::int32_t> ids = Documents();
+    ASSERT_FALSE(ids.empty());
+    SalePurchaseDocument stored;
+    ASSERT_TRUE(SalePurchase_LoadDocument(ids.back(), &stored, nullptr));
+    EXPECT_DOUBLE_EQ(stored.header.TaxTotal, c.stored) << "recorded as typed";
+    PostAppEvent(kCloseKindQueue, c.kind);
+    Settle();
+  }
+  const std::map<std::int32_t, long> j = Journal();
+  EXPECT_EQ(j.at(taxCollected_), -999);
+  EXPECT_EQ(j.at(receivables_), 10999);
+  EXPECT_EQ(j.at(payables_), -10500);
+
+  // A sale that may no longer change shows its taxes without an edit.
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  SetPreferenceFlag(kPrefTransactionsChangeable, 0);
+  SalesWindow* w = OpenStored(kSalesWindowKind, Documents().front());
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(SalesWindow_State(0).recordMode, kRecordModeFixed);
+  ASSERT_EQ(w->OnFieldHit(FindFieldIndexById(kSalesTaxZoomField, CurrentWindow)), 1);
+  Settle();
+  CurrentWindow = FindWindowSlot(kTaxSummaryKind);
+  ASSERT_GE(CurrentWindow, 0);
+  EXPECT_EQ(CurrentSlot()->editFieldId, 0) << "no tax in edit";
+  auto* tax = static_cast<TaxSummaryWindow*>(GetKindController(kTaxSummaryKind));
+  EXPECT_EQ(std::string(tax->RowText(tax->RowCode(0) == gst_ ? 0 : 1, 3).c_str()), "9.99");
+  PostAppEvent(kCloseKindQueue, kSalesWindowKind);
+  Settle();
+  EXPECT_LT(FindWindowSlot(kTaxSummaryKind), 0) << "the tax window closes with its caller";
+}
+
+// The tax window open for a sale and asked for again by a purchase shows the
+// purchase's taxes; the sale's tax in edit is dropped, and a tax typed then
+// goes to the purchase alone.
+TEST_F(SalesWindowTest, TheTaxWindowAskedForByAnotherWindowShowsThatWindowsTaxes) {
+  const auto typeLine = [this](std::int32_t kind, std::int32_t account) {
+    SalesWindow* w = Open(kind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(kind == kPurchasesWindowKind ? vendor_ : customer_);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    TypeAndTab("Work");
+    TypeAndTab(Number(account));
+    TypeAndTab(kind == kPurchasesWindowKind ? "50" : "100");
+    ASSERT_EQ(w->OnFieldHit(FindFieldIndexById(kSalesTaxZoomField, CurrentWindow)), 1);
+    Settle();
+  };
+  typeLine(kSalesWindowKind, income_);
+  CurrentWindow = FindWindowSlot(kTaxSummaryKind);
+  ASSERT_GE(CurrentWindow, 0);
+  auto* tax = static_cast<TaxSummaryWindow*>(GetKindController(kTaxSummaryKind));
+  const std::int32_t saleRow = tax->RowCode(0) == gst_ ? 0 : 1;
+  ASSERT_NE(tax->BeginEditField(tax->TaxCellOf(saleRow)), 0);
+  win::SendMessage(CurrentSlot()->editHwnd, win::EM_SETSEL, 0, -1);
+  win::headless::PressKey(win::VK_BACK);
+  win::headless::TypeText("3");  // typed, not yet taken
+
+  typeLine(kPurchasesWindowKind, expense_);
+  CurrentWindow = FindWindowSlot(kTaxSummaryKind);
+  ASSERT_GE(CurrentWindow, 0);
+  EXPECT_DOUBLE_EQ(Shown(0).header.TaxTotal, 10) << "the sale's unfinished edit is dropped";
+  const std::int32_t row = tax->RowCode(0) == gst_ ? 0 : 1;
+  EXPECT_EQ(std::string(tax->RowText(row, 3).c_str()), "5.00") << "the purchase's tax";
+  ASSERT_NE(tax->BeginEditField(tax->TaxCellOf(row)), 0);
+  win::SendMessage(CurrentSlot()->editHwnd, win::EM_SETSEL, 0, -1);
+  win::headless::PressKey(win::VK_BACK);
+  win::headless::TypeText("4");
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  EXPECT_DOUBLE_EQ(Shown(1).header.TaxTotal, -4);
+  EXPECT_DOUBLE_EQ(Shown(0).header.TaxTotal, 10);
 }

@@ -146,6 +146,7 @@ constexpr ReportChoices kReportChoices[] = {
     {45, 1, 0, 0}, {46, 1, 0, 0}, {47, 1, 0, 0},
     {68, 1, 3, 0},  // purchases of every posted status
     {75, 1, 0, 0},
+    {192, 0, 0, 0}, {193, 1, 0, 0},  // the integrity check's receivables and payables exceptions
     {76, 0, 3, 0},  // items of posted sales
     {77, 1, 3, 0},  // items of posted purchases
     {51, 0, 1, 0},  // customers
