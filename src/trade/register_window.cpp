@@ -467,6 +467,16 @@ std::int32_t RegisterWindow::OnPaintExtra(std::int32_t queryOnly) {
     const FieldEntry& field = slot->fields[i];
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
     gdi::RECT rect = field.rect;
+    if (field.id == kDocumentRegisterFilterField) {
+      const bool usable = (field.flags & kFieldEnabled) != 0;
+      DrawPopupFieldDefault(&rect, FieldText(field.id).c_str(), usable ? 0 : 1);
+      continue;
+    }
+    if (field.id == kDocumentRegisterCardZoom) {
+      gdi::HDC dc = CurrentPortDC();
+      if (dc != nullptr && (field.flags & kFieldEnabled) != 0) DrawZoomArrow(dc, rect.left + 2, (rect.top + rect.bottom) / 2);
+      continue;
+    }
     if (field.id < kGridFirstCellId) {
       const sys::CString text = FieldText(field.id);
       if (text.IsEmpty()) continue;
