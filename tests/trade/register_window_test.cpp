@@ -14,6 +14,8 @@
 
 #include "banking/bank_window_fixture.h"
 #include "data/preferences.h"
+#include "ledger/recurring_schedule.h"
+#include "ledger/recurring_templates.h"
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/list_refresh.h"
@@ -25,6 +27,7 @@
 #include "trade/payment_window.h"
 #include "trade/register_actions.h"
 #include "trade/sale_purchase_reversal.h"
+#include "trade/sale_templates.h"
 #include "trade/sales_window.h"
 #include "windows/grid_cells.h"
 
@@ -514,6 +517,53 @@ TEST_F(RegisterWindowTest, ACopiedOrderKeepsOnlyTheItemsThatAreBought) {
     if (l.ItemId != 0) lines.emplace_back(l.ItemId, l.Quantity);
   }
   EXPECT_EQ(lines, (std::vector<std::pair<std::int32_t, double>>{{bought, -3}}));
+}
+
+
+// The recurring tab: the search selects the first template whose name
+// begins with the text (the first of all for a text before every name),
+// Use Recurring starts a sale from the selected one, and the Edit menu's
+// erase deletes it.
+TEST_F(RegisterWindowTest, TheRecurringTabSearchesUsesAndErasesTemplates) {
+  auto make = [&](const char* name) {
+    SalePurchaseDocument d;
+    d.header.CardId = card_;
+    d.header.DocumentStage = kStageInvoice;
+    SalePurchaseLine line;
+    line.AccountId = income_;
+    line.Amount = 100;
+    d.lines = {line};
+    d.header.Subtotal = 100;
+    RecurringSchedule schedule = NewRecurringSchedule(26, name, Day(2025, 6, 1));
+    schedule.frequency = kFrequencyMonthly;
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t id = SaleTemplate_Save(0, d, schedule);
+    EndUpdate();
+    return id;
+  };
+  const std::int32_t monthly = make("Monthly service");
+  const std::int32_t weekly = make("Weekly cleaning");
+  RegisterWindow* window = OpenWindow<RegisterWindow>(kDocumentRegisterRecurringTab);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->RowCount(), 2);
+  window->Search("week");
+  EXPECT_EQ(window->SelectedRecord(), weekly);
+  window->Search("a");
+  EXPECT_EQ(window->SelectedRecord(), monthly) << "a text before every name finds the first";
+  ClickButton(kDocumentRegisterUseTemplate);
+  ASSERT_TRUE(IsKindOpen(kSalesWindowKind));
+  EXPECT_EQ(SalesWindow_State(0).templateId, monthly);
+  EXPECT_FALSE(SalesWindow_State(0).editingTemplate) << "used, not edited";
+  EXPECT_EQ(SalesWindow_State(0).document.header.CardId, card_);
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  window = OpenWindow<RegisterWindow>(kDocumentRegisterRecurringTab);
+  ASSERT_TRUE(window->SelectRow(1));
+  sys::CString text;
+  EXPECT_EQ(window->SetEraseItemText(text), 1);
+  window->Revert();
+  Settle();
+  EXPECT_EQ(window->RowCount(), 1);
+  EXPECT_EQ(RecordListBlock(kSalesRegisterList)[0], monthly);
 }
 
 }  // namespace
