@@ -566,4 +566,25 @@ TEST_F(RegisterWindowTest, TheRecurringTabSearchesUsesAndErasesTemplates) {
   EXPECT_EQ(RecordListBlock(kSalesRegisterList)[0], monthly);
 }
 
+
+// Receive Items wants the account for items received and not billed, and an
+// order of items; a service order is refused with the reason.
+TEST_F(PurchasesRegisterWindowTest, ReceivingItemsNeedsItsAccountAndAnItemOrder) {
+  const std::int32_t order = Uninvoiced(kStageOrder, {120});
+  RegisterWindow* window = OpenWindow<RegisterWindow>(2);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->SelectedRecord(), order);
+  bankingtest::Alerts().clear();
+  ClickButton(kDocumentRegisterReceiveItems);
+  EXPECT_FALSE(IsKindOpen(kPurchasesWindowKind)) << "no account for items received";
+  EXPECT_EQ(bankingtest::Alerts().size(), 1u);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(14, Make(1, 2150, false));
+  EndUpdate();
+  ParamText("", "", "", "");
+  ClickButton(kDocumentRegisterReceiveItems);
+  EXPECT_FALSE(IsKindOpen(kPurchasesWindowKind)) << "a service order";
+  EXPECT_EQ(Said(), GetIndString(2800, 55).c_str());
+}
+
 }  // namespace
