@@ -37,6 +37,8 @@ std::int16_t Item_IsInventoried(std::int32_t itemId) {
   return ReadItemField<std::int16_t>(itemId, item::kInventoried, 0);
 }
 
+bool Item_IsBought(std::int32_t itemId) { return ReadItemField<std::int16_t>(itemId, item::kBought, 0) != 0; }
+
 std::int32_t Item_GetSellLocation(std::int32_t itemId) {
   return ReadItemField<std::int32_t>(itemId, item::kSellLocation, 0);
 }

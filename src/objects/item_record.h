@@ -77,6 +77,8 @@ bool Item_IsItemKind(std::int32_t itemId);
 double Item_GetItemsPerUnit(std::int32_t itemId, bool buying);
 // The item's inventoried flag; 0 when the item is missing.
 std::int16_t Item_IsInventoried(std::int32_t itemId);
+// Whether the item is bought; false when it is missing.
+bool Item_IsBought(std::int32_t itemId);
 std::int32_t Item_GetSellLocation(std::int32_t itemId);
 std::int32_t Item_GetReceiveLocation(std::int32_t itemId);
 // The location a line proposes for the item: 0 for an item not kept in

@@ -633,6 +633,7 @@ void AppendRegisterDocuments(std::int16_t n) {
   const DayNumber from = settings.registerFrom[s];
   const DayNumber to = settings.registerTo[s];
   if (tab != 4 && tab != 6 && from != 0 && to != 0 && to < from) return;
+  if (tab != 6 && settings.registerOneCard[s] && card == 0) return;
   const std::int16_t side = SideOf(s);
   if (tab == 0) {
     if (card != 0) {

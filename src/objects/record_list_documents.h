@@ -81,6 +81,7 @@ struct DocumentListSettings {
   bool analysisIncludeStatus4[2] = {};
   // Registers: tab 0 to 6, optional card and date bounds (0: not set).
   std::int32_t registerTab[2] = {};
+  bool registerOneCard[2] = {};  // one card's documents: none while no card is chosen
   std::int32_t registerCard[2] = {};
   DayNumber registerFrom[2] = {};
   DayNumber registerTo[2] = {};

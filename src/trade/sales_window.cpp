@@ -225,6 +225,21 @@ std::vector<BackorderEntry>& HandedBackorders() {
   return entries;
 }
 
+// A register's conversion for each side (0: none).
+std::int32_t& HandedConversion(std::int32_t side) {
+  static std::int32_t stages[2] = {};
+  return stages[side == 1 ? 1 : 0];
+}
+
+struct HandedSale {
+  std::int32_t layout = -1;
+  std::vector<SalePurchaseLine> lines;
+};
+HandedSale& HandedSaleLines() {
+  static HandedSale sale;
+  return sale;
+}
+
 std::vector<ReorderEntry>& HandedOrder() {
   static std::vector<ReorderEntry> entries;
   return entries;
@@ -308,9 +323,15 @@ std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen)
     TakeHandedOrder();
     return 1;
   }
+  if (id == 0 && side_ == 1 && HandedSaleLines().layout >= 0) {
+    TakeHandedSaleLines();
+    return 1;
+  }
   const std::int32_t kind = side_ == 1 ? kPurchasesWindowKind : kSalesWindowKind;
   if (id < 0) return OpenFromTemplate(-id, TakeRecurringUseFlag(kind));
   if (id == 0) return OnOpen();
+  const std::int32_t conversion = HandedConversion(side_);
+  HandedConversion(side_) = 0;
   if (OnOpen() == 0) return 0;
   if (State().changed) {
     CommitCurrentField(0);
@@ -337,6 +358,12 @@ std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen)
   s.currentLine = 0;
   if (side_ == 0) SalePayment_ShowRecorded(id, s.document.header.CardId);
   SalesWindow_SetLayoutAndStage(side_, s.document.header.DocumentStage, s.document.header.Layout);
+  if (conversion != 0 && s.recordMode == kRecordModeStoredOrder && conversion != s.stage) {
+    ChangeStoredStage(conversion);
+    AppendLineWhenLastUsed();
+    RefreshAll();
+    return 1;
+  }
   RefreshAll();
   if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->defaultButton != nullptr) {
     FocusChildWindow(slot->defaultButton, 1, CurrentWindow);
@@ -1937,7 +1964,59 @@ void SalesWindow::TakeHandedExpenses() {
   RefreshAll();
 }
 
+// A sale's lines become a purchase order in the sale's layout: items at
+// their buying price and receiving location, descriptions and jobs as they
+// were, dates in the professional layout. The card is the items' supplier
+// when every item names the same one. A purchases window with unrecorded
+// changes keeps them and the hand-over is dropped.
+void SalesWindow::TakeHandedSaleLines() {
+  HandedSale sale = std::move(HandedSaleLines());
+  HandedSaleLines() = HandedSale{};
+  const bool busy = IsKindOpen(kPurchasesWindowKind) && State().changed;
+  if (busy || OnOpen() == 0) return;
+  std::int32_t supplier = -1;
+  for (const SalePurchaseLine& from : sale.lines) {
+    if (sale.layout != kLayoutItem || from.ItemId == 0) continue;
+    const std::int32_t itemSupplier = GetItemSupplier(from.ItemId);
+    supplier = supplier == -1 || supplier == itemSupplier ? itemSupplier : 0;
+  }
+  if (supplier > 0) ApplyCard(supplier);
+  SalesWindow_SetLayoutAndStage(side_, kStageOrder, sale.layout);
+  SalePurchaseDocument& d = Document();
+  d.lines.clear();
+  for (const SalePurchaseLine& from : sale.lines) {
+    d.lines.emplace_back();
+    const std::size_t i = d.lines.size() - 1;
+    d.lines[i].HasTaxInclusiveValues = d.header.TaxInclusive;
+    d.lines[i].LineKind = from.LineKind;
+    if (sale.layout == kLayoutItem && from.ItemId != 0) {
+      SalesLine_SetQuantity(&d, i, Signed(from.Quantity));
+      SalesLine_SetItem(&d, i, from.ItemId);
+      d.lines[i].LocationId = Item_LineLocation(from.ItemId, true, severalLocations_);
+    }
+    if (sale.layout == kLayoutProfessional) d.lines[i].LineDate = from.LineDate;
+    d.lines[i].JobId = from.JobId;
+    if (!from.DescriptionText.empty()) d.lines[i].DescriptionText = from.DescriptionText;
+  }
+  AppendLineWhenLastUsed();
+  SalesDocument_RecalcTotals(&d);
+  if (sale.lines.empty()) {
+    State().changed = false;
+  } else {
+    MarkChanged();
+  }
+  State().currentLine = 0;
+  RefreshAll();
+  BeginEditField(d.header.CardId != 0 ? kSalesDateField : kSalesCardField);
+}
+
 void SalesWindow_HandBackorders(std::vector<BackorderEntry> entries) { HandedBackorders() = std::move(entries); }
+
+void SalesWindow_HandConversion(std::int32_t side, std::int32_t stage) { HandedConversion(side) = stage; }
+
+void PurchasesWindow_HandSaleLines(std::int32_t layout, std::vector<SalePurchaseLine> lines) {
+  HandedSaleLines() = HandedSale{layout, std::move(lines)};
+}
 
 void PurchasesWindow_HandOrder(std::vector<ReorderEntry> entries) { HandedOrder() = std::move(entries); }
 

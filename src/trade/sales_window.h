@@ -180,6 +180,7 @@ class SalesWindow : public WindowController {
   void TakeHandedBackorders();
   void TakeHandedOrder();
   void TakeHandedExpenses();
+  void TakeHandedSaleLines();
   void DropPendingSlipBillings();
   void AppendLineWhenLastUsed();
   bool TabToNextCell(std::int32_t line, std::int32_t column);
@@ -208,6 +209,14 @@ struct ReorderEntry {
 };
 void SalesWindow_HandBackorders(std::vector<BackorderEntry> entries);
 void PurchasesWindow_HandOrder(std::vector<ReorderEntry> entries);
+// A register's hand-over: the stored quote or order the window of the side
+// opens next by its record id turns into that stage (1 an order, 2 an
+// invoice or bill, 3 a purchase order's items received).
+void SalesWindow_HandConversion(std::int32_t side, std::int32_t stage);
+// A sale's lines handed to the purchases window, taken when it opens for
+// the value 0: a new purchase order in the sale's layout, to the items'
+// supplier when they all name the same one.
+void PurchasesWindow_HandSaleLines(std::int32_t layout, std::vector<SalePurchaseLine> lines);
 
 // Opens the purchases window at a stage (3 receives items), as the
 // Inventory menu and the registers do.

@@ -4,9 +4,11 @@
 // New. The first start confirms the linked accounts, adds a second
 // location, sets the sales tax rate, adds two stock items and a gift set
 // built from them, a vendor and two customers, takes in the opening stock
-// by an inventory adjustment, buys on an item bill and pays it with an
-// early-payment discount, sells with tax on two item invoices (one with
-// freight, one partly paid today), moves stock between the locations,
+// by an inventory adjustment, orders stock and turns the order into a bill
+// through the purchases register, pays the bill with an early-payment
+// discount, sells with tax on two item invoices (one with
+// freight, first saved as a quote and turned into the invoice through the
+// sales register; one partly paid today), moves stock between the locations,
 // counts the stock and adjusts the difference, builds gift sets, receives
 // the rest of the second invoice, deposits the receipts, pays the rent and
 // moves money between two bank accounts. The second start, on the file the
@@ -622,10 +624,39 @@ constexpr double kScarvesBought = 20;
 constexpr double kScarfCost = 11.50;
 constexpr double kEarlyPaymentDiscount = 4.60;
 
+// The stored sales or purchases at a status (0 quote, 1 order, 2 open).
+std::int32_t DocumentsAt(std::int16_t kind, std::int16_t status) {
+  std::int32_t n = 0;
+  for (std::uint8_t* r = FirstRecord(kRecordTypeDocument, 1); r != nullptr; r = NextRecord(kRecordTypeDocument, 1)) {
+    const std::int32_t id = RecordImageId(r);
+    const bool counts = RecordImageKind(r) == kind && GetField<std::int16_t>(r, sale::kStatus) == status;
+    ReleaseRecord(kRecordTypeDocument, id);
+    n += counts ? 1 : 0;
+  }
+  return n;
+}
+
+constexpr win::UINT kSalesRegisterCommand = 21110;
+constexpr win::UINT kPurchasesRegisterCommand = 21210;
+constexpr std::int32_t kRegisterRow = 33;  // spans a register row and selects it
+constexpr std::int16_t kSaleKind = 22;
+constexpr std::int16_t kPurchaseKind = 23;
+
+// The register's tab of uninvoiced documents (1 quotes, 2 orders) with the
+// one document it lists clicked.
+void ChooseTheRegistersRow(Script& s, std::int32_t kind, std::int32_t tab) {
+  ps::ClickItem(s, [kind] { return ps::WindowOfKind(kind); }, kDocumentRegisterFirstTab + tab);
+  s.WaitUntil("the document listed", [kind, tab] {
+    auto* window = dynamic_cast<RegisterWindow*>(GetKindController(kind));
+    return window != nullptr && Register_State(kind - kSalesRegisterKind).tab == tab && window->RowCount() == 1;
+  });
+  ClickCell(s, kind, 0, kRegisterRow);
+}
+
 // Purchases > Enter Purchases: the vendor, the item layout from the Layout
-// button's pop-up, one line of scarves into the primary location at their
-// cost; Record.
-void BuyStock(Script& s, Month& month) {
+// button's pop-up, the order stage from the stage pop-up, one line of
+// scarves into the primary location at their cost; Record keeps the order.
+void OrderStock(Script& s, Month& month) {
   ps::ChooseMenuCommand(s, kEnterPurchasesCommand);
   ps::WaitForFrontKind(s, kPurchasesWindowKind);
   ps::Type(s, kCards[0].name);
@@ -634,21 +665,45 @@ void BuyStock(Script& s, Month& month) {
   for (int i = 0; i < kItemLayoutEntry; ++i) ps::Press(s, win::VK_DOWN);
   ps::Press(s, win::VK_RETURN);
   s.WaitUntil("the item layout", [] { return SalesWindow_State(1).layout == kLayoutItem; });
+  ps::ChoosePopupEntry(s, kPurchasesWindowKind, kSalesStagePopupField, kStageOrder + 1);
+  s.WaitUntil("the order stage", [] { return SalesWindow_State(1).stage == kStageOrder; });
   TypeIntoCell(s, kPurchasesWindowKind, 0, kSalesColumnQuantity, [] { return Units(kScarvesBought); });
   TypeIntoCell(s, kPurchasesWindowKind, 0, kSalesColumnItem, [] { return std::string(kScarf.number); });
   TypeIntoCell(s, kPurchasesWindowKind, 0, kSalesColumnLocation, [&month] { return month.primaryLocation; });
   TypeIntoCell(s, kPurchasesWindowKind, 0, kSalesColumnPrice, [] { return Money(kScarfCost); });
+  ps::Picture(s, "month_purchase_order.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPurchasesWindowKind); }, kDocumentRecordButton);
+  s.WaitUntil("the order recorded", [] { return DocumentsAt(kPurchaseKind, kStatusOrder) == 1; });
+  s.Do("an order posts nothing", [&month] { EXPECT_EQ(JournalLines(), month.journalLines); });
+  CloseFrontWindow(s, kPurchasesWindowKind);
+}
+
+// Purchases > Purchases Register, its orders tab: Convert to Bill turns the
+// order into the bill; recorded, the scarves arrive at the primary location
+// and are owed to the vendor.
+void BillTheOrder(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kPurchasesRegisterCommand);
+  ps::WaitForFrontKind(s, kSalesRegisterKind + 1);
+  ChooseTheRegistersRow(s, kSalesRegisterKind + 1, kStageOrder + 1);
+  ps::Picture(s, "month_purchases_register.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesRegisterKind + 1); }, kDocumentRegisterBillOrder);
+  ps::WaitForFrontKind(s, kPurchasesWindowKind);
+  s.WaitUntil("the bill", [] { return SalesWindow_State(1).stage == kStageInvoice; });
   ps::Picture(s, "month_bill.png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
   ps::ClickItem(s, [] { return ps::WindowOfKind(kPurchasesWindowKind); }, kDocumentRecordButton);
-  s.WaitUntil("the bill recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.WaitUntil("the bill recorded", [] { return DocumentsAt(kPurchaseKind, kStatusOpen) == 1; });
   s.Do("note the bill", [&month] {
-    const double amount = Cents(kScarvesBought * kScarfCost);
+    EXPECT_EQ(DocumentsAt(kPurchaseKind, kStatusOrder), 0) << "the order became the bill";
     month.onHand[{kScarf.number, month.primaryLocation}] += kScarvesBought;
-    month.value[kScarf.number] += amount;
-    month.Post(kInventory, kPayables, amount);
+    month.value[kScarf.number] += Cents(kScarvesBought * kScarfCost);
+    month.Post(kInventory, kPayables, Cents(kScarvesBought * kScarfCost));
   });
   CloseFrontWindow(s, kPurchasesWindowKind);
+  ps::ChooseMenuCommand(s, kPurchasesRegisterCommand);  // back in front
+  ps::WaitForFrontKind(s, kSalesRegisterKind + 1);
+  CloseFrontWindow(s, kSalesRegisterKind + 1);
 }
 
 // Purchases > Pay Bills: the vendor, the amount paid, the early-payment
@@ -725,9 +780,39 @@ double CostOfUnits(const Month& month, const std::string& item, double units) {
   return Cents(month.value.at(item) * units / month.ItemOnHand(item));
 }
 
-// Sales > Enter Sales: the customer, the item layout, the lines (units,
-// item, location, price), the freight and what was paid today; Record.
-void SellStock(Script& s, Month& month, const Sale& sale) {
+// The invoice's postings, stock and what the customer owes, in the model.
+void NoteTheInvoice(Month& month, const Sale& sale) {
+  double total = sale.freight;
+  for (const SaleLine& line : sale.lines) {
+    const std::string location = *line.location != '\0' ? line.location : month.primaryLocation;
+    const double amount = Cents(line.quantity * line.price);
+    const double cost = CostOfUnits(month, line.item->number, line.quantity);
+    total += amount;
+    month.Post(kReceivables, kSales, amount);
+    month.Post(kCostOfSales, kInventory, cost);
+    month.onHand[{line.item->number, location}] -= line.quantity;
+    month.value[line.item->number] -= cost;
+    month.saleCost[sale.customer] += cost;
+  }
+  const double tax = SalesTax(sale);
+  month.Post(kReceivables, kFreightCollected, sale.freight);
+  month.Post(kReceivables, kSalesTaxPayable, tax);
+  month.Post(kUndeposited, kReceivables, sale.paidToday);
+  month.owed[sale.customer] += Cents(total + tax) - sale.paidToday;
+}
+
+void ExpectTheSalesTax(Script& s, const Sale& sale) {
+  s.Do("the tax shown", [&sale] {
+    auto* window = dynamic_cast<SalesWindow*>(GetKindController(kSalesWindowKind));
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->ShownText(kSalesTaxField).c_str(), Money(SalesTax(sale)).c_str()) << sale.customer;
+  });
+}
+
+// Sales > Enter Sales: the customer, the item layout, a quote from the
+// stage pop-up when asked, the lines (units, item, location but on a quote,
+// price), the freight and what was paid today.
+void TypeTheSale(Script& s, Month& month, const Sale& sale, bool quote) {
   ps::ChooseMenuCommand(s, kEnterSalesCommand);
   ps::WaitForFrontKind(s, kSalesWindowKind);
   ps::Type(s, sale.customer);
@@ -736,46 +821,74 @@ void SellStock(Script& s, Month& month, const Sale& sale) {
   for (int i = 0; i < kItemLayoutEntry; ++i) ps::Press(s, win::VK_DOWN);
   ps::Press(s, win::VK_RETURN);
   s.WaitUntil("the item layout", [] { return SalesWindow_State(0).layout == kLayoutItem; });
+  if (quote) {
+    ps::ChoosePopupEntry(s, kSalesWindowKind, kSalesStagePopupField, kStageQuote + 1);
+    s.WaitUntil("the quote stage", [] { return SalesWindow_State(0).stage == kStageQuote; });
+  }
   for (std::int32_t row = 0; row < static_cast<std::int32_t>(sale.lines.size()); ++row) {
     const SaleLine& line = sale.lines[static_cast<std::size_t>(row)];
     TypeIntoCell(s, kSalesWindowKind, row, kSalesColumnQuantity, [&line] { return Units(line.quantity); });
     TypeIntoCell(s, kSalesWindowKind, row, kSalesColumnItem, [&line] { return std::string(line.item->number); });
-    TypeIntoCell(s, kSalesWindowKind, row, kSalesColumnLocation, [&month, &line] {
-      return *line.location != '\0' ? std::string(line.location) : month.primaryLocation;
-    });
+    if (!quote) {
+      TypeIntoCell(s, kSalesWindowKind, row, kSalesColumnLocation, [&month, &line] {
+        return *line.location != '\0' ? std::string(line.location) : month.primaryLocation;
+      });
+    }
     TypeIntoCell(s, kSalesWindowKind, row, kSalesColumnPrice, [&line] { return Money(line.price); });
   }
   if (sale.freight != 0) TypeIntoField(s, kSalesWindowKind, kSalesFreightField, Money(sale.freight));
   if (sale.paidToday != 0) TypeIntoField(s, kSalesWindowKind, kSalesPaidTodayField, Money(sale.paidToday));
-  s.Do("the tax shown", [&sale] {
-    auto* window = dynamic_cast<SalesWindow*>(GetKindController(kSalesWindowKind));
-    ASSERT_NE(window, nullptr);
-    EXPECT_STREQ(window->ShownText(kSalesTaxField).c_str(), Money(SalesTax(sale)).c_str()) << sale.customer;
-  });
+  ExpectTheSalesTax(s, sale);
+}
+
+// Records the invoice the sales window shows and notes it in the model.
+void RecordTheInvoice(Script& s, Month& month, const Sale& sale) {
   ps::Picture(s, std::string("month_invoice_") + sale.customer + ".png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kDocumentRecordButton);
   s.WaitUntil("the invoice recorded", [&month] { return JournalLines() > month.journalLines; });
-  s.Do("note the invoice", [&month, &sale] {
-    double total = sale.freight;
-    for (const SaleLine& line : sale.lines) {
-      const std::string location = *line.location != '\0' ? line.location : month.primaryLocation;
-      const double amount = Cents(line.quantity * line.price);
-      const double cost = CostOfUnits(month, line.item->number, line.quantity);
-      total += amount;
-      month.Post(kReceivables, kSales, amount);
-      month.Post(kCostOfSales, kInventory, cost);
-      month.onHand[{line.item->number, location}] -= line.quantity;
-      month.value[line.item->number] -= cost;
-      month.saleCost[sale.customer] += cost;
-    }
-    const double tax = SalesTax(sale);
-    month.Post(kReceivables, kFreightCollected, sale.freight);
-    month.Post(kReceivables, kSalesTaxPayable, tax);
-    month.Post(kUndeposited, kReceivables, sale.paidToday);
-    month.owed[sale.customer] += Cents(total + tax) - sale.paidToday;
-  });
+  s.Do("note the invoice", [&month, &sale] { NoteTheInvoice(month, sale); });
   CloseFrontWindow(s, kSalesWindowKind);
+}
+
+void SellStock(Script& s, Month& month, const Sale& sale) {
+  TypeTheSale(s, month, sale, false);
+  RecordTheInvoice(s, month, sale);
+}
+
+constexpr std::int32_t kSaveQuoteButton = 60;
+
+// The sale typed as a quote and saved (nothing posts); then Sales > Sales
+// Register, its quotes tab: Convert to Invoice opens the quote as an
+// invoice, the location of each line typed (a quote has none); recorded as
+// any invoice.
+void QuoteThenInvoice(Script& s, Month& month, const Sale& sale) {
+  TypeTheSale(s, month, sale, true);
+  ps::Picture(s, "month_quote.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kSaveQuoteButton);
+  s.WaitUntil("the quote saved", [] { return DocumentsAt(kSaleKind, kStatusQuote) == 1; });
+  s.Do("a quote posts nothing", [&month] { EXPECT_EQ(JournalLines(), month.journalLines); });
+  CloseFrontWindow(s, kSalesWindowKind);
+  ps::ChooseMenuCommand(s, kSalesRegisterCommand);
+  ps::WaitForFrontKind(s, kSalesRegisterKind);
+  ChooseTheRegistersRow(s, kSalesRegisterKind, kStageQuote + 1);
+  ps::Picture(s, "month_sales_register.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesRegisterKind); }, kDocumentRegisterConvert);
+  ps::WaitForFrontKind(s, kSalesWindowKind);
+  s.WaitUntil("the invoice", [] { return SalesWindow_State(0).stage == kStageInvoice; });
+  for (std::int32_t row = 0; row < static_cast<std::int32_t>(sale.lines.size()); ++row) {
+    const SaleLine& line = sale.lines[static_cast<std::size_t>(row)];
+    TypeIntoCell(s, kSalesWindowKind, row, kSalesColumnLocation, [&month, &line] {
+      return *line.location != '\0' ? std::string(line.location) : month.primaryLocation;
+    });
+  }
+  ExpectTheSalesTax(s, sale);
+  RecordTheInvoice(s, month, sale);
+  s.Do("the quote became the invoice", [] { EXPECT_EQ(DocumentsAt(kSaleKind, kStatusQuote), 0); });
+  ps::ChooseMenuCommand(s, kSalesRegisterCommand);  // back in front
+  ps::WaitForFrontKind(s, kSalesRegisterKind);
+  CloseFrontWindow(s, kSalesRegisterKind);
 }
 
 // Sales > Receive Payments: the customer, the amount, which the click on
@@ -1381,7 +1494,6 @@ void ReverseTheInvoice(Script& s, Month& month, const Sale& sale) {
 
 constexpr win::UINT kSettleCreditsCommand = 21104;
 constexpr std::int32_t kSettleCreditKind = 32;
-constexpr std::int32_t kRegisterRowCell = 33;  // spans the row and selects it
 constexpr const char* kRefundNumber = "RF000001";
 
 // The settlement window's Record: the one button of its mode shown.
@@ -1409,7 +1521,7 @@ void RefundTheCredit(Script& s, Month& month, const std::string& customer) {
     auto* window = dynamic_cast<RegisterWindow*>(GetKindController(kSalesRegisterKind));
     return window != nullptr && window->RowCount() == 1;
   });
-  ClickCell(s, kSalesRegisterKind, 0, kRegisterRowCell);
+  ClickCell(s, kSalesRegisterKind, 0, kRegisterRow);
   ps::Picture(s, "month_credits.png");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesRegisterKind); }, kDocumentRegisterRefund);
   ps::WaitForFrontKind(s, kSettleCreditKind);
@@ -1628,9 +1740,10 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   TakeInOpeningStock(first, month);
   CheckBalances(first, month);
   CheckStock(first, month);
-  BuyStock(first, month);
+  OrderStock(first, month);
+  BillTheOrder(first, month);
   PayTheBill(first, month);
-  SellStock(first, month, kFirstSale);
+  QuoteThenInvoice(first, month, kFirstSale);
   SellStock(first, month, kSecondSale);
   MoveScarves(first, month);
   CountTheBags(first, month);

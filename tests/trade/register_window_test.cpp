@@ -1,17 +1,35 @@
 // The sales and purchases registers: each tab lists the side's documents of
-// its status, paying the selected open document opens the payment window
-// with that document paid in full after its discount, and a credit is
-// applied or refunded from the credits tab in the settlement window.
+// its status, narrowed by a card and by dates; paying the selected open
+// document opens the payment window with that document paid in full after
+// its discount, a credit is applied or refunded from the credits tab in the
+// settlement window, a quote or order is converted in the sales or
+// purchases window and recorded there, a sale's items are copied into a
+// purchase order, and a button with nothing selected says what it needs.
 #include "trade/register_window.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
+
 #include "banking/bank_window_fixture.h"
+#include "data/preferences.h"
+#include "ledger/recurring_schedule.h"
+#include "ledger/recurring_templates.h"
+#include "objects/item_record.h"
 #include "objects/linked_accounts.h"
-#include "trade/payment_fixture.h"
-#include "windows/grid_cells.h"
+#include "objects/list_refresh.h"
+#include "objects/lookup_fields.h"
+#include "objects/sale_purchase_records.h"
+#include "objects/tax_codes.h"
 #include "trade/credit_settlement_window.h"
+#include "trade/payment_fixture.h"
 #include "trade/payment_window.h"
+#include "trade/register_actions.h"
+#include "trade/sale_purchase_reversal.h"
+#include "trade/sale_templates.h"
+#include "trade/sales_window.h"
+#include "windows/grid_cells.h"
 
 namespace {
 
@@ -19,6 +37,7 @@ void RegisterWindows() {
   RegisterRegisterWindowClasses();
   RegisterPaymentWindowClasses();
   RegisterCreditSettlementWindowClasses();
+  RegisterSalesWindowClasses();
 }
 
 class RegisterWindowTest : public bankingtest::BankWindowTest {
@@ -27,6 +46,7 @@ class RegisterWindowTest : public bankingtest::BankWindowTest {
       : BankWindowTest(kSalesRegisterKind + side, RegisterWindows), side_(side) {}
   void SetUp() override {
     BankWindowTest::SetUp();
+    Register_State(side_) = RegisterSideState{};
     ASSERT_TRUE(BeginUpdate());
     const std::int32_t trade = Make(side_ == 0 ? 0 : 1, 1200, false);
     const std::int32_t discounts = Make(3, 4900, false);
@@ -38,13 +58,75 @@ class RegisterWindowTest : public bankingtest::BankWindowTest {
     TodayDayNumber = Day(2025, 6, 8);
   }
   void TearDown() override {
+    Register_State(side_) = RegisterSideState{};
     ShownPayment(side_) = PaymentEntry{};
     CreditSettlement_Reset(&ShownSettlement(side_), side_);
     BankWindowTest::TearDown();
   }
-  std::int32_t Document(double total, int day, double percent = 0, std::int16_t days = 0) const {
-    return tradetest::RecordDocument(side_, card_, side_ == 0 ? income_ : expense_, total, Day(2025, 6, day), percent,
-                                     days);
+  std::int32_t Document(double total, int day, double percent = 0, std::int16_t days = 0,
+                        std::int32_t card = 0) const {
+    return tradetest::RecordDocument(side_, card != 0 ? card : card_, side_ == 0 ? income_ : expense_, total,
+                                     Day(2025, 6, day), percent, days);
+  }
+  // A quote or order of service lines of the amounts.
+  std::int32_t Uninvoiced(std::int32_t stage, const std::vector<double>& amounts, int day = 4) const {
+    SalePurchaseDocument d;
+    SalePurchaseHeader& h = d.header;
+    h.IsPurchase = side_;
+    h.CardId = card_;
+    h.Date = Day(2025, 6, day);
+    h.SourceKind = 26 + side_;
+    h.DocumentStage = stage;
+    h.Uninvoiced = 1;
+    h.TermsBalanceDueDays = 30;
+    std::snprintf(h.DocumentNumber, sizeof h.DocumentNumber, "%s", SalePurchaseNumber_Next(side_).c_str());
+    if (notTaxable_ == 0) {
+      EXPECT_TRUE(BeginUpdate());
+      notTaxable_ = CreateTaxCode("N-T", 4);
+      EndUpdate();
+    }
+    h.TaxCodeId = notTaxable_;
+    h.FreightTaxCodeId = notTaxable_;
+    for (const double a : amounts) {
+      SalePurchaseLine line;
+      line.TaxCodeId = notTaxable_;
+      line.AccountId = side_ == 0 ? income_ : expense_;
+      line.Amount = side_ == 0 ? a : -a;
+      h.Subtotal += line.Amount;
+      d.lines.push_back(line);
+    }
+    std::int32_t id = 0;
+    EXPECT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded);
+    return id;
+  }
+  std::string Said() const { return GetParamText(0).c_str(); }
+
+ public:
+  // What the shared test bodies use.
+  void Open(std::int32_t tab) {
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    OpenWindow<RegisterWindow>(tab);
+  }
+  void Click(std::int32_t control) { ClickButton(control); }
+  // A button of another open window.
+  static void ClickIn(std::int32_t kind, std::int32_t control) {
+    CurrentWindow = FindWindowSlot(kind);
+    win::HWND button = FindChildWindowById(control, CurrentWindow);
+    ASSERT_NE(button, nullptr) << control;
+    ClickControl(button);
+    Settle();
+  }
+  std::string SaidText() const { return Said(); }
+  std::int32_t Stored(std::int32_t stage, const std::vector<double>& amounts) const { return Uninvoiced(stage, amounts, 8); }
+  static std::map<std::int32_t, long> JournalCents() { return Cents(); }
+
+ protected:
+  std::string Text(std::int16_t item) const { return GetIndString(Register_TextList(side_), item).c_str(); }
+  // Each account's sum in cents over the journal, debits positive.
+  static std::map<std::int32_t, long> Cents() {
+    std::map<std::int32_t, long> sums;
+    for (const auto& [account, amount] : PostedByAccount()) sums[account] = std::lround(amount * 100);
+    return sums;
   }
   // Pays the document in full through the payment records.
   void PayInFull(std::int32_t document) {
@@ -57,6 +139,7 @@ class RegisterWindowTest : public bankingtest::BankWindowTest {
 
   std::int32_t side_;
   std::int32_t card_ = 0;
+  mutable std::int32_t notTaxable_ = 0;
 };
 
 class PurchasesRegisterWindowTest : public RegisterWindowTest {
@@ -81,8 +164,9 @@ TEST_F(RegisterWindowTest, EachTabListsTheDocumentsOfItsStatus) {
   }
   ClickButton(kDocumentRegisterFirstTab + 5);
   ASSERT_TRUE(window->SelectRow(0));
-  EXPECT_EQ(window->SelectedDocument(), paid);
-  EXPECT_EQ(std::string(window->CellText(kGridFirstCellId + 7).c_str()), "Closed");
+  EXPECT_EQ(window->SelectedRecord(), paid);
+  ClickButton(kDocumentRegisterFirstTab + 0);
+  EXPECT_EQ(std::string(window->CellText(kGridFirstCellId + 7).c_str()), "Closed") << "the first row, by number";
 }
 
 TEST_F(PurchasesRegisterWindowTest, PayingTheSelectedBillPaysItInFullAfterItsDiscount) {
@@ -92,7 +176,7 @@ TEST_F(PurchasesRegisterWindowTest, PayingTheSelectedBillPaysItInFullAfterItsDis
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(window->RowCount(), 2);
   ASSERT_TRUE(window->SelectRow(1));
-  ASSERT_EQ(window->SelectedDocument(), bill);
+  ASSERT_EQ(window->SelectedRecord(), bill);
   ClickButton(kDocumentRegisterPay);
   const PaymentEntry& e = ShownPayment(1);
   EXPECT_EQ(e.card, card_);
@@ -149,6 +233,358 @@ TEST_F(RegisterWindowTest, ACreditIsAppliedOrRefundedFromTheCreditsTab) {
   EXPECT_TRUE(settle->Record());
   EXPECT_DOUBLE_EQ(PostedByAccount()[bank_] - bankBefore, -25);
   EXPECT_EQ(PaymentDocument_Read(second).status, kStatusClosed);
+}
+
+
+// The card filter and the dates narrow the rows; totals show when every
+// row is in one currency and never on the first tab.
+TEST_F(RegisterWindowTest, TheCardAndTheDatesNarrowTheRowsAndTheTotalsFollow) {
+  const std::int32_t other = tradetest::NewPaymentCard(0);
+  Document(100, 2);
+  Document(250, 10);
+  Document(40, 12, 0, 0, other);
+  RegisterWindow* window = OpenWindow<RegisterWindow>(3);
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    const char* what;
+    std::int32_t tab, filter, card, from, to;
+    std::int32_t rows;
+    double total, due;
+    std::int16_t empty;  // the message of an empty list
+  };
+  const Case cases[] = {
+      {"every open invoice", 3, 0, 0, 0, 0, 3, 390, 390, 0},
+      {"one customer, none chosen yet", 3, 1, 0, 0, 0, 0, 0, 0, 38},
+      {"one customer", 3, 1, card_, 0, 0, 2, 350, 350, 0},
+      {"from the 5th", 3, 0, 0, 5, 0, 2, 290, 290, 0},
+      {"to the 10th", 3, 0, 0, 0, 10, 2, 350, 350, 0},
+      {"the end before the start", 3, 0, 0, 11, 9, 0, 0, 0, 38},
+      {"the first tab shows no totals", 0, 0, 0, 0, 0, 3, 0, 0, 0},
+      {"no credits for the customer", 4, 1, card_, 0, 0, 0, 0, 0, 39},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClickButton(kDocumentRegisterFirstTab + c.tab);
+    window->ChooseFilter(c.filter);
+    if (c.card != 0) window->SetCard(c.card);
+    window->SetDates(c.from != 0 ? Day(2025, 6, c.from) : 0, c.to != 0 ? Day(2025, 6, c.to) : 0);
+    EXPECT_EQ(window->RowCount(), c.rows);
+    const RegisterSideState& s = Register_State(0);
+    EXPECT_DOUBLE_EQ(s.totalAmount, c.total);
+    EXPECT_DOUBLE_EQ(s.totalDue, c.due);
+    EXPECT_EQ(std::string(window->FieldText(kDocumentRegisterEmptyField).c_str()), c.empty != 0 ? Text(c.empty) : "");
+    window->ChooseFilter(0);
+    window->SetDates(0, 0);
+  }
+}
+
+TEST_F(RegisterWindowTest, ACardTypedFiltersTheRowsAndANegatedCardOpensItsCredits) {
+  const std::int32_t other = tradetest::NewPaymentCard(0);
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, other, card::kSize);
+  std::snprintf(reinterpret_cast<char*>(r + card::kName), 20, "%s", "Harbor Cafe");
+  ReleaseRecord(kRecordTypeCard, other);
+  EndUpdate();
+  Document(100, 2);
+  Document(-30, 3, 0, 0, other);
+  Document(60, 4, 0, 0, other);
+  RegisterWindow* window = OpenWindow<RegisterWindow>(3);
+  ASSERT_NE(window, nullptr);
+  window->ChooseFilter(1);
+  SetHandedLookupRecord(other);  // chosen from the customers' list the name opens
+  TypeAndTab("Harbor Cafe");
+  EXPECT_EQ(Register_State(0).card, other);
+  EXPECT_EQ(window->RowCount(), 1);
+  window->ChooseFilter(0);
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  window = OpenWindow<RegisterWindow>(-other);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Register_State(0).tab, 4);
+  EXPECT_EQ(Register_State(0).card, other);
+  EXPECT_EQ(window->RowCount(), 1);
+  window = OpenWindow<RegisterWindow>(9);
+  EXPECT_EQ(Register_State(0).tab, 0) << "a number beyond the tabs opens the first";
+}
+
+struct NothingSelectedCase {
+  std::int32_t side, tab, control;
+  std::int16_t item;
+};
+
+void ExpectEachSaysWhatItNeeds(RegisterWindowTest* test, std::int32_t side,
+                               const std::vector<NothingSelectedCase>& cases) {
+  for (const NothingSelectedCase& c : cases) {
+    if (c.side != side) continue;
+    SCOPED_TRACE(::testing::Message() << "tab " << c.tab << " button " << c.control);
+    test->Open(c.tab);
+    bankingtest::Alerts().clear();
+    ParamText("", "", "", "");
+    const std::int32_t windows = WindowCount;
+    test->Click(c.control);
+    EXPECT_EQ(bankingtest::Alerts().size(), 1u);
+    EXPECT_EQ(test->SaidText(), GetIndString(Register_TextList(side), c.item).c_str());
+    EXPECT_EQ(WindowCount, windows) << "nothing opens";
+  }
+}
+
+const std::vector<NothingSelectedCase> kNothingSelected = {
+    {0, 1, kDocumentRegisterConvert, 41},      {0, 2, kDocumentRegisterConvert, 42},      {0, 1, kDocumentRegisterToOrder, 43},
+    {0, 1, kDocumentRegisterErase, 44},        {0, 4, kDocumentRegisterRefund, 45}, {0, 4, kDocumentRegisterApply, 46},
+    {0, 6, kDocumentRegisterUseTemplate, 47},  {0, 6, kDocumentRegisterSchedule, 48},     {0, 6, kDocumentRegisterErase, 49},
+    {0, 1, kDocumentRegisterCopyToPurchase, 51}, {0, 2, kDocumentRegisterCopyToPurchase, 52}, {1, 1, kDocumentRegisterConvert, 41},
+    {1, 2, kDocumentRegisterBillOrder, 42},    {1, 2, kDocumentRegisterReceiveItems, 51}, {1, 4, kDocumentRegisterApply, 46},
+};
+
+TEST_F(RegisterWindowTest, AButtonWithNothingSelectedSaysWhatItNeeds) { ExpectEachSaysWhatItNeeds(this, 0, kNothingSelected); }
+TEST_F(PurchasesRegisterWindowTest, AButtonWithNothingSelectedSaysWhatItNeeds) {
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(14, Make(1, 2150, false));  // items received, not billed
+  EndUpdate();
+  ExpectEachSaysWhatItNeeds(this, 1, kNothingSelected);
+}
+
+// A document deleted elsewhere leaves the rows, and the selection with it.
+TEST_F(RegisterWindowTest, ADocumentDeletedElsewhereLeavesTheList) {
+  Document(100, 2);
+  const std::int32_t second = Document(200, 3);
+  RegisterWindow* window = OpenWindow<RegisterWindow>(3);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->SelectRow(1));
+  ASSERT_TRUE(SalePurchase_RecordDeletion(second));
+  RefreshDependentWindows(kSalesRegisterList);  // as the main loop does on the deletion's notice
+  Settle();
+  EXPECT_EQ(window->RowCount(), 1);
+  EXPECT_NE(window->SelectedRecord(), second);
+}
+
+// The Edit menu's erase item erases a quote on the quotes tab and nothing
+// on the open tab.
+TEST_F(RegisterWindowTest, EraseTakesAQuoteAndNothingOnTheOpenTab) {
+  const std::int32_t invoice = Document(100, 2);
+  const std::int32_t quote = Uninvoiced(kStageQuote, {75});
+  RegisterWindow* window = OpenWindow<RegisterWindow>(3);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->SelectedRecord(), invoice);
+  sys::CString text;
+  EXPECT_EQ(window->SetEraseItemText(text), 0) << "nothing to erase on the open tab";
+  window->Revert();
+  EXPECT_TRUE(PaymentDocument_Read(invoice).found);
+  ClickButton(kDocumentRegisterFirstTab + 1);
+  ASSERT_EQ(window->SelectedRecord(), quote);
+  EXPECT_EQ(window->SetEraseItemText(text), 1);
+  EXPECT_EQ(std::string(text.c_str()), Text(36));
+  window->Revert();
+  Settle();
+  EXPECT_FALSE(PaymentDocument_Read(quote).found);
+  EXPECT_EQ(window->RowCount(), 0);
+}
+
+// Paying from the open tab: the filter's card, else the selected row's; with
+// neither the payment window opens empty.
+TEST_F(RegisterWindowTest, PayingUsesTheFiltersCardOrTheSelectedRowsCard) {
+  const std::int32_t other = tradetest::NewPaymentCard(0);
+  Document(100, 2);
+  const std::int32_t theirs = Document(80, 3, 0, 0, other);
+  struct Case {
+    const char* what;
+    std::int32_t filterCard;
+    bool select;
+    std::int32_t card;
+    double amount;
+  };
+  const Case cases[] = {
+      {"the selected row's card", 0, true, other, 80},
+      {"the filter's card", other, true, other, 80},
+      {"no card and nothing selected", 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ShownPayment(0) = PaymentEntry{};
+    RegisterWindow* window = OpenWindow<RegisterWindow>(3);
+    ASSERT_NE(window, nullptr);
+    window->ChooseFilter(c.filterCard != 0 ? 1 : 0);
+    if (c.filterCard != 0) window->SetCard(c.filterCard);
+    Register_State(0).selected = c.select ? theirs : 0;
+    ClickButton(kDocumentRegisterPay);
+    ASSERT_TRUE(IsKindOpen(kReceivePaymentsKind));
+    EXPECT_EQ(ShownPayment(0).card, c.card);
+    EXPECT_DOUBLE_EQ(ShownPayment(0).amount, c.amount);
+    CurrentWindow = FindWindowSlot(kSalesRegisterKind);
+    window->ChooseFilter(0);
+  }
+}
+
+// Converted in the register and recorded in the sales or purchases window,
+// a quote or order posts what a journal written apart says: each line to
+// its account, the total to receivables or payables; the quote or order
+// becomes the invoice or bill.
+void ConvertedDocumentsPostTheirLines(RegisterWindowTest* test, std::int32_t side, std::int32_t stage,
+                                      std::int32_t account, std::int32_t trade) {
+  std::mt19937 random(side * 7 + stage);
+  std::map<std::int32_t, long> model = test->JournalCents();
+  for (int round = 0; round < 4; ++round) {
+    std::vector<double> amounts;
+    long cents = 0;
+    for (int n = 1 + static_cast<int>(random() % 3); n > 0; --n) {
+      const long c = 100 + static_cast<long>(random() % 90000);
+      amounts.push_back(c / 100.0);
+      cents += c;
+    }
+    const std::int32_t document = test->Stored(stage, amounts);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    test->Open(stage + 1);
+    Register_State(side).selected = document;
+    test->Click(side == 1 ? kDocumentRegisterBillOrder : kDocumentRegisterConvert);
+    ASSERT_TRUE(IsKindOpen(kSalesWindowKind + side));
+    EXPECT_EQ(SalesWindow_State(side).stage, kStageInvoice);
+    bankingtest::Alerts().clear();
+    RegisterWindowTest::ClickIn(kSalesWindowKind + side, 10);
+    EXPECT_TRUE(bankingtest::Alerts().empty()) << ::testing::PrintToString(bankingtest::Alerts()) << " "
+                                               << GetParamText(0).c_str();
+    test->Open(stage + 1);
+    EXPECT_EQ(dynamic_cast<RegisterWindow*>(GetKindController(kSalesRegisterKind + side))->RowCount(), 0)
+        << "the quote or order became the invoice or bill, round " << round;
+    const long sign = side == 0 ? 1 : -1;
+    model[trade] += sign * cents;
+    model[account] -= sign * cents;
+    std::map<std::int32_t, long> posted = test->JournalCents();
+    std::erase_if(posted, [](const auto& p) { return p.second == 0; });
+    std::erase_if(model, [](const auto& p) { return p.second == 0; });
+    EXPECT_EQ(posted, model) << "round " << round;
+  }
+}
+
+TEST_F(RegisterWindowTest, AQuoteConvertedToAnInvoicePostsItsLines) {
+  ConvertedDocumentsPostTheirLines(this, 0, kStageQuote, income_, GetLinkedAccount(6, 0));
+}
+TEST_F(PurchasesRegisterWindowTest, AnOrderConvertedToABillPostsItsLines) {
+  ConvertedDocumentsPostTheirLines(this, 1, kStageOrder, expense_, GetLinkedAccount(12, 0));
+}
+
+// Copying an item order keeps only the items that are bought; the purchase
+// order goes to their supplier.
+TEST_F(RegisterWindowTest, ACopiedOrderKeepsOnlyTheItemsThatAreBought) {
+  const std::int32_t vendor = tradetest::NewPaymentCard(1);
+  auto item = [&](const char* number, bool bought) {
+    std::int32_t id = 0;
+    EXPECT_TRUE(BeginUpdate());
+    NewRecord(kRecordTypeItem, kKindItemRecord, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
+    std::snprintf(reinterpret_cast<char*>(r + item::kNumber), item::kTextLength, "%s", number);
+    PutField<std::int16_t>(r, item::kSold, 1);
+    PutField<std::int16_t>(r, item::kBought, bought ? 1 : 0);
+    PutField<std::int16_t>(r, item::kItemsPerSellingUnit, 1);
+    PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, 1);
+    PutField<std::int32_t>(r, item::kIncomeAccount, income_);
+    PutField<std::int32_t>(r, item::kCostAccount, expense_);
+    PutField<std::int32_t>(r, item::kPrimarySupplier, vendor);
+    ReleaseRecord(kRecordTypeItem, id);
+    EndUpdate();
+    return id;
+  };
+  const std::int32_t bought = item("B-1", true);
+  const std::int32_t made = item("S-1", false);
+  SalePurchaseDocument d;
+  d.header.CardId = card_;
+  d.header.Date = Day(2025, 6, 3);
+  d.header.SourceKind = 26;
+  d.header.Layout = kLayoutItem;
+  d.header.DocumentStage = kStageOrder;
+  d.header.Uninvoiced = 1;
+  std::snprintf(d.header.DocumentNumber, sizeof d.header.DocumentNumber, "%s", SalePurchaseNumber_Next(0).c_str());
+  for (const std::int32_t id : {made, bought}) {
+    SalePurchaseLine line;
+    line.ItemId = id;
+    line.Quantity = 3;
+    line.Amount = 30;
+    line.AccountId = income_;
+    d.header.Subtotal += 30;
+    d.lines.push_back(line);
+  }
+  std::int32_t order = 0;
+  ASSERT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &order), kRecorded);
+  RegisterWindow* window = OpenWindow<RegisterWindow>(2);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->SelectedRecord(), order);
+  ClickButton(kDocumentRegisterCopyToPurchase);
+  ASSERT_TRUE(IsKindOpen(kPurchasesWindowKind));
+  const SalePurchaseDocument& purchase = SalesWindow_State(1).document;
+  EXPECT_EQ(purchase.header.CardId, vendor);
+  EXPECT_EQ(SalesWindow_State(1).stage, kStageOrder);
+  std::vector<std::pair<std::int32_t, double>> lines;
+  for (const SalePurchaseLine& l : purchase.lines) {
+    if (l.ItemId != 0) lines.emplace_back(l.ItemId, l.Quantity);
+  }
+  EXPECT_EQ(lines, (std::vector<std::pair<std::int32_t, double>>{{bought, -3}}));
+}
+
+
+// The recurring tab: the search selects the first template whose name
+// begins with the text (the first of all for a text before every name),
+// Use Recurring starts a sale from the selected one, and the Edit menu's
+// erase deletes it.
+TEST_F(RegisterWindowTest, TheRecurringTabSearchesUsesAndErasesTemplates) {
+  auto make = [&](const char* name) {
+    SalePurchaseDocument d;
+    d.header.CardId = card_;
+    d.header.DocumentStage = kStageInvoice;
+    SalePurchaseLine line;
+    line.AccountId = income_;
+    line.Amount = 100;
+    d.lines = {line};
+    d.header.Subtotal = 100;
+    RecurringSchedule schedule = NewRecurringSchedule(26, name, Day(2025, 6, 1));
+    schedule.frequency = kFrequencyMonthly;
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t id = SaleTemplate_Save(0, d, schedule);
+    EndUpdate();
+    return id;
+  };
+  const std::int32_t monthly = make("Monthly service");
+  const std::int32_t weekly = make("Weekly cleaning");
+  RegisterWindow* window = OpenWindow<RegisterWindow>(kDocumentRegisterRecurringTab);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->RowCount(), 2);
+  window->Search("week");
+  EXPECT_EQ(window->SelectedRecord(), weekly);
+  window->Search("a");
+  EXPECT_EQ(window->SelectedRecord(), monthly) << "a text before every name finds the first";
+  ClickButton(kDocumentRegisterUseTemplate);
+  ASSERT_TRUE(IsKindOpen(kSalesWindowKind));
+  EXPECT_EQ(SalesWindow_State(0).templateId, monthly);
+  EXPECT_FALSE(SalesWindow_State(0).editingTemplate) << "used, not edited";
+  EXPECT_EQ(SalesWindow_State(0).document.header.CardId, card_);
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  window = OpenWindow<RegisterWindow>(kDocumentRegisterRecurringTab);
+  ASSERT_TRUE(window->SelectRow(1));
+  sys::CString text;
+  EXPECT_EQ(window->SetEraseItemText(text), 1);
+  window->Revert();
+  Settle();
+  EXPECT_EQ(window->RowCount(), 1);
+  EXPECT_EQ(RecordListBlock(kSalesRegisterList)[0], monthly);
+}
+
+
+// Receive Items wants the account for items received and not billed, and an
+// order of items; a service order is refused with the reason.
+TEST_F(PurchasesRegisterWindowTest, ReceivingItemsNeedsItsAccountAndAnItemOrder) {
+  const std::int32_t order = Uninvoiced(kStageOrder, {120});
+  RegisterWindow* window = OpenWindow<RegisterWindow>(2);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->SelectedRecord(), order);
+  bankingtest::Alerts().clear();
+  ClickButton(kDocumentRegisterReceiveItems);
+  EXPECT_FALSE(IsKindOpen(kPurchasesWindowKind)) << "no account for items received";
+  EXPECT_EQ(bankingtest::Alerts().size(), 1u);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(14, Make(1, 2150, false));
+  EndUpdate();
+  ParamText("", "", "", "");
+  ClickButton(kDocumentRegisterReceiveItems);
+  EXPECT_FALSE(IsKindOpen(kPurchasesWindowKind)) << "a service order";
+  EXPECT_EQ(Said(), GetIndString(2800, 55).c_str());
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+// What the sales and purchases registers do with their selected row. Each
+// action hands over to another window by a posted open and a small
+// hand-over; the register itself changes records only when it erases.
+//  - zoom (a row's arrow, a double click): the window that recorded the
+//    document, or the template in its transaction window to change it;
+//  - New: a new quote, order or invoice (bill) on the tabs of those
+//    stages, else a new transaction of the window's own stage;
+//  - convert: a stored quote or order opened in the sales or purchases
+//    window turned into an order, an invoice or bill, or (purchases) an
+//    order's items received;
+//  - erase: a quote (only while it is still a quote) or a template;
+//  - pay: Receive Payments or Pay Bills for the card of the filter or of
+//    the selected row, paying the selected row; without a card the window
+//    opens empty;
+//  - refund or apply a credit in the settlement window;
+//  - use a template for a new transaction, or change its schedule;
+//  - copy a sale's lines into a new purchase order (an item sale keeps only
+//    the items that are bought).
+// A button that acts on a row with nothing selected says so and changes
+// nothing; a row deleted meanwhile makes the register build its list again.
+#pragma once
+
+#include <cstdint>
+
+#include "sys/cstring.h"
+
+// The button's action on the register of the side; true when records
+// changed or went missing, so that the list is built again.
+bool Register_ButtonClick(std::int32_t side, std::int32_t control);
+void Register_Zoom(std::int32_t side, std::int32_t record);
+void Register_ZoomToCard(std::int32_t side, std::int32_t card);
+// The Edit menu's erase item: its text for the tab and selection (the
+// default text and disabled elsewhere), and the erasing itself; true when
+// something was erased.
+std::int32_t Register_EraseCommand(std::int32_t side, sys::CString& text);
+bool Register_EraseSelected(std::int32_t side);
