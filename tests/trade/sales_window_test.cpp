@@ -12,12 +12,16 @@
 #include <string>
 
 #include "cards/card_services.h"
+#include "cards/card_window.h"
+#include "cards/credit_terms_window.h"
 #include "core/alerts.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "ledger/category_controls.h"
+#include "ledger/category_object.h"
 #include "ledger/chart_fixture.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/recurring_cards_window.h"
@@ -31,6 +35,8 @@
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
+#include "objects/record_list_cases.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
@@ -53,8 +59,8 @@
 #include "win/focus.h"
 #include "win/headless.h"
 #include "win/input.h"
-#include "win/timers.h"
 #include "win/menus.h"
+#include "win/timers.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_validation.h"
@@ -132,6 +138,7 @@ class SalesWindowTest : public ledgertest::ChartTest {
     ResetWindowTable();
     ClearFieldLinkIndex();
     RegisterSalesWindowClasses();
+    RegisterCardFileKinds();
     RegisterRecurringWindowProcedures();
     WindowProcRegistry_Construct();
     InstallDialogManager();
@@ -186,7 +193,7 @@ class SalesWindowTest : public ledgertest::ChartTest {
       SalesWindow_State(side) = SalesWindowState{};
       HistoricalEntry_State(side) = HistoricalEntryState{};
     }
-    for (const std::int16_t n : {kRecurringListRecords, kUseRecurringRecords}) FreeRecordList(n);
+    FreeAllRecordLists();
     ChartTest::TearDown();
   }
 
@@ -343,6 +350,22 @@ class SalesWindowTest : public ledgertest::ChartTest {
     Settle();
     Focus();
     return dynamic_cast<SalesWindow*>(GetKindController(kind));
+  }
+
+  // The lookup list of the field in edit opened, the record chosen in it.
+  void ChooseInLookupList(std::int32_t id) {
+    InstallRecordListCases();
+    Focus();
+    ShowLookupListForCurrentField();
+    Settle();
+    auto* lookup = dynamic_cast<LookupListWindow*>(GetKindController(kLookupListKind));
+    ASSERT_NE(lookup, nullptr);
+    ASSERT_GE(FindWindowSlot(kLookupListKind), 0);
+    ASSERT_TRUE(lookup->SelectRecord(id));
+    ASSERT_TRUE(lookup->Choose());
+    PostAppEvent(kCloseKindQueue, kLookupListKind);
+    Settle();
+    Focus();
   }
 
   std::int32_t kind_ = kSalesWindowKind;
@@ -1698,3 +1721,136 @@ TEST_F(SalesWindowTest, WithSeveralLocationsAnItemOnALineBringsItsLocation) {
   ASSERT_FALSE(Shown(0).lines.empty());
   EXPECT_EQ(Shown(0).lines[0].LocationId, 1) << "the item issues from no location of its own";
 }
+
+namespace {
+
+// A record chosen in a lookup list goes into the field in edit; a field
+// that takes no records refuses it and stays in edit; the receivables or
+// payables account chosen for a line asks first, and cancelled leaves the
+// line's account as it was.
+TEST_F(SalesWindowTest, ALookupChoiceGoesIntoItsFieldAndALinkedAccountAsksFirst) {
+  struct Case {
+    const char* what;
+    std::int32_t kind;
+    bool linked;      // the side's receivables or payables account
+    std::int16_t answer;  // to the caution: 1 goes on, 2 cancels
+    bool taken;
+  };
+  const Case cases[] = {
+      {"an income account", kSalesWindowKind, false, 1, true},
+      {"the receivables account, confirmed", kSalesWindowKind, true, 1, true},
+      {"the receivables account, cancelled", kSalesWindowKind, true, 2, false},
+      {"the payables account, cancelled", kPurchasesWindowKind, true, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool purchase = c.kind == kPurchasesWindowKind;
+    SalesWindow* w = Open(c.kind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(purchase ? vendor_ : customer_);
+    const std::int32_t account = !c.linked ? (purchase ? expense_ : income_) : purchase ? payables_ : receivables_;
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnAccount));
+    Alerts().clear();
+    AlertAnswers()[kCancelWarningAlert] = c.answer;
+    ChooseInLookupList(account);
+    const SalePurchaseLine& line = Shown(purchase ? 1 : 0).lines[0];
+    EXPECT_EQ(line.AccountId, c.taken ? account : 0);
+    EXPECT_EQ(std::count(Alerts().begin(), Alerts().end(), kCancelWarningAlert), c.linked ? 1 : 0);
+    AlertAnswers().clear();
+    ProgramFailureFlag = 0;
+    w->EraseShown();
+  }
+  SalesWindow* w = Open(kSalesWindowKind);
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  PostAppEvent(kHandValueQueue, kSalesWindowKind, income_);
+  Settle();
+  Focus();
+  EXPECT_EQ(EditField(), 4001 + kSalesColumnDescription) << "a description takes no records";
+  EXPECT_EQ(Shown(0).lines[0].AccountId, 0);
+  ProgramFailureFlag = 0;
+}
+
+// A sale the window shows that another user deletes, or that is gone when
+// it is asked for, closes the window with the message that says so.
+TEST_F(SalesWindowTest, AStoredSaleGoneClosesItsWindow) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Consulting");
+  TypeAndTab(Number(income_));
+  TypeAndTab("100");
+  ClickButton(10);
+  const std::vector<std::int32_t> ids = Documents();
+  ASSERT_EQ(ids.size(), 1u);
+  w->Cancel();
+  Settle();
+  ASSERT_NE(OpenStored(kSalesWindowKind, ids[0]), nullptr);
+  ASSERT_EQ(SalesWindow_State(0).recordMode, kRecordModeChangeable);
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeDocument, ids[0]);
+  EndUpdate();
+  Focus();
+  GetKindController(kSalesWindowKind)->OnRefresh();
+  Settle();
+  EXPECT_LT(FindWindowSlot(kSalesWindowKind), 0) << "deleted while shown";
+  OpenStored(kSalesWindowKind, ids[0]);
+  Settle();
+  EXPECT_LT(FindWindowSlot(kSalesWindowKind), 0) << "gone when asked for";
+}
+
+// The terms field opens the credit terms window on this sale's terms, and
+// while categories are tracked the category typed goes with the sale;
+// both are recorded with it and shown again when it is reopened.
+TEST_F(SalesWindowTest, TheSalesTermsAndCategoryAreRecordedWithIt) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefCategoryTracking, 1);
+  CategoryObject category;
+  CategoryObject_Construct(category, 0);
+  ASSERT_TRUE(CategoryObject_CreateNamed(category, "Retail"));
+  EndUpdate();
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  EXPECT_FALSE(IsFieldHiddenById(997, CurrentWindow));
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Consulting");
+  TypeAndTab(Number(income_));
+  TypeAndTab("100");
+  ASSERT_NE(w->BeginEditField(997), 0);
+  TypeAndTab("retail");
+  EXPECT_EQ(Shown(0).header.CategoryId, category.categoryId);
+
+  const std::int32_t terms = FindFieldIndexById(kSalesTermsField, CurrentWindow);
+  ASSERT_GE(terms, 0);
+  w->OnFieldHit(terms);
+  Settle();
+  auto* t = dynamic_cast<CreditTermsWindow*>(GetKindController(kCreditTermsWindowKind));
+  ASSERT_NE(t, nullptr);
+  ASSERT_GE(FindWindowSlot(kCreditTermsWindowKind), 0);
+  t->ChooseRule(2);
+  kind_ = kCreditTermsWindowKind;
+  Focus();
+  ASSERT_NE(t->BeginEditField(kDefaultTermsDays2Field), 0);
+  TypeAndTab("15");
+  ClickButton(kOkButtonId);
+  kind_ = kSalesWindowKind;
+  Focus();
+  EXPECT_EQ(Shown(0).header.TermsBalanceDueDays, 15);
+  EXPECT_NE(std::string(w->ShownText(kSalesTermsField).c_str()).find("15"), std::string::npos);
+  ClickButton(10);
+  const std::vector<std::int32_t> ids = Documents();
+  ASSERT_EQ(ids.size(), 1u);
+  SalePurchaseDocument d;
+  ASSERT_TRUE(SalePurchase_LoadDocument(ids[0], &d, nullptr));
+  EXPECT_EQ(d.header.CategoryId, category.categoryId);
+  EXPECT_EQ(d.header.TermsDueType, 2);
+  EXPECT_EQ(d.header.TermsBalanceDueDays, 15);
+  w->Cancel();
+  Settle();
+  OpenStored(kSalesWindowKind, ids[0]);
+  EXPECT_EQ(CategoryIdForWindow(kCategoryMainSet, CurrentWindow), category.categoryId);
+}
+
+}  // namespace
