@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 
 #include "cards/card_services.h"
@@ -1851,6 +1852,83 @@ TEST_F(SalesWindowTest, TheSalesTermsAndCategoryAreRecordedWithIt) {
   Settle();
   OpenStored(kSalesWindowKind, ids[0]);
   EXPECT_EQ(CategoryIdForWindow(kCategoryMainSet, CurrentWindow), category.categoryId);
+}
+
+// Stored sales opened again, changed and recorded over themselves: after
+// each change the journal holds, per account, what a model kept apart
+// says the sales as they now stand post (income and tax in whole dollars
+// and dimes, 10% tax on the taxable lines).
+TEST_F(SalesWindowTest, StoredSalesChangedAndRecordedAgainPostWhatTheModelSays) {
+  SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+  struct Line {
+    long cents = 0;
+    bool taxable = true;
+  };
+  std::mt19937 random(20261216);
+  const auto dollars = [&random] { return 100L * std::uniform_int_distribution<long>(1, 500)(random); };
+  const auto coin = [&random] { return std::uniform_int_distribution<int>(0, 1)(random) == 1; };
+  std::map<std::int32_t, std::vector<Line>> model;  // by stored sale
+  const auto check = [&](const char* when) {
+    long income = 0, tax = 0;
+    for (const auto& [id, lines] : model) {
+      for (const Line& l : lines) {
+        income += l.cents;
+        tax += l.taxable ? l.cents / 10 : 0;
+      }
+    }
+    const std::map<std::int32_t, long> j = Journal();
+    EXPECT_EQ(j.count(income_) ? j.at(income_) : 0, -income) << when;
+    EXPECT_EQ(j.count(taxCollected_) ? j.at(taxCollected_) : 0, -tax) << when;
+    EXPECT_EQ(j.count(receivables_) ? j.at(receivables_) : 0, income + tax) << when;
+  };
+  const auto money = [](long cents) { return std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") +
+                                            std::to_string(cents % 100); };
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    SalesWindow* w = Open(kSalesWindowKind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(customer_);
+    std::vector<Line> lines(static_cast<std::size_t>(std::uniform_int_distribution<int>(1, 3)(random)));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      lines[i] = Line{dollars(), coin()};
+      const auto line = static_cast<std::int32_t>(i);
+      ASSERT_TRUE(w->EditCell(line, kSalesColumnDescription));
+      TypeAndTab("Work");
+      ASSERT_TRUE(w->EditCell(line, kSalesColumnAccount));
+      TypeAndTab(Number(income_));
+      ASSERT_TRUE(w->EditCell(line, kSalesColumnAmount));
+      TypeAndTab(money(lines[i].cents));
+      if (!lines[i].taxable) w->ToggleLineTaxable(line);
+    }
+    const std::vector<std::int32_t> before = Documents();
+    ClickButton(10);
+    const std::vector<std::int32_t> after = Documents();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    model[after.back()] = lines;
+    check("recorded");
+    w->Cancel();
+    Settle();
+
+    // One of the stored sales opened again: its first line's amount and
+    // taxable mark changed.
+    const std::int32_t id = after[std::uniform_int_distribution<std::size_t>(0, after.size() - 1)(random)];
+    w = OpenStored(kSalesWindowKind, id);
+    ASSERT_EQ(SalesWindow_State(0).recordMode, kRecordModeChangeable);
+    Line& changed = model[id][0];
+    changed.cents = dollars();
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnAmount));
+    TypeAndTab(money(changed.cents));
+    // A sale of untaxed lines only loads without a tax code of its own, so
+    // its lines have none to take.
+    if (coin() && Shown(0).header.TaxCodeId > kTaxCodeNotTaxable) {
+      w->ToggleLineTaxable(0);
+      changed.taxable = !changed.taxable;
+    }
+    ClickButton(10);
+    EXPECT_EQ(Documents(), after) << "recorded over itself";
+    check("changed");
+    Settle();
+  }
 }
 
 }  // namespace
