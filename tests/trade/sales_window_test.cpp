@@ -1141,6 +1141,16 @@ TEST_F(SalesWindowTest, JobExpensesAreBilledOntoTheSaleAndUnbilledFromTheirJob) 
   CurrentWindow = FindWindowSlot(kJobExpenseStatusKind);
   JobExpenseStatusWindow* status = JobExpenseStatusController();
   ASSERT_EQ(status->Members().size(), 1u) << "one expense is still unbilled";
+  // The arrow before a row's card opens the bill the expense came from.
+  const std::int32_t cardCell = FindFieldIndexById(4001 + kStatusCard, CurrentWindow);
+  ASSERT_GE(cardCell, 0);
+  status->OnFieldHit(cardCell);
+  Settle();
+  ASSERT_GE(FindWindowSlot(kPurchasesWindowKind), 0);
+  EXPECT_EQ(SalesWindow_State(1).recordId, billId);
+  PostAppEvent(kCloseKindQueue, kPurchasesWindowKind);
+  Settle();
+  CurrentWindow = FindWindowSlot(kJobExpenseStatusKind);
   status->ToggleMark(0);
   status->ChooseTab(1);
   ASSERT_EQ(status->Members().size(), 1u);
