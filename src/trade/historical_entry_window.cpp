@@ -606,6 +606,8 @@ bool HistoricalEntryWindow::DeleteStored() {
     return false;
   }
   PostRefreshWindowsOfKind(kHistoricalSalesListKind + side_);
+  s.mode = kHistoricalNew;
+  s.recordId = 0;
   s.changed = false;
   Close();
   if (Historical_Totals(side_, 0).difference == 0) AlertKind0(static_cast<std::int16_t>(kBalancedAlert + side_));

@@ -1467,9 +1467,14 @@ std::int32_t SalesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t va
     takes = column == kSalesColumnItem || column == kSalesColumnActivity || column == kSalesColumnLocation ||
             column == kSalesColumnJob || column == kSalesColumnAccount;
     const std::int32_t line = LineOfCell(id);
-    if (takes && column == kSalesColumnAccount && line >= 0 &&
-        line < static_cast<std::int32_t>(Document().lines.size()) && value != Document().lines[static_cast<std::size_t>(line)].AccountId &&
+    const bool lineShown = line >= 0 && line < static_cast<std::int32_t>(Document().lines.size());
+    const std::int32_t account = lineShown ? Document().lines[static_cast<std::size_t>(line)].AccountId : 0;
+    if (takes && column == kSalesColumnAccount && lineShown && value != account &&
         !SalesWindow_ConfirmLineAccount(value, State().currency.currency)) {
+      // Cancelled: the field shows the line's account again and stays in edit.
+      sys::CString kept = account != 0 ? Account_GetNumberText(account, true) : sys::CString();
+      SetEditTextOfWindow(kept, CurrentWindow);
+      ProgramFailureFlag = 0;
       return 1;
     }
   }
@@ -1733,6 +1738,9 @@ bool SalesWindow::DeleteShown() {
     ProgramFailureFlag = 0;
     return false;
   }
+  // Gone now: the window no longer stands on it while it closes.
+  s.recordMode = kRecordModeNew;
+  s.recordId = 0;
   s.changed = false;
   Cancel();
   return true;

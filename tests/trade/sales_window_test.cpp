@@ -52,6 +52,7 @@
 #include "trade/job_expense_billing_window.h"
 #include "trade/job_expense_status_window.h"
 #include "trade/sale_purchase_recording.h"
+#include "trade/sale_purchase_reversal.h"
 #include "trade/sale_purchase_saving.h"
 #include "trade/sale_templates.h"
 #include "trade/sales_window.h"
@@ -1799,13 +1800,11 @@ TEST_F(SalesWindowTest, AStoredSaleGoneClosesItsWindow) {
   Settle();
   ASSERT_NE(OpenStored(kSalesWindowKind, ids[0]), nullptr);
   ASSERT_EQ(SalesWindow_State(0).recordMode, kRecordModeChangeable);
-  ASSERT_TRUE(BeginUpdate());
-  DeleteRecord(kRecordTypeDocument, ids[0]);
-  EndUpdate();
-  Focus();
-  GetKindController(kSalesWindowKind)->OnRefresh();
+  Alerts().clear();
+  ASSERT_TRUE(SalePurchase_RecordDeletion(ids[0]));  // as another user would, its notice reaches the window
   Settle();
   EXPECT_LT(FindWindowSlot(kSalesWindowKind), 0) << "deleted while shown";
+  EXPECT_FALSE(Alerts().empty()) << "with its message";
   OpenStored(kSalesWindowKind, ids[0]);
   Settle();
   EXPECT_LT(FindWindowSlot(kSalesWindowKind), 0) << "gone when asked for";
