@@ -126,7 +126,8 @@ bool CreditTermsWindow::OpenForTransaction(std::int32_t mode) {
     win::SetWindowText(slot->hwnd, title.c_str());
   }
   ShowLayout();
-  BeginEditField(RuleHasValues(edited_.terms.rule) ? kDefaultTermsDays1Field : kDefaultTermsDiscountField);
+  // Terms without days or percentages leave only the rule to choose.
+  if (RuleHasValues(edited_.terms.rule)) BeginEditField(kDefaultTermsDays1Field);
   return true;
 }
 

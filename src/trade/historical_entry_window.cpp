@@ -339,6 +339,9 @@ void HistoricalEntryWindow::Refresh() {
     if (shown && id != kCancelNew && id != kCancelStored && id != kCancelReversal) SetDefaultButton(h);
   }
   if (win::HWND terms = FindChildWindowById(kTermsButton, CurrentWindow)) win::EnableWindow(terms, amounts ? 1 : 0);
+  for (const std::int32_t id : {kHistoricalTotalCurrencyField, kHistoricalBalanceCurrencyField, kHistoricalTaxCurrencyField}) {
+    SetFieldHiddenById(id, IsMultiCurrencyEnabled() ? 0 : 1, 0, CurrentWindow);
+  }
   RefreshCategory();
   if (const AppWindowSlot* slot = CurrentSlot(); slot != nullptr) win::InvalidateRect(slot->hwnd, nullptr, 1);
 }

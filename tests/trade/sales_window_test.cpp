@@ -134,6 +134,7 @@ class SalesWindowTest : public ledgertest::ChartTest {
  protected:
   void SetUp() override {
     ChartTest::SetUp();
+    FreeAllRecordLists();  // lists another test's company left built
     win::headless::Reset();
     SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
     InitStandardColours();
@@ -1811,8 +1812,9 @@ TEST_F(SalesWindowTest, AStoredSaleGoneClosesItsWindow) {
 }
 
 // The terms field opens the credit terms window on this sale's terms, and
-// while categories are tracked the category typed goes with the sale;
-// both are recorded with it and shown again when it is reopened.
+// while categories are tracked the category chosen from its list goes
+// with the sale; both are recorded with it and shown again when it is
+// reopened.
 TEST_F(SalesWindowTest, TheSalesTermsAndCategoryAreRecordedWithIt) {
   ASSERT_TRUE(BeginUpdate());
   SetPreferenceFlag(kPrefCategoryTracking, 1);
@@ -1829,7 +1831,7 @@ TEST_F(SalesWindowTest, TheSalesTermsAndCategoryAreRecordedWithIt) {
   TypeAndTab(Number(income_));
   TypeAndTab("100");
   ASSERT_NE(w->BeginEditField(997), 0);
-  TypeAndTab("retail");
+  ChooseInLookupList(category.categoryId);
   EXPECT_EQ(Shown(0).header.CategoryId, category.categoryId);
 
   const std::int32_t terms = FindFieldIndexById(kSalesTermsField, CurrentWindow);
