@@ -22,16 +22,18 @@
 #include "ledger/general_journal_recap.h"
 #include "ledger/job_field.h"
 #include "objects/change_rules.h"
+#include "objects/currency_records.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
-#include "objects/currency_records.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
+#include "objects/posted_snapshot.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
+#include "objects/reversal.h"
 #include "objects/tax_codes.h"
 #include "objects/transaction_currency.h"
 #include "objects/transaction_lines.h"
@@ -79,6 +81,7 @@ constexpr std::int32_t kCancelStored = 31;
 constexpr std::int32_t kCloseFixed = 41;
 constexpr std::int32_t kRecordReversal = 50;
 constexpr std::int32_t kTermsButton = 82;
+constexpr std::int16_t kMarkedForChange = 1;
 // The category controls: the category, its list arrow and its label.
 constexpr std::int32_t kCategoryField = 997;
 constexpr std::int32_t kCategoryArrow = 998;
@@ -238,6 +241,8 @@ std::int32_t HistoricalEntryWindow::OnOpenWithRecord(std::int32_t id, std::int32
     }
   } else {
     BeginEditField(kHistoricalNumberField);
+    // A changeable one whose journal is reconciled in part is told so.
+    AlertIfTransactionMarked(kMarkedForChange, FindTransactionFirstLine(id));
   }
   return 1;
 }

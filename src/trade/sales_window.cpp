@@ -37,8 +37,10 @@
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
+#include "objects/posted_snapshot.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
+#include "objects/reversal.h"
 #include "objects/tax_codes.h"
 #include "objects/transaction_lines.h"
 #include "objects/window_messages.h"
@@ -138,6 +140,9 @@ constexpr std::int16_t kNoReimbursableJobText = 46;
 constexpr std::int16_t kNoJobsText = 47;
 constexpr std::int16_t kTransactionGoneText = 50;  // + side
 constexpr std::int16_t kNoExchangeAccountText = 69;
+// The warning of a transaction opened for change whose journal is
+// reconciled in part.
+constexpr std::int16_t kMarkedForChange = 1;
 // The message of a card kept in another currency than the window's.
 constexpr std::int16_t kCurrencyMessages = 5205;
 constexpr std::int16_t kOtherCurrencyItem = 3;
@@ -352,6 +357,8 @@ std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen)
   if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->defaultButton != nullptr) {
     FocusChildWindow(slot->defaultButton, 1, CurrentWindow);
   }
+  // A changeable one whose journal holds a reconciled line is told so.
+  if (s.recordMode == kRecordModeChangeable) AlertIfTransactionMarked(kMarkedForChange, FindTransactionFirstLine(id));
   // A time-billing sale without time billing cannot be shown: the refresh
   // closes the window.
   if (s.document.header.Layout == kLayoutTimeBilling && !TimeBillingAvailable()) PostRefreshWindowsOfKind(Kind());

@@ -1784,8 +1784,9 @@ TEST_F(SalesWindowTest, ALookupChoiceGoesIntoItsFieldAndALinkedAccountAsksFirst)
   ProgramFailureFlag = 0;
 }
 
-// A sale the window shows that another user deletes, or that is gone when
-// it is asked for, closes the window with the message that says so.
+// A stored sale opened for change warns of a reconciled journal line; one
+// the window shows that another user deletes, or that is gone when it is
+// asked for, closes the window with the message that says so.
 TEST_F(SalesWindowTest, AStoredSaleGoneClosesItsWindow) {
   SalesWindow* w = Open(kSalesWindowKind);
   ASSERT_NE(w, nullptr);
@@ -1799,8 +1800,16 @@ TEST_F(SalesWindowTest, AStoredSaleGoneClosesItsWindow) {
   ASSERT_EQ(ids.size(), 1u);
   w->Cancel();
   Settle();
+  // One of its journal lines reconciled: opened for change, it says so.
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t line = FirstRecordId(kRecordTypeJournal, 1);
+  PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize), journal::kReconciliation, 2);
+  ReleaseRecord(kRecordTypeJournal, line);
+  EndUpdate();
+  Alerts().clear();
   ASSERT_NE(OpenStored(kSalesWindowKind, ids[0]), nullptr);
   ASSERT_EQ(SalesWindow_State(0).recordMode, kRecordModeChangeable);
+  EXPECT_EQ(std::count(Alerts().begin(), Alerts().end(), 323), 1) << "the reconciled line is told";
   Alerts().clear();
   ASSERT_TRUE(SalePurchase_RecordDeletion(ids[0]));  // as another user would, its notice reaches the window
   Settle();
