@@ -1934,6 +1934,7 @@ std::int32_t SalesWindow::OnRefresh() {
   context.severalLocations = HasSeveralLocations();
   context.multiCurrency = IsMultiCurrencyEnabled();
   context.currency = s.currency.currency;
+  context.currencyLocked = TransactionCurrency_IsLocked(s.currency);
   const SalesRefreshOutcome out = SalesDocument_Refresh(context, &Document());
   if (out.conflict) {
     ReportWindowRecordConflict(kSalesPurchasesTexts, static_cast<std::int16_t>(kTransactionGoneText + side_), kind,

@@ -161,7 +161,7 @@ bool LinesClose(const SalesRefreshContext& c, const SalePurchaseDocument& d, Sal
 // A card kept in another currency than the window's takes the window to
 // its currency, which empties the lines typed in the old one.
 void FollowCardCurrency(const SalesRefreshContext& c, SalePurchaseDocument* d, SalesRefreshOutcome* out) {
-  if (!c.multiCurrency) return;
+  if (!c.multiCurrency || c.currencyLocked) return;
   const std::int32_t own = GetCardCurrency(d->header.CardId);
   if (IsSameCurrency(own, c.currency)) return;
   out->currencyChanged = true;

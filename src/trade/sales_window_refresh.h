@@ -37,6 +37,7 @@ struct SalesRefreshContext {
   bool severalLocations = false;  // as the file stands now
   bool multiCurrency = false;
   std::int32_t currency = 0;      // the window's currency, 0 the local one
+  bool currencyLocked = false;    // the window's currency may not change
 };
 
 struct SalesRefreshOutcome {
