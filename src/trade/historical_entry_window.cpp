@@ -57,6 +57,7 @@
 #include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
+#include "windows/wait_notice.h"
 #include "windows/window_accessors.h"
 #include "windows/window_controller.h"
 #include "windows/window_table.h"
@@ -82,6 +83,9 @@ constexpr std::int32_t kCloseFixed = 41;
 constexpr std::int32_t kRecordReversal = 50;
 constexpr std::int32_t kTermsButton = 82;
 constexpr std::int16_t kMarkedForChange = 1;
+// The notice while a reversal is prepared, up for two seconds at least.
+constexpr std::int16_t kPreparingReversalItem = 17;
+constexpr win::UINT kReversalNoticeShownMs = 2000;
 // The category controls: the category, its list arrow and its label.
 constexpr std::int32_t kCategoryField = 997;
 constexpr std::int32_t kCategoryArrow = 998;
@@ -632,7 +636,14 @@ bool HistoricalEntryWindow::PrepareReversal() {
                           IsTransactionChangeable(kRecordTypeDocument, s.recordId) == 0;
   SalePurchaseDocument reversal;
   const sys::CString memo = GetIndString(kHistoricalTexts, kReversalMemoItem[side_]);
-  if (!stillFixed || !SalePurchase_MakeReversal(s.recordId, s.document, memo.c_str(), &reversal)) {
+  if (!stillFixed) {
+    PostRefreshWindowsOfKind(Kind());
+    return false;
+  }
+  WaitNotice_Open(GetIndString(kHistoricalTexts, kPreparingReversalItem).c_str(), nullptr);
+  const bool made = SalePurchase_MakeReversal(s.recordId, s.document, memo.c_str(), &reversal);
+  WaitNotice_CloseAfter(kReversalNoticeShownMs);
+  if (!made) {
     PostRefreshWindowsOfKind(Kind());
     return false;
   }

@@ -11,6 +11,7 @@
 #include "historical_windows_fixture.h"
 #include "ledger/job_field.h"
 #include "trade/sale_purchase_reversal.h"
+#include "windows/wait_notice.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ TEST_F(HistoricalEntryWindowTest, TheEraseCommandReversesOneThatMayNoLongerChang
     sys::CString menuText;
     EXPECT_EQ(GetKindController(kind_)->SetEraseItemText(menuText), 1);
     ASSERT_EQ(GetKindController(kind_)->Revert(), 1);
+    EXPECT_NE(WaitNotice_Window(), nullptr) << "the notice while the reversal is prepared";
+    WaitNotice_Close();
     ASSERT_EQ(s.mode, kHistoricalReversal);
     EXPECT_EQ(s.recordId, 0);
     EXPECT_EQ(std::string(s.document.header.JournalMemoText.c_str()), c.memo);
