@@ -13,6 +13,7 @@
 #include "core/memory.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
+#include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/tax_codes.h"
@@ -36,6 +37,12 @@ constexpr std::int32_t kFirstDayLabelIndex = 1;
 constexpr std::int32_t kPriceLevelLabelIndex = 7;
 constexpr std::int16_t kPriceLevelLabel = 12;
 constexpr std::int16_t kBasePriceText = 13;
+constexpr std::int16_t kTransactionCaption = 15;  // "Terms for ^0, #^1"
+// The labels of the credit limit and the tax code (items 6 and 7), shown
+// with the default terms only.
+constexpr std::int32_t kLimitLabelIndex = 5;
+constexpr std::int32_t kTaxCodeLabelIndex = 6;
+constexpr std::int16_t kLimitLabel = 6;
 constexpr std::int16_t kPriceLevelText = 14;
 constexpr std::int32_t kAmountLength = 13;
 constexpr std::int32_t kPercentLength = 6;
@@ -71,13 +78,21 @@ std::string LevelText(std::int16_t level) {
                       : name;
 }
 
+TransactionTermsAccess transactionTermsAccess = nullptr;
+
 }  // namespace
+
+void SetTransactionTermsAccess(TransactionTermsAccess access) { transactionTermsAccess = access; }
+
+std::int32_t CreditTerms_SideOfMode(std::int32_t mode) { return mode == 1 || mode == -3 || mode == -5 ? 1 : 0; }
 
 CreditTermsWindow::CreditTermsWindow() : WindowController(kCreditTermsWindowKind, kDefaultTermsDays1Field, 0, 0) {}
 
-std::int32_t CreditTermsWindow::OnOpenWithRecord(std::int32_t side, std::int32_t /*doOpen*/) {
+std::int32_t CreditTermsWindow::OnOpenWithRecord(std::int32_t mode, std::int32_t /*doOpen*/) {
   if (ControllerWindowIndex() != -1) return 1;
-  side_ = side == 1 ? 1 : 0;
+  mode_ = mode;
+  side_ = CreditTerms_SideOfMode(mode);
+  if (ForTransaction()) return OpenForTransaction(mode) ? 1 : 0;
   if (!DefaultTerms_Load(side_, &loaded_)) return 0;
   edited_ = loaded_;
   if (WindowController::OnOpen() == 0) return 0;
@@ -89,6 +104,33 @@ std::int32_t CreditTermsWindow::OnOpenWithRecord(std::int32_t side, std::int32_t
   return 1;
 }
 
+// The transaction's terms alone, under its card and number.
+bool CreditTermsWindow::OpenForTransaction(std::int32_t mode) {
+  transaction_ = TransactionTerms{};
+  if (transactionTermsAccess == nullptr || !transactionTermsAccess(mode, &transaction_, false)) {
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  loaded_ = DefaultTerms{};
+  loaded_.terms = transaction_.terms;
+  edited_ = loaded_;
+  if (WindowController::OnOpen() == 0) return false;
+  if (AppWindowSlot* slot = CurrentSlot()) {
+    std::string title = GetIndString(kWindowTexts, kTransactionCaption).c_str();
+    const auto put = [&title](const char* mark, const std::string& text) {
+      const std::size_t at = title.find(mark);
+      if (at != std::string::npos) title.replace(at, 2, text);
+    };
+    put("^0", Card_GetFullName(transaction_.card).c_str());
+    put("^1", transaction_.number);
+    win::SetWindowText(slot->hwnd, title.c_str());
+  }
+  ShowLayout();
+  // Terms without days or percentages leave only the rule to choose.
+  if (RuleHasValues(edited_.terms.rule)) BeginEditField(kDefaultTermsDays1Field);
+  return true;
+}
+
 std::int32_t CreditTermsWindow::UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t /*recordId*/) {
   const AppWindowSlot* slot = CurrentSlot();
   const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
@@ -98,7 +140,9 @@ std::int32_t CreditTermsWindow::UpdateFieldEnable(std::int32_t fieldIndex, std::
   const bool dayOfMonth = id == kDefaultTermsDay1Popup || id == kDefaultTermsDay2Popup;
   const bool usable = !(valueField && !RuleHasValues(rule)) && !(id == kDefaultTermsLateField && side_ == 1) &&
                       !(dayCount && IsDayOfMonthRule(rule)) && !(dayOfMonth && !IsDayOfMonthRule(rule)) &&
-                      !(id == kDefaultTermsPriceLevelField && side_ == 1);
+                      !(id == kDefaultTermsPriceLevelField && side_ == 1) &&
+                      !(ForTransaction() && (id == kDefaultTermsLimitField || id == kDefaultTermsTaxCodeField ||
+                                             id == kDefaultTermsPriceLevelField));
   return WindowController::UpdateFieldEnable(fieldIndex, force, usable ? 1 : 0);
 }
 
@@ -111,11 +155,12 @@ sys::CString CreditTermsWindow::FieldText(std::int32_t fieldId) {
     case kDefaultTermsDays2Field: return dayCounts ? Number(t.days2, 0).c_str() : "";
     case kDefaultTermsDay1Popup: return IsDayOfMonthRule(t.rule) ? GetIndString(kDayNames, t.days1 + 1) : "";
     case kDefaultTermsDay2Popup: return IsDayOfMonthRule(t.rule) ? GetIndString(kDayNames, t.days2 + 1) : "";
-    case kDefaultTermsPriceLevelField: return side_ == 0 ? LevelText(edited_.priceLevel).c_str() : "";
+    case kDefaultTermsPriceLevelField: return side_ == 0 && !ForTransaction() ? LevelText(edited_.priceLevel).c_str() : "";
     case kDefaultTermsDiscountField: return RuleHasValues(t.rule) ? (Number(t.discount, 2) + "%").c_str() : "";
     case kDefaultTermsLateField: return RuleHasValues(t.rule) && side_ == 0 ? (Number(t.lateCharge, 2) + "%").c_str() : "";
-    case kDefaultTermsLimitField: return Number(edited_.creditLimit, 2).c_str();
-    case kDefaultTermsTaxCodeField: return edited_.taxCode != 0 ? GetTaxCodeName(edited_.taxCode).c_str() : "";
+    case kDefaultTermsLimitField: return ForTransaction() ? "" : Number(edited_.creditLimit, 2).c_str();
+    case kDefaultTermsTaxCodeField:
+      return edited_.taxCode != 0 && !ForTransaction() ? GetTaxCodeName(edited_.taxCode).c_str() : "";
     default: return sys::CString();
   }
 }
@@ -223,12 +268,18 @@ void CreditTermsWindow::ShowLayout() {
   SetFieldHiddenById(kDefaultTermsDays2Field, dayOfMonth ? 1 : 0, 1, own);
   SetFieldHiddenById(kDefaultTermsDay1Popup, dayOfMonth ? 0 : 1, 1, own);
   SetFieldHiddenById(kDefaultTermsDay2Popup, dayOfMonth ? 0 : 1, 1, own);
-  SetFieldHiddenById(kDefaultTermsPriceLevelField, side_ == 0 ? 0 : 1, 1, own);
+  const bool defaults = !ForTransaction();
+  SetFieldHiddenById(kDefaultTermsPriceLevelField, side_ == 0 && defaults ? 0 : 1, 1, own);
+  SetFieldHiddenById(kDefaultTermsLimitField, defaults ? 0 : 1, 1, own);
+  SetFieldHiddenById(kDefaultTermsTaxCodeField, defaults ? 0 : 1, 1, own);
   for (std::int32_t i = 0; i < 2 && kFirstDayLabelIndex + i < slot.itemCount; ++i) {
     slot.items[kFirstDayLabelIndex + i].id = dayOfMonth ? kDayOfMonthLabels[i] : kDayCountLabels[i];
   }
   if (kPriceLevelLabelIndex < slot.itemCount) {
-    slot.items[kPriceLevelLabelIndex].id = side_ == 0 ? kPriceLevelLabel : 0;
+    slot.items[kPriceLevelLabelIndex].id = side_ == 0 && defaults ? kPriceLevelLabel : 0;
+  }
+  for (std::int32_t i = kLimitLabelIndex; i <= kTaxCodeLabelIndex && i < slot.itemCount; ++i) {
+    slot.items[i].id = defaults ? kLimitLabel + (i - kLimitLabelIndex) : 0;
   }
   const std::int32_t current = CurrentWindow;
   CurrentWindow = own;
@@ -272,6 +323,12 @@ std::int32_t CreditTermsWindow::OnItemHit(win::HWND control) {
   if (ProgramFailureFlag != 0) return 0;
   if (GetControlId(control) != kOkButtonId) return WindowController::OnItemHit(control);
   if (CommitCurrentField(1) == 0) return 1;
+  if (ForTransaction()) {
+    transaction_.terms = edited_.terms;
+    if (transactionTermsAccess != nullptr) transactionTermsAccess(mode_, &transaction_, true);
+    PostClose();
+    return 1;
+  }
   if (!DefaultTerms_Store(side_, loaded_, edited_)) {
     ProgramFailureFlag = 0;
     BeginEditField(edited_.taxCode == 0 ? kDefaultTermsTaxCodeField : kDefaultTermsLimitField);

@@ -7,9 +7,17 @@
 // the month in place of the typed day counts. The window edits a copy; OK
 // stores what changed. Setup > Default Selling Terms and Default Buying Terms open
 // it.
+//
+// Opened with a negative mode it edits the terms of a transaction being
+// entered instead: -2 the sale and -3 the purchase of the sales and
+// purchases windows, -4 and -5 those of the historical sale and purchase
+// windows. Only the terms show then, under the card and the number; OK
+// hands them back to the window that holds the transaction, which records
+// them with it.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "cards/default_terms.h"
 #include "windows/window_controller.h"
@@ -25,6 +33,19 @@ constexpr std::int32_t kDefaultTermsRuleField = 21;
 constexpr std::int32_t kDefaultTermsDay1Popup = 22;
 constexpr std::int32_t kDefaultTermsDay2Popup = 23;
 constexpr std::int32_t kDefaultTermsPriceLevelField = 25;
+
+// The terms of a transaction being entered, as the window that holds it
+// gives them (store false) or takes them back (store true); false when it
+// holds no transaction.
+struct TransactionTerms {
+  TermsValues terms;
+  std::int32_t card = 0;
+  std::string number;
+};
+using TransactionTermsAccess = bool (*)(std::int32_t mode, TransactionTerms* terms, bool store);
+void SetTransactionTermsAccess(TransactionTermsAccess access);
+// The side of a mode: 1 for the purchases modes 1, -3 and -5.
+std::int32_t CreditTerms_SideOfMode(std::int32_t mode);
 
 class CreditTermsWindow : public WindowController {
  public:
@@ -55,7 +76,12 @@ class CreditTermsWindow : public WindowController {
   void ShowLayout();
   std::int16_t PopupPriceLevel(std::int32_t fieldIndex);
 
+  bool OpenForTransaction(std::int32_t mode);
+  bool ForTransaction() const { return mode_ < 0; }
+
+  std::int32_t mode_ = 0;
   std::int32_t side_ = 0;
+  TransactionTerms transaction_;
   DefaultTerms loaded_;
   DefaultTerms edited_;
 };

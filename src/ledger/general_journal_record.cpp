@@ -26,13 +26,13 @@
 #include "win/message_queue.h"
 #include "win/painting.h"
 #include "win/rects.h"
-#include "win/timers.h"
 #include "windows/control_drawing.h"
 #include "windows/dialog_classes.h"
 #include "windows/dialog_loop.h"
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
 #include "windows/grid_cells.h"
+#include "windows/wait_notice.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -49,12 +49,7 @@ constexpr std::int16_t kDateKindDelete = 14;
 constexpr std::int16_t kDateKindReversal = 30;
 constexpr std::int16_t kQuestionStyle = 2;
 constexpr std::int16_t kPreparingReversalItem = 24;
-constexpr std::int32_t kNoticeMessageItem = 1;
 constexpr std::int32_t kLinesList = 9;
-
-// The notice of a reversal being prepared and the timer that closes it.
-win::HWND reversalNotice = nullptr;
-win::UINT_PTR reversalNoticeTimer = 0;
 
 std::int16_t DateKind(std::int32_t mode) {
   if (mode == kEntryRecordedChangeable) return kDateKindChange;
@@ -347,10 +342,6 @@ bool GeneralJournal_DeleteEntry() {
 
 namespace {
 
-void OnReversalNoticeTimer(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
-  GeneralJournal_CloseReversalNotice();
-}
-
 // Over the middle of the journal's lines (as far as the window shows them),
 // so that the notice leaves the fields and buttons free to be clicked.
 void PlaceNoticeOverLines(win::HWND notice) {
@@ -370,44 +361,11 @@ void PlaceNoticeOverLines(win::HWND notice) {
                   height, win::FALSE);
 }
 
-// Shown without taking the keyboard or the mouse from the program: the
-// notice does not disable its owner as other modeless dialogs do.
-win::DWORD OpenReversalNotice() {
-  GeneralJournal_CloseReversalNotice();
-  const win::DWORD opened = win::GetTickCount();
-  win::HWND active = win::GetActiveWindow();
-  win::HWND focus = win::GetFocus();
-  reversalNotice = OpenDialogWindow(kWaitMessageDialogId, 0, false);
-  if (reversalNotice == nullptr) return opened;
-  if (win::HWND owner = win::GetParent(reversalNotice)) win::EnableWindow(owner, win::TRUE);
-  SetDialogItemText(reversalNotice, kNoticeMessageItem, GetIndString(kJournalTexts, kPreparingReversalItem).c_str());
-  PlaceNoticeOverLines(reversalNotice);
-  win::ShowWindow(reversalNotice, win::SW_SHOWNOACTIVATE);
-  win::UpdateWindow(reversalNotice);
-  if (active != nullptr && win::GetActiveWindow() != active) win::SetActiveWindow(active);
-  if (focus != nullptr && win::IsWindow(focus)) win::SetFocus(focus);
-  return opened;
-}
-
-// The notice stays up until two seconds after it opened.
-void CloseReversalNoticeLater(win::DWORD opened) {
-  if (reversalNotice == nullptr) return;
-  const win::DWORD shown = win::GetTickCount() - opened;
-  const win::UINT left =
-      shown >= kReversalNoticeMs ? win::USER_TIMER_MINIMUM : static_cast<win::UINT>(kReversalNoticeMs - shown);
-  reversalNoticeTimer = win::SetTimer(nullptr, 0, left, OnReversalNoticeTimer);
-}
-
 }  // namespace
 
-win::HWND GeneralJournal_ReversalNotice() { return reversalNotice; }
+win::HWND GeneralJournal_ReversalNotice() { return WaitNotice_Window(); }
 
-void GeneralJournal_CloseReversalNotice() {
-  if (reversalNoticeTimer != 0) win::KillTimer(nullptr, reversalNoticeTimer);
-  reversalNoticeTimer = 0;
-  if (reversalNotice != nullptr && win::IsWindow(reversalNotice)) CloseModelessDialog(reversalNotice);
-  reversalNotice = nullptr;
-}
+void GeneralJournal_CloseReversalNotice() { WaitNotice_Close(); }
 
 bool GeneralJournal_ReverseEntry() {
   if (!StoredEntryMatchesMode(kEntryRecordedLocked)) {
@@ -415,9 +373,9 @@ bool GeneralJournal_ReverseEntry() {
     ProgramFailureFlag = 1;
     return false;
   }
-  const win::DWORD opened = OpenReversalNotice();
+  WaitNotice_Open(GetIndString(kJournalTexts, kPreparingReversalItem).c_str(), PlaceNoticeOverLines);
   GeneralJournal_PrepareReversal();
-  CloseReversalNoticeLater(opened);
+  WaitNotice_CloseAfter(kReversalNoticeMs);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The historical sale and purchase windows (historical_entry_window.h).
 #include "trade/historical_entry_window.h"
 
+#include <string>
 #include <utility>
 
 #include "core/alerts.h"
@@ -13,22 +14,30 @@
 #include "core/small_text_formats.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "ledger/category_controls.h"
+#include "ledger/category_object.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/job_field.h"
 #include "objects/change_rules.h"
+#include "objects/currency_records.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
+#include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/list_window_controller.h"
 #include "objects/lookup_list_window.h"
+#include "objects/posted_snapshot.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
+#include "objects/reversal.h"
 #include "objects/tax_codes.h"
 #include "objects/tax_summary_window.h"
+#include "objects/transaction_currency.h"
 #include "objects/transaction_lines.h"
 #include "objects/window_messages.h"
 #include "trade/historical_documents.h"
@@ -40,6 +49,7 @@
 #include "trade/sales_lines.h"
 #include "trade/sales_window_reversal.h"
 #include "trade/typed_taxes.h"
+#include "trade/transaction_terms.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
@@ -50,6 +60,7 @@
 #include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
+#include "windows/wait_notice.h"
 #include "windows/window_accessors.h"
 #include "windows/window_controller.h"
 #include "windows/window_table.h"
@@ -73,6 +84,15 @@ constexpr std::int32_t kRecordStored = 30;
 constexpr std::int32_t kCancelStored = 31;
 constexpr std::int32_t kCloseFixed = 41;
 constexpr std::int32_t kRecordReversal = 50;
+constexpr std::int32_t kTermsButton = 82;
+constexpr std::int16_t kMarkedForChange = 1;
+// The notice while a reversal is prepared, up for two seconds at least.
+constexpr std::int16_t kPreparingReversalItem = 17;
+constexpr win::UINT kReversalNoticeShownMs = 2000;
+// The category controls: the category, its list arrow and its label.
+constexpr std::int32_t kCategoryField = 997;
+constexpr std::int32_t kCategoryArrow = 998;
+constexpr std::int32_t kCategoryLabel = 999;
 constexpr std::int32_t kCancelReversal = 51;
 constexpr std::int16_t kReversalMemoItem[2] = {19, 18};  // by side
 constexpr std::int16_t kCardGoneItem = 25;                // + side
@@ -81,6 +101,12 @@ constexpr std::int16_t kJobTexts = 20107;
 constexpr std::int16_t kJobGoneItem = 16;
 constexpr std::int16_t kJobRequiredItem = 13;
 constexpr std::int16_t kQuestionStyle = 2;
+constexpr std::int16_t kDateAfterTodayItem = 16;
+constexpr std::int16_t kMadeNumberTextItem = 22;
+constexpr std::int16_t kNumberKindItem = 20;  // + side: "invoice", "purchase"
+constexpr std::int16_t kNumberMarks = 20045;
+constexpr std::int16_t kMadeNumberMark = 14;
+constexpr std::int16_t kMadeNumberOtherMark = 15;
 
 HistoricalEntryState states[2];
 
@@ -107,6 +133,7 @@ class HistoricalEntryWindow : public WindowController {
   std::int32_t Revert() override;
   std::int32_t OnRefresh() override;
   std::int32_t OnRecap(std::int32_t query) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
 
  private:
   HistoricalEntryState& State() const { return HistoricalEntry_State(side_); }
@@ -120,15 +147,26 @@ class HistoricalEntryWindow : public WindowController {
   bool DeleteStored();
   void ClearDocument();
   bool OpenTaxWindow();
+  void RefreshCategory();
+  void RefreshCategoryOfDocument();
 
   std::int32_t side_;
 };
 
+// A card's currency, 0 for the local one.
+std::int32_t CardCurrency(std::int32_t card) {
+  const std::int32_t own = GetCardCurrency(card);
+  return IsLocalCurrency(own) ? 0 : own;
+}
+
 // The card the historical sales or purchases window handed over, when it
-// is still a card of the side.
-std::int32_t HandedCard(std::int32_t side) {
-  const std::int32_t card = Historical_TakeHandOver(side).card;
-  return Historical_IsCardOfSide(card, side) ? card : 0;
+// is still a card of the side, and the currency to start with: the
+// card's, else the one handed over.
+std::int32_t TakeHandedCard(std::int32_t side, std::int32_t* currency) {
+  const HistoricalHandOver handed = Historical_TakeHandOver(side);
+  const std::int32_t card = Historical_IsCardOfSide(handed.card, side) ? handed.card : 0;
+  *currency = card != 0 ? CardCurrency(card) : handed.currency;
+  return card;
 }
 
 bool TaxCodeUsable(std::int32_t code) { return GetKey(kRecordTypeTaxCode, code) != 0; }
@@ -139,6 +177,19 @@ bool JobUsable(std::int32_t job) {
   const bool inactive = GetField<std::int16_t>(r, job::kInactive) != 0;
   ReleaseRecord(kRecordTypeJob, job);
   return !inactive;
+}
+
+// A typed number holding a mark the program puts into the numbers it makes
+// (list 20045 items 14 and 15) is told, and kept.
+void WarnOfMadeNumberText(std::int32_t side, const char* number) {
+  const std::string typed = number;
+  for (const std::int16_t item : {kMadeNumberMark, kMadeNumberOtherMark}) {
+    const std::string mark = GetIndString(kNumberMarks, item).c_str();
+    if (mark.empty() || typed.find(mark) == std::string::npos) continue;
+    const sys::CString what = GetIndString(kHistoricalTexts, static_cast<std::int16_t>(kNumberKindItem + side));
+    AlertListStringParams(kHistoricalTexts, kMadeNumberTextItem, what.c_str(), "", "", "");
+    return;
+  }
 }
 
 HistoricalEntryWindow* Controller(std::int32_t kind) {
@@ -162,7 +213,9 @@ std::int32_t HistoricalEntryWindow::OnOpen() {
   s.changed = false;
   s.currency = TransactionCurrency{};
   s.jobId = 0;
-  s.cardId = HandedCard(side_);
+  std::int32_t currency = 0;
+  s.cardId = TakeHandedCard(side_, &currency);
+  TransactionCurrency_SetCurrency(&s.currency, currency, true);
   Refresh();
   BeginEditField(kHistoricalCardField);
   return 1;
@@ -197,6 +250,8 @@ std::int32_t HistoricalEntryWindow::OnOpenWithRecord(std::int32_t id, std::int32
     }
   } else {
     BeginEditField(kHistoricalNumberField);
+    // A changeable one whose journal is reconciled in part is told so.
+    AlertIfTransactionMarked(kMarkedForChange, FindTransactionFirstLine(id));
   }
   return 1;
 }
@@ -227,6 +282,11 @@ std::int32_t HistoricalEntryWindow::OnItemHit(win::HWND control) {
       State().changed = false;
       Close();
       return 1;
+    case kTermsButton:
+      if (State().hasDocument && State().mode <= kHistoricalChangeable && CommitCurrentField(1) != 0) {
+        OpenTransactionTerms(kHistoricalTermsMode - side_);
+      }
+      return 1;
     default: return WindowController::OnItemHit(control);
   }
 }
@@ -244,9 +304,10 @@ void HistoricalEntryWindow::ApplyCard(std::int32_t card) {
   HistoricalEntryState& s = State();
   s.cardId = card;
   s.changed = true;
+  if (CardCurrency(card) != s.currency.currency) TransactionCurrency_SetCurrency(&s.currency, CardCurrency(card), true);
   if (!s.hasDocument) {
     const std::int32_t date = s.lastDate != 0 ? s.lastDate : static_cast<std::int32_t>(TodayDayNumber);
-    s.document = HistoricalDocument_New(side_, card, date, 0);
+    s.document = HistoricalDocument_New(side_, card, date, s.currency.currency);
     s.document.lines[0].JobId = s.jobId;
     SalePurchase_CopyText(s.document.header.DocumentNumber, kDocumentNumberSize,
                           SalePurchaseNumber_Next(side_).c_str(), sale::kMaxNumberCharacters);
@@ -293,13 +354,50 @@ void HistoricalEntryWindow::Refresh() {
     win::ShowWindow(h, shown ? win::SW_SHOW : win::SW_HIDE);
     if (shown && id != kCancelNew && id != kCancelStored && id != kCancelReversal) SetDefaultButton(h);
   }
+  if (win::HWND terms = FindChildWindowById(kTermsButton, CurrentWindow)) win::EnableWindow(terms, amounts ? 1 : 0);
+  for (const std::int32_t id : {kHistoricalTotalCurrencyField, kHistoricalBalanceCurrencyField, kHistoricalTaxCurrencyField}) {
+    SetFieldHiddenById(id, IsMultiCurrencyEnabled() ? 0 : 1, 0, CurrentWindow);
+  }
+  RefreshCategory();
   if (const AppWindowSlot* slot = CurrentSlot(); slot != nullptr) win::InvalidateRect(slot->hwnd, nullptr, 1);
+}
+
+// The category is shown while categories are tracked, and may change
+// while the document may.
+void HistoricalEntryWindow::RefreshCategory() {
+  const HistoricalEntryState& s = State();
+  const bool tracking = CategoryTrackingOn();
+  for (const std::int32_t id : {kCategoryField, kCategoryArrow, kCategoryLabel}) {
+    SetFieldHiddenById(id, tracking ? 0 : 1, 0, CurrentWindow);
+  }
+  if (!tracking) return;
+  const bool enabled = s.hasDocument && s.mode <= kHistoricalChangeable;
+  ShowCategoryControls(enabled ? -1 : 0, s.hasDocument ? s.document.header.CategoryId : 0, CurrentWindow, -1);
+}
+
+// A category deleted or no longer allowed leaves the document; with
+// tracking switched off none is kept.
+void HistoricalEntryWindow::RefreshCategoryOfDocument() {
+  HistoricalEntryState& s = State();
+  const CategoryRecordRef ref =
+      s.recordId != 0 ? CategoryRecordRef{kRecordTypeDocument, s.recordId} : CategoryRecordRef{};
+  CategoryControls_Update(Kind(), ref);
+  if (s.hasDocument && s.mode <= kHistoricalChangeable) {
+    s.document.header.CategoryId = CategoryTrackingOn() ? CategoryIdForWindow(kCategoryMainSet, CurrentWindow) : 0;
+  }
+  CategoryControls_Refresh();
+}
+
+std::int32_t HistoricalEntryWindow::OnFieldHit(std::int32_t fieldIndex) {
+  if (CategoryField_Click(fieldIndex)) return 1;
+  return WindowController::OnFieldHit(fieldIndex);
 }
 
 std::int32_t HistoricalEntryWindow::OnFieldEditBegin(sys::CString& text) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
   EditString = sys::CString();
+  if (slot->editFieldId == kCategoryField && CategoryField_Commit(true) == 0) return 0;
   BeginField(slot->editFieldId);
   text = EditString;
   return WindowController::OnFieldEditBegin(text);
@@ -380,13 +478,19 @@ void HistoricalEntryWindow::CommitField(std::int32_t fieldId) {
       ZeroPadDigits8(number);
       if (number == h.DocumentNumber) return;
       SalePurchase_CopyText(h.DocumentNumber, kDocumentNumberSize, number.c_str(), sale::kMaxNumberCharacters);
+      WarnOfMadeNumberText(side_, h.DocumentNumber);
       break;
     }
     case kHistoricalDateField: {
       DayNumber date = static_cast<DayNumber>(h.Date);
       std::int32_t yearEnd = h.YearEndAdjustment;
-      DateField_HandleValidated(0, &date, &yearEnd, side_ == 1 ? kDateCheckPurchase : kDateCheckSale);
-      if (ProgramFailureFlag != 0 || static_cast<std::int32_t>(date) == h.Date) return;
+      WarnedDateField_Handle(0, &date, &yearEnd);
+      if (static_cast<std::int32_t>(date) == h.Date) return;
+      ValidateTransactionDate(date, yearEnd != 0, side_ == 1 ? kDateCheckPurchase : kDateCheckSale);
+      if (ProgramFailureFlag != 0) return;
+      if (date > TodayDayNumber && GetPreferenceFlag(kPrefNoDateAfterTodayCheck) == 0) {
+        AlertFromStringList(kHistoricalTexts, kDateAfterTodayItem);
+      }
       h.Date = static_cast<std::int32_t>(date);
       s.lastDate = h.Date;
       break;
@@ -423,6 +527,13 @@ void HistoricalEntryWindow::CommitField(std::int32_t fieldId) {
       SalesDocument_RecalcTotals(&s.document);
       break;
     }
+    case kCategoryField: {
+      CategoryField_Commit(false);
+      const std::int32_t category = CategoryIdForWindow(kCategoryMainSet, CurrentWindow);
+      if (ProgramFailureFlag != 0 || !s.hasDocument || category == h.CategoryId) return;
+      h.CategoryId = category;
+      break;
+    }
     case kHistoricalJobField: {
       JobField_Handle(0, s.jobId, 0, &out);
       if (ProgramFailureFlag != 0 || out == s.jobId) return;
@@ -439,6 +550,10 @@ std::int32_t HistoricalEntryWindow::AcceptHandedRecord(sys::CString& text, std::
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
+  if (IsCategoryField(CurrentWindow)) {
+    CategoryField_Set(value);
+    return 1;
+  }
   if (slot->editFieldId != kHistoricalCardField && slot->editFieldId != kHistoricalTaxCodeField &&
       slot->editFieldId != kHistoricalJobField) {
     return 0;
@@ -549,6 +664,8 @@ bool HistoricalEntryWindow::DeleteStored() {
     return false;
   }
   PostRefreshWindowsOfKind(kHistoricalSalesListKind + side_);
+  s.mode = kHistoricalNew;
+  s.recordId = 0;
   s.changed = false;
   Close();
   if (Historical_Totals(side_, 0).difference == 0) AlertKind0(static_cast<std::int16_t>(kBalancedAlert + side_));
@@ -565,7 +682,14 @@ bool HistoricalEntryWindow::PrepareReversal() {
                           IsTransactionChangeable(kRecordTypeDocument, s.recordId) == 0;
   SalePurchaseDocument reversal;
   const sys::CString memo = GetIndString(kHistoricalTexts, kReversalMemoItem[side_]);
-  if (!stillFixed || !SalePurchase_MakeReversal(s.recordId, s.document, memo.c_str(), &reversal)) {
+  if (!stillFixed) {
+    PostRefreshWindowsOfKind(Kind());
+    return false;
+  }
+  WaitNotice_Open(GetIndString(kHistoricalTexts, kPreparingReversalItem).c_str(), nullptr);
+  const bool made = SalePurchase_MakeReversal(s.recordId, s.document, memo.c_str(), &reversal);
+  WaitNotice_CloseAfter(kReversalNoticeShownMs);
+  if (!made) {
     PostRefreshWindowsOfKind(Kind());
     return false;
   }
@@ -604,6 +728,11 @@ std::int32_t HistoricalEntryWindow::OnRefresh() {
   if (!Historical_IsCardOfSide(s.cardId, side_)) {
     ShowOptionalListMessage(kHistoricalTexts, static_cast<std::int16_t>(kCardGoneItem + side_), kind, 1);
     return 1;
+  }
+  RefreshCategoryOfDocument();
+  if (CardCurrency(s.cardId) != s.currency.currency) {
+    TransactionCurrency_SetCurrency(&s.currency, CardCurrency(s.cardId), true);
+    Refresh();
   }
   if (!s.hasDocument) return 1;
   SalePurchaseHeader& h = s.document.header;
@@ -694,11 +823,18 @@ sys::CString HistoricalEntry_FieldText(std::int32_t side, std::int32_t fieldId) 
   switch (fieldId) {
     case kHistoricalCardField: return card != 0 ? Card_GetName(card) : sys::CString();
     case kHistoricalBalanceField: return card != 0 ? Money(Signed(side, Historical_CardBalance(card))) : sys::CString();
+    case kCategoryLabel: return CategoryLabelText(kCategoryLabel, CurrentWindow).c_str();
+    case kHistoricalTotalCurrencyField:
+    case kHistoricalBalanceCurrencyField:
+    case kHistoricalTaxCurrencyField:
+      return IsMultiCurrencyEnabled() ? GetCurrencyText(s.currency.currency, true) : sys::CString();
     default: break;
   }
   if (!s.hasDocument) return sys::CString();
   switch (fieldId) {
     case kHistoricalNumberField: return h.DocumentNumber;
+    case kHistoricalTermsField: return TransactionTerms_Text(h);
+    case kCategoryField: return h.CategoryId != 0 ? sys::CString(GetCategoryName(h.CategoryId).c_str()) : sys::CString();
     case kHistoricalDateField: return FormatDate(h.Date, h.YearEndAdjustment);
     case kHistoricalReferenceField: return h.CustomerReference;
     case kHistoricalMemoField: return h.JournalMemoText.c_str();

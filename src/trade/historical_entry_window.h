@@ -4,6 +4,8 @@
 // (92), the number (97, the side's next one to start with), the date (98)
 // and the card's reference (99); the memo (100); the total with its tax
 // (101), the card's balance (102), the tax code (104) and its tax (106).
+// The terms (96) come from the card; Terms (82) changes them for this
+// document in the credit terms window.
 // A purchase's amounts are typed and shown as positive amounts. The job
 // (112) goes on the line.
 //
@@ -32,6 +34,7 @@ constexpr std::int32_t kHistoricalFixed = 3;
 constexpr std::int32_t kHistoricalReversal = 4;
 
 constexpr std::int32_t kHistoricalCardField = 92;
+constexpr std::int32_t kHistoricalTermsField = 96;
 constexpr std::int32_t kHistoricalNumberField = 97;
 constexpr std::int32_t kHistoricalDateField = 98;
 constexpr std::int32_t kHistoricalReferenceField = 99;
@@ -43,6 +46,11 @@ constexpr std::int32_t kHistoricalTaxField = 106;
 // The arrow that opens the tax summary of the document.
 constexpr std::int32_t kHistoricalTaxSummaryField = 107;
 constexpr std::int32_t kHistoricalJobField = 112;
+// The window's currency beside the total, the balance and the tax, shown
+// while several currencies are kept.
+constexpr std::int32_t kHistoricalTotalCurrencyField = 108;
+constexpr std::int32_t kHistoricalBalanceCurrencyField = 109;
+constexpr std::int32_t kHistoricalTaxCurrencyField = 110;
 
 struct HistoricalEntryState {
   std::int32_t mode = kHistoricalNew;

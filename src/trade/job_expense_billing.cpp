@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/drawing_port.h"
 #include "core/rounding.h"
 #include "data/notifications.h"
 #include "data/packed_parameters.h"
@@ -13,7 +14,10 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
+#include "ledger/find_transactions_window.h"
+#include "objects/change_rules.h"
 #include "objects/item_record.h"
+#include "objects/list_window_controller.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/reversal.h"
@@ -21,6 +25,9 @@
 #include "objects/tax_codes.h"
 #include "objects/transaction_lines.h"
 #include "trade/sales_lines.h"
+#include "trade/sales_window_state.h"
+#include "win/painting.h"
+#include "windows/posted_commands.h"
 
 namespace {
 
@@ -236,6 +243,52 @@ ExpenseFacts JobExpense_Read(std::int32_t allocation) {
   f.billed = GetField<std::int16_t>(a, expense_allocation::kBilled) != 0;
   ReleaseRecord(kRecordTypeAllocation, allocation);
   return f;
+}
+
+namespace {
+
+// The kind and record id an allocation's source opens with; kind 0 when
+// there is none.
+TransactionOpening SourceOf(std::int32_t allocation) {
+  const ExpenseFacts f = JobExpense_Read(allocation);
+  if (f.purchaseLine != 0) {
+    const std::uint8_t* l = UseRecordAtLeast(kRecordTypeDocumentLine, f.purchaseLine, sale_line::kSize);
+    if (l == nullptr) return {0, 0};
+    const std::int32_t document = GetField<std::int32_t>(l, sale_line::kDocument);
+    ReleaseRecord(kRecordTypeDocumentLine, f.purchaseLine);
+    return {document != 0 ? kPurchasesWindowKind : 0, document};
+  }
+  return f.journalLine != 0 ? TransactionOfLine(f.journalLine) : TransactionOpening{0, 0};
+}
+
+}  // namespace
+
+bool JobExpense_OpenSource(std::int32_t allocation) {
+  const TransactionOpening source = SourceOf(allocation);
+  if (source.kind == 0 || source.id == 0) return false;
+  PostRegistryCommand(source.kind, source.id);
+  return true;
+}
+
+bool JobExpense_SourceChangeable(std::int32_t allocation) {
+  const ExpenseFacts f = JobExpense_Read(allocation);
+  if (f.purchaseLine != 0) {
+    const TransactionOpening source = SourceOf(allocation);
+    return source.id != 0 && IsTransactionChangeable(kRecordTypeDocument, source.id) != 0;
+  }
+  return f.journalLine != 0 && IsTransactionChangeable(kRecordTypeJournal, f.journalLine) != 0;
+}
+
+void JobExpense_DrawZoomArrow(gdi::RECT* cell, bool changeable) {
+  gdi::HDC dc = CurrentPortDC();
+  if (dc != nullptr) {
+    gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, changeable ? win::RGB(0, 0, 0) : win::RGB(128, 128, 128));
+    gdi::HGDIOBJ old = gdi::SelectObject(dc, pen);
+    DrawZoomArrow(dc, cell->left, (cell->top + cell->bottom) / 2);
+    gdi::SelectObject(dc, old);
+    gdi::DeleteObject(pen);
+  }
+  cell->left += 10;
 }
 
 double JobExpense_InitialAmount(std::int32_t allocation, std::int32_t card) {

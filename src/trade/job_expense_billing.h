@@ -14,6 +14,8 @@
 // division here ever takes a unit count of 0 or less: such a count is 1.
 #pragma once
 
+#include "gfx/gdi.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,6 +81,15 @@ struct ExpenseFacts {
   bool billed = false;
 };
 ExpenseFacts JobExpense_Read(std::int32_t allocation);
+
+// The transaction an allocation's expense came from, as its window opens
+// it: a purchase's line opens the purchase, a journal line its
+// transaction. False when there is none to open.
+bool JobExpense_OpenSource(std::int32_t allocation);
+// Whether that transaction may still change (its zoom arrow is drawn dark).
+bool JobExpense_SourceChangeable(std::int32_t allocation);
+// The zoom arrow in front of a row's cell, its text moved past it.
+void JobExpense_DrawZoomArrow(gdi::RECT* cell, bool changeable);
 
 // The first billing amount of an allocation for the card: its expense; for
 // a purchase line of a sold item with a selling price, the item's price for

@@ -38,6 +38,9 @@
 
 namespace {
 
+// The card window, which the customer field opens.
+constexpr std::int32_t kCardKind = 40;
+
 constexpr std::int32_t kGrid = 9;
 constexpr std::int32_t kTitlesField = 501;
 constexpr std::int32_t kAlignField = 502;
@@ -358,12 +361,20 @@ std::int32_t JobExpenseBillingWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
   const FieldEntry& field = slot->fields[fieldIndex];
+  if (field.id == kExpenseCustomerField) {
+    if (card_ != 0 && CommitCurrentField(1) != 0) PostAppEvent(kOpenKindForValueQueue, kCardKind, card_);
+    return 1;
+  }
   if (field.id < kGridFirstCellId) return WindowController::OnFieldHit(fieldIndex);
   const std::int32_t row = ListRowOfCell(kGrid, kExpenseColumns, field.id);
   if (row < 0 || row >= RowCount()) return 1;
   currentRow_ = row;
   if ((field.id - kGridFirstCellId) % kExpenseColumns == kExpenseSelect) {
     if (CommitCurrentField(1) != 0) ToggleRow(row);
+    return 1;
+  }
+  if ((field.id - kGridFirstCellId) % kExpenseColumns == kExpenseCard) {
+    if (CommitCurrentField(1) != 0) JobExpense_OpenSource(AllocationOfRow(row));
     return 1;
   }
   return WindowController::OnFieldHit(fieldIndex);
@@ -510,6 +521,10 @@ std::int32_t JobExpenseBillingWindow::OnPaintExtra(std::int32_t queryOnly) {
     const bool money = column == kExpenseAmount || column == kExpenseBilling ||
                        (field.id >= kExpenseSelectedTotalField && field.id <= kExpenseBilledTotalField);
     const std::int32_t justify = money ? 2 : column == kExpenseSelect ? 1 : 0;
+    const std::int32_t row = column == kExpenseCard ? ListRowOfCell(kGrid, kExpenseColumns, field.id) : -1;
+    if (row >= 0 && row < RowCount() && (field.flags & kFieldHidden) == 0) {
+      JobExpense_DrawZoomArrow(&rect, JobExpense_SourceChangeable(AllocationOfRow(row)));
+    }
     if ((field.flags & kFieldHidden) == 0) DrawTextJustified(ShownText(field.id).c_str(), justify, &rect);
     const bool titleRow = titles >= 0 && field.id >= kGridFirstCellId && field.id < kGridFirstCellId + kExpenseColumns;
     if (titleRow && (tab_ == 0 || (column != kExpenseSelect && column != kExpenseBilling))) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "cards/card_window.h"
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/field_text.h"
@@ -20,6 +21,7 @@
 #include "objects/window_messages.h"
 #include "trade/job_expense_billing.h"
 #include "win/controls.h"
+#include "win/messagebox.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
 #include "windows/field_state.h"
@@ -237,11 +239,28 @@ std::int32_t JobExpenseStatusWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
   const FieldEntry& field = slot->fields[fieldIndex];
+  if (field.id == kCustomerField) {
+    OpenCustomer();
+    return 1;
+  }
   if (field.id < kGridFirstCellId) return WindowController::OnFieldHit(fieldIndex);
-  if ((field.id - kGridFirstCellId) % kStatusColumns == kStatusMark) {
-    ToggleMark(ListRowOfCell(kGrid, kStatusColumns, field.id));
+  const std::int32_t row = ListRowOfCell(kGrid, kStatusColumns, field.id);
+  const std::int32_t column = (field.id - kGridFirstCellId) % kStatusColumns;
+  if (column == kStatusMark) ToggleMark(row);
+  if (column == kStatusCard && row >= 0 && row < static_cast<std::int32_t>(members_[tab_].size())) {
+    JobExpense_OpenSource(members_[tab_][static_cast<std::size_t>(row)]);
   }
   return 1;
+}
+
+// The job's customer opens in its card; a job without one beeps.
+void JobExpenseStatusWindow::OpenCustomer() const {
+  const std::int32_t customer = JobCustomerOf(job_);
+  if (customer == 0) {
+    win::MessageBeep(0);
+    return;
+  }
+  PostAppEvent(kOpenKindForValueQueue, kCardWindowKind, customer);
 }
 
 std::int32_t JobExpenseStatusWindow::LoadList(std::int32_t) {
@@ -304,6 +323,11 @@ std::int32_t JobExpenseStatusWindow::OnPaintExtra(std::int32_t queryOnly) {
     rect.right -= 3;
     const std::int32_t column = field.id >= kGridFirstCellId ? (field.id - kGridFirstCellId) % kStatusColumns : -1;
     const std::int32_t justify = column == kStatusAmount || field.id == kTotalField ? 2 : column == kStatusMark ? 1 : 0;
+    const std::int32_t row = column == kStatusCard ? ListRowOfCell(kGrid, kStatusColumns, field.id) : -1;
+    if (row >= 0 && row < static_cast<std::int32_t>(members_[tab_].size())) {
+      const std::int32_t allocation = members_[tab_][static_cast<std::size_t>(row)];
+      JobExpense_DrawZoomArrow(&rect, JobExpense_SourceChangeable(allocation));
+    }
     DrawTextJustified(ShownText(field.id).c_str(), justify, &rect);
     if (titles >= 0 && field.id >= kGridFirstCellId && field.id < kGridFirstCellId + kStatusColumns) {
       gdi::RECT title = rect;

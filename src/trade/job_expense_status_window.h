@@ -7,7 +7,9 @@
 // 1) marks them billed (first tab) or unbilled again (second tab) without
 // making a sale; OK with nothing marked closes the window, and OK with
 // marks only on the other tab moves to that tab's button and changes
-// nothing. Button 4 marks or unmarks every row of the tab; 2 closes.
+// nothing. Button 4 marks or unmarks every row of the tab; 2 closes. The
+// arrow in front of a row's card opens the transaction the expense came
+// from; a click on the customer opens its card.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +58,7 @@ class JobExpenseStatusWindow : public WindowController {
   void RefreshRows();
   void RefreshStates();
   sys::CString CellText(std::int32_t row, std::int32_t column) const;
+  void OpenCustomer() const;
 
   std::int32_t job_ = 0;
   std::int32_t tab_ = 0;

@@ -8,6 +8,7 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/notifications.h"
+#include "data/packed_parameters.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/tax_summary.h"
@@ -38,6 +39,12 @@ constexpr std::int32_t kFieldAllocationLink = 4730;
 constexpr std::int16_t kReferenceList = 128;
 constexpr std::int16_t kTexts = 20007;
 constexpr std::int16_t kAppliedMessage = 3;
+// The windows a document may be shown in (+ side) and the parameter
+// naming it in their check notice (+ side).
+constexpr std::int16_t kHistoricalSaleWindow = 8;
+constexpr std::int16_t kSaleWindow = 26;
+constexpr std::int16_t kHistoricalShownParameter = 1249;
+constexpr std::int16_t kSaleShownParameter = 1285;
 
 double R2(double x) { return RoundToDecimals(2, x); }
 double R3(double x) { return RoundToDecimals(3, x); }
@@ -161,6 +168,24 @@ bool SalePurchase_HasAppliedTransactions(std::int32_t documentId) {
   return applied;
 }
 
+namespace {
+
+// The window of the kind that recorded the document, open here or in
+// another program, checks whether it shows it.
+void TellShowingWindows(std::int32_t documentId, std::int16_t sourceKind, bool purchase) {
+  const std::int16_t side = purchase ? 1 : 0;
+  std::int16_t parameter = 0;
+  if (sourceKind == kHistoricalSaleWindow + side) parameter = static_cast<std::int16_t>(kHistoricalShownParameter + side);
+  if (sourceKind == kSaleWindow + side) parameter = static_cast<std::int16_t>(kSaleShownParameter + side);
+  if (parameter == 0) return;
+  const std::int64_t value = documentId;
+  void* block = nullptr;
+  AppendPackedParameter(&block, parameter, kCompareEqual, &value);
+  NotifyCheckWindow(sourceKind, block);
+}
+
+}  // namespace
+
 void SalePurchase_Delete(std::int32_t* documentId, bool updateCardCounts) {
   const std::int32_t id = *documentId;
   const std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize) : nullptr;
@@ -172,12 +197,14 @@ void SalePurchase_Delete(std::int32_t* documentId, bool updateCardCounts) {
   const std::int32_t currency = GetField<std::int32_t>(r, sale::kCurrencyRecord);
   const std::int32_t terms = GetField<std::int32_t>(r, sale::kTerms);
   const bool referenced = r[sale::kCustomerReference] != 0;
+  const std::int16_t source = GetField<std::int16_t>(r, sale::kSourceKind);
   ReleaseRecord(kRecordTypeDocument, id);
   if (text != 0) DeleteRecord(kRecordTypeDocumentText, text);
   if (updateCardCounts && (status == kStatusCredit || status == kStatusClosed)) Card_AddPaymentCounts(card, -1, 0);
   SalePurchase_NotifyChanged(id);
   RebuildAmountHistory(kRecordTypeDocument, id, nullptr, nullptr);
   if (referenced) NotifyListUpdate(static_cast<std::int16_t>(kReferenceList + (purchase ? 1 : 0)), nullptr, false);
+  TellShowingWindows(id, source, purchase);
   DeleteRecord(kRecordTypeDocument, id);
   if (currency != 0) DeleteRecord(kRecordTypeTransactionCurrency, currency);
   if (terms != 0 && !IsTermsRecordInUse(terms)) DeleteRecord(kRecordTypePaymentTerms, terms);

@@ -20,7 +20,10 @@
 #include "core/string_utils.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
+#include "ledger/category_controls.h"
+#include "ledger/category_object.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/job_field.h"
 #include "ledger/recurring_save_window.h"
@@ -34,11 +37,14 @@
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
+#include "objects/posted_snapshot.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
+#include "objects/reversal.h"
 #include "objects/tax_codes.h"
 #include "objects/list_window_controller.h"
 #include "objects/tax_summary_window.h"
+#include "objects/transaction_lines.h"
 #include "objects/window_messages.h"
 #include "trade/historical_entry_window.h"
 #include "trade/job_expense_billing.h"
@@ -55,11 +61,13 @@
 #include "trade/sale_templates.h"
 #include "trade/sales_lines.h"
 #include "trade/sales_window_checks.h"
+#include "trade/sales_window_lookups.h"
 #include "trade/sales_window_refresh.h"
 #include "trade/sales_window_reversal.h"
 #include "trade/slip_billing.h"
 #include "trade/stock_shortage_window.h"
 #include "trade/typed_taxes.h"
+#include "trade/transaction_terms.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/control_drawing.h"
@@ -70,6 +78,7 @@
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
 #include "windows/menu_bar.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -92,6 +101,10 @@ constexpr std::int32_t kTaxInclusiveBox = 12;
 constexpr std::int32_t kSpellingButton = 16402;
 constexpr std::int32_t kBillExpensesButton = 8;
 constexpr std::int32_t kPaymentDetailsButton = 74;
+// The category controls: the category, its list arrow and its label.
+constexpr std::int32_t kCategoryField = 997;
+constexpr std::int32_t kCategoryArrow = 998;
+constexpr std::int32_t kCategoryLabel = 999;
 // The question on a receipt beyond the order: its buttons raise the
 // ordered quantities, cancel, or record the excess as a purchase of its own.
 constexpr std::int16_t kOverReceiptQuestion = 9630;
@@ -131,6 +144,13 @@ constexpr std::int16_t kSalesPurchasesTexts = 20006;
 constexpr std::int16_t kNoReimbursableJobText = 46;
 constexpr std::int16_t kNoJobsText = 47;
 constexpr std::int16_t kTransactionGoneText = 50;  // + side
+constexpr std::int16_t kNoExchangeAccountText = 69;
+// The warning of a transaction opened for change whose journal is
+// reconciled in part.
+constexpr std::int16_t kMarkedForChange = 1;
+// The message of a card kept in another currency than the window's.
+constexpr std::int16_t kCurrencyMessages = 5205;
+constexpr std::int16_t kOtherCurrencyItem = 3;
 // Company preferences: check a customer's credit when it is chosen.
 // Lists of the layout pop-up (with and without time billing) and of the
 // stage pop-up of each side.
@@ -344,6 +364,9 @@ std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen)
   SalePurchaseDocument loaded;
   if (!SalePurchase_LoadDocument(id, &loaded, &s.currency) || (loaded.header.IsPurchase != 0) != (side_ == 1)) {
     ShowNew();
+    // A transaction deleted meanwhile: the refresh closes the window with
+    // its message.
+    if (GetKey(kRecordTypeDocument, id) == 0) ShowGoneTransaction(id);
     return 1;
   }
   s.document = std::move(loaded);
@@ -368,7 +391,22 @@ std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen)
   if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->defaultButton != nullptr) {
     FocusChildWindow(slot->defaultButton, 1, CurrentWindow);
   }
+  // A changeable one whose journal holds a reconciled line is told so.
+  if (s.recordMode == kRecordModeChangeable) AlertIfTransactionMarked(kMarkedForChange, FindTransactionFirstLine(id));
+  // A time-billing sale without time billing cannot be shown: the refresh
+  // closes the window.
+  if (s.document.header.Layout == kLayoutTimeBilling && !TimeBillingAvailable()) PostRefreshWindowsOfKind(Kind());
   return 1;
+}
+
+// The window stands on a stored transaction that is gone, for the refresh
+// to close it with the message that says so.
+void SalesWindow::ShowGoneTransaction(std::int32_t id) {
+  SalesWindowState& s = State();
+  s.recordMode = kRecordModeStoredOrder;
+  s.recordId = id;
+  s.changed = false;
+  PostRefreshWindowsOfKind(Kind());
 }
 
 // --- Layout by state -----------------------------------------------------------------------
@@ -473,6 +511,7 @@ void SalesWindow::RefreshHeader() {
       {kSalesReferralField, open && card && side_ == 0},
       {kSalesPaidTodayField, fresh && card && s.stage != kStageQuote},
       {kSalesStagePopupField, fresh || s.recordMode == kRecordModeStoredOrder},
+      {kSalesTermsField, open && card && s.recordMode != kRecordModeReversal},
   };
   for (const FieldRule& r : rules) {
     const std::int32_t i = FindFieldIndexById(r.id, CurrentWindow);
@@ -481,6 +520,17 @@ void SalesWindow::RefreshHeader() {
   SetFieldHiddenById(kSalesFreightField, freightLayout ? 0 : 1, 0, CurrentWindow);
   SetFieldHiddenById(kSalesFreightTaxField, freightLayout ? 0 : 1, 0, CurrentWindow);
   SetFieldHiddenById(kSalesPaidTodayField, s.stage == kStageQuote ? 1 : 0, 0, CurrentWindow);
+  RefreshCategory(open && card && !s.editingTemplate);
+}
+
+// The category is shown while categories are tracked, and may change
+// while the transaction may.
+void SalesWindow::RefreshCategory(bool enabled) {
+  const bool tracking = CategoryTrackingOn();
+  for (const std::int32_t id : {kCategoryField, kCategoryArrow, kCategoryLabel}) {
+    SetFieldHiddenById(id, tracking ? 0 : 1, 0, CurrentWindow);
+  }
+  if (tracking) ShowCategoryControls(enabled ? -1 : 0, Document().header.CategoryId, CurrentWindow, -1);
 }
 
 std::int32_t SalesWindow::LineOfCell(std::int32_t cellId) const {
@@ -561,11 +611,7 @@ sys::CString SalesWindow::HeaderText(std::int32_t fieldId) const {
     case kSalesPromisedDateField: return h.PromisedDate != 0 ? FormatDate(h.PromisedDate, 0) : sys::CString();
     case kSalesReferralField:
       return h.ReferralSourceId != 0 ? ListEntry_GetName(h.ReferralSourceId) : sys::CString();
-    case kSalesTermsField: {
-      if (h.CardId == 0) return {};
-      std::string terms = std::to_string(h.TermsBalanceDueDays);
-      return terms == "0" ? sys::CString() : sys::CString(("Net " + terms).c_str());
-    }
+    case kSalesTermsField: return h.CardId != 0 ? TransactionTerms_Text(h) : sys::CString();
     case kSalesSubtotalField: return Money(Signed(inclusive ? h.LinesIncludingTax : h.Subtotal));
     case kSalesFreightField: return Money(Signed(inclusive ? h.FreightIncludingTax : h.Freight));
     case kSalesFreightTaxField:
@@ -579,6 +625,8 @@ sys::CString SalesWindow::HeaderText(std::int32_t fieldId) const {
       return Money(side_ == 1 ? paid : -paid);
     }
     case kSalesBalanceField: return Money(Signed(h.BalanceDue));
+    case kCategoryField: return h.CategoryId != 0 ? sys::CString(GetCategoryName(h.CategoryId).c_str()) : sys::CString();
+    case kCategoryLabel: return CategoryLabelText(kCategoryLabel, CurrentWindow).c_str();
     default: return {};
   }
 }
@@ -728,6 +776,7 @@ std::int32_t SalesWindow::RefreshList(std::int32_t) {
 std::int32_t SalesWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  if (CategoryField_Click(fieldIndex)) return 1;
   const FieldEntry& field = slot->fields[fieldIndex];
   if ((field.flags & kFieldEnabled) == 0) return 1;
   if (field.id == kSalesStagePopupField) {
@@ -743,6 +792,10 @@ std::int32_t SalesWindow::OnFieldHit(std::int32_t fieldIndex) {
   }
   if (field.id == kSalesTaxZoomField) {
     OpenTaxWindow();
+    return 1;
+  }
+  if (field.id == kSalesTermsField) {
+    if (CommitCurrentField(1) != 0) OpenTransactionTerms(kSaleTermsMode - side_);
     return 1;
   }
   if (field.id >= kGridFirstCellId) {
@@ -882,7 +935,7 @@ void SalesWindow::ChooseLayout(std::int32_t layout) {
     d.header.ShipToText.clear();
   } else {
     if (d.header.FreightTaxCodeId == kTaxCodeNone) d.header.FreightTaxCodeId = kTaxCodeNotTaxable;
-    if (d.header.ShipToText.empty() && d.header.CardId != 0) d.header.ShipToText = Card_GetName(d.header.CardId).c_str();
+    if (d.header.ShipToText.empty() && d.header.CardId != 0) d.header.ShipToText = CardShipTo(d.header.CardId);
   }
   if (layout != kLayoutProfessional) {
     for (SalePurchaseLine& l : d.lines) l.LineDate = 0;
@@ -1079,6 +1132,8 @@ std::int32_t SalesWindow::OnFieldEditBegin(sys::CString& text) {
     if (line < 0 || line >= static_cast<std::int32_t>(Document().lines.size())) return 0;
     State().currentLine = line;
     BeginCell(line, (id - kGridFirstCellId) % kSalesColumns);
+  } else if (id == kCategoryField) {
+    if (CategoryField_Commit(true) == 0) return 0;
   } else {
     BeginHeader(id);
   }
@@ -1087,6 +1142,13 @@ std::int32_t SalesWindow::OnFieldEditBegin(sys::CString& text) {
 }
 
 void SalesWindow::MarkChanged() { State().changed = true; }
+
+// A sale ships to the customer's shipping address (its second, else its
+// first); a purchase to the company's own address.
+std::string SalesWindow::CardShipTo(std::int32_t card) const {
+  std::int32_t used = 0;
+  return SalesWindow_ShipToText(side_, side_, true, card, &used);
+}
 
 // A card chosen before any line is typed brings the layout it is kept in.
 void SalesWindow::TakeCardLayout(std::int32_t card) {
@@ -1118,7 +1180,7 @@ void SalesWindow::ApplyCard(std::int32_t card) {
   TakeCardLayout(card);
   SalesDocument_ApplyCard(&d, card);
   const std::string name = Card_GetName(card).c_str();
-  if (d.header.Layout == kLayoutService || d.header.Layout == kLayoutItem) d.header.ShipToText = name;
+  if (d.header.Layout == kLayoutService || d.header.Layout == kLayoutItem) d.header.ShipToText = CardShipTo(card);
   const std::string memo = side_ == 1 ? "Purchase; " : "Sale; ";
   d.header.JournalMemoText = memo + name;
 }
@@ -1219,6 +1281,13 @@ void SalesWindow::CommitHeader(std::int32_t fieldId) {
         return;
       }
       SalesDocument_SetTaxCode(&d, code);
+      break;
+    }
+    case kCategoryField: {
+      CategoryField_Commit(false);
+      const std::int32_t category = CategoryIdForWindow(kCategoryMainSet, CurrentWindow);
+      if (ProgramFailureFlag != 0 || category == h.CategoryId) return;
+      h.CategoryId = category;
       break;
     }
     case kSalesPaidTodayField: {
@@ -1456,20 +1525,40 @@ bool SalesWindow::TabToNextCell(std::int32_t line, std::int32_t column) {
 }
 
 // A record chosen in the lookup list of a card, item, account, job,
-// location or tax code goes into the edit and is committed at once.
+// location or tax code goes into the edit and is committed at once; a
+// field that takes no records refuses it and stays in edit. A line account
+// that is the receivables or payables account itself asks first;
+// cancelled, the line keeps its account.
 std::int32_t SalesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
   const std::int32_t id = slot->editFieldId;
+  if (IsCategoryField(CurrentWindow)) {
+    CategoryField_Set(value);
+    return 1;
+  }
+  bool takes = id == kSalesCardField || id == kSalesTaxCodeField || id == kSalesSalespersonField ||
+               id == kSalesReferralField;
   if (id >= kGridFirstCellId) {
     const std::int32_t column = (id - kGridFirstCellId) % kSalesColumns;
-    const bool lookup = column == kSalesColumnItem || column == kSalesColumnActivity || column == kSalesColumnLocation ||
-                        column == kSalesColumnJob || column == kSalesColumnAccount;
-    if (!lookup) return 0;
-  } else if (id != kSalesCardField && id != kSalesTaxCodeField && id != kSalesSalespersonField &&
-             id != kSalesReferralField) {
-    return 0;
+    takes = column == kSalesColumnItem || column == kSalesColumnActivity || column == kSalesColumnLocation ||
+            column == kSalesColumnJob || column == kSalesColumnAccount;
+    const std::int32_t line = LineOfCell(id);
+    const bool lineShown = line >= 0 && line < static_cast<std::int32_t>(Document().lines.size());
+    const std::int32_t account = lineShown ? Document().lines[static_cast<std::size_t>(line)].AccountId : 0;
+    if (takes && column == kSalesColumnAccount && lineShown && value != account &&
+        !SalesWindow_ConfirmLineAccount(value, State().currency.currency)) {
+      // Cancelled: the field shows the line's account again and stays in edit.
+      sys::CString kept = account != 0 ? Account_GetNumberText(account, true) : sys::CString();
+      SetEditTextOfWindow(kept, CurrentWindow);
+      ProgramFailureFlag = 0;
+      return 1;
+    }
+  }
+  if (!takes) {
+    ProgramFailureFlag = 1;
+    return 1;
   }
   TakeLookupChoice(&text, value);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
@@ -1731,6 +1820,9 @@ bool SalesWindow::DeleteShown() {
     ProgramFailureFlag = 0;
     return false;
   }
+  // Gone now: the window no longer stands on it while it closes.
+  s.recordMode = kRecordModeNew;
+  s.recordId = 0;
   s.changed = false;
   Cancel();
   return true;
@@ -1905,12 +1997,21 @@ void SalesWindow::TakeHandedOrder() {
 
 // Records the window shows changed: the document is read again; a loss
 // that leaves it meaningless closes the window, lesser ones are dropped and
-// told once each.
+// told once each. A card kept in another currency takes the window to it;
+// locations added or removed bring the location column in or out.
 std::int32_t SalesWindow::OnRefresh() {
   SalesWindowState& s = State();
   const std::int32_t kind = side_ == 1 ? kPurchasesWindowKind : kSalesWindowKind;
-  const SalesRefreshOutcome out = SalesDocument_Refresh(side_, &Document(), s.recordMode, s.recordId,
-                                                        TimeBillingAvailable(), HasSeveralLocations());
+  SalesRefreshContext context;
+  context.side = side_;
+  context.recordMode = s.recordMode;
+  context.recordId = s.recordId;
+  context.timeBillingAvailable = TimeBillingAvailable();
+  context.severalLocations = HasSeveralLocations();
+  context.multiCurrency = IsMultiCurrencyEnabled();
+  context.currency = s.currency.currency;
+  context.currencyLocked = TransactionCurrency_IsLocked(s.currency);
+  const SalesRefreshOutcome out = SalesDocument_Refresh(context, &Document());
   if (out.conflict) {
     ReportWindowRecordConflict(kSalesPurchasesTexts, static_cast<std::int16_t>(kTransactionGoneText + side_), kind,
                                IsTransactionChangeable(kRecordTypeDocument, s.recordId) != 0 ? 1 : 0);
@@ -1920,12 +2021,59 @@ std::int32_t SalesWindow::OnRefresh() {
     ShowOptionalListMessage(kSalesPurchasesTexts, out.closeItem, kind, out.closeReason);
     return 1;
   }
-  for (const std::int16_t item : out.alerts) AlertFromStringList(kSalesPurchasesTexts, item);
-  if (out.dropped) {
-    if (s.recordMode != kRecordModeNew) MarkChanged();
-    RefreshAll();
+  if (out.currencyChanged) {
+    const AppWindowSlot* slot = CurrentSlot();
+    const sys::CString title = slot != nullptr ? GetWindowTextAsString(slot->hwnd) : sys::CString();
+    AlertListStringParams(kCurrencyMessages, kOtherCurrencyItem, title.c_str(), "", "", "");
+    TransactionCurrency_SetCurrency(&s.currency, out.cardCurrency, true);
   }
+  for (const std::int16_t item : out.alerts) {
+    const sys::CString account = item == kNoExchangeAccountText ? Account_GetDisplayName(out.exchangeAccount) : sys::CString();
+    AlertListStringParams(kSalesPurchasesTexts, item, account.c_str(), "", "", "");
+  }
+  RefreshCategoryOfTransaction();
+  const bool locationsMoved = context.severalLocations != severalLocations_;
+  severalLocations_ = context.severalLocations;
+  if (!out.dropped && !out.currencyChanged && !locationsMoved) return 1;
+  if (s.recordMode != kRecordModeNew && (out.dropped || out.currencyChanged)) MarkChanged();
+  RefreshAll();
+  KeepEditOnUsableField();
   return 1;
+}
+
+// A category deleted or no longer allowed leaves the transaction; with
+// tracking switched off none is kept.
+void SalesWindow::RefreshCategoryOfTransaction() {
+  const SalesWindowState& s = State();
+  const bool stored = s.recordMode != kRecordModeNew && s.recordMode != kRecordModeReversal && s.recordId != 0;
+  const CategoryRecordRef ref = stored ? CategoryRecordRef{kRecordTypeDocument, s.recordId} : CategoryRecordRef{};
+  SalePurchaseHeader& h = Document().header;
+  CategoryControls_Update(Kind(), ref);
+  const std::int32_t category = CategoryTrackingOn() ? CategoryIdForWindow(kCategoryMainSet, CurrentWindow) : 0;
+  if (category != h.CategoryId && (s.recordMode == kRecordModeNew || s.recordMode == kRecordModeChangeable ||
+                                   s.recordMode == kRecordModeStoredOrder)) {
+    h.CategoryId = category;
+  }
+  CategoryControls_Refresh();
+}
+
+// After a refresh took away the field being edited (a cell of a column no
+// longer shown, or one that can no longer be typed in), the editor goes to
+// the line's item, or to the next field that takes it.
+void SalesWindow::KeepEditOnUsableField() {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->editFieldId < kGridFirstCellId) return;
+  const std::int32_t id = slot->editFieldId;
+  const std::int32_t line = LineOfCell(id);
+  const std::int32_t column = (id - kGridFirstCellId) % kSalesColumns;
+  if (line >= 0 && CellEnabled(line, column)) return;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  if (line >= 0 && EditCell(line, kSalesColumnItem)) return;
+  for (const std::int32_t c : kCellTabOrder) {
+    if (line >= 0 && EditCell(line, c)) return;
+  }
+  BeginEditField(Document().header.CardId != 0 ? kSalesDateField : kSalesCardField);
 }
 
 // A time-billing sale given up gives its slips back what its pending
@@ -2032,6 +2180,7 @@ void OpenPurchasesWindowAtStage(std::int32_t stage) {
 
 void RegisterSalesWindowClasses() {
   InstallSaleTemplateHooks();
+  InstallTransactionTermsAccess();
   RegisterHistoricalEntryWindows();
   RegisterKindProc(16, kSalesWindowKind, [](std::int32_t) { Controller(kSalesWindowKind)->OnOpen(); });
   RegisterKindProc(16, kPurchasesWindowKind, [](std::int32_t) { Controller(kPurchasesWindowKind)->OnOpen(); });

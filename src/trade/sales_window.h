@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "trade/sales_backorders.h"
@@ -152,6 +153,11 @@ class SalesWindow : public WindowController {
   SalesWindowState& State() const { return SalesWindow_State(side_); }
   SalePurchaseDocument& Document() const { return State().document; }
   void ShowNew();
+  void KeepEditOnUsableField();
+  void RefreshCategory(bool enabled);
+  void RefreshCategoryOfTransaction();
+  void ShowGoneTransaction(std::int32_t id);
+  std::string CardShipTo(std::int32_t card) const;
   void ChangeStoredStage(std::int32_t stage);
   void RefreshAll();
   void RefreshEraseItem();

@@ -5,10 +5,13 @@
 
 #include <string>
 
+#include "cards/credit_terms_window.h"
+#include "core/string_lists.h"
 #include "data/record_navigation.h"
 #include "historical_windows_fixture.h"
 #include "ledger/job_field.h"
 #include "trade/sale_purchase_reversal.h"
+#include "windows/wait_notice.h"
 
 namespace {
 
@@ -45,6 +48,8 @@ TEST_F(HistoricalEntryWindowTest, TheEraseCommandReversesOneThatMayNoLongerChang
     sys::CString menuText;
     EXPECT_EQ(GetKindController(kind_)->SetEraseItemText(menuText), 1);
     ASSERT_EQ(GetKindController(kind_)->Revert(), 1);
+    EXPECT_NE(WaitNotice_Window(), nullptr) << "the notice while the reversal is prepared";
+    WaitNotice_Close();
     ASSERT_EQ(s.mode, kHistoricalReversal);
     EXPECT_EQ(s.recordId, 0);
     EXPECT_EQ(std::string(s.document.header.JournalMemoText.c_str()), c.memo);
@@ -143,6 +148,91 @@ TEST_F(HistoricalEntryWindowTest, TheJobGoesOnTheLineAndAJobMadeInactiveIsTold) 
   Settle();
   EXPECT_EQ(Alerts().size(), 1u) << "the job is told once";
   EXPECT_GE(FindWindowSlot(kind_), 0) << "and stays on the line";
+}
+
+// Terms changes this document's terms in the credit terms window, which
+// shows only the terms, under the card and the number; the document is
+// recorded with them, and the card keeps its own.
+TEST_F(HistoricalEntryWindowTest, TheTermsButtonChangesTheTermsThisDocumentIsRecordedWith) {
+  for (const std::int32_t side : {0, 1}) {
+    SCOPED_TRACE(side);
+    const std::int32_t card = side == 1 ? vendor_ : customers_[0];
+    kind_ = kHistoricalSaleKind + side;
+    PostRegistryCommand(kind_, 0);
+    Settle();
+    SetHandedLookupRecord(card);
+    TypeAndTab(Card_GetName(card).c_str());
+    ASSERT_NE(GetKindController(kind_)->BeginEditField(kHistoricalTotalField), 0);
+    TypeAndTab("300");
+    ClickButton(82);
+    const std::int32_t terms = FindWindowSlot(kCreditTermsWindowKind);
+    ASSERT_GE(terms, 0) << "the terms window opened";
+    char title[200] = {};
+    win::GetWindowText(AppWindows[terms].hwnd, title, sizeof title);
+    EXPECT_NE(std::string(title).find(Card_GetName(card).c_str()), std::string::npos) << title;
+    EXPECT_TRUE(IsFieldHiddenById(kDefaultTermsLimitField, terms)) << "no credit limit for one document";
+    auto* w = dynamic_cast<CreditTermsWindow*>(GetKindController(kCreditTermsWindowKind));
+    ASSERT_NE(w, nullptr);
+    w->ChooseRule(2);
+    const std::int32_t owner = kind_;
+    kind_ = kCreditTermsWindowKind;
+    Focus();
+    ASSERT_NE(w->BeginEditField(kDefaultTermsDays2Field), 0);
+    TypeAndTab("45");
+    ClickButton(kOkButtonId);
+    EXPECT_LT(FindWindowSlot(kCreditTermsWindowKind), 0);
+    kind_ = owner;
+    const SalePurchaseHeader& h = HistoricalEntry_State(side).document.header;
+    EXPECT_EQ(h.TermsDueType, 2);
+    EXPECT_EQ(h.TermsBalanceDueDays, 45);
+    EXPECT_NE(std::string(HistoricalEntry_FieldText(side, kHistoricalTermsField).c_str()).find("45"), std::string::npos);
+    ClickButton(10);
+    ASSERT_LT(FindWindowSlot(kind_), 0) << "recorded";
+    std::int32_t stored = 0;
+    for (std::int32_t id = FirstRecordId(kRecordTypeDocument, 1); id != 0; id = NextRecordId(kRecordTypeDocument, 1)) {
+      stored = id;
+    }
+    SalePurchaseDocument d;
+    ASSERT_TRUE(SalePurchase_LoadDocument(stored, &d, nullptr));
+    EXPECT_EQ(d.header.CardId, card);
+    EXPECT_EQ(d.header.TermsDueType, 2);
+    EXPECT_EQ(d.header.TermsBalanceDueDays, 45);
+  }
+}
+
+// A typed number holding a mark the program puts into numbers it makes,
+// and a date after today, are told and kept.
+TEST_F(HistoricalEntryWindowTest, ANumberWithAMadeMarkAndADateAfterTodayAreToldAndKept) {
+  struct Case {
+    const char* what;
+    std::int32_t field;
+    const char* typed;
+    const char* told;  // part of the message; empty: nothing told
+    DayNumber day;     // the date kept (date cases)
+  };
+  const Case cases[] = {
+      {"a plain number", kHistoricalNumberField, "A-17", "", 0},
+      {"a number with the mark", kHistoricalNumberField, "A*17", "invoice number contains text", 0},
+      {"a date before today", kHistoricalDateField, "3/1/2025", "", DayNumberOf(2025, 3, 1)},
+      {"a date after today", kHistoricalDateField, "4/1/2025", "later than today", DayNumberOf(2025, 4, 1)},
+  };
+  kind_ = kHistoricalSaleKind;
+  PostRegistryCommand(kind_, 0);
+  Settle();
+  SetHandedLookupRecord(customers_[0]);
+  TypeAndTab(Card_GetName(customers_[0]).c_str());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(GetKindController(kind_)->BeginEditField(c.field), 0);
+    Alerts().clear();
+    ParamText("", "", "", "");
+    TypeAndTab(c.typed);
+    EXPECT_EQ(Alerts().empty(), *c.told == '\0');
+    if (*c.told != '\0') EXPECT_NE(std::string(GetParamText(0).c_str()).find(c.told), std::string::npos);
+    const SalePurchaseHeader& h = HistoricalEntry_State(0).document.header;
+    if (c.day == 0) EXPECT_STREQ(h.DocumentNumber, c.typed) << "kept";
+    if (c.day != 0) EXPECT_EQ(h.Date, static_cast<std::int32_t>(c.day)) << "kept";
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cards/card_creation.h"
+#include "cards/card_window.h"
 #include "core/alerts.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
@@ -64,6 +65,7 @@ class HistoricalWindowsTest : public ledgertest::ChartTest {
     ClearFieldLinkIndex();
     RegisterSalesWindowClasses();
     RegisterTaxSummaryWindowProcedures();
+    RegisterCardFileKinds();
     InstallDocumentListCases();
     WindowProcRegistry_Construct();
     InstallDialogManager();

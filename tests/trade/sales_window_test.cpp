@@ -9,10 +9,13 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <tuple>
 
 #include "cards/card_services.h"
+#include "cards/card_window.h"
+#include "cards/credit_terms_window.h"
 #include "core/alerts.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
@@ -20,6 +23,8 @@
 #include "data/record_access.h"
 #include "data/list_entries.h"
 #include "data/record_navigation.h"
+#include "ledger/category_controls.h"
+#include "ledger/category_object.h"
 #include "ledger/chart_fixture.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/recurring_cards_window.h"
@@ -34,6 +39,8 @@
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
+#include "objects/record_list_cases.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_list_documents.h"
@@ -54,6 +61,7 @@
 #include "trade/payment_details_window.h"
 #include "trade/payment_with_document.h"
 #include "trade/sale_purchase_recording.h"
+#include "trade/sale_purchase_reversal.h"
 #include "trade/sale_purchase_saving.h"
 #include "trade/sale_templates.h"
 #include "trade/sales_window.h"
@@ -62,8 +70,8 @@
 #include "win/focus.h"
 #include "win/headless.h"
 #include "win/input.h"
-#include "win/timers.h"
 #include "win/menus.h"
+#include "win/timers.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_validation.h"
@@ -135,6 +143,7 @@ class SalesWindowTest : public ledgertest::ChartTest {
  protected:
   void SetUp() override {
     ChartTest::SetUp();
+    FreeAllRecordLists();  // lists another test's company left built
     win::headless::Reset();
     SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
     InitStandardColours();
@@ -142,6 +151,7 @@ class SalesWindowTest : public ledgertest::ChartTest {
     ClearFieldLinkIndex();
     RegisterSalesWindowClasses();
     RegisterTaxSummaryWindowProcedures();
+    RegisterCardFileKinds();
     RegisterRecurringWindowProcedures();
     WindowProcRegistry_Construct();
     InstallDialogManager();
@@ -196,7 +206,7 @@ class SalesWindowTest : public ledgertest::ChartTest {
       SalesWindow_State(side) = SalesWindowState{};
       HistoricalEntry_State(side) = HistoricalEntryState{};
     }
-    for (const std::int16_t n : {kRecurringListRecords, kUseRecurringRecords}) FreeRecordList(n);
+    FreeAllRecordLists();
     ChartTest::TearDown();
   }
 
@@ -353,6 +363,22 @@ class SalesWindowTest : public ledgertest::ChartTest {
     Settle();
     Focus();
     return dynamic_cast<SalesWindow*>(GetKindController(kind));
+  }
+
+  // The lookup list of the field in edit opened, the record chosen in it.
+  void ChooseInLookupList(std::int32_t id) {
+    InstallRecordListCases();
+    Focus();
+    ShowLookupListForCurrentField();
+    Settle();
+    auto* lookup = dynamic_cast<LookupListWindow*>(GetKindController(kLookupListKind));
+    ASSERT_NE(lookup, nullptr);
+    ASSERT_GE(FindWindowSlot(kLookupListKind), 0);
+    ASSERT_TRUE(lookup->SelectRecord(id));
+    ASSERT_TRUE(lookup->Choose());
+    PostAppEvent(kCloseKindQueue, kLookupListKind);
+    Settle();
+    Focus();
   }
 
   std::int32_t kind_ = kSalesWindowKind;
@@ -1127,6 +1153,16 @@ TEST_F(SalesWindowTest, JobExpensesAreBilledOntoTheSaleAndUnbilledFromTheirJob) 
   CurrentWindow = FindWindowSlot(kJobExpenseStatusKind);
   JobExpenseStatusWindow* status = JobExpenseStatusController();
   ASSERT_EQ(status->Members().size(), 1u) << "one expense is still unbilled";
+  // The arrow before a row's card opens the bill the expense came from.
+  const std::int32_t cardCell = FindFieldIndexById(4001 + kStatusCard, CurrentWindow);
+  ASSERT_GE(cardCell, 0);
+  status->OnFieldHit(cardCell);
+  Settle();
+  ASSERT_GE(FindWindowSlot(kPurchasesWindowKind), 0);
+  EXPECT_EQ(SalesWindow_State(1).recordId, billId);
+  PostAppEvent(kCloseKindQueue, kPurchasesWindowKind);
+  Settle();
+  CurrentWindow = FindWindowSlot(kJobExpenseStatusKind);
   status->ToggleMark(0);
   status->ChooseTab(1);
   ASSERT_EQ(status->Members().size(), 1u);
@@ -1957,3 +1993,221 @@ TEST_F(SalesWindowTest, TheTaxWindowAskedForByAnotherWindowShowsThatWindowsTaxes
   EXPECT_DOUBLE_EQ(Shown(1).header.TaxTotal, -4);
   EXPECT_DOUBLE_EQ(Shown(0).header.TaxTotal, 10);
 }
+
+namespace {
+
+// A record chosen in a lookup list goes into the field in edit; a field
+// that takes no records refuses it and stays in edit; the receivables or
+// payables account chosen for a line asks first, and cancelled leaves the
+// line's account as it was.
+TEST_F(SalesWindowTest, ALookupChoiceGoesIntoItsFieldAndALinkedAccountAsksFirst) {
+  struct Case {
+    const char* what;
+    std::int32_t kind;
+    bool linked;      // the side's receivables or payables account
+    std::int16_t answer;  // to the caution: 1 goes on, 2 cancels
+    bool taken;
+  };
+  const Case cases[] = {
+      {"an income account", kSalesWindowKind, false, 1, true},
+      {"the receivables account, confirmed", kSalesWindowKind, true, 1, true},
+      {"the receivables account, cancelled", kSalesWindowKind, true, 2, false},
+      {"the payables account, cancelled", kPurchasesWindowKind, true, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool purchase = c.kind == kPurchasesWindowKind;
+    SalesWindow* w = Open(c.kind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(purchase ? vendor_ : customer_);
+    const std::int32_t account = !c.linked ? (purchase ? expense_ : income_) : purchase ? payables_ : receivables_;
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnAccount));
+    Alerts().clear();
+    AlertAnswers()[kCancelWarningAlert] = c.answer;
+    ChooseInLookupList(account);
+    const SalePurchaseLine& line = Shown(purchase ? 1 : 0).lines[0];
+    EXPECT_EQ(line.AccountId, c.taken ? account : 0);
+    EXPECT_EQ(std::count(Alerts().begin(), Alerts().end(), kCancelWarningAlert), c.linked ? 1 : 0);
+    AlertAnswers().clear();
+    ProgramFailureFlag = 0;
+    w->EraseShown();
+  }
+  SalesWindow* w = Open(kSalesWindowKind);
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  PostAppEvent(kHandValueQueue, kSalesWindowKind, income_);
+  Settle();
+  Focus();
+  EXPECT_EQ(EditField(), 4001 + kSalesColumnDescription) << "a description takes no records";
+  EXPECT_EQ(Shown(0).lines[0].AccountId, 0);
+  ProgramFailureFlag = 0;
+}
+
+// A stored sale opened for change warns of a reconciled journal line; one
+// the window shows that another user deletes, or that is gone when it is
+// asked for, closes the window with the message that says so.
+TEST_F(SalesWindowTest, AStoredSaleGoneClosesItsWindow) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Consulting");
+  TypeAndTab(Number(income_));
+  TypeAndTab("100");
+  ClickButton(10);
+  const std::vector<std::int32_t> ids = Documents();
+  ASSERT_EQ(ids.size(), 1u);
+  w->Cancel();
+  Settle();
+  // One of its journal lines reconciled: opened for change, it says so.
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t line = FirstRecordId(kRecordTypeJournal, 1);
+  PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize), journal::kReconciliation, 2);
+  ReleaseRecord(kRecordTypeJournal, line);
+  EndUpdate();
+  Alerts().clear();
+  ASSERT_NE(OpenStored(kSalesWindowKind, ids[0]), nullptr);
+  ASSERT_EQ(SalesWindow_State(0).recordMode, kRecordModeChangeable);
+  EXPECT_EQ(std::count(Alerts().begin(), Alerts().end(), 323), 1) << "the reconciled line is told";
+  Alerts().clear();
+  ASSERT_TRUE(SalePurchase_RecordDeletion(ids[0]));  // as another user would, its notice reaches the window
+  Settle();
+  EXPECT_LT(FindWindowSlot(kSalesWindowKind), 0) << "deleted while shown";
+  EXPECT_FALSE(Alerts().empty()) << "with its message";
+  OpenStored(kSalesWindowKind, ids[0]);
+  Settle();
+  EXPECT_LT(FindWindowSlot(kSalesWindowKind), 0) << "gone when asked for";
+}
+
+// The terms field opens the credit terms window on this sale's terms, and
+// while categories are tracked the category chosen from its list goes
+// with the sale; both are recorded with it and shown again when it is
+// reopened.
+TEST_F(SalesWindowTest, TheSalesTermsAndCategoryAreRecordedWithIt) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefCategoryTracking, 1);
+  CategoryObject category;
+  CategoryObject_Construct(category, 0);
+  ASSERT_TRUE(CategoryObject_CreateNamed(category, "Retail"));
+  EndUpdate();
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  EXPECT_FALSE(IsFieldHiddenById(997, CurrentWindow));
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Consulting");
+  TypeAndTab(Number(income_));
+  TypeAndTab("100");
+  ASSERT_NE(w->BeginEditField(997), 0);
+  ChooseInLookupList(category.categoryId);
+  EXPECT_EQ(Shown(0).header.CategoryId, category.categoryId);
+
+  const std::int32_t terms = FindFieldIndexById(kSalesTermsField, CurrentWindow);
+  ASSERT_GE(terms, 0);
+  w->OnFieldHit(terms);
+  Settle();
+  auto* t = dynamic_cast<CreditTermsWindow*>(GetKindController(kCreditTermsWindowKind));
+  ASSERT_NE(t, nullptr);
+  ASSERT_GE(FindWindowSlot(kCreditTermsWindowKind), 0);
+  t->ChooseRule(2);
+  kind_ = kCreditTermsWindowKind;
+  Focus();
+  ASSERT_NE(t->BeginEditField(kDefaultTermsDays2Field), 0);
+  TypeAndTab("15");
+  ClickButton(kOkButtonId);
+  kind_ = kSalesWindowKind;
+  Focus();
+  EXPECT_EQ(Shown(0).header.TermsBalanceDueDays, 15);
+  EXPECT_NE(std::string(w->ShownText(kSalesTermsField).c_str()).find("15"), std::string::npos);
+  ClickButton(10);
+  const std::vector<std::int32_t> ids = Documents();
+  ASSERT_EQ(ids.size(), 1u);
+  SalePurchaseDocument d;
+  ASSERT_TRUE(SalePurchase_LoadDocument(ids[0], &d, nullptr));
+  EXPECT_EQ(d.header.CategoryId, category.categoryId);
+  EXPECT_EQ(d.header.TermsDueType, 2);
+  EXPECT_EQ(d.header.TermsBalanceDueDays, 15);
+  w->Cancel();
+  Settle();
+  OpenStored(kSalesWindowKind, ids[0]);
+  EXPECT_EQ(CategoryIdForWindow(kCategoryMainSet, CurrentWindow), category.categoryId);
+}
+
+// Stored sales opened again, changed and recorded over themselves: after
+// each change the journal holds, per account, what a model kept apart
+// says the sales as they now stand post (income and tax in whole dollars
+// and dimes, 10% tax on the taxable lines).
+TEST_F(SalesWindowTest, StoredSalesChangedAndRecordedAgainPostWhatTheModelSays) {
+  SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+  struct Line {
+    long cents = 0;
+    bool taxable = true;
+  };
+  std::mt19937 random(20261216);
+  const auto dollars = [&random] { return 100L * std::uniform_int_distribution<long>(1, 500)(random); };
+  const auto coin = [&random] { return std::uniform_int_distribution<int>(0, 1)(random) == 1; };
+  std::map<std::int32_t, std::vector<Line>> model;  // by stored sale
+  const auto check = [&](const char* when) {
+    long income = 0, tax = 0;
+    for (const auto& [id, lines] : model) {
+      for (const Line& l : lines) {
+        income += l.cents;
+        tax += l.taxable ? l.cents / 10 : 0;
+      }
+    }
+    const std::map<std::int32_t, long> j = Journal();
+    EXPECT_EQ(j.count(income_) ? j.at(income_) : 0, -income) << when;
+    EXPECT_EQ(j.count(taxCollected_) ? j.at(taxCollected_) : 0, -tax) << when;
+    EXPECT_EQ(j.count(receivables_) ? j.at(receivables_) : 0, income + tax) << when;
+  };
+  const auto money = [](long cents) { return std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") +
+                                            std::to_string(cents % 100); };
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    SalesWindow* w = Open(kSalesWindowKind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(customer_);
+    std::vector<Line> lines(static_cast<std::size_t>(std::uniform_int_distribution<int>(1, 3)(random)));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      lines[i] = Line{dollars(), coin()};
+      const auto line = static_cast<std::int32_t>(i);
+      ASSERT_TRUE(w->EditCell(line, kSalesColumnDescription));
+      TypeAndTab("Work");
+      ASSERT_TRUE(w->EditCell(line, kSalesColumnAccount));
+      TypeAndTab(Number(income_));
+      ASSERT_TRUE(w->EditCell(line, kSalesColumnAmount));
+      TypeAndTab(money(lines[i].cents));
+      if (!lines[i].taxable) w->ToggleLineTaxable(line);
+    }
+    const std::vector<std::int32_t> before = Documents();
+    ClickButton(10);
+    const std::vector<std::int32_t> after = Documents();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    model[after.back()] = lines;
+    check("recorded");
+    w->Cancel();
+    Settle();
+
+    // One of the stored sales opened again: its first line's amount and
+    // taxable mark changed.
+    const std::int32_t id = after[std::uniform_int_distribution<std::size_t>(0, after.size() - 1)(random)];
+    w = OpenStored(kSalesWindowKind, id);
+    ASSERT_EQ(SalesWindow_State(0).recordMode, kRecordModeChangeable);
+    Line& changed = model[id][0];
+    changed.cents = dollars();
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnAmount));
+    TypeAndTab(money(changed.cents));
+    // A sale of untaxed lines only loads without a tax code of its own, so
+    // its lines have none to take.
+    if (coin() && Shown(0).header.TaxCodeId > kTaxCodeNotTaxable) {
+      w->ToggleLineTaxable(0);
+      changed.taxable = !changed.taxable;
+    }
+    ClickButton(10);
+    EXPECT_EQ(Documents(), after) << "recorded over itself";
+    check("changed");
+    Settle();
+  }
+}
+
+}  // namespace
