@@ -133,7 +133,6 @@ class HistoricalEntryWindow : public WindowController {
   std::int32_t Revert() override;
   std::int32_t OnRefresh() override;
   std::int32_t OnRecap(std::int32_t query) override;
-  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
 
  private:
   HistoricalEntryState& State() const { return HistoricalEntry_State(side_); }
@@ -388,11 +387,6 @@ void HistoricalEntryWindow::RefreshCategoryOfDocument() {
   CategoryControls_Refresh();
 }
 
-std::int32_t HistoricalEntryWindow::OnFieldHit(std::int32_t fieldIndex) {
-  if (CategoryField_Click(fieldIndex)) return 1;
-  return WindowController::OnFieldHit(fieldIndex);
-}
-
 std::int32_t HistoricalEntryWindow::OnFieldEditBegin(sys::CString& text) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
@@ -588,6 +582,7 @@ bool HistoricalEntryWindow::OpenTaxWindow() {
 }
 
 std::int32_t HistoricalEntryWindow::OnFieldHit(std::int32_t fieldIndex) {
+  if (CategoryField_Click(fieldIndex)) return 1;
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
   if (slot->fields[fieldIndex].id != kHistoricalTaxSummaryField) return WindowController::OnFieldHit(fieldIndex);
