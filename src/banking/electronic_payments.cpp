@@ -124,63 +124,52 @@ void Balance(TransactionLine* lines, double total) {
   }
 }
 
-// One clearing line per payment, on the side that reverses it, linked.
-TransactionLine* PaymentLines(const ElectronicPaymentEntry& entry, const std::vector<std::int32_t>& payments) {
-  TransactionLine* lines = FirstLine(entry.payFrom);
+// The pay-from line, then one line for each payment still there, made by
+// fill, and the pay-from line balancing them.
+template <typename Fill>
+TransactionLine* BalancedLines(std::int32_t payFrom, const std::vector<std::int32_t>& payments, Fill fill) {
+  TransactionLine* lines = FirstLine(payFrom);
   double total = 0;
   for (const std::int32_t id : payments) {
-    const PaymentLine p = Read(id);
-    if (!p.found) continue;
+    const PaymentLine row = Read(id);
+    if (!row.found) continue;
     const std::int32_t n = LineCount(lines);
     Lines_Insert(&lines, n);
     TransactionLine& line = lines[n];
-    line.account = entry.clearing;
-    (p.credit ? line.debit : line.credit) = PaymentAmount(id, p);
-    line.valueE = kPaymentLineOfTransaction;
-    line.valueA = id;
+    fill(id, row, &line);
     total = RoundToDecimals(2, total + line.credit - line.debit);
   }
   Balance(lines, total);
   return lines;
+}
+
+// One clearing line per payment, on the side that reverses it, linked.
+TransactionLine* PaymentLines(const ElectronicPaymentEntry& entry, const std::vector<std::int32_t>& payments) {
+  return BalancedLines(entry.payFrom, payments, [&entry](std::int32_t id, const PaymentLine& p, TransactionLine* line) {
+    line->account = entry.clearing;
+    (p.credit ? line->debit : line->credit) = PaymentAmount(id, p);
+    line->valueE = kPaymentLineOfTransaction;
+    line->valueA = id;
+  });
 }
 
 // The reversal of a recorded transaction's payment lines: each on the
 // other side, linked to the payment it paid.
 TransactionLine* ReversalLines(std::int32_t payFrom, const std::vector<std::int32_t>& rows) {
-  TransactionLine* lines = FirstLine(payFrom);
-  double total = 0;
-  for (const std::int32_t id : rows) {
-    const PaymentLine row = Read(id);
-    if (!row.found) continue;
-    const std::int32_t n = LineCount(lines);
-    Lines_Insert(&lines, n);
-    TransactionLine& line = lines[n];
-    line.account = row.account;
-    (row.credit ? line.debit : line.credit) = PaymentAmount(id, row);
-    line.valueE = kPaymentLineOfTransaction;
-    line.valueA = row.linked;
-    total = RoundToDecimals(2, total + line.credit - line.debit);
-  }
-  Balance(lines, total);
-  return lines;
+  return BalancedLines(payFrom, rows, [](std::int32_t id, const PaymentLine& row, TransactionLine* line) {
+    line->account = row.account;
+    (row.credit ? line->debit : line->credit) = PaymentAmount(id, row);
+    line->valueE = kPaymentLineOfTransaction;
+    line->valueA = row.linked;
+  });
 }
 
 // A recorded transaction's payment lines as they stand.
 TransactionLine* RecordedLines(std::int32_t payFrom, const std::vector<std::int32_t>& rows) {
-  TransactionLine* lines = FirstLine(payFrom);
-  double total = 0;
-  for (const std::int32_t id : rows) {
-    const PaymentLine row = Read(id);
-    if (!row.found) continue;
-    const std::int32_t n = LineCount(lines);
-    Lines_Insert(&lines, n);
-    TransactionLine& line = lines[n];
-    line.account = row.account;
-    (row.credit ? line.credit : line.debit) = PaymentAmount(id, row);
-    total = RoundToDecimals(2, total + line.credit - line.debit);
-  }
-  Balance(lines, total);
-  return lines;
+  return BalancedLines(payFrom, rows, [](std::int32_t id, const PaymentLine& row, TransactionLine* line) {
+    line->account = row.account;
+    (row.credit ? line->credit : line->debit) = PaymentAmount(id, row);
+  });
 }
 
 TransactionHeader* NewHeader(const ElectronicPaymentEntry& entry) {
