@@ -20,24 +20,11 @@
 #include "reports/fields/field_registration.h"
 #include "reports/fields/payroll_category_fields.h"
 #include "reports/fields/report_request.h"
+#include "reports/computed_field_reading.h"
 
 namespace {
 
-std::string Text(std::int32_t field, std::int32_t id) {
-  char out[256] = {};
-  ComputedFieldCallbackOf(field)(id, out);
-  return out;
-}
-
-template <typename T>
-T Value(std::int32_t field, std::int32_t id) {
-  char out[256] = {};
-  ComputedFieldCallbackOf(field)(id, out);
-  T value{};
-  std::memcpy(&value, out, sizeof value);
-  return value;
-}
-
+using namespace fieldreading;
 class PayrollCategoryFields : public objectstest::ObjectsTest {
  protected:
   void SetUp() override {
@@ -52,18 +39,6 @@ class PayrollCategoryFields : public objectstest::ObjectsTest {
     ObjectsTest::TearDown();
   }
 
-  static std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
-                           const std::function<void(std::uint8_t*)>& fill) {
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t id = 0;
-    NewRecord(type, kind, &id);
-    std::uint8_t* r = UseRecordAtLeast(type, id, size);
-    fill(r);
-    MarkRecordChanged(type * 525, id);
-    ReleaseRecord(type, id);
-    EndUpdate();
-    return id;
-  }
   static std::int32_t Category(std::int16_t type, std::uint32_t flags, double wageBase = 0, const char* name = "") {
     return Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [&](std::uint8_t* r) {
       PutField<std::uint32_t>(r, payroll_category::kFlags, flags);

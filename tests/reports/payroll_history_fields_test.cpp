@@ -19,25 +19,12 @@
 #include "reports/fields/field_registration.h"
 #include "reports/fields/payroll_history_fields.h"
 #include "reports/fields/report_request.h"
+#include "reports/computed_field_reading.h"
 
 namespace {
 
+using namespace fieldreading;
 constexpr std::int32_t kDateList = 367;
-
-std::string Text(std::int32_t field, std::int32_t id) {
-  char out[256] = {};
-  ComputedFieldCallbackOf(field)(id, out);
-  return out;
-}
-
-template <typename T>
-T Value(std::int32_t field, std::int32_t id) {
-  char out[256] = {};
-  ComputedFieldCallbackOf(field)(id, out);
-  T value{};
-  std::memcpy(&value, out, sizeof value);
-  return value;
-}
 
 class PayrollHistoryFields : public objectstest::ObjectsTest {
  protected:
@@ -58,18 +45,6 @@ class PayrollHistoryFields : public objectstest::ObjectsTest {
     ObjectsTest::TearDown();
   }
 
-  static std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
-                           const std::function<void(std::uint8_t*)>& fill) {
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t id = 0;
-    NewRecord(type, kind, &id);
-    std::uint8_t* r = UseRecordAtLeast(type, id, size);
-    fill(r);
-    MarkRecordChanged(type * 525, id);
-    ReleaseRecord(type, id);
-    EndUpdate();
-    return id;
-  }
   static std::int32_t Category(std::int16_t type, std::uint32_t mode, const char* name) {
     return Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [&](std::uint8_t* r) {
       PutField<std::uint32_t>(r, payroll_category::kFlags, mode << payroll_category::kModeShift);

@@ -18,24 +18,11 @@
 #include "reports/fields/field_registration.h"
 #include "reports/fields/payroll_line_fields.h"
 #include "reports/fields/report_request.h"
+#include "reports/computed_field_reading.h"
 
 namespace {
 
-std::string Text(std::int32_t field, std::int32_t id) {
-  char out[256] = {};
-  ComputedFieldCallbackOf(field)(id, out);
-  return out;
-}
-
-template <typename T>
-T Value(std::int32_t field, std::int32_t id) {
-  char out[256] = {};
-  ComputedFieldCallbackOf(field)(id, out);
-  T value{};
-  std::memcpy(&value, out, sizeof value);
-  return value;
-}
-
+using namespace fieldreading;
 class PayrollLineFields : public objectstest::ObjectsTest {
  protected:
   void SetUp() override {
@@ -49,18 +36,6 @@ class PayrollLineFields : public objectstest::ObjectsTest {
     ObjectsTest::TearDown();
   }
 
-  static std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
-                           const std::function<void(std::uint8_t*)>& fill) {
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t id = 0;
-    NewRecord(type, kind, &id);
-    std::uint8_t* r = UseRecordAtLeast(type, id, size);
-    fill(r);
-    MarkRecordChanged(type * 525, id);
-    ReleaseRecord(type, id);
-    EndUpdate();
-    return id;
-  }
   static std::int32_t Category(std::int16_t type, const char* name) {
     return Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [&](std::uint8_t* r) {
       PutFieldText(r, payroll_category::kName, name, payroll_category::kNameLength);

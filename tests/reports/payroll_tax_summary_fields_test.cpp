@@ -22,24 +22,12 @@
 #include "reports/fields/field_registration.h"
 #include "reports/fields/payroll_tax_summary_fields.h"
 #include "reports/fields/report_request.h"
+#include "reports/computed_field_reading.h"
 #include "reports/fields/report_run_values.h"
 
 namespace {
 
-std::string Text(std::int32_t field, std::int32_t id) {
-  char out[256] = {};
-  ComputedFieldCallbackOf(field)(id, out);
-  return out;
-}
-
-double Money(std::int32_t field, std::int32_t id) {
-  char out[256] = {};
-  ComputedFieldCallbackOf(field)(id, out);
-  double value = 0;
-  std::memcpy(&value, out, sizeof value);
-  return value;
-}
-
+using namespace fieldreading;
 class PayrollTaxSummaryFields : public objectstest::ObjectsTest {
  protected:
   void SetUp() override {
@@ -55,18 +43,6 @@ class PayrollTaxSummaryFields : public objectstest::ObjectsTest {
     ObjectsTest::TearDown();
   }
 
-  static std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
-                           const std::function<void(std::uint8_t*)>& fill) {
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t id = 0;
-    NewRecord(type, kind, &id);
-    std::uint8_t* r = UseRecordAtLeast(type, id, size);
-    fill(r);
-    MarkRecordChanged(type * 525, id);
-    ReleaseRecord(type, id);
-    EndUpdate();
-    return id;
-  }
   // A payroll tax of the code with its history category, and its federal
   // tax-table row.
   static std::int32_t Tax(const char* code, double wageBase, double rate) {
@@ -122,18 +98,18 @@ TEST_F(PayrollTaxSummaryFields, AWageLimitRowSplitsThePeriodAtTheLimit) {
   for (const Case& c : cases) {
     const std::int32_t row = History(Employee(), category, 2, {c.before, 0, 0, c.period, 0, 0});
     ClearReportRunValues();
-    EXPECT_DOUBLE_EQ(Money(25866, row), c.period) << c.before;
+    EXPECT_DOUBLE_EQ(Value<double>(25866, row), c.period) << c.before;
     EXPECT_DOUBLE_EQ(ReportWorkingValues[0], c.excess) << c.before;
     EXPECT_DOUBLE_EQ(ReportWorkingValues[1], c.taxable) << c.before;
   }
   ClearReportRunValues();
-  EXPECT_DOUBLE_EQ(Money(25866, 0), 0);
+  EXPECT_DOUBLE_EQ(Value<double>(25866, 0), 0);
   EXPECT_DOUBLE_EQ(ReportWorkingValues[0] + ReportWorkingValues[1], 0);
-  EXPECT_DOUBLE_EQ(Money(25865, 0), 0.6);
+  EXPECT_DOUBLE_EQ(Value<double>(25865, 0), 0.6);
   EXPECT_NE(Text(25864, 0).find("7,000"), std::string::npos) << Text(25864, 0);
   ReportWorkingValues[2] = 1000;
   ReportWorkingValues[3] = 0.6;
-  EXPECT_DOUBLE_EQ(Money(25867, 0), 6);
+  EXPECT_DOUBLE_EQ(Value<double>(25867, 0), 6);
 }
 
 TEST_F(PayrollTaxSummaryFields, TheSocialSecurityLinesMatchAModelOfRandomEmployees) {
@@ -217,9 +193,9 @@ TEST_F(PayrollTaxSummaryFields, TheSummaryLinesAddUp) {
       {14, 1518, 0, 0, true},     {7, 0, 0, 0, false},
   };
   for (const Line& l : lines) {
-    EXPECT_DOUBLE_EQ(Money(25873, l.line), l.amount) << l.line;
-    EXPECT_DOUBLE_EQ(Money(25869, l.line), l.wages) << l.line;
-    EXPECT_NEAR(Money(25871, l.line), l.rate, 1e-9) << l.line;
+    EXPECT_DOUBLE_EQ(Value<double>(25873, l.line), l.amount) << l.line;
+    EXPECT_DOUBLE_EQ(Value<double>(25869, l.line), l.wages) << l.line;
+    EXPECT_NEAR(Value<double>(25871, l.line), l.rate, 1e-9) << l.line;
     char out[256] = {};
     ComputedFieldCallbackOf(25911)(l.line, out);
     EXPECT_EQ(out[0] != 0, l.shown) << l.line;
@@ -234,8 +210,8 @@ TEST_F(PayrollTaxSummaryFields, TheSummaryLinesAddUp) {
   // The earned income credit lowers line 14 once a tax "EIC " exists.
   const std::int32_t credit = Tax("EIC ", 0, 0);
   History(employee, credit, 0, {-50});
-  EXPECT_DOUBLE_EQ(Money(25873, 12), 50);
-  EXPECT_DOUBLE_EQ(Money(25873, 14), 1468);
+  EXPECT_DOUBLE_EQ(Value<double>(25873, 12), 50);
+  EXPECT_DOUBLE_EQ(Value<double>(25873, 14), 1468);
 }
 
 }  // namespace

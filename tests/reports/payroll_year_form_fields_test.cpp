@@ -12,25 +12,13 @@
 #include "reports/fields/field_registration.h"
 #include "reports/fields/payroll_year_form_fields.h"
 #include "card_field_records.h"
+#include "reports/computed_field_reading.h"
 
 namespace {
 
+using fieldreading::Text;
+using fieldreading::Value;
 using namespace cardfields;
-
-std::string Text(std::int32_t field, std::int32_t id) {
-  char out[256] = {};
-  ComputedFieldCallbackOf(field)(id, out);
-  return out;
-}
-
-template <typename T>
-T Value(std::int32_t field, std::int32_t id) {
-  char out[256] = {};
-  ComputedFieldCallbackOf(field)(id, out);
-  T value{};
-  std::memcpy(&value, out, sizeof value);
-  return value;
-}
 
 class PayrollYearFormFields : public objectstest::ObjectsTest {
  protected:
