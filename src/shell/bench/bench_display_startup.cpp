@@ -47,6 +47,7 @@ std::string ProgramFolder() { return std::filesystem::read_symlink("/proc/self/e
 struct XServer {
   pid_t pid = -1;
   int number = -1;
+  int numberPipe = -1;  // kept open while the server runs: it may write its number again
 };
 
 XServer StartXServer() {
@@ -70,7 +71,7 @@ XServer StartXServer() {
     char text[16] = {};
     if (poll(&ready, 1, 10000) == 1 && read(pipeFds[0], text, sizeof text - 1) > 0) server.number = std::atoi(text);
   }
-  close(pipeFds[0]);
+  server.numberPipe = pipeFds[0];
   return server;
 }
 
@@ -169,6 +170,7 @@ void BM_DisplayStartUpToSignOn(benchmark::State& state) {
   if (!std::filesystem::exists(samplePath) || display == nullptr) {
     state.SkipWithError("no sample company file or no X server (Xvfb)");
     Stop(server.pid);
+    close(server.numberPipe);
     std::filesystem::remove_all(dir);
     return;
   }
@@ -199,6 +201,7 @@ void BM_DisplayStartUpToSignOn(benchmark::State& state) {
   state.counters["windows_destroyed"] = destroyed;
   XCloseDisplay(display);
   Stop(server.pid);
+  close(server.numberPipe);
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_DisplayStartUpToSignOn)->Unit(benchmark::kMillisecond)->Iterations(1);
