@@ -100,6 +100,7 @@ TEST_F(CellText, FieldValuesByFormatCode) {
       {kFormatShort, [] { SetValue<std::int16_t>(-1234); }, 0, "-1234"},
       {kFormatLong, [] { SetValue<std::int32_t>(123456); }, 0, "123456"},
       {kFormatLong, [] { SetValue<std::int32_t>(0); }, kItemSuppressZero, ""},
+      {kFormatDate, [] { SetValue<std::int32_t>(0); }, 0, ""},
       {kFormatMinutes, [] { SetValue<std::uint32_t>(90); }, 0, "1" + sep + "30"},
       {kFormatMinutes, [] { SetValue<std::uint32_t>(45); }, 0, sep + "45"},
       {9, [] { SetValue<double>(-2.26); }, 0, "-2.3"},

@@ -59,8 +59,9 @@ sys::CString NumberText(std::int32_t code, double value, const ReportFieldEntry&
     case kFormatLong:
     case kFormatDate:
       if (total) return sys::CString();
-      return code == kFormatLong ? Digits(static_cast<long long>(value))
-                                 : FormatDate(static_cast<DayNumber>(value), 0);
+      if (code == kFormatLong) return Digits(static_cast<long long>(value));
+      // Day number 0 is "no date" (a closed document's due date, say).
+      return value == 0 ? sys::CString() : FormatDate(static_cast<DayNumber>(value), 0);
     case kFormatMinutes: return FormatHoursText(static_cast<std::uint32_t>(value));
     case kFormatNumber: return FormatGroupedNumber(value, entry.decimals, 1);
     case kFormatMoney: return FormatAmount(value, whole);
