@@ -38,11 +38,12 @@ constexpr std::int32_t kBalanceSheet = 5;
 constexpr std::int32_t kProfitAndLoss = 8;
 constexpr std::int32_t kGeneralLedger = 12;
 // Columns of the layouts (0-based): the name, the statements' amount and
-// the ledger's amount.
+// the ledger's debit and credit columns.
 constexpr std::size_t kNameColumn = 7;
 constexpr std::size_t kNameWidth = 30;
 constexpr std::size_t kStatementAmountColumn = 37;
-constexpr std::size_t kLedgerAmountColumn = 44;
+constexpr std::size_t kLedgerDebitColumn = 44;
+constexpr std::size_t kLedgerCreditColumn = 58;
 
 std::string Trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -268,40 +269,51 @@ TEST_F(AccountReportsBooks, TheLedgerShowsEachAccountsLinesAndTotals) {
     CurrentReportRequest.fromDate = from;
     CurrentReportRequest.toDate = to;
     CurrentReportRequest.includeZeroRows = 0;
-    // Model: per detail account with lines, its line amounts (credits
-    // positive) in date order and their total.
+    // Model: per detail account with lines, its line amounts in date order
+    // (debits positive, in the debit column; credits in the credit column)
+    // and its debit and credit totals.
+    struct Sides {
+      std::int64_t debit = 0;
+      std::int64_t credit = 0;
+      bool operator==(const Sides&) const = default;
+    };
     std::map<std::string, std::vector<std::int64_t>> lines;
+    std::map<std::string, Sides> want;
+    Sides all;
     for (const books::Transaction& t : books_.transactions) {
       if (t.date < from || t.date > to) continue;
-      for (const books::Split& s : t.splits) lines[Leaf(s.account)].push_back(-s.cents);
+      for (const books::Split& s : t.splits) {
+        lines[Leaf(s.account)].push_back(s.cents);
+        (s.cents >= 0 ? want[Leaf(s.account)].debit : want[Leaf(s.account)].credit) += s.cents >= 0 ? s.cents : -s.cents;
+        (s.cents >= 0 ? all.debit : all.credit) += s.cents >= 0 ? s.cents : -s.cents;
+      }
     }
     const std::vector<std::string> out = RenderReportLines();
     std::map<std::string, std::vector<std::int64_t>> got;
-    std::map<std::string, std::int64_t> totals;
+    std::map<std::string, Sides> totals;
     std::string account;
-    std::int64_t lastTotal = 0;
+    Sides lastTotal;
     for (std::size_t i = 2; i < out.size(); ++i) {
       const std::string& line = out[i];
-      std::int64_t cents = 0;
-      const bool amount = ParseCents(From(line, kLedgerAmountColumn), &cents);
-      if (!amount && !From(line, kNameColumn, kNameWidth).empty()) {
-        account = From(line, kNameColumn, kNameWidth);
-      } else if (amount && From(line, 0, kLedgerAmountColumn).empty()) {
+      Sides cents;
+      const bool debit = ParseCents(From(line, kLedgerDebitColumn, kLedgerCreditColumn - kLedgerDebitColumn), &cents.debit);
+      const bool credit = ParseCents(From(line, kLedgerCreditColumn), &cents.credit);
+      if (!debit && !credit) {
+        if (!From(line, kNameColumn, kNameWidth).empty()) account = From(line, kNameColumn, kNameWidth);
+      } else if (From(line, 0, kLedgerDebitColumn).empty()) {
         if (totals.count(account) == 0) totals[account] = cents;
         lastTotal = cents;
-      } else if (amount) {
-        got[account].push_back(cents);
+      } else {
+        EXPECT_NE(debit, credit) << "a line shows in one column: " << line;
+        got[account].push_back(debit ? cents.debit : -cents.credit);
       }
     }
-    std::int64_t want = 0;
     for (const auto& [name, amounts] : lines) {
-      std::int64_t sum = 0;
-      for (std::int64_t c : amounts) sum += c;
-      want += sum;
       EXPECT_EQ(got[name], amounts) << name;
-      EXPECT_EQ(totals[name], sum) << name;
+      EXPECT_TRUE(totals[name] == want[name]) << name;
     }
-    EXPECT_EQ(lastTotal, want) << "the report footer totals every line";
+    EXPECT_TRUE(lastTotal == all) << "the report footer totals every line";
+    EXPECT_EQ(all.debit, all.credit) << "the books balance";
     EXPECT_EQ(got.size(), lines.size());
   }
 }
