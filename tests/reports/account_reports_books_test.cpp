@@ -42,8 +42,8 @@ constexpr std::int32_t kGeneralLedger = 12;
 constexpr std::size_t kNameColumn = 7;
 constexpr std::size_t kNameWidth = 30;
 constexpr std::size_t kStatementAmountColumn = 37;
-constexpr std::size_t kLedgerDebitColumn = 44;
-constexpr std::size_t kLedgerCreditColumn = 58;
+constexpr std::size_t kLedgerDebitColumn = 32;
+constexpr std::size_t kLedgerCreditColumn = 46;
 
 std::string Trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
