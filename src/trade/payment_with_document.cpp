@@ -275,6 +275,7 @@ bool SalePayment_LoadRecorded(std::int32_t documentId, PaymentDetailsBlock* bloc
     PaymentDetails_LoadFromLine(first, block);
     if (const std::uint8_t* r = first > 0 ? UseRecord(kRecordTypeJournal, first) : nullptr) {
       block->depositAccount = GetField<std::int32_t>(r, journal::kAccount);
+      block->amount = journal::SignedAmount(r);
       ReleaseRecord(kRecordTypeJournal, first);
     }
     return true;
@@ -303,8 +304,13 @@ void SalesWindow_RegisterPaymentDetailsOwner() {
   PaymentDetailsOwner owner;
   owner.details = [] { return &SalesWindow_PaymentDetails(); };
   owner.card = [] { return SalesWindow_State(0).document.header.CardId; };
-  // A sale's amount paid today carries the purchase sign.
-  owner.amount = [] { return -SalesWindow_State(0).document.header.PaidToday; };
+  // A sale's amount paid today carries the purchase sign; a recorded one's
+  // is what its payment received.
+  owner.amount = [] {
+    const SalesWindowState& s = SalesWindow_State(0);
+    if (s.recordMode != kRecordModeNew) return SalesWindow_PaymentDetails().amount;
+    return s.document.header.PaidToday != 0 ? -s.document.header.PaidToday : 0.0;
+  };
   owner.editable = [] { return SalesWindow_State(0).recordMode == kRecordModeNew; };
   owner.stored = [] {
     SalesWindow_State(0).document.header.PaymentMethodId = SalesWindow_PaymentDetails().method;

@@ -1905,6 +1905,7 @@ TEST_F(SalesWindowTest, ASalePaidTodayGoesWhereTheDepositChoiceSendsIt) {
   std::int32_t group = 0;  // as the company's preference gives it: deposit
   std::mt19937 random(51);
   std::int32_t sale = 0;
+  long lastPaid = 0;
   for (int step = 0; step < 6; ++step) {
     const long amount = 10 * (1 + static_cast<long>(random() % 5000));  // cents; the tax is whole cents
     const long tax = amount / 10;
@@ -1934,6 +1935,7 @@ TEST_F(SalesWindowTest, ASalePaidTodayGoesWhereTheDepositChoiceSendsIt) {
     ClickButton(10);
     ASSERT_TRUE(Alerts().empty()) << step;
     sale = Documents().back();
+    lastPaid = paid;
     model[income_] -= amount;
     model[taxCollected_] -= tax;
     model[receivables_] += amount + tax - paid;
@@ -1952,6 +1954,7 @@ TEST_F(SalesWindowTest, ASalePaidTodayGoesWhereTheDepositChoiceSendsIt) {
   EXPECT_FALSE(details()->Editable());
   EXPECT_EQ(details()->DepositChoice(), group);
   EXPECT_EQ(details()->Details().depositAccount, group == 1 ? undeposited : bank_);
+  EXPECT_EQ(std::lround(details()->Details().amount * 100), lastPaid) << "what its payment received";
   ClickControl(FindChildWindowById(group == 1 ? kDetailsDepositRadio : kDetailsGroupRadio, CurrentWindow));
   EXPECT_EQ(details()->DepositChoice(), group) << "a recorded sale's choice stays";
 }
