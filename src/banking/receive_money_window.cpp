@@ -67,6 +67,9 @@ constexpr std::int32_t kAlignField = 151;
 constexpr std::int16_t kCardLookupList = 177;
 constexpr std::int16_t kNoDepositAccountItem = 27;
 constexpr std::int16_t kNoMethodItem = 52;
+constexpr std::int16_t kClearMethodItem = 53;
+constexpr std::int16_t kMethodGoneItem = 59;
+constexpr std::int16_t kQuestionVariant = 1;
 constexpr std::int16_t kEditItemFirst = 31;
 constexpr std::int16_t kTitleItem = 60;
 constexpr std::int16_t kOutOfBalanceToSaveItem = 30;
@@ -576,6 +579,33 @@ void ReceiveMoneyWindow::MarkChanged() {
   if (!was) RefreshButtons();
 }
 
+namespace {
+
+// An emptied method field clears the method once the user agrees; one
+// gone meanwhile is cleared with a word that it was.
+bool MayClearMethod(std::int32_t method) {
+  if (PaymentMethodKind(method) < 0) {
+    AlertFromStringList(kReceiveMoneyTexts, kMethodGoneItem);
+    return true;
+  }
+  AlertListAt(kReceiveMoneyTexts, kClearMethodItem, kQuestionVariant);
+  const bool cleared = ProgramFailureFlag == 0;
+  ProgramFailureFlag = 0;
+  return cleared;
+}
+
+// No method: the payment texts go with it; the notes stay.
+void ClearPaymentMethod(PaymentDetailsBlock* details) {
+  PaymentDetailsBlock emptied;
+  emptied.ownerWord = kReceiveMoneyWindowKind;
+  emptied.card = details->card;
+  emptied.notes = details->notes;
+  PaymentDetails_WipeSecrets(details);
+  *details = emptied;
+}
+
+}  // namespace
+
 void ReceiveMoneyWindow::CommitHeader(std::int32_t fieldId) {
   ReceiveMoneyReceipt& r = Receipt();
   std::int32_t out = 0;
@@ -625,9 +655,14 @@ void ReceiveMoneyWindow::CommitHeader(std::int32_t fieldId) {
       if (r.mode == 0) return;
       break;
     case kReceiveMethodField:
-      ListEntryField_Handle(0, r.details.method > 0 ? r.details.method : 0, &out);
-      if (ProgramFailureFlag != 0 || out == r.details.method) return;
-      ReceiveMoney_SetPaymentMethod(&r, out);
+      if (EditString.IsEmpty()) {
+        if (r.details.method <= 0 || !MayClearMethod(r.details.method)) return;
+        ClearPaymentMethod(&r.details);
+      } else {
+        ListEntryField_Handle(0, r.details.method > 0 ? r.details.method : 0, &out);
+        if (ProgramFailureFlag != 0 || out == r.details.method) return;
+        ReceiveMoney_SetPaymentMethod(&r, out);
+      }
       if (r.mode == 0) return;
       break;
     case kReceiveMemoField: {

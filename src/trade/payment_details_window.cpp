@@ -71,7 +71,7 @@ constexpr std::int32_t kShownFields[] = {
     kDetailsCaptionField,      kDetailsMethodField,     kDetailsCardNumberField,      kDetailsExpiryField,
     kDetailsNameField,         kDetailsAddressField,    kDetailsPostalCodeField,      kDetailsSecurityCodeField,
     kDetailsNotesField,        kDetailsMethodReferenceField, kDetailsServiceField,
-    kDetailsAmountField,       kDetailsStatusField};
+    kDetailsAmountField,       kDetailsStatusField,     kDetailsDepositAccountField};
 
 const TextField* TextFieldOf(std::int32_t field) {
   for (const TextField& f : kTextFields) {
@@ -150,6 +150,16 @@ void StoreIntoOwner(std::int32_t owner, const PaymentDetailsBlock& details) {
   }
 }
 
+std::int32_t OwnerCurrency(std::int32_t owner) {
+  const PaymentDetailsOwner* other = OtherOwner(owner);
+  return other != nullptr && other->currency != nullptr ? other->currency() : 0;
+}
+
+bool OffersDepositAccount(std::int32_t owner) {
+  const PaymentDetailsOwner* other = OtherOwner(owner);
+  return other != nullptr && other->depositChoice != nullptr && other->depositAccount != nullptr;
+}
+
 std::string AmountText(double amount) {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f", amount);
@@ -207,6 +217,11 @@ std::int32_t PaymentDetailsWindow::OnOpenWithRecord(std::int32_t ownerKind, std:
   copy_ = *entry.block;
   copy_.card = entry.card;
   copy_.amount = entry.amount;
+  depositChoice_ = -1;
+  if (OffersDepositAccount(ownerKind)) {
+    depositChoice_ = OtherOwner(ownerKind)->depositChoice();
+    copy_.depositAccount = OtherOwner(ownerKind)->depositAccount(depositChoice_);
+  }
   if (copy_.swiped != 0 && !CardTrack_IsValid(copy_.track, false)) PaymentDetails_WipeSecrets(&copy_);
   editable_ = entry.mode != 3 && entry.mode != 4 && copy_.cardStatus != kCardStatusVoided &&
               copy_.cardStatus != kCardStatusCharged && copy_.cardStatus != kCardStatusPending;
@@ -247,6 +262,35 @@ void PaymentDetailsWindow::ShowButtons(std::int32_t own, std::int32_t type) {
   }
 }
 
+void PaymentDetailsWindow::ShowDepositChoice(std::int32_t own) {
+  SetFieldHiddenById(kDetailsDepositAccountField, OffersDepositAccount(owner_) ? 0 : 1, 0, own);
+  for (const std::int32_t id : {kDetailsDepositRadio, kDetailsGroupRadio}) {
+    win::HWND radio = FindChildWindowById(id, own);
+    if (radio == nullptr) continue;
+    win::ShowWindow(radio, depositChoice_ >= 0 ? win::SW_SHOW : win::SW_HIDE);
+    win::SendMessage(radio, win::BM_SETCHECK, (id == kDetailsGroupRadio) == (depositChoice_ == 1) ? 1 : 0, 0);
+    win::EnableWindow(radio, editable_ ? 1 : 0);
+  }
+}
+
+void PaymentDetailsWindow::ChooseDeposit(std::int32_t choice) {
+  if (!editable_ || depositChoice_ < 0 || choice == depositChoice_ || CommitCurrentField(1) == 0) {
+    ShowDepositChoice(ControllerWindowIndex());
+    return;
+  }
+  depositChoice_ = choice;
+  copy_.depositAccount = OtherOwner(owner_)->depositAccount(choice);
+  changed_ = true;
+  ShowStates();
+}
+
+// The copy goes back into the owner's details, with the deposit choice.
+void PaymentDetailsWindow::StoreBack() {
+  const PaymentDetailsOwner* other = OtherOwner(owner_);
+  if (depositChoice_ >= 0 && other != nullptr && other->chooseDeposit != nullptr) other->chooseDeposit(depositChoice_);
+  StoreIntoOwner(owner_, copy_);
+}
+
 void PaymentDetailsWindow::ShowStates() {
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return;
@@ -260,6 +304,7 @@ void PaymentDetailsWindow::ShowStates() {
   const bool card = IsCardType(type);
   SetFieldEnabledById(kDetailsServiceField, editable_ && card && copy_.forced != 0 ? 1 : 0, 1, own);
   ShowButtons(own, type);
+  ShowDepositChoice(own);
   const std::int16_t cardType = copy_.card > 0 ? Card_GetType(copy_.card) : 0;
   const bool canKeep = editable_ && card && (cardType == card::kCustomer || cardType == card::kVendor);
   if (!canKeep) keepOnCard_ = false;
@@ -293,6 +338,8 @@ sys::CString PaymentDetailsWindow::FieldText(std::int32_t fieldId) {
       return MaskNumberText(copy_.cardNumber.c_str(), ListEntry_GetName(copy_.method).c_str());
     case kDetailsSecurityCodeField: return MaskWholeText(copy_.securityCode.c_str());
     case kDetailsTrackField: return sys::CString();
+    case kDetailsDepositAccountField:
+      return copy_.depositAccount != 0 ? Account_GetNumberOrNumberAndName(copy_.depositAccount) : sys::CString();
     default: break;
   }
   const TextField* f = TextFieldOf(fieldId);
@@ -432,6 +479,11 @@ std::int32_t PaymentDetailsWindow::OnItemHit(win::HWND control) {
       BeginEditField(kDetailsTrackField);
       PostRegistryCommand(kPaymentTextPopupKind, ControllerWindowIndex() << 16);
       return 1;
+    case kDetailsDepositRadio:
+    case kDetailsGroupRadio:
+      ChooseDeposit(GetControlId(control) == kDetailsGroupRadio ? 1 : 0);
+      ProgramFailureFlag = 0;
+      return 1;
     case kDetailsKeepOnCardCheckBox:
       keepOnCard_ = !keepOnCard_;
       win::SendMessage(control, win::BM_SETCHECK, keepOnCard_ ? 1 : 0, 0);
@@ -456,7 +508,7 @@ bool PaymentDetailsWindow::Accept() {
   if (editable_ && keepOnCard_) SaveToCard();
   if (editable_ && changed_) {
     copy_.methodKind = static_cast<std::int16_t>(PaymentType());
-    StoreIntoOwner(owner_, copy_);
+    StoreBack();
   }
   saved_ = true;
   PostClose();
@@ -486,16 +538,17 @@ bool PaymentDetailsWindow::Charge() {
     PostClose();
     return false;
   }
-  CardPayment_Prepare(copy_, owner_, OwnerOf(owner_).mode, 0, true);
+  const std::int32_t currency = OwnerCurrency(owner_);
+  CardPayment_Prepare(copy_, owner_, OwnerOf(owner_).mode, currency, true);
   std::int32_t focus = 0;
-  if (!CardPayment_ValidateDetails(0, &focus)) {
+  if (!CardPayment_ValidateDetails(currency, &focus)) {
     SetCardProcessingMode(kCardProcessingNone);
     CardPayment_WipeSecrets();
     if (focus != 0 && copy_.swiped == 0 && focus != kDetailsMethodField) BeginEditField(focus);
     return false;
   }
   if (keepOnCard_) SaveToCard();
-  StoreIntoOwner(owner_, copy_);
+  StoreBack();
   PaymentDetails_WipeSecrets(&copy_);
   saved_ = true;
   const bool recorded = RecordOwner(owner_);

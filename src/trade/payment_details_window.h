@@ -7,7 +7,10 @@
 // (9), billing address (10) and ZIP code (11), security code (12, shown
 // masked) and, with the swipe entry (check box 6), the card reader's track
 // (30); for a method with a reference (payment type 1) the reference (17);
-// for every method the notes (13). Shown: the
+// for every method the notes (13). For a sale, where its money goes:
+// deposited to the account shown (radio button 10, field 24) or grouped
+// with undeposited funds (20); another currency's sale shows its account
+// only. Shown: the
 // caption (1), the amount to charge (21), the service's reference or
 // approval code (20) and a status line (31).
 //
@@ -41,6 +44,7 @@ enum PaymentDetailsWindowField : std::int32_t {
   kDetailsMethodReferenceField = 17,
   kDetailsServiceField = 20,
   kDetailsAmountField = 21,
+  kDetailsDepositAccountField = 24,
   kDetailsTrackField = 30,
   kDetailsStatusField = 31,
 };
@@ -50,6 +54,8 @@ constexpr std::int32_t kDetailsSwipeCheckBox = 6;
 constexpr std::int32_t kDetailsSwipeButton = 7;
 constexpr std::int32_t kDetailsForcedCheckBox = 32;
 constexpr std::int32_t kDetailsKeepOnCardCheckBox = 40;
+constexpr std::int32_t kDetailsDepositRadio = 10;
+constexpr std::int32_t kDetailsGroupRadio = 20;
 
 // A window other than Receive Payments and Settle Customer Credit whose
 // payment the window edits (Receive Money, the sales window): its details,
@@ -63,6 +69,15 @@ struct PaymentDetailsOwner {
   bool (*editable)() = nullptr;
   void (*stored)() = nullptr;
   bool (*record)() = nullptr;
+  // The currency of the owner's transaction (none: the local one).
+  std::int32_t (*currency)() = nullptr;
+  // Where the money goes (a sale): depositChoice gives -1 when there is no
+  // choice (the account is fixed), 0 deposit to the account, 1 group with
+  // undeposited funds; depositAccount the account of a choice;
+  // chooseDeposit keeps the choice stored from the window.
+  std::int32_t (*depositChoice)() = nullptr;
+  std::int32_t (*depositAccount)(std::int32_t choice) = nullptr;
+  void (*chooseDeposit)(std::int32_t choice) = nullptr;
 };
 void PaymentDetails_SetOwner(std::int32_t ownerKind, const PaymentDetailsOwner& owner);
 
@@ -87,6 +102,8 @@ class PaymentDetailsWindow : public WindowController {
 
   const PaymentDetailsBlock& Details() const { return copy_; }
   bool Editable() const { return editable_; }
+  // -1 when the owner offers no deposit choice.
+  std::int32_t DepositChoice() const { return depositChoice_; }
   // OK, Cancel and Charge Card.
   bool Accept();
   void Cancel();
@@ -101,8 +118,12 @@ class PaymentDetailsWindow : public WindowController {
   void SaveToCard();
   void SetForced(bool forced);
   void ShowButtons(std::int32_t own, std::int32_t type);
+  void ShowDepositChoice(std::int32_t own);
+  void ChooseDeposit(std::int32_t choice);
+  void StoreBack();
 
   std::int32_t owner_ = 0;
+  std::int32_t depositChoice_ = -1;
   PaymentDetailsBlock copy_;
   bool editable_ = true;
   bool changed_ = false;

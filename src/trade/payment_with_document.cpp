@@ -12,6 +12,7 @@
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "data/file_spec.h"
+#include "data/updates.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
@@ -28,11 +29,13 @@
 #include "objects/record_texts.h"
 #include "objects/transaction_currency.h"
 #include "trade/payment_details_window.h"
+#include "trade/sales_window.h"
 #include "trade/sales_window_state.h"
 #include "windows/dialog_loop.h"
 #include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
 #include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
 
 namespace {
 
@@ -41,6 +44,7 @@ constexpr std::int16_t kStartupTexts = 20045;
 constexpr std::int16_t kAutomaticNumberItem = 46;
 constexpr std::int32_t kLinkedPurchasePayment = 13;
 constexpr std::int32_t kLinkedUndepositedFunds = 4;
+constexpr std::int32_t kLinkedSaleReceipts = 7;
 constexpr std::int16_t kPrefReceiptAccountNeeded = 860;
 constexpr std::int32_t kReceiptNumbers = 4;
 constexpr std::int32_t kSetupKind = 4;
@@ -133,18 +137,33 @@ std::vector<LineFacts> DocumentLines(std::int32_t documentId) {
   return lines;
 }
 
-// The last payment method chosen for a sale in the company file of that
-// path; -1 until one is worked out.
-struct RememberedMethod {
+// What was last chosen for a sale in the company file of that path: the
+// payment method and whether the money is grouped with undeposited funds;
+// -1 until worked out.
+struct RememberedChoices {
   std::string file;
   std::int32_t method = -1;
+  std::int32_t group = -1;
 };
 
-std::int32_t& LastSaleMethod() {
-  static RememberedMethod remembered;
+RememberedChoices& Remembered() {
+  static RememberedChoices remembered;
   const std::string file = CompanyFileSpec.GetPathText();
-  if (remembered.file != file) remembered = {file, -1};
-  return remembered.method;
+  if (remembered.file != file) remembered = {file, -1, -1};
+  return remembered;
+}
+
+std::int32_t& LastSaleMethod() { return Remembered().method; }
+
+// The sales window's payment-account block: its window kind, the account
+// the money of the sale being recorded goes to, and the in-use mark.
+std::int32_t* SaleAccountBlock() {
+  static std::int32_t block[3] = {};
+  return block;
+}
+
+bool NamesSaleAccountBlock(const SalePurchaseHeader& h) {
+  return h.PaymentDetails == reinterpret_cast<const char*>(SaleAccountBlock());
 }
 
 }  // namespace
@@ -176,6 +195,28 @@ void SalePayment_FollowCard(std::int32_t card, std::int32_t fallbackMethod) {
 
 void SalePayment_ClearDetails() { PaymentDetails_LoadFromCard(0, 0, &SalesWindow_PaymentDetails()); }
 
+bool SalePayment_GroupsWithUndeposited() {
+  std::int32_t& group = Remembered().group;
+  if (group < 0) group = GetPreferenceValue(kPrefReceiptAccountNeeded) != 0 ? 1 : 0;
+  return group == 1;
+}
+
+void SalePayment_SetGrouping(bool group) { Remembered().group = group ? 1 : 0; }
+
+std::int32_t SalePayment_DepositAccount(std::int32_t currency, bool group) {
+  if (currency != 0) return LinkedAccounts_Get(LinkedAccounts_Construct(currency), kLinkedSaleReceipts);
+  return LinkedAccounts_Get(LinkedAccounts_Construct(0), group ? kLinkedUndepositedFunds : kLinkedSaleReceipts);
+}
+
+void SalePayment_NameDepositAccount(SalePurchaseHeader* header) {
+  if (header->IsPurchase != 0) return;
+  std::int32_t* block = SaleAccountBlock();
+  block[0] = kSaleOwnerKind;
+  block[1] = SalePayment_DepositAccount(GetCardCurrency(header->CardId), SalePayment_GroupsWithUndeposited());
+  block[2] = 1;
+  header->PaymentDetails = reinterpret_cast<const char*>(block);
+}
+
 namespace {
 
 // A new sale's details: its customer's, with the sale's method or the
@@ -189,12 +230,32 @@ void FollowSale(const SalePurchaseHeader& h) {
 
 }  // namespace
 
+bool SalePayment_CheckCard(const SalePurchaseHeader& header, std::int32_t entryMode, std::int32_t currency) {
+  if (header.IsPurchase != 0 || header.PaidToday == 0) return true;
+  FollowSale(header);
+  PaymentDetailsBlock& details = SalesWindow_PaymentDetails();
+  // A sale's amount paid today carries the purchase sign.
+  if (currency == 0) return CardPayment_CheckBeforeRecording(&details, kSaleOwnerKind, entryMode, -header.PaidToday);
+  // Another currency's card is never charged here.
+  SetCardProcessingMode(kCardProcessingNone);
+  return CardPayment_ConfirmUnprocessedData(details);
+}
+
+void SalePayment_AfterRecording(bool recorded) {
+  if (recorded && IsInTransaction() == 0) CardPayment_ChargeCommitted();
+  SetCardProcessingMode(kCardProcessingNone);
+  CardPayment_WipeSecrets();
+}
+
 void SalePayment_AttachDetails(SalePurchaseHeader* header, PaymentDetails* posted) {
   PaymentDetailsBlock& details = SalesWindow_PaymentDetails();
   FollowSale(*header);
   // The security code and the track are never recorded.
   PaymentDetails_WipeSecrets(&details);
-  if (header->IsPurchase != 0 || header->PaidToday == 0 || details.method <= 0) return;
+  if (header->IsPurchase != 0 || header->PaidToday == 0) return;
+  SalePayment_NameDepositAccount(header);
+  details.depositAccount = SaleAccountBlock()[1];
+  if (details.method <= 0) return;
   PaymentDetails_FillPosting(details, posted);
   header->PaymentMethodId = details.method;
   header->PaidTodayDetails = posted;
@@ -210,7 +271,13 @@ bool SalePayment_LoadRecorded(std::int32_t documentId, PaymentDetailsBlock* bloc
     const bool sameUpdate = f.date == own->date && f.entryDate == own->entryDate &&
                             std::abs(f.entryTime - own->entryTime) <= kSameUpdateSeconds;
     if (!sameUpdate) continue;
-    PaymentDetails_LoadFromLine(GetTransactionFirstLine(f.id), block);
+    const std::int32_t first = GetTransactionFirstLine(f.id);
+    PaymentDetails_LoadFromLine(first, block);
+    if (const std::uint8_t* r = first > 0 ? UseRecord(kRecordTypeJournal, first) : nullptr) {
+      block->depositAccount = GetField<std::int32_t>(r, journal::kAccount);
+      block->amount = journal::SignedAmount(r);
+      ReleaseRecord(kRecordTypeJournal, first);
+    }
     return true;
   }
   return false;
@@ -237,13 +304,37 @@ void SalesWindow_RegisterPaymentDetailsOwner() {
   PaymentDetailsOwner owner;
   owner.details = [] { return &SalesWindow_PaymentDetails(); };
   owner.card = [] { return SalesWindow_State(0).document.header.CardId; };
-  // A sale's amount paid today carries the purchase sign.
-  owner.amount = [] { return -SalesWindow_State(0).document.header.PaidToday; };
+  // A sale's amount paid today carries the purchase sign; a recorded one's
+  // is what its payment received.
+  owner.amount = [] {
+    const SalesWindowState& s = SalesWindow_State(0);
+    if (s.recordMode != kRecordModeNew) return SalesWindow_PaymentDetails().amount;
+    return s.document.header.PaidToday != 0 ? -s.document.header.PaidToday : 0.0;
+  };
   owner.editable = [] { return SalesWindow_State(0).recordMode == kRecordModeNew; };
   owner.stored = [] {
     SalesWindow_State(0).document.header.PaymentMethodId = SalesWindow_PaymentDetails().method;
     if (SalesWindow_PaymentDetails().method > 0) LastSaleMethod() = SalesWindow_PaymentDetails().method;
   };
+  owner.record = [] {
+    auto* window = dynamic_cast<SalesWindow*>(GetKindController(kSaleOwnerKind));
+    return window != nullptr && window->Record();
+  };
+  owner.currency = [] { return SalesWindow_State(0).currency.currency; };
+  // A recorded sale shows where its money went.
+  owner.depositChoice = [] {
+    const SalesWindowState& s = SalesWindow_State(0);
+    if (s.currency.currency != 0) return -1;
+    if (s.recordMode == kRecordModeNew) return SalePayment_GroupsWithUndeposited() ? 1 : 0;
+    const std::int32_t account = SalesWindow_PaymentDetails().depositAccount;
+    return account != 0 && account == SalePayment_DepositAccount(0, true) ? 1 : 0;
+  };
+  owner.depositAccount = [](std::int32_t choice) {
+    const SalesWindowState& s = SalesWindow_State(0);
+    if (s.recordMode != kRecordModeNew) return SalesWindow_PaymentDetails().depositAccount;
+    return SalePayment_DepositAccount(s.currency.currency, choice == 1);
+  };
+  owner.chooseDeposit = [](std::int32_t choice) { SalePayment_SetGrouping(choice == 1); };
   PaymentDetails_SetOwner(kSaleOwnerKind, owner);
 }
 
@@ -254,9 +345,12 @@ void SalePurchase_PreparePayment(SalePurchaseHeader* header, bool fromRegister) 
   if (ProgramFailureFlag != 0 || h.PaidToday == 0) return;
   const bool purchase = h.IsPurchase != 0;
   const std::int32_t account = PayingAccount(h, fromRegister);
+  // Undeposited funds are needed when the company groups its receipts
+  // there, and when the user chose to group this sale's money there.
+  const bool grouped = GetPreferenceValue(kPrefReceiptAccountNeeded) != 0 ||
+                       (NamesSaleAccountBlock(h) && SalePayment_GroupsWithUndeposited());
   if (!purchase && GetCardCurrency(h.CardId) == 0 &&
-      LinkedAccounts_Get(LinkedAccounts_Construct(0), kLinkedUndepositedFunds) == 0 &&
-      GetPreferenceValue(kPrefReceiptAccountNeeded) != 0) {
+      LinkedAccounts_Get(LinkedAccounts_Construct(0), kLinkedUndepositedFunds) == 0 && grouped) {
     AlertFromStringList(kList, 47);
     PostAppEvent(kOpenKindForValueQueue, kSetupKind, kLinkedAccountsPage);
     ProgramFailureFlag = 1;

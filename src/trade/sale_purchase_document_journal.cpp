@@ -2,6 +2,7 @@
 #include "trade/sale_purchase_document_journal.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/rounding.h"
@@ -9,6 +10,7 @@
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
+#include "objects/transaction_currency.h"
 #include "trade/sale_purchase_item_moves.h"
 #include "trade/sale_purchase_journal_lines.h"
 #include "trade/sale_purchase_posting_plan.h"
@@ -253,6 +255,20 @@ void AddCostOfSales(Build* b, const LinkedAccountBlock& linked, const std::vecto
   }
 }
 
+// The account the money of a paid-today payment goes to or comes from:
+// for a card in the local currency the one the header's payment-account
+// block names (the sales window's deposit choice), else, or when it names
+// none, the receipts or bill-payment account of the transaction's
+// currency.
+std::int32_t MoneyAccount(const SalePurchaseHeader& h, const LinkedAccountBlock& linked) {
+  const std::int32_t fallback =
+      LinkedAccounts_Get(linked, h.IsPurchase != 0 ? kLinkedPurchasePayment : kLinkedSalePayment);
+  if (h.PaymentDetails == nullptr || GetCardCurrency(h.CardId) != 0) return fallback;
+  std::int32_t named = 0;
+  std::memcpy(&named, h.PaymentDetails + sizeof named, sizeof named);
+  return named != 0 ? named : fallback;
+}
+
 }  // namespace
 
 bool SalePurchase_BuildDocumentLines(const SalePurchaseDocument& document, std::int32_t documentId,
@@ -325,7 +341,7 @@ bool SalePurchase_BuildPaymentLines(const SalePurchaseDocument& document, std::i
   Lines_Insert(lines, 1);
   TransactionLine& money = (*lines)[0];
   TransactionLine& owed = (*lines)[1];
-  money.account = LinkedAccounts_Get(linked, purchase ? kLinkedPurchasePayment : kLinkedSalePayment);
+  money.account = MoneyAccount(h, linked);
   owed.account = deposit ? LinkedAccounts_Get(linked, purchase ? kLinkedPurchaseDeposit : kLinkedSaleDeposit)
                          : LinkedAccounts_Get(linked, PostingPlan_Of(h).documentLinkedAccount);
   owed.card = h.CardId;

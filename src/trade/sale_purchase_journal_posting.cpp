@@ -11,6 +11,7 @@
 #include "objects/linked_accounts.h"
 #include "objects/transaction_type_tests.h"
 #include "objects/posting.h"
+#include "trade/card_payment.h"
 #include "trade/sale_purchase_document_journal.h"
 #include "trade/sale_purchase_histories.h"
 #include "trade/sale_purchase_item_moves.h"
@@ -87,7 +88,9 @@ void PostPayment(SalePurchaseDocument* document, std::int32_t documentId, const 
     header->payment = &details;
   }
   Transaction_AssignCategories(lines, 0);
-  PostTransactionLines(header, &lines, currency);
+  const std::int32_t first = PostTransactionLines(header, &lines, currency);
+  // A card checked for charging is charged once the recording commits.
+  if (!purchase && first > 0 && GetCardProcessingMode() == kCardProcessingCharge) CardPayment_ChargeAfterCommit(first);
   header->payment = nullptr;
   FreeTransaction(&header, &lines);
 }

@@ -1460,6 +1460,7 @@ std::int32_t SalesWindow::OnRecap(std::int32_t query) {
     FreeTransaction(&header, &lines);
   }
   lines = nullptr;
+  if (side_ == 0) SalePayment_NameDepositAccount(&h);
   if (SalePurchase_BuildPaymentLines(copy, 0, linked, &lines)) {
     TransactionHeader* header = SalePurchase_NewJournalHeader(h, h.IsPurchase + 1, h.SourceKind,
                                                               &h.PaymentMemoText, h.PaymentNumber);
@@ -1602,8 +1603,15 @@ bool SalesWindow::Record() {
   copy.header.DocumentStage = s.stage;
   copy.header.Uninvoiced = s.stage != kStageInvoice ? 1 : 0;
   SalePurchase_RecalcKeepingTypedTaxes(&copy);
-  // The amount paid today goes with its payment details (posted with the
-  // payment, so they outlive the recording).
+  // A card paid with the sale is checked first, and charged once the sale
+  // is committed. The amount paid today goes with its payment details
+  // (posted with the payment, so they outlive the recording).
+  // A new sale, or one from a recurring template, may charge a card.
+  const std::int32_t paymentMode = s.recordMode != kRecordModeNew ? s.recordMode : s.templateId != 0 ? 1 : 0;
+  if (side_ == 0 && !SalePayment_CheckCard(copy.header, paymentMode, s.currency.currency)) {
+    SalePayment_AfterRecording(false);
+    return stop(0);
+  }
   PaymentDetails paidDetails{};
   if (side_ == 0) SalePayment_AttachDetails(&copy.header, &paidDetails);
   const std::int32_t receiveAnswer = AskAboutReceipts(copy);
@@ -1619,12 +1627,16 @@ bool SalesWindow::Record() {
   // A transaction made from a recurring template steps the template's
   // schedule in the update that records it.
   const std::int32_t templateId = s.templateId;
-  if (templateId != 0 && BeginUpdate() == 0) return stop(kRecordingFailed);
+  if (templateId != 0 && BeginUpdate() == 0) {
+    if (side_ == 0) SalePayment_AfterRecording(false);
+    return stop(kRecordingFailed);
+  }
   const std::int32_t result = RecordWithBackorders(&copy, options, &id);
   if (templateId != 0) {
     if (result == kRecorded) AdvanceRecurringSchedule(-templateId, copy.header.Date);
     EndUpdate();
   }
+  if (side_ == 0) SalePayment_AfterRecording(result == kRecorded);
   if (result == kRecordNotChecked) {
     if (ShowCheckReport()) return false;
     return stop(0);

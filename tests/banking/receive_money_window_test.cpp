@@ -201,6 +201,64 @@ TEST_F(ReceiveMoneyWindowTest, ARecurringReceiptIsUsedAndEdited) {
 // receipt's details, which are recorded with it; the tax-inclusive box goes
 // with every line. Opened again the details can be changed while the
 // receipt may change, and are shown only once it may not.
+// Emptying the payment method asks before the method is cleared: No keeps
+// it, Yes clears it with its texts; a method deleted meanwhile is cleared
+// with a word that it is gone.
+TEST_F(ReceiveMoneyWindowTest, EmptyingThePaymentMethodAsksBeforeClearingIt) {
+  static std::int16_t answer = 1;
+  struct Case {
+    const char* what;
+    bool deleted;
+    std::int16_t answer;
+    bool cleared;
+  };
+  const Case cases[] = {{"No keeps it", false, 2, false},
+                        {"Yes clears it", false, 1, true},
+                        {"gone meanwhile", true, 2, true}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    std::int32_t check = 0;
+    NewRecord(kRecordTypeListEntry, 146, &check);
+    std::uint8_t* method = UseRecordAtLeast(kRecordTypeListEntry, check, 64);
+    PutField<std::int16_t>(method, list_entry::kEntryKind, 1);
+    PutFieldText(method, list_entry::kName, "Check", 30);
+    ReleaseRecord(kRecordTypeListEntry, check);
+    EndUpdate();
+    ReceiveMoneyWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    TypeAndTab("6/6/2025");
+    TypeAndTab("");
+    TypeAndTab(Money(40));
+    SetHandedLookupRecord(check);
+    TypeAndTab("Check");
+    ASSERT_EQ(ShownReceiveMoneyReceipt().details.method, check) << c.what;
+    ShownReceiveMoneyReceipt().details.methodReference = "No. 7";
+    if (c.deleted) {
+      ASSERT_TRUE(BeginUpdate());
+      DeleteRecord(kRecordTypeListEntry, check);
+      EndUpdate();
+    }
+    Alerts().clear();
+    answer = c.answer;
+    SetAlertResponder([](std::int16_t alertId) {
+      Alerts().push_back(alertId);
+      return answer;
+    });
+    Focus();
+    ASSERT_TRUE(w->BeginEditField(kReceiveMethodField)) << c.what;
+    TypeAndTab("");
+    SetAlertResponder(RecordAlert);
+    ASSERT_EQ(Alerts().size(), 1u) << c.what;
+    EXPECT_EQ(Alerts()[0], c.deleted ? kMessageAlert : kVariantAlertBase + 1) << c.what;
+    EXPECT_EQ(ShownReceiveMoneyReceipt().details.method, c.cleared ? 0 : check) << c.what;
+    EXPECT_EQ(ShownReceiveMoneyReceipt().details.methodReference, c.cleared ? "" : "No. 7") << c.what;
+    EXPECT_EQ(ProgramFailureFlag, 0) << c.what;
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ClearAppEventQueues();
+    ReceiveMoney_FreeReceipt(&ShownReceiveMoneyReceipt());
+  }
+}
+
 TEST_F(ReceiveMoneyWindowTest, AReceiptByCheckKeepsItsDetailsAndTaxInclusiveBox) {
   RegisterCardPaymentClasses();
   WindowProcRegistry_Construct();

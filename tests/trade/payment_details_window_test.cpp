@@ -106,6 +106,11 @@ TEST_F(PaymentDetailsWindowTest, TheCardDetailsGoWithThePaymentButNotItsSecurity
   PaymentDetailsWindow* window = OpenDetails();
   ASSERT_NE(window, nullptr);
   EXPECT_DOUBLE_EQ(window->Details().amount, 100);
+  // Receive Payments chooses its account itself: no deposit choice here.
+  EXPECT_EQ(window->DepositChoice(), -1);
+  for (const std::int32_t radio : {kDetailsDepositRadio, kDetailsGroupRadio}) {
+    EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(radio, CurrentWindow))) << radio;
+  }
   // Method, number, expiry, name, address, ZIP and security code in order.
   for (const char* text : {"Visa", "4111111111111111", "09/27", "Ann Lee", "12 Main St", "60601", "123"}) Type(text);
   EXPECT_EQ(window->Details().method, visa_);

@@ -193,9 +193,15 @@ TEST_F(DocumentJournal, PaidTodayMovesMoneyAgainstTheDocumentOrItsDeposit) {
     std::int32_t purchase, uninvoiced;
     double paidToday;  // as the document keeps it: negated on a sale
     Want money, owed;
+    std::int32_t named = -1;  // the account the payment-account block names; -1 no block
   };
+  constexpr std::int32_t kUndeposited = 141;
   const Case cases[] = {
       {"cash sale", 0, 0, -50.004, {kSaleBank, 0, 50, 0, 0, 0, 0}, {kReceivables, 0, 0, 50, kCustomer, 1, 1}},
+      {"cash sale grouped with undeposited funds", 0, 0, -50, {kUndeposited, 0, 50, 0, 0, 0, 0},
+       {kReceivables, 0, 0, 50, kCustomer, 1, 1}, kUndeposited},
+      {"cash sale whose block names no account", 0, 0, -50, {kSaleBank, 0, 50, 0, 0, 0, 0},
+       {kReceivables, 0, 0, 50, kCustomer, 1, 1}, 0},
       {"sale order deposit", 0, 1, -20, {kSaleBank, 0, 20, 0, 0, 0, 0}, {kSaleDeposits, 0, 0, 20, kCustomer, 2, 2}},
       {"bill paid", 1, 0, 75, {kPurchaseBank, 0, 0, 75, 0, 0, 0}, {kPayables, 0, 75, 0, kCustomer, 1, 1}},
       {"purchase order deposit", 1, 1, 30, {kPurchaseBank, 0, 0, 30, 0, 0, 0},
@@ -207,6 +213,8 @@ TEST_F(DocumentJournal, PaidTodayMovesMoneyAgainstTheDocumentOrItsDeposit) {
     d.header.Uninvoiced = c.uninvoiced;
     d.header.CardId = kCustomer;
     d.header.PaidToday = c.paidToday;
+    const std::int32_t block[3] = {26, c.named, 1};
+    if (c.named >= 0) d.header.PaymentDetails = reinterpret_cast<const char*>(block);
     TransactionLine* lines = nullptr;
     ASSERT_TRUE(SalePurchase_BuildPaymentLines(d, kDocument, linked_, &lines)) << c.what;
     ASSERT_EQ(LineCount(lines), 2) << c.what;

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <tuple>
 
@@ -49,7 +51,9 @@
 #include "objects/tax_codes.h"
 #include "objects/tax_summary_window.h"
 #include "scoped_env.h"
+#include "services/registry_values.h"
 #include "services/spell_checker.h"
+#include "services/stand_in.h"
 #include "spelling_test_support.h"
 #include "temp_folder.h"
 #include "trade/historical_entry_window.h"
@@ -57,6 +61,7 @@
 #include "trade/job_expense_billing.h"
 #include "trade/job_expense_billing_window.h"
 #include "trade/job_expense_status_window.h"
+#include "trade/card_payment.h"
 #include "trade/card_result_window.h"
 #include "trade/payment_details_window.h"
 #include "trade/payment_with_document.h"
@@ -1801,7 +1806,8 @@ TEST_F(SalesWindowTest, ASalePaidTodayKeepsItsPaymentDetails) {
   EXPECT_EQ(FindWindowSlot(kPaymentDetailsKind), -1);
   Focus();
   ClickButton(10);
-  EXPECT_TRUE(Alerts().empty());
+  // The service is off: the security code typed for nothing is confirmed.
+  EXPECT_EQ(Alerts(), std::vector<std::int16_t>{kQuestionAlert + 1});
   ASSERT_EQ(Documents().size(), 1u);
   const std::int32_t sale = Documents()[0];
   EXPECT_EQ(Journal().at(bank_), 11000) << "the money paid today";
@@ -1865,6 +1871,326 @@ TEST_F(SalesWindowTest, ASaleTakesTheFirstCashMethodThenTheLastOneChosen) {
   ClickButton(74);
   ASSERT_NE(details(), nullptr);
   EXPECT_EQ(details()->Details().method, visa) << "the last method chosen for a sale";
+}
+
+constexpr std::int16_t kPrefSaleReceiptsGrouped = 860;
+
+// Where a sale's amount paid today goes: the Payment Details window offers
+// the receipts account or undeposited funds, keeps the last choice for the
+// next sale and shows a recorded sale's choice read-only. Random sales
+// against a model of every account and the customer's balance, in cents.
+TEST_F(SalesWindowTest, ASalePaidTodayGoesWhereTheDepositChoiceSendsIt) {
+  RegisterCardPaymentClasses();
+  WindowProcRegistry_Construct();
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t undeposited = Make(0, 1150, false);
+  SetCompanyLinkedAccount(4, undeposited);
+  SetPreferenceValue(kPrefSaleReceiptsGrouped, 0);
+  InfoListEntry_Create(*InfoListMemberOfTab(kInfoTabPayment), "Cash", 0);
+  EndUpdate();
+  InstallRecordListCases();
+  FreeRecordList(202);
+  const auto details = [] {
+    CurrentWindow = FindWindowSlot(kPaymentDetailsKind);
+    return dynamic_cast<PaymentDetailsWindow*>(GetKindController(kPaymentDetailsKind));
+  };
+  const auto balance = [this] {
+    const double owed = GetField<double>(UseRecordAtLeast(kRecordTypeCard, customer_, card::kSize),
+                                         card::kBalanceBase + 8);
+    ReleaseRecord(kRecordTypeCard, customer_);
+    return std::lround(owed * 100);
+  };
+  std::map<std::int32_t, long> model = Journal();
+  long owed = 0;
+  std::int32_t group = 0;  // as the company's preference gives it: deposit
+  std::mt19937 random(51);
+  std::int32_t sale = 0;
+  long lastPaid = 0;
+  for (int step = 0; step < 6; ++step) {
+    const long amount = 10 * (1 + static_cast<long>(random() % 5000));  // cents; the tax is whole cents
+    const long tax = amount / 10;
+    const long paid = 1 + static_cast<long>(random() % static_cast<unsigned long>(amount + tax));
+    const bool toUndeposited = random() % 2 == 0;
+    SalesWindow* w = Open(kSalesWindowKind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(customer_);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    TypeAndTab("Service");
+    TypeAndTab(Number(income_));
+    TypeAndTab(std::to_string(amount / 100) + "." + std::to_string(amount / 10 % 10) + "0");
+    ASSERT_TRUE(w->BeginEditField(kSalesPaidTodayField));
+    TypeAndTab(std::to_string(paid / 100) + "." + std::to_string(paid / 10 % 10) + std::to_string(paid % 10));
+    ClickButton(74);
+    ASSERT_NE(details(), nullptr) << step;
+    EXPECT_EQ(details()->DepositChoice(), group) << "the last choice, step " << step;
+    ClickControl(FindChildWindowById(toUndeposited ? kDetailsGroupRadio : kDetailsDepositRadio, CurrentWindow));
+    const std::int32_t account = toUndeposited ? undeposited : bank_;
+    EXPECT_EQ(details()->Details().depositAccount, account) << step;
+    EXPECT_STREQ(details()->FieldText(kDetailsDepositAccountField).c_str(),
+                 Account_GetNumberOrNumberAndName(account).c_str()) << step;
+    ClickControl(FindChildWindowById(kOkButtonId, CurrentWindow));
+    Settle();
+    group = toUndeposited ? 1 : 0;
+    Focus();
+    ClickButton(10);
+    ASSERT_TRUE(Alerts().empty()) << step;
+    sale = Documents().back();
+    lastPaid = paid;
+    model[income_] -= amount;
+    model[taxCollected_] -= tax;
+    model[receivables_] += amount + tax - paid;
+    model[account] += paid;
+    owed += amount + tax - paid;
+    std::map<std::int32_t, long> journal = Journal();
+    std::erase_if(journal, [](const auto& sum) { return sum.second == 0; });
+    std::erase_if(model, [](const auto& sum) { return sum.second == 0; });
+    ASSERT_EQ(journal, model) << "step " << step;
+    ASSERT_EQ(balance(), owed) << "step " << step;
+  }
+  // The recorded sale shows where its money went, read-only.
+  ASSERT_NE(OpenStored(kSalesWindowKind, sale), nullptr);
+  ClickButton(74);
+  ASSERT_NE(details(), nullptr);
+  EXPECT_FALSE(details()->Editable());
+  EXPECT_EQ(details()->DepositChoice(), group);
+  EXPECT_EQ(details()->Details().depositAccount, group == 1 ? undeposited : bank_);
+  EXPECT_EQ(std::lround(details()->Details().amount * 100), lastPaid) << "what its payment received";
+  ClickControl(FindChildWindowById(group == 1 ? kDetailsDepositRadio : kDetailsGroupRadio, CurrentWindow));
+  EXPECT_EQ(details()->DepositChoice(), group) << "a recorded sale's choice stays";
+}
+
+// Grouping a sale's money with undeposited funds needs that account: the
+// sale is not recorded without it, even while the company does not ask for
+// it, and the Setup's linked accounts are offered.
+TEST_F(SalesWindowTest, GroupingWithoutAnUndepositedFundsAccountRecordsNothing) {
+  RegisterCardPaymentClasses();
+  WindowProcRegistry_Construct();
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kPrefSaleReceiptsGrouped, 0);
+  InfoListEntry_Create(*InfoListMemberOfTab(kInfoTabPayment), "Cash", 0);
+  EndUpdate();
+  InstallRecordListCases();
+  FreeRecordList(202);
+  for (const bool group : {true, false}) {
+    SalesWindow* w = Open(kSalesWindowKind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(customer_);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    TypeAndTab("Service");
+    TypeAndTab(Number(income_));
+    TypeAndTab("100");
+    ASSERT_TRUE(w->BeginEditField(kSalesPaidTodayField));
+    TypeAndTab("50");
+    ClickButton(74);
+    CurrentWindow = FindWindowSlot(kPaymentDetailsKind);
+    ASSERT_GE(CurrentWindow, 0);
+    ClickControl(FindChildWindowById(group ? kDetailsGroupRadio : kDetailsDepositRadio, CurrentWindow));
+    ClickControl(FindChildWindowById(kOkButtonId, CurrentWindow));
+    Settle();
+    Focus();
+    Alerts().clear();
+    ClickButton(10);
+    EXPECT_EQ(Alerts().empty(), !group) << group;
+    EXPECT_EQ(Documents().size(), group ? 0u : 1u) << group;
+    EXPECT_EQ(Journal()[bank_], group ? 0 : 5000) << group;
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ClearAppEventQueues();
+  }
+}
+
+// A sale paid today by card, charged through the card service's stand-in
+// on 127.0.0.1 once the sale is committed: by recording the sale, or by
+// Charge Card in its payment details. The security code goes with the
+// request only; the money goes where it goes without a card.
+class SaleCardChargeTest : public SalesWindowTest {
+ protected:
+  static void SetUpTestSuite() {
+    stubFolder_ = new TempFolder();
+    stub_ = new StandIn("card_service_stub.py", {stubFolder_->Path()});
+  }
+  static void TearDownTestSuite() {
+    delete stub_;
+    delete stubFolder_;
+  }
+  void SetUp() override {
+    SalesWindowTest::SetUp();
+    const std::vector<std::string> words = stub_->Words();
+    ASSERT_EQ(words.size(), 2u) << "the stand-in did not start";
+    sys::HKEY key = nullptr;
+    ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_CURRENT_USER, "Software\\Zorv\\Internet", &key), 0);
+    sys::RegCloseKey(key);
+    ASSERT_TRUE(WriteRegistryValue(sys::HKEY_CURRENT_USER, "Software\\Zorv\\Internet", "CA File", sys::REG_SZ,
+                                   words[1].c_str(), static_cast<sys::DWORD>(words[1].size())));
+    std::ofstream(settings_.Native("ZORV.INI")) << "[Sign On]\nHost=127.0.0.1:" << words[0] << "\nPath=/charge\n";
+    std::remove(stubFolder_->Native("requests.log").c_str());
+    RegisterCardPaymentClasses();
+    WindowProcRegistry_Construct();
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefCardServiceOn, 1);
+    SetPreferenceFlag(kPrefCardProcessingOn, 1);
+    SetPreferenceValue(kPrefSaleReceiptsGrouped, 0);  // the money goes to the bank
+    visa_ = InfoListEntry_Create(*InfoListMemberOfTab(kInfoTabPayment), "Visa", 3);
+    PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeCard, customer_, card::kSize), card::kPaymentMethod, visa_);
+    ReleaseRecord(kRecordTypeCard, customer_);
+    EndUpdate();
+  }
+  void TearDown() override {
+    SetCardProcessingMode(kCardProcessingNone);
+    CardPayment_ClearResults();
+    SalesWindowTest::TearDown();
+  }
+  static std::string Requests() {
+    std::ifstream in(stubFolder_->Native("requests.log"));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  PaymentDetailsWindow* Details() const {
+    CurrentWindow = FindWindowSlot(kPaymentDetailsKind);
+    return dynamic_cast<PaymentDetailsWindow*>(GetKindController(kPaymentDetailsKind));
+  }
+  void TypeDetail(std::int32_t field, const std::string& text) const {
+    ASSERT_NE(Details(), nullptr);
+    Details()->BeginEditField(field);
+    win::SendMessage(CurrentSlot()->editHwnd, win::EM_SETSEL, 0, -1);
+    win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    Settle();
+  }
+
+  TempFolder settings_;
+  ScopedEnv registry_{"ZORV_REGISTRY_DIR", settings_.Path().c_str()};
+  ScopedEnv profile_{"ZORV_SYSTEM_PROFILE", settings_.Native("win.ini").c_str()};
+  ScopedEnv proxies_[5] = {{"http_proxy", nullptr}, {"https_proxy", nullptr}, {"HTTPS_PROXY", nullptr},
+                           {"all_proxy", nullptr}, {"ALL_PROXY", nullptr}};
+  std::int32_t visa_ = 0;
+  static TempFolder* stubFolder_;
+  static StandIn* stub_;
+};
+
+TempFolder* SaleCardChargeTest::stubFolder_ = nullptr;
+StandIn* SaleCardChargeTest::stub_ = nullptr;
+
+TEST_F(SaleCardChargeTest, ACardPaidWithASaleIsChargedOnceTheSaleIsCommitted) {
+  struct Case {
+    const char* name;
+    bool chargeButton;
+    std::int16_t status;
+  };
+  const Case cases[] = {{"APPROVE", false, kCardStatusCharged},
+                        {"DECLINE", true, kCardStatusDeclined},
+                        // No answer: the charge stays pending, never sent again.
+                        {"EMPTY", false, kCardStatusPending}};
+  long banked = 0;
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.name) + (c.chargeButton ? " by Charge Card" : " by Record");
+    SalesWindow* w = Open(kSalesWindowKind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(customer_);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    TypeAndTab("Service");
+    TypeAndTab(Number(income_));
+    TypeAndTab("100");
+    ASSERT_TRUE(w->BeginEditField(kSalesPaidTodayField));
+    TypeAndTab("110");
+    ClickButton(74);
+    ASSERT_NE(Details(), nullptr) << what;
+    TypeDetail(kDetailsCardNumberField, "4111111111111111");
+    TypeDetail(kDetailsExpiryField, "09/27");
+    TypeDetail(kDetailsNameField, c.name);
+    TypeDetail(kDetailsAddressField, "12 Main St");
+    TypeDetail(kDetailsPostalCodeField, "60601");
+    TypeDetail(kDetailsSecurityCodeField, "123");
+    win::HWND charge = FindChildWindowById(kDetailsChargeButton, CurrentWindow);
+    ASSERT_NE(charge, nullptr);
+    EXPECT_TRUE(win::IsWindowVisible(charge)) << "Charge Card is offered for a sale, " << what;
+    ClickControl(FindChildWindowById(c.chargeButton ? kDetailsChargeButton : kOkButtonId, CurrentWindow));
+    Settle();
+    if (!c.chargeButton) {
+      Focus();
+      ClickButton(10);
+    }
+    EXPECT_TRUE(Alerts().empty()) << what;
+    EXPECT_EQ(FindWindowSlot(kPaymentDetailsKind), -1) << what;
+    EXPECT_GE(FindWindowSlot(kCardResultKind), 0) << "the result window tells the outcome, " << what;
+    const std::int32_t line = CurrentCardTransaction.requestLine;
+    ASSERT_NE(line, 0) << what;
+    EXPECT_EQ(JournalLine_GetCardStatus(line), c.status) << what;
+    PaymentDetailsBlock stored;
+    ASSERT_TRUE(SalePayment_LoadRecorded(Documents().back(), &stored)) << what;
+    EXPECT_EQ(stored.cardStatus, c.status) << what;
+    EXPECT_EQ(stored.reference, c.status == kCardStatusCharged ? "REF-" + std::to_string(line) : "") << what;
+    EXPECT_TRUE(stored.securityCode.empty()) << what;
+    EXPECT_EQ(stored.securityCodeGiven, 1) << what;
+    EXPECT_TRUE(SalesWindow_PaymentDetails().securityCode.empty()) << what;
+    EXPECT_TRUE(CurrentCardTransaction.securityCode.empty()) << what;
+    const std::string requests = Requests();
+    EXPECT_NE(requests.find("request=" + std::to_string(line) + "&"), std::string::npos) << what;
+    EXPECT_NE(requests.find("amount=110.00"), std::string::npos) << what;
+    EXPECT_NE(requests.find("cvv=123"), std::string::npos) << "the code goes with the request, " << what;
+    banked += 11000;
+    EXPECT_EQ(Journal()[bank_], banked) << what;
+    EXPECT_EQ(GetCardProcessingMode(), kCardProcessingNone) << what;
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ClearAppEventQueues();
+    std::remove(stubFolder_->Native("requests.log").c_str());
+  }
+  EXPECT_FALSE(CardPayment_ChargeCommitted()) << "nothing is left to send";
+}
+
+// A card the service may not charge (the service is off) is recorded as it
+// is, once a security code typed for nothing is confirmed; a refused card
+// check records nothing.
+TEST_F(SaleCardChargeTest, ACardNotChargedAsksBeforeItsCodeIsDroppedAndARefusalRecordsNothing) {
+  struct Case {
+    const char* what;
+    bool serviceOn;
+    const char* number;
+    std::int16_t answer;
+    std::size_t documents;
+  };
+  const Case cases[] = {{"service off, recorded anyway", false, "4111111111111111", 1, 1},
+                        {"service off, stopped", false, "4111111111111111", 2, 0},
+                        {"number of another card type, stopped", true, "5500000000000004", 2, 0}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefCardProcessingOn, c.serviceOn ? 1 : 0);
+    EndUpdate();
+    const std::size_t before = Documents().size();
+    SalesWindow* w = Open(kSalesWindowKind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(customer_);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    TypeAndTab("Service");
+    TypeAndTab(Number(income_));
+    TypeAndTab("100");
+    ASSERT_TRUE(w->BeginEditField(kSalesPaidTodayField));
+    TypeAndTab("110");
+    ClickButton(74);
+    TypeDetail(kDetailsCardNumberField, c.number);
+    TypeDetail(kDetailsExpiryField, "09/27");
+    TypeDetail(kDetailsNameField, "APPROVE");
+    TypeDetail(kDetailsAddressField, "12 Main St");
+    TypeDetail(kDetailsPostalCodeField, "60601");
+    TypeDetail(kDetailsSecurityCodeField, "123");
+    ClickControl(FindChildWindowById(kOkButtonId, CurrentWindow));
+    Settle();
+    Alerts().clear();
+    AlertAnswers().clear();
+    for (std::int16_t question = kQuestionAlert; question <= kLargeQuestionAlert + 2; ++question) {
+      AlertAnswers()[question] = c.answer;
+    }
+    Focus();
+    ClickButton(10);
+    EXPECT_EQ(Alerts().size(), 1u) << c.what;
+    EXPECT_EQ(Documents().size() - before, c.documents) << c.what;
+    EXPECT_EQ(FindWindowSlot(kCardResultKind), -1) << c.what;
+    EXPECT_TRUE(Requests().empty()) << c.what;
+    EXPECT_EQ(GetCardProcessingMode(), kCardProcessingNone) << c.what;
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ClearAppEventQueues();
+  }
 }
 
 // The tax zoom beside the tax: a tax typed in the tax window changes the

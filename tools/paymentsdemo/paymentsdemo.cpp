@@ -29,6 +29,7 @@
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
+#include "objects/tax_codes.h"
 #include "shell/program_entry.h"
 #include "setup/company_creation.h"
 #include "shell/sign_on.h"
@@ -158,9 +159,17 @@ int main(int argc, char** argv) {
   // Electronic payments leave the checking account through the service.
   SetPreferenceFlag(958, 1);
   SetCompanyLong(628, 967, bank);
+  // The cards' sales and purchases typed in the windows bear no tax.
+  const std::int32_t notTaxable = CreateTaxCode("N-T", 4);
   EndUpdate();
   const std::int32_t customer = Card(1, "Riverside Bakery");
   const std::int32_t vendor = Card(2, "Summit Paper Supply");
+  if (!BeginUpdate()) return 1;
+  for (const std::int32_t card : {customer, vendor}) {
+    PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeCard, card, card::kSize), card::kTaxCode, notTaxable);
+    ReleaseRecord(kRecordTypeCard, card);
+  }
+  EndUpdate();
   const std::int32_t refusing = Card(2, "REFUSE");
   for (const std::int32_t payee : {vendor, refusing}) {
     Card_StorePaymentText(payee, card::kItemBankRouting, 111, "021000021");
