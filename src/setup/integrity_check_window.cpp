@@ -133,17 +133,18 @@ void DefaultRange() {
   }
 }
 
-// The details reports this program can run; the others' record lists are
-// not built (the items and sales of check 37, the job lines of check 41,
-// the payroll liabilities of check 43, the tax records of 44 and 45).
+// The details report of each check.
 struct DetailsRow {
   int check;
   IntegrityDetails details;
 };
 constexpr DetailsRow kDetails[] = {
-    {34, {192, 0, 444}}, {35, {193, 1, 444}}, {36, {194, 2, 445}},
-    {38, {196, 0, 447}}, {39, {204, 0, 453}}, {40, {198, 7, 449}},
+    {34, {192, 0, 444}}, {35, {193, 1, 444}}, {36, {194, 2, 445}},     {37, {195, 0, 446}},
+    {38, {196, 0, 447}}, {39, {204, 0, 453}}, {40, {198, 7, 449}},     {41, {186, 6, 437}},
+    {42, {187, 6, 438}}, {43, {209, 0, 461}}, {44, {158, 2, 414, 10}}, {45, {158, 2, 414, 11}},
 };
+constexpr int kPayrollCheck = 43;
+constexpr int kJobLinesCheck = 41;
 
 IntegrityDetailsRunner detailsRunner = nullptr;
 
@@ -257,8 +258,10 @@ std::vector<PageItem> IntegrityCheckWindow::PageItems() const {
     const int shown = CheckShown(check) ? PageOfCheck(check) : kNeverShown;
     items.push_back({check, shown, K::kField});
     items.push_back({ResultField(check), shown, K::kField});
+    // Without jobs, check 41's button belongs to the payroll check.
+    if (check == kJobLinesCheck && !JobsKept()) continue;
     const bool details = IntegrityCheckResult(check) == CheckResult::kProblem && IntegrityDetailsOf(check) != nullptr;
-    items.push_back({check - kIntegrityFirstCheck + kIntegrityFirstDetails, details ? shown : kNeverShown, K::kControl});
+    items.push_back({IntegrityDetailsButton(check), details ? shown : kNeverShown, K::kControl});
   }
   return items;
 }
@@ -407,7 +410,8 @@ std::int32_t IntegrityCheckWindow::OnItemHit(win::HWND control) {
       PostAppEvent(kMenuCommandQueue, kSetupMenu, kPreferencesItem);
       return 1;
     default: {
-      const int check = GetControlId(control) - kIntegrityFirstDetails + kIntegrityFirstCheck;
+      int check = GetControlId(control) - kIntegrityFirstDetails + kIntegrityFirstCheck;
+      if (check == kJobLinesCheck && !JobsKept()) check = kPayrollCheck;
       if (check >= kIntegrityFirstCheck && check <= kIntegrityLastCheck) {
         ShowIntegrityDetails(check);
         return 1;
@@ -482,6 +486,7 @@ bool RunIntegrityCheck(int check, const IntegrityRange& checked) {
     case 40: return IntegrityCheck_AuditEntries(checked);
     case 41: return JobsKept() && IntegrityCheck_JobsOnJournalLines(checked);
     case 42: return JobsKept() && IntegrityCheck_JobsOnDocumentLines(checked);
+    case 43: return IntegrityCheck_PayrollLiabilities(checked);
     case 44: return IntegrityCheck_TaxAmounts(TaxSide::kCollected, checked);
     case 45: return IntegrityCheck_TaxAmounts(TaxSide::kPaid, checked);
     default: return false;
@@ -519,6 +524,11 @@ const IntegrityDetails* IntegrityDetailsOf(int check) {
     if (row.check == check) return &row.details;
   }
   return nullptr;
+}
+
+int IntegrityDetailsButton(int check) {
+  if (check == kPayrollCheck && !JobsKept()) return kJobLinesCheck - kIntegrityFirstCheck + kIntegrityFirstDetails;
+  return check - kIntegrityFirstCheck + kIntegrityFirstDetails;
 }
 
 void SetIntegrityDetailsRunner(IntegrityDetailsRunner installed) { detailsRunner = installed; }

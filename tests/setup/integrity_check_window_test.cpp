@@ -259,8 +259,7 @@ namespace datatest {
 namespace {
 
 // A check that found a problem offers the report of what it found, over the
-// window's range; a check that found none, or whose report this program
-// cannot run, offers none.
+// window's range; a check that found none offers none.
 TEST_F(IntegrityCheckWindowTest, ACheckThatFoundAProblemOpensItsDetailsReport) {
   detailsRun.clear();
   SetIntegrityDetailsRunner([](const IntegrityDetails& details, const IntegrityRange& range) {
@@ -268,7 +267,7 @@ TEST_F(IntegrityCheckWindowTest, ACheckThatFoundAProblemOpensItsDetailsReport) {
     detailsRange = range;
   });
   Post(DayNumberOf(2024, 5, 12), GetLinkedAccount(6, 0));  // receivables no sale explains
-  Post(DayNumberOf(2024, 7, 2));  // a line after the end: check 37, whose report is not run here
+  Post(DayNumberOf(2024, 7, 2));  // a line after the end: check 37
   PostAppEvent(kOpenKindQueue, kIntegrityCheckKind, 0);
   Settle();
   Click(kIntegrityNext);
@@ -281,15 +280,18 @@ TEST_F(IntegrityCheckWindowTest, ACheckThatFoundAProblemOpensItsDetailsReport) {
   };
   EXPECT_TRUE(shown(34));
   EXPECT_FALSE(shown(35)) << "no problem found";
-  EXPECT_FALSE(shown(37)) << "no report to run";
+  EXPECT_TRUE(shown(37));
   Click(kIntegrityFirstDetails);
-  ASSERT_EQ(detailsRun.size(), 1u);
+  Click(37 - kIntegrityFirstCheck + kIntegrityFirstDetails);
+  ASSERT_EQ(detailsRun.size(), 2u);
   EXPECT_EQ(detailsRun[0].report, 192);
   EXPECT_EQ(detailsRun[0].list, 444);
+  EXPECT_EQ(detailsRun[1].report, 195);
+  EXPECT_EQ(detailsRun[1].list, 446);
   EXPECT_EQ(detailsRange.start.day, IntegrityCheckRange().start.day);
   EXPECT_EQ(detailsRange.end.day, IntegrityCheckRange().end.day);
   EXPECT_FALSE(ShowIntegrityDetails(35)) << "a check without a problem runs nothing";
-  EXPECT_EQ(detailsRun.size(), 1u);
+  EXPECT_EQ(detailsRun.size(), 2u);
   SetIntegrityDetailsRunner(nullptr);
 }
 
