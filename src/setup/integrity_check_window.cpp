@@ -148,6 +148,14 @@ constexpr int kJobLinesCheck = 41;
 
 IntegrityDetailsRunner detailsRunner = nullptr;
 
+// The check whose details a button opens; 0 for none.
+int CheckOfDetailsButton(int button) {
+  for (int check = kIntegrityFirstCheck; check <= kIntegrityLastCheck; ++check) {
+    if (IntegrityDetailsButton(check) == button) return check;
+  }
+  return 0;
+}
+
 void ClearPageResults(int shown) {
   for (int check = kIntegrityFirstCheck; check <= kIntegrityLastCheck; ++check) {
     if (PageOfCheck(check) == shown) results[check - kIntegrityFirstCheck] = CheckResult::kNotRun;
@@ -258,10 +266,15 @@ std::vector<PageItem> IntegrityCheckWindow::PageItems() const {
     const int shown = CheckShown(check) ? PageOfCheck(check) : kNeverShown;
     items.push_back({check, shown, K::kField});
     items.push_back({ResultField(check), shown, K::kField});
-    // Without jobs, check 41's button belongs to the payroll check.
-    if (check == kJobLinesCheck && !JobsKept()) continue;
-    const bool details = IntegrityCheckResult(check) == CheckResult::kProblem && IntegrityDetailsOf(check) != nullptr;
-    items.push_back({IntegrityDetailsButton(check), details ? shown : kNeverShown, K::kControl});
+  }
+  // Each details button once: without jobs, check 41's belongs to the
+  // payroll check and the payroll check's own stays hidden.
+  for (int check = kIntegrityFirstCheck; check <= kIntegrityLastCheck; ++check) {
+    const int button = check - kIntegrityFirstCheck + kIntegrityFirstDetails;
+    const int owner = CheckOfDetailsButton(button);
+    const bool details = owner != 0 && CheckShown(owner) &&
+                         IntegrityCheckResult(owner) == CheckResult::kProblem && IntegrityDetailsOf(owner) != nullptr;
+    items.push_back({button, details ? PageOfCheck(owner) : kNeverShown, K::kControl});
   }
   return items;
 }
@@ -410,9 +423,8 @@ std::int32_t IntegrityCheckWindow::OnItemHit(win::HWND control) {
       PostAppEvent(kMenuCommandQueue, kSetupMenu, kPreferencesItem);
       return 1;
     default: {
-      int check = GetControlId(control) - kIntegrityFirstDetails + kIntegrityFirstCheck;
-      if (check == kJobLinesCheck && !JobsKept()) check = kPayrollCheck;
-      if (check >= kIntegrityFirstCheck && check <= kIntegrityLastCheck) {
+      const int check = CheckOfDetailsButton(GetControlId(control));
+      if (check != 0) {
         ShowIntegrityDetails(check);
         return 1;
       }
@@ -527,6 +539,7 @@ const IntegrityDetails* IntegrityDetailsOf(int check) {
 }
 
 int IntegrityDetailsButton(int check) {
+  if (check == kJobLinesCheck && !JobsKept()) return 0;
   if (check == kPayrollCheck && !JobsKept()) return kJobLinesCheck - kIntegrityFirstCheck + kIntegrityFirstDetails;
   return check - kIntegrityFirstCheck + kIntegrityFirstDetails;
 }

@@ -37,7 +37,7 @@ constexpr int kIntegrityAccountList = 31;  // list control
 // The details button of check c (34 to 45) is c - 24; it shows once the
 // check found a problem and runs the report that lists what it found.
 // Without jobs kept, the payroll check (43) takes the place of check 41's
-// button.
+// button and check 41 has none (0).
 constexpr int kIntegrityFirstDetails = 10;
 int IntegrityDetailsButton(int check);
 

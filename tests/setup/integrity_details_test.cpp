@@ -223,7 +223,7 @@ TEST_F(IntegrityDetailsReports, EntryLinesWithoutAJob) {
 TEST_F(IntegrityDetailsReports, ThePayrollCheckTakesTheJobButtonWithoutJobs) {
   SetFlag(953, 0);
   EXPECT_EQ(IntegrityDetailsButton(43), 17);
-  EXPECT_EQ(IntegrityDetailsButton(41), 17);
+  EXPECT_EQ(IntegrityDetailsButton(41), 0);
   SetFlag(953, 1);
   EXPECT_EQ(IntegrityDetailsButton(43), 19);
   EXPECT_EQ(IntegrityDetailsButton(41), 17);

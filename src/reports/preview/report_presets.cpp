@@ -21,9 +21,11 @@ void Range(ReportRequest* r, const ReportPresetSource& s) {
   r->toAdjustment = s.rangeEndAdjust;
 }
 
+// The window's end is the report's one date, which its heading shows as
+// the as-of date.
 void End(ReportRequest* r, const ReportPresetSource& s) {
-  r->fromDate = r->toDate = s.rangeEnd;
-  r->fromAdjustment = r->toAdjustment = s.rangeEndAdjust;
+  r->fromDate = r->toDate = r->asOfDate = s.rangeEnd;
+  r->fromAdjustment = r->toAdjustment = r->asOfAdjustment = s.rangeEndAdjust;
 }
 
 void OneDay(ReportRequest* r, DayNumber day) {
