@@ -552,19 +552,21 @@ bool IntegrityCheck_PayrollLiabilities(const IntegrityRange& range) {
   const std::int32_t count = GetRecordCount(kRecordTypePayrollCategory);
   const double step = 100.0 / (count > 0 ? count : 1);
   double done = 0;
+  // The categories' accounts in index order, one per category.
   std::vector<std::int32_t> accounts;
   for (std::int32_t id = FirstRecordId(kRecordTypePayrollCategory, kCategoriesByAccount); id != 0;
        id = NextRecordId(kRecordTypePayrollCategory, kCategoriesByAccount)) {
     const std::uint8_t* category = UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFirstAccount + 4);
     if (category == nullptr) continue;
-    const auto account = GetField<std::int32_t>(category, payroll_category::kFirstAccount);
+    accounts.push_back(GetField<std::int32_t>(category, payroll_category::kFirstAccount));
     ReleaseRecord(kRecordTypePayrollCategory, id);
-    if (accounts.empty() || accounts.back() != account) accounts.push_back(account);
   }
-  for (std::int32_t account : accounts) {
+  for (std::size_t k = 0; k < accounts.size(); ++k) {
     Progress(done += step);
     if (ProgramFailureFlag != 0) return false;
-    if (account == 0) continue;
+    const std::int32_t account = accounts[k];
+    // A category on the same account as the one before it is compared once.
+    if (account == 0 || (k > 0 && accounts[k - 1] == account)) continue;
     const double liabilities = RoundToDecimals(2, PayrollLiabilitiesAt(account, range.end));
     const double balance =
         RoundToDecimals(2, GetAccountPeriodBalance(account, range.end.day, range.end.adjustment ? 1 : 0));
