@@ -248,12 +248,13 @@ TEST_F(IntegrityDetailsReports, DocumentLinesWithoutAJob) {
     });
   };
   line(sale, income, 4, 0);
+  line(sale, income, 65536, 0);  // a job whose number's low half is 0
   line(sale, bank, 0, 0);
   line(sale, income, 0, 1);
   line(late, income, 0, 0);
   EndUpdate();
   EXPECT_FALSE(IntegrityCheck_JobsOnDocumentLines(kFirstHalf));
-  EXPECT_EQ(DetailsRows(42), Ids{}) << "a job, a bank line, a header line, a sale after the range";
+  EXPECT_EQ(DetailsRows(42), Ids{}) << "jobs, a bank line, a header line, a sale after the range";
 
   ASSERT_TRUE(BeginUpdate());
   const std::int32_t afterBank = line(sale, income, 0, 0);
