@@ -133,19 +133,28 @@ void DefaultRange() {
   }
 }
 
-// The details reports this program can run; the others' record lists are
-// not built (the items and sales of check 37, the job lines of check 41,
-// the payroll liabilities of check 43, the tax records of 44 and 45).
+// The details report of each check.
 struct DetailsRow {
   int check;
   IntegrityDetails details;
 };
 constexpr DetailsRow kDetails[] = {
-    {34, {192, 0, 444}}, {35, {193, 1, 444}}, {36, {194, 2, 445}},
-    {38, {196, 0, 447}}, {39, {204, 0, 453}}, {40, {198, 7, 449}},
+    {34, {192, 0, 444}}, {35, {193, 1, 444}}, {36, {194, 2, 445}},     {37, {195, 0, 446}},
+    {38, {196, 0, 447}}, {39, {204, 0, 453}}, {40, {198, 7, 449}},     {41, {186, 6, 437}},
+    {42, {187, 6, 438}}, {43, {209, 0, 461}}, {44, {158, 2, 414, 10}}, {45, {158, 2, 414, 11}},
 };
+constexpr int kPayrollCheck = 43;
+constexpr int kJobLinesCheck = 41;
 
 IntegrityDetailsRunner detailsRunner = nullptr;
+
+// The check whose details a button opens; 0 for none.
+int CheckOfDetailsButton(int button) {
+  for (int check = kIntegrityFirstCheck; check <= kIntegrityLastCheck; ++check) {
+    if (IntegrityDetailsButton(check) == button) return check;
+  }
+  return 0;
+}
 
 void ClearPageResults(int shown) {
   for (int check = kIntegrityFirstCheck; check <= kIntegrityLastCheck; ++check) {
@@ -257,8 +266,15 @@ std::vector<PageItem> IntegrityCheckWindow::PageItems() const {
     const int shown = CheckShown(check) ? PageOfCheck(check) : kNeverShown;
     items.push_back({check, shown, K::kField});
     items.push_back({ResultField(check), shown, K::kField});
-    const bool details = IntegrityCheckResult(check) == CheckResult::kProblem && IntegrityDetailsOf(check) != nullptr;
-    items.push_back({check - kIntegrityFirstCheck + kIntegrityFirstDetails, details ? shown : kNeverShown, K::kControl});
+  }
+  // Each details button once: without jobs, check 41's belongs to the
+  // payroll check and the payroll check's own stays hidden.
+  for (int check = kIntegrityFirstCheck; check <= kIntegrityLastCheck; ++check) {
+    const int button = check - kIntegrityFirstCheck + kIntegrityFirstDetails;
+    const int owner = CheckOfDetailsButton(button);
+    const bool details = owner != 0 && CheckShown(owner) &&
+                         IntegrityCheckResult(owner) == CheckResult::kProblem && IntegrityDetailsOf(owner) != nullptr;
+    items.push_back({button, details ? PageOfCheck(owner) : kNeverShown, K::kControl});
   }
   return items;
 }
@@ -407,8 +423,8 @@ std::int32_t IntegrityCheckWindow::OnItemHit(win::HWND control) {
       PostAppEvent(kMenuCommandQueue, kSetupMenu, kPreferencesItem);
       return 1;
     default: {
-      const int check = GetControlId(control) - kIntegrityFirstDetails + kIntegrityFirstCheck;
-      if (check >= kIntegrityFirstCheck && check <= kIntegrityLastCheck) {
+      const int check = CheckOfDetailsButton(GetControlId(control));
+      if (check != 0) {
         ShowIntegrityDetails(check);
         return 1;
       }
@@ -482,6 +498,7 @@ bool RunIntegrityCheck(int check, const IntegrityRange& checked) {
     case 40: return IntegrityCheck_AuditEntries(checked);
     case 41: return JobsKept() && IntegrityCheck_JobsOnJournalLines(checked);
     case 42: return JobsKept() && IntegrityCheck_JobsOnDocumentLines(checked);
+    case 43: return IntegrityCheck_PayrollLiabilities(checked);
     case 44: return IntegrityCheck_TaxAmounts(TaxSide::kCollected, checked);
     case 45: return IntegrityCheck_TaxAmounts(TaxSide::kPaid, checked);
     default: return false;
@@ -519,6 +536,12 @@ const IntegrityDetails* IntegrityDetailsOf(int check) {
     if (row.check == check) return &row.details;
   }
   return nullptr;
+}
+
+int IntegrityDetailsButton(int check) {
+  if (check == kJobLinesCheck && !JobsKept()) return 0;
+  if (check == kPayrollCheck && !JobsKept()) return kJobLinesCheck - kIntegrityFirstCheck + kIntegrityFirstDetails;
+  return check - kIntegrityFirstCheck + kIntegrityFirstDetails;
 }
 
 void SetIntegrityDetailsRunner(IntegrityDetailsRunner installed) { detailsRunner = installed; }

@@ -36,14 +36,20 @@ constexpr int kIntegrityAccountList = 31;  // list control
 
 // The details button of check c (34 to 45) is c - 24; it shows once the
 // check found a problem and runs the report that lists what it found.
+// Without jobs kept, the payroll check (43) takes the place of check 41's
+// button and check 41 has none (0).
 constexpr int kIntegrityFirstDetails = 10;
+int IntegrityDetailsButton(int check);
 
 // The report that lists what a check found: its number and sub-key in the
-// report catalogue (among the entries no list shows) and its record list.
+// report catalogue (among the entries no list shows), its record list and
+// the value its presets read (the tax side: 10 collected, 11 paid; -1 for
+// none).
 struct IntegrityDetails {
   std::int32_t report = 0;
   std::int32_t subKey = 0;
   std::int16_t list = 0;
+  std::int32_t preset = -1;
 };
 // The details report of a check, or null when the check has none this
 // program can run.
@@ -68,6 +74,6 @@ const IntegrityRange& IntegrityCheckRange();
 // A date typed into the range's start or end field.
 void TypeIntegrityDate(int field, const char* text);
 // Runs one check (34 to 45) over the range: whether it found a problem. A
-// check whose feature is off (jobs for 41 and 42, payroll for 43) and 43,
-// whose payroll liabilities this program does not keep, find none.
+// check whose feature is off (jobs for 41 and 42, payroll for 43) finds
+// none.
 bool RunIntegrityCheck(int check, const IntegrityRange& range);

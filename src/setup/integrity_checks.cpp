@@ -23,7 +23,11 @@
 #include "objects/item_as_of_date.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
+#include "objects/payroll_categories.h"
 #include "objects/sale_purchase_records.h"
+#include "reports/engine/report_journal_kind_lists.h"
+#include "reports/fields/payroll_line_fields.h"
+#include "reports/fields/report_request.h"
 
 void (*IntegrityProgress)(double percent) = nullptr;
 
@@ -449,7 +453,7 @@ bool DocumentHasLineWithoutJob(std::int32_t document) {
   for (std::int32_t id : lines) {
     const std::uint8_t* line = UseRecordAtLeast(kRecordTypeDocumentLine, id, kLineNoJobNeeded + 2);
     if (line == nullptr) continue;
-    const bool noJob = GetField<std::int16_t>(line, kLineNoJobNeeded) == 0 && GetField<std::int16_t>(line, kLineJob) == 0;
+    const bool noJob = GetField<std::int16_t>(line, kLineNoJobNeeded) == 0 && GetField<std::int32_t>(line, kLineJob) == 0;
     const auto account = GetField<std::int32_t>(line, kLineAccount);
     ReleaseRecord(kRecordTypeDocumentLine, id);
     if (noJob && AccountClassification(account) > kLastIncomeStatementClass) return true;
@@ -486,16 +490,10 @@ bool IntegrityCheck_JobsOnDocumentLines(const IntegrityRange& range) {
 namespace {
 
 constexpr std::int16_t kJournalKindsForJobs[] = {3, 4, 0, 5};
-constexpr std::int16_t kReceiveMoneyEntry = 23;
-constexpr std::int16_t kAdjustmentEntry = 35;
-constexpr std::int16_t kOtherItemEntry = 36;
 constexpr int kLineItem = 152;
 
-// An income or expense line that should carry a job: of a general journal
-// entry or an inventory adjustment, or a line of spend or receive money
-// other than the bank's, not an exchange line (but for the second line of
-// spend or receive money), not an item's own adjustment line, entered
-// through a window the user may use.
+// An income or expense line without a job that its entry should carry
+// (JournalLineWantsJob), entered through a window the user may use.
 bool LineWantsJob(std::int32_t id) {
   const std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
   if (line == nullptr) return false;
@@ -509,13 +507,7 @@ bool LineWantsJob(std::int32_t id) {
   if (job != 0) return false;
   const std::int16_t classification = AccountClassification(account);
   if (classification >= 0 && classification <= kLastIncomeStatementClass) return false;
-  const bool money = entry == kSpendMoneyEntry || entry == kReceiveMoneyEntry;
-  const bool entered = entry == kGeneralJournalEntry || entry == kAdjustmentEntry || entry == kOtherItemEntry ||
-                       (money && number != 0);
-  if (!entered) return false;
-  if ((flags & journal::kExchangeProcessed) != 0 && !(money && number != 1)) return false;
-  if (entry == kAdjustmentEntry && item != 0) return false;
-  return !IsWindowKindRestricted(entry, false);
+  return JournalLineWantsJob(entry, number, flags, item) && !IsWindowKindRestricted(entry, false);
 }
 
 }  // namespace
@@ -532,6 +524,53 @@ bool IntegrityCheck_JobsOnJournalLines(const IntegrityRange& range) {
       return false;  // the kind's walk completes
     });
     if (found) return ProgramFailureFlag == 0;
+  }
+  return false;
+}
+
+namespace {
+
+constexpr std::int16_t kCategoriesByAccount = 3;
+
+// The unpaid payroll liabilities posted to the account by the date: the
+// report field routine reads the date from the report request, which is
+// left as it was.
+double PayrollLiabilitiesAt(std::int32_t account, FiscalDate at) {
+  ReportRequest& request = CurrentReportRequest;
+  const ReportRequest saved = request;
+  request.fromDate = request.asOfDate = at.day;
+  request.fromAdjustment = request.asOfAdjustment = at.adjustment ? 1 : 0;
+  const double total = Account_PayrollLiabilityTotal(account);
+  request = saved;
+  return total;
+}
+
+}  // namespace
+
+bool IntegrityCheck_PayrollLiabilities(const IntegrityRange& range) {
+  if (!PayrollAvailable) return false;
+  const std::int32_t count = GetRecordCount(kRecordTypePayrollCategory);
+  const double step = 100.0 / (count > 0 ? count : 1);
+  double done = 0;
+  // The categories' accounts in index order, one per category.
+  std::vector<std::int32_t> accounts;
+  for (std::int32_t id = FirstRecordId(kRecordTypePayrollCategory, kCategoriesByAccount); id != 0;
+       id = NextRecordId(kRecordTypePayrollCategory, kCategoriesByAccount)) {
+    const std::uint8_t* category = UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFirstAccount + 4);
+    if (category == nullptr) continue;
+    accounts.push_back(GetField<std::int32_t>(category, payroll_category::kFirstAccount));
+    ReleaseRecord(kRecordTypePayrollCategory, id);
+  }
+  for (std::size_t k = 0; k < accounts.size(); ++k) {
+    Progress(done += step);
+    if (ProgramFailureFlag != 0) return false;
+    const std::int32_t account = accounts[k];
+    // A category on the same account as the one before it is compared once.
+    if (account == 0 || (k > 0 && accounts[k - 1] == account)) continue;
+    const double liabilities = RoundToDecimals(2, PayrollLiabilitiesAt(account, range.end));
+    const double balance =
+        RoundToDecimals(2, GetAccountPeriodBalance(account, range.end.day, range.end.adjustment ? 1 : 0));
+    if (liabilities != balance) return true;
   }
   return false;
 }

@@ -78,3 +78,9 @@ bool IntegrityCheck_JobsOnDocumentLines(const IntegrityRange& range);
 // entries, inventory adjustments, the lines of spend and receive money
 // other than the bank's), entered through a window the user may use.
 bool IntegrityCheck_JobsOnJournalLines(const IntegrityRange& range);
+
+// With payroll available: the unpaid payroll liabilities posted to a
+// payroll category's account by the end of the range differ from the
+// account's balance then (each rounded to cents); categories sharing an
+// account compare it once.
+bool IntegrityCheck_PayrollLiabilities(const IntegrityRange& range);

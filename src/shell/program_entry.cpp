@@ -94,6 +94,7 @@
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_document_lists.h"
 #include "reports/engine/report_job_lists.h"
+#include "reports/engine/report_journal_kind_lists.h"
 #include "reports/engine/report_master_lists.h"
 #include "reports/engine/report_reconciliation_lists.h"
 #include "reports/engine/report_search_lists.h"
@@ -460,6 +461,7 @@ void InitApplication() {
   RegisterReportAccountLists();
   RegisterReportDocumentLists();
   RegisterReportJobLists();
+  RegisterReportJournalKindLists();
   RegisterReportMasterLists();
   RegisterReportReconciliationLists();
   RegisterReportSearchLists();
@@ -481,6 +483,7 @@ void InitApplication() {
     source.rangeStartAdjust = range.start.adjustment ? 1 : 0;
     source.rangeEnd = range.end.day;
     source.rangeEndAdjust = range.end.adjustment ? 1 : 0;
+    source.extra = details.preset;
     RunReportWithPresets(details.report, kHiddenReportGroup, details.subKey, details.list, kIntegrityCheckCaller,
                          source);
   });

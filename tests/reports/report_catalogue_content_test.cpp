@@ -58,7 +58,7 @@ TEST_F(BuiltReportCatalogue, TheIntegrityChecksDetailReportsAreThere) {
     LoadReportFormat(i);
     EXPECT_EQ(LoadedReportFormat.listNumber, details->list) << check;
   }
-  EXPECT_EQ(found, 6);
+  EXPECT_EQ(found, 12);
   for (const int check : {35, 34}) {
     const IntegrityDetails* details = IntegrityDetailsOf(check);
     SetUpReportOptions(details->list, details->report, details->subKey);

@@ -10,8 +10,9 @@ namespace {
 
 DayNumber Day(int month, int day) { return DayNumberOf(2025, month, day); }
 
-ReportPresetSource Integrity() {
+ReportPresetSource Integrity(std::int32_t extra = -1) {
   ReportPresetSource s;
+  s.extra = extra;
   s.rangeStart = Day(3, 1);
   s.rangeEnd = Day(5, 31);
   s.rangeEndAdjust = 1;
@@ -52,10 +53,36 @@ TEST(ReportPresets, EachCallerSetsItsReportsOptions) {
     ReportPresetSource source;
     std::function<void(ReportRequest*)> expect;
   } cases[] = {
-      {"integrity 209: the range's end, nothing else", kIntegrityCheckCaller, 209, Integrity(),
+      {"integrity 209: the range's end as the one date, nothing else", kIntegrityCheckCaller, 209, Integrity(),
        [](ReportRequest* r) {
-         r->fromDate = r->toDate = Day(5, 31);
-         r->fromAdjustment = r->toAdjustment = 1;
+         r->fromDate = r->toDate = r->asOfDate = Day(5, 31);
+         r->fromAdjustment = r->toAdjustment = r->asOfAdjustment = 1;
+       }},
+      {"integrity 158 for tax collected", kIntegrityCheckCaller, 158, Integrity(10),
+       [](ReportRequest* r) {
+         r->fromDate = Day(3, 1);
+         r->fromAdjustment = 0;
+         r->toDate = Day(5, 31);
+         r->toAdjustment = 1;
+         r->secondSelection = 0;
+       }},
+      {"integrity 158 for tax paid", kIntegrityCheckCaller, 158, Integrity(11),
+       [](ReportRequest* r) {
+         r->fromDate = Day(3, 1);
+         r->fromAdjustment = 0;
+         r->toDate = Day(5, 31);
+         r->toAdjustment = 1;
+         r->secondSelection = 1;
+       }},
+      {"integrity 187: every status", kIntegrityCheckCaller, 187, Integrity(),
+       [](ReportRequest* r) {
+         r->fromDate = Day(3, 1);
+         r->fromAdjustment = 0;
+         r->toDate = Day(5, 31);
+         r->toAdjustment = 1;
+         r->reportMode = 6;
+         r->selection = 6;
+         r->yearChoice = 0;
        }},
       {"integrity 150: the range, mode 3, no year", kIntegrityCheckCaller, 150, Integrity(),
        [](ReportRequest* r) {
@@ -78,8 +105,8 @@ TEST(ReportPresets, EachCallerSetsItsReportsOptions) {
        [](ReportRequest* r) {
          r->reportMode = 0;
          r->cardKind = 1;
-         r->fromDate = r->toDate = Day(5, 31);
-         r->fromAdjustment = r->toAdjustment = 1;
+         r->fromDate = r->toDate = r->asOfDate = Day(5, 31);
+         r->fromAdjustment = r->toAdjustment = r->asOfAdjustment = 1;
        }},
       {"integrity 196: calendar months of the range", kIntegrityCheckCaller, 196, Integrity(),
        [](ReportRequest* r) {

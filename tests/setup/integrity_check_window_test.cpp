@@ -16,6 +16,8 @@
 #include "objects/window_kinds.h"
 #include "objects/field_dictionary.h"
 #include "objects/linked_accounts.h"
+#include "objects/payroll_categories.h"
+#include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "setup/integrity_summary.h"
 #include "setup/new_company_fixture.h"
@@ -259,8 +261,7 @@ namespace datatest {
 namespace {
 
 // A check that found a problem offers the report of what it found, over the
-// window's range; a check that found none, or whose report this program
-// cannot run, offers none.
+// window's range; a check that found none offers none.
 TEST_F(IntegrityCheckWindowTest, ACheckThatFoundAProblemOpensItsDetailsReport) {
   detailsRun.clear();
   SetIntegrityDetailsRunner([](const IntegrityDetails& details, const IntegrityRange& range) {
@@ -268,7 +269,7 @@ TEST_F(IntegrityCheckWindowTest, ACheckThatFoundAProblemOpensItsDetailsReport) {
     detailsRange = range;
   });
   Post(DayNumberOf(2024, 5, 12), GetLinkedAccount(6, 0));  // receivables no sale explains
-  Post(DayNumberOf(2024, 7, 2));  // a line after the end: check 37, whose report is not run here
+  Post(DayNumberOf(2024, 7, 2));  // a line after the end: check 37
   PostAppEvent(kOpenKindQueue, kIntegrityCheckKind, 0);
   Settle();
   Click(kIntegrityNext);
@@ -281,15 +282,60 @@ TEST_F(IntegrityCheckWindowTest, ACheckThatFoundAProblemOpensItsDetailsReport) {
   };
   EXPECT_TRUE(shown(34));
   EXPECT_FALSE(shown(35)) << "no problem found";
-  EXPECT_FALSE(shown(37)) << "no report to run";
+  EXPECT_TRUE(shown(37));
   Click(kIntegrityFirstDetails);
-  ASSERT_EQ(detailsRun.size(), 1u);
+  Click(37 - kIntegrityFirstCheck + kIntegrityFirstDetails);
+  ASSERT_EQ(detailsRun.size(), 2u);
   EXPECT_EQ(detailsRun[0].report, 192);
   EXPECT_EQ(detailsRun[0].list, 444);
+  EXPECT_EQ(detailsRun[1].report, 195);
+  EXPECT_EQ(detailsRun[1].list, 446);
   EXPECT_EQ(detailsRange.start.day, IntegrityCheckRange().start.day);
   EXPECT_EQ(detailsRange.end.day, IntegrityCheckRange().end.day);
   EXPECT_FALSE(ShowIntegrityDetails(35)) << "a check without a problem runs nothing";
-  EXPECT_EQ(detailsRun.size(), 1u);
+  EXPECT_EQ(detailsRun.size(), 2u);
+  SetIntegrityDetailsRunner(nullptr);
+}
+
+// With payroll and without jobs, the payroll check's problem shows on the
+// button beside the job lines' place; a payroll check that found nothing
+// shows no button at all.
+TEST_F(IntegrityCheckWindowTest, ThePayrollChecksDetailsWithoutJobsSitOnTheJobLinesButton) {
+  detailsRun.clear();
+  SetIntegrityDetailsRunner([](const IntegrityDetails& details, const IntegrityRange&) { detailsRun.push_back(details); });
+  PayrollAvailable = true;
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(953, 0);
+  std::int32_t category = 0;
+  NewRecord(kRecordTypePayrollCategory, payroll_category::kTaxes, &category);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
+  PutField<std::int32_t>(r, payroll_category::kFirstAccount, FirstDetail(2));
+  MarkRecordChanged(kRecordTypePayrollCategory * 525, category);
+  ReleaseRecord(kRecordTypePayrollCategory, category);
+  EndUpdate();
+  PostAppEvent(kOpenKindQueue, kIntegrityCheckKind, 0);
+  Settle();
+  Click(kIntegrityNext);
+  Click(kIntegrityNext);
+  const auto shown = [](int button) {
+    win::HWND control = Item(button);
+    return control != nullptr && win::IsWindowVisible(control) != 0;
+  };
+  Click(kIntegrityRun);
+  EXPECT_EQ(Problems(), std::vector<int>{});
+  EXPECT_FALSE(shown(17));
+  EXPECT_FALSE(shown(19));
+
+  Post(DayNumberOf(2024, 5, 12), FirstDetail(2));  // the liability account moves without a pay run
+  Click(kIntegrityRun);
+  ASSERT_EQ(Problems(), std::vector<int>{43});
+  EXPECT_TRUE(shown(17));
+  EXPECT_FALSE(shown(19));
+  Click(17);
+  ASSERT_EQ(detailsRun.size(), 1u);
+  EXPECT_EQ(detailsRun[0].report, 209);
+  EXPECT_EQ(detailsRun[0].list, 461);
+  PayrollAvailable = false;
   SetIntegrityDetailsRunner(nullptr);
 }
 

@@ -147,6 +147,8 @@ constexpr ReportChoices kReportChoices[] = {
     {68, 1, 3, 0},  // purchases of every posted status
     {75, 1, 0, 0},
     {192, 0, 0, 0}, {193, 1, 0, 0},  // the integrity check's receivables and payables exceptions
+    {186, 0, 0, 0},  // the integrity check's entries without a job: every journal
+    {187, 0, 6, 0},  // and document lines without one: every status, both sides
     {76, 0, 3, 0},  // items of posted sales
     {77, 1, 3, 0},  // items of posted purchases
     {51, 0, 1, 0},  // customers

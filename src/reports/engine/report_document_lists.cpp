@@ -243,23 +243,21 @@ void BuildSalesBySource(std::int16_t n) {
 }
 
 // An item or amount line (not a header or subtotal line, whose kind word is
-// set) on an income or expense account (class above 2).
+// set) without a job on an income or expense account (class above 2).
 bool IsProfitLine(const RecordImage& line) {
-  if (line.Get<std::int16_t>(sale_line::kLineKind) != 0) return false;
+  if (line.Get<std::int16_t>(sale_line::kLineKind) != 0 || line.Get<std::int32_t>(sale_line::kJob) != 0) return false;
   return RecordImage(kRecordTypeAccount, line.IdAt(sale_line::kAccount)).Get<std::int16_t>(account::kClassification) > 2;
 }
 
-void AppendProfitLinesOfKind(std::int16_t n, std::int16_t kind, const StatusRange& range) {
-  for (std::int16_t status = range.first; status <= range.last; ++status) {
-    for (std::int32_t id : DocumentsOfKindStatus(kind, status)) {
-      const RecordImage document(kRecordTypeDocument, id);
-      if (!DocumentDateInRange(document, document.Get<DayNumber>(sale::kDate)) ||
-          !SlotAccepts(3, document.IdAt(sale::kCard))) {
-        continue;
-      }
-      for (std::int32_t line : LinesOf(id)) {
-        if (IsProfitLine(RecordImage(kRecordTypeDocumentLine, line))) AppendToRecordList(n, line);
-      }
+void AppendProfitLinesOfKind(std::int16_t n, std::int16_t kind, std::int16_t status) {
+  for (std::int32_t id : DocumentsOfKindStatus(kind, status)) {
+    const RecordImage document(kRecordTypeDocument, id);
+    if (!DocumentDateInRange(document, document.Get<DayNumber>(sale::kDate)) ||
+        !SlotAccepts(3, document.IdAt(sale::kCard))) {
+      continue;
+    }
+    for (std::int32_t line : LinesOf(id)) {
+      if (IsProfitLine(RecordImage(kRecordTypeDocumentLine, line))) AppendToRecordList(n, line);
     }
   }
 }
@@ -303,8 +301,11 @@ void BuildOrderLines(std::int16_t n) {
 void BuildProfitLinesOfDocuments(std::int16_t n) {
   const StatusRange range = StatusRangeOfChoice(Request().selection, false);
   const std::int32_t parts = Request().secondSelection;
-  if (parts == 0 || parts == 1) AppendProfitLinesOfKind(n, kSaleKind, range);
-  if (parts == 0 || parts == 2) AppendProfitLinesOfKind(n, kPurchaseKind, range);
+  // Status by status, the sales then the purchases of each.
+  for (std::int16_t status = range.first; status <= range.last; ++status) {
+    if (parts == 0 || parts == 1) AppendProfitLinesOfKind(n, kSaleKind, status);
+    if (parts == 0 || parts == 2) AppendProfitLinesOfKind(n, kPurchaseKind, status);
+  }
 }
 
 }  // namespace

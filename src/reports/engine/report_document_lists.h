@@ -21,9 +21,9 @@
 //   documents that pass the document filters.
 // - list 348: the item lines of orders, sales then purchases, of the item
 //   and plain layouts.
-// - list 438: the lines on income and expense accounts of the sales
-//   (second choice 0 or 1) and purchases (0 or 2) of the statuses the
-//   choice picks, dated in the range, whose card slot 3 takes.
+// - list 438: the lines without a job on income and expense accounts of
+//   the sales (second choice 0 or 1) and purchases (0 or 2) of the
+//   statuses the choice picks, dated in the range, whose card slot 3 takes.
 // - list 454: each card's sales or purchases of statuses 2 to 4 dated on
 //   or before the from date with a balance left at that date.
 //

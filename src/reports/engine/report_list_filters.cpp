@@ -107,6 +107,20 @@ std::vector<std::int32_t> JournalLinesInReportRange(std::int16_t journalKind) {
   return lines;
 }
 
+std::vector<std::int32_t> JournalLinesAfterFromDate(std::int16_t journalKind) {
+  const ReportRequest& r = CurrentReportRequest;
+  std::vector<std::int32_t> lines;
+  std::uint8_t key[kKeyBufferSize] = {};
+  KindDateKey(journalKind, r.fromDate, r.fromAdjustment != 0, key);
+  for (std::int32_t id =
+           FindRecordId(kRecordTypeJournal, kJournalByKindAndDate, key, kKindDateKeyLength, kRelationGreater);
+       id != 0; id = NextRecordId(kRecordTypeJournal, kJournalByKindAndDate)) {
+    if (RecordImage(kRecordTypeJournal, id).Get<std::int16_t>(journal::kJournalClass) != journalKind) break;
+    lines.push_back(id);
+  }
+  return lines;
+}
+
 std::string PreparedAccountPattern(const char* pattern) {
   std::string prepared(pattern);
   if (prepared.size() > 1) {

@@ -45,6 +45,9 @@ void SortListBy(std::initializer_list<std::int32_t> fields, std::int16_t recordT
 // The lines of one journal kind (0 to 5) dated in the request's range, in
 // date order.
 std::vector<std::int32_t> JournalLinesInReportRange(std::int16_t journalKind);
+// The lines of one journal kind dated after the request's from date (a
+// line on the from date itself is not), in date order.
+std::vector<std::int32_t> JournalLinesAfterFromDate(std::int16_t journalKind);
 
 // Whether the account passes the request's pattern: true while no pattern
 // is set. An account pattern's second character goes when it is neither a

@@ -11,6 +11,7 @@
 #include "ledger/account_period_balances.h"
 #include "objects/item_as_of_date.h"
 #include "objects/linked_accounts.h"
+#include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "reports/engine/report_list_filters.h"
@@ -18,6 +19,7 @@
 #include "objects/restricted_kinds.h"
 #include "objects/sale_purchase_records.h"
 #include "reports/fields/record_image.h"
+#include "reports/fields/payroll_line_fields.h"
 #include "reports/fields/report_currency_amounts.h"
 #include "reports/fields/report_request.h"
 
@@ -82,6 +84,23 @@ bool ExplainsItself(const RecordImage& line) {
 }
 
 bool LineCarriesItem(const RecordImage& line) { return line.IdAt(journal::kItem) != 0; }
+
+constexpr std::int16_t kCategoriesByAccount = 3;
+constexpr std::int16_t kPayrollSetupWindow = 98;
+constexpr std::int32_t kListSortField = 25205;
+
+// A payroll line, a line of the payroll set-up window or a line already
+// listed (two accounts' walks never meet, one account is walked once).
+bool ExplainedByPayroll(const RecordImage& line) {
+  if (line.IdAt(journal::kPayrollCategory) != 0) return true;
+  if (line.Get<std::int16_t>(journal::kSourceKind) == kPayrollSetupWindow) return true;
+  const std::int32_t* listed = RecordListBlock(kPayrollAccountExceptionsList);
+  const std::int32_t count = RecordListCount(kPayrollAccountExceptionsList);
+  for (std::int32_t i = 0; listed != nullptr && i < count; ++i) {
+    if (listed[i] == line.Id()) return true;
+  }
+  return false;
+}
 
 // The account's lines dated by the from date that the test does not
 // explain.
@@ -149,6 +168,30 @@ void BuildItemAccountExceptions(std::int16_t n) {
   SortListBy({r.secondSelection == 1 ? 25349 : 25205}, kRecordTypeItem);
 }
 
+// The accounts of the payroll categories in account order, each once.
+std::vector<std::int32_t> PayrollCategoryAccounts() {
+  std::vector<std::int32_t> accounts;
+  for (std::int32_t id = FirstRecordId(kRecordTypePayrollCategory, kCategoriesByAccount); id != 0;
+       id = NextRecordId(kRecordTypePayrollCategory, kCategoriesByAccount)) {
+    const std::int32_t account = RecordImage(kRecordTypePayrollCategory, id).IdAt(payroll_category::kFirstAccount);
+    if (accounts.empty() || accounts.back() != account) accounts.push_back(account);
+  }
+  return accounts;
+}
+
+void BuildPayrollAccountExceptions(std::int16_t n) {
+  const ReportRequest& r = Request();
+  for (std::int32_t account : PayrollCategoryAccounts()) {
+    if (account == 0) continue;
+    const double balance = RoundToDecimals(2, GetAccountPeriodBalance(account, r.fromDate, r.fromAdjustment));
+    if (balance == Account_PayrollLiabilityTotal(account)) continue;
+    const std::int32_t before = RecordListCount(n);
+    AppendUnexplainedLines(n, account, ExplainedByPayroll);
+    if (RecordListCount(n) == before) AppendToRecordList(n, -account);
+  }
+  SortListBy({kListSortField}, kRecordTypeJournal);
+}
+
 void BuildControlAccountExceptions(std::int16_t n) {
   const std::int32_t account = GetLinkedAccount(Request().ledgerSide == 1 ? kPayablesRole : kReceivablesRole, 0);
   if (account == 0) return;
@@ -164,4 +207,5 @@ void BuildControlAccountExceptions(std::int16_t n) {
 void RegisterReportReconciliationLists() {
   SetRecordListCase(kControlAccountExceptionsList, BuildControlAccountExceptions);
   SetRecordListCase(kItemAccountExceptionsList, BuildItemAccountExceptions);
+  SetRecordListCase(kPayrollAccountExceptionsList, BuildPayrollAccountExceptions);
 }

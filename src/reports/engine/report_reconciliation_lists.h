@@ -11,12 +11,19 @@
 // lines of its first item that post to another account, or, with no such
 // line, the account's negated id; sorted by item field (second choice 1: by
 // name).
+//
+// List 461 does the same for each payroll category's liability account
+// (categories on their account index, an account once however many share
+// it) against the unpaid payroll liabilities posted to it by the from date:
+// its lines that carry no payroll category and are not a pay run's, or,
+// with no such line, the account's negated id; sorted by item field 25205.
 #pragma once
 
 #include <cstdint>
 
 constexpr std::int16_t kControlAccountExceptionsList = 444;
 constexpr std::int16_t kItemAccountExceptionsList = 445;
+constexpr std::int16_t kPayrollAccountExceptionsList = 461;
 // The linked-account roles of the receivables and payables accounts.
 constexpr std::int32_t kReceivablesRole = 6;
 constexpr std::int32_t kPayablesRole = 12;

@@ -21,9 +21,11 @@ void Range(ReportRequest* r, const ReportPresetSource& s) {
   r->toAdjustment = s.rangeEndAdjust;
 }
 
+// The window's end is the report's one date, which its heading shows as
+// the as-of date.
 void End(ReportRequest* r, const ReportPresetSource& s) {
-  r->fromDate = r->toDate = s.rangeEnd;
-  r->fromAdjustment = r->toAdjustment = s.rangeEndAdjust;
+  r->fromDate = r->toDate = r->asOfDate = s.rangeEnd;
+  r->fromAdjustment = r->toAdjustment = r->asOfAdjustment = s.rangeEndAdjust;
 }
 
 void OneDay(ReportRequest* r, DayNumber day) {
@@ -52,11 +54,15 @@ void IntegrityPresets(ReportRequest* r, std::int32_t reportId, const ReportPrese
       if (IsMultiCurrencyEnabled()) r->reportClass = 1;
       break;
     case 158:
+      // The wrong tax amounts of the side: sales (collected) or purchases.
       Range(r, s);
+      r->secondSelection = s.extra != 10 ? 1 : 0;
       break;
     case 187:
+      // Documents of every status, quotes to closed.
       Range(r, s);
       r->reportMode = 6;
+      r->selection = 6;
       r->yearChoice = 0;
       break;
     case 192:

@@ -23,6 +23,9 @@ struct ReportPresetSource {
   std::int32_t rangeStartAdjust = 0;
   DayNumber rangeEnd = 0;
   std::int32_t rangeEndAdjust = 0;
+  // A value some integrity-check presets read: the tax side of report 158
+  // (10 collected, anything else paid); -1 for none.
+  std::int32_t extra = -1;
   // The process payroll window, while it is open.
   bool payrollOpen = false;
   DayNumber paymentDate = 0;
