@@ -84,6 +84,7 @@ bool SalesColumn_InLayout(std::int32_t column, std::int32_t side, std::int32_t l
                           bool severalLocations);
 
 class SpellChecker;
+struct SalesRefreshOutcome;
 
 class SalesWindow : public WindowController {
  public:
@@ -156,6 +157,7 @@ class SalesWindow : public WindowController {
   void KeepEditOnUsableField();
   void RefreshCategory(bool enabled);
   void RefreshCategoryOfTransaction();
+  void TakeAppliedRate(const SalesRefreshOutcome& out);
   void ShowGoneTransaction(std::int32_t id);
   std::string CardShipTo(std::int32_t card) const;
   void ChangeStoredStage(std::int32_t stage);
