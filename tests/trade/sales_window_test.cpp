@@ -1765,6 +1765,38 @@ TEST_F(SalesWindowTest, WithSeveralLocationsAnItemOnALineBringsItsLocation) {
   EXPECT_EQ(Shown(0).lines[0].LocationId, 1) << "the item issues from no location of its own";
 }
 
+// Locations deleted down to one: the lines go to the one left and the
+// location column goes; an edit in it moves to the line's item, an edit in
+// a column after it stays where it is.
+TEST_F(SalesWindowTest, LocationsDownToOneMoveTheLinesAndTheEditOffTheLocationColumn) {
+  const std::int32_t item = MakeStockItem();
+  for (const std::int32_t column : {kSalesColumnLocation, kSalesColumnItemDescription}) {
+    SCOPED_TRACE(column);
+    ASSERT_TRUE(BeginUpdate());
+    std::int32_t back = 0;
+    NewRecord(kRecordTypeLocation, 1, &back);
+    EndUpdate();
+    SalesWindow* w = Open(kSalesWindowKind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(customer_);
+    TypeItemLine(w, 0, "2", item, "12");
+    Shown(0).lines[0].LocationId = back;
+    ASSERT_TRUE(w->EditCell(0, column));
+    ASSERT_TRUE(BeginUpdate());
+    DeleteRecord(kRecordTypeLocation, back);
+    EndUpdate();
+    PostRefreshWindowsOfKind(kSalesWindowKind);
+    Settle();
+    EXPECT_EQ(Shown(0).lines[0].LocationId, 1) << "the one location left";
+    const std::int32_t edited = EditField() - 4001;
+    EXPECT_EQ(edited % kSalesColumns, column == kSalesColumnLocation ? kSalesColumnItem : column);
+    EXPECT_EQ(edited / kSalesColumns, 0) << "on the same line";
+    SalesWindow_State(0).changed = false;
+    w->Cancel();
+    Settle();
+  }
+}
+
 // A sale paid today with a card: Payment Details shows the customer's
 // payment method, what is typed there is recorded with the payment (the
 // security code never), and the recorded sale shows it again, read-only.
