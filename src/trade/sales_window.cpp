@@ -178,6 +178,10 @@ constexpr std::int16_t kItemsSoldList = 6;
 constexpr std::int16_t kItemsBoughtList = 7;
 constexpr std::int16_t kActivitiesList = 241;
 constexpr std::int16_t kLocationList = 302;
+// The lookup of the comments list, whose chosen entry's text becomes the
+// comment.
+constexpr std::int32_t kCommentsLookup = 23;
+constexpr std::int32_t kNoLookupList = -1;
 constexpr std::int32_t kAmountKeys = 15;
 constexpr std::int32_t kQuantityKeys = 13;
 constexpr std::int32_t kTextLength = 255;
@@ -1059,6 +1063,11 @@ void SalesWindow::BeginHeader(std::int32_t fieldId) {
     case kSalesMemoField: {
       sys::CString text = fieldId == kSalesMemoField ? h.JournalMemoText.c_str() : h.CommentText.c_str();
       TextField_Handle(1, &text, 1, kTextLength);
+      // A comment is typed, or taken from the comments list.
+      if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && fieldId == kSalesCommentField) {
+        slot->editKind = kLookupEditKind;
+        slot->lookupListKind = kCommentsLookup;
+      }
       break;
     }
     case kSalesFreightField:
@@ -1209,6 +1218,9 @@ void SalesWindow::CommitHeader(std::int32_t fieldId) {
     case kSalesShipToField:
     case kSalesCommentField:
     case kSalesMemoField: {
+      if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && fieldId == kSalesCommentField) {
+        slot->lookupListKind = kNoLookupList;
+      }
       std::string& target = fieldId == kSalesShipToField ? h.ShipToText
                             : fieldId == kSalesMemoField ? h.JournalMemoText
                                                          : h.CommentText;
@@ -1544,7 +1556,7 @@ std::int32_t SalesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t va
     return 1;
   }
   bool takes = id == kSalesCardField || id == kSalesTaxCodeField || id == kSalesSalespersonField ||
-               id == kSalesReferralField;
+               id == kSalesReferralField || id == kSalesCommentField;
   if (id >= kGridFirstCellId) {
     const std::int32_t column = (id - kGridFirstCellId) % kSalesColumns;
     takes = column == kSalesColumnItem || column == kSalesColumnActivity || column == kSalesColumnLocation ||

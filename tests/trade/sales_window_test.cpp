@@ -2093,6 +2093,16 @@ TEST_F(SalesWindowTest, ALookupChoiceGoesIntoItsFieldAndALinkedAccountAsksFirst)
   EXPECT_EQ(EditField(), 4001 + kSalesColumnDescription) << "a description takes no records";
   EXPECT_EQ(Shown(0).lines[0].AccountId, 0);
   ProgramFailureFlag = 0;
+
+  // A comment chosen from the comments list becomes the comment's text.
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t comment = InfoListEntry_Create(*InfoListMemberOfTab(kInfoTabComments), "Thank you!", 0);
+  EndUpdate();
+  ASSERT_NE(comment, 0);
+  ASSERT_NE(w->BeginEditField(kSalesCommentField), 0);
+  ChooseInLookupList(comment);
+  EXPECT_EQ(Shown(0).header.CommentText, "Thank you!");
+  EXPECT_EQ(CurrentSlot()->lookupListKind, -1) << "the next field has no comments list";
 }
 
 // A stored sale opened for change warns of a reconciled journal line; one
