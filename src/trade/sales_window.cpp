@@ -1840,6 +1840,7 @@ bool SalesWindow::DeleteShown() {
     return false;
   }
   // Gone now: the window no longer stands on it while it closes.
+  SalesWindow_GiveBackDate(side_);
   s.recordMode = kRecordModeNew;
   s.recordId = 0;
   s.changed = false;

@@ -68,12 +68,16 @@ void SalesWindow_SetLayoutAndStage(std::int32_t side, std::int32_t stage, std::i
   h.Uninvoiced = stage != kStageInvoice ? 1 : 0;
 }
 
+void SalesWindow_GiveBackDate(std::int32_t side) {
+  SalesWindowState& s = SalesWindow_State(side);
+  if (s.recordMode < kRecordModeChangeable) return;
+  s.lastDate = s.previousDate;
+  s.lastYearEndFlag = s.previousYearEndFlag;
+}
+
 void SalesWindow_NewTransaction(std::int32_t side) {
   SalesWindowState& s = SalesWindow_State(side);
-  if (s.recordMode >= kRecordModeChangeable) {
-    s.lastDate = s.previousDate;
-    s.lastYearEndFlag = s.previousYearEndFlag;
-  }
+  SalesWindow_GiveBackDate(side);
   SalePurchase_FreeDocument(&s.document);
   s.document = SalePurchaseDocument{};
   s.currency = TransactionCurrency{};

@@ -81,7 +81,11 @@ std::int32_t SalesWindow_OpeningLayout(std::int32_t side, bool timeBillingAvaila
 // when there is one, takes both.
 void SalesWindow_SetLayoutAndStage(std::int32_t side, std::int32_t stage, std::int32_t layout);
 
+// The window leaves the stored transaction or reversal it shows: the date
+// in use before it was shown comes back for new transactions.
+void SalesWindow_GiveBackDate(std::int32_t side);
+
 // Empties the side's document for a new transaction at the side's stage
-// and layout, dated as the last one, with one empty line. Leaving a stored
-// transaction or a reversal gives back the date in use before it was shown.
+// and layout, dated as the last one, with one empty line (after giving
+// back the date when the window left a stored transaction).
 void SalesWindow_NewTransaction(std::int32_t side);

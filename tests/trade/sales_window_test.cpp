@@ -2143,8 +2143,9 @@ TEST_F(SalesWindowTest, AStoredSaleGoneClosesItsWindow) {
 
 // A new sale takes the date last typed; a stored one shown meanwhile lends
 // the window its own date and gives the typed one back when the window
-// leaves it, as does a conversion document (status 5), which is shown only.
-// A sale made from a recurring template is dated as a new one.
+// leaves it (here deleted), as does a conversion document (status 5),
+// which is shown only. A sale made from a recurring template is dated as a
+// new one.
 TEST_F(SalesWindowTest, StoredTransactionsLendTheirDateAndAConversionDocumentIsShownOnly) {
   const auto record = [this](std::int32_t date) {
     SalePurchaseDocument d;
@@ -2181,6 +2182,7 @@ TEST_F(SalesWindowTest, StoredTransactionsLendTheirDateAndAConversionDocumentIsS
   const std::int32_t templateId = SaleTemplate_Save(0, t, NewRecurringSchedule(26, "Monthly", TodayDayNumber));
   EndUpdate();
 
+  SetPreferenceFlag(kPrefTransactionsChangeable, 1);
   SalesWindow* w = Open(kSalesWindowKind);
   ASSERT_NE(w, nullptr);
   ChooseCard(customer_);
@@ -2210,9 +2212,10 @@ TEST_F(SalesWindowTest, StoredTransactionsLendTheirDateAndAConversionDocumentIsS
       EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(10, CurrentWindow))) << "no Record button";
       EXPECT_TRUE(win::IsWindowVisible(FindChildWindowById(20, CurrentWindow)));
       ClickButton(20);
-      EXPECT_EQ(Documents().size(), 2u);
+      EXPECT_EQ(Documents().size(), 1u) << "the deleted invoice gone, the conversion document kept";
     } else {
-      w->Cancel();
+      ASSERT_EQ(SalesWindow_State(0).recordMode, kRecordModeChangeable);
+      EXPECT_TRUE(w->DeleteShown());
       Settle();
     }
     EXPECT_LT(FindWindowSlot(kSalesWindowKind), 0);
