@@ -10,13 +10,18 @@
 #include "cards/card_services.h"
 #include "core/failure.h"
 #include "core/field_text.h"
+#include "core/intl_settings.h"
 #include "core/memory.h"
+#include "core/number_format.h"
 #include "core/port_text_style.h"
+#include "core/rounding.h"
 #include "core/string_lists.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
+#include "objects/shared_operations.h"
 #include "objects/tax_codes.h"
+#include "objects/transaction_currency.h"
 #include "windows/control_drawing.h"
 #include "windows/field_state.h"
 #include "windows/field_key_filters.h"
@@ -38,6 +43,12 @@ constexpr std::int32_t kPriceLevelLabelIndex = 7;
 constexpr std::int16_t kPriceLevelLabel = 12;
 constexpr std::int16_t kBasePriceText = 13;
 constexpr std::int16_t kTransactionCaption = 15;  // "Terms for ^0, #^1"
+// The labels of the transaction's fields 41 to 44, in the rows the credit
+// limit, tax code and price level take with the default terms, and one more.
+constexpr std::int16_t kFirstTransactionLabel = 16;
+constexpr std::int32_t kLateChargeLabelIndex = 8;
+constexpr std::int32_t kTransactionFields[] = {kTermsDiscountDateField, kTermsDiscountAmountField,
+                                               kTermsBalanceDueDateField, kTermsLateChargeField};
 // The labels of the credit limit and the tax code (items 6 and 7), shown
 // with the default terms only.
 constexpr std::int32_t kLimitLabelIndex = 5;
@@ -83,6 +94,21 @@ TransactionTermsAccess transactionTermsAccess = nullptr;
 }  // namespace
 
 void SetTransactionTermsAccess(TransactionTermsAccess access) { transactionTermsAccess = access; }
+
+DayNumber CreditTerms_DueDate(DayNumber date, std::int16_t rule, std::int16_t days) {
+  std::int32_t count = days;
+  AdjustDateForSchedule(date, rule, &count);
+  return static_cast<DayNumber>(static_cast<std::int64_t>(date) + count);
+}
+
+double CreditTerms_DiscountAmount(const TermsValues& terms, double total, std::int32_t side) {
+  const double amount = RoundToDecimals(2, terms.discount * total / 100);
+  return side == 1 ? -amount : amount;
+}
+
+double CreditTerms_LateChargeAmount(const TermsValues& terms, double amountDue) {
+  return RoundToDecimals(2, terms.lateCharge * amountDue / 100);
+}
 
 std::int32_t CreditTerms_SideOfMode(std::int32_t mode) { return mode == 1 || mode == -3 || mode == -5 ? 1 : 0; }
 
@@ -146,8 +172,33 @@ std::int32_t CreditTermsWindow::UpdateFieldEnable(std::int32_t fieldIndex, std::
   return WindowController::UpdateFieldEnable(fieldIndex, force, usable ? 1 : 0);
 }
 
+sys::CString CreditTermsWindow::TransactionFieldText(std::int32_t fieldId) const {
+  const TermsValues& t = edited_.terms;
+  const auto date = static_cast<DayNumber>(transaction_.date);
+  const std::int32_t currency = GetCardCurrency(transaction_.card);
+  switch (fieldId) {
+    case kTermsDiscountDateField: return FormatDate(CreditTerms_DueDate(date, t.rule, t.days1), 0);
+    case kTermsBalanceDueDateField: return FormatDate(CreditTerms_DueDate(date, t.rule, t.days2), 0);
+    case kTermsDiscountAmountField:
+      return FormatCurrencyAmount(CreditTerms_DiscountAmount(t, transaction_.total, side_), 2, currency);
+    case kTermsLateChargeField:
+      return side_ == 0 ? FormatCurrencyAmount(CreditTerms_LateChargeAmount(t, transaction_.amountDue), 2, currency)
+                        : sys::CString();
+    default: return sys::CString();
+  }
+}
+
+// The transaction's fields follow every change of the terms.
+void CreditTermsWindow::RedrawTransactionFields() {
+  if (!ForTransaction()) return;
+  for (const std::int32_t field : kTransactionFields) InvalidateFieldInWindow(field, ControllerWindowIndex());
+}
+
 sys::CString CreditTermsWindow::FieldText(std::int32_t fieldId) {
   const TermsValues& t = edited_.terms;
+  if (ForTransaction() && fieldId >= kTermsDiscountDateField && fieldId <= kTermsLateChargeField) {
+    return TransactionFieldText(fieldId);
+  }
   const bool dayCounts = RuleHasValues(t.rule) && !IsDayOfMonthRule(t.rule);
   switch (fieldId) {
     case kDefaultTermsRuleField: return GetIndString(kRuleNames, t.rule + 1);
@@ -223,6 +274,7 @@ std::int32_t CreditTermsWindow::OnFieldEditEnd(std::int32_t failed) {
   if (IsEditField(field) && EditString != FieldText(field)) {
     if (!StoreField(field, EditString)) return 0;
     InvalidateFieldInWindow(field, ControllerWindowIndex());
+    RedrawTransactionFields();
   }
   return WindowController::OnFieldEditEnd(failed);
 }
@@ -251,6 +303,7 @@ void CreditTermsWindow::ChooseDay(std::int32_t field, std::int16_t day) {
   if (day < 0 || day > 30 || !IsDayOfMonthRule(edited_.terms.rule)) return;
   (field == kDefaultTermsDay1Popup ? edited_.terms.days1 : edited_.terms.days2) = day;
   InvalidateFieldInWindow(field, ControllerWindowIndex());
+  RedrawTransactionFields();
 }
 
 void CreditTermsWindow::ChoosePriceLevel(std::int16_t level) {
@@ -272,6 +325,10 @@ void CreditTermsWindow::ShowLayout() {
   SetFieldHiddenById(kDefaultTermsPriceLevelField, side_ == 0 && defaults ? 0 : 1, 1, own);
   SetFieldHiddenById(kDefaultTermsLimitField, defaults ? 0 : 1, 1, own);
   SetFieldHiddenById(kDefaultTermsTaxCodeField, defaults ? 0 : 1, 1, own);
+  for (const std::int32_t field : kTransactionFields) {
+    const bool shown = !defaults && (field != kTermsLateChargeField || side_ == 0);
+    SetFieldHiddenById(field, shown ? 0 : 1, 1, own);
+  }
   for (std::int32_t i = 0; i < 2 && kFirstDayLabelIndex + i < slot.itemCount; ++i) {
     slot.items[kFirstDayLabelIndex + i].id = dayOfMonth ? kDayOfMonthLabels[i] : kDayCountLabels[i];
   }
@@ -279,7 +336,13 @@ void CreditTermsWindow::ShowLayout() {
     slot.items[kPriceLevelLabelIndex].id = side_ == 0 && defaults ? kPriceLevelLabel : 0;
   }
   for (std::int32_t i = kLimitLabelIndex; i <= kTaxCodeLabelIndex && i < slot.itemCount; ++i) {
-    slot.items[i].id = defaults ? kLimitLabel + (i - kLimitLabelIndex) : 0;
+    slot.items[i].id = defaults ? kLimitLabel + (i - kLimitLabelIndex) : kFirstTransactionLabel + (i - kLimitLabelIndex);
+  }
+  if (!defaults && kPriceLevelLabelIndex < slot.itemCount) {
+    slot.items[kPriceLevelLabelIndex].id = kFirstTransactionLabel + 2;
+  }
+  if (kLateChargeLabelIndex < slot.itemCount) {
+    slot.items[kLateChargeLabelIndex].id = !defaults && side_ == 0 ? kFirstTransactionLabel + 3 : 0;
   }
   const std::int32_t current = CurrentWindow;
   CurrentWindow = own;
@@ -345,7 +408,9 @@ std::int32_t CreditTermsWindow::OnPaintExtra(std::int32_t queryOnly) {
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   for (std::int32_t field : {kDefaultTermsRuleField, kDefaultTermsDays1Field, kDefaultTermsDays2Field, kDefaultTermsDiscountField,
                              kDefaultTermsLateField, kDefaultTermsLimitField, kDefaultTermsTaxCodeField,
-                             kDefaultTermsDay1Popup, kDefaultTermsDay2Popup, kDefaultTermsPriceLevelField}) {
+                             kDefaultTermsDay1Popup, kDefaultTermsDay2Popup, kDefaultTermsPriceLevelField,
+                             kTermsDiscountDateField, kTermsDiscountAmountField, kTermsBalanceDueDateField,
+                             kTermsLateChargeField}) {
     if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0 || IsFieldHiddenById(field, own)) {
       continue;
     }

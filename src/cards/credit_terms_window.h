@@ -13,13 +13,17 @@
 // purchases windows, -4 and -5 those of the historical sale and purchase
 // windows. Only the terms show then, under the card and the number; OK
 // hands them back to the window that holds the transaction, which records
-// them with it.
+// them with it. Below the terms it shows what they mean for that
+// transaction as they are typed: the date the discount runs to and its
+// amount, the date the balance is due and, for customers, the late charge
+// on the amount due.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "cards/default_terms.h"
+#include "core/dates.h"
 #include "windows/window_controller.h"
 
 constexpr std::int32_t kCreditTermsWindowKind = 45;
@@ -33,6 +37,10 @@ constexpr std::int32_t kDefaultTermsRuleField = 21;
 constexpr std::int32_t kDefaultTermsDay1Popup = 22;
 constexpr std::int32_t kDefaultTermsDay2Popup = 23;
 constexpr std::int32_t kDefaultTermsPriceLevelField = 25;
+constexpr std::int32_t kTermsDiscountDateField = 41;
+constexpr std::int32_t kTermsDiscountAmountField = 42;
+constexpr std::int32_t kTermsBalanceDueDateField = 43;
+constexpr std::int32_t kTermsLateChargeField = 44;
 
 // The terms of a transaction being entered, as the window that holds it
 // gives them (store false) or takes them back (store true); false when it
@@ -41,11 +49,27 @@ struct TransactionTerms {
   TermsValues terms;
   std::int32_t card = 0;
   std::string number;
+  // Read only: the transaction's date, its total (the lines before tax,
+  // with the side's sign) and its amount due.
+  std::int32_t date = 0;
+  double total = 0;
+  double amountDue = 0;
 };
 using TransactionTermsAccess = bool (*)(std::int32_t mode, TransactionTerms* terms, bool store);
 void SetTransactionTermsAccess(TransactionTermsAccess access);
 // The side of a mode: 1 for the purchases modes 1, -3 and -5.
 std::int32_t CreditTerms_SideOfMode(std::int32_t mode);
+// The day a transaction of the date falls due by the terms' rule and one
+// of its day values: a count of days (rules 0 to 2), a day of the month
+// (3, the next month's when the day has passed; 5, always the next
+// month's; a day beyond the month's end is its last day), or a count of
+// days after the month's end (4).
+DayNumber CreditTerms_DueDate(DayNumber date, std::int16_t rule, std::int16_t days);
+// What the terms come to on the transaction: the discount (percent of the
+// total; positive on either side) and the late charge (percent of the
+// amount due), both to the cent.
+double CreditTerms_DiscountAmount(const TermsValues& terms, double total, std::int32_t side);
+double CreditTerms_LateChargeAmount(const TermsValues& terms, double amountDue);
 
 class CreditTermsWindow : public WindowController {
  public:
@@ -78,6 +102,9 @@ class CreditTermsWindow : public WindowController {
 
   bool OpenForTransaction(std::int32_t mode);
   bool ForTransaction() const { return mode_ < 0; }
+  // What the transaction's fields show from the edited terms.
+  sys::CString TransactionFieldText(std::int32_t fieldId) const;
+  void RedrawTransactionFields();
 
   std::int32_t mode_ = 0;
   std::int32_t side_ = 0;

@@ -145,6 +145,11 @@ constexpr std::int16_t kNoReimbursableJobText = 46;
 constexpr std::int16_t kNoJobsText = 47;
 constexpr std::int16_t kTransactionGoneText = 50;  // + side
 constexpr std::int16_t kNoExchangeAccountText = 69;
+// Recording texts: the words "purchase" (1) and "sale" (2), and the
+// exchange rate a stored transaction with payments applied goes back to.
+constexpr std::int16_t kRecordingTexts = 20007;
+constexpr std::int16_t kSaleWordText = 2;  // - side
+constexpr std::int16_t kRateTakenText = 60;
 // The warning of a transaction opened for change whose journal is
 // reconciled in part.
 constexpr std::int16_t kMarkedForChange = 1;
@@ -173,6 +178,10 @@ constexpr std::int16_t kItemsSoldList = 6;
 constexpr std::int16_t kItemsBoughtList = 7;
 constexpr std::int16_t kActivitiesList = 241;
 constexpr std::int16_t kLocationList = 302;
+// The lookup of the comments list, whose chosen entry's text becomes the
+// comment.
+constexpr std::int32_t kCommentsLookup = 23;
+constexpr std::int32_t kNoLookupList = -1;
 constexpr std::int32_t kAmountKeys = 15;
 constexpr std::int32_t kQuantityKeys = 13;
 constexpr std::int32_t kTextLength = 255;
@@ -371,11 +380,10 @@ std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen)
   }
   s.document = std::move(loaded);
   s.recordId = id;
-  const bool uninvoiced = s.document.header.Status <= kStatusOrder;
-  s.recordMode = uninvoiced                                            ? kRecordModeStoredOrder
-                 : IsTransactionChangeable(kRecordTypeDocument, id) != 0 ? kRecordModeChangeable
-                                                                         : kRecordModeFixed;
+  s.recordMode = SalesWindow_ModeOfStatus(s.document.header.Status,
+                                          IsTransactionChangeable(kRecordTypeDocument, id) != 0);
   s.entryState = s.recordMode;
+  SalesWindow_TakeStoredDate(side_, s.document.header.Date, s.document.header.YearEndAdjustment);
   s.stageAsLoaded = s.document.header.DocumentStage;
   s.changed = false;
   s.currentLine = 0;
@@ -403,6 +411,7 @@ std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen)
 // to close it with the message that says so.
 void SalesWindow::ShowGoneTransaction(std::int32_t id) {
   SalesWindowState& s = State();
+  SalesWindow_TakeStoredDate(side_, s.lastDate, s.lastYearEndFlag);
   s.recordMode = kRecordModeStoredOrder;
   s.recordId = id;
   s.changed = false;
@@ -456,7 +465,7 @@ void SalesWindow::SetTitleForState() {
 void SalesWindow::RefreshButtons() {
   const SalesWindowState& s = State();
   const bool stored = s.recordMode != kRecordModeNew;
-  const bool fixed = s.recordMode == kRecordModeFixed;
+  const bool fixed = SalesWindow_IsShownOnly(s.recordMode);
   const bool editing = s.editingTemplate;
   const std::pair<std::int32_t, bool> buttons[] = {{kRecordButton, !editing && !fixed && s.stage != kStageQuote},
                                                    {kQuoteButton, !editing && !fixed && s.stage == kStageQuote},
@@ -487,7 +496,7 @@ void SalesWindow::RefreshHeader() {
   const SalesWindowState& s = State();
   const SalePurchaseHeader& h = Document().header;
   const bool fresh = s.recordMode == kRecordModeNew;
-  const bool open = s.recordMode != kRecordModeFixed;
+  const bool open = !SalesWindow_IsShownOnly(s.recordMode);
   const bool card = h.CardId != 0;
   const bool freightLayout = s.layout == kLayoutService || s.layout == kLayoutItem;
   struct FieldRule {
@@ -547,7 +556,7 @@ bool SalesWindow::CellEnabled(std::int32_t line, std::int32_t column) const {
   const SalesWindowState& s = State();
   const SalePurchaseDocument& d = Document();
   if (line < 0 || line >= static_cast<std::int32_t>(d.lines.size())) return false;
-  if (s.recordMode == kRecordModeFixed || s.recordMode == kRecordModeReversal || d.header.CardId == 0) return false;
+  if (SalesWindow_IsShownOnly(s.recordMode) || s.recordMode == kRecordModeReversal || d.header.CardId == 0) return false;
   if (!SalesColumn_InLayout(column, side_, s.layout, s.stage, severalLocations_)) return false;
   const SalePurchaseLine& l = d.lines[static_cast<std::size_t>(line)];
   const bool itemLines = s.layout == kLayoutItem || s.layout == kLayoutTimeBilling;
@@ -827,7 +836,7 @@ void TaxesTyped() {
 bool SalesWindow::OpenTaxWindow() {
   if (CommitCurrentField(1) == 0 || Document().header.CardId == 0) return false;
   const SalesWindowState& s = State();
-  const bool editable = s.recordMode != kRecordModeFixed && s.recordMode != kRecordModeReversal;
+  const bool editable = !SalesWindow_IsShownOnly(s.recordMode) && s.recordMode != kRecordModeReversal;
   SalePurchase_OpenTaxWindow(&Document(), side_ == 1 ? kPurchasesWindowKind : kSalesWindowKind, editable,
                              side_ == 1 ? TaxesTyped<1> : TaxesTyped<0>);
   return true;
@@ -843,7 +852,7 @@ void SalesWindow::ToggleLineTaxable(std::int32_t line) {
 
 void SalesWindow::ToggleFreightTaxable() {
   SalePurchaseHeader& h = Document().header;
-  if (h.CardId == 0 || State().recordMode == kRecordModeFixed) return;
+  if (h.CardId == 0 || SalesWindow_IsShownOnly(State().recordMode)) return;
   h.FreightTaxCodeId = h.FreightTaxCodeId > kTaxCodeNotTaxable ? kTaxCodeNotTaxable
                        : h.TaxCodeId > kTaxCodeNotTaxable    ? h.TaxCodeId
                                                              : kTaxCodeNotTaxable;
@@ -1054,6 +1063,11 @@ void SalesWindow::BeginHeader(std::int32_t fieldId) {
     case kSalesMemoField: {
       sys::CString text = fieldId == kSalesMemoField ? h.JournalMemoText.c_str() : h.CommentText.c_str();
       TextField_Handle(1, &text, 1, kTextLength);
+      // A comment is typed, or taken from the comments list.
+      if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && fieldId == kSalesCommentField) {
+        slot->editKind = kLookupEditKind;
+        slot->lookupListKind = kCommentsLookup;
+      }
       break;
     }
     case kSalesFreightField:
@@ -1204,6 +1218,9 @@ void SalesWindow::CommitHeader(std::int32_t fieldId) {
     case kSalesShipToField:
     case kSalesCommentField:
     case kSalesMemoField: {
+      if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && fieldId == kSalesCommentField) {
+        slot->lookupListKind = kNoLookupList;
+      }
       std::string& target = fieldId == kSalesShipToField ? h.ShipToText
                             : fieldId == kSalesMemoField ? h.JournalMemoText
                                                          : h.CommentText;
@@ -1415,7 +1432,7 @@ std::int32_t SalesWindow::OnLineCommand(std::int32_t item) {
   SalesWindowState& s = State();
   SalePurchaseDocument& d = Document();
   const std::int32_t line = s.currentLine;
-  if (item < 10 || item > 13 || s.recordMode == kRecordModeFixed || d.header.CardId == 0 || line < 0 ||
+  if (item < 10 || item > 13 || SalesWindow_IsShownOnly(s.recordMode) || d.header.CardId == 0 || line < 0 ||
       line >= static_cast<std::int32_t>(d.lines.size())) {
     return 0;
   }
@@ -1442,7 +1459,7 @@ std::int32_t SalesWindow::OnLineCommand(std::int32_t item) {
 // the sale is recorded, so it is not shown), with the amount paid today.
 std::int32_t SalesWindow::OnRecap(std::int32_t query) {
   const SalesWindowState& s = State();
-  const bool shown = Document().header.CardId != 0 && s.recordMode != kRecordModeFixed && s.stage != kStageQuote;
+  const bool shown = Document().header.CardId != 0 && !SalesWindow_IsShownOnly(s.recordMode) && s.stage != kStageQuote;
   if (query != 0 || !shown) return shown ? 1 : 0;
   SalePurchaseDocument copy = SalePurchase_CopyDocument(Document(), true);
   SalePurchase_DropUnusedLines(false, s.layout, &copy.lines);
@@ -1540,7 +1557,7 @@ std::int32_t SalesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t va
     return 1;
   }
   bool takes = id == kSalesCardField || id == kSalesTaxCodeField || id == kSalesSalespersonField ||
-               id == kSalesReferralField;
+               id == kSalesReferralField || id == kSalesCommentField;
   if (id >= kGridFirstCellId) {
     const std::int32_t column = (id - kGridFirstCellId) % kSalesColumns;
     takes = column == kSalesColumnItem || column == kSalesColumnActivity || column == kSalesColumnLocation ||
@@ -1586,7 +1603,7 @@ bool SalesWindow::Record() {
     return false;
   };
   const bool stored = s.recordMode == kRecordModeChangeable || s.recordMode == kRecordModeStoredOrder;
-  if (s.recordMode == kRecordModeFixed || (stored && !s.changed)) {
+  if (SalesWindow_IsShownOnly(s.recordMode) || (stored && !s.changed)) {
     Cancel();
     return true;
   }
@@ -1789,7 +1806,9 @@ std::int32_t SalesWindow::SetEraseItemText(sys::CString& text) {
   const std::int16_t item = mode == kRecordModeFixed                                ? kReverseMenuText
                             : mode == kRecordModeNew || mode == kRecordModeReversal ? kEraseMenuText
                                                                                     : kDeleteMenuText;
-  return NameEraseMenuItem(Document().header.CardId != 0, SalesWindow_TextList(side_), item, text);
+  // A conversion document stays as long as the order it keeps on record.
+  const bool enabled = Document().header.CardId != 0 && mode != kRecordModeConversion;
+  return NameEraseMenuItem(enabled, SalesWindow_TextList(side_), item, text);
 }
 
 void SalesWindow::EraseShown() {
@@ -1833,6 +1852,7 @@ bool SalesWindow::DeleteShown() {
     return false;
   }
   // Gone now: the window no longer stands on it while it closes.
+  SalesWindow_GiveBackDate(side_);
   s.recordMode = kRecordModeNew;
   s.recordId = 0;
   s.changed = false;
@@ -1861,6 +1881,9 @@ std::int32_t SalesWindow::OpenFromTemplate(std::int32_t templateId, bool use) {
     return 1;
   }
   SalesWindow_NewTransaction(side_);
+  // Dated as a new transaction would be.
+  loaded.header.Date = s.document.header.Date;
+  loaded.header.YearEndAdjustment = s.document.header.YearEndAdjustment;
   s.document = std::move(loaded);
   s.currency = currency;
   if (s.document.lines.empty()) s.document.lines.emplace_back();
@@ -1961,7 +1984,7 @@ std::int32_t SalesWindow::OnClose() {
 void SalesWindow::TakeHandedBackorders() {
   const std::vector<BackorderEntry> entries = std::move(HandedBackorders());
   HandedBackorders().clear();
-  if (!IsKindOpen(kSalesWindowKind) || State().recordMode == kRecordModeFixed) {
+  if (!IsKindOpen(kSalesWindowKind) || SalesWindow_IsShownOnly(State().recordMode)) {
     ProgramFailureFlag = 1;
     return;
   }
@@ -2023,7 +2046,10 @@ std::int32_t SalesWindow::OnRefresh() {
   context.multiCurrency = IsMultiCurrencyEnabled();
   context.currency = s.currency.currency;
   context.currencyLocked = TransactionCurrency_IsLocked(s.currency);
+  context.rate = s.currency.rate;
+  context.rateFixed = s.currency.state == kTransactionCurrencyLocked;
   const SalesRefreshOutcome out = SalesDocument_Refresh(context, &Document());
+  TakeAppliedRate(out);
   if (out.conflict) {
     ReportWindowRecordConflict(kSalesPurchasesTexts, static_cast<std::int16_t>(kTransactionGoneText + side_), kind,
                                IsTransactionChangeable(kRecordTypeDocument, s.recordId) != 0 ? 1 : 0);
@@ -2051,6 +2077,24 @@ std::int32_t SalesWindow::OnRefresh() {
   RefreshAll();
   KeepEditOnUsableField();
   return 1;
+}
+
+// Payments applied to the stored transaction fix the window's exchange
+// rate at the one it was recorded with (told first when it was another);
+// with none applied the rate is free again.
+void SalesWindow::TakeAppliedRate(const SalesRefreshOutcome& out) {
+  TransactionCurrency& currency = State().currency;
+  if (out.rateChange == SalesRateChange::kFree) {
+    currency.state = kTransactionCurrencyLoaded;
+    return;
+  }
+  if (out.rateChange != SalesRateChange::kFix) return;
+  if (out.rateDiffers) {
+    AlertListStringParams(kRecordingTexts, kRateTakenText, GetIndString(kRecordingTexts, kSaleWordText - side_).c_str(),
+                          "", "", "");
+  }
+  currency.rate = out.storedRate;
+  currency.state = kTransactionCurrencyLocked;
 }
 
 // A category deleted or no longer allowed leaves the transaction; with
@@ -2098,7 +2142,7 @@ void SalesWindow::DropPendingSlipBillings() {
 // reimbursable expenses; the billing window opens on the customer.
 void SalesWindow::BillJobExpenses() {
   const std::int32_t card = Document().header.CardId;
-  if (side_ != 0 || card == 0 || State().recordMode == kRecordModeFixed) return;
+  if (side_ != 0 || card == 0 || SalesWindow_IsShownOnly(State().recordMode)) return;
   if (!Card_HasJobs(card)) {
     AlertFromStringList(kSalesPurchasesTexts, kNoJobsText);
   } else if (!Card_HasReimbursableJob(card)) {
@@ -2114,7 +2158,7 @@ void SalesWindow::TakeHandedExpenses() {
   std::vector<JobExpenseRow> rows;
   ExpenseBillingTarget target;
   JobExpense_TakeHanded(&rows, &target);
-  if (!IsKindOpen(kSalesWindowKind) || State().recordMode == kRecordModeFixed) return;
+  if (!IsKindOpen(kSalesWindowKind) || SalesWindow_IsShownOnly(State().recordMode)) return;
   OpenControllerWindow(kSalesWindowKind);
   if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return;
   CommitCurrentField(0);
@@ -2203,7 +2247,7 @@ void RegisterSalesWindowClasses() {
   // A stored transaction that may not change keeps its lines as they are.
   for (const std::int32_t kind : {kSalesWindowKind, kPurchasesWindowKind}) {
     SetLineCommandsAnswer(kind, [](std::int32_t k) {
-      return SalesWindow_State(SalesWindow_SideOfKind(k)).recordMode != kRecordModeFixed;
+      return !SalesWindow_IsShownOnly(SalesWindow_State(SalesWindow_SideOfKind(k)).recordMode);
     });
   }
   RegisterStockShortageClass();

@@ -21,8 +21,12 @@
 // (an order becomes an invoice in its place); an invoice changeable where
 // the change rules allow records over itself; either is deleted from the
 // Edit menu; an invoice that may not change is shown only and the Edit
-// menu reverses it. The Edit menu's line commands delete the current line
-// or insert a line, a header line or a subtotal line above it.
+// menu reverses it; a conversion document (the copy of a received order as
+// recorded, or its reversal) is shown only. While a stored transaction is
+// shown, new ones take its date; leaving it gives back the date in use
+// before. The Edit menu's line commands delete the current line or insert
+// a line, a header line or a subtotal line above it. The comment is typed
+// or chosen from the comments list.
 #pragma once
 
 #include <cstdint>
@@ -84,6 +88,7 @@ bool SalesColumn_InLayout(std::int32_t column, std::int32_t side, std::int32_t l
                           bool severalLocations);
 
 class SpellChecker;
+struct SalesRefreshOutcome;
 
 class SalesWindow : public WindowController {
  public:
@@ -156,6 +161,7 @@ class SalesWindow : public WindowController {
   void KeepEditOnUsableField();
   void RefreshCategory(bool enabled);
   void RefreshCategoryOfTransaction();
+  void TakeAppliedRate(const SalesRefreshOutcome& out);
   void ShowGoneTransaction(std::int32_t id);
   std::string CardShipTo(std::int32_t card) const;
   void ChangeStoredStage(std::int32_t stage);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/rounding.h"
 #include "data/record_access.h"
 #include "objects/change_rules.h"
 #include "objects/currency_records.h"
@@ -108,7 +109,30 @@ bool CloseFor(SalesRefreshOutcome* out, std::int16_t item, std::int16_t reason) 
 }
 
 bool Stored(std::int32_t mode) {
-  return mode == kRecordModeChangeable || mode == kRecordModeFixed || mode == kRecordModeStoredOrder;
+  return mode == kRecordModeChangeable || mode == kRecordModeFixed || mode == kRecordModeStoredOrder ||
+         mode == kRecordModeConversion;
+}
+
+// A foreign stored transaction with an amount applied (its balance due
+// beyond its own amounts) keeps the rate it was recorded with; with
+// nothing applied a fixed rate is freed.
+void RefreshAppliedRate(const SalesRefreshContext& c, SalesRefreshOutcome* out) {
+  if (!c.multiCurrency || IsLocalCurrency(c.currency)) return;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, c.recordId, sale::kSize);
+  if (r == nullptr) return;
+  const double applied = RoundToDecimals(2, GetField<double>(r, sale::kBalanceDue) - GetField<double>(r, sale::kSubtotal) -
+                                                GetField<double>(r, sale::kTaxTotal) - GetField<double>(r, sale::kFreight));
+  const std::int32_t currencyRecord = GetField<std::int32_t>(r, sale::kCurrencyRecord);
+  ReleaseRecord(kRecordTypeDocument, c.recordId);
+  if (applied == 0) {
+    if (c.rateFixed) out->rateChange = SalesRateChange::kFree;
+    return;
+  }
+  TransactionCurrency stored;
+  TransactionCurrency_Construct(&stored, currencyRecord > 0 ? currencyRecord : 0);
+  out->rateChange = SalesRateChange::kFix;
+  out->storedRate = stored.rate;
+  out->rateDiffers = stored.rate != c.rate;
 }
 
 // The stored transaction: gone, a quote or order that became an invoice or
@@ -124,6 +148,7 @@ bool StoredCloses(const SalesRefreshContext& c, const SalePurchaseHeader& h, Sal
     return CloseFor(out, kStatusMoved + s, kReasonStatus);
   }
   if (layout != h.LayoutAsLoaded) return CloseFor(out, kLayoutMoved + s, kReasonLayout);
+  RefreshAppliedRate(c, out);
   if (c.recordMode == kRecordModeChangeable || c.recordMode == kRecordModeFixed) {
     const bool changeable = IsTransactionChangeable(kRecordTypeDocument, c.recordId) != 0;
     if (changeable != (c.recordMode == kRecordModeChangeable)) {

@@ -19,7 +19,8 @@
 // line locations gone (99) or not to be sold from (101), locations of
 // items no longer kept in stock (116); the location alerts only while
 // several locations exist. With one location left, every line of an
-// inventoried item takes it.
+// inventoried item takes it. A stored transaction in a foreign currency
+// with payments applied takes the exchange rate it was recorded with.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +39,14 @@ struct SalesRefreshContext {
   bool multiCurrency = false;
   std::int32_t currency = 0;      // the window's currency, 0 the local one
   bool currencyLocked = false;    // the window's currency may not change
+  double rate = 1.0;              // the window's exchange rate
+  bool rateFixed = false;         // the window's rate is fixed
 };
+
+// What becomes of the window's exchange rate: a stored foreign transaction
+// with payments or credits applied keeps the rate it was recorded with,
+// fixed; with nothing applied any more a fixed rate is free again.
+enum class SalesRateChange { kNone, kFix, kFree };
 
 struct SalesRefreshOutcome {
   std::int16_t closeItem = 0;  // message that closes the window; 0 keeps it open
@@ -52,6 +60,9 @@ struct SalesRefreshOutcome {
   // amounts were emptied for it.
   bool currencyChanged = false;
   std::int32_t cardCurrency = 0;
+  SalesRateChange rateChange = SalesRateChange::kNone;
+  double storedRate = 0;       // the rate a fixed one takes
+  bool rateDiffers = false;    // told with item 60 of list 20007 before it is taken
 };
 
 // The refresh of the side's document. Changes only the document in memory.

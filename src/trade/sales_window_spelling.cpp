@@ -28,7 +28,7 @@ void SayRecordedUnchecked(std::int32_t side) {
 
 void SalesWindow::SpellCheckBeforeRecording() {
   const SalesWindowState& s = State();
-  if (s.stage == kStageReceiveItems || s.recordMode == kRecordModeFixed ||
+  if (s.stage == kStageReceiveItems || SalesWindow_IsShownOnly(s.recordMode) ||
       GetPreferenceFlag(kPrefSpellCheckBeforeRecording) == 0) {
     return;
   }

@@ -14,6 +14,24 @@ bool ValidStage(std::int32_t stage) { return stage >= kStageQuote && stage <= kS
 
 std::int32_t SalesWindow_SideOfKind(std::int32_t kind) { return kind == kPurchasesWindowKind ? 1 : 0; }
 
+std::int32_t SalesWindow_ModeOfStatus(std::int32_t status, bool changeable) {
+  if (status <= kStatusOrder) return kRecordModeStoredOrder;
+  if (status == kStatusConversion) return kRecordModeConversion;
+  return changeable ? kRecordModeChangeable : kRecordModeFixed;
+}
+
+bool SalesWindow_IsShownOnly(std::int32_t recordMode) {
+  return recordMode == kRecordModeFixed || recordMode == kRecordModeConversion;
+}
+
+void SalesWindow_TakeStoredDate(std::int32_t side, std::int32_t date, std::int32_t yearEnd) {
+  SalesWindowState& s = SalesWindow_State(side);
+  s.previousDate = s.lastDate;
+  s.previousYearEndFlag = s.lastYearEndFlag;
+  s.lastDate = date;
+  s.lastYearEndFlag = yearEnd;
+}
+
 SalesWindowState& SalesWindow_State(std::int32_t side) { return states[side == 1 ? 1 : 0]; }
 
 std::int32_t SalesWindow_RequestedStage(std::int32_t side) {
@@ -50,8 +68,16 @@ void SalesWindow_SetLayoutAndStage(std::int32_t side, std::int32_t stage, std::i
   h.Uninvoiced = stage != kStageInvoice ? 1 : 0;
 }
 
+void SalesWindow_GiveBackDate(std::int32_t side) {
+  SalesWindowState& s = SalesWindow_State(side);
+  if (s.recordMode < kRecordModeChangeable) return;
+  s.lastDate = s.previousDate;
+  s.lastYearEndFlag = s.previousYearEndFlag;
+}
+
 void SalesWindow_NewTransaction(std::int32_t side) {
   SalesWindowState& s = SalesWindow_State(side);
+  SalesWindow_GiveBackDate(side);
   SalePurchase_FreeDocument(&s.document);
   s.document = SalePurchaseDocument{};
   s.currency = TransactionCurrency{};

@@ -15,13 +15,16 @@ constexpr std::int32_t kSalesWindowKind = 26;
 constexpr std::int32_t kPurchasesWindowKind = 27;
 
 // Record modes: a new transaction, a stored one that may change, a stored
-// one that may not, the reversal of such a one, and a stored quote or
-// order.
+// one that may not, the reversal of such a one, a stored quote or order,
+// and a stored conversion document (the copy of a received order as
+// recorded, or its reversal, written when the order changed), which is
+// shown only.
 constexpr std::int32_t kRecordModeNew = 0;
 constexpr std::int32_t kRecordModeChangeable = 2;
 constexpr std::int32_t kRecordModeFixed = 3;
 constexpr std::int32_t kRecordModeReversal = 4;  // the reversal of a fixed one, recorded as new
 constexpr std::int32_t kRecordModeStoredOrder = 5;  // a stored quote or order, which may change stage
+constexpr std::int32_t kRecordModeConversion = 6;
 
 struct SalesWindowState {
   std::int32_t stageAsLoaded = -1;
@@ -32,8 +35,13 @@ struct SalesWindowState {
   std::int32_t recordMode = kRecordModeNew;
   std::int32_t recordId = 0;
   std::int32_t currentLine = 0;
+  // The date (and year-end mark) new transactions take: the last one
+  // typed or shown; the one before a stored transaction was shown, given
+  // back when the window leaves it.
   std::int32_t lastDate = 0;
   std::int32_t lastYearEndFlag = 0;
+  std::int32_t previousDate = 0;
+  std::int32_t previousYearEndFlag = 0;
   std::int32_t taxInclusive = 0;
   std::int16_t requestedStage = 2;
   std::int16_t previousRequestedStage = -1;
@@ -47,6 +55,15 @@ struct SalesWindowState {
 };
 
 std::int32_t SalesWindow_SideOfKind(std::int32_t kind);
+// The record mode of a stored transaction by its stored status: a quote or
+// order (status 1 or below) 5, a conversion document (5) 6, any other 2
+// while it may change and 3 when not.
+std::int32_t SalesWindow_ModeOfStatus(std::int32_t status, bool changeable);
+// Whether the window only shows its transaction (modes 3 and 6).
+bool SalesWindow_IsShownOnly(std::int32_t recordMode);
+// A stored transaction comes into the window: the date in use is kept to
+// be given back, and new transactions take the stored one's date meanwhile.
+void SalesWindow_TakeStoredDate(std::int32_t side, std::int32_t date, std::int32_t yearEnd);
 SalesWindowState& SalesWindow_State(std::int32_t side);
 
 // The stage the next new transaction takes: a stored value outside 0..3
@@ -64,6 +81,11 @@ std::int32_t SalesWindow_OpeningLayout(std::int32_t side, bool timeBillingAvaila
 // when there is one, takes both.
 void SalesWindow_SetLayoutAndStage(std::int32_t side, std::int32_t stage, std::int32_t layout);
 
+// The window leaves the stored transaction or reversal it shows: the date
+// in use before it was shown comes back for new transactions.
+void SalesWindow_GiveBackDate(std::int32_t side);
+
 // Empties the side's document for a new transaction at the side's stage
-// and layout, dated as the last one, with one empty line.
+// and layout, dated as the last one, with one empty line (after giving
+// back the date when the window left a stored transaction).
 void SalesWindow_NewTransaction(std::int32_t side);

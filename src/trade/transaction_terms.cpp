@@ -57,6 +57,9 @@ bool AccessTerms(std::int32_t mode, TransactionTerms* terms, bool store) {
     terms->terms = TermsOf(h);
     terms->card = h.CardId;
     terms->number = h.DocumentNumber;
+    terms->date = h.Date;
+    terms->total = h.Subtotal;
+    terms->amountDue = h.BalanceDue;
     return true;
   }
   if (SameTerms(terms->terms, TermsOf(h))) return true;

@@ -10,6 +10,7 @@
 
 #include "data/preferences.h"
 #include "objects/change_rules.h"
+#include "objects/transaction_currency.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sales_window_state.h"
@@ -331,6 +332,70 @@ TEST_F(SalesRefresh, LineLocationsFollowTheLocationsAndTheirItems) {
     if (c.alert != 0) EXPECT_TRUE(Told(out, c.alert));
     EXPECT_EQ(out.locationsReset, c.location != 5);
   }
+}
+
+struct RateCase {
+  const char* what;
+  bool purchase;
+  bool foreignWindow;  // false: the window is in the local currency
+  double applied;      // the stored balance due beyond the document's own amounts
+  double windowRate;
+  bool windowFixed;
+  SalesRateChange change;
+  bool told;
+};
+
+// A stored foreign sale or purchase with payments applied takes the rate
+// it was recorded with, told when the window had another; with nothing
+// applied (to the cent) a fixed rate is freed; a local window has no rate.
+TEST_F(SalesRefresh, AppliedPaymentsFixTheStoredExchangeRate) {
+  SetPreferenceFlag(kPrefMultiCurrency, 1);
+  const std::int32_t euro = NewRecordOf(kRecordTypeCurrency, 1, 64);
+  const RateCase cases[] = {
+      {"a sale paid in part, same rate", false, true, 25, 1.25, false, SalesRateChange::kFix, false},
+      {"a sale paid in part, another rate", false, true, 25, 1.4, false, SalesRateChange::kFix, true},
+      {"a sale paid a cent, already fixed", false, true, 0.01, 1.25, true, SalesRateChange::kFix, false},
+      {"a sale unpaid, rate fixed", false, true, 0.004, 1.4, true, SalesRateChange::kFree, false},
+      {"a sale unpaid, rate free", false, true, 0, 1.4, false, SalesRateChange::kNone, false},
+      {"a purchase paid in part, another rate", true, true, -25, 1.1, false, SalesRateChange::kFix, true},
+      {"a purchase unpaid, rate fixed", true, true, 0, 1.25, true, SalesRateChange::kFree, false},
+      {"a local sale paid in part", false, false, 25, 1.0, false, SalesRateChange::kNone, false},
+  };
+  for (const RateCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SalePurchaseDocument d = ServiceDocument(c.purchase);
+    std::int32_t id = 0;
+    ASSERT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded);
+    TransactionCurrency recorded;
+    recorded.currency = euro;
+    recorded.rate = 1.25;
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t currencyRecord = TransactionCurrency_SaveFor(&recorded, kRecordTypeDocument, id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize);
+    PutField<std::int32_t>(r, sale::kCurrencyRecord, currencyRecord);
+    PutField<double>(r, sale::kBalanceDue, GetField<double>(r, sale::kSubtotal) + GetField<double>(r, sale::kTaxTotal) +
+                                               GetField<double>(r, sale::kFreight) + c.applied);
+    ReleaseRecord(kRecordTypeDocument, id);
+    EndUpdate();
+    ASSERT_NE(currencyRecord, 0);
+    SalePurchaseDocument shown = ServiceDocument(c.purchase);
+    shown.header.CardId = 0;
+    shown.header.LayoutAsLoaded = kLayoutService;
+    SalesRefreshContext context;
+    context.side = c.purchase ? 1 : 0;
+    context.recordMode = IsTransactionChangeable(kRecordTypeDocument, id) != 0 ? kRecordModeChangeable : kRecordModeFixed;
+    context.recordId = id;
+    context.multiCurrency = true;
+    context.currency = c.foreignWindow ? euro : 0;
+    context.rate = c.windowRate;
+    context.rateFixed = c.windowFixed;
+    const SalesRefreshOutcome out = SalesDocument_Refresh(context, &shown);
+    EXPECT_EQ(out.closeItem, 0);
+    EXPECT_EQ(out.rateChange, c.change);
+    EXPECT_EQ(out.rateDiffers, c.told);
+    if (c.change == SalesRateChange::kFix) EXPECT_DOUBLE_EQ(out.storedRate, 1.25);
+  }
+  SetPreferenceFlag(kPrefMultiCurrency, 0);
 }
 
 // With several currencies: a line account whose currency record is gone

@@ -19,6 +19,7 @@
 #include "cards/card_window.h"
 #include "cards/credit_terms_window.h"
 #include "core/alerts.h"
+#include "core/intl_settings.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
 #include "data/preferences.h"
@@ -135,6 +136,25 @@ TEST(SalesWindowState, ReceivingItemsExistsOnlyOnPurchasesInTheItemLayout) {
   EXPECT_EQ(SalesWindow_OpeningLayout(1, false), kLayoutProfessional);
   SalesWindow_State(0).lastLayout = kLayoutTimeBilling;
   EXPECT_EQ(SalesWindow_OpeningLayout(0, false), kLayoutService) << "time billing needs its resources";
+}
+
+TEST(SalesWindowState, AStoredTransactionsStatusGivesItsRecordMode) {
+  struct Case {
+    std::int32_t status;
+    bool changeable;
+    std::int32_t mode;
+  };
+  const Case cases[] = {
+      {-1, true, kRecordModeStoredOrder},  {0, false, kRecordModeStoredOrder}, {1, true, kRecordModeStoredOrder},
+      {2, true, kRecordModeChangeable},    {2, false, kRecordModeFixed},       {3, true, kRecordModeChangeable},
+      {4, false, kRecordModeFixed},        {5, true, kRecordModeConversion},   {5, false, kRecordModeConversion},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SalesWindow_ModeOfStatus(c.status, c.changeable), c.mode) << c.status << " " << c.changeable;
+  }
+  EXPECT_TRUE(SalesWindow_IsShownOnly(kRecordModeConversion));
+  EXPECT_TRUE(SalesWindow_IsShownOnly(kRecordModeFixed));
+  EXPECT_FALSE(SalesWindow_IsShownOnly(kRecordModeStoredOrder));
 }
 
 // The item's figures a receipt moves: units on hand and units on order.
@@ -1413,7 +1433,7 @@ TEST_F(SalesWindowTest, TheEditMenusLineCommandsAreOfferedOnALineCellUnlessTheTr
   };
   const ModeCase modes[] = {
       {kRecordModeNew, "++++"},      {kRecordModeChangeable, "++++"},  {kRecordModeFixed, "----"},
-      {kRecordModeReversal, "++++"}, {kRecordModeStoredOrder, "++++"},
+      {kRecordModeReversal, "++++"}, {kRecordModeStoredOrder, "++++"},  {kRecordModeConversion, "----"},
   };
   for (const std::int32_t kind : {kSalesWindowKind, kPurchasesWindowKind}) {
     const std::int32_t side = SalesWindow_SideOfKind(kind);
@@ -1748,6 +1768,38 @@ TEST_F(SalesWindowTest, WithSeveralLocationsAnItemOnALineBringsItsLocation) {
   TypeItemLine(w, 0, "4", item, "12");
   ASSERT_FALSE(Shown(0).lines.empty());
   EXPECT_EQ(Shown(0).lines[0].LocationId, 1) << "the item issues from no location of its own";
+}
+
+// Locations deleted down to one: the lines go to the one left and the
+// location column goes; an edit in it moves to the line's item, an edit in
+// a column after it stays where it is.
+TEST_F(SalesWindowTest, LocationsDownToOneMoveTheLinesAndTheEditOffTheLocationColumn) {
+  const std::int32_t item = MakeStockItem();
+  for (const std::int32_t column : {kSalesColumnLocation, kSalesColumnItemDescription}) {
+    SCOPED_TRACE(column);
+    ASSERT_TRUE(BeginUpdate());
+    std::int32_t back = 0;
+    NewRecord(kRecordTypeLocation, 1, &back);
+    EndUpdate();
+    SalesWindow* w = Open(kSalesWindowKind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(customer_);
+    TypeItemLine(w, 0, "2", item, "12");
+    Shown(0).lines[0].LocationId = back;
+    ASSERT_TRUE(w->EditCell(0, column));
+    ASSERT_TRUE(BeginUpdate());
+    DeleteRecord(kRecordTypeLocation, back);
+    EndUpdate();
+    PostRefreshWindowsOfKind(kSalesWindowKind);
+    Settle();
+    EXPECT_EQ(Shown(0).lines[0].LocationId, 1) << "the one location left";
+    const std::int32_t edited = EditField() - 4001;
+    EXPECT_EQ(edited % kSalesColumns, column == kSalesColumnLocation ? kSalesColumnItem : column);
+    EXPECT_EQ(edited / kSalesColumns, 0) << "on the same line";
+    SalesWindow_State(0).changed = false;
+    w->Cancel();
+    Settle();
+  }
 }
 
 // A sale paid today with a card: Payment Details shows the customer's
@@ -2367,6 +2419,16 @@ TEST_F(SalesWindowTest, ALookupChoiceGoesIntoItsFieldAndALinkedAccountAsksFirst)
   EXPECT_EQ(EditField(), 4001 + kSalesColumnDescription) << "a description takes no records";
   EXPECT_EQ(Shown(0).lines[0].AccountId, 0);
   ProgramFailureFlag = 0;
+
+  // A comment chosen from the comments list becomes the comment's text.
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t comment = InfoListEntry_Create(*InfoListMemberOfTab(kInfoTabComments), "Thank you!", 0);
+  EndUpdate();
+  ASSERT_NE(comment, 0);
+  ASSERT_NE(w->BeginEditField(kSalesCommentField), 0);
+  ChooseInLookupList(comment);
+  EXPECT_EQ(Shown(0).header.CommentText, "Thank you!");
+  EXPECT_EQ(CurrentSlot()->lookupListKind, -1) << "the next field has no comments list";
 }
 
 // A stored sale opened for change warns of a reconciled journal line; one
@@ -2403,6 +2465,172 @@ TEST_F(SalesWindowTest, AStoredSaleGoneClosesItsWindow) {
   OpenStored(kSalesWindowKind, ids[0]);
   Settle();
   EXPECT_LT(FindWindowSlot(kSalesWindowKind), 0) << "gone when asked for";
+}
+
+// A new sale takes the date last typed; a stored one shown meanwhile lends
+// the window its own date and gives the typed one back when the window
+// leaves it (here deleted), as does a conversion document (status 5),
+// which is shown only. A sale made from a recurring template is dated as a
+// new one.
+TEST_F(SalesWindowTest, StoredTransactionsLendTheirDateAndAConversionDocumentIsShownOnly) {
+  const auto record = [this](std::int32_t date) {
+    SalePurchaseDocument d;
+    d.header.CardId = customer_;
+    d.header.Layout = kLayoutService;
+    d.header.DocumentStage = kStageInvoice;
+    d.header.TaxCodeId = kTaxCodeNotTaxable;
+    d.header.Date = date;
+    SalePurchaseLine line;
+    line.AccountId = income_;
+    line.Amount = 40;
+    line.TaxCodeId = kTaxCodeNotTaxable;
+    d.lines = {line};
+    std::int32_t id = 0;
+    EXPECT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded);
+    return id;
+  };
+  const std::int32_t january = DayNumberOf(2025, 1, 5), february = DayNumberOf(2025, 2, 7);
+  const std::int32_t typed = DayNumberOf(2025, 3, 10);
+  const std::int32_t stored = record(january);
+  const std::int32_t conversion = record(february);
+  ASSERT_TRUE(BeginUpdate());
+  PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeDocument, conversion, sale::kSize), sale::kStatus, kStatusConversion);
+  ReleaseRecord(kRecordTypeDocument, conversion);
+  EndUpdate();
+  ASSERT_TRUE(BeginUpdate());
+  SalePurchaseDocument t;
+  t.header.CardId = customer_;
+  t.header.Layout = kLayoutService;
+  t.header.DocumentStage = kStageInvoice;
+  t.lines.emplace_back();
+  t.lines[0].AccountId = income_;
+  t.lines[0].Amount = 25;
+  const std::int32_t templateId = SaleTemplate_Save(0, t, NewRecurringSchedule(26, "Monthly", TodayDayNumber));
+  EndUpdate();
+
+  SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  TypeAndTab(EditText());
+  TypeAndTab(EditText());
+  ASSERT_EQ(EditField(), kSalesDateField);
+  TypeAndTab("3/10/2025");
+  w->EraseShown();
+  EXPECT_EQ(Shown(0).header.Date, typed) << "a new sale";
+
+  const std::int32_t shownIds[] = {stored, conversion};
+  const std::int32_t shownDates[] = {january, february};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k == 0 ? "an invoice" : "a conversion document");
+    w = OpenStored(kSalesWindowKind, shownIds[k]);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(SalesWindow_State(0).lastDate, shownDates[k]);
+    EXPECT_EQ(SalesWindow_State(0).previousDate, typed);
+    if (k == 1) {
+      EXPECT_EQ(SalesWindow_State(0).recordMode, kRecordModeConversion);
+      EXPECT_FALSE(w->EditCell(0, kSalesColumnAmount)) << "shown only";
+      EXPECT_FALSE(w->DeleteShown());
+      EXPECT_FALSE(w->ReverseShown());
+      sys::CString text;
+      EXPECT_EQ(w->SetEraseItemText(text), 0) << "no erase command";
+      Focus();
+      EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(10, CurrentWindow))) << "no Record button";
+      EXPECT_TRUE(win::IsWindowVisible(FindChildWindowById(20, CurrentWindow)));
+      ClickButton(20);
+      EXPECT_EQ(Documents().size(), 1u) << "the deleted invoice gone, the conversion document kept";
+    } else {
+      ASSERT_EQ(SalesWindow_State(0).recordMode, kRecordModeChangeable);
+      EXPECT_TRUE(w->DeleteShown());
+      Settle();
+    }
+    EXPECT_LT(FindWindowSlot(kSalesWindowKind), 0);
+    Open(kSalesWindowKind);
+    EXPECT_EQ(Shown(0).header.Date, typed) << "the typed date is given back";
+  }
+
+  PostRegistryCommand(kSalesWindowKind, -templateId);
+  Settle();
+  Focus();
+  ASSERT_EQ(SalesWindow_State(0).templateId, templateId);
+  EXPECT_EQ(Shown(0).header.Date, typed) << "a sale from a template";
+}
+
+// A foreign invoice shown in the window gets a payment from elsewhere: the
+// refresh takes back the rate the invoice was recorded with, saying so when
+// the window had another, and fixes it; with the payment gone the rate is
+// free again. Reopened with its payment, the invoice opens at a fixed rate.
+TEST_F(SalesWindowTest, AForeignInvoicePaidElsewhereKeepsItsRecordedRate) {
+  SetPreferenceFlag(kPrefMultiCurrency, 1);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t euro = 0;
+  NewRecord(kRecordTypeCurrency, currency::kKind, &euro);
+  PutField<double>(UseRecordAtLeast(kRecordTypeCurrency, euro, currency::kSize), currency::kRate, 1.25);
+  ReleaseRecord(kRecordTypeCurrency, euro);
+  PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeCard, customer_, card::kSize), card::kCurrency, euro);
+  ReleaseRecord(kRecordTypeCard, customer_);
+  SalePurchaseDocument d;
+  d.header.CardId = customer_;
+  d.header.Layout = kLayoutService;
+  d.header.DocumentStage = kStageInvoice;
+  d.header.TaxCodeId = kTaxCodeNotTaxable;
+  d.header.Date = static_cast<std::int32_t>(TodayDayNumber);
+  d.lines.emplace_back();
+  d.lines[0].AccountId = income_;
+  d.lines[0].Amount = 100;
+  d.lines[0].TaxCodeId = kTaxCodeNotTaxable;
+  EndUpdate();
+  TransactionCurrency recorded;
+  recorded.currency = euro;
+  recorded.rate = 1.25;
+  std::int32_t id = 0;
+  ASSERT_EQ(SalePurchase_Record(&d, recorded, &id), kRecorded);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t currencyRecord = GetField<std::int32_t>(UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize),
+                                                             sale::kCurrencyRecord);
+  ReleaseRecord(kRecordTypeDocument, id);
+  EndUpdate();
+  ASSERT_NE(currencyRecord, 0) << "recorded in euros";
+  // Another user's payment of 40 (or none), and the rate the invoice keeps.
+  const auto payElsewhere = [&](double paid, double rate) {
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize);
+    PutField<double>(r, sale::kBalanceDue, GetField<double>(r, sale::kSubtotal) - paid);
+    ReleaseRecord(kRecordTypeDocument, id);
+    PutField<double>(UseRecordAtLeast(kRecordTypeTransactionCurrency, currencyRecord, transaction_currency::kSize),
+                     transaction_currency::kRate, rate);
+    ReleaseRecord(kRecordTypeTransactionCurrency, currencyRecord);
+    EndUpdate();
+    PostRefreshWindowsOfKind(kSalesWindowKind);
+    Settle();
+    Focus();
+  };
+
+  OpenStored(kSalesWindowKind, id);
+  const SalesWindowState& s = SalesWindow_State(0);
+  ASSERT_EQ(s.recordId, id);
+  EXPECT_DOUBLE_EQ(s.currency.rate, 1.25);
+  EXPECT_NE(s.currency.state, kTransactionCurrencyLocked) << "nothing applied yet";
+  Alerts().clear();
+  payElsewhere(40, 1.25);
+  EXPECT_EQ(s.currency.state, kTransactionCurrencyLocked);
+  EXPECT_TRUE(Alerts().empty()) << "the same rate is not told";
+  payElsewhere(40, 1.3);
+  EXPECT_DOUBLE_EQ(s.currency.rate, 1.3);
+  EXPECT_EQ(Alerts().size(), 1u) << "another rate is told";
+  payElsewhere(0, 1.3);
+  EXPECT_NE(s.currency.state, kTransactionCurrencyLocked) << "freed";
+  EXPECT_GE(FindWindowSlot(kSalesWindowKind), 0);
+
+  payElsewhere(40, 1.3);
+  SalesWindow* w = dynamic_cast<SalesWindow*>(GetKindController(kSalesWindowKind));
+  ASSERT_NE(w, nullptr);
+  w->Cancel();
+  Settle();
+  OpenStored(kSalesWindowKind, id);
+  EXPECT_EQ(SalesWindow_State(0).currency.state, kTransactionCurrencyLocked) << "reopened with its payment";
+  EXPECT_DOUBLE_EQ(SalesWindow_State(0).currency.rate, 1.3);
+  SetPreferenceFlag(kPrefMultiCurrency, 0);
 }
 
 // The terms field opens the credit terms window on this sale's terms, and
@@ -2457,6 +2685,66 @@ TEST_F(SalesWindowTest, TheSalesTermsAndCategoryAreRecordedWithIt) {
   Settle();
   OpenStored(kSalesWindowKind, ids[0]);
   EXPECT_EQ(CategoryIdForWindow(kCategoryMainSet, CurrentWindow), category.categoryId);
+}
+
+// The credit terms window opened on a sale or purchase starts from its
+// terms and shows what they come to on it as they change: with a day of
+// the month before, on and after the sale's day, the balance falls due
+// next month, on the day, later this month; the discount of the lines'
+// total and, on a sale only, the late charge on the amount due. OK hands
+// the terms back; Cancel leaves them.
+TEST_F(SalesWindowTest, TheTermsWindowShowsTheDueDatesAndAmountsOfTheTransaction) {
+  for (const std::int32_t kind : {kSalesWindowKind, kPurchasesWindowKind}) {
+    SCOPED_TRACE(kind);
+    const std::int32_t side = SalesWindow_SideOfKind(kind);
+    SalesWindow* w = Open(kind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(side == 0 ? customer_ : vendor_);
+    SalePurchaseHeader& h = Shown(side).header;
+    h.Date = static_cast<std::int32_t>(DayNumberOf(2025, 3, 15));
+    h.TermsDueType = 2;
+    h.TermsDiscountDays = 10;
+    h.TermsBalanceDueDays = 30;
+    h.TermsDiscountPercent = 2;
+    h.TermsLateChargePercent = 1.5;
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    TypeAndTab("Consulting");
+    TypeAndTab(Number(side == 0 ? income_ : expense_));
+    TypeAndTab("150");
+    w->OnFieldHit(FindFieldIndexById(kSalesTermsField, CurrentWindow));
+    Settle();
+    auto* t = dynamic_cast<CreditTermsWindow*>(GetKindController(kCreditTermsWindowKind));
+    ASSERT_NE(t, nullptr);
+    const std::int32_t terms = FindWindowSlot(kCreditTermsWindowKind);
+    ASSERT_GE(terms, 0);
+    EXPECT_EQ(t->FieldText(kTermsDiscountDateField), FormatDate(DayNumberOf(2025, 3, 25), 0));
+    EXPECT_EQ(t->FieldText(kTermsBalanceDueDateField), FormatDate(DayNumberOf(2025, 4, 14), 0));
+    EXPECT_EQ(t->FieldText(kTermsDiscountAmountField), FormatCurrencyAmount(3, 2, 0));
+    EXPECT_EQ(IsFieldHiddenById(kTermsLateChargeField, terms), side == 1) << "a late charge on sales only";
+    if (side == 0) {
+      EXPECT_EQ(t->FieldText(kTermsLateChargeField), FormatCurrencyAmount(h.BalanceDue * 0.015, 2, 0));
+    }
+    t->ChooseRule(3);
+    struct DayCase {
+      std::int16_t dayValue;  // the day of the month less one
+      DayNumber due;
+    };
+    const DayCase days[] = {{13, DayNumberOf(2025, 4, 14)}, {14, DayNumberOf(2025, 3, 15)}, {15, DayNumberOf(2025, 3, 16)}};
+    for (const DayCase& d : days) {
+      t->ChooseDay(kDefaultTermsDay2Popup, d.dayValue);
+      EXPECT_EQ(t->FieldText(kTermsBalanceDueDateField), FormatDate(d.due, 0)) << d.dayValue;
+    }
+    kind_ = kCreditTermsWindowKind;
+    ClickButton(side == 0 ? kOkButtonId : 16384);  // OK, Cancel
+    kind_ = kind;
+    Focus();
+    EXPECT_LT(FindWindowSlot(kCreditTermsWindowKind), 0);
+    EXPECT_EQ(h.TermsDueType, side == 0 ? 3 : 2) << "OK keeps, Cancel leaves";
+    EXPECT_EQ(h.TermsBalanceDueDays, side == 0 ? 15 : 30);
+    SalesWindow_State(side).changed = false;
+    w->Cancel();
+    Settle();
+  }
 }
 
 // Stored sales opened again, changed and recorded over themselves: after
