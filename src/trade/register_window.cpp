@@ -54,6 +54,9 @@ constexpr std::int16_t kStatusTexts = 534;   // + side
 constexpr std::int16_t kFilterTexts = 2801;  // + side
 constexpr std::int16_t kCustomerLookup = 173;  // + side: the vendors'
 constexpr std::int32_t kSearchLength = 32;
+// The File menu's print command, which runs the register's print procedure.
+constexpr std::int32_t kFileMenuNumber = 202;
+constexpr std::int32_t kPrintItem = 8;
 
 // Texts of the side's list.
 constexpr std::int16_t kHeadingDate = 1;
@@ -688,12 +691,22 @@ std::int32_t RegisterWindow::OnItemHit(win::HWND control) {
     PostAppEvent(kCloseKindQueue, kSalesRegisterKind + side_);
     return 1;
   }
+  if (id == kDocumentRegisterPrint) {
+    if (CommitCurrentField(0) == 0) return 1;
+    PostAppEvent(kMenuCommandQueue, kFileMenuNumber, kPrintItem);
+    return 1;
+  }
   if (id >= kDocumentRegisterNew && id <= kDocumentRegisterCopyToPurchase) {
     if (CommitCurrentField(0) == 0) return 1;
     if (Register_ButtonClick(side_, id)) RefreshList(0);
     return 1;
   }
   return WindowController::OnItemHit(control);
+}
+
+std::int32_t RegisterWindow::OnPrint() {
+  Register_Print(side_);
+  return 1;
 }
 
 std::int32_t RegisterWindow::OnClose() {
