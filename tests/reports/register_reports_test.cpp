@@ -14,6 +14,7 @@
 
 #include "core/dates.h"
 #include "core/failure.h"
+#include "core/intl_settings.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/updates.h"
@@ -34,6 +35,7 @@
 #include "reports/fields/report_run_values.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/list/report_print_orders.h"
+#include "ledger/recurring_schedule.h"
 #include "trade/register_actions.h"
 #include "trade/register_window.h"
 #include "windows/event_queues.h"
@@ -382,6 +384,41 @@ TEST_F(RegisterReports, EachTabNamesItsReportAndTheRequestTheRegisterWants) {
     EXPECT_EQ(CurrentReportRequest.reportId, c.report) << what;
     EXPECT_EQ(ReportOption_Get(0), c.tab == 6 ? 0 : 1) << what;
     EXPECT_EQ(GetReportSubKey(CurrentReportRequest.catalogueIndex), c.side) << what;
+  }
+}
+
+// The recurring tab's report lists the side's templates by name with when
+// each is next due, and none of the other side's.
+TEST_F(RegisterReports, TheRecurringTabListsTheSidesTemplates) {
+  ASSERT_TRUE(BeginUpdate());
+  const struct {
+    std::int16_t kind;
+    const char* name;
+    DayNumber next;
+  } templates[] = {{stpl::kSaleKind, "Monthly Catering", Day(7, 1)},
+                   {stpl::kSaleKind, "Weekly Bread Order", Day(6, 9)},
+                   {stpl::kPurchaseKind, "Flour Delivery", Day(6, 20)}};
+  for (const auto& t : templates) {
+    Make(stpl::kRecordType, t.kind, stpl::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, stpl::kName, t.name, stpl::kNameLength);
+      PutField<DayNumber>(r, stpl::kNextDate, t.next);
+    });
+  }
+  EndUpdate();
+  for (std::int32_t side = 0; side <= 1; ++side) {
+    Register_State(side).tab = kDocumentRegisterRecurringTab;
+    const ReportPrintOrder order = Register_PrintOrder(side);
+    ASSERT_TRUE(RunReportPrintOrder(order)) << side;
+    const std::vector<std::string> lines = RenderReportLines();
+    for (const auto& t : templates) {
+      bool listed = false;
+      for (const std::string& line : lines) {
+        if (From(line, 0, 25) != t.name) continue;
+        listed = true;
+        EXPECT_EQ(From(line, 40, 10), std::string(FormatDate(t.next, 0).c_str())) << t.name;
+      }
+      EXPECT_EQ(listed, (t.kind == stpl::kPurchaseKind) == (side == 1)) << t.name << " side " << side;
+    }
   }
 }
 
