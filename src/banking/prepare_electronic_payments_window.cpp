@@ -58,6 +58,20 @@
 
 namespace {
 
+// The reports Print runs: the payments waiting (list 441) and the payments
+// a recorded transaction made (list 389), of every journal, in the
+// catalogue's group of the account and banking reports; the report list.
+constexpr std::int32_t kWaitingPaymentsReport = 191;
+constexpr std::int32_t kWaitingPaymentsList = 441;
+constexpr std::int32_t kPaymentsMadeReport = 110;
+constexpr std::int32_t kPaymentsMadeList = 389;
+constexpr std::int32_t kBankingReportGroup = 1;
+constexpr std::int32_t kEveryJournal = 6;
+constexpr std::int32_t kReportListKind = 63;
+// The File menu's print command, which runs the window's print procedure.
+constexpr std::int32_t kFileMenuNumber = 202;
+constexpr std::int32_t kPrintItem = 8;
+
 constexpr std::int32_t kColumns = 8;
 constexpr std::int32_t kClearingRole = 3;
 constexpr std::int16_t kPrefServiceOn = 958;
@@ -736,8 +750,45 @@ bool PrepareElectronicPaymentsWindow::EditCommand() {
   return false;
 }
 
+ReportPrintOrder PrepareElectronicPaymentsWindow::PrintOrder() const {
+  ReportPrintOrder order;
+  order.group = kBankingReportGroup;
+  order.selection = kEveryJournal;
+  if (mode_ == kEPayNew) {
+    order.reportId = kWaitingPaymentsReport;
+    order.listNumber = kWaitingPaymentsList;
+    order.secondSelection = filter_;
+    order.asOfSet = true;
+    order.asOfDate = date_;
+    return order;
+  }
+  order.reportId = kPaymentsMadeReport;
+  order.listNumber = kPaymentsMadeList;
+  order.filterSlot = 0;
+  order.filterRecord = payFrom_;
+  order.datesSet = true;
+  order.fromDate = date_;
+  order.toDate = date_;
+  order.referenceFrom = idNumber_;
+  order.referenceTo = idNumber_;
+  return order;
+}
+
+std::int32_t PrepareElectronicPaymentsWindow::OnPrint() {
+  if (mode_ == kEPayReversal) {
+    PostOpenWindowOfKind(kReportListKind);
+    return 1;
+  }
+  RunReportPrintOrder(PrintOrder());
+  return 1;
+}
+
 std::int32_t PrepareElectronicPaymentsWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {
+    case kEPayPrintButton:
+      if (CommitCurrentField(0) == 0) return 1;
+      PostAppEvent(kMenuCommandQueue, kFileMenuNumber, kPrintItem);
+      return 1;
     case kEPaySelectAllButton: SelectAll(); return 1;
     case kEPaySendButton: Record(mode_ == kEPayNew); return 1;
     case kEPayRecordButton: Record(false); return 1;

@@ -9,7 +9,8 @@
 // (7) selects or clears every listed payment; Send and Record (1) sends the
 // selected payments to the online service and records those it accepted;
 // Record (13) records the selection without sending it; Returned Payments
-// (6) opens the notices of payments the banks returned; Cancel (2) closes.
+// (6) opens the notices of payments the banks returned; Print (3) prints
+// the payments shown (PrintOrder); Cancel (2) closes.
 //
 // With accounts shown by name the pay-from account is typed by name (11)
 // in place of its number and name. A user barred from a kind of payment the
@@ -28,6 +29,7 @@
 
 #include "core/dates.h"
 #include "objects/list_window_controller.h"
+#include "objects/report_print_order.h"
 
 constexpr std::int32_t kEPayAccountField = 7;
 constexpr std::int32_t kEPayAccountNameField = 9;
@@ -43,6 +45,7 @@ constexpr std::int32_t kEPayCountField = 22;
 constexpr std::int32_t kEPayTotalField = 23;
 constexpr std::int32_t kEPaySendButton = 1;
 constexpr std::int32_t kEPayCancelButton = 2;
+constexpr std::int32_t kEPayPrintButton = 3;
 constexpr std::int32_t kEPaySelectAllButton = 7;
 constexpr std::int32_t kEPayRecordButton = 13;
 constexpr std::int32_t kEPayReturnsButton = 6;
@@ -65,6 +68,7 @@ class PrepareElectronicPaymentsWindow : public ListWindowController {
   std::int32_t IsCheckColumn(std::int32_t column) override { return column == kTickColumn ? 1 : 0; }
   std::int32_t MarkColumn() override { return kTickColumn; }
   std::int32_t OnRecap(std::int32_t query) override;
+  std::int32_t OnPrint() override;
   std::int32_t IsCellChecked(std::int32_t line, std::int32_t cellId) override;
   std::int32_t SetCellChecked(std::int32_t line, std::int32_t cellId, std::int32_t checked) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
@@ -85,6 +89,12 @@ class PrepareElectronicPaymentsWindow : public ListWindowController {
   // filter takes in (the new mode only).
   bool FilterHidesBarredKinds() const;
   DayNumber PaymentDate() const { return date_; }
+  // The report Print prints: for a new payment the payments waiting up to
+  // the payment date of the filter's kinds (report 191); for a recorded
+  // transaction the payments it made from its account on its date under
+  // its ID number (report 110). A reversal being prepared has no report:
+  // its Print opens the report list.
+  ReportPrintOrder PrintOrder() const;
 
   static constexpr std::int32_t kTickColumn = 7;
 

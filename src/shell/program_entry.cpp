@@ -99,11 +99,13 @@
 #include "reports/engine/report_reconciliation_lists.h"
 #include "reports/engine/report_search_lists.h"
 #include "reports/engine/report_tax_lists.h"
+#include "reports/engine/report_payment_lists.h"
 #include "reports/engine/report_transaction_lists.h"
 #include "reports/list/batch_editor_window.h"
 #include "reports/list/report_batches_window.h"
 #include "reports/list/report_export_window.h"
 #include "reports/list/report_list_window.h"
+#include "reports/list/report_print_orders.h"
 #include "reports/list/report_printing.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
@@ -467,8 +469,11 @@ void InitApplication() {
   RegisterReportSearchLists();
   RegisterReportTaxLists();
   RegisterReportTransactionLists();
+  RegisterReportPaymentLists();
   RegisterCashBasisLists();
   RegisterIntegritySummaryFields();
+  // The windows' Print buttons reach the report engine through their orders.
+  SetReportPrintRunner(PrintReportForOrder);
   SetIntegritySummaryPrinter([](DayNumber from, DayNumber to) {
     if (RequestReport(kIntegrityReport, kHiddenReportGroup, 0, kIntegrityRowsList) < 0) return false;
     CurrentReportRequest.fromDate = from;

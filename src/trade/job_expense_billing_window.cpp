@@ -38,6 +38,12 @@
 
 namespace {
 
+// The report of the customer's job expenses, in the sales reports' group,
+// over the allocations of the customer's jobs.
+constexpr std::int32_t kCustomerJobExpensesReport = 96;
+constexpr std::int32_t kSalesReportGroup = 2;
+constexpr std::int32_t kCustomerJobExpensesList = 386;
+
 // The card window, which the customer field opens.
 constexpr std::int32_t kCardKind = 40;
 
@@ -153,6 +159,22 @@ std::int32_t JobExpenseBillingWindow::OnOpenWithRecord(std::int32_t value, std::
     ProgramFailureFlag = 0;
     ApplyMarkup(value == -1);
   }
+  return 1;
+}
+
+ReportPrintOrder JobExpenseBillingWindow::PrintOrder() const {
+  ReportPrintOrder order;
+  order.reportId = kCustomerJobExpensesReport;
+  order.group = kSalesReportGroup;
+  order.listNumber = kCustomerJobExpensesList;
+  order.selection = tab_;
+  order.filterSlot = 0;
+  order.filterRecord = card_;
+  return order;
+}
+
+std::int32_t JobExpenseBillingWindow::OnPrint() {
+  RunReportPrintOrder(PrintOrder());
   return 1;
 }
 

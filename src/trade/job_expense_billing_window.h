@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+#include "objects/report_print_order.h"
 #include "trade/job_expense_billing.h"
 #include "windows/window_controller.h"
 
@@ -58,12 +59,16 @@ class JobExpenseBillingWindow : public WindowController {
   std::int32_t LoadList(std::int32_t rows) override;
   std::int32_t RefreshList(std::int32_t flag) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  std::int32_t OnPrint() override;
 
   sys::CString ShownText(std::int32_t fieldId) const;
   JobExpenseRows& Rows() { return rows_; }
   const std::vector<std::int32_t>& Billed() const { return billed_; }
   std::int32_t Tab() const { return tab_; }
   ExpenseBillingTarget& Target() { return target_; }
+  // The File menu's print: the customer's job expenses of the tab, unbilled
+  // or billed (report 96).
+  ReportPrintOrder PrintOrder() const;
   void ChooseTab(std::int32_t tab);
   void ToggleRow(std::int32_t row);
   void SelectAll();

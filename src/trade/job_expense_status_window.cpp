@@ -33,6 +33,13 @@
 
 namespace {
 
+// The report of the job's expenses, in the job reports' group, over the
+// allocations of the jobs of filter slot 4.
+constexpr std::int32_t kJobExpensesReport = 97;
+constexpr std::int32_t kJobReportGroup = 6;
+constexpr std::int32_t kJobExpensesList = 387;
+constexpr std::int32_t kJobSlot = 4;
+
 constexpr std::int32_t kGrid = 9;
 constexpr std::int32_t kTitlesField = 501;
 constexpr std::int32_t kAlignField = 502;
@@ -108,6 +115,22 @@ std::int32_t JobExpenseStatusWindow::OnOpenWithRecord(std::int32_t jobId, std::i
   marks_[0].clear();
   marks_[1].clear();
   ReloadLists();
+  return 1;
+}
+
+ReportPrintOrder JobExpenseStatusWindow::PrintOrder() const {
+  ReportPrintOrder order;
+  order.reportId = kJobExpensesReport;
+  order.group = kJobReportGroup;
+  order.listNumber = kJobExpensesList;
+  order.selection = tab_;
+  order.filterSlot = kJobSlot;
+  order.filterRecord = job_;
+  return order;
+}
+
+std::int32_t JobExpenseStatusWindow::OnPrint() {
+  RunReportPrintOrder(PrintOrder());
   return 1;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "objects/report_print_order.h"
 #include "windows/window_controller.h"
 
 constexpr std::int32_t kJobExpenseStatusKind = 132;
@@ -42,9 +43,13 @@ class JobExpenseStatusWindow : public WindowController {
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t LoadList(std::int32_t rows) override;
   std::int32_t RefreshList(std::int32_t flag) override;
+  std::int32_t OnPrint() override;
 
   sys::CString ShownText(std::int32_t fieldId) const;
   std::int32_t Tab() const { return tab_; }
+  // The File menu's print: the job's expenses (and those of the jobs under
+  // it) of the tab, unbilled or billed (report 97).
+  ReportPrintOrder PrintOrder() const;
   const std::vector<std::int32_t>& Members() const { return members_[tab_]; }
   const std::vector<std::int32_t>& Marks(std::int32_t tab) const { return marks_[tab]; }
   void ChooseTab(std::int32_t tab);

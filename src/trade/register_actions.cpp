@@ -11,6 +11,8 @@
 #include "ledger/recurring_templates.h"
 #include "objects/linked_accounts.h"
 #include "objects/item_record.h"
+#include "objects/record_lists.h"
+#include "objects/record_list_documents.h"
 #include "objects/sale_purchase_document.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/window_messages.h"
@@ -235,7 +237,75 @@ void NewTransaction(std::int32_t side, std::int32_t tab) {
   }
 }
 
+// The report of each tab: the sales and purchases report numbers and the
+// request's choice and option words (the recurring tab's choice is the
+// side's templates).
+struct TabReport {
+  std::int32_t sales;
+  std::int32_t purchases;
+  std::int32_t selection;
+  std::int32_t secondSelection;
+};
+constexpr TabReport kTabReports[kDocumentRegisterTabs] = {
+    {218, 151, 6, 0}, {154, 154, 5, 1}, {219, 153, 4, 1}, {219, 153, 0, 1},
+    {155, 155, 1, 0}, {152, 152, 2, 1}, {19, 19, 0, 0},
+};
+// The sales reports' group of the report catalogue; the purchases' follows.
+constexpr std::int32_t kSalesReportGroup = 2;
+constexpr std::int32_t kDocumentReportList = 347;
+constexpr std::int32_t kTemplateReportList = 364;
+constexpr std::int32_t kCreditsTab = 4;
+
+// The dates of the listed rows, for the bounds the register leaves open.
+void ListedDateSpan(std::int32_t side, DayNumber* first, DayNumber* last) {
+  *first = 0;
+  *last = 0;
+  const auto list = static_cast<std::int16_t>(kSalesRegisterList + side);
+  const std::int32_t* rows = RecordListBlock(list);
+  for (std::int32_t i = 0; rows != nullptr && i < RecordListCount(list); ++i) {
+    const PaymentDocument d = PaymentDocument_Read(rows[i]);
+    if (!d.found) continue;
+    if (*first == 0 || d.date < *first) *first = d.date;
+    if (d.date > *last) *last = d.date;
+  }
+  if (*first == 0) *first = TodayDayNumber;
+  if (*last < TodayDayNumber) *last = TodayDayNumber;
+}
+
 }  // namespace
+
+ReportPrintOrder Register_PrintOrder(std::int32_t side) {
+  const RegisterSideState& s = Register_State(side);
+  const std::int32_t tab = s.tab >= 0 && s.tab < kDocumentRegisterTabs ? s.tab : 0;
+  const TabReport& report = kTabReports[tab];
+  ReportPrintOrder order;
+  order.reportId = side == 1 ? report.purchases : report.sales;
+  order.group = kSalesReportGroup + side;
+  order.subKey = side;
+  if (tab == kDocumentRegisterRecurringTab) {
+    order.listNumber = kTemplateReportList;
+    order.selection = side + 1;
+    return order;
+  }
+  order.listNumber = kDocumentReportList;
+  order.selection = report.selection;
+  order.secondSelection = report.secondSelection;
+  order.side = side;
+  if (s.cardFilter == 1 && s.card != 0) {
+    order.filterSlot = 0;
+    order.filterRecord = s.card;
+  }
+  DayNumber first = 0;
+  DayNumber last = 0;
+  ListedDateSpan(side, &first, &last);
+  const bool dated = tab != kCreditsTab;
+  order.datesSet = true;
+  order.fromDate = dated && s.dateFrom != 0 ? s.dateFrom : first;
+  order.toDate = dated && s.dateTo != 0 ? s.dateTo : last;
+  return order;
+}
+
+void Register_Print(std::int32_t side) { RunReportPrintOrder(Register_PrintOrder(side)); }
 
 void Register_Zoom(std::int32_t side, std::int32_t record) {
   if (Register_State(side).tab == kDocumentRegisterRecurringTab) {

@@ -15,13 +15,16 @@
 //  - refund or apply a credit in the settlement window;
 //  - use a template for a new transaction, or change its schedule;
 //  - copy a sale's lines into a new purchase order (an item sale keeps only
-//    the items that are bought).
+//    the items that are bought);
+//  - print the report of the tab (Print posts the File menu's print, which
+//    comes back to the register's print procedure).
 // A button that acts on a row with nothing selected says so and changes
 // nothing; a row deleted meanwhile makes the register build its list again.
 #pragma once
 
 #include <cstdint>
 
+#include "objects/report_print_order.h"
 #include "sys/cstring.h"
 
 // The button's action on the register of the side; true when records
@@ -34,3 +37,13 @@ void Register_ZoomToCard(std::int32_t side, std::int32_t card);
 // something was erased.
 std::int32_t Register_EraseCommand(std::int32_t side, sys::CString& text);
 bool Register_EraseSelected(std::int32_t side);
+
+// The register's report for its tab: all documents, quotes, orders and open
+// documents, credits, closed documents or the recurring templates (reports
+// 218/151, 154, 219/153, 155, 152 and 19 of the side's report group), on
+// the register's card and dates. A date left empty takes the listed rows'
+// earliest (latest, or today when later) date, today when the list is
+// empty; the credits tab ignores the dates, as its rows do.
+ReportPrintOrder Register_PrintOrder(std::int32_t side);
+// Prints the order's report (Print's way back through the File menu).
+void Register_Print(std::int32_t side);

@@ -2,6 +2,7 @@
 #include "trade/register_window.h"
 
 #include <cctype>
+#include <map>
 
 #include "core/failure.h"
 #include "core/field_text.h"
@@ -31,6 +32,7 @@
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/control_drawing.h"
+#include "windows/window_decorations.h"
 #include "windows/event_queues.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
@@ -54,6 +56,15 @@ constexpr std::int16_t kStatusTexts = 534;   // + side
 constexpr std::int16_t kFilterTexts = 2801;  // + side
 constexpr std::int16_t kCustomerLookup = 173;  // + side: the vendors'
 constexpr std::int32_t kSearchLength = 32;
+// The column lines of the rows: resource 2800 + tab, 2807 for the
+// purchases register's orders tab.
+constexpr std::int32_t kColumnLines = 2800;
+constexpr std::int32_t kPurchaseOrdersColumnLines = 2807;
+// Rows that can no longer change are drawn in grey.
+constexpr gdi::COLORREF kFixedRowColour = 0x808080;
+// The File menu's print command, which runs the register's print procedure.
+constexpr std::int32_t kFileMenuNumber = 202;
+constexpr std::int32_t kPrintItem = 8;
 
 // Texts of the side's list.
 constexpr std::int16_t kHeadingDate = 1;
@@ -172,6 +183,17 @@ bool TemplateOverdue(std::int32_t id) {
   const DayNumber next = GetField<DayNumber>(r, stpl::kNextDate);
   ReleaseRecord(stpl::kRecordType, id);
   return next != 0 && next < TodayDayNumber;
+}
+
+std::int32_t ColumnLinesOf(std::int32_t side, std::int32_t tab) {
+  return side == 1 && tab == 2 ? kPurchaseOrdersColumnLines : kColumnLines + tab;
+}
+
+// Whether a row is drawn as one that can no longer change: never on the
+// quotes and recurring tabs.
+bool RowFixed(std::int32_t tab, std::int32_t record) {
+  if (tab == 1 || tab == kDocumentRegisterRecurringTab) return false;
+  return IsTransactionChangeable(kRecordTypeDocument, record) == 0;
 }
 
 }  // namespace
@@ -463,6 +485,15 @@ std::int32_t RegisterWindow::OnPaintExtra(std::int32_t queryOnly) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 1;
   const RegisterSideState& s = Register_State(side_);
+  DrawListColumnLines(ColumnLinesOf(side_, s.tab), kGrid);
+  gdi::HDC dc = CurrentPortDC();
+  const gdi::COLORREF normal = dc != nullptr ? gdi::GetTextColor(dc) : 0;
+  std::map<std::int32_t, bool> fixed;
+  auto fixedRow = [&](std::int32_t record) {
+    auto found = fixed.find(record);
+    if (found == fixed.end()) found = fixed.emplace(record, RowFixed(s.tab, record)).first;
+    return found->second;
+  };
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const FieldEntry& field = slot->fields[i];
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
@@ -494,16 +525,23 @@ std::int32_t RegisterWindow::OnPaintExtra(std::int32_t queryOnly) {
       if (field.value == s.selected) gdi::InvertRect(CurrentPortDC(), &rect);
       continue;
     }
+    const bool grey = fixedRow(field.value);
     if (column == kCellArrow) {
-      gdi::HDC dc = CurrentPortDC();
-      if (dc != nullptr) DrawZoomArrow(dc, rect.left + 2, (rect.top + rect.bottom) / 2);
+      if (dc == nullptr) continue;
+      gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, grey ? kFixedRowColour : normal);
+      gdi::HGDIOBJ old = gdi::SelectObject(dc, pen);
+      DrawZoomArrow(dc, rect.left + 2, (rect.top + rect.bottom) / 2);
+      gdi::SelectObject(dc, old);
+      gdi::DeleteObject(pen);
       continue;
     }
     rect.left += 3;
     rect.right -= 3;
     const bool right = column == kCellTotal || column == kCellDue;
+    if (dc != nullptr) gdi::SetTextColor(dc, grey ? kFixedRowColour : normal);
     DrawTextJustified(CellText(field.id).c_str(), right ? 2 : 0, &rect);
   }
+  if (dc != nullptr) gdi::SetTextColor(dc, normal);
   return 1;
 }
 
@@ -688,12 +726,22 @@ std::int32_t RegisterWindow::OnItemHit(win::HWND control) {
     PostAppEvent(kCloseKindQueue, kSalesRegisterKind + side_);
     return 1;
   }
+  if (id == kDocumentRegisterPrint) {
+    if (CommitCurrentField(0) == 0) return 1;
+    PostAppEvent(kMenuCommandQueue, kFileMenuNumber, kPrintItem);
+    return 1;
+  }
   if (id >= kDocumentRegisterNew && id <= kDocumentRegisterCopyToPurchase) {
     if (CommitCurrentField(0) == 0) return 1;
     if (Register_ButtonClick(side_, id)) RefreshList(0);
     return 1;
   }
   return WindowController::OnItemHit(control);
+}
+
+std::int32_t RegisterWindow::OnPrint() {
+  Register_Print(side_);
+  return 1;
 }
 
 std::int32_t RegisterWindow::OnClose() {

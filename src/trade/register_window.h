@@ -10,7 +10,8 @@
 // the balance due, 7 the status or the tab's other column; cell 33 spans
 // the row and selects it. Field 12 says why the list is empty; 71 and 83
 // the totals, shown when every row is in one currency (never on tabs 0
-// and 6). The buttons act on the selected row (register_actions.h). The
+// and 6). The buttons act on the selected row (register_actions.h); Print
+// prints the tab's report. The
 // tab, the filters and the search are kept from one opening to the next;
 // closing drops the selection and the totals.
 #pragma once
@@ -40,6 +41,7 @@ constexpr std::int32_t kDocumentRegisterDueTotalField = 83;
 // Buttons.
 constexpr std::int32_t kDocumentRegisterClose = 10;
 constexpr std::int32_t kDocumentRegisterNew = 11;
+constexpr std::int32_t kDocumentRegisterPrint = 12;   // the tab's report, through the File menu's print
 constexpr std::int32_t kDocumentRegisterConvert = 13;        // a quote or order into an invoice or bill
 constexpr std::int32_t kDocumentRegisterToOrder = 14;        // a quote into an order
 constexpr std::int32_t kDocumentRegisterErase = 15;          // a quote or a template
@@ -90,6 +92,7 @@ class RegisterWindow : public WindowController {
   std::int32_t OnRefresh() override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
+  std::int32_t OnPrint() override;
   std::int32_t OnClose() override;
 
   void SelectTab(std::int32_t tab);

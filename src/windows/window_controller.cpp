@@ -268,7 +268,8 @@ std::int32_t WindowController::HandleCommonWindowButton(win::HWND control) {
       PrintMenu_Build();
       PrintMenu_Show(control);
     } else {
-      PostAppEventPair(kMenuCommandQueue, (202 << 16) | 8, 0);
+      // The File menu's print (menu 202, item 8): the queue makes it menu << 16 | item.
+      PostAppEvent(kMenuCommandQueue, 202, 8);
     }
     return 1;
   }

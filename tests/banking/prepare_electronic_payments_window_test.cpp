@@ -245,3 +245,46 @@ TEST_F(PrepareElectronicPaymentsWindowTest, TheRecapAccountsByNameAndTheBarredPi
 
 }  // namespace
 }  // namespace bankingtest
+
+namespace bankingtest {
+namespace {
+
+// Print's report: the waiting payments of the filter up to the payment
+// date for a new payment; a recorded transaction's payments from its
+// account, on its date and under its ID number; a reversal has none.
+TEST_F(PrepareElectronicPaymentsWindowTest, PrintAsksForTheReportOfTheModeShown) {
+  const std::int32_t bill = Payment(60, Day(2025, 5, 1));
+  PrepareElectronicPaymentsWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->ChooseFilter(2);
+  ReportPrintOrder order = w->PrintOrder();
+  EXPECT_EQ(order.reportId, 191);
+  EXPECT_EQ(order.listNumber, 441);
+  EXPECT_EQ(order.secondSelection, 2) << "the filter's kind";
+  EXPECT_EQ(order.selection, 6) << "every journal";
+  EXPECT_TRUE(order.asOfSet);
+  EXPECT_EQ(order.asOfDate, w->PaymentDate());
+  w->OnClose();
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+
+  ASSERT_TRUE(BeginUpdate());
+  ElectronicPayment_SetSelected(bill, true);
+  ElectronicPaymentEntry entry{bank_, clearing_, Day(2025, 12, 31), "EFT7", ""};
+  const std::int32_t first = ElectronicPayments_Post(entry, {bill});
+  EndUpdate();
+  ASSERT_NE(first, 0);
+  w = Open(TransactionLineIds(first)[1]);
+  ASSERT_NE(w, nullptr);
+  order = w->PrintOrder();
+  EXPECT_EQ(order.reportId, 110);
+  EXPECT_EQ(order.listNumber, 389);
+  EXPECT_EQ(order.filterSlot, 0);
+  EXPECT_EQ(order.filterRecord, bank_);
+  EXPECT_EQ(order.fromDate, Day(2025, 12, 31));
+  EXPECT_EQ(order.toDate, Day(2025, 12, 31));
+  EXPECT_EQ(order.referenceFrom, "EFT7");
+  EXPECT_EQ(order.referenceTo, "EFT7");
+}
+
+}  // namespace
+}  // namespace bankingtest

@@ -30,6 +30,7 @@
 #include "trade/sale_templates.h"
 #include "trade/sales_window.h"
 #include "windows/grid_cells.h"
+#include "windows/procedure_registry.h"
 
 namespace {
 
@@ -585,6 +586,47 @@ TEST_F(PurchasesRegisterWindowTest, ReceivingItemsNeedsItsAccountAndAnItemOrder)
   ClickButton(kDocumentRegisterReceiveItems);
   EXPECT_FALSE(IsKindOpen(kPurchasesWindowKind)) << "a service order";
   EXPECT_EQ(Said(), GetIndString(2800, 55).c_str());
+}
+
+// Print goes out through the File menu's print, which comes back to the
+// register's print procedure: the tab's report on the register's card and
+// dates, an open end taking the listed rows' last date (today when later).
+ReportPrintOrder printedOrder;
+std::int32_t printCount = 0;
+
+TEST_F(RegisterWindowTest, PrintAsksForTheTabsReportOnTheCardAndDates) {
+  Document(100, 2);
+  Document(250, 10);
+  RegisterWindow* window = OpenWindow<RegisterWindow>(3);
+  ASSERT_NE(window, nullptr);
+  const AppEventEnvironment saved = GetAppEventEnvironment();
+  AppEventEnvironment environment = saved;
+  environment.doMenuCommand = [](std::int32_t command) {
+    if (command == ((202 << 16) | 8)) DispatchKindTable19(kSalesRegisterKind);
+  };
+  SetAppEventEnvironment(environment);
+  printCount = 0;
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    printedOrder = order;
+    ++printCount;
+    return true;
+  });
+  window->ChooseFilter(1);
+  window->SetCard(card_);
+  window->SetDates(Day(2025, 6, 1), 0);
+  ClickButton(kDocumentRegisterPrint);
+  SetReportPrintRunner(nullptr);
+  SetAppEventEnvironment(saved);
+  ASSERT_EQ(printCount, 1);
+  EXPECT_EQ(printedOrder.reportId, 219);
+  EXPECT_EQ(printedOrder.group, 2);
+  EXPECT_EQ(printedOrder.listNumber, 347);
+  EXPECT_EQ(printedOrder.selection, 0) << "open invoices";
+  EXPECT_EQ(printedOrder.side, 0);
+  EXPECT_EQ(printedOrder.filterSlot, 0);
+  EXPECT_EQ(printedOrder.filterRecord, card_);
+  EXPECT_EQ(printedOrder.fromDate, Day(2025, 6, 1));
+  EXPECT_EQ(printedOrder.toDate, Day(2025, 6, 10));
 }
 
 }  // namespace

@@ -129,7 +129,8 @@ TEST_F(PrintMenuTest, ThePrintAndHelpButtonsOfAnyControllerOpenTheirPopUps) {
   WindowController journal(kGeneralJournalKind);
   journal.OnItemHit(button);
   ASSERT_EQ(CountAppEvents(kMenuCommandQueue), 1);
-  EXPECT_EQ(GetAppEvent(kMenuCommandQueue, 0).first, (202 << 16) | 8);
+  EXPECT_EQ(GetAppEvent(kMenuCommandQueue, 0).first, 202);
+  EXPECT_EQ(GetAppEvent(kMenuCommandQueue, 0).second, 8);
 
   static win::HWND helpButton = nullptr;
   SetHelpButtonHandler([](win::HWND at) { helpButton = at; });

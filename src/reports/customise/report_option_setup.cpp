@@ -157,15 +157,44 @@ constexpr ReportChoices kReportChoices[] = {
     {78, 0, 0, 2},  // tax on both sides
     {121, 0, 6, 0},  // categories of every journal
     {126, 0, 2, 0},  // inventoried items
+    {218, 0, 6, 0},  // the sales register's every sale
+    {151, 1, 6, 0},  // the purchases register's every purchase
+    {219, 0, 0, 1},  // open invoices (4: orders)
+    {153, 1, 0, 1},  // open bills (4: orders)
+    {191, 0, 6, 0},  // electronic payments waiting, of every journal
+    {110, 0, 6, 0},  // electronic payments made, of every journal
 };
 
-void ApplyReportChoices(std::int32_t reportId) {
+// The register reports both sides share: the catalogue's sub-key is the
+// side; the choice is the register tab's status, and for the recurring
+// report the side's templates.
+struct SharedRegisterChoices {
+  std::int32_t reportId;
+  std::int32_t selection;
+  std::int32_t secondSelection;
+};
+constexpr SharedRegisterChoices kSharedRegisterChoices[] = {
+    {154, 5, 1},  // quotes
+    {155, 1, 0},  // credits
+    {152, 2, 1},  // closed
+};
+constexpr std::int32_t kRecurringDocumentsReport = 19;
+
+void ApplyReportChoices(std::int32_t reportId, std::int32_t subKey) {
   for (const ReportChoices& c : kReportChoices) {
     if (c.reportId != reportId) continue;
     Request().ledgerSide = c.side;
     Request().selection = c.selection;
     Request().secondSelection = c.secondSelection;
   }
+  const std::int32_t side = subKey == 1 ? 1 : 0;
+  for (const SharedRegisterChoices& c : kSharedRegisterChoices) {
+    if (c.reportId != reportId) continue;
+    Request().ledgerSide = side;
+    Request().selection = c.selection;
+    Request().secondSelection = c.secondSelection;
+  }
+  if (reportId == kRecurringDocumentsReport) Request().selection = side + 1;
 }
 
 // The aging reports age as of one day, their single date: the last one
@@ -182,7 +211,7 @@ void SetUpAgingDate(bool sameList) {
 }
 
 void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId, std::int32_t subKey) {
-  ApplyReportChoices(reportId);
+  ApplyReportChoices(reportId, subKey);
   switch (listNumber) {
     case 337:
       SetUpAccountBalances(sameList, reportId);
@@ -202,6 +231,7 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
     case 362:
     case 444:
     case 445:
+    case 441:
       SetUpAgingDate(sameList);
       break;
     case 342:
@@ -215,6 +245,7 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
     case 405:
     case 386:
     case 388:
+    case 389:
     case 404:
     case 410:
     case 421:

@@ -37,6 +37,8 @@ constexpr std::int16_t kItemLayout = 3;
 constexpr std::int16_t kPlainLayout = 1;
 constexpr std::int16_t kOrderStatus = 1;
 constexpr std::int16_t kActivityKind = 57;
+// The status choice of closed documents.
+constexpr std::int32_t kClosedChoice = 2;
 constexpr int kCardBalance = 248;
 // The report that ages by the day payment falls due, and the one that
 // lists orders.
@@ -95,11 +97,17 @@ bool DocumentPassesTransactionFilter(std::int32_t documentId) {
   return LinePassesMemoAndCurrency(firstLine);
 }
 
-// The report's document filters: the card in slot 1, the date range, the
+// The report's document filters: a closed purchase of a register report
+// that is not of a posted kind, the card in slot 1, the date range, the
 // number range, slots 3, 5, 7 and 6 on the salesperson, referral source,
 // category and shipping method, and slot 9 on the currency.
 bool DocumentMatchesReportFilters(const RecordImage& document, bool testDate) {
   const ReportRequest& r = Request();
+  // The registers' reports of closed purchases take only those posted.
+  if (r.selection == kClosedChoice && IsPostedCheckReport(r.reportId) && document.Kind() == kPurchaseKind &&
+      !IsPostedTransactionType(document.Get<std::int16_t>(sale::kReceiptCode), 0, nullptr)) {
+    return false;
+  }
   if (!SlotAccepts(1, document.IdAt(sale::kCard))) return false;
   if (testDate && !DocumentDateInRange(document, document.Get<DayNumber>(sale::kDate))) return false;
   if ((r.numberFromText[0] != '\0' || r.numberToText[0] != '\0') &&

@@ -182,7 +182,7 @@ const ComputedFieldRow kComputedFields[] = {
     {25222, SinglePeriodHeadingField, 0, 17, 30, 0, 0},
     {25214, FromDateTextField, 0, 17, 20, 0, 0},
     {25215, ToDateTextField, 0, 17, 20, 0, 0},
-    {25973, WriteEmptyValue, 0, 17, 40, 0, 0},
+    {25973, DateRangeHeadingField, 0, 17, 40, 0, 0},
     {26110, AsOfDateHeadingField, 0, 17, 26, 0, 0},
     {26441, WriteEmptyValue, 0, 17, 24, 0, 0},
     {25231, WriteEmptyValue, 0, 17, 14, 0, 0},

@@ -17,6 +17,10 @@ constexpr std::int16_t kMonthNames = 514;
 constexpr std::int16_t kFormattingTexts = 20056;
 constexpr std::int16_t kMonthYearItem = 4;
 constexpr std::int16_t kAsOfItem = 83;
+constexpr std::int16_t kDateRangeItem = 50;
+// The integrity check's summary names its range in its own words.
+constexpr std::int16_t kCheckDateRangeItem = 141;
+constexpr std::int32_t kCheckSummaryIndex = 225;
 constexpr std::int16_t kHeadingWords = 991;
 constexpr std::int16_t kToWordItem = 4;
 
@@ -103,6 +107,15 @@ void FromDateTextField(std::int32_t /*recordId*/, char* out) {
 
 void ToDateTextField(std::int32_t /*recordId*/, char* out) {
   WriteText(FormatDate(Request().toDate, Request().toAdjustment), out);
+}
+
+void DateRangeHeadingField(std::int32_t /*recordId*/, char* out) {
+  const std::int16_t item = Request().catalogueIndex == kCheckSummaryIndex ? kCheckDateRangeItem : kDateRangeItem;
+  const sys::CString from = FormatDate(Request().fromDate, Request().fromAdjustment);
+  const sys::CString to = FormatDate(Request().toDate, Request().toAdjustment);
+  sys::CString text;
+  LoadListStringParams(text, kFormattingTexts, item, from.c_str(), to.c_str(), "", "");
+  WriteText(text, out);
 }
 
 void AsOfDateHeadingField(std::int32_t /*recordId*/, char* out) {

@@ -18,6 +18,9 @@ void PeriodRangeHeadingField(std::int32_t recordId, char* out);   // 26249
 void SinglePeriodHeadingField(std::int32_t recordId, char* out);  // 25222
 void FromDateTextField(std::int32_t recordId, char* out);         // 25214
 void ToDateTextField(std::int32_t recordId, char* out);           // 25215
+// The from and to dates in a heading (the integrity summary's own words
+// for catalogue index 225).
+void DateRangeHeadingField(std::int32_t recordId, char* out);     // 25973
 void AsOfDateHeadingField(std::int32_t recordId, char* out);      // 26110
 void RowSourceByteField(std::int32_t recordId, char* out);        // 25234
 void SelectionShownField(std::int32_t recordId, char* out);       // 26020

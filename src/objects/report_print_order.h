@@ -1,0 +1,44 @@
+// A window's Print asks the report engine for a report through an order:
+// the report (its number, catalogue group and sub-key, and its record
+// list) with the options the window knows. The areas that print lie below
+// the report engine, which installs the runner at start-up: it requests
+// the report, fills the request from the order and, once a report too wide
+// for the paper is accepted, opens the report printing window; a report
+// that is refused as too wide opens the report list at that report.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/dates.h"
+
+struct ReportPrintOrder {
+  std::int32_t reportId = 0;
+  std::int32_t group = 0;
+  std::int32_t subKey = 0;
+  std::int32_t listNumber = 0;
+  // The request's choice and option words, and its side (-1 leaves it).
+  std::int32_t selection = 0;
+  std::int32_t secondSelection = 0;
+  std::int32_t side = -1;
+  // A record put into a filter slot (none for a slot of -1 or a record
+  // of 0).
+  std::int32_t filterSlot = -1;
+  std::int32_t filterRecord = 0;
+  // The report's dates, with the months they fall in, when set.
+  bool datesSet = false;
+  DayNumber fromDate = 0;
+  DayNumber toDate = 0;
+  // The as-of date, when set.
+  bool asOfSet = false;
+  DayNumber asOfDate = 0;
+  // The range of reference numbers (empty: no bound).
+  std::string referenceFrom;
+  std::string referenceTo;
+};
+
+using ReportPrintRunner = bool (*)(const ReportPrintOrder& order);
+void SetReportPrintRunner(ReportPrintRunner runner);
+// Runs the order through the installed runner; false when there is none or
+// the report did not start printing.
+bool RunReportPrintOrder(const ReportPrintOrder& order);

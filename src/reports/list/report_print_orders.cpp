@@ -1,0 +1,65 @@
+// The windows' print orders (report_print_orders.h).
+#include "reports/list/report_print_orders.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "objects/fiscal_periods.h"
+#include "reports/engine/request_report.h"
+#include "reports/fields/report_request.h"
+#include "reports/list/report_dispatch.h"
+#include "reports/list/report_printing.h"
+#include "windows/event_queues.h"
+#include "windows/posted_commands.h"
+
+namespace {
+
+template <std::size_t N>
+void CopyText(const std::string& text, char (&out)[N]) {
+  const std::size_t length = std::min(text.size(), N - 1);
+  std::memcpy(out, text.data(), length);
+  out[length] = '\0';
+}
+
+std::int32_t PeriodOf(DayNumber day) {
+  std::int32_t year = 0;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(day, false, &year, &period);
+  return period;
+}
+
+void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
+  ReportRequest& r = CurrentReportRequest;
+  r.catalogueIndex = catalogIndex;
+  r.reportSubKey = order.subKey;
+  r.selection = order.selection;
+  r.secondSelection = order.secondSelection;
+  if (order.side >= 0) r.ledgerSide = order.side;
+  if (order.filterSlot >= 0 && order.filterRecord != 0) SetReportFilterRecord(order.filterSlot, order.filterRecord);
+  if (order.datesSet) {
+    r.fromDate = order.fromDate;
+    r.toDate = order.toDate;
+    r.firstPeriod = PeriodOf(order.fromDate);
+    r.lastPeriod = PeriodOf(order.toDate);
+  }
+  if (order.asOfSet) {
+    r.asOfFlag = 1;
+    r.asOfDate = order.asOfDate;
+  }
+  CopyText(order.referenceFrom, r.numberFromText);
+  CopyText(order.referenceTo, r.numberToText);
+}
+
+}  // namespace
+
+bool PrintReportForOrder(const ReportPrintOrder& order) {
+  const std::int32_t index = RequestReport(order.reportId, order.group, order.subKey, order.listNumber);
+  if (index < 0) return false;
+  FillRequest(order, index);
+  if (!Report_CheckWidth()) {
+    PostRegistryCommand(kReportListKind, index);
+    return false;
+  }
+  PostAppEvent(kOpenKindQueue, kReportPrintingKind, 0);
+  return true;
+}

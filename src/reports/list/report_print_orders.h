@@ -1,0 +1,12 @@
+// The report engine's side of the windows' print orders
+// (objects/report_print_order.h): the report requested, its request filled
+// from the order, and the report printing window opened once a report too
+// wide for the paper is accepted; refused, the report list opens at the
+// report instead.
+#pragma once
+
+#include "objects/report_print_order.h"
+
+// Runs the order; false when the report is not in the catalogue, its
+// format was refused, or it was too wide and not accepted.
+bool PrintReportForOrder(const ReportPrintOrder& order);
