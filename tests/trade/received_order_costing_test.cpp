@@ -80,7 +80,7 @@ class ReceivedOrderCosting : public tradetest::ItemDocumentsTest {
 
   void Sell(double units, double price) { Record(OneLine(false, kStageInvoice, units, Cents(units * price))); }
 
-  // An adjustment of another item: one unit of the second item written off.
+  // An adjustment of another item: one unit of the second item taken in.
   void AdjustAnotherItem() {
     InventoryAdjustment a;
     a.date = DayNumberOf(2025, 7, 1);
