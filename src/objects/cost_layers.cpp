@@ -215,7 +215,10 @@ double SupplyMatching(std::int32_t mode, std::int32_t type, std::int32_t kind, s
   return r;
 }
 
-double SellMatching(std::int32_t saleLine, double q, double cost, std::int16_t index, const Prefix& p) {
+// A receipt sold, whole or in part, keeps its costs: only the bill that
+// settles them changes what the sale's units cost (the sale is repriced
+// when the bill is recorded), never the cost the sale was made at.
+double SellMatching(std::int32_t saleLine, double q, std::int16_t index, const Prefix& p) {
   for (std::int32_t id : LayerIdsInKeyOrder(index, p)) {
     if (q <= 0) break;
     Layer layer;
@@ -223,7 +226,6 @@ double SellMatching(std::int32_t saleLine, double q, double cost, std::int16_t i
     const Layer copy = layer;
     const double n = R4(layer.quantity - q);
     if (n <= 0) {
-      layer.unitCost = layer.supplyCost = cost;
       layer.outgoingLine = saleLine;
       layer.flags = (layer.flags & ~kCostOpen) | kReceipt | kCostFinal;
     } else {
@@ -236,7 +238,7 @@ double SellMatching(std::int32_t saleLine, double q, double cost, std::int16_t i
       sold.unitCost = R6(copy.unitCost);
       sold.originalCost = R6(copy.originalCost);
       sold.ownCost = R6(copy.ownCost);
-      sold.supplyCost = R6(cost);
+      sold.supplyCost = R6(copy.supplyCost);
       sold.outgoingLine = saleLine;
       sold.flags = kReceipt | kTracked | kCostFinal;
       NewLayer(&sold);
@@ -377,10 +379,9 @@ double CostLayer_SupplyShortfalls(std::int32_t mode, std::int32_t type, std::int
   return SupplyMatching(mode, type, kind, supplyingLine, r, supplyCost, ownCost, kIndexBySupply, anywhere, list);
 }
 
-double CostLayer_SellReceipts(std::int32_t saleLine, double quantity, double cost, std::int32_t item,
-                              std::int32_t location) {
-  double r = SellMatching(saleLine, quantity, cost, kIndexByLocationSale, Prefix().Int(item).Int(location).Int(0));
-  if (r > 0) r = SellMatching(saleLine, r, cost, kIndexBySale, Prefix().Int(item).Int(0));
+double CostLayer_SellReceipts(std::int32_t saleLine, double quantity, std::int32_t item, std::int32_t location) {
+  double r = SellMatching(saleLine, quantity, kIndexByLocationSale, Prefix().Int(item).Int(location).Int(0));
+  if (r > 0) r = SellMatching(saleLine, r, kIndexBySale, Prefix().Int(item).Int(0));
   return r;
 }
 
@@ -558,7 +559,11 @@ void CostLayer_Revalue(ItemValuation* valuation, CostAdjustmentList* list) {
   if (valuation == nullptr) return;
   for (Layer layer : EveryLayer(kIndexBySupply)) {
     // Only tracked or adjusted layers follow the valuation cost; the
-    // others are left without working out their item's cost.
+    // others are left without working out their item's cost. A receipt a
+    // sale took keeps its cost until its bill settles it: the average of a
+    // later transaction is no cost of those units, and the sale costed
+    // already must not change with it.
+    if (layer.Has(kReceipt) && layer.outgoingLine > 0) continue;
     const bool sold = layer.outgoingLine > 0 && (layer.Has(kTracked) || layer.Has(kAdjusted));
     if (!sold && !(layer.outgoingLine == 0 && layer.Has(kTracked))) continue;
     const double k = ItemValuation_GetAverageCost(valuation, layer.item, nullptr);

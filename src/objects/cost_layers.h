@@ -58,9 +58,9 @@ std::int32_t CostLayer_RecordReceipt(std::int32_t supplyingLine, std::int32_t ki
 double CostLayer_SupplyShortfalls(std::int32_t mode, std::int32_t type, std::int32_t kind, std::int32_t supplyingLine,
                                   double quantity, double supplyCost, double ownCost, std::int32_t item,
                                   std::int32_t location, CostAdjustmentList* list);
-// Quantity is positive (units leaving); gives what no receipt covered.
-double CostLayer_SellReceipts(std::int32_t saleLine, double quantity, double cost, std::int32_t item,
-                              std::int32_t location);
+// Quantity is positive (units leaving); gives what no receipt covered. The
+// receipts sold keep their costs.
+double CostLayer_SellReceipts(std::int32_t saleLine, double quantity, std::int32_t item, std::int32_t location);
 
 void CostLayer_UpdateSupplyLine(bool untrack, bool checkAdjusted, std::int32_t oldLine, std::int32_t oldItem,
                                 std::int32_t newItem, std::int32_t newLine, double supplyCost, double ownCost,
@@ -81,7 +81,8 @@ void CostLayer_PurgeReplacedSupplyLines();
 // After an adjustment or transfer changed average costs: every sold layer
 // still tracked or adjusted takes the item's new cost as its supply cost,
 // queuing its sale when that changed, and every unsold tracked layer is
-// valued at it. Nothing without a valuation.
+// valued at it; a receipt a sale took keeps its cost, which only its bill
+// settles. Nothing without a valuation.
 class ItemValuation;
 void CostLayer_Revalue(ItemValuation* valuation, CostAdjustmentList* list);
 // Costs again the layers a sale line took, adding the differences to the

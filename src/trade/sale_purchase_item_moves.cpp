@@ -127,14 +127,14 @@ void MoveSaleLayers(const SalePurchaseLine& line, const ItemFacts& item, double 
   if (!negativeStock) {
     if (onHand <= 0) return;
     if (q > 0) {
-      CostLayer_SellReceipts(line.LineRecordId, q, avg, id, line.LocationId);
+      CostLayer_SellReceipts(line.LineRecordId, q, id, line.LocationId);
     } else if (reversing) {
       CostLayer_ReleaseSaleLine(line.ReversedLineRecordId, id, true);
     }
     return;
   }
   if (onHand > 0 && q > 0) {
-    const double left = CostLayer_SellReceipts(line.LineRecordId, q, avg, id, line.LocationId);
+    const double left = CostLayer_SellReceipts(line.LineRecordId, q, id, line.LocationId);
     taken = R4(q - left + taken);
     q = left;
     if (left > 0) q = R4(onHand - taken) < left ? R4(left - onHand) : 0;

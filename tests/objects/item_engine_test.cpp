@@ -316,9 +316,9 @@ TEST_F(ItemEngine, ASimulatedSupplyChangesNoLayer) {
 TEST_F(ItemEngine, ReceiptsAreSoldAndSplit) {
   const std::int32_t id = MakeItem([](std::uint8_t*) {});
   CostLayer_RecordReceipt(301, 27, 5, 1.0, 1.5, id, 1);
-  EXPECT_EQ(CostLayer_SellReceipts(401, 2, 1.75, id, 1), 0.0);
+  EXPECT_EQ(CostLayer_SellReceipts(401, 2, id, 1), 0.0);
   EXPECT_EQ(Layers(), (std::vector<LayerView>{{3, 301, 0}, {2, 301, 401}}));
-  EXPECT_EQ(CostLayer_SellReceipts(402, 5, 1.75, id, 1), 2.0);
+  EXPECT_EQ(CostLayer_SellReceipts(402, 5, id, 1), 2.0);
   EXPECT_EQ(Layers(), (std::vector<LayerView>{{3, 301, 402}, {2, 301, 401}}));
   EXPECT_EQ(SumSoldFromSupplyLine(id, 301, 27), 5.0);
   EXPECT_EQ(CountReceiptsOfPurchaseLine(id, 301), 2);

@@ -4,12 +4,13 @@
 // New. The first start confirms the linked accounts, adds a second
 // location, sets the sales tax rate, adds two stock items and a gift set
 // built from them, a vendor and two customers, takes in the opening stock
-// by an inventory adjustment, orders stock and turns the order into a bill
-// through the purchases register, pays the bill with an early-payment
-// discount, sells with tax on two item invoices (one with
-// freight, first saved as a quote and turned into the invoice through the
-// sales register; one partly paid today), moves stock between the locations,
-// counts the stock and adjusts the difference, builds gift sets, receives
+// by an inventory adjustment, orders stock, receives the order's items and
+// later turns the order into a bill through the purchases register, pays
+// the bill with an early-payment discount, sells with tax on two item
+// invoices (one with freight, first saved as a quote and turned into the
+// invoice through the sales register; one partly paid today), moves stock
+// between the locations, counts the stock and adjusts the difference,
+// builds gift sets (the figures checked after each of these steps), receives
 // the rest of the second invoice, deposits the receipts, pays the rent and
 // moves money between two bank accounts. The second start, on the file the
 // first left, reconciles the checking account from a bank statement in
@@ -145,6 +146,8 @@ constexpr const char* kChecking = "Checking Account";
 constexpr const char* kSecondBank = "Payroll Checking Account";
 constexpr const char* kRent = "Rent";
 constexpr const char* kPayables = "Accounts Payable";
+// The store's chart holds items received and not yet billed here.
+constexpr const char* kReceivedItems = "Import Duties Payable";
 constexpr const char* kPurchaseDiscounts = "Purchase Discounts";
 constexpr const char* kReceivables = "Accounts Receivable";
 constexpr const char* kFreightCollected = "Freight Collected";
@@ -152,7 +155,7 @@ constexpr const char* kUndeposited = "Undeposited Funds";
 constexpr const char* kSalesTaxPayable = "Sales Tax Payable";
 constexpr const char* kMonthAccounts[] = {kInventory, kSales,    kCostOfSales, kOpeningEquity,
                                           kChecking,  kSecondBank, kRent,
-                                          kPayables, kPurchaseDiscounts, kReceivables,
+                                          kPayables, kReceivedItems, kPurchaseDiscounts, kReceivables,
                                           kFreightCollected, kUndeposited, kSalesTaxPayable};
 
 // The locations: the new company's primary one and a second one added.
@@ -679,14 +682,43 @@ void OrderStock(Script& s, Month& month) {
   CloseFrontWindow(s, kPurchasesWindowKind);
 }
 
-// Purchases > Purchases Register, its orders tab: Convert to Bill turns the
-// order into the bill; recorded, the scarves arrive at the primary location
-// and are owed to the vendor.
-void BillTheOrder(Script& s, Month& month) {
+// Purchases > Purchases Register, its orders tab: Receive Items opens the
+// order to receive; every scarf ordered typed as received now, Record.
+// The scarves arrive at the primary location at the order's price, held
+// against the account for items received and not billed; the order stays
+// an order.
+void ReceiveTheOrder(Script& s, Month& month) {
   ps::ChooseMenuCommand(s, kPurchasesRegisterCommand);
   ps::WaitForFrontKind(s, kSalesRegisterKind + 1);
   ChooseTheRegistersRow(s, kSalesRegisterKind + 1, kStageOrder + 1);
   ps::Picture(s, "month_purchases_register.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesRegisterKind + 1); }, kDocumentRegisterReceiveItems);
+  ps::WaitForFrontKind(s, kPurchasesWindowKind);
+  s.WaitUntil("the order to receive", [] { return SalesWindow_State(1).stage == kStageReceiveItems; });
+  TypeIntoCell(s, kPurchasesWindowKind, 0, kSalesColumnSecondQuantity, [] { return Units(kScarvesBought); });
+  ps::Picture(s, "month_receive_items.png");
+  s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPurchasesWindowKind); }, kDocumentRecordButton);
+  s.WaitUntil("the items received", [&month] { return JournalLines() > month.journalLines; });
+  s.Do("note the receipt", [&month] {
+    EXPECT_EQ(DocumentsAt(kPurchaseKind, kStatusOrder), 1) << "the order stays an order";
+    month.onHand[{kScarf.number, month.primaryLocation}] += kScarvesBought;
+    month.value[kScarf.number] += Cents(kScarvesBought * kScarfCost);
+    month.Post(kInventory, kReceivedItems, Cents(kScarvesBought * kScarfCost));
+  });
+  CloseFrontWindow(s, kPurchasesWindowKind);
+  ps::ChooseMenuCommand(s, kPurchasesRegisterCommand);  // back in front
+  ps::WaitForFrontKind(s, kSalesRegisterKind + 1);
+  CloseFrontWindow(s, kSalesRegisterKind + 1);
+}
+
+// Purchases > Purchases Register, its orders tab: Convert to Bill turns the
+// received order into the bill; recorded, the scarves received are owed to
+// the vendor and no longer held as received and not billed.
+void BillTheOrder(Script& s, Month& month) {
+  ps::ChooseMenuCommand(s, kPurchasesRegisterCommand);
+  ps::WaitForFrontKind(s, kSalesRegisterKind + 1);
+  ChooseTheRegistersRow(s, kSalesRegisterKind + 1, kStageOrder + 1);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesRegisterKind + 1); }, kDocumentRegisterBillOrder);
   ps::WaitForFrontKind(s, kPurchasesWindowKind);
   s.WaitUntil("the bill", [] { return SalesWindow_State(1).stage == kStageInvoice; });
@@ -696,9 +728,7 @@ void BillTheOrder(Script& s, Month& month) {
   s.WaitUntil("the bill recorded", [] { return DocumentsAt(kPurchaseKind, kStatusOpen) == 1; });
   s.Do("note the bill", [&month] {
     EXPECT_EQ(DocumentsAt(kPurchaseKind, kStatusOrder), 0) << "the order became the bill";
-    month.onHand[{kScarf.number, month.primaryLocation}] += kScarvesBought;
-    month.value[kScarf.number] += Cents(kScarvesBought * kScarfCost);
-    month.Post(kInventory, kPayables, Cents(kScarvesBought * kScarfCost));
+    month.Post(kReceivedItems, kPayables, Cents(kScarvesBought * kScarfCost));
   });
   CloseFrontWindow(s, kPurchasesWindowKind);
   ps::ChooseMenuCommand(s, kPurchasesRegisterCommand);  // back in front
@@ -1157,6 +1187,12 @@ void CheckStock(Script& s, const Month& month) {
   CloseFrontWindow(s, kItemsListKind);
 }
 
+
+// The balances and the stock, both against the model.
+void CheckFigures(Script& s, Month& month) {
+  CheckBalances(s, month);
+  CheckStock(s, month);
+}
 
 // Ctrl+Q, File > Restore and the like offer the session report first:
 // Return goes on without it.
@@ -1741,15 +1777,20 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   CheckBalances(first, month);
   CheckStock(first, month);
   OrderStock(first, month);
+  ReceiveTheOrder(first, month);
+  CheckFigures(first, month);
   BillTheOrder(first, month);
+  CheckFigures(first, month);
   PayTheBill(first, month);
   QuoteThenInvoice(first, month, kFirstSale);
+  CheckFigures(first, month);
   SellStock(first, month, kSecondSale);
+  CheckFigures(first, month);
   MoveScarves(first, month);
   CountTheBags(first, month);
+  CheckFigures(first, month);
   BuildGiftSets(first, month);
-  CheckBalances(first, month);
-  CheckStock(first, month);
+  CheckFigures(first, month);
   ReceiveTheRest(first, month, kSecondSale);
   DepositTheReceipts(first, month);
   PayRent(first, month);

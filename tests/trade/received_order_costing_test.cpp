@@ -1,0 +1,150 @@
+// An order's items received before the bill comes: the units arrive at the
+// order's price, sales take them at the item's average cost, and the bill,
+// at that price or another, settles what they cost. Checked against a
+// small model of the month's arithmetic: stock leaves at its average cost;
+// the bill's difference on the units still on hand stays in stock, the
+// part on the units the sales took from the receipt goes to their cost of
+// sales; an inventory transaction recorded later changes no sale's cost.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/dates.h"
+#include "core/string_lists.h"
+#include "objects/adjustment_recording.h"
+#include "trade/item_documents_fixture.h"
+#include "trade/sale_purchase_recording.h"
+#include "trade/sales_window_state.h"
+
+namespace {
+
+double Cents(double x) { return std::round(x * 100) / 100; }
+
+constexpr std::int32_t kHere = 5;
+
+class ReceivedOrderCosting : public tradetest::ItemDocumentsTest {
+ protected:
+  void SetUp() override {
+    tradetest::ItemDocumentsTest::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, items_[0], item::kSize);
+    PutField<std::int16_t>(r, item::kItemsPerSellingUnit, 1);
+    PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, 1);
+    MarkRecordChanged(item::kFieldWhole, items_[0]);
+    ReleaseRecord(kRecordTypeItem, items_[0]);
+    writeOff_ = MakeAccount();
+    EndUpdate();
+  }
+
+  SalePurchaseDocument OneLine(bool purchase, std::int32_t stage, double quantity, double amount) const {
+    SalePurchaseDocument d = NewDocument(purchase, stage);
+    SalePurchaseLine line;
+    line.ItemId = items_[0];
+    line.LocationId = kHere;
+    line.Quantity = quantity;
+    line.Amount = amount;
+    line.Price = quantity != 0 ? amount / quantity : 0;
+    d.lines.push_back(line);
+    d.header.Subtotal = amount;
+    return d;
+  }
+
+  std::int32_t Record(SalePurchaseDocument d) {
+    std::int32_t id = 0;
+    EXPECT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded);
+    return id;
+  }
+
+  void Bill(double units, double cost) { Record(OneLine(true, kStageInvoice, -units, -Cents(units * cost))); }
+
+  // A new purchase receiving every unit it orders.
+  std::int32_t Receive(double units, double cost) {
+    SalePurchaseDocument d = OneLine(true, kStageReceiveItems, -units, -Cents(units * cost));
+    d.lines[0].PreviouslyReceived = -units;
+    return Record(std::move(d));
+  }
+
+  // The received order turned into its bill at the unit cost given.
+  void BillReceived(std::int32_t order, double cost) {
+    SalePurchaseDocument d;
+    ASSERT_TRUE(SalePurchase_LoadDocument(order, &d, nullptr));
+    d.header.DocumentStage = kStageInvoice;
+    d.header.Uninvoiced = 0;
+    SalePurchaseLine& line = d.lines[0];
+    line.Amount = -Cents(-line.Quantity * cost);
+    line.Price = cost;
+    d.header.Subtotal = line.Amount;
+    ASSERT_EQ(SalePurchase_RecordChange(&d, TransactionCurrency{}, order, 1, kRecordModeStoredOrder), kRecorded);
+  }
+
+  void Sell(double units, double price) { Record(OneLine(false, kStageInvoice, units, Cents(units * price))); }
+
+  // An adjustment of another item: one unit of the second item taken in.
+  void AdjustAnotherItem() {
+    InventoryAdjustment a;
+    a.date = DayNumberOf(2025, 7, 1);
+    AdjustmentLine line;
+    line.item = items_[1];
+    line.location = kHere;
+    line.quantity = 1;
+    line.amount = 2;
+    line.unitCost = 2;
+    line.account = writeOff_;
+    a.lines.push_back(line);
+    ASSERT_NE(AdjustInventory_Record(&a), 0) << GetParamText(0).c_str();
+  }
+
+  double Value() const { return Read<double>(kRecordTypeItem, items_[0], item::kValue); }
+  long CostOfSales() { return Journal()[costs_[0]]; }
+  long Stock() { return Journal()[assets_[0]]; }
+
+  std::int32_t writeOff_ = 0;
+};
+
+struct ReceiptCase {
+  const char* what;
+  bool soldBeforeBill;
+  double billCost;
+  double sold;  // units, the receipt's 20 taken first
+};
+
+class ReceivedThenBilled : public ReceivedOrderCosting, public ::testing::WithParamInterface<ReceiptCase> {};
+
+TEST_P(ReceivedThenBilled, SalesKeepTheirCostAfterALaterInventoryTransaction) {
+  const ReceiptCase& c = GetParam();
+  Bill(50, 11.00);
+  const std::int32_t order = Receive(20, 11.50);
+  if (!c.soldBeforeBill) BillReceived(order, c.billCost);
+  Sell(c.sold, 24.00);
+  if (c.soldBeforeBill) BillReceived(order, c.billCost);
+
+  // The model: 70 units worth 780.00 as received, or as billed when the
+  // bill came first; the units sold leave at the average. A bill after the
+  // sale adds its difference to the stock, and takes the part on the units
+  // the sale took from the receipt out again into their cost.
+  const double difference = Cents(20 * (c.billCost - 11.50));
+  const double before = c.soldBeforeBill ? 780.00 : 780.00 + difference;
+  const double fromReceipt = c.soldBeforeBill ? std::min(c.sold, 20.0) : 0;
+  const double cost = Cents(c.sold * before / 70) + Cents(fromReceipt * (c.billCost - 11.50));
+  const double value = Cents(780.00 + difference - cost);
+  EXPECT_EQ(CostOfSales(), std::lround(cost * 100)) << c.what << ": after the sale and the bill";
+  EXPECT_EQ(Stock(), std::lround(value * 100)) << c.what;
+  EXPECT_DOUBLE_EQ(Value(), value) << c.what;
+
+  AdjustAnotherItem();
+  EXPECT_EQ(CostOfSales(), std::lround(cost * 100)) << c.what << ": after the adjustment";
+  EXPECT_EQ(Stock(), std::lround(value * 100)) << c.what;
+  EXPECT_DOUBLE_EQ(Value(), value) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReceivedThenBilled,
+                         ::testing::Values(ReceiptCase{"billed at the order's price, then sold", false, 11.50, 5},
+                                           ReceiptCase{"sold, then billed at the order's price", true, 11.50, 5},
+                                           ReceiptCase{"billed dearer, then sold", false, 12.00, 5},
+                                           ReceiptCase{"sold, then billed dearer", true, 12.00, 5},
+                                           ReceiptCase{"the whole receipt sold, then billed at its price", true, 11.50,
+                                                       25},
+                                           ReceiptCase{"the whole receipt sold, then billed cheaper", true, 11.00, 25}));
+
+}  // namespace
