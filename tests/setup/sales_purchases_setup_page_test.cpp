@@ -1,8 +1,10 @@
 // The sales and purchases set-up pages worked as a person works them, on a
 // company file as File > New makes it: Next walks the steps and marks them
 // visited, a click on a step's label goes there, a credit limit typed on
-// step 2 is kept or refused in place, and the page cannot be left or
-// closed without the side's linked accounts.
+// step 2 is kept or refused in place, the page cannot be left or closed
+// without the side's linked accounts, the fields that name a record take
+// one chosen in its lookup list, the default terms are typed and chosen in
+// place, and the documents step lists the currency chosen.
 #include "setup/sales_purchases_setup_page.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,15 @@
 #include "cards/default_terms.h"
 #include "core/port_text_style.h"
 #include "data/updates.h"
+#include "core/company_links.h"
+#include "objects/currency_cache.h"
+#include "objects/record_list_build.h"
+#include "objects/currency_records.h"
 #include "objects/linked_accounts.h"
+#include "objects/lookup_list_window.h"
+#include "data/preferences.h"
+#include "setup/payment_terms.h"
+#include "cards/card_codes.h"
 #include "objects/tax_codes.h"
 #include "objects/window_kinds.h"
 #include "setup/new_company_fixture.h"
@@ -97,6 +107,38 @@ class SalesPurchasesSetupPageTest : public NewCompanyTest {
     for (int i = 0; i < 32; ++i) win::headless::PressKey(win::VK_BACK);
     win::headless::TypeText(text);
     Settle();
+  }
+  static std::int32_t EditField(int side) { return Slot(side) >= 0 ? AppWindows[Slot(side)].editFieldId : 0; }
+  static bool FieldShown(int side, std::int32_t field) {
+    const std::int32_t index = FindFieldIndexById(field, Slot(side));
+    return index >= 0 && (AppWindows[Slot(side)].fields[index].flags & kFieldHidden) == 0;
+  }
+  // Opens the side's page on the step with the field in edit.
+  static void EditOnStep(int side, int step, std::int32_t field) {
+    // The pages open in one place: the other side's goes first.
+    if (Slot(1 - side) >= 0) {
+      PostAppEvent(kCloseKindQueue, side == 1 ? kSalesSetupKind : kPurchasesSetupKind, 0);
+      Settle();
+    }
+    if (Slot(side) < 0) {
+      PostAppEvent(kOpenKindQueue, side == 1 ? kPurchasesSetupKind : kSalesSetupKind, 0);
+      Settle();
+    }
+    ASSERT_GE(Slot(side), 0);
+    if (SalesPurchasesSetupStep(side) != step) ClickField(side, kSetupFirstLabel + 2 * step);
+    ASSERT_EQ(SalesPurchasesSetupStep(side), step);
+    if (EditField(side) != field) ClickField(side, field);
+    ASSERT_EQ(EditField(side), field);
+  }
+  // A record chosen in a lookup list reaches the page.
+  static void HandRecord(int side, std::int32_t record) {
+    PostAppEvent(kHandValueQueue, side == 1 ? kPurchasesSetupKind : kSalesSetupKind, record);
+    Settle();
+  }
+  static PaymentTerms Terms(int side) {
+    PaymentTerms terms{};
+    EXPECT_TRUE(ReadTermsRecord(GetSalesPurchasesDefaultValue(static_cast<std::int16_t>(side)), &terms));
+    return terms;
   }
   static bool Shown(int side, int id) {
     win::HWND control = FindChildWindowById(id, Slot(side));
@@ -212,6 +254,167 @@ TEST_F(SalesPurchasesSetupPageTest, TheTaxCodesZoomArrowOpensTheDefaultCode) {
   EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, 100);
   EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, code);
   ClearAppEventQueues();
+}
+
+// A record chosen in a field's lookup list is stored as that field stores
+// a typed one, and shows in the field; a field that takes no records
+// refuses it and stays in edit.
+TEST_F(SalesPurchasesSetupPageTest, EachRecordFieldTakesTheRecordChosenInItsList) {
+  BuildRecordList(202);
+  ASSERT_GT(RecordListCount(202), 0) << "a new company has payment methods";
+  const std::int32_t method = RecordListBlock(202)[RecordListCount(202) - 1];
+  const std::int32_t income = FirstDetail(3), bank = GetLinkedAccount(13, 0);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t code = CreateTaxCode("GST", 2);
+  EndUpdate();
+  struct Case {
+    const char* what;
+    int side, step;
+    std::int32_t field, record;
+    std::int32_t (*stored)();
+  };
+  const Case cases[] = {
+      {"a sale's default account", 0, 2, kSetupAccountField, income, [] { return GetDefaultCardAccount(0); }},
+      {"the payment method", 0, 4, kSetupPaymentMethodField, method, [] { return GetSalesPurchasesLinkId(0); }},
+      {"the receipts account", 0, 5, kSetupLinkField, bank, [] { return GetLinkedAccount(7, 0); }},
+      {"a purchase's tax code", 1, 3, kSetupTaxCodeField, code, [] { return GetSalesPurchasesDefaultId(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditOnStep(c.side, c.step, c.field);
+    ASSERT_NE(c.stored(), c.record) << "the record is not the default yet";
+    HandRecord(c.side, c.record);
+    EXPECT_EQ(c.stored(), c.record);
+    EXPECT_NE(SalesPurchasesSetupText(c.side, c.field), "");
+    EXPECT_EQ(ProgramFailureFlag, 0);
+  }
+  EditOnStep(0, 2, kSetupCreditLimitField);
+  HandRecord(0, FirstDetail(3));
+  EXPECT_EQ(EditField(0), kSetupCreditLimitField) << "a credit limit takes no records";
+  EXPECT_EQ(GetDefaultCreditLimit(0), 0.0);
+  ProgramFailureFlag = 0;
+}
+
+// The arrow beside a field opens that field's edit and asks for its list,
+// which is the field's own lookup list.
+TEST_F(SalesPurchasesSetupPageTest, AFieldsArrowAsksForItsOwnList) {
+  struct Case {
+    int step;
+    std::int32_t arrow, lookupType;
+  };
+  const Case cases[] = {{2, kSetupAccountArrow, 6}, {3, kSetupTaxCodeArrow, 19}, {4, kSetupPaymentMethodArrow, 88},
+                        {5, kSetupLink4Arrow, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arrow);
+    EditOnStep(0, c.step, c.arrow - 1);
+    ASSERT_TRUE(FieldShown(0, c.arrow));
+    ClearAppEventQueues();
+    win::RECT r = GetFieldRectById(c.arrow, Slot(0));
+    ClientRectToScreen(AppWindows[Slot(0)].hwnd, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    win::MSG msg;
+    while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+      win::TranslateMessage(&msg);
+      win::DispatchMessage(&msg);
+    }
+    EXPECT_EQ(EditField(0), c.arrow - 1);
+    EXPECT_EQ(FieldLookupType(AppWindows[Slot(0)]), c.lookupType);
+    EXPECT_GE(CountAppEvents(15), 1) << "the Display List command";
+    ClearAppEventQueues();
+  }
+}
+
+// The default terms typed and chosen on step 4 are the side's terms, shown
+// again as stored; a type counting in days of the month brings its
+// pop-ups.
+TEST_F(SalesPurchasesSetupPageTest, TermsTypedInPlaceAreStoredAndShown) {
+  struct Case {
+    std::int32_t field;
+    const char* typed;
+    bool kept;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {kSetupDiscountDaysField, "10", true, "10"},   {kSetupBalanceDaysField, "45", true, "45"},
+      {kSetupDiscountField, "100", false, "100"},    {kSetupDiscountField, "99.99", true, "99.99%"},
+      {kSetupLateChargeField, "100", false, "100"},  {kSetupLateChargeField, "1.5", true, "1.50%"},
+  };
+  OpenSalesSetupPage(0);
+  Settle();
+  ClickField(0, kSetupFirstLabel + 2 * 4);
+  ASSERT_EQ(SalesPurchasesSetupStep(0), 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + " " + c.typed);
+    alertsShown.clear();
+    ClickField(0, c.field);
+    ASSERT_EQ(EditField(0), c.field);
+    Type(c.typed);
+    ClickControl(0, kSetupNext);
+    EXPECT_EQ(SalesPurchasesSetupStep(0), c.kept ? 5 : 4);
+    EXPECT_EQ(alertsShown.empty(), c.kept);
+    EXPECT_EQ(SalesPurchasesSetupText(0, c.field), c.shown);
+    if (SalesPurchasesSetupStep(0) == 5) ClickControl(0, kSetupBack);
+    ProgramFailureFlag = 0;
+  }
+  const PaymentTerms terms = Terms(0);
+  EXPECT_EQ(terms.discountDays, 10);
+  EXPECT_EQ(terms.balanceDueDays, 45);
+  EXPECT_DOUBLE_EQ(terms.discount, 99.99);
+  EXPECT_DOUBLE_EQ(terms.lateCharge, 1.5);
+  // The type chosen from its pop-up: a day of the month.
+  EXPECT_TRUE(FieldShown(0, kSetupDiscountDaysField));
+  ASSERT_TRUE(BeginUpdate());
+  PaymentTerms dayOfMonth = ChangeTermsType(terms, 3);
+  ASSERT_TRUE(StoreDefaultTerms(0, dayOfMonth));
+  EndUpdate();
+  PostAppEvent(7, kSalesSetupKind, 0);
+  Settle();
+  EXPECT_FALSE(FieldShown(0, kSetupDiscountDaysField)) << "another window changed the type";
+  EXPECT_TRUE(FieldShown(0, kSetupDiscountDayPopup + 1));
+  EXPECT_TRUE(FieldShown(0, kSetupBalanceDayPopup + 1));
+}
+
+// With several currencies kept, the documents step lists the documents of
+// the currency chosen, typed or from its list.
+TEST_F(SalesPurchasesSetupPageTest, TheCurrencyChosenForTheDocumentsIsKept) {
+  RegisterCurrencyHooks();
+  ASSERT_TRUE(BeginUpdate());
+  CurrencyRecordObject dollar(0);
+  ASSERT_TRUE(dollar.SetCode("USD"));
+  dollar.SetRate(1);
+  const std::int32_t usd = dollar.Create();
+  SetLocalCurrencyId(usd);
+  CurrencyRecordObject euro(0);
+  ASSERT_TRUE(euro.SetCode("EUR"));
+  euro.SetRate(1.25);
+  const std::int32_t eur = euro.Create();
+  SetPreferenceFlag(kPrefMultiCurrency, 1);
+  EndUpdate();
+  FlushCurrencyCache();
+  EditOnStep(1, 7, kSetupCurrencyField);
+  EXPECT_TRUE(FieldShown(1, kSetupCurrencyArrow));
+  EXPECT_EQ(SetupDocumentsCurrency(1), 0);
+  HandRecord(1, eur);
+  EXPECT_EQ(SetupDocumentsCurrency(1), eur);
+  EXPECT_EQ(SalesPurchasesSetupText(1, kSetupCurrencyField), "EUR");
+  ClickField(1, kSetupCurrencyField);
+  Type("USD");
+  ClickControl(1, kSetupBack);
+  EXPECT_EQ(SetupDocumentsCurrency(1), 0) << "the local currency";
+  EXPECT_EQ(SalesPurchasesSetupStep(1), 6);
+  ClickControl(1, kSetupNext);
+  ClickField(1, kSetupCurrencyField);
+  Type("XYZ");
+  ClickControl(1, kSetupBack);
+  EXPECT_EQ(SalesPurchasesSetupStep(1), 7) << "no currency has that code: its list opens";
+  ProgramFailureFlag = 0;
+  PostAppEvent(kCloseKindQueue, kPurchasesSetupKind, 0);
+  ClearAppEventQueues();
+  MultiCurrencyEnabledHook = nullptr;
+  LocalCurrencyHook = nullptr;
+  LocalCurrencyRecordHook = nullptr;
+  CurrencyNumberFormatHook = nullptr;
+  FlushCurrencyCache();
 }
 
 }  // namespace datatest

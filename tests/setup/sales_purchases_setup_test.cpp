@@ -35,8 +35,8 @@ class SalesPurchasesSetupTest : public NewCompanyTest {
   void SetUp() override {
     NewCompanyTest::SetUp();
     alertsShown.clear();
-    SetSetupDocumentServices({[](int side, double* documents, double* account) {
-                                const HistoricalTotals t = Historical_Totals(side, 0);
+    SetSetupDocumentServices({[](int side, std::int32_t currency, double* documents, double* account) {
+                                const HistoricalTotals t = Historical_Totals(side, currency);
                                 *documents = t.documents;
                                 *account = t.openingBalance;
                               },
