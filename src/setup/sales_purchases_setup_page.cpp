@@ -11,6 +11,7 @@
 #include "cards/payment_details.h"
 #include "cards/card_window.h"
 #include "cards/default_terms.h"
+#include "objects/change_rules.h"
 #include "objects/currency_fields.h"
 #include "objects/currency_records.h"
 #include "objects/field_arrows.h"
@@ -147,15 +148,32 @@ class SetupListView : public PositionsView {
       : PositionsView(control, firstCell, list), side_(side), step_(step) {}
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   std::int32_t OpenSelected() override;
+  // The zoom arrow of a row (column 0) selects it and opens its record.
+  std::int32_t OnCellHit(std::int32_t fieldIndex, std::int32_t state, std::int32_t secondClick) override {
+    const std::int32_t cell = GetFieldIdAt(fieldIndex, CurrentWindow);
+    if (state == 0 && Columns() > 0 && (cell - firstCellId_) % Columns() == 0) {
+      ClickRow(cell, 0);
+      if (SelectedRecord() != 0) OpenSelected();
+      return 1;
+    }
+    return ListView::OnCellHit(fieldIndex, state, secondClick);
+  }
   void DrawRows(std::int32_t first, std::int32_t last) override {
     // The two lists share their place: only the shown step's draws.
     if (sideStates[side_].step != step_) return;
     // The positions handed to the painter are the rows' record ids less 1.
     Paint([this](gdi::HDC dc, std::int32_t v, std::size_t row) {
-      const std::vector<std::string> cells = Cells(static_cast<std::int32_t>(row) + 1);
+      const std::int32_t id = static_cast<std::int32_t>(row) + 1;
+      const std::vector<std::string> cells = Cells(id);
+      const win::RECT arrow = GetFieldRectById(CellOf(v, 0), CurrentWindow);
+      gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, Locked(id) ? 0x808080 : 0x000000);
+      gdi::HGDIOBJ old = gdi::SelectObject(dc, pen);
+      DrawZoomArrow(dc, (arrow.left + arrow.right) / 2 - 2, (arrow.top + arrow.bottom) / 2);
+      gdi::SelectObject(dc, old);
+      gdi::DeleteObject(pen);
       gdi::SetTextColor(dc, 0x000000);
       for (std::size_t k = 0; k < cells.size(); ++k) {
-        const win::RECT cell = GetFieldRectById(CellOf(v, static_cast<std::int32_t>(k)), CurrentWindow);
+        const win::RECT cell = GetFieldRectById(CellOf(v, static_cast<std::int32_t>(k) + 1), CurrentWindow);
         DrawCellText(dc, cell, cells[k].c_str(), 0, k == 2 ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
       }
     });
@@ -163,7 +181,10 @@ class SetupListView : public PositionsView {
   }
 
  protected:
+  // The texts of the row's cells after its arrow.
   virtual std::vector<std::string> Cells(std::int32_t id) const = 0;
+  // A row whose record can no longer change draws its arrow grey.
+  virtual bool Locked(std::int32_t /*id*/) const { return false; }
   int side_;
   int step_;
 };
@@ -192,6 +213,7 @@ class DocumentsView : public SetupListView {
     if (side_ == 1 && amount != 0) amount = -amount;
     return {Card_GetName(card).c_str(), number, AmountText(amount)};
   }
+  bool Locked(std::int32_t document) const override { return IsTransactionChangeable(kRecordTypeDocument, document) == 0; }
 };
 
 class SetupPage : public LayoutAssistant {

@@ -183,6 +183,20 @@ TEST_F(SalesPurchasesSetupPageTest, NextWalksTheStepsAndAStepsLabelGoesThere) {
   EXPECT_TRUE(Shown(0, kSetupNew));
   EXPECT_EQ(SalesPurchasesSetupSelection(0), customer) << "the first card is selected";
   EXPECT_FALSE(Shown(0, kSetupCheck));
+  // The zoom arrow before the card's name opens its card.
+  ClearAppEventQueues();
+  win::RECT r = GetFieldRectById(4001, Slot(0));
+  ClientRectToScreen(AppWindows[Slot(0)].hwnd, &r);
+  win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  win::MSG msg;
+  while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+    win::TranslateMessage(&msg);
+    win::DispatchMessage(&msg);
+  }
+  ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, 40);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, customer);
+  ClearAppEventQueues();
 }
 
 TEST_F(SalesPurchasesSetupPageTest, ThePurchasesPageHoldsItsUserUntilItsLinkedAccountIsSet) {
@@ -363,11 +377,9 @@ TEST_F(SalesPurchasesSetupPageTest, TermsTypedInPlaceAreStoredAndShown) {
   EXPECT_DOUBLE_EQ(terms.lateCharge, 1.5);
   // The type chosen from its pop-up: a day of the month.
   EXPECT_TRUE(FieldShown(0, kSetupDiscountDaysField));
-  ASSERT_TRUE(BeginUpdate());
-  PaymentTerms dayOfMonth = ChangeTermsType(terms, 3);
-  ASSERT_TRUE(StoreDefaultTerms(0, dayOfMonth));
-  EndUpdate();
-  PostAppEvent(7, kSalesSetupKind, 0);
+  // A type changed elsewhere tells the page, which shows the days of the
+  // month.
+  ASSERT_TRUE(StoreSetupTerms(0, ChangeTermsType(terms, 3)));
   Settle();
   EXPECT_FALSE(FieldShown(0, kSetupDiscountDaysField)) << "another window changed the type";
   EXPECT_TRUE(FieldShown(0, kSetupDiscountDayPopup + 1));
