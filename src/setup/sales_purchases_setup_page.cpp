@@ -261,6 +261,7 @@ class SetupPage : public LayoutAssistant {
   void ChoosePriceLevel();
   void ChooseTerms(std::int32_t popup);
   void ShowStep();
+  void ReloadShownList();
   bool StoreRecordField(std::int32_t field, std::int32_t record);
   bool StoreTerms(std::int32_t field, const std::string& typed);
   bool StoreCurrency(const std::string& typed);
@@ -409,6 +410,10 @@ std::int32_t SetupPage::OnOpen() {
   SetRecordListCase(documents, [](std::int16_t n) {
     for (std::int32_t id : SetupDocuments(n - kDocumentsOfSide)) AppendToRecordList(n, id);
   });
+  // No window kind is listed as showing the cards or documents: a change
+  // notice would free a list under the page, so it is rebuilt instead.
+  SetRecordListKeep(documents, true);
+  SetRecordListKeep(static_cast<std::int16_t>(kCardsOfSide + side_), true);
   if (WindowController::OnOpen() == 0 || ControllerWindowIndex() == -1) return 0;
   CurrentWindow = ControllerWindowIndex();
   SetListActive(kSetupCardList, true);
@@ -442,6 +447,8 @@ std::int32_t SetupPage::OnClose() {
   }
   State().step = -1;
   SetSetupDocumentsCurrency(side_, 0);
+  SetRecordListKeep(static_cast<std::int16_t>(kDocumentsOfSide + side_), false);
+  SetRecordListKeep(static_cast<std::int16_t>(kCardsOfSide + side_), false);
   FreeRecordList(static_cast<std::int16_t>(kDocumentsOfSide + side_));
   return 1;
 }
@@ -476,17 +483,7 @@ void SetupPage::GoToStep(int step) {
   ShowStep();
   if (win::HWND next = FindChildWindowById(kSetupNext, own)) win::EnableWindow(next, step < kSetupLastStep ? 1 : 0);
   if (win::HWND back = FindChildWindowById(kSetupBack, own)) win::EnableWindow(back, step > 0 ? 1 : 0);
-  if (ShownList() != nullptr) {
-    const std::int16_t list = step == kSetupCardsStep ? kCardsOfSide : kDocumentsOfSide;
-    FreeRecordList(static_cast<std::int16_t>(list + side_));
-    BuildLists(1);
-    RefreshList(1);
-    RefreshListScrollBars();
-    if (ShownList()->SelectedRecord() == 0 && RecordListCount(static_cast<std::int16_t>(list + side_)) > 0) {
-      ShownList()->SelectRow(0, false);
-    }
-  }
-  RunListButton(0);
+  ReloadShownList();
   const std::int32_t focus = step == kSetupDefaultsStep ? kSetupAccountField
                              : step == kSetupTaxStep    ? kSetupTaxCodeField
                              : step == kSetupTermsStep && side_ == 0 ? kSetupPaymentMethodField
@@ -530,6 +527,21 @@ void SetupPage::FollowPriceLevelName() {
   SetFieldLinkKey(index, old, key);
   AppWindows[own].fields[index].value = GetCompanyInfoRecord();
   CurrentWindow = current;
+}
+
+// The shown step's cards or documents read afresh, the first selected when
+// none is, and the buttons that need a selection enabled with it.
+void SetupPage::ReloadShownList() {
+  if (ShownList() != nullptr) {
+    CurrentWindow = ControllerWindowIndex();
+    const auto list = static_cast<std::int16_t>((State().step == kSetupCardsStep ? kCardsOfSide : kDocumentsOfSide) + side_);
+    FreeRecordList(list);
+    BuildLists(1);
+    RefreshList(1);
+    RefreshListScrollBars();
+    if (ShownList()->SelectedRecord() == 0 && RecordListCount(list) > 0) ShownList()->SelectRow(0, false);
+  }
+  RunListButton(0);
 }
 
 void SetupPage::Move(bool forward) {
@@ -662,13 +674,7 @@ bool SetupPage::StoreCurrency(const std::string& typed) {
   if (chosen != 0 && (IsLocalCurrency(chosen) ? 0 : chosen) == current) return true;
   SetSetupDocumentsCurrency(side_, chosen);
   FreeRecordList(static_cast<std::int16_t>(kDocumentsOfSide + side_));
-  if (State().step == kSetupDocumentsStep) {
-    CurrentWindow = ControllerWindowIndex();
-    BuildLists(1);
-    RefreshList(1);
-    RefreshListScrollBars();
-    RunListButton(0);
-  }
+  ReloadShownList();
   return true;
 }
 
@@ -907,13 +913,7 @@ std::int32_t SetupPage::OnRefresh() {
     ShowStep();
   }
   FollowPriceLevelName();
-  if (ShownList() != nullptr) {
-    CurrentWindow = own;
-    FreeRecordList(static_cast<std::int16_t>((State().step == kSetupCardsStep ? kCardsOfSide : kDocumentsOfSide) + side_));
-    BuildLists(1);
-    RefreshList(1);
-    RunListButton(0);
-  }
+  ReloadShownList();
   InvalidateWindowClient(own);
   return 1;
 }

@@ -41,6 +41,9 @@
 #include "windows/window_accessors.h"
 #include "windows/window_opening.h"
 #include "windows/window_test_support.h"
+#include "trade/historical_documents.h"
+#include "trade/sale_purchase_recording.h"
+#include "objects/record_lists.h"
 
 namespace datatest {
 namespace {
@@ -427,6 +430,45 @@ TEST_F(SalesPurchasesSetupPageTest, TheCurrencyChosenForTheDocumentsIsKept) {
   LocalCurrencyRecordHook = nullptr;
   CurrencyNumberFormatHook = nullptr;
   FlushCurrencyCache();
+}
+
+// A document recorded while the documents step shows is listed when the
+// page is told, with the first row selected, and stays listed when the
+// documents' list is told of the change afterwards (the cards' list
+// likewise).
+TEST_F(SalesPurchasesSetupPageTest, ADocumentRecordedElsewhereIsListed) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t customer = 0;
+  CreateCard(&customer, 1, "Anchor Bakery", "", false, false, false);
+  EndUpdate();
+  const auto record = [customer](double total) {
+    SalePurchaseDocument d = HistoricalDocument_New(0, customer, GetEarliestEntryDate() - 1, 0);
+    HistoricalDocument_SetTotal(&d, total);
+    std::int32_t id = 0;
+    EXPECT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded);
+    return id;
+  };
+  const std::int32_t first = record(250);
+  OpenSalesSetupPage(0);
+  Settle();
+  ClickField(0, kSetupFirstLabel + 2 * 7);
+  ASSERT_EQ(SalesPurchasesSetupStep(0), 7);
+  EXPECT_EQ(SalesPurchasesSetupSelection(0), first);
+  record(100);
+  Settle();
+  PostAppEvent(7, kSalesSetupKind, 0);
+  Settle();
+  EXPECT_EQ(RecordListCount(107), 2);
+  EXPECT_NE(SalesPurchasesSetupSelection(0), 0);
+  // The list's own change notice, coming after, keeps what the page shows.
+  PostAppEvent(3, 107, 0);
+  Settle();
+  EXPECT_EQ(RecordListCount(107), 2);
+  ClickField(0, kSetupFirstLabel + 2 * 6);
+  ASSERT_EQ(SalesPurchasesSetupStep(0), 6);
+  PostAppEvent(3, 17, 0);
+  Settle();
+  EXPECT_EQ(RecordListCount(17), 1) << "the cards likewise";
 }
 
 }  // namespace datatest
