@@ -907,8 +907,10 @@ std::int32_t SetupPage::OnRefresh() {
     FreeRecordList(static_cast<std::int16_t>(kDocumentsOfSide + side_));
   }
   if (AppWindows[own].editFieldId == 0) LoadTypedTexts();
-  // A layout or terms type changed elsewhere shows the step again.
-  if (State().step == kSetupLayoutStep || dayOfMonth_ != IsDayOfMonthTerms(static_cast<std::int16_t>(side_))) {
+  // A layout, terms type or currency setting changed elsewhere shows the
+  // step again.
+  if (State().step == kSetupLayoutStep || State().step == kSetupDocumentsStep ||
+      dayOfMonth_ != IsDayOfMonthTerms(static_cast<std::int16_t>(side_))) {
     CurrentWindow = own;
     ShowStep();
   }
