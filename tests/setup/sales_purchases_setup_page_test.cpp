@@ -34,6 +34,7 @@
 #include "win/headless.h"
 #include "win/input.h"
 #include "win/message_queue.h"
+#include "win/timers.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_link_index.h"
@@ -142,6 +143,17 @@ class SalesPurchasesSetupPageTest : public NewCompanyTest {
     PaymentTerms terms{};
     EXPECT_TRUE(ReadTermsRecord(GetSalesPurchasesDefaultValue(static_cast<std::int16_t>(side)), &terms));
     return terms;
+  }
+  // The next pop-up list to drop takes its entry (from 1) by Down and
+  // Return once it is down.
+  static void AnswerPopupWith(int entry) {
+    static int downs = 0;
+    downs = entry;
+    win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+      win::KillTimer(nullptr, id);
+      for (int i = 0; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
+      win::headless::PressKey(win::VK_RETURN);
+    });
   }
   static bool Shown(int side, int id) {
     win::HWND control = FindChildWindowById(id, Slot(side));
@@ -373,7 +385,7 @@ TEST_F(SalesPurchasesSetupPageTest, TermsTypedInPlaceAreStoredAndShown) {
     if (SalesPurchasesSetupStep(0) == 5) ClickControl(0, kSetupBack);
     ProgramFailureFlag = 0;
   }
-  const PaymentTerms terms = Terms(0);
+  PaymentTerms terms = Terms(0);
   EXPECT_EQ(terms.discountDays, 10);
   EXPECT_EQ(terms.balanceDueDays, 45);
   EXPECT_DOUBLE_EQ(terms.discount, 99.99);
@@ -387,6 +399,16 @@ TEST_F(SalesPurchasesSetupPageTest, TermsTypedInPlaceAreStoredAndShown) {
   EXPECT_FALSE(FieldShown(0, kSetupDiscountDaysField)) << "another window changed the type";
   EXPECT_TRUE(FieldShown(0, kSetupDiscountDayPopup + 1));
   EXPECT_TRUE(FieldShown(0, kSetupBalanceDayPopup + 1));
+  // The type chosen from its pop-up: C.O.D. clears the days and the
+  // percentages.
+  AnswerPopupWith(1);
+  ClickField(0, kSetupTermsTypePopup + 2);
+  terms = Terms(0);
+  EXPECT_EQ(terms.type, 0);
+  EXPECT_EQ(terms.balanceDueDays, 0);
+  EXPECT_EQ(terms.discount, 0.0);
+  EXPECT_EQ(terms.lateCharge, 0.0);
+  EXPECT_TRUE(FieldShown(0, kSetupDiscountDaysField));
 }
 
 // With several currencies kept, the documents step lists the documents of
@@ -469,6 +491,25 @@ TEST_F(SalesPurchasesSetupPageTest, ADocumentRecordedElsewhereIsListed) {
   PostAppEvent(3, 17, 0);
   Settle();
   EXPECT_EQ(RecordListCount(17), 1) << "the cards likewise";
+}
+
+// The price level's name beside its pop-up follows the company's name of
+// the level chosen: the field is linked to that name, none for the base
+// selling price.
+TEST_F(SalesPurchasesSetupPageTest, ThePriceLevelsNameFollowsTheLevelChosen) {
+  OpenSalesSetupPage(0);
+  Settle();
+  ClickField(0, kSetupFirstLabel + 2 * 2);
+  ASSERT_EQ(SalesPurchasesSetupStep(0), 2);
+  const auto linkKey = [] { return GetFieldLinkKey(FindFieldIndexById(kSetupPriceLevelName, Slot(0)), Slot(0)); };
+  EXPECT_EQ(linkKey(), 0) << "the base selling price";
+  for (std::int16_t level : {2, 6, 0}) {
+    SCOPED_TRACE(level);
+    ASSERT_TRUE(StoreDefaultPriceLevel(level));
+    PostAppEvent(7, kSalesSetupKind, 0);
+    Settle();
+    EXPECT_EQ(linkKey(), level == 0 ? 0 : 839 + level);
+  }
 }
 
 }  // namespace datatest
