@@ -739,7 +739,13 @@ std::int32_t SetupPage::AcceptHandedRecord(sys::CString& text, std::int32_t valu
   }
   TakeLookupChoice(&text, value);
   text = shown.c_str();
-  return WindowController::AcceptHandedRecord(text, value, queryOnly);
+  const std::int32_t taken = WindowController::AcceptHandedRecord(text, value, queryOnly);
+  // A refused record leaves the field showing what is stored.
+  if (ProgramFailureFlag != 0) {
+    EditString = Typed(field).c_str();
+    ShowTypedText(ControllerWindowIndex(), field, Typed(field).c_str());
+  }
+  return taken;
 }
 
 std::int32_t SetupPage::OnFieldEditEnd(std::int32_t failed) {

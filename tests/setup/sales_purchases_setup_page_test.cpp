@@ -38,6 +38,7 @@
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_link_index.h"
+#include "windows/focus_navigation.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_opening.h"
@@ -321,6 +322,19 @@ TEST_F(SalesPurchasesSetupPageTest, EachRecordFieldTakesTheRecordChosenInItsList
   HandRecord(0, FirstDetail(3));
   EXPECT_EQ(EditField(0), kSetupCreditLimitField) << "a credit limit takes no records";
   EXPECT_EQ(GetDefaultCreditLimit(0), 0.0);
+  ProgramFailureFlag = 0;
+  // A code the side refuses, chosen in the list, is said and the field
+  // shows the stored code again.
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t refused = CreateTaxCode("T01", 1);
+  EndUpdate();
+  EditOnStep(0, 3, kSetupTaxCodeField);
+  const std::int32_t stored = GetSalesPurchasesDefaultId(0);
+  alertsShown.clear();
+  HandRecord(0, refused);
+  EXPECT_EQ(GetSalesPurchasesDefaultId(0), stored);
+  EXPECT_FALSE(alertsShown.empty());
+  EXPECT_EQ(std::string(GetEditControlTextOfWindow(Slot(0)).c_str()), GetTaxCodeName(stored));
   ProgramFailureFlag = 0;
 }
 
