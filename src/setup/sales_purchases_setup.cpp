@@ -26,11 +26,13 @@
 #include "objects/transaction_currency.h"
 #include "objects/window_kinds.h"
 #include "setup/linked_accounts_window.h"
+#include "setup/setup_page_notice.h"
 #include "windows/event_queues.h"
 
 namespace {
 
 constexpr std::int16_t kSalesTexts = 1820, kPurchasesTexts = 1830;
+constexpr std::int16_t kDiscountItem = 26, kLateChargeItem = 27;
 constexpr std::int16_t kTermsTexts = 1760, kLimitItem = 25, kSalesCodeItem = 32, kPurchasesCodeItem = 34;
 constexpr std::int16_t kFileTexts = 20071, kNoComponentsItem = 41, kNoCodeItem = 43, kRestrictedItem = 19;
 constexpr std::int16_t kLockedItem = 72, kTimeBillingItem = 73;
@@ -48,6 +50,9 @@ constexpr std::int16_t kTimeBillingLayout = 3;
 constexpr std::int16_t kDocumentsByKindStatus = 3;
 
 SetupDocumentServices services;
+std::int32_t documentsCurrency[2] = {0, 0};
+constexpr std::int16_t kShownStepParameter = 620;  // + side
+constexpr std::int64_t kLayoutChanged = 1, kTermsTypeChanged = 4;
 
 double Signed(int side, double value) { return side == 1 && value != 0 ? -value : value; }
 
@@ -62,6 +67,12 @@ bool InUpdate(Change change) {
   return done;
 }
 
+// Other windows showing the side's page (here and in other programs) check
+// what they show.
+void TellSetupPage(int side, std::int64_t what) {
+  NotifySetupPage(kSalesSetupKind + side, static_cast<std::int16_t>(kShownStepParameter + side), what);
+}
+
 bool Refuse(std::int16_t list, std::int16_t item) {
   AlertFromStringList(list, item);
   ProgramFailureFlag = 1;
@@ -74,6 +85,17 @@ bool HasTypeAmong(std::int32_t code, std::initializer_list<std::int16_t> types) 
     if (type == t || (type == tax_code::kConsolidated && TaxCode_HasComponentOfType(code, t))) return true;
   }
   return false;
+}
+
+bool SameTerms(const PaymentTerms& a, const PaymentTerms& b) {
+  return a.type == b.type && a.discountDays == b.discountDays && a.balanceDueDays == b.balanceDueDays &&
+         a.discount == b.discount && a.lateCharge == b.lateCharge;
+}
+
+// Whether a card or document of the currency shows on the documents step.
+bool InDocumentsCurrency(int side, std::int32_t currency) {
+  const bool local = currency == 0 || IsLocalCurrency(currency);
+  return documentsCurrency[side] == 0 ? local : currency == documentsCurrency[side];
 }
 
 const std::int32_t* SideCards(int side, std::int32_t* count) {
@@ -122,6 +144,7 @@ bool SetSalesPurchasesOption(int side, std::int16_t layout) {
   if (layout == GetSalesPurchasesOption(side)) return true;
   return InUpdate([&] {
     SetCompanyShort(kOptionOffset + 2 * side, kFieldOption + side, layout);
+    TellSetupPage(side, kLayoutChanged);
     return true;
   });
 }
@@ -220,19 +243,27 @@ bool RequireSetupLinkedAccounts(int side) {
   return true;
 }
 
-std::int32_t SetupDocumentsAccount(int side) { return GetLinkedAccount(side == 1 ? kPayablesRole : kReceivablesRole, 0); }
+std::int32_t SetupDocumentsCurrency(int side) { return documentsCurrency[side]; }
+
+void SetSetupDocumentsCurrency(int side, std::int32_t currency) {
+  documentsCurrency[side] = currency != 0 && IsLocalCurrency(currency) ? 0 : currency;
+}
+
+std::int32_t SetupDocumentsAccount(int side) {
+  return GetLinkedAccount(side == 1 ? kPayablesRole : kReceivablesRole, documentsCurrency[side]);
+}
 
 void SetSetupDocumentServices(const SetupDocumentServices& installed) { services = installed; }
 
 double HistoricalDocumentsTotal(int side) {
   double documents = 0, account = 0;
-  if (services.totals != nullptr) services.totals(side, &documents, &account);
+  if (services.totals != nullptr) services.totals(side, documentsCurrency[side], &documents, &account);
   return documents;
 }
 
 double LinkedAccountBalance(int side) {
   double documents = 0, account = 0;
-  if (services.totals != nullptr) services.totals(side, &documents, &account);
+  if (services.totals != nullptr) services.totals(side, documentsCurrency[side], &documents, &account);
   return account;
 }
 
@@ -243,10 +274,10 @@ double SetupCardBalancesTotal(int side) {
   for (std::int32_t i = 0; i < count; ++i) {
     const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, cards[i], card::kRecordLength);
     if (r == nullptr) continue;
-    const bool local = IsLocalCurrency(GetField<std::int32_t>(r, kCardCurrency));
+    const bool shown = InDocumentsCurrency(side, GetField<std::int32_t>(r, kCardCurrency));
     const double balance = GetField<double>(r, kCardBalance);
     ReleaseRecord(kRecordTypeCard, cards[i]);
-    if (local && balance != 0) total = RoundToDecimals(2, total + balance);
+    if (shown && balance != 0) total = RoundToDecimals(2, total + balance);
   }
   return Signed(side, total);
 }
@@ -263,7 +294,7 @@ std::vector<std::int32_t> SetupDocuments(int side) {
     ReleaseRecord(kRecordTypeDocument, id);
     if (std::find(documents.begin(), documents.end(), id) != documents.end()) break;
     if (status < kStatusOpen || status > kStatusClosed) continue;
-    if (byCurrency && !IsLocalCurrency(GetDocumentCurrency(id))) continue;
+    if (byCurrency && !InDocumentsCurrency(side, GetDocumentCurrency(id))) continue;
     documents.push_back(id);
   }
   return documents;
@@ -271,12 +302,34 @@ std::vector<std::int32_t> SetupDocuments(int side) {
 
 double CheckHistoricalBalance(int side) {
   double documents = 0, account = 0;
-  if (services.totals != nullptr) services.totals(side, &documents, &account);
+  if (services.totals != nullptr) services.totals(side, documentsCurrency[side], &documents, &account);
   const double difference = RoundToDecimals(2, documents - account);
   if (difference == 0) AlertKind3(static_cast<std::int16_t>(kBalancedAlert + side));
   if (difference > 0) AlertKind3(static_cast<std::int16_t>(kExceededAlert + side));
   if (ProgramFailureFlag == 0) PostAppEvent(kOpenKindQueue, kHistoricalSaleKind + side, 0);
   return difference;
+}
+
+bool SetupDefaultTerms(int side, PaymentTerms* terms) {
+  *terms = PaymentTerms{};
+  const std::int32_t id = GetSalesPurchasesDefaultValue(static_cast<std::int16_t>(side));
+  return id != 0 && ReadTermsRecord(id, terms);
+}
+
+bool StoreSetupTerms(int side, const PaymentTerms& terms) {
+  PaymentTerms stored{};
+  if (!SetupDefaultTerms(side, &stored)) return false;
+  if (SameTerms(stored, terms)) return true;
+  return InUpdate([&] {
+    if (!StoreDefaultTerms(static_cast<std::int16_t>(side), terms)) return false;
+    if (terms.type != stored.type) TellSetupPage(side, kTermsTypeChanged);
+    return true;
+  });
+}
+
+bool AcceptSetupTermsPercent(double percent, bool lateCharge) {
+  if (percent < 100.0) return true;
+  return Refuse(kTermsTexts, lateCharge ? kLateChargeItem : kDiscountItem);
 }
 
 bool DeleteHistoricalDocument(std::int32_t document, int side) {

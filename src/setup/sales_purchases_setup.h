@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "setup/payment_terms.h"
+
 constexpr std::int32_t kSalesSetupKind = 143;
 constexpr std::int32_t kPurchasesSetupKind = 144;
 constexpr int kSetupPageSteps = 9;
@@ -63,31 +65,49 @@ bool StoreSetupLinkedAccount(std::int32_t role, std::int32_t account);
 // missing.
 bool RequireSetupLinkedAccounts(int side);
 
-// The receivables (6) or payables (12) account the documents are checked
-// against.
+// The currency of the documents step: 0 the local currency (set when the
+// page opens and cleared when it closes), else a currency the company keeps
+// while it records in several.
+std::int32_t SetupDocumentsCurrency(int side);
+void SetSetupDocumentsCurrency(int side, std::int32_t currency);
+// The receivables (6) or payables (12) account of that currency the
+// documents are checked against.
 std::int32_t SetupDocumentsAccount(int side);
 // The documents and their account are the sales area's, which installs
-// these: the balances due of the side's open documents and credits with the
-// side's sign and the balance of its account as shown, both in cents; and
+// these: the balances due of the side's open documents and credits in the
+// currency (0 local) with the side's sign and the balance of its account as
+// shown, both in cents; and
 // the deletion of a recorded document in its own update (true when it
 // went).
 struct SetupDocumentServices {
-  void (*totals)(int side, double* documents, double* account) = nullptr;
+  void (*totals)(int side, std::int32_t currency, double* documents, double* account) = nullptr;
   bool (*deleteDocument)(std::int32_t document) = nullptr;
 };
 void SetSetupDocumentServices(const SetupDocumentServices& services);
 double HistoricalDocumentsTotal(int side);
 double LinkedAccountBalance(int side);
-// The balances of the side's cards in the local currency, with the side's
-// sign, rounded to cents after each.
+// The balances of the side's cards in the documents step's currency, with
+// the side's sign, rounded to cents after each.
 double SetupCardBalancesTotal(int side);
 // The documents of step 7: open, credit and closed documents of the side in
-// the local currency.
+// the documents step's currency.
 std::vector<std::int32_t> SetupDocuments(int side);
 // The documents against the account: alert 2100 + side when they agree,
 // 2102 + side when they exceed it; then the side's historical window opens.
 // The difference (documents less account).
 double CheckHistoricalBalance(int side);
+// The side's default terms (all 0 when the company has none or they cannot
+// be read; false then).
+bool SetupDefaultTerms(int side, PaymentTerms* terms);
+// Stores the terms as the side's default, in an update of its own, when
+// they differ from those stored; a new terms type tells the side's page
+// (and that of other users) to show its step again. False when there are
+// no default terms to change or the file could not be locked.
+bool StoreSetupTerms(int side, const PaymentTerms& terms);
+// A discount (or, on sales, a late charge) of 100 per cent or more is
+// refused with its message.
+bool AcceptSetupTermsPercent(double percent, bool lateCharge);
+
 // Deletes a document of step 7 when it may go: never a time-billing
 // document while time billing is unavailable (side's item 73), one that can
 // no longer change (item 72) or one whose window the user may not open.

@@ -11,6 +11,15 @@
 #include "cards/payment_details.h"
 #include "cards/card_window.h"
 #include "cards/default_terms.h"
+#include "objects/change_rules.h"
+#include "objects/currency_fields.h"
+#include "objects/currency_records.h"
+#include "objects/field_arrows.h"
+#include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_validation.h"
+#include "windows/field_link_index.h"
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
@@ -58,7 +67,9 @@ constexpr std::int16_t kHeadings = 1, kLabels = 10, kStepTexts = 20;  // + step
 constexpr std::int16_t kPriceLevelLabel = 30, kAccountLabel = 31, kLimitLabel = 32, kTaxCodeLabel = 33;
 constexpr std::int16_t kPaymentMethodItem = 39;
 constexpr std::int16_t kNoTaxCodeItem = 34, kCardTotalLabel = 36, kAccountBalanceLabel = 37, kDifferenceLabel = 38;
-constexpr std::int16_t kRoleTexts = 2011, kChooseAccountItem = 26, kNoAccountItem = 35;
+constexpr std::int16_t kCurrencyLabel = 40, kTermsTypeLabel = 41, kDaysLabels = 42, kDayOfMonthLabels = 44;
+constexpr std::int16_t kDiscountLabel = 46, kLateChargeLabel = 47;
+constexpr std::int16_t kTermsTypes = 1714, kTermsTypeCount = 6, kDaysOfMonth = 543, kDayCount = 31;
 constexpr std::int16_t kDocumentsText = 56, kSomeRefusedItem = 70, kRefusedItem = 78;
 constexpr std::int16_t kLayoutTexts[] = {1821, 1831};
 constexpr std::int16_t kPriceTexts = 1595, kBasePriceItem = 4;
@@ -74,8 +85,17 @@ constexpr std::int32_t kPaymentMethodLabel = 314;
 constexpr std::int32_t kPriceLabelField = 310, kAccountLabelField = 311, kLimitLabelField = 312;
 constexpr std::int32_t kTaxLabelField = 313, kLinkLabelField = 315, kLink4LabelField = 316;
 constexpr std::int32_t kTotalLabelField = 317, kBalanceLabelField = 318, kDifferenceLabelField = 319;
+constexpr std::int32_t kCurrencyLabelField = 320, kTermsTypeLabelField = 321, kDiscountDaysLabelField = 322;
+constexpr std::int32_t kBalanceDaysLabelField = 323, kDiscountLabelField = 324, kLateChargeLabelField = 325;
+// The company record's notice of price level n's name is this + n.
+constexpr std::int32_t kPriceLevelNameNotice = 839;
+// Lookup types: accounts (with several currencies, their own list), tax
+// codes, payment methods, currencies.
+constexpr std::int32_t kAccountLookup = 6, kCurrencyAccountLookup = 46, kTaxCodeLookup = 19;
+constexpr std::int32_t kPaymentMethodLookup = 88, kCurrencyLookup = 45;
 constexpr std::int32_t kFirstCardCell = 4001, kFirstDocumentCell = 8002;
 constexpr std::size_t kAccountLength = 30, kLimitLength = 14, kTaxCodeLength = 3, kPaymentMethodLength = 20;
+constexpr std::size_t kDaysLength = 3, kPercentLength = 6, kCurrencyLength = 3;
 constexpr gdi::COLORREF kGrey = 0x808080, kCurrentBullet = 0x804000;
 
 std::int32_t KindOfSide(int side) { return side == 1 ? kPurchasesSetupKind : kSalesSetupKind; }
@@ -101,6 +121,23 @@ std::vector<std::string> PriceLevelItems() {
 
 std::string AmountText(double amount) { return FormatAmount(amount, 0).c_str(); }
 
+bool MultipleCurrencies() { return GetPreferenceFlag(kPrefMultiCurrency) != 0; }
+
+// The first count items of the string list.
+std::vector<std::string> ListItems(std::int16_t list, std::int16_t count) {
+  std::vector<std::string> items;
+  for (std::int16_t k = 1; k <= count; ++k) items.push_back(GetIndString(list, k).c_str());
+  return items;
+}
+
+std::string PercentText(double percent) { return std::string(FormatNumberString(2, percent).c_str()) + "%"; }
+
+// The field a list arrow drops the list of.
+bool IsListArrow(std::int32_t id) {
+  return id == kSetupAccountArrow || id == kSetupTaxCodeArrow || id == kSetupPaymentMethodArrow ||
+         id == kSetupLinkArrow || id == kSetupLink4Arrow || id == kSetupCurrencyArrow;
+}
+
 class SetupPage;
 SetupPage* Controller(int side);
 
@@ -111,15 +148,32 @@ class SetupListView : public PositionsView {
       : PositionsView(control, firstCell, list), side_(side), step_(step) {}
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   std::int32_t OpenSelected() override;
+  // The zoom arrow of a row (column 0) selects it and opens its record.
+  std::int32_t OnCellHit(std::int32_t fieldIndex, std::int32_t state, std::int32_t secondClick) override {
+    const std::int32_t cell = GetFieldIdAt(fieldIndex, CurrentWindow);
+    if (state == 0 && Columns() > 0 && (cell - firstCellId_) % Columns() == 0) {
+      ClickRow(cell, 0);
+      if (SelectedRecord() != 0) OpenSelected();
+      return 1;
+    }
+    return ListView::OnCellHit(fieldIndex, state, secondClick);
+  }
   void DrawRows(std::int32_t first, std::int32_t last) override {
     // The two lists share their place: only the shown step's draws.
     if (sideStates[side_].step != step_) return;
     // The positions handed to the painter are the rows' record ids less 1.
     Paint([this](gdi::HDC dc, std::int32_t v, std::size_t row) {
-      const std::vector<std::string> cells = Cells(static_cast<std::int32_t>(row) + 1);
+      const std::int32_t id = static_cast<std::int32_t>(row) + 1;
+      const std::vector<std::string> cells = Cells(id);
+      const win::RECT arrow = GetFieldRectById(CellOf(v, 0), CurrentWindow);
+      gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, Locked(id) ? 0x808080 : 0x000000);
+      gdi::HGDIOBJ old = gdi::SelectObject(dc, pen);
+      DrawZoomArrow(dc, (arrow.left + arrow.right) / 2 - 2, (arrow.top + arrow.bottom) / 2);
+      gdi::SelectObject(dc, old);
+      gdi::DeleteObject(pen);
       gdi::SetTextColor(dc, 0x000000);
       for (std::size_t k = 0; k < cells.size(); ++k) {
-        const win::RECT cell = GetFieldRectById(CellOf(v, static_cast<std::int32_t>(k)), CurrentWindow);
+        const win::RECT cell = GetFieldRectById(CellOf(v, static_cast<std::int32_t>(k) + 1), CurrentWindow);
         DrawCellText(dc, cell, cells[k].c_str(), 0, k == 2 ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
       }
     });
@@ -127,7 +181,10 @@ class SetupListView : public PositionsView {
   }
 
  protected:
+  // The texts of the row's cells after its arrow.
   virtual std::vector<std::string> Cells(std::int32_t id) const = 0;
+  // A row whose record can no longer change draws its arrow grey.
+  virtual bool Locked(std::int32_t /*id*/) const { return false; }
   int side_;
   int step_;
 };
@@ -156,6 +213,7 @@ class DocumentsView : public SetupListView {
     if (side_ == 1 && amount != 0) amount = -amount;
     return {Card_GetName(card).c_str(), number, AmountText(amount)};
   }
+  bool Locked(std::int32_t document) const override { return IsTransactionChangeable(kRecordTypeDocument, document) == 0; }
 };
 
 class SetupPage : public LayoutAssistant {
@@ -165,7 +223,9 @@ class SetupPage : public LayoutAssistant {
   std::int32_t OnClose() override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnRefresh() override;
   // Coming to the front after another window recorded or changed a card
@@ -199,12 +259,21 @@ class SetupPage : public LayoutAssistant {
   void ShowLayoutRadios();
   void ChooseLayout(int radio);
   void ChoosePriceLevel();
+  void ChooseTerms(std::int32_t popup);
+  void ShowStep();
+  void ReloadShownList();
+  bool StoreRecordField(std::int32_t field, std::int32_t record);
+  bool StoreTerms(std::int32_t field, const std::string& typed);
+  bool StoreCurrency(const std::string& typed);
+  void FollowPriceLevelName();
   void RunListButton(int id);
   void PaintBullets();
   void PaintTaxCodeZoom();
   ListView* ShownList();
 
   int side_;
+  // Whether the terms shown count in days of the month.
+  bool dayOfMonth_ = false;
   std::map<std::int32_t, std::string> typed_;
   LayoutPages pages_;
 };
@@ -225,12 +294,35 @@ std::vector<PageItem> SetupPage::PageItems() const {
   using K = PageItemKind;
   const int sales = side_ == 0 ? 0 : kNeverShown;
   auto salesOn = [sales](int step) { return sales == 0 ? step : kNeverShown; };
+  const bool dayOfMonth = IsDayOfMonthTerms(static_cast<std::int16_t>(side_));
+  const int currencies = MultipleCurrencies() ? kSetupDocumentsStep : kNeverShown;
   std::vector<PageItem> items{
       {kHeading, kOnEveryPage, K::kField},
       {kStepText, kOnEveryPage, K::kField},
       {kLayoutDescription, kSetupLayoutStep, K::kField},
       {kSetupPriceLevelPopup, salesOn(kSetupDefaultsStep), K::kPopup},
       {kPriceLabelField, salesOn(kSetupDefaultsStep), K::kField},
+      {kSetupPriceLevelName, salesOn(kSetupDefaultsStep), K::kField},
+      {kSetupAccountArrow, kSetupDefaultsStep, K::kField},
+      {kSetupTaxCodeArrow, kSetupTaxStep, K::kField},
+      {kSetupPaymentMethodArrow, salesOn(kSetupTermsStep), K::kField},
+      {kSetupLinkArrow, kSetupLinksStep, K::kField},
+      {kSetupLink4Arrow, salesOn(kSetupLinksStep), K::kField},
+      {kTermsTypeLabelField, kSetupTermsStep, K::kField},
+      {kSetupTermsTypePopup, kSetupTermsStep, K::kPopup},
+      {kDiscountDaysLabelField, kSetupTermsStep, K::kField},
+      {kBalanceDaysLabelField, kSetupTermsStep, K::kField},
+      {kSetupDiscountDayPopup, dayOfMonth ? kSetupTermsStep : kNeverShown, K::kPopup},
+      {kSetupBalanceDayPopup, dayOfMonth ? kSetupTermsStep : kNeverShown, K::kPopup},
+      {kSetupDiscountDaysField, dayOfMonth ? kNeverShown : kSetupTermsStep, K::kField},
+      {kSetupBalanceDaysField, dayOfMonth ? kNeverShown : kSetupTermsStep, K::kField},
+      {kDiscountLabelField, kSetupTermsStep, K::kField},
+      {kSetupDiscountField, kSetupTermsStep, K::kField},
+      {kLateChargeLabelField, salesOn(kSetupTermsStep), K::kField},
+      {kSetupLateChargeField, salesOn(kSetupTermsStep), K::kField},
+      {kCurrencyLabelField, currencies, K::kField},
+      {kSetupCurrencyField, currencies, K::kField},
+      {kSetupCurrencyArrow, currencies, K::kField},
       {kAccountLabelField, kSetupDefaultsStep, K::kField},
       {kSetupAccountField, kSetupDefaultsStep, K::kField},
       {kAccountName, kSetupDefaultsStep, K::kField},
@@ -241,7 +333,6 @@ std::vector<PageItem> SetupPage::PageItems() const {
       {kTaxDescription, kSetupTaxStep, K::kField},
       {kNoTaxCode, GetSalesPurchasesDefaultId(side_) == 0 ? kSetupTaxStep : kNeverShown, K::kField},
       {kSetupTaxCodeZoom, GetSalesPurchasesDefaultId(side_) != 0 ? kSetupTaxStep : kNeverShown, K::kField},
-      {kSetupTerms, kSetupTermsStep, K::kControl},
       {kPaymentMethodLabel, salesOn(kSetupTermsStep), K::kField},
       {kSetupPaymentMethodField, salesOn(kSetupTermsStep), K::kField},
       {kLinkLabelField, kSetupLinksStep, K::kField},
@@ -276,6 +367,11 @@ std::size_t SetupPage::TypedLength(std::int32_t field) const {
     case kSetupCreditLimitField: return kLimitLength;
     case kSetupTaxCodeField: return kTaxCodeLength;
     case kSetupPaymentMethodField: return side_ == 0 ? kPaymentMethodLength : 0;
+    case kSetupDiscountDaysField:
+    case kSetupBalanceDaysField: return kDaysLength;
+    case kSetupDiscountField: return kPercentLength;
+    case kSetupLateChargeField: return side_ == 0 ? kPercentLength : 0;
+    case kSetupCurrencyField: return kCurrencyLength;
     default: return 0;
   }
 }
@@ -300,6 +396,13 @@ void SetupPage::LoadTypedTexts() {
   typed_[kSetupPaymentMethodField] = method != 0 ? ListEntry_GetName(method).c_str() : "";
   typed_[kSetupLinkField] = AccountFieldText(GetLinkedAccount(roles[0], 0), ByName());
   if (roles.size() > 1) typed_[kSetupLink4Field] = AccountFieldText(GetLinkedAccount(roles[1], 0), ByName());
+  PaymentTerms terms{};
+  SetupDefaultTerms(side_, &terms);
+  typed_[kSetupDiscountDaysField] = std::to_string(terms.discountDays);
+  typed_[kSetupBalanceDaysField] = std::to_string(terms.balanceDueDays);
+  typed_[kSetupDiscountField] = PercentText(terms.discount);
+  typed_[kSetupLateChargeField] = PercentText(terms.lateCharge);
+  typed_[kSetupCurrencyField] = GetCurrencyText(SetupDocumentsCurrency(side_), true).c_str();
 }
 
 std::int32_t SetupPage::OnOpen() {
@@ -307,12 +410,17 @@ std::int32_t SetupPage::OnOpen() {
   SetRecordListCase(documents, [](std::int16_t n) {
     for (std::int32_t id : SetupDocuments(n - kDocumentsOfSide)) AppendToRecordList(n, id);
   });
+  // No window kind is listed as showing the cards or documents: a change
+  // notice would free a list under the page, so it is rebuilt instead.
+  SetRecordListKeep(documents, true);
+  SetRecordListKeep(static_cast<std::int16_t>(kCardsOfSide + side_), true);
   if (WindowController::OnOpen() == 0 || ControllerWindowIndex() == -1) return 0;
   CurrentWindow = ControllerWindowIndex();
   SetListActive(kSetupCardList, true);
   SetListActive(kSetupDocumentList, true);
   for (int& state : State().states) state = 0;
   State().step = -1;
+  SetSetupDocumentsCurrency(side_, 0);
   LoadTypedTexts();
   if (SomeSetupStepRefused(side_)) AlertFromStringList(Texts(), kSomeRefusedItem);
   ProgramFailureFlag = 0;
@@ -338,6 +446,9 @@ std::int32_t SetupPage::OnClose() {
     return 0;
   }
   State().step = -1;
+  SetSetupDocumentsCurrency(side_, 0);
+  SetRecordListKeep(static_cast<std::int16_t>(kDocumentsOfSide + side_), false);
+  SetRecordListKeep(static_cast<std::int16_t>(kCardsOfSide + side_), false);
   FreeRecordList(static_cast<std::int16_t>(kDocumentsOfSide + side_));
   return 1;
 }
@@ -369,32 +480,68 @@ void SetupPage::GoToStep(int step) {
   ProgramFailureFlag = 0;
   State().step = step;
   LoadTypedTexts();
-  pages_.Show(own, PageItems(), step);
-  if (step == kSetupLayoutStep) ShowLayoutRadios();
+  ShowStep();
   if (win::HWND next = FindChildWindowById(kSetupNext, own)) win::EnableWindow(next, step < kSetupLastStep ? 1 : 0);
   if (win::HWND back = FindChildWindowById(kSetupBack, own)) win::EnableWindow(back, step > 0 ? 1 : 0);
-  if (ShownList() != nullptr) {
-    const std::int16_t list = step == kSetupCardsStep ? kCardsOfSide : kDocumentsOfSide;
-    FreeRecordList(static_cast<std::int16_t>(list + side_));
-    BuildLists(1);
-    RefreshList(1);
-    RefreshListScrollBars();
-    if (ShownList()->SelectedRecord() == 0 && RecordListCount(static_cast<std::int16_t>(list + side_)) > 0) {
-      ShownList()->SelectRow(0, false);
-    }
-  }
-  RunListButton(0);
+  ReloadShownList();
   const std::int32_t focus = step == kSetupDefaultsStep ? kSetupAccountField
                              : step == kSetupTaxStep    ? kSetupTaxCodeField
                              : step == kSetupTermsStep && side_ == 0 ? kSetupPaymentMethodField
                              : step == kSetupLinksStep  ? kSetupLinkField
+                             : step == kSetupDocumentsStep && MultipleCurrencies() ? kSetupCurrencyField
                                                         : 0;
   if (focus != 0) {
     BeginEditField(focus);
     return;
   }
+  if (step == kSetupTermsStep) {
+    // On purchases the terms type comes first.
+    FocusFieldInWindow(kSetupTermsTypePopup, 1, own);
+    return;
+  }
   const int button = step < kSetupLastStep ? kSetupNext : kSetupClose;
   if (win::HWND control = FindChildWindowById(button, own)) FocusChildWindow(control, 1, own);
+}
+
+// Shows the current step's items and hides the others'.
+void SetupPage::ShowStep() {
+  const std::int32_t own = ControllerWindowIndex();
+  dayOfMonth_ = IsDayOfMonthTerms(static_cast<std::int16_t>(side_));
+  pages_.Show(own, PageItems(), State().step);
+  if (State().step == kSetupLayoutStep) ShowLayoutRadios();
+  FollowPriceLevelName();
+}
+
+// The price level's name follows the company's: its field is told when
+// the name of the level chosen changes.
+void SetupPage::FollowPriceLevelName() {
+  const std::int32_t own = ControllerWindowIndex();
+  const std::int32_t index = FindFieldIndexById(kSetupPriceLevelName, own);
+  if (index < 0) return;
+  const std::int16_t level = side_ == 0 ? GetDefaultPriceLevel() : 0;
+  const std::int32_t key = level > 0 ? kPriceLevelNameNotice + level : 0;
+  const std::int32_t old = AppWindows[own].fields[index].linkKey;
+  if (old == key) return;
+  const std::int32_t current = CurrentWindow;
+  CurrentWindow = own;
+  SetFieldLinkKey(index, old, key);
+  AppWindows[own].fields[index].value = GetCompanyInfoRecord();
+  CurrentWindow = current;
+}
+
+// The shown step's cards or documents read afresh, the first selected when
+// none is, and the buttons that need a selection enabled with it.
+void SetupPage::ReloadShownList() {
+  if (ShownList() != nullptr) {
+    CurrentWindow = ControllerWindowIndex();
+    const auto list = static_cast<std::int16_t>((State().step == kSetupCardsStep ? kCardsOfSide : kDocumentsOfSide) + side_);
+    FreeRecordList(list);
+    BuildLists(1);
+    RefreshList(1);
+    RefreshListScrollBars();
+    if (ShownList()->SelectedRecord() == 0 && RecordListCount(list) > 0) ShownList()->SelectRow(0, false);
+  }
+  RunListButton(0);
 }
 
 void SetupPage::Move(bool forward) {
@@ -426,14 +573,20 @@ bool SetupPage::StoreTyped(std::int32_t field) {
   const std::vector<std::int32_t> roles = SetupLinkedRoles(side_);
   switch (field) {
     case kSetupAccountField: {
-      const std::int32_t account = TypedAccount(typed, ByName());
+      const std::int32_t handed = TakeHandedLookupRecord();
+      const std::int32_t account = handed != 0 && AccountFieldText(handed, ByName()) == typed ? handed : TypedAccount(typed, ByName());
       if (account < 0) {
-        AlertFromStringList(Texts(), kNoAccountItem);
-        ProgramFailureFlag = 1;
+        // Text that names no account opens the accounts list on it.
+        ShowLookupListInstead();
         return false;
       }
       return StoreDefaultCardAccount(account, side_);
     }
+    case kSetupDiscountDaysField:
+    case kSetupBalanceDaysField:
+    case kSetupDiscountField:
+    case kSetupLateChargeField: return StoreTerms(field, typed);
+    case kSetupCurrencyField: return StoreCurrency(typed);
     case kSetupCreditLimitField: {
       sys::CString text(typed.c_str());
       if (typed.find_first_not_of(' ') == std::string::npos) return StoreDefaultCreditLimit(0, side_);
@@ -444,16 +597,22 @@ bool SetupPage::StoreTyped(std::int32_t field) {
       return StoreDefaultCreditLimit(ParsedNumberValue, side_);
     }
     case kSetupTaxCodeField: {
-      const bool stored = StoreDefaultTaxCode(FindTaxCodeByCode(typed.c_str()), side_);
+      const std::int32_t handed = TakeHandedLookupRecord();
+      const std::int32_t code = handed != 0 && GetTaxCodeName(handed) == typed ? handed : FindTaxCodeByCode(typed.c_str());
+      if (code == 0 && typed.find_first_not_of(' ') != std::string::npos) {
+        ShowLookupListInstead();
+        return false;
+      }
+      const bool stored = StoreDefaultTaxCode(code, side_);
       if (!stored) typed_[field] = GetTaxCodeName(GetSalesPurchasesDefaultId(side_));
       return stored;
     }
     case kSetupPaymentMethodField: {
       if (typed.find_first_not_of(' ') == std::string::npos) return StoreDefaultPaymentMethod(0);
-      const std::int32_t method = FindPaymentMethodByName(typed.c_str());
+      const std::int32_t handed = TakeHandedLookupRecord();
+      const std::int32_t method = handed != 0 && ListEntry_GetName(handed).c_str() == typed ? handed : FindPaymentMethodByName(typed.c_str());
       if (method == 0) {
-        Card_AcceptPaymentMethodName(typed.c_str());
-        ProgramFailureFlag = 1;
+        ShowLookupListInstead();
         return false;
       }
       return StoreDefaultPaymentMethod(method);
@@ -461,14 +620,132 @@ bool SetupPage::StoreTyped(std::int32_t field) {
     case kSetupLinkField:
     case kSetupLink4Field: {
       const std::int32_t role = roles[field == kSetupLinkField ? 0 : 1];
-      const std::int32_t account = TypedAccount(typed, ByName());
-      if (account < 0) AlertListStringParams(kRoleTexts, kChooseAccountItem, GetLinkedAccountName(role).c_str(), "", "", "");
-      const bool stored = account >= 0 && StoreSetupLinkedAccount(role, account);
+      const std::int32_t handed = TakeHandedLookupRecord();
+      const std::int32_t account = handed != 0 && AccountFieldText(handed, ByName()) == typed ? handed : TypedAccount(typed, ByName());
+      if (account < 0) {
+        ShowLookupListInstead();
+        return false;
+      }
+      const bool stored = StoreSetupLinkedAccount(role, account);
       if (!stored) typed_[field] = AccountFieldText(GetLinkedAccount(role, 0), ByName());
       return stored;
     }
     default: return true;
   }
+}
+
+// A day count cut to a whole number, or a percentage below 100, changes
+// the side's default terms.
+bool SetupPage::StoreTerms(std::int32_t field, const std::string& typed) {
+  PaymentTerms terms{};
+  if (!SetupDefaultTerms(side_, &terms)) return true;
+  sys::CString text(typed.c_str());
+  double value = 0;
+  if (typed.find_first_not_of(" %") != std::string::npos) {
+    if (ParseFractionNumber(text, 2) == 0) {
+      ProgramFailureFlag = 1;
+      return false;
+    }
+    value = ParsedNumberValue;
+  }
+  switch (field) {
+    case kSetupDiscountDaysField: terms.discountDays = static_cast<std::int16_t>(value); break;
+    case kSetupBalanceDaysField: terms.balanceDueDays = static_cast<std::int16_t>(value); break;
+    case kSetupDiscountField:
+      if (!AcceptSetupTermsPercent(value, false)) return false;
+      terms.discount = value;
+      break;
+    default:
+      if (!AcceptSetupTermsPercent(value, true)) return false;
+      terms.lateCharge = value;
+      break;
+  }
+  return StoreSetupTerms(side_, terms);
+}
+
+// A currency typed or chosen for the documents step lists that currency's
+// documents against its own receivables or payables account.
+bool SetupPage::StoreCurrency(const std::string& typed) {
+  const std::int32_t current = SetupDocumentsCurrency(side_);
+  EditString = typed.c_str();
+  const std::int32_t handed = TakeHandedLookupRecord();
+  const std::int32_t chosen = handed != 0 ? handed : CurrencyField_Handle(0, current != 0 ? current : GetLocalCurrencyId());
+  if (ProgramFailureFlag != 0) return false;
+  if (chosen != 0 && (IsLocalCurrency(chosen) ? 0 : chosen) == current) return true;
+  SetSetupDocumentsCurrency(side_, chosen);
+  FreeRecordList(static_cast<std::int16_t>(kDocumentsOfSide + side_));
+  ReloadShownList();
+  return true;
+}
+
+// The edit of a field that names a record opens the record's lookup list
+// on the Display List command (and its arrow); days and percentages take
+// only their keys.
+std::int32_t SetupPage::OnFieldEditBegin(sys::CString& text) {
+  const std::int32_t r = LayoutAssistant::OnFieldEditBegin(text);
+  AppWindowSlot* slot = CurrentSlot();
+  if (r == 0 || slot == nullptr) return r;
+  const std::int32_t accounts = MultipleCurrencies() ? kCurrencyAccountLookup : kAccountLookup;
+  std::int32_t lookup = -1;
+  switch (slot->editFieldId) {
+    case kSetupAccountField:
+    case kSetupLinkField:
+    case kSetupLink4Field: lookup = accounts; break;
+    case kSetupTaxCodeField: lookup = kTaxCodeLookup; break;
+    case kSetupPaymentMethodField: lookup = kPaymentMethodLookup; break;
+    case kSetupCurrencyField:
+      lookup = kCurrencyLookup;
+      AllowUpperCaseTextKeys(static_cast<std::int32_t>(kCurrencyLength));
+      break;
+    case kSetupDiscountDaysField:
+    case kSetupBalanceDaysField: AllowAmountKeys(static_cast<std::int32_t>(kDaysLength), 0, false); break;
+    case kSetupDiscountField:
+    case kSetupLateChargeField: AllowPercentKeys(static_cast<std::int32_t>(kPercentLength), 2, false); break;
+    default: break;
+  }
+  if (lookup >= 0) {
+    slot->editKind = kLookupEditKind;
+    slot->lookupListKind = lookup;
+  }
+  return r;
+}
+
+// The text a field shows for a record it takes; empty for a field that
+// takes none.
+std::string RecordFieldText(std::int32_t field, std::int32_t record, bool byName) {
+  switch (field) {
+    case kSetupAccountField:
+    case kSetupLinkField:
+    case kSetupLink4Field: return AccountFieldText(record, byName);
+    case kSetupTaxCodeField: return GetTaxCodeName(record);
+    case kSetupPaymentMethodField: return ListEntry_GetName(record).c_str();
+    case kSetupCurrencyField: return GetCurrencyText(record, true).c_str();
+    default: return {};
+  }
+}
+
+// A record chosen in a lookup list goes into the field in edit, which
+// stores it as a typed one would be; a field that takes no records refuses
+// it and stays in edit.
+std::int32_t SetupPage::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  const std::int32_t field = slot->editFieldId;
+  const std::string shown = value != 0 && TypedLength(field) != 0 ? RecordFieldText(field, value, ByName()) : std::string();
+  if (shown.empty()) {
+    ProgramFailureFlag = 1;
+    return 1;
+  }
+  TakeLookupChoice(&text, value);
+  text = shown.c_str();
+  const std::int32_t taken = WindowController::AcceptHandedRecord(text, value, queryOnly);
+  // A refused record leaves the field showing what is stored.
+  if (ProgramFailureFlag != 0) {
+    EditString = Typed(field).c_str();
+    ShowTypedText(ControllerWindowIndex(), field, Typed(field).c_str());
+  }
+  return taken;
 }
 
 std::int32_t SetupPage::OnFieldEditEnd(std::int32_t failed) {
@@ -478,7 +755,8 @@ std::int32_t SetupPage::OnFieldEditEnd(std::int32_t failed) {
   if (TypedLength(field) == 0) return 1;
   if (StoreTyped(field)) {
     // A default tax code chosen or dropped shows or hides what goes with it.
-    if (field == kSetupTaxCodeField) pages_.Show(ControllerWindowIndex(), PageItems(), State().step);
+    if (field == kSetupTaxCodeField) ShowStep();
+    LoadTypedTexts();
     InvalidateWindowClient(ControllerWindowIndex());
     return 1;
   }
@@ -498,7 +776,31 @@ void SetupPage::ChoosePriceLevel() {
   const int chosen = ChooseFromPopup(ControllerWindowIndex(), kSetupPriceLevelPopup, PriceLevelItems(), GetDefaultPriceLevel());
   StoreDefaultPriceLevel(static_cast<std::int16_t>(chosen));
   ProgramFailureFlag = 0;
+  FollowPriceLevelName();
   InvalidateWindowClient(ControllerWindowIndex());
+}
+
+// The terms type, or a day of the month, chosen from its pop-up changes the
+// side's default terms; a type that counts otherwise shows its own fields.
+void SetupPage::ChooseTerms(std::int32_t popup) {
+  if (CommitCurrentField(1) == 0) return;
+  const std::int32_t own = ControllerWindowIndex();
+  PaymentTerms terms{};
+  if (SetupDefaultTerms(side_, &terms)) {
+    PaymentTerms changed = terms;
+    if (popup == kSetupTermsTypePopup) {
+      const int type = ChooseFromPopup(own, popup, ListItems(kTermsTypes, kTermsTypeCount), terms.type);
+      changed = ChangeTermsType(terms, static_cast<std::int16_t>(type));
+    } else {
+      std::int16_t& day = popup == kSetupDiscountDayPopup ? changed.discountDays : changed.balanceDueDays;
+      day = static_cast<std::int16_t>(ChooseFromPopup(own, popup, ListItems(kDaysOfMonth, kDayCount), day));
+    }
+    StoreSetupTerms(side_, changed);
+  }
+  ProgramFailureFlag = 0;
+  LoadTypedTexts();
+  ShowStep();
+  InvalidateWindowClient(own);
 }
 
 std::int32_t SetupPage::Selection() {
@@ -554,9 +856,6 @@ std::int32_t SetupPage::OnItemHit(win::HWND control) {
     case kSetupNext: Move(true); return 1;
     case kSetupBack: Move(false); return 1;
     case kSetupClose: PostClose(); return 1;
-    case kSetupTerms:
-      if (CommitCurrentField(1) != 0) OpenDefaultTerms(side_);
-      return 1;
     case kSetupNew:
     case kSetupOpen:
     case kSetupDelete:
@@ -580,6 +879,16 @@ std::int32_t SetupPage::OnFieldHit(std::int32_t fieldIndex) {
     ChoosePriceLevel();
     return 1;
   }
+  for (std::int32_t popup : {kSetupTermsTypePopup, kSetupDiscountDayPopup, kSetupBalanceDayPopup}) {
+    if (id >= popup && id <= popup + 2) {
+      ChooseTerms(popup);
+      return 1;
+    }
+  }
+  if (IsListArrow(id)) {
+    if (IsFieldUsable(fieldIndex, ControllerWindowIndex())) ClickFieldArrow(FindFieldIndexById(id - 1, ControllerWindowIndex()), nullptr);
+    return 1;
+  }
   if (id == kSetupTaxCodeZoom) {
     const std::int32_t code = GetSalesPurchasesDefaultId(side_);
     if (CommitCurrentField(1) != 0 && code != 0) PostAppEvent(kOpenKindForValueQueue, kTaxCodeWindowKind, code);
@@ -596,15 +905,23 @@ std::int32_t SetupPage::OnFieldHit(std::int32_t fieldIndex) {
 std::int32_t SetupPage::OnRefresh() {
   if (ControllerWindowIndex() < 0 || State().step < 0) return 0;
   const std::int32_t own = ControllerWindowIndex();
-  if (AppWindows[own].editFieldId == 0) LoadTypedTexts();
-  if (State().step == kSetupLayoutStep) ShowLayoutRadios();
-  if (ShownList() != nullptr) {
-    CurrentWindow = own;
-    FreeRecordList(static_cast<std::int16_t>((State().step == kSetupCardsStep ? kCardsOfSide : kDocumentsOfSide) + side_));
-    BuildLists(1);
-    RefreshList(1);
-    RunListButton(0);
+  // A currency deleted meanwhile gives the documents step back the local
+  // one.
+  const std::int32_t currency = SetupDocumentsCurrency(side_);
+  if (currency != 0 && GetCurrencyText(currency, false).IsEmpty()) {
+    SetSetupDocumentsCurrency(side_, 0);
+    FreeRecordList(static_cast<std::int16_t>(kDocumentsOfSide + side_));
   }
+  if (AppWindows[own].editFieldId == 0) LoadTypedTexts();
+  // A layout, terms type or currency setting changed elsewhere shows the
+  // step again.
+  if (State().step == kSetupLayoutStep || State().step == kSetupDocumentsStep ||
+      dayOfMonth_ != IsDayOfMonthTerms(static_cast<std::int16_t>(side_))) {
+    CurrentWindow = own;
+    ShowStep();
+  }
+  FollowPriceLevelName();
+  ReloadShownList();
   InvalidateWindowClient(own);
   return 1;
 }
@@ -631,6 +948,22 @@ sys::CString SetupPage::FieldText(std::int32_t fieldId) {
       return level >= 0 && level < static_cast<std::int16_t>(items.size()) ? items[static_cast<std::size_t>(level)].c_str() : "";
     }
     case kPriceLabelField: return Text(kPriceLevelLabel).c_str();
+    case kSetupPriceLevelName: return side_ == 0 && GetDefaultPriceLevel() > 0 ? PriceLevelName(GetDefaultPriceLevel()) : sys::CString();
+    case kCurrencyLabelField: return Text(kCurrencyLabel).c_str();
+    case kTermsTypeLabelField: return Text(kTermsTypeLabel).c_str();
+    case kDiscountDaysLabelField: return Text(dayOfMonth_ ? kDayOfMonthLabels : kDaysLabels).c_str();
+    case kBalanceDaysLabelField: return Text(static_cast<std::int16_t>((dayOfMonth_ ? kDayOfMonthLabels : kDaysLabels) + 1)).c_str();
+    case kDiscountLabelField: return Text(kDiscountLabel).c_str();
+    case kLateChargeLabelField: return Text(kLateChargeLabel).c_str();
+    case kSetupTermsTypePopup + 1:
+    case kSetupDiscountDayPopup + 1:
+    case kSetupBalanceDayPopup + 1: {
+      PaymentTerms terms{};
+      if (!SetupDefaultTerms(side_, &terms)) return sys::CString();
+      if (fieldId == kSetupTermsTypePopup + 1) return PopupChoiceText(ListItems(kTermsTypes, kTermsTypeCount), terms.type);
+      const std::int16_t day = fieldId == kSetupDiscountDayPopup + 1 ? terms.discountDays : terms.balanceDueDays;
+      return PopupChoiceText(ListItems(kDaysOfMonth, kDayCount), day);
+    }
     case kAccountLabelField: return Text(kAccountLabel).c_str();
     case kLimitLabelField: return Text(kLimitLabel).c_str();
     case kTaxLabelField: return Text(kTaxCodeLabel).c_str();
@@ -724,12 +1057,15 @@ std::int32_t SetupPage::OnPaintExtra(std::int32_t queryOnly) {
                                   kLinkLabelField, kLink4LabelField, kLinkName, kLink4Name, kTotalLabelField,
                                   kBalanceLabelField, kDifferenceLabelField, kSetupCardTotal, kSetupAccountBalance,
                                   kSetupDifference, kSetupAccountField, kSetupCreditLimitField, kSetupTaxCodeField,
-                                  kSetupLinkField, kSetupLink4Field, kSetupPaymentMethodField};
+                                  kSetupLinkField, kSetupLink4Field, kSetupPaymentMethodField, kSetupPriceLevelName,
+                                  kCurrencyLabelField, kTermsTypeLabelField, kDiscountDaysLabelField, kBalanceDaysLabelField,
+                                  kDiscountLabelField, kLateChargeLabelField, kSetupDiscountDaysField, kSetupBalanceDaysField,
+                                  kSetupDiscountField, kSetupLateChargeField, kSetupCurrencyField};
   PaintLayoutTexts(*this, own, texts,
                    {kSetupAccountField, kSetupCreditLimitField, kSetupTaxCodeField, kSetupLinkField, kSetupLink4Field,
-                    kSetupPaymentMethodField,
-                    kSetupCardTotal, kSetupAccountBalance, kSetupDifference},
-                   {kSetupPriceLevelPopup});
+                    kSetupPaymentMethodField, kSetupDiscountDaysField, kSetupBalanceDaysField, kSetupDiscountField,
+                    kSetupLateChargeField, kSetupCurrencyField, kSetupCardTotal, kSetupAccountBalance, kSetupDifference},
+                   {kSetupPriceLevelPopup, kSetupTermsTypePopup, kSetupDiscountDayPopup, kSetupBalanceDayPopup});
   PaintBullets();
   PaintTaxCodeZoom();
   if (ShownList() != nullptr) {

@@ -346,8 +346,8 @@ void RegisterShellKinds() {
   RegisterImportRun();
   RegisterRecordImporters();
   RegisterSetupWindows();
-  SetSetupDocumentServices({[](int side, double* documents, double* account) {
-                              const HistoricalTotals totals = Historical_Totals(side, 0);
+  SetSetupDocumentServices({[](int side, std::int32_t currency, double* documents, double* account) {
+                              const HistoricalTotals totals = Historical_Totals(side, currency);
                               *documents = totals.documents;
                               *account = totals.openingBalance;
                             },

@@ -1,8 +1,10 @@
 // The sales and purchases set-up pages worked as a person works them, on a
 // company file as File > New makes it: Next walks the steps and marks them
 // visited, a click on a step's label goes there, a credit limit typed on
-// step 2 is kept or refused in place, and the page cannot be left or
-// closed without the side's linked accounts.
+// step 2 is kept or refused in place, the page cannot be left or closed
+// without the side's linked accounts, the fields that name a record take
+// one chosen in its lookup list, the default terms are typed and chosen in
+// place, and the documents step lists the currency chosen.
 #include "setup/sales_purchases_setup_page.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,15 @@
 #include "cards/default_terms.h"
 #include "core/port_text_style.h"
 #include "data/updates.h"
+#include "core/company_links.h"
+#include "objects/currency_cache.h"
+#include "objects/record_list_build.h"
+#include "objects/currency_records.h"
 #include "objects/linked_accounts.h"
+#include "objects/lookup_list_window.h"
+#include "data/preferences.h"
+#include "setup/payment_terms.h"
+#include "cards/card_codes.h"
 #include "objects/tax_codes.h"
 #include "objects/window_kinds.h"
 #include "setup/new_company_fixture.h"
@@ -24,13 +34,18 @@
 #include "win/headless.h"
 #include "win/input.h"
 #include "win/message_queue.h"
+#include "win/timers.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_link_index.h"
+#include "windows/focus_navigation.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_opening.h"
 #include "windows/window_test_support.h"
+#include "trade/historical_documents.h"
+#include "trade/sale_purchase_recording.h"
+#include "objects/record_lists.h"
 
 namespace datatest {
 namespace {
@@ -98,6 +113,49 @@ class SalesPurchasesSetupPageTest : public NewCompanyTest {
     win::headless::TypeText(text);
     Settle();
   }
+  static std::int32_t EditField(int side) { return Slot(side) >= 0 ? AppWindows[Slot(side)].editFieldId : 0; }
+  static bool FieldShown(int side, std::int32_t field) {
+    const std::int32_t index = FindFieldIndexById(field, Slot(side));
+    return index >= 0 && (AppWindows[Slot(side)].fields[index].flags & kFieldHidden) == 0;
+  }
+  // Opens the side's page on the step with the field in edit.
+  static void EditOnStep(int side, int step, std::int32_t field) {
+    // The pages open in one place: the other side's goes first.
+    if (Slot(1 - side) >= 0) {
+      PostAppEvent(kCloseKindQueue, side == 1 ? kSalesSetupKind : kPurchasesSetupKind, 0);
+      Settle();
+    }
+    if (Slot(side) < 0) {
+      PostAppEvent(kOpenKindQueue, side == 1 ? kPurchasesSetupKind : kSalesSetupKind, 0);
+      Settle();
+    }
+    ASSERT_GE(Slot(side), 0);
+    if (SalesPurchasesSetupStep(side) != step) ClickField(side, kSetupFirstLabel + 2 * step);
+    ASSERT_EQ(SalesPurchasesSetupStep(side), step);
+    if (EditField(side) != field) ClickField(side, field);
+    ASSERT_EQ(EditField(side), field);
+  }
+  // A record chosen in a lookup list reaches the page.
+  static void HandRecord(int side, std::int32_t record) {
+    PostAppEvent(kHandValueQueue, side == 1 ? kPurchasesSetupKind : kSalesSetupKind, record);
+    Settle();
+  }
+  static PaymentTerms Terms(int side) {
+    PaymentTerms terms{};
+    EXPECT_TRUE(ReadTermsRecord(GetSalesPurchasesDefaultValue(static_cast<std::int16_t>(side)), &terms));
+    return terms;
+  }
+  // The next pop-up list to drop takes its entry (from 1) by Down and
+  // Return once it is down.
+  static void AnswerPopupWith(int entry) {
+    static int downs = 0;
+    downs = entry;
+    win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+      win::KillTimer(nullptr, id);
+      for (int i = 0; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
+      win::headless::PressKey(win::VK_RETURN);
+    });
+  }
   static bool Shown(int side, int id) {
     win::HWND control = FindChildWindowById(id, Slot(side));
     return control != nullptr && win::IsWindowVisible(control) != 0;
@@ -141,6 +199,20 @@ TEST_F(SalesPurchasesSetupPageTest, NextWalksTheStepsAndAStepsLabelGoesThere) {
   EXPECT_TRUE(Shown(0, kSetupNew));
   EXPECT_EQ(SalesPurchasesSetupSelection(0), customer) << "the first card is selected";
   EXPECT_FALSE(Shown(0, kSetupCheck));
+  // The zoom arrow before the card's name opens its card.
+  ClearAppEventQueues();
+  win::RECT r = GetFieldRectById(4001, Slot(0));
+  ClientRectToScreen(AppWindows[Slot(0)].hwnd, &r);
+  win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  win::MSG msg;
+  while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+    win::TranslateMessage(&msg);
+    win::DispatchMessage(&msg);
+  }
+  ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, 40);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, customer);
+  ClearAppEventQueues();
 }
 
 TEST_F(SalesPurchasesSetupPageTest, ThePurchasesPageHoldsItsUserUntilItsLinkedAccountIsSet) {
@@ -212,6 +284,246 @@ TEST_F(SalesPurchasesSetupPageTest, TheTaxCodesZoomArrowOpensTheDefaultCode) {
   EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, 100);
   EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, code);
   ClearAppEventQueues();
+}
+
+// A record chosen in a field's lookup list is stored as that field stores
+// a typed one, and shows in the field; a field that takes no records
+// refuses it and stays in edit.
+TEST_F(SalesPurchasesSetupPageTest, EachRecordFieldTakesTheRecordChosenInItsList) {
+  BuildRecordList(202);
+  ASSERT_GT(RecordListCount(202), 0) << "a new company has payment methods";
+  const std::int32_t method = RecordListBlock(202)[RecordListCount(202) - 1];
+  const std::int32_t income = FirstDetail(3), bank = GetLinkedAccount(13, 0);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t code = CreateTaxCode("GST", 2);
+  EndUpdate();
+  struct Case {
+    const char* what;
+    int side, step;
+    std::int32_t field, record;
+    std::int32_t (*stored)();
+  };
+  const Case cases[] = {
+      {"a sale's default account", 0, 2, kSetupAccountField, income, [] { return GetDefaultCardAccount(0); }},
+      {"the payment method", 0, 4, kSetupPaymentMethodField, method, [] { return GetSalesPurchasesLinkId(0); }},
+      {"the receipts account", 0, 5, kSetupLinkField, bank, [] { return GetLinkedAccount(7, 0); }},
+      {"a purchase's tax code", 1, 3, kSetupTaxCodeField, code, [] { return GetSalesPurchasesDefaultId(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditOnStep(c.side, c.step, c.field);
+    ASSERT_NE(c.stored(), c.record) << "the record is not the default yet";
+    HandRecord(c.side, c.record);
+    EXPECT_EQ(c.stored(), c.record);
+    EXPECT_NE(SalesPurchasesSetupText(c.side, c.field), "");
+    EXPECT_EQ(ProgramFailureFlag, 0);
+  }
+  EditOnStep(0, 2, kSetupCreditLimitField);
+  HandRecord(0, FirstDetail(3));
+  EXPECT_EQ(EditField(0), kSetupCreditLimitField) << "a credit limit takes no records";
+  EXPECT_EQ(GetDefaultCreditLimit(0), 0.0);
+  ProgramFailureFlag = 0;
+  // A code the side refuses, chosen in the list, is said and the field
+  // shows the stored code again.
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t refused = CreateTaxCode("T01", 1);
+  EndUpdate();
+  EditOnStep(0, 3, kSetupTaxCodeField);
+  const std::int32_t stored = GetSalesPurchasesDefaultId(0);
+  alertsShown.clear();
+  HandRecord(0, refused);
+  EXPECT_EQ(GetSalesPurchasesDefaultId(0), stored);
+  EXPECT_FALSE(alertsShown.empty());
+  EXPECT_EQ(std::string(GetEditControlTextOfWindow(Slot(0)).c_str()), GetTaxCodeName(stored));
+  ProgramFailureFlag = 0;
+}
+
+// The arrow beside a field opens that field's edit and asks for its list,
+// which is the field's own lookup list.
+TEST_F(SalesPurchasesSetupPageTest, AFieldsArrowAsksForItsOwnList) {
+  struct Case {
+    int step;
+    std::int32_t arrow, lookupType;
+  };
+  const Case cases[] = {{2, kSetupAccountArrow, 6}, {3, kSetupTaxCodeArrow, 19}, {4, kSetupPaymentMethodArrow, 88},
+                        {5, kSetupLink4Arrow, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arrow);
+    EditOnStep(0, c.step, c.arrow - 1);
+    ASSERT_TRUE(FieldShown(0, c.arrow));
+    ClearAppEventQueues();
+    win::RECT r = GetFieldRectById(c.arrow, Slot(0));
+    ClientRectToScreen(AppWindows[Slot(0)].hwnd, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    win::MSG msg;
+    while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+      win::TranslateMessage(&msg);
+      win::DispatchMessage(&msg);
+    }
+    EXPECT_EQ(EditField(0), c.arrow - 1);
+    EXPECT_EQ(FieldLookupType(AppWindows[Slot(0)]), c.lookupType);
+    EXPECT_GE(CountAppEvents(15), 1) << "the Display List command";
+    ClearAppEventQueues();
+  }
+}
+
+// The default terms typed and chosen on step 4 are the side's terms, shown
+// again as stored; a type counting in days of the month brings its
+// pop-ups.
+TEST_F(SalesPurchasesSetupPageTest, TermsTypedInPlaceAreStoredAndShown) {
+  struct Case {
+    std::int32_t field;
+    const char* typed;
+    bool kept;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {kSetupDiscountDaysField, "10", true, "10"},   {kSetupBalanceDaysField, "45", true, "45"},
+      {kSetupDiscountField, "100", false, "100"},    {kSetupDiscountField, "99.99", true, "99.99%"},
+      {kSetupLateChargeField, "100", false, "100"},  {kSetupLateChargeField, "1.5", true, "1.50%"},
+  };
+  OpenSalesSetupPage(0);
+  Settle();
+  ClickField(0, kSetupFirstLabel + 2 * 4);
+  ASSERT_EQ(SalesPurchasesSetupStep(0), 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + " " + c.typed);
+    alertsShown.clear();
+    ClickField(0, c.field);
+    ASSERT_EQ(EditField(0), c.field);
+    Type(c.typed);
+    ClickControl(0, kSetupNext);
+    EXPECT_EQ(SalesPurchasesSetupStep(0), c.kept ? 5 : 4);
+    EXPECT_EQ(alertsShown.empty(), c.kept);
+    EXPECT_EQ(SalesPurchasesSetupText(0, c.field), c.shown);
+    if (SalesPurchasesSetupStep(0) == 5) ClickControl(0, kSetupBack);
+    ProgramFailureFlag = 0;
+  }
+  PaymentTerms terms = Terms(0);
+  EXPECT_EQ(terms.discountDays, 10);
+  EXPECT_EQ(terms.balanceDueDays, 45);
+  EXPECT_DOUBLE_EQ(terms.discount, 99.99);
+  EXPECT_DOUBLE_EQ(terms.lateCharge, 1.5);
+  // The type chosen from its pop-up: a day of the month.
+  EXPECT_TRUE(FieldShown(0, kSetupDiscountDaysField));
+  // A type changed elsewhere tells the page, which shows the days of the
+  // month.
+  ASSERT_TRUE(StoreSetupTerms(0, ChangeTermsType(terms, 3)));
+  Settle();
+  EXPECT_FALSE(FieldShown(0, kSetupDiscountDaysField)) << "another window changed the type";
+  EXPECT_TRUE(FieldShown(0, kSetupDiscountDayPopup + 1));
+  EXPECT_TRUE(FieldShown(0, kSetupBalanceDayPopup + 1));
+  // The type chosen from its pop-up: C.O.D. clears the days and the
+  // percentages.
+  AnswerPopupWith(1);
+  ClickField(0, kSetupTermsTypePopup + 2);
+  terms = Terms(0);
+  EXPECT_EQ(terms.type, 0);
+  EXPECT_EQ(terms.balanceDueDays, 0);
+  EXPECT_EQ(terms.discount, 0.0);
+  EXPECT_EQ(terms.lateCharge, 0.0);
+  EXPECT_TRUE(FieldShown(0, kSetupDiscountDaysField));
+}
+
+// With several currencies kept, the documents step lists the documents of
+// the currency chosen, typed or from its list.
+TEST_F(SalesPurchasesSetupPageTest, TheCurrencyChosenForTheDocumentsIsKept) {
+  RegisterCurrencyHooks();
+  ASSERT_TRUE(BeginUpdate());
+  CurrencyRecordObject dollar(0);
+  ASSERT_TRUE(dollar.SetCode("USD"));
+  dollar.SetRate(1);
+  const std::int32_t usd = dollar.Create();
+  SetLocalCurrencyId(usd);
+  CurrencyRecordObject euro(0);
+  ASSERT_TRUE(euro.SetCode("EUR"));
+  euro.SetRate(1.25);
+  const std::int32_t eur = euro.Create();
+  SetPreferenceFlag(kPrefMultiCurrency, 1);
+  EndUpdate();
+  FlushCurrencyCache();
+  EditOnStep(1, 7, kSetupCurrencyField);
+  EXPECT_TRUE(FieldShown(1, kSetupCurrencyArrow));
+  EXPECT_EQ(SetupDocumentsCurrency(1), 0);
+  HandRecord(1, eur);
+  EXPECT_EQ(SetupDocumentsCurrency(1), eur);
+  EXPECT_EQ(SalesPurchasesSetupText(1, kSetupCurrencyField), "EUR");
+  ClickField(1, kSetupCurrencyField);
+  Type("USD");
+  ClickControl(1, kSetupBack);
+  EXPECT_EQ(SetupDocumentsCurrency(1), 0) << "the local currency";
+  EXPECT_EQ(SalesPurchasesSetupStep(1), 6);
+  ClickControl(1, kSetupNext);
+  ClickField(1, kSetupCurrencyField);
+  Type("XYZ");
+  ClickControl(1, kSetupBack);
+  EXPECT_EQ(SalesPurchasesSetupStep(1), 7) << "no currency has that code: its list opens";
+  ProgramFailureFlag = 0;
+  PostAppEvent(kCloseKindQueue, kPurchasesSetupKind, 0);
+  ClearAppEventQueues();
+  MultiCurrencyEnabledHook = nullptr;
+  LocalCurrencyHook = nullptr;
+  LocalCurrencyRecordHook = nullptr;
+  CurrencyNumberFormatHook = nullptr;
+  FlushCurrencyCache();
+}
+
+// A document recorded while the documents step shows is listed when the
+// page is told, with the first row selected, and stays listed when the
+// documents' list is told of the change afterwards (the cards' list
+// likewise).
+TEST_F(SalesPurchasesSetupPageTest, ADocumentRecordedElsewhereIsListed) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t customer = 0;
+  CreateCard(&customer, 1, "Anchor Bakery", "", false, false, false);
+  EndUpdate();
+  const auto record = [customer](double total) {
+    SalePurchaseDocument d = HistoricalDocument_New(0, customer, GetEarliestEntryDate() - 1, 0);
+    HistoricalDocument_SetTotal(&d, total);
+    std::int32_t id = 0;
+    EXPECT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded);
+    return id;
+  };
+  const std::int32_t first = record(250);
+  OpenSalesSetupPage(0);
+  Settle();
+  ClickField(0, kSetupFirstLabel + 2 * 7);
+  ASSERT_EQ(SalesPurchasesSetupStep(0), 7);
+  EXPECT_EQ(SalesPurchasesSetupSelection(0), first);
+  record(100);
+  Settle();
+  PostAppEvent(7, kSalesSetupKind, 0);
+  Settle();
+  EXPECT_EQ(RecordListCount(107), 2);
+  EXPECT_NE(SalesPurchasesSetupSelection(0), 0);
+  // The list's own change notice, coming after, keeps what the page shows.
+  PostAppEvent(3, 107, 0);
+  Settle();
+  EXPECT_EQ(RecordListCount(107), 2);
+  ClickField(0, kSetupFirstLabel + 2 * 6);
+  ASSERT_EQ(SalesPurchasesSetupStep(0), 6);
+  PostAppEvent(3, 17, 0);
+  Settle();
+  EXPECT_EQ(RecordListCount(17), 1) << "the cards likewise";
+}
+
+// The price level's name beside its pop-up follows the company's name of
+// the level chosen: the field is linked to that name, none for the base
+// selling price.
+TEST_F(SalesPurchasesSetupPageTest, ThePriceLevelsNameFollowsTheLevelChosen) {
+  OpenSalesSetupPage(0);
+  Settle();
+  ClickField(0, kSetupFirstLabel + 2 * 2);
+  ASSERT_EQ(SalesPurchasesSetupStep(0), 2);
+  const auto linkKey = [] { return GetFieldLinkKey(FindFieldIndexById(kSetupPriceLevelName, Slot(0)), Slot(0)); };
+  EXPECT_EQ(linkKey(), 0) << "the base selling price";
+  for (std::int16_t level : {2, 6, 0}) {
+    SCOPED_TRACE(level);
+    ASSERT_TRUE(StoreDefaultPriceLevel(level));
+    PostAppEvent(7, kSalesSetupKind, 0);
+    Settle();
+    EXPECT_EQ(linkKey(), level == 0 ? 0 : 839 + level);
+  }
 }
 
 }  // namespace datatest

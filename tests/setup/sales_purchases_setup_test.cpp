@@ -17,7 +17,12 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/updates.h"
+#include "core/company_links.h"
+#include "data/preferences.h"
+#include "objects/currency_cache.h"
+#include "objects/currency_records.h"
 #include "objects/linked_accounts.h"
+#include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
 #include "objects/user_restrictions.h"
@@ -35,8 +40,8 @@ class SalesPurchasesSetupTest : public NewCompanyTest {
   void SetUp() override {
     NewCompanyTest::SetUp();
     alertsShown.clear();
-    SetSetupDocumentServices({[](int side, double* documents, double* account) {
-                                const HistoricalTotals t = Historical_Totals(side, 0);
+    SetSetupDocumentServices({[](int side, std::int32_t currency, double* documents, double* account) {
+                                const HistoricalTotals t = Historical_Totals(side, currency);
                                 *documents = t.documents;
                                 *account = t.openingBalance;
                               },
@@ -324,6 +329,61 @@ TEST_F(SalesPurchasesSetupTest, HistoricalDocumentsAgreeWithTheAmountsEntered) {
   EXPECT_DOUBLE_EQ(HistoricalDocumentsTotal(0), RoundToDecimals(2, model[0] / 100.0 - amount));
   const std::vector<std::int32_t> left = SetupDocuments(0);
   EXPECT_EQ(std::count(left.begin(), left.end(), gone), 0);
+}
+
+// The cards' total of the documents step counts the cards of the currency
+// chosen there: random balances of customers and vendors kept in the local
+// currency (named or left 0) or in euros, against a model of each side's
+// sum per currency.
+TEST_F(SalesPurchasesSetupTest, TheCardsTotalCountsTheCardsOfTheCurrencyChosen) {
+  RegisterCurrencyHooks();
+  ASSERT_TRUE(BeginUpdate());
+  CurrencyRecordObject dollar(0);
+  ASSERT_TRUE(dollar.SetCode("USD"));
+  const std::int32_t usd = dollar.Create();
+  SetLocalCurrencyId(usd);
+  CurrencyRecordObject euro(0);
+  ASSERT_TRUE(euro.SetCode("EUR"));
+  const std::int32_t eur = euro.Create();
+  SetPreferenceFlag(kPrefMultiCurrency, 1);
+  EndUpdate();
+  FlushCurrencyCache();
+  std::mt19937 random(5820);
+  std::uniform_int_distribution<int> cents(-200000, 900000);
+  long long model[2][2] = {};  // side, local or euro
+  for (int n = 0; n < 24; ++n) {
+    const int side = n % 2;
+    const int kept = static_cast<int>(random() % 3);  // 0 unnamed local, 1 named local, 2 euro
+    const int amount = cents(random);
+    const std::int32_t card = NewCard(side == 0 ? 1 : 2, ("Card " + std::to_string(n)).c_str());
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
+    PutField<std::int32_t>(r, card::kCurrency, kept == 0 ? 0 : kept == 1 ? usd : eur);
+    PutField<double>(r, card::kBalanceBase + 8, amount / 100.0);
+    ReleaseRecord(kRecordTypeCard, card);
+    EndUpdate();
+    model[side][kept == 2 ? 1 : 0] += amount;
+  }
+  FreeRecordList(17);
+  FreeRecordList(18);
+  for (int side : {0, 1}) {
+    for (const std::int32_t chosen : {usd, eur, std::int32_t{0}}) {
+      SetSetupDocumentsCurrency(side, chosen);
+      const long long sum = model[side][chosen == eur ? 1 : 0];
+      EXPECT_DOUBLE_EQ(SetupCardBalancesTotal(side), RoundToDecimals(2, (side == 1 ? -sum : sum) / 100.0))
+          << side << " " << chosen;
+    }
+  }
+  EXPECT_EQ(SetupDocumentsCurrency(0), 0);
+  SetSetupDocumentsCurrency(0, eur);
+  EXPECT_EQ(SetupDocumentsCurrency(0), eur);
+  SetSetupDocumentsCurrency(0, usd);
+  EXPECT_EQ(SetupDocumentsCurrency(0), 0) << "the local currency is kept as 0";
+  MultiCurrencyEnabledHook = nullptr;
+  LocalCurrencyHook = nullptr;
+  LocalCurrencyRecordHook = nullptr;
+  CurrencyNumberFormatHook = nullptr;
+  FlushCurrencyCache();
 }
 
 }  // namespace
