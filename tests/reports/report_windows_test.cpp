@@ -475,10 +475,15 @@ TEST_F(ReportWindows, EveryLinkedFigureOfTheLedgerOpensWhatItShows) {
   EXPECT_GT(entries, 5);
 }
 
-// The body of the preview (its list control) in window coordinates.
+// The body of the preview (its rows' cells) in window coordinates.
 win::RECT PreviewBody() {
   const std::int32_t index = FindControlIndex(kListControl, CurrentWindow);
-  return index < 0 ? win::RECT{} : AppWindows[CurrentWindow].controls[index].rect;
+  if (index < 0) return {};
+  const ControlEntry& list = AppWindows[CurrentWindow].controls[index];
+  const std::int32_t first = GridRowFirstCellId(0, CurrentWindow);
+  const win::RECT topLeft = GetFieldRectById(first, CurrentWindow);
+  return {topLeft.left, topLeft.top, GetFieldRectById(first + list.cellsPerRow - 1, CurrentWindow).right,
+          GetFieldRectById(GridRowFirstCellId(list.rows - 1, CurrentWindow), CurrentWindow).bottom};
 }
 
 // The journal entry a general journal window shows, by its reference.
@@ -521,6 +526,10 @@ TEST_F(ReportWindows, ThePageViewShowsThePrintedPagesAndTheirLinks) {
   ASSERT_GE(pages, 3);
   EXPECT_EQ(preview->TopPage(), 0);
   preview->OnKey(kKeyPageDown);
+  EXPECT_EQ(preview->TopPage(), 1);
+  preview->OnKey(kKeyPageDown);
+  EXPECT_EQ(preview->TopPage(), 2);
+  preview->OnKey(kKeyPageUp);
   EXPECT_EQ(preview->TopPage(), 1);
   SavePicture(kReportPreviewKind, "report_preview_pages.png");
   CurrentWindow = FindWindowSlot(kReportPreviewKind);

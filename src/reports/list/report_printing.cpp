@@ -202,9 +202,7 @@ std::vector<PreviewHotSpot> PreviewPage_CollectHotSpots(const std::vector<Previe
 
 void PlacePageHotSpots(const std::vector<std::vector<PreviewHotSpot>>& pages,
                        std::vector<std::vector<PreviewHotSpot>>* placed) {
-  gdi::HDC ic = GetPrinterIC();
-  const std::int32_t charWidth = ic != nullptr ? MeasureCharWidth(ic) : 0;
-  ReleasePrinterIC(ic);
+  const std::int32_t charWidth = PrintedCharWidth();
   placed->clear();
   for (const std::vector<PreviewHotSpot>& spots : pages)
     placed->push_back(PreviewPage_CollectHotSpots(spots, CurrentPageGeometry(), charWidth));
@@ -332,6 +330,13 @@ std::vector<std::vector<PreviewHotSpot>> PaginateHotSpots(const std::vector<std:
     }
   }
   return pages;
+}
+
+std::int32_t PrintedCharWidth() {
+  gdi::HDC ic = GetPrinterIC();
+  const std::int32_t charWidth = ic != nullptr ? MeasureCharWidth(ic) : 0;
+  ReleasePrinterIC(ic);
+  return charWidth;
 }
 
 bool Report_CheckWidth() {

@@ -44,6 +44,9 @@ void TakeUserStyleBlock(std::int32_t catalogIndex);
 std::vector<std::vector<PreviewHotSpot>> PaginateHotSpots(const std::vector<std::vector<std::string>>& runPages,
                                                           const std::vector<std::vector<PreviewHotSpot>>& runSpots,
                                                           std::int32_t linesPerPage);
+// The width of one character of the printed lines on the current
+// printer, in its device units; 0 without a printer.
+std::int32_t PrintedCharWidth();
 struct PictureList;
 // Runs the prepared report for the current printer's pages and records
 // them onto the list; false when the report failed or gave no page. With

@@ -24,6 +24,7 @@ constexpr std::size_t kRecordHeaderWords = 3;
 
 struct ScaledPlay {
   double scale = 1;
+  std::int32_t charWidth = 0;
 };
 
 std::int16_t Scaled(std::uint16_t word, double scale) {
@@ -50,10 +51,31 @@ std::vector<std::size_t> ScaledWords(const gdi::METARECORD& record, std::size_t 
   }
 }
 
+// A line of text set character by character at the printer's pitch, so
+// that each figure stands where it prints (and where its link is).
+bool PlayPitchedText(gdi::HDC dc, const gdi::METARECORD& record, std::size_t words, const ScaledPlay& play) {
+  const std::size_t count = record.rdParm[0];
+  const std::size_t at = 1 + (count + 1) / 2;
+  if (play.charWidth <= 0 || at + 1 >= words) return false;
+  const auto* text = reinterpret_cast<const char*>(&record.rdParm[1]);
+  const std::int32_t y = Scaled(record.rdParm[at], play.scale);
+  const std::int32_t x = static_cast<std::int16_t>(record.rdParm[at + 1]);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (text[i] == ' ') continue;
+    const auto left = static_cast<int>(std::lround((x + static_cast<double>(i) * play.charWidth) * play.scale));
+    gdi::TextOut(dc, left, y, text + i, 1);
+  }
+  return true;
+}
+
 // Plays one record of a page with its coordinates and font sizes scaled;
 // pictures of bits are left out of the screen's page.
 int PlayScaledRecord(gdi::HDC dc, gdi::HANDLETABLE* table, gdi::METARECORD* record, int objects, gdi::LPARAM data) {
-  const double scale = reinterpret_cast<const ScaledPlay*>(data)->scale;
+  const ScaledPlay& play = *reinterpret_cast<const ScaledPlay*>(data);
+  const double scale = play.scale;
+  if (record->rdFunction == gdi::META_TEXTOUT && record->rdSize > kRecordHeaderWords &&
+      PlayPitchedText(dc, *record, record->rdSize - kRecordHeaderWords, play))
+    return 1;
   if (record->rdFunction == gdi::META_DIBBITBLT || record->rdFunction == gdi::META_DIBSTRETCHBLT ||
       record->rdFunction == gdi::META_BITBLT)
     return 1;
@@ -84,7 +106,7 @@ void DrawPage(gdi::HDC dc, const PreviewPageView& view, std::int32_t n, std::int
   gdi::POINT origin{};
   gdi::GetViewportOrgEx(dc, &origin);
   gdi::SetViewportOrgEx(dc, origin.x + left, origin.y + top, nullptr);
-  ScaledPlay play{view.scale};
+  ScaledPlay play{view.scale, PreviewPages.charWidth};
   gdi::EnumMetaFile(dc, picture->metafile, PlayScaledRecord, reinterpret_cast<gdi::LPARAM>(&play));
   gdi::SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
   gdi::RestoreDC(dc, saved);
@@ -134,6 +156,7 @@ bool PreviewPages_Build(std::int32_t catalogIndex) {
   store.pageHeight = page.printable.bottom - page.printable.top;
   store.dpiX = page.resolutionH;
   store.dpiY = page.resolutionV;
+  store.charWidth = PrintedCharWidth();
   store.hotSpots.resize(static_cast<std::size_t>(store.pictures.count));
   return true;
 }

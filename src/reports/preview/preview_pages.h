@@ -26,6 +26,10 @@ struct PreviewPageStore {
   std::int32_t pageHeight = 0;
   std::int32_t dpiX = 0;
   std::int32_t dpiY = 0;
+  // The printed lines' character width in device units: on screen each
+  // character goes where the printer puts it, whatever the width of the
+  // screen's smaller font.
+  std::int32_t charWidth = 0;
 };
 
 extern PreviewPageStore PreviewPages;

@@ -23,6 +23,7 @@
 #include "reports/list/report_commands.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/list/report_printing.h"
+#include "reports/list/saved_custom_reports.h"
 #include "reports/preview/preview_columns.h"
 #include "reports/preview/preview_links.h"
 #include "reports/preview/preview_pages.h"
@@ -47,8 +48,6 @@ constexpr std::int32_t kRowFontHeight = -13;
 constexpr std::int16_t kOpenKindForParameterQueue = 13;
 // The lines start this far into their cells (as DrawCellText places text).
 constexpr std::int32_t kTextInset = 4;
-// The custom reports follow the catalogue's reports in the list.
-constexpr std::int32_t kFirstCustomReport = 1000;
 std::vector<std::string> gLines;
 std::vector<ReportColumnSpan> gColumnSpans;
 std::vector<std::string> gColumnNames;
@@ -91,14 +90,33 @@ std::int32_t ScreenDpi() {
   return dpi > 0 ? dpi : 96;
 }
 
-PreviewPageView PageView() {
+// The body where the rows' cells lie, in the window's coordinates; empty
+// while the window is not open.
+win::RECT BodyRect() {
   const ControlEntry* body = BodyControl();
-  return PreviewPages_View(body != nullptr ? body->rect.right - body->rect.left : 0, ScreenDpi());
+  const std::int32_t n = FindWindowSlot(kReportPreviewKind);
+  if (body == nullptr || body->rows <= 0) return {};
+  const std::int32_t first = GridRowFirstCellId(0, n);
+  const win::RECT topLeft = GetFieldRectById(first, n);
+  const win::RECT right = GetFieldRectById(first + (body->cellsPerRow > 0 ? body->cellsPerRow - 1 : 0), n);
+  const win::RECT bottom = GetFieldRectById(GridRowFirstCellId(body->rows - 1, n), n);
+  return {topLeft.left, topLeft.top, right.right, bottom.bottom};
+}
+
+PreviewPageView PageView() {
+  const win::RECT body = BodyRect();
+  return PreviewPages_View(body.right - body.left, ScreenDpi());
 }
 
 std::int32_t RowStep() {
   const ControlEntry* body = BodyControl();
   return body != nullptr && body->rowHeight > 0 ? body->rowHeight : 16;
+}
+
+// The first row that shows page n's top gap: its page is page n.
+std::int32_t PageTopRow(std::int32_t n) {
+  const std::int32_t gapTop = PageView().PageTop(n) - kPreviewPageGap;
+  return (gapTop + RowStep() - 1) / RowStep();
 }
 
 // The page view's list rows are steps of a row's height down the pages.
@@ -236,9 +254,7 @@ std::int32_t ReportPreviewWindow::TopPage() {
 
 bool ReportPreviewWindow::ShowPage(std::int32_t n) {
   if (n < 0 || n >= PreviewPages_Count()) return false;
-  const PreviewPageView view = PageView();
-  // The row whose step starts at or just above the page's top gap.
-  if (!ScrollToRow((view.PageTop(n) - kPreviewPageGap) / RowStep())) return false;
+  if (!ScrollToRow(PageTopRow(n))) return false;
   if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
   return true;
 }
@@ -251,7 +267,7 @@ std::int32_t ReportPreviewWindow::OnKey(std::int32_t code) {
     case kKeyPageUp: {
       // From inside a page, back to its own top first.
       const std::int32_t page = TopPage();
-      const bool atTop = (PageView().PageTop(page) - kPreviewPageGap) / RowStep() == TopRow();
+      const bool atTop = PageTopRow(page) == TopRow();
       ShowPage(atTop ? page - 1 : page);
       return 1;
     }
@@ -269,9 +285,10 @@ std::int32_t ReportPreviewWindow::OnKey(std::int32_t code) {
 
 bool ReportPreviewWindow::ScrollToRow(std::int32_t row) {
   const std::int32_t before = TopRow();
-  // Into view at the bottom, then at the top: the row ends up first.
-  ScrollRowIntoView(row + VisibleRows() - 1);
-  ScrollRowIntoView(row < 0 ? 0 : row);
+  if (row < 0) row = 0;
+  // A row out of view scrolls to the top; one in view is taken out first.
+  if (row != before && IsListRowVisible(row)) ScrollRowIntoView(row + 2 * VisibleRows());
+  ScrollRowIntoView(row);
   return TopRow() != before;
 }
 
@@ -311,7 +328,8 @@ std::int32_t ReportPreviewWindow::OnFieldEditEnd(std::int32_t failed) {
 
 std::int32_t ReportPreviewWindow::UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t recordId) {
   const std::int32_t id = GetFieldIdAt(fieldIndex, CurrentWindow);
-  if (id == kPreviewFromField) return WindowController::UpdateFieldEnable(fieldIndex, force, 1);
+  if (id == kPreviewFromField || id == kPreviewViewField || id == kPreviewHeadingsField)
+    return WindowController::UpdateFieldEnable(fieldIndex, force, 1);
   if (id == kPreviewToField) return WindowController::UpdateFieldEnable(fieldIndex, force, SingleDate() ? 0 : 1);
   return ListWindowController::UpdateFieldEnable(fieldIndex, force, recordId);
 }
@@ -426,6 +444,8 @@ std::int32_t ReportPreviewWindow::ChooseView(std::int32_t fieldIndex) {
     CommitFieldEdit(0);
     if (ProgramFailureFlag != 0) return 1;
     ShowView(chosen == kPreviewPageView ? kPreviewPageView : kPreviewScreenReport);
+    // The date field's edit opens again, as on opening.
+    CommitFieldEdit(kStartEdit);
   }
   return 1;
 }
@@ -462,7 +482,7 @@ std::int32_t ReportPreviewWindow::OnFieldHit(std::int32_t fieldIndex) {
 }
 
 bool ReportPreviewWindow::DropHeading(std::int32_t dragged, std::int32_t doubledCentre) {
-  if (!PreviewColumns_Move(gColumnSpans, dragged, doubledCentre, PreviewReport >= kFirstCustomReport)) return false;
+  if (!PreviewColumns_Move(gColumnSpans, dragged, doubledCentre, PreviewReport >= kFirstCustomReportIndex)) return false;
   ProgramFailureFlag = 0;
   FillView();
   RebuildShownList(false);
@@ -512,10 +532,10 @@ bool ReportPreviewWindow::DragHeading(win::POINT start) {
 
 void ReportPreviewWindow::DrawRows(std::int32_t first, std::int32_t last) {
   if (PreviewViewMode == kPreviewPageView) {
-    const ControlEntry* body = BodyControl();
+    const win::RECT body = BodyRect();
     bool release = false;
     gdi::HDC dc = GetPortDC(&release);
-    if (body != nullptr && dc != nullptr) PreviewPages_Draw(dc, body->rect, TopRow() * RowStep(), PageView());
+    if (body.right > body.left && dc != nullptr) PreviewPages_Draw(dc, body, TopRow() * RowStep(), PageView());
     if (release) ReleasePortDC(dc);
     return;
   }
@@ -536,12 +556,10 @@ bool ReportPreview_LinkAt(win::POINT point, PreviewHotSpot* out) {
   const AppWindowSlot* slot = GetCurrentWindowRecord();
   if (preview == nullptr || slot == nullptr || slot->kind != kReportPreviewKind) return false;
   if (PreviewViewMode == kPreviewPageView) {
-    const ControlEntry* body = BodyControl();
-    if (body == nullptr || point.x < body->rect.left || point.x >= body->rect.right || point.y < body->rect.top ||
-        point.y >= body->rect.bottom)
-      return false;
-    return PreviewPages_HitLink(PageView(), point.x - body->rect.left,
-                                point.y - body->rect.top + preview->TopRow() * RowStep(), out);
+    const win::RECT body = BodyRect();
+    if (point.x < body.left || point.x >= body.right || point.y < body.top || point.y >= body.bottom) return false;
+    return PreviewPages_HitLink(PageView(), point.x - body.left, point.y - body.top + preview->TopRow() * RowStep(),
+                                out);
   }
   std::int32_t line = 0;
   std::int32_t column = 0;
