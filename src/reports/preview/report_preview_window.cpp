@@ -507,7 +507,7 @@ bool ReportPreviewWindow::DragHeading(win::POINT start) {
     if (dc == nullptr) return;
     const gdi::RECT r{std::max(heading.left + offset, cell.left), heading.top,
                       std::min(heading.right + offset, cell.right), heading.bottom};
-    gdi::DrawFocusRect(dc, &r);
+    gdi::InvertRect(dc, &r);
   };
   while (StillDown()) {
     gdi::POINT mouse{};
