@@ -286,6 +286,26 @@ void ChoosePdfFilePrinter() {
   ASSERT_TRUE(AskPrintOptions());
 }
 
+// Names a printer the print service does not have, as a settings file
+// kept from another machine would.
+void ChooseMissingPrinter() {
+  const std::string driver = "winspool", device = "Gone Printer";
+  const std::size_t deviceAt = sizeof(win::DEVNAMES) + driver.size() + 1;
+  const std::size_t portAt = deviceAt + device.size() + 1;
+  win::HGLOBAL block = sys::GlobalAlloc(sys::GHND, portAt + device.size() + 1);
+  auto* bytes = static_cast<char*>(sys::GlobalLock(block));
+  *reinterpret_cast<win::DEVNAMES*>(bytes) = win::DEVNAMES{static_cast<win::WORD>(sizeof(win::DEVNAMES)),
+                                                           static_cast<win::WORD>(deviceAt),
+                                                           static_cast<win::WORD>(portAt), 0};
+  std::memcpy(bytes + sizeof(win::DEVNAMES), driver.c_str(), driver.size() + 1);
+  std::memcpy(bytes + deviceAt, device.c_str(), device.size() + 1);
+  std::memcpy(bytes + portAt, device.c_str(), device.size() + 1);
+  sys::GlobalUnlock(block);
+  sys::GlobalFree(PrintDialogRecord().hDevNames);
+  PrintDialogRecord().hDevNames = block;
+  GetCurrentPrinterInfo() = PrinterInfo{};
+}
+
 // Return in the Print dialog, then the file's path in the Save dialog.
 void AnswerPrintAndSaveDialogs(const std::string& path) {
   win::headless::PressKey(win::VK_RETURN);
@@ -595,6 +615,32 @@ TEST_F(ReportWindows, ThePageViewShowsThePrintedPagesAndTheirLinks) {
   EXPECT_EQ(FindWindowSlot(kReportPreviewKind), -1);
   EXPECT_EQ(PreviewPages_Count(), 0) << "the pages go with the preview";
   PreviewViewMode = kPreviewScreenReport;
+  sys::GlobalFree(PrintDialogRecord().hDevNames);
+  PrintDialogRecord().hDevNames = nullptr;
+  GetCurrentPrinterInfo() = PrinterInfo{};
+}
+
+int alertsShown = 0;
+
+// A page view whose page cannot be measured says so and closes the window;
+// the user's view is the screen report again, so the next opening shows it.
+TEST_F(ReportWindows, APageViewWithoutAMeasuredPageClosesThePreview) {
+  RunReport(kDestinationScreen, FindReportCatalogEntry(5, 1, 0), kReportListKind);
+  auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
+  ASSERT_NE(preview, nullptr);
+  ChooseMissingPrinter();
+  alertsShown = 0;
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    ++alertsShown;
+    return 1;
+  });
+  preview->ShowView(kPreviewPageView);
+  Pump();
+  EXPECT_GT(alertsShown, 0);
+  EXPECT_EQ(PreviewPages_Count(), 0);
+  EXPECT_EQ(FindWindowSlot(kReportPreviewKind), -1);
+  EXPECT_EQ(PreviewViewMode, kPreviewScreenReport);
+  EXPECT_EQ(GetPreferenceValue(kPrefPreviewView), 0);
   sys::GlobalFree(PrintDialogRecord().hDevNames);
   PrintDialogRecord().hDevNames = nullptr;
   GetCurrentPrinterInfo() = PrinterInfo{};

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/alerts.h"
 #include "core/dates.h"
 #include "core/drawing_port.h"
 #include "core/failure.h"
@@ -32,6 +33,7 @@
 #include "win/messagebox.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "core/field_text.h"
 #include "core/drawing_primitives.h"
@@ -48,6 +50,9 @@ constexpr std::int32_t kRowFontHeight = -13;
 constexpr std::int16_t kOpenKindForParameterQueue = 13;
 // The lines start this far into their cells (as DrawCellText places text).
 constexpr std::int32_t kTextInset = 4;
+// The preview's messages: the page could not be measured.
+constexpr std::int16_t kPreviewTexts = 9500;
+constexpr std::int16_t kPageNotMeasuredItem = 14;
 std::vector<std::string> gLines;
 std::vector<ReportColumnSpan> gColumnSpans;
 std::vector<std::string> gColumnNames;
@@ -212,10 +217,19 @@ void ReportPreviewWindow::FillView() {
   gColumnSpans.clear();
   gColumnNames.clear();
   PreviewPages_Free();
-  if (PreviewViewMode == kPreviewPageView) {
-    PreviewPages_Build(PreviewReport);
-  } else {
+  if (PreviewViewMode != kPreviewPageView) {
     FillPreviewLines();
+    return;
+  }
+  // A report refused has said why; a page that could not be measured is
+  // said here, and nothing is shown. The user's view goes back to the
+  // screen report, which needs no printer, so that the next opening shows
+  // the report.
+  if (!PreviewPages_Build(PreviewReport) && ProgramFailureFlag == 0) {
+    AlertFromStringList(kPreviewTexts, kPageNotMeasuredItem);
+    PreviewViewMode = kPreviewScreenReport;
+    SetPreferenceValue(kPrefPreviewView, kPreviewScreenReport);
+    ProgramFailureFlag = 1;
   }
 }
 
@@ -236,15 +250,23 @@ void ReportPreviewWindow::RunAgain() {
   if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
 
-void ReportPreviewWindow::ShowView(std::int16_t mode) {
-  if (mode == PreviewViewMode) return;
+bool ReportPreviewWindow::ShowView(std::int16_t mode) {
+  if (mode == PreviewViewMode) return true;
   PreviewViewMode = mode;
   SetPreferenceValue(kPrefPreviewView, mode);
   ProgramFailureFlag = 0;
   FillView();
+  // With nothing to show (and why said) the window goes, as a failed
+  // opening shows none.
+  if (ProgramFailureFlag != 0) {
+    ProgramFailureFlag = 0;
+    PostCloseWindowsOfKind(kReportPreviewKind);
+    return false;
+  }
   ScrollToRow(0);
   RebuildShownList(true);
   if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  return true;
 }
 
 std::int32_t ReportPreviewWindow::TopPage() {
@@ -443,9 +465,8 @@ std::int32_t ReportPreviewWindow::ChooseView(std::int32_t fieldIndex) {
     // A date being typed is taken (or refused) first.
     CommitFieldEdit(0);
     if (ProgramFailureFlag != 0) return 1;
-    ShowView(chosen == kPreviewPageView ? kPreviewPageView : kPreviewScreenReport);
     // The date field's edit opens again, as on opening.
-    CommitFieldEdit(kStartEdit);
+    if (ShowView(chosen == kPreviewPageView ? kPreviewPageView : kPreviewScreenReport)) CommitFieldEdit(kStartEdit);
   }
   return 1;
 }

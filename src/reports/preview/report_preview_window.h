@@ -74,8 +74,9 @@ class ReportPreviewWindow : public ListWindowController {
   // The page view scrolls by pages and rows instead of selecting.
   std::int32_t OnKey(std::int32_t code) override;
   using ListWindowController::OnKey;
-  // Switches the view and shows the report in it.
-  void ShowView(std::int16_t mode);
+  // Switches the view and shows the report in it; false when there was
+  // nothing to show (why has been said) and the window closes.
+  bool ShowView(std::int16_t mode);
   // The pages' place in the body; the page view scrolled to page n.
   bool ShowPage(std::int32_t n);
   // The page at the top of the body.
