@@ -521,14 +521,16 @@ bool ReportPreviewWindow::DragHeading(win::POINT start) {
   const ReportColumnSpan& span = gColumnSpans[static_cast<std::size_t>(dragged)];
   const win::RECT heading = HeadingRect(span, cell, width);
   std::int32_t dx = 0;
-  bool release = false;
-  gdi::HDC dc = GetPortDC(&release);
   bool drawn = false;
+  // The port's context is taken for each step, so that each shows at once.
   auto outline = [&](std::int32_t offset) {
+    bool release = false;
+    gdi::HDC dc = GetPortDC(&release);
     if (dc == nullptr) return;
     const gdi::RECT r{std::max(heading.left + offset, cell.left), heading.top,
                       std::min(heading.right + offset, cell.right), heading.bottom};
     gdi::InvertRect(dc, &r);
+    if (release) ReleasePortDC(dc);
   };
   while (StillDown()) {
     gdi::POINT mouse{};
@@ -544,7 +546,6 @@ bool ReportPreviewWindow::DragHeading(win::POINT start) {
     drawn = true;
   }
   if (drawn) outline(dx);
-  if (release) ReleasePortDC(dc);
   if (!drawn) return true;
   const auto doubledCentre = span.first + span.end + static_cast<std::int32_t>(std::lround(2.0 * dx / width));
   DropHeading(dragged, doubledCentre);
