@@ -64,8 +64,8 @@ struct ReportColumnSpan {
 std::vector<ReportColumnSpan> ShownColumnSpans(const ReportColumnTable& table, std::int32_t count,
                                               std::int32_t leftMargin);
 // Where a heading dragged from shown column `dragged` and let go with its
-// centre at `centre` (in the spans' units, doubled so that halves count)
-// lands: moving right, the last shown column from the dragged one on whose
+// centre at doubledCentre (in the spans' characters, doubled so that
+// halves count) lands: moving right, the last shown column from the dragged one on whose
 // centre lies at or left of it; moving left, the first from the dragged
 // one down whose centre lies at or right of it. The dragged column when
 // it lands on its own place or is out of range.

@@ -29,8 +29,9 @@ constexpr std::int32_t kTooWideForScreen = 337;
 // gives true.
 bool Report_CheckWidth();
 // Prints the report of record list 331 (fromPreview: the lines or the
-// pages the preview shows, and the preview closes) inside a progress window, on the printer
-// the user picks in the Print dialog. Failures are reported once.
+// pages the preview shows, and the preview closes) inside a progress
+// window, on the printer the user picks in the Print dialog. Failures are
+// reported once.
 void PrintReport(bool fromPreview);
 // The report's lines cut into pages of at most linesPerPage lines; a page
 // break of the run (an empty marker page) starts a new page.

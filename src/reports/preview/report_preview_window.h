@@ -77,7 +77,8 @@ class ReportPreviewWindow : public ListWindowController {
   // Switches the view and shows the report in it; false when there was
   // nothing to show (why has been said) and the window closes.
   bool ShowView(std::int16_t mode);
-  // The pages' place in the body; the page view scrolled to page n.
+  // Scrolls the page view to the top of page n; false when there is no
+  // such page or it is there already.
   bool ShowPage(std::int32_t n);
   // The page at the top of the body.
   std::int32_t TopPage();
