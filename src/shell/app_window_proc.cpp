@@ -11,7 +11,6 @@
 #include "core/toolbox_windows.h"
 #include "gfx/gdi.h"
 #include "objects/context_menus.h"
-#include "reports/engine/preview_link_data.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/preview/report_preview_window.h"
 #include "shell/command_centre.h"
@@ -269,11 +268,10 @@ void AnswerTooltip(const AppWindowSlot& slot, win::LPARAM lParam) {
 }
 
 // Over a linked figure of the report preview the cursor is the magnifying
-// glass.
+// glass, over a column heading the hand.
 void PreviewMouseMove(std::int32_t n, win::POINT mouse) {
   CurrentForMessage current(n);
-  PreviewHotSpot spot;
-  if (ReportPreview_LinkAt(mouse, &spot)) win::SetCursor(win::LoadCursor(kProgramCursors, "ZORVGlas"));
+  if (const char* cursor = ReportPreview_CursorAt(mouse)) win::SetCursor(win::LoadCursor(kProgramCursors, cursor));
 }
 
 void MouseMove(std::int32_t n, win::POINT mouse) {

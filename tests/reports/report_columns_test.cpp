@@ -289,6 +289,38 @@ TEST(ReportColumnTables, MovingAnEntryShiftsThoseBetween) {
   EXPECT_EQ(table[3].columnNumber, 3) << "a place past the used columns moves nothing";
 }
 
+// Four columns of widths 5, 3, 4 and 6 from margin 2; the second hidden.
+// Shown spans: column 1 at [1, 6), column 3 at [7, 11), column 4 at
+// [12, 18); doubled centres 7, 18 and 30.
+TEST(ReportColumnTables, ADraggedHeadingLandsWhereItsCentreIsLetGo) {
+  ReportColumnTable table = EmptyColumnTable();
+  const std::int16_t widths[] = {5, 3, 4, 6};
+  for (int c = 0; c < 4; ++c) table[c] = {100 + c, static_cast<std::int16_t>(c == 1 ? 0 : 1), widths[c], static_cast<std::int16_t>(c + 1), 0};
+  const std::vector<ReportColumnSpan> spans = ShownColumnSpans(table, 4, 2);
+  ASSERT_EQ(spans, (std::vector<ReportColumnSpan>{{0, 1, 6}, {2, 7, 11}, {3, 12, 18}}));
+  struct Case {
+    std::int32_t dragged;
+    std::int32_t doubledCentre;
+    std::int32_t target;
+    std::vector<int> order;  // the table's first four column numbers after the move
+  } cases[] = {
+      {0, 8, 0, {1, 2, 3, 4}},    // not past the next centre: stays
+      {0, 18, 1, {2, 3, 1, 4}},   // on the next centre: takes its place, the hidden one shifts
+      {0, 40, 2, {2, 3, 4, 1}},   // past the last: goes last
+      {2, 18, 1, {1, 2, 4, 3}},   // back onto the centre before
+      {2, 19, 2, {1, 2, 3, 4}},   // just right of it: stays
+      {2, -5, 0, {4, 1, 2, 3}},   // past the first: goes first
+      {5, 0, 5, {1, 2, 3, 4}},    // no such column
+  };
+  for (const Case& c : cases) {
+    ReportColumnTable moved = table;
+    const std::int32_t target = DroppedColumnIndex(spans, c.dragged, c.doubledCentre);
+    EXPECT_EQ(target, c.target) << c.dragged << " " << c.doubledCentre;
+    EXPECT_EQ(MoveShownColumn(&moved, 4, spans, c.dragged, target), c.target != c.dragged);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(moved[p].columnNumber, c.order[p]) << c.dragged << " " << c.doubledCentre;
+  }
+}
+
 TEST_F(ReportColumnsTest, ASavedCustomReportRunsWithItsColumns) {
   gTexts = {{1, {"alpha", "bravo", "cat"}}, {2, {"delta", "echo", "fox"}}};
   gAmounts = {{1, 12.5}, {2, 7}};

@@ -38,6 +38,27 @@ TEST(ReportPrinting, PagesFollowTheRunsBreaksAndTheirLength) {
   for (const Case& c : cases) EXPECT_EQ(PaginateReportLines(c.run, c.perPage), c.want) << c.perPage;
 }
 
+// A run page longer than a printed page spreads its linked figures over
+// the pages it is cut into; an empty run page gives no page.
+TEST(ReportPrinting, LinkedFiguresGoToThePagesTheirLinesGoTo) {
+  using Pages = std::vector<std::vector<std::string>>;
+  using Spots = std::vector<std::vector<PreviewHotSpot>>;
+  auto spot = [](std::int32_t line, std::int32_t record) {
+    PreviewHotSpot s{3, line, 9, line + 1, {}};
+    s.link.recordId = record;
+    return s;
+  };
+  const Pages run = {{"a", "b", "c", "d", "e"}, {}, {"f", "g"}};
+  const Spots runSpots = {{spot(0, 1), spot(4, 2), spot(2, 3), spot(5, 9)}, {}, {spot(1, 4)}};
+  const Spots pages = PaginateHotSpots(run, runSpots, 2);
+  ASSERT_EQ(pages.size(), PaginateReportLines(run, 2).size());
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_EQ(pages[0], (std::vector<PreviewHotSpot>{spot(0, 1)}));
+  EXPECT_EQ(pages[1], (std::vector<PreviewHotSpot>{spot(0, 3)})) << "line 2 is the second page's first";
+  EXPECT_EQ(pages[2], (std::vector<PreviewHotSpot>{spot(0, 2)})) << "line 4 starts the third page; line 5 is past the run page";
+  EXPECT_EQ(pages[3], (std::vector<PreviewHotSpot>{spot(1, 4)}));
+}
+
 class ReportWidthCheck : public ::testing::Test {
  protected:
   void SetUp() override {

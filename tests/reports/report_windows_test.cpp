@@ -29,6 +29,9 @@
 #include "reports/list/report_dispatch.h"
 #include "reports/preview/report_preview_window.h"
 #include "reports/preview/preview_links.h"
+#include "reports/preview/preview_pages.h"
+#include "reports/preview/preview_columns.h"
+#include "data/preferences.h"
 #include "reports/engine/preview_link_data.h"
 #include "objects/transaction_windows.h"
 #include "windows/posted_commands.h"
@@ -283,6 +286,26 @@ void ChoosePdfFilePrinter() {
   ASSERT_TRUE(AskPrintOptions());
 }
 
+// Names a printer the print service does not have, as a settings file
+// kept from another machine would.
+void ChooseMissingPrinter() {
+  const std::string driver = "winspool", device = "Gone Printer";
+  const std::size_t deviceAt = sizeof(win::DEVNAMES) + driver.size() + 1;
+  const std::size_t portAt = deviceAt + device.size() + 1;
+  win::HGLOBAL block = sys::GlobalAlloc(sys::GHND, portAt + device.size() + 1);
+  auto* bytes = static_cast<char*>(sys::GlobalLock(block));
+  *reinterpret_cast<win::DEVNAMES*>(bytes) = win::DEVNAMES{static_cast<win::WORD>(sizeof(win::DEVNAMES)),
+                                                           static_cast<win::WORD>(deviceAt),
+                                                           static_cast<win::WORD>(portAt), 0};
+  std::memcpy(bytes + sizeof(win::DEVNAMES), driver.c_str(), driver.size() + 1);
+  std::memcpy(bytes + deviceAt, device.c_str(), device.size() + 1);
+  std::memcpy(bytes + portAt, device.c_str(), device.size() + 1);
+  sys::GlobalUnlock(block);
+  sys::GlobalFree(PrintDialogRecord().hDevNames);
+  PrintDialogRecord().hDevNames = block;
+  GetCurrentPrinterInfo() = PrinterInfo{};
+}
+
 // Return in the Print dialog, then the file's path in the Save dialog.
 void AnswerPrintAndSaveDialogs(const std::string& path) {
   win::headless::PressKey(win::VK_RETURN);
@@ -470,6 +493,216 @@ TEST_F(ReportWindows, EveryLinkedFigureOfTheLedgerOpensWhatItShows) {
   EXPECT_EQ(AppWindows[FindWindowSlot(kReportPreviewKind)].hwnd, FrontWindow());
   EXPECT_GT(accounts, 3);
   EXPECT_GT(entries, 5);
+}
+
+// The body of the preview (its rows' cells) in window coordinates.
+win::RECT PreviewBody() {
+  const std::int32_t index = FindControlIndex(kListControl, CurrentWindow);
+  if (index < 0) return {};
+  const ControlEntry& list = AppWindows[CurrentWindow].controls[index];
+  const std::int32_t first = GridRowFirstCellId(0, CurrentWindow);
+  const win::RECT topLeft = GetFieldRectById(first, CurrentWindow);
+  return {topLeft.left, topLeft.top, GetFieldRectById(first + list.cellsPerRow - 1, CurrentWindow).right,
+          GetFieldRectById(GridRowFirstCellId(list.rows - 1, CurrentWindow), CurrentWindow).bottom};
+}
+
+// The journal entry a general journal window shows, by its reference.
+std::string ShownJournalReference(std::int32_t journalRecord) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, journalRecord, journal::kSize);
+  if (r == nullptr) return {};
+  const char* stored = reinterpret_cast<const char*>(r + journal::kReference);
+  const std::string reference(stored, strnlen(stored, journal::kReferenceLength));
+  ReleaseRecord(kRecordTypeJournal, journalRecord);
+  return reference;
+}
+
+// The general ledger of the year in the page view: Page Down goes to the
+// second page; a linked amount on page 2 is hit where the page shows it
+// and opens its transaction; the same place on page 1 is page 1's own
+// figure or nothing; a click beside the page beeps and opens nothing.
+// Printing from the page view prints as many pages on the PDF file printer
+// as the view shows, and the view is kept for the user.
+TEST_F(ReportWindows, ThePageViewShowsThePrintedPagesAndTheirLinks) {
+  if (CommandOutput("command -v pdfinfo").empty()) GTEST_SKIP() << "poppler-utils are not installed";
+  WindowProcRegistry_Destruct();
+  RegisterGeneralJournalProcedures();
+  WindowProcRegistry_Construct();
+  TempFolder folder;
+  ChoosePdfFilePrinter();
+  const std::int32_t year = GetCurrentFiscalYear();
+  PreviousRequest.listNumber = kLedgerLinesList;
+  PreviousRequest.fromDate = DayNumberOf(year, 1, 1);
+  PreviousRequest.toDate = DayNumberOf(year, 12, 31);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
+  ASSERT_NE(preview, nullptr);
+  ASSERT_EQ(PreviewViewMode, kPreviewScreenReport);
+  // The year typed, as a context kept from an earlier run may hold another range.
+  TypeDate(preview, kPreviewFromField, DayNumberOf(year, 1, 1));
+  TypeDate(preview, kPreviewToField, DayNumberOf(year, 12, 31));
+  preview->ShowView(kPreviewPageView);
+  EXPECT_EQ(GetPreferenceValue(kPrefPreviewView), 1);
+  const std::int32_t pages = PreviewPages_Count();
+  ASSERT_GE(pages, 3);
+  EXPECT_EQ(preview->TopPage(), 0);
+  preview->OnKey(kKeyPageDown);
+  EXPECT_EQ(preview->TopPage(), 1);
+  preview->OnKey(kKeyPageDown);
+  EXPECT_EQ(preview->TopPage(), 2);
+  preview->OnKey(kKeyPageUp);
+  EXPECT_EQ(preview->TopPage(), 1);
+  SavePicture(kReportPreviewKind, "report_preview_pages.png");
+  CurrentWindow = FindWindowSlot(kReportPreviewKind);
+
+  const win::RECT body = PreviewBody();
+  const PreviewPageView view = PreviewPages_View(body.right - body.left, 96);
+  const std::int32_t scroll = preview->TopRow() * AppWindows[CurrentWindow].controls[FindControlIndex(kListControl, CurrentWindow)].rowHeight;
+  // The first linked amount of page 2: the body shows the top of page 2.
+  const PreviewHotSpot* amount = nullptr;
+  for (const PreviewHotSpot& spot : PreviewPages.hotSpots[1]) {
+    if (spot.link.linkIndex == 1 && amount == nullptr) amount = &spot;
+  }
+  ASSERT_NE(amount, nullptr);
+  const std::int32_t inX = static_cast<std::int32_t>((amount->left + amount->right) / 2 * view.scale);
+  const std::int32_t inY = static_cast<std::int32_t>((amount->top + amount->bottom) / 2 * view.scale);
+  const win::POINT onPage2{body.left + view.left + inX, body.top + view.PageTop(1) - scroll + inY};
+  PreviewHotSpot hit;
+  ASSERT_TRUE(ReportPreview_LinkAt(onPage2, &hit));
+  EXPECT_EQ(hit, *amount);
+  // Page 1 has a figure of another line at the same place.
+  const PreviewHotSpot* page1 = nullptr;
+  for (const PreviewHotSpot& spot : PreviewPages.hotSpots[0]) {
+    if (page1 == nullptr && spot.Contains(static_cast<std::int32_t>(inX / view.scale), static_cast<std::int32_t>(inY / view.scale)))
+      page1 = &spot;
+  }
+  ASSERT_NE(page1, nullptr);
+  EXPECT_NE(page1->link.recordId, amount->link.recordId);
+  EXPECT_FALSE(PreviewPages_HitLink(view, view.left + inX, PreviewPages_TotalHeight(view) - 1, &hit))
+      << "below the last page";
+  EXPECT_FALSE(PreviewPages_HitLink(view, view.left + inX, view.PageTop(1) - 1, &hit)) << "between pages";
+
+  const std::int32_t cell = FindFieldIndexById(GridRowFirstCellId(0, CurrentWindow), CurrentWindow);
+  const int beeps = win::headless::BeepCount();
+  LastMousePosition = {body.left + 1, onPage2.y};
+  preview->OnFieldHit(cell);
+  Pump();
+  EXPECT_EQ(win::headless::BeepCount(), beeps + 1);
+  EXPECT_EQ(FindWindowSlot(kGeneralJournalKind), -1);
+  CurrentWindow = FindWindowSlot(kReportPreviewKind);
+  LastMousePosition = onPage2;
+  preview->OnFieldHit(cell);
+  Pump();
+  EXPECT_EQ(win::headless::BeepCount(), beeps + 1);
+  CurrentWindow = FindWindowSlot(kGeneralJournalKind);
+  ASSERT_GE(CurrentWindow, 0);
+  auto* journal = dynamic_cast<GeneralJournalWindow*>(GetKindController(kGeneralJournalKind));
+  ASSERT_NE(journal, nullptr);
+  EXPECT_EQ(std::string(journal->ShownText(kJournalNumberField).c_str()), ShownJournalReference(amount->link.recordId));
+  PostCloseWindowsOfKind(kGeneralJournalKind);
+  Pump();
+
+  CurrentWindow = FindWindowSlot(kReportPreviewKind);
+  const std::string path = folder.Native("pages.pdf");
+  preview->OnPrint();
+  AnswerPrintAndSaveDialogs(path);
+  ProcessAppEvents();
+  Pump();
+  EXPECT_EQ(GetPrintError(), 0);
+  const std::string info = CommandOutput("pdfinfo '" + path + "' 2>&1");
+  const std::size_t at = info.find("Pages:");
+  ASSERT_NE(at, std::string::npos) << info;
+  EXPECT_EQ(std::atoi(info.c_str() + at + 6), pages) << info;
+  EXPECT_EQ(FindWindowSlot(kReportPreviewKind), -1);
+  EXPECT_EQ(PreviewPages_Count(), 0) << "the pages go with the preview";
+  PreviewViewMode = kPreviewScreenReport;
+  sys::GlobalFree(PrintDialogRecord().hDevNames);
+  PrintDialogRecord().hDevNames = nullptr;
+  GetCurrentPrinterInfo() = PrinterInfo{};
+}
+
+int alertsShown = 0;
+
+// A page view whose page cannot be measured says so and closes the window;
+// the user's view is the screen report again, so the next opening shows it.
+TEST_F(ReportWindows, APageViewWithoutAMeasuredPageClosesThePreview) {
+  RunReport(kDestinationScreen, FindReportCatalogEntry(5, 1, 0), kReportListKind);
+  auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
+  ASSERT_NE(preview, nullptr);
+  ChooseMissingPrinter();
+  alertsShown = 0;
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    ++alertsShown;
+    return 1;
+  });
+  preview->ShowView(kPreviewPageView);
+  Pump();
+  EXPECT_GT(alertsShown, 0);
+  EXPECT_EQ(PreviewPages_Count(), 0);
+  EXPECT_EQ(FindWindowSlot(kReportPreviewKind), -1);
+  EXPECT_EQ(PreviewViewMode, kPreviewScreenReport);
+  EXPECT_EQ(GetPreferenceValue(kPrefPreviewView), 0);
+  sys::GlobalFree(PrintDialogRecord().hDevNames);
+  PrintDialogRecord().hDevNames = nullptr;
+  GetCurrentPrinterInfo() = PrinterInfo{};
+}
+
+// The text of a line within a span, blanks kept.
+std::string SpanText(const std::string& line, const ReportColumnSpan& span) {
+  std::string padded = line;
+  padded.resize(static_cast<std::size_t>(std::max<std::int32_t>(span.end, static_cast<std::int32_t>(line.size()))), ' ');
+  return padded.substr(static_cast<std::size_t>(span.first), static_cast<std::size_t>(span.end - span.first));
+}
+
+// The general ledger's first column's heading dragged onto the third
+// column's place: every shown heading of the band can be taken (the hand
+// shows over each), the preview's column table has the column there with
+// the others shifted, each ledger line shows its text there, and the
+// catalogue's report is not marked as changed. Let go on its own place, a
+// heading moves nothing.
+TEST_F(ReportWindows, ADraggedHeadingMovesItsColumnInTheArrangement) {
+  const std::int32_t year = GetCurrentFiscalYear();
+  PreviousRequest.listNumber = kLedgerLinesList;
+  PreviousRequest.fromDate = DayNumberOf(year, 4, 1);
+  PreviousRequest.toDate = DayNumberOf(year, 4, 30);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
+  ASSERT_NE(preview, nullptr);
+  const std::vector<ReportColumnSpan> before = PreviewColumnSpans();
+  ASSERT_GE(before.size(), 3u);
+  ASSERT_NE(PreviewColumns_Table(), nullptr);
+  const ReportColumnTable table = *PreviewColumns_Table();
+  const std::vector<std::string> linesBefore = PreviewLines();
+
+  const win::RECT band = GetFieldRectById(kPreviewHeadingsField, CurrentWindow);
+  std::set<std::int32_t> headingsMet;
+  for (std::int32_t x = band.left; x < band.right; ++x) {
+    const win::POINT point{x, (band.top + band.bottom) / 2};
+    const std::int32_t k = ReportPreview_HeadingAt(point);
+    if (k >= 0) headingsMet.insert(k);
+    EXPECT_EQ(ReportPreview_CursorAt(point) != nullptr, k >= 0) << x;
+  }
+  EXPECT_EQ(headingsMet.size(), before.size()) << "every shown heading can be taken";
+  SavePicture(kReportPreviewKind, "report_preview_headings.png");
+  CurrentWindow = FindWindowSlot(kReportPreviewKind);
+
+  ASSERT_TRUE(preview->DropHeading(0, before[2].first + before[2].end));
+  const ReportColumnTable& moved = *PreviewColumns_Table();
+  EXPECT_EQ(moved[static_cast<std::size_t>(before[2].position)], table[static_cast<std::size_t>(before[0].position)]);
+  EXPECT_EQ(moved[static_cast<std::size_t>(before[1].position - 1)], table[static_cast<std::size_t>(before[1].position)]);
+  EXPECT_FALSE(PreviewColumns_Changed()) << "a catalogue report keeps no file to differ from";
+  const std::vector<ReportColumnSpan>& after = PreviewColumnSpans();
+  ASSERT_EQ(after.size(), before.size());
+  ASSERT_EQ(PreviewLines().size(), linesBefore.size());
+  std::int32_t compared = 0;
+  for (std::size_t i = 0; i < linesBefore.size(); ++i) {
+    const std::string first = SpanText(linesBefore[i], before[0]);
+    if (first.find_first_not_of(' ') == std::string::npos || linesBefore[i].rfind("  ", 0) != 0) continue;
+    EXPECT_EQ(SpanText(PreviewLines()[i], after[2]), first) << linesBefore[i] << "\n" << PreviewLines()[i];
+    EXPECT_EQ(SpanText(PreviewLines()[i], after[0]), SpanText(linesBefore[i], before[1])) << PreviewLines()[i];
+    ++compared;
+  }
+  EXPECT_GT(compared, 5);
+  EXPECT_FALSE(preview->DropHeading(1, after[1].first + after[1].end)) << "let go on its own place";
 }
 
 }  // namespace

@@ -205,6 +205,44 @@ void MoveColumnEntry(ReportColumnTable* table, std::int32_t count, std::int32_t 
   }
 }
 
+std::vector<ReportColumnSpan> ShownColumnSpans(const ReportColumnTable& table, std::int32_t count,
+                                              std::int32_t leftMargin) {
+  const std::array<bool, kMaxReportColumn + 1> visible = VisibleColumns(table, count);
+  std::vector<ReportColumnSpan> spans;
+  std::int32_t x = leftMargin;
+  for (std::int32_t p = 0; p < count && p < kReportColumnTableSize; ++p) {
+    const ReportColumn& column = table[static_cast<std::size_t>(p)];
+    if (!IsColumn(column.columnNumber) || !visible[column.columnNumber]) continue;
+    // The lines count characters from 0, the layout from 1.
+    spans.push_back({p, x - 1, x - 1 + column.width});
+    x += column.width + 1;
+  }
+  return spans;
+}
+
+std::int32_t DroppedColumnIndex(const std::vector<ReportColumnSpan>& spans, std::int32_t dragged,
+                                std::int32_t doubledCentre) {
+  const auto n = static_cast<std::int32_t>(spans.size());
+  if (dragged < 0 || dragged >= n) return dragged;
+  auto centre = [&](std::int32_t k) { return spans[static_cast<std::size_t>(k)].first + spans[static_cast<std::size_t>(k)].end; };
+  std::int32_t target = dragged;
+  if (doubledCentre > centre(dragged)) {
+    for (std::int32_t k = dragged; k < n && centre(k) <= doubledCentre; ++k) target = k;
+  } else {
+    for (std::int32_t k = dragged; k >= 0 && centre(k) >= doubledCentre; --k) target = k;
+  }
+  return target;
+}
+
+bool MoveShownColumn(ReportColumnTable* table, std::int32_t count, const std::vector<ReportColumnSpan>& spans,
+                     std::int32_t dragged, std::int32_t target) {
+  const auto n = static_cast<std::int32_t>(spans.size());
+  if (dragged == target || dragged < 0 || target < 0 || dragged >= n || target >= n) return false;
+  MoveColumnEntry(table, count, spans[static_cast<std::size_t>(dragged)].position,
+                  spans[static_cast<std::size_t>(target)].position);
+  return true;
+}
+
 std::string ReportColumnName(const ReportColumn& column) {
   for (std::int16_t item = 1; column.fieldId != 0 && item <= kMaxColumnNameItems; ++item) {
     const sys::CString entry = GetIndString(kColumnNames, item);

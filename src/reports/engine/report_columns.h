@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 
 struct ReportColumn {
@@ -51,6 +52,29 @@ std::int32_t FindColumnEntry(std::int32_t columnNumber, const ReportColumnTable&
 // Moves the entry at position `from` to position `to`, the entries between
 // shifting by one; nothing when either lies outside 0 to count - 1.
 void MoveColumnEntry(ReportColumnTable* table, std::int32_t count, std::int32_t from, std::int32_t to);
+// Where a shown column's heading lies on the report's fixed-column lines:
+// its table position and its characters [first, end) from 0, laid out as
+// ApplyReportColumns lays the columns out.
+struct ReportColumnSpan {
+  std::int32_t position = 0;
+  std::int32_t first = 0;
+  std::int32_t end = 0;
+  bool operator==(const ReportColumnSpan&) const = default;
+};
+std::vector<ReportColumnSpan> ShownColumnSpans(const ReportColumnTable& table, std::int32_t count,
+                                              std::int32_t leftMargin);
+// Where a heading dragged from shown column `dragged` and let go with its
+// centre at doubledCentre (in the spans' characters, doubled so that
+// halves count) lands: moving right, the last shown column from the dragged one on whose
+// centre lies at or left of it; moving left, the first from the dragged
+// one down whose centre lies at or right of it. The dragged column when
+// it lands on its own place or is out of range.
+std::int32_t DroppedColumnIndex(const std::vector<ReportColumnSpan>& spans, std::int32_t dragged,
+                                std::int32_t doubledCentre);
+// Moves shown column `dragged` to the place of shown column `target` in the
+// table (the entries between shifting by one); false when nothing moved.
+bool MoveShownColumn(ReportColumnTable* table, std::int32_t count, const std::vector<ReportColumnSpan>& spans,
+                     std::int32_t dragged, std::int32_t target);
 // The column's name as the customise window lists it: its field's name
 // from the column names (string list 9157, items "field id=name"), else
 // the text its field gives without a record (a heading's), less a trailing

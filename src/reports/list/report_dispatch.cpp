@@ -142,7 +142,7 @@ std::vector<std::string> RenderReportLines(ReportLinkSpots* links) {
   return lines;
 }
 
-std::vector<std::string> RenderReportLinesOf(std::int32_t catalogIndex, ReportLinkSpots* links) {
+bool ReloadReportFormat(std::int32_t catalogIndex) {
   if (LoadedReportFormat.sections.empty()) {
     const ReportRequest request = CurrentReportRequest;
     LoadReportFormat(catalogIndex);
@@ -150,7 +150,11 @@ std::vector<std::string> RenderReportLinesOf(std::int32_t catalogIndex, ReportLi
     if (ProgramFailureFlag == 0)
       LayOutContextColumns(CurrentReportContextIndex, static_cast<std::int16_t>(GetReportCatalogId(catalogIndex)));
   }
-  if (ProgramFailureFlag != 0) return {};
+  return ProgramFailureFlag == 0;
+}
+
+std::vector<std::string> RenderReportLinesOf(std::int32_t catalogIndex, ReportLinkSpots* links) {
+  if (!ReloadReportFormat(catalogIndex)) return {};
   return RenderReportLines(links);
 }
 

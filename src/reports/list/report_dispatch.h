@@ -44,9 +44,13 @@ struct ReportLinkSpots;
 // with an empty line for each page break; with links, also the format's
 // links and the hot spots of its linked figures.
 std::vector<std::string> RenderReportLines(ReportLinkSpots* links = nullptr);
-// The same for the report of the catalogue index run again over the
-// current request (its format loaded again when a run has freed it); no
-// lines when the format is refused.
+// Loads the report's format again, over the current request and laid out
+// by the current context's columns, when a run has freed it; false when
+// the format is refused.
+bool ReloadReportFormat(std::int32_t catalogIndex);
+// RenderReportLines for the report of the catalogue index run again over
+// the current request (its format loaded again when a run has freed it);
+// no lines when the format is refused.
 std::vector<std::string> RenderReportLinesOf(std::int32_t catalogIndex, ReportLinkSpots* links = nullptr);
 class PdfDevice;
 // Draws fixed-column lines on the PDF device's pages from its current page.

@@ -76,10 +76,26 @@ std::int32_t MeasureCharWidth(gdi::HDC ic) {
   return size.cx;
 }
 
-// The run's lines, page by page as the run broke them.
+// The run's lines, page by page as the run broke them; and, when asked for,
+// their linked figures on the same pages (in characters and page lines).
 std::vector<std::vector<std::string>>* gRunPages = nullptr;
+std::vector<std::vector<PreviewHotSpot>>* gRunSpots = nullptr;
+
+// Hands a section's linked figures to the page being built, moved to the
+// lines the section takes there.
+void Report_FlushHotSpots(const ReportLineBuffer& buffer) {
+  if (gRunSpots == nullptr) return;
+  const auto first = static_cast<std::int32_t>(gRunPages->back().size());
+  for (PreviewHotSpot spot : buffer.hotSpots) {
+    if (spot.top >= buffer.height) continue;
+    spot.top += first;
+    spot.bottom += first;
+    gRunSpots->back().push_back(spot);
+  }
+}
 
 void CollectPageLines(const ReportLineBuffer& buffer, bool /*body*/) {
+  Report_FlushHotSpots(buffer);
   for (std::int32_t i = 0; i < buffer.height; ++i) {
     const std::string& line = buffer.lines[static_cast<std::size_t>(i)];
     const std::size_t end = line.find_last_not_of(' ');
@@ -87,15 +103,23 @@ void CollectPageLines(const ReportLineBuffer& buffer, bool /*body*/) {
   }
 }
 
-void StartRunPage(void*) { gRunPages->emplace_back(); }
+void StartRunPage(void*) {
+  gRunPages->emplace_back();
+  if (gRunSpots != nullptr) gRunSpots->emplace_back();
+}
 
 void ShowPrintingProgress(std::int32_t done, std::int32_t total) { SetProgressPosition(done, total); }
 
-// Runs the loaded report with pages of the given number of lines.
-std::vector<std::vector<std::string>> RunReportPages(std::int32_t linesPerPage) {
+// Runs the loaded report with pages of the given number of lines; with
+// spots, also collects each run page's linked figures.
+std::vector<std::vector<std::string>> RunReportPages(std::int32_t linesPerPage,
+                                                     std::vector<std::vector<PreviewHotSpot>>* spots = nullptr) {
   std::vector<std::vector<std::string>> pages(1);
   gRunPages = &pages;
+  gRunSpots = spots;
+  if (spots != nullptr) spots->assign(1, {});
   CurrentReportRun = ReportRun{};
+  CurrentReportRun.keepsHotSpots = spots != nullptr;
   CurrentReportRun.sinkKind = kSinkText;
   CurrentReportRun.lineSink = CollectPageLines;
   CurrentReportRun.pageBreak = StartRunPage;
@@ -105,6 +129,7 @@ std::vector<std::vector<std::string>> RunReportPages(std::int32_t linesPerPage) 
   CurrentReportRun.pageHeight = linesPerPage + kPageFitMargin;
   Report_Generate(nullptr);
   gRunPages = nullptr;
+  gRunSpots = nullptr;
   return pages;
 }
 
@@ -157,6 +182,32 @@ void RecordPages(const std::vector<std::vector<std::string>>& pages, PictureList
   ReleasePrinterIC(ic);
 }
 
+// A page's linked figures moved from characters and lines to where
+// RecordPage sets their text, in the page's device units.
+std::vector<PreviewHotSpot> PreviewPage_CollectHotSpots(const std::vector<PreviewHotSpot>& spots,
+                                                        const PageGeometry& page, std::int32_t charWidth) {
+  const std::int32_t x = ToDevice(MarginOrDefault(kLeftMarginOffset), page.resolutionH);
+  const std::int32_t y = ToDevice(MarginOrDefault(kTopMarginOffset), page.resolutionV);
+  const std::int32_t lineHeight = ToDevice(kLineHeightThousandths, page.resolutionV);
+  std::vector<PreviewHotSpot> placed;
+  for (PreviewHotSpot spot : spots) {
+    spot.left = x + spot.left * charWidth;
+    spot.right = x + spot.right * charWidth;
+    spot.top = y + spot.top * lineHeight;
+    spot.bottom = y + spot.bottom * lineHeight;
+    placed.push_back(spot);
+  }
+  return placed;
+}
+
+void PlacePageHotSpots(const std::vector<std::vector<PreviewHotSpot>>& pages,
+                       std::vector<std::vector<PreviewHotSpot>>* placed) {
+  const std::int32_t charWidth = PrintedCharWidth();
+  placed->clear();
+  for (const std::vector<PreviewHotSpot>& spots : pages)
+    placed->push_back(PreviewPage_CollectHotSpots(spots, CurrentPageGeometry(), charWidth));
+}
+
 // Sends the recorded pages to the printer of one job; false when the job
 // could not start or stopped.
 bool SendPages(PictureList* pictures) {
@@ -194,6 +245,12 @@ void RunPrint(bool fromPreview) {
   if (GetPrintOutputMode() == kOutputPrinter && !AskPrintOptions()) return;
   SetProgressTitle(GetReportCatalogName(report).c_str(), 0, true, nullptr);
   SetProgressMessage(GetIndString(kReportPrintingTexts, kProgressMessageItem).c_str(), true);
+  // The page view's pages print as they are shown.
+  if (PictureList* shown = fromPreview ? PreviewPagePictures() : nullptr) {
+    SendPages(shown);
+    ReportPrintError();
+    return;
+  }
   const std::int32_t linesPerPage = LinesPerPage(CurrentPageGeometry());
   const std::vector<std::vector<std::string>> pages =
       fromPreview ? PaginateReportLines({PreviewLines()}, linesPerPage)
@@ -218,14 +275,18 @@ void TakeUserStyleBlock(std::int32_t catalogIndex) {
   }
 }
 
-bool RecordReportPages(PictureList* pictures) {
+bool RecordReportPages(PictureList* pictures, std::vector<std::vector<PreviewHotSpot>>* pageHotSpots) {
   if (ProgramFailureFlag != 0) return false;
   GetPageSize();
   if (GetPrintError() != 0) return false;
   const std::int32_t linesPerPage = LinesPerPage(CurrentPageGeometry());
-  const std::vector<std::vector<std::string>> pages = PaginateReportLines(RunReportPages(linesPerPage), linesPerPage);
+  std::vector<std::vector<PreviewHotSpot>> runSpots;
+  const std::vector<std::vector<std::string>> runPages =
+      RunReportPages(linesPerPage, pageHotSpots != nullptr ? &runSpots : nullptr);
+  const std::vector<std::vector<std::string>> pages = PaginateReportLines(runPages, linesPerPage);
   if (ProgramFailureFlag != 0 || pages.empty()) return false;
   RecordPages(pages, pictures);
+  if (pageHotSpots != nullptr) PlacePageHotSpots(PaginateHotSpots(runPages, runSpots, linesPerPage), pageHotSpots);
   return true;
 }
 
@@ -248,6 +309,34 @@ std::vector<std::vector<std::string>> PaginateReportLines(const std::vector<std:
     }
   }
   return pages;
+}
+
+std::vector<std::vector<PreviewHotSpot>> PaginateHotSpots(const std::vector<std::vector<std::string>>& runPages,
+                                                          const std::vector<std::vector<PreviewHotSpot>>& runSpots,
+                                                          std::int32_t linesPerPage) {
+  std::vector<std::vector<PreviewHotSpot>> pages;
+  if (linesPerPage < 1) linesPerPage = 1;
+  for (std::size_t r = 0; r < runPages.size(); ++r) {
+    const std::size_t first = pages.size();
+    const auto lines = static_cast<std::int32_t>(runPages[r].size());
+    pages.resize(first + static_cast<std::size_t>((lines + linesPerPage - 1) / linesPerPage));
+    if (r >= runSpots.size()) continue;
+    for (PreviewHotSpot spot : runSpots[r]) {
+      if (spot.top < 0 || spot.top >= lines) continue;
+      const std::int32_t page = spot.top / linesPerPage;
+      spot.top -= page * linesPerPage;
+      spot.bottom = spot.top + 1;
+      pages[first + static_cast<std::size_t>(page)].push_back(spot);
+    }
+  }
+  return pages;
+}
+
+std::int32_t PrintedCharWidth() {
+  gdi::HDC ic = GetPrinterIC();
+  const std::int32_t charWidth = ic != nullptr ? MeasureCharWidth(ic) : 0;
+  ReleasePrinterIC(ic);
+  return charWidth;
 }
 
 bool Report_CheckWidth() {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "reports/engine/preview_link_data.h"
+
 // Texts of the printing: item 2 the progress message, 3 a printing error
 // (^0 its number), 4 the page being printed (^0 its number).
 constexpr std::int16_t kReportPrintingTexts = 20054;
@@ -26,9 +28,10 @@ constexpr std::int32_t kTooWideForScreen = 337;
 // for the screen or the paper as the request's destination says, and Yes
 // gives true.
 bool Report_CheckWidth();
-// Prints the report of record list 331 (fromPreview: the lines the preview
-// shows, and the preview closes) inside a progress window, on the printer
-// the user picks in the Print dialog. Failures are reported once.
+// Prints the report of record list 331 (fromPreview: the lines or the
+// pages the preview shows, and the preview closes) inside a progress
+// window, on the printer the user picks in the Print dialog. Failures are
+// reported once.
 void PrintReport(bool fromPreview);
 // The report's lines cut into pages of at most linesPerPage lines; a page
 // break of the run (an empty marker page) starts a new page.
@@ -37,10 +40,20 @@ std::vector<std::vector<std::string>> PaginateReportLines(const std::vector<std:
 // The signed-on user's text styles of the report into the current report
 // context (made when missing); zeros when the user has none for it.
 void TakeUserStyleBlock(std::int32_t catalogIndex);
+// The linked figures of the run's pages (in characters and the page's
+// lines) moved to the pages PaginateReportLines cuts the same run into.
+std::vector<std::vector<PreviewHotSpot>> PaginateHotSpots(const std::vector<std::vector<std::string>>& runPages,
+                                                          const std::vector<std::vector<PreviewHotSpot>>& runSpots,
+                                                          std::int32_t linesPerPage);
+// The width of one character of the printed lines on the current
+// printer, in its device units; 0 without a printer.
+std::int32_t PrintedCharWidth();
 struct PictureList;
 // Runs the prepared report for the current printer's pages and records
-// them onto the list; false when the report failed or gave no page.
-bool RecordReportPages(PictureList* pictures);
+// them onto the list; false when the report failed or gave no page. With
+// pageHotSpots, also gives each page's linked figures where the page
+// shows them, in the page's device units from its printable top left.
+bool RecordReportPages(PictureList* pictures, std::vector<std::vector<PreviewHotSpot>>* pageHotSpots = nullptr);
 // Prints recorded pages as one job, inside the caller's progress window
 // (the PDF file printer asks for its file once); false when the job failed
 // or stopped. Failures are reported.

@@ -1,12 +1,16 @@
 // The report preview window (report_preview_window.h).
 #include "reports/preview/report_preview_window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "core/alerts.h"
 #include "core/dates.h"
 #include "core/drawing_port.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
+#include "core/string_lists.h"
 #include "gfx/gdi.h"
 #include "objects/date_text_fields.h"
 #include "objects/record_list_build.h"
@@ -20,9 +24,16 @@
 #include "reports/list/report_commands.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/list/report_printing.h"
+#include "reports/list/saved_custom_reports.h"
+#include "reports/preview/preview_columns.h"
 #include "reports/preview/preview_links.h"
+#include "reports/preview/preview_pages.h"
+#include "data/preferences.h"
+#include "windows/control_drawing.h"
+#include "win/messagebox.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "core/field_text.h"
 #include "core/drawing_primitives.h"
@@ -39,7 +50,12 @@ constexpr std::int32_t kRowFontHeight = -13;
 constexpr std::int16_t kOpenKindForParameterQueue = 13;
 // The lines start this far into their cells (as DrawCellText places text).
 constexpr std::int32_t kTextInset = 4;
+// The preview's messages: the page could not be measured.
+constexpr std::int16_t kPreviewTexts = 9500;
+constexpr std::int16_t kPageNotMeasuredItem = 14;
 std::vector<std::string> gLines;
+std::vector<ReportColumnSpan> gColumnSpans;
+std::vector<std::string> gColumnNames;
 
 gdi::HFONT CreateRowFont() {
   gdi::LOGFONT face{};
@@ -63,8 +79,93 @@ std::int32_t RowCharWidth() {
   return size.cx;
 }
 
+// The preview's list control: the body and its rows; null while the
+// window is not open.
+const ControlEntry* BodyControl() {
+  const std::int32_t n = FindWindowSlot(kReportPreviewKind);
+  const std::int32_t index = n < 0 ? -1 : FindControlIndex(kListControl, n);
+  return index < 0 ? nullptr : &AppWindows[n].controls[index];
+}
+
+std::int32_t ScreenDpi() {
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  const std::int32_t dpi = dc != nullptr ? gdi::GetDeviceCaps(dc, gdi::LOGPIXELSY) : 96;
+  if (release) ReleasePortDC(dc);
+  return dpi > 0 ? dpi : 96;
+}
+
+// The body where the rows' cells lie, in the window's coordinates; empty
+// while the window is not open.
+win::RECT BodyRect() {
+  const ControlEntry* body = BodyControl();
+  const std::int32_t n = FindWindowSlot(kReportPreviewKind);
+  if (body == nullptr || body->rows <= 0) return {};
+  const std::int32_t first = GridRowFirstCellId(0, n);
+  const win::RECT topLeft = GetFieldRectById(first, n);
+  const win::RECT right = GetFieldRectById(first + (body->cellsPerRow > 0 ? body->cellsPerRow - 1 : 0), n);
+  const win::RECT bottom = GetFieldRectById(GridRowFirstCellId(body->rows - 1, n), n);
+  return {topLeft.left, topLeft.top, right.right, bottom.bottom};
+}
+
+PreviewPageView PageView() {
+  const win::RECT body = BodyRect();
+  return PreviewPages_View(body.right - body.left, ScreenDpi());
+}
+
+std::int32_t RowStep() {
+  const ControlEntry* body = BodyControl();
+  return body != nullptr && body->rowHeight > 0 ? body->rowHeight : 16;
+}
+
+// The first row that shows page n's top gap: its page is page n.
+std::int32_t PageTopRow(std::int32_t n) {
+  const std::int32_t gapTop = PageView().PageTop(n) - kPreviewPageGap;
+  return (gapTop + RowStep() - 1) / RowStep();
+}
+
+// The page view's list rows are steps of a row's height down the pages.
+std::int32_t PageViewRows() {
+  const std::int32_t height = PreviewPages_TotalHeight(PageView());
+  return (height + RowStep() - 1) / RowStep();
+}
+
 void BuildPreviewRows(std::int16_t n) {
-  for (std::size_t i = 0; i < gLines.size(); ++i) AppendToRecordList(n, static_cast<std::int32_t>(i + 1));
+  const auto rows = PreviewViewMode == kPreviewPageView ? static_cast<std::size_t>(PageViewRows()) : gLines.size();
+  for (std::size_t i = 0; i < rows; ++i) AppendToRecordList(n, static_cast<std::int32_t>(i + 1));
+}
+
+// The headings band's rectangle; empty when the window has none.
+win::RECT HeadingsRect() {
+  return FindFieldIndexById(kPreviewHeadingsField, CurrentWindow) < 0
+             ? win::RECT{}
+             : GetFieldRectById(kPreviewHeadingsField, CurrentWindow);
+}
+
+// A shown column's heading in the band, where its column's text lies in
+// the rows below.
+win::RECT HeadingRect(const ReportColumnSpan& span, const win::RECT& band, std::int32_t charWidth) {
+  return {band.left + kTextInset + span.first * charWidth, band.top, band.left + kTextInset + span.end * charWidth,
+          band.bottom};
+}
+
+// The line and character under the point in the screen report's rows;
+// false off the rows' text.
+bool LineAndColumnAt(win::POINT point, std::int32_t* line, std::int32_t* column) {
+  auto* preview = static_cast<ReportPreviewWindow*>(GetKindController(kReportPreviewKind));
+  const AppWindowSlot* slot = GetCurrentWindowRecord();
+  if (preview == nullptr || slot == nullptr || slot->kind != kReportPreviewKind) return false;
+  for (std::int32_t v = 0; v < preview->VisibleRows(); ++v) {
+    const win::RECT cell = GetFieldRectById(GridRowFirstCellId(v, CurrentWindow), CurrentWindow);
+    if (point.y < cell.top || point.y >= cell.bottom || point.x < cell.left + kTextInset || point.x >= cell.right)
+      continue;
+    const std::int32_t width = RowCharWidth();
+    *line = preview->RecordIdAtVisibleRow(v) - 1;
+    if (*line < 0 || width <= 0) return false;
+    *column = (point.x - cell.left - kTextInset) / width;
+    return true;
+  }
+  return false;
 }
 
 bool SingleDate() {
@@ -75,9 +176,23 @@ bool SingleDate() {
 
 }  // namespace
 
+std::int16_t PreviewViewMode = kPreviewScreenReport;
+
 const std::vector<std::string>& PreviewLines() { return gLines; }
 
+const std::vector<ReportColumnSpan>& PreviewColumnSpans() { return gColumnSpans; }
+
+PictureList* PreviewPagePictures() {
+  return PreviewViewMode == kPreviewPageView && PreviewPages_Count() > 0 ? &PreviewPages.pictures : nullptr;
+}
+
 void FillPreviewLines() {
+  gLines.clear();
+  gColumnSpans.clear();
+  gColumnNames.clear();
+  if (!ReloadReportFormat(PreviewReport)) return;
+  gColumnSpans = PreviewColumns_Spans();
+  gColumnNames = PreviewColumns_Names(gColumnSpans);
   gLines = RenderReportLinesOf(PreviewReport, PreviewLinkStore());
 }
 
@@ -86,28 +201,122 @@ ReportPreviewWindow::ReportPreviewWindow() : ListWindowController(kReportPreview
 std::int32_t ReportPreviewWindow::OnOpen() {
   SetRecordListCase(kPreviewRows, BuildPreviewRows);
   ProgramFailureFlag = 0;
-  FillPreviewLines();
+  const std::int32_t kept = GetPreferenceValue(kPrefPreviewView);
+  PreviewViewMode = kept != 0 ? kPreviewPageView : kPreviewScreenReport;
+  FillView();
   // A run that was refused (its message shown) shows no report.
   if (ProgramFailureFlag != 0) return 0;
-  return OpenBuiltList();
+  const std::int32_t opened = OpenBuiltList();
+  // The page view's rows follow the body, which a new window has only now.
+  if (PreviewViewMode == kPreviewPageView) RebuildShownList(true);
+  return opened;
+}
+
+void ReportPreviewWindow::FillView() {
+  gLines.clear();
+  gColumnSpans.clear();
+  gColumnNames.clear();
+  PreviewPages_Free();
+  if (PreviewViewMode != kPreviewPageView) {
+    FillPreviewLines();
+    return;
+  }
+  // A report refused has said why; a page that could not be measured is
+  // said here, and nothing is shown. The user's view goes back to the
+  // screen report, which needs no printer, so that the next opening shows
+  // the report.
+  if (!PreviewPages_Build(PreviewReport) && ProgramFailureFlag == 0) {
+    AlertFromStringList(kPreviewTexts, kPageNotMeasuredItem);
+    PreviewViewMode = kPreviewScreenReport;
+    SetPreferenceValue(kPrefPreviewView, kPreviewScreenReport);
+    ProgramFailureFlag = 1;
+  }
 }
 
 std::int32_t ReportPreviewWindow::OnClose() {
   gLines.clear();
+  gColumnSpans.clear();
+  gColumnNames.clear();
+  PreviewPages_Free();
   ReportPreview_ForgetLinks();
   return ListWindowController::OnClose();
 }
 
 void ReportPreviewWindow::RunAgain() {
   KeepReportOptions();
-  FillPreviewLines();
+  FillView();
   RebuildShownList(true);
   // The whole window again: the heading rows and the dates change together.
   if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
 
+bool ReportPreviewWindow::ShowView(std::int16_t mode) {
+  if (mode == PreviewViewMode) return true;
+  PreviewViewMode = mode;
+  SetPreferenceValue(kPrefPreviewView, mode);
+  ProgramFailureFlag = 0;
+  FillView();
+  // With nothing to show (and why said) the window goes, as a failed
+  // opening shows none.
+  if (ProgramFailureFlag != 0) {
+    ProgramFailureFlag = 0;
+    PostCloseWindowsOfKind(kReportPreviewKind);
+    return false;
+  }
+  ScrollToRow(0);
+  RebuildShownList(true);
+  if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  return true;
+}
+
+std::int32_t ReportPreviewWindow::TopPage() {
+  const std::int32_t n = PreviewPages_PageAt(PageView(), TopRow() * RowStep() + RowStep() - 1);
+  return n < 0 ? 0 : n;
+}
+
+bool ReportPreviewWindow::ShowPage(std::int32_t n) {
+  if (n < 0 || n >= PreviewPages_Count()) return false;
+  if (!ScrollToRow(PageTopRow(n))) return false;
+  if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  return true;
+}
+
+std::int32_t ReportPreviewWindow::OnKey(std::int32_t code) {
+  if (PreviewViewMode != kPreviewPageView) return ListWindowController::OnKey(code);
+  std::int32_t top = TopRow();
+  switch (code) {
+    case kKeyPageDown: ShowPage(TopPage() + 1); return 1;
+    case kKeyPageUp: {
+      // From inside a page, back to its own top first.
+      const std::int32_t page = TopPage();
+      const bool atTop = PageTopRow(page) == TopRow();
+      ShowPage(atTop ? page - 1 : page);
+      return 1;
+    }
+    case kKeyHome: top = 0; break;
+    case kKeyEnd: top = RecordListCount(kPreviewRows); break;
+    case kKeyUp: --top; break;
+    case kKeyDown: ++top; break;
+    default: return 0;
+  }
+  if (ScrollToRow(top)) {
+    if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  }
+  return 1;
+}
+
+bool ReportPreviewWindow::ScrollToRow(std::int32_t row) {
+  const std::int32_t before = TopRow();
+  if (row < 0) row = 0;
+  // A row out of view scrolls to the top; one in view is taken out first.
+  if (row != before && IsListRowVisible(row)) ScrollRowIntoView(row + 2 * VisibleRows());
+  ScrollRowIntoView(row);
+  return TopRow() != before;
+}
+
 sys::CString ReportPreviewWindow::FieldText(std::int32_t fieldId) {
   const ReportRequest& r = CurrentReportRequest;
+  if (fieldId == kPreviewViewField) return GetIndString(kPreviewViewNames, static_cast<std::int16_t>(PreviewViewMode + 1));
   if (fieldId == kPreviewFromField) return FormatDate(r.asOfFlag != 0 ? r.asOfDate : r.fromDate, 0);
   if (fieldId == kPreviewToField && !SingleDate()) return FormatDate(r.toDate, 0);
   return sys::CString();
@@ -141,7 +350,8 @@ std::int32_t ReportPreviewWindow::OnFieldEditEnd(std::int32_t failed) {
 
 std::int32_t ReportPreviewWindow::UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t recordId) {
   const std::int32_t id = GetFieldIdAt(fieldIndex, CurrentWindow);
-  if (id == kPreviewFromField) return WindowController::UpdateFieldEnable(fieldIndex, force, 1);
+  if (id == kPreviewFromField || id == kPreviewViewField || id == kPreviewHeadingsField)
+    return WindowController::UpdateFieldEnable(fieldIndex, force, 1);
   if (id == kPreviewToField) return WindowController::UpdateFieldEnable(fieldIndex, force, SingleDate() ? 0 : 1);
   return ListWindowController::UpdateFieldEnable(fieldIndex, force, recordId);
 }
@@ -166,6 +376,7 @@ bool ReportPreviewWindow::TakeDate(std::int32_t fieldId, DayNumber day) {
 
 std::int32_t ReportPreviewWindow::OnPrint() {
   ProgramFailureFlag = 0;
+  // The page view prints the pages it shows: the printing window takes them.
   if (PreviewReport < 0) return 1;
   ResetRecordList(kRequestedReportList);
   AppendToRecordList(kRequestedReportList, PreviewReport);
@@ -203,21 +414,153 @@ std::int32_t ReportPreviewWindow::OnPaintExtra(std::int32_t queryOnly) {
     rect.left += 3;
     DrawTextJustified(FieldText(id).c_str(), 0, &rect);
   }
+  const std::int32_t view = FindFieldIndexById(kPreviewViewField, CurrentWindow);
+  if (view >= 0) {
+    gdi::RECT rect = slot->fields[view].rect;
+    DrawPopupFieldDefault(&rect, FieldText(kPreviewViewField).c_str(), 0);
+  }
+  DrawHeadings();
   DrawRows(0, VisibleRows() - 1);
   return 1;
 }
 
-std::int32_t ReportPreviewWindow::OnFieldHit(std::int32_t fieldIndex) {
+// The shown columns' names over their columns, each underlined; nothing in
+// the page view, whose pages are as they print.
+void ReportPreviewWindow::DrawHeadings() {
+  win::RECT band = HeadingsRect();
+  if (band.right <= band.left) return;
+  EraseRect(&band);
+  if (PreviewViewMode != kPreviewScreenReport) return;
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc == nullptr) return;
+  const std::int32_t width = RowCharWidth();
+  gdi::HFONT font = CreateRowFont();
+  gdi::HGDIOBJ old = gdi::SelectObject(dc, font);
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  for (std::size_t k = 0; k < gColumnSpans.size() && k < gColumnNames.size(); ++k) {
+    win::RECT heading = HeadingRect(gColumnSpans[k], band, width);
+    heading.right = std::min(heading.right, band.right);
+    if (heading.left >= heading.right) continue;
+    // Centred when the name fits, else from the left, cut at the column.
+    gdi::SIZE size{};
+    const std::string& name = gColumnNames[k];
+    gdi::GetTextExtentPoint32(dc, name.c_str(), static_cast<int>(name.size()), &size);
+    gdi::RECT text = heading;
+    gdi::DrawText(dc, name.c_str(), static_cast<int>(name.size()), &text,
+                  (size.cx <= heading.right - heading.left ? gdi::DT_CENTER : gdi::DT_LEFT) | gdi::DT_SINGLELINE |
+                      gdi::DT_VCENTER);
+    MoveTo(heading.left, heading.bottom - 2);
+    LineTo(heading.right, heading.bottom - 2);
+  }
+  gdi::SelectObject(dc, old);
+  gdi::DeleteObject(font);
+  if (release) ReleasePortDC(dc);
+}
+
+std::int32_t ReportPreviewWindow::ChooseView(std::int32_t fieldIndex) {
+  std::int32_t chosen = PreviewViewMode;
+  TrackFieldPopup(fieldIndex, kPreviewViewNames, &chosen, 0);
+  if (chosen != PreviewViewMode) {
+    // A date being typed is taken (or refused) first.
+    CommitFieldEdit(0);
+    if (ProgramFailureFlag != 0) return 1;
+    // The date field's edit opens again, as on opening.
+    if (ShowView(chosen == kPreviewPageView ? kPreviewPageView : kPreviewScreenReport)) CommitFieldEdit(kStartEdit);
+  }
+  return 1;
+}
+
+bool ReportPreviewWindow::ClickInPageView() {
   PreviewHotSpot spot;
-  if (GetFieldIdAt(fieldIndex, CurrentWindow) > kListCellIdBase && ReportPreview_LinkAt(LastMousePosition, &spot)) {
+  if (!ReportPreview_LinkAt(LastMousePosition, &spot)) {
+    win::MessageBeep(win::MB_OK);
+    return false;
+  }
+  ProgramFailureFlag = 0;
+  ReportPreview_FollowLink(spot);
+  return true;
+}
+
+std::int32_t ReportPreviewWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const std::int32_t id = GetFieldIdAt(fieldIndex, CurrentWindow);
+  if (id == kPreviewViewField) return ChooseView(fieldIndex);
+  if (id > kListCellIdBase && PreviewViewMode == kPreviewPageView) {
+    ClickInPageView();
+    return 1;
+  }
+  PreviewHotSpot spot;
+  if (id > kListCellIdBase && ReportPreview_LinkAt(LastMousePosition, &spot)) {
     ProgramFailureFlag = 0;
     ReportPreview_FollowLink(spot);
+    return 1;
+  }
+  if (id == kPreviewHeadingsField) {
+    DragHeading(LastMousePosition);
     return 1;
   }
   return ListWindowController::OnFieldHit(fieldIndex);
 }
 
+bool ReportPreviewWindow::DropHeading(std::int32_t dragged, std::int32_t doubledCentre) {
+  if (!PreviewColumns_Move(gColumnSpans, dragged, doubledCentre, PreviewReport >= kFirstCustomReportIndex)) return false;
+  ProgramFailureFlag = 0;
+  FillView();
+  RebuildShownList(false);
+  if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  return true;
+}
+
+// Drags the heading under the point along its line as an outline while the
+// button is down, then moves its column to where it was let go.
+bool ReportPreviewWindow::DragHeading(win::POINT start) {
+  const std::int32_t dragged = ReportPreview_HeadingAt(start);
+  const std::int32_t width = RowCharWidth();
+  if (dragged < 0 || width <= 0) return false;
+  const win::RECT cell = HeadingsRect();
+  const ReportColumnSpan& span = gColumnSpans[static_cast<std::size_t>(dragged)];
+  const win::RECT heading = HeadingRect(span, cell, width);
+  std::int32_t dx = 0;
+  bool drawn = false;
+  // The port's context is taken for each step, so that each shows at once.
+  auto outline = [&](std::int32_t offset) {
+    bool release = false;
+    gdi::HDC dc = GetPortDC(&release);
+    if (dc == nullptr) return;
+    const gdi::RECT r{std::max(heading.left + offset, cell.left), heading.top,
+                      std::min(heading.right + offset, cell.right), heading.bottom};
+    gdi::InvertRect(dc, &r);
+    if (release) ReleasePortDC(dc);
+  };
+  while (StillDown()) {
+    gdi::POINT mouse{};
+    GetMouse(&mouse);
+    const std::int32_t now = mouse.x - start.x;
+    if (drawn && now == dx) {
+      WaitForMouseChange();
+      continue;
+    }
+    if (drawn) outline(dx);
+    dx = now;
+    outline(dx);
+    drawn = true;
+  }
+  if (drawn) outline(dx);
+  if (!drawn) return true;
+  const auto doubledCentre = span.first + span.end + static_cast<std::int32_t>(std::lround(2.0 * dx / width));
+  DropHeading(dragged, doubledCentre);
+  return true;
+}
+
 void ReportPreviewWindow::DrawRows(std::int32_t first, std::int32_t last) {
+  if (PreviewViewMode == kPreviewPageView) {
+    const win::RECT body = BodyRect();
+    bool release = false;
+    gdi::HDC dc = GetPortDC(&release);
+    if (body.right > body.left && dc != nullptr) PreviewPages_Draw(dc, body, TopRow() * RowStep(), PageView());
+    if (release) ReleasePortDC(dc);
+    return;
+  }
   gdi::HFONT font = CreateRowFont();
   PaintRows(first, last, [font](const RowPaint& p) {
     win::RECT cell = GetFieldRectById(p.firstCell, CurrentWindow);
@@ -234,16 +577,36 @@ bool ReportPreview_LinkAt(win::POINT point, PreviewHotSpot* out) {
   auto* preview = static_cast<ReportPreviewWindow*>(GetKindController(kReportPreviewKind));
   const AppWindowSlot* slot = GetCurrentWindowRecord();
   if (preview == nullptr || slot == nullptr || slot->kind != kReportPreviewKind) return false;
-  for (std::int32_t v = 0; v < preview->VisibleRows(); ++v) {
-    const win::RECT cell = GetFieldRectById(GridRowFirstCellId(v, CurrentWindow), CurrentWindow);
-    if (point.y < cell.top || point.y >= cell.bottom || point.x < cell.left + kTextInset || point.x >= cell.right)
-      continue;
-    const std::int32_t line = preview->RecordIdAtVisibleRow(v) - 1;
-    const std::int32_t width = RowCharWidth();
-    return line >= 0 && width > 0 &&
-           ReportPreview_HitLink((point.x - cell.left - kTextInset) / width, line, out);
+  if (PreviewViewMode == kPreviewPageView) {
+    const win::RECT body = BodyRect();
+    if (point.x < body.left || point.x >= body.right || point.y < body.top || point.y >= body.bottom) return false;
+    return PreviewPages_HitLink(PageView(), point.x - body.left, point.y - body.top + preview->TopRow() * RowStep(),
+                                out);
   }
-  return false;
+  std::int32_t line = 0;
+  std::int32_t column = 0;
+  return LineAndColumnAt(point, &line, &column) && ReportPreview_HitLink(column, line, out);
+}
+
+std::int32_t ReportPreview_HeadingAt(win::POINT point) {
+  const AppWindowSlot* slot = GetCurrentWindowRecord();
+  if (PreviewViewMode != kPreviewScreenReport || slot == nullptr || slot->kind != kReportPreviewKind) return -1;
+  const win::RECT band = HeadingsRect();
+  const std::int32_t width = RowCharWidth();
+  if (width <= 0 || point.y < band.top || point.y >= band.bottom || point.x < band.left || point.x >= band.right)
+    return -1;
+  for (std::size_t k = 0; k < gColumnSpans.size(); ++k) {
+    const win::RECT heading = HeadingRect(gColumnSpans[k], band, width);
+    if (point.x >= heading.left && point.x < heading.right) return static_cast<std::int32_t>(k);
+  }
+  return -1;
+}
+
+const char* ReportPreview_CursorAt(win::POINT point) {
+  PreviewHotSpot spot;
+  if (ReportPreview_LinkAt(point, &spot)) return "ZORVGlas";
+  if (ReportPreview_HeadingAt(point) >= 0) return "ZORVhand";
+  return nullptr;
 }
 
 // A procedure window, as the report list is.

@@ -13,6 +13,19 @@
 // the magnifying glass over it, and a click opens the linked record in its
 // own window (preview_links.h); closing that window returns to the
 // preview.
+//
+// The view pop-up (field 12) switches between the screen report (the
+// lines) and the page view (the pages as they print, preview_pages.h),
+// remembered for the signed-on user. The page view scrolls over the pages
+// one under another; Page Down and Page Up go to the next and the previous
+// page. Its links work as the screen report's; a click beside them beeps.
+// Print in the page view prints the pages shown.
+//
+// In the screen report a band over the rows names the shown columns, each
+// over its column's text. A heading there can be dragged along the band:
+// let go over another column's place, the column moves there, in the
+// column arrangement of the report (what Customize and Save Report keep),
+// and the report is shown again.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +41,15 @@ constexpr std::int32_t kPreviewSaveButton = 0x4021;
 constexpr std::int32_t kPreviewCustomiseButton = 0x4022;
 constexpr std::int32_t kPreviewFromField = 10;
 constexpr std::int32_t kPreviewToField = 11;
+constexpr std::int32_t kPreviewViewField = 12;
+// The band of the shown columns' headings over the screen report's rows.
+constexpr std::int32_t kPreviewHeadingsField = 210;
+// The view pop-up's choices.
+constexpr std::int16_t kPreviewViewNames = 9501;
+constexpr std::int16_t kPreviewScreenReport = 0;
+constexpr std::int16_t kPreviewPageView = 1;
+// The user's preference that keeps the view.
+constexpr std::int16_t kPrefPreviewView = 939;
 
 class ReportPreviewWindow : public ListWindowController {
  public:
@@ -49,19 +71,57 @@ class ReportPreviewWindow : public ListWindowController {
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t OpenSelected() override { return 0; }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+  // The page view scrolls by pages and rows instead of selecting.
+  std::int32_t OnKey(std::int32_t code) override;
+  using ListWindowController::OnKey;
+  // Switches the view and shows the report in it; false when there was
+  // nothing to show (why has been said) and the window closes.
+  bool ShowView(std::int16_t mode);
+  // Scrolls the page view to the top of page n; false when there is no
+  // such page or it is there already.
+  bool ShowPage(std::int32_t n);
+  // The page at the top of the body.
+  std::int32_t TopPage();
+  // Scrolls the body so that the row is the first shown; false when it
+  // was already.
+  bool ScrollToRow(std::int32_t row);
+  // Moves shown column `dragged` to where a heading let go with its
+  // doubled centre at `doubledCentre` characters lands; the report is
+  // shown again when the column moved.
+  bool DropHeading(std::int32_t dragged, std::int32_t doubledCentre);
 
  private:
   void RunAgain();
+  void FillView();
+  std::int32_t ChooseView(std::int32_t fieldIndex);
+  bool ClickInPageView();
+  void DrawHeadings();
+  bool DragHeading(win::POINT start);
   // Takes a typed date into the request; false after a refusal.
   bool TakeDate(std::int32_t fieldId, DayNumber day);
 };
 
+// The view shown: kPreviewScreenReport or kPreviewPageView.
+extern std::int16_t PreviewViewMode;
 // The lines the preview shows.
 const std::vector<std::string>& PreviewLines();
+struct ReportColumnSpan;
+// Where the shown columns' headings lie on the lines.
+const std::vector<ReportColumnSpan>& PreviewColumnSpans();
 struct PreviewHotSpot;
 // The linked figure under the point of the preview window (the current
-// window), in the window's coordinates; false when there is none.
+// window), in the window's coordinates, in either view; false when there
+// is none.
 bool ReportPreview_LinkAt(win::POINT point, PreviewHotSpot* out);
+// The shown column whose heading lies under the point (screen report);
+// -1 when none.
+std::int32_t ReportPreview_HeadingAt(win::POINT point);
+// The cursor over the point: the magnifying glass over a link, the hand
+// over a column heading; null for the arrow.
+const char* ReportPreview_CursorAt(win::POINT point);
+// The pages of the page view, null in the screen report.
+struct PictureList;
+PictureList* PreviewPagePictures();
 
 // Runs the prepared report into the preview's lines.
 void FillPreviewLines();
