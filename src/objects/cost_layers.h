@@ -81,9 +81,13 @@ void CostLayer_PurgeReplacedSupplyLines();
 // After an adjustment or transfer changed average costs: every sold layer
 // still tracked or adjusted takes the item's new cost as its supply cost,
 // queuing its sale when that changed, and every unsold tracked layer is
-// valued at it. Nothing without a valuation.
+// valued at it. Only the layers of the items whose costs the transaction
+// changed are looked at: those the valuation's movements name and those of
+// the recorded version it replaced (alsoItems). Nothing without a
+// valuation.
 class ItemValuation;
-void CostLayer_Revalue(ItemValuation* valuation, CostAdjustmentList* list);
+void CostLayer_Revalue(ItemValuation* valuation, CostAdjustmentList* list,
+                       const std::vector<std::int32_t>& alsoItems = {});
 // Costs again the layers a sale line took, adding the differences to the
 // list by supplying location.
 void CostLayer_RepriceSaleLine(std::int32_t item, std::int32_t saleLine, CostAdjustmentList* list);

@@ -68,6 +68,18 @@ std::string InventoryRecord_TakeNumber(const std::string& number) {
   return next;
 }
 
+std::vector<std::int32_t> InventoryRecord_Items(std::int32_t firstLine) {
+  TransactionHeader* header = nullptr;
+  TransactionLine* lines = nullptr;
+  LoadPostedTransaction(firstLine, &header, &lines, nullptr);
+  std::vector<std::int32_t> items;
+  for (std::int32_t i = 0; i < LineCount(lines); ++i) {
+    if (lines[i].item != 0) items.push_back(lines[i].item);
+  }
+  FreeTransaction(&header, &lines);
+  return items;
+}
+
 std::int32_t InventoryJournal_Post(const InventoryJournal& journal, TransactionHeader* header,
                                    TransactionLine** lines) {
   CostAdjustmentList list;
@@ -82,7 +94,7 @@ std::int32_t InventoryJournal_Post(const InventoryJournal& journal, TransactionH
     if (journal.layerSteps) {
       CostLayer_SupplyFromAdjustmentLines(journal.kind, SupplyLinesOf(journal, *lines, &valuation), &list);
     }
-    CostLayer_Revalue(&valuation, &list);
+    CostLayer_Revalue(&valuation, &list, journal.replacedItems);
     if (!list.entries.empty()) {
       const std::string memo = FormatCostAdjustmentMemo(journal.number.c_str(), journal.kind, 0);
       PostCostAdjustments(list.entries, journal.date, journal.yearEnd ? 1 : 0, memo.c_str());
