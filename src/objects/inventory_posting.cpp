@@ -69,14 +69,14 @@ std::string InventoryRecord_TakeNumber(const std::string& number) {
 }
 
 std::vector<std::int32_t> InventoryRecord_Items(std::int32_t firstLine) {
-  TransactionHeader* header = nullptr;
-  TransactionLine* lines = nullptr;
-  LoadPostedTransaction(firstLine, &header, &lines, nullptr);
   std::vector<std::int32_t> items;
-  for (std::int32_t i = 0; i < LineCount(lines); ++i) {
-    if (lines[i].item != 0) items.push_back(lines[i].item);
+  for (const std::int32_t id : TransactionLineIds(firstLine)) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (r == nullptr) continue;
+    const std::int32_t item = GetField<std::int32_t>(r, journal::kItem);
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (item != 0) items.push_back(item);
   }
-  FreeTransaction(&header, &lines);
   return items;
 }
 
