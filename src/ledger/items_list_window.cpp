@@ -156,9 +156,14 @@ void ItemsListWindow::SelectTab(std::int32_t tab) {
   ShowTabs();
 }
 
+// A change of the search lists the items again from the numbers the last
+// build read; no item changed meanwhile, or its notice would have built
+// the list afresh.
 void ItemsListWindow::ApplySearch() {
   ItemsList_InstallSelection();
+  SetItemsListTyping(true);
   RebuildShownList(true);
+  SetItemsListTyping(false);
 }
 
 std::int32_t ItemsListWindow::OnItemHit(win::HWND control) {

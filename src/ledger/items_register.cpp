@@ -62,16 +62,21 @@ bool ReadLineImage(const std::uint8_t* r, RegisterLine* out) {
 }
 
 // The item's lines dated from the start to the end date, each record read
-// once.
-void CollectItemLines(std::int32_t item, const ItemsRegisterState& s, std::vector<DatedLine>* lines) {
+// once. A batch walk (the index's keys read ahead in chunks) serves the
+// one item of the one-item view, which may have many lines; the many items
+// of the all-items view, most with few lines, are walked plainly.
+void CollectItemLines(std::int32_t item, const ItemsRegisterState& s, bool batch, std::vector<DatedLine>* lines) {
+  const auto find = batch ? FindRecordBatch : FindRecord;
+  const auto next = batch ? NextMatchingRecordBatch : NextMatchingRecord;
   std::uint8_t prefix[4];
   std::memcpy(prefix, &item, 4);
   const FiscalPeriod start = FiscalPeriodOf(s.start, s.startYearEnd ? 1 : 0);
   const FiscalPeriod end = FiscalPeriodOf(s.end, s.endYearEnd ? 1 : 0);
   std::int32_t position = 0;
   GetCurrentPosition(kRecordTypeJournal, kJournalIndexItemPeriod, &position);
-  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, kJournalIndexItemPeriod, prefix, 4, kRelationEqual);
-       r != nullptr; r = NextMatchingRecord(kRecordTypeJournal, kJournalIndexItemPeriod, prefix, 4, kRelationEqual)) {
+  if (batch) StartIndexBatch(kRecordTypeJournal, kJournalIndexItemPeriod);
+  for (std::uint8_t* r = find(kRecordTypeJournal, kJournalIndexItemPeriod, prefix, 4, kRelationEqual); r != nullptr;
+       r = next(kRecordTypeJournal, kJournalIndexItemPeriod, prefix, 4, kRelationEqual)) {
     const std::int32_t id = RecordImageId(r);
     DatedLine dated{{0, 0, 0}, id, {}};
     if (ReadLineImage(r, &dated.line)) {
@@ -82,6 +87,7 @@ void CollectItemLines(std::int32_t item, const ItemsRegisterState& s, std::vecto
     }
     ReleaseRecord(kRecordTypeJournal, id);
   }
+  if (batch) EndIndexBatch(kRecordTypeJournal, kJournalIndexItemPeriod);
   SetCurrentPosition(kRecordTypeJournal, kJournalIndexItemPeriod, position);
 }
 
@@ -139,7 +145,7 @@ void AppendItemsRegisterLines(std::int16_t n) {
     items.assign(block, block + RecordListCount(kItemsList));
   }
   std::vector<DatedLine> lines;
-  for (const std::int32_t item : items) CollectItemLines(item, s, &lines);
+  for (const std::int32_t item : items) CollectItemLines(item, s, s.view == kRegisterOneItem, &lines);
   std::sort(lines.begin(), lines.end(), ListedBefore);
   for (const DatedLine& line : lines) AppendToRecordList(n, line.id);
   builtLines = std::move(lines);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -178,7 +180,7 @@ bool RecordedStillAsLoaded(const InventoryAdjustment& adjustment) {
 // Posts the adjustment's journal under its number; the first journal
 // line, 0 on failure.
 std::int32_t PostJournal(const InventoryAdjustment& adjustment, const std::string& number,
-                         LineCategoryAssigner assignCategory) {
+                         LineCategoryAssigner assignCategory, std::vector<std::int32_t> replacedItems) {
   InventoryAdjustment numbered = adjustment;
   numbered.number = number;
   TransactionHeader* header = nullptr;
@@ -186,7 +188,7 @@ std::int32_t PostJournal(const InventoryAdjustment& adjustment, const std::strin
   AdjustInventory_BuildJournal(numbered, &header, &lines);
   if (assignCategory != nullptr) assignCategory(lines, adjustment.category);
   InventoryJournal journal{kAdjustmentKind, adjustment.date, adjustment.yearEnd, number,
-                           adjustment.mode != kAdjustmentReversal, {}};
+                           adjustment.mode != kAdjustmentReversal, {}, std::move(replacedItems)};
   for (const AdjustmentLine& w : adjustment.lines) {
     if (IsItemLine(w)) journal.recordedQuantities.push_back(w.loadedQuantity);
   }
@@ -251,8 +253,13 @@ std::int32_t RecordInUpdate(const InventoryAdjustment& adjustment, LineCategoryA
     CheckDateFlagRestriction(recorded, yearEnd, dateCheck);
   }
   if (Failed() || linesToPost == 0) return 0;
-  if (adjustment.mode == kAdjustmentRecorded) UnpostTransactionWithCopy(adjustment.firstLine, false, false);
-  return PostJournal(adjustment, InventoryRecord_TakeNumber(adjustment.number), assignCategory);
+  std::vector<std::int32_t> replacedItems;
+  if (adjustment.mode == kAdjustmentRecorded) {
+    replacedItems = InventoryRecord_Items(adjustment.firstLine);
+    UnpostTransactionWithCopy(adjustment.firstLine, false, false);
+  }
+  return PostJournal(adjustment, InventoryRecord_TakeNumber(adjustment.number), assignCategory,
+                     std::move(replacedItems));
 }
 
 }  // namespace

@@ -555,27 +555,44 @@ void CostLayer_RepriceSaleLine(std::int32_t item, std::int32_t saleLine, CostAdj
   }
 }
 
-void CostLayer_Revalue(ItemValuation* valuation, CostAdjustmentList* list) {
+namespace {
+
+// The items the valuation's transaction moves and the others given, in
+// ascending id order: the order of the supply index, whose keys lead with
+// the item.
+std::vector<std::int32_t> MovedItems(const ItemValuation& valuation, std::vector<std::int32_t> items) {
+  for (const ItemMovement& m : valuation.movements) items.push_back(m.item);
+  std::erase(items, 0);
+  std::sort(items.begin(), items.end());
+  items.erase(std::unique(items.begin(), items.end()), items.end());
+  return items;
+}
+
+}  // namespace
+
+void CostLayer_Revalue(ItemValuation* valuation, CostAdjustmentList* list, const std::vector<std::int32_t>& alsoItems) {
   if (valuation == nullptr) return;
-  for (Layer layer : EveryLayer(kIndexBySupply)) {
-    // Only tracked or adjusted layers follow the valuation cost; the
-    // others are left without working out their item's cost. A receipt a
-    // sale took keeps its cost until its bill settles it: the average of a
-    // later transaction is no cost of those units, and the sale costed
-    // already must not change with it.
-    if (layer.Has(kReceipt) && layer.outgoingLine > 0) continue;
-    const bool sold = layer.outgoingLine > 0 && (layer.Has(kTracked) || layer.Has(kAdjusted));
-    if (!sold && !(layer.outgoingLine == 0 && layer.Has(kTracked))) continue;
-    const double k = ItemValuation_GetAverageCost(valuation, layer.item, nullptr);
-    if (sold) {
-      if (k == layer.supplyCost) continue;
-      layer.supplyCost = k;
-      WriteLayer(layer);
-      QueueSale(list, layer.outgoingLine);
-    } else if (layer.unitCost != k || layer.supplyCost != k) {
-      layer.unitCost = k;
-      layer.supplyCost = k;
-      WriteLayer(layer);
+  // Only the moved items' costs change with the transaction, so only their
+  // layers are walked; of those, only tracked or adjusted layers follow the
+  // valuation cost. A receipt a sale took keeps its cost until its bill
+  // settles it: the average of a later transaction is no cost of those
+  // units, and the sale costed already must not change with it.
+  for (const std::int32_t item : MovedItems(*valuation, alsoItems)) {
+    for (Layer layer : LayersOf(kIndexBySupply, Prefix().Int(item))) {
+      if (layer.Has(kReceipt) && layer.outgoingLine > 0) continue;
+      const bool sold = layer.outgoingLine > 0 && (layer.Has(kTracked) || layer.Has(kAdjusted));
+      if (!sold && !(layer.outgoingLine == 0 && layer.Has(kTracked))) continue;
+      const double k = ItemValuation_GetAverageCost(valuation, layer.item, nullptr);
+      if (sold) {
+        if (k == layer.supplyCost) continue;
+        layer.supplyCost = k;
+        WriteLayer(layer);
+        QueueSale(list, layer.outgoingLine);
+      } else if (layer.unitCost != k || layer.supplyCost != k) {
+        layer.unitCost = k;
+        layer.supplyCost = k;
+        WriteLayer(layer);
+      }
     }
   }
 }

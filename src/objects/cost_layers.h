@@ -82,9 +82,13 @@ void CostLayer_PurgeReplacedSupplyLines();
 // still tracked or adjusted takes the item's new cost as its supply cost,
 // queuing its sale when that changed, and every unsold tracked layer is
 // valued at it; a receipt a sale took keeps its cost, which only its bill
-// settles. Nothing without a valuation.
+// settles. Only the layers of the items whose costs the transaction
+// changed are looked at: those the valuation's movements name and those of
+// the recorded version it replaced (alsoItems). Nothing without a
+// valuation.
 class ItemValuation;
-void CostLayer_Revalue(ItemValuation* valuation, CostAdjustmentList* list);
+void CostLayer_Revalue(ItemValuation* valuation, CostAdjustmentList* list,
+                       const std::vector<std::int32_t>& alsoItems = {});
 // Costs again the layers a sale line took, adding the differences to the
 // list by supplying location.
 void CostLayer_RepriceSaleLine(std::int32_t item, std::int32_t saleLine, CostAdjustmentList* list);

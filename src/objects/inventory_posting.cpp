@@ -68,6 +68,18 @@ std::string InventoryRecord_TakeNumber(const std::string& number) {
   return next;
 }
 
+std::vector<std::int32_t> InventoryRecord_Items(std::int32_t firstLine) {
+  std::vector<std::int32_t> items;
+  for (const std::int32_t id : TransactionLineIds(firstLine)) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (r == nullptr) continue;
+    const std::int32_t item = GetField<std::int32_t>(r, journal::kItem);
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (item != 0) items.push_back(item);
+  }
+  return items;
+}
+
 std::int32_t InventoryJournal_Post(const InventoryJournal& journal, TransactionHeader* header,
                                    TransactionLine** lines) {
   CostAdjustmentList list;
@@ -82,7 +94,7 @@ std::int32_t InventoryJournal_Post(const InventoryJournal& journal, TransactionH
     if (journal.layerSteps) {
       CostLayer_SupplyFromAdjustmentLines(journal.kind, SupplyLinesOf(journal, *lines, &valuation), &list);
     }
-    CostLayer_Revalue(&valuation, &list);
+    CostLayer_Revalue(&valuation, &list, journal.replacedItems);
     if (!list.entries.empty()) {
       const std::string memo = FormatCostAdjustmentMemo(journal.number.c_str(), journal.kind, 0);
       PostCostAdjustments(list.entries, journal.date, journal.yearEnd ? 1 : 0, memo.c_str());

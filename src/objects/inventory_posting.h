@@ -27,7 +27,13 @@ struct InventoryJournal {
   bool layerSteps;  // false for a reversal
   // Per item line, in order: the quantity the line it replaces recorded.
   std::vector<double> recordedQuantities;
+  // The items of the recorded version taken out just before posting: their
+  // layers are valued again with the posted lines' items.
+  std::vector<std::int32_t> replacedItems;
 };
+// The items a recorded transaction's lines name, read before it is taken
+// out.
+std::vector<std::int32_t> InventoryRecord_Items(std::int32_t firstLine);
 // Posts the lines (the header and lines stay the caller's); the first
 // journal line, 0 on failure.
 std::int32_t InventoryJournal_Post(const InventoryJournal& journal, TransactionHeader* header,

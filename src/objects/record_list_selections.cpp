@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/memory.h"
 #include "data/company_record.h"
@@ -109,10 +110,23 @@ std::int32_t itemsListTab = 0;
 ItemsListFilter itemsListFilter = nullptr;
 ItemsListNumberFilter itemsListNumberFilter = nullptr;
 
-// The items under the prefix of an index by number whose number, read from
-// the native key, passes the filter; no record is read.
-void AppendItemsByKeyNumber(std::int16_t n, std::int16_t index, const std::uint8_t* prefix, std::int16_t length,
-                            ItemsListNumberFilter filter) {
+// The tab's item numbers with their items, in key order, as the last walk
+// of the tab's number index read them; list 78 is built from them while
+// the search is typed, and every other build walks the index again.
+struct ItemNumber {
+  std::string number;
+  std::int32_t item;
+};
+struct ItemNumbers {
+  bool valid = false;
+  std::int32_t tab = -1;
+  std::vector<ItemNumber> entries;
+};
+ItemNumbers itemNumbers;
+bool itemsListTyping = false;
+
+void ReadItemNumbers(std::int16_t index, const std::uint8_t* prefix, std::int16_t length) {
+  itemNumbers = ItemNumbers{true, itemsListTab, {}};
   const std::int16_t flags = kKeyPrefixNative | kKeyResultNative;
   std::uint8_t key[kKeyBufferSize] = {};
   std::int16_t keyLength = kKeyBufferSize;
@@ -120,9 +134,8 @@ void AppendItemsByKeyNumber(std::int16_t n, std::int16_t index, const std::uint8
   while (found != 0) {
     const char* number = reinterpret_cast<const char*>(key + length);
     std::int32_t id = 0;
-    if (filter(std::string(number, strnlen(number, item::kTextLength))) &&
-        KeyBufferRecordId(kRecordTypeItem, index, key, &id) != 0 && id != 0) {
-      AppendToRecordList(n, id);
+    if (KeyBufferRecordId(kRecordTypeItem, index, key, &id) != 0 && id != 0) {
+      itemNumbers.entries.push_back({std::string(number, strnlen(number, item::kTextLength)), id});
     }
     keyLength = kKeyBufferSize;
     found = FindNextKeyMatch(kRecordTypeItem, index, flags, prefix, length, kRelationEqual, key, &keyLength, nullptr);
@@ -136,13 +149,18 @@ void AppendItemsOfTab(std::int16_t n, std::int16_t firstIndex, ItemsListFilter f
                       ItemsListNumberFilter numberFilter) {
   const auto index = static_cast<std::int16_t>(firstIndex + 2 * itemsListTab);
   if (numberFilter != nullptr) {
-    // The key leads with the kind, then the tab's flag word, then the number.
-    std::uint8_t prefix[4];
-    const std::int16_t kind = kItemKind;
-    const std::int16_t one = 1;
-    std::memcpy(prefix, &kind, 2);
-    std::memcpy(prefix + 2, &one, 2);
-    AppendItemsByKeyNumber(n, index, prefix, itemsListTab == 0 ? 2 : 4, numberFilter);
+    if (!itemsListTyping || !itemNumbers.valid || itemNumbers.tab != itemsListTab) {
+      // The key leads with the kind, then the tab's flag word, then the number.
+      std::uint8_t prefix[4];
+      const std::int16_t kind = kItemKind;
+      const std::int16_t one = 1;
+      std::memcpy(prefix, &kind, 2);
+      std::memcpy(prefix + 2, &one, 2);
+      ReadItemNumbers(index, prefix, itemsListTab == 0 ? 2 : 4);
+    }
+    for (const ItemNumber& entry : itemNumbers.entries) {
+      if (numberFilter(entry.number)) AppendToRecordList(n, entry.item);
+    }
     return;
   }
   AppendItemsByIndex(n, kItemKind, index, false);
@@ -151,6 +169,13 @@ void AppendItemsOfTab(std::int16_t n, std::int16_t firstIndex, ItemsListFilter f
   const std::int32_t* end =
       std::remove_if(list.block, list.block + list.count, [filter](std::int32_t id) { return !filter(id); });
   list.count = static_cast<std::int32_t>(end - list.block);
+}
+
+// List 78: any build but one made as the search is typed drops the numbers
+// kept, so that a change of an item is seen.
+void AppendItemsListRows(std::int16_t n) {
+  if (!itemsListTyping) itemNumbers = ItemNumbers{};
+  AppendItemsOfTab(n, 2, itemsListFilter, itemsListNumberFilter);
 }
 std::int32_t combineCardsKept = 0;
 LocationsListFilter locationsListFilter = nullptr;
@@ -359,7 +384,7 @@ void AppendInventoryAnalysisRows(std::int16_t n) {
 constexpr CaseRange kSelectionCases[] = {
     {43, 43, AppendInventoryAnalysisRows},
     {46, 46, AppendBuiltItems},
-    {78, 78, [](std::int16_t n) { AppendItemsOfTab(n, 2, itemsListFilter, itemsListNumberFilter); }},
+    {78, 78, AppendItemsListRows},
     {79, 79, [](std::int16_t n) { AppendItemsOfTab(n, 3, nullptr, nullptr); }},
     {106, 106, AppendRecipeComponents},
     {306, 306, [](std::int16_t n) { AppendCombineCardCandidates(n, combineCardsKept, CardOrder(), true); }},
@@ -411,6 +436,8 @@ void SetItemsListSelection(std::int32_t tab, ItemsListFilter filter, ItemsListNu
   itemsListFilter = filter;
   itemsListNumberFilter = numberFilter;
 }
+
+void SetItemsListTyping(bool typing) { itemsListTyping = typing; }
 
 void SetLocationsListFilter(LocationsListFilter filter) { locationsListFilter = filter; }
 

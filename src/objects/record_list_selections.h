@@ -26,6 +26,11 @@ void InstallSelectionListCases();
 using ItemsListFilter = bool (*)(std::int32_t item);
 using ItemsListNumberFilter = bool (*)(const std::string& number);
 void SetItemsListSelection(std::int32_t tab, ItemsListFilter filter, ItemsListNumberFilter numberFilter = nullptr);
+// Set while the Items List builds list 78 for a change of its search: a
+// search by number then tests the numbers the last build by number read,
+// walking no index. Every other build (after a change of an item by this
+// program or another, a tab or an opening) drops them and reads afresh.
+void SetItemsListTyping(bool typing);
 
 // The search the locations list's list 328 keeps to (none: every location).
 using LocationsListFilter = bool (*)(std::int32_t location);

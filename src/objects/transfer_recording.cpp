@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -96,7 +98,7 @@ bool StockAcceptable(const InventoryTransfer& transfer, std::int32_t* linesToPos
 }
 
 std::int32_t PostTransfer(const InventoryTransfer& transfer, const std::string& reference,
-                          LineCategoryAssigner assignCategory) {
+                          LineCategoryAssigner assignCategory, std::vector<std::int32_t> replacedItems) {
   InventoryTransfer numbered = transfer;
   numbered.reference = reference;
   TransactionHeader* header = nullptr;
@@ -104,7 +106,7 @@ std::int32_t PostTransfer(const InventoryTransfer& transfer, const std::string& 
   TransferInventory_BuildTransaction(numbered, &header, &lines);
   if (assignCategory != nullptr) assignCategory(lines, transfer.category);
   InventoryJournal journal{kTransferKind, transfer.date, transfer.yearEnd, reference,
-                           transfer.state != kTransferReversal, {}};
+                           transfer.state != kTransferReversal, {}, std::move(replacedItems)};
   for (const TransferLine& line : transfer.lines) {
     if (Moves(line)) journal.recordedQuantities.push_back(line.recordedQuantity);
   }
@@ -127,15 +129,18 @@ std::int32_t RecordInUpdate(const InventoryTransfer& transfer, LineCategoryAssig
                                                                        : kDateCheckNew;
   ValidateTransactionDate(transfer.date, transfer.yearEnd, dateCheck);
   if (Failed()) return 0;
+  std::vector<std::int32_t> replacedItems;
   if (transfer.state == kTransferRecorded) {
     bool yearEnd = false;
     const DayNumber recorded = InventoryRecord_Date(transfer.firstLine, &yearEnd);
     CheckDateFlagRestriction(recorded, yearEnd, dateCheck);
     if (Failed()) return 0;
+    replacedItems = InventoryRecord_Items(transfer.firstLine);
     UnpostTransactionWithCopy(transfer.firstLine, false, false);
   }
   if (linesToPost == 0) return 0;
-  return PostTransfer(transfer, InventoryRecord_TakeNumber(transfer.reference), assignCategory);
+  return PostTransfer(transfer, InventoryRecord_TakeNumber(transfer.reference), assignCategory,
+                      std::move(replacedItems));
 }
 
 void DeleteInUpdate(const InventoryTransfer& transfer) {

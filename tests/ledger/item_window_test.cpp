@@ -8,6 +8,7 @@
 // picture chosen for an item is copied into the pictures folder, and a
 // stored picture name that is not a plain file name is refused.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include "core/port_text_style.h"
 #include "data/record_access.h"
 #include "data/list_entries.h"
+#include "data/notifications.h"
+#include "data/preferences.h"
 #include "objects/custom_list_entries.h"
 #include "objects/record_list_cases.h"
 #include "data/file_spec.h"
@@ -30,6 +33,7 @@
 #include "ledger/items_list_window.h"
 #include "ledger/picture_window.h"
 #include "objects/item_recipe.h"
+#include "objects/list_refresh.h"
 #include "objects/record_pictures.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_selections.h"
@@ -515,6 +519,65 @@ TEST_F(ItemWindowTest, EachKeyTypedIntoTheSearchListsTheMatchingItems) {
     EXPECT_EQ(ItemsList_Search().text, typed);
     EXPECT_EQ(RecordListCount(kItemsListRecords), step.rows) << typed;
   }
+}
+
+// The other program of the test below: adds item B-3 and tells the other
+// users that the Items List's rows changed.
+TEST(ItemsListChanger, AddsItemB3) {
+  if (datatest::HelperFolder() == nullptr) GTEST_SKIP() << "runs only as the other program of the Items List test";
+  datatest::OpenAsOtherProgram(datatest::HelperFolder());
+  ASSERT_EQ(RegisterMultiUserSession(1), 0);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeItem, kKindItemRecord, &id);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
+  std::memcpy(r + item::kNumber, "B-3", 4);
+  MarkRecordChanged(item::kFieldWhole, id);
+  ReleaseRecord(kRecordTypeItem, id);
+  NotifyListUpdate(kItemsListRecords, nullptr, true);
+  EndUpdate();
+  CloseCompanyFile();
+  ExitDataEngine();
+}
+
+// While the search is typed the list tests the numbers its last build read;
+// an item added by another program, or by this one, drops them, and the
+// next key lists the new item too.
+TEST_F(ItemWindowTest, AChangeOfAnItemDropsTheNumbersKeptForTyping) {
+  MakeItem("A-1", "Anvil", false, false, false);
+  MakeItem("B-2", "Bolt", false, false, false);
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kRemoteRefreshPreference, 1);
+  EndUpdate();
+  const AppEventEnvironment saved = GetAppEventEnvironment();
+  AppEventEnvironment env = saved;
+  env.preferenceValue = GetPreferenceValue;
+  env.processMultiUserEvents = ProcessMultiUserEvents;
+  env.refreshDependentWindows = RefreshDependentWindows;
+  SetAppEventEnvironment(env);
+  win::SetActiveWindow(FrameWindow);
+  ASSERT_TRUE(IsProgramActive());
+  PostAppEvent(kOpenKindQueue, kItemsListKind);
+  Settle();
+  auto* list = dynamic_cast<ItemsListWindow*>(GetKindController(kItemsListKind));
+  ASSERT_NE(list, nullptr);
+  list->Search("B");
+  EXPECT_EQ(RecordListCount(kItemsListRecords), 1);
+
+  const pid_t changer = datatest::SpawnHelper("ItemsListChanger.AddsItemB3", dir_);
+  ASSERT_NE(changer, 0);
+  int status = 0;
+  waitpid(changer, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  Settle();
+  list->Search("B-");
+  EXPECT_EQ(RecordListCount(kItemsListRecords), 2) << "B-2 and the other program's B-3";
+
+  MakeItem("B-4", "Brace", false, false, false);
+  Settle();
+  list->Search("B-4");
+  EXPECT_EQ(RecordListCount(kItemsListRecords), 1) << "this program's B-4";
+  SetAppEventEnvironment(saved);
 }
 
 // Picture names are joined to the pictures folder only when they are plain

@@ -121,6 +121,24 @@ class InventoryRecording : public objectstest::ObjectsTest {
     a.lines = std::move(lines);
     return a;
   }
+  // A unit received on a bill whose cost is still open, not yet sold.
+  std::int32_t MakeWaitingLayer(int item, std::int32_t billLine, double cost) const {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t layer = 0;
+    NewRecord(kRecordTypeCostLayer, kKindCostLayer, &layer);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCostLayer, layer, cost_layer::kSize);
+    PutField<std::int32_t>(r, cost_layer::kItem, items_[item]);
+    PutField<double>(r, cost_layer::kQuantity, 1);
+    PutField<double>(r, cost_layer::kUnitCost, cost);
+    PutField<double>(r, cost_layer::kSupplyCost, cost);
+    PutField<std::int32_t>(r, cost_layer::kSupplyingLine, billLine);
+    PutField<std::int16_t>(r, cost_layer::kSupplyingKind, 27);
+    PutField<std::uint32_t>(r, cost_layer::kFlags, cost_layer::kTracked | cost_layer::kCostOpen | cost_layer::kReceipt);
+    MarkRecordChanged(cost_layer::kFieldWhole, layer);
+    ReleaseRecord(kRecordTypeCostLayer, layer);
+    EndUpdate();
+    return layer;
+  }
   double OnHand(int item) const { return Read<double>(kRecordTypeItem, items_[item], item::kOnHand); }
   double Value(int item) const { return Read<double>(kRecordTypeItem, items_[item], item::kValue); }
   double Balance(std::int32_t account) const { return Read<double>(kRecordTypeAccount, account, account::kBalance); }
@@ -419,20 +437,7 @@ TEST_F(InventoryRecording, QuantityAndValueAsOfADate) {
 TEST_F(InventoryRecording, WaitingLayersAreValuedAgainWhenAnAdjustmentComesOrGoes) {
   InventoryAdjustment first = Adjustment({Line(0, 0, 10, 25, equity_)});
   ASSERT_NE(AdjustInventory_Record(&first), 0);
-  ASSERT_TRUE(BeginUpdate());
-  std::int32_t layer = 0;
-  NewRecord(kRecordTypeCostLayer, kKindCostLayer, &layer);
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCostLayer, layer, cost_layer::kSize);
-  PutField<std::int32_t>(r, cost_layer::kItem, items_[0]);
-  PutField<double>(r, cost_layer::kQuantity, 1);
-  PutField<double>(r, cost_layer::kUnitCost, 2.5);
-  PutField<double>(r, cost_layer::kSupplyCost, 2.5);
-  PutField<std::int32_t>(r, cost_layer::kSupplyingLine, 999);
-  PutField<std::int16_t>(r, cost_layer::kSupplyingKind, 27);
-  PutField<std::uint32_t>(r, cost_layer::kFlags, cost_layer::kTracked | cost_layer::kCostOpen | cost_layer::kReceipt);
-  MarkRecordChanged(cost_layer::kFieldWhole, layer);
-  ReleaseRecord(kRecordTypeCostLayer, layer);
-  EndUpdate();
+  const std::int32_t layer = MakeWaitingLayer(0, 999, 2.5);
   InventoryAdjustment second = Adjustment({Line(0, 0, 10, 35, equity_)});
   const std::int32_t recorded = AdjustInventory_Record(&second);
   ASSERT_NE(recorded, 0);
@@ -443,6 +448,38 @@ TEST_F(InventoryRecording, WaitingLayersAreValuedAgainWhenAnAdjustmentComesOrGoe
   ASSERT_EQ(ProgramFailureFlag, 0);
   EXPECT_EQ(Read<double>(kRecordTypeCostLayer, layer, cost_layer::kUnitCost), 2.5);
   EXPECT_EQ(Read<double>(kRecordTypeCostLayer, layer, cost_layer::kSupplyCost), 2.5);
+}
+
+// Only the layers of the items a recording moves, or whose recorded line it
+// takes out, are valued again; a waiting layer of another item keeps its
+// cost, even one that differs from its item's.
+TEST_F(InventoryRecording, OnlyTheLayersOfTheItemsARecordingMovesAreValuedAgain) {
+  InventoryAdjustment stock = Adjustment({Line(0, 0, 10, 25, equity_), Line(1, 0, 10, 25, equity_),
+                                          Line(2, 0, 10, 25, equity_)});
+  ASSERT_NE(AdjustInventory_Record(&stock), 0);
+  std::int32_t layers[3] = {};
+  for (int item = 0; item < 3; ++item) layers[item] = MakeWaitingLayer(item, 901 + item, 9.0);
+  const auto costs = [&] {
+    std::vector<double> c;
+    for (const std::int32_t layer : layers) c.push_back(Read<double>(kRecordTypeCostLayer, layer, cost_layer::kUnitCost));
+    return c;
+  };
+
+  InventoryAdjustment a = Adjustment({Line(0, 0, 10, 35, equity_)});
+  const std::int32_t recorded = AdjustInventory_Record(&a);
+  ASSERT_NE(recorded, 0);
+  EXPECT_EQ(costs(), (std::vector<double>{3.0, 9.0, 9.0})) << "(25 + 35) / 20 for the moved item only";
+
+  InventoryTransfer moved = Transfer({Move(1, 0, -2, -5), Move(1, 1, 2, 5)});
+  ASSERT_NE(TransferInventory_Record(&moved), 0);
+  EXPECT_EQ(costs(), (std::vector<double>{3.0, 2.5, 9.0})) << "the transfer's item at 25 / 10";
+
+  InventoryAdjustment changed;
+  ASSERT_TRUE(AdjustInventory_Load(recorded, &changed));
+  changed.lines.assign({Line(2, 0, 10, 45, equity_)});
+  ASSERT_NE(AdjustInventory_Record(&changed), 0);
+  EXPECT_EQ(costs(), (std::vector<double>{2.5, 2.5, 3.5}))
+      << "the item whose line was taken out back at 25 / 10, the new line's at (25 + 45) / 20";
 }
 
 }  // namespace
