@@ -71,7 +71,9 @@ struct Posting {
 
 std::int64_t Cents(double value) { return std::llround(value * 100.0); }
 
-class CashFlowStatement : public objectstest::ObjectsTest {
+// With the two level-0 roots, as the company templates make them, or
+// without them, each classification starting at its top header.
+class CashFlowStatement : public objectstest::ObjectsTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     ObjectsTest::SetUp();
@@ -79,6 +81,7 @@ class CashFlowStatement : public objectstest::ObjectsTest {
     std::int32_t parents[3] = {};
     std::int32_t number = 0;
     for (const ChartLine& line : kChart) {
+      if (line.level == 0 && !GetParam()) continue;
       std::int32_t id = 0;
       NewRecord(kRecordTypeAccount, kKindAccount, &id);
       std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
@@ -185,7 +188,7 @@ class CashFlowStatement : public objectstest::ObjectsTest {
 
 // Net income 100; operating accounts -30 and +10, investing -50, financing
 // +20; 400 in the bank before the range.
-TEST_F(CashFlowStatement, SectionTotalsChangeAndClosingCashFollowTheRowsInListOrder) {
+TEST_P(CashFlowStatement, SectionTotalsChangeAndClosingCashFollowTheRowsInListOrder) {
   const DayNumber start = GetFiscalYearStartDate(1);
   Post({start + 5, "Bank", "Capital", 40000});
   Post({start + 40, "Bank", "Sales", 10000});
@@ -210,7 +213,7 @@ TEST_F(CashFlowStatement, SectionTotalsChangeAndClosingCashFollowTheRowsInListOr
   EXPECT_EQ(ProgramFailureFlag, 0);
 }
 
-TEST_F(CashFlowStatement, ARangeWithoutChangesStillHoldsEveryRowCode) {
+TEST_P(CashFlowStatement, ARangeWithoutChangesStillHoldsEveryRowCode) {
   AskFor(GetFiscalYearStartDate(1), GetFiscalYearStartDate(1) + 60);
   const std::vector<std::int32_t> expected = {-1000, 0, -1003, 0, -1005, 0,     -1001, -1006,
                                               0,     -1002, -1007, 0, -1008, -1009, -1010};
@@ -222,7 +225,7 @@ TEST_F(CashFlowStatement, ARangeWithoutChangesStillHoldsEveryRowCode) {
 // the account's effect on cash, the net income the profit of the range, and
 // the cash at the end is both the cash at the start plus the change and the
 // cash accounts' balance at the to date.
-TEST_F(CashFlowStatement, CashAtTheEndMatchesTheModelOnRandomEntries) {
+TEST_P(CashFlowStatement, CashAtTheEndMatchesTheModelOnRandomEntries) {
   std::mt19937 random(4401);
   std::vector<std::string> details;
   for (const ChartLine& line : kChart) {
@@ -250,6 +253,7 @@ TEST_F(CashFlowStatement, CashAtTheEndMatchesTheModelOnRandomEntries) {
     // Cash, current earnings, headers and profit-and-loss accounts are no
     // rows; the others are when they changed.
     for (const ChartLine& line : kChart) {
+      if (ids_.count(line.name) == 0) continue;
       const std::string name = line.name;
       const bool listed = rows.count(ids_.at(name)) != 0;
       const std::int64_t effect = -Net(name, from, to);
@@ -269,7 +273,7 @@ TEST_F(CashFlowStatement, CashAtTheEndMatchesTheModelOnRandomEntries) {
 
 // The year's opening current earnings come off the retained-earnings row
 // only for a range that starts the year.
-TEST_F(CashFlowStatement, RetainedEarningsLeaveOutTheEarningsBroughtIntoTheYear) {
+TEST_P(CashFlowStatement, RetainedEarningsLeaveOutTheEarningsBroughtIntoTheYear) {
   ASSERT_TRUE(BeginUpdate());
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, ids_["Current Earnings"], account::kSize);
   PutField<double>(r, account::kOpeningBrought, -700);
@@ -295,7 +299,7 @@ TEST_F(CashFlowStatement, RetainedEarningsLeaveOutTheEarningsBroughtIntoTheYear)
   }
 }
 
-TEST_F(CashFlowStatement, CaptionsAndClassesOfTheRows) {
+TEST_P(CashFlowStatement, CaptionsAndClassesOfTheRows) {
   struct Case {
     std::int32_t row;
     const char* caption;
@@ -336,7 +340,7 @@ TEST_F(CashFlowStatement, CaptionsAndClassesOfTheRows) {
 }
 
 // Classification 6 lies outside the statements.
-TEST_F(CashFlowStatement, AnAccountOfClassificationSixIsASummaryRow) {
+TEST_P(CashFlowStatement, AnAccountOfClassificationSixIsASummaryRow) {
   const std::int32_t other = fieldreading::Make(kRecordTypeAccount, kKindAccount, account::kSize, [](std::uint8_t* r) {
     PutField<std::int16_t>(r, account::kClassification, 6);
   });
@@ -346,7 +350,7 @@ TEST_F(CashFlowStatement, AnAccountOfClassificationSixIsASummaryRow) {
 
 // The balance before the from date: of the account a negative row names,
 // or of a journal line's account.
-TEST_F(CashFlowStatement, OpeningBalanceIsTheBalanceBeforeTheFromDate) {
+TEST_P(CashFlowStatement, OpeningBalanceIsTheBalanceBeforeTheFromDate) {
   const DayNumber start = GetFiscalYearStartDate(1);
   Post({start + 3, "Bank", "Capital", 50000});
   Post({start + 33, "Bank", "Sales", 2500});
@@ -372,7 +376,7 @@ TEST_F(CashFlowStatement, OpeningBalanceIsTheBalanceBeforeTheFromDate) {
 
 // The report run from the catalogue prints each row's caption and, on the
 // rows that carry one, its amount.
-TEST_F(CashFlowStatement, TheReportPrintsTheClosingCash) {
+TEST_P(CashFlowStatement, TheReportPrintsTheClosingCash) {
   const DayNumber start = GetFiscalYearStartDate(1);
   Post({start + 5, "Bank", "Capital", 40000});
   Post({start + 40, "Bank", "Sales", 10000});
@@ -399,5 +403,8 @@ TEST_F(CashFlowStatement, TheReportPrintsTheClosingCash) {
   EXPECT_EQ(amounts["Cash at End of Period"], "$450.00");
   EXPECT_EQ(ProgramFailureFlag, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Charts, CashFlowStatement, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "WithRoots" : "WithoutRoots"; });
 
 }  // namespace

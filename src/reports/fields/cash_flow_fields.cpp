@@ -78,9 +78,18 @@ double AccountRowAmount(std::int32_t rowId) {
   return CreditNormal(account) ? change : -change;
 }
 
+// The profit-and-loss root's change; in a chart without that root, the
+// income less the costs and expenses of the classifications' top accounts,
+// which together hold every profit-and-loss amount.
 double NetProfitAmount() {
-  const RecordImage top = Account(GetFirstAccountKey3());
-  return top.Exists() ? DisplayChange(top) : 0;
+  const RecordImage root = Account(GetFirstAccountKey3());
+  if (root.Exists() && root.Get<std::int16_t>(account::kLevel) == 0) return DisplayChange(root);
+  double profit = 0;
+  for (const std::int32_t top : GetProfitAndLossTopAccounts()) {
+    const double stored = StatementAccountAmount(top, Request().fiscalYear, -1, true, false);
+    profit = RoundToDecimals(2, profit - stored);
+  }
+  return profit;
 }
 
 // The detail accounts of classification 0 whose type marks them as cash.
