@@ -213,6 +213,22 @@ TEST_P(CashFlowStatement, SectionTotalsChangeAndClosingCashFollowTheRowsInListOr
   EXPECT_EQ(ProgramFailureFlag, 0);
 }
 
+// Sales of 1,340.00 on credit and a bill of 355.45: the section's amounts
+// cancel to exactly 0, which prints without a credit mark.
+TEST_P(CashFlowStatement, AmountsThatCancelLeaveAnExactZero) {
+  const DayNumber start = GetFiscalYearStartDate(1);
+  Post({start + 40, "Receivables", "Sales", 134000});
+  Post({start + 41, "Rent", "Payables", 35545});
+  AskFor(start + 31, start + 80);
+  ClearReportRunValues();
+  for (const std::int32_t row : reportlisttest::Built(kCashFlowList)) {
+    fieldreading::Value<std::uint8_t>(26997, row);
+    if (row != -1005 && row != -1008 && row != -1010) continue;
+    EXPECT_EQ(ReportWorkingValues[0], 0.0) << row;
+    EXPECT_FALSE(std::signbit(ReportWorkingValues[0])) << row;
+  }
+}
+
 TEST_P(CashFlowStatement, ARangeWithoutChangesStillHoldsEveryRowCode) {
   AskFor(GetFiscalYearStartDate(1), GetFiscalYearStartDate(1) + 60);
   const std::vector<std::int32_t> expected = {-1000, 0, -1003, 0, -1005, 0,     -1001, -1006,

@@ -220,8 +220,10 @@ void CashFlowRowShowsAmountField(std::int32_t rowId, char* out) {
 void CashFlowRowAmountField(std::int32_t rowId, char* out) {
   const double amount = RowAmount(rowId);
   ReportWorkingValues[0] = amount;
+  // Kept to cents, so that amounts that cancel leave no negative crumb that
+  // would print as a credit of 0.00.
   if (!IsSectionTotal(rowId)) {
-    for (int k = 1; k <= 3; ++k) ReportWorkingValues[k] += amount;
+    for (int k = 1; k <= 3; ++k) ReportWorkingValues[k] = RoundToDecimals(2, ReportWorkingValues[k] + amount);
   }
   out[0] = 0;
 }
