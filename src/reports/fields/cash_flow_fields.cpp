@@ -1,7 +1,6 @@
 // The statement of cash flows' row fields (cash_flow_fields.h).
 #include "reports/fields/cash_flow_fields.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
