@@ -48,6 +48,7 @@ TEST_F(ReportOptionSetUp, FirstSetUpGivesTheMonthToDate) {
       {340, 8, Day(2005, 3, 1), Day(2005, 3, 31), 9, 9},  // whole periods
       {339, 5, Day(2005, 3, 17), 0, 9, 9},                 // one date
       {338, 12, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},
+      {440, 15, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},  // the statement of cash flows
   };
   for (const Case& c : cases) {
     ResetPreviousRequest();

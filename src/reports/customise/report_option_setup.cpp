@@ -133,6 +133,14 @@ void SetUpStatementAccounts(bool sameList, std::int32_t reportId, std::int32_t s
   r.yearChoice = 2 - r.fiscalYear;
 }
 
+// The statement of cash flows runs over the periods of the last range asked
+// for.
+void SetUpCashFlowRows() {
+  ClearPreviousPeriods();
+  TakePreviousPeriods(false);
+  Request().yearChoice = 2 - Request().fiscalYear;
+}
+
 // The choices the sales, purchases, card, item and tax reports start with:
 // the side (1 vendors and purchases), the choice and the second choice.
 struct ReportChoices {
@@ -226,6 +234,9 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
       break;
     case 420:
       SetUpCashLedgerLines(sameList);
+      break;
+    case 440:
+      SetUpCashFlowRows();
       break;
     case 344:
     case 362:

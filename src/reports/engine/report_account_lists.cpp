@@ -5,16 +5,19 @@
 #include <cstring>
 #include <vector>
 
+#include "core/rounding.h"
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "objects/fiscal_periods.h"
+#include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "reports/calculators/cash_basis_values.h"
 #include "reports/engine/report_list_filters.h"
+#include "reports/fields/cash_flow_fields.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/statement_amount_fields.h"
 
@@ -165,6 +168,47 @@ void BuildLedgerLinesList(std::int16_t n) {
   for (std::int32_t account : accounts) AppendAccountLinesOrMarker(n, account);
 }
 
+// The detail accounts of a cash-flow class, in classification and number
+// order, that are neither cash nor the current-earnings account (whose
+// change is the net profit, shown on its own row) and that changed over the
+// report's range. Header accounts stay out: their children are listed.
+void AppendCashFlowAccounts(std::int16_t n, std::int32_t cashFlowClass) {
+  constexpr std::int16_t kAccountsByDetailClass = 5;
+  constexpr std::int16_t kCashAccountType = 1;
+  constexpr std::int16_t kLastBalanceSheetClass = 2;
+  std::uint8_t prefix[2];
+  const std::int16_t detail = 1;
+  std::memcpy(prefix, &detail, 2);
+  std::vector<std::int32_t> ids;
+  for (std::uint8_t* r = FindRecord(kRecordTypeAccount, kAccountsByDetailClass, prefix, 2, kRelationEqual);
+       r != nullptr; r = NextMatchingRecord(kRecordTypeAccount, kAccountsByDetailClass, prefix, 2, kRelationEqual)) {
+    const std::int32_t id = GetField<std::int32_t>(r, 8);
+    const bool balanceSheet = GetField<std::int16_t>(r, account::kClassification) <= kLastBalanceSheetClass;
+    const auto flowClass = static_cast<std::int32_t>(
+        (GetField<std::uint32_t>(r, account::kFlags) & account::kCashFlowMask) >> account::kCashFlowShift);
+    const bool cash = GetField<std::int16_t>(r, account::kType) == kCashAccountType;
+    ReleaseRecord(kRecordTypeAccount, id);
+    if (!balanceSheet) break;
+    if (flowClass == cashFlowClass && !cash) ids.push_back(id);
+  }
+  const std::int32_t currentEarnings = GetLinkedAccount(0, 0);
+  for (const std::int32_t id : ids) {
+    if (id != currentEarnings && RoundToDecimals(2, CashFlowAccountChange(id)) != 0) AppendToRecordList(n, id);
+  }
+}
+
+void BuildCashFlowRows(std::int16_t n) {
+  for (std::int32_t row : {kCashFlowOperatingHeading, 0, kCashFlowNetProfit, 0}) AppendToRecordList(n, row);
+  AppendCashFlowAccounts(n, 0);
+  for (std::int32_t row : {kCashFlowOperatingTotal, 0, kCashFlowInvestingHeading}) AppendToRecordList(n, row);
+  AppendCashFlowAccounts(n, 1);
+  for (std::int32_t row : {kCashFlowInvestingTotal, 0, kCashFlowFinancingHeading}) AppendToRecordList(n, row);
+  AppendCashFlowAccounts(n, 2);
+  for (std::int32_t row : {kCashFlowFinancingTotal, 0, kCashFlowNetChange, kCashFlowCashAtStart, kCashFlowCashAtEnd}) {
+    AppendToRecordList(n, row);
+  }
+}
+
 }  // namespace
 
 void RegisterReportAccountLists() {
@@ -173,4 +217,5 @@ void RegisterReportAccountLists() {
   SetRecordListCase(kBalanceSheetList, BuildBalanceSheetList);
   SetRecordListCase(kProfitAndLossList, BuildProfitAndLossList);
   SetRecordListCase(kDetailAccountsList, BuildDetailAccountsList);
+  SetRecordListCase(kCashFlowList, BuildCashFlowRows);
 }

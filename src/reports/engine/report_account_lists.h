@@ -17,6 +17,7 @@ constexpr std::int16_t kLedgerLinesList = 338;
 constexpr std::int16_t kBalanceSheetList = 339;
 constexpr std::int16_t kProfitAndLossList = 340;
 constexpr std::int16_t kDetailAccountsList = 359;
+constexpr std::int16_t kCashFlowList = 440;
 
 // Installs the builders of the lists above.
 void RegisterReportAccountLists();

@@ -15,6 +15,7 @@
 #include "reports/fields/card_company_fields.h"
 #include "reports/fields/card_fields.h"
 #include "reports/fields/cash_basis_fields.h"
+#include "reports/fields/cash_flow_fields.h"
 #include "reports/fields/computed_field_table.h"
 #include "reports/fields/drill_down_fields.h"
 #include "reports/fields/due_date_aging_fields.h"
@@ -66,10 +67,10 @@ struct ComputedFieldRow {
 const ComputedFieldRow kComputedFields[] = {
     // Row fields of the cash-flow statement and of the transaction list.
     {26298, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {26996, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {26999, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {26997, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {27097, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {26996, CashFlowRowShowsAmountField, 0, 3, 1, 0, 0},
+    {26999, CashFlowRowIsTotalField, 0, 3, 1, 0, 0},
+    {26997, CashFlowRowAmountField, 0, 3, 1, 0, 0},
+    {27097, IsNegativeRowField, 0, 3, 1, 0, 0},
     {27098, WriteEmptyValue, 0, 17, 15, 0, 0},
     {27099, WriteEmptyValue, 0, 17, 32, 0, 0},
     {27100, WriteEmptyValue, 0, 5, 5, 0, 0},
@@ -747,7 +748,7 @@ const ComputedFieldRow kComputedFields[] = {
     {27150, WriteEmptyValue, 0, 17, 11, 0, 0},
     {27209, WriteEmptyValue, 0, 17, 255, 0, 0},
     // Opening balance and period column fields.
-    {25216, WriteEmptyValue, 0, 14, 14, 0, 0},
+    {25216, AccountOpeningBalanceField, 0, 14, 14, 0, 0},
     {26985, WriteEmptyValue, 0, 14, 14, 0, 0},
     {25768, WriteEmptyValue, 0, 14, 14, 0, 7875},
     {25783, WriteEmptyValue, 0, 4, 5, 0, 0},
@@ -1338,10 +1339,10 @@ const ComputedFieldRow kComputedFields[] = {
     {26443, WriteEmptyValue, 0, 10, 14, 0, 0},
     {26442, WriteEmptyValue, 0, 10, 14, 0, 0},
     {26783, WriteEmptyValue, 0, 17, 9, 0, 0},
-    {26994, WriteEmptyValue, 0, 17, 31, 0, 0},
-    {26995, WriteEmptyValue, 0, 4, 5, 0, 0},
-    {26998, WriteEmptyValue, 0, 4, 5, 0, 0},
-    {27001, WriteEmptyValue, 0, 4, 5, 0, 0},
+    {26994, StatementRowCaptionField, 0, 17, 31, 0, 0},
+    {26995, StatementRowClassField, 0, 4, 5, 0, 0},
+    {26998, StatementRowIsSummaryField, 0, 4, 5, 0, 0},
+    {27001, CashFlowRowIsClosingField, 0, 4, 5, 0, 0},
     {26924, WriteEmptyValue, 0, 17, 7, 0, 0},
     {26925, WriteEmptyValue, 0, 17, 20, 0, 0},
     {27013, WriteEmptyValue, 0, 4, 1, 0, 0},
