@@ -243,7 +243,28 @@ bool MoveShownColumn(ReportColumnTable* table, std::int32_t count, const std::ve
   return true;
 }
 
+namespace {
+
+// The label the format's column headings print over the column, if any:
+// two columns of one field are told apart by it.
+std::string HeadingLabel(std::int16_t columnNumber) {
+  const std::int32_t s = LoadedReportFormat.firstSectionOfKind[kSectionColumnHeadings];
+  if (s < 0 || static_cast<std::size_t>(s) >= LoadedReportFormat.sections.size()) return {};
+  for (const ReportItem& item : LoadedReportFormat.sections[static_cast<std::size_t>(s)].items) {
+    if (item.column != columnNumber) continue;
+    const ReportFieldEntry* entry = LookupReportField(item.fieldId);
+    if (entry == nullptr || entry->format != kFormatLabel) continue;
+    ReportItem heading = item;
+    heading.width = -1;
+    return Report_FormatCell(1, heading, kSinkText).c_str();
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string ReportColumnName(const ReportColumn& column) {
+  if (std::string label = HeadingLabel(column.columnNumber); !label.empty()) return label;
   for (std::int16_t item = 1; column.fieldId != 0 && item <= kMaxColumnNameItems; ++item) {
     const sys::CString entry = GetIndString(kColumnNames, item);
     if (entry.IsEmpty()) break;

@@ -609,13 +609,25 @@ std::vector<DatedAmount> DatedAmounts(const std::vector<std::string>& lines) {
 }  // namespace
 
 // The columns page: the ledger's columns are listed by name; hiding the
-// memo and moving the amount first makes the run print each line's amount,
-// right in its column, before its date, and Cancel puts the columns back.
+// memo and the credits and moving the debits first makes the run print each
+// debit line's amount, right in its column, before its date, and Cancel puts
+// the columns back.
 TEST_F(CustomiseReportWindowTest, HiddenAndMovedColumnsReachTheRun) {
   PostBooks();
   ASSERT_TRUE(PrepareReportRun(Ledger(), kReportListKind));
   const std::vector<std::string> plain = RenderReportLines();
-  const std::vector<DatedAmount> wanted = DatedAmounts(plain);
+  // The debit lines: those whose amount ends where the Debit heading ends.
+  std::size_t debitEnd = 0;
+  for (const std::string& line : plain) {
+    if (line.find("Debit") != std::string::npos && line.find("Credit") != std::string::npos)
+      debitEnd = line.find("Debit") + 5;
+  }
+  ASSERT_GT(debitEnd, 0u);
+  std::vector<std::string> debitLines;
+  for (const std::string& line : plain) {
+    if (line.size() == debitEnd) debitLines.push_back(line);
+  }
+  const std::vector<DatedAmount> wanted = DatedAmounts(debitLines);
   ASSERT_FALSE(wanted.empty());
 
   CustomiseReportWindow* window = Customise(Ledger());
@@ -625,17 +637,18 @@ TEST_F(CustomiseReportWindowTest, HiddenAndMovedColumnsReachTheRun) {
   for (std::int32_t id : {kColumnsList, kPrintedColumnsList, kShowHideColumnButton, kMoveColumnUpButton})
     EXPECT_TRUE(ChildShown(id)) << id;
   win::HWND list = FindChildWindowById(kColumnsList, CurrentWindow);
-  ASSERT_EQ(win::SendMessage(list, win::LB_GETCOUNT, 0, 0), 3);
+  ASSERT_EQ(win::SendMessage(list, win::LB_GETCOUNT, 0, 0), 4);
   char row[64] = {};
   win::SendMessage(list, win::LB_GETTEXT, 1, reinterpret_cast<win::LPARAM>(row));
   EXPECT_STREQ(row, "[X]  Memo");
   window->ToggleColumn(1);
+  window->ToggleColumn(3);
   window->MoveColumn(2, -1);
   window->MoveColumn(1, -1);
   win::HWND printed = FindChildWindowById(kPrintedColumnsList, CurrentWindow);
   ASSERT_EQ(win::SendMessage(printed, win::LB_GETCOUNT, 0, 0), 2);
   win::SendMessage(printed, win::LB_GETTEXT, 0, reinterpret_cast<win::LPARAM>(row));
-  EXPECT_STREQ(row, "Amount");
+  EXPECT_STREQ(row, "Debit");
   window_test::Pump();
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
                                           window_test::PicturePath("customise_report_columns.png").c_str()));
