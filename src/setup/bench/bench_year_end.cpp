@@ -5,9 +5,9 @@
 // items. They run in this order on the same file, each once, each quoted
 // beside a floor measured in the same run on a copy of the file as it was
 // just before:
-//   RunEveryIntegrityCheck: every check over fiscal year 2025, against
-//     plain SQLite reading the records of 2025 and their index rows of the
-//     types each check reads, once per check (`sqlite_floor_s`).
+//   RunEveryIntegrityCheck: every check over fiscal year 2025 (each one's
+//     seconds given), against plain SQLite reading the records of 2025 of
+//     the types each check reads, once per check (`sqlite_floor_s`).
 //   PurgeTheTwoOldestYears: the closed sales, then the journal entries,
 //     dated before 2025, in one update as the purge windows run them,
 //     against plain SQLite deleting the same records and their index rows
@@ -34,7 +34,9 @@
 #include "data/file_spec.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/tax_summary.h"
 #include "data/updates.h"
+#include "objects/audit_log.h"
 #include "objects/bench/bench_company.h"
 #include "objects/fiscal_periods.h"
 #include "objects/item_record.h"
@@ -119,6 +121,7 @@ void AddLine(std::int32_t account, std::int32_t set, std::int32_t number, bool c
   PutField<std::int32_t>(r, journal::kDocument, document);
   PutField<std::int16_t>(r, journal::kSourceKind, document != 0 ? 1 : 19);
   PutField<std::int16_t>(r, journal::kSecondKind, document != 0 ? 1 : 19);
+  PutField<std::int16_t>(r, journal::kJournalClass, document != 0 ? 1 : 0);  // sales or general
   SetJournalFiscalPeriod(r);
   ReleaseRecord(kRecordTypeJournal, id);
 }
@@ -255,6 +258,12 @@ void AddScan(std::vector<std::string>* statements, int type, std::int32_t after 
   statements->push_back("SELECT key FROM idxlog" + where);
 }
 
+// Reading the records of the type after the id in id order.
+void AddRecordScan(std::vector<std::string>* statements, int type, std::int32_t after = 0) {
+  statements->push_back("SELECT body FROM rec WHERE type=" + std::to_string(type) + " AND id>" +
+                        std::to_string(after) + " ORDER BY id");
+}
+
 // Deleting the records of the type up to the id, with their index rows.
 void AddDelete(std::vector<std::string>* statements, int type, std::int32_t last) {
   const std::string where = " WHERE type=" + std::to_string(type) + " AND id<=" + std::to_string(last);
@@ -305,6 +314,25 @@ class CountWatcher {
   std::thread thread_;
 };
 
+struct TimedCheck {
+  const char* counter;
+  bool (*run)(const IntegrityRange& range);
+};
+
+const TimedCheck kChecks[] = {
+    {"future_s", IntegrityCheck_FutureDated},
+    {"payments_s", IntegrityCheck_PaymentsBeforeDocuments},
+    {"deposits_s", IntegrityCheck_OrderDeposits},
+    {"audit_s", IntegrityCheck_AuditEntries},
+    {"tax_collected_s", [](const IntegrityRange& r) { return IntegrityCheck_TaxAmounts(TaxSide::kCollected, r); }},
+    {"tax_paid_s", [](const IntegrityRange& r) { return IntegrityCheck_TaxAmounts(TaxSide::kPaid, r); }},
+    {"receivables_s", [](const IntegrityRange& r) { return IntegrityCheck_TradeTotals(TradeSide::kCustomers, r); }},
+    {"payables_s", [](const IntegrityRange& r) { return IntegrityCheck_TradeTotals(TradeSide::kVendors, r); }},
+    {"inventory_s", IntegrityCheck_InventoryValue},
+    {"document_jobs_s", IntegrityCheck_JobsOnDocumentLines},
+    {"journal_jobs_s", IntegrityCheck_JobsOnJournalLines},
+};
+
 void RunEveryIntegrityCheck(benchmark::State& state) {
   YearEndFile& file = File();
   const IntegrityRange year{{DayNumberOf(2025, 1, 1), false}, {DayNumberOf(2025, 12, 31), true}};
@@ -314,12 +342,11 @@ void RunEveryIntegrityCheck(benchmark::State& state) {
     IntegrityProgress = NoteCheckProgress;
     StartGaps();
     const Clock::time_point start = Clock::now();
-    found = IntegrityCheck_FutureDated(year) + IntegrityCheck_PaymentsBeforeDocuments(year) +
-            IntegrityCheck_OrderDeposits(year) + IntegrityCheck_AuditEntries(year) +
-            IntegrityCheck_TaxAmounts(TaxSide::kCollected, year) + IntegrityCheck_TaxAmounts(TaxSide::kPaid, year) +
-            IntegrityCheck_TradeTotals(TradeSide::kCustomers, year) +
-            IntegrityCheck_TradeTotals(TradeSide::kVendors, year) + IntegrityCheck_InventoryValue(year) +
-            IntegrityCheck_JobsOnDocumentLines(year) + IntegrityCheck_JobsOnJournalLines(year);
+    for (const TimedCheck& check : kChecks) {
+      const Clock::time_point started = Clock::now();
+      found += check.run(year) ? 1 : 0;
+      state.counters[check.counter] = SecondsSince(started);
+    }
     seconds = SecondsSince(start);
     NoteMove();
     IntegrityProgress = nullptr;
@@ -329,14 +356,12 @@ void RunEveryIntegrityCheck(benchmark::State& state) {
   // with the documents of 2025 for four, the audit log, the tax summary
   // twice, the items and accounts, the document lines.
   std::vector<std::string> scans;
-  for (int n = 0; n < 6; ++n) AddScan(&scans, kRecordTypeJournal, file.LastOldLine());
-  for (int n = 0; n < 4; ++n) AddScan(&scans, kRecordTypeDocument, file.LastOldSale());
-  AddScan(&scans, 40);
-  AddScan(&scans, 19);
-  AddScan(&scans, 19);
-  AddScan(&scans, kRecordTypeItem);
-  AddScan(&scans, kRecordTypeAccount);
-  AddScan(&scans, kRecordTypeDocumentLine);
+  for (int n = 0; n < 6; ++n) AddRecordScan(&scans, kRecordTypeJournal, file.LastOldLine());
+  for (int n = 0; n < 4; ++n) AddRecordScan(&scans, kRecordTypeDocument, file.LastOldSale());
+  for (const std::int16_t type : {kRecordTypeAudit, kRecordTypeTaxSummary, kRecordTypeTaxSummary, kRecordTypeItem,
+                                  kRecordTypeAccount, kRecordTypeDocumentLine}) {
+    AddRecordScan(&scans, type);
+  }
   const double floor = TimeStatements(file.Path(), scans);
   state.counters["seconds"] = seconds;
   state.counters["sqlite_floor_s"] = floor;
