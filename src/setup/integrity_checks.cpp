@@ -356,7 +356,12 @@ double TradeDocumentsTotal(TradeSide side, FiscalDate at) {
     cards.push_back(id);
   }
   double total = 0;
+  // The bar moves from a quarter to a half across the cards.
+  const double step = 25.0 / static_cast<double>(std::max<std::size_t>(cards.size(), 1));
+  double done = 25;
   for (std::int32_t card : cards) {
+    Progress(done += step);
+    if (ProgramFailureFlag != 0) break;
     for (std::int16_t status : kTradeStatuses) {
       std::uint8_t key[6];
       std::memcpy(key, &card, 4);

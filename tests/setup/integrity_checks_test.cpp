@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/failure.h"
 #include "data/record_access.h"
@@ -328,6 +329,23 @@ TEST_F(TradeTotals, DocumentsAgreeWithTheirLinkedAccountsUntilOneDiffers) {
   SetFebruary(payables_, 50.0);
   EndUpdate();
   EXPECT_TRUE(IntegrityCheck_TradeTotals(TradeSide::kVendors, kFirstHalf));
+}
+
+// The documents are totalled card by card, the bar moving after each card
+// from a quarter to a half; the Stop button ends the walk.
+TEST_F(TradeTotals, TheBarMovesAfterEachCard) {
+  ASSERT_TRUE(BeginUpdate());
+  AddTradeDocument(15, kKindSale, 0.0);
+  EndUpdate();
+  static std::vector<double> moves;
+  moves.clear();
+  IntegrityProgress = [](double percent) { moves.push_back(percent); };
+  EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
+  EXPECT_EQ(moves, (std::vector<double>{25, 37.5, 50, 50, 75, 100}));
+  IntegrityProgress = [](double) { ProgramFailureFlag = 1; };
+  EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
+  ProgramFailureFlag = 0;
+  IntegrityProgress = nullptr;
 }
 
 // A sale in a foreign currency owes its amount at its own rate.
