@@ -16,7 +16,8 @@
 //     reading the remaining journal and rewriting every account, item, card
 //     and job record in one transaction.
 // `longest_gap_s` is the longest wait between two moves of the progress
-// (the checks' percent, the purge's counts, the year change's steps).
+// (the checks' percent, the purge's counts, the year change's steps); the
+// checks and the year change's steps are also timed one by one.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -284,7 +285,16 @@ void StartGaps() {
 }
 
 void NoteCheckProgress(double) { NoteMove(); }
-void NoteYearStep(FiscalYearStep) { NoteMove(); }
+
+// The seconds of each step of the year change, told before each step.
+double stepSeconds[5] = {};
+int stepRunning = -1;
+
+void NoteYearStep(FiscalYearStep step) {
+  if (stepRunning >= 0) stepSeconds[stepRunning] += SecondsSince(lastMove);
+  stepRunning = static_cast<int>(step);
+  NoteMove();
+}
 
 // Watches the purge's counts from another thread (the purge draws them in
 // its progress window, which a headless run does not show) and notes each
@@ -427,7 +437,7 @@ void StartANewFiscalYear(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     if (!NewFiscalYear_Run(2026, 12, 12, NoteYearStep)) state.SkipWithError("the year change failed");
     seconds = SecondsSince(start);
-    NoteMove();
+    NoteYearStep(FiscalYearStep::kRollHistory);
   }
   std::vector<std::string> statements;
   AddScan(&statements, kRecordTypeJournal);
@@ -441,6 +451,9 @@ void StartANewFiscalYear(benchmark::State& state) {
   state.counters["ratio"] = floor > 0 ? seconds / floor : 0;
   state.counters["longest_gap_s"] = longestGap;
   state.counters["fiscal_year"] = GetCurrentFiscalYear();
+  const char* const stepNames[] = {"roll_history_s", "store_calendar_s", "reapply_lines_s", "close_accounts_s",
+                                   "closing_entry_s"};
+  for (int step = 0; step < 5; ++step) state.counters[stepNames[step]] = stepSeconds[step];
 }
 BENCHMARK(StartANewFiscalYear)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
