@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -591,6 +592,20 @@ TEST_F(InventoryValue, ItemValuesAgreeWithTheirAssetAccountsUntilAnEntryPassesTh
   PostToAsset(0, DayNumberOf(2025, 5, 2), -0.01);
   EXPECT_TRUE(IntegrityCheck_InventoryValue(july)) << "the second account's entry in July";
   EXPECT_FALSE(IntegrityCheck_InventoryValue(kFirstHalf)) << "both agree again through June";
+}
+
+// The checks that walk each journal kind's lines move the bar through the
+// kind's share as the lines' dates go through the range, never back.
+TEST_F(IntegrityChecks, TheBarMovesWithTheDatesOfAKindsLines) {
+  PlantSoundBooks();
+  static std::vector<double> moves;
+  moves.clear();
+  IntegrityProgress = [](double percent) { moves.push_back(percent); };
+  EXPECT_FALSE(IntegrityCheck_PaymentsBeforeDocuments(kFirstHalf));
+  IntegrityProgress = nullptr;
+  EXPECT_TRUE(std::is_sorted(moves.begin(), moves.end()));
+  EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [](double p) { return p > 38 && p < 57; }))
+      << "the sales line of February inside the sales journal's share";
 }
 
 // The Stop button raises the failure flag: a check then ends finding
