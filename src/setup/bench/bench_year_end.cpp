@@ -11,7 +11,8 @@
 //   PurgeTheTwoOldestYears: the closed sales, then the journal entries,
 //     dated before 2025, in one update as the purge windows run them,
 //     against plain SQLite deleting the same records and their index rows
-//     in one transaction.
+//     in one transaction; `documents_s` is the sales' part, `commit_s` the
+//     commit of the update.
 //   StartANewFiscalYear: the year change to 2026, against plain SQLite
 //     reading the remaining journal and rewriting every account, item, card
 //     and job record in one transaction.
@@ -388,7 +389,7 @@ void PurgeTheTwoOldestYears(benchmark::State& state) {
   const std::int32_t salesBefore = GetRecordCount(kRecordTypeDocument);
   if (!CopyFile(file.Path(), file.CopyPath())) state.SkipWithError("no copy for the floor");
   const PurgeCutoff cutoff{DayNumberOf(2025, 1, 1), false};
-  double seconds = 0, documentSeconds = 0;
+  double seconds = 0, documentSeconds = 0, commitSeconds = 0;
   std::int32_t removed = 0;
   for (auto _ : state) {
     ProgramFailureFlag = 0;
@@ -404,7 +405,9 @@ void PurgeTheTwoOldestYears(benchmark::State& state) {
       options.cutoff = cutoff;
       removed = PurgeJournalEntries(options);
       if (ProgramFailureFlag != 0 || removed < 0) MarkUpdateForAbort();
+      const Clock::time_point committing = Clock::now();
       EndUpdate();
+      commitSeconds = SecondsSince(committing);
       seconds = SecondsSince(start);
       NoteMove();
     }
@@ -418,6 +421,7 @@ void PurgeTheTwoOldestYears(benchmark::State& state) {
   std::remove(file.CopyPath().c_str());
   state.counters["seconds"] = seconds;
   state.counters["documents_s"] = documentSeconds;
+  state.counters["commit_s"] = commitSeconds;
   state.counters["sqlite_floor_s"] = floor;
   state.counters["ratio"] = floor > 0 ? seconds / floor : 0;
   state.counters["longest_gap_s"] = longestGap;
