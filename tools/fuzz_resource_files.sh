@@ -6,7 +6,8 @@
 # for a bounded time (SECONDS, 20
 # by default; the run ends at most 5 seconds after it), seeded with the
 # resource files that build compiles, a few small import files, two small
-# archives, a small DIB, a few field records or two report resources.
+# archives, a small DIB, a few field records, two report resources or a
+# few year-end records.
 #   tools/fuzz_resource_files.sh BUILD_FOLDER [SECONDS] [TARGET]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
