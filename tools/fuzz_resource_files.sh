@@ -6,7 +6,8 @@
 # for a bounded time (SECONDS, 20
 # by default; the run ends at most 5 seconds after it), seeded with the
 # resource files that build compiles, a few small import files, two small
-# archives, a small DIB, a few field records or two report resources.
+# archives, a small DIB, a few field records, two report resources or a
+# few year-end records.
 #   tools/fuzz_resource_files.sh BUILD_FOLDER [SECONDS] [TARGET]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -136,6 +137,31 @@ def line(first, debit=b"", credit=b""):
 good = header(4) + line(True, b"100.00") + line(False, b"", b"100.00") + line(True, b"5") + line(False, b"", b"5")
 open(sys.argv[1] + "/good.dat", "wb").write(good)
 open(sys.argv[1] + "/huge.dat", "wb").write(header(999999) + line(True, b"1"))
+PY
+elif [ "$target" = fuzz_year_end_records ]; then
+  # Year-end records: two choice bytes, then entries of a table index, a
+  # length of 10 bits and the body: a closed sale of March 2024, a payment
+  # line of it, a line cut short and an audit entry of 20 bytes.
+  /usr/bin/python3 -B - "$corpus" <<'PY'
+import struct, sys
+def day(y, m, d):
+    if m < 3:
+        y, m = y - 1, m + 12
+    return (153 * m - 457) // 5 + d + (y % 100) * 1461 // 4 + (y // 100) * 146097 // 4 + 1721119
+def entry(pick, body):
+    return bytes([pick, len(body) & 255, len(body) >> 8]) + body
+sale = bytearray(352)
+struct.pack_into("<I", sale, 120, day(2024, 3, 1))
+struct.pack_into("<h", sale, 136, 4)
+line = bytearray(200)
+struct.pack_into("<d", line, 16, 10.0)
+struct.pack_into("<i", line, 52, 1)
+struct.pack_into("<I", line, 84, day(2024, 3, 5))
+struct.pack_into("<Ih", line, 96, 1 << 4, 1)
+audit = bytearray(20)
+struct.pack_into("<I", audit, 16, day(2024, 2, 1))
+data = b"\x03\x0c" + entry(2, bytes(sale)) + entry(0, bytes(line)) + entry(0, bytes(line[:50])) + entry(8, bytes(audit))
+open(sys.argv[1] + "/year.bin", "wb").write(data)
 PY
 elif [ "$target" != fuzz_import_reader ]; then
   cp "$build"/bin/*.rsrc "$build"/bin/*.ezad "$corpus"/

@@ -162,9 +162,13 @@ DocumentFacts ReadDocument(std::int32_t id) {
 // Calls examine on each line of the journal kind in the range, in date
 // order, until it answers true (a problem) or the failure flag is set.
 template <typename Examine>
-bool AnyLineOfKindInRange(std::int16_t kind, const IntegrityRange& range, Examine examine) {
+// The bar moves from `from` to `to` as the walk's dates go through the
+// range, once a day.
+bool AnyLineOfKindInRange(std::int16_t kind, const IntegrityRange& range, double from, double to, Examine examine) {
   const FiscalPlace first = PlaceOf(range.start);
   const FiscalPlace last = PlaceOf(range.end);
+  const double days = static_cast<double>(last.day) - static_cast<double>(first.day) + 1;
+  DayNumber shown = 0;
   std::uint8_t key[kKindDateKeyLength];
   KindDateKey(kind, first, key);
   for (std::int32_t id = FindRecordId(kRecordTypeJournal, kJournalByKindAndDate, key, kKindDateKeyLength,
@@ -172,6 +176,11 @@ bool AnyLineOfKindInRange(std::int16_t kind, const IntegrityRange& range, Examin
        id != 0 && ProgramFailureFlag == 0; id = NextRecordId(kRecordTypeJournal, kJournalByKindAndDate)) {
     const LineFacts line = ReadLine(id);
     if (line.kind != kind || last < line.place) return false;
+    if (line.place.day != shown && days > 0) {
+      shown = line.place.day;
+      const double part = (static_cast<double>(shown) - static_cast<double>(first.day)) / days;
+      Progress(from + (to - from) * std::clamp(part, 0.0, 1.0));
+    }
     if (examine(line)) return true;
   }
   return false;
@@ -246,7 +255,7 @@ bool IntegrityCheck_PaymentsBeforeDocuments(const IntegrityRange& range) {
   Progress(19);
   for (std::int16_t kind = 1; kind <= 4 && ProgramFailureFlag == 0; ++kind) {
     Progress(19.0 * kind + 19);
-    const bool found = AnyLineOfKindInRange(kind, range, [](const LineFacts& line) {
+    const bool found = AnyLineOfKindInRange(kind, range, 19.0 * kind + 19, 19.0 * kind + 38, [](const LineFacts& line) {
       if (line.linkKind != kLinkPayment && line.linkKind != kLinkDeposit) return false;
       const DocumentFacts document = ReadDocument(line.document);
       if (!document.found || !(line.place < document.place)) return false;
@@ -260,7 +269,7 @@ bool IntegrityCheck_PaymentsBeforeDocuments(const IntegrityRange& range) {
 bool IntegrityCheck_OrderDeposits(const IntegrityRange& range) {
   for (std::int16_t kind = 1; kind <= 4 && ProgramFailureFlag == 0; ++kind) {
     Progress(25.0 * kind);
-    const bool found = AnyLineOfKindInRange(kind, range, [](const LineFacts& line) {
+    const bool found = AnyLineOfKindInRange(kind, range, 25.0 * kind, 25.0 * kind + 25, [](const LineFacts& line) {
       const DocumentFacts document = ReadDocument(line.document);
       return document.found && document.status == kStatusOrder && document.deposit != 0;
     });
@@ -360,7 +369,12 @@ double TradeDocumentsTotal(TradeSide side, FiscalDate at) {
     cards.push_back(id);
   }
   double total = 0;
+  // The bar moves from a quarter to a half across the cards.
+  const double step = 25.0 / static_cast<double>(std::max<std::size_t>(cards.size(), 1));
+  double done = 25;
   for (std::int32_t card : cards) {
+    Progress(done += step);
+    if (ProgramFailureFlag != 0) break;
     for (std::int16_t status : kTradeStatuses) {
       std::uint8_t key[6];
       std::memcpy(key, &card, 4);
@@ -514,15 +528,17 @@ bool LineWantsJob(std::int32_t id) {
 
 bool IntegrityCheck_JobsOnJournalLines(const IntegrityRange& range) {
   if (GetPreferenceFlag(kJobsPreference) == 0) return false;
+  const double share = 100.0 / static_cast<double>(std::size(kJournalKindsForJobs));
   double percent = 0;
   for (std::int16_t kind : kJournalKindsForJobs) {
     if (ProgramFailureFlag != 0) return false;
-    Progress(percent += 25);
+    Progress(percent);
     bool found = false;
-    AnyLineOfKindInRange(kind, range, [&found](const LineFacts& line) {
+    AnyLineOfKindInRange(kind, range, percent, percent + share, [&found](const LineFacts& line) {
       found = found || LineWantsJob(line.id);
       return false;  // the kind's walk completes
     });
+    percent += share;
     if (found) return ProgramFailureFlag == 0;
   }
   return false;

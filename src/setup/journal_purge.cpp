@@ -17,6 +17,7 @@
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
 #include "objects/sale_purchase_records.h"
+#include "setup/record_purges.h"
 
 namespace {
 
@@ -233,7 +234,9 @@ std::int32_t PurgeJournalEntries(const JournalPurgeOptions& options) {
       }
       UnpostTransaction(false, false, first);
       ++removed;
+      PurgeProgress_Count(0, 1);
     }
+    PurgeProgress_Count(1, 0);
     first = next;
   }
   const bool failed = ProgramFailureFlag != 0;

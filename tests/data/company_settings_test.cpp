@@ -453,6 +453,28 @@ TEST_F(CompanySettingsTest, FirstAccountsAreFoundAtOrAfterTheirKeysWithinTheirCl
   EXPECT_EQ(CompanySettings.accountKey3, ids[2]);
 }
 
+// An account record cut short before the end of its classification (as in
+// a damaged file) is found at the key of zeros but has no classification;
+// one just long enough to hold it is the first account.
+TEST_F(CompanySettingsTest, AnAccountTooShortForItsClassificationIsNotTheFirstAccount) {
+  for (const std::int32_t length : {503, 504}) {
+    ASSERT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeAccount, 1, &id);
+    std::uint8_t* account = UseRecord(kRecordTypeAccount, id);
+    std::vector<std::uint8_t> body(account, account + 14);
+    body.resize(static_cast<std::size_t>(length));
+    SetRecordHandle(kRecordTypeAccount, id, body.data(), length);
+    ReleaseRecord(kRecordTypeAccount, id);
+    EndUpdate();
+    ClearCompanySettingsCache();
+    EXPECT_EQ(GetFirstAccountKey0(), length == 504 ? id : 0) << length;
+    ASSERT_TRUE(BeginUpdate());
+    DeleteRecord(kRecordTypeAccount, id);
+    EndUpdate();
+  }
+}
+
 TEST_F(CompanySettingsTest, AClosingWindowsPlacementIsKeptWhenPlacementsAreRemembered) {
   ASSERT_TRUE(BeginUpdate());
   const std::int32_t item1 = NewSystemRecord(kKindWindowPositions, CompanyFile.userId, 1, 1);

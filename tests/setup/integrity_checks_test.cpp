@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/failure.h"
 #include "data/record_access.h"
@@ -330,6 +332,23 @@ TEST_F(TradeTotals, DocumentsAgreeWithTheirLinkedAccountsUntilOneDiffers) {
   EXPECT_TRUE(IntegrityCheck_TradeTotals(TradeSide::kVendors, kFirstHalf));
 }
 
+// The documents are totalled card by card, the bar moving after each card
+// from a quarter to a half; the Stop button ends the walk.
+TEST_F(TradeTotals, TheBarMovesAfterEachCard) {
+  ASSERT_TRUE(BeginUpdate());
+  AddTradeDocument(15, kKindSale, 0.0);
+  EndUpdate();
+  static std::vector<double> moves;
+  moves.clear();
+  IntegrityProgress = [](double percent) { moves.push_back(percent); };
+  EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
+  EXPECT_EQ(moves, (std::vector<double>{25, 37.5, 50, 50, 75, 100}));
+  IntegrityProgress = [](double) { ProgramFailureFlag = 1; };
+  EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
+  ProgramFailureFlag = 0;
+  IntegrityProgress = nullptr;
+}
+
 // A sale in a foreign currency owes its amount at its own rate.
 TEST_F(TradeTotals, AForeignDocumentEntersAtItsTransactionRate) {
   ASSERT_TRUE(BeginUpdate());
@@ -573,6 +592,20 @@ TEST_F(InventoryValue, ItemValuesAgreeWithTheirAssetAccountsUntilAnEntryPassesTh
   PostToAsset(0, DayNumberOf(2025, 5, 2), -0.01);
   EXPECT_TRUE(IntegrityCheck_InventoryValue(july)) << "the second account's entry in July";
   EXPECT_FALSE(IntegrityCheck_InventoryValue(kFirstHalf)) << "both agree again through June";
+}
+
+// The checks that walk each journal kind's lines move the bar through the
+// kind's share as the lines' dates go through the range, never back.
+TEST_F(IntegrityChecks, TheBarMovesWithTheDatesOfAKindsLines) {
+  PlantSoundBooks();
+  static std::vector<double> moves;
+  moves.clear();
+  IntegrityProgress = [](double percent) { moves.push_back(percent); };
+  EXPECT_FALSE(IntegrityCheck_PaymentsBeforeDocuments(kFirstHalf));
+  IntegrityProgress = nullptr;
+  EXPECT_TRUE(std::is_sorted(moves.begin(), moves.end()));
+  EXPECT_TRUE(std::any_of(moves.begin(), moves.end(), [](double p) { return p > 38 && p < 57; }))
+      << "the sales line of February inside the sales journal's share";
 }
 
 // The Stop button raises the failure flag: a check then ends finding

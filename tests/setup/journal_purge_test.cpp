@@ -17,6 +17,7 @@
 #include "objects/posting.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
+#include "setup/record_purges.h"
 
 namespace {
 
@@ -118,7 +119,10 @@ TEST_F(JournalPurge, WholeTransactionsBeforeTheCutoffGoAndBalancesStay) {
   }
   const double bank = Balance(bank_);
   const double sales = Balance(sales_);
+  PurgeProgress_SetHeading(kPurgeJournalHeading);
   EXPECT_EQ(PurgeJournalEntries(Options()), 1);
+  EXPECT_EQ(PurgeProgressCounts.examined, 5) << "every transaction counted examined";
+  EXPECT_EQ(PurgeProgressCounts.removed, 1);
   for (std::size_t i = 0; i < firsts.size(); ++i) {
     EXPECT_EQ(Exists(firsts[i]), !cases[i].goes) << cases[i].what;
     EXPECT_EQ(Exists(firsts[i] + 1), !cases[i].goes) << cases[i].what << ", its second line";
