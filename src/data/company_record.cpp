@@ -389,7 +389,10 @@ std::int32_t FirstAccountWithKey(std::int16_t classification, std::int16_t level
   if (id == 0) return 0;
   const std::uint8_t* account = UseRecord(kRecordTypeAccount, id);
   std::int16_t found = -1;
-  if (account != nullptr) std::memcpy(&found, account + kAccountClassification, 2);
+  // A record too short to hold a classification (a damaged file) is no match.
+  if (account != nullptr && GetRecordSize(account) >= kAccountClassification + 2) {
+    std::memcpy(&found, account + kAccountClassification, 2);
+  }
   ReleaseRecord(kRecordTypeAccount, id);
   if (found != classification) return 0;
   *cache = id;

@@ -11,6 +11,7 @@
 #include "ledger/transaction_row_matchers.h"
 #include "objects/display_name_fields.h"
 #include "objects/field_dictionary.h"
+#include "reports/fields/account_period_fields.h"
 #include "reports/fields/business_analysis_fields.h"
 #include "reports/fields/card_company_fields.h"
 #include "reports/fields/card_fields.h"
@@ -1012,30 +1013,32 @@ const ComputedFieldRow kComputedFields[] = {
     {27052, WriteEmptyValue, 0, 14, 14, 0, 0},
     {27159, WriteEmptyValue, 0, 14, 14, 0, 0},
     {27160, WriteEmptyValue, 0, 3, 1, 0, 0},
-    // Account, account-period and cash-flow worksheet fields.
+    // Account, account-period and cash-flow worksheet fields. The worksheet
+    // rows are kept by the cash-flow window alone, out of the reports' reach,
+    // so their fields stay empty.
     {25336, WriteEmptyValue, 0, 17, 30, 0, 0},
     {25337, WriteEmptyValue, 0, 17, 3, 0, 0},
     {25338, WriteEmptyValue, 0, 14, 14, 2, 25580},
     {25339, WriteEmptyValue, 0, 17, 25, 0, 0},
     {25340, WriteEmptyValue, 0, 7, 10, 0, 0},
-    {25362, WriteEmptyValue, 0, 17, 31, 0, 0},
-    {26064, WriteEmptyValue, 0, 17, 31, 0, 0},
+    {25362, AccountTypeTotalField, 26313, 17, 31, 0, 0},
+    {26064, AccountTypeTotalField, 14732, 17, 31, 0, 0},
     {25425, WriteEmptyValue, 0, 14, 14, 0, 0},
     {25580, WriteEmptyValue, 0, 5, 5, 0, 0},
-    {25732, WriteEmptyValue, 0, 4, 5, 0, 0},
-    {25747, WriteEmptyValue, 0, 17, 31, 0, 0},
-    {26018, WriteEmptyValue, 0, 17, 6, 0, 0},
-    {26031, WriteEmptyValue, 0, 17, 6, 0, 0},
-    {26036, WriteEmptyValue, 0, 17, 51, 0, 0},
-    {26786, WriteEmptyValue, 0, 17, 51, 0, 0},
-    {26269, WriteEmptyValue, 0, 14, 14, 0, 2100},
-    {26287, WriteEmptyValue, 0, 14, 14, 0, 2100},
-    {26872, WriteEmptyValue, 0, 14, 14, 0, 0},
-    {27051, WriteEmptyValue, 0, 14, 14, 0, 0},
-    {27170, WriteEmptyValue, 0, 14, 14, 0, 0},
-    {26877, WriteEmptyValue, 0, 4, 5, 0, 0},
-    {27050, WriteEmptyValue, 0, 14, 14, 0, 0},
-    {27171, WriteEmptyValue, 0, 14, 14, 0, 0},
+    {25732, AccountTypeCodeField, 3679, 4, 5, 0, 0},
+    {25747, AccountTypeNameField, 26313, 17, 31, 0, 0},
+    {26018, AccountStatementTextField, 0, 17, 6, 0, 0},
+    {26031, FirstAccountOfTypeField, 26313, 17, 6, 0, 0},
+    {26036, AccountNumberNameMarkField, 3679, 17, 51, 0, 0},
+    {26786, AccountNumberNameMarkField, 4739, 17, 51, 0, 0},
+    {26269, AccountCursorPeriodField, 0, 14, 14, 0, 2100},
+    {26287, AccountSignedOpeningField, 0, 14, 14, 0, 2100},
+    {26872, AccountBalanceAtFromDate, 2639, 14, 14, 0, 0},
+    {27051, AccountBalanceAtFromDate, 3679, 14, 14, 0, 0},
+    {27170, AccountBalanceAtFromDate, 0, 14, 14, 0, 0},
+    {26877, AccountStoredTypeField, 26313, 4, 5, 0, 0},
+    {27050, ItemsValueAtFromDate, 3679, 14, 14, 0, 0},
+    {27171, ItemsValueAtFromDate, 0, 14, 14, 0, 0},
     // Sale and purchase due dates, aging and status texts.
     {25280, AgingColumnField, 0, 4, 1, 0, 0},
     {25326, StatusTextField, 0, 17, 8, 0, 0},
