@@ -29,6 +29,7 @@
 #include "reports/fields/journal_line_amount_fields.h"
 #include "reports/fields/journal_record_fields.h"
 #include "reports/fields/location_fields.h"
+#include "reports/fields/opening_balance_fields.h"
 #include "reports/fields/payroll_accrual_fields.h"
 #include "reports/fields/payroll_category_fields.h"
 #include "reports/fields/payroll_history_fields.h"
@@ -747,7 +748,7 @@ const ComputedFieldRow kComputedFields[] = {
     {27150, WriteEmptyValue, 0, 17, 11, 0, 0},
     {27209, WriteEmptyValue, 0, 17, 255, 0, 0},
     // Opening balance and period column fields.
-    {25216, WriteEmptyValue, 0, 14, 14, 0, 0},
+    {25216, AccountOpeningBalanceField, 0, 14, 14, 0, 0},
     {26985, WriteEmptyValue, 0, 14, 14, 0, 0},
     {25768, WriteEmptyValue, 0, 14, 14, 0, 7875},
     {25783, WriteEmptyValue, 0, 4, 5, 0, 0},

@@ -1,0 +1,15 @@
+// Opening balances of ledger-style reports: an account's balance before the
+// report's start date, built from its stored opening amounts and period
+// totals and the postings of the start's period dated before the start.
+#pragma once
+
+#include <cstdint>
+
+// The row's account: the account a negative row stands for, else the
+// journal line's account; 0 for none.
+std::int32_t OpeningRowAccount(std::int32_t rowId);
+// The account's debit-positive balance before the report's from-date;
+// remembers the account's credit flag for the report.
+double AccountOpeningBalance(std::int32_t accountId);
+
+void AccountOpeningBalanceField(std::int32_t rowId, char* out);  // 25216
