@@ -36,6 +36,7 @@
 #include "reports/fields/payroll_line_fields.h"
 #include "reports/fields/payroll_tax_summary_fields.h"
 #include "reports/fields/payroll_year_form_fields.h"
+#include "reports/fields/period_column_fields.h"
 #include "reports/fields/period_cursor_fields.h"
 #include "reports/fields/report_context_fields.h"
 #include "reports/fields/report_currency_amounts.h"
@@ -752,20 +753,20 @@ const ComputedFieldRow kComputedFields[] = {
     {26985, WriteEmptyValue, 0, 14, 14, 0, 0},
     {25768, WriteEmptyValue, 0, 14, 14, 0, 7875},
     {25783, WriteEmptyValue, 0, 4, 5, 0, 0},
-    {25784, WriteEmptyValue, 0, 4, 5, 0, 0},
-    {25785, WriteEmptyValue, 0, 4, 1, 0, 0},
-    {25786, WriteEmptyValue, 0, 4, 1, 0, 0},
-    {25787, WriteEmptyValue, 0, 4, 1, 0, 0},
-    {25788, WriteEmptyValue, 0, 4, 5, 0, 0},
-    {25789, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25790, WriteEmptyValue, 0, 17, 11, 0, 0},
-    {25798, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25799, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25800, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25791, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25792, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25793, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25795, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {25784, PeriodColumnCounterField, 0, 4, 5, 0, 0},
+    {25785, StartPeriodColumnsField, 0, 4, 1, 0, 0},
+    {25786, AdvancePeriodColumnField, 0, 4, 1, 0, 0},
+    {25787, RestorePeriodRangeField, 0, 4, 1, 0, 0},
+    {25788, PeriodColumnCountField, 0, 4, 5, 0, 0},
+    {25789, MorePeriodColumnsField, 0, 3, 1, 0, 0},
+    {25790, PeriodColumnHeadingField, 0, 17, 11, 0, 0},
+    {25798, MoreColumnsForSelectionField<0>, 0, 3, 1, 0, 0},
+    {25799, MoreColumnsForSelectionField<1>, 0, 3, 1, 0, 0},
+    {25800, MoreColumnsForSelectionField<2>, 0, 3, 1, 0, 0},
+    {25791, MoreColumnsAndRowFlagField<25220, false>, 0, 3, 1, 0, 0},
+    {25792, MoreColumnsAndRowFlagField<25257, false>, 0, 3, 1, 0, 0},
+    {25793, MoreColumnsAndRowFlagField<25219, true>, 0, 3, 1, 0, 0},
+    {25795, MoreColumnsAndRowFlagField<25369, false>, 0, 3, 1, 0, 0},
     {25801, WriteEmptyValue, 0, 10, 14, 0, 0},
     {25803, WriteEmptyValue, 0, 10, 14, 0, 0},
     {25802, WriteEmptyValue, 0, 12, 14, 3, 0},

@@ -1,0 +1,104 @@
+// The period columns of period reports on a small company file (fiscal
+// year ending in December): a layout's walk through the columns, its
+// headings, the total column and the period range it leaves behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "objects/posting_fixture.h"
+#include "objects/record_fields.h"
+#include "reports/fields/field_registration.h"
+#include "reports/fields/period_column_fields.h"
+#include "reports/fields/report_request.h"
+#include "computed_field_reading.h"
+
+namespace {
+
+using fieldreading::Text;
+using fieldreading::Value;
+
+class PeriodColumnFields : public objectstest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    RegisterDataFields();
+    CurrentReportRequest = ReportRequest{};
+    PeriodColumns = {};
+  }
+  void TearDown() override {
+    CurrentReportRequest = ReportRequest{};
+    FreeFieldTables();
+    ObjectsTest::TearDown();
+  }
+
+  struct Column {
+    std::string heading;
+    std::int32_t first;
+    std::int32_t last;
+    bool amountsColumn;
+  };
+
+  // Walks the columns as a layout does; the headings and the range each
+  // column reads.
+  static std::vector<Column> Walk() {
+    std::vector<Column> columns;
+    EXPECT_EQ(Value<std::int16_t>(25785, 0), 0);
+    while (Value<bool>(25789, 0) && columns.size() < 20) {
+      columns.push_back({Text(25790, 0), CurrentReportRequest.firstPeriod, CurrentReportRequest.lastPeriod,
+                         Value<bool>(25799, 0)});
+      EXPECT_EQ(Value<std::int16_t>(25784, 0), static_cast<std::int16_t>(columns.size() - 1));
+      Value<std::int16_t>(25786, 0);
+    }
+    return columns;
+  }
+};
+
+TEST_F(PeriodColumnFields, OneColumnPerPeriodThenTheTotal) {
+  struct Case {
+    std::int32_t first;
+    std::int32_t last;
+    std::int32_t catalogueIndex;
+    std::int16_t count;
+    std::vector<std::string> headings;
+  } cases[] = {
+      {3, 5, 0, 4, {"March", "April", "May", "Total"}},
+      {3, 5, 62, 3, {"March", "April", "May"}},
+      {11, 11, 0, 1, {"November"}},
+      {12, 13, 84, 2, {"December", "Period 13"}},
+      {12, 13, 1, 3, {"December", "Period 13", "Total"}},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.firstPeriod = c.first;
+    CurrentReportRequest.lastPeriod = c.last;
+    CurrentReportRequest.catalogueIndex = c.catalogueIndex;
+    CurrentReportRequest.selection = 1;
+    SCOPED_TRACE(std::to_string(c.first) + "-" + std::to_string(c.last) + " in " + std::to_string(c.catalogueIndex));
+    EXPECT_EQ(Value<std::int16_t>(25788, 0), c.count);
+    const std::vector<Column> columns = Walk();
+    ASSERT_EQ(columns.size(), c.headings.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      EXPECT_EQ(columns[i].heading, c.headings[i]);
+      const bool total = columns[i].heading == "Total";
+      EXPECT_EQ(columns[i].first, total ? c.first : c.first + static_cast<std::int32_t>(i));
+      EXPECT_EQ(columns[i].last, total ? c.last : c.first + static_cast<std::int32_t>(i));
+      EXPECT_TRUE(columns[i].amountsColumn);
+    }
+    EXPECT_FALSE(Value<bool>(25798, 0));
+    Value<std::int16_t>(25787, 0);
+    EXPECT_EQ(CurrentReportRequest.firstPeriod, c.first);
+    EXPECT_EQ(CurrentReportRequest.lastPeriod, c.last);
+  }
+}
+
+TEST_F(PeriodColumnFields, SelectionFlagsFollowTheReportsSelection) {
+  CurrentReportRequest.firstPeriod = 1;
+  CurrentReportRequest.lastPeriod = 2;
+  CurrentReportRequest.selection = 2;
+  Value<std::int16_t>(25785, 0);
+  EXPECT_FALSE(Value<bool>(25798, 0));
+  EXPECT_FALSE(Value<bool>(25799, 0));
+  EXPECT_TRUE(Value<bool>(25800, 0));
+}
+
+}  // namespace
