@@ -8,6 +8,7 @@
 
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
+#include "reports/engine/report_format.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/period_column_fields.h"
 #include "reports/fields/report_request.h"
@@ -28,6 +29,7 @@ class PeriodColumnFields : public objectstest::ObjectsTest {
   }
   void TearDown() override {
     CurrentReportRequest = ReportRequest{};
+    LoadedReportFormat = ReportFormat{};
     FreeFieldTables();
     ObjectsTest::TearDown();
   }
@@ -99,6 +101,35 @@ TEST_F(PeriodColumnFields, SelectionFlagsFollowTheReportsSelection) {
   EXPECT_FALSE(Value<bool>(25798, 0));
   EXPECT_FALSE(Value<bool>(25799, 0));
   EXPECT_TRUE(Value<bool>(25800, 0));
+}
+
+TEST_F(PeriodColumnFields, HalfTheReportWidthRoundsTowardZero) {
+  for (const auto& [width, half] : {std::pair{101, 50}, {100, 50}, {-7, -3}, {0, 0}}) {
+    LoadedReportFormat.reportWidth = width;
+    EXPECT_EQ(Value<std::int16_t>(25783, 0), half) << width;
+  }
+}
+
+TEST_F(PeriodColumnFields, RowAmountsOfTheCurrentColumn) {
+  const std::int32_t rent = fieldreading::Make(kRecordTypeAccount, kKindAccount, account::kSize, [](std::uint8_t* r) {
+    PutField<std::int16_t>(r, account::kClassification, 5);
+    PutField<std::int16_t>(r, account::kLevel, 2);
+    PutField<double>(r, account::kCurrentYearPeriods + 8 * 2, 40.5);
+    PutField<double>(r, account::kCurrentYearPeriods + 8 * 3, 9.25);
+  });
+  CurrentReportRequest.fiscalYear = 1;
+  CurrentReportRequest.firstPeriod = 2;
+  CurrentReportRequest.lastPeriod = 4;
+  Value<std::int16_t>(25785, 0);
+  const double balances[] = {0, 40.5, 49.75};
+  const double ranges[] = {0, 40.5, 9.25, 49.75};
+  for (int column = 0; column < 4; ++column) {
+    if (column < 3) EXPECT_DOUBLE_EQ(Value<double>(25794, rent), balances[column]) << column;
+    EXPECT_DOUBLE_EQ(Value<double>(25796, rent), ranges[column]) << column;
+    Value<std::int16_t>(25786, 0);
+  }
+  CurrentReportRequest.selection = 1;
+  EXPECT_DOUBLE_EQ(Value<double>(25796, rent), 0);
 }
 
 }  // namespace

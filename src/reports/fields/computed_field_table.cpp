@@ -38,6 +38,7 @@
 #include "reports/fields/payroll_year_form_fields.h"
 #include "reports/fields/period_column_fields.h"
 #include "reports/fields/period_cursor_fields.h"
+#include "reports/fields/record_status_fields.h"
 #include "reports/fields/report_context_fields.h"
 #include "reports/fields/report_currency_amounts.h"
 #include "reports/fields/sale_purchase_fields.h"
@@ -752,7 +753,7 @@ const ComputedFieldRow kComputedFields[] = {
     {25216, AccountOpeningBalanceField, 0, 14, 14, 0, 0},
     {26985, WriteEmptyValue, 0, 14, 14, 0, 0},
     {25768, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {25783, WriteEmptyValue, 0, 4, 5, 0, 0},
+    {25783, HalfReportWidthField, 0, 4, 5, 0, 0},
     {25784, PeriodColumnCounterField, 0, 4, 5, 0, 0},
     {25785, StartPeriodColumnsField, 0, 4, 1, 0, 0},
     {25786, AdvancePeriodColumnField, 0, 4, 1, 0, 0},
@@ -770,13 +771,13 @@ const ComputedFieldRow kComputedFields[] = {
     {25801, WriteEmptyValue, 0, 10, 14, 0, 0},
     {25803, WriteEmptyValue, 0, 10, 14, 0, 0},
     {25802, WriteEmptyValue, 0, 12, 14, 3, 0},
-    {25794, WriteEmptyValue, 0, 14, 14, 0, 2100},
-    {25796, WriteEmptyValue, 0, 10, 14, 0, 0},
+    {25794, ColumnRowBalanceField, 0, 14, 14, 0, 2100},
+    {25796, ColumnRowRangeField, 0, 10, 14, 0, 0},
     {25797, WriteEmptyValue, 0, 14, 14, 0, 0},
     {26467, WriteEmptyValue, 0, 14, 14, 0, 5775},
-    {26482, WriteEmptyValue, 0, 17, 8, 0, 0},
-    {27385, WriteEmptyValue, 0, 17, 8, 0, 0},
-    {27520, WriteEmptyValue, 0, 17, 8, 0, 0},
+    {26482, RecordStatusWordField, 0, 17, 8, 0, 0},
+    {27385, RecordStatusWordField, 27407, 17, 8, 0, 0},
+    {27520, RecordStatusWordField, 27361, 17, 8, 0, 0},
     // Business analysis ratio fields.
     {27706, AnalysisTitleField, 0, 17, 255, 0, 0},
     {27707, AnalysisYearLabelField, 0, 17, 10, 0, 0},

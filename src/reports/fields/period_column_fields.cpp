@@ -6,8 +6,11 @@
 #include "core/string_lists.h"
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
+#include "reports/engine/report_format.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
+#include "reports/fields/report_run_values.h"
+#include "reports/fields/statement_amount_fields.h"
 
 PeriodColumnState PeriodColumns;
 
@@ -54,6 +57,10 @@ std::int32_t GetPeriodColumnCount() {
   const std::int32_t first = CurrentReportRequest.firstPeriod;
   const std::int32_t last = CurrentReportRequest.lastPeriod;
   return last - first + 1 + (HasTotalColumn(first, last) ? 1 : 0);
+}
+
+void HalfReportWidthField(std::int32_t /*rowId*/, char* out) {
+  WriteShortValue(LoadedReportFormat.reportWidth / 2, out);
 }
 
 void PeriodColumnCounterField(std::int32_t /*rowId*/, char* out) { WriteShortValue(PeriodColumns.counter, out); }
@@ -105,6 +112,20 @@ template <std::int32_t FieldId, bool Negated>
 void MoreColumnsAndRowFlagField(std::int32_t rowId, char* out) {
   const std::int32_t row = Negated && rowId != INT32_MIN ? -rowId : rowId;
   WriteFlagValue(MoreColumns() && RowFlag(FieldId, row), out);
+}
+
+void ColumnRowBalanceField(std::int32_t rowId, char* out) {
+  char shown[256] = {};
+  StatementRowHasBalanceField(rowId, shown);
+  WriteMoneyValue(ReportWorkingValues[0], out);
+}
+
+void ColumnRowRangeField(std::int32_t rowId, char* out) {
+  constexpr std::int32_t kCalculationColumns = 1;
+  ReportWorkingValues[0] = 0;
+  char shown[256] = {};
+  if (CurrentReportRequest.selection != kCalculationColumns) StatementRowHasRangeAmountField(rowId, shown);
+  WriteMoneyValue(ReportWorkingValues[0], out);
 }
 
 template void MoreColumnsForSelectionField<0>(std::int32_t, char*);

@@ -19,6 +19,8 @@ extern PeriodColumnState PeriodColumns;
 // column when the range spans several periods and the report has one.
 std::int32_t GetPeriodColumnCount();
 
+// Half the loaded report format's width, rounded toward 0.
+void HalfReportWidthField(std::int32_t rowId, char* out);      // 25783
 void PeriodColumnCounterField(std::int32_t rowId, char* out);  // 25784
 void StartPeriodColumnsField(std::int32_t rowId, char* out);   // 25785
 void AdvancePeriodColumnField(std::int32_t rowId, char* out);  // 25786
@@ -33,3 +35,9 @@ void MoreColumnsForSelectionField(std::int32_t rowId, char* out);  // 25798 to 2
 // the row with Negated).
 template <std::int32_t FieldId, bool Negated>
 void MoreColumnsAndRowFlagField(std::int32_t rowId, char* out);  // 25791 to 25795
+// The statement row's amount over the current column (working value 0 as
+// the row filters leave it): at the column's period end, and over the
+// column's periods. The calculation-table columns that selection 1 reads
+// are not kept, so that selection gives 0.
+void ColumnRowBalanceField(std::int32_t rowId, char* out);  // 25794
+void ColumnRowRangeField(std::int32_t rowId, char* out);    // 25796
