@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/item_history.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "reports/engine/report_format.h"
@@ -130,6 +131,44 @@ TEST_F(PeriodColumnFields, RowAmountsOfTheCurrentColumn) {
   }
   CurrentReportRequest.selection = 1;
   EXPECT_DOUBLE_EQ(Value<double>(25796, rent), 0);
+}
+
+TEST_F(PeriodColumnFields, ItemHistoryOfTheColumnsPeriods) {
+  const std::int32_t item = 77;
+  const auto history = [&](std::int16_t kind, std::int16_t year, double scale) {
+    fieldreading::Make(kRecordTypeHistory, kind, item_history::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, item_history::kOwner, item);
+      PutField<std::int16_t>(r, item_history::kYear, year);
+      for (int p = 0; p < 13; ++p) {
+        PutField<double>(r, 16 + 8 * p, scale * (p + 1) + 0.0004);
+        PutField<double>(r, 120 + 8 * p, scale * 10 * (p + 1));
+        PutField<double>(r, 224 + 8 * p, scale * 100 * (p + 1) + 0.004);
+      }
+    });
+  };
+  history(kHistorySales, 2025, 1);
+  history(kHistorySales, 2024, 2);
+  history(kHistoryPurchases, 2025, 3);
+  CurrentReportRequest.firstPeriod = 2;
+  CurrentReportRequest.lastPeriod = 3;
+  struct Case {
+    std::int32_t fiscalYear;
+    std::int32_t variant;
+    std::int32_t selection;
+    double value;
+  } cases[] = {
+      {1, 0, 0, 50},      {1, 0, 1, 5.001}, {1, 0, 2, 500.01}, {0, 0, 0, 100},
+      {1, 9, 1, 15.001},  {2, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.fiscalYear = c.fiscalYear;
+    CurrentReportRequest.variant = c.variant;
+    CurrentReportRequest.selection = c.selection;
+    for (const std::int32_t field : {25801, 25802, 25803}) {
+      EXPECT_DOUBLE_EQ(Value<double>(field, item), c.value) << c.fiscalYear << " " << c.variant << " " << c.selection;
+    }
+  }
+  EXPECT_DOUBLE_EQ(Value<double>(25801, 78), 0);
 }
 
 }  // namespace

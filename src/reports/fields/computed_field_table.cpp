@@ -24,6 +24,7 @@
 #include "reports/fields/heading_fields.h"
 #include "reports/fields/inventory_item_fields.h"
 #include "reports/fields/item_fields.h"
+#include "reports/fields/item_history_column_fields.h"
 #include "reports/fields/item_location_pairs.h"
 #include "reports/fields/job_fields.h"
 #include "reports/fields/journal_line_amount_fields.h"
@@ -768,9 +769,9 @@ const ComputedFieldRow kComputedFields[] = {
     {25792, MoreColumnsAndRowFlagField<25257, false>, 0, 3, 1, 0, 0},
     {25793, MoreColumnsAndRowFlagField<25219, true>, 0, 3, 1, 0, 0},
     {25795, MoreColumnsAndRowFlagField<25369, false>, 0, 3, 1, 0, 0},
-    {25801, WriteEmptyValue, 0, 10, 14, 0, 0},
-    {25803, WriteEmptyValue, 0, 10, 14, 0, 0},
-    {25802, WriteEmptyValue, 0, 12, 14, 3, 0},
+    {25801, ItemHistoryColumnField, 0, 10, 14, 0, 0},
+    {25803, ItemHistoryColumnField, 0, 10, 14, 0, 0},
+    {25802, ItemHistoryColumnField, 0, 12, 14, 3, 0},
     {25794, ColumnRowBalanceField, 0, 14, 14, 0, 2100},
     {25796, ColumnRowRangeField, 0, 10, 14, 0, 0},
     {25797, WriteEmptyValue, 0, 14, 14, 0, 0},
