@@ -14,6 +14,7 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
+#include "objects/linked_accounts.h"
 #include "objects/posting.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
@@ -138,6 +139,31 @@ TEST_F(OpeningBalanceFields, AJournalLineRowGivesItsAccountsBalance) {
   EXPECT_DOUBLE_EQ(Value<double>(25216, 99999), 0);
   EXPECT_DOUBLE_EQ(Value<double>(25216, -99999), 0);
   EXPECT_DOUBLE_EQ(Value<double>(25216, INT32_MIN), 0);
+}
+
+TEST_F(OpeningBalanceFields, LedgerOpeningReadsTheLinkedAccountAtTheStart) {
+  const std::int32_t payables = MakeAccount(1, true);
+  LinkedAccountBlock block;
+  LinkedAccounts_Load(&block, 0);
+  ASSERT_TRUE(BeginUpdate());
+  ASSERT_EQ(LinkedAccounts_SetAccount(&block, 6, bank_), 1);
+  ASSERT_EQ(LinkedAccounts_SetAccount(&block, 12, payables), 1);
+  EndUpdate();
+  Post({DayNumberOf(2025, 2, 1), 5000});
+  Post({DayNumberOf(2025, 4, 1), 700});
+  const std::int32_t sale = fieldreading::Make(15, 1, 200, [](std::uint8_t*) {});
+  CurrentReportRequest.fromDate = DayNumberOf(2025, 3, 1);
+  EXPECT_DOUBLE_EQ(Value<double>(25768, sale), 50);
+  CurrentReportRequest.fromDate = DayNumberOf(2025, 4, 1);
+  EXPECT_DOUBLE_EQ(Value<double>(25768, sale), 57);
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, payables, account::kSize);
+  PutField<double>(r, account::kCurrentYearPeriods + 8, -80);
+  MarkRecordChanged(account::kFieldWhole, payables);
+  ReleaseRecord(kRecordTypeAccount, payables);
+  EndUpdate();
+  CurrentReportRequest.ledgerSide = 1;
+  EXPECT_DOUBLE_EQ(Value<double>(25768, sale), 80);
 }
 
 }  // namespace

@@ -753,7 +753,7 @@ const ComputedFieldRow kComputedFields[] = {
     // Opening balance and period column fields.
     {25216, AccountOpeningBalanceField, 0, 14, 14, 0, 0},
     {26985, WriteEmptyValue, 0, 14, 14, 0, 0},
-    {25768, WriteEmptyValue, 0, 14, 14, 0, 7875},
+    {25768, LedgerAccountOpeningField, 0, 14, 14, 0, 7875},
     {25783, HalfReportWidthField, 0, 4, 5, 0, 0},
     {25784, PeriodColumnCounterField, 0, 4, 5, 0, 0},
     {25785, StartPeriodColumnsField, 0, 4, 1, 0, 0},

@@ -8,8 +8,11 @@
 #include "data/keys.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
+#include "ledger/account_period_balances.h"
 #include "objects/fiscal_periods.h"
+#include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
+#include "objects/transaction_currency.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
@@ -20,6 +23,9 @@ constexpr std::int16_t kJournalByAccountPeriod = 5;
 constexpr std::int32_t kPeriodsPerYear = 13;
 constexpr std::int16_t kAdjustmentPeriod = 13;
 constexpr std::int16_t kLaterYear = 2;
+constexpr std::int32_t kReceivablesRole = 6;
+constexpr std::int32_t kPayablesRole = 12;
+constexpr std::int32_t kPayablesSide = 1;
 
 double Add(double sum, double amount) { return RoundToDecimals(2, sum + amount); }
 
@@ -94,4 +100,15 @@ double AccountOpeningBalance(std::int32_t accountId) {
 
 void AccountOpeningBalanceField(std::int32_t rowId, char* out) {
   WriteMoneyValue(AccountOpeningBalance(OpeningRowAccount(rowId)), out);
+}
+
+void LedgerAccountOpeningField(std::int32_t documentId, char* out) {
+  const bool payables = CurrentReportRequest.ledgerSide == kPayablesSide;
+  const std::int32_t stored = documentId > 0 ? GetDocumentCurrency(documentId) : 0;
+  const std::int32_t currency = stored > 0 ? stored : 0;
+  const std::int32_t account = GetLinkedAccount(payables ? kPayablesRole : kReceivablesRole, currency);
+  const double balance =
+      account != 0 ? GetAccountPeriodBalance(account, CurrentReportRequest.fromDate, CurrentReportRequest.fromAdjustment)
+                   : 0;
+  WriteMoneyValue(payables ? -balance : balance, out);
 }

@@ -13,3 +13,7 @@ std::int32_t OpeningRowAccount(std::int32_t rowId);
 double AccountOpeningBalance(std::int32_t accountId);
 
 void AccountOpeningBalanceField(std::int32_t rowId, char* out);  // 25216
+// The balance at the report's from-date of the receivables account linked
+// for the currency of the row's sale (of the payables account for a
+// purchase ledger, shown as an amount owed).
+void LedgerAccountOpeningField(std::int32_t documentId, char* out);  // 25768
