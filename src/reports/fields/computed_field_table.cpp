@@ -28,6 +28,7 @@
 #include "reports/fields/item_location_pairs.h"
 #include "reports/fields/job_fields.h"
 #include "reports/fields/journal_line_amount_fields.h"
+#include "reports/fields/journal_line_detail_fields.h"
 #include "reports/fields/journal_record_fields.h"
 #include "reports/fields/location_fields.h"
 #include "reports/fields/opening_balance_fields.h"
@@ -718,17 +719,17 @@ const ComputedFieldRow kComputedFields[] = {
     {26245, WriteEmptyValue, 0, 23, 30, 0, 0},
     {26246, WriteEmptyValue, 0, 23, 30, 0, 0},
     // Journal line and transaction detail fields.
-    {25952, WriteEmptyValue, 0, 17, 30, 0, 0},
-    {25953, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25954, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25955, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25956, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25217, WriteEmptyValue, 0, 17, 16, 0, 0},
-    {27002, WriteEmptyValue, 0, 14, 14, 0, 3675},
-    {25544, WriteEmptyValue, 0, 17, 14, 0, 0},
+    {25952, ClearingStatusTextField, 0, 17, 30, 0, 0},
+    {25953, OutstandingCreditField, 0, 3, 1, 0, 0},
+    {25954, OutstandingDebitField, 0, 3, 1, 0, 0},
+    {25955, OutstandingField, 0, 3, 1, 0, 0},
+    {25956, LineAccountCreditSideField, 0, 3, 1, 0, 0},
+    {25217, WorkingTotalTextField, 0, 17, 16, 0, 0},
+    {27002, WorkingTotalField, 0, 14, 14, 0, 3675},
+    {25544, ChequeAmountTextField, 0, 17, 14, 0, 0},
     {25959, WriteEmptyValue, 0, 13, 8, 3, 0},
     {25958, WriteEmptyValue, 0, 10, 12, 2, 0},
-    {26478, WriteEmptyValue, 0, 17, 27, 0, 0},
+    {26478, MemoLineField, 0, 17, 27, 0, 0},
     {26859, WriteEmptyValue, 0, 17, 38, 0, 0},
     {27137, WriteEmptyValue, 0, 17, 11, 0, 0},
     {27138, WriteEmptyValue, 0, 17, 8, 0, 0},
