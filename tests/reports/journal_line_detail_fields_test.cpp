@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/dates.h"
+#include "objects/payroll_categories.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "reports/fields/field_registration.h"
@@ -114,6 +115,30 @@ TEST_F(JournalLineDetailFields, TotalsShowTheirCreditMarkerAndSetTheSignFlag) {
   EXPECT_EQ(LastCreditFlag, 1);
   EXPECT_EQ(Text(25544, Line(false, 0, 1, 0, 0, 1234.5)), "***1,234.50");
   EXPECT_EQ(Text(26478, Line(false, 0, 1, 0)), "Memo: ");
+}
+
+TEST_F(JournalLineDetailFields, UnitPriceAndTheWagesOfAPayTransaction) {
+  const std::int32_t wages = fieldreading::Make(kRecordTypePayrollCategory, 38, payroll_category::kSize, [](std::uint8_t*) {});
+  const std::int32_t tax = fieldreading::Make(kRecordTypePayrollCategory, 39, payroll_category::kSize, [](std::uint8_t*) {});
+  const auto line = [](std::int32_t set, std::int32_t category, double amount, bool credit, double quantity) {
+    return fieldreading::Make(kRecordTypeJournal, 10, journal::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, journal::kSetId, set);
+      PutField<std::int32_t>(r, journal::kPayrollCategory, category);
+      PutField<double>(r, journal::kAmount, amount);
+      PutField<double>(r, journal::kQuantity, quantity);
+      PutField<std::uint32_t>(r, journal::kFlags, credit ? journal::kCredit : 0);
+    });
+  };
+  const std::int32_t first = line(500, wages, 1000, false, 4);
+  line(500, wages, 100.25, true, 0);
+  line(500, tax, 200, false, 0);
+  line(500, 0, 50, false, 0);
+  const std::int32_t other = line(501, wages, 70, false, 0);
+  EXPECT_DOUBLE_EQ(Value<double>(25958, first), 899.75);
+  EXPECT_DOUBLE_EQ(Value<double>(25958, other), 70);
+  EXPECT_DOUBLE_EQ(Value<double>(25958, 99999), 0);
+  EXPECT_DOUBLE_EQ(Value<double>(25959, first), 250);
+  EXPECT_DOUBLE_EQ(Value<double>(25959, other), 0);
 }
 
 }  // namespace

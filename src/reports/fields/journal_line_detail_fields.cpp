@@ -6,8 +6,11 @@
 
 #include "core/number_format.h"
 #include "core/string_lists.h"
+#include "data/keys.h"
 #include "data/record_layout.h"
+#include "data/record_navigation.h"
 #include "data/text_records.h"
+#include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
@@ -29,6 +32,9 @@ constexpr std::int16_t kCreditMarkerItem = 7;
 constexpr std::int16_t kMemoLineItem = 84;
 constexpr int kMemoText = journal::kHeaderText;
 constexpr std::int16_t kMemoString = 1;
+constexpr std::int16_t kWageCategory = 38;
+constexpr std::int16_t kFirstAddressText = 14;
+constexpr std::int16_t kLastAddressText = 16;
 
 // What the clearing tests read of a line.
 struct Clearing {
@@ -121,5 +127,40 @@ void MemoLineField(std::int32_t lineId, char* out) {
   const std::string memo = memoRecord != 0 ? std::string(GetType3Text(kMemoString, memoRecord).c_str()) : std::string();
   sys::CString text;
   LoadListStringParams(text, kFieldTexts, kMemoLineItem, memo.c_str(), "", "", "");
+  WriteTextValue(text, out);
+}
+
+void LineUnitPriceField(std::int32_t lineId, char* out) {
+  const RecordImage line(kRecordTypeJournal, lineId);
+  const double quantity = line.Get<double>(journal::kQuantity);
+  WriteMoneyValue(quantity != 0 ? line.Get<double>(journal::kAmount) / quantity : 0, out);
+}
+
+void PayWageTotalField(std::int32_t lineId, char* out) {
+  const std::int32_t set = RecordImage(kRecordTypeJournal, lineId).Get<std::int32_t>(journal::kSetId);
+  const auto* key = reinterpret_cast<const std::uint8_t*>(&set);
+  double total = 0;
+  if (lineId > 0 && set != 0) {
+    for (std::int32_t id = FindRecordId(kRecordTypeJournal, journal::kIndexSet, key, 4, kRelationEqual); id != 0;
+         id = NextMatchingRecordId(kRecordTypeJournal, journal::kIndexSet, key, 4, kRelationEqual)) {
+      const RecordImage line(kRecordTypeJournal, id);
+      const RecordImage category(kRecordTypePayrollCategory, line.IdAt(journal::kPayrollCategory));
+      if (!category.Exists() || category.Get<std::int16_t>(payroll_category::kTypeCode) != kWageCategory) continue;
+      const double amount = line.Get<double>(journal::kAmount);
+      total += (line.Get<std::uint32_t>(journal::kFlags) & journal::kCredit) != 0 ? -amount : amount;
+    }
+  }
+  WriteMoneyValue(total, out);
+}
+
+void LineAddressTextsField(std::int32_t lineId, char* out) {
+  const std::int32_t textRecord = RecordImage(kRecordTypeJournal, lineId).IdAt(kMemoText);
+  std::string text;
+  if (textRecord != 0) {
+    for (std::int16_t n = kFirstAddressText; n <= kLastAddressText; ++n) {
+      if (n > kFirstAddressText) text += ' ';
+      text += GetType3Text(n, textRecord).c_str();
+    }
+  }
   WriteTextValue(text, out);
 }

@@ -15,3 +15,10 @@ void WorkingTotalTextField(std::int32_t rowId, char* out);     // 25217
 void WorkingTotalField(std::int32_t rowId, char* out);         // 27002
 void ChequeAmountTextField(std::int32_t lineId, char* out);    // 25544
 void MemoLineField(std::int32_t lineId, char* out);            // 26478
+// The line's amount per unit of its quantity; 0 without a quantity.
+void LineUnitPriceField(std::int32_t lineId, char* out);       // 25959
+// The wages of the line's pay transaction: its lines of wage categories,
+// credits taken off.
+void PayWageTotalField(std::int32_t lineId, char* out);        // 25958
+// Texts 14 to 16 of the line's text record, joined by blanks.
+void LineAddressTextsField(std::int32_t lineId, char* out);    // 26859
