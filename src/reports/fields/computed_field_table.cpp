@@ -31,6 +31,7 @@
 #include "reports/fields/journal_line_detail_fields.h"
 #include "reports/fields/journal_record_fields.h"
 #include "reports/fields/location_fields.h"
+#include "reports/fields/mixed_row_fields.h"
 #include "reports/fields/opening_balance_fields.h"
 #include "reports/fields/payroll_accrual_fields.h"
 #include "reports/fields/payroll_category_fields.h"
@@ -731,9 +732,9 @@ const ComputedFieldRow kComputedFields[] = {
     {25958, PayWageTotalField, 0, 10, 12, 2, 0},
     {26478, MemoLineField, 0, 17, 27, 0, 0},
     {26859, LineAddressTextsField, 3745, 17, 38, 0, 0},
-    {27137, WriteEmptyValue, 0, 17, 11, 0, 0},
-    {27138, WriteEmptyValue, 0, 17, 8, 0, 0},
-    {27136, WriteEmptyValue, 0, 17, 2, 0, 0},
+    {27137, MixedRowDateField, 0, 17, 11, 0, 0},
+    {27138, MixedRowNumberField, 0, 17, 8, 0, 0},
+    {27136, MixedRowJournalCodeField, 0, 17, 2, 0, 0},
     {27134, WriteEmptyValue, 0, 17, 3, 0, 0},
     {27188, WriteEmptyValue, 0, 17, 3, 0, 0},
     {27135, WriteEmptyValue, 0, 17, 3, 0, 0},
@@ -743,13 +744,13 @@ const ComputedFieldRow kComputedFields[] = {
     {27140, WriteEmptyValue, 0, 17, 32, 0, 0},
     {27141, WriteEmptyValue, 0, 14, 14, 2, 0},
     {27142, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {27143, WriteEmptyValue, 0, 17, 255, 0, 0},
-    {27144, WriteEmptyValue, 0, 4, 4, 0, 0},
-    {27145, WriteEmptyValue, 0, 5, 4, 0, 0},
-    {27146, WriteEmptyValue, 0, 4, 2, 0, 0},
-    {27147, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {27148, WriteEmptyValue, 0, 17, 26, 0, 0},
-    {27150, WriteEmptyValue, 0, 17, 11, 0, 0},
+    {27143, MixedRowMemoField, 0, 17, 255, 0, 0},
+    {27144, MixedRowSourceCodeField, 0, 4, 4, 0, 0},
+    {27145, MixedRowDocumentField, 0, 5, 4, 0, 0},
+    {27146, MixedRowShortField, 0, 4, 2, 0, 0},
+    {27147, MixedRowFlagField, 0, 3, 1, 0, 0},
+    {27148, MixedRowUserField, 0, 17, 26, 0, 0},
+    {27150, MixedRowSortKeyField, 0, 17, 11, 0, 0},
     {27209, WriteEmptyValue, 0, 17, 255, 0, 0},
     // Opening balance and period column fields.
     {25216, AccountOpeningBalanceField, 0, 14, 14, 0, 0},
