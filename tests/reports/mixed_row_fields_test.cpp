@@ -3,11 +3,14 @@
 // the memo and the fixed values of sale and purchase rows.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "core/dates.h"
 #include "core/intl_settings.h"
 #include "data/text_records.h"
+#include "objects/display_names.h"
+#include "objects/item_record.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
@@ -85,6 +88,50 @@ TEST_F(MixedRowFields, SortKeysByDateOrPaddedMemo) {
   EXPECT_TRUE(Value<bool>(27147, -saleLine));
   EXPECT_EQ(Text(27137, -saleLine), FormatDate(date + 1, 0).c_str());
   EXPECT_EQ(Text(27148, INT32_MIN), "");
+}
+
+TEST_F(MixedRowFields, TheRowsAccountFollowsTheLayoutAndSide) {
+  const auto account = [](std::int32_t number, const char* name) {
+    return Make(kRecordTypeAccount, kKindAccount, account::kSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, account::kClassification, 3);
+      PutField<std::int32_t>(r, account::kNumber, number);
+      std::strcpy(reinterpret_cast<char*>(r + account::kName), name);
+    });
+  };
+  const std::int32_t income = account(1100, "Sales");
+  const std::int32_t asset = account(1200, "Stock");
+  const std::int32_t cost = account(1300, "Purchases");
+  const std::int32_t own = account(1400, "Freight");
+  const auto item = [&](bool inventoried) {
+    return Make(kRecordTypeItem, kKindItemRecord, item::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, item::kIncomeAccount, income);
+      PutField<std::int32_t>(r, item::kAssetAccount, asset);
+      PutField<std::int32_t>(r, item::kCostAccount, cost);
+      PutField<std::int16_t>(r, item::kInventoried, inventoried ? 1 : 0);
+    });
+  };
+  const std::int32_t stocked = item(true);
+  const std::int32_t service = item(false);
+  const auto row = [&](std::int16_t kind, std::int16_t layout, std::int32_t itemId) {
+    const std::int32_t document = Make(kRecordTypeDocument, kind, sale::kSize,
+                                       [&](std::uint8_t* r) { PutField<std::int16_t>(r, sale::kLayout, layout); });
+    return -Make(kRecordTypeDocumentLine, kKindSaleLine, sale_line::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, sale_line::kDocument, document);
+      PutField<std::int32_t>(r, sale_line::kItem, itemId);
+      PutField<std::int32_t>(r, sale_line::kAccount, own);
+    });
+  };
+  const std::int32_t journal = Make(kRecordTypeJournal, 10, journal::kSize,
+                                    [&](std::uint8_t* r) { PutField<std::int32_t>(r, journal::kAccount, own); });
+  struct Case {
+    std::int32_t row;
+    std::string name;
+  } cases[] = {
+      {row(22, 1, stocked), "Sales"},     {row(23, 1, stocked), "Stock"}, {row(23, 3, service), "Purchases"},
+      {row(22, 2, stocked), "Freight"},   {journal, "Freight"},          {99999, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Text(27140, c.row), c.name) << c.row;
+  EXPECT_EQ(Text(27139, row(22, 1, stocked)), Account_GetNumberText(income, true).c_str());
 }
 
 }  // namespace

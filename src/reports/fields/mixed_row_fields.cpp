@@ -9,9 +9,12 @@
 #include "data/text_records.h"
 #include "objects/display_names.h"
 #include "objects/field_dictionary.h"
+#include "objects/item_record.h"
+#include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
 #include "objects/sale_purchase_records.h"
+#include "objects/transaction_currency.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
 
@@ -21,6 +24,11 @@ constexpr std::int16_t kJournalCodes = 522;
 constexpr std::int16_t kMemoString = 1;
 constexpr std::int32_t kLineShortValue = 15;
 constexpr std::size_t kSortKeyWidth = 10;
+constexpr std::int16_t kPurchaseKind = 23;
+constexpr std::int16_t kItemLayout = 1;
+constexpr std::int16_t kMiscellaneousItemLayout = 3;
+constexpr std::int32_t kSaleLinkedSlot = 8;
+constexpr std::int32_t kPurchaseLinkedSlot = 15;
 // The fields whose values some rows take over.
 constexpr std::int32_t kLineDateText = 25207;
 constexpr std::int32_t kRowNumber = 25648;
@@ -63,7 +71,45 @@ std::string MixedRowNumber(std::int32_t rowId) {
   return IsJournalRow(rowId) ? JournalMemo(JournalLine(rowId)) : FieldText(kRowNumber, DocumentLineOf(rowId));
 }
 
+bool IsPurchase(const RecordImage& document) { return document.Kind() == kPurchaseKind; }
+
+std::int32_t LinkedLedgerAccount(const RecordImage& document) {
+  const std::int32_t stored = GetDocumentCurrency(document.Id());
+  LinkedAccountBlock block = LinkedAccounts_Construct(stored > 0 ? stored : 0);
+  const std::int32_t* slot = LinkedAccounts_Slot(&block, IsPurchase(document) ? kPurchaseLinkedSlot : kSaleLinkedSlot);
+  return slot != nullptr ? *slot : 0;
+}
+
+std::int32_t MixedRowAccount(std::int32_t rowId) {
+  if (IsJournalRow(rowId)) {
+    const RecordImage line = JournalLine(rowId);
+    const RecordImage document(kRecordTypeDocument, line.IdAt(journal::kDocument));
+    return document.Exists() ? LinkedLedgerAccount(document) : line.IdAt(journal::kAccount);
+  }
+  const RecordImage line(kRecordTypeDocumentLine, DocumentLineOf(rowId));
+  const RecordImage document(kRecordTypeDocument, line.IdAt(sale_line::kDocument));
+  return GetMixedRowAccount(document.Get<std::int16_t>(sale::kLayout), IsPurchase(document), line.IdAt(sale_line::kItem),
+                            line.IdAt(sale_line::kAccount));
+}
+
 }  // namespace
+
+std::int32_t GetMixedRowAccount(std::int16_t layout, bool purchase, std::int32_t itemId, std::int32_t accountId) {
+  if (layout != kItemLayout && layout != kMiscellaneousItemLayout) return accountId;
+  const RecordImage item(kRecordTypeItem, itemId);
+  if (!purchase) return item.IdAt(item::kIncomeAccount);
+  return item.IdAt(item.Get<std::int16_t>(item::kInventoried) != 0 ? item::kAssetAccount : item::kCostAccount);
+}
+
+void MixedRowAccountNumberField(std::int32_t rowId, char* out) {
+  const std::int32_t account = MixedRowAccount(rowId);
+  WriteTextValue(account != 0 ? Account_GetNumberText(account, true) : sys::CString(), out);
+}
+
+void MixedRowAccountNameField(std::int32_t rowId, char* out) {
+  const std::int32_t account = MixedRowAccount(rowId);
+  WriteTextValue(account != 0 ? Account_GetName(account) : sys::CString(), out);
+}
 
 void MixedRowDateField(std::int32_t rowId, char* out) {
   if (IsJournalRow(rowId)) {
