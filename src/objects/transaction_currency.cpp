@@ -96,7 +96,8 @@ std::int32_t FollowCurrency(std::int16_t type, std::int32_t id, bool direct, int
 }
 
 std::int32_t RecordCurrencyAt(std::int16_t type, std::int32_t id, bool direct, int depth) {
-  if (id == 0 || type <= 0) return 0;
+  // A negative id (a damaged record) names no record.
+  if (id <= 0 || type <= 0) return 0;
   if (depth >= kMaxCurrencyDepth) {
     ReportDamagedCurrencyChain(type);
     return 0;

@@ -17,6 +17,17 @@ constexpr std::int16_t kTotalLineItem = 1;
 // Ids above this are the statements' computed rows, not accounts.
 constexpr std::int32_t kLastAccountRow = 0x7FFFFFF7;
 
+// The names of the computed rows from 0x7FFFFFF9 on (the spacer row has
+// none): list and item of each.
+constexpr std::int16_t kSpecialRowNames[][2] = {{990, 79}, {991, 10}, {990, 145}, {990, 472},
+                                                {990, 104}, {990, 492}, {990, 493}};
+
+sys::CString SpecialRowName(std::int32_t rowId) {
+  const std::int32_t n = rowId - kLastAccountRow - 2;
+  if (n < 0) return {};
+  return GetIndString(kSpecialRowNames[n][0], kSpecialRowNames[n][1]);
+}
+
 void WriteLong(std::int32_t value, char* out) { std::memcpy(out, &value, sizeof value); }
 
 }  // namespace
@@ -55,15 +66,12 @@ void AccountNumberTextField(std::int32_t rowId, char* out) {
   WriteText(rowId >= 1 && rowId <= kLastAccountRow ? Account_GetNumberText(rowId, true) : sys::CString(), out);
 }
 
-void StatementRowNameField(std::int32_t rowId, char* out) {
-  if (rowId > kLastAccountRow || rowId == 0 || rowId < -kLastAccountRow) {
-    WriteText(sys::CString(), out);
-    return;
-  }
+sys::CString StatementRowName(std::int32_t rowId) {
+  if (rowId > kLastAccountRow) return SpecialRowName(rowId);
+  if (rowId == 0 || rowId < -kLastAccountRow) return {};
   const sys::CString name = Account_GetName(rowId < 0 ? -rowId : rowId);
-  if (rowId > 0) {
-    WriteText(name, out);
-    return;
-  }
-  WriteText(NewListStringParams2(kFieldTexts, kTotalLineItem, name.c_str(), "", "", ""), out);
+  if (rowId > 0) return name;
+  return NewListStringParams2(kFieldTexts, kTotalLineItem, name.c_str(), "", "", "");
 }
+
+void StatementRowNameField(std::int32_t rowId, char* out) { WriteText(StatementRowName(rowId), out); }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "sys/cstring.h"
+
 // The account of the row's first ledger entry (a 32-bit id).
 void CashLedgerAccountField(std::int32_t lineId, char* out);
 // Takes the row's first ledger entry: a debit goes to working value 0, a
@@ -22,5 +24,7 @@ void CashLedgerAbsoluteAmountField(std::int32_t lineId, char* out);
 // account.
 void AccountNumberTextField(std::int32_t rowId, char* out);
 // An account row's name; a total row (minus the header's id) names its
-// header in the total line's wording.
+// header in the total line's wording; the statements' computed rows above
+// 0x7FFFFFF8 have names of their own.
+sys::CString StatementRowName(std::int32_t rowId);
 void StatementRowNameField(std::int32_t rowId, char* out);

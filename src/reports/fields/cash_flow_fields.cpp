@@ -15,6 +15,7 @@
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "reports/fields/business_analysis_fields.h"
+#include "reports/fields/opening_balance_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
@@ -110,7 +111,7 @@ std::vector<std::int32_t> CashAccounts() {
 
 double CashAtStart() {
   double total = 0;
-  for (const std::int32_t id : CashAccounts()) total = RoundToDecimals(2, total + AccountBalanceBeforeFrom(id));
+  for (const std::int32_t id : CashAccounts()) total = RoundToDecimals(2, total + AccountOpeningBalance(id));
   return total;
 }
 
@@ -192,23 +193,6 @@ double SubtractOpeningEarnings(double total, std::int32_t yearIndex, std::int32_
 double CashFlowAccountChange(std::int32_t accountId) {
   const RecordImage account = Account(accountId);
   return account.Exists() ? CashFlowChangeOf(account) : 0;
-}
-
-double AccountBalanceBeforeFrom(std::int32_t accountId) {
-  const RecordImage account = Account(accountId);
-  if (!account.Exists()) return 0;
-  LastCreditFlag = CreditNormal(account) ? 1 : 0;
-  const FiscalPeriod start = FiscalPeriodOf(Request().fromDate, Request().fromAdjustment);
-  double balance = Account_PeriodEndBalance(account.Bytes(), start.yearIndex, start.period);
-  // The lines of the start's period dated from the start on come out.
-  SumChildAccountBalances(&balance, account.Bytes(), start.yearIndex, start.period, Request().fromDate - 1, 0);
-  return balance;
-}
-
-void AccountOpeningBalanceField(std::int32_t rowId, char* out) {
-  const std::int32_t accountId = rowId < 0 ? (rowId == INT32_MIN ? 0 : -rowId)
-                                           : RecordImage(kRecordTypeJournal, rowId).IdAt(journal::kAccount);
-  WriteMoneyValue(AccountBalanceBeforeFrom(accountId), out);
 }
 
 void CashFlowRowShowsAmountField(std::int32_t rowId, char* out) {

@@ -35,13 +35,7 @@ double CashFlowAccountChange(std::int32_t accountId);
 // balance of the year, when the periods start at period 1 of the current or
 // previous year and the from date is that year's first day.
 double SubtractOpeningEarnings(double total, std::int32_t yearIndex, std::int32_t firstPeriod, DayNumber fromDate);
-// The account's balance (stored sign) before the report's from date; the
-// account's credit flag becomes the last credit flag. 0 for a missing account.
-double AccountBalanceBeforeFrom(std::int32_t accountId);
 
-// The balance before the from date of the row's account: a negative row
-// names the account itself, any other the journal line whose account it is.
-void AccountOpeningBalanceField(std::int32_t rowId, char* out);    // 25216
 void CashFlowRowShowsAmountField(std::int32_t rowId, char* out);   // 26996
 void CashFlowRowAmountField(std::int32_t rowId, char* out);        // 26997
 void CashFlowRowIsTotalField(std::int32_t rowId, char* out);       // 26999

@@ -11,6 +11,7 @@
 #include "ledger/transaction_row_matchers.h"
 #include "objects/display_name_fields.h"
 #include "objects/field_dictionary.h"
+#include "reports/fields/account_period_fields.h"
 #include "reports/fields/business_analysis_fields.h"
 #include "reports/fields/card_company_fields.h"
 #include "reports/fields/card_fields.h"
@@ -24,19 +25,25 @@
 #include "reports/fields/heading_fields.h"
 #include "reports/fields/inventory_item_fields.h"
 #include "reports/fields/item_fields.h"
+#include "reports/fields/item_history_column_fields.h"
 #include "reports/fields/item_location_pairs.h"
 #include "reports/fields/job_fields.h"
 #include "reports/fields/journal_line_amount_fields.h"
+#include "reports/fields/journal_line_detail_fields.h"
 #include "reports/fields/journal_line_payment_fields.h"
 #include "reports/fields/journal_record_fields.h"
 #include "reports/fields/location_fields.h"
+#include "reports/fields/mixed_row_fields.h"
+#include "reports/fields/opening_balance_fields.h"
 #include "reports/fields/payroll_accrual_fields.h"
 #include "reports/fields/payroll_category_fields.h"
 #include "reports/fields/payroll_history_fields.h"
 #include "reports/fields/payroll_line_fields.h"
 #include "reports/fields/payroll_tax_summary_fields.h"
 #include "reports/fields/payroll_year_form_fields.h"
+#include "reports/fields/period_column_fields.h"
 #include "reports/fields/period_cursor_fields.h"
+#include "reports/fields/record_status_fields.h"
 #include "reports/fields/report_context_fields.h"
 #include "reports/fields/report_currency_amounts.h"
 #include "reports/fields/sale_purchase_fields.h"
@@ -715,67 +722,67 @@ const ComputedFieldRow kComputedFields[] = {
     {26245, WriteEmptyValue, 0, 23, 30, 0, 0},
     {26246, WriteEmptyValue, 0, 23, 30, 0, 0},
     // Journal line and transaction detail fields.
-    {25952, WriteEmptyValue, 0, 17, 30, 0, 0},
-    {25953, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25954, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25955, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25956, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25217, WriteEmptyValue, 0, 17, 16, 0, 0},
-    {27002, WriteEmptyValue, 0, 14, 14, 0, 3675},
-    {25544, WriteEmptyValue, 0, 17, 14, 0, 0},
-    {25959, WriteEmptyValue, 0, 13, 8, 3, 0},
-    {25958, WriteEmptyValue, 0, 10, 12, 2, 0},
-    {26478, WriteEmptyValue, 0, 17, 27, 0, 0},
-    {26859, WriteEmptyValue, 0, 17, 38, 0, 0},
-    {27137, WriteEmptyValue, 0, 17, 11, 0, 0},
-    {27138, WriteEmptyValue, 0, 17, 8, 0, 0},
-    {27136, WriteEmptyValue, 0, 17, 2, 0, 0},
+    {25952, ClearingStatusTextField, 0, 17, 30, 0, 0},
+    {25953, OutstandingCreditField, 0, 3, 1, 0, 0},
+    {25954, OutstandingDebitField, 0, 3, 1, 0, 0},
+    {25955, OutstandingField, 0, 3, 1, 0, 0},
+    {25956, LineAccountCreditSideField, 0, 3, 1, 0, 0},
+    {25217, WorkingTotalTextField, 0, 17, 16, 0, 0},
+    {27002, WorkingTotalField, 0, 14, 14, 0, 3675},
+    {25544, ChequeAmountTextField, 0, 17, 14, 0, 0},
+    {25959, LineUnitPriceField, 0, 13, 8, 3, 0},
+    {25958, PayWageTotalField, 0, 10, 12, 2, 0},
+    {26478, MemoLineField, 0, 17, 27, 0, 0},
+    {26859, LineAddressTextsField, 3745, 17, 38, 0, 0},
+    {27137, MixedRowDateField, 0, 17, 11, 0, 0},
+    {27138, MixedRowNumberField, 0, 17, 8, 0, 0},
+    {27136, MixedRowJournalCodeField, 0, 17, 2, 0, 0},
     {27134, WriteEmptyValue, 0, 17, 3, 0, 0},
     {27188, WriteEmptyValue, 0, 17, 3, 0, 0},
     {27135, WriteEmptyValue, 0, 17, 3, 0, 0},
     {27187, WriteEmptyValue, 0, 17, 3, 0, 0},
-    {27139, WriteEmptyValue, 0, 17, 6, 0, 0},
-    {27149, WriteEmptyValue, 0, 17, 11, 0, 0},
-    {27140, WriteEmptyValue, 0, 17, 32, 0, 0},
+    {27139, MixedRowAccountNumberField, 0, 17, 6, 0, 0},
+    {27149, MixedRowAccountNumberField, 0, 17, 11, 0, 0},
+    {27140, MixedRowAccountNameField, 0, 17, 32, 0, 0},
     {27141, WriteEmptyValue, 0, 14, 14, 2, 0},
     {27142, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {27143, WriteEmptyValue, 0, 17, 255, 0, 0},
-    {27144, WriteEmptyValue, 0, 4, 4, 0, 0},
-    {27145, WriteEmptyValue, 0, 5, 4, 0, 0},
-    {27146, WriteEmptyValue, 0, 4, 2, 0, 0},
-    {27147, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {27148, WriteEmptyValue, 0, 17, 26, 0, 0},
-    {27150, WriteEmptyValue, 0, 17, 11, 0, 0},
+    {27143, MixedRowMemoField, 0, 17, 255, 0, 0},
+    {27144, MixedRowSourceCodeField, 0, 4, 4, 0, 0},
+    {27145, MixedRowDocumentField, 0, 5, 4, 0, 0},
+    {27146, MixedRowShortField, 0, 4, 2, 0, 0},
+    {27147, MixedRowFlagField, 0, 3, 1, 0, 0},
+    {27148, MixedRowUserField, 0, 17, 26, 0, 0},
+    {27150, MixedRowSortKeyField, 0, 17, 11, 0, 0},
     {27209, WriteEmptyValue, 0, 17, 255, 0, 0},
     // Opening balance and period column fields.
     {25216, AccountOpeningBalanceField, 0, 14, 14, 0, 0},
     {26985, WriteEmptyValue, 0, 14, 14, 0, 0},
-    {25768, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {25783, WriteEmptyValue, 0, 4, 5, 0, 0},
-    {25784, WriteEmptyValue, 0, 4, 5, 0, 0},
-    {25785, WriteEmptyValue, 0, 4, 1, 0, 0},
-    {25786, WriteEmptyValue, 0, 4, 1, 0, 0},
-    {25787, WriteEmptyValue, 0, 4, 1, 0, 0},
-    {25788, WriteEmptyValue, 0, 4, 5, 0, 0},
-    {25789, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25790, WriteEmptyValue, 0, 17, 11, 0, 0},
-    {25798, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25799, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25800, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25791, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25792, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25793, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25795, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25801, WriteEmptyValue, 0, 10, 14, 0, 0},
-    {25803, WriteEmptyValue, 0, 10, 14, 0, 0},
-    {25802, WriteEmptyValue, 0, 12, 14, 3, 0},
-    {25794, WriteEmptyValue, 0, 14, 14, 0, 2100},
-    {25796, WriteEmptyValue, 0, 10, 14, 0, 0},
+    {25768, LedgerAccountOpeningField, 0, 14, 14, 0, 7875},
+    {25783, HalfReportWidthField, 0, 4, 5, 0, 0},
+    {25784, PeriodColumnCounterField, 0, 4, 5, 0, 0},
+    {25785, StartPeriodColumnsField, 0, 4, 1, 0, 0},
+    {25786, AdvancePeriodColumnField, 0, 4, 1, 0, 0},
+    {25787, RestorePeriodRangeField, 0, 4, 1, 0, 0},
+    {25788, PeriodColumnCountField, 0, 4, 5, 0, 0},
+    {25789, MorePeriodColumnsField, 0, 3, 1, 0, 0},
+    {25790, PeriodColumnHeadingField, 0, 17, 11, 0, 0},
+    {25798, MoreColumnsForSelectionField<0>, 0, 3, 1, 0, 0},
+    {25799, MoreColumnsForSelectionField<1>, 0, 3, 1, 0, 0},
+    {25800, MoreColumnsForSelectionField<2>, 0, 3, 1, 0, 0},
+    {25791, MoreColumnsAndRowFlagField<25220, false>, 0, 3, 1, 0, 0},
+    {25792, MoreColumnsAndRowFlagField<25257, false>, 0, 3, 1, 0, 0},
+    {25793, MoreColumnsAndRowFlagField<25219, true>, 0, 3, 1, 0, 0},
+    {25795, MoreColumnsAndRowFlagField<25369, false>, 0, 3, 1, 0, 0},
+    {25801, ItemHistoryColumnField, 0, 10, 14, 0, 0},
+    {25803, ItemHistoryColumnField, 0, 10, 14, 0, 0},
+    {25802, ItemHistoryColumnField, 0, 12, 14, 3, 0},
+    {25794, ColumnRowBalanceField, 0, 14, 14, 0, 2100},
+    {25796, ColumnRowRangeField, 0, 10, 14, 0, 0},
     {25797, WriteEmptyValue, 0, 14, 14, 0, 0},
     {26467, WriteEmptyValue, 0, 14, 14, 0, 5775},
-    {26482, WriteEmptyValue, 0, 17, 8, 0, 0},
-    {27385, WriteEmptyValue, 0, 17, 8, 0, 0},
-    {27520, WriteEmptyValue, 0, 17, 8, 0, 0},
+    {26482, RecordStatusWordField, 0, 17, 8, 0, 0},
+    {27385, RecordStatusWordField, 27407, 17, 8, 0, 0},
+    {27520, RecordStatusWordField, 27361, 17, 8, 0, 0},
     // Business analysis ratio fields.
     {27706, AnalysisTitleField, 0, 17, 255, 0, 0},
     {27707, AnalysisYearLabelField, 0, 17, 10, 0, 0},
@@ -1014,30 +1021,33 @@ const ComputedFieldRow kComputedFields[] = {
     {27052, AccountRowTransactionAmountField, 0, 14, 14, 0, 0},
     {27159, JournalLineStoredValueField, 0, 14, 14, 0, 0},
     {27160, LineDebitFlagField, 0, 3, 1, 0, 0},
+    // so their fields stay empty.
+    // rows are kept by the cash-flow window alone, out of the reports' reach,
+    // Account, account-period and cash-flow worksheet fields. The worksheet
     // Account, account-period and cash-flow worksheet fields.
     {25336, WriteEmptyValue, 0, 17, 30, 0, 0},
     {25337, WriteEmptyValue, 0, 17, 3, 0, 0},
     {25338, WriteEmptyValue, 0, 14, 14, 2, 25580},
     {25339, WriteEmptyValue, 0, 17, 25, 0, 0},
     {25340, WriteEmptyValue, 0, 7, 10, 0, 0},
-    {25362, WriteEmptyValue, 0, 17, 31, 0, 0},
-    {26064, WriteEmptyValue, 0, 17, 31, 0, 0},
+    {25362, AccountTypeTotalField, 26313, 17, 31, 0, 0},
+    {26064, AccountTypeTotalField, 14732, 17, 31, 0, 0},
     {25425, WriteEmptyValue, 0, 14, 14, 0, 0},
     {25580, WriteEmptyValue, 0, 5, 5, 0, 0},
-    {25732, WriteEmptyValue, 0, 4, 5, 0, 0},
-    {25747, WriteEmptyValue, 0, 17, 31, 0, 0},
-    {26018, WriteEmptyValue, 0, 17, 6, 0, 0},
-    {26031, WriteEmptyValue, 0, 17, 6, 0, 0},
-    {26036, WriteEmptyValue, 0, 17, 51, 0, 0},
-    {26786, WriteEmptyValue, 0, 17, 51, 0, 0},
-    {26269, WriteEmptyValue, 0, 14, 14, 0, 2100},
-    {26287, WriteEmptyValue, 0, 14, 14, 0, 2100},
-    {26872, WriteEmptyValue, 0, 14, 14, 0, 0},
-    {27051, WriteEmptyValue, 0, 14, 14, 0, 0},
-    {27170, WriteEmptyValue, 0, 14, 14, 0, 0},
-    {26877, WriteEmptyValue, 0, 4, 5, 0, 0},
-    {27050, WriteEmptyValue, 0, 14, 14, 0, 0},
-    {27171, WriteEmptyValue, 0, 14, 14, 0, 0},
+    {25732, AccountTypeCodeField, 3679, 4, 5, 0, 0},
+    {25747, AccountTypeNameField, 26313, 17, 31, 0, 0},
+    {26018, AccountStatementTextField, 0, 17, 6, 0, 0},
+    {26031, FirstAccountOfTypeField, 26313, 17, 6, 0, 0},
+    {26036, AccountNumberNameMarkField, 3679, 17, 51, 0, 0},
+    {26786, AccountNumberNameMarkField, 4739, 17, 51, 0, 0},
+    {26269, AccountCursorPeriodField, 0, 14, 14, 0, 2100},
+    {26287, AccountSignedOpeningField, 0, 14, 14, 0, 2100},
+    {26872, AccountBalanceAtFromDate, 2639, 14, 14, 0, 0},
+    {27051, AccountBalanceAtFromDate, 3679, 14, 14, 0, 0},
+    {27170, AccountBalanceAtFromDate, 0, 14, 14, 0, 0},
+    {26877, AccountStoredTypeField, 26313, 4, 5, 0, 0},
+    {27050, ItemsValueAtFromDate, 3679, 14, 14, 0, 0},
+    {27171, ItemsValueAtFromDate, 0, 14, 14, 0, 0},
     // Sale and purchase due dates, aging and status texts.
     {25280, AgingColumnField, 0, 4, 1, 0, 0},
     {25326, StatusTextField, 0, 17, 8, 0, 0},
