@@ -14,6 +14,7 @@
 #include "objects/period_rollover.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
+#include "windows/progress_window.h"
 
 namespace {
 
@@ -49,6 +50,22 @@ bool PlaceLineAgain(std::int32_t lineId, bool dropPeriod13) {
   }
   SetJournalFiscalPeriod(line);
   ReleaseRecord(kRecordTypeJournal, lineId);
+  return true;
+}
+
+// Places every line again and adds it back to its account, the progress
+// bar moving with each line (which also lets a click on Stop through: the
+// failure flag then ends the step).
+bool PlaceLinesAgain(const std::vector<std::int32_t>& lines, bool dropPeriod13) {
+  SetProgressMessage("", true);
+  const auto total = static_cast<std::int32_t>(lines.size());
+  for (std::int32_t placed = 0; placed < total; ++placed) {
+    const std::int32_t id = lines[static_cast<std::size_t>(placed)];
+    if (!PlaceLineAgain(id, dropPeriod13)) return false;
+    JournalLine_PostToAccount(id);
+    SetProgressPosition(placed + 1, total);
+    if (ProgramFailureFlag != 0) return false;
+  }
   return true;
 }
 
@@ -105,10 +122,7 @@ bool MoveBooks(const FiscalYearChange& change) {
   MoveLockDateForward();
   if (rolls) {
     if (!StepMayRun(change, FiscalYearStep::kReapplyLines)) return false;
-    for (std::int32_t id : lines) {
-      if (!PlaceLineAgain(id, monthShift != 0 || change.periods == 12)) return false;
-      JournalLine_PostToAccount(id);
-    }
+    if (!PlaceLinesAgain(lines, monthShift != 0 || change.periods == 12)) return false;
     PlaceDocumentsAgain(monthShift != 0);
   }
   if (!StepMayRun(change, FiscalYearStep::kCloseAccounts)) return false;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/company_links.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
@@ -37,6 +39,7 @@
 #include "windows/field_link_index.h"
 #include "windows/window_accessors.h"
 #include "windows/window_opening.h"
+#include "windows/progress_window.h"
 #include "win/input.h"
 
 namespace datatest {
@@ -60,23 +63,27 @@ class NewFiscalYearWindowTest : public NewCompanyTest {
     income_ = FirstDetail(3);
     ASSERT_NE(bank_, 0);
     ASSERT_NE(income_, 0);
+    PostSale(DayNumberOf(2024, 5, 10), 500);
+    alertsShown.clear();
+  }
+  // A sale of the day into the bank, in an update of its own.
+  void PostSale(DayNumber day, double amount) const {
     ASSERT_TRUE(BeginUpdate());
     TransactionHeader* header = nullptr;
     TransactionLine* lines = nullptr;
     NewZeroedBlock(&header, sizeof(TransactionHeader));
-    header->date = DayNumberOf(2024, 5, 10);
+    header->date = day;
     header->sourceKind = 19;
     header->secondKind = 19;
     Lines_Insert(&lines, 0);
     Lines_Insert(&lines, 1);
     lines[0].account = bank_;
-    lines[0].debit = 500;
+    lines[0].debit = amount;
     lines[1].account = income_;
-    lines[1].credit = 500;
+    lines[1].credit = amount;
     PostTransactionLines(header, &lines, TransactionCurrency{});
     FreeTransaction(&header, &lines);
     EndUpdate();
-    alertsShown.clear();
   }
   void TearDown() override {
     CloseNewFiscalYearWindow();
@@ -277,6 +284,61 @@ TEST_F(NewFiscalYearWindowTest, CancelAtTheCostRecordsQuestionStartsNothing) {
   EXPECT_EQ(GetCurrentFiscalYear(), 2024);
   Click(kNewYearStart);
   EXPECT_EQ(GetCurrentFiscalYear(), 2025) << "the first button goes on";
+}
+
+// The bar's right end as each step of the year change begins.
+std::vector<std::int32_t> barAtStep;
+void NoteBarAtStep(FiscalYearStep step) {
+  ShowFiscalYearStep(step);
+  barAtStep.push_back(CurrentProgress->barEnd);
+}
+
+// What the application's window procedure does for the progress window: a
+// click on Stop raises the failure flag.
+win::WNDPROC progressProc = nullptr;
+win::LRESULT StopRaisesTheFlag(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  if (message == win::WM_COMMAND && IsProgressWindow(hwnd)) ProgramFailureFlag = 1;
+  return win::CallWindowProc(progressProc, hwnd, message, wParam, lParam);
+}
+
+// Placing the lines in the new year moves the bar from its start to its
+// end, line by line; Stop, seen at the bar's first move, ends the step with
+// the bar part way and nothing changed.
+TEST_F(NewFiscalYearWindowTest, PlacingTheLinesAgainMovesTheBar) {
+  for (int day = 1; day <= 9; ++day) PostSale(DayNumberOf(2024, 6, day), 10.0 * day);
+  ASSERT_EQ(OpenProgressWindow(nullptr), 1);
+  SetProgressTitle("Starting a new fiscal year", 0, false, "Progress");
+  const win::RECT bar = CurrentProgress->BarInside();
+  barAtStep.clear();
+  ASSERT_TRUE(NewFiscalYear_Run(2025, 12, 12, NoteBarAtStep));
+  ASSERT_EQ(barAtStep.size(), 5u);
+  const std::size_t placing = static_cast<std::size_t>(FiscalYearStep::kReapplyLines);
+  EXPECT_LE(barAtStep[placing], bar.left) << "nothing moved the bar before the lines are placed";
+  EXPECT_EQ(barAtStep[placing + 1], bar.right) << "every line placed";
+  EXPECT_EQ(GetCurrentFiscalYear(), 2025);
+
+  // Stop clicked as the lines start: the first pump sees it.
+  ASSERT_EQ(OpenProgressWindow(nullptr), 1);
+  SetProgressTitle("Starting a new fiscal year", 0, false, "Progress");
+  progressProc = reinterpret_cast<win::WNDPROC>(win::SetWindowLongPtr(
+      CurrentProgress->window, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(StopRaisesTheFlag)));
+  barAtStep.clear();
+  auto clickStopAtPlacing = [](FiscalYearStep step) {
+    NoteBarAtStep(step);
+    if (step != FiscalYearStep::kReapplyLines) return;
+    win::RECT stop{};
+    win::GetWindowRect(CurrentProgress->stopButton, &stop);
+    win::headless::Click(win::POINT{(stop.left + stop.right) / 2, (stop.top + stop.bottom) / 2});
+    CurrentProgress->nextPumpTime = 0;
+  };
+  EXPECT_FALSE(NewFiscalYear_Run(2026, 12, 12, clickStopAtPlacing));
+  EXPECT_EQ(barAtStep.size(), placing + 1) << "no step after the placing";
+  EXPECT_GT(CurrentProgress->barEnd, bar.left) << "the first line moved the bar";
+  EXPECT_LT(CurrentProgress->barEnd, bar.right) << "the step ended part way";
+  EXPECT_EQ(GetCurrentFiscalYear(), 2025) << "nothing changed";
+  EXPECT_EQ(CompanyFiscal.currentYear, 2025) << "the settings in memory read again";
+  ProgramFailureFlag = 0;
+  CloseProgressWindow();
 }
 
 }  // namespace
