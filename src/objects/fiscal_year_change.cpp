@@ -53,17 +53,16 @@ bool PlaceLineAgain(std::int32_t lineId, bool dropPeriod13) {
   return true;
 }
 
-// Places every line again and adds it back to its account, the progress
-// bar moving with each line (which also lets a click on Stop through: the
-// failure flag then ends the step).
-bool PlaceLinesAgain(const std::vector<std::int32_t>& lines, bool dropPeriod13) {
+// Does the work for every line, the progress bar moving with each line
+// (which also lets a click on Stop through: the failure flag then ends
+// the walk).
+template <typename Work>
+bool WalkLinesMovingTheBar(const std::vector<std::int32_t>& lines, Work work) {
   SetProgressMessage("", true);
   const auto total = static_cast<std::int32_t>(lines.size());
-  for (std::int32_t placed = 0; placed < total; ++placed) {
-    const std::int32_t id = lines[static_cast<std::size_t>(placed)];
-    if (!PlaceLineAgain(id, dropPeriod13)) return false;
-    JournalLine_PostToAccount(id);
-    SetProgressPosition(placed + 1, total);
+  for (std::int32_t done = 0; done < total; ++done) {
+    if (!work(lines[static_cast<std::size_t>(done)])) return false;
+    SetProgressPosition(done + 1, total);
     if (ProgramFailureFlag != 0) return false;
   }
   return true;
@@ -113,7 +112,11 @@ bool MoveBooks(const FiscalYearChange& change) {
   if (rolls) {
     if (!StepMayRun(change, FiscalYearStep::kRollHistory)) return false;
     lines = RecordIdsOnIndex(kRecordTypeJournal, kJournalAllLines);
-    for (std::int32_t id : lines) JournalLine_ReverseAccount(true, id);
+    const bool takenOut = WalkLinesMovingTheBar(lines, [](std::int32_t id) {
+      JournalLine_ReverseAccount(true, id);
+      return true;
+    });
+    if (!takenOut) return false;
     ShiftAccountHistory(yearShift, monthShift);
     ShiftJobHistory(yearShift, monthShift);
   }
@@ -122,7 +125,13 @@ bool MoveBooks(const FiscalYearChange& change) {
   MoveLockDateForward();
   if (rolls) {
     if (!StepMayRun(change, FiscalYearStep::kReapplyLines)) return false;
-    if (!PlaceLinesAgain(lines, monthShift != 0 || change.periods == 12)) return false;
+    const bool dropPeriod13 = monthShift != 0 || change.periods == 12;
+    const bool placed = WalkLinesMovingTheBar(lines, [dropPeriod13](std::int32_t id) {
+      if (!PlaceLineAgain(id, dropPeriod13)) return false;
+      JournalLine_PostToAccount(id);
+      return true;
+    });
+    if (!placed) return false;
     PlaceDocumentsAgain(monthShift != 0);
   }
   if (!StepMayRun(change, FiscalYearStep::kCloseAccounts)) return false;

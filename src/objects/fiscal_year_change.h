@@ -6,9 +6,9 @@
 // is placed again by its date and added back, sales and purchases take
 // their new year index and period, and the income and expense accounts
 // close into the new year, after which the caller's closing entry moves
-// what they gathered into the earnings accounts. While the lines are placed
-// again the progress bar (when a progress window is open) moves with each
-// line, and a click on its Stop ends the step.
+// what they gathered into the earnings accounts. While the lines are taken
+// out and placed again the progress bar (when a progress window is open)
+// moves with each line, and a click on its Stop ends the step.
 //
 // All of it is one update: when any step fails (a step raises the failure
 // flag, as the progress window's Stop does), the update aborts and the

@@ -301,10 +301,11 @@ win::LRESULT StopRaisesTheFlag(win::HWND hwnd, win::UINT message, win::WPARAM wP
   return win::CallWindowProc(progressProc, hwnd, message, wParam, lParam);
 }
 
-// Placing the lines in the new year moves the bar from its start to its
-// end, line by line; Stop, seen at the bar's first move, ends the step with
-// the bar part way and nothing changed.
-TEST_F(NewFiscalYearWindowTest, PlacingTheLinesAgainMovesTheBar) {
+// Taking the lines out of the history and placing them in the new year
+// each move the bar from its start to its end, line by line; Stop, seen at
+// the bar's first move in the placing, ends that step with the bar part
+// way and nothing changed.
+TEST_F(NewFiscalYearWindowTest, TakingOutAndPlacingTheLinesMoveTheBar) {
   for (int day = 1; day <= 9; ++day) PostSale(DayNumberOf(2024, 6, day), 10.0 * day);
   ASSERT_EQ(OpenProgressWindow(nullptr), 1);
   SetProgressTitle("Starting a new fiscal year", 0, false, "Progress");
@@ -312,8 +313,9 @@ TEST_F(NewFiscalYearWindowTest, PlacingTheLinesAgainMovesTheBar) {
   barAtStep.clear();
   ASSERT_TRUE(NewFiscalYear_Run(2025, 12, 12, NoteBarAtStep));
   ASSERT_EQ(barAtStep.size(), 5u);
+  EXPECT_LE(barAtStep[0], bar.left) << "nothing moved the bar before the lines are taken out";
+  EXPECT_EQ(barAtStep[1], bar.right) << "every line taken out";
   const std::size_t placing = static_cast<std::size_t>(FiscalYearStep::kReapplyLines);
-  EXPECT_LE(barAtStep[placing], bar.left) << "nothing moved the bar before the lines are placed";
   EXPECT_EQ(barAtStep[placing + 1], bar.right) << "every line placed";
   EXPECT_EQ(GetCurrentFiscalYear(), 2025);
 
