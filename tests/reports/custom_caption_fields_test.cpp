@@ -88,6 +88,8 @@ TEST_F(CustomCaptionFields, CaptionsFollowTheCardKindRowCardAndSelection) {
       {0, 0, 66, 0, 26492, 99999, Item(2241, 4) + ":"},
       {1, 0, 66, 0, 26492, vendor, "List 7:"},
       {0, 0, 76, 0, 26494, 0, Item(20510, 43) + ":"},
+      // A selection past the caption strings falls back to the default.
+      {0, 20000, 10, 0, 26492, 0, Item(2241, 4)},
       {3, 0, 76, 0, 26511, 0, "Field 7:"},
   };
   for (const Case& c : cases) {
@@ -111,7 +113,7 @@ TEST_F(CustomCaptionFields, StoredCaptionStrings) {
     std::string expected;
   } cases[] = {
       {26309, 0, "F1"}, {26311, 0, "F3"}, {26656, 0, "L1"},  {26658, 0, "L3"},  {26399, 0, "C8"},
-      {26399, 1, "C8"}, {26399, 3, "C10"}, {26400, 0, "C9"}, {26404, 0, "C13"},
+      {26399, 1, "C8"}, {26399, 40000, ""}, {26399, 3, "C10"}, {26400, 0, "C9"}, {26404, 0, "C13"},
   };
   for (const Case& c : cases) {
     CurrentReportRequest.selection = c.selection;

@@ -1,6 +1,8 @@
 // Custom caption and report heading fields (custom_caption_fields.h).
 #include "reports/fields/custom_caption_fields.h"
 
+#include <cstdint>
+
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/text_records.h"
@@ -31,9 +33,11 @@ std::int32_t CompanyText(int offset) {
   return company.Exists() ? company.IdAt(offset) : -1;
 }
 
+bool IsStringNumber(std::int32_t n) { return n >= 1 && n <= INT16_MAX; }
+
 void WriteString(int offset, std::int32_t n, char* out) {
   const std::int32_t text = CompanyText(offset);
-  if (text > 0 && n > 0) WriteTextValue(GetType2Text(static_cast<std::int16_t>(n), text), out);
+  if (text > 0 && IsStringNumber(n)) WriteTextValue(GetType2Text(static_cast<std::int16_t>(n), text), out);
 }
 
 // The base of the card kind's three captions; -1 for the default caption.
@@ -62,7 +66,7 @@ void WriteCaption(std::int32_t rowId, std::int32_t k, bool customFields, char* o
   if (text < 0) return;
   const std::int32_t base = CaptionBase(rowId, customFields);
   sys::CString caption;
-  if (base < 0 || base + k < 1) {
+  if (base < 0 || !IsStringNumber(base + k)) {
     caption = DefaultCaption(customFields, k);
   } else if (text > 0) {
     caption = GetType2Text(static_cast<std::int16_t>(base + k), text);
