@@ -142,7 +142,8 @@ TEST_F(CustomCaptionFields, HeadingsBySideIndexVariantAndDateOption) {
       {26609, 0, 64, 6, 0, 0, Item(992, 332)},
       {26609, 0, 26, 7, 0, 0, Item(992, 328)},
       {26609, 0, 5, 1, 0, 0, Item(992, 324)},
-      {25341, 0, 0, 0, 2, 0, Item(572, 3)},
+      {25341, 0, 0, 0, 1, 0, Item(572, 2)},
+      {25341, 0, 0, 0, 5, 0, Item(572, 6)},
       {27326, 0, 0, 0, 0, 0, Item(1430, 1)},
   };
   for (const Case& c : cases) {
@@ -154,6 +155,7 @@ TEST_F(CustomCaptionFields, HeadingsBySideIndexVariantAndDateOption) {
   }
   EXPECT_NE(Item(991, 130), "");
   EXPECT_NE(Item(992, 332), "");
+  EXPECT_NE(Item(572, 6), "");
 }
 
 }  // namespace
