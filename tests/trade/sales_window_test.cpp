@@ -1350,6 +1350,40 @@ TEST_F(SalesWindowTest, TheTermsWindowOfASaleClosesWhenTheSaleOrItsCardIsGone) {
   }
 }
 
+// A sale shown only offers Save as Recurring but neither Use Recurring nor
+// Spelling; a new one offers Use Recurring, and Spelling once a line is typed.
+TEST_F(SalesWindowTest, AFixedSaleOffersNeitherUseRecurringNorSpelling) {
+  const std::int32_t item = MakeStockItem();
+  RecordItemDocument(kPurchasesWindowKind, item, "10", "5");
+  RecordItemDocument(kSalesWindowKind, item, "4", "12");
+  const std::vector<std::int32_t> ids = Documents();
+  const std::int32_t sale = *std::max_element(ids.begin(), ids.end());
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  // Each command as shown/enabled: '-' hidden, 'o' disabled, '+' offered.
+  const auto marks = [this] {
+    Focus();
+    std::string m;
+    for (const std::int32_t id : {3, 4, 16402}) {
+      win::HWND h = FindChildWindowById(id, CurrentWindow);
+      m += h == nullptr || !win::IsWindowVisible(h) ? '-' : win::IsWindowEnabled(h) ? '+' : 'o';
+    }
+    return m;
+  };
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(marks(), "o+o") << "new and untouched";
+  ChooseCard(customer_);
+  TypeItemLine(w, 0, "1", item, "12");
+  EXPECT_EQ(marks(), "+++") << "new with a line";
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  SalesWindow_State(0) = SalesWindowState{};
+  SetPreferenceFlag(kPrefTransactionsChangeable, 0);
+  OpenStored(kSalesWindowKind, sale);
+  ASSERT_EQ(SalesWindow_State(0).recordMode, kRecordModeFixed);
+  EXPECT_EQ(marks(), "+-o") << "shown only";
+  SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+}
+
 // A stored sale that may no longer change is reversed: its negation is
 // recorded as a new sale, and the two leave every account and the stock
 // as they were.
