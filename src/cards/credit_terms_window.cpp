@@ -7,7 +7,9 @@
 #include <string>
 
 #include "cards/card_codes.h"
+#include "cards/card_fields.h"
 #include "cards/card_services.h"
+#include "core/alerts.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
@@ -16,9 +18,11 @@
 #include "core/port_text_style.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
+#include "data/record_navigation.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
+#include "objects/record_fields.h"
 #include "objects/shared_operations.h"
 #include "objects/tax_codes.h"
 #include "objects/transaction_currency.h"
@@ -46,6 +50,8 @@ constexpr std::int16_t kTransactionCaption = 15;  // "Terms for ^0, #^1"
 // The labels of the transaction's fields 41 to 44, in the rows the credit
 // limit, tax code and price level take with the default terms, and one more.
 constexpr std::int16_t kFirstTransactionLabel = 16;
+constexpr std::int16_t kTransactionGone = 20;
+constexpr std::int16_t kFirstCardType = 15;  // customers; vendors 16
 constexpr std::int32_t kLateChargeLabelIndex = 8;
 constexpr std::int32_t kTransactionFields[] = {kTermsDiscountDateField, kTermsDiscountAmountField,
                                                kTermsBalanceDueDateField, kTermsLateChargeField};
@@ -387,6 +393,10 @@ std::int32_t CreditTermsWindow::OnItemHit(win::HWND control) {
   if (GetControlId(control) != kOkButtonId) return WindowController::OnItemHit(control);
   if (CommitCurrentField(1) == 0) return 1;
   if (ForTransaction()) {
+    if (!TransactionStillThere()) {
+      CloseForGoneTransaction();
+      return 1;
+    }
     transaction_.terms = edited_.terms;
     if (transactionTermsAccess != nullptr) transactionTermsAccess(mode_, &transaction_, true);
     PostClose();
@@ -398,6 +408,27 @@ std::int32_t CreditTermsWindow::OnItemHit(win::HWND control) {
     return 1;
   }
   PostClose();
+  return 1;
+}
+
+bool CreditTermsWindow::TransactionStillThere() const {
+  TransactionTerms now;
+  if (transactionTermsAccess == nullptr || !transactionTermsAccess(mode_, &now, false)) return false;
+  if (now.card != transaction_.card || now.recordId != transaction_.recordId) return false;
+  if (Card_GetType(transaction_.card) != kFirstCardType + side_) return false;
+  return transaction_.recordId == 0 || GetKey(kRecordTypeDocument, transaction_.recordId) != 0;
+}
+
+void CreditTermsWindow::CloseForGoneTransaction() {
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  PostClose();
+  AlertFromStringList(kWindowTexts, kTransactionGone);
+  ProgramFailureFlag = 0;
+}
+
+std::int32_t CreditTermsWindow::OnRefresh() {
+  if (ForTransaction() && !TransactionStillThere()) CloseForGoneTransaction();
   return 1;
 }
 

@@ -13,7 +13,9 @@
 // purchases windows, -4 and -5 those of the historical sale and purchase
 // windows. Only the terms show then, under the card and the number; OK
 // hands them back to the window that holds the transaction, which records
-// them with it. Below the terms it shows what they mean for that
+// them with it. When the card or the stored transaction is deleted
+// meanwhile, or the window holding it has moved on to another one, the
+// refresh (and OK) closes the window with a message and stores nothing. Below the terms it shows what they mean for that
 // transaction as they are typed: the date the discount runs to and its
 // amount, the date the balance is due and, for customers, the late charge
 // on the amount due.
@@ -48,6 +50,8 @@ constexpr std::int32_t kTermsLateChargeField = 44;
 struct TransactionTerms {
   TermsValues terms;
   std::int32_t card = 0;
+  // The stored sale or purchase the window changes; 0 for a new one.
+  std::int32_t recordId = 0;
   std::string number;
   // Read only: the transaction's date, its total (the lines before tax,
   // with the side's sign) and its amount due.
@@ -80,6 +84,7 @@ class CreditTermsWindow : public WindowController {
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t OnRefresh() override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   // The late charge is for customers only.
   std::int32_t UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t recordId) override;
@@ -105,6 +110,10 @@ class CreditTermsWindow : public WindowController {
   // What the transaction's fields show from the edited terms.
   sys::CString TransactionFieldText(std::int32_t fieldId) const;
   void RedrawTransactionFields();
+  // Whether the transaction opened on is still the one its window holds,
+  // with its card (of the side) and its stored record.
+  bool TransactionStillThere() const;
+  void CloseForGoneTransaction();
 
   std::int32_t mode_ = 0;
   std::int32_t side_ = 0;

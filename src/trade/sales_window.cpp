@@ -480,12 +480,36 @@ void SalesWindow::RefreshButtons() {
   if (win::HWND layout = FindChildWindowById(kLayoutButton, CurrentWindow)) {
     win::EnableWindow(layout, stored ? 0 : 1);
   }
-  for (const std::int32_t id : {kSaveRecurringButton, kUseRecurringButton}) {
-    if (win::HWND h = FindChildWindowById(id, CurrentWindow)) win::ShowWindow(h, editing ? win::SW_HIDE : win::SW_SHOW);
-  }
+  RefreshCommandButtons();
   if (win::HWND box = FindChildWindowById(kTaxInclusiveBox, CurrentWindow)) {
     win::SendMessage(box, win::BM_SETCHECK, Document().header.TaxInclusive != 0 ? 1 : 0, 0);
     win::EnableWindow(box, stored ? 0 : 1);
+  }
+}
+
+// Save as Recurring, Use Recurring and Spelling follow the entry state;
+// none acts on a transaction that is shown only.
+void SalesWindow::RefreshCommandButtons() {
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return;
+  const SalesHeaderCommands c = SalesWindow_HeaderCommands(State());
+  const std::pair<std::int32_t, SalesCommandState> commands[] = {
+      {kSaveRecurringButton, c.saveRecurring}, {kUseRecurringButton, c.useRecurring}, {kSpellingButton, c.spelling}};
+  for (const auto& [id, command] : commands) {
+    win::HWND h = FindChildWindowById(id, own);
+    if (h == nullptr) continue;
+    win::ShowWindow(h, command.shown ? win::SW_SHOW : win::SW_HIDE);
+    win::EnableWindow(h, command.enabled ? 1 : 0);
+  }
+}
+
+bool SalesWindow::CommandAllowed(std::int32_t id) const {
+  const SalesHeaderCommands c = SalesWindow_HeaderCommands(SalesWindow_State(side_));
+  switch (id) {
+    case kSaveRecurringButton: return c.saveRecurring.enabled;
+    case kUseRecurringButton: return c.useRecurring.enabled;
+    case kSpellingButton: return c.spelling.enabled;
+    default: return true;
   }
 }
 
@@ -957,6 +981,7 @@ void SalesWindow::ChooseLayout(std::int32_t layout) {
 
 std::int32_t SalesWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
+  if (!CommandAllowed(id)) return 1;
   if (ChecksSpellingFirst(id)) SpellCheckBeforeRecording();
   switch (id) {
     case kSpellingButton: SpellCheckLines(false); return 1;
@@ -1155,7 +1180,12 @@ std::int32_t SalesWindow::OnFieldEditBegin(sys::CString& text) {
   return WindowController::OnFieldEditBegin(text);
 }
 
-void SalesWindow::MarkChanged() { State().changed = true; }
+// The first change, and each line added, may offer Save as Recurring and
+// Spelling.
+void SalesWindow::MarkChanged() {
+  State().changed = true;
+  RefreshCommandButtons();
+}
 
 // A sale ships to the customer's shipping address (its second, else its
 // first); a purchase to the company's own address.

@@ -168,6 +168,8 @@ class SalesWindow : public WindowController {
   void RefreshAll();
   void RefreshEraseItem();
   void RefreshButtons();
+  void RefreshCommandButtons();
+  bool CommandAllowed(std::int32_t id) const;
   void RefreshHeader();
   void RefreshRows();
   void SetTitleForState();

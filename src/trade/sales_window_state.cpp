@@ -24,6 +24,33 @@ bool SalesWindow_IsShownOnly(std::int32_t recordMode) {
   return recordMode == kRecordModeFixed || recordMode == kRecordModeConversion;
 }
 
+std::int32_t SalesWindow_EntryState(const SalesWindowState& s) {
+  if (s.editingTemplate) return 4;
+  if (s.entryState == 1) return 1;
+  switch (s.recordMode) {
+    case kRecordModeChangeable:
+    case kRecordModeStoredOrder: return 2;
+    case kRecordModeFixed: return 3;
+    case kRecordModeReversal: return 5;
+    case kRecordModeConversion: return 6;
+    default: return 0;
+  }
+}
+
+SalesHeaderCommands SalesWindow_HeaderCommands(const SalesWindowState& s) {
+  const std::int32_t e = SalesWindow_EntryState(s);
+  const bool receiving = s.stage == kStageReceiveItems;
+  SalesHeaderCommands c;
+  c.saveRecurring.shown = e != 4 && !receiving;
+  c.saveRecurring.enabled = c.saveRecurring.shown && e <= 3 && (e != 0 || s.changed);
+  c.useRecurring.shown = e == 0 && !receiving;
+  c.useRecurring.enabled = c.useRecurring.shown;
+  c.spelling.shown = !receiving;
+  c.spelling.enabled =
+      c.spelling.shown && (e == 1 || e == 2 || e == 4 || e == 5 || (e == 0 && s.document.lines.size() >= 2));
+  return c;
+}
+
 void SalesWindow_TakeStoredDate(std::int32_t side, std::int32_t date, std::int32_t yearEnd) {
   SalesWindowState& s = SalesWindow_State(side);
   s.previousDate = s.lastDate;

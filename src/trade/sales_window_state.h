@@ -61,6 +61,25 @@ std::int32_t SalesWindow_SideOfKind(std::int32_t kind);
 std::int32_t SalesWindow_ModeOfStatus(std::int32_t status, bool changeable);
 // Whether the window only shows its transaction (modes 3 and 6).
 bool SalesWindow_IsShownOnly(std::int32_t recordMode);
+// The entry state the window's commands follow: 0 a new transaction, 1 a
+// stored quote or order being converted, 2 a stored one that may change
+// (quotes and orders too), 3 one that may not, 4 a template being edited,
+// 5 a reversal, 6 a conversion document.
+std::int32_t SalesWindow_EntryState(const SalesWindowState& s);
+// Save as Recurring, Use Recurring and Spelling, shown and enabled by the
+// entry state: none is offered while receiving items; Save as Recurring
+// for states 0 to 3 (a new transaction only once it has changes), Use
+// Recurring for a new transaction only, Spelling wherever the lines may
+// still be typed (a new transaction once it has a line), so never on a
+// transaction that is shown only.
+struct SalesCommandState {
+  bool shown = false;
+  bool enabled = false;
+};
+struct SalesHeaderCommands {
+  SalesCommandState saveRecurring, useRecurring, spelling;
+};
+SalesHeaderCommands SalesWindow_HeaderCommands(const SalesWindowState& s);
 // A stored transaction comes into the window: the date in use is kept to
 // be given back, and new transactions take the stored one's date meanwhile.
 void SalesWindow_TakeStoredDate(std::int32_t side, std::int32_t date, std::int32_t yearEnd);

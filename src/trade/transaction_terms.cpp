@@ -14,12 +14,13 @@ namespace {
 
 // The document of the mode's window, null when it holds none; its kind
 // and changed mark.
-SalePurchaseDocument* DocumentOfMode(std::int32_t mode, std::int32_t* kind, bool** changed) {
+SalePurchaseDocument* DocumentOfMode(std::int32_t mode, std::int32_t* kind, bool** changed, std::int32_t* recordId) {
   if (mode == kSaleTermsMode || mode == kSaleTermsMode - 1) {
     const std::int32_t side = kSaleTermsMode - mode;
     SalesWindowState& s = SalesWindow_State(side);
     *kind = side == 1 ? kPurchasesWindowKind : kSalesWindowKind;
     *changed = &s.changed;
+    *recordId = s.recordId;
     return s.document.header.CardId != 0 ? &s.document : nullptr;
   }
   if (mode == kHistoricalTermsMode || mode == kHistoricalTermsMode - 1) {
@@ -27,6 +28,7 @@ SalePurchaseDocument* DocumentOfMode(std::int32_t mode, std::int32_t* kind, bool
     HistoricalEntryState& s = HistoricalEntry_State(side);
     *kind = side == 1 ? kHistoricalPurchaseKind : kHistoricalSaleKind;
     *changed = &s.changed;
+    *recordId = s.recordId;
     return s.hasDocument ? &s.document : nullptr;
   }
   return nullptr;
@@ -50,12 +52,14 @@ bool SameTerms(const TermsValues& a, const TermsValues& b) {
 bool AccessTerms(std::int32_t mode, TransactionTerms* terms, bool store) {
   std::int32_t kind = 0;
   bool* changed = nullptr;
-  SalePurchaseDocument* d = DocumentOfMode(mode, &kind, &changed);
+  std::int32_t recordId = 0;
+  SalePurchaseDocument* d = DocumentOfMode(mode, &kind, &changed, &recordId);
   if (d == nullptr) return false;
   SalePurchaseHeader& h = d->header;
   if (!store) {
     terms->terms = TermsOf(h);
     terms->card = h.CardId;
+    terms->recordId = recordId;
     terms->number = h.DocumentNumber;
     terms->date = h.Date;
     terms->total = h.Subtotal;

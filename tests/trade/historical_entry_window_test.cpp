@@ -150,6 +150,31 @@ TEST_F(HistoricalEntryWindowTest, TheJobGoesOnTheLineAndAJobMadeInactiveIsTold) 
   EXPECT_GE(FindWindowSlot(kind_), 0) << "and stays on the line";
 }
 
+// The terms window of a historical purchase closes, storing nothing, once
+// its vendor is deleted meanwhile.
+TEST_F(HistoricalEntryWindowTest, TheTermsWindowClosesWhenTheDocumentsCardIsDeleted) {
+  kind_ = kHistoricalPurchaseKind;
+  PostRegistryCommand(kind_, 0);
+  Settle();
+  SetHandedLookupRecord(vendor_);
+  TypeAndTab(Card_GetName(vendor_).c_str());
+  ClickButton(82);
+  auto* w = dynamic_cast<CreditTermsWindow*>(GetKindController(kCreditTermsWindowKind));
+  ASSERT_NE(w, nullptr);
+  ASSERT_GE(FindWindowSlot(kCreditTermsWindowKind), 0);
+  const std::int16_t before = HistoricalEntry_State(1).document.header.TermsDueType;
+  w->ChooseRule(before == 2 ? 1 : 2);
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeCard, vendor_);
+  EndUpdate();
+  kind_ = kCreditTermsWindowKind;
+  Focus();
+  w->OnRefresh();
+  Settle();
+  EXPECT_LT(FindWindowSlot(kCreditTermsWindowKind), 0);
+  EXPECT_EQ(HistoricalEntry_State(1).document.header.TermsDueType, before) << "nothing stored";
+}
+
 // Terms changes this document's terms in the credit terms window, which
 // shows only the terms, under the card and the number; the document is
 // recorded with them, and the card keeps its own.

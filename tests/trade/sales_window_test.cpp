@@ -71,6 +71,7 @@
 #include "trade/sale_purchase_saving.h"
 #include "trade/sale_templates.h"
 #include "trade/sales_window.h"
+#include "trade/transaction_terms.h"
 #include "trade/stock_shortage_window.h"
 #include "win/controls.h"
 #include "win/focus.h"
@@ -136,6 +137,48 @@ TEST(SalesWindowState, ReceivingItemsExistsOnlyOnPurchasesInTheItemLayout) {
   EXPECT_EQ(SalesWindow_OpeningLayout(1, false), kLayoutProfessional);
   SalesWindow_State(0).lastLayout = kLayoutTimeBilling;
   EXPECT_EQ(SalesWindow_OpeningLayout(0, false), kLayoutService) << "time billing needs its resources";
+}
+
+// Save as Recurring, Use Recurring and Spelling by the transaction's entry
+// state, as "shown/enabled" marks (S save, U use, P spelling; - hidden,
+// o shown but disabled, + offered).
+TEST(SalesWindowState, TheRecurringAndSpellingCommandsFollowTheEntryState) {
+  struct CommandCase {
+    const char* what;
+    std::int32_t recordMode;
+    std::int32_t entryState;
+    bool editingTemplate, changed;
+    std::size_t lines;
+    std::int32_t stage;
+    const char* expected;  // save, use, spelling
+  };
+  const CommandCase cases[] = {
+      {"new, untouched", kRecordModeNew, 0, false, false, 1, kStageInvoice, "o+o"},
+      {"new, one line typed", kRecordModeNew, 0, false, true, 2, kStageInvoice, "+++"},
+      {"new, receiving items", kRecordModeNew, 0, false, true, 2, kStageReceiveItems, "---"},
+      {"stored, changeable", kRecordModeChangeable, 2, false, false, 2, kStageInvoice, "+-+"},
+      {"stored order", kRecordModeStoredOrder, 5, false, false, 2, kStageOrder, "+-+"},
+      {"stored order being converted", kRecordModeStoredOrder, 1, false, true, 2, kStageInvoice, "+-+"},
+      {"stored, shown only", kRecordModeFixed, 3, false, false, 2, kStageInvoice, "+-o"},
+      {"reversal", kRecordModeReversal, 5, false, true, 2, kStageInvoice, "o-+"},
+      {"conversion document", kRecordModeConversion, 6, false, false, 2, kStageInvoice, "o-o"},
+      {"template edited", kRecordModeNew, 0, true, false, 2, kStageInvoice, "--+"},
+  };
+  const auto mark = [](const SalesCommandState& c) { return !c.shown ? "-" : c.enabled ? "+" : "o"; };
+  for (const CommandCase& c : cases) {
+    SalesWindowState s;
+    s.recordMode = c.recordMode;
+    s.entryState = c.entryState;
+    s.editingTemplate = c.editingTemplate;
+    s.changed = c.changed;
+    s.stage = c.stage;
+    s.document.lines.resize(c.lines);
+    const SalesHeaderCommands got = SalesWindow_HeaderCommands(s);
+    std::string marks = mark(got.saveRecurring);
+    marks += mark(got.useRecurring);
+    marks += mark(got.spelling);
+    EXPECT_EQ(marks, c.expected) << c.what;
+  }
 }
 
 TEST(SalesWindowState, AStoredTransactionsStatusGivesItsRecordMode) {
@@ -1223,6 +1266,122 @@ TEST_F(SalesWindowTest, DeletingTheCustomerOfAnOpenSaleClosesTheWindow) {
   w->OnRefresh();
   Settle();
   EXPECT_LT(FindWindowSlot(kSalesWindowKind), 0);
+}
+
+// The terms window of a sale edits the sale its window holds: once that
+// sale is erased, its stored record deleted or its customer deleted, the
+// refresh or OK closes the terms window with a message, storing nothing.
+TEST_F(SalesWindowTest, TheTermsWindowOfASaleClosesWhenTheSaleOrItsCardIsGone) {
+  const std::int32_t item = MakeStockItem();
+  RecordItemDocument(kPurchasesWindowKind, item, "10", "5");
+  enum class Gone { kNothing, kSaleErased, kStoredSaleDeleted, kCardDeleted };
+  struct GoneCase {
+    const char* what;
+    Gone gone;
+    bool byRefresh;  // the refresh closes it; else OK does
+  };
+  const GoneCase cases[] = {
+      {"nothing gone", Gone::kNothing, false},
+      {"the sale erased, then a refresh", Gone::kSaleErased, true},
+      {"the sale erased, then OK", Gone::kSaleErased, false},
+      {"the stored sale deleted, then a refresh", Gone::kStoredSaleDeleted, true},
+      {"the stored sale deleted, then OK", Gone::kStoredSaleDeleted, false},
+      {"the customer deleted, then a refresh", Gone::kCardDeleted, true},
+  };
+  for (const GoneCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::int32_t sale = 0;
+    if (c.gone != Gone::kSaleErased) {
+      RecordItemDocument(kSalesWindowKind, item, "1", "12");
+      const std::vector<std::int32_t> ids = Documents();
+      sale = *std::max_element(ids.begin(), ids.end());
+      while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    }
+    SalesWindow* w = c.gone == Gone::kSaleErased ? Open(kSalesWindowKind) : OpenStored(kSalesWindowKind, sale);
+    ASSERT_NE(w, nullptr);
+    if (c.gone == Gone::kSaleErased) ChooseCard(customer_);
+    const std::int16_t rule = Shown(0).header.TermsDueType;
+    OpenTransactionTerms(kSaleTermsMode);
+    Settle();
+    auto* terms = dynamic_cast<CreditTermsWindow*>(GetKindController(kCreditTermsWindowKind));
+    ASSERT_NE(terms, nullptr);
+    ASSERT_GE(FindWindowSlot(kCreditTermsWindowKind), 0);
+    CurrentWindow = FindWindowSlot(kCreditTermsWindowKind);
+    terms->ChooseRule(rule == 2 ? 1 : 2);
+    const std::int16_t chosen = terms->Edited().terms.rule;
+    switch (c.gone) {
+      case Gone::kNothing: break;
+      case Gone::kSaleErased:
+        Focus();
+        ASSERT_EQ(w->Revert(), 1);
+        break;
+      case Gone::kStoredSaleDeleted:
+      case Gone::kCardDeleted:
+        ASSERT_TRUE(BeginUpdate());
+        if (c.gone == Gone::kCardDeleted) {
+          DeleteRecord(kRecordTypeCard, customer_);
+        } else {
+          DeleteRecord(kRecordTypeDocument, sale);
+        }
+        EndUpdate();
+        break;
+    }
+    Alerts().clear();
+    const std::int16_t before = Shown(0).header.TermsDueType;
+    CurrentWindow = FindWindowSlot(kCreditTermsWindowKind);
+    if (c.byRefresh) {
+      terms->OnRefresh();
+    } else {
+      terms->OnItemHit(FindChildWindowById(kOkButtonId, CurrentWindow));
+    }
+    Settle();
+    EXPECT_LT(FindWindowSlot(kCreditTermsWindowKind), 0) << "the terms window closes";
+    if (c.gone == Gone::kNothing) {
+      EXPECT_TRUE(Alerts().empty());
+      EXPECT_EQ(Shown(0).header.TermsDueType, chosen) << "OK hands the terms to the sale";
+      EXPECT_TRUE(SalesWindow_State(0).changed);
+    } else {
+      EXPECT_EQ(Alerts().size(), 1u) << "the closing is told";
+      EXPECT_EQ(Shown(0).header.TermsDueType, before) << "nothing stored";
+      EXPECT_FALSE(SalesWindow_State(0).changed);
+    }
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    SalesWindow_State(0) = SalesWindowState{};
+  }
+}
+
+// A sale shown only offers Save as Recurring but neither Use Recurring nor
+// Spelling; a new one offers Use Recurring, and Spelling once a line is typed.
+TEST_F(SalesWindowTest, AFixedSaleOffersNeitherUseRecurringNorSpelling) {
+  const std::int32_t item = MakeStockItem();
+  RecordItemDocument(kPurchasesWindowKind, item, "10", "5");
+  RecordItemDocument(kSalesWindowKind, item, "4", "12");
+  const std::vector<std::int32_t> ids = Documents();
+  const std::int32_t sale = *std::max_element(ids.begin(), ids.end());
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  // Each command as shown/enabled: '-' hidden, 'o' disabled, '+' offered.
+  const auto marks = [this] {
+    Focus();
+    std::string m;
+    for (const std::int32_t id : {3, 4, 16402}) {
+      win::HWND h = FindChildWindowById(id, CurrentWindow);
+      m += h == nullptr || !win::IsWindowVisible(h) ? '-' : win::IsWindowEnabled(h) ? '+' : 'o';
+    }
+    return m;
+  };
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(marks(), "o+o") << "new and untouched";
+  ChooseCard(customer_);
+  TypeItemLine(w, 0, "1", item, "12");
+  EXPECT_EQ(marks(), "+++") << "new with a line";
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  SalesWindow_State(0) = SalesWindowState{};
+  SetPreferenceFlag(kPrefTransactionsChangeable, 0);
+  OpenStored(kSalesWindowKind, sale);
+  ASSERT_EQ(SalesWindow_State(0).recordMode, kRecordModeFixed);
+  EXPECT_EQ(marks(), "+-o") << "shown only";
+  SetPreferenceFlag(kPrefTransactionsChangeable, 1);
 }
 
 // A stored sale that may no longer change is reversed: its negation is
