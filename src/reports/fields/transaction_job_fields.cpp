@@ -19,11 +19,13 @@
 #include "objects/record_texts.h"
 #include "objects/reversal.h"
 #include "objects/transaction_amounts.h"
+#include "ledger/allocation_lookups.h"
 #include "reports/fields/due_date_aging_fields.h"
 #include "reports/fields/job_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
+#include "reports/fields/tax_summary_fields.h"
 
 namespace {
 
@@ -52,8 +54,23 @@ constexpr std::int16_t kSaleKind = 22;
 constexpr std::int16_t kPurchaseKind = 23;
 constexpr int kDocumentPostedDate = 120;
 
-// Recurring and scheduled records.
+// Recurring and scheduled records: dates with their year-end bits.
 constexpr std::int16_t kScheduleType = 8;
+constexpr int kScheduleFirstDate = 64;
+constexpr int kScheduleSecondDate = 68;
+constexpr int kScheduleFlags = 76;
+constexpr std::uint32_t kScheduleYearEnd = 1u << 3;
+
+// Audit-log entries.
+constexpr std::int16_t kAuditType = 40;
+constexpr int kAuditDate = 20;
+constexpr int kAuditFlags = 32;
+constexpr std::uint32_t kAuditYearEnd = 1u << 0;
+constexpr std::uint32_t kAuditMarked = 1u << 1;
+constexpr std::int16_t kAuditMarkItem = 129;
+
+constexpr int kShipToText = 96;
+constexpr std::int16_t kShipToString = 3;
 constexpr std::int16_t kRecurringType = 21;
 constexpr int kListItem = 84;
 
@@ -127,6 +144,15 @@ std::string DateText(const RecordImage& record, int offset, std::uint32_t flags,
 
 }  // namespace
 
+std::string JournalLine_GetMemoText(std::int32_t lineId) {
+  return MemoOfText(Journal(lineId).IdAt(journal::kHeaderText), GetPreferenceFlag(kPreferenceMemoFirst) != 0).c_str();
+}
+
+std::int32_t JobOfJournalLine(std::int32_t lineId) {
+  if (lineId <= 0) return 0;
+  return RecordImage(kRecordTypeAllocation, FindCategoryAllocationId(lineId, true, 0)).IdAt(allocation::kTarget);
+}
+
 bool IsMoneyOutLine(std::int32_t lineId) {
   const std::int16_t kind = SourceKind(Journal(lineId));
   return kind == 22 || kind == 31 || kind == 33;
@@ -148,7 +174,7 @@ std::string TransactionMemoText(std::int32_t lineId) {
   const std::int32_t text = line.IdAt(journal::kHeaderText);
   if (text == 0) return {};
   if (kind == kPayrollSourceKind) return GetNthFieldDefault(GetType3Text(1, text), 1).c_str();
-  return MemoOfText(text, GetPreferenceFlag(kPreferenceMemoFirst) != 0).c_str();
+  return JournalLine_GetMemoText(lineId);
 }
 
 namespace {
@@ -389,4 +415,46 @@ void OwnerMemoField(std::int32_t taxRecordId, char* out) {
   if (owner.isLine) return WriteTextValue(TransactionMemoText(owner.record.Id()), out);
   const std::int32_t card = owner.record.IdAt(document::kCard);
   WriteTextValue(card == 0 ? sys::CString() : Card_GetFullName(card), out);
+}
+
+void LineMemoField(std::int32_t lineId, char* out) { WriteTextValue(JournalLine_GetMemoText(lineId), out); }
+
+void AllocationLineMemoField(std::int32_t id, char* out) {
+  WriteTextValue(JournalLine_GetMemoText(RecordImage(kRecordTypeAllocation, id).IdAt(allocation::kJournalLine)), out);
+}
+
+void TaxRowTransactionMemoField(std::int32_t row, char* out) {
+  if (!IsTaxSummaryRow(row)) return WriteEmptyText(out);
+  WriteTextValue(TransactionMemoText(TaxSummaryRowAt(row).journalRecordId), out);
+}
+
+void ScheduleSecondDateField(std::int32_t id, char* out) {
+  const RecordImage record(kScheduleType, id);
+  WriteTextValue(DateText(record, kScheduleSecondDate, record.Get<std::uint8_t>(kScheduleFlags), kScheduleYearEnd), out);
+}
+
+void ScheduleFirstDateField(std::int32_t id, char* out) {
+  const RecordImage record(kScheduleType, id);
+  WriteTextValue(DateText(record, kScheduleFirstDate, record.Get<std::uint8_t>(kScheduleFlags), kScheduleYearEnd), out);
+}
+
+void AuditDateField(std::int32_t id, char* out) {
+  const RecordImage record(kAuditType, id);
+  WriteTextValue(DateText(record, kAuditDate, record.Get<std::uint8_t>(kAuditFlags), kAuditYearEnd), out);
+}
+
+void AuditMarkField(std::int32_t id, char* out) {
+  const bool marked = (RecordImage(kAuditType, id).Get<std::uint8_t>(kAuditFlags) & kAuditMarked) != 0;
+  WriteTextValue(marked ? GetIndString(kFieldTexts, kAuditMarkItem) : sys::CString(), out);
+}
+
+void DocumentShipToTextField(std::int32_t lineId, char* out) {
+  const std::int32_t text = Document(lineId).IdAt(kShipToText);
+  WriteTextValue(text == 0 ? sys::CString() : GetType27Text(kShipToString, text), out);
+}
+
+void OwnerJobNameField(std::int32_t taxRecordId, char* out) {
+  // Sales and purchases keep no job of their own: only a journal-line owner names one.
+  const Owner owner = OwnerOf(taxRecordId);
+  WriteTextValue(owner.isLine ? JobName(JobOfJournalLine(owner.record.Id())) : std::string(), out);
 }

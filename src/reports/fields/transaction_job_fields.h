@@ -12,6 +12,13 @@
 bool IsMoneyOutLine(std::int32_t lineId);
 bool IsMoneyInLine(std::int32_t lineId);
 
+// The line's memo: string 2 of its memo text record before string 1 when the
+// memo-first preference is on, string 1 before string 2 when it is off, cut
+// at the first line break.
+std::string JournalLine_GetMemoText(std::int32_t lineId);
+// The job of the category allocation that names the line; 0 when none.
+std::int32_t JobOfJournalLine(std::int32_t lineId);
+
 // The transaction's memo as the reports show it: for sales and purchases the
 // document card's full name, else the line's memo text, cut at its first line
 // break.
@@ -40,6 +47,13 @@ void TransactionCounterField(std::int32_t lineId, char* out);  // 25226
 
 // Memo and date texts.
 void LineMemoFallbackField(std::int32_t lineId, char* out);   // 26044
+void LineMemoField(std::int32_t lineId, char* out);           // 25368
+void AllocationLineMemoField(std::int32_t id, char* out);     // 26873
+void TaxRowTransactionMemoField(std::int32_t row, char* out);  // 26488
+void ScheduleSecondDateField(std::int32_t id, char* out);     // 25278
+void ScheduleFirstDateField(std::int32_t id, char* out);      // 25208
+void AuditDateField(std::int32_t id, char* out);              // 27080
+void AuditMarkField(std::int32_t id, char* out);              // 27081
 void TransactionMemoField(std::int32_t lineId, char* out);    // 25367
 void LineDateTextField(std::int32_t lineId, char* out);       // 25207
 void AllocationDateTextField(std::int32_t id, char* out);     // 26454
@@ -54,6 +68,7 @@ void DocumentDueDateField(std::int32_t lineId, char* out);         // 25540, 271
 void DocumentListEntryField(std::int32_t lineId, char* out);       // 25533, 27113
 void DocumentTermsTextField(std::int32_t lineId, char* out);       // 25529, 27111
 void LineCardNameField(std::int32_t lineId, char* out);            // 25534, 27112
+void DocumentShipToTextField(std::int32_t lineId, char* out);      // 25531, 27107
 
 // The transaction's lines.
 void TransactionFirstLineField(std::int32_t lineId, char* out);    // 25970, 26056, 27154
@@ -75,4 +90,5 @@ void OwnerDateField(std::int32_t taxRecordId, char* out);          // 25754
 void OwnerNumberTextField(std::int32_t taxRecordId, char* out);    // 25755
 void OwnerCardText20Field(std::int32_t taxRecordId, char* out);    // 26893
 void OwnerCardText21Field(std::int32_t taxRecordId, char* out);    // 26894
+void OwnerJobNameField(std::int32_t taxRecordId, char* out);      // 26738
 void OwnerMemoField(std::int32_t taxRecordId, char* out);          // 25751
