@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/intl_settings.h"
+#include "core/string_lists.h"
 #include "data/preferences.h"
 #include "objects/posting_fixture.h"
 #include "reports/fields/field_registration.h"
@@ -248,6 +249,136 @@ TEST_F(TransactionJobFields, DatesCarryTheYearEndMark) {
     PutField<std::uint32_t>(r, 36, 2u);
   });
   EXPECT_EQ(Text(allocation, 26454), FormatDate(740000, 1).c_str());
+}
+
+TEST_F(TransactionJobFields, TaxRecordOwnersGiveTheirSideDateNumberCardAndJob) {
+  const std::int32_t vendor = Card(16, [](std::uint8_t* r) { std::strcpy(reinterpret_cast<char*>(r + 16), "Pine Lumber"); });
+  SetCardField(vendor, 160, Texts(11, vendor, {{20, "Tax ID 12-3456789"}, {21, "Net 30"}}));
+  const std::int32_t job = Job("J-7", 0);
+  auto line = [=](std::int16_t kind) {
+    return Line([=](std::uint8_t* r) {
+      PutField<std::int16_t>(r, 106, kind);
+      PutField<std::int32_t>(r, 84, 740100);
+      PutField<std::int32_t>(r, 44, vendor);
+      std::strcpy(reinterpret_cast<char*>(r + 112), "CHK-88");
+    });
+  };
+  const std::int32_t checkLine = line(22), depositLine = line(30), journalLine = line(0);
+  Record(9, 130, 80, [=](std::uint8_t* r) {
+    PutField<std::int32_t>(r, 24, checkLine);
+    PutField<std::int32_t>(r, 28, job);
+  });
+  auto document = [=](std::int16_t kind) {
+    return Record(15, kind, 400, [=](std::uint8_t* r) {
+      PutField<std::int32_t>(r, 88, vendor);
+      PutField<std::int32_t>(r, 120, 740200);
+      std::strcpy(reinterpret_cast<char*>(r + 140), "B-1001");
+    });
+  };
+  const std::int32_t purchase = document(23), sale = document(22);
+  auto taxRecord = [](std::int16_t ownerType, std::int32_t owner) {
+    return Record(19, ownerType, 120, [=](std::uint8_t* r) { PutField<std::int32_t>(r, 56, owner); });
+  };
+  struct Case {
+    std::int32_t taxRecord;
+    bool purchaseSide;
+    bool saleSide;
+    std::int32_t date;
+    std::string number;
+    std::string job;
+  } cases[] = {
+      {taxRecord(7, checkLine), true, false, 740100, "CHK-88", "J-7"},
+      {taxRecord(7, depositLine), false, true, 740100, "CHK-88", ""},
+      {taxRecord(7, journalLine), false, false, 740100, "CHK-88", ""},
+      {taxRecord(15, purchase), true, false, 740200, "B-1001", ""},
+      {taxRecord(15, sale), false, true, 740200, "B-1001", ""},
+      {taxRecord(11, vendor), false, false, 0, "", ""},
+      {taxRecord(7, 99999), false, false, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsPurchaseSide(c.taxRecord), c.purchaseSide) << c.taxRecord;
+    EXPECT_EQ(IsSaleSide(c.taxRecord), c.saleSide) << c.taxRecord;
+    EXPECT_EQ(Value(c.taxRecord, 25753) & 0xff, c.purchaseSide ? 1 : 0);
+    EXPECT_EQ(NegateForPurchaseSide(c.taxRecord, 5), c.purchaseSide ? -5 : 5);
+    EXPECT_EQ(Value(c.taxRecord, 25754), c.date);
+    EXPECT_EQ(Text(c.taxRecord, 25755), c.number);
+    EXPECT_EQ(Text(c.taxRecord, 26738), c.job);
+    const bool hasCard = c.date != 0;
+    EXPECT_EQ(Text(c.taxRecord, 26893), hasCard ? "Tax ID 12-3456789" : "");
+    EXPECT_EQ(Text(c.taxRecord, 26894), hasCard ? "Net 30" : "");
+  }
+  EXPECT_EQ(Text(taxRecord(15, purchase), 25751), "Pine Lumber");
+  EXPECT_EQ(JobOfJournalLine(checkLine), job);
+  EXPECT_EQ(JobOfJournalLine(depositLine), 0);
+}
+
+TEST_F(TransactionJobFields, ItemUnitPrefersTheSellingUnitThatCountsOne) {
+  struct Case {
+    std::int16_t sellingSet, sellingCount, buyingSet, buyingCount;
+    const char* unit;
+  } cases[] = {{1, 1, 1, 1, "box"}, {1, 12, 1, 1, "each"}, {0, 1, 1, 1, "each"}, {0, 1, 1, 6, ""}, {0, 0, 0, 0, ""}};
+  for (const Case& c : cases) {
+    const std::int32_t item = Record(5, 0, 400, [=](std::uint8_t* r) {
+      PutField<std::int16_t>(r, 118, c.sellingSet);
+      PutField<std::int16_t>(r, 124, c.sellingCount);
+      PutField<std::int16_t>(r, 116, c.buyingSet);
+      PutField<std::int16_t>(r, 122, c.buyingCount);
+      std::strcpy(reinterpret_cast<char*>(r + 132), "box");
+      std::strcpy(reinterpret_cast<char*>(r + 126), "each");
+    });
+    EXPECT_EQ(Text(item, 25770), c.unit) << c.sellingSet << c.sellingCount << c.buyingSet << c.buyingCount;
+  }
+}
+
+TEST_F(TransactionJobFields, HeaderMarksShowOnlyForJobsWithCaptions) {
+  auto job = [](std::uint32_t word, std::int16_t hidden) {
+    return Record(13, 0, 816, [=](std::uint8_t* r) {
+      PutField<std::uint32_t>(r, 780, word);
+      PutField<std::int16_t>(r, 786, hidden);
+    });
+  };
+  EXPECT_EQ(Text(job(1, 0), 27032), GetIndString(20056, 94).c_str());
+  EXPECT_EQ(Text(job(0, 0), 27034), GetIndString(20056, 95).c_str());
+  EXPECT_EQ(Text(job(1, 1), 27040), "");
+  EXPECT_EQ(Text(0, 27045), "");
+}
+
+TEST_F(TransactionJobFields, ScheduledAndAuditDatesCarryTheirYearEndBits) {
+  const std::int32_t schedule = Record(8, 0, 120, [](std::uint8_t* r) {
+    PutField<std::int32_t>(r, 64, 740000);
+    PutField<std::int32_t>(r, 68, 740300);
+    r[76] = 1u << 3;
+  });
+  const std::int32_t plainSchedule = Record(8, 0, 120, [](std::uint8_t* r) { PutField<std::int32_t>(r, 68, 740300); });
+  EXPECT_EQ(Text(schedule, 25208), FormatDate(740000, 1).c_str());
+  EXPECT_EQ(Text(schedule, 25278), FormatDate(740300, 1).c_str());
+  EXPECT_EQ(Text(plainSchedule, 25278), FormatDate(740300, 0).c_str());
+  EXPECT_EQ(Text(plainSchedule, 25208), "");
+  const std::int32_t marked = Record(40, 0, 80, [](std::uint8_t* r) {
+    PutField<std::int32_t>(r, 20, 740000);
+    r[32] = 3;
+  });
+  const std::int32_t undated = Record(40, 0, 80, [](std::uint8_t*) {});
+  EXPECT_EQ(Text(marked, 27080), FormatDate(740000, 1).c_str());
+  EXPECT_EQ(Text(marked, 27081), GetIndString(20056, 129).c_str());
+  EXPECT_EQ(Text(undated, 27080), "");
+  EXPECT_EQ(Text(undated, 27081), "");
+}
+
+TEST_F(TransactionJobFields, LineMemosFollowTheMemoPreference) {
+  const std::int32_t line = Line([](std::uint8_t*) {});
+  SetLineText(line, {{1, "Check memo"}, {2, "Deposit slip note\r\nline two"}});
+  const std::int32_t firstOnly = Line([](std::uint8_t*) {});
+  SetLineText(firstOnly, {{1, "Only memo"}});
+  const std::int32_t allocation = Record(9, 12, 80, [=](std::uint8_t* r) { PutField<std::int32_t>(r, 24, line); });
+  SetPreferenceFlag(746, 0);
+  EXPECT_EQ(Text(line, 25368), "Check memo");
+  EXPECT_EQ(Text(allocation, 26873), "Check memo");
+  SetPreferenceFlag(746, 1);
+  EXPECT_EQ(Text(line, 25368), "Deposit slip note");
+  EXPECT_EQ(Text(allocation, 26873), "Deposit slip note");
+  EXPECT_EQ(Text(firstOnly, 25368), "Only memo");
+  EXPECT_EQ(Text(0, 25368), "");
 }
 
 }  // namespace
