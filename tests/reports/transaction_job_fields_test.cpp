@@ -10,6 +10,8 @@
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "objects/posting_fixture.h"
+#include "reports/engine/report_catalog.h"
+#include "reports/engine/report_format.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
@@ -183,6 +185,11 @@ TEST_F(TransactionJobFields, TransactionCounterCountsFirstLinesAndRestartsWithTh
   EXPECT_EQ(Short(-firstB, 25226), 2);
   EXPECT_EQ(Short(99999, 25226), 2);
   ClearReportRunValues();
+  EXPECT_EQ(Short(firstB, 25226), 1);
+  // Loading the next report's layout starts the count again.
+  ASSERT_TRUE(HasReportCatalog());
+  LoadReportFormat(0);
+  FreeReportFormat();
   EXPECT_EQ(Short(firstB, 25226), 1);
 }
 
