@@ -9,6 +9,7 @@
 #include "core/intl_settings.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
+#include "data/text_records.h"
 #include "objects/posting_fixture.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/report_format.h"
@@ -88,6 +89,13 @@ TEST_F(TransactionJobFields, EveryLineOfASaleGivesTheSalesTexts) {
       PutField<std::int16_t>(r, 106, 26);
     });
   };
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t shipText = SetType27Text(3, 15, sale, 0, "14 Quay Road");
+  std::uint8_t* saleRecord = UseRecordAtLeast(15, sale, 400);
+  PutField<std::int32_t>(saleRecord, 96, shipText);
+  MarkRecordChanged(15 * 525, sale);
+  ReleaseRecord(15, sale);
+  EndUpdate();
   const std::int32_t first = saleLine(0, sale);
   const std::int32_t third = saleLine(2, 0);
   const std::int32_t deposit = Line([](std::uint8_t* r) { PutField<std::int16_t>(r, 106, 23); });
@@ -97,6 +105,7 @@ TEST_F(TransactionJobFields, EveryLineOfASaleGivesTheSalesTexts) {
     EXPECT_EQ(Text(row, 27110), "PO 88-A");
     EXPECT_EQ(Text(row, 25532), "Dockside Annex");
     EXPECT_EQ(Text(row, 25533), "Walk-in");
+    EXPECT_EQ(Text(row, 25531), "14 Quay Road");
     EXPECT_EQ(Text(row, 25367), "Harbor Supply");
     EXPECT_EQ(Value(row, 25530), 740000);
     EXPECT_EQ(Value(row, 25970), first);
@@ -113,6 +122,28 @@ TEST_F(TransactionJobFields, EveryLineOfASaleGivesTheSalesTexts) {
   EXPECT_EQ(Value(deposit, 25540), 0);
   EXPECT_EQ(Short(deposit, 26773), 7);
   EXPECT_EQ(Value(0, 25970), 0);
+}
+
+TEST_F(TransactionJobFields, FirstLineGivesWayToItsDocumentWhenMarked) {
+  auto transaction = [](std::int32_t set, std::int16_t mark, std::int32_t document) {
+    const std::int32_t first = Line([=](std::uint8_t* r) {
+      PutField<std::int32_t>(r, 68, set);
+      PutField<std::int16_t>(r, 100, mark);
+      PutField<std::int32_t>(r, 52, document);
+    });
+    const std::int32_t second = Line([=](std::uint8_t* r) {
+      PutField<std::int32_t>(r, 68, set);
+      PutField<std::int32_t>(r, 72, 1);
+    });
+    return std::pair{first, second};
+  };
+  const auto [plainFirst, plainSecond] = transaction(6100, 0, 4321);
+  const auto [markedFirst, markedSecond] = transaction(6200, 2, 4321);
+  EXPECT_EQ(Value(plainSecond, 25502), plainFirst);
+  EXPECT_EQ(Value(-plainSecond, 25502), plainFirst);
+  EXPECT_EQ(Value(markedSecond, 25502), 4321);
+  EXPECT_EQ(Value(markedFirst, 25502), 4321);
+  EXPECT_EQ(Value(0, 25502), 0);
 }
 
 TEST_F(TransactionJobFields, JobRootFollowsParentsToTheTop) {
