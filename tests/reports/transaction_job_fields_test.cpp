@@ -66,12 +66,17 @@ class TransactionJobFields : public objectstest::ObjectsTest {
     std::memcpy(&value, out, 4);
     return value;
   }
-  static std::int16_t Short(std::int32_t row, std::int32_t field) { return static_cast<std::int16_t>(Value(row, field)); }
+  static std::int16_t Short(std::int32_t row, std::int32_t field) {
+    return static_cast<std::int16_t>(Value(row, field));
+  }
+  static std::int32_t NamedCard(std::int16_t kind, const char* name) {
+    return Card(kind, [=](std::uint8_t* r) { std::strcpy(reinterpret_cast<char*>(r + 16), name); });
+  }
 };
 
 TEST_F(TransactionJobFields, EveryLineOfASaleGivesTheSalesTexts) {
-  const std::int32_t customer = Card(15, [](std::uint8_t* r) { std::strcpy(reinterpret_cast<char*>(r + 16), "Harbor Supply"); });
-  const std::int32_t shipTo = Card(15, [](std::uint8_t* r) { std::strcpy(reinterpret_cast<char*>(r + 16), "Dockside Annex"); });
+  const std::int32_t customer = NamedCard(15, "Harbor Supply");
+  const std::int32_t shipTo = NamedCard(15, "Dockside Annex");
   const std::int32_t entry = ListEntry("Walk-in");
   const std::int32_t sale = Record(15, 22, 400, [=](std::uint8_t* r) {
     PutField<std::int32_t>(r, 88, customer);
@@ -195,7 +200,8 @@ TEST_F(TransactionJobFields, ReferencesOfDigitsArePaddedToEight) {
     const char* shown;
   } cases[] = {{"1234", "00001234"}, {"12A4", "12A4"}, {"", "00000000"}, {"12345678", "12345678"}, {"CHK-9", "CHK-9"}};
   for (const Case& c : cases) EXPECT_EQ(Text(withReference(c.reference), 25771), c.shown) << c.reference;
-  const std::int32_t allocation = Record(9, 12, 80, [](std::uint8_t* r) { std::strcpy(reinterpret_cast<char*>(r + 56), "77"); });
+  const std::int32_t allocation =
+      Record(9, 12, 80, [](std::uint8_t* r) { std::strcpy(reinterpret_cast<char*>(r + 56), "77"); });
   CurrentReportRequest.catalogueIndex = 175;
   EXPECT_EQ(Text(allocation, 25771), "00000077");
   CurrentReportRequest.catalogueIndex = 0;
@@ -290,7 +296,7 @@ TEST_F(TransactionJobFields, DatesCarryTheYearEndMark) {
 }
 
 TEST_F(TransactionJobFields, TaxRecordOwnersGiveTheirSideDateNumberCardAndJob) {
-  const std::int32_t vendor = Card(16, [](std::uint8_t* r) { std::strcpy(reinterpret_cast<char*>(r + 16), "Pine Lumber"); });
+  const std::int32_t vendor = NamedCard(16, "Pine Lumber");
   SetCardField(vendor, 160, Texts(11, vendor, {{20, "Tax ID 12-3456789"}, {21, "Net 30"}}));
   const std::int32_t job = Job("J-7", 0);
   auto line = [=](std::int16_t kind) {

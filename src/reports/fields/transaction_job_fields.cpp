@@ -203,13 +203,15 @@ std::string OwnerCardText(std::int32_t taxRecordId, std::int16_t n) {
 bool IsPurchaseSide(std::int32_t taxRecordId) {
   const Owner owner = OwnerOf(taxRecordId);
   if (!owner.record.Exists()) return false;
-  return owner.isLine ? IsMoneyOutLine(owner.record.Id()) : owner.record.Get<std::int16_t>(kDocumentKind) == kPurchaseKind;
+  if (owner.isLine) return IsMoneyOutLine(owner.record.Id());
+  return owner.record.Get<std::int16_t>(kDocumentKind) == kPurchaseKind;
 }
 
 bool IsSaleSide(std::int32_t taxRecordId) {
   const Owner owner = OwnerOf(taxRecordId);
   if (!owner.record.Exists()) return false;
-  return owner.isLine ? IsMoneyInLine(owner.record.Id()) : owner.record.Get<std::int16_t>(kDocumentKind) == kSaleKind;
+  if (owner.isLine) return IsMoneyInLine(owner.record.Id());
+  return owner.record.Get<std::int16_t>(kDocumentKind) == kSaleKind;
 }
 
 double NegateForPurchaseSide(std::int32_t taxRecordId, double value) {
@@ -286,8 +288,8 @@ void LineDateTextField(std::int32_t lineId, char* out) {
 
 void AllocationDateTextField(std::int32_t id, char* out) {
   const RecordImage record(kRecordTypeAllocation, id);
-  WriteTextValue(DateText(record, allocation::kDate, record.Get<std::uint32_t>(allocation::kFlags), allocation::kYearEnd),
-                 out);
+  const std::uint32_t flags = record.Get<std::uint32_t>(allocation::kFlags);
+  WriteTextValue(DateText(record, allocation::kDate, flags, allocation::kYearEnd), out);
 }
 
 void LineSecondDateField(std::int32_t lineId, char* out) {
@@ -430,12 +432,14 @@ void TaxRowTransactionMemoField(std::int32_t row, char* out) {
 
 void ScheduleSecondDateField(std::int32_t id, char* out) {
   const RecordImage record(kScheduleType, id);
-  WriteTextValue(DateText(record, kScheduleSecondDate, record.Get<std::uint8_t>(kScheduleFlags), kScheduleYearEnd), out);
+  const std::uint8_t flags = record.Get<std::uint8_t>(kScheduleFlags);
+  WriteTextValue(DateText(record, kScheduleSecondDate, flags, kScheduleYearEnd), out);
 }
 
 void ScheduleFirstDateField(std::int32_t id, char* out) {
   const RecordImage record(kScheduleType, id);
-  WriteTextValue(DateText(record, kScheduleFirstDate, record.Get<std::uint8_t>(kScheduleFlags), kScheduleYearEnd), out);
+  const std::uint8_t flags = record.Get<std::uint8_t>(kScheduleFlags);
+  WriteTextValue(DateText(record, kScheduleFirstDate, flags, kScheduleYearEnd), out);
 }
 
 void AuditDateField(std::int32_t id, char* out) {
