@@ -431,7 +431,7 @@ const ComputedFieldRow kComputedFields[] = {
     {27040, JobHeaderMarkField, 4729, 17, 3, 0, 0},
     {27042, JobHeaderMarkField, 16812, 17, 3, 0, 0},
     {27045, JobHeaderMarkField, 3767, 17, 3, 0, 0},
-    {27208, WriteEmptyValue, 0, 17, 10, 0, 0},
+    {27208, LinePaymentStatusTextField, 0, 17, 10, 0, 0},
     {25770, ItemUnitTextField, 0, 17, 6, 0, 0},
     // Sale and purchase amounts in the report's currency.
     {25767, BalanceAsOfField, 0, 14, 14, 0, 7875},

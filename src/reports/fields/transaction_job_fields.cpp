@@ -69,6 +69,10 @@ constexpr std::uint32_t kAuditYearEnd = 1u << 0;
 constexpr std::uint32_t kAuditMarked = 1u << 1;
 constexpr std::int16_t kAuditMarkItem = 129;
 
+// The texts of the line's payment status word: the current-year and
+// previous-year items of the report filter's year list.
+constexpr std::int16_t kYearChoiceTexts = 9148;
+
 constexpr int kShipToText = 96;
 constexpr std::int16_t kShipToString = 3;
 constexpr std::int16_t kRecurringType = 21;
@@ -367,6 +371,13 @@ void LineCurrencyAmountField(std::int32_t lineId, char* out) {
   const RecordImage line = Journal(lineId);
   const double amount = line.Exists() ? JournalLine_GetAmountValue(lineId, true) : 0;
   WriteMoneyValue(IsCredit(line) ? amount : -amount, out);
+}
+
+void LinePaymentStatusTextField(std::int32_t lineId, char* out) {
+  const std::int16_t choice = Journal(lineId).Get<std::int16_t>(journal::kPaymentStatus);
+  if (choice == 0 || choice == 1) return WriteTextValue(GetIndString(kYearChoiceTexts, 3), out);
+  if (choice == 2) return WriteTextValue(GetIndString(kYearChoiceTexts, 2), out);
+  WriteEmptyText(out);
 }
 
 void ScheduleListEmptyField(std::int32_t id, char* out) {

@@ -77,6 +77,7 @@ void LineSourceRecordTypeField(std::int32_t lineId, char* out);    // 26773
 void ReportReferenceField(std::int32_t row, char* out);            // 25771
 void MoneyOutLineField(std::int32_t lineId, char* out);            // 25418
 void LineCurrencyAmountField(std::int32_t lineId, char* out);      // 26449
+void LinePaymentStatusTextField(std::int32_t lineId, char* out);   // 27208
 
 // Other rows: recurring and scheduled records, items and jobs.
 void ScheduleListEmptyField(std::int32_t id, char* out);           // 25762
