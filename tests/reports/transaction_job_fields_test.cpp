@@ -263,6 +263,7 @@ TEST_F(TransactionJobFields, SignedAmountsFollowTheSideAndTheSourceKind) {
     });
     EXPECT_EQ(Money(line, 25898), c.saleSide) << c.kind << " " << c.credit;
     EXPECT_EQ(Money(line, 26472), c.saleSide);
+    EXPECT_EQ(Money(line, 26449), c.credit ? 40 : -40);
     EXPECT_EQ(Value(line, 25418) & 0xff, c.kind == 22 ? 1 : 0);
   }
   for (const bool credit : {false, true}) {
