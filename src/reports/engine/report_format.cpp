@@ -451,6 +451,6 @@ void LoadReportFormat(std::int32_t catalogIndex) {
   }
   const bool ok = ParseReportFormat(resource, GetHandleSize(resource), oldForm, &LoadedReportFormat);
   ReleaseResource(resource);
-  std::fill(std::begin(ReportWorkingValues), std::end(ReportWorkingValues), 0.0);
+  ClearReportRunValues();
   if (!ok) ShowReportError(kReportErrorBadFormat, reportId);
 }

@@ -7,9 +7,11 @@
 double ReportWorkingValues[kWorkingValueCount] = {};
 double LastPercentage = 0;
 std::uint8_t LastCreditFlag = 0;
+std::uint16_t TransactionCounter = 0;
 
 void ClearReportRunValues() {
   std::fill(std::begin(ReportWorkingValues), std::end(ReportWorkingValues), 0.0);
   LastPercentage = 0;
   LastCreditFlag = 0;
+  TransactionCounter = 0;
 }
