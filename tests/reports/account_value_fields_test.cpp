@@ -33,7 +33,7 @@ using namespace cardfields;
 
 std::string Item(std::int32_t item) { return GetIndString(20056, item).c_str(); }
 
-struct AccountSpec {
+struct AccountValues {
   double balance = 0;
   bool credit = false;
   std::int16_t group = 0;
@@ -61,16 +61,16 @@ class AccountValueFields : public objectstest::ObjectsTest {
     FreeFieldTables();
     ObjectsTest::TearDown();
   }
-  static std::int32_t Account(const AccountSpec& spec) {
+  static std::int32_t Account(const AccountValues& values) {
     EXPECT_TRUE(BeginUpdate());
     const std::int32_t id = Make(kRecordTypeAccount, kKindAccount, account::kSize, [&](std::uint8_t* r) {
-      PutField<double>(r, account::kBalance, spec.balance);
-      PutField<std::uint32_t>(r, account::kFlags, spec.credit ? account::kCreditNormalBit : 0);
-      PutField<std::int16_t>(r, account::kGroup, spec.group);
-      PutField<std::int16_t>(r, account::kType, spec.type);
-      PutField<std::int32_t>(r, account::kExchangeAccount, spec.companion);
-      PutField<std::int32_t>(r, account::kCurrency, spec.currency);
-      PutField<std::int32_t>(r, account::kTaxCode, spec.taxCode);
+      PutField<double>(r, account::kBalance, values.balance);
+      PutField<std::uint32_t>(r, account::kFlags, values.credit ? account::kCreditNormalBit : 0);
+      PutField<std::int16_t>(r, account::kGroup, values.group);
+      PutField<std::int16_t>(r, account::kType, values.type);
+      PutField<std::int32_t>(r, account::kExchangeAccount, values.companion);
+      PutField<std::int32_t>(r, account::kCurrency, values.currency);
+      PutField<std::int32_t>(r, account::kTaxCode, values.taxCode);
     });
     EndUpdate();
     return id;

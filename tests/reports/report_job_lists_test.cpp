@@ -155,7 +155,7 @@ class ReportAllocationLists : public ReportJobListTable {
     EndUpdate();
   }
 
-  struct JournalLineSpec {
+  struct JournalLineValues {
     std::int16_t journal;
     std::int32_t account;
     DayNumber date;
@@ -164,7 +164,7 @@ class ReportAllocationLists : public ReportJobListTable {
     double amount = 0;
     const char* reference = "";
   };
-  static std::int32_t Line(const JournalLineSpec& l) {
+  static std::int32_t Line(const JournalLineValues& l) {
     return Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
       PutField<std::int16_t>(r, journal::kJournalClass, l.journal);
       PutField<std::int32_t>(r, journal::kAccount, l.account);
@@ -176,7 +176,7 @@ class ReportAllocationLists : public ReportJobListTable {
     });
   }
 
-  struct AllocationSpec {
+  struct AllocationValues {
     std::int16_t kind;
     std::int32_t target;
     std::int32_t line;
@@ -185,7 +185,7 @@ class ReportAllocationLists : public ReportJobListTable {
     std::int16_t journal;
     std::int16_t selector = 0;
   };
-  static std::int32_t Allocation(const AllocationSpec& a) {
+  static std::int32_t Allocation(const AllocationValues& a) {
     return Make(kRecordTypeAllocation, a.kind, allocation::kSize, [&](std::uint8_t* r) {
       std::int32_t year = 0;
       std::int16_t period = 0;

@@ -322,7 +322,7 @@ class ReportTaxExceptionLists : public ReportTaxListTable {
     EndUpdate();
   }
 
-  struct EntrySpec {
+  struct EntryValues {
     std::int16_t journal;
     std::int16_t source;
     DayNumber date;
@@ -332,7 +332,7 @@ class ReportTaxExceptionLists : public ReportTaxListTable {
     std::int32_t lineNumber;
     std::uint32_t flags = 0;
   };
-  static std::int32_t Entry(const EntrySpec& e) {
+  static std::int32_t Entry(const EntryValues& e) {
     return Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
       std::int32_t year = 0;
       std::int16_t period = 0;

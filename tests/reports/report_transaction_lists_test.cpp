@@ -313,7 +313,7 @@ class ReportEntryLines : public ReportTransactionListTable {
     EndUpdate();
   }
 
-  struct EntrySpec {
+  struct EntryValues {
     std::int16_t journal;
     std::int16_t kind;
     DayNumber date;
@@ -326,7 +326,7 @@ class ReportEntryLines : public ReportTransactionListTable {
     const char* reference = "";
     std::int32_t user = 0;
   };
-  static std::int32_t Entry(const EntrySpec& e) {
+  static std::int32_t Entry(const EntryValues& e) {
     return Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
       std::int32_t year = 0;
       std::int16_t period = 0;

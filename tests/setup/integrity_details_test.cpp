@@ -54,7 +54,7 @@ std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size, const
   return id;
 }
 
-struct LineSpec {
+struct LineValues {
   std::int16_t journalKind = 4;
   std::int16_t entry = 19;
   std::int32_t number = 0;
@@ -67,7 +67,7 @@ struct LineSpec {
   std::int32_t category = 0;
 };
 
-std::int32_t AddLine(const LineSpec& s) {
+std::int32_t AddLine(const LineValues& s) {
   return Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
     PutField<std::int16_t>(r, journal::kJournalClass, s.journalKind);
     PutField<std::int16_t>(r, journal::kSourceKind, s.entry);
@@ -179,7 +179,7 @@ TEST_F(IntegrityDetailsReports, EntryLinesWithoutAJob) {
   SetFlag(953, 1);
   struct Case {
     const char* what;
-    LineSpec line;
+    LineValues line;
     std::int16_t classification;
     bool found;
   };
@@ -201,10 +201,10 @@ TEST_F(IntegrityDetailsReports, EntryLinesWithoutAJob) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(BeginUpdate());
-    LineSpec spec = c.line;
-    spec.account = AddAccount(c.classification);
-    if (spec.day == 0) spec.day = Day(3, 1);
-    const std::int32_t line = AddLine(spec);
+    LineValues values = c.line;
+    values.account = AddAccount(c.classification);
+    if (values.day == 0) values.day = Day(3, 1);
+    const std::int32_t line = AddLine(values);
     EndUpdate();
     EXPECT_EQ(IntegrityCheck_JobsOnJournalLines(kFirstHalf), c.found);
     EXPECT_EQ(DetailsRows(41), c.found ? Ids{line} : Ids{});
