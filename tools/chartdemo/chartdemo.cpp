@@ -149,12 +149,13 @@ std::int32_t Location(const char* code, const char* name) {
 // and two items, for the sales and purchases windows.
 void MakeTradeSetUp(std::int32_t bank, std::int32_t receivables, std::int32_t payables, std::int32_t services,
                     std::int32_t freight, std::int32_t taxPayable, std::int32_t code) {
-  SetCompanyLinkedAccount(6, receivables);
-  SetCompanyLinkedAccount(7, bank);
-  SetCompanyLinkedAccount(8, services);
-  SetCompanyLinkedAccount(12, payables);
-  SetCompanyLinkedAccount(13, bank);
-  SetCompanyLinkedAccount(15, freight);
+  // Each role is marked in use, as the set-up marks the roles it fills, so
+  // the Linked Accounts window shows and changes them.
+  for (const auto& [role, account] : {std::pair{6, receivables}, {7, bank}, {8, services}, {12, payables}, {13, bank},
+                                      {15, freight}}) {
+    SetCompanyLinkedAccount(role, account);
+    SetCompanyLinkedAccountFlag(role, 1);
+  }
   SetTaxCodeAccount40(code, taxPayable);
   SetTaxCodeAccount44(code, taxPayable);
   for (const auto& [type, name] : {std::pair{1, "Acme Stores"}, {2, "Bolt Supplies"}}) {
