@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
   EndUpdate();
   ClearCompanySettingsCache();
   Account(0, 1000, true, "Current Assets");
-  const std::int32_t bank = Account(0, 1100, false, "Cheque Account", 1);
+  const std::int32_t bank = Account(0, 1100, false, "Checking Account", 1);
   const std::int32_t receivables = Account(0, 1200, false, "Accounts Receivable", 2);
   Account(0, 1300, false, "Petty Cash", 3);
   const std::int32_t stock = Account(0, 1400, false, "Inventory");
