@@ -6,8 +6,8 @@
 # for a bounded time (SECONDS, 20
 # by default; the run ends at most 5 seconds after it), seeded with the
 # resource files that build compiles, a few small import files, two small
-# archives, a small DIB, a few field records, two report resources or a
-# few year-end records.
+# archives, a small DIB, a few field records, two report resources, a
+# few year-end records or a stored sale.
 #   tools/fuzz_resource_files.sh BUILD_FOLDER [SECONDS] [TARGET]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -162,6 +162,19 @@ audit = bytearray(20)
 struct.pack_into("<I", audit, 16, day(2024, 2, 1))
 data = b"\x03\x0c" + entry(2, bytes(sale)) + entry(0, bytes(line)) + entry(0, bytes(line[:50])) + entry(8, bytes(audit))
 open(sys.argv[1] + "/year.bin", "wb").write(data)
+PY
+elif [ "$target" = fuzz_stored_document ]; then
+  # A stored sale: the kind byte, then a document of 352 bytes and two
+  # lines, each a length of 9 bits and the body.
+  /usr/bin/python3 -B - "$corpus" <<'PY'
+import struct, sys
+def entry(body):
+    return bytes([len(body) & 255, len(body) >> 8]) + body
+sale = bytearray(352)
+sale[40:48] = b"00000001"
+line = bytearray(200)
+struct.pack_into("<d", line, 16, 2.0)
+open(sys.argv[1] + "/sale.bin", "wb").write(b"\x00" + entry(bytes(sale)) + entry(bytes(line)) + entry(bytes(line[:60])))
 PY
 elif [ "$target" != fuzz_import_reader ]; then
   cp "$build"/bin/*.rsrc "$build"/bin/*.ezad "$corpus"/

@@ -623,9 +623,16 @@ class SqliteStore final : public Store {
     return u.Ok();
   }
 
+  // With nothing committed by another connection since the last look, the
+  // ended snapshot held what the next one will, so keys read ahead in it
+  // stay good: the read epoch is kept.
   bool DataVersion(std::int64_t* version) override {
+    const std::uint64_t epoch = epoch_;
     EndRead();
-    return PragmaInt("PRAGMA data_version", version);
+    if (!PragmaInt("PRAGMA data_version", version)) return false;
+    if (!writing_ && seenVersion_ == *version) epoch_ = epoch;
+    seenVersion_ = *version;
+    return true;
   }
   bool IntegrityCheck(bool* sound) override {
     *sound = false;
@@ -1136,6 +1143,7 @@ class SqliteStore final : public Store {
   bool holdReads_ = false;
   bool writing_ = false;
   std::uint64_t epoch_ = 0;
+  std::int64_t seenVersion_ = -1;  // data_version at the last look
   LastError error_;
   std::unordered_map<const char*, std::unique_ptr<Statement>> statements_;
   // the index log's mirror

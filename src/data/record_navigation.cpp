@@ -72,7 +72,10 @@ WalkStep BatchDecision(std::int16_t mode, int order) {
   return ForwardDecision(mode, order);
 }
 
-enum class WalkKind { kForward, kBackward, kBatch };
+// A batch search (kBatchSearch) goes on past keys above an equal prefix, as
+// its first record is sought; a batch walk that goes on from a record
+// (kBatchOn) stops there, as a forward walk does.
+enum class WalkKind { kForward, kBackward, kBatchSearch, kBatchOn };
 
 using NextProc = std::uint8_t* (*)(std::int16_t, std::int16_t);
 
@@ -80,20 +83,21 @@ using NextProc = std::uint8_t* (*)(std::int16_t, std::int16_t);
 // record passed over.
 std::uint8_t* Walk(WalkKind kind, std::int16_t recordType, std::int16_t index, const std::uint8_t* compare, int n,
                    std::int16_t mode, std::uint8_t* record) {
-  NextProc next = kind == WalkKind::kBackward ? PrevRecord : (kind == WalkKind::kBatch ? NextRecordBatch : NextRecord);
+  const bool batch = kind == WalkKind::kBatchSearch || kind == WalkKind::kBatchOn;
+  NextProc next = kind == WalkKind::kBackward ? PrevRecord : (batch ? NextRecordBatch : NextRecord);
   while (record != nullptr) {
     std::int32_t id = RecordImageId(record);
     std::uint8_t key[kKeyBufferSize] = {};
-    if (kind == WalkKind::kBatch) {
+    if (batch) {
       BatchRecordKey(recordType, index, record, key);
     } else if (!BuildKey(recordType, index, id, key)) {
       ReleaseRecord(recordType, id);
       return nullptr;
     }
     int order = CompareKeyBytes(key, compare, n);
-    WalkStep decision = kind == WalkKind::kBackward ? BackwardDecision(mode, order)
-                        : kind == WalkKind::kBatch  ? BatchDecision(mode, order)
-                                                    : ForwardDecision(mode, order);
+    WalkStep decision = kind == WalkKind::kBackward      ? BackwardDecision(mode, order)
+                        : kind == WalkKind::kBatchSearch ? BatchDecision(mode, order)
+                                                         : ForwardDecision(mode, order);
     if (decision == WalkStep::kFound) return record;
     ReleaseRecord(recordType, id);
     if (decision == WalkStep::kNone) return nullptr;
@@ -227,7 +231,7 @@ std::uint8_t* FindRecordBatch(std::int16_t t, std::int16_t i, const std::uint8_t
   }
   std::uint8_t compare[kKeyBufferSize];
   int compared = ComparisonPrefix(t, i, prefix, n, 0x00, compare);
-  return Walk(WalkKind::kBatch, t, i, compare, compared, mode, record);
+  return Walk(WalkKind::kBatchSearch, t, i, compare, compared, mode, record);
 }
 
 std::uint8_t* NextMatchingRecordBatch(std::int16_t t, std::int16_t i, const std::uint8_t* prefix,
@@ -237,7 +241,7 @@ std::uint8_t* NextMatchingRecordBatch(std::int16_t t, std::int16_t i, const std:
   if (n == 0) return NextRecordBatch(t, i);
   std::uint8_t compare[kKeyBufferSize];
   int compared = ComparisonPrefix(t, i, prefix, n, 0x00, compare);
-  return Walk(WalkKind::kBatch, t, i, compare, compared, mode, NextRecordBatch(t, i));
+  return Walk(WalkKind::kBatchOn, t, i, compare, compared, mode, NextRecordBatch(t, i));
 }
 
 #define ZORV_ID_FORM(Name, Form)                                                                             \

@@ -88,6 +88,9 @@ TEST_F(WalksTest, PrefixWalksForwardBackwardAndInBatches) {
   EXPECT_EQ(FindRecordBatchId(kWalkType, 3, prefix_.data(), n(), kRelationEqual), b_);
   EXPECT_EQ(NextMatchingRecordBatchId(kWalkType, 3, prefix_.data(), n(), kRelationEqual), c_);
   EXPECT_EQ(NextMatchingRecordBatchId(kWalkType, 3, prefix_.data(), n(), kRelationEqual), 0);
+  // The walk stopped at d, the first key above the prefix, rather than
+  // reading on to the end of the index.
+  EXPECT_EQ(NextRecordBatchId(kWalkType, 3), e_);
   EXPECT_TRUE(EndIndexBatch(kWalkType, 3));
 
   EXPECT_EQ(FirstRecordId(kWalkType, 0), a_);

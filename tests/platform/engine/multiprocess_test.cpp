@@ -189,6 +189,55 @@ TEST_F(MultiProcess, EventNumbersGoOnAfterEveryEventIsPrunedAndAfterAReopen) {
   EXPECT_EQ(AskFile(path_, "SELECT max(seq) FROM event"), last + 1);
 }
 
+// Each record released looks for other programs' commits; the keys a batch
+// walk read ahead are kept while none came, and read again once one is
+// seen, so the rest of the walk meets the keys it added.
+TEST_F(MultiProcess, ABatchWalkMeetsTheKeysAnotherProgramAddsAhead) {
+  EventUser walker(path_), writer(path_);
+  ASSERT_TRUE(OpenAllFiles(walker.db) && OpenAllFiles(writer.db));
+  std::set<std::pair<int, std::int32_t>> keys;
+  const auto add = [&](const std::vector<int>& values) {
+    ASSERT_TRUE(DMLockFile(writer.db) && DMBeginTransaction(writer.db));
+    for (int value : values) {
+      std::int32_t id = 0;
+      ASSERT_TRUE(DMNewRecord(writer.db, kType, 7, &id));
+      Fill(DMUseRecord(writer.db, kType, id, nullptr), {static_cast<std::uint16_t>(value), 0, 0, 0, "", ""});
+      ASSERT_TRUE(DMReleaseRecord(writer.db, kType, id));
+      keys.insert({value, id});
+    }
+    ASSERT_TRUE(DMCommitTransaction(writer.db) && DMUnlockFile(writer.db));
+  };
+  std::vector<int> values;
+  for (int i = 0; i < 200; ++i) values.push_back(1000 + 2 * i);
+  add(values);
+
+  IMStatus status{};
+  const auto released = [&](std::uint8_t* r, std::vector<std::int32_t>* walked) {
+    std::int32_t id = 0;
+    std::memcpy(&id, r + 8, 4);
+    walked->push_back(id);
+    EXPECT_TRUE(DMReleaseRecord(walker.db, kType, id));
+    EXPECT_TRUE(IMRPreProcessEvents(walker.im, &status));
+  };
+  EXPECT_TRUE(IMRPreProcessEvents(walker.im, &status));
+  ASSERT_TRUE(DMStartIndexBatch(walker.db, kType, 2));
+  std::vector<std::int32_t> walked;
+  for (std::uint8_t* r = DMFirstRecordBatch(walker.db, kType, 2, 0); r != nullptr && walked.size() < 10;
+       r = walked.size() < 10 ? DMNextRecordBatch(walker.db, kType, 2, 0) : nullptr) {
+    released(r, &walked);
+  }
+  ASSERT_EQ(walked.size(), 10u);
+  add({1041, 1301});  // one inside the keys read ahead, one past them
+  for (std::uint8_t* r = DMNextRecordBatch(walker.db, kType, 2, 0); r != nullptr;
+       r = DMNextRecordBatch(walker.db, kType, 2, 0)) {
+    released(r, &walked);
+  }
+  EXPECT_TRUE(DMEndIndexBatch(walker.db, kType, 2));
+  std::vector<std::int32_t> expected;
+  for (const auto& [value, id] : keys) expected.push_back(id);
+  EXPECT_EQ(walked, expected);
+}
+
 // One update's events, more than one packed row's worth, reach another
 // program all and in the order they were added.
 TEST_F(MultiProcess, AnUpdatesEventsArriveInOrderAcrossSeveralRows) {
