@@ -16,6 +16,7 @@
 #include "reports/fields/business_analysis_fields.h"
 #include "reports/fields/card_company_fields.h"
 #include "reports/fields/card_fields.h"
+#include "reports/fields/card_period_sums.h"
 #include "reports/fields/cash_basis_fields.h"
 #include "reports/fields/cash_flow_fields.h"
 #include "reports/fields/computed_field_table.h"
@@ -741,15 +742,15 @@ const ComputedFieldRow kComputedFields[] = {
     {27137, MixedRowDateField, 0, 17, 11, 0, 0},
     {27138, MixedRowNumberField, 0, 17, 8, 0, 0},
     {27136, MixedRowJournalCodeField, 0, 17, 2, 0, 0},
-    {27134, WriteEmptyValue, 0, 17, 3, 0, 0},
-    {27188, WriteEmptyValue, 0, 17, 3, 0, 0},
-    {27135, WriteEmptyValue, 0, 17, 3, 0, 0},
-    {27187, WriteEmptyValue, 0, 17, 3, 0, 0},
+    {27134, MixedRowTaxCodeField, 0, 17, 3, 0, 0},
+    {27188, MixedRowTaxCodeSourceField, 0, 17, 3, 0, 0},
+    {27135, MixedRowOwnTaxCodeField, 0, 17, 3, 0, 0},
+    {27187, MixedRowAccountTaxCodeField, 0, 17, 3, 0, 0},
     {27139, MixedRowAccountNumberField, 0, 17, 6, 0, 0},
     {27149, MixedRowAccountNumberField, 0, 17, 11, 0, 0},
     {27140, MixedRowAccountNameField, 0, 17, 32, 0, 0},
-    {27141, WriteEmptyValue, 0, 14, 14, 2, 0},
-    {27142, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {27141, MixedRowAmountField, 0, 14, 14, 2, 8400},
+    {27142, MixedRowAmountSignField, 0, 3, 1, 0, 0},
     {27143, MixedRowMemoField, 0, 17, 255, 0, 0},
     {27144, MixedRowSourceCodeField, 0, 4, 4, 0, 0},
     {27145, MixedRowDocumentField, 0, 5, 4, 0, 0},
@@ -757,10 +758,10 @@ const ComputedFieldRow kComputedFields[] = {
     {27147, MixedRowFlagField, 0, 3, 1, 0, 0},
     {27148, MixedRowUserField, 0, 17, 26, 0, 0},
     {27150, MixedRowSortKeyField, 0, 17, 11, 0, 0},
-    {27209, WriteEmptyValue, 0, 17, 255, 0, 0},
+    {27209, MixedRowKindCaptionField, 0, 17, 255, 0, 0},
     // Opening balance and period column fields.
     {25216, AccountOpeningBalanceField, 0, 14, 14, 0, 0},
-    {26985, WriteEmptyValue, 0, 14, 14, 0, 0},
+    {26985, CardBalanceBeforeReportLinesField, 0, 14, 14, 0, 0},
     {25768, LedgerAccountOpeningField, 0, 14, 14, 0, 7875},
     {25783, HalfReportWidthField, 0, 4, 5, 0, 0},
     {25784, PeriodColumnCounterField, 0, 4, 5, 0, 0},
@@ -782,8 +783,8 @@ const ComputedFieldRow kComputedFields[] = {
     {25802, ItemHistoryColumnField, 0, 12, 14, 3, 0},
     {25794, ColumnRowBalanceField, 0, 14, 14, 0, 2100},
     {25796, ColumnRowRangeField, 0, 10, 14, 0, 0},
-    {25797, WriteEmptyValue, 0, 14, 14, 0, 0},
-    {26467, WriteEmptyValue, 0, 14, 14, 0, 5775},
+    {25797, CardColumnsActivityField, 0, 14, 14, 0, 0},
+    {26467, CardColumnsActivityField, 0, 14, 14, 0, 5775},
     {26482, RecordStatusWordField, 0, 17, 8, 0, 0},
     {27385, RecordStatusWordField, 27407, 17, 8, 0, 0},
     {27520, RecordStatusWordField, 27361, 17, 8, 0, 0},
@@ -1150,8 +1151,8 @@ const ComputedFieldRow kComputedFields[] = {
     {27128, WriteEmptyValue, 0, 4, 2, 0, 0},
     // Period cursor, period headings and yearly-history period fields.
     {25291, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25307, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25308, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {25307, CardActivityFilterField, 0, 3, 1, 0, 0},
+    {25308, CardYearsActivityFilterField, 0, 3, 1, 0, 0},
     {26224, WriteEmptyValue, 0, 14, 14, 0, 0},
     {26264, ResetCursorToFirstYearField, 0, 4, 1, 0, 0},
     {26266, AdvanceCursorField, 0, 4, 1, 0, 0},
