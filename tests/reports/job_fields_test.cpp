@@ -261,6 +261,85 @@ TEST_F(JobFields, OpeningBalanceEdges) {
   }
 }
 
+// Budgets hold 101 in openings and 10y + p in element [y][p]: block 0 sums
+// to 91 (221 for block 1). An allocation row's pair opens with the
+// openings and earlier periods for balance classes, with the start year's
+// earlier periods only for others, and adds the rows of the start's period
+// dated before the start.
+TEST_F(JobFields, AllocationPairOpeningBalances) {
+  const std::int32_t job = Job("J2", "Barn", [](std::uint8_t*) {});
+  const std::int32_t asset = Account(false, 1);
+  const std::int32_t income = Account(true, 4);
+  Budget(131, asset, job);
+  Budget(131, income, job);
+  for (const std::int32_t account : {asset, income}) {
+    Allocation(job, account, DayNumberOf(2025, 2, 10), 50, false);
+    Allocation(job, account, DayNumberOf(2025, 3, 10), 4, true);
+    Allocation(job, account, DayNumberOf(2026, 1, 15), 6, false);
+    Allocation(job, account, DayNumberOf(2026, 2, 1), 70, false);
+  }
+  const std::int32_t assetRow = Allocation(job, asset, DayNumberOf(2025, 3, 20), 8, false);
+  const std::int32_t incomeRow = Allocation(job, income, DayNumberOf(2025, 3, 20), 8, false);
+  const std::int32_t noJob = Allocation(0, asset, DayNumberOf(2025, 3, 20), 8, false);
+  struct Case {
+    DayNumber from;
+    std::int32_t row;
+    double opening;
+  } cases[] = {
+      {DayNumberOf(2025, 3, 1), assetRow, 101 + 91 + 11 + 12},
+      {DayNumberOf(2025, 3, 1), incomeRow, 11 + 12},
+      {DayNumberOf(2025, 3, 15), assetRow, 101 + 91 + 11 + 12 - 4},
+      {DayNumberOf(2025, 3, 15), incomeRow, 11 + 12 - 4},
+      {DayNumberOf(2025, 3, 10), incomeRow, 11 + 12},
+      {DayNumberOf(2024, 1, 1), assetRow, 101},
+      {DayNumberOf(2024, 1, 1), incomeRow, 0},
+      {DayNumberOf(2026, 2, 1), assetRow, 101 + 91 + 221 + 6},
+      {DayNumberOf(2026, 2, 1), incomeRow, 101 + 91 + 221 + 6},
+      {DayNumberOf(2026, 2, 2), incomeRow, 101 + 91 + 221 + 6 + 70},
+      {DayNumberOf(2025, 3, 15), noJob, 0},
+      {DayNumberOf(2025, 3, 15), 99999, 0},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.fromDate = c.from;
+    double opening = -1;
+    GetJobAccountOpeningBalance(c.row, &opening);
+    EXPECT_DOUBLE_EQ(opening, c.opening) << c.from << " row " << c.row;
+    CurrentReportRequest.reportNumber = 424;
+    EXPECT_DOUBLE_EQ(FieldMoney(26317, c.row), c.opening) << c.from << " row " << c.row;
+    CurrentReportRequest.reportNumber = 0;
+  }
+}
+
+// The pair's opening for the report's year: through the start for the years
+// kept; for a later year every stored period of both years (12 without an
+// adjustment period) and the year's allocation rows up to the from date.
+TEST_F(JobFields, PairOpeningForTheReportsYear) {
+  const std::int32_t job = Job("J3", "Shed", [](std::uint8_t*) {});
+  const std::int32_t account = Account(false, 6);
+  const std::int32_t bare = Account(false, 6);
+  const std::int32_t budget = Budget(131, account, job);
+  for (const std::int32_t pairAccount : {account, bare}) {
+    Allocation(job, pairAccount, DayNumberOf(2025, 12, 20), 500, false);
+    Allocation(job, pairAccount, DayNumberOf(2026, 1, 15), 6, false);
+    Allocation(job, pairAccount, DayNumberOf(2026, 2, 5), 3, true);
+    Allocation(job, pairAccount, DayNumberOf(2026, 2, 20), 40, false);
+  }
+  CurrentReportRequest.fromDate = DayNumberOf(2025, 3, 15);
+  CurrentReportRequest.fiscalYear = 1;
+  EXPECT_DOUBLE_EQ(GetJobAccountOpeningForYear(job, account), GetJobAccountThroughStart(budget));
+  EXPECT_EQ(GetJobAccountOpeningForYear(job, bare), 0);
+  EXPECT_DOUBLE_EQ(FieldMoney(26317, budget), JobAccountOpeningBalance(job, account, false));
+  CurrentReportRequest.fiscalYear = 2;
+  CurrentReportRequest.fromDate = DayNumberOf(2026, 2, 10);
+  EXPECT_DOUBLE_EQ(GetJobAccountOpeningForYear(job, account), 101 + 78 + 198 + 6 - 3);
+  EXPECT_DOUBLE_EQ(GetJobAccountOpeningForYear(job, bare), 6 - 3);
+  CurrentReportRequest.fromDate = DayNumberOf(2026, 2, 5);
+  EXPECT_DOUBLE_EQ(GetJobAccountOpeningForYear(job, bare), 6 - 3);
+  CurrentReportRequest.fromDate = DayNumberOf(2026, 1, 1);
+  EXPECT_DOUBLE_EQ(GetJobAccountOpeningForYear(job, bare), 0);
+  EXPECT_EQ(GetJobAccountOpeningForYear(0, account), 0);
+}
+
 TEST_F(JobFields, ProfitBeforeDateDropsRowsOfLowAccountTypes) {
   const DayNumber yearStart = GetFiscalYearStartDate(1);
   const std::int32_t job = Job("J1", "Fence", [](std::uint8_t* r) {

@@ -967,7 +967,7 @@ const ComputedFieldRow kComputedFields[] = {
     {26278, JobNumberField, 26060, 17, 15, 0, 0},
     {26279, JobNameIfNumberedField, 26060, 17, 27, 0, 0},
     {26316, YearToDateActivityField, 0, 10, 14, 0, 0},
-    {26317, WriteEmptyValue, 0, 10, 14, 0, 0},
+    {26317, RowOpeningBalanceField, 0, 10, 14, 0, 0},
     {26318, NegatedColumnsActivityField, 0, 10, 14, 0, 0},
     {26319, NegatedYearToDateActivityField, 0, 10, 14, 0, 0},
     {26876, BalanceAtStartField, 0, 10, 14, 0, 0},
