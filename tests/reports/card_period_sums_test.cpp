@@ -22,6 +22,7 @@
 #include "objects/sale_purchase_records.h"
 #include "reports/fields/card_period_sums.h"
 #include "reports/fields/field_registration.h"
+#include "reports/fields/period_cursor_fields.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
 #include "computed_field_reading.h"
@@ -178,6 +179,34 @@ TEST_F(CardPeriodSums, RowFiltersShowEmptyRowsOnlyWhenAsked) {
   }
   CurrentReportRequest.lastPeriod = INT32_MAX;
   EXPECT_EQ(CardPeriodSum(customer, true), 50);
+}
+
+TEST_F(CardPeriodSums, DepositBalanceByKindAndHistoryAtTheCursor) {
+  const auto card = [](std::int16_t kind, double deposits) {
+    return Make(kRecordTypeCard, kind, card::kSize,
+                [&](std::uint8_t* r) { PutField<double>(r, card::kBalanceBase + 16, deposits); });
+  };
+  const std::int32_t customer = card(kKindCustomerCard, -120.5);
+  const std::int32_t vendor = card(kKindVendorCard, 75.25);
+  const std::int32_t employee = card(kKindEmployeeCard, 10);
+  EXPECT_EQ(Value<double>(26224, customer), 120.5);
+  EXPECT_EQ(Value<double>(26224, vendor), 75.25);
+  EXPECT_EQ(Value<double>(26224, employee), 0);
+  EXPECT_EQ(Value<double>(26224, 99999), 0);
+  const std::int64_t thisYear[13] = {100, 200, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1300};
+  const std::int64_t lastYear[13] = {1, 2, 3};
+  WriteHistory(customer, kCurrentYear, thisYear);
+  WriteHistory(customer, kCurrentYear - 1, lastYear);
+  struct Case {
+    std::int16_t year, period;
+    double amount;
+  } cases[] = {{0, 2, 2}, {1, 2, 0.02}, {2, 3, 3}, {0, 13, 13}, {0, 14, 0}, {1, 0, 0}};
+  for (const Case& c : cases) {
+    PeriodCursor = {c.period, c.year, 0};
+    EXPECT_DOUBLE_EQ(Value<double>(26280, customer), c.amount) << c.year << " " << c.period;
+    EXPECT_EQ(Value<double>(26280, vendor), 0);
+  }
+  PeriodCursor = {};
 }
 
 struct Line {

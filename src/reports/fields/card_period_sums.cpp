@@ -12,6 +12,7 @@
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
+#include "reports/fields/period_cursor_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr int kHistoryAmounts = 24;
 constexpr std::int32_t kPeriods = 13;
 constexpr std::int16_t kDocumentsByCard = 4;  // card, status
+constexpr int kDepositBalance = card::kBalanceBase + 16;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
@@ -101,4 +103,20 @@ void CardYearsActivityFilterField(std::int32_t card, char* out) {
 void CardActivityFilterField(std::int32_t card, char* out) {
   StoreWorkingValue(0, CardPeriodSum(card, Request().fiscalYear == 1));
   WriteFlagValue(Request().includeZeroRows != 0 || ReportWorkingValues[0] != 0, out);
+}
+
+void CardBalanceByKindField(std::int32_t cardId, char* out) {
+  const RecordImage card(kRecordTypeCard, cardId);
+  const double balance = card.Get<double>(kDepositBalance);
+  const std::int16_t kind = card.Kind();
+  WriteMoneyValue(kind == kKindCustomerCard ? -balance : kind == kKindVendorCard ? balance : 0.0, out);
+}
+
+void CardHistoryAtCursorField(std::int32_t card, char* out) {
+  const std::int32_t year = GetCurrentFiscalYear() - (PeriodCursor.year == 1 ? 1 : 0);
+  const std::int16_t period = PeriodCursor.period;
+  const RecordImage history(card_history::kRecordType,
+                            card > 0 ? FindCardHistory(card, static_cast<std::int16_t>(year)) : 0);
+  WriteMoneyValue(period >= 1 && period <= kPeriods ? history.Get<double>(kHistoryAmounts + 8 * (period - 1)) : 0.0,
+                  out);
 }

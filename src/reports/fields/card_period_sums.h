@@ -23,3 +23,9 @@ void CardColumnsActivityField(std::int32_t card, char* out);  // 25797, 26467
 // row has anything to show.
 void CardYearsActivityFilterField(std::int32_t card, char* out);  // 25308
 void CardActivityFilterField(std::int32_t card, char* out);       // 25307
+// The card's deposit balance as the card's side shows it: a customer's
+// negated, a vendor's as stored, 0 for other cards.
+void CardBalanceByKindField(std::int32_t card, char* out);  // 26224
+// The card's history amount of the period cursor's period, of the previous
+// fiscal year when the cursor is on its second year.
+void CardHistoryAtCursorField(std::int32_t card, char* out);  // 26280

@@ -8,6 +8,7 @@
 #include "data/keys.h"
 #include "data/record_navigation.h"
 #include "objects/item_history.h"
+#include "reports/fields/period_cursor_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
 
@@ -20,14 +21,25 @@ constexpr std::int32_t kCostsSelection = 2;
 constexpr int kCosts = 224;
 constexpr std::int32_t kPeriodsPerYear = 13;
 
-std::int32_t HistoryRecord(std::int32_t itemId) {
-  const std::int16_t kind = CurrentReportRequest.variant == kPurchasesVariant ? kHistoryPurchases : kHistorySales;
-  const auto year = static_cast<std::int16_t>(GetCurrentFiscalYear() + CurrentReportRequest.fiscalYear - 1);
+std::int32_t HistoryRecordOf(std::int16_t kind, std::int32_t itemId, std::int16_t year) {
   std::uint8_t key[8];
   std::memcpy(key, &kind, 2);
   std::memcpy(key + 2, &itemId, 4);
   std::memcpy(key + 6, &year, 2);
   return FindRecordId(kRecordTypeHistory, item_history::kIndexCodeOwnerYear, key, 8, kRelationEqual);
+}
+
+std::int32_t HistoryRecord(std::int32_t itemId) {
+  const std::int16_t kind = CurrentReportRequest.variant == kPurchasesVariant ? kHistoryPurchases : kHistorySales;
+  return HistoryRecordOf(kind, itemId, static_cast<std::int16_t>(GetCurrentFiscalYear() + CurrentReportRequest.fiscalYear - 1));
+}
+
+// The sales history figure at the cursor's period, from the array at base.
+double SalesHistoryAtCursor(std::int32_t itemId, int base) {
+  const auto year = static_cast<std::int16_t>(GetCurrentFiscalYear() - (PeriodCursor.year == 1 ? 1 : 0));
+  const RecordImage history(kRecordTypeHistory, itemId > 0 ? HistoryRecordOf(kHistorySales, itemId, year) : 0);
+  const std::int16_t period = PeriodCursor.period;
+  return period >= 1 && period <= kPeriodsPerYear ? history.Get<double>(base + 8 * (period - 1)) : 0;
 }
 
 }  // namespace
@@ -50,3 +62,15 @@ double ItemHistoryColumnValue(std::int32_t itemId) {
 }
 
 void ItemHistoryColumnField(std::int32_t itemId, char* out) { WriteMoneyValue(ItemHistoryColumnValue(itemId), out); }
+
+void ItemHistoryQuantityAtCursorField(std::int32_t itemId, char* out) {
+  WriteMoneyValue(SalesHistoryAtCursor(itemId, item_history::kUnits), out);
+}
+
+void ItemHistoryAmountAtCursorField(std::int32_t itemId, char* out) {
+  WriteMoneyValue(SalesHistoryAtCursor(itemId, item_history::kAmounts), out);
+}
+
+void ItemHistoryCostAtCursorField(std::int32_t itemId, char* out) {
+  WriteMoneyValue(SalesHistoryAtCursor(itemId, kCosts), out);
+}

@@ -10,3 +10,9 @@
 double ItemHistoryColumnValue(std::int32_t itemId);
 
 void ItemHistoryColumnField(std::int32_t itemId, char* out);  // 25801, 25802, 25803
+
+// The item's sales history at the period cursor (of the previous fiscal
+// year when the cursor is on its second year): quantity, amount and cost.
+void ItemHistoryQuantityAtCursorField(std::int32_t itemId, char* out);  // 26281
+void ItemHistoryAmountAtCursorField(std::int32_t itemId, char* out);    // 26282
+void ItemHistoryCostAtCursorField(std::int32_t itemId, char* out);      // 26283
