@@ -1151,7 +1151,7 @@ const ComputedFieldRow kComputedFields[] = {
     {26991, WriteEmptyValue, 0, 17, 40, 0, 0},
     {27128, WriteEmptyValue, 0, 4, 2, 0, 0},
     // Period cursor, period headings and yearly-history period fields.
-    {25291, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {25291, ItemSalesHistoryFilterField, 0, 3, 1, 0, 0},
     {25307, CardActivityFilterField, 0, 3, 1, 0, 0},
     {25308, CardYearsActivityFilterField, 0, 3, 1, 0, 0},
     {26224, CardBalanceByKindField, 0, 14, 14, 0, 5775},
