@@ -171,6 +171,20 @@ TEST_F(PeriodColumnFields, ItemHistoryOfTheColumnsPeriods) {
   }
   EXPECT_DOUBLE_EQ(Value<double>(25801, 78), 0);
 
+  // The sales history by column whatever the variant: units, amounts, costs.
+  struct ByColumn {
+    std::int32_t fiscalYear;
+    double units, amounts, costs;
+  } byColumn[] = {{1, 5.001, 50, 500.01}, {0, 10.001, 100, 1000.01}, {2, 0, 0, 0}};
+  for (const ByColumn& c : byColumn) {
+    CurrentReportRequest.fiscalYear = c.fiscalYear;
+    CurrentReportRequest.variant = 9;
+    EXPECT_DOUBLE_EQ(Value<double>(25298, item), c.units) << c.fiscalYear;
+    EXPECT_DOUBLE_EQ(Value<double>(25297, item), c.amounts) << c.fiscalYear;
+    EXPECT_DOUBLE_EQ(Value<double>(25296, item), c.costs) << c.fiscalYear;
+  }
+  EXPECT_EQ(Value<double>(25297, -item), 0);
+
   // At the period cursor: the cursor's second year reads the year before.
   struct AtCursor {
     std::int16_t year, period;

@@ -91,9 +91,9 @@ const ComputedFieldRow kComputedFields[] = {
     {27102, WriteEmptyValue, 0, 4, 5, 0, 0},
     {25221, WriteEmptyValue, 0, 17, 41, 0, 0},
     // Statement account amounts.
-    {25296, WriteEmptyValue, 0, 10, 14, 0, 0},
-    {25297, WriteEmptyValue, 0, 10, 14, 0, 0},
-    {25298, WriteEmptyValue, 0, 12, 14, 3, 0},
+    {25296, ItemPeriodHistoryField<2>, 0, 10, 14, 0, 0},
+    {25297, ItemPeriodHistoryField<1>, 0, 10, 14, 0, 0},
+    {25298, ItemPeriodHistoryField<0>, 0, 12, 14, 3, 0},
     {25261, IncomeHeaderRangeField, 0, 10, 14, 0, 0},
     {25262, IncomeHeaderFromYearStartField, 0, 10, 14, 0, 0},
     {25272, IncomeHeaderCurrentSimpleField, 0, 10, 14, 0, 0},

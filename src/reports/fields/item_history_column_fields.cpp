@@ -86,6 +86,16 @@ bool OutsideReportDates(const RecordImage& document) {
                            request.toAdjustment) == 0;
 }
 
+// The sum of a history array over the report's first to last period,
+// rounded; 0 without a record.
+double PeriodRangeSum(const RecordImage& history, int base, std::int32_t decimals) {
+  double sum = 0;
+  const std::int32_t first = std::max(CurrentReportRequest.firstPeriod, 1);
+  const std::int32_t last = std::min(CurrentReportRequest.lastPeriod, kPeriodsPerYear);
+  for (std::int32_t p = first; p <= last; ++p) sum += history.Get<double>(base + 8 * (p - 1));
+  return RoundToDecimals(decimals, sum);
+}
+
 // The sales history's sums of the report's periods for the year; the year
 // the report chose is held to its dates.
 HistorySums SalesHistorySums(std::int32_t itemId, std::int64_t year) {
@@ -93,14 +103,8 @@ HistorySums SalesHistorySums(std::int32_t itemId, std::int64_t year) {
   if (year < INT16_MIN || year > INT16_MAX) return sums;
   const RecordImage history(kRecordTypeHistory, HistoryRecordOf(kHistorySales, itemId, static_cast<std::int16_t>(year)));
   if (!history.Exists()) return sums;
-  const std::int32_t first = std::max(CurrentReportRequest.firstPeriod, 1);
-  const std::int32_t last = std::min(CurrentReportRequest.lastPeriod, kPeriodsPerYear);
-  for (std::int32_t p = first; p <= last; ++p) {
-    sums.amount += history.Get<double>(item_history::kAmounts + 8 * (p - 1));
-    sums.cost += history.Get<double>(kCosts + 8 * (p - 1));
-    sums.quantity += history.Get<double>(item_history::kUnits + 8 * (p - 1));
-  }
-  sums = {RoundToDecimals(2, sums.amount), RoundToDecimals(2, sums.cost), RoundToDecimals(3, sums.quantity)};
+  sums = {PeriodRangeSum(history, item_history::kAmounts, 2), PeriodRangeSum(history, kCosts, 2),
+          PeriodRangeSum(history, item_history::kUnits, 3)};
   if (year == GetCurrentFiscalYear() + std::int64_t{CurrentReportRequest.fiscalYear} - 1) {
     AdjustHistoryTotalsForDates(&sums.amount, &sums.cost, &sums.quantity, itemId);
   }
@@ -136,20 +140,30 @@ void AdjustHistoryTotalsForDates(double* amount, double* cost, double* quantity,
 
 double ItemHistoryColumnValue(std::int32_t itemId) {
   if (itemId <= 0) return 0;
-  const RecordImage history(kRecordTypeHistory, HistoryRecord(itemId));
-  if (!history.Exists()) return 0;
   const std::int32_t selection = CurrentReportRequest.selection;
   const int base = selection == kQuantitiesSelection ? item_history::kUnits
                    : selection == kCostsSelection    ? kCosts
                                                      : item_history::kAmounts;
-  const std::int32_t decimals = selection == kQuantitiesSelection ? 3 : 2;
-  double sum = 0;
-  const std::int32_t first = CurrentReportRequest.firstPeriod < 1 ? 1 : CurrentReportRequest.firstPeriod;
-  for (std::int32_t p = first; p <= CurrentReportRequest.lastPeriod && p <= kPeriodsPerYear; ++p) {
-    sum += history.Get<double>(base + 8 * (p - 1));
-  }
-  return RoundToDecimals(decimals, sum);
+  return PeriodRangeSum(RecordImage(kRecordTypeHistory, HistoryRecord(itemId)), base,
+                        selection == kQuantitiesSelection ? 3 : 2);
 }
+
+double ItemPeriodHistory(std::int32_t itemId, std::int32_t column) {
+  if (itemId <= 0) return 0;
+  const auto year = static_cast<std::int16_t>(GetCurrentFiscalYear() + CurrentReportRequest.fiscalYear - 1);
+  const int bases[] = {item_history::kUnits, item_history::kAmounts, kCosts};
+  return PeriodRangeSum(RecordImage(kRecordTypeHistory, HistoryRecordOf(kHistorySales, itemId, year)), bases[column],
+                        column == 0 ? 3 : 2);
+}
+
+template <std::int32_t Column>
+void ItemPeriodHistoryField(std::int32_t itemId, char* out) {
+  WriteMoneyValue(ItemPeriodHistory(itemId, Column), out);
+}
+
+template void ItemPeriodHistoryField<0>(std::int32_t, char*);
+template void ItemPeriodHistoryField<1>(std::int32_t, char*);
+template void ItemPeriodHistoryField<2>(std::int32_t, char*);
 
 void ItemHistoryColumnField(std::int32_t itemId, char* out) { WriteMoneyValue(ItemHistoryColumnValue(itemId), out); }
 

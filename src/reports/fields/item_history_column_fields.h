@@ -26,3 +26,9 @@ void ItemHistoryCostAtCursorField(std::int32_t itemId, char* out);      // 26283
 // quantity over the report's periods into working values 0 to 2; whether
 // the row has anything to show.
 void ItemSalesHistoryFilterField(std::int32_t itemId, char* out);  // 25291
+// The item's sales history of the report's fiscal year over its first to
+// last period: units (column 0, to 3 decimals), amounts (1) or costs (2,
+// both to the cent); 0 without a history record.
+double ItemPeriodHistory(std::int32_t itemId, std::int32_t column);
+template <std::int32_t Column>
+void ItemPeriodHistoryField(std::int32_t itemId, char* out);  // 25298, 25297, 25296
