@@ -340,6 +340,46 @@ TEST_F(JobFields, PairOpeningForTheReportsYear) {
   EXPECT_EQ(GetJobAccountOpeningForYear(0, account), 0);
 }
 
+// The accumulation adds each row's opening and budgeted amount (in the
+// account's sign) to working values 2 and 3 while the job-detail switch is
+// set; a later year counts allocation rows only in their reports.
+TEST_F(JobFields, AccumulationOfOpeningsAndBudgets) {
+  const std::int32_t job = Job("J4", "Deck", [](std::uint8_t*) {});
+  const std::int32_t expense = Account(false, 6);
+  const std::int32_t income = Account(true, 4);
+  const std::int32_t expenseBudget = Budget(51, expense, job, 0, 40);
+  const std::int32_t incomeBudget = Budget(131, income, job, 0, 300);
+  const std::int32_t row = Allocation(job, income, DayNumberOf(2026, 1, 20), 5, true);
+  CurrentReportRequest.fromDate = DayNumberOf(2025, 3, 1);
+  const double expenseOpening = JobAccountOpeningBalance(job, expense, true);
+  const double incomeOpening = JobAccountOpeningBalance(job, income, false);
+  struct Case {
+    std::int32_t detail, fiscalYear, report, row;
+    bool shown;
+    double opening, budget;
+  } cases[] = {
+      {0, 1, 0, expenseBudget, false, 0, 0},
+      {1, 1, 0, expenseBudget, true, expenseOpening, 40},
+      {1, 1, 0, incomeBudget, true, incomeOpening, -300},
+      {1, 1, 424, incomeBudget, true, incomeOpening, -300},
+      {1, 1, 0, 99999, true, 0, 0},
+      {1, 2, 0, row, true, 0, 0},
+      {1, 2, 425, row, true, -1, -300},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.jobDetailOff = c.detail;
+    CurrentReportRequest.fiscalYear = c.fiscalYear;
+    CurrentReportRequest.reportNumber = c.report;
+    CurrentReportRequest.fromDate = c.fiscalYear > 1 ? DayNumberOf(2026, 2, 1) : DayNumberOf(2025, 3, 1);
+    const double opening = c.opening == -1 ? JobAccountOpeningBalance(job, income, false) : c.opening;
+    ReportWorkingValues[2] = 1;
+    ReportWorkingValues[3] = 2;
+    EXPECT_EQ(FieldLong(26261, c.row) & 0xFF, c.shown ? 1 : 0) << c.row << " " << c.report;
+    EXPECT_DOUBLE_EQ(ReportWorkingValues[2], 1 + opening) << c.row << " " << c.report;
+    EXPECT_DOUBLE_EQ(ReportWorkingValues[3], 2 + c.budget) << c.row << " " << c.report;
+  }
+}
+
 TEST_F(JobFields, ProfitBeforeDateDropsRowsOfLowAccountTypes) {
   const DayNumber yearStart = GetFiscalYearStartDate(1);
   const std::int32_t job = Job("J1", "Fence", [](std::uint8_t* r) {

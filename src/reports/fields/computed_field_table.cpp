@@ -954,7 +954,7 @@ const ComputedFieldRow kComputedFields[] = {
     {26068, BudgetNegatedAmountBField, 0, 10, 15, 2, 0},
     {26069, BudgetEarnedNegatedAmountBField, 0, 10, 15, 2, 0},
     {26070, BudgetNegatedAmountAField, 0, 10, 15, 2, 0},
-    {26261, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {26261, RowAccumulationField, 0, 3, 1, 0, 0},
     {26262, TakeWorkingValue2Field, 0, 14, 14, 0, 0},
     {26263, TakeWorkingValue3Field, 0, 14, 14, 0, 0},
     {26267, BudgetSignedPeriodField, 0, 10, 15, 2, 0},

@@ -885,13 +885,11 @@ double GetJobAccountOpeningForYear(std::int32_t job, std::int32_t account) {
   return Round2(sum + PairAllocationsOfYearToStart(job, account));
 }
 
-double RowOpeningBalance(std::int32_t row) {
-  const std::int32_t report = Request().reportNumber;
-  if (report == 424 || report == 427) {
-    double opening = 0;
-    GetJobAccountOpeningBalance(row, &opening);
-    return opening;
-  }
+namespace {
+
+// The row's opening by its year: a job-budget record's for the years kept,
+// a later year's allocation row's in the reports of allocation rows.
+double BudgetOrAllocationOpening(std::int32_t row) {
   if (Request().fiscalYear <= 1) {
     const RecordImage budget(kRecordTypeJobBudget, row);
     if (!budget.Exists()) return 0;
@@ -901,6 +899,55 @@ double RowOpeningBalance(std::int32_t row) {
   if (!ReportReadsAllocationRows()) return 0;
   const RecordImage allocation(kRecordTypeAllocation, row);
   return JobAccountOpeningBalance(allocation.IdAt(kAllocationJob), allocation.IdAt(kAllocationAccount), false);
+}
+
+// A budget's amount B in its account's sign, to cents.
+double SignedAmountB(const RecordImage& budget) {
+  return Round2(SignedForBudgetAccount(budget, budget.Get<double>(kBudgetAmountB)));
+}
+
+// The budgeted amount of the row: its own job-budget record's for the years
+// kept, for a later year's allocation row (in the reports of allocation
+// rows) that of its job and account.
+double RowActivity(std::int32_t row) {
+  if (Request().fiscalYear <= 1) return SignedAmountB(RecordImage(kRecordTypeJobBudget, row));
+  if (!ReportReadsAllocationRows()) return 0;
+  const RecordImage allocation(kRecordTypeAllocation, row);
+  const std::int32_t job = allocation.IdAt(kAllocationJob);
+  const std::int32_t account = allocation.IdAt(kAllocationAccount);
+  std::uint8_t key[8];
+  std::memcpy(key, &job, 4);
+  std::memcpy(key + 4, &account, 4);
+  return SignedAmountB(RecordImage(kRecordTypeJobBudget,
+                                   FindRecordId(kRecordTypeJobBudget, kBudgetIndexByPair, key, 8, kRelationEqual)));
+}
+
+}  // namespace
+
+double RowOpeningBalance(std::int32_t row) {
+  const std::int32_t report = Request().reportNumber;
+  if (report == 424 || report == 427) {
+    double opening = 0;
+    GetJobAccountOpeningBalance(row, &opening);
+    return opening;
+  }
+  return BudgetOrAllocationOpening(row);
+}
+
+void RowAccumulationField(std::int32_t row, char* out) {
+  if (Request().jobDetailOff == 0) {
+    WriteFlagValue(false, out);
+    return;
+  }
+  const bool laterYear = Request().fiscalYear > 1;
+  if (!laterYear || ReportReadsAllocationRows()) {
+    const bool exists = RecordImage(laterYear ? kRecordTypeAllocation : kRecordTypeJobBudget, row).Exists();
+    if (exists) {
+      ReportWorkingValues[2] += BudgetOrAllocationOpening(row);
+      ReportWorkingValues[3] += RowActivity(row);
+    }
+  }
+  WriteFlagValue(true, out);
 }
 
 void RowOpeningBalanceField(std::int32_t row, char* out) { WriteMoneyValue(RowOpeningBalance(row), out); }

@@ -93,6 +93,10 @@ void YearToDateActivityField(std::int32_t row, char* out);
 // Also adds the shown amount to working value 2.
 void BalanceAtStartField(std::int32_t row, char* out);
 void RowOpeningBalanceField(std::int32_t row, char* out);  // 26317
+// Unless the report's job-detail switch is 0 (then 0 and nothing added):
+// adds the row's opening (as 26317 outside the allocation-pair reports) to
+// working value 2 and its budgeted amount to working value 3, and gives 1.
+void RowAccumulationField(std::int32_t row, char* out);  // 26261
 void NegatedColumnsActivityField(std::int32_t row, char* out);
 void NegatedYearToDateActivityField(std::int32_t row, char* out);
 // Working values 2 and 3, cleared once read.
