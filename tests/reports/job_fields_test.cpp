@@ -377,6 +377,7 @@ TEST_F(JobFields, AccumulationOfOpeningsAndBudgets) {
     EXPECT_EQ(FieldLong(26261, c.row) & 0xFF, c.shown ? 1 : 0) << c.row << " " << c.report;
     EXPECT_DOUBLE_EQ(ReportWorkingValues[2], 1 + opening) << c.row << " " << c.report;
     EXPECT_DOUBLE_EQ(ReportWorkingValues[3], 2 + c.budget) << c.row << " " << c.report;
+    if (c.detail != 0) EXPECT_DOUBLE_EQ(FieldMoney(25514, c.row), c.budget) << c.row << " " << c.report;
   }
 }
 

@@ -937,7 +937,7 @@ const ComputedFieldRow kComputedFields[] = {
     {26071, JournalLineNegatedAmountField, 25970, 10, 14, 0, 0},
     {25490, AllocationProfitBeforeDateField, 0, 10, 14, 0, 0},
     {25491, JobNegatedProfitTotalField, 0, 10, 14, 0, 0},
-    {25514, WriteEmptyValue, 0, 10, 14, 2, 0},
+    {25514, RowActivityField, 0, 10, 14, 2, 0},
     {25727, AllocationSignedAmountField, 0, 14, 15, 2, 4725},
     {25733, JournalLineJobOpeningField, 0, 10, 14, 0, 0},
     {27115, JournalLineJobOpeningField, 4728, 10, 14, 0, 0},

@@ -934,6 +934,8 @@ double RowOpeningBalance(std::int32_t row) {
   return BudgetOrAllocationOpening(row);
 }
 
+void RowActivityField(std::int32_t row, char* out) { WriteMoneyValue(RowActivity(row), out); }
+
 void RowAccumulationField(std::int32_t row, char* out) {
   if (Request().jobDetailOff == 0) {
     WriteFlagValue(false, out);

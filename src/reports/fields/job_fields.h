@@ -97,6 +97,10 @@ void RowOpeningBalanceField(std::int32_t row, char* out);  // 26317
 // adds the row's opening (as 26317 outside the allocation-pair reports) to
 // working value 2 and its budgeted amount to working value 3, and gives 1.
 void RowAccumulationField(std::int32_t row, char* out);  // 26261
+// The row's budgeted amount in its account's sign: its own job-budget
+// record's for the years kept, for a later year (reports of allocation rows
+// only) that of the allocation row's job and account.
+void RowActivityField(std::int32_t row, char* out);  // 25514
 void NegatedColumnsActivityField(std::int32_t row, char* out);
 void NegatedYearToDateActivityField(std::int32_t row, char* out);
 // Working values 2 and 3, cleared once read.
