@@ -768,7 +768,7 @@ void NegatedYearToDateActivityField(std::int32_t row, char* out) {
 namespace {
 
 constexpr std::int16_t kBudgetIndexByPair = 3;  // job, account
-constexpr std::int16_t kAssetClassesBelow = 3;
+constexpr std::int16_t kBalanceSheetClassesBelow = 3;
 
 // The sum of periods 1 to count of a budget's block.
 double BlockPeriods(const RecordImage& budget, std::int32_t year, std::int32_t count) {
@@ -856,7 +856,7 @@ void GetJobAccountOpeningBalance(std::int32_t allocationId, double* out) {
   if (from.year > 1) from = {2, 1, from.day};
   const RecordImage budget(kRecordTypeJobBudget, FindBudget(kBudgetFromAllocations, account, job));
   double sum = 0;
-  if (ClassificationOf(account) < kAssetClassesBelow || from.year == 2) {
+  if (ClassificationOf(account) < kBalanceSheetClassesBelow || from.year == 2) {
     sum = BudgetOpenings(budget);
     for (std::int32_t j = 0; j <= 1 && j <= from.year; ++j) {
       sum += BlockPeriods(budget, j, j < from.year ? kPeriodsPerYear : from.period - 1);

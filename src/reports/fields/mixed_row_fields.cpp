@@ -9,10 +9,10 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/text_records.h"
+#include "objects/currency_records.h"
 #include "objects/display_names.h"
 #include "objects/field_dictionary.h"
 #include "objects/item_record.h"
-#include "objects/currency_records.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
@@ -181,9 +181,10 @@ bool MixedRowSignFlag(std::int32_t rowId) {
     return RecordImage(kRecordTypeDocumentLine, DocumentLineOf(rowId)).Get<double>(sale_line::kAmount) >= 0;
   }
   const RecordImage line = JournalLine(rowId);
-  const RecordImage document(kRecordTypeDocument, line.IdAt(journal::kDocument));
-  if (line.IdAt(journal::kDocument) != 0) return RoundToDecimals(2, document.Get<double>(sale::kFreight)) >= 0;
-  return (line.Get<std::uint32_t>(journal::kFlags) & journal::kCredit) != 0;
+  const std::int32_t document = line.IdAt(journal::kDocument);
+  if (document == 0) return (line.Get<std::uint32_t>(journal::kFlags) & journal::kCredit) != 0;
+  // The document's amount 6, the one its row amount shows.
+  return RoundToDecimals(2, RecordImage(kRecordTypeDocument, document).Get<double>(sale::kFreight)) >= 0;
 }
 
 }  // namespace
