@@ -381,6 +381,42 @@ TEST_F(JobFields, AccumulationOfOpeningsAndBudgets) {
   }
 }
 
+// An allocation row's text: its sale line's description, else its journal
+// line's first memo string or, when that is empty, its second; first line only.
+TEST_F(JobFields, AllocationLineTexts) {
+  const auto withText = [](std::int16_t type, std::int16_t kind, std::int32_t size, int offset, std::int16_t string,
+                           const char* text) {
+    const std::int32_t id = Make(type, kind, size, [](std::uint8_t*) {});
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t record = type == kRecordTypeJournal ? SetType3Text(string, type, id, 0, text)
+                                                           : SetType2Text(string, type, id, 0, text);
+    std::uint8_t* r = UseRecord(type, id);
+    PutField<std::int32_t>(r, offset, record);
+    MarkRecordChanged(type * 525, id);
+    ReleaseRecord(type, id);
+    EndUpdate();
+    return id;
+  };
+  const std::int32_t saleLine = withText(16, 24, 140, 68, 1, "Cedar posts\r\nDelivered Monday");
+  const std::int32_t memoLine = withText(kRecordTypeJournal, 10, 180, journal::kHeaderText, 1, "Site visit");
+  const std::int32_t secondOnly = withText(kRecordTypeJournal, 10, 180, journal::kHeaderText, 2, "Permit fee");
+  const auto allocation = [](std::int32_t line, std::int32_t documentLine) {
+    return Make(kRecordTypeAllocation, 1, 72, [=](std::uint8_t* r) {
+      PutField<std::int32_t>(r, 24, line);
+      PutField<std::int32_t>(r, 32, documentLine);
+    });
+  };
+  struct Case {
+    std::int32_t row;
+    std::string text;
+  } cases[] = {
+      {allocation(memoLine, saleLine), "Cedar posts"}, {allocation(memoLine, 0), "Site visit"},
+      {allocation(secondOnly, 0), "Permit fee"},       {allocation(memoLine, 99999), "Site visit"},
+      {allocation(0, 0), ""},                          {99999, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FieldText(26057, c.row), c.text) << c.row;
+}
+
 TEST_F(JobFields, ProfitBeforeDateDropsRowsOfLowAccountTypes) {
   const DayNumber yearStart = GetFiscalYearStartDate(1);
   const std::int32_t job = Job("J1", "Fence", [](std::uint8_t* r) {

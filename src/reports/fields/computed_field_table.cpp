@@ -943,7 +943,7 @@ const ComputedFieldRow kComputedFields[] = {
     {27115, JournalLineJobOpeningField, 4728, 10, 14, 0, 0},
     {26054, AllocationDateFirstColumnField, 0, 7, 11, 0, 0},
     {26055, AllocationDateSecondColumnField, 0, 7, 11, 0, 0},
-    {26057, WriteEmptyValue, 0, 17, 25, 0, 0},
+    {26057, AllocationLineTextField, 0, 17, 25, 0, 0},
     {26058, AllocationSignedAmountField, 0, 10, 15, 2, 0},
     {26060, BudgetJobField, 0, 5, 5, 0, 0},
     {26061, BudgetAccountAtLevelField, 0, 5, 5, 0, 0},

@@ -9,6 +9,7 @@
 #include "core/company_links.h"
 #include "core/dates.h"
 #include "core/rounding.h"
+#include "core/small_text_formats.h"
 #include "core/string_lists.h"
 #include "data/keys.h"
 #include "data/record_layout.h"
@@ -17,6 +18,7 @@
 #include "objects/display_names.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
+#include "objects/sale_purchase_records.h"
 #include "reports/fields/period_cursor_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
@@ -768,6 +770,8 @@ void NegatedYearToDateActivityField(std::int32_t row, char* out) {
 namespace {
 
 constexpr std::int16_t kBudgetIndexByPair = 3;  // job, account
+constexpr int kAllocationJournalLine = 24;
+constexpr int kAllocationSaleLine = 32;
 constexpr std::int16_t kBalanceSheetClassesBelow = 3;
 
 // The sum of periods 1 to count of a budget's block.
@@ -932,6 +936,22 @@ double RowOpeningBalance(std::int32_t row) {
     return opening;
   }
   return BudgetOrAllocationOpening(row);
+}
+
+void AllocationLineTextField(std::int32_t row, char* out) {
+  const RecordImage allocation(kRecordTypeAllocation, row);
+  const RecordImage saleLine(kRecordTypeDocumentLine, allocation.IdAt(kAllocationSaleLine));
+  sys::CString text;
+  if (saleLine.Exists()) {
+    const std::int32_t description = saleLine.IdAt(sale_line::kDescriptionText);
+    if (description != 0) text = GetType2Text(1, description);
+  } else {
+    const RecordImage line(kRecordTypeJournal, allocation.IdAt(kAllocationJournalLine));
+    const std::int32_t memo = line.IdAt(journal::kHeaderText);
+    if (memo != 0) text = GetType3Text(1, memo);
+    if (memo != 0 && text.IsEmpty()) text = GetType3Text(2, memo);
+  }
+  WriteTextValue(GetNthFieldDefault(text, 1), out);
 }
 
 void RowActivityField(std::int32_t row, char* out) { WriteMoneyValue(RowActivity(row), out); }

@@ -101,6 +101,10 @@ void RowAccumulationField(std::int32_t row, char* out);  // 26261
 // record's for the years kept, for a later year (reports of allocation rows
 // only) that of the allocation row's job and account.
 void RowActivityField(std::int32_t row, char* out);  // 25514
+// The allocation row's line text: its sale or purchase line's description,
+// else its journal line's memo (the second memo string when the first is
+// empty); the first line of it.
+void AllocationLineTextField(std::int32_t row, char* out);  // 26057
 void NegatedColumnsActivityField(std::int32_t row, char* out);
 void NegatedYearToDateActivityField(std::int32_t row, char* out);
 // Working values 2 and 3, cleared once read.
