@@ -38,7 +38,7 @@ class DamagedRecordFields : public objectstest::ObjectsTest {
 
 TEST_F(DamagedRecordFields, NoFieldReadsPastARecordOfRandomBytes) {
   std::mt19937 random(55);
-  const std::int16_t types[] = {2, 3, 4, 5, 7, 8, 9, 11, 13, 14, 15, 16, 17, 18, 20, 21, 27, 29, 30, 35, 39, 42};
+  const std::int16_t types[] = {2, 3, 4, 5, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 27, 29, 30, 35, 39, 42};
   std::vector<std::int32_t> ids;
   ASSERT_TRUE(BeginUpdate());
   for (const std::int16_t type : types) {

@@ -261,6 +261,162 @@ TEST_F(JobFields, OpeningBalanceEdges) {
   }
 }
 
+// Budgets hold 101 in openings and 10y + p in element [y][p]: block 0 sums
+// to 91 (221 for block 1). An allocation row's pair opens with the
+// openings and earlier periods for balance classes, with the start year's
+// earlier periods only for others, and adds the rows of the start's period
+// dated before the start.
+TEST_F(JobFields, AllocationPairOpeningBalances) {
+  const std::int32_t job = Job("J2", "Barn", [](std::uint8_t*) {});
+  const std::int32_t asset = Account(false, 1);
+  const std::int32_t income = Account(true, 4);
+  Budget(131, asset, job);
+  Budget(131, income, job);
+  for (const std::int32_t account : {asset, income}) {
+    Allocation(job, account, DayNumberOf(2025, 2, 10), 50, false);
+    Allocation(job, account, DayNumberOf(2025, 3, 10), 4, true);
+    Allocation(job, account, DayNumberOf(2026, 1, 15), 6, false);
+    Allocation(job, account, DayNumberOf(2026, 2, 1), 70, false);
+  }
+  const std::int32_t assetRow = Allocation(job, asset, DayNumberOf(2025, 3, 20), 8, false);
+  const std::int32_t incomeRow = Allocation(job, income, DayNumberOf(2025, 3, 20), 8, false);
+  const std::int32_t noJob = Allocation(0, asset, DayNumberOf(2025, 3, 20), 8, false);
+  struct Case {
+    DayNumber from;
+    std::int32_t row;
+    double opening;
+  } cases[] = {
+      {DayNumberOf(2025, 3, 1), assetRow, 101 + 91 + 11 + 12},
+      {DayNumberOf(2025, 3, 1), incomeRow, 11 + 12},
+      {DayNumberOf(2025, 3, 15), assetRow, 101 + 91 + 11 + 12 - 4},
+      {DayNumberOf(2025, 3, 15), incomeRow, 11 + 12 - 4},
+      {DayNumberOf(2025, 3, 10), incomeRow, 11 + 12},
+      {DayNumberOf(2024, 1, 1), assetRow, 101},
+      {DayNumberOf(2024, 1, 1), incomeRow, 0},
+      {DayNumberOf(2026, 2, 1), assetRow, 101 + 91 + 221 + 6},
+      {DayNumberOf(2026, 2, 1), incomeRow, 101 + 91 + 221 + 6},
+      {DayNumberOf(2026, 2, 2), incomeRow, 101 + 91 + 221 + 6 + 70},
+      {DayNumberOf(2025, 3, 15), noJob, 0},
+      {DayNumberOf(2025, 3, 15), 99999, 0},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.fromDate = c.from;
+    double opening = -1;
+    GetJobAccountOpeningBalance(c.row, &opening);
+    EXPECT_DOUBLE_EQ(opening, c.opening) << c.from << " row " << c.row;
+    CurrentReportRequest.reportNumber = 424;
+    EXPECT_DOUBLE_EQ(FieldMoney(26317, c.row), c.opening) << c.from << " row " << c.row;
+    CurrentReportRequest.reportNumber = 0;
+  }
+}
+
+// The pair's opening for the report's year: through the start for the years
+// kept; for a later year every stored period of both years (12 without an
+// adjustment period) and the year's allocation rows up to the from date.
+TEST_F(JobFields, PairOpeningForTheReportsYear) {
+  const std::int32_t job = Job("J3", "Shed", [](std::uint8_t*) {});
+  const std::int32_t account = Account(false, 6);
+  const std::int32_t bare = Account(false, 6);
+  const std::int32_t budget = Budget(131, account, job);
+  for (const std::int32_t pairAccount : {account, bare}) {
+    Allocation(job, pairAccount, DayNumberOf(2025, 12, 20), 500, false);
+    Allocation(job, pairAccount, DayNumberOf(2026, 1, 15), 6, false);
+    Allocation(job, pairAccount, DayNumberOf(2026, 2, 5), 3, true);
+    Allocation(job, pairAccount, DayNumberOf(2026, 2, 20), 40, false);
+  }
+  CurrentReportRequest.fromDate = DayNumberOf(2025, 3, 15);
+  CurrentReportRequest.fiscalYear = 1;
+  EXPECT_DOUBLE_EQ(GetJobAccountOpeningForYear(job, account), GetJobAccountThroughStart(budget));
+  EXPECT_EQ(GetJobAccountOpeningForYear(job, bare), 0);
+  EXPECT_DOUBLE_EQ(FieldMoney(26317, budget), JobAccountOpeningBalance(job, account, false));
+  CurrentReportRequest.fiscalYear = 2;
+  CurrentReportRequest.fromDate = DayNumberOf(2026, 2, 10);
+  EXPECT_DOUBLE_EQ(GetJobAccountOpeningForYear(job, account), 101 + 78 + 198 + 6 - 3);
+  EXPECT_DOUBLE_EQ(GetJobAccountOpeningForYear(job, bare), 6 - 3);
+  CurrentReportRequest.fromDate = DayNumberOf(2026, 2, 5);
+  EXPECT_DOUBLE_EQ(GetJobAccountOpeningForYear(job, bare), 6 - 3);
+  CurrentReportRequest.fromDate = DayNumberOf(2026, 1, 1);
+  EXPECT_DOUBLE_EQ(GetJobAccountOpeningForYear(job, bare), 0);
+  EXPECT_EQ(GetJobAccountOpeningForYear(0, account), 0);
+}
+
+// The accumulation adds each row's opening and budgeted amount (in the
+// account's sign) to working values 2 and 3 while the job-detail switch is
+// set; a later year counts allocation rows only in their reports.
+TEST_F(JobFields, AccumulationOfOpeningsAndBudgets) {
+  const std::int32_t job = Job("J4", "Deck", [](std::uint8_t*) {});
+  const std::int32_t expense = Account(false, 6);
+  const std::int32_t income = Account(true, 4);
+  const std::int32_t expenseBudget = Budget(51, expense, job, 0, 40);
+  const std::int32_t incomeBudget = Budget(131, income, job, 0, 300);
+  const std::int32_t row = Allocation(job, income, DayNumberOf(2026, 1, 20), 5, true);
+  CurrentReportRequest.fromDate = DayNumberOf(2025, 3, 1);
+  const double expenseOpening = JobAccountOpeningBalance(job, expense, true);
+  const double incomeOpening = JobAccountOpeningBalance(job, income, false);
+  struct Case {
+    std::int32_t detail, fiscalYear, report, row;
+    bool shown;
+    double opening, budget;
+  } cases[] = {
+      {0, 1, 0, expenseBudget, false, 0, 0},
+      {1, 1, 0, expenseBudget, true, expenseOpening, 40},
+      {1, 1, 0, incomeBudget, true, incomeOpening, -300},
+      {1, 1, 424, incomeBudget, true, incomeOpening, -300},
+      {1, 1, 0, 99999, true, 0, 0},
+      {1, 2, 0, row, true, 0, 0},
+      {1, 2, 425, row, true, -1, -300},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.jobDetailOff = c.detail;
+    CurrentReportRequest.fiscalYear = c.fiscalYear;
+    CurrentReportRequest.reportNumber = c.report;
+    CurrentReportRequest.fromDate = c.fiscalYear > 1 ? DayNumberOf(2026, 2, 1) : DayNumberOf(2025, 3, 1);
+    const double opening = c.opening == -1 ? JobAccountOpeningBalance(job, income, false) : c.opening;
+    ReportWorkingValues[2] = 1;
+    ReportWorkingValues[3] = 2;
+    EXPECT_EQ(FieldLong(26261, c.row) & 0xFF, c.shown ? 1 : 0) << c.row << " " << c.report;
+    EXPECT_DOUBLE_EQ(ReportWorkingValues[2], 1 + opening) << c.row << " " << c.report;
+    EXPECT_DOUBLE_EQ(ReportWorkingValues[3], 2 + c.budget) << c.row << " " << c.report;
+    if (c.detail != 0) EXPECT_DOUBLE_EQ(FieldMoney(25514, c.row), c.budget) << c.row << " " << c.report;
+  }
+}
+
+// An allocation row's text: its sale line's description, else its journal
+// line's first memo string or, when that is empty, its second; first line only.
+TEST_F(JobFields, AllocationLineTexts) {
+  const auto withText = [](std::int16_t type, std::int16_t kind, std::int32_t size, int offset, std::int16_t string,
+                           const char* text) {
+    const std::int32_t id = Make(type, kind, size, [](std::uint8_t*) {});
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t record = type == kRecordTypeJournal ? SetType3Text(string, type, id, 0, text)
+                                                           : SetType2Text(string, type, id, 0, text);
+    std::uint8_t* r = UseRecord(type, id);
+    PutField<std::int32_t>(r, offset, record);
+    MarkRecordChanged(type * 525, id);
+    ReleaseRecord(type, id);
+    EndUpdate();
+    return id;
+  };
+  const std::int32_t saleLine = withText(16, 24, 140, 68, 1, "Cedar posts\r\nDelivered Monday");
+  const std::int32_t memoLine = withText(kRecordTypeJournal, 10, 180, journal::kHeaderText, 1, "Site visit");
+  const std::int32_t secondOnly = withText(kRecordTypeJournal, 10, 180, journal::kHeaderText, 2, "Permit fee");
+  const auto allocation = [](std::int32_t line, std::int32_t documentLine) {
+    return Make(kRecordTypeAllocation, 1, 72, [=](std::uint8_t* r) {
+      PutField<std::int32_t>(r, 24, line);
+      PutField<std::int32_t>(r, 32, documentLine);
+    });
+  };
+  struct Case {
+    std::int32_t row;
+    std::string text;
+  } cases[] = {
+      {allocation(memoLine, saleLine), "Cedar posts"}, {allocation(memoLine, 0), "Site visit"},
+      {allocation(secondOnly, 0), "Permit fee"},       {allocation(memoLine, 99999), "Site visit"},
+      {allocation(0, 0), ""},                          {99999, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FieldText(26057, c.row), c.text) << c.row;
+}
+
 TEST_F(JobFields, ProfitBeforeDateDropsRowsOfLowAccountTypes) {
   const DayNumber yearStart = GetFiscalYearStartDate(1);
   const std::int32_t job = Job("J1", "Fence", [](std::uint8_t* r) {

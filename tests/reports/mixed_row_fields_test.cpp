@@ -3,6 +3,7 @@
 // the memo and the fixed values of sale and purchase rows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -14,7 +15,9 @@
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
+#include "objects/tax_codes.h"
 #include "reports/fields/field_registration.h"
+#include "reports/fields/report_currency_amounts.h"
 #include "reports/fields/report_request.h"
 #include "computed_field_reading.h"
 
@@ -132,6 +135,166 @@ TEST_F(MixedRowFields, TheRowsAccountFollowsTheLayoutAndSide) {
   };
   for (const Case& c : cases) EXPECT_EQ(Text(27140, c.row), c.name) << c.row;
   EXPECT_EQ(Text(27139, row(22, 1, stocked)), Account_GetNumberText(income, true).c_str());
+}
+
+// Each row's expected tax code, its source word, its own code and its
+// account's code, from a company whose records each carry a different code.
+TEST_F(MixedRowFields, TaxCodesOfEachRowKind) {
+  EXPECT_TRUE(BeginUpdate());
+  const std::int32_t onAccount = CreateTaxCode("ACC", 2);
+  const std::int32_t onSales = CreateTaxCode("SEL", 2);
+  const std::int32_t onPurchases = CreateTaxCode("BUY", 2);
+  const std::int32_t onCard = CreateTaxCode("CRD", 2);
+  const std::int32_t onCardSecond = CreateTaxCode("CR2", 2);
+  const std::int32_t onDocument = CreateTaxCode("DOC", 2);
+  const std::int32_t onLine = CreateTaxCode("LIN", 2);
+  const std::int32_t onOtherAccount = CreateTaxCode("OTH", 2);
+  EndUpdate();
+  const auto account = [](std::int32_t code) {
+    return Make(kRecordTypeAccount, kKindAccount, account::kSize,
+                [&](std::uint8_t* r) { PutField<std::int32_t>(r, account::kTaxCode, code); });
+  };
+  const std::int32_t income = account(onAccount);
+  const std::int32_t other = account(onOtherAccount);
+  const std::int32_t noCode = account(0);
+  const std::int32_t item = Make(kRecordTypeItem, kKindItemRecord, item::kSize, [&](std::uint8_t* r) {
+    PutField<std::int32_t>(r, item::kIncomeAccount, income);
+    PutField<std::int32_t>(r, item::kCostAccount, income);
+    PutField<std::int32_t>(r, item::kSellTaxCode, onSales);
+    PutField<std::int32_t>(r, item::kBuyTaxCode, onPurchases);
+  });
+  const auto card = [&](bool ownCode) {
+    return Make(kRecordTypeCard, kKindCustomerCard, card::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, card::kTaxCode, onCard);
+      PutField<std::int32_t>(r, card::kFreightTaxCode, onCardSecond);
+      PutField<std::uint32_t>(r, card::kFlags, ownCode ? 1u << 7 : 0u);
+    });
+  };
+  const std::int32_t plainCard = card(false);
+  const std::int32_t ownCodeCard = card(true);
+  const auto document = [&](std::int16_t kind, std::int16_t layout, std::int32_t cardId) {
+    return Make(kRecordTypeDocument, kind, sale::kSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, sale::kLayout, layout);
+      PutField<std::int32_t>(r, sale::kCard, cardId);
+      PutField<std::int32_t>(r, sale::kFreightTaxCode, onDocument);
+    });
+  };
+  const auto documentRow = [&](std::int16_t kind, std::int16_t layout, std::int32_t cardId) {
+    const std::int32_t owner = document(kind, layout, cardId);
+    return -Make(kRecordTypeDocumentLine, kKindSaleLine, sale_line::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, sale_line::kDocument, owner);
+      PutField<std::int32_t>(r, sale_line::kItem, item);
+      PutField<std::int32_t>(r, sale_line::kAccount, other);
+      PutField<std::int32_t>(r, sale_line::kTaxCode, onLine);
+    });
+  };
+  const auto journalRow = [&](std::int32_t owner, std::int32_t accountId) {
+    return Make(kRecordTypeJournal, 10, journal::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, journal::kDocument, owner);
+      PutField<std::int32_t>(r, journal::kCard, ownCodeCard);
+      PutField<std::int32_t>(r, journal::kAccount, accountId);
+      PutField<std::int32_t>(r, journal::kTaxCode, onLine);
+    });
+  };
+  const std::string none;
+  struct Case {
+    const char* what;
+    std::int32_t row;
+    std::int32_t expected;   // 27134
+    const char* source;      // 27188
+    std::int32_t own;        // 27135
+    std::int32_t ofAccount;  // 27187
+  } cases[] = {
+      {"item sale", documentRow(22, 1, plainCard), onSales, "Itm", onLine, onAccount},
+      {"item purchase", documentRow(23, 3, plainCard), onPurchases, "Itm", onLine, onAccount},
+      {"service sale", documentRow(22, 2, plainCard), onOtherAccount, "Acc", onLine, onOtherAccount},
+      {"own-code customer", documentRow(22, 1, ownCodeCard), onCard, "Cus", onLine, onAccount},
+      {"own-code vendor", documentRow(23, 1, ownCodeCard), onCard, "Ven", onLine, onAccount},
+      {"line of a sale", journalRow(document(22, 1, plainCard), income), onCardSecond, "Cus", onDocument,
+       onCardSecond},
+      {"line of a purchase", journalRow(document(23, 1, plainCard), income), onCardSecond, "Ven", onDocument,
+       onCardSecond},
+      {"plain line", journalRow(0, other), onOtherAccount, "Acc", onLine, onOtherAccount},
+      {"line on an account without a code", journalRow(0, noCode), 0, "Acc", onLine, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Text(27134, c.row), GetTaxCodeName(c.expected)) << c.what;
+    EXPECT_EQ(Text(27188, c.row), c.source) << c.what;
+    EXPECT_EQ(Text(27135, c.row), GetTaxCodeName(c.own)) << c.what;
+    EXPECT_EQ(Text(27187, c.row), GetTaxCodeName(c.ofAccount)) << c.what;
+  }
+  EXPECT_EQ(GetTaxCodeName(0), none);
+  for (std::int32_t missing : {99999, -99999, INT32_MIN}) {
+    for (std::int32_t field : {27134, 27188, 27135, 27187}) EXPECT_EQ(Text(field, missing), none) << field;
+  }
+}
+
+TEST_F(MixedRowFields, AmountsAndTheirSignByRowKind) {
+  const auto document = [](std::int16_t kind, double freight) {
+    return Make(kRecordTypeDocument, kind, sale::kSize,
+                [&](std::uint8_t* r) { PutField<double>(r, sale::kFreight, freight); });
+  };
+  const auto documentRow = [&](std::int16_t lineKind, double amount) {
+    const std::int32_t owner = document(lineKind == kKindSaleLine ? 22 : 23, 0);
+    return -Make(kRecordTypeDocumentLine, lineKind, sale_line::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, sale_line::kDocument, owner);
+      PutField<double>(r, sale_line::kAmount, amount);
+    });
+  };
+  const auto journalRow = [](std::int32_t owner, double amount, bool credit) {
+    return Make(kRecordTypeJournal, 10, journal::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, journal::kDocument, owner);
+      PutField<double>(r, journal::kAmount, amount);
+      PutField<std::uint32_t>(r, journal::kFlags, credit ? journal::kCredit : 0u);
+    });
+  };
+  const auto lineAmount = [](std::int32_t row) {
+    double value = 0;
+    LineAmountInReportCurrency(-row, &value);
+    return value;
+  };
+  const std::int32_t saleLine = documentRow(kKindSaleLine, 40);
+  const std::int32_t returnLine = documentRow(kKindSaleLine, -15.5);
+  const std::int32_t purchaseLine = documentRow(kKindPurchaseLine, 22);
+  struct Case {
+    const char* what;
+    std::int32_t row;
+    double amount;  // 27141
+    bool sign;      // 27142
+  } cases[] = {
+      {"sale line", saleLine, std::fabs(lineAmount(saleLine)), true},
+      {"returned sale line", returnLine, std::fabs(lineAmount(returnLine)), false},
+      {"purchase line", purchaseLine, std::fabs(lineAmount(purchaseLine)), true},
+      {"line of a sale", journalRow(document(22, 12.5), 99, false), 12.5, true},
+      {"line of a purchase", journalRow(document(23, 7), 99, true), 7, true},
+      {"line of a sale with a negative freight", journalRow(document(22, -0.004), 99, true), 0.004, true},
+      {"line of a refund", journalRow(document(22, -3), 99, false), 3, false},
+      {"credit line", journalRow(0, 25, true), 25, true},
+      {"debit line", journalRow(0, 30, false), 30, false},
+      {"missing line", 99999, 0, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(Value<double>(27141, c.row), c.amount) << c.what;
+    EXPECT_EQ(Value<bool>(27142, c.row), c.sign) << c.what;
+  }
+  EXPECT_EQ(lineAmount(saleLine), 40);
+}
+
+TEST_F(MixedRowFields, TheTaxCodeChoiceCaption) {
+  struct Case {
+    std::int32_t kind;
+    std::string caption;
+  } cases[] = {
+      {0, "Expected Tax Codes: Account Tax Codes"},
+      {1, "Expected Tax Codes: Item and Card Tax Codes"},
+      {2, "Expected Tax Codes: "},
+      {-1, "Expected Tax Codes: "},
+      {INT32_MAX, "Expected Tax Codes: "},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.kindSelection = c.kind;
+    EXPECT_EQ(Text(27209, 0), c.caption) << c.kind;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "reports/engine/report_format.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/period_column_fields.h"
+#include "reports/fields/period_cursor_fields.h"
 #include "reports/fields/report_request.h"
 #include "computed_field_reading.h"
 
@@ -169,6 +170,37 @@ TEST_F(PeriodColumnFields, ItemHistoryOfTheColumnsPeriods) {
     }
   }
   EXPECT_DOUBLE_EQ(Value<double>(25801, 78), 0);
+
+  // The sales history by column whatever the variant: units, amounts, costs.
+  struct ByColumn {
+    std::int32_t fiscalYear;
+    double units, amounts, costs;
+  } byColumn[] = {{1, 5.001, 50, 500.01}, {0, 10.001, 100, 1000.01}, {2, 0, 0, 0}};
+  for (const ByColumn& c : byColumn) {
+    CurrentReportRequest.fiscalYear = c.fiscalYear;
+    CurrentReportRequest.variant = 9;
+    EXPECT_DOUBLE_EQ(Value<double>(25298, item), c.units) << c.fiscalYear;
+    EXPECT_DOUBLE_EQ(Value<double>(25297, item), c.amounts) << c.fiscalYear;
+    EXPECT_DOUBLE_EQ(Value<double>(25296, item), c.costs) << c.fiscalYear;
+  }
+  EXPECT_EQ(Value<double>(25297, -item), 0);
+
+  // At the period cursor: the cursor's second year reads the year before.
+  struct AtCursor {
+    std::int16_t year, period;
+    double quantity, amount, cost;
+  } atCursor[] = {
+      {0, 4, 4.0004, 40, 400.004}, {1, 4, 8.0004, 80, 800.004}, {0, 13, 13.0004, 130, 1300.004},
+      {2, 1, 1.0004, 10, 100.004}, {0, 14, 0, 0, 0},            {0, 0, 0, 0, 0},
+  };
+  for (const AtCursor& c : atCursor) {
+    PeriodCursor = {c.period, c.year, 0};
+    EXPECT_DOUBLE_EQ(Value<double>(26281, item), c.quantity) << c.year << " " << c.period;
+    EXPECT_DOUBLE_EQ(Value<double>(26282, item), c.amount) << c.year << " " << c.period;
+    EXPECT_DOUBLE_EQ(Value<double>(26283, item), c.cost) << c.year << " " << c.period;
+    EXPECT_EQ(Value<double>(26282, 78), 0);
+  }
+  PeriodCursor = {};
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <tuple>
 #include <vector>
 
+#include "core/company_links.h"
 #include "core/dates.h"
 #include "core/rounding.h"
+#include "core/small_text_formats.h"
 #include "core/string_lists.h"
 #include "data/keys.h"
 #include "data/record_layout.h"
@@ -16,6 +18,7 @@
 #include "objects/display_names.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
+#include "objects/sale_purchase_records.h"
 #include "reports/fields/period_cursor_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
@@ -763,3 +766,210 @@ void NegatedColumnsActivityField(std::int32_t row, char* out) {
 void NegatedYearToDateActivityField(std::int32_t row, char* out) {
   WriteMoneyValue(NegatedRowAmount(row, GetJobAccountYearToDate), out);
 }
+
+namespace {
+
+constexpr std::int16_t kBudgetIndexByPair = 3;  // job, account
+constexpr int kAllocationJournalLine = 24;
+constexpr int kAllocationSaleLine = 32;
+constexpr std::int16_t kBalanceSheetClassesBelow = 3;
+
+// The sum of periods 1 to count of a budget's block.
+double BlockPeriods(const RecordImage& budget, std::int32_t year, std::int32_t count) {
+  double sum = 0;
+  for (std::int32_t p = 1; p <= count; ++p) sum += PeriodElement(budget, kBudgetPeriods, year, p);
+  return sum;
+}
+
+double BudgetOpenings(const RecordImage& budget) {
+  return budget.Get<double>(kBudgetOpening) + budget.Get<double>(kBudgetSecondOpening);
+}
+
+// Signed as the allocation rows post: the amount, negated for a credit.
+double PostedAllocationAmount(const RecordImage& row) {
+  const double amount = Round2(row.Get<double>(kAllocationAmount));
+  return (row.Get<std::uint32_t>(kAllocationFlags) & kCreditBit) != 0 ? -amount : amount;
+}
+
+std::int32_t AllocationDateFlag(const RecordImage& row) {
+  return (row.Get<std::uint32_t>(kAllocationFlags) & kAllocationYearEndBit) != 0 ? 1 : 0;
+}
+
+// The pair's allocation rows from the start of period (y, p) dated before
+// the report's from date.
+double PairAllocationsBeforeStart(std::int32_t job, std::int32_t account, std::int32_t y, std::int32_t p) {
+  std::uint8_t key[12];
+  const auto year = static_cast<std::int16_t>(y);
+  const auto period = static_cast<std::int16_t>(p);
+  std::memcpy(key, &account, 4);
+  std::memcpy(key + 4, &job, 4);
+  std::memcpy(key + 8, &year, 2);
+  std::memcpy(key + 10, &period, 2);
+  double sum = 0;
+  for (std::int32_t id = FindRecordId(kRecordTypeAllocation, kAllocationIndexByAccount, key, 12, kRelationGreaterOrEqual);
+       id != 0;
+       id = NextMatchingRecordId(kRecordTypeAllocation, kAllocationIndexByAccount, key, 12, kRelationGreaterOrEqual)) {
+    const RecordImage row(kRecordTypeAllocation, id);
+    if (row.IdAt(kAllocationAccount) != account || row.IdAt(kAllocationJob) != job) break;
+    if (FiscalDateBefore(row.Get<DayNumber>(kAllocationDate), AllocationDateFlag(row), Request().fromDate,
+                         Request().fromAdjustment) == 0) {
+      break;
+    }
+    sum += PostedAllocationAmount(row);
+  }
+  return sum;
+}
+
+// The pair's allocation rows from the first day of the report's fiscal
+// year up to its from date.
+double PairAllocationsOfYearToStart(std::int32_t job, std::int32_t account) {
+  DayNumber yearStart = 0;
+  std::int32_t isPeriod13 = 0;
+  FiscalPeriodToDate(1, static_cast<std::int16_t>(Request().fiscalYear), true, &yearStart, &isPeriod13);
+  const FiscalPeriod first = FiscalPeriodOf(yearStart, 0);
+  std::uint8_t key[16];
+  std::memcpy(key, &account, 4);
+  std::memcpy(key + 4, &job, 4);
+  std::memcpy(key + 8, &first.yearIndex, 2);
+  std::memcpy(key + 10, &first.period, 2);
+  std::memcpy(key + 12, &yearStart, 4);
+  double sum = 0;
+  for (std::int32_t id = FindRecordId(kRecordTypeAllocation, kAllocationIndexByAccount, key, 16, kRelationGreaterOrEqual);
+       id != 0;
+       id = NextMatchingRecordId(kRecordTypeAllocation, kAllocationIndexByAccount, key, 16, kRelationGreaterOrEqual)) {
+    const RecordImage row(kRecordTypeAllocation, id);
+    if (row.IdAt(kAllocationAccount) != account || row.IdAt(kAllocationJob) != job) break;
+    if (FiscalDateInRange(row.Get<DayNumber>(kAllocationDate), AllocationDateFlag(row), yearStart, 0,
+                          Request().fromDate, Request().fromAdjustment) == 0) {
+      break;
+    }
+    sum += PostedAllocationAmount(row);
+  }
+  return sum;
+}
+
+}  // namespace
+
+void GetJobAccountOpeningBalance(std::int32_t allocationId, double* out) {
+  *out = 0;
+  const RecordImage allocation(kRecordTypeAllocation, allocationId);
+  const std::int32_t job = allocation.IdAt(kAllocationJob);
+  const std::int32_t account = allocation.IdAt(kAllocationAccount);
+  if (job == 0 || account == 0) return;
+  FiscalPosition from = FromDatePosition();
+  if (from.year > 1) from = {2, 1, from.day};
+  const RecordImage budget(kRecordTypeJobBudget, FindBudget(kBudgetFromAllocations, account, job));
+  double sum = 0;
+  if (ClassificationOf(account) < kBalanceSheetClassesBelow || from.year == 2) {
+    sum = BudgetOpenings(budget);
+    for (std::int32_t j = 0; j <= 1 && j <= from.year; ++j) {
+      sum += BlockPeriods(budget, j, j < from.year ? kPeriodsPerYear : from.period - 1);
+    }
+  } else if (from.year == 0 || from.year == 1) {
+    sum = BlockPeriods(budget, from.year, from.period - 1);
+  }
+  const bool wholePeriods = (from.year == 0 || from.year == 1) && from.period != kPeriodsPerYear &&
+                            IsFirstDayOfMonth(Request().fromDate);
+  if (!wholePeriods) sum += PairAllocationsBeforeStart(job, account, from.year, from.year == 2 ? 0 : from.period);
+  *out = sum;
+}
+
+double GetJobAccountOpeningForYear(std::int32_t job, std::int32_t account) {
+  std::uint8_t key[8];
+  std::memcpy(key, &job, 4);
+  std::memcpy(key + 4, &account, 4);
+  const std::int32_t budgetId = FindRecordId(kRecordTypeJobBudget, kBudgetIndexByPair, key, 8, kRelationEqual);
+  if (Request().fiscalYear <= 1) return budgetId != 0 ? GetJobAccountThroughStart(budgetId) : 0;
+  const RecordImage budget(kRecordTypeJobBudget, budgetId);
+  double sum = 0;
+  if (budget.Exists()) {
+    const std::int32_t periods = CompanyHasAdjustmentPeriod() != 0 ? kPeriodsPerYear : kPeriodsPerYear - 1;
+    sum = BudgetOpenings(budget) + BlockPeriods(budget, 0, periods) + BlockPeriods(budget, 1, periods);
+  }
+  return Round2(sum + PairAllocationsOfYearToStart(job, account));
+}
+
+namespace {
+
+// The row's opening by its year: a job-budget record's for the years kept,
+// a later year's allocation row's in the reports of allocation rows.
+double BudgetOrAllocationOpening(std::int32_t row) {
+  if (Request().fiscalYear <= 1) {
+    const RecordImage budget(kRecordTypeJobBudget, row);
+    if (!budget.Exists()) return 0;
+    return JobAccountOpeningBalance(budget.IdAt(kBudgetJob), budget.IdAt(kBudgetAccount),
+                                    budget.Kind() == kBudgetFromLines);
+  }
+  if (!ReportReadsAllocationRows()) return 0;
+  const RecordImage allocation(kRecordTypeAllocation, row);
+  return JobAccountOpeningBalance(allocation.IdAt(kAllocationJob), allocation.IdAt(kAllocationAccount), false);
+}
+
+// A budget's amount B in its account's sign, to cents.
+double SignedAmountB(const RecordImage& budget) {
+  return Round2(SignedForBudgetAccount(budget, budget.Get<double>(kBudgetAmountB)));
+}
+
+// The budgeted amount of the row: its own job-budget record's for the years
+// kept, for a later year's allocation row (in the reports of allocation
+// rows) that of its job and account.
+double RowActivity(std::int32_t row) {
+  if (Request().fiscalYear <= 1) return SignedAmountB(RecordImage(kRecordTypeJobBudget, row));
+  if (!ReportReadsAllocationRows()) return 0;
+  const RecordImage allocation(kRecordTypeAllocation, row);
+  const std::int32_t job = allocation.IdAt(kAllocationJob);
+  const std::int32_t account = allocation.IdAt(kAllocationAccount);
+  std::uint8_t key[8];
+  std::memcpy(key, &job, 4);
+  std::memcpy(key + 4, &account, 4);
+  return SignedAmountB(RecordImage(kRecordTypeJobBudget,
+                                   FindRecordId(kRecordTypeJobBudget, kBudgetIndexByPair, key, 8, kRelationEqual)));
+}
+
+}  // namespace
+
+double RowOpeningBalance(std::int32_t row) {
+  const std::int32_t report = Request().reportNumber;
+  if (report == 424 || report == 427) {
+    double opening = 0;
+    GetJobAccountOpeningBalance(row, &opening);
+    return opening;
+  }
+  return BudgetOrAllocationOpening(row);
+}
+
+void AllocationLineTextField(std::int32_t row, char* out) {
+  const RecordImage allocation(kRecordTypeAllocation, row);
+  const RecordImage saleLine(kRecordTypeDocumentLine, allocation.IdAt(kAllocationSaleLine));
+  sys::CString text;
+  if (saleLine.Exists()) {
+    const std::int32_t description = saleLine.IdAt(sale_line::kDescriptionText);
+    if (description != 0) text = GetType2Text(1, description);
+  } else {
+    const RecordImage line(kRecordTypeJournal, allocation.IdAt(kAllocationJournalLine));
+    const std::int32_t memo = line.IdAt(journal::kHeaderText);
+    if (memo != 0) text = GetType3Text(1, memo);
+    if (memo != 0 && text.IsEmpty()) text = GetType3Text(2, memo);
+  }
+  WriteTextValue(GetNthFieldDefault(text, 1), out);
+}
+
+void RowActivityField(std::int32_t row, char* out) { WriteMoneyValue(RowActivity(row), out); }
+
+void RowAccumulationField(std::int32_t row, char* out) {
+  if (Request().jobDetailOff == 0) {
+    WriteFlagValue(false, out);
+    return;
+  }
+  const bool laterYear = Request().fiscalYear > 1;
+  if (!laterYear || ReportReadsAllocationRows()) {
+    const bool exists = RecordImage(laterYear ? kRecordTypeAllocation : kRecordTypeJobBudget, row).Exists();
+    if (exists) {
+      ReportWorkingValues[2] += BudgetOrAllocationOpening(row);
+      ReportWorkingValues[3] += RowActivity(row);
+    }
+  }
+  WriteFlagValue(true, out);
+}
+
+void RowOpeningBalanceField(std::int32_t row, char* out) { WriteMoneyValue(RowOpeningBalance(row), out); }

@@ -25,6 +25,21 @@ double JobOpeningBalance(std::int32_t job);
 double GetJobAccountColumnsTotal(std::int32_t budget);
 double GetJobAccountYearToDate(std::int32_t budget);
 double GetJobAccountThroughStart(std::int32_t budget);
+// The balance before the report's from date of the job and account of an
+// allocation row, from their allocation-kind budget record (its openings
+// and earlier periods for balance classes or a later year, else the
+// periods of the start's year before its period) and the pair's allocation
+// rows of the start's period dated before the start.
+void GetJobAccountOpeningBalance(std::int32_t allocationId, double* out);
+// The pair's balance at the report's from date: through the start for the
+// years the budget records keep; for a later year the record's openings and
+// every period of both years kept, with the pair's allocation rows of that
+// year up to the from date. To cents.
+double GetJobAccountOpeningForYear(std::int32_t job, std::int32_t account);
+// The row's balance before the from date by the report and its year: an
+// allocation row's (reports 424, 427), a job-budget record's, or a later
+// year's allocation row's in the reports of allocation rows; else 0.
+double RowOpeningBalance(std::int32_t row);
 
 // The job and account pairs of the job balance report, numbered from 1 in
 // the order added; the report's list holds the numbers.
@@ -77,6 +92,19 @@ void ColumnsActivityField(std::int32_t row, char* out);
 void YearToDateActivityField(std::int32_t row, char* out);
 // Also adds the shown amount to working value 2.
 void BalanceAtStartField(std::int32_t row, char* out);
+void RowOpeningBalanceField(std::int32_t row, char* out);  // 26317
+// Unless the report's job-detail switch is 0 (then 0 and nothing added):
+// adds the row's opening (as 26317 outside the allocation-pair reports) to
+// working value 2 and its budgeted amount to working value 3, and gives 1.
+void RowAccumulationField(std::int32_t row, char* out);  // 26261
+// The row's budgeted amount in its account's sign: its own job-budget
+// record's for the years kept, for a later year (reports of allocation rows
+// only) that of the allocation row's job and account.
+void RowActivityField(std::int32_t row, char* out);  // 25514
+// The allocation row's line text: its sale or purchase line's description,
+// else its journal line's memo (the second memo string when the first is
+// empty); the first line of it.
+void AllocationLineTextField(std::int32_t row, char* out);  // 26057
 void NegatedColumnsActivityField(std::int32_t row, char* out);
 void NegatedYearToDateActivityField(std::int32_t row, char* out);
 // Working values 2 and 3, cleared once read.

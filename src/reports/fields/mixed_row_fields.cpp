@@ -1,12 +1,15 @@
 // Mixed journal and sale or purchase line rows (mixed_row_fields.h).
 #include "reports/fields/mixed_row_fields.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "core/intl_settings.h"
+#include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/text_records.h"
+#include "objects/currency_records.h"
 #include "objects/display_names.h"
 #include "objects/field_dictionary.h"
 #include "objects/item_record.h"
@@ -14,8 +17,10 @@
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
 #include "objects/sale_purchase_records.h"
+#include "objects/tax_codes.h"
 #include "objects/transaction_currency.h"
 #include "reports/fields/record_image.h"
+#include "reports/fields/report_currency_amounts.h"
 #include "reports/fields/report_request.h"
 
 namespace {
@@ -29,6 +34,17 @@ constexpr std::int16_t kItemLayout = 1;
 constexpr std::int16_t kMiscellaneousItemLayout = 3;
 constexpr std::int32_t kSaleLinkedSlot = 8;
 constexpr std::int32_t kPurchaseLinkedSlot = 15;
+// A card whose own tax code governs its documents' lines.
+constexpr std::uint32_t kCardOwnTaxCode = 1u << 7;
+// Where a row's tax code comes from: items of the source words' list.
+constexpr std::int16_t kTaxSourceWords = 621;
+constexpr std::int16_t kFromAccount = 1;
+constexpr std::int16_t kFromItem = 2;
+constexpr std::int16_t kFromCustomer = 3;
+constexpr std::int16_t kFromVendor = 4;
+constexpr std::int16_t kFieldTexts = 20056;
+constexpr std::int16_t kKindCaptionItem = 136;
+constexpr std::int16_t kTaxCodeChoices = 9147;
 // The fields whose values some rows take over.
 constexpr std::int32_t kLineDateText = 25207;
 constexpr std::int32_t kRowNumber = 25648;
@@ -37,6 +53,7 @@ constexpr std::int32_t kRowMemo = 25652;
 constexpr std::int32_t kLineDocument = 25975;
 constexpr std::int32_t kLineShort = 25978;
 constexpr std::int32_t kLineFlag = 25976;
+constexpr std::int32_t kLineAmount = 27052;
 
 bool IsJournalRow(std::int32_t rowId) { return rowId > 0; }
 
@@ -73,6 +90,11 @@ std::string MixedRowNumber(std::int32_t rowId) {
 
 bool IsPurchase(const RecordImage& document) { return document.Kind() == kPurchaseKind; }
 
+std::int32_t DocumentLineAccount(const RecordImage& line, const RecordImage& document) {
+  return GetMixedRowAccount(document.Get<std::int16_t>(sale::kLayout), IsPurchase(document),
+                            line.IdAt(sale_line::kItem), line.IdAt(sale_line::kAccount));
+}
+
 std::int32_t LinkedLedgerAccount(const RecordImage& document) {
   const std::int32_t stored = GetDocumentCurrency(document.Id());
   LinkedAccountBlock block = LinkedAccounts_Construct(stored > 0 ? stored : 0);
@@ -87,9 +109,82 @@ std::int32_t MixedRowAccount(std::int32_t rowId) {
     return document.Exists() ? LinkedLedgerAccount(document) : line.IdAt(journal::kAccount);
   }
   const RecordImage line(kRecordTypeDocumentLine, DocumentLineOf(rowId));
+  return DocumentLineAccount(line, RecordImage(kRecordTypeDocument, line.IdAt(sale_line::kDocument)));
+}
+
+std::int32_t AccountTaxCode(std::int32_t account) {
+  return RecordImage(kRecordTypeAccount, account).IdAt(account::kTaxCode);
+}
+
+struct TaxCodeChoice {
+  std::int32_t code = 0;
+  std::int16_t source = 0;  // item of the source words' list
+};
+
+std::int16_t CardSource(const RecordImage& document) { return IsPurchase(document) ? kFromVendor : kFromCustomer; }
+
+bool CardGovernsTax(const RecordImage& card) {
+  return !IsLocalCurrency(card.IdAt(card::kCurrency)) || (card.Get<std::uint32_t>(card::kFlags) & kCardOwnTaxCode) != 0;
+}
+
+bool IsItemLayout(std::int16_t layout) { return layout == kItemLayout || layout == kMiscellaneousItemLayout; }
+
+TaxCodeChoice DocumentLineTaxCode(std::int32_t rowId) {
+  const RecordImage line(kRecordTypeDocumentLine, DocumentLineOf(rowId));
+  if (!line.Exists()) return {};
   const RecordImage document(kRecordTypeDocument, line.IdAt(sale_line::kDocument));
-  return GetMixedRowAccount(document.Get<std::int16_t>(sale::kLayout), IsPurchase(document), line.IdAt(sale_line::kItem),
-                            line.IdAt(sale_line::kAccount));
+  const RecordImage card(kRecordTypeCard, document.IdAt(sale::kCard));
+  if (CardGovernsTax(card)) return {card.IdAt(card::kTaxCode), CardSource(document)};
+  if (IsItemLayout(document.Get<std::int16_t>(sale::kLayout))) {
+    const RecordImage item(kRecordTypeItem, line.IdAt(sale_line::kItem));
+    return {item.IdAt(IsPurchase(document) ? item::kBuyTaxCode : item::kSellTaxCode), kFromItem};
+  }
+  return {AccountTaxCode(DocumentLineAccount(line, document)), kFromAccount};
+}
+
+TaxCodeChoice JournalLineTaxCode(std::int32_t rowId) {
+  const RecordImage line = JournalLine(rowId);
+  if (!line.Exists()) return {};
+  if (line.IdAt(journal::kDocument) == 0) return {AccountTaxCode(line.IdAt(journal::kAccount)), kFromAccount};
+  const RecordImage document(kRecordTypeDocument, line.IdAt(journal::kDocument));
+  return {RecordImage(kRecordTypeCard, line.IdAt(journal::kCard)).IdAt(card::kFreightTaxCode), CardSource(document)};
+}
+
+TaxCodeChoice MixedRowTaxCode(std::int32_t rowId) {
+  return IsJournalRow(rowId) ? JournalLineTaxCode(rowId) : DocumentLineTaxCode(rowId);
+}
+
+void WriteTaxCode(std::int32_t code, char* out) { WriteTextValue(GetTaxCodeName(code), out); }
+
+double FieldAmount(std::int32_t fieldId, std::int32_t rowId) {
+  char value[256] = {};
+  CopyField(fieldId, rowId, value);
+  double amount = 0;
+  std::memcpy(&amount, value, sizeof amount);
+  return amount;
+}
+
+double MixedRowAmount(std::int32_t rowId) {
+  double amount = 0;
+  if (!IsJournalRow(rowId)) {
+    LineAmountInReportCurrency(DocumentLineOf(rowId), &amount);
+    return amount;
+  }
+  const std::int32_t document = JournalLine(rowId).IdAt(journal::kDocument);
+  if (document == 0) return FieldAmount(kLineAmount, rowId);
+  DocumentAmountToDate(document, &amount);
+  return amount;
+}
+
+bool MixedRowSignFlag(std::int32_t rowId) {
+  if (!IsJournalRow(rowId)) {
+    return RecordImage(kRecordTypeDocumentLine, DocumentLineOf(rowId)).Get<double>(sale_line::kAmount) >= 0;
+  }
+  const RecordImage line = JournalLine(rowId);
+  const std::int32_t document = line.IdAt(journal::kDocument);
+  if (document == 0) return (line.Get<std::uint32_t>(journal::kFlags) & journal::kCredit) != 0;
+  // The document's amount 6, the one its row amount shows.
+  return RoundToDecimals(2, RecordImage(kRecordTypeDocument, document).Get<double>(sale::kFreight)) >= 0;
 }
 
 }  // namespace
@@ -199,4 +294,43 @@ void MixedRowSortKeyField(std::int32_t rowId, char* out) {
     if (key.size() < kSortKeyWidth) key.insert(0, kSortKeyWidth - key.size(), '0');
   }
   WriteTextValue(key, out);
+}
+
+void MixedRowTaxCodeField(std::int32_t rowId, char* out) { WriteTaxCode(MixedRowTaxCode(rowId).code, out); }
+
+void MixedRowTaxCodeSourceField(std::int32_t rowId, char* out) {
+  const std::int16_t source = MixedRowTaxCode(rowId).source;
+  WriteTextValue(source != 0 ? GetIndString(kTaxSourceWords, source) : sys::CString(), out);
+}
+
+void MixedRowOwnTaxCodeField(std::int32_t rowId, char* out) {
+  if (!IsJournalRow(rowId)) {
+    WriteTaxCode(RecordImage(kRecordTypeDocumentLine, DocumentLineOf(rowId)).IdAt(sale_line::kTaxCode), out);
+    return;
+  }
+  const RecordImage line = JournalLine(rowId);
+  const std::int32_t document = line.IdAt(journal::kDocument);
+  WriteTaxCode(document != 0 ? RecordImage(kRecordTypeDocument, document).IdAt(sale::kFreightTaxCode)
+                             : line.IdAt(journal::kTaxCode),
+               out);
+}
+
+void MixedRowAccountTaxCodeField(std::int32_t rowId, char* out) {
+  if (IsJournalRow(rowId)) {
+    MixedRowTaxCodeField(rowId, out);
+    return;
+  }
+  WriteTaxCode(AccountTaxCode(MixedRowAccount(rowId)), out);
+}
+
+void MixedRowAmountField(std::int32_t rowId, char* out) { WriteMoneyValue(std::fabs(MixedRowAmount(rowId)), out); }
+
+void MixedRowAmountSignField(std::int32_t rowId, char* out) { WriteFlagValue(MixedRowSignFlag(rowId), out); }
+
+void MixedRowKindCaptionField(std::int32_t, char* out) {
+  const std::int32_t kind = CurrentReportRequest.kindSelection;
+  const sys::CString choice = kind >= 0 && kind < INT16_MAX ? GetIndString(kTaxCodeChoices, kind + 1) : sys::CString();
+  sys::CString text;
+  LoadListStringParams(text, kFieldTexts, kKindCaptionItem, choice.c_str(), "", "", "");
+  WriteTextValue(text, out);
 }

@@ -24,3 +24,21 @@ void MixedRowSortKeyField(std::int32_t rowId, char* out);      // 27150
 // account of its currency, else the line's own account.
 void MixedRowAccountNumberField(std::int32_t rowId, char* out);  // 27139, 27149
 void MixedRowAccountNameField(std::int32_t rowId, char* out);    // 27140
+// The tax code a row should carry and where it comes from: a sale or
+// purchase line of a foreign or own-code card takes the card's code, else
+// its item's (item layouts) or its account's; a journal line of a sale or
+// purchase the card's second code, any other its account's.
+void MixedRowTaxCodeField(std::int32_t rowId, char* out);          // 27134
+void MixedRowTaxCodeSourceField(std::int32_t rowId, char* out);    // 27188
+// The code the row carries: a sale or purchase line's own, a journal
+// line's document's (its own without a document).
+void MixedRowOwnTaxCodeField(std::int32_t rowId, char* out);       // 27135
+// A sale or purchase line: the code of its posting account; a journal line
+// as 27134.
+void MixedRowAccountTaxCodeField(std::int32_t rowId, char* out);   // 27187
+// The row's amount without its sign in the report's currency, and whether
+// it is 0 or more (for a journal line without a document: its credit mark).
+void MixedRowAmountField(std::int32_t rowId, char* out);           // 27141
+void MixedRowAmountSignField(std::int32_t rowId, char* out);       // 27142
+// The report's tax code choice in its caption.
+void MixedRowKindCaptionField(std::int32_t rowId, char* out);      // 27209

@@ -2,6 +2,7 @@
 #include "reports/fields/opening_balance_fields.h"
 
 #include <cstring>
+#include <tuple>
 
 #include "core/dates.h"
 #include "core/rounding.h"
@@ -26,6 +27,10 @@ constexpr std::int16_t kLaterYear = 2;
 constexpr std::int32_t kReceivablesRole = 6;
 constexpr std::int32_t kPayablesRole = 12;
 constexpr std::int32_t kPayablesSide = 1;
+constexpr std::int16_t kJournalByBalanceCard = 6;  // card, year index, period, date
+constexpr int kCardBalance = card::kBalanceBase + 8;
+constexpr std::int16_t kSaleWindow = 22;
+constexpr std::int16_t kPurchaseWindow = 23;
 
 double Add(double sum, double amount) { return RoundToDecimals(2, sum + amount); }
 
@@ -77,6 +82,52 @@ double PostingsBeforeStart(std::int32_t account, std::int32_t y, std::int16_t p,
   return sum;
 }
 
+bool IsOrderLine(const RecordImage& line) {
+  const std::int32_t document = line.IdAt(journal::kDocument);
+  return document != 0 && RecordImage(kRecordTypeDocument, document).Get<std::int16_t>(document::kStatus) == 1;
+}
+
+// Whether the line counts against its card's balance for the report.
+bool CountsAgainstCard(const RecordImage& line) {
+  const std::int16_t window = line.Get<std::int16_t>(journal::kSourceKind);
+  return window != kSaleWindow && window != kPurchaseWindow && !IsOrderLine(line);
+}
+
+std::int32_t LineDateFlag(const RecordImage& line) {
+  return (line.Get<std::uint32_t>(journal::kFlags) & kJournalYearEndFlag) != 0 ? 1 : 0;
+}
+
+// The card's lines dated from the report's start to its end, each signed
+// and to cents, walked from the start's key up to the end's.
+double CardLinesOfReportDates(std::int32_t card) {
+  const ReportRequest& request = CurrentReportRequest;
+  const FiscalPeriod from = FiscalPeriodOf(request.fromDate, request.fromAdjustment);
+  const FiscalPeriod to = FiscalPeriodOf(request.toDate, request.toAdjustment);
+  std::uint8_t key[12];
+  std::memcpy(key, &card, 4);
+  std::memcpy(key + 4, &from.yearIndex, 2);
+  std::memcpy(key + 6, &from.period, 2);
+  std::memcpy(key + 8, &from.day, 4);
+  double sum = 0;
+  for (std::int32_t id = FindRecordId(kRecordTypeJournal, kJournalByBalanceCard, key, 12, kRelationGreaterOrEqual);
+       id != 0; id = NextMatchingRecordId(kRecordTypeJournal, kJournalByBalanceCard, key, 12, kRelationGreaterOrEqual)) {
+    const RecordImage line(kRecordTypeJournal, id);
+    if (line.IdAt(journal::kBalanceCard) != card) break;
+    const std::int16_t year = line.Get<std::int16_t>(journal::kYearIndex);
+    const std::int16_t period = line.Get<std::int16_t>(journal::kPeriod);
+    const DayNumber date = line.Get<DayNumber>(journal::kDate);
+    if (std::tie(year, period, date) > std::tie(to.yearIndex, to.period, to.day)) break;
+    if (!CountsAgainstCard(line)) continue;
+    if (FiscalDateInRange(date, LineDateFlag(line), request.fromDate, request.fromAdjustment, request.toDate,
+                          request.toAdjustment) == 0) {
+      continue;
+    }
+    const double amount = line.Get<double>(journal::kAmount);
+    sum = Add(sum, (line.Get<std::uint32_t>(journal::kFlags) & journal::kCredit) != 0 ? -amount : amount);
+  }
+  return sum;
+}
+
 }  // namespace
 
 std::int32_t OpeningRowAccount(std::int32_t rowId) {
@@ -111,4 +162,16 @@ void LedgerAccountOpeningField(std::int32_t documentId, char* out) {
       account != 0 ? GetAccountPeriodBalance(account, CurrentReportRequest.fromDate, CurrentReportRequest.fromAdjustment)
                    : 0;
   WriteMoneyValue(payables ? -balance : balance, out);
+}
+
+double CardBalanceBeforeReportLines(std::int32_t lineId) {
+  const std::int32_t cardId = RecordImage(kRecordTypeJournal, lineId).IdAt(journal::kCard);
+  const RecordImage card(kRecordTypeCard, cardId);
+  if (!card.Exists()) return 0;
+  const double value = Add(card.Get<double>(kCardBalance), -CardLinesOfReportDates(cardId));
+  return card.Kind() == kKindVendorCard ? -value : value;
+}
+
+void CardBalanceBeforeReportLinesField(std::int32_t lineId, char* out) {
+  WriteMoneyValue(CardBalanceBeforeReportLines(lineId), out);
 }

@@ -17,3 +17,8 @@ void AccountOpeningBalanceField(std::int32_t rowId, char* out);  // 25216
 // for the currency of the row's sale (of the payables account for a
 // purchase ledger, shown as an amount owed).
 void LedgerAccountOpeningField(std::int32_t documentId, char* out);  // 25768
+// The row line's card balance with the card's lines of the report's dates
+// taken back out (lines of the sale and purchase windows and of orders
+// stay in); shown as owed for a vendor.
+double CardBalanceBeforeReportLines(std::int32_t lineId);
+void CardBalanceBeforeReportLinesField(std::int32_t lineId, char* out);  // 26985
