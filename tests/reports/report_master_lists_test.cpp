@@ -110,7 +110,7 @@ class ReportMasterLists : public objectstest::ObjectsTest {
                            kItemAuditEntriesList, kDetailWordAccountsList, kReportEmployeesList, kFormRecordsList,
                            kReportCurrenciesList,
                            kInventoriedItemsList, kAuditEntriesList, kReportLocationsList, kItemLocationQuantitiesList,
-                           kItemLocationPairsReportList})
+                           kItemLocationPairsReportList, kItemsOrLocationPairsList, kItemLocationTableList})
       SetRecordListCase(n, nullptr);
     CurrentReportRequest = ReportRequest{};
     FreeFieldTables();
@@ -345,6 +345,103 @@ TEST_F(ReportMasterListTable, ItemLocationPairsNumberEachItemsLocations) {
   std::int32_t item = 0, location = 0;
   EXPECT_FALSE(ItemLocationPairs_At(5, &item, &location));
   ItemLocationPairs_Free();
+}
+
+
+// Lists 349 and 351 with two locations hold pair numbers; each case names
+// the pairs behind them in order. Item 349's other reports hold items.
+TEST_F(ReportMasterListTable, ItemsAtLocationsPairThemInTheirOrder) {
+  struct PairCase {
+    const char* name;
+    std::int16_t list;
+    std::function<void(T*, R&)> set;
+    std::function<Pairs(T*)> expected;
+  };
+  const auto items39 = [](R& r) { r.reportId = 39; };
+  const std::vector<PairCase> cases = {
+      {"item by item, the locations each has a record at", kItemsOrLocationPairsList,
+       [&](T*, R& r) { items39(r); },
+       [](T* t) { return Pairs{{t->widget_, t->main_}, {t->widget_, t->warehouse_}, {t->spare_, t->warehouse_}}; }},
+      {"chosen items by name", kItemsOrLocationPairsList,
+       [&](T* t, R& r) {
+         items39(r);
+         r.filterSlots[0] = {t->widget_, t->spare_};
+         r.secondSelection = 1;
+       },
+       [](T* t) { return Pairs{{t->spare_, t->warehouse_}, {t->widget_, t->main_}, {t->widget_, t->warehouse_}}; }},
+      {"location by location with every location", kItemsOrLocationPairsList,
+       [&](T* t, R& r) {
+         items39(r);
+         r.filterSlots[0] = {t->spare_, t->widget_};
+         r.selection = 1;
+         r.includeZeroRows = 1;
+       },
+       [](T* t) {
+         return Pairs{{t->widget_, t->main_}, {t->spare_, t->main_}, {t->widget_, t->warehouse_}, {t->spare_, t->warehouse_}};
+       }},
+      {"stock that is not zero, item by item", kItemLocationTableList, [](T*, R&) {},
+       [](T* t) { return Pairs{{t->widget_, t->main_}, {t->spare_, t->warehouse_}}; }},
+      {"every pair location by location", kItemLocationTableList,
+       [](T*, R& r) {
+         r.selection = 1;
+         r.includeZeroRows = 1;
+       },
+       [](T* t) {
+         return Pairs{{t->widget_, t->main_}, {t->spare_, t->main_}, {t->widget_, t->warehouse_}, {t->spare_, t->warehouse_}};
+       }},
+      {"a chosen location", kItemLocationTableList, [](T* t, R& r) { r.filterSlots[10] = {t->warehouse_}; },
+       [](T* t) { return Pairs{{t->spare_, t->warehouse_}}; }},
+      {"a chosen item, never one not inventoried", kItemLocationTableList,
+       [](T* t, R& r) {
+         r.filterSlots[0] = {t->widget_, t->service_};
+         r.includeZeroRows = 1;
+       },
+       [](T* t) { return Pairs{{t->widget_, t->main_}, {t->widget_, t->warehouse_}}; }},
+  };
+  for (const PairCase& c : cases) {
+    CurrentReportRequest = ReportRequest{};
+    c.set(this, CurrentReportRequest);
+    const Ids held = Built(c.list);
+    const Pairs want = c.expected(this);
+    Ids numbers;
+    for (std::size_t i = 1; i <= want.size(); ++i) numbers.push_back(static_cast<std::int32_t>(i));
+    EXPECT_EQ(held, numbers) << c.name;
+    EXPECT_EQ(PairsOf(held), want) << c.name;
+  }
+  ItemLocationPairs_Free();
+  Run({
+      {"other reports: the chosen items in their order", kItemsOrLocationPairsList,
+       [](T* t, R& r) { r.filterSlots[0] = {t->spare_, t->service_}; }, [](T* t) { return Ids{t->spare_, t->service_}; }},
+      {"other reports: the report's items", kItemsOrLocationPairsList, [](T*, R&) {},
+       [](T* t) { return Ids{t->widget_}; }},
+  });
+}
+
+// With one location lists 349 and 351 hold items.
+TEST_F(ReportMasterListTable, WithOneLocationTheListsHoldItems) {
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeLocation, warehouse_);
+  std::uint8_t* r = UseRecord(kRecordTypeItem, service_);
+  PutField<double>(r, item::kOnOrderQuantity, 4);
+  ReleaseRecord(kRecordTypeItem, service_);
+  EndUpdate();
+  Run({
+      {"item list of locations: chosen items with stock or on order, sorted", kItemsOrLocationPairsList,
+       [](T* t, R& r) {
+         r.reportId = 39;
+         r.filterSlots[0] = {t->spare_, t->service_, t->widget_};
+       },
+       [](T* t) { return Ids{t->widget_, t->service_}; }},
+      {"by name, any with zero rows", kItemsOrLocationPairsList,
+       [](T* t, R& r) {
+         r.reportId = 39;
+         r.filterSlots[0] = {t->spare_, t->service_, t->widget_};
+         r.secondSelection = 1;
+         r.includeZeroRows = 1;
+       },
+       [](T* t) { return Ids{t->service_, t->spare_, t->widget_}; }},
+      {"the item-location table's items", kItemLocationTableList, [](T*, R&) {}, [](T* t) { return Ids{t->widget_}; }},
+  });
 }
 
 }  // namespace

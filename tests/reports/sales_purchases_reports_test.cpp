@@ -5,9 +5,11 @@
 // periods), the tax collected and paid by code, and the value of the stock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -34,6 +36,7 @@
 #include "objects/tax_codes.h"
 #include "reports/engine/report_catalog.h"
 #include "objects/job_accounts.h"
+#include "objects/linked_accounts.h"
 #include "reports/engine/report_document_lists.h"
 #include "reports/engine/report_job_lists.h"
 #include "reports/engine/report_links.h"
@@ -61,6 +64,7 @@ constexpr std::int32_t kJobBudgets = 125;
 constexpr std::int32_t kJobsGroup = 6;
 constexpr std::int32_t kItemsByLocation = 126;
 constexpr std::int32_t kCustomerJobTransactions = 122;
+constexpr std::int32_t kJobBalances = 426;
 constexpr std::int32_t kSalesGroup = 2;
 constexpr std::int32_t kPurchasesGroup = 3;
 constexpr std::int32_t kInventoryGroup = 5;
@@ -832,6 +836,119 @@ TEST_F(SalesPurchasesReports, LinkedFiguresNameTheCardOrItemTheyShow) {
   EXPECT_EQ(kindsByWindow[194], 5) << "the quantities";
   EXPECT_TRUE(RegisterState().reportDatesPending) << "the register's dates are handed over";
   RegisterState() = ItemsRegisterState{};
+}
+
+
+// Each job's balance on the balance sheet accounts at the report's date,
+// account by account: random opening amounts and dated amounts of last and
+// this year on a receivables, a liability and an income account; the income
+// goes to the current earnings for this year and to the retained earnings
+// before it. The model adds the amounts forward up to the date.
+TEST_F(SalesPurchasesReports, JobBalancesEqualTheModel) {
+  std::mt19937 random(426);
+  struct Account {
+    const char* name;
+    std::int16_t classification;
+    std::int32_t id = 0;
+  };
+  std::vector<Account> accounts = {{"Receivables", 0}, {"Deposits Held", 1}, {"Current Earnings", 2},
+                                   {"Retained Earnings", 2}, {"Sales", 4}};
+  struct Amount {
+    std::string job;
+    std::size_t account;
+    DayNumber date;  // 0 an opening amount
+    Cents cents;
+  };
+  std::vector<Amount> amounts;
+  ASSERT_TRUE(BeginUpdate());
+  for (Account& a : accounts) {
+    a.id = Make(kRecordTypeAccount, kKindAccount, account::kSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, account::kClassification, a.classification);
+      PutFieldText(r, account::kName, a.name, account::kNameLength);
+    });
+  }
+  SetCompanyLinkedAccount(0, accounts[2].id);
+  SetCompanyLinkedAccount(1, accounts[3].id);
+  for (const char* number : {"J-100", "J-200", "J-300"}) {
+    const std::int32_t jobId = Make(kRecordTypeJob, job::kKind, job::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, job::kNumber, number, job::kNumberLength);
+    });
+    for (const std::size_t a : {std::size_t{0}, std::size_t{1}, std::size_t{4}}) {
+      std::vector<double> slots(job_account::kSlotCount, 0.0);
+      const Cents opening = static_cast<Cents>(random() % 100000) - 30000;
+      slots[0] = static_cast<double>(opening) / 100;
+      amounts.push_back({number, a, 0, opening});
+      for (int k = 0; k < 4; ++k) {
+        const DayNumber date = DayNumberOf(2024, 1, 1) + static_cast<DayNumber>(random() % 730);
+        const Cents cents = static_cast<Cents>(random() % 200000) - 100000;
+        std::int32_t year = 0;
+        std::int16_t period = 0;
+        Date_ToFiscalPeriod(date, false, &year, &period);
+        slots[static_cast<std::size_t>(1 + 13 * year + period)] += static_cast<double>(cents) / 100;
+        amounts.push_back({number, a, date, cents});
+        Make(kRecordTypeAllocation, kKindJobAllocation, allocation::kSize, [&](std::uint8_t* r) {
+          PutField<std::int32_t>(r, allocation::kTarget, jobId);
+          PutField<std::int32_t>(r, allocation::kAccount, accounts[a].id);
+          PutField<DayNumber>(r, allocation::kDate, date);
+          PutField<std::int16_t>(r, allocation::kYearIndex, static_cast<std::int16_t>(year));
+          PutField<std::int16_t>(r, allocation::kPeriod, period);
+          PutField<double>(r, allocation::kAmount, static_cast<double>(cents < 0 ? -cents : cents) / 100);
+          PutField<std::uint32_t>(r, allocation::kFlags, cents < 0 ? allocation::kCredit : 0);
+        });
+      }
+      Make(kRecordTypeJobAccount, kKindJobAccount, job_account::kSize, [&](std::uint8_t* r) {
+        PutField<std::int32_t>(r, job_account::kJob, jobId);
+        PutField<std::int32_t>(r, job_account::kAccount, accounts[a].id);
+        for (std::size_t i = 0; i + 1 < slots.size(); ++i)
+          PutField<double>(r, job_account::kActivity + 8 * static_cast<int>(i), slots[i]);
+      });
+    }
+  }
+  EndUpdate();
+  for (const DayNumber to : {DayNumberOf(2025, 4, 30), DayNumberOf(2024, 11, 15), DayNumberOf(2025, 12, 31)}) {
+    // Shown as the account's side shows it: credits positive on the
+    // liability and equity accounts.
+    std::map<std::string, std::map<std::string, Cents>> want;
+    const DayNumber yearStart = to >= DayNumberOf(2025, 1, 1) ? DayNumberOf(2025, 1, 1) : DayNumberOf(2024, 1, 1);
+    for (const Amount& m : amounts) {
+      if (m.date > to) continue;
+      std::size_t a = m.account;
+      if (a == 4) a = m.date != 0 && m.date >= yearStart ? 2 : 3;
+      want[accounts[a].name][m.job] += accounts[a].classification == 0 ? m.cents : -m.cents;
+    }
+    std::map<std::string, Cents> wantTotals;
+    for (auto& [account, jobs] : want) {
+      for (auto it = jobs.begin(); it != jobs.end();) it = it->second == 0 ? jobs.erase(it) : std::next(it);
+      for (const auto& [job, cents] : jobs) wantTotals[account] += cents;
+    }
+    std::erase_if(want, [](const auto& group) { return group.second.empty(); });
+    std::erase_if(wantTotals, [&](const auto& total) { return want.count(total.first) == 0; });
+    Prepare(kJobBalances, kJobsGroup);
+    CurrentReportRequest.toDate = to;
+    std::map<std::string, std::map<std::string, Cents>> got;
+    std::map<std::string, Cents> gotTotals;
+    std::vector<std::string> order;
+    std::string heading;
+    for (const std::string& line : RenderReportLines()) {
+      Cents cents = 0;
+      if (!ParseCents(From(line, 45, 14), &cents)) {
+        if (!From(line, 0, 30).empty() && line[0] != ' ') heading = From(line, 0, 30);
+        continue;
+      }
+      const std::string job = From(line, 2, 10);
+      if (job.empty()) {
+        gotTotals[heading] = cents;
+        order.push_back(heading);
+      } else {
+        got[heading][job] = cents;
+      }
+    }
+    EXPECT_FALSE(want.empty()) << to;
+    EXPECT_EQ(got, want) << to;
+    EXPECT_EQ(gotTotals, wantTotals) << to;
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << to;
+    ProgramFailureFlag = 0;
+  }
 }
 
 }  // namespace

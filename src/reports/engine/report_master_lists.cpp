@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/collation.h"
+#include "core/rounding.h"
 #include "data/keys.h"
 #include "data/record_navigation.h"
 #include "objects/card_updates.h"
@@ -58,6 +59,10 @@ constexpr std::int16_t kItemLocationsByItem = 2;
 constexpr int kItemLocationItem = 16;
 constexpr int kItemLocationLocation = 20;
 constexpr int kItemLocationQuantity = 24;
+constexpr int kLocationFlags = 62;
+// The catalogue number of the item list of locations, which list 349 serves
+// with item and location pairs.
+constexpr std::int32_t kItemLocationsReport = 39;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
@@ -194,6 +199,27 @@ void BuildPricedItems(std::int16_t n) {
   }
 }
 
+// Sorts items by number, or by name then number.
+void SortItems(std::vector<std::int32_t>* items, bool byName) {
+  std::stable_sort(items->begin(), items->end(), [byName](std::int32_t a, std::int32_t b) {
+    const RecordImage x(kRecordTypeItem, a);
+    const RecordImage y(kRecordTypeItem, b);
+    if (byName) {
+      const int names = CompareNoCase(x.Text(item::kName, item::kTextLength).c_str(), y.Text(item::kName, item::kTextLength).c_str());
+      if (names != 0) return names < 0;
+    }
+    return CompareNoCase(x.Text(item::kNumber, item::kTextLength).c_str(), y.Text(item::kNumber, item::kTextLength).c_str()) < 0;
+  });
+}
+
+// The item's quantity record at the location; 0 for none.
+std::int32_t ItemLocationRecord(std::int32_t item, std::int32_t location) {
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeItemLocation, kItemLocationsByItem, &item, 4)) {
+    if (RecordImage(kRecordTypeItemLocation, id).IdAt(kItemLocationLocation) == location) return id;
+  }
+  return 0;
+}
+
 // The components of the chosen items (sorted as list 354 sorts them), or of
 // every inventoried item by number (by name with the second choice 1).
 void BuildItemComponents(std::int16_t n) {
@@ -203,15 +229,7 @@ void BuildItemComponents(std::int16_t n) {
     const std::int16_t key[2] = {kKindItemRecord, 1};
     items = RecordIdsUnder(kRecordTypeItem, byName ? kInventoriedByName : kInventoriedByNumber, key, 4);
   } else {
-    std::stable_sort(items.begin(), items.end(), [byName](std::int32_t a, std::int32_t b) {
-      const RecordImage x(kRecordTypeItem, a);
-      const RecordImage y(kRecordTypeItem, b);
-      if (byName) {
-        const int names = CompareNoCase(x.Text(item::kName, item::kTextLength).c_str(), y.Text(item::kName, item::kTextLength).c_str());
-        if (names != 0) return names < 0;
-      }
-      return CompareNoCase(x.Text(item::kNumber, item::kTextLength).c_str(), y.Text(item::kNumber, item::kTextLength).c_str()) < 0;
-    });
+    SortItems(&items, byName);
   }
   for (std::int32_t item : items) {
     for (std::int32_t id : RecordIdsUnder(kRecordTypeItemComponent, kComponentsOfItem, &item, 4)) AppendToRecordList(n, id);
@@ -324,6 +342,131 @@ void BuildItemLocationPairs(std::int16_t n) {
   for (std::int32_t number = 1; number <= ItemLocationPairs_Count(); ++number) AppendToRecordList(n, number);
 }
 
+// The (item, location) pairs of the item list of locations: the chosen
+// items (sorted by number, by name with the second choice 1) or every item
+// in that order, each with the locations it has a quantity record at, or
+// with every location when zero rows are included; location by location
+// with the choice set, else item by item. Numbers 1..n of a new pair table.
+void AppendItemsWithLocations(std::int16_t n) {
+  ItemLocationPairs_Free();
+  const bool byName = Request().secondSelection == 1;
+  std::vector<std::int32_t> items = Request().filterSlots[0];
+  if (items.empty()) {
+    const std::int16_t kind = kKindItemRecord;
+    items = RecordIdsUnder(kRecordTypeItem, byName ? kItemsByName : kItemsByNumber, &kind, 2);
+  } else {
+    SortItems(&items, byName);
+  }
+  const std::vector<std::int32_t> locations = RecordIdsUnder(kRecordTypeLocation, kLocationsByCode, nullptr, 0);
+  const auto paired = [](std::int32_t item, std::int32_t location) {
+    return Request().includeZeroRows != 0 || ItemLocationRecord(item, location) != 0;
+  };
+  if (Request().selection != 0) {
+    for (std::int32_t location : locations) {
+      for (std::int32_t item : items) {
+        if (paired(item, location)) ItemLocationPairs_Append(item, location);
+      }
+    }
+  } else {
+    for (std::int32_t item : items) {
+      for (std::int32_t location : locations) {
+        if (paired(item, location)) ItemLocationPairs_Append(item, location);
+      }
+    }
+  }
+  for (std::int32_t number = 1; number <= ItemLocationPairs_Count(); ++number) AppendToRecordList(n, number);
+}
+
+// List 349: for the item list of locations, its pairs when the file has
+// several locations, else the chosen items that hold stock, value or an
+// order (any with zero rows included); for other reports the chosen items
+// in their order, else the report's items as list 352 takes them.
+void BuildItemsOrLocationPairs(std::int16_t n) {
+  const ReportRequest& r = Request();
+  if (r.reportId == kItemLocationsReport && HasSeveralLocations()) {
+    AppendItemsWithLocations(n);
+    return;
+  }
+  if (r.filterSlots[0].empty()) {
+    BuildReportItems(n);
+    return;
+  }
+  const bool locationReport = r.reportId == kItemLocationsReport;
+  for (std::int32_t id : r.filterSlots[0]) {
+    const RecordImage item(kRecordTypeItem, id);
+    if (!item.Exists()) continue;
+    if (locationReport && r.includeZeroRows == 0 && item.Get<double>(item::kOnOrderQuantity) == 0 &&
+        item.Get<double>(item::kCommittedQuantity) == 0 && item.Get<double>(item::kOnHand) == 0) {
+      continue;
+    }
+    AppendToRecordList(n, id);
+  }
+  if (!locationReport) return;
+  if (r.secondSelection == 1) {
+    SortListBy({2652, 2650}, kRecordTypeItem);
+  } else {
+    SortListBy({2650}, kRecordTypeItem);
+  }
+}
+
+// The locations of the item-location table, by code, or by name with both
+// choices set; those slot 10 takes and whose inactive mark is clear.
+std::vector<std::int32_t> TableLocations() {
+  std::vector<std::int32_t> locations = RecordIdsUnder(kRecordTypeLocation, kLocationsByCode, nullptr, 0);
+  if (Request().selection != 0 && Request().secondSelection != 0) {
+    std::stable_sort(locations.begin(), locations.end(), [](std::int32_t a, std::int32_t b) {
+      return CompareNoCase(RecordImage(kRecordTypeLocation, a).Text(location::kName, location::kNameLength).c_str(),
+                           RecordImage(kRecordTypeLocation, b).Text(location::kName, location::kNameLength).c_str()) < 0;
+    });
+  }
+  std::erase_if(locations, [](std::int32_t id) {
+    return !SlotAccepts(10, id) || (RecordImage(kRecordTypeLocation, id).Get<std::uint16_t>(kLocationFlags) & 1) != 0;
+  });
+  return locations;
+}
+
+// The inventoried items of the table that slot 0 takes, by number (by name
+// with the second choice set).
+std::vector<std::int32_t> TableItems() {
+  const std::int16_t kind = kKindItemRecord;
+  std::vector<std::int32_t> items =
+      RecordIdsUnder(kRecordTypeItem, Request().secondSelection != 0 ? kItemsByName : kItemsByNumber, &kind, 2);
+  std::erase_if(items, [](std::int32_t id) {
+    return !SlotAccepts(0, id) || RecordImage(kRecordTypeItem, id).Get<std::int16_t>(item::kInventoried) == 0;
+  });
+  return items;
+}
+
+// List 351: with several locations, the numbers 1..n of a new table of the
+// (item, location) pairs whose quantity is not zero (any with zero rows
+// included): location by location with the choice set, else item by item;
+// with one location, the report's items as list 352 takes them.
+void BuildItemLocationTable(std::int16_t n) {
+  if (!HasSeveralLocations()) {
+    BuildReportItems(n);
+    return;
+  }
+  ItemLocationPairs_Free();
+  const std::vector<std::int32_t> items = TableItems();
+  const std::vector<std::int32_t> locations = TableLocations();
+  const auto row = [n](std::int32_t item, std::int32_t location) {
+    const std::int32_t record = ItemLocationRecord(item, location);
+    const double quantity =
+        record == 0 ? 0 : RecordImage(kRecordTypeItemLocation, record).Get<double>(kItemLocationQuantity);
+    if (RoundToDecimals(3, quantity) != 0 || Request().includeZeroRows != 0)
+      AppendToRecordList(n, ItemLocationPairs_Append(item, location));
+  };
+  if (Request().selection != 0) {
+    for (std::int32_t location : locations) {
+      for (std::int32_t item : items) row(item, location);
+    }
+  } else {
+    for (std::int32_t item : items) {
+      for (std::int32_t location : locations) row(item, location);
+    }
+  }
+}
+
 }  // namespace
 
 void RegisterReportMasterLists() {
@@ -346,4 +489,6 @@ void RegisterReportMasterLists() {
   SetRecordListCase(kReportLocationsList, BuildLocations);
   SetRecordListCase(kItemLocationQuantitiesList, BuildItemLocationQuantities);
   SetRecordListCase(kItemLocationPairsReportList, BuildItemLocationPairs);
+  SetRecordListCase(kItemsOrLocationPairsList, BuildItemsOrLocationPairs);
+  SetRecordListCase(kItemLocationTableList, BuildItemLocationTable);
 }

@@ -44,6 +44,19 @@
 //   each item of list 352 with every location it has a quantity record at,
 //   in the record's order, or with every location by code when zero rows
 //   are included.
+// - list 349: for report 39 (items by location) in a file of several
+//   locations, the numbers 1..n of a new pair table: the chosen items (or
+//   every item) by number (name with the second choice 1), each with the
+//   locations it has a quantity record at (every location with zero rows
+//   included), location by location with the choice set; with one location
+//   the chosen items holding stock, an order or a commitment, sorted. Other
+//   reports: the chosen items in slot order, else list 352's items.
+// - list 351: in a file of several locations, the numbers 1..n of a new
+//   pair table of the inventoried items slot 0 takes at the locations slot
+//   10 takes (inactive ones left out) whose quantity there is not zero (any
+//   with zero rows included), item by item, or location by location with
+//   the choice set (locations by name when the second choice is set too);
+//   with one location, list 352's items.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +80,8 @@ constexpr std::int16_t kItemAuditEntriesList = 465;
 constexpr std::int16_t kReportLocationsList = 459;
 constexpr std::int16_t kItemLocationQuantitiesList = 464;
 constexpr std::int16_t kItemLocationPairsReportList = 469;
+constexpr std::int16_t kItemsOrLocationPairsList = 349;
+constexpr std::int16_t kItemLocationTableList = 351;
 
 // Installs the builders of the lists above.
 void RegisterReportMasterLists();
