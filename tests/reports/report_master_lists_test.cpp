@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "cards/card_services.h"
 #include "core/dates.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/card_updates.h"
 #include "objects/field_dictionary.h"
+#include "objects/item_history.h"
 #include "objects/item_locations.h"
-#include "reports/fields/item_location_pairs.h"
 #include "objects/item_record.h"
 #include "objects/job_accounts.h"
 #include "objects/posting_fixture.h"
@@ -25,6 +27,7 @@
 #include "objects/report_selection_tests.h"
 #include "reports/engine/report_master_lists.h"
 #include "reports/fields/field_registration.h"
+#include "reports/fields/item_location_pairs.h"
 #include "reports/fields/report_request.h"
 #include "reports/report_list_test_support.h"
 
@@ -110,7 +113,8 @@ class ReportMasterLists : public objectstest::ObjectsTest {
                            kItemAuditEntriesList, kDetailWordAccountsList, kReportEmployeesList, kFormRecordsList,
                            kReportCurrenciesList,
                            kInventoriedItemsList, kAuditEntriesList, kReportLocationsList, kItemLocationQuantitiesList,
-                           kItemLocationPairsReportList, kItemsOrLocationPairsList, kItemLocationTableList})
+                           kItemLocationPairsReportList, kItemsOrLocationPairsList, kItemLocationTableList,
+                           kCardsOrItemsWithHistoryList})
       SetRecordListCase(n, nullptr);
     CurrentReportRequest = ReportRequest{};
     FreeFieldTables();
@@ -441,6 +445,83 @@ TEST_F(ReportMasterListTable, WithOneLocationTheListsHoldItems) {
        },
        [](T* t) { return Ids{t->service_, t->spare_, t->widget_}; }},
       {"the item-location table's items", kItemLocationTableList, [](T*, R&) {}, [](T* t) { return Ids{t->widget_}; }},
+  });
+}
+
+
+// List 345 over card and item history of this year and the last: Able
+// bought in March this year, Baker in March last year, the vendor Vic sold
+// in May this year; the service sold two units for nothing in March and
+// the widget was bought for 30 in April.
+TEST_F(ReportMasterListTable, AnalysisListsTakeWhatHasHistoryInTheChosenYearsAndPeriods) {
+  ASSERT_TRUE(BeginUpdate());
+  const auto thisYear = GetCurrentFiscalYear();
+  const auto cardAmount = [](std::int32_t card, std::int16_t year, int period, double amount) {
+    const std::int32_t id = FindOrCreateCardHistory(card, year);
+    PutField<double>(UseRecordAtLeast(card_history::kRecordType, id, 24 + 8 * 13), 24 + 8 * (period - 1), amount);
+    ReleaseRecord(card_history::kRecordType, id);
+  };
+  cardAmount(able_, thisYear, 3, 100);
+  cardAmount(baker_, static_cast<std::int16_t>(thisYear - 1), 3, 50);
+  cardAmount(vic_, thisYear, 5, -20);
+  const auto itemAmount = [&](std::int16_t code, std::int32_t item, int offset, int period, double amount) {
+    const std::int32_t id = Type6Record_FindOrCreate(code, item, thisYear);
+    PutField<double>(UseRecordAtLeast(kRecordTypeHistory, id, item_history::kSize), offset + 8 * (period - 1), amount);
+    ReleaseRecord(kRecordTypeHistory, id);
+  };
+  itemAmount(kHistorySales, service_, item_history::kUnits, 3, 2);
+  itemAmount(kHistoryPurchases, widget_, item_history::kAmounts, 4, 30);
+  EndUpdate();
+  const auto analysis = [](R& r, std::int32_t kind, std::int32_t year) {
+    r.variant = kind;
+    r.fiscalYear = year;
+    r.firstPeriod = 1;
+    r.lastPeriod = 12;
+  };
+  Run({
+      {"customers of this year", kCardsOrItemsWithHistoryList, [&](T*, R& r) { analysis(r, 3, 1); },
+       [](T* t) { return Ids{t->able_}; }},
+      {"customers of last year and this", kCardsOrItemsWithHistoryList, [&](T*, R& r) { analysis(r, 4, 0); },
+       [](T* t) { return Ids{t->able_, t->baker_}; }},
+      {"customers of last year alone", kCardsOrItemsWithHistoryList, [&](T*, R& r) { analysis(r, 3, 0); },
+       [](T* t) { return Ids{t->baker_}; }},
+      {"periods after March", kCardsOrItemsWithHistoryList,
+       [&](T*, R& r) {
+         analysis(r, 4, 0);
+         r.firstPeriod = 4;
+       },
+       [](T*) { return Ids{}; }},
+      {"chosen customers in their order", kCardsOrItemsWithHistoryList,
+       [&](T* t, R& r) {
+         analysis(r, 4, 0);
+         r.filterSlots[0] = {t->baker_, t->vic_, t->able_};
+       },
+       [](T* t) { return Ids{t->baker_, t->vic_, t->able_}; }},
+      {"every customer with zero rows", kCardsOrItemsWithHistoryList,
+       [&](T*, R& r) {
+         analysis(r, 3, 1);
+         r.includeZeroRows = 1;
+       },
+       [](T* t) { return Ids{t->able_, t->baker_}; }},
+      {"vendors", kCardsOrItemsWithHistoryList, [&](T*, R& r) { analysis(r, 5, 1); },
+       [](T* t) { return Ids{t->vic_}; }},
+      {"items sold: quantities count too", kCardsOrItemsWithHistoryList, [&](T*, R& r) { analysis(r, 1, 1); },
+       [](T* t) { return Ids{t->service_}; }},
+      {"items sold by period: amounts only", kCardsOrItemsWithHistoryList,
+       [&](T*, R& r) {
+         analysis(r, 1, 1);
+         r.usePeriods = 1;
+       },
+       [](T*) { return Ids{}; }},
+      {"items sold by period: quantities", kCardsOrItemsWithHistoryList,
+       [&](T*, R& r) {
+         analysis(r, 1, 1);
+         r.usePeriods = 1;
+         r.selection = 1;
+       },
+       [](T* t) { return Ids{t->service_}; }},
+      {"items bought", kCardsOrItemsWithHistoryList, [&](T*, R& r) { analysis(r, 9, 1); },
+       [](T* t) { return Ids{t->widget_}; }},
   });
 }
 

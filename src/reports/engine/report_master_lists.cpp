@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "core/collation.h"
 #include "core/rounding.h"
+#include "data/company_record.h"
 #include "data/keys.h"
 #include "data/record_navigation.h"
 #include "objects/card_updates.h"
+#include "objects/item_history.h"
 #include "objects/item_record.h"
 #include "objects/job_accounts.h"
 #include "objects/record_fields.h"
@@ -60,6 +63,12 @@ constexpr int kItemLocationItem = 16;
 constexpr int kItemLocationLocation = 20;
 constexpr int kItemLocationQuantity = 24;
 constexpr int kLocationFlags = 62;
+constexpr std::int16_t kHistoryByOwnerAndYear = 2;
+constexpr int kCardHistoryAmounts = 24;
+constexpr int kItemHistoryCosts = 224;
+constexpr std::int16_t kSoldItems = 4;
+constexpr std::int16_t kBoughtItems = 6;
+constexpr std::int32_t kItemPurchasesAnalysis = 9;
 // The catalogue number of the item list of locations, which list 349 serves
 // with item and location pairs.
 constexpr std::int32_t kItemLocationsReport = 39;
@@ -467,6 +476,87 @@ void BuildItemLocationTable(std::int16_t n) {
   }
 }
 
+// The fiscal year columns of a sales or purchases analysis: the chosen year
+// alone for an odd analysis kind; for an even one the years from the
+// chosen one to the current one (or on to a later chosen year).
+std::vector<std::int32_t> AnalysisYearColumns() {
+  const ReportRequest& r = Request();
+  if (r.variant % 2 != 0) return {r.fiscalYear};
+  std::vector<std::int32_t> columns;
+  const std::int32_t first = std::min(r.fiscalYear, 1);
+  const std::int32_t last = std::max(r.fiscalYear, 1);
+  for (std::int32_t y = first; y <= last; ++y) columns.push_back(y);
+  return columns;
+}
+
+// The history record of a kind (card history, item sales or purchases),
+// its owner and a year column; 0 for none.
+std::int32_t HistoryOfColumn(std::int16_t recordType, std::int16_t kind, std::int32_t owner, std::int32_t column) {
+  const auto year = static_cast<std::int16_t>(GetCurrentFiscalYear() + column - 1);
+  std::uint8_t key[8];
+  std::memcpy(key, &kind, 2);
+  std::memcpy(key + 2, &owner, 4);
+  std::memcpy(key + 6, &year, 2);
+  return FindRecordId(recordType, kHistoryByOwnerAndYear, key, sizeof key, kRelationEqual);
+}
+
+// Whether the thirteen period amounts from the offset hold something in the
+// chosen periods: one of them with the periods flag, else their sum.
+bool PeriodsHoldAmount(const RecordImage& history, int offset) {
+  const ReportRequest& r = Request();
+  double sum = 0;
+  for (std::int32_t p = std::max(1, r.firstPeriod); p <= std::min(13, r.lastPeriod); ++p) {
+    const double amount = history.Get<double>(offset + 8 * (p - 1));
+    if (r.usePeriods != 0 && RoundToDecimals(2, amount) != 0) return true;
+    sum += amount;
+  }
+  return r.usePeriods == 0 && RoundToDecimals(2, sum) != 0;
+}
+
+// Whether the owner's history of any year column holds an amount at one of
+// the offsets.
+bool HistoryHoldsAmount(std::int16_t recordType, std::int16_t kind, std::int32_t owner, std::initializer_list<int> offsets) {
+  for (std::int32_t column : AnalysisYearColumns()) {
+    const RecordImage history(recordType, HistoryOfColumn(recordType, kind, owner, column));
+    if (!history.Exists()) continue;
+    for (int offset : offsets) {
+      if (PeriodsHoldAmount(history, offset)) return true;
+    }
+  }
+  return false;
+}
+
+// List 345: the cards or items of a sales or purchases analysis (the
+// analysis kind in the variant) with history in its years and periods.
+void BuildCardsOrItemsWithHistory(std::int16_t n) {
+  const ReportRequest& r = Request();
+  const std::int32_t kind = r.variant;
+  const std::int32_t group = (kind - 1) / 2;
+  const bool cards = group != 0 && kind != kItemPurchasesAnalysis;
+  std::vector<std::int32_t> ids = r.filterSlots[0];
+  if (ids.empty() && cards) {
+    const auto cardKind = static_cast<std::int16_t>(group + 14);
+    ids = RecordIdsUnder(kRecordTypeCard, kCardsOfKind, &cardKind, 2);
+  } else if (ids.empty()) {
+    const std::int16_t key[2] = {kKindItemRecord, 1};
+    ids = RecordIdsUnder(kRecordTypeItem, kind == kItemPurchasesAnalysis ? kBoughtItems : kSoldItems, key, 4);
+  }
+  const std::int16_t itemHistory = kind == kItemPurchasesAnalysis ? kHistoryPurchases : kHistorySales;
+  const int chosenArray = r.selection == 1 ? item_history::kUnits : r.selection == 2 ? kItemHistoryCosts : item_history::kAmounts;
+  for (std::int32_t id : ids) {
+    if (!RecordImage(cards ? kRecordTypeCard : kRecordTypeItem, id).Exists()) continue;
+    bool kept = r.includeZeroRows != 0;
+    if (!kept && cards) {
+      kept = HistoryHoldsAmount(card_history::kRecordType, card_history::kKind, id, {kCardHistoryAmounts});
+    } else if (!kept) {
+      kept = r.usePeriods != 0
+                 ? HistoryHoldsAmount(kRecordTypeHistory, itemHistory, id, {chosenArray})
+                 : HistoryHoldsAmount(kRecordTypeHistory, itemHistory, id, {item_history::kAmounts, item_history::kUnits});
+    }
+    if (kept) AppendToRecordList(n, id);
+  }
+}
+
 }  // namespace
 
 void RegisterReportMasterLists() {
@@ -491,4 +581,5 @@ void RegisterReportMasterLists() {
   SetRecordListCase(kItemLocationPairsReportList, BuildItemLocationPairs);
   SetRecordListCase(kItemsOrLocationPairsList, BuildItemsOrLocationPairs);
   SetRecordListCase(kItemLocationTableList, BuildItemLocationTable);
+  SetRecordListCase(kCardsOrItemsWithHistoryList, BuildCardsOrItemsWithHistory);
 }

@@ -57,6 +57,17 @@
 //   with zero rows included), item by item, or location by location with
 //   the choice set (locations by name when the second choice is set too);
 //   with one location, list 352's items.
+// - list 345: the cards or items of a sales or purchases analysis whose
+//   history holds an amount in the request's periods of its year columns.
+//   The analysis kind (the variant) k chooses: 1 and 2 items' sales, 3 and 4
+//   customers, 5 and 6 vendors, 7 and 8 employees, 9 items' purchases; an
+//   odd kind takes the chosen fiscal year, an even one every year from it to
+//   the current one. Cards of the kind (slot 0's when it holds any) by
+//   name; items sold (bought for 9) by number. A card keeps when a year's
+//   period sum is not zero; an item when its amounts or quantities are not;
+//   with the periods flag any single period counts, for items in the array
+//   the choice names (0 amounts, 1 quantities, 2 costs). With zero rows
+//   every one is taken.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +93,7 @@ constexpr std::int16_t kItemLocationQuantitiesList = 464;
 constexpr std::int16_t kItemLocationPairsReportList = 469;
 constexpr std::int16_t kItemsOrLocationPairsList = 349;
 constexpr std::int16_t kItemLocationTableList = 351;
+constexpr std::int16_t kCardsOrItemsWithHistoryList = 345;
 
 // Installs the builders of the lists above.
 void RegisterReportMasterLists();
