@@ -238,6 +238,10 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
     case 440:
       SetUpCashFlowRows();
       break;
+    case 426:
+      ClearPreviousPeriods();
+      TakePreviousPeriods(false);
+      break;
     case 344:
     case 362:
     case 444:
