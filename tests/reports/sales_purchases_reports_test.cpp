@@ -25,6 +25,7 @@
 #include "data/updates.h"
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
+#include "objects/item_history.h"
 #include "objects/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/record_texts.h"
@@ -65,6 +66,7 @@ constexpr std::int32_t kJobsGroup = 6;
 constexpr std::int32_t kItemsByLocation = 126;
 constexpr std::int32_t kCustomerJobTransactions = 122;
 constexpr std::int32_t kJobBalances = 426;
+constexpr std::int32_t kItemSalesHistory = 23;
 constexpr std::int32_t kSalesGroup = 2;
 constexpr std::int32_t kPurchasesGroup = 3;
 constexpr std::int32_t kInventoryGroup = 5;
@@ -947,6 +949,87 @@ TEST_F(SalesPurchasesReports, JobBalancesEqualTheModel) {
     EXPECT_EQ(got, want) << to;
     EXPECT_EQ(gotTotals, wantTotals) << to;
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << to;
+    ProgramFailureFlag = 0;
+  }
+}
+
+
+// The items' sales over months of this year from their sales history:
+// random amounts and quantities in random months of this year and the last
+// on sold items and one item not sold; each range of months against the
+// model's sums. An item sold only for nothing shows, with no amount.
+TEST_F(SalesPurchasesReports, ItemSalesHistoryEqualsTheModel) {
+  std::mt19937 random(23);
+  struct Sold {
+    std::string number;
+    std::map<int, std::pair<Cents, Cents>> months;  // amount and quantity in cents
+  };
+  std::vector<Sold> items;
+  const std::int16_t thisYear = GetCurrentFiscalYear();
+  ASSERT_TRUE(BeginUpdate());
+  for (int i = 0; i < 8; ++i) {
+    Sold sold{"S-" + std::to_string(100 + i), {}};
+    const bool sellable = i != 3;
+    const std::int32_t item = Make(kRecordTypeItem, kKindItemRecord, item::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, item::kNumber, sold.number.c_str(), item::kTextLength);
+      PutField<std::int16_t>(r, item::kSold, sellable ? 1 : 0);
+    });
+    for (const std::int16_t year : {thisYear, static_cast<std::int16_t>(thisYear - 1)}) {
+      const std::int32_t history = Type6Record_FindOrCreate(kHistorySales, item, year);
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeHistory, history, item_history::kSize);
+      for (int k = static_cast<int>(random() % 4); k > 0; --k) {
+        const int month = 1 + static_cast<int>(random() % 12);
+        const Cents amount = i == 5 ? 0 : static_cast<Cents>(random() % 90000) + 100;
+        const Cents quantity = static_cast<Cents>(random() % 9 + 1) * 100;
+        const int amountAt = item_history::kAmounts + 8 * (month - 1);
+        const int unitsAt = item_history::kUnits + 8 * (month - 1);
+        PutField<double>(r, amountAt, GetField<double>(r, amountAt) + static_cast<double>(amount) / 100);
+        PutField<double>(r, unitsAt, GetField<double>(r, unitsAt) + static_cast<double>(quantity) / 100);
+        if (year == thisYear && sellable) {
+          sold.months[month].first += amount;
+          sold.months[month].second += quantity;
+        }
+      }
+      ReleaseRecord(kRecordTypeHistory, history);
+    }
+    items.push_back(sold);
+  }
+  EndUpdate();
+  for (const auto& [first, last] : std::vector<std::pair<int, int>>{{1, 12}, {3, 5}, {7, 7}, {11, 12}}) {
+    std::map<std::string, Cents> want;
+    Cents wantTotal = 0;
+    for (const Sold& sold : items) {
+      Cents amount = 0;
+      Cents quantity = 0;
+      for (const auto& [month, figures] : sold.months) {
+        if (month < first || month > last) continue;
+        amount += figures.first;
+        quantity += figures.second;
+      }
+      if (amount == 0 && quantity == 0) continue;
+      want[sold.number] = amount;
+      wantTotal += amount;
+    }
+    Prepare(kItemSalesHistory, kInventoryGroup);
+    CurrentReportRequest.fiscalYear = 1;
+    CurrentReportRequest.firstPeriod = first;
+    CurrentReportRequest.lastPeriod = last;
+    CurrentReportRequest.fromDate = Day(static_cast<unsigned>(first), 1);
+    CurrentReportRequest.toDate = Day(static_cast<unsigned>(last), 28);
+    std::map<std::string, Cents> got;
+    Cents gotTotal = -1;
+    for (const std::string& line : RenderReportLines()) {
+      Cents cents = 0;
+      if (!ParseCents(From(line, 45, 14), &cents)) continue;
+      if (From(line, 0, 12).empty()) {
+        gotTotal = cents;
+      } else {
+        got[From(line, 0, 12)] = cents;
+      }
+    }
+    const std::string what = std::to_string(first) + "-" + std::to_string(last);
+    EXPECT_EQ(got, want) << what;
+    EXPECT_EQ(gotTotal, wantTotal) << what;
     ProgramFailureFlag = 0;
   }
 }
