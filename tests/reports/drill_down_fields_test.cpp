@@ -13,6 +13,7 @@
 #include "ledger/items_register.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
+#include "objects/todo_list_entries.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
 #include "card_field_records.h"
@@ -233,6 +234,15 @@ TEST_F(DrillDownFields, TheDatesAgainstTheLockDateAndOpenHistory) {
     CurrentReportRequest.toDate = c.to;
     EXPECT_EQ(Value(c.id, 25357), c.want) << c.fiscalYear << " " << c.report << " " << c.from;
   }
+}
+
+
+TEST_F(DrillDownFields, TheToDoListOpensOnTheReportsTab) {
+  ToDoListSettingsNow().tab = 0;
+  CurrentReportRequest.dateOption = 4;
+  EXPECT_EQ(Value(1, 25756), 1);
+  EXPECT_EQ(ToDoListSettingsNow().tab, 4);
+  ToDoListSettingsNow().tab = 0;
 }
 
 }  // namespace

@@ -898,7 +898,7 @@ const ComputedFieldRow kComputedFields[] = {
     {25674, WriteEmptyValue, 0, 4, 2, 0, 0},
     {25949, NonZeroIdField, 0, 4, 5, 0, 0},
     {25734, OpenHistoryRowField, 0, 3, 1, 0, 0},
-    {25756, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {25756, ToDoTabDrillField, 0, 3, 1, 0, 0},
     {25974, WriteEmptyValue, 0, 4, 2, 0, 0},
     {25981, WriteEmptyValue, 0, 6, 4, 0, 0},
     {26017, WriteEmptyValue, 0, 4, 5, 0, 0},
