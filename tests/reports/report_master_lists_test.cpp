@@ -25,6 +25,7 @@
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
 #include "objects/report_selection_tests.h"
+#include "objects/sale_purchase_records.h"
 #include "reports/engine/report_master_lists.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/item_location_pairs.h"
@@ -522,6 +523,38 @@ TEST_F(ReportMasterListTable, AnalysisListsTakeWhatHasHistoryInTheChosenYearsAnd
        [](T* t) { return Ids{t->service_}; }},
       {"items bought", kCardsOrItemsWithHistoryList, [&](T*, R& r) { analysis(r, 9, 1); },
        [](T* t) { return Ids{t->widget_}; }},
+  });
+  // Able's March amount is an invoice of March 10: dates that cut March
+  // after it leave nothing, dates that take it keep Able.
+  ASSERT_TRUE(BeginUpdate());
+  Make(kRecordTypeDocument, 22, sale::kSize, [&](std::uint8_t* r) {
+    PutField<std::int32_t>(r, sale::kCard, able_);
+    PutField<std::int16_t>(r, sale::kStatus, 2);
+    PutField<DayNumber>(r, sale::kDate, Day(3, 10));
+    PutField<std::int16_t>(r, sale::kYearIndex, 1);
+    PutField<std::int16_t>(r, sale::kPeriod, 3);
+    PutField<double>(r, sale::kSubtotal, 100);
+  });
+  EndUpdate();
+  const auto march = [&](R& r, DayNumber from, DayNumber to) {
+    analysis(r, 3, 1);
+    r.firstPeriod = r.lastPeriod = 3;
+    r.fromDate = from;
+    r.toDate = to;
+  };
+  Run({
+      {"March from the 11th", kCardsOrItemsWithHistoryList, [&](T*, R& r) { march(r, Day(3, 11), Day(3, 31)); },
+       [](T*) { return Ids{}; }},
+      {"March up to the 9th", kCardsOrItemsWithHistoryList, [&](T*, R& r) { march(r, Day(3, 1), Day(3, 9)); },
+       [](T*) { return Ids{}; }},
+      {"March from the 10th", kCardsOrItemsWithHistoryList, [&](T*, R& r) { march(r, Day(3, 10), Day(3, 31)); },
+       [](T* t) { return Ids{t->able_}; }},
+      {"March by period ignores the dates", kCardsOrItemsWithHistoryList,
+       [&](T*, R& r) {
+         march(r, Day(3, 11), Day(3, 31));
+         r.usePeriods = 1;
+       },
+       [](T* t) { return Ids{t->able_}; }},
   });
 }
 

@@ -13,14 +13,16 @@
 #include "data/keys.h"
 #include "data/record_navigation.h"
 #include "objects/card_updates.h"
+#include "objects/fiscal_periods.h"
 #include "objects/item_history.h"
 #include "objects/item_record.h"
 #include "objects/job_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_walks.h"
-#include "objects/record_texts.h"
 #include "objects/record_lists.h"
+#include "objects/record_texts.h"
+#include "objects/sale_purchase_records.h"
 #include "reports/engine/report_list_filters.h"
 #include "reports/fields/item_location_pairs.h"
 #include "reports/fields/record_image.h"
@@ -69,6 +71,14 @@ constexpr int kItemHistoryCosts = 224;
 constexpr std::int16_t kSoldItems = 4;
 constexpr std::int16_t kBoughtItems = 6;
 constexpr std::int32_t kItemPurchasesAnalysis = 9;
+constexpr std::int16_t kCustomerCard = 15;
+constexpr std::int16_t kVendorCard = 16;
+constexpr std::int16_t kSaleKind = 22;
+constexpr std::int16_t kDocumentsByKind = 3;
+constexpr std::int16_t kDocumentsByCard = 4;
+// The statuses of posted invoices and bills: open, closed and credits.
+constexpr std::int16_t kFirstPostedStatus = 2;
+constexpr std::int16_t kLastPostedStatus = 4;
 // The catalogue number of the item list of locations, which list 349 serves
 // with item and location pairs.
 constexpr std::int32_t kItemLocationsReport = 39;
@@ -500,17 +510,30 @@ std::int32_t HistoryOfColumn(std::int16_t recordType, std::int16_t kind, std::in
   return FindRecordId(recordType, kHistoryByOwnerAndYear, key, sizeof key, kRelationEqual);
 }
 
-// Whether the thirteen period amounts from the offset hold something in the
-// chosen periods: one of them with the periods flag, else their sum.
-bool PeriodsHoldAmount(const RecordImage& history, int offset) {
+// The sum of the thirteen period amounts from the offset over the chosen
+// periods.
+double ChosenPeriodsSum(const RecordImage& history, int offset) {
   const ReportRequest& r = Request();
   double sum = 0;
+  for (std::int32_t p = std::max(1, r.firstPeriod); p <= std::min(13, r.lastPeriod); ++p)
+    sum += history.Get<double>(offset + 8 * (p - 1));
+  return sum;
+}
+
+// Whether one of the chosen periods' amounts from the offset is not zero.
+bool AnyChosenPeriodHolds(const RecordImage& history, int offset) {
+  const ReportRequest& r = Request();
   for (std::int32_t p = std::max(1, r.firstPeriod); p <= std::min(13, r.lastPeriod); ++p) {
-    const double amount = history.Get<double>(offset + 8 * (p - 1));
-    if (r.usePeriods != 0 && RoundToDecimals(2, amount) != 0) return true;
-    sum += amount;
+    if (RoundToDecimals(2, history.Get<double>(offset + 8 * (p - 1))) != 0) return true;
   }
-  return r.usePeriods == 0 && RoundToDecimals(2, sum) != 0;
+  return false;
+}
+
+// Whether the chosen periods from the offset hold something: one of them
+// with the periods flag, else their sum.
+bool PeriodsHoldAmount(const RecordImage& history, int offset) {
+  if (Request().usePeriods != 0) return AnyChosenPeriodHolds(history, offset);
+  return RoundToDecimals(2, ChosenPeriodsSum(history, offset)) != 0;
 }
 
 // Whether the owner's history of any year column holds an amount at one of
@@ -526,6 +549,76 @@ bool HistoryHoldsAmount(std::int16_t recordType, std::int16_t kind, std::int32_t
   return false;
 }
 
+// The amounts a card's history holds for its posted sales or purchases of
+// one period of a year whose date the test takes: a customer's sales, a
+// vendor's purchases (negated, as its history holds them), an employee's
+// sales as salesperson.
+template <typename DateTest>
+double CardDocumentsOfPeriod(std::int16_t cardKind, std::int32_t card, std::int32_t year, std::int32_t period,
+                             DateTest taken) {
+  double sum = 0;
+  for (std::int16_t status = kFirstPostedStatus; status <= kLastPostedStatus; ++status) {
+    std::vector<std::int32_t> documents;
+    if (cardKind == kCustomerCard || cardKind == kVendorCard) {
+      std::uint8_t key[6];
+      std::memcpy(key, &card, 4);
+      std::memcpy(key + 4, &status, 2);
+      documents = RecordIdsUnder(kRecordTypeDocument, kDocumentsByCard, key, sizeof key);
+    } else {
+      const std::int16_t key[2] = {kSaleKind, status};
+      documents = RecordIdsUnder(kRecordTypeDocument, kDocumentsByKind, key, sizeof key);
+    }
+    for (std::int32_t id : documents) {
+      const RecordImage document(kRecordTypeDocument, id);
+      if (document.Get<std::int16_t>(sale::kYearIndex) != year || document.Get<std::int16_t>(sale::kPeriod) != period) continue;
+      if (cardKind != kCustomerCard && cardKind != kVendorCard && document.IdAt(sale::kSalesperson) != card) continue;
+      if (!taken(document.Get<DayNumber>(sale::kDate))) continue;
+      const double amount = document.Get<double>(sale::kSubtotal);
+      sum += cardKind == kVendorCard ? -amount : amount;
+    }
+  }
+  return sum;
+}
+
+// What a year column's first and last chosen periods hold for documents
+// dated outside the request's dates (a period cut by the from or the to
+// date).
+double CardDocumentsOutsideDates(std::int16_t cardKind, std::int32_t card, std::int32_t column) {
+  const ReportRequest& r = Request();
+  const auto year = static_cast<std::int16_t>(column);
+  const auto first = static_cast<std::int16_t>(std::max(1, r.firstPeriod));
+  const auto last = static_cast<std::int16_t>(std::min(13, r.lastPeriod));
+  DayNumber start = 0;
+  DayNumber end = 0;
+  std::int32_t isPeriod13 = 0;
+  FiscalPeriodToDate(first, year, true, &start, &isPeriod13);
+  FiscalPeriodToDate(last, year, false, &end, &isPeriod13);
+  double outside = 0;
+  if (r.fromDate != 0 && start < r.fromDate)
+    outside += CardDocumentsOfPeriod(cardKind, card, year, first, [&](DayNumber day) { return day < r.fromDate; });
+  if (r.toDate != 0 && end > r.toDate)
+    outside += CardDocumentsOfPeriod(cardKind, card, year, last, [&](DayNumber day) { return day > r.toDate; });
+  return outside;
+}
+
+// Whether the card's history holds an amount in a year column: one chosen
+// period with the periods flag, else the chosen periods' sum less what
+// documents outside the request's dates brought into its first and last.
+bool CardHistoryHoldsAmount(std::int16_t cardKind, std::int32_t card) {
+  for (std::int32_t column : AnalysisYearColumns()) {
+    const RecordImage history(card_history::kRecordType,
+                              HistoryOfColumn(card_history::kRecordType, card_history::kKind, card, column));
+    if (!history.Exists()) continue;
+    if (Request().usePeriods != 0) {
+      if (AnyChosenPeriodHolds(history, kCardHistoryAmounts)) return true;
+      continue;
+    }
+    const double sum = ChosenPeriodsSum(history, kCardHistoryAmounts) - CardDocumentsOutsideDates(cardKind, card, column);
+    if (RoundToDecimals(2, sum) != 0) return true;
+  }
+  return false;
+}
+
 // List 345: the cards or items of a sales or purchases analysis (the
 // analysis kind in the variant) with history in its years and periods.
 void BuildCardsOrItemsWithHistory(std::int16_t n) {
@@ -534,8 +627,8 @@ void BuildCardsOrItemsWithHistory(std::int16_t n) {
   const std::int32_t group = (kind - 1) / 2;
   const bool cards = group != 0 && kind != kItemPurchasesAnalysis;
   std::vector<std::int32_t> ids = r.filterSlots[0];
+  const auto cardKind = static_cast<std::int16_t>(group + 14);
   if (ids.empty() && cards) {
-    const auto cardKind = static_cast<std::int16_t>(group + 14);
     ids = RecordIdsUnder(kRecordTypeCard, kCardsOfKind, &cardKind, 2);
   } else if (ids.empty()) {
     const std::int16_t key[2] = {kKindItemRecord, 1};
@@ -547,7 +640,7 @@ void BuildCardsOrItemsWithHistory(std::int16_t n) {
     if (!RecordImage(cards ? kRecordTypeCard : kRecordTypeItem, id).Exists()) continue;
     bool kept = r.includeZeroRows != 0;
     if (!kept && cards) {
-      kept = HistoryHoldsAmount(card_history::kRecordType, card_history::kKind, id, {kCardHistoryAmounts});
+      kept = CardHistoryHoldsAmount(cardKind, id);
     } else if (!kept) {
       kept = r.usePeriods != 0
                  ? HistoryHoldsAmount(kRecordTypeHistory, itemHistory, id, {chosenArray})
