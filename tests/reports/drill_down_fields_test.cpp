@@ -8,9 +8,12 @@
 #include <cstring>
 
 #include "core/dates.h"
+#include "data/company_record.h"
+#include "data/updates.h"
 #include "ledger/items_register.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
+#include "objects/todo_list_entries.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
 #include "card_field_records.h"
@@ -163,6 +166,83 @@ TEST_F(DrillDownFields, AReportHandsItsDatesToTheItemsRegister) {
   // A new session keeps dates handed over and not yet taken.
   ItemsRegister_ResetSession(TodayDayNumber);
   EXPECT_TRUE(RegisterState().reportDatesPending);
+}
+
+
+// The from date against the date the books start (March 1 last year), the
+// lock date (June 30 this year) and this fiscal year's start (January 1),
+// each at its boundary; and allocation rows against the report's range.
+TEST_F(DrillDownFields, TheDatesAgainstTheLockDateAndOpenHistory) {
+  ASSERT_TRUE(BeginUpdate());
+  SetEarliestEntryDate(DayNumberOf(2024, 3, 1));
+  SetCompanyLong(kCompanyLockPeriodDateOffset, kFieldLockPeriodDate, DayNumberOf(2025, 6, 30));
+  const std::int32_t row = Make(kRecordTypeAllocation, kKindJobAllocation, allocation::kSize, [](std::uint8_t* r) {
+    PutField<DayNumber>(r, allocation::kDate, DayNumberOf(2026, 2, 10));
+  });
+  EndUpdate();
+  struct Case {
+    DayNumber from;
+    std::int32_t selection, onOrAfterLock, openHistory, openRow;
+  } cases[] = {
+      {DayNumberOf(2025, 6, 29), 6, 0, 0, 0}, {DayNumberOf(2025, 6, 30), 6, 1, 1, 1},
+      {DayNumberOf(2025, 7, 1), 6, 1, 1, 1},  {DayNumberOf(2025, 7, 1), 5, 1, 1, 0},
+      {DayNumberOf(2024, 12, 31), 6, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest = ReportRequest{};
+    CurrentReportRequest.fromDate = c.from;
+    CurrentReportRequest.selection = c.selection;
+    EXPECT_EQ(Value(1, 26863), c.onOrAfterLock) << c.from;
+    EXPECT_EQ(Value(1, 25359), c.openHistory) << c.from;
+    EXPECT_EQ(Value(1, 25734), c.openRow) << c.from;
+  }
+  CurrentReportRequest.auxiliaryFlag = 1;
+  EXPECT_EQ(Value(1, 25734), 0);
+  // Without a lock date only the books' start and the year's start count.
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLong(kCompanyLockPeriodDateOffset, kFieldLockPeriodDate, 0);
+  EndUpdate();
+  CurrentReportRequest = ReportRequest{};
+  CurrentReportRequest.fromDate = DayNumberOf(2025, 1, 1);
+  EXPECT_EQ(Value(1, 26863), 1);
+  EXPECT_EQ(Value(1, 25359), 1);
+  CurrentReportRequest.fromDate = DayNumberOf(2024, 12, 31);
+  EXPECT_EQ(Value(1, 26863), 1);
+  EXPECT_EQ(Value(1, 25359), 0);
+  // The books start in period 3 of last year: before this year, not before
+  // last year unless it were period 1.
+  for (const auto& [year, want] : {std::pair{1, 1}, std::pair{0, 0}, std::pair{2, 1}}) {
+    CurrentReportRequest.fiscalYear = year;
+    EXPECT_EQ(Value(1, 25358), want) << year;
+  }
+  struct RangeCase {
+    std::int32_t fiscalYear, report;
+    DayNumber from, to;
+    std::int32_t id, want;
+  } ranges[] = {
+      {2, 0, DayNumberOf(2026, 1, 1), DayNumberOf(2026, 2, 10), row, 1},
+      {2, 0, DayNumberOf(2026, 2, 11), DayNumberOf(2026, 3, 31), row, 0},
+      {2, 0, DayNumberOf(2026, 1, 1), DayNumberOf(2026, 3, 31), row + 100, 0},
+      {1, 0, DayNumberOf(2026, 2, 11), DayNumberOf(2026, 3, 31), row, 1},
+      {2, 426, DayNumberOf(2026, 2, 11), DayNumberOf(2026, 3, 31), row, 1},
+  };
+  for (const RangeCase& c : ranges) {
+    CurrentReportRequest = ReportRequest{};
+    CurrentReportRequest.fiscalYear = c.fiscalYear;
+    CurrentReportRequest.reportNumber = c.report;
+    CurrentReportRequest.fromDate = c.from;
+    CurrentReportRequest.toDate = c.to;
+    EXPECT_EQ(Value(c.id, 25357), c.want) << c.fiscalYear << " " << c.report << " " << c.from;
+  }
+}
+
+
+TEST_F(DrillDownFields, TheToDoListOpensOnTheReportsTab) {
+  ToDoListSettingsNow().tab = 0;
+  CurrentReportRequest.dateOption = 4;
+  EXPECT_EQ(Value(1, 25756), 1);
+  EXPECT_EQ(ToDoListSettingsNow().tab, 4);
+  ToDoListSettingsNow().tab = 0;
 }
 
 }  // namespace

@@ -4,8 +4,13 @@
 // and names the ids the list must hold, in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <random>
+#include <tuple>
 #include <vector>
 
 #include "data/record_access.h"
@@ -13,12 +18,14 @@
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
 #include "objects/job_accounts.h"
+#include "objects/linked_accounts.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "reports/engine/report_job_lists.h"
 #include "reports/fields/field_registration.h"
+#include "reports/fields/job_fields.h"
 #include "reports/fields/report_request.h"
 #include "reports/report_list_test_support.h"
 
@@ -55,7 +62,7 @@ class ReportJobLists : public objectstest::ObjectsTest {
     FreeAllRecordLists();
     for (std::int16_t n : {kChosenJobAllocationsList, kJobAccountTotalsList, kReportCategoriesList, kJobAndCategoryTotalsList,
                            kCustomerJobAllocationsList, kCategoryAllocationsList, kCategoryAllocationsByCategoryList,
-                           kJobActivityList, kJobActivityList2})
+                           kJobActivityList, kJobActivityList2, kJobBalancesList})
       SetRecordListCase(n, nullptr);
     CurrentReportRequest = ReportRequest{};
     FreeFieldTables();
@@ -321,4 +328,198 @@ TEST_F(ReportAllocationLists, EachListHoldsItsCustomersJobAndCategoryAllocations
   };
   Run(cases);
 }
+
+// Jobs' balances on the balance sheet accounts against a model that adds
+// each job's amounts forward up to the report's date: random amounts on
+// random accounts over four fiscal years (2023 to 2026, 2025 the current),
+// each kept in its job-account record's period and as an allocation, and
+// opening amounts that only the record holds.
+class ReportJobBalances : public ReportAllocationLists {
+ protected:
+  struct Posting {
+    std::int32_t job;
+    std::int32_t account;
+    DayNumber date;
+    std::int32_t year;
+    double amount;
+  };
+  using Entry = std::tuple<std::int32_t, std::int32_t, double>;
+
+  void SetUp() override {
+    ReportAllocationLists::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    liability_ = Account(1);
+    earnings_ = Account(2);
+    retained_ = Account(2);
+    expense_ = Account(6);
+    header_ = Make(kRecordTypeAccount, kKindAccount, 520, [](std::uint8_t* r) {
+      PutField<std::int16_t>(r, account::kHeader, 1);
+    });
+    SetCompanyLinkedAccount(0, earnings_);
+    SetCompanyLinkedAccount(1, retained_);
+    // The fixture's other totals carry no amounts; these are the only ones.
+    for (std::int32_t total : {topIncome_, childAsset_, childIncome_, otherIncome_, categoryIncome_, boltTotal_})
+      DeleteRecord(kRecordTypeJobAccount, total);
+    EndUpdate();
+  }
+
+  void RandomBooks(std::mt19937& random) {
+    const std::int32_t jobs[] = {top_, child_, other_, category_};
+    const std::int32_t accounts[] = {asset_, liability_, income_, expense_};
+    ASSERT_TRUE(BeginUpdate());
+    for (std::int32_t job : jobs) {
+      for (std::int32_t account : accounts) {
+        if (random() % 4 == 0) continue;
+        std::vector<double> slots(job_account::kSlotCount, 0.0);
+        const double opening = random() % 3 == 0 ? Amount(random) : 0;
+        slots[0] = opening;
+        if (opening != 0) postings_.push_back({job, account, 0, -9, opening});
+        for (int k = static_cast<int>(random() % 6); k > 0; --k) {
+          const DayNumber date = DayNumberOf(2023, 1, 1) + static_cast<DayNumber>(random() % (4 * 365));
+          std::int32_t year = 0;
+          std::int16_t period = 0;
+          Date_ToFiscalPeriod(date, false, &year, &period);
+          const double amount = Amount(random);
+          const int slot = year < 0 ? 1 : year > 1 ? 28 : 1 + 13 * year + period;
+          slots[static_cast<std::size_t>(slot)] += amount;
+          postings_.push_back({job, account, date, year, amount});
+          StoreAllocationAmount(Allocation({kKindJobAllocation, job, 0, account, date, 0}), amount);
+        }
+        Make(kRecordTypeJobAccount, kKindJobAccount, job_account::kSize, [&](std::uint8_t* r) {
+          PutField<std::int32_t>(r, job_account::kJob, job);
+          PutField<std::int32_t>(r, job_account::kAccount, account);
+          for (std::size_t i = 0; i + 1 < slots.size(); ++i)
+            PutField<double>(r, job_account::kActivity + 8 * static_cast<int>(i), slots[i]);
+        });
+      }
+    }
+    EndUpdate();
+  }
+
+  static double Amount(std::mt19937& random) { return static_cast<double>(static_cast<int>(random() % 200001) - 100000) / 100; }
+
+  // The allocation takes the amount, as a credit when negative.
+  static void StoreAllocationAmount(std::int32_t id, double amount) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAllocation, id, allocation::kSize);
+    PutField<double>(r, allocation::kAmount, amount < 0 ? -amount : amount);
+    PutField<std::uint32_t>(r, allocation::kFlags, amount < 0 ? allocation::kCredit : 0);
+    ReleaseRecord(kRecordTypeAllocation, id);
+  }
+
+  // Balance sheet accounts in their index order: asset, liability, then the
+  // two equity accounts in the order they were made.
+  std::vector<Entry> Model(const std::vector<std::int32_t>& jobs, DayNumber to, bool byAccount) const {
+    std::int32_t toYear = 1;
+    std::int16_t period = 0;
+    if (to != 0) Date_ToFiscalPeriod(to, false, &toYear, &period);
+    std::map<std::pair<std::int32_t, std::int32_t>, double> sums;
+    for (const Posting& p : postings_) {
+      if (to != 0 && p.date > to) continue;
+      const bool profit = p.account == income_ || p.account == expense_;
+      if (!profit) {
+        sums[{p.job, p.account}] += p.amount;
+      } else {
+        sums[{p.job, p.year < toYear ? retained_ : earnings_}] += p.amount;
+      }
+    }
+    const std::int32_t order[] = {asset_, liability_, earnings_, retained_};
+    std::vector<Entry> entries;
+    const auto rounded = [](double v) { return std::round(v * 100) / 100; };
+    if (byAccount) {
+      for (std::int32_t account : order) {
+        double sum = 0;
+        for (std::int32_t job : jobs) sum += sums.count({job, account}) != 0 ? rounded(sums.at({job, account})) : 0;
+        if (rounded(sum) != 0) entries.emplace_back(0, account, rounded(sum));
+      }
+      return entries;
+    }
+    for (std::int32_t job : jobs) {
+      for (std::int32_t account : order) {
+        const double v = sums.count({job, account}) != 0 ? rounded(sums.at({job, account})) : 0;
+        if (v != 0) entries.emplace_back(job, account, v);
+      }
+    }
+    return entries;
+  }
+
+  // The table behind the list's numbers, read through the report's fields
+  // with amounts back in debit-positive form.
+  std::vector<Entry> Listed() const {
+    std::vector<Entry> entries;
+    CurrentReportRequest.reportNumber = kJobBalancesList;
+    for (std::int32_t number : Built(kJobBalancesList)) {
+      char out[256] = {};
+      RowJobField(number, out);
+      std::int32_t job = 0;
+      std::memcpy(&job, out, 4);
+      RowAccountField(number, out);
+      std::int32_t account = 0;
+      std::memcpy(&account, out, 4);
+      ColumnsActivityField(number, out);
+      double shown = 0;
+      std::memcpy(&shown, out, 8);
+      const bool credit = account == liability_ || account == earnings_ || account == retained_;
+      entries.emplace_back(job, account, credit ? -shown : shown);
+    }
+    return entries;
+  }
+
+ public:
+  std::int32_t liability_ = 0, earnings_ = 0, retained_ = 0, expense_ = 0, header_ = 0;
+  std::vector<Posting> postings_;
+};
+
+TEST_F(ReportJobBalances, EachJobsBalancesAtTheDateEqualTheModel) {
+  std::mt19937 random(426);
+  RandomBooks(random);
+  struct Choice {
+    DayNumber to;
+    std::vector<std::int32_t> slot7;
+    bool byAccount;
+  };
+  const std::vector<Choice> choices = {
+      {0, {}, false},
+      {DayNumberOf(2025, 6, 30), {}, false},
+      {DayNumberOf(2024, 12, 31), {}, false},
+      {DayNumberOf(2025, 1, 1), {}, false},
+      {DayNumberOf(2026, 3, 15), {}, false},
+      {DayNumberOf(2023, 5, 1), {}, true},
+      {DayNumberOf(2025, 9, 30), {category_, other_}, false},
+      {DayNumberOf(2025, 9, 30), {category_, top_}, true},
+  };
+  for (const Choice& c : choices) {
+    CurrentReportRequest = ReportRequest{};
+    CurrentReportRequest.toDate = c.to;
+    CurrentReportRequest.filterSlots[7] = c.slot7;
+    CurrentReportRequest.secondSelection = c.byAccount ? 1 : 0;
+    // Without a choice every job and category by number.
+    const std::vector<std::int32_t> jobs =
+        c.slot7.empty() ? std::vector<std::int32_t>{top_, child_, other_, acmeJob_, boltJob_, category_, category2_}
+                        : c.slot7;
+    const std::vector<Entry> got = Listed();
+    const std::vector<Entry> want = Model(jobs, c.to, c.byAccount);
+    ASSERT_EQ(got.size(), want.size()) << c.to;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(std::get<0>(got[i]), std::get<0>(want[i])) << c.to << " entry " << i;
+      EXPECT_EQ(std::get<1>(got[i]), std::get<1>(want[i])) << c.to << " entry " << i;
+      EXPECT_NEAR(std::get<2>(got[i]), std::get<2>(want[i]), 0.005) << c.to << " entry " << i;
+    }
+  }
+}
+
+TEST_F(ReportJobBalances, ABuildReplacesTheTableOfTheLastOne) {
+  ASSERT_TRUE(BeginUpdate());
+  Make(kRecordTypeJobAccount, kKindJobAccount, job_account::kSize, [&](std::uint8_t* r) {
+    PutField<std::int32_t>(r, job_account::kJob, other_);
+    PutField<std::int32_t>(r, job_account::kAccount, asset_);
+    PutField<double>(r, job_account::kActivity, 75);
+  });
+  EndUpdate();
+  CurrentReportRequest = ReportRequest{};
+  EXPECT_EQ(Listed(), (std::vector<Entry>{{other_, asset_, 75}}));
+  EXPECT_EQ(Listed(), (std::vector<Entry>{{other_, asset_, 75}}));
+  CurrentReportRequest.filterSlots[7] = {top_};
+  EXPECT_EQ(Listed(), std::vector<Entry>{});
+}
+
 }  // namespace

@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "cards/card_services.h"
 #include "core/dates.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/card_updates.h"
 #include "objects/field_dictionary.h"
+#include "objects/item_history.h"
 #include "objects/item_locations.h"
-#include "reports/fields/item_location_pairs.h"
 #include "objects/item_record.h"
 #include "objects/job_accounts.h"
 #include "objects/posting_fixture.h"
@@ -23,8 +25,10 @@
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
 #include "objects/report_selection_tests.h"
+#include "objects/sale_purchase_records.h"
 #include "reports/engine/report_master_lists.h"
 #include "reports/fields/field_registration.h"
+#include "reports/fields/item_location_pairs.h"
 #include "reports/fields/report_request.h"
 #include "reports/report_list_test_support.h"
 
@@ -110,7 +114,8 @@ class ReportMasterLists : public objectstest::ObjectsTest {
                            kItemAuditEntriesList, kDetailWordAccountsList, kReportEmployeesList, kFormRecordsList,
                            kReportCurrenciesList,
                            kInventoriedItemsList, kAuditEntriesList, kReportLocationsList, kItemLocationQuantitiesList,
-                           kItemLocationPairsReportList})
+                           kItemLocationPairsReportList, kItemsOrLocationPairsList, kItemLocationTableList,
+                           kCardsOrItemsWithHistoryList})
       SetRecordListCase(n, nullptr);
     CurrentReportRequest = ReportRequest{};
     FreeFieldTables();
@@ -345,6 +350,212 @@ TEST_F(ReportMasterListTable, ItemLocationPairsNumberEachItemsLocations) {
   std::int32_t item = 0, location = 0;
   EXPECT_FALSE(ItemLocationPairs_At(5, &item, &location));
   ItemLocationPairs_Free();
+}
+
+
+// Lists 349 and 351 with two locations hold pair numbers; each case names
+// the pairs behind them in order. Item 349's other reports hold items.
+TEST_F(ReportMasterListTable, ItemsAtLocationsPairThemInTheirOrder) {
+  struct PairCase {
+    const char* name;
+    std::int16_t list;
+    std::function<void(T*, R&)> set;
+    std::function<Pairs(T*)> expected;
+  };
+  const auto items39 = [](R& r) { r.reportId = 39; };
+  const std::vector<PairCase> cases = {
+      {"item by item, the locations each has a record at", kItemsOrLocationPairsList,
+       [&](T*, R& r) { items39(r); },
+       [](T* t) { return Pairs{{t->widget_, t->main_}, {t->widget_, t->warehouse_}, {t->spare_, t->warehouse_}}; }},
+      {"chosen items by name", kItemsOrLocationPairsList,
+       [&](T* t, R& r) {
+         items39(r);
+         r.filterSlots[0] = {t->widget_, t->spare_};
+         r.secondSelection = 1;
+       },
+       [](T* t) { return Pairs{{t->spare_, t->warehouse_}, {t->widget_, t->main_}, {t->widget_, t->warehouse_}}; }},
+      {"location by location with every location", kItemsOrLocationPairsList,
+       [&](T* t, R& r) {
+         items39(r);
+         r.filterSlots[0] = {t->spare_, t->widget_};
+         r.selection = 1;
+         r.includeZeroRows = 1;
+       },
+       [](T* t) {
+         return Pairs{{t->widget_, t->main_}, {t->spare_, t->main_}, {t->widget_, t->warehouse_}, {t->spare_, t->warehouse_}};
+       }},
+      {"stock that is not zero, item by item", kItemLocationTableList, [](T*, R&) {},
+       [](T* t) { return Pairs{{t->widget_, t->main_}, {t->spare_, t->warehouse_}}; }},
+      {"every pair location by location", kItemLocationTableList,
+       [](T*, R& r) {
+         r.selection = 1;
+         r.includeZeroRows = 1;
+       },
+       [](T* t) {
+         return Pairs{{t->widget_, t->main_}, {t->spare_, t->main_}, {t->widget_, t->warehouse_}, {t->spare_, t->warehouse_}};
+       }},
+      {"a chosen location", kItemLocationTableList, [](T* t, R& r) { r.filterSlots[10] = {t->warehouse_}; },
+       [](T* t) { return Pairs{{t->spare_, t->warehouse_}}; }},
+      {"a chosen item, never one not inventoried", kItemLocationTableList,
+       [](T* t, R& r) {
+         r.filterSlots[0] = {t->widget_, t->service_};
+         r.includeZeroRows = 1;
+       },
+       [](T* t) { return Pairs{{t->widget_, t->main_}, {t->widget_, t->warehouse_}}; }},
+  };
+  for (const PairCase& c : cases) {
+    CurrentReportRequest = ReportRequest{};
+    c.set(this, CurrentReportRequest);
+    const Ids held = Built(c.list);
+    const Pairs want = c.expected(this);
+    Ids numbers;
+    for (std::size_t i = 1; i <= want.size(); ++i) numbers.push_back(static_cast<std::int32_t>(i));
+    EXPECT_EQ(held, numbers) << c.name;
+    EXPECT_EQ(PairsOf(held), want) << c.name;
+  }
+  ItemLocationPairs_Free();
+  Run({
+      {"other reports: the chosen items in their order", kItemsOrLocationPairsList,
+       [](T* t, R& r) { r.filterSlots[0] = {t->spare_, t->service_}; }, [](T* t) { return Ids{t->spare_, t->service_}; }},
+      {"other reports: the report's items", kItemsOrLocationPairsList, [](T*, R&) {},
+       [](T* t) { return Ids{t->widget_}; }},
+  });
+}
+
+// With one location lists 349 and 351 hold items.
+TEST_F(ReportMasterListTable, WithOneLocationTheListsHoldItems) {
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeLocation, warehouse_);
+  std::uint8_t* r = UseRecord(kRecordTypeItem, service_);
+  PutField<double>(r, item::kOnOrderQuantity, 4);
+  ReleaseRecord(kRecordTypeItem, service_);
+  EndUpdate();
+  Run({
+      {"item list of locations: chosen items with stock or on order, sorted", kItemsOrLocationPairsList,
+       [](T* t, R& r) {
+         r.reportId = 39;
+         r.filterSlots[0] = {t->spare_, t->service_, t->widget_};
+       },
+       [](T* t) { return Ids{t->widget_, t->service_}; }},
+      {"by name, any with zero rows", kItemsOrLocationPairsList,
+       [](T* t, R& r) {
+         r.reportId = 39;
+         r.filterSlots[0] = {t->spare_, t->service_, t->widget_};
+         r.secondSelection = 1;
+         r.includeZeroRows = 1;
+       },
+       [](T* t) { return Ids{t->service_, t->spare_, t->widget_}; }},
+      {"the item-location table's items", kItemLocationTableList, [](T*, R&) {}, [](T* t) { return Ids{t->widget_}; }},
+  });
+}
+
+
+// List 345 over card and item history of this year and the last: Able
+// bought in March this year, Baker in March last year, the vendor Vic sold
+// in May this year; the service sold two units for nothing in March and
+// the widget was bought for 30 in April.
+TEST_F(ReportMasterListTable, AnalysisListsTakeWhatHasHistoryInTheChosenYearsAndPeriods) {
+  ASSERT_TRUE(BeginUpdate());
+  const auto thisYear = GetCurrentFiscalYear();
+  const auto cardAmount = [](std::int32_t card, std::int16_t year, int period, double amount) {
+    const std::int32_t id = FindOrCreateCardHistory(card, year);
+    PutField<double>(UseRecordAtLeast(card_history::kRecordType, id, 24 + 8 * 13), 24 + 8 * (period - 1), amount);
+    ReleaseRecord(card_history::kRecordType, id);
+  };
+  cardAmount(able_, thisYear, 3, 100);
+  cardAmount(baker_, static_cast<std::int16_t>(thisYear - 1), 3, 50);
+  cardAmount(vic_, thisYear, 5, -20);
+  const auto itemAmount = [&](std::int16_t code, std::int32_t item, int offset, int period, double amount) {
+    const std::int32_t id = Type6Record_FindOrCreate(code, item, thisYear);
+    PutField<double>(UseRecordAtLeast(kRecordTypeHistory, id, item_history::kSize), offset + 8 * (period - 1), amount);
+    ReleaseRecord(kRecordTypeHistory, id);
+  };
+  itemAmount(kHistorySales, service_, item_history::kUnits, 3, 2);
+  itemAmount(kHistoryPurchases, widget_, item_history::kAmounts, 4, 30);
+  EndUpdate();
+  const auto analysis = [](R& r, std::int32_t kind, std::int32_t year) {
+    r.variant = kind;
+    r.fiscalYear = year;
+    r.firstPeriod = 1;
+    r.lastPeriod = 12;
+  };
+  Run({
+      {"customers of this year", kCardsOrItemsWithHistoryList, [&](T*, R& r) { analysis(r, 3, 1); },
+       [](T* t) { return Ids{t->able_}; }},
+      {"customers of last year and this", kCardsOrItemsWithHistoryList, [&](T*, R& r) { analysis(r, 4, 0); },
+       [](T* t) { return Ids{t->able_, t->baker_}; }},
+      {"customers of last year alone", kCardsOrItemsWithHistoryList, [&](T*, R& r) { analysis(r, 3, 0); },
+       [](T* t) { return Ids{t->baker_}; }},
+      {"periods after March", kCardsOrItemsWithHistoryList,
+       [&](T*, R& r) {
+         analysis(r, 4, 0);
+         r.firstPeriod = 4;
+       },
+       [](T*) { return Ids{}; }},
+      {"chosen customers in their order", kCardsOrItemsWithHistoryList,
+       [&](T* t, R& r) {
+         analysis(r, 4, 0);
+         r.filterSlots[0] = {t->baker_, t->vic_, t->able_};
+       },
+       [](T* t) { return Ids{t->baker_, t->vic_, t->able_}; }},
+      {"every customer with zero rows", kCardsOrItemsWithHistoryList,
+       [&](T*, R& r) {
+         analysis(r, 3, 1);
+         r.includeZeroRows = 1;
+       },
+       [](T* t) { return Ids{t->able_, t->baker_}; }},
+      {"vendors", kCardsOrItemsWithHistoryList, [&](T*, R& r) { analysis(r, 5, 1); },
+       [](T* t) { return Ids{t->vic_}; }},
+      {"items sold: quantities count too", kCardsOrItemsWithHistoryList, [&](T*, R& r) { analysis(r, 1, 1); },
+       [](T* t) { return Ids{t->service_}; }},
+      {"items sold by period: amounts only", kCardsOrItemsWithHistoryList,
+       [&](T*, R& r) {
+         analysis(r, 1, 1);
+         r.usePeriods = 1;
+       },
+       [](T*) { return Ids{}; }},
+      {"items sold by period: quantities", kCardsOrItemsWithHistoryList,
+       [&](T*, R& r) {
+         analysis(r, 1, 1);
+         r.usePeriods = 1;
+         r.selection = 1;
+       },
+       [](T* t) { return Ids{t->service_}; }},
+      {"items bought", kCardsOrItemsWithHistoryList, [&](T*, R& r) { analysis(r, 9, 1); },
+       [](T* t) { return Ids{t->widget_}; }},
+  });
+  // Able's March amount is an invoice of March 10: dates that cut March
+  // after it leave nothing, dates that take it keep Able.
+  ASSERT_TRUE(BeginUpdate());
+  Make(kRecordTypeDocument, 22, sale::kSize, [&](std::uint8_t* r) {
+    PutField<std::int32_t>(r, sale::kCard, able_);
+    PutField<std::int16_t>(r, sale::kStatus, 2);
+    PutField<DayNumber>(r, sale::kDate, Day(3, 10));
+    PutField<std::int16_t>(r, sale::kYearIndex, 1);
+    PutField<std::int16_t>(r, sale::kPeriod, 3);
+    PutField<double>(r, sale::kSubtotal, 100);
+  });
+  EndUpdate();
+  const auto march = [&](R& r, DayNumber from, DayNumber to) {
+    analysis(r, 3, 1);
+    r.firstPeriod = r.lastPeriod = 3;
+    r.fromDate = from;
+    r.toDate = to;
+  };
+  Run({
+      {"March from the 11th", kCardsOrItemsWithHistoryList, [&](T*, R& r) { march(r, Day(3, 11), Day(3, 31)); },
+       [](T*) { return Ids{}; }},
+      {"March up to the 9th", kCardsOrItemsWithHistoryList, [&](T*, R& r) { march(r, Day(3, 1), Day(3, 9)); },
+       [](T*) { return Ids{}; }},
+      {"March from the 10th", kCardsOrItemsWithHistoryList, [&](T*, R& r) { march(r, Day(3, 10), Day(3, 31)); },
+       [](T* t) { return Ids{t->able_}; }},
+      {"March by period ignores the dates", kCardsOrItemsWithHistoryList,
+       [&](T*, R& r) {
+         march(r, Day(3, 11), Day(3, 31));
+         r.usePeriods = 1;
+       },
+       [](T* t) { return Ids{t->able_}; }},
+  });
 }
 
 }  // namespace

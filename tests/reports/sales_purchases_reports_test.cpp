@@ -5,9 +5,11 @@
 // periods), the tax collected and paid by code, and the value of the stock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -23,6 +25,7 @@
 #include "data/updates.h"
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
+#include "objects/item_history.h"
 #include "objects/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/record_texts.h"
@@ -34,6 +37,7 @@
 #include "objects/tax_codes.h"
 #include "reports/engine/report_catalog.h"
 #include "objects/job_accounts.h"
+#include "objects/linked_accounts.h"
 #include "reports/engine/report_document_lists.h"
 #include "reports/engine/report_job_lists.h"
 #include "reports/engine/report_links.h"
@@ -61,6 +65,8 @@ constexpr std::int32_t kJobBudgets = 125;
 constexpr std::int32_t kJobsGroup = 6;
 constexpr std::int32_t kItemsByLocation = 126;
 constexpr std::int32_t kCustomerJobTransactions = 122;
+constexpr std::int32_t kJobBalances = 426;
+constexpr std::int32_t kItemSalesHistory = 23;
 constexpr std::int32_t kSalesGroup = 2;
 constexpr std::int32_t kPurchasesGroup = 3;
 constexpr std::int32_t kInventoryGroup = 5;
@@ -832,6 +838,200 @@ TEST_F(SalesPurchasesReports, LinkedFiguresNameTheCardOrItemTheyShow) {
   EXPECT_EQ(kindsByWindow[194], 5) << "the quantities";
   EXPECT_TRUE(RegisterState().reportDatesPending) << "the register's dates are handed over";
   RegisterState() = ItemsRegisterState{};
+}
+
+
+// Each job's balance on the balance sheet accounts at the report's date,
+// account by account: random opening amounts and dated amounts of last and
+// this year on a receivables, a liability and an income account; the income
+// goes to the current earnings for this year and to the retained earnings
+// before it. The model adds the amounts forward up to the date.
+TEST_F(SalesPurchasesReports, JobBalancesEqualTheModel) {
+  std::mt19937 random(426);
+  struct Account {
+    const char* name;
+    std::int16_t classification;
+    std::int32_t id = 0;
+  };
+  std::vector<Account> accounts = {{"Receivables", 0}, {"Deposits Held", 1}, {"Current Earnings", 2},
+                                   {"Retained Earnings", 2}, {"Sales", 4}};
+  struct Amount {
+    std::string job;
+    std::size_t account;
+    DayNumber date;  // 0 an opening amount
+    Cents cents;
+  };
+  std::vector<Amount> amounts;
+  ASSERT_TRUE(BeginUpdate());
+  for (Account& a : accounts) {
+    a.id = Make(kRecordTypeAccount, kKindAccount, account::kSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, account::kClassification, a.classification);
+      PutFieldText(r, account::kName, a.name, account::kNameLength);
+    });
+  }
+  SetCompanyLinkedAccount(0, accounts[2].id);
+  SetCompanyLinkedAccount(1, accounts[3].id);
+  for (const char* number : {"J-100", "J-200", "J-300"}) {
+    const std::int32_t jobId = Make(kRecordTypeJob, job::kKind, job::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, job::kNumber, number, job::kNumberLength);
+    });
+    for (const std::size_t a : {std::size_t{0}, std::size_t{1}, std::size_t{4}}) {
+      std::vector<double> slots(job_account::kSlotCount, 0.0);
+      const Cents opening = static_cast<Cents>(random() % 100000) - 30000;
+      slots[0] = static_cast<double>(opening) / 100;
+      amounts.push_back({number, a, 0, opening});
+      for (int k = 0; k < 4; ++k) {
+        const DayNumber date = DayNumberOf(2024, 1, 1) + static_cast<DayNumber>(random() % 730);
+        const Cents cents = static_cast<Cents>(random() % 200000) - 100000;
+        std::int32_t year = 0;
+        std::int16_t period = 0;
+        Date_ToFiscalPeriod(date, false, &year, &period);
+        slots[static_cast<std::size_t>(1 + 13 * year + period)] += static_cast<double>(cents) / 100;
+        amounts.push_back({number, a, date, cents});
+        Make(kRecordTypeAllocation, kKindJobAllocation, allocation::kSize, [&](std::uint8_t* r) {
+          PutField<std::int32_t>(r, allocation::kTarget, jobId);
+          PutField<std::int32_t>(r, allocation::kAccount, accounts[a].id);
+          PutField<DayNumber>(r, allocation::kDate, date);
+          PutField<std::int16_t>(r, allocation::kYearIndex, static_cast<std::int16_t>(year));
+          PutField<std::int16_t>(r, allocation::kPeriod, period);
+          PutField<double>(r, allocation::kAmount, static_cast<double>(cents < 0 ? -cents : cents) / 100);
+          PutField<std::uint32_t>(r, allocation::kFlags, cents < 0 ? allocation::kCredit : 0);
+        });
+      }
+      Make(kRecordTypeJobAccount, kKindJobAccount, job_account::kSize, [&](std::uint8_t* r) {
+        PutField<std::int32_t>(r, job_account::kJob, jobId);
+        PutField<std::int32_t>(r, job_account::kAccount, accounts[a].id);
+        for (std::size_t i = 0; i + 1 < slots.size(); ++i)
+          PutField<double>(r, job_account::kActivity + 8 * static_cast<int>(i), slots[i]);
+      });
+    }
+  }
+  EndUpdate();
+  for (const DayNumber to : {DayNumberOf(2025, 4, 30), DayNumberOf(2024, 11, 15), DayNumberOf(2025, 12, 31)}) {
+    // Shown as the account's side shows it: credits positive on the
+    // liability and equity accounts.
+    std::map<std::string, std::map<std::string, Cents>> want;
+    const DayNumber yearStart = to >= DayNumberOf(2025, 1, 1) ? DayNumberOf(2025, 1, 1) : DayNumberOf(2024, 1, 1);
+    for (const Amount& m : amounts) {
+      if (m.date > to) continue;
+      std::size_t a = m.account;
+      if (a == 4) a = m.date != 0 && m.date >= yearStart ? 2 : 3;
+      want[accounts[a].name][m.job] += accounts[a].classification == 0 ? m.cents : -m.cents;
+    }
+    std::map<std::string, Cents> wantTotals;
+    for (auto& [account, jobs] : want) {
+      for (auto it = jobs.begin(); it != jobs.end();) it = it->second == 0 ? jobs.erase(it) : std::next(it);
+      for (const auto& [job, cents] : jobs) wantTotals[account] += cents;
+    }
+    std::erase_if(want, [](const auto& group) { return group.second.empty(); });
+    std::erase_if(wantTotals, [&](const auto& total) { return want.count(total.first) == 0; });
+    Prepare(kJobBalances, kJobsGroup);
+    CurrentReportRequest.toDate = to;
+    std::map<std::string, std::map<std::string, Cents>> got;
+    std::map<std::string, Cents> gotTotals;
+    std::vector<std::string> order;
+    std::string heading;
+    for (const std::string& line : RenderReportLines()) {
+      Cents cents = 0;
+      if (!ParseCents(From(line, 45, 14), &cents)) {
+        if (!From(line, 0, 30).empty() && line[0] != ' ') heading = From(line, 0, 30);
+        continue;
+      }
+      const std::string job = From(line, 2, 10);
+      if (job.empty()) {
+        gotTotals[heading] = cents;
+        order.push_back(heading);
+      } else {
+        got[heading][job] = cents;
+      }
+    }
+    EXPECT_FALSE(want.empty()) << to;
+    EXPECT_EQ(got, want) << to;
+    EXPECT_EQ(gotTotals, wantTotals) << to;
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << to;
+    ProgramFailureFlag = 0;
+  }
+}
+
+
+// The items' sales over months of this year from their sales history:
+// random amounts and quantities in random months of this year and the last
+// on sold items and one item not sold; each range of months against the
+// model's sums. An item sold only for nothing shows, with no amount.
+TEST_F(SalesPurchasesReports, ItemSalesHistoryEqualsTheModel) {
+  std::mt19937 random(23);
+  struct Sold {
+    std::string number;
+    std::map<int, std::pair<Cents, Cents>> months;  // amount and quantity in cents
+  };
+  std::vector<Sold> items;
+  const std::int16_t thisYear = GetCurrentFiscalYear();
+  ASSERT_TRUE(BeginUpdate());
+  for (int i = 0; i < 8; ++i) {
+    Sold sold{"S-" + std::to_string(100 + i), {}};
+    const bool sellable = i != 3;
+    const std::int32_t item = Make(kRecordTypeItem, kKindItemRecord, item::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, item::kNumber, sold.number.c_str(), item::kTextLength);
+      PutField<std::int16_t>(r, item::kSold, sellable ? 1 : 0);
+    });
+    for (const std::int16_t year : {thisYear, static_cast<std::int16_t>(thisYear - 1)}) {
+      const std::int32_t history = Type6Record_FindOrCreate(kHistorySales, item, year);
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeHistory, history, item_history::kSize);
+      for (int k = static_cast<int>(random() % 4); k > 0; --k) {
+        const int month = 1 + static_cast<int>(random() % 12);
+        const Cents amount = i == 5 ? 0 : static_cast<Cents>(random() % 90000) + 100;
+        const Cents quantity = static_cast<Cents>(random() % 9 + 1) * 100;
+        const int amountAt = item_history::kAmounts + 8 * (month - 1);
+        const int unitsAt = item_history::kUnits + 8 * (month - 1);
+        PutField<double>(r, amountAt, GetField<double>(r, amountAt) + static_cast<double>(amount) / 100);
+        PutField<double>(r, unitsAt, GetField<double>(r, unitsAt) + static_cast<double>(quantity) / 100);
+        if (year == thisYear && sellable) {
+          sold.months[month].first += amount;
+          sold.months[month].second += quantity;
+        }
+      }
+      ReleaseRecord(kRecordTypeHistory, history);
+    }
+    items.push_back(sold);
+  }
+  EndUpdate();
+  for (const auto& [first, last] : std::vector<std::pair<int, int>>{{1, 12}, {3, 5}, {7, 7}, {11, 12}}) {
+    std::map<std::string, Cents> want;
+    Cents wantTotal = 0;
+    for (const Sold& sold : items) {
+      Cents amount = 0;
+      Cents quantity = 0;
+      for (const auto& [month, figures] : sold.months) {
+        if (month < first || month > last) continue;
+        amount += figures.first;
+        quantity += figures.second;
+      }
+      if (amount == 0 && quantity == 0) continue;
+      want[sold.number] = amount;
+      wantTotal += amount;
+    }
+    Prepare(kItemSalesHistory, kInventoryGroup);
+    CurrentReportRequest.fiscalYear = 1;
+    CurrentReportRequest.firstPeriod = first;
+    CurrentReportRequest.lastPeriod = last;
+    CurrentReportRequest.fromDate = Day(static_cast<unsigned>(first), 1);
+    CurrentReportRequest.toDate = Day(static_cast<unsigned>(last), 28);
+    std::map<std::string, Cents> got;
+    Cents gotTotal = -1;
+    for (const std::string& line : RenderReportLines()) {
+      Cents cents = 0;
+      if (!ParseCents(From(line, 45, 14), &cents)) continue;
+      if (From(line, 0, 12).empty()) {
+        gotTotal = cents;
+      } else {
+        got[From(line, 0, 12)] = cents;
+      }
+    }
+    const std::string what = std::to_string(first) + "-" + std::to_string(last);
+    EXPECT_EQ(got, want) << what;
+    EXPECT_EQ(gotTotal, wantTotal) << what;
+    ProgramFailureFlag = 0;
+  }
 }
 
 }  // namespace

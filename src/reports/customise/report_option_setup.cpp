@@ -135,6 +135,11 @@ void SetUpStatementAccounts(bool sameList, std::int32_t reportId, std::int32_t s
 
 // The statement of cash flows runs over the periods of the last range asked
 // for.
+// The item sales history report reads one fiscal year of the items' sales
+// history (analysis kind 1).
+constexpr std::int32_t kItemSalesHistoryReport = 23;
+constexpr std::int32_t kOneYearOfItemSales = 1;
+
 void SetUpCashFlowRows() {
   ClearPreviousPeriods();
   TakePreviousPeriods(false);
@@ -237,6 +242,15 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
       break;
     case 440:
       SetUpCashFlowRows();
+      break;
+    case 426:
+      ClearPreviousPeriods();
+      TakePreviousPeriods(false);
+      break;
+    case 345:
+      ClearPreviousPeriods();
+      TakePreviousPeriods(false);
+      if (reportId == kItemSalesHistoryReport) Request().variant = kOneYearOfItemSales;
       break;
     case 344:
     case 362:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "core/rounding.h"
@@ -12,6 +13,7 @@
 #include "ledger/transaction_row_matchers.h"
 #include "objects/fiscal_periods.h"
 #include "objects/job_accounts.h"
+#include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_walks.h"
@@ -20,6 +22,7 @@
 #include "objects/restricted_kinds.h"
 #include "objects/transaction_currency.h"
 #include "reports/engine/report_list_filters.h"
+#include "reports/fields/job_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
 
@@ -33,6 +36,7 @@ constexpr std::int16_t kAllocationsOfLine = 2;  // kind, journal line, target
 constexpr std::int16_t kAllocationsByTarget = 5;
 constexpr std::int16_t kAllocationsByAccount = 6;
 constexpr std::int16_t kDetailAccountsList = 10;
+constexpr std::int16_t kAccountsByHeaderAndClass = 4;
 constexpr std::int32_t kEveryJournal = 6;
 // The deepest a job can sit below a top job, and a little room for a
 // damaged file whose parents loop.
@@ -256,6 +260,109 @@ void BuildJobActivity(std::int16_t n) {
   }
 }
 
+// A job's amounts on the accounts at the report's to date (no date: every
+// amount held). An account's amount is its job-account record's activity
+// less the allocations dated after that day; the current-earnings account
+// takes the job's income and expenses of the to date's fiscal year, the
+// retained-earnings account those of the years before it.
+class JobBalances {
+ public:
+  explicit JobBalances(std::int32_t job) {
+    const ReportRequest& r = Request();
+    std::int32_t year = 1;
+    std::int16_t period = 0;
+    if (r.toDate != 0) Date_ToFiscalPeriod(r.toDate, r.toAdjustment != 0, &year, &period);
+    toYear_ = year;
+    for (std::int32_t id : RecordIdsUnder(kRecordTypeAllocation, kAllocationsByTarget, &job, 4)) Take(id);
+    for (std::int32_t id : TotalsOf(job)) {
+      const RecordImage total(kRecordTypeJobAccount, id);
+      double held = 0;
+      for (int slot = 0; slot + 1 < job_account::kSlotCount; ++slot)
+        held += total.Get<double>(job_account::kActivity + 8 * slot);
+      const std::int32_t account = total.IdAt(job_account::kAccount);
+      held_[account] += held;
+      if (AccountIsProfitAndLoss(account)) {
+        const double later = laterYears_.count(account) != 0 ? laterYears_[account] : 0;
+        yearsBefore_ += held - later;
+        earningsToDate_ += held - AfterToDate(account);
+      }
+    }
+  }
+
+  double On(std::int32_t account) const {
+    if (account == GetLinkedAccount(0, 0)) return RoundToDecimals(2, earningsToDate_ - yearsBefore_);
+    if (account == GetLinkedAccount(1, 0)) return RoundToDecimals(2, yearsBefore_);
+    const auto held = held_.find(account);
+    return held == held_.end() ? 0 : RoundToDecimals(2, held->second - AfterToDate(account));
+  }
+
+ private:
+  // An allocation's signed amount (credits negative) counts after the to
+  // date, and from the to date's fiscal year on.
+  void Take(std::int32_t id) {
+    const RecordImage a(kRecordTypeAllocation, id);
+    const std::uint32_t flags = a.Get<std::uint32_t>(allocation::kFlags);
+    const double amount = (flags & allocation::kCredit) != 0 ? -a.Get<double>(allocation::kAmount)
+                                                             : a.Get<double>(allocation::kAmount);
+    const std::int32_t account = a.IdAt(allocation::kAccount);
+    const ReportRequest& r = Request();
+    if (r.toDate != 0 && FiscalDateBefore(r.toDate, r.toAdjustment, a.Get<DayNumber>(allocation::kDate),
+                                          (flags & allocation::kYearEnd) != 0 ? 1 : 0) != 0) {
+      afterToDate_[account] += amount;
+    }
+    if (a.Get<std::int16_t>(allocation::kYearIndex) >= toYear_) laterYears_[account] += amount;
+  }
+
+  double AfterToDate(std::int32_t account) const {
+    const auto after = afterToDate_.find(account);
+    return after == afterToDate_.end() ? 0 : after->second;
+  }
+
+  std::int32_t toYear_ = 1;
+  std::map<std::int32_t, double> held_;
+  std::map<std::int32_t, double> afterToDate_;
+  std::map<std::int32_t, double> laterYears_;
+  double yearsBefore_ = 0;
+  double earningsToDate_ = 0;
+};
+
+// The detail accounts of the asset, liability and equity classes, class by
+// class in number order.
+std::vector<std::int32_t> BalanceSheetDetailAccounts() {
+  std::vector<std::int32_t> accounts;
+  for (std::int16_t classification = 0; classification <= 2; ++classification) {
+    const std::int16_t key[2] = {0, classification};
+    for (std::int32_t id : RecordIdsUnder(kRecordTypeAccount, kAccountsByHeaderAndClass, key, 4)) accounts.push_back(id);
+  }
+  return accounts;
+}
+
+// A new table of (job, account, amount) entries and their numbers: job by
+// job, each account with an amount; or, with the second choice 1, account by
+// account the sum over the jobs (job 0).
+void BuildJobBalances(std::int16_t n) {
+  ClearJobAccountAmounts();
+  const std::vector<std::int32_t> accounts = BalanceSheetDetailAccounts();
+  std::vector<JobBalances> jobs;
+  const std::vector<std::int32_t> ids = ChosenJobsAndCategories();
+  for (std::int32_t id : ids) jobs.emplace_back(id);
+  if (Request().secondSelection == 1) {
+    for (std::int32_t account : accounts) {
+      double sum = 0;
+      for (const JobBalances& job : jobs) sum += job.On(account);
+      sum = RoundToDecimals(2, sum);
+      if (sum != 0) AppendToRecordList(n, AddJobAccountAmount(0, account, sum));
+    }
+    return;
+  }
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    for (std::int32_t account : accounts) {
+      const double amount = jobs[j].On(account);
+      if (amount != 0) AppendToRecordList(n, AddJobAccountAmount(ids[j], account, amount));
+    }
+  }
+}
+
 }  // namespace
 
 void RegisterReportJobLists() {
@@ -268,4 +375,5 @@ void RegisterReportJobLists() {
   SetRecordListCase(kCategoryAllocationsByCategoryList, BuildCategoryAllocationsByCategory);
   SetRecordListCase(kJobActivityList, BuildJobActivity);
   SetRecordListCase(kJobActivityList2, BuildJobActivity);
+  SetRecordListCase(kJobBalancesList, BuildJobBalances);
 }

@@ -22,6 +22,13 @@
 //   account totals on income and expense accounts with an amount in the
 //   request's period range of its fiscal year; for the next fiscal year,
 //   which no totals record holds, the allocations dated in the range.
+// - list 426: the numbers 1..n of a new table of (job, account, amount)
+//   entries: for each job and category slot 7 takes (every one by number
+//   when it is empty), its balance at the to date on each detail asset,
+//   liability and equity account that has one; the current-earnings account
+//   holds the job's income less expenses of the to date's fiscal year and
+//   the retained-earnings account those of the earlier years. With the
+//   second choice 1, one entry (job 0) per account with the sum over them.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +42,7 @@ constexpr std::int16_t kCategoryAllocationsList = 424;
 constexpr std::int16_t kCategoryAllocationsByCategoryList = 427;
 constexpr std::int16_t kJobActivityList = 425;
 constexpr std::int16_t kJobActivityList2 = 341;
+constexpr std::int16_t kJobBalancesList = 426;
 
 // Installs the builders of the lists above.
 void RegisterReportJobLists();

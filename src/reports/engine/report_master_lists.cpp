@@ -4,19 +4,25 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "core/collation.h"
+#include "core/rounding.h"
+#include "data/company_record.h"
 #include "data/keys.h"
 #include "data/record_navigation.h"
 #include "objects/card_updates.h"
+#include "objects/fiscal_periods.h"
+#include "objects/item_history.h"
 #include "objects/item_record.h"
 #include "objects/job_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_walks.h"
-#include "objects/record_texts.h"
 #include "objects/record_lists.h"
+#include "objects/record_texts.h"
+#include "objects/sale_purchase_records.h"
 #include "reports/engine/report_list_filters.h"
 #include "reports/fields/item_location_pairs.h"
 #include "reports/fields/record_image.h"
@@ -58,6 +64,24 @@ constexpr std::int16_t kItemLocationsByItem = 2;
 constexpr int kItemLocationItem = 16;
 constexpr int kItemLocationLocation = 20;
 constexpr int kItemLocationQuantity = 24;
+constexpr int kLocationFlags = 62;
+constexpr std::int16_t kHistoryByOwnerAndYear = 2;
+constexpr int kCardHistoryAmounts = 24;
+constexpr int kItemHistoryCosts = 224;
+constexpr std::int16_t kSoldItems = 4;
+constexpr std::int16_t kBoughtItems = 6;
+constexpr std::int32_t kItemPurchasesAnalysis = 9;
+constexpr std::int16_t kCustomerCard = 15;
+constexpr std::int16_t kVendorCard = 16;
+constexpr std::int16_t kSaleKind = 22;
+constexpr std::int16_t kDocumentsByKind = 3;
+constexpr std::int16_t kDocumentsByCard = 4;
+// The statuses of posted invoices and bills: open, closed and credits.
+constexpr std::int16_t kFirstPostedStatus = 2;
+constexpr std::int16_t kLastPostedStatus = 4;
+// The catalogue number of the item list of locations, which list 349 serves
+// with item and location pairs.
+constexpr std::int32_t kItemLocationsReport = 39;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
@@ -194,6 +218,27 @@ void BuildPricedItems(std::int16_t n) {
   }
 }
 
+// Sorts items by number, or by name then number.
+void SortItems(std::vector<std::int32_t>* items, bool byName) {
+  std::stable_sort(items->begin(), items->end(), [byName](std::int32_t a, std::int32_t b) {
+    const RecordImage x(kRecordTypeItem, a);
+    const RecordImage y(kRecordTypeItem, b);
+    if (byName) {
+      const int names = CompareNoCase(x.Text(item::kName, item::kTextLength).c_str(), y.Text(item::kName, item::kTextLength).c_str());
+      if (names != 0) return names < 0;
+    }
+    return CompareNoCase(x.Text(item::kNumber, item::kTextLength).c_str(), y.Text(item::kNumber, item::kTextLength).c_str()) < 0;
+  });
+}
+
+// The item's quantity record at the location; 0 for none.
+std::int32_t ItemLocationRecord(std::int32_t item, std::int32_t location) {
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeItemLocation, kItemLocationsByItem, &item, 4)) {
+    if (RecordImage(kRecordTypeItemLocation, id).IdAt(kItemLocationLocation) == location) return id;
+  }
+  return 0;
+}
+
 // The components of the chosen items (sorted as list 354 sorts them), or of
 // every inventoried item by number (by name with the second choice 1).
 void BuildItemComponents(std::int16_t n) {
@@ -203,15 +248,7 @@ void BuildItemComponents(std::int16_t n) {
     const std::int16_t key[2] = {kKindItemRecord, 1};
     items = RecordIdsUnder(kRecordTypeItem, byName ? kInventoriedByName : kInventoriedByNumber, key, 4);
   } else {
-    std::stable_sort(items.begin(), items.end(), [byName](std::int32_t a, std::int32_t b) {
-      const RecordImage x(kRecordTypeItem, a);
-      const RecordImage y(kRecordTypeItem, b);
-      if (byName) {
-        const int names = CompareNoCase(x.Text(item::kName, item::kTextLength).c_str(), y.Text(item::kName, item::kTextLength).c_str());
-        if (names != 0) return names < 0;
-      }
-      return CompareNoCase(x.Text(item::kNumber, item::kTextLength).c_str(), y.Text(item::kNumber, item::kTextLength).c_str()) < 0;
-    });
+    SortItems(&items, byName);
   }
   for (std::int32_t item : items) {
     for (std::int32_t id : RecordIdsUnder(kRecordTypeItemComponent, kComponentsOfItem, &item, 4)) AppendToRecordList(n, id);
@@ -324,6 +361,295 @@ void BuildItemLocationPairs(std::int16_t n) {
   for (std::int32_t number = 1; number <= ItemLocationPairs_Count(); ++number) AppendToRecordList(n, number);
 }
 
+// The (item, location) pairs of the item list of locations: the chosen
+// items (sorted by number, by name with the second choice 1) or every item
+// in that order, each with the locations it has a quantity record at, or
+// with every location when zero rows are included; location by location
+// with the choice set, else item by item. Numbers 1..n of a new pair table.
+void AppendItemsWithLocations(std::int16_t n) {
+  ItemLocationPairs_Free();
+  const bool byName = Request().secondSelection == 1;
+  std::vector<std::int32_t> items = Request().filterSlots[0];
+  if (items.empty()) {
+    const std::int16_t kind = kKindItemRecord;
+    items = RecordIdsUnder(kRecordTypeItem, byName ? kItemsByName : kItemsByNumber, &kind, 2);
+  } else {
+    SortItems(&items, byName);
+  }
+  const std::vector<std::int32_t> locations = RecordIdsUnder(kRecordTypeLocation, kLocationsByCode, nullptr, 0);
+  const auto paired = [](std::int32_t item, std::int32_t location) {
+    return Request().includeZeroRows != 0 || ItemLocationRecord(item, location) != 0;
+  };
+  if (Request().selection != 0) {
+    for (std::int32_t location : locations) {
+      for (std::int32_t item : items) {
+        if (paired(item, location)) ItemLocationPairs_Append(item, location);
+      }
+    }
+  } else {
+    for (std::int32_t item : items) {
+      for (std::int32_t location : locations) {
+        if (paired(item, location)) ItemLocationPairs_Append(item, location);
+      }
+    }
+  }
+  for (std::int32_t number = 1; number <= ItemLocationPairs_Count(); ++number) AppendToRecordList(n, number);
+}
+
+// List 349: for the item list of locations, its pairs when the file has
+// several locations, else the chosen items that hold stock, value or an
+// order (any with zero rows included); for other reports the chosen items
+// in their order, else the report's items as list 352 takes them.
+void BuildItemsOrLocationPairs(std::int16_t n) {
+  const ReportRequest& r = Request();
+  if (r.reportId == kItemLocationsReport && HasSeveralLocations()) {
+    AppendItemsWithLocations(n);
+    return;
+  }
+  if (r.filterSlots[0].empty()) {
+    BuildReportItems(n);
+    return;
+  }
+  const bool locationReport = r.reportId == kItemLocationsReport;
+  for (std::int32_t id : r.filterSlots[0]) {
+    const RecordImage item(kRecordTypeItem, id);
+    if (!item.Exists()) continue;
+    if (locationReport && r.includeZeroRows == 0 && item.Get<double>(item::kOnOrderQuantity) == 0 &&
+        item.Get<double>(item::kCommittedQuantity) == 0 && item.Get<double>(item::kOnHand) == 0) {
+      continue;
+    }
+    AppendToRecordList(n, id);
+  }
+  if (!locationReport) return;
+  if (r.secondSelection == 1) {
+    SortListBy({2652, 2650}, kRecordTypeItem);
+  } else {
+    SortListBy({2650}, kRecordTypeItem);
+  }
+}
+
+// The locations of the item-location table, by code, or by name with both
+// choices set; those slot 10 takes and whose inactive mark is clear.
+std::vector<std::int32_t> TableLocations() {
+  std::vector<std::int32_t> locations = RecordIdsUnder(kRecordTypeLocation, kLocationsByCode, nullptr, 0);
+  if (Request().selection != 0 && Request().secondSelection != 0) {
+    std::stable_sort(locations.begin(), locations.end(), [](std::int32_t a, std::int32_t b) {
+      return CompareNoCase(RecordImage(kRecordTypeLocation, a).Text(location::kName, location::kNameLength).c_str(),
+                           RecordImage(kRecordTypeLocation, b).Text(location::kName, location::kNameLength).c_str()) < 0;
+    });
+  }
+  std::erase_if(locations, [](std::int32_t id) {
+    return !SlotAccepts(10, id) || (RecordImage(kRecordTypeLocation, id).Get<std::uint16_t>(kLocationFlags) & 1) != 0;
+  });
+  return locations;
+}
+
+// The inventoried items of the table that slot 0 takes, by number (by name
+// with the second choice set).
+std::vector<std::int32_t> TableItems() {
+  const std::int16_t kind = kKindItemRecord;
+  std::vector<std::int32_t> items =
+      RecordIdsUnder(kRecordTypeItem, Request().secondSelection != 0 ? kItemsByName : kItemsByNumber, &kind, 2);
+  std::erase_if(items, [](std::int32_t id) {
+    return !SlotAccepts(0, id) || RecordImage(kRecordTypeItem, id).Get<std::int16_t>(item::kInventoried) == 0;
+  });
+  return items;
+}
+
+// List 351: with several locations, the numbers 1..n of a new table of the
+// (item, location) pairs whose quantity is not zero (any with zero rows
+// included): location by location with the choice set, else item by item;
+// with one location, the report's items as list 352 takes them.
+void BuildItemLocationTable(std::int16_t n) {
+  if (!HasSeveralLocations()) {
+    BuildReportItems(n);
+    return;
+  }
+  ItemLocationPairs_Free();
+  const std::vector<std::int32_t> items = TableItems();
+  const std::vector<std::int32_t> locations = TableLocations();
+  const auto row = [n](std::int32_t item, std::int32_t location) {
+    const std::int32_t record = ItemLocationRecord(item, location);
+    const double quantity =
+        record == 0 ? 0 : RecordImage(kRecordTypeItemLocation, record).Get<double>(kItemLocationQuantity);
+    if (RoundToDecimals(3, quantity) != 0 || Request().includeZeroRows != 0)
+      AppendToRecordList(n, ItemLocationPairs_Append(item, location));
+  };
+  if (Request().selection != 0) {
+    for (std::int32_t location : locations) {
+      for (std::int32_t item : items) row(item, location);
+    }
+  } else {
+    for (std::int32_t item : items) {
+      for (std::int32_t location : locations) row(item, location);
+    }
+  }
+}
+
+// The fiscal year columns of a sales or purchases analysis: the chosen year
+// alone for an odd analysis kind; for an even one the years from the
+// chosen one to the current one (or on to a later chosen year).
+std::vector<std::int32_t> AnalysisYearColumns() {
+  const ReportRequest& r = Request();
+  if (r.variant % 2 != 0) return {r.fiscalYear};
+  std::vector<std::int32_t> columns;
+  const std::int32_t first = std::min(r.fiscalYear, 1);
+  const std::int32_t last = std::max(r.fiscalYear, 1);
+  for (std::int32_t y = first; y <= last; ++y) columns.push_back(y);
+  return columns;
+}
+
+// The history record of a kind (card history, item sales or purchases),
+// its owner and a year column; 0 for none.
+std::int32_t HistoryOfColumn(std::int16_t recordType, std::int16_t kind, std::int32_t owner, std::int32_t column) {
+  const auto year = static_cast<std::int16_t>(GetCurrentFiscalYear() + column - 1);
+  std::uint8_t key[8];
+  std::memcpy(key, &kind, 2);
+  std::memcpy(key + 2, &owner, 4);
+  std::memcpy(key + 6, &year, 2);
+  return FindRecordId(recordType, kHistoryByOwnerAndYear, key, sizeof key, kRelationEqual);
+}
+
+// The sum of the thirteen period amounts from the offset over the chosen
+// periods.
+double ChosenPeriodsSum(const RecordImage& history, int offset) {
+  const ReportRequest& r = Request();
+  double sum = 0;
+  for (std::int32_t p = std::max(1, r.firstPeriod); p <= std::min(13, r.lastPeriod); ++p)
+    sum += history.Get<double>(offset + 8 * (p - 1));
+  return sum;
+}
+
+// Whether one of the chosen periods' amounts from the offset is not zero.
+bool AnyChosenPeriodHolds(const RecordImage& history, int offset) {
+  const ReportRequest& r = Request();
+  for (std::int32_t p = std::max(1, r.firstPeriod); p <= std::min(13, r.lastPeriod); ++p) {
+    if (RoundToDecimals(2, history.Get<double>(offset + 8 * (p - 1))) != 0) return true;
+  }
+  return false;
+}
+
+// Whether the chosen periods from the offset hold something: one of them
+// with the periods flag, else their sum.
+bool PeriodsHoldAmount(const RecordImage& history, int offset) {
+  if (Request().usePeriods != 0) return AnyChosenPeriodHolds(history, offset);
+  return RoundToDecimals(2, ChosenPeriodsSum(history, offset)) != 0;
+}
+
+// Whether the owner's history of any year column holds an amount at one of
+// the offsets.
+bool HistoryHoldsAmount(std::int16_t recordType, std::int16_t kind, std::int32_t owner, std::initializer_list<int> offsets) {
+  for (std::int32_t column : AnalysisYearColumns()) {
+    const RecordImage history(recordType, HistoryOfColumn(recordType, kind, owner, column));
+    if (!history.Exists()) continue;
+    for (int offset : offsets) {
+      if (PeriodsHoldAmount(history, offset)) return true;
+    }
+  }
+  return false;
+}
+
+// The amounts a card's history holds for its posted sales or purchases of
+// one period of a year whose date the test takes: a customer's sales, a
+// vendor's purchases (negated, as its history holds them), an employee's
+// sales as salesperson.
+template <typename DateTest>
+double CardDocumentsOfPeriod(std::int16_t cardKind, std::int32_t card, std::int32_t year, std::int32_t period,
+                             DateTest taken) {
+  double sum = 0;
+  for (std::int16_t status = kFirstPostedStatus; status <= kLastPostedStatus; ++status) {
+    std::vector<std::int32_t> documents;
+    if (cardKind == kCustomerCard || cardKind == kVendorCard) {
+      std::uint8_t key[6];
+      std::memcpy(key, &card, 4);
+      std::memcpy(key + 4, &status, 2);
+      documents = RecordIdsUnder(kRecordTypeDocument, kDocumentsByCard, key, sizeof key);
+    } else {
+      const std::int16_t key[2] = {kSaleKind, status};
+      documents = RecordIdsUnder(kRecordTypeDocument, kDocumentsByKind, key, sizeof key);
+    }
+    for (std::int32_t id : documents) {
+      const RecordImage document(kRecordTypeDocument, id);
+      if (document.Get<std::int16_t>(sale::kYearIndex) != year || document.Get<std::int16_t>(sale::kPeriod) != period) continue;
+      if (cardKind != kCustomerCard && cardKind != kVendorCard && document.IdAt(sale::kSalesperson) != card) continue;
+      if (!taken(document.Get<DayNumber>(sale::kDate))) continue;
+      const double amount = document.Get<double>(sale::kSubtotal);
+      sum += cardKind == kVendorCard ? -amount : amount;
+    }
+  }
+  return sum;
+}
+
+// What a year column's first and last chosen periods hold for documents
+// dated outside the request's dates (a period cut by the from or the to
+// date).
+double CardDocumentsOutsideDates(std::int16_t cardKind, std::int32_t card, std::int32_t column) {
+  const ReportRequest& r = Request();
+  const auto year = static_cast<std::int16_t>(column);
+  const auto first = static_cast<std::int16_t>(std::max(1, r.firstPeriod));
+  const auto last = static_cast<std::int16_t>(std::min(13, r.lastPeriod));
+  DayNumber start = 0;
+  DayNumber end = 0;
+  std::int32_t isPeriod13 = 0;
+  FiscalPeriodToDate(first, year, true, &start, &isPeriod13);
+  FiscalPeriodToDate(last, year, false, &end, &isPeriod13);
+  double outside = 0;
+  if (r.fromDate != 0 && start < r.fromDate)
+    outside += CardDocumentsOfPeriod(cardKind, card, year, first, [&](DayNumber day) { return day < r.fromDate; });
+  if (r.toDate != 0 && end > r.toDate)
+    outside += CardDocumentsOfPeriod(cardKind, card, year, last, [&](DayNumber day) { return day > r.toDate; });
+  return outside;
+}
+
+// Whether the card's history holds an amount in a year column: one chosen
+// period with the periods flag, else the chosen periods' sum less what
+// documents outside the request's dates brought into its first and last.
+bool CardHistoryHoldsAmount(std::int16_t cardKind, std::int32_t card) {
+  for (std::int32_t column : AnalysisYearColumns()) {
+    const RecordImage history(card_history::kRecordType,
+                              HistoryOfColumn(card_history::kRecordType, card_history::kKind, card, column));
+    if (!history.Exists()) continue;
+    if (Request().usePeriods != 0) {
+      if (AnyChosenPeriodHolds(history, kCardHistoryAmounts)) return true;
+      continue;
+    }
+    const double sum = ChosenPeriodsSum(history, kCardHistoryAmounts) - CardDocumentsOutsideDates(cardKind, card, column);
+    if (RoundToDecimals(2, sum) != 0) return true;
+  }
+  return false;
+}
+
+// List 345: the cards or items of a sales or purchases analysis (the
+// analysis kind in the variant) with history in its years and periods.
+void BuildCardsOrItemsWithHistory(std::int16_t n) {
+  const ReportRequest& r = Request();
+  const std::int32_t kind = r.variant;
+  const std::int32_t group = (kind - 1) / 2;
+  const bool cards = group != 0 && kind != kItemPurchasesAnalysis;
+  std::vector<std::int32_t> ids = r.filterSlots[0];
+  const auto cardKind = static_cast<std::int16_t>(group + 14);
+  if (ids.empty() && cards) {
+    ids = RecordIdsUnder(kRecordTypeCard, kCardsOfKind, &cardKind, 2);
+  } else if (ids.empty()) {
+    const std::int16_t key[2] = {kKindItemRecord, 1};
+    ids = RecordIdsUnder(kRecordTypeItem, kind == kItemPurchasesAnalysis ? kBoughtItems : kSoldItems, key, 4);
+  }
+  const std::int16_t itemHistory = kind == kItemPurchasesAnalysis ? kHistoryPurchases : kHistorySales;
+  const int chosenArray = r.selection == 1 ? item_history::kUnits : r.selection == 2 ? kItemHistoryCosts : item_history::kAmounts;
+  for (std::int32_t id : ids) {
+    if (!RecordImage(cards ? kRecordTypeCard : kRecordTypeItem, id).Exists()) continue;
+    bool kept = r.includeZeroRows != 0;
+    if (!kept && cards) {
+      kept = CardHistoryHoldsAmount(cardKind, id);
+    } else if (!kept) {
+      kept = r.usePeriods != 0
+                 ? HistoryHoldsAmount(kRecordTypeHistory, itemHistory, id, {chosenArray})
+                 : HistoryHoldsAmount(kRecordTypeHistory, itemHistory, id, {item_history::kAmounts, item_history::kUnits});
+    }
+    if (kept) AppendToRecordList(n, id);
+  }
+}
+
 }  // namespace
 
 void RegisterReportMasterLists() {
@@ -346,4 +672,7 @@ void RegisterReportMasterLists() {
   SetRecordListCase(kReportLocationsList, BuildLocations);
   SetRecordListCase(kItemLocationQuantitiesList, BuildItemLocationQuantities);
   SetRecordListCase(kItemLocationPairsReportList, BuildItemLocationPairs);
+  SetRecordListCase(kItemsOrLocationPairsList, BuildItemsOrLocationPairs);
+  SetRecordListCase(kItemLocationTableList, BuildItemLocationTable);
+  SetRecordListCase(kCardsOrItemsWithHistoryList, BuildCardsOrItemsWithHistory);
 }

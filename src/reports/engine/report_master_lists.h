@@ -44,6 +44,30 @@
 //   each item of list 352 with every location it has a quantity record at,
 //   in the record's order, or with every location by code when zero rows
 //   are included.
+// - list 349: for report 39 (items by location) in a file of several
+//   locations, the numbers 1..n of a new pair table: the chosen items (or
+//   every item) by number (name with the second choice 1), each with the
+//   locations it has a quantity record at (every location with zero rows
+//   included), location by location with the choice set; with one location
+//   the chosen items holding stock, an order or a commitment, sorted. Other
+//   reports: the chosen items in slot order, else list 352's items.
+// - list 351: in a file of several locations, the numbers 1..n of a new
+//   pair table of the inventoried items slot 0 takes at the locations slot
+//   10 takes (inactive ones left out) whose quantity there is not zero (any
+//   with zero rows included), item by item, or location by location with
+//   the choice set (locations by name when the second choice is set too);
+//   with one location, list 352's items.
+// - list 345: the cards or items of a sales or purchases analysis whose
+//   history holds an amount in the request's periods of its year columns.
+//   The analysis kind (the variant) k chooses: 1 and 2 items' sales, 3 and 4
+//   customers, 5 and 6 vendors, 7 and 8 employees, 9 items' purchases; an
+//   odd kind takes the chosen fiscal year, an even one every year from it to
+//   the current one. Cards of the kind (slot 0's when it holds any) by
+//   name; items sold (bought for 9) by number. A card keeps when a year's
+//   period sum is not zero; an item when its amounts or quantities are not;
+//   with the periods flag any single period counts, for items in the array
+//   the choice names (0 amounts, 1 quantities, 2 costs). With zero rows
+//   every one is taken.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +91,9 @@ constexpr std::int16_t kItemAuditEntriesList = 465;
 constexpr std::int16_t kReportLocationsList = 459;
 constexpr std::int16_t kItemLocationQuantitiesList = 464;
 constexpr std::int16_t kItemLocationPairsReportList = 469;
+constexpr std::int16_t kItemsOrLocationPairsList = 349;
+constexpr std::int16_t kItemLocationTableList = 351;
+constexpr std::int16_t kCardsOrItemsWithHistoryList = 345;
 
 // Installs the builders of the lists above.
 void RegisterReportMasterLists();

@@ -19,8 +19,10 @@
 #include "reports/calculators/cash_basis_calculators.h"
 #include "reports/calculators/payroll_accrual_rows.h"
 #include "reports/engine/report_values.h"
+#include "reports/engine/report_job_lists.h"
 #include "reports/engine/report_master_lists.h"
 #include "reports/fields/item_location_pairs.h"
+#include "reports/fields/job_fields.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
 #include "reports/fields/tax_summary_fields.h"
@@ -414,7 +416,9 @@ void Report_Generate(void* pageContext) {
   DestroyCashBasisCalculator();
   DestroyPayrollAccrualRows();
   if (list == kReportBlockList) DisposeTaxSummaryRows();
-  if (list == kItemLocationPairsReportList) ItemLocationPairs_Free();
+  if (list == kItemLocationPairsReportList || list == kItemsOrLocationPairsList || list == kItemLocationTableList)
+    ItemLocationPairs_Free();
+  if (list == kJobBalancesList) ClearJobAccountAmounts();
   FlushRecordCache();
   ForgetRowValues();
   Run().currentKeys.clear();

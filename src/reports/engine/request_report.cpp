@@ -42,6 +42,7 @@ std::int32_t RequestReport(std::int32_t reportId, std::int32_t group, std::int32
 void InitReportRequest(std::int32_t reportId, std::int32_t listNumber, std::int32_t destination) {
   CurrentReportRequest = ReportRequest{};
   CurrentReportRequest.reportId = reportId;
+  CurrentReportRequest.reportNumber = reportId;
   CurrentReportRequest.listNumber = listNumber;
   CurrentReportRequest.destination = destination;
   CurrentReportRequest.reportClass = ReportClassOf(reportId);

@@ -39,6 +39,7 @@
 #include "reports/fields/linked_account_row_fields.h"
 #include "reports/fields/location_fields.h"
 #include "reports/fields/mixed_row_fields.h"
+#include "reports/fields/open_history_fields.h"
 #include "reports/fields/opening_balance_fields.h"
 #include "reports/fields/payroll_accrual_fields.h"
 #include "reports/fields/payroll_category_fields.h"
@@ -885,9 +886,9 @@ const ComputedFieldRow kComputedFields[] = {
     {26961, WriteNothing, 0, 12, 14, 0, 0},
     // Report context and drill-down fields.
     {25347, WriteEmptyValue, 0, 5, 5, 0, 0},
-    {25357, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25358, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25359, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {25357, AllocationInRangeField, 0, 3, 1, 0, 0},
+    {25358, ConversionBeforeSelectedYearField, 0, 3, 1, 0, 0},
+    {25359, FromDateInOpenHistoryField, 0, 3, 1, 0, 0},
     {25369, SpecialRowField, 0, 3, 1, 0, 0},
     {25417, ExistingRecordField<19>, 0, 3, 1, 0, 0},
     {25523, NegativeIdField, 0, 3, 1, 0, 0},
@@ -898,8 +899,8 @@ const ComputedFieldRow kComputedFields[] = {
     {26902, WindowKindField<16>, 0, 4, 2, 0, 0},
     {25674, WriteEmptyValue, 0, 4, 2, 0, 0},
     {25949, NonZeroIdField, 0, 4, 5, 0, 0},
-    {25734, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25756, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {25734, OpenHistoryRowField, 0, 3, 1, 0, 0},
+    {25756, ToDoTabDrillField, 0, 3, 1, 0, 0},
     {25974, WriteEmptyValue, 0, 4, 2, 0, 0},
     {25981, WriteEmptyValue, 0, 6, 4, 0, 0},
     {26017, WriteEmptyValue, 0, 4, 5, 0, 0},
@@ -922,7 +923,7 @@ const ComputedFieldRow kComputedFields[] = {
     {26785, WriteEmptyValue, 0, 3, 1, 0, 0},
     {26851, WriteEmptyValue, 0, 3, 1, 0, 0},
     {26852, AccountOrSearchKindField, 0, 4, 5, 0, 0},
-    {26863, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {26863, FromDateOnOrAfterLockDateField, 0, 3, 1, 0, 0},
     {26965, AlwaysOneField, 0, 4, 5, 0, 0},
     {27030, WriteEmptyValue, 0, 3, 1, 0, 0},
     {27521, WriteEmptyValue, 0, 3, 1, 0, 0},

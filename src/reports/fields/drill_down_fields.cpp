@@ -10,6 +10,7 @@
 #include "objects/record_fields.h"
 #include "ledger/items_register.h"
 #include "objects/reversal.h"
+#include "objects/todo_list_entries.h"
 #include "objects/transaction_lines.h"
 #include "reports/fields/report_request.h"
 
@@ -109,6 +110,11 @@ void PositiveSelectionField(std::int32_t /*id*/, char* out) { PutFlag(out, Curre
 void DateOptionDrillField(std::int32_t /*id*/, char* out) {
   const std::int32_t option = CurrentReportRequest.dateOption;
   PutFlag(out, option == 1 || option == 5);
+}
+
+void ToDoTabDrillField(std::int32_t /*id*/, char* out) {
+  ToDoListSettingsNow().tab = CurrentReportRequest.dateOption;
+  PutFlag(out, true);
 }
 
 template <std::int16_t Kind>

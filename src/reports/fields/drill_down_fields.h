@@ -33,6 +33,9 @@ void AccountLevelField(std::int32_t id, char* out);
 void ListVariantField(std::int32_t id, char* out);
 void PositiveSelectionField(std::int32_t id, char* out);
 void DateOptionDrillField(std::int32_t id, char* out);
+// The To Do List opens next on the tab the report's date option names;
+// yields 1.
+void ToDoTabDrillField(std::int32_t id, char* out);
 template <std::int16_t Kind>
 void WindowKindField(std::int32_t id, char* out);
 void AccountOrSearchKindField(std::int32_t id, char* out);
