@@ -285,6 +285,7 @@ class SetupPage : public LayoutAssistant {
   bool StoreCurrency(const std::string& typed);
   void FollowPriceLevelName();
   void RunListButton(int id);
+  void FocusClickedRow(std::int32_t cell);
   void PaintSteps();
   void PaintTaxCodeZoom();
   ListView* ShownList();
@@ -916,8 +917,20 @@ std::int32_t SetupPage::OnFieldHit(std::int32_t fieldIndex) {
     return 1;
   }
   const std::int32_t r = LayoutAssistant::OnFieldHit(fieldIndex);
+  FocusClickedRow(id);
   RunListButton(0);
   return r;
+}
+
+// A click in a list row gives the keyboard to the row's first cell, so that
+// Tab and the arrows go on from there.
+void SetupPage::FocusClickedRow(std::int32_t cell) {
+  ListView* list = ShownList();
+  if (list == nullptr || !list->OwnsCell(cell)) return;
+  const std::int32_t row = list->VisibleRowOfCell(cell);
+  if (row < 0 || list->RecordIdAtVisibleRow(row) == 0) return;
+  FocusFieldInWindow(list->CellOf(row, 0), 1, ControllerWindowIndex());
+  InvalidateControl(kControlIdBase + list->ControlId());
 }
 
 // Another window changed what a step shows: the stored values are shown

@@ -600,6 +600,13 @@ TEST_F(SalesPurchasesSetupPageTest, TheKeysWalkTheListCellsAndChooseTheirRows) {
   press(win::VK_TAB, false);
   EXPECT_TRUE(focusIsOn(kSetupNew));
   EXPECT_EQ(SalesPurchasesSetupSelection(0), RecordListBlock(17)[2]);
+  // A click on a row's name gives the keyboard to the row: Tab goes on
+  // from its arrow.
+  ClickField(0, 4004);
+  EXPECT_EQ(SalesPurchasesSetupSelection(0), RecordListBlock(17)[1]);
+  EXPECT_EQ(GetFocusFieldId(Slot(0)), 4003);
+  press(win::VK_TAB, false);
+  EXPECT_EQ(GetFocusFieldId(Slot(0)), 4004);
 
   ClickField(0, kSetupFirstLabel + 2 * 7);
   ASSERT_EQ(SalesPurchasesSetupStep(0), 7);
@@ -676,6 +683,7 @@ TEST_F(SalesPurchasesSetupPageTest, ResizingKeepsTheListsRowsFillingThem) {
     win::ScreenToClient(AppWindows[own].hwnd, &p);
     return static_cast<int>(p.y);
   };
+  EXPECT_NE(win::GetWindowLong(AppWindows[own].hwnd, win::GWL_STYLE) & win::WS_THICKFRAME, 0u) << "a frame to size by";
   win::RECT frame{};
   win::GetWindowRect(AppWindows[own].hwnd, &frame);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
