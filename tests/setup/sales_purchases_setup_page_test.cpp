@@ -734,6 +734,22 @@ TEST_F(SalesPurchasesSetupPageTest, ResizingKeepsTheListsRowsFillingThem) {
   ClickField(0, kSetupFirstLabel + 2 * 6);
   EXPECT_FALSE(hidden(lastCard));
   EXPECT_TRUE(hidden(lastDocument));
+  // Down from the last row shown scrolls the list by a row: the keyboard
+  // stays on the cell, whose row now holds the next card, selected.
+  ClickField(0, lastCard);
+  ASSERT_EQ(GetFocusFieldId(own), lastCard - 1);
+  for (int k = 0; k < 2; ++k) {
+    win::headless::PressKey(win::VK_DOWN);
+    Settle();
+  }
+  EXPECT_EQ(GetFocusFieldId(own), lastCard);
+  EXPECT_EQ(SalesPurchasesSetupSelection(0), RecordListBlock(17)[17]);
+  EXPECT_EQ(AppWindows[own].fields[FindFieldIndexById(lastCard, own)].value, RecordListBlock(17)[17]);
+  win::headless::PressKey(win::VK_UP);
+  win::headless::PressKey(win::VK_UP);
+  Settle();
+  EXPECT_EQ(GetFocusFieldId(own), lastCard - 2);
+  EXPECT_EQ(SalesPurchasesSetupSelection(0), RecordListBlock(17)[16]);
 }
 
 // The set-up assistant's Sales and Purchases buttons bring their page up
