@@ -23,11 +23,10 @@ bool FreeStandingWindowRequest = false;
 namespace {
 
 // 'WIND' as converted: rectangle (top, left, bottom, right), procID,
-// visible, close box, reference value (1 and 5 dialog style), title.
+// visible, close box, reference value, title.
 constexpr std::int32_t kWindRectOffset = 0;
 constexpr std::int32_t kWindProcIdOffset = 8;
 constexpr std::int32_t kWindRefConOffset = 14;
-constexpr std::int32_t kResizableDialogRefCon = 5;
 constexpr std::int32_t kWindTitleOffset = 18;
 constexpr std::int32_t kFieldEditId = 0x8000000;
 
@@ -123,10 +122,7 @@ win::HWND GetNewWindow(std::int32_t id) {
   win::HWND front = FrontWindow();
   bool maximised = front != nullptr && win::IsZoomed(front);
   std::int32_t refCon = Read32(data, kWindRefConOffset);
-  // Dialog-style windows stand over the frame and its other windows; those
-  // of kResizableDialogRefCon take a sizing frame.
-  const bool resizable = refCon == kResizableDialogRefCon;
-  bool dialogStyle = refCon == 1 || resizable;
+  bool dialogStyle = refCon == 1;
   win::RECT rect{Read16(data, kWindRectOffset + 2), Read16(data, kWindRectOffset),
                  Read16(data, kWindRectOffset + 6), Read16(data, kWindRectOffset + 4)};
   if (!dialogStyle && RememberedPlacement(&rect)) {
@@ -135,7 +131,7 @@ win::HWND GetNewWindow(std::int32_t id) {
     // reached (a kind never placed remembers its resource's rectangle).
     win::OffsetRect(&rect, rect.left < 0 ? -rect.left : 0, rect.top < 0 ? -rect.top : 0);
   } else {
-    AdjustWindowRectForFrame(&rect, dialogStyle && !resizable);
+    AdjustWindowRectForFrame(&rect, dialogStyle);
     if (dialogStyle) {
       CentreOverClient(&rect);
     } else {
@@ -148,7 +144,6 @@ win::HWND GetNewWindow(std::int32_t id) {
   if (dialogStyle) {
     win::DWORD style = win::WS_POPUPWINDOW | win::WS_VISIBLE | win::WS_DLGFRAME;
     if (freeStanding) style |= win::WS_THICKFRAME | win::WS_MAXIMIZEBOX;
-    if (resizable) style |= win::WS_THICKFRAME;
     win::HWND owner = FrameWindow != nullptr ? win::GetLastActivePopup(FrameWindow) : nullptr;
     hwnd = CreateWindowChecked(kDialogWindowClass, title, style, rect.left, rect.top, rect.right - rect.left,
                                rect.bottom - rect.top, owner, nullptr, nullptr, nullptr);
