@@ -14,6 +14,10 @@
 // each or by the Display List command.
 // Every change is stored at once; the page may be left by Next or Back
 // from step 5, or closed, only with the side's linked accounts set.
+// Each list row's arrow and name (amount for documents) take the keyboard:
+// Tab and the arrow keys walk them, and a move onto another row selects
+// its record. The step under the mouse is marked over the background
+// picture; a taller window shows more rows in each list.
 #pragma once
 
 #include <cstdint>
