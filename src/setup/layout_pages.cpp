@@ -34,16 +34,23 @@ void ShowControl(std::int32_t windowIndex, std::int32_t id, bool shown) {
 
 void LayoutPages::ShowField(std::int32_t windowIndex, std::int32_t id, bool shown) {
   const std::int32_t i = FindFieldIndexById(id, windowIndex);
-  if (i < 0 || static_cast<std::size_t>(i) >= looks_.size()) return;
+  const auto look = looks_.find(id);
+  if (i < 0 || look == looks_.end()) return;
   SetFieldHidden(i, shown ? 0 : 1, 0, windowIndex);
   std::uint32_t& flags = AppWindows[windowIndex].fields[i].flags;
-  flags = (flags & ~kLookBits) | (shown ? looks_[static_cast<std::size_t>(i)] : 0u);
+  flags = (flags & ~kLookBits) | (shown ? look->second : 0u);
 }
 
+// Rows a taller window added to the list take the look of its first cell.
 void LayoutPages::ShowList(std::int32_t windowIndex, std::int32_t id, bool shown) {
   const AppWindowSlot& slot = AppWindows[windowIndex];
+  std::int32_t first = 0;
   for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
-    if (slot.fields[i].containerId == id) ShowField(windowIndex, slot.fields[i].id, shown);
+    if (slot.fields[i].containerId != id) continue;
+    const std::int32_t cell = slot.fields[i].id;
+    if (first == 0) first = cell;
+    if (looks_.count(cell) == 0 && looks_.count(first) != 0) looks_[cell] = looks_[first];
+    ShowField(windowIndex, cell, shown);
   }
   ShowControl(windowIndex, kControlIdBase + id, shown);
 }
@@ -52,7 +59,7 @@ void LayoutPages::Show(std::int32_t windowIndex, const std::vector<PageItem>& it
   if (windowIndex < 0 || windowIndex >= WindowCount) return;
   const AppWindowSlot& slot = AppWindows[windowIndex];
   if (looks_.empty()) {
-    for (std::int32_t i = 0; i < slot.fieldCount; ++i) looks_.push_back(slot.fields[i].flags & kLookBits);
+    for (std::int32_t i = 0; i < slot.fieldCount; ++i) looks_[slot.fields[i].id] = slot.fields[i].flags & kLookBits;
   }
   for (const PageItem& item : items) {
     const bool shown = Shown(item, page);

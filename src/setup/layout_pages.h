@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,8 @@ class LayoutPages {
   void ShowField(std::int32_t windowIndex, std::int32_t id, bool shown);
   void ShowList(std::int32_t windowIndex, std::int32_t id, bool shown);
 
-  // The frame and fill bits of each field as the layout gave them.
-  std::vector<std::uint32_t> looks_;
+  // The frame and fill bits of each field (by id) as the layout gave them.
+  std::map<std::int32_t, std::uint32_t> looks_;
 };
 // Whether the item of the id is shown on the page.
 bool IsOnPage(const std::vector<PageItem>& items, std::int32_t id, int page);

@@ -20,6 +20,7 @@
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/field_link_index.h"
+#include "windows/field_state.h"
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
@@ -28,6 +29,7 @@
 #include "core/rounding.h"
 #include "core/drawing_port.h"
 #include "core/drawing_primitives.h"
+#include "core/pictures.h"
 #include <cstdio>
 #include <cstring>
 #include "core/string_lists.h"
@@ -50,7 +52,10 @@
 #include "setup/layout_pages.h"
 #include "setup/positions_view.h"
 #include "setup/typed_accounts.h"
+#include "win/focus.h"
+#include "win/input.h"
 #include "win/painting.h"
+#include "win/sysmetrics.h"
 #include "windows/event_queues.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
@@ -97,6 +102,8 @@ constexpr std::int32_t kFirstCardCell = 4001, kFirstDocumentCell = 8002;
 constexpr std::size_t kAccountLength = 30, kLimitLength = 14, kTaxCodeLength = 3, kPaymentMethodLength = 20;
 constexpr std::size_t kDaysLength = 3, kPercentLength = 6, kCurrencyLength = 3;
 constexpr gdi::COLORREF kGrey = 0x808080, kCurrentBullet = 0x804000;
+// The picture behind the steps, in the panel left of the step's own fields.
+constexpr std::int32_t kBackgroundPicture = 398, kPanelGap = 8;
 
 std::int32_t KindOfSide(int side) { return side == 1 ? kPurchasesSetupKind : kSalesSetupKind; }
 std::int32_t OwnWindow(int side) { return FindWindowSlot(KindOfSide(side)); }
@@ -178,6 +185,13 @@ class SetupListView : public PositionsView {
       }
     });
     ListView::DrawRows(first, last);
+    // The cells were painted afresh: the one with the keyboard takes its
+    // focus frame again.
+    const AppWindowSlot* slot = CurrentSlot();
+    if (slot != nullptr && OwnsCell(slot->focusFieldId)) {
+      const gdi::RECT cell = GetFieldRectById(slot->focusFieldId, CurrentWindow);
+      DrawFieldFocus(&cell, 0);
+    }
   }
 
  protected:
@@ -228,6 +242,10 @@ class SetupPage : public LayoutAssistant {
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnRefresh() override;
+  std::int32_t OnFocusMoved(std::int32_t fieldId) override;
+  std::int32_t OnKey(KeyEvent key) override;
+  void HotFieldStyle(std::int32_t fieldId, std::int32_t* fieldIdOut, sys::CString* text, gdi::COLORREF* colour,
+                     gdi::COLORREF* hoverColour) override;
   // Coming to the front after another window recorded or changed a card
   // or document, the page shows the lists afresh.
   std::int32_t WantsActivateNotice() override { return 1; }
@@ -267,7 +285,8 @@ class SetupPage : public LayoutAssistant {
   bool StoreCurrency(const std::string& typed);
   void FollowPriceLevelName();
   void RunListButton(int id);
-  void PaintBullets();
+  void FocusClickedRow(std::int32_t cell);
+  void PaintSteps();
   void PaintTaxCodeZoom();
   ListView* ShownList();
 
@@ -418,6 +437,8 @@ std::int32_t SetupPage::OnOpen() {
   CurrentWindow = ControllerWindowIndex();
   SetListActive(kSetupCardList, true);
   SetListActive(kSetupDocumentList, true);
+  SetHoverMode(kHoverTracks | kHoverDraws);
+  for (int step = 0; step < kSetupPageSteps; ++step) AddHotField(kSetupFirstStepArea + 2 * step);
   for (int& state : State().states) state = 0;
   State().step = -1;
   SetSetupDocumentsCurrency(side_, 0);
@@ -896,8 +917,20 @@ std::int32_t SetupPage::OnFieldHit(std::int32_t fieldIndex) {
     return 1;
   }
   const std::int32_t r = LayoutAssistant::OnFieldHit(fieldIndex);
+  FocusClickedRow(id);
   RunListButton(0);
   return r;
+}
+
+// A click in a list row gives the keyboard to the row's first cell, so that
+// Tab and the arrows go on from there.
+void SetupPage::FocusClickedRow(std::int32_t cell) {
+  ListView* list = ShownList();
+  if (list == nullptr || !list->OwnsCell(cell)) return;
+  const std::int32_t row = list->VisibleRowOfCell(cell);
+  if (row < 0 || list->RecordIdAtVisibleRow(row) == 0) return;
+  FocusFieldInWindow(list->CellOf(row, 0), 1, ControllerWindowIndex());
+  InvalidateControl(kControlIdBase + list->ControlId());
 }
 
 // Another window changed what a step shows: the stored values are shown
@@ -1011,32 +1044,42 @@ void SetupPage::PaintTaxCodeZoom() {
   if (release) ReleasePortDC(dc);
 }
 
-// A label and a bullet a step: the current step's label bold and its bullet
-// filled, a visited one's bullet ringed, one not visited grey and hollow.
-void SetupPage::PaintBullets() {
+// The background picture down the left, and over it a label and a bullet
+// a step: the current step's label bold and its bullet filled, a visited
+// one's bullet ringed, one not visited grey and hollow; the step under the
+// mouse in the highlight colour.
+void SetupPage::PaintSteps() {
   const std::int32_t own = ControllerWindowIndex();
+  win::RECT client{};
+  win::GetClientRect(AppWindows[own].hwnd, &client);
+  // The panel ends a little before the step's heading, as the layout is
+  // scaled to the window's font.
+  const gdi::RECT panel{0, 0, GetFieldRectById(kHeading, own).left - kPanelGap, client.bottom - 1};
+  DrawPictureInRect(0, kBackgroundPicture, &panel, 1, true);
   bool release = false;
   gdi::HDC dc = GetPortDC(&release);
   if (dc == nullptr) return;
   gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  const std::int32_t hovered = AppWindows[own].hoverField;
   for (int step = 0; step < kSetupPageSteps; ++step) {
-    const std::int32_t label = FindFieldIndexById(kSetupFirstLabel + 2 * step, own);
-    if (label < 0) continue;
-    gdi::RECT r = GetFieldRect(label, own);
-    EraseRect(&r);
-    gdi::HGDIOBJ old = gdi::SelectObject(dc, LabelFont(State().states[step] == 1));
-    gdi::SetTextColor(dc, State().states[step] == 0 ? kGrey : 0x000000);
-    const std::string text = Text(static_cast<std::int16_t>(kLabels + step));
-    gdi::DrawText(dc, text.c_str(), -1, &r, gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
-    gdi::SelectObject(dc, old);
-  }
-  for (int step = 0; step < kSetupPageSteps; ++step) {
-    const std::int32_t index = FindFieldIndexById(kSetupFirstLabel + 2 * step + 1, own);
-    if (index < 0) continue;
-    const gdi::RECT r = GetFieldRect(index, own);
+    const bool hover = hovered == kSetupFirstStepArea + 2 * step;
     const int state = State().states[step];
-    gdi::HBRUSH brush = gdi::CreateSolidBrush(state == 1 ? kCurrentBullet : state == 2 ? kGrey : 0xFFFFFF);
-    gdi::HPEN pen = gdi::CreatePen(0, 1, state == 1 ? kCurrentBullet : kGrey);
+    const std::int32_t label = FindFieldIndexById(kSetupFirstLabel + 2 * step, own);
+    if (label >= 0) {
+      gdi::RECT r = GetFieldRect(label, own);
+      gdi::HGDIOBJ old = gdi::SelectObject(dc, LabelFont(state == 1));
+      gdi::SetTextColor(dc, hover ? win::GetSysColor(win::COLOR_HIGHLIGHT) : state == 0 ? kGrey : 0x000000);
+      const std::string text = Text(static_cast<std::int16_t>(kLabels + step));
+      gdi::DrawText(dc, text.c_str(), -1, &r, gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
+      gdi::SelectObject(dc, old);
+    }
+    const std::int32_t bullet = FindFieldIndexById(kSetupFirstLabel + 2 * step + 1, own);
+    if (bullet < 0) continue;
+    const gdi::RECT r = GetFieldRect(bullet, own);
+    const gdi::COLORREF line = hover ? win::GetSysColor(win::COLOR_HIGHLIGHT) : state == 1 ? kCurrentBullet : kGrey;
+    const gdi::COLORREF fill = hover || state == 1 ? line : state == 2 ? kGrey : 0xFFFFFF;
+    gdi::HBRUSH brush = gdi::CreateSolidBrush(fill);
+    gdi::HPEN pen = gdi::CreatePen(0, 1, line);
     gdi::HGDIOBJ oldBrush = gdi::SelectObject(dc, brush);
     gdi::HGDIOBJ oldPen = gdi::SelectObject(dc, pen);
     gdi::Ellipse(dc, r.left, r.top, r.left + 10, r.top + 10);
@@ -1046,6 +1089,40 @@ void SetupPage::PaintBullets() {
     gdi::DeleteObject(pen);
   }
   if (release) ReleasePortDC(dc);
+}
+
+// The step the mouse entered or left is drawn again with the others; the
+// window holds the mouse while a step is marked, so that leaving it by the
+// window's edge still clears the mark.
+void SetupPage::HotFieldStyle(std::int32_t fieldId, std::int32_t* fieldIdOut, sys::CString* /*text*/,
+                              gdi::COLORREF* /*colour*/, gdi::COLORREF* /*hoverColour*/) {
+  *fieldIdOut = -1;
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return;
+  const AppWindowSlot& slot = AppWindows[own];
+  const win::RECT area = GetFieldRectById(fieldId, own);
+  win::InvalidateRect(slot.hwnd, &area, 1);
+  if (slot.hoverField != -1 && win::GetCapture() != slot.hwnd) win::SetCapture(slot.hwnd);
+  if (slot.hoverField == -1 && win::GetCapture() == slot.hwnd) win::ReleaseCapture();
+}
+
+// The keyboard moved onto a list cell: its row's card or document is
+// selected, as a click on the row selects it. The list is drawn again with
+// the focus frame on the cell that has the keyboard, or on none.
+std::int32_t SetupPage::OnFocusMoved(std::int32_t fieldId) {
+  const std::int32_t moved = LayoutAssistant::OnFocusMoved(fieldId);
+  if (ListView* list = ShownList()) InvalidateControl(kControlIdBase + list->ControlId());
+  RunListButton(0);
+  return moved;
+}
+
+// Up and Down on a list cell move the keyboard on through the cells, and
+// so from row to row, as they do through the page's other fields.
+std::int32_t SetupPage::OnKey(KeyEvent key) {
+  const AppWindowSlot* slot = CurrentSlot();
+  const bool upOrDown = key.character == kKeyNoCharacter + win::VK_UP || key.character == kKeyNoCharacter + win::VK_DOWN;
+  if (upOrDown && slot != nullptr && ShownList() != nullptr && ShownList()->OwnsCell(slot->focusFieldId)) return 0;
+  return LayoutAssistant::OnKey(key);
 }
 
 std::int32_t SetupPage::OnPaintExtra(std::int32_t queryOnly) {
@@ -1066,7 +1143,7 @@ std::int32_t SetupPage::OnPaintExtra(std::int32_t queryOnly) {
                     kSetupPaymentMethodField, kSetupDiscountDaysField, kSetupBalanceDaysField, kSetupDiscountField,
                     kSetupLateChargeField, kSetupCurrencyField, kSetupCardTotal, kSetupAccountBalance, kSetupDifference},
                    {kSetupPriceLevelPopup, kSetupTermsTypePopup, kSetupDiscountDayPopup, kSetupBalanceDayPopup});
-  PaintBullets();
+  PaintSteps();
   PaintTaxCodeZoom();
   if (ShownList() != nullptr) {
     // The rows are drawn in this window's cells, whichever window is current.
@@ -1107,6 +1184,14 @@ std::string SalesPurchasesSetupText(int side, std::int32_t field) {
 std::int32_t SalesPurchasesSetupSelection(int side) {
   SetupPage* page = OwnWindow(side) >= 0 ? Controller(side) : nullptr;
   return page != nullptr ? page->Selection() : 0;
+}
+
+int SalesPurchasesSetupHoverStep(int side) {
+  const std::int32_t own = OwnWindow(side);
+  if (own < 0) return -1;
+  const std::int32_t hovered = AppWindows[own].hoverField;
+  if (hovered < kSetupFirstStepArea || hovered >= kSetupFirstStepArea + 2 * kSetupPageSteps) return -1;
+  return (hovered - kSetupFirstStepArea) / 2;
 }
 
 void RegisterSalesPurchasesSetupPages() {

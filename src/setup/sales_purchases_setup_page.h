@@ -14,6 +14,10 @@
 // each or by the Display List command.
 // Every change is stored at once; the page may be left by Next or Back
 // from step 5, or closed, only with the side's linked accounts set.
+// Each list row's arrow and name (amount for documents) take the keyboard:
+// Tab and the arrow keys walk them, and a move onto another row selects
+// its record. The step under the mouse is marked over the background
+// picture; a taller window shows more rows in each list.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +28,8 @@
 // Controls and fields of the layout.
 constexpr int kSetupNew = 1, kSetupOpen = 2, kSetupDelete = 3, kSetupImport = 4;
 constexpr int kSetupCheck = 5, kSetupOpenDocument = 6, kSetupDeleteDocument = 7;
-// The lists' controls; their ids stay clear of the step labels' fields.
-constexpr int kSetupCardList = 121, kSetupDocumentList = 129;
+// The lists' controls (lists 1 and 2: cells from 4001 and 8002).
+constexpr int kSetupCardList = 9, kSetupDocumentList = 17;
 constexpr int kSetupNext = 10, kSetupBack = 11, kSetupClose = 12;
 constexpr int kSetupFirstLayoutRadio = 80;  // 80 none, 81 to 85 layouts 0 to 4
 constexpr std::int32_t kSetupAccountField = 26, kSetupCreditLimitField = 31, kSetupTaxCodeField = 33;
@@ -46,8 +50,9 @@ constexpr std::int32_t kSetupTermsTypePopup = 440, kSetupDiscountDayPopup = 450,
 constexpr std::int32_t kSetupDiscountDaysField = 57, kSetupBalanceDaysField = 58;
 constexpr std::int32_t kSetupDiscountField = 59, kSetupLateChargeField = 60;
 constexpr std::int32_t kSetupCardTotal = 77, kSetupAccountBalance = 78, kSetupDifference = 79;
-// The step label of step n is field 3 + 2n, its bullet 4 + 2n.
-constexpr std::int32_t kSetupFirstLabel = 3;
+// The step label of step n is field 3 + 2n, its bullet 4 + 2n; the area
+// over both that marks the step under the mouse is 103 + 2n.
+constexpr std::int32_t kSetupFirstLabel = 3, kSetupFirstStepArea = 103;
 
 void OpenSalesSetupPage(std::int32_t unused);
 void OpenPurchasesSetupPage(std::int32_t unused);
@@ -61,4 +66,6 @@ void TypeSalesPurchasesSetupText(int side, std::int32_t field, const char* text)
 std::string SalesPurchasesSetupText(int side, std::int32_t field);
 // The card or document selected on step 6 or 7.
 std::int32_t SalesPurchasesSetupSelection(int side);
+// The step whose label is marked as under the mouse; -1 for none.
+int SalesPurchasesSetupHoverStep(int side);
 void RegisterSalesPurchasesSetupPages();

@@ -163,7 +163,9 @@ bool ScrollInsteadOfLeaving(std::int32_t n, std::int32_t index, std::int32_t ste
   const std::int32_t direction = step > 0 ? kScrollDown : kScrollUp;
   if (CanScrollList(n, list, direction) == 0) return false;
   ScrollListOneRow(n, direction, list * 8 + 1);
-  SetCurrentField(n, kFocusKindListCell, EntryChild(*current, n), current->fieldId, 1);
+  // A cell listed as a plain field (no control) stays one.
+  const std::int32_t kind = current->controlId < 0 ? kFocusKindField : kFocusKindListCell;
+  SetCurrentField(n, kind, EntryChild(*current, n), current->fieldId, 1);
   return true;
 }
 

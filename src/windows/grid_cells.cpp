@@ -137,10 +137,11 @@ void ResizeListCells(ControlEntry& control, std::int32_t oldRows, std::int32_t n
   std::memcpy(slot->fields, fields.data(), fields.size() * sizeof(FieldEntry));
   slot->fieldCount = count;
 
-  const std::int32_t listControlId = control.id & ~kControlIdBase;
+  // The focus pairs of the rows gone go with them, whether they name the
+  // list's control or stand as plain fields.
   if (newRows < oldRows) {
     for (std::int32_t k = keptCells; k < cellCount; ++k) {
-      RemoveFocusOrderEntry(CurrentWindow, listControlId, fields[static_cast<std::size_t>(firstIndex)].id + k);
+      RemoveFocusOrderEntry(CurrentWindow, -1, fields[static_cast<std::size_t>(firstIndex)].id + k);
     }
     return;
   }

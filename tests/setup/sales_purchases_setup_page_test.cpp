@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "cards/card_creation.h"
 #include "cards/default_terms.h"
@@ -27,6 +29,8 @@
 #include "objects/tax_codes.h"
 #include "objects/window_kinds.h"
 #include "setup/new_company_fixture.h"
+#include "setup/setup_assistant_window.h"
+#include "core/toolbox_windows.h"
 #include "setup/setup_windows.h"
 #include "setup/typed_accounts.h"
 #include "win/controls.h"
@@ -34,11 +38,14 @@
 #include "win/headless.h"
 #include "win/input.h"
 #include "win/message_queue.h"
+#include "win/sysmetrics.h"
 #include "win/timers.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
+#include "windows/field_keys.h"
 #include "windows/field_link_index.h"
 #include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_opening.h"
@@ -84,6 +91,8 @@ class SalesPurchasesSetupPageTest : public NewCompanyTest {
       win::MSG msg;
       while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
         ProgramFailureFlag = 0;
+        // Keys pass the program's own handling first, as in the main loop.
+        if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
         win::TranslateMessage(&msg);
         win::DispatchMessage(&msg);
       }
@@ -523,6 +532,245 @@ TEST_F(SalesPurchasesSetupPageTest, ThePriceLevelsNameFollowsTheLevelChosen) {
     PostAppEvent(7, kSalesSetupKind, 0);
     Settle();
     EXPECT_EQ(linkKey(), level == 0 ? 0 : 839 + level);
+  }
+}
+
+// The list cells take the keyboard: Tab, Shift+Tab and the arrows walk
+// through each row's arrow and name (or amount), and a move onto a row of
+// another card or document selects it, as a click does; rows without a
+// record take no keyboard.
+TEST_F(SalesPurchasesSetupPageTest, TheKeysWalkTheListCellsAndChooseTheirRows) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t cards[3] = {};
+  CreateCard(&cards[0], 1, "Anchor Bakery", "", false, false, false);
+  CreateCard(&cards[1], 1, "Birch Books", "", false, false, false);
+  CreateCard(&cards[2], 1, "Cedar Cafe", "", false, false, false);
+  EndUpdate();
+  for (int k = 0; k < 2; ++k) {
+    SalePurchaseDocument d = HistoricalDocument_New(0, cards[k], GetEarliestEntryDate() - 1, 0);
+    HistoricalDocument_SetTotal(&d, 100.0 * (k + 1));
+    std::int32_t id = 0;
+    ASSERT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded);
+  }
+  OpenSalesSetupPage(0);
+  Settle();
+  ClickField(0, kSetupFirstLabel + 2 * 6);
+  ASSERT_EQ(SalesPurchasesSetupStep(0), 6);
+  const auto focusIsOn = [](int id) { return GetFocusWindow(Slot(0)) == FindChildWindowById(id, Slot(0)); };
+  const auto press = [](win::UINT key, bool shift) {
+    if (shift) win::headless::InjectKey(win::VK_SHIFT, true);
+    win::headless::PressKey(key);
+    if (shift) win::headless::InjectKey(win::VK_SHIFT, false);
+    Settle();
+  };
+  ASSERT_TRUE(focusIsOn(kSetupNext)) << "the step starts on Next";
+  struct Step {
+    win::UINT key;
+    bool shift;
+    std::int32_t cell;  // the cell with the keyboard afterwards
+    int row;            // the row whose record is selected afterwards
+  };
+  const auto walk = [&press](const std::vector<Step>& steps, std::int16_t list) {
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+      const Step& step = steps[k];
+      SCOPED_TRACE(k);
+      press(step.key, step.shift);
+      EXPECT_EQ(GetFocusFieldId(Slot(0)), step.cell);
+      EXPECT_EQ(SalesPurchasesSetupSelection(0), RecordListBlock(list)[step.row]);
+    }
+  };
+  // From Next: Close, then round to the first row's arrow.
+  press(win::VK_TAB, false);
+  EXPECT_TRUE(focusIsOn(kSetupClose));
+  walk({{win::VK_TAB, false, 4001, 0},
+        {win::VK_TAB, false, 4002, 0},
+        {win::VK_TAB, false, 4003, 1},
+        {win::VK_DOWN, false, 4004, 1},
+        {win::VK_DOWN, false, 4005, 2},
+        {win::VK_TAB, false, 4006, 2},
+        {win::VK_UP, false, 4005, 2},
+        {win::VK_UP, false, 4004, 1},
+        {win::VK_TAB, true, 4003, 1},
+        {win::VK_UP, false, 4002, 0}},
+       17);
+  EXPECT_NE(win::IsWindowEnabled(FindChildWindowById(kSetupOpen, Slot(0))), 0);
+  // On to the last card's name; the empty rows after it are passed by.
+  for (int k = 0; k < 4; ++k) press(win::VK_DOWN, false);
+  EXPECT_EQ(GetFocusFieldId(Slot(0)), 4006);
+  press(win::VK_TAB, false);
+  EXPECT_TRUE(focusIsOn(kSetupNew));
+  EXPECT_EQ(SalesPurchasesSetupSelection(0), RecordListBlock(17)[2]);
+  // A click on a row's name gives the keyboard to the row: Tab goes on
+  // from its arrow.
+  ClickField(0, 4004);
+  EXPECT_EQ(SalesPurchasesSetupSelection(0), RecordListBlock(17)[1]);
+  EXPECT_EQ(GetFocusFieldId(Slot(0)), 4003);
+  press(win::VK_TAB, false);
+  EXPECT_EQ(GetFocusFieldId(Slot(0)), 4004);
+
+  ClickField(0, kSetupFirstLabel + 2 * 7);
+  ASSERT_EQ(SalesPurchasesSetupStep(0), 7);
+  ASSERT_EQ(RecordListCount(107), 2);
+  // Back from Next: Back, Delete, Open, Check, then the last row's amount.
+  for (int k = 0; k < 4; ++k) press(win::VK_TAB, true);
+  ASSERT_TRUE(focusIsOn(kSetupCheck));
+  walk({{win::VK_TAB, true, 8009, 1},
+        {win::VK_UP, false, 8006, 1},
+        {win::VK_UP, false, 8005, 0},
+        {win::VK_TAB, true, 8002, 0},
+        {win::VK_DOWN, false, 8005, 0},
+        {win::VK_TAB, false, 8006, 1}},
+       107);
+}
+
+// The step under the mouse is marked: its bullet (and label) takes the
+// highlight colour until the mouse leaves the step's area.
+TEST_F(SalesPurchasesSetupPageTest, TheStepUnderTheMouseIsMarked) {
+  OpenSalesSetupPage(0);
+  Settle();
+  const std::int32_t own = Slot(0);
+  const auto area = [own](int step) { return GetFieldRectById(kSetupFirstStepArea + 2 * step, own); };
+  const auto bulletPixel = [own](int step) {
+    const win::RECT r = GetFieldRectById(kSetupFirstLabel + 2 * step + 1, own);
+    return win::headless::GetWindowPixel(AppWindows[own].hwnd, win::POINT{r.left + 5, r.top + 5});
+  };
+  const win::DWORD colour = win::GetSysColor(win::COLOR_HIGHLIGHT);
+  const win::DWORD highlight = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+  struct Case {
+    win::POINT mouse;  // in the window
+    int step;
+  } const cases[] = {{{(area(0).left + area(0).right) / 2, (area(0).top + area(0).bottom) / 2}, 0},
+                     {{area(4).left + 1, area(4).top + 1}, 4},
+                     {{area(8).right - 1, area(8).bottom - 1}, 8},
+                     {{area(8).right + 40, area(8).top + 2}, -1},
+                     {{area(3).left + 2, area(3).bottom - 1}, 3},
+                     {{area(3).left + 2, area(3).bottom + 2}, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    win::POINT screen = c.mouse;
+    win::ClientToScreen(AppWindows[own].hwnd, &screen);
+    win::headless::InjectMouseMove(screen);
+    Settle();
+    EXPECT_EQ(SalesPurchasesSetupHoverStep(0), c.step);
+    for (int step : {0, 3, 4, 8}) EXPECT_EQ(bulletPixel(step) == highlight, step == c.step) << step;
+  }
+}
+
+// A taller window shows more rows of each list, every one filled while
+// there are cards for it, and what lies below the lists moves down with the
+// bottom edge; a window smaller than its layout keeps the lists' twelve
+// rows.
+TEST_F(SalesPurchasesSetupPageTest, ResizingKeepsTheListsRowsFillingThem) {
+  ASSERT_TRUE(BeginUpdate());
+  for (int k = 0; k < 20; ++k) {
+    std::int32_t card = 0;
+    CreateCard(&card, 1, ("Customer " + std::to_string(100 + k)).c_str(), "", false, false, false);
+  }
+  EndUpdate();
+  OpenSalesSetupPage(0);
+  Settle();
+  ClickField(0, kSetupFirstLabel + 2 * 6);
+  ASSERT_EQ(SalesPurchasesSetupStep(0), 6);
+  const std::int32_t own = Slot(0);
+  const auto rows = [own](int control) {
+    const std::int32_t index = FindListControlIndex(control, own);
+    return index < 0 ? -1 : static_cast<int>(AppWindows[own].controls[index].rows);
+  };
+  const auto top = [own](int id) {
+    win::RECT r{};
+    win::GetWindowRect(FindChildWindowById(id, own), &r);
+    win::POINT p{r.left, r.top};
+    win::ScreenToClient(AppWindows[own].hwnd, &p);
+    return static_cast<int>(p.y);
+  };
+  EXPECT_NE(win::GetWindowLong(AppWindows[own].hwnd, win::GWL_STYLE) & win::WS_THICKFRAME, 0u) << "a frame to size by";
+  win::RECT frame{};
+  win::GetWindowRect(AppWindows[own].hwnd, &frame);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  ASSERT_EQ(rows(kSetupCardList), 12);
+  const int rowHeight = AppWindows[own].controls[FindListControlIndex(kSetupCardList, own)].rowHeight;
+  const int next0 = top(kSetupNext), new0 = top(kSetupNew), total0 = GetFieldRectById(kSetupCardTotal, own).top;
+  struct Case {
+    int grow;  // pixels added to the window's height
+    int rows;
+  } const cases[] = {{5 * rowHeight, 17}, {6 * rowHeight - 2, 17}, {6 * rowHeight, 18}, {0, 12}, {-60, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grow);
+    // The new size reaches the lists as the program's window procedure
+    // hands it on.
+    win::MoveWindow(AppWindows[own].hwnd, frame.left, frame.top, width, height + c.grow, 1);
+    CurrentWindow = own;
+    LayoutListsToWindow();
+    DispatchKindTable21(1, kSalesSetupKind);
+    Settle();
+    EXPECT_EQ(rows(kSetupCardList), c.rows);
+    EXPECT_EQ(rows(kSetupDocumentList), c.rows);
+    const int dy = (c.rows - 12) * rowHeight;
+    EXPECT_EQ(top(kSetupNext), next0 + dy);
+    EXPECT_EQ(top(kSetupNew), new0 + dy);
+    EXPECT_EQ(GetFieldRectById(kSetupCardTotal, own).top, total0 + dy);
+    // Every row shown holds a card: its name cell is there with the card.
+    for (int r = 0; r < c.rows; ++r) {
+      const std::int32_t index = FindFieldIndexById(4001 + 2 * r + 1, own);
+      ASSERT_GE(index, 0) << r;
+      EXPECT_EQ(AppWindows[own].fields[index].value, RecordListBlock(17)[r]) << r;
+    }
+  }
+  // Rows added by a taller window leave and come back with their step.
+  win::MoveWindow(AppWindows[own].hwnd, frame.left, frame.top, width, height + 5 * rowHeight, 1);
+  CurrentWindow = own;
+  LayoutListsToWindow();
+  DispatchKindTable21(1, kSalesSetupKind);
+  Settle();
+  const auto hidden = [own](std::int32_t cell) {
+    return (AppWindows[own].fields[FindFieldIndexById(cell, own)].flags & kFieldHidden) != 0;
+  };
+  const std::int32_t lastCard = 4001 + 2 * 16 + 1, lastDocument = 8002 + 4 * 16 + 3;
+  EXPECT_FALSE(hidden(lastCard));
+  EXPECT_TRUE(hidden(lastDocument));
+  ClickField(0, kSetupFirstLabel + 2 * 7);
+  EXPECT_TRUE(hidden(lastCard));
+  EXPECT_FALSE(hidden(lastDocument));
+  ClickField(0, kSetupFirstLabel + 2 * 6);
+  EXPECT_FALSE(hidden(lastCard));
+  EXPECT_TRUE(hidden(lastDocument));
+  // Down from the last row shown scrolls the list by a row: the keyboard
+  // stays on the cell, whose row now holds the next card, selected.
+  ClickField(0, lastCard);
+  ASSERT_EQ(GetFocusFieldId(own), lastCard - 1);
+  for (int k = 0; k < 2; ++k) {
+    win::headless::PressKey(win::VK_DOWN);
+    Settle();
+  }
+  EXPECT_EQ(GetFocusFieldId(own), lastCard);
+  EXPECT_EQ(SalesPurchasesSetupSelection(0), RecordListBlock(17)[17]);
+  EXPECT_EQ(AppWindows[own].fields[FindFieldIndexById(lastCard, own)].value, RecordListBlock(17)[17]);
+  win::headless::PressKey(win::VK_UP);
+  win::headless::PressKey(win::VK_UP);
+  Settle();
+  EXPECT_EQ(GetFocusFieldId(own), lastCard - 2);
+  EXPECT_EQ(SalesPurchasesSetupSelection(0), RecordListBlock(17)[16]);
+}
+
+// The set-up assistant's Sales and Purchases buttons bring their page up
+// over the assistant, which stays open under it.
+TEST_F(SalesPurchasesSetupPageTest, TheAssistantsButtonsBringThePageToTheFront) {
+  for (int side : {0, 1}) {
+    SCOPED_TRACE(side);
+    PostAppEvent(kOpenKindQueue, kSetupAssistantKind, 0);
+    Settle();
+    ASSERT_NE(SetupAssistantHandle(), nullptr);
+    win::HWND button = FindChildWindowById(kSetupAssistantFirstPage + 2 + side, FindWindowSlot(kSetupAssistantKind));
+    ASSERT_NE(button, nullptr);
+    win::RECT r{};
+    win::GetWindowRect(button, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Settle();
+    ASSERT_GE(Slot(side), 0);
+    EXPECT_EQ(FrontWindow(), AppWindows[Slot(side)].hwnd);
+    EXPECT_NE(SetupAssistantHandle(), nullptr);
+    PostAppEvent(kCloseKindQueue, side == 1 ? kPurchasesSetupKind : kSalesSetupKind, 0);
+    Settle();
   }
 }
 
