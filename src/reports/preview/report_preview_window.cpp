@@ -418,8 +418,15 @@ void ReportPreviewWindow::SetUpHeader() {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
   const PreviewHeaderLayout header = HeaderLayout();
+  // A field the report does not take is hidden as well as disabled, so
+  // that nothing of it shows; it is shown before it is enabled again.
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
-    if (IsHeaderField(slot->fields[i].id)) UpdateFieldEnable(i, 1, -1);
+    const std::int32_t id = slot->fields[i].id;
+    if (!IsHeaderField(id)) continue;
+    const bool shown = header.fieldShown[static_cast<std::size_t>(id)];
+    if (shown) SetFieldHidden(i, 0, 1, CurrentWindow);
+    UpdateFieldEnable(i, 1, -1);
+    if (!shown) SetFieldHidden(i, 1, 1, CurrentWindow);
   }
   win::RECT change{};
   const std::int32_t top = ScaleVertical(kPreviewHeaderTop);
@@ -505,6 +512,7 @@ std::int32_t ReportPreviewWindow::ChoosePeriodAt(std::int32_t fieldIndex) {
   DisposeHandle(list);
   ProgramFailureFlag = 0;
   if (chosen >= 0 && chosen != current) ChoosePeriod(id, chosen + 1);
+  if (ProgramFailureFlag == 0) CommitFieldEdit(kStartEdit);
   return 1;
 }
 
@@ -516,6 +524,7 @@ std::int32_t ReportPreviewWindow::ChooseModeAt(std::int32_t fieldIndex) {
   TrackFieldPopup(fieldIndex, ModeList(id), &chosen, 0);
   ProgramFailureFlag = 0;
   ChooseMode(chosen);
+  if (ProgramFailureFlag == 0) CommitFieldEdit(kStartEdit);
   return 1;
 }
 
@@ -555,15 +564,19 @@ std::int32_t ReportPreviewWindow::OnItemHit(win::HWND control) {
       CustomiseReport(PreviewReport, kReportPreviewKind);
       return 1;
     case kPreviewRedisplayButton:
-      // A date being typed is taken (or refused) first.
+      // A date being typed is taken (or refused) first; its edit opens
+      // again after, as on opening.
       ProgramFailureFlag = 0;
       CommitFieldEdit(0);
-      if (ProgramFailureFlag == 0) Redisplay();
+      if (ProgramFailureFlag == 0 && Redisplay()) CommitFieldEdit(kStartEdit);
       return 1;
     case kPreviewSendToButton:
       ProgramFailureFlag = 0;
       CommitFieldEdit(0);
-      if (ProgramFailureFlag == 0) SendTo();
+      if (ProgramFailureFlag != 0) return 1;
+      SendTo();
+      ProgramFailureFlag = 0;
+      CommitFieldEdit(kStartEdit);
       return 1;
     default: return ListWindowController::OnItemHit(control);
   }
