@@ -214,6 +214,7 @@ TEST_F(ReportWindows, ATypedDateRunsTheReportAgainAndARefusedOneKeepsTheRange) {
     const char* heading;
   } cases[] = {
       {5, kPreviewFromField, DayNumberOf(year, 3, 31), true, "As of 3/31/"},
+      {1, kPreviewAsOfField, DayNumberOf(year, 5, 31), true, "As of 5/31/"},
       {8, kPreviewFromField, DayNumberOf(year, 2, 1), true, "February"},
       {8, kPreviewToField, DayNumberOf(year, 4, 30), true, "April"},
       {8, kPreviewToField, DayNumberOf(year + 3, 4, 30), false, nullptr},
@@ -229,7 +230,8 @@ TEST_F(ReportWindows, ATypedDateRunsTheReportAgainAndARefusedOneKeepsTheRange) {
     TypeDate(preview, c.field, c.day);
     if (c.taken) {
       EXPECT_EQ(ProgramFailureFlag, 0) << c.reportId;
-      EXPECT_EQ(c.field == kPreviewFromField ? CurrentReportRequest.fromDate : CurrentReportRequest.toDate, c.day);
+      const ReportRequest& r = CurrentReportRequest;
+      EXPECT_EQ(c.field == kPreviewToField ? r.toDate : c.field == kPreviewAsOfField ? r.asOfDate : r.fromDate, c.day);
       ASSERT_FALSE(PreviewLines().empty());
       EXPECT_NE(PreviewLines().front().find(c.heading), std::string::npos) << PreviewLines().front();
       EXPECT_EQ(PreviousRequest.fromDate, CurrentReportRequest.fromDate) << "the new dates are kept";
@@ -776,6 +778,7 @@ TEST_F(ReportWindows, TheHeaderShowsEachReportsOwnOptions) {
   auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
   ASSERT_NE(preview, nullptr);
   EXPECT_TRUE(preview->ShowsRestrictedMark());
+  SavePicture(kReportPreviewKind, "report_preview_restricted.png");
   ClearRestrictedKinds();
   EXPECT_TRUE(preview->Redisplay());
   EXPECT_FALSE(preview->ShowsRestrictedMark());

@@ -440,7 +440,8 @@ void ReportPreviewWindow::SetUpHeader() {
   }
   MoveItemTo(FindItemIndexById(5, CurrentWindow), top, ScaleHorizontal(header.toCaptionLeft), &change);
   RebuildFieldRegions();
-  if (change.right > change.left) InvalidateWindowRect(change, CurrentWindow);
+  // Erased as well: a hidden caption or field leaves nothing behind.
+  win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
 
 bool ReportPreviewWindow::TakeDate(std::int32_t fieldId, DayNumber day) {
