@@ -765,6 +765,14 @@ TEST_F(ReportWindows, TheHeaderShowsEachReportsOwnOptions) {
     ASSERT_GE(to, 0);
     EXPECT_EQ(slot->items[to].rect.left, ScaleHorizontal(c.toCaptionLeft)) << c.reportId;
     EXPECT_FALSE(preview->ShowsRestrictedMark()) << c.reportId;
+    // The trial balance keeps its date as the start of its range until one
+    // is typed.
+    if (c.reportId == 1) {
+      const ReportRequest& r = CurrentReportRequest;
+      EXPECT_EQ(std::string(preview->FieldText(kPreviewAsOfField).c_str()),
+                FormatDate(r.asOfDate != 0 ? r.asOfDate : r.fromDate, 0).c_str());
+      EXPECT_FALSE(preview->FieldText(kPreviewAsOfField).IsEmpty());
+    }
     if (c.reportId == 8) SavePicture(kReportPreviewKind, "report_preview_periods.png");
   }
   // The ledger of April lists sales: with sales barred to the user the

@@ -478,9 +478,6 @@ bool ReportPreviewWindow::ChoosePeriod(std::int32_t fieldId, std::int32_t p) {
   if (!PreviewHeader_ChoosePeriod(&CurrentReportRequest, GetReportSubKey(PreviewReport),
                                   fieldId == kPreviewLastPeriodField, lastShown, p))
     return false;
-  // A single-date report runs as of the end of the periods.
-  if (SingleDate() && PreviewHeader_DatesFollowPeriods(CurrentReportRequest, GetReportSubKey(PreviewReport)))
-    CurrentReportRequest.asOfDate = CurrentReportRequest.toDate;
   if (!Redisplay()) {
     CurrentReportRequest = before;
     return false;
