@@ -25,7 +25,9 @@
 #include "reports/engine/report_run.h"
 #include "reports/engine/report_values.h"
 #include "reports/fields/report_request.h"
+#include "reports/customise/report_option_setup.h"
 #include "reports/list/report_contexts.h"
+#include "reports/preview/preview_columns.h"
 #include "reports/list/saved_custom_reports.h"
 #include "temp_folder.h"
 
@@ -357,6 +359,31 @@ TEST(ReportColumnTables, AWidthSetOnAShownColumnIsHeldAndZeroHidesIt) {
       EXPECT_EQ(changed[p].visible, c.visible) << c.width;
     }
   }
+}
+
+// The preview's width change goes to its report context's table; it marks
+// the context as changed only for a saved custom report, and only when the
+// width changed.
+TEST(ReportColumnTables, APreviewWidthMarksOnlyACustomReportsContextChanged) {
+  const std::int32_t savedIndex = CurrentReportContextIndex;
+  AllocateReportContext(0);
+  CurrentReportContextIndex = 0;
+  ReportColumnTable& table = ReportContexts[0]->columns;
+  for (int c = 0; c < 3; ++c) table[c] = {100 + c, 1, 4, static_cast<std::int16_t>(c + 1), 0};
+  const std::vector<ReportColumnSpan> spans = ShownColumnSpans(table, 3, 1);
+  struct Case {
+    bool customReport;
+    std::int32_t width;
+    bool changed;
+  } cases[] = {{false, 9, false}, {true, 9, false}, {true, 6, true}};
+  for (const Case& c : cases) {
+    ReportContexts[0]->changed = false;
+    PreviewColumns_SetWidth(spans, 1, c.width, c.customReport);
+    EXPECT_EQ(ReportContexts[0]->columns[1].width, c.width);
+    EXPECT_EQ(ReportContexts[0]->changed, c.changed) << c.customReport << " " << c.width;
+  }
+  DisposeReportContext(0);
+  CurrentReportContextIndex = savedIndex;
 }
 
 TEST_F(ReportColumnsTest, ASavedCustomReportRunsWithItsColumns) {
