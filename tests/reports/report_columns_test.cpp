@@ -25,7 +25,9 @@
 #include "reports/engine/report_run.h"
 #include "reports/engine/report_values.h"
 #include "reports/fields/report_request.h"
+#include "reports/customise/report_option_setup.h"
 #include "reports/list/report_contexts.h"
+#include "reports/preview/preview_columns.h"
 #include "reports/list/saved_custom_reports.h"
 #include "temp_folder.h"
 
@@ -319,6 +321,69 @@ TEST(ReportColumnTables, ADraggedHeadingLandsWhereItsCentreIsLetGo) {
     EXPECT_EQ(MoveShownColumn(&moved, 4, spans, c.dragged, target), c.target != c.dragged);
     for (int p = 0; p < 4; ++p) EXPECT_EQ(moved[p].columnNumber, c.order[p]) << c.dragged << " " << c.doubledCentre;
   }
+}
+
+// The same four columns; a width set on a shown column goes to its table
+// entry, held to 0 to 255 characters, and 0 hides the column.
+TEST(ReportColumnTables, AWidthSetOnAShownColumnIsHeldAndZeroHidesIt) {
+  ReportColumnTable table = EmptyColumnTable();
+  const std::int16_t widths[] = {5, 3, 4, 6};
+  for (int c = 0; c < 4; ++c) table[c] = {100 + c, static_cast<std::int16_t>(c == 1 ? 0 : 1), widths[c], static_cast<std::int16_t>(c + 1), 0};
+  const std::vector<ReportColumnSpan> spans = ShownColumnSpans(table, 4, 2);
+  struct Case {
+    std::int32_t shown;
+    std::int32_t width;
+    bool changed;
+    std::int32_t position;  // the table entry changed
+    std::int16_t stored;
+    std::int16_t visible;
+  } cases[] = {
+      {0, 9, true, 0, 9, 1},      // wider
+      {1, 2, true, 2, 2, 1},      // the second shown column is the third entry
+      {2, 6, false, 3, 6, 1},     // the width it had
+      {0, 0, true, 0, 0, 0},      // none: hidden
+      {0, -4, true, 0, 0, 0},     // below none: held at none
+      {2, 255, true, 3, 255, 1},  // the widest
+      {2, 256, true, 3, 255, 1},  // past it: held
+      {3, 7, false, -1, 0, 0},    // no such shown column
+  };
+  for (const Case& c : cases) {
+    ReportColumnTable changed = table;
+    EXPECT_EQ(SetShownColumnWidth(&changed, spans, c.shown, c.width), c.changed) << c.shown << " " << c.width;
+    for (int p = 0; p < 4; ++p) {
+      if (p != c.position) {
+        EXPECT_EQ(changed[p], table[p]) << c.shown << " " << c.width;
+        continue;
+      }
+      EXPECT_EQ(changed[p].width, c.stored) << c.width;
+      EXPECT_EQ(changed[p].visible, c.visible) << c.width;
+    }
+  }
+}
+
+// The preview's width change goes to its report context's table; it marks
+// the context as changed only for a saved custom report, and only when the
+// width changed.
+TEST(ReportColumnTables, APreviewWidthMarksOnlyACustomReportsContextChanged) {
+  const std::int32_t savedIndex = CurrentReportContextIndex;
+  AllocateReportContext(0);
+  CurrentReportContextIndex = 0;
+  ReportColumnTable& table = ReportContexts[0]->columns;
+  for (int c = 0; c < 3; ++c) table[c] = {100 + c, 1, 4, static_cast<std::int16_t>(c + 1), 0};
+  const std::vector<ReportColumnSpan> spans = ShownColumnSpans(table, 3, 1);
+  struct Case {
+    bool customReport;
+    std::int32_t width;
+    bool changed;
+  } cases[] = {{false, 9, false}, {true, 9, false}, {true, 6, true}};
+  for (const Case& c : cases) {
+    ReportContexts[0]->changed = false;
+    PreviewColumns_SetWidth(spans, 1, c.width, c.customReport);
+    EXPECT_EQ(ReportContexts[0]->columns[1].width, c.width);
+    EXPECT_EQ(ReportContexts[0]->changed, c.changed) << c.customReport << " " << c.width;
+  }
+  DisposeReportContext(0);
+  CurrentReportContextIndex = savedIndex;
 }
 
 TEST_F(ReportColumnsTest, ASavedCustomReportRunsWithItsColumns) {

@@ -55,6 +55,10 @@
 #include "services/printing_manager.h"
 #include "sys/global_memory.h"
 #include "win/input.h"
+#include "core/resource_layouts.h"
+#include "reports/customise/report_dates.h"
+#include "core/string_lists.h"
+#include "objects/restricted_kinds.h"
 
 #include <cstdio>
 #include <map>
@@ -210,6 +214,7 @@ TEST_F(ReportWindows, ATypedDateRunsTheReportAgainAndARefusedOneKeepsTheRange) {
     const char* heading;
   } cases[] = {
       {5, kPreviewFromField, DayNumberOf(year, 3, 31), true, "As of 3/31/"},
+      {1, kPreviewAsOfField, DayNumberOf(year, 5, 31), true, "As of 5/31/"},
       {8, kPreviewFromField, DayNumberOf(year, 2, 1), true, "February"},
       {8, kPreviewToField, DayNumberOf(year, 4, 30), true, "April"},
       {8, kPreviewToField, DayNumberOf(year + 3, 4, 30), false, nullptr},
@@ -225,7 +230,8 @@ TEST_F(ReportWindows, ATypedDateRunsTheReportAgainAndARefusedOneKeepsTheRange) {
     TypeDate(preview, c.field, c.day);
     if (c.taken) {
       EXPECT_EQ(ProgramFailureFlag, 0) << c.reportId;
-      EXPECT_EQ(c.field == kPreviewFromField ? CurrentReportRequest.fromDate : CurrentReportRequest.toDate, c.day);
+      const ReportRequest& r = CurrentReportRequest;
+      EXPECT_EQ(c.field == kPreviewToField ? r.toDate : c.field == kPreviewAsOfField ? r.asOfDate : r.fromDate, c.day);
       ASSERT_FALSE(PreviewLines().empty());
       EXPECT_NE(PreviewLines().front().find(c.heading), std::string::npos) << PreviewLines().front();
       EXPECT_EQ(PreviousRequest.fromDate, CurrentReportRequest.fromDate) << "the new dates are kept";
@@ -679,7 +685,9 @@ TEST_F(ReportWindows, ADraggedHeadingMovesItsColumnInTheArrangement) {
     const win::POINT point{x, (band.top + band.bottom) / 2};
     const std::int32_t k = ReportPreview_HeadingAt(point);
     if (k >= 0) headingsMet.insert(k);
-    EXPECT_EQ(ReportPreview_CursorAt(point) != nullptr, k >= 0) << x;
+    const char* cursor = ReportPreview_CursorAt(point);
+    EXPECT_EQ(cursor != nullptr && std::string(cursor) == "ZORVhand", k >= 0) << x;
+    EXPECT_EQ(cursor != nullptr && std::string(cursor) == "ZORVCGui", ReportPreview_DividerAt(point) >= 0) << x;
   }
   EXPECT_EQ(headingsMet.size(), before.size()) << "every shown heading can be taken";
   SavePicture(kReportPreviewKind, "report_preview_headings.png");
@@ -703,6 +711,251 @@ TEST_F(ReportWindows, ADraggedHeadingMovesItsColumnInTheArrangement) {
   }
   EXPECT_GT(compared, 5);
   EXPECT_FALSE(preview->DropHeading(1, after[1].first + after[1].end)) << "let go on its own place";
+}
+
+// The shown fields of the header strip and the shown captions.
+std::set<std::int32_t> ShownHeaderFields() {
+  std::set<std::int32_t> shown;
+  const AppWindowSlot* slot = CurrentSlot();
+  for (std::int32_t i = 0; slot != nullptr && i < slot->fieldCount; ++i) {
+    const std::int32_t id = slot->fields[i].id;
+    if (id >= 7 && id <= 14 && id != kPreviewViewField && (slot->fields[i].flags & kFieldEnabled) != 0)
+      shown.insert(id);
+  }
+  return shown;
+}
+
+std::set<std::int32_t> ShownCaptions() {
+  std::set<std::int32_t> shown;
+  const AppWindowSlot* slot = CurrentSlot();
+  for (std::int32_t i = 0; slot != nullptr && i < slot->itemCount; ++i) {
+    const std::int32_t id = slot->items[i].id;
+    if (id >= 3 && id <= 12 && (slot->items[i].flags & kItemShown) != 0) shown.insert(id);
+  }
+  return shown;
+}
+
+// The balance sheet, profit and loss, general ledger and trial balance each
+// show their own options above the body, in their places; a report whose
+// records the user's restricted kinds hold back shows picture 650's mark,
+// which goes when the restriction is lifted and the report redisplayed.
+TEST_F(ReportWindows, TheHeaderShowsEachReportsOwnOptions) {
+  struct Case {
+    std::int32_t reportId;
+    std::set<std::int32_t> fields;
+    std::set<std::int32_t> captions;
+    std::int32_t toCaptionLeft;
+  } cases[] = {
+      {5, {kPreviewFromField}, {3}, 141},
+      {8, {kPreviewFirstPeriodField, kPreviewLastPeriodField}, {4, 5}, 160},
+      {12, {kPreviewFromField, kPreviewToField}, {4, 5}, 141},
+      {1, {kPreviewAsOfField}, {3}, 141},
+  };
+  for (const Case& c : cases) {
+    ProgramFailureFlag = 0;
+    RunReport(kDestinationScreen, FindReportCatalogEntry(c.reportId, 1, 0), kReportListKind);
+    auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
+    ASSERT_NE(preview, nullptr) << c.reportId;
+    EXPECT_EQ(ShownHeaderFields(), c.fields) << c.reportId;
+    EXPECT_EQ(ShownCaptions(), c.captions) << c.reportId;
+    const win::RECT from = GetFieldRectById(kPreviewFromField, CurrentWindow);
+    EXPECT_EQ(from.left, ScaleHorizontal(kPreviewNarrowLeft)) << c.reportId;
+    const AppWindowSlot* slot = CurrentSlot();
+    const std::int32_t to = FindItemIndexById(5, CurrentWindow);
+    ASSERT_GE(to, 0);
+    EXPECT_EQ(slot->items[to].rect.left, ScaleHorizontal(c.toCaptionLeft)) << c.reportId;
+    EXPECT_FALSE(preview->ShowsRestrictedMark()) << c.reportId;
+    // The trial balance keeps its date as the start of its range until one
+    // is typed.
+    if (c.reportId == 1) {
+      const ReportRequest& r = CurrentReportRequest;
+      EXPECT_EQ(std::string(preview->FieldText(kPreviewAsOfField).c_str()),
+                FormatDate(r.asOfDate != 0 ? r.asOfDate : r.fromDate, 0).c_str());
+      EXPECT_FALSE(preview->FieldText(kPreviewAsOfField).IsEmpty());
+    }
+    if (c.reportId == 8) SavePicture(kReportPreviewKind, "report_preview_periods.png");
+  }
+  // The ledger of April lists sales: with sales barred to the user the
+  // mark shows.
+  SetKindRestricted(26, true);
+  const std::int32_t year = GetCurrentFiscalYear();
+  PreviousRequest.listNumber = kLedgerLinesList;
+  PreviousRequest.fromDate = DayNumberOf(year, 4, 1);
+  PreviousRequest.toDate = DayNumberOf(year, 4, 30);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->ShowsRestrictedMark());
+  SavePicture(kReportPreviewKind, "report_preview_restricted.png");
+  ClearRestrictedKinds();
+  EXPECT_TRUE(preview->Redisplay());
+  EXPECT_FALSE(preview->ShowsRestrictedMark());
+}
+
+// The profit and loss's periods chosen in the header: the report runs again
+// over the dates of the periods, the first period never after the last,
+// and the new periods are kept for the next report; choosing the period
+// already shown runs nothing. A report mode chosen runs the report again
+// with it; Redisplay runs it with dates set meanwhile.
+TEST_F(ReportWindows, APeriodModeOrRedisplayRunsTheReportAgainInPlace) {
+  RunReport(kDestinationScreen, FindReportCatalogEntry(8, 1, 0), kReportListKind);
+  auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
+  ASSERT_NE(preview, nullptr);
+  struct Case {
+    std::int32_t field;
+    std::int32_t period;
+    bool ran;
+    std::int32_t first;
+    std::int32_t last;
+  } cases[] = {
+      {kPreviewFirstPeriodField, 3, true, 3, 4},
+      {kPreviewFirstPeriodField, 6, true, 6, 6},  // past the last: the last follows
+      {kPreviewLastPeriodField, 1, true, 1, 1},   // before the first: the first follows
+      {kPreviewLastPeriodField, 8, true, 2, 8},
+      {kPreviewLastPeriodField, 4, false, 2, 4},  // the period shown
+      {kPreviewFirstPeriodField, 2, false, 2, 4},
+  };
+  for (const Case& c : cases) {
+    ProgramFailureFlag = 0;
+    CurrentReportRequest.firstPeriod = 2;
+    CurrentReportRequest.lastPeriod = 4;
+    DatesFromPeriods();
+    PreviousRequest.firstPeriod = -1;
+    EXPECT_EQ(preview->ChoosePeriod(c.field, c.period), c.ran) << c.field << " " << c.period;
+    EXPECT_EQ(CurrentReportRequest.firstPeriod, c.first) << c.field << " " << c.period;
+    EXPECT_EQ(CurrentReportRequest.lastPeriod, c.last) << c.field << " " << c.period;
+    if (!c.ran) {
+      EXPECT_EQ(PreviousRequest.firstPeriod, -1) << "nothing ran";
+      continue;
+    }
+    const std::int32_t year = CurrentReportRequest.fiscalYear;
+    DayNumber first = 0;
+    DayNumber last = 0;
+    std::int32_t adjustment = 0;
+    FiscalPeriodToDate(static_cast<std::int16_t>(c.first), static_cast<std::int16_t>(year), true, &first, &adjustment);
+    FiscalPeriodToDate(static_cast<std::int16_t>(c.last), static_cast<std::int16_t>(year), false, &last, &adjustment);
+    EXPECT_EQ(CurrentReportRequest.fromDate, first) << c.first;
+    EXPECT_EQ(CurrentReportRequest.toDate, last) << c.last;
+    EXPECT_EQ(PreviousRequest.firstPeriod, c.first) << "the periods are kept";
+    ASSERT_FALSE(PreviewLines().empty());
+    DateRec end{};
+    DayNumberToDateRec(last, &end);
+    const std::string month = GetIndString(514, static_cast<std::int16_t>(end.month)).c_str();
+    bool named = false;
+    for (std::size_t i = 0; i < 4 && i < PreviewLines().size(); ++i) named |= PreviewLines()[i].find(month) != std::string::npos;
+    EXPECT_TRUE(named) << month << ": " << PreviewLines().front();
+  }
+
+  ProgramFailureFlag = 0;
+  const std::int32_t mode = CurrentReportRequest.reportMode;
+  EXPECT_FALSE(preview->ChooseMode(mode)) << "the mode shown";
+  EXPECT_TRUE(preview->ChooseMode(mode + 1));
+  EXPECT_EQ(CurrentReportRequest.reportMode, mode + 1);
+  EXPECT_FALSE(PreviewLines().empty());
+
+  // The general ledger of April, then May set and redisplayed.
+  const std::int32_t year = GetCurrentFiscalYear();
+  PreviousRequest.listNumber = kLedgerLinesList;
+  PreviousRequest.fromDate = DayNumberOf(year, 4, 1);
+  PreviousRequest.toDate = DayNumberOf(year, 4, 30);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  preview = Open<ReportPreviewWindow>(kReportPreviewKind);
+  ASSERT_NE(preview, nullptr);
+  const std::vector<std::string> april = PreviewLines();
+  // No date is being typed: the dates are set as the customise window
+  // would leave them.
+  CurrentSlot()->editFieldId = 0;
+  CurrentReportRequest.fromDate = DayNumberOf(year, 5, 1);
+  CurrentReportRequest.toDate = DayNumberOf(year, 5, 31);
+  win::HWND redisplay = FindChildWindowById(kPreviewRedisplayButton, CurrentWindow);
+  ASSERT_NE(redisplay, nullptr);
+  preview->OnItemHit(redisplay);
+  EXPECT_EQ(ProgramFailureFlag, 0);
+  EXPECT_NE(PreviewLines(), april);
+  EXPECT_EQ(PreviousRequest.fromDate, DayNumberOf(year, 5, 1)) << "the new dates are kept";
+  // A range the options refuse (its end before its start) runs nothing and
+  // says why.
+  int alerts = 0;
+  static int* counter = &alerts;
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    ++*counter;
+    return 1;
+  });
+  const std::vector<std::string> may = PreviewLines();
+  CurrentReportRequest.fromDate = DayNumberOf(year, 5, 31);
+  CurrentReportRequest.toDate = DayNumberOf(year, 5, 1);
+  EXPECT_FALSE(preview->Redisplay());
+  EXPECT_NE(FindWindowSlot(kReportPreviewKind), -1);
+  EXPECT_EQ(alerts, 1);
+  EXPECT_EQ(PreviewLines(), may);
+  ProgramFailureFlag = 0;
+}
+
+// The general ledger's columns: a "^" mark dragged sets its column's width
+// to where it was let go, in characters from the heading's left edge, and
+// the lines follow; let go at or left of that edge, the column is hidden
+// (not visible); the width it had changes nothing. The catalogue's report is
+// never marked as changed.
+TEST_F(ReportWindows, ADraggedMarkSetsItsColumnsWidth) {
+  const std::int32_t year = GetCurrentFiscalYear();
+  PreviousRequest.listNumber = kLedgerLinesList;
+  PreviousRequest.fromDate = DayNumberOf(year, 4, 1);
+  PreviousRequest.toDate = DayNumberOf(year, 4, 30);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
+  ASSERT_NE(preview, nullptr);
+  ASSERT_GE(PreviewColumnSpans().size(), 3u);
+  // The headings' pixels: the character width from the first two headings'
+  // left edges.
+  const win::RECT band = GetFieldRectById(kPreviewHeadingsField, CurrentWindow);
+  const std::int32_t y = (band.top + band.bottom) / 2;
+  auto headingLeft = [&](std::int32_t k) {
+    for (std::int32_t x = band.left; x < band.right; ++x) {
+      if (ReportPreview_HeadingAt({x, y}) == k) return x;
+    }
+    return -1;
+  };
+  const std::int32_t left0 = headingLeft(0);
+  const std::int32_t left1 = headingLeft(1);
+  const std::int32_t charWidth = (left1 - left0) / (PreviewColumnSpans()[1].first - PreviewColumnSpans()[0].first);
+  ASSERT_GT(charWidth, 0);
+  const ReportColumnSpan first = PreviewColumnSpans()[0];
+  EXPECT_EQ(ReportPreview_DividerAt({left0 + (first.end - first.first) * charWidth + charWidth / 2, y}), 0);
+
+  struct Case {
+    std::int32_t shown;
+    std::int32_t chars;  // from the heading's left edge
+    bool changed;
+    std::int32_t width;
+  } cases[] = {
+      {1, 3, true, 3},     // wider or narrower: as let go
+      {1, 3, false, 3},    // the width it has
+      {1, 0, true, 0},     // on the heading's own left edge: hidden
+      {0, -3, true, 0},    // left of it: held there, hidden
+  };
+  for (const Case& c : cases) {
+    const std::vector<ReportColumnSpan> before = PreviewColumnSpans();
+    const ReportColumnTable table = *PreviewColumns_Table();
+    const std::int32_t left = headingLeft(c.shown);
+    ASSERT_GE(left, 0);
+    const std::size_t position = static_cast<std::size_t>(before[static_cast<std::size_t>(c.shown)].position);
+    const std::int16_t widthBefore = table[position].width;
+    EXPECT_EQ(preview->DropDivider(c.shown, left + c.chars * charWidth + charWidth / 2), c.changed) << c.chars;
+    // A hidden column keeps the format's width for when it is shown again.
+    const ReportColumn& column = (*PreviewColumns_Table())[position];
+    EXPECT_EQ(column.visible, c.changed && c.width == 0 ? 0 : 1) << c.chars;
+    if (column.visible != 0) EXPECT_EQ(column.width, c.changed ? c.width : widthBefore) << c.chars;
+    const std::vector<ReportColumnSpan>& after = PreviewColumnSpans();
+    EXPECT_EQ(after.size(), before.size() - (c.changed && c.width == 0 ? 1 : 0)) << c.chars;
+    if (c.changed && c.width > 0) {
+      // The columns after it move by the difference.
+      const std::int32_t shift = c.width - widthBefore;
+      for (std::size_t k = static_cast<std::size_t>(c.shown) + 1; k < after.size(); ++k)
+        EXPECT_EQ(after[k].first, before[k].first + shift) << k;
+    }
+    EXPECT_FALSE(PreviewColumns_Changed()) << "a catalogue report keeps no file to differ from";
+  }
+  SavePicture(kReportPreviewKind, "report_preview_widths.png");
 }
 
 }  // namespace

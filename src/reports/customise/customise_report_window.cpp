@@ -65,7 +65,12 @@ void SetBox(std::int32_t id, bool checked) {
   }
 }
 
-// A button's rectangle in its window's coordinates, where a pop-up opens.
+// A catalogue report, whose place in the recent-reports menu the menu's own
+// record keeps.
+bool IsRecentCatalogueReport(std::int32_t report) { return report >= 0 && !IsCustomReport(report); }
+
+}  // namespace
+
 win::RECT ButtonRect(win::HWND button) {
   win::RECT screen{};
   win::GetWindowRect(button, &screen);
@@ -75,12 +80,6 @@ win::RECT ButtonRect(win::HWND button) {
   win::ScreenToClient(win::GetParent(button), &bottomRight);
   return win::RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
-
-// A catalogue report, whose place in the recent-reports menu the menu's own
-// record keeps.
-bool IsRecentCatalogueReport(std::int32_t report) { return report >= 0 && !IsCustomReport(report); }
-
-}  // namespace
 
 void CustomiseReport(std::int32_t report, std::int32_t sourceKind) {
   if (report < 0) return;

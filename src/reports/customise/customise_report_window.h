@@ -131,6 +131,8 @@ class CustomiseReportWindow : public WindowController {
   std::int32_t selectAllState_ = 1;
 };
 
+// A button's rectangle in its window's coordinates, where a pop-up opens.
+win::RECT ButtonRect(win::HWND button);
 // The calendar month (1 to 12) of fiscal period 1 to 12 for a year whose
 // last month is lastMonth; period 13, the year-end adjustment, stays 13.
 std::int32_t PeriodMonth(std::int32_t period, std::int32_t lastMonth);

@@ -243,6 +243,19 @@ bool MoveShownColumn(ReportColumnTable* table, std::int32_t count, const std::ve
   return true;
 }
 
+bool SetShownColumnWidth(ReportColumnTable* table, const std::vector<ReportColumnSpan>& spans, std::int32_t shown,
+                         std::int32_t width) {
+  if (shown < 0 || shown >= static_cast<std::int32_t>(spans.size())) return false;
+  const std::int32_t position = spans[static_cast<std::size_t>(shown)].position;
+  if (position < 0 || position >= kReportColumnTableSize) return false;
+  ReportColumn& column = (*table)[static_cast<std::size_t>(position)];
+  const auto held = static_cast<std::int16_t>(std::clamp(width, 0, kMaxReportColumnWidth));
+  const bool changed = held != column.width;
+  column.width = held;
+  column.visible = held > 0 ? 1 : 0;
+  return changed;
+}
+
 namespace {
 
 // The label the format's column headings print over the column, if any:

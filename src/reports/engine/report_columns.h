@@ -75,6 +75,12 @@ std::int32_t DroppedColumnIndex(const std::vector<ReportColumnSpan>& spans, std:
 // table (the entries between shifting by one); false when nothing moved.
 bool MoveShownColumn(ReportColumnTable* table, std::int32_t count, const std::vector<ReportColumnSpan>& spans,
                      std::int32_t dragged, std::int32_t target);
+// Widths a column may take: 0 hides it, 255 characters at most.
+constexpr std::int32_t kMaxReportColumnWidth = 255;
+// Gives shown column `shown` the width, held to 0 to kMaxReportColumnWidth;
+// a width of 0 hides the column. False when the width is the one it had.
+bool SetShownColumnWidth(ReportColumnTable* table, const std::vector<ReportColumnSpan>& spans, std::int32_t shown,
+                         std::int32_t width);
 // The column's name as the customise window lists it: its field's name
 // from the column names (string list 9157, items "field id=name"), else
 // the text its field gives without a record (a heading's), less a trailing

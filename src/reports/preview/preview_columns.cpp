@@ -43,6 +43,14 @@ bool PreviewColumns_Move(const std::vector<ReportColumnSpan>& spans, std::int32_
   return true;
 }
 
+bool PreviewColumns_SetWidth(const std::vector<ReportColumnSpan>& spans, std::int32_t shown, std::int32_t width,
+                             bool customReport) {
+  ReportContext* context = CurrentContext();
+  if (context == nullptr || !SetShownColumnWidth(&context->columns, spans, shown, width)) return false;
+  if (customReport) context->changed = true;
+  return true;
+}
+
 const ReportColumnTable* PreviewColumns_Table() {
   const ReportContext* context = CurrentContext();
   return context != nullptr ? &context->columns : nullptr;

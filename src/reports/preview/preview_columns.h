@@ -22,6 +22,11 @@ std::vector<std::string> PreviewColumns_Names(const std::vector<ReportColumnSpan
 // nothing moved.
 bool PreviewColumns_Move(const std::vector<ReportColumnSpan>& spans, std::int32_t dragged, std::int32_t doubledCentre,
                          bool customReport);
+// Gives shown column `shown` the width (held to 0 to 255 characters, 0
+// hiding it) in the current context's table; a custom report's context is
+// marked as changed when the width changed. False when nothing changed.
+bool PreviewColumns_SetWidth(const std::vector<ReportColumnSpan>& spans, std::int32_t shown, std::int32_t width,
+                             bool customReport);
 // The current context's column table; null when there is no context.
 const ReportColumnTable* PreviewColumns_Table();
 // Whether the current context is marked as changed since it was saved.

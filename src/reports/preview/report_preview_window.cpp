@@ -6,6 +6,12 @@
 #include <cstring>
 
 #include "core/alerts.h"
+#include "core/memory.h"
+#include "core/pictures.h"
+#include "core/resource_layouts.h"
+#include "data/company_record.h"
+#include "reports/list/report_send_to.h"
+#include "reports/preview/preview_header.h"
 #include "core/dates.h"
 #include "core/drawing_port.h"
 #include "core/failure.h"
@@ -174,6 +180,36 @@ bool SingleDate() {
   return single || CurrentReportRequest.asOfFlag != 0;
 }
 
+PreviewHeaderLayout HeaderLayout() {
+  return PreviewHeader_Layout(CurrentReportRequest, GetReportSubKey(PreviewReport));
+}
+
+bool IsHeaderField(std::int32_t id) {
+  return id >= kPreviewAsOfField && id <= kPreviewPeriodModeField && id != kPreviewViewField;
+}
+
+bool IsDateField(std::int32_t id) { return id >= kPreviewAsOfField && id <= kPreviewToField; }
+
+bool IsPopupField(std::int32_t id) {
+  return id == kPreviewFirstPeriodField || id == kPreviewLastPeriodField || id == kPreviewViewField ||
+         id == kPreviewModeField || id == kPreviewPeriodModeField;
+}
+
+// The month name of fiscal period p (1 to 12).
+sys::CString PeriodName(std::int32_t p) {
+  return GetIndString(kPreviewMonthNames, static_cast<std::int16_t>(PeriodMonth(p, GetLastFiscalMonth())));
+}
+
+std::int16_t ModeList(std::int32_t fieldId) {
+  return fieldId == kPreviewModeField ? kPreviewModeNames : kPreviewPeriodModeNames;
+}
+
+// The "^" mark after a shown column's heading: the one character after it.
+win::RECT DividerRect(const ReportColumnSpan& span, const win::RECT& band, std::int32_t charWidth) {
+  const std::int32_t left = band.left + kTextInset + span.end * charWidth;
+  return {left, band.top, left + charWidth, band.bottom};
+}
+
 }  // namespace
 
 std::int16_t PreviewViewMode = kPreviewScreenReport;
@@ -209,10 +245,12 @@ std::int32_t ReportPreviewWindow::OnOpen() {
   const std::int32_t opened = OpenBuiltList();
   // The page view's rows follow the body, which a new window has only now.
   if (PreviewViewMode == kPreviewPageView) RebuildShownList(true);
+  SetUpHeader();
   return opened;
 }
 
 void ReportPreviewWindow::FillView() {
+  restricted_ = IsReportRestrictedForUser(CurrentReportRequest);
   gLines.clear();
   gColumnSpans.clear();
   gColumnNames.clear();
@@ -243,9 +281,12 @@ std::int32_t ReportPreviewWindow::OnClose() {
 }
 
 void ReportPreviewWindow::RunAgain() {
+  ReportSourceKind = kReportPreviewKind;
+  SaveContextRequest();
   KeepReportOptions();
   FillView();
   RebuildShownList(true);
+  SetUpHeader();
   // The whole window again: the heading rows and the dates change together.
   if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
@@ -316,18 +357,28 @@ bool ReportPreviewWindow::ScrollToRow(std::int32_t row) {
 
 sys::CString ReportPreviewWindow::FieldText(std::int32_t fieldId) {
   const ReportRequest& r = CurrentReportRequest;
-  if (fieldId == kPreviewViewField) return GetIndString(kPreviewViewNames, static_cast<std::int16_t>(PreviewViewMode + 1));
-  if (fieldId == kPreviewFromField) return FormatDate(r.asOfFlag != 0 ? r.asOfDate : r.fromDate, 0);
-  if (fieldId == kPreviewToField && !SingleDate()) return FormatDate(r.toDate, 0);
-  return sys::CString();
+  switch (fieldId) {
+    case kPreviewViewField: return GetIndString(kPreviewViewNames, static_cast<std::int16_t>(PreviewViewMode + 1));
+    case kPreviewAsOfField: return FormatDate(r.asOfDate != 0 ? r.asOfDate : r.fromDate, 0);
+    case kPreviewFromField: return FormatDate(r.asOfFlag != 0 ? r.asOfDate : r.fromDate, 0);
+    case kPreviewToField: return SingleDate() ? sys::CString() : FormatDate(r.toDate, 0);
+    case kPreviewFirstPeriodField: return PeriodName(r.firstPeriod);
+    case kPreviewLastPeriodField: return PeriodName(r.lastPeriod);
+    case kPreviewModeField:
+    case kPreviewPeriodModeField: return GetIndString(ModeList(fieldId), static_cast<std::int16_t>(r.reportMode + 1));
+    default: return sys::CString();
+  }
 }
 
 std::int32_t ReportPreviewWindow::OnFieldEditBegin(sys::CString& text) {
   const AppWindowSlot* slot = CurrentSlot();
   const std::int32_t id = slot != nullptr ? slot->editFieldId : 0;
-  if (id == kPreviewFromField || id == kPreviewToField) {
+  if (IsDateField(id)) {
     const ReportRequest& r = CurrentReportRequest;
-    DateField_Display(id == kPreviewToField ? r.toDate : r.asOfFlag != 0 ? r.asOfDate : r.fromDate, 0, 0);
+    DayNumber day = r.toDate;
+    if (id == kPreviewAsOfField) day = r.asOfDate != 0 ? r.asOfDate : r.fromDate;
+    if (id == kPreviewFromField) day = r.asOfFlag != 0 ? r.asOfDate : r.fromDate;
+    DateField_Display(day, 0, 0);
     text = EditString;
   }
   return ListWindowController::OnFieldEditBegin(text);
@@ -336,8 +387,7 @@ std::int32_t ReportPreviewWindow::OnFieldEditBegin(sys::CString& text) {
 std::int32_t ReportPreviewWindow::OnFieldEditEnd(std::int32_t failed) {
   const AppWindowSlot* slot = CurrentSlot();
   const std::int32_t id = slot != nullptr ? slot->editFieldId : 0;
-  if (failed == 0 && ProgramFailureFlag == 0 && (id == kPreviewFromField || id == kPreviewToField) &&
-      EditString != FieldText(id)) {
+  if (failed == 0 && ProgramFailureFlag == 0 && IsDateField(id) && EditString != FieldText(id)) {
     sys::CString typed = EditString;
     if (ParseDate(typed, 0) == 0 || !TakeDate(id, ParsedDayNumber)) {
       ProgramFailureFlag = 1;
@@ -350,18 +400,56 @@ std::int32_t ReportPreviewWindow::OnFieldEditEnd(std::int32_t failed) {
 
 std::int32_t ReportPreviewWindow::UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t recordId) {
   const std::int32_t id = GetFieldIdAt(fieldIndex, CurrentWindow);
-  if (id == kPreviewFromField || id == kPreviewViewField || id == kPreviewHeadingsField)
+  if (id == kPreviewViewField || id == kPreviewHeadingsField)
     return WindowController::UpdateFieldEnable(fieldIndex, force, 1);
-  if (id == kPreviewToField) return WindowController::UpdateFieldEnable(fieldIndex, force, SingleDate() ? 0 : 1);
+  if (IsHeaderField(id)) {
+    const std::int32_t shown = HeaderLayout().fieldShown[static_cast<std::size_t>(id)] ? 1 : 0;
+    if (IsDateField(id)) return WindowController::UpdateFieldEnable(fieldIndex, force, shown);
+    // A pop-up is shown and hidden as it is: it is never edited.
+    SetFieldState(fieldIndex, shown, shown, 1, CurrentWindow);
+    return 1;
+  }
+  // The restriction mark is drawn by the window, never clicked.
+  if (id == kPreviewRestrictedField) return WindowController::UpdateFieldEnable(fieldIndex, force, 0);
   return ListWindowController::UpdateFieldEnable(fieldIndex, force, recordId);
+}
+
+void ReportPreviewWindow::SetUpHeader() {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  const PreviewHeaderLayout header = HeaderLayout();
+  // A field the report does not take is hidden as well as disabled, so
+  // that nothing of it shows; it is shown before it is enabled again.
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const std::int32_t id = slot->fields[i].id;
+    if (!IsHeaderField(id)) continue;
+    const bool shown = header.fieldShown[static_cast<std::size_t>(id)];
+    if (shown) SetFieldHidden(i, 0, 1, CurrentWindow);
+    UpdateFieldEnable(i, 1, -1);
+    if (!shown) SetFieldHidden(i, 1, 1, CurrentWindow);
+  }
+  win::RECT change{};
+  const std::int32_t top = ScaleVertical(kPreviewHeaderTop);
+  MoveFieldTo(FindFieldIndexById(kPreviewAsOfField, CurrentWindow), top, ScaleHorizontal(header.asOfLeft), &change);
+  MoveFieldTo(FindFieldIndexById(kPreviewFromField, CurrentWindow), top, ScaleHorizontal(header.fromLeft), &change);
+  for (std::int32_t item = 3; item <= 12; ++item) {
+    const std::int32_t index = FindItemIndexById(item, CurrentWindow);
+    if (index < 0) continue;
+    SetItemState(index, header.itemShown[static_cast<std::size_t>(item)] ? 1 : 0,
+                 (slot->items[index].flags & kItemBanded) != 0 ? 1 : 0, 1);
+  }
+  MoveItemTo(FindItemIndexById(5, CurrentWindow), top, ScaleHorizontal(header.toCaptionLeft), &change);
+  RebuildFieldRegions();
+  // Erased as well: a hidden caption or field leaves nothing behind.
+  win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
 
 bool ReportPreviewWindow::TakeDate(std::int32_t fieldId, DayNumber day) {
   ReportRequest& r = CurrentReportRequest;
   if (fieldId == kPreviewToField && SingleDate()) return false;
   const ReportRequest before = r;
-  const bool isStart = fieldId == kPreviewFromField;
-  if (isStart && SingleDate()) r.asOfDate = day;
+  const bool isStart = fieldId != kPreviewToField;
+  if (fieldId == kPreviewAsOfField || (isStart && SingleDate())) r.asOfDate = day;
   (isStart ? r.fromDate : r.toDate) = day;
   (isStart ? r.fromAdjustment : r.toAdjustment) = 0;
   // A date the report cannot cover, or options it then refuses, leave the
@@ -372,6 +460,82 @@ bool ReportPreviewWindow::TakeDate(std::int32_t fieldId, DayNumber day) {
     return false;
   }
   return true;
+}
+
+bool ReportPreviewWindow::Redisplay() {
+  std::int32_t field = 0;
+  if (CheckReportOptions(&field, true) != 0) {
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  RunAgain();
+  return ProgramFailureFlag == 0;
+}
+
+bool ReportPreviewWindow::ChoosePeriod(std::int32_t fieldId, std::int32_t p) {
+  const ReportRequest before = CurrentReportRequest;
+  const bool lastShown = HeaderLayout().fieldShown[kPreviewLastPeriodField];
+  if (!PreviewHeader_ChoosePeriod(&CurrentReportRequest, GetReportSubKey(PreviewReport),
+                                  fieldId == kPreviewLastPeriodField, lastShown, p))
+    return false;
+  if (!Redisplay()) {
+    CurrentReportRequest = before;
+    return false;
+  }
+  return true;
+}
+
+bool ReportPreviewWindow::ChooseMode(std::int32_t m) {
+  if (m == CurrentReportRequest.reportMode || m < 0) return false;
+  const ReportRequest before = CurrentReportRequest;
+  CurrentReportRequest.reportMode = m;
+  if (!Redisplay()) {
+    CurrentReportRequest = before;
+    return false;
+  }
+  return true;
+}
+
+std::int32_t ReportPreviewWindow::ChoosePeriodAt(std::int32_t fieldIndex) {
+  const std::int32_t id = GetFieldIdAt(fieldIndex, CurrentWindow);
+  // A date being typed is taken (or refused) first.
+  CommitFieldEdit(0);
+  if (ProgramFailureFlag != 0) return 1;
+  void* list = NewEmptyStringList();
+  for (std::int32_t p = 1; p <= 12; ++p) AppendStringToList(PeriodName(p).c_str(), &list);
+  const gdi::RECT rect = GetFieldRect(fieldIndex, CurrentWindow);
+  const ReportRequest& r = CurrentReportRequest;
+  const std::int32_t current = (id == kPreviewLastPeriodField ? r.lastPeriod : r.firstPeriod) - 1;
+  const std::int32_t chosen = PopupListSelectDefault(&rect, list, current, 0);
+  DisposeHandle(list);
+  ProgramFailureFlag = 0;
+  if (chosen >= 0 && chosen != current) ChoosePeriod(id, chosen + 1);
+  if (ProgramFailureFlag == 0) CommitFieldEdit(kStartEdit);
+  return 1;
+}
+
+std::int32_t ReportPreviewWindow::ChooseModeAt(std::int32_t fieldIndex) {
+  const std::int32_t id = GetFieldIdAt(fieldIndex, CurrentWindow);
+  CommitFieldEdit(0);
+  if (ProgramFailureFlag != 0) return 1;
+  std::int32_t chosen = CurrentReportRequest.reportMode;
+  TrackFieldPopup(fieldIndex, ModeList(id), &chosen, 0);
+  ProgramFailureFlag = 0;
+  ChooseMode(chosen);
+  if (ProgramFailureFlag == 0) CommitFieldEdit(kStartEdit);
+  return 1;
+}
+
+// The send-to choices under the button; the report goes as the preview
+// has it set up.
+void ReportPreviewWindow::SendTo() {
+  win::RECT at{};
+  if (win::HWND control = FindChildWindowById(kPreviewSendToButton, CurrentWindow)) at = ButtonRect(control);
+  const std::int32_t action = ChooseReportSendTo(at);
+  if (action == kSendToNothing) return;
+  ReportSourceKind = kReportPreviewKind;
+  SaveContextRequest();
+  SendReportBy(action, PreviewReport, kReportPreviewKind);
 }
 
 std::int32_t ReportPreviewWindow::OnPrint() {
@@ -385,46 +549,72 @@ std::int32_t ReportPreviewWindow::OnPrint() {
 }
 
 std::int32_t ReportPreviewWindow::OnItemHit(win::HWND control) {
-  if (GetControlId(control) == kPreviewPrintButton) return OnPrint();
-  if (GetControlId(control) == kPreviewSaveButton) {
-    ProgramFailureFlag = 0;
-    SaveReportAsCustom(PreviewReport);
-    return 1;
+  switch (GetControlId(control)) {
+    case kPreviewPrintButton: return OnPrint();
+    case kPreviewSaveButton:
+      ProgramFailureFlag = 0;
+      SaveReportAsCustom(PreviewReport);
+      return 1;
+    case kPreviewCustomiseButton:
+      // The preview's context starts as the list's, with what was
+      // customised there.
+      SeedPreviewContext();
+      CustomiseReport(PreviewReport, kReportPreviewKind);
+      return 1;
+    case kPreviewRedisplayButton:
+      // A date being typed is taken (or refused) first; its edit opens
+      // again after, as on opening.
+      ProgramFailureFlag = 0;
+      CommitFieldEdit(0);
+      if (ProgramFailureFlag == 0 && Redisplay()) CommitFieldEdit(kStartEdit);
+      return 1;
+    case kPreviewSendToButton:
+      ProgramFailureFlag = 0;
+      CommitFieldEdit(0);
+      if (ProgramFailureFlag != 0) return 1;
+      SendTo();
+      ProgramFailureFlag = 0;
+      CommitFieldEdit(kStartEdit);
+      return 1;
+    default: return ListWindowController::OnItemHit(control);
   }
-  if (GetControlId(control) == kPreviewCustomiseButton) {
-    // The preview's context starts as the list's, with what was customised
-    // there.
-    SeedPreviewContext();
-    CustomiseReport(PreviewReport, kReportPreviewKind);
-    return 1;
+}
+
+// The header's dates as text and its choices as pop-ups, each only while
+// the report shows it; the date being typed draws itself.
+void ReportPreviewWindow::DrawHeaderFields() {
+  const AppWindowSlot* slot = CurrentSlot();
+  for (std::int32_t i = 0; slot != nullptr && i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if (field.id == kPreviewRestrictedField) {
+      gdi::RECT rect = field.rect;
+      EraseRect(&rect);
+      if (restricted_) DrawPictureInRect(0, kPreviewRestrictedPicture, &rect, 2, true);
+      continue;
+    }
+    if (!IsHeaderField(field.id) && field.id != kPreviewViewField) continue;
+    if ((field.flags & kFieldEnabled) == 0 || field.id == slot->editFieldId) continue;
+    gdi::RECT rect = field.rect;
+    if (IsPopupField(field.id)) {
+      DrawPopupFieldDefault(&rect, FieldText(field.id).c_str(), 0);
+      continue;
+    }
+    EraseRect(&rect);
+    rect.left += 3;
+    DrawTextJustified(FieldText(field.id).c_str(), 0, &rect);
   }
-  return ListWindowController::OnItemHit(control);
 }
 
 std::int32_t ReportPreviewWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
-  const AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr) return 1;
-  for (std::int32_t id : {kPreviewFromField, kPreviewToField}) {
-    if (id == slot->editFieldId) continue;
-    const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
-    if (i < 0) continue;
-    gdi::RECT rect = slot->fields[i].rect;
-    EraseRect(&rect);
-    rect.left += 3;
-    DrawTextJustified(FieldText(id).c_str(), 0, &rect);
-  }
-  const std::int32_t view = FindFieldIndexById(kPreviewViewField, CurrentWindow);
-  if (view >= 0) {
-    gdi::RECT rect = slot->fields[view].rect;
-    DrawPopupFieldDefault(&rect, FieldText(kPreviewViewField).c_str(), 0);
-  }
+  DrawHeaderFields();
   DrawHeadings();
   DrawRows(0, VisibleRows() - 1);
   return 1;
 }
 
-// The shown columns' names over their columns, each underlined; nothing in
+// The shown columns' names over their columns, each underlined with a "^"
+// mark after it; nothing in
 // the page view, whose pages are as they print.
 void ReportPreviewWindow::DrawHeadings() {
   win::RECT band = HeadingsRect();
@@ -452,6 +642,8 @@ void ReportPreviewWindow::DrawHeadings() {
                       gdi::DT_VCENTER);
     MoveTo(heading.left, heading.bottom - 2);
     LineTo(heading.right, heading.bottom - 2);
+    gdi::RECT mark = DividerRect(gColumnSpans[k], band, width);
+    if (mark.right <= band.right) gdi::DrawText(dc, "^", 1, &mark, gdi::DT_CENTER | gdi::DT_SINGLELINE | gdi::DT_VCENTER);
   }
   gdi::SelectObject(dc, old);
   gdi::DeleteObject(font);
@@ -485,6 +677,8 @@ bool ReportPreviewWindow::ClickInPageView() {
 std::int32_t ReportPreviewWindow::OnFieldHit(std::int32_t fieldIndex) {
   const std::int32_t id = GetFieldIdAt(fieldIndex, CurrentWindow);
   if (id == kPreviewViewField) return ChooseView(fieldIndex);
+  if (id == kPreviewFirstPeriodField || id == kPreviewLastPeriodField) return ChoosePeriodAt(fieldIndex);
+  if (id == kPreviewModeField || id == kPreviewPeriodModeField) return ChooseModeAt(fieldIndex);
   if (id > kListCellIdBase && PreviewViewMode == kPreviewPageView) {
     ClickInPageView();
     return 1;
@@ -496,7 +690,7 @@ std::int32_t ReportPreviewWindow::OnFieldHit(std::int32_t fieldIndex) {
     return 1;
   }
   if (id == kPreviewHeadingsField) {
-    DragHeading(LastMousePosition);
+    if (!DragDivider(LastMousePosition)) DragHeading(LastMousePosition);
     return 1;
   }
   return ListWindowController::OnFieldHit(fieldIndex);
@@ -508,6 +702,63 @@ bool ReportPreviewWindow::DropHeading(std::int32_t dragged, std::int32_t doubled
   FillView();
   RebuildShownList(false);
   if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  return true;
+}
+
+bool ReportPreviewWindow::DropDivider(std::int32_t shown, std::int32_t x) {
+  const std::int32_t width = RowCharWidth();
+  if (shown < 0 || shown >= static_cast<std::int32_t>(gColumnSpans.size()) || width <= 0) return false;
+  const win::RECT band = HeadingsRect();
+  const win::RECT heading = HeadingRect(gColumnSpans[static_cast<std::size_t>(shown)], band, width);
+  const std::int32_t held = std::clamp(x, heading.left, std::max(heading.left, band.right));
+  if (!PreviewColumns_SetWidth(gColumnSpans, shown, (held - heading.left) / width,
+                               PreviewReport >= kFirstCustomReportIndex))
+    return false;
+  ProgramFailureFlag = 0;
+  FillView();
+  RebuildShownList(false);
+  if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  return true;
+}
+
+// Drags the "^" mark under the point as a line down the body while the
+// button is down, then gives its column the width up to where it was let
+// go; false when the point is on no mark.
+bool ReportPreviewWindow::DragDivider(win::POINT start) {
+  const std::int32_t shown = ReportPreview_DividerAt(start);
+  const std::int32_t width = RowCharWidth();
+  if (shown < 0 || width <= 0) return false;
+  const win::RECT band = HeadingsRect();
+  const win::RECT heading = HeadingRect(gColumnSpans[static_cast<std::size_t>(shown)], band, width);
+  const win::RECT body = BodyRect();
+  auto line = [&](std::int32_t x) {
+    bool release = false;
+    gdi::HDC dc = GetPortDC(&release);
+    if (dc == nullptr) return;
+    const gdi::RECT r{x, band.top, x + 1, std::max(body.bottom, band.bottom)};
+    gdi::InvertRect(dc, &r);
+    if (release) ReleasePortDC(dc);
+  };
+  auto held = [&](std::int32_t x) { return std::clamp(x, heading.left, std::max(heading.left, band.right)); };
+  std::int32_t x = 0;
+  bool drawn = false;
+  while (StillDown()) {
+    gdi::POINT mouse{};
+    GetMouse(&mouse);
+    const std::int32_t now = held(mouse.x);
+    if (drawn && now == x) {
+      WaitForMouseChange();
+      continue;
+    }
+    if (drawn) line(x);
+    x = now;
+    line(x);
+    drawn = true;
+  }
+  if (drawn) {
+    line(x);
+    DropDivider(shown, x);
+  }
   return true;
 }
 
@@ -602,7 +853,22 @@ std::int32_t ReportPreview_HeadingAt(win::POINT point) {
   return -1;
 }
 
+std::int32_t ReportPreview_DividerAt(win::POINT point) {
+  const AppWindowSlot* slot = GetCurrentWindowRecord();
+  if (PreviewViewMode != kPreviewScreenReport || slot == nullptr || slot->kind != kReportPreviewKind) return -1;
+  const win::RECT band = HeadingsRect();
+  const std::int32_t width = RowCharWidth();
+  if (width <= 0 || point.y < band.top || point.y >= band.bottom || point.x < band.left || point.x >= band.right)
+    return -1;
+  for (std::size_t k = 0; k < gColumnSpans.size(); ++k) {
+    const win::RECT mark = DividerRect(gColumnSpans[k], band, width);
+    if (point.x >= mark.left && point.x < mark.right) return static_cast<std::int32_t>(k);
+  }
+  return -1;
+}
+
 const char* ReportPreview_CursorAt(win::POINT point) {
+  if (ReportPreview_DividerAt(point) >= 0) return "ZORVCGui";
   PreviewHotSpot spot;
   if (ReportPreview_LinkAt(point, &spot)) return "ZORVGlas";
   if (ReportPreview_HeadingAt(point) >= 0) return "ZORVhand";

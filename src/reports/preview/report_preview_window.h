@@ -22,10 +22,18 @@
 // Print in the page view prints the pages shown.
 //
 // In the screen report a band over the rows names the shown columns, each
-// over its column's text. A heading there can be dragged along the band:
-// let go over another column's place, the column moves there, in the
-// column arrangement of the report (what Customize and Save Report keep),
-// and the report is shown again.
+// over its column's text with a "^" mark after it. A heading there can be
+// dragged along the band: let go over another column's place, the column
+// moves there, in the column arrangement of the report (what Customize and
+// Save Report keep), and the report is shown again. The "^" mark dragged
+// sideways sets its column's width in characters (none hides the column).
+//
+// The strip above the body shows the report's own options
+// (preview_header.h): its dates, its first and last periods and its report
+// mode. A period or a mode chosen there runs the report again, in place, as
+// Redisplay does. Send To sends the report elsewhere (report_send_to.h);
+// picture 650 beside the view says that the user's restrictions hold back
+// some of the report's records.
 #pragma once
 
 #include <cstdint>
@@ -34,13 +42,14 @@
 
 #include "core/dates.h"
 #include "objects/list_window_controller.h"
+#include "reports/preview/preview_header.h"
 
 constexpr std::int16_t kPreviewRows = 324;
 constexpr std::int32_t kPreviewPrintButton = 0x4010;
 constexpr std::int32_t kPreviewSaveButton = 0x4021;
 constexpr std::int32_t kPreviewCustomiseButton = 0x4022;
-constexpr std::int32_t kPreviewFromField = 10;
-constexpr std::int32_t kPreviewToField = 11;
+constexpr std::int32_t kPreviewRedisplayButton = 0x4023;
+constexpr std::int32_t kPreviewSendToButton = 0x4024;
 constexpr std::int32_t kPreviewViewField = 12;
 // The band of the shown columns' headings over the screen report's rows.
 constexpr std::int32_t kPreviewHeadingsField = 210;
@@ -89,6 +98,21 @@ class ReportPreviewWindow : public ListWindowController {
   // doubled centre at `doubledCentre` characters lands; the report is
   // shown again when the column moved.
   bool DropHeading(std::int32_t dragged, std::int32_t doubledCentre);
+  // Sets shown column `shown`'s width from the "^" mark let go at window x
+  // (held between the heading's left edge and the band's right edge); the
+  // report is shown again. False when the width stayed.
+  bool DropDivider(std::int32_t shown, std::int32_t x);
+  // Takes period p (1 to 12) chosen in field 10 or 11 and runs the report
+  // again; false when nothing changed or the options were refused.
+  bool ChoosePeriod(std::int32_t fieldId, std::int32_t p);
+  // Takes report mode m chosen in field 13 or 14 and runs the report again;
+  // false when it was the mode already.
+  bool ChooseMode(std::int32_t m);
+  // Runs the report again with the header's options after checking them;
+  // false (the failure flag set, the user told why) when they are refused.
+  bool Redisplay();
+  // Whether the report shown has records the user's restrictions hold back.
+  bool ShowsRestrictedMark() const { return restricted_; }
 
  private:
   void RunAgain();
@@ -97,6 +121,15 @@ class ReportPreviewWindow : public ListWindowController {
   bool ClickInPageView();
   void DrawHeadings();
   bool DragHeading(win::POINT start);
+  bool DragDivider(win::POINT start);
+  // Shows, hides and places the header's fields and captions for the
+  // report shown.
+  void SetUpHeader();
+  std::int32_t ChoosePeriodAt(std::int32_t fieldIndex);
+  std::int32_t ChooseModeAt(std::int32_t fieldIndex);
+  void SendTo();
+  void DrawHeaderFields();
+  bool restricted_ = false;
   // Takes a typed date into the request; false after a refusal.
   bool TakeDate(std::int32_t fieldId, DayNumber day);
 };
@@ -116,8 +149,12 @@ bool ReportPreview_LinkAt(win::POINT point, PreviewHotSpot* out);
 // The shown column whose heading lies under the point (screen report);
 // -1 when none.
 std::int32_t ReportPreview_HeadingAt(win::POINT point);
-// The cursor over the point: the magnifying glass over a link, the hand
-// over a column heading; null for the arrow.
+// The shown column whose "^" mark lies under the point (screen report);
+// -1 when none.
+std::int32_t ReportPreview_DividerAt(win::POINT point);
+// The cursor over the point: the column guide over a "^" mark, the hand
+// over a column heading, the magnifying glass over a link; null for the
+// arrow.
 const char* ReportPreview_CursorAt(win::POINT point);
 // The pages of the page view, null in the screen report.
 struct PictureList;
