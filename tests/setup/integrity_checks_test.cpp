@@ -369,6 +369,49 @@ TEST_F(TradeTotals, AForeignDocumentEntersAtItsTransactionRate) {
   EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
 }
 
+// A document owes at the date its balance due with its lines dated after
+// the date taken back, whatever their journal: a line on the date itself
+// stays, one a day later or in period 13 of a year whose last day is the
+// date goes back, one of a year later too.
+TEST_F(TradeTotals, OnlyLinesDatedAfterTheEndAreTakenBack) {
+  const DayNumber yearEnd = DayNumberOf(2025, 12, 31);
+  const IntegrityRange wholeYear{{DayNumberOf(2025, 1, 1), false}, {yearEnd, false}};
+  struct LineCase {
+    const char* what;
+    std::int16_t kind;
+    DayNumber day;
+    bool period13;
+    double owedThen;  // owing 60.00 now, the line paid 40.00
+  };
+  const LineCase cases[] = {
+      {"general journal, on the end date", 0, yearEnd, false, 60.0},
+      {"receipts, on the end date", 3, yearEnd, false, 60.0},
+      {"receipts, the day after", 3, yearEnd + 1, false, 100.0},
+      {"sales, in period 13", 1, yearEnd, true, 100.0},
+      {"inventory, a year after", 5, yearEnd + 366, false, 100.0},
+      {"disbursements, long before", 4, DayNumberOf(2025, 3, 1), false, 60.0},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double before = TradeDocumentsTotal(TradeSide::kCustomers, wholeYear.end);
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t document = AddTradeDocument(15, kKindSale, 60.0);
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeJournal, kKindJournalLine, &id);
+    std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    PutField<DayNumber>(line, journal::kDate, c.day);
+    PutField<std::int32_t>(line, journal::kDocument, document);
+    PutField<double>(line, journal::kAmount, 40.0);
+    PutField<std::uint32_t>(line, journal::kFlags, journal::kCredit | (c.period13 ? journal::kYearEnd : 0u));
+    PutField<std::int16_t>(line, journal::kJournalClass, c.kind);
+    SetJournalFiscalPeriod(line);
+    ReleaseRecord(kRecordTypeJournal, id);
+    EndUpdate();
+    EXPECT_DOUBLE_EQ(DocumentBalanceAt(document, wholeYear.end), c.owedThen);
+    EXPECT_DOUBLE_EQ(TradeDocumentsTotal(TradeSide::kCustomers, wholeYear.end) - before, c.owedThen);
+  }
+}
+
 // With jobs kept, an income line of a sale in the range without a job is
 // reported; one with a job, one marked as needing none, one on a balance
 // sheet account, or one of a sale outside the range is not; without jobs
