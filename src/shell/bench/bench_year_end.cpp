@@ -467,7 +467,10 @@ void StartANewFiscalYear(benchmark::State& state) {
     ProgramFailureFlag = 0;
     // The bar is drawn in a progress window, as the assistant shows it.
     RegisterProgressWindowClass();
-    if (OpenProgressWindow(nullptr) == 0) state.SkipWithError("no progress window");
+    if (OpenProgressWindow(nullptr) == 0) {
+      state.SkipWithError("no progress window");
+      break;
+    }
     SetProgressMessage("", true);
     const Clock::time_point start = Clock::now();
     {
