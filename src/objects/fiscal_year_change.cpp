@@ -53,16 +53,15 @@ bool PlaceLineAgain(std::int32_t lineId, bool dropPeriod13) {
   return true;
 }
 
-// Does the work for every line, the progress bar moving with each line
-// (which also lets a click on Stop through: the failure flag then ends
-// the walk).
+// Does the work for every record, the progress bar moving with each one
+// from shownBefore of total records on (which also lets a click on Stop
+// through: the failure flag then ends the walk).
 template <typename Work>
-bool WalkLinesMovingTheBar(const std::vector<std::int32_t>& lines, Work work) {
-  SetProgressMessage("", true);
-  const auto total = static_cast<std::int32_t>(lines.size());
-  for (std::int32_t done = 0; done < total; ++done) {
-    if (!work(lines[static_cast<std::size_t>(done)])) return false;
-    SetProgressPosition(done + 1, total);
+bool WalkRecordsMovingTheBar(const std::vector<std::int32_t>& ids, std::size_t shownBefore, std::size_t total,
+                             Work work) {
+  for (std::size_t done = 0; done < ids.size(); ++done) {
+    if (!work(ids[done])) return false;
+    SetProgressPosition(static_cast<std::int32_t>(shownBefore + done + 1), static_cast<std::int32_t>(total));
     if (ProgramFailureFlag != 0) return false;
   }
   return true;
@@ -76,13 +75,15 @@ void MoveLockDateForward() {
 }
 
 // Each sale and purchase takes its year index and period under the new
-// calendar; a month change drops its period-13 mark.
-void PlaceDocumentsAgain(bool monthChanged) {
-  for (std::int32_t id : RecordIdsOnIndex(kRecordTypeDocument, kDocumentsByDate)) {
+// calendar; a month change drops its period-13 mark. The bar goes on from
+// shownBefore of total records with each document.
+bool PlaceDocumentsAgain(const std::vector<std::int32_t>& documents, bool monthChanged, std::size_t shownBefore,
+                         std::size_t total) {
+  return WalkRecordsMovingTheBar(documents, shownBefore, total, [monthChanged](std::int32_t id) {
     std::uint8_t* document = UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize);
     if (document == nullptr) {
       ProgramFailureFlag = 1;
-      return;
+      return false;
     }
     std::uint32_t flags = GetField<std::uint32_t>(document, sale::kFlags);
     if (monthChanged) flags &= ~kDocumentYearEndFlag;
@@ -95,7 +96,8 @@ void PlaceDocumentsAgain(bool monthChanged) {
     PutField<std::int16_t>(document, sale::kPeriod, period);
     MarkRecordChanged(kFieldDocumentWhole, id);
     ReleaseRecord(kRecordTypeDocument, id);
-  }
+    return true;
+  });
 }
 
 // Tells the step and answers whether it may run.
@@ -112,7 +114,8 @@ bool MoveBooks(const FiscalYearChange& change) {
   if (rolls) {
     if (!StepMayRun(change, FiscalYearStep::kRollHistory)) return false;
     lines = RecordIdsOnIndex(kRecordTypeJournal, kJournalAllLines);
-    const bool takenOut = WalkLinesMovingTheBar(lines, [](std::int32_t id) {
+    SetProgressMessage("", true);
+    const bool takenOut = WalkRecordsMovingTheBar(lines, 0, lines.size(), [](std::int32_t id) {
       JournalLine_ReverseAccount(true, id);
       return true;
     });
@@ -126,13 +129,16 @@ bool MoveBooks(const FiscalYearChange& change) {
   if (rolls) {
     if (!StepMayRun(change, FiscalYearStep::kReapplyLines)) return false;
     const bool dropPeriod13 = monthShift != 0 || change.periods == 12;
-    const bool placed = WalkLinesMovingTheBar(lines, [dropPeriod13](std::int32_t id) {
+    // One bar across the lines and then the documents.
+    const std::vector<std::int32_t> documents = RecordIdsOnIndex(kRecordTypeDocument, kDocumentsByDate);
+    const std::size_t total = lines.size() + documents.size();
+    SetProgressMessage("", true);
+    const bool placed = WalkRecordsMovingTheBar(lines, 0, total, [dropPeriod13](std::int32_t id) {
       if (!PlaceLineAgain(id, dropPeriod13)) return false;
       JournalLine_PostToAccount(id);
       return true;
     });
-    if (!placed) return false;
-    PlaceDocumentsAgain(monthShift != 0);
+    if (!placed || !PlaceDocumentsAgain(documents, monthShift != 0, lines.size(), total)) return false;
   }
   if (!StepMayRun(change, FiscalYearStep::kCloseAccounts)) return false;
   CloseIncomeExpenseAccounts();

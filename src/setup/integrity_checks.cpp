@@ -328,14 +328,35 @@ bool IntegrityCheck_TaxAmounts(TaxSide side, const IntegrityRange& range) {
   return false;
 }
 
-double DocumentBalanceAt(std::int32_t document, FiscalDate at) {
-  const std::uint8_t* record = UseRecordAtLeast(kRecordTypeDocument, document, kDocumentTransactionCurrency + 4);
-  if (record == nullptr) return 0;
-  double balance = GetField<double>(record, sale::kBalanceDue);
-  const bool purchase = GetField<std::int16_t>(record, kDocumentKind) == kPurchaseKind;
-  const auto currencyRecord = GetField<std::int32_t>(record, kDocumentTransactionCurrency);
-  ReleaseRecord(kRecordTypeDocument, document);
-  const FiscalPlace atPlace = PlaceOf(at);
+namespace {
+
+// What a sale or purchase owes now, and where it lies.
+struct OwedDocument {
+  bool found = false;
+  FiscalPlace place;
+  double balance = 0;
+  bool purchase = false;
+  std::int32_t currencyRecord = 0;
+};
+
+// The record is first made at least size bytes long.
+OwedDocument ReadOwedDocument(std::int32_t id, std::int32_t size) {
+  OwedDocument owed;
+  const std::uint8_t* record = id > 0 ? UseRecordAtLeast(kRecordTypeDocument, id, size) : nullptr;
+  if (record == nullptr) return owed;
+  owed.found = true;
+  const bool adjustment = (GetField<std::uint32_t>(record, sale::kFlags) & kDocumentAdjustment) != 0;
+  owed.place = PlaceOf({GetField<DayNumber>(record, sale::kDate), adjustment});
+  owed.balance = GetField<double>(record, sale::kBalanceDue);
+  owed.purchase = GetField<std::int16_t>(record, kDocumentKind) == kPurchaseKind;
+  owed.currencyRecord = GetField<std::int32_t>(record, kDocumentTransactionCurrency);
+  ReleaseRecord(kRecordTypeDocument, id);
+  return owed;
+}
+
+// The balance with the document's journal lines dated after the date taken
+// back, latest first, until a line that is not.
+double TakeBackLinesAfter(std::int32_t document, const FiscalPlace& atPlace, double balance) {
   std::uint8_t key[4];
   std::memcpy(key, &document, 4);
   for (std::int32_t id = FindLastRecordId(kRecordTypeJournal, kJournalByDocument, key, 4, kRelationEqual); id != 0;
@@ -349,13 +370,56 @@ double DocumentBalanceAt(std::int32_t document, FiscalDate at) {
     if (!(atPlace < place)) break;
     balance = RoundToDecimals(2, balance - amount);
   }
-  if (purchase) balance = RoundToDecimals(2, -balance);
-  if (currencyRecord != 0) {
+  return balance;
+}
+
+// The owed balance as the side sees it: a purchase's negated, a foreign
+// document's converted at its transaction rate.
+double SidedBalance(const OwedDocument& owed, double balance) {
+  if (owed.purchase) balance = RoundToDecimals(2, -balance);
+  if (owed.currencyRecord != 0) {
     TransactionCurrency currency;
-    TransactionCurrency_Construct(&currency, currencyRecord);
+    TransactionCurrency_Construct(&currency, owed.currencyRecord);
     balance = TransactionCurrency_ApplyRate(currency, balance, 2);
   }
   return balance;
+}
+
+// The documents named by a journal line whose stored fiscal place is on or
+// after the date, sorted: each journal kind's lines from the date on.
+// Every other document has no line dated after the date, so what it owed
+// then is its balance due; looking up its lines one document at a time
+// would find that too, at the cost of an index search per document.
+std::vector<std::int32_t> DocumentsWithLinesFrom(const FiscalPlace& atPlace) {
+  std::vector<std::int32_t> documents;
+  std::int32_t id = FirstRecordId(kRecordTypeJournal, kJournalByKindAndDate);
+  while (id != 0 && ProgramFailureFlag == 0) {
+    const LineFacts first = ReadLine(id);
+    if (first.id == 0) {  // unreadable: its kind unknown, so step over it
+      id = NextRecordId(kRecordTypeJournal, kJournalByKindAndDate);
+      continue;
+    }
+    // The kind's lines from the date on; the walk ends on the next kind.
+    std::uint8_t key[kKindDateKeyLength];
+    KindDateKey(first.kind, atPlace, key);
+    id = FindRecordId(kRecordTypeJournal, kJournalByKindAndDate, key, kKindDateKeyLength, kRelationGreaterOrEqual);
+    for (; id != 0; id = NextRecordId(kRecordTypeJournal, kJournalByKindAndDate)) {
+      const LineFacts line = ReadLine(id);
+      if (line.id != 0 && line.kind != first.kind) break;
+      if (line.document != 0) documents.push_back(line.document);
+    }
+  }
+  std::sort(documents.begin(), documents.end());
+  documents.erase(std::unique(documents.begin(), documents.end()), documents.end());
+  return documents;
+}
+
+}  // namespace
+
+double DocumentBalanceAt(std::int32_t document, FiscalDate at) {
+  const OwedDocument owed = ReadOwedDocument(document, kDocumentTransactionCurrency + 4);
+  if (!owed.found) return 0;
+  return SidedBalance(owed, TakeBackLinesAfter(document, PlaceOf(at), owed.balance));
 }
 
 double TradeDocumentsTotal(TradeSide side, FiscalDate at) {
@@ -368,6 +432,7 @@ double TradeDocumentsTotal(TradeSide side, FiscalDate at) {
        id = NextMatchingRecordId(kRecordTypeCard, kCardsByCurrencyAndKind, cardKey, 6, kRelationEqual)) {
     cards.push_back(id);
   }
+  const std::vector<std::int32_t> laterLines = cards.empty() ? std::vector<std::int32_t>{} : DocumentsWithLinesFrom(atPlace);
   double total = 0;
   // The bar moves from a quarter to a half across the cards.
   const double step = 25.0 / static_cast<double>(std::max<std::size_t>(cards.size(), 1));
@@ -379,13 +444,18 @@ double TradeDocumentsTotal(TradeSide side, FiscalDate at) {
       std::uint8_t key[6];
       std::memcpy(key, &card, 4);
       std::memcpy(key + 4, &status, 2);
-      std::vector<std::int32_t> documents;
+      std::vector<std::pair<std::int32_t, OwedDocument>> documents;
       for (std::int32_t id = FindRecordId(kRecordTypeDocument, kDocumentsByCardAndStatus, key, 6, kRelationEqual);
            id != 0; id = NextMatchingRecordId(kRecordTypeDocument, kDocumentsByCardAndStatus, key, 6, kRelationEqual)) {
-        if (atPlace < ReadDocument(id).place) break;
-        documents.push_back(id);
+        const OwedDocument owed = ReadOwedDocument(id, sale::kSize);
+        if (atPlace < owed.place) break;
+        documents.emplace_back(id, owed);
       }
-      for (std::int32_t id : documents) total += DocumentBalanceAt(id, at);
+      for (const auto& [id, owed] : documents) {
+        if (!owed.found) continue;
+        const bool linesAfter = std::binary_search(laterLines.begin(), laterLines.end(), id);
+        total += SidedBalance(owed, linesAfter ? TakeBackLinesAfter(id, atPlace, owed.balance) : owed.balance);
+      }
     }
   }
   return RoundToDecimals(2, total);

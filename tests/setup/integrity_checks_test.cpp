@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/failure.h"
+#include "core/rounding.h"
 #include "data/record_access.h"
 #include "data/preferences.h"
 #include "data/updates.h"
@@ -294,6 +296,22 @@ class TradeTotals : public IntegrityChecks {
     SetJournalFiscalPeriod(line);
     ReleaseRecord(kRecordTypeJournal, id);
   }
+  // A line of the document in the journal of the kind on the day, in
+  // period 13 when asked.
+  static void AddDocumentLine(std::int32_t document, std::int16_t kind, DayNumber day, bool period13,
+                              double signedAmount) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeJournal, kKindJournalLine, &id);
+    std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    PutField<DayNumber>(line, journal::kDate, day);
+    PutField<std::int32_t>(line, journal::kDocument, document);
+    PutField<double>(line, journal::kAmount, signedAmount < 0 ? -signedAmount : signedAmount);
+    PutField<std::uint32_t>(line, journal::kFlags,
+                            (signedAmount < 0 ? journal::kCredit : 0u) | (period13 ? journal::kYearEnd : 0u));
+    PutField<std::int16_t>(line, journal::kJournalClass, kind);
+    SetJournalFiscalPeriod(line);
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
   static void SetOwing(std::int32_t document, double owing) {
     std::uint8_t* record = UseRecordAtLeast(kRecordTypeDocument, document, 176);
     PutField<double>(record, sale::kBalanceDue, owing);
@@ -367,6 +385,92 @@ TEST_F(TradeTotals, AForeignDocumentEntersAtItsTransactionRate) {
   SetFebruary(receivables_, 80.0);
   EndUpdate();
   EXPECT_FALSE(IntegrityCheck_TradeTotals(TradeSide::kCustomers, kFirstHalf));
+}
+
+// A document owes at the date its balance due with its lines dated after
+// the date taken back, whatever their journal: a line on the date itself
+// stays, one a day later or in period 13 of a year whose last day is the
+// date goes back, one of a year later too.
+TEST_F(TradeTotals, OnlyLinesDatedAfterTheEndAreTakenBack) {
+  const DayNumber yearEnd = DayNumberOf(2025, 12, 31);
+  const IntegrityRange wholeYear{{DayNumberOf(2025, 1, 1), false}, {yearEnd, false}};
+  struct LineCase {
+    const char* what;
+    std::int16_t kind;
+    DayNumber day;
+    bool period13;
+    double owedThen;  // owing 60.00 now, the line paid 40.00
+  };
+  const LineCase cases[] = {
+      {"general journal, on the end date", 0, yearEnd, false, 60.0},
+      {"receipts, on the end date", 3, yearEnd, false, 60.0},
+      {"receipts, the day after", 3, yearEnd + 1, false, 100.0},
+      {"sales, in period 13", 1, yearEnd, true, 100.0},
+      {"inventory, a year after", 5, yearEnd + 366, false, 100.0},
+      {"disbursements, long before", 4, DayNumberOf(2025, 3, 1), false, 60.0},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double before = TradeDocumentsTotal(TradeSide::kCustomers, wholeYear.end);
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t document = AddTradeDocument(15, kKindSale, 60.0);
+    AddDocumentLine(document, c.kind, c.day, c.period13, -40.0);
+    EndUpdate();
+    EXPECT_DOUBLE_EQ(DocumentBalanceAt(document, wholeYear.end), c.owedThen);
+    EXPECT_DOUBLE_EQ(TradeDocumentsTotal(TradeSide::kCustomers, wholeYear.end) - before, c.owedThen);
+  }
+}
+
+// Random sales with lines of every journal around the year end, totalled at
+// dates on both sides of them, against a model that takes back each sale's
+// lines dated after the date, latest first, rounding each step to cents.
+TEST_F(TradeTotals, DocumentsTotalFollowsAModelOfTheirLinesAfterTheDate) {
+  struct ModelLine {
+    DayNumber day;
+    bool period13;
+    double signedAmount;
+  };
+  struct ModelSale {
+    double owing;
+    std::vector<ModelLine> lines;
+  };
+  const DayNumber yearEnd = DayNumberOf(2025, 12, 31);
+  // Fiscal order: period 13 of 2025 comes after its last day and before 2026.
+  const auto place = [yearEnd](DayNumber day, bool period13) { return 2.0 * day + (period13 && day <= yearEnd ? 1 : 0); };
+  std::mt19937 random(59);
+  std::vector<ModelSale> sales{{100.0, {}}};  // the fixture's sale
+  ASSERT_TRUE(BeginUpdate());
+  for (int n = 0; n < 40; ++n) {
+    ModelSale sale{static_cast<double>(random() % 100000) / 100, {}};
+    const std::int32_t document = AddTradeDocument(15, kKindSale, sale.owing);
+    const int lineCount = static_cast<int>(random() % 4);
+    for (int k = 0; k < lineCount; ++k) {
+      const DayNumber day = yearEnd - 2 + static_cast<DayNumber>(random() % 5);
+      const bool period13 = day == yearEnd && random() % 2 == 0;
+      const double amount = (static_cast<double>(random() % 20000) - 10000) / 100;
+      AddDocumentLine(document, static_cast<std::int16_t>(random() % 6), day, period13, amount);
+      sale.lines.push_back({day, period13, amount});
+    }
+    sales.push_back(sale);
+  }
+  EndUpdate();
+  for (const FiscalDate at : {FiscalDate{yearEnd - 3, false}, FiscalDate{yearEnd - 1, false}, FiscalDate{yearEnd, false},
+                              FiscalDate{yearEnd, true}, FiscalDate{yearEnd + 1, false}, FiscalDate{yearEnd + 5, false}}) {
+    SCOPED_TRACE(testing::Message() << "at day " << at.day << (at.adjustment ? " in period 13" : ""));
+    double expected = 0;
+    for (ModelSale& sale : sales) {
+      std::stable_sort(sale.lines.begin(), sale.lines.end(), [&place](const ModelLine& a, const ModelLine& b) {
+        return place(a.day, a.period13) > place(b.day, b.period13);
+      });
+      double owed = sale.owing;
+      for (const ModelLine& line : sale.lines) {
+        if (place(line.day, line.period13) <= place(at.day, at.adjustment)) break;
+        owed = RoundToDecimals(2, owed - line.signedAmount);
+      }
+      expected += owed;
+    }
+    EXPECT_DOUBLE_EQ(TradeDocumentsTotal(TradeSide::kCustomers, at), RoundToDecimals(2, expected));
+  }
 }
 
 // With jobs kept, an income line of a sale in the range without a job is

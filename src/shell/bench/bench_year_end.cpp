@@ -17,7 +17,8 @@
 //     reading the remaining journal and rewriting every account, item, card
 //     and job record in one transaction.
 // `longest_gap_s` is the longest wait between two moves of the progress
-// (the checks' percent, the purge's counts, the year change's steps); the
+// (the checks' percent, the purge's counts, the year change's steps and
+// the bar of its progress window); the
 // checks and the year change's steps are also timed one by one.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -27,11 +28,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/failure.h"
+#include "core/toolbox_windows.h"
 #include "data/company_record.h"
 #include "data/file_spec.h"
 #include "data/record_access.h"
@@ -49,6 +52,7 @@
 #include "setup/new_fiscal_year.h"
 #include "setup/record_purges.h"
 #include "trade/sale_purchase_purge.h"
+#include "windows/progress_window.h"
 
 namespace {
 
@@ -275,12 +279,16 @@ void AddDelete(std::vector<std::string>* statements, int type, std::int32_t last
 Clock::time_point lastMove;
 double longestGap = 0;
 
+std::mutex gapMutex;  // the watching thread notes moves too
+
 void NoteMove() {
+  const std::lock_guard<std::mutex> lock(gapMutex);
   longestGap = std::max(longestGap, SecondsSince(lastMove));
   lastMove = Clock::now();
 }
 
 void StartGaps() {
+  const std::lock_guard<std::mutex> lock(gapMutex);
   lastMove = Clock::now();
   longestGap = 0;
 }
@@ -290,20 +298,23 @@ void NoteCheckProgress(double) { NoteMove(); }
 // The seconds of each step of the year change, told before each step.
 double stepSeconds[5] = {};
 int stepRunning = -1;
+std::atomic<int> stepShown{-1};
+Clock::time_point stepStart;
 
 void NoteYearStep(FiscalYearStep step) {
-  if (stepRunning >= 0) stepSeconds[stepRunning] += SecondsSince(lastMove);
+  if (stepRunning >= 0) stepSeconds[stepRunning] += SecondsSince(stepStart);
+  stepStart = Clock::now();
   stepRunning = static_cast<int>(step);
-  NoteMove();
+  stepShown = stepRunning;
 }
 
-// Watches the purge's counts from another thread (the purge draws them in
-// its progress window, which a headless run does not show) and notes each
-// change as a move.
-class CountWatcher {
+// Watches a figure of the progress from another thread every 20 ms and
+// notes each change as a move: the purge's counts, the year change's step
+// and the end of its bar.
+class ProgressWatcher {
  public:
-  CountWatcher() : thread_([this] { Watch(); }) {}
-  ~CountWatcher() {
+  explicit ProgressWatcher(std::int64_t (*figure)()) : figure_(figure), thread_([this] { Watch(); }) {}
+  ~ProgressWatcher() {
     done_ = true;
     thread_.join();
   }
@@ -312,8 +323,7 @@ class CountWatcher {
   void Watch() {
     std::int64_t seen = -1;
     while (!done_) {
-      const std::int64_t now = std::atomic_ref<std::int32_t>(PurgeProgressCounts.examined).load() +
-                               std::atomic_ref<std::int32_t>(PurgeProgressCounts.removed).load();
+      const std::int64_t now = figure_();
       if (now != seen) {
         seen = now;
         NoteMove();
@@ -321,9 +331,27 @@ class CountWatcher {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
+  std::int64_t (*figure_)();
   std::atomic<bool> done_{false};
   std::thread thread_;
 };
+
+// The class of the progress window, which the headless frame leaves out.
+void RegisterProgressWindowClass() {
+  win::WNDCLASS dialog{0,       win::DefWindowProc, 0,       kToolboxWindowExtraBytes, nullptr, nullptr, nullptr,
+                       nullptr, nullptr,            kDialogWindowClass};
+  win::RegisterClass(&dialog);
+}
+
+std::int64_t PurgeCounts() {
+  return std::int64_t{std::atomic_ref<std::int32_t>(PurgeProgressCounts.examined).load()} +
+         std::atomic_ref<std::int32_t>(PurgeProgressCounts.removed).load();
+}
+
+// The progress window stays open, so CurrentProgress holds while watched.
+std::int64_t YearChangeProgress() {
+  return std::int64_t{stepShown.load()} * 100000 + std::atomic_ref<std::int32_t>(CurrentProgress->barEnd).load();
+}
 
 struct TimedCheck {
   const char* counter;
@@ -395,8 +423,8 @@ void PurgeTheTwoOldestYears(benchmark::State& state) {
     ProgramFailureFlag = 0;
     const Clock::time_point start = Clock::now();
     {
-      CountWatcher watcher;
       StartGaps();
+      ProgressWatcher watcher(PurgeCounts);
       BeginUpdate();
       PurgeAllClosedDocuments(cutoff);
       documentSeconds = SecondsSince(start);
@@ -437,11 +465,23 @@ void StartANewFiscalYear(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     ProgramFailureFlag = 0;
-    StartGaps();
+    // The bar is drawn in a progress window, as the assistant shows it.
+    RegisterProgressWindowClass();
+    if (OpenProgressWindow(nullptr) == 0) {
+      state.SkipWithError("no progress window");
+      break;
+    }
+    SetProgressMessage("", true);
     const Clock::time_point start = Clock::now();
-    if (!NewFiscalYear_Run(2026, 12, 12, NoteYearStep)) state.SkipWithError("the year change failed");
-    seconds = SecondsSince(start);
-    NoteYearStep(FiscalYearStep::kRollHistory);
+    {
+      StartGaps();
+      ProgressWatcher watcher(YearChangeProgress);
+      if (!NewFiscalYear_Run(2026, 12, 12, NoteYearStep)) state.SkipWithError("the year change failed");
+      seconds = SecondsSince(start);
+      NoteYearStep(FiscalYearStep::kRollHistory);
+      NoteMove();
+    }
+    CloseProgressWindow();
   }
   std::vector<std::string> statements;
   AddScan(&statements, kRecordTypeJournal);
