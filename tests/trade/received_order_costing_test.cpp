@@ -120,7 +120,8 @@ class ReceivedOrderCosting : public tradetest::ItemDocumentsTest {
   };
   std::vector<ReceiptLayer> ReceiptLayers() const {
     std::vector<ReceiptLayer> layers;
-    for (std::int32_t id = FirstRecordId(kRecordTypeCostLayer, 1); id != 0; id = NextRecordId(kRecordTypeCostLayer, 1)) {
+    for (std::int32_t id = FirstRecordId(kRecordTypeCostLayer, 1); id != 0;
+         id = NextRecordId(kRecordTypeCostLayer, 1)) {
       const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCostLayer, id, cost_layer::kSize);
       if ((GetField<std::uint32_t>(r, cost_layer::kFlags) & cost_layer::kReceipt) != 0 &&
           GetField<std::int32_t>(r, cost_layer::kItem) == items_[0]) {
