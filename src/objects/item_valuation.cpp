@@ -85,10 +85,14 @@ bool IsMovementReference(const ItemValuation& v, std::int32_t reference) {
   return false;
 }
 
+// Units a sale took from a receipt are gone: they keep the cost they came
+// in at until their bill, and are no units held at the average.
+bool IsSoldReceipt(const LayerView& l) { return (l.flags & cost_layer::kReceipt) != 0 && l.secondReference != 0; }
+
 Figures SumLayersAgainstMovements(const ItemValuation& v, std::int32_t item, bool layerFlag) {
   Figures sum;
   for (const LayerView& l : ItemLayers(cost_layer::kIndexBySupply, item)) {
-    if ((l.flags & (cost_layer::kTracked | cost_layer::kAdjusted)) == 0) continue;
+    if ((l.flags & (cost_layer::kTracked | cost_layer::kAdjusted)) == 0 || IsSoldReceipt(l)) continue;
     double u = 0;
     if (!IsMovementReference(v, l.firstReference)) {
       sum.quantity = R4(sum.quantity + l.quantity);

@@ -13,6 +13,8 @@
 #include "core/dates.h"
 #include "core/string_lists.h"
 #include "objects/adjustment_recording.h"
+#include "objects/cost_layer_record.h"
+#include "objects/item_valuation.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sales_window_state.h"
@@ -95,6 +97,49 @@ class ReceivedOrderCosting : public tradetest::ItemDocumentsTest {
     ASSERT_NE(AdjustInventory_Record(&a), 0) << GetParamText(0).c_str();
   }
 
+  // Units of the item taken in by an adjustment at the unit cost given.
+  void AdjustTheItem(double units, double cost) {
+    InventoryAdjustment a;
+    a.date = DayNumberOf(2025, 7, 1);
+    AdjustmentLine line;
+    line.item = items_[0];
+    line.location = kHere;
+    line.quantity = units;
+    line.amount = Cents(units * cost);
+    line.unitCost = cost;
+    line.account = writeOff_;
+    a.lines.push_back(line);
+    ASSERT_NE(AdjustInventory_Record(&a), 0) << GetParamText(0).c_str();
+  }
+
+  // The item's cost layers of received units: (sold, quantity, unit cost).
+  struct ReceiptLayer {
+    bool sold;
+    double quantity;
+    double unitCost;
+  };
+  std::vector<ReceiptLayer> ReceiptLayers() const {
+    std::vector<ReceiptLayer> layers;
+    for (std::int32_t id = FirstRecordId(kRecordTypeCostLayer, 1); id != 0;
+         id = NextRecordId(kRecordTypeCostLayer, 1)) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCostLayer, id, cost_layer::kSize);
+      if ((GetField<std::uint32_t>(r, cost_layer::kFlags) & cost_layer::kReceipt) != 0 &&
+          GetField<std::int32_t>(r, cost_layer::kItem) == items_[0]) {
+        layers.push_back({GetField<std::int32_t>(r, cost_layer::kOutgoingLine) != 0,
+                          GetField<double>(r, cost_layer::kQuantity), GetField<double>(r, cost_layer::kUnitCost)});
+      }
+      ReleaseRecord(kRecordTypeCostLayer, id);
+    }
+    return layers;
+  }
+
+  // The item's average cost as a transaction without lines of its own
+  // works it out.
+  double ValuationCost() const {
+    TransactionLineValuation valuation(false, nullptr, 0);
+    return ItemValuation_GetAverageCost(&valuation, items_[0], nullptr);
+  }
+
   double Value() const { return Read<double>(kRecordTypeItem, items_[0], item::kValue); }
   long CostOfSales() { return Journal()[costs_[0]]; }
   long Stock() { return Journal()[assets_[0]]; }
@@ -146,5 +191,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReceivedThenBilled,
                                            ReceiptCase{"the whole receipt sold, then billed at its price", true, 11.50,
                                                        25},
                                            ReceiptCase{"the whole receipt sold, then billed cheaper", true, 11.00, 25}));
+
+// Received units a sale took are no longer held: the average an inventory
+// transaction works with is the value of the units held over their number,
+// and the units received and not yet sold nor billed are valued at it.
+class ReceivedThenSold : public ReceivedOrderCosting, public ::testing::WithParamInterface<double> {};
+
+TEST_P(ReceivedThenSold, TheAverageCountsOnlyTheUnitsHeld) {
+  const double sold = GetParam();  // the receipt's 20 taken first
+  Bill(50, 11.00);
+  Receive(20, 11.50);
+  if (sold > 0) Sell(sold, 24.00);
+
+  // The model: 70 units worth 780.00; the units sold leave at the average.
+  double held = 70 - sold;
+  double value = Cents(780.00 - Cents(sold * 780.00 / 70));
+  EXPECT_DOUBLE_EQ(Value(), value) << sold << " sold";
+  EXPECT_NEAR(ValuationCost(), value / held, 1e-6) << sold << " sold";
+
+  AdjustTheItem(2, 12.25);
+  held += 2;
+  value = Cents(value + 24.50);
+  const double average = value / held;
+  EXPECT_DOUBLE_EQ(Value(), value) << sold << " sold";
+  EXPECT_EQ(Stock(), std::lround(value * 100)) << sold << " sold";
+  EXPECT_NEAR(ValuationCost(), average, 1e-6) << sold << " sold";
+
+  // Units sold from the receipt keep the cost they came in at; those still
+  // held follow the average.
+  double soldUnits = 0;
+  double unsoldUnits = 0;
+  for (const ReceiptLayer& layer : ReceiptLayers()) {
+    (layer.sold ? soldUnits : unsoldUnits) += layer.quantity;
+    EXPECT_NEAR(layer.unitCost, layer.sold ? 11.50 : average, 1e-6) << sold << " sold, layer of " << layer.quantity;
+  }
+  EXPECT_DOUBLE_EQ(soldUnits, std::min(sold, 20.0)) << sold << " sold";
+  EXPECT_DOUBLE_EQ(unsoldUnits, 20 - std::min(sold, 20.0)) << sold << " sold";
+}
+
+INSTANTIATE_TEST_SUITE_P(UnitsSold, ReceivedThenSold, ::testing::Values(0.0, 5.0, 20.0, 25.0));
 
 }  // namespace

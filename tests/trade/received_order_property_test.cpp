@@ -22,6 +22,7 @@
 #include "core/dates.h"
 #include "objects/adjustment_recording.h"
 #include "objects/item_locations.h"
+#include "objects/item_valuation.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sales_window_state.h"
@@ -192,6 +193,14 @@ class ReceivedOrderProperty : public tradetest::ItemDocumentsTest {
       EXPECT_EQ(CentsOf(Read<double>(kRecordTypeItem, items_[i], item::kValue)), m.value[i]) << "step " << step;
       EXPECT_EQ(j[assets_[i]], m.value[i]) << "step " << step;
       EXPECT_EQ(j[costs_[i]], m.costOfSales[i]) << "step " << step;
+      // The average an inventory transaction works with: the value held
+      // over the units held.
+      if (m.ItemOnHand(i) > 0) {
+        TransactionLineValuation valuation(false, nullptr, 0);
+        EXPECT_NEAR(ItemValuation_GetAverageCost(&valuation, items_[i], nullptr),
+                    static_cast<double>(m.value[i]) / 100 / m.ItemOnHand(i), 1e-6)
+            << "step " << step;
+      }
       for (int l = 0; l < kLocations; ++l) {
         const auto found = m.onHand.find({i, l});
         EXPECT_DOUBLE_EQ(GetItemOnHandAtLocation(items_[i], kLocationIds[l]), found == m.onHand.end() ? 0 : found->second)
