@@ -61,6 +61,7 @@
 #include "trade/sale_templates.h"
 #include "trade/sales_lines.h"
 #include "trade/sales_window_checks.h"
+#include "trade/sales_window_deletion.h"
 #include "trade/sales_window_lookups.h"
 #include "trade/sales_window_refresh.h"
 #include "trade/sales_window_reversal.h"
@@ -138,6 +139,9 @@ constexpr std::int16_t kSubtotalText = 69;
 constexpr std::int16_t kReverseMenuText = 70;
 constexpr std::int16_t kReversalMemo = 71;
 constexpr std::int16_t kEraseMenuText = 72;
+// The Edit menu's "Erase Transaction" of the window messages.
+constexpr std::int16_t kWindowMessages = 20071;
+constexpr std::int16_t kEraseTransactionText = 17;
 // Sales and purchases texts: a customer without jobs or without a job that
 // tracks reimbursable expenses.
 constexpr std::int16_t kSalesPurchasesTexts = 20006;
@@ -1836,9 +1840,14 @@ std::int32_t SalesWindow::SetEraseItemText(sys::CString& text) {
   const std::int16_t item = mode == kRecordModeFixed                                ? kReverseMenuText
                             : mode == kRecordModeNew || mode == kRecordModeReversal ? kEraseMenuText
                                                                                     : kDeleteMenuText;
-  // A conversion document stays as long as the order it keeps on record.
-  const bool enabled = Document().header.CardId != 0 && mode != kRecordModeConversion;
-  return NameEraseMenuItem(enabled, SalesWindow_TextList(side_), item, text);
+  if (mode == kRecordModeConversion) {
+    const ConversionEraseItem conversion = SalesWindow_ConversionEraseItem(Document().header);
+    if (conversion == ConversionEraseItem::kEraseTransaction) {
+      return NameEraseMenuItem(true, kWindowMessages, kEraseTransactionText, text);
+    }
+    return NameEraseMenuItem(conversion == ConversionEraseItem::kDelete, SalesWindow_TextList(side_), item, text);
+  }
+  return NameEraseMenuItem(Document().header.CardId != 0, SalesWindow_TextList(side_), item, text);
 }
 
 void SalesWindow::EraseShown() {
@@ -1874,6 +1883,7 @@ bool SalesWindow::ReverseShown() {
 
 bool SalesWindow::DeleteShown() {
   SalesWindowState& s = State();
+  if (s.recordMode == kRecordModeConversion) return DeleteConversionShown();
   if (s.recordMode != kRecordModeChangeable && s.recordMode != kRecordModeStoredOrder) return false;
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
@@ -1881,13 +1891,30 @@ bool SalesWindow::DeleteShown() {
     ProgramFailureFlag = 0;
     return false;
   }
+  LeaveDeleted();
+  return true;
+}
+
+// A conversion document goes with its partner; one already gone elsewhere
+// leaves the window as a deleted one would.
+bool SalesWindow::DeleteConversionShown() {
+  if (SalesWindow_ConversionEraseItem(Document().header) == ConversionEraseItem::kNone) return false;
+  CommitCurrentField(0);
+  const ConversionDeletion done = SalePurchase_DeleteConversion(side_, State().recordId, Document().header);
+  ProgramFailureFlag = 0;
+  if (done == ConversionDeletion::kRefused) return false;
+  LeaveDeleted();
+  return done == ConversionDeletion::kDeleted;
+}
+
+void SalesWindow::LeaveDeleted() {
+  SalesWindowState& s = State();
   // Gone now: the window no longer stands on it while it closes.
   SalesWindow_GiveBackDate(side_);
   s.recordMode = kRecordModeNew;
   s.recordId = 0;
   s.changed = false;
   Cancel();
-  return true;
 }
 
 // --- Recurring templates ---------------------------------------------------------------------

@@ -22,7 +22,8 @@
 // the change rules allow records over itself; either is deleted from the
 // Edit menu; an invoice that may not change is shown only and the Edit
 // menu reverses it; a conversion document (the copy of a received order as
-// recorded, or its reversal) is shown only. While a stored transaction is
+// recorded, or its reversal) is shown only, and the Edit menu deletes it
+// with its pair. While a stored transaction is
 // shown, new ones take its date; leaving it gives back the date in use
 // before. The Edit menu's line commands delete the current line or insert
 // a line, a header line or a subtotal line above it. The comment is typed
@@ -165,6 +166,8 @@ class SalesWindow : public WindowController {
   void ShowGoneTransaction(std::int32_t id);
   std::string CardShipTo(std::int32_t card) const;
   void ChangeStoredStage(std::int32_t stage);
+  bool DeleteConversionShown();
+  void LeaveDeleted();
   void RefreshAll();
   void RefreshEraseItem();
   void RefreshButtons();
