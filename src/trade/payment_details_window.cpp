@@ -199,11 +199,14 @@ void ZoomToLinkedTransaction(std::int32_t ownerKind) {
   if (line <= 0) return;
   if (ownerKind == kReceiveMoneySourceKind || ownerKind == kReceivePaymentsKind || ownerKind == kSettleCreditKind) {
     PostRegistryCommand(ownerKind, line);
+  } else if (ownerKind == kSaleOwnerKind) {
+    if (const std::int32_t sale = SaleOfPayment(line); sale > 0) PostRegistryCommand(kSaleOwnerKind, sale);
+    if (CompareNoCase(t.errorCode.c_str(), kOpenPaymentsCode) == 0) PostRegistryCommand(kReceivePaymentsKind, line);
+  } else {
     return;
   }
-  if (ownerKind != kSaleOwnerKind) return;
-  if (const std::int32_t sale = SaleOfPayment(line); sale > 0) PostRegistryCommand(kSaleOwnerKind, sale);
-  if (CompareNoCase(t.errorCode.c_str(), kOpenPaymentsCode) == 0) PostRegistryCommand(kReceivePaymentsKind, line);
+  // The service's answer stays in front of what the owner shows.
+  PostOpenWindowOfKind(kCardResultKind);
 }
 
 void PaymentDetails_SetOwner(std::int32_t ownerKind, const PaymentDetailsOwner& owner) {
