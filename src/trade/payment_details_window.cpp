@@ -197,16 +197,14 @@ void ZoomToLinkedTransaction(std::int32_t ownerKind) {
   const CardTransaction& t = CurrentCardTransaction;
   const std::int32_t line = t.requestLine;
   if (line <= 0) return;
+  // Opened at once, so that the service's answer, whose window is waiting
+  // to open, comes in front of them.
   if (ownerKind == kReceiveMoneySourceKind || ownerKind == kReceivePaymentsKind || ownerKind == kSettleCreditKind) {
-    PostRegistryCommand(ownerKind, line);
+    ProcTable_Dispatch(ownerKind, line);
   } else if (ownerKind == kSaleOwnerKind) {
-    if (const std::int32_t sale = SaleOfPayment(line); sale > 0) PostRegistryCommand(kSaleOwnerKind, sale);
-    if (CompareNoCase(t.errorCode.c_str(), kOpenPaymentsCode) == 0) PostRegistryCommand(kReceivePaymentsKind, line);
-  } else {
-    return;
+    if (const std::int32_t sale = SaleOfPayment(line); sale > 0) ProcTable_Dispatch(kSaleOwnerKind, sale);
+    if (CompareNoCase(t.errorCode.c_str(), kOpenPaymentsCode) == 0) ProcTable_Dispatch(kReceivePaymentsKind, line);
   }
-  // The service's answer stays in front of what the owner shows.
-  PostOpenWindowOfKind(kCardResultKind);
 }
 
 void PaymentDetails_SetOwner(std::int32_t ownerKind, const PaymentDetailsOwner& owner) {
