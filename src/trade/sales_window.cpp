@@ -185,6 +185,8 @@ constexpr std::int16_t kLocationList = 302;
 // The lookup of the comments list, whose chosen entry's text becomes the
 // comment.
 constexpr std::int32_t kCommentsLookup = 23;
+// The lookup of the side's transactions (+ side).
+constexpr std::int32_t kTransactionsLookup = 10;
 constexpr std::int32_t kNoLookupList = -1;
 constexpr std::int32_t kAmountKeys = 15;
 constexpr std::int32_t kQuantityKeys = 13;
@@ -1586,6 +1588,11 @@ std::int32_t SalesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t va
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
   const std::int32_t id = slot->editFieldId;
+  // A transaction picked from the side's own list of transactions is shown.
+  if (CurrentLookupType() == kTransactionsLookup + side_ && value != 0) {
+    PostRegistryCommand(side_ == 1 ? kPurchasesWindowKind : kSalesWindowKind, value);
+    return 1;
+  }
   if (IsCategoryField(CurrentWindow)) {
     CategoryField_Set(value);
     return 1;

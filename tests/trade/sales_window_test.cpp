@@ -2549,6 +2549,60 @@ namespace {
 // that takes no records refuses it and stays in edit; the receivables or
 // payables account chosen for a line asks first, and cancelled leaves the
 // line's account as it was.
+// A transaction picked from the side's own list of transactions is shown
+// in the window; a record picked from another list (or the other side's)
+// while the focus is on a cell that takes no records is refused.
+TEST_F(SalesWindowTest, ATransactionPickedFromTheSidesTransactionsListIsShown) {
+  const auto record = [this](bool purchase) {
+    SalePurchaseDocument d;
+    d.header.IsPurchase = purchase ? 1 : 0;
+    d.header.CardId = purchase ? vendor_ : customer_;
+    d.header.Layout = kLayoutService;
+    d.header.DocumentStage = kStageInvoice;
+    d.header.TaxCodeId = kTaxCodeNotTaxable;
+    d.header.Date = TodayDayNumber;
+    SalePurchaseLine line;
+    line.AccountId = purchase ? expense_ : income_;
+    line.Amount = purchase ? -30 : 30;
+    line.TaxCodeId = kTaxCodeNotTaxable;
+    d.lines = {line};
+    std::int32_t id = 0;
+    EXPECT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded);
+    return id;
+  };
+  const std::int32_t sale = record(false), purchase = record(true);
+  struct Case {
+    const char* what;
+    std::int32_t kind;
+    std::int32_t lookupType;
+    bool shown;
+  };
+  const Case cases[] = {{"the sales list", kSalesWindowKind, 10, true},
+                        {"the purchases list", kPurchasesWindowKind, 11, true},
+                        {"the other side's list", kSalesWindowKind, 11, false},
+                        {"the comments list", kSalesWindowKind, 23, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t side = SalesWindow_SideOfKind(c.kind);
+    SalesWindow* w = Open(c.kind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(side == 1 ? vendor_ : customer_);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    InstallRecordListCases();
+    ASSERT_TRUE(OpenLookupList(c.lookupType, c.kind, ""));
+    PostAppEvent(kCloseKindQueue, kLookupListKind);
+    Settle();
+    Focus();
+    ProgramFailureFlag = 0;
+    PostRecordToKind(c.kind, side == 1 ? purchase : sale);
+    Settle();
+    EXPECT_EQ(SalesWindow_State(side).recordId, c.shown ? (side == 1 ? purchase : sale) : 0);
+    ProgramFailureFlag = 0;
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ClearAppEventQueues();
+  }
+}
+
 TEST_F(SalesWindowTest, ALookupChoiceGoesIntoItsFieldAndALinkedAccountAsksFirst) {
   struct Case {
     const char* what;
