@@ -167,6 +167,8 @@ constexpr std::int16_t kSalesLayoutList = 2611;
 constexpr std::int16_t kOtherLayoutList = 2711;
 constexpr std::int16_t kSalesStageList = 20010;
 constexpr std::int16_t kPurchasesStageList = 20011;
+// The ship-to pop-up's addresses (+ side).
+constexpr std::int16_t kShipToChoices = 20012;
 
 // The title item of each column (0 for none) by column, and the title of
 // the quantity-like columns that change with the layout.
@@ -536,6 +538,7 @@ void SalesWindow::RefreshHeader() {
   const FieldRule rules[] = {
       {kSalesCardField, fresh},
       {kSalesShipToField, open && card && freightLayout},
+      {kSalesShipToPopupField, open && card && freightLayout},
       {kSalesNumberField, open && card},
       {kSalesDateField, open && card},
       {kSalesReferenceField, open && card},
@@ -823,6 +826,10 @@ std::int32_t SalesWindow::OnFieldHit(std::int32_t fieldIndex) {
     const std::int16_t list = side_ == 1 ? kPurchasesStageList : kSalesStageList;
     std::int32_t stage = State().stage;
     if (TrackFieldPopup(fieldIndex, list, &stage, 0) != 0) ChooseStage(stage);
+    return 1;
+  }
+  if (field.id == kSalesShipToPopupField) {
+    ChooseShipTo(fieldIndex);
     return 1;
   }
   if (field.id == kSalesFreightTaxField) {
@@ -1198,6 +1205,29 @@ void SalesWindow::MarkChanged() {
 std::string SalesWindow::CardShipTo(std::int32_t card) const {
   std::int32_t used = 0;
   return SalesWindow_ShipToText(side_, side_, true, card, &used);
+}
+
+// The ship-to pop-up: the card's address of the chosen number (on a
+// purchase the first item is the company's own address), with the card's
+// name, replaces the ship-to text; choosing the shown one again does
+// nothing.
+void SalesWindow::ChooseShipTo(std::int32_t fieldIndex) {
+  if (CommitCurrentField(1) == 0) return;
+  std::int32_t choice = std::max(1, State().shipToChoice);
+  if (TrackFieldPopupOneBased(fieldIndex, static_cast<std::int32_t>(kShipToChoices + side_), &choice, 0) != 0) {
+    ShipToAddress(choice);
+  }
+  BeginEditField(kSalesShipToField);
+}
+
+void SalesWindow::ShipToAddress(std::int32_t choice) {
+  SalesWindowState& s = State();
+  SalePurchaseHeader& h = Document().header;
+  s.shipToChoice = choice;
+  std::int32_t used = 0;
+  h.ShipToText = SalesWindow_ShipToText(side_, choice, true, h.CardId, &used);
+  MarkChanged();
+  InvalidateFieldById(kSalesShipToField, 0);
 }
 
 // A card chosen before any line is typed brings the layout it is kept in.

@@ -35,6 +35,7 @@
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
+#include "data/text_records.h"
 #include "objects/display_names.h"
 #include "objects/payment_text_popup.h"
 #include "objects/document_numbers.h"
@@ -2549,6 +2550,49 @@ namespace {
 // that takes no records refuses it and stays in edit; the receivables or
 // payables account chosen for a line asks first, and cancelled leaves the
 // line's account as it was.
+// An item of the ship-to pop-up puts the card's address of that number,
+// with the card's name, into the ship-to field; on a purchase the
+// company's own address comes first, so the card's addresses are one item
+// further.
+TEST_F(SalesWindowTest, AShipToChoiceTakesThatAddressOfTheCard) {
+  ASSERT_TRUE(BeginUpdate());
+  for (const std::int32_t card : {customer_, vendor_}) {
+    const std::int32_t first = SetType18Text(1, kRecordTypeCard, card, 0, "1 Main St");
+    const std::int32_t third = SetType18Text(1, kRecordTypeCard, card, 0, "77 Dock Rd");
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
+    PutField<std::int32_t>(r, card_text::kAddressIds, first);
+    PutField<std::int32_t>(r, card_text::kAddressIds + 8, third);
+    ReleaseRecord(kRecordTypeCard, card);
+  }
+  EndUpdate();
+  struct Case {
+    const char* what;
+    std::int32_t kind;
+    std::int32_t choice;
+    const char* address;
+  };
+  const Case cases[] = {{"a sale, address 3", kSalesWindowKind, 3, "77 Dock Rd"},
+                        {"a sale, an empty address", kSalesWindowKind, 2, ""},
+                        {"a purchase, the card's address 3", kPurchasesWindowKind, 4, "77 Dock Rd"},
+                        {"a purchase, the card's address 1", kPurchasesWindowKind, 2, "1 Main St"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t side = SalesWindow_SideOfKind(c.kind);
+    SalesWindow* w = Open(c.kind);
+    ASSERT_NE(w, nullptr);
+    const std::int32_t card = side == 1 ? vendor_ : customer_;
+    ChooseCard(card);
+    w->ShipToAddress(c.choice);
+    const std::string name = Card_GetFullName(card).c_str();
+    EXPECT_EQ(Shown(side).header.ShipToText, c.address[0] != '\0' ? name + "\r\n" + c.address : name);
+    EXPECT_EQ(SalesWindow_State(side).shipToChoice, c.choice);
+    EXPECT_TRUE(SalesWindow_State(side).changed);
+    w->EraseShown();
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ClearAppEventQueues();
+  }
+}
+
 // A transaction picked from the side's own list of transactions is shown
 // in the window; a record picked from another list (or the other side's)
 // while the focus is on a cell that takes no records is refused.
