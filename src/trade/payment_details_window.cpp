@@ -1,6 +1,7 @@
 // The payment details window; see payment_details_window.h.
 #include "trade/payment_details_window.h"
 
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -8,17 +9,21 @@
 #include "cards/expiry_dates.h"
 #include "cards/payment_details.h"
 #include "core/alerts.h"
+#include "core/collation.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/payment_text_popup.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
+#include "objects/reversal.h"
 #include "trade/card_reversal.h"
 #include "trade/credit_settlement_window.h"
 #include "trade/payment_window.h"
@@ -166,7 +171,41 @@ std::string AmountText(double amount) {
   return text;
 }
 
+constexpr std::int32_t kSaleOwnerKind = 26;
+constexpr char kOpenPaymentsCode[] = "OpenPayARWin";
+
+// The sale a sale's payment was received for: the document its line 1 names.
+std::int32_t SaleOfPayment(std::int32_t paymentLine) {
+  const std::int32_t first = GetTransactionFirstLine(paymentLine);
+  const std::uint8_t* r = first > 0 ? UseRecordAtLeast(kRecordTypeJournal, first, journal::kSize) : nullptr;
+  if (r == nullptr) return 0;
+  std::uint8_t key[8];
+  std::memcpy(key, r + journal::kSetId, 4);
+  ReleaseRecord(kRecordTypeJournal, first);
+  PutField<std::int32_t>(key, 4, 1);
+  const std::int32_t line = FindRecordId(kRecordTypeJournal, journal::kIndexSet, key, 8, kRelationEqual);
+  r = line != 0 ? UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize) : nullptr;
+  if (r == nullptr) return 0;
+  const std::int32_t sale = GetField<std::int32_t>(r, journal::kDocument);
+  ReleaseRecord(kRecordTypeJournal, line);
+  return sale;
+}
+
 }  // namespace
+
+void ZoomToLinkedTransaction(std::int32_t ownerKind) {
+  const CardTransaction& t = CurrentCardTransaction;
+  const std::int32_t line = t.requestLine;
+  if (line <= 0) return;
+  // Opened at once, so that the service's answer, whose window is waiting
+  // to open, comes in front of them.
+  if (ownerKind == kReceiveMoneySourceKind || ownerKind == kReceivePaymentsKind || ownerKind == kSettleCreditKind) {
+    ProcTable_Dispatch(ownerKind, line);
+  } else if (ownerKind == kSaleOwnerKind) {
+    if (const std::int32_t sale = SaleOfPayment(line); sale > 0) ProcTable_Dispatch(kSaleOwnerKind, sale);
+    if (CompareNoCase(t.errorCode.c_str(), kOpenPaymentsCode) == 0) ProcTable_Dispatch(kReceivePaymentsKind, line);
+  }
+}
 
 void PaymentDetails_SetOwner(std::int32_t ownerKind, const PaymentDetailsOwner& owner) {
   OtherOwners()[ownerKind] = owner;
@@ -553,6 +592,7 @@ bool PaymentDetailsWindow::Charge() {
   saved_ = true;
   const bool recorded = RecordOwner(owner_);
   SetCardProcessingMode(kCardProcessingNone);
+  if (recorded && CurrentCardTransaction.serviceFault == 0) ZoomToLinkedTransaction(owner_);
   if (recorded) PostClose();
   return recorded;
 }

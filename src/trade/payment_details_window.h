@@ -18,7 +18,8 @@
 // the card details on the customer's card, never the security code or the
 // track); Cancel drops it and wipes the owner's security code and track.
 // Charge Card (button 3) checks the card, stores the copy and records the
-// owner's payment, which charges the card once it is committed. A charged,
+// owner's payment, which charges the card once it is committed; with an
+// answer from the service the owner then shows what it recorded. A charged,
 // voided or pending payment is read-only; a charged one offers Void Charge
 // (4). A forced sale (check box 32) takes the approval code given by phone
 // in field 20 instead of the address checks. With the swipe entry, Swipe
@@ -87,6 +88,13 @@ bool PaymentDetails_IsFieldOpen(std::int32_t field, std::int32_t paymentType, st
 // Reads a swiped track into the block: false (message 1550/49, swipe
 // cleared) when it is not a whole track.
 bool PaymentDetails_TakeTrack(PaymentDetailsBlock* block, const std::string& track, bool groupDigits);
+
+// After Charge Card recorded the owner's payment and the service answered:
+// the owner shows the recorded transaction (Receive Money, Receive Payments
+// and Settle Customer Credit on the payment's journal line, the sales
+// window on the sale paid), and Receive Payments opens on the payment as
+// well when the service's error code asks for it ("OpenPayARWin").
+void ZoomToLinkedTransaction(std::int32_t ownerKind);
 
 class PaymentDetailsWindow : public WindowController {
  public:

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
@@ -31,6 +32,7 @@
 #include "trade/sale_templates.h"
 #include "win/controls.h"
 #include "win/painting.h"
+#include "win/rects.h"
 #include "windows/control_drawing.h"
 #include "windows/window_decorations.h"
 #include "windows/event_queues.h"
@@ -201,6 +203,12 @@ bool RowFixed(std::int32_t tab, std::int32_t record) {
 std::int16_t Register_TextList(std::int32_t side) { return side == 1 ? 2900 : 2800; }
 
 RegisterSideState& Register_State(std::int32_t side) { return sideStates[side == 1 ? 1 : 0]; }
+
+std::int32_t Register_FocusFrameStyle(std::int32_t fieldId) {
+  if (fieldId == kDocumentRegisterFilterField) return 3;
+  if (fieldId == kDocumentRegisterCardZoom || fieldId == kDocumentRegisterCardArrow) return 0;
+  return fieldId >= kGridFirstCellId ? 0 : kRegisterNoFocusFrame;
+}
 
 bool Register_ButtonShown(std::int32_t control, std::int32_t side, std::int32_t tab) {
   const bool sales = side == 0;
@@ -496,7 +504,9 @@ std::int32_t RegisterWindow::OnPaintExtra(std::int32_t queryOnly) {
   };
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const FieldEntry& field = slot->fields[i];
-    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
+    if ((field.flags & kFieldHidden) != 0) continue;
+    // The pop-up has no edit of its own: it stays drawn while current.
+    if (field.id == slot->editFieldId && field.id != kDocumentRegisterFilterField) continue;
     gdi::RECT rect = field.rect;
     if (field.id == kDocumentRegisterFilterField) {
       const bool usable = (field.flags & kFieldEnabled) != 0;
@@ -542,7 +552,35 @@ std::int32_t RegisterWindow::OnPaintExtra(std::int32_t queryOnly) {
     DrawTextJustified(CellText(field.id).c_str(), right ? 2 : 0, &rect);
   }
   if (dc != nullptr) gdi::SetTextColor(dc, normal);
+  DrawFocus(*slot);
   return 1;
+}
+
+// The filter's focus frame lies outside the field, where the field's own
+// redraw neither draws nor erases it: the window is painted there again
+// whenever the frame comes or goes.
+void RegisterWindow::InvalidateFilterFocus() const {
+  const std::int32_t index = FindFieldIndexById(kDocumentRegisterFilterField, CurrentWindow);
+  if (index < 0) return;
+  win::RECT rect = CurrentSlot()->fields[index].rect;
+  win::InflateRect(&rect, 3, 3);
+  InvalidateWindowRect(rect, CurrentWindow);
+}
+
+void RegisterWindow::DrawFocus(const AppWindowSlot& slot) {
+  // The filter is current while its edit is open; the focus left behind
+  // by an edit opened elsewhere is not framed.
+  const bool filterFramed = slot.focusFieldId == kDocumentRegisterFilterField &&
+                            slot.editFieldId == kDocumentRegisterFilterField;
+  if (filterFramed != filterFramed_) {
+    filterFramed_ = filterFramed;
+    InvalidateFilterFocus();
+  }
+  const std::int32_t style = Register_FocusFrameStyle(slot.focusFieldId);
+  const std::int32_t index = FindFieldIndexById(slot.focusFieldId, CurrentWindow);
+  if (style == kRegisterNoFocusFrame || index < 0 || (slot.fields[index].flags & kFieldHidden) != 0) return;
+  if (slot.focusFieldId == kDocumentRegisterFilterField && !filterFramed) return;
+  DrawFieldFocus(&slot.fields[index].rect, style);
 }
 
 std::int32_t RegisterWindow::LoadList(std::int32_t) {
@@ -615,6 +653,10 @@ std::int32_t RegisterWindow::OnFieldEditBegin(sys::CString& text) {
   EditString = sys::CString();
   std::int32_t yearEnd = 0;
   switch (slot->editFieldId) {
+    case kDocumentRegisterFilterField:
+      // Its edit takes no typing: it shows the choice, framed as current.
+      EditString = FieldText(kDocumentRegisterFilterField);
+      break;
     case kDocumentRegisterCardField: {
       std::int32_t out = 0;
       CardField_HandleNoNew(1, s.card, static_cast<std::int16_t>(kCustomerLookup + side_), &out);

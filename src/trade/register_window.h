@@ -22,6 +22,8 @@
 #include "core/dates.h"
 #include "windows/window_controller.h"
 
+struct AppWindowSlot;
+
 constexpr std::int32_t kSalesRegisterKind = 183;
 constexpr std::int32_t kDocumentRegisterColumns = 34;
 constexpr std::int32_t kDocumentRegisterFirstTab = 40;
@@ -75,6 +77,12 @@ std::int16_t Register_TextList(std::int32_t side);
 // Whether a button shows on the tab of the side.
 bool Register_ButtonShown(std::int32_t control, std::int32_t side, std::int32_t tab);
 
+// The register draws the focus of its own fields: the filter pop-up in the
+// wide frame (3), the card's zoom and lookup arrows and the current list
+// cell in the plain one (0); -1 for a field whose edit draws its own.
+constexpr std::int32_t kRegisterNoFocusFrame = -1;
+std::int32_t Register_FocusFrameStyle(std::int32_t fieldId);
+
 class RegisterWindow : public WindowController {
  public:
   explicit RegisterWindow(std::int32_t side);
@@ -112,6 +120,8 @@ class RegisterWindow : public WindowController {
   sys::CString FieldText(std::int32_t fieldId) override;
 
  private:
+  void DrawFocus(const AppWindowSlot& slot);
+  void InvalidateFilterFocus() const;
   void Rebuild();
   void RefreshCells(bool redraw);
   void ShowTabControls();
@@ -120,6 +130,7 @@ class RegisterWindow : public WindowController {
   std::int32_t RecordOfRow(std::int32_t row) const;
 
   std::int32_t side_;
+  bool filterFramed_ = false;  // the filter's focus frame as last drawn
 };
 
 void RegisterRegisterWindowClasses();

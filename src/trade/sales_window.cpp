@@ -61,6 +61,7 @@
 #include "trade/sale_templates.h"
 #include "trade/sales_lines.h"
 #include "trade/sales_window_checks.h"
+#include "trade/sales_window_deletion.h"
 #include "trade/sales_window_lookups.h"
 #include "trade/sales_window_refresh.h"
 #include "trade/sales_window_reversal.h"
@@ -138,6 +139,9 @@ constexpr std::int16_t kSubtotalText = 69;
 constexpr std::int16_t kReverseMenuText = 70;
 constexpr std::int16_t kReversalMemo = 71;
 constexpr std::int16_t kEraseMenuText = 72;
+// The Edit menu's "Erase Transaction" of the window messages.
+constexpr std::int16_t kWindowMessages = 20071;
+constexpr std::int16_t kEraseTransactionText = 17;
 // Sales and purchases texts: a customer without jobs or without a job that
 // tracks reimbursable expenses.
 constexpr std::int16_t kSalesPurchasesTexts = 20006;
@@ -163,6 +167,8 @@ constexpr std::int16_t kSalesLayoutList = 2611;
 constexpr std::int16_t kOtherLayoutList = 2711;
 constexpr std::int16_t kSalesStageList = 20010;
 constexpr std::int16_t kPurchasesStageList = 20011;
+// The ship-to pop-up's addresses (+ side).
+constexpr std::int16_t kShipToChoices = 20012;
 
 // The title item of each column (0 for none) by column, and the title of
 // the quantity-like columns that change with the layout.
@@ -181,6 +187,8 @@ constexpr std::int16_t kLocationList = 302;
 // The lookup of the comments list, whose chosen entry's text becomes the
 // comment.
 constexpr std::int32_t kCommentsLookup = 23;
+// The lookup of the side's transactions (+ side).
+constexpr std::int32_t kTransactionsLookup = 10;
 constexpr std::int32_t kNoLookupList = -1;
 constexpr std::int32_t kAmountKeys = 15;
 constexpr std::int32_t kQuantityKeys = 13;
@@ -530,6 +538,7 @@ void SalesWindow::RefreshHeader() {
   const FieldRule rules[] = {
       {kSalesCardField, fresh},
       {kSalesShipToField, open && card && freightLayout},
+      {kSalesShipToPopupField, open && card && freightLayout},
       {kSalesNumberField, open && card},
       {kSalesDateField, open && card},
       {kSalesReferenceField, open && card},
@@ -817,6 +826,10 @@ std::int32_t SalesWindow::OnFieldHit(std::int32_t fieldIndex) {
     const std::int16_t list = side_ == 1 ? kPurchasesStageList : kSalesStageList;
     std::int32_t stage = State().stage;
     if (TrackFieldPopup(fieldIndex, list, &stage, 0) != 0) ChooseStage(stage);
+    return 1;
+  }
+  if (field.id == kSalesShipToPopupField) {
+    ChooseShipTo(fieldIndex);
     return 1;
   }
   if (field.id == kSalesFreightTaxField) {
@@ -1192,6 +1205,29 @@ void SalesWindow::MarkChanged() {
 std::string SalesWindow::CardShipTo(std::int32_t card) const {
   std::int32_t used = 0;
   return SalesWindow_ShipToText(side_, side_, true, card, &used);
+}
+
+// The ship-to pop-up: the card's address of the chosen number (on a
+// purchase the first item is the company's own address), with the card's
+// name, replaces the ship-to text; choosing the shown one again does
+// nothing.
+void SalesWindow::ChooseShipTo(std::int32_t fieldIndex) {
+  if (CommitCurrentField(1) == 0) return;
+  std::int32_t choice = std::max(1, State().shipToChoice);
+  if (TrackFieldPopupOneBased(fieldIndex, static_cast<std::int32_t>(kShipToChoices + side_), &choice, 0) != 0) {
+    ShipToAddress(choice);
+  }
+  BeginEditField(kSalesShipToField);
+}
+
+void SalesWindow::ShipToAddress(std::int32_t choice) {
+  SalesWindowState& s = State();
+  SalePurchaseHeader& h = Document().header;
+  s.shipToChoice = choice;
+  std::int32_t used = 0;
+  h.ShipToText = SalesWindow_ShipToText(side_, choice, true, h.CardId, &used);
+  MarkChanged();
+  InvalidateFieldById(kSalesShipToField, 0);
 }
 
 // A card chosen before any line is typed brings the layout it is kept in.
@@ -1582,6 +1618,11 @@ std::int32_t SalesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t va
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
   const std::int32_t id = slot->editFieldId;
+  // A transaction picked from the side's own list of transactions is shown.
+  if (CurrentLookupType() == kTransactionsLookup + side_ && value != 0) {
+    PostRegistryCommand(side_ == 1 ? kPurchasesWindowKind : kSalesWindowKind, value);
+    return 1;
+  }
   if (IsCategoryField(CurrentWindow)) {
     CategoryField_Set(value);
     return 1;
@@ -1836,9 +1877,14 @@ std::int32_t SalesWindow::SetEraseItemText(sys::CString& text) {
   const std::int16_t item = mode == kRecordModeFixed                                ? kReverseMenuText
                             : mode == kRecordModeNew || mode == kRecordModeReversal ? kEraseMenuText
                                                                                     : kDeleteMenuText;
-  // A conversion document stays as long as the order it keeps on record.
-  const bool enabled = Document().header.CardId != 0 && mode != kRecordModeConversion;
-  return NameEraseMenuItem(enabled, SalesWindow_TextList(side_), item, text);
+  if (mode == kRecordModeConversion) {
+    const ConversionEraseItem conversion = SalesWindow_ConversionEraseItem(Document().header);
+    if (conversion == ConversionEraseItem::kEraseTransaction) {
+      return NameEraseMenuItem(true, kWindowMessages, kEraseTransactionText, text);
+    }
+    return NameEraseMenuItem(conversion == ConversionEraseItem::kDelete, SalesWindow_TextList(side_), item, text);
+  }
+  return NameEraseMenuItem(Document().header.CardId != 0, SalesWindow_TextList(side_), item, text);
 }
 
 void SalesWindow::EraseShown() {
@@ -1874,6 +1920,7 @@ bool SalesWindow::ReverseShown() {
 
 bool SalesWindow::DeleteShown() {
   SalesWindowState& s = State();
+  if (s.recordMode == kRecordModeConversion) return DeleteConversionShown();
   if (s.recordMode != kRecordModeChangeable && s.recordMode != kRecordModeStoredOrder) return false;
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
@@ -1881,13 +1928,30 @@ bool SalesWindow::DeleteShown() {
     ProgramFailureFlag = 0;
     return false;
   }
+  LeaveDeleted();
+  return true;
+}
+
+// A conversion document goes with its partner; one already gone elsewhere
+// leaves the window as a deleted one would.
+bool SalesWindow::DeleteConversionShown() {
+  if (SalesWindow_ConversionEraseItem(Document().header) == ConversionEraseItem::kNone) return false;
+  CommitCurrentField(0);
+  const ConversionDeletion done = SalePurchase_DeleteConversion(side_, State().recordId, Document().header);
+  ProgramFailureFlag = 0;
+  if (done == ConversionDeletion::kRefused) return false;
+  LeaveDeleted();
+  return done == ConversionDeletion::kDeleted;
+}
+
+void SalesWindow::LeaveDeleted() {
+  SalesWindowState& s = State();
   // Gone now: the window no longer stands on it while it closes.
   SalesWindow_GiveBackDate(side_);
   s.recordMode = kRecordModeNew;
   s.recordId = 0;
   s.changed = false;
   Cancel();
-  return true;
 }
 
 // --- Recurring templates ---------------------------------------------------------------------

@@ -22,11 +22,15 @@
 // the change rules allow records over itself; either is deleted from the
 // Edit menu; an invoice that may not change is shown only and the Edit
 // menu reverses it; a conversion document (the copy of a received order as
-// recorded, or its reversal) is shown only. While a stored transaction is
+// recorded, or its reversal) is shown only, and the Edit menu deletes it
+// with its pair. While a stored transaction is
 // shown, new ones take its date; leaving it gives back the date in use
 // before. The Edit menu's line commands delete the current line or insert
 // a line, a header line or a subtotal line above it. The comment is typed
-// or chosen from the comments list.
+// or chosen from the comments list; the ship-to address is typed or one of
+// the card's addresses (on a purchase also the company's own) is chosen
+// from the pop-up under its label (253). A transaction picked from the
+// side's own list of transactions opens in the window.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +86,8 @@ constexpr std::int32_t kSalesReferralField = 228;
 constexpr std::int32_t kSalesSubtotalField = 246;
 constexpr std::int32_t kSalesStagePopupField = 251;
 constexpr std::int32_t kSalesStageField = 252;
+// The pop-up arrow under "Ship to:" that chooses which address it shows.
+constexpr std::int32_t kSalesShipToPopupField = 253;
 
 // Whether a column is part of the layout at the stage on the side.
 bool SalesColumn_InLayout(std::int32_t column, std::int32_t side, std::int32_t layout, std::int32_t stage,
@@ -152,6 +158,10 @@ class SalesWindow : public WindowController {
   void SpellCheckBeforeRecording();
   // The Bill Expenses button: the billing window for the sale's customer.
   void BillJobExpenses();
+  // An item of the ship-to pop-up: the card's address of that number (on
+  // a purchase item 1 is the company's own, item n the card's address
+  // n - 1), with the card's name, becomes the ship-to text.
+  void ShipToAddress(std::int32_t choice);
 
  private:
   void CorrectLines(SpellChecker* checker, bool silent);
@@ -165,6 +175,9 @@ class SalesWindow : public WindowController {
   void ShowGoneTransaction(std::int32_t id);
   std::string CardShipTo(std::int32_t card) const;
   void ChangeStoredStage(std::int32_t stage);
+  void ChooseShipTo(std::int32_t fieldIndex);
+  bool DeleteConversionShown();
+  void LeaveDeleted();
   void RefreshAll();
   void RefreshEraseItem();
   void RefreshButtons();

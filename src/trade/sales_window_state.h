@@ -46,6 +46,8 @@ struct SalesWindowState {
   std::int16_t requestedStage = 2;
   std::int16_t previousRequestedStage = -1;
   bool changed = false;
+  // The address the ship-to pop-up last chose (0: none yet).
+  std::int32_t shipToChoice = 0;
   // The recurring template the document was made from (0: none), and
   // whether the window edits that template rather than using it.
   std::int32_t templateId = 0;

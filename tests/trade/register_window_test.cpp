@@ -279,6 +279,37 @@ TEST_F(RegisterWindowTest, TheCardAndTheDatesNarrowTheRowsAndTheTotalsFollow) {
   }
 }
 
+// The filter pop-up, which has no edit of its own, stays drawn while it is
+// the current field, in a focus frame just outside it.
+TEST_F(RegisterWindowTest, TheCurrentFilterKeepsItsTextInAFocusFrameOfItsOwn) {
+  RegisterWindow* window = OpenWindow<RegisterWindow>(0);
+  ASSERT_NE(window, nullptr);
+  const std::int32_t n = FindWindowSlot(kSalesRegisterKind);
+  const win::RECT field = GetFieldRectById(kDocumentRegisterFilterField, n);
+  const auto pixel = [n](int x, int y) { return win::headless::GetWindowPixel(AppWindows[n].hwnd, {x, y}); };
+  const std::uint32_t background = pixel(field.left - 6, (field.top + field.bottom) / 2);
+  // The frame's dotted line 2 pixels left of the field.
+  const auto framed = [&] {
+    for (int y = field.top; y < field.bottom; ++y) {
+      if (pixel(field.left - 2, y) != background) return true;
+    }
+    return false;
+  };
+  const auto textShown = [&] {
+    int dark = 0;
+    for (int x = field.left + 3; x < field.left + 60; ++x) {
+      for (int y = field.top + 2; y < field.bottom - 2; ++y) dark += (pixel(x, y) & 0xFFFFFF) < 0x404040 ? 1 : 0;
+    }
+    return dark > 10;
+  };
+  EXPECT_FALSE(framed());
+  EXPECT_TRUE(textShown());
+  ASSERT_TRUE(window->BeginEditField(kDocumentRegisterFilterField));
+  Settle();
+  EXPECT_TRUE(framed()) << "the current filter is framed";
+  EXPECT_TRUE(textShown()) << "and keeps its text";
+}
+
 TEST_F(RegisterWindowTest, ACardTypedFiltersTheRowsAndANegatedCardOpensItsCredits) {
   const std::int32_t other = tradetest::NewPaymentCard(0);
   ASSERT_TRUE(BeginUpdate());

@@ -35,6 +35,7 @@
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
+#include "data/text_records.h"
 #include "objects/display_names.h"
 #include "objects/payment_text_popup.h"
 #include "objects/document_numbers.h"
@@ -65,7 +66,9 @@
 #include "trade/card_payment.h"
 #include "trade/card_result_window.h"
 #include "trade/payment_details_window.h"
+#include "trade/payment_window.h"
 #include "trade/payment_with_document.h"
+#include "trade/receipt_split.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_reversal.h"
 #include "trade/sale_purchase_saving.h"
@@ -2234,7 +2237,7 @@ class SaleCardChargeTest : public SalesWindowTest {
                                    words[1].c_str(), static_cast<sys::DWORD>(words[1].size())));
     std::ofstream(settings_.Native("ZORV.INI")) << "[Sign On]\nHost=127.0.0.1:" << words[0] << "\nPath=/charge\n";
     std::remove(stubFolder_->Native("requests.log").c_str());
-    RegisterCardPaymentClasses();
+    RegisterPaymentWindowClasses();
     WindowProcRegistry_Construct();
     ASSERT_TRUE(BeginUpdate());
     SetPreferenceFlag(kPrefCardServiceOn, 1);
@@ -2284,15 +2287,22 @@ TempFolder* SaleCardChargeTest::stubFolder_ = nullptr;
 StandIn* SaleCardChargeTest::stub_ = nullptr;
 
 TEST_F(SaleCardChargeTest, ACardPaidWithASaleIsChargedOnceTheSaleIsCommitted) {
+  // After Charge Card with an answer the sales window shows the sale
+  // recorded (Record goes on to a new sale); the code "OpenPayARWin" opens
+  // Receive Payments on the payment as well.
   struct Case {
     const char* name;
     bool chargeButton;
     std::int16_t status;
+    bool saleShown;
+    bool paymentShown;
   };
-  const Case cases[] = {{"APPROVE", false, kCardStatusCharged},
-                        {"DECLINE", true, kCardStatusDeclined},
+  const Case cases[] = {{"APPROVE", false, kCardStatusCharged, false, false},
+                        {"DECLINE", true, kCardStatusDeclined, true, false},
+                        {"OPENPAY", true, kCardStatusDeclined, true, true},
                         // No answer: the charge stays pending, never sent again.
-                        {"EMPTY", false, kCardStatusPending}};
+                        {"EMPTY", false, kCardStatusPending, false, false},
+                        {"EMPTY", true, kCardStatusPending, false, false}};
   long banked = 0;
   for (const Case& c : cases) {
     const std::string what = std::string(c.name) + (c.chargeButton ? " by Charge Card" : " by Record");
@@ -2334,6 +2344,9 @@ TEST_F(SaleCardChargeTest, ACardPaidWithASaleIsChargedOnceTheSaleIsCommitted) {
     EXPECT_EQ(stored.reference, c.status == kCardStatusCharged ? "REF-" + std::to_string(line) : "") << what;
     EXPECT_TRUE(stored.securityCode.empty()) << what;
     EXPECT_EQ(stored.securityCodeGiven, 1) << what;
+    EXPECT_EQ(SalesWindow_State(0).recordId, c.saleShown ? Documents().back() : 0) << what;
+    EXPECT_EQ(FindWindowSlot(kReceivePaymentsKind) >= 0, c.paymentShown) << what;
+    if (c.paymentShown) EXPECT_EQ(ShownPayment(0).payment, line) << what;
     EXPECT_TRUE(SalesWindow_PaymentDetails().securityCode.empty()) << what;
     EXPECT_TRUE(CurrentCardTransaction.securityCode.empty()) << what;
     const std::string requests = Requests();
@@ -2537,6 +2550,103 @@ namespace {
 // that takes no records refuses it and stays in edit; the receivables or
 // payables account chosen for a line asks first, and cancelled leaves the
 // line's account as it was.
+// An item of the ship-to pop-up puts the card's address of that number,
+// with the card's name, into the ship-to field; on a purchase the
+// company's own address comes first, so the card's addresses are one item
+// further.
+TEST_F(SalesWindowTest, AShipToChoiceTakesThatAddressOfTheCard) {
+  ASSERT_TRUE(BeginUpdate());
+  for (const std::int32_t card : {customer_, vendor_}) {
+    const std::int32_t first = SetType18Text(1, kRecordTypeCard, card, 0, "1 Main St");
+    const std::int32_t third = SetType18Text(1, kRecordTypeCard, card, 0, "77 Dock Rd");
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
+    PutField<std::int32_t>(r, card_text::kAddressIds, first);
+    PutField<std::int32_t>(r, card_text::kAddressIds + 8, third);
+    ReleaseRecord(kRecordTypeCard, card);
+  }
+  EndUpdate();
+  struct Case {
+    const char* what;
+    std::int32_t kind;
+    std::int32_t choice;
+    const char* address;
+  };
+  const Case cases[] = {{"a sale, address 3", kSalesWindowKind, 3, "77 Dock Rd"},
+                        {"a sale, an empty address", kSalesWindowKind, 2, ""},
+                        {"a purchase, the card's address 3", kPurchasesWindowKind, 4, "77 Dock Rd"},
+                        {"a purchase, the card's address 1", kPurchasesWindowKind, 2, "1 Main St"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t side = SalesWindow_SideOfKind(c.kind);
+    SalesWindow* w = Open(c.kind);
+    ASSERT_NE(w, nullptr);
+    const std::int32_t card = side == 1 ? vendor_ : customer_;
+    ChooseCard(card);
+    w->ShipToAddress(c.choice);
+    const std::string name = Card_GetFullName(card).c_str();
+    EXPECT_EQ(Shown(side).header.ShipToText, c.address[0] != '\0' ? name + "\r\n" + c.address : name);
+    EXPECT_EQ(SalesWindow_State(side).shipToChoice, c.choice);
+    EXPECT_TRUE(SalesWindow_State(side).changed);
+    w->EraseShown();
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ClearAppEventQueues();
+  }
+}
+
+// A transaction picked from the side's own list of transactions is shown
+// in the window; a record picked from another list (or the other side's)
+// while the focus is on a cell that takes no records is refused.
+TEST_F(SalesWindowTest, ATransactionPickedFromTheSidesTransactionsListIsShown) {
+  const auto record = [this](bool purchase) {
+    SalePurchaseDocument d;
+    d.header.IsPurchase = purchase ? 1 : 0;
+    d.header.CardId = purchase ? vendor_ : customer_;
+    d.header.Layout = kLayoutService;
+    d.header.DocumentStage = kStageInvoice;
+    d.header.TaxCodeId = kTaxCodeNotTaxable;
+    d.header.Date = TodayDayNumber;
+    SalePurchaseLine line;
+    line.AccountId = purchase ? expense_ : income_;
+    line.Amount = purchase ? -30 : 30;
+    line.TaxCodeId = kTaxCodeNotTaxable;
+    d.lines = {line};
+    std::int32_t id = 0;
+    EXPECT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded);
+    return id;
+  };
+  const std::int32_t sale = record(false), purchase = record(true);
+  struct Case {
+    const char* what;
+    std::int32_t kind;
+    std::int32_t lookupType;
+    bool shown;
+  };
+  const Case cases[] = {{"the sales list", kSalesWindowKind, 10, true},
+                        {"the purchases list", kPurchasesWindowKind, 11, true},
+                        {"the other side's list", kSalesWindowKind, 11, false},
+                        {"the comments list", kSalesWindowKind, 23, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t side = SalesWindow_SideOfKind(c.kind);
+    SalesWindow* w = Open(c.kind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(side == 1 ? vendor_ : customer_);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    InstallRecordListCases();
+    ASSERT_TRUE(OpenLookupList(c.lookupType, c.kind, ""));
+    PostAppEvent(kCloseKindQueue, kLookupListKind);
+    Settle();
+    Focus();
+    ProgramFailureFlag = 0;
+    PostRecordToKind(c.kind, side == 1 ? purchase : sale);
+    Settle();
+    EXPECT_EQ(SalesWindow_State(side).recordId, c.shown ? (side == 1 ? purchase : sale) : 0);
+    ProgramFailureFlag = 0;
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ClearAppEventQueues();
+  }
+}
+
 TEST_F(SalesWindowTest, ALookupChoiceGoesIntoItsFieldAndALinkedAccountAsksFirst) {
   struct Case {
     const char* what;
@@ -2689,10 +2799,7 @@ TEST_F(SalesWindowTest, StoredTransactionsLendTheirDateAndAConversionDocumentIsS
     if (k == 1) {
       EXPECT_EQ(SalesWindow_State(0).recordMode, kRecordModeConversion);
       EXPECT_FALSE(w->EditCell(0, kSalesColumnAmount)) << "shown only";
-      EXPECT_FALSE(w->DeleteShown());
       EXPECT_FALSE(w->ReverseShown());
-      sys::CString text;
-      EXPECT_EQ(w->SetEraseItemText(text), 0) << "no erase command";
       Focus();
       EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(10, CurrentWindow))) << "no Record button";
       EXPECT_TRUE(win::IsWindowVisible(FindChildWindowById(20, CurrentWindow)));
@@ -2713,6 +2820,102 @@ TEST_F(SalesWindowTest, StoredTransactionsLendTheirDateAndAConversionDocumentIsS
   Focus();
   ASSERT_EQ(SalesWindow_State(0).templateId, templateId);
   EXPECT_EQ(Shown(0).header.Date, typed) << "a sale from a template";
+}
+
+// A conversion document (the copy of a changed purchase order as recorded,
+// or its reversal) is deleted from the Edit menu together with its pair;
+// nothing goes while the pair is gone or the pair's date is locked (a lock
+// up to that very date still lets both go). The copy shares its order's
+// number, so the counter keeps it; the reversal's own number goes back.
+TEST_F(SalesWindowTest, AConversionDocumentGoesWithItsPairUnlessThePairOrItsDateIsGone) {
+  struct Case {
+    const char* what;
+    bool showCopy;
+    bool pairGone;
+    std::int32_t lockAfterPair;  // -1: no lock; else the lock date, in days after the pair's date
+    bool changesAllowed;
+    bool eraseTransactionText;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"the copy with its pair", true, false, -1, true, false, true},
+      {"the reversal with its pair", false, false, -1, true, false, true},
+      {"changes not allowed", true, false, -1, false, true, true},
+      {"the pair gone", true, true, -1, true, true, false},
+      {"locked up to the pair's date", true, false, 0, true, false, true},
+      {"locked one day past the pair's date", true, false, 1, true, false, false},
+  };
+  const std::int32_t orderDate = DayNumberOf(2025, 1, 20), reversalDate = DayNumberOf(2025, 1, 10);
+  std::int32_t number = 7;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SalePurchaseDocument order;
+    order.header.IsPurchase = 1;
+    order.header.CardId = vendor_;
+    order.header.Date = orderDate;
+    order.header.SourceKind = kPurchasesWindowKind;
+    order.header.DocumentStage = kStageOrder;
+    order.header.Uninvoiced = 1;
+    char orderNumber[16];
+    std::snprintf(orderNumber, sizeof orderNumber, "%08d", number);
+    std::strcpy(order.header.DocumentNumber, orderNumber);
+    order.lines.emplace_back();
+    order.lines[0].AccountId = expense_;
+    order.lines[0].Amount = -50;
+    std::int32_t orderId = 0;
+    ASSERT_EQ(SalePurchase_Record(&order, TransactionCurrency{}, &orderId), kRecorded);
+    SalePurchaseNumber_MarkUsed(1, orderNumber);
+    const std::vector<std::int32_t> before = Documents();
+    const std::map<std::int32_t, long> journal = Journal();
+    ASSERT_TRUE(BeginUpdate());
+    SalePurchase_SplitOffReceipts(1, orderId, kSplitForChange, reversalDate);
+    SetPreferenceFlag(kPrefTransactionsChangeable, c.changesAllowed ? 1 : 0);
+    SetPreferenceFlag(kPrefLockPeriods, c.lockAfterPair >= 0 ? 1 : 0);
+    SetLockPeriodDate(reversalDate + std::max(c.lockAfterPair, 0), false);
+    EndUpdate();
+    const std::vector<std::int32_t> after = Documents();
+    ASSERT_EQ(after.size(), before.size() + 2);
+    const std::int32_t copy = after[after.size() - 2], reversal = after.back();
+    const std::int32_t shown = c.showCopy ? copy : reversal;
+    if (c.pairGone) {
+      ASSERT_TRUE(BeginUpdate());
+      std::int32_t gone = c.showCopy ? reversal : copy;
+      SalePurchase_ReverseRecorded(gone, true);
+      SalePurchase_Delete(&gone, true);
+      EndUpdate();
+    }
+    // The reversal took the next number; the copy keeps its order's, here
+    // the last one issued, which must not go back while the order has it.
+    if (c.showCopy) SalePurchaseNumber_MarkUsed(1, orderNumber);
+    const std::int32_t counter = GetSalePurchaseCounter(1);
+    ASSERT_EQ(counter, c.showCopy ? number : number + 1);
+
+    SalesWindow* w = OpenStored(kPurchasesWindowKind, shown);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(SalesWindow_State(1).recordMode, kRecordModeConversion);
+    sys::CString text;
+    EXPECT_EQ(w->SetEraseItemText(text), 1);
+    EXPECT_EQ(text, c.eraseTransactionText ? GetIndString(20071, 17) : GetIndString(2710, 49));
+    Alerts().clear();
+    EXPECT_EQ(w->DeleteShown(), c.deleted);
+    Settle();
+    EXPECT_EQ(Alerts().size(), c.deleted ? 0u : 1u) << "a refusal says why";
+    if (c.deleted) {
+      EXPECT_EQ(Documents(), before) << "both documents gone, the order kept";
+      EXPECT_EQ(Journal(), journal) << "and what they posted with them";
+      EXPECT_LT(FindWindowSlot(kPurchasesWindowKind), 0);
+      EXPECT_EQ(GetSalePurchaseCounter(1), c.showCopy ? counter : counter - 1)
+          << "only a number no document holds goes back";
+    } else {
+      const std::vector<std::int32_t> kept = Documents();
+      EXPECT_NE(std::find(kept.begin(), kept.end(), shown), kept.end());
+      EXPECT_GE(FindWindowSlot(kPurchasesWindowKind), 0) << "the window stays on it";
+      EXPECT_EQ(GetSalePurchaseCounter(1), counter);
+    }
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ClearAppEventQueues();
+    number += 2;
+  }
 }
 
 // A foreign invoice shown in the window gets a payment from elsewhere: the

@@ -17,6 +17,8 @@ The name on the card (key "card_name=") picks the answer:
              write lock; FOLDER/company.path names the file and
              FOLDER/lock.log gets "free" or "held"
   KEEP       approved like APPROVE, with the approval code NOVOID
+  OPENPAY    declined with the code that asks for Receive Payments
+             ("openpayarwin", in other letter case than the program's)
 
 A void (type 14) names no card: it is refused (error V10) for the charge
 approved with NOVOID and approved, with the approval code VD and the
@@ -45,6 +47,7 @@ ANSWERS = {
     "ECHO": "message=card_name=x status=A approval=1\nstatus=D\nerror_code=U51\nerror_text=Echo\n",
     "EMPTY": "",
     "KEEP": "status=A\nreference=REF-{request}\napproval=NOVOID\n",
+    "OPENPAY": "status=D\nerror_code=openpayarwin\nerror_text=Take the payment in Receive Payments\n",
 }
 VOID_APPROVED = "status=A\napproval=VD{request}\n"
 VOID_REFUSED = "status=D\nerror_code=V10\nerror_text=The charge is settled and can no longer be voided\n"
