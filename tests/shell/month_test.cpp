@@ -24,15 +24,27 @@
 // and the units each location holds are checked against a model of the
 // month kept here from the same inputs by plain arithmetic. Any alert not
 // expected fails the test.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +61,7 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
+#include "data/updates.h"
 #include "banking/bank_statement_window.h"
 #include "banking/match_transaction_window.h"
 #include "banking/prepare_bank_deposit_window.h"
@@ -98,10 +111,14 @@
 #include "win/focus.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "win/timers.h"
+#include "windows/event_queues.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_controller.h"
 #include "windows/window_table.h"
+
+extern char** environ;
 
 namespace {
 
@@ -194,6 +211,15 @@ const StockLine kOpeningStock[] = {
     {&kBag, "", 60, 0.75},
 };
 
+// A sale's row of the sales register: its total, balance due and status.
+struct RegisterRow {
+  double total;
+  double due;
+  const char* status;
+};
+
+class SecondProgram;
+
 // The month as the test models it, from the documents alone.
 struct Month {
   std::string companyFile;
@@ -220,6 +246,12 @@ struct Month {
   // The checking account's lines, signed as a bank shows them (money in
   // positive), in the order recorded.
   std::vector<double> checkingLines;
+  // Each customer's sale as the sales register lists it.
+  std::map<std::string, RegisterRow> registerRows;
+  // On a server company, the second program watching the first's sales and
+  // stock (null until started, and on a company file).
+  bool watched = false;
+  std::unique_ptr<SecondProgram> second;
 
   // A debit raises the balance the list shows of an asset, cost or expense
   // account and lowers that of the others, which show credits as positive.
@@ -771,6 +803,239 @@ void PayTheBill(Script& s, Month& month) {
   CloseFrontWindow(s, kPayBillsWindowKind);
 }
 
+
+// ---- The second program, on a server company ----
+
+// A second program started through the program's own entry on the company
+// the first made: it signs on, turns on other users' changes and sits idle
+// with the Items List and the Sales Register open. Whenever a pass of its
+// main loop took other users' changes, it says what the two windows show
+// once the pass has run them, if that differs from what it said last, as
+// one line on a pipe the test gave it: the texts of each sale's register
+// row (card, total, balance due, status) and of each item's row (number,
+// units on hand), tab-separated.
+constexpr const char* kSecondProgramVariable = "ZORV_MONTH_SECOND_PROGRAM";  // "<pipe> <company file>"
+constexpr std::int16_t kNeverVerifiedReminder = 626;
+constexpr std::int16_t kLater = 2;
+constexpr std::int16_t kRetry = 1;
+constexpr std::int32_t kRegisterCardColumn = 4;
+constexpr std::int32_t kRegisterTotalColumn = 5;
+constexpr std::int32_t kRegisterDueColumn = 6;
+constexpr std::int32_t kRegisterStatusColumn = 7;
+constexpr std::int32_t kItemsListOnHandColumn = 4;
+// The queues of other users' changes.
+constexpr std::int16_t kOthersChangesQueues[] = {4, 6, 8, 10};
+
+int shownPipe = -1;
+std::string lastSaid;
+void (*takeOthersChanges)() = nullptr;
+
+std::string RegisterRowText(const std::string& card, const std::string& total, const std::string& due,
+                            const std::string& status) {
+  return "sale " + card + "; " + total + "; " + due + "; " + status;
+}
+
+std::string ItemRowText(const std::string& number, const std::string& onHand) {
+  return "item " + number + "; " + onHand;
+}
+
+std::string WhatTheWindowsShow() {
+  std::string shown;
+  auto* sales = dynamic_cast<RegisterWindow*>(GetKindController(kSalesRegisterKind));
+  const std::int32_t slot = FindWindowSlot(kSalesRegisterKind);
+  for (std::int32_t row = 0; sales != nullptr && slot >= 0 && row < sales->RowCount(); ++row) {
+    const std::int32_t first = GridRowFirstCellId(row, slot);
+    shown += RegisterRowText(sales->CellText(first + kRegisterCardColumn).c_str(),
+                             sales->CellText(first + kRegisterTotalColumn).c_str(),
+                             sales->CellText(first + kRegisterDueColumn).c_str(),
+                             sales->CellText(first + kRegisterStatusColumn).c_str()) + "\t";
+  }
+  for (const std::vector<std::string>& row : ps::ListRows(kItemsListKind)) {
+    shown += ItemRowText(row[kItemNumberColumn], row[kItemsListOnHandColumn]) + "\t";
+  }
+  return shown;
+}
+
+void SayWhatTheWindowsShow() {
+  const std::string shown = WhatTheWindowsShow();
+  if (shown == lastSaid) return;
+  lastSaid = shown;
+  const std::string line = shown + "\n";
+  EXPECT_EQ(::write(shownPipe, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+}
+
+void SayOnTheTimer(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::KillTimer(nullptr, id);
+  SayWhatTheWindowsShow();
+}
+
+// The main loop's taking of other users' changes: when it took some, a
+// timer says what the windows show after the queues have run them (the
+// timer's message comes after this pass).
+void TakeOthersChangesThenSay() {
+  takeOthersChanges();
+  for (const std::int16_t queue : kOthersChangesQueues) {
+    if (CountAppEvents(queue) == 0) continue;
+    win::SetTimer(nullptr, 0, 1, SayOnTheTimer);
+    return;
+  }
+}
+
+TEST(MonthSecondProgram, ShowsTheFirstProgramsSalesAndStock) {
+  const char* role = std::getenv(kSecondProgramVariable);
+  if (role == nullptr) GTEST_SKIP() << "runs only as the month's second program";
+  std::istringstream in(role);
+  std::string companyFile;
+  in >> shownPipe;
+  std::getline(in >> std::ws, companyFile);
+  win::headless::Reset();
+  SetResourceFolder(TestBinFolder().c_str());
+  Script s;
+  s.AnswerWhenever(kNeverVerifiedReminder, kLater);
+  s.AnswerWhenever(kLockWaitAlert, kRetry);
+  // Opening and signing on take what the server and the machine's load
+  // make them take: the test bounds the whole start.
+  constexpr int kUnbounded = 1 << 30;
+  s.WaitUntil("the sign-on window", [] {
+    return SignOnWindowHandle() != nullptr && win::IsWindowVisible(SignOnWindowHandle());
+  }, kUnbounded);
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the command centre", [] {
+    return ps::WindowOfKind(kCommandCentreKind) != nullptr && FrontWindow() == ps::WindowOfKind(kCommandCentreKind);
+  }, kUnbounded);
+  ps::TurnOnOthersChanges(s);
+  ps::ChooseMenuCommand(s, kItemsListCommand);
+  ps::WaitForFrontKind(s, kItemsListKind);
+  ps::ChooseMenuCommand(s, kSalesRegisterCommand);
+  ps::WaitForFrontKind(s, kSalesRegisterKind);
+  s.Do("say what the windows show after each change of the first program", [] {
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    takeOthersChanges = environment.processMultiUserEvents;
+    environment.processMultiUserEvents = TakeOthersChangesThenSay;
+    SetAppEventEnvironment(environment);
+    SayWhatTheWindowsShow();
+  });
+  // The script ends with the program idle, waiting on the first program's
+  // commits, until the test kills it.
+  s.Run(companyFile);
+}
+
+// The second program as the test sees it: its process and what it said.
+class SecondProgram {
+ public:
+  // Started on the company file with a settings folder of its own.
+  SecondProgram(const std::string& companyFile, const std::string& configFolder) {
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    said_ = ends[0];
+    ::fcntl(ends[1], F_SETFD, 0);  // the child's end stays open in it
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0) env.emplace_back(*e);
+    }
+    env.push_back("XDG_CONFIG_HOME=" + configFolder);
+    env.push_back(std::string(kSecondProgramVariable) + "=" + std::to_string(ends[1]) + " " + companyFile);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    std::string filter = "--gtest_filter=MonthSecondProgram.*";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    if (::posix_spawn(&pid_, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = 0;
+    ::close(ends[1]);
+  }
+  ~SecondProgram() {
+    if (pid_ != 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (said_ >= 0) ::close(said_);
+  }
+  SecondProgram(const SecondProgram&) = delete;
+  SecondProgram& operator=(const SecondProgram&) = delete;
+
+  // Waits, up to the time given, until the last thing the program said
+  // is the rows; false when it never is.
+  bool WaitToShow(const std::multiset<std::string>& rows, std::chrono::milliseconds within) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    for (;;) {
+      if (ReadWhatItSaid() && shown_ == rows) return true;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd wait{said_, POLLIN, 0};
+      if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0 || (wait.revents & POLLIN) == 0) return false;
+    }
+  }
+  const std::multiset<std::string>& Shown() const { return shown_; }
+
+ private:
+  // Takes what waits on the pipe: each whole line is what the windows
+  // show, the last one now. False until it said anything.
+  bool ReadWhatItSaid() {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(said_, buffer, sizeof buffer)) > 0;) pending_.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1)) {
+      shown_.clear();
+      std::istringstream rows(pending_.substr(0, end));
+      for (std::string row; std::getline(rows, row, '\t');) shown_.insert(row);
+      heard_ = true;
+    }
+    return heard_;
+  }
+
+  pid_t pid_ = 0;
+  int said_ = -1;
+  std::string pending_;
+  bool heard_ = false;
+  std::multiset<std::string> shown_;
+};
+
+// Time enough for the second program to take a change under the
+// sanitizers on a busy machine.
+constexpr std::chrono::seconds kSecondProgramTakes{60};
+
+// The rows the second program's windows should show by the model: each
+// customer's sale, and each item's units on hand.
+std::multiset<std::string> ExpectedRows(const Month& month) {
+  std::multiset<std::string> rows;
+  for (const auto& [customer, row] : month.registerRows) {
+    rows.insert(RegisterRowText(customer, FormatCurrency(row.total, 2, 0).c_str(), FormatCurrency(row.due, 2, 0).c_str(),
+                                row.status));
+  }
+  for (const Item* item : kItems) rows.insert(ItemRowText(item->number, Units(month.ItemOnHand(item->number))));
+  return rows;
+}
+
+std::string Listed(const std::multiset<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) text += "  " + row + "\n";
+  return text;
+}
+
+// On a server company: waits until the second program shows the model's
+// sales and stock.
+void ExpectTheSecondProgramShows(Script& s, const Month& month) {
+  if (!month.watched) return;
+  s.StartClock("the second program shows it");
+  s.WaitUntil("the second program shows the sales and stock", [&month] {
+    const std::multiset<std::string> expected = ExpectedRows(month);
+    if (month.second->WaitToShow(expected, kSecondProgramTakes)) return true;
+    ADD_FAILURE() << "the second program shows\n" << Listed(month.second->Shown()) << "not\n" << Listed(expected);
+    return false;
+  }, 1);
+  s.StopClock("the second program shows it");
+}
+
+// On a server company, the second program started on it, shown the items
+// and sales there are.
+void StartTheSecondProgram(Script& s, Month& month, const std::string& folder) {
+  if (!month.watched) return;
+  s.Do("start the second program", [&month, folder] {
+    month.second = std::make_unique<SecondProgram>(month.companyFile, folder + "/second-program-settings");
+  });
+  ExpectTheSecondProgramShows(s, month);
+}
+
 constexpr std::int32_t kSalesWindowKind = 26;
 constexpr std::int32_t kReceivePaymentsWindowKind = 30;
 constexpr std::int32_t kReceivePaymentsCardField = 211;
@@ -829,6 +1094,8 @@ void NoteTheInvoice(Month& month, const Sale& sale) {
   month.Post(kReceivables, kSalesTaxPayable, tax);
   month.Post(kUndeposited, kReceivables, sale.paidToday);
   month.owed[sale.customer] += Cents(total + tax) - sale.paidToday;
+  const double due = month.owed[sale.customer];
+  month.registerRows[sale.customer] = {Cents(total + tax), due, due == 0 ? "Closed" : "Open"};
 }
 
 void ExpectTheSalesTax(Script& s, const Sale& sale) {
@@ -898,7 +1165,13 @@ void QuoteThenInvoice(Script& s, Month& month, const Sale& sale) {
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kSaveQuoteButton);
   s.WaitUntil("the quote saved", [] { return DocumentsAt(kSaleKind, kStatusQuote) == 1; });
-  s.Do("a quote posts nothing", [&month] { EXPECT_EQ(JournalLines(), month.journalLines); });
+  s.Do("a quote posts nothing", [&month, &sale] {
+    EXPECT_EQ(JournalLines(), month.journalLines);
+    double total = sale.freight + SalesTax(sale);
+    for (const SaleLine& line : sale.lines) total += Cents(line.quantity * line.price);
+    month.registerRows[sale.customer] = {Cents(total), Cents(total), "Quote"};
+  });
+  ExpectTheSecondProgramShows(s, month);
   CloseFrontWindow(s, kSalesWindowKind);
   ps::ChooseMenuCommand(s, kSalesRegisterCommand);
   ps::WaitForFrontKind(s, kSalesRegisterKind);
@@ -941,6 +1214,8 @@ void ReceiveTheRest(Script& s, Month& month, const Sale& sale) {
   s.Do("note the payment", [&month, &sale] {
     month.Post(kUndeposited, kReceivables, month.owed[sale.customer]);
     month.owed[sale.customer] = 0;
+    month.registerRows[sale.customer].due = 0;
+    month.registerRows[sale.customer].status = "Closed";
   });
   CloseFrontWindow(s, kReceivePaymentsWindowKind);
 }
@@ -1763,7 +2038,11 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   month.tagStatement = folder_.Path() + "/statement-tags.ofx";
   month.backupArchive = folder_.Path() + "/month-end.zip";
   month.profitAndLossPdf = folder_.Path() + "/profit-and-loss.pdf";
+  // On a server company a second program watches the first's sales and
+  // stock as they are recorded.
+  month.watched = std::getenv("ZORV_SERVER_COMPANIES") != nullptr;
   Script first;
+  if (month.watched) first.AnswerWhenever(kLockWaitAlert, kRetry);
   ps::StartUpWithoutACompany(first);
   ps::MakeRetailCompany(first, kCompanyName, month.companyFile, "month");
   ConfirmLinkedAccounts(first);
@@ -1773,25 +2052,34 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   SetTheSalesTaxRate(first);
   AddItems(first, month);
   AddCards(first);
+  StartTheSecondProgram(first, month, folder_.Path());
   TakeInOpeningStock(first, month);
+  ExpectTheSecondProgramShows(first, month);
   CheckBalances(first, month);
   CheckStock(first, month);
   OrderStock(first, month);
   ReceiveTheOrder(first, month);
+  ExpectTheSecondProgramShows(first, month);
   CheckFigures(first, month);
   BillTheOrder(first, month);
   CheckFigures(first, month);
   PayTheBill(first, month);
   QuoteThenInvoice(first, month, kFirstSale);
+  ExpectTheSecondProgramShows(first, month);
   CheckFigures(first, month);
   SellStock(first, month, kSecondSale);
+  ExpectTheSecondProgramShows(first, month);
   CheckFigures(first, month);
   MoveScarves(first, month);
   CountTheBags(first, month);
+  ExpectTheSecondProgramShows(first, month);
   CheckFigures(first, month);
   BuildGiftSets(first, month);
+  ExpectTheSecondProgramShows(first, month);
   CheckFigures(first, month);
   ReceiveTheRest(first, month, kSecondSale);
+  ExpectTheSecondProgramShows(first, month);
+  first.Do("stop the second program", [&month] { month.second.reset(); });
   DepositTheReceipts(first, month);
   PayRent(first, month);
   MoveMoney(first, month);
