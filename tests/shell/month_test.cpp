@@ -23,7 +23,11 @@
 // balances, units on hand and values of the items, the tax and the credit)
 // and the units each location holds are checked against a model of the
 // month kept here from the same inputs by plain arithmetic. Any alert not
-// expected fails the test.
+// expected fails the test. On a server company a second program, started
+// through the program's own entry on the same company, sits idle with the
+// Sales Register and the Items List open; after each sale and stock change
+// of the first start its rows (each sale's card, total, balance due and
+// status, each item's units on hand) are checked against the model.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
