@@ -240,6 +240,14 @@ void ItemsListWindow::DrawRows(std::int32_t first, std::int32_t last) {
   });
 }
 
+sys::CString ItemsListWindow::FieldText(std::int32_t fieldId) {
+  const std::int32_t visibleRow = VisibleRowOfCell(fieldId);
+  if (visibleRow < 0) return SearchListWindow::FieldText(fieldId);
+  const std::int32_t column = (fieldId - kGridFirstCellId) % kColumns;
+  if (column < kFirstTextColumn) return {};
+  return RowOf(RecordIdAtVisibleRow(visibleRow)).texts[column - kFirstTextColumn];
+}
+
 namespace {
 
 WindowController* ItemsListController() {

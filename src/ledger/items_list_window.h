@@ -52,6 +52,9 @@ class ItemsListWindow : public SearchListWindow {
     return 1;
   }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+  // What a row's cell draws (number, name, on hand, cost, price); the
+  // search fields' texts otherwise.
+  sys::CString FieldText(std::int32_t fieldId) override;
   // Shows tab 0-3 and lists its items.
   void SelectTab(std::int32_t tab);
 

@@ -6,8 +6,10 @@
 #include "core/alerts.h"
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
+#include "data/preferences.h"
 #include "setup/new_company_assistant.h"
 #include "setup/new_company_settings.h"
+#include "setup/preferences_window.h"
 #include "setup/verification_pass.h"
 #include "shell/program_entry.h"
 #include "shell/sign_on_window.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int kRetailIndustry = 2;  // the industry list's second entry
 constexpr win::UINT kVerifyCommand = 20212;
+constexpr win::UINT kPreferencesCommand = 20604;
 
 win::HWND Assistant() { return NewCompanyAssistantHandle(); }
 
@@ -83,6 +86,16 @@ void VerifyTheFile(Script& s) {
   s.ExpectAlert(kMessageAlert, 1);
   ChooseMenuCommand(s, kVerifyCommand);
   s.WaitUntil("the verification stamped", [] { return GetLastVerifiedDay() == TodayDayNumber; });
+}
+
+void TurnOnOthersChanges(Script& s) {
+  ChooseMenuCommand(s, kPreferencesCommand);
+  WaitForWindow(s, "the preferences window", PreferencesWindowHandle);
+  ClickItem(s, PreferencesWindowHandle, kFirstTabButton);
+  ClickItem(s, PreferencesWindowHandle, kFirstItemCheckBox);
+  s.WaitUntil("the preference on", [] { return GetPreferenceValue(kPrefRefreshForOthers) != 0; });
+  ClickItem(s, PreferencesWindowHandle, kPreferencesCloseButton);
+  s.WaitUntil("the preferences closed", [] { return PreferencesWindowHandle() == nullptr; });
 }
 
 }  // namespace program_script

@@ -17,5 +17,8 @@ void MakeRetailCompany(Script& s, const std::string& name, std::string& companyF
                        const std::string& picturePrefix);
 // File > Verify: a problem's alert would fail the test with its text.
 void VerifyTheFile(Script& s);
+// Setup > Preferences, the first tab: other users' changes refresh this
+// program's windows.
+void TurnOnOthersChanges(Script& s);
 
 }  // namespace program_script

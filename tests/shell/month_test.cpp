@@ -23,16 +23,32 @@
 // balances, units on hand and values of the items, the tax and the credit)
 // and the units each location holds are checked against a model of the
 // month kept here from the same inputs by plain arithmetic. Any alert not
-// expected fails the test.
+// expected fails the test. On a server company a second program, started
+// through the program's own entry on the same company, sits idle with the
+// Sales Register and the Items List open; after each sale and stock change
+// of the first start its rows (each sale's card, total, balance due and
+// status, each item's units on hand) are checked against the model.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +65,7 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
+#include "data/updates.h"
 #include "banking/bank_statement_window.h"
 #include "banking/match_transaction_window.h"
 #include "banking/prepare_bank_deposit_window.h"
@@ -98,10 +115,14 @@
 #include "win/focus.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "win/timers.h"
+#include "windows/event_queues.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_controller.h"
 #include "windows/window_table.h"
+
+extern char** environ;
 
 namespace {
 
@@ -194,6 +215,15 @@ const StockLine kOpeningStock[] = {
     {&kBag, "", 60, 0.75},
 };
 
+// A sale's row of the sales register: its total, balance due and status.
+struct RegisterRow {
+  double total;
+  double due;
+  const char* status;
+};
+
+class SecondProgram;
+
 // The month as the test models it, from the documents alone.
 struct Month {
   std::string companyFile;
@@ -220,6 +250,12 @@ struct Month {
   // The checking account's lines, signed as a bank shows them (money in
   // positive), in the order recorded.
   std::vector<double> checkingLines;
+  // Each customer's sale as the sales register lists it.
+  std::map<std::string, RegisterRow> registerRows;
+  // On a server company, the second program watching the first's sales and
+  // stock (null until started, and on a company file).
+  bool watched = false;
+  std::unique_ptr<SecondProgram> second;
 
   // A debit raises the balance the list shows of an asset, cost or expense
   // account and lowers that of the others, which show credits as positive.
@@ -289,6 +325,16 @@ void CloseFrontWindow(Script& s, std::int32_t kind) {
 }
 
 // Types over the field's text and leaves it with Tab.
+// The menu command that opens a window of the kind, timed from the command
+// to the window in front, drawn and idle: the script's tick comes only
+// once no input is waiting and nothing is left to draw.
+void OpenTimed(Script& s, win::UINT command, std::int32_t kind, const std::string& step) {
+  s.StartClock(step);
+  ps::ChooseMenuCommand(s, command);
+  ps::WaitForFrontKind(s, kind);
+  s.StopClock(step);
+}
+
 void TypeOver(Script& s, const std::string& text) {
   ps::SelectFieldText(s);
   ps::Type(s, text);
@@ -532,8 +578,7 @@ void AddCards(Script& s) {
 // line the item, its location, the quantity, the unit cost, the amount as
 // proposed and the account of the other side; Record.
 void TakeInOpeningStock(Script& s, Month& month) {
-  ps::ChooseMenuCommand(s, kAdjustInventoryCommand);
-  ps::WaitForFrontKind(s, kAdjustInventoryWindowKind);
+  OpenTimed(s, kAdjustInventoryCommand, kAdjustInventoryWindowKind, "opening Adjust Inventory");
   ps::Tab(s);
   ps::Type(s, "Opening stock");
   ps::Tab(s);
@@ -552,8 +597,10 @@ void TakeInOpeningStock(Script& s, Month& month) {
     ps::Tab(s);  // the line's memo
   }
   ps::Picture(s, "month_opening_stock.png");
+  s.StartClock("recording the opening stock");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kAdjustInventoryWindowKind); }, kAdjustRecordButton);
   s.WaitUntil("the adjustment recorded", [] { return ShownInventoryAdjustment().lines.size() <= 1; });
+  s.StopClock("recording the opening stock");
   s.Do("note the stock", [&month] {
     for (const StockLine& line : kOpeningStock) {
       const std::string location = *line.location != '\0' ? line.location : month.primaryLocation;
@@ -576,15 +623,16 @@ constexpr double kMoneyMoved = 300.00;
 // Record, and the window waits on a new payment. A payment the model
 // leaves out is a change a restore takes back.
 void SpendOnRent(Script& s, Month& month, double amount, const std::string& memo, bool modelled) {
-  ps::ChooseMenuCommand(s, kSpendMoneyCommand);
-  ps::WaitForFrontKind(s, kSpendMoneyWindowKind);
+  OpenTimed(s, kSpendMoneyCommand, kSpendMoneyWindowKind, "opening Spend Money");
   TypeIntoField(s, kSpendMoneyWindowKind, kSpendAmountField, Money(amount));
   TypeIntoField(s, kSpendMoneyWindowKind, kSpendMemoField, memo);
   TypeIntoCell(s, kSpendMoneyWindowKind, 0, kSpendColumnAccount, [&month] { return month.accounts.at(kRent); });
   if (modelled) ps::Picture(s, "month_spend_money.png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  s.StartClock("recording a payment");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSpendMoneyWindowKind); }, kSpendRecordButton);
   s.WaitUntil("the payment recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.StopClock("recording a payment");
   if (modelled) s.Do("note the payment", [&month, amount] { month.Post(kRent, kChecking, amount); });
   CloseFrontWindow(s, kSpendMoneyWindowKind);
 }
@@ -594,8 +642,7 @@ void PayRent(Script& s, Month& month) { SpendOnRent(s, month, kRentPaid, "Rent f
 // Banking > Transfer Money: from the checking account to the second bank
 // account, the amount and memo; Record.
 void MoveMoney(Script& s, Month& month) {
-  ps::ChooseMenuCommand(s, kTransferMoneyCommand);
-  ps::WaitForFrontKind(s, kTransferMoneyKind);
+  OpenTimed(s, kTransferMoneyCommand, kTransferMoneyKind, "opening Transfer Money");
   ps::ClickField(s, kTransferMoneyKind, [] { return kTransferFromField; }, 1);
   ps::SelectFieldText(s);
   ps::Type(s, [&month] { return month.accounts.at(kChecking); });
@@ -608,8 +655,10 @@ void MoveMoney(Script& s, Month& month) {
   TypeIntoField(s, kTransferMoneyKind, kTransferMemoField, "To the second account");
   ps::Picture(s, "month_transfer.png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  s.StartClock("recording the transfer");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kTransferMoneyKind); }, kTransferRecordButton);
   s.WaitUntil("the transfer recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.StopClock("recording the transfer");
   s.Do("note the transfer", [&month] { month.Post(kSecondBank, kChecking, kMoneyMoved); });
   CloseFrontWindow(s, kTransferMoneyKind);
 }
@@ -660,8 +709,7 @@ void ChooseTheRegistersRow(Script& s, std::int32_t kind, std::int32_t tab) {
 // button's pop-up, the order stage from the stage pop-up, one line of
 // scarves into the primary location at their cost; Record keeps the order.
 void OrderStock(Script& s, Month& month) {
-  ps::ChooseMenuCommand(s, kEnterPurchasesCommand);
-  ps::WaitForFrontKind(s, kPurchasesWindowKind);
+  OpenTimed(s, kEnterPurchasesCommand, kPurchasesWindowKind, "opening Enter Purchases");
   ps::Type(s, kCards[0].name);
   ps::Tab(s);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kPurchasesWindowKind); }, kSalesLayoutButton);
@@ -676,8 +724,10 @@ void OrderStock(Script& s, Month& month) {
   TypeIntoCell(s, kPurchasesWindowKind, 0, kSalesColumnPrice, [] { return Money(kScarfCost); });
   ps::Picture(s, "month_purchase_order.png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  s.StartClock("recording the order");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kPurchasesWindowKind); }, kDocumentRecordButton);
   s.WaitUntil("the order recorded", [] { return DocumentsAt(kPurchaseKind, kStatusOrder) == 1; });
+  s.StopClock("recording the order");
   s.Do("an order posts nothing", [&month] { EXPECT_EQ(JournalLines(), month.journalLines); });
   CloseFrontWindow(s, kPurchasesWindowKind);
 }
@@ -688,18 +738,21 @@ void OrderStock(Script& s, Month& month) {
 // against the account for items received and not billed; the order stays
 // an order.
 void ReceiveTheOrder(Script& s, Month& month) {
-  ps::ChooseMenuCommand(s, kPurchasesRegisterCommand);
-  ps::WaitForFrontKind(s, kSalesRegisterKind + 1);
+  OpenTimed(s, kPurchasesRegisterCommand, kSalesRegisterKind + 1, "opening the Purchases Register");
   ChooseTheRegistersRow(s, kSalesRegisterKind + 1, kStageOrder + 1);
   ps::Picture(s, "month_purchases_register.png");
+  s.StartClock("opening Receive Items");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesRegisterKind + 1); }, kDocumentRegisterReceiveItems);
   ps::WaitForFrontKind(s, kPurchasesWindowKind);
   s.WaitUntil("the order to receive", [] { return SalesWindow_State(1).stage == kStageReceiveItems; });
+  s.StopClock("opening Receive Items");
   TypeIntoCell(s, kPurchasesWindowKind, 0, kSalesColumnSecondQuantity, [] { return Units(kScarvesBought); });
   ps::Picture(s, "month_receive_items.png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  s.StartClock("recording the items received");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kPurchasesWindowKind); }, kDocumentRecordButton);
   s.WaitUntil("the items received", [&month] { return JournalLines() > month.journalLines; });
+  s.StopClock("recording the items received");
   s.Do("note the receipt", [&month] {
     EXPECT_EQ(DocumentsAt(kPurchaseKind, kStatusOrder), 1) << "the order stays an order";
     month.onHand[{kScarf.number, month.primaryLocation}] += kScarvesBought;
@@ -716,16 +769,19 @@ void ReceiveTheOrder(Script& s, Month& month) {
 // received order into the bill; recorded, the scarves received are owed to
 // the vendor and no longer held as received and not billed.
 void BillTheOrder(Script& s, Month& month) {
-  ps::ChooseMenuCommand(s, kPurchasesRegisterCommand);
-  ps::WaitForFrontKind(s, kSalesRegisterKind + 1);
+  OpenTimed(s, kPurchasesRegisterCommand, kSalesRegisterKind + 1, "opening the Purchases Register");
   ChooseTheRegistersRow(s, kSalesRegisterKind + 1, kStageOrder + 1);
+  s.StartClock("opening the order as a bill");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesRegisterKind + 1); }, kDocumentRegisterBillOrder);
   ps::WaitForFrontKind(s, kPurchasesWindowKind);
   s.WaitUntil("the bill", [] { return SalesWindow_State(1).stage == kStageInvoice; });
+  s.StopClock("opening the order as a bill");
   ps::Picture(s, "month_bill.png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  s.StartClock("recording the bill");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kPurchasesWindowKind); }, kDocumentRecordButton);
   s.WaitUntil("the bill recorded", [] { return DocumentsAt(kPurchaseKind, kStatusOpen) == 1; });
+  s.StopClock("recording the bill");
   s.Do("note the bill", [&month] {
     EXPECT_EQ(DocumentsAt(kPurchaseKind, kStatusOrder), 0) << "the order became the bill";
     month.Post(kReceivedItems, kPayables, Cents(kScarvesBought * kScarfCost));
@@ -741,8 +797,7 @@ void BillTheOrder(Script& s, Month& month) {
 // what is left of the bill; Record.
 void PayTheBill(Script& s, Month& month) {
   const double bill = Cents(kScarvesBought * kScarfCost);
-  ps::ChooseMenuCommand(s, kPayBillsCommand);
-  ps::WaitForFrontKind(s, kPayBillsWindowKind);
+  OpenTimed(s, kPayBillsCommand, kPayBillsWindowKind, "opening Pay Bills");
   ps::ClickField(s, kPayBillsWindowKind, [] { return kPayBillsCardField; }, 1);
   ps::Type(s, kCards[0].name);
   ps::Tab(s);
@@ -762,13 +817,247 @@ void PayTheBill(Script& s, Month& month) {
   });
   ps::Picture(s, "month_pay_bill.png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  s.StartClock("recording the bill payment");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kPayBillsWindowKind); }, kPaymentRecordButton);
   s.WaitUntil("the payment recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.StopClock("recording the bill payment");
   s.Do("note the payment", [&month, bill] {
     month.Post(kPayables, kChecking, bill - kEarlyPaymentDiscount);
     month.Post(kPayables, kPurchaseDiscounts, kEarlyPaymentDiscount);
   });
   CloseFrontWindow(s, kPayBillsWindowKind);
+}
+
+
+// ---- The second program, on a server company ----
+
+// A second program started through the program's own entry on the company
+// the first made: it signs on, turns on other users' changes and sits idle
+// with the Items List and the Sales Register open. Whenever a pass of its
+// main loop took other users' changes, it says what the two windows show
+// once the pass has run them, if that differs from what it said last, as
+// one line on a pipe the test gave it: the texts of each sale's register
+// row (card, total, balance due, status) and of each item's row (number,
+// units on hand), tab-separated.
+constexpr const char* kSecondProgramVariable = "ZORV_MONTH_SECOND_PROGRAM";  // "<pipe> <company file>"
+constexpr std::int16_t kNeverVerifiedReminder = 626;
+constexpr std::int16_t kLater = 2;
+constexpr std::int16_t kRetry = 1;
+constexpr std::int32_t kRegisterCardColumn = 4;
+constexpr std::int32_t kRegisterTotalColumn = 5;
+constexpr std::int32_t kRegisterDueColumn = 6;
+constexpr std::int32_t kRegisterStatusColumn = 7;
+constexpr std::int32_t kItemsListOnHandColumn = 4;
+// The queues of other users' changes.
+constexpr std::int16_t kOthersChangesQueues[] = {4, 6, 8, 10};
+
+int shownPipe = -1;
+std::string lastSaid;
+void (*takeOthersChanges)() = nullptr;
+
+std::string RegisterRowText(const std::string& card, const std::string& total, const std::string& due,
+                            const std::string& status) {
+  return "sale " + card + "; " + total + "; " + due + "; " + status;
+}
+
+std::string ItemRowText(const std::string& number, const std::string& onHand) {
+  return "item " + number + "; " + onHand;
+}
+
+std::string WhatTheWindowsShow() {
+  std::string shown;
+  auto* sales = dynamic_cast<RegisterWindow*>(GetKindController(kSalesRegisterKind));
+  const std::int32_t slot = FindWindowSlot(kSalesRegisterKind);
+  for (std::int32_t row = 0; sales != nullptr && slot >= 0 && row < sales->RowCount(); ++row) {
+    const std::int32_t first = GridRowFirstCellId(row, slot);
+    shown += RegisterRowText(sales->CellText(first + kRegisterCardColumn).c_str(),
+                             sales->CellText(first + kRegisterTotalColumn).c_str(),
+                             sales->CellText(first + kRegisterDueColumn).c_str(),
+                             sales->CellText(first + kRegisterStatusColumn).c_str()) + "\t";
+  }
+  for (const std::vector<std::string>& row : ps::ListRows(kItemsListKind)) {
+    shown += ItemRowText(row[kItemNumberColumn], row[kItemsListOnHandColumn]) + "\t";
+  }
+  return shown;
+}
+
+void SayWhatTheWindowsShow() {
+  const std::string shown = WhatTheWindowsShow();
+  if (shown == lastSaid) return;
+  lastSaid = shown;
+  const std::string line = shown + "\n";
+  EXPECT_EQ(::write(shownPipe, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+}
+
+void SayOnTheTimer(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::KillTimer(nullptr, id);
+  SayWhatTheWindowsShow();
+}
+
+// The main loop's taking of other users' changes: when it took some, a
+// timer says what the windows show after the queues have run them (the
+// timer's message comes after this pass).
+void TakeOthersChangesThenSay() {
+  takeOthersChanges();
+  for (const std::int16_t queue : kOthersChangesQueues) {
+    if (CountAppEvents(queue) == 0) continue;
+    win::SetTimer(nullptr, 0, 1, SayOnTheTimer);
+    return;
+  }
+}
+
+TEST(MonthSecondProgram, ShowsTheFirstProgramsSalesAndStock) {
+  const char* role = std::getenv(kSecondProgramVariable);
+  if (role == nullptr) GTEST_SKIP() << "runs only as the month's second program";
+  std::istringstream in(role);
+  std::string companyFile;
+  in >> shownPipe;
+  std::getline(in >> std::ws, companyFile);
+  win::headless::Reset();
+  SetResourceFolder(TestBinFolder().c_str());
+  Script s;
+  s.AnswerWhenever(kNeverVerifiedReminder, kLater);
+  s.AnswerWhenever(kLockWaitAlert, kRetry);
+  // Opening and signing on take what the server and the machine's load
+  // make them take: the test bounds the whole start.
+  constexpr int kUnbounded = 1 << 30;
+  s.WaitUntil("the sign-on window", [] {
+    return SignOnWindowHandle() != nullptr && win::IsWindowVisible(SignOnWindowHandle());
+  }, kUnbounded);
+  ps::Press(s, win::VK_RETURN);
+  s.WaitUntil("the command centre", [] {
+    return ps::WindowOfKind(kCommandCentreKind) != nullptr && FrontWindow() == ps::WindowOfKind(kCommandCentreKind);
+  }, kUnbounded);
+  ps::TurnOnOthersChanges(s);
+  ps::ChooseMenuCommand(s, kItemsListCommand);
+  ps::WaitForFrontKind(s, kItemsListKind);
+  OpenTimed(s, kSalesRegisterCommand, kSalesRegisterKind, "opening the Sales Register");
+  s.Do("say what the windows show after each change of the first program", [] {
+    AppEventEnvironment environment = GetAppEventEnvironment();
+    takeOthersChanges = environment.processMultiUserEvents;
+    environment.processMultiUserEvents = TakeOthersChangesThenSay;
+    SetAppEventEnvironment(environment);
+    SayWhatTheWindowsShow();
+  });
+  // The script ends with the program idle, waiting on the first program's
+  // commits, until the test kills it.
+  s.Run(companyFile);
+}
+
+// The second program as the test sees it: its process and what it said.
+class SecondProgram {
+ public:
+  // Started on the company file with a settings folder of its own.
+  SecondProgram(const std::string& companyFile, const std::string& configFolder) {
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    said_ = ends[0];
+    ::fcntl(ends[1], F_SETFD, 0);  // the child's end stays open in it
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0) env.emplace_back(*e);
+    }
+    env.push_back("XDG_CONFIG_HOME=" + configFolder);
+    env.push_back(std::string(kSecondProgramVariable) + "=" + std::to_string(ends[1]) + " " + companyFile);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe");
+    std::string filter = "--gtest_filter=MonthSecondProgram.*";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    if (::posix_spawn(&pid_, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = 0;
+    ::close(ends[1]);
+  }
+  ~SecondProgram() {
+    if (pid_ != 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (said_ >= 0) ::close(said_);
+  }
+  SecondProgram(const SecondProgram&) = delete;
+  SecondProgram& operator=(const SecondProgram&) = delete;
+
+  // Waits, up to the time given, until the last thing the program said
+  // is the rows; false when it never is.
+  bool WaitToShow(const std::multiset<std::string>& rows, std::chrono::milliseconds within) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    for (;;) {
+      if (ReadWhatItSaid() && shown_ == rows) return true;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd wait{said_, POLLIN, 0};
+      if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0 || (wait.revents & POLLIN) == 0) return false;
+    }
+  }
+  const std::multiset<std::string>& Shown() const { return shown_; }
+
+ private:
+  // Takes what waits on the pipe: each whole line is what the windows
+  // show, the last one now. False until it said anything.
+  bool ReadWhatItSaid() {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(said_, buffer, sizeof buffer)) > 0;) pending_.append(buffer, static_cast<std::size_t>(n));
+    for (std::size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1)) {
+      shown_.clear();
+      std::istringstream rows(pending_.substr(0, end));
+      for (std::string row; std::getline(rows, row, '\t');) shown_.insert(row);
+      heard_ = true;
+    }
+    return heard_;
+  }
+
+  pid_t pid_ = 0;
+  int said_ = -1;
+  std::string pending_;
+  bool heard_ = false;
+  std::multiset<std::string> shown_;
+};
+
+// Time enough for the second program to take a change under the
+// sanitizers on a busy machine.
+constexpr std::chrono::seconds kSecondProgramTakes{60};
+
+// The rows the second program's windows should show by the model: each
+// customer's sale, and each item's units on hand.
+std::multiset<std::string> ExpectedRows(const Month& month) {
+  std::multiset<std::string> rows;
+  for (const auto& [customer, row] : month.registerRows) {
+    rows.insert(RegisterRowText(customer, FormatCurrency(row.total, 2, 0).c_str(), FormatCurrency(row.due, 2, 0).c_str(),
+                                row.status));
+  }
+  for (const Item* item : kItems) rows.insert(ItemRowText(item->number, Units(month.ItemOnHand(item->number))));
+  return rows;
+}
+
+std::string Listed(const std::multiset<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) text += "  " + row + "\n";
+  return text;
+}
+
+// On a server company: waits until the second program shows the model's
+// sales and stock.
+void ExpectTheSecondProgramShows(Script& s, const Month& month) {
+  if (!month.watched) return;
+  s.StartClock("the second program shows it");
+  s.WaitUntil("the second program shows the sales and stock", [&month] {
+    const std::multiset<std::string> expected = ExpectedRows(month);
+    if (month.second->WaitToShow(expected, kSecondProgramTakes)) return true;
+    ADD_FAILURE() << "the second program shows\n" << Listed(month.second->Shown()) << "not\n" << Listed(expected);
+    return false;
+  }, 1);
+  s.StopClock("the second program shows it");
+}
+
+// On a server company, the second program started on it, shown the items
+// and sales there are.
+void StartTheSecondProgram(Script& s, Month& month, const std::string& folder) {
+  if (!month.watched) return;
+  s.Do("start the second program", [&month, folder] {
+    month.second = std::make_unique<SecondProgram>(month.companyFile, folder + "/second-program-settings");
+  });
+  ExpectTheSecondProgramShows(s, month);
 }
 
 constexpr std::int32_t kSalesWindowKind = 26;
@@ -829,6 +1118,8 @@ void NoteTheInvoice(Month& month, const Sale& sale) {
   month.Post(kReceivables, kSalesTaxPayable, tax);
   month.Post(kUndeposited, kReceivables, sale.paidToday);
   month.owed[sale.customer] += Cents(total + tax) - sale.paidToday;
+  const double due = month.owed[sale.customer];
+  month.registerRows[sale.customer] = {Cents(total + tax), due, due == 0 ? "Closed" : "Open"};
 }
 
 void ExpectTheSalesTax(Script& s, const Sale& sale) {
@@ -843,8 +1134,7 @@ void ExpectTheSalesTax(Script& s, const Sale& sale) {
 // stage pop-up when asked, the lines (units, item, location but on a quote,
 // price), the freight and what was paid today.
 void TypeTheSale(Script& s, Month& month, const Sale& sale, bool quote) {
-  ps::ChooseMenuCommand(s, kEnterSalesCommand);
-  ps::WaitForFrontKind(s, kSalesWindowKind);
+  OpenTimed(s, kEnterSalesCommand, kSalesWindowKind, "opening Enter Sales");
   ps::Type(s, sale.customer);
   ps::Tab(s);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kSalesLayoutButton);
@@ -875,8 +1165,10 @@ void TypeTheSale(Script& s, Month& month, const Sale& sale, bool quote) {
 void RecordTheInvoice(Script& s, Month& month, const Sale& sale) {
   ps::Picture(s, std::string("month_invoice_") + sale.customer + ".png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  s.StartClock("recording an invoice");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kDocumentRecordButton);
   s.WaitUntil("the invoice recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.StopClock("recording an invoice");
   s.Do("note the invoice", [&month, &sale] { NoteTheInvoice(month, sale); });
   CloseFrontWindow(s, kSalesWindowKind);
 }
@@ -896,17 +1188,26 @@ void QuoteThenInvoice(Script& s, Month& month, const Sale& sale) {
   TypeTheSale(s, month, sale, true);
   ps::Picture(s, "month_quote.png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  s.StartClock("saving the quote");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kSaveQuoteButton);
   s.WaitUntil("the quote saved", [] { return DocumentsAt(kSaleKind, kStatusQuote) == 1; });
-  s.Do("a quote posts nothing", [&month] { EXPECT_EQ(JournalLines(), month.journalLines); });
+  s.StopClock("saving the quote");
+  s.Do("a quote posts nothing", [&month, &sale] {
+    EXPECT_EQ(JournalLines(), month.journalLines);
+    double total = sale.freight + SalesTax(sale);
+    for (const SaleLine& line : sale.lines) total += Cents(line.quantity * line.price);
+    month.registerRows[sale.customer] = {Cents(total), Cents(total), "Quote"};
+  });
+  ExpectTheSecondProgramShows(s, month);
   CloseFrontWindow(s, kSalesWindowKind);
-  ps::ChooseMenuCommand(s, kSalesRegisterCommand);
-  ps::WaitForFrontKind(s, kSalesRegisterKind);
+  OpenTimed(s, kSalesRegisterCommand, kSalesRegisterKind, "opening the Sales Register");
   ChooseTheRegistersRow(s, kSalesRegisterKind, kStageQuote + 1);
   ps::Picture(s, "month_sales_register.png");
+  s.StartClock("opening the quote as an invoice");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesRegisterKind); }, kDocumentRegisterConvert);
   ps::WaitForFrontKind(s, kSalesWindowKind);
   s.WaitUntil("the invoice", [] { return SalesWindow_State(0).stage == kStageInvoice; });
+  s.StopClock("opening the quote as an invoice");
   for (std::int32_t row = 0; row < static_cast<std::int32_t>(sale.lines.size()); ++row) {
     const SaleLine& line = sale.lines[static_cast<std::size_t>(row)];
     TypeIntoCell(s, kSalesWindowKind, row, kSalesColumnLocation, [&month, &line] {
@@ -924,8 +1225,7 @@ void QuoteThenInvoice(Script& s, Month& month, const Sale& sale) {
 // Sales > Receive Payments: the customer, the amount, which the click on
 // the invoice's applied cell takes; Record into undeposited funds.
 void ReceiveTheRest(Script& s, Month& month, const Sale& sale) {
-  ps::ChooseMenuCommand(s, kReceivePaymentsCommand);
-  ps::WaitForFrontKind(s, kReceivePaymentsWindowKind);
+  OpenTimed(s, kReceivePaymentsCommand, kReceivePaymentsWindowKind, "opening Receive Payments");
   ps::ClickField(s, kReceivePaymentsWindowKind, [] { return kReceivePaymentsCardField; }, 1);
   ps::Type(s, sale.customer);
   ps::Tab(s);
@@ -936,11 +1236,15 @@ void ReceiveTheRest(Script& s, Month& month, const Sale& sale) {
   ps::Tab(s);
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
   ps::Picture(s, "month_receive_payment.png");
+  s.StartClock("recording the customer payment");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kReceivePaymentsWindowKind); }, kPaymentRecordButton);
   s.WaitUntil("the payment recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.StopClock("recording the customer payment");
   s.Do("note the payment", [&month, &sale] {
     month.Post(kUndeposited, kReceivables, month.owed[sale.customer]);
     month.owed[sale.customer] = 0;
+    month.registerRows[sale.customer].due = 0;
+    month.registerRows[sale.customer].status = "Closed";
   });
   CloseFrontWindow(s, kReceivePaymentsWindowKind);
 }
@@ -950,13 +1254,14 @@ constexpr std::int32_t kPrepareDepositKind = 185;
 // Banking > Prepare Bank Deposit into the checking account it proposes:
 // Select All ticks the receipts waiting in undeposited funds; Record.
 void DepositTheReceipts(Script& s, Month& month) {
-  ps::ChooseMenuCommand(s, kPrepareBankDepositCommand);
-  ps::WaitForFrontKind(s, kPrepareDepositKind);
+  OpenTimed(s, kPrepareBankDepositCommand, kPrepareDepositKind, "opening Prepare Bank Deposit");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kPrepareDepositKind); }, kDepositSelectAllButton);
   ps::Picture(s, "month_deposit.png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  s.StartClock("recording the deposit");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kPrepareDepositKind); }, kDepositRecordButton);
   s.WaitUntil("the deposit recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.StopClock("recording the deposit");
   s.Do("note the deposit", [&month] {
     const double waiting = month.balances[month.accounts.at(kUndeposited)];
     month.Post(kChecking, kUndeposited, waiting);
@@ -990,8 +1295,7 @@ std::int32_t MoveItemsCell(const Item& item, const std::string& location) {
 // Inventory > Move Items: the scarves' cells of the primary location and
 // the back room typed with what each is to hold; Record.
 void MoveScarves(Script& s, Month& month) {
-  ps::ChooseMenuCommand(s, kMoveItemsCommand);
-  ps::WaitForFrontKind(s, kMoveItemsKind);
+  OpenTimed(s, kMoveItemsCommand, kMoveItemsKind, "opening Move Items");
   const std::pair<const char*, double> moves[] = {{"", -kScarvesMoved}, {kBackRoom, kScarvesMoved}};
   for (const auto& [code, units] : moves) {
     const std::string location = code;
@@ -1006,11 +1310,13 @@ void MoveScarves(Script& s, Month& month) {
     ps::Tab(s);
   }
   ps::Picture(s, "month_move_items.png");
+  s.StartClock("recording the move");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kMoveItemsKind); }, MoveItemsWindow::kRecordButton);
   s.WaitUntil("the scarves moved", [&month] {
     return GetItemOnHandAtLocation(ItemOfNumber(kScarf.number), LocationOfCode(kBackRoom)) ==
            month.onHand[{kScarf.number, kBackRoom}] + kScarvesMoved;
   });
+  s.StopClock("recording the move");
   s.Do("note the move", [&month] {
     month.onHand[{kScarf.number, month.primaryLocation}] -= kScarvesMoved;
     month.onHand[{kScarf.number, kBackRoom}] += kScarvesMoved;
@@ -1044,8 +1350,7 @@ std::int32_t CountedCell(const Item& item, const std::string& location) {
 // charged to cost of sales, the adjustment as proposed recorded. The bags
 // leave at their average cost.
 void CountTheBags(Script& s, Month& month) {
-  ps::ChooseMenuCommand(s, kCountInventoryCommand);
-  ps::WaitForFrontKind(s, kCountInventoryWindowKind);
+  OpenTimed(s, kCountInventoryCommand, kCountInventoryWindowKind, "opening Count Inventory");
   ps::ClickField(s, kCountInventoryWindowKind, [&month] { return CountedCell(kBag, month.primaryLocation); }, 1);
   ps::SelectFieldText(s);
   ps::Type(s, [&month] { return Units(month.onHand[{kBag.number, month.primaryLocation}] - kBagsMissing); });
@@ -1058,18 +1363,24 @@ void CountTheBags(Script& s, Month& month) {
     EXPECT_STREQ(window->ShownText(counted + 1).c_str(), Units(-kBagsMissing).c_str());
   });
   ps::Picture(s, "month_count.png");
+  s.StartClock("opening the count's account step");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kCountInventoryWindowKind); }, kCountAdjustButton);
   ps::WaitForFrontKind(s, kCountStepWindowKind);
+  s.StopClock("opening the count's account step");
   ps::ClickField(s, kCountStepWindowKind, [] { return kCountStepNumberField; }, 1);
   ps::SelectFieldText(s);
   ps::Type(s, [&month] { return month.accounts.at(kCostOfSales); });
   ps::Tab(s);
+  s.StartClock("opening the count adjustment");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kCountStepWindowKind); }, kCountStepContinueButton);
   ps::WaitForFrontKind(s, kAdjustInventoryWindowKind);
+  s.StopClock("opening the count adjustment");
   ps::Picture(s, "month_count_adjustment.png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  s.StartClock("recording the count adjustment");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kAdjustInventoryWindowKind); }, kAdjustRecordButton);
   s.WaitUntil("the adjustment recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.StopClock("recording the count adjustment");
   s.Do("note the missing bags", [&month] {
     const double cost = CostOfUnits(month, kBag.number, kBagsMissing);
     month.onHand[{kBag.number, month.primaryLocation}] -= kBagsMissing;
@@ -1098,12 +1409,13 @@ double BuildCost(const Month& month, const std::string& item, double units) {
 // row; Build hands the build to Transfer Inventory, the sets in and their
 // components out; each line's location typed (the primary one); Record.
 void BuildGiftSets(Script& s, Month& month) {
-  ps::ChooseMenuCommand(s, kAutoBuildCommand);
-  ps::WaitForFrontKind(s, kAutoBuildWindowKind);
+  OpenTimed(s, kAutoBuildCommand, kAutoBuildWindowKind, "opening Auto-Build");
   TypeIntoCell(s, kAutoBuildWindowKind, 0, kAutoBuildColumnToBuild, [] { return Units(kGiftSetsBuilt); });
   ps::Picture(s, "month_auto_build.png");
+  s.StartClock("opening Transfer Inventory");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kAutoBuildWindowKind); }, kAutoBuildBuildButton);
   ps::WaitForFrontKind(s, kTransferInventoryKind);
+  s.StopClock("opening Transfer Inventory");
   // The lines come without locations: the primary one on each (the sets'
   // line, then a line per component).
   for (std::int32_t row = 0; row <= static_cast<std::int32_t>(std::size(kGiftSetComponents)); ++row) {
@@ -1112,8 +1424,10 @@ void BuildGiftSets(Script& s, Month& month) {
   }
   ps::Picture(s, "month_build_transfer.png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  s.StartClock("recording the build");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kTransferInventoryKind); }, kTransferInventoryRecordButton);
   s.WaitUntil("the build recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.StopClock("recording the build");
   s.Do("note the build", [&month] {
     double built = 0;
     for (const Item* component : kGiftSetComponents) {
@@ -1286,8 +1600,10 @@ void ImportStatement(Script& s, std::function<std::string()> path, int cleared, 
   s.WaitUntil("the open dialog", [] { return ps::ActiveDialog() != nullptr; });
   ps::Type(s, std::move(path));
   s.ExpectAlert(kMessageAlert, 1);
+  s.StartClock("importing a statement");
   ps::Press(s, win::VK_RETURN);
   s.WaitUntil("the statement read", [&s] { return ps::ActiveDialog() == nullptr && !s.AlertTexts().empty(); });
+  s.StopClock("importing a statement");
   s.Do("the lines cleared", [&s, cleared, left] {
     const std::string& said = s.AlertTexts().back();
     EXPECT_NE(said.find("cleared by the statement: " + std::to_string(cleared) + "."), std::string::npos) << said;
@@ -1315,8 +1631,10 @@ void RecordReconciliation(Script& s, const Month& month) {
   ps::Type(s, [&month] { return Money(month.balances.at(month.accounts.at(kChecking))); });
   ps::Tab(s);
   s.ExpectAlert(kYesByDefaultQuestion, kYes);
+  s.StartClock("recording the reconciliation");
   ps::ClickItem(s, ReconcileWindow, kReconcileRecordButton);
   s.WaitUntil("the lines reconciled", [] { return ps::ListRows(kReconcileAccountsKind).empty(); });
+  s.StopClock("recording the reconciliation");
 }
 
 // Banking > Reconcile Accounts on the checking account: both statement
@@ -1326,8 +1644,7 @@ void RecordReconciliation(Script& s, const Month& month) {
 // again.
 void ReconcileChecking(Script& s, Month& month) {
   s.Do("the statement files", [&month] { WriteStatements(month); });
-  ps::ChooseMenuCommand(s, kReconcileAccountsCommand);
-  ps::WaitForFrontKind(s, kReconcileAccountsKind);
+  OpenTimed(s, kReconcileAccountsCommand, kReconcileAccountsKind, "opening Reconcile Accounts");
   ps::ClickField(s, kReconcileAccountsKind, [] { return kReconcileAccountField; }, 1);
   ps::SelectFieldText(s);
   ps::Type(s, [&month] { return month.accounts.at(kChecking); });
@@ -1342,26 +1659,34 @@ void ReconcileChecking(Script& s, Month& month) {
   s.Do("the transfer left", [] { EXPECT_EQ(ps::ListRows(kBankStatementKind).size(), 1u); });
   ps::Picture(s, "month_statement.png");
   ps::ClickListRow(s, kBankStatementKind, [] { return 0; }, 1, 1);
+  s.StartClock("opening Match Transaction");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kBankStatementKind); }, kStatementMatchButton);
   ps::WaitForFrontKind(s, kMatchTransactionKind);
+  s.StopClock("opening Match Transaction");
   ps::Picture(s, "month_match.png");
+  s.StartClock("matching a statement line");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kMatchTransactionKind); }, kMatchButton);
   ps::WaitForKindClosed(s, kMatchTransactionKind);
   s.WaitUntil("the statement matched", [] { return ps::ListRows(kBankStatementKind).empty(); });
+  s.StopClock("matching a statement line");
   CloseFrontWindow(s, kBankStatementKind);
   ps::WaitForFrontKind(s, kReconcileAccountsKind);
   CheckCleared(s, month, true);
   ps::Picture(s, "month_reconcile.png");
   RecordReconciliation(s, month);
+  s.StartClock("opening Undo Reconciliation");
   ps::ClickItem(s, ReconcileWindow, kReconcileUndoButton);
   ps::WaitForFrontKind(s, kUndoReconciliationKind);
+  s.StopClock("opening Undo Reconciliation");
   ps::Picture(s, "month_undo_reconciliation.png");
   s.ExpectAlert(kMessageAlert, 1);
+  s.StartClock("undoing the reconciliation");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kUndoReconciliationKind); }, kUndoReconciliationButton);
   ps::WaitForKindClosed(s, kUndoReconciliationKind);
   s.WaitUntil("the lines back", [&month] {
     return ps::ListRows(kReconcileAccountsKind).size() == month.checkingLines.size();
   });
+  s.StopClock("undoing the reconciliation");
   CheckCleared(s, month, false);
   ps::ClickItem(s, ReconcileWindow, kReconcileMarkAllButton);
   CheckCleared(s, month, true);
@@ -1430,8 +1755,7 @@ void RestoreTheBackup(Script& s, const Month& month) {
 
 // The checking account shows no line left to reconcile.
 void CheckReconciled(Script& s, const Month& month) {
-  ps::ChooseMenuCommand(s, kReconcileAccountsCommand);
-  ps::WaitForFrontKind(s, kReconcileAccountsKind);
+  OpenTimed(s, kReconcileAccountsCommand, kReconcileAccountsKind, "opening Reconcile Accounts");
   ps::ClickField(s, kReconcileAccountsKind, [] { return kReconcileAccountField; }, 1);
   ps::SelectFieldText(s);
   ps::Type(s, [&month] { return month.accounts.at(kChecking); });
@@ -1489,14 +1813,18 @@ void ReverseTheInvoice(Script& s, Month& month, const Sale& sale) {
   s.WaitUntil("the invoice listed", [customer] { return InvoiceRow(customer) >= 0; });
   ps::ClickListRow(s, kFindTransactionsKind, [customer] { return InvoiceRow(customer); }, 1, 2);
   ps::WaitForFrontKind(s, kSalesWindowKind);
+  s.StartClock("showing the reversal");
   ps::ChooseMenuCommand(s, kEraseOrReverseCommand);
   s.WaitUntil("the reversal shown", [] { return SalesWindow_State(0).recordMode == kRecordModeReversal; });
+  s.StopClock("showing the reversal");
   ps::ClickField(s, kSalesWindowKind, [] { return kSalesNumberField; }, 1);
   TypeOver(s, kReversalNumber);
   ps::Picture(s, "month_reversal.png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  s.StartClock("recording the reversal");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kDocumentRecordButton);
   s.WaitUntil("the reversal recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.StopClock("recording the reversal");
   s.Do("note the reversal", [&month, &sale] {
     double total = sale.freight;
     for (const SaleLine& line : sale.lines) {
@@ -1551,16 +1879,20 @@ void ClickSettlementRecord(Script& s) {
 // credit the reversal left; Pay Refund from the checking account, the
 // amount as the window proposes it; Record.
 void RefundTheCredit(Script& s, Month& month, const std::string& customer) {
+  s.StartClock("opening Settle Credits");
   ps::ChooseMenuCommand(s, kSettleCreditsCommand);
   ps::WaitForFrontKind(s, kSalesRegisterKind);
   s.WaitUntil("the credit listed", [] {
     auto* window = dynamic_cast<RegisterWindow*>(GetKindController(kSalesRegisterKind));
     return window != nullptr && window->RowCount() == 1;
   });
+  s.StopClock("opening Settle Credits");
   ClickCell(s, kSalesRegisterKind, 0, kRegisterRow);
   ps::Picture(s, "month_credits.png");
+  s.StartClock("opening the refund");
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesRegisterKind); }, kDocumentRegisterRefund);
   ps::WaitForFrontKind(s, kSettleCreditKind);
+  s.StopClock("opening the refund");
   s.Do("the credit is what the customer is owed", [&month, customer] {
     auto* window = dynamic_cast<CreditSettlementWindow*>(GetKindController(kSettleCreditKind));
     ASSERT_NE(window, nullptr);
@@ -1574,8 +1906,10 @@ void RefundTheCredit(Script& s, Month& month, const std::string& customer) {
   TypeOver(s, kRefundNumber);
   ps::Picture(s, "month_refund.png");
   s.Do("note the count", [&month] { month.journalLines = JournalLines(); });
+  s.StartClock("recording the refund");
   ClickSettlementRecord(s);
   s.WaitUntil("the refund recorded", [&month] { return JournalLines() > month.journalLines; });
+  s.StopClock("recording the refund");
   s.Do("note the refund", [&month, customer] {
     month.Post(kReceivables, kChecking, -month.owed.at(customer));
     month.owed[customer] = 0;
@@ -1749,7 +2083,7 @@ class MonthTest : public ::testing::Test {
   void TearDown() override { win::headless::Reset(); }
 
   static void Report(const Script& s) {
-    for (const auto& [name, ms] : s.Timings()) std::printf("  %-28s %8.1f ms\n", name.c_str(), ms);
+    for (const auto& [name, ms] : s.Timings()) std::printf("  %-34s %8.1f ms\n", name.c_str(), ms);
   }
 
   TempFolder folder_;
@@ -1763,7 +2097,11 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   month.tagStatement = folder_.Path() + "/statement-tags.ofx";
   month.backupArchive = folder_.Path() + "/month-end.zip";
   month.profitAndLossPdf = folder_.Path() + "/profit-and-loss.pdf";
+  // On a server company a second program watches the first's sales and
+  // stock as they are recorded.
+  month.watched = std::getenv("ZORV_SERVER_COMPANIES") != nullptr;
   Script first;
+  if (month.watched) first.AnswerWhenever(kLockWaitAlert, kRetry);
   ps::StartUpWithoutACompany(first);
   ps::MakeRetailCompany(first, kCompanyName, month.companyFile, "month");
   ConfirmLinkedAccounts(first);
@@ -1773,25 +2111,34 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   SetTheSalesTaxRate(first);
   AddItems(first, month);
   AddCards(first);
+  StartTheSecondProgram(first, month, folder_.Path());
   TakeInOpeningStock(first, month);
+  ExpectTheSecondProgramShows(first, month);
   CheckBalances(first, month);
   CheckStock(first, month);
   OrderStock(first, month);
   ReceiveTheOrder(first, month);
+  ExpectTheSecondProgramShows(first, month);
   CheckFigures(first, month);
   BillTheOrder(first, month);
   CheckFigures(first, month);
   PayTheBill(first, month);
   QuoteThenInvoice(first, month, kFirstSale);
+  ExpectTheSecondProgramShows(first, month);
   CheckFigures(first, month);
   SellStock(first, month, kSecondSale);
+  ExpectTheSecondProgramShows(first, month);
   CheckFigures(first, month);
   MoveScarves(first, month);
   CountTheBags(first, month);
+  ExpectTheSecondProgramShows(first, month);
   CheckFigures(first, month);
   BuildGiftSets(first, month);
+  ExpectTheSecondProgramShows(first, month);
   CheckFigures(first, month);
   ReceiveTheRest(first, month, kSecondSale);
+  ExpectTheSecondProgramShows(first, month);
+  first.Do("stop the second program", [&month] { month.second.reset(); });
   DepositTheReceipts(first, month);
   PayRent(first, month);
   MoveMoney(first, month);

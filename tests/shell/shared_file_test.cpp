@@ -37,7 +37,6 @@
 #include "core/dates.h"
 #include "core/resource_files.h"
 #include "core/toolbox_windows.h"
-#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
@@ -51,9 +50,9 @@
 #include "objects/display_names.h"
 #include "objects/transaction_windows.h"
 #include "objects/window_kinds.h"
+#include "company_steps.h"
 #include "program_script.h"
 #include "scoped_env.h"
-#include "setup/preferences_window.h"
 #include "setup/verification_pass.h"
 #include "shell/program_entry.h"
 #include "shell/sign_on_window.h"
@@ -110,7 +109,6 @@ constexpr win::UINT kVerifyCommand = 20212;
 constexpr const char* kAccountsFile = "accounts.txt";
 constexpr int kImportedAccounts = 600;  // accounts in each file imported
 constexpr win::UINT kAccountsImportCommand = 23001;
-constexpr win::UINT kPreferencesCommand = 20604;
 constexpr win::UINT kCardsListCommand = 20402;
 constexpr std::int32_t kCardsListKind = 41;  // the cards list window
 // The reminder that the file was never verified, put off.
@@ -305,18 +303,6 @@ void ImportDelimited(Script& s, const std::string& folder, const std::string& lo
   s.WaitUntil("killed", [] { return false; }, 1 << 30);
 }
 
-// Setup > Preferences, the first tab: other users' changes refresh this
-// program's windows.
-void TurnOnOthersChanges(Script& s) {
-  program_script::ChooseMenuCommand(s, kPreferencesCommand);
-  program_script::WaitForWindow(s, "the preferences window", PreferencesWindowHandle);
-  program_script::ClickItem(s, PreferencesWindowHandle, kFirstTabButton);
-  program_script::ClickItem(s, PreferencesWindowHandle, kFirstItemCheckBox);
-  s.WaitUntil("the preference on", [] { return GetPreferenceValue(kPrefRefreshForOthers) != 0; });
-  program_script::ClickItem(s, PreferencesWindowHandle, kPreferencesCloseButton);
-  s.WaitUntil("the preferences closed", [] { return PreferencesWindowHandle() == nullptr; });
-}
-
 TEST(SharedFileProgram, OneProgram) {
   const char* folder = std::getenv(kFolderVariable);
   const char* roleText = std::getenv(kRoleVariable);
@@ -341,7 +327,7 @@ TEST(SharedFileProgram, OneProgram) {
   if (name == kCensus) {
     s.Do("list the accounts", [log] { ListAccounts(log); });
   } else if (name == kWatcher) {
-    TurnOnOthersChanges(s);
+    program_script::TurnOnOthersChanges(s);
     program_script::ChooseMenuCommand(s, kCardsListCommand);
     program_script::WaitForFrontKind(s, kCardsListKind);
     program_script::ChooseMenuCommand(s, kAccountsListCommand);
