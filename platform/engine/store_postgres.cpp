@@ -4,7 +4,9 @@
 // Tables:
 //   zorv(application, version)             who made the database, and its schema version
 //   meta, counters, rec, idx, session      as in the SQLite store; bytea orders as
-//                                          unsigned bytes, a shorter key first
+//                                          unsigned bytes, a shorter key first; idx's
+//                                          key index holds the id too, so a walk
+//                                          reads keys from the index alone
 //   event(seq, slot, kind, a, b, params)   seq from a sequence: numbers never go back
 //   slotseq(slot, seq)                     each slot's last read event (see server_locks.cpp)
 //
@@ -64,7 +66,7 @@ const char* const kSchema[] = {
     "CREATE TABLE rec(type smallint NOT NULL, id integer NOT NULL, kind integer NOT NULL, flags bigint NOT NULL,"
     " ver integer NOT NULL, body bytea NOT NULL, PRIMARY KEY(type, id))",
     "CREATE TABLE idx(type smallint NOT NULL, ix smallint NOT NULL, key bytea NOT NULL, id integer NOT NULL,"
-    " PRIMARY KEY(type, ix, key))",
+    " PRIMARY KEY(type, ix, key) INCLUDE (id))",
     "CREATE TABLE session(slot integer PRIMARY KEY, usr integer NOT NULL, workstation text NOT NULL,"
     " count integer NOT NULL, connection integer NOT NULL, mode integer NOT NULL)",
     "CREATE TABLE event(seq bigserial PRIMARY KEY, slot integer NOT NULL, kind integer NOT NULL,"
@@ -113,6 +115,10 @@ class PostgresStore final : public Store {
 
   Err Open(const std::string& conninfo, StoreOpen how, DMErrorDetail* detail) {
     if (Err e = ConnectServer(conninfo, &conn_, detail)) return e;
+    // Each statement goes by a key index. A plan made for the values at
+    // hand, on tables the server has not analysed yet (a new or newly
+    // copied company), can sort the whole index for every round of a walk.
+    if (!Exec("SET plan_cache_mode = force_generic_plan")) return LastFailure(detail);
     if (how == StoreOpen::kCreate && !Create()) return LastFailure(detail);
     if (Err e = CheckIdentity(detail)) return e;
     holdReads_ = true;
@@ -307,13 +313,11 @@ class PostgresStore final : public Store {
   }
   int MostKeysAhead() const override { return kServerKeysAhead; }
   bool KeysAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) override {
-    rows->clear();
-    if (!FlushKeys()) return false;
+    if (!FlushKeys()) return NoKeys(rows);
     return WalkKeys(kKeysAfterSql, type, index, key, limit, rows);
   }
   bool KeysBefore(int type, int index, const Bytes* key, int limit, std::vector<KeyRow>* rows) override {
-    rows->clear();
-    if (!FlushKeys()) return false;
+    if (!FlushKeys()) return NoKeys(rows);
     if (key == nullptr) {
       Params p;
       p.Int(type).Int(index).Int(limit);
@@ -565,13 +569,20 @@ class PostgresStore final : public Store {
     asked_.sent = false;
     while (PGresult* r = PQgetResult(conn_)) PQclear(r);
   }
-  bool KeyRows(const Result& r, std::vector<KeyRow>* rows) {
+  // The keys of a result into rows, each into the buffer its row had from
+  // the last round: a long walk allocates nothing per key.
+  static bool KeyRows(const Result& r, std::vector<KeyRow>* rows) {
+    if (!r.Ok()) return NoKeys(rows);
     rows->resize(static_cast<std::size_t>(r.Rows()));
     for (int i = 0; i < r.Rows(); ++i) {
       r.BlobInto(i, 0, &(*rows)[i].key);
       (*rows)[i].id = static_cast<std::int32_t>(r.Int(i, 1));
     }
-    return r.Ok();
+    return true;
+  }
+  static bool NoKeys(std::vector<KeyRow>* rows) {
+    rows->clear();
+    return false;
   }
   bool DeleteKeyNow(int type, int index, const Bytes& key) {
     Params p;

@@ -281,6 +281,9 @@ void KeyWalk(benchmark::State& state) {
       sqlite.push_back(OnServer() ? 0 : PlainWalkSeconds(plain, records));
     }
     Report(state, Median(engine), Median(sqlite));
+    // The file's first walk: on a server it also pays for the plans of a
+    // new connection's statements.
+    state.counters["first_walk_us"] = engine.front() * 1e6;
   }
   sqlite3_close_v2(plain);
 }
