@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/alerts.h"
+#include "core/collation.h"
 #include "core/failure.h"
 #include "core/number_format.h"
 #include "core/rounding.h"
@@ -58,6 +59,14 @@ enum : std::int16_t {
   kItemsPerBuyingUsed = 101,
   kItemsPerSellingZero = 102,
   kItemsPerSellingUsed = 103,
+  kItemsPerBuyingRecurring = 112,
+  kItemsPerSellingRecurring = 113,
+  kSellingUnitQuestion = 93,
+  kBuyingUnitQuestion = 94,
+  kRecurringSellingUnitQuestion = 110,
+  kRecurringBuyingUnitQuestion = 111,
+  kNumberQuestion = 116,
+  kRecurringNumberQuestion = 117,
   kLinesRefusal = 114,
   kBreakBetween = 120,
   kBreakAbove = 121,
@@ -102,10 +111,14 @@ constexpr std::int16_t kItemLists[] = {1, 2, 3, 4, 5, 6, 7, 8, 42, 78, 79, 142, 
 
 constexpr std::int16_t kRecordTypeLines = 16;
 constexpr std::int16_t kRecordTypeJournal = 7;
+constexpr std::int16_t kRecordTypeRecurringLines = 22;
+constexpr std::int16_t kItemQuestionAlert = 1600;
 constexpr std::int16_t kLinesItemIndex = 3;
 constexpr std::int16_t kJournalItemIndex = 19;
 constexpr std::int16_t kSaleLineKind = 24;
 constexpr std::int16_t kPurchaseLineKind = 25;
+constexpr std::int16_t kRecurringSaleLineKind = 32;
+constexpr std::int16_t kRecurringPurchaseLineKind = 33;
 
 bool locationsSwitch = true;
 
@@ -127,6 +140,23 @@ bool LinesUseItem(std::int16_t recordType, std::int32_t item, std::int16_t kind)
   if (r == nullptr) return false;
   ReleaseRecord(recordType, RecordImageId(r));
   return true;
+}
+
+// A question of string list 1600; false (with the failure flag) when its
+// second button cancels.
+bool Asked(std::int16_t question) {
+  ParamText(GetIndString(kItemTexts, question).c_str(), "", "", "");
+  if (ShowAlert(kItemQuestionAlert, 2) != 2) return true;
+  ProgramFailureFlag = 1;
+  return false;
+}
+
+// Before a change that transactions already show: a question when current
+// lines use the item, then another when recurring lines do.
+bool AskedForLines(std::int32_t item, std::int16_t lineKind, std::int16_t recurringKind, std::int16_t question,
+                   std::int16_t recurringQuestion) {
+  if (LinesUseItem(kRecordTypeLines, item, lineKind) && !Asked(question)) return false;
+  return !LinesUseItem(kRecordTypeRecurringLines, item, recurringKind) || Asked(recurringQuestion);
 }
 
 // The shown item's record inside the caller's update, or null (with the
@@ -190,6 +220,15 @@ void StoreText(std::uint8_t* r, int offset, int width, std::int32_t fieldId, con
 std::string FieldText(const std::uint8_t* r, int offset, int width) {
   return std::string(reinterpret_cast<const char*>(r + offset), strnlen(reinterpret_cast<const char*>(r + offset),
                                                                         static_cast<std::size_t>(width)));
+}
+
+// The buying or selling unit stored on the item.
+std::string StoredUnit(std::int32_t id, bool buying) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
+  if (r == nullptr) return {};
+  std::string unit = FieldText(r, buying ? item::kBuyingUnit : item::kSellingUnit, 6);
+  ReleaseRecord(kRecordTypeItem, id);
+  return unit;
 }
 
 // The account itself when it can take postings in the local currency;
@@ -452,6 +491,9 @@ NumberResult ItemInformation_CommitNumber(const std::string& typed) {
     return NumberResult::kRefused;
   }
   if (typed == s.newNumber && s.item != 0) return NumberResult::kUnchanged;
+  if (s.item != 0 && !AskedForLines(s.item, 0, 0, kNumberQuestion, kRecurringNumberQuestion)) {
+    return NumberResult::kRefused;
+  }
   if (BeginUpdate() == 0) return NumberResult::kRefused;
   NumberResult result = NumberResult::kRenamed;
   if (const std::int32_t existing = ItemNumbered(typed); existing != 0 && existing != s.item) {
@@ -701,6 +743,12 @@ std::int32_t ItemInformation_CheckAccounts() {
 bool ItemInformation_StoreUnit(bool buying, const std::string& unit) {
   ItemWindowState& s = State();
   if (s.item == 0) return false;
+  if (CompareNoCase(unit.c_str(), StoredUnit(s.item, buying).c_str()) == 0) return true;
+  const bool asked = buying ? AskedForLines(s.item, kPurchaseLineKind, kRecurringPurchaseLineKind, kBuyingUnitQuestion,
+                                            kRecurringBuyingUnitQuestion)
+                            : AskedForLines(s.item, kSaleLineKind, kRecurringSaleLineKind, kSellingUnitQuestion,
+                                            kRecurringSellingUnitQuestion);
+  if (!asked) return false;
   const bool ok = StoreOnItem([&](std::uint8_t* r) {
     StoreText(r, buying ? item::kBuyingUnit : item::kSellingUnit, 6, buying ? kFieldBuyingUnit : kFieldSellingUnit, unit);
     return true;
@@ -719,6 +767,9 @@ bool ItemInformation_StoreItemsPerUnit(bool buying, double value) {
   std::int16_t refusal = 0;
   if (count <= 0) refusal = buying ? kItemsPerBuyingZero : kItemsPerSellingZero;
   else if (LinesUseItem(kRecordTypeLines, s.item, lineKind)) refusal = buying ? kItemsPerBuyingUsed : kItemsPerSellingUsed;
+  else if (LinesUseItem(kRecordTypeRecurringLines, s.item, buying ? kRecurringPurchaseLineKind : kRecurringSaleLineKind)) {
+    refusal = buying ? kItemsPerBuyingRecurring : kItemsPerSellingRecurring;
+  }
   if (refusal != 0) {
     AlertFromStringList(kItemTexts, refusal);
     ProgramFailureFlag = 1;

@@ -925,10 +925,17 @@ bool ItemWindow::CommitField(std::int32_t f, const sys::CString& typed) {
     case kNameField: return ItemInformation_StoreName(text);
     case kDescriptionField: return ItemInformation_StoreText(5, typed.c_str());
     case kSupplierNumberField: return ItemInformation_StoreText(1, text);
-    case kBuyingUnitField: return ItemInformation_StoreUnit(true, text);
-    case kSellingUnitField: return ItemInformation_StoreUnit(false, text);
-    case kPerBuyingField: return ItemInformation_StoreItemsPerUnit(true, number);
-    case kPerSellingField: return ItemInformation_StoreItemsPerUnit(false, number);
+    case kBuyingUnitField:
+    case kSellingUnitField:
+    case kPerBuyingField:
+    case kPerSellingField: {
+      // A refused or cancelled change puts the stored value back.
+      const bool buying = f == kBuyingUnitField || f == kPerBuyingField;
+      const bool ok = f == kBuyingUnitField || f == kSellingUnitField ? ItemInformation_StoreUnit(buying, text)
+                                                                      : ItemInformation_StoreItemsPerUnit(buying, number);
+      if (!ok) SetEditTextOfWindow(FieldText(f), CurrentWindow);
+      return ok;
+    }
     case kRestockField:
     case kAutoRestockField: return ItemInformation_StoreRestockLevel(number);
     case kReorderField: return ItemInformation_StoreReorderQuantity(number);
