@@ -23,11 +23,14 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/company_record.h"
+#include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "ledger/build_components_window.h"
 #include "ledger/item_deletion.h"
+#include "ledger/items_register.h"
+#include "ledger/items_register_window.h"
 #include "ledger/picture_window.h"
 #include "objects/custom_list_entries.h"
 #include "objects/display_names.h"
@@ -629,6 +632,8 @@ void ItemWindow::ShowControls(std::int32_t own) {
       {kCopyFromButton, false, false, false},
       {kCopyPricesButton, false, false, false},
       {kItemSpellingButton, v == kItemViewProfile || v == kItemViewDetails, item, false},
+      {kItemOnHandRegisterButton, v == kItemViewProfile && item && s.inventoried, true, false},
+      {kItemValueRegisterButton, v == kItemViewProfile && item && s.inventoried, true, false},
       {kItemNewButton, true, true, false},
       {kItemCloseButton, true, true, false},
   };
@@ -1076,6 +1081,11 @@ std::int32_t ItemWindow::OnItemHit(win::HWND control) {
       SetBuildComponentsItem(s.item);
       PostOpenWindowOfKind(kBuildComponentsKind);
       return 1;
+    case kItemOnHandRegisterButton:
+    case kItemValueRegisterButton:
+      CommitCurrentField(0);
+      ItemInformation_OpenItemsRegister(s.item);
+      return 1;
     case kItemMoveItemsButton:
       CommitCurrentField(0);
       PostAppEvent(kOpenKindForValueQueue, kMoveItemsKind, s.item);
@@ -1110,6 +1120,19 @@ std::int32_t ItemWindow::SetEraseItemText(sys::CString& text) {
 }
 
 std::int32_t ItemWindow::Revert() { return DeleteShownItem() ? 1 : 0; }
+
+bool ItemInformation_OpenItemsRegister(std::int32_t item) {
+  if (item == 0 || UseRecord(kRecordTypeItem, item) == nullptr) {
+    NotifyCheckWindow(static_cast<std::int16_t>(kItemWindowKind), nullptr);
+    return false;
+  }
+  ReleaseRecord(kRecordTypeItem, item);
+  DateRec today{};
+  DayNumberToDateRec(TodayDayNumber, &today);
+  ItemsRegister_SetReportDates(DayNumberOf(today.year, today.month, 1), false, TodayDayNumber, false);
+  PostAppEvent(kOpenKindForValueQueue, kItemsRegisterKind, item);
+  return true;
+}
 
 void RegisterItemWindowProcedures() {
   RegisterKindProc(16, kItemWindowKind, [](std::int32_t) { ItemInformationWindow()->OnOpen(); });

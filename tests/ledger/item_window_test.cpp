@@ -30,6 +30,8 @@
 #include "ledger/build_components_window.h"
 #include "ledger/chart_fixture.h"
 #include "ledger/item_window.h"
+#include "ledger/items_register.h"
+#include "ledger/items_register_window.h"
 #include "ledger/items_list_window.h"
 #include "ledger/picture_window.h"
 #include "objects/item_recipe.h"
@@ -84,6 +86,7 @@ class ItemWindowTest : public ChartTest {
     RegisterItemsListProcedures();
     RegisterPictureWindowProcedures();
     RegisterBuildComponentsClass();
+    RegisterItemsRegisterProcedures();
     InstallSelectionListCases();
     ItemsList_ResetSearch();
     WindowProcRegistry_Construct();
@@ -273,6 +276,33 @@ TEST_F(ItemWindowTest, BuildComponentsOpensOnTheShownItemsRecipe) {
   ASSERT_FALSE(recipe->Entries().empty());
   EXPECT_EQ(recipe->Entries()[0].item, built) << "the recipe of the item shown";
   EXPECT_DOUBLE_EQ(recipe->Entries()[0].quantity, 2) << "as stored";
+}
+
+TEST_F(ItemWindowTest, TheRegisterButtonsOpenTheItemsRegisterFromTheFirstOfTheMonth) {
+  const std::int32_t kept = MakeItem("ST-1", "Stocked", true, true, true);
+  const std::int32_t service = MakeItem("SV-1", "Service", false, true, false);
+  DateRec today{};
+  DayNumberToDateRec(TodayDayNumber, &today);
+  for (const std::int32_t button : {kItemOnHandRegisterButton, kItemValueRegisterButton}) {
+    RegisterState() = ItemsRegisterState{};
+    Open(kept);
+    ASSERT_EQ(ItemState().item, kept);
+    Click(button);
+    ASSERT_TRUE(IsKindOpen(kItemsRegisterKind)) << button;
+    EXPECT_EQ(RegisterState().view, kRegisterOneItem);
+    EXPECT_EQ(RegisterState().item, kept);
+    EXPECT_EQ(RegisterState().start, DayNumberOf(today.year, today.month, 1));
+    EXPECT_EQ(RegisterState().end, TodayDayNumber);
+    PostAppEvent(kCloseKindQueue, kItemsRegisterKind);
+    Settle();
+  }
+  EXPECT_FALSE(ItemInformation_OpenItemsRegister(kept + service + 100)) << "a missing item opens nothing";
+  ItemState().item = 0;  // the test items have no accounts: nothing to check on leaving
+  ItemState().touched = false;
+  Open(service);
+  ASSERT_EQ(ItemState().item, service);
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kItemOnHandRegisterButton, CurrentWindow)))
+      << "an item not inventoried has no register";
 }
 
 TEST_F(ItemWindowTest, ARequestedViewTheItemDoesNotAllowLeavesTheProfile) {
