@@ -70,6 +70,8 @@ enum : std::int16_t {
   kLinesRefusal = 114,
   kBreakBetween = 120,
   kBreakAbove = 121,
+  kCopySelf = 123,
+  kCopyPricesSelf = 124,
   kInactiveNotice = 132,
   kJournalLinesRefusal = 137,
 };
@@ -1024,4 +1026,130 @@ double ItemInformation_BuildQuantity(std::int32_t itemId) {
   const double quantity = GetRecordSize(r) >= item_component::kSize ? GetField<double>(r, item_component::kQuantity) : 1;
   ReleaseRecord(kRecordTypeItemComponent, id);
   return quantity;
+}
+
+void CopyPriceMatrix(const std::uint8_t* from, std::uint8_t* to) {
+  constexpr int kMatrixEnd = item::kPriceMatrix + 8 * kPriceRows * kPriceLevels;
+  std::memcpy(to + item::kQuantityBreaks, from + item::kQuantityBreaks, kMatrixEnd - item::kQuantityBreaks);
+}
+
+namespace {
+
+// Runs the copy on the shown item and the source inside one update, then
+// marks the whole item and loads it again.
+template <typename Step>
+bool CopyIntoShownItem(std::int32_t source, std::int16_t selfRefusal, Step step) {
+  ItemWindowState& s = State();
+  if (s.item == 0) return false;
+  if (source == s.item) {
+    AlertFromStringList(kItemTexts, selfRefusal);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  if (BeginUpdate() == 0) return false;
+  std::uint8_t* target = UseShownItem();
+  const std::uint8_t* from = target != nullptr ? UseRecordAtLeast(kRecordTypeItem, source, item::kSize) : nullptr;
+  if (from == nullptr) {
+    if (target != nullptr) ReleaseRecord(kRecordTypeItem, s.item);
+    MarkUpdateForAbort();
+    EndUpdate();
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  step(from, target);
+  MarkRecordChanged(item::kFieldWhole, s.item);
+  ReleaseRecord(kRecordTypeItem, source);
+  ReleaseRecord(kRecordTypeItem, s.item);
+  AnnounceItemChange();
+  EndUpdate();
+  ItemInformation_LoadItem(s.item);
+  return true;
+}
+
+template <typename T>
+void CopyField(const std::uint8_t* from, std::uint8_t* to, int offset) {
+  PutField<T>(to, offset, GetField<T>(from, offset));
+}
+
+bool Flag(const std::uint8_t* r, int offset) { return GetField<std::int16_t>(r, offset) != 0; }
+
+constexpr int kActivityValueA = 500;
+constexpr int kActivityValueB = 202;
+constexpr std::int32_t kSellingOptionBit = 2;
+constexpr std::int32_t kDetailsOptionBit = 1;
+
+void CopyOptionBit(const std::uint8_t* from, std::uint8_t* to, std::int32_t bit) {
+  const std::int32_t options = GetField<std::int32_t>(to, item::kOptions) & ~bit;
+  PutField<std::int32_t>(to, item::kOptions, options | (GetField<std::int32_t>(from, item::kOptions) & bit));
+}
+
+void CopySellingPart(const std::uint8_t* from, std::uint8_t* to, bool inventorySkipped) {
+  CopyField<double>(from, to, item::kBasePrice);
+  CopyField<std::int32_t>(from, to, item::kSellTaxCode);
+  PutField<std::int16_t>(to, item::kSold, 1);
+  CopyField<std::int32_t>(from, to, item::kIncomeAccount);
+  CopyField<std::int16_t>(from, to, item::kItemsPerSellingUnit);
+  std::memcpy(to + item::kSellingUnit, from + item::kSellingUnit, 6);
+  // Basis 2 needs an inventoried item, which the target cannot become.
+  if (!inventorySkipped || GetField<std::int16_t>(from, item::kPriceBasis) != 2) {
+    CopyField<std::int16_t>(from, to, item::kPriceBasis);
+  }
+  CopyOptionBit(from, to, kSellingOptionBit);
+  CopyPriceMatrix(from, to);
+}
+
+void CopyBuyingPart(const std::uint8_t* from, std::uint8_t* to) {
+  CopyField<double>(from, to, item::kReorderQuantity);
+  CopyField<std::int32_t>(from, to, item::kBuyTaxCode);
+  PutField<std::int16_t>(to, item::kBought, 1);
+  CopyField<std::int32_t>(from, to, item::kCostAccount);
+  CopyField<std::int32_t>(from, to, item::kPrimarySupplier);
+  CopyField<std::int16_t>(from, to, item::kItemsPerBuyingUnit);
+  std::memcpy(to + item::kBuyingUnit, from + item::kBuyingUnit, 6);
+}
+
+void CopyInventoryPart(const std::uint8_t* from, std::uint8_t* to, std::int32_t target) {
+  CopyField<double>(from, to, item::kRestockLevel);
+  PutField<std::int16_t>(to, item::kInventoried, 1);
+  CopyField<std::int32_t>(from, to, item::kAssetAccount);
+  CopyField<std::int32_t>(from, to, item::kCostAccount);
+  Type6Record_FindOrCreate(kHistoryInventory, target, GetCurrentFiscalYear());
+}
+
+// Custom list entries and the three custom fields of the text record.
+void CopyCustomParts(const std::uint8_t* from, std::uint8_t* to, std::int32_t target) {
+  std::memcpy(to + item::kCustomListEntries, from + item::kCustomListEntries, 12);
+  const std::int32_t sourceTexts = GetField<std::int32_t>(from, item::kTextRecord);
+  std::int32_t texts = GetField<std::int32_t>(to, item::kTextRecord);
+  for (std::int16_t n = 2; n <= 4; ++n) {
+    const sys::CString text = sourceTexts != 0 ? GetType2Text(n, sourceTexts) : sys::CString();
+    texts = SetType2Text(n, kRecordTypeItem, target, texts, text.c_str());
+  }
+  PutField<std::int32_t>(to, item::kTextRecord, texts);
+}
+
+}  // namespace
+
+bool ItemInformation_CopyFromItem(std::int32_t source) {
+  const std::int32_t target = State().item;
+  return CopyIntoShownItem(source, kCopySelf, [&](const std::uint8_t* from, std::uint8_t* to) {
+    // An item that sales or purchases use cannot become inventoried.
+    const bool skipInventory = Flag(from, item::kInventoried) && !Flag(to, item::kInventoried) &&
+                               LinesUseItem(kRecordTypeLines, target, 0);
+    if (Flag(from, item::kSold)) CopySellingPart(from, to, skipInventory);
+    if (Flag(from, item::kBought)) CopyBuyingPart(from, to);
+    if (Flag(from, item::kInventoried) && !skipInventory) CopyInventoryPart(from, to, target);
+    CopyOptionBit(from, to, kDetailsOptionBit);
+    CopyField<std::int16_t>(from, to, kActivityValueA);
+    CopyField<std::int16_t>(from, to, kActivityValueB);
+    CopyField<std::int16_t>(from, to, item::kInactive);
+    CopyCustomParts(from, to, target);
+  });
+}
+
+bool ItemInformation_CopyPricesFromItem(std::int32_t source) {
+  return CopyIntoShownItem(source, kCopyPricesSelf, [](const std::uint8_t* from, std::uint8_t* to) {
+    CopyField<double>(from, to, item::kBasePrice);
+    CopyPriceMatrix(from, to);
+  });
 }

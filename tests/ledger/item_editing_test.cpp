@@ -381,6 +381,81 @@ TEST_F(ItemEditingTest, ChangesThatTransactionsShowAreAskedFirst) {
   }
 }
 
+// Copying takes another item's parts into the shown item; an item that
+// sales use but that is not inventoried takes no inventory part; the shown
+// item itself is refused.
+TEST_F(ItemEditingTest, CopyCommandsTakeTheOtherItemsPartsOrPrices) {
+  const std::int32_t source = Create("SRC-1");
+  ASSERT_TRUE(ItemInformation_StoreUnit(false, "case"));
+  ASSERT_TRUE(ItemInformation_StoreItemsPerUnit(false, 12));
+  ASSERT_TRUE(ItemInformation_StoreQuantityBreak(0, 10));
+  ASSERT_TRUE(ItemInformation_StorePrice(1, 2, 7.25));
+  ASSERT_TRUE(ItemInformation_StoreText(2, "Blue"));
+  SetItemField<std::int16_t>(source, item::kBought, 1);
+  SetItemField<std::int32_t>(source, item::kBuyTaxCode, 2);
+  SetItemField<double>(source, item::kReorderQuantity, 5.5);
+  auto sameMatrix = [&](std::int32_t a, std::int32_t b) {
+    for (int offset = item::kQuantityBreaks; offset < item::kPriceMatrix + 8 * kPriceRows * kPriceLevels; offset += 8) {
+      if (ItemField<double>(a, offset) != ItemField<double>(b, offset)) return false;
+    }
+    return true;
+  };
+  // A sold item that is not inventoried, with a sale line or without.
+  auto makeTarget = [&](const std::string& number, bool withSale) {
+    ItemWindow_ResetState();
+    ItemState().sold = true;
+    ItemState().incomeAccount = income_;
+    EXPECT_EQ(ItemInformation_CommitNumber(number), NumberResult::kCreated);
+    const std::int32_t id = ItemState().item;
+    if (withSale) {
+      std::int32_t line = 0;
+      EXPECT_TRUE(BeginUpdate());
+      NewRecord(16, 24, &line);
+      std::uint8_t* r = UseRecordAtLeast(16, line, 200);
+      PutField<std::int32_t>(r, 60, id);
+      MarkRecordChanged(RecordFieldId(16, 0), line);
+      ReleaseRecord(16, line);
+      EndUpdate();
+    }
+    return id;
+  };
+  for (const bool withSale : {false, true}) {
+    const std::int32_t target = makeTarget(withSale ? "T-2" : "T-1", withSale);
+    ProgramFailureFlag = 0;
+    ASSERT_TRUE(ItemInformation_CopyFromItem(source)) << withSale;
+    EXPECT_EQ(ItemField<std::int16_t>(target, item::kBought), 1);
+    EXPECT_EQ(ItemField<std::int16_t>(target, item::kInventoried), withSale ? 0 : 1) << withSale;
+    EXPECT_EQ(ItemField<std::int32_t>(target, item::kAssetAccount), withSale ? 0 : asset_) << withSale;
+    EXPECT_EQ(ItemState().inventoried, !withSale) << "the window shows the copied flags";
+    EXPECT_EQ(ItemField<std::int32_t>(target, item::kBuyTaxCode), 2);
+    EXPECT_EQ(ItemField<double>(target, item::kReorderQuantity), 5.5);
+    EXPECT_EQ(ItemField<std::int16_t>(target, item::kItemsPerSellingUnit), 12);
+    EXPECT_EQ(ItemState().sellingUnit, "case");
+    EXPECT_TRUE(sameMatrix(source, target));
+    EXPECT_EQ(ItemInformation_Text(2), "Blue");
+    EXPECT_EQ(Item_GetNumber(target), withSale ? "T-2" : "T-1") << "the number stays the target's";
+  }
+
+  // Prices only: the base price and the matrix, nothing else.
+  const std::int32_t target = makeTarget("T-3", false);
+  ASSERT_TRUE(ItemInformation_CopyPricesFromItem(source));
+  EXPECT_TRUE(sameMatrix(source, target));
+  EXPECT_EQ(ItemField<double>(target, item::kBasePrice), ItemField<double>(source, item::kBasePrice));
+  EXPECT_EQ(ItemField<std::int16_t>(target, item::kBought), 0);
+  EXPECT_EQ(ItemField<std::int16_t>(target, item::kItemsPerSellingUnit), 1);
+
+  struct Refusal {
+    bool prices;
+    std::int16_t message;
+  };
+  for (const Refusal& c : {Refusal{false, 123}, Refusal{true, 124}}) {
+    Messages().clear();
+    ProgramFailureFlag = 0;
+    EXPECT_FALSE(c.prices ? ItemInformation_CopyPricesFromItem(target) : ItemInformation_CopyFromItem(target));
+    EXPECT_EQ(Messages(), std::vector<std::string>{Text(c.message)});
+  }
+}
+
 TEST_F(ItemEditingTest, QuantityBreaksOpenAndCloseRowsOfThePriceMatrix) {
   const std::int32_t id = Create("W-1");
   for (int level = 1; level < kPriceLevels; ++level) ASSERT_TRUE(ItemInformation_StorePrice(0, level, 10 + level));
