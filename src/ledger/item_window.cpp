@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/alerts.h"
 #include "core/dates.h"
 #include "core/drawing_primitives.h"
 #include "core/drawing_port.h"
@@ -80,6 +81,11 @@ constexpr std::int32_t kMoveItemsKind = 236;
 constexpr std::int32_t kCopyFromButton = 6;
 constexpr std::int16_t kPrefSpellCheckBeforeClosing = 1040;
 constexpr std::int32_t kCopyPricesButton = 14;
+constexpr std::int16_t kItemQuestionAlert = 1600;
+constexpr std::int16_t kCopyProfileQuestion = 119;
+constexpr std::int16_t kCopyPricesQuestion = 122;
+// The lookup list of every item, by name.
+constexpr std::int32_t kAllItemsLookupType = 2;
 constexpr std::int32_t kAccountZoomFirst = 21;
 constexpr std::int32_t kRowHeight = 18;
 // Accounts are typed and looked up among every detail account; the item
@@ -629,8 +635,8 @@ void ItemWindow::ShowControls(std::int32_t own) {
       {kItemNextYearButton, v == kItemViewHistory, ItemInformation_CanStepHistory(true), false},
       {kItemBuildComponentsButton, v == kItemViewAutoBuild, true, false},
       {kItemMoveItemsButton, v == kItemViewLocations, true, false},
-      {kCopyFromButton, false, false, false},
-      {kCopyPricesButton, false, false, false},
+      {kCopyFromButton, v == kItemViewProfile && item, true, false},
+      {kCopyPricesButton, v == kItemViewSelling && item, true, false},
       {kItemSpellingButton, v == kItemViewProfile || v == kItemViewDetails, item, false},
       {kItemOnHandRegisterButton, v == kItemViewProfile && item && s.inventoried, true, false},
       {kItemValueRegisterButton, v == kItemViewProfile && item && s.inventoried, true, false},
@@ -988,8 +994,35 @@ std::int32_t ItemWindow::OnFieldEditEnd(std::int32_t failed) {
 // A record chosen in a lookup list goes into the edit and is committed.
 std::int32_t ItemWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
+  if (copying_ != 0) return TakeCopySource(value) ? 1 : 0;
   TakeLookupChoice(&text, value);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
+// Buttons 6 and 14: after the question, the item to copy from is chosen
+// in the lookup list of all items and handed back.
+void ItemWindow::StartCopy(std::int32_t button) {
+  const bool prices = button == kCopyPricesButton;
+  if (CommitCurrentField(1) == 0 && ProgramFailureFlag != 0) return;
+  ProgramFailureFlag = 0;
+  ParamText(GetIndString(kItemTexts, prices ? kCopyPricesQuestion : kCopyProfileQuestion).c_str(), "", "", "");
+  if (ShowAlert(kItemQuestionAlert, 2) == 2) return;
+  copying_ = button;
+  if (!OpenLookupList(kAllItemsLookupType, kItemWindowKind, sys::CString())) copying_ = 0;
+}
+
+bool ItemWindow::TakeCopySource(std::int32_t source) {
+  const bool prices = copying_ == kCopyPricesButton;
+  copying_ = 0;
+  if (ControllerWindowIndex() < 0) return false;
+  CurrentWindow = ControllerWindowIndex();
+  ProgramFailureFlag = 0;
+  const bool copied = source > 0 && (prices ? ItemInformation_CopyPricesFromItem(source)
+                                            : ItemInformation_CopyFromItem(source));
+  ProgramFailureFlag = 0;
+  RefreshAll();
+  BeginEditField(prices ? kFirstPriceField + 1 : kNumberField);
+  return copied;
 }
 
 void ItemWindow::OpenLookupFor(std::int32_t target) {
@@ -1085,6 +1118,10 @@ std::int32_t ItemWindow::OnItemHit(win::HWND control) {
     case kItemValueRegisterButton:
       CommitCurrentField(0);
       ItemInformation_OpenItemsRegister(s.item);
+      return 1;
+    case kCopyFromButton:
+    case kCopyPricesButton:
+      if (s.item != 0) StartCopy(id);
       return 1;
     case kItemMoveItemsButton:
       CommitCurrentField(0);

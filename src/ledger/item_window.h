@@ -83,6 +83,10 @@ class ItemWindow : public WindowController {
   bool DrawPicture(const win::RECT& area);
   void StepHistoryYear(bool forward);
   void OpenLookupFor(std::int32_t fieldId);
+  void StartCopy(std::int32_t button);
+  bool TakeCopySource(std::int32_t source);
+  // The copy button whose item list is open, or 0.
+  std::int32_t copying_ = 0;
 
   // The text the edit started with: only a changed text is stored.
   std::string beginText_;

@@ -30,6 +30,7 @@
 #include "ledger/build_components_window.h"
 #include "ledger/chart_fixture.h"
 #include "ledger/item_window.h"
+#include "objects/lookup_list_window.h"
 #include "ledger/items_register.h"
 #include "ledger/items_register_window.h"
 #include "ledger/items_list_window.h"
@@ -303,6 +304,21 @@ TEST_F(ItemWindowTest, TheRegisterButtonsOpenTheItemsRegisterFromTheFirstOfTheMo
   ASSERT_EQ(ItemState().item, service);
   EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kItemOnHandRegisterButton, CurrentWindow)))
       << "an item not inventoried has no register";
+}
+
+TEST_F(ItemWindowTest, CopyFromAsksThenTakesTheItemChosenInTheList) {
+  const std::int32_t source = MakeItem("SRC-1", "Source", true, true, false);
+  const std::int32_t target = MakeItem("TGT-1", "Target", false, true, false);
+  ASSERT_NE(Open(target), nullptr);
+  Alerts().clear();
+  Click(6);
+  EXPECT_EQ(Alerts(), std::vector<std::int16_t>{1600}) << "the question comes first";
+  EXPECT_TRUE(IsKindOpen(kLookupListKind));
+  sys::CString text;
+  EXPECT_EQ(ItemInformationWindow()->AcceptHandedRecord(text, source, 0), 1);
+  EXPECT_TRUE(ItemState().bought) << "the source's buying part was copied";
+  EXPECT_EQ(ItemState().item, target);
+  EXPECT_EQ(EditField(), 1);
 }
 
 TEST_F(ItemWindowTest, ARequestedViewTheItemDoesNotAllowLeavesTheProfile) {
