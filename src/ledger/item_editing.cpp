@@ -737,7 +737,7 @@ std::int32_t ItemInformation_CheckAccounts() {
     if (sameFlags) AlertFromStringList(kItemTexts, need.message);
     else NotifyCheckWindow(static_cast<std::int16_t>(kItemWindowKind), nullptr);
     ProgramFailureFlag = 1;
-    return s.accountsByName ? need.field == 4 ? 261 : need.field == 10 ? 264 : 267 : need.field;
+    return need.field;
   }
   return 0;
 }

@@ -98,7 +98,9 @@ bool ItemInformation_ToggleBox(std::int32_t box);
 // or foreign-currency account is stored as none.
 bool ItemInformation_StoreAccount(ItemAccount which, std::int32_t account);
 // Before leaving an item: the first account the stored flags need but the
-// item lacks is reported and its entry field given back (0 when none).
+// item lacks is reported and its number field (4, 10, 16) given back, 0
+// when none; the window edits the name field instead when it shows
+// accounts by name.
 std::int32_t ItemInformation_CheckAccounts();
 
 // Buying and selling details.

@@ -152,6 +152,32 @@ const AccountGroup* AccountGroupOf(std::int32_t field) {
   return nullptr;
 }
 
+// With accounts shown by name (company preference, read at opening) an
+// account is typed into its name field and the number field stays blank.
+std::int32_t AccountEditField(std::int32_t field) {
+  const AccountGroup* g = AccountGroupOf(field);
+  if (g == nullptr || field != g->entry) return field;
+  return ItemState().accountsByName ? g->name : g->entry;
+}
+
+// The name fields take the number fields' editing and place in the focus
+// order.
+void MoveAccountFocusToNameFields(std::int32_t own) {
+  AppWindowSlot& slot = AppWindows[own];
+  for (const AccountGroup& g : kAccountGroups) {
+    const std::int32_t from = FindFieldIndexById(g.entry, own);
+    const std::int32_t to = FindFieldIndexById(g.name, own);
+    if (from < 0 || to < 0) continue;
+    slot.fields[to].flags |= slot.fields[from].flags & kFieldClickable;
+    slot.fields[from].flags &= ~kFieldClickable;
+  }
+  for (std::int32_t k = 0; k < slot.focusOrderCount; ++k) {
+    if (const AccountGroup* g = AccountGroupOf(slot.focusOrder[k].fieldId); g != nullptr && g->entry == slot.focusOrder[k].fieldId) {
+      slot.focusOrder[k].fieldId = static_cast<std::int16_t>(g->name);
+    }
+  }
+}
+
 // Custom lists 1-3: name, entry field, arrow; custom fields 1-3 (texts 2-4).
 constexpr std::int32_t kCustomListFields[3][3] = {{25, 27, 28}, {31, 33, 34}, {37, 39, 40}};
 constexpr std::int32_t kCustomTextFields[3] = {30, 36, 42};
@@ -417,7 +443,8 @@ std::int32_t ItemWindow::OnOpenWithRecord(std::int32_t itemId, std::int32_t doOp
     if (WindowController::OnOpen() == 0) return 0;
     s.historyYear = GetCurrentFiscalYear();
     s.locationSearch.clear();
-    s.accountsByName = GetPreferenceFlag(kPrefAccountsByName) != 0;
+    s.accountsByName = GetPreferenceValue(kPrefAccountsByName) != 0;
+    if (s.accountsByName) MoveAccountFocusToNameFields(ControllerWindowIndex());
     s.view = kItemViewProfile;
   }
   const std::int32_t requested = s.requestedView;
@@ -452,7 +479,7 @@ bool ItemWindow::LeaveItem() {
   ProgramFailureFlag = 0;
   ItemState().view = kItemViewProfile;
   RefreshAll();
-  BeginEditField(missing);
+  BeginEditField(AccountEditField(missing));
   ProgramFailureFlag = 1;
   return false;
 }
@@ -573,7 +600,7 @@ bool ItemWindow::FieldEnabled(std::int32_t f) const {
     if (f == kCustomListFields[n][0]) return false;
   }
   for (const AccountGroup& g : kAccountGroups) {
-    if (f == g.name) return false;
+    if (f == g.name || f == g.entry) return f == AccountEditField(g.entry);
   }
   return true;
 }
@@ -683,7 +710,8 @@ sys::CString ItemWindow::FieldText(std::int32_t f) {
   if (const AccountGroup* g = AccountGroupOf(f)) {
     const std::int32_t account = ItemInformation_AccountOf(g->which);
     if (account == 0 || f == g->arrow) return {};
-    return f == g->entry ? Account_GetNumberText(account, true) : Account_GetName(account);
+    if (f == g->name) return Account_GetName(account);
+    return s.accountsByName ? sys::CString() : Account_GetNumberText(account, true);
   }
   if (const int n = CustomListOfField(f); n >= 0) {
     if (f == kCustomListFields[n][0]) {
@@ -1043,7 +1071,7 @@ std::int32_t ItemWindow::OnFieldHit(std::int32_t fieldIndex) {
     return 1;
   }
   if (const std::int32_t target = ArrowTarget(f); target != 0) {
-    OpenLookupFor(target);
+    OpenLookupFor(AccountEditField(target));
     return 1;
   }
   return WindowController::OnFieldHit(fieldIndex);

@@ -343,23 +343,41 @@ TEST_F(ItemWindowTest, ARequestedViewTheItemDoesNotAllowLeavesTheProfile) {
   }
 }
 
+// The missing account waits in its number field, or in its name field
+// when accounts are shown by name; either takes what is typed there.
 TEST_F(ItemWindowTest, AnItemLackingAnAccountIsNotLeft) {
-  ItemState().sold = true;
+  NewAccount sales;
+  sales.classification = 3;
+  sales.number = 4200;
+  sales.name = "Shop Sales";
   ASSERT_TRUE(BeginUpdate());
-  const std::int32_t unfinished = ItemInformation_CreateItem("U-1");
+  const std::int32_t income = Account_CreateRecord(sales);
   EndUpdate();
-  ItemWindow_ResetState();
-  const std::int32_t other = MakeItem("O-1", "Other", false, false, false);
-  Open(unfinished);
-  ASSERT_EQ(ItemState().item, unfinished);
-  Alerts().clear();
-  Open(other);
-  EXPECT_EQ(ItemState().item, unfinished) << "the item without an income account stays";
-  EXPECT_EQ(Alerts().size(), 1u);
-  EXPECT_EQ(EditField(), 10) << "the income account waits";
-  TypeAndTab(Account_GetNumberText(income_, true).c_str());
-  Open(other);
-  EXPECT_EQ(ItemState().item, other);
+  for (const bool byName : {false, true}) {
+    SetPreferenceValue(kPrefAccountsByName, byName ? 1 : 0);
+    ItemWindow_ResetState();
+    ItemState().sold = true;
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t unfinished = ItemInformation_CreateItem(byName ? "U-2" : "U-1");
+    EndUpdate();
+    ItemWindow_ResetState();
+    const std::int32_t other = MakeItem(byName ? "O-2" : "O-1", "Other", false, false, false);
+    Open(unfinished);
+    ASSERT_EQ(ItemState().item, unfinished);
+    Alerts().clear();
+    Open(other);
+    EXPECT_EQ(ItemState().item, unfinished) << "the item without an income account stays";
+    EXPECT_EQ(Alerts().size(), 1u);
+    EXPECT_EQ(EditField(), byName ? 12 : 10) << "the income account waits";
+    TypeAndTab(byName ? "Shop Sales" : Account_GetNumberText(income, true).c_str());
+    EXPECT_EQ(ItemState().incomeAccount, income) << byName;
+    EXPECT_EQ(ItemInformationWindow()->FieldText(10).IsEmpty(), byName) << "the number shows only by number";
+    EXPECT_EQ(ItemInformationWindow()->FieldText(12), "Shop Sales");
+    Open(other);
+    EXPECT_EQ(ItemState().item, other);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);  // the preference is read at opening
+  }
+  SetPreferenceValue(kPrefAccountsByName, 0);
 }
 
 // The Spelling button checks the text of the view shown: the name on the
