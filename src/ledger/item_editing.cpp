@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/alerts.h"
+#include "core/collation.h"
 #include "core/failure.h"
 #include "core/number_format.h"
 #include "core/rounding.h"
@@ -58,9 +59,19 @@ enum : std::int16_t {
   kItemsPerBuyingUsed = 101,
   kItemsPerSellingZero = 102,
   kItemsPerSellingUsed = 103,
+  kItemsPerBuyingRecurring = 112,
+  kItemsPerSellingRecurring = 113,
+  kSellingUnitQuestion = 93,
+  kBuyingUnitQuestion = 94,
+  kRecurringSellingUnitQuestion = 110,
+  kRecurringBuyingUnitQuestion = 111,
+  kNumberQuestion = 116,
+  kRecurringNumberQuestion = 117,
   kLinesRefusal = 114,
   kBreakBetween = 120,
   kBreakAbove = 121,
+  kCopySelf = 123,
+  kCopyPricesSelf = 124,
   kInactiveNotice = 132,
   kJournalLinesRefusal = 137,
 };
@@ -102,10 +113,14 @@ constexpr std::int16_t kItemLists[] = {1, 2, 3, 4, 5, 6, 7, 8, 42, 78, 79, 142, 
 
 constexpr std::int16_t kRecordTypeLines = 16;
 constexpr std::int16_t kRecordTypeJournal = 7;
+constexpr std::int16_t kRecordTypeRecurringLines = 22;
+constexpr std::int16_t kItemQuestionAlert = 1600;
 constexpr std::int16_t kLinesItemIndex = 3;
 constexpr std::int16_t kJournalItemIndex = 19;
 constexpr std::int16_t kSaleLineKind = 24;
 constexpr std::int16_t kPurchaseLineKind = 25;
+constexpr std::int16_t kRecurringSaleLineKind = 32;
+constexpr std::int16_t kRecurringPurchaseLineKind = 33;
 
 bool locationsSwitch = true;
 
@@ -127,6 +142,23 @@ bool LinesUseItem(std::int16_t recordType, std::int32_t item, std::int16_t kind)
   if (r == nullptr) return false;
   ReleaseRecord(recordType, RecordImageId(r));
   return true;
+}
+
+// A question of string list 1600; false (with the failure flag) when its
+// second button cancels.
+bool Asked(std::int16_t question) {
+  ParamText(GetIndString(kItemTexts, question).c_str(), "", "", "");
+  if (ShowAlert(kItemQuestionAlert, 2) != 2) return true;
+  ProgramFailureFlag = 1;
+  return false;
+}
+
+// Before a change that transactions already show: a question when current
+// lines use the item, then another when recurring lines do.
+bool AskedForLines(std::int32_t item, std::int16_t lineKind, std::int16_t recurringKind, std::int16_t question,
+                   std::int16_t recurringQuestion) {
+  if (LinesUseItem(kRecordTypeLines, item, lineKind) && !Asked(question)) return false;
+  return !LinesUseItem(kRecordTypeRecurringLines, item, recurringKind) || Asked(recurringQuestion);
 }
 
 // The shown item's record inside the caller's update, or null (with the
@@ -190,6 +222,15 @@ void StoreText(std::uint8_t* r, int offset, int width, std::int32_t fieldId, con
 std::string FieldText(const std::uint8_t* r, int offset, int width) {
   return std::string(reinterpret_cast<const char*>(r + offset), strnlen(reinterpret_cast<const char*>(r + offset),
                                                                         static_cast<std::size_t>(width)));
+}
+
+// The buying or selling unit stored on the item.
+std::string StoredUnit(std::int32_t id, bool buying) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
+  if (r == nullptr) return {};
+  std::string unit = FieldText(r, buying ? item::kBuyingUnit : item::kSellingUnit, 6);
+  ReleaseRecord(kRecordTypeItem, id);
+  return unit;
 }
 
 // The account itself when it can take postings in the local currency;
@@ -452,6 +493,9 @@ NumberResult ItemInformation_CommitNumber(const std::string& typed) {
     return NumberResult::kRefused;
   }
   if (typed == s.newNumber && s.item != 0) return NumberResult::kUnchanged;
+  if (s.item != 0 && !AskedForLines(s.item, 0, 0, kNumberQuestion, kRecurringNumberQuestion)) {
+    return NumberResult::kRefused;
+  }
   if (BeginUpdate() == 0) return NumberResult::kRefused;
   NumberResult result = NumberResult::kRenamed;
   if (const std::int32_t existing = ItemNumbered(typed); existing != 0 && existing != s.item) {
@@ -693,7 +737,7 @@ std::int32_t ItemInformation_CheckAccounts() {
     if (sameFlags) AlertFromStringList(kItemTexts, need.message);
     else NotifyCheckWindow(static_cast<std::int16_t>(kItemWindowKind), nullptr);
     ProgramFailureFlag = 1;
-    return s.accountsByName ? need.field == 4 ? 261 : need.field == 10 ? 264 : 267 : need.field;
+    return need.field;
   }
   return 0;
 }
@@ -701,6 +745,12 @@ std::int32_t ItemInformation_CheckAccounts() {
 bool ItemInformation_StoreUnit(bool buying, const std::string& unit) {
   ItemWindowState& s = State();
   if (s.item == 0) return false;
+  if (CompareNoCase(unit.c_str(), StoredUnit(s.item, buying).c_str()) == 0) return true;
+  const bool asked = buying ? AskedForLines(s.item, kPurchaseLineKind, kRecurringPurchaseLineKind, kBuyingUnitQuestion,
+                                            kRecurringBuyingUnitQuestion)
+                            : AskedForLines(s.item, kSaleLineKind, kRecurringSaleLineKind, kSellingUnitQuestion,
+                                            kRecurringSellingUnitQuestion);
+  if (!asked) return false;
   const bool ok = StoreOnItem([&](std::uint8_t* r) {
     StoreText(r, buying ? item::kBuyingUnit : item::kSellingUnit, 6, buying ? kFieldBuyingUnit : kFieldSellingUnit, unit);
     return true;
@@ -719,6 +769,9 @@ bool ItemInformation_StoreItemsPerUnit(bool buying, double value) {
   std::int16_t refusal = 0;
   if (count <= 0) refusal = buying ? kItemsPerBuyingZero : kItemsPerSellingZero;
   else if (LinesUseItem(kRecordTypeLines, s.item, lineKind)) refusal = buying ? kItemsPerBuyingUsed : kItemsPerSellingUsed;
+  else if (LinesUseItem(kRecordTypeRecurringLines, s.item, buying ? kRecurringPurchaseLineKind : kRecurringSaleLineKind)) {
+    refusal = buying ? kItemsPerBuyingRecurring : kItemsPerSellingRecurring;
+  }
   if (refusal != 0) {
     AlertFromStringList(kItemTexts, refusal);
     ProgramFailureFlag = 1;
@@ -973,4 +1026,130 @@ double ItemInformation_BuildQuantity(std::int32_t itemId) {
   const double quantity = GetRecordSize(r) >= item_component::kSize ? GetField<double>(r, item_component::kQuantity) : 1;
   ReleaseRecord(kRecordTypeItemComponent, id);
   return quantity;
+}
+
+void CopyPriceMatrix(const std::uint8_t* from, std::uint8_t* to) {
+  constexpr int kMatrixEnd = item::kPriceMatrix + 8 * kPriceRows * kPriceLevels;
+  std::memcpy(to + item::kQuantityBreaks, from + item::kQuantityBreaks, kMatrixEnd - item::kQuantityBreaks);
+}
+
+namespace {
+
+// Runs the copy on the shown item and the source inside one update, then
+// marks the whole item and loads it again.
+template <typename Step>
+bool CopyIntoShownItem(std::int32_t source, std::int16_t selfRefusal, Step step) {
+  ItemWindowState& s = State();
+  if (s.item == 0) return false;
+  if (source == s.item) {
+    AlertFromStringList(kItemTexts, selfRefusal);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  if (BeginUpdate() == 0) return false;
+  std::uint8_t* target = UseShownItem();
+  const std::uint8_t* from = target != nullptr ? UseRecordAtLeast(kRecordTypeItem, source, item::kSize) : nullptr;
+  if (from == nullptr) {
+    if (target != nullptr) ReleaseRecord(kRecordTypeItem, s.item);
+    MarkUpdateForAbort();
+    EndUpdate();
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  step(from, target);
+  MarkRecordChanged(item::kFieldWhole, s.item);
+  ReleaseRecord(kRecordTypeItem, source);
+  ReleaseRecord(kRecordTypeItem, s.item);
+  AnnounceItemChange();
+  EndUpdate();
+  ItemInformation_LoadItem(s.item);
+  return true;
+}
+
+template <typename T>
+void CopyField(const std::uint8_t* from, std::uint8_t* to, int offset) {
+  PutField<T>(to, offset, GetField<T>(from, offset));
+}
+
+bool Flag(const std::uint8_t* r, int offset) { return GetField<std::int16_t>(r, offset) != 0; }
+
+constexpr int kActivityValueA = 500;
+constexpr int kActivityValueB = 202;
+constexpr std::int32_t kSellingOptionBit = 2;
+constexpr std::int32_t kDetailsOptionBit = 1;
+
+void CopyOptionBit(const std::uint8_t* from, std::uint8_t* to, std::int32_t bit) {
+  const std::int32_t options = GetField<std::int32_t>(to, item::kOptions) & ~bit;
+  PutField<std::int32_t>(to, item::kOptions, options | (GetField<std::int32_t>(from, item::kOptions) & bit));
+}
+
+void CopySellingPart(const std::uint8_t* from, std::uint8_t* to, bool inventorySkipped) {
+  CopyField<double>(from, to, item::kBasePrice);
+  CopyField<std::int32_t>(from, to, item::kSellTaxCode);
+  PutField<std::int16_t>(to, item::kSold, 1);
+  CopyField<std::int32_t>(from, to, item::kIncomeAccount);
+  CopyField<std::int16_t>(from, to, item::kItemsPerSellingUnit);
+  std::memcpy(to + item::kSellingUnit, from + item::kSellingUnit, 6);
+  // Basis 2 needs an inventoried item, which the target cannot become.
+  if (!inventorySkipped || GetField<std::int16_t>(from, item::kPriceBasis) != 2) {
+    CopyField<std::int16_t>(from, to, item::kPriceBasis);
+  }
+  CopyOptionBit(from, to, kSellingOptionBit);
+  CopyPriceMatrix(from, to);
+}
+
+void CopyBuyingPart(const std::uint8_t* from, std::uint8_t* to) {
+  CopyField<double>(from, to, item::kReorderQuantity);
+  CopyField<std::int32_t>(from, to, item::kBuyTaxCode);
+  PutField<std::int16_t>(to, item::kBought, 1);
+  CopyField<std::int32_t>(from, to, item::kCostAccount);
+  CopyField<std::int32_t>(from, to, item::kPrimarySupplier);
+  CopyField<std::int16_t>(from, to, item::kItemsPerBuyingUnit);
+  std::memcpy(to + item::kBuyingUnit, from + item::kBuyingUnit, 6);
+}
+
+void CopyInventoryPart(const std::uint8_t* from, std::uint8_t* to, std::int32_t target) {
+  CopyField<double>(from, to, item::kRestockLevel);
+  PutField<std::int16_t>(to, item::kInventoried, 1);
+  CopyField<std::int32_t>(from, to, item::kAssetAccount);
+  CopyField<std::int32_t>(from, to, item::kCostAccount);
+  Type6Record_FindOrCreate(kHistoryInventory, target, GetCurrentFiscalYear());
+}
+
+// Custom list entries and the three custom fields of the text record.
+void CopyCustomParts(const std::uint8_t* from, std::uint8_t* to, std::int32_t target) {
+  std::memcpy(to + item::kCustomListEntries, from + item::kCustomListEntries, 12);
+  const std::int32_t sourceTexts = GetField<std::int32_t>(from, item::kTextRecord);
+  std::int32_t texts = GetField<std::int32_t>(to, item::kTextRecord);
+  for (std::int16_t n = 2; n <= 4; ++n) {
+    const sys::CString text = sourceTexts != 0 ? GetType2Text(n, sourceTexts) : sys::CString();
+    texts = SetType2Text(n, kRecordTypeItem, target, texts, text.c_str());
+  }
+  PutField<std::int32_t>(to, item::kTextRecord, texts);
+}
+
+}  // namespace
+
+bool ItemInformation_CopyFromItem(std::int32_t source) {
+  const std::int32_t target = State().item;
+  return CopyIntoShownItem(source, kCopySelf, [&](const std::uint8_t* from, std::uint8_t* to) {
+    // An item that sales or purchases use cannot become inventoried.
+    const bool skipInventory = Flag(from, item::kInventoried) && !Flag(to, item::kInventoried) &&
+                               LinesUseItem(kRecordTypeLines, target, 0);
+    if (Flag(from, item::kSold)) CopySellingPart(from, to, skipInventory);
+    if (Flag(from, item::kBought)) CopyBuyingPart(from, to);
+    if (Flag(from, item::kInventoried) && !skipInventory) CopyInventoryPart(from, to, target);
+    CopyOptionBit(from, to, kDetailsOptionBit);
+    CopyField<std::int16_t>(from, to, kActivityValueA);
+    CopyField<std::int16_t>(from, to, kActivityValueB);
+    CopyField<std::int16_t>(from, to, item::kInactive);
+    CopyCustomParts(from, to, target);
+  });
+}
+
+bool ItemInformation_CopyPricesFromItem(std::int32_t source) {
+  return CopyIntoShownItem(source, kCopyPricesSelf, [](const std::uint8_t* from, std::uint8_t* to) {
+    CopyField<double>(from, to, item::kBasePrice);
+    CopyPriceMatrix(from, to);
+  });
 }

@@ -98,7 +98,9 @@ bool ItemInformation_ToggleBox(std::int32_t box);
 // or foreign-currency account is stored as none.
 bool ItemInformation_StoreAccount(ItemAccount which, std::int32_t account);
 // Before leaving an item: the first account the stored flags need but the
-// item lacks is reported and its entry field given back (0 when none).
+// item lacks is reported and its number field (4, 10, 16) given back, 0
+// when none; the window edits the name field instead when it shows
+// accounts by name.
 std::int32_t ItemInformation_CheckAccounts();
 
 // Buying and selling details.
@@ -117,6 +119,17 @@ bool ItemInformation_StoreQuantityBreak(int t, double value);
 double ItemInformation_QuantityBreak(int t);
 bool ItemInformation_SetTaxBox(bool buying, bool ticked);
 bool ItemInformation_SetOption(bool selling, bool ticked);
+
+// Copies the price matrix (every row's bound and the six levels' prices)
+// of one item record into another.
+void CopyPriceMatrix(const std::uint8_t* from, std::uint8_t* to);
+// Copy commands of the profile and selling views: another item's profile
+// (its buying, selling and inventory parts, flags only ever turned on, its
+// options, custom lists and custom fields) or its prices go into the shown
+// item, which is then loaded again. The shown item itself is refused
+// (1600/123, 1600/124); false when refused or a record is missing.
+bool ItemInformation_CopyFromItem(std::int32_t source);
+bool ItemInformation_CopyPricesFromItem(std::int32_t source);
 
 // Texts of the item text record: 1 the supplier's item number, 2-4 the
 // custom fields, 5 the description, 6 the picture.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/alerts.h"
 #include "core/dates.h"
 #include "core/drawing_primitives.h"
 #include "core/drawing_port.h"
@@ -23,11 +24,14 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/company_record.h"
+#include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "ledger/build_components_window.h"
 #include "ledger/item_deletion.h"
+#include "ledger/items_register.h"
+#include "ledger/items_register_window.h"
 #include "ledger/picture_window.h"
 #include "objects/custom_list_entries.h"
 #include "objects/display_names.h"
@@ -77,6 +81,11 @@ constexpr std::int32_t kMoveItemsKind = 236;
 constexpr std::int32_t kCopyFromButton = 6;
 constexpr std::int16_t kPrefSpellCheckBeforeClosing = 1040;
 constexpr std::int32_t kCopyPricesButton = 14;
+constexpr std::int16_t kItemQuestionAlert = 1600;
+constexpr std::int16_t kCopyProfileQuestion = 119;
+constexpr std::int16_t kCopyPricesQuestion = 122;
+// The lookup list of every item, by name.
+constexpr std::int32_t kAllItemsLookupType = 2;
 constexpr std::int32_t kAccountZoomFirst = 21;
 constexpr std::int32_t kRowHeight = 18;
 // Accounts are typed and looked up among every detail account; the item
@@ -141,6 +150,32 @@ const AccountGroup* AccountGroupOf(std::int32_t field) {
     if (field == g.entry || field == g.arrow || field == g.name) return &g;
   }
   return nullptr;
+}
+
+// With accounts shown by name (company preference, read at opening) an
+// account is typed into its name field and the number field stays blank.
+std::int32_t AccountEditField(std::int32_t field) {
+  const AccountGroup* g = AccountGroupOf(field);
+  if (g == nullptr || field != g->entry) return field;
+  return ItemState().accountsByName ? g->name : g->entry;
+}
+
+// The name fields take the number fields' editing and place in the focus
+// order.
+void MoveAccountFocusToNameFields(std::int32_t own) {
+  AppWindowSlot& slot = AppWindows[own];
+  for (const AccountGroup& g : kAccountGroups) {
+    const std::int32_t from = FindFieldIndexById(g.entry, own);
+    const std::int32_t to = FindFieldIndexById(g.name, own);
+    if (from < 0 || to < 0) continue;
+    slot.fields[to].flags |= slot.fields[from].flags & kFieldClickable;
+    slot.fields[from].flags &= ~kFieldClickable;
+  }
+  for (std::int32_t k = 0; k < slot.focusOrderCount; ++k) {
+    if (const AccountGroup* g = AccountGroupOf(slot.focusOrder[k].fieldId); g != nullptr && g->entry == slot.focusOrder[k].fieldId) {
+      slot.focusOrder[k].fieldId = static_cast<std::int16_t>(g->name);
+    }
+  }
 }
 
 // Custom lists 1-3: name, entry field, arrow; custom fields 1-3 (texts 2-4).
@@ -408,7 +443,8 @@ std::int32_t ItemWindow::OnOpenWithRecord(std::int32_t itemId, std::int32_t doOp
     if (WindowController::OnOpen() == 0) return 0;
     s.historyYear = GetCurrentFiscalYear();
     s.locationSearch.clear();
-    s.accountsByName = GetPreferenceFlag(kPrefAccountsByName) != 0;
+    s.accountsByName = GetPreferenceValue(kPrefAccountsByName) != 0;
+    if (s.accountsByName) MoveAccountFocusToNameFields(ControllerWindowIndex());
     s.view = kItemViewProfile;
   }
   const std::int32_t requested = s.requestedView;
@@ -443,7 +479,7 @@ bool ItemWindow::LeaveItem() {
   ProgramFailureFlag = 0;
   ItemState().view = kItemViewProfile;
   RefreshAll();
-  BeginEditField(missing);
+  BeginEditField(AccountEditField(missing));
   ProgramFailureFlag = 1;
   return false;
 }
@@ -564,7 +600,7 @@ bool ItemWindow::FieldEnabled(std::int32_t f) const {
     if (f == kCustomListFields[n][0]) return false;
   }
   for (const AccountGroup& g : kAccountGroups) {
-    if (f == g.name) return false;
+    if (f == g.name || f == g.entry) return f == AccountEditField(g.entry);
   }
   return true;
 }
@@ -626,9 +662,11 @@ void ItemWindow::ShowControls(std::int32_t own) {
       {kItemNextYearButton, v == kItemViewHistory, ItemInformation_CanStepHistory(true), false},
       {kItemBuildComponentsButton, v == kItemViewAutoBuild, true, false},
       {kItemMoveItemsButton, v == kItemViewLocations, true, false},
-      {kCopyFromButton, false, false, false},
-      {kCopyPricesButton, false, false, false},
+      {kCopyFromButton, v == kItemViewProfile && item, true, false},
+      {kCopyPricesButton, v == kItemViewSelling && item, true, false},
       {kItemSpellingButton, v == kItemViewProfile || v == kItemViewDetails, item, false},
+      {kItemOnHandRegisterButton, v == kItemViewProfile && item && s.inventoried, true, false},
+      {kItemValueRegisterButton, v == kItemViewProfile && item && s.inventoried, true, false},
       {kItemNewButton, true, true, false},
       {kItemCloseButton, true, true, false},
   };
@@ -672,7 +710,8 @@ sys::CString ItemWindow::FieldText(std::int32_t f) {
   if (const AccountGroup* g = AccountGroupOf(f)) {
     const std::int32_t account = ItemInformation_AccountOf(g->which);
     if (account == 0 || f == g->arrow) return {};
-    return f == g->entry ? Account_GetNumberText(account, true) : Account_GetName(account);
+    if (f == g->name) return Account_GetName(account);
+    return s.accountsByName ? sys::CString() : Account_GetNumberText(account, true);
   }
   if (const int n = CustomListOfField(f); n >= 0) {
     if (f == kCustomListFields[n][0]) {
@@ -925,10 +964,17 @@ bool ItemWindow::CommitField(std::int32_t f, const sys::CString& typed) {
     case kNameField: return ItemInformation_StoreName(text);
     case kDescriptionField: return ItemInformation_StoreText(5, typed.c_str());
     case kSupplierNumberField: return ItemInformation_StoreText(1, text);
-    case kBuyingUnitField: return ItemInformation_StoreUnit(true, text);
-    case kSellingUnitField: return ItemInformation_StoreUnit(false, text);
-    case kPerBuyingField: return ItemInformation_StoreItemsPerUnit(true, number);
-    case kPerSellingField: return ItemInformation_StoreItemsPerUnit(false, number);
+    case kBuyingUnitField:
+    case kSellingUnitField:
+    case kPerBuyingField:
+    case kPerSellingField: {
+      // A refused or cancelled change puts the stored value back.
+      const bool buying = f == kBuyingUnitField || f == kPerBuyingField;
+      const bool ok = f == kBuyingUnitField || f == kSellingUnitField ? ItemInformation_StoreUnit(buying, text)
+                                                                      : ItemInformation_StoreItemsPerUnit(buying, number);
+      if (!ok) SetEditTextOfWindow(FieldText(f), CurrentWindow);
+      return ok;
+    }
     case kRestockField:
     case kAutoRestockField: return ItemInformation_StoreRestockLevel(number);
     case kReorderField: return ItemInformation_StoreReorderQuantity(number);
@@ -976,8 +1022,35 @@ std::int32_t ItemWindow::OnFieldEditEnd(std::int32_t failed) {
 // A record chosen in a lookup list goes into the edit and is committed.
 std::int32_t ItemWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
+  if (copying_ != 0) return TakeCopySource(value) ? 1 : 0;
   TakeLookupChoice(&text, value);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
+// Buttons 6 and 14: after the question, the item to copy from is chosen
+// in the lookup list of all items and handed back.
+void ItemWindow::StartCopy(std::int32_t button) {
+  const bool prices = button == kCopyPricesButton;
+  if (CommitCurrentField(1) == 0 && ProgramFailureFlag != 0) return;
+  ProgramFailureFlag = 0;
+  ParamText(GetIndString(kItemTexts, prices ? kCopyPricesQuestion : kCopyProfileQuestion).c_str(), "", "", "");
+  if (ShowAlert(kItemQuestionAlert, 2) == 2) return;
+  copying_ = button;
+  if (!OpenLookupList(kAllItemsLookupType, kItemWindowKind, sys::CString())) copying_ = 0;
+}
+
+bool ItemWindow::TakeCopySource(std::int32_t source) {
+  const bool prices = copying_ == kCopyPricesButton;
+  copying_ = 0;
+  if (ControllerWindowIndex() < 0) return false;
+  CurrentWindow = ControllerWindowIndex();
+  ProgramFailureFlag = 0;
+  const bool copied = source > 0 && (prices ? ItemInformation_CopyPricesFromItem(source)
+                                            : ItemInformation_CopyFromItem(source));
+  ProgramFailureFlag = 0;
+  RefreshAll();
+  BeginEditField(prices ? kFirstPriceField + 1 : kNumberField);
+  return copied;
 }
 
 void ItemWindow::OpenLookupFor(std::int32_t target) {
@@ -998,7 +1071,7 @@ std::int32_t ItemWindow::OnFieldHit(std::int32_t fieldIndex) {
     return 1;
   }
   if (const std::int32_t target = ArrowTarget(f); target != 0) {
-    OpenLookupFor(target);
+    OpenLookupFor(AccountEditField(target));
     return 1;
   }
   return WindowController::OnFieldHit(fieldIndex);
@@ -1069,6 +1142,15 @@ std::int32_t ItemWindow::OnItemHit(win::HWND control) {
       SetBuildComponentsItem(s.item);
       PostOpenWindowOfKind(kBuildComponentsKind);
       return 1;
+    case kItemOnHandRegisterButton:
+    case kItemValueRegisterButton:
+      CommitCurrentField(0);
+      ItemInformation_OpenItemsRegister(s.item);
+      return 1;
+    case kCopyFromButton:
+    case kCopyPricesButton:
+      if (s.item != 0) StartCopy(id);
+      return 1;
     case kItemMoveItemsButton:
       CommitCurrentField(0);
       PostAppEvent(kOpenKindForValueQueue, kMoveItemsKind, s.item);
@@ -1103,6 +1185,19 @@ std::int32_t ItemWindow::SetEraseItemText(sys::CString& text) {
 }
 
 std::int32_t ItemWindow::Revert() { return DeleteShownItem() ? 1 : 0; }
+
+bool ItemInformation_OpenItemsRegister(std::int32_t item) {
+  if (item == 0 || UseRecord(kRecordTypeItem, item) == nullptr) {
+    NotifyCheckWindow(static_cast<std::int16_t>(kItemWindowKind), nullptr);
+    return false;
+  }
+  ReleaseRecord(kRecordTypeItem, item);
+  DateRec today{};
+  DayNumberToDateRec(TodayDayNumber, &today);
+  ItemsRegister_SetReportDates(DayNumberOf(today.year, today.month, 1), false, TodayDayNumber, false);
+  PostAppEvent(kOpenKindForValueQueue, kItemsRegisterKind, item);
+  return true;
+}
 
 void RegisterItemWindowProcedures() {
   RegisterKindProc(16, kItemWindowKind, [](std::int32_t) { ItemInformationWindow()->OnOpen(); });

@@ -33,6 +33,9 @@ enum ItemWindowControl : std::int32_t {
   kItemMoveItemsButton = 19,
   kItemFirstTab = 70,
   kItemSpellingButton = 97,
+  // Beside the on-hand quantity and the value: open the item's register.
+  kItemOnHandRegisterButton = 270,
+  kItemValueRegisterButton = 272,
 };
 
 class ItemWindow : public WindowController {
@@ -80,10 +83,19 @@ class ItemWindow : public WindowController {
   bool DrawPicture(const win::RECT& area);
   void StepHistoryYear(bool forward);
   void OpenLookupFor(std::int32_t fieldId);
+  void StartCopy(std::int32_t button);
+  bool TakeCopySource(std::int32_t source);
+  // The copy button whose item list is open, or 0.
+  std::int32_t copying_ = 0;
 
   // The text the edit started with: only a changed text is stored.
   std::string beginText_;
 };
+
+// Opens the Items Register on the item from the first of the month to the
+// session date; when the item is gone, the item window is asked to check
+// itself instead (false).
+bool ItemInformation_OpenItemsRegister(std::int32_t item);
 
 // The window's controller (made on demand).
 ItemWindow* ItemInformationWindow();

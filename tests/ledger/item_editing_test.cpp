@@ -5,7 +5,9 @@
 // values) and deleting an item with each refusal.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -288,6 +290,170 @@ TEST_F(ItemEditingTest, ItemsPerUnitRefusesZero) {
   }
   EXPECT_EQ(Item_GetItemsPerUnit(ItemState().item, false), 12.0);
   EXPECT_EQ(Item_GetItemsPerUnit(0, false), 1.0) << "a missing item counts one item per unit";
+}
+
+// Number and unit changes that transactions already show are asked first;
+// a cancel keeps the stored value. Items per unit cannot change at all
+// while recurring lines use the item.
+TEST_F(ItemEditingTest, ChangesThatTransactionsShowAreAskedFirst) {
+  const std::int32_t id = Create("Q-1");
+  ASSERT_TRUE(ItemInformation_StoreUnit(true, "box"));
+  ASSERT_TRUE(ItemInformation_StoreUnit(false, "each"));
+  auto storedText = [&](int offset, int width) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
+    const std::string text(reinterpret_cast<const char*>(r + offset),
+                           strnlen(reinterpret_cast<const char*>(r + offset), static_cast<std::size_t>(width)));
+    ReleaseRecord(kRecordTypeItem, id);
+    return text;
+  };
+  enum What { kNumber, kBuyingUnit, kSellingUnit };
+  struct Case {
+    What what;
+    std::int16_t lineType, lineKind;  // type 0: no line
+    std::int16_t answer;
+    std::int16_t question;  // 0: none asked
+  };
+  const Case cases[] = {
+      {kNumber, 0, 0, 1, 0},         {kNumber, 16, 24, 2, 116},       {kNumber, 16, 25, 1, 116},
+      {kNumber, 22, 33, 2, 117},     {kBuyingUnit, 16, 25, 2, 94},    {kBuyingUnit, 16, 25, 1, 94},
+      {kBuyingUnit, 22, 33, 1, 111}, {kBuyingUnit, 16, 24, 1, 0},     {kSellingUnit, 16, 24, 2, 93},
+      {kSellingUnit, 22, 32, 2, 110}, {kSellingUnit, 22, 32, 1, 110}, {kSellingUnit, 22, 33, 1, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::int32_t line = 0;
+    if (c.lineType != 0) {
+      ASSERT_TRUE(BeginUpdate());
+      NewRecord(c.lineType, c.lineKind, &line);
+      std::uint8_t* r = UseRecordAtLeast(c.lineType, line, 200);
+      PutField<std::int32_t>(r, c.lineType == 16 ? 60 : 52, id);
+      MarkRecordChanged(RecordFieldId(c.lineType, 0), line);
+      ReleaseRecord(c.lineType, line);
+      EndUpdate();
+    }
+    const int offset = c.what == kNumber ? item::kNumber : c.what == kBuyingUnit ? item::kBuyingUnit : item::kSellingUnit;
+    const std::string before = storedText(offset, 30);
+    const std::string typed = "u" + std::to_string(++n);
+    Messages().clear();
+    ProgramFailureFlag = 0;
+    answer = c.answer;
+    const bool stored = c.what == kNumber ? ItemInformation_CommitNumber(typed) == NumberResult::kRenamed
+                                          : ItemInformation_StoreUnit(c.what == kBuyingUnit, typed);
+    const bool goesAhead = c.question == 0 || c.answer == 1;
+    EXPECT_EQ(stored, goesAhead) << n;
+    EXPECT_EQ(storedText(offset, 30), goesAhead ? typed : before) << n;
+    if (c.question != 0) EXPECT_EQ(Messages(), std::vector<std::string>{Text(c.question)}) << n;
+    else EXPECT_TRUE(Messages().empty()) << n;
+    if (line != 0) {
+      ASSERT_TRUE(BeginUpdate());
+      DeleteRecord(c.lineType, line);
+      EndUpdate();
+    }
+  }
+
+  // A unit that differs only in case is no change and asks nothing.
+  answer = 1;
+  Messages().clear();
+  const std::string unit = storedText(item::kBuyingUnit, 6);
+  std::string upper = unit;
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  EXPECT_TRUE(ItemInformation_StoreUnit(true, upper));
+  EXPECT_EQ(storedText(item::kBuyingUnit, 6), unit);
+
+  // Items per unit: refused outright while recurring lines of the kind exist.
+  for (const bool buying : {true, false}) {
+    std::int32_t line = 0;
+    ASSERT_TRUE(BeginUpdate());
+    NewRecord(22, buying ? 33 : 32, &line);
+    std::uint8_t* r = UseRecordAtLeast(22, line, 200);
+    PutField<std::int32_t>(r, 52, id);
+    MarkRecordChanged(RecordFieldId(22, 0), line);
+    ReleaseRecord(22, line);
+    EndUpdate();
+    Messages().clear();
+    ProgramFailureFlag = 0;
+    EXPECT_FALSE(ItemInformation_StoreItemsPerUnit(buying, 4));
+    EXPECT_EQ(Messages(), std::vector<std::string>{Text(buying ? 112 : 113)});
+    EXPECT_EQ(Item_GetItemsPerUnit(id, buying), 1.0);
+    ASSERT_TRUE(BeginUpdate());
+    DeleteRecord(22, line);
+    EndUpdate();
+  }
+}
+
+// Copying takes another item's parts into the shown item; an item that
+// sales use but that is not inventoried takes no inventory part; the shown
+// item itself is refused.
+TEST_F(ItemEditingTest, CopyCommandsTakeTheOtherItemsPartsOrPrices) {
+  const std::int32_t source = Create("SRC-1");
+  ASSERT_TRUE(ItemInformation_StoreUnit(false, "case"));
+  ASSERT_TRUE(ItemInformation_StoreItemsPerUnit(false, 12));
+  ASSERT_TRUE(ItemInformation_StoreQuantityBreak(0, 10));
+  ASSERT_TRUE(ItemInformation_StorePrice(1, 2, 7.25));
+  ASSERT_TRUE(ItemInformation_StoreText(2, "Blue"));
+  SetItemField<std::int16_t>(source, item::kBought, 1);
+  SetItemField<std::int32_t>(source, item::kBuyTaxCode, 2);
+  SetItemField<double>(source, item::kReorderQuantity, 5.5);
+  auto sameMatrix = [&](std::int32_t a, std::int32_t b) {
+    for (int offset = item::kQuantityBreaks; offset < item::kPriceMatrix + 8 * kPriceRows * kPriceLevels; offset += 8) {
+      if (ItemField<double>(a, offset) != ItemField<double>(b, offset)) return false;
+    }
+    return true;
+  };
+  // A sold item that is not inventoried, with a sale line or without.
+  auto makeTarget = [&](const std::string& number, bool withSale) {
+    ItemWindow_ResetState();
+    ItemState().sold = true;
+    ItemState().incomeAccount = income_;
+    EXPECT_EQ(ItemInformation_CommitNumber(number), NumberResult::kCreated);
+    const std::int32_t id = ItemState().item;
+    if (withSale) {
+      std::int32_t line = 0;
+      EXPECT_TRUE(BeginUpdate());
+      NewRecord(16, 24, &line);
+      std::uint8_t* r = UseRecordAtLeast(16, line, 200);
+      PutField<std::int32_t>(r, 60, id);
+      MarkRecordChanged(RecordFieldId(16, 0), line);
+      ReleaseRecord(16, line);
+      EndUpdate();
+    }
+    return id;
+  };
+  for (const bool withSale : {false, true}) {
+    const std::int32_t target = makeTarget(withSale ? "T-2" : "T-1", withSale);
+    ProgramFailureFlag = 0;
+    ASSERT_TRUE(ItemInformation_CopyFromItem(source)) << withSale;
+    EXPECT_EQ(ItemField<std::int16_t>(target, item::kBought), 1);
+    EXPECT_EQ(ItemField<std::int16_t>(target, item::kInventoried), withSale ? 0 : 1) << withSale;
+    EXPECT_EQ(ItemField<std::int32_t>(target, item::kAssetAccount), withSale ? 0 : asset_) << withSale;
+    EXPECT_EQ(ItemState().inventoried, !withSale) << "the window shows the copied flags";
+    EXPECT_EQ(ItemField<std::int32_t>(target, item::kBuyTaxCode), 2);
+    EXPECT_EQ(ItemField<double>(target, item::kReorderQuantity), 5.5);
+    EXPECT_EQ(ItemField<std::int16_t>(target, item::kItemsPerSellingUnit), 12);
+    EXPECT_EQ(ItemState().sellingUnit, "case");
+    EXPECT_TRUE(sameMatrix(source, target));
+    EXPECT_EQ(ItemInformation_Text(2), "Blue");
+    EXPECT_EQ(Item_GetNumber(target), withSale ? "T-2" : "T-1") << "the number stays the target's";
+  }
+
+  // Prices only: the base price and the matrix, nothing else.
+  const std::int32_t target = makeTarget("T-3", false);
+  ASSERT_TRUE(ItemInformation_CopyPricesFromItem(source));
+  EXPECT_TRUE(sameMatrix(source, target));
+  EXPECT_EQ(ItemField<double>(target, item::kBasePrice), ItemField<double>(source, item::kBasePrice));
+  EXPECT_EQ(ItemField<std::int16_t>(target, item::kBought), 0);
+  EXPECT_EQ(ItemField<std::int16_t>(target, item::kItemsPerSellingUnit), 1);
+
+  struct Refusal {
+    bool prices;
+    std::int16_t message;
+  };
+  for (const Refusal& c : {Refusal{false, 123}, Refusal{true, 124}}) {
+    Messages().clear();
+    ProgramFailureFlag = 0;
+    EXPECT_FALSE(c.prices ? ItemInformation_CopyPricesFromItem(target) : ItemInformation_CopyFromItem(target));
+    EXPECT_EQ(Messages(), std::vector<std::string>{Text(c.message)});
+  }
 }
 
 TEST_F(ItemEditingTest, QuantityBreaksOpenAndCloseRowsOfThePriceMatrix) {

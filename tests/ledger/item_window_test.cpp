@@ -30,6 +30,9 @@
 #include "ledger/build_components_window.h"
 #include "ledger/chart_fixture.h"
 #include "ledger/item_window.h"
+#include "objects/lookup_list_window.h"
+#include "ledger/items_register.h"
+#include "ledger/items_register_window.h"
 #include "ledger/items_list_window.h"
 #include "ledger/picture_window.h"
 #include "objects/item_recipe.h"
@@ -84,6 +87,7 @@ class ItemWindowTest : public ChartTest {
     RegisterItemsListProcedures();
     RegisterPictureWindowProcedures();
     RegisterBuildComponentsClass();
+    RegisterItemsRegisterProcedures();
     InstallSelectionListCases();
     ItemsList_ResetSearch();
     WindowProcRegistry_Construct();
@@ -275,6 +279,48 @@ TEST_F(ItemWindowTest, BuildComponentsOpensOnTheShownItemsRecipe) {
   EXPECT_DOUBLE_EQ(recipe->Entries()[0].quantity, 2) << "as stored";
 }
 
+TEST_F(ItemWindowTest, TheRegisterButtonsOpenTheItemsRegisterFromTheFirstOfTheMonth) {
+  const std::int32_t kept = MakeItem("ST-1", "Stocked", true, true, true);
+  const std::int32_t service = MakeItem("SV-1", "Service", false, true, false);
+  DateRec today{};
+  DayNumberToDateRec(TodayDayNumber, &today);
+  for (const std::int32_t button : {kItemOnHandRegisterButton, kItemValueRegisterButton}) {
+    RegisterState() = ItemsRegisterState{};
+    Open(kept);
+    ASSERT_EQ(ItemState().item, kept);
+    Click(button);
+    ASSERT_TRUE(IsKindOpen(kItemsRegisterKind)) << button;
+    EXPECT_EQ(RegisterState().view, kRegisterOneItem);
+    EXPECT_EQ(RegisterState().item, kept);
+    EXPECT_EQ(RegisterState().start, DayNumberOf(today.year, today.month, 1));
+    EXPECT_EQ(RegisterState().end, TodayDayNumber);
+    PostAppEvent(kCloseKindQueue, kItemsRegisterKind);
+    Settle();
+  }
+  EXPECT_FALSE(ItemInformation_OpenItemsRegister(kept + service + 100)) << "a missing item opens nothing";
+  ItemState().item = 0;  // the test items have no accounts: nothing to check on leaving
+  ItemState().touched = false;
+  Open(service);
+  ASSERT_EQ(ItemState().item, service);
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kItemOnHandRegisterButton, CurrentWindow)))
+      << "an item not inventoried has no register";
+}
+
+TEST_F(ItemWindowTest, CopyFromAsksThenTakesTheItemChosenInTheList) {
+  const std::int32_t source = MakeItem("SRC-1", "Source", true, true, false);
+  const std::int32_t target = MakeItem("TGT-1", "Target", false, true, false);
+  ASSERT_NE(Open(target), nullptr);
+  Alerts().clear();
+  Click(6);
+  EXPECT_EQ(Alerts(), std::vector<std::int16_t>{1600}) << "the question comes first";
+  EXPECT_TRUE(IsKindOpen(kLookupListKind));
+  sys::CString text;
+  EXPECT_EQ(ItemInformationWindow()->AcceptHandedRecord(text, source, 0), 1);
+  EXPECT_TRUE(ItemState().bought) << "the source's buying part was copied";
+  EXPECT_EQ(ItemState().item, target);
+  EXPECT_EQ(EditField(), 1);
+}
+
 TEST_F(ItemWindowTest, ARequestedViewTheItemDoesNotAllowLeavesTheProfile) {
   ItemState().sold = true;
   ItemState().incomeAccount = income_;
@@ -297,23 +343,41 @@ TEST_F(ItemWindowTest, ARequestedViewTheItemDoesNotAllowLeavesTheProfile) {
   }
 }
 
+// The missing account waits in its number field, or in its name field
+// when accounts are shown by name; either takes what is typed there.
 TEST_F(ItemWindowTest, AnItemLackingAnAccountIsNotLeft) {
-  ItemState().sold = true;
+  NewAccount sales;
+  sales.classification = 3;
+  sales.number = 4200;
+  sales.name = "Shop Sales";
   ASSERT_TRUE(BeginUpdate());
-  const std::int32_t unfinished = ItemInformation_CreateItem("U-1");
+  const std::int32_t income = Account_CreateRecord(sales);
   EndUpdate();
-  ItemWindow_ResetState();
-  const std::int32_t other = MakeItem("O-1", "Other", false, false, false);
-  Open(unfinished);
-  ASSERT_EQ(ItemState().item, unfinished);
-  Alerts().clear();
-  Open(other);
-  EXPECT_EQ(ItemState().item, unfinished) << "the item without an income account stays";
-  EXPECT_EQ(Alerts().size(), 1u);
-  EXPECT_EQ(EditField(), 10) << "the income account waits";
-  TypeAndTab(Account_GetNumberText(income_, true).c_str());
-  Open(other);
-  EXPECT_EQ(ItemState().item, other);
+  for (const bool byName : {false, true}) {
+    SetPreferenceValue(kPrefAccountsByName, byName ? 1 : 0);
+    ItemWindow_ResetState();
+    ItemState().sold = true;
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t unfinished = ItemInformation_CreateItem(byName ? "U-2" : "U-1");
+    EndUpdate();
+    ItemWindow_ResetState();
+    const std::int32_t other = MakeItem(byName ? "O-2" : "O-1", "Other", false, false, false);
+    Open(unfinished);
+    ASSERT_EQ(ItemState().item, unfinished);
+    Alerts().clear();
+    Open(other);
+    EXPECT_EQ(ItemState().item, unfinished) << "the item without an income account stays";
+    EXPECT_EQ(Alerts().size(), 1u);
+    EXPECT_EQ(EditField(), byName ? 12 : 10) << "the income account waits";
+    TypeAndTab(byName ? "Shop Sales" : Account_GetNumberText(income, true).c_str());
+    EXPECT_EQ(ItemState().incomeAccount, income) << byName;
+    EXPECT_EQ(ItemInformationWindow()->FieldText(10).IsEmpty(), byName) << "the number shows only by number";
+    EXPECT_EQ(ItemInformationWindow()->FieldText(12), "Shop Sales");
+    Open(other);
+    EXPECT_EQ(ItemState().item, other);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);  // the preference is read at opening
+  }
+  SetPreferenceValue(kPrefAccountsByName, 0);
 }
 
 // The Spelling button checks the text of the view shown: the name on the
