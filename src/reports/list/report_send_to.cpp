@@ -13,6 +13,7 @@
 #include "reports/fields/report_request.h"
 #include "reports/list/report_commands.h"
 #include "reports/list/report_dispatch.h"
+#include "reports/list/report_merge.h"
 #include "services/mail_sender.h"
 #include "services/pdf_printing.h"
 #include "services/print_output_mode.h"
@@ -31,7 +32,7 @@ constexpr std::int16_t kOkItem = 1;
 constexpr std::int16_t kCancelItem = 2;
 constexpr std::int16_t kAddressItem = 4;
 constexpr std::int16_t kSubjectItem = 6;
-constexpr std::int32_t kSendToChoices = 8;
+constexpr std::int32_t kSendToChoices = 9;
 // The message that goes with a mailed report: item 1, ^0 the report.
 constexpr std::int16_t kMailMessageItem = 1;
 constexpr std::int32_t kAddressLength = 255;
@@ -125,6 +126,7 @@ std::int32_t SendToActionOfCommand(std::int32_t command) {
 
 std::int32_t SendToActionOfReportChoice(std::int32_t choice) {
   if (choice == 0) return kSendToSpreadsheet;
+  if (choice == kSendToChoices - 1) return kSendToWordProcessor;
   return choice >= 1 && choice <= kSendAsText ? choice : kSendToNothing;
 }
 
@@ -176,6 +178,7 @@ bool SendReportBy(std::int32_t action, std::int32_t catalogIndex, std::int32_t w
     RunReport(kDestinationPrinter, catalogIndex, windowKind);
     return ProgramFailureFlag == 0;
   }
+  if (action == kSendToWordProcessor) return MergeReport(catalogIndex, windowKind);
   const std::int32_t destination = ExportDestinationOfAction(action);
   if (destination < 0) {
     ProgramFailureFlag = 1;

@@ -4,6 +4,9 @@
 // choice as a pop-up of string list 5307, whose first item is the
 // spreadsheet; the send-to commands 24000 to 24008 name the same actions.
 //
+// The word-processor merge runs the report into the merge's data file for
+// the mail-merge driver's target (reports/list/report_merge.h).
+//
 // The e-mail asks for the address and subject (dialog 5308), then prints
 // the report into a folder of the user's own under the temporary folder,
 // hands the message to the mail sender (services/mail_sender.h) and
@@ -30,13 +33,14 @@ enum SendToAction : std::int32_t {
   kSendAsCommas = 6,
   kSendAsText = 7,
   kSendToSpreadsheet = 8,
+  kSendToWordProcessor = 9,
 };
 
 // 24000 mail, 24001 printer, 24002 and 24003 PDF, 24004 to 24008 actions 4
 // to 8; kSendToNothing for any other command.
 std::int32_t SendToActionOfCommand(std::int32_t command);
 // The report pop-up: choice 0 the spreadsheet (action 8), 1 to 7 actions 1
-// to 7; kSendToNothing otherwise.
+// to 7, 8 the word-processor merge (action 9); kSendToNothing otherwise.
 std::int32_t SendToActionOfReportChoice(std::int32_t choice);
 // The export destination of actions 3 to 8; -1 for the others.
 std::int32_t ExportDestinationOfAction(std::int32_t action);

@@ -743,7 +743,8 @@ TEST(ReportSendTo, CommandsAndChoicesNameTheirActions) {
   const std::int32_t choices[] = {kSendToSpreadsheet, kSendByMail, kSendToPrinter, kSendAsPdf,
                                   kSendAsHtml,        kSendAsTabs, kSendAsCommas,  kSendAsText};
   for (std::int32_t choice = 0; choice < 8; ++choice) EXPECT_EQ(SendToActionOfReportChoice(choice), choices[choice]);
-  EXPECT_EQ(SendToActionOfReportChoice(8), kSendToNothing);
+  EXPECT_EQ(SendToActionOfReportChoice(8), kSendToWordProcessor);
+  EXPECT_EQ(SendToActionOfReportChoice(9), kSendToNothing);
   EXPECT_EQ(SendToActionOfReportChoice(-1), kSendToNothing);
   const std::int32_t destinations[] = {kDestinationPdf, kDestinationHtml, kDestinationTabs,
                                        kDestinationCommas, kDestinationText, kDestinationSpreadsheet};

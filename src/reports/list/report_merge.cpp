@@ -1,0 +1,138 @@
+// Merging a report into a word-processor document (report_merge.h).
+#include "reports/list/report_merge.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "reports/engine/replacing_file.h"
+#include "reports/engine/report_run.h"
+#include "reports/fields/report_request.h"
+#include "reports/list/report_dispatch.h"
+#include "sys/paths.h"
+#include "sys/profile.h"
+
+namespace {
+
+constexpr int kDriverTextRoom = 256;
+
+struct MergeFileRun {
+  ReplacingFile* file = nullptr;
+  std::int32_t records = 0;
+};
+MergeFileRun gMergeFile;
+
+void WriteMergeLines(const ReportLineBuffer& buffer, bool body) {
+  if (gMergeFile.file == nullptr) return;
+  for (std::int32_t i = 0; i < buffer.height; ++i) {
+    const std::string line = MergeDataLine(buffer.lines[static_cast<std::size_t>(i)]);
+    if (line.empty()) continue;
+    if (gMergeFile.file->Write(line) != 0) {
+      ProgramFailureFlag = 1;
+      return;
+    }
+    if (body) ++gMergeFile.records;
+  }
+}
+
+std::string FolderOf(const std::string& nativePath) {
+  const std::size_t slash = nativePath.rfind('/');
+  return slash == std::string::npos ? std::string(".") : nativePath.substr(0, slash);
+}
+
+struct MergeWriter {
+  std::string appId;
+  std::string dataFile;  // system path, removed after the run
+};
+
+// Fills the command file: the data file beside it first, then the settings
+// that name it.
+bool WriteMergeCommand(const char* commandFile, void* context) {
+  auto* writer = static_cast<MergeWriter*>(context);
+  writer->dataFile = FolderOf(sys::NativePath(commandFile).c_str()) + "/" + kMergeDataFileName;
+  std::int32_t records = 0;
+  if (ExportReportToMergeFile(writer->dataFile, &records) != 0) return false;
+  chmod(writer->dataFile.c_str(), 0600);
+  const std::string count = std::to_string(records);
+  return sys::WritePrivateProfileString("Settings", "AppID", writer->appId.c_str(), commandFile) != 0 &&
+         sys::WritePrivateProfileString("Settings", "NumRecords", count.c_str(), commandFile) != 0 &&
+         sys::WritePrivateProfileString("Settings", "MergeFile", writer->dataFile.c_str(), commandFile) != 0;
+}
+
+}  // namespace
+
+std::string MergeDataLine(const std::string& line) {
+  if (line.find_first_not_of(" \t") == std::string::npos) return std::string();
+  std::string out = "\"";
+  for (char c : line) {
+    if (c == '\t') {
+      out += "\",\"";
+    } else {
+      out += c;
+      if (c == '"') out += '"';
+    }
+  }
+  return out + "\"\r\n";
+}
+
+std::string MergeTargetId(MergeDriver& driver) {
+  char id[kDriverTextRoom] = {};
+  for (int found = driver.GetFirstID(id, sizeof id); found != 0; found = driver.GetNextID(id, sizeof id)) {
+    int canMerge = 0;
+    if (driver.CanMerge(id, &canMerge) != 0 && canMerge != 0) return id;
+  }
+  return std::string();
+}
+
+std::int32_t ExportReportToMergeFile(const std::string& nativePath, std::int32_t* records) {
+  ReplacingFile file;
+  if (const std::int32_t error = file.Open(nativePath)) return error;
+  ReportRun& run = CurrentReportRun;
+  run.sinkKind = kSinkTabs;
+  run.lineSink = WriteMergeLines;
+  run.progress = nullptr;
+  run.pageBreak = nullptr;
+  run.bodyStart = nullptr;
+  run.pageHeight = 0;
+  gMergeFile = MergeFileRun{&file, 0};
+  Report_Generate(nullptr);
+  const std::int32_t written = gMergeFile.records;
+  gMergeFile = MergeFileRun{};
+  run.lineSink = nullptr;
+  if (ProgramFailureFlag != 0) return -1;
+  if (records != nullptr) *records = written;
+  return file.Commit();
+}
+
+bool MergePreparedReport(MergeDriver& driver, std::uint32_t timeoutMs) {
+  MergeWriter writer{MergeTargetId(driver), std::string()};
+  if (writer.appId.empty()) {
+    AlertFromStringList(kMergeTexts, kMergeNoTargetItem);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  CurrentReportRequest.destination = kDestinationWordProcessor;
+  const bool merged = RunWordProcessorMerge(driver, WriteMergeCommand, &writer, timeoutMs);
+  // The driver has removed the command file; the data file and then the
+  // folder go here.
+  if (!writer.dataFile.empty()) {
+    std::remove(writer.dataFile.c_str());
+    rmdir(FolderOf(writer.dataFile).c_str());
+  }
+  if (!merged) ProgramFailureFlag = 1;
+  return merged;
+}
+
+bool MergeReport(std::int32_t catalogIndex, std::int32_t windowKind) {
+  MergeDriver driver;
+  if (MergeTargetId(driver).empty()) {
+    AlertFromStringList(kMergeTexts, kMergeNoTargetItem);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  if (!PrepareCheckedReportRun(catalogIndex, windowKind)) return false;
+  return MergePreparedReport(driver, kReportMergeTimeoutMs);
+}
