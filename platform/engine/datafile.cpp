@@ -344,6 +344,7 @@ void DropState(Db& db) {
   db.givenPositions.clear();
   db.batches.clear();
   db.aheads.clear();
+  db.bodiesAhead.clear();
   std::fill(std::begin(db.fileOpen), std::end(db.fileOpen), false);
   db.lockDepth = db.txnLevel = 0;
   db.registered = false;

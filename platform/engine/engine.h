@@ -311,6 +311,10 @@ int DMSyncFile(DMHandle db);  // every committed update made durable now
 // ---- Records ----
 // The used record's buffer, or null (kDMErrNotFound for a missing record).
 std::uint8_t* DMUseRecord(DMHandle db, std::int16_t type, std::int32_t id, std::int32_t* length);
+// Reads the stored records of the ids at once, so that using them next
+// reads nothing more; good while this program writes nothing and the read
+// snapshot stays. Ids without a record are left out.
+int DMReadAhead(DMHandle db, std::int16_t type, const std::int32_t* ids, std::int32_t count);
 int DMReleaseRecord(DMHandle db, std::int16_t type, std::int32_t id);
 // Copies the stored record (as the file holds it) without using it;
 // *length gets its full length even when capacity is smaller.
@@ -389,6 +393,10 @@ std::uint8_t* DMLTRecord(DMHandle db, std::int16_t type, std::int16_t index, con
                          std::int16_t flags, std::int32_t* length = nullptr);
 int DMGetCurrentPosition(DMHandle db, std::int16_t type, std::int16_t index, std::int32_t* position);
 int DMSetCurrentPosition(DMHandle db, std::int16_t type, std::int16_t index, std::int32_t position);
+// The stored key of the index's current position, when that position is on
+// the record id (kDMErrNotFound otherwise): a walk's key without reading its
+// record again.
+int DMGetCurrentKey(DMHandle db, std::int16_t type, std::int16_t index, std::int32_t id, std::uint8_t* key);
 
 // ---- Record batches: sequential reads of one index, read ahead in chunks ----
 int DMStartIndexBatch(DMHandle db, std::int16_t type, std::int16_t index);

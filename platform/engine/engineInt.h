@@ -176,6 +176,19 @@ class Store {
   // The most keys a walk reads ahead at once: a back end whose every read is
   // a round trip reads further, so that a long walk makes few of them.
   virtual int MostKeysAhead() const { return 256; }
+  // The stored records of the ids that exist, in any order: the bodies of a
+  // walk's keys read ahead, read in one go where the back end can.
+  virtual bool GetRecords(int type, const std::vector<std::int32_t>& ids,
+                          std::vector<std::pair<std::int32_t, StoredRecord>>* out) {
+    out->clear();
+    for (const std::int32_t id : ids) {
+      StoredRecord r;
+      bool found = false;
+      if (!GetRecord(type, id, &r, &found)) return false;
+      if (found) out->push_back({id, std::move(r)});
+    }
+    return true;
+  }
   // Waits up to timeout for another connection's commit that added events;
   // false when the back end cannot hear of commits (the caller polls
   // DataVersion instead) or the connection failed.
@@ -326,6 +339,14 @@ struct Batch {
   std::uint64_t writeStamp = 0;
   std::uint64_t readEpoch = 0;
 };
+// The stored bodies of the records a walk read the keys of ahead, read
+// together when the first of them is used, good while neither this program
+// wrote nor the read snapshot moved on since.
+struct BodiesAhead {
+  std::unordered_map<std::int32_t, StoredRecord> bodies;
+  std::uint64_t writeStamp = 0;
+  std::uint64_t readEpoch = 0;
+};
 struct PendingEvent {
   std::int16_t kind;
   std::int32_t a;
@@ -390,6 +411,7 @@ struct Db {
   std::map<std::pair<int, int>, std::vector<Cursor>> givenPositions;
   std::map<std::pair<int, int>, Batch> batches;
   std::map<std::pair<int, int>, ReadAhead> aheads;
+  std::map<std::pair<int, int>, BodiesAhead> bodiesAhead;
   KeyRow stepRow;  // the key a walk step found, kept to reuse its buffer
   // users and backup
   bool registered = false;
@@ -516,7 +538,22 @@ Err RefreshPool(Db& db);
 // never depend on records of another. With movedOn, a changed record whose
 // key on that index stayed where it was waits on.
 Err FlushFresh(Db& db, int type = 0, const IndexDef* movedOn = nullptr);
-Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint8_t** body);
+// With preread, a record not in the pool takes that stored record instead
+// of reading it.
+Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint8_t** body,
+              StoredRecord* preread = nullptr);
+// The most stored records read in one go ahead of their use.
+constexpr std::size_t kBodiesAtOnce = 64;
+// The bodies read ahead by ids rather than by a walk of an index.
+constexpr int kReadById = -1;
+// Reads the stored records of the ids that are not in the pool at once, in
+// place of those read ahead before for the index.
+Err ReadBodiesAhead(Db& db, int type, int index, const std::vector<std::int32_t>& ids);
+// Hands over the stored record of id read ahead for the index, while this
+// program wrote nothing and the read snapshot stayed since it was read.
+bool TakeBodyAhead(Db& db, int type, int index, std::int32_t id, StoredRecord* out);
+// Drops every copy of the record read ahead.
+void ForgetBodiesAhead(Db& db, int type, std::int32_t id);
 // A record whose last use is released inside an update stays in the pool
 // unused (changed ones marked) until the update ends (DropReleased).
 Err KeepReleased(Db& db, int type, std::int32_t id, PoolEntry& e);

@@ -414,11 +414,49 @@ Err KeepReleased(Db& db, int type, std::int32_t id, PoolEntry& e) {
   return 0;
 }
 
-Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint8_t** body) {
+Err ReadBodiesAhead(Db& db, int type, int index, const std::vector<std::int32_t>& ids) {
+  std::vector<std::int32_t> unused;
+  for (const std::int32_t id : ids) {
+    if (FindEntry(db, type, id) == nullptr) unused.push_back(id);
+  }
+  std::vector<std::pair<std::int32_t, StoredRecord>> read;
+  if (!db.store->GetRecords(type, unused, &read)) return StoreFailure(db);
+  BodiesAhead& ahead = db.bodiesAhead[{type, index}];
+  ahead.bodies.clear();
+  for (auto& [id, record] : read) ahead.bodies.emplace(id, std::move(record));
+  ahead.writeStamp = db.writeStamp;
+  ahead.readEpoch = db.store->ReadEpoch();
+  return 0;
+}
+
+bool TakeBodyAhead(Db& db, int type, int index, std::int32_t id, StoredRecord* out) {
+  auto ahead = db.bodiesAhead.find({type, index});
+  if (ahead == db.bodiesAhead.end()) return false;
+  BodiesAhead& a = ahead->second;
+  if (a.writeStamp != db.writeStamp || a.readEpoch != db.store->ReadEpoch()) return false;
+  auto found = a.bodies.find(id);
+  if (found == a.bodies.end()) return false;
+  *out = found->second;  // copied: ForgetBodiesAhead drops it as the record enters the pool
+  return true;
+}
+
+void ForgetBodiesAhead(Db& db, int type, std::int32_t id) {
+  for (auto& [typeIndex, ahead] : db.bodiesAhead) {
+    if (typeIndex.first == type) ahead.bodies.erase(id);
+  }
+}
+
+Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint8_t** body, StoredRecord* preread) {
   PoolEntry* e = FindEntry(db, type, id);
   if (e == nullptr) {
     StoredRecord r;
-    if (Err err = Stored(db, type, id, &r)) return err;
+    if (preread != nullptr) {
+      r = std::move(*preread);
+    } else if (Err err = Stored(db, type, id, &r)) {
+      return err;
+    }
+    // Only a record in the pool changes: no copy read ahead may outlast it.
+    ForgetBodiesAhead(db, type, id);
     auto entry = std::make_unique<PoolEntry>();
     entry->original = std::move(r.body);
     entry->body = entry->original;
@@ -442,7 +480,17 @@ using namespace eng;
 std::uint8_t* DMUseRecord(DMHandle handle, std::int16_t type, std::int32_t id, std::int32_t* length) {
   return DbValue<std::uint8_t*>(handle, [&](Db& db, std::uint8_t** body) -> Err {
     if (Err e = CheckRecord(db, type, id)) return e;
-    return UseLoaded(db, type, id, length, body);
+    StoredRecord ahead;
+    const bool readAhead = FindEntry(db, type, id) == nullptr && TakeBodyAhead(db, type, kReadById, id, &ahead);
+    return UseLoaded(db, type, id, length, body, readAhead ? &ahead : nullptr);
+  });
+}
+
+int DMReadAhead(DMHandle handle, std::int16_t type, const std::int32_t* ids, std::int32_t count) {
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = CheckType(db, type)) return e;
+    if (ids == nullptr || count < 0) return kDMErrBadArgument;
+    return ReadBodiesAhead(db, type, kReadById, std::vector<std::int32_t>(ids, ids + count));
   });
 }
 

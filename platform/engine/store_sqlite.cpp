@@ -86,6 +86,12 @@ constexpr std::size_t kLogStoreMost = 1024;
 constexpr std::size_t kLogMost = 16384;
 // Records kept as stored across updates; past this many all are forgotten.
 constexpr std::size_t kStoredMost = 4096;
+// Records one statement reads by id, and that statement.
+constexpr std::size_t kRecordsAtOnce = 64;
+const char* const kGetRecordsSql =
+    "SELECT id, kind, flags, body FROM rec WHERE type=? AND id IN ("
+    "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
+    "?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
 const char* const kIndexLogTable =
     "CREATE TABLE IF NOT EXISTS idxlog(seq INTEGER PRIMARY KEY, type INTEGER NOT NULL, ix INTEGER NOT NULL,"
@@ -429,6 +435,34 @@ class SqliteStore final : public Store {
       if (writing_) Remember(type, id, *out);
     }
     return u.Ok();
+  }
+  bool GetRecords(int type, const std::vector<std::int32_t>& ids,
+                  std::vector<std::pair<std::int32_t, StoredRecord>>* out) override {
+    out->clear();
+    std::vector<std::int32_t> unread;
+    for (const std::int32_t id : ids) {
+      auto cached = writing_ ? stored_.find(StoredKey(type, id)) : stored_.end();
+      if (cached != stored_.end()) {
+        out->push_back({id, cached->second});
+      } else {
+        unread.push_back(id);
+      }
+    }
+    // One statement for up to 64 records; the places left over take id 0,
+    // which no record has.
+    for (std::size_t first = 0; first < unread.size(); first += kRecordsAtOnce) {
+      Use u = R(kGetRecordsSql);
+      u.Int(type);
+      for (std::size_t i = first; i < first + kRecordsAtOnce; ++i) u.Int(i < unread.size() ? unread[i] : 0);
+      while (u.Row()) {
+        const auto id = static_cast<std::int32_t>(u.ColInt(0));
+        StoredRecord r{static_cast<std::uint16_t>(u.ColInt(1)), static_cast<std::uint32_t>(u.ColInt(2)), u.ColBlob(3)};
+        if (writing_) Remember(type, id, r);
+        out->push_back({id, std::move(r)});
+      }
+      if (!u.Ok()) return false;
+    }
+    return true;
   }
   bool PutRecord(int type, std::int32_t id, const StoredRecord& r) override {
     Use u = Q("INSERT INTO rec(type, id, kind, flags, ver, body) VALUES(?1, ?2, ?3, ?4, 1, ?5)"

@@ -147,9 +147,27 @@ Err RecordKey(Db& db, int type, const IndexDef& def, std::int32_t id, Bytes* key
   return 0;
 }
 
-Err UseRow(Db& db, int type, const KeyRow& row, std::int32_t* length, std::uint8_t** body) {
-  Err e = UseLoaded(db, type, row.id, length, body);
+Err UseRow(Db& db, int type, const KeyRow& row, std::int32_t* length, std::uint8_t** body,
+           StoredRecord* preread = nullptr) {
+  Err e = UseLoaded(db, type, row.id, length, body, preread);
   return e == kDMErrNotFound ? kDMErrDamagedRecordFile : e;  // a key without its record
+}
+
+// Uses the record of rows[at], a key a walk read ahead: a record not in the
+// pool is taken from the bodies read ahead, which are read, for it and the
+// keys after it, when they do not hold it or no longer hold.
+Err UseRowAhead(Db& db, int type, int index, const std::vector<KeyRow>& rows, std::size_t at, std::int32_t* length,
+                std::uint8_t** body) {
+  const KeyRow& row = rows[at];
+  if (db.pool.find(PoolKey(type, row.id)) != db.pool.end()) return UseRow(db, type, row, length, body);
+  StoredRecord record;
+  if (!TakeBodyAhead(db, type, index, row.id, &record)) {
+    std::vector<std::int32_t> ids;
+    for (std::size_t i = at; i < rows.size() && ids.size() < kBodiesAtOnce; ++i) ids.push_back(rows[i].id);
+    if (Err e = ReadBodiesAhead(db, type, index, ids)) return e;
+    if (!TakeBodyAhead(db, type, index, row.id, &record)) return UseRow(db, type, row, length, body);
+  }
+  return UseRow(db, type, row, length, body, &record);
 }
 
 enum class Walk { kFirst, kLast, kNext, kPrev };
@@ -203,6 +221,10 @@ std::uint8_t* RecordWalk(DMHandle handle, int type, int index, std::int32_t* len
     KeyRow row;
     if (Err e = CheckIndex(db, type, index)) return e;
     if (Err e = WalkStep(db, type, index, walk, &row)) return e;
+    if (walk == Walk::kNext || walk == Walk::kPrev) {
+      const ReadAhead& a = db.aheads[{type, index}];
+      return UseRowAhead(db, type, index, a.rows, a.next - 1, length, body);
+    }
     return UseRow(db, type, row, length, body);
   });
 }
@@ -422,6 +444,17 @@ int DMSetCurrentPosition(DMHandle handle, std::int16_t type, std::int16_t index,
   });
 }
 
+int DMGetCurrentKey(DMHandle handle, std::int16_t type, std::int16_t index, std::int32_t id, std::uint8_t* key) {
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = CheckIndex(db, type, index)) return e;
+    if (key == nullptr) return kDMErrBadArgument;
+    const Cursor& cursor = db.cursors[{type, index}];
+    if (!cursor.set || cursor.id != id) return kDMErrNotFound;
+    std::memcpy(key, cursor.key.data(), cursor.key.size());
+    return 0;
+  });
+}
+
 int DMStartIndexBatch(DMHandle handle, std::int16_t type, std::int16_t index) {
   return DbCall(handle, [&](Db& db) -> Err {
     if (Err e = CheckIndex(db, type, index)) return e;
@@ -445,7 +478,8 @@ std::uint8_t* DMFirstRecordBatch(DMHandle handle, std::int16_t type, std::int16_
     if (Err e = CheckBatch(db, type, index)) return e;
     db.cursors[{type, index}] = {};
     if (Err e = BatchNext(db, type, index, &row)) return e;
-    return UseRow(db, type, row, length, body);
+    const Batch& batch = db.batches[{type, index}];
+    return UseRowAhead(db, type, index, batch.ahead, batch.next - 1, length, body);
   });
 }
 
@@ -455,7 +489,8 @@ std::uint8_t* DMNextRecordBatch(DMHandle handle, std::int16_t type, std::int16_t
     KeyRow row;
     if (Err e = CheckIndex(db, type, index)) return e;
     if (Err e = BatchNext(db, type, index, &row)) return e;
-    return UseRow(db, type, row, length, body);
+    const Batch& batch = db.batches[{type, index}];
+    return UseRowAhead(db, type, index, batch.ahead, batch.next - 1, length, body);
   });
 }
 

@@ -1,6 +1,7 @@
 // The bank register (see bank_register_window.h).
 #include "banking/bank_register_window.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "banking/cash_services.h"
@@ -54,6 +55,8 @@ constexpr std::int16_t kCardLookupVendors = 174;
 constexpr std::int32_t kAmountKeys = 13;
 constexpr std::int32_t kNumberLength = 8;
 constexpr std::int32_t kMemoLength = 255;
+// Lines whose records are read in one go when the balances are summed.
+constexpr std::int32_t kLinesReadAtOnce = 64;
 
 bool IsEntryField(std::int32_t id) {
   switch (id) {
@@ -184,20 +187,39 @@ void BankRegisterWindow::Rebuild() {
   RedrawWindow();
 }
 
+namespace {
+
+// The signed amounts of the listed lines: those read as the list was built
+// while it still holds those lines, else each line read again.
+std::vector<double> ListedAmounts(const std::int32_t* lines, std::int32_t count) {
+  const DocumentListSettings& settings = DocumentListSettingsNow();
+  if (settings.bankLines.size() == static_cast<std::size_t>(count) &&
+      std::equal(lines, lines + count, settings.bankLines.begin())) {
+    return settings.bankAmounts;
+  }
+  std::vector<double> amounts(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (i % kLinesReadAtOnce == 0) {
+      ReadRecordsAhead(kRecordTypeJournal, lines + i, std::min(kLinesReadAtOnce, count - i));
+    }
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lines[i], journal::kSize);
+    if (r == nullptr) continue;
+    amounts[i] = journal::SignedAmount(r);
+    ReleaseRecord(kRecordTypeJournal, lines[i]);
+  }
+  return amounts;
+}
+
+}  // namespace
+
 // The opening balance is the balance at the end of the last day less every
 // listed line; each line then carries the balance after it.
 void BankRegisterWindow::ComputeBalances() {
   const std::int32_t* lines = RecordListBlock(kBankRegisterList);
   const std::int32_t count = RecordListCount(kBankRegisterList);
   double balance = GetAccountPeriodBalance(account_, to_, toFlag_);
-  std::vector<double> amounts(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i) {
-    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lines[i], journal::kSize);
-    if (r == nullptr) continue;
-    amounts[i] = journal::SignedAmount(r);
-    ReleaseRecord(kRecordTypeJournal, lines[i]);
-    balance -= amounts[i];
-  }
+  std::vector<double> amounts = ListedAmounts(lines, count);
+  for (const double amount : amounts) balance -= amount;
   // Sums of cents are kept to cents, so that no -0.00 is ever shown.
   balance = RoundToDecimals(2, balance);
   openingBalance_ = balance;

@@ -21,6 +21,8 @@
 namespace {
 
 constexpr std::int16_t kRecordTypeJournal7 = 7;
+// Candidate lines whose records are read in one go.
+constexpr std::int32_t kLinesReadAtOnce = 64;
 
 long Cents(double amount) { return std::lround(amount * 100); }
 
@@ -117,7 +119,11 @@ std::vector<MatchCandidate> BankStatement_Candidates(std::int32_t account, std::
   BuildRecordList(kBankMatchingList);
   std::vector<MatchCandidate> candidates;
   const std::int32_t* block = RecordListBlock(kBankMatchingList);
-  for (std::int32_t i = 0; i < RecordListCount(kBankMatchingList); ++i) {
+  const std::int32_t count = RecordListCount(kBankMatchingList);
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (i % kLinesReadAtOnce == 0) {
+      ReadRecordsAhead(kRecordTypeJournal7, block + i, std::min(kLinesReadAtOnce, count - i));
+    }
     const MatchCandidate c = CandidateOf(block[i]);
     if (c.line != 0) candidates.push_back(c);
   }

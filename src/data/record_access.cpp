@@ -71,6 +71,10 @@ std::int32_t GetRecordSize(const void* record) {
 
 std::int64_t RecordReadCount() { return recordReads; }
 
+void ReadRecordsAhead(std::int16_t recordType, const std::int32_t* ids, std::int32_t count) {
+  if (IsCompanyFileOpen() && count > 0) DMReadAhead(CompanyFile.db, recordType, ids, count);
+}
+
 std::uint8_t* UseRecord(std::int16_t recordType, std::int32_t id) {
   if (id == 0 || !IsCompanyFileOpen()) return nullptr;
   if (id < 0) ReportInternalError(1302, "");

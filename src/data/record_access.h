@@ -14,6 +14,10 @@
 #include <cstdint>
 
 std::uint8_t* UseRecord(std::int16_t recordType, std::int32_t id);
+// Reads the records of the ids at once, so that the uses of them that
+// follow, before any change, read nothing more: for a long run of uses by
+// id, in chunks of a few dozen. A failure leaves each use to read its own.
+void ReadRecordsAhead(std::int16_t recordType, const std::int32_t* ids, std::int32_t count);
 // UseRecord; a missing record is internal error 1219.
 std::uint8_t* UseRecordOrFail(std::int16_t recordType, std::int32_t id);
 void ReleaseRecord(std::int16_t recordType, std::int32_t id);

@@ -66,6 +66,13 @@ void BatchRecordKey(std::int16_t recordType, std::int16_t index, const std::uint
   TransformKey(recordType, index, key, GetKeyLength(recordType, index));
 }
 
+// The stored key of a record a step just gave: the index's current position
+// when it is still on the record, else built from the stored record.
+std::int32_t PositionKey(std::int16_t recordType, std::int16_t index, std::int32_t id, std::uint8_t* key) {
+  if (DMGetCurrentKey(CompanyFile.db, recordType, index, id, key)) return 1;
+  return BuildKey(recordType, index, id, key);
+}
+
 WalkStep BatchDecision(std::int16_t mode, int order) {
   if (mode == kRelationEqual) return order == 0 ? WalkStep::kFound : (order < 0 ? WalkStep::kNone : WalkStep::kGoOn);
   if (mode == kRelationGreaterOrEqual) return order >= 0 ? WalkStep::kFound : WalkStep::kNone;
@@ -90,7 +97,7 @@ std::uint8_t* Walk(WalkKind kind, std::int16_t recordType, std::int16_t index, c
     std::uint8_t key[kKeyBufferSize] = {};
     if (batch) {
       BatchRecordKey(recordType, index, record, key);
-    } else if (!BuildKey(recordType, index, id, key)) {
+    } else if (!PositionKey(recordType, index, id, key)) {
       ReleaseRecord(recordType, id);
       return nullptr;
     }

@@ -688,7 +688,9 @@ void AppendDepositCandidates(std::int16_t n) {
 }
 
 void AppendBankRegisterLines(std::int16_t n) {
-  const DocumentListSettings& d = settings;
+  DocumentListSettings& d = settings;
+  d.bankLines.clear();
+  d.bankAmounts.clear();
   if (d.bankAccount == 0 || d.bankStart == 0 || d.bankEnd == 0) return;
   const bool restrictions = HasRestrictedKinds(kRecordTypeJournal);
   const FiscalKey first(d.bankAccount, d.bankStart, d.bankStartYearEnd);
@@ -705,6 +707,7 @@ void AppendBankRegisterLines(std::int16_t n) {
     const bool restricted = restrictions && LineRestricted(line);
     const bool marked = (journal::Flags(line) & kLineMarkBit) != 0;
     const std::int32_t entry = GetField<std::int32_t>(line, journal::kSetId);
+    const double amount = journal::SignedAmount(line);
     ReleaseRecord(kRecordTypeJournal, id);
     if (after) break;
     bool shows = !restricted;
@@ -714,7 +717,11 @@ void AppendBankRegisterLines(std::int16_t n) {
       shows = MarkedLineShows(id, entry, d.bankAccount);
       SetCurrentPosition(kRecordTypeJournal, kLinesByAccount, position);
     }
-    if (shows) AppendToRecordList(n, id);
+    if (shows) {
+      AppendToRecordList(n, id);
+      d.bankLines.push_back(id);
+      d.bankAmounts.push_back(amount);
+    }
     line = NextMatchingRecord(kRecordTypeJournal, kLinesByAccount, last.bytes, last.length, kRelationLessOrEqual);
   }
 }

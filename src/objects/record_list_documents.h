@@ -100,6 +100,10 @@ struct DocumentListSettings {
   bool bankStartYearEnd = false;
   DayNumber bankEnd = 0;
   bool bankEndYearEnd = false;
+  // The register's lines as its list was last built, each with its signed
+  // amount, so that the balances beside them read no line again.
+  std::vector<std::int32_t> bankLines;
+  std::vector<double> bankAmounts;
   // Electronic payments: with the mode set the lines of one entry.
   bool electronicMode = false;
   std::int32_t electronicLine = 0;

@@ -266,6 +266,132 @@ TEST_F(KeyWalks, BatchesReadAheadAndStopAtTheEnd) {
   EXPECT_FALSE(DMNextRecordBatch(db_, kType, 6, 0));
 }
 
+// A walk reads the records of its keys ahead, 64 at a time, and a run of
+// uses by id may read its records ahead too: what they hand out is what the
+// file holds at each step, across the chunks' boundaries, after changes
+// stored since and with changes the open update holds.
+TEST_F(KeyWalks, RecordsReadAheadAreTheFilesAtEveryStep) {
+  constexpr std::uint32_t kStart = 1000;
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (int i = 0; i < 195; ++i) {  // ids 6 to 200
+    std::int32_t id = 0;
+    ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
+    std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
+    Fill(r, {static_cast<std::uint16_t>(id), 0, kStart + static_cast<std::uint32_t>(id), 0.0, "t", "c"});
+    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+  }
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  auto u32Of = [](const std::uint8_t* r) {
+    std::uint32_t v;
+    std::memcpy(&v, r + kU32, 4);
+    return v;
+  };
+  auto setU32 = [&](std::int32_t id, std::uint32_t value) {
+    std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
+    ASSERT_NE(r, nullptr);
+    std::memcpy(r + kU32, &value, 4);
+    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+  };
+  std::uint32_t expected[201] = {};
+  for (std::int32_t id = 6; id <= 200; ++id) expected[id] = kStart + static_cast<std::uint32_t>(id);
+  auto seen = [&](const std::uint8_t* r, std::int32_t* id) {
+    std::memcpy(id, r + 8, 4);
+    const std::uint32_t value = u32Of(r);
+    EXPECT_TRUE(DMReleaseRecord(db_, kType, *id));
+    return value;
+  };
+
+  // A plain walk on index 2 (u16 order, ids 6 to 200 after the fixture's
+  // five), changing records ahead of it as it goes: one in an update of its
+  // own, then one held by an open update around the rest of the walk.
+  std::int32_t walked = 0;
+  for (std::uint8_t* r = DMFirstRecord(db_, kType, 2, 0); r; r = DMNextRecord(db_, kType, 2, 0)) {
+    std::int32_t id = 0;
+    const std::uint32_t value = seen(r, &id);
+    if (id >= 6) EXPECT_EQ(value, expected[id]) << "record " << id;
+    ++walked;
+    if (id == 64) {  // the next chunk of bodies holds 65 onward
+      ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+      setU32(66, expected[66] = 66);
+      ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+    }
+    if (id == 100) {
+      ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+      setU32(129, expected[129] = 129);
+    }
+  }
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(walked, 200);
+
+  // Backwards, then a batch, over the records as they now stand.
+  walked = 0;
+  for (std::uint8_t* r = DMLastRecord(db_, kType, 2, 0); r; r = DMPrevRecord(db_, kType, 2, 0)) {
+    std::int32_t id = 0;
+    const std::uint32_t value = seen(r, &id);
+    if (id >= 6) EXPECT_EQ(value, expected[id]) << "record " << id;
+    ++walked;
+  }
+  EXPECT_EQ(walked, 200);
+  ASSERT_TRUE(DMStartIndexBatch(db_, kType, 2));
+  walked = 0;
+  for (std::uint8_t* r = DMFirstRecordBatch(db_, kType, 2, 0); r; r = DMNextRecordBatch(db_, kType, 2, 0)) {
+    std::int32_t id = 0;
+    const std::uint32_t value = seen(r, &id);
+    if (id >= 6) EXPECT_EQ(value, expected[id]) << "record " << id;
+    ++walked;
+  }
+  EXPECT_TRUE(DMEndIndexBatch(db_, kType, 2));
+  EXPECT_EQ(walked, 200);
+
+  // Uses by id after their records were read ahead: a change stored since is
+  // seen, a change held by the open update is seen, an id without a record
+  // is none.
+  std::vector<std::int32_t> ids;
+  for (std::int32_t id = 6; id <= 200; ++id) ids.push_back(id);
+  ids.push_back(9999);
+  ASSERT_TRUE(DMReadAhead(db_, kType, ids.data(), static_cast<std::int32_t>(ids.size())));
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  setU32(7, expected[7] = 7);
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  const std::uint8_t* seven = DMUseRecord(db_, kType, 7, nullptr);
+  ASSERT_NE(seven, nullptr);
+  EXPECT_EQ(u32Of(seven), 7u) << "read ahead before the change";
+  ASSERT_TRUE(DMReleaseRecord(db_, kType, 7));
+  ASSERT_TRUE(DMReadAhead(db_, kType, ids.data(), static_cast<std::int32_t>(ids.size())));
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  setU32(8, expected[8] = 8);
+  for (std::int32_t id = 6; id <= 200; ++id) {
+    const std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(u32Of(r), expected[id]) << "record " << id;
+    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+  }
+  EXPECT_EQ(DMUseRecord(db_, kType, 9999, nullptr), nullptr);
+  EXPECT_EQ(DMGetError(db_), kDMErrNotFound);
+  ASSERT_TRUE(DMAbortTransaction(db_) && DMUnlockFile(db_));
+  const std::uint8_t* r = DMUseRecord(db_, kType, 8, nullptr);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(u32Of(r), kStart + 8) << "the aborted change is gone";
+  ASSERT_TRUE(DMReleaseRecord(db_, kType, 8));
+}
+
+// The key of the current position is the record's key while the position is
+// on it, and none for another id.
+TEST_F(KeyWalks, CurrentKeyIsThePositionsRecordsKey) {
+  std::uint8_t built[kDMKeyBufferSize] = {};
+  std::uint8_t current[kDMKeyBufferSize] = {};
+  for (std::uint8_t* r = DMFirstRecord(db_, kType, 3, 0); r; r = DMNextRecord(db_, kType, 3, 0)) {
+    std::int32_t id;
+    std::memcpy(&id, r + 8, 4);
+    ASSERT_TRUE(DMGetCurrentKey(db_, kType, 3, id, current)) << DMGetError(db_);
+    ASSERT_TRUE(DMBuildKey(db_, kType, 3, id, built));
+    EXPECT_EQ(std::memcmp(current, built, 12), 0) << "record " << id;
+    EXPECT_FALSE(DMGetCurrentKey(db_, kType, 3, id + 100, current));
+    EXPECT_EQ(DMGetError(db_), kDMErrNotFound);
+    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+  }
+}
+
 // The index rows an update writes wait in the storage until a read of the
 // type's keys needs them: each kind of key read (a seek, a step forward, a
 // step back, a count) sees the rows written just before it, and an abort
