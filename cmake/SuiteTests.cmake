@@ -8,6 +8,19 @@
 # the fixture "server" starts (SUITE_SERVER_STATE holds its service file),
 # each run by SUITE_SERVER_RUN, which drops the databases the run made,
 # without the cases SUITE_SERVER_EXCLUDE names.
+
+# The Python interpreter the tests' helper scripts run under, asked once
+# for every program: a "python3" on the path may be a shim that starts
+# several programs before Python, on every call of every test.
+if(NOT DEFINED suite_python)
+  execute_process(COMMAND python3 -c "import sys; print(sys.executable)" OUTPUT_VARIABLE suite_python
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET TIMEOUT 60)
+  set(suite_environment "ZORV_HEADLESS=1")
+  if(suite_python)
+    list(APPEND suite_environment "ZORV_TEST_PYTHON=${suite_python}")
+  endif()
+endif()
+
 execute_process(COMMAND "${SUITE_PROGRAM}" --gtest_list_tests
                 WORKING_DIRECTORY "${SUITE_FOLDER}"
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
@@ -36,7 +49,7 @@ endfunction()
 
 function(add_suite_test name)
   add_test("${name}" "${SUITE_PROGRAM}" "--gtest_filter=${name}")
-  set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${SUITE_FOLDER}" ENVIRONMENT "ZORV_HEADLESS=1")
+  set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${SUITE_FOLDER}" ENVIRONMENT "${suite_environment}")
   start_early_when_long("${name}")
 endfunction()
 
@@ -47,7 +60,7 @@ function(add_server_suite_test suite)
   endif()
   add_test("${suite}.*@server" "${SUITE_SERVER_RUN}" run "${SUITE_SERVER_STATE}" "${SUITE_PROGRAM}" "--gtest_filter=${filter}")
   set_tests_properties("${suite}.*@server" PROPERTIES WORKING_DIRECTORY "${SUITE_FOLDER}" FIXTURES_REQUIRED server
-                       ENVIRONMENT "ZORV_HEADLESS=1;ZORV_SERVER_COMPANIES=service=zorvtest;PGSERVICEFILE=${SUITE_SERVER_STATE}/pg_service.conf")
+                       ENVIRONMENT "${suite_environment};ZORV_SERVER_COMPANIES=service=zorvtest;PGSERVICEFILE=${SUITE_SERVER_STATE}/pg_service.conf")
   start_early_when_long("${suite}.*@server")
 endfunction()
 

@@ -15,6 +15,7 @@
 #include "core/dates.h"
 #include "core/failure.h"
 #include "core/resource_files.h"
+#include "python_command.h"
 #include "temp_folder.h"
 
 namespace {
@@ -125,7 +126,7 @@ std::string Padded(std::string text, std::size_t width) {
 // tags, dates with time parts, amounts with a decimal comma, long numbers
 // and payees, missing amounts and faulty dates.
 TEST_F(StatementFilesTest, FilesOfAnIndependentWriterGiveTheirLinesRejectionsAndLog) {
-  const std::string command = "python3 " ZORV_TEST_SOURCE_DIR "/write_statement_cases.py " + folder_.Path();
+  const std::string command = PythonCommand() + " " ZORV_TEST_SOURCE_DIR "/write_statement_cases.py " + folder_.Path();
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream cases(folder_.Native("cases.txt"));
   std::string name;

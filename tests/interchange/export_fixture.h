@@ -20,6 +20,7 @@
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
 #include "interchange/importer_fixture.h"
+#include "python_command.h"
 #include "sys/codepage.h"
 
 namespace importertest {
@@ -82,7 +83,7 @@ class ExportTest : public ImporterTest {
     }
     out << "]";
     out.close();
-    const std::string command = "python3 " ZORV_TEST_SOURCE_DIR "/check_csv.py " + json + " " + ExportPath() +
+    const std::string command = PythonCommand() + " " ZORV_TEST_SOURCE_DIR "/check_csv.py " + json + " " + ExportPath() +
                                 (delimiter == kImportTab ? " tab" : "") + " 1>&2";
     EXPECT_EQ(std::system(command.c_str()), 0) << ReadBytes(ExportPath());
   }

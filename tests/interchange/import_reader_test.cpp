@@ -12,6 +12,7 @@
 #include "core/failure.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
+#include "python_command.h"
 #include "sys/codepage.h"
 #include "temp_folder.h"
 
@@ -93,7 +94,7 @@ Records ExpectedRecords(const std::string& path) {
 // ends inside fields, empty fields and a 2,000-character field.
 TEST_F(ImportReaderTest, FilesOfAnIndependentWriterReadFieldByField) {
   const std::string command =
-      "python3 " ZORV_TEST_SOURCE_DIR "/write_import_cases.py " + folder_.Path();
+      PythonCommand() + " " ZORV_TEST_SOURCE_DIR "/write_import_cases.py " + folder_.Path();
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream cases(folder_.Native("cases.txt"));
   std::string name;

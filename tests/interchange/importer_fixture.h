@@ -16,6 +16,7 @@
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
 #include "ledger/chart_fixture.h"
+#include "python_command.h"
 
 namespace importertest {
 
@@ -80,7 +81,7 @@ class ImporterTest : public ledgertest::ChartTest {
     out << "]";
     out.close();
     const std::string command =
-        "python3 " ZORV_TEST_SOURCE_DIR "/write_csv.py " + json + " " + csv;
+        PythonCommand() + " " ZORV_TEST_SOURCE_DIR "/write_csv.py " + json + " " + csv;
     ASSERT_EQ(std::system(command.c_str()), 0);
     RunFile(csv);
   }

@@ -22,6 +22,7 @@
 #include "data/record_access.h"
 #include "objects/record_fields.h"
 #include "objects/transaction_lines.h"
+#include "python_command.h"
 
 namespace books {
 
@@ -55,7 +56,7 @@ inline std::string ScriptPath() { return std::string(ZORV_SOURCE_DIR) + "/../sha
 
 // Runs the generator for n transactions into the folder; false when it fails.
 inline bool Generate(int n, const std::string& folder) {
-  std::string command = "python3 '" + ScriptPath() + "' " + std::to_string(n) + " --out '" + folder + "' >/dev/null";
+  std::string command = PythonCommand() + " '" + ScriptPath() + "' " + std::to_string(n) + " --out '" + folder + "' >/dev/null";
   return std::system(command.c_str()) == 0;
 }
 

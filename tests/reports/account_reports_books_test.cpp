@@ -18,7 +18,7 @@
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
 #include "objects/posting.h"
-#include "objects/posting_fixture.h"
+#include "objects/posted_books_fixture.h"
 #include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_catalog.h"
@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int kBooksTransactions = 10000;
-constexpr int kTransactionsPerUpdate = 200;
 constexpr std::int32_t kTrialBalance = 1;
 constexpr std::int32_t kBalanceSheet = 5;
 constexpr std::int32_t kProfitAndLoss = 8;
@@ -74,35 +72,11 @@ struct Row {
   std::int64_t cents;
 };
 
-class AccountReportsBooks : public objectstest::ObjectsTest {
+class AccountReportsBooks : public objectstest::PostedBooksTest {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new TempFolder;
-    if (books::Generate(kBooksTransactions, folder_->Path())) generated_ = books::Read(folder_->Path());
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
-
   void SetUp() override {
-    ObjectsTest::SetUp();
-    books_ = generated_;
-    ASSERT_EQ(books_.transactions.size(), static_cast<std::size_t>(kBooksTransactions)) << books::ScriptPath();
-    ASSERT_TRUE(BeginUpdate());
-    books::CreateAccounts(&books_);
-    EndUpdate();
-    for (std::size_t i = 0; i < books_.transactions.size(); ++i) {
-      if (i % kTransactionsPerUpdate == 0) {
-        ASSERT_TRUE(BeginUpdate());
-      }
-      TransactionHeader* header = nullptr;
-      TransactionLine* lines = nullptr;
-      books::MakeTransaction(books_, books_.transactions[i], &header, &lines);
-      PostTransactionLines(header, &lines, TransactionCurrency{});
-      FreeTransaction(&header, &lines);
-      if (i % kTransactionsPerUpdate == kTransactionsPerUpdate - 1 || i + 1 == books_.transactions.size()) EndUpdate();
-    }
+    PostedBooksTest::SetUp();
+    if (HasFatalFailure()) return;
     RegisterDataFields();
     RegisterReportAccountLists();
     PreviousRequest = ReportRequest{};
@@ -117,7 +91,7 @@ class AccountReportsBooks : public objectstest::ObjectsTest {
   void TearDown() override {
     FreeReportCatalog();
     FreeFieldTables();
-    ObjectsTest::TearDown();
+    PostedBooksTest::TearDown();
   }
 
   static std::string Leaf(const std::string& name) {
@@ -178,9 +152,6 @@ class AccountReportsBooks : public objectstest::ObjectsTest {
     }
   }
 
-  static inline TempFolder* folder_ = nullptr;
-  static inline books::Books generated_;
-  books::Books books_;
   std::vector<const books::Account*> chart_;
 };
 

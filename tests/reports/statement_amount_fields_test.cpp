@@ -12,54 +12,26 @@
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
 #include "objects/posting.h"
-#include "objects/posting_fixture.h"
+#include "objects/posted_books_fixture.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
 #include "reports/fields/statement_amount_fields.h"
-#include "temp_folder.h"
 
 namespace {
 
-constexpr int kBooksTransactions = 10000;
-constexpr int kTransactionsPerUpdate = 200;
-
-class StatementAmounts : public objectstest::ObjectsTest {
+class StatementAmounts : public objectstest::PostedBooksTest {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new TempFolder;
-    if (books::Generate(kBooksTransactions, folder_->Path())) generated_ = books::Read(folder_->Path());
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
-
   void SetUp() override {
-    ObjectsTest::SetUp();
-    books_ = generated_;
-    ASSERT_EQ(books_.transactions.size(), static_cast<std::size_t>(kBooksTransactions)) << books::ScriptPath();
-    ASSERT_TRUE(BeginUpdate());
-    books::CreateAccounts(&books_);
-    EndUpdate();
-    for (std::size_t i = 0; i < books_.transactions.size(); ++i) {
-      if (i % kTransactionsPerUpdate == 0) {
-        ASSERT_TRUE(BeginUpdate());
-      }
-      TransactionHeader* header = nullptr;
-      TransactionLine* lines = nullptr;
-      books::MakeTransaction(books_, books_.transactions[i], &header, &lines);
-      PostTransactionLines(header, &lines, TransactionCurrency{});
-      FreeTransaction(&header, &lines);
-      if (i % kTransactionsPerUpdate == kTransactionsPerUpdate - 1 || i + 1 == books_.transactions.size()) EndUpdate();
-    }
+    PostedBooksTest::SetUp();
+    if (HasFatalFailure()) return;
     RegisterDataFields();
     CurrentReportRequest = ReportRequest{};
     ClearReportRunValues();
   }
   void TearDown() override {
     FreeFieldTables();
-    ObjectsTest::TearDown();
+    PostedBooksTest::TearDown();
   }
 
   // The account's own splits and those of every account below it, in cents,
@@ -90,10 +62,6 @@ class StatementAmounts : public objectstest::ObjectsTest {
     std::memcpy(&value, out, 8);
     return value;
   }
-
-  static inline TempFolder* folder_ = nullptr;
-  static inline books::Books generated_;
-  books::Books books_;
 };
 
 // A random day of the period of the fiscal year.
