@@ -16,25 +16,14 @@
 #include <cstring>
 #include <string>
 
-#include "bin_folder.h"
-#include "core/alerts.h"
+#include "fuzz_company.h"
 #include "core/failure.h"
-#include "core/fatal.h"
-#include "core/resource_files.h"
-#include "data/company_file.h"
-#include "data/company_file_state.h"
-#include "data/company_record.h"
-#include "data/file_spec.h"
-#include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_document.h"
-#include "objects/tax_codes.h"
 #include "objects/transaction_currency.h"
-#include "temp_folder.h"
-#include "windows/event_queues.h"
 
 namespace {
 
@@ -42,40 +31,6 @@ constexpr std::size_t kIdOffset = 8;
 constexpr std::size_t kKindOffset = 12;
 constexpr int kDocumentLinks[] = {sale::kTerms, sale::kTextRecord, sale::kCurrencyRecord, sale::kCard,
                                   sale::kLinkedDocument};
-
-TempFolder* folder = nullptr;
-
-std::int16_t AnswerEveryAlert(std::int16_t) { return 1; }
-
-struct RunRefused {};
-void RefuseRun() { throw RunRefused{}; }
-
-bool OpenFreshCompany() {
-  delete folder;
-  folder = new TempFolder;
-  if (folder->Path().empty()) return false;
-  SetAlertResponder(AnswerEveryAlert);
-  InitDataEngine(nullptr, 0, 0, 0);
-  CompanyFileSpec.SetPath((folder->Path() + "/company.zrv").c_str());
-  CompanyFile.openMode = kOpenModeShared;
-  CreateCompanyDataFile();
-  if (!IsCompanyFileOpen()) return false;
-  SetVersionBlockField(0);
-  CloseCompanyFile();
-  if (OpenCompanyFile() != kOpenDone) return false;
-  if (RegisterMultiUserSession(1) != 0) return false;
-  SetResourceFolder(TestBinFolder().c_str());
-  OpenApplicationResourceFiles();
-  RegisterTaxCodeReaders();
-  if (!BeginUpdate()) return false;
-  CreateCompanyRecord(12, 2025);
-  CompanyFile.userId = CreateUserSettingsRecord("Ada");
-  EndUpdate();
-  ReloadCompanySettings();
-  ClearAppEventQueues();
-  SetFatalShutdownHook(RefuseRun);
-  return true;
-}
 
 // Reads the next record's body from the input: a length, then as many bytes
 // as are left of it, filled with zeros up to the engine's header.
@@ -164,26 +119,16 @@ void RunOnRecords(const std::uint8_t* data, std::size_t size) {
   if (CountUsedRecords() != 0 || GetUpdateNesting() != 0) __builtin_trap();
 }
 
-// After a refusal, as the program does on its way out: the engine closed,
-// then a company file made afresh.
-void StartAfresh() {
-  ExitDataEngine();
-  ResetUpdateState();
-  CloseResourceFiles();
-  FatalErrorFlag = false;
-  if (!OpenFreshCompany()) __builtin_trap();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool opened = OpenFreshCompany();
+  static const bool opened = fuzzcompany::OpenFreshCompany(nullptr);
   if (!opened) __builtin_trap();
   if (size < 3) return 0;
   try {
     RunOnRecords(data, size);
-  } catch (const RunRefused&) {
-    StartAfresh();
+  } catch (const fuzzcompany::RunRefused&) {
+    fuzzcompany::StartAfresh(nullptr);
   }
   return 0;
 }

@@ -15,15 +15,11 @@
 #include <cstring>
 #include <string>
 
-#include "bin_folder.h"
+#include "fuzz_company.h"
 #include "core/alerts.h"
 #include "core/failure.h"
-#include "core/fatal.h"
-#include "core/resource_files.h"
 #include "data/company_file.h"
-#include "data/company_file_state.h"
 #include "data/company_record.h"
-#include "data/file_spec.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -39,7 +35,6 @@
 #include "setup/integrity_checks.h"
 #include "setup/new_fiscal_year.h"
 #include "setup/record_purges.h"
-#include "temp_folder.h"
 #include "trade/sale_purchase_purge.h"
 #include "windows/event_queues.h"
 
@@ -72,42 +67,7 @@ constexpr std::size_t kRecordKindCount = sizeof kRecordKinds / sizeof kRecordKin
 constexpr std::size_t kIdOffset = 8;
 constexpr std::size_t kKindOffset = 12;
 
-TempFolder* folder = nullptr;
-
-std::int16_t AnswerEveryAlert(std::int16_t) { return 1; }
 void NoHeading(FiscalYearStep) {}
-// An internal error ends the program before its update commits: here the
-// input's run ends, unwinding to its start.
-struct RunRefused {};
-void RefuseRun() { throw RunRefused{}; }
-
-bool OpenFreshCompany() {
-  delete folder;
-  folder = new TempFolder;
-  if (folder->Path().empty()) return false;
-  SetAlertResponder(AnswerEveryAlert);
-  InitDataEngine(nullptr, 0, 0, 0);
-  CompanyFileSpec.SetPath((folder->Path() + "/company.zrv").c_str());
-  CompanyFile.openMode = kOpenModeShared;
-  CreateCompanyDataFile();
-  if (!IsCompanyFileOpen()) return false;
-  SetVersionBlockField(0);
-  CloseCompanyFile();
-  if (OpenCompanyFile() != kOpenDone) return false;
-  if (RegisterMultiUserSession(1) != 0) return false;
-  SetResourceFolder(TestBinFolder().c_str());
-  OpenApplicationResourceFiles();
-  RegisterTaxCodeReaders();
-  InstallDocumentPurgeHooks();
-  if (!BeginUpdate()) return false;
-  CreateCompanyRecord(12, 2025);
-  CompanyFile.userId = CreateUserSettingsRecord("Ada");
-  EndUpdate();
-  ReloadCompanySettings();
-  ClearAppEventQueues();
-  SetFatalShutdownHook(RefuseRun);
-  return true;
-}
 
 // Writes the records the bytes describe: a table entry, a length of up to
 // 1,023 bytes, then the body (short at the end of the input, and filled
@@ -191,26 +151,16 @@ void RunOnRecords(const std::uint8_t* data, std::size_t size) {
   if (CountUsedRecords() != 0 || GetUpdateNesting() != 0) __builtin_trap();
 }
 
-// After a refusal, as the program does on its way out: the engine closed,
-// then a company file made afresh.
-void StartAfresh() {
-  ExitDataEngine();
-  ResetUpdateState();
-  CloseResourceFiles();
-  FatalErrorFlag = false;
-  if (!OpenFreshCompany()) __builtin_trap();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool opened = OpenFreshCompany();
+  static const bool opened = fuzzcompany::OpenFreshCompany(InstallDocumentPurgeHooks);
   if (!opened) __builtin_trap();
   if (size < 2) return 0;
   try {
     RunOnRecords(data, size);
-  } catch (const RunRefused&) {
-    StartAfresh();
+  } catch (const fuzzcompany::RunRefused&) {
+    fuzzcompany::StartAfresh(InstallDocumentPurgeHooks);
   }
   return 0;
 }

@@ -1,0 +1,74 @@
+// The company file a fuzz target runs its inputs against: a fresh file of
+// fiscal year 2025 in a temporary folder, signed on as one user, with the
+// program's resources. An internal error, which would end the program
+// before its update commits, ends the input's run instead (RunRefused is
+// thrown); the target then starts afresh on a new file.
+#pragma once
+
+#include "bin_folder.h"
+#include "core/alerts.h"
+#include "core/fatal.h"
+#include "core/resource_files.h"
+#include "data/company_file.h"
+#include "data/company_file_state.h"
+#include "data/company_record.h"
+#include "data/file_spec.h"
+#include "data/notifications.h"
+#include "data/updates.h"
+#include "objects/tax_codes.h"
+#include "temp_folder.h"
+#include "windows/event_queues.h"
+
+namespace fuzzcompany {
+
+struct RunRefused {};
+
+inline TempFolder*& Folder() {
+  static TempFolder* folder = nullptr;
+  return folder;
+}
+
+inline std::int16_t AnswerEveryAlert(std::int16_t) { return 1; }
+inline void RefuseRun() { throw RunRefused{}; }
+
+// Makes and opens the company file; extraSetUp (may be null) runs before
+// the company record is written.
+inline bool OpenFreshCompany(void (*extraSetUp)()) {
+  delete Folder();
+  Folder() = new TempFolder;
+  if (Folder()->Path().empty()) return false;
+  SetAlertResponder(AnswerEveryAlert);
+  InitDataEngine(nullptr, 0, 0, 0);
+  CompanyFileSpec.SetPath((Folder()->Path() + "/company.zrv").c_str());
+  CompanyFile.openMode = kOpenModeShared;
+  CreateCompanyDataFile();
+  if (!IsCompanyFileOpen()) return false;
+  SetVersionBlockField(0);
+  CloseCompanyFile();
+  if (OpenCompanyFile() != kOpenDone) return false;
+  if (RegisterMultiUserSession(1) != 0) return false;
+  SetResourceFolder(TestBinFolder().c_str());
+  OpenApplicationResourceFiles();
+  RegisterTaxCodeReaders();
+  if (extraSetUp != nullptr) extraSetUp();
+  if (!BeginUpdate()) return false;
+  CreateCompanyRecord(12, 2025);
+  CompanyFile.userId = CreateUserSettingsRecord("Ada");
+  EndUpdate();
+  ReloadCompanySettings();
+  ClearAppEventQueues();
+  SetFatalShutdownHook(RefuseRun);
+  return true;
+}
+
+// After a refusal, as the program does on its way out: the engine closed,
+// then a company file made afresh.
+inline void StartAfresh(void (*extraSetUp)()) {
+  ExitDataEngine();
+  ResetUpdateState();
+  CloseResourceFiles();
+  FatalErrorFlag = false;
+  if (!OpenFreshCompany(extraSetUp)) __builtin_trap();
+}
+
+}  // namespace fuzzcompany
