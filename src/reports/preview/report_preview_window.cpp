@@ -839,7 +839,11 @@ bool ReportPreview_LinkAt(win::POINT point, PreviewHotSpot* out) {
   return LineAndColumnAt(point, &line, &column) && ReportPreview_HitLink(column, line, out);
 }
 
-std::int32_t ReportPreview_HeadingAt(win::POINT point) {
+namespace {
+
+// The column whose rectangle (its heading, or its width mark) in the
+// heading band holds the point; -1 off the band or outside the screen report.
+std::int32_t ColumnInBandAt(win::POINT point, win::RECT (*part)(const ReportColumnSpan&, const win::RECT&, std::int32_t)) {
   const AppWindowSlot* slot = GetCurrentWindowRecord();
   if (PreviewViewMode != kPreviewScreenReport || slot == nullptr || slot->kind != kReportPreviewKind) return -1;
   const win::RECT band = HeadingsRect();
@@ -847,25 +851,17 @@ std::int32_t ReportPreview_HeadingAt(win::POINT point) {
   if (width <= 0 || point.y < band.top || point.y >= band.bottom || point.x < band.left || point.x >= band.right)
     return -1;
   for (std::size_t k = 0; k < gColumnSpans.size(); ++k) {
-    const win::RECT heading = HeadingRect(gColumnSpans[k], band, width);
-    if (point.x >= heading.left && point.x < heading.right) return static_cast<std::int32_t>(k);
+    const win::RECT rect = part(gColumnSpans[k], band, width);
+    if (point.x >= rect.left && point.x < rect.right) return static_cast<std::int32_t>(k);
   }
   return -1;
 }
 
-std::int32_t ReportPreview_DividerAt(win::POINT point) {
-  const AppWindowSlot* slot = GetCurrentWindowRecord();
-  if (PreviewViewMode != kPreviewScreenReport || slot == nullptr || slot->kind != kReportPreviewKind) return -1;
-  const win::RECT band = HeadingsRect();
-  const std::int32_t width = RowCharWidth();
-  if (width <= 0 || point.y < band.top || point.y >= band.bottom || point.x < band.left || point.x >= band.right)
-    return -1;
-  for (std::size_t k = 0; k < gColumnSpans.size(); ++k) {
-    const win::RECT mark = DividerRect(gColumnSpans[k], band, width);
-    if (point.x >= mark.left && point.x < mark.right) return static_cast<std::int32_t>(k);
-  }
-  return -1;
-}
+}  // namespace
+
+std::int32_t ReportPreview_HeadingAt(win::POINT point) { return ColumnInBandAt(point, HeadingRect); }
+
+std::int32_t ReportPreview_DividerAt(win::POINT point) { return ColumnInBandAt(point, DividerRect); }
 
 const char* ReportPreview_CursorAt(win::POINT point) {
   if (ReportPreview_DividerAt(point) >= 0) return "ZORVCGui";
