@@ -175,7 +175,7 @@ void SetChecked(win::HWND dialog, std::int32_t item, bool on) {
 
 }  // namespace
 
-SpellChecker::SpellChecker() : engine_(std::make_unique<SpellEngine>()) { engine_->Bind(); }
+SpellChecker::SpellChecker() : engine_(UseSpellingSession()) {}
 
 SpellChecker::~SpellChecker() = default;
 
@@ -196,7 +196,7 @@ std::int32_t SpellChecker::CheckTextDialog(char* buffer, std::size_t size) {
   SetPort(dialog);
   win::HWND list = MakeSuggestionsList(dialog);
   win::ShowWindow(dialog, win::SW_SHOW);
-  const bool done = RunCorrection(dialog, list, engine_.get(), &correction);
+  const bool done = RunCorrection(dialog, list, engine_, &correction);
   CloseModelessDialog(dialog);
   SetPort(port);
   if (owner_ != nullptr) win::SetActiveWindow(owner_);

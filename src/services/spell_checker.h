@@ -1,6 +1,7 @@
-// The spell checker the windows use: its engine (spell_engine.h), a quiet
-// check of a text, the correction dialog on a text buffer and the options
-// dialog, each owned by the window the caller names.
+// The spell checker the windows use: the program's kept spelling engine
+// (spell_engine.h) renewed for this check, a quiet check of a text, the
+// correction dialog on a text buffer and the options dialog, each owned by
+// the window the caller names.
 //
 // The correction dialog walks the text's wrong words one by one: Change
 // (or Change All) puts the "Change to" text in place of the word, Ignore (or
@@ -11,7 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string>
 
 #include "services/spell_engine.h"
 #include "win/window.h"
@@ -54,10 +55,10 @@ class SpellChecker {
   // The options dialog; 1.
   std::int32_t OptionsDialog();
 
-  SpellEngine* engine() { return engine_.get(); }
+  SpellEngine* engine() { return engine_; }
 
  private:
-  std::unique_ptr<SpellEngine> engine_;
+  SpellEngine* engine_;
   win::HWND owner_ = nullptr;
 };
 

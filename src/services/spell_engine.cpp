@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "services/registry_values.h"
 #include "sys/codepage.h"
@@ -87,7 +89,40 @@ std::string DictionaryFolder() {
   return named.empty() ? kDefaultDictionaries : sys::NativePath(named.c_str());
 }
 
+std::string DictionaryBase() { return DictionaryFolder() + "/" + kDictionaryName; }
+
+// The dictionary's files as they stand: their path, sizes and times, so a
+// dictionary named elsewhere or replaced on disk is told from the loaded one.
+std::string DictionaryStamp(const std::string& base) {
+  std::string stamp = base;
+  for (const char* ending : {".aff", ".dic"}) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(base + ending, error);
+    const auto time = std::filesystem::last_write_time(base + ending, error);
+    stamp += "|" + std::to_string(size) + "@" + std::to_string(time.time_since_epoch().count());
+  }
+  return stamp;
+}
+
+bool IsComponentOff() { return ReadRegistryString(sys::HKEY_CURRENT_USER, kComponentsKey, "Spelling") == "0"; }
+
 bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
+
+// The words of the user's words file, one a line (UTF-8).
+std::set<std::string> ReadUserWords(const std::string& path) {
+  std::set<std::string> words;
+  std::ifstream file(path);
+  std::string line;
+  while (std::getline(file, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) words.insert(line);
+  }
+  return words;
+}
+
+// Not destroyed at exit: its library's handle may be gone by then.
+SpellEngine* keptEngine = nullptr;
+std::int32_t dictionaryLoads = 0;
 
 }  // namespace
 
@@ -113,7 +148,7 @@ SpellEngine::~SpellEngine() { Unbind(); }
 
 void SpellEngine::Bind() {
   Unbind();
-  if (ReadRegistryString(sys::HKEY_CURRENT_USER, kComponentsKey, "Spelling") == "0") return;
+  if (IsComponentOff()) return;
   win::HMODULE module = sys::LoadLibrary(kLibraryName);
   if (module == nullptr) return;
   library_ = std::make_unique<Library>();
@@ -125,6 +160,30 @@ void SpellEngine::Bind() {
   library_->freeList = reinterpret_cast<FreeListProc>(sys::GetProcAddress(module, "Hunspell_free_list"));
   library_->add = reinterpret_cast<AddProc>(sys::GetProcAddress(module, "Hunspell_add"));
   if (!OpenSession()) return;
+  LoadOptions();
+  userWordsPath_ = SpellUserWordsPath();
+  LoadUserWords(ReadUserWords(userWordsPath_));
+}
+
+bool SpellEngine::Renew() {
+  if (library_ == nullptr || library_->session == nullptr || IsComponentOff() ||
+      DictionaryStamp(DictionaryBase()) != dictionaryStamp_ ||
+      SpellUserWordsPath() != userWordsPath_) {
+    return false;
+  }
+  // The library cannot take a word back: a word gone from the file needs a
+  // new session.
+  const std::set<std::string> stored = ReadUserWords(userWordsPath_);
+  if (!std::includes(stored.begin(), stored.end(), userWords_.begin(), userWords_.end())) return false;
+  ignored_.clear();
+  LoadOptions();
+  LoadUserWords(stored);
+  return true;
+}
+
+// The user's option word, or the first use's defaults; with the options that
+// are always on, stored.
+void SpellEngine::LoadOptions() {
   sys::HKEY key = nullptr;
   const bool firstUse = sys::RegOpenKeyEx(sys::HKEY_CURRENT_USER, kSpellingKey, 0, sys::KEY_READ, &key) != 0;
   if (!firstUse) {
@@ -140,15 +199,15 @@ void SpellEngine::Bind() {
   if (firstUse) options_ = kFirstUseOptions;
   options_ |= kAlwaysOptions;
   StoreOptions();
-  userWordsPath_ = SpellUserWordsPath();
-  LoadUserWords();
 }
 
 bool SpellEngine::OpenSession() {
   if (library_->create == nullptr || library_->destroy == nullptr || library_->spell == nullptr) return false;
-  const std::string base = DictionaryFolder() + "/" + kDictionaryName;
+  const std::string base = DictionaryBase();
   if (!FileExists(base + ".aff") || !FileExists(base + ".dic")) return false;
+  dictionaryStamp_ = DictionaryStamp(base);
   library_->session = library_->create((base + ".aff").c_str(), (base + ".dic").c_str());
+  if (library_->session != nullptr) ++dictionaryLoads;
   RefreshSessionId();
   return library_->session != nullptr;
 }
@@ -158,6 +217,8 @@ void SpellEngine::Unbind() {
   if (library_->session != nullptr) library_->destroy(library_->session);
   sys::FreeLibrary(library_->module);
   library_.reset();
+  dictionaryStamp_.clear();
+  userWords_.clear();
   ignored_.clear();
   RefreshSessionId();
 }
@@ -189,13 +250,11 @@ void SpellEngine::StoreOptions() {
   WriteRegistryValue(sys::HKEY_CURRENT_USER, kSpellingKey, "Options", sys::REG_DWORD, &value, sizeof value);
 }
 
-void SpellEngine::LoadUserWords() {
+// Gives the session the words it does not have yet.
+void SpellEngine::LoadUserWords(const std::set<std::string>& words) {
   if (library_->add == nullptr) return;
-  std::ifstream file(userWordsPath_);
-  std::string line;
-  while (std::getline(file, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) library_->add(library_->session, line.c_str());
+  for (const std::string& word : words) {
+    if (userWords_.insert(word).second) library_->add(library_->session, word.c_str());
   }
 }
 
@@ -286,10 +345,25 @@ bool SpellEngine::AddWord(const std::string& word, bool onlyNow) {
     return true;
   }
   if ((options_ & kSpellUseUserWords) == 0 || library_->add == nullptr) return false;
+  const std::string utf8 = sys::Utf8FromAnsi(word.c_str());
   std::ofstream file(userWordsPath_, std::ios::app);
-  file << sys::Utf8FromAnsi(word.c_str()) << '\n';
+  file << utf8 << '\n';
   file.flush();
   if (!file) return false;
-  library_->add(library_->session, sys::Utf8FromAnsi(word.c_str()).c_str());
+  library_->add(library_->session, utf8.c_str());
+  userWords_.insert(utf8);
   return true;
 }
+
+SpellEngine* UseSpellingSession() {
+  if (keptEngine == nullptr) keptEngine = new SpellEngine();
+  if (!keptEngine->Renew()) keptEngine->Bind();
+  return keptEngine;
+}
+
+void EndSpellingSession() {
+  delete keptEngine;
+  keptEngine = nullptr;
+}
+
+std::int32_t SpellDictionaryLoads() { return dictionaryLoads; }

@@ -17,10 +17,17 @@
 // A check walks the words of a text from a cursor and answers
 // kSpellTextCorrect when none is wrong, or kSpellWordWrong (or
 // kSpellDoubledWord) with the word and where it starts.
+//
+// Loading the dictionary takes tens of milliseconds, so the program keeps
+// one bound engine while a company is open (UseSpellingSession): each use
+// renews it as a fresh binding would leave it, and binds it again only when
+// the settings name another dictionary or words file, the dictionary's files
+// changed, or the user's words lost one.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,6 +66,10 @@ class SpellEngine {
   // Closes the session and frees the library.
   void Unbind();
   bool IsLoaded() const;
+  // Readies a bound engine for another use as Bind would leave it (the
+  // options and user's words as stored now, no word ignored) without
+  // loading the dictionary again; false when only Bind will do.
+  bool Renew();
 
   // The session id: 1 with a session, a value with its top bit set without.
   void RefreshSessionId();
@@ -81,15 +92,25 @@ class SpellEngine {
   bool OpenSession();
   bool IsWordRight(const std::string& word);
   bool IsWordSkipped(const std::string& word) const;
+  void LoadOptions();
   void StoreOptions();
-  void LoadUserWords();
+  void LoadUserWords(const std::set<std::string>& words);
 
   std::unique_ptr<Library> library_;
   std::int16_t sessionId_ = -1;
   std::uint32_t options_ = 0;
+  std::string dictionaryStamp_;      // the loaded dictionary's files
   std::string userWordsPath_;
+  std::set<std::string> userWords_;  // the user's words given to the session
   std::vector<std::string> ignored_;
 };
 
 // The user's own words file (system form).
 std::string SpellUserWordsPath();
+
+// The engine the program keeps, renewed for this use or bound anew.
+SpellEngine* UseSpellingSession();
+// Frees the kept engine and its dictionary (the company file is closed).
+void EndSpellingSession();
+// How many dictionaries the program has loaded.
+std::int32_t SpellDictionaryLoads();

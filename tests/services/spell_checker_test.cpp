@@ -201,6 +201,45 @@ TEST_F(SpellCheckerTest, AddedWordsAreKeptForLaterSessionsAndIgnoredOnesOnlyForT
   EXPECT_EQ(first, "Zorvex");
 }
 
+// The dictionary loads once: each later checker renews the kept session as
+// a new one would be (the words file as it stands, no word ignored), and a
+// session is loaded again only when that cannot be: a word gone from the
+// file, another dictionary named or the dictionary replaced, or the session
+// ended with the company file.
+TEST_F(SpellCheckerTest, TheKeptSessionIsRenewedForEachCheckerAndLoadedAgainOnlyWhenItMustBe) {
+  {
+    SpellChecker checker;
+    ASSERT_TRUE(checker.IsReady());
+    ASSERT_TRUE(checker.engine()->AddWord("Zorvex", false));
+    ASSERT_TRUE(checker.engine()->AddWord("qwerty", true));
+  }
+  const std::int32_t loads = SpellDictionaryLoads();
+  const auto check = [](const char* text) { return SpellChecker().IsTextCorrect(text); };
+  EXPECT_TRUE(check("this Zorvex"));
+  EXPECT_FALSE(check("this qwerty"));
+  std::ofstream(SpellUserWordsPath(), std::ios::app) << "Kelso\n";  // added by another program
+  EXPECT_TRUE(check("Kelso paper"));
+  EXPECT_EQ(SpellDictionaryLoads(), loads);
+
+  std::ofstream(SpellUserWordsPath(), std::ios::trunc) << "Kelso\n";
+  EXPECT_FALSE(check("Zorvex paper"));
+  EXPECT_TRUE(check("Kelso paper"));
+  EXPECT_EQ(SpellDictionaryLoads(), loads + 1);
+
+  const std::string other = folder_.Native("other");
+  ASSERT_TRUE(WriteTestDictionary(other));
+  std::ofstream(other + "/en_US.dic") << "2\nledger\npaper\n";
+  EXPECT_TRUE(check("ledger paper"));
+  EXPECT_FALSE(check("this paper"));
+  std::ofstream(other + "/en_US.dic") << "3\nledger\npaper\njournal\n";
+  EXPECT_TRUE(check("journal paper"));
+  EXPECT_EQ(SpellDictionaryLoads(), loads + 3);
+
+  EndSpellingSession();
+  EXPECT_TRUE(check("ledger"));
+  EXPECT_EQ(SpellDictionaryLoads(), loads + 4);
+}
+
 TEST_F(SpellCheckerTest, WithoutTheComponentOrADictionaryEveryCallAnswersNothing) {
   const auto expectAbsent = [](SpellChecker* checker) {
     EXPECT_FALSE(checker->IsReady());
