@@ -44,13 +44,17 @@
 // snapshot may have moved on.
 //
 // Index rows written inside the write transaction wait in a list per record
-// type (PendingKeys) and reach idx sorted by index and key, many rows to a
-// statement: before any read of that type's keys, before commit, and when
-// the list grows large. Sorted rows keep the tree's descent in the CPU
+// type and index (PendingKeys) and reach idx sorted by key, many rows to a
+// statement: before a read of that index's keys, before commit, and when
+// the type's rows grow many. Sorted rows keep the tree's descent in the CPU
 // cache and visit each leaf once; a statement of many rows keeps its cursor
-// on the leaf it wrote last. Every stored key carries its record's id, so
-// rows of different records never collide and the wait hides no failure a
-// caller could act on. A savepoint stores the waiting rows before it
+// on the leaf it wrote last. A row written and removed again while it
+// waits is never stored. Waiting removals that are exactly a run of the
+// rows idx holds go in one ranged statement, which SQLite deletes along
+// the leaves (a delete of each row alone, searched from the root, took
+// about three times as long over a run of neighbours). Every stored key
+// carries its record's id, so rows of different records never collide and
+// the wait hides no failure a caller could act on. A savepoint stores the waiting rows before it
 // begins, so those that wait inside it are all its own: rolling back to it
 // drops them, and SQLite undoes the ones stored since.
 #include <sqlite3.h>
@@ -79,6 +83,12 @@ constexpr int kBeginRetries = 30;
 // 36 bytes each); an update of 10,000 records with 20 indexes fits.
 constexpr std::size_t kMaxPendingKeys = 262144;
 constexpr int kRowsPerInsert = 32;  // index rows one INSERT statement writes
+// Waiting removals read ahead this many stored keys at first, to find runs
+// they cover whole, doubling while the runs go on up to the most; after a
+// read that finds none, this many go one by one before the next read.
+constexpr std::size_t kFirstRangeProbe = 16;
+constexpr std::size_t kMostRangeProbe = 1024;
+constexpr std::size_t kSinglyAfterMiss = 8;
 // A store of at most this many index rows goes to the index log; a larger
 // one (an update of many records) goes to idx at once.
 constexpr std::size_t kLogStoreMost = 1024;
@@ -236,6 +246,11 @@ class Use {
     auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(s_, i));
     return Bytes(p, p + sqlite3_column_bytes(s_, i));
   }
+  bool ColBlobIs(int i, const std::uint8_t* p, std::size_t length) const {
+    const void* stored = sqlite3_column_blob(s_, i);
+    return static_cast<std::size_t>(sqlite3_column_bytes(s_, i)) == length &&
+           (length == 0 || std::memcmp(stored, p, length) == 0);
+  }
   std::string ColText(int i) const {
     auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
     return p ? p : "";
@@ -266,6 +281,16 @@ struct PendingKeys {
   void Clear() {
     rows.clear();
     bytes.clear();
+  }
+};
+// The rows of one record type waiting, a list per index (a read of one
+// index stores only its own), and how many wait in all.
+struct PendingType {
+  std::vector<PendingKeys> indexes;
+  std::size_t rows = 0;
+  void Clear() {
+    for (PendingKeys& p : indexes) p.Clear();
+    rows = 0;
   }
 };
 
@@ -535,7 +560,7 @@ class SqliteStore final : public Store {
   }
   bool SeekKey(int type, int index, Seek how, const Bytes& key, KeyRow* out, bool* found) override {
     *found = false;
-    if (!FlushKeys(type)) return false;
+    if (!FlushKeys(type, index)) return false;
     static const char* const kSql[] = {
         "SELECT key, id FROM idx WHERE type=?1 AND ix=?2 ORDER BY key LIMIT 1",
         "SELECT key, id FROM idx WHERE type=?1 AND ix=?2 ORDER BY key DESC LIMIT 1",
@@ -562,7 +587,7 @@ class SqliteStore final : public Store {
   }
   bool KeysAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) override {
     rows->clear();
-    if (!FlushKeys(type)) return false;
+    if (!FlushKeys(type, index)) return false;
     {
       Use u = R("SELECT key, id FROM idx WHERE type=? AND ix=? AND key>? ORDER BY key LIMIT ?");
       u.Int(type).Int(index).Blob(key).Int(limit);
@@ -574,7 +599,7 @@ class SqliteStore final : public Store {
   }
   bool KeysBefore(int type, int index, const Bytes* key, int limit, std::vector<KeyRow>* rows) override {
     rows->clear();
-    if (!FlushKeys(type)) return false;
+    if (!FlushKeys(type, index)) return false;
     if (key == nullptr) {
       Use u = R("SELECT key, id FROM idx WHERE type=? AND ix=? ORDER BY key DESC LIMIT ?");
       u.Int(type).Int(index).Int(limit);
@@ -589,7 +614,7 @@ class SqliteStore final : public Store {
     return true;
   }
   bool KeyCount(int type, int index, std::int64_t* count) override {
-    if (!FlushKeys(type)) return false;
+    if (!FlushKeys(type, index)) return false;
     {
       Use u = R("SELECT count(*) FROM idx WHERE type=? AND ix=?");
       u.Int(type).Int(index);
@@ -889,16 +914,19 @@ class SqliteStore final : public Store {
   // ---- Index rows waiting in the write transaction ----
   bool Deferred(int type) const { return writing_ && type >= 0 && type < static_cast<int>(pending_.size()); }
   bool AddPending(int type, int index, const Bytes& key, std::int32_t id, bool remove) {
-    PendingKeys& p = pending_[type];
+    PendingType& t = pending_[type];
+    if (index < 0) return error_.Keep(db_, SQLITE_MISUSE);
+    if (static_cast<std::size_t>(index) >= t.indexes.size()) t.indexes.resize(static_cast<std::size_t>(index) + 1);
+    PendingKeys& p = t.indexes[static_cast<std::size_t>(index)];
     std::uint64_t head = 0;
     for (std::size_t i = 0; i < 8; ++i) head = (head << 8) | (i < key.size() ? key[i] : 0);
     p.rows.push_back({seq_++, head, static_cast<std::uint32_t>(p.bytes.size()), static_cast<std::uint16_t>(key.size()),
                       static_cast<std::int16_t>(index), id, remove});
     p.bytes.insert(p.bytes.end(), key.begin(), key.end());
-    return p.rows.size() < kMaxPendingKeys || FlushKeys(type);
+    return ++t.rows < kMaxPendingKeys || FlushKeys(type);
   }
   void DropPendingKeys() {
-    for (PendingKeys& p : pending_) p.Clear();
+    for (PendingType& t : pending_) t.Clear();
   }
   bool FlushAllKeys() {
     for (int type = 0; type < static_cast<int>(pending_.size()); ++type) {
@@ -906,39 +934,128 @@ class SqliteStore final : public Store {
     }
     return true;
   }
-  // Writes the type's waiting rows in key order; rows on one key keep their
-  // writing order. A failed statement writes nothing: its rows and those
-  // after it keep waiting, the ones before are stored.
+  // A small store (a small update's) goes to the index log.
+  bool ToLog(int type) const { return logHere_ && pending_[type].rows <= kLogStoreMost; }
   bool FlushKeys(int type) {
-    if (type < 0 || type >= static_cast<int>(pending_.size()) || pending_[type].rows.empty()) return true;
+    if (type < 0 || type >= static_cast<int>(pending_.size()) || pending_[type].rows == 0) return true;
+    const bool toLog = ToLog(type);
+    for (std::size_t index = 0; index < pending_[type].indexes.size(); ++index) {
+      if (!FlushIndexKeys(type, index, toLog)) return false;
+    }
+    return true;
+  }
+  // Before a read of one index: its rows alone, so that the other indexes'
+  // rows gather into larger sorted stores.
+  bool FlushKeys(int type, int index) {
+    if (type < 0 || type >= static_cast<int>(pending_.size()) || index < 0) return true;
+    return FlushIndexKeys(type, static_cast<std::size_t>(index), ToLog(type));
+  }
+  // Writes the index's waiting rows in key order; rows on one key keep their
+  // writing order, and a row written and removed again in the wait is
+  // never stored. A failed statement leaves its rows and those after it
+  // waiting, the ones before are stored.
+  bool FlushIndexKeys(int type, std::size_t index, bool toLog) {
+    PendingType& t = pending_[type];
+    if (index >= t.indexes.size() || t.indexes[index].rows.empty()) return true;
     if (!SyncLog()) return false;
-    PendingKeys& p = pending_[type];
-    const bool toLog = logHere_ && p.rows.size() <= kLogStoreMost;
+    PendingKeys& p = t.indexes[index];
+    const std::size_t waiting = p.rows.size();
     const std::uint8_t* bytes = p.bytes.data();
     std::sort(p.rows.begin(), p.rows.end(), [bytes](const PendingKey& a, const PendingKey& b) {
-      if (a.index != b.index) return a.index < b.index;
       if (a.head != b.head) return a.head < b.head;  // the byte order, a shorter key first where one ends
       int c = std::memcmp(bytes + a.at, bytes + b.at, std::min(a.length, b.length));
       if (c != 0) return c < 0;
       if (a.length != b.length) return a.length < b.length;
       return a.seq < b.seq;
     });
-    for (std::size_t done = 0; done < p.rows.size();) {
+    DropRowsRemovedAgain(p);
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < p.rows.size()) {
+      const bool remove = p.rows[done].remove;
       std::size_t run = 0;
-      while (done + run < p.rows.size() && !p.rows[done + run].remove && run < kRowsPerInsert) ++run;
-      const PendingKey& k = p.rows[done];
-      if (k.remove) run = 1;
-      bool ok = k.remove ? RemoveKeyNow(type, k.index, bytes + k.at, k.length)
-                 : toLog  ? LogKeysNow(type, &k, run, bytes)
-                          : InsertKeysNow(type, &k, run, bytes);
-      if (!ok) {
-        p.rows.erase(p.rows.begin(), p.rows.begin() + static_cast<std::ptrdiff_t>(done));
-        return false;
+      while (done + run < p.rows.size() && p.rows[done + run].remove == remove && (remove || run < kRowsPerInsert)) {
+        ++run;
       }
-      done += run;
+      const PendingKey* k = &p.rows[done];
+      ok = remove ? RemoveSortedKeys(type, static_cast<int>(index), k, run, bytes)
+           : toLog ? LogKeysNow(type, k, run, bytes)
+                   : InsertKeysNow(type, k, run, bytes);
+      if (ok) done += run;
     }
-    p.Clear();
+    if (ok) {
+      p.Clear();
+    } else {
+      p.rows.erase(p.rows.begin(), p.rows.begin() + static_cast<std::ptrdiff_t>(done));
+    }
+    t.rows -= waiting - p.rows.size();
+    return ok;
+  }
+  static bool SameKey(const PendingKey& a, const PendingKey& b, const std::uint8_t* bytes) {
+    return a.head == b.head && a.length == b.length && std::memcmp(bytes + a.at, bytes + b.at, a.length) == 0;
+  }
+  // An insert whose key the next row (in key and writing order) removes
+  // again: neither need reach the file.
+  static void DropRowsRemovedAgain(PendingKeys& p) {
+    const std::uint8_t* bytes = p.bytes.data();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < p.rows.size(); ++i) {
+      if (!p.rows[i].remove && i + 1 < p.rows.size() && p.rows[i + 1].remove && SameKey(p.rows[i], p.rows[i + 1], bytes)) {
+        ++i;
+        continue;
+      }
+      p.rows[kept++] = p.rows[i];
+    }
+    p.rows.resize(kept);
+  }
+  // Removes count sorted keys of one index. Where the next keys are exactly
+  // the next rows idx holds, they go in one ranged statement: SQLite then
+  // deletes along the leaves instead of searching for each row. A probe
+  // that finds a row of another record among them makes the next few go
+  // one by one before the next probe.
+  bool RemoveSortedKeys(int type, int index, const PendingKey* rows, std::size_t count, const std::uint8_t* bytes) {
+    std::size_t probe = kFirstRangeProbe;
+    std::size_t singlyBeforeProbe = 0;
+    for (std::size_t i = 0; i < count;) {
+      std::size_t matched = 0;
+      if (singlyBeforeProbe == 0 && count - i >= 2) {
+        if (!StoredRunLength(type, index, rows + i, std::min(probe, count - i), bytes, &matched)) return false;
+      }
+      if (matched >= 2) {
+        const PendingKey& first = rows[i];
+        const PendingKey& last = rows[i + matched - 1];
+        Use u = Q("DELETE FROM idx WHERE type=?1 AND ix=?2 AND key>=?3 AND key<=?4");
+        if (!u.Int(type).Int(index).Blob(bytes + first.at, first.length).Blob(bytes + last.at, last.length).Run()) {
+          return false;
+        }
+        probe = matched == probe ? std::min(probe * 2, kMostRangeProbe) : probe;
+        i += matched;
+        continue;
+      }
+      if (singlyBeforeProbe > 0) {
+        --singlyBeforeProbe;
+      } else {
+        singlyBeforeProbe = kSinglyAfterMiss;
+        probe = kFirstRangeProbe;
+      }
+      if (!RemoveKeyNow(type, index, bytes + rows[i].at, rows[i].length)) return false;
+      ++i;
+    }
     return true;
+  }
+  // How many of the sorted keys, from the first, are exactly the rows idx
+  // holds from the first key on, reading at most count rows.
+  bool StoredRunLength(int type, int index, const PendingKey* rows, std::size_t count, const std::uint8_t* bytes,
+                       std::size_t* matched) {
+    *matched = 0;
+    Use u = R("SELECT key FROM idx WHERE type=? AND ix=? AND key>=? ORDER BY key LIMIT ?");
+    u.Int(type).Int(index).Blob(bytes + rows[0].at, rows[0].length).Int(static_cast<std::int64_t>(count));
+    while (u.Row()) {
+      const PendingKey& k = rows[*matched];
+      if (!u.ColBlobIs(0, bytes + k.at, k.length)) break;
+      ++*matched;
+    }
+    return u.Ok();
   }
   // One statement for count (1 to kRowsPerInsert) rows.
   bool InsertKeysNow(int type, const PendingKey* rows, std::size_t count, const std::uint8_t* bytes) {
@@ -1172,7 +1289,7 @@ class SqliteStore final : public Store {
   }
 
   sqlite3* db_ = nullptr;
-  std::array<PendingKeys, kDMRecordTypes + 1> pending_;
+  std::array<PendingType, kDMRecordTypes + 1> pending_;
   std::uint64_t seq_ = 0;
   bool holdReads_ = false;
   bool writing_ = false;

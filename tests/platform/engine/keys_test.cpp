@@ -568,5 +568,60 @@ TEST_F(KeyWalks, ALongWalkGoesOnOverTheKeysAnUpdateMidwayLeft) {
   EXPECT_EQ(walked, expected);
 }
 
+
+// An update removing most of many keys: whole runs of neighbours, single
+// keys between ones that stay, and a record it made, moved and deleted
+// itself, while walks of another index midway store only that index's
+// rows. Every index then holds exactly the records left; an aborted inner
+// level puts every key back, and the commit keeps what is left.
+TEST_F(KeyWalks, RemovingRunsAndSingleKeysLeavesExactlyTheRest) {
+  constexpr int kCount = 600;
+  std::set<std::pair<int, std::int32_t>> all = {{1, 5}, {20, 2}, {20, 4}, {300, 1}, {5000, 3}};
+  std::vector<std::int32_t> ids;
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (int i = 0; i < kCount; ++i) {
+    ids.push_back(NewWithU16(static_cast<std::uint16_t>(10000 + i)));
+    all.insert({10000 + i, ids.back()});
+  }
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMBeginTransaction(db_));
+  auto inOrder = [](const std::set<std::pair<int, std::int32_t>>& keys) {
+    Ids order;
+    for (const auto& key : keys) order.push_back(key.second);
+    return order;
+  };
+  for (bool abort : {true, false}) {
+    SCOPED_TRACE(abort);
+    ASSERT_TRUE(DMBeginTransaction(db_));
+    std::set<std::pair<int, std::int32_t>> left = all;
+    for (int i = 0; i < kCount; ++i) {
+      const bool goes = i < 240 || (i < 480 && i % 3 == 0) || i % 100 == 7;
+      if (goes) {
+        ASSERT_TRUE(DMDeleteRecord(db_, kType, ids[static_cast<std::size_t>(i)]));
+        left.erase({10000 + i, ids[static_cast<std::size_t>(i)]});
+      }
+      if (i % 150 == 0) EXPECT_EQ(WalkKeys(3, true).size(), left.size());
+    }
+    const std::int32_t made = NewWithU16(10500);
+    SetU16(made, 2);
+    EXPECT_EQ(WalkKeys(2, true).size(), left.size() + 1);
+    ASSERT_TRUE(DMDeleteRecord(db_, kType, made));
+    EXPECT_EQ(WalkKeys(2, true), inOrder(left));
+    EXPECT_EQ(WalkKeys(2, false).size(), left.size());
+    EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+    if (abort) {
+      ASSERT_TRUE(DMAbortTransaction(db_));
+      EXPECT_EQ(WalkKeys(2, true), inOrder(all));
+    } else {
+      ASSERT_TRUE(DMCommitTransaction(db_));
+      all = left;
+    }
+    EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+  }
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(WalkKeys(2, true), inOrder(all));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), static_cast<std::int32_t>(all.size()));
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
 }  // namespace
 }  // namespace enginetest
