@@ -18,6 +18,7 @@
 #include "interchange/export_record_writer.h"
 #include "ledger/category_object.h"
 #include "objects/display_names.h"
+#include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/sale_purchase_document.h"
@@ -214,8 +215,14 @@ void LineValue(const ExportRecordContext& c, const ExportDocumentData& d, std::i
     case 16: value->text = LineBreaksToSpaces(GetType2Text(1, c.Field<std::int32_t>(sale_line::kDescriptionText))); break;
     case 17:
     case 18: *value = ExportNumber(Account_GetNumberText(c.Field<std::int32_t>(sale_line::kAccount), false)); break;
+    // An item's number goes in the item's column, an activity's in the
+    // activity's, as the import reads them.
     case 19:
-    case 20: value->text = Item_GetNumber(c.Field<std::int32_t>(sale_line::kItem)); break;
+    case 20: {
+      const std::int32_t item = c.Field<std::int32_t>(sale_line::kItem);
+      if (item != 0 && Item_IsItemKind(item) == (field == 19)) value->text = Item_GetNumber(item);
+      break;
+    }
     case 21: *value = ExportNumber(FormatGroupedNumberTrimmed(Signed(c, quantity), 3)); break;
     case 22: *value = ExportNumber(FormatGroupedNumberTrimmed(quantity, 2)); break;
     case 23:

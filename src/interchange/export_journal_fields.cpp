@@ -108,6 +108,10 @@ void ExportJournalRecordValue(const ExportRecordContext& c, std::int16_t field, 
       }
       break;
     case 16: value->text = GetTaxCodeName(c.Field<std::int32_t>(journal::kTaxCode)).c_str(); break;
+    // The amounts without tax, as the line was recorded: kind 21's file
+    // carries its amounts only here.
+    case 17: if (c.kind == 21 && !credit && amount != 0) *value = ExportNumber(Amount(c, amount)); break;
+    case 19: if (c.kind == 21 && credit && amount != 0) *value = ExportNumber(Amount(c, amount)); break;
     case 21:
     case 22:
     case 23:
