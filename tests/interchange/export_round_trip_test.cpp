@@ -99,7 +99,7 @@ class ExportRoundTrip : public ExportTest {
       rows.push_back(row);
     }
     RunRows(rows);
-    EXPECT_EQ(ImportCounts.rejected, 0) << "kind " << kind << "\n" << Summary() << Log();
+    EXPECT_NE(Summary().find("Records rejected: 0"), std::string::npos) << "kind " << kind << "\n" << Summary() << Log();
   }
 
   std::string FileOf(const char* side, std::int32_t kind) const {
@@ -138,7 +138,7 @@ class ExportRoundTrip : public ExportTest {
     Run(bytes.substr(bytes.find("\r\n") + 2));
     // The new company has the chart's accounts and the default tax codes.
     const bool madeByNew = k.kind == kAccounts || k.kind == 19 || k.kind == 20;
-    if (!madeByNew) EXPECT_EQ(ImportCounts.rejected, 0) << "kind " << k.kind << "\n" << Summary() << Log();
+    if (!madeByNew) EXPECT_NE(Summary().find("Records rejected: 0"), std::string::npos) << "kind " << k.kind << "\n" << Summary() << Log();
   }
 
   // The file's columns of the kind's id fields, as python's list.
