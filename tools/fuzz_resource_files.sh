@@ -176,6 +176,13 @@ line = bytearray(200)
 struct.pack_into("<d", line, 16, 2.0)
 open(sys.argv[1] + "/sale.bin", "wb").write(b"\x00" + entry(bytes(sale)) + entry(bytes(line)) + entry(bytes(line[:60])))
 PY
+elif [ "$target" = fuzz_import_requests ]; then
+  # Outside requests: the request kind less 1 (9 a service sale, 14 a service
+  # purchase, 23 customer payments), the option flags shifted right by one
+  # (1 comma, 3 comma with a header), then the file.
+  printf '\011\001Acme,,,,,,,00000001,3/1/2025,,,,,,Design,,4-1000,,,,,,,,,,300\r\nAcme,,,,,,,,3/1/2025,,,,,,Print,,4-1000,,,,,,,,,,45.5\r\n\r\nNobody,,,,,,,,13/45/2025\r\n' >"$corpus/sale.txt"
+  printf '\016\003Name,Number,Date\r\nSupplies,,,,,,,,3/2/2025,,,,,,Paper,,6-1000,,,,,,,,,,120,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,20\r\n' >"$corpus/purchase.txt"
+  printf '\027\001Acme,,,,,,,1-1100,3/5/2025,CR1,,00000001,,100\r\n' >"$corpus/payment.txt"
 elif [ "$target" != fuzz_import_reader ]; then
   cp "$build"/bin/*.rsrc "$build"/bin/*.ezad "$corpus"/
 else

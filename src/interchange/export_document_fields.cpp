@@ -18,10 +18,12 @@
 #include "interchange/export_record_writer.h"
 #include "ledger/category_object.h"
 #include "objects/display_names.h"
+#include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/sale_purchase_document.h"
 #include "objects/tax_codes.h"
+#include "objects/transaction_type_tests.h"
 #include "objects/transaction_currency.h"
 
 // What the fields of one line need of its document: the stored header and
@@ -38,6 +40,7 @@ namespace {
 
 constexpr std::int16_t kDeliveryLetters = 1733;
 constexpr std::int16_t kItemMark = 118;
+constexpr std::int32_t kExchangeRateDecimals = 6;
 constexpr std::int16_t kDocumentTypeHeader = 15;
 constexpr std::int16_t kDocumentTypePayment = 7;
 // The line-kind word of lines that are not exported.
@@ -98,12 +101,26 @@ sys::CString DateOrEmpty(std::int32_t day, std::int32_t mark) { return day != 0 
 
 sys::CString TaxCodeAbove1(std::int32_t code) { return code > 1 ? sys::CString(GetTaxCodeName(code).c_str()) : sys::CString(); }
 
-sys::CString StatusLetter(const ExportRecordContext& c, const ExportDocumentData& d) {
+// Field 46 tells an order whose goods have been received or delivered
+// (its receipt code a posted one) by "R".
+sys::CString StatusLetter(const ExportRecordContext& c, const ExportDocumentData& d, bool markReceived) {
   switch (HeaderField<std::int16_t>(d, sale::kStatus)) {
     case kStatusQuote: return "Q";
-    case kStatusOrder: return "O";
+    case kStatusOrder:
+      return markReceived && IsPostedTransactionType(HeaderField<std::int16_t>(d, sale::kReceiptCode), 0, nullptr) ? "R" : "O";
     default: return IsPurchase(c) ? "B" : "I";
   }
+}
+
+// The rate of the document's transaction currency; 1 without one.
+double ExchangeRate(const ExportDocumentData& d) {
+  const std::int32_t record = HeaderField<std::int32_t>(d, sale::kCurrencyRecord);
+  double rate = 1.0;
+  if (const std::uint8_t* r = record != 0 ? UseRecordAtLeast(kRecordTypeTransactionCurrency, record, transaction_currency::kRate + 8) : nullptr) {
+    rate = GetField<double>(r, transaction_currency::kRate);
+    ReleaseRecord(kRecordTypeTransactionCurrency, record);
+  }
+  return rate;
 }
 
 sys::CString TermsField(const ExportDocumentData& d, std::int16_t field) {
@@ -198,8 +215,14 @@ void LineValue(const ExportRecordContext& c, const ExportDocumentData& d, std::i
     case 16: value->text = LineBreaksToSpaces(GetType2Text(1, c.Field<std::int32_t>(sale_line::kDescriptionText))); break;
     case 17:
     case 18: *value = ExportNumber(Account_GetNumberText(c.Field<std::int32_t>(sale_line::kAccount), false)); break;
+    // An item's number goes in the item's column, an activity's in the
+    // activity's, as the import reads them.
     case 19:
-    case 20: value->text = Item_GetNumber(c.Field<std::int32_t>(sale_line::kItem)); break;
+    case 20: {
+      const std::int32_t item = c.Field<std::int32_t>(sale_line::kItem);
+      if (item != 0 && Item_IsItemKind(item) == (field == 19)) value->text = Item_GetNumber(item);
+      break;
+    }
     case 21: *value = ExportNumber(FormatGroupedNumberTrimmed(Signed(c, quantity), 3)); break;
     case 22: *value = ExportNumber(FormatGroupedNumberTrimmed(quantity, 2)); break;
     case 23:
@@ -227,11 +250,14 @@ void LineValue(const ExportRecordContext& c, const ExportDocumentData& d, std::i
     case 42: *value = ExportNumber(Amount(d, Signed(c, HeaderTax(d, 2)))); break;
     case 44: *value = ExportNumber(Amount(d, Signed(c, HeaderTax(d, 1)))); break;
     case 45:
-    case 46: *value = ExportNumber(StatusLetter(c, d)); break;
+    case 46: *value = ExportNumber(StatusLetter(c, d, field == 46)); break;
     case 47:
       if (ExportMultipleCurrencies(c)) {
         value->text = RecordText(kRecordTypeCurrency, d.currency, currency::kCode, currency::kCodeLength).c_str();
       }
+      break;
+    case 48:
+      if (ExportMultipleCurrencies(c)) *value = ExportNumber(Decimals(ExchangeRate(d), kExchangeRateDecimals));
       break;
     case 49:
     case 50:

@@ -32,16 +32,22 @@ bool IsCardKind(std::int32_t kind) { return (kind >= 6 && kind <= 9) || kind == 
 
 bool IsDocumentKind(std::int32_t kind) { return kind >= 10 && kind <= 18; }
 
+bool IsItemKind(std::int32_t kind) { return kind == 2 || kind == 3; }
+
 ExportValue ValueOf(const ExportRecordContext& context, std::int16_t field) {
   ExportValue value;
   if (IsListKind(context.kind)) {
     ExportListRecordValue(context, field, &value);
   } else if (IsCardKind(context.kind)) {
     ExportCardRecordValue(context, field, &value);
+  } else if (context.kind == 22 || context.kind == 23) {
+    ExportBankRecordValue(context, field, &value);
   } else if (IsJournalKind(context.kind)) {
     ExportJournalRecordValue(context, field, &value);
   } else if (IsDocumentKind(context.kind)) {
     ExportDocumentRecordValue(context, field, &value);
+  } else if (IsItemKind(context.kind)) {
+    ExportItemRecordValue(context, field, &value);
   }
   return value;
 }

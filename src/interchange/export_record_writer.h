@@ -63,6 +63,8 @@ bool WriteExportRecord(std::int32_t kind, const std::vector<std::int16_t>& field
 void ExportListRecordValue(const ExportRecordContext& context, std::int16_t field, ExportValue* value);
 void ExportCardRecordValue(const ExportRecordContext& context, std::int16_t field, ExportValue* value);
 void ExportJournalRecordValue(const ExportRecordContext& context, std::int16_t field, ExportValue* value);
+void ExportBankRecordValue(const ExportRecordContext& context, std::int16_t field, ExportValue* value);
+void ExportItemRecordValue(const ExportRecordContext& context, std::int16_t field, ExportValue* value);
 void ExportDocumentRecordValue(const ExportRecordContext& context, std::int16_t field, ExportValue* value);
 // The document of a sale or purchase line, read once for all its fields.
 ExportDocumentData* LoadExportDocument(const ExportRecordContext& context);

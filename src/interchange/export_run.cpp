@@ -120,8 +120,13 @@ std::int16_t ExportRecordType(std::int32_t kind) {
     case 1:
     case 25:
     case kAccountBalanceFileKind: return 4;
+    case 2:
+    case 3: return 5;
     case 5:
     case 21:
+    case 22:
+    case 23:
+    case 27:
     case kTildeFileKind:
     case kEightFieldJournalKind:
     case kQuotedJournalKind: return 7;

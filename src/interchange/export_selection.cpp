@@ -12,6 +12,7 @@
 #include "data/record_navigation.h"
 #include "interchange/import_dialogs.h"
 #include "interchange/import_run.h"
+#include "objects/adjustment_recording.h"
 #include "objects/card_updates.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
@@ -68,11 +69,22 @@ bool InDateRange(std::int32_t day) {
 
 // The transaction kind (the window a line was entered in) a journal
 // export takes; 0 any.
-std::int16_t TransactionKindOf(std::int32_t kind) { return kind == 21 ? 19 : 0; }
+std::int16_t TransactionKindOf(std::int32_t kind) {
+  switch (kind) {
+    case 21: return 19;
+    case 22:
+    case 23: return static_cast<std::int16_t>(kind);
+    case 27: return kAdjustmentKind;
+    default: return 0;
+  }
+}
 
 bool JournalLineWanted(const std::uint8_t* line, std::int32_t kind) {
   const std::int16_t transactionKind = TransactionKindOf(kind);
   if (transactionKind != 0 && FieldOf<std::int16_t>(line, journal::kSecondKind) != transactionKind) return false;
+  // An adjustment's account lines go out as the account and job of its
+  // item lines, so that the file imports again.
+  if (kind == 27 && FieldOf<std::int32_t>(line, journal::kItem) == 0) return false;
   const std::int32_t option = ImportSettings.journalOption;
   const bool byJournal = kind == 5 || kind == 43 || kind == 44 || kind == 46;
   if (byJournal && option != kAllJournals && FieldOf<std::int16_t>(line, journal::kJournalClass) != option) return false;
@@ -189,6 +201,9 @@ void BuildExportSelection(std::int16_t n) {
       break;
     case 5:
     case 21:
+    case 22:
+    case 23:
+    case 27:
     case 43:
     case 44:
     case 46:

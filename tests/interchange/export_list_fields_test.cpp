@@ -11,7 +11,9 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "interchange/export_fixture.h"
+#include "core/number_format.h"
 #include "objects/display_names.h"
+#include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/tax_code_records.h"
 
@@ -104,6 +106,45 @@ TEST_F(ListExportTest, ABankAccountNumberGoesOutMaskedUnlessAskedForInClear) {
     }
     ExpectRows(rows);
   }
+}
+
+// Activities are the item records of their own kind; the marks follow
+// the hourly, chargeable and rate-source words.
+TEST_F(ListExportTest, ActivitiesGoOutWithTheirRateAndMarks) {
+  struct Activity {
+    const char* id;
+    std::int16_t hourly, chargeable, rateSource, inactive;
+    std::uint32_t options;
+    std::int32_t taxCode;
+    double rate;
+  } const activities[] = {{"CONSULT", 1, 1, 2, 0, 1, 2, 80}, {"ADMIN", 0, 0, 0, 1, 0, 1, 15}, {"TRAVEL", 0, 1, 1, 0, 1, 3, 0.5}};
+  ASSERT_TRUE(BeginUpdate());
+  for (const Activity& a : activities) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeItem, 57, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
+    PutFieldText(r, item::kNumber, a.id, item::kTextLength);
+    PutFieldText(r, item::kName, a.id, item::kTextLength);
+    PutField<std::int16_t>(r, 500, a.hourly);
+    PutField<std::int16_t>(r, 116, a.chargeable);
+    PutField<std::int16_t>(r, 202, a.rateSource);
+    PutField<std::int16_t>(r, item::kInactive, a.inactive);
+    PutField<std::uint32_t>(r, item::kOptions, a.options);
+    PutField<std::int32_t>(r, item::kSellTaxCode, a.taxCode);
+    PutField<double>(r, item::kBasePrice, a.rate);
+    PutFieldText(r, item::kSellingUnit, "hr", 6);
+    ReleaseRecord(kRecordTypeItem, id);
+  }
+  std::int32_t stock = 0;
+  NewRecord(kRecordTypeItem, kKindItemRecord, &stock);
+  PutFieldText(UseRecordAtLeast(kRecordTypeItem, stock, item::kSize), item::kNumber, "BOLT", item::kTextLength);
+  ReleaseRecord(kRecordTypeItem, stock);
+  EndUpdate();
+  Export(3, {1, 4, 5, 6, 7, 8, 10, 11, 12});
+  ASSERT_EQ(ProgramFailureFlag, 0);
+  ExpectRows({{"ADMIN", "X", "X", "X", "", "", "N", "hr", "Y"},
+              {"CONSULT", "", "", "", "A", FormatCurrencyMinDecimals(80, 4).c_str(), "Y", "hr", "N"},
+              {"TRAVEL", "", "X", "", "", FormatCurrencyMinDecimals(0.5, 4).c_str(), "", "hr", "N"}});
 }
 
 }  // namespace

@@ -1,0 +1,226 @@
+// The round trip of the exports: a company made as File > New makes one is
+// given records of every kind the importers take; each kind is exported
+// with all its fields, the files are imported into a second new company in
+// the order their records need one another, and each kind exported again
+// from there agrees with the first file field by field, read by Python's
+// csv module (record ids aside, and the accounts' balances only once the
+// transactions are in).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/dates.h"
+#include "data/company_file.h"
+#include "data/company_file_state.h"
+#include "data/company_record.h"
+#include "data/file_spec.h"
+#include "interchange/export_fixture.h"
+#include "interchange/import_dialogs.h"
+#include "interchange/record_importers.h"
+#include "objects/record_list_setup.h"
+#include "objects/record_lists.h"
+#include "setup/company_creation.h"
+#include "setup/new_company_settings.h"
+#include "setup/users.h"
+
+namespace {
+
+using importertest::ExportTest;
+using Fields = std::map<std::int16_t, std::string>;
+
+constexpr std::int32_t kAccounts = 1;
+constexpr std::int32_t kAllJournals = 7;
+constexpr std::int32_t kAllInvoices = 3;
+
+// Every export kind the round trip writes, in the order the second
+// company takes them in, the import kind each file goes in by (0 none: the
+// journal of every transaction and the budgets only go out again), and the
+// field numbers of each that hold record ids.
+struct KindIds {
+  std::int32_t kind;
+  std::int32_t importAs;
+  std::vector<std::int16_t> idFields;
+};
+const KindIds kKinds[] = {
+    {1, 1, {}},       {28, 28, {}},     {24, 24, {}},     {19, 19, {}},     {20, 20, {}},     {6, 6, {142}},
+    {7, 7, {142}},    {8, 8, {142}},    {9, 9, {142}},    {2, 2, {}},       {21, 21, {}},      {5, 0, {}},
+    {25, 0, {}},      {22, 22, {48}},   {23, 23, {48}},   {15, 15, {84}},   {16, 16, {84}},   {17, 17, {84}},
+    {18, 18, {84}},   {27, 27, {}},     {10, 10, {84}},   {11, 11, {84}},   {12, 12, {84}},   {13, 13, {84}},
+    {14, 14, {84}},   {29, 29, {4, 11}},
+};
+
+class ExportRoundTrip : public ExportTest {
+ protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    RegisterRecordImporters();
+    ExportChoices.sensitiveInClear = true;
+    ImportSettings.journalOption = kAllJournals;
+    ImportSettings.statusOption = kAllInvoices;
+    MakeCompany("source.zrv");
+  }
+  void TearDown() override {
+    FreeAllRecordLists();
+    ExportTest::TearDown();
+  }
+
+  // A new company file as File > New makes it, open and signed on.
+  void MakeCompany(const std::string& name) {
+    FreeAllRecordLists();
+    CloseCompanyFile();
+    ResetNewCompanySettings(2024, 1);
+    InstallRecordListServices();
+    NewCompany.companyName = "Round Trip Supply";
+    const std::string path = Folder() + "/" + name;
+    ASSERT_TRUE(CreateCompanyFile(path));
+    CompanyFileSpec.SetPath(path.c_str());
+    ASSERT_EQ(OpenCompanyFile(), kOpenDone);
+    ASSERT_EQ(RegisterMultiUserSession(1), 0);
+    CompanyFile.userId = FindUserRecordByName("Administrator");
+    ReloadCompanySettings();
+    ProgramFailureFlag = 0;
+  }
+
+  // Imports records of the kind, each given by its field numbers; every
+  // record must be taken.
+  void Import(std::int32_t kind, const std::vector<Fields>& records) {
+    MatchFieldsGiven(kind, records);
+    const ImportFieldList list(kind);
+    std::vector<std::vector<std::string>> rows;
+    for (const Fields& values : records) {
+      std::vector<std::string> row(static_cast<std::size_t>(list.Count()));
+      for (std::int32_t p = 1; p <= list.Count(); ++p) {
+        const auto found = values.find(list.GetField(p));
+        if (found != values.end()) row[static_cast<std::size_t>(p - 1)] = found->second;
+      }
+      rows.push_back(row);
+    }
+    RunRows(rows);
+    EXPECT_NE(Summary().find("Records rejected: 0"), std::string::npos) << "kind " << kind << "\n" << Summary() << Log();
+  }
+
+  std::string FileOf(const char* side, std::int32_t kind) const {
+    return Folder() + "/" + side + "-" + std::to_string(kind) + ".txt";
+  }
+
+  // Exports every field of the kind into the side's file; false when
+  // nothing was chosen (and no file left).
+  bool ExportKind(std::int32_t kind, const char* side) {
+    ImportSettings.firstRecordIsData = false;
+    Export(kind);
+    const bool written = ProgramFailureFlag == 0 && ExportFileExists();
+    ProgramFailureFlag = 0;
+    if (written) std::rename(ExportPath().c_str(), FileOf(side, kind).c_str());
+    return written;
+  }
+
+  // Imports the source's file of the kind after its line of names, every
+  // column as exported; the accounts leave their balances to the
+  // transactions that made them.
+  void ImportFile(const KindIds& k) {
+    const ImportFieldList exported(k.kind);
+    const ImportFieldList imported(k.importAs);
+    std::vector<std::int16_t> columns;
+    for (std::int32_t p = 1; p <= imported.Count(); ++p) {
+      const std::int16_t field = imported.GetField(p);
+      std::int16_t column = 0;
+      for (std::int32_t q = 1; q <= exported.Count(); ++q) {
+        if (exported.GetField(q) == field) column = static_cast<std::int16_t>(q);
+      }
+      columns.push_back(k.kind == kAccounts && field == 4 ? 0 : column);
+    }
+    MatchColumns(k.importAs, columns);
+    // The run reads records only; the matching window reads the names.
+    const std::string bytes = ReadBytes(FileOf("source", k.kind));
+    Run(bytes.substr(bytes.find("\r\n") + 2));
+    // The new company has the chart's accounts and the default tax codes.
+    const bool madeByNew = k.kind == kAccounts || k.kind == 19 || k.kind == 20;
+    if (!madeByNew) EXPECT_NE(Summary().find("Records rejected: 0"), std::string::npos) << "kind " << k.kind << "\n" << Summary() << Log();
+  }
+
+  // The file's columns of the kind's id fields, as python's list.
+  static std::string IdColumns(const KindIds& k) {
+    const ImportFieldList list(k.kind);
+    std::string columns;
+    for (std::int32_t p = 1; p <= list.Count(); ++p) {
+      for (const std::int16_t field : k.idFields) {
+        if (list.GetField(p) == field) columns += (columns.empty() ? "" : ",") + std::to_string(p - 1);
+      }
+    }
+    return columns;
+  }
+
+  void ExpectSameFile(const KindIds& k) {
+    const std::string command = PythonCommand() + " " ZORV_TEST_SOURCE_DIR "/compare_exports.py " + FileOf("source", k.kind) +
+                                " " + FileOf("target", k.kind) + " \"" + IdColumns(k) + "\" 1>&2";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "kind " << k.kind;
+  }
+
+  void GiveTheSourceItsRecords();
+};
+
+void ExportRoundTrip::GiveTheSourceItsRecords() {
+  Import(1, {{{1, "1-1250"}, {2, "Petty Cash"}, {5, "Bank"}, {6, "101"}, {12, "Float, \"till\" 2"}},
+             {{1, "4-1900"}, {2, "Design Fees"}, {5, "Income"}},
+             {{1, "6-1900"}, {2, "Studio Rent"}, {5, "Expense"}},
+             {{1, "1-1350"}, {2, "Stock on Hand"}, {5, "Other Current Asset"}},
+             {{1, "5-1900"}, {2, "Cost of Stock"}, {5, "Cost of Sales"}}});
+  Import(28, {{{1, "Walk-in"}, {2, "C"}, {3, "1"}}, {{1, "Wholesale"}, {2, "I"}, {3, "2"}}, {{1, "Local"}, {2, "V"}, {3, "3"}}});
+  Import(24, {{{1, "100"}, {2, "Fitouts"}, {4, "H"}},
+              {{1, "110"}, {2, "Harbor fitout"}, {3, "100"}, {4, "D"}, {5, "Two rooms"}, {7, "25"}, {8, "2/1/2024"}}});
+  Import(6, {{{1, "Harbor Cafe"}, {3, "1 Quay St"}, {4, "Level 2"}, {7, "Portland"}, {20, "ab"}, {124, "Visa"},
+              {127, "4111 1111 1111 1234"}, {128, "03/27"}},
+             {{1, "Lee"}, {2, "Ann"}, {3, "8 Elm Rd"}}});
+  Import(7, {{{1, "Paper Mill"}, {20, "b"}, {149, "123456789"}, {152, "000123456789"}, {155, "Mill Operating"}}});
+  Import(8, {{{1, "Rivera"}, {2, "Sam"}}});
+  Import(9, {{{1, "Home Office"}, {3, "4 Bay Rd"}}});
+  Import(2, {{{1, "SV-1"}, {2, "Design hour"}, {4, "S"}, {7, "4-1900"}, {10, "Design, per hour"}, {13, "Wholesale"},
+              {25, "85"}, {26, "hr"}},
+             {{1, "PP-2"}, {2, "Paper pack"}, {3, "B"}, {4, "S"}, {7, "4-1900"}, {8, "6-1900"}, {18, "Paper Mill"},
+              {19, "PM-77"}, {21, "box"}, {22, "1"}, {25, "12.5"}, {26, "box"}, {30, "1"}, {67, "7"}},
+             {{1, "ST-3"}, {2, "Stool"}, {3, "B"}, {4, "S"}, {5, "I"}, {6, "1-1350"}, {7, "4-1900"}, {8, "5-1900"},
+              {22, "1"}, {23, "2"}, {24, "5"}, {25, "39.95"}, {30, "1"}, {31, "5"}, {37, "36"}}});
+  Import(5, {{{1, "GJ000001"}, {2, "3/1/2024"}, {3, "Float into the till"}, {4, "1-1250"}, {5, "500"}},
+             {{1, "GJ000001"}, {2, "3/1/2024"}, {3, "Float into the till"}, {4, "4-1900"}, {6, "500"}, {7, "110"}}});
+  Import(22, {{{1, "1-1250"}, {4, "101"}, {5, "3/11/2024"}, {13, "Rent for March"}, {15, "250"}},
+              {{14, "6-1900"}, {15, "200"}, {41, "Studio"}},
+              {{14, "6-1900"}, {15, "50"}, {17, "110"}}});
+  Import(23, {{{1, "1-1250"}, {3, "R-1"}, {5, "3/12/2024"}, {13, "Cash sale"}, {15, "60"}}, {{14, "4-1900"}, {15, "60"}}});
+  Import(15, {{{1, "Paper Mill"}, {9, "3/2/2024"}, {18, "6-1900"}, {15, "Printing"}, {27, "120"}, {62, "20"}}});
+  Import(16, {{{1, "Paper Mill"}, {9, "3/3/2024"}, {19, "PP-2"}, {21, "10"}, {15, "Paper packs"}}});
+  Import(16, {{{1, "Paper Mill"}, {9, "3/3/2024"}, {19, "ST-3"}, {21, "10"}, {23, "7.25"}, {15, "Stools"}}});
+  Import(17, {{{1, "Paper Mill"}, {9, "3/4/2024"}, {18, "6-1900"}, {15, "Cutting"}, {27, "45"}}});
+  Import(18, {{{1, "Paper Mill"}, {9, "3/4/2024"}, {18, "6-1900"}, {15, "Delivery"}, {27, "15"}}});
+  Import(27, {{{1, "IJ000001"}, {2, "3/10/2024"}, {3, "Count"}, {4, "ST-3"}, {6, "-2"}, {7, "7.25"}, {8, "-14.50"},
+               {9, "6-1900"}, {11, "Two broken"}},
+              {{1, "IJ000001"}, {2, "3/10/2024"}, {3, "Count"}, {4, "ST-3"}, {6, "1"}, {7, "7.25"}, {8, "7.25"},
+               {9, "6-1900"}, {10, "110"}}});
+  Import(10, {{{1, "Harbor Cafe"}, {9, "3/5/2024"}, {17, "4-1900"}, {15, "Menu design"}, {27, "300"}, {62, "100"}},
+              {{1, "Harbor Cafe"}, {9, "3/5/2024"}, {17, "4-1900"}, {15, "Menu print"}, {27, "80"}, {7, ""}}});
+  Import(11, {{{1, "Harbor Cafe"}, {9, "3/6/2024"}, {19, "PP-2"}, {21, "4"}, {15, "Paper packs"}}});
+  Import(11, {{{1, "Harbor Cafe"}, {9, "3/12/2024"}, {19, "ST-3"}, {21, "3"}, {15, "Stools"}}});
+  Import(13, {{{1, "Harbor Cafe"}, {9, "3/8/2024"}, {17, "4-1900"}, {22, "1.5"}, {24, "80"}, {16, "Site visit"}}});
+  Import(29, {{{1, "Harbor Cafe"}, {5, "Jo, at \"front\" desk"}, {6, "3/2/2024"}, {7, "Called about the menu"}}});
+}
+
+TEST_F(ExportRoundTrip, EveryKindComesBackFieldByFieldInANewCompany) {
+  GiveTheSourceItsRecords();
+  std::map<std::int32_t, bool> written;
+  for (const KindIds& k : kKinds) written[k.kind] = ExportKind(k.kind, "source");
+  for (const std::int32_t kind : {1, 2, 5, 6, 7, 9, 10, 11, 13, 15, 16, 17, 18, 21, 22, 23, 24, 27, 28, 29}) {
+    EXPECT_TRUE(written[kind]) << "kind " << kind << " wrote nothing";
+  }
+  MakeCompany("target.zrv");
+  for (const KindIds& k : kKinds) {
+    if (written[k.kind] && k.importAs != 0) ImportFile(k);
+  }
+  for (const KindIds& k : kKinds) {
+    EXPECT_EQ(ExportKind(k.kind, "target"), written[k.kind]) << "kind " << k.kind;
+    if (written[k.kind]) ExpectSameFile(k);
+  }
+}
+
+}  // namespace
