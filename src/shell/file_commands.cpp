@@ -26,6 +26,7 @@
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
 #include "services/restore_command.h"
+#include "services/spell_engine.h"
 #include "sys/paths.h"
 #include "shell/menu_commands.h"
 #include "shell/command_centre.h"
@@ -134,8 +135,9 @@ void CloseCompanyFileCommand() {
   if (ProgramFailureFlag == 0) {
     CloseCompanyFile();
     // The lists hold the closed file's record ids: the next file builds its
-    // own.
+    // own; the next file's spelling starts a session of its own too.
     FreeAllRecordLists();
+    EndSpellingSession();
     ShowNoCompanyFile();
   }
   QuitFlag = ProgramFailureFlag == 0 ? 1 : 0;

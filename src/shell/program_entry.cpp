@@ -143,6 +143,7 @@
 #include "services/file_upgrader.h"
 #include "services/program_start.h"
 #include "services/printing_manager.h"
+#include "services/spell_engine.h"
 #include "shell/about_window.h"
 #include "shell/inventory_setup_prompt.h"
 #include "shell/control_subclass.h"
@@ -567,6 +568,7 @@ void ShutdownApplication() {
   if (dataEngineStarted) ExitDataEngine();
   dataEngineStarted = false;
   FreeAllRecordLists();
+  EndSpellingSession();
   FreeFieldTables();
   SetAppEventEnvironment({});
   SetTypeAheadEnvironment({});

@@ -1,7 +1,8 @@
 // File > Open as a person meets it: the dialog starts in the folder of the
 // company file that was open, the file chosen there is the one the sign-on
 // window then offers (not the one open before), Cancel leaves no file named
-// in the title, and the next Open starts in the same folder again.
+// in the title, and the next Open starts in the same folder again; the
+// closed file's record lists and spelling session go with it.
 #include "shell/file_commands.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,11 @@
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
+#include "scoped_env.h"
+#include "services/spell_checker.h"
 #include "shell/sign_on_window.h"
+#include "spelling_test_support.h"
+#include "temp_folder.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "win/timers.h"
@@ -118,6 +123,21 @@ TEST_F(FileOpenTest, TheClosedFilesListsAreForgotten) {
   Open("");
   EXPECT_FALSE(IsCompanyFileOpen());
   EXPECT_FALSE(IsRecordListBuilt(kReconcileList));
+}
+
+// The spelling session kept while a file is open ends with it: the next
+// file's first check loads the dictionary again.
+TEST_F(FileOpenTest, TheClosedFilesSpellingSessionEndsWithIt) {
+  TempFolder folder;
+  ScopedEnv registry{"ZORV_REGISTRY_DIR", folder.Native("registry").c_str()};
+  ASSERT_TRUE(WriteTestDictionary(folder.Native("dictionaries")));
+  ASSERT_TRUE(SpellChecker().IsReady());
+  const std::int32_t loads = SpellDictionaryLoads();
+  ASSERT_TRUE(SpellChecker().IsReady());
+  EXPECT_EQ(SpellDictionaryLoads(), loads);
+  Open("");
+  ASSERT_TRUE(SpellChecker().IsReady());
+  EXPECT_EQ(SpellDictionaryLoads(), loads + 1);
 }
 
 }  // namespace

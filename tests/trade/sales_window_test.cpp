@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -1763,8 +1764,9 @@ TEST_F(SalesWindowTest, ASaleTemplateIsCopiedForEachCardChosen) {
 }
 
 // With the spelling preference on, recording checks the descriptions first:
-// what the dialog corrects is what is recorded; without the checker the
-// sale is recorded as typed after the alert saying so.
+// what the dialog corrects is what is recorded, and the dictionary is loaded
+// once for every recording; without the checker the sale is recorded as
+// typed after the alert saying so.
 TEST_F(SalesWindowTest, WithTheSpellingPreferenceOnRecordingChecksTheDescriptionsFirst) {
   TempFolder folder;
   ScopedEnv registry{"ZORV_REGISTRY_DIR", folder.Native("registry").c_str()};
@@ -1796,13 +1798,25 @@ TEST_F(SalesWindowTest, WithTheSpellingPreferenceOnRecordingChecksTheDescription
   EXPECT_EQ(lastDescription(), "Consulting travel");
   EXPECT_TRUE(Alerts().empty());
 
+  // The next recording uses the session the first one loaded: a word added
+  // in the dialog is in the user's words and right for the next check.
+  const std::int32_t loads = SpellDictionaryLoads();
+  AnswerSpellingDialog({{"", 6}});
+  recordSale("Kelso consulting");
+  EXPECT_EQ(lastDescription(), "Kelso consulting");
+  EXPECT_TRUE(SpellChecker().IsTextCorrect("Kelso travel"));
+  EXPECT_EQ(SpellDictionaryLoads(), loads);
+  std::ifstream words(SpellUserWordsPath());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(words), {}), "Kelso\n");
+  EXPECT_TRUE(Alerts().empty());
+
   const char* off = "0";
   sys::HKEY key = nullptr;
   ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_CURRENT_USER, "Software\\Zorv\\Components", &key), 0);
   sys::RegCloseKey(key);
   ASSERT_TRUE(WriteRegistryValue(sys::HKEY_CURRENT_USER, "Software\\Zorv\\Components", "Spelling", sys::REG_SZ, off, 2));
   recordSale("Consulting tarvel");
-  EXPECT_EQ(Documents().size(), 2u);
+  EXPECT_EQ(Documents().size(), 3u);
   EXPECT_EQ(lastDescription(), "Consulting tarvel");
   EXPECT_EQ(Alerts(), std::vector<std::int16_t>{kSpellNotReadyAlert});
 }
