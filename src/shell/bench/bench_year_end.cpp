@@ -14,8 +14,10 @@
 //     in one transaction; `documents_s` is the sales' part, `commit_s` the
 //     commit of the update.
 //   StartANewFiscalYear: the year change to 2026, against plain SQLite
-//     reading the remaining journal and rewriting every account, item, card
-//     and job record in one transaction.
+//     reading the remaining journal, rewriting every remaining journal line
+//     and moving its keys on each index that holds its year index (every
+//     line's year index changes), and rewriting every account, item, card
+//     and job record, in one transaction.
 // `longest_gap_s` is the longest wait between two moves of the progress
 // (the checks' percent, the purge's counts, the year change's steps and
 // the bar of its progress window); the
@@ -37,6 +39,7 @@
 #include "core/toolbox_windows.h"
 #include "data/company_record.h"
 #include "data/file_spec.h"
+#include "data/key_layouts.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/tax_summary.h"
@@ -276,6 +279,35 @@ void AddDelete(std::vector<std::string>* statements, int type, std::int32_t last
   for (const char* table : {"rec", "idx", "idxlog"}) statements->push_back(std::string("DELETE FROM ") + table + where);
 }
 
+// The key's byte where the record's field at offset begins, -1 when the
+// key holds no signed 16-bit field there.
+int KeyPlaceOfSigned16(const KeyLayout& layout, int offset) {
+  const KeyPart* parts = KeyLayoutParts(layout);
+  int at = 0;
+  for (int p = 0; p < layout.partCount; ++p) {
+    if (parts[p].kind == KeyPartKind::kKeyPartSigned16 && parts[p].offset == offset) return at;
+    const bool twice = parts[p].kind == KeyPartKind::kKeyPartTextTwice || parts[p].kind == KeyPartKind::kKeyPartTextToNulTwice;
+    at += parts[p].width * (twice ? 2 : 1);
+  }
+  return -1;
+}
+
+// Rewriting every journal line and moving its keys on each index holding
+// its year index from year 1 to year 0 (a signed 16-bit key field is
+// stored big-endian with its sign bit flipped: 0 is 80 00; || makes text,
+// so the key is cast back to the blob idx keeps).
+void AddJournalRewrite(std::vector<std::string>* statements) {
+  const std::string type = std::to_string(kRecordTypeJournal);
+  statements->push_back("UPDATE rec SET ver=ver+1, body=body||x'' WHERE type=" + type);
+  for (int i = 0; i < kKeyLayoutCount; ++i) {
+    const KeyLayout& layout = kKeyLayouts[i];
+    const int at = layout.recordType == kRecordTypeJournal ? KeyPlaceOfSigned16(layout, kJournalYearIndexOffset) : -1;
+    if (at < 0) continue;
+    statements->push_back("UPDATE idx SET key=CAST(substr(key, 1, " + std::to_string(at) + ")||x'8000'||substr(key, " +
+                          std::to_string(at + 3) + ") AS BLOB) WHERE type=" + type + " AND ix=" + std::to_string(layout.index));
+  }
+}
+
 Clock::time_point lastMove;
 double longestGap = 0;
 
@@ -485,6 +517,7 @@ void StartANewFiscalYear(benchmark::State& state) {
   }
   std::vector<std::string> statements;
   AddScan(&statements, kRecordTypeJournal);
+  AddJournalRewrite(&statements);
   for (int type : {kRecordTypeAccount, kRecordTypeItem, kRecordTypeCard, kRecordTypeJob}) {
     statements.push_back("UPDATE rec SET ver=ver+1, body=body||x'' WHERE type=" + std::to_string(type));
   }
