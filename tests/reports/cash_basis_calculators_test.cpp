@@ -297,15 +297,16 @@ TEST_F(CashBasisTest, TheCashProfitAndLossReportCountsWhatWasPaid) {
   CurrentReportRequest.firstPeriod = 6;
   CurrentReportRequest.lastPeriod = 6;
   const std::vector<std::string> lines = RenderReportLines();
-  // The statement shows the account's stored number.
-  const auto lineOf = [&lines](const std::string& number) {
+  // The statement shows the account's number as the chart does.
+  const auto lineOf = [&lines](std::int32_t account) {
+    const std::string number(Account_GetNumberText(account, true));
     for (const std::string& line : lines) {
       if (line.rfind(number, 0) == 0) return line;
     }
     return std::string();
   };
-  EXPECT_NE(lineOf("4100").find("$50.00 CR"), std::string::npos) << lineOf("4100");
-  EXPECT_NE(lineOf("6100").find("$30.00"), std::string::npos) << lineOf("6100");
+  EXPECT_NE(lineOf(sales).find("$50.00 CR"), std::string::npos) << lineOf(sales);
+  EXPECT_NE(lineOf(rent).find("$30.00"), std::string::npos) << lineOf(rent);
 }
 
 // The balance sheet on a cash basis leaves out what customers and vendors
@@ -332,9 +333,10 @@ TEST_F(CashBasisTest, TheCashBalanceSheetTakesTheAccrualsOutOfAssetsAndEarnings)
   CurrentReportRequest.fiscalYear = 1;
   CurrentReportRequest.firstPeriod = CurrentReportRequest.lastPeriod = 6;
   CurrentReportRequest.fromDate = CurrentReportRequest.toDate = DayNumberOf(2025, 6, 30);
+  // A line by its account's number after the classification digit (1-1100).
   const auto lineOf = [](const std::vector<std::string>& lines, std::int32_t number) {
     for (const std::string& line : lines) {
-      if (line.rfind(std::to_string(number) + " ", 0) == 0) return line;
+      if (line.find("-" + std::to_string(number) + " ") == 1) return line;
     }
     return std::string();
   };

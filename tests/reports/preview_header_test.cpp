@@ -1,5 +1,6 @@
-// The preview's header strip: which options a report shows and where, and
-// which reports the user's restricted transaction kinds hold back.
+// The preview's header strip: which options a report shows and where, which
+// periods its pop-ups offer, and which reports the user's restricted
+// transaction kinds hold back.
 #include "reports/preview/preview_header.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,19 @@ TEST(PreviewHeader, TheUsersRestrictedKindsHoldBackTheReportsThatListThem) {
     EXPECT_EQ(IsReportRestrictedForUser(r), c.held) << c.what;
   }
   ClearRestrictedKinds();
+}
+
+// The period pop-ups offer the twelve months, and the year-end adjustment
+// period after them only where the company keeps one and the report does
+// not run its periods from the year's start.
+TEST(PreviewHeader, TheThirteenthPeriodIsOfferedOnlyWhereTheCompanyKeepsIt) {
+  const std::vector<std::int32_t> months{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  std::vector<std::int32_t> withYearEnd = months;
+  withYearEnd.push_back(13);
+  EXPECT_EQ(PreviewHeader_PeriodChoices(false, false), months);
+  EXPECT_EQ(PreviewHeader_PeriodChoices(true, false), withYearEnd);
+  EXPECT_EQ(PreviewHeader_PeriodChoices(true, true), months);
+  EXPECT_EQ(PreviewHeader_PeriodChoices(false, true), months);
 }
 
 }  // namespace

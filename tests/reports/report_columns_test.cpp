@@ -386,6 +386,72 @@ TEST(ReportColumnTables, APreviewWidthMarksOnlyACustomReportsContextChanged) {
   CurrentReportContextIndex = savedIndex;
 }
 
+// A report of periods: the period column of the headings (12 characters a
+// period from position 40) widens the report to the periods chosen, one
+// more for a total of a range except in reports 62 and 84; the period
+// column stands against the new edge and the title spans it. Without
+// periods nothing moves.
+TEST(ReportColumnTables, AReportOfPeriodsIsWidenedToAColumnAPeriod) {
+  constexpr int kPeriodStep = 12;
+  constexpr int kPeriodX = 40;
+  constexpr int kPeriodWidth = 9;
+  FormatWords f = Ledger();
+  ItemWords period = Item(1, kPeriodX);
+  period.column = 0;
+  period.field = kPeriodColumnField;
+  period.width = kPeriodWidth;
+  period.step = kPeriodStep;
+  SectionWords headings{kSectionColumnHeadings, 0, 0, 0, 1, {period}};
+  f.sections.insert(f.sections.begin(), headings);
+  SectionWords title = reporttest::Title(kSectionPageHeader);
+  title.items[0].width = 20;
+  f.sections.insert(f.sections.begin(), title);
+  reporttest::ReportResources resources(std::string(kCatalogue) + reporttest::Source(f));
+  AllocFieldTables();
+  struct Case {
+    std::int32_t usePeriods, first, last, reportId;
+    std::int32_t rightEdge;  // 0: as laid out without periods
+  } cases[] = {
+      {1, 3, 5, 17, kPeriodStep * 4 + kPeriodX + 2},
+      {1, 3, 5, 62, kPeriodStep * 3 + kPeriodX + 2},
+      {1, 3, 5, 84, kPeriodStep * 3 + kPeriodX + 2},
+      {1, 7, 7, 17, kPeriodStep + kPeriodX + 2},
+      {1, 1, 13, 17, kPeriodStep * 14 + kPeriodX + 2},
+      {0, 3, 5, 17, 0},
+  };
+  for (const Case& c : cases) {
+    LoadReportFormat(0);
+    ASSERT_EQ(ProgramFailureFlag, 0);
+    const ReportFormat before = LoadedReportFormat;
+    ReportRequest request;
+    request.usePeriods = c.usePeriods;
+    request.firstPeriod = c.first;
+    request.lastPeriod = c.last;
+    request.reportId = c.reportId;
+    StretchPeriodColumns(request);
+    const ReportFormat& after = LoadedReportFormat;
+    const std::int32_t edge = c.rightEdge != 0 ? c.rightEdge : before.reportRightEdge;
+    EXPECT_EQ(after.reportRightEdge, edge) << c.first << "-" << c.last << " of " << c.reportId;
+    EXPECT_EQ(after.reportWidth, c.rightEdge != 0 ? edge : before.reportWidth) << c.reportId;
+    for (std::size_t i = 0; i < after.cells.size(); ++i) {
+      const ReportCell& cell = after.cells[i];
+      if (c.rightEdge == 0) {
+        EXPECT_EQ(cell.x, before.cells[i].x) << i;
+        EXPECT_EQ(cell.width, before.cells[i].width) << i;
+      } else if (cell.fieldId == kPeriodColumnField) {
+        EXPECT_EQ(cell.x, edge - kPeriodWidth - 2);
+      } else if (cell.sectionKind == kSectionPageHeader) {
+        EXPECT_EQ(cell.x, 0);
+        EXPECT_EQ(cell.width, edge);
+      } else {
+        EXPECT_EQ(cell.x, before.cells[i].x) << "the columns stay " << i;
+      }
+    }
+  }
+  FreeReportFormat();
+  FreeFieldTables();
+}
+
 TEST_F(ReportColumnsTest, ASavedCustomReportRunsWithItsColumns) {
   gTexts = {{1, {"alpha", "bravo", "cat"}}, {2, {"delta", "echo", "fox"}}};
   gAmounts = {{1, 12.5}, {2, 7}};

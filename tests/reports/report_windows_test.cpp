@@ -55,6 +55,9 @@
 #include "services/printing_manager.h"
 #include "sys/global_memory.h"
 #include "win/input.h"
+#include "win/messages.h"
+#include "win/timers.h"
+#include "core/company_links.h"
 #include "core/resource_layouts.h"
 #include "reports/customise/report_dates.h"
 #include "core/string_lists.h"
@@ -956,6 +959,31 @@ TEST_F(ReportWindows, ADraggedMarkSetsItsColumnsWidth) {
     EXPECT_FALSE(PreviewColumns_Changed()) << "a catalogue report keeps no file to differ from";
   }
   SavePicture(kReportPreviewKind, "report_preview_widths.png");
+}
+
+// A company that keeps a thirteenth period: the profit and loss takes it
+// as its last period (the year's end with its adjustments) and names it in
+// the header; a period before it as the first keeps the range.
+TEST_F(ReportWindows, AThirteenthPeriodIsChosenWhereTheCompanyKeepsOne) {
+  const std::int32_t periods = CompanyFiscal.periodCount;
+  CompanyFiscal.periodCount = 13;
+  RunReport(kDestinationScreen, FindReportCatalogEntry(8, 1, 0), kReportListKind);
+  auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
+  ASSERT_NE(preview, nullptr);
+  preview->ChoosePeriod(kPreviewFirstPeriodField, 1);
+  ASSERT_TRUE(preview->ChoosePeriod(kPreviewLastPeriodField, 13));
+  const ReportRequest& r = CurrentReportRequest;
+  EXPECT_EQ(r.firstPeriod, 1);
+  EXPECT_EQ(r.lastPeriod, 13);
+  DayNumber end = 0;
+  std::int32_t adjustment = 0;
+  FiscalPeriodToDate(12, static_cast<std::int16_t>(r.fiscalYear), false, &end, &adjustment);
+  EXPECT_EQ(r.toDate, end);
+  EXPECT_EQ(r.toAdjustment, 1) << "the year-end adjustments";
+  EXPECT_EQ(PreviousRequest.lastPeriod, 13) << "the report ran";
+  EXPECT_STREQ(preview->FieldText(kPreviewLastPeriodField).c_str(), GetIndString(514, 13).c_str());
+  EXPECT_FALSE(PreviewLines().empty());
+  CompanyFiscal.periodCount = periods;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "objects/field_dictionary.h"
 #include "reports/engine/report_cell_text.h"
 #include "reports/engine/report_format.h"
+#include "reports/fields/report_request.h"
 
 static_assert(kReportColumnTableSize == kMaxReportColumn);
 
@@ -181,6 +182,29 @@ void ApplyReportColumns(const ReportColumnTable& table, std::int32_t count) {
   format.reportRightEdge = shown > 0 ? x - 1 : format.leftMargin;
   format.reportWidth = format.reportRightEdge;
   for (ReportCell& cell : format.cells) {
+    if (cell.shown && cell.sectionKind >= 0 && cell.sectionKind <= kSectionTitle) {
+      cell.x = 0;
+      cell.width = static_cast<std::int16_t>(format.reportRightEdge);
+    }
+  }
+}
+
+void StretchPeriodColumns(const ReportRequest& request) {
+  if (request.usePeriods == 0) return;
+  ReportFormat& format = LoadedReportFormat;
+  std::int32_t periods = request.lastPeriod - request.firstPeriod + 1;
+  if (request.lastPeriod != request.firstPeriod && request.reportId != 62 && request.reportId != 84) ++periods;
+  const std::int32_t s = format.firstSectionOfKind[kSectionColumnHeadings];
+  if (s >= 0 && static_cast<std::size_t>(s) < format.sections.size()) {
+    for (const ReportItem& item : format.sections[static_cast<std::size_t>(s)].items) {
+      if (item.fieldId != kPeriodColumnField) continue;
+      format.reportRightEdge = item.step * periods + item.x + 2;
+      format.reportWidth = format.reportRightEdge;
+      break;
+    }
+  }
+  for (ReportCell& cell : format.cells) {
+    if (cell.fieldId == kPeriodColumnField) cell.x = static_cast<std::int16_t>(format.reportWidth - cell.width - 2);
     if (cell.shown && cell.sectionKind >= 0 && cell.sectionKind <= kSectionTitle) {
       cell.x = 0;
       cell.width = static_cast<std::int16_t>(format.reportRightEdge);

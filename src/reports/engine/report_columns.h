@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+struct ReportRequest;
 
 struct ReportColumn {
   std::int32_t fieldId = 0;  // 0 for an unused column
@@ -47,6 +48,17 @@ void MergeReportColumns(const ReportColumnTable& format, std::int32_t count, Rep
 // Lays the loaded format out by the table (see above). Nothing for a
 // format without columns.
 void ApplyReportColumns(const ReportColumnTable& table, std::int32_t count);
+// The period column's field: the item of the column headings that stands
+// against the report's right edge.
+constexpr std::int32_t kPeriodColumnField = 25232;
+// Widens the loaded format for one column per period when the request
+// chooses its dates as periods: the period column of the column headings
+// (its level step the width of one period) sets the right edge to that
+// many steps from its place, the period column's cells stand against the
+// new edge, and the title sections span it. A range of periods takes one
+// column more (a total) except in reports 62 and 84. Nothing without
+// periods.
+void StretchPeriodColumns(const ReportRequest& request);
 // Entry index of the column number in the table, -1 when none.
 std::int32_t FindColumnEntry(std::int32_t columnNumber, const ReportColumnTable& table);
 // Moves the entry at position `from` to position `to`, the entries between

@@ -7,6 +7,7 @@
 #include "reports/customise/report_option_checks.h"
 #include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_catalog.h"
+#include "reports/engine/report_columns.h"
 #include "reports/engine/report_format.h"
 #include "reports/engine/report_links.h"
 #include "reports/engine/report_run.h"
@@ -94,6 +95,7 @@ bool PrepareReportRun(std::int32_t catalogIndex, std::int32_t windowKind) {
     SetUpReportOptions(LoadedReportFormat.listNumber, reportId, GetReportSubKey(catalogIndex));
   }
   CurrentReportRequest.catalogueIndex = catalogIndex;
+  StretchPeriodColumns(CurrentReportRequest);
   return true;
 }
 
@@ -147,8 +149,10 @@ bool ReloadReportFormat(std::int32_t catalogIndex) {
     const ReportRequest request = CurrentReportRequest;
     LoadReportFormat(catalogIndex);
     CurrentReportRequest = request;
-    if (ProgramFailureFlag == 0)
+    if (ProgramFailureFlag == 0) {
       LayOutContextColumns(CurrentReportContextIndex, static_cast<std::int16_t>(GetReportCatalogId(catalogIndex)));
+      StretchPeriodColumns(CurrentReportRequest);
+    }
   }
   return ProgramFailureFlag == 0;
 }

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The year-end adjustment period of a company that keeps thirteen.
+constexpr std::int32_t kYearEndPeriod = 13;
+
 bool IsIn(std::int32_t v, std::initializer_list<std::int32_t> set) {
   for (std::int32_t s : set) {
     if (s == v) return true;
@@ -190,9 +193,16 @@ bool PreviewHeader_DatesFollowPeriods(const ReportRequest& r, std::int32_t subKe
   return IsIn(r.reportId, {8, 31, 63}) || (r.listNumber == 345 && subKey % 2 != 0);
 }
 
+std::vector<std::int32_t> PreviewHeader_PeriodChoices(bool thirteenPeriods, bool yearToDate) {
+  std::vector<std::int32_t> periods;
+  for (std::int32_t p = 1; p <= 12; ++p) periods.push_back(p);
+  if (thirteenPeriods && !yearToDate) periods.push_back(kYearEndPeriod);
+  return periods;
+}
+
 bool PreviewHeader_ChoosePeriod(ReportRequest* r, std::int32_t subKey, bool lastField, bool lastShown,
                                 std::int32_t p) {
-  if (p < 1 || p > 12) return false;
+  if (p < 1 || p > kYearEndPeriod) return false;
   const bool dates = PreviewHeader_DatesFollowPeriods(*r, subKey);
   if (lastField) {
     if (p == r->lastPeriod) return false;

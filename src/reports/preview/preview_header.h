@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "reports/fields/report_request.h"
 
@@ -49,7 +50,11 @@ PreviewHeaderLayout PreviewHeader_Layout(const ReportRequest& r, std::int32_t su
 
 // Whether the request's dates follow the periods chosen in the header.
 bool PreviewHeader_DatesFollowPeriods(const ReportRequest& r, std::int32_t subKey);
-// Takes period p (1 to 12) chosen in the first (or the last) period field
+// The periods the period pop-ups offer, in order: 1 to 12, then the
+// year-end adjustment period 13 when the company keeps one and the report
+// does not run its periods from the start of the year.
+std::vector<std::int32_t> PreviewHeader_PeriodChoices(bool thirteenPeriods, bool yearToDate);
+// Takes period p (1 to 13) chosen in the first (or the last) period field
 // into the request, keeping the first no later than the last; with
 // lastShown false the last period follows the first. The dates follow when
 // they should. False when the period was already the one chosen.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/alerts.h"
+#include "core/company_links.h"
 #include "core/memory.h"
 #include "core/pictures.h"
 #include "core/resource_layouts.h"
@@ -37,6 +38,8 @@
 #include "data/preferences.h"
 #include "windows/control_drawing.h"
 #include "win/messagebox.h"
+#include "win/input.h"
+#include "win/messages.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
 #include "windows/posted_commands.h"
@@ -46,6 +49,8 @@
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/grid_cells.h"
+#include "windows/list_scrolling.h"
+#include "windows/focus_navigation.h"
 #include "windows/field_editing.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -59,6 +64,9 @@ constexpr std::int32_t kTextInset = 4;
 // The preview's messages: the page could not be measured.
 constexpr std::int16_t kPreviewTexts = 9500;
 constexpr std::int16_t kPageNotMeasuredItem = 14;
+// The list control whose columns are the horizontal scroll's steps across
+// the band and the lines.
+constexpr std::int32_t kSidewaysList = 10;
 std::vector<std::string> gLines;
 std::vector<ReportColumnSpan> gColumnSpans;
 std::vector<std::string> gColumnNames;
@@ -91,6 +99,29 @@ const ControlEntry* BodyControl() {
   const std::int32_t n = FindWindowSlot(kReportPreviewKind);
   const std::int32_t index = n < 0 ? -1 : FindControlIndex(kListControl, n);
   return index < 0 ? nullptr : &AppWindows[n].controls[index];
+}
+
+// The preview's columns list; null while the window is not open.
+ControlEntry* ColumnsControl() {
+  const std::int32_t n = FindWindowSlot(kReportPreviewKind);
+  const std::int32_t index = n < 0 ? -1 : FindListControlIndex(kSidewaysList, n);
+  return index < 0 ? nullptr : &AppWindows[n].controls[index];
+}
+
+// How far the band and the lines are scrolled to the left, in pixels: the
+// columns list's first column times its step; 0 in the page view.
+std::int32_t ScrolledLeft() {
+  const ControlEntry* columns = ColumnsControl();
+  if (PreviewViewMode != kPreviewScreenReport || columns == nullptr) return 0;
+  return columns->firstRow * columns->rowHeight;
+}
+
+// The widest of the lines and the headings, in characters.
+std::int32_t ReportWidthInCharacters() {
+  std::size_t width = 0;
+  for (const std::string& line : gLines) width = std::max(width, line.size());
+  for (const ReportColumnSpan& span : gColumnSpans) width = std::max(width, static_cast<std::size_t>(span.end + 1));
+  return static_cast<std::int32_t>(width);
 }
 
 std::int32_t ScreenDpi() {
@@ -149,10 +180,10 @@ win::RECT HeadingsRect() {
 }
 
 // A shown column's heading in the band, where its column's text lies in
-// the rows below.
+// the rows below (both scrolled alike).
 win::RECT HeadingRect(const ReportColumnSpan& span, const win::RECT& band, std::int32_t charWidth) {
-  return {band.left + kTextInset + span.first * charWidth, band.top, band.left + kTextInset + span.end * charWidth,
-          band.bottom};
+  const std::int32_t left = band.left + kTextInset - ScrolledLeft();
+  return {left + span.first * charWidth, band.top, left + span.end * charWidth, band.bottom};
 }
 
 // The line and character under the point in the screen report's rows;
@@ -163,12 +194,12 @@ bool LineAndColumnAt(win::POINT point, std::int32_t* line, std::int32_t* column)
   if (preview == nullptr || slot == nullptr || slot->kind != kReportPreviewKind) return false;
   for (std::int32_t v = 0; v < preview->VisibleRows(); ++v) {
     const win::RECT cell = GetFieldRectById(GridRowFirstCellId(v, CurrentWindow), CurrentWindow);
-    if (point.y < cell.top || point.y >= cell.bottom || point.x < cell.left + kTextInset || point.x >= cell.right)
-      continue;
+    if (point.y < cell.top || point.y >= cell.bottom || point.x < cell.left || point.x >= cell.right) continue;
     const std::int32_t width = RowCharWidth();
+    const std::int32_t x = point.x - cell.left - kTextInset + ScrolledLeft();
     *line = preview->RecordIdAtVisibleRow(v) - 1;
-    if (*line < 0 || width <= 0) return false;
-    *column = (point.x - cell.left - kTextInset) / width;
+    if (*line < 0 || width <= 0 || x < 0) return false;
+    *column = x / width;
     return true;
   }
   return false;
@@ -195,7 +226,8 @@ bool IsPopupField(std::int32_t id) {
          id == kPreviewModeField || id == kPreviewPeriodModeField;
 }
 
-// The month name of fiscal period p (1 to 12).
+// The month name of fiscal period p (1 to 12), or the year-end period's
+// name (13).
 sys::CString PeriodName(std::int32_t p) {
   return GetIndString(kPreviewMonthNames, static_cast<std::int16_t>(PeriodMonth(p, GetLastFiscalMonth())));
 }
@@ -206,7 +238,7 @@ std::int16_t ModeList(std::int32_t fieldId) {
 
 // The "^" mark after a shown column's heading: the one character after it.
 win::RECT DividerRect(const ReportColumnSpan& span, const win::RECT& band, std::int32_t charWidth) {
-  const std::int32_t left = band.left + kTextInset + span.end * charWidth;
+  const std::int32_t left = HeadingRect(span, band, charWidth).right;
   return {left, band.top, left + charWidth, band.bottom};
 }
 
@@ -245,8 +277,29 @@ std::int32_t ReportPreviewWindow::OnOpen() {
   const std::int32_t opened = OpenBuiltList();
   // The page view's rows follow the body, which a new window has only now.
   if (PreviewViewMode == kPreviewPageView) RebuildShownList(true);
+  FitColumnsScroll(true);
   SetUpHeader();
   return opened;
+}
+
+void ReportPreviewWindow::FitColumnsScroll(bool toStart) {
+  ControlEntry* columns = ColumnsControl();
+  if (columns == nullptr) return;
+  const std::int32_t step = columns->rowHeight > 0 ? columns->rowHeight : 1;
+  const std::int32_t width = PreviewViewMode == kPreviewScreenReport ? ReportWidthInCharacters() : 0;
+  if (toStart) columns->firstRow = 0;
+  const std::int32_t count = width > 0 ? ((width + 2) * RowCharWidth() + kTextInset + step) / step : 0;
+  SetControlData(kControlIdBase + kSidewaysList, count);
+}
+
+bool ReportPreviewWindow::ScrollColumns(std::int32_t request) {
+  const ControlEntry* columns = ColumnsControl();
+  win::HWND bar = FindChildWindowById(kControlIdBase + kSidewaysList, CurrentWindow);
+  if (columns == nullptr || bar == nullptr || PreviewViewMode != kPreviewScreenReport) return false;
+  const std::int32_t before = columns->firstRow;
+  HandleListScrollBar(bar, request, 0);
+  const ControlEntry* after = ColumnsControl();
+  return after != nullptr && after->firstRow != before;
 }
 
 void ReportPreviewWindow::FillView() {
@@ -286,6 +339,7 @@ void ReportPreviewWindow::RunAgain() {
   KeepReportOptions();
   FillView();
   RebuildShownList(true);
+  FitColumnsScroll(true);
   SetUpHeader();
   // The whole window again: the heading rows and the dates change together.
   if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
@@ -306,6 +360,7 @@ bool ReportPreviewWindow::ShowView(std::int16_t mode) {
   }
   ScrollToRow(0);
   RebuildShownList(true);
+  FitColumnsScroll(true);
   if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
   return true;
 }
@@ -323,6 +378,14 @@ bool ReportPreviewWindow::ShowPage(std::int32_t n) {
 }
 
 std::int32_t ReportPreviewWindow::OnKey(std::int32_t code) {
+  // Left and Right scroll the screen report sideways, unless a date is
+  // being typed, whose caret they move.
+  if (code == kKeyLeft || code == kKeyRight) {
+    const AppWindowSlot* slot = CurrentSlot();
+    if (slot == nullptr || slot->editFieldId != 0 || PreviewViewMode != kPreviewScreenReport) return 0;
+    ScrollColumns(code == kKeyLeft ? win::SB_LINEUP : win::SB_LINEDOWN);
+    return 1;
+  }
   if (PreviewViewMode != kPreviewPageView) return ListWindowController::OnKey(code);
   std::int32_t top = TopRow();
   switch (code) {
@@ -501,15 +564,25 @@ std::int32_t ReportPreviewWindow::ChoosePeriodAt(std::int32_t fieldIndex) {
   // A date being typed is taken (or refused) first.
   CommitFieldEdit(0);
   if (ProgramFailureFlag != 0) return 1;
+  // The periods with a name, in the order the list shows them.
+  std::vector<std::int32_t> periods;
   void* list = NewEmptyStringList();
-  for (std::int32_t p = 1; p <= 12; ++p) AppendStringToList(PeriodName(p).c_str(), &list);
+  for (std::int32_t p : PreviewHeader_PeriodChoices(CompanyFiscal.periodCount == 13, IsPeriodChoiceYearToDate())) {
+    const sys::CString name = PeriodName(p);
+    if (name.IsEmpty()) continue;
+    AppendStringToList(name.c_str(), &list);
+    periods.push_back(p);
+  }
   const gdi::RECT rect = GetFieldRect(fieldIndex, CurrentWindow);
   const ReportRequest& r = CurrentReportRequest;
-  const std::int32_t current = (id == kPreviewLastPeriodField ? r.lastPeriod : r.firstPeriod) - 1;
+  const std::int32_t period = id == kPreviewLastPeriodField ? r.lastPeriod : r.firstPeriod;
+  const auto shown = std::find(periods.begin(), periods.end(), period);
+  const auto current = shown == periods.end() ? -1 : static_cast<std::int32_t>(shown - periods.begin());
   const std::int32_t chosen = PopupListSelectDefault(&rect, list, current, 0);
   DisposeHandle(list);
   ProgramFailureFlag = 0;
-  if (chosen >= 0 && chosen != current) ChoosePeriod(id, chosen + 1);
+  if (chosen >= 0 && chosen != current && chosen < static_cast<std::int32_t>(periods.size()))
+    ChoosePeriod(id, periods[static_cast<std::size_t>(chosen)]);
   if (ProgramFailureFlag == 0) CommitFieldEdit(kStartEdit);
   return 1;
 }
@@ -628,10 +701,12 @@ void ReportPreviewWindow::DrawHeadings() {
   gdi::HFONT font = CreateRowFont();
   gdi::HGDIOBJ old = gdi::SelectObject(dc, font);
   gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  // The headings scroll with the lines: only what lies over the band shows.
+  const int saved = gdi::SaveDC(dc);
+  gdi::IntersectClipRect(dc, band.left, band.top, band.right, band.bottom);
   for (std::size_t k = 0; k < gColumnSpans.size() && k < gColumnNames.size(); ++k) {
-    win::RECT heading = HeadingRect(gColumnSpans[k], band, width);
-    heading.right = std::min(heading.right, band.right);
-    if (heading.left >= heading.right) continue;
+    const win::RECT heading = HeadingRect(gColumnSpans[k], band, width);
+    if (heading.right <= band.left || heading.left >= band.right) continue;
     // Centred when the name fits, else from the left, cut at the column.
     gdi::SIZE size{};
     const std::string& name = gColumnNames[k];
@@ -643,8 +718,9 @@ void ReportPreviewWindow::DrawHeadings() {
     MoveTo(heading.left, heading.bottom - 2);
     LineTo(heading.right, heading.bottom - 2);
     gdi::RECT mark = DividerRect(gColumnSpans[k], band, width);
-    if (mark.right <= band.right) gdi::DrawText(dc, "^", 1, &mark, gdi::DT_CENTER | gdi::DT_SINGLELINE | gdi::DT_VCENTER);
+    gdi::DrawText(dc, "^", 1, &mark, gdi::DT_CENTER | gdi::DT_SINGLELINE | gdi::DT_VCENTER);
   }
+  gdi::RestoreDC(dc, saved);
   gdi::SelectObject(dc, old);
   gdi::DeleteObject(font);
   if (release) ReleasePortDC(dc);
@@ -701,6 +777,7 @@ bool ReportPreviewWindow::DropHeading(std::int32_t dragged, std::int32_t doubled
   ProgramFailureFlag = 0;
   FillView();
   RebuildShownList(false);
+  FitColumnsScroll(false);
   if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
   return true;
 }
@@ -717,6 +794,7 @@ bool ReportPreviewWindow::DropDivider(std::int32_t shown, std::int32_t x) {
   ProgramFailureFlag = 0;
   FillView();
   RebuildShownList(false);
+  FitColumnsScroll(false);
   if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
   return true;
 }
@@ -813,13 +891,19 @@ void ReportPreviewWindow::DrawRows(std::int32_t first, std::int32_t last) {
     return;
   }
   gdi::HFONT font = CreateRowFont();
-  PaintRows(first, last, [font](const RowPaint& p) {
+  const std::int32_t scrolled = ScrolledLeft();
+  PaintRows(first, last, [font, scrolled](const RowPaint& p) {
     win::RECT cell = GetFieldRectById(p.firstCell, CurrentWindow);
     gdi::FillRect(p.dc, &cell, p.white);
     if (p.id <= 0 || static_cast<std::size_t>(p.id) > gLines.size()) return;
+    // The line scrolled sideways within its cell.
+    const int saved = gdi::SaveDC(p.dc);
+    gdi::IntersectClipRect(p.dc, cell.left, cell.top, cell.right, cell.bottom);
     gdi::HGDIOBJ old = gdi::SelectObject(p.dc, font);
-    DrawCellText(p.dc, cell, gLines[static_cast<std::size_t>(p.id - 1)].c_str(), 0, gdi::DT_LEFT, false);
+    const win::RECT shifted{cell.left - scrolled, cell.top, cell.right, cell.bottom};
+    DrawCellText(p.dc, shifted, gLines[static_cast<std::size_t>(p.id - 1)].c_str(), 0, gdi::DT_LEFT, false);
     gdi::SelectObject(p.dc, old);
+    gdi::RestoreDC(p.dc, saved);
   });
   gdi::DeleteObject(font);
 }

@@ -22,8 +22,10 @@
 // Print in the page view prints the pages shown.
 //
 // In the screen report a band over the rows names the shown columns, each
-// over its column's text with a "^" mark after it. A heading there can be
-// dragged along the band: let go over another column's place, the column
+// over its column's text with a "^" mark after it. A report wider than the
+// window scrolls sideways, the band with the lines: by the scroll bar under
+// them, and by Left and Right while no date is being typed. A heading
+// there can be dragged along the band: let go over another column's place, the column
 // moves there, in the column arrangement of the report (what Customize and
 // Save Report keep), and the report is shown again. The "^" mark dragged
 // sideways sets its column's width in characters (none hides the column).
@@ -53,6 +55,9 @@ constexpr std::int32_t kPreviewSendToButton = 0x4024;
 constexpr std::int32_t kPreviewViewField = 12;
 // The band of the shown columns' headings over the screen report's rows.
 constexpr std::int32_t kPreviewHeadingsField = 210;
+// The keys that scroll the screen report sideways (key codes + 256).
+constexpr std::int32_t kKeyLeft = 0x125;
+constexpr std::int32_t kKeyRight = 0x127;
 // The view pop-up's choices.
 constexpr std::int16_t kPreviewViewNames = 9501;
 constexpr std::int16_t kPreviewScreenReport = 0;
@@ -80,9 +85,10 @@ class ReportPreviewWindow : public ListWindowController {
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t OpenSelected() override { return 0; }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
-  // The page view scrolls by pages and rows instead of selecting.
-  std::int32_t OnKey(std::int32_t code) override;
   using ListWindowController::OnKey;
+  // The page view scrolls by pages and rows instead of selecting; Left and
+  // Right scroll the screen report sideways.
+  std::int32_t OnKey(std::int32_t code) override;
   // Switches the view and shows the report in it; false when there was
   // nothing to show (why has been said) and the window closes.
   bool ShowView(std::int16_t mode);
@@ -102,7 +108,7 @@ class ReportPreviewWindow : public ListWindowController {
   // (held between the heading's left edge and the band's right edge); the
   // report is shown again. False when the width stayed.
   bool DropDivider(std::int32_t shown, std::int32_t x);
-  // Takes period p (1 to 12) chosen in field 10 or 11 and runs the report
+  // Takes period p (1 to 13) chosen in field 10 or 11 and runs the report
   // again; false when nothing changed or the options were refused.
   bool ChoosePeriod(std::int32_t fieldId, std::int32_t p);
   // Takes report mode m chosen in field 13 or 14 and runs the report again;
@@ -113,10 +119,18 @@ class ReportPreviewWindow : public ListWindowController {
   bool Redisplay();
   // Whether the report shown has records the user's restrictions hold back.
   bool ShowsRestrictedMark() const { return restricted_; }
+  // Scrolls the band and the lines sideways by a scroll-bar request
+  // (SB_LINEUP to SB_PAGEDOWN, or SB_THUMBPOSITION to the left edge);
+  // false when they stayed.
+  bool ScrollColumns(std::int32_t request);
 
  private:
   void RunAgain();
   void FillView();
+  // Gives the columns list a column for each scroll step across the
+  // widest line (none in the page view); toStart scrolls back to the left
+  // edge, else the scroll stays as far as the new width allows.
+  void FitColumnsScroll(bool toStart);
   std::int32_t ChooseView(std::int32_t fieldIndex);
   bool ClickInPageView();
   void DrawHeadings();
