@@ -7,7 +7,7 @@
 # by default; the run ends at most 5 seconds after it), seeded with the
 # resource files that build compiles, a few small import files, two small
 # archives, a small DIB, a few field records, two report resources, a
-# few year-end records or a stored sale.
+# few year-end records, a stored sale or spend and receive money rows.
 #   tools/fuzz_resource_files.sh BUILD_FOLDER [SECONDS] [TARGET]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -112,6 +112,12 @@ elif [ "$target" = fuzz_item_import ]; then
   # Adjustment rows (bit 1 of the first byte): quantity, unit cost and
   # amount in columns 6 to 8.
   printf '\003A1,1/3/2025,Count,BOLT,MAIN,5,1.25,,1-1300\r\n,,,NUT,,-2,,-3.5\r\n,,,NUT,,,0.333,1\r\n' >"$corpus/adjustments.txt"
+elif [ "$target" = fuzz_bank_transaction_import ]; then
+  # Spend Money (first byte even) and Receive Money (odd) rows: bank
+  # account, date, number, memo, line account, amount, card id, amounts
+  # before and after tax, job, line memo; groups ended by blank records.
+  printf '\0001-1100,3/15/2025,101,Rent,,250,,,,,\r\n,,,,6-1000,200,,,,,March\r\n,,,,6-1000,50,,,,J1,\r\n\r\n1-1100,,,,,-9.99,4294967297\r\n,,,,4-1000,-9.99\r\n' >"$corpus/spend.csv"
+  printf '\0011-1100,12/31/2025,R123456789,Grants,,1234.56,7\r\n,,,,4-1000,1000\r\n,,,,4-1000,234.56,,,,,"a, b"\r\n\r\n1-1100,2/30/2025,,,,1e400\r\n' >"$corpus/receive.csv"
 elif [ "$target" = fuzz_outside_inputs ]; then
   # The first byte picks an add-on menu file (0), an upgrader hand-back
   # value (1), an FTP name listing (2) or an image file (3).

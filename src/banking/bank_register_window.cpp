@@ -22,6 +22,7 @@
 #include "objects/change_rules.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
+#include "objects/fiscal_periods.h"
 #include "objects/lookup_fields.h"
 #include "objects/tax_codes.h"
 #include "objects/record_fields.h"
@@ -212,11 +213,35 @@ std::vector<double> ListedAmounts(const std::int32_t* lines, std::int32_t count)
 
 }  // namespace
 
+// The balance before the first day (with its year-end flag) from the
+// period balances, which are kept for last year and this year: the balance
+// at the end of the day before (of the year with its year-end lines when
+// the first day opens a year), or, for the year-end flag, at the end of the
+// day without it.
+bool BankRegisterWindow::BalanceBeforeFrom(double* balance) const {
+  const DayNumber day = fromFlag_ != 0 ? from_ : from_ - 1;
+  std::int32_t year = 0, fromYear = 0;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(day, false, &year, &period);
+  if (year != 0 && year != 1) return false;
+  Date_ToFiscalPeriod(from_, false, &fromYear, &period);
+  const bool yearEnd = fromFlag_ == 0 && fromYear != year;
+  *balance = GetAccountPeriodBalance(account_, day, yearEnd ? 1 : 0);
+  return true;
+}
+
 // The opening balance is the balance at the end of the last day less every
 // listed line; each line then carries the balance after it.
 void BankRegisterWindow::ComputeBalances() {
   const std::int32_t* lines = RecordListBlock(kBankRegisterList);
   const std::int32_t count = RecordListCount(kBankRegisterList);
+  // Reading the balances may draw rows; what they summed is dropped after.
+  double before = 0;
+  if (DocumentListSettingsNow().bankListedByKeys && BalanceBeforeFrom(&before)) {
+    openingBalance_ = RoundToDecimals(2, before);
+    balanceAfter_.clear();
+    return;
+  }
   double balance = GetAccountPeriodBalance(account_, to_, toFlag_);
   std::vector<double> amounts = ListedAmounts(lines, count);
   for (const double amount : amounts) balance -= amount;
@@ -227,6 +252,24 @@ void BankRegisterWindow::ComputeBalances() {
   for (std::int32_t i = 0; i < count; ++i) {
     balance = RoundToDecimals(2, balance + amounts[i]);
     balanceAfter_[i] = balance;
+  }
+}
+
+// The balances after the listed lines up to the index, read from the lines
+// not yet summed, 64 at a time.
+void BankRegisterWindow::SumBalancesThrough(std::int32_t index) {
+  const std::int32_t* lines = RecordListBlock(kBankRegisterList);
+  const std::int32_t count = std::min(index + 1, RecordListCount(kBankRegisterList));
+  auto k = static_cast<std::int32_t>(balanceAfter_.size());
+  double balance = k == 0 ? openingBalance_ : balanceAfter_.back();
+  for (; k < count; ++k) {
+    if (k % kLinesReadAtOnce == 0) ReadRecordsAhead(kRecordTypeJournal, lines + k, std::min(kLinesReadAtOnce, count - k));
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lines[k], journal::kSize);
+    if (r != nullptr) {
+      balance = RoundToDecimals(2, balance + journal::SignedAmount(r));
+      ReleaseRecord(kRecordTypeJournal, lines[k]);
+    }
+    balanceAfter_.push_back(balance);
   }
 }
 
@@ -306,6 +349,7 @@ sys::CString BankRegisterWindow::CellText(std::int32_t line, std::int32_t column
     case 9: return amount > 0 ? Amount(amount) : sys::CString();
     case 10: {
       const std::int32_t index = FindInRecordList(line, kBankRegisterList);
+      if (index >= static_cast<std::int32_t>(balanceAfter_.size())) SumBalancesThrough(index);
       if (index < 0 || index >= static_cast<std::int32_t>(balanceAfter_.size())) return {};
       return Amount(NaturalBalance(account_, balanceAfter_[index]));
     }

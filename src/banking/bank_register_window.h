@@ -69,8 +69,13 @@ class BankRegisterWindow : public ListWindowController {
   void Rebuild();
   void RedrawWindow();
   // The opening balance and the balance after each listed line, summed
-  // once when the list is built so that drawing a row reads its balance.
+  // once when the list is built so that drawing a row reads its balance;
+  // when every line of the range is listed, the opening balance comes from
+  // the account's period balances and the balances after the lines are
+  // summed only as far as the rows shown (SumBalancesThrough).
   void ComputeBalances();
+  bool BalanceBeforeFrom(double* balance) const;
+  void SumBalancesThrough(std::int32_t index);
   sys::CString EntryText(std::int32_t fieldId);
   void BeginEntryEdit(std::int32_t fieldId);
   void CommitEntry(std::int32_t fieldId);

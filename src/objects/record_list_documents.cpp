@@ -11,6 +11,7 @@
 
 #include "core/memory.h"
 #include "data/company_record.h"
+#include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
@@ -23,6 +24,7 @@
 #include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
 #include "objects/restricted_kinds.h"
+#include "objects/transaction_lines.h"
 #include "objects/user_restrictions.h"
 
 namespace {
@@ -687,14 +689,39 @@ void AppendDepositCandidates(std::int16_t n) {
   SortBy({kFieldLineDate, kFieldLineReference, kFieldLine3744}, kRecordTypeJournal);
 }
 
+// Without restricted kinds and multiple currencies (so no exchange line to
+// leave out) every line of the range is listed: the ids come from the
+// index's keys and only the first line is read, to see that the range is
+// not empty.
+void AppendBankRegisterKeys(std::int16_t n, const FiscalKey& first, const FiscalKey& last) {
+  const DocumentListSettings& d = settings;
+  std::int32_t id =
+      GetRecordRefByKey(kRecordTypeJournal, kLinesByAccount, first.bytes, first.length, kRelationGreaterOrEqual);
+  const std::uint8_t* line = id > 0 ? UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize) : nullptr;
+  if (line == nullptr) return;
+  const bool inRange = GetField<std::int32_t>(line, journal::kAccount) == d.bankAccount &&
+                       !LineAfter(line, d.bankEnd, d.bankEndYearEnd);
+  ReleaseRecord(kRecordTypeJournal, id);
+  for (; inRange && id > 0;
+       id = NextKeyRecordId(kRecordTypeJournal, kLinesByAccount, last.bytes, last.length, kRelationLessOrEqual)) {
+    AppendToRecordList(n, id);
+  }
+}
+
 void AppendBankRegisterLines(std::int16_t n) {
   DocumentListSettings& d = settings;
   d.bankLines.clear();
   d.bankAmounts.clear();
+  d.bankListedByKeys = false;
   if (d.bankAccount == 0 || d.bankStart == 0 || d.bankEnd == 0) return;
   const bool restrictions = HasRestrictedKinds(kRecordTypeJournal);
   const FiscalKey first(d.bankAccount, d.bankStart, d.bankStartYearEnd);
   const FiscalKey last(d.bankAccount, d.bankEnd, d.bankEndYearEnd);
+  if (!restrictions && !IsMultiCurrencyEnabled()) {
+    d.bankListedByKeys = true;
+    AppendBankRegisterKeys(n, first, last);
+    return;
+  }
   std::uint8_t* line =
       FindRecord(kRecordTypeJournal, kLinesByAccount, first.bytes, first.length, kRelationGreaterOrEqual);
   if (line != nullptr && GetField<std::int32_t>(line, journal::kAccount) != d.bankAccount) {

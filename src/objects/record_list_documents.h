@@ -101,9 +101,12 @@ struct DocumentListSettings {
   DayNumber bankEnd = 0;
   bool bankEndYearEnd = false;
   // The register's lines as its list was last built, each with its signed
-  // amount, so that the balances beside them read no line again.
+  // amount, so that the balances beside them read no line again; or, when
+  // every line of the range is listed, only their ids from the index's keys
+  // (bankListedByKeys), no line read.
   std::vector<std::int32_t> bankLines;
   std::vector<double> bankAmounts;
+  bool bankListedByKeys = false;
   // Electronic payments: with the mode set the lines of one entry.
   bool electronicMode = false;
   std::int32_t electronicLine = 0;

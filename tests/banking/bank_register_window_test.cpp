@@ -3,6 +3,7 @@
 // apart from the window; a new from-date typed rebuilds the list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -60,6 +61,70 @@ TEST_F(BankRegisterWindowTest, RunningBalancesFollowTheLinesInDateOrder) {
   TypeAndTab("11/1/2025");
   EXPECT_EQ(Listed().size(), december.size() + 4) << "November's lines join the list";
   EXPECT_DOUBLE_EQ(w->OpeningBalance(), 0);
+}
+
+// The list built from the index's keys alone and the opening balance from
+// the period balances, each row's balance summed only when it is shown:
+// against a running sum of random lines over last year and this year,
+// for ranges opening the year (after last year's lines), a period, and in
+// mid-period, the rows asked for last first, then first to last.
+TEST_F(BankRegisterWindowTest, BalancesFromThePeriodBalancesFollowTheLinesOfAnyRange) {
+  std::mt19937 random(7);
+  struct Line {
+    DayNumber day;
+    std::int32_t id;
+    long cents;
+  };
+  std::vector<Line> lines;
+  for (int i = 0; i < 80; ++i) {
+    const DayNumber day = Day(2024, 1, 1) + static_cast<DayNumber>(random() % 731);
+    const long cents = static_cast<long>(random() % 200001) - 100000;
+    lines.push_back({day, PostBankLine(day, (cents != 0 ? cents : 1) / 100.0), cents != 0 ? cents : 1});
+  }
+  std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+    return a.day != b.day ? a.day < b.day : a.id < b.id;
+  });
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  struct Range {
+    const char* from;
+    const char* to;
+    DayNumber first;
+    DayNumber last;
+  };
+  for (const Range& r : {Range{"1/1/2025", "12/31/2025", Day(2025, 1, 1), Day(2025, 12, 31)},
+                         Range{"3/1/2025", "6/30/2025", Day(2025, 3, 1), Day(2025, 6, 30)},
+                         Range{"3/17/2025", "11/5/2025", Day(2025, 3, 17), Day(2025, 11, 5)},
+                         Range{"2/3/2025", "12/31/2025", Day(2025, 2, 3), Day(2025, 12, 31)},
+                         Range{"12/1/2025", "12/31/2025", Day(2025, 12, 1), Day(2025, 12, 31)}}) {
+    ASSERT_NE(w->BeginEditField(kRegisterToField), 0);
+    TypeAndTab(r.to);
+    ASSERT_NE(w->BeginEditField(kRegisterFromField), 0);
+    TypeAndTab(r.from);
+    EXPECT_TRUE(DocumentListSettingsNow().bankListedByKeys) << r.from;
+    long running = 0;
+    std::vector<std::pair<std::int32_t, long>> rows;
+    for (const Line& line : lines) {
+      if (line.day < r.first) running += line.cents;
+      if (line.day >= r.first && line.day <= r.last) rows.emplace_back(line.id, 0);
+    }
+    EXPECT_EQ(std::lround(w->OpeningBalance() * 100), running) << r.from;
+    for (auto& row : rows) {
+      for (const Line& line : lines) {
+        if (line.id == row.first) row.second = running += line.cents;
+      }
+    }
+    ASSERT_EQ(Listed(), [&] {
+      std::vector<std::int32_t> ids;
+      for (const auto& row : rows) ids.push_back(row.first);
+      return ids;
+    }()) << r.from;
+    if (rows.empty()) continue;
+    EXPECT_EQ(std::string(w->CellText(rows.back().first, 10).c_str()), Money(rows.back().second / 100.0)) << r.from;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(std::string(w->CellText(rows[i].first, 10).c_str()), Money(rows[i].second / 100.0)) << r.from << " " << i;
+    }
+  }
 }
 
 // A check and a deposit typed into the register's entry are recorded

@@ -31,6 +31,7 @@
 #include "core/rounding.h"
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
+#include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/updates.h"
@@ -181,22 +182,32 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 
 // --- Plain SQLite floors ---------------------------------------------------
 
+// The company file opened read-only with the page cache and memory map the
+// engine gives its own connection, so that the floor reads as it reads.
+sqlite3* OpenCompanyFileAsTheEngineDoes() {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(CompanyFileSpec.GetPathText(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_exec(db, "PRAGMA cache_size=-65536; PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+  return db;
+}
+
 // The best of some runs of plain SQLite reading the bodies of one index's
-// rows under a key prefix, in key order, on the company file; rows counts
-// the rows read.
-double PlainIndexRange(std::int16_t index, std::int32_t aLine, int prefixLength, int* rows) {
+// rows under a key prefix (or, without bodies, only their ids), in key
+// order, on the company file; rows counts the rows read.
+double PlainIndexRange(std::int16_t index, std::int32_t aLine, int prefixLength, int* rows, bool bodies = true) {
   std::uint8_t key[kKeyBufferSize] = {};
   BuildKey(kRecordTypeJournal, index, aLine, key);
   std::uint8_t high[16];
   std::memcpy(high, key, static_cast<std::size_t>(prefixLength));
   for (int i = prefixLength - 1; i >= 0 && ++high[i] == 0; --i) {
   }
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(CompanyFileSpec.GetPathText(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3* db = OpenCompanyFileAsTheEngineDoes();
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(db,
-                     "SELECT r.body FROM idx i JOIN rec r ON r.type = i.type AND r.id = i.id "
-                     "WHERE i.type = 7 AND i.ix = ? AND i.key >= ? AND i.key < ? ORDER BY i.key",
+                     bodies ? "SELECT r.body FROM idx i JOIN rec r ON r.type = i.type AND r.id = i.id "
+                              "WHERE i.type = 7 AND i.ix = ? AND i.key >= ? AND i.key < ? ORDER BY i.key"
+                            : "SELECT i.id FROM idx i WHERE i.type = 7 AND i.ix = ? AND i.key >= ? AND i.key < ? "
+                              "ORDER BY i.key",
                      -1, &q, nullptr);
   double best = 1e9;
   for (int run = 0; run < 5; ++run) {
@@ -206,7 +217,11 @@ double PlainIndexRange(std::int16_t index, std::int32_t aLine, int prefixLength,
     sqlite3_bind_blob(q, 3, high, prefixLength, SQLITE_STATIC);
     *rows = 0;
     while (sqlite3_step(q) == SQLITE_ROW) {
-      benchmark::DoNotOptimize(sqlite3_column_blob(q, 0));
+      if (bodies) {
+        benchmark::DoNotOptimize(sqlite3_column_blob(q, 0));
+      } else {
+        benchmark::DoNotOptimize(sqlite3_column_int(q, 0));
+      }
       ++*rows;
     }
     sqlite3_reset(q);
@@ -219,8 +234,7 @@ double PlainIndexRange(std::int16_t index, std::int32_t aLine, int prefixLength,
 
 // Plain SQLite reading the records of the given lines one by one, by id.
 double PlainReadById(const std::vector<std::int32_t>& ids) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(CompanyFileSpec.GetPathText(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3* db = OpenCompanyFileAsTheEngineDoes();
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(db, "SELECT body FROM rec WHERE type = 7 AND id = ?", -1, &q, nullptr);
   double best = 1e9;
@@ -434,6 +448,24 @@ BENCHMARK(ReconcileRecord10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // --- The bank register ---------------------------------------------------------
 
+// The best of some runs of the engine walking the ids of the account's
+// lines on index 5 by their keys alone, reading no record.
+double KeyWalkOfAccount(std::int32_t account, int* rows) {
+  std::uint8_t prefix[4];
+  std::memcpy(prefix, &account, 4);
+  double best = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    *rows = 0;
+    for (std::int32_t id = GetRecordRefByKey(kRecordTypeJournal, kLinesByAccountIndex, prefix, 4, kRelationEqual);
+         id > 0; id = NextKeyRecordId(kRecordTypeJournal, kLinesByAccountIndex, prefix, 4, kRelationEqual)) {
+      ++*rows;
+    }
+    best = std::min(best, Seconds(start));
+  }
+  return best;
+}
+
 void RegisterOf100000(benchmark::State& state) {
   Books& b = SetUpOnce();
   double total = 0;
@@ -453,6 +485,11 @@ void RegisterOf100000(benchmark::State& state) {
   const double floor = PlainIndexRange(kLinesByAccountIndex, b.checkingLines[0], 4, &rows);
   state.counters["rows"] = rows;
   SetFloor(state, total / static_cast<double>(state.iterations()), floor, "ms");
+  // What a list of ids alone would cost: the engine's key walk of the same
+  // range, and plain SQLite reading only the index's ids.
+  state.counters["key_walk_ms"] = KeyWalkOfAccount(b.checking, &rows) * 1e3;
+  state.counters["key_walk_rows"] = rows;
+  state.counters["sqlite_ids_ms"] = PlainIndexRange(kLinesByAccountIndex, b.checkingLines[0], 4, &rows, false) * 1e3;
 }
 BENCHMARK(RegisterOf100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 

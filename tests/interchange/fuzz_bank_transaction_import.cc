@@ -1,0 +1,167 @@
+// Fuzz target of the spend and receive money import's rows: bit 0 of the
+// first byte picks Spend Money or Receive Money, the rest is a comma file
+// whose columns are the bank account, date, ID or check number, memo, line
+// account, amount, card record id, amounts before and after tax, job and
+// line memo. The file is imported into a company file of fiscal year 2025
+// with a bank, an income and an expense account. Every transaction it
+// posts must balance to the cent, with amounts finite, positive and in
+// cents, on detail accounts, and an ID number within its 8 characters; no
+// more transactions than the file has bytes. An internal error ends the
+// input's run and the next one starts on a company file made afresh.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "fuzz_company.h"
+#include "core/dates.h"
+#include "core/failure.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "interchange/bank_transaction_import.h"
+#include "interchange/import_reader.h"
+#include "interchange/import_run.h"
+#include "interchange/record_importers.h"
+#include "ledger/account_tree.h"
+#include "objects/record_fields.h"
+
+namespace {
+
+// The field each column of the file feeds, in column order; 0 stands for
+// the kind's number field (3 or 4).
+constexpr std::int16_t kColumnFields[] = {1, 5, 0, 13, 14, 37, 48, 15, 16, 17, 41};
+
+void MakeTopHeader(std::int16_t classification) {
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeAccount, kKindAccount, &id);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  PutField<std::int16_t>(r, account::kClassification, classification);
+  PutField<std::int16_t>(r, account::kLevel, 1);
+  PutField<std::int16_t>(r, account::kHeader, 1);
+  ReleaseRecord(kRecordTypeAccount, id);
+}
+
+void MakeAccount(std::int16_t classification, std::int32_t number) {
+  NewAccount a;
+  a.classification = classification;
+  a.number = number;
+  if (Account_CreateRecord(a) == 0) __builtin_trap();
+}
+
+// The top headers and the accounts 1-1100, 4-1000 and 6-1000.
+void MakeChart() {
+  if (!BeginUpdate()) __builtin_trap();
+  for (std::int16_t c = 0; c < 9; ++c) {
+    if (c != 6) MakeTopHeader(c);
+  }
+  MakeAccount(0, 1100);
+  MakeAccount(3, 1000);
+  MakeAccount(5, 1000);
+  EndUpdate();
+  RegisterRecordImporters();
+  TodayDayNumber = DayNumberOf(2025, 6, 15);
+}
+
+bool OpenCompany() {
+  if (!fuzzcompany::OpenFreshCompany(nullptr)) return false;
+  MakeChart();
+  return true;
+}
+
+std::string FilePath() { return fuzzcompany::Folder()->Path() + "/rows.csv"; }
+
+void MatchColumns(std::int32_t kind) {
+  const ImportFieldList list(kind);
+  ImportFieldOrder.assign(static_cast<std::size_t>(list.Count()), 0);
+  const std::int16_t number = kind == kReceiveMoneyImportKind ? 3 : 4;
+  for (std::int32_t p = 1; p <= list.Count(); ++p) {
+    for (std::int16_t c = 0; c < static_cast<std::int16_t>(std::size(kColumnFields)); ++c) {
+      const std::int16_t field = kColumnFields[c] != 0 ? kColumnFields[c] : number;
+      if (list.GetField(p) == field) ImportFieldOrder[static_cast<std::size_t>(p - 1)] = static_cast<std::int16_t>(c + 1);
+    }
+  }
+}
+
+void Require(bool held) {
+  if (!held) std::abort();
+}
+
+bool IsDetailAccount(std::int32_t id) {
+  const std::uint8_t* a = id > 0 ? UseRecordAtLeast(kRecordTypeAccount, id, account::kSize) : nullptr;
+  if (a == nullptr) return false;
+  const bool detail = GetField<std::int16_t>(a, account::kHeader) == 0;
+  ReleaseRecord(kRecordTypeAccount, id);
+  return detail;
+}
+
+// The highest set id posted so far.
+std::int32_t LastSet() {
+  const std::uint8_t* r = LastRecord(kRecordTypeJournal, journal::kIndexSet);
+  if (r == nullptr) return 0;
+  const std::int32_t id = RecordImageId(r);
+  const std::int32_t set = GetField<std::int32_t>(r, journal::kSetId);
+  ReleaseRecord(kRecordTypeJournal, id);
+  return set;
+}
+
+// Checks every transaction posted after the given set; answers how many.
+std::size_t CheckPostedAfter(std::int32_t lastSet) {
+  std::map<std::int32_t, long> balances;
+  const std::int32_t from = lastSet + 1;
+  std::uint8_t* r = FindRecord(kRecordTypeJournal, journal::kIndexSet, reinterpret_cast<const std::uint8_t*>(&from),
+                               4, kRelationGreaterOrEqual);
+  while (r != nullptr) {
+    const std::int32_t id = RecordImageId(r);
+    const double amount = GetField<double>(r, journal::kAmount);
+    Require(std::isfinite(amount) && amount >= 0 && std::fabs(amount * 100 - std::round(amount * 100)) < 1e-6);
+    const long cents = std::lround(amount * 100);
+    balances[GetField<std::int32_t>(r, journal::kSetId)] += journal::IsCredit(r) ? -cents : cents;
+    Require(strnlen(reinterpret_cast<const char*>(r + journal::kReference), journal::kReferenceLength) <= 8);
+    Require(IsDetailAccount(GetField<std::int32_t>(r, journal::kAccount)));
+    ReleaseRecord(kRecordTypeJournal, id);
+    r = NextRecord(kRecordTypeJournal, journal::kIndexSet);
+  }
+  for (const auto& [set, cents] : balances) Require(cents == 0);
+  return balances.size();
+}
+
+void ImportRows(const std::uint8_t* data, std::size_t size) {
+  const std::int32_t kind = (data[0] & 1) != 0 ? kReceiveMoneyImportKind : kSpendMoneyImportKind;
+  std::FILE* file = std::fopen(FilePath().c_str(), "wb");
+  if (file == nullptr) __builtin_trap();
+  std::fwrite(data + 1, 1, size - 1, file);
+  std::fclose(file);
+  const std::int32_t lastSet = LastSet();
+  ImportSettings = ImportRunSettings{};
+  ImportSettings.quiet = true;
+  ImportSettings.unattended = true;
+  ImportSettings.importKind = kind;
+  MatchColumns(kind);
+  if (OpenImportFile(FilePath().c_str(), kImportComma) != kImportFileOpened) return;
+  ImportSettings.delimiterType = kImportComma;
+  ResetImportReader();
+  if (!OpenImportLog(true)) __builtin_trap();
+  ImportSettings.direction = 1;
+  RunImport();
+  ProgramFailureFlag = 0;
+  Require(CheckPostedAfter(lastSet) <= size);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool opened = OpenCompany();
+  if (!opened) __builtin_trap();
+  if (size < 2) return 0;
+  try {
+    ImportRows(data, size);
+  } catch (const fuzzcompany::RunRefused&) {
+    fuzzcompany::StartAfresh(nullptr);
+    MakeChart();
+  }
+  return 0;
+}
