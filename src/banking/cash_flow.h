@@ -9,24 +9,11 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "objects/cash_flow_worksheet.h"
 
 constexpr std::int16_t kCashFlowTexts = 1430;
-constexpr std::int16_t kCashFlowRowKind = 1;
-constexpr std::int16_t kCashFlowSeparator = -1;
 constexpr std::size_t kCashFlowDescriptionLength = 67;
 constexpr std::size_t kCashFlowTypedDescription = 64;
-
-struct CashFlowRow {
-  double inflow = 0;
-  double outflow = 0;
-  std::int32_t currency = 0;
-  DayNumber date = 0;
-  std::int16_t kind = kCashFlowRowKind;
-  bool dateFlag = false;
-  std::string description;
-
-  bool IsEmpty() const { return description.empty() && inflow == 0 && outflow == 0; }
-};
 
 // The date moved back over the days the business calendar keeps closed,
 // for dates of the company's current year and the years either side of

@@ -19,6 +19,7 @@
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
+#include "objects/report_print_order.h"
 #include "objects/record_fields.h"
 #include "win/messagebox.h"
 #include "win/painting.h"
@@ -53,6 +54,21 @@ constexpr std::int32_t kAmountKeys = 13;
 constexpr std::int32_t kDefaultDaysAhead = 30;
 constexpr std::int16_t kFieldTexts = 991;
 constexpr std::int16_t kAnalyzeFirstItem = 22;
+// The cash flow analysis report: run only from here, over the worksheet
+// this window keeps while it shows its analysis.
+constexpr std::int32_t kAnalysisReport = 127;
+constexpr std::int32_t kHiddenReportGroup = -1;
+constexpr std::int32_t kWorksheetList = 358;
+constexpr std::int32_t kSpreadsheetDestination = 6;
+
+ReportPrintOrder AnalysisReportOrder(std::int32_t destination) {
+  ReportPrintOrder order;
+  order.reportId = kAnalysisReport;
+  order.group = kHiddenReportGroup;
+  order.listNumber = kWorksheetList;
+  order.destination = destination;
+  return order;
+}
 
 sys::CString Amount(double x) { return x != 0 ? FormatCurrency(x, 2, 1) : sys::CString(); }
 
@@ -155,16 +171,18 @@ void CashFlowWindow::SetMode(std::int32_t mode) {
     }
     analysis_ = CashFlow_BuildAnalysis(anticipated_, account_, TodayDayNumber);
     balances_ = CashFlow_RunningBalances(analysis_, CashFlow_AccountBalance(account_));
+    SetCashFlowWorksheet({account_, CashFlowDaysAhead(), analysis_});
   } else {
     analysis_.clear();
     balances_.clear();
+    ClearCashFlowWorksheet();
   }
   ScrollListToRow(kGrid, 0);
   currentRow_ = 0;
   SetItemVisible(kCashFlowPrintButton, mode_);
   SetItemVisible(kCashFlowSendButton, mode_);
-  SetItemEnabled(kCashFlowPrintButton, 0);
-  SetItemEnabled(kCashFlowSendButton, 0);
+  SetItemEnabled(kCashFlowPrintButton, mode_);
+  SetItemEnabled(kCashFlowSendButton, mode_);
   RefreshHeader();
   RefreshRows();
 }
@@ -483,7 +501,11 @@ std::int32_t CashFlowWindow::AcceptHandedRecord(sys::CString& text, std::int32_t
 }
 
 std::int32_t CashFlowWindow::OnPrint() {
-  if (mode_ == 0) AlertFromStringList(kFieldTexts, kAnalyzeFirstItem);
+  if (mode_ == 0) {
+    AlertFromStringList(kFieldTexts, kAnalyzeFirstItem);
+    return 1;
+  }
+  RunReportPrintOrder(AnalysisReportOrder(kReportOrderToPrinter));
   return 1;
 }
 
@@ -510,6 +532,10 @@ std::int32_t CashFlowWindow::OnItemHit(win::HWND control) {
       BeginEditField(kCashFlowDaysField);
       return 1;
     }
+    case kCashFlowPrintButton: return OnPrint();
+    case kCashFlowSendButton:
+      if (mode_ == 1) RunReportPrintOrder(AnalysisReportOrder(kSpreadsheetDestination));
+      return 1;
     default: return WindowController::OnItemHit(control);
   }
 }
@@ -521,6 +547,7 @@ std::int32_t CashFlowWindow::OnClose() {
   anticipated_.clear();
   analysis_.clear();
   balances_.clear();
+  ClearCashFlowWorksheet();
   filled_ = false;
   account_ = 0;
   return WindowController::OnClose();

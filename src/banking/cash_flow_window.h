@@ -6,7 +6,10 @@
 // currency), which the user may change and add to; cells 5 to 9 the
 // analysis (date, description, net amount, balance, currency). Column
 // headings 171 to 174 follow the view. Buttons: 0 closes, 1 switches
-// between the two views; 2 (print) and 3 (send) stay unavailable.
+// between the two views; in the analysis 2 prints the cash flow analysis
+// report and 3 exports it to a file. While the analysis shows, the window
+// keeps it as the cash flow worksheet (objects/cash_flow_worksheet.h) that
+// the report reads.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +60,7 @@ class CashFlowWindow : public WindowController {
   std::int32_t RefreshList(std::int32_t flag) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   // File > Print: the anticipated list is not printed (a message says to
-  // analyze first); the analysis waits for the report engine.
+  // analyze first); the analysis prints as the cash flow analysis report.
   std::int32_t OnPrint() override;
 
   // What a header field or a visible row cell shows.

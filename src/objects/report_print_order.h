@@ -1,6 +1,7 @@
 // A window's Print asks the report engine for a report through an order:
 // the report (its number, catalogue group and sub-key, and its record
-// list) with the options the window knows. The areas that print lie below
+// list) with the options the window knows, and where it goes: the printer,
+// or a file that the export window asks for. The areas that print lie below
 // the report engine, which installs the runner at start-up: it requests
 // the report, fills the request from the order and, once a report too wide
 // for the paper is accepted, opens the report printing window; a report
@@ -11,6 +12,8 @@
 #include <string>
 
 #include "core/dates.h"
+
+constexpr std::int32_t kReportOrderToPrinter = 1;
 
 struct ReportPrintOrder {
   std::int32_t reportId = 0;
@@ -35,6 +38,9 @@ struct ReportPrintOrder {
   // The range of reference numbers (empty: no bound).
   std::string referenceFrom;
   std::string referenceTo;
+  // The request's destination: 1 the printer; any other is exported to a
+  // file in the form of that destination.
+  std::int32_t destination = kReportOrderToPrinter;
 };
 
 using ReportPrintRunner = bool (*)(const ReportPrintOrder& order);

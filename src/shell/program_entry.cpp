@@ -103,6 +103,7 @@
 #include "reports/engine/report_transaction_lists.h"
 #include "reports/list/batch_editor_window.h"
 #include "reports/list/report_batches_window.h"
+#include "reports/list/merge_templates.h"
 #include "reports/list/report_export_window.h"
 #include "reports/list/report_list_window.h"
 #include "reports/list/report_print_orders.h"
@@ -472,6 +473,7 @@ void InitApplication() {
   RegisterReportTransactionLists();
   RegisterReportPaymentLists();
   RegisterCashBasisLists();
+  RegisterMergeTemplateList();
   RegisterIntegritySummaryFields();
   // The windows' Print buttons reach the report engine through their orders.
   SetReportPrintRunner(PrintReportForOrder);

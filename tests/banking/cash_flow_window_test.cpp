@@ -1,18 +1,31 @@
 // The cash flow analysis window worked as a person would: leaving the days
 // field gathers the anticipated rows, a typed row joins them, Analyze lays
-// them out under the account's balance, and a new number of days discards
-// what was typed.
+// them out under the account's balance (kept as the worksheet its report
+// prints or exports), and a new number of days discards what was typed.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "bank_window_fixture.h"
 #include "banking/cash_flow_window.h"
-#include "objects/sale_purchase_records.h"
+#include "objects/cash_flow_worksheet.h"
 #include "objects/linked_accounts.h"
+#include "objects/report_print_order.h"
+#include "objects/sale_purchase_records.h"
 
 namespace bankingtest {
 namespace {
+
+std::vector<ReportPrintOrder>& Orders() {
+  static std::vector<ReportPrintOrder> orders;
+  return orders;
+}
+
+bool TakeOrder(const ReportPrintOrder& order) {
+  Orders().push_back(order);
+  return true;
+}
 
 class CashFlowWindowTest : public BankWindowTest {
  protected:
@@ -78,8 +91,30 @@ TEST_F(CashFlowWindowTest, LeavingTheDaysGathersRowsAndAnalyzeLaysThemOut) {
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(kCashFlowKind)].hwnd,
                                           window_test::PicturePath("cash_flow_window.png").c_str()));
 
+  // The analysis is the worksheet its report walks; Print and Send ask for
+  // that report to the printer and to a spreadsheet file.
+  const CashFlowWorksheet* sheet = CurrentCashFlowWorksheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->account, bank_);
+  EXPECT_EQ(sheet->daysAhead, 30);
+  ASSERT_EQ(sheet->rows.size(), a.size());
+  EXPECT_EQ(sheet->rows[2].description, "Loan repayment");
+  Orders().clear();
+  SetReportPrintRunner(TakeOrder);
+  ClickButton(kCashFlowPrintButton);
+  ClickButton(kCashFlowSendButton);
+  SetReportPrintRunner(nullptr);
+  ASSERT_EQ(Orders().size(), 2u);
+  for (const ReportPrintOrder& order : Orders()) {
+    EXPECT_EQ(order.listNumber, 358);
+    EXPECT_EQ(order.group, -1);
+  }
+  EXPECT_EQ(Orders()[0].destination, kReportOrderToPrinter);
+  EXPECT_EQ(Orders()[1].destination, 6);
+
   ClickButton(kCashFlowSwitchButton);
   EXPECT_EQ(w->Mode(), 0);
+  EXPECT_EQ(CurrentCashFlowWorksheet(), nullptr) << "no analysis shown, no worksheet";
   EXPECT_EQ(w->Anticipated().size(), 3u) << "the typed rows stay while the days do";
   TypeAndTab("3");
   ASSERT_EQ(w->Anticipated().size(), 1u) << "a new number of days discards the typed row; the sale falls outside";

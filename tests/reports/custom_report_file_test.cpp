@@ -551,3 +551,25 @@ TEST_F(CustomReportFolder, TheListFindsSortedFilesAndBringsAnOlderOneUpToDate) {
 }
 
 }  // namespace
+
+// The name a report proposes for its file: refused characters stand in as
+// one "_" each run, a refused first character goes, 27 characters at most.
+TEST(SavedReportNames, AProposedNameKeepsTheAllowedCharacters) {
+  reporttest::ReportResources resources(
+      "'STR#' 9800 \"\" \"\" \"_ ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789[]&\" "
+      "\"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789\" end\n");
+  ASSERT_TRUE(resources.compiled());
+  const std::pair<const char*, const char*> cases[] = {
+      {"General Ledger [Detail]", "General Ledger [Detail]"},
+      {"Sales/Purchases", "Sales_Purchases"},
+      {"Sales//Purchases", "Sales_Purchases"},
+      {"Sales_/Purchases", "Sales_Purchases"},
+      {"/Sales", "Sales"},
+      {"// Sales", "Sales"},
+      {"Profit & Loss Statement: Year to Date", "Profit & Loss Statement_ Ye"},
+      {"Trial Balance   :", "Trial Balance   _"},
+      {"Trial Balance    ", "Trial Balance"},
+      {"", ""},
+  };
+  for (const auto& [name, want] : cases) EXPECT_EQ(FitReportFileName(name), want) << name;
+}

@@ -10,6 +10,7 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
+#include "objects/cash_flow_worksheet.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
@@ -209,6 +210,14 @@ void BuildCashFlowRows(std::int16_t n) {
   }
 }
 
+void BuildCashFlowWorksheetRows(std::int16_t n) {
+  const CashFlowWorksheet* sheet = CurrentCashFlowWorksheet();
+  if (sheet == nullptr) return;
+  for (std::size_t i = 0; i < sheet->rows.size(); ++i) {
+    if (sheet->rows[i].kind != kCashFlowSeparator) AppendToRecordList(n, static_cast<std::int32_t>(i) + 1);
+  }
+}
+
 }  // namespace
 
 void RegisterReportAccountLists() {
@@ -218,4 +227,5 @@ void RegisterReportAccountLists() {
   SetRecordListCase(kProfitAndLossList, BuildProfitAndLossList);
   SetRecordListCase(kDetailAccountsList, BuildDetailAccountsList);
   SetRecordListCase(kCashFlowList, BuildCashFlowRows);
+  SetRecordListCase(kCashFlowWorksheetList, BuildCashFlowWorksheetRows);
 }

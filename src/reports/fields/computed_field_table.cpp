@@ -20,6 +20,7 @@
 #include "reports/fields/card_period_sums.h"
 #include "reports/fields/cash_basis_fields.h"
 #include "reports/fields/cash_flow_fields.h"
+#include "reports/fields/cash_flow_worksheet_fields.h"
 #include "reports/fields/computed_field_table.h"
 #include "reports/fields/custom_caption_fields.h"
 #include "reports/fields/drill_down_fields.h"
@@ -115,7 +116,7 @@ const ComputedFieldRow kComputedFields[] = {
     {25243, ReportAccountBalanceField, 0, 14, 14, 0, 2100},
     {25333, ReportAccountBalanceField, 3679, 14, 14, 0, 3675},
     {27195, ReportAccountBalanceField, 27189, 14, 14, 0, 2100},
-    {25342, WriteEmptyValue, 0, 14, 14, 0, 0},
+    {25342, WorksheetAccountBalanceField, 0, 14, 14, 0, 0},
     {27018, AccountWithCompanionBalanceField, 0, 14, 14, 0, 0},
     // Account row attributes and texts.
     {26299, RowLevelShiftedField, 0, 4, 5, 0, 0},
@@ -204,7 +205,7 @@ const ComputedFieldRow kComputedFields[] = {
     {25232, WriteEmptyValue, 0, 17, 9, 0, 0},
     {25209, WriteEmptyValue, 0, 17, 50, 0, 0},
     {25210, WriteEmptyValue, 0, 17, 35, 0, 0},
-    {25914, WriteEmptyValue, 0, 17, 15, 0, 0},
+    {25914, ReportModeNameField, 0, 17, 15, 0, 0},
     {26909, WriteEmptyValue, 0, 17, 255, 0, 0},
     {25235, WriteEmptyValue, 0, 17, 30, 0, 0},
     {26987, WriteEmptyValue, 0, 17, 30, 0, 0},
@@ -1032,15 +1033,15 @@ const ComputedFieldRow kComputedFields[] = {
     // rows are kept by the cash-flow window alone, out of the reports' reach,
     // Account, account-period and cash-flow worksheet fields. The worksheet
     // Account, account-period and cash-flow worksheet fields.
-    {25336, WriteEmptyValue, 0, 17, 30, 0, 0},
-    {25337, WriteEmptyValue, 0, 17, 3, 0, 0},
-    {25338, WriteEmptyValue, 0, 14, 14, 2, 25580},
-    {25339, WriteEmptyValue, 0, 17, 25, 0, 0},
-    {25340, WriteEmptyValue, 0, 7, 10, 0, 0},
+    {25336, WorksheetAccountNameField, 0, 17, 30, 0, 0},
+    {25337, WorksheetDaysAheadField, 0, 17, 3, 0, 0},
+    {25338, WorksheetRowNetField, 0, 14, 14, 2, 25580},
+    {25339, WorksheetRowDescriptionField, 0, 17, 25, 0, 0},
+    {25340, WorksheetRowDateField, 0, 7, 10, 0, 0},
     {25362, AccountTypeTotalField, 26313, 17, 31, 0, 0},
     {26064, AccountTypeTotalField, 14732, 17, 31, 0, 0},
-    {25425, WriteEmptyValue, 0, 14, 14, 0, 0},
-    {25580, WriteEmptyValue, 0, 5, 5, 0, 0},
+    {25425, WorksheetRowSignedNetField, 0, 14, 14, 0, 0},
+    {25580, WorksheetCurrencyField, 0, 5, 5, 0, 0},
     {25732, AccountTypeCodeField, 3679, 4, 5, 0, 0},
     {25747, AccountTypeNameField, 26313, 17, 31, 0, 0},
     {26018, AccountStatementTextField, 0, 17, 6, 0, 0},

@@ -22,6 +22,7 @@ constexpr std::int16_t kDateRangeItem = 50;
 constexpr std::int16_t kCheckDateRangeItem = 141;
 constexpr std::int32_t kCheckSummaryIndex = 225;
 constexpr std::int16_t kHeadingWords = 991;
+constexpr std::int16_t kReportModeNames = 561;
 constexpr std::int16_t kToWordItem = 4;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
@@ -130,6 +131,11 @@ void SelectionShownField(std::int32_t /*recordId*/, char* out) {
   WriteFlag(Request().selection != 6 || Request().selectionTextA[0] != 0 || Request().selectionTextB[0] != 0, out);
 }
 void SelectionAbove6Field(std::int32_t /*recordId*/, char* out) { WriteFlag(Request().selection > 6, out); }
+
+void ReportModeNameField(std::int32_t /*recordId*/, char* out) {
+  const std::int32_t item = Request().selection + 1;
+  WriteText(item >= 1 ? GetIndString(kReportModeNames, item) : sys::CString(), out);
+}
 
 template <std::int32_t S, std::int32_t V>
 void SelectionVariantFlagField(std::int32_t /*recordId*/, char* out) {

@@ -157,8 +157,8 @@ void SaveReportAsCustom(std::int32_t catalogIndex) {
   // The path of a name in the folder makes the folder when it is missing.
   if (GetCustomReportPath("x.rpt").empty() || !IsValidCatalogIndex(catalogIndex)) return;
   const std::string folder = GetCustomReportFolder();
-  FileDialogRequest request = SaveRequest(kDestinationScreen, FileNameOf(GetReportCatalogName(catalogIndex).c_str()),
-                                          ".rpt");
+  FileDialogRequest request =
+      SaveRequest(kDestinationScreen, FitReportFileName(GetReportCatalogName(catalogIndex).c_str()), ".rpt");
   request.initialFolder = sys::NativePath(folder.c_str()).c_str();
   if (!RunFileDialog(&request)) {
     ProgramFailureFlag = 1;

@@ -11,6 +11,7 @@
 #include "reports/engine/replacing_file.h"
 #include "reports/engine/report_run.h"
 #include "reports/fields/report_request.h"
+#include "reports/list/merge_templates.h"
 #include "reports/list/report_dispatch.h"
 #include "sys/paths.h"
 #include "sys/profile.h"
@@ -114,6 +115,7 @@ bool MergePreparedReport(MergeDriver& driver, std::uint32_t timeoutMs) {
     ProgramFailureFlag = 1;
     return false;
   }
+  MergeAppId = writer.appId;
   CurrentReportRequest.destination = kDestinationWordProcessor;
   const bool merged = RunWordProcessorMerge(driver, WriteMergeCommand, &writer, timeoutMs);
   // The driver has removed the command file; the data file and then the

@@ -8,6 +8,7 @@
 #include "reports/engine/request_report.h"
 #include "reports/fields/report_request.h"
 #include "reports/list/report_dispatch.h"
+#include "reports/list/report_export_window.h"
 #include "reports/list/report_printing.h"
 #include "windows/event_queues.h"
 #include "windows/posted_commands.h"
@@ -59,6 +60,11 @@ bool PrintReportForOrder(const ReportPrintOrder& order) {
   if (!Report_CheckWidth()) {
     PostRegistryCommand(kReportListKind, index);
     return false;
+  }
+  if (order.destination != kReportOrderToPrinter) {
+    CurrentReportRequest.destination = order.destination;
+    PostAppEvent(kOpenKindQueue, kReportExportKind, 0);
+    return true;
   }
   PostAppEvent(kOpenKindQueue, kReportPrintingKind, 0);
   return true;

@@ -28,6 +28,9 @@ std::vector<std::string> CustomReportNames;
 
 namespace {
 
+constexpr std::int16_t kAllowedNameCharsItem = 3;
+constexpr std::int16_t kAllowedFirstCharsItem = 4;
+constexpr std::size_t kLongestProposedName = 27;
 constexpr std::int16_t kFolderEmptyItem = 8;
 constexpr std::int16_t kFolderNameItem = 9;
 constexpr std::int16_t kFolderNotMadeItem = 10;
@@ -139,6 +142,28 @@ std::string GetCustomReportPath(const std::string& fileName) {
   const std::string path = JoinPath(folder.c_str(), fileName.c_str()).c_str();
   if (path.empty()) AlertFromStringList(kCustomReportFolderList, kFolderEmptyItem);
   return path;
+}
+
+std::string FitReportFileName(const std::string& name) {
+  const std::string allowed = GetIndString(kCustomReportFolderList, kAllowedNameCharsItem).c_str();
+  const std::string allowedFirst = GetIndString(kCustomReportFolderList, kAllowedFirstCharsItem).c_str();
+  if (allowed.empty()) return name;
+  const char stand = allowed[0];
+  std::string fit = name;
+  std::size_t p = 0;
+  while (p < fit.size() && p < kLongestProposedName) {
+    const std::string& accepted = p == 0 ? allowedFirst : allowed;
+    if (accepted.find(fit[p]) != std::string::npos) {
+      ++p;
+    } else if (p == 0 || fit[p - 1] == stand) {
+      fit.erase(p, 1);
+    } else {
+      fit[p++] = stand;
+    }
+  }
+  fit.resize(p);
+  const std::size_t first = fit.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : fit.substr(first, fit.find_last_not_of(' ') - first + 1);
 }
 
 std::string StripExtension(const std::string& text) { return text.substr(0, text.find('.')); }

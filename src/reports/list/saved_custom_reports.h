@@ -42,6 +42,12 @@ std::string GetCustomReportFolder();
 std::string GetCustomReportPath(const std::string& fileName);
 // The text before its first ".".
 std::string StripExtension(const std::string& text);
+// A report's name made fit to propose as its file name: a refused first
+// character goes, a refused one further on becomes the first allowed
+// character (or goes when one stands before it already), the name stops
+// at 27 characters and loses its outer blanks (string list 9800 items 3
+// and 4 hold the allowed characters).
+std::string FitReportFileName(const std::string& name);
 
 // The ".rpt" files of the folder, sorted without regard to case; a name
 // inserted later goes before an equal one.
