@@ -22,6 +22,7 @@
 #include "core/intl_settings.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
+#include "core/string_lists.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/list_entries.h"
@@ -2915,6 +2916,117 @@ TEST_F(SalesWindowTest, AConversionDocumentGoesWithItsPairUnlessThePairOrItsDate
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
     ClearAppEventQueues();
     number += 2;
+  }
+}
+
+// A purchase order that received items keeps them on record when it is
+// received again or deleted while it must stay as posted: the order as
+// recorded and its reversal are written as a pair first, and that pair is
+// then erased from the window with what it posted. An order that may
+// change is simply written again or deleted.
+TEST_F(SalesWindowTest, AReceivedOrderThatMustStayAsPostedLeavesAConversionPairThatTheWindowErases) {
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(14, Make(1, 2150, false));  // items received but not yet billed
+  EndUpdate();
+  struct Case {
+    const char* what;
+    bool changesAllowed;
+    bool deleteOrder;  // else one more unit is received
+    std::int16_t memoItem;  // of list 20203; 0 when no pair is made
+    ItemQuantities after;
+  };
+  const Case cases[] = {
+      {"received again, changes not allowed", false, false, 11, {3, 1}},
+      {"deleted, changes not allowed", false, true, 12, {0, 0}},
+      {"received again, changes allowed", true, false, 0, {3, 1}},
+      {"deleted, changes allowed", true, true, 0, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+    EndUpdate();
+    const std::int32_t item = MakeStockItem();
+    std::map<std::int32_t, long> journalBefore = Journal();
+    std::erase_if(journalBefore, [](const auto& entry) { return entry.second == 0; });
+    SalesWindow* w = Open(kPurchasesWindowKind);
+    ChooseCard(vendor_);
+    w->ChooseStage(kStageOrder);
+    TypeItemLine(w, 0, "4", item, "5");
+    ClickButton(10);
+    const std::int32_t order = Documents().back();
+    // Two of the four received.
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    w = OpenStored(kPurchasesWindowKind, order);
+    w->ChooseStage(kStageReceiveItems);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnSecondQuantity));
+    TypeAndTab("2");
+    ClickButton(10);
+    ASSERT_EQ(Quantities(item), (ItemQuantities{2, 2}));
+    SalePurchaseDocument received;
+    ASSERT_TRUE(SalePurchase_LoadDocument(order, &received, nullptr));
+    ASSERT_EQ(received.header.ReceiptCode, 2);
+
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefTransactionsChangeable, c.changesAllowed ? 1 : 0);
+    EndUpdate();
+    const std::vector<std::int32_t> before = Documents();
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    w = OpenStored(kPurchasesWindowKind, order);
+    ASSERT_EQ(SalesWindow_State(1).recordMode, kRecordModeStoredOrder);
+    Alerts().clear();
+    if (c.deleteOrder) {
+      EXPECT_TRUE(w->DeleteShown());
+    } else {
+      w->ChooseStage(kStageReceiveItems);
+      ASSERT_TRUE(w->EditCell(0, kSalesColumnSecondQuantity));
+      TypeAndTab("1");
+      ClickButton(10);
+    }
+    Settle();
+    EXPECT_TRUE(Alerts().empty()) << ::testing::PrintToString(Alerts());
+    EXPECT_EQ(Quantities(item), c.after);
+    const std::vector<std::int32_t> after = Documents();
+    const std::size_t kept = before.size() - (c.deleteOrder ? 1 : 0);
+    // Journal sums without the accounts that net to nothing.
+    const auto posted = [] {
+      std::map<std::int32_t, long> sums = Journal();
+      std::erase_if(sums, [](const auto& entry) { return entry.second == 0; });
+      return sums;
+    };
+    if (c.deleteOrder) EXPECT_EQ(posted(), journalBefore) << "the deleted order took back its receipts";
+    if (c.memoItem == 0) {
+      EXPECT_EQ(after.size(), kept) << "no pair";
+      continue;
+    }
+    ASSERT_EQ(after.size(), kept + 2);
+    const std::int32_t copy = after[after.size() - 2], reversal = after.back();
+    SalePurchaseDocument first, second;
+    ASSERT_TRUE(SalePurchase_LoadDocument(copy, &first, nullptr));
+    ASSERT_TRUE(SalePurchase_LoadDocument(reversal, &second, nullptr));
+    EXPECT_EQ(first.header.ReceiptCode, 6);
+    EXPECT_EQ(second.header.ReceiptCode, 7);
+    EXPECT_EQ(first.header.LinkedDocumentId, reversal);
+    EXPECT_EQ(second.header.LinkedDocumentId, copy);
+    EXPECT_STREQ(first.header.DocumentNumber, received.header.DocumentNumber);
+    ASSERT_EQ(first.lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(first.lines[0].PreviouslyReceived, -2) << "the order as it was recorded";
+    sys::CString memo;
+    LoadListStringParams(memo, 20203, c.memoItem, received.header.DocumentNumber, "", "", "");
+    EXPECT_EQ(second.header.JournalMemoText, memo.c_str());
+
+    // The pair goes from the window with all it posted.
+    const std::map<std::int32_t, long> journal = posted();
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    w = OpenStored(kPurchasesWindowKind, reversal);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(SalesWindow_State(1).recordMode, kRecordModeConversion);
+    EXPECT_TRUE(w->DeleteShown());
+    Settle();
+    EXPECT_EQ(Documents().size(), kept) << "both documents gone";
+    EXPECT_EQ(posted(), journal) << "the pair netted to nothing";
+    EXPECT_EQ(Quantities(item), c.after);
   }
 }
 
