@@ -2594,6 +2594,67 @@ TEST_F(SalesWindowTest, AShipToChoiceTakesThatAddressOfTheCard) {
   }
 }
 
+// The ship-to pop-up's last item opens the list of every card; the card
+// chosen there gives the ship-to text its name and address (a customer's
+// shipping address on a sale, any card's first address on a purchase).
+TEST_F(SalesWindowTest, AnotherCardsAddressIsTakenFromTheListOfCards) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t first = SetType18Text(1, kRecordTypeCard, customer_, 0, "1 Main St");
+  const std::int32_t second = SetType18Text(1, kRecordTypeCard, customer_, 0, "9 Ship Ln");
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, customer_, card::kSize);
+  PutField<std::int32_t>(r, card_text::kAddressIds, first);
+  PutField<std::int32_t>(r, card_text::kAddressIds + 4, second);
+  ReleaseRecord(kRecordTypeCard, customer_);
+  EndUpdate();
+  struct Case {
+    const char* what;
+    std::int32_t kind;
+    std::int32_t card;
+    const char* address;
+  };
+  const Case cases[] = {{"a sale shipped to a card without an address", kSalesWindowKind, vendor_, ""},
+                        {"a purchase shipped to a customer", kPurchasesWindowKind, customer_, "1 Main St"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t side = SalesWindow_SideOfKind(c.kind);
+    SalesWindow* w = Open(c.kind);
+    ChooseCard(side == 1 ? vendor_ : customer_);
+    Settle();
+    InstallRecordListCases();
+    w->ChooseShipToCard();
+    Settle();
+    const std::int32_t list = FindWindowSlot(kLookupListLaterKind);
+    ASSERT_GE(list, 0);
+    EXPECT_EQ(CurrentLookupType(), 130);
+    auto* lookup = dynamic_cast<LookupListWindow*>(GetKindController(kLookupListLaterKind));
+    CurrentWindow = list;
+    ASSERT_TRUE(lookup->SelectRecord(c.card));
+    ASSERT_TRUE(lookup->Choose());
+    PostAppEvent(kCloseKindQueue, kLookupListLaterKind);
+    Settle();
+    Focus();
+    const std::string name = Card_GetFullName(c.card).c_str();
+    EXPECT_EQ(Shown(side).header.ShipToText, c.address[0] != '\0' ? name + "\r\n" + c.address : name);
+    EXPECT_EQ(Shown(side).header.CardId, side == 1 ? vendor_ : customer_) << "the card stays";
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ClearAppEventQueues();
+  }
+  // A sale to the customer itself takes its shipping (second) address.
+  SalesWindow* w = Open(kSalesWindowKind);
+  ChooseCard(vendor_);
+  Settle();
+  InstallRecordListCases();
+  w->ChooseShipToCard();
+  Settle();
+  auto* lookup = dynamic_cast<LookupListWindow*>(GetKindController(kLookupListLaterKind));
+  CurrentWindow = FindWindowSlot(kLookupListLaterKind);
+  ASSERT_TRUE(lookup->SelectRecord(customer_));
+  ASSERT_TRUE(lookup->Choose());
+  PostAppEvent(kCloseKindQueue, kLookupListLaterKind);
+  Settle();
+  EXPECT_EQ(Shown(0).header.ShipToText, std::string(Card_GetFullName(customer_).c_str()) + "\r\n9 Ship Ln");
+}
+
 // A transaction picked from the side's own list of transactions is shown
 // in the window; a record picked from another list (or the other side's)
 // while the focus is on a cell that takes no records is refused.
