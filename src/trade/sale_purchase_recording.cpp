@@ -9,6 +9,7 @@
 #include "data/company_file_state.h"
 #include "data/updates.h"
 #include "objects/document_numbers.h"
+#include "trade/receipt_split.h"
 #include "trade/record_checks.h"
 #include "trade/sale_purchase_saving.h"
 #include "trade/sale_purchase_update.h"
@@ -94,6 +95,7 @@ std::int32_t SalePurchase_CheckAndRecord(SalePurchaseDocument* document, const T
   const bool checked = SalePurchase_CheckBeforeRecord(document, options);
   std::int32_t id = 0;
   if (checked && options.storedId != 0) {
+    Purchase_SplitOffBeforeChange(options.storedId, *document, options.recordMode, options.receiveAnswer);
     const std::int16_t status = document->header.DocumentStage != kStageQuote ? kStatusOrder : kStatusQuote;
     id = SalePurchase_Update(options.storedId, document, status, options.recordMode, currency);
   } else if (checked) {

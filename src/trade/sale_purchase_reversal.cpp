@@ -25,6 +25,7 @@
 #include "objects/transaction_type_tests.h"
 #include "setup/payment_terms.h"
 #include "trade/item_order_totals.h"
+#include "trade/receipt_split.h"
 #include "trade/sale_purchase_histories.h"
 #include "trade/slip_billing.h"
 
@@ -224,6 +225,7 @@ bool SalePurchase_RecordDeletion(std::int32_t documentId) {
     ProgramFailureFlag = 1;
   } else {
     SlipBillings_Remove(documentId, false);  // a time-billing sale gives its slips back
+    SalePurchase_SplitOffBeforeDeletion(documentId);
     SalePurchase_ReverseRecorded(documentId, true);
     SalePurchase_Delete(&documentId, true);
   }

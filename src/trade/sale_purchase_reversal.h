@@ -33,5 +33,7 @@ bool SalePurchase_HasAppliedTransactions(std::int32_t documentId);
 void SalePurchase_Delete(std::int32_t* documentId, bool updateCardCounts);
 // Deleting a recorded sale or purchase in an update of its own: refused,
 // with a message, while anything is applied to it; else everything it
-// recorded is taken back and it is deleted. True when it was deleted.
+// recorded is taken back and it is deleted (an order whose received items
+// must stay as posted leaves them split off first). True when it was
+// deleted.
 bool SalePurchase_RecordDeletion(std::int32_t documentId);

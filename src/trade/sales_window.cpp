@@ -167,8 +167,11 @@ constexpr std::int16_t kSalesLayoutList = 2611;
 constexpr std::int16_t kOtherLayoutList = 2711;
 constexpr std::int16_t kSalesStageList = 20010;
 constexpr std::int16_t kPurchasesStageList = 20011;
-// The ship-to pop-up's addresses (+ side).
+// The ship-to pop-up's addresses (+ side); its last item (6 on a sale,
+// 7 on a purchase) takes another card's address from the list of cards.
 constexpr std::int16_t kShipToChoices = 20012;
+constexpr std::int32_t kOtherCardShipTo = 6;
+constexpr std::int32_t kAllCardsLookup = 130;
 
 // The title item of each column (0 for none) by column, and the title of
 // the quantity-like columns that change with the layout.
@@ -1214,10 +1217,27 @@ std::string SalesWindow::CardShipTo(std::int32_t card) const {
 void SalesWindow::ChooseShipTo(std::int32_t fieldIndex) {
   if (CommitCurrentField(1) == 0) return;
   std::int32_t choice = std::max(1, State().shipToChoice);
-  if (TrackFieldPopupOneBased(fieldIndex, static_cast<std::int32_t>(kShipToChoices + side_), &choice, 0) != 0) {
-    ShipToAddress(choice);
+  if (TrackFieldPopupOneBased(fieldIndex, static_cast<std::int32_t>(kShipToChoices + side_), &choice, 0) == 0) {
+    BeginEditField(kSalesShipToField);
+    return;
   }
+  if (choice == kOtherCardShipTo + side_) {
+    ChooseShipToCard();
+    return;
+  }
+  ShipToAddress(choice);
   BeginEditField(kSalesShipToField);
+}
+
+// Another card's address goes into the ship-to field from the list of
+// every card: a customer's shipping address, another card's first.
+void SalesWindow::ChooseShipToCard() {
+  BeginEditField(kSalesShipToField);
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->editFieldId != kSalesShipToField) return;
+  slot->editKind = kLookupEditKind;
+  slot->lookupListKind = kAllCardsLookup;
+  ShowLookupListForCurrentField();
 }
 
 void SalesWindow::ShipToAddress(std::int32_t choice) {
@@ -1284,7 +1304,7 @@ void SalesWindow::CommitHeader(std::int32_t fieldId) {
     case kSalesShipToField:
     case kSalesCommentField:
     case kSalesMemoField: {
-      if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && fieldId == kSalesCommentField) {
+      if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && fieldId != kSalesMemoField) {
         slot->lookupListKind = kNoLookupList;
       }
       std::string& target = fieldId == kSalesShipToField ? h.ShipToText
@@ -1626,6 +1646,12 @@ std::int32_t SalesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t va
   if (IsCategoryField(CurrentWindow)) {
     CategoryField_Set(value);
     return 1;
+  }
+  // A card chosen for the ship-to field gives its address, with its name.
+  if (id == kSalesShipToField && CurrentLookupType() == kAllCardsLookup && value != 0) {
+    std::int32_t used = 0;
+    text = SalesWindow_ShipToText(side_, side_ == 1 ? 2 : 0, true, value, &used).c_str();
+    return WindowController::AcceptHandedRecord(text, value, queryOnly);
   }
   bool takes = id == kSalesCardField || id == kSalesTaxCodeField || id == kSalesSalespersonField ||
                id == kSalesReferralField || id == kSalesCommentField;

@@ -162,6 +162,9 @@ class SalesWindow : public WindowController {
   // a purchase item 1 is the company's own, item n the card's address
   // n - 1), with the card's name, becomes the ship-to text.
   void ShipToAddress(std::int32_t choice);
+  // The ship-to pop-up's last item: another card's address, from the list
+  // of every card.
+  void ChooseShipToCard();
 
  private:
   void CorrectLines(SpellChecker* checker, bool silent);

@@ -23,6 +23,7 @@
 #include "core/intl_settings.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
+#include "core/string_lists.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/list_entries.h"
@@ -2607,6 +2608,67 @@ TEST_F(SalesWindowTest, AShipToChoiceTakesThatAddressOfTheCard) {
   }
 }
 
+// The ship-to pop-up's last item opens the list of every card; the card
+// chosen there gives the ship-to text its name and address (a customer's
+// shipping address on a sale, any card's first address on a purchase).
+TEST_F(SalesWindowTest, AnotherCardsAddressIsTakenFromTheListOfCards) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t first = SetType18Text(1, kRecordTypeCard, customer_, 0, "1 Main St");
+  const std::int32_t second = SetType18Text(1, kRecordTypeCard, customer_, 0, "9 Ship Ln");
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, customer_, card::kSize);
+  PutField<std::int32_t>(r, card_text::kAddressIds, first);
+  PutField<std::int32_t>(r, card_text::kAddressIds + 4, second);
+  ReleaseRecord(kRecordTypeCard, customer_);
+  EndUpdate();
+  struct Case {
+    const char* what;
+    std::int32_t kind;
+    std::int32_t card;
+    const char* address;
+  };
+  const Case cases[] = {{"a sale shipped to a card without an address", kSalesWindowKind, vendor_, ""},
+                        {"a purchase shipped to a customer", kPurchasesWindowKind, customer_, "1 Main St"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t side = SalesWindow_SideOfKind(c.kind);
+    SalesWindow* w = Open(c.kind);
+    ChooseCard(side == 1 ? vendor_ : customer_);
+    Settle();
+    InstallRecordListCases();
+    w->ChooseShipToCard();
+    Settle();
+    const std::int32_t list = FindWindowSlot(kLookupListLaterKind);
+    ASSERT_GE(list, 0);
+    EXPECT_EQ(CurrentLookupType(), 130);
+    auto* lookup = dynamic_cast<LookupListWindow*>(GetKindController(kLookupListLaterKind));
+    CurrentWindow = list;
+    ASSERT_TRUE(lookup->SelectRecord(c.card));
+    ASSERT_TRUE(lookup->Choose());
+    PostAppEvent(kCloseKindQueue, kLookupListLaterKind);
+    Settle();
+    Focus();
+    const std::string name = Card_GetFullName(c.card).c_str();
+    EXPECT_EQ(Shown(side).header.ShipToText, c.address[0] != '\0' ? name + "\r\n" + c.address : name);
+    EXPECT_EQ(Shown(side).header.CardId, side == 1 ? vendor_ : customer_) << "the card stays";
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ClearAppEventQueues();
+  }
+  // A sale to the customer itself takes its shipping (second) address.
+  SalesWindow* w = Open(kSalesWindowKind);
+  ChooseCard(vendor_);
+  Settle();
+  InstallRecordListCases();
+  w->ChooseShipToCard();
+  Settle();
+  auto* lookup = dynamic_cast<LookupListWindow*>(GetKindController(kLookupListLaterKind));
+  CurrentWindow = FindWindowSlot(kLookupListLaterKind);
+  ASSERT_TRUE(lookup->SelectRecord(customer_));
+  ASSERT_TRUE(lookup->Choose());
+  PostAppEvent(kCloseKindQueue, kLookupListLaterKind);
+  Settle();
+  EXPECT_EQ(Shown(0).header.ShipToText, std::string(Card_GetFullName(customer_).c_str()) + "\r\n9 Ship Ln");
+}
+
 // A transaction picked from the side's own list of transactions is shown
 // in the window; a record picked from another list (or the other side's)
 // while the focus is on a cell that takes no records is refused.
@@ -2929,6 +2991,117 @@ TEST_F(SalesWindowTest, AConversionDocumentGoesWithItsPairUnlessThePairOrItsDate
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
     ClearAppEventQueues();
     number += 2;
+  }
+}
+
+// A purchase order that received items keeps them on record when it is
+// received again or deleted while it must stay as posted: the order as
+// recorded and its reversal are written as a pair first, and that pair is
+// then erased from the window with what it posted. An order that may
+// change is simply written again or deleted.
+TEST_F(SalesWindowTest, AReceivedOrderThatMustStayAsPostedLeavesAConversionPairThatTheWindowErases) {
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(14, Make(1, 2150, false));  // items received but not yet billed
+  EndUpdate();
+  struct Case {
+    const char* what;
+    bool changesAllowed;
+    bool deleteOrder;  // else one more unit is received
+    std::int16_t memoItem;  // of list 20203; 0 when no pair is made
+    ItemQuantities after;
+  };
+  const Case cases[] = {
+      {"received again, changes not allowed", false, false, 11, {3, 1}},
+      {"deleted, changes not allowed", false, true, 12, {0, 0}},
+      {"received again, changes allowed", true, false, 0, {3, 1}},
+      {"deleted, changes allowed", true, true, 0, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+    EndUpdate();
+    const std::int32_t item = MakeStockItem();
+    std::map<std::int32_t, long> journalBefore = Journal();
+    std::erase_if(journalBefore, [](const auto& entry) { return entry.second == 0; });
+    SalesWindow* w = Open(kPurchasesWindowKind);
+    ChooseCard(vendor_);
+    w->ChooseStage(kStageOrder);
+    TypeItemLine(w, 0, "4", item, "5");
+    ClickButton(10);
+    const std::int32_t order = Documents().back();
+    // Two of the four received.
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    w = OpenStored(kPurchasesWindowKind, order);
+    w->ChooseStage(kStageReceiveItems);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnSecondQuantity));
+    TypeAndTab("2");
+    ClickButton(10);
+    ASSERT_EQ(Quantities(item), (ItemQuantities{2, 2}));
+    SalePurchaseDocument received;
+    ASSERT_TRUE(SalePurchase_LoadDocument(order, &received, nullptr));
+    ASSERT_EQ(received.header.ReceiptCode, 2);
+
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefTransactionsChangeable, c.changesAllowed ? 1 : 0);
+    EndUpdate();
+    const std::vector<std::int32_t> before = Documents();
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    w = OpenStored(kPurchasesWindowKind, order);
+    ASSERT_EQ(SalesWindow_State(1).recordMode, kRecordModeStoredOrder);
+    Alerts().clear();
+    if (c.deleteOrder) {
+      EXPECT_TRUE(w->DeleteShown());
+    } else {
+      w->ChooseStage(kStageReceiveItems);
+      ASSERT_TRUE(w->EditCell(0, kSalesColumnSecondQuantity));
+      TypeAndTab("1");
+      ClickButton(10);
+    }
+    Settle();
+    EXPECT_TRUE(Alerts().empty()) << ::testing::PrintToString(Alerts());
+    EXPECT_EQ(Quantities(item), c.after);
+    const std::vector<std::int32_t> after = Documents();
+    const std::size_t kept = before.size() - (c.deleteOrder ? 1 : 0);
+    // Journal sums without the accounts that net to nothing.
+    const auto posted = [] {
+      std::map<std::int32_t, long> sums = Journal();
+      std::erase_if(sums, [](const auto& entry) { return entry.second == 0; });
+      return sums;
+    };
+    if (c.deleteOrder) EXPECT_EQ(posted(), journalBefore) << "the deleted order took back its receipts";
+    if (c.memoItem == 0) {
+      EXPECT_EQ(after.size(), kept) << "no pair";
+      continue;
+    }
+    ASSERT_EQ(after.size(), kept + 2);
+    const std::int32_t copy = after[after.size() - 2], reversal = after.back();
+    SalePurchaseDocument first, second;
+    ASSERT_TRUE(SalePurchase_LoadDocument(copy, &first, nullptr));
+    ASSERT_TRUE(SalePurchase_LoadDocument(reversal, &second, nullptr));
+    EXPECT_EQ(first.header.ReceiptCode, 6);
+    EXPECT_EQ(second.header.ReceiptCode, 7);
+    EXPECT_EQ(first.header.LinkedDocumentId, reversal);
+    EXPECT_EQ(second.header.LinkedDocumentId, copy);
+    EXPECT_STREQ(first.header.DocumentNumber, received.header.DocumentNumber);
+    ASSERT_EQ(first.lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(first.lines[0].PreviouslyReceived, -2) << "the order as it was recorded";
+    sys::CString memo;
+    LoadListStringParams(memo, 20203, c.memoItem, received.header.DocumentNumber, "", "", "");
+    EXPECT_EQ(second.header.JournalMemoText, memo.c_str());
+
+    // The pair goes from the window with all it posted.
+    const std::map<std::int32_t, long> journal = posted();
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    w = OpenStored(kPurchasesWindowKind, reversal);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(SalesWindow_State(1).recordMode, kRecordModeConversion);
+    EXPECT_TRUE(w->DeleteShown());
+    Settle();
+    EXPECT_EQ(Documents().size(), kept) << "both documents gone";
+    EXPECT_EQ(posted(), journal) << "the pair netted to nothing";
+    EXPECT_EQ(Quantities(item), c.after);
   }
 }
 
