@@ -66,7 +66,7 @@ std::int32_t CountAdjustmentStepWindow::OnOpen() {
   if (wasOpen) return 1;
   step_ = 0;
   account_ = 0;
-  byName_ = GetPreferenceFlag(kPrefAccountsByName) != 0;
+  byName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
   // Accounts go by number or by name; the other field pair, the name
   // beside the number and its caption are hidden.
   for (const std::int32_t id : {kCountStepNumberField, kNumberArrow, kAccountNameField}) {

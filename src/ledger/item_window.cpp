@@ -667,6 +667,10 @@ void ItemWindow::ShowControls(std::int32_t own) {
       {kItemSpellingButton, v == kItemViewProfile || v == kItemViewDetails, item, false},
       {kItemOnHandRegisterButton, v == kItemViewProfile && item && s.inventoried, true, false},
       {kItemValueRegisterButton, v == kItemViewProfile && item && s.inventoried, true, false},
+      // The inventory analysis these open is not in the program yet.
+      {kItemCommittedAnalysisButton, v == kItemViewProfile && item && s.inventoried, false, false},
+      {kItemOnOrderAnalysisButton, v == kItemViewProfile && item && s.inventoried, false, false},
+      {kItemAvailableAnalysisButton, v == kItemViewProfile && item && s.inventoried, false, false},
       {kItemNewButton, true, true, false},
       {kItemCloseButton, true, true, false},
   };

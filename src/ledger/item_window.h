@@ -36,6 +36,9 @@ enum ItemWindowControl : std::int32_t {
   // Beside the on-hand quantity and the value: open the item's register.
   kItemOnHandRegisterButton = 270,
   kItemValueRegisterButton = 272,
+  kItemCommittedAnalysisButton = 274,
+  kItemOnOrderAnalysisButton = 276,
+  kItemAvailableAnalysisButton = 278,
 };
 
 class ItemWindow : public WindowController {

@@ -110,7 +110,7 @@ bool LocationsListWindow::DeleteSelected() {
   LocationObject location;
   LocationObject_Construct(location, id);
   ProgramFailureFlag = 0;
-  const bool deleted = LocationObject_DeleteLocation(location);
+  const bool deleted = LocationObject_DeleteLocation(location, true);
   if (!deleted) ReportError(location);
   Rebuild();
   return deleted;
@@ -208,11 +208,14 @@ void LocationWindow::ApplyFieldStates() {
     if (id != kCodeField) enabled = enabled && shown_ != 0;
     SetFieldState(i, slot->fields[i].value, enabled ? 1 : 0, 1, CurrentWindow);
   }
-  if (win::HWND box = FindChildWindowById(kExclusion1Box, CurrentWindow)) {
-    LocationObject location;
-    LocationObject_Construct(location, shown_);
-    win::EnableWindow(box, shown_ != 0 ? 1 : 0);
-    win::SendMessage(box, win::BM_SETCHECK, LocationObject_GetExclusion1(location) ? 1 : 0, 0);
+  LocationObject location;
+  LocationObject_Construct(location, shown_);
+  for (const std::int32_t id : {kExclusion1Box, kExclusion2Box}) {
+    if (win::HWND box = FindChildWindowById(id, CurrentWindow)) {
+      const bool on = id == kExclusion1Box ? LocationObject_GetExclusion1(location) : LocationObject_GetExclusion2(location);
+      win::EnableWindow(box, shown_ != 0 ? 1 : 0);
+      win::SendMessage(box, win::BM_SETCHECK, on ? 1 : 0, 0);
+    }
   }
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
@@ -328,7 +331,7 @@ bool LocationWindow::DeleteShown() {
   LocationObject location;
   LocationObject_Construct(location, shown_);
   ProgramFailureFlag = 0;
-  if (!LocationObject_DeleteLocation(location)) {
+  if (!LocationObject_DeleteLocation(location, true)) {
     ReportError(location);
     return false;
   }
@@ -355,9 +358,25 @@ bool LocationWindow::ToggleExclusion1() {
   return true;
 }
 
+bool LocationWindow::ToggleExclusion2() {
+  if (shown_ == 0 || !LocationExists(shown_)) return false;
+  CommitCurrentField(0);
+  LocationObject location;
+  LocationObject_Construct(location, shown_);
+  ProgramFailureFlag = 0;
+  const bool changed = LocationObject_SetExclusion2(location, !LocationObject_GetExclusion2(location));
+  ProgramFailureFlag = 0;
+  ApplyFieldStates();
+  return changed;
+}
+
 std::int32_t LocationWindow::OnItemHit(win::HWND control) {
   if (GetControlId(control) == kExclusion1Box) {
     ToggleExclusion1();
+    return 1;
+  }
+  if (GetControlId(control) == kExclusion2Box) {
+    ToggleExclusion2();
     return 1;
   }
   if (GetControlId(control) == kNewButtonId) {

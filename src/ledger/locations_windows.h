@@ -6,8 +6,10 @@
 // and the Edit menu's delete item deletes the selected location after its
 // checks. The details window creates a location when a code is committed
 // in a blank window, and stores every other committed field at once; the
-// name, address lines, notes and the box that keeps the location out of
-// the transactions' location lists wait until the location exists.
+// name, address lines, notes and the boxes that keep the location out of
+// the transactions' location lists and keep stock from being issued from
+// it wait until the location exists. Deleting a location that items use
+// as a default asks first.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +73,7 @@ class LocationWindow : public WindowController {
   static constexpr std::int32_t kNotesField = 10;
   static constexpr std::int32_t kPrimaryField = 11;
   static constexpr std::int32_t kExclusion1Box = 104;
+  static constexpr std::int32_t kExclusion2Box = 103;
 
   LocationWindow() : WindowController(kLocationWindowKind, kCodeField, kNotesField, 13) {}
   std::int32_t OnOpen() override { return OnOpenWithRecord(0, 1); }
@@ -92,6 +95,9 @@ class LocationWindow : public WindowController {
   // Turns exclusion flag 1 of the shown location over; turned on, it says
   // what that means.
   bool ToggleExclusion1();
+  // Turns exclusion flag 2 (no stock issued from the location) over; false
+  // when it did not change (the user kept the items' defaults).
+  bool ToggleExclusion2();
   std::int32_t Shown() const { return shown_; }
 
  private:

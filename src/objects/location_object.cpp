@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "core/alerts.h"
+#include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/key_walks.h"
 #include "data/notifications.h"
@@ -24,7 +26,19 @@ constexpr int kDetailsText = 58;
 constexpr int kFlags = 62;
 constexpr int kNotesText = 66;
 constexpr std::uint32_t kExclusion1 = 1;
+constexpr std::uint32_t kExclusion2 = 2;
 constexpr std::int32_t kFieldExclusion1 = 21537;
+constexpr std::int32_t kFieldExclusion2 = 21538;
+// The question before items' default locations are cleared: its first
+// button stops, its second clears them.
+constexpr std::int16_t kDefaultsQuestion = 16602;
+constexpr std::int16_t kDeleteQuestionTexts[] = {17, 16, 15};
+constexpr std::int16_t kIssueQuestionTexts[] = {20, 19, 18};
+// The notes before a used location's code changes: sales or purchases,
+// recurring transactions, or both.
+constexpr std::int16_t kCodeUsedByLines = 21;
+constexpr std::int16_t kCodeUsedByRecurring = 22;
+constexpr std::int16_t kCodeUsedByBoth = 23;
 constexpr std::int32_t kFieldNotesText = 21539;
 constexpr int kRecordSize = 70;
 constexpr std::int16_t kDefaultName = 13;
@@ -63,20 +77,42 @@ bool StoreText(std::int32_t id, int offset, int width, const std::string& text) 
   return true;
 }
 
-// Items' default locations that name this one become none.
-void ClearItemDefaults(std::int32_t location) {
-  for (std::uint8_t* r = FirstRecord(kRecordTypeItem, kItemsInOrder); r != nullptr;
+// Whether some item names the location as its default for stock issued
+// (issue) or received (receive).
+bool AnyItemDefaultsTo(std::int32_t location, bool issue, bool receive) {
+  bool found = false;
+  for (std::uint8_t* r = FirstRecord(kRecordTypeItem, kItemsInOrder); r != nullptr && !found;
        r = NextRecord(kRecordTypeItem, kItemsInOrder)) {
     const std::int32_t item = RecordImageId(r);
     if (GetRecordSize(r) >= item::kSize) {
-      for (const int offset : {item::kSellLocation, item::kReceiveLocation}) {
-        if (GetField<std::int32_t>(r, offset) != location) continue;
-        PutField<std::int32_t>(r, offset, 0);
-        MarkRecordChanged(offset == item::kSellLocation ? 2754 : 2755, item);
-      }
+      found = (issue && GetField<std::int32_t>(r, item::kSellLocation) == location) ||
+              (receive && GetField<std::int32_t>(r, item::kReceiveLocation) == location);
     }
     ReleaseRecord(kRecordTypeItem, item);
   }
+  return found;
+}
+
+// Asks before items' defaults are cleared; false (with the failure flag)
+// when the user stops.
+bool ConfirmClearingDefaults(const std::int16_t (&texts)[3]) {
+  ParamText(GetIndString(kLocationTexts, texts[0]).c_str(), GetIndString(kLocationTexts, texts[1]).c_str(),
+            GetIndString(kLocationTexts, texts[2]).c_str(), "");
+  if (ShowAlert(kDefaultsQuestion, 2) != 1) return true;
+  ProgramFailureFlag = 1;
+  return false;
+}
+
+// Before a used location's code changes: says which transactions use it;
+// false (with the failure flag) when the user cancels.
+bool ConfirmCodeChange(std::int32_t location) {
+  if (ProgramFailureFlag != 0) return true;
+  const bool lines = KeyWithValueExists(kRecordTypeLines, kLinesLocationIndex, location);
+  const bool recurring = KeyWithValueExists(kRecordTypeRecurringLines, kRecurringLocationIndex, location);
+  if (!lines && !recurring) return true;
+  const std::int16_t item = lines && recurring ? kCodeUsedByBoth : (lines ? kCodeUsedByLines : kCodeUsedByRecurring);
+  AlertListAt(kLocationTexts, item, 0);  // Cancel sets the failure flag
+  return ProgramFailureFlag == 0;
 }
 
 // Line n of the text record the location names at the offset.
@@ -169,7 +205,13 @@ bool LocationObject_CreateWithCode(LocationObject& location, const std::string& 
 
 bool LocationObject_SetCode(LocationObject& location, const std::string& code) {
   location.error = LocationObject_CheckCode(location, code);
-  if (location.error != kLocationNoError || BeginUpdate() == 0) return false;
+  if (location.error != kLocationNoError) return false;
+  if (Trimmed(code) == LocationObject_GetCode(location)) return true;
+  if (!ConfirmCodeChange(location.id)) {
+    location.error = -1;
+    return false;
+  }
+  if (BeginUpdate() == 0) return false;
   const bool stored = StoreText(location.id, location::kCode, location::kCodeLength, Trimmed(code));
   if (stored) AnnounceChange();
   EndUpdate();
@@ -225,6 +267,62 @@ bool LocationObject_SetExclusion1(LocationObject& location, bool on) {
   return r != nullptr;
 }
 
+bool LocationObject_GetExclusion2(const LocationObject& location) {
+  const std::uint8_t* r = UseLocation(location.id);
+  if (r == nullptr) return false;
+  const bool on = (GetField<std::uint32_t>(r, kFlags) & kExclusion2) != 0;
+  ReleaseRecord(kRecordTypeLocation, location.id);
+  return on;
+}
+
+bool LocationObject_SetExclusion2(LocationObject& location, bool on) {
+  if (location.id <= 0) return false;
+  if (on && AnyItemDefaultsTo(location.id, true, false)) {
+    if (!ConfirmClearingDefaults(kIssueQuestionTexts)) return false;
+    ClearItemLocationDefaults(location.id, true, false);
+  }
+  if (BeginUpdate() == 0) return false;
+  bool changed = false;
+  if (std::uint8_t* r = UseLocation(location.id); r != nullptr) {
+    const std::uint32_t flags = GetField<std::uint32_t>(r, kFlags);
+    const std::uint32_t wanted = on ? flags | kExclusion2 : flags & ~kExclusion2;
+    changed = wanted != flags;
+    if (changed) {
+      PutField<std::uint32_t>(r, kFlags, wanted);
+      MarkRecordChanged(kFieldExclusion2, location.id);
+    }
+    ReleaseRecord(kRecordTypeLocation, location.id);
+    if (changed) AnnounceChange();
+  }
+  EndUpdate();
+  return changed;
+}
+
+void ClearItemLocationDefaults(std::int32_t location, bool issue, bool receive) {
+  if (location <= 0 || (!issue && !receive) || BeginUpdate() == 0) return;
+  for (std::uint8_t* r = FirstRecord(kRecordTypeItem, kItemsInOrder); r != nullptr;
+       r = NextRecord(kRecordTypeItem, kItemsInOrder)) {
+    const std::int32_t item = RecordImageId(r);
+    if (GetRecordSize(r) >= item::kSize) {
+      if (issue && GetField<std::int32_t>(r, item::kSellLocation) == location) {
+        PutField<std::int32_t>(r, item::kSellLocation, 0);
+        MarkRecordChanged(2754, item);
+      }
+      if (receive && GetField<std::int32_t>(r, item::kReceiveLocation) == location) {
+        PutField<std::int32_t>(r, item::kReceiveLocation, 0);
+        MarkRecordChanged(2755, item);
+      }
+    }
+    ReleaseRecord(kRecordTypeItem, item);
+  }
+  EndUpdate();
+}
+
+std::int32_t LocationObject_CheckItemDefaults(const LocationObject& location) {
+  if (ProgramFailureFlag != 0 || !AnyItemDefaultsTo(location.id, true, true)) return kLocationNoError;
+  return ConfirmClearingDefaults(kDeleteQuestionTexts) ? kLocationNoError : -1;
+}
+
 std::int32_t LocationObject_CheckDelete(const LocationObject& location) {
   const std::int32_t id = location.id;
   if (id == kPrimaryLocation || GetRecordCount(kRecordTypeLocation) <= 1) return kLocationPrimary;
@@ -254,12 +352,15 @@ std::int32_t LocationObject_CheckDelete(const LocationObject& location) {
   return error;
 }
 
-bool LocationObject_DeleteLocation(LocationObject& location) {
+bool LocationObject_DeleteLocation(LocationObject& location, bool askAboutItemDefaults) {
   if (BeginUpdate() == 0) {
     location.error = -1;
     return false;
   }
   location.error = LocationObject_CheckDelete(location);
+  if (location.error == kLocationNoError && askAboutItemDefaults) {
+    location.error = LocationObject_CheckItemDefaults(location);
+  }
   if (location.error == kLocationNoError) {
     const std::uint8_t* r = UseLocation(location.id);
     const std::int32_t textId = r != nullptr ? GetField<std::int32_t>(r, kDetailsText) : 0;
@@ -274,7 +375,7 @@ bool LocationObject_DeleteLocation(LocationObject& location) {
          record = FindRecordId(kRecordTypeItemLocation, item_location::kIndexLocationItem, prefix, 4, kRelationEqual)) {
       DeleteRecord(kRecordTypeItemLocation, record);
     }
-    ClearItemDefaults(location.id);
+    ClearItemLocationDefaults(location.id, true, true);
     if (textId != 0) DeleteRecord(2, textId);
     if (notesId != 0) DeleteRecord(2, notesId);
     NotifyListUpdate(43, nullptr, false);

@@ -316,6 +316,33 @@ TEST_F(CountInventoryTest, TwoCountsBecomeARecordedAdjustment) {
   EXPECT_DOUBLE_EQ(Field<double>(asset_, account::kBalance), 27.0 - 5.0 + 1.0);
 }
 
+// With accounts shown by name (the Preferences box's setting) the step
+// waits in its name field and takes the account whose name is typed.
+TEST_F(CountInventoryTest, WithAccountsShownByNameTheStepTakesATypedName) {
+  NewAccount loss;
+  loss.classification = 5;
+  loss.number = 6500;
+  loss.name = "Stock Losses";
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t losses = Account_CreateRecord(loss);
+  EndUpdate();
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  CountInventoryWindow* w = OpenCount();
+  ASSERT_NE(w, nullptr);
+  CountRow(w, bolt_, "9");
+  Click(kCountInventoryWindowKind, kCountAdjustButton);
+  auto* step = dynamic_cast<CountAdjustmentStepWindow*>(GetKindController(kCountStepWindowKind));
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(EditField(kCountStepWindowKind), kCountStepNameField);
+  TypeAndTab(kCountStepWindowKind, "Stock Losses");
+  EXPECT_EQ(step->ChosenAccount(), losses);
+  Click(kCountStepWindowKind, kCountStepContinueButton);
+  SetPreferenceValue(kPrefAccountsByName, 0);
+  ASSERT_TRUE(IsKindOpen(kAdjustInventoryWindowKind));
+  ASSERT_EQ(ShownInventoryAdjustment().lines.size(), 1u);
+  EXPECT_EQ(ShownInventoryAdjustment().lines[0].account, losses);
+}
+
 TEST_F(CountInventoryTest, AnItemWithoutACostTakesTheStepsAndCancelKeepsTheCounts) {
   CountInventoryWindow* w = OpenCount();
   ASSERT_NE(w, nullptr);

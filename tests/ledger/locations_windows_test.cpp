@@ -187,7 +187,17 @@ TEST_F(LocationWindowsTest, ASecondLocationIsAddedFromTheListsNew) {
   Click(LocationWindow::kExclusion1Box, kLocationWindowKind);
   EXPECT_FALSE(LocationObject_GetExclusion1(location));
   EXPECT_EQ(alerts.size(), shown + 1);
+  // The box that keeps stock from being issued there: no item sells from
+  // it by default, so nothing is asked.
+  Click(LocationWindow::kExclusion2Box, kLocationWindowKind);
+  EXPECT_TRUE(LocationObject_GetExclusion2(location));
+  EXPECT_EQ(win::SendMessage(FindChildWindowById(LocationWindow::kExclusion2Box, FindWindowSlot(kLocationWindowKind)),
+                             win::BM_GETCHECK, 0, 0),
+            1);
+  EXPECT_EQ(alerts.size(), shown + 1);
   Picture("location_details.png", kLocationWindowKind);
+  Click(LocationWindow::kExclusion2Box, kLocationWindowKind);
+  EXPECT_FALSE(LocationObject_GetExclusion2(location));
 
   MainLoopSettle();
   EXPECT_EQ(Listed(), (std::vector<std::int32_t>{back, primary})) << "the list follows in code order";

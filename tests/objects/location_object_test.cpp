@@ -1,11 +1,16 @@
 // Stock locations through their record object: the refusals of a code,
 // creation with the default name, the refusals of a deletion (the primary
-// location, stock held there) and a deletion that takes the location's
-// quantity records and the items' defaults with it.
+// location, stock held there), a deletion that takes the location's
+// quantity records and the items' defaults with it, and the questions
+// before items' defaults are cleared or a used location's code changes.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/item_locations.h"
@@ -14,6 +19,7 @@
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
+#include "objects/sale_purchase_records.h"
 
 namespace objectstest {
 namespace {
@@ -139,6 +145,122 @@ TEST_F(LocationObjectTest, NotesAreKeptApartFromTheDetailsAndGoWithTheLocation) 
   EXPECT_EQ(GetRecordCount(2), 2);
   ASSERT_TRUE(LocationObject_DeleteLocation(location)) << location.error;
   EXPECT_EQ(GetRecordCount(2), 0) << "no text record is left behind";
+}
+
+}  // namespace
+}  // namespace objectstest
+
+namespace objectstest {
+namespace {
+
+std::vector<std::int16_t>& AnswersGiven() {
+  static std::vector<std::int16_t> answers;
+  return answers;
+}
+std::vector<std::int16_t>& AlertsShown() {
+  static std::vector<std::int16_t> shown;
+  return shown;
+}
+std::int16_t Answer(std::int16_t alertId) {
+  AlertsShown().push_back(alertId);
+  if (AnswersGiven().empty()) return 1;
+  const std::int16_t answer = AnswersGiven().front();
+  AnswersGiven().erase(AnswersGiven().begin());
+  return answer;
+}
+
+class LocationQuestionsTest : public LocationObjectTest {
+ protected:
+  void SetUp() override {
+    LocationObjectTest::SetUp();
+    SetAlertResponder(Answer);
+    AlertsShown().clear();
+    AnswersGiven().clear();
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    LocationObjectTest::TearDown();
+  }
+  // What the user answers next: each question shown takes one.
+  static void WillAnswer(std::initializer_list<std::int16_t> answers) {
+    AnswersGiven() = answers;
+    AlertsShown().clear();
+    ProgramFailureFlag = 0;
+  }
+};
+
+// Marking a location stock is not issued from, or deleting one, while
+// items keep it as a default asks first; the first button keeps
+// everything. Changing the code of a location sales use asks too.
+TEST_F(LocationQuestionsTest, ItemsDefaultsAndUsedCodesAreAskedAboutFirst) {
+  const std::int32_t primary = Create("Primary");
+  const std::int32_t back = Create("Back");
+  const std::int32_t side = Create("Side");
+  std::int32_t item = 0;
+  ASSERT_TRUE(BeginUpdate());
+  NewRecord(kRecordTypeItem, kKindItemRecord, &item);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+  PutField<std::int32_t>(r, item::kSellLocation, back);
+  PutField<std::int32_t>(r, item::kReceiveLocation, side);
+  ReleaseRecord(kRecordTypeItem, item);
+  EndUpdate();
+  LocationObject backObject;
+  LocationObject_Construct(backObject, back);
+  LocationObject sideObject;
+  LocationObject_Construct(sideObject, side);
+
+  WillAnswer({1});
+  EXPECT_FALSE(LocationObject_SetExclusion2(backObject, true));
+  EXPECT_EQ(AlertsShown(), std::vector<std::int16_t>{16602});
+  EXPECT_EQ(std::string(GetParamText(0).c_str()), std::string(GetIndString(kLocationTexts, 20).c_str()));
+  EXPECT_EQ(ProgramFailureFlag, 1) << "stopping at the question is a failure";
+  EXPECT_FALSE(LocationObject_GetExclusion2(backObject));
+  EXPECT_EQ(Item_GetSellLocation(item), back);
+
+  WillAnswer({2});
+  EXPECT_TRUE(LocationObject_SetExclusion2(backObject, true));
+  EXPECT_TRUE(LocationObject_GetExclusion2(backObject));
+  EXPECT_EQ(Item_GetSellLocation(item), 0) << "the default for stock issued is cleared";
+  EXPECT_EQ(Item_GetReceiveLocation(item), side) << "the default for stock received stays";
+  EXPECT_FALSE(LocationObject_GetExclusion1(backObject));
+
+  WillAnswer({});
+  EXPECT_TRUE(LocationObject_SetExclusion2(sideObject, true)) << "no item issues from it";
+  EXPECT_FALSE(LocationObject_SetExclusion2(sideObject, true)) << "already on";
+  EXPECT_TRUE(LocationObject_SetExclusion2(backObject, false));
+  EXPECT_TRUE(AlertsShown().empty());
+
+  WillAnswer({1});
+  EXPECT_FALSE(LocationObject_DeleteLocation(sideObject, true));
+  EXPECT_EQ(sideObject.error, -1);
+  EXPECT_EQ(AlertsShown(), std::vector<std::int16_t>{16602});
+  EXPECT_EQ(std::string(GetParamText(0).c_str()), std::string(GetIndString(kLocationTexts, 17).c_str()));
+  EXPECT_EQ(Location_FindByCode("Side"), side);
+  EXPECT_EQ(Item_GetReceiveLocation(item), side);
+  WillAnswer({2});
+  ASSERT_TRUE(LocationObject_DeleteLocation(sideObject, true)) << sideObject.error;
+  EXPECT_EQ(Item_GetReceiveLocation(item), 0);
+
+  // A sale line at the back location: Cancel keeps its code.
+  std::int32_t line = 0;
+  ASSERT_TRUE(BeginUpdate());
+  NewRecord(kRecordTypeDocumentLine, 24, &line);
+  PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeDocumentLine, line, sale_line::kSize), sale_line::kLocation, back);
+  MarkRecordChanged(kRecordTypeDocumentLine * 525, line);
+  ReleaseRecord(kRecordTypeDocumentLine, line);
+  EndUpdate();
+  WillAnswer({2});
+  EXPECT_FALSE(LocationObject_SetCode(backObject, "Rear"));
+  EXPECT_EQ(AlertsShown(), std::vector<std::int16_t>{kVariantAlertBase});
+  EXPECT_EQ(LocationObject_GetCode(backObject), "Back");
+  WillAnswer({1});
+  EXPECT_TRUE(LocationObject_SetCode(backObject, "Rear"));
+  EXPECT_EQ(LocationObject_GetCode(backObject), "Rear");
+  WillAnswer({});
+  LocationObject primaryObject;
+  LocationObject_Construct(primaryObject, primary);
+  EXPECT_TRUE(LocationObject_SetCode(primaryObject, "Main"));
+  EXPECT_TRUE(AlertsShown().empty()) << "nothing uses the primary location";
 }
 
 }  // namespace
