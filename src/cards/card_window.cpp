@@ -380,6 +380,9 @@ std::int32_t CardWindow::OnOpenWithRecord(std::int32_t id, std::int32_t /*doOpen
   if (WindowController::OnOpen() == 0) return 0;
   Load(id > 0 ? id : 0);
   if (id < 0) copy_.typeIndex = -id - 1;
+  // A new card asked for from a lookup list takes the name typed there.
+  const sys::CString typed = TakeLookupNewText(kCardWindowKind);
+  if (card_ == 0 && !typed.IsEmpty()) copy_.texts[kCardNameField] = typed.c_str();
   page_ = kProfilePage;
   ShowCopy();
   BeginEditField(kCardNameField);

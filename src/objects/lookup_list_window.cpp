@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "core/alerts.h"
 #include "core/drawing_port.h"
@@ -21,9 +22,11 @@
 #include "gfx/gdi.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_keys.h"
 #include "objects/lookup_rows.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/record_fields.h"
 #include "objects/record_lookup.h"
 #include "win/controls.h"
 #include "win/focus.h"
@@ -77,6 +80,29 @@ struct LookupState {
 LookupState& State() {
   static LookupState state;
   return state;
+}
+
+// The text typed in the search field when New opened a detail window.
+struct PendingNew {
+  std::int32_t kind = 0;
+  sys::CString text;
+};
+PendingNew pendingNew;
+
+constexpr std::int16_t kFirstCardKind = 15;  // customers, then vendors, employees, personal cards
+constexpr std::int16_t kLastCardKind = 18;
+
+// What New opens the detail window with: lists 91 to 105 name a new card's
+// type by their number; a list of the cards of one kind names that kind's
+// type (customers -1, vendors -2, ...); any other list opens the default.
+std::int32_t NewRecordParameter(std::int16_t list) {
+  if (list >= 91 && list <= 105) return 90 - list;
+  LookupKeyGroup group{};
+  if (GetLookupKeyGroup(list, &group) && group.recordType == kRecordTypeCard && group.groupWords == 1 &&
+      group.group[0] >= kFirstCardKind && group.group[0] <= kLastCardKind) {
+    return -(group.group[0] - kFirstCardKind + 1);
+  }
+  return 0;
 }
 
 std::int32_t LookupKindOfType(std::int32_t type, bool multiple) {
@@ -133,6 +159,13 @@ sys::CString FirstLine(const char* text) {
   const std::size_t end = s.find_first_of("\r\n");
   if (end != std::string::npos) s.resize(end);
   return s.c_str();
+}
+
+// The text in the edit of the window's field.
+sys::CString EditText(std::int32_t windowIndex) {
+  char buffer[sizeof(AppWindowSlot::savedEditText)] = {};
+  win::GetWindowText(AppWindows[windowIndex].editHwnd, buffer, sizeof buffer);
+  return FirstLine(buffer);
 }
 
 sys::CString Trimmed(const sys::CString& text) {
@@ -242,6 +275,12 @@ bool OpenLookupListOfKind(std::int32_t lookupType, std::int32_t sourceKind, cons
   state.descriptor.words[0] = static_cast<std::int16_t>(sourceKind);
   ProgramFailureFlag = 0;
   return Controller(kind)->OpenFor(text) != 0;
+}
+
+sys::CString TakeLookupNewText(std::int32_t kind) {
+  if (pendingNew.kind != kind) return {};
+  pendingNew.kind = 0;
+  return std::exchange(pendingNew.text, sys::CString());
 }
 
 void ShowLookupListForCurrentField() {
@@ -553,6 +592,7 @@ std::int32_t LookupListWindow::OnItemHit(win::HWND control) {
   if (id != kLookupUseButton && id != kLookupNewButton && id != kLookupCancelButton) {
     return ListWindowController::OnItemHit(control);
   }
+  const sys::CString typed = IsSearchFieldEdited() ? Trimmed(EditText(ControllerWindowIndex())) : sys::CString();
   CommitCurrentField(1);
   if (ProgramFailureFlag != 0) return 1;
   const LookupDescriptor& descriptor = State().descriptor;
@@ -562,8 +602,8 @@ std::int32_t LookupListWindow::OnItemHit(win::HWND control) {
       if (descriptor.DetailKind() == descriptor.SourceKind()) {
         PostRecordToKind(descriptor.SourceKind(), 0);
       } else {
-        const std::int16_t list = descriptor.SearchList();
-        PostAppEvent(kOpenKindForValueQueue, descriptor.DetailKind(), list >= 91 && list <= 105 ? 90 - list : 0);
+        pendingNew = {descriptor.DetailKind(), typed};
+        PostAppEvent(kOpenKindForValueQueue, descriptor.DetailKind(), NewRecordParameter(descriptor.SearchList()));
       }
       break;
     default: FreeLookupCache(); break;

@@ -86,6 +86,9 @@ std::int16_t LookupDisplayRecordType(std::int16_t displayKind);
 // The lookup type of the window's field in edit: the lookup list of a
 // lookup edit, else the field's prompt; -1 none.
 std::int32_t FieldLookupType(const AppWindowSlot& slot);
+// The text typed in the search field when New opened a window of the kind
+// for a new record, given once (empty when none).
+sys::CString TakeLookupNewText(std::int32_t kind);
 // The Display List command of the current window's field in edit.
 void ShowLookupListForCurrentField();
 // Opens the lookup list of the type for the source window kind, searched

@@ -2669,6 +2669,34 @@ TEST_F(SalesWindowTest, AnotherCardsAddressIsTakenFromTheListOfCards) {
   EXPECT_EQ(Shown(0).header.ShipToText, std::string(Card_GetFullName(customer_).c_str()) + "\r\n9 Ship Ln");
 }
 
+// New in the list a purchase's card field opens makes a vendor card with
+// the name typed; on a sale a customer card.
+TEST_F(SalesWindowTest, ANewCardFromTheCardFieldsListIsOfTheSideWithTheTypedName) {
+  InstallRecordListCases();
+  for (const std::int32_t kind : {kPurchasesWindowKind, kSalesWindowKind}) {
+    SCOPED_TRACE(kind);
+    ASSERT_NE(Open(kind), nullptr);
+    ASSERT_EQ(EditField(), kSalesCardField);
+    win::headless::TypeText("Crane Timber");
+    ShowLookupListForCurrentField();
+    Settle();
+    const std::int32_t list = FindWindowSlot(kLookupListLaterKind);
+    ASSERT_GE(list, 0);
+    CurrentWindow = list;
+    auto* lookup = dynamic_cast<LookupListWindow*>(GetKindController(kLookupListLaterKind));
+    lookup->OnItemHit(win::GetDlgItem(AppWindows[list].hwnd, kLookupNewButton));
+    Settle();
+    auto* card = dynamic_cast<CardWindow*>(GetKindController(kCardWindowKind));
+    ASSERT_NE(card, nullptr);
+    ASSERT_GE(FindWindowSlot(kCardWindowKind), 0);
+    EXPECT_EQ(card->Copy().typeIndex, kind == kPurchasesWindowKind ? 1 : 0);
+    EXPECT_EQ(card->Copy().texts.at(kCardNameField), "Crane Timber");
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    ClearAppEventQueues();
+  }
+  EXPECT_TRUE(TakeLookupNewText(kCardWindowKind).IsEmpty()) << "the typed name is given once";
+}
+
 // A transaction picked from the side's own list of transactions is shown
 // in the window; a record picked from another list (or the other side's)
 // while the focus is on a cell that takes no records is refused.
