@@ -98,7 +98,12 @@ void ReadAccount(const sys::CString& text, std::int32_t* account) {
     NoteImportError(kBadAccount);
     return;
   }
-  *account = FindAccountByNumber(classification, number);
+  const std::int32_t id = FindAccountByNumber(classification, number);
+  const std::uint8_t* record = id == 0 ? nullptr : UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  const bool detail = record != nullptr && GetField<std::int16_t>(record, account::kHeader) == 0;
+  if (record != nullptr) ReleaseRecord(kRecordTypeAccount, id);
+  // A header account holds no transactions: it is refused as not found.
+  *account = detail ? id : 0;
 }
 
 void ReadDate(sys::CString text, DayNumber* day) {
@@ -214,6 +219,9 @@ void TakeRecord(BankImportGroup& g, const BankImportRecord& r) {
   if (g.memo.IsEmpty() && !r.memo.IsEmpty()) g.memo = r.memo;
   if (g.card == 0 && r.card != 0) g.card = r.card;
   if (ImportStatusCode < 0) return;
+  // A later record with neither account nor amount only adds to the
+  // group's header fields; it makes no line.
+  if (!bankLine && r.lineAccount == 0) return;
   Lines_Insert(&g.lines, k);
   TransactionLine& line = g.lines[k];
   line.account = bankLine ? r.bankAccount : r.lineAccount;

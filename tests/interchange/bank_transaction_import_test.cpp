@@ -1,7 +1,8 @@
 // The spend and receive money imports: groups ended by blank records, the
 // sides amounts take by kind and sign, a group that does not balance
 // refused whole, the number drawn only for a group that posts, and a card
-// record id too large for any card refused rather than wrapped round.
+// record id too large for any card refused rather than wrapped round, and
+// a header account refused on either side.
 #include "interchange/bank_transaction_import.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,35 @@ TEST_F(BankTransactionImportTest, ACardRecordIdTooLargeForAnyCardRefusesTheGroup
       EXPECT_NE(Log().find(std::to_string(kImportCardIdOutOfRange)), std::string::npos) << c.id << Log();
     }
   }
+}
+
+// Fault mended: a header account was taken as the bank or allocation
+// account, so the group posted to an account that holds no transactions.
+TEST_F(BankTransactionImportTest, AHeaderAccountOnEitherSideRefusesTheGroup) {
+  ASSERT_TRUE(BeginUpdate());
+  ASSERT_NE(Make(0, 1000, true), 0);
+  ASSERT_NE(Make(5, 2000, true), 0);
+  EndUpdate();
+  Match(kSpendMoneyImportKind);
+  for (const char* bytes : {"1-1000,3/15/2025,,,,10,\n,,,,6-1000,10,\n", "1-1100,3/15/2025,,,,10,\n,,,,6-2000,10,\n"}) {
+    const std::size_t before = Posted().size();
+    Run(bytes);
+    EXPECT_EQ(Posted().size(), before) << bytes << Log();
+    EXPECT_NE(Log().find("-15,"), std::string::npos) << bytes << Log();
+  }
+  Run("1-1100,3/15/2025,,,,10,\n,,,,6-1000,10,\n");
+  EXPECT_EQ(Posted().size(), 1u) << Log();
+}
+
+// Fault mended: a later record giving only an ID number made a line
+// without an account.
+TEST_F(BankTransactionImportTest, ARecordWithNeitherAccountNorAmountMakesNoLine) {
+  Run("1-1100,3/15/2025,,,,10,\n,,,,4-1000,10,\n,,X9,Late memo,,,\n");
+  const std::vector<PostedEntry> entries = Posted();
+  ASSERT_EQ(entries.size(), 1u) << Log();
+  ASSERT_EQ(entries[0].lines.size(), 2u) << Log();
+  EXPECT_EQ(entries[0].reference, "X9");
+  for (const PostedLine& line : entries[0].lines) EXPECT_NE(line.account, 0);
 }
 
 }  // namespace
