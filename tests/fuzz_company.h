@@ -14,7 +14,10 @@
 #include "data/company_record.h"
 #include "data/file_spec.h"
 #include "data/notifications.h"
+#include "data/record_access.h"
 #include "data/updates.h"
+#include "ledger/account_tree.h"
+#include "objects/record_fields.h"
 #include "objects/tax_codes.h"
 #include "temp_folder.h"
 #include "windows/event_queues.h"
@@ -69,6 +72,44 @@ inline void StartAfresh(void (*extraSetUp)()) {
   CloseResourceFiles();
   FatalErrorFlag = false;
   if (!OpenFreshCompany(extraSetUp)) __builtin_trap();
+}
+
+// Runs one input on the company file, made at the first input and given its
+// records by fill (may be null); a refused run leaves the file behind and
+// the next input starts on a new one, filled again.
+inline void RunInput(const std::uint8_t* data, std::size_t size, void (*extraSetUp)(), void (*fill)(),
+                     void (*run)(const std::uint8_t*, std::size_t)) {
+  static const bool opened = OpenFreshCompany(extraSetUp) && (fill == nullptr || (fill(), true));
+  if (!opened) __builtin_trap();
+  try {
+    run(data, size);
+  } catch (const RunRefused&) {
+    StartAfresh(extraSetUp);
+    if (fill != nullptr) fill();
+  }
+}
+
+// The top header account of each classification but 6, as the chart's
+// first records; inside an update.
+inline void MakeTopHeaders() {
+  for (std::int16_t c = 0; c < 9; ++c) {
+    if (c == 6) continue;
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeAccount, kKindAccount, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<std::int16_t>(r, account::kClassification, c);
+    PutField<std::int16_t>(r, account::kLevel, 1);
+    PutField<std::int16_t>(r, account::kHeader, 1);
+    ReleaseRecord(kRecordTypeAccount, id);
+  }
+}
+
+// A detail account of the classification and number; 0 if refused.
+inline std::int32_t MakeDetailAccount(std::int16_t classification, std::int32_t number) {
+  NewAccount fields;
+  fields.classification = classification;
+  fields.number = number;
+  return Account_CreateRecord(fields);
 }
 
 }  // namespace fuzzcompany

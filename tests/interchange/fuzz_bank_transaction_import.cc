@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "fuzz_company.h"
 #include "core/dates.h"
@@ -35,41 +36,16 @@ namespace {
 // the kind's number field (3 or 4).
 constexpr std::int16_t kColumnFields[] = {1, 5, 0, 13, 14, 37, 48, 15, 16, 17, 41};
 
-void MakeTopHeader(std::int16_t classification) {
-  std::int32_t id = 0;
-  NewRecord(kRecordTypeAccount, kKindAccount, &id);
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-  PutField<std::int16_t>(r, account::kClassification, classification);
-  PutField<std::int16_t>(r, account::kLevel, 1);
-  PutField<std::int16_t>(r, account::kHeader, 1);
-  ReleaseRecord(kRecordTypeAccount, id);
-}
-
-void MakeAccount(std::int16_t classification, std::int32_t number) {
-  NewAccount a;
-  a.classification = classification;
-  a.number = number;
-  if (Account_CreateRecord(a) == 0) __builtin_trap();
-}
-
 // The top headers and the accounts 1-1100, 4-1000 and 6-1000.
 void MakeChart() {
   if (!BeginUpdate()) __builtin_trap();
-  for (std::int16_t c = 0; c < 9; ++c) {
-    if (c != 6) MakeTopHeader(c);
+  fuzzcompany::MakeTopHeaders();
+  for (const auto& [classification, number] : {std::pair{0, 1100}, std::pair{3, 1000}, std::pair{5, 1000}}) {
+    if (fuzzcompany::MakeDetailAccount(static_cast<std::int16_t>(classification), number) == 0) __builtin_trap();
   }
-  MakeAccount(0, 1100);
-  MakeAccount(3, 1000);
-  MakeAccount(5, 1000);
   EndUpdate();
   RegisterRecordImporters();
   TodayDayNumber = DayNumberOf(2025, 6, 15);
-}
-
-bool OpenCompany() {
-  if (!fuzzcompany::OpenFreshCompany(nullptr)) return false;
-  MakeChart();
-  return true;
 }
 
 std::string FilePath() { return fuzzcompany::Folder()->Path() + "/rows.csv"; }
@@ -154,14 +130,6 @@ void ImportRows(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool opened = OpenCompany();
-  if (!opened) __builtin_trap();
-  if (size < 2) return 0;
-  try {
-    ImportRows(data, size);
-  } catch (const fuzzcompany::RunRefused&) {
-    fuzzcompany::StartAfresh(nullptr);
-    MakeChart();
-  }
+  if (size >= 2) fuzzcompany::RunInput(data, size, nullptr, MakeChart, ImportRows);
   return 0;
 }

@@ -30,36 +30,17 @@ namespace {
 
 constexpr std::int16_t kRequestFileNames = 5058;
 
-void MakeTopHeader(std::int16_t classification) {
-  std::int32_t id = 0;
-  NewRecord(kRecordTypeAccount, kKindAccount, &id);
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-  PutField<std::int16_t>(r, account::kClassification, classification);
-  PutField<std::int16_t>(r, account::kLevel, 1);
-  PutField<std::int16_t>(r, account::kHeader, 1);
-  ReleaseRecord(kRecordTypeAccount, id);
-}
-
-std::int32_t MakeAccount(std::int16_t classification, std::int32_t number) {
-  NewAccount fields;
-  fields.classification = classification;
-  fields.number = number;
-  return Account_CreateRecord(fields);
-}
-
 // The chart (bank 1-1100, receivables 1-1200, payables 2-2200, income
 // 4-1000, expense 6-1000), the linked accounts the sales, purchases and
 // payments need, and a card of each side.
 void GiveTheCompanyItsRecords() {
   if (!BeginUpdate()) __builtin_trap();
-  for (std::int16_t c = 0; c < 9; ++c) {
-    if (c != 6) MakeTopHeader(c);
-  }
-  const std::int32_t bank = MakeAccount(0, 1100);
-  const std::int32_t receivable = MakeAccount(0, 1200);
-  const std::int32_t payable = MakeAccount(1, 2200);
-  MakeAccount(3, 1000);
-  const std::int32_t expense = MakeAccount(5, 1000);
+  fuzzcompany::MakeTopHeaders();
+  const std::int32_t bank = fuzzcompany::MakeDetailAccount(0, 1100);
+  const std::int32_t receivable = fuzzcompany::MakeDetailAccount(0, 1200);
+  const std::int32_t payable = fuzzcompany::MakeDetailAccount(1, 2200);
+  fuzzcompany::MakeDetailAccount(3, 1000);
+  const std::int32_t expense = fuzzcompany::MakeDetailAccount(5, 1000);
   const std::pair<std::int32_t, std::int32_t> links[] = {{4, bank},     {6, receivable}, {7, bank}, {8, expense},
                                                           {12, payable}, {13, bank},      {15, expense}};
   for (const auto& [role, account] : links) SetCompanyLinkedAccount(role, account);
@@ -70,11 +51,9 @@ void GiveTheCompanyItsRecords() {
   ProgramFailureFlag = 0;
 }
 
-bool OpenCompany() {
-  if (!fuzzcompany::OpenFreshCompany(nullptr)) return false;
+void FillCompany() {
   RegisterRecordImporters();
   GiveTheCompanyItsRecords();
-  return true;
 }
 
 void RunRequest(const std::uint8_t* data, std::size_t size) {
@@ -97,15 +76,6 @@ void RunRequest(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool opened = OpenCompany();
-  if (!opened) __builtin_trap();
-  if (size < 2) return 0;
-  try {
-    RunRequest(data, size);
-  } catch (const fuzzcompany::RunRefused&) {
-    fuzzcompany::StartAfresh(nullptr);
-    RegisterRecordImporters();
-    GiveTheCompanyItsRecords();
-  }
+  if (size >= 2) fuzzcompany::RunInput(data, size, nullptr, FillCompany, RunRequest);
   return 0;
 }

@@ -122,13 +122,6 @@ void RunOnRecords(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool opened = fuzzcompany::OpenFreshCompany(nullptr);
-  if (!opened) __builtin_trap();
-  if (size < 3) return 0;
-  try {
-    RunOnRecords(data, size);
-  } catch (const fuzzcompany::RunRefused&) {
-    fuzzcompany::StartAfresh(nullptr);
-  }
+  if (size >= 3) fuzzcompany::RunInput(data, size, nullptr, nullptr, RunOnRecords);
   return 0;
 }

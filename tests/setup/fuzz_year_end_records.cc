@@ -154,13 +154,6 @@ void RunOnRecords(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool opened = fuzzcompany::OpenFreshCompany(InstallDocumentPurgeHooks);
-  if (!opened) __builtin_trap();
-  if (size < 2) return 0;
-  try {
-    RunOnRecords(data, size);
-  } catch (const fuzzcompany::RunRefused&) {
-    fuzzcompany::StartAfresh(InstallDocumentPurgeHooks);
-  }
+  if (size >= 2) fuzzcompany::RunInput(data, size, InstallDocumentPurgeHooks, nullptr, RunOnRecords);
   return 0;
 }
