@@ -2,6 +2,7 @@
 #include "ledger/set_item_prices_window.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -25,6 +26,7 @@
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/list_navigation.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_decorations.h"
@@ -41,6 +43,8 @@ constexpr std::int16_t kSelectAllItem = 8;
 constexpr std::int16_t kSelectNoneItem = 9;
 constexpr std::int32_t kCalculationDialogKind = 15;
 constexpr std::int32_t kPriceKeys = 11;
+// The list type under which a drag over the rows marks or clears them.
+constexpr std::int32_t kPriceMarkListType = 1;
 
 SetItemPricesWindow* Controller() {
   WindowController** slot = KindControllerSlot(kSetItemPricesWindowKind);
@@ -49,6 +53,13 @@ SetItemPricesWindow* Controller() {
 }
 
 sys::CString Money(double x) { return FormatCurrency(x, 4, 1); }
+
+bool IsRowItemSelected(std::int32_t item, std::int32_t) { return Controller()->IsSelected(item); }
+
+void MarkRowOfCell(std::int32_t cellId, bool mark) {
+  SetItemPricesWindow* w = Controller();
+  w->SetSelected(w->ItemOfRow(ListRowOfCell(kGrid, kPriceColumns, cellId)), mark);
+}
 
 }  // namespace
 
@@ -71,6 +82,9 @@ std::int32_t SetItemPricesWindow::OnOpen() {
   if (!IsRecordListBuilt(kSoldItemsList)) BuildRecordList(kSoldItemsList);
   selection_.clear();
   currentItem_ = 0;
+  // Keys that move the focus onto another row make its item the current one.
+  RegisterListRecordSync(kSetItemPricesWindowKind, ListRecordSync{&currentItem_, nullptr, 0});
+  SetCellMarkHandlers(kPriceMarkListType, IsRowItemSelected, MarkRowOfCell);
   averageCost_ = CurrentPriceChoice().averageCost;
   SetItemCheck(kPricesAverageRadio, averageCost_ ? 1 : 0);
   SetItemCheck(kPricesPurchaseRadio, averageCost_ ? 0 : 1);
@@ -157,7 +171,7 @@ sys::CString SetItemPricesWindow::ShownText(std::int32_t fieldId) const {
   ReleaseRecord(kRecordTypeItem, item);
   switch ((fieldId - kGridFirstCellId) % kPriceColumns) {
     case kPriceColumnMark:
-      return std::find(selection_.begin(), selection_.end(), item) != selection_.end() ? "X" : "";
+      return IsSelected(item) ? "X" : "";
     case 1: return Item_GetNumber(item);
     case 2: return Item_GetName(item);
     case kPriceColumnCost: return cost >= 0 ? Money(cost) : sys::CString();
@@ -184,12 +198,18 @@ std::int32_t SetItemPricesWindow::OnPaintExtra(std::int32_t queryOnly) {
 
 // --- Selecting and typing prices -------------------------------------------------------------
 
-void SetItemPricesWindow::ToggleSelected(std::int32_t item) {
-  const auto at = std::find(selection_.begin(), selection_.end(), item);
-  if (at != selection_.end()) selection_.erase(at);
-  else if (item != 0) selection_.push_back(item);
+bool SetItemPricesWindow::IsSelected(std::int32_t item) const {
+  return std::find(selection_.begin(), selection_.end(), item) != selection_.end();
+}
+
+void SetItemPricesWindow::SetSelected(std::int32_t item, bool selected) {
+  if (item == 0 || IsSelected(item) == selected) return;
+  if (selected) selection_.push_back(item);
+  else std::erase(selection_, item);
   RefreshRows();
 }
+
+void SetItemPricesWindow::ToggleSelected(std::int32_t item) { SetSelected(item, !IsSelected(item)); }
 
 void SetItemPricesWindow::SelectAllOrNone() {
   const bool all = selection_.size() < static_cast<std::size_t>(RowCount());
@@ -214,10 +234,12 @@ std::int32_t SetItemPricesWindow::OnFieldHit(std::int32_t fieldIndex) {
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
   const std::int32_t id = slot->fields[fieldIndex].id;
   if (id < kGridFirstCellId) return WindowController::OnFieldHit(fieldIndex);
-  const std::int32_t row = ListRowOfCell(kGrid, kPriceColumns, id);
-  if (ItemOfRow(row) == 0 || CommitCurrentField(1) == 0) return 1;
-  if ((id - kGridFirstCellId) % kPriceColumns != kPriceColumnPrice) ToggleSelected(ItemOfRow(row));
-  EditPrice(row);
+  if (ItemOfRow(ListRowOfCell(kGrid, kPriceColumns, id)) == 0 || CommitCurrentField(1) == 0) return 1;
+  // A press outside the price toggles the row and, held, gives every row
+  // the pointer crosses the same state; the row it ends on becomes current.
+  const std::int32_t reached =
+      (id - kGridFirstCellId) % kPriceColumns != kPriceColumnPrice ? FieldMouseTrack(fieldIndex, kPriceMarkListType) : id;
+  EditPrice(ListRowOfCell(kGrid, kPriceColumns, reached));
   return 1;
 }
 
@@ -243,11 +265,13 @@ std::int32_t SetItemPricesWindow::OnFieldEditBegin(sys::CString& text) {
 }
 
 // A typed price of an item that is sold goes into its base price and
-// levels at once.
+// levels at once; an edit left as it began stores nothing (the list may
+// have scrolled another item under it).
 std::int32_t SetItemPricesWindow::OnFieldEditEnd(std::int32_t failed) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
-  if (failed == 0 && ProgramFailureFlag == 0 && currentItem_ != 0 && slot->editFieldId >= kGridFirstCellId) {
+  const bool changed = std::strcmp(EditString.c_str(), slot->savedEditText) != 0;
+  if (failed == 0 && ProgramFailureFlag == 0 && changed && currentItem_ != 0 && slot->editFieldId >= kGridFirstCellId) {
     const double typed = RoundToDecimals(4, ParseDouble(EditString.c_str(), 4));
     const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, currentItem_, item::kSize);
     const bool change = r != nullptr && GetField<std::int16_t>(r, item::kSold) != 0 &&
@@ -297,6 +321,7 @@ std::int32_t SetItemPricesWindow::OnItemHit(win::HWND control) {
     case kPricesPurchaseRadio: ChooseBasis(false); return 1;
     case kPricesPrintButton: return 1;
     case kPricesSelectAllButton: SelectAllOrNone(); return 1;
+    case kPricesToggleButton: ToggleSelected(currentItem_); return 1;
     default: return WindowController::OnItemHit(control);
   }
 }
@@ -306,6 +331,8 @@ std::int32_t SetItemPricesWindow::OnClose() {
   ProgramFailureFlag = 0;
   selection_.clear();
   currentItem_ = 0;
+  SetCellMarkHandlers(kPriceMarkListType, nullptr, nullptr);
+  RegisterListRecordSync(kSetItemPricesWindowKind, ListRecordSync{});
   return WindowController::OnClose();
 }
 

@@ -3,7 +3,9 @@
 // cost per selling unit on the chosen basis (radio buttons 2, average
 // cost, and 3, purchase or last cost) and its price, the only cell typed
 // in. Five cells a row from 4001 over list control 9. A click in a row's
-// mark toggles its selection; button 5 selects all or none. Button 0
+// mark toggles its selection, and a press held over several rows gives
+// each the clicked row's new state; button 11 toggles the current row's
+// item, button 5 selects all or none. Button 0
 // opens the price calculation dialog (kind 15), whose OK reprices all
 // items or the selected ones; 1 closes; 4 prints (unavailable).
 #pragma once
@@ -25,6 +27,7 @@ constexpr std::int32_t kPricesAverageRadio = 2;
 constexpr std::int32_t kPricesPurchaseRadio = 3;
 constexpr std::int32_t kPricesPrintButton = 4;
 constexpr std::int32_t kPricesSelectAllButton = 5;
+constexpr std::int32_t kPricesToggleButton = 11;
 
 // The calculation settings and the basis the dialog hands over; they last
 // while the program runs.
@@ -55,7 +58,10 @@ class SetItemPricesWindow : public WindowController {
   std::int32_t RowCount() const;
   std::int32_t ItemOfRow(std::int32_t row) const;
   bool EditPrice(std::int32_t row);
+  bool IsSelected(std::int32_t item) const;
+  void SetSelected(std::int32_t item, bool selected);
   void ToggleSelected(std::int32_t item);
+  std::int32_t CurrentItem() const { return currentItem_; }
   void SelectAllOrNone();
   void ChooseBasis(bool averageCost);
   // Reprices all items or the selected ones as the dialog chose; false

@@ -2,7 +2,8 @@
 // their costs, a price typed for one, a calculation confirmed in the
 // dialog for the selected items and for all, and the dialog refusing a
 // multiple of 0 and a margin of 100 and keeping a choice without a value
-// open.
+// open; rows marked by a drag and by button 11, and the keys that move
+// from row to row.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/alerts.h"
+#include "core/failure.h"
 #include "core/port_text_style.h"
 #include "data/record_access.h"
 #include "ledger/chart_fixture.h"
@@ -24,6 +26,8 @@
 #include "win/input.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
+#include "windows/field_keys.h"
+#include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
 #include "windows/window_accessors.h"
@@ -107,9 +111,20 @@ class SetItemPricesTest : public ChartTest {
     ReleaseRecord(kRecordTypeItem, id);
     return price;
   }
+  // As the main loop does, every message and every round of events
+  // starts with the failure flag clear: a click on a cell starts the price
+  // edit in the field hit, and the click's own start that follows is
+  // refused, which leaves the flag set until the next input.
   static void Settle() {
     for (int i = 0; i < 3; ++i) {
-      window_test::PumpAsMainLoop();
+      win::MSG msg;
+      while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+        ProgramFailureFlag = 0;
+        if (PreTranslateAppMessage(&msg) == kKeySwallow) continue;
+        win::TranslateMessage(&msg);
+        win::DispatchMessage(&msg);
+      }
+      ProgramFailureFlag = 0;
       ProcessAppEvents();
     }
   }
@@ -196,6 +211,92 @@ TEST_F(SetItemPricesTest, ATypedPriceAndACalculationForTheSelectedAndForAllItems
   Settle();
   EXPECT_DOUBLE_EQ(Price(cheap_), 5.65) << "4.50 / 0.8 = 5.625 to the nearest 0.05";
   EXPECT_DOUBLE_EQ(Price(kept_), 0) << "an item that is not sold keeps its price";
+}
+
+win::POINT AtCell(std::int32_t cellId, std::int32_t dy) {
+  const win::RECT r = GetFieldRectById(cellId, CurrentWindow);
+  win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2 + dy};
+  win::ClientToScreen(AppWindows[CurrentWindow].hwnd, &p);
+  return p;
+}
+
+// A press on a row's mark held down over the rows below gives each the
+// clicked row's new state, and the row it ends on becomes current;
+// button 11 toggles the current row; the arrow keys make the row they
+// reach current, also after the list scrolled under the edit.
+TEST_F(SetItemPricesTest, ADragMarksTheRowsItCrossesAndButton11TogglesTheCurrentRow) {
+  ASSERT_TRUE(BeginUpdate());
+  std::vector<std::int32_t> items = {cheap_, dear_};
+  for (int i = 0; i < 14; ++i) {
+    const std::string number = "D-" + std::to_string(10 + i);
+    items.push_back(MakeItem(number.c_str(), 3, true));
+  }
+  EndUpdate();
+  SetItemPricesWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->RowCount(), 16);
+  w->ToggleSelected(items[2]);
+  const std::int32_t mark = ListCellOfRow(9, kPriceColumns, 0, kPriceColumnMark);
+  const std::int32_t row = GetFieldRectById(ListCellOfRow(9, kPriceColumns, 1, 0), CurrentWindow).top -
+                           GetFieldRectById(mark, CurrentWindow).top;
+  win::headless::InjectMouseMove(AtCell(mark, 0));
+  win::headless::InjectMouseButton(win::VK_LBUTTON, true);
+  win::headless::InjectMouseMove(AtCell(mark, row), 20);
+  win::headless::InjectMouseMove(AtCell(mark, 2 * row), 40);
+  win::headless::InjectMouseMove(AtCell(mark, 3 * row), 60);
+  win::headless::InjectMouseButton(win::VK_LBUTTON, false, 80);
+  Settle();
+  Focus(kSetItemPricesWindowKind);
+  for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(w->IsSelected(items[i]), i <= 3) << i;
+  EXPECT_EQ(w->CurrentItem(), items[3]) << "the row the drag ended on";
+  EXPECT_EQ(EditField(kSetItemPricesWindowKind), ListCellOfRow(9, kPriceColumns, 3, kPriceColumnPrice));
+
+  // Held still on a marked row, the press clears that row alone.
+  win::headless::AdvanceClock(1000);  // not a double click
+  win::headless::Click(AtCell(mark, row));
+  Settle();
+  Focus(kSetItemPricesWindowKind);
+  EXPECT_FALSE(w->IsSelected(items[1]));
+  EXPECT_TRUE(w->IsSelected(items[0]));
+  EXPECT_TRUE(w->IsSelected(items[2]));
+
+  Click(kSetItemPricesWindowKind, kPricesToggleButton);
+  EXPECT_TRUE(w->IsSelected(items[1])) << "button 11 toggles the current row";
+  Click(kSetItemPricesWindowKind, kPricesToggleButton);
+  EXPECT_FALSE(w->IsSelected(items[1]));
+
+  // The Down key takes the price edit to the next row, whose item becomes
+  // the current one that button 11 toggles.
+  ASSERT_TRUE(w->EditPrice(0));
+  TypeAndTab(kSetItemPricesWindowKind, "7.25");
+  ASSERT_DOUBLE_EQ(Price(items[0]), 7.25);
+  ASSERT_TRUE(w->EditPrice(0));
+  win::headless::PressKey(win::VK_DOWN);
+  Settle();
+  Focus(kSetItemPricesWindowKind);
+  EXPECT_EQ(w->CurrentItem(), items[1]);
+  EXPECT_EQ(EditField(kSetItemPricesWindowKind), ListCellOfRow(9, kPriceColumns, 1, kPriceColumnPrice));
+  Click(kSetItemPricesWindowKind, kPricesToggleButton);
+  EXPECT_TRUE(w->IsSelected(items[1]));
+
+  // A click in the scroll bar under an edit left as it began, then the
+  // Down key: the row below the focus in the scrolled list is current, and
+  // no item takes a price it was not given.
+  ASSERT_TRUE(w->EditPrice(0));
+  win::RECT bar{};
+  win::GetWindowRect(FocusOrderChild(9, CurrentWindow), &bar);
+  win::headless::AdvanceClock(1000);
+  win::headless::Click(win::POINT{(bar.left + bar.right) / 2, bar.bottom - 24});
+  Settle();
+  win::headless::PressKey(win::VK_DOWN);
+  Settle();
+  Focus(kSetItemPricesWindowKind);
+  const std::int32_t top = ListTopRow(9);
+  ASSERT_GT(top, 0) << "the list scrolled";
+  EXPECT_EQ(w->CurrentItem(), items[top + 1]);
+  w->CommitCurrentField(1);
+  EXPECT_DOUBLE_EQ(Price(items[0]), 7.25);
+  for (std::size_t i = 1; i < items.size(); ++i) EXPECT_DOUBLE_EQ(Price(items[i]), 0) << i;
 }
 
 }  // namespace
