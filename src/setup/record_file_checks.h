@@ -92,5 +92,8 @@ void CheckCostLayerRecord(const std::uint8_t* record);
 void CheckItemHistoryRecord(const std::uint8_t* record);
 void CheckSalePurchaseRecord(const std::uint8_t* record);
 void CheckSalePurchaseLineRecord(const std::uint8_t* record);
+// Recurring sale and purchase templates (type 21) and their lines (type 22).
+void CheckSaleTemplateRecord(const std::uint8_t* record);
+void CheckSaleTemplateLineRecord(const std::uint8_t* record);
 void CheckTermsRecord(const std::uint8_t* record);
 void CountJournalRecordsFromZero();

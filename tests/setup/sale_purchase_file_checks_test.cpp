@@ -1,7 +1,7 @@
 // The verification pass over recorded sales and purchases: a sound small
-// company with one item invoice verifies clean; each document, line or
-// terms record damaged on purpose gives its problem (or asks for its
-// repair).
+// company with one item invoice and one recurring item sale verifies
+// clean; each document, line, template, template line or terms record
+// damaged on purpose gives its problem (or asks for its repair).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +94,21 @@ class SalePurchaseFileChecks : public VerifyTest {
     PutField<double>(r, sale_line::kAmount, 90);
     PutField<std::int32_t>(r, sale_line::kLocation, location_);
     ReleaseRecord(kRecordTypeDocumentLine, line_);
+    template_ = New(kRecordTypeTemplate, kKindSaleTemplate);
+    r = UseRecordAtLeast(kRecordTypeTemplate, template_, 168);
+    PutField<std::int32_t>(r, 32, customer_);
+    PutField<std::int32_t>(r, 52, terms_);
+    PutField<std::int16_t>(r, 80, kLayoutItem);
+    PutField<std::int16_t>(r, 82, 26);
+    PutField<std::int16_t>(r, 86, kStageInvoice);
+    ReleaseRecord(kRecordTypeTemplate, template_);
+    templateLine_ = New(kRecordTypeTemplateLine, kKindSaleTemplateLine);
+    r = UseRecordAtLeast(kRecordTypeTemplateLine, templateLine_, 116);
+    PutField<std::int32_t>(r, 48, template_);
+    PutField<std::int32_t>(r, 52, item_);
+    PutField<double>(r, 32, 90);
+    PutField<std::int32_t>(r, 112, location_);
+    ReleaseRecord(kRecordTypeTemplateLine, templateLine_);
     EndUpdate();
   }
   void TearDown() override {
@@ -111,7 +126,10 @@ class SalePurchaseFileChecks : public VerifyTest {
   }
 
   setuptest::SmallCompany company_;
+  static constexpr std::int16_t kRecordTypeTemplate = 21, kRecordTypeTemplateLine = 22;
+  static constexpr std::int16_t kKindSaleTemplate = 30, kKindSaleTemplateLine = 32;
   std::int32_t terms_ = 0, customer_ = 0, location_ = 0, item_ = 0, invoice_ = 0, line_ = 0;
+  std::int32_t template_ = 0, templateLine_ = 0;
 };
 
 TEST_F(SalePurchaseFileChecks, EachDamagedDocumentLineOrTermsGivesItsProblem) {
@@ -120,7 +138,7 @@ TEST_F(SalePurchaseFileChecks, EachDamagedDocumentLineOrTermsGivesItsProblem) {
   EXPECT_EQ(AllReported(), "") << "a sound invoice verifies clean";
   EXPECT_FALSE(IsRepairRequested(-1));
 
-  enum Target { kInvoice, kLine, kTerms };
+  enum Target { kInvoice, kLine, kTerms, kTemplate, kTemplateLine };
   constexpr std::int64_t missing = 9999;
   // Values that stand for ids of the company.
   constexpr std::int64_t kTheCustomer = -1, kHeaderJob = -2, kTheAccount = -3;
@@ -165,12 +183,40 @@ TEST_F(SalePurchaseFileChecks, EachDamagedDocumentLineOrTermsGivesItsProblem) {
       {"tax code missing", kLine, {{76, 4, missing}}, 60, 0},
       {"location on a line without item", kLine, {{94, 2, 2}, {60, 4, 0}}, 0, 25},
       {"due type out of range", kTerms, {{32, 2, 6}}, 44, 0},
+      {"template without card", kTemplate, {{32, 4, 0}}, 18, 0},
+      {"template card missing", kTemplate, {{32, 4, missing}}, 6, 0},
+      {"purchase template of a customer", kTemplate, {{12, 2, 31}, {82, 2, 27}}, 52, 0},
+      {"template salesperson on a purchase", kTemplate, {{12, 2, 31}, {82, 2, 27}, {36, 4, kTheCustomer}}, 65, 0},
+      {"template salesperson who is a customer", kTemplate, {{36, 4, kTheCustomer}}, 52, 0},
+      {"template texts missing", kTemplate, {{40, 4, missing}}, 49, 0},
+      {"template ship-via missing", kTemplate, {{44, 4, missing}}, 66, 0},
+      {"template freight tax code missing", kTemplate, {{48, 4, missing}}, 60, 0},
+      {"template without terms", kTemplate, {{52, 4, 0}}, 58, 0},
+      {"template referral source missing", kTemplate, {{60, 4, missing}}, 128, 0},
+      {"template layout out of range", kTemplate, {{80, 2, 5}}, 68, 0},
+      {"template of another window", kTemplate, {{82, 2, 27}}, 12, 0},
+      {"template frequency out of range", kTemplate, {{84, 2, 13}}, 75, 0},
+      {"template category missing", kTemplate, {{120, 4, missing}}, 148, 0},
+      {"template line without template", kTemplateLine, {{48, 4, 0}}, 22, 0},
+      {"template line of a missing template", kTemplateLine, {{48, 4, missing}}, 20, 0},
+      {"template header line naming an item", kTemplateLine, {{86, 2, 2}}, 140, 0},
+      {"template line with item and account", kTemplateLine, {{64, 4, kTheAccount}}, 72, 0},
+      {"template account line in the item layout", kTemplateLine, {{52, 4, 0}, {64, 4, kTheAccount}, {112, 4, 0}}, 74, 0},
+      {"template amount without item or account", kTemplateLine, {{52, 4, 0}, {112, 4, 0}}, 71, 0},
+      {"template line item missing", kTemplateLine, {{52, 4, missing}, {112, 4, 0}}, 73, 0},
+      {"template line location missing", kTemplateLine, {{112, 4, missing}}, 165, 0},
+      {"template line job missing", kTemplateLine, {{56, 4, missing}}, 9, 0},
+      {"template line description missing", kTemplateLine, {{60, 4, missing}}, 49, 0},
+      {"template line tax code missing", kTemplateLine, {{68, 4, missing}}, 60, 0},
+      {"location on a template line without item", kTemplateLine, {{86, 2, 2}, {52, 4, 0}}, 0, 21},
   };
   for (const Case& c : cases) {
     std::int16_t type = kRecordTypeDocument;
     std::int32_t id = invoice_;
     if (c.target == kLine) type = kRecordTypeDocumentLine, id = line_;
     if (c.target == kTerms) type = terms::kRecordType, id = terms_;
+    if (c.target == kTemplate) type = kRecordTypeTemplate, id = template_;
+    if (c.target == kTemplateLine) type = kRecordTypeTemplateLine, id = templateLine_;
     std::vector<std::uint8_t> before;
     for (Patch p : c.patches) {
       if (p.value == kTheCustomer) p.value = customer_;
