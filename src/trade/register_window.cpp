@@ -39,6 +39,7 @@
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/field_key_filters.h"
+#include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
 #include "windows/menu_bar.h"
 #include "windows/posted_commands.h"
@@ -288,7 +289,24 @@ void RegisterWindow::Rebuild() {
   FreeRecordList(ListOf(side_));
   BuildRecordList(ListOf(side_));
   if (s.selected != 0 && FindInRecordList(s.selected, ListOf(side_)) < 0) s.selected = 0;
+  FollowCardCurrency();
   ComputeTotals();
+}
+
+// With several currencies the window is in the chosen card's currency, and
+// in the local one while no card is chosen.
+void RegisterWindow::FollowCardCurrency() const {
+  if (!MultiCurrency()) return;
+  const RegisterSideState& s = Register_State(side_);
+  const std::int32_t kind = kSalesRegisterKind + side_;
+  const std::int32_t wanted = s.cardFilter == 1 && s.card != 0 ? GetCardCurrency(s.card) : 0;
+  if (!IsSameCurrency(GetWindowCurrency(kind), wanted)) SetWindowCurrency(wanted, kind);
+}
+
+// A total in the window's currency.
+sys::CString RegisterWindow::TotalText(double total) const {
+  const std::int32_t currency = GetWindowCurrency(kSalesRegisterKind + side_);
+  return currency != 0 ? FormatValueByFormat(total, currency, 0) : FormatCurrency(total, 2, 1);
 }
 
 // Totals are shown only when every row is in one currency: one currency
@@ -339,7 +357,7 @@ void RegisterWindow::ChooseFirstField() {
   if (field != 0) BeginEditField(field);
 }
 
-void RegisterWindow::SelectTab(std::int32_t tab) {
+void RegisterWindow::SelectTab(std::int32_t tab, bool chooseField) {
   if (CommitCurrentField(0) == 0) return;
   RegisterSideState& s = Register_State(side_);
   s.tab = tab >= 0 && tab < kDocumentRegisterTabs ? tab : 0;
@@ -347,7 +365,7 @@ void RegisterWindow::SelectTab(std::int32_t tab) {
   ShowTabControls();
   Rebuild();
   RefreshCells(true);
-  ChooseFirstField();
+  if (chooseField) ChooseFirstField();
 }
 
 void RegisterWindow::ChooseFilter(std::int32_t filter) {
@@ -427,9 +445,9 @@ sys::CString RegisterWindow::FieldText(std::int32_t fieldId) {
     case kDocumentRegisterSearchField: return s.tab == kDocumentRegisterRecurringTab ? sys::CString(s.searchText.c_str()) : sys::CString();
     case kSearchCaption: return s.tab == kDocumentRegisterRecurringTab ? GetIndString(texts, kSearchText) : sys::CString();
     case kTotalCaption: return s.oneCurrency ? GetIndString(texts, kTotalText) : sys::CString();
-    case kDocumentRegisterTotalField: return s.oneCurrency ? FormatCurrency(s.totalAmount, 2, 1) : sys::CString();
+    case kDocumentRegisterTotalField: return s.oneCurrency ? TotalText(s.totalAmount) : sys::CString();
     case kDocumentRegisterDueTotalField:
-      return s.oneCurrency && s.tab >= 2 && s.tab <= 4 ? FormatCurrency(s.totalDue, 2, 1) : sys::CString();
+      return s.oneCurrency && s.tab >= 2 && s.tab <= 4 ? TotalText(s.totalDue) : sys::CString();
     case kDocumentRegisterEmptyField: {
       if (RowCount() > 0) return {};
       if (s.tab == kDocumentRegisterRecurringTab) return GetIndString(texts, kNoTemplates);
@@ -734,11 +752,14 @@ std::int32_t RegisterWindow::OnFieldHit(std::int32_t fieldIndex) {
     case kDocumentRegisterCardZoom:
       if (s.card != 0) Register_ZoomToCard(side_, s.card);
       return 1;
-    case kDocumentRegisterCardArrow:
-      if (CommitCurrentField(1) == 0) return 1;
+    case kDocumentRegisterCardArrow: {
+      // The lookup list opens when the arrow is let go over it.
+      const gdi::RECT arrow = field.rect;
+      if (!TrackPopupArrowButton(&arrow) || CommitCurrentField(1) == 0) return 1;
       BeginEditField(kDocumentRegisterCardField);
       RequestEditField();
       return 1;
+    }
     default: break;
   }
   if (field.id < kGridFirstCellId) return WindowController::OnFieldHit(fieldIndex);
@@ -761,7 +782,10 @@ std::int32_t RegisterWindow::Revert() {
 std::int32_t RegisterWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
   if (id >= kDocumentRegisterFirstTab && id < kDocumentRegisterFirstTab + kDocumentRegisterRecurringTab) {
-    if (id - kDocumentRegisterFirstTab != Register_State(side_).tab) SelectTab(id - kDocumentRegisterFirstTab);
+    // A clicked tab's button keeps the keyboard, drawn with its focus; no
+    // field is edited until one is clicked or tabbed to.
+    if (id - kDocumentRegisterFirstTab != Register_State(side_).tab) SelectTab(id - kDocumentRegisterFirstTab, false);
+    if (ProgramFailureFlag == 0) FocusChildWindow(control, 1, CurrentWindow);
     return 1;
   }
   if (id == kDocumentRegisterClose) {
