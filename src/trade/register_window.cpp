@@ -30,6 +30,7 @@
 #include "trade/payment_application.h"
 #include "trade/register_actions.h"
 #include "trade/sale_templates.h"
+#include "win/caret.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "win/rects.h"
@@ -598,6 +599,8 @@ void RegisterWindow::DrawFocus(const AppWindowSlot& slot) {
   const std::int32_t index = FindFieldIndexById(slot.focusFieldId, CurrentWindow);
   if (style == kRegisterNoFocusFrame || index < 0 || (slot.fields[index].flags & kFieldHidden) != 0) return;
   if (slot.focusFieldId == kDocumentRegisterFilterField && !filterFramed) return;
+  // Nothing is typed into the filter: its edit shows no caret.
+  if (filterFramed) win::HideCaret(slot.editHwnd);
   DrawFieldFocus(&slot.fields[index].rect, style);
 }
 
@@ -673,7 +676,10 @@ std::int32_t RegisterWindow::OnFieldEditBegin(sys::CString& text) {
   switch (slot->editFieldId) {
     case kDocumentRegisterFilterField:
       // Its edit takes no typing: it shows the choice, framed as current.
+      // It is a text, whatever field was edited before, so that leaving it
+      // is never refused.
       EditString = FieldText(kDocumentRegisterFilterField);
+      CurrentSlot()->editInputKind = kInputText;
       break;
     case kDocumentRegisterCardField: {
       std::int32_t out = 0;

@@ -283,7 +283,8 @@ TEST_F(RegisterWindowTest, TheCardAndTheDatesNarrowTheRowsAndTheTotalsFollow) {
 }
 
 // The filter pop-up, which has no edit of its own, stays drawn while it is
-// the current field, in a focus frame just outside it.
+// the current field, in a focus frame just outside it, with no caret; Tab
+// leaves it.
 TEST_F(RegisterWindowTest, TheCurrentFilterKeepsItsTextInAFocusFrameOfItsOwn) {
   RegisterWindow* window = OpenWindow<RegisterWindow>(0);
   ASSERT_NE(window, nullptr);
@@ -307,10 +308,18 @@ TEST_F(RegisterWindowTest, TheCurrentFilterKeepsItsTextInAFocusFrameOfItsOwn) {
   };
   EXPECT_FALSE(framed());
   EXPECT_TRUE(textShown());
+  // Reached from a date: neither the caret nor the date's checks come with it.
+  ASSERT_TRUE(window->BeginEditField(kDocumentRegisterFromField));
+  Settle();
+  ASSERT_TRUE(win::headless::CaretShownIn(AppWindows[n].editHwnd)) << "a date shows its caret";
   ASSERT_TRUE(window->BeginEditField(kDocumentRegisterFilterField));
   Settle();
   EXPECT_TRUE(framed()) << "the current filter is framed";
   EXPECT_TRUE(textShown()) << "and keeps its text";
+  EXPECT_FALSE(win::headless::CaretShownIn(AppWindows[n].editHwnd)) << "no caret in the filter";
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  EXPECT_EQ(EditField(), kDocumentRegisterFromField) << "Tab leaves the filter for the dates";
 }
 
 // A tab's button clicked keeps the keyboard and shows its focus: no field
