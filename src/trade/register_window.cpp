@@ -599,8 +599,15 @@ void RegisterWindow::DrawFocus(const AppWindowSlot& slot) {
   const std::int32_t index = FindFieldIndexById(slot.focusFieldId, CurrentWindow);
   if (style == kRegisterNoFocusFrame || index < 0 || (slot.fields[index].flags & kFieldHidden) != 0) return;
   if (slot.focusFieldId == kDocumentRegisterFilterField && !filterFramed) return;
-  // Nothing is typed into the filter: its edit shows no caret.
-  if (filterFramed) win::HideCaret(slot.editHwnd);
+  // Nothing is typed into the filter: its edit shows neither a caret nor a
+  // selection over the pop-up.
+  if (filterFramed) {
+    win::DWORD start = 0, end = 0;
+    win::SendMessage(slot.editHwnd, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&start),
+                     reinterpret_cast<win::LPARAM>(&end));
+    if (start != end) win::SendMessage(slot.editHwnd, win::EM_SETSEL, 0, 0);
+    win::HideCaret(slot.editHwnd);
+  }
   DrawFieldFocus(&slot.fields[index].rect, style);
 }
 
