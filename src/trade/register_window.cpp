@@ -1,6 +1,7 @@
 // The sales and purchases registers (see register_window.h).
 #include "trade/register_window.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -64,6 +65,8 @@ constexpr std::int32_t kSearchLength = 32;
 // purchases register's orders tab.
 constexpr std::int32_t kColumnLines = 2800;
 constexpr std::int32_t kPurchaseOrdersColumnLines = 2807;
+// The totals read the listed documents this many at once.
+constexpr std::int32_t kDocumentsReadAtOnce = 64;
 // Rows that can no longer change are drawn in grey.
 constexpr gdi::COLORREF kFixedRowColour = 0x808080;
 // The File menu's print command, which runs the register's print procedure.
@@ -320,7 +323,11 @@ void RegisterWindow::ComputeTotals() {
   double due = 0;
   if (s.oneCurrency) {
     const std::int32_t* rows = RecordListBlock(ListOf(side_));
-    for (std::int32_t i = 0; i < RowCount(); ++i) {
+    const std::int32_t count = RowCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (i % kDocumentsReadAtOnce == 0) {
+        ReadRecordsAhead(kRecordTypeDocument, rows + i, std::min(kDocumentsReadAtOnce, count - i));
+      }
       const PaymentDocument d = PaymentDocument_Read(rows[i]);
       if (!d.found) continue;
       amount += NegateIf(side_, d.total);
