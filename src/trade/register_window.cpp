@@ -1,6 +1,7 @@
 // The sales and purchases registers (see register_window.h).
 #include "trade/register_window.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -30,6 +31,7 @@
 #include "trade/payment_application.h"
 #include "trade/register_actions.h"
 #include "trade/sale_templates.h"
+#include "win/caret.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "win/rects.h"
@@ -39,6 +41,7 @@
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/field_key_filters.h"
+#include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
 #include "windows/menu_bar.h"
 #include "windows/posted_commands.h"
@@ -62,6 +65,8 @@ constexpr std::int32_t kSearchLength = 32;
 // purchases register's orders tab.
 constexpr std::int32_t kColumnLines = 2800;
 constexpr std::int32_t kPurchaseOrdersColumnLines = 2807;
+// The totals read the listed documents this many at once.
+constexpr std::int32_t kDocumentsReadAtOnce = 64;
 // Rows that can no longer change are drawn in grey.
 constexpr gdi::COLORREF kFixedRowColour = 0x808080;
 // The File menu's print command, which runs the register's print procedure.
@@ -288,7 +293,24 @@ void RegisterWindow::Rebuild() {
   FreeRecordList(ListOf(side_));
   BuildRecordList(ListOf(side_));
   if (s.selected != 0 && FindInRecordList(s.selected, ListOf(side_)) < 0) s.selected = 0;
+  FollowCardCurrency();
   ComputeTotals();
+}
+
+// With several currencies the window is in the chosen card's currency, and
+// in the local one while no card is chosen.
+void RegisterWindow::FollowCardCurrency() const {
+  if (!MultiCurrency()) return;
+  const RegisterSideState& s = Register_State(side_);
+  const std::int32_t kind = kSalesRegisterKind + side_;
+  const std::int32_t wanted = s.cardFilter == 1 && s.card != 0 ? GetCardCurrency(s.card) : 0;
+  if (!IsSameCurrency(GetWindowCurrency(kind), wanted)) SetWindowCurrency(wanted, kind);
+}
+
+// A total in the window's currency.
+sys::CString RegisterWindow::TotalText(double total) const {
+  const std::int32_t currency = GetWindowCurrency(kSalesRegisterKind + side_);
+  return currency != 0 ? FormatValueByFormat(total, currency, 0) : FormatCurrency(total, 2, 1);
 }
 
 // Totals are shown only when every row is in one currency: one currency
@@ -301,7 +323,11 @@ void RegisterWindow::ComputeTotals() {
   double due = 0;
   if (s.oneCurrency) {
     const std::int32_t* rows = RecordListBlock(ListOf(side_));
-    for (std::int32_t i = 0; i < RowCount(); ++i) {
+    const std::int32_t count = RowCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (i % kDocumentsReadAtOnce == 0) {
+        ReadRecordsAhead(kRecordTypeDocument, rows + i, std::min(kDocumentsReadAtOnce, count - i));
+      }
       const PaymentDocument d = PaymentDocument_Read(rows[i]);
       if (!d.found) continue;
       amount += NegateIf(side_, d.total);
@@ -339,7 +365,7 @@ void RegisterWindow::ChooseFirstField() {
   if (field != 0) BeginEditField(field);
 }
 
-void RegisterWindow::SelectTab(std::int32_t tab) {
+void RegisterWindow::SelectTab(std::int32_t tab, bool chooseField) {
   if (CommitCurrentField(0) == 0) return;
   RegisterSideState& s = Register_State(side_);
   s.tab = tab >= 0 && tab < kDocumentRegisterTabs ? tab : 0;
@@ -347,7 +373,7 @@ void RegisterWindow::SelectTab(std::int32_t tab) {
   ShowTabControls();
   Rebuild();
   RefreshCells(true);
-  ChooseFirstField();
+  if (chooseField) ChooseFirstField();
 }
 
 void RegisterWindow::ChooseFilter(std::int32_t filter) {
@@ -427,9 +453,9 @@ sys::CString RegisterWindow::FieldText(std::int32_t fieldId) {
     case kDocumentRegisterSearchField: return s.tab == kDocumentRegisterRecurringTab ? sys::CString(s.searchText.c_str()) : sys::CString();
     case kSearchCaption: return s.tab == kDocumentRegisterRecurringTab ? GetIndString(texts, kSearchText) : sys::CString();
     case kTotalCaption: return s.oneCurrency ? GetIndString(texts, kTotalText) : sys::CString();
-    case kDocumentRegisterTotalField: return s.oneCurrency ? FormatCurrency(s.totalAmount, 2, 1) : sys::CString();
+    case kDocumentRegisterTotalField: return s.oneCurrency ? TotalText(s.totalAmount) : sys::CString();
     case kDocumentRegisterDueTotalField:
-      return s.oneCurrency && s.tab >= 2 && s.tab <= 4 ? FormatCurrency(s.totalDue, 2, 1) : sys::CString();
+      return s.oneCurrency && s.tab >= 2 && s.tab <= 4 ? TotalText(s.totalDue) : sys::CString();
     case kDocumentRegisterEmptyField: {
       if (RowCount() > 0) return {};
       if (s.tab == kDocumentRegisterRecurringTab) return GetIndString(texts, kNoTemplates);
@@ -580,6 +606,15 @@ void RegisterWindow::DrawFocus(const AppWindowSlot& slot) {
   const std::int32_t index = FindFieldIndexById(slot.focusFieldId, CurrentWindow);
   if (style == kRegisterNoFocusFrame || index < 0 || (slot.fields[index].flags & kFieldHidden) != 0) return;
   if (slot.focusFieldId == kDocumentRegisterFilterField && !filterFramed) return;
+  // Nothing is typed into the filter: its edit shows neither a caret nor a
+  // selection over the pop-up.
+  if (filterFramed) {
+    win::DWORD start = 0, end = 0;
+    win::SendMessage(slot.editHwnd, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&start),
+                     reinterpret_cast<win::LPARAM>(&end));
+    if (start != end) win::SendMessage(slot.editHwnd, win::EM_SETSEL, 0, 0);
+    win::HideCaret(slot.editHwnd);
+  }
   DrawFieldFocus(&slot.fields[index].rect, style);
 }
 
@@ -655,7 +690,10 @@ std::int32_t RegisterWindow::OnFieldEditBegin(sys::CString& text) {
   switch (slot->editFieldId) {
     case kDocumentRegisterFilterField:
       // Its edit takes no typing: it shows the choice, framed as current.
+      // It is a text, whatever field was edited before, so that leaving it
+      // is never refused.
       EditString = FieldText(kDocumentRegisterFilterField);
+      CurrentSlot()->editInputKind = kInputText;
       break;
     case kDocumentRegisterCardField: {
       std::int32_t out = 0;
@@ -734,11 +772,14 @@ std::int32_t RegisterWindow::OnFieldHit(std::int32_t fieldIndex) {
     case kDocumentRegisterCardZoom:
       if (s.card != 0) Register_ZoomToCard(side_, s.card);
       return 1;
-    case kDocumentRegisterCardArrow:
-      if (CommitCurrentField(1) == 0) return 1;
+    case kDocumentRegisterCardArrow: {
+      // The lookup list opens when the arrow is let go over it.
+      const gdi::RECT arrow = field.rect;
+      if (!TrackPopupArrowButton(&arrow) || CommitCurrentField(1) == 0) return 1;
       BeginEditField(kDocumentRegisterCardField);
       RequestEditField();
       return 1;
+    }
     default: break;
   }
   if (field.id < kGridFirstCellId) return WindowController::OnFieldHit(fieldIndex);
@@ -761,7 +802,10 @@ std::int32_t RegisterWindow::Revert() {
 std::int32_t RegisterWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
   if (id >= kDocumentRegisterFirstTab && id < kDocumentRegisterFirstTab + kDocumentRegisterRecurringTab) {
-    if (id - kDocumentRegisterFirstTab != Register_State(side_).tab) SelectTab(id - kDocumentRegisterFirstTab);
+    // A clicked tab's button keeps the keyboard, drawn with its focus; no
+    // field is edited until one is clicked or tabbed to.
+    if (id - kDocumentRegisterFirstTab != Register_State(side_).tab) SelectTab(id - kDocumentRegisterFirstTab, false);
+    if (ProgramFailureFlag == 0) FocusChildWindow(control, 1, CurrentWindow);
     return 1;
   }
   if (id == kDocumentRegisterClose) {

@@ -13,7 +13,8 @@
 // and 6). The buttons act on the selected row (register_actions.h); Print
 // prints the tab's report. The
 // tab, the filters and the search are kept from one opening to the next;
-// closing drops the selection and the totals.
+// closing drops the selection and the totals. With several currencies the
+// window takes the chosen card's currency, in which the totals are shown.
 #pragma once
 
 #include <cstdint>
@@ -103,7 +104,9 @@ class RegisterWindow : public WindowController {
   std::int32_t OnPrint() override;
   std::int32_t OnClose() override;
 
-  void SelectTab(std::int32_t tab);
+  // Another tab; chooseField opens the edit on the tab's first field,
+  // otherwise nothing is edited (a tab's button keeps the keyboard).
+  void SelectTab(std::int32_t tab, bool chooseField = true);
   // The card filter: 0 every card, 1 one card (chosen next in field 4).
   void ChooseFilter(std::int32_t filter);
   void SetCard(std::int32_t card);
@@ -126,6 +129,8 @@ class RegisterWindow : public WindowController {
   void RefreshCells(bool redraw);
   void ShowTabControls();
   void ComputeTotals();
+  void FollowCardCurrency() const;
+  sys::CString TotalText(double total) const;
   void ChooseFirstField();
   std::int32_t RecordOfRow(std::int32_t row) const;
 

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "bank_fixture.h"
 #include "banking/electronic_payments.h"
@@ -230,14 +232,22 @@ TEST_F(PaymentServiceTest, EachAnswerIsStoredAfterThePendingMarkCommitted) {
 
 // Accepted, declined, failed: only the first is recorded, the declined
 // one does not stop the sending but the failure does; a refund into the
-// clearing account is never sent.
+// clearing account is never sent. The progress hears each payment to go
+// before it goes, and the end.
 TEST_F(PaymentServiceTest, AFaultStopsTheRestAndRefundsAreNotSent) {
   const std::int32_t good = Payment(Payee("PAYOK"), 10);
   const std::int32_t refund = Payment(Payee("PAYOK"), -5);
   const std::int32_t declined = Payment(Payee("REFUSE"), 15);
   const std::int32_t broken = Payment(Payee("BROKEN"), 20);
   const std::int32_t later = Payment(Payee("PAYOK"), 30);
-  const SubmissionResult result = ElectronicPayments_Submit({good, refund, declined, broken, later});
+  std::vector<std::pair<std::int32_t, std::size_t>> steps;  // done, requests sent by then
+  const SubmissionResult result =
+      ElectronicPayments_Submit({good, refund, declined, broken, later}, [&](std::int32_t done, std::int32_t total) {
+        EXPECT_EQ(total, 4);
+        steps.emplace_back(done, Requests());
+      });
+  const std::vector<std::pair<std::int32_t, std::size_t>> expected{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}};
+  EXPECT_EQ(steps, expected);
   EXPECT_EQ(result.accepted, std::vector<std::int32_t>{good});
   EXPECT_EQ(Requests(), 3u);
   EXPECT_EQ(JournalLine_GetCardStatus(declined), kOnlineStatusDeclined);

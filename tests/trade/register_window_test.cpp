@@ -13,6 +13,7 @@
 #include <random>
 
 #include "banking/bank_window_fixture.h"
+#include "core/number_format.h"
 #include "data/preferences.h"
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
@@ -22,6 +23,7 @@
 #include "objects/lookup_fields.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/tax_codes.h"
+#include "objects/transaction_currency.h"
 #include "trade/credit_settlement_window.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_window.h"
@@ -29,6 +31,7 @@
 #include "trade/sale_purchase_reversal.h"
 #include "trade/sale_templates.h"
 #include "trade/sales_window.h"
+#include "windows/event_queues.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 
@@ -280,7 +283,8 @@ TEST_F(RegisterWindowTest, TheCardAndTheDatesNarrowTheRowsAndTheTotalsFollow) {
 }
 
 // The filter pop-up, which has no edit of its own, stays drawn while it is
-// the current field, in a focus frame just outside it.
+// the current field, in a focus frame just outside it, with no caret; Tab
+// leaves it.
 TEST_F(RegisterWindowTest, TheCurrentFilterKeepsItsTextInAFocusFrameOfItsOwn) {
   RegisterWindow* window = OpenWindow<RegisterWindow>(0);
   ASSERT_NE(window, nullptr);
@@ -304,10 +308,120 @@ TEST_F(RegisterWindowTest, TheCurrentFilterKeepsItsTextInAFocusFrameOfItsOwn) {
   };
   EXPECT_FALSE(framed());
   EXPECT_TRUE(textShown());
+  // Reached from a date: neither the caret nor the date's checks come with it.
+  ASSERT_TRUE(window->BeginEditField(kDocumentRegisterFromField));
+  Settle();
+  ASSERT_TRUE(win::headless::CaretShownIn(AppWindows[n].editHwnd)) << "a date shows its caret";
   ASSERT_TRUE(window->BeginEditField(kDocumentRegisterFilterField));
   Settle();
   EXPECT_TRUE(framed()) << "the current filter is framed";
   EXPECT_TRUE(textShown()) << "and keeps its text";
+  EXPECT_FALSE(win::headless::CaretShownIn(AppWindows[n].editHwnd)) << "no caret in the filter";
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  EXPECT_EQ(EditField(), kDocumentRegisterFromField) << "Tab leaves the filter for the dates";
+}
+
+// A tab's button clicked keeps the keyboard and shows its focus: no field
+// is edited, so no caret is left in the dates.
+TEST_F(RegisterWindowTest, AClickedTabKeepsTheKeyboardAndShowsItsFocus) {
+  Document(100, 2);
+  RegisterWindow* window = OpenWindow<RegisterWindow>(0);
+  ASSERT_NE(window, nullptr);
+  const std::int32_t n = FindWindowSlot(kSalesRegisterKind);
+  ASSERT_EQ(EditField(), kDocumentRegisterFromField) << "the window opens in the dates";
+  for (const std::int32_t tab : {3, 3, 4, 0}) {
+    SCOPED_TRACE(tab);
+    win::HWND button = FindChildWindowById(kDocumentRegisterFirstTab + tab, n);
+    ASSERT_NE(button, nullptr);
+    win::RECT r{};
+    win::GetWindowRect(button, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Settle();
+    EXPECT_EQ(Register_State(0).tab, tab);
+    EXPECT_EQ(AppWindows[n].editFieldId, 0);
+    EXPECT_EQ(win::GetFocus(), button);
+    EXPECT_EQ(AppWindows[n].focusHwnd, button);
+    EXPECT_NE(win::SendMessage(button, win::BM_GETSTATE, 0, 0) & win::BST_FOCUS, 0);
+  }
+}
+
+// The card's lookup arrow opens the customers' list only when the mouse
+// button is let go over it.
+TEST_F(RegisterWindowTest, TheCardArrowOpensTheListOnlyWhenLetGoOverIt) {
+  RegisterWindow* window = OpenWindow<RegisterWindow>(3);
+  ASSERT_NE(window, nullptr);
+  window->ChooseFilter(1);
+  Settle();
+  const std::int32_t n = FindWindowSlot(kSalesRegisterKind);
+  const win::RECT arrow = GetFieldRectById(kDocumentRegisterCardArrow, n);
+  win::POINT inside{(arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2};
+  win::ClientToScreen(AppWindows[n].hwnd, &inside);
+  const win::POINT outside{inside.x + 150, inside.y + 150};
+  const auto listAsked = [&](const win::POINT& release) {
+    ClearAppEventQueues();
+    win::headless::InjectMouseMove(inside);
+    win::headless::InjectMouseButton(win::VK_LBUTTON, true);
+    win::headless::InjectMouseMove(release, 20);
+    win::headless::InjectMouseButton(win::VK_LBUTTON, false, 40);
+    win::headless::AdvanceClock(50);
+    CurrentWindow = n;
+    window->OnFieldHit(FindFieldIndexById(kDocumentRegisterCardArrow, n));
+    win::MSG msg;
+    while (win::PeekMessage(&msg, nullptr, 0x0200, 0x020E, win::PM_REMOVE)) {
+    }
+    bool asked = false;
+    for (std::int32_t i = 0; i < CountAppEvents(15); ++i) {
+      const AppEvent e = GetAppEvent(15, i);
+      asked = asked || (e.first == 203 && e.second == 16);
+    }
+    ClearAppEventQueues();
+    return asked;
+  };
+  EXPECT_FALSE(listAsked(outside)) << "let go elsewhere";
+  EXPECT_TRUE(listAsked(inside));
+  EXPECT_EQ(AppWindows[n].editFieldId, kDocumentRegisterCardField);
+}
+
+// With several currencies the window is in the chosen card's currency, its
+// totals in that currency's format, and in the local currency again once
+// every card is listed or a local card is chosen.
+TEST_F(RegisterWindowTest, WithSeveralCurrenciesTheWindowTakesTheChosenCardsCurrency) {
+  SetPreferenceFlag(kPrefMultiCurrency, 1);
+  const std::int32_t foreign = tradetest::NewPaymentCard(0);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t yen = 0;
+  NewRecord(kRecordTypeCurrency, currency::kKind, &yen);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCurrency, yen, currency::kSize);
+  PutField<std::int16_t>(r, currency::kDecimals, 0);
+  ReleaseRecord(kRecordTypeCurrency, yen);
+  r = UseRecordAtLeast(kRecordTypeCard, foreign, card::kSize);
+  PutField<std::int32_t>(r, card::kCurrency, yen);
+  ReleaseRecord(kRecordTypeCard, foreign);
+  EndUpdate();
+  Document(100, 2, 0, 0, foreign);
+  Document(250, 3, 0, 0, foreign);
+  Document(40, 4);
+  RegisterWindow* window = OpenWindow<RegisterWindow>(3);
+  ASSERT_NE(window, nullptr);
+  const auto shownIn = [] { return GetWindowCurrency(kSalesRegisterKind); };
+  EXPECT_EQ(shownIn(), 0);
+  EXPECT_TRUE(window->FieldText(kDocumentRegisterTotalField).IsEmpty()) << "every card: no totals";
+  window->ChooseFilter(1);
+  window->SetCard(foreign);
+  EXPECT_EQ(shownIn(), yen);
+  EXPECT_EQ(std::string(window->FieldText(kDocumentRegisterTotalField).c_str()),
+            FormatValueByFormat(350, yen, 0).c_str());
+  EXPECT_NE(std::string(window->FieldText(kDocumentRegisterTotalField).c_str()), FormatCurrency(350, 2, 1).c_str());
+  window->SetCard(card_);
+  EXPECT_EQ(shownIn(), 0) << "a card in the local currency";
+  window->SetCard(foreign);
+  window->ChooseFilter(0);
+  EXPECT_EQ(shownIn(), 0) << "every card again";
+  window = OpenWindow<RegisterWindow>(-foreign);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(shownIn(), yen) << "opened on the card's credits";
+  SetPreferenceFlag(kPrefMultiCurrency, 0);
 }
 
 TEST_F(RegisterWindowTest, ACardTypedFiltersTheRowsAndANegatedCardOpensItsCredits) {
