@@ -36,7 +36,9 @@ class PrepareBankDepositWindow : public ListWindowController {
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnButtonHit(std::int32_t id) override;
   std::int32_t IsCheckColumn(std::int32_t column) override { return column == kTickColumn ? 1 : 0; }
-  std::int32_t MarkColumn() override { return kTickColumn; }
+  // The current row is marked in the focus marker column, so its tick is
+  // never drawn inverted.
+  std::int32_t MarkColumn() override { return 0; }
   std::int32_t IsCellChecked(std::int32_t receipt, std::int32_t cellId) override;
   std::int32_t SetCellChecked(std::int32_t receipt, std::int32_t cellId, std::int32_t checked) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;

@@ -159,7 +159,6 @@ std::int32_t ReconcileAccountsWindow::OnOpenWithRecord(std::int32_t account, std
 void ReconcileAccountsWindow::SetAccount(std::int32_t account) {
   account_ = account;
   statementBalance_ = Reconcile_StartingStatementBalance(account);
-  markAll_ = true;
   DocumentListSettings& settings = DocumentListSettingsNow();
   settings.reconcileAccount = account;
   settings.statementDate = statementDate_;
@@ -187,7 +186,21 @@ void ReconcileAccountsWindow::ComputeTotals() {
 
 std::int32_t ReconcileAccountsWindow::RefreshList(std::int32_t flag) {
   ComputeTotals();
+  ShowMarkAllChoice();
   return ListWindowController::RefreshList(flag);
+}
+
+// Mark All unless every listed line is cleared already: a list emptied by
+// recording, or shown afresh with uncleared lines, offers Mark All again.
+void ReconcileAccountsWindow::ShowMarkAllChoice() {
+  const std::int32_t count = RecordListCount(kReconcileList);
+  const std::int32_t* lines = RecordListBlock(kReconcileList);
+  bool allCleared = count > 0;
+  for (std::int32_t i = 0; i < count && allCleared; ++i) allCleared = LineStatus(lines[i]) == kLineCleared;
+  markAll_ = !allCleared;
+  if (win::HWND button = FindChildWindowById(kMarkAllButton, CurrentWindow)) {
+    win::SetWindowText(button, GetIndString(kTexts, markAll_ ? kMarkAllItem : kUnmarkAllItem).c_str());
+  }
 }
 
 std::int32_t ReconcileAccountsWindow::SetCellChecked(std::int32_t line, std::int32_t cellId, std::int32_t checked) {
@@ -379,8 +392,7 @@ std::int32_t ReconcileAccountsWindow::OnItemHit(win::HWND control) {
       Reconcile_MarkAll(RecordListBlock(kReconcileList), RecordListCount(kReconcileList), markAll_);
       EndUpdate();
       ComputeTotals();
-      markAll_ = !markAll_;
-      win::SetWindowText(control, GetIndString(kTexts, markAll_ ? kMarkAllItem : kUnmarkAllItem).c_str());
+      ShowMarkAllChoice();
       RedrawWindow();
       return 1;
     }

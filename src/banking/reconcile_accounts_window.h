@@ -57,6 +57,7 @@ class ReconcileAccountsWindow : public ListWindowController {
   void RedrawWindow();
   sys::CString ShownText(std::int32_t fieldId);
   void ComputeTotals();
+  void ShowMarkAllChoice();
 
   bool opening_ = false;
   std::int32_t account_ = 0;

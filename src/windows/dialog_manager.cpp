@@ -180,6 +180,20 @@ void AppendDialogItem(TemplateWriter& w, win::DWORD style, std::int32_t x, std::
   w.Word(0);
 }
 
+// The alert icon's place in dialog units, and the room kept between it and
+// a text beside it: a text laid out closer starts after the icon instead,
+// narrower by as much, so the icon never covers its lines.
+constexpr std::int32_t kAlertIconEdge = 6;
+constexpr std::int32_t kAlertIconSize = 16;
+constexpr std::int32_t kAlertIconGap = 4;
+
+void KeepTextRightOfIcon(std::int32_t* x, std::int32_t* cx, std::int32_t y) {
+  const std::int32_t start = kAlertIconEdge + kAlertIconSize + kAlertIconGap;
+  if (y >= kAlertIconEdge + kAlertIconSize || *x >= start) return;
+  *cx -= start - *x;
+  *x = start;
+}
+
 void CenterDialogRect(AppRect* rect) {
   win::RECT client{0, 0, win::GetSystemMetrics(win::SM_CXSCREEN), win::GetSystemMetrics(win::SM_CYSCREEN)};
   if (FrameWindow != nullptr) win::GetClientRect(FrameWindow, &client);
@@ -471,6 +485,7 @@ sys::HGLOBAL BuildDialogTemplate(std::int32_t resourceId, std::int32_t ditlId, c
         atom = kAtomStatic;
         itemStyle |= win::SS_NOPREFIX;
         SubstituteDialogParams(text, sizeof text);
+        if (iconCode > 1) KeepTextRightOfIcon(&x, &cx, y);
         break;
       case kItemEditText:
         atom = kAtomEdit;
@@ -500,7 +515,8 @@ sys::HGLOBAL BuildDialogTemplate(std::int32_t resourceId, std::int32_t ditlId, c
     AppendDialogItem(w, itemStyle, x, y, cx, cy, number, atom, text);
   }
   if (iconCode > 1) {
-    AppendDialogItem(w, win::WS_CHILD | win::WS_VISIBLE | win::SS_ICON, 6, 6, 16, 16, kAlertIconItem, kAtomStatic,
+    AppendDialogItem(w, win::WS_CHILD | win::WS_VISIBLE | win::SS_ICON, kAlertIconEdge, kAlertIconEdge, kAlertIconSize,
+                     kAlertIconSize, kAlertIconItem, kAtomStatic,
                      std::to_string(kAlertIconOrdinal).c_str());
   }
   sys::HGLOBAL block = sys::GlobalAlloc(sys::GMEM_MOVEABLE, w.Bytes());

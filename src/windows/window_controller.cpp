@@ -119,6 +119,16 @@ void OpenWindowFromKindTable(std::int32_t kind) {
 
 void (*controllerWindowOpener)(std::int32_t) = OpenWindowFromKindTable;
 
+// The list's first cell, where its frame starts: fields laid out above the
+// list may come first in the window's field order. A window without cells
+// in the list keeps its first field.
+std::int32_t FirstListCellId(const AppWindowSlot& slot) {
+  for (std::int32_t i = 0; i < slot.fieldCount; ++i) {
+    if (slot.fields[i].containerId == kFirstListControlId) return slot.fields[i].id;
+  }
+  return slot.fields[0].id;
+}
+
 }  // namespace
 
 void OpenControllerWindow(std::int32_t kind) { controllerWindowOpener(kind); }
@@ -156,7 +166,7 @@ std::int32_t WindowController::OnOpen() {
       SetControlData(kFirstListControlId, 0);
       CurrentListControl = list;
       slot->focusListIndex = list + 1;
-      if (slot->fieldCount > 0) AlignControlToField(kFirstListControlId, slot->fields[0].id);
+      if (slot->fieldCount > 0) AlignControlToField(kFirstListControlId, FirstListCellId(*slot));
     }
   }
   if (slot != nullptr && CanCommitFields()) {

@@ -25,6 +25,7 @@
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_validation.h"
+#include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
@@ -75,6 +76,8 @@ class BankWindowTest : public BankTest {
     ClearControllerClasses();
     ClearFieldLinkIndex();
     ClearAppEventQueues();
+    // The lists were built from this test's company file.
+    FreeAllRecordLists();
     SetPort(nullptr);
     DisposeAllPortRecords();
     DisposeStandardFonts();
@@ -90,6 +93,15 @@ class BankWindowTest : public BankTest {
     }
   }
   void Focus() const { CurrentWindow = FindWindowSlot(kind_); }
+  // The left edge of the window's list, where its frame is drawn, less
+  // that of the list's first cell: 1 when the frame starts at the first
+  // column.
+  std::int32_t ListLeftPastFirstCell() const {
+    const std::int32_t n = FindWindowSlot(kind_);
+    const std::int32_t list = FindListControlIndex(kFirstListControlId, n);
+    if (n < 0 || list < 0) return -1;
+    return AppWindows[n].controls[list].rect.left - GetFieldRectById(GridRowFirstCellId(0, n), n).left;
+  }
   // Opens the window (with a journal line to show one) as a menu would.
   template <typename Window>
   Window* OpenWindow(std::int32_t firstLine) {

@@ -62,5 +62,20 @@ TEST_F(PrepareBankDepositWindowTest, OnlyTheTickedReceiptsAreDeposited) {
   EXPECT_EQ(RecordListCount(kDepositList), 1) << "the deposited receipt leaves the list";
 }
 
+// The list's frame starts at its first column, and the row marked as the
+// current one keeps its tick black on white.
+TEST_F(PrepareBankDepositWindowTest, TheListIsFramedFromItsFirstColumnAndATickStaysBlackOnWhite) {
+  PostLine(undeposited_, Day(2025, 5, 1), 100);
+  ASSERT_NE(Open(), nullptr);
+  ClickButton(kDepositSelectAllButton);
+  Settle();
+  EXPECT_EQ(ListLeftPastFirstCell(), 1);
+  const std::int32_t n = FindWindowSlot(kDepositKind);
+  const win::RECT tick = GetFieldRectById(GridRowFirstCellId(0, n) + PrepareBankDepositWindow::kTickColumn, n);
+  EXPECT_EQ(win::headless::GetWindowPixel(AppWindows[n].hwnd, {tick.left + 2, tick.top + 2}) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd,
+                                          window_test::PicturePath("prepare_bank_deposit.png").c_str()));
+}
+
 }  // namespace
 }  // namespace bankingtest

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "bank_window_fixture.h"
 #include "banking/reconcile_accounts_window.h"
 #include "banking/reconciliation.h"
+#include "objects/record_list_documents.h"
 
 namespace bankingtest {
 namespace {
@@ -47,6 +49,31 @@ TEST_F(ReconcileAccountsWindowTest, ShownTotalsFollowClicksAndMarkAll) {
   ClickButton(4);
   EXPECT_EQ(Cents(w->ShownTotals().deposits), 13024) << "Mark All clears every line";
   ExpectShownTotalsSummed(*w, "after Mark All");
+}
+
+// The list's frame starts at its first column; Mark All turns into Unmark
+// All only while every listed line is cleared, so the list emptied by
+// recording offers Mark All again.
+TEST_F(ReconcileAccountsWindowTest, MarkAllIsOfferedAgainOnceTheMarkedLinesAreRecorded) {
+  PostBankLine(Day(2025, 12, 2), 120.25);
+  PostBankLine(Day(2025, 12, 3), -40.10);
+  ASSERT_NE(OpenWindow<ReconcileAccountsWindow>(bank_), nullptr);
+  EXPECT_EQ(ListLeftPastFirstCell(), 1);
+  const auto title = [this] {
+    Focus();
+    char text[64] = "";
+    win::GetWindowText(FindChildWindowById(4, CurrentWindow), text, sizeof text);
+    return std::string(text);
+  };
+  EXPECT_EQ(title(), "Mark All");
+  ClickButton(4);
+  EXPECT_EQ(title(), "Unmark All");
+  ClickButton(4);
+  EXPECT_EQ(title(), "Mark All") << "every line unmarked again";
+  ClickButton(4);
+  ClickButton(1);
+  EXPECT_EQ(RecordListCount(kReconcileList), 0) << "both lines reconciled";
+  EXPECT_EQ(title(), "Mark All") << "over the emptied list";
 }
 
 }  // namespace

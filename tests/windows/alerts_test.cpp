@@ -10,6 +10,7 @@
 #include "win/controls.h"
 #include "win/focus.h"
 #include "win/input.h"
+#include "win/rects.h"
 #include "win/timers.h"
 #include "window_test_support.h"
 #include "windows/deferred_messages.h"
@@ -69,7 +70,11 @@ TEST_F(AlertTest, AnAlertShowsItsParametersIconAndButtons) {
     EXPECT_EQ(ProgramFailureFlag, 0);  // an alert sees no failure
     EXPECT_EQ(ItemText(dialog, 1), "OK");
     EXPECT_EQ(ItemText(dialog, 2), "The year has ended.");
-    EXPECT_NE(win::GetDlgItem(dialog, kAlertIconItem), nullptr);
+    ASSERT_NE(win::GetDlgItem(dialog, kAlertIconItem), nullptr);
+    win::RECT icon, text, overlap;
+    win::GetWindowRect(win::GetDlgItem(dialog, kAlertIconItem), &icon);
+    win::GetWindowRect(win::GetDlgItem(dialog, 2), &text);
+    EXPECT_FALSE(win::IntersectRect(&overlap, &icon, &text)) << "the icon covers none of the text's lines";
     EXPECT_EQ(win::GetFocus(), win::GetDlgItem(dialog, 1));
     EXPECT_TRUE(win::headless::SaveWindowPNG(dialog, PicturePath("alert_with_icon.png").c_str()));
   });
