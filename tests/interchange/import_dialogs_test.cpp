@@ -363,6 +363,11 @@ TEST_F(ImportDialogsTest, HiddenOptionFieldsLeaveNoFilledBox) {
     EXPECT_TRUE(IsFieldHiddenById(id, FindWindowSlot(kImportOptionsKind))) << id;
     EXPECT_FALSE(filled(kImportOptionsKind, id)) << id;
   }
+  // Nor does a hidden field keep the editor, whose caret would show alone.
+  const AppWindowSlot& options = AppWindows[FindWindowSlot(kImportOptionsKind)];
+  EXPECT_TRUE(options.editFieldId == 0 || !IsFieldHiddenById(options.editFieldId, FindWindowSlot(kImportOptionsKind)))
+      << options.editFieldId;
+  EXPECT_TRUE(options.editHwnd == nullptr || options.editFieldId != 0 || !win::IsWindowVisible(options.editHwnd));
   Picture(kImportOptionsKind, "import_options_cards.png");
   CloseAppWindow(AppWindows[FindWindowSlot(kImportOptionsKind)].hwnd);
   Settle();
