@@ -101,6 +101,18 @@ void MakeSummary() {
   if (ExportCounts.unreadable > 0) SummaryReport += WithCount(kItemUnreadableCount, ExportCounts.unreadable) + "\r\n";
 }
 
+// Tells the user how many records went out, and how many could not be
+// read when some could not.
+void ShowExportSummary() {
+  if (ExportCounts.unreadable == 0) {
+    ShowMessage(WithCount(kItemWrittenCount, ExportCounts.written).c_str());
+    return;
+  }
+  sys::CString notice = GetIndString(kRunTexts, kItemUnreadableNotice);
+  SubstituteParams(notice, LongToString(ExportCounts.unreadable).c_str(), "", "", "");
+  ShowMessage(notice.c_str());
+}
+
 // Writes the last block, closes the file and deletes it when the run
 // failed or wrote nothing.
 void FinishExportFile() {
@@ -253,11 +265,7 @@ void RunExportFile() {
   }
   FinishExportFile();
   MakeSummary();
-  if (!quiet && !ImportSettings.unattended && ExportCounts.unreadable > 0) {
-    sys::CString notice = GetIndString(kRunTexts, kItemUnreadableNotice);
-    SubstituteParams(notice, LongToString(ExportCounts.unreadable).c_str(), "", "", "");
-    ShowMessage(notice.c_str());
-  }
+  if (!quiet && !ImportSettings.unattended && ProgramFailureFlag == 0) ShowExportSummary();
   ImportSettings.direction = 0;
   ImportFieldOrder.clear();
 }

@@ -161,7 +161,19 @@ void ImportOptionsWindow::Arrange() {
     top += kRowHeight;
   }
   RebuildFieldRegions();
+  LeaveHiddenFieldEdit();
   InvalidateWindow();
+}
+
+// A text field the kind does not offer gives up the edit it may hold, and
+// the editor goes out of sight with it.
+void ImportOptionsWindow::LeaveHiddenFieldEdit() {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->editFieldId == 0) return;
+  const std::int32_t index = FindFieldIndexById(slot->editFieldId, CurrentWindow);
+  if (index >= 0 && !IsFieldHidden(index, CurrentWindow)) return;
+  CommitCurrentField(0);
+  if (slot->editHwnd != nullptr) win::ShowWindow(slot->editHwnd, win::SW_HIDE);
 }
 
 sys::CString ImportOptionsWindow::FieldText(std::int32_t fieldId) {

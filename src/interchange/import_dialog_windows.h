@@ -34,6 +34,7 @@ class ImportOptionsWindow : public WindowController {
 
  private:
   void Arrange();
+  void LeaveHiddenFieldEdit();
   bool isExport_;
 };
 

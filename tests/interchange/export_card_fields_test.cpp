@@ -81,14 +81,17 @@ TEST_F(CardExportTest, CardDetailsAreMaskedUnlessAskedForInClear) {
   EXPECT_EQ(std::string(MaskNumberText("4111 1111 1111 1234", "Visa").c_str()).find("4111"), std::string::npos);
 }
 
-TEST_F(CardExportTest, BankAccountNumbersAreMaskedAndTheLetterFilterChoosesCards) {
-  Import(kVendors, {{{1, "Paper Mill"}, {20, "b"}, {149, "123456789"}, {152, "000123456789"}, {155, "Mill Operating"}},
+TEST_F(CardExportTest, BankAccountsGoOutMaskedWithTheirTypeAndTheLetterFilterChoosesCards) {
+  Import(kVendors, {{{1, "Paper Mill"}, {20, "b"}, {146, "Savings"}, {149, "123456789"}, {152, "000123456789"},
+                     {155, "Mill Operating"}},
+                    {{1, "Glue Co"}, {20, "b"}},
                     {{1, "Ink Works"}, {20, "c"}}});
   ExportFilters.letters = MaskOfLetters("B");
   ImportSettings.firstRecordIsData = true;
-  Export(kVendors, {1, 149, 152, 155});
+  Export(kVendors, {1, 146, 149, 152, 155});
   ASSERT_EQ(ProgramFailureFlag, 0);
-  ExpectRows({{"Paper Mill", "123456789", MaskNumberText("000123456789", "").c_str(), "Mill Operating"}});
+  ExpectRows({{"Glue Co", "Checking", "", "", ""},
+              {"Paper Mill", "Savings", "123456789", MaskNumberText("000123456789", "").c_str(), "Mill Operating"}});
 }
 
 TEST_F(CardExportTest, ContactLogEntriesGoOutWithTheirCards) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -84,10 +85,26 @@ class ExportRoundTrip : public ExportTest {
     ProgramFailureFlag = 0;
   }
 
-  // Imports records of the kind, each given by its field numbers; every
-  // record must be taken.
-  void Import(std::int32_t kind, const std::vector<Fields>& records) {
-    MatchFieldsGiven(kind, records);
+  // Queues records of the kind, each given by its field numbers, for
+  // ImportQueued.
+  void Import(std::int32_t kind, const std::vector<Fields>& records) { queued_.push_back({kind, records}); }
+
+  // Writes the queued records' files with one call of Python's csv module
+  // and imports them in the order queued; every record must be taken.
+  void ImportQueued() {
+    std::vector<std::vector<std::vector<std::string>>> sets;
+    for (const auto& [kind, records] : queued_) sets.push_back(RowsOf(kind, records));
+    const std::vector<std::string> files = WriteCsvFiles(sets);
+    for (std::size_t n = 0; n < files.size(); ++n) {
+      const auto& [kind, records] = queued_[n];
+      MatchFieldsGiven(kind, records);
+      RunFile(files[n]);
+      EXPECT_NE(Summary().find("Records rejected: 0"), std::string::npos) << "kind " << kind << "\n" << Summary() << Log();
+    }
+    queued_.clear();
+  }
+
+  static std::vector<std::vector<std::string>> RowsOf(std::int32_t kind, const std::vector<Fields>& records) {
     const ImportFieldList list(kind);
     std::vector<std::vector<std::string>> rows;
     for (const Fields& values : records) {
@@ -98,8 +115,7 @@ class ExportRoundTrip : public ExportTest {
       }
       rows.push_back(row);
     }
-    RunRows(rows);
-    EXPECT_NE(Summary().find("Records rejected: 0"), std::string::npos) << "kind " << kind << "\n" << Summary() << Log();
+    return rows;
   }
 
   std::string FileOf(const char* side, std::int32_t kind) const {
@@ -141,7 +157,7 @@ class ExportRoundTrip : public ExportTest {
     if (!madeByNew) EXPECT_NE(Summary().find("Records rejected: 0"), std::string::npos) << "kind " << k.kind << "\n" << Summary() << Log();
   }
 
-  // The file's columns of the kind's id fields, as python's list.
+  // The file's columns of the kind's id fields, as a JSON list.
   static std::string IdColumns(const KindIds& k) {
     const ImportFieldList list(k.kind);
     std::string columns;
@@ -150,16 +166,32 @@ class ExportRoundTrip : public ExportTest {
         if (list.GetField(p) == field) columns += (columns.empty() ? "" : ",") + std::to_string(p - 1);
       }
     }
-    return columns;
+    return "[" + columns + "]";
   }
 
-  void ExpectSameFile(const KindIds& k) {
-    const std::string command = PythonCommand() + " " ZORV_TEST_SOURCE_DIR "/compare_exports.py " + FileOf("source", k.kind) +
-                                " " + FileOf("target", k.kind) + " \"" + IdColumns(k) + "\" 1>&2";
-    EXPECT_EQ(std::system(command.c_str()), 0) << "kind " << k.kind;
+  // Compares each written kind's two files with one call of Python's csv
+  // module.
+  void ExpectSameFiles(const std::map<std::int32_t, bool>& written) {
+    const std::string cases = Folder() + "/cases.json";
+    std::ofstream out(cases, std::ios::binary);
+    out << "[";
+    bool first = true;
+    for (const KindIds& k : kKinds) {
+      if (!written.at(k.kind)) continue;
+      out << (first ? "" : ",") << "[\"kind " << k.kind << "\", \"" << FileOf("source", k.kind) << "\", \""
+          << FileOf("target", k.kind) << "\", " << IdColumns(k) << "]";
+      first = false;
+    }
+    out << "]";
+    out.close();
+    const std::string command = PythonCommand() + " " ZORV_TEST_SOURCE_DIR "/compare_exports.py " + cases + " 1>&2";
+    EXPECT_EQ(std::system(command.c_str()), 0);
   }
 
   void GiveTheSourceItsRecords();
+
+ private:
+  std::vector<std::pair<std::int32_t, std::vector<Fields>>> queued_;
 };
 
 void ExportRoundTrip::GiveTheSourceItsRecords() {
@@ -174,7 +206,7 @@ void ExportRoundTrip::GiveTheSourceItsRecords() {
   Import(6, {{{1, "Harbor Cafe"}, {3, "1 Quay St"}, {4, "Level 2"}, {7, "Portland"}, {20, "ab"}, {124, "Visa"},
               {127, "4111 1111 1111 1234"}, {128, "03/27"}},
              {{1, "Lee"}, {2, "Ann"}, {3, "8 Elm Rd"}}});
-  Import(7, {{{1, "Paper Mill"}, {20, "b"}, {149, "123456789"}, {152, "000123456789"}, {155, "Mill Operating"}}});
+  Import(7, {{{1, "Paper Mill"}, {20, "b"}, {146, "Savings"}, {149, "123456789"}, {152, "000123456789"}, {155, "Mill Operating"}}});
   Import(8, {{{1, "Rivera"}, {2, "Sam"}}});
   Import(9, {{{1, "Home Office"}, {3, "4 Bay Rd"}}});
   Import(2, {{{1, "SV-1"}, {2, "Design hour"}, {4, "S"}, {7, "4-1900"}, {10, "Design, per hour"}, {13, "Wholesale"},
@@ -202,25 +234,26 @@ void ExportRoundTrip::GiveTheSourceItsRecords() {
               {{1, "Harbor Cafe"}, {9, "3/5/2024"}, {17, "4-1900"}, {15, "Menu print"}, {27, "80"}, {7, ""}}});
   Import(11, {{{1, "Harbor Cafe"}, {9, "3/6/2024"}, {19, "PP-2"}, {21, "4"}, {15, "Paper packs"}}});
   Import(11, {{{1, "Harbor Cafe"}, {9, "3/12/2024"}, {19, "ST-3"}, {21, "3"}, {15, "Stools"}}});
+  Import(12, {{{1, "Harbor Cafe"}, {9, "3/7/2024"}, {14, "3/6/2024"}, {17, "4-1900"}, {15, "Consulting"}, {27, "150"}}});
   Import(13, {{{1, "Harbor Cafe"}, {9, "3/8/2024"}, {17, "4-1900"}, {22, "1.5"}, {24, "80"}, {16, "Site visit"}}});
+  Import(14, {{{1, "Harbor Cafe"}, {9, "3/9/2024"}, {17, "4-1900"}, {15, "Sundries"}, {27, "20"}}});
   Import(29, {{{1, "Harbor Cafe"}, {5, "Jo, at \"front\" desk"}, {6, "3/2/2024"}, {7, "Called about the menu"}}});
+  ImportQueued();
 }
 
 TEST_F(ExportRoundTrip, EveryKindComesBackFieldByFieldInANewCompany) {
   GiveTheSourceItsRecords();
   std::map<std::int32_t, bool> written;
   for (const KindIds& k : kKinds) written[k.kind] = ExportKind(k.kind, "source");
-  for (const std::int32_t kind : {1, 2, 5, 6, 7, 9, 10, 11, 13, 15, 16, 17, 18, 21, 22, 23, 24, 27, 28, 29}) {
+  for (const std::int32_t kind : {1, 2, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24, 27, 28, 29}) {
     EXPECT_TRUE(written[kind]) << "kind " << kind << " wrote nothing";
   }
   MakeCompany("target.zrv");
   for (const KindIds& k : kKinds) {
     if (written[k.kind] && k.importAs != 0) ImportFile(k);
   }
-  for (const KindIds& k : kKinds) {
-    EXPECT_EQ(ExportKind(k.kind, "target"), written[k.kind]) << "kind " << k.kind;
-    if (written[k.kind]) ExpectSameFile(k);
-  }
+  for (const KindIds& k : kKinds) EXPECT_EQ(ExportKind(k.kind, "target"), written[k.kind]) << "kind " << k.kind;
+  ExpectSameFiles(written);
 }
 
 }  // namespace

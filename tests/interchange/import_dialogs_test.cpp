@@ -20,6 +20,7 @@
 #include "interchange/import_reader.h"
 #include "interchange/export_run.h"
 #include "interchange/import_run.h"
+#include "ledger/job_field.h"
 #include "objects/objects_fixture.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -362,6 +363,11 @@ TEST_F(ImportDialogsTest, HiddenOptionFieldsLeaveNoFilledBox) {
     EXPECT_TRUE(IsFieldHiddenById(id, FindWindowSlot(kImportOptionsKind))) << id;
     EXPECT_FALSE(filled(kImportOptionsKind, id)) << id;
   }
+  // Nor does a hidden field keep the editor, whose caret would show alone.
+  const AppWindowSlot& options = AppWindows[FindWindowSlot(kImportOptionsKind)];
+  EXPECT_TRUE(options.editFieldId == 0 || !IsFieldHiddenById(options.editFieldId, FindWindowSlot(kImportOptionsKind)))
+      << options.editFieldId;
+  EXPECT_TRUE(options.editHwnd == nullptr || options.editFieldId != 0 || !win::IsWindowVisible(options.editHwnd));
   Picture(kImportOptionsKind, "import_options_cards.png");
   CloseAppWindow(AppWindows[FindWindowSlot(kImportOptionsKind)].hwnd);
   Settle();
@@ -400,6 +406,27 @@ TEST_F(ImportDialogsTest, ExportFieldsTakePositionsInTheOrderChosenAndTheRunFoll
   EXPECT_FALSE(std::ifstream(path).good()) << "an empty export leaves no file";
   EXPECT_TRUE(ImportFieldOrder.empty());
   ProgramFailureFlag = 0;
+}
+
+TEST_F(ImportDialogsTest, AnExportEndsByTellingHowManyRecordsWentOut) {
+  ASSERT_NE(CreateJobFromNumber("100"), 0);
+  ASSERT_NE(CreateJobFromNumber("110"), 0);
+  ImportSettings.importKind = 24;
+  ImportSettings.unattended = false;
+  OpenExportDialog();
+  Settle();
+  auto* options = dynamic_cast<ImportOptionsWindow*>(GetKindController(kExportOptionsKind));
+  ASSERT_NE(options, nullptr);
+  ASSERT_TRUE(options->Confirm());
+  Settle();
+  ClickField(kExportMatchingKind, kMatchingFieldRows);
+  const std::string path = dir_ + "/jobs.txt";
+  AnswerFileDialog(path);
+  EXPECT_TRUE(ConfirmFieldMatching());
+  Settle();
+  EXPECT_TRUE(std::ifstream(path).good());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Records exported: 2");
 }
 
 TEST_F(ImportDialogsTest, KindsWithoutAnExportStopAtTheOptions) {

@@ -69,21 +69,24 @@ class ImporterTest : public ledgertest::ChartTest {
 
   // Writes the rows with Python's csv module and imports the file.
   void RunRows(const std::vector<std::vector<std::string>>& rows) {
-    const std::string json = dir_ + "/rows.json";
-    const std::string csv = dir_ + "/rows.csv";
-    std::ofstream out(json, std::ios::binary);
-    out << "[";
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      out << (r ? ",[" : "[");
-      for (std::size_t c = 0; c < rows[r].size(); ++c) out << (c ? "," : "") << Quoted(rows[r][c]);
-      out << "]";
+    const std::vector<std::string> files = WriteCsvFiles({rows});
+    if (!files.empty()) RunFile(files[0]);
+  }
+
+  // Writes each set of rows as a file of its own with one call of Python's
+  // csv module; the files' paths in order, none when Python failed.
+  std::vector<std::string> WriteCsvFiles(const std::vector<std::vector<std::vector<std::string>>>& sets) {
+    std::string command = PythonCommand() + " " ZORV_TEST_SOURCE_DIR "/write_csv.py";
+    std::vector<std::string> files;
+    for (std::size_t n = 0; n < sets.size(); ++n) {
+      const std::string json = dir_ + "/rows-" + std::to_string(n) + ".json";
+      files.push_back(dir_ + "/rows-" + std::to_string(n) + ".csv");
+      WriteRowsJson(sets[n], json);
+      command += " " + json + " " + files.back();
     }
-    out << "]";
-    out.close();
-    const std::string command =
-        PythonCommand() + " " ZORV_TEST_SOURCE_DIR "/write_csv.py " + json + " " + csv;
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    RunFile(csv);
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0);
+    return status == 0 ? files : std::vector<std::string>{};
   }
 
   std::string Log() const { return ReadBytes(dir_ + "/IMPORT.LOG"); }
@@ -96,10 +99,7 @@ class ImporterTest : public ledgertest::ChartTest {
     return text.str();
   }
 
- private:
-  std::int32_t kind_ = 0;
-  std::vector<std::int16_t> columns_;
-
+  // Imports the file with the columns matched last.
   void RunFile(const std::string& path) {
     ImportSettings.importKind = kind_;
     ImportFieldOrder.assign(static_cast<std::size_t>(CountImportFields(kind_)), 0);
@@ -111,6 +111,21 @@ class ImporterTest : public ledgertest::ChartTest {
     ImportSettings.direction = 1;
     RunImport();
     ASSERT_EQ(ProgramFailureFlag, 0);
+  }
+
+ private:
+  std::int32_t kind_ = 0;
+  std::vector<std::int16_t> columns_;
+
+  static void WriteRowsJson(const std::vector<std::vector<std::string>>& rows, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "[";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      out << (r ? ",[" : "[");
+      for (std::size_t c = 0; c < rows[r].size(); ++c) out << (c ? "," : "") << Quoted(rows[r][c]);
+      out << "]";
+    }
+    out << "]";
   }
 
   static std::string Quoted(const std::string& text) {

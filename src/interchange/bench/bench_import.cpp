@@ -12,6 +12,13 @@
 //   it.
 // - Cards: 10,000 customer cards with a card ID, an address, a phone, an
 //   e-mail address, notes and a credit limit; every card is then counted.
+// - Sales: 10,000 service sales of 10 lines each to 100 customers, added
+//   as the first sale names them, into a company made as File > New makes
+//   one, with the run's log (each sale is logged with warning 252: the file
+//   gives no terms, so the card's are taken); no sale may be refused, and
+//   the income account's balance must equal the sum of the file's amounts.
+//   The reading alone is timed too: the same file read field by field
+//   through the reader, as the run reads it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,7 +27,9 @@
 #include <fstream>
 #include <string>
 
+#include "core/alerts.h"
 #include "core/dates.h"
+#include "core/failure.h"
 #include "core/resource_files.h"
 #include "data/company_file.h"
 #include "data/company_file_state.h"
@@ -28,14 +37,20 @@
 #include "data/notifications.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
+#include "data/file_spec.h"
 #include "interchange/card_import.h"
 #include "interchange/general_journal_import.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
 #include "interchange/record_importers.h"
+#include "interchange/sale_purchase_import.h"
+#include "ledger/account_tree.h"
 #include "objects/books.h"
 #include "objects/bench/bench_company.h"
 #include "objects/bench/plain_sqlite_posting.h"
+#include "objects/record_list_setup.h"
+#include "setup/company_creation.h"
+#include "setup/new_company_settings.h"
 #include "temp_folder.h"
 
 namespace {
@@ -143,6 +158,17 @@ void BM_Import10000JournalEntriesEachInItsOwnUpdate(benchmark::State& state) { I
 
 BENCHMARK(BM_Import10000JournalEntriesEachInItsOwnUpdate)->Iterations(1)->Unit(benchmark::kSecond);
 
+// Matches column n of the file to the kind's field fields[n - 1].
+void MatchColumns(std::int32_t kind, const std::vector<std::int16_t>& fields) {
+  const ImportFieldList list(kind);
+  ImportFieldOrder.assign(static_cast<std::size_t>(list.Count()), 0);
+  for (std::int32_t p = 1; p <= list.Count(); ++p) {
+    for (std::size_t column = 0; column < fields.size(); ++column) {
+      if (list.GetField(p) == fields[column]) ImportFieldOrder[static_cast<std::size_t>(p - 1)] = static_cast<std::int16_t>(column + 1);
+    }
+  }
+}
+
 // Columns: name, card ID, street, city, state, ZIP code, phone, e-mail,
 // notes, credit limit.
 void WriteCardsFile(int cards, const std::string& path) {
@@ -181,14 +207,7 @@ void BM_Import10000CustomerCardsEachInItsOwnUpdate(benchmark::State& state) {
     ImportSettings.unattended = true;
     ImportSettings.delimiterType = kImportComma;
     ImportSettings.firstRecordIsData = true;
-    const ImportFieldList list(kCustomerImportKind);
-    ImportFieldOrder.assign(static_cast<std::size_t>(list.Count()), 0);
-    const std::int16_t fields[] = {1, 42, 3, 7, 8, 9, 17, 46, 23, 36};
-    for (std::int32_t p = 1; p <= list.Count(); ++p) {
-      for (std::size_t column = 0; column < std::size(fields); ++column) {
-        if (list.GetField(p) == fields[column]) ImportFieldOrder[static_cast<std::size_t>(p - 1)] = static_cast<std::int16_t>(column + 1);
-      }
-    }
+    MatchColumns(kCustomerImportKind, {1, 42, 3, 7, 8, 9, 17, 46, 23, 36});
     if (OpenImportFile(importPath.c_str(), kImportComma) != kImportFileOpened) {
       state.SkipWithError("the import file did not open");
       return;
@@ -217,6 +236,130 @@ void BM_Import10000CustomerCardsEachInItsOwnUpdate(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Import10000CustomerCardsEachInItsOwnUpdate)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Columns: customer, date, account, description, amount, tax code; a
+// blank line ends a sale. Amounts in cents are summed into *cents.
+void WriteSalesFile(int sales, int lines, const std::string& path, std::int64_t* cents) {
+  std::ofstream out(path, std::ios::binary);
+  *cents = 0;
+  for (int i = 0; i < sales; ++i) {
+    for (int l = 0; l < lines; ++l) {
+      const std::int64_t amount = 100 + (i * 37 + l * 101) % 90000;
+      *cents += amount;
+      out << "Customer " << i % 100 << "," << 1 + i % 12 << "/" << 1 + i % 28 << "/2025,4-1900,Service " << l << ","
+          << amount / 100 << "." << (amount % 100 < 10 ? "0" : "") << amount % 100 << ",N-T\n";
+    }
+    out << "\n";
+  }
+}
+
+// A new company file as File > New makes it, open and signed on, with an
+// income account for the sales.
+bool MakeNewCompany(const std::string& path) {
+  InitDataEngine(nullptr, 0, 0, 0);
+  SetAlertResponder([](std::int16_t) -> std::int16_t { return 1; });
+  ResetNewCompanySettings(2025, 1);
+  InstallRecordListServices();
+  NewCompany.companyName = "Benchmark Services";
+  if (!CreateCompanyFile(path)) return false;
+  CompanyFileSpec.SetPath(path.c_str());
+  if (OpenCompanyFile() != kOpenDone || RegisterMultiUserSession(1) != 0) return false;
+  CompanyFile.userId = FindUserRecordByName("Administrator");
+  ReloadCompanySettings();
+  ProgramFailureFlag = 0;
+  return true;
+}
+
+// Seconds the reader takes to read the file field by field, record by
+// record, as the run reads it.
+double ReadingSeconds(const std::string& path) {
+  if (OpenImportFile(path.c_str(), kImportComma) != kImportFileOpened) return 0;
+  ResetImportReader();
+  const auto start = std::chrono::steady_clock::now();
+  while (!AtImportFileEnd()) {
+    do {
+      benchmark::DoNotOptimize(ReadImportField());
+    } while (!AtImportRecordEnd());
+    BeginImportRecord();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  CloseImportFile();
+  return seconds;
+}
+
+void BM_Import10000SalesOf10LinesEachInItsOwnUpdate(benchmark::State& state) {
+  constexpr int kSales = 10000;
+  constexpr int kLines = 10;
+  for (auto _ : state) {
+    state.PauseTiming();
+    OpenProgramResources();  // the import kinds' field lists and texts, the new company's templates
+    TempFolder folder;
+    const std::string path = folder.Native("company.zrv");
+    if (!MakeNewCompany(path)) {
+      state.SkipWithError("the company file was not made");
+      return;
+    }
+    RegisterRecordImporters();
+    ImportSettings = ImportRunSettings{};
+    ImportSettings.quiet = true;
+    ImportSettings.unattended = true;
+    ImportSettings.delimiterType = kImportComma;
+    ImportSettings.firstRecordIsData = true;
+    ImportSettings.importKind = 1;
+    MatchColumns(1, {1, 2, 5});  // number, name, type
+    const std::string accountsPath = folder.Native("accounts.csv");
+    std::ofstream(accountsPath, std::ios::binary) << "4-1900,Service Fees,,,Income\n";
+    if (OpenImportFile(accountsPath.c_str(), kImportComma) != kImportFileOpened) {
+      state.SkipWithError("the accounts file did not open");
+      return;
+    }
+    ResetImportReader();
+    ImportSettings.direction = 1;
+    RunImport();
+    const std::int32_t income = FindAccountByNumber(3, 1900);  // 4-1900
+    std::int64_t cents = 0;
+    const std::string importPath = folder.Native("sales.csv");
+    WriteSalesFile(kSales, kLines, importPath, &cents);
+    const double reading = ReadingSeconds(importPath);
+    const std::map<int, std::int32_t> before = plain::LastIds(path);
+    ImportSettings.importKind = kFirstSaleImportKind;
+    ImportSettings.addMissingCards = true;
+    MatchColumns(kFirstSaleImportKind, {1, 9, 17, 15, 27, 36});
+    if (income == 0 || OpenImportFile(importPath.c_str(), kImportComma) != kImportFileOpened) {
+      state.SkipWithError("the income account or the sales file is missing");
+      return;
+    }
+    ResetImportReader();
+    OpenImportLog(true);
+    ImportSettings.direction = 1;
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    RunImport();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    const std::string summary = ImportSummaryReport().c_str();
+    if (summary.find("Records rejected: 0") == std::string::npos) {
+      state.SkipWithError(("a sale was refused: " + summary).c_str());
+      return;
+    }
+    if (std::llabs(books::Cents(books::AccountBalance(income))) != cents) {
+      state.SkipWithError("the income account's balance differs from the file's amounts");
+      return;
+    }
+    std::vector<plain::Update> updates = plain::ReadUpdates(path, before, kSales);
+    const double floor = plain::WriteSeconds(path, folder.Native("plain.db"), kRecordTypeAccount, &updates, true, kSyncSteps);
+    CloseCompanyFile();
+    ExitDataEngine();
+    state.counters["seconds"] = seconds;
+    state.counters["reading_s"] = reading;
+    state.counters["sqlite_floor_s"] = floor;
+    state.counters["ratio"] = seconds / floor;
+    state.counters["lines"] = kSales * kLines;
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_Import10000SalesOf10LinesEachInItsOwnUpdate)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
