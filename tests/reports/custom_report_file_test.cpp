@@ -459,6 +459,33 @@ TEST(ReplacingFile, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "new");
 }
 
+// Writes gathered in memory reach the file whole and in order, across the
+// buffer's 64 KB: many small ones, one of exactly the buffer's size, one
+// larger, and small ones after.
+TEST(ReplacingFile, WritesOfEverySizeReachTheFileInOrder) {
+  TempFolder folder;
+  const std::string path = folder.Native("export.txt");
+  std::string expected;
+  ReplacingFile file;
+  ASSERT_EQ(file.Open(path), 0);
+  const auto write = [&](std::size_t size, char fill) {
+    std::string piece(size, fill);
+    piece.front() = '<';
+    piece.back() = '>';
+    expected += piece;
+    file.Write(piece);
+  };
+  for (int i = 0; i < 3000; ++i) write(1 + i % 40, static_cast<char>('a' + i % 26));
+  write(64 * 1024, 'B');
+  write(200 * 1024, 'C');
+  write(7, 'd');
+  write(64 * 1024 - 1, 'E');
+  write(2, 'f');
+  ASSERT_EQ(file.Commit(), 0);
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == expected);
+}
+
 }  // namespace
 
 namespace {

@@ -11,6 +11,8 @@
 #include "data/company_record.h"
 #include "data/updates.h"
 #include "ledger/items_register.h"
+#include "ledger/transaction_search.h"
+#include "objects/fiscal_periods.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/todo_list_entries.h"
@@ -243,6 +245,103 @@ TEST_F(DrillDownFields, TheToDoListOpensOnTheReportsTab) {
   EXPECT_EQ(Value(1, 25756), 1);
   EXPECT_EQ(ToDoListSettingsNow().tab, 4);
   ToDoListSettingsNow().tab = 0;
+}
+
+// The drill into the find-transactions window: the row source's tab with
+// the row's record checked, the report's dates handed as preset dates, and
+// a statement's account row searching the dates the statement stands for
+// (this fiscal year is 2025 from January).
+TEST_F(DrillDownFields, RowsHandTheFindTransactionsWindowItsSearch) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t detail = Make(4, 7, account::kSize, [](std::uint8_t* r) { PutField<std::int16_t>(r, account::kDetail, 1); });
+  const std::int32_t header = Make(4, 7, account::kSize, [](std::uint8_t*) {});
+  const std::int32_t line = Make(kRecordTypeJournal, 1, journal::kSize, [](std::uint8_t*) {});
+  const std::int32_t split = Make(kRecordTypeAllocation, kKindJobAllocation, allocation::kSize, [](std::uint8_t*) {});
+  EndUpdate();
+  struct SourceCase {
+    std::int32_t rowSource, report, row, want;
+  } sources[] = {
+      {3, 0, line, 1}, {3, 0, line + 50, 0}, {6, 0, split, 1}, {5, 0, split + 50, 0},
+      {0, 376, split, 1}, {7, 0, line, 1},
+  };
+  for (const SourceCase& c : sources) {
+    CurrentReportRequest = ReportRequest{};
+    CurrentReportRequest.rowSource = c.rowSource;
+    CurrentReportRequest.reportNumber = c.report;
+    FindCriteria.requestedType = 99;
+    EXPECT_EQ(Value(c.row, 25974), c.want) << c.rowSource << " " << c.report;
+    EXPECT_EQ(FindCriteria.requestedType, c.rowSource);
+  }
+
+  CurrentReportRequest = ReportRequest{};
+  CurrentReportRequest.fromDate = DayNumberOf(2025, 3, 1);
+  CurrentReportRequest.toDate = DayNumberOf(2025, 12, 31);
+  CurrentReportRequest.toAdjustment = 1;
+  for (const auto& [row, want] : {std::pair{-detail, 1}, std::pair{-(detail + 99), 0}, std::pair{line, 1},
+                                  std::pair{line + 99, 0}}) {
+    FindCriteria.presetFrom = FindCriteria.presetTo = 0;
+    EXPECT_EQ(Value(row, 25674), want) << row;
+    EXPECT_EQ(FindCriteria.requestedType, -1);
+    EXPECT_EQ(FindCriteria.presetFrom, DayNumberOf(2025, 3, 1));
+    EXPECT_EQ(FindCriteria.presetFromFlag, 0);
+    EXPECT_EQ(FindCriteria.presetTo, DayNumberOf(2025, 12, 31));
+    EXPECT_EQ(FindCriteria.presetToFlag, 1);
+  }
+
+  const DayNumber untouched = DayNumberOf(2020, 1, 1);
+  struct StatementCase {
+    const char* what;
+    std::int32_t field, index, row, fiscalYear;
+    DayNumber asOf, from, to;
+    std::int32_t firstPeriod, lastPeriod;
+    std::int32_t want;
+    DayNumber start, end;
+  } statements[] = {
+      {"trial balance to its date", 26851, 1, detail, 1, DayNumberOf(2025, 5, 10), 0, 0, 1, 12, 1,
+       DayNumberOf(2025, 1, 1), DayNumberOf(2025, 5, 10)},
+      {"trial balance dated next year", 26851, 1, detail, 1, DayNumberOf(2026, 2, 1), 0, 0, 1, 12, 1,
+       DayNumberOf(2025, 1, 1), DayNumberOf(2025, 12, 31)},
+      {"balance sheet: the month to its date", 26851, 5, -detail, 1, 0, DayNumberOf(2025, 3, 17), 0, 1, 12, 1,
+       DayNumberOf(2025, 3, 1), DayNumberOf(2025, 3, 17)},
+      {"profit and loss: its periods", 26851, 8, detail, 1, 0, 0, 0, 2, 4, 1, DayNumberOf(2025, 2, 1),
+       DayNumberOf(2025, 4, 30)},
+      {"next year's periods", 26851, 12, detail, 2, 0, 0, 0, 5, 5, 1, DayNumberOf(2026, 5, 1),
+       DayNumberOf(2026, 5, 31)},
+      {"the year to the end date", 26851, 31, detail, 1, 0, 0, DayNumberOf(2025, 6, 15), 1, 12, 1,
+       DayNumberOf(2025, 1, 1), DayNumberOf(2025, 6, 15)},
+      {"the year to today", 26851, 59, detail, 1, 0, 0, 0, 1, 12, 1, DayNumberOf(2025, 1, 1), TodayDayNumber},
+      {"another statement sets no dates", 26851, 2, detail, 1, 0, 0, 0, 1, 12, 1, untouched, untouched},
+      {"a header account does not drill", 26851, 8, header, 1, 0, 0, 0, 2, 4, 0, untouched, untouched},
+      {"nor last year's report", 26851, 8, detail, 0, 0, 0, 0, 2, 4, 1, untouched, untouched},
+      {"77: the year to its last period", 27030, 77, detail, 1, 0, 0, 0, 3, 6, 1, DayNumberOf(2025, 1, 1),
+       DayNumberOf(2025, 6, 30)},
+      {"another report sets nothing", 27030, 8, detail, 1, 0, 0, 0, 3, 6, 1, untouched, untouched},
+  };
+  for (const StatementCase& c : statements) {
+    CurrentReportRequest = ReportRequest{};
+    CurrentReportRequest.catalogueIndex = c.index;
+    CurrentReportRequest.fiscalYear = c.fiscalYear;
+    CurrentReportRequest.asOfDate = c.asOf;
+    CurrentReportRequest.fromDate = c.from;
+    CurrentReportRequest.toDate = c.to;
+    CurrentReportRequest.firstPeriod = c.firstPeriod;
+    CurrentReportRequest.lastPeriod = c.lastPeriod;
+    FindCriteria.requestedType = 4;
+    SetFindFromDate(untouched, 1);
+    SetFindToDate(untouched, 1);
+    EXPECT_EQ(Value(c.row, c.field), c.want) << c.what;
+    EXPECT_EQ(FindCriteria.fromDate, c.start) << c.what;
+    EXPECT_EQ(FindCriteria.toDate, c.end) << c.what;
+    if (c.start == untouched) continue;
+    EXPECT_EQ(FindCriteria.requestedType, -1) << c.what;
+    EXPECT_EQ(FindCriteria.fromFlag, 0) << c.what;
+    std::int32_t year = 0;
+    std::int16_t period = 0;
+    Date_ToFiscalPeriod(c.start, false, &year, &period);
+    EXPECT_EQ(FindCriteria.fromYear, year) << c.what;
+    EXPECT_EQ(FindCriteria.fromPeriod, period) << c.what;
+  }
+  FindCriteria.requestedType = 0;
 }
 
 }  // namespace

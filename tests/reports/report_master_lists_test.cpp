@@ -11,6 +11,7 @@
 #include "cards/card_services.h"
 #include "core/dates.h"
 #include "data/company_record.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/card_updates.h"
@@ -556,6 +557,116 @@ TEST_F(ReportMasterListTable, AnalysisListsTakeWhatHasHistoryInTheChosenYearsAnd
        },
        [](T* t) { return Ids{t->able_}; }},
   });
+}
+
+// An item's history held to the dates: the sale of March 10 sold the
+// service 2 for 50 and the spare part 1 for 20, the sale of March 20 the
+// spare part 2 more for 60; the bill of April 20 bought 3 widgets for 30,
+// which the purchases history holds negated. Cutting a period takes out
+// what those documents brought in, as the history took it in.
+TEST_F(ReportMasterListTable, AnItemsHistoryIsHeldToTheReportsDates) {
+  ASSERT_TRUE(BeginUpdate());
+  const auto thisYear = GetCurrentFiscalYear();
+  const auto history = [&](std::int16_t code, std::int32_t item, int period, double units, double amount) {
+    const std::int32_t id = Type6Record_FindOrCreate(code, item, thisYear);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeHistory, id, item_history::kSize);
+    PutField<double>(r, item_history::kUnits + 8 * (period - 1), units);
+    PutField<double>(r, item_history::kAmounts + 8 * (period - 1), amount);
+    ReleaseRecord(kRecordTypeHistory, id);
+  };
+  const auto document = [](std::int16_t kind, DayNumber date, std::int16_t period) {
+    return Make(kRecordTypeDocument, kind, sale::kSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, sale::kStatus, kStatusOpen);
+      PutField<DayNumber>(r, sale::kDate, date);
+      PutField<std::int16_t>(r, sale::kYearIndex, 1);
+      PutField<std::int16_t>(r, sale::kPeriod, period);
+    });
+  };
+  const auto line = [](std::int32_t doc, std::int16_t kind, std::int32_t item, double quantity, double amount) {
+    Make(kRecordTypeDocumentLine, kind, sale_line::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, sale_line::kDocument, doc);
+      PutField<std::int32_t>(r, sale_line::kItem, item);
+      PutField<double>(r, sale_line::kQuantity, quantity);
+      PutField<double>(r, sale_line::kAmount, amount);
+    });
+  };
+  const std::int32_t early = document(kKindSale, Day(3, 10), 3);
+  line(early, kKindSaleLine, service_, 2, 50);
+  line(early, kKindSaleLine, spare_, 1, 20);
+  line(document(kKindSale, Day(3, 20), 3), kKindSaleLine, spare_, 2, 60);
+  line(document(kKindPurchase, Day(4, 20), 4), kKindPurchaseLine, widget_, 3, 30);
+  history(kHistorySales, service_, 3, 2, 50);
+  history(kHistorySales, spare_, 3, 3, 80);
+  history(kHistoryPurchases, widget_, 4, -3, -30);
+  EndUpdate();
+  const auto sales = [](T* t, R& r, DayNumber from, DayNumber to) {
+    r.variant = 1;
+    r.firstPeriod = r.lastPeriod = 3;
+    r.fromDate = from;
+    r.toDate = to;
+    r.filterSlots[0] = {t->service_, t->spare_};
+  };
+  const auto purchases = [](R& r, DayNumber from, DayNumber to) {
+    r.variant = 9;
+    r.firstPeriod = r.lastPeriod = 4;
+    r.fromDate = from;
+    r.toDate = to;
+  };
+  Run({
+      {"the whole of March", kCardsOrItemsWithHistoryList, [&](T* t, R& r) { sales(t, r, Day(3, 1), Day(3, 31)); },
+       [](T* t) { return Ids{t->service_, t->spare_}; }},
+      {"from March 11 the first sale is out", kCardsOrItemsWithHistoryList,
+       [&](T* t, R& r) { sales(t, r, Day(3, 11), Day(3, 31)); }, [](T* t) { return Ids{t->spare_}; }},
+      {"up to March 15 the second sale is out", kCardsOrItemsWithHistoryList,
+       [&](T* t, R& r) { sales(t, r, Day(3, 1), Day(3, 15)); }, [](T* t) { return Ids{t->service_, t->spare_}; }},
+      {"up to March 9 both are out", kCardsOrItemsWithHistoryList,
+       [&](T* t, R& r) { sales(t, r, Day(3, 1), Day(3, 9)); }, [](T*) { return Ids{}; }},
+      {"from March 21 both are out", kCardsOrItemsWithHistoryList,
+       [&](T* t, R& r) { sales(t, r, Day(3, 21), Day(3, 31)); }, [](T*) { return Ids{}; }},
+      {"by period the dates do not count", kCardsOrItemsWithHistoryList,
+       [&](T* t, R& r) {
+         sales(t, r, Day(3, 21), Day(3, 31));
+         r.usePeriods = 1;
+       },
+       [](T* t) { return Ids{t->service_, t->spare_}; }},
+      {"the bill inside April", kCardsOrItemsWithHistoryList, [&](T*, R& r) { purchases(r, Day(4, 1), Day(4, 30)); },
+       [](T* t) { return Ids{t->widget_}; }},
+      {"the bill after April 19 is out, negated as bought", kCardsOrItemsWithHistoryList,
+       [&](T*, R& r) { purchases(r, Day(4, 1), Day(4, 19)); }, [](T*) { return Ids{}; }},
+  });
+}
+
+// The card analyses 25, 26 and 64 keep the cards of the chosen currencies
+// while multiple currencies are on; other reports and a single currency
+// keep every card.
+TEST_F(ReportMasterListTable, CardAnalysesOfSomeReportsTakeTheChosenCurrencies) {
+  ASSERT_TRUE(BeginUpdate());
+  const auto thisYear = GetCurrentFiscalYear();
+  for (std::int32_t card : {able_, baker_}) {
+    const std::int32_t id = FindOrCreateCardHistory(card, thisYear);
+    PutField<double>(UseRecordAtLeast(card_history::kRecordType, id, 24 + 8 * 13), 24 + 8 * 2, 100);
+    ReleaseRecord(card_history::kRecordType, id);
+  }
+  PutField<std::int32_t>(UseRecord(kRecordTypeCard, baker_), card::kCurrency, cad_);
+  ReleaseRecord(kRecordTypeCard, baker_);
+  EndUpdate();
+  const auto analysis = [](T* t, R& r, std::int32_t report, bool several) {
+    SetFlag(kPrefMultiCurrency, several ? 1 : 0);
+    r.reportId = report;
+    r.variant = 3;
+    r.filterSlots[9] = {t->cad_};
+  };
+  Run({
+      {"report 25 with several currencies", kCardsOrItemsWithHistoryList,
+       [&](T* t, R& r) { analysis(t, r, 25, true); }, [](T* t) { return Ids{t->baker_}; }},
+      {"report 64 with several currencies", kCardsOrItemsWithHistoryList,
+       [&](T* t, R& r) { analysis(t, r, 64, true); }, [](T* t) { return Ids{t->baker_}; }},
+      {"report 25 with one currency", kCardsOrItemsWithHistoryList, [&](T* t, R& r) { analysis(t, r, 25, false); },
+       [](T* t) { return Ids{t->able_, t->baker_}; }},
+      {"another report", kCardsOrItemsWithHistoryList, [&](T* t, R& r) { analysis(t, r, 27, true); },
+       [](T* t) { return Ids{t->able_, t->baker_}; }},
+  });
+  SetFlag(kPrefMultiCurrency, 0);
 }
 
 }  // namespace

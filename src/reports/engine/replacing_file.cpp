@@ -30,7 +30,21 @@ std::int32_t ReplacingFile::Open(const std::string& target) {
 
 std::int32_t ReplacingFile::Write(const void* bytes, std::size_t size) {
   if (fd_ < 0 && error_ == 0) error_ = EBADF;
+  if (error_ != 0) return error_;
   const auto* p = static_cast<const char*>(bytes);
+  if (buffer_.size() + size > kBufferSize) Flush();
+  if (size >= kBufferSize) return WriteThrough(p, size);
+  buffer_.insert(buffer_.end(), p, p + size);
+  return error_;
+}
+
+std::int32_t ReplacingFile::Flush() {
+  if (!buffer_.empty()) WriteThrough(buffer_.data(), buffer_.size());
+  buffer_.clear();
+  return error_;
+}
+
+std::int32_t ReplacingFile::WriteThrough(const char* p, std::size_t size) {
   while (error_ == 0 && size > 0) {
     const ssize_t n = write(fd_, p, size);
     if (n < 0 && errno == EINTR) continue;
@@ -46,6 +60,7 @@ std::int32_t ReplacingFile::Write(const void* bytes, std::size_t size) {
 
 std::int32_t ReplacingFile::Commit() {
   if (fd_ < 0 && error_ == 0) error_ = EBADF;
+  if (error_ == 0) Flush();
   if (error_ == 0 && fsync(fd_) != 0) error_ = errno;
   if (fd_ >= 0 && close(fd_) != 0 && error_ == 0) error_ = errno;
   fd_ = -1;
@@ -59,6 +74,7 @@ std::int32_t ReplacingFile::Commit() {
 }
 
 void ReplacingFile::Abandon() {
+  buffer_.clear();
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (!temp_.empty()) unlink(temp_.c_str());

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class ReplacingFile {
  public:
@@ -21,7 +22,8 @@ class ReplacingFile {
 
   // Makes the new file beside target; 0 or the error number.
   std::int32_t Open(const std::string& target);
-  // Appends bytes; a failure is kept and answered again by Commit.
+  // Appends bytes, gathered in memory and written 64 KB at a time; a
+  // failure is kept and answered again by Commit.
   std::int32_t Write(const void* bytes, std::size_t size);
   std::int32_t Write(const std::string& text) { return Write(text.data(), text.size()); }
   // Syncs, closes and renames the new file over the target; 0 or the first
@@ -31,6 +33,11 @@ class ReplacingFile {
   void Abandon();
 
  private:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+  std::int32_t Flush();
+  std::int32_t WriteThrough(const char* p, std::size_t size);
+
+  std::vector<char> buffer_;
   int fd_ = -1;
   std::int32_t error_ = 0;
   std::string target_;

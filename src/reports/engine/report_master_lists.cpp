@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 #include <vector>
 
 #include "core/collation.h"
@@ -13,6 +12,7 @@
 #include "data/keys.h"
 #include "data/record_navigation.h"
 #include "objects/card_updates.h"
+#include "objects/document_line_amounts.h"
 #include "objects/fiscal_periods.h"
 #include "objects/item_history.h"
 #include "objects/item_record.h"
@@ -23,6 +23,7 @@
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
 #include "objects/sale_purchase_records.h"
+#include "objects/transaction_lines.h"
 #include "reports/engine/report_list_filters.h"
 #include "reports/fields/item_location_pairs.h"
 #include "reports/fields/record_image.h"
@@ -529,22 +530,12 @@ bool AnyChosenPeriodHolds(const RecordImage& history, int offset) {
   return false;
 }
 
-// Whether the chosen periods from the offset hold something: one of them
-// with the periods flag, else their sum.
-bool PeriodsHoldAmount(const RecordImage& history, int offset) {
-  if (Request().usePeriods != 0) return AnyChosenPeriodHolds(history, offset);
-  return RoundToDecimals(2, ChosenPeriodsSum(history, offset)) != 0;
-}
-
-// Whether the owner's history of any year column holds an amount at one of
-// the offsets.
-bool HistoryHoldsAmount(std::int16_t recordType, std::int16_t kind, std::int32_t owner, std::initializer_list<int> offsets) {
+// Whether one chosen period of a year column of the item's history holds
+// a figure in the array at the offset.
+bool ItemHistoryHoldsInAPeriod(std::int16_t historyKind, std::int32_t item, int offset) {
   for (std::int32_t column : AnalysisYearColumns()) {
-    const RecordImage history(recordType, HistoryOfColumn(recordType, kind, owner, column));
-    if (!history.Exists()) continue;
-    for (int offset : offsets) {
-      if (PeriodsHoldAmount(history, offset)) return true;
-    }
+    const RecordImage history(kRecordTypeHistory, HistoryOfColumn(kRecordTypeHistory, historyKind, item, column));
+    if (history.Exists() && AnyChosenPeriodHolds(history, offset)) return true;
   }
   return false;
 }
@@ -619,6 +610,76 @@ bool CardHistoryHoldsAmount(std::int16_t cardKind, std::int32_t card) {
   return false;
 }
 
+// The posted sales (purchases for the purchases analysis) of a year column
+// that its first and last chosen periods hold but the request's dates leave
+// out: those of the first period dated before the from date and those of
+// the last dated after the to date.
+std::vector<std::int32_t> DocumentsOutsideDates(std::int16_t documentKind, std::int32_t column) {
+  const ReportRequest& r = Request();
+  const auto year = static_cast<std::int16_t>(column);
+  const auto first = static_cast<std::int16_t>(std::max(1, r.firstPeriod));
+  const auto last = static_cast<std::int16_t>(std::min(13, r.lastPeriod));
+  DayNumber start = 0;
+  DayNumber end = 0;
+  std::int32_t isPeriod13 = 0;
+  FiscalPeriodToDate(first, year, true, &start, &isPeriod13);
+  FiscalPeriodToDate(last, year, false, &end, &isPeriod13);
+  const bool early = r.fromDate != 0 && start < r.fromDate;
+  const bool late = r.toDate != 0 && end > r.toDate;
+  std::vector<std::int32_t> outside;
+  if (!early && !late) return outside;
+  for (std::int16_t status = kFirstPostedStatus; status <= kLastPostedStatus; ++status) {
+    const std::int16_t key[2] = {documentKind, status};
+    for (std::int32_t id : RecordIdsUnder(kRecordTypeDocument, kDocumentsByKind, key, sizeof key)) {
+      const RecordImage document(kRecordTypeDocument, id);
+      if (document.Get<std::int16_t>(sale::kYearIndex) != year) continue;
+      const std::int16_t period = document.Get<std::int16_t>(sale::kPeriod);
+      const DayNumber date = document.Get<DayNumber>(sale::kDate);
+      if ((early && period == first && date < r.fromDate) || (late && period == last && date > r.toDate)) {
+        outside.push_back(id);
+      }
+    }
+  }
+  return outside;
+}
+
+// The documents outside the dates of each year column of the analysis.
+struct ColumnDocuments {
+  std::int32_t column;
+  std::vector<std::int32_t> outside;
+};
+
+// Whether the item's history of a year column holds an amount or a
+// quantity once the item's lines on the documents outside the dates are
+// taken out as the history took them in: amounts in local currency, both
+// negated on the purchases side.
+bool ItemHistoryHoldsAmountInDates(std::int16_t historyKind, std::int32_t item,
+                                   const std::vector<ColumnDocuments>& columns) {
+  const double side = historyKind == kHistoryPurchases ? -1 : 1;
+  for (const ColumnDocuments& c : columns) {
+    const RecordImage history(kRecordTypeHistory, HistoryOfColumn(kRecordTypeHistory, historyKind, item, c.column));
+    if (!history.Exists()) continue;
+    double amount = ChosenPeriodsSum(history, item_history::kAmounts);
+    double units = ChosenPeriodsSum(history, item_history::kUnits);
+    for (std::int32_t document : c.outside) {
+      double takenAmount = 0;
+      double takenUnits = 0;
+      SubtractLineAmountsOfKey(&takenAmount, nullptr, &takenUnits, document, item);
+      amount += side * takenAmount;
+      units += side * takenUnits;
+    }
+    if (RoundToDecimals(2, amount) != 0 || RoundToDecimals(3, units) != 0) return true;
+  }
+  return false;
+}
+
+// The analyses whose cards are filtered by the currency of slot 9.
+bool WantsCurrencyFilter() {
+  const std::int32_t report = Request().reportId;
+  return !Request().filterSlots[9].empty() && IsMultiCurrencyEnabled() &&
+         (report == 25 || report == 26 || report == 64);
+}
+
 // List 345: the cards or items of a sales or purchases analysis (the
 // analysis kind in the variant) with history in its years and periods.
 void BuildCardsOrItemsWithHistory(std::int16_t n) {
@@ -636,15 +697,22 @@ void BuildCardsOrItemsWithHistory(std::int16_t n) {
   }
   const std::int16_t itemHistory = kind == kItemPurchasesAnalysis ? kHistoryPurchases : kHistorySales;
   const int chosenArray = r.selection == 1 ? item_history::kUnits : r.selection == 2 ? kItemHistoryCosts : item_history::kAmounts;
+  std::vector<ColumnDocuments> columns;
+  if (!cards && r.includeZeroRows == 0 && r.usePeriods == 0) {
+    const std::int16_t documentKind = kind == kItemPurchasesAnalysis ? kKindPurchase : kSaleKind;
+    for (std::int32_t column : AnalysisYearColumns()) columns.push_back({column, DocumentsOutsideDates(documentKind, column)});
+  }
+  const bool currencyFilter = cards && WantsCurrencyFilter();
   for (std::int32_t id : ids) {
-    if (!RecordImage(cards ? kRecordTypeCard : kRecordTypeItem, id).Exists()) continue;
+    const RecordImage record(cards ? kRecordTypeCard : kRecordTypeItem, id);
+    if (!record.Exists()) continue;
+    if (currencyFilter && !SlotAccepts(9, record.Get<std::int32_t>(card::kCurrency))) continue;
     bool kept = r.includeZeroRows != 0;
     if (!kept && cards) {
       kept = CardHistoryHoldsAmount(cardKind, id);
     } else if (!kept) {
-      kept = r.usePeriods != 0
-                 ? HistoryHoldsAmount(kRecordTypeHistory, itemHistory, id, {chosenArray})
-                 : HistoryHoldsAmount(kRecordTypeHistory, itemHistory, id, {item_history::kAmounts, item_history::kUnits});
+      kept = r.usePeriods != 0 ? ItemHistoryHoldsInAPeriod(itemHistory, id, chosenArray)
+                               : ItemHistoryHoldsAmountInDates(itemHistory, id, columns);
     }
     if (kept) AppendToRecordList(n, id);
   }

@@ -64,10 +64,15 @@
 //   odd kind takes the chosen fiscal year, an even one every year from it to
 //   the current one. Cards of the kind (slot 0's when it holds any) by
 //   name; items sold (bought for 9) by number. A card keeps when a year's
-//   period sum is not zero; an item when its amounts or quantities are not;
-//   with the periods flag any single period counts, for items in the array
-//   the choice names (0 amounts, 1 quantities, 2 costs). With zero rows
-//   every one is taken.
+//   period sum is not zero; an item when its amounts or quantities are not.
+//   Each sum is held to the request's dates: what the invoices or bills of
+//   the first and last periods dated outside them brought in is taken out
+//   (an item's lines as its history took them: amounts in local currency,
+//   purchases negated). With the periods flag any single period counts,
+//   for items in the array the choice names (0 amounts, 1 quantities, 2
+//   costs), and the dates do not. With zero rows every one is taken. The
+//   card analyses 25, 26 and 64 keep only cards of slot 9's currencies
+//   while multiple currencies are on.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // Drill-down fields (drill_down_fields.h).
 #include "reports/fields/drill_down_fields.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/dates.h"
@@ -9,6 +10,8 @@
 #include "objects/change_rules.h"
 #include "objects/record_fields.h"
 #include "ledger/items_register.h"
+#include "ledger/transaction_search.h"
+#include "objects/fiscal_periods.h"
 #include "objects/reversal.h"
 #include "objects/todo_list_entries.h"
 #include "objects/transaction_lines.h"
@@ -33,6 +36,22 @@ constexpr std::int32_t kLastSpecialRowTested = 0x7FFFFFFD;
 // Reports over the Items Register's dates.
 constexpr std::int32_t kItemsRegisterReport = 166;
 constexpr std::int32_t kItemMonthReports[] = {165, 167};
+// The find-transactions search that opens on the account tab with the dates
+// handed to it.
+constexpr std::int32_t kSearchAccountsWithDates = -1;
+// Row sources whose rows are allocations, and the report listing them.
+constexpr std::int32_t kCategoryRows = 5;
+constexpr std::int32_t kJobRows = 6;
+constexpr std::int32_t kAllocationReport = 376;
+// The catalogue indexes of the statements whose account rows drill into the
+// find-transactions window over their dates.
+constexpr std::int32_t kTrialBalanceIndex = 1;
+constexpr std::int32_t kBalanceSheetIndex = 5;
+constexpr std::int32_t kYearToDateIndex = 31;
+constexpr std::int32_t kToTodayIndex = 59;
+constexpr std::int32_t kYearToPeriodIndex = 77;
+constexpr std::int32_t kPeriodRangeIndexes[] = {6, 8, 9, 10, 12, 62, 63, 77};
+constexpr std::int16_t kLastRegularPeriod = 12;
 
 DayNumber FirstOfMonth(DayNumber day) {
   DateRec date{};
@@ -71,6 +90,64 @@ std::int16_t LineSourceKind(std::int32_t lineId) {
   const auto kind = GetField<std::int16_t>(r, journal::kSourceKind);
   ReleaseRecord(kRecordTypeJournal, lineId);
   return kind;
+}
+
+// The last day of a period (1 to 13, others taken as the nearest) of a
+// fiscal year.
+DayNumber PeriodEnd(std::int32_t period, std::int32_t yearIndex) {
+  DayNumber day = 0;
+  std::int32_t isPeriod13 = 0;
+  FiscalPeriodToDate(static_cast<std::int16_t>(std::clamp(period, 1, 13)), static_cast<std::int16_t>(yearIndex), false, &day, &isPeriod13);
+  return day;
+}
+
+bool IsPeriodRangeIndex(std::int32_t index) {
+  for (std::int32_t i : kPeriodRangeIndexes) {
+    if (i == index) return true;
+  }
+  return false;
+}
+
+// The find-transactions window opens next on the account tab searching
+// from start to end.
+void SearchAccountsBetween(DayNumber start, DayNumber end) {
+  FindCriteria.requestedType = kSearchAccountsWithDates;
+  SetFindFromDate(start, 0);
+  SetFindToDate(end, 0);
+}
+
+// The dates an account row of a statement searches, by its catalogue
+// index; false for a statement that sets none.
+bool StatementSearchDates(DayNumber* start, DayNumber* end) {
+  const ReportRequest& r = CurrentReportRequest;
+  const DayNumber yearStart = GetFiscalYearStartDate(1);
+  const DayNumber yearEnd = PeriodEnd(kLastRegularPeriod, 1);
+  const std::int32_t index = r.catalogueIndex;
+  if (index == kTrialBalanceIndex) {
+    *start = yearStart;
+    const bool inYear = FiscalDateBefore(r.asOfDate, r.asOfAdjustment, yearStart, 0) == 0 &&
+                        FiscalDateBefore(yearEnd, 1, r.asOfDate, r.asOfAdjustment) == 0;
+    *end = inYear ? r.asOfDate : yearEnd;
+  } else if (index == kBalanceSheetIndex) {
+    *start = FirstOfMonth(r.fromDate);
+    *end = r.fromDate;
+  } else if (IsPeriodRangeIndex(index)) {
+    *start = FirstOfMonth(PeriodEnd(r.firstPeriod, r.fiscalYear));
+    *end = PeriodEnd(r.lastPeriod, r.fiscalYear);
+  } else if (index == kYearToDateIndex || index == kToTodayIndex) {
+    *start = yearStart;
+    *end = index == kYearToDateIndex ? r.toDate : TodayDayNumber;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Whether a statement row drills into the find-transactions window: a
+// detail account's row of a report of the current or a later year.
+bool DrillsIntoSearch(std::int32_t id, char* out) {
+  AccountFlagField(id, out);
+  return out[0] != 0 && CurrentReportRequest.fiscalYear > 0;
 }
 
 }  // namespace
@@ -189,3 +266,39 @@ void SpecialRowField(std::int32_t id, char* out) {
 }
 
 void MultiCurrencyField(std::int32_t /*id*/, char* out) { PutFlag(out, IsMultiCurrencyEnabled()); }
+
+void SearchByRowSourceField(std::int32_t id, char* out) {
+  const ReportRequest& r = CurrentReportRequest;
+  FindCriteria.requestedType = r.rowSource;
+  const bool allocations = r.rowSource == kCategoryRows || r.rowSource == kJobRows || r.reportNumber == kAllocationReport;
+  PutShort(out, RecordExists(allocations ? kRecordTypeAllocation : kRecordTypeJournal, id) ? 1 : 0);
+}
+
+void SearchReportDatesField(std::int32_t id, char* out) {
+  const ReportRequest& r = CurrentReportRequest;
+  FindCriteriaState& c = FindCriteria;
+  c.requestedType = kSearchAccountsWithDates;
+  c.presetFrom = r.fromDate;
+  c.presetFromFlag = r.fromAdjustment;
+  c.presetTo = r.toDate;
+  c.presetToFlag = r.toAdjustment;
+  const bool exists = id < 0 ? id != INT32_MIN && RecordExists(kRecordTypeAccount, -id) : RecordExists(kRecordTypeJournal, id);
+  PutShort(out, exists ? 1 : 0);
+}
+
+void SearchStatementDatesField(std::int32_t id, char* out) {
+  if (!DrillsIntoSearch(id, out)) return;
+  DayNumber start = 0;
+  DayNumber end = 0;
+  if (StatementSearchDates(&start, &end)) {
+    SearchAccountsBetween(start, end);
+  } else {
+    FindCriteria.requestedType = kSearchAccountsWithDates;
+  }
+}
+
+void SearchYearToPeriodField(std::int32_t id, char* out) {
+  if (!DrillsIntoSearch(id, out) || CurrentReportRequest.catalogueIndex != kYearToPeriodIndex) return;
+  const ReportRequest& r = CurrentReportRequest;
+  SearchAccountsBetween(GetFiscalYearStartDate(static_cast<std::int16_t>(r.fiscalYear)), PeriodEnd(r.lastPeriod, r.fiscalYear));
+}

@@ -52,3 +52,24 @@ void AccountFlagField(std::int32_t id, char* out);
 // shows two or more account levels.
 void SpecialRowField(std::int32_t id, char* out);
 void MultiCurrencyField(std::int32_t id, char* out);
+
+// Drill-down into the find-transactions window: each field sets what the
+// window searches when it next opens (transaction_search.h).
+// The search tab of the report's row source (0 accounts to 7 payroll
+// categories; 5 and 6 search allocations); yields whether the row's journal
+// line, or allocation for those row sources and report 376, exists.
+void SearchByRowSourceField(std::int32_t id, char* out);
+// The account tab over the report's dates, handed as the window's preset
+// dates; yields whether the row's account (a negative id) or journal line
+// exists.
+void SearchReportDatesField(std::int32_t id, char* out);
+// For a detail account's row of a statement of the current or a later year
+// (the answer of AccountFlagField, else 0): the account tab over the dates
+// the statement stands for: the year to the as-of date (the trial balance,
+// to the year's end for a date outside the year), the month to the date
+// (the balance sheet), the first period's month to the last period's end
+// (the period statements), the year to the end date (31) or to today (59).
+void SearchStatementDatesField(std::int32_t id, char* out);
+// As SearchStatementDatesField, the dates set for catalogue 77 only: from
+// the start of the report's fiscal year to the end of its last period.
+void SearchYearToPeriodField(std::int32_t id, char* out);
