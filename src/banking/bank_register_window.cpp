@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "banking/cash_services.h"
 #include "banking/spend_money_payment.h"
@@ -11,7 +12,10 @@
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
+#include "core/memory.h"
 #include "core/number_format.h"
+#include "core/resource_files.h"
+#include "core/resource_layouts.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
@@ -48,7 +52,11 @@ constexpr std::int32_t kAccountNameField = 10;
 constexpr std::int32_t kBalanceField = 14;
 constexpr std::int16_t kDateCheck = 0;
 constexpr std::int32_t kLiabilityClass = 1;
-constexpr std::int16_t kEntryTypeTexts = 2701;
+// The entry types a bank account (class 0) and a credit-card account
+// (class 1) offer: 'Ints' 2701 + class lists their codes, string list
+// 2701 + class names them in that order.
+constexpr std::int16_t kEntryTypeLists = 2701;
+constexpr std::size_t kMostEntryTypes = 7;
 constexpr std::int16_t kEntryDateCheck = 3;
 constexpr std::int16_t kCardLookupAll = 177;
 constexpr std::int16_t kCardLookupCustomers = 173;
@@ -87,6 +95,28 @@ std::int32_t Classification(std::int32_t account) {
   const std::int32_t classification = GetField<std::int16_t>(r, account::kClassification);
   ReleaseRecord(kRecordTypeAccount, account);
   return classification;
+}
+
+// The entry types offered for an account class, as 'Ints' 2701 + class
+// lists them (a count, then at most seven codes); every type when the list
+// is missing.
+std::vector<RegisterEntryType> EntryTypesOfClass(std::int32_t entryClass) {
+  std::vector<RegisterEntryType> types;
+  if (void* list = GetResource(MakeResType("Ints"), static_cast<std::int16_t>(kEntryTypeLists + entryClass))) {
+    std::int16_t count = 0;
+    std::memcpy(&count, list, sizeof count);
+    const std::int32_t stored = (GetHandleSize(list) - 2) / 2;
+    for (std::int32_t i = 0; i < count && i < stored && types.size() < kMostEntryTypes; ++i) {
+      std::int16_t code = 0;
+      std::memcpy(&code, static_cast<const std::uint8_t*>(list) + 2 + 2 * i, sizeof code);
+      if (code >= kEntrySpendCheck && code <= kEntryPaidPurchase) types.push_back(static_cast<RegisterEntryType>(code));
+    }
+    ReleaseResource(list);
+  }
+  for (std::int32_t code = kEntrySpendCheck; types.empty() && code <= kEntryPaidPurchase; ++code) {
+    types.push_back(static_cast<RegisterEntryType>(code));
+  }
+  return types;
 }
 
 // The balance as the account's nature reads it.
@@ -147,7 +177,7 @@ std::int32_t BankRegisterWindow::OnOpen() {
   if (to_ == 0) to_ = TodayDayNumber;
   if (from_ == 0) from_ = FirstDayOfMonth(TodayDayNumber);
   SetAccount(account_);
-  RegisterEntry_Reset(&entry_, entry_.type, account_, entry_.date != 0 ? entry_.date : TodayDayNumber);
+  OfferEntryTypesOfAccount();
   // A new window builds its list once as it opens; one already open is
   // built again for the account it now shows.
   const bool shown = ControllerWindowIndex() >= 0;
@@ -297,7 +327,9 @@ sys::CString BankRegisterWindow::ShownText(std::int32_t fieldId) {
 sys::CString BankRegisterWindow::EntryText(std::int32_t fieldId) {
   const RegisterEntry& e = entry_;
   switch (fieldId) {
-    case kEntryTypeField: return GetIndString(kEntryTypeTexts, static_cast<std::int16_t>(e.type + 1));
+    case kEntryTypeField:
+      return GetIndString(static_cast<std::int16_t>(kEntryTypeLists + entryClass_),
+                          static_cast<std::int16_t>(EntryTypeIndex() + 1));
     case kEntryNumberField: {
       if (e.number != SpendMoney_ToBeAssignedMarker()) return e.number.c_str();
       if (!RegisterEntry_IsMoneyOut(e.type)) return FormatNextDocumentNumber(kDocumentReceive).c_str();
@@ -420,6 +452,7 @@ std::int32_t BankRegisterWindow::OnFieldEditEnd(std::int32_t failed) {
       AccountField_HandleB(0, account_, &out);
       if (ProgramFailureFlag == 0 && out != 0 && out != account_) {
         account_ = out;
+        OfferEntryTypesOfAccount();
         Rebuild();
       }
     } else if (id == kRegisterFromField || id == kRegisterToField) {
@@ -527,7 +560,23 @@ void BankRegisterWindow::ChooseCard(std::int32_t card) {
 
 void BankRegisterWindow::SetEntryType(RegisterEntryType type) {
   RegisterEntry_Reset(&entry_, type, account_, entry_.date != 0 ? entry_.date : TodayDayNumber);
+  rememberedTypes_[entryClass_] = type;
   RedrawWindow();
+}
+
+// The account's class offers its own entry types; the entry takes the type
+// last chosen for that class, else the first the class offers.
+void BankRegisterWindow::OfferEntryTypesOfAccount() {
+  entryClass_ = Classification(account_) == kLiabilityClass ? 1 : 0;
+  entryTypes_ = EntryTypesOfClass(entryClass_);
+  const std::int32_t remembered = rememberedTypes_[entryClass_];
+  const auto kept = std::find(entryTypes_.begin(), entryTypes_.end(), remembered);
+  SetEntryType(kept != entryTypes_.end() ? *kept : entryTypes_.front());
+}
+
+std::int32_t BankRegisterWindow::EntryTypeIndex() const {
+  const auto at = std::find(entryTypes_.begin(), entryTypes_.end(), entry_.type);
+  return at != entryTypes_.end() ? static_cast<std::int32_t>(at - entryTypes_.begin()) : 0;
 }
 
 // Records the transaction typed in; the register shows it and a new entry
@@ -550,9 +599,11 @@ std::int32_t BankRegisterWindow::OnFieldHit(std::int32_t fieldIndex) {
   if (slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount &&
       slot->fields[fieldIndex].id == kEntryTypeField) {
     if (CommitCurrentField(1) == 0) return 1;
-    const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, kEntryTypeTexts, entry_.type);
-    if (chosen != entry_.type && chosen >= kEntrySpendCheck && chosen <= kEntryPaidPurchase) {
-      SetEntryType(static_cast<RegisterEntryType>(chosen));
+    const std::int32_t current = EntryTypeIndex();
+    const std::int32_t chosen =
+        PopupFieldSelectAt(fieldIndex, static_cast<std::int16_t>(kEntryTypeLists + entryClass_), current);
+    if (chosen != current && chosen >= 0 && chosen < static_cast<std::int32_t>(entryTypes_.size())) {
+      SetEntryType(entryTypes_[static_cast<std::size_t>(chosen)]);
     }
     return 1;
   }

@@ -5,7 +5,8 @@
 // list the account (field 6 by number, its name in 10, its balance in 14)
 // and the dates (17 from, 18 to); a double click on a line opens its
 // transaction. Below the list a new transaction is typed straight in: its
-// type (field 19, a pop-up), number (20), date (21), card (23), amount
+// type (field 19, a pop-up of the types a bank or a credit-card account
+// offers), number (20), date (21), card (23), amount
 // (25), the other side's account (27, its name in 29), tax code (34), job
 // (37) and memo (39); Record (button 2) records it against the register's
 // account; Close (3) closes.
@@ -80,6 +81,9 @@ class BankRegisterWindow : public ListWindowController {
   void BeginEntryEdit(std::int32_t fieldId);
   void CommitEntry(std::int32_t fieldId);
   void ChooseCard(std::int32_t card);
+  void OfferEntryTypesOfAccount();
+  // The entry's type's place among those the account's class offers.
+  std::int32_t EntryTypeIndex() const;
 
   bool opening_ = false;
   std::int32_t account_ = 0;
@@ -90,6 +94,11 @@ class BankRegisterWindow : public ListWindowController {
   double openingBalance_ = 0;
   std::vector<double> balanceAfter_;
   RegisterEntry entry_;
+  // 0 for a bank account, 1 for a credit-card account; the entry types it
+  // offers, and the type last chosen for each class (-1 before any).
+  std::int32_t entryClass_ = 0;
+  std::vector<RegisterEntryType> entryTypes_;
+  std::int32_t rememberedTypes_[2] = {-1, -1};
 };
 
 void RegisterBankRegisterClass();

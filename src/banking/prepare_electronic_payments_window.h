@@ -66,7 +66,9 @@ class PrepareElectronicPaymentsWindow : public ListWindowController {
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override { return EditCommand() ? 1 : 0; }
   std::int32_t IsCheckColumn(std::int32_t column) override { return column == kTickColumn ? 1 : 0; }
-  std::int32_t MarkColumn() override { return kTickColumn; }
+  // The current row is marked in the focus marker column, so its tick is
+  // never drawn inverted.
+  std::int32_t MarkColumn() override { return 0; }
   std::int32_t OnRecap(std::int32_t query) override;
   std::int32_t OnPrint() override;
   std::int32_t IsCellChecked(std::int32_t line, std::int32_t cellId) override;

@@ -156,5 +156,50 @@ TEST_F(BankRegisterWindowTest, TransactionsTypedIntoTheEntryAreRecordedAndListed
   EXPECT_EQ(Listed().size(), 2u);
 }
 
+// A credit-card account offers its own entry types under its own names,
+// and each class of account keeps the type last chosen for it when the
+// register moves to an account of the other class and back.
+TEST_F(BankRegisterWindowTest, ACreditCardAccountOffersItsOwnEntryTypes) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t card = Make(1, 2150, false);
+  PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeAccount, card, account::kSize), account::kBanking, 1);
+  ReleaseRecord(kRecordTypeAccount, card);
+  EndUpdate();
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const auto shownType = [&] {
+    Focus();
+    return std::string(w->ShownText(kEntryTypeField).c_str());
+  };
+  EXPECT_EQ(w->Entry().type, kEntrySpendCheck);
+  EXPECT_EQ(shownType(), "Check");
+  Focus();
+  w->SetEntryType(kEntryDeposit);
+  const auto showAccount = [&](std::int32_t account) {
+    Focus();
+    ASSERT_NE(w->BeginEditField(kRegisterAccountField), 0);
+    TypeAndTab(Number(account));
+  };
+  showAccount(card);
+  EXPECT_EQ(w->Entry().type, kEntrySpendOther) << "the first type a card account offers";
+  EXPECT_EQ(shownType(), "Charge");
+  ASSERT_NE(w->BeginEditField(kEntryAmountField), 0);
+  TypeAndTab(Money(30));
+  ASSERT_NE(w->BeginEditField(kEntryAccountField), 0);
+  TypeAndTab(Number(expense_));
+  ClickButton(kRegisterRecordButton);
+  EXPECT_TRUE(Alerts().empty());
+  EXPECT_DOUBLE_EQ(PostedByAccount()[card], -30) << "a charge is owed on the card";
+  EXPECT_DOUBLE_EQ(PostedByAccount()[expense_], 30);
+  Focus();
+  w->SetEntryType(kEntryPaidPurchase);
+  EXPECT_EQ(shownType(), "Purchase Charged in Full");
+  showAccount(bank_);
+  EXPECT_EQ(w->Entry().type, kEntryDeposit) << "the bank account's last type";
+  EXPECT_EQ(shownType(), "Deposit");
+  showAccount(card);
+  EXPECT_EQ(w->Entry().type, kEntryPaidPurchase) << "the card account's last type";
+}
+
 }  // namespace
 }  // namespace bankingtest

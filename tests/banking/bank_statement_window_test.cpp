@@ -73,8 +73,10 @@ TEST_F(BankStatementWindowTest, ALineMatchedByHandClearsThePreselectedCandidate)
   const std::int32_t second = PostBankLine(Day(2025, 6, 2), 50, "1234");
   Start({Line(50, "1234", Day(2025, 6, 5)), Line(-20, "", Day(2025, 6, 6))});
   ASSERT_NE(OpenWindow<BankStatementWindow>(bank_), nullptr);
+  EXPECT_EQ(ListLeftPastFirstCell(), 1) << "the statement's list is framed from its first column";
   MatchTransactionWindow* match = Match();
   ASSERT_NE(match, nullptr);
+  EXPECT_EQ(ListLeftPastFirstCell(kMatchTransactionKind), 1) << "and the candidates' list";
   EXPECT_EQ(match->SelectedRecord(), second) << "the same number wins over the earlier line";
   ASSERT_TRUE(match->Match());
   Settle();

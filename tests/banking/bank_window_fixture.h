@@ -93,11 +93,11 @@ class BankWindowTest : public BankTest {
     }
   }
   void Focus() const { CurrentWindow = FindWindowSlot(kind_); }
-  // The left edge of the window's list, where its frame is drawn, less
-  // that of the list's first cell: 1 when the frame starts at the first
-  // column.
-  std::int32_t ListLeftPastFirstCell() const {
-    const std::int32_t n = FindWindowSlot(kind_);
+  // The left edge of the list of the window (of the kind under test, or
+  // another), where its frame is drawn, less that of the list's first
+  // cell: 1 when the frame starts at the first column.
+  std::int32_t ListLeftPastFirstCell(std::int32_t kind = 0) const {
+    const std::int32_t n = FindWindowSlot(kind != 0 ? kind : kind_);
     const std::int32_t list = FindListControlIndex(kFirstListControlId, n);
     if (n < 0 || list < 0) return -1;
     return AppWindows[n].controls[list].rect.left - GetFieldRectById(GridRowFirstCellId(0, n), n).left;

@@ -104,6 +104,12 @@ TEST_F(PrepareElectronicPaymentsWindowTest, RecordPaysTheSelectedPaymentsOfTheCh
   ClickButton(kEPaySelectAllButton);
   EXPECT_EQ(Shown(w, kEPayCountField), "2");
   EXPECT_EQ(Shown(w, kEPayTotalField), Money(140.25));
+  // The list is framed from its first column, and the current row's tick
+  // stays black on white.
+  EXPECT_EQ(ListLeftPastFirstCell(), 1);
+  const std::int32_t n = FindWindowSlot(kElectronicPaymentsKind);
+  const win::RECT tick = GetFieldRectById(GridRowFirstCellId(0, n) + PrepareElectronicPaymentsWindow::kTickColumn, n);
+  EXPECT_EQ(win::headless::GetWindowPixel(AppWindows[n].hwnd, {tick.left + 2, tick.top + 2}) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(w->SetCellChecked(spent, 0, 0), 0);
   EXPECT_EQ(Shown(w, kEPayTotalField), Money(100));
   ClickButton(kEPayRecordButton);
