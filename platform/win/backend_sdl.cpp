@@ -190,9 +190,14 @@ class SdlBackend : public Backend {
     w->native = nullptr;
     // A dropped list or menu, or a closed window that had the display's
     // keyboard, hands it to the active window (without a window manager
-    // nobody else would give it).
+    // nobody else would give it). While this program is the active one the
+    // keyboard goes back to its active window whatever SDL last heard: a
+    // window given the keyboard and closed before SDL read the server's
+    // focus event left the keyboard with no window at all, so no key
+    // reached the program until a click gave it back.
     Window* active = FindLiveWindow(GetState().active);
-    if (((w->exStyle & WS_EX_TOOLWINDOW) || hadKeyboard) && active != nullptr && active->native != nullptr) {
+    const bool keyboardBack = (w->exStyle & WS_EX_TOOLWINDOW) || hadKeyboard || GetState().appActive;
+    if (keyboardBack && active != nullptr && active != w && active->native != nullptr) {
       SDL_SetWindowInputFocus(static_cast<SDL_Window*>(active->native));
     }
   }

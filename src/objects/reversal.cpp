@@ -397,7 +397,12 @@ void LoadPostedTransaction(std::int32_t lineId, TransactionHeader** header, Tran
 
 void UnpostTransaction(bool reverse, bool costEngine, std::int32_t lineId) {
   if (lineId == 0) return;
-  std::int32_t first = GetTransactionFirstLine(lineId);
+  UnpostTransactionLines(reverse, costEngine, TransactionLineIds(GetTransactionFirstLine(lineId)));
+}
+
+void UnpostTransactionLines(bool reverse, bool costEngine, const std::vector<std::int32_t>& lines) {
+  if (lines.empty()) return;
+  const std::int32_t first = lines.front();
   ProtectedAccounts protectedAccounts;
   ProtectAccounts(&protectedAccounts);
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, first, journal::kSize);
@@ -414,7 +419,6 @@ void UnpostTransaction(bool reverse, bool costEngine, std::int32_t lineId) {
       orderDocument = status == 1 || status == 5;
       ReleaseRecord(kRecordTypeDocument, documentId);
     }
-    std::vector<std::int32_t> lines = TransactionLineIds(first);
     DeleteTaxSummaryRecords(kRecordTypeJournal, first);
     DeleteIfSet(kRecordTypeText3, headerText);
     DeleteIfSet(kRecordTypeText3, secondText);

@@ -25,6 +25,9 @@ void LoadPostedTransaction(std::int32_t lineId, TransactionHeader** header, Tran
 // categories); the marker receives byte 40 of the last record read.
 AllocationEntry* LoadLineAllocations(std::int32_t lineId, std::int16_t kind, std::int32_t* marker);
 void UnpostTransaction(bool reverse, bool costEngine, std::int32_t lineId);
+// The same for a transaction whose lines the caller has found: their ids in
+// line order, line 0 first.
+void UnpostTransactionLines(bool reverse, bool costEngine, const std::vector<std::int32_t>& lines);
 // With keepCopy, the transaction's snapshot writes its audit entry (the
 // deletion) once it is gone.
 void UnpostTransactionWithCopy(std::int32_t lineId, bool keepCopy, bool costEngine);

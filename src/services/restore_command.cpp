@@ -38,16 +38,33 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-// The target the user names; empty when the dialog was cancelled.
+// The target the user names; empty when the dialog was cancelled. Its
+// folder need not exist yet: the restore makes it.
 std::string AskForTarget(const std::string& proposed) {
   for (;;) {
-    FileSpec chosen;
-    ShowSaveFileDialog(kRestoreTitle, &chosen, sys::ProgramPath(proposed.c_str()).c_str(), kRestoreFilter, 0);
-    if (ProgramFailureFlag != 0) return {};
-    const std::string target = sys::NativePath(chosen.GetPathText());
+    FileDialogRequest request = MakeFileDialogRequest(kRestoreTitle, kRestoreFilter);
+    request.save = 1;
+    request.options &= ~kFileDialogPathMustExist;
+    request.fileName = sys::CString(sys::ProgramPath(proposed.c_str()).c_str()).Left(kFileDialogNameLength - 1);
+    if (RunFileDialog(&request) == 0) {
+      ProgramFailureFlag = 1;
+      return {};
+    }
+    const std::string target = sys::NativePath(request.fileName.c_str());
     if (!Exists(target)) return target;
     ParamText(target.substr(target.rfind('/') + 1).c_str(), "", "", "");
     AlertKind2(kNameTakenAlert);
+  }
+}
+
+// Makes each folder of the path that does not exist yet, readable by the
+// owner only as the company file is; one that cannot be made leaves the
+// company file unplaced, which the restore then reports.
+void MakeMissingFolders(const std::string& folder) {
+  for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+    const std::string part = folder.substr(0, end);
+    if (!part.empty() && !Exists(part)) mkdir(part.c_str(), 0700);
+    if (end == std::string::npos) return;
   }
 }
 
@@ -71,6 +88,7 @@ std::int32_t PlaceRestoredFiles(FileSpec* spec) {
   const std::size_t slash = target.rfind('/');
   ParamText(target.substr(slash + 1).c_str(), sys::ProgramPath(target.substr(0, slash + 1).c_str()).c_str(), "", "");
   if (AlertKind2(roles.shared ? kConfirmWithSharedAlert : kConfirmAlert) != 1) return 1;
+  MakeMissingFolders(target.substr(0, slash));
   OpenProgressWindow(nullptr);
   SetProgressTitle(Text(kRestoreHeading).c_str(), 0, false, nullptr);
   SetProgressMessage(Text(kRestoreMessage).c_str(), true);

@@ -1,6 +1,7 @@
 // Restoring from a backup archive as the Restore command and File > Open
 // of an archive do it: the archive's members are looked at, the user names
-// the restored company file (a free name beside the archive proposed) and
+// the restored company file (a free name beside the archive proposed; a
+// folder that does not exist yet is made once the user confirms) and
 // confirms, and the files are placed (restore_archive.h). On success the
 // FileSpec given names the restored company file, which the caller
 // opens.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "core/company_links.h"
 #include "core/failure.h"
@@ -99,34 +101,75 @@ bool AllAllocationsCleared(std::int32_t line) {
 }
 
 struct PurgeLine {
-  std::int32_t id, account, document, category, job, number, item, adjustedDocument;
+  std::int32_t id, account, document, category, job, number, item, adjustedDocument, set;
   DayNumber day;
   std::uint32_t flags;
   std::int16_t kind, transactionSource, source, reconcile, status;
   double amount;
 };
 
-bool ReadPurgeLine(std::int32_t id, PurgeLine* line) {
-  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
-  if (r == nullptr) return false;
-  *line = PurgeLine{id,
-                    GetField<std::int32_t>(r, journal::kAccount),
-                    GetField<std::int32_t>(r, journal::kDocument),
-                    GetField<std::int32_t>(r, journal::kPayrollCategory),
-                    GetField<std::int32_t>(r, journal::kJob),
-                    GetField<std::int32_t>(r, journal::kLineNumber),
-                    GetField<std::int32_t>(r, kLineItem),
-                    GetField<std::int32_t>(r, kAdjustedDocument),
-                    GetField<DayNumber>(r, journal::kDate),
-                    GetField<std::uint32_t>(r, journal::kFlags),
-                    GetField<std::int16_t>(r, journal::kJournalClass),
-                    GetField<std::int16_t>(r, journal::kSourceKind),
-                    GetField<std::int16_t>(r, journal::kSecondKind),
-                    GetField<std::int16_t>(r, kReconcileStatus),
-                    GetField<std::int16_t>(r, kLineStatus),
-                    GetField<double>(r, journal::kAmount)};
-  ReleaseRecord(kRecordTypeJournal, id);
-  return true;
+// The line's fields; those past the end of a short record read as zero.
+PurgeLine PurgeLineOf(std::int32_t id, const std::uint8_t* record) {
+  std::uint8_t r[journal::kSize] = {};
+  std::memcpy(r, record, static_cast<std::size_t>(std::clamp(GetRecordSize(record), 0, journal::kSize)));
+  return PurgeLine{id,
+                   GetField<std::int32_t>(r, journal::kAccount),
+                   GetField<std::int32_t>(r, journal::kDocument),
+                   GetField<std::int32_t>(r, journal::kPayrollCategory),
+                   GetField<std::int32_t>(r, journal::kJob),
+                   GetField<std::int32_t>(r, journal::kLineNumber),
+                   GetField<std::int32_t>(r, kLineItem),
+                   GetField<std::int32_t>(r, kAdjustedDocument),
+                   GetField<std::int32_t>(r, journal::kSetId),
+                   GetField<DayNumber>(r, journal::kDate),
+                   GetField<std::uint32_t>(r, journal::kFlags),
+                   GetField<std::int16_t>(r, journal::kJournalClass),
+                   GetField<std::int16_t>(r, journal::kSourceKind),
+                   GetField<std::int16_t>(r, journal::kSecondKind),
+                   GetField<std::int16_t>(r, kReconcileStatus),
+                   GetField<std::int16_t>(r, kLineStatus),
+                   GetField<double>(r, journal::kAmount)};
+}
+
+struct PurgeTransaction {
+  std::int32_t set = 0;
+  std::vector<PurgeLine> lines;  // in line order
+};
+
+// The lines of the next transactions after the set id (from the first when
+// there is none yet), read in one walk of the lines-by-set index with
+// nothing written between its reads, so the walk reads records many at a
+// time (a purge's deletions between two transactions would make it read
+// ahead afresh for each); more is false once the walk reached the end.
+std::vector<PurgeTransaction> ReadTransactionsAfter(const std::optional<std::int32_t>& set, bool* more) {
+  constexpr std::size_t kTransactionsAtOnce = 256;
+  std::vector<PurgeTransaction> chunk;
+  std::uint8_t key[4] = {};
+  if (set) std::memcpy(key, &*set, 4);
+  *more = false;
+  StartIndexBatch(kRecordTypeJournal, kLinesBySet);
+  for (std::uint8_t* r = set ? FindRecordBatch(kRecordTypeJournal, kLinesBySet, key, 4, kRelationGreater)
+                             : FirstRecordBatch(kRecordTypeJournal, kLinesBySet);
+       r != nullptr; r = NextRecordBatch(kRecordTypeJournal, kLinesBySet)) {
+    const std::int32_t id = RecordImageId(r);
+    const PurgeLine line = PurgeLineOf(id, r);
+    ReleaseRecord(kRecordTypeJournal, id);
+    const bool newSet = chunk.empty() || chunk.back().set != line.set;
+    if (newSet && chunk.size() == kTransactionsAtOnce) {
+      *more = true;
+      break;
+    }
+    if (newSet) chunk.push_back(PurgeTransaction{line.set, {}});
+    chunk.back().lines.push_back(line);
+  }
+  EndIndexBatch(kRecordTypeJournal, kLinesBySet);
+  return chunk;
+}
+
+std::vector<std::int32_t> LineIds(const PurgeTransaction& transaction) {
+  std::vector<std::int32_t> ids;
+  for (const PurgeLine& line : transaction.lines) ids.push_back(line.id);
+  return ids;
 }
 
 bool LineMayGo(const PurgeLine& l, const JournalPurgeOptions& o) {
@@ -158,6 +201,16 @@ bool LineMayGo(const PurgeLine& l, const JournalPurgeOptions& o) {
   }
   const bool jobCounts = l.kind == kJobLineKind || l.transactionSource == kSpendMoney || l.transactionSource == kPayEmployee;
   if (jobCounts && JobChecksAllocations(l.job) && !AllAllocationsCleared(l.id)) return false;
+  return true;
+}
+
+// A transaction goes whole or not at all; one whose line 0 is not first
+// (a damaged set) stays.
+bool TransactionMayGo(const PurgeTransaction& transaction, const JournalPurgeOptions& options) {
+  if (transaction.lines.empty() || transaction.lines.front().number != 0) return false;
+  for (const PurgeLine& line : transaction.lines) {
+    if (!LineMayGo(line, options)) return false;
+  }
   return true;
 }
 
@@ -202,42 +255,30 @@ bool AdvancePurgeMark(DayNumber* markDay, bool* markPeriod13, DayNumber date, bo
   return true;
 }
 
-bool IsTransactionPurgeable(std::int32_t firstLine, const JournalPurgeOptions& options) {
-  for (std::int32_t id : TransactionLineIds(firstLine)) {
-    PurgeLine line;
-    if (!ReadPurgeLine(id, &line) || !LineMayGo(line, options)) return false;
-  }
-  return true;
-}
-
 std::int32_t PurgeJournalEntries(const JournalPurgeOptions& options) {
   if (!BeginUpdate()) return -1;
   DayNumber markDay = static_cast<DayNumber>(GetCompanyLong(kPurgeMarkOffset));
   bool markFlag = GetPreferenceFlag(kPrefPurgeMarkPeriod13) != 0;
   std::int32_t removed = 0;
-  // Each transaction is met at its first line; the next is found before
-  // this one goes.
-  std::int32_t first = FirstRecordId(kRecordTypeJournal, kLinesBySet);
-  while (first != 0 && ProgramFailureFlag == 0) {
-    const std::uint8_t* record = UseRecordAtLeast(kRecordTypeJournal, first, journal::kSize);
-    if (record == nullptr) break;
-    const auto set = GetField<std::int32_t>(record, journal::kSetId);
-    ReleaseRecord(kRecordTypeJournal, first);
-    std::uint8_t key[4];
-    std::memcpy(key, &set, 4);
-    const std::int32_t next = FindRecordId(kRecordTypeJournal, kLinesBySet, key, 4, kRelationGreater);
-    if (IsTransactionPurgeable(first, options)) {
-      PurgeLine line{};
-      if (ReadPurgeLine(first, &line) && AdvancePurgeMark(&markDay, &markFlag, line.day, (line.flags & journal::kYearEnd) != 0)) {
-        SetCompanyLong(kPurgeMarkOffset, kFieldPurgeMark, static_cast<std::int32_t>(markDay));
-        SetPreferenceFlag(kPrefPurgeMarkPeriod13, markFlag ? 1 : 0);
+  std::optional<std::int32_t> lastSet;
+  bool more = true;
+  while (more && ProgramFailureFlag == 0) {
+    const std::vector<PurgeTransaction> chunk = ReadTransactionsAfter(lastSet, &more);
+    for (const PurgeTransaction& transaction : chunk) {
+      if (ProgramFailureFlag != 0) break;
+      lastSet = transaction.set;
+      if (TransactionMayGo(transaction, options)) {
+        const PurgeLine& first = transaction.lines.front();
+        if (AdvancePurgeMark(&markDay, &markFlag, first.day, (first.flags & journal::kYearEnd) != 0)) {
+          SetCompanyLong(kPurgeMarkOffset, kFieldPurgeMark, static_cast<std::int32_t>(markDay));
+          SetPreferenceFlag(kPrefPurgeMarkPeriod13, markFlag ? 1 : 0);
+        }
+        UnpostTransactionLines(false, false, LineIds(transaction));
+        ++removed;
+        PurgeProgress_Count(0, 1);
       }
-      UnpostTransaction(false, false, first);
-      ++removed;
-      PurgeProgress_Count(0, 1);
+      PurgeProgress_Count(1, 0);
     }
-    PurgeProgress_Count(1, 0);
-    first = next;
   }
   const bool failed = ProgramFailureFlag != 0;
   if (failed) MarkUpdateForAbort();

@@ -35,8 +35,6 @@ struct JournalPurgeOptions {
 // mark not yet set starts at the date's own month.
 bool AdvancePurgeMark(DayNumber* markDay, bool* markPeriod13, DayNumber date, bool period13);
 
-bool IsTransactionPurgeable(std::int32_t firstLine, const JournalPurgeOptions& options);
-
 // Purges the transactions that may go, in one update (a savepoint of the
 // caller's), moving the purge mark; the number removed, or -1 when the
 // update failed or was stopped (the failure flag), in which case nothing

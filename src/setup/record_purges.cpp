@@ -10,6 +10,7 @@
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
+#include "data/key_walks.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
@@ -92,13 +93,18 @@ bool Before(DayNumber day, bool flag, const PurgeCutoff& cutoff) {
 }
 
 // The ids on the index whose keys begin with the bytes, read before any of
-// them is changed.
+// them is changed. Where the keys carry their record's id they are walked
+// alone, reading no record (a purge's changes between two such walks would
+// make a record walk read its records ahead afresh each time).
 std::vector<std::int32_t> RecordIdsWithKey(std::int16_t type, std::int16_t index, const void* key, int length) {
   const auto* bytes = static_cast<const std::uint8_t*>(key);
   const auto n = static_cast<std::int16_t>(length);
+  const bool keysHoldIds = KeyIdOffset(type, index) >= 0;
   std::vector<std::int32_t> ids;
-  for (std::int32_t id = FindRecordId(type, index, bytes, n, kRelationEqual); id != 0;
-       id = NextMatchingRecordId(type, index, bytes, n, kRelationEqual)) {
+  for (std::int32_t id = keysHoldIds ? GetRecordRefByKey(type, index, bytes, n, kRelationEqual)
+                                     : FindRecordId(type, index, bytes, n, kRelationEqual);
+       id != 0; id = keysHoldIds ? NextKeyRecordId(type, index, bytes, n, kRelationEqual)
+                                 : NextMatchingRecordId(type, index, bytes, n, kRelationEqual)) {
     ids.push_back(id);
   }
   return ids;
@@ -139,7 +145,7 @@ void DeleteWithText(std::int16_t type, std::int32_t id, std::int16_t textType, s
 bool LastJournalActivityBefore(std::int32_t document, const PurgeCutoff& cutoff) {
   std::uint8_t key[4];
   std::memcpy(key, &document, 4);
-  const std::int32_t last = FindLastRecordId(kRecordTypeJournal, journal::kIndexDocument, key, 4, kRelationEqual);
+  const std::int32_t last = FindLastKeyRecordId(kRecordTypeJournal, journal::kIndexDocument, key, 4, kRelationEqual);
   if (last == 0) return true;
   bool found = false;
   const DayNumber day = ReadField<DayNumber>(kRecordTypeJournal, last, journal::kSize, journal::kDate, &found);

@@ -1725,11 +1725,12 @@ void BackUp(Script& s, const Month& month) {
 }
 
 // File > Restore: the archive typed into the open dialog, the restored
-// company file named in a new folder over the name proposed, confirmed;
-// the sign-on window opens on it.
+// company file named in a folder that does not exist yet over the name
+// proposed, confirmed; the restore makes the folder and the sign-on window
+// opens on the file.
 void RestoreTheBackup(Script& s, const Month& month) {
-  s.Do("a new folder", [&month] {
-    std::filesystem::create_directories(std::filesystem::path(month.restoredFile).parent_path());
+  s.Do("no such folder yet", [&month] {
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(month.restoredFile).parent_path()));
   });
   ps::ChooseMenuCommand(s, kRestoreCommand);
   PassTheSessionReportOffer(s);
@@ -2151,7 +2152,8 @@ TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   ASSERT_FALSE(HasFailure()) << first.Done();
 
   // The month's end, on the file the first start left.
-  month.restoredFile = folder_.Path() + "/restored/" + std::filesystem::path(month.companyFile).filename().string();
+  month.restoredFile =
+      folder_.Path() + "/restored/month end/" + std::filesystem::path(month.companyFile).filename().string();
   win::headless::Reset();
   Script second;
   ps::WaitForWindow(second, "the sign-on window", SignOnWindowHandle);

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@
 // Last: Xlib's macros (None, Bool, Status) would clash with names above.
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <SDL.h>
+#include <SDL_syswm.h>
 
 extern char** environ;
 
@@ -214,6 +217,66 @@ TEST_F(SdlDisplay, TheWorkAreaIsAskedOfTheServerOnce) {
   EXPECT_GT(first.right - first.left, 0);
   EXPECT_TRUE(first.left >= screen.left && first.right <= screen.right && first.top >= screen.top &&
               first.bottom <= screen.bottom);
+}
+
+// A top-level window of the window table, made on the display and shown.
+win::internal::Window* ShownWindow(win::internal::Backend& backend, const char* title, win::RECT rect) {
+  auto& windows = win::internal::GetState().windows;
+  windows.push_back(std::make_unique<win::internal::Window>());
+  win::internal::Window* w = windows.back().get();
+  w->hwnd = reinterpret_cast<win::HWND>(windows.size());
+  w->style = win::WS_POPUP | win::WS_CAPTION | win::WS_VISIBLE;
+  w->text = title;
+  w->rect = rect;
+  backend.WindowCreated(w);
+  backend.WindowChanged(w);
+  return w;
+}
+
+::Window XWindowOf(const win::internal::Window& w) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(static_cast<SDL_Window*>(w.native), &info) ? info.info.x11.window : 0;
+}
+
+// A window that has the server's keyboard and closes before SDL has read
+// the server's focus event (an alert clicked away at once) hands the
+// keyboard to the active window: without a window manager the keyboard
+// would otherwise stay with no window, and no key reach the program.
+TEST_F(SdlDisplay, AClosedWindowHandsTheKeyboardToTheActiveWindow) {
+  Display* watcher = ConnectTo(server.display);
+  if (watcher == nullptr) GTEST_SKIP() << "the X server stopped answering on " << server.display;
+  {
+    std::unique_ptr<win::internal::Backend> backend = win::internal::MakeSdlBackend();
+    ASSERT_NE(backend, nullptr);
+    win::internal::State& state = win::internal::GetState();
+    const std::size_t windowsBefore = state.windows.size();
+    win::internal::Window* frame = ShownWindow(*backend, "Frame", win::RECT{0, 0, 400, 300});
+    win::internal::Window* alert = ShownWindow(*backend, "Alert", win::RECT{100, 100, 300, 200});
+    state.active = frame->hwnd;
+    state.appActive = true;
+    const ::Window frameWindow = XWindowOf(*frame);
+    const ::Window alertWindow = XWindowOf(*alert);
+    const auto giveKeyboard = [watcher](::Window to) {
+      XSync(watcher, False);
+      XSetInputFocus(watcher, to, RevertToNone, CurrentTime);
+      XSync(watcher, False);
+    };
+    giveKeyboard(frameWindow);
+    backend->Poll();  // SDL hears that the frame has the keyboard
+    giveKeyboard(alertWindow);  // and not yet that the alert took it
+    backend->WindowDestroyed(alert);
+    backend->Poll();
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(watcher, &focus, &revert);
+    EXPECT_EQ(focus, frameWindow);
+    backend->WindowDestroyed(frame);
+    state.active = nullptr;
+    state.appActive = false;
+    state.windows.resize(windowsBefore);
+  }
+  XCloseDisplay(watcher);
 }
 
 // The requests of the errors that reached the handler behind the filter.
