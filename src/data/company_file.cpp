@@ -503,6 +503,11 @@ void CreateCompanyDataFile() {
   SetSharedOpenTest(IsOpenSharedNotExclusive);
 }
 
+bool CompanyFileCreatorIs(const char* tag) {
+  VersionBlock block = {};
+  return DMGetVersionInfo(CompanyFile.db, block.bytes) != 0 && block.TagIs(kVersionCreatorOffset, tag);
+}
+
 void SetVersionBlockField(std::int16_t value) {
   VersionBlock block = {};
   if (!DMGetVersionInfo(CompanyFile.db, block.bytes)) EngineFailure(1257, kOpReadVersion);

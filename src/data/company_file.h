@@ -37,6 +37,9 @@ std::int32_t VerifyRecordFile(std::int16_t recordType, bool report, VerifyProgre
 // Opens record files 1 to 47; on a failure closes those opened, in reverse.
 bool OpenAllRecordFiles();
 void SetVersionBlockField(std::int16_t value);
+// Whether the open company file's version block carries the 4-character
+// creator tag; false when the block cannot be read.
+bool CompanyFileCreatorIs(const char* tag);
 
 // The steps the shell provides: finishing the sign-on after an open (1 asks
 // for another round) and running the upgrader (true when it succeeded).

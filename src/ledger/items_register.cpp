@@ -6,9 +6,12 @@
 
 #include "core/rounding.h"
 #include "data/company_record.h"
+#include "data/key_walks.h"
+#include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
+#include "objects/fiscal_periods.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
@@ -27,8 +30,11 @@ struct DatedLine {
   RegisterLine line;
 };
 
-// The lines of list 259 as last built, in its order, with their figures.
+// The lines of list 259 as last built, in its order; their figures were
+// read with them unless the list came from the index's keys alone.
 std::vector<DatedLine> builtLines;
+bool builtFiguresRead = false;
+constexpr std::int32_t kLinesReadAtOnce = 64;
 
 bool Before(DayNumber day1, bool flag1, DayNumber day2, bool flag2) {
   return FiscalDateBefore(day1, flag1 ? 1 : 0, day2, flag2 ? 1 : 0) != 0;
@@ -62,21 +68,16 @@ bool ReadLineImage(const std::uint8_t* r, RegisterLine* out) {
 }
 
 // The item's lines dated from the start to the end date, each record read
-// once. A batch walk (the index's keys read ahead in chunks) serves the
-// one item of the one-item view, which may have many lines; the many items
-// of the all-items view, most with few lines, are walked plainly.
-void CollectItemLines(std::int32_t item, const ItemsRegisterState& s, bool batch, std::vector<DatedLine>* lines) {
-  const auto find = batch ? FindRecordBatch : FindRecord;
-  const auto next = batch ? NextMatchingRecordBatch : NextMatchingRecord;
+// once: the all-items view, most of whose items have few lines.
+void CollectItemLines(std::int32_t item, const ItemsRegisterState& s, std::vector<DatedLine>* lines) {
   std::uint8_t prefix[4];
   std::memcpy(prefix, &item, 4);
   const FiscalPeriod start = FiscalPeriodOf(s.start, s.startYearEnd ? 1 : 0);
   const FiscalPeriod end = FiscalPeriodOf(s.end, s.endYearEnd ? 1 : 0);
   std::int32_t position = 0;
   GetCurrentPosition(kRecordTypeJournal, kJournalIndexItemPeriod, &position);
-  if (batch) StartIndexBatch(kRecordTypeJournal, kJournalIndexItemPeriod);
-  for (std::uint8_t* r = find(kRecordTypeJournal, kJournalIndexItemPeriod, prefix, 4, kRelationEqual); r != nullptr;
-       r = next(kRecordTypeJournal, kJournalIndexItemPeriod, prefix, 4, kRelationEqual)) {
+  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, kJournalIndexItemPeriod, prefix, 4, kRelationEqual);
+       r != nullptr; r = NextMatchingRecord(kRecordTypeJournal, kJournalIndexItemPeriod, prefix, 4, kRelationEqual)) {
     const std::int32_t id = RecordImageId(r);
     DatedLine dated{{0, 0, 0}, id, {}};
     if (ReadLineImage(r, &dated.line)) {
@@ -87,7 +88,49 @@ void CollectItemLines(std::int32_t item, const ItemsRegisterState& s, bool batch
     }
     ReleaseRecord(kRecordTypeJournal, id);
   }
-  if (batch) EndIndexBatch(kRecordTypeJournal, kJournalIndexItemPeriod);
+  SetCurrentPosition(kRecordTypeJournal, kJournalIndexItemPeriod, position);
+}
+
+// The fiscal year, period and date a line of the item index is keyed by.
+FiscalPeriod FiscalKeyOf(DayNumber day, bool yearEnd) {
+  std::int32_t year = 0;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(day, yearEnd, &year, &period);
+  return {static_cast<std::int16_t>(year), period, day};
+}
+
+// The one item's lines from the item index's keys alone, which begin with
+// the item, the line's fiscal year, period and date: no record is read.
+void CollectItemLinesFromKeys(std::int32_t item, const ItemsRegisterState& s, std::vector<DatedLine>* lines) {
+  constexpr std::int16_t kNative = kKeyPrefixNative | kKeyResultNative;
+  std::uint8_t from[12] = {};
+  std::memcpy(from, &item, 4);
+  std::int16_t fromLength = 4;
+  if (s.start != 0) {
+    const FiscalPeriod start = FiscalKeyOf(s.start, s.startYearEnd);
+    std::memcpy(from + 4, &start.yearIndex, 2);
+    std::memcpy(from + 6, &start.period, 2);
+    std::memcpy(from + 8, &start.day, 4);
+    fromLength = 12;
+  }
+  const FiscalPeriod end = FiscalKeyOf(s.end, s.endYearEnd);
+  std::int32_t position = 0;
+  GetCurrentPosition(kRecordTypeJournal, kJournalIndexItemPeriod, &position);
+  std::uint8_t key[kKeyBufferSize] = {};
+  std::int16_t length = kKeyBufferSize;
+  for (std::int32_t found = FindByKey(kRecordTypeJournal, kJournalIndexItemPeriod, kNative, from, fromLength,
+                                      kRelationGreaterOrEqual, key, &length, nullptr);
+       found != 0 && std::memcmp(key, &item, 4) == 0;
+       length = kKeyBufferSize, found = FindNextKeyMatch(kRecordTypeJournal, kJournalIndexItemPeriod, kNative, from,
+                                                          4, kRelationEqual, key, &length, nullptr)) {
+    DatedLine dated{{0, 0, 0}, 0, {}};
+    std::memcpy(&dated.when.yearIndex, key + 4, 2);
+    std::memcpy(&dated.when.period, key + 6, 2);
+    std::memcpy(&dated.when.day, key + 8, 4);
+    if (s.end != 0 && ComparePeriods(end, dated.when) < 0) break;
+    KeyBufferRecordId(kRecordTypeJournal, kJournalIndexItemPeriod, key, &dated.id);
+    lines->push_back(dated);
+  }
   SetCurrentPosition(kRecordTypeJournal, kJournalIndexItemPeriod, position);
 }
 
@@ -145,7 +188,11 @@ void AppendItemsRegisterLines(std::int16_t n) {
     items.assign(block, block + RecordListCount(kItemsList));
   }
   std::vector<DatedLine> lines;
-  for (const std::int32_t item : items) CollectItemLines(item, s, s.view == kRegisterOneItem, &lines);
+  builtFiguresRead = s.view != kRegisterOneItem;
+  for (const std::int32_t item : items) {
+    if (builtFiguresRead) CollectItemLines(item, s, &lines);
+    else CollectItemLinesFromKeys(item, s, &lines);
+  }
   std::sort(lines.begin(), lines.end(), ListedBefore);
   for (const DatedLine& line : lines) AppendToRecordList(n, line.id);
   builtLines = std::move(lines);
@@ -176,25 +223,37 @@ bool ItemsRegister_UpdateOpeningBalances() {
   return true;
 }
 
-std::vector<ItemQuantityValue> ItemsRegister_RunningTotals() {
+void ItemsRegister_ExtendRunningTotals(std::vector<ItemQuantityValue>* totals, std::int32_t row) {
   const ItemsRegisterState& s = RegisterState();
-  std::vector<ItemQuantityValue> totals;
-  if (!IsRecordListBuilt(kItemsRegisterList)) return totals;
-  ItemQuantityValue running{s.openingQuantity, s.openingValue};
+  if (!IsRecordListBuilt(kItemsRegisterList)) return;
   const std::int32_t* block = RecordListBlock(kItemsRegisterList);
-  const std::int32_t count = RecordListCount(kItemsRegisterList);
+  const std::int32_t count = std::min(row + 1, RecordListCount(kItemsRegisterList));
+  auto i = static_cast<std::int32_t>(totals->size());
+  if (i >= count) return;
   // The figures read when the list was built serve while the list is
-  // unchanged; a list changed since is read line by line.
-  const bool built = BuiltLinesMatchList(block, count);
-  totals.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i) {
+  // unchanged; otherwise the lines are read, 64 at a time.
+  const bool known = builtFiguresRead && BuiltLinesMatchList(block, RecordListCount(kItemsRegisterList));
+  ItemQuantityValue running = i == 0 ? ItemQuantityValue{s.openingQuantity, s.openingValue} : totals->back();
+  totals->reserve(static_cast<std::size_t>(count));
+  for (; i < count; ++i) {
     RegisterLine line;
-    if (built) line = builtLines[static_cast<std::size_t>(i)].line;
-    if (built || ItemsRegister_ReadLine(block[i], &line)) {
+    if (known) {
+      line = builtLines[static_cast<std::size_t>(i)].line;
+    } else if (i % kLinesReadAtOnce == 0) {
+      ReadRecordsAhead(kRecordTypeJournal, block + i, std::min(kLinesReadAtOnce, count - i));
+    }
+    if (known || ItemsRegister_ReadLine(block[i], &line)) {
       running.quantity = RoundToDecimals(3, running.quantity + line.quantity);
       running.value = RoundToDecimals(2, running.value + line.amount);
     }
-    totals.push_back(running);
+    totals->push_back(running);
+  }
+}
+
+std::vector<ItemQuantityValue> ItemsRegister_RunningTotals() {
+  std::vector<ItemQuantityValue> totals;
+  if (IsRecordListBuilt(kItemsRegisterList)) {
+    ItemsRegister_ExtendRunningTotals(&totals, RecordListCount(kItemsRegisterList) - 1);
   }
   return totals;
 }

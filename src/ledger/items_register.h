@@ -66,3 +66,6 @@ bool ItemsRegister_UpdateOpeningBalances();
 // The running quantity and value after each line of list 259, from the
 // opening figures.
 std::vector<ItemQuantityValue> ItemsRegister_RunningTotals();
+// Adds to the totals of the first lines those of the lines after them, up
+// to the row: the rows drawn first need only the lines above them.
+void ItemsRegister_ExtendRunningTotals(std::vector<ItemQuantityValue>* totals, std::int32_t row);

@@ -372,8 +372,8 @@ sys::CString ItemsRegisterWindow::CellText(std::int32_t visibleRow, std::int32_t
     case 12:
     case 13: {
       if (!ItemsRegister_RunningShown()) return {};
-      if (running_.empty()) running_ = ItemsRegister_RunningTotals();
       const std::int32_t row = TopRow() + visibleRow;
+      if (row >= static_cast<std::int32_t>(running_.size())) ItemsRegister_ExtendRunningTotals(&running_, row);
       if (row < 0 || row >= static_cast<std::int32_t>(running_.size())) return {};
       const ItemQuantityValue& at = running_[static_cast<std::size_t>(row)];
       return column == 12 ? Quantity(at.quantity) : FormatAmount(at.value, 0);

@@ -6,6 +6,7 @@
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
+#include "data/company_file.h"
 #include "data/key_walks.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
@@ -32,6 +33,10 @@ constexpr std::int32_t kFieldExclusion2 = 21538;
 // The question before items' default locations are cleared: its first
 // button stops, its second clears them.
 constexpr std::int16_t kDefaultsQuestion = 16602;
+// Before a file of the other edition's tag gets a second location: its
+// first button stops.
+constexpr std::int16_t kSecondLocationQuestion = 20600;
+constexpr char kOtherEditionCreator[] = "ZRV+";
 constexpr std::int16_t kDeleteQuestionTexts[] = {17, 16, 15};
 constexpr std::int16_t kIssueQuestionTexts[] = {20, 19, 18};
 // The notes before a used location's code changes: sales or purchases,
@@ -144,6 +149,16 @@ bool StoreLine(std::int32_t id, int textOffset, std::int32_t textField, std::int
   return r != nullptr;
 }
 
+// A file with the other edition's creator tag keeps one location there:
+// before its second is made the user is asked; false (with the failure
+// flag) when the user stops.
+bool ConfirmSecondLocation() {
+  if (GetRecordCount(kRecordTypeLocation) != 1 || !CompanyFileCreatorIs(kOtherEditionCreator)) return true;
+  if (ShowAlert(kSecondLocationQuestion, 2) != 1) return true;
+  ProgramFailureFlag = 1;
+  return false;
+}
+
 }  // namespace
 
 void LocationObject_Construct(LocationObject& location, std::int32_t id) {
@@ -185,8 +200,9 @@ bool LocationObject_CreateWithCode(LocationObject& location, const std::string& 
     location.error = -1;
     return false;
   }
+  if (!ConfirmSecondLocation()) location.error = -1;
   std::int32_t id = 0;
-  NewRecord(kRecordTypeLocation, kKindLocation, &id);
+  if (ProgramFailureFlag == 0) NewRecord(kRecordTypeLocation, kKindLocation, &id);
   if (id != 0 && UseLocation(id) != nullptr) {
     ReleaseRecord(kRecordTypeLocation, id);
     location.id = id;

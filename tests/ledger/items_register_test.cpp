@@ -18,6 +18,7 @@
 #include "ledger/items_register.h"
 #include "ledger/items_register_window.h"
 #include "objects/adjustment_recording.h"
+#include "objects/fiscal_periods.h"
 #include "objects/item_as_of_date.h"
 #include "objects/item_record.h"
 #include "objects/location_object.h"
@@ -183,7 +184,8 @@ TEST_F(ItemsRegisterTest, TheListHoldsTheViewsLinesBetweenTheDates) {
 }
 
 // The running figures after the last line of each day equal the item's
-// quantity and value at the end of that day, on random adjustments.
+// quantity and value at the end of that day, on random adjustments, also
+// when they are added up a few rows at a time.
 TEST_F(ItemsRegisterTest, RunningFiguresEqualTheItemsFiguresAsOfEachDate) {
   std::mt19937 random(1215);
   for (int i = 0; i < 30; ++i) {
@@ -214,6 +216,16 @@ TEST_F(ItemsRegisterTest, RunningFiguresEqualTheItemsFiguresAsOfEachDate) {
     EXPECT_DOUBLE_EQ(running[i].quantity, ItemQuantityAsOf(bolt_, l.date, false)) << "row " << i;
     EXPECT_NEAR(running[i].value, ItemValueAsOf(bolt_, l.date, false), 0.005) << "row " << i;
   }
+  // Added up only as far as the rows drawn, then further, they are the same.
+  std::vector<ItemQuantityValue> drawn;
+  for (const std::int32_t row : {2, 0, static_cast<std::int32_t>(lines.size()) - 1}) {
+    ItemsRegister_ExtendRunningTotals(&drawn, row);
+  }
+  ASSERT_EQ(drawn.size(), running.size());
+  for (std::size_t i = 0; i < running.size(); ++i) {
+    EXPECT_EQ(drawn[i].quantity, running[i].quantity) << "row " << i;
+    EXPECT_EQ(drawn[i].value, running[i].value) << "row " << i;
+  }
 }
 
 // A journal line of the item written as posting writes it.
@@ -233,6 +245,7 @@ ModelLine WriteLine(std::int32_t item, DayNumber date, bool yearEnd, double quan
   PutField<DayNumber>(r, journal::kDate, date);
   PutField<std::uint32_t>(r, journal::kFlags, (yearEnd ? journal::kYearEnd : 0) | (amount < 0 ? journal::kCredit : 0));
   PutField<std::int32_t>(r, journal::kItem, item);
+  SetJournalFiscalPeriod(r);  // the item index is keyed by them, as posting sets them
   ReleaseRecord(kRecordTypeJournal, line.id);
   return line;
 }

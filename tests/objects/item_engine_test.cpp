@@ -249,6 +249,33 @@ TEST_F(ItemEngine, InventoryHistoryOfOnlyAYearEndAmountCounts) {
   EXPECT_EQ(GetRecordCount(kRecordTypeHistory), 0);
 }
 
+// A year four past the item's latest makes the four missing years, each
+// opening with the latest year's closing balance; asking again makes none.
+TEST_F(ItemEngine, InventoryHistoryFourYearsPastTheLatestMakesFourRecords) {
+  const std::int32_t id = MakeItem([](std::uint8_t*) {});
+  const std::int32_t first = Type6Record_FindOrCreate(kHistoryInventory, id, 2024);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeHistory, first, item_history::kSize);
+  EXPECT_EQ(GetField<double>(r, item_history::kOpeningQuantity), 0.0);
+  PutField<double>(r, item_history::kOpeningQuantity, 2.5);
+  PutField<double>(r, item_history::kOpeningValue, 10.00);
+  PutField<double>(r, item_history::kUnits, 4.125);
+  PutField<double>(r, item_history::kAmounts + 8 * 12, 6.35);
+  ReleaseRecord(kRecordTypeHistory, first);
+
+  const std::int32_t asked = Type6Record_FindOrCreate(kHistoryInventory, id, 2028);
+  EXPECT_EQ(GetRecordCount(kRecordTypeHistory), 5);
+  for (std::int16_t year = 2025; year <= 2028; ++year) {
+    const std::int32_t made = Type6Record_FindOrCreate(kHistoryInventory, id, year);
+    if (year == 2028) EXPECT_EQ(made, asked);
+    const std::uint8_t* h = UseRecordAtLeast(kRecordTypeHistory, made, item_history::kSize);
+    EXPECT_EQ(GetField<std::int16_t>(h, item_history::kYear), year);
+    EXPECT_DOUBLE_EQ(GetField<double>(h, item_history::kOpeningQuantity), 6.625) << year;
+    EXPECT_DOUBLE_EQ(GetField<double>(h, item_history::kOpeningValue), 16.35) << year;
+    ReleaseRecord(kRecordTypeHistory, made);
+  }
+  EXPECT_EQ(GetRecordCount(kRecordTypeHistory), 5) << "asking again makes nothing";
+}
+
 // The layers of an item in id order: quantity, supplying line, outgoing line.
 struct LayerView {
   double quantity;

@@ -2,17 +2,22 @@
 // creation with the default name, the refusals of a deletion (the primary
 // location, stock held there), a deletion that takes the location's
 // quantity records and the items' defaults with it, and the questions
-// before items' defaults are cleared or a used location's code changes.
+// before items' defaults are cleared, a used location's code changes or
+// a file of the other edition gets its second location.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
+#include "data/company_file_state.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "data/version_block.h"
+#include "engine/engine.h"
 #include "objects/item_locations.h"
 #include "objects/item_record.h"
 #include "objects/location_object.h"
@@ -261,6 +266,48 @@ TEST_F(LocationQuestionsTest, ItemsDefaultsAndUsedCodesAreAskedAboutFirst) {
   LocationObject_Construct(primaryObject, primary);
   EXPECT_TRUE(LocationObject_SetCode(primaryObject, "Main"));
   EXPECT_TRUE(AlertsShown().empty()) << "nothing uses the primary location";
+}
+
+// The creator tag of the open file's version block, as another edition
+// would have written it.
+void TagCompanyFile(const char* tag) {
+  std::uint8_t block[kDMVersionBlockSize] = {};
+  ASSERT_TRUE(DMGetVersionInfo(CompanyFile.db, block));
+  std::memcpy(block + kVersionCreatorOffset, tag, 4);
+  ASSERT_TRUE(DMSetVersionInfo(CompanyFile.db, block));
+}
+
+// A file of the other edition asks before its second location only; the
+// first button makes none. The program's own files never ask.
+TEST_F(LocationQuestionsTest, AFileOfTheOtherEditionAsksBeforeItsSecondLocation) {
+  Create("Primary");
+  TagCompanyFile("ZRV+");
+  WillAnswer({1});
+  LocationObject refused;
+  LocationObject_Construct(refused, 0);
+  EXPECT_FALSE(LocationObject_CreateWithCode(refused, "Back"));
+  EXPECT_EQ(AlertsShown(), std::vector<std::int16_t>{20600});
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  EXPECT_EQ(GetRecordCount(kRecordTypeLocation), 1);
+  EXPECT_FALSE(HasSeveralLocations());
+
+  WillAnswer({2});
+  EXPECT_NE(Create("Back"), 0);
+  EXPECT_EQ(AlertsShown(), std::vector<std::int16_t>{20600});
+  WillAnswer({1});
+  EXPECT_NE(Create("Side"), 0) << "only the second location asks";
+  EXPECT_TRUE(AlertsShown().empty());
+
+  LocationObject side;
+  LocationObject_Construct(side, Location_FindByCode("Side"));
+  ASSERT_TRUE(LocationObject_DeleteLocation(side, true));
+  LocationObject back;
+  LocationObject_Construct(back, Location_FindByCode("Back"));
+  ASSERT_TRUE(LocationObject_DeleteLocation(back, true));
+  TagCompanyFile("ZRVP");
+  WillAnswer({1});
+  EXPECT_NE(Create("Back"), 0);
+  EXPECT_TRUE(AlertsShown().empty()) << "the program's own file";
 }
 
 }  // namespace

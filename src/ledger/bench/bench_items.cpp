@@ -26,6 +26,7 @@
 #include "ledger/items_register.h"
 #include "ledger/items_register_window.h"
 #include "objects/bench/bench_company.h"
+#include "objects/fiscal_periods.h"
 #include "objects/item_history.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
@@ -86,15 +87,13 @@ void MakeRegisterLines() {
   BeginUpdate();
   for (int i = 0; i < kRegisterLines; ++i) {
     const DayNumber day = first + i * 365 / kRegisterLines;
-    DateRec date{};
-    DayNumberToDateRec(day, &date);
     std::int32_t id = 0;
     NewRecord(kRecordTypeJournal, kKindJournalLine, &id);
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
     PutField<double>(r, journal::kAmount, 2.5 * (1 + i % 7));
     PutField<double>(r, journal::kQuantity, 1 + i % 7);
     PutField<DayNumber>(r, journal::kDate, day);
-    PutField<std::int16_t>(r, journal::kPeriod, static_cast<std::int16_t>(date.month));
+    SetJournalFiscalPeriod(r);
     PutField<std::int16_t>(r, journal::kJournalClass, 5);
     PutField<std::int32_t>(r, journal::kItem, registerItem);
     ReleaseRecord(kRecordTypeJournal, id);
