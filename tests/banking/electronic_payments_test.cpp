@@ -234,6 +234,20 @@ TEST_F(ElectronicPaymentsTest, DeletingATransactionGivesItsPaymentsAndNumberBack
   EXPECT_EQ(FormatNextListNumber(1), number);
   EXPECT_NEAR(Balance(bank_), 0, 0.001);
   EXPECT_EQ(GetTransactionFirstLine(first), 0);
+
+  // A payment the transaction names that is not marked paid (changed
+  // meanwhile) is left as it is: taking the transaction back never marks
+  // a payment paid.
+  const std::int32_t again = Record({payment});
+  ASSERT_NE(again, 0);
+  ASSERT_EQ(ElectronicPayment_GetStatus(payment), kPaymentPaid);
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, payment, journal::kSize);
+  PutField<std::int16_t>(r, journal::kPaymentStatus, kPaymentWaiting);
+  ReleaseRecord(kRecordTypeJournal, payment);
+  EXPECT_TRUE(ElectronicPayments_Delete(TransactionLineIds(again)[1]));
+  EndUpdate();
+  EXPECT_EQ(ElectronicPayment_GetStatus(payment), kPaymentWaiting);
 }
 
 // The recording runs inside the caller's update: when that update is
