@@ -15,7 +15,9 @@
 
 #include "bank_fixture.h"
 #include "cards/payment_details.h"
+#include "data/company_file.h"
 #include "data/company_record.h"
+#include "data/record_layout.h"
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
 #include "objects/reversal.h"
@@ -373,6 +375,10 @@ TEST_F(ElectronicPaymentsTest, RandomBatchesAgreeWithTheModel) {
     }
   }
   for (const std::int32_t payee : payees) EXPECT_EQ(journalPaid[payee], paidTo[payee]) << payee;
+  // Every record and index row the run left behind agrees with its record.
+  for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
+    EXPECT_EQ(VerifyRecordFile(type, false), 1) << "record type " << type;
+  }
 }
 
 }  // namespace
