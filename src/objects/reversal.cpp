@@ -3,6 +3,7 @@
 // its texts, allocations, payroll details and balances.
 #include "objects/reversal.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "data/notifications.h"
@@ -34,6 +35,9 @@ constexpr std::int32_t kFieldSlipLine = 16826;
 constexpr std::int32_t kFieldPaymentStatus = 3708;
 constexpr std::int32_t kFieldPaymentStatusFirst = 3749;
 constexpr std::int32_t kFieldLinkedLine = 3745;
+// Electronic-payment statuses of a linked line: waiting and paid.
+constexpr std::int16_t kLinkedLineWaiting = 0;
+constexpr std::int16_t kLinkedLinePaid = 2;
 constexpr std::int16_t kJournalLinkIndex = 16;
 constexpr std::uint32_t kListedLine = 1u << 26;
 constexpr std::uint32_t kTaggedLine = 1u << 28;
@@ -96,11 +100,19 @@ void FreeSlipsOfLine(std::int32_t lineId, bool reverse) {
 }
 
 // The linked line's electronic-payment status toggles between 2 and 0.
+// A paid electronic payment whose transaction is taken back waits again;
+// any other status is left as it is (a waiting payment must never read as
+// paid) and logged.
 void ToggleLinkedLine(std::int32_t linked) {
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, linked, journal::kSize);
   if (r == nullptr) return;
-  std::int16_t status = GetField<std::int16_t>(r, journal::kPaymentStatus);
-  PutField<std::int16_t>(r, journal::kPaymentStatus, static_cast<std::int16_t>(status == 2 ? 0 : 2));
+  const std::int16_t status = GetField<std::int16_t>(r, journal::kPaymentStatus);
+  if (status != kLinkedLinePaid) {
+    ReleaseRecord(kRecordTypeJournal, linked);
+    std::fprintf(stderr, "zorv: taking back a payment transaction left payment line %d at status %d\n", linked, status);
+    return;
+  }
+  PutField<std::int16_t>(r, journal::kPaymentStatus, kLinkedLineWaiting);
   MarkRecordChanged(kFieldPaymentStatus, linked);
   ReleaseRecord(kRecordTypeJournal, linked);
   std::int32_t first = GetTransactionFirstLine(linked);

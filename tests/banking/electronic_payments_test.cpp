@@ -15,7 +15,9 @@
 
 #include "bank_fixture.h"
 #include "cards/payment_details.h"
+#include "data/company_file.h"
 #include "data/company_record.h"
+#include "data/record_layout.h"
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
 #include "objects/reversal.h"
@@ -234,6 +236,20 @@ TEST_F(ElectronicPaymentsTest, DeletingATransactionGivesItsPaymentsAndNumberBack
   EXPECT_EQ(FormatNextListNumber(1), number);
   EXPECT_NEAR(Balance(bank_), 0, 0.001);
   EXPECT_EQ(GetTransactionFirstLine(first), 0);
+
+  // A payment the transaction names that is not marked paid (changed
+  // meanwhile) is left as it is: taking the transaction back never marks
+  // a payment paid.
+  const std::int32_t again = Record({payment});
+  ASSERT_NE(again, 0);
+  ASSERT_EQ(ElectronicPayment_GetStatus(payment), kPaymentPaid);
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, payment, journal::kSize);
+  PutField<std::int16_t>(r, journal::kPaymentStatus, kPaymentWaiting);
+  ReleaseRecord(kRecordTypeJournal, payment);
+  EXPECT_TRUE(ElectronicPayments_Delete(TransactionLineIds(again)[1]));
+  EndUpdate();
+  EXPECT_EQ(ElectronicPayment_GetStatus(payment), kPaymentWaiting);
 }
 
 // The recording runs inside the caller's update: when that update is
@@ -359,6 +375,10 @@ TEST_F(ElectronicPaymentsTest, RandomBatchesAgreeWithTheModel) {
     }
   }
   for (const std::int32_t payee : payees) EXPECT_EQ(journalPaid[payee], paidTo[payee]) << payee;
+  // Every record and index row the run left behind agrees with its record.
+  for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
+    EXPECT_EQ(VerifyRecordFile(type, false), 1) << "record type " << type;
+  }
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/rounding.h"
+#include "data/company_file.h"
 #include "data/preferences.h"
+#include "data/record_layout.h"
 #include "objects/change_rules.h"
 #include "objects/document_numbers.h"
 #include "objects/reversal.h"
@@ -288,6 +290,10 @@ TEST_F(CreditSettlementTest, RandomSettlementsMoveWhatTheModelSaysAndUndoRestore
     for (std::size_t i = 0; i < owed.size(); ++i) {
       EXPECT_EQ(std::lround(Owed(side, documents[i]) * 100), owed[i]) << "document " << i;
     }
+  }
+  // Every record and index row the run left behind agrees with its record.
+  for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
+    EXPECT_EQ(VerifyRecordFile(type, false), 1) << "record type " << type;
   }
 }
 

@@ -1,8 +1,8 @@
 // Random payments against a model of payment application written for this
 // test: open invoices and bills with early-payment terms, payments dated
 // inside or after the discount days, applied automatically or by hand with
-// a finance charge, then deleted or reversed. The model works in cents and
-// shares no code with the program.
+// a finance charge, then deleted or reversed; the file verifies clean after.
+// The model works in cents and shares no code with the program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "data/company_file.h"
 #include "data/preferences.h"
+#include "data/record_layout.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_recording.h"
 
@@ -179,6 +181,10 @@ TEST_F(PaymentModel, RandomPaymentsPostWhatTheModelExpectsAndUndoingRestoresTheB
       EXPECT_EQ(std::lround((side == 0 ? d.balance : -d.balance) * 100), docs[i].total - expected.discountTaken[i])
           << "document " << i;
     }
+  }
+  // Every record and index row the run left behind agrees with its record.
+  for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
+    EXPECT_EQ(VerifyRecordFile(type, false), 1) << "record type " << type;
   }
 }
 

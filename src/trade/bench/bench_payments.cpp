@@ -1,6 +1,6 @@
 // Benchmarks of the registers and customer payments over a large company
-// file, release build, headless: 100,000 open invoices written once as raw
-// records, 5,000 of them on a second customer. Timed, each beside a floor
+// file, release build, headless: each benchmark writes its own file of
+// 100,000 open invoices as raw records, 5,000 of them on a second customer. Timed, each beside a floor
 // measured in the same run:
 // - the Sales Register's Open Invoices tab built again (the list of
 //   100,000 rows and its totals, once per build), beside plain SQLite
@@ -79,16 +79,20 @@ std::int32_t MakeCustomer(const char* name) {
   return id;
 }
 
-// The company, written once for the whole run: its accounts linked, the
-// two customers and the open invoices of 100.00 dated through 2025.
-const PaymentsCompany& Company() {
-  static PaymentsCompany c;
-  static CompanyFileForBench* file = nullptr;
-  if (file != nullptr) return c;
+// The headless frame with the registers' window procedures, made once.
+void SetUpFrameOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
   SetUpHeadlessFrame(RegisterRegisterWindowClasses, KindPaintingChildProc);
   InstallDocumentListCases();
-  file = new CompanyFileForBench();
-  c.path = file->Folder("company.zrv");
+}
+
+// The company in the benchmark's own file: its accounts linked, the two
+// customers and the open invoices of 100.00 dated through 2025.
+void WriteCompany(PaymentsCompany* company, const CompanyFileForBench& file) {
+  PaymentsCompany& c = *company;
+  c.path = file.Folder("company.zrv");
   BeginUpdate();
   c.bank = MakeAccount(true);
   SetCompanyLinkedAccount(6, MakeAccount(false));
@@ -121,7 +125,6 @@ const PaymentsCompany& Company() {
   }
   SalePurchaseNumber_MarkUsed(0, "00100000");
   TodayDayNumber = DayNumberOf(2025, 12, 31);
-  return c;
 }
 
 double Seconds(std::chrono::steady_clock::time_point since) {
@@ -156,7 +159,10 @@ double PlainReadSeconds(const std::string& path, std::int32_t from, std::int32_t
 }
 
 void BM_SalesRegisterOpenInvoicesOf100000(benchmark::State& state) {
-  const PaymentsCompany& c = Company();
+  SetUpFrameOnce();
+  CompanyFileForBench file;
+  PaymentsCompany c;
+  WriteCompany(&c, file);
   PostRegistryCommand(kSalesRegisterKind, kOpenInvoicesTab);
   ProcessAppEvents();
   PumpMessages();
@@ -173,7 +179,7 @@ void BM_SalesRegisterOpenInvoicesOf100000(benchmark::State& state) {
     state.PauseTiming();
     if (window->RowCount() != kDocuments || Register_State(0).totalAmount != kDocuments * kInvoiceTotal) {
       state.SkipWithError("the register did not list every open invoice with its total");
-      return;
+      break;
     }
     const double floor = PlainReadSeconds(c.path, 1, 0x7fffffff);
     state.counters["ms"] = seconds * 1000;
@@ -181,12 +187,18 @@ void BM_SalesRegisterOpenInvoicesOf100000(benchmark::State& state) {
     state.counters["goal_ms"] = 150;
     state.ResumeTiming();
   }
+  CloseWindowsOfKind(kSalesRegisterKind);
+  ProcessAppEvents();
+  PumpMessages();
 }
 
 // An amount and then a date typed into a new payment of the customer with
 // 5,000 open invoices; the counters give each edit's time.
 void BM_ReceivePaymentsEditsOver5000Invoices(benchmark::State& state) {
-  const PaymentsCompany& c = Company();
+  SetUpFrameOnce();
+  CompanyFileForBench file;
+  PaymentsCompany c;
+  WriteCompany(&c, file);
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -221,7 +233,10 @@ void BM_ReceivePaymentsEditsOver5000Invoices(benchmark::State& state) {
 
 // Each round pays the next 1,000 of the customer's open invoices in full.
 void BM_RecordPaymentOver1000Invoices(benchmark::State& state) {
-  const PaymentsCompany& c = Company();
+  SetUpFrameOnce();
+  CompanyFileForBench file;
+  PaymentsCompany c;
+  WriteCompany(&c, file);
   for (auto _ : state) {
     state.PauseTiming();
     PaymentEntry e;
