@@ -399,6 +399,7 @@ std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen)
   s.recordId = id;
   s.recordMode = SalesWindow_ModeOfStatus(s.document.header.Status,
                                           IsTransactionChangeable(kRecordTypeDocument, id) != 0);
+  if (!SalesWindow_IsShownOnly(s.recordMode)) TakeCardTaxCodeWhenUntaxed();
   s.entryState = s.recordMode;
   SalesWindow_TakeStoredDate(side_, s.document.header.Date, s.document.header.YearEndAdjustment);
   s.stageAsLoaded = s.document.header.DocumentStage;
@@ -1268,6 +1269,20 @@ void SalesWindow::OfferOpenDocuments() {
   if (State().recordMode != kRecordModeNew || card == 0) return;
   DocumentListSettingsNow().entryCard[side_] = card;
   OpenLookupList(kTransactionsLookup + side_, Kind(), sys::CString());
+}
+
+// A stored transaction keeps no tax code of its own: read back, it has the
+// code of its taxed lines or freight, else none. Without any, the card's
+// code is the one new lines and the taxable marks take, as when it was
+// typed.
+void SalesWindow::TakeCardTaxCodeWhenUntaxed() {
+  SalePurchaseHeader& h = Document().header;
+  if (h.TaxCodeId > kTaxCodeNotTaxable || h.CardId == 0) return;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, h.CardId, card::kSize);
+  if (r == nullptr) return;
+  const std::int32_t code = GetField<std::int32_t>(r, card::kTaxCode);
+  ReleaseRecord(kRecordTypeCard, h.CardId);
+  if (code > kTaxCodeNotTaxable) h.TaxCodeId = code;
 }
 
 // A card chosen before any line is typed brings the layout it is kept in.

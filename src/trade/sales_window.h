@@ -202,6 +202,7 @@ class SalesWindow : public WindowController {
   void ApplyCard(std::int32_t card);
   bool CustomerMaySell(std::int32_t card) const;
   void TakeCardLayout(std::int32_t card);
+  void TakeCardTaxCodeWhenUntaxed();
   bool AnyLineTyped() const;
   void OfferOpenDocuments();
   bool LinesReadyToRecord();

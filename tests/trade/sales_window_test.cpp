@@ -699,6 +699,38 @@ TEST_F(SalesWindowTest, AConvertedQuoteKeepsItsFreightTaxCode) {
   ReleaseRecord(kRecordTypeDocument, invoice);
 }
 
+// A quote of untaxed lines reads back without a tax code of its own: turned
+// into an invoice it takes its customer's code again, so a line marked
+// taxable there is taxed.
+TEST_F(SalesWindowTest, AConvertedQuoteOfUntaxedLinesTaxesALineMarkedTaxable) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  w->ChooseStage(kStageQuote);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Estimate");
+  TypeAndTab(Number(income_));
+  TypeAndTab("300");
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnAmount));
+  w->ToggleLineTaxable(0);
+  ASSERT_EQ(Shown(0).lines[0].TaxCodeId, kTaxCodeNotTaxable);
+  EXPECT_EQ(Shown(0).header.TaxCodeId, gst_);
+  ClickButton(60);
+  ASSERT_EQ(Documents().size(), 1u);
+  const std::int32_t quote = Documents()[0];
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+
+  SalesWindow_HandConversion(0, kStageInvoice);
+  w = OpenStored(kSalesWindowKind, quote);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(SalesWindow_State(0).stage, kStageInvoice);
+  EXPECT_EQ(Shown(0).header.TaxCodeId, gst_) << "the customer's code, not none";
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnAmount));
+  w->ToggleLineTaxable(0);
+  EXPECT_EQ(Shown(0).lines[0].TaxCodeId, gst_);
+  EXPECT_DOUBLE_EQ(Shown(0).header.TaxTotal, 30);
+}
+
 TEST_F(SalesWindowTest, EachLayoutOffersItsOwnColumns) {
   SalesWindow* w = Open(kSalesWindowKind);
   ASSERT_NE(w, nullptr);
