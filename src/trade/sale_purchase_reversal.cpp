@@ -15,6 +15,7 @@
 #include "data/updates.h"
 #include "objects/cost_adjustments.h"
 #include "objects/cost_layers.h"
+#include "objects/document_snapshot.h"
 #include "objects/fiscal_periods.h"
 #include "objects/item_locations.h"
 #include "objects/record_fields.h"
@@ -40,6 +41,11 @@ constexpr std::int32_t kFieldAllocationLink = 4730;
 constexpr std::int16_t kReferenceList = 128;
 constexpr std::int16_t kTexts = 20007;
 constexpr std::int16_t kAppliedMessage = 3;
+// The item detail lists, told of a deleted item sale or purchase; with one
+// location, parameter 603 says so.
+constexpr std::int16_t kItemDetailLists = 43;
+constexpr std::int16_t kLocationCountParameter = 603;
+constexpr std::int16_t kOneLocation = 2;
 // The windows a document may be shown in (+ side) and the parameter
 // naming it in their check notice (+ side).
 constexpr std::int16_t kHistoricalSaleWindow = 8;
@@ -212,6 +218,24 @@ void SalePurchase_Delete(std::int32_t* documentId, bool updateCardCounts) {
   *documentId = 0;
 }
 
+namespace {
+
+std::int16_t DocumentLayout(std::int32_t documentId) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, documentId, sale::kSize);
+  if (r == nullptr) return -1;
+  const std::int16_t layout = GetField<std::int16_t>(r, sale::kLayout);
+  ReleaseRecord(kRecordTypeDocument, documentId);
+  return layout;
+}
+
+void NotifyItemDetailLists() {
+  void* block = nullptr;
+  if (!HasSeveralLocations()) AppendPackedParameter(&block, kLocationCountParameter, kCompareEqual, &kOneLocation);
+  NotifyListUpdate(kItemDetailLists, block, false);
+}
+
+}  // namespace
+
 bool SalePurchase_RecordDeletion(std::int32_t documentId) {
   ProgramFailureFlag = 0;
   if (!BeginUpdate()) return false;
@@ -224,10 +248,14 @@ bool SalePurchase_RecordDeletion(std::int32_t documentId) {
     ShowMessage(message);
     ProgramFailureFlag = 1;
   } else {
+    PostedDocument snapshot(documentId);
+    const bool itemLayout = DocumentLayout(documentId) == kLayoutItem;
     SlipBillings_Remove(documentId, false);  // a time-billing sale gives its slips back
     SalePurchase_SplitOffBeforeDeletion(documentId);
     SalePurchase_ReverseRecorded(documentId, true);
     SalePurchase_Delete(&documentId, true);
+    snapshot.WriteAuditEntries();
+    if (itemLayout) NotifyItemDetailLists();
   }
   if (ProgramFailureFlag != 0) MarkUpdateForAbort();
   EndUpdate();

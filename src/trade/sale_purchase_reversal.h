@@ -34,6 +34,7 @@ void SalePurchase_Delete(std::int32_t* documentId, bool updateCardCounts);
 // Deleting a recorded sale or purchase in an update of its own: refused,
 // with a message, while anything is applied to it; else everything it
 // recorded is taken back and it is deleted (an order whose received items
-// must stay as posted leaves them split off first). True when it was
-// deleted.
+// must stay as posted leaves them split off first), the audit trail notes
+// the deletion and, for the item layout, the item detail lists are told.
+// True when it was deleted.
 bool SalePurchase_RecordDeletion(std::int32_t documentId);

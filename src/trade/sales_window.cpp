@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "cards/card_fields.h"
 #include "core/alerts.h"
@@ -37,6 +38,7 @@
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
+#include "objects/record_list_documents.h"
 #include "objects/posted_snapshot.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
@@ -190,8 +192,11 @@ constexpr std::int16_t kLocationList = 302;
 // The lookup of the comments list, whose chosen entry's text becomes the
 // comment.
 constexpr std::int32_t kCommentsLookup = 23;
-// The lookup of the side's transactions (+ side).
+// The lookup of the card's open quotes and orders on the side (+ side).
 constexpr std::int32_t kTransactionsLookup = 10;
+// The value the window hands itself to offer them once the card's commit
+// is done: no record id is negative.
+constexpr std::int32_t kOfferOpenDocuments = -1;
 constexpr std::int32_t kNoLookupList = -1;
 constexpr std::int32_t kAmountKeys = 15;
 constexpr std::int32_t kQuantityKeys = 13;
@@ -372,8 +377,9 @@ std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen)
   if (id == 0) return OnOpen();
   const std::int32_t conversion = HandedConversion(side_);
   HandedConversion(side_) = 0;
+  const bool unasked = std::exchange(giveWayUnasked_, false);
   if (OnOpen() == 0) return 0;
-  if (State().changed) {
+  if (State().changed && !unasked) {
     CommitCurrentField(0);
     ConfirmForCurrentWindow(false);
     if (ProgramFailureFlag != 0) return 1;
@@ -393,6 +399,7 @@ std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen)
   s.recordId = id;
   s.recordMode = SalesWindow_ModeOfStatus(s.document.header.Status,
                                           IsTransactionChangeable(kRecordTypeDocument, id) != 0);
+  if (!SalesWindow_IsShownOnly(s.recordMode)) TakeCardTaxCodeWhenUntaxed();
   s.entryState = s.recordMode;
   SalesWindow_TakeStoredDate(side_, s.document.header.Date, s.document.header.YearEndAdjustment);
   s.stageAsLoaded = s.document.header.DocumentStage;
@@ -1250,12 +1257,38 @@ void SalesWindow::ShipToAddress(std::int32_t choice) {
   InvalidateFieldById(kSalesShipToField, 0);
 }
 
+bool SalesWindow::AnyLineTyped() const {
+  const SalePurchaseDocument& d = Document();
+  return std::any_of(d.lines.begin(), d.lines.end(), [](const SalePurchaseLine& l) { return !Line_IsEmpty(l); });
+}
+
+// The card just chosen for a new transaction has quotes or orders: the
+// list of them is offered, after the card's commit has moved the editor on.
+void SalesWindow::OfferOpenDocuments() {
+  const std::int32_t card = Document().header.CardId;
+  if (State().recordMode != kRecordModeNew || card == 0) return;
+  DocumentListSettingsNow().entryCard[side_] = card;
+  OpenLookupList(kTransactionsLookup + side_, Kind(), sys::CString());
+}
+
+// A stored transaction keeps no tax code of its own: read back, it has the
+// code of its taxed lines or freight, else none. Without any, the card's
+// code is the one new lines and the taxable marks take, as when it was
+// typed.
+void SalesWindow::TakeCardTaxCodeWhenUntaxed() {
+  SalePurchaseHeader& h = Document().header;
+  if (h.TaxCodeId > kTaxCodeNotTaxable || h.CardId == 0) return;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, h.CardId, card::kSize);
+  if (r == nullptr) return;
+  const std::int32_t code = GetField<std::int32_t>(r, card::kTaxCode);
+  ReleaseRecord(kRecordTypeCard, h.CardId);
+  if (code > kTaxCodeNotTaxable) h.TaxCodeId = code;
+}
+
 // A card chosen before any line is typed brings the layout it is kept in.
 void SalesWindow::TakeCardLayout(std::int32_t card) {
   const SalesWindowState& s = State();
-  const SalePurchaseDocument& d = Document();
-  const bool typed = std::any_of(d.lines.begin(), d.lines.end(), [](const SalePurchaseLine& l) { return !Line_IsEmpty(l); });
-  if (typed || (side_ == 1 && s.stage == kStageReceiveItems)) return;
+  if (AnyLineTyped() || (side_ == 1 && s.stage == kStageReceiveItems)) return;
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
   if (r == nullptr) return;
   const std::int16_t layout = GetField<std::int16_t>(r, card::kLayout);
@@ -1277,6 +1310,7 @@ bool SalesWindow::CustomerMaySell(std::int32_t card) const {
 // also names the ship-to address and the journal memo.
 void SalesWindow::ApplyCard(std::int32_t card) {
   SalePurchaseDocument& d = Document();
+  DocumentListSettingsNow().entryCard[side_] = card;
   TakeCardLayout(card);
   SalesDocument_ApplyCard(&d, card);
   const std::string name = Card_GetName(card).c_str();
@@ -1297,6 +1331,10 @@ void SalesWindow::CommitHeader(std::int32_t fieldId) {
       if (side_ == 0 && !CustomerMaySell(out)) {
         ProgramFailureFlag = 1;
         return;
+      }
+      if (h.CardId == 0 && s.recordMode == kRecordModeNew &&
+          Card_HasOpenQuoteOrOrder(side_, out, TimeBillingAvailable())) {
+        PostRecordToKind(Kind(), kOfferOpenDocuments);
       }
       ApplyCard(out);
       RefreshEraseItem();
@@ -1638,8 +1676,14 @@ std::int32_t SalesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t va
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
   const std::int32_t id = slot->editFieldId;
-  // A transaction picked from the side's own list of transactions is shown.
+  if (value == kOfferOpenDocuments) {
+    OfferOpenDocuments();
+    return 1;
+  }
+  // A quote or order picked from the card's list is shown; a new
+  // transaction with nothing typed but its card gives way to it unasked.
   if (CurrentLookupType() == kTransactionsLookup + side_ && value != 0) {
+    giveWayUnasked_ = State().recordMode == kRecordModeNew && !AnyLineTyped();
     PostRegistryCommand(side_ == 1 ? kPurchasesWindowKind : kSalesWindowKind, value);
     return 1;
   }

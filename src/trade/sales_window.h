@@ -29,8 +29,9 @@
 // a line, a header line or a subtotal line above it. The comment is typed
 // or chosen from the comments list; the ship-to address is typed or one of
 // the card's addresses (on a purchase also the company's own) is chosen
-// from the pop-up under its label (253). A transaction picked from the
-// side's own list of transactions opens in the window.
+// from the pop-up under its label (253). A card chosen for a new
+// transaction that has quotes or orders open offers them in a list; one
+// picked there opens in the window.
 #pragma once
 
 #include <cstdint>
@@ -201,6 +202,9 @@ class SalesWindow : public WindowController {
   void ApplyCard(std::int32_t card);
   bool CustomerMaySell(std::int32_t card) const;
   void TakeCardLayout(std::int32_t card);
+  void TakeCardTaxCodeWhenUntaxed();
+  bool AnyLineTyped() const;
+  void OfferOpenDocuments();
   bool LinesReadyToRecord();
   std::int32_t RecordWithBackorders(SalePurchaseDocument* copy, const RecordCheckOptions& options,
                                     std::int32_t* id);
@@ -223,6 +227,9 @@ class SalesWindow : public WindowController {
 
   std::int32_t side_;
   bool severalLocations_ = false;
+  // A quote or order picked from the card's list replaces a new
+  // transaction with nothing typed but its card, without the question.
+  bool giveWayUnasked_ = false;
 };
 
 // The windows' texts (labels first, then column titles, layout and stage

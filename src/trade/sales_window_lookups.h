@@ -1,6 +1,7 @@
 // What the sales and purchases windows take from a card and from a record
-// chosen in a lookup list: the ship-to text of a card, and the caution on
-// a line account that is the receivables or payables account itself.
+// chosen in a lookup list: the ship-to text of a card, the caution on a
+// line account that is the receivables or payables account itself, and
+// whether a card has open quotes or orders to offer.
 #pragma once
 
 #include <cstdint>
@@ -20,3 +21,10 @@ std::string SalesWindow_ShipToText(std::int32_t side, std::int32_t addressNumber
 // account 6) or payables (12) account of the currency asks first; false
 // when the user cancelled.
 bool SalesWindow_ConfirmLineAccount(std::int32_t account, std::int32_t currency);
+
+// Whether the card has a quote or an order that a new transaction offers
+// once the card is chosen. A sale without time billing counts any quote or
+// order not in the time-billing layout; otherwise an order whose items
+// were not all received (receipt code other than 4) counts, and a quote
+// only while the card has no order at all.
+bool Card_HasOpenQuoteOrOrder(std::int32_t side, std::int32_t card, bool timeBilling);

@@ -52,6 +52,20 @@ std::int32_t New(std::int16_t type, std::int16_t kind) {
   return id;
 }
 
+namespace damage {
+enum Target { kInvoice, kLine, kTerms, kTemplate, kTemplateLine };
+constexpr std::int64_t missing = 9999;
+// Values that stand for ids of the company.
+constexpr std::int64_t kTheCustomer = -1, kHeaderJob = -2, kTheAccount = -3;
+struct Case {
+  const char* what;
+  Target target;
+  std::vector<Patch> patches;
+  std::int32_t code;
+  int repair;
+};
+}  // namespace damage
+
 class SalePurchaseFileChecks : public VerifyTest {
  protected:
   void SetUp() override {
@@ -115,6 +129,37 @@ class SalePurchaseFileChecks : public VerifyTest {
     ForgetLocalCurrency();
     VerifyTest::TearDown();
   }
+  // Each case's record damaged, the file verified, the problem (or the
+  // repair) looked for, and the record put back.
+  void ExpectEachDamageFound(const std::vector<damage::Case>& cases) {
+    using namespace damage;
+    for (const Case& c : cases) {
+      std::int16_t type = kRecordTypeDocument;
+      std::int32_t id = invoice_;
+      if (c.target == kLine) type = kRecordTypeDocumentLine, id = line_;
+      if (c.target == kTerms) type = terms::kRecordType, id = terms_;
+      if (c.target == kTemplate) type = kRecordTypeTemplate, id = template_;
+      if (c.target == kTemplateLine) type = kRecordTypeTemplateLine, id = templateLine_;
+      std::vector<std::uint8_t> before;
+      for (Patch p : c.patches) {
+        if (p.value == kTheCustomer) p.value = customer_;
+        if (p.value == kHeaderJob) p.value = company_.headerJob;
+        if (p.value == kTheAccount) p.value = company_.sales;
+        auto original = ChangeRecordInPlace(type, id, ApplyPatch, &p);
+        if (before.empty()) before = original;
+      }
+      ResetAnswers();
+      EXPECT_EQ(VerifyCompanyFile(), 1) << c.what;
+      if (c.code != 0) {
+        EXPECT_TRUE(Reported(c.code)) << c.what << ": wanted " << c.code << ", got " << AllReported();
+      } else {
+        EXPECT_EQ(AllReported(), "") << c.what;
+        EXPECT_TRUE(IsRepairRequested(c.repair)) << c.what << ": repair " << c.repair;
+      }
+      RestoreRecordInPlace(type, id, before);
+    }
+  }
+
   bool Reported(std::int32_t code) const {
     const std::string text = setuptest::ProblemText(code);
     return std::find(setuptest::problems.begin(), setuptest::problems.end(), text) != setuptest::problems.end();
@@ -135,21 +180,10 @@ class SalePurchaseFileChecks : public VerifyTest {
 TEST_F(SalePurchaseFileChecks, EachDamagedDocumentLineOrTermsGivesItsProblem) {
   ResetAnswers();
   EXPECT_EQ(VerifyCompanyFile(), 1);
-  EXPECT_EQ(AllReported(), "") << "a sound invoice verifies clean";
+  EXPECT_EQ(AllReported(), "") << "a sound invoice and template verify clean";
   EXPECT_FALSE(IsRepairRequested(-1));
-
-  enum Target { kInvoice, kLine, kTerms, kTemplate, kTemplateLine };
-  constexpr std::int64_t missing = 9999;
-  // Values that stand for ids of the company.
-  constexpr std::int64_t kTheCustomer = -1, kHeaderJob = -2, kTheAccount = -3;
-  struct Case {
-    const char* what;
-    Target target;
-    std::vector<Patch> patches;
-    std::int32_t code;
-    int repair;
-  };
-  const Case cases[] = {
+  using namespace damage;
+  ExpectEachDamageFound({
       {"transaction currency without a card currency", kInvoice, {{172, 4, missing}}, 115, 0},
       {"slots not adding up to the total", kInvoice, {{20, 4, 0}}, 64, 0},  // the subtotal's high half
       {"status of a credit on an open total", kInvoice, {{136, 2, kStatusCredit}}, 69, 0},
@@ -183,6 +217,12 @@ TEST_F(SalePurchaseFileChecks, EachDamagedDocumentLineOrTermsGivesItsProblem) {
       {"tax code missing", kLine, {{76, 4, missing}}, 60, 0},
       {"location on a line without item", kLine, {{94, 2, 2}, {60, 4, 0}}, 0, 25},
       {"due type out of range", kTerms, {{32, 2, 6}}, 44, 0},
+  });
+}
+
+TEST_F(SalePurchaseFileChecks, EachDamagedTemplateOrTemplateLineGivesItsProblem) {
+  using namespace damage;
+  ExpectEachDamageFound({
       {"template without card", kTemplate, {{32, 4, 0}}, 18, 0},
       {"template card missing", kTemplate, {{32, 4, missing}}, 6, 0},
       {"purchase template of a customer", kTemplate, {{12, 2, 31}, {82, 2, 27}}, 52, 0},
@@ -209,32 +249,7 @@ TEST_F(SalePurchaseFileChecks, EachDamagedDocumentLineOrTermsGivesItsProblem) {
       {"template line description missing", kTemplateLine, {{60, 4, missing}}, 49, 0},
       {"template line tax code missing", kTemplateLine, {{68, 4, missing}}, 60, 0},
       {"location on a template line without item", kTemplateLine, {{86, 2, 2}, {52, 4, 0}}, 0, 21},
-  };
-  for (const Case& c : cases) {
-    std::int16_t type = kRecordTypeDocument;
-    std::int32_t id = invoice_;
-    if (c.target == kLine) type = kRecordTypeDocumentLine, id = line_;
-    if (c.target == kTerms) type = terms::kRecordType, id = terms_;
-    if (c.target == kTemplate) type = kRecordTypeTemplate, id = template_;
-    if (c.target == kTemplateLine) type = kRecordTypeTemplateLine, id = templateLine_;
-    std::vector<std::uint8_t> before;
-    for (Patch p : c.patches) {
-      if (p.value == kTheCustomer) p.value = customer_;
-      if (p.value == kHeaderJob) p.value = company_.headerJob;
-      if (p.value == kTheAccount) p.value = company_.sales;
-      auto original = ChangeRecordInPlace(type, id, ApplyPatch, &p);
-      if (before.empty()) before = original;
-    }
-    ResetAnswers();
-    EXPECT_EQ(VerifyCompanyFile(), 1) << c.what;
-    if (c.code != 0) {
-      EXPECT_TRUE(Reported(c.code)) << c.what << ": wanted " << c.code << ", got " << AllReported();
-    } else {
-      EXPECT_EQ(AllReported(), "") << c.what;
-      EXPECT_TRUE(IsRepairRequested(c.repair)) << c.what << ": repair " << c.repair;
-    }
-    RestoreRecordInPlace(type, id, before);
-  }
+  });
 }
 
 TEST_F(SalePurchaseFileChecks, TermsNoCardOrDocumentUsesAskForTheirRepair) {

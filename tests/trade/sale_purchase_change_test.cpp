@@ -2,14 +2,20 @@
 // its id, an order's quantities on orders follow its new lines, an order
 // with a deposit that becomes an invoice moves the deposit onto it, and a
 // failure leaves the stored document as it was. Deleting one: the books
-// are as before it, unless a payment is applied to it.
+// are as before it, unless a payment is applied to it; the audit trail
+// notes it and the item detail lists are told.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/failure.h"
+#include "data/preferences.h"
+#include "objects/audit_log.h"
 #include "objects/item_locations.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_reversal.h"
+#include "windows/event_queues.h"
 
 namespace {
 
@@ -177,6 +183,41 @@ TEST_F(SalePurchaseChange, DeletingTheOnlySaleLeavesTheBooksAsBeforeIt) {
   EXPECT_DOUBLE_EQ(LocationFigure(items_[0], item_location::kOnHand), 6);
   EXPECT_EQ(GetRecordCount(kRecordTypeDocument), 1);
   EXPECT_EQ(GetRecordCount(kRecordTypeDocumentLine), 1);
+}
+
+TEST_F(SalePurchaseChange, DeletingAnItemSaleIsAuditedAndTellsTheItemDetailLists) {
+  SetFlag(kPrefAuditTrail, 1);
+  SalePurchaseDocument bill = NewDocument(true, kStageInvoice);
+  SalePurchaseLine bought;
+  bought.ItemId = items_[0];
+  bought.LocationId = 5;
+  bought.Quantity = -2;
+  bought.Amount = -30;
+  bill.lines.push_back(bought);
+  std::int32_t billId = 0;
+  ASSERT_EQ(SalePurchase_Record(&bill, TransactionCurrency{}, &billId), kRecorded);
+  SalePurchaseDocument sale = NewDocument(false, kStageInvoice);
+  const std::string number = sale.header.DocumentNumber;
+  SalePurchaseLine line = bought;
+  line.Quantity = 4;
+  line.Amount = 70;
+  sale.lines.push_back(line);
+  sale.header.Subtotal = 70;
+  std::int32_t id = 0;
+  ASSERT_EQ(SalePurchase_Record(&sale, TransactionCurrency{}, &id), kRecorded);
+  const std::int32_t audits = GetRecordCount(kRecordTypeAudit);
+  ClearAppEventQueues();
+  ASSERT_TRUE(SalePurchase_RecordDeletion(id));
+  ASSERT_EQ(GetRecordCount(kRecordTypeAudit), audits + 1) << "one entry: the deletion";
+  const std::int32_t last = LastRecordId(kRecordTypeAudit, 1);
+  const std::uint8_t* r = UseRecord(kRecordTypeAudit, last);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r + kAuditReferenceOffset)), number);
+  ReleaseRecord(kRecordTypeAudit, last);
+  bool told = false;
+  for (std::int32_t i = 0; i < CountAppEvents(3); ++i) told = told || GetAppEvent(3, i).first == 43;
+  EXPECT_TRUE(told);
+  ClearAppEventQueues();
 }
 
 }  // namespace

@@ -76,6 +76,7 @@
 #include "trade/sale_purchase_saving.h"
 #include "trade/sale_templates.h"
 #include "trade/sales_window.h"
+#include "trade/sales_window_lookups.h"
 #include "trade/transaction_terms.h"
 #include "trade/stock_shortage_window.h"
 #include "win/controls.h"
@@ -331,11 +332,19 @@ class SalesWindowTest : public ledgertest::ChartTest {
     win::GetWindowText(slot->editHwnd, text, sizeof text);
     return text;
   }
-  // The card's name typed and the card chosen in its lookup list, then Tab.
+  // The card's name typed and the card chosen in its lookup list, then Tab;
+  // the list of the card's open quotes and orders, when offered, is
+  // cancelled.
   void ChooseCard(std::int32_t card) {
     ASSERT_EQ(EditField(), kSalesCardField);
     SetHandedLookupRecord(card);
     TypeAndTab(Card_GetName(card).c_str());
+    const std::int32_t list = FindWindowSlot(kLookupListKind);
+    if (list < 0) return;
+    CurrentWindow = list;
+    GetKindController(kLookupListKind)->OnItemHit(win::GetDlgItem(AppWindows[list].hwnd, kLookupCancelButton));
+    Settle();
+    Focus();
   }
   void ClickButton(std::int32_t id) {
     Focus();
@@ -647,6 +656,81 @@ TEST_F(SalesWindowTest, AQuoteIsSavedWithoutPostingAndEmptyLinesAreNotRecorded) 
   EXPECT_EQ(SalesWindow_State(0).stage, kStageQuote) << "the next sale is a quote too";
 }
 
+// A quote whose freight is taxed keeps the freight's tax code when it is
+// turned into an invoice, on the window and in the invoice recorded.
+TEST_F(SalesWindowTest, AConvertedQuoteKeepsItsFreightTaxCode) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  w->ChooseStage(kStageQuote);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Estimate");
+  TypeAndTab(Number(income_));
+  TypeAndTab("300");
+  ASSERT_TRUE(w->BeginEditField(kSalesFreightField));
+  TypeAndTab("20");
+  if (Shown(0).header.FreightTaxCodeId != gst_) w->ToggleFreightTaxable();
+  ASSERT_EQ(Shown(0).header.FreightTaxCodeId, gst_);
+  EXPECT_DOUBLE_EQ(Shown(0).header.TaxTotal, 32);
+  ClickButton(60);
+  ASSERT_EQ(Documents().size(), 1u);
+  const std::int32_t quote = Documents()[0];
+  EXPECT_EQ(GetField<std::int32_t>(UseRecordAtLeast(kRecordTypeDocument, quote, sale::kSize), sale::kFreightTaxCode),
+            gst_);
+  ReleaseRecord(kRecordTypeDocument, quote);
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+
+  SalesWindow_HandConversion(0, kStageInvoice);
+  w = OpenStored(kSalesWindowKind, quote);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(SalesWindow_State(0).stage, kStageInvoice);
+  EXPECT_EQ(Shown(0).header.FreightTaxCodeId, gst_) << "on the window";
+  EXPECT_EQ(Shown(0).header.TaxCodeId, gst_);
+  EXPECT_DOUBLE_EQ(Shown(0).header.TaxTotal, 32);
+  Alerts().clear();
+  ClickButton(10);
+  EXPECT_TRUE(Alerts().empty());
+  ASSERT_EQ(Documents().size(), 1u);
+  const std::int32_t invoice = Documents()[0];
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, invoice, sale::kSize);
+  EXPECT_EQ(GetField<std::int16_t>(r, sale::kStatus), kStatusOpen);
+  EXPECT_EQ(GetField<std::int32_t>(r, sale::kFreightTaxCode), gst_) << "in the invoice";
+  EXPECT_DOUBLE_EQ(GetField<double>(r, sale::kTaxTotal), 32);
+  ReleaseRecord(kRecordTypeDocument, invoice);
+}
+
+// A quote of untaxed lines reads back without a tax code of its own: turned
+// into an invoice it takes its customer's code again, so a line marked
+// taxable there is taxed.
+TEST_F(SalesWindowTest, AConvertedQuoteOfUntaxedLinesTaxesALineMarkedTaxable) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  w->ChooseStage(kStageQuote);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Estimate");
+  TypeAndTab(Number(income_));
+  TypeAndTab("300");
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnAmount));
+  w->ToggleLineTaxable(0);
+  ASSERT_EQ(Shown(0).lines[0].TaxCodeId, kTaxCodeNotTaxable);
+  EXPECT_EQ(Shown(0).header.TaxCodeId, gst_);
+  ClickButton(60);
+  ASSERT_EQ(Documents().size(), 1u);
+  const std::int32_t quote = Documents()[0];
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+
+  SalesWindow_HandConversion(0, kStageInvoice);
+  w = OpenStored(kSalesWindowKind, quote);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(SalesWindow_State(0).stage, kStageInvoice);
+  EXPECT_EQ(Shown(0).header.TaxCodeId, gst_) << "the customer's code, not none";
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnAmount));
+  w->ToggleLineTaxable(0);
+  EXPECT_EQ(Shown(0).lines[0].TaxCodeId, gst_);
+  EXPECT_DOUBLE_EQ(Shown(0).header.TaxTotal, 30);
+}
+
 TEST_F(SalesWindowTest, EachLayoutOffersItsOwnColumns) {
   SalesWindow* w = Open(kSalesWindowKind);
   ASSERT_NE(w, nullptr);
@@ -806,7 +890,11 @@ TEST_F(SalesWindowTest, AStoredSaleChangesAndIsDeletedOnlyWhereChangesAreAllowed
   SetPreferenceFlag(kPrefTransactionsChangeable, 0);
   SalesWindow* w = OpenStored(kSalesWindowKind, sale);
   EXPECT_EQ(SalesWindow_State(0).recordMode, kRecordModeFixed);
-  EXPECT_FALSE(w->EditCell(0, kSalesColumnQuantity)) << "shown only";
+  // Shown only: no cell of the line takes the editor (the grid has no item
+  // marker or location arrow cells that would stay enabled).
+  for (std::int32_t column = 0; column < kSalesColumns; ++column) {
+    EXPECT_FALSE(w->EditCell(0, column)) << "column " << column;
+  }
   EXPECT_FALSE(w->DeleteShown());
   EXPECT_EQ(Documents().size(), 2u);
   w->Cancel();
@@ -2751,6 +2839,102 @@ TEST_F(SalesWindowTest, ATransactionPickedFromTheSidesTransactionsListIsShown) {
   }
 }
 
+// A card chosen for a new transaction that has quotes or orders open offers
+// them in a list once its commit has moved the editor on; one picked there
+// replaces the new transaction without a question. A card with none, or a
+// stored transaction's card, offers nothing.
+TEST_F(SalesWindowTest, ACardWithOpenQuotesOrOrdersOffersThemAfterItsCommit) {
+  const std::int32_t other = MakeCard(card::kCustomer, "Birch Books");
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  w->ChooseStage(kStageQuote);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Estimate");
+  TypeAndTab(Number(income_));
+  TypeAndTab("300");
+  ClickButton(60);
+  ASSERT_EQ(Documents().size(), 1u);
+  const std::int32_t quote = Documents()[0];
+  w->ChooseStage(kStageInvoice);
+
+  ASSERT_EQ(EditField(), kSalesCardField);
+  SetHandedLookupRecord(other);
+  TypeAndTab("Birch Books");
+  EXPECT_LT(FindWindowSlot(kLookupListKind), 0) << "no quotes or orders: no list";
+  EXPECT_EQ(EditField(), kSalesShipToField);
+  w->Cancel();
+  Settle();
+
+  w = Open(kSalesWindowKind);
+  InstallDocumentListCases();  // as the program installs them at start
+  ASSERT_EQ(EditField(), kSalesCardField);
+  SetHandedLookupRecord(customer_);
+  TypeAndTab(Card_GetName(customer_).c_str());
+  EXPECT_EQ(EditField(), kSalesShipToField) << "the card's commit went on to the next field";
+  const std::int32_t list = FindWindowSlot(kLookupListKind);
+  ASSERT_GE(list, 0) << "the open quote is offered";
+  EXPECT_EQ(CurrentLookupType(), 10);
+  CurrentWindow = list;
+  auto* lookup = dynamic_cast<LookupListWindow*>(GetKindController(kLookupListKind));
+  ASSERT_NE(lookup, nullptr);
+  ASSERT_TRUE(lookup->SelectRecord(quote)) << "list 36 holds the card's quote";
+  Alerts().clear();
+  ASSERT_TRUE(lookup->Choose());
+  PostAppEvent(kCloseKindQueue, kLookupListKind);
+  Settle();
+  EXPECT_EQ(SalesWindow_State(0).recordId, quote);
+  EXPECT_EQ(Shown(0).header.DocumentStage, kStageQuote);
+  EXPECT_TRUE(Alerts().empty()) << "the new sale with only its card gave way unasked";
+
+  // The stored quote's card is not chosen anew: nothing is offered.
+  EXPECT_LT(FindWindowSlot(kLookupListKind), 0);
+}
+
+// Which of a card's stored quotes and orders are offered, by side: a sale
+// without time billing counts any not in the time-billing layout; a
+// purchase an order not wholly received, or a quote while there is no order.
+TEST_F(SalesWindowTest, TheQuotesAndOrdersACardOffersFollowTheSideAndReceipts) {
+  struct Doc {
+    std::int16_t status, layout, receiptCode;
+  };
+  struct Case {
+    const char* what;
+    std::int32_t side;
+    bool timeBilling;
+    std::vector<Doc> docs;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"sale, no documents", 0, false, {}, false},
+      {"sale, an invoice only", 0, false, {{2, kLayoutService, 0}}, false},
+      {"sale, a quote", 0, false, {{0, kLayoutService, 0}}, true},
+      {"sale, a time-billing order", 0, false, {{1, kLayoutTimeBilling, 0}}, false},
+      {"sale with time billing, a time-billing order", 0, true, {{1, kLayoutTimeBilling, 0}}, true},
+      {"purchase, an order received in full", 1, false, {{1, kLayoutItem, 4}}, false},
+      {"purchase, an order received in full and a quote", 1, false, {{1, kLayoutItem, 4}, {0, kLayoutItem, 0}}, false},
+      {"purchase, an order", 1, false, {{1, kLayoutItem, 1}}, true},
+      {"purchase, a quote", 1, false, {{0, kLayoutService, 0}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t card = MakeCard(c.side == 1 ? card::kVendor : card::kCustomer, "Offered");
+    for (const Doc& doc : c.docs) {
+      std::int32_t id = 0;
+      NewRecord(kRecordTypeDocument, static_cast<std::int16_t>(kKindSale + c.side), &id);
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize);
+      PutField<std::int32_t>(r, sale::kCard, card);
+      PutField<std::int16_t>(r, sale::kStatus, doc.status);
+      PutField<std::int16_t>(r, sale::kLayout, doc.layout);
+      PutField<std::int16_t>(r, sale::kReceiptCode, doc.receiptCode);
+      ReleaseRecord(kRecordTypeDocument, id);
+    }
+    EndUpdate();
+    EXPECT_EQ(Card_HasOpenQuoteOrOrder(c.side, card, c.timeBilling), c.offered);
+  }
+}
+
 TEST_F(SalesWindowTest, ALookupChoiceGoesIntoItsFieldAndALinkedAccountAsksFirst) {
   struct Case {
     const char* what;
@@ -3028,6 +3212,7 @@ TEST_F(SalesWindowTest, AConversionDocumentGoesWithItsPairUnlessThePairOrItsDate
 // then erased from the window with what it posted. An order that may
 // change is simply written again or deleted.
 TEST_F(SalesWindowTest, AReceivedOrderThatMustStayAsPostedLeavesAConversionPairThatTheWindowErases) {
+  InstallDocumentListCases();  // so the vendor's earlier order is offered, and declined
   ASSERT_TRUE(BeginUpdate());
   SetCompanyLinkedAccount(14, Make(1, 2150, false));  // items received but not yet billed
   EndUpdate();
