@@ -390,7 +390,8 @@ TEST(ReportColumnTables, APreviewWidthMarksOnlyACustomReportsContextChanged) {
 // period from position 40) widens the report to the periods chosen, one
 // more for a total of a range except in reports 62 and 84; the period
 // column stands against the new edge and the title spans it. Without
-// periods nothing moves.
+// periods nothing moves; the column layout alone also puts the period
+// column against its edge.
 TEST(ReportColumnTables, AReportOfPeriodsIsWidenedToAColumnAPeriod) {
   constexpr int kPeriodStep = 12;
   constexpr int kPeriodX = 40;
@@ -448,6 +449,18 @@ TEST(ReportColumnTables, AReportOfPeriodsIsWidenedToAColumnAPeriod) {
       }
     }
   }
+  // Laid out by its columns without periods, the period column still
+  // stands against the right edge.
+  LoadReportFormat(0);
+  ReportColumnTable table;
+  ApplyReportColumns(table, FormatReportColumns(&table));
+  std::int32_t periodCells = 0;
+  for (const ReportCell& cell : LoadedReportFormat.cells) {
+    if (cell.fieldId != kPeriodColumnField) continue;
+    EXPECT_EQ(cell.x, LoadedReportFormat.reportWidth - kPeriodWidth - 2);
+    ++periodCells;
+  }
+  EXPECT_EQ(periodCells, 1);
   FreeReportFormat();
   FreeFieldTables();
 }

@@ -275,6 +275,7 @@ std::int32_t ReportPreviewWindow::OnOpen() {
   // A run that was refused (its message shown) shows no report.
   if (ProgramFailureFlag != 0) return 0;
   const std::int32_t opened = OpenBuiltList();
+  SetTitle(ReportListName(PreviewReport).c_str());
   // The page view's rows follow the body, which a new window has only now.
   if (PreviewViewMode == kPreviewPageView) RebuildShownList(true);
   FitColumnsScroll(true);
