@@ -1167,4 +1167,71 @@ TEST_F(ReportWindows, EveryCataloguedReportsColumnsHaveNames) {
   EXPECT_GT(named, 100);
 }
 
+// The header's pop-ups from the keyboard, as the program's main loop
+// hands keys over: Tab goes from field to field through the shown pop-ups
+// (the first and last periods of the profit and loss, then the view)
+// without dropping them; F4, Space or Alt+Down on the focused pop-up drops
+// its list, Down and Return choose a period and the report runs again
+// with it; Escape chooses nothing.
+TEST_F(ReportWindows, TheHeaderPopUpsAreReachedAndChosenFromTheKeyboard) {
+  RunReport(kDestinationScreen, FindReportCatalogEntry(8, 1, 0), kReportListKind);
+  ASSERT_NE(Open<ReportPreviewWindow>(kReportPreviewKind), nullptr);
+  CurrentReportRequest.firstPeriod = 2;
+  CurrentReportRequest.lastPeriod = 4;
+  DatesFromPeriods();
+  // The keys after the first come a moment later, once the list is down.
+  auto press = [](const std::vector<win::UINT>& keys) {
+    win::DWORD later = 0;
+    for (const win::UINT key : keys) {
+      win::headless::InjectKey(key, true, later);
+      win::headless::InjectKey(key, false, later);
+      later += 100;
+    }
+    window_test::PumpAsMainLoop();
+    ProcessAppEvents();
+    CurrentWindow = FindWindowSlot(kReportPreviewKind);
+  };
+  auto tabTo = [&](std::int32_t field) {
+    for (int i = 0; i < 60 && CurrentSlot()->focusFieldId != field; ++i) press({win::VK_TAB});
+    return CurrentSlot()->focusFieldId == field;
+  };
+  ASSERT_TRUE(tabTo(kPreviewFirstPeriodField));
+  ASSERT_TRUE(tabTo(kPreviewLastPeriodField));
+  ASSERT_TRUE(tabTo(kPreviewViewField));
+  EXPECT_EQ(CurrentReportRequest.firstPeriod, 2) << "Tab drops nothing";
+  EXPECT_EQ(CurrentReportRequest.lastPeriod, 4);
+  // Down goes from the list's top: the third period, then the fifth.
+  struct Case {
+    std::int32_t field;
+    win::UINT key;
+    std::int32_t downs, first, last;
+  } cases[] = {
+      {kPreviewFirstPeriodField, win::VK_F4, 3, 3, 4},
+      {kPreviewLastPeriodField, win::VK_SPACE, 5, 3, 5},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(tabTo(c.field)) << c.key;
+    PreviousRequest.firstPeriod = -1;
+    std::vector<win::UINT> keys{c.key};
+    keys.insert(keys.end(), static_cast<std::size_t>(c.downs), win::VK_DOWN);
+    keys.push_back(win::VK_RETURN);
+    press(keys);
+    EXPECT_EQ(CurrentReportRequest.firstPeriod, c.first) << c.key;
+    EXPECT_EQ(CurrentReportRequest.lastPeriod, c.last) << c.key;
+    EXPECT_EQ(PreviousRequest.firstPeriod, c.first) << "the report ran again";
+  }
+  // Alt+Down on the first period drops it too; Escape chooses nothing.
+  ASSERT_TRUE(tabTo(kPreviewFirstPeriodField));
+  PreviousRequest.firstPeriod = -1;
+  win::headless::InjectKey(win::VK_MENU, true);
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::InjectKey(win::VK_MENU, false);
+  win::headless::InjectKey(win::VK_ESCAPE, true, 100);
+  win::headless::InjectKey(win::VK_ESCAPE, false, 100);
+  press({});
+  EXPECT_EQ(CurrentReportRequest.firstPeriod, 3);
+  EXPECT_EQ(PreviousRequest.firstPeriod, -1) << "nothing ran";
+  EXPECT_NE(FindWindowSlot(kReportPreviewKind), -1) << "Escape closed the list, not the preview";
+}
+
 }  // namespace
