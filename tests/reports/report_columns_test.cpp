@@ -461,6 +461,14 @@ TEST(ReportColumnTables, AReportOfPeriodsIsWidenedToAColumnAPeriod) {
     ++periodCells;
   }
   EXPECT_EQ(periodCells, 1);
+  // One wider than the report stands at its left margin, never before it.
+  for (ReportCell& cell : LoadedReportFormat.cells) {
+    if (cell.fieldId == kPeriodColumnField) cell.width = static_cast<std::int16_t>(LoadedReportFormat.reportWidth + 5);
+  }
+  ApplyReportColumns(table, FormatReportColumns(&table));
+  for (const ReportCell& cell : LoadedReportFormat.cells) {
+    if (cell.fieldId == kPeriodColumnField) EXPECT_EQ(cell.x, 0);
+  }
   FreeReportFormat();
   FreeFieldTables();
 }

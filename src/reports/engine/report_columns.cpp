@@ -149,10 +149,12 @@ void MergeReportColumns(const ReportColumnTable& format, std::int32_t count, Rep
 
 namespace {
 
-// The period column's cells stand against the report's right edge.
+// The period column's cells stand against the report's right edge (at its
+// left margin when they are wider than the report).
 void PlacePeriodCellsAtRightEdge(ReportFormat* format) {
   for (ReportCell& cell : format->cells) {
-    if (cell.fieldId == kPeriodColumnField) cell.x = static_cast<std::int16_t>(format->reportWidth - cell.width - 2);
+    if (cell.fieldId == kPeriodColumnField)
+      cell.x = static_cast<std::int16_t>(std::max(format->reportWidth - cell.width - 2, 0));
   }
 }
 
