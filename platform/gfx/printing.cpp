@@ -6,6 +6,7 @@
 #include <cairo-pdf.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -85,6 +86,27 @@ bool SendToPrinter(const PrinterContext& job) {
   sys::GetExitCodeProcess(info.hProcess, &code);
   sys::CloseHandle(info.hProcess);
   return code == 0;
+}
+
+// The smallest rectangle of the page holding every pixel that is not
+// white; empty for a blank page.
+RECT PaintedExtent(const Bitmap& page) {
+  constexpr std::uint32_t kWhite = 0x00FFFFFF;
+  const auto painted = [](std::uint32_t pixel) { return (pixel & kWhite) != kWhite; };
+  RECT extent{page.width, page.height, 0, 0};
+  for (int y = 0; y < page.height; ++y) {
+    const std::uint32_t* row = page.pixels.data() + static_cast<std::size_t>(y) * page.width;
+    int left = 0;
+    while (left < page.width && !painted(row[left])) ++left;
+    if (left == page.width) continue;
+    int right = page.width;
+    while (!painted(row[right - 1])) --right;
+    extent.left = std::min<int>(extent.left, left);
+    extent.right = std::max<int>(extent.right, right);
+    extent.top = std::min<int>(extent.top, y);
+    extent.bottom = y + 1;
+  }
+  return extent.right > extent.left ? extent : RECT{};
 }
 
 }  // namespace
@@ -185,17 +207,23 @@ int EndPage(HDC dc) {
   if (job == nullptr || job->pdf == nullptr || !job->inPage) return SP_ERROR;
   job->inPage = false;
   Bitmap* page = FindBitmap(job->page);
-  cairo_surface_t* pixels = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(page->pixels.data()),
-                                                                CAIRO_FORMAT_RGB24, page->width, page->height,
-                                                                page->width * 4);
+  // Only the part drawn on goes into the document (the paper is white): a
+  // page of a few lines copies and compresses a strip, not the whole page.
+  const RECT extent = PaintedExtent(*page);
   cairo_t* cr = cairo_create(job->pdf);
   cairo_scale(cr, kPointsPerPixel, kPointsPerPixel);
-  cairo_set_source_surface(cr, pixels, kMargin, kMargin);
-  cairo_paint(cr);
+  if (extent.right > extent.left) {
+    auto* first = reinterpret_cast<unsigned char*>(page->pixels.data() +
+                                                   static_cast<std::size_t>(extent.top) * page->width + extent.left);
+    cairo_surface_t* pixels = cairo_image_surface_create_for_data(
+        first, CAIRO_FORMAT_RGB24, extent.right - extent.left, extent.bottom - extent.top, page->width * 4);
+    cairo_set_source_surface(cr, pixels, kMargin + extent.left, kMargin + extent.top);
+    cairo_paint(cr);
+    cairo_surface_destroy(pixels);
+  }
   cairo_show_page(cr);
   const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(cr);
-  cairo_surface_destroy(pixels);
   if (!drawn) return SP_ERROR;
   ++job->pages;
   if (job->abortProc != nullptr && job->abortProc(dc, 0) == 0) {

@@ -159,7 +159,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       return SysCommand(hwnd, wParam);
     case WM_SYSKEYDOWN:
-      if (wParam == VK_F4) PostMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+      // Alt+F4 closes; F4 alone comes here too while no window has the
+      // keyboard focus, and closes nothing.
+      if (wParam == VK_F4 && GetKeyState(VK_MENU) < 0) PostMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
       MenuBarKeyMessage(hwnd, message, wParam);
       return 0;
     case WM_SYSKEYUP:

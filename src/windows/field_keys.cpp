@@ -38,6 +38,7 @@ constexpr std::int32_t kRowBack = 0;
 constexpr std::int32_t kRowOn = 1;
 constexpr std::int32_t kPageBack = 2;
 constexpr std::int32_t kPageOn = 3;
+constexpr std::int32_t kSidewaysListType = 2;
 constexpr win::WPARAM kHelpCommand = 20103;
 // Kinds that Escape never closes: the command centre and the welcome windows.
 constexpr std::int32_t kCommandCentreKind = 0;
@@ -274,11 +275,32 @@ win::HWND ScrollBarOfListAt(win::POINT point) {
   return nullptr;
 }
 
+// The scroll bar of the current window's first sideways list (a list
+// control whose number leaves 2 when divided by 8), when it shows; null
+// otherwise.
+win::HWND SidewaysScrollBar() {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return nullptr;
+  for (std::int32_t i = 0; i < slot->controlCount; ++i) {
+    const std::int32_t id = slot->controls[i].id & ~kControlIdBase;
+    if (id % 8 != kSidewaysListType) continue;
+    win::HWND bar = FindChildWindowById(kControlIdBase + id, CurrentWindow);
+    if (bar != nullptr && win::IsWindowVisible(bar)) return bar;
+  }
+  return nullptr;
+}
+
 // The wheel scrolls the list under the pointer, else the window's first
-// list, by a row per notch.
+// list, by a row per notch; with Shift it scrolls the window's sideways
+// list by a column per notch, when it has one.
 std::int32_t HandleWheel(const win::MSG& msg) {
   const auto delta = static_cast<short>(win::HIWORD(msg.wParam));
   if (delta == 0) return kKeyOfferToDialog;
+  const bool shift = (win::LOWORD(msg.wParam) & win::MK_SHIFT) != 0 || KeyDown(win::VK_SHIFT);
+  if (win::HWND sideways = shift ? SidewaysScrollBar() : nullptr) {
+    HandleListScrollBar(sideways, delta < 0 ? win::SB_LINEDOWN : win::SB_LINEUP, 0);
+    return kKeySwallow;
+  }
   const win::POINT at{static_cast<std::int16_t>(win::LOWORD(msg.lParam)),
                       static_cast<std::int16_t>(win::HIWORD(msg.lParam))};
   if (win::HWND bar = ScrollBarOfListAt(at)) {

@@ -18,6 +18,7 @@
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
 #include "objects/posting.h"
+#include "objects/record_fields.h"
 #include "objects/posted_books_fixture.h"
 #include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_account_lists.h"
@@ -42,6 +43,9 @@ constexpr std::size_t kNameWidth = 30;
 constexpr std::size_t kStatementAmountColumn = 37;
 constexpr std::size_t kLedgerDebitColumn = 32;
 constexpr std::size_t kLedgerCreditColumn = 46;
+constexpr std::size_t kTrialDebitColumn = 38;
+constexpr std::size_t kTrialCreditColumn = 53;
+constexpr std::size_t kTrialColumnWidth = 14;
 
 std::string Trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -131,6 +135,29 @@ class AccountReportsBooks : public objectstest::PostedBooksTest {
     return rows;
   }
 
+  // The trial balance's rows with a figure, debits positive and credits
+  // negative, and its footer's debit and credit totals (the line with
+  // figures and no name).
+  static std::vector<Row> TrialRows(const std::vector<std::string>& lines, std::int64_t* debits, std::int64_t* credits) {
+    std::vector<Row> rows;
+    for (const std::string& line : lines) {
+      std::int64_t debit = 0;
+      std::int64_t credit = 0;
+      const bool hasDebit = ParseCents(From(line, kTrialDebitColumn, kTrialColumnWidth), &debit);
+      const bool hasCredit = ParseCents(From(line, kTrialCreditColumn, kTrialColumnWidth), &credit);
+      if (!hasDebit && !hasCredit) continue;
+      const std::string name = From(line, kNameColumn, kNameWidth);
+      if (name.empty()) {
+        *debits = debit;
+        *credits = credit;
+        continue;
+      }
+      EXPECT_NE(hasDebit, hasCredit) << "a balance shows on one side: " << line;
+      rows.push_back({name, debit - credit});
+    }
+    return rows;
+  }
+
   // The model of a statement: the rows of the classifications that print
   // (top-level accounts always, others with an amount).
   std::vector<Row> ModelStatement(std::int16_t firstClass, std::int16_t lastClass, DayNumber from, DayNumber to) const {
@@ -196,16 +223,64 @@ TEST_F(AccountReportsBooks, EveryFigureEqualsTheSplitsModel) {
     Prepare(kTrialBalance);
     CurrentReportRequest.asOfDate = b;
     std::vector<Row> want;
-    // Income and expense accounts carry the fiscal year so far.
+    std::int64_t wantDebits = 0;
+    std::int64_t wantCredits = 0;
+    // Detail accounts only, each on its side; income and expense accounts
+    // carry the fiscal year so far.
     const DayNumber yearStart = GetFiscalYearStartDate(static_cast<std::int16_t>(year));
     for (const books::Account* account : chart_) {
-      if (books::ClassificationOf(*account) == 6) continue;
+      if (books::ClassificationOf(*account) == 6 || account->header) continue;
       const std::int64_t cents = SumOf(account->name, books::ClassificationOf(*account) >= 3 ? yearStart : firstDay, b);
-      if (cents != 0) want.push_back({Leaf(account->name), cents});
+      if (cents == 0) continue;
+      want.push_back({Leaf(account->name), cents});
+      (cents > 0 ? wantDebits : wantCredits) += cents > 0 ? cents : -cents;
     }
-    ExpectRows(StatementRows(RenderReportLines()), want, "trial balance " + std::to_string(round));
+    std::int64_t debits = -1;
+    std::int64_t credits = -1;
+    const std::vector<Row> rows = TrialRows(RenderReportLines(), &debits, &credits);
+    ExpectRows(rows, want, "trial balance " + std::to_string(round));
+    EXPECT_EQ(debits, wantDebits) << "the debit column's total";
+    EXPECT_EQ(credits, wantCredits) << "the credit column's total";
   }
   EXPECT_EQ(ProgramFailureFlag, 0);
+}
+
+// With the liability, equity and income accounts on the credit side, as a
+// company's chart has them, each detail account's balance still shows on
+// the side the books put it (their balances come on the account's normal
+// side), and the two totals agree with the model.
+TEST_F(AccountReportsBooks, TheTrialBalanceShowsEachBalanceOnItsOwnSide) {
+  for (const books::Account& a : books_.accounts) {
+    const std::int16_t c = books::ClassificationOf(a);
+    if (c < 1 || c > 3) continue;
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, a.id, account::kSize);
+    ASSERT_NE(r, nullptr);
+    PutField<std::uint32_t>(r, account::kFlags, GetField<std::uint32_t>(r, account::kFlags) | account::kCreditNormalBit);
+    ReleaseRecord(kRecordTypeAccount, a.id);
+  }
+  const DayNumber first = books_.transactions.front().date;
+  const DayNumber last = books_.transactions.back().date;
+  const DayNumber yearStart = GetFiscalYearStartDate(1);
+  Prepare(kTrialBalance);
+  CurrentReportRequest.asOfDate = last;
+  std::vector<Row> want;
+  std::int64_t wantDebits = 0;
+  std::int64_t wantCredits = 0;
+  std::int64_t credits = 0;
+  for (const books::Account* account : chart_) {
+    if (books::ClassificationOf(*account) == 6 || account->header) continue;
+    const std::int64_t cents = SumOf(account->name, books::ClassificationOf(*account) >= 3 ? yearStart : first, last);
+    if (cents == 0) continue;
+    want.push_back({Leaf(account->name), cents});
+    (cents > 0 ? wantDebits : wantCredits) += cents > 0 ? cents : -cents;
+    credits += books::ClassificationOf(*account) <= 2 && cents < 0 ? 1 : 0;
+  }
+  ASSERT_GT(credits, 0) << "some balance-sheet accounts have credit balances";
+  std::int64_t debitTotal = -1;
+  std::int64_t creditTotal = -1;
+  ExpectRows(TrialRows(RenderReportLines(), &debitTotal, &creditTotal), want, "trial balance");
+  EXPECT_EQ(debitTotal, wantDebits);
+  EXPECT_EQ(creditTotal, wantCredits);
 }
 
 TEST_F(AccountReportsBooks, TheBalanceSheetBalances) {
@@ -304,12 +379,13 @@ TEST_F(AccountReportsBooks, ThePdfHoldsTheReportsFigures) {
   std::ifstream in(text);
   std::stringstream all;
   all << in.rdbuf();
-  const std::vector<Row> rows = StatementRows(lines);
-  ASSERT_FALSE(rows.empty());
+  std::int64_t debits = 0;
+  std::int64_t credits = 0;
+  ASSERT_FALSE(TrialRows(lines, &debits, &credits).empty());
   for (const std::string& line : lines) {
-    const std::string amount = From(line, kStatementAmountColumn);
-    if (!amount.empty()) {
-      EXPECT_NE(all.str().find(amount), std::string::npos) << amount;
+    for (const std::size_t column : {kTrialDebitColumn, kTrialCreditColumn}) {
+      const std::string amount = From(line, column, kTrialColumnWidth);
+      if (!amount.empty()) EXPECT_NE(all.str().find(amount), std::string::npos) << amount;
     }
   }
 }

@@ -390,7 +390,8 @@ TEST(ReportColumnTables, APreviewWidthMarksOnlyACustomReportsContextChanged) {
 // period from position 40) widens the report to the periods chosen, one
 // more for a total of a range except in reports 62 and 84; the period
 // column stands against the new edge and the title spans it. Without
-// periods nothing moves.
+// periods nothing moves; the column layout alone also puts the period
+// column against its edge.
 TEST(ReportColumnTables, AReportOfPeriodsIsWidenedToAColumnAPeriod) {
   constexpr int kPeriodStep = 12;
   constexpr int kPeriodX = 40;
@@ -447,6 +448,26 @@ TEST(ReportColumnTables, AReportOfPeriodsIsWidenedToAColumnAPeriod) {
         EXPECT_EQ(cell.x, before.cells[i].x) << "the columns stay " << i;
       }
     }
+  }
+  // Laid out by its columns without periods, the period column still
+  // stands against the right edge.
+  LoadReportFormat(0);
+  ReportColumnTable table;
+  ApplyReportColumns(table, FormatReportColumns(&table));
+  std::int32_t periodCells = 0;
+  for (const ReportCell& cell : LoadedReportFormat.cells) {
+    if (cell.fieldId != kPeriodColumnField) continue;
+    EXPECT_EQ(cell.x, LoadedReportFormat.reportWidth - kPeriodWidth - 2);
+    ++periodCells;
+  }
+  EXPECT_EQ(periodCells, 1);
+  // One wider than the report stands at its left margin, never before it.
+  for (ReportCell& cell : LoadedReportFormat.cells) {
+    if (cell.fieldId == kPeriodColumnField) cell.width = static_cast<std::int16_t>(LoadedReportFormat.reportWidth + 5);
+  }
+  ApplyReportColumns(table, FormatReportColumns(&table));
+  for (const ReportCell& cell : LoadedReportFormat.cells) {
+    if (cell.fieldId == kPeriodColumnField) EXPECT_EQ(cell.x, 0);
   }
   FreeReportFormat();
   FreeFieldTables();

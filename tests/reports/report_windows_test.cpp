@@ -43,6 +43,7 @@
 #include "win/headless.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
+#include "windows/field_keys.h"
 #include "windows/field_validation.h"
 #include "windows/window_table.h"
 #include "core/intl_settings.h"
@@ -52,6 +53,7 @@
 #include "windows/window_test_support.h"
 #include "temp_folder.h"
 #include "reports/list/report_printing.h"
+#include "reports/list/saved_custom_reports.h"
 #include "services/printing_manager.h"
 #include "sys/global_memory.h"
 #include "win/input.h"
@@ -68,6 +70,10 @@
 #include <set>
 #include <cstring>
 #include <fstream>
+
+// The report contexts' header (reports/list/report_contexts.h) cannot meet
+// the window table's here; the one routine these cases need.
+void DisposeReportContexts();
 
 namespace {
 
@@ -99,6 +105,9 @@ class ReportWindows : public objectstest::ObjectsTest {
     window_test::MakeFrame();
     SetAlertResponder([](std::int16_t) -> std::int16_t { return 1; });
     ClearAppEventQueues();
+    // Each case starts from the catalogue's columns: none kept from an
+    // earlier case's moves and widths.
+    DisposeReportContexts();
     PostBooks();
     ResetPreviousRequest();
     ProgramFailureFlag = 0;
@@ -133,6 +142,7 @@ class ReportWindows : public objectstest::ObjectsTest {
     FreeRecordList(kPreviewRows);
     FreeReportCatalog();
     FreeFieldTables();
+    DisposeReportContexts();
     SetPort(nullptr);
     DisposeAllPortRecords();
     DisposeStandardFonts();
@@ -160,10 +170,30 @@ class ReportWindows : public objectstest::ObjectsTest {
   }
 };
 
+// The list shows every report; the page keys move its selection; Display
+// opens the selected report's preview.
 TEST_F(ReportWindows, TheListShowsTheCatalogueAndDisplayOpensThePreview) {
   ReportListWindow* list = Open<ReportListWindow>(kReportListKind);
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(RecordListCount(kReportListRows), CountListedReports());
+  // Page Up, Page Down, Home and End move the selection a page or to an
+  // end, the list scrolling to show it; the description follows.
+  const std::int32_t page = list->VisibleRows();
+  const std::int32_t last = RecordListCount(kReportListRows) - 1;
+  ASSERT_GT(last, 2 * page);
+  struct Key {
+    std::int32_t code;
+    std::int32_t row;
+  } keys[] = {{kKeyHome, 0},           {kKeyPageDown, page},        {kKeyPageDown, 2 * page},
+              {kKeyPageUp, page},      {kKeyEnd, last},             {kKeyPageDown, last},
+              {kKeyPageUp, last - page}, {kKeyPageUp, std::max(last - 2 * page, 0)}, {kKeyHome, 0}};
+  for (const Key& k : keys) {
+    EXPECT_EQ(list->OnKey(k.code), 1);
+    EXPECT_EQ(list->CurrentRow(), k.row) << k.code;
+    EXPECT_TRUE(list->IsListRowVisible(k.row)) << k.code;
+    EXPECT_EQ(SelectedReportIndex() + 1, list->SelectedRecord()) << k.code;
+    EXPECT_EQ(list->FindRowOfRecord(list->SelectedRecord()), k.row) << k.code;
+  }
   const std::int32_t balanceSheet = FindReportCatalogEntry(5, 1, 0);
   ASSERT_GE(balanceSheet, 0);
   ASSERT_TRUE(list->SelectRecord(balanceSheet + 1));
@@ -739,7 +769,8 @@ std::set<std::int32_t> ShownCaptions() {
 }
 
 // The balance sheet, profit and loss, general ledger and trial balance each
-// show their own options above the body, in their places; a report whose
+// are titled with their names and show their own options above the body,
+// in their places; a report whose
 // records the user's restricted kinds hold back shows picture 650's mark,
 // which goes when the restriction is lifted and the report redisplayed.
 TEST_F(ReportWindows, TheHeaderShowsEachReportsOwnOptions) {
@@ -754,11 +785,26 @@ TEST_F(ReportWindows, TheHeaderShowsEachReportsOwnOptions) {
       {12, {kPreviewFromField, kPreviewToField}, {4, 5}, 141},
       {1, {kPreviewAsOfField}, {3}, 141},
   };
+  const std::int32_t year = GetCurrentFiscalYear();
+  // Today and the ledger's range in the books' April, so that each
+  // report's first dates are taken.
+  struct Today {
+    DayNumber kept = TodayDayNumber;
+    ~Today() { TodayDayNumber = kept; }
+  } today;
+  TodayDayNumber = DayNumberOf(year, 4, 30);
   for (const Case& c : cases) {
     ProgramFailureFlag = 0;
+    PreviousRequest.listNumber = kLedgerLinesList;
+    PreviousRequest.fromDate = DayNumberOf(year, 4, 1);
+    PreviousRequest.toDate = DayNumberOf(year, 4, 30);
     RunReport(kDestinationScreen, FindReportCatalogEntry(c.reportId, 1, 0), kReportListKind);
+    ASSERT_EQ(ProgramFailureFlag, 0) << c.reportId;
     auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
     ASSERT_NE(preview, nullptr) << c.reportId;
+    char title[64] = {};
+    win::GetWindowText(AppWindows[CurrentWindow].hwnd, title, sizeof title);
+    EXPECT_STREQ(title, GetReportCatalogName(FindReportCatalogEntry(c.reportId, 1, 0)).c_str()) << "the window's title";
     EXPECT_EQ(ShownHeaderFields(), c.fields) << c.reportId;
     EXPECT_EQ(ShownCaptions(), c.captions) << c.reportId;
     const win::RECT from = GetFieldRectById(kPreviewFromField, CurrentWindow);
@@ -781,7 +827,6 @@ TEST_F(ReportWindows, TheHeaderShowsEachReportsOwnOptions) {
   // The ledger of April lists sales: with sales barred to the user the
   // mark shows.
   SetKindRestricted(26, true);
-  const std::int32_t year = GetCurrentFiscalYear();
   PreviousRequest.listNumber = kLedgerLinesList;
   PreviousRequest.fromDate = DayNumberOf(year, 4, 1);
   PreviousRequest.toDate = DayNumberOf(year, 4, 30);
@@ -984,6 +1029,209 @@ TEST_F(ReportWindows, AThirteenthPeriodIsChosenWhereTheCompanyKeepsOne) {
   EXPECT_STREQ(preview->FieldText(kPreviewLastPeriodField).c_str(), GetIndString(514, 13).c_str());
   EXPECT_FALSE(PreviewLines().empty());
   CompanyFiscal.periodCount = periods;
+}
+
+// The general ledger made wider than the window (its Memo column widened
+// to the band's right edge): the band's headings and the lines scroll
+// sideways together, by the scroll bar and by Left and Right; the heading
+// and link hit tests follow the scroll; the far end shows the last column;
+// a width set keeps the scroll, and the report run again starts at the
+// left edge. Left and Right move the caret, not the report, while a date
+// is being typed; the wheel with Shift scrolls sideways too.
+TEST_F(ReportWindows, AWideReportScrollsItsHeadingsAndLinesSidewaysTogether) {
+  const std::int32_t year = GetCurrentFiscalYear();
+  PreviousRequest.listNumber = kLedgerLinesList;
+  PreviousRequest.fromDate = DayNumberOf(year, 4, 1);
+  PreviousRequest.toDate = DayNumberOf(year, 4, 30);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
+  ASSERT_NE(preview, nullptr);
+  const win::RECT band = GetFieldRectById(kPreviewHeadingsField, CurrentWindow);
+  const std::int32_t y = (band.top + band.bottom) / 2;
+  auto headingLeft = [&](std::int32_t k) {
+    for (std::int32_t x = band.left; x < band.right; ++x) {
+      if (ReportPreview_HeadingAt({x, y}) == k) return x;
+    }
+    return -1;
+  };
+  ASSERT_GE(PreviewColumnSpans().size(), 4u);
+  const auto last = static_cast<std::int32_t>(PreviewColumnSpans().size()) - 1;
+  ASSERT_TRUE(preview->DropDivider(1, band.right));
+  ASSERT_EQ(headingLeft(last), -1) << "the last column is out of the window";
+
+  // The first linked figure of a shown line: where the mouse first finds it.
+  const PreviewHotSpot* figure = nullptr;
+  for (const PreviewHotSpot& spot : ReportPreview_HotSpots()) {
+    if (spot.top < preview->VisibleRows() && spot.left >= 10) {
+      figure = &spot;
+      break;
+    }
+  }
+  ASSERT_NE(figure, nullptr);
+  const PreviewHotSpot target = *figure;
+  const win::RECT row = GetFieldRectById(GridRowFirstCellId(target.top, CurrentWindow), CurrentWindow);
+  auto figureLeft = [&]() {
+    for (std::int32_t x = row.left; x < row.right; ++x) {
+      PreviewHotSpot spot;
+      if (ReportPreview_LinkAt({x, (row.top + row.bottom) / 2}, &spot) && spot == target) return x;
+    }
+    return -1;
+  };
+  const std::int32_t heading0 = headingLeft(1);
+  const std::int32_t figure0 = figureLeft();
+  ASSERT_GE(heading0, 0);
+  ASSERT_GE(figure0, 0);
+  const std::int32_t charWidth =
+      (heading0 - headingLeft(0)) / (PreviewColumnSpans()[1].first - PreviewColumnSpans()[0].first);
+  ASSERT_GT(charWidth, 0);
+
+  // No date is being typed (a click on a line ends that).
+  CurrentSlot()->editFieldId = 0;
+  ASSERT_TRUE(preview->ScrollColumns(win::SB_LINEDOWN));
+  const std::int32_t step = heading0 - headingLeft(1);
+  EXPECT_GT(step, 0);
+  EXPECT_EQ(figureLeft(), figure0 - step) << "the line moves with its heading";
+  EXPECT_EQ(preview->OnKey(kKeyRight), 1);
+  EXPECT_EQ(headingLeft(1), heading0 - 2 * step);
+  EXPECT_EQ(figureLeft(), figure0 - 2 * step);
+  EXPECT_EQ(preview->OnKey(kKeyLeft), 1);
+  EXPECT_EQ(headingLeft(1), heading0 - step);
+  // The wheel with Shift scrolls sideways a step a notch.
+  auto wheel = [&](short delta) {
+    win::MSG msg{};
+    msg.hwnd = AppWindows[CurrentWindow].hwnd;
+    msg.message = win::WM_MOUSEWHEEL;
+    msg.wParam = win::MAKELONG(static_cast<win::WORD>(win::MK_SHIFT), static_cast<win::WORD>(delta));
+    EXPECT_EQ(PreTranslateAppMessage(&msg), kKeySwallow);
+    CurrentWindow = FindWindowSlot(kReportPreviewKind);
+  };
+  wheel(-120);
+  EXPECT_EQ(headingLeft(1), heading0 - 2 * step);
+  EXPECT_EQ(figureLeft(), figure0 - 2 * step);
+  wheel(120);
+  EXPECT_EQ(headingLeft(1), heading0 - step);
+
+  // A width set keeps the scroll: the Memo column three characters
+  // narrower, still wider than the window.
+  const ReportColumnSpan memo = PreviewColumnSpans()[1];
+  ASSERT_TRUE(preview->DropDivider(1, headingLeft(1) + (memo.end - memo.first - 3) * charWidth + charWidth / 2));
+  EXPECT_EQ(PreviewColumnSpans()[1].end, memo.end - 3);
+  EXPECT_EQ(headingLeft(1), heading0 - step);
+
+  // The far end shows the last column; no step goes past it.
+  for (int i = 0; i < 1000 && preview->ScrollColumns(win::SB_PAGEDOWN); ++i) {
+  }
+  EXPECT_GE(headingLeft(last), 0);
+  EXPECT_FALSE(preview->ScrollColumns(win::SB_LINEDOWN));
+  const std::int32_t farEnd = headingLeft(last);
+
+  // While a date is typed, Left and Right are the caret's.
+  CurrentSlot()->editFieldId = kPreviewFromField;
+  EXPECT_EQ(preview->OnKey(kKeyLeft), 0);
+  EXPECT_EQ(headingLeft(last), farEnd);
+  CurrentSlot()->editFieldId = 0;
+  SavePicture(kReportPreviewKind, "report_preview_scrolled.png");
+
+  // Run again, the report starts at the left edge.
+  CurrentWindow = FindWindowSlot(kReportPreviewKind);
+  ASSERT_TRUE(preview->Redisplay());
+  EXPECT_EQ(headingLeft(1), heading0);
+  EXPECT_EQ(headingLeft(last), -1);
+}
+
+// Every shown column of every catalogued report has a name of its own in
+// the preview's band and the customise window, never the stand-in
+// "Column n" of a column nothing names.
+TEST_F(ReportWindows, EveryCataloguedReportsColumnsHaveNames) {
+  std::string standIn = GetIndString(9100, 180).c_str();
+  standIn = standIn.substr(0, standIn.find("^0"));
+  ASSERT_FALSE(standIn.empty());
+  Open<ReportListWindow>(kReportListKind);
+  const std::int32_t* rows = RecordListBlock(kReportListRows);
+  const std::vector<std::int32_t> listed(rows, rows + RecordListCount(kReportListRows));
+  std::int32_t named = 0;
+  for (const std::int32_t id : listed) {
+    const std::int32_t index = id - 1;
+    if (index < 0 || index >= kFirstCustomReportIndex) continue;
+    ProgramFailureFlag = 0;
+    ASSERT_TRUE(PrepareReportRun(index, kReportListKind)) << GetReportCatalogName(index).c_str();
+    const std::vector<ReportColumnSpan> spans = PreviewColumns_Spans();
+    const std::vector<std::string> names = PreviewColumns_Names(spans);
+    for (std::size_t k = 0; k < spans.size() && k < names.size(); ++k) {
+      const ReportColumn& column = (*PreviewColumns_Table())[static_cast<std::size_t>(spans[k].position)];
+      EXPECT_NE(names[k].rfind(standIn, 0), 0u)
+          << GetReportCatalogName(index).c_str() << ": " << names[k] << " (field " << column.fieldId << ")";
+      ++named;
+    }
+  }
+  EXPECT_GT(named, 100);
+}
+
+// The header's pop-ups from the keyboard, as the program's main loop
+// hands keys over: Tab goes from field to field through the shown pop-ups
+// (the first and last periods of the profit and loss, then the view)
+// without dropping them; F4, Space or Alt+Down on the focused pop-up drops
+// its list, Down and Return choose a period and the report runs again
+// with it; Escape chooses nothing.
+TEST_F(ReportWindows, TheHeaderPopUpsAreReachedAndChosenFromTheKeyboard) {
+  RunReport(kDestinationScreen, FindReportCatalogEntry(8, 1, 0), kReportListKind);
+  ASSERT_NE(Open<ReportPreviewWindow>(kReportPreviewKind), nullptr);
+  CurrentReportRequest.firstPeriod = 2;
+  CurrentReportRequest.lastPeriod = 4;
+  DatesFromPeriods();
+  // The keys after the first come a moment later, once the list is down.
+  auto press = [](const std::vector<win::UINT>& keys) {
+    win::DWORD later = 0;
+    for (const win::UINT key : keys) {
+      win::headless::InjectKey(key, true, later);
+      win::headless::InjectKey(key, false, later);
+      later += 100;
+    }
+    window_test::PumpAsMainLoop();
+    ProcessAppEvents();
+    CurrentWindow = FindWindowSlot(kReportPreviewKind);
+  };
+  auto tabTo = [&](std::int32_t field) {
+    for (int i = 0; i < 60 && CurrentSlot()->focusFieldId != field; ++i) press({win::VK_TAB});
+    return CurrentSlot()->focusFieldId == field;
+  };
+  ASSERT_TRUE(tabTo(kPreviewFirstPeriodField));
+  ASSERT_TRUE(tabTo(kPreviewLastPeriodField));
+  ASSERT_TRUE(tabTo(kPreviewViewField));
+  EXPECT_EQ(CurrentReportRequest.firstPeriod, 2) << "Tab drops nothing";
+  EXPECT_EQ(CurrentReportRequest.lastPeriod, 4);
+  // Down goes from the list's top: the third period, then the fifth.
+  struct Case {
+    std::int32_t field;
+    win::UINT key;
+    std::int32_t downs, first, last;
+  } cases[] = {
+      {kPreviewFirstPeriodField, win::VK_F4, 3, 3, 4},
+      {kPreviewLastPeriodField, win::VK_SPACE, 5, 3, 5},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(tabTo(c.field)) << c.key;
+    PreviousRequest.firstPeriod = -1;
+    std::vector<win::UINT> keys{c.key};
+    keys.insert(keys.end(), static_cast<std::size_t>(c.downs), win::VK_DOWN);
+    keys.push_back(win::VK_RETURN);
+    press(keys);
+    EXPECT_EQ(CurrentReportRequest.firstPeriod, c.first) << c.key;
+    EXPECT_EQ(CurrentReportRequest.lastPeriod, c.last) << c.key;
+    EXPECT_EQ(PreviousRequest.firstPeriod, c.first) << "the report ran again";
+  }
+  // Alt+Down on the first period drops it too; Escape chooses nothing.
+  ASSERT_TRUE(tabTo(kPreviewFirstPeriodField));
+  PreviousRequest.firstPeriod = -1;
+  win::headless::InjectKey(win::VK_MENU, true);
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::InjectKey(win::VK_MENU, false);
+  win::headless::InjectKey(win::VK_ESCAPE, true, 100);
+  win::headless::InjectKey(win::VK_ESCAPE, false, 100);
+  press({});
+  EXPECT_EQ(CurrentReportRequest.firstPeriod, 3);
+  EXPECT_EQ(PreviousRequest.firstPeriod, -1) << "nothing ran";
+  EXPECT_NE(FindWindowSlot(kReportPreviewKind), -1) << "Escape closed the list, not the preview";
 }
 
 }  // namespace

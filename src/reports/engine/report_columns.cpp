@@ -147,9 +147,25 @@ void MergeReportColumns(const ReportColumnTable& format, std::int32_t count, Rep
   std::copy(merged.begin(), merged.end(), user->begin());
 }
 
+namespace {
+
+// The period column's cells stand against the report's right edge (at its
+// left margin when they are wider than the report).
+void PlacePeriodCellsAtRightEdge(ReportFormat* format) {
+  for (ReportCell& cell : format->cells) {
+    if (cell.fieldId == kPeriodColumnField)
+      cell.x = static_cast<std::int16_t>(std::max(format->reportWidth - cell.width - 2, 0));
+  }
+}
+
+}  // namespace
+
 void ApplyReportColumns(const ReportColumnTable& table, std::int32_t count) {
   ReportFormat& format = LoadedReportFormat;
-  if (!format.columnLayoutOn || count <= 0) return;
+  if (!format.columnLayoutOn || count <= 0) {
+    PlacePeriodCellsAtRightEdge(&format);
+    return;
+  }
   const std::array<bool, kMaxReportColumn + 1> visible = VisibleColumns(table, count);
   std::array<std::int32_t, kMaxReportColumn + 1> start{};
   std::array<std::int32_t, kMaxReportColumn + 1> width{};
@@ -181,6 +197,7 @@ void ApplyReportColumns(const ReportColumnTable& table, std::int32_t count) {
   DropHiddenLines(visible);
   format.reportRightEdge = shown > 0 ? x - 1 : format.leftMargin;
   format.reportWidth = format.reportRightEdge;
+  PlacePeriodCellsAtRightEdge(&format);
   for (ReportCell& cell : format.cells) {
     if (cell.shown && cell.sectionKind >= 0 && cell.sectionKind <= kSectionTitle) {
       cell.x = 0;

@@ -45,8 +45,9 @@ std::int32_t FormatReportColumns(ReportColumnTable* table);
 // added after the others as the format has them, and the entries from
 // `count` on are the format's.
 void MergeReportColumns(const ReportColumnTable& format, std::int32_t count, ReportColumnTable* user);
-// Lays the loaded format out by the table (see above). Nothing for a
-// format without columns.
+// Lays the loaded format out by the table (see above). The period column's
+// cells (field 25232) are put against the right edge, also in a format
+// without columns.
 void ApplyReportColumns(const ReportColumnTable& table, std::int32_t count);
 // The period column's field: the item of the column headings that stands
 // against the report's right edge.

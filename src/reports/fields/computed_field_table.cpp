@@ -118,6 +118,8 @@ const ComputedFieldRow kComputedFields[] = {
     {27195, ReportAccountBalanceField, 27189, 14, 14, 0, 2100},
     {25342, WorksheetAccountBalanceField, 0, 14, 14, 0, 0},
     {27018, AccountWithCompanionBalanceField, 0, 14, 14, 0, 0},
+    {kTrialBalanceDebitField, TrialBalanceDebitField, 0, 14, 14, 0, 2100},
+    {kTrialBalanceCreditField, TrialBalanceCreditField, 0, 14, 14, 0, 2100},
     // Account row attributes and texts.
     {26299, RowLevelShiftedField, 0, 4, 5, 0, 0},
     {25266, RowLevelField, 0, 4, 5, 0, 0},

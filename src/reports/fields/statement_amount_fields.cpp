@@ -253,6 +253,35 @@ void PeriodEndBalanceField(std::int32_t rowId, char* out) {
 
 void ReportAccountBalanceField(std::int32_t accountId, char* out) { Write(ReportAccountBalance(accountId), out); }
 
+namespace {
+
+// A detail account's balance at the report's date, debits positive
+// whatever its normal side; 0 for a header account.
+double DetailAccountBalance(std::int32_t accountId) {
+  bool header = true;
+  {
+    const UsedAccount account(accountId);
+    header = account.get() == nullptr || account.IsHeader();
+  }
+  if (header) return 0;
+  // The balance comes on the account's normal side: a credit-side account's
+  // credit balance is positive.
+  const double balance = ReportAccountBalance(accountId);
+  return LastCreditFlag != 0 ? -balance : balance;
+}
+
+}  // namespace
+
+void TrialBalanceDebitField(std::int32_t accountId, char* out) {
+  const double balance = DetailAccountBalance(accountId);
+  Write(balance > 0 ? balance : 0, out);
+}
+
+void TrialBalanceCreditField(std::int32_t accountId, char* out) {
+  const double balance = DetailAccountBalance(accountId);
+  Write(balance < 0 ? -balance : 0, out);
+}
+
 void AccountWithCompanionBalanceField(std::int32_t accountId, char* out) {
   const auto signedBalance = [](const UsedAccount& a) {
     const double balance = GetField<double>(a.get(), account::kBalance);

@@ -46,6 +46,17 @@ void AccountPercentOfValue5Field(std::int32_t rowId, char* out);  // 25275
 void PeriodEndBalanceField(std::int32_t rowId, char* out);                // 25246
 void ReportAccountBalanceField(std::int32_t accountId, char* out);        // 25243, 25333, 27195
 void AccountWithCompanionBalanceField(std::int32_t accountId, char* out);  // 27018
+// The trial balance's two columns (fields of our own): a detail account's
+// balance at the report's date (field 25243's, which is on the account's
+// normal side, turned to debits positive) in the debit column when
+// positive and negated in the credit column when negative; 0 in the other
+// column, and in both for a header account, whose balance its detail
+// accounts already show, so that each column's total is the books'
+// debits or credits.
+constexpr std::int32_t kTrialBalanceDebitField = 27728;
+constexpr std::int32_t kTrialBalanceCreditField = 27729;
+void TrialBalanceDebitField(std::int32_t accountId, char* out);
+void TrialBalanceCreditField(std::int32_t accountId, char* out);
 void IncomeHeaderRangeField(std::int32_t rowId, char* out);               // 25261
 void IncomeHeaderFromYearStartField(std::int32_t rowId, char* out);       // 25262
 void IncomeHeaderCurrentSimpleField(std::int32_t rowId, char* out);       // 25272

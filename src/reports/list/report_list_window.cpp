@@ -1,6 +1,8 @@
 // The report list window (report_list_window.h).
 #include "reports/list/report_list_window.h"
 
+#include <algorithm>
+
 #include "core/drawing_port.h"
 #include "core/failure.h"
 #include "core/port_text_style.h"
@@ -60,10 +62,6 @@ std::int32_t CatalogIndexOfRow(std::int32_t listIndex) {
   return LoadCustomReportForRun(listIndex, GetReportContextIndex(kReportListKind));
 }
 
-std::string RowName(std::int32_t listIndex) {
-  return IsCustomRow(listIndex) ? StripExtension(GetCustomReportName(listIndex))
-                                : std::string(GetReportCatalogName(listIndex).c_str());
-}
 
 }  // namespace
 
@@ -90,6 +88,24 @@ std::int32_t ReportListWindow::ClickRow(std::int32_t cellId, std::int32_t extend
   gSelectedReport = SelectedRecord() - 1;
   DrawDescription();
   return result;
+}
+
+std::int32_t ReportListWindow::OnKey(std::int32_t code) {
+  const std::int32_t last = RecordListCount(kReportListRows) - 1;
+  const std::int32_t from = std::max(CurrentRow(), 0);
+  std::int32_t row = 0;
+  switch (code) {
+    case kKeyPageUp: row = std::max(from - VisibleRows(), 0); break;
+    case kKeyPageDown: row = std::min(from + VisibleRows(), last); break;
+    case kKeyHome: row = 0; break;
+    case kKeyEnd: row = last; break;
+    default: return ListWindowController::OnKey(code);
+  }
+  if (row < 0) return 1;
+  SelectRow(row, true);
+  gSelectedReport = SelectedRecord() - 1;
+  DrawDescription();
+  return 1;
 }
 
 std::int32_t ReportListWindow::OpenSelected() {
@@ -142,7 +158,7 @@ void ReportListWindow::DrawRows(std::int32_t first, std::int32_t last) {
   PaintRows(first, last, [](const RowPaint& p) {
     win::RECT cell = GetFieldRectById(p.firstCell, CurrentWindow);
     gdi::FillRect(p.dc, &cell, p.white);
-    if (p.id > 0) DrawCellText(p.dc, cell, RowName(p.id - 1).c_str(), 0, gdi::DT_LEFT, false);
+    if (p.id > 0) DrawCellText(p.dc, cell, ReportListName(p.id - 1).c_str(), 0, gdi::DT_LEFT, false);
   });
 }
 

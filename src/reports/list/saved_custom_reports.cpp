@@ -192,6 +192,11 @@ std::string GetCustomReportName(std::int32_t listIndex) {
   return CustomReportNames[static_cast<std::size_t>(n)];
 }
 
+std::string ReportListName(std::int32_t listIndex) {
+  if (listIndex >= kFirstCustomReportIndex) return StripExtension(GetCustomReportName(listIndex));
+  return GetReportCatalogName(listIndex).c_str();
+}
+
 std::int32_t FindCustomReportIndex(const std::string& name) {
   for (std::size_t n = 0; n < CustomReportNames.size(); ++n) {
     if (strcasecmp(CustomReportNames[n].c_str(), name.c_str()) == 0)

@@ -275,6 +275,7 @@ std::int32_t ReportPreviewWindow::OnOpen() {
   // A run that was refused (its message shown) shows no report.
   if (ProgramFailureFlag != 0) return 0;
   const std::int32_t opened = OpenBuiltList();
+  SetTitle(ReportListName(PreviewReport).c_str());
   // The page view's rows follow the body, which a new window has only now.
   if (PreviewViewMode == kPreviewPageView) RebuildShownList(true);
   FitColumnsScroll(true);
@@ -375,6 +376,19 @@ bool ReportPreviewWindow::ShowPage(std::int32_t n) {
   if (!ScrollToRow(PageTopRow(n))) return false;
   if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
   return true;
+}
+
+std::int32_t ReportPreviewWindow::OnKey(KeyEvent key) {
+  const AppWindowSlot* slot = CurrentSlot();
+  // F4 and Alt+Down as keys pressed, not as the characters of their codes.
+  const bool pressed = key.character != key.key;
+  const bool drops =
+      key.character == ' ' || (pressed && (key.key == win::VK_F4 || (key.alt != 0 && key.key == win::VK_DOWN)));
+  if (drops && slot != nullptr && slot->editFieldId == 0 && IsPopupField(slot->focusFieldId)) {
+    const std::int32_t index = FindFieldIndexById(slot->focusFieldId, CurrentWindow);
+    if (IsFieldUsable(index, CurrentWindow)) return OnFieldHit(index);
+  }
+  return ListWindowController::OnKey(key);
 }
 
 std::int32_t ReportPreviewWindow::OnKey(std::int32_t code) {

@@ -85,7 +85,9 @@ class ReportPreviewWindow : public ListWindowController {
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t OpenSelected() override { return 0; }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
-  using ListWindowController::OnKey;
+  // Space, F4 or Alt+Down on a header pop-up that has the focus drops its
+  // list, as a click does; other keys as below.
+  std::int32_t OnKey(KeyEvent key) override;
   // The page view scrolls by pages and rows instead of selecting; Left and
   // Right scroll the screen report sideways.
   std::int32_t OnKey(std::int32_t code) override;

@@ -463,6 +463,20 @@ TEST_F(WindowSystemTest, ClicksOnAWindowsScrollBarSendItsCodes) {
   EXPECT_EQ(GetScrollPos(list, SB_VERT), 10);
 }
 
+// F4 while no window has the keyboard focus comes as a system key and
+// closes nothing; Alt+F4 closes the window.
+TEST_F(WindowSystemTest, OnlyAltF4ClosesTheWindow) {
+  SetFocus(nullptr);
+  headless::PressKey(VK_F4);
+  Pump();
+  EXPECT_TRUE(IsWindow(top));
+  headless::InjectKey(VK_MENU, true);
+  headless::PressKey(VK_F4);
+  headless::InjectKey(VK_MENU, false);
+  Pump();
+  EXPECT_FALSE(IsWindow(top));
+}
+
 // A close button whose system menu item is greyed closes nothing.
 TEST_F(WindowSystemTest, CaptionButtonsCloseAndMaximise) {
   RECT r;
