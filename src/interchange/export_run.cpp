@@ -134,6 +134,8 @@ std::int16_t ExportRecordType(std::int32_t kind) {
     case kAccountBalanceFileKind: return 4;
     case 2:
     case 3: return 5;
+    case 4:
+    case 26: return 32;
     case 5:
     case 21:
     case 22:
