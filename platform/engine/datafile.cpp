@@ -346,7 +346,7 @@ void DropState(Db& db) {
   db.aheads.clear();
   db.bodiesAhead.clear();
   std::fill(std::begin(db.fileOpen), std::end(db.fileOpen), false);
-  db.lockDepth = db.txnLevel = 0;
+  db.lockDepth = db.txnLevel = db.readHolds = 0;
   db.registered = false;
   if (db.im) ResetEvents(*db.im);
   db.store.reset();

@@ -20,8 +20,8 @@
 // - Reads between two updates see one snapshot of the file. What other
 //   programs committed meanwhile shows from `DMLockFile` (which also takes it
 //   into every used record, keeping this program's own changes and the
-//   buffer), `IMRPreProcessEvents`, `IMRProcessEvents`, the users calls and
-//   `DMBeginBackup` on. An update never writes back bytes older than the
+//   buffer), `IMRPreProcessEvents`, `IMRProcessEvents` (not while
+//   `DMHoldReads` holds the snapshot), the users calls and `DMBeginBackup` on. An update never writes back bytes older than the
 //   file's: such a write is refused with kDMErrLocked.
 // - When the storage undoes an update's transaction on its own (a commit or
 //   write failed, as on a full disk), the update is failed: every later
@@ -307,6 +307,14 @@ int DMBroadcastEvents(DMHandle db);   // hands on the events added outside a tra
 // syncs every commit again, from the next on.
 int DMSetSyncEachCommit(DMHandle db, std::int16_t each);
 int DMSyncFile(DMHandle db);  // every committed update made durable now
+// A long run of reads (an export) reads one snapshot: with hold 1 the
+// snapshot is taken afresh and the reads that follow share it, and the
+// change polls (`IMRPreProcessEvents`, `IMRProcessEvents`) neither end it
+// nor look for other programs' commits. `DMLockFile`, the users calls and
+// `DMBeginBackup` still end it, and the reads after them share the next one.
+// Holds nest; the last hold 0 ends the snapshot, so that the next read and
+// poll see what other programs committed meanwhile.
+int DMHoldReads(DMHandle db, std::int16_t hold);
 
 // ---- Records ----
 // The used record's buffer, or null (kDMErrNotFound for a missing record).

@@ -373,6 +373,7 @@ struct Db {
   // updates
   int lockDepth = 0;
   int txnLevel = 0;
+  int readHolds = 0;  // DMHoldReads levels: the change polls leave the read snapshot alone
   // The storage ended the update's transaction on its own (a failed commit
   // or write): every write is refused with this error until the update's
   // levels are all ended.

@@ -70,7 +70,8 @@ bool Active(const Im& im) { return im.registered && im.db && im.db->store && !im
 Err NewCommits(Im& im, bool* changed) {
   // No other program commits while this one's update holds the write lock;
   // what they committed before it began is seen once it ends.
-  if (im.db->txnLevel > 0) {
+  // A held read snapshot is left alone until its hold ends.
+  if (im.db->txnLevel > 0 || im.db->readHolds > 0) {
     *changed = false;
     return 0;
   }

@@ -211,6 +211,20 @@ int DMSyncFile(DMHandle handle) {
   });
 }
 
+// The first hold takes a fresh snapshot, so that the run reads what was
+// committed when it began; the last one's end lets the next read take the
+// file as it is then. Inside an update the reads are the update's own.
+int DMHoldReads(DMHandle handle, std::int16_t hold) {
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = OpenDb(db)) return e;
+    if (hold == 0 && db.readHolds == 0) return kDMErrBadArgument;
+    db.readHolds += hold != 0 ? 1 : -1;
+    const bool edge = hold != 0 ? db.readHolds == 1 : db.readHolds == 0;
+    if (edge && db.txnLevel == 0) db.store->EndRead();
+    return 0;
+  });
+}
+
 int DMIsInTransaction(DMHandle handle) {
   return DbValue<int>(handle, [&](Db& db, int* open) -> Err {
     if (Err e = OpenDb(db)) return e;

@@ -212,6 +212,15 @@ void EndDeferredSyncs() {
   if (!DMSetSyncEachCommit(CompanyFile.db, 1)) EngineFailure(1234, kOpCommitTransaction);
 }
 
+// A hold the engine refuses only leaves each read to take its own snapshot.
+void BeginHeldReads() {
+  if (IsCompanyFileOpen()) DMHoldReads(CompanyFile.db, 1);
+}
+
+void EndHeldReads() {
+  if (IsCompanyFileOpen()) DMHoldReads(CompanyFile.db, 0);
+}
+
 std::int32_t IsInTransaction() {
   if (!IsCompanyFileOpen()) return 0;
   return TestingCall(DMIsInTransaction(CompanyFile.db), 1255, kOpIsInTransaction);

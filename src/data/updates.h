@@ -49,6 +49,12 @@ std::int32_t IsInTransaction();
 void BeginDeferredSyncs();
 void SyncDeferredUpdates();
 void EndDeferredSyncs();
+// A long run of reads (an export) reads one snapshot of the file, taken at
+// BeginHeldReads, without looking for other users' changes at each record;
+// an update in the run still sees the file as it is. EndHeldReads lets the
+// next read and look see what others committed meanwhile.
+void BeginHeldReads();
+void EndHeldReads();
 // Marks the open update as failed: EndUpdate aborts it.
 void MarkUpdateForAbort();
 

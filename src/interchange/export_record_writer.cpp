@@ -34,6 +34,8 @@ bool IsDocumentKind(std::int32_t kind) { return kind >= 10 && kind <= 18; }
 
 bool IsItemKind(std::int32_t kind) { return kind == 2 || kind == 3; }
 
+bool IsSlipKind(std::int32_t kind) { return kind == 4 || kind == 26; }
+
 ExportValue ValueOf(const ExportRecordContext& context, std::int16_t field) {
   ExportValue value;
   if (IsListKind(context.kind)) {
@@ -48,6 +50,8 @@ ExportValue ValueOf(const ExportRecordContext& context, std::int16_t field) {
     ExportDocumentRecordValue(context, field, &value);
   } else if (IsItemKind(context.kind)) {
     ExportItemRecordValue(context, field, &value);
+  } else if (IsSlipKind(context.kind)) {
+    ExportSlipRecordValue(context, field, &value);
   }
   return value;
 }

@@ -65,6 +65,7 @@ void ExportCardRecordValue(const ExportRecordContext& context, std::int16_t fiel
 void ExportJournalRecordValue(const ExportRecordContext& context, std::int16_t field, ExportValue* value);
 void ExportBankRecordValue(const ExportRecordContext& context, std::int16_t field, ExportValue* value);
 void ExportItemRecordValue(const ExportRecordContext& context, std::int16_t field, ExportValue* value);
+void ExportSlipRecordValue(const ExportRecordContext& context, std::int16_t field, ExportValue* value);
 void ExportDocumentRecordValue(const ExportRecordContext& context, std::int16_t field, ExportValue* value);
 // The document of a sale or purchase line, read once for all its fields.
 ExportDocumentData* LoadExportDocument(const ExportRecordContext& context);

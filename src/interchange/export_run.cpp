@@ -16,6 +16,7 @@
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
 #include "data/record_navigation.h"
+#include "data/updates.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -134,6 +135,8 @@ std::int16_t ExportRecordType(std::int32_t kind) {
     case kAccountBalanceFileKind: return 4;
     case 2:
     case 3: return 5;
+    case 4:
+    case 26: return 32;
     case 5:
     case 21:
     case 22:
@@ -202,9 +205,7 @@ void RunAccountantExport(std::int32_t kind, const sys::CString& title, const sys
   }
 }
 
-}  // namespace
-
-void RunExport(const sys::CString& title, const sys::CString& message, bool allowEmpty) {
+void ExportRecords(const sys::CString& title, const sys::CString& message, bool allowEmpty) {
   const bool quiet = ImportSettings.quiet;
   const std::int32_t kind = ImportSettings.importKind;
   ExportCounts = ExportCountsRecord{};
@@ -239,6 +240,15 @@ void RunExport(const sys::CString& title, const sys::CString& message, bool allo
     }
   }
   FreeRecordList(kExportRecordList);
+}
+
+}  // namespace
+
+// The selection and the records go out as one snapshot of the file holds them.
+void RunExport(const sys::CString& title, const sys::CString& message, bool allowEmpty) {
+  BeginHeldReads();
+  ExportRecords(title, message, allowEmpty);
+  EndHeldReads();
 }
 
 void RunExportFile() {

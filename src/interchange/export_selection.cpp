@@ -38,6 +38,14 @@ constexpr int kLineKindOffset = 94;
 
 constexpr std::int16_t kItemKind = 8;
 constexpr std::int16_t kActivityKind = 57;
+// Slip records: activity slips and timesheet entries, by date on index 9;
+// the card of the one who did the work at byte 72, the date at 104.
+constexpr std::int16_t kRecordTypeSlip = 32;
+constexpr std::int16_t kSlipIndexByDate = 9;
+constexpr std::int16_t kActivitySlipKind = 59;
+constexpr std::int16_t kTimesheetEntryKind = 220;
+constexpr int kSlipCard = 72;
+constexpr int kSlipDate = 104;
 constexpr std::int16_t kFirstCustomList = 110;
 constexpr std::int16_t kLastCustomList = 124;
 // The journal option that takes every journal.
@@ -105,6 +113,19 @@ bool CardPassesFilters(const std::uint8_t* card) {
     if (wanted != 0 && FieldOf<std::int32_t>(card, card::kCustomListBase + 4 * i) != wanted) return false;
   }
   return true;
+}
+
+// A slip of the export's kind whose card passes the letter filter.
+bool SlipWanted(const std::uint8_t* slip, std::int32_t kind) {
+  if (RecordImageKind(slip) != (kind == 4 ? kActivitySlipKind : kTimesheetEntryKind)) return false;
+  if (!InDateRange(FieldOf<std::int32_t>(slip, kSlipDate))) return false;
+  if (ExportFilters.letters == 0) return true;
+  const std::int32_t id = FieldOf<std::int32_t>(slip, kSlipCard);
+  const std::uint8_t* card = id != 0 ? UseRecord(kRecordTypeCard, id) : nullptr;
+  if (card == nullptr) return false;
+  const bool passes = (FieldOf<std::uint32_t>(card, card::kIdentifiers) & ExportFilters.letters) != 0;
+  ReleaseRecord(kRecordTypeCard, id);
+  return passes;
 }
 
 // Cards of the kind in name order that pass the filters.
@@ -195,6 +216,10 @@ void BuildExportSelection(std::int16_t n) {
       AppendWhere(n, kRecordTypeItem, kItemIndexByNumber, [kind](const std::uint8_t* r) {
         return RecordImageKind(r) == (kind == 2 ? kItemKind : kActivityKind);
       });
+      break;
+    case 4:
+    case 26:
+      AppendWhere(n, kRecordTypeSlip, kSlipIndexByDate, [kind](const std::uint8_t* r) { return SlipWanted(r, kind); });
       break;
     case 41:
       AppendWhere(n, kRecordTypeAccount, kAccountIndexByNumber, all);

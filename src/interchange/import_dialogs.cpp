@@ -35,6 +35,8 @@ constexpr std::int16_t kFieldNameLists = 5082;
 // Items name their fields in a list of their own: the list their group
 // would take holds the import run's refused-lines texts.
 constexpr std::int16_t kItemFieldNames = 5108;
+// Timesheets' names have a list of their own: 5082 + 26 holds the items'.
+constexpr std::int16_t kTimesheetFieldNames = 5112;
 constexpr std::int16_t kRequiredLists = 5110;
 constexpr std::int16_t kIdentificationLists = 5210;
 
@@ -296,7 +298,9 @@ bool OptionsFieldShown(std::int32_t field, std::int32_t kind, bool isExport) {
 
 sys::CString ImportFieldName(std::int32_t kind, std::int32_t field) {
   const std::int32_t group = ImportKindGroup(kind);
-  const auto list = static_cast<std::int16_t>(group == 2 ? kItemFieldNames : kFieldNameLists + group);
+  const auto list = static_cast<std::int16_t>(group == 2    ? kItemFieldNames
+                                              : group == 26 ? kTimesheetFieldNames
+                                                            : kFieldNameLists + group);
   sys::CString name = GetIndString(list, static_cast<std::int16_t>(field));
   if (name.GetLength() > 0) return name;
   sys::CString number;

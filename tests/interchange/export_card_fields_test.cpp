@@ -10,12 +10,16 @@
 
 #include "core/dates.h"
 #include "core/intl_settings.h"
+#include "core/local_time.h"
+#include "core/number_format.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
 #include "interchange/export_fixture.h"
 #include "interchange/import_dialogs.h"
 #include "interchange/record_importers.h"
 #include "objects/display_names.h"
+#include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/tax_code_records.h"
 
@@ -92,6 +96,65 @@ TEST_F(CardExportTest, BankAccountsGoOutMaskedWithTheirTypeAndTheLetterFilterCho
   ASSERT_EQ(ProgramFailureFlag, 0);
   ExpectRows({{"Glue Co", "Checking", "", "", ""},
               {"Paper Mill", "Savings", "123456789", MaskNumberText("000123456789", "").c_str(), "Mill Operating"}});
+}
+
+// Slips and timesheet entries are written as the slip window and the
+// timesheet store them: each goes out under its own kind, with the names
+// of its cards, its activity and its figures.
+TEST_F(CardExportTest, SlipsAndTimesheetEntriesGoOutEachUnderItsKind) {
+  Import(kCustomers, {{{1, "Harbor Cafe"}}});
+  Import(8, {{{1, "Rivera"}, {2, "Sam"}}});
+  const auto cardNamed = [](const char* name) {
+    for (std::int32_t id = FirstRecordId(kRecordTypeCard, 2); id != 0; id = NextRecordId(kRecordTypeCard, 2)) {
+      if (std::string(Card_GetName(id).c_str()) == name) return id;
+    }
+    return 0;
+  };
+  const std::int32_t customer = cardNamed("Harbor Cafe");
+  const std::int32_t worker = cardNamed("Rivera");
+  ASSERT_NE(customer, 0);
+  ASSERT_NE(worker, 0);
+  const DayNumber day = DayNumberOf(2024, 3, 5);
+  const ProgramTime start = 3'000'000'000;
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t activity = 0;
+  NewRecord(kRecordTypeItem, 57, &activity);
+  PutFieldText(UseRecordAtLeast(kRecordTypeItem, activity, item::kSize), item::kNumber, "CONSULT", item::kTextLength);
+  ReleaseRecord(kRecordTypeItem, activity);
+  const auto slip = [&](std::int16_t kind, double units, const char* slipId) {
+    std::int32_t id = 0;
+    NewRecord(32, kind, &id);
+    std::uint8_t* r = UseRecordAtLeast(32, id, 140);
+    PutField<double>(r, 16, units);
+    PutField<double>(r, 24, 80);
+    PutField<double>(r, 32, -0.25);
+    PutField<std::int32_t>(r, 72, worker);
+    PutField<std::int32_t>(r, 76, customer);
+    PutField<std::int32_t>(r, 80, activity);
+    PutField<std::uint32_t>(r, 88, static_cast<std::uint32_t>(start));
+    PutField<std::int32_t>(r, 92, 5400);
+    PutField<std::int32_t>(r, 104, day);
+    PutFieldText(r, 114, slipId, 10);
+    ReleaseRecord(32, id);
+  };
+  slip(59, 1.5, "AS000001");
+  slip(220, 7.25, "");
+  EndUpdate();
+  sys::CString started, stopped;
+  FormatTime(started, start, 1);
+  FormatTime(stopped, start + 5400, 1);
+  ASSERT_FALSE(started.IsEmpty());
+  const std::string date = FormatDate(day, 0).c_str();
+  ImportSettings.firstRecordIsData = true;
+  Export(4, {1, 2, 3, 4, 5, 6, 8, 9, 13, 16, 17, 20});
+  ASSERT_EQ(ProgramFailureFlag, 0);
+  ExpectRows({{"Rivera", "Sam", "AS000001", date, "CONSULT", "Harbor Cafe", FormatNumberString(2, 1.5).c_str(),
+               FormatNumberString(4, 80).c_str(), FormatNumberString(2, -0.25).c_str(), started.c_str(), stopped.c_str(),
+               std::to_string(worker)}});
+  Export(26, {1, 2, 5, 8, 9, 11, 14});
+  ASSERT_EQ(ProgramFailureFlag, 0);
+  ExpectRows({{"Rivera", "Sam", "Harbor Cafe", date, FormatNumberString(2, 7.25).c_str(), std::to_string(worker),
+               std::to_string(customer)}});
 }
 
 TEST_F(CardExportTest, ContactLogEntriesGoOutWithTheirCards) {

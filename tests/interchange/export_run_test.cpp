@@ -149,7 +149,7 @@ TEST_F(ExportRunTest, AnEmptySelectionFailsAndLeavesNoFile) {
 
 TEST_F(ExportRunTest, KindsWithoutRecordsToWriteAreNotOffered) {
   for (const std::int32_t kind : {39, 40, 42, 49}) EXPECT_FALSE(IsExportKindOffered(kind)) << kind;
-  for (const std::int32_t kind : {1, 5, 6, 9, 19, 20, 21, 24, 25, 28, 29, 41, 43, 44, 46}) {
+  for (const std::int32_t kind : {1, 4, 5, 6, 9, 19, 20, 21, 24, 25, 26, 28, 29, 41, 43, 44, 46}) {
     EXPECT_TRUE(IsExportKindOffered(kind)) << kind;
   }
 }

@@ -228,7 +228,8 @@ TEST_F(ImportDialogsTest, FieldNamesComeFromTheKindsOwnList) {
     std::int32_t kind, field;
     const char* name;
   } const names[] = {{1, 1, "Account Number"}, {2, 1, "Item Number"},     {2, 36, "Price Level A, Qty Break 1"},
-                     {2, 65, "Price Level F, Qty Break 5"}, {2, 69, "Default Receive Location"}, {24, 1, "Job Number"}};
+                     {2, 65, "Price Level F, Qty Break 5"}, {2, 69, "Default Receive Location"}, {24, 1, "Job Number"},
+                     {4, 3, "Slip ID"}, {26, 9, "Hours"}};
   for (const Name& n : names) EXPECT_EQ(std::string(ImportFieldName(n.kind, n.field).c_str()), n.name) << n.kind << "/" << n.field;
 }
 

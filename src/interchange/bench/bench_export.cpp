@@ -3,8 +3,8 @@
 // exported as general journal entries (kind 5) with every field into a comma
 // file, the names line first. Reported beside a floor measured in the same
 // run: plain SQLite, on the company file opened as the engine opens it,
-// reading the records the export reads (each journal line by id, then its
-// account, job and text records) and stdio
+// reading in one read transaction the records the export reads (each
+// journal line by id, then its account, job and text records) and stdio
 // writing the same bytes in the export's 1,024-byte blocks.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -101,7 +101,11 @@ double PlainFloor(const std::string& company, const std::string& bytes, const st
   const auto start = std::chrono::steady_clock::now();
   sqlite3* db = nullptr;
   sqlite3_open_v2(company.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_exec(db, "PRAGMA cache_size=-65536; PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+  // One read transaction for the whole run, as a plain program would read:
+  // a statement outside one takes the log's read lock for itself, which
+  // costs as much as the read when no other connection of this process
+  // holds that lock.
+  sqlite3_exec(db, "PRAGMA cache_size=-65536; PRAGMA mmap_size=1073741824; BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* lines = nullptr;
   sqlite3_stmt* one = nullptr;
   sqlite3_prepare_v2(db, "SELECT id FROM rec WHERE type = 7 ORDER BY id", -1, &lines, nullptr);
@@ -128,6 +132,7 @@ double PlainFloor(const std::string& company, const std::string& bytes, const st
     *found += ReadRecord(one, kRecordTypeText3, IdAt(body.data(), size, journal::kLineText)) ? 1 : 0;
   }
   sqlite3_finalize(one);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close_v2(db);
   std::FILE* file = std::fopen(out.c_str(), "wb");
   for (std::size_t at = 0; at < bytes.size(); at += kBlockSize) {

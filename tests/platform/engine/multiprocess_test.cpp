@@ -238,6 +238,84 @@ TEST_F(MultiProcess, ABatchWalkMeetsTheKeysAnotherProgramAddsAhead) {
   EXPECT_EQ(walked, expected);
 }
 
+// A held read snapshot outlasts the change polls of a long run of reads:
+// the record, its key and the count stay as they were while another
+// program commits; once the hold ends, the next reads see the commit. An
+// update inside the hold writes over what the other program committed.
+class HeldReads : public MultiProcess {
+ protected:
+  void SetUp() override {
+    MultiProcess::SetUp();
+    reader_ = std::make_unique<EventUser>(path_);
+    writer_ = std::make_unique<EventUser>(path_);
+    ASSERT_TRUE(OpenAllFiles(reader_->db) && OpenAllFiles(writer_->db));
+    id_ = Add({1, 1, 1, 1.0, "a", "a"});
+  }
+  void TearDown() override {
+    reader_.reset();
+    writer_.reset();
+    MultiProcess::TearDown();
+  }
+  // Changes a field of the record in an update of the given program.
+  static void Change(DMHandle db, std::int32_t id, int offset, std::int16_t value) {
+    ASSERT_TRUE(DMLockFile(db) && DMBeginTransaction(db));
+    std::uint8_t* r = DMUseRecord(db, kType, id, nullptr);
+    ASSERT_NE(r, nullptr);
+    std::memcpy(r + offset, &value, 2);
+    ASSERT_TRUE(DMReleaseRecord(db, kType, id));
+    ASSERT_TRUE(DMCommitTransaction(db) && DMUnlockFile(db)) << DMGetError(db);
+  }
+  // The reader's view after a poll: the record's two 16-bit fields, whether
+  // index 2 holds the key of the first as 99, and the record count.
+  std::string Seen() {
+    IMStatus status{};
+    EXPECT_TRUE(IMRPreProcessEvents(reader_->im, &status));
+    IMRProcessEvents(reader_->im, &status);
+    std::uint8_t r[kRecordSize] = {};
+    std::int32_t length = 0;
+    EXPECT_TRUE(DMReadRecord(reader_->db, kType, id_, r, sizeof r, &length)) << DMGetError(reader_->db);
+    std::uint16_t u16 = 0;
+    std::int16_t s16 = 0;
+    std::memcpy(&u16, r + kU16, 2);
+    std::memcpy(&s16, r + kS16, 2);
+    std::uint8_t key[kDMKeyBufferSize] = {};
+    const std::uint16_t moved = 99;
+    std::memcpy(key, &moved, 2);
+    std::memcpy(key + 2, &id_, 4);
+    std::int32_t pos = 0;
+    const int keyed = DMGetKey(reader_->db, kType, 2, kDMKeyNativeIn, key, sizeof key, &pos);
+    return std::to_string(u16) + " " + std::to_string(s16) + (keyed ? " keyed " : " unkeyed ") +
+           std::to_string(DMGetRecordCount(reader_->db, kType));
+  }
+  std::unique_ptr<EventUser> reader_, writer_;
+  std::int32_t id_ = 0;
+};
+
+TEST_F(HeldReads, ReadsInsideAHoldSeeOneSnapshotUntilItEnds) {
+  ASSERT_TRUE(DMHoldReads(reader_->db, 1));
+  EXPECT_EQ(Seen(), "1 1 unkeyed 1");
+  Change(writer_->db, id_, kU16, 99);
+  Add({2, 2, 2, 2.0, "b", "b"});
+  EXPECT_EQ(Seen(), "1 1 unkeyed 1");
+  ASSERT_TRUE(DMHoldReads(reader_->db, 1));  // holds nest
+  ASSERT_TRUE(DMHoldReads(reader_->db, 0));
+  EXPECT_EQ(Seen(), "1 1 unkeyed 1");
+  ASSERT_TRUE(DMHoldReads(reader_->db, 0));
+  EXPECT_EQ(Seen(), "99 1 keyed 2");
+  EXPECT_FALSE(DMHoldReads(reader_->db, 0));
+  EXPECT_EQ(DMGetError(reader_->db), kDMErrBadArgument);
+}
+
+TEST_F(HeldReads, AnUpdateInsideAHoldKeepsWhatAnotherProgramCommitted) {
+  ASSERT_TRUE(DMHoldReads(reader_->db, 1));
+  EXPECT_EQ(Seen(), "1 1 unkeyed 1");
+  Change(writer_->db, id_, kU16, 99);
+  Change(reader_->db, id_, kS16, -7);
+  EXPECT_EQ(Seen(), "99 -7 keyed 1");
+  ASSERT_TRUE(DMHoldReads(reader_->db, 0));
+  EXPECT_EQ(Seen(), "99 -7 keyed 1");
+}
+
 // One update's events, more than one packed row's worth, reach another
 // program all and in the order they were added.
 TEST_F(MultiProcess, AnUpdatesEventsArriveInOrderAcrossSeveralRows) {
