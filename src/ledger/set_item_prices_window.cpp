@@ -19,8 +19,10 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "win/controls.h"
+#include "win/input.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
+#include "windows/field_editing.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
@@ -109,10 +111,8 @@ std::int32_t SetItemPricesWindow::OnOpenWithRecord(std::int32_t, std::int32_t do
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
   ApplyCalculation();
-  const std::int32_t row = std::max<std::int32_t>(0, static_cast<std::int32_t>(
-      std::find(RecordListBlock(kSoldItemsList), RecordListBlock(kSoldItemsList) + RowCount(), currentItem_) -
-      RecordListBlock(kSoldItemsList)));
-  EditPrice(row < RowCount() ? row : 0);
+  const std::int32_t row = RowOfItem(currentItem_);
+  EditPrice(row >= 0 ? row : 0);
   return 1;
 }
 
@@ -135,7 +135,49 @@ void SetItemPricesWindow::RefreshRows(bool redraw) {
     const bool enabled = item != 0 && (column == kPriceColumnPrice || column == kPriceColumnMark);
     SetFieldState(i, item, enabled ? 1 : 0, 0, CurrentWindow);
   }
+  PlacePriceEdit();
   if (redraw) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+std::int32_t SetItemPricesWindow::RowOfItem(std::int32_t item) const {
+  const std::int32_t* block = RecordListBlock(kSoldItemsList);
+  if (block == nullptr || item == 0) return -1;
+  const std::int32_t* found = std::find(block, block + RowCount(), item);
+  return found != block + RowCount() ? static_cast<std::int32_t>(found - block) : -1;
+}
+
+bool SetItemPricesWindow::IsPriceEditOpen() const {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->editHwnd == nullptr || win::IsWindowVisible(slot->editHwnd) == 0) return false;
+  const std::int32_t id = slot->editFieldId;
+  const bool priceCell = id >= kGridFirstCellId && (id - kGridFirstCellId) % kPriceColumns == kPriceColumnPrice;
+  return id == kOutOfViewPriceField || priceCell;
+}
+
+void SetItemPricesWindow::PlacePriceEdit() {
+  AppWindowSlot* slot = CurrentSlot();
+  if (!IsPriceEditOpen()) return;
+  const std::int32_t cell = ListCellOfRow(kGrid, kPriceColumns, RowOfItem(currentItem_), kPriceColumnPrice);
+  const std::int32_t target = cell != 0 ? cell : kOutOfViewPriceField;
+  if (target == slot->editFieldId) return;
+  slot->editFieldId = target;
+  MoveFieldEditor(target, 1);
+  // The focus position follows, so that Tab and the arrows go on from the row.
+  if (slot->focusHwnd == slot->editHwnd) SetCurrentField(CurrentWindow, kFocusKindField, slot->editHwnd, target, 0);
+}
+
+// Typing or moving while the price edit waits out of view first brings its
+// row back into view.
+std::int32_t SetItemPricesWindow::OnKey(KeyEvent key) {
+  const bool modifier = key.key == win::VK_SHIFT || key.key == win::VK_CONTROL || key.key == win::VK_MENU;
+  if (!modifier && IsPriceEditOpen()) RecheckFocusVisible();
+  return 0;
+}
+
+std::int32_t SetItemPricesWindow::OnFocusOutOfView() {
+  const std::int32_t row = RowOfItem(currentItem_);
+  if (row >= 0 && ScrollListToRow(kGrid, row)) RefreshRows();
+  return 1;
 }
 
 bool SetItemPricesWindow::EditPrice(std::int32_t row) {
@@ -271,7 +313,8 @@ std::int32_t SetItemPricesWindow::OnFieldEditEnd(std::int32_t failed) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
   const bool changed = std::strcmp(EditString.c_str(), slot->savedEditText) != 0;
-  if (failed == 0 && ProgramFailureFlag == 0 && changed && currentItem_ != 0 && slot->editFieldId >= kGridFirstCellId) {
+  if (failed == 0 && ProgramFailureFlag == 0 && changed && currentItem_ != 0 &&
+      (slot->editFieldId >= kGridFirstCellId || slot->editFieldId == kOutOfViewPriceField)) {
     const double typed = RoundToDecimals(4, ParseDouble(EditString.c_str(), 4));
     const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, currentItem_, item::kSize);
     const bool change = r != nullptr && GetField<std::int16_t>(r, item::kSold) != 0 &&

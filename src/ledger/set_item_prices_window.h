@@ -5,7 +5,9 @@
 // in. Five cells a row from 4001 over list control 9. A click in a row's
 // mark toggles its selection, and a press held over several rows gives
 // each the clicked row's new state; button 11 toggles the current row's
-// item, button 5 selects all or none. Button 0
+// item, button 5 selects all or none. While the row of the item whose
+// price is in edit is scrolled out of view, the edit waits on field 199
+// out of sight; typing or moving brings the row back. Button 0
 // opens the price calculation dialog (kind 15), whose OK reprices all
 // items or the selected ones; 1 closes; 4 prints (unavailable).
 #pragma once
@@ -28,6 +30,7 @@ constexpr std::int32_t kPricesPurchaseRadio = 3;
 constexpr std::int32_t kPricesPrintButton = 4;
 constexpr std::int32_t kPricesSelectAllButton = 5;
 constexpr std::int32_t kPricesToggleButton = 11;
+constexpr std::int32_t kOutOfViewPriceField = 199;
 
 // The calculation settings and the basis the dialog hands over; they last
 // while the program runs.
@@ -51,6 +54,10 @@ class SetItemPricesWindow : public WindowController {
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnFocusMoved(std::int32_t fieldId) override;
+  std::int32_t OnFocusOutOfView() override;
+  std::int32_t OutOfViewEditField() override { return kOutOfViewPriceField; }
+  std::int32_t AcceptsKeys(std::int32_t) override { return 1; }
+  std::int32_t OnKey(KeyEvent key) override;
   std::int32_t LoadList(std::int32_t rows) override;
   std::int32_t RefreshList(std::int32_t flag) override;
 
@@ -71,6 +78,11 @@ class SetItemPricesWindow : public WindowController {
 
  private:
   void RefreshRows(bool redraw = true);
+  std::int32_t RowOfItem(std::int32_t item) const;
+  bool IsPriceEditOpen() const;
+  // Puts the open price edit on the current item's price cell, or on the
+  // holder field when its row is out of view.
+  void PlacePriceEdit();
 
   std::vector<std::int32_t> selection_;
   bool averageCost_ = true;

@@ -15,6 +15,7 @@
 #include "windows/field_state.h"
 #include "windows/focus_navigation.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_controller.h"
 #include "windows/window_decorations.h"
 #include "windows/window_table.h"
 
@@ -75,12 +76,19 @@ std::int32_t ShownRowOfCell(const ControlEntry& control, std::int32_t fieldId) {
   return (fieldId - 4001 * list) / control.cellsPerRow;
 }
 
+// Whether the kind's list refresh keeps the editor with its row itself,
+// parking it on a holder field while the row is out of view.
+bool KindPlacesEditor(const AppWindowSlot& slot) {
+  WindowController* controller = GetKindController(slot.kind);
+  return controller != nullptr && controller->OutOfViewEditField() != 0;
+}
+
 // A cell of the list in edit belongs to its row, not to the place on the
 // screen: a scroll that would take the row out of view ends the edit first
 // (false when the edit is refused: the list stays where it is).
 bool EndEditLeavingView(AppWindowSlot& slot, const ControlEntry& control, std::int32_t old, std::int32_t position) {
   const std::int32_t shown = ShownRowOfCell(control, slot.editFieldId);
-  if (shown < 0 || ControlType(control) != kListType) return true;
+  if (shown < 0 || ControlType(control) != kListType || KindPlacesEditor(slot)) return true;
   const std::int32_t after = shown + old - position;
   if (after >= 0 && after < control.rows) return true;
   if (CommitFieldEdit(kCommitField) == 0) return false;
@@ -95,7 +103,10 @@ bool EndEditLeavingView(AppWindowSlot& slot, const ControlEntry& control, std::i
 
 // ... and while the row stays in view the editor moves with it.
 void MoveEditorWithRow(AppWindowSlot& slot, const ControlEntry& control, std::int32_t moved) {
-  if (ShownRowOfCell(control, slot.editFieldId) < 0 || ControlType(control) != kListType || moved == 0) return;
+  if (ShownRowOfCell(control, slot.editFieldId) < 0 || ControlType(control) != kListType || moved == 0 ||
+      KindPlacesEditor(slot)) {
+    return;
+  }
   const std::int32_t cell = slot.editFieldId + moved * control.cellsPerRow;
   slot.editFieldId = cell;
   MoveFieldEditor(cell, 0);

@@ -85,6 +85,10 @@ class WindowController : public RecordKeyHolder {
   virtual std::int32_t SetEraseItemText(sys::CString& text);
   virtual std::int32_t Revert();
   virtual std::int32_t OnFocusOutOfView() { return 0; }
+  // The field that holds the edit of a list row scrolled out of view; the
+  // kind's list refresh then keeps the editor with its row. 0: a scroll
+  // that takes the edited row out of view ends the edit.
+  virtual std::int32_t OutOfViewEditField() { return 0; }
   virtual std::int32_t OnTabKey();
   virtual std::int32_t SetFieldRange(std::int32_t lastFieldId, std::int32_t firstFieldId);
   // Selects the report of the catalogue key for the screen and opens the

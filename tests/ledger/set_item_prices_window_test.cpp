@@ -223,7 +223,7 @@ win::POINT AtCell(std::int32_t cellId, std::int32_t dy) {
 // A press on a row's mark held down over the rows below gives each the
 // clicked row's new state, and the row it ends on becomes current;
 // button 11 toggles the current row; the arrow keys make the row they
-// reach current, also after the list scrolled under the edit.
+// reach current.
 TEST_F(SetItemPricesTest, ADragMarksTheRowsItCrossesAndButton11TogglesTheCurrentRow) {
   ASSERT_TRUE(BeginUpdate());
   std::vector<std::int32_t> items = {cheap_, dear_};
@@ -278,25 +278,89 @@ TEST_F(SetItemPricesTest, ADragMarksTheRowsItCrossesAndButton11TogglesTheCurrent
   EXPECT_EQ(EditField(kSetItemPricesWindowKind), ListCellOfRow(9, kPriceColumns, 1, kPriceColumnPrice));
   Click(kSetItemPricesWindowKind, kPricesToggleButton);
   EXPECT_TRUE(w->IsSelected(items[1]));
+}
 
-  // A click in the scroll bar under an edit left as it began, then the
-  // Down key: the row below the focus in the scrolled list is current, and
-  // no item takes a price it was not given.
-  ASSERT_TRUE(w->EditPrice(0));
+// Whether the open edit lies outside the window's contents.
+bool EditIsOutOfSight() {
+  const AppWindowSlot* slot = CurrentSlot();
+  win::RECT edit{};
+  win::GetWindowRect(slot->editHwnd, &edit);
+  win::MapWindowPoints(nullptr, slot->hwnd, reinterpret_cast<win::POINT*>(&edit), 2);
+  win::RECT client{};
+  win::GetClientRect(slot->hwnd, &client);
+  const bool outside = edit.bottom <= client.top || edit.top >= client.bottom || edit.right <= client.left ||
+                       edit.left >= client.right;
+  return win::IsWindowVisible(slot->editHwnd) != 0 && outside;
+}
+
+// While the row of the price in edit is scrolled out of view the edit
+// waits out of sight on field 199 with what was typed, scrolling back puts
+// it on the row again, and typing or a move key first brings the row back;
+// the price always goes to the item it was typed for.
+TEST_F(SetItemPricesTest, ThePriceEditStaysWithItsItemWhileTheRowIsScrolledAway) {
+  ASSERT_TRUE(BeginUpdate());
+  std::vector<std::int32_t> items = {cheap_, dear_};
+  for (int i = 0; i < 14; ++i) {
+    const std::string number = "D-" + std::to_string(10 + i);
+    items.push_back(MakeItem(number.c_str(), 3, true));
+  }
+  EndUpdate();
+  SetItemPricesWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const std::int32_t firstPrice = ListCellOfRow(9, kPriceColumns, 0, kPriceColumnPrice);
   win::RECT bar{};
   win::GetWindowRect(FocusOrderChild(9, CurrentWindow), &bar);
-  win::headless::AdvanceClock(1000);
-  win::headless::Click(win::POINT{(bar.left + bar.right) / 2, bar.bottom - 24});
-  Settle();
+  const auto pageBy = [&](bool down) {
+    win::headless::AdvanceClock(1000);
+    win::headless::Click(win::POINT{(bar.left + bar.right) / 2, down ? bar.bottom - 24 : bar.top + 24});
+    Settle();
+    Focus(kSetItemPricesWindowKind);
+  };
+  const auto typeText = [](const char* text) {
+    win::SendMessage(CurrentSlot()->editHwnd, win::EM_SETSEL, 0, -1);
+    win::headless::TypeText(text);
+    Settle();
+    Focus(kSetItemPricesWindowKind);
+  };
+
+  ASSERT_TRUE(w->EditPrice(0));
+  typeText("7.25");
+  pageBy(true);
+  ASSERT_GT(ListTopRow(9), 0) << "the list scrolled";
+  EXPECT_EQ(EditField(kSetItemPricesWindowKind), kOutOfViewPriceField);
+  EXPECT_TRUE(EditIsOutOfSight()) << "no cell shows the edit beside another row";
+  EXPECT_EQ(w->CurrentItem(), items[0]);
+  pageBy(false);
+  EXPECT_EQ(ListTopRow(9), 0);
+  EXPECT_EQ(EditField(kSetItemPricesWindowKind), firstPrice) << "back on its row";
+  EXPECT_FALSE(EditIsOutOfSight());
+  pageBy(true);
+  Click(kSetItemPricesWindowKind, kPricesToggleButton);
+  EXPECT_TRUE(w->IsSelected(items[0])) << "button 11 still toggles the current row";
+  w->CommitCurrentField(1);
+  EXPECT_DOUBLE_EQ(Price(items[0]), 7.25) << "what was typed goes to its item";
+  EXPECT_DOUBLE_EQ(Price(items[ListTopRow(9)]), 0) << "not to the row shown where the edit was";
+
+  // Typing with the row away brings it back, and the price is the item's.
+  ASSERT_TRUE(w->EditPrice(1));
+  pageBy(true);
+  ASSERT_EQ(EditField(kSetItemPricesWindowKind), kOutOfViewPriceField);
+  typeText("8.5");
+  EXPECT_EQ(ListTopRow(9), 1);
+  EXPECT_EQ(EditField(kSetItemPricesWindowKind), firstPrice);
+  TypeAndTab(kSetItemPricesWindowKind, "8.5");
+  EXPECT_DOUBLE_EQ(Price(items[1]), 8.5);
+
+  // The Down key with the row away moves from the item's row to the next.
+  ASSERT_TRUE(w->EditPrice(0));
+  pageBy(true);
   win::headless::PressKey(win::VK_DOWN);
   Settle();
   Focus(kSetItemPricesWindowKind);
-  const std::int32_t top = ListTopRow(9);
-  ASSERT_GT(top, 0) << "the list scrolled";
-  EXPECT_EQ(w->CurrentItem(), items[top + 1]);
+  EXPECT_EQ(w->CurrentItem(), items[1]);
+  EXPECT_EQ(EditField(kSetItemPricesWindowKind), ListCellOfRow(9, kPriceColumns, 1, kPriceColumnPrice));
   w->CommitCurrentField(1);
-  EXPECT_DOUBLE_EQ(Price(items[0]), 7.25);
-  for (std::size_t i = 1; i < items.size(); ++i) EXPECT_DOUBLE_EQ(Price(items[i]), 0) << i;
+  for (std::size_t i = 2; i < items.size(); ++i) EXPECT_DOUBLE_EQ(Price(items[i]), 0) << i;
 }
 
 }  // namespace
