@@ -30,11 +30,15 @@
 
 namespace {
 
+constexpr std::int32_t kTrialBalance = 1;
 constexpr std::int32_t kBalanceSheet = 5;
 constexpr std::int32_t kProfitAndLoss = 8;
 constexpr std::size_t kNameColumn = 7;
 constexpr std::size_t kNameWidth = 30;
 constexpr std::size_t kAmountColumn = 37;
+constexpr std::size_t kTrialDebitColumn = 38;
+constexpr std::size_t kTrialCreditColumn = 53;
+constexpr std::size_t kTrialColumnWidth = 14;
 
 // One account of the chart: classification, level, header, name.
 struct ChartLine {
@@ -285,6 +289,55 @@ TEST_P(BalanceSheetEarnings, StatementsMatchTheModelOnRandomEntries) {
       if (c != 6) EXPECT_EQ(row(profitAndLoss, tops[c - 3]), NetOfClass(c, from, to)) << tops[c - 3] << range;
     }
   }
+  EXPECT_EQ(ProgramFailureFlag, 0);
+}
+
+// Fault mended: the current-earnings account's balance also carries the
+// year's income and expenses, so the trial balance counted them twice and
+// its columns did not agree. Each detail account shows its own balance,
+// debits and credits apart, and the two totals agree.
+TEST_P(BalanceSheetEarnings, TheTrialBalanceCountsTheYearsProfitOnce) {
+  std::mt19937 random(GetParam() ? 11 : 12);
+  std::vector<std::string> details;
+  for (const ChartLine& line : kChart) {
+    if (!line.header && std::string(line.name) != "Current Earnings") details.push_back(line.name);
+  }
+  const DayNumber thisYear = GetFiscalYearStartDate(1);
+  for (int i = 0; i < 25; ++i) {
+    const std::string debit = details[random() % details.size()];
+    std::string credit = details[random() % details.size()];
+    while (credit == debit) credit = details[random() % details.size()];
+    Post({thisYear + static_cast<DayNumber>(random() % 200), debit, credit, 1 + static_cast<std::int64_t>(random() % 500000)});
+  }
+  const DayNumber day = thisYear + 250;
+  Prepare(kTrialBalance);
+  CurrentReportRequest.asOfDate = day;
+  std::map<std::string, std::int64_t> rows;
+  std::int64_t debitTotal = -1;
+  std::int64_t creditTotal = -1;
+  for (const std::string& line : RenderReportLines()) {
+    std::int64_t debit = 0;
+    std::int64_t credit = 0;
+    const bool hasDebit = ParseCents(From(line, kTrialDebitColumn, kTrialColumnWidth), &debit);
+    const bool hasCredit = ParseCents(From(line, kTrialCreditColumn, kTrialColumnWidth), &credit);
+    if (!hasDebit && !hasCredit) continue;
+    const std::string name = From(line, kNameColumn, kNameWidth);
+    if (name.empty()) {
+      debitTotal = debit;
+      creditTotal = credit;
+    } else {
+      rows[name] = debit - credit;
+    }
+  }
+  std::int64_t debits = 0;
+  for (const std::string& name : details) {
+    const std::int64_t net = Net(name, thisYear, day);
+    EXPECT_EQ(rows.count(name) != 0 ? rows.at(name) : 0, net) << name;
+    debits += net > 0 ? net : 0;
+  }
+  EXPECT_EQ(rows.count("Current Earnings"), 0u) << rows["Current Earnings"];
+  EXPECT_EQ(debitTotal, debits);
+  EXPECT_EQ(creditTotal, debitTotal);
   EXPECT_EQ(ProgramFailureFlag, 0);
 }
 

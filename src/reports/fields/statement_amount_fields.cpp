@@ -10,6 +10,7 @@
 #include "data/record_navigation.h"
 #include "ledger/account_period_balances.h"
 #include "objects/fiscal_periods.h"
+#include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "reports/calculators/cash_basis_values.h"
 #include "reports/fields/report_request.h"
@@ -257,7 +258,7 @@ namespace {
 
 // A detail account's balance at the report's date, debits positive
 // whatever its normal side; 0 for a header account.
-double DetailAccountBalance(std::int32_t accountId) {
+double DebitPositiveBalance(std::int32_t accountId) {
   bool header = true;
   {
     const UsedAccount account(accountId);
@@ -268,6 +269,29 @@ double DetailAccountBalance(std::int32_t accountId) {
   // credit balance is positive.
   const double balance = ReportAccountBalance(accountId);
   return LastCreditFlag != 0 ? -balance : balance;
+}
+
+// The income and expense accounts' balances together, debits positive.
+double ProfitAndLossDebits() {
+  std::vector<std::int32_t> ids;
+  for (const std::uint8_t* r = FirstRecord(kRecordTypeAccount, 1); r != nullptr; r = NextRecord(kRecordTypeAccount, 1)) {
+    const std::int32_t id = RecordImageId(r);
+    if (GetField<std::int16_t>(r, account::kClassification) >= kFirstIncomeClass) ids.push_back(id);
+    ReleaseRecord(kRecordTypeAccount, id);
+  }
+  double sum = 0;
+  for (const std::int32_t id : ids) sum += DebitPositiveBalance(id);
+  return sum;
+}
+
+// What the trial balance shows of a detail account. The current-earnings
+// account's balance also carries the year's income and expenses, passed on
+// to it as they post; the trial balance lists those accounts themselves, so
+// it shows only the rest of the earnings account's balance.
+double DetailAccountBalance(std::int32_t accountId) {
+  const double balance = DebitPositiveBalance(accountId);
+  if (accountId == 0 || accountId != GetLinkedAccount(0, 0)) return balance;
+  return RoundToDecimals(2, balance - ProfitAndLossDebits());
 }
 
 }  // namespace
