@@ -21,8 +21,9 @@
 //   programs committed meanwhile shows from `DMLockFile` (which also takes it
 //   into every used record, keeping this program's own changes and the
 //   buffer), `IMRPreProcessEvents`, `IMRProcessEvents` (not while
-//   `DMHoldReads` holds the snapshot), the users calls and `DMBeginBackup` on. An update never writes back bytes older than the
-//   file's: such a write is refused with kDMErrLocked.
+//   `DMHoldReads` holds the snapshot), the users calls and `DMBeginBackup`
+//   on. An update never writes back bytes older than the file's: such a
+//   write is refused with kDMErrLocked.
 // - When the storage undoes an update's transaction on its own (a commit or
 //   write failed, as on a full disk), the update is failed: every later
 //   write and commit answers the failure until the program aborts each level.
