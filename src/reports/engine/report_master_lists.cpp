@@ -574,21 +574,38 @@ double CardDocumentsOfPeriod(std::int16_t cardKind, std::int32_t card, std::int3
 // What a year column's first and last chosen periods hold for documents
 // dated outside the request's dates (a period cut by the from or the to
 // date).
-double CardDocumentsOutsideDates(std::int16_t cardKind, std::int32_t card, std::int32_t column) {
+// A year column's first and last chosen periods, and whether the request's
+// from date cuts the first (early) and its to date the last (late).
+struct ColumnEdges {
+  std::int16_t year;
+  std::int16_t first;
+  std::int16_t last;
+  bool early;
+  bool late;
+};
+
+ColumnEdges EdgesOfColumn(std::int32_t column) {
   const ReportRequest& r = Request();
-  const auto year = static_cast<std::int16_t>(column);
-  const auto first = static_cast<std::int16_t>(std::max(1, r.firstPeriod));
-  const auto last = static_cast<std::int16_t>(std::min(13, r.lastPeriod));
+  ColumnEdges e{static_cast<std::int16_t>(column), static_cast<std::int16_t>(std::max(1, r.firstPeriod)),
+                static_cast<std::int16_t>(std::min(13, r.lastPeriod)), false, false};
   DayNumber start = 0;
   DayNumber end = 0;
   std::int32_t isPeriod13 = 0;
-  FiscalPeriodToDate(first, year, true, &start, &isPeriod13);
-  FiscalPeriodToDate(last, year, false, &end, &isPeriod13);
+  FiscalPeriodToDate(e.first, e.year, true, &start, &isPeriod13);
+  FiscalPeriodToDate(e.last, e.year, false, &end, &isPeriod13);
+  e.early = r.fromDate != 0 && start < r.fromDate;
+  e.late = r.toDate != 0 && end > r.toDate;
+  return e;
+}
+
+double CardDocumentsOutsideDates(std::int16_t cardKind, std::int32_t card, std::int32_t column) {
+  const ReportRequest& r = Request();
+  const ColumnEdges e = EdgesOfColumn(column);
   double outside = 0;
-  if (r.fromDate != 0 && start < r.fromDate)
-    outside += CardDocumentsOfPeriod(cardKind, card, year, first, [&](DayNumber day) { return day < r.fromDate; });
-  if (r.toDate != 0 && end > r.toDate)
-    outside += CardDocumentsOfPeriod(cardKind, card, year, last, [&](DayNumber day) { return day > r.toDate; });
+  if (e.early)
+    outside += CardDocumentsOfPeriod(cardKind, card, e.year, e.first, [&](DayNumber day) { return day < r.fromDate; });
+  if (e.late)
+    outside += CardDocumentsOfPeriod(cardKind, card, e.year, e.last, [&](DayNumber day) { return day > r.toDate; });
   return outside;
 }
 
@@ -616,16 +633,7 @@ bool CardHistoryHoldsAmount(std::int16_t cardKind, std::int32_t card) {
 // the last dated after the to date.
 std::vector<std::int32_t> DocumentsOutsideDates(std::int16_t documentKind, std::int32_t column) {
   const ReportRequest& r = Request();
-  const auto year = static_cast<std::int16_t>(column);
-  const auto first = static_cast<std::int16_t>(std::max(1, r.firstPeriod));
-  const auto last = static_cast<std::int16_t>(std::min(13, r.lastPeriod));
-  DayNumber start = 0;
-  DayNumber end = 0;
-  std::int32_t isPeriod13 = 0;
-  FiscalPeriodToDate(first, year, true, &start, &isPeriod13);
-  FiscalPeriodToDate(last, year, false, &end, &isPeriod13);
-  const bool early = r.fromDate != 0 && start < r.fromDate;
-  const bool late = r.toDate != 0 && end > r.toDate;
+  const auto [year, first, last, early, late] = EdgesOfColumn(column);
   std::vector<std::int32_t> outside;
   if (!early && !late) return outside;
   for (std::int16_t status = kFirstPostedStatus; status <= kLastPostedStatus; ++status) {
