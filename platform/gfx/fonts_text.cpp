@@ -14,7 +14,15 @@
 #include "sys/codepage.h"
 
 // After our own headers: glib defines TRUE and FALSE as macros.
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define ZORV_LEAK_CHECKED 1
+#endif
+#endif
 
 namespace gdi {
 
@@ -46,7 +54,21 @@ const FaceMapping* FindFace(const char* face) {
   return nullptr;
 }
 
+// Fontconfig's configuration parser loses a pattern as it loads. In the
+// leak-checked test build it loads with the checker looking away, so a test
+// program ends without a leak to look up (which would start a symbolizer).
+void LoadFontConfiguration() {
+#ifdef ZORV_LEAK_CHECKED
+  __lsan_disable();
+  FcInit();
+  __lsan_enable();
+#else
+  FcInit();
+#endif
+}
+
 PangoContext* NewContext() {
+  LoadFontConfiguration();
   PangoFontMap* map = pango_cairo_font_map_new();
   PangoContext* c = pango_font_map_create_context(map);
   g_object_unref(map);

@@ -26,6 +26,7 @@ namespace {
 
 bool UsesSource(DWORD rop) { return (((rop >> 2) ^ rop) & 0x330000) != 0; }
 bool UsesPattern(DWORD rop) { return (((rop >> 4) ^ rop) & 0x0F0000) != 0; }
+bool UsesDest(DWORD rop) { return (((rop >> 1) ^ rop) & 0x550000) != 0; }
 
 RECT Normalised(int x, int y, int width, int height) {
   return {std::min(x, x + width), std::min(y, y + height), std::max(x, x + width), std::max(y, y + height)};
@@ -91,6 +92,29 @@ void Transfer(DC& dc, RECT target, DWORD rop, Sample sample) {
   FixMono(canvas, target);
 }
 
+// A pattern fill that ignores the destination with a solid brush (the
+// background erase of every paint) writes whole rows of one pixel value.
+bool FillRowsSolid(DC& dc, RECT target, DWORD rop) {
+  if (UsesDest(rop)) return false;
+  Canvas canvas;
+  if (!GetCanvas(dc, canvas)) return true;
+  std::uint32_t colour = 0;
+  if (UsesPattern(rop)) {
+    const Brush& brush = CurrentBrush(dc);
+    if (brush.style == BS_NULL) return true;
+    const Source pattern = SourceFromBrush(dc, brush);
+    if (!pattern.solid) return false;
+    colour = pattern.colour;
+  }
+  const std::uint32_t value = Rop3(rop, colour, 0, 0);
+  for (const RECT& clip : CanvasClip(dc, canvas)) {
+    const RECT r = IntersectRects(clip, target);
+    for (int y = r.top; y < r.bottom; ++y) std::fill_n(&canvas.At(r.left, y), std::max<LONG>(0, r.right - r.left), value);
+  }
+  FixMono(canvas, target);
+  return true;
+}
+
 void RecordDibBlt(DC& dest, RECT area, DC& src, RECT srcArea, DWORD rop);
 
 }  // namespace
@@ -103,7 +127,9 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
                               static_cast<WORD>(y), static_cast<WORD>(x)});
     return TRUE;
   }
-  Transfer(*dc, ToCanvas(*dc, Normalised(x, y, width, height)), rop, [](int, int, std::uint32_t&) { return true; });
+  const RECT target = ToCanvas(*dc, Normalised(x, y, width, height));
+  if (FillRowsSolid(*dc, target, rop)) return TRUE;
+  Transfer(*dc, target, rop, [](int, int, std::uint32_t&) { return true; });
   return TRUE;
 }
 
