@@ -33,6 +33,10 @@ if(ZORV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer -O1 -g1)
   add_link_options(-fsanitize=address,undefined)
+  # The checked programs are large: linked position-dependent, they start
+  # without the dynamic loader relocating some 600,000 pointers, which was
+  # a third of a test program's start.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
   add_compile_definitions(ZORV_SANITIZED=1)
 endif()
 
