@@ -219,6 +219,40 @@ TEST_F(CashBasisTest, TheRowsFollowTheChartWithTotalsBlanksAndProfitRows) {
   EXPECT_NE(std::find(all.begin(), all.end(), kUnassignedItemAccount), all.end());
 }
 
+TEST_F(CashBasisTest, ThePreparedAmountFilterShowsTheRowsWithAnAmount) {
+  RegisterDataFields();
+  const std::int32_t sales = Account(3, 4100);
+  const std::int32_t discounts = Account(3, 4900);
+  const std::int32_t unused = Account(3, 4200);
+  const std::int32_t card = RecordLines(0, {{sales, 10000}, {discounts, -2000}}, June(2));
+  Pay(0, card, 8000, June(3));
+  const auto filter = [](std::int32_t row) {
+    ReportWorkingValues[0] = 99;
+    char out[kReportValueSize] = {};
+    ComputedFieldCallbackOf(26777)(row, out);
+    return std::make_pair(static_cast<int>(out[0]), Cents(ReportWorkingValues[0]));
+  };
+  EXPECT_EQ(filter(sales), std::make_pair(0, 0L)) << "nothing prepared yet";
+  List(kCashBasisProfitLossList);
+  const struct {
+    const char* what;
+    std::int32_t row;
+    int shown;
+    long cents;
+  } cases[] = {
+      {"an income account", sales, 1, 10000},
+      {"a negative amount", discounts, 1, -2000},
+      {"the income header's total line", -top_[3], 1, 8000},
+      {"the net profit", kNetProfitRow, 1, 8000},
+      {"an account without payments", unused, 0, 0},
+      {"a spacer row", 0x7FFFFFF8, 0, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(filter(c.row), std::make_pair(c.shown, c.cents)) << c.what;
+  CurrentReportRequest.includeZeroRows = 1;
+  List(kCashBasisProfitLossList);
+  EXPECT_EQ(filter(unused), std::make_pair(1, 0L)) << "zero rows asked for";
+}
+
 TEST_F(CashBasisTest, TheLedgerListsEachPaymentLineUnderEveryAccountItPays) {
   const std::int32_t sales = Account(3, 4100);
   const std::int32_t fees = Account(3, 4200);

@@ -102,7 +102,7 @@ const ComputedFieldRow kComputedFields[] = {
     {25273, IncomeHeaderPreviousField, 0, 10, 14, 0, 0},
     {25246, PeriodEndBalanceField, 0, 14, 14, 0, 0},
     {25271, StatementPeriodAmountField, 0, 10, 14, 0, 0},
-    {26777, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {26777, PreparedAmountFilterField, 0, 3, 1, 0, 0},
     {25244, StatementRowHasBalanceField, 0, 3, 1, 0, 0},
     {25264, StatementRowHasRangeAmountField, 0, 3, 1, 0, 0},
     {25414, AccountSignFromYearStartField, 0, 3, 1, 0, 0},
