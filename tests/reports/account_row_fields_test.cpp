@@ -77,18 +77,22 @@ TEST_F(AccountRowFields, LevelsOfAccountsAndComputedRows) {
   struct Case {
     std::int32_t row;
     std::int16_t shifted, plain;  // 26299 without the shift, 25266
+    bool levelFlag;               // 26298 with the shift
   } cases[] = {
-      {0x7FFFFFFC, 2, 2}, {0x7FFFFFFE, 1, 2}, {0x7FFFFFFF, 1, 2}, {0x7FFFFFF8, 1, 1}, {kGrossProfit, 1, 1},
-      {c.bank, 2, 2},     {-c.deepHeader, 3, 3}, {c.income, 1, 1}, {99999, 1, 1},     {INT32_MIN, 1, 1},
+      {0x7FFFFFFC, 2, 2, false}, {0x7FFFFFFE, 1, 2, false},   {0x7FFFFFFF, 1, 2, false}, {0x7FFFFFF8, 1, 1, false},
+      {kGrossProfit, 1, 1, false}, {c.bank, 2, 2, true},       {-c.deepHeader, 3, 3, true}, {c.income, 1, 1, false},
+      {99999, 1, 1, false},        {INT32_MIN, 1, 1, false},   {0, 1, 1, false},
   };
   for (const Case& k : cases) {
     CurrentReportRequest.levelShiftFlag = 0;
     EXPECT_EQ(Value<std::int16_t>(26299, k.row), k.shifted) << k.row;
     EXPECT_EQ(Value<std::int16_t>(25266, k.row), k.plain) << k.row;
     EXPECT_EQ(Value<std::int16_t>(25558, k.row), k.plain - 5) << k.row;
+    EXPECT_FALSE(Value<bool>(26298, k.row)) << k.row;
     CurrentReportRequest.levelShiftFlag = 1;
     EXPECT_EQ(Value<std::int16_t>(26299, k.row), k.shifted + 2) << k.row;
     EXPECT_EQ(Value<std::int16_t>(25558, k.row), k.plain) << k.row;
+    EXPECT_EQ(Value<bool>(26298, k.row), k.levelFlag) << k.row;
   }
 }
 

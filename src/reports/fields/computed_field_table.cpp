@@ -81,7 +81,7 @@ struct ComputedFieldRow {
 
 const ComputedFieldRow kComputedFields[] = {
     // Row fields of the cash-flow statement and of the transaction list.
-    {26298, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {26298, AccountLevelFlagField, 0, 3, 1, 0, 0},
     {26996, CashFlowRowShowsAmountField, 0, 3, 1, 0, 0},
     {26999, CashFlowRowIsTotalField, 0, 3, 1, 0, 0},
     {26997, CashFlowRowAmountField, 0, 3, 1, 0, 0},
