@@ -167,6 +167,21 @@ double Account_PeriodEndBalance(const std::uint8_t* record, std::int16_t yearInd
   return RoundToDecimals(2, balance + Account_PeriodsTotal(record, yearIndex, 1, period));
 }
 
+double Account_PeriodLinesTotal(std::int32_t account, std::int16_t yearIndex, std::int16_t period) {
+  std::uint8_t key[kPeriodKeyLength];
+  PeriodKey(key, account, yearIndex, period);
+  double total = 0;
+  for (std::uint8_t* line = FindRecord(kRecordTypeJournal, kJournalByAccountPeriod, key, kPeriodKeyLength,
+                                       kRelationEqual);
+       line != nullptr;
+       line = NextMatchingRecord(kRecordTypeJournal, kJournalByAccountPeriod, key, kPeriodKeyLength, kRelationEqual)) {
+    ++linesRead;
+    if (GetRecordSize(line) >= journal::kFlags + 4) total = RoundToDecimals(2, total + journal::SignedAmount(line));
+    ReleaseRecord(kRecordTypeJournal, GetField<std::int32_t>(line, 8));
+  }
+  return total;
+}
+
 void SumChildAccountBalances(double* sum, const std::uint8_t* record, std::int16_t yearIndex, std::int16_t period,
                              DayNumber day, std::int32_t yearEnd) {
   ChildAt(sum, record, yearIndex, period, {day, yearEnd}, 0);

@@ -17,6 +17,9 @@ double Account_PeriodEndBalance(const std::uint8_t* record, std::int16_t yearInd
 // The total of periods first to last of a fiscal year.
 double Account_PeriodsTotal(const std::uint8_t* record, std::int16_t yearIndex, std::int16_t first,
                             std::int16_t last);
+// The total of the account's journal lines posted to a period of a fiscal
+// year (any year index), debits positive.
+double Account_PeriodLinesTotal(std::int32_t account, std::int16_t yearIndex, std::int16_t period);
 // Takes out of the sum the lines of the period after the point.
 void SumChildAccountBalances(double* sum, const std::uint8_t* record, std::int16_t yearIndex, std::int16_t period,
                              DayNumber day, std::int32_t yearEnd);

@@ -15,6 +15,8 @@
 #include "objects/record_list_selections.h"
 #include "objects/record_lists.h"
 #include "win/controls.h"
+#include "win/messagebox.h"
+#include "windows/event_queues.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -32,6 +34,11 @@ constexpr std::int16_t kPrefNameFirst = 741;
 constexpr std::int32_t kTabCount = 4;
 constexpr std::int32_t kBackspace = 8;
 constexpr std::int32_t kSearchTextLength = 255;
+constexpr std::int32_t kFileMenuNumber = 202;
+constexpr std::int32_t kPrintItem = 8;
+constexpr std::int32_t kItemListReport = 54;
+constexpr std::int32_t kInventoryReports = 5;
+constexpr std::int32_t kReportItemsList = 352;
 
 enum SearchBy : std::int32_t { kByNumber, kByName, kByDescription, kBySupplier, kBySupplierNumber };
 
@@ -144,7 +151,6 @@ void ItemsListWindow::ShowTabs() {
       win::SendMessage(h, win::BM_SETCHECK, tab == ItemsList_Tab() ? 1 : 0, 0);
     }
   }
-  if (win::HWND print = FindChildWindowById(kPrintButton, own)) win::EnableWindow(print, 0);
 }
 
 void ItemsListWindow::SelectTab(std::int32_t tab) {
@@ -172,13 +178,41 @@ std::int32_t ItemsListWindow::OnItemHit(win::HWND control) {
     SelectTab(id - kFirstTab);
     return 1;
   }
-  if (id == kPrintButton) return 1;
+  if (id == kPrintButton) {
+    PostAppEvent(kMenuCommandQueue, kFileMenuNumber, kPrintItem);
+    return 1;
+  }
   if (id == kNewButtonId) ItemState().requestedView = -1;
   if (id == kOpenButtonId && SelectedRecord() == 0) {
     AlertFromStringList(kItemsListTexts, kChooseFirstItem);
     return 1;
   }
   return ListWindowController::OnItemHit(control);
+}
+
+ReportPrintOrder ItemsList_PrintOrder() {
+  // The report's kind choice for each tab: any, sold, bought, inventoried.
+  constexpr std::int32_t kKindOfTab[kTabCount] = {3, 1, 0, 2};
+  ReportPrintOrder order;
+  order.reportId = kItemListReport;
+  order.group = kInventoryReports;
+  order.listNumber = kReportItemsList;
+  const std::int32_t tab = ItemsList_Tab();
+  order.selection = kKindOfTab[tab >= 0 && tab < kTabCount ? tab : 0];
+  order.secondSelection = 1;
+  order.filterSlot = 0;
+  const std::int32_t* shown = RecordListBlock(kItemsListRecords);
+  if (shown != nullptr) order.filterRecords.assign(shown, shown + RecordListCount(kItemsListRecords));
+  return order;
+}
+
+std::int32_t ItemsListWindow::OnPrint() {
+  if (RecordListCount(kItemsListRecords) == 0) {
+    win::MessageBeep(0);
+    return 1;
+  }
+  RunReportPrintOrder(ItemsList_PrintOrder());
+  return 1;
 }
 
 // The key reaches the window before the edit takes it: the text searched

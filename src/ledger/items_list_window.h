@@ -7,7 +7,8 @@
 // description, primary supplier or the supplier's item number, beginning
 // with or containing the text) keeps the rows that match as it is typed.
 // New opens the item window for a new item, Edit or a double click on a
-// row for the row's item. Print stays unavailable.
+// row for the row's item. Print, through the File menu's print, prints the
+// Items List report of the rows shown.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "core/field_text.h"
 #include "ledger/list_search.h"
+#include "objects/report_print_order.h"
 
 constexpr std::int32_t kItemsListKind = 61;
 constexpr std::int16_t kItemsListRecords = 78;
@@ -32,12 +34,17 @@ bool ItemsList_NumberMatchesSearch(const std::string& number);
 // Hands the tab and the search to list 78: a search by number is tested on
 // the number index's keys, reading no item record.
 void ItemsList_InstallSelection();
+// The Items List report of the items list 78 holds, of the tab's kind, by
+// name.
+ReportPrintOrder ItemsList_PrintOrder();
 
 class ItemsListWindow : public SearchListWindow {
  public:
   ItemsListWindow();
   std::int32_t OnOpen() override;
   std::int32_t OnItemHit(win::HWND control) override;
+  // Prints the rows shown; with none shown there is nothing to print.
+  std::int32_t OnPrint() override;
   using SearchListWindow::OnKey;
   // Each key typed into the search text lists the matching items at once.
   std::int32_t OnKey(std::int32_t code) override;

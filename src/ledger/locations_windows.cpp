@@ -13,11 +13,13 @@
 #include "data/record_access.h"
 #include "gfx/gdi.h"
 #include "objects/location_object.h"
+#include "objects/report_print_order.h"
 #include "objects/record_list_selections.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
 #include "objects/window_messages.h"
 #include "win/controls.h"
+#include "win/messagebox.h"
 #include "win/painting.h"
 #include "windows/class_factory.h"
 #include "windows/event_queues.h"
@@ -32,6 +34,12 @@
 namespace {
 
 constexpr std::int16_t kLocationsList = 328;
+constexpr std::int32_t kFileMenuNumber = 202;
+constexpr std::int32_t kPrintItem = 8;
+constexpr std::int32_t kLocationsReport = 66;
+constexpr std::int32_t kInventoryReports = 5;
+constexpr std::int32_t kReportLocationsList = 459;
+constexpr std::int32_t kLocationsSlot = 10;
 constexpr std::int32_t kColumns = 4;
 constexpr std::int32_t kZoomColumn = 0;
 constexpr std::int32_t kCodeColumn = 2;
@@ -92,10 +100,7 @@ LocationsListWindow::LocationsListWindow()
                        kSearchField) {}
 
 std::int32_t LocationsListWindow::OnOpen() {
-  const std::int32_t opened = OpenBuiltList();
-  // Printing waits for the report engine.
-  if (win::HWND print = FindChildWindowById(kPrintButton, ControllerWindowIndex())) win::EnableWindow(print, 0);
-  return opened;
+  return OpenBuiltList();
 }
 
 void LocationsListWindow::Rebuild() {
@@ -137,7 +142,27 @@ std::int32_t LocationsListWindow::OnItemHit(win::HWND control) {
       return 1;
     }
   }
+  if (id == kPrintButton) {
+    PostAppEvent(kMenuCommandQueue, kFileMenuNumber, kPrintItem);
+    return 1;
+  }
   return ListWindowController::OnItemHit(control);
+}
+
+std::int32_t LocationsListWindow::OnPrint() {
+  const std::int32_t* shown = RecordListBlock(kLocationsList);
+  if (shown == nullptr || RecordListCount(kLocationsList) == 0) {
+    win::MessageBeep(0);
+    return 1;
+  }
+  ReportPrintOrder order;
+  order.reportId = kLocationsReport;
+  order.group = kInventoryReports;
+  order.listNumber = kReportLocationsList;
+  order.filterSlot = kLocationsSlot;
+  order.filterRecords.assign(shown, shown + RecordListCount(kLocationsList));
+  RunReportPrintOrder(order);
+  return 1;
 }
 
 sys::CString LocationsListWindow::FieldText(std::int32_t fieldId) {

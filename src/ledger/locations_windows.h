@@ -4,7 +4,8 @@
 // 16551) keeps the locations whose text contains what is typed. New opens
 // a blank details window, Edit (or a double click) the selected location,
 // and the Edit menu's delete item deletes the selected location after its
-// checks. The details window creates a location when a code is committed
+// checks; Print prints the Locations report of the rows shown. The
+// details window creates a location when a code is committed
 // in a blank window, and stores every other committed field at once; the
 // name, address lines, notes and the boxes that keep the location out of
 // the transactions' location lists and keep stock from being issued from
@@ -41,6 +42,9 @@ class LocationsListWindow : public SearchListWindow {
   std::int32_t OnOpen() override;
   std::int32_t OnOpenWithRecord(std::int32_t /*parameter*/, std::int32_t /*doOpen*/) override { return OnOpen(); }
   std::int32_t OnItemHit(win::HWND control) override;
+  // Prints the Locations report of the rows shown; with none shown there
+  // is nothing to print.
+  std::int32_t OnPrint() override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t MarkColumn() override { return 1; }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/dates.h"
 
@@ -25,9 +26,10 @@ struct ReportPrintOrder {
   std::int32_t secondSelection = 0;
   std::int32_t side = -1;
   // A record put into a filter slot (none for a slot of -1 or a record
-  // of 0).
+  // of 0), or the records a window lists (none when empty).
   std::int32_t filterSlot = -1;
   std::int32_t filterRecord = 0;
+  std::vector<std::int32_t> filterRecords;
   // The report's dates, with the months they fall in, when set.
   bool datesSet = false;
   DayNumber fromDate = 0;

@@ -52,6 +52,7 @@
 #include "windows/event_queues.h"
 #include "windows/list_scrolling.h"
 #include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
 #include "windows/window_test_support.h"
@@ -583,6 +584,61 @@ TEST_F(ItemWindowTest, EachKeyTypedIntoTheSearchListsTheMatchingItems) {
     EXPECT_EQ(ItemsList_Search().text, typed);
     EXPECT_EQ(RecordListCount(kItemsListRecords), step.rows) << typed;
   }
+}
+
+// Print goes out through the File menu's print, which comes back to the
+// list's print procedure: the Items List report of the tab's kind, limited
+// to the rows shown; with no row shown it only beeps.
+ReportPrintOrder printedItems;
+std::int32_t itemPrints = 0;
+
+TEST_F(ItemWindowTest, PrintAsksForTheItemsListReportOfTheRowsShown) {
+  MakeItem("A-1", "Anvil", true, false, false);
+  const std::int32_t bolt = MakeItem("B-2", "Bolt", false, true, true);
+  const std::int32_t chisel = MakeItem("C-3", "Cold Chisel", true, true, false);
+  const AppEventEnvironment saved = GetAppEventEnvironment();
+  AppEventEnvironment environment = saved;
+  environment.doMenuCommand = [](std::int32_t command) {
+    if (command == ((202 << 16) | 8)) DispatchKindTable19(kItemsListKind);
+  };
+  SetAppEventEnvironment(environment);
+  itemPrints = 0;
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    printedItems = order;
+    ++itemPrints;
+    return true;
+  });
+  PostAppEvent(kOpenKindQueue, kItemsListKind);
+  Settle();
+  auto* list = dynamic_cast<ItemsListWindow*>(GetKindController(kItemsListKind));
+  ASSERT_NE(list, nullptr);
+  CurrentWindow = FindWindowSlot(kItemsListKind);
+  list->SelectTab(1);
+  const win::HWND print = FindChildWindowById(ItemsListWindow::kPrintButton, CurrentWindow);
+  ASSERT_NE(print, nullptr);
+  EXPECT_TRUE(win::IsWindowEnabled(print));
+  ClickControl(print);
+  Settle();
+  EXPECT_EQ(itemPrints, 1);
+  EXPECT_EQ(printedItems.reportId, 54);
+  EXPECT_EQ(printedItems.group, 5);
+  EXPECT_EQ(printedItems.listNumber, 352);
+  EXPECT_EQ(printedItems.selection, 1) << "the items sold";
+  EXPECT_EQ(printedItems.secondSelection, 1) << "by name";
+  EXPECT_EQ(printedItems.filterSlot, 0);
+  EXPECT_EQ(printedItems.filterRecords, (std::vector<std::int32_t>{bolt, chisel}));
+  // A search that keeps no row leaves nothing to print.
+  ItemsList_Search() = ListSearch{"zzz", 1, kMatchContains};
+  list->SelectTab(3);
+  ASSERT_EQ(RecordListCount(kItemsListRecords), 0);
+  const int beeps = win::headless::BeepCount();
+  CurrentWindow = FindWindowSlot(kItemsListKind);
+  ClickControl(print);
+  Settle();
+  EXPECT_EQ(itemPrints, 1);
+  EXPECT_EQ(win::headless::BeepCount(), beeps + 1);
+  SetReportPrintRunner(nullptr);
+  SetAppEventEnvironment(saved);
 }
 
 // The other program of the test below: adds item B-3 and tells the other

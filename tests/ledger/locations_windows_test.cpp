@@ -19,12 +19,14 @@
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
+#include "objects/report_print_order.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_validation.h"
 #include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
 #include "windows/window_test_support.h"
@@ -149,10 +151,10 @@ TEST_F(LocationWindowsTest, ASecondLocationIsAddedFromTheListsNew) {
   ASSERT_NE(OpenList(), nullptr);
   EXPECT_EQ(Listed(), std::vector<std::int32_t>{primary});
   EXPECT_FALSE(HasSeveralLocations());
-  EXPECT_EQ(win::IsWindowEnabled(FindChildWindowById(LocationsListWindow::kPrintButton,
+  EXPECT_NE(win::IsWindowEnabled(FindChildWindowById(LocationsListWindow::kPrintButton,
                                                      FindWindowSlot(kLocationsListKind))),
             0)
-      << "printing waits for the report engine";
+      << "the list prints its rows";
 
   Click(kNewButtonId, kLocationsListKind);
   ASSERT_NE(Detail(), nullptr);
@@ -233,6 +235,46 @@ TEST_F(LocationWindowsTest, TheSearchKeepsLocationsWhoseCodeOrNameHoldsTheText) 
   EXPECT_TRUE(LocationsList_Search().text.empty());
   ASSERT_NE(OpenList(), nullptr);
   EXPECT_EQ(Listed().size(), 3u) << "every location again";
+}
+
+// Print goes out through the File menu's print to the list's print
+// procedure: the Locations report of the rows shown; none shown, a beep.
+ReportPrintOrder printedLocations;
+std::int32_t locationPrints = 0;
+
+TEST_F(LocationWindowsTest, PrintAsksForTheLocationsReportOfTheRowsShown) {
+  NewLocation("MAIN", "Main Store");
+  const std::int32_t dock = NewLocation("DOCK", "North Warehouse");
+  const AppEventEnvironment saved = GetAppEventEnvironment();
+  AppEventEnvironment environment = saved;
+  environment.doMenuCommand = [](std::int32_t command) {
+    if (command == ((202 << 16) | 8)) DispatchKindTable19(kLocationsListKind);
+  };
+  SetAppEventEnvironment(environment);
+  locationPrints = 0;
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    printedLocations = order;
+    ++locationPrints;
+    return true;
+  });
+  LocationsListWindow* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  LocationsList_Search().by = 1;
+  list->Search("house");
+  Click(LocationsListWindow::kPrintButton, kLocationsListKind);
+  EXPECT_EQ(locationPrints, 1);
+  EXPECT_EQ(printedLocations.reportId, 66);
+  EXPECT_EQ(printedLocations.group, 5);
+  EXPECT_EQ(printedLocations.listNumber, 459);
+  EXPECT_EQ(printedLocations.filterSlot, 10);
+  EXPECT_EQ(printedLocations.filterRecords, std::vector<std::int32_t>{dock});
+  list->Search("zz");
+  const int beeps = win::headless::BeepCount();
+  Click(LocationsListWindow::kPrintButton, kLocationsListKind);
+  EXPECT_EQ(locationPrints, 1);
+  EXPECT_EQ(win::headless::BeepCount(), beeps + 1);
+  SetReportPrintRunner(nullptr);
+  SetAppEventEnvironment(saved);
 }
 
 TEST_F(LocationWindowsTest, DeletingFromTheListsEditMenuRefusesThePrimaryLocation) {

@@ -219,6 +219,40 @@ TEST_F(CashBasisTest, TheRowsFollowTheChartWithTotalsBlanksAndProfitRows) {
   EXPECT_NE(std::find(all.begin(), all.end(), kUnassignedItemAccount), all.end());
 }
 
+TEST_F(CashBasisTest, ThePreparedAmountFilterShowsTheRowsWithAnAmount) {
+  RegisterDataFields();
+  const std::int32_t sales = Account(3, 4100);
+  const std::int32_t discounts = Account(3, 4900);
+  const std::int32_t unused = Account(3, 4200);
+  const std::int32_t card = RecordLines(0, {{sales, 10000}, {discounts, -2000}}, June(2));
+  Pay(0, card, 8000, June(3));
+  const auto filter = [](std::int32_t row) {
+    ReportWorkingValues[0] = 99;
+    char out[kReportValueSize] = {};
+    ComputedFieldCallbackOf(26777)(row, out);
+    return std::make_pair(static_cast<int>(out[0]), Cents(ReportWorkingValues[0]));
+  };
+  EXPECT_EQ(filter(sales), std::make_pair(0, 0L)) << "nothing prepared yet";
+  List(kCashBasisProfitLossList);
+  const struct {
+    const char* what;
+    std::int32_t row;
+    int shown;
+    long cents;
+  } cases[] = {
+      {"an income account", sales, 1, 10000},
+      {"a negative amount", discounts, 1, -2000},
+      {"the income header's total line", -top_[3], 1, 8000},
+      {"the net profit", kNetProfitRow, 1, 8000},
+      {"an account without payments", unused, 0, 0},
+      {"a spacer row", 0x7FFFFFF8, 0, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(filter(c.row), std::make_pair(c.shown, c.cents)) << c.what;
+  CurrentReportRequest.includeZeroRows = 1;
+  List(kCashBasisProfitLossList);
+  EXPECT_EQ(filter(unused), std::make_pair(1, 0L)) << "zero rows asked for";
+}
+
 TEST_F(CashBasisTest, TheLedgerListsEachPaymentLineUnderEveryAccountItPays) {
   const std::int32_t sales = Account(3, 4100);
   const std::int32_t fees = Account(3, 4200);
@@ -243,6 +277,51 @@ TEST_F(CashBasisTest, TheLedgerListsEachPaymentLineUnderEveryAccountItPays) {
   EXPECT_EQ(ledger->GetLedgerAmount(lines[0]), 0);
   EXPECT_FALSE(ledger->RemoveLedgerEntry(-1));
   EXPECT_FALSE(ledger->RemoveLedgerEntry(1000));
+}
+
+TEST_F(CashBasisTest, TheTakeAmountFieldGivesEachEntryOnce) {
+  RegisterDataFields();
+  const std::int32_t sales = Account(3, 4100);
+  const std::int32_t fees = Account(3, 4200);
+  const std::int32_t rent = Account(5, 6100);
+  Pay(0, RecordLines(0, {{sales, 7000}}, June(2)), 7000, June(4));
+  Pay(0, RecordLines(0, {{sales, 6000}, {fees, 4000}}, June(2)), 5000, June(5));
+  Pay(1, RecordLines(1, {{rent, 2500}}, June(2)), 2500, June(6));
+  // The ledger's rows by the accounts their entries go to.
+  std::map<std::vector<std::int32_t>, std::int32_t> lineOf;
+  {
+    const std::vector<std::int32_t> rows = List(kCashBasisLedgerList);
+    std::map<std::int32_t, std::vector<std::int32_t>> accountsOf;
+    CashBasisLedger* ledger = CurrentCashBasisLedger();
+    for (const std::int32_t row : rows) {
+      accountsOf[row].push_back(ledger->GetLedgerAccount(row));
+      ledger->RemoveLedgerEntry(ledger->FindLedgerEntry(row));
+    }
+    for (auto& [line, accounts] : accountsOf) lineOf[accounts] = line;
+  }
+  List(kCashBasisLedgerList);
+  // Each evaluation: the answer, then working values 0 and 1 in cents.
+  const auto take = [](std::int32_t line) {
+    ReportWorkingValues[0] = ReportWorkingValues[1] = 99;
+    char out[kReportValueSize] = {};
+    ComputedFieldCallbackOf(25691)(line, out);
+    return std::vector<long>{out[0], Cents(ReportWorkingValues[0]), Cents(ReportWorkingValues[1])};
+  };
+  const struct {
+    const char* what;
+    std::vector<std::int32_t> accounts;
+    std::vector<std::vector<long>> evaluations;
+  } cases[] = {
+      {"a receipt on one account", {sales}, {{1, 0, 7000}, {0, 0, 0}}},
+      {"a receipt shared by two accounts", {sales, fees}, {{1, 0, 3000}, {1, 0, 2000}, {0, 0, 0}}},
+      {"a payment", {rent}, {{1, 2500, 0}, {0, 0, 0}}},
+      {"no such line", {}, {{0, 0, 0}}},
+  };
+  for (const auto& c : cases) {
+    const std::int32_t line = c.accounts.empty() ? 999999 : lineOf[c.accounts];
+    ASSERT_NE(line, 0) << c.what;
+    for (std::size_t i = 0; i < c.evaluations.size(); ++i) EXPECT_EQ(take(line), c.evaluations[i]) << c.what << " " << i;
+  }
 }
 
 // The cash-basis ledger report as the report list runs it: each share of

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "data/company_record.h"
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
+#include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/posting.h"
 #include "objects/posting_fixture.h"
@@ -124,6 +126,44 @@ TEST_F(OpeningBalanceFields, BalanceBeforeTheStartMatchesTheModel) {
     EXPECT_EQ(LastCreditFlag, 0);
     EXPECT_DOUBLE_EQ(Value<double>(25216, -sales_), early ? -300 : -300 - 20.75 - Cents(before));
     EXPECT_EQ(LastCreditFlag, 1);
+  }
+}
+
+// A fiscal year that starts in July: from 1 August the balance is the
+// opening amounts and every period before August; from 15 August it adds
+// the lines of 1 to 14 August, not those after.
+TEST_F(OpeningBalanceFields, AJulyYearStartsInAugustFromItsPeriodsAndThenItsLines) {
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyShort(kCompanyLastFiscalMonthOffset, 525, 6);
+  SetFiscalYearStartDate(true, 2025);
+  EndUpdate();
+  ClearCompanySettingsCache();
+  ReloadCompanySettings();
+  const DayNumber july = GetFiscalYearStartDate(1);
+  const DayNumber august = july + 31;
+  DateRec rec{};
+  DayNumberToDateRec(august, &rec);
+  ASSERT_EQ(rec.month, 8);
+  ASSERT_EQ(rec.day, 1);
+  SetOpening(bank_, 1000, 50);
+  const Entry entries[] = {
+      {GetFiscalYearStartDate(0) + 40, 12000},  // last fiscal year
+      {july + 9, 2500},                         // this July
+      {august + 4, 700},                        // 5 August
+      {august + 19, 90000},                     // 20 August
+  };
+  for (const Entry& e : entries) Post(e);
+  const struct {
+    const char* what;
+    DayNumber from;
+    double balance;
+  } cases[] = {
+      {"1 August", august, 1000 + 50 + 120 + 25},
+      {"15 August", august + 14, 1000 + 50 + 120 + 25 + 7},
+  };
+  for (const auto& c : cases) {
+    CurrentReportRequest.fromDate = c.from;
+    EXPECT_DOUBLE_EQ(Value<double>(25216, -bank_), c.balance) << c.what;
   }
 }
 

@@ -435,6 +435,7 @@ TEST_F(ReportBatchesBooks, ABatchWhoseReportsAllFailSaysSoAndIsNoSuccess) {
   EXPECT_EQ(result.failed, 2);
   EXPECT_NE(ProgramFailureFlag, 0);
   EXPECT_NE(shown.find("None of the 2 reports"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("nothing to show"), std::string::npos) << "the reports say nothing of their own: " << shown;
   win::headless::Reset();
 }
 

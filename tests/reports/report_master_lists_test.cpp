@@ -319,6 +319,8 @@ TEST_F(ReportMasterListTable, EachListHoldsItsRecordsInOrder) {
       {"audit entries of a chosen user", kAuditEntriesList, [](T*, R& r) { r.filterSlots[8] = {1}; },
        [](T* t) { return Ids{t->audit1_}; }},
       {"every location by code", kReportLocationsList, [](T*, R&) {}, [](T* t) { return Ids{t->main_, t->warehouse_}; }},
+      {"the locations a window lists", kReportLocationsList, [](T* t, R& r) { r.filterSlots[10] = {t->warehouse_}; },
+       [](T* t) { return Ids{t->warehouse_}; }},
       {"stock at locations, none of quantity 0", kItemLocationQuantitiesList, [](T*, R&) {},
        [](T* t) { return Ids{t->widgetMain_, t->spareWarehouse_}; }},
       {"stock at a chosen location", kItemLocationQuantitiesList, [](T* t, R& r) { r.filterSlots[10] = {t->warehouse_}; },

@@ -51,6 +51,7 @@
 #include "reports/fields/report_run_values.h"
 #include "reports/fields/tax_summary_fields.h"
 #include "reports/list/report_dispatch.h"
+#include "reports/list/report_print_orders.h"
 
 namespace {
 
@@ -684,6 +685,53 @@ TEST_F(SalesPurchasesReports, JobBudgetsEqualTheModel) {
   const std::vector<std::pair<std::string, std::vector<Cents>>> wantGroups(want.begin(), want.end());
   EXPECT_EQ(got.groups, wantGroups);
   EXPECT_EQ(got.total, wantTotal);
+}
+
+// The Items List's and the locations list's Print orders: the report lists
+// only the records the window listed, of the kind its tab chose.
+TEST_F(SalesPurchasesReports, ThePrintOrdersOfTheListsKeepToTheRowsShown) {
+  ASSERT_TRUE(BeginUpdate());
+  std::map<std::string, std::int32_t> items;
+  for (const char* number : {"A-1", "B-2", "C-3", "D-4"}) {
+    items[number] = Make(kRecordTypeItem, kKindItemRecord, item::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, item::kNumber, number, item::kTextLength);
+      PutFieldText(r, item::kName, (std::string("Item ") + number).c_str(), item::kTextLength);
+      PutField<std::int16_t>(r, item::kSold, number[0] == 'D' ? 0 : 1);
+    });
+  }
+  std::map<std::string, std::int32_t> locations;
+  for (const char* code : {"BACK", "FRONT", "VAN"}) {
+    locations[code] = Make(kRecordTypeLocation, 124, 72, [&](std::uint8_t* r) {
+      PutFieldText(r, location::kCode, code, location::kCodeLength);
+    });
+  }
+  EndUpdate();
+  const auto firstWords = [](std::int32_t width) {
+    std::vector<std::string> words;
+    for (const std::string& line : RenderReportLines()) {
+      const std::string word = From(line, 0, width);
+      if (!word.empty()) words.push_back(word);
+    }
+    return words;
+  };
+  ReportPrintOrder order;
+  order.reportId = 54;
+  order.group = kInventoryGroup;
+  order.listNumber = kReportItemsList;
+  order.selection = 1;
+  order.secondSelection = 1;
+  order.filterSlot = 0;
+  order.filterRecords = {items["D-4"], items["C-3"], items["A-1"]};
+  ASSERT_TRUE(PrintReportForOrder(order));
+  EXPECT_EQ(firstWords(12), (std::vector<std::string>{"A-1", "C-3"})) << "sold items shown, by name";
+  order = ReportPrintOrder{};
+  order.reportId = 66;
+  order.group = kInventoryGroup;
+  order.listNumber = kReportLocationsList;
+  order.filterSlot = 10;
+  order.filterRecords = {locations["VAN"], locations["BACK"]};
+  ASSERT_TRUE(PrintReportForOrder(order));
+  EXPECT_EQ(firstWords(10), (std::vector<std::string>{"BACK", "VAN"}));
 }
 
 TEST_F(SalesPurchasesReports, ItemQuantitiesByLocationEqualTheModel) {

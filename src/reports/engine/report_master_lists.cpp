@@ -322,7 +322,13 @@ void BuildAuditEntries(std::int16_t n) {
 
 void BuildItemAuditEntries(std::int16_t n) { AppendAuditEntries(n, kItemAuditKind, kItemAuditKind, true); }
 
-void BuildLocations(std::int16_t n) { AppendLocations(n, false, false); }
+void BuildLocations(std::int16_t n) {
+  AppendLocations(n, false, false);
+  const std::vector<std::int32_t> all(RecordListBlock(n), RecordListBlock(n) + RecordListCount(n));
+  for (const std::int32_t id : all) {
+    if (!SlotAccepts(10, id)) RemoveFromRecordList(n, id);
+  }
+}
 
 void BuildItemLocationQuantities(std::int16_t n) {
   for (std::int32_t id : RecordIdsUnder(kRecordTypeItemLocation, kItemLocationsByItem, nullptr, 0)) {

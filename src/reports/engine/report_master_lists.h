@@ -36,7 +36,7 @@
 //   sorted by date, user, kind and text (by date alone with 2).
 // - list 465: the audit entries of item changes, as list 449 takes them,
 //   whose item slot 0 takes.
-// - list 459: every location.
+// - list 459: every location that slot 10 takes.
 // - list 464: item-location quantities that are not zero, of items slot 0
 //   takes at locations slot 10 takes, sorted by item number (by name with a
 //   second choice).

@@ -395,6 +395,8 @@ void Report_GenerateBody(void* pageContext) {
   if (run.pageY != 0) NewPage(pageContext);
 }
 
+bool ReportBatchRunning = false;
+
 void Report_Generate(void* pageContext) {
   CreateLineBuffers();
   const auto list = static_cast<std::int16_t>(CurrentReportRequest.listNumber);
@@ -407,7 +409,7 @@ void Report_Generate(void* pageContext) {
         RecordListInUse hold(list);
         Report_GenerateBody(pageContext);
       } else {
-        AlertFromStringList(kFieldTextList, kEmptyReportItem);
+        if (!ReportBatchRunning) AlertFromStringList(kFieldTextList, kEmptyReportItem);
         ProgramFailureFlag = 1;
       }
     }

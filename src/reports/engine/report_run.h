@@ -92,10 +92,13 @@ struct ReportRun {
 };
 
 extern ReportRun CurrentReportRun;
+// Set while a report batch prints: its reports are refused without a
+// message of their own, the batch telling at its end how many failed.
+extern bool ReportBatchRunning;
 
 // Runs the current request over its loaded format: builds, sorts and walks
 // the record list, then frees the list (from 332 up) and the format. An
-// empty list is refused with a message. The caller sets the sink kind, the
+// empty list is refused (with a message unless a batch runs). The caller sets the sink kind, the
 // callbacks and the page height in CurrentReportRun first.
 void Report_Generate(void* pageContext);
 // Resets the run state and makes both line buffers for the run's sink.

@@ -86,6 +86,12 @@ void RowLevelShiftedField(std::int32_t rowId, char* out) {
 
 void RowLevelField(std::int32_t rowId, char* out) { WriteShortValue(RowLevel(rowId, true), out); }
 
+void AccountLevelFlagField(std::int32_t rowId, char* out) {
+  const std::int32_t id = AbsoluteId(rowId);
+  const bool account = id != 0 && !IsSpecialRow(id);
+  WriteFlagValue(LevelShift() && account && RowAccount(id, true).Get<std::int16_t>(account::kLevel) != 0, out);
+}
+
 void RowLevelLessFiveField(std::int32_t rowId, char* out) {
   WriteShortValue(RowLevel(rowId, true) - (LevelShift() ? 0 : kUnshiftedLevelOffset), out);
 }

@@ -10,6 +10,9 @@
 
 void RowLevelShiftedField(std::int32_t rowId, char* out);    // 26299
 void RowLevelField(std::int32_t rowId, char* out);           // 25266
+// 1 while the request shifts levels and the row reads an account whose
+// stored level is not 0.
+void AccountLevelFlagField(std::int32_t rowId, char* out);   // 26298
 void RowLevelLessFiveField(std::int32_t rowId, char* out);   // 25558
 void RowIsFirstIncomeAccountField(std::int32_t rowId, char* out);  // 25263
 void RowIsProfitAndLossField(std::int32_t rowId, char* out);       // 25259, 25356

@@ -2,6 +2,7 @@
 #include "reports/fields/cash_basis_fields.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "core/string_lists.h"
@@ -60,6 +61,19 @@ void CashLedgerNotDebitField(std::int32_t lineId, char* out) {
 void CashLedgerAbsoluteAmountField(std::int32_t lineId, char* out) {
   const CashBasisLedger* ledger = CurrentCashBasisLedger();
   WriteDouble(ledger != nullptr ? std::fabs(ledger->GetLedgerAmount(lineId)) : 0.0, out);
+}
+
+void PreparedAmountFilterField(std::int32_t rowId, char* out) {
+  const CashBasisProfitLoss* prepared = CurrentCashBasisProfitLoss();
+  double amount = 0;
+  if (prepared != nullptr) {
+    amount = rowId >= kGrossProfitRow ? prepared->GetProfitLossTotal(rowId)
+                                      : prepared->GetAccountAmount(rowId < 0 && rowId != INT32_MIN ? -rowId : rowId);
+  }
+  ReportWorkingValues[0] = amount;
+  // A negative amount (refunds above the period's takings) is shown too:
+  // leaving its row out would part the rows from their totals.
+  out[0] = prepared != nullptr && (amount != 0 || prepared->GetIncludeZero()) ? 1 : 0;
 }
 
 void AccountNumberTextField(std::int32_t rowId, char* out) {

@@ -20,6 +20,11 @@ void CashLedgerTakeAmountField(std::int32_t lineId, char* out);
 void CashLedgerNotDebitField(std::int32_t lineId, char* out);
 // The row's first entry's amount without its sign.
 void CashLedgerAbsoluteAmountField(std::int32_t lineId, char* out);
+// The row filter of the cash-basis profit and loss (record list 418): the
+// prepared amount of the row's account (a total line's header) or of a
+// computed row goes to working value 0; 1 when it is not 0 or zero rows are
+// listed, 0 without a prepared calculator.
+void PreparedAmountFilterField(std::int32_t rowId, char* out);  // 26777
 // The account's number as the chart shows it; empty for rows that are no
 // account.
 void AccountNumberTextField(std::int32_t rowId, char* out);

@@ -81,7 +81,7 @@ struct ComputedFieldRow {
 
 const ComputedFieldRow kComputedFields[] = {
     // Row fields of the cash-flow statement and of the transaction list.
-    {26298, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {26298, AccountLevelFlagField, 0, 3, 1, 0, 0},
     {26996, CashFlowRowShowsAmountField, 0, 3, 1, 0, 0},
     {26999, CashFlowRowIsTotalField, 0, 3, 1, 0, 0},
     {26997, CashFlowRowAmountField, 0, 3, 1, 0, 0},
@@ -102,12 +102,12 @@ const ComputedFieldRow kComputedFields[] = {
     {25273, IncomeHeaderPreviousField, 0, 10, 14, 0, 0},
     {25246, PeriodEndBalanceField, 0, 14, 14, 0, 0},
     {25271, StatementPeriodAmountField, 0, 10, 14, 0, 0},
-    {26777, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {26777, PreparedAmountFilterField, 0, 3, 1, 0, 0},
     {25244, StatementRowHasBalanceField, 0, 3, 1, 0, 0},
     {25264, StatementRowHasRangeAmountField, 0, 3, 1, 0, 0},
-    {25414, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25415, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {25416, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {25414, AccountSignFromYearStartField, 0, 3, 1, 0, 0},
+    {25415, AccountSignOfPeriodField, 0, 3, 1, 0, 0},
+    {25416, AccountColumnAmountsField, 0, 3, 1, 0, 0},
     {25265, StatementAmountFromYearStartField, 0, 10, 14, 0, 0},
     {25223, StatementAmountCurrentSlot0Field, 0, 14, 13, 0, 0},
     {25252, StatementAmountPreviousBalanceField, 0, 14, 14, 0, 0},

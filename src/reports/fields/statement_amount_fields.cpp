@@ -1,6 +1,7 @@
 // The statement account amounts (statement_amount_fields.h).
 #include "reports/fields/statement_amount_fields.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -253,6 +254,74 @@ void PeriodEndBalanceField(std::int32_t rowId, char* out) {
 }
 
 void ReportAccountBalanceField(std::int32_t accountId, char* out) { Write(ReportAccountBalance(accountId), out); }
+
+namespace {
+
+constexpr std::int32_t kEarningsRole = 0;
+constexpr std::int32_t kRetainedEarningsRole = 1;
+
+// The current-earnings account's stored balance that the year-start entry
+// carried to retained earnings in the first period of the year: its
+// closing balance of last year for the current year, its balance brought
+// into last year for last year.
+double CarriedEarnings(std::int32_t earningsId, std::int32_t year) {
+  const UsedAccount earnings(earningsId);
+  if (earnings.get() == nullptr) return 0;
+  if (year == 1) return Account_PeriodEndBalance(earnings.get(), 0, 13);
+  return RoundToDecimals(2, GetField<double>(earnings.get(), account::kOpeningBrought) +
+                                GetField<double>(earnings.get(), account::kEarlierYears));
+}
+
+double StoredPeriodAmount(const UsedAccount& account, std::int32_t year) {
+  const auto last = static_cast<std::int16_t>(Request().lastPeriod);
+  if (year > 1) return Account_PeriodLinesTotal(account.id(), static_cast<std::int16_t>(year), last);
+  return Account_PeriodsTotal(account.get(), static_cast<std::int16_t>(year), last, last);
+}
+
+std::int8_t SignFlag(std::int32_t rowId, bool yearStartFlag) {
+  const double amount = AccountColumnAmount(rowId, Request().fiscalYear, yearStartFlag);
+  if (amount != 0) return amount > 0 ? 1 : 0;
+  const UsedAccount account(rowId);
+  return account.get() == nullptr || !account.CreditFlag() ? 1 : 0;
+}
+
+}  // namespace
+
+double AccountColumnAmount(std::int32_t accountId, std::int32_t year, bool yearStartFlag) {
+  std::int32_t currency = 0;
+  std::int16_t classification = 0;
+  double amount = 0;
+  std::int32_t id = 0;
+  {
+    const UsedAccount account(accountId);
+    if (account.get() == nullptr) return 0;
+    id = account.id();
+    currency = GetField<std::int32_t>(account.get(), account::kCurrency);
+    classification = GetField<std::int16_t>(account.get(), account::kClassification);
+    if (!yearStartFlag) amount = StoredPeriodAmount(account, year);
+  }
+  // The statement amounts are kept debits positive, as stored.
+  if (yearStartFlag) return StatementAccountAmount(id, year, -1, classification > 2, true);
+  const LinkedAccountBlock block = LinkedAccounts_Construct(currency);
+  const bool retainedEarnings = id == LinkedAccounts_Get(block, kRetainedEarningsRole);
+  if (!retainedEarnings || Request().lastPeriod != 1 || Request().fiscalYear > 1 || Request().fiscalYear < 0) {
+    return amount;
+  }
+  return RoundToDecimals(2, amount - CarriedEarnings(LinkedAccounts_Get(block, kEarningsRole), Request().fiscalYear));
+}
+
+void AccountSignFromYearStartField(std::int32_t rowId, char* out) { out[0] = SignFlag(rowId, true); }
+
+void AccountSignOfPeriodField(std::int32_t rowId, char* out) { out[0] = SignFlag(rowId, false); }
+
+void AccountColumnAmountsField(std::int32_t rowId, char* out) {
+  const double fromYearStart = AccountColumnAmount(rowId, Request().fiscalYear, true);
+  const double ofPeriod = AccountColumnAmount(rowId, Request().fiscalYear, false);
+  const bool shown = fromYearStart != 0 || ofPeriod != 0 || Request().includeZeroRows != 0;
+  ReportWorkingValues[0] = shown ? std::abs(fromYearStart) : 0;
+  ReportWorkingValues[1] = shown ? std::abs(ofPeriod) : 0;
+  out[0] = shown ? 1 : 0;
+}
 
 namespace {
 

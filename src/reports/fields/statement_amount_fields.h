@@ -32,6 +32,22 @@ double StatementPeriodAmount(std::int32_t rowId);
 // balance), negated for credit accounts; remembers the credit flag.
 double ReportAccountBalance(std::int32_t accountId);
 
+// The amount behind an account column's sign, debits positive: with
+// yearStartFlag the account's statement amount of the year (its range from
+// the year's start for a profit-and-loss account, its balance otherwise);
+// without it the amount stored for the report's last period (the journal
+// lines of that period for a year past the current one). The retained-
+// earnings account's first period holds the entry that carried the year
+// before's earnings to it; that entry is taken back out, so the column
+// shows the period's own postings. 0 for an unreadable account.
+double AccountColumnAmount(std::int32_t accountId, std::int32_t year, bool yearStartFlag);
+// 1 when the account's column amount from the year's start (25414) or of
+// its stored period (25415) is a debit, or is 0 on a debit-side account.
+void AccountSignFromYearStartField(std::int32_t rowId, char* out);  // 25414
+void AccountSignOfPeriodField(std::int32_t rowId, char* out);       // 25415
+// Both column amounts as sizes in working values 0 and 1; 0 (and both
+// values 0) when both are 0 and zero rows are not asked for.
+void AccountColumnAmountsField(std::int32_t rowId, char* out);  // 25416
 void StatementAmountCurrentSlot0Field(std::int32_t rowId, char* out);     // 25223
 void StatementAmountPreviousBalanceField(std::int32_t rowId, char* out);  // 25252
 void StatementAmountFromYearStartField(std::int32_t rowId, char* out);    // 25265

@@ -25,6 +25,7 @@
 #include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/report_format.h"
+#include "reports/engine/report_run.h"
 #include "reports/engine/request_report.h"
 #include "reports/list/report_contexts.h"
 #include "reports/list/report_dispatch.h"
@@ -371,6 +372,7 @@ BatchPrintResult PrintReportBatch(std::int32_t batchIndex, std::int32_t k) {
   const std::optional<ReportContext> keptContext = ReportContexts[0];
   const std::int32_t keptContextIndex = CurrentReportContextIndex;
   PictureList pictures;
+  ReportBatchRunning = true;
   for (std::int32_t i : allowed) {
     if (AddBatchReport(i, k, &pictures)) {
       ++result.printed;
@@ -378,6 +380,7 @@ BatchPrintResult PrintReportBatch(std::int32_t batchIndex, std::int32_t k) {
       ++result.failed;
     }
   }
+  ReportBatchRunning = false;
   ProgramFailureFlag = 0;
   // A job that did not go out printed none of the reports.
   if (result.printed > 0 && !PrintRecordedPages(&pictures)) {

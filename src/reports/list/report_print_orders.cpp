@@ -37,6 +37,10 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
   r.secondSelection = order.secondSelection;
   if (order.side >= 0) r.ledgerSide = order.side;
   if (order.filterSlot >= 0 && order.filterRecord != 0) SetReportFilterRecord(order.filterSlot, order.filterRecord);
+  if (order.filterSlot >= 0 && !order.filterRecords.empty()) {
+    SetReportFilterList(order.filterSlot, order.filterRecords.data(),
+                        static_cast<std::int32_t>(order.filterRecords.size()));
+  }
   if (order.datesSet) {
     r.fromDate = order.fromDate;
     r.toDate = order.toDate;
