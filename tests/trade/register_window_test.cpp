@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "banking/bank_window_fixture.h"
 #include "core/number_format.h"
@@ -308,6 +309,16 @@ TEST_F(RegisterWindowTest, TheCurrentFilterKeepsItsTextInAFocusFrameOfItsOwn) {
   };
   EXPECT_FALSE(framed());
   EXPECT_TRUE(textShown());
+  // The field's face, to compare with the current filter's: the same text,
+  // with no second copy of it drawn by the edit beside the first.
+  const auto face = [&] {
+    std::vector<std::uint32_t> pixels;
+    for (int y = field.top; y < field.bottom; ++y) {
+      for (int x = field.left; x < field.right; ++x) pixels.push_back(pixel(x, y));
+    }
+    return pixels;
+  };
+  const std::vector<std::uint32_t> plain = face();
   // Reached from a date: neither the caret nor the date's checks come with it.
   ASSERT_TRUE(window->BeginEditField(kDocumentRegisterFromField));
   Settle();
@@ -316,6 +327,7 @@ TEST_F(RegisterWindowTest, TheCurrentFilterKeepsItsTextInAFocusFrameOfItsOwn) {
   Settle();
   EXPECT_TRUE(framed()) << "the current filter is framed";
   EXPECT_TRUE(textShown()) << "and keeps its text";
+  EXPECT_TRUE(face() == plain) << "the current filter shows its text once, as it does when not current";
   EXPECT_FALSE(win::headless::CaretShownIn(AppWindows[n].editHwnd)) << "no caret in the filter";
   win::headless::PressKey(win::VK_TAB);
   Settle();
