@@ -16,6 +16,8 @@
 #include "banking/bank_window_fixture.h"
 #include "core/number_format.h"
 #include "data/preferences.h"
+#include "ledger/account_checks.h"
+#include "ledger/account_classification.h"
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
 #include "objects/item_record.h"
@@ -240,6 +242,29 @@ TEST_F(RegisterWindowTest, ACreditIsAppliedOrRefundedFromTheCreditsTab) {
   EXPECT_EQ(PaymentDocument_Read(second).status, kStatusClosed);
 }
 
+
+// The account a refund pays from is held while the settlement window is
+// open: neither deleted nor given another bank flag; an application
+// chooses no account.
+TEST_F(RegisterWindowTest, TheAccountARefundPaysFromIsHeldWhileItsWindowIsOpen) {
+  Document(-25, 3);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t savings = Make(0, 1180, false);
+  EndUpdate();
+  RegisterWindow* window = OpenWindow<RegisterWindow>(4);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->SelectRow(0));
+  ClickButton(kDocumentRegisterRefund);
+  ASSERT_TRUE(IsKindOpen(kSettleCreditKind));
+  ShownSettlement(0).chosenAccount = savings;
+  EXPECT_EQ(Account_FindUse(savings, false), kUseSettleCreditAccount);
+  EXPECT_FALSE(Account_CheckNotInUse(savings, "deleted", false));
+  ProgramFailureFlag = 0;
+  EXPECT_FALSE(Account_CheckBankFlagChange(savings));
+  ProgramFailureFlag = 0;
+  ShownSettlement(0).refund = false;
+  EXPECT_EQ(Account_FindUse(savings, false), 0);
+}
 
 // The card filter and the dates narrow the rows; totals show when every
 // row is in one currency and never on the first tab.
