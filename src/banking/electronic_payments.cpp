@@ -253,19 +253,7 @@ std::vector<std::int32_t> ElectronicPayments_LinesOf(std::int32_t shownLine) {
 std::int16_t ElectronicPayment_GetStatus(std::int32_t line) { return Read(line).status; }
 
 void ElectronicPayment_SetTwinStatus(std::int32_t line, std::int16_t status) {
-  const PaymentLine p = Read(line);
-  if (!p.found) return;
-  const std::vector<std::int32_t> ids = TransactionLineIds(GetTransactionFirstLine(line));
-  const auto at = std::find(ids.begin(), ids.end(), line);
-  if (at == ids.end() || at + 1 == ids.end()) return;
-  const std::int32_t twin = *(at + 1);
-  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, twin, journal::kSize);
-  if (r == nullptr) return;
-  const bool isTwin = (journal::Flags(r) & journal::kExchangeLine) != 0 &&
-                      GetField<std::int32_t>(r, journal::kSetId) == p.setId &&
-                      GetField<std::int32_t>(r, journal::kAccount) == p.account;
-  ReleaseRecord(kRecordTypeJournal, twin);
-  if (isTwin) StoreStatus(twin, status);
+  ElectronicPayment_UpdateCurrency(line, status);
 }
 
 bool ElectronicPayment_SetSelected(std::int32_t line, bool select) {

@@ -2,6 +2,7 @@
 #include "ledger/account_checks.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -18,6 +19,8 @@
 #include "objects/job_accounts.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
+#include "objects/window_messages.h"
+#include "windows/window_table.h"
 
 namespace {
 
@@ -42,6 +45,34 @@ constexpr Reason kReasons[] = {
     {kUseBudget, 70},       {kUseLinked, 45},          {kUseCounterpart, 73},
 };
 
+constexpr std::int16_t kItemInUseInWindow = 47;
+
+struct ChosenAccountSource {
+  std::int32_t kind;
+  std::int32_t reason;
+  WindowChosenAccount chosen;
+};
+
+std::vector<ChosenAccountSource>& ChosenAccountSources() {
+  static std::vector<ChosenAccountSource> sources;
+  return sources;
+}
+
+// The source of the first open window that has the account chosen.
+const ChosenAccountSource* WindowChoosing(std::int32_t account) {
+  for (const ChosenAccountSource& source : ChosenAccountSources()) {
+    if (FindWindowSlot(source.kind) >= 0 && source.chosen(source.kind) == account) return &source;
+  }
+  return nullptr;
+}
+
+const ChosenAccountSource* SourceOfReason(std::int32_t reason) {
+  for (const ChosenAccountSource& source : ChosenAccountSources()) {
+    if (source.reason == reason) return &source;
+  }
+  return nullptr;
+}
+
 bool Names(std::int16_t recordType, std::int16_t index, std::int32_t account) {
   std::uint8_t key[4];
   std::memcpy(key, &account, 4);
@@ -65,6 +96,21 @@ bool AnyAmount(const std::uint8_t* record, int offset, int count) {
 }  // namespace
 
 bool AccountHasTransactions(std::int32_t account) { return Names(kRecordTypeJournal, 5, account); }
+
+void Account_RegisterChosenAccount(std::int32_t kind, std::int32_t reason, WindowChosenAccount chosen) {
+  for (ChosenAccountSource& source : ChosenAccountSources()) {
+    if (source.kind == kind) {
+      source = {kind, reason, chosen};
+      return;
+    }
+  }
+  ChosenAccountSources().push_back({kind, reason, chosen});
+}
+
+std::int32_t Account_WindowChoosingAccount(std::int32_t account) {
+  const ChosenAccountSource* source = account != 0 ? WindowChoosing(account) : nullptr;
+  return source != nullptr ? source->kind : 0;
+}
 
 std::int32_t Account_FindUse(std::int32_t account, bool strict) {
   const std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
@@ -93,7 +139,9 @@ std::int32_t Account_FindUse(std::int32_t account, bool strict) {
   if (IsAccountLinkedInAnyCurrency(account, 0)) reason = kUseLinked;
   if (Names(kRecordTypeAccount, account::kIndexByCounterpart, account)) reason = kUseCounterpart;
   if (FindLinkedRoleOfAccount(LinkedAccounts_Construct(0), account, 0) >= 0) reason = kUseLinked;
-  return reason;
+  if (reason != 0) return reason;
+  const ChosenAccountSource* window = WindowChoosing(account);
+  return window != nullptr ? window->reason : 0;
 }
 
 std::int16_t AccountUseReasonItem(std::int32_t reason) {
@@ -106,6 +154,11 @@ std::int16_t AccountUseReasonItem(std::int32_t reason) {
 bool Account_CheckNotInUse(std::int32_t account, const char* action, bool strict) {
   std::int32_t reason = Account_FindUse(account, strict);
   if (reason == 0) return true;
+  if (const ChosenAccountSource* window = SourceOfReason(reason)) {
+    ShowWindowMessage(kAccountMessages, kItemInUseInWindow, window->kind);
+    ProgramFailureFlag = 1;
+    return false;
+  }
   sys::CString text = GetIndString(kAccountMessages, AccountUseReasonItem(reason));
   AlertListParams(text, action, "", "", kAccountMessages, kItemInUseFrame);
   ProgramFailureFlag = 1;

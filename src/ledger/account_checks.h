@@ -1,6 +1,6 @@
 // What keeps an account from being deleted or changed: the stored records
-// that name it and the amounts it holds; deletion and the bank flag built on
-// that answer.
+// that name it, the amounts it holds and the open windows that have it
+// chosen; deletion and the bank flag built on that answer.
 //
 // Failures: every refusal shows one message, sets the failure flag and
 // leaves the records as they were.
@@ -24,6 +24,23 @@ constexpr std::int32_t kUsePeriodAmounts = 25;
 constexpr std::int32_t kUseBudget = 175;
 constexpr std::int32_t kUseLinked = 26;
 constexpr std::int32_t kUseCounterpart = 241;
+// The account chosen in an open Pay Bills, Receive Payments, Settle
+// Customer Credit or Settle Vendor Debit window.
+constexpr std::int32_t kUsePayBillsAccount = 38;
+constexpr std::int32_t kUseReceivePaymentsAccount = 124;
+constexpr std::int32_t kUseSettleCreditAccount = 126;
+constexpr std::int32_t kUseSettleDebitAccount = 128;
+
+// An open window that works on one chosen account (a payment's bank
+// account, say) names it through the function it registers with its
+// reason code, so that the account is neither deleted, moved to another
+// currency nor given another bank flag under it. The function answers 0
+// when the window has none chosen.
+using WindowChosenAccount = std::int32_t (*)(std::int32_t kind);
+void Account_RegisterChosenAccount(std::int32_t kind, std::int32_t reason, WindowChosenAccount chosen);
+// The kind of the first open window, in registration order, that has the
+// account chosen; 0 when none has.
+std::int32_t Account_WindowChoosingAccount(std::int32_t account);
 
 std::int32_t Account_FindUse(std::int32_t account, bool strict);
 // The item of string list 1100 that states a reason; 0 for none.

@@ -14,11 +14,13 @@
 #include "ledger/account_checks.h"
 #include "ledger/account_routines.h"
 #include "objects/record_fields.h"
+#include "objects/window_messages.h"
 
 namespace {
 
 constexpr std::int16_t kItemReferencedLines = 53;
 constexpr std::int16_t kItemReferencedEntries = 88;
+constexpr std::int16_t kItemInUseInWindow = 47;
 constexpr std::int16_t kJournalByAccountAndReference = 10;
 constexpr std::int16_t kRecordType8 = 8;
 constexpr std::int16_t kType8ByAccount = 10;
@@ -127,6 +129,11 @@ bool Account_HasReconciledLines(std::int32_t account) {
 }
 
 bool Account_CheckBankFlagChange(std::int32_t account) {
+  if (const std::int32_t kind = Account_WindowChoosingAccount(account)) {
+    ShowWindowMessage(kAccountMessages, kItemInUseInWindow, kind);
+    ProgramFailureFlag = 1;
+    return false;
+  }
   std::int16_t item = 0;
   if (HasReferencedLine(account)) item = kItemReferencedLines;
   else if (HasReferencedEntry(account)) item = kItemReferencedEntries;

@@ -369,9 +369,14 @@ void DocumentsWithTextCase(std::int16_t n) {
 }
 
 // Appends the documents under the prefix whose date lies within the set
-// bounds (0: no bound).
+// bounds (0: no bound). Without bounds the index's keys alone name them,
+// and no document is read.
 void AppendDocumentsDated(std::int16_t n, std::int16_t index, const std::uint8_t* prefix, std::int16_t length,
                           DayNumber from, DayNumber to) {
+  if (from == 0 && to == 0) {
+    AppendRecordsByKey(n, kRecordTypeDocument, index, prefix, length, true, false);
+    return;
+  }
   std::uint8_t* record = FindRecord(kRecordTypeDocument, index, prefix, length, kRelationEqual);
   while (record != nullptr) {
     const std::int32_t id = RecordImageId(record);

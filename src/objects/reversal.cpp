@@ -3,6 +3,7 @@
 // its texts, allocations, payroll details and balances.
 #include "objects/reversal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -39,6 +40,7 @@ constexpr std::int32_t kFieldLinkedLine = 3745;
 constexpr std::int16_t kLinkedLineWaiting = 0;
 constexpr std::int16_t kLinkedLinePaid = 2;
 constexpr std::int16_t kJournalLinkIndex = 16;
+constexpr std::int16_t kElectronicPaymentKind = 149;
 constexpr std::uint32_t kListedLine = 1u << 26;
 constexpr std::uint32_t kTaggedLine = 1u << 28;
 constexpr std::int16_t kListedLinesList = 288;
@@ -103,10 +105,14 @@ void FreeSlipsOfLine(std::int32_t lineId, bool reverse) {
 // A paid electronic payment whose transaction is taken back waits again;
 // any other status is left as it is (a waiting payment must never read as
 // paid) and logged.
-void ToggleLinkedLine(std::int32_t linked) {
+// A line of an electronic payment transaction (second kind 149) taken back
+// in a file with several currencies also sets back the exchange-difference
+// twin of a paid payment that carries a currency.
+void ToggleLinkedLine(std::int32_t linked, std::int16_t secondKind) {
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, linked, journal::kSize);
   if (r == nullptr) return;
   const std::int16_t status = GetField<std::int16_t>(r, journal::kPaymentStatus);
+  const bool carriesCurrency = GetField<std::int32_t>(r, journal::kCurrencyRecord) != 0;
   if (status != kLinkedLinePaid) {
     ReleaseRecord(kRecordTypeJournal, linked);
     std::fprintf(stderr, "zorv: taking back a payment transaction left payment line %d at status %d\n", linked, status);
@@ -117,6 +123,9 @@ void ToggleLinkedLine(std::int32_t linked) {
   ReleaseRecord(kRecordTypeJournal, linked);
   std::int32_t first = GetTransactionFirstLine(linked);
   if (first != 0) MarkRecordChanged(kFieldPaymentStatusFirst, first);
+  if (secondKind == kElectronicPaymentKind && carriesCurrency && IsMultiCurrencyEnabled()) {
+    ElectronicPayment_UpdateCurrency(linked, kLinkedLineWaiting);
+  }
 }
 
 void ClearLinksTo(std::int32_t lineId) {
@@ -188,7 +197,7 @@ void UnpostLine(std::int32_t lineId, bool reverse, bool orderDocument, bool cost
   }
   if (item != 0 && IsCostEngineKind(secondKind)) ItemCost_RemoveMovement(lineId, item, 1, costEngine);
   JournalLine_ReversePayrollHistory(reverse, lineId);
-  if (reverse && linked != 0) ToggleLinkedLine(linked);
+  if (reverse && linked != 0) ToggleLinkedLine(linked, secondKind);
   ClearLinksTo(lineId);
   DeleteRecord(kRecordTypeJournal, lineId);
   if (reverse && documentId != 0) Document_RecountDaysToPay(documentId);
@@ -276,6 +285,32 @@ std::vector<std::int32_t> TransactionLineIds(std::int32_t firstLineId) {
     ReleaseRecord(kRecordTypeJournal, ids.back());
   }
   return ids;
+}
+
+void ElectronicPayment_UpdateCurrency(std::int32_t line, std::int16_t status) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+  if (r == nullptr) return;
+  const std::int32_t setId = GetField<std::int32_t>(r, journal::kSetId);
+  const std::int32_t account = GetField<std::int32_t>(r, journal::kAccount);
+  ReleaseRecord(kRecordTypeJournal, line);
+  const std::int32_t first = GetTransactionFirstLine(line);
+  const std::vector<std::int32_t> ids = TransactionLineIds(first);
+  const auto at = std::find(ids.begin(), ids.end(), line);
+  if (at == ids.end() || at + 1 == ids.end()) return;
+  const std::int32_t twin = *(at + 1);
+  std::uint8_t* t = UseRecordAtLeast(kRecordTypeJournal, twin, journal::kSize);
+  if (t == nullptr) return;
+  const bool isTwin = (journal::Flags(t) & journal::kExchangeLine) != 0 &&
+                      GetField<std::int32_t>(t, journal::kSetId) == setId &&
+                      GetField<std::int32_t>(t, journal::kAccount) == account;
+  const std::int16_t before = GetField<std::int16_t>(t, journal::kPaymentStatus);
+  if (isTwin) PutField<std::int16_t>(t, journal::kPaymentStatus, status);
+  ReleaseRecord(kRecordTypeJournal, twin);
+  if (!isTwin) return;
+  MarkRecordChanged(kFieldPaymentStatus, twin);
+  if ((status == kLinkedLinePaid || before == kLinkedLinePaid) && first != 0) {
+    NotifyFieldChanged(kFieldPaymentStatusFirst, first);
+  }
 }
 
 std::int32_t GetTransactionFirstLine(std::int32_t lineId) {

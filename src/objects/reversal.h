@@ -42,3 +42,7 @@ void RemoveTaggedTransactionTail(bool apply, std::int32_t lineId, bool adjustIte
 void OpenTransactionFromJournalLine(std::int32_t lineId);
 // The journal record ids of a transaction, in line order, from its line 0.
 std::vector<std::int32_t> TransactionLineIds(std::int32_t firstLineId);
+// Gives a payment line's exchange-difference twin (the next line of its
+// transaction, an exchange line on the same account) the payment's
+// electronic-payment status.
+void ElectronicPayment_UpdateCurrency(std::int32_t line, std::int16_t status);

@@ -19,6 +19,7 @@
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
+#include "ledger/account_checks.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
@@ -640,6 +641,13 @@ std::int32_t CreditSettlementWindow::OnRefresh() {
 }
 
 void RegisterCreditSettlementWindowClasses() {
+  // A refund pays from or deposits to its chosen account.
+  const WindowChosenAccount refundAccount = [](std::int32_t kind) {
+    const CreditSettlement& s = ShownSettlement(kind == kSettleCreditKind ? 0 : 1);
+    return s.refund ? s.chosenAccount : 0;
+  };
+  Account_RegisterChosenAccount(kSettleCreditKind, kUseSettleCreditAccount, refundAccount);
+  Account_RegisterChosenAccount(kSettleCreditKind + 1, kUseSettleDebitAccount, refundAccount);
   RegisterKindProc(16, kSettleCreditKind, [](std::int32_t) { Controller(0)->OnOpen(); });
   RegisterKindProc(16, kSettleCreditKind + 1, [](std::int32_t) { Controller(1)->OnOpen(); });
   RegisterKindProc(1, kSettleCreditKind, [](std::int32_t n) { Controller(0)->OnOpenWithRecord(n, 1); });

@@ -1,6 +1,7 @@
 // Payment application (see payment_application.h).
 #include "trade/payment_application.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
+#include "data/updates.h"
 #include "ledger/category_allocation.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
@@ -32,6 +34,7 @@ constexpr std::int16_t kKindPurchaseDocument = 23;
 constexpr std::int32_t kLineClassPayment = 1;
 constexpr std::int32_t kLineClassDeposit = 2;
 constexpr int kDiscountTakenSlot = 6;
+constexpr std::int32_t kDocumentsReadAtOnce = 64;
 constexpr std::int16_t kItemRestLeft = 38;
 constexpr std::int16_t kItemDocumentGone = 43;
 constexpr std::int16_t kItemOverpaid = 25;
@@ -42,6 +45,15 @@ constexpr std::int16_t kItemFinanceMemo = 27;
 double R2(double x) { return RoundToDecimals(2, x); }
 
 double Slot(const std::uint8_t* r, int k) { return GetField<double>(r, document::kBalanceBase + 8 * k); }
+
+// At the start of each chunk of entries their documents are read ahead in
+// one go; the walks over the set call it for each entry inside a held
+// read, so the whole walk reads one snapshot of the file.
+void ReadAheadFrom(const PaymentApplicationSet& set, std::int32_t i) {
+  if (i % kDocumentsReadAtOnce != 0) return;
+  const std::int32_t left = PaymentSet_Count(set) - i;
+  ReadRecordsAhead(kRecordTypeDocument, set.documents.data() + i, std::min(kDocumentsReadAtOnce, left));
+}
 
 // Entry i's document, read once.
 PaymentDocument EntryDocument(const PaymentApplicationSet& set, std::int32_t i) {
@@ -210,12 +222,15 @@ void PaymentSet_AddOpenDocuments(PaymentApplicationSet* set, std::int32_t card, 
 
 bool PaymentSet_UpdateDiscounts(PaymentApplicationSet* set, DayNumber paymentDate) {
   bool changed = false;
+  BeginHeldReads();
   for (std::int32_t i = 0; i < PaymentSet_Count(*set); ++i) {
+    ReadAheadFrom(*set, i);
     const double discount = Document_EarlyPaymentDiscount(set->documents[static_cast<std::size_t>(i)], paymentDate);
     if (discount == set->discount[static_cast<std::size_t>(i)]) continue;
     set->discount[static_cast<std::size_t>(i)] = discount;
     changed = true;
   }
+  EndHeldReads();
   return changed;
 }
 
@@ -266,7 +281,9 @@ void PaymentSet_AutoApply(std::int32_t side, double* outOfBalance, double* finan
     *outOfBalance = R2(*outOfBalance + *financeCharge);
     *financeCharge = 0;
   }
+  BeginHeldReads();
   for (std::int32_t i = 0; i < PaymentSet_Count(*set) && *outOfBalance > 0; ++i) {
+    ReadAheadFrom(*set, i);
     const PaymentDocument d = EntryDocument(*set, i);
     if (d.found && d.status != kStatusOpen) break;
     double due = DueOf(side, d, set->discount[static_cast<std::size_t>(i)]);
@@ -275,6 +292,7 @@ void PaymentSet_AutoApply(std::int32_t side, double* outOfBalance, double* finan
     *outOfBalance = R2(*outOfBalance - due);
     set->applied[static_cast<std::size_t>(i)] = R2(due);
   }
+  EndHeldReads();
   if (!quiet && *outOfBalance > 0) {
     AlertListParams(FormatAmount(*outOfBalance, 0).c_str(), "", "", "", kPaymentTexts, kItemRestLeft);
   }
@@ -284,7 +302,9 @@ double PaymentSet_PayAll(std::int32_t side, double* financeCharge, PaymentApplic
   for (double& applied : set->applied) applied = 0;
   *financeCharge = 0;
   double total = 0;
+  BeginHeldReads();
   for (std::int32_t i = 0; i < PaymentSet_Count(*set); ++i) {
+    ReadAheadFrom(*set, i);
     const PaymentDocument d = EntryDocument(*set, i);
     if (d.found && d.status != kStatusOpen) break;
     const double due = R2(DueOf(side, d, set->discount[static_cast<std::size_t>(i)]));
@@ -292,6 +312,7 @@ double PaymentSet_PayAll(std::int32_t side, double* financeCharge, PaymentApplic
     set->applied[static_cast<std::size_t>(i)] = due;
     total = R2(total + due);
   }
+  EndHeldReads();
   return total;
 }
 

@@ -19,6 +19,7 @@
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
+#include "ledger/account_checks.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
@@ -742,6 +743,11 @@ std::int32_t PaymentWindow::OnRefresh() {
 }
 
 void RegisterPaymentWindowClasses() {
+  const WindowChosenAccount paymentAccount = [](std::int32_t kind) {
+    return ShownPayment(kind == kPayBillsKind ? 1 : 0).account;
+  };
+  Account_RegisterChosenAccount(kPayBillsKind, kUsePayBillsAccount, paymentAccount);
+  Account_RegisterChosenAccount(kReceivePaymentsKind, kUseReceivePaymentsAccount, paymentAccount);
   RegisterKindProc(16, kReceivePaymentsKind, [](std::int32_t) { Controller(0)->OnOpen(); });
   RegisterKindProc(16, kPayBillsKind, [](std::int32_t) { Controller(1)->OnOpen(); });
   RegisterKindProc(1, kReceivePaymentsKind, [](std::int32_t n) { Controller(0)->OnOpenWithRecord(n, 1); });

@@ -14,6 +14,7 @@
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/updates.h"
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_windows.h"
 #include "objects/change_rules.h"
@@ -281,7 +282,8 @@ std::int32_t RegisterWindow::RecordOfRow(std::int32_t row) const {
 
 std::int32_t RegisterWindow::SelectedRecord() const { return Register_State(side_).selected; }
 
-// The rows of the tab and filters, and their totals.
+// The rows of the tab and filters, and their totals, read from one
+// snapshot of the file rather than one for each record.
 void RegisterWindow::Rebuild() {
   RegisterSideState& s = Register_State(side_);
   DocumentListSettings& settings = DocumentListSettingsNow();
@@ -290,11 +292,13 @@ void RegisterWindow::Rebuild() {
   settings.registerCard[side_] = s.cardFilter == 1 ? s.card : 0;
   settings.registerFrom[side_] = s.dateFrom;
   settings.registerTo[side_] = s.dateTo;
+  BeginHeldReads();
   FreeRecordList(ListOf(side_));
   BuildRecordList(ListOf(side_));
   if (s.selected != 0 && FindInRecordList(s.selected, ListOf(side_)) < 0) s.selected = 0;
   FollowCardCurrency();
   ComputeTotals();
+  EndHeldReads();
 }
 
 // With several currencies the window is in the chosen card's currency, and
@@ -519,7 +523,8 @@ std::int32_t RegisterWindow::OnPaintExtra(std::int32_t queryOnly) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 1;
   const RegisterSideState& s = Register_State(side_);
-  DrawListColumnLines(ColumnLinesOf(side_, s.tab), kGrid);
+  // An empty list shows only its message, with no column lines through it.
+  if (RowCount() > 0) DrawListColumnLines(ColumnLinesOf(side_, s.tab), kGrid);
   gdi::HDC dc = CurrentPortDC();
   const gdi::COLORREF normal = dc != nullptr ? gdi::GetTextColor(dc) : 0;
   std::map<std::int32_t, bool> fixed;
@@ -607,13 +612,19 @@ void RegisterWindow::DrawFocus(const AppWindowSlot& slot) {
   if (style == kRegisterNoFocusFrame || index < 0 || (slot.fields[index].flags & kFieldHidden) != 0) return;
   if (slot.focusFieldId == kDocumentRegisterFilterField && !filterFramed) return;
   // Nothing is typed into the filter: its edit shows neither a caret nor a
-  // selection over the pop-up.
+  // selection over the pop-up, and it keeps no width, so that the pop-up's
+  // own text is the only one drawn (the next field's edit gives it its
+  // size back).
   if (filterFramed) {
     win::DWORD start = 0, end = 0;
     win::SendMessage(slot.editHwnd, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&start),
                      reinterpret_cast<win::LPARAM>(&end));
     if (start != end) win::SendMessage(slot.editHwnd, win::EM_SETSEL, 0, 0);
     win::HideCaret(slot.editHwnd);
+    win::RECT shown{};
+    win::GetClientRect(slot.editHwnd, &shown);
+    const win::RECT& field = slot.fields[index].rect;
+    if (shown.right > 0) win::MoveWindow(slot.editHwnd, field.left, field.top, 0, field.bottom - field.top, 0);
   }
   DrawFieldFocus(&slot.fields[index].rect, style);
 }

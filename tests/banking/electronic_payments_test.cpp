@@ -17,6 +17,7 @@
 #include "cards/payment_details.h"
 #include "data/company_file.h"
 #include "data/company_record.h"
+#include "data/preferences.h"
 #include "data/record_layout.h"
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
@@ -250,6 +251,52 @@ TEST_F(ElectronicPaymentsTest, DeletingATransactionGivesItsPaymentsAndNumberBack
   EXPECT_TRUE(ElectronicPayments_Delete(TransactionLineIds(again)[1]));
   EndUpdate();
   EXPECT_EQ(ElectronicPayment_GetStatus(payment), kPaymentWaiting);
+}
+
+// With several currencies a payment carrying a currency has an exchange
+// twin on the clearing account; the twin is paid with it and, when the
+// electronic payment transaction is deleted, waits again with it.
+TEST_F(ElectronicPaymentsTest, AForeignPaymentsExchangeTwinFollowsItWhenTheTransactionIsDeleted) {
+  const std::int32_t payee = Payee("Nordic Timber");
+  TransactionHeader* header = nullptr;
+  NewZeroedBlock(&header, sizeof(TransactionHeader));
+  header->date = Day(2025, 6, 1);
+  std::strncpy(header->reference, "F1", sizeof header->reference - 1);
+  header->sourceKind = kPaymentKindPayBills;
+  header->secondKind = kPaymentKindPayBills;
+  TransactionLine* lines = nullptr;
+  for (int i = 0; i < 3; ++i) Lines_Insert(&lines, i);
+  lines[0].account = clearing_;
+  lines[0].card = payee;
+  lines[0].credit = 100;
+  lines[1].account = clearing_;
+  lines[1].credit = 8.50;
+  lines[1].exchangeLine = 1;
+  lines[2].account = expense_;
+  lines[2].debit = 108.50;
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefMultiCurrency, 1);
+  const std::int32_t payment = PostTransactionLines(header, &lines, TransactionCurrency{});
+  EndUpdate();
+  FreeTransaction(&header, &lines);
+  const std::int32_t twin = TransactionLineIds(payment)[1];
+  ASSERT_TRUE(BeginUpdate());
+  // The payment's own currency record; only its presence matters here.
+  PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeJournal, payment, journal::kSize), journal::kCurrencyRecord, 7);
+  ReleaseRecord(kRecordTypeJournal, payment);
+  EndUpdate();
+  Select(payment);
+  EXPECT_EQ(ElectronicPayment_GetStatus(twin), kPaymentSelected);
+  const std::int32_t first = Record({payment});
+  ASSERT_NE(first, 0);
+  EXPECT_NEAR(Balance(bank_), -108.50, 0.001) << "the payment and its exchange difference are paid";
+  EXPECT_EQ(ElectronicPayment_GetStatus(payment), kPaymentPaid);
+  EXPECT_EQ(ElectronicPayment_GetStatus(twin), kPaymentPaid);
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_TRUE(ElectronicPayments_Delete(TransactionLineIds(first)[1]));
+  EndUpdate();
+  EXPECT_EQ(ElectronicPayment_GetStatus(payment), kPaymentWaiting);
+  EXPECT_EQ(ElectronicPayment_GetStatus(twin), kPaymentWaiting);
 }
 
 // The recording runs inside the caller's update: when that update is

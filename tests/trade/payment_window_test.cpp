@@ -9,6 +9,8 @@
 
 #include "banking/bank_window_fixture.h"
 #include "data/preferences.h"
+#include "ledger/account_checks.h"
+#include "ledger/account_classification.h"
 #include "objects/change_rules.h"
 #include "objects/linked_accounts.h"
 #include "trade/payment_fixture.h"
@@ -51,6 +53,28 @@ class PaymentWindowTest : public bankingtest::BankWindowTest {
     return side == 0 ? d.balance : -d.balance;
   }
 
+  // An account chosen in the open window is neither deleted, moved to
+  // another currency nor given another bank flag under it; once the window
+  // closes it is free again.
+  void ExpectTheChosenAccountHeldWhileOpen(std::int32_t reason) {
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t savings = Make(0, 1180, false);
+    EndUpdate();
+    ASSERT_NE(OpenFor(card_), nullptr);
+    ShownPayment(side_).account = savings;
+    EXPECT_EQ(Account_FindUse(savings, false), reason);
+    EXPECT_EQ(Account_FindUse(bank_, false), kUseLinked) << "a stored reason comes first";
+    EXPECT_FALSE(Account_CheckNotInUse(savings, "deleted", false));
+    EXPECT_EQ(ProgramFailureFlag, 1);
+    ProgramFailureFlag = 0;
+    EXPECT_FALSE(Account_CheckBankFlagChange(savings));
+    EXPECT_EQ(ProgramFailureFlag, 1);
+    ProgramFailureFlag = 0;
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    EXPECT_EQ(Account_FindUse(savings, false), 0);
+    EXPECT_TRUE(Account_CheckNotInUse(savings, "deleted", false));
+    EXPECT_TRUE(Account_CheckBankFlagChange(savings));
+  }
   std::int32_t side_;
   std::int32_t card_ = 0;
   std::int32_t receivables_ = 0, undeposited_ = 0, payables_ = 0, discounts_ = 0;
@@ -198,6 +222,14 @@ TEST_F(PayBillsWindowTest, TabGoesFromDiscountToAppliedAndChargesNoFinanceCharge
   TypeAndTab(EditText());
   EXPECT_DOUBLE_EQ(e.financeCharge, 300);
   EXPECT_DOUBLE_EQ(e.outOfBalance, 0);
+}
+
+TEST_F(PaymentWindowTest, TheAccountChosenInTheOpenWindowIsHeld) {
+  ExpectTheChosenAccountHeldWhileOpen(kUseReceivePaymentsAccount);
+}
+
+TEST_F(PayBillsWindowTest, TheAccountChosenInTheOpenWindowIsHeld) {
+  ExpectTheChosenAccountHeldWhileOpen(kUsePayBillsAccount);
 }
 
 }  // namespace

@@ -11,10 +11,13 @@
 
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "banking/bank_window_fixture.h"
 #include "core/number_format.h"
 #include "data/preferences.h"
+#include "ledger/account_checks.h"
+#include "ledger/account_classification.h"
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
 #include "objects/item_record.h"
@@ -240,6 +243,29 @@ TEST_F(RegisterWindowTest, ACreditIsAppliedOrRefundedFromTheCreditsTab) {
 }
 
 
+// The account a refund pays from is held while the settlement window is
+// open: neither deleted nor given another bank flag; an application
+// chooses no account.
+TEST_F(RegisterWindowTest, TheAccountARefundPaysFromIsHeldWhileItsWindowIsOpen) {
+  Document(-25, 3);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t savings = Make(0, 1180, false);
+  EndUpdate();
+  RegisterWindow* window = OpenWindow<RegisterWindow>(4);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->SelectRow(0));
+  ClickButton(kDocumentRegisterRefund);
+  ASSERT_TRUE(IsKindOpen(kSettleCreditKind));
+  ShownSettlement(0).chosenAccount = savings;
+  EXPECT_EQ(Account_FindUse(savings, false), kUseSettleCreditAccount);
+  EXPECT_FALSE(Account_CheckNotInUse(savings, "deleted", false));
+  ProgramFailureFlag = 0;
+  EXPECT_FALSE(Account_CheckBankFlagChange(savings));
+  ProgramFailureFlag = 0;
+  ShownSettlement(0).refund = false;
+  EXPECT_EQ(Account_FindUse(savings, false), 0);
+}
+
 // The card filter and the dates narrow the rows; totals show when every
 // row is in one currency and never on the first tab.
 TEST_F(RegisterWindowTest, TheCardAndTheDatesNarrowTheRowsAndTheTotalsFollow) {
@@ -308,6 +334,16 @@ TEST_F(RegisterWindowTest, TheCurrentFilterKeepsItsTextInAFocusFrameOfItsOwn) {
   };
   EXPECT_FALSE(framed());
   EXPECT_TRUE(textShown());
+  // The field's face, to compare with the current filter's: the same text,
+  // with no second copy of it drawn by the edit beside the first.
+  const auto face = [&] {
+    std::vector<std::uint32_t> pixels;
+    for (int y = field.top; y < field.bottom; ++y) {
+      for (int x = field.left; x < field.right; ++x) pixels.push_back(pixel(x, y));
+    }
+    return pixels;
+  };
+  const std::vector<std::uint32_t> plain = face();
   // Reached from a date: neither the caret nor the date's checks come with it.
   ASSERT_TRUE(window->BeginEditField(kDocumentRegisterFromField));
   Settle();
@@ -316,6 +352,7 @@ TEST_F(RegisterWindowTest, TheCurrentFilterKeepsItsTextInAFocusFrameOfItsOwn) {
   Settle();
   EXPECT_TRUE(framed()) << "the current filter is framed";
   EXPECT_TRUE(textShown()) << "and keeps its text";
+  EXPECT_TRUE(face() == plain) << "the current filter shows its text once, as it does when not current";
   EXPECT_FALSE(win::headless::CaretShownIn(AppWindows[n].editHwnd)) << "no caret in the filter";
   win::headless::PressKey(win::VK_TAB);
   Settle();

@@ -20,6 +20,7 @@
 #include "win/headless.h"
 #include "win/message_queue.h"
 #include "win/painting.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_table.h"
 
@@ -73,6 +74,7 @@ void SetUpHeadlessFrame(void (*registerProcedures)(), win::WNDPROC childProc) {
   win::RegisterClass(&child);
   FrameWindow = win::CreateWindow("ZORVFrameClass", "Frame", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE | win::WS_CLIPCHILDREN, 0, 0, 900,
                                   640, nullptr, nullptr, nullptr, nullptr);
+  RegisterAppMessages("ZORV");
   ResetWindowTable();
   if (registerProcedures != nullptr) registerProcedures();
   WindowProcRegistry_Construct();
