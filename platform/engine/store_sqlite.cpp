@@ -86,8 +86,9 @@ constexpr int kBeginRetries = 30;
 // Index rows per type that wait at most before they are written (about
 // 36 bytes each); an update of 10,000 records with 20 indexes fits.
 constexpr std::size_t kMaxPendingKeys = 262144;
-// Record deletions per type that wait at most before they are stored.
-constexpr std::size_t kMostWaitingDeletions = 65536;
+// Record deletions per type that wait at most before they are stored: few
+// enough that the commit finds little left (it moves no progress).
+constexpr std::size_t kMostWaitingDeletions = 4096;
 constexpr int kRowsPerInsert = 32;  // index rows one INSERT statement writes
 // Waiting removals read ahead this many stored keys at first, to find runs
 // they cover whole, doubling while the runs go on up to the most; after a
