@@ -19,16 +19,25 @@
 #include "ledger/account_tree.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
-#include "temp_folder.h"
+#include "fuzz_scratch.h"
 #include "windows/event_queues.h"
 
 namespace fuzzcompany {
 
 struct RunRefused {};
 
-inline TempFolder*& Folder() {
-  static TempFolder* folder = nullptr;
+// The folder of the company file in use; each fresh file gets one of its
+// own in the scratch folder.
+inline std::string& CompanyFolder() {
+  static std::string folder;
   return folder;
+}
+
+inline const std::string& NextFolder() {
+  static int made = 0;
+  CompanyFolder() = fuzzscratch::File("company-" + std::to_string(++made));
+  std::filesystem::create_directory(CompanyFolder());
+  return CompanyFolder();
 }
 
 inline std::int16_t AnswerEveryAlert(std::int16_t) { return 1; }
@@ -37,12 +46,10 @@ inline void RefuseRun() { throw RunRefused{}; }
 // Makes and opens the company file; extraSetUp (may be null) runs before
 // the company record is written.
 inline bool OpenFreshCompany(void (*extraSetUp)()) {
-  delete Folder();
-  Folder() = new TempFolder;
-  if (Folder()->Path().empty()) return false;
+  const std::string& folder = NextFolder();
   SetAlertResponder(AnswerEveryAlert);
   InitDataEngine(nullptr, 0, 0, 0);
-  CompanyFileSpec.SetPath((Folder()->Path() + "/company.zrv").c_str());
+  CompanyFileSpec.SetPath((folder + "/company.zrv").c_str());
   CompanyFile.openMode = kOpenModeShared;
   CreateCompanyDataFile();
   if (!IsCompanyFileOpen()) return false;

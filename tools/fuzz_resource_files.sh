@@ -204,6 +204,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/tools/lsan.supp}
 export ZORV_HEADLESS=1
+# The target's temporary files go to a folder of this run's own, which a
+# target that ends normally must leave empty.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
 cd "$build"
 # libFuzzer looks at the total time only between inputs, after it has run
 # every seed; a slow target (or a loaded machine) would run far past it. The
@@ -214,5 +219,10 @@ status=0
 timeout --signal=INT --kill-after=10 "$((seconds + 5))" \
   "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 "$corpus" || status=$?
+if [ "$status" -eq 0 ] && [ -n "$(ls -A "$scratch")" ]; then
+  echo "$target left files in its temporary folder:" >&2
+  ls -AR "$scratch" >&2
+  status=1
+fi
 [ "$status" -eq 124 ] && status=0
 exit "$status"

@@ -54,9 +54,12 @@
 // the leaves (a delete of each row alone, searched from the root, took
 // about three times as long over a run of neighbours). Every stored key
 // carries its record's id, so rows of different records never collide and
-// the wait hides no failure a caller could act on. A savepoint stores the waiting rows before it
-// begins, so those that wait inside it are all its own: rolling back to it
-// drops them, and SQLite undoes the ones stored since.
+// the wait hides no failure a caller could act on. Deleted records wait
+// the same way: their ids go sorted, each run of consecutive ids in one
+// ranged statement, and a waiting record reads as missing. A savepoint
+// stores the waiting rows and deletions before it begins, so those that
+// wait inside it are all its own: rolling back to it drops them, and SQLite
+// undoes the ones stored since.
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -68,6 +71,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <unordered_set>
 
 #include "engine/engineInt.h"
 
@@ -82,6 +86,9 @@ constexpr int kBeginRetries = 30;
 // Index rows per type that wait at most before they are written (about
 // 36 bytes each); an update of 10,000 records with 20 indexes fits.
 constexpr std::size_t kMaxPendingKeys = 262144;
+// Record deletions per type that wait at most before they are stored: few
+// enough that the commit finds little left (it moves no progress).
+constexpr std::size_t kMostWaitingDeletions = 4096;
 constexpr int kRowsPerInsert = 32;  // index rows one INSERT statement writes
 // Waiting removals read ahead this many stored keys at first, to find runs
 // they cover whole, doubling while the runs go on up to the most; after a
@@ -330,7 +337,7 @@ class SqliteStore final : public Store {
 
   bool Begin() override {
     EndRead();
-    DropPendingKeys();
+    DropWaiting();
     for (int attempt = 0;; ++attempt) {
       int rc = Step("BEGIN IMMEDIATE");
       if (rc == SQLITE_DONE) {
@@ -345,7 +352,7 @@ class SqliteStore final : public Store {
     }
   }
   bool Commit() override {
-    if (!FlushAllKeys() || !SettleLog()) {
+    if (!FlushAllWaiting() || !SettleLog()) {
       logStale_ = true;
       ForgetStored();
       if (sqlite3_get_autocommit(db_)) Ended();
@@ -384,13 +391,13 @@ class SqliteStore final : public Store {
   // Savepoints of one name nest: each statement acts on the innermost.
   // The rows waiting when a level begins are stored first: a row written
   // before the savepoint but stored after it would go with the level.
-  bool Savepoint() override { return FlushAllKeys() && Exec("SAVEPOINT level"); }
+  bool Savepoint() override { return FlushAllWaiting() && Exec("SAVEPOINT level"); }
   bool ReleaseSavepoint() override { return Exec("RELEASE level"); }
   bool RollbackToSavepoint() override {
     logStale_ = true;
     ForgetStored();
     if (!Exec("ROLLBACK TO level")) return false;
-    DropPendingKeys();  // each was written inside the level
+    DropWaiting();  // each was written inside the level
     return Exec("RELEASE level");
   }
 
@@ -442,6 +449,10 @@ class SqliteStore final : public Store {
   }
 
   bool GetRecord(int type, std::int32_t id, StoredRecord* out, bool* found) override {
+    if (writing_ && Deleting(type, id)) {
+      *found = false;
+      return true;
+    }
     if (writing_) {
       auto cached = stored_.find(StoredKey(type, id));
       if (cached != stored_.end()) {
@@ -466,6 +477,7 @@ class SqliteStore final : public Store {
     out->clear();
     std::vector<std::int32_t> unread;
     for (const std::int32_t id : ids) {
+      if (writing_ && Deleting(type, id)) continue;
       auto cached = writing_ ? stored_.find(StoredKey(type, id)) : stored_.end();
       if (cached != stored_.end()) {
         out->push_back({id, cached->second});
@@ -490,6 +502,7 @@ class SqliteStore final : public Store {
     return true;
   }
   bool PutRecord(int type, std::int32_t id, const StoredRecord& r) override {
+    if (!FlushDeletionsOf(type, id)) return false;
     Use u = Q("INSERT INTO rec(type, id, kind, flags, ver, body) VALUES(?1, ?2, ?3, ?4, 1, ?5)"
               " ON CONFLICT(type, id) DO UPDATE SET kind=?3, flags=?4, ver=ver+1, body=?5");
     bool ok = u.Int(type).Int(id).Int(r.kind).Int(r.flags).Blob(r.body).Run();
@@ -501,6 +514,8 @@ class SqliteStore final : public Store {
     return ok;
   }
   bool InsertRecord(int type, std::int32_t id, const StoredRecord& r, bool* added) override {
+    *added = false;
+    if (!FlushDeletionsOf(type, id)) return false;
     Use u = Q("INSERT OR IGNORE INTO rec(type, id, kind, flags, ver, body) VALUES(?, ?, ?, ?, 1, ?)");
     bool ok = u.Int(type).Int(id).Int(r.kind).Int(r.flags).Blob(r.body).Run();
     *added = ok && sqlite3_changes(db_) == 1;
@@ -508,6 +523,8 @@ class SqliteStore final : public Store {
     return ok;
   }
   bool UpdateBody(int type, std::int32_t id, const Bytes& before, const Bytes& after, bool* matched) override {
+    *matched = false;
+    if (!FlushDeletionsOf(type, id)) return false;
     Use u = Q("UPDATE rec SET kind=?, body=?, ver=ver+1 WHERE type=? AND id=? AND body=?");
     bool ok = u.Int(GetU16(&after[12])).Blob(after).Int(type).Int(id).Blob(before).Run();
     *matched = ok && sqlite3_changes(db_) == 1;
@@ -524,10 +541,16 @@ class SqliteStore final : public Store {
   }
   bool DeleteRecord(int type, std::int32_t id) override {
     stored_.erase(StoredKey(type, id));
-    Use u = Q("DELETE FROM rec WHERE type=? AND id=?");
-    return u.Int(type).Int(id).Run();
+    if (!Deferred(type)) {
+      Use u = Q("DELETE FROM rec WHERE type=? AND id=?");
+      return u.Int(type).Int(id).Run();
+    }
+    if (!deletingIds_.insert(StoredKey(type, id)).second) return true;
+    deleting_[type].push_back(id);
+    return deleting_[type].size() < kMostWaitingDeletions || FlushDeletions(type);
   }
   bool RecordIds(int type, std::int32_t afterId, int limit, std::vector<std::int32_t>* ids) override {
+    if (!FlushDeletions(type)) return false;
     Use u = R("SELECT id FROM rec WHERE type=? AND id>? ORDER BY id LIMIT ?");
     u.Int(type).Int(afterId).Int(limit);
     ids->clear();
@@ -537,6 +560,7 @@ class SqliteStore final : public Store {
 
   bool RecordsAfter(int type, std::int32_t afterId, int limit,
                     std::vector<std::pair<std::int32_t, StoredRecord>>* rows) override {
+    if (!FlushDeletions(type)) return false;
     Use u = R("SELECT id, kind, flags, body FROM rec WHERE type=? AND id>? ORDER BY id LIMIT ?");
     u.Int(type).Int(afterId).Int(limit);
     rows->clear();
@@ -695,7 +719,7 @@ class SqliteStore final : public Store {
   }
   bool IntegrityCheck(bool* sound) override {
     *sound = false;
-    if (!FlushAllKeys()) return false;
+    if (!FlushAllWaiting()) return false;
     Use u = R("PRAGMA integrity_check");
     *sound = u.Row() && u.ColText(0) == "ok";
     return u.Ok();
@@ -716,7 +740,7 @@ class SqliteStore final : public Store {
   }
   bool BackupTo(const std::string& path, DMCopyProgress progress, void* data, bool* stopped) override {
     *stopped = false;
-    if (!FlushAllKeys()) return false;  // a copy taken inside an update holds every key it wrote
+    if (!FlushAllWaiting()) return false;  // a copy taken inside an update holds every key it wrote
     EndRead();
     std::remove(path.c_str());
     MakeEmptyFile(path, CompanyFileMode(sqlite3_db_filename(db_, "main")));
@@ -736,7 +760,7 @@ class SqliteStore final : public Store {
   // statement's text.
   bool CompactInto(const std::string& copyPath, bool* inPlace) override {
     *inPlace = false;
-    if (!FlushAllKeys()) return false;
+    if (!FlushAllWaiting()) return false;
     EndRead();
     Use u = Q("VACUUM INTO ?1");
     u.Text(copyPath);
@@ -843,7 +867,7 @@ class SqliteStore final : public Store {
     return sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, version) == SQLITE_OK;
   }
   bool Ended() {
-    DropPendingKeys();
+    DropWaiting();
     writing_ = false;
     ++epoch_;
     return true;
@@ -925,14 +949,41 @@ class SqliteStore final : public Store {
     p.bytes.insert(p.bytes.end(), key.begin(), key.end());
     return ++t.rows < kMaxPendingKeys || FlushKeys(type);
   }
-  void DropPendingKeys() {
+  void DropWaiting() {
     for (PendingType& t : pending_) t.Clear();
+    for (std::vector<std::int32_t>& ids : deleting_) ids.clear();
+    deletingIds_.clear();
   }
-  bool FlushAllKeys() {
+  bool FlushAllWaiting() {
     for (int type = 0; type < static_cast<int>(pending_.size()); ++type) {
-      if (!FlushKeys(type)) return false;
+      if (!FlushDeletions(type) || !FlushKeys(type)) return false;
     }
     return true;
+  }
+
+  // ---- Records deleted in the write transaction ----
+  // A deleted record's row waits, and the waiting ids of a type go sorted,
+  // each run of consecutive ids in one ranged statement (a purge deletes
+  // runs of neighbours). While it waits the record reads as missing, and a
+  // write of its id or a walk of the type's ids stores the type's deletions
+  // first.
+  bool Deleting(int type, std::int32_t id) const { return deletingIds_.count(StoredKey(type, id)) != 0; }
+  bool FlushDeletionsOf(int type, std::int32_t id) { return !Deleting(type, id) || FlushDeletions(type); }
+  bool FlushDeletions(int type) {
+    if (type < 0 || type >= static_cast<int>(deleting_.size()) || deleting_[type].empty()) return true;
+    std::vector<std::int32_t>& ids = deleting_[type];
+    std::sort(ids.begin(), ids.end());
+    std::size_t done = 0;
+    while (done < ids.size()) {
+      std::size_t run = 1;
+      while (done + run < ids.size() && ids[done + run] == ids[done] + static_cast<std::int32_t>(run)) ++run;
+      Use u = Q("DELETE FROM rec WHERE type=?1 AND id>=?2 AND id<=?3");
+      if (!u.Int(type).Int(ids[done]).Int(ids[done + run - 1]).Run()) break;
+      for (std::size_t i = done; i < done + run; ++i) deletingIds_.erase(StoredKey(type, ids[i]));
+      done += run;
+    }
+    ids.erase(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(done));
+    return ids.empty();
   }
   // A small store (a small update's) goes to the index log.
   bool ToLog(int type) const { return logHere_ && pending_[type].rows <= kLogStoreMost; }
@@ -1291,6 +1342,9 @@ class SqliteStore final : public Store {
   sqlite3* db_ = nullptr;
   std::array<PendingType, kDMRecordTypes + 1> pending_;
   std::uint64_t seq_ = 0;
+  // records deleted in the write transaction, waiting by type and all together
+  std::array<std::vector<std::int32_t>, kDMRecordTypes + 1> deleting_;
+  std::unordered_set<std::uint64_t> deletingIds_;
   bool holdReads_ = false;
   bool writing_ = false;
   std::uint64_t epoch_ = 0;

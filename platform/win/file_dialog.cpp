@@ -41,6 +41,7 @@ struct FileDialog {
   OPENFILENAME* ofn;
   bool save;
   std::string folder;
+  std::string initialName;  // what the name field shows first
   std::vector<std::string> filterNames;
   std::vector<std::vector<std::string>> filterPatterns;
   int filter = 0;  // the chosen one, from 0
@@ -269,7 +270,7 @@ std::intptr_t FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     }
     SendDlgItemMessage(dialog, kFilter, CB_SETCURSEL, static_cast<WPARAM>(d->filter), 0);
     ShowFolder(dialog, *d);
-    SetDlgItemText(dialog, kName, d->ofn->lpstrFile != nullptr ? d->ofn->lpstrFile : "");
+    SetDlgItemText(dialog, kName, d->initialName.c_str());
     SetFocus(GetDlgItem(dialog, kName));  // the name field first, as typing expects
     return FALSE;
   }
@@ -298,13 +299,29 @@ internal::DialogTemplateWriter Template(const FileDialog& d) {
   return t;
 }
 
-BOOL Run(OPENFILENAME* ofn, bool save) {
-  internal::SetCommonDialogError(0);
-  if (ofn == nullptr || ofn->lpstrFile == nullptr || ofn->nMaxFile == 0) return FALSE;
-  FileDialog d{ofn, save, {}, {}, {}, 0};
+// The folder the dialog opens in and the name it shows first. A proposed
+// name with a folder (the program's paths come backslashed) opens in that
+// folder, when it exists, and shows the bare name, as the system's dialogs
+// do; else the dialog opens in the given folder, or the working one.
+void StartPlace(FileDialog& d) {
+  const OPENFILENAME* ofn = d.ofn;
   std::error_code error;
   d.folder = ofn->lpstrInitialDir != nullptr && *ofn->lpstrInitialDir != '\0' ? ofn->lpstrInitialDir
                                                                               : Ansi(fs::current_path(error).string());
+  std::string given(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
+  std::replace(given.begin(), given.end(), '\\', '/');
+  const fs::path path(Utf8(given));
+  d.initialName = given;
+  if (!path.is_absolute() || !path.has_filename() || !fs::is_directory(path.parent_path(), error)) return;
+  d.folder = Ansi(path.parent_path().string());
+  d.initialName = Ansi(path.filename().string());
+}
+
+BOOL Run(OPENFILENAME* ofn, bool save) {
+  internal::SetCommonDialogError(0);
+  if (ofn == nullptr || ofn->lpstrFile == nullptr || ofn->nMaxFile == 0) return FALSE;
+  FileDialog d{ofn, save, {}, {}, {}, {}, 0};
+  StartPlace(d);
   ReadFilters(d);
   internal::DialogTemplateWriter t = Template(d);
   HWND owner = ofn->hwndOwner != nullptr ? GetLastActivePopup(ofn->hwndOwner) : nullptr;

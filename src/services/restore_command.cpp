@@ -86,7 +86,7 @@ std::int32_t PlaceRestoredFiles(FileSpec* spec) {
   const std::string target = AskForTarget(ProposedRestorePath(archive, roles));
   if (target.empty()) return 1;
   const std::size_t slash = target.rfind('/');
-  ParamText(target.substr(slash + 1).c_str(), sys::ProgramPath(target.substr(0, slash + 1).c_str()).c_str(), "", "");
+  ParamText(target.substr(slash + 1).c_str(), target.substr(0, slash + 1).c_str(), "", "");
   if (AlertKind2(roles.shared ? kConfirmWithSharedAlert : kConfirmAlert) != 1) return 1;
   MakeMissingFolders(target.substr(0, slash));
   OpenProgressWindow(nullptr);

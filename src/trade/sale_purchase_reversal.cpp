@@ -8,6 +8,8 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/notifications.h"
+#include "data/key_walks.h"
+#include "data/keys.h"
 #include "data/packed_parameters.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
@@ -119,7 +121,62 @@ void SalePurchase_DetachLineAllocations(std::int32_t lineRecordId, std::int32_t 
   }
 }
 
+namespace {
+
+// The 32-bit field of a record image, 0 where the record is shorter.
+std::int32_t Field32OrZero(const std::uint8_t* r, int offset) {
+  return GetRecordSize(r) >= offset + 4 ? GetField<std::int32_t>(r, offset) : 0;
+}
+
+// The document's line ids in index order, from the index keys alone where
+// they hold the id (a record walk reads ahead lines of other documents).
+std::vector<std::int32_t> LineIdsByKey(std::int32_t documentId) {
+  if (KeyIdOffset(kRecordTypeDocumentLine, sale_line::kIndexDocument) < 0) return DocumentLineIds(documentId);
+  std::uint8_t prefix[4];
+  PutField<std::int32_t>(prefix, 0, documentId);
+  std::vector<std::int32_t> ids;
+  for (std::int32_t id = GetRecordRefByKey(kRecordTypeDocumentLine, sale_line::kIndexDocument, prefix, 4, kRelationEqual);
+       id != 0; id = NextKeyRecordId(kRecordTypeDocumentLine, sale_line::kIndexDocument, prefix, 4, kRelationEqual)) {
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+// A purge's taking out of a document's lines: only the line records go,
+// with what hangs on each, so the document is not loaded whole (its texts,
+// tax summary and snapshot are of no use here).
+void RemoveLineRecords(std::int32_t documentId, bool detachAll) {
+  const std::uint8_t* r = documentId > 0 ? UseRecord(kRecordTypeDocument, documentId) : nullptr;
+  if (r == nullptr) return;
+  const bool purchase = GetRecordSize(r) >= 14 && GetField<std::int16_t>(r, 12) == kKindPurchase;
+  const bool itemLayout = GetRecordSize(r) >= sale::kLayout + 2 && GetField<std::int16_t>(r, sale::kLayout) == kLayoutItem;
+  ReleaseRecord(kRecordTypeDocument, documentId);
+  bool anyLine = false;
+  for (std::int32_t id : LineIdsByKey(documentId)) {
+    const std::uint8_t* line = UseRecord(kRecordTypeDocumentLine, id);
+    if (line == nullptr) continue;
+    anyLine = true;
+    const std::int32_t item = Field32OrZero(line, sale_line::kItem);
+    const std::int32_t location = Field32OrZero(line, sale_line::kLocation);
+    const std::int32_t job = Field32OrZero(line, sale_line::kJob);
+    ReleaseRecord(kRecordTypeDocumentLine, id);
+    if (item != 0 && !purchase) {
+      DeleteItemLocationIfEmptyFor(item, location);
+      DetachCostAdjustments(documentId, id, detachAll);
+    }
+    SalePurchase_DetachLineAllocations(id, job, documentId);
+    DeleteLineRecord(id);
+  }
+  if (!anyLine && !purchase && itemLayout) DetachCostAdjustments(documentId, 0, detachAll);
+}
+
+}  // namespace
+
 void SalePurchase_ReverseLines(std::int32_t documentId, bool reverseEffects, bool deletedForGood, bool detachAll) {
+  if (!reverseEffects) {
+    RemoveLineRecords(documentId, detachAll);
+    return;
+  }
   SalePurchaseDocument d;
   TransactionCurrency currency;
   if (!SalePurchase_LoadDocument(documentId, &d, &currency)) return;
@@ -130,24 +187,18 @@ void SalePurchase_ReverseLines(std::int32_t documentId, bool reverseEffects, boo
   const bool purchase = h.IsPurchase != 0;
   const bool order = h.Uninvoiced != 0 && h.DocumentStage == kStageOrder;
   const bool receivingOrder = purchase && order && IsPostedTransactionType(h.ReceiptCode, 1, &h);
-  if (reverseEffects && h.Uninvoiced == 0) {
+  if (h.Uninvoiced == 0) {
     CardHistory_Add(h.CardId, yearIndex, period, R2(-h.Subtotal));
     CardHistory_Add(h.SalespersonId, yearIndex, period, R2(-h.Subtotal));
   }
   for (const SalePurchaseLine& line : d.lines) {
-    if (line.ItemId != 0 && reverseEffects && h.Uninvoiced == 0) {
+    if (line.ItemId != 0 && h.Uninvoiced == 0) {
       ReverseInvoiceLine(h, line, yearIndex, period, currency, deletedForGood);
-    } else if (line.ItemId != 0 && reverseEffects && order) {
+    } else if (line.ItemId != 0 && order) {
       ReverseOrderLine(h, line, receivingOrder, deletedForGood);
-    } else if (line.ItemId != 0 && !reverseEffects && !purchase) {
-      DeleteItemLocationIfEmptyFor(line.ItemId, line.LocationId);
-      DetachCostAdjustments(documentId, line.LineRecordId, detachAll);
     }
     SalePurchase_DetachLineAllocations(line.LineRecordId, line.JobId, documentId);
     DeleteLineRecord(line.LineRecordId);
-  }
-  if (d.lines.empty() && !reverseEffects && !purchase && h.Layout == kLayoutItem) {
-    DetachCostAdjustments(documentId, 0, detachAll);
   }
   SalePurchase_FreeDocument(&d);
 }

@@ -48,7 +48,7 @@ void MakeChart() {
   TodayDayNumber = DayNumberOf(2025, 6, 15);
 }
 
-std::string FilePath() { return fuzzcompany::Folder()->Path() + "/rows.csv"; }
+std::string FilePath() { return fuzzscratch::File("rows.csv"); }
 
 void MatchColumns(std::int32_t kind) {
   const ImportFieldList list(kind);

@@ -16,19 +16,14 @@
 
 #include "banking/statement_files.h"
 #include "core/failure.h"
+#include "fuzz_scratch.h"
 #include "core/resource_files.h"
 #include "interchange/import_reader.h"
 
 namespace {
 
 std::string FilePath() {
-  static std::string path;
-  if (path.empty()) {
-    char folder[] = "/tmp/fuzz_import_reader.XXXXXX";
-    if (mkdtemp(folder) == nullptr) std::abort();
-    path = std::string(folder) + "/input.txt";
-  }
-  return path;
+  return fuzzscratch::File("input.txt");
 }
 
 void ReadWholeFile(std::int32_t fileBytes) {

@@ -64,7 +64,7 @@ void RunRequest(const std::uint8_t* data, std::size_t size) {
   if (!ExternalImportKind(requestKind, &importKind, &fileItem)) return;
   const std::string name = GetIndString(kRequestFileNames, fileItem).c_str();
   if (name.empty()) return;
-  std::ofstream(fuzzcompany::Folder()->Path() + "/" + name, std::ios::binary)
+  std::ofstream(fuzzcompany::CompanyFolder() + "/" + name, std::ios::binary)
       .write(reinterpret_cast<const char*>(data + 2), static_cast<std::streamsize>(size - 2));
   ProgramFailureFlag = 0;
   HandleExternalImportRequest(flags, requestKind);

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "core/failure.h"
+#include "fuzz_scratch.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
 #include "interchange/inventory_adjustment_figures.h"
@@ -30,13 +31,7 @@
 namespace {
 
 std::string FilePath() {
-  static std::string path;
-  if (path.empty()) {
-    char folder[] = "/tmp/fuzz_item_import.XXXXXX";
-    if (mkdtemp(folder) == nullptr) std::abort();
-    path = std::string(folder) + "/items.txt";
-  }
-  return path;
+  return fuzzscratch::File("items.txt");
 }
 
 std::int32_t AnyAccount(const char* digits) { return std::string(digits).size() % 2 == 1 ? 7 : 0; }

@@ -5,17 +5,21 @@
 // the date alone (the earlier archive is kept: zip_service_test). Also the
 // proposed name and the item lists.
 #include "services/backup_command.h"
+#include "services/restore_command.h"
 
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "core/alerts.h"
 #include "core/dates.h"
 #include "core/resource_files.h"
+#include "data/file_spec.h"
 #include "data/data_fixture.h"
 #include "python_run.h"
 #include "win/headless.h"
+#include "win/timers.h"
 #include "windows/window_test_support.h"
 
 namespace {
@@ -126,6 +130,37 @@ TEST_F(BackupCommandTest, ProposedNamesAndItemLists) {
     EXPECT_EQ(stored, c.stored) << c.full;
   }
   EXPECT_EQ(BackupItems(path_, "/snap/shot", false, program)[0].sourcePath, "/snap/shot");
+}
+
+// What the restore's confirmation said; it is declined.
+std::string confirmedName, confirmedFolder;
+
+std::int16_t NoteTheConfirmationAndDecline(std::int16_t alertId) {
+  alertsShown.push_back(alertId);
+  confirmedName = GetParamText(0).c_str();
+  confirmedFolder = GetParamText(1).c_str();
+  return 2;
+}
+
+void AcceptTheProposedTarget(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::KillTimer(nullptr, id);
+  win::headless::PressKey(win::VK_RETURN);
+}
+
+TEST_F(BackupCommandTest, TheRestoreConfirmationNamesTheFolderAsTheSystemWritesIt) {
+  CreateCompanyAndUser();
+  fs::create_directory(folder_.Native("out"));
+  const std::string archive = folder_.Native("out/backup.zip");
+  ASSERT_TRUE(WriteBackupArchive(archive, {}));
+  SetAlertResponder(NoteTheConfirmationAndDecline);
+  FileSpec spec;
+  spec.SetPath(archive.c_str());
+  win::SetTimer(nullptr, 0, 50, AcceptTheProposedTarget);
+  EXPECT_EQ(PlaceRestoredFiles(&spec), 1);
+  ASSERT_EQ(alertsShown.size(), 1u);
+  EXPECT_EQ(confirmedName, "company.zrv");
+  EXPECT_EQ(confirmedFolder, folder_.Native("out/"));
+  EXPECT_FALSE(fs::exists(folder_.Native("out/company.zrv")));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/alerts.h"
+#include "fuzz_scratch.h"
 #include "core/resource_files.h"
 #include "services/addon_menus.h"
 #include "services/file_upgrader.h"
@@ -75,7 +76,7 @@ void ReadImage(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("ZORV_HEADLESS", "1", 1);
-  gPath = "/tmp/zorv-fuzz-outside-" + std::to_string(getpid());
+  gPath = fuzzscratch::File("input");
   SetAlertResponder(AnswerFirst);
   // The add-on files' element and attribute names are resource texts.
   OpenApplicationResourceFiles();

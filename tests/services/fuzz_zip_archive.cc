@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz_scratch.h"
 #include "services/zip_service.h"
 
 namespace {
@@ -37,8 +38,9 @@ void CheckFolder(const std::string& folder, const std::string& allowedFolder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  char base[] = "/tmp/zorv-fuzz-zip-XXXXXX";
-  if (mkdtemp(base) == nullptr) return 0;
+  std::string pattern = fuzzscratch::File("zip-XXXXXX");
+  const char* base = mkdtemp(pattern.data());
+  if (base == nullptr) return 0;
   const std::string archive = std::string(base) + "/input.zip";
   const std::string into = std::string(base) + "/private";
   mkdir(into.c_str(), 0700);

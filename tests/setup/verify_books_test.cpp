@@ -1,9 +1,14 @@
 // A company file after posting the seeded books of 1,000 transactions
-// verifies clean and is stamped. The books' chart is completed as company
+// verifies clean and is stamped; so does the chart sample the display
+// notes open. The books' chart is completed as company
 // files keep it: two roots of level 0 above the top accounts, no numbers
 // above level 2, an account type, and the credit flag of credit classes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "bin_folder.h"
+#include "data/company_record.h"
 #include "objects/books.h"
 #include "setup/small_company.h"
 #include "setup/verify_fixture.h"
@@ -58,6 +63,24 @@ TEST_F(VerifyTest, AFileAfterPostingTheSeededBooksVerifiesCleanAndIsStamped) {
   EXPECT_GT(Verification.journalCount, 2 * kBooksTransactions);
   EXPECT_FALSE(IsRepairRequested(-1));
   EXPECT_EQ(GetLastVerifiedDay(), static_cast<std::int64_t>(TodayDayNumber));
+}
+
+TEST_F(VerifyTest, TheChartSampleVerifiesClean) {
+  for (const char* variant : {"", " items"}) {
+    SCOPED_TRACE(variant);
+    const std::string sample = folder_.Native(std::string("sample") + variant + ".zrv");
+    const std::string command = TestBinFolder() + "chartdemo '" + sample + "'" + variant + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    CloseCompanyFile();
+    CompanyFileSpec.SetPath(sample.c_str());
+    ASSERT_EQ(OpenCompanyFile(), kOpenDone);
+    ASSERT_EQ(RegisterMultiUserSession(1), 0);
+    ReloadCompanySettings();
+    ResetAnswers();
+    EXPECT_EQ(VerifyCompanyFile(), 1);
+    EXPECT_EQ(setuptest::problems, std::vector<std::string>{});
+    EXPECT_EQ(setuptest::descriptions, std::vector<std::string>{});
+  }
 }
 
 }  // namespace

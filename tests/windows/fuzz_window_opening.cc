@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/memory.h"
+#include "fuzz_scratch.h"
 #include "core/resource_files.h"
 #include "core/toolbox_windows.h"
 #include "win/headless.h"
@@ -96,7 +97,7 @@ bool ControlsPresent(std::int32_t id) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/zorv_fuzz_windows_" + std::to_string(getpid()) + ".rsrc";
+  static const std::string path = fuzzscratch::File("windows.rsrc");
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);

@@ -1,5 +1,6 @@
-// Writes a company file with a small chart of accounts (the top header of
-// each classification, headers and detail accounts below them, and one
+// Writes a company file with a small chart of accounts (the two roots and
+// the top header of each classification, headers and detail accounts below
+// them, and one
 // posted sale), a few tax codes, a customer, a supplier and two items,
 // signed on as Administrator without a password, so that the accounts list,
 // the account information window and the sales and purchases windows can
@@ -28,9 +29,11 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "cards/card_creation.h"
+#include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
 #include "objects/adjustment_recording.h"
 #include "objects/item_record.h"
+#include "objects/item_history.h"
 #include "objects/item_recipe.h"
 #include "objects/linked_accounts.h"
 #include "objects/location_object.h"
@@ -41,6 +44,7 @@
 #include "objects/tax_codes.h"
 #include "objects/transaction_lines.h"
 #include "shell/program_entry.h"
+#include "setup/company_creation.h"
 #include "shell/sign_on.h"
 
 namespace {
@@ -50,16 +54,21 @@ constexpr std::int16_t kPrefCheckCredit = 1002;
 const char* const kTopNames[9] = {"Assets", "Liabilities", "Equity", "Income", "Cost of Sales", "Expenses", "",
                                   "Other Income", "Other Expenses"};
 
-std::int32_t TopHeader(std::int16_t classification) {
+// A header of the top of the chart: a root (level 0, no parent) or the top
+// header of a classification below its root, with the classification's
+// account type, as a new company's chart has them.
+std::int32_t ChartHeader(std::int16_t classification, std::int16_t level, std::int32_t parent, const char* name) {
   std::int32_t id = 0;
   NewRecord(kRecordTypeAccount, kKindAccount, &id);
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
   PutField<std::int16_t>(r, account::kClassification, classification);
-  PutField<std::int16_t>(r, account::kLevel, 1);
+  PutField<std::int16_t>(r, account::kType, DefaultAccountType(classification, false));
+  PutField<std::int16_t>(r, account::kLevel, level);
+  PutField<std::int32_t>(r, account::kParent, parent);
   PutField<std::int16_t>(r, account::kHeader, 1);
   bool credit = classification == 1 || classification == 2 || classification == 3 || classification == 7;
   PutField<std::uint32_t>(r, account::kFlags, credit ? account::kCreditNormalBit : 0);
-  PutFieldText(r, account::kName, kTopNames[classification], account::kNameLength);
+  PutFieldText(r, account::kName, name, account::kNameLength);
   ReleaseRecord(kRecordTypeAccount, id);
   return id;
 }
@@ -117,8 +126,14 @@ std::int32_t MakeTaxCodes() {
   return spare;
 }
 
+// The accounts items post to: income from sales, and the cost of what
+// they buy or sell.
+struct ItemAccounts {
+  std::int32_t income = 0, cost = 0;
+};
+
 // An item sold and bought, not kept in stock, at its price and cost.
-std::int32_t PricedItem(const char* number, const char* name, double price, double cost) {
+std::int32_t PricedItem(const char* number, const char* name, double price, double cost, const ItemAccounts& accounts) {
   std::int32_t id = 0;
   NewRecord(kRecordTypeItem, kKindItemRecord, &id);
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
@@ -130,6 +145,8 @@ std::int32_t PricedItem(const char* number, const char* name, double price, doub
   PutField<std::int16_t>(r, item::kBought, 1);
   PutField<std::int16_t>(r, item::kItemsPerSellingUnit, 1);
   PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, 1);
+  PutField<std::int32_t>(r, item::kIncomeAccount, accounts.income);
+  PutField<std::int32_t>(r, item::kCostAccount, accounts.cost);
   MarkRecordChanged(item::kFieldWhole, id);
   ReleaseRecord(kRecordTypeItem, id);
   return id;
@@ -148,7 +165,7 @@ std::int32_t Location(const char* code, const char* name) {
 // the sample code with a credit limit of 1,000 that the company checks,
 // and two items, for the sales and purchases windows.
 void MakeTradeSetUp(std::int32_t bank, std::int32_t receivables, std::int32_t payables, std::int32_t services,
-                    std::int32_t freight, std::int32_t taxPayable, std::int32_t code) {
+                    std::int32_t freight, std::int32_t taxPayable, std::int32_t code, const ItemAccounts& accounts) {
   // Each role is marked in use, as the set-up marks the roles it fills, so
   // the Linked Accounts window shows and changes them.
   for (const auto& [role, account] : {std::pair{6, receivables}, {7, bank}, {8, services}, {12, payables}, {13, bank},
@@ -168,12 +185,14 @@ void MakeTradeSetUp(std::int32_t bank, std::int32_t receivables, std::int32_t pa
   }
   SetPreferenceFlag(kPrefCheckCredit, 1);
   Location("Primary", "Primary Location");
-  PricedItem("W-100", "Widget", 12.5, 7);
-  PricedItem("G-200", "Gadget", 40, 22);
+  PricedItem("W-100", "Widget", 12.5, 7, accounts);
+  PricedItem("G-200", "Gadget", 40, 22, accounts);
 }
 
-// An inventoried item with its asset account and restocking level.
-std::int32_t StockItem(const char* number, const char* name, std::int32_t asset, double restock) {
+// An inventoried item with its accounts, restocking level and this year's
+// stock history.
+std::int32_t StockItem(const char* number, const char* name, std::int32_t asset, const ItemAccounts& accounts,
+                       double restock) {
   std::int32_t id = 0;
   NewRecord(kRecordTypeItem, kKindItemRecord, &id);
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
@@ -183,11 +202,14 @@ std::int32_t StockItem(const char* number, const char* name, std::int32_t asset,
   PutField<std::int16_t>(r, item::kItemsPerSellingUnit, 1);
   PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, 1);
   PutField<std::int32_t>(r, item::kAssetAccount, asset);
+  PutField<std::int32_t>(r, item::kIncomeAccount, accounts.income);
+  PutField<std::int32_t>(r, item::kCostAccount, accounts.cost);
   PutField<double>(r, item::kRestockLevel, restock);
   PutFieldText(r, item::kNumber, number, item::kTextLength);
   PutFieldText(r, item::kName, name, item::kTextLength);
   MarkRecordChanged(item::kFieldWhole, id);
   ReleaseRecord(kRecordTypeItem, id);
+  Type6Record_FindOrCreate(kHistoryInventory, id, GetCurrentFiscalYear());
   return id;
 }
 
@@ -205,16 +227,16 @@ void Stock(std::int32_t item, std::int32_t location, double quantity, double uni
   AdjustInventory_Record(&a);
 }
 
-void MakeStock(std::int32_t asset, std::int32_t capital, std::int32_t user) {
+void MakeStock(std::int32_t asset, std::int32_t capital, const ItemAccounts& accounts, std::int32_t user) {
   const std::int32_t main = Location("MAIN", "Main Store");
   const std::int32_t back = Location("BACK", "Back Room");
   if (!BeginUpdate()) return;
   CompanyFile.userId = user;
   SetPreferenceFlag(1023, 0);  // the Administrator is shown the inventory set-up prompt
-  const std::int32_t shelf = StockItem("SH-100", "Pine Shelf", asset, 6);
-  const std::int32_t board = StockItem("BD-200", "Pine Board", asset, 10);
-  const std::int32_t bracket = StockItem("BR-300", "Steel Bracket", asset, 20);
-  StockItem("GL-400", "Wood Glue", asset, 0);
+  const std::int32_t shelf = StockItem("SH-100", "Pine Shelf", asset, accounts, 6);
+  const std::int32_t board = StockItem("BD-200", "Pine Board", asset, accounts, 10);
+  const std::int32_t bracket = StockItem("BR-300", "Steel Bracket", asset, accounts, 20);
+  StockItem("GL-400", "Wood Glue", asset, accounts, 0);
   ItemRecipe_Write({{2, shelf}, {3, board}, {1, bracket}});
   EndUpdate();
   Stock(shelf, main, 3, 25, capital);
@@ -247,11 +269,14 @@ int main(int argc, char** argv) {
   CreateCompanyRecord(12, static_cast<std::int16_t>(local.tm_year + 1900));
   const std::int32_t user = CreateUserSettingsRecord(kAdministratorName);
   SetUserPassword(user, "");
+  CreateDefaultTermsRecord();  // the terms new cards take
   EndUpdate();
   ReloadCompanySettings();
   if (!BeginUpdate()) return 1;
+  const std::int32_t balanceSheet = ChartHeader(0, 0, 0, "Balance Sheet");
+  const std::int32_t profitAndLoss = ChartHeader(3, 0, 0, "Profit and Loss");
   for (std::int16_t c = 0; c < 9; ++c) {
-    if (c != 6) TopHeader(c);
+    if (c != 6) ChartHeader(c, 1, c < 3 ? balanceSheet : profitAndLoss, kTopNames[c]);
   }
   EndUpdate();
   ClearCompanySettingsCache();
@@ -271,7 +296,7 @@ int main(int argc, char** argv) {
   const std::int32_t earnings = Account(2, 9000, false, "Current Year Earnings");
   const std::int32_t sales = Account(3, 1000, false, "Sales");
   const std::int32_t services = Account(3, 2000, false, "Services");
-  Account(4, 1000, false, "Purchases");
+  const ItemAccounts itemAccounts{sales, Account(4, 1000, false, "Purchases")};
   Account(5, 1000, true, "Office Expenses");
   Account(5, 1100, false, "Rent");
   Account(5, 1200, false, "Telephone");
@@ -286,11 +311,11 @@ int main(int argc, char** argv) {
     SetCompanyLinkedAccount(0, earnings);
     SetCompanyLinkedAccount(1, retained);
     PostSale(bank, sales, 1250);
-    MakeTradeSetUp(bank, receivables, payables, services, freight, taxPayable, code);
+    MakeTradeSetUp(bank, receivables, payables, services, freight, taxPayable, code, itemAccounts);
     EndUpdate();
   }
   TodayDayNumber = DayNumberOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-  if (argc > 2 && std::string(argv[2]) == "items") MakeStock(stock, capital, user);
+  if (argc > 2 && std::string(argv[2]) == "items") MakeStock(stock, capital, itemAccounts, user);
   CloseCompanyFile();
   ExitDataEngine();
   std::printf("%s\n", path.c_str());

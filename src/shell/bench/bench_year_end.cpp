@@ -30,8 +30,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -206,6 +208,7 @@ class YearEndFile {
 
   std::string Path() const { return CompanyFileSpec.GetPath().c_str(); }
   std::string CopyPath() const { return folder_.Native("floor.zrv"); }
+  const std::string& Folder() const { return folder_.Path(); }
   std::int32_t LastOldLine() const { return lastOldLine_; }
   std::int32_t LastOldSale() const { return lastOldSale_; }
 
@@ -216,8 +219,17 @@ class YearEndFile {
   std::int32_t lastOldSale_ = 0;
 };
 
+// Made once and never torn down, as the engine keeps it open to the end;
+// its folder (over a gigabyte at 1,000,000 lines) goes when the run ends.
 YearEndFile& File() {
-  static YearEndFile* file = new YearEndFile;
+  static YearEndFile* file = [] {
+    auto* made = new YearEndFile;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(File().Folder(), ignored);
+    });
+    return made;
+  }();
   return *file;
 }
 

@@ -1,5 +1,6 @@
 // Records by type and id, nested updates and their aborts, the refusals the
 // engine gives, and the file-level calls.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -76,6 +77,33 @@ TEST_F(Records, AnAbortUndoesItsOwnLevelOnly) {
   ASSERT_TRUE(DMDeleteRecord(db_, kType, outer));
   ASSERT_TRUE(DMAbortTransaction(db_) && DMUnlockFile(db_));
   EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
+}
+
+// Deleted records wait and go by runs of ids: each reads as missing at
+// once, one deleted inside an aborted level comes back, and the commit
+// takes exactly the deleted ones with their index rows.
+TEST_F(Records, DeletionsInRunsReadAsMissingAndAnAbortedLevelKeepsItsOwn) {
+  std::vector<std::int32_t> ids;
+  for (std::uint16_t i = 0; i < 12; ++i) ids.push_back(Add({i, 1, i, 1.5, "k", "k"}));
+  const std::vector<std::int32_t> gone = {ids[1], ids[2], ids[3], ids[4], ids[7], ids[10], ids[11]};
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (std::int32_t id : {ids[4], ids[2], ids[3], ids[1], ids[7], ids[11], ids[10]}) {
+    ASSERT_TRUE(DMDeleteRecord(db_, kType, id));
+    EXPECT_EQ(DMGetRecordPosition(db_, kType, id), 0) << id;
+  }
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  ASSERT_TRUE(DMDeleteRecord(db_, kType, ids[5]));
+  ASSERT_TRUE(DMDeleteRecord(db_, kType, ids[6]));
+  ASSERT_TRUE(DMAbortTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(DMGetRecordPosition(db_, kType, ids[6]), ids[6]);
+  EXPECT_EQ(DMGetRecordPosition(db_, kType, ids[3]), 0);
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  for (std::int32_t id : ids) {
+    const bool deleted = std::find(gone.begin(), gone.end(), id) != gone.end();
+    EXPECT_EQ(DMGetRecordPosition(db_, kType, id), deleted ? 0 : id) << id;
+  }
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 5);
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
 }
 
 // Records created in an update and not yet stored are found by id at once;

@@ -2,7 +2,9 @@
 // dialog, a dropped-down menu, the open dialog and the font dialog.
 #include "controls_test_support.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -76,6 +78,40 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAndFollowsFolders) {
   ASSERT_TRUE(GetSaveFileName(&ofn));
   EXPECT_EQ(::testing::internal::GetCapturedStderr().find("already exists"), std::string::npos);
   EXPECT_EQ(std::string(name), (folder / "sub" / "new.ZRV").string());
+}
+
+// What the save dialog showed when it opened.
+std::string shownName, shownFolder;
+
+void NoteWhatIsShownAndAccept(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  HWND dialog = GetActiveWindow();
+  shownName = TextOf(GetDlgItem(dialog, 1152));
+  shownFolder = TextOf(GetDlgItem(dialog, 1137));
+  headless::PressKey(VK_RETURN);
+}
+
+TEST_F(FileDialogTest, AProposedNameWithItsFolderOpensInThatFolder) {
+  // The program proposes its paths backslashed; the folder wins over the
+  // request's start folder, and a missing folder leaves the name whole.
+  const struct {
+    fs::path proposedFolder;
+    std::string expectedName, expectedFolder;
+  } cases[] = {
+      {folder / "sub", "Back1217.ZIP", (folder / "sub").string()},
+      {folder / "missing", (folder / "missing" / "Back1217.ZIP").string(), folder.string()},
+  };
+  for (const auto& c : cases) {
+    OPENFILENAME ofn = Request(OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
+    std::string proposed = (c.proposedFolder / "Back1217.ZIP").string();
+    std::replace(proposed.begin(), proposed.end(), '/', '\\');
+    std::strncpy(name, proposed.c_str(), sizeof name - 1);
+    SetTimer(nullptr, 0, 50, NoteWhatIsShownAndAccept);
+    ASSERT_TRUE(GetSaveFileName(&ofn));
+    EXPECT_EQ(shownName, c.expectedName);
+    EXPECT_EQ(shownFolder, c.expectedFolder);
+    EXPECT_EQ(std::string(name), (c.proposedFolder / "Back1217.ZIP").string());
+  }
 }
 
 TEST_F(FileDialogTest, CancelAndAPathTooLongForTheBuffer) {

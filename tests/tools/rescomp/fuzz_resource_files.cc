@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/resource_files.h"
+#include "fuzz_scratch.h"
 #include "core/string_lists.h"
 
 namespace {
@@ -27,7 +28,7 @@ ResType TypeOf(const char* code) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/zorv_fuzz_" + std::to_string(getpid()) + ".rsrc";
+  static const std::string path = fuzzscratch::File("input.rsrc");
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
