@@ -236,6 +236,9 @@ std::int32_t PrepareBankDepositWindow::OnOpenWithRecord(std::int32_t parameter, 
   }
   Rebuild();
   ShowMode();
+  // Nothing of a recorded deposit is typed into: no field keeps an edit.
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
   return 1;
 }
 
