@@ -9,6 +9,7 @@
 #include "core/drawing_port.h"
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
+#include "core/keyboard_events.h"
 #include "core/pictures.h"
 #include "data/file_spec.h"
 #include "objects/window_kinds.h"
@@ -18,11 +19,11 @@
 #include "shell/sign_on_window.h"
 #include "win/controls.h"
 #include "win/focus.h"
+#include "win/input.h"
 #include "win/painting.h"
 #include "win/rects.h"
 #include "win/window.h"
 #include "windows/event_queues.h"
-#include "windows/focus_navigation.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_controller.h"
@@ -94,6 +95,22 @@ void WelcomeControlClick(std::int32_t control) {
 
 bool IsButtonField(std::int32_t id) { return id >= kFirstButtonField && id <= kLastButtonField; }
 
+void RedrawWelcome() {
+  const std::int32_t n = FindWindowSlot(kWelcomeWindowKind);
+  if (n >= 0) win::InvalidateRect(AppWindows[n].hwnd, nullptr, 0);
+}
+
+void MoveFocusToNextButton(bool back) {
+  const int count = kWelcomeExitButton - kWelcomeOpenButton + 1;
+  int at = 0;
+  for (int k = 0; k < count; ++k) {
+    if (win::GetFocus() == Button(kWelcomeOpenButton + k)) at = k;
+  }
+  const int next = (at + (back ? count - 1 : 1)) % count;
+  if (win::HWND button = Button(kWelcomeOpenButton + next)) win::SetFocus(button);
+  RedrawWelcome();
+}
+
 // The window draws its pictures itself: the background, each button in
 // the state the pointer gives it, and a frame round the button whose
 // control has the keyboard.
@@ -111,6 +128,15 @@ class WelcomeWindow : public WindowController {
     for (std::int32_t id = kFirstButtonField; id <= kLastButtonField; ++id) {
       DrawButton(id, slot->hoverField == id ? kHovered : kPlain);
     }
+    return 1;
+  }
+
+  // Tab and Shift+Tab move the keyboard round the five buttons, the frame
+  // with it.
+  std::int32_t AcceptsKeys(std::int32_t /*ask*/) override { return 1; }
+  std::int32_t OnKey(KeyEvent key) override {
+    if (key.key != win::VK_TAB) return 0;
+    MoveFocusToNextButton((win::GetKeyState(win::VK_SHIFT) & 0x8000) != 0);
     return 1;
   }
 
@@ -169,11 +195,6 @@ WelcomeWindow* Controller() {
   return static_cast<WelcomeWindow*>(*slot);
 }
 
-void RedrawWelcome() {
-  const std::int32_t n = FindWindowSlot(kWelcomeWindowKind);
-  if (n >= 0) win::InvalidateRect(AppWindows[n].hwnd, nullptr, 0);
-}
-
 }  // namespace
 
 void OpenWelcomeWindow(std::int32_t) {
@@ -200,8 +221,5 @@ void RunWelcomeButton(int controlId) {
 void RegisterWelcomeWindow() {
   RegisterKindProc(16, kWelcomeWindowKind, OpenWelcomeWindow);
   RegisterKindProc(4, kWelcomeWindowKind, WelcomeControlClick);
-  RegisterKindProc(14, kWelcomeWindowKind, [](std::int32_t) {
-    MoveFocusToNextField();
-    RedrawWelcome();
-  });
+  RegisterKindProc(14, kWelcomeWindowKind, [](std::int32_t) { MoveFocusToNextButton(false); });
 }

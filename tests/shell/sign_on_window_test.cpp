@@ -280,6 +280,15 @@ TEST_F(SignOnWindowTest, CancelBringsBackTheWelcomeWindowWithItsPictures) {
   const win::DWORD panel = win::headless::GetWindowPixel(AppWindows[n].hwnd, {open.left - 20, open.top + 8}) & 0xFFFFFF;
   const win::DWORD face = win::headless::GetWindowPixel(AppWindows[n].hwnd, {exit.right - 8, exit.top + 8}) & 0xFFFFFF;
   EXPECT_NE(panel, face) << "the button's picture stands on the background's";
+  const win::RECT create = GetFieldRectById(kWelcomeNewField, n);
+  const win::POINT createFrame{(create.left + create.right) / 2, create.top - 3};
+  const win::DWORD before = win::headless::GetWindowPixel(AppWindows[n].hwnd, createFrame) & 0xFFFFFF;
+  win::headless::PressKey(win::VK_TAB);
+  Pump();
+  win::UpdateWindow(AppWindows[n].hwnd);
+  EXPECT_EQ(win::GetFocus(), win::GetDlgItem(AppWindows[n].hwnd, kWelcomeNewButton)) << "Tab moves to the next button";
+  EXPECT_NE(win::headless::GetWindowPixel(AppWindows[n].hwnd, createFrame) & 0xFFFFFF, before)
+      << "the focus frame follows Tab";
 }
 
 }  // namespace
