@@ -118,6 +118,10 @@ elif [ "$target" = fuzz_bank_transaction_import ]; then
   # before and after tax, job, line memo; groups ended by blank records.
   printf '\0001-1100,3/15/2025,101,Rent,,250,,,,,\r\n,,,,6-1000,200,,,,,March\r\n,,,,6-1000,50,,,,J1,\r\n\r\n1-1100,,,,,-9.99,4294967297\r\n,,,,4-1000,-9.99\r\n' >"$corpus/spend.csv"
   printf '\0011-1100,12/31/2025,R123456789,Grants,,1234.56,7\r\n,,,,4-1000,1000\r\n,,,,4-1000,234.56,,,,,"a, b"\r\n\r\n1-1100,2/30/2025,,,,1e400\r\n' >"$corpus/receive.csv"
+  # The same with the header columns after the line memo: tax-inclusive
+  # mark, card name, first name, card ID, address, payment type, method,
+  # category.
+  printf '\0001-1100,3/15/2025,102,Supplies,,40,,,,,,Y,Smith,Ann,C100,1 Main St,B,Check,Store\r\n,,,,6-1000,40\r\n\r\n1-1100,3/16/2025,,,,5,,,,,,,Twin Co,,,,Z,Cash,Stores\r\n,,,,6-1000,5\r\n' >"$corpus/payee.csv"
 elif [ "$target" = fuzz_outside_inputs ]; then
   # The first byte picks an add-on menu file (0), an upgrader hand-back
   # value (1), an FTP name listing (2) or an image file (3).

@@ -2,6 +2,7 @@
 #include "banking/bank_deposit.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/failure.h"
 #include "core/memory.h"
@@ -16,7 +17,9 @@
 #include "objects/record_list_build.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
+#include "objects/change_rules.h"
 #include "objects/reversal.h"
+#include "ledger/general_journal_recap.h"
 
 namespace {
 
@@ -47,6 +50,14 @@ struct Receipt {
   bool credit;
 };
 
+Receipt ReadLine(std::int32_t id) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal7, id, journal::kSize);
+  if (r == nullptr) return {0, 0, false};
+  const Receipt line{id, GetField<double>(r, journal::kAmount), journal::IsCredit(r)};
+  ReleaseRecord(kRecordTypeJournal7, id);
+  return line;
+}
+
 bool ReadTicked(std::int32_t id, Receipt* receipt) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal7, id, journal::kSize);
   if (r == nullptr) return false;
@@ -56,13 +67,15 @@ bool ReadTicked(std::int32_t id, Receipt* receipt) {
   return ticked;
 }
 
-// Line 0 for the bank, then one line per receipt on the other side of the
-// undeposited-funds account, linked to it; the bank takes the balance.
-TransactionLine* DepositLines(const DepositRequest& request, const std::vector<Receipt>& receipts) {
+// Line 0 for the bank, then one line per receipt (or per line of the
+// deposit reversed) on the other side of the undeposited-funds account;
+// a deposit's lines are linked to their receipts, a reversal's to
+// nothing. The bank takes the balance.
+TransactionLine* DepositLines(const DepositRequest& request, const std::vector<Receipt>& receipts, bool linked) {
   TransactionLine* lines = nullptr;
   Lines_Insert(&lines, 0);
   lines[0].account = request.depositAccount;
-  lines[0].valueE = kDepositLineOfReceipt;
+  if (linked) lines[0].valueE = kDepositLineOfReceipt;
   double total = 0;
   for (const Receipt& receipt : receipts) {
     const std::int32_t n = LineCount(lines);
@@ -70,8 +83,10 @@ TransactionLine* DepositLines(const DepositRequest& request, const std::vector<R
     TransactionLine& line = lines[n];
     line.account = request.undepositedAccount;
     (receipt.credit ? line.debit : line.credit) = receipt.amount;
-    line.valueE = kDepositLineOfReceipt;
-    line.valueA = receipt.id;
+    if (linked) {
+      line.valueE = kDepositLineOfReceipt;
+      line.valueA = receipt.id;
+    }
     total = RoundToDecimals(2, total + line.credit - line.debit);
   }
   if (total >= 0) {
@@ -82,18 +97,82 @@ TransactionLine* DepositLines(const DepositRequest& request, const std::vector<R
   return lines;
 }
 
+TransactionHeader* NewHeader(const DepositRequest& request) {
+  TransactionHeader* header = nullptr;
+  NewZeroedBlock(&header, sizeof(TransactionHeader));
+  header->date = request.date;
+  header->yearEnd = request.yearEnd ? 1 : 0;
+  header->memo = request.memo.empty() ? nullptr : NewTextBlock(request.memo.c_str());
+  header->journalClass = kDepositJournalClass;
+  header->sourceKind = kDepositKind;
+  header->secondKind = kDepositKind;
+  std::strncpy(header->reference, request.idNumber.c_str(), sizeof header->reference - 1);
+  return header;
+}
+
+// Takes the next deposit number when the request has none.
+void TakeNumber(DepositRequest& request) {
+  if (!request.idNumber.empty()) return;
+  request.idNumber = FormatNextDocumentNumber(kDocumentDeposit);
+  SetNextDocumentNumber(kDocumentDeposit, request.idNumber.c_str());
+}
+
+std::int32_t Post(const DepositRequest& request, TransactionLine* lines) {
+  TransactionHeader* header = NewHeader(request);
+  Transaction_AssignCategories(lines, -1);
+  const std::int32_t first = PostTransactionLinesForCurrentWindow(header, &lines);
+  FreeTransaction(&header, &lines);
+  if (first == 0 || ProgramFailureFlag != 0) {
+    MarkUpdateForAbort();
+    return 0;
+  }
+  return first;
+}
+
+// The lines of a recorded deposit after its bank line.
+std::vector<Receipt> RecordedLines(std::int32_t shownLine) {
+  std::vector<Receipt> lines;
+  const std::int32_t first = GetTransactionFirstLine(shownLine);
+  if (first == 0) return lines;
+  for (const std::int32_t id : TransactionLineIds(first)) {
+    if (id != first) lines.push_back(ReadLine(id));
+  }
+  return lines;
+}
+
+std::vector<std::int32_t> BuiltList() {
+  FreeRecordList(kDepositList);
+  BuildRecordList(kDepositList);
+  const std::int32_t* block = RecordListBlock(kDepositList);
+  return block != nullptr ? std::vector<std::int32_t>(block, block + RecordListCount(kDepositList))
+                          : std::vector<std::int32_t>{};
+}
+
 }  // namespace
 
-std::vector<std::int32_t> Deposit_WaitingReceipts(std::int32_t undepositedAccount, DayNumber date, bool yearEnd) {
+void Deposit_ListWaiting(std::int32_t undepositedAccount, DayNumber date, bool yearEnd,
+                         const DepositListChoice& choice) {
   DocumentListSettings& settings = DocumentListSettingsNow();
   settings.depositMode = 0;
   settings.depositAccount = undepositedAccount;
   settings.depositDate = date;
   settings.depositYearEnd = yearEnd;
-  FreeRecordList(kDepositList);
-  BuildRecordList(kDepositList);
-  const std::int32_t* block = RecordListBlock(kDepositList);
-  return {block, block + RecordListCount(kDepositList)};
+  settings.depositSelectionOn = choice.source == 1;
+  settings.depositSelection.clear();
+  if (choice.method > 0) settings.depositSelection.push_back(choice.method);
+  settings.depositGroup = choice.selector;
+}
+
+void Deposit_ListRecorded(std::int32_t shownLine) {
+  DocumentListSettings& settings = DocumentListSettingsNow();
+  settings.depositMode = -1;
+  settings.depositLine = GetTransactionFirstLine(shownLine);
+}
+
+std::vector<std::int32_t> Deposit_WaitingReceipts(std::int32_t undepositedAccount, DayNumber date, bool yearEnd,
+                                                  const DepositListChoice& choice) {
+  Deposit_ListWaiting(undepositedAccount, date, yearEnd, choice);
+  return BuiltList();
 }
 
 bool Deposit_SetMark(std::int32_t receipt, bool tick) {
@@ -117,6 +196,18 @@ double Deposit_SelectedTotal(const std::vector<std::int32_t>& receipts, std::int
   return RoundToDecimals(2, total);
 }
 
+double Deposit_RecordedTotal(const std::vector<std::int32_t>& lines, std::int32_t* count) {
+  double total = 0;
+  *count = 0;
+  for (const std::int32_t id : lines) {
+    const Receipt line = ReadLine(id);
+    if (line.id == 0) continue;
+    total += line.credit ? line.amount : -line.amount;
+    ++*count;
+  }
+  return RoundToDecimals(2, total);
+}
+
 std::int32_t Deposit_Record(DepositRequest& request, const std::vector<std::int32_t>& receipts) {
   std::vector<Receipt> ticked;
   for (const std::int32_t id : receipts) {
@@ -124,31 +215,62 @@ std::int32_t Deposit_Record(DepositRequest& request, const std::vector<std::int3
     if (ReadTicked(id, &receipt)) ticked.push_back(receipt);
   }
   if (ticked.empty()) return 0;
-  if (request.idNumber.empty()) {
-    request.idNumber = FormatNextDocumentNumber(kDocumentDeposit);
-    SetNextDocumentNumber(kDocumentDeposit, request.idNumber.c_str());
-  }
-  TransactionHeader* header = nullptr;
-  NewZeroedBlock(&header, sizeof(TransactionHeader));
-  header->date = request.date;
-  header->yearEnd = request.yearEnd ? 1 : 0;
-  header->memo = request.memo.empty() ? nullptr : NewTextBlock(request.memo.c_str());
-  header->journalClass = kDepositJournalClass;
-  header->sourceKind = kDepositKind;
-  header->secondKind = kDepositKind;
-  std::strncpy(header->reference, request.idNumber.c_str(), sizeof header->reference - 1);
-  TransactionLine* lines = DepositLines(request, ticked);
-  Transaction_AssignCategories(lines, -1);
-  const std::int32_t first = PostTransactionLinesForCurrentWindow(header, &lines);
-  FreeTransaction(&header, &lines);
-  if (first == 0 || ProgramFailureFlag != 0) {
-    MarkUpdateForAbort();
-    return 0;
-  }
+  TakeNumber(request);
+  const std::int32_t first = Post(request, DepositLines(request, ticked, true));
+  if (first == 0) return 0;
   for (const Receipt& receipt : ticked) {
     MoveStatus(receipt.id, kDepositTicked, kDepositDone);
     NotifyFieldChanged(kFieldReceiptEntry, GetTransactionFirstLine(receipt.id));
   }
   NotifyListUpdate(kDepositList, nullptr, false);
   return first;
+}
+
+bool Deposit_Erase(std::int32_t shownLine) {
+  const std::int32_t first = GetTransactionFirstLine(shownLine);
+  if (first == 0 || IsTransactionChangeable(kRecordTypeJournal7, first) == 0) return false;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal7, first, journal::kSize);
+  if (r == nullptr) return false;
+  const char* text = reinterpret_cast<const char*>(r + journal::kReference);
+  const std::string reference(text, strnlen(text, journal::kReferenceLength));
+  ReleaseRecord(kRecordTypeJournal7, first);
+  UnpostTransactionWithCopy(first, true, false);
+  if (ProgramFailureFlag != 0) {
+    MarkUpdateForAbort();
+    return false;
+  }
+  if (!reference.empty()) ReleaseDocumentNumber(kDocumentDeposit, reference.c_str());
+  NotifyListUpdate(kDepositList, nullptr, false);
+  return true;
+}
+
+std::int32_t Deposit_RecordReversal(DepositRequest& request, std::int32_t shownLine) {
+  const std::int32_t shownFirst = GetTransactionFirstLine(shownLine);
+  if (shownFirst == 0 || IsTransactionChangeable(kRecordTypeJournal7, shownFirst) != 0) return 0;
+  const std::vector<Receipt> reversed = RecordedLines(shownLine);
+  if (reversed.empty() || request.depositAccount == 0 || request.date == 0) return 0;
+  TakeNumber(request);
+  const std::int32_t first = Post(request, DepositLines(request, reversed, false));
+  if (first != 0) NotifyListUpdate(kDepositList, nullptr, false);
+  return first;
+}
+
+void Deposit_BuildRecap(const DepositRequest& request, const std::vector<std::int32_t>& receipts,
+                        std::int32_t shownLine) {
+  std::vector<Receipt> taken;
+  if (shownLine != 0) {
+    taken = RecordedLines(shownLine);
+  } else {
+    for (const std::int32_t id : receipts) {
+      Receipt receipt{};
+      if (ReadTicked(id, &receipt)) taken.push_back(receipt);
+    }
+  }
+  if (request.depositAccount == 0 || taken.empty()) return;
+  DepositRequest shown = request;
+  if (shown.idNumber.empty()) shown.idNumber = FormatNextDocumentNumber(kDocumentDeposit);
+  TransactionHeader* header = NewHeader(shown);
+  TransactionLine* lines = DepositLines(shown, taken, shownLine == 0);
+  Recap_BuildFromDocument(header, lines);
+  FreeTransaction(&header, &lines);
 }

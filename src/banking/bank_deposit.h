@@ -25,9 +25,25 @@ constexpr std::int32_t kFieldDepositStatus = 3708;
 // The document counter that numbers deposits.
 constexpr std::int32_t kDocumentDeposit = 4;
 
+// Which waiting receipts the list shows: all of them (source 0) or those
+// of one payment method (source 1; method 0 keeps the receipts without
+// one), and of every kind (selector 0), only those charged to a card
+// through the card service (1: kind code above 2) or only the others (2).
+struct DepositListChoice {
+  std::int32_t source = 0;
+  std::int32_t method = 0;
+  std::int16_t selector = 0;
+};
+
 // The receipts waiting in the undeposited-funds account up to the date, in
 // fiscal-date order (list 208).
-std::vector<std::int32_t> Deposit_WaitingReceipts(std::int32_t undepositedAccount, DayNumber date, bool yearEnd);
+std::vector<std::int32_t> Deposit_WaitingReceipts(std::int32_t undepositedAccount, DayNumber date, bool yearEnd,
+                                                  const DepositListChoice& choice = {});
+// Sets list 208 to the waiting receipts as above, or to the lines of a
+// recorded deposit after its bank line (shownLine, any line of it).
+void Deposit_ListWaiting(std::int32_t undepositedAccount, DayNumber date, bool yearEnd,
+                         const DepositListChoice& choice);
+void Deposit_ListRecorded(std::int32_t shownLine);
 
 // Ticks or unticks one receipt; false when it is neither waiting nor ticked.
 bool Deposit_SetMark(std::int32_t receipt, bool tick);
@@ -36,6 +52,9 @@ void Deposit_SelectAll(const std::vector<std::int32_t>& receipts, bool select);
 // The total of the ticked receipts as the deposit takes them (a debit of
 // the undeposited-funds account adds) and their count.
 double Deposit_SelectedTotal(const std::vector<std::int32_t>& receipts, std::int32_t* count);
+// The total of a recorded deposit's lines after its bank line: what the
+// bank received (a credit of the undeposited-funds account adds).
+double Deposit_RecordedTotal(const std::vector<std::int32_t>& lines, std::int32_t* count);
 
 struct DepositRequest {
   std::int32_t depositAccount = 0;
@@ -52,3 +71,19 @@ struct DepositRequest {
 // caller's update; gives the first journal line, 0 when nothing was ticked
 // or a step failed (the update then marked for abort).
 std::int32_t Deposit_Record(DepositRequest& request, const std::vector<std::int32_t>& receipts);
+
+// Erases a recorded deposit (any line of it) that may still be changed:
+// its receipts wait again and its number is handed back when it was the
+// last one issued. Inside the caller's update; false when it is gone, may
+// no longer be changed or a step failed (the update then marked for abort).
+bool Deposit_Erase(std::int32_t shownLine);
+// Records the reversal of a recorded deposit that may no longer be
+// changed: the bank credited and the undeposited-funds account debited
+// once for each of its lines, so every reversed amount waits again to be
+// deposited. Inside the caller's update; gives the first journal line, 0
+// on failure (the update then marked for abort).
+std::int32_t Deposit_RecordReversal(DepositRequest& request, std::int32_t shownLine);
+// The recap of the deposit the window would record: of the ticked
+// receipts, or of the reversal of a recorded deposit (shownLine non-zero).
+void Deposit_BuildRecap(const DepositRequest& request, const std::vector<std::int32_t>& receipts,
+                        std::int32_t shownLine);

@@ -4,19 +4,32 @@
 // the deposit account (field 102, its name in 10 and balance in 117), the
 // deposit's ID number (112, the next deposit number when empty), date
 // (113) and memo (114), and the total (8) and count (9) of the ticked
-// receipts. A click on a tick cell ticks or unticks its receipt at once,
-// dragging over further rows does the same to them; Select All (button 5)
-// ticks or unticks every listed receipt; Record (10) records the deposit
-// of the ticked receipts; Cancel (20) closes.
+// receipts. The list shows every waiting receipt or those of one payment
+// method (pop-up 107, string list 1561, with the method typed or chosen in
+// 109), of every kind or only card charges or only the others (pop-up
+// 111, string list 1562). A click on a tick cell ticks or unticks its
+// receipt at once, dragging over further rows does the same to them;
+// Select All (button 5) ticks or unticks every listed receipt; Record (10)
+// records the deposit of the ticked receipts; Cancel (20) closes. The
+// Recap shows the journal the deposit would post.
+//
+// Opened with a journal line of a recorded deposit the window shows its
+// lines: one that may still be changed can be erased from the Edit menu,
+// one that may not has its reversal prepared there and recorded with
+// Record; Record on a shown deposit only ends the showing.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "banking/bank_deposit.h"
 #include "core/dates.h"
 #include "objects/list_window_controller.h"
 
 constexpr std::int32_t kDepositAccountField = 102;
+constexpr std::int32_t kDepositSourceField = 107;
+constexpr std::int32_t kDepositMethodField = 109;
+constexpr std::int32_t kDepositSelectorField = 111;
 constexpr std::int32_t kDepositIdField = 112;
 constexpr std::int32_t kDepositDateField = 113;
 constexpr std::int32_t kDepositMemoField = 114;
@@ -24,17 +37,30 @@ constexpr std::int32_t kDepositSelectAllButton = 5;
 constexpr std::int32_t kDepositRecordButton = 10;
 constexpr std::int32_t kDepositCancelButton = 20;
 
+// What the window is doing: preparing a new deposit, showing a recorded
+// one that may still be changed or one that may not, or preparing the
+// reversal of the one shown.
+constexpr std::int32_t kDepositNew = 0;
+constexpr std::int32_t kDepositChangeable = 2;
+constexpr std::int32_t kDepositFixed = 3;
+constexpr std::int32_t kDepositReversal = 4;
+
 class PrepareBankDepositWindow : public ListWindowController {
  public:
   PrepareBankDepositWindow();
 
   std::int32_t OnOpen() override;
   std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) override;
+  std::int32_t OnClose() override;
   std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnButtonHit(std::int32_t id) override;
+  std::int32_t SetEraseItemText(sys::CString& text) override;
+  std::int32_t Revert() override { return EditCommand() ? 1 : 0; }
+  std::int32_t OnRecap(std::int32_t query) override;
   std::int32_t IsCheckColumn(std::int32_t column) override { return column == kTickColumn ? 1 : 0; }
   // The current row is marked in the focus marker column, so its tick is
   // never drawn inverted.
@@ -45,22 +71,50 @@ class PrepareBankDepositWindow : public ListWindowController {
 
   // What a field above or below the list shows.
   sys::CString ShownText(std::int32_t fieldId);
+  // What a row's cell shows (columns 1 to 5).
+  sys::CString CellText(std::int32_t line, std::int32_t column);
   // Select All and Deselect All as the button does.
   void SelectAll();
-  // Records the deposit of the ticked receipts; true when one was recorded.
+  // Record as the button does: records the deposit of the ticked receipts
+  // or the reversal prepared, or ends the showing of a recorded deposit;
+  // true when something was recorded.
   bool Record();
+  // The Edit menu's command: erases a shown deposit that may still be
+  // changed, prepares the reversal of one that may not, or discards the
+  // reversal prepared.
+  bool EditCommand();
+  // The list's source (0 all, 1 one payment method) and receipt kind
+  // selector (0 all, 1 card charges, 2 the others), as the pop-ups choose.
+  void ChooseSource(std::int32_t source);
+  void ChooseSelector(std::int32_t selector);
+
+  std::int32_t Mode() const { return mode_; }
 
   static constexpr std::int32_t kTickColumn = 6;
 
  private:
+  bool LoadAccounts();
   void Rebuild();
   void RedrawWindow();
+  void ResetEntry();
+  void BackToNew();
+  void ShowMode();
+  void PrepareReversal();
+  bool RecordReversal();
+  DepositRequest Request() const;
 
   bool opening_ = false;
+  // Opened for a recorded deposit: the window closes when the showing ends.
+  bool openedForRecorded_ = false;
+  std::int32_t mode_ = kDepositNew;
+  std::int32_t shownLine_ = 0;
   std::int32_t depositAccount_ = 0;
   std::int32_t undepositedAccount_ = 0;
   DayNumber date_ = 0;
   std::int32_t yearEnd_ = 0;
+  DayNumber savedDate_ = 0;
+  std::int32_t savedYearEnd_ = 0;
+  DepositListChoice choice_;
   std::string idNumber_;
   std::string memo_;
   bool selectAll_ = true;

@@ -2,11 +2,13 @@
 // bank_transaction_import.h).
 #include "interchange/bank_transaction_import.h"
 
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/failure.h"
@@ -19,17 +21,23 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "interchange/account_import.h"
+#include "interchange/card_import.h"
+#include "interchange/import_category_field.h"
 #include "interchange/import_columns.h"
 #include "interchange/import_field_rules.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
 #include "ledger/account_tree.h"
+#include "ledger/category_allocation.h"
+#include "ledger/category_object.h"
 #include "ledger/job_object.h"
 #include "objects/change_rules.h"
+#include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
+#include "trade/info_list_entries.h"
 
 namespace {
 
@@ -41,6 +49,7 @@ constexpr std::int32_t kAccountNotFound = -15;
 constexpr std::int32_t kUnbalanced = -19;
 constexpr std::int32_t kBadAmount = -25;
 constexpr std::int32_t kAmountWithoutAccount = -27;
+constexpr std::int32_t kCategoryRequired = -171;
 constexpr std::int32_t kNotPosted = -33;
 constexpr std::int32_t kIdNumberIgnored = 80;
 constexpr std::int32_t kBadJob = 84;
@@ -49,6 +58,19 @@ constexpr std::int32_t kIdNumberAssigned = 368;
 constexpr std::int32_t kChequeNumberAssigned = 369;
 constexpr std::int32_t kCardNotFound = 441;
 constexpr std::int32_t kTextCut = 81;
+constexpr std::int32_t kAddressCut = 88;
+constexpr std::int32_t kAddressBadCharacters = 89;
+constexpr std::int32_t kMethodCut = 329;
+constexpr std::int32_t kMethodBadCharacters = 330;
+constexpr std::int32_t kMethodNotFound = 331;
+constexpr std::int32_t kSeveralCardsNamed = 542;
+constexpr std::int32_t kUnknownPaymentType = 850;
+constexpr int kCardNameLimit = 50;
+constexpr int kFirstNameLimit = 20;
+constexpr int kCardIdTextLimit = 15;
+constexpr int kMethodLimit = 20;
+constexpr int kAddressLines = 4;
+constexpr std::int16_t kCardKinds[] = {card::kCustomer, card::kVendor, card::kEmployee, card::kPersonal};
 constexpr std::int16_t kReceiveMoneyTexts = 1410;
 constexpr std::int16_t kDefaultReceiptMemo = 57;
 constexpr int kNumberLimit = 8;
@@ -71,6 +93,22 @@ struct BankImportRecord {
   sys::CString lineMemo;
   DayNumber date = 0;
   std::int32_t card = 0;
+  bool taxInclusive = false;
+  sys::CString cardName;
+  sys::CString firstName;
+  sys::CString cardIdText;
+  sys::CString address[kAddressLines];
+  bool paymentTypeGiven = false;
+  std::int32_t paymentType = 0;
+};
+
+// How the group names its card: by record id (field 48), by card ID (47)
+// or by name (7, with the first name of 8); the first of each given wins.
+struct CardNaming {
+  std::int32_t id = 0;
+  sys::CString cardId;
+  sys::CString name;
+  sys::CString firstName;
 };
 
 struct BankImportGroup {
@@ -79,7 +117,12 @@ struct BankImportGroup {
   DayNumber date = 0;
   sys::CString number;
   sys::CString memo;
-  std::int32_t card = 0;
+  CardNaming card;
+  sys::CString address;
+  std::int32_t paymentType = 0;
+  std::int32_t method = 0;
+  bool categoryGiven = false;
+  std::int32_t category = 0;
   bool any = false;
   long balanceCents = 0;
   TransactionLine* lines = nullptr;
@@ -157,6 +200,54 @@ void ReadCardId(const sys::CString& text, std::int32_t* card) {
   *card = static_cast<std::int32_t>(id);
 }
 
+// A text of any characters up to the limit: cut, it notes cutCode and is
+// kept; with characters outside the rule it notes badCode and is ignored
+// (a code of 0 notes nothing).
+bool ReadLimitedText(sys::CString text, int limit, std::int32_t cutCode, std::int32_t badCode, sys::CString* out) {
+  AllowAnyImportChars(limit);
+  const std::int32_t check = CheckImportFieldChars(text);
+  if (check == kImportFieldRefused) {
+    if (badCode != 0) NoteImportError(badCode);
+    return false;
+  }
+  if (check == kImportFieldCut && cutCode != 0) NoteImportError(cutCode);
+  *out = text;
+  return true;
+}
+
+// The payment method named, the group's first one only.
+void ReadMethod(const sys::CString& text, BankImportGroup& g) {
+  if (g.method != 0) return;
+  sys::CString name;
+  if (!ReadLimitedText(text, kMethodLimit, kMethodCut, kMethodBadCharacters, &name)) return;
+  const InfoListMember* methods = InfoListMemberOfTab(kInfoTabPayment);
+  const std::int32_t method = methods != nullptr ? InfoListEntry_FindByName(*methods, name.c_str()) : 0;
+  if (method == 0) NoteImportError(kMethodNotFound);
+  g.method = method;
+}
+
+// The group's first category; codes as the other transaction imports.
+void ReadCategory(const sys::CString& text, BankImportGroup& g) {
+  if (g.categoryGiven) return;
+  const std::int32_t code = ImportCategoryField(text, &g.category);
+  if (code != 0) NoteImportError(code);
+  g.categoryGiven = g.category != 0;
+}
+
+// "E", "B" and "A" are payment types 1 to 3, "P" type 0; any other letter
+// notes 850 and is taken as "P".
+void ReadPaymentType(const sys::CString& text, BankImportRecord* r) {
+  if (text.IsEmpty()) return;
+  r->paymentTypeGiven = true;
+  switch (std::toupper(static_cast<unsigned char>(text[0]))) {
+    case 'E': r->paymentType = 1; break;
+    case 'B': r->paymentType = 2; break;
+    case 'A': r->paymentType = 3; break;
+    case 'P': r->paymentType = 0; break;
+    default: NoteImportError(kUnknownPaymentType); r->paymentType = 0; break;
+  }
+}
+
 void ReadField(std::int32_t kind, std::int16_t field, const sys::CString& text, BankImportRecord* r) {
   bool cut = false;
   switch (field) {
@@ -172,6 +263,15 @@ void ReadField(std::int32_t kind, std::int16_t field, const sys::CString& text, 
       else r->number = text;
       break;
     case 5: ReadDate(text, &r->date); break;
+    case 6: r->taxInclusive = true; break;
+    case 7: r->cardName = text.Left(kCardNameLimit); break;
+    case 8: ReadLimitedText(text, kFirstNameLimit, 0, 0, &r->firstName); break;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+      ReadLimitedText(text, kTextLimit, kAddressCut, kAddressBadCharacters, &r->address[field - 9]);
+      break;
     case 13:
       r->memo = CheckedText(text, kTextLimit, &cut);
       if (cut) NoteImportError(kTextCut);
@@ -198,8 +298,42 @@ void ReadField(std::int32_t kind, std::int16_t field, const sys::CString& text, 
       r->lineMemo = CheckedText(text, kTextLimit, &cut);
       if (cut) NoteImportError(kTextCut);
       break;
+    case 47: ReadLimitedText(text, kCardIdTextLimit, 0, 0, &r->cardIdText); break;
     case 48: ReadCardId(text, &r->card); break;
+    case 49: ReadPaymentType(text, r); break;
     default: break;
+  }
+}
+
+// The payee's address of a payment: the lines joined by line breaks, a
+// break only before a line that is followed by text.
+sys::CString JoinedAddress(const sys::CString (&lines)[kAddressLines]) {
+  int last = -1;
+  for (int i = 0; i < kAddressLines; ++i) {
+    if (!lines[i].IsEmpty()) last = i;
+  }
+  sys::CString address;
+  for (int i = 0; i <= last; ++i) {
+    if (i > 0) address += "\r\n";
+    address += lines[i];
+  }
+  return address;
+}
+
+// The group's header values a record gives, each while not yet set.
+void TakeHeaderValues(BankImportGroup& g, const BankImportRecord& r, bool firstRecord) {
+  if (g.date == 0 && r.date != 0) g.date = r.date;
+  if (g.number.IsEmpty() && !r.number.IsEmpty()) g.number = r.number;
+  if (g.memo.IsEmpty() && !r.memo.IsEmpty()) g.memo = r.memo;
+  if (g.card.id == 0 && r.card != 0) g.card.id = r.card;
+  if (g.card.cardId.IsEmpty()) g.card.cardId = r.cardIdText;
+  if (g.card.name.IsEmpty()) g.card.name = r.cardName;
+  if (g.card.firstName.IsEmpty()) g.card.firstName = r.firstName;
+  if (firstRecord && r.paymentTypeGiven) g.paymentType = r.paymentType;
+  const sys::CString address = JoinedAddress(r.address);
+  if (g.kind == kSpendMoneyImportKind && g.address.IsEmpty() && !address.IsEmpty()) {
+    if (address.GetLength() > kTextLimit) NoteImportError(kAddressCut);
+    g.address = address.Left(kTextLimit);
   }
 }
 
@@ -214,10 +348,7 @@ void TakeRecord(BankImportGroup& g, const BankImportRecord& r) {
   if (bankLine && r.bankAccount == 0) NoteImportError(kAccountNotFound);
   if (!bankLine && r.lineGiven && r.lineAccount == 0) NoteImportError(kAccountNotFound);
   if (!bankLine && r.amountGiven && r.lineAccount == 0) NoteImportError(kAmountWithoutAccount);
-  if (g.date == 0 && r.date != 0) g.date = r.date;
-  if (g.number.IsEmpty() && !r.number.IsEmpty()) g.number = r.number;
-  if (g.memo.IsEmpty() && !r.memo.IsEmpty()) g.memo = r.memo;
-  if (g.card == 0 && r.card != 0) g.card = r.card;
+  TakeHeaderValues(g, r, bankLine);
   if (ImportStatusCode < 0) return;
   // A later record with neither account nor amount only adds to the
   // group's header fields; it makes no line.
@@ -233,6 +364,7 @@ void TakeRecord(BankImportGroup& g, const BankImportRecord& r) {
     if (g.kind == kReceiveMoneyImportKind) line.flagG = 1;
     else line.flagF = 1;
   }
+  if (r.taxInclusive) line.flagK = 1;
   if (!r.lineMemo.IsEmpty()) line.memo = NewTextBlock(r.lineMemo.c_str());
   if (r.job != 0) {
     NewZeroedBlock(&line.jobAllocations, sizeof(AllocationEntry));
@@ -245,7 +377,9 @@ void TakeRecord(BankImportGroup& g, const BankImportRecord& r) {
 bool ReadGroupRecord(const ImportFieldList& fields, BankImportGroup& g) {
   BankImportRecord r;
   const bool any = ReadMatchedImportFields(fields, true, [&](std::int16_t field, const sys::CString& text) {
-    ReadField(g.kind, field, text, &r);
+    if (field == 26) ReadMethod(text, g);
+    else if (field == 42) ReadCategory(text, g);
+    else ReadField(g.kind, field, text, &r);
   });
   if (ProgramFailureFlag == 0) BeginImportRecord();
   if (!any) return false;
@@ -274,9 +408,48 @@ void AssignNumber(BankImportGroup& g) {
   Account_SetNextChequeNumber(g.bankAccount, g.number.c_str());
 }
 
+// Whether the card has the name and first name the group gives (each
+// compared only when given, letter case included).
+bool CardHasNames(std::int32_t card, const CardNaming& naming) {
+  if (!naming.name.IsEmpty() && naming.name != Card_GetName(card)) return false;
+  return naming.firstName.IsEmpty() || naming.firstName == Card_GetFirstName(card);
+}
+
+// The group's card: by record id, else by card ID, else by name; a card
+// that does not bear the other names given, or none found, notes 441, and
+// several of the name 542; the transaction then has no card.
+std::int32_t MatchCard(const CardNaming& naming) {
+  std::int32_t card = 0;
+  if (naming.id != 0) {
+    card = naming.id;
+    if (!naming.cardId.IsEmpty() && naming.cardId != Card_GetCardId(card)) card = 0;
+  } else if (!naming.cardId.IsEmpty()) {
+    card = CardWithCardId(naming.cardId.c_str());
+  } else if (!naming.name.IsEmpty()) {
+    const std::string name =
+        ImportedCardDisplayName(naming.name.c_str(), naming.firstName.c_str(), !naming.firstName.IsEmpty());
+    std::vector<std::int32_t> found;
+    for (const std::int16_t kind : kCardKinds) {
+      for (const std::int32_t id : CardsOfTypeNamed(kind, name, 2)) found.push_back(id);
+    }
+    if (found.size() > 1) {
+      NoteImportError(kSeveralCardsNamed);
+      return 0;
+    }
+    card = found.empty() ? 0 : found[0];
+  } else {
+    return 0;
+  }
+  if (card != 0 && CardHasNames(card, naming)) return card;
+  NoteImportError(kCardNotFound);
+  return 0;
+}
+
 std::int32_t Post(BankImportGroup& g) {
   if (ImportStatusCode >= 0 && g.balanceCents != 0) NoteImportError(kUnbalanced);
+  if (ImportStatusCode >= 0 && !g.categoryGiven && CategoryPromptEnabled(true)) NoteImportError(kCategoryRequired);
   if (ImportStatusCode < 0 || LineCount(g.lines) == 0) return 0;
+  const std::int32_t card = MatchCard(g.card);
   if (!BeginUpdate()) {
     NoteImportError(kNotPosted);
     return 0;
@@ -292,8 +465,17 @@ std::int32_t Post(BankImportGroup& g) {
   header->sourceKind = g.kind;
   header->secondKind = g.kind;
   std::strncpy(header->reference, g.number.c_str(), sizeof header->reference - 1);
-  for (std::int32_t i = 0; i < LineCount(g.lines); ++i) g.lines[i].card = g.card;
+  if (g.kind == kSpendMoneyImportKind) {
+    header->secondText = g.address.IsEmpty() ? nullptr : NewTextBlock(g.address.c_str());
+    header->valueR = g.paymentType;
+  }
+  PaymentDetails details{};
+  details.method = g.method;
+  if (g.method != 0) header->payment = &details;
+  for (std::int32_t i = 0; i < LineCount(g.lines); ++i) g.lines[i].card = card;
+  Transaction_AssignCategories(g.lines, g.category);
   const std::int32_t first = PostTransactionLines(header, &g.lines, TransactionCurrency{});
+  header->payment = nullptr;
   TransactionLine* noLines = nullptr;
   FreeTransaction(&header, &noLines);
   const bool failed = first == 0 || ProgramFailureFlag != 0 || UpdateAbortMark;

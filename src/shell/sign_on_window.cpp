@@ -18,6 +18,7 @@
 #include "setup/users.h"
 #include "shell/command_centre.h"
 #include "shell/sign_on.h"
+#include "shell/welcome_window.h"
 #include "win/controls.h"
 #include "win/focus.h"
 #include "win/window.h"
@@ -93,7 +94,7 @@ void ChangePassword(SignOnWindow& window) {
 void Cancel() {
   CloseSignOnWindow();
   CompanyFileSpec.SetPath("");
-  OpenWindowOfKind(kWelcomeWindowKind);
+  OpenWelcomeWindow(0);
 }
 
 std::string WindowTitle() {

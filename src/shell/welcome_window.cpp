@@ -6,7 +6,11 @@
 #include <string>
 
 #include "core/alerts.h"
+#include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
 #include "core/failure.h"
+#include "core/keyboard_events.h"
+#include "core/pictures.h"
 #include "data/file_spec.h"
 #include "objects/window_kinds.h"
 #include "shell/help.h"
@@ -15,10 +19,14 @@
 #include "shell/sign_on_window.h"
 #include "win/controls.h"
 #include "win/focus.h"
+#include "win/input.h"
+#include "win/painting.h"
+#include "win/rects.h"
 #include "win/window.h"
 #include "windows/event_queues.h"
-#include "windows/focus_navigation.h"
 #include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_controller.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -28,6 +36,25 @@ constexpr std::int32_t kNewItem = 1;
 constexpr std::int32_t kOpenItem = 2;
 constexpr std::int32_t kExitItem = 23;
 constexpr std::int32_t kHelpTopic = 5;
+// Field 1 is the background picture; fields 2 to 6 are the buttons of
+// controls 11 to 15, each drawn from three pictures: plain, under the
+// pointer and pressed.
+constexpr std::int32_t kBackgroundField = 1;
+constexpr std::int32_t kFirstButtonField = kWelcomeOpenField;
+constexpr std::int32_t kLastButtonField = kWelcomeExitField;
+constexpr std::int32_t kControlOfField = kWelcomeOpenButton - kFirstButtonField;
+constexpr std::int32_t kBackgroundPicture = 8000;
+constexpr std::int32_t kFirstButtonPicture = 8100;
+constexpr std::int32_t kPlain = 0;
+constexpr std::int32_t kHovered = 1;
+constexpr std::int32_t kPressed = 2;
+// The pictures fill their fields, which the layout scales to the screen.
+constexpr std::int32_t kFill = 1;
+// The focus frame stands this far out from its button, in the teal of the
+// pictures; without the focus it takes the panel's colour.
+constexpr int kFocusMargin = 3;
+constexpr gdi::COLORREF kFocusColour = 0x606000;
+constexpr gdi::COLORREF kPanelColour = 0xF2F4EE;
 
 win::HWND Button(int controlId) {
   const std::int32_t n = FindWindowSlot(kWelcomeWindowKind);
@@ -66,13 +93,118 @@ void WelcomeControlClick(std::int32_t control) {
   }
 }
 
+bool IsButtonField(std::int32_t id) { return id >= kFirstButtonField && id <= kLastButtonField; }
+
+void RedrawWelcome() {
+  const std::int32_t n = FindWindowSlot(kWelcomeWindowKind);
+  if (n >= 0) win::InvalidateRect(AppWindows[n].hwnd, nullptr, 0);
+}
+
+void MoveFocusToNextButton(bool back) {
+  const int count = kWelcomeExitButton - kWelcomeOpenButton + 1;
+  int at = 0;
+  for (int k = 0; k < count; ++k) {
+    if (win::GetFocus() == Button(kWelcomeOpenButton + k)) at = k;
+  }
+  const int next = (at + (back ? count - 1 : 1)) % count;
+  if (win::HWND button = Button(kWelcomeOpenButton + next)) win::SetFocus(button);
+  RedrawWelcome();
+}
+
+// The window draws its pictures itself: the background, each button in
+// the state the pointer gives it, and a frame round the button whose
+// control has the keyboard.
+class WelcomeWindow : public WindowController {
+ public:
+  WelcomeWindow() : WindowController(kWelcomeWindowKind) {}
+
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override {
+    if (queryOnly != 0) return 1;
+    const AppWindowSlot* slot = CurrentSlot();
+    if (slot == nullptr) return 1;
+    for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+      if (slot->fields[i].id == kBackgroundField) DrawPictureInRect(1, kBackgroundPicture, &slot->fields[i].rect, kFill, true);
+    }
+    for (std::int32_t id = kFirstButtonField; id <= kLastButtonField; ++id) {
+      DrawButton(id, slot->hoverField == id ? kHovered : kPlain);
+    }
+    return 1;
+  }
+
+  // Tab and Shift+Tab move the keyboard round the five buttons, the frame
+  // with it.
+  std::int32_t AcceptsKeys(std::int32_t /*ask*/) override { return 1; }
+  std::int32_t OnKey(KeyEvent key) override {
+    if (key.key != win::VK_TAB) return 0;
+    MoveFocusToNextButton((win::GetKeyState(win::VK_SHIFT) & 0x8000) != 0);
+    return 1;
+  }
+
+  void OnHotFieldChanged(std::int32_t previousFieldId) override {
+    const AppWindowSlot* slot = CurrentSlot();
+    if (slot == nullptr) return;
+    if (IsButtonField(previousFieldId)) DrawButton(previousFieldId, kPlain);
+    if (IsButtonField(slot->hoverField)) DrawButton(slot->hoverField, kHovered);
+  }
+
+  // The button shows pressed while the mouse button stays down over it;
+  // let go over it, its command runs.
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override {
+    const AppWindowSlot* slot = CurrentSlot();
+    if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+    const std::int32_t id = slot->fields[fieldIndex].id;
+    if (!IsButtonField(id)) return 0;
+    if (win::HWND control = Button(id + kControlOfField)) win::SetFocus(control);
+    win::RECT area = slot->fields[fieldIndex].rect;
+    area.right += 2;
+    area.bottom += 2;
+    bool inside = true;
+    DrawButton(id, kPressed);
+    while (StillDown()) {
+      gdi::POINT mouse{};
+      GetMouse(&mouse);
+      const bool now = win::PtInRect(&area, mouse) != 0;
+      if (now != inside) DrawButton(id, now ? kPressed : kHovered);
+      inside = now;
+    }
+    DrawButton(id, inside ? kHovered : kPlain);
+    if (inside) RunWelcomeButton(id + kControlOfField);
+    return 1;
+  }
+
+  void DrawButton(std::int32_t id, std::int32_t state) {
+    const std::int32_t index = FindFieldIndexById(id, CurrentWindow);
+    if (index < 0) return;
+    const AppWindowSlot* slot = CurrentSlot();
+    const win::RECT rect = slot->fields[index].rect;
+    DrawPictureInRect(0, kFirstButtonPicture + 3 * (id - kFirstButtonField) + state, &rect, kFill, true);
+    const bool focused = win::GetFocus() == Button(id + kControlOfField);
+    const gdi::RECT frame{rect.left - kFocusMargin, rect.top - kFocusMargin, rect.right + kFocusMargin + 1,
+                          rect.bottom + kFocusMargin + 1};
+    gdi::HDC dc = CurrentPortDC();
+    if (dc == nullptr) return;
+    gdi::HBRUSH brush = gdi::CreateSolidBrush(focused ? kFocusColour : kPanelColour);
+    gdi::FrameRect(dc, &frame, brush);
+    gdi::DeleteObject(brush);
+  }
+};
+
+WelcomeWindow* Controller() {
+  WindowController** slot = KindControllerSlot(kWelcomeWindowKind);
+  if (*slot == nullptr) *slot = new WelcomeWindow();
+  return static_cast<WelcomeWindow*>(*slot);
+}
+
 }  // namespace
 
 void OpenWelcomeWindow(std::int32_t) {
   ProgramFailureFlag = 0;
+  WelcomeWindow* controller = Controller();
   OpenWindowOfKind(kWelcomeWindowKind);
   if (ProgramFailureFlag != 0 || WindowWasOpen != 0) return;
+  for (std::int32_t id = kFirstButtonField; id <= kLastButtonField; ++id) controller->AddHotField(id);
   if (win::HWND open = Button(kWelcomeOpenButton)) win::SetFocus(open);
+  RedrawWelcome();
 }
 
 void RunWelcomeButton(int controlId) {
@@ -89,5 +221,5 @@ void RunWelcomeButton(int controlId) {
 void RegisterWelcomeWindow() {
   RegisterKindProc(16, kWelcomeWindowKind, OpenWelcomeWindow);
   RegisterKindProc(4, kWelcomeWindowKind, WelcomeControlClick);
-  RegisterKindProc(14, kWelcomeWindowKind, [](std::int32_t) { MoveFocusToNextField(); });
+  RegisterKindProc(14, kWelcomeWindowKind, [](std::int32_t) { MoveFocusToNextButton(false); });
 }

@@ -159,8 +159,8 @@ class WindowController : public RecordKeyHolder {
   void ClearHotFields();
   // The mouse moved onto another hot field (hoverField of the window) from
   // previousFieldId; with kHoverDraws the old one is drawn plain and the new
-  // one hovered.
-  void OnHotFieldChanged(std::int32_t previousFieldId);
+  // one hovered (a window that draws its hot fields itself does so here).
+  virtual void OnHotFieldChanged(std::int32_t previousFieldId);
   void DrawHotField(std::int32_t fieldId, bool hovered);
   // Gives the field the focus and runs its pop-up of the string list; the
   // value chosen, or value when nothing was or the index is not a field.

@@ -1,7 +1,8 @@
 // The Prepare Bank Deposit window as a bookkeeper uses it: the waiting
 // receipts listed, Select All and a tick taken back, the totals of the
 // ticked receipts, Record depositing only those, and a Record with
-// nothing ticked refused without writing.
+// nothing ticked refused without writing; the list's source and kind
+// pop-ups; the recap; a recorded deposit shown, erased or reversed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,8 +10,13 @@
 #include "bank_window_fixture.h"
 #include "banking/bank_deposit.h"
 #include "banking/prepare_bank_deposit_window.h"
+#include "core/failure.h"
+#include "data/preferences.h"
+#include "ledger/general_journal_recap.h"
+#include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_lists.h"
+#include "objects/reversal.h"
 
 namespace bankingtest {
 namespace {
@@ -27,7 +33,17 @@ class PrepareBankDepositWindowTest : public BankWindowTest {
     SetCompanyLinkedAccount(kUndepositedFundsRole, undeposited_);
     EndUpdate();
   }
-  PrepareBankDepositWindow* Open() { return OpenWindow<PrepareBankDepositWindow>(0); }
+  PrepareBankDepositWindow* Open(std::int32_t line = 0) { return OpenWindow<PrepareBankDepositWindow>(line); }
+  static std::string Shown(PrepareBankDepositWindow* w, std::int32_t field) { return w->ShownText(field).c_str(); }
+  // Deposits the receipts; gives the deposit's first line.
+  std::int32_t Deposit(const std::vector<std::int32_t>& receipts) {
+    EXPECT_TRUE(BeginUpdate());
+    Deposit_SelectAll(receipts, true);
+    DepositRequest request{bank_, undeposited_, Day(2025, 12, 1), false, "", "Bank run"};
+    const std::int32_t first = Deposit_Record(request, receipts);
+    EndUpdate();
+    return first;
+  }
   std::int16_t Status(std::int32_t line) {
     const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
     const std::int16_t status = GetField<std::int16_t>(r, journal::kPaymentStatus);
@@ -75,6 +91,113 @@ TEST_F(PrepareBankDepositWindowTest, TheListIsFramedFromItsFirstColumnAndATickSt
   EXPECT_EQ(win::headless::GetWindowPixel(AppWindows[n].hwnd, {tick.left + 2, tick.top + 2}) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[n].hwnd,
                                           window_test::PicturePath("prepare_bank_deposit.png").c_str()));
+}
+
+// The source pop-up's second choice lists only the receipts without a
+// payment method until one is given; the kind pop-up keeps card charges
+// or the others.
+TEST_F(PrepareBankDepositWindowTest, ThePopUpsChooseTheReceiptsListed) {
+  const std::int32_t plain = PostLine(undeposited_, Day(2025, 5, 1), 100);
+  const std::int32_t charged = PostLine(undeposited_, Day(2025, 5, 2), 40);
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, charged, journal::kSize);
+  PutField<std::int32_t>(r, journal::kPaymentMethod, 5);
+  PutField<std::int16_t>(r, journal::kTextFlag, 3);
+  ReleaseRecord(kRecordTypeJournal, charged);
+  EndUpdate();
+  PrepareBankDepositWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Shown(w, kDepositSourceField), "All Receipts");
+  struct Case {
+    std::int32_t source, selector;
+    std::vector<std::int32_t> listed;
+  };
+  const Case cases[] = {{0, 0, {plain, charged}}, {1, 0, {plain}}, {0, 1, {charged}}, {0, 2, {plain}}, {1, 1, {}}};
+  for (const Case& c : cases) {
+    w->ChooseSource(c.source);
+    w->ChooseSelector(c.selector);
+    const std::int32_t* block = RecordListBlock(kDepositList);
+    const std::vector<std::int32_t> listed(block, block + RecordListCount(kDepositList));
+    EXPECT_EQ(listed, c.listed) << c.source << " " << c.selector;
+  }
+  EXPECT_EQ(Shown(w, kDepositSelectorField), "Card Charges Processed Online");
+}
+
+// The recap shows the deposit recording would write and writes nothing.
+TEST_F(PrepareBankDepositWindowTest, TheRecapShowsTheDepositWithoutWritingIt) {
+  PostLine(undeposited_, Day(2025, 5, 1), 100);
+  PostLine(undeposited_, Day(2025, 5, 2), -30);
+  PrepareBankDepositWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ClickButton(kDepositSelectAllButton);
+  const std::size_t transactions = FirstLines().size();
+  Recap_FreeTable();
+  EXPECT_EQ(w->OnRecap(1), 1);
+  w->OnRecap(0);
+  EXPECT_EQ(FirstLines().size(), transactions);
+  std::vector<RecapEntry> rows;
+  for (const RecapEntry& e : RecapTable()) {
+    if (e.account != 0) rows.push_back(e);
+  }
+  Recap_FreeTable();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].account, bank_);
+  EXPECT_DOUBLE_EQ(rows[0].debit, 70);
+  EXPECT_EQ(rows[1].account, undeposited_);
+  EXPECT_DOUBLE_EQ(rows[1].credit, 100);
+  EXPECT_DOUBLE_EQ(rows[2].debit, 30);
+}
+
+// A recorded deposit opened from its journal line shows the receipts it
+// deposited; the Edit menu erases one that may still change (the receipts
+// wait again) and prepares the reversal of one that may not, which Record
+// records; the window then closes.
+TEST_F(PrepareBankDepositWindowTest, ARecordedDepositIsErasedOrReversedFromTheEditMenu) {
+  struct Case {
+    const char* name;
+    bool changeable;
+    std::int32_t mode;
+  };
+  const Case cases[] = {{"changeable", true, kDepositChangeable}, {"fixed", false, kDepositFixed}};
+  for (const Case& c : cases) {
+    ProgramFailureFlag = 0;
+    const std::int32_t rent = PostLine(undeposited_, Day(2025, 5, 1), 100, "R-7");
+    const std::int32_t sale = PostLine(undeposited_, Day(2025, 5, 2), 40.25);
+    const std::int32_t first = Deposit({rent, sale});
+    ASSERT_NE(first, 0) << c.name;
+    const double bank = Field<double>(bank_, account::kBalance);
+    const double undeposited = Field<double>(undeposited_, account::kBalance);
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefTransactionsChangeable, c.changeable ? 1 : 0);
+    EndUpdate();
+    PrepareBankDepositWindow* w = Open(TransactionLineIds(first)[1]);
+    ASSERT_NE(w, nullptr) << c.name;
+    EXPECT_EQ(w->Mode(), c.mode) << c.name;
+    ASSERT_EQ(RecordListCount(kDepositList), 2) << c.name;
+    const std::int32_t row = RecordListBlock(kDepositList)[0];
+    EXPECT_EQ(std::string(w->CellText(row, 1).c_str()), "R-7") << "the receipt's own number: " << c.name;
+    EXPECT_EQ(std::string(w->CellText(row, 5).c_str()), Money(100)) << c.name;
+    EXPECT_EQ(Shown(w, 8), Money(140.25)) << c.name;
+    EXPECT_EQ(Shown(w, kDepositMemoField), "Bank run") << c.name;
+    EXPECT_TRUE(w->EditCommand()) << c.name;
+    if (c.changeable) {
+      EXPECT_EQ(GetTransactionFirstLine(first), 0) << c.name;
+      EXPECT_EQ(Status(rent), kDepositWaiting) << c.name;
+      EXPECT_NEAR(Field<double>(undeposited_, account::kBalance), undeposited + 140.25, 0.001) << c.name;
+      EXPECT_EQ(w->Mode(), kDepositNew) << c.name;
+    } else {
+      EXPECT_EQ(w->Mode(), kDepositReversal) << c.name;
+      EXPECT_NE(Shown(w, kDepositMemoField).find("Reversal of deposit"), std::string::npos) << c.name;
+      ClickButton(kDepositRecordButton);
+      EXPECT_NE(GetTransactionFirstLine(first), 0) << c.name;
+      EXPECT_EQ(Status(rent), kDepositDone) << c.name;
+      EXPECT_NEAR(Field<double>(undeposited_, account::kBalance), undeposited + 140.25, 0.001) << c.name;
+    }
+    EXPECT_NEAR(Field<double>(bank_, account::kBalance), bank - 140.25, 0.001) << c.name;
+    Settle();
+    EXPECT_LT(FindWindowSlot(kDepositKind), 0) << "opened for the deposit, the window closes: " << c.name;
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Fuzz target of the spend and receive money import's rows: bit 0 of the
 // first byte picks Spend Money or Receive Money, the rest is a comma file
 // whose columns are the bank account, date, ID or check number, memo, line
-// account, amount, card record id, amounts before and after tax, job and
-// line memo. The file is imported into a company file of fiscal year 2025
+// account, amount, card record id, amounts before and after tax, job, line
+// memo, the tax-inclusive mark, card name, first name, card ID, the first
+// address line, payment type, payment method and category. The file is imported into a company file of fiscal year 2025
 // with a bank, an income and an expense account. Every transaction it
 // posts must balance to the cent, with amounts finite, positive and in
 // cents, on detail accounts, and an ID number within its 8 characters; no
@@ -34,7 +35,7 @@ namespace {
 
 // The field each column of the file feeds, in column order; 0 stands for
 // the kind's number field (3 or 4).
-constexpr std::int16_t kColumnFields[] = {1, 5, 0, 13, 14, 37, 48, 15, 16, 17, 41};
+constexpr std::int16_t kColumnFields[] = {1, 5, 0, 13, 14, 37, 48, 15, 16, 17, 41, 6, 7, 8, 47, 9, 49, 26, 42};
 
 // The top headers and the accounts 1-1100, 4-1000 and 6-1000.
 void MakeChart() {

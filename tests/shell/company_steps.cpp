@@ -41,7 +41,7 @@ void StartUpWithoutACompany(Script& s) {
 
 void MakeRetailCompany(Script& s, const std::string& name, std::string& companyFile,
                        const std::string& picturePrefix) {
-  ClickItem(s, [] { return WindowOfKind(kWelcomeWindowKind); }, kWelcomeNewButton);
+  ClickField(s, kWelcomeWindowKind, [] { return kWelcomeNewField; }, 1);
   WaitForWindow(s, "the new company assistant", Assistant);
   Press(s, win::VK_RETURN);  // the introduction
   Type(s, name);

@@ -283,7 +283,7 @@ void Picture(Script& s, const std::string& name) {
 
 void ChooseTheSampleCompany(Script& s) {
   WaitForWindow(s, "the welcome window", [] { return WindowOfKind(kWelcomeWindowKind); });
-  ClickItem(s, [] { return WindowOfKind(kWelcomeWindowKind); }, kWelcomeSampleButton);
+  ClickField(s, kWelcomeWindowKind, [] { return kWelcomeSampleField; }, 1);
 }
 
 void StartOnTheSampleCompany() {

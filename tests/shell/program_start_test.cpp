@@ -50,6 +50,7 @@
 #include "win/timers.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
+#include "windows/window_controller.h"
 #include "windows/window_opening.h"
 #include "windows/window_table.h"
 
@@ -484,12 +485,18 @@ TEST_F(ProgramStartTest, StartsOnTheSampleCompanyRunsCommandsAndExitsCleanly) {
 }
 
 // A start without a company file named shows the welcome window, with the
-// focus on opening a company file, and makes no company file; its Exit
-// button ends the program.
+// focus on opening a company file, and makes no company file; its buttons
+// are drawn from their pictures on the background picture, the one under
+// the pointer from its highlighted picture; its Exit button ends the
+// program.
 struct Welcome {
   int steps = 0;
   bool front = false;
   bool openFocused = false;
+  std::uint32_t panel = 0;
+  std::uint32_t plain = 0;
+  std::uint32_t hovered = 0;
+  std::int32_t hoverField = -1;
   std::vector<std::string> captions;
   bool companyOpen = true;
   bool signOnShown = true;
@@ -512,6 +519,17 @@ void WelcomeStep(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
   }
   welcome.companyOpen = IsCompanyFileOpen();
   welcome.signOnShown = SignOnWindowHandle() != nullptr;
+  const std::int32_t n = FindWindowSlot(kWelcomeWindowKind);
+  const win::RECT create = GetFieldRectById(kWelcomeNewField, n);
+  const win::POINT face{create.right - 8, create.top + 8};
+  win::UpdateWindow(window);
+  welcome.panel = win::headless::GetWindowPixel(window, {create.left - 20, create.top + 8}) & 0xFFFFFF;
+  welcome.plain = win::headless::GetWindowPixel(window, face) & 0xFFFFFF;
+  TrackHotField(n, face);
+  welcome.hoverField = AppWindows[n].hoverField;
+  win::UpdateWindow(window);
+  welcome.hovered = win::headless::GetWindowPixel(window, face) & 0xFFFFFF;
+  win::headless::SaveWindowPNG(window, (std::filesystem::temp_directory_path() / "zorv_welcome.png").c_str());
   win::SendMessage(window, win::WM_COMMAND, static_cast<win::WPARAM>((win::BN_CLICKED << 16) | kWelcomeExitButton),
                    reinterpret_cast<win::LPARAM>(win::GetDlgItem(window, kWelcomeExitButton)));
 }
@@ -525,6 +543,9 @@ TEST_F(ProgramStartTest, APlainStartShowsTheWelcomeWindowAndItsExitEndsTheProgra
   const std::vector<std::string> captions = {"Open a Company File...", "Create a New Company File...",
                                              "Explore the Sample Company", "Help", "Exit"};
   EXPECT_EQ(welcome.captions, captions);
+  EXPECT_EQ(welcome.hoverField, kWelcomeNewField) << "the pointer over Create a New Company File";
+  EXPECT_NE(welcome.plain, welcome.panel) << "the button's picture stands on the background's";
+  EXPECT_NE(welcome.hovered, welcome.plain) << "the button under the pointer shows its highlighted picture";
   EXPECT_FALSE(welcome.companyOpen);
   EXPECT_FALSE(welcome.signOnShown);
   EXPECT_LT(welcome.steps, 100) << "Exit ended the program";

@@ -7,6 +7,7 @@
 // is drawn as stars once left. Opening alone greys the connection; each
 // choice is taken as it is made.
 #include "shell/sign_on_window.h"
+#include "shell/welcome_window.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ class SignOnWindowTest : public datatest::ObjectsTest {
     ResetWindowTable();
     ClearFieldLinkIndex();
     ASSERT_TRUE(LoadWindowResourceTable());
+    RegisterWelcomeWindow();
     WindowProcRegistry_Construct();
     InstallDialogManager();
     window_test::MakeFrame();
@@ -257,6 +259,36 @@ TEST_F(SignOnWindowTest, OpeningAloneGreysTheConnectionAndEachChoiceIsTaken) {
   Pump();
   EXPECT_EQ(CompanyFile.connectionKind, 1);
   EXPECT_EQ(std::string(SignOnWindowController()->FieldText(kSignOnConnectionText).c_str()), "Network");
+}
+
+// Cancel brings back the welcome window as it opens at the start: drawn by
+// its own controller from its pictures, with the keyboard on its open
+// button (it was opened bare, so it drew plain boxes without pictures).
+TEST_F(SignOnWindowTest, CancelBringsBackTheWelcomeWindowWithItsPictures) {
+  OpenSignOnWindow(0);
+  Pump();
+  ClickControl(kSignOnCancelButton);
+  Pump();
+  EXPECT_EQ(SignOnWindowHandle(), nullptr);
+  const std::int32_t n = FindWindowSlot(kWelcomeWindowKind);
+  ASSERT_GE(n, 0);
+  EXPECT_NE(*KindControllerSlot(kWelcomeWindowKind), nullptr);
+  EXPECT_EQ(win::GetFocus(), win::GetDlgItem(AppWindows[n].hwnd, kWelcomeOpenButton));
+  win::UpdateWindow(AppWindows[n].hwnd);
+  const win::RECT open = GetFieldRectById(kWelcomeOpenField, n);
+  const win::RECT exit = GetFieldRectById(kWelcomeExitField, n);
+  const win::DWORD panel = win::headless::GetWindowPixel(AppWindows[n].hwnd, {open.left - 20, open.top + 8}) & 0xFFFFFF;
+  const win::DWORD face = win::headless::GetWindowPixel(AppWindows[n].hwnd, {exit.right - 8, exit.top + 8}) & 0xFFFFFF;
+  EXPECT_NE(panel, face) << "the button's picture stands on the background's";
+  const win::RECT create = GetFieldRectById(kWelcomeNewField, n);
+  const win::POINT createFrame{(create.left + create.right) / 2, create.top - 3};
+  const win::DWORD before = win::headless::GetWindowPixel(AppWindows[n].hwnd, createFrame) & 0xFFFFFF;
+  win::headless::PressKey(win::VK_TAB);
+  Pump();
+  win::UpdateWindow(AppWindows[n].hwnd);
+  EXPECT_EQ(win::GetFocus(), win::GetDlgItem(AppWindows[n].hwnd, kWelcomeNewButton)) << "Tab moves to the next button";
+  EXPECT_NE(win::headless::GetWindowPixel(AppWindows[n].hwnd, createFrame) & 0xFFFFFF, before)
+      << "the focus frame follows Tab";
 }
 
 }  // namespace
