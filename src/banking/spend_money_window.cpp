@@ -143,6 +143,11 @@ SpendMoneyPayment& ShownSpendMoneyPayment() {
   return payment;
 }
 
+SpendMoneyPayment& SpendMoneyHandOver() {
+  static SpendMoneyPayment payment;
+  return payment;
+}
+
 SpendMoneyWindow::SpendMoneyWindow() : WindowController(kSpendMoneyWindowKind, kSpendAccountField, kSpendMemoField) {}
 
 // --- Opening -------------------------------------------------------------------------------
@@ -188,7 +193,10 @@ void SpendMoneyWindow::ShowNewPayment() {
 
 std::int32_t SpendMoneyWindow::OnOpenWithRecord(std::int32_t firstLine, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
-  if (firstLine <= 0) return StatementPaymentPrefill().lines != nullptr ? TakeStatementPrefill() : OnOpen();
+  if (firstLine <= 0) {
+    if (SpendMoneyHandOver().lines != nullptr) return TakePrefill(SpendMoneyHandOver(), false);
+    return StatementPaymentPrefill().lines != nullptr ? TakePrefill(StatementPaymentPrefill(), true) : OnOpen();
+  }
   const bool wasOpen = IsKindOpen(kSpendMoneyWindowKind);
   if (wasOpen) {
     OpenControllerWindow(kSpendMoneyWindowKind);
@@ -206,28 +214,29 @@ std::int32_t SpendMoneyWindow::OnOpenWithRecord(std::int32_t firstLine, std::int
   return 1;
 }
 
-// The entry made from a statement line becomes the window's; a window
-// with changes of its own refuses it, and the statement line stays.
-std::int32_t SpendMoneyWindow::TakeStatementPrefill() {
+// The entry made from a statement line or handed over becomes the
+// window's; a window with changes of its own refuses it, and a statement
+// line stays.
+std::int32_t SpendMoneyWindow::TakePrefill(SpendMoneyPayment& prefill, bool fromStatement) {
   if (IsKindOpen(kSpendMoneyWindowKind)) {
     OpenControllerWindow(kSpendMoneyWindowKind);
     if (CommitCurrentField(1) == 0 || changed_) {
       if (changed_) AlertInvalidEntry();
-      SpendMoney_FreePayment(&StatementPaymentPrefill());
+      SpendMoney_FreePayment(&prefill);
       ProgramFailureFlag = 1;
       return 1;
     }
   } else {
     if (OnOpen() == 0) {
-      SpendMoney_FreePayment(&StatementPaymentPrefill());
+      SpendMoney_FreePayment(&prefill);
       return 0;
     }
     closeAfterRecording_ = true;
   }
   CommitCurrentField(0);
   SpendMoney_FreePayment(&Payment());
-  std::swap(Payment(), StatementPaymentPrefill());
-  fromStatement_ = true;
+  std::swap(Payment(), prefill);
+  fromStatement_ = fromStatement;
   changed_ = true;
   currentRow_ = kFirstAllocationLine;
   RefreshAll();

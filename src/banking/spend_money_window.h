@@ -75,7 +75,9 @@ class SpendMoneyWindow : public WindowController {
  private:
   void ShowNewPayment();
   void ShowRecorded(std::int32_t firstLine);
-  std::int32_t TakeStatementPrefill();
+  // A payment made from a statement line, or handed over by another
+  // window, becomes the window's new entry.
+  std::int32_t TakePrefill(SpendMoneyPayment& prefill, bool fromStatement);
   void RefreshAll();
   void RefreshButtons();
   void RefreshRows(bool redraw = true);
@@ -98,5 +100,9 @@ class SpendMoneyWindow : public WindowController {
 
 // The payment the window shows.
 SpendMoneyPayment& ShownSpendMoneyPayment();
+
+// A payment another window hands over (the bank register's entry): the
+// next plain opening of the window takes it as a new, changed payment.
+SpendMoneyPayment& SpendMoneyHandOver();
 
 void RegisterSpendMoneyClass();
