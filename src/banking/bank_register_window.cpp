@@ -33,6 +33,7 @@
 #include "objects/change_rules.h"
 #include "objects/display_names.h"
 #include "objects/list_window_controller.h"
+#include "objects/lookup_list_window.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
 #include "objects/lookup_fields.h"
@@ -704,6 +705,25 @@ std::int32_t BankRegisterWindow::OnItemHit(win::HWND control) {
     return 1;
   }
   return ListWindowController::OnItemHit(control);
+}
+
+// A record chosen in the lookup list of the account, the entry's card,
+// other side's account, tax code or job goes into the edit and is
+// committed at once.
+std::int32_t BankRegisterWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  switch (slot->editFieldId) {
+    case kRegisterAccountField:
+    case kEntryCardField:
+    case kEntryAccountField:
+    case kEntryTaxField:
+    case kEntryJobField: break;
+    default: return 0;
+  }
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
 void RegisterBankRegisterClass() {

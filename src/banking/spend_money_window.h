@@ -71,6 +71,9 @@ class SpendMoneyWindow : public WindowController {
   bool Record();
   void Cancel();
   bool EditCommand();
+  // The payee card chosen: its address and memo come with it, and a
+  // vendor with bills to pay is asked about paying them in Pay Bills.
+  void ChooseCard(std::int32_t card);
 
  private:
   void ShowNewPayment();
@@ -89,11 +92,15 @@ class SpendMoneyWindow : public WindowController {
   void CommitHeader(std::int32_t fieldId);
   void CommitCell(std::int32_t row, std::int32_t column);
   void MarkChanged();
+  bool OfferPayBills();
+  void ChooseAddress(std::int32_t fieldIndex);
 
   bool accountsByName_ = false;
   bool changed_ = false;
   bool closeAfterRecording_ = false;
   bool fromStatement_ = false;  // made from a statement line, removed when recorded
+  bool handingOver_ = false;    // the payment goes to Pay Bills as the card's edit ends
+  std::int32_t addressChoice_ = 0;  // which of the card's addresses is the pay-to block, from 0
   std::int32_t currentRow_ = 1;
   DayNumber savedDate_ = 0;
 };
