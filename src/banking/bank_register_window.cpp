@@ -59,6 +59,14 @@ constexpr std::int16_t kTexts = 2700;
 constexpr std::int16_t kJournalCodeTexts = 522;
 constexpr std::int16_t kNoAccountItem = 23;
 constexpr std::int16_t kNoRunningBalanceItem = 78;
+// What a refresh says when it finds the account or a value of the entry
+// gone.
+constexpr std::int16_t kAccountReplacedItem = 24;
+constexpr std::int16_t kNoAccountLeftItem = 25;
+constexpr std::int16_t kCardGoneItem = 29;
+constexpr std::int16_t kAllocationGoneItem = 30;
+constexpr std::int16_t kTaxCodeGoneItem = 31;
+constexpr std::int16_t kJobGoneItem = 82;
 // The company record's flag word and its bit saying the purge date is the
 // year-end adjustment day.
 constexpr int kCompanyFlagWordOffset = 28;
@@ -168,6 +176,26 @@ DayNumber FirstDayOfMonth(DayNumber day) {
   DateRec rec{};
   DayNumberToDateRec(day, &rec);
   return DayNumberOf(rec.year, rec.month, 1);
+}
+
+bool RecordExists(std::int16_t recordType, std::int32_t id) { return id != 0 && GetKey(recordType, id) != 0; }
+
+// A bank or credit-card account the register may show.
+bool UsableAccount(std::int32_t account) {
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return false;
+  const bool usable = GetField<std::int16_t>(r, account::kBanking) != 0 && GetField<std::int16_t>(r, account::kHeader) == 0;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return usable;
+}
+
+// An account an entry may post to: it exists and is not a header.
+bool DetailAccount(std::int32_t account) {
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return false;
+  const bool detail = GetField<std::int16_t>(r, account::kHeader) == 0;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return detail;
 }
 
 bool IsZoomField(std::int32_t id) { return id == kRegisterAccountZoom || id == kRegisterFindZoom; }
@@ -705,6 +733,45 @@ std::int32_t BankRegisterWindow::OnItemHit(win::HWND control) {
     return 1;
   }
   return ListWindowController::OnItemHit(control);
+}
+
+// After changes by this or another user: an account no longer usable is
+// replaced by the first bank account (or the register says none is left);
+// a card, other side's account, tax code or job of the entry that is gone
+// is cleared, each with its message; the list is built again.
+std::int32_t BankRegisterWindow::OnRefresh() {
+  if (!UsableAccount(account_)) {
+    const std::int32_t replacement = FindDefaultBankAccount();
+    if (replacement == 0) {
+      AlertFromStringList(kTexts, kNoAccountLeftItem);
+    } else {
+      // An account of the other class offers its own entry types; the
+      // entry being typed stays otherwise.
+      const bool otherClass = (Classification(replacement) == kLiabilityClass ? 1 : 0) != entryClass_;
+      account_ = replacement;
+      if (otherClass) OfferEntryTypesOfAccount();
+      AlertFromStringList(kTexts, kAccountReplacedItem);
+    }
+  }
+  RegisterEntry& e = entry_;
+  const struct {
+    bool gone;
+    std::int32_t* value;
+    std::int16_t item;
+  } checks[] = {
+      {e.card != 0 && !RecordExists(kRecordTypeCard, e.card), &e.card, kCardGoneItem},
+      {e.allocation != 0 && !DetailAccount(e.allocation) && !RegisterEntry_IsPayment(e.type), &e.allocation,
+       kAllocationGoneItem},
+      {e.taxCode != 0 && !RecordExists(kRecordTypeTaxCode, e.taxCode), &e.taxCode, kTaxCodeGoneItem},
+      {e.job != 0 && !RecordExists(kRecordTypeJob, e.job), &e.job, kJobGoneItem},
+  };
+  for (const auto& check : checks) {
+    if (!check.gone) continue;
+    *check.value = 0;
+    AlertFromStringList(kTexts, check.item);
+  }
+  Rebuild();
+  return 1;
 }
 
 // A record chosen in the lookup list of the account, the entry's card,

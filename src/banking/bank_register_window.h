@@ -60,6 +60,7 @@ class BankRegisterWindow : public ListWindowController {
   std::int32_t OpenSelected() override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  std::int32_t OnRefresh() override;
   std::int32_t MarkColumn() override { return kMemoColumn; }
   void DrawRows(std::int32_t first, std::int32_t last) override;
 

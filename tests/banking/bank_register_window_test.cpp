@@ -435,5 +435,34 @@ TEST_F(BankRegisterWindowTest, TheZoomArrowsOpenTheAccountAndItsTransactions) {
   EXPECT_EQ(FindCriteria.requestedType, kFindAccount);
 }
 
+// After a change elsewhere the register checks what it shows: an account
+// no longer marked for banking gives way to the first bank account, and an
+// entry's other side that was deleted is cleared, each with its message.
+TEST_F(BankRegisterWindowTest, ARefreshReplacesWhatIsNoLongerUsable) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t supplies = Make(5, 6300, false);
+  EndUpdate();
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->BeginEditField(kEntryAccountField), 0);
+  TypeAndTab(Number(supplies));
+  ASSERT_EQ(w->Entry().allocation, supplies);
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeAccount, supplies);
+  PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeAccount, bank_, account::kSize), account::kBanking, 0);
+  ReleaseRecord(kRecordTypeAccount, bank_);
+  EndUpdate();
+  Messages().clear();
+  SetAlertResponder(RecordMessage);
+  PostRefreshWindowsOfKind(kBankRegisterKind);
+  Settle();
+  SetAlertResponder(RecordAlert);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{GetIndString(kRegisterEntryTexts, 24).c_str(),
+                                                  GetIndString(kRegisterEntryTexts, 30).c_str()}));
+  Focus();
+  EXPECT_EQ(std::string(w->ShownText(kRegisterAccountField).c_str()), Number(savings_));
+  EXPECT_EQ(w->Entry().allocation, 0);
+}
+
 }  // namespace
 }  // namespace bankingtest
