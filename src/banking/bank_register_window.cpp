@@ -28,6 +28,7 @@
 #include "ledger/account_period_balances.h"
 #include "ledger/account_window.h"
 #include "ledger/find_transactions_window.h"
+#include "ledger/job_field.h"
 #include "ledger/transaction_search.h"
 #include "objects/date_text_fields.h"
 #include "objects/change_rules.h"
@@ -67,6 +68,10 @@ constexpr std::int16_t kCardGoneItem = 29;
 constexpr std::int16_t kAllocationGoneItem = 30;
 constexpr std::int16_t kTaxCodeGoneItem = 31;
 constexpr std::int16_t kJobGoneItem = 82;
+// The question whether to record without a job while jobs are in use.
+constexpr std::int16_t kJobsTexts = 20107;
+constexpr std::int16_t kNoJobQuestionItem = 13;
+constexpr std::int16_t kQuestionStyle = 2;
 // The company record's flag word and its bit saying the purge date is the
 // year-end adjustment day.
 constexpr int kCompanyFlagWordOffset = 28;
@@ -655,6 +660,14 @@ std::int32_t BankRegisterWindow::EntryTypeIndex() const {
 // of the same type starts on the same date.
 bool BankRegisterWindow::RecordEntry() {
   if (CommitCurrentField(1) == 0) return false;
+  // While jobs are in use an entry without one is recorded only when the
+  // user says so; otherwise the job field is next.
+  if (!RegisterEntry_IsPayment(entry_.type) && JobsOptionEnabled(false) && entry_.job == 0 &&
+      !AskQuestionFromList(kJobsTexts, kNoJobQuestionItem, kQuestionStyle, 1)) {
+    ProgramFailureFlag = 0;
+    BeginEditField(kEntryJobField);
+    return false;
+  }
   entry_.account = account_;
   if (RegisterEntry_Record(&entry_) == 0) {
     ProgramFailureFlag = 0;

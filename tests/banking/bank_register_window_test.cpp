@@ -240,6 +240,9 @@ TEST_F(BankRegisterWindowTest, ACreditCardAccountOffersItsOwnEntryTypes) {
 }
 
 
+// The preference that puts jobs in use.
+constexpr std::int16_t kJobsInUsePreference = 953;
+
 // The company record's purge date field.
 constexpr std::int32_t kPurgeDateField = 651;
 
@@ -462,6 +465,44 @@ TEST_F(BankRegisterWindowTest, ARefreshReplacesWhatIsNoLongerUsable) {
   Focus();
   EXPECT_EQ(std::string(w->ShownText(kRegisterAccountField).c_str()), Number(savings_));
   EXPECT_EQ(w->Entry().allocation, 0);
+}
+
+// While jobs are in use, an entry without a job asks before it is
+// recorded: No leaves it unrecorded with the job field next, Yes records.
+// A customer payment, which takes no job, does not ask.
+TEST_F(BankRegisterWindowTest, AnEntryWithoutAJobAsksWhileJobsAreInUse) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kJobsInUsePreference, 1);
+  EndUpdate();
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  static std::int16_t answer = 2;
+  SetAlertResponder([](std::int16_t) {
+    Messages().emplace_back(GetParamText(0).c_str());
+    return answer;
+  });
+  const std::string question = GetIndString(20107, 13).c_str();
+  ASSERT_FALSE(question.empty());
+  for (const std::int16_t given : {2, 1}) {
+    answer = given;
+    Messages().clear();
+    Focus();
+    ASSERT_NE(w->BeginEditField(kEntryAmountField), 0);
+    TypeAndTab(Money(12));
+    ASSERT_NE(w->BeginEditField(kEntryAccountField), 0);
+    TypeAndTab(Number(expense_));
+    ClickButton(kRegisterRecordButton);
+    EXPECT_EQ(Messages(), std::vector<std::string>{question}) << given;
+    EXPECT_EQ(PostedByAccount().count(expense_), given == 1 ? 1u : 0u) << given;
+    if (given == 2) EXPECT_EQ(EditField(), kEntryJobField);
+  }
+  Focus();
+  w->SetEntryType(kEntryCustomerPayment);
+  Messages().clear();
+  answer = 1;
+  ClickButton(kRegisterRecordButton);
+  SetAlertResponder(RecordAlert);
+  EXPECT_TRUE(std::find(Messages().begin(), Messages().end(), question) == Messages().end());
 }
 
 }  // namespace
