@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "banking/cash_services.h"
+#include "banking/receive_money_window.h"
 #include "banking/spend_money_payment.h"
+#include "banking/spend_money_window.h"
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/failure.h"
@@ -18,13 +20,21 @@
 #include "core/resource_layouts.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
+#include "data/company_record.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "ledger/account_period_balances.h"
+#include "ledger/account_window.h"
+#include "ledger/find_transactions_window.h"
+#include "ledger/job_field.h"
+#include "ledger/transaction_search.h"
 #include "objects/date_text_fields.h"
 #include "objects/change_rules.h"
 #include "objects/display_names.h"
+#include "objects/list_window_controller.h"
+#include "objects/lookup_list_window.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
 #include "objects/lookup_fields.h"
@@ -39,6 +49,7 @@
 #include "windows/focus_navigation.h"
 #include "windows/field_validation.h"
 #include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -48,6 +59,23 @@ namespace {
 constexpr std::int16_t kTexts = 2700;
 constexpr std::int16_t kJournalCodeTexts = 522;
 constexpr std::int16_t kNoAccountItem = 23;
+constexpr std::int16_t kNoRunningBalanceItem = 78;
+// What a refresh says when it finds the account or a value of the entry
+// gone.
+constexpr std::int16_t kAccountReplacedItem = 24;
+constexpr std::int16_t kNoAccountLeftItem = 25;
+constexpr std::int16_t kCardGoneItem = 29;
+constexpr std::int16_t kAllocationGoneItem = 30;
+constexpr std::int16_t kTaxCodeGoneItem = 31;
+constexpr std::int16_t kJobGoneItem = 82;
+// The question whether to record without a job while jobs are in use.
+constexpr std::int16_t kJobsTexts = 20107;
+constexpr std::int16_t kNoJobQuestionItem = 13;
+constexpr std::int16_t kQuestionStyle = 2;
+// The company record's flag word and its bit saying the purge date is the
+// year-end adjustment day.
+constexpr int kCompanyFlagWordOffset = 28;
+constexpr std::uint32_t kPurgeDateYearEndBit = 1u << 8;
 constexpr std::int32_t kAccountNameField = 10;
 constexpr std::int32_t kBalanceField = 14;
 constexpr std::int16_t kDateCheck = 0;
@@ -155,6 +183,28 @@ DayNumber FirstDayOfMonth(DayNumber day) {
   return DayNumberOf(rec.year, rec.month, 1);
 }
 
+bool RecordExists(std::int16_t recordType, std::int32_t id) { return id != 0 && GetKey(recordType, id) != 0; }
+
+// A bank or credit-card account the register may show.
+bool UsableAccount(std::int32_t account) {
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return false;
+  const bool usable = GetField<std::int16_t>(r, account::kBanking) != 0 && GetField<std::int16_t>(r, account::kHeader) == 0;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return usable;
+}
+
+// An account an entry may post to: it exists and is not a header.
+bool DetailAccount(std::int32_t account) {
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return false;
+  const bool detail = GetField<std::int16_t>(r, account::kHeader) == 0;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return detail;
+}
+
+bool IsZoomField(std::int32_t id) { return id == kRegisterAccountZoom || id == kRegisterFindZoom; }
+
 BankRegisterWindow* Controller() {
   WindowController** slot = KindControllerSlot(kBankRegisterKind);
   if (*slot == nullptr) *slot = new BankRegisterWindow();
@@ -162,6 +212,19 @@ BankRegisterWindow* Controller() {
 }
 
 }  // namespace
+
+bool BankRegister_RunningBalanceAllowed(DayNumber from, std::int32_t fromFlag) {
+  if (GetPreferenceFlag(kPrefLockPeriods) != 0 &&
+      FiscalDateBefore(from, fromFlag, static_cast<DayNumber>(GetLockPeriodDate()), IsLockPeriodYearEnd() ? 1 : 0) != 0) {
+    return false;
+  }
+  const bool purgeYearEnd = (static_cast<std::uint32_t>(GetCompanyLong(kCompanyFlagWordOffset)) & kPurgeDateYearEndBit) != 0;
+  if (FiscalDateBefore(from, fromFlag, static_cast<DayNumber>(GetCompanyLong(kCompanyPurgeDateOffset)),
+                       purgeYearEnd ? 1 : 0) != 0) {
+    return false;
+  }
+  return FiscalDateBefore(from, fromFlag, static_cast<DayNumber>(GetCompanyLong(kCompanyFiscalYearStartOffset)), 0) == 0;
+}
 
 BankRegisterWindow::BankRegisterWindow() : ListWindowController(kBankRegisterKind, kBankRegisterList, -1) {}
 
@@ -192,6 +255,7 @@ std::int32_t BankRegisterWindow::OnOpen() {
     ComputeBalances();
     RedrawWindow();
   }
+  if (!balanceAvailable_) AlertFromStringList(kTexts, kNoRunningBalanceItem);
   return r;
 }
 
@@ -263,6 +327,11 @@ bool BankRegisterWindow::BalanceBeforeFrom(double* balance) const {
 // The opening balance is the balance at the end of the last day less every
 // listed line; each line then carries the balance after it.
 void BankRegisterWindow::ComputeBalances() {
+  balanceAvailable_ = BankRegister_RunningBalanceAllowed(from_, fromFlag_);
+  if (!balanceAvailable_) {
+    balanceAfter_.clear();
+    return;
+  }
   const std::int32_t* lines = RecordListBlock(kBankRegisterList);
   const std::int32_t count = RecordListCount(kBankRegisterList);
   // Reading the balances may draw rows; what they summed is dropped after.
@@ -380,6 +449,7 @@ sys::CString BankRegisterWindow::CellText(std::int32_t line, std::int32_t column
     case 8: return amount < 0 ? Amount(-amount) : sys::CString();
     case 9: return amount > 0 ? Amount(amount) : sys::CString();
     case 10: {
+      if (!balanceAvailable_) return {};
       const std::int32_t index = FindInRecordList(line, kBankRegisterList);
       if (index >= static_cast<std::int32_t>(balanceAfter_.size())) SumBalancesThrough(index);
       if (index < 0 || index >= static_cast<std::int32_t>(balanceAfter_.size())) return {};
@@ -398,6 +468,10 @@ std::int32_t BankRegisterWindow::OnPaintExtra(std::int32_t queryOnly) {
     const FieldEntry& field = slot->fields[i];
     if (field.id > 4000 || (field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
     gdi::RECT rect = field.rect;
+    if (IsZoomField(field.id)) {
+      if (gdi::HDC dc = CurrentPortDC()) DrawZoomArrow(dc, rect.left + 2, (rect.top + rect.bottom) / 2);
+      continue;
+    }
     rect.left += 3;
     rect.right -= 3;
     const bool right = field.id == kBalanceField || field.id == kEntryAmountField;
@@ -460,7 +534,10 @@ std::int32_t BankRegisterWindow::OnFieldEditEnd(std::int32_t failed) {
       const DayNumber to = to_;
       DateField_HandleValidated(0, id == kRegisterFromField ? &from_ : &to_,
                                 id == kRegisterFromField ? &fromFlag_ : &toFlag_, kDateCheck);
-      if (ProgramFailureFlag == 0 && (from != from_ || to != to_)) Rebuild();
+      if (ProgramFailureFlag == 0 && (from != from_ || to != to_)) {
+        Rebuild();
+        if (from != from_ && !balanceAvailable_) AlertFromStringList(kTexts, kNoRunningBalanceItem);
+      }
     } else if (IsEntryField(id)) {
       CommitEntry(id);
     }
@@ -583,6 +660,14 @@ std::int32_t BankRegisterWindow::EntryTypeIndex() const {
 // of the same type starts on the same date.
 bool BankRegisterWindow::RecordEntry() {
   if (CommitCurrentField(1) == 0) return false;
+  // While jobs are in use an entry without one is recorded only when the
+  // user says so; otherwise the job field is next.
+  if (!RegisterEntry_IsPayment(entry_.type) && JobsOptionEnabled(false) && entry_.job == 0 &&
+      !AskQuestionFromList(kJobsTexts, kNoJobQuestionItem, kQuestionStyle, 1)) {
+    ProgramFailureFlag = 0;
+    BeginEditField(kEntryJobField);
+    return false;
+  }
   entry_.account = account_;
   if (RegisterEntry_Record(&entry_) == 0) {
     ProgramFailureFlag = 0;
@@ -594,8 +679,43 @@ bool BankRegisterWindow::RecordEntry() {
   return true;
 }
 
+// A check, another payment or a deposit goes on to its full window, with
+// its other side's account whenever one is chosen.
+bool BankRegisterWindow::HandOverEntry() {
+  if (CommitCurrentField(1) == 0) return false;
+  entry_.account = account_;
+  if (entry_.type == kEntrySpendCheck || entry_.type == kEntrySpendOther) {
+    SpendMoney_FreePayment(&SpendMoneyHandOver());
+    RegisterEntry_ToPayment(entry_, true, &SpendMoneyHandOver());
+    PostRegistryCommand(kSpendMoneyWindowKind, 0);
+  } else if (entry_.type == kEntryDeposit) {
+    ReceiveMoney_FreeReceipt(&ReceiveMoneyHandOver());
+    RegisterEntry_ToReceipt(entry_, true, &ReceiveMoneyHandOver());
+    PostRegistryCommand(kReceiveMoneyWindowKind, 0);
+  } else {
+    return false;
+  }
+  SetEntryType(entry_.type);
+  return true;
+}
+
+// The zoom arrows open the account's information and its transactions.
+void BankRegisterWindow::Zoom(std::int32_t fieldId) {
+  if (CommitCurrentField(1) == 0) return;
+  if (fieldId == kRegisterFindZoom) {
+    FindCriteria.requestedType = kFindAccount;
+    PostRegistryCommand(kFindTransactionsKind, account_);
+  } else {
+    PostRegistryCommand(kAccountWindowKind, account_);
+  }
+}
+
 std::int32_t BankRegisterWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
+  if (slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount && IsZoomField(slot->fields[fieldIndex].id)) {
+    Zoom(slot->fields[fieldIndex].id);
+    return 1;
+  }
   if (slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount &&
       slot->fields[fieldIndex].id == kEntryTypeField) {
     if (CommitCurrentField(1) == 0) return 1;
@@ -615,6 +735,10 @@ std::int32_t BankRegisterWindow::OnItemHit(win::HWND control) {
     RecordEntry();
     return 1;
   }
+  if (GetControlId(control) == kRegisterHandOverButton) {
+    HandOverEntry();
+    return 1;
+  }
   if (GetControlId(control) == kRegisterCloseButton) {
     CommitCurrentField(0);
     ProgramFailureFlag = 0;
@@ -622,6 +746,64 @@ std::int32_t BankRegisterWindow::OnItemHit(win::HWND control) {
     return 1;
   }
   return ListWindowController::OnItemHit(control);
+}
+
+// After changes by this or another user: an account no longer usable is
+// replaced by the first bank account (or the register says none is left);
+// a card, other side's account, tax code or job of the entry that is gone
+// is cleared, each with its message; the list is built again.
+std::int32_t BankRegisterWindow::OnRefresh() {
+  if (!UsableAccount(account_)) {
+    const std::int32_t replacement = FindDefaultBankAccount();
+    if (replacement == 0) {
+      AlertFromStringList(kTexts, kNoAccountLeftItem);
+    } else {
+      // An account of the other class offers its own entry types; the
+      // entry being typed stays otherwise.
+      const bool otherClass = (Classification(replacement) == kLiabilityClass ? 1 : 0) != entryClass_;
+      account_ = replacement;
+      if (otherClass) OfferEntryTypesOfAccount();
+      AlertFromStringList(kTexts, kAccountReplacedItem);
+    }
+  }
+  RegisterEntry& e = entry_;
+  const struct {
+    bool gone;
+    std::int32_t* value;
+    std::int16_t item;
+  } checks[] = {
+      {e.card != 0 && !RecordExists(kRecordTypeCard, e.card), &e.card, kCardGoneItem},
+      {e.allocation != 0 && !DetailAccount(e.allocation) && !RegisterEntry_IsPayment(e.type), &e.allocation,
+       kAllocationGoneItem},
+      {e.taxCode != 0 && !RecordExists(kRecordTypeTaxCode, e.taxCode), &e.taxCode, kTaxCodeGoneItem},
+      {e.job != 0 && !RecordExists(kRecordTypeJob, e.job), &e.job, kJobGoneItem},
+  };
+  for (const auto& check : checks) {
+    if (!check.gone) continue;
+    *check.value = 0;
+    AlertFromStringList(kTexts, check.item);
+  }
+  Rebuild();
+  return 1;
+}
+
+// A record chosen in the lookup list of the account, the entry's card,
+// other side's account, tax code or job goes into the edit and is
+// committed at once.
+std::int32_t BankRegisterWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  switch (slot->editFieldId) {
+    case kRegisterAccountField:
+    case kEntryCardField:
+    case kEntryAccountField:
+    case kEntryTaxField:
+    case kEntryJobField: break;
+    default: return 0;
+  }
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
 void RegisterBankRegisterClass() {

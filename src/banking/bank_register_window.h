@@ -9,7 +9,13 @@
 // offers), number (20), date (21), card (23), amount
 // (25), the other side's account (27, its name in 29), tax code (34), job
 // (37) and memo (39); Record (button 2) records it against the register's
-// account; Close (3) closes.
+// account; a check, another payment or a deposit goes on to the Spend Money
+// or Receive Money window instead (5); Close (3) closes.
+//
+// The running balance is shown only for a list from a date on which the
+// books are whole: not before the lock date, the date up to which lines
+// were purged or the start of the fiscal year (string list 2700 item 78
+// says so when the from-date is set before one of them).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +31,11 @@ constexpr std::int32_t kRegisterFromField = 17;
 constexpr std::int32_t kRegisterToField = 18;
 constexpr std::int32_t kRegisterCloseButton = 3;
 constexpr std::int32_t kRegisterRecordButton = 2;
+constexpr std::int32_t kRegisterHandOverButton = 5;
+// The zoom arrows: the account's information (9) and its transactions in
+// Find Transactions (16).
+constexpr std::int32_t kRegisterAccountZoom = 9;
+constexpr std::int32_t kRegisterFindZoom = 16;
 constexpr std::int32_t kEntryTypeField = 19;
 constexpr std::int32_t kEntryNumberField = 20;
 constexpr std::int32_t kEntryDateField = 21;
@@ -48,6 +59,8 @@ class BankRegisterWindow : public ListWindowController {
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OpenSelected() override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  std::int32_t OnRefresh() override;
   std::int32_t MarkColumn() override { return kMemoColumn; }
   void DrawRows(std::int32_t first, std::int32_t last) override;
 
@@ -61,6 +74,10 @@ class BankRegisterWindow : public ListWindowController {
   const RegisterEntry& Entry() const { return entry_; }
   void SetEntryType(RegisterEntryType type);
   bool RecordEntry();
+  // Hands the entry of a check, another payment or a deposit on to the
+  // Spend Money or Receive Money window and starts a new entry.
+  bool HandOverEntry();
+  bool BalanceAvailable() const { return balanceAvailable_; }
 
   static constexpr std::int32_t kColumns = 12;
   static constexpr std::int32_t kMemoColumn = 5;
@@ -68,6 +85,7 @@ class BankRegisterWindow : public ListWindowController {
  private:
   void SetAccount(std::int32_t account);
   void Rebuild();
+  void Zoom(std::int32_t fieldId);
   void RedrawWindow();
   // The opening balance and the balance after each listed line, summed
   // once when the list is built so that drawing a row reads its balance;
@@ -92,6 +110,7 @@ class BankRegisterWindow : public ListWindowController {
   DayNumber to_ = 0;
   std::int32_t toFlag_ = 0;
   double openingBalance_ = 0;
+  bool balanceAvailable_ = true;
   std::vector<double> balanceAfter_;
   RegisterEntry entry_;
   // 0 for a bank account, 1 for a credit-card account; the entry types it
@@ -100,5 +119,10 @@ class BankRegisterWindow : public ListWindowController {
   std::vector<RegisterEntryType> entryTypes_;
   std::int32_t rememberedTypes_[2] = {-1, -1};
 };
+
+// Whether a list from the date (with its year-end flag) may show the
+// running balance: not before the lock date (while periods are locked),
+// the purge date or the start of the fiscal year.
+bool BankRegister_RunningBalanceAllowed(DayNumber from, std::int32_t fromFlag);
 
 void RegisterBankRegisterClass();

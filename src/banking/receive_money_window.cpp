@@ -170,6 +170,11 @@ ReceiveMoneyReceipt& ShownReceiveMoneyReceipt() {
   return receipt;
 }
 
+ReceiveMoneyReceipt& ReceiveMoneyHandOver() {
+  static ReceiveMoneyReceipt receipt;
+  return receipt;
+}
+
 ReceiveMoneyWindow::ReceiveMoneyWindow()
     : WindowController(kReceiveMoneyWindowKind, kReceiveAccountField, kReceiveMemoField) {}
 
@@ -214,7 +219,10 @@ void ReceiveMoneyWindow::ShowNewReceipt() {
 std::int32_t ReceiveMoneyWindow::OnOpenWithRecord(std::int32_t firstLine, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
   if (firstLine < 0) return ShowTemplate(-firstLine);
-  if (firstLine <= 0) return StatementReceiptPrefill().lines != nullptr ? TakeStatementPrefill() : OnOpen();
+  if (firstLine <= 0) {
+    if (ReceiveMoneyHandOver().lines != nullptr) return TakePrefill(ReceiveMoneyHandOver(), false);
+    return StatementReceiptPrefill().lines != nullptr ? TakePrefill(StatementReceiptPrefill(), true) : OnOpen();
+  }
   const bool wasOpen = IsKindOpen(kReceiveMoneyWindowKind);
   if (wasOpen) {
     OpenControllerWindow(kReceiveMoneyWindowKind);
@@ -235,26 +243,26 @@ std::int32_t ReceiveMoneyWindow::OnOpenWithRecord(std::int32_t firstLine, std::i
 
 // The entry made from a statement line becomes the window's; a window
 // with changes of its own refuses it, and the statement line stays.
-std::int32_t ReceiveMoneyWindow::TakeStatementPrefill() {
+std::int32_t ReceiveMoneyWindow::TakePrefill(ReceiveMoneyReceipt& prefill, bool fromStatement) {
   if (IsKindOpen(kReceiveMoneyWindowKind)) {
     OpenControllerWindow(kReceiveMoneyWindowKind);
     if (CommitCurrentField(1) == 0 || changed_) {
       if (changed_) AlertInvalidEntry();
-      ReceiveMoney_FreeReceipt(&StatementReceiptPrefill());
+      ReceiveMoney_FreeReceipt(&prefill);
       ProgramFailureFlag = 1;
       return 1;
     }
   } else {
     if (OnOpen() == 0) {
-      ReceiveMoney_FreeReceipt(&StatementReceiptPrefill());
+      ReceiveMoney_FreeReceipt(&prefill);
       return 0;
     }
     closeAfterRecording_ = true;
   }
   CommitCurrentField(0);
   ReceiveMoney_FreeReceipt(&Receipt());
-  std::swap(Receipt(), StatementReceiptPrefill());
-  fromStatement_ = true;
+  std::swap(Receipt(), prefill);
+  fromStatement_ = fromStatement;
   changed_ = true;
   currentRow_ = kFirstAllocationLine;
   RefreshAll();

@@ -105,7 +105,9 @@ class ReceiveMoneyWindow : public WindowController {
   std::int32_t ShowTemplate(std::int32_t templateId);
   bool SaveEditedTemplate(std::int32_t editField);
   bool RecordTaxInclusiveOnly();
-  std::int32_t TakeStatementPrefill();
+  // A receipt made from a statement line, or handed over by another
+  // window, becomes the window's new entry.
+  std::int32_t TakePrefill(ReceiveMoneyReceipt& prefill, bool fromStatement);
   void RefreshAll();
   void RefreshButtons();
   void RefreshRows(bool redraw = true);
@@ -133,5 +135,9 @@ class ReceiveMoneyWindow : public WindowController {
 
 // The receipt the window shows.
 ReceiveMoneyReceipt& ShownReceiveMoneyReceipt();
+
+// A receipt another window hands over (the bank register's entry): the
+// next plain opening of the window takes it as a new, changed receipt.
+ReceiveMoneyReceipt& ReceiveMoneyHandOver();
 
 void RegisterReceiveMoneyClass();

@@ -108,16 +108,7 @@ std::int32_t InUpdate(const std::function<std::int32_t()>& write) {
 // A check or other payment: Spend Money's payment with one allocation row.
 std::int32_t RecordSpend(const RegisterEntry& e) {
   SpendMoneyPayment p;
-  SpendMoney_NewPayment(&p, e.account, e.date);
-  p.dateFlag = e.dateFlag;
-  p.cheque = e.type == kEntrySpendCheck;
-  p.chequeNumber = IsMarker(e.number) ? SpendMoney_ToBeAssignedMarker() : e.number;
-  p.card = e.card;
-  p.memo = e.memo;
-  if (e.card != 0) p.address = Card_GetName(e.card).c_str();
-  if (e.amount != 0) SpendMoney_SetRowAccount(&p, 1, e.allocation);
-  SpendMoney_SetChequeAmount(&p, e.amount);
-  SetRowJob(p.lines[1], e.job);
+  RegisterEntry_ToPayment(e, false, &p);
   const std::int32_t first = InUpdate([&p] { return SpendMoney_Record(&p); });
   SpendMoney_FreePayment(&p);
   return first;
@@ -126,14 +117,7 @@ std::int32_t RecordSpend(const RegisterEntry& e) {
 // A deposit: Receive Money's receipt into the register's account.
 std::int32_t RecordDeposit(const RegisterEntry& e) {
   ReceiveMoneyReceipt r;
-  ReceiveMoney_NewReceipt(&r, e.account, false, e.date);
-  r.dateFlag = e.dateFlag;
-  if (!IsMarker(e.number)) r.idNumber = e.number;
-  ReceiveMoney_SetCard(&r, e.card);
-  r.memo = e.memo;
-  if (e.amount != 0) ReceiveMoney_SetRowAccount(&r, 1, e.allocation);
-  ReceiveMoney_SetAmountReceived(&r, e.amount);
-  SetRowJob(r.lines[1], e.job);
+  RegisterEntry_ToReceipt(e, false, &r);
   const std::int32_t first = InUpdate([&r] { return ReceiveMoney_Record(&r); });
   ReceiveMoney_FreeReceipt(&r);
   return first;
@@ -293,6 +277,30 @@ bool RegisterEntry_CheckTaxCode(std::int32_t code) {
 
 double RegisterEntry_AmountBeforeTax(double amount, std::int32_t code) {
   return R2(amount / (1 + RegisterEntry_InclusiveRate(code)));
+}
+
+void RegisterEntry_ToPayment(const RegisterEntry& e, bool handOver, SpendMoneyPayment* p) {
+  SpendMoney_NewPayment(p, e.account, e.date);
+  p->dateFlag = e.dateFlag;
+  p->cheque = e.type == kEntrySpendCheck;
+  p->chequeNumber = IsMarker(e.number) ? SpendMoney_ToBeAssignedMarker() : e.number;
+  p->card = e.card;
+  p->memo = e.memo;
+  if (e.card != 0) p->address = Card_GetName(e.card).c_str();
+  if (e.amount != 0 || (handOver && e.allocation != 0)) SpendMoney_SetRowAccount(p, 1, e.allocation);
+  SpendMoney_SetChequeAmount(p, e.amount);
+  SetRowJob(p->lines[1], e.job);
+}
+
+void RegisterEntry_ToReceipt(const RegisterEntry& e, bool handOver, ReceiveMoneyReceipt* r) {
+  ReceiveMoney_NewReceipt(r, e.account, false, e.date);
+  r->dateFlag = e.dateFlag;
+  if (!IsMarker(e.number)) r->idNumber = e.number;
+  ReceiveMoney_SetCard(r, e.card);
+  r->memo = e.memo;
+  if (e.amount != 0 || (handOver && e.allocation != 0)) ReceiveMoney_SetRowAccount(r, 1, e.allocation);
+  ReceiveMoney_SetAmountReceived(r, e.amount);
+  SetRowJob(r->lines[1], e.job);
 }
 
 std::int32_t RegisterEntry_Record(RegisterEntry* e) {

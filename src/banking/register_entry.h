@@ -13,6 +13,9 @@
 
 #include "core/dates.h"
 
+struct SpendMoneyPayment;
+struct ReceiveMoneyReceipt;
+
 enum RegisterEntryType : std::int32_t {
   kEntrySpendCheck = 0,
   kEntrySpendOther = 1,
@@ -57,6 +60,12 @@ bool RegisterEntry_CheckTaxCode(std::int32_t taxCode);
 // to cents.
 double RegisterEntry_AmountBeforeTax(double amount, std::int32_t taxCode);
 
+// The entry of a check, another payment or a deposit as Spend Money's
+// payment or Receive Money's receipt from the register's account: the
+// allocation line when the amount is not 0, or for a hand-over to the full
+// window whenever an account is chosen.
+void RegisterEntry_ToPayment(const RegisterEntry& entry, bool handOver, SpendMoneyPayment* payment);
+void RegisterEntry_ToReceipt(const RegisterEntry& entry, bool handOver, ReceiveMoneyReceipt* receipt);
 // Checks and records the entry, each group in one update of its own; a
 // refusal says why (a message or question of list 2700) and writes
 // nothing. Gives the new transaction's first journal line, or for a paid

@@ -6,6 +6,7 @@
 
 #include "banking/cash_services.h"
 #include "banking/statement_session.h"
+#include "cards/card_fields.h"
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/failure.h"
@@ -28,8 +29,11 @@
 #include "objects/record_lookup.h"
 #include "objects/reversal.h"
 #include "objects/window_messages.h"
+#include "trade/payment_application.h"
+#include "trade/payment_window.h"
 #include "win/controls.h"
 #include "win/painting.h"
+#include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_state.h"
@@ -50,6 +54,14 @@ constexpr std::int32_t kTotalAllocatedField = 20;
 constexpr std::int32_t kLeftToAllocateField = 22;
 constexpr std::int32_t kAlignField = 151;
 constexpr std::int16_t kCardLookupList = 177;
+constexpr std::int32_t kAddressPopupField = 126;
+constexpr std::int16_t kAddressChoices = 1401;
+constexpr std::int16_t kCardMemoItem = 1;
+constexpr std::int16_t kPayBillsAlert = 1401;
+constexpr std::int16_t kBillsWaitingItem = 30;
+constexpr std::int16_t kPayBillsQuestionItem = 31;
+constexpr std::int16_t kPayBillsItem = 32;
+constexpr std::int32_t kVendorSide = 1;
 constexpr std::int16_t kNoBankAccountItem = 38;
 constexpr std::int16_t kEditItemFirst = 39;
 constexpr std::int16_t kTitleItem = 79;
@@ -130,6 +142,16 @@ std::int16_t DateCheck(std::int32_t state) {
 
 bool IsAccountColumn(std::int32_t c) { return c == kSpendColumnAccount || c == kSpendColumnAccountByName; }
 
+// Whether the vendor has bills still to be paid.
+bool VendorHasOpenBills(std::int32_t card, DayNumber date) {
+  if (card == 0 || !PaymentDocument_CardFits(card, kVendorSide)) return false;
+  PaymentApplicationSet set;
+  PaymentSet_AddOpenDocuments(&set, card, date);
+  const bool open = PaymentSet_Count(set) > 0;
+  PaymentSet_Clear(&set);
+  return open;
+}
+
 SpendMoneyWindow* Controller() {
   WindowController** slot = KindControllerSlot(kSpendMoneyWindowKind);
   if (*slot == nullptr) *slot = new SpendMoneyWindow();
@@ -139,6 +161,11 @@ SpendMoneyWindow* Controller() {
 }  // namespace
 
 SpendMoneyPayment& ShownSpendMoneyPayment() {
+  static SpendMoneyPayment payment;
+  return payment;
+}
+
+SpendMoneyPayment& SpendMoneyHandOver() {
   static SpendMoneyPayment payment;
   return payment;
 }
@@ -181,6 +208,7 @@ void SpendMoneyWindow::ShowNewPayment() {
   SpendMoney_NewPayment(&p, account, savedDate_ != 0 ? savedDate_ : TodayDayNumber);
   changed_ = false;
   fromStatement_ = false;
+  addressChoice_ = 0;
   currentRow_ = kFirstAllocationLine;
   RefreshAll();
   BeginEditField(accountsByName_ ? kSpendAccountByNameField : kSpendAccountField);
@@ -188,7 +216,10 @@ void SpendMoneyWindow::ShowNewPayment() {
 
 std::int32_t SpendMoneyWindow::OnOpenWithRecord(std::int32_t firstLine, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
-  if (firstLine <= 0) return StatementPaymentPrefill().lines != nullptr ? TakeStatementPrefill() : OnOpen();
+  if (firstLine <= 0) {
+    if (SpendMoneyHandOver().lines != nullptr) return TakePrefill(SpendMoneyHandOver(), false);
+    return StatementPaymentPrefill().lines != nullptr ? TakePrefill(StatementPaymentPrefill(), true) : OnOpen();
+  }
   const bool wasOpen = IsKindOpen(kSpendMoneyWindowKind);
   if (wasOpen) {
     OpenControllerWindow(kSpendMoneyWindowKind);
@@ -206,28 +237,29 @@ std::int32_t SpendMoneyWindow::OnOpenWithRecord(std::int32_t firstLine, std::int
   return 1;
 }
 
-// The entry made from a statement line becomes the window's; a window
-// with changes of its own refuses it, and the statement line stays.
-std::int32_t SpendMoneyWindow::TakeStatementPrefill() {
+// The entry made from a statement line or handed over becomes the
+// window's; a window with changes of its own refuses it, and a statement
+// line stays.
+std::int32_t SpendMoneyWindow::TakePrefill(SpendMoneyPayment& prefill, bool fromStatement) {
   if (IsKindOpen(kSpendMoneyWindowKind)) {
     OpenControllerWindow(kSpendMoneyWindowKind);
     if (CommitCurrentField(1) == 0 || changed_) {
       if (changed_) AlertInvalidEntry();
-      SpendMoney_FreePayment(&StatementPaymentPrefill());
+      SpendMoney_FreePayment(&prefill);
       ProgramFailureFlag = 1;
       return 1;
     }
   } else {
     if (OnOpen() == 0) {
-      SpendMoney_FreePayment(&StatementPaymentPrefill());
+      SpendMoney_FreePayment(&prefill);
       return 0;
     }
     closeAfterRecording_ = true;
   }
   CommitCurrentField(0);
   SpendMoney_FreePayment(&Payment());
-  std::swap(Payment(), StatementPaymentPrefill());
-  fromStatement_ = true;
+  std::swap(Payment(), prefill);
+  fromStatement_ = fromStatement;
   changed_ = true;
   currentRow_ = kFirstAllocationLine;
   RefreshAll();
@@ -356,6 +388,11 @@ std::int32_t SpendMoneyWindow::OnPaintExtra(std::int32_t queryOnly) {
     const FieldEntry& field = slot->fields[i];
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId || field.id == kAlignField) continue;
     gdi::RECT rect = field.rect;
+    if (field.id == kAddressPopupField) {
+      const sys::CString choice = GetIndString(kAddressChoices, static_cast<std::int16_t>(addressChoice_ + 1));
+      DrawPopupFieldDefault(&rect, choice.c_str(), Payment().card != 0 ? 0 : 1);
+      continue;
+    }
     rect.left += 3;
     rect.right -= 3;
     const std::int32_t column = field.id >= kGridFirstCellId ? (field.id - kGridFirstCellId) % kSpendColumns : -1;
@@ -382,6 +419,10 @@ std::int32_t SpendMoneyWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
   const std::int32_t id = slot->fields[fieldIndex].id;
+  if (id == kAddressPopupField) {
+    ChooseAddress(fieldIndex);
+    return 1;
+  }
   if (id >= kGridFirstCellId) {
     const std::int32_t row = RowOfCell(id);
     if (Row(row) == nullptr) return 0;
@@ -474,6 +515,61 @@ std::int32_t SpendMoneyWindow::OnFieldEditBegin(sys::CString& text) {
 
 void SpendMoneyWindow::MarkChanged() { changed_ = true; }
 
+// The card's first address and its memo (else its name) come with it; a
+// vendor's default account goes to every row that has an account. A
+// vendor with bills still to pay may be handed on to Pay Bills.
+void SpendMoneyWindow::ChooseCard(std::int32_t card) {
+  SpendMoneyPayment& p = Payment();
+  p.card = card;
+  addressChoice_ = 0;
+  if (card == 0) return;
+  p.address = Card_FormatNameAndAddress(addressChoice_ + 1, card).c_str();
+  sys::CString memo = Card_GetTextItem(card, kCardMemoItem);
+  if (memo.IsEmpty()) memo = Card_GetFullName(card);
+  p.memo = memo.c_str();
+  const std::int32_t account = PaymentDocument_CardFits(card, kVendorSide) ? Card_GetDefaultAccount(card) : 0;
+  if (account != 0 && DetailAccount(account)) {
+    for (std::int32_t i = 1; i < RowCount(); ++i) {
+      if (p.lines[i].account != 0) p.lines[i].account = account;
+    }
+  }
+  if (p.entryState <= 1 && VendorHasOpenBills(card, p.date)) OfferPayBills();
+}
+
+// Asks whether the money pays the vendor's bills; on yes the payment goes
+// to Pay Bills and this window lets it go.
+bool SpendMoneyWindow::OfferPayBills() {
+  const SpendMoneyPayment& p = Payment();
+  ParamText(GetIndString(kSpendMoneyTexts, kBillsWaitingItem).c_str(),
+            GetIndString(kSpendMoneyTexts, kPayBillsQuestionItem).c_str(),
+            GetIndString(kSpendMoneyTexts, kPayBillsItem).c_str(), "");
+  if (AlertKind2(kPayBillsAlert) != 2) return false;
+  ReceiptHandOver handOver;
+  handOver.card = p.card;
+  handOver.account = p.bankAccount;
+  handOver.date = p.date;
+  handOver.dateFlag = p.dateFlag;
+  if (p.chequeNumber != SpendMoney_ToBeAssignedMarker()) handOver.number = p.chequeNumber;
+  handOver.memo = p.memo;
+  handOver.amount = p.chequeAmount;
+  Payments_SetReceiptHandOver(handOver);
+  PostRegistryCommand(kPayBillsKind, -p.card);
+  handingOver_ = true;
+  return true;
+}
+
+// The address pop-up puts the card's chosen address in the pay-to block.
+void SpendMoneyWindow::ChooseAddress(std::int32_t fieldIndex) {
+  SpendMoneyPayment& p = Payment();
+  if (p.card == 0 || p.entryState == 3 || CommitCurrentField(1) == 0) return;
+  const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, kAddressChoices, addressChoice_);
+  if (chosen < 0 || chosen == addressChoice_) return;
+  addressChoice_ = chosen;
+  p.address = Card_FormatNameAndAddress(addressChoice_ + 1, p.card).c_str();
+  MarkChanged();
+  RefreshRows();
+}
+
 void SpendMoneyWindow::CommitHeader(std::int32_t fieldId) {
   SpendMoneyPayment& p = Payment();
   std::int32_t out = 0;
@@ -514,11 +610,7 @@ void SpendMoneyWindow::CommitHeader(std::int32_t fieldId) {
     case kSpendCardField:
       CardField_HandleNoNew(0, p.card, kCardLookupList, &out);
       if (ProgramFailureFlag != 0 || out == p.card) return;
-      p.card = out;
-      if (out != 0) {
-        p.address = Card_GetName(out).c_str();
-        if (p.memo.empty()) p.memo = Card_GetName(out).c_str();
-      }
+      ChooseCard(out);
       break;
     case kSpendAddressField:
     case kSpendMemoField: {
@@ -585,6 +677,12 @@ std::int32_t SpendMoneyWindow::OnFieldEditEnd(std::int32_t failed) {
   if (ProgramFailureFlag != 0) return 0;
   RefreshRows();
   editing_ = 0;
+  if (handingOver_) {
+    handingOver_ = false;
+    changed_ = false;
+    Cancel();
+    return 1;
+  }
   if (NavigationState >= kNavigationForwardArrow) OnTabKey();
   return ProgramFailureFlag == 0 ? 1 : 0;
 }

@@ -71,11 +71,16 @@ class SpendMoneyWindow : public WindowController {
   bool Record();
   void Cancel();
   bool EditCommand();
+  // The payee card chosen: its address and memo come with it, and a
+  // vendor with bills to pay is asked about paying them in Pay Bills.
+  void ChooseCard(std::int32_t card);
 
  private:
   void ShowNewPayment();
   void ShowRecorded(std::int32_t firstLine);
-  std::int32_t TakeStatementPrefill();
+  // A payment made from a statement line, or handed over by another
+  // window, becomes the window's new entry.
+  std::int32_t TakePrefill(SpendMoneyPayment& prefill, bool fromStatement);
   void RefreshAll();
   void RefreshButtons();
   void RefreshRows(bool redraw = true);
@@ -87,16 +92,24 @@ class SpendMoneyWindow : public WindowController {
   void CommitHeader(std::int32_t fieldId);
   void CommitCell(std::int32_t row, std::int32_t column);
   void MarkChanged();
+  bool OfferPayBills();
+  void ChooseAddress(std::int32_t fieldIndex);
 
   bool accountsByName_ = false;
   bool changed_ = false;
   bool closeAfterRecording_ = false;
   bool fromStatement_ = false;  // made from a statement line, removed when recorded
+  bool handingOver_ = false;    // the payment goes to Pay Bills as the card's edit ends
+  std::int32_t addressChoice_ = 0;  // which of the card's addresses is the pay-to block, from 0
   std::int32_t currentRow_ = 1;
   DayNumber savedDate_ = 0;
 };
 
 // The payment the window shows.
 SpendMoneyPayment& ShownSpendMoneyPayment();
+
+// A payment another window hands over (the bank register's entry): the
+// next plain opening of the window takes it as a new, changed payment.
+SpendMoneyPayment& SpendMoneyHandOver();
 
 void RegisterSpendMoneyClass();

@@ -213,12 +213,13 @@ void PaymentWindow::TakeReceiptHandedOver() {
   const ReceiptHandOver receipt = PendingReceipt();
   PendingReceipt() = ReceiptHandOver{};
   PaymentEntry& e = ShownPayment(side_);
-  if (side_ != 0 || receipt.card == 0 || receipt.card != e.card) return;
+  if (receipt.card == 0 || receipt.card != e.card) return;
+  if (receipt.account != 0) e.account = receipt.account;
   PaymentEntry_SetDate(&e, receipt.date);
   e.dateFlag = receipt.dateFlag;
   if (!receipt.number.empty()) e.number = receipt.number;
   if (!receipt.memo.empty()) e.memo = receipt.memo;
-  e.replacesReceipt = receipt.replacesReceipt;
+  if (side_ == 0) e.replacesReceipt = receipt.replacesReceipt;
   PaymentEntry_SetAmount(&e, receipt.amount, true);
   changed_ = true;
   RefreshRows();

@@ -124,12 +124,14 @@ class PaymentWindow : public WindowController {
 // side's window for its card pays it in full.
 void Payments_SetDocumentToPay(std::int32_t side, std::int32_t document);
 
-// Money received that Receive Money hands on to Receive Payments: the next
-// new customer payment for its card takes its date, number, memo and
-// amount, and recording that payment deletes the recorded receipt it
-// replaces (0 for none) in the same update.
+// Money received that Receive Money hands on to Receive Payments, or paid
+// out that Spend Money hands on to Pay Bills: the next new payment for its
+// card takes its account (when set), date, number, memo and amount, and
+// recording a customer payment deletes the recorded receipt it replaces (0
+// for none) in the same update.
 struct ReceiptHandOver {
   std::int32_t card = 0;
+  std::int32_t account = 0;
   DayNumber date = 0;
   bool dateFlag = false;
   std::string number;  // empty: the next number

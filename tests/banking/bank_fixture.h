@@ -39,8 +39,8 @@ class BankTest : public ledgertest::ChartTest {
     NewZeroedBlock(&header, sizeof(TransactionHeader));
     header->date = date;
     std::strncpy(header->reference, number, sizeof header->reference - 1);
-    header->sourceKind = 19;
-    header->secondKind = 19;
+    header->sourceKind = lineKind_;
+    header->secondKind = lineKind_;
     TransactionLine* lines = nullptr;
     Lines_Insert(&lines, 0);
     Lines_Insert(&lines, 1);
@@ -68,6 +68,8 @@ class BankTest : public ledgertest::ChartTest {
   static DayNumber Day(int y, int m, int d) { return DayNumberOf(y, m, d); }
 
   DayNumber savedToday_ = 0;
+  // The window kind the posted lines are entered by.
+  std::int16_t lineKind_ = 19;
   std::int32_t bank_ = 0;
   std::int32_t income_ = 0;
   std::int32_t expense_ = 0;

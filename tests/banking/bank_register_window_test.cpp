@@ -1,6 +1,9 @@
 // The bank register: the account's lines between the two dates, each with
 // the balance after it, checked against a running sum of random lines kept
-// apart from the window; a new from-date typed rebuilds the list.
+// apart from the window (listed from the index's keys, or read one by one
+// when a line is left out); a new from-date typed rebuilds the list; the
+// running balance only from a date the books are whole from; the entry
+// handed on to the full windows and the zoom arrows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,15 +15,50 @@
 
 #include "bank_window_fixture.h"
 #include "banking/bank_register_window.h"
+#include "banking/receive_money_window.h"
+#include "banking/spend_money_window.h"
+#include "core/string_lists.h"
+#include "data/company_record.h"
+#include "data/preferences.h"
+#include "ledger/account_window.h"
+#include "ledger/find_transactions_window.h"
+#include "ledger/transaction_search.h"
+#include "objects/restricted_kinds.h"
+#include "windows/procedure_registry.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 
 namespace bankingtest {
 namespace {
 
+// The windows the register opens by kind and parameter, where the test
+// stands in for them.
+using Opened = std::vector<std::pair<std::int32_t, std::int32_t>>;
+Opened& OpenedWindows() {
+  static Opened opened;
+  return opened;
+}
+
+// The register, the full windows it hands its entry to, and stand-ins for
+// the account window and Find Transactions.
+void RegisterRegisterClasses() {
+  RegisterBankRegisterClass();
+  RegisterSpendMoneyClass();
+  RegisterReceiveMoneyClass();
+  RegisterKindProc(1, kAccountWindowKind, [](std::int32_t n) { OpenedWindows().emplace_back(kAccountWindowKind, n); });
+  RegisterKindProc(1, kFindTransactionsKind,
+                   [](std::int32_t n) { OpenedWindows().emplace_back(kFindTransactionsKind, n); });
+}
+
 class BankRegisterWindowTest : public BankWindowTest {
  protected:
-  BankRegisterWindowTest() : BankWindowTest(kBankRegisterKind, RegisterBankRegisterClass) {}
+  BankRegisterWindowTest() : BankWindowTest(kBankRegisterKind, RegisterRegisterClasses) {}
+  void TearDown() override {
+    BankWindowTest::TearDown();
+    OpenedWindows().clear();
+    SpendMoney_FreePayment(&ShownSpendMoneyPayment());
+    ReceiveMoney_FreeReceipt(&ShownReceiveMoneyReceipt());
+  }
   BankRegisterWindow* Open() { return OpenWindow<BankRegisterWindow>(0); }
   static std::vector<std::int32_t> Listed() {
     const std::int32_t* block = RecordListBlock(kBankRegisterList);
@@ -199,6 +237,272 @@ TEST_F(BankRegisterWindowTest, ACreditCardAccountOffersItsOwnEntryTypes) {
   EXPECT_EQ(shownType(), "Deposit");
   showAccount(card);
   EXPECT_EQ(w->Entry().type, kEntryPaidPurchase) << "the card account's last type";
+}
+
+
+// The preference that puts jobs in use.
+constexpr std::int16_t kJobsInUsePreference = 953;
+
+// The company record's purge date field.
+constexpr std::int32_t kPurgeDateField = 651;
+
+// The messages shown, by their text.
+std::vector<std::string>& Messages() {
+  static std::vector<std::string> messages;
+  return messages;
+}
+std::int16_t RecordMessage(std::int16_t) {
+  Messages().emplace_back(GetParamText(0).c_str());
+  return 1;
+}
+
+// The running balance is shown from a date on which the books are whole:
+// not before the fiscal year's start, the purge date or, while periods are
+// locked, the lock date.
+TEST_F(BankRegisterWindowTest, TheRunningBalanceIsShownOnlyFromADateTheBooksAreWholeFrom) {
+  struct Case {
+    const char* name;
+    DayNumber purge;
+    std::int32_t lock;  // periods locked up to this day (not in force below 0), 0 none
+    DayNumber from;
+    bool shown;
+  };
+  const DayNumber yearStart = Day(2025, 1, 1);
+  for (const Case& c : {Case{"in the year", yearStart, 0, Day(2025, 12, 1), true},
+                        Case{"the year's first day", yearStart, 0, yearStart, true},
+                        Case{"before the year", yearStart, 0, yearStart - 1, false},
+                        Case{"before the purge", Day(2025, 12, 10), 0, Day(2025, 12, 9), false},
+                        Case{"on the purge date", Day(2025, 12, 10), 0, Day(2025, 12, 10), true},
+                        Case{"before the lock", yearStart, static_cast<std::int32_t>(Day(2025, 12, 15)), Day(2025, 12, 14), false},
+                        Case{"a lock not in force", yearStart, -static_cast<std::int32_t>(Day(2025, 12, 15)), Day(2025, 12, 14), true},
+                        Case{"on the lock date", yearStart, static_cast<std::int32_t>(Day(2025, 12, 15)), Day(2025, 12, 15), true}}) {
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyLong(kCompanyPurgeDateOffset, kPurgeDateField, c.purge);
+    SetLockPeriodDate(std::abs(c.lock), false);
+    SetPreferenceFlag(kPrefLockPeriods, c.lock > 0 ? 1 : 0);
+    EndUpdate();
+    EXPECT_EQ(BankRegister_RunningBalanceAllowed(c.from, 0), c.shown) << c.name;
+  }
+}
+
+// A window opened on a range from before the lock date lists its lines
+// with the balance column empty and says why (item 78); a from-date typed
+// after the lock shows the balances.
+TEST_F(BankRegisterWindowTest, ARangeFromBeforeTheLockListsItsLinesWithoutBalances) {
+  const std::int32_t line = PostBankLine(Day(2025, 12, 20), 50);
+  ASSERT_TRUE(BeginUpdate());
+  SetLockPeriodDate(Day(2025, 12, 15), false);
+  SetPreferenceFlag(kPrefLockPeriods, 1);
+  EndUpdate();
+  const std::string item78 = GetIndString(kRegisterEntryTexts, 78).c_str();
+  ASSERT_FALSE(item78.empty());
+  Messages().clear();
+  SetAlertResponder(RecordMessage);
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Messages(), std::vector<std::string>{item78});
+  EXPECT_FALSE(w->BalanceAvailable());
+  EXPECT_EQ(Listed(), std::vector<std::int32_t>{line});
+  EXPECT_TRUE(w->CellText(line, 10).IsEmpty());
+  Messages().clear();
+  ASSERT_NE(w->BeginEditField(kRegisterFromField), 0);
+  TypeAndTab("12/16/2025");
+  SetAlertResponder(RecordAlert);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(w->BalanceAvailable());
+  EXPECT_EQ(std::string(w->CellText(line, 10).c_str()), Money(50));
+}
+
+// With lines of a kind the user may not see left out, the list is read line
+// by line and the opening balance is the balance at the to-date less the
+// listed lines (those left out count as before the list): each listed line
+// shows that balance less the listed lines after it.
+TEST_F(BankRegisterWindowTest, LinesLeftOutCountInTheOpeningBalance) {
+  std::mt19937 random(53);
+  struct Line {
+    std::int32_t id;
+    long cents;
+    bool hidden;
+  };
+  std::vector<Line> lines;
+  long total = 0;
+  for (int i = 0; i < 24; ++i) {
+    const bool december = i % 4 != 0;
+    const DayNumber day = december ? Day(2025, 12, 1 + i) : Day(2025, 11, 1 + i);
+    const long cents = static_cast<long>(random() % 100000) + 1 - (i % 2 == 0 ? 60000 : 0);
+    const bool hidden = i % 3 == 1;
+    lineKind_ = hidden ? 22 : 19;
+    const std::int32_t id = PostBankLine(day, cents / 100.0);
+    total += cents;
+    if (december) lines.push_back({id, cents, hidden});
+  }
+  SetKindRestricted(22, true);
+  BankRegisterWindow* w = Open();
+  SetKindRestricted(22, false);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(DocumentListSettingsNow().bankListedByKeys);
+  long after = total;
+  std::vector<std::int32_t> shown;
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    if (line->hidden) continue;
+    shown.insert(shown.begin(), line->id);
+    EXPECT_EQ(std::string(w->CellText(line->id, 10).c_str()), Money(after / 100.0)) << line->id;
+    after -= line->cents;
+  }
+  EXPECT_EQ(std::lround(w->OpeningBalance() * 100), after);
+  EXPECT_EQ(Listed(), shown);
+}
+
+// A check and a deposit typed into the entry go on to Spend Money and
+// Receive Money with the register's account, the card's absence, the
+// number, date, memo, amount and the other side's account (even with no
+// amount yet); the register starts a new entry of the same type. A payment
+// type stays in the register.
+TEST_F(BankRegisterWindowTest, FullWindowHandsTheEntryOnToSpendOrReceiveMoney) {
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    RegisterEntryType type;
+    std::int32_t kind;
+    const char* amount;
+  };
+  for (const Case& c : {Case{kEntrySpendCheck, kSpendMoneyWindowKind, "45.10"},
+                        Case{kEntrySpendOther, kSpendMoneyWindowKind, ""},
+                        Case{kEntryDeposit, kReceiveMoneyWindowKind, "20"}}) {
+    Focus();
+    w->SetEntryType(c.type);
+    ASSERT_NE(w->BeginEditField(kEntryNumberField), 0);
+    TypeAndTab("777");
+    if (*c.amount != 0) {
+      ASSERT_NE(w->BeginEditField(kEntryAmountField), 0);
+      TypeAndTab(c.amount);
+    }
+    ASSERT_NE(w->BeginEditField(kEntryAccountField), 0);
+    TypeAndTab(Number(c.type == kEntryDeposit ? income_ : office_));
+    ASSERT_NE(w->BeginEditField(kEntryMemoField), 0);
+    TypeAndTab("Handed on");
+    ClickButton(kRegisterHandOverButton);
+    ASSERT_GE(FindWindowSlot(c.kind), 0) << c.type;
+    const double amount = std::atof(c.amount);
+    if (c.kind == kSpendMoneyWindowKind) {
+      const SpendMoneyPayment& p = ShownSpendMoneyPayment();
+      EXPECT_EQ(p.bankAccount, bank_);
+      EXPECT_EQ(p.cheque, c.type == kEntrySpendCheck);
+      EXPECT_EQ(p.chequeNumber, "777");
+      EXPECT_EQ(p.memo, "Handed on");
+      EXPECT_DOUBLE_EQ(p.chequeAmount, amount);
+      ASSERT_GE(LineCount(p.lines), 2);
+      EXPECT_EQ(p.lines[1].account, office_) << c.type;
+      EXPECT_DOUBLE_EQ(p.lines[1].debit, amount);
+      EXPECT_DOUBLE_EQ(p.outOfBalance, 0);
+    } else {
+      const ReceiveMoneyReceipt& r = ShownReceiveMoneyReceipt();
+      EXPECT_EQ(r.lines[0].account, bank_);
+      EXPECT_EQ(r.idNumber, "777");
+      EXPECT_EQ(r.memo, "Handed on");
+      EXPECT_DOUBLE_EQ(r.amountReceived, amount);
+      ASSERT_GE(LineCount(r.lines), 2);
+      EXPECT_EQ(r.lines[1].account, income_);
+      EXPECT_DOUBLE_EQ(r.outOfBalance, 0);
+    }
+    EXPECT_EQ(w->Entry().type, c.type);
+    EXPECT_EQ(w->Entry().allocation, 0) << "a new entry";
+    EXPECT_TRUE(w->Entry().memo.empty());
+    EXPECT_TRUE(PostedByAccount().empty()) << "nothing is recorded by the hand-over";
+    Focus();
+    CurrentWindow = FindWindowSlot(c.kind);
+    if (c.kind == kSpendMoneyWindowKind) {
+      static_cast<SpendMoneyWindow*>(GetKindController(c.kind))->Cancel();
+    } else {
+      static_cast<ReceiveMoneyWindow*>(GetKindController(c.kind))->Cancel();
+    }
+    Settle();
+  }
+  Focus();
+  w->SetEntryType(kEntryCustomerPayment);
+  EXPECT_FALSE(w->HandOverEntry());
+}
+
+// The zoom arrows open the account's information and Find Transactions on
+// the account's tab for the account.
+TEST_F(BankRegisterWindowTest, TheZoomArrowsOpenTheAccountAndItsTransactions) {
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  FindCriteria.requestedType = 3;
+  for (const std::int32_t field : {kRegisterAccountZoom, kRegisterFindZoom}) {
+    Focus();
+    w->OnFieldHit(FindFieldIndexById(field, CurrentWindow));
+    Settle();
+  }
+  EXPECT_EQ(OpenedWindows(), (Opened{{kAccountWindowKind, bank_}, {kFindTransactionsKind, bank_}}));
+  EXPECT_EQ(FindCriteria.requestedType, kFindAccount);
+}
+
+// After a change elsewhere the register checks what it shows: an account
+// no longer marked for banking gives way to the first bank account, and an
+// entry's other side that was deleted is cleared, each with its message.
+TEST_F(BankRegisterWindowTest, ARefreshReplacesWhatIsNoLongerUsable) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t supplies = Make(5, 6300, false);
+  EndUpdate();
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->BeginEditField(kEntryAccountField), 0);
+  TypeAndTab(Number(supplies));
+  ASSERT_EQ(w->Entry().allocation, supplies);
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeAccount, supplies);
+  PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeAccount, bank_, account::kSize), account::kBanking, 0);
+  ReleaseRecord(kRecordTypeAccount, bank_);
+  EndUpdate();
+  Messages().clear();
+  SetAlertResponder(RecordMessage);
+  PostRefreshWindowsOfKind(kBankRegisterKind);
+  Settle();
+  SetAlertResponder(RecordAlert);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{GetIndString(kRegisterEntryTexts, 24).c_str(),
+                                                  GetIndString(kRegisterEntryTexts, 30).c_str()}));
+  Focus();
+  EXPECT_EQ(std::string(w->ShownText(kRegisterAccountField).c_str()), Number(savings_));
+  EXPECT_EQ(w->Entry().allocation, 0);
+}
+
+// While jobs are in use, an entry without a job asks before it is
+// recorded: No leaves it unrecorded with the job field next, Yes records.
+// A customer payment, which takes no job, does not ask.
+TEST_F(BankRegisterWindowTest, AnEntryWithoutAJobAsksWhileJobsAreInUse) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kJobsInUsePreference, 1);
+  EndUpdate();
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  static std::int16_t answer = 2;
+  SetAlertResponder([](std::int16_t) {
+    Messages().emplace_back(GetParamText(0).c_str());
+    return answer;
+  });
+  const std::string question = GetIndString(20107, 13).c_str();
+  ASSERT_FALSE(question.empty());
+  for (const std::int16_t given : {2, 1}) {
+    answer = given;
+    Messages().clear();
+    Focus();
+    ASSERT_NE(w->BeginEditField(kEntryAmountField), 0);
+    TypeAndTab(Money(12));
+    ASSERT_NE(w->BeginEditField(kEntryAccountField), 0);
+    TypeAndTab(Number(expense_));
+    ClickButton(kRegisterRecordButton);
+    EXPECT_EQ(Messages(), std::vector<std::string>{question}) << given;
+    EXPECT_EQ(PostedByAccount().count(expense_), given == 1 ? 1u : 0u) << given;
+    if (given == 2) EXPECT_EQ(EditField(), kEntryJobField);
+  }
+  Focus();
+  w->SetEntryType(kEntryCustomerPayment);
+  Messages().clear();
+  answer = 1;
+  ClickButton(kRegisterRecordButton);
+  SetAlertResponder(RecordAlert);
+  EXPECT_TRUE(std::find(Messages().begin(), Messages().end(), question) == Messages().end());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Spend Money window driven as a bookkeeper would: the header typed
 // field by field with Tab, allocation rows cell by cell, Record clicked;
-// a recorded payment opened again, changed or deleted; random payments
+// a recorded payment opened again, changed or deleted; a vendor's card
+// with its address, and its bills paid in Pay Bills instead; random payments
 // typed in and their journal lines checked against a model of the
 // postings written apart from the window.
 #include <gtest/gtest.h>
@@ -13,6 +14,10 @@
 
 #include "bank_window_fixture.h"
 #include "banking/spend_money_window.h"
+#include "objects/display_names.h"
+#include "objects/linked_accounts.h"
+#include "trade/payment_fixture.h"
+#include "trade/payment_window.h"
 #include "data/preferences.h"
 #include "objects/change_rules.h"
 
@@ -200,6 +205,112 @@ TEST_F(SpendMoneyWindowTest, RandomPaymentsPostAsTheModelSays) {
   for (const auto& [account, sum] : PostedByAccount()) {
     EXPECT_EQ(std::lround(sum * 100), modelCents[account]) << account;
   }
+}
+
+// Spend Money with Pay Bills beside it.
+void RegisterSpendAndPayBills() {
+  RegisterSpendMoneyClass();
+  RegisterPaymentWindowClasses();
+}
+
+// The answer given to the question whether a vendor's bills are paid
+// instead: 1 Spend Money, 2 Pay Bills.
+std::int16_t& PayBillsAnswer() {
+  static std::int16_t answer = 1;
+  return answer;
+}
+std::int16_t AnswerPayBills(std::int16_t alertId) {
+  Alerts().push_back(alertId);
+  return alertId == 1401 ? PayBillsAnswer() : 1;
+}
+
+class SpendMoneyVendorTest : public BankWindowTest {
+ protected:
+  SpendMoneyVendorTest() : BankWindowTest(kSpendMoneyWindowKind, RegisterSpendAndPayBills) {}
+  void SetUp() override {
+    BankWindowTest::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    payables_ = Make(2, 2100, false);
+    SetCompanyLinkedAccount(12, payables_);
+    SetCompanyLinkedAccount(13, bank_);
+    EndUpdate();
+    vendor_ = tradetest::NewPaymentCard(1);
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, vendor_, card::kSize);
+    PutField<std::int16_t>(r, card::kType, card::kVendor);
+    PutFieldText(r, card::kName, "Harbor Supply", card::kCompanyNameLength);
+    ReleaseRecord(kRecordTypeCard, vendor_);
+    EndUpdate();
+    SetAlertResponder(AnswerPayBills);
+  }
+  void TearDown() override {
+    BankWindowTest::TearDown();
+    SpendMoney_FreePayment(&ShownSpendMoneyPayment());
+    PayBillsAnswer() = 1;
+  }
+  // The vendor chosen while the card field is edited, as its commit
+  // chooses it; the edit is left open.
+  void ChooseVendor() {
+    auto* w = static_cast<SpendMoneyWindow*>(GetKindController(kSpendMoneyWindowKind));
+    Focus();
+    ASSERT_NE(w->BeginEditField(kSpendCardField), 0);
+    w->ChooseCard(vendor_);
+  }
+  std::int32_t payables_ = 0;
+  std::int32_t vendor_ = 0;
+};
+
+// A vendor without bills to pay brings its name and address and its name as
+// the memo, and is not asked about. With a bill waiting the question comes:
+// Spend Money keeps the payment here; Pay Bills hands its account, date,
+// number, memo and amount on to Pay Bills for the vendor and lets Spend
+// Money go, recording nothing.
+TEST_F(SpendMoneyVendorTest, AVendorsBillsMayBePaidInPayBillsInstead) {
+  ASSERT_NE(OpenWindow<SpendMoneyWindow>(0), nullptr);
+  ASSERT_EQ(EditField(), kSpendAccountField);
+  TypeAndTab(Number(bank_));
+  ChooseVendor();
+  EXPECT_TRUE(Alerts().empty());
+  EXPECT_EQ(ShownSpendMoneyPayment().card, vendor_);
+  EXPECT_EQ(ShownSpendMoneyPayment().address, Card_FormatNameAndAddress(1, vendor_).c_str());
+  EXPECT_EQ(ShownSpendMoneyPayment().memo, Card_GetFullName(vendor_).c_str());
+  Focus();
+  static_cast<SpendMoneyWindow*>(GetKindController(kSpendMoneyWindowKind))->Cancel();
+  Settle();
+  tradetest::RecordDocument(1, vendor_, expense_, 80, Day(2025, 12, 1));
+  for (const std::int16_t answer : {1, 2}) {
+    PayBillsAnswer() = answer;
+    Alerts().clear();
+    ASSERT_NE(OpenWindow<SpendMoneyWindow>(0), nullptr);
+    TypeAndTab(Number(bank_));
+    TypeAndTab("");  // card
+    TypeAndTab("");  // address
+    TypeAndTab("501");
+    TypeAndTab("12/20/2025");
+    TypeAndTab(Money(80));
+    TypeAndTab("Paid by hand");
+    ChooseVendor();
+    EXPECT_EQ(Alerts(), std::vector<std::int16_t>{1401}) << answer;
+    EXPECT_EQ(ShownSpendMoneyPayment().card, vendor_);
+    TypeAndTab("");  // the card field's edit ends
+    if (answer == 1) {
+      EXPECT_GE(FindWindowSlot(kSpendMoneyWindowKind), 0) << "the payment stays here";
+      EXPECT_LT(FindWindowSlot(kPayBillsKind), 0);
+      Focus();
+      static_cast<SpendMoneyWindow*>(GetKindController(kSpendMoneyWindowKind))->Cancel();
+      Settle();
+      continue;
+    }
+    EXPECT_LT(FindWindowSlot(kSpendMoneyWindowKind), 0) << "Spend Money lets the payment go";
+    ASSERT_GE(FindWindowSlot(kPayBillsKind), 0);
+    const PaymentEntry& e = ShownPayment(1);
+    EXPECT_EQ(e.card, vendor_);
+    EXPECT_EQ(e.account, bank_);
+    EXPECT_EQ(e.date, Day(2025, 12, 20));
+    EXPECT_EQ(e.number, "501");
+    EXPECT_DOUBLE_EQ(e.amount, 80);
+  }
+  EXPECT_TRUE(PostedByAccount().count(bank_) == 0) << "nothing is recorded";
 }
 
 }  // namespace
