@@ -147,6 +147,22 @@ void FocusLeavesWindow(HWND hwnd) {
   }
 }
 
+// A child window hidden, disabled or closed while the keyboard is in it
+// hands the keyboard to its parent (Windows leaves it with no window when
+// one is disabled): otherwise no window would hold it, and every key would
+// reach the active window as a system key, Space and F4 doing nothing.
+HWND ParentTakingFocus(HWND hwnd) {
+  const Window* w = FindLiveWindow(hwnd);
+  HWND focus = GetState().focus;
+  if (w == nullptr || w->parent == nullptr) return nullptr;
+  return focus != nullptr && IsDescendant(hwnd, focus) ? w->parent : nullptr;
+}
+
+// Only while nothing else took the keyboard meanwhile.
+void FocusToParent(HWND parent) {
+  if (parent != nullptr && GetState().focus == nullptr && FindLiveWindow(parent) != nullptr) SetFocus(parent);
+}
+
 // Moves the capture, telling the window that loses it which gains it.
 void MoveCapture(HWND to) {
   State& s = GetState();

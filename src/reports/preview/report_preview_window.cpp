@@ -667,6 +667,21 @@ std::int32_t ReportPreviewWindow::OnItemHit(win::HWND control) {
   }
 }
 
+namespace {
+
+// The pop-up that has the keyboard: a dotted frame in the margin around
+// its box, which the field's erasing takes away again.
+void DrawPopupFocusFrame(gdi::RECT rect) {
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc == nullptr) return;
+  win::InflateRect(&rect, -1, 0);
+  gdi::DrawFocusRect(dc, &rect);
+  if (release) ReleasePortDC(dc);
+}
+
+}  // namespace
+
 // The header's dates as text and its choices as pop-ups, each only while
 // the report shows it; the date being typed draws itself.
 void ReportPreviewWindow::DrawHeaderFields() {
@@ -683,7 +698,9 @@ void ReportPreviewWindow::DrawHeaderFields() {
     if ((field.flags & kFieldEnabled) == 0 || field.id == slot->editFieldId) continue;
     gdi::RECT rect = field.rect;
     if (IsPopupField(field.id)) {
+      EraseRect(&rect);
       DrawPopupFieldDefault(&rect, FieldText(field.id).c_str(), 0);
+      if (field.id == slot->focusFieldId && slot->editFieldId == 0) DrawPopupFocusFrame(rect);
       continue;
     }
     EraseRect(&rect);
