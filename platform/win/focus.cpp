@@ -147,10 +147,10 @@ void FocusLeavesWindow(HWND hwnd) {
   }
 }
 
-// A child window hidden, disabled or closed while the keyboard is in it
-// hands the keyboard to its parent (Windows leaves it with no window when
-// one is disabled): otherwise no window would hold it, and every key would
-// reach the active window as a system key, Space and F4 doing nothing.
+// As in Windows, a child window hidden or closed while the keyboard is in
+// it hands the keyboard to its parent: otherwise no window would hold it,
+// and every key would reach the active window as a system key. (One that
+// is disabled leaves the keyboard with no window, as in Windows.)
 HWND ParentTakingFocus(HWND hwnd) {
   const Window* w = FindLiveWindow(hwnd);
   HWND focus = GetState().focus;

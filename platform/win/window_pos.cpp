@@ -201,9 +201,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     w->style &= ~WS_DISABLED;
   } else {
     w->style |= WS_DISABLED;
-    const HWND focusParent = ParentTakingFocus(hwnd);
     FocusLeavesWindow(hwnd);
-    FocusToParent(focusParent);
     if (GetState().capture != nullptr && IsDescendant(hwnd, GetState().capture)) GetState().capture = nullptr;
   }
   if ((w = FindLiveWindow(hwnd)) != nullptr) w->ncDirty = true;

@@ -18,6 +18,7 @@
 #include "core/failure.h"
 #include "core/intl_settings.h"
 #include "core/string_lists.h"
+#include "core/toolbox_windows.h"
 #include "gfx/gdi.h"
 #include "objects/date_text_fields.h"
 #include "objects/record_list_build.h"
@@ -38,6 +39,7 @@
 #include "data/preferences.h"
 #include "windows/control_drawing.h"
 #include "win/messagebox.h"
+#include "win/focus.h"
 #include "win/input.h"
 #include "win/messages.h"
 #include "win/painting.h"
@@ -519,6 +521,10 @@ void ReportPreviewWindow::SetUpHeader() {
   RebuildFieldRegions();
   // Erased as well: a hidden caption or field leaves nothing behind.
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  // A date switched off while its edit had the keyboard leaves it with no
+  // window: the preview takes it, so that its keys come as plain keys and
+  // Space or F4 reaches a focused pop-up.
+  if (win::GetFocus() == nullptr && FrontWindow() == slot->hwnd) win::SetFocus(slot->hwnd);
 }
 
 bool ReportPreviewWindow::TakeDate(std::int32_t fieldId, DayNumber day) {

@@ -3,9 +3,9 @@
 // the program's activation away and gave it back, another window was
 // activated, or an owned window in front of it closed. Tab then moves on
 // from that control. A control hidden or disabled meanwhile is not given
-// the keyboard; the window takes it itself. A control hidden, disabled or
-// closed while it has the keyboard hands it to its parent, so keys still
-// come as plain keys.
+// the keyboard; the window takes it itself. A control hidden or closed
+// while it has the keyboard hands it to its parent, so keys still come as
+// plain keys.
 #include "controls_test_support.h"
 
 namespace win::testing {
@@ -97,7 +97,6 @@ TEST_F(ActivationFocusTest, AControlLosingTheKeyboardHandsItToItsParent) {
   };
   const Change changes[] = {
       {"hidden", [](HWND field) { ShowWindow(field, SW_HIDE); }},
-      {"disabled", [](HWND field) { EnableWindow(field, FALSE); }},
       {"closed", [](HWND field) { DestroyWindow(field); }},
   };
   for (const Change& change : changes) {
