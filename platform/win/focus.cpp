@@ -147,6 +147,22 @@ void FocusLeavesWindow(HWND hwnd) {
   }
 }
 
+// As in Windows, a child window hidden or closed while the keyboard is in
+// it hands the keyboard to its parent: otherwise no window would hold it,
+// and every key would reach the active window as a system key. (One that
+// is disabled leaves the keyboard with no window, as in Windows.)
+HWND ParentTakingFocus(HWND hwnd) {
+  const Window* w = FindLiveWindow(hwnd);
+  HWND focus = GetState().focus;
+  if (w == nullptr || w->parent == nullptr) return nullptr;
+  return focus != nullptr && IsDescendant(hwnd, focus) ? w->parent : nullptr;
+}
+
+// Only while nothing else took the keyboard meanwhile.
+void FocusToParent(HWND parent) {
+  if (parent != nullptr && GetState().focus == nullptr && FindLiveWindow(parent) != nullptr) SetFocus(parent);
+}
+
 // Moves the capture, telling the window that loses it which gains it.
 void MoveCapture(HWND to) {
   State& s = GetState();

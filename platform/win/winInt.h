@@ -200,6 +200,10 @@ int DisplayDragEdges(HWND hwnd, POINT windowPoint);
 // Focus and activation (focus.cpp)
 void ActivateTopLevel(HWND hwnd, WORD how);
 void FocusLeavesWindow(HWND hwnd);  // before it hides, is disabled or dies
+// The parent that takes the keyboard once a shown child window holding it
+// is hidden or closed (null when it is no such child); for FocusToParent.
+HWND ParentTakingFocus(HWND hwnd);
+void FocusToParent(HWND parent);  // after the child is hidden or gone
 void CaptureLeavesWindow(HWND hwnd);  // before it dies: WM_CAPTURECHANGED to the capture in it
 void ActivateNextTopLevel(HWND leaving);
 void ForgetWindowFocus(HWND hwnd);

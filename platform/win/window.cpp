@@ -178,6 +178,7 @@ BOOL DestroyWindow(HWND hwnd) {
   HWND parent = w->parent;
   bool mdiChild = IsMdiChild(w);
   if (IsShownOnScreen(hwnd)) ExposeWindowArea(w);
+  const HWND focusParent = ParentTakingFocus(hwnd);
   FocusLeavesWindow(hwnd);
   CaptureLeavesWindow(hwnd);
   MarkDestroying(hwnd);
@@ -185,6 +186,7 @@ BOOL DestroyWindow(HWND hwnd) {
   SendDestroy(hwnd);
   FreeWindow(hwnd);
   if (mdiChild && FindLiveWindow(parent) != nullptr) MdiChildDestroyed(parent, hwnd);
+  FocusToParent(focusParent);
   return TRUE;
 }
 

@@ -68,11 +68,13 @@ void MakeVisible(HWND hwnd) {
 
 void MakeHidden(HWND hwnd) {
   Window* w = FindLiveWindow(hwnd);
+  const HWND focusParent = ParentTakingFocus(hwnd);
   FocusLeavesWindow(hwnd);
   if ((w = FindLiveWindow(hwnd)) == nullptr) return;
   ExposeWindowArea(w);
   w->style &= ~WS_VISIBLE;
   SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
+  FocusToParent(focusParent);
   if ((w = FindLiveWindow(hwnd)) == nullptr) return;
   if (w->parent == nullptr) {
     GetBackend().WindowChanged(w);

@@ -119,7 +119,10 @@ sys::CString PopupChoiceText(const std::vector<std::string>& items, int choice) 
 std::int32_t PopupOpenedByKey(std::int32_t windowIndex, const std::vector<std::int32_t>& popups, const KeyEvent& key) {
   if (windowIndex < 0 || windowIndex >= WindowCount) return 0;
   const AppWindowSlot& slot = AppWindows[windowIndex];
-  const bool drops = key.character == ' ' || key.key == win::VK_F4 || (key.alt != 0 && key.key == win::VK_DOWN);
+  // F4 and Alt+Down as keys pressed, not as the characters of their codes.
+  const bool pressed = key.character != key.key;
+  const bool drops =
+      key.character == ' ' || (pressed && (key.key == win::VK_F4 || (key.alt != 0 && key.key == win::VK_DOWN)));
   if (!drops || slot.editFieldId != 0) return 0;
   return std::find(popups.begin(), popups.end(), slot.focusFieldId) != popups.end() ? slot.focusFieldId : 0;
 }

@@ -126,8 +126,11 @@ void ControlCommand(std::int32_t index, win::WPARAM wParam, win::LPARAM lParam) 
 // button hands it to the checked, usable one of its group.
 void FocusWindowItem(const AppWindowSlot& slot) {
   win::HWND focus = slot.focusHwnd;
-  // An edit that ended out of view is hidden: the window keeps the focus.
-  if (focus == nullptr || focus == slot.hwnd || win::IsWindowVisible(focus) == 0) return;
+  // An edit that ended out of view is hidden, one on a field the window
+  // switched off is disabled: the window keeps the focus.
+  if (focus == nullptr || focus == slot.hwnd || win::IsWindowVisible(focus) == 0 || win::IsWindowEnabled(focus) == 0) {
+    return;
+  }
   if (IsRadioButton(focus) != 0 && win::SendMessage(focus, win::BM_GETCHECK, 0, 0) != win::BST_CHECKED) {
     const std::int32_t group = (win::GetDlgCtrlID(focus) >> 29) & 3;
     for (win::HWND child = win::GetWindow(slot.hwnd, win::GW_CHILD); child != nullptr;

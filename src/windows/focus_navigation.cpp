@@ -262,6 +262,12 @@ std::int32_t SetCurrentField(std::int32_t n, std::int32_t focusKind, win::HWND w
   if (redraw != 0 && slot.focusKind == kFocusKindListCell) {
     RedrawCurrentCellByKind(n, fieldId == slot.focusFieldId ? 1 : 0);
   }
+  // A field the keyboard leaves or reaches draws again, with or without
+  // its focus frame (a list cell redraws by its kind above and below).
+  if (redraw != 0 && fieldId != slot.focusFieldId) {
+    if (slot.focusKind == kFocusKindField) InvalidateFieldInWindow(slot.focusFieldId, n);
+    if (focusKind == kFocusKindField) InvalidateFieldInWindow(fieldId, n);
+  }
   slot.focusKind = focusKind;
   slot.focusHwnd = w;
   slot.focusFieldId = fieldId;

@@ -171,6 +171,36 @@ class AccountReportsBooks : public objectstest::PostedBooksTest {
     return rows;
   }
 
+  // The model of the profit and loss: classifications 3 and 5, and the
+  // others holding accounts below the top level, with the gross profit
+  // after cost of sales, the operating profit after expenses when other
+  // income or expenses follow, and the net profit last (profits positive).
+  std::vector<Row> ModelProfitAndLoss(DayNumber from, DayNumber to) const {
+    bool deeper[9] = {};
+    std::int64_t classTotal[9] = {};
+    for (const books::Account* a : chart_) {
+      const std::int16_t c = books::ClassificationOf(*a);
+      if (c < 3) continue;
+      deeper[c] = deeper[c] || Level(*a) > 1;
+      if (Level(*a) == 1) classTotal[c] += SumOf(a->name, from, to);
+    }
+    const auto profit = [&classTotal](std::initializer_list<int> classes) {
+      std::int64_t sum = 0;
+      for (int c : classes) sum -= classTotal[c];
+      return sum;
+    };
+    std::vector<Row> rows;
+    for (std::int16_t c = 3; c <= 8; ++c) {
+      if (c == 3 || c == 5 || deeper[c]) {
+        for (const Row& row : ModelStatement(c, c, from, to)) rows.push_back(row);
+      }
+      if (c == 4 && deeper[3]) rows.push_back({"Gross Profit", profit({3, 4})});
+      if (c == 5 && (deeper[7] || deeper[8])) rows.push_back({"Operating Profit", profit({3, 4, 5})});
+    }
+    rows.push_back({"Net Profit (Loss)", profit({3, 4, 5, 7, 8})});
+    return rows;
+  }
+
   static void ExpectRows(const std::vector<Row>& got, const std::vector<Row>& want, const std::string& what) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (std::size_t i = 0; i < got.size(); ++i) {
@@ -218,7 +248,7 @@ TEST_F(AccountReportsBooks, EveryFigureEqualsTheSplitsModel) {
     CurrentReportRequest.fiscalYear = year;
     CurrentReportRequest.firstPeriod = PeriodOfDay(a);
     CurrentReportRequest.lastPeriod = PeriodOfDay(b);
-    ExpectRows(StatementRows(RenderReportLines()), ModelStatement(3, 8, a, b), "profit and loss " + std::to_string(round));
+    ExpectRows(StatementRows(RenderReportLines()), ModelProfitAndLoss(a, b), "profit and loss " + std::to_string(round));
 
     Prepare(kTrialBalance);
     CurrentReportRequest.asOfDate = b;

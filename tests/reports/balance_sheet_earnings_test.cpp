@@ -288,6 +288,9 @@ TEST_P(BalanceSheetEarnings, StatementsMatchTheModelOnRandomEntries) {
     for (std::int16_t c = 3; c <= 8; ++c) {
       if (c != 6) EXPECT_EQ(row(profitAndLoss, tops[c - 3]), NetOfClass(c, from, to)) << tops[c - 3] << range;
     }
+    // The profit rows with income kept on the credit side: a profit positive.
+    EXPECT_EQ(row(profitAndLoss, "Gross Profit"), -NetOfClass(3, from, to) - NetOfClass(4, from, to)) << range;
+    EXPECT_EQ(row(profitAndLoss, "Net Profit (Loss)"), Profit(from, to)) << range;
   }
   EXPECT_EQ(ProgramFailureFlag, 0);
 }

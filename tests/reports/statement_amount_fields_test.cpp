@@ -13,6 +13,7 @@
 #include "objects/fiscal_periods.h"
 #include "objects/posting.h"
 #include "objects/posted_books_fixture.h"
+#include "objects/record_fields.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
@@ -115,6 +116,40 @@ TEST_F(StatementAmounts, RowAmountsAreTheSumsOfTheirTransactions) {
     }
     EXPECT_EQ(books::Cents(Field(OperatingProfitRow, 25265)), gross) << "round " << round;
     EXPECT_EQ(Field(0x7FFFFFFB, 25265), 0);
+  }
+}
+
+// The profit rows over the year so far, a profit positive, whichever side
+// the accounts are kept on: with income and other income marked
+// credit-side the gross profit once added the cost of sales to the income.
+TEST_F(StatementAmounts, ProfitRowsDoNotDependOnTheSideAccountsAreKeptOn) {
+  CurrentReportRequest.fiscalYear = 1;
+  CurrentReportRequest.firstPeriod = 1;
+  CurrentReportRequest.lastPeriod = 12;
+  CurrentReportRequest.fromDate = GetFiscalYearStartDate(1);
+  CurrentReportRequest.toDate = GetFiscalYearStartDate(2) - 1;
+  const auto negatedSum = [this](std::initializer_list<std::int16_t> classes) {
+    std::int64_t sum = 0;
+    for (std::int16_t k : classes) {
+      if (TopOf(k) != nullptr) sum -= SumOf(TopOf(k)->name, GetFiscalYearStartDate(1), GetFiscalYearStartDate(2) - 1);
+    }
+    return sum;
+  };
+  ASSERT_NE(SumOf(TopOf(4)->name, GetFiscalYearStartDate(1), GetFiscalYearStartDate(2) - 1), 0) << "some cost of sales";
+  for (const bool creditSide : {false, true}) {
+    for (const books::Account& a : books_.accounts) {
+      const std::int16_t c = books::ClassificationOf(a);
+      if (c != 3 && c != 7) continue;
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, a.id, account::kSize);
+      ASSERT_NE(r, nullptr);
+      const std::uint32_t flags = GetField<std::uint32_t>(r, account::kFlags) & ~account::kCreditNormalBit;
+      PutField<std::uint32_t>(r, account::kFlags, flags | (creditSide ? account::kCreditNormalBit : 0));
+      ReleaseRecord(kRecordTypeAccount, a.id);
+    }
+    const std::string side = creditSide ? "credit side" : "debit side";
+    EXPECT_EQ(books::Cents(Field(GrossProfitRow, 25265)), negatedSum({3, 4})) << side;
+    EXPECT_EQ(books::Cents(Field(OperatingProfitRow, 25265)), negatedSum({3, 4, 5})) << side;
+    EXPECT_EQ(books::Cents(Field(NetProfitRow, 25265)), negatedSum({3, 4, 5, 7, 8})) << side;
   }
 }
 

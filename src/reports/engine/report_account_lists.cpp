@@ -111,12 +111,34 @@ void BuildCashBasisProfitAndLossList(std::int16_t n) {
   }
 }
 
+// The profit and loss lays out classifications 3 to 8: 3 and 5 always, the
+// others when they hold an account below the top level, each but the first
+// after a blank row; the gross profit follows cost of sales when income has
+// such accounts, the operating profit follows expenses when other income or
+// other expenses are laid out, and the net profit ends the statement.
 void BuildProfitAndLossList(std::int16_t n) {
   if (Request().reportMode == kCashBasisMode) {
     BuildCashBasisProfitAndLossList(n);
     return;
   }
-  AppendAccounts(n, 3, kLastClassification, -1, AnyAccount);
+  constexpr std::int16_t kIncome = 3, kCostOfSales = 4, kExpenses = 5, kOtherIncome = 7, kOtherExpenses = 8;
+  bool deeper[kLastClassification + 1] = {};
+  for (std::int16_t c = kIncome; c <= kLastClassification; ++c) {
+    for (const AccountFacts& a : AccountsOfClass(c)) deeper[c] = deeper[c] || a.level > 1;
+  }
+  const auto appendRow = [n](std::int32_t row) {
+    AppendToRecordList(n, 0);
+    AppendToRecordList(n, row);
+  };
+  for (std::int16_t c = kIncome; c <= kLastClassification; ++c) {
+    if (c == kIncome || c == kExpenses || deeper[c]) {
+      if (c != kIncome) AppendToRecordList(n, 0);
+      AppendAccounts(n, c, c, -1, AnyAccount);
+    }
+    if (c == kCostOfSales && deeper[kIncome]) appendRow(GrossProfitRow);
+    if (c == kExpenses && (deeper[kOtherIncome] || deeper[kOtherExpenses])) appendRow(OperatingProfitRow);
+  }
+  appendRow(NetProfitRow);
 }
 
 void BuildDetailAccountsList(std::int16_t n) {

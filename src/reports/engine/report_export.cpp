@@ -83,6 +83,7 @@ void PlaceDelimitedCell(const std::string& text, ReportLineBuffer* buffer, std::
   if (cell.empty()) return;
   if (buffer->lines.size() < static_cast<std::size_t>(kSectionLines)) buffer->lines.resize(kSectionLines);
   std::string& target = buffer->lines[static_cast<std::size_t>(line - 1)];
+  buffer->usedLines.push_back(line - 1);
   std::size_t at = 0;
   for (std::int32_t n = 1; n < cellNumber; ++n) {
     const std::size_t tab = target.find('\t', at);

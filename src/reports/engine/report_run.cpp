@@ -13,6 +13,7 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/record_cache.h"
+#include "data/updates.h"
 #include "objects/field_dictionary.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -313,16 +314,16 @@ void ResetLineBuffer(ReportLineBuffer* buffer) {
     for (std::int32_t used : buffer->usedCells) buffer->cells[used] = PreviewCell{};
     buffer->usedCells.clear();
   } else {
-    const std::string blank(kFixedLineWidth, buffer->sinkKind == kSinkText ? ' ' : '\0');
-    buffer->lines.resize(kSectionLines);
-    for (std::string& line : buffer->lines) {
-      if (buffer->sinkKind == kSinkText) {
-        if (line.size() != static_cast<std::size_t>(kFixedLineWidth) || line.find_first_not_of(' ') != std::string::npos)
-          line = blank;
-      } else {
-        line.clear();
-      }
+    // Fixed-column lines are blanks of the full width, delimited ones
+    // empty; only the lines written since the last reset need it again.
+    const std::string blank = buffer->sinkKind == kSinkText ? std::string(kFixedLineWidth, ' ') : std::string();
+    if (buffer->lines.size() != static_cast<std::size_t>(kSectionLines) || buffer->linesLaidFor != buffer->sinkKind) {
+      buffer->lines.assign(static_cast<std::size_t>(kSectionLines), blank);
+      buffer->linesLaidFor = buffer->sinkKind;
+    } else {
+      for (std::int32_t used : buffer->usedLines) buffer->lines[static_cast<std::size_t>(used)] = blank;
     }
+    buffer->usedLines.clear();
   }
   buffer->height = 0;
   buffer->hotSpots.clear();
@@ -400,6 +401,9 @@ bool ReportBatchRunning = false;
 void Report_Generate(void* pageContext) {
   CreateLineBuffers();
   const auto list = static_cast<std::int16_t>(CurrentReportRequest.listNumber);
+  // The whole run reads one snapshot of the file, its records without a
+  // look for other users' changes at each one.
+  BeginHeldReads();
   if (!ProgramFailureFlag) {
     SetRecordCacheMode(true);
     BuildRecordList(list);
@@ -415,6 +419,7 @@ void Report_Generate(void* pageContext) {
     }
     if (list >= kFirstFreedList) FreeRecordList(list);
   }
+  EndHeldReads();
   DestroyCashBasisCalculator();
   DestroyPayrollAccrualRows();
   if (list == kReportBlockList) DisposeTaxSummaryRows();

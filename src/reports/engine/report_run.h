@@ -49,6 +49,10 @@ struct ReportLineBuffer {
   std::vector<PreviewCell> cells;
   // The preview cells written since the last reset.
   std::vector<std::int32_t> usedCells;
+  // The text lines written since the last reset (line n at n - 1), and the
+  // sink the lines were laid out blank for (-1 before the first reset).
+  std::vector<std::int32_t> usedLines;
+  std::int32_t linesLaidFor = -1;
   // Fixed-column text kept for the screen: the linked figures placed since
   // the last reset, in characters and section lines (line n at n - 1).
   std::vector<PreviewHotSpot> hotSpots;

@@ -74,16 +74,31 @@ double RangeAmount(const UsedAccount& account, std::int32_t year, bool yearStart
   return amount;
 }
 
-// The sum of the classification totals of a combined row.
+// The last classification a combined row sums (none for the other special
+// rows); classification 6 counts in none of them.
+std::int16_t LastClassOfCombinedRow(std::int32_t rowId) {
+  switch (rowId) {
+    case GrossProfitRow: return 4;
+    case OperatingProfitRow: return 5;
+    case NetProfitRow: return 8;
+    default: return 0;
+  }
+}
+
+constexpr std::int16_t kUncountedClass = 6;
+
+// The sum of the classification totals of a combined row, a profit
+// positive. The stored amounts have debits positive whichever side an
+// account is kept on, so each total turned to its account's side and then
+// negated for a debit-side account (as the period amounts below do) is the
+// stored total negated.
 double CombinedRowAmount(std::int32_t rowId, std::int32_t year, bool yearStartFlag) {
-  const std::int16_t lastClass = rowId == GrossProfitRow ? 4 : rowId == OperatingProfitRow ? 5 : 0;
   double result = 0;
-  for (std::int16_t k = kFirstIncomeClass; k <= lastClass; ++k) {
+  for (std::int16_t k = kFirstIncomeClass; k <= LastClassOfCombinedRow(rowId); ++k) {
+    if (k == kUncountedClass) continue;
     const UsedAccount top(GetAccountByClassKey(k));
     if (top.get() == nullptr) continue;
-    double amount = RangeAmount(top, year, yearStartFlag);
-    if (!top.CreditFlag()) amount = -amount;
-    result = RoundToDecimals(2, result + amount);
+    result = RoundToDecimals(2, result - RangeAmount(top, year, yearStartFlag));
   }
   return result;
 }
@@ -216,8 +231,8 @@ double StatementPeriodAmount(std::int32_t rowId) {
   if (Request().selection == 1) {
     result = 0;
   } else if (IsSpecialRow(rowId)) {
-    const std::int16_t lastClass = rowId == GrossProfitRow ? 4 : rowId == OperatingProfitRow ? 5 : 0;
-    for (std::int16_t k = kFirstIncomeClass; k <= lastClass; ++k) {
+    for (std::int16_t k = kFirstIncomeClass; k <= LastClassOfCombinedRow(rowId); ++k) {
+      if (k == kUncountedClass) continue;
       const UsedAccount top(GetAccountByClassKey(k));
       if (top.get() == nullptr) continue;
       const double amount = periodSum(top);

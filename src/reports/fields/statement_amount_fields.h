@@ -6,8 +6,9 @@
 //
 // A row id is an account id, its negative (the total line of a header
 // account, read as the account), or a special row: above 0x7FFFFFF7, of
-// which the gross-profit and operating-profit rows sum classifications 3 to
-// 4 and 3 to 5; the others are 0 here. An account that cannot be read
+// which the gross-profit, operating-profit and net-profit rows sum
+// classifications 3 to 4, 3 to 5, and 3 to 8 without 6; the others are 0
+// here. An account that cannot be read
 // counts 0; every callback writes its value. The report engine's prepared
 // statement rows (selection 1) are not built yet: those cases give 0.
 #pragma once
@@ -17,6 +18,7 @@
 constexpr std::int32_t kSpacerRow = 0x7FFFFFF8;
 constexpr std::int32_t GrossProfitRow = 0x7FFFFFF9;
 constexpr std::int32_t OperatingProfitRow = 0x7FFFFFFA;
+constexpr std::int32_t NetProfitRow = 0x7FFFFFFD;
 
 // The row's amount for fiscal year `year` (0 previous, 1 current): with
 // rangeMode the periods' total adjusted to the report's dates, else the

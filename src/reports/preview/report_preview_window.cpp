@@ -18,6 +18,7 @@
 #include "core/failure.h"
 #include "core/intl_settings.h"
 #include "core/string_lists.h"
+#include "core/toolbox_windows.h"
 #include "gfx/gdi.h"
 #include "objects/date_text_fields.h"
 #include "objects/record_list_build.h"
@@ -38,6 +39,7 @@
 #include "data/preferences.h"
 #include "windows/control_drawing.h"
 #include "win/messagebox.h"
+#include "win/focus.h"
 #include "win/input.h"
 #include "win/messages.h"
 #include "win/painting.h"
@@ -519,6 +521,10 @@ void ReportPreviewWindow::SetUpHeader() {
   RebuildFieldRegions();
   // Erased as well: a hidden caption or field leaves nothing behind.
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  // A date switched off while its edit had the keyboard leaves it with no
+  // window: the preview takes it, so that its keys come as plain keys and
+  // Space or F4 reaches a focused pop-up.
+  if (win::GetFocus() == nullptr && FrontWindow() == slot->hwnd) win::SetFocus(slot->hwnd);
 }
 
 bool ReportPreviewWindow::TakeDate(std::int32_t fieldId, DayNumber day) {
@@ -667,6 +673,21 @@ std::int32_t ReportPreviewWindow::OnItemHit(win::HWND control) {
   }
 }
 
+namespace {
+
+// The pop-up that has the keyboard: a dotted frame in the margin around
+// its box, which the field's erasing takes away again.
+void DrawPopupFocusFrame(gdi::RECT rect) {
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc == nullptr) return;
+  win::InflateRect(&rect, -1, 0);
+  gdi::DrawFocusRect(dc, &rect);
+  if (release) ReleasePortDC(dc);
+}
+
+}  // namespace
+
 // The header's dates as text and its choices as pop-ups, each only while
 // the report shows it; the date being typed draws itself.
 void ReportPreviewWindow::DrawHeaderFields() {
@@ -683,7 +704,9 @@ void ReportPreviewWindow::DrawHeaderFields() {
     if ((field.flags & kFieldEnabled) == 0 || field.id == slot->editFieldId) continue;
     gdi::RECT rect = field.rect;
     if (IsPopupField(field.id)) {
+      EraseRect(&rect);
       DrawPopupFieldDefault(&rect, FieldText(field.id).c_str(), 0);
+      if (field.id == slot->focusFieldId && slot->editFieldId == 0) DrawPopupFocusFrame(rect);
       continue;
     }
     EraseRect(&rect);

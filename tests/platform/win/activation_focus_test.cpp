@@ -3,7 +3,9 @@
 // the program's activation away and gave it back, another window was
 // activated, or an owned window in front of it closed. Tab then moves on
 // from that control. A control hidden or disabled meanwhile is not given
-// the keyboard; the window takes it itself.
+// the keyboard; the window takes it itself. A control hidden or closed
+// while it has the keyboard hands it to its parent, so keys still come as
+// plain keys.
 #include "controls_test_support.h"
 
 namespace win::testing {
@@ -85,6 +87,33 @@ TEST_F(ActivationFocusTest, AControlHiddenOrDisabledMeanwhileIsPassedOver) {
     headless::InjectAppActivation(true);
     Pump(parent);
     EXPECT_EQ(GetFocus(), parent) << change.name;
+  }
+}
+
+TEST_F(ActivationFocusTest, AControlLosingTheKeyboardHandsItToItsParent) {
+  struct Change {
+    const char* name;
+    void (*apply)(HWND field);
+  };
+  const Change changes[] = {
+      {"hidden", [](HWND field) { ShowWindow(field, SW_HIDE); }},
+      {"closed", [](HWND field) { DestroyWindow(field); }},
+  };
+  for (const Change& change : changes) {
+    HWND field = Child(WC_EDIT, "", WS_BORDER | WS_TABSTOP, 20, RECT{10, 120, 200, 142});
+    SetFocus(field);
+    change.apply(field);
+    Pump(parent);
+    EXPECT_EQ(GetFocus(), parent) << change.name;
+    // Space reaches the window as a plain key, not as a system key.
+    headless::InjectKey(VK_SPACE, true);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) << change.name;
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN)) << change.name;
+    EXPECT_EQ(msg.hwnd, parent) << change.name;
+    headless::InjectKey(VK_SPACE, false);
+    Pump(parent);
+    DestroyWindow(field);
   }
 }
 
