@@ -1,8 +1,9 @@
 // The field values of the card exports (kinds 6 to 9, one numbering for
 // the four card types) and of the contact log export (kind 29). Card
 // numbers, names on cards, expiry dates and bank account numbers go out
-// masked unless the export writes them in clear; the employees' payroll
-// fields are not exported.
+// masked unless the export writes them in clear. Of the employees' fields,
+// 174, 176 and 210, which name items of string lists this program does not
+// hold, and the filing status letters 193, 196 and 199 go out empty.
 #include <string>
 
 #include "core/dates.h"
@@ -16,7 +17,9 @@
 #include "interchange/export_record_writer.h"
 #include "interchange/import_dialogs.h"
 #include "objects/card_updates.h"
+#include "ledger/category_object.h"
 #include "objects/display_names.h"
+#include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
@@ -132,8 +135,103 @@ bool PaymentValue(const ExportRecordContext& c, std::int16_t field, ExportValue*
   }
 }
 
+sys::CString DateOrEmpty(std::int32_t day) { return day != 0 ? FormatDate(day, 0) : sys::CString(); }
+
+// An employee card's pay details: the second and third bank accounts' texts
+// in the record at byte 344, the accounts' count, their payment split, the
+// dates of employment and the payroll figures.
+namespace employee {
+constexpr int kBankTexts = 344;
+constexpr int kBankCount = 350;
+constexpr int kStartDate = 324;
+constexpr int kEndDate = 328;
+constexpr int kTerminationDate = 332;
+constexpr int kTax312 = 312;
+constexpr int kTax308 = 308;
+constexpr int kRate248 = 248;
+constexpr int kRate408 = 408;
+constexpr int kWageAccount = 184;
+constexpr int kAmount256 = 256;
+constexpr int kAmount264 = 264;
+constexpr int kAmount272 = 272;
+constexpr int kAmount280 = 280;
+constexpr int kAmount288 = 288;
+constexpr int kAmount296 = 296;
+constexpr int kCategory = 416;
+constexpr int kTerminationText = 432;
+constexpr std::int16_t kItemSplitAmount = 134;
+constexpr std::int16_t kItemSplitPercent = 135;
+}  // namespace employee
+
+sys::CString Mark(const ExportRecordContext& c, std::uint32_t bit) {
+  return ExportWord((c.Field<std::uint32_t>(card::kFlags) & (1u << bit)) != 0 ? kItemMarkOn : kItemMarkOff);
+}
+
+sys::CString SplitKindWord(std::int16_t kind) {
+  if (kind == 0) return ExportWord(employee::kItemSplitAmount);
+  return kind == 1 ? ExportWord(employee::kItemSplitPercent) : sys::CString();
+}
+
+// Text n of the second and third bank accounts' record, while the card
+// keeps more accounts than the least given.
+sys::CString BankText(const ExportRecordContext& c, std::int16_t n, std::int16_t least) {
+  if (c.Field<std::int16_t>(employee::kBankCount) <= least) return "";
+  return GetType2Text(n, c.Field<std::int32_t>(employee::kBankTexts));
+}
+
+// Field 197: the state figure, as the state tax's name says it is kept.
+sys::CString StateFigure(const ExportRecordContext& c) {
+  const double x = c.Field<double>(employee::kAmount264);
+  const std::string tax = PayrollTax_GetName(c.Field<std::int32_t>(employee::kTax312)).c_str();
+  if (tax.rfind("AZ", 0) == 0) return FormatNumberWithSuffix(x, 3);
+  if (tax.rfind("MS", 0) == 0) return FormatAmount(x, 0);
+  return Decimals(x, 0);
+}
+
+// The employee card's own fields; false for any other field.
+bool EmployeeValue(const ExportRecordContext& c, std::int16_t field, ExportValue* value) {
+  using namespace employee;
+  const bool terminated = c.Field<std::int32_t>(kTerminationDate) != 0;
+  switch (field) {
+    case 145: *value = ExportNumber(LongToString(c.Field<std::int16_t>(kBankCount))); return true;
+    case 147: *value = ExportNumber(Mark(c, 17)); return true;
+    case 148: *value = ExportNumber(Mark(c, 18)); return true;
+    case 150: value->text = BankText(c, 10, 1); return true;
+    case 153: value->text = ExportSensitive(c, BankText(c, 11, 1), true, ""); return true;
+    case 156: value->text = BankText(c, 12, 1); return true;
+    case 151: value->text = BankText(c, 13, 2); return true;
+    case 154: value->text = ExportSensitive(c, BankText(c, 14, 2), true, ""); return true;
+    case 157: value->text = BankText(c, 15, 2); return true;
+    case 158: *value = ExportNumber(Decimals(c.Field<double>(card::kPaymentSplit), 2)); return true;
+    case 159: *value = ExportNumber(Decimals(c.Field<double>(card::kPaymentSplit + 8), 2)); return true;
+    case 160: *value = ExportNumber(SplitKindWord(c.Field<std::int16_t>(card::kPaymentSplitKind))); return true;
+    case 161: *value = ExportNumber(SplitKindWord(c.Field<std::int16_t>(card::kPaymentSplitKind + 2))); return true;
+    case 165: *value = ExportNumber(ExportYesNo((c.Field<std::uint32_t>(card::kFlags) & (1u << 21)) != 0)); return true;
+    case 167: *value = ExportNumber(DateOrEmpty(c.Field<std::int32_t>(kStartDate))); return true;
+    case 169: *value = ExportNumber(DateOrEmpty(c.Field<std::int32_t>(kEndDate))); return true;
+    case 170: *value = ExportNumber(DateOrEmpty(c.Field<std::int32_t>(kTerminationDate))); return true;
+    case 171: value->text = GetType2Text(7, c.Field<std::int32_t>(card::kMainText)); return true;
+    case 172: value->text = PayrollTax_GetName(c.Field<std::int32_t>(kTax312)); return true;
+    case 173: value->text = PayrollTax_GetName(c.Field<std::int32_t>(kTax308)); return true;
+    case 175: *value = ExportNumber(Decimals(c.Field<double>(kRate248), 4)); return true;
+    case 177: *value = ExportNumber(Decimals(c.Field<double>(kRate408), 4)); return true;
+    case 178: *value = ExportNumber(Account_GetNumberText(c.Field<std::int32_t>(kWageAccount), false)); return true;
+    case 194: *value = ExportNumber(Decimals(c.Field<double>(kAmount256), 0)); return true;
+    case 200: *value = ExportNumber(Decimals(c.Field<double>(kAmount272), 0)); return true;
+    case 195: *value = ExportNumber(FormatAmount(c.Field<double>(kAmount280), 0)); return true;
+    case 198: *value = ExportNumber(FormatAmount(c.Field<double>(kAmount288), 0)); return true;
+    case 201: *value = ExportNumber(FormatAmount(c.Field<double>(kAmount296), 0)); return true;
+    case 197: *value = ExportNumber(StateFigure(c)); return true;
+    case 202: value->text = GetCategoryName(c.Field<std::int32_t>(kCategory)).c_str(); return true;
+    case 209: if (terminated) value->text = GetType2Text(1, c.Field<std::int32_t>(kTerminationText)); return true;
+    case 211: if (terminated) value->text = LineBreaksToSpaces(GetType2Text(2, c.Field<std::int32_t>(kTerminationText))); return true;
+    default: return false;
+  }
+}
+
 void CardValue(const ExportRecordContext& c, std::int16_t field, ExportValue* value) {
   if (AddressValue(c, field, value) || PaymentValue(c, field, value)) return;
+  if (c.Field<std::int16_t>(kRecordKindOffset) == card::kEmployee && EmployeeValue(c, field, value)) return;
   const std::int32_t text = c.Field<std::int32_t>(card::kMainText);
   for (const CardText& t : kGeneralTexts) {
     if (t.field == field) {
@@ -208,8 +306,6 @@ void CardValue(const ExportRecordContext& c, std::int16_t field, ExportValue* va
     default: break;
   }
 }
-
-sys::CString DateOrEmpty(std::int32_t day) { return day != 0 ? FormatDate(day, 0) : sys::CString(); }
 
 void ContactLogValue(const ExportRecordContext& c, std::int16_t field, ExportValue* value) {
   const std::int32_t card = c.Field<std::int32_t>(contact_log::kCard);
