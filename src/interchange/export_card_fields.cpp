@@ -3,8 +3,10 @@
 // numbers, names on cards, expiry dates and bank account numbers go out
 // masked unless the export writes them in clear. Of the employees' fields,
 // 174, 176 and 210, which name items of string lists this program does not
-// hold, and the filing status letters 193, 196 and 199 go out empty.
+// hold, go out empty.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/intl_settings.h"
@@ -12,13 +14,17 @@
 #include "core/small_text_formats.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "data/keys.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "interchange/export_record_writer.h"
 #include "interchange/import_dialogs.h"
 #include "objects/card_updates.h"
 #include "ledger/category_object.h"
 #include "objects/display_names.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_tax_links.h"
 #include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
@@ -159,6 +165,7 @@ constexpr int kAmount288 = 288;
 constexpr int kAmount296 = 296;
 constexpr int kCategory = 416;
 constexpr int kTerminationText = 432;
+constexpr int kFilingStatus = 336;  // levels 1 to 3 at 336, 338 and 340
 constexpr std::int16_t kItemSplitAmount = 134;
 constexpr std::int16_t kItemSplitPercent = 135;
 }  // namespace employee
@@ -186,6 +193,40 @@ sys::CString StateFigure(const ExportRecordContext& c) {
   if (tax.rfind("AZ", 0) == 0) return FormatNumberWithSuffix(x, 3);
   if (tax.rfind("MS", 0) == 0) return FormatAmount(x, 0);
   return Decimals(x, 0);
+}
+
+// The filing status letter of tax level 1 to 3 with the status value
+// given: the best status kind (bits 2 to 5 of a tax's word at byte 68)
+// among the taxes of that level of the employee's tax categories, each
+// category's taxes those of kind 34 whose name begins with the category's
+// code and whose own code is the category's. A category with no such named
+// tax at all leaves levels 2 and 3 without a letter.
+sys::CString FilingStatusLetter(std::int32_t card, int level, std::int16_t status) {
+  int best = -1;
+  for (const std::int32_t category : LoadEmployeeIdList75(card)) {
+    if (GetKey(kRecordTypePayrollCategory, category) == 0) continue;
+    const std::string code = RecordText(kRecordTypePayrollCategory, category, payroll_category::kTaxCode, 5);
+    std::uint8_t prefix[2];
+    PutField<std::int16_t>(prefix, 0, payroll_tax::kKindTax);
+    std::vector<std::int32_t> named;
+    for (std::int32_t id = FindRecordId(payroll_tax::kRecordType, payroll_tax::kIndexKind, prefix, 2, kRelationEqual); id != 0;
+         id = NextMatchingRecordId(payroll_tax::kRecordType, payroll_tax::kIndexKind, prefix, 2, kRelationEqual)) {
+      const std::string name = RecordText(payroll_tax::kRecordType, id, payroll_tax::kName, payroll_tax::kNameLength);
+      if (name.compare(0, code.size(), code) == 0) named.push_back(id);
+    }
+    if (named.empty() && level > 1) return "";
+    for (const std::int32_t tax : named) {
+      const std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCode + 4);
+      if (r == nullptr) continue;
+      const auto word = GetField<std::uint32_t>(r, payroll_tax::kFlags);
+      ReleaseRecord(payroll_tax::kRecordType, tax);
+      const bool sameCode = RecordText(payroll_tax::kRecordType, tax, payroll_tax::kCode, 5) == code;
+      if (sameCode && static_cast<int>(word & 3u) == level - 1) best = std::max(best, static_cast<int>((word >> 2) & 15u));
+    }
+  }
+  if (best == 0) return "A";
+  static const char* const kLetters[] = {"M", "S", "H", "O"};
+  return best > 0 && status >= 0 && status <= 3 ? kLetters[status] : "";
 }
 
 // The employee card's own fields; false for any other field.
@@ -222,6 +263,14 @@ bool EmployeeValue(const ExportRecordContext& c, std::int16_t field, ExportValue
     case 198: *value = ExportNumber(FormatAmount(c.Field<double>(kAmount288), 0)); return true;
     case 201: *value = ExportNumber(FormatAmount(c.Field<double>(kAmount296), 0)); return true;
     case 197: *value = ExportNumber(StateFigure(c)); return true;
+    case 193:
+    case 196:
+    case 199: {
+      const int level = (field - 190) / 3;
+      const std::int16_t status = c.Field<std::int16_t>(kFilingStatus + 2 * (level - 1));
+      *value = ExportNumber(FilingStatusLetter(c.recordId, level, status));
+      return true;
+    }
     case 202: value->text = GetCategoryName(c.Field<std::int32_t>(kCategory)).c_str(); return true;
     case 209: if (terminated) value->text = GetType2Text(1, c.Field<std::int32_t>(kTerminationText)); return true;
     case 211: if (terminated) value->text = LineBreaksToSpaces(GetType2Text(2, c.Field<std::int32_t>(kTerminationText))); return true;

@@ -24,6 +24,9 @@
 #include "interchange/record_importers.h"
 #include "objects/display_names.h"
 #include "objects/item_record.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_tax_links.h"
+#include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
 #include "objects/tax_code_records.h"
 
@@ -207,6 +210,56 @@ TEST_F(CardExportTest, AnEmployeesOwnFieldsGoOutFromItsCard) {
   Export(8, {170, 209, 211});
   ASSERT_EQ(ProgramFailureFlag, 0);
   ExpectRows({{FormatDate(end, 0).c_str(), "Resigned", "Moved abroad"}});
+}
+
+// The filing status letters: the best status kind among the taxes of each
+// level whose name begins with the code of one of the employee's tax
+// categories and whose own code is that code; a category with no tax of
+// its name leaves levels 2 and 3 without a letter.
+TEST_F(CardExportTest, AnEmployeesFilingStatusLettersComeFromItsTaxes) {
+  Import(8, {{{1, "Rivera"}, {2, "Sam"}}});
+  std::int32_t worker = 0;
+  for (std::int32_t id = FirstRecordId(kRecordTypeCard, 2); id != 0; id = NextRecordId(kRecordTypeCard, 2)) worker = id;
+  ASSERT_NE(worker, 0);
+  const auto category = [](const char* code) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypePayrollCategory, payroll_category::kTaxes, &id);
+    PutFieldText(UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kTaxCode + 8), payroll_category::kTaxCode, code, 5);
+    ReleaseRecord(kRecordTypePayrollCategory, id);
+    return id;
+  };
+  const auto tax = [](const char* name, const char* code, std::uint32_t level, std::uint32_t kind) {
+    std::int32_t id = 0;
+    NewRecord(payroll_tax::kRecordType, payroll_tax::kKindTax, &id);
+    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kSize);
+    PutFieldText(r, payroll_tax::kName, name, payroll_tax::kNameLength);
+    PutFieldText(r, payroll_tax::kCode, code, 5);
+    PutField<std::uint32_t>(r, payroll_tax::kFlags, level | (kind << 2));
+    ReleaseRecord(payroll_tax::kRecordType, id);
+  };
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t federal = category("FIT");
+  const std::int32_t state = category("SIT");
+  tax("FIT Federal", "FIT", 0, 0);
+  tax("FIT Second", "FIT", 1, 2);
+  tax("FIT Other", "FIX", 2, 3);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, worker, 440);
+  PutField<std::int16_t>(r, 336, 0);
+  PutField<std::int16_t>(r, 338, 1);
+  PutField<std::int16_t>(r, 340, 2);
+  ReleaseRecord(kRecordTypeCard, worker);
+  StoreEmployeeIdList75(worker, {federal});
+  EndUpdate();
+  ImportSettings.firstRecordIsData = true;
+  Export(8, {193, 196, 199});
+  ASSERT_EQ(ProgramFailureFlag, 0);
+  ExpectRows({{"A", "S", ""}});
+  ASSERT_TRUE(BeginUpdate());
+  StoreEmployeeIdList75(worker, {federal, state});
+  EndUpdate();
+  Export(8, {193, 196, 199});
+  ASSERT_EQ(ProgramFailureFlag, 0);
+  ExpectRows({{"A", "", ""}});
 }
 
 TEST_F(CardExportTest, ContactLogEntriesGoOutWithTheirCards) {
