@@ -345,6 +345,7 @@ void DropState(Db& db) {
   db.batches.clear();
   db.aheads.clear();
   db.bodiesAhead.clear();
+  db.heldBodies = HeldBodies{};
   std::fill(std::begin(db.fileOpen), std::end(db.fileOpen), false);
   db.lockDepth = db.txnLevel = db.readHolds = 0;
   db.registered = false;

@@ -347,6 +347,16 @@ struct BodiesAhead {
   std::uint64_t writeStamp = 0;
   std::uint64_t readEpoch = 0;
 };
+// The bodies of records used and released while reads are held outside an
+// update: the held snapshot cannot move under them, so a later use takes
+// the body kept instead of reading the file again. Good while neither this
+// program wrote nor the snapshot ended since.
+struct HeldBodies {
+  std::unordered_map<std::uint64_t, Bytes> bodies;
+  std::size_t bytes = 0;
+  std::uint64_t writeStamp = 0;
+  std::uint64_t readEpoch = 0;
+};
 struct PendingEvent {
   std::int16_t kind;
   std::int32_t a;
@@ -413,6 +423,7 @@ struct Db {
   std::map<std::pair<int, int>, Batch> batches;
   std::map<std::pair<int, int>, ReadAhead> aheads;
   std::map<std::pair<int, int>, BodiesAhead> bodiesAhead;
+  HeldBodies heldBodies;
   KeyRow stepRow;  // the key a walk step found, kept to reuse its buffer
   // users and backup
   bool registered = false;
@@ -555,6 +566,8 @@ Err ReadBodiesAhead(Db& db, int type, int index, const std::vector<std::int32_t>
 bool TakeBodyAhead(Db& db, int type, int index, std::int32_t id, StoredRecord* out);
 // Drops every copy of the record read ahead.
 void ForgetBodiesAhead(Db& db, int type, std::int32_t id);
+// Whether the record's body is kept from its release inside the held reads.
+bool HoldsBody(Db& db, int type, std::int32_t id);
 // A record whose last use is released inside an update stays in the pool
 // unused (changed ones marked) until the update ends (DropReleased).
 Err KeepReleased(Db& db, int type, std::int32_t id, PoolEntry& e);

@@ -25,6 +25,9 @@ constexpr std::size_t kHeaderSize = 14;
 // Released records an update keeps in the pool at most; past it the changed
 // ones are stored and all of them leave the pool.
 constexpr std::size_t kMostKept = 2048;
+// The bytes of the bodies kept while reads are held: all are dropped when
+// full, and the often used come back at their next use.
+constexpr std::size_t kMostHeldBytes = std::size_t{32} << 20;
 
 PoolEntry* FindEntry(Db& db, int type, std::int32_t id) {
   auto it = db.pool.find(PoolKey(type, id));
@@ -417,7 +420,7 @@ Err KeepReleased(Db& db, int type, std::int32_t id, PoolEntry& e) {
 Err ReadBodiesAhead(Db& db, int type, int index, const std::vector<std::int32_t>& ids) {
   std::vector<std::int32_t> unused;
   for (const std::int32_t id : ids) {
-    if (FindEntry(db, type, id) == nullptr) unused.push_back(id);
+    if (FindEntry(db, type, id) == nullptr && !HoldsBody(db, type, id)) unused.push_back(id);
   }
   std::vector<std::pair<std::int32_t, StoredRecord>> read;
   if (!db.store->GetRecords(type, unused, &read)) return StoreFailure(db);
@@ -446,14 +449,50 @@ void ForgetBodiesAhead(Db& db, int type, std::int32_t id) {
   }
 }
 
+// Whether the held bodies still hold what the file holds for this program.
+bool HeldBodiesGood(Db& db) {
+  return db.readHolds > 0 && db.txnLevel == 0 && db.heldBodies.writeStamp == db.writeStamp &&
+         db.heldBodies.readEpoch == db.store->ReadEpoch();
+}
+
+// Keeps the body of a record released unchanged while reads are held.
+void KeepHeldBody(Db& db, int type, std::int32_t id, Bytes body) {
+  if (db.readHolds == 0 || db.txnLevel > 0) return;
+  HeldBodies& held = db.heldBodies;
+  if (!HeldBodiesGood(db) || held.bytes + body.size() > kMostHeldBytes) {
+    held.bodies.clear();
+    held.bytes = 0;
+    held.writeStamp = db.writeStamp;
+    held.readEpoch = db.store->ReadEpoch();
+  }
+  held.bytes += body.size();
+  auto [at, added] = held.bodies.try_emplace(PoolKey(type, id));
+  if (!added) held.bytes -= at->second.size();
+  at->second = std::move(body);
+}
+
+bool HoldsBody(Db& db, int type, std::int32_t id) {
+  return HeldBodiesGood(db) && db.heldBodies.bodies.count(PoolKey(type, id)) != 0;
+}
+
+bool TakeHeldBody(Db& db, int type, std::int32_t id, StoredRecord* out) {
+  if (!HeldBodiesGood(db)) return false;
+  auto found = db.heldBodies.bodies.find(PoolKey(type, id));
+  if (found == db.heldBodies.bodies.end()) return false;
+  db.heldBodies.bytes -= found->second.size();
+  out->body = std::move(found->second);  // back at its release
+  db.heldBodies.bodies.erase(found);
+  return true;
+}
+
 Err UseLoaded(Db& db, int type, std::int32_t id, std::int32_t* length, std::uint8_t** body, StoredRecord* preread) {
   PoolEntry* e = FindEntry(db, type, id);
   if (e == nullptr) {
     StoredRecord r;
     if (preread != nullptr) {
       r = std::move(*preread);
-    } else if (Err err = Stored(db, type, id, &r)) {
-      return err;
+    } else if (!TakeHeldBody(db, type, id, &r)) {
+      if (Err err = Stored(db, type, id, &r)) return err;
     }
     // Only a record in the pool changes: no copy read ahead may outlast it.
     ForgetBodiesAhead(db, type, id);
@@ -504,7 +543,9 @@ int DMReleaseRecord(DMHandle handle, std::int16_t type, std::int32_t id) {
       return 0;
     }
     if (db.txnLevel > 0 && !e->isNew && !e->deleted) return KeepReleased(db, type, id, *e);
+    const bool unchanged = !e->isNew && !e->deleted && e->body == e->original;
     if (Err err = StoreEntry(db, type, id, *e)) return err;
+    if (unchanged) KeepHeldBody(db, type, id, std::move(e->original));
     db.marked.erase(PoolKey(type, id));
     db.pool.erase(PoolKey(type, id));
     return 0;

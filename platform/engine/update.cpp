@@ -221,6 +221,7 @@ int DMHoldReads(DMHandle handle, std::int16_t hold) {
     db.readHolds += hold != 0 ? 1 : -1;
     const bool edge = hold != 0 ? db.readHolds == 1 : db.readHolds == 0;
     if (edge && db.txnLevel == 0) db.store->EndRead();
+    if (db.readHolds == 0) db.heldBodies = HeldBodies{};
     return 0;
   });
 }

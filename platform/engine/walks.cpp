@@ -159,7 +159,9 @@ Err UseRow(Db& db, int type, const KeyRow& row, std::int32_t* length, std::uint8
 Err UseRowAhead(Db& db, int type, int index, const std::vector<KeyRow>& rows, std::size_t at, std::int32_t* length,
                 std::uint8_t** body) {
   const KeyRow& row = rows[at];
-  if (db.pool.find(PoolKey(type, row.id)) != db.pool.end()) return UseRow(db, type, row, length, body);
+  if (db.pool.find(PoolKey(type, row.id)) != db.pool.end() || HoldsBody(db, type, row.id)) {
+    return UseRow(db, type, row, length, body);
+  }
   StoredRecord record;
   if (!TakeBodyAhead(db, type, index, row.id, &record)) {
     std::vector<std::int32_t> ids;

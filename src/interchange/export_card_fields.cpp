@@ -1,9 +1,12 @@
 // The field values of the card exports (kinds 6 to 9, one numbering for
 // the four card types) and of the contact log export (kind 29). Card
 // numbers, names on cards, expiry dates and bank account numbers go out
-// masked unless the export writes them in clear; the employees' payroll
-// fields are not exported.
+// masked unless the export writes them in clear. Of the employees' fields,
+// 174, 176 and 210, which name items of string lists this program does not
+// hold, go out empty.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/intl_settings.h"
@@ -11,12 +14,18 @@
 #include "core/small_text_formats.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "data/keys.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "interchange/export_record_writer.h"
 #include "interchange/import_dialogs.h"
 #include "objects/card_updates.h"
+#include "ledger/category_object.h"
 #include "objects/display_names.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_tax_links.h"
+#include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
@@ -132,8 +141,146 @@ bool PaymentValue(const ExportRecordContext& c, std::int16_t field, ExportValue*
   }
 }
 
+sys::CString DateOrEmpty(std::int32_t day) { return day != 0 ? FormatDate(day, 0) : sys::CString(); }
+
+// An employee card's pay details: the second and third bank accounts' texts
+// in the record at byte 344, the accounts' count, their payment split, the
+// dates of employment and the payroll figures.
+namespace employee {
+constexpr int kBankTexts = 344;
+constexpr int kBankCount = 350;
+constexpr int kStartDate = 324;
+constexpr int kEndDate = 328;
+constexpr int kTerminationDate = 332;
+constexpr int kTax312 = 312;
+constexpr int kTax308 = 308;
+constexpr int kRate248 = 248;
+constexpr int kRate408 = 408;
+constexpr int kWageAccount = 184;
+constexpr int kAmount256 = 256;
+constexpr int kAmount264 = 264;
+constexpr int kAmount272 = 272;
+constexpr int kAmount280 = 280;
+constexpr int kAmount288 = 288;
+constexpr int kAmount296 = 296;
+constexpr int kCategory = 416;
+constexpr int kTerminationText = 432;
+constexpr int kFilingStatus = 336;  // levels 1 to 3 at 336, 338 and 340
+constexpr std::int16_t kItemSplitAmount = 134;
+constexpr std::int16_t kItemSplitPercent = 135;
+}  // namespace employee
+
+sys::CString Mark(const ExportRecordContext& c, std::uint32_t bit) {
+  return ExportWord((c.Field<std::uint32_t>(card::kFlags) & (1u << bit)) != 0 ? kItemMarkOn : kItemMarkOff);
+}
+
+sys::CString SplitKindWord(std::int16_t kind) {
+  if (kind == 0) return ExportWord(employee::kItemSplitAmount);
+  return kind == 1 ? ExportWord(employee::kItemSplitPercent) : sys::CString();
+}
+
+// Text n of the second and third bank accounts' record, while the card
+// keeps more accounts than the least given.
+sys::CString BankText(const ExportRecordContext& c, std::int16_t n, std::int16_t least) {
+  if (c.Field<std::int16_t>(employee::kBankCount) <= least) return "";
+  return GetType2Text(n, c.Field<std::int32_t>(employee::kBankTexts));
+}
+
+// Field 197: the state figure, as the state tax's name says it is kept.
+sys::CString StateFigure(const ExportRecordContext& c) {
+  const double x = c.Field<double>(employee::kAmount264);
+  const std::string tax = PayrollTax_GetName(c.Field<std::int32_t>(employee::kTax312)).c_str();
+  if (tax.rfind("AZ", 0) == 0) return FormatNumberWithSuffix(x, 3);
+  if (tax.rfind("MS", 0) == 0) return FormatAmount(x, 0);
+  return Decimals(x, 0);
+}
+
+// The filing status letter of tax level 1 to 3 with the status value
+// given: the best status kind (bits 2 to 5 of a tax's word at byte 68)
+// among the taxes of that level of the employee's tax categories, each
+// category's taxes those of kind 34 whose name begins with the category's
+// code and whose own code is the category's. A category with no such named
+// tax at all leaves levels 2 and 3 without a letter.
+sys::CString FilingStatusLetter(std::int32_t card, int level, std::int16_t status) {
+  int best = -1;
+  for (const std::int32_t category : LoadEmployeeIdList75(card)) {
+    if (GetKey(kRecordTypePayrollCategory, category) == 0) continue;
+    const std::string code = RecordText(kRecordTypePayrollCategory, category, payroll_category::kTaxCode, 5);
+    std::uint8_t prefix[2];
+    PutField<std::int16_t>(prefix, 0, payroll_tax::kKindTax);
+    std::vector<std::int32_t> named;
+    for (std::int32_t id = FindRecordId(payroll_tax::kRecordType, payroll_tax::kIndexKind, prefix, 2, kRelationEqual); id != 0;
+         id = NextMatchingRecordId(payroll_tax::kRecordType, payroll_tax::kIndexKind, prefix, 2, kRelationEqual)) {
+      const std::string name = RecordText(payroll_tax::kRecordType, id, payroll_tax::kName, payroll_tax::kNameLength);
+      if (name.compare(0, code.size(), code) == 0) named.push_back(id);
+    }
+    if (named.empty() && level > 1) return "";
+    for (const std::int32_t tax : named) {
+      const std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCode + 4);
+      if (r == nullptr) continue;
+      const auto word = GetField<std::uint32_t>(r, payroll_tax::kFlags);
+      ReleaseRecord(payroll_tax::kRecordType, tax);
+      const bool sameCode = RecordText(payroll_tax::kRecordType, tax, payroll_tax::kCode, 5) == code;
+      if (sameCode && static_cast<int>(word & 3u) == level - 1) best = std::max(best, static_cast<int>((word >> 2) & 15u));
+    }
+  }
+  if (best == 0) return "A";
+  static const char* const kLetters[] = {"M", "S", "H", "O"};
+  return best > 0 && status >= 0 && status <= 3 ? kLetters[status] : "";
+}
+
+// The employee card's own fields; false for any other field.
+bool EmployeeValue(const ExportRecordContext& c, std::int16_t field, ExportValue* value) {
+  using namespace employee;
+  const bool terminated = c.Field<std::int32_t>(kTerminationDate) != 0;
+  switch (field) {
+    case 145: *value = ExportNumber(LongToString(c.Field<std::int16_t>(kBankCount))); return true;
+    case 147: *value = ExportNumber(Mark(c, 17)); return true;
+    case 148: *value = ExportNumber(Mark(c, 18)); return true;
+    case 150: value->text = BankText(c, 10, 1); return true;
+    case 153: value->text = ExportSensitive(c, BankText(c, 11, 1), true, ""); return true;
+    case 156: value->text = BankText(c, 12, 1); return true;
+    case 151: value->text = BankText(c, 13, 2); return true;
+    case 154: value->text = ExportSensitive(c, BankText(c, 14, 2), true, ""); return true;
+    case 157: value->text = BankText(c, 15, 2); return true;
+    case 158: *value = ExportNumber(Decimals(c.Field<double>(card::kPaymentSplit), 2)); return true;
+    case 159: *value = ExportNumber(Decimals(c.Field<double>(card::kPaymentSplit + 8), 2)); return true;
+    case 160: *value = ExportNumber(SplitKindWord(c.Field<std::int16_t>(card::kPaymentSplitKind))); return true;
+    case 161: *value = ExportNumber(SplitKindWord(c.Field<std::int16_t>(card::kPaymentSplitKind + 2))); return true;
+    case 165: *value = ExportNumber(ExportYesNo((c.Field<std::uint32_t>(card::kFlags) & (1u << 21)) != 0)); return true;
+    case 167: *value = ExportNumber(DateOrEmpty(c.Field<std::int32_t>(kStartDate))); return true;
+    case 169: *value = ExportNumber(DateOrEmpty(c.Field<std::int32_t>(kEndDate))); return true;
+    case 170: *value = ExportNumber(DateOrEmpty(c.Field<std::int32_t>(kTerminationDate))); return true;
+    case 171: value->text = GetType2Text(7, c.Field<std::int32_t>(card::kMainText)); return true;
+    case 172: value->text = PayrollTax_GetName(c.Field<std::int32_t>(kTax312)); return true;
+    case 173: value->text = PayrollTax_GetName(c.Field<std::int32_t>(kTax308)); return true;
+    case 175: *value = ExportNumber(Decimals(c.Field<double>(kRate248), 4)); return true;
+    case 177: *value = ExportNumber(Decimals(c.Field<double>(kRate408), 4)); return true;
+    case 178: *value = ExportNumber(Account_GetNumberText(c.Field<std::int32_t>(kWageAccount), false)); return true;
+    case 194: *value = ExportNumber(Decimals(c.Field<double>(kAmount256), 0)); return true;
+    case 200: *value = ExportNumber(Decimals(c.Field<double>(kAmount272), 0)); return true;
+    case 195: *value = ExportNumber(FormatAmount(c.Field<double>(kAmount280), 0)); return true;
+    case 198: *value = ExportNumber(FormatAmount(c.Field<double>(kAmount288), 0)); return true;
+    case 201: *value = ExportNumber(FormatAmount(c.Field<double>(kAmount296), 0)); return true;
+    case 197: *value = ExportNumber(StateFigure(c)); return true;
+    case 193:
+    case 196:
+    case 199: {
+      const int level = (field - 190) / 3;
+      const std::int16_t status = c.Field<std::int16_t>(kFilingStatus + 2 * (level - 1));
+      *value = ExportNumber(FilingStatusLetter(c.recordId, level, status));
+      return true;
+    }
+    case 202: value->text = GetCategoryName(c.Field<std::int32_t>(kCategory)).c_str(); return true;
+    case 209: if (terminated) value->text = GetType2Text(1, c.Field<std::int32_t>(kTerminationText)); return true;
+    case 211: if (terminated) value->text = LineBreaksToSpaces(GetType2Text(2, c.Field<std::int32_t>(kTerminationText))); return true;
+    default: return false;
+  }
+}
+
 void CardValue(const ExportRecordContext& c, std::int16_t field, ExportValue* value) {
   if (AddressValue(c, field, value) || PaymentValue(c, field, value)) return;
+  if (c.Field<std::int16_t>(kRecordKindOffset) == card::kEmployee && EmployeeValue(c, field, value)) return;
   const std::int32_t text = c.Field<std::int32_t>(card::kMainText);
   for (const CardText& t : kGeneralTexts) {
     if (t.field == field) {
@@ -208,8 +355,6 @@ void CardValue(const ExportRecordContext& c, std::int16_t field, ExportValue* va
     default: break;
   }
 }
-
-sys::CString DateOrEmpty(std::int32_t day) { return day != 0 ? FormatDate(day, 0) : sys::CString(); }
 
 void ContactLogValue(const ExportRecordContext& c, std::int16_t field, ExportValue* value) {
   const std::int32_t card = c.Field<std::int32_t>(contact_log::kCard);

@@ -6,11 +6,11 @@
 
 #include "core/failure.h"
 #include "core/string_lists.h"
-#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/keys.h"
 #include "interchange/export_run.h"
+#include "interchange/export_selection.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
@@ -22,7 +22,6 @@ constexpr std::int16_t kRunTexts = 5050;
 constexpr std::int16_t kItemYes = 121;
 constexpr std::int16_t kItemNo = 122;
 constexpr std::uint32_t kMultipleCurrenciesBit = 1u << 10;
-constexpr std::int16_t kJournalIndexByLine = 2;
 
 bool IsJournalKind(std::int32_t kind) { return kind == 5 || kind == 27 || (kind >= 21 && kind <= 23); }
 
@@ -64,14 +63,6 @@ bool SkipsFields(std::int32_t kind, std::uint32_t flags) {
   return false;
 }
 
-bool IsLastLineOfTransaction(std::int32_t setId, std::int32_t lineNumber) {
-  std::uint8_t key[8];
-  const std::int32_t next = lineNumber + 1;
-  std::memcpy(key, &setId, 4);
-  std::memcpy(key + 4, &next, 4);
-  return FindRecordId(kRecordTypeJournal, kJournalIndexByLine, key, sizeof key, kRelationEqual) == 0;
-}
-
 // Whether no exported line of the document follows the line at position.
 bool IsLastLineOfDocument(std::int32_t document, std::int32_t position) {
   std::uint8_t prefix[4];
@@ -108,13 +99,14 @@ sys::CString ExportSensitive(const ExportRecordContext& context, const sys::CStr
   return isNumber ? MaskNumberText(text.c_str(), methodName) : MaskWholeText(text.c_str());
 }
 
-bool WriteExportRecord(std::int32_t kind, const std::vector<std::int16_t>& fields, std::int16_t recordType, std::int32_t recordId) {
+bool WriteExportRecord(std::int32_t kind, const std::vector<std::int16_t>& fields, std::int16_t recordType, std::int32_t recordId,
+                       std::uint32_t companyFlags) {
   ExportRecordContext context;
   context.kind = kind;
   context.recordType = recordType;
   context.recordId = recordId;
   context.sensitiveInClear = ExportChoices.sensitiveInClear;
-  GetCompanyFlagWord(&context.companyFlags);
+  context.companyFlags = companyFlags;
   const std::uint8_t* record = UseRecord(recordType, recordId);
   if (record == nullptr) return false;
   context.record = record;
@@ -132,8 +124,6 @@ bool WriteExportRecord(std::int32_t kind, const std::vector<std::int16_t>& field
       WriteExportField(value.text, ',', value.kind);
     }
   }
-  const std::int32_t setId = context.Field<std::int32_t>(journal::kSetId);
-  const std::int32_t lineNumber = context.Field<std::int32_t>(journal::kLineNumber);
   const std::int32_t owner = context.Field<std::int32_t>(tax_component::kOwner);
   const std::int32_t position = context.Field<std::int32_t>(tax_component::kPosition);
   const std::int32_t lineDocument = context.Field<std::int32_t>(sale_line::kDocument);
@@ -142,7 +132,7 @@ bool WriteExportRecord(std::int32_t kind, const std::vector<std::int16_t>& field
   if (ProgramFailureFlag != 0) return true;
   // A line's own end, then the empty line that closes its group.
   if (!skipped) EndExportRecord();
-  if (journalKind && IsLastLineOfTransaction(setId, lineNumber)) EndExportRecord();
+  if (journalKind && EndsItsTransaction(recordId)) EndExportRecord();
   if (kind == 20 && IsLastComponent(owner, position)) EndExportRecord();
   if (IsDocumentKind(kind) && IsLastLineOfDocument(lineDocument, linePosition)) EndExportRecord();
   return true;

@@ -56,8 +56,10 @@ struct ExportValue {
 };
 
 // Writes the record's fields and ends its line (grouping as above); false
-// when the record could not be read (nothing was written).
-bool WriteExportRecord(std::int32_t kind, const std::vector<std::int16_t>& fields, std::int16_t recordType, std::int32_t recordId);
+// when the record could not be read (nothing was written). The company's
+// flag word is read once by the run.
+bool WriteExportRecord(std::int32_t kind, const std::vector<std::int16_t>& fields, std::int16_t recordType, std::int32_t recordId,
+                       std::uint32_t companyFlags);
 
 // The value routines of the families.
 void ExportListRecordValue(const ExportRecordContext& context, std::int16_t field, ExportValue* value);

@@ -1,6 +1,7 @@
 // The export run (see the design notes in the header).
 #include "interchange/export_run.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/alerts.h"
@@ -15,6 +16,8 @@
 #include "interchange/import_dialogs.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/record_fields.h"
@@ -37,6 +40,8 @@ constexpr std::int16_t kItemUnreadableCount = 139;
 constexpr std::int16_t kItemUnreadableNotice = 140;
 constexpr std::int32_t kRunStopButton = 9401;
 constexpr std::int16_t kAccountIndexByNumber = 2;
+// The records the run reads together ahead of writing them, one statement.
+constexpr std::int32_t kRecordsReadAhead = 64;
 
 sys::CString SummaryReport;
 
@@ -229,9 +234,13 @@ void ExportRecords(const sys::CString& title, const sys::CString& message, bool 
     if (!quiet) UpdateProgress(0, total, title.c_str(), message.c_str());
     if (!ImportSettings.firstRecordIsData) WriteHeaderLine(fields);
     const std::int16_t recordType = ExportRecordType(kind);
+    std::uint32_t companyFlags = 0;
+    GetCompanyFlagWord(&companyFlags);
     for (std::int32_t i = 0; i < total && ProgramFailureFlag == 0; ++i) {
-      const std::int32_t id = RecordListBlock(kExportRecordList)[i];
-      if (WriteExportRecord(kind, fields, recordType, id)) {
+      const std::int32_t* ids = RecordListBlock(kExportRecordList);
+      if (i % kRecordsReadAhead == 0) ReadRecordsAhead(recordType, ids + i, std::min(kRecordsReadAhead, total - i));
+      const std::int32_t id = ids[i];
+      if (WriteExportRecord(kind, fields, recordType, id, companyFlags)) {
         ++ExportCounts.written;
       } else {
         ++ExportCounts.unreadable;

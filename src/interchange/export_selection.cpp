@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/failure.h"
@@ -51,6 +52,11 @@ constexpr std::int16_t kLastCustomList = 124;
 // The journal option that takes every journal.
 constexpr std::int32_t kAllJournals = 7;
 
+// The journal lines the file holds no next line of the same transaction
+// after, noted as the selection walks every line in transaction and line
+// order.
+std::unordered_set<std::int32_t> LastLinesOfTransactions;
+
 // A field of a record image, 0 past the record's end (an older, shorter
 // record).
 template <typename T>
@@ -60,14 +66,17 @@ T FieldOf(const std::uint8_t* record, int offset) {
 
 // Appends, in the index's order, every record of the type the test keeps.
 template <typename Test>
+// The ids are appended at once: the list's block grows once.
 void AppendWhere(std::int16_t n, std::int16_t recordType, std::int16_t index, Test keep) {
+  std::vector<std::int32_t> kept;
   for (std::uint8_t* r = FirstRecord(recordType, index); r != nullptr && ProgramFailureFlag == 0;
        r = NextRecord(recordType, index)) {
     const std::int32_t id = RecordImageId(r);
     const bool wanted = keep(r);
     ReleaseRecord(recordType, id);
-    if (wanted) AppendToRecordList(n, id);
+    if (wanted) kept.push_back(id);
   }
+  AppendIntArrayToArray(kept.data(), static_cast<std::int32_t>(kept.size()), RecordListArray(n));
 }
 
 bool InDateRange(std::int32_t day) {
@@ -198,6 +207,23 @@ void AppendDocumentLines(std::int16_t n, std::int32_t kind) {
   }
 }
 
+// The chosen journal lines in transaction and line order, each line that
+// ends its transaction noted: one the next line of the walk does not follow.
+void AppendJournalLines(std::int16_t n, std::int32_t kind) {
+  LastLinesOfTransactions.clear();
+  std::int32_t previousId = 0, previousSet = 0, previousLine = 0;
+  AppendWhere(n, kRecordTypeJournal, kJournalIndexByLine, [&](const std::uint8_t* r) {
+    const std::int32_t set = FieldOf<std::int32_t>(r, journal::kSetId);
+    const std::int32_t line = FieldOf<std::int32_t>(r, journal::kLineNumber);
+    if (previousId != 0 && (set != previousSet || line != previousLine + 1)) LastLinesOfTransactions.insert(previousId);
+    previousId = RecordImageId(r);
+    previousSet = set;
+    previousLine = line;
+    return JournalLineWanted(r, kind);
+  });
+  if (previousId != 0) LastLinesOfTransactions.insert(previousId);
+}
+
 // The components of the consolidated codes, code by code in position order.
 void AppendTaxComponents(std::int16_t n) {
   AppendWhere(n, tax_component::kRecordType, tax_component::kIndexOwner, [](const std::uint8_t*) { return true; });
@@ -232,7 +258,7 @@ void BuildExportSelection(std::int16_t n) {
     case 43:
     case 44:
     case 46:
-      AppendWhere(n, kRecordTypeJournal, kJournalIndexByLine, [kind](const std::uint8_t* r) { return JournalLineWanted(r, kind); });
+      AppendJournalLines(n, kind);
       break;
     case 6:
     case 7:
@@ -278,3 +304,5 @@ void BuildExportSelection(std::int16_t n) {
 }  // namespace
 
 void RegisterExportSelection() { SetRecordListCase(kExportRecordList, BuildExportSelection); }
+
+bool EndsItsTransaction(std::int32_t journalLine) { return LastLinesOfTransactions.count(journalLine) != 0; }

@@ -21,3 +21,6 @@ constexpr std::int16_t kExportRecordList = 379;
 
 // Registers the list's case with the record-list builder.
 void RegisterExportSelection();
+// Whether, when the list was last built for a journal kind, the file held
+// no further line of the journal line's transaction after it.
+bool EndsItsTransaction(std::int32_t journalLine);

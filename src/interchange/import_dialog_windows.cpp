@@ -18,6 +18,7 @@
 #include "win/painting.h"
 #include "windows/class_factory.h"
 #include "windows/event_queues.h"
+#include "windows/field_editing.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
@@ -86,10 +87,18 @@ std::int32_t PopupItem(std::int32_t fieldId) {
   }
 }
 
+// A text field is drawn in its box, as the editor shows it.
 void DrawFieldText(WindowController& window, std::int32_t fieldId) {
   const std::int32_t index = FindFieldIndexById(fieldId, CurrentWindow);
   if (index < 0 || IsFieldHidden(index, CurrentWindow)) return;
   gdi::RECT rect = GetFieldRectById(fieldId, CurrentWindow);
+  if (std::find(std::begin(kTextFields), std::end(kTextFields), fieldId) != std::end(kTextFields)) {
+    FrameRect(&rect);
+    rect.left += 1;
+    rect.top += 1;
+    rect.right -= 1;
+    rect.bottom -= 1;
+  }
   EraseRect(&rect);
   rect.left += 4;
   DrawTextJustified(window.FieldText(fieldId).c_str(), 0, &rect);
@@ -162,6 +171,9 @@ void ImportOptionsWindow::Arrange() {
   }
   RebuildFieldRegions();
   LeaveHiddenFieldEdit();
+  // An editor open on a field that moved goes with it.
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot != nullptr && slot->editHwnd != nullptr && slot->editFieldId != 0) MoveFieldEditor(slot->editFieldId, 0);
   InvalidateWindow();
 }
 

@@ -115,6 +115,10 @@ constexpr std::array<std::pair<std::int32_t, std::int32_t>, 5> kFurtherDataWindo
 // numbers of the account imports.
 const std::set<std::int16_t> kMaskedCardFields{127, 128, 152, 153, 154};
 const std::set<std::int16_t> kMaskedAccountFields{15, 30};
+// The name on the card, card number, expiry date and approval code of a
+// sale's or purchase's payment, and of an imported payment.
+const std::set<std::int16_t> kMaskedSaleFields{65, 66, 67, 74};
+const std::set<std::int16_t> kMaskedPaymentFields{21, 22, 23, 38};
 
 std::map<std::int32_t, ImportRecordProc> Importers;
 
@@ -166,6 +170,8 @@ sys::CString WithParam(const sys::CString& text, const sys::CString& p0) {
 
 bool IsMaskedField(std::int32_t kind, std::int16_t field) {
   if (kind == 1 || kind == 37) return kMaskedAccountFields.count(field) != 0;
+  if (kind >= 10 && kind <= 18) return kMaskedSaleFields.count(field) != 0;
+  if (kind == 30 || kind == 31) return kMaskedPaymentFields.count(field) != 0;
   return kind >= 6 && kind <= 9 && kMaskedCardFields.count(field) != 0;
 }
 
@@ -622,6 +628,8 @@ void MaskImportRecordColumns(std::string& record, std::int32_t delimiterType, co
       quoted = !quoted;
     } else if (!quoted && c == delimiter) {
       ++column;
+    } else if (!quoted && (c == '\r' || c == '\n')) {
+      column = 1;  // the group's next line
     } else if (c != '\r' && c != '\n' && columns.count(column) != 0) {
       c = '*';
     }

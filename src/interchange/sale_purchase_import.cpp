@@ -759,9 +759,9 @@ std::int32_t CardByName(const SaleImport& s) {
   std::vector<std::int32_t> matches;
   for (std::int32_t id : CardsOfTypeNamed(SideCardType(s), NameText(s), 1000)) {
     const std::string cardId = Card_GetCardId(id).c_str();
-    const bool noId = cardId.empty() || IsDefaultCardId(cardId.c_str());
     if (!s.cardIdText.empty() && strcasecmp(cardId.c_str(), s.cardIdText.c_str()) != 0) continue;
-    if (s.cardIdText.empty() && s.noCardId && !noId) continue;
+    // A record that says the card has no ID passes over cards with one.
+    if (s.cardIdText.empty() && s.noCardId && !cardId.empty() && !IsDefaultCardId(cardId.c_str())) continue;
     matches.push_back(id);
   }
   if (matches.size() > 1) NoteImportError(s.purchase ? kSaleCardsAmbiguous - 1 : kSaleCardsAmbiguous);

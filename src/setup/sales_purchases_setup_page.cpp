@@ -287,6 +287,7 @@ class SetupPage : public LayoutAssistant {
   void RunListButton(int id);
   void FocusClickedRow(std::int32_t cell);
   void PaintSteps();
+  void PaintListFrame(std::int32_t own);
   void PaintTaxCodeZoom();
   ListView* ShownList();
 
@@ -1125,6 +1126,24 @@ std::int32_t SetupPage::OnKey(KeyEvent key) {
   return LayoutAssistant::OnKey(key);
 }
 
+// The shown list (the cards or the documents) in a frame of its own,
+// which grows with the list as the window grows.
+void SetupPage::PaintListFrame(std::int32_t own) {
+  const std::int32_t step = State().step;
+  if (step != kSetupCardsStep && step != kSetupDocumentsStep) return;
+  const std::int32_t control = FindListControlIndex(step == kSetupCardsStep ? kSetupCardList : kSetupDocumentList, own);
+  if (control < 0) return;
+  const win::RECT list = AppWindows[own].controls[control].rect;
+  gdi::RECT frame{list.left - 1, list.top - 1, list.right + 1, list.bottom + 2};
+  // Its scroll bar stands inside the frame, at the right.
+  if (win::HWND bar = FindChildWindowById(AppWindows[own].controls[control].id & kChildIdMask, own)) {
+    win::RECT r{};
+    win::GetWindowRect(bar, &r);
+    frame.right = list.right + (r.right - r.left) + 1;
+  }
+  FrameRect(&frame);
+}
+
 std::int32_t SetupPage::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
@@ -1152,6 +1171,7 @@ std::int32_t SetupPage::OnPaintExtra(std::int32_t queryOnly) {
     LoadList(-1);
     CurrentWindow = current;
   }
+  PaintListFrame(own);
   return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "interchange/ledger_transfer.h"
 #include "objects/shared_operations.h"
 #include "shell/help.h"
 #include "win/controls.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr std::int16_t kPrefOfferSessionReport = 748;
-constexpr std::int16_t kPrefLedgerTransferReminder = 755;
 constexpr std::int32_t kOfferDialogBase = 900;
 constexpr std::int16_t kGoOnItem = 1;
 constexpr std::int16_t kPrintItem = 2;
@@ -95,7 +95,7 @@ bool SessionReportPrints() { return false; }
 bool PrintSessionReport() { return SessionReportPrints(); }
 
 bool LedgerTransferReminderCheck() {
-  if (reminderGiven || GetPreferenceFlag(kPrefLedgerTransferReminder) == 0) return false;
+  if (reminderGiven || !TransferAccountsPending()) return false;
   reminderGiven = true;
   return true;
 }

@@ -26,8 +26,9 @@ bool SessionReportPrints();
 // True when the report of the session's entries was handed to printing.
 bool PrintSessionReport();
 
-// True once per program run, when preference 755 is on: the ledger-transfer
-// window (kind 119) is then due.
+// True once per program run, when the ledger transfer link is on and the
+// chart has changed since it was last sent: the ledger-transfer window
+// (kind 119) is then due.
 bool LedgerTransferReminderCheck();
 // Forgets that the reminder was given (a new program run, for the tests).
 void ResetLedgerTransferReminder();

@@ -12,14 +12,21 @@
 #include "core/intl_settings.h"
 #include "core/local_time.h"
 #include "core/number_format.h"
+#include "core/string_lists.h"
+#include "core/string_utils.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "interchange/export_fixture.h"
+#include "interchange/export_record_writer.h"
 #include "interchange/import_dialogs.h"
 #include "interchange/record_importers.h"
 #include "objects/display_names.h"
 #include "objects/item_record.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_tax_links.h"
+#include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
 #include "objects/tax_code_records.h"
 
@@ -155,6 +162,104 @@ TEST_F(CardExportTest, SlipsAndTimesheetEntriesGoOutEachUnderItsKind) {
   ASSERT_EQ(ProgramFailureFlag, 0);
   ExpectRows({{"Rivera", "Sam", "Harbor Cafe", date, FormatNumberString(2, 7.25).c_str(), std::to_string(worker),
                std::to_string(customer)}});
+}
+
+// An employee card's own fields go out from its record and texts: the
+// second and third bank accounts only as far as the accounts' count goes
+// (their numbers masked), the split's shares and kinds, the dates, rates
+// and figures, and the termination's texts only once it is dated.
+TEST_F(CardExportTest, AnEmployeesOwnFieldsGoOutFromItsCard) {
+  Import(8, {{{1, "Rivera"}, {2, "Sam"}}});
+  std::int32_t worker = 0;
+  for (std::int32_t id = FirstRecordId(kRecordTypeCard, 2); id != 0; id = NextRecordId(kRecordTypeCard, 2)) worker = id;
+  ASSERT_NE(worker, 0);
+  const DayNumber start = DayNumberOf(2024, 2, 1), end = DayNumberOf(2024, 6, 30);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t bankTexts = 0;
+  for (std::int16_t n = 10; n <= 15; ++n) {
+    bankTexts = SetPackedText(2, n, kRecordTypeCard, worker, bankTexts, ("10" + std::to_string(n) + "2003").c_str());
+  }
+  const std::int32_t leaving = SetPackedText(2, 2, kRecordTypeCard, worker, 0, "Moved\r\nabroad");
+  SetPackedText(2, 1, kRecordTypeCard, worker, leaving, "Resigned");
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, worker, 440);
+  PutField<std::uint32_t>(r, card::kFlags, GetField<std::uint32_t>(r, card::kFlags) | (1u << 17) | (1u << 21));
+  PutField<std::int32_t>(r, 344, bankTexts);
+  PutField<std::int16_t>(r, 350, 2);
+  PutField<double>(r, card::kPaymentSplit, 25.5);
+  PutField<std::int16_t>(r, card::kPaymentSplitKind, 1);
+  PutField<std::int16_t>(r, card::kPaymentSplitKind + 2, 7);
+  PutField<std::int32_t>(r, 324, start);
+  PutField<double>(r, 248, 1.23456);
+  PutField<double>(r, 256, 52000);
+  PutField<double>(r, 264, 12.5);
+  PutField<std::int32_t>(r, 432, leaving);
+  ReleaseRecord(kRecordTypeCard, worker);
+  EndUpdate();
+  ImportSettings.firstRecordIsData = true;
+  Export(8, {145, 147, 148, 150, 151, 153, 158, 160, 161, 165, 167, 170, 175, 194, 197, 209, 211});
+  ASSERT_EQ(ProgramFailureFlag, 0);
+  sys::CString rate;
+  FormatDouble(rate, 1.23456, 4, true);
+  ExpectRows({{"2", ExportWord(132).c_str(), ExportWord(133).c_str(), "10102003", "", MaskNumberText("10112003", "").c_str(),
+               "25.50", "Percent", "", ExportYesNo(true).c_str(), FormatDate(start, 0).c_str(), "", rate.c_str(), "52000",
+               "13", "", ""}});
+  ASSERT_TRUE(BeginUpdate());
+  PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeCard, worker, 440), 332, end);
+  ReleaseRecord(kRecordTypeCard, worker);
+  EndUpdate();
+  Export(8, {170, 209, 211});
+  ASSERT_EQ(ProgramFailureFlag, 0);
+  ExpectRows({{FormatDate(end, 0).c_str(), "Resigned", "Moved abroad"}});
+}
+
+// The filing status letters: the best status kind among the taxes of each
+// level whose name begins with the code of one of the employee's tax
+// categories and whose own code is that code; a category with no tax of
+// its name leaves levels 2 and 3 without a letter.
+TEST_F(CardExportTest, AnEmployeesFilingStatusLettersComeFromItsTaxes) {
+  Import(8, {{{1, "Rivera"}, {2, "Sam"}}});
+  std::int32_t worker = 0;
+  for (std::int32_t id = FirstRecordId(kRecordTypeCard, 2); id != 0; id = NextRecordId(kRecordTypeCard, 2)) worker = id;
+  ASSERT_NE(worker, 0);
+  const auto category = [](const char* code) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypePayrollCategory, payroll_category::kTaxes, &id);
+    PutFieldText(UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kTaxCode + 8), payroll_category::kTaxCode, code, 5);
+    ReleaseRecord(kRecordTypePayrollCategory, id);
+    return id;
+  };
+  const auto tax = [](const char* name, const char* code, std::uint32_t level, std::uint32_t kind) {
+    std::int32_t id = 0;
+    NewRecord(payroll_tax::kRecordType, payroll_tax::kKindTax, &id);
+    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kSize);
+    PutFieldText(r, payroll_tax::kName, name, payroll_tax::kNameLength);
+    PutFieldText(r, payroll_tax::kCode, code, 5);
+    PutField<std::uint32_t>(r, payroll_tax::kFlags, level | (kind << 2));
+    ReleaseRecord(payroll_tax::kRecordType, id);
+  };
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t federal = category("FIT");
+  const std::int32_t state = category("SIT");
+  tax("FIT Federal", "FIT", 0, 0);
+  tax("FIT Second", "FIT", 1, 2);
+  tax("FIT Other", "FIX", 2, 3);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, worker, 440);
+  PutField<std::int16_t>(r, 336, 0);
+  PutField<std::int16_t>(r, 338, 1);
+  PutField<std::int16_t>(r, 340, 2);
+  ReleaseRecord(kRecordTypeCard, worker);
+  StoreEmployeeIdList75(worker, {federal});
+  EndUpdate();
+  ImportSettings.firstRecordIsData = true;
+  Export(8, {193, 196, 199});
+  ASSERT_EQ(ProgramFailureFlag, 0);
+  ExpectRows({{"A", "S", ""}});
+  ASSERT_TRUE(BeginUpdate());
+  StoreEmployeeIdList75(worker, {federal, state});
+  EndUpdate();
+  Export(8, {193, 196, 199});
+  ASSERT_EQ(ProgramFailureFlag, 0);
+  ExpectRows({{"A", "", ""}});
 }
 
 TEST_F(CardExportTest, ContactLogEntriesGoOutWithTheirCards) {

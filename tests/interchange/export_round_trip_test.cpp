@@ -21,6 +21,8 @@
 #include "interchange/export_fixture.h"
 #include "interchange/import_dialogs.h"
 #include "interchange/record_importers.h"
+#include "ledger/account_tree.h"
+#include "objects/books.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
 #include "setup/company_creation.h"
@@ -177,7 +179,7 @@ class ExportRoundTrip : public ExportTest {
     out << "[";
     bool first = true;
     for (const KindIds& k : kKinds) {
-      if (!written.at(k.kind)) continue;
+      if (written.count(k.kind) == 0 || !written.at(k.kind)) continue;
       out << (first ? "" : ",") << "[\"kind " << k.kind << "\", \"" << FileOf("source", k.kind) << "\", \""
           << FileOf("target", k.kind) << "\", " << IdColumns(k) << "]";
       first = false;
@@ -254,6 +256,89 @@ TEST_F(ExportRoundTrip, EveryKindComesBackFieldByFieldInANewCompany) {
   }
   for (const KindIds& k : kKinds) EXPECT_EQ(ExportKind(k.kind, "target"), written[k.kind]) << "kind " << k.kind;
   ExpectSameFiles(written);
+}
+
+// The seeded books go into the source company through the general journal
+// import, come out as accounts and general journal entries, go into a new
+// company, and come out again: the entries field by field, and every
+// detail account's balance in both companies the generator's expected one.
+// The accounts file is not compared: the books' chart is written raw beside
+// the new company's own, whose top header has the same number, so the
+// headers' totals depend on where the import hangs the books' headers.
+// 100 transactions keep the test a few seconds long; the same run with
+// 1,000 passes and takes about 20 s under the sanitizers.
+class BooksRoundTrip : public ExportRoundTrip {
+ protected:
+  static constexpr int kTransactions = 100;
+
+  static std::string NumberText(std::int32_t account) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d-%04d", GetField<std::int16_t>(r, account::kClassification) + 1,
+                  GetField<std::int32_t>(r, account::kNumber));
+    ReleaseRecord(kRecordTypeAccount, account);
+    return text;
+  }
+
+  // Date, memo, account number, debit, credit; a blank line ends an entry.
+  // The entries are dated in the company's fiscal year 2024.
+  std::string JournalFile() {
+    std::string file;
+    for (const books::Transaction& t : books_.transactions) {
+      DateRec d{};
+      DayNumberToDateRec(t.date, &d);
+      const std::string date = std::to_string(d.month) + "/" + std::to_string(std::min<int>(d.day, 28)) + "/2024";
+      std::string memo = "\"";
+      for (char c : t.description) memo += c == '"' ? std::string("\"\"") : std::string(1, c);
+      memo += "\"";
+      for (const books::Split& split : t.splits) {
+        char amount[32];
+        std::snprintf(amount, sizeof amount, "%lld.%02lld", static_cast<long long>(std::llabs(split.cents) / 100),
+                      static_cast<long long>(std::llabs(split.cents) % 100));
+        file += date + "," + memo + "," + numbers_.at(split.account) + "," + (split.cents >= 0 ? amount : "") + "," +
+                (split.cents < 0 ? amount : "") + "\n";
+      }
+      file += "\n";
+    }
+    return file;
+  }
+
+  // Every expected balance, each account found by its number.
+  void ExpectBalances(const char* side) {
+    for (const auto& [name, cents] : books_.expected) {
+      const std::string& number = numbers_.at(name);
+      const std::int32_t account =
+          FindAccountByNumber(static_cast<std::int16_t>(number[0] - '1'), std::atoi(number.c_str() + 2));
+      ASSERT_NE(account, 0) << side << " " << number;
+      EXPECT_EQ(books::Cents(books::AccountBalance(account)), cents) << side << " " << name;
+    }
+  }
+
+  books::Books books_;
+  std::map<std::string, std::string> numbers_;  // account name -> number text
+};
+
+TEST_F(BooksRoundTrip, TheSeededBooksComeBackWithTheirBalances) {
+  ASSERT_TRUE(books::Generate(kTransactions, Folder())) << books::ScriptPath();
+  books_ = books::Read(Folder());
+  ASSERT_EQ(books_.transactions.size(), static_cast<std::size_t>(kTransactions));
+  ASSERT_TRUE(BeginUpdate());
+  books::CreateAccounts(&books_);
+  EndUpdate();
+  for (const auto& [name, id] : books_.ids) numbers_[name] = NumberText(id);
+  ImportSettings.firstRecordIsData = true;
+  MatchColumns(5, {0, 1, 2, 3, 4, 5, 0, 0});  // date, memo, account, debit, credit
+  Run(JournalFile());
+  ASSERT_NE(Summary().find("Records imported: " + std::to_string(kTransactions)), std::string::npos) << Summary() << Log();
+  ExpectBalances("source");
+  ASSERT_TRUE(ExportKind(1, "source"));
+  ASSERT_TRUE(ExportKind(21, "source"));
+  MakeCompany("target.zrv");
+  ImportFile({1, 1, {}});
+  ImportFile({21, 21, {}});
+  ExpectBalances("target");
+  EXPECT_TRUE(ExportKind(21, "target"));
+  ExpectSameFiles({{21, true}});
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(ExportRunTest, ARecordThatCannotBeReadWritesNothing) {
   ASSERT_EQ(FSOpen(ExportPath().c_str(), &file), 0);
   ImportReader.file = file;
   BeginExportOutput();
-  EXPECT_FALSE(WriteExportRecord(kJobImportKind, {1, 2}, kRecordTypeJob, 987654));
+  EXPECT_FALSE(WriteExportRecord(kJobImportKind, {1, 2}, kRecordTypeJob, 987654, 0));
   EXPECT_EQ(ExportBytesWritten(), 0);
   CloseImportFile();
 }

@@ -376,6 +376,17 @@ TEST_F(ImportDialogsTest, HiddenOptionFieldsLeaveNoFilledBox) {
   Settle();
   ASSERT_NE(FindWindowSlot(kExportOptionsKind), -1);
   EXPECT_TRUE(filled(kExportOptionsKind, kText1Field));
+  // The editor opened on the first filter stands where the rows moved it.
+  const AppWindowSlot& exportOptions = AppWindows[FindWindowSlot(kExportOptionsKind)];
+  ASSERT_NE(exportOptions.editHwnd, nullptr);
+  ASSERT_NE(exportOptions.editFieldId, 0);
+  win::RECT editor{};
+  win::GetWindowRect(exportOptions.editHwnd, &editor);
+  win::MapWindowPoints(nullptr, exportOptions.hwnd, reinterpret_cast<win::POINT*>(&editor), 2);
+  const win::RECT field = exportOptions.fields[FindFieldIndexById(exportOptions.editFieldId, FindWindowSlot(kExportOptionsKind))].rect;
+  EXPECT_EQ(editor.top, field.top);
+  EXPECT_EQ(editor.left, field.left);
+  Picture(kExportOptionsKind, "export_options_cards.png");
 }
 
 TEST_F(ImportDialogsTest, ExportFieldsTakePositionsInTheOrderChosenAndTheRunFollows) {

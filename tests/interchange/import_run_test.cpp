@@ -180,4 +180,15 @@ TEST(ImportLogMasking, CardNumberColumnsBecomeStarsInEitherDialect) {
   EXPECT_EQ(tab, "Smith\t******\t12/29\n");
 }
 
+// A group of several lines (a sale's lines) is masked line by line; a line
+// end inside quotes stays in its field.
+TEST(ImportLogMasking, EachLineOfAGroupIsMaskedByItsOwnColumns) {
+  std::string comma = "Smith,4111,x\r\nSmith,4222,y\nJones,\"5\n5\",z\n";
+  MaskImportRecordColumns(comma, kImportComma, {2});
+  EXPECT_EQ(comma, "Smith,****,x\r\nSmith,****,y\nJones,\"*\n*\",z\n");
+  std::string tab = "Smith\t4111\tx\nSmith\t4222\ty\n";
+  MaskImportRecordColumns(tab, kImportTab, {2});
+  EXPECT_EQ(tab, "Smith\t****\tx\nSmith\t****\ty\n");
+}
+
 }  // namespace

@@ -199,6 +199,29 @@ TEST_F(PaymentDetailsImportTest, ASalePaidInTheFileKeepsTheDetailsItsMethodTakes
   EXPECT_EQ(LastDetails().cardNumber, "");
 }
 
+// The log copies a sale's lines with the name on the card, the card
+// number, the expiry date and the approval code as stars, in every line.
+TEST_F(PaymentDetailsImportTest, TheLogCopiesASalesCardDetailsAsStars) {
+  UseCodes(kServiceSale, {1, 9, 17, 27, 62, 63, 65, 66, 67, 74});  // no terms: each sale is logged with a warning
+  Run("Acme,3/6/2025,4-1000,30,30,Visa,Ann Lee,4111111111111111,09/27,AUTH1\n"
+      "Acme,3/6/2025,4-1000,10,,,Ann Lee,4222222222222222,,\n");
+  const std::string log = Log();
+  for (const char* secret : {"Ann Lee", "4111", "4222", "09/27", "AUTH1"}) EXPECT_EQ(log.find(secret), std::string::npos) << log;
+  EXPECT_NE(log.find(",Acme,3/6/2025,4-1000,30,30,Visa,*******,****************,*****,*****\n"
+                     "Acme,3/6/2025,4-1000,10,,,*******,****************,,\n"),
+            std::string::npos)
+      << log;
+  // A payment paying the same sale twice, refused, likewise.
+  UseCodes(kCustomerPaymentImportKind, {1, 7, 9, 10, 11, 12, 15, 16, 19, 20, 21, 22, 23, 24, 34, 38, 39});
+  const std::string payment = "Acme,1-1100,R7,3/5/2025,,PO-9,1,Visa,,,Ann Lee,4111111111111111,09/27,,,AUTH1,\n";
+  Run(payment + payment);
+  const std::string paymentLog = Log();
+  EXPECT_NE(paymentLog.find("-148,Acme,1-1100,R7,3/5/2025,,PO-9,1,Visa,,,*******,****************,*****,,,*****,"),
+            std::string::npos)
+      << paymentLog;
+  for (const char* secret : {"Ann Lee", "4111", "09/27", "AUTH1"}) EXPECT_EQ(paymentLog.find(secret), std::string::npos) << paymentLog;
+}
+
 TEST_F(PaymentDetailsImportTest, APaymentFindsItsSaleByReferenceAndNeedsANumberNotInUse) {
   struct Case {
     const char* row;

@@ -701,3 +701,37 @@ TEST_F(SalePurchaseImportTest, TaxAmountsTypedInTheFileAreKeptInTheTaxSummary) {
 
 }  // namespace
 }  // namespace importertest
+
+// One file holding a sale refused for each reason between good ones: the
+// good sales are recorded, each refusal is logged with its record and
+// named with its line in the summary's list.
+TEST_F(SalePurchaseImportTest, AFileWithARefusedSaleOfEachKindImportsTheRest) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t twin = 0, twin2 = 0;
+  CreateCard(&twin, 1, "Twin", "", false, false, false);
+  CreateCard(&twin2, 1, "Twin", "", false, false, false);
+  EndUpdate();
+  RunSales(
+      "Acme,,3/1/2025,4-1000,,,,10,\n\n"
+      "Newco,,3/1/2025,4-1000,,,,11,\n\n"
+      "Acme,,3/1/2025,9-9999,,,,12,\n\n"
+      "Acme,200,3/1/2025,4-1000,,,,13,\n\n"
+      "Acme,200,3/1/2025,4-1000,,,,14,\n\n"
+      "Twin,,3/1/2025,4-1000,,,,15,\n\n"
+      "Acme,,3/1/2025,4-1000,,,,16,\nAcme,,3/1/2025,4-1000,,,,17,\n");
+  const std::vector<SalePurchaseDocument> documents = Documents();
+  ASSERT_EQ(documents.size(), 3u) << Log();
+  EXPECT_DOUBLE_EQ(documents[0].header.Subtotal, 10);
+  EXPECT_DOUBLE_EQ(documents[1].header.Subtotal, 13);
+  EXPECT_DOUBLE_EQ(documents[2].header.Subtotal, 33);
+  EXPECT_NE(Summary().find("Records rejected: 4"), std::string::npos) << Summary();
+  const std::string log = Log();
+  const std::string refused = ImportRefusedLinesReport().c_str();
+  const std::pair<const char*, const char*> refusals[] = {
+      {"-190,Newco", "Line 3: Error -190"}, {"-15,Acme,,3/1/2025,9-9999", "Line 5: Error -15"},
+      {"-183,Acme,200,3/1/2025,4-1000,,,,14", "Line 9: Error -183"}, {"-242,Twin", "Line 11: Error -242"}};
+  for (const auto& [logged, line] : refusals) {
+    EXPECT_NE(log.find(logged), std::string::npos) << logged << "\n" << log;
+    EXPECT_NE(refused.find(line), std::string::npos) << line << "\n" << refused;
+  }
+}

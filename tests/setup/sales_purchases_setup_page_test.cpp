@@ -709,6 +709,12 @@ TEST_F(SalesPurchasesSetupPageTest, ResizingKeepsTheListsRowsFillingThem) {
     EXPECT_EQ(top(kSetupNext), next0 + dy);
     EXPECT_EQ(top(kSetupNew), new0 + dy);
     EXPECT_EQ(GetFieldRectById(kSetupCardTotal, own).top, total0 + dy);
+    // The list's frame goes round its rows, down to the last one shown.
+    const win::RECT list = AppWindows[own].controls[FindListControlIndex(kSetupCardList, own)].rect;
+    for (const win::POINT edge : {win::POINT{(list.left + list.right) / 2, list.bottom + 1},
+                                  win::POINT{list.left - 1, list.bottom}, win::POINT{list.left - 1, list.top}}) {
+      EXPECT_EQ(win::headless::GetWindowPixel(AppWindows[own].hwnd, edge) & 0xFFFFFFu, 0u) << edge.x << "," << edge.y;
+    }
     // Every row shown holds a card: its name cell is there with the card.
     for (int r = 0; r < c.rows; ++r) {
       const std::int32_t index = FindFieldIndexById(4001 + 2 * r + 1, own);

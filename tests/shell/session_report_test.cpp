@@ -39,6 +39,10 @@ namespace {
 
 constexpr std::int16_t kOfferPreference = 748;
 constexpr std::int16_t kReminderPreference = 755;
+// The company record's mark of a chart changed since the ledger transfer
+// last sent it.
+constexpr int kChartChangedOffset = 352;
+constexpr std::int32_t kChartChangedField = 667;
 
 std::deque<std::function<void(win::HWND)>> steps;
 
@@ -193,13 +197,26 @@ TEST_F(SessionReportTest, ExitOffersTheReportWithPrintDisabledAndGoesOnWithConti
   QuitFlag = 0;
 }
 
-TEST_F(SessionReportTest, TheLedgerTransferReminderIsDueOncePerRunWhileItsPreferenceIsOn) {
+// Due once a run while the link is on and the chart has changed since it
+// was last sent.
+TEST_F(SessionReportTest, TheLedgerTransferReminderIsDueOncePerRunWhileTheChartWaitsToBeSent) {
   ResetLedgerTransferReminder();
+  const auto markChart = [](std::int16_t changed) {
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyShort(kChartChangedOffset, kChartChangedField, changed);
+    EndUpdate();
+  };
   SetPreference(kReminderPreference, 0);
-  EXPECT_FALSE(LedgerTransferReminderCheck());
+  markChart(1);
+  EXPECT_FALSE(LedgerTransferReminderCheck()) << "the link is off";
   SetPreference(kReminderPreference, 1);
+  markChart(0);
+  EXPECT_FALSE(LedgerTransferReminderCheck()) << "nothing waits to be sent";
+  markChart(1);
   EXPECT_TRUE(LedgerTransferReminderCheck());
-  EXPECT_FALSE(LedgerTransferReminderCheck());
+  EXPECT_FALSE(LedgerTransferReminderCheck()) << "once a run";
+  markChart(0);
+  SetPreference(kReminderPreference, 0);
   ResetLedgerTransferReminder();
 }
 

@@ -22,12 +22,9 @@
 #include "data/company_file_state.h"
 #include "data/updates.h"
 #include "interchange/export_run.h"
+#include "interchange/bench/bench_books.h"
 #include "interchange/export_writer.h"
-#include "interchange/import_reader.h"
-#include "interchange/import_run.h"
 #include "interchange/record_importers.h"
-#include "objects/bench/bench_company.h"
-#include "objects/books.h"
 #include "objects/posting.h"
 
 namespace {
@@ -145,16 +142,12 @@ double PlainFloor(const std::string& company, const std::string& bytes, const st
 void BM_Export100000JournalLines(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    OpenProgramResources();  // the export kinds' field lists and texts
     CompanyFileForBench file;
-    if (!books::Generate(kTransactions, file.Folder("books"))) {
+    books::Books b;
+    if (!SeedBooksChart(file, kTransactions, &b)) {
       state.SkipWithError("the books generator did not run");
       return;
     }
-    books::Books b = books::Read(file.Folder("books"));
-    BeginUpdate();
-    books::CreateAccounts(&b);
-    EndUpdate();
     PostBooks(b);
     std::size_t lines = 0;
     for (const books::Transaction& t : b.transactions) lines += t.splits.size();

@@ -38,6 +38,7 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "data/file_spec.h"
+#include "interchange/bench/bench_books.h"
 #include "interchange/card_import.h"
 #include "interchange/general_journal_import.h"
 #include "interchange/import_reader.h"
@@ -97,16 +98,12 @@ void WriteImportFile(const books::Books& b, const std::string& path) {
 void ImportBooks(benchmark::State& state, int transactions) {
   for (auto _ : state) {
     state.PauseTiming();
-    OpenProgramResources();  // the import kinds' field lists and texts
     CompanyFileForBench file;
-    if (!books::Generate(transactions, file.Folder("books"))) {
+    books::Books b;
+    if (!SeedBooksChart(file, transactions, &b)) {
       state.SkipWithError("the books generator did not run");
       return;
     }
-    books::Books b = books::Read(file.Folder("books"));
-    BeginUpdate();
-    books::CreateAccounts(&b);
-    EndUpdate();
     const std::string importPath = file.Folder("journal.csv");
     WriteImportFile(b, importPath);
     const std::string path = file.Folder("company.zrv");
@@ -118,17 +115,13 @@ void ImportBooks(benchmark::State& state, int transactions) {
     ImportSettings.unattended = true;
     ImportSettings.delimiterType = kImportComma;
     ImportFieldOrder = {0, 1, 2, 3, 4, 5, 0, 0};  // number, date, memo, account, debit, credit, line memo, job
-    if (OpenImportFile(importPath.c_str(), kImportComma) != kImportFileOpened) {
+    state.ResumeTiming();
+    const double seconds = TimedImport(importPath);
+    state.PauseTiming();
+    if (seconds < 0) {
       state.SkipWithError("the import file did not open");
       return;
     }
-    ResetImportReader();
-    ImportSettings.direction = 1;
-    state.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
-    RunImport();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
     const std::string summary = ImportSummaryReport().c_str();
     if (summary.find("Records imported: " + std::to_string(transactions)) == std::string::npos) {
       state.SkipWithError(("not every entry was imported: " + summary).c_str());
@@ -208,17 +201,13 @@ void BM_Import10000CustomerCardsEachInItsOwnUpdate(benchmark::State& state) {
     ImportSettings.delimiterType = kImportComma;
     ImportSettings.firstRecordIsData = true;
     MatchColumns(kCustomerImportKind, {1, 42, 3, 7, 8, 9, 17, 46, 23, 36});
-    if (OpenImportFile(importPath.c_str(), kImportComma) != kImportFileOpened) {
+    state.ResumeTiming();
+    const double seconds = TimedImport(importPath);
+    state.PauseTiming();
+    if (seconds < 0) {
       state.SkipWithError("the import file did not open");
       return;
     }
-    ResetImportReader();
-    ImportSettings.direction = 1;
-    state.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
-    RunImport();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
     const std::string summary = ImportSummaryReport().c_str();
     if (summary.find("Records imported: " + std::to_string(kCards)) == std::string::npos || CountCards() != kCards) {
       state.SkipWithError(("not every card was imported: " + summary).c_str());
@@ -309,13 +298,10 @@ void BM_Import10000SalesOf10LinesEachInItsOwnUpdate(benchmark::State& state) {
     MatchColumns(1, {1, 2, 5});  // number, name, type
     const std::string accountsPath = folder.Native("accounts.csv");
     std::ofstream(accountsPath, std::ios::binary) << "4-1900,Service Fees,,,Income\n";
-    if (OpenImportFile(accountsPath.c_str(), kImportComma) != kImportFileOpened) {
+    if (TimedImport(accountsPath) < 0) {
       state.SkipWithError("the accounts file did not open");
       return;
     }
-    ResetImportReader();
-    ImportSettings.direction = 1;
-    RunImport();
     const std::int32_t income = FindAccountByNumber(3, 1900);  // 4-1900
     std::int64_t cents = 0;
     const std::string importPath = folder.Native("sales.csv");
@@ -325,18 +311,18 @@ void BM_Import10000SalesOf10LinesEachInItsOwnUpdate(benchmark::State& state) {
     ImportSettings.importKind = kFirstSaleImportKind;
     ImportSettings.addMissingCards = true;
     MatchColumns(kFirstSaleImportKind, {1, 9, 17, 15, 27, 36});
-    if (income == 0 || OpenImportFile(importPath.c_str(), kImportComma) != kImportFileOpened) {
-      state.SkipWithError("the income account or the sales file is missing");
+    if (income == 0) {
+      state.SkipWithError("the income account is missing");
       return;
     }
-    ResetImportReader();
     OpenImportLog(true);
-    ImportSettings.direction = 1;
     state.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
-    RunImport();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = TimedImport(importPath);
     state.PauseTiming();
+    if (seconds < 0) {
+      state.SkipWithError("the sales file did not open");
+      return;
+    }
     const std::string summary = ImportSummaryReport().c_str();
     if (summary.find("Records rejected: 0") == std::string::npos) {
       state.SkipWithError(("a sale was refused: " + summary).c_str());

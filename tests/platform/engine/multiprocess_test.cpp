@@ -287,6 +287,18 @@ class HeldReads : public MultiProcess {
     return std::to_string(u16) + " " + std::to_string(s16) + (keyed ? " keyed " : " unkeyed ") +
            std::to_string(DMGetRecordCount(reader_->db, kType));
   }
+  // The record's two 16-bit fields as the reader uses and releases it.
+  std::string Used() {
+    std::uint8_t* r = DMUseRecord(reader_->db, kType, id_, nullptr);
+    EXPECT_NE(r, nullptr) << DMGetError(reader_->db);
+    if (r == nullptr) return "";
+    std::uint16_t u16 = 0;
+    std::int16_t s16 = 0;
+    std::memcpy(&u16, r + kU16, 2);
+    std::memcpy(&s16, r + kS16, 2);
+    EXPECT_TRUE(DMReleaseRecord(reader_->db, kType, id_));
+    return std::to_string(u16) + " " + std::to_string(s16);
+  }
   std::unique_ptr<EventUser> reader_, writer_;
   std::int32_t id_ = 0;
 };
@@ -314,6 +326,21 @@ TEST_F(HeldReads, AnUpdateInsideAHoldKeepsWhatAnotherProgramCommitted) {
   EXPECT_EQ(Seen(), "99 -7 keyed 1");
   ASSERT_TRUE(DMHoldReads(reader_->db, 0));
   EXPECT_EQ(Seen(), "99 -7 keyed 1");
+}
+
+// A record used again inside a hold is taken as it was kept at its
+// release, until this program writes or the hold ends.
+TEST_F(HeldReads, ARecordUsedAgainInsideAHoldIsTheSnapshotsUntilAWriteOrTheEnd) {
+  ASSERT_TRUE(DMHoldReads(reader_->db, 1));
+  EXPECT_EQ(Used(), "1 1");
+  Change(writer_->db, id_, kU16, 99);
+  EXPECT_EQ(Used(), "1 1");
+  Change(reader_->db, id_, kS16, -7);
+  EXPECT_EQ(Used(), "99 -7");
+  Change(writer_->db, id_, kU16, 5);
+  EXPECT_EQ(Used(), "99 -7");
+  ASSERT_TRUE(DMHoldReads(reader_->db, 0));
+  EXPECT_EQ(Used(), "5 -7");
 }
 
 // One update's events, more than one packed row's worth, reach another
