@@ -38,6 +38,7 @@
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
 #include "data/text_records.h"
+#include "objects/audit_log.h"
 #include "objects/display_names.h"
 #include "objects/payment_text_popup.h"
 #include "objects/document_numbers.h"
@@ -3160,6 +3161,7 @@ TEST_F(SalesWindowTest, AConversionDocumentGoesWithItsPairUnlessThePairOrItsDate
     SetPreferenceFlag(kPrefTransactionsChangeable, c.changesAllowed ? 1 : 0);
     SetPreferenceFlag(kPrefLockPeriods, c.lockAfterPair >= 0 ? 1 : 0);
     SetLockPeriodDate(reversalDate + std::max(c.lockAfterPair, 0), false);
+    SetPreferenceFlag(kPrefAuditTrail, 1);
     EndUpdate();
     const std::vector<std::int32_t> after = Documents();
     ASSERT_EQ(after.size(), before.size() + 2);
@@ -3185,9 +3187,12 @@ TEST_F(SalesWindowTest, AConversionDocumentGoesWithItsPairUnlessThePairOrItsDate
     EXPECT_EQ(w->SetEraseItemText(text), 1);
     EXPECT_EQ(text, c.eraseTransactionText ? GetIndString(20071, 17) : GetIndString(2710, 49));
     Alerts().clear();
+    const std::int32_t audits = GetRecordCount(kRecordTypeAudit);
     EXPECT_EQ(w->DeleteShown(), c.deleted);
     Settle();
     EXPECT_EQ(Alerts().size(), c.deleted ? 0u : 1u) << "a refusal says why";
+    EXPECT_EQ(GetRecordCount(kRecordTypeAudit), audits + (c.deleted ? 2 : 0))
+        << "each document deleted is in the audit trail";
     if (c.deleted) {
       EXPECT_EQ(Documents(), before) << "both documents gone, the order kept";
       EXPECT_EQ(Journal(), journal) << "and what they posted with them";
