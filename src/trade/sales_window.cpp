@@ -88,6 +88,7 @@
 
 namespace {
 
+constexpr std::int16_t kListChangedQueue = 3;
 constexpr std::int32_t kGrid = 9;
 constexpr std::int32_t kColumnTitlesField = 300;
 constexpr std::int32_t kRecordButton = 10;
@@ -1307,10 +1308,14 @@ bool SalesWindow::CustomerMaySell(std::int32_t card) const {
 }
 
 // The card brings its terms, tax codes, discount and prices; a new card
-// also names the ship-to address and the journal memo.
+// also names the ship-to address and the journal memo. The expense billing
+// window, open for the old customer, closes, and the list of the card's
+// open quotes and orders is rebuilt for the new one.
 void SalesWindow::ApplyCard(std::int32_t card) {
   SalePurchaseDocument& d = Document();
   DocumentListSettingsNow().entryCard[side_] = card;
+  if (side_ == 0) PostAppEvent(kCloseKindQueue, kJobExpenseBillingKind);
+  PostAppEvent(kListChangedQueue, kSaleEntryList + side_);
   TakeCardLayout(card);
   SalesDocument_ApplyCard(&d, card);
   const std::string name = Card_GetName(card).c_str();

@@ -1229,6 +1229,32 @@ TEST_F(SalesWindowTest, TheStockShortageWindowOrdersOrBackOrdersTheShortItems) {
   EXPECT_TRUE(Documents().empty());
 }
 
+// Another customer chosen for the sale closes the expense billing window
+// opened for the first.
+TEST_F(SalesWindowTest, AnotherCustomerClosesTheExpenseBillingWindowOfTheFirst) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t job = 0;
+  NewRecord(kRecordTypeJob, job::kKind, &job);
+  std::uint8_t* j = UseRecordAtLeast(kRecordTypeJob, job, job::kSize);
+  PutField<std::int32_t>(j, job::kCustomer, customer_);
+  PutField<std::uint32_t>(j, job::kFlags, 1);
+  ReleaseRecord(kRecordTypeJob, job);
+  EndUpdate();
+  const std::int32_t other = MakeCard(card::kCustomer, "Birch Books");
+  ASSERT_NE(Open(kSalesWindowKind), nullptr);
+  ChooseCard(customer_);
+  ClickButton(8);
+  ASSERT_GE(FindWindowSlot(kJobExpenseBillingKind), 0);
+  Focus();
+  win::SendMessage(MdiClientWindow, win::WM_MDIACTIVATE, reinterpret_cast<win::WPARAM>(AppWindows[CurrentWindow].hwnd),
+                   0);
+  SwitchEditField(kSalesCardField);
+  ChooseCard(other);
+  Settle();
+  EXPECT_EQ(Shown(0).header.CardId, other);
+  EXPECT_LT(FindWindowSlot(kJobExpenseBillingKind), 0);
+}
+
 // A customer's job expenses billed from the sale: the billing window lists
 // the unbilled ones, bills the chosen one onto the sale as a line of its
 // job, and the billed-status window of the job takes the mark back off.
