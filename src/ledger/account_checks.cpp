@@ -18,10 +18,12 @@
 #include "objects/job_accounts.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
+#include "objects/window_messages.h"
 
 namespace {
 
 constexpr std::int16_t kItemInUseFrame = 46;
+constexpr std::int16_t kItemInOpenWindow = 47;
 constexpr std::int16_t kItemDeleteAction = 48;
 constexpr std::int16_t kItemTopHeader = 49;
 constexpr std::int16_t kAuditDeleted = 14;
@@ -41,6 +43,22 @@ constexpr Reason kReasons[] = {
     {kUseTaxCode, 84},      {kUseJobAmounts, 69},      {kUseCategoryAmounts, 92}, {kUsePeriodAmounts, 44},
     {kUseBudget, 70},       {kUseLinked, 45},          {kUseCounterpart, 73},
 };
+
+// The open-window reasons in the order in which each replaces the one
+// before, with the window kind each names.
+struct OpenEntryUse {
+  std::int32_t reason;
+  std::int32_t windowKind;
+  OpenEntryAccountTest test;
+};
+OpenEntryUse openEntryUses[] = {{kUseSaleLine, 26, nullptr}, {kUsePurchaseLine, 27, nullptr}};
+
+const OpenEntryUse* OpenEntryUseOf(std::int32_t reason) {
+  for (const OpenEntryUse& use : openEntryUses) {
+    if (use.reason == reason) return &use;
+  }
+  return nullptr;
+}
 
 bool Names(std::int16_t recordType, std::int16_t index, std::int32_t account) {
   std::uint8_t key[4];
@@ -65,6 +83,12 @@ bool AnyAmount(const std::uint8_t* record, int offset, int count) {
 }  // namespace
 
 bool AccountHasTransactions(std::int32_t account) { return Names(kRecordTypeJournal, 5, account); }
+
+void SetOpenEntryAccountTest(std::int32_t windowKind, OpenEntryAccountTest test) {
+  for (OpenEntryUse& use : openEntryUses) {
+    if (use.windowKind == windowKind) use.test = test;
+  }
+}
 
 std::int32_t Account_FindUse(std::int32_t account, bool strict) {
   const std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
@@ -93,6 +117,9 @@ std::int32_t Account_FindUse(std::int32_t account, bool strict) {
   if (IsAccountLinkedInAnyCurrency(account, 0)) reason = kUseLinked;
   if (Names(kRecordTypeAccount, account::kIndexByCounterpart, account)) reason = kUseCounterpart;
   if (FindLinkedRoleOfAccount(LinkedAccounts_Construct(0), account, 0) >= 0) reason = kUseLinked;
+  for (const OpenEntryUse& use : openEntryUses) {
+    if (use.test != nullptr && use.test(account)) reason = use.reason;
+  }
   return reason;
 }
 
@@ -106,7 +133,13 @@ std::int16_t AccountUseReasonItem(std::int32_t reason) {
 bool Account_CheckNotInUse(std::int32_t account, const char* action, bool strict) {
   std::int32_t reason = Account_FindUse(account, strict);
   if (reason == 0) return true;
-  sys::CString text = GetIndString(kAccountMessages, AccountUseReasonItem(reason));
+  const OpenEntryUse* window = OpenEntryUseOf(reason);
+  if (window != nullptr && ProgramFailureFlag == 0) {
+    ShowWindowMessage(kAccountMessages, kItemInOpenWindow, window->windowKind);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  sys::CString text = window != nullptr ? sys::CString() : GetIndString(kAccountMessages, AccountUseReasonItem(reason));
   AlertListParams(text, action, "", "", kAccountMessages, kItemInUseFrame);
   ProgramFailureFlag = 1;
   return false;

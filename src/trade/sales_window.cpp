@@ -23,6 +23,7 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
+#include "ledger/account_checks.h"
 #include "ledger/category_controls.h"
 #include "ledger/category_object.h"
 #include "ledger/general_journal_recap.h"
@@ -2403,8 +2404,21 @@ void OpenPurchasesWindowAtStage(std::int32_t stage) {
   Controller(kPurchasesWindowKind)->OnOpen();
 }
 
+namespace {
+
+// A line of the transaction in the side's open window names the account.
+bool EntryLineNamesAccount(std::int32_t side, std::int32_t account) {
+  if (FindWindowSlot(side == 1 ? kPurchasesWindowKind : kSalesWindowKind) < 0) return false;
+  const std::vector<SalePurchaseLine>& lines = SalesWindow_State(side).document.lines;
+  return std::any_of(lines.begin(), lines.end(), [account](const SalePurchaseLine& l) { return l.AccountId == account; });
+}
+
+}  // namespace
+
 void RegisterSalesWindowClasses() {
   InstallSaleTemplateHooks();
+  SetOpenEntryAccountTest(kSalesWindowKind, [](std::int32_t account) { return EntryLineNamesAccount(0, account); });
+  SetOpenEntryAccountTest(kPurchasesWindowKind, [](std::int32_t account) { return EntryLineNamesAccount(1, account); });
   InstallTransactionTermsAccess();
   RegisterHistoricalEntryWindows();
   RegisterKindProc(16, kSalesWindowKind, [](std::int32_t) { Controller(kSalesWindowKind)->OnOpen(); });

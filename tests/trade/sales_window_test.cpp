@@ -28,6 +28,7 @@
 #include "data/record_access.h"
 #include "data/list_entries.h"
 #include "data/record_navigation.h"
+#include "ledger/account_checks.h"
 #include "ledger/category_controls.h"
 #include "ledger/category_object.h"
 #include "ledger/chart_fixture.h"
@@ -3486,6 +3487,43 @@ TEST_F(SalesWindowTest, TheSalesTermsAndCategoryAreRecordedWithIt) {
 // next month, on the day, later this month; the discount of the lines'
 // total and, on a sale only, the late charge on the amount due. OK hands
 // the terms back; Cancel leaves them.
+// An account named only by a line of the sale or purchase being entered
+// is not deleted while that window is open, and the message names the
+// window; once the window closes it is.
+TEST_F(SalesWindowTest, AnAccountOnALineOfAnOpenSaleOrPurchaseIsKeptUntilTheWindowCloses) {
+  for (const std::int32_t kind : {kSalesWindowKind, kPurchasesWindowKind}) {
+    SCOPED_TRACE(kind);
+    const std::int32_t side = SalesWindow_SideOfKind(kind);
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t account = Make(side == 0 ? 3 : 5, side == 0 ? 4300 : 6300, false);
+    EndUpdate();
+    SalesWindow* w = Open(kind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(side == 0 ? customer_ : vendor_);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    TypeAndTab("Consulting");
+    TypeAndTab(Number(account));
+    TypeAndTab("150");
+    ASSERT_EQ(Shown(side).lines[0].AccountId, account);
+    EXPECT_EQ(Account_FindUse(account, true), side == 0 ? kUseSaleLine : kUsePurchaseLine);
+    Alerts().clear();
+    ProgramFailureFlag = 0;
+    DeleteAccount(account);
+    EXPECT_NE(ProgramFailureFlag, 0);
+    EXPECT_EQ(Alerts().size(), 1u) << "one message";
+    EXPECT_NE(UseRecord(kRecordTypeAccount, account), nullptr);
+    ReleaseRecord(kRecordTypeAccount, account);
+    SalesWindow_State(side).changed = false;
+    w->Cancel();
+    Settle();
+    ASSERT_LT(FindWindowSlot(kind), 0);
+    ProgramFailureFlag = 0;
+    DeleteAccount(account);
+    EXPECT_EQ(ProgramFailureFlag, 0);
+    EXPECT_EQ(UseRecord(kRecordTypeAccount, account), nullptr);
+  }
+}
+
 TEST_F(SalesWindowTest, TheTermsWindowShowsTheDueDatesAndAmountsOfTheTransaction) {
   for (const std::int32_t kind : {kSalesWindowKind, kPurchasesWindowKind}) {
     SCOPED_TRACE(kind);
