@@ -6,7 +6,8 @@
 // this test alone: per account the journal and the account's balance, per
 // item the units on hand and their value, per card its balance, per
 // document its status and number, per side the number counter; at the
-// end every record file verifies clean.
+// end every record file verifies clean, and the verification's checks of
+// the sales and purchases find nothing.
 //
 // The model: each item keeps one cost per unit, so the average never moves
 // and a sale's cost of goods is units x cost. A sale invoice debits the
@@ -24,11 +25,15 @@
 #include <string>
 #include <vector>
 
+#include "core/alerts.h"
 #include "core/failure.h"
+#include "core/string_lists.h"
 #include "data/company_file.h"
 #include "data/record_layout.h"
 #include "ledger/recurring_templates.h"
 #include "objects/document_numbers.h"
+#include "setup/record_file_checks.h"
+#include "setup/verification_pass.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_reversal.h"
@@ -351,6 +356,24 @@ TEST_F(SalePurchaseChainModel, RandomChainsOfChangesReversalsDeletionsConversion
   for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
     EXPECT_EQ(VerifyRecordFile(type, false), 1) << "record type " << type;
   }
+  // The verification's checks of the sales and purchases, their lines,
+  // terms and templates find nothing.
+  static std::vector<std::string> problems;
+  problems.clear();
+  SetAlertResponder([](std::int16_t alertId) -> std::int16_t {
+    if (alertId == kVerifyProblemAlert) problems.push_back(std::string(GetParamText(1).c_str()) + ": " + GetParamText(2).c_str());
+    return 1;
+  });
+  std::int32_t count = 0;
+  const RecordFileCheck* rows = RecordFileChecks(&count);
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (rows[i].recordType == 15 || rows[i].recordType == 16 || rows[i].recordType == 21 ||
+        rows[i].recordType == 22 || rows[i].recordType == 29) {
+      CheckRecordFile(rows[i]);
+    }
+  }
+  SetAlertResponder(nullptr);
+  EXPECT_TRUE(problems.empty()) << problems.size() << " problems, the first: " << problems.front();
 }
 
 }  // namespace
