@@ -13,6 +13,7 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/updates.h"
 #include "ledger/account_routines.h"
 #include "ledger/recurring_schedule.h"
 #include "objects/currency_records.h"
@@ -338,7 +339,9 @@ CashFlowRow CashFlow_EmptyRow(std::int32_t account) {
   return row;
 }
 
+// The rows are gathered from one snapshot of the file, as one reading.
 std::vector<CashFlowRow> CashFlow_FillAnticipated(std::int32_t account, DayNumber today, DayNumber endDate) {
+  BeginHeldReads();
   Gathering g;
   g.account = account;
   g.currency = AccountCurrency(account);
@@ -352,6 +355,7 @@ std::vector<CashFlowRow> CashFlow_FillAnticipated(std::int32_t account, DayNumbe
     AddDocuments(g, purchases, kStatusCredit);
   }
   g.rows.push_back(CashFlow_EmptyRow(account));
+  EndHeldReads();
   return std::move(g.rows);
 }
 

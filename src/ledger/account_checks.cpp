@@ -25,6 +25,7 @@
 namespace {
 
 constexpr std::int16_t kItemInUseFrame = 46;
+constexpr std::int16_t kItemInOpenWindow = 47;
 constexpr std::int16_t kItemDeleteAction = 48;
 constexpr std::int16_t kItemTopHeader = 49;
 constexpr std::int16_t kAuditDeleted = 14;
@@ -45,7 +46,21 @@ constexpr Reason kReasons[] = {
     {kUseBudget, 70},       {kUseLinked, 45},          {kUseCounterpart, 73},
 };
 
-constexpr std::int16_t kItemInUseInWindow = 47;
+// The open-window reasons in the order in which each replaces the one
+// before, with the window kind each names.
+struct OpenEntryUse {
+  std::int32_t reason;
+  std::int32_t windowKind;
+  OpenEntryAccountTest test;
+};
+OpenEntryUse openEntryUses[] = {{kUseSaleLine, 26, nullptr}, {kUsePurchaseLine, 27, nullptr}};
+
+const OpenEntryUse* OpenEntryUseOf(std::int32_t reason) {
+  for (const OpenEntryUse& use : openEntryUses) {
+    if (use.reason == reason) return &use;
+  }
+  return nullptr;
+}
 
 struct ChosenAccountSource {
   std::int32_t kind;
@@ -73,6 +88,14 @@ const ChosenAccountSource* SourceOfReason(std::int32_t reason) {
   return nullptr;
 }
 
+// The window kind an open-window or chosen-account reason names; 0 for a
+// stored-record reason.
+std::int32_t WindowKindOfReason(std::int32_t reason) {
+  if (const OpenEntryUse* use = OpenEntryUseOf(reason)) return use->windowKind;
+  if (const ChosenAccountSource* source = SourceOfReason(reason)) return source->kind;
+  return 0;
+}
+
 bool Names(std::int16_t recordType, std::int16_t index, std::int32_t account) {
   std::uint8_t key[4];
   std::memcpy(key, &account, 4);
@@ -96,6 +119,12 @@ bool AnyAmount(const std::uint8_t* record, int offset, int count) {
 }  // namespace
 
 bool AccountHasTransactions(std::int32_t account) { return Names(kRecordTypeJournal, 5, account); }
+
+void SetOpenEntryAccountTest(std::int32_t windowKind, OpenEntryAccountTest test) {
+  for (OpenEntryUse& use : openEntryUses) {
+    if (use.windowKind == windowKind) use.test = test;
+  }
+}
 
 void Account_RegisterChosenAccount(std::int32_t kind, std::int32_t reason, WindowChosenAccount chosen) {
   for (ChosenAccountSource& source : ChosenAccountSources()) {
@@ -139,6 +168,9 @@ std::int32_t Account_FindUse(std::int32_t account, bool strict) {
   if (IsAccountLinkedInAnyCurrency(account, 0)) reason = kUseLinked;
   if (Names(kRecordTypeAccount, account::kIndexByCounterpart, account)) reason = kUseCounterpart;
   if (FindLinkedRoleOfAccount(LinkedAccounts_Construct(0), account, 0) >= 0) reason = kUseLinked;
+  for (const OpenEntryUse& use : openEntryUses) {
+    if (use.test != nullptr && use.test(account)) reason = use.reason;
+  }
   if (reason != 0) return reason;
   const ChosenAccountSource* window = WindowChoosing(account);
   return window != nullptr ? window->reason : 0;
@@ -154,12 +186,13 @@ std::int16_t AccountUseReasonItem(std::int32_t reason) {
 bool Account_CheckNotInUse(std::int32_t account, const char* action, bool strict) {
   std::int32_t reason = Account_FindUse(account, strict);
   if (reason == 0) return true;
-  if (const ChosenAccountSource* window = SourceOfReason(reason)) {
-    ShowWindowMessage(kAccountMessages, kItemInUseInWindow, window->kind);
+  const std::int32_t windowKind = WindowKindOfReason(reason);
+  if (windowKind != 0 && ProgramFailureFlag == 0) {
+    ShowWindowMessage(kAccountMessages, kItemInOpenWindow, windowKind);
     ProgramFailureFlag = 1;
     return false;
   }
-  sys::CString text = GetIndString(kAccountMessages, AccountUseReasonItem(reason));
+  sys::CString text = windowKind != 0 ? sys::CString() : GetIndString(kAccountMessages, AccountUseReasonItem(reason));
   AlertListParams(text, action, "", "", kAccountMessages, kItemInUseFrame);
   ProgramFailureFlag = 1;
   return false;

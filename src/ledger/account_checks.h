@@ -42,10 +42,20 @@ void Account_RegisterChosenAccount(std::int32_t kind, std::int32_t reason, Windo
 // account chosen; 0 when none has.
 std::int32_t Account_WindowChoosingAccount(std::int32_t account);
 
+// Open-window reasons: a line of the sale or purchase being entered in its
+// open window names the account. They replace the stored-record reasons.
+constexpr std::int32_t kUseSaleLine = 34;
+constexpr std::int32_t kUsePurchaseLine = 35;
+// The entry window of the kind (26 or 27) tells whether a line of its
+// transaction names the account; null takes the test away.
+using OpenEntryAccountTest = bool (*)(std::int32_t account);
+void SetOpenEntryAccountTest(std::int32_t windowKind, OpenEntryAccountTest test);
+
 std::int32_t Account_FindUse(std::int32_t account, bool strict);
 // The item of string list 1100 that states a reason; 0 for none.
 std::int16_t AccountUseReasonItem(std::int32_t reason);
-// True when free; otherwise the reason is shown with the action text.
+// True when free; otherwise the reason is shown with the action text, or,
+// for an open-window reason, a message naming that window.
 bool Account_CheckNotInUse(std::int32_t account, const char* action, bool strict);
 // Deletes an account in its own update; the failure flag tells a refusal.
 void DeleteAccount(std::int32_t account);

@@ -162,8 +162,6 @@ void SetItemPricesWindow::PlacePriceEdit() {
   if (target == slot->editFieldId) return;
   slot->editFieldId = target;
   MoveFieldEditor(target, 1);
-  // The focus position follows, so that Tab and the arrows go on from the row.
-  if (slot->focusHwnd == slot->editHwnd) SetCurrentField(CurrentWindow, kFocusKindField, slot->editHwnd, target, 0);
 }
 
 // Typing or moving while the price edit waits out of view first brings its

@@ -27,6 +27,9 @@ namespace {
 
 constexpr std::int32_t kCheckColumnWidth = 14;
 constexpr std::int32_t kRowInset = 2;
+// A document number's column holds its eight digits with room before the
+// next column's text.
+constexpr std::int32_t kDocumentNumberRight = 66;
 constexpr std::int16_t kStatusNames = 8003;
 constexpr std::int16_t kStatusNegated = 22;
 constexpr std::int16_t kTaxTypeBold = 0;
@@ -127,16 +130,16 @@ void DocumentColumns(Family family, std::int32_t id, LookupRow* row) {
     Add(row, DocumentCardName(id), 123);
     Add(row, number, 175);
   } else if (family == Family::kDocumentByNumber) {
-    Add(row, number, 58);
+    Add(row, number, kDocumentNumberRight);
     Add(row, DocumentCardName(id), 175);
   } else {
     DayNumber date = 0;
     std::int16_t status = 0;
     ReadDocument(id, document::kDate, &date);
     ReadDocument(id, document::kStatus, &status);
-    Add(row, number, 58);
-    Add(row, date != 0 ? FormatDate(date, 0) : sys::CString(), 125);
-    Add(row, GetIndString(kStatusNames, status + 1), 153);
+    Add(row, number, kDocumentNumberRight);
+    Add(row, date != 0 ? FormatDate(date, 0) : sys::CString(), 128);
+    Add(row, GetIndString(kStatusNames, status + 1), 164);
   }
   Add(row, DocumentAmount(id), 0, kJustifyRight);
 }

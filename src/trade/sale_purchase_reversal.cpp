@@ -285,7 +285,22 @@ void NotifyItemDetailLists() {
   NotifyListUpdate(kItemDetailLists, block, false);
 }
 
+// Takes the document back and deletes it, then writes the snapshot taken
+// before anything went to the audit trail.
+void DeleteAudited(std::int32_t documentId, PostedDocument& snapshot) {
+  const bool itemLayout = DocumentLayout(documentId) == kLayoutItem;
+  SalePurchase_ReverseRecorded(documentId, true);
+  SalePurchase_Delete(&documentId, true);
+  snapshot.WriteAuditEntries();
+  if (itemLayout) NotifyItemDetailLists();
+}
+
 }  // namespace
+
+void SalePurchase_DeleteWithAudit(std::int32_t documentId) {
+  PostedDocument snapshot(documentId);
+  DeleteAudited(documentId, snapshot);
+}
 
 bool SalePurchase_RecordDeletion(std::int32_t documentId) {
   ProgramFailureFlag = 0;
@@ -300,13 +315,9 @@ bool SalePurchase_RecordDeletion(std::int32_t documentId) {
     ProgramFailureFlag = 1;
   } else {
     PostedDocument snapshot(documentId);
-    const bool itemLayout = DocumentLayout(documentId) == kLayoutItem;
     SlipBillings_Remove(documentId, false);  // a time-billing sale gives its slips back
     SalePurchase_SplitOffBeforeDeletion(documentId);
-    SalePurchase_ReverseRecorded(documentId, true);
-    SalePurchase_Delete(&documentId, true);
-    snapshot.WriteAuditEntries();
-    if (itemLayout) NotifyItemDetailLists();
+    DeleteAudited(documentId, snapshot);
   }
   if (ProgramFailureFlag != 0) MarkUpdateForAbort();
   EndUpdate();

@@ -31,6 +31,10 @@ bool SalePurchase_HasAppliedTransactions(std::int32_t documentId);
 // lines and journal are taken back first (SalePurchase_ReverseRecorded).
 // With updateCardCounts a closed document leaves the card's counters.
 void SalePurchase_Delete(std::int32_t* documentId, bool updateCardCounts);
+// Inside the caller's update: takes the document back and deletes it, the
+// audit trail notes the deletion and, for the item layout, the item detail
+// lists are told.
+void SalePurchase_DeleteWithAudit(std::int32_t documentId);
 // Deleting a recorded sale or purchase in an update of its own: refused,
 // with a message, while anything is applied to it; else everything it
 // recorded is taken back and it is deleted (an order whose received items

@@ -23,6 +23,7 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
+#include "ledger/account_checks.h"
 #include "ledger/category_controls.h"
 #include "ledger/category_object.h"
 #include "ledger/general_journal_recap.h"
@@ -88,6 +89,7 @@
 
 namespace {
 
+constexpr std::int16_t kListChangedQueue = 3;
 constexpr std::int32_t kGrid = 9;
 constexpr std::int32_t kColumnTitlesField = 300;
 constexpr std::int32_t kRecordButton = 10;
@@ -1307,10 +1309,14 @@ bool SalesWindow::CustomerMaySell(std::int32_t card) const {
 }
 
 // The card brings its terms, tax codes, discount and prices; a new card
-// also names the ship-to address and the journal memo.
+// also names the ship-to address and the journal memo. The expense billing
+// window, open for the old customer, closes, and the list of the card's
+// open quotes and orders is rebuilt for the new one.
 void SalesWindow::ApplyCard(std::int32_t card) {
   SalePurchaseDocument& d = Document();
   DocumentListSettingsNow().entryCard[side_] = card;
+  if (side_ == 0) PostAppEvent(kCloseKindQueue, kJobExpenseBillingKind);
+  PostAppEvent(kListChangedQueue, kSaleEntryList + side_);
   TakeCardLayout(card);
   SalesDocument_ApplyCard(&d, card);
   const std::string name = Card_GetName(card).c_str();
@@ -2398,8 +2404,21 @@ void OpenPurchasesWindowAtStage(std::int32_t stage) {
   Controller(kPurchasesWindowKind)->OnOpen();
 }
 
+namespace {
+
+// A line of the transaction in the side's open window names the account.
+bool EntryLineNamesAccount(std::int32_t side, std::int32_t account) {
+  if (FindWindowSlot(side == 1 ? kPurchasesWindowKind : kSalesWindowKind) < 0) return false;
+  const std::vector<SalePurchaseLine>& lines = SalesWindow_State(side).document.lines;
+  return std::any_of(lines.begin(), lines.end(), [account](const SalePurchaseLine& l) { return l.AccountId == account; });
+}
+
+}  // namespace
+
 void RegisterSalesWindowClasses() {
   InstallSaleTemplateHooks();
+  SetOpenEntryAccountTest(kSalesWindowKind, [](std::int32_t account) { return EntryLineNamesAccount(0, account); });
+  SetOpenEntryAccountTest(kPurchasesWindowKind, [](std::int32_t account) { return EntryLineNamesAccount(1, account); });
   InstallTransactionTermsAccess();
   RegisterHistoricalEntryWindows();
   RegisterKindProc(16, kSalesWindowKind, [](std::int32_t) { Controller(kSalesWindowKind)->OnOpen(); });

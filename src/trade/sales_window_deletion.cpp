@@ -55,11 +55,6 @@ bool DateMayChange(const StoredFacts& f) {
   return false;
 }
 
-void DeleteStored(std::int32_t id) {
-  SalePurchase_ReverseRecorded(id, true);
-  SalePurchase_Delete(&id, true);
-}
-
 // The checks before anything goes; false after the failure is set.
 bool MayDelete(std::int32_t side, const StoredFacts& stored, const SalePurchaseHeader& shown) {
   if (stored.status != shown.StatusAsLoaded || stored.layout != shown.LayoutAsLoaded) {
@@ -94,8 +89,8 @@ ConversionDeletion SalePurchase_DeleteConversion(std::int32_t side, std::int32_t
   if (BeginUpdate() == 0) return ConversionDeletion::kRefused;
   const StoredFacts stored = ReadStored(documentId);
   if (stored.exists && MayDelete(side, stored, shown)) {
-    DeleteStored(documentId);
-    if (side == 1) DeleteStored(stored.linked);
+    SalePurchase_DeleteWithAudit(documentId);
+    if (side == 1) SalePurchase_DeleteWithAudit(stored.linked);
   }
   if (ProgramFailureFlag != 0) MarkUpdateForAbort();
   EndUpdate();

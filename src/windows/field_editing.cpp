@@ -593,9 +593,10 @@ void MoveFieldEditor(std::int32_t fieldId, std::int32_t invalidate) {
   win::HideCaret(slot->editHwnd);
   win::MoveWindow(slot->editHwnd, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0);
   win::ShowCaret(slot->editHwnd);
+  // The focus position counts from 1, as SetCurrentField stores it.
   if (slot->focusHwnd == slot->editHwnd) {
     slot->focusFieldId = fieldId;
-    slot->focusPosition = FindFocusOrderIndexOfField(fieldId, CurrentWindow);
+    slot->focusPosition = FindFocusOrderIndexOfField(fieldId, CurrentWindow) + 1;
   }
 }
 

@@ -252,6 +252,14 @@ TEST_F(GeneralJournalWindowTest, TabPastTheLastRowInViewScrollsTheGridOn) {
   }
   HandleListScrollBar(scrollBar, win::SB_LINEDOWN, 0);
   EXPECT_EQ(ListTopRow(9), 1);
+  // Tab after the editor moved with its row goes on from the cell it edits.
+  ASSERT_TRUE(w->EditCell(2, kColumnJob));
+  HandleListScrollBar(scrollBar, win::SB_LINEUP, 0);
+  ASSERT_EQ(LineOfEdit(), 2);
+  ASSERT_EQ(EditColumn(), kColumnJob);
+  TypeAndTab("");
+  EXPECT_EQ(LineOfEdit(), 2);
+  EXPECT_EQ(EditColumn(), kColumnMemo);
   ClickButton(10);
   EXPECT_TRUE(JournalAlerts().empty());
   EXPECT_EQ(RecordedEntries().size(), 1u);

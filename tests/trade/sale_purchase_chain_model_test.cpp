@@ -5,7 +5,9 @@
 // them. After each step the books are compared with a model written for
 // this test alone: per account the journal and the account's balance, per
 // item the units on hand and their value, per card its balance, per
-// document its status.
+// document its status and number, per side the number counter; at the
+// end every record file verifies clean, and the verification's checks of
+// the sales and purchases find nothing.
 //
 // The model: each item keeps one cost per unit, so the average never moves
 // and a sale's cost of goods is units x cost. A sale invoice debits the
@@ -23,9 +25,15 @@
 #include <string>
 #include <vector>
 
+#include "core/alerts.h"
 #include "core/failure.h"
+#include "core/string_lists.h"
+#include "data/company_file.h"
+#include "data/record_layout.h"
 #include "ledger/recurring_templates.h"
 #include "objects/document_numbers.h"
+#include "setup/record_file_checks.h"
+#include "setup/verification_pass.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_reversal.h"
@@ -48,6 +56,7 @@ struct ModelDocument {
   std::int32_t stage = kStageInvoice;
   std::vector<ModelLine> lines;
   bool frozen = false;  // a reversal, or a document reversed: left alone
+  std::string number;
 };
 
 class SalePurchaseChainModel : public tradetest::ItemDocumentsTest {
@@ -97,9 +106,10 @@ class SalePurchaseChainModel : public tradetest::ItemDocumentsTest {
   }
 
   // The program's document for the model's: quantities and amounts with
-  // the side's sign, at location 5, untaxed.
+  // the side's sign, at location 5, untaxed, due in 30 days.
   SalePurchaseDocument ToDocument(const ModelDocument& m) const {
     SalePurchaseDocument d = NewDocument(m.purchase, m.stage);
+    d.header.TermsBalanceDueDays = 30;
     const double sign = m.purchase ? -1 : 1;
     for (const ModelLine& ml : m.lines) {
       SalePurchaseLine l;
@@ -120,14 +130,24 @@ class SalePurchaseChainModel : public tradetest::ItemDocumentsTest {
     d->header.BalanceDue = subtotal;
   }
 
+  // The number a new document of the side takes: the one after the last
+  // issued, as the counter holds it.
+  std::string TakeNumber(bool purchase) {
+    char number[12];
+    std::snprintf(number, sizeof number, "%08ld", ++counters_[purchase ? 1 : 0]);
+    return number;
+  }
+
   // --- The steps ------------------------------------------------------------------------
 
   void RecordNew() {
     const bool purchase = random_() % 2 == 0;
     const std::int32_t stages[] = {kStageInvoice, kStageInvoice, kStageOrder, kStageQuote};
-    const ModelDocument m = RandomDocument(purchase, stages[random_() % 4]);
+    ModelDocument m = RandomDocument(purchase, stages[random_() % 4]);
     if (!AllowsDocument(-1, &m)) return;
     SalePurchaseDocument d = ToDocument(m);
+    m.number = TakeNumber(purchase);
+    EXPECT_EQ(std::string(d.header.DocumentNumber), m.number);
     std::int32_t id = 0;
     ASSERT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded);
     docs_[id] = m;
@@ -185,6 +205,7 @@ class SalePurchaseChainModel : public tradetest::ItemDocumentsTest {
     }
     reversal.frozen = true;
     if (!AllowsDocument(-1, &reversal)) return;
+    reversal.number = TakeNumber(reversal.purchase);
     SalePurchaseDocument shown;
     ASSERT_TRUE(SalePurchase_LoadDocument(id, &shown, nullptr));
     SalePurchaseDocument d;
@@ -219,6 +240,7 @@ class SalePurchaseChainModel : public tradetest::ItemDocumentsTest {
     ModelDocument m = docs_[id];
     m.frozen = false;
     if (!AllowsDocument(-1, &m)) return;
+    m.number = TakeNumber(m.purchase);
     SalePurchaseDocument stored;
     ASSERT_TRUE(SalePurchase_LoadDocument(id, &stored, nullptr));
     EXPECT_TRUE(BeginUpdate());
@@ -237,6 +259,7 @@ class SalePurchaseChainModel : public tradetest::ItemDocumentsTest {
     EXPECT_EQ(d.header.DocumentStage, m.stage);
     std::strcpy(d.header.DocumentNumber, SalePurchaseNumber_Next(d.header.IsPurchase).c_str());
     std::int32_t newId = 0;
+    ASSERT_EQ(std::string(d.header.DocumentNumber), m.number);
     ASSERT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &newId), kRecorded);
     docs_[newId] = m;
     what_ = "record from a template";
@@ -250,7 +273,10 @@ class SalePurchaseChainModel : public tradetest::ItemDocumentsTest {
     SCOPED_TRACE(std::to_string(step) + ": " + what_);
     tradetest::Cents want;
     long customer = 0, vendor = 0;
+    std::map<std::string, int> numbers[2];
     for (const auto& [id, d] : docs_) {
+      EXPECT_EQ(Document_GetNumber(id), d.number) << id;
+      EXPECT_EQ(++numbers[d.purchase ? 1 : 0][d.number], 1) << "a number held twice: " << d.number;
       const std::int16_t status = Read<std::int16_t>(kRecordTypeDocument, id, sale::kStatus);
       long total = 0;
       for (const ModelLine& l : d.lines) total += l.amount;
@@ -291,10 +317,12 @@ class SalePurchaseChainModel : public tradetest::ItemDocumentsTest {
     }
     EXPECT_EQ(Cents(Read<double>(kRecordTypeCard, customer_, card::kBalanceBase + 8)), customer);
     EXPECT_EQ(Cents(Read<double>(kRecordTypeCard, vendor_, card::kBalanceBase + 8)), vendor);
+    for (const std::int32_t side : {0, 1}) EXPECT_EQ(GetSalePurchaseCounter(side), counters_[side]) << side;
   }
 
   std::mt19937 random_;
   std::map<std::int32_t, ModelDocument> docs_;
+  long counters_[2] = {};
   std::string what_;
 };
 
@@ -324,6 +352,28 @@ TEST_F(SalePurchaseChainModel, RandomChainsOfChangesReversalsDeletionsConversion
                            "turn an order into an invoice", "record from a template"}) {
     EXPECT_GT(done[step], 0) << "the chains never did: " << step;
   }
+  // Every record and index row the chains left behind agrees with its record.
+  for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
+    EXPECT_EQ(VerifyRecordFile(type, false), 1) << "record type " << type;
+  }
+  // The verification's checks of the sales and purchases, their lines,
+  // terms and templates find nothing.
+  static std::vector<std::string> problems;
+  problems.clear();
+  SetAlertResponder([](std::int16_t alertId) -> std::int16_t {
+    if (alertId == kVerifyProblemAlert) problems.push_back(std::string(GetParamText(1).c_str()) + ": " + GetParamText(2).c_str());
+    return 1;
+  });
+  std::int32_t count = 0;
+  const RecordFileCheck* rows = RecordFileChecks(&count);
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (rows[i].recordType == 15 || rows[i].recordType == 16 || rows[i].recordType == 21 ||
+        rows[i].recordType == 22 || rows[i].recordType == 29) {
+      CheckRecordFile(rows[i]);
+    }
+  }
+  SetAlertResponder(nullptr);
+  EXPECT_TRUE(problems.empty()) << problems.size() << " problems, the first: " << problems.front();
 }
 
 }  // namespace

@@ -6,6 +6,19 @@
 // take no code, a plain one or a consolidated one; the freight has a code
 // of its own. The journal balances in every case.
 //
+// Then random quotes, orders, invoices and bills of every layout a side
+// has, tax-inclusive or not, recorded one after another, with lines of
+// accounts and jobs (items in the item layout, bought), a taxed line, freight
+// and money paid with the document, against a model per account, job and
+// slot: an invoice or bill posts its lines to their accounts and jobs
+// (a purchase's tax joining the line), the sale's tax to its account, the
+// freight to the freight account, and the subtotal, tax, freight and
+// payment to the card's side in slots 0, 3, 5 and 1; an order posts only
+// its deposit (slot 2 of the deposit account), a quote nothing. Each
+// document keeps its subtotal, tax, freight and payment or deposit in its
+// slots, and each card's balance
+// moves by what the card owes, its deposits apart.
+//
 // Then random bills, receive-items documents and invoices of items,
 // recorded one after another, against a model of what they should leave:
 // per item and location the quantity on hand, per item its value, per
@@ -20,6 +33,8 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/record_access.h"
@@ -179,6 +194,161 @@ TEST_F(JournalModel, RandomInvoicesAndBillsPostAsTheModelSays) {
 
 using tradetest::kItemCount;
 constexpr std::int32_t kLocationIds[] = {1, 5};
+
+// (account, job, slot) of a journal line.
+using PostingKey = std::tuple<std::int32_t, std::int32_t, int>;
+using PostingCents = std::map<PostingKey, long>;
+
+class EveryLayoutModel : public tradetest::ItemDocumentsTest {
+ protected:
+  void SetUp() override {
+    ItemDocumentsTest::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    for (int role : {8, 9, 15, 16}) {
+      linked_[role] = MakeAccount();
+      SetCompanyLinkedAccount(role, linked_[role]);
+    }
+    for (std::int32_t& id : lineAccounts_) id = MakeAccount();
+    for (std::int32_t& id : jobs_) {
+      NewRecord(kRecordTypeJob, job::kKind, &id);
+      UseRecordAtLeast(kRecordTypeJob, id, job::kSize);
+      ReleaseRecord(kRecordTypeJob, id);
+    }
+    EndUpdate();
+  }
+
+  static PostingCents Postings() {
+    PostingCents sums;
+    for (std::int32_t id = FirstRecordId(kRecordTypeJournal, 1); id != 0; id = NextRecordId(kRecordTypeJournal, 1)) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+      const int slot = static_cast<int>((journal::Flags(r) >> journal::kDocumentIndexShift) & 15);
+      sums[{GetField<std::int32_t>(r, journal::kAccount), GetField<std::int32_t>(r, journal::kJob), slot}] +=
+          std::lround(journal::SignedAmount(r) * 100);
+      ReleaseRecord(kRecordTypeJournal, id);
+    }
+    std::erase_if(sums, [](const auto& entry) { return entry.second == 0; });
+    return sums;
+  }
+
+  std::map<int, std::int32_t> linked_;
+  std::int32_t lineAccounts_[2] = {}, jobs_[2] = {};
+};
+
+TEST_F(EveryLayoutModel, RecordedDocumentsOfEveryLayoutAndStagePostAsTheModelSays) {
+  std::mt19937 random(1712);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  PostingCents model;
+  long cardCents[2] = {}, cardDeposits[2] = {};
+  std::map<std::string, int> seen;
+  for (int round = 0; round < 60; ++round) {
+    const bool purchase = pick(0, 1) == 1;
+    const long sign = purchase ? -1 : 1;
+    const std::int16_t layouts[2][4] = {{kLayoutService, kLayoutItem, kLayoutProfessional, kLayoutTimeBilling},
+                                        {kLayoutService, kLayoutItem, kLayoutProfessional, kLayoutMiscellaneous}};
+    const std::int16_t layout = pick(0, 4) == 4 && !purchase ? kLayoutMiscellaneous : layouts[purchase][pick(0, 3)];
+    const std::int32_t stages[] = {kStageQuote, kStageOrder, kStageInvoice, kStageInvoice};
+    const std::int32_t stage = stages[pick(0, 3)];
+    const bool items = layout == kLayoutItem;
+    // Items are only bought here: what a sale of items costs is the next test's.
+    if (items && !purchase && stage == kStageInvoice) continue;
+    SalePurchaseDocument d = NewDocument(purchase, stage);
+    SalePurchaseHeader& h = d.header;
+    h.Layout = layout;
+    h.TaxInclusive = pick(0, 1);
+    h.TermsBalanceDueDays = 30;
+    PostingCents posts;
+    long subtotal = 0, tax = 0;
+    for (int n = pick(1, 3); n > 0; --n) {
+      SalePurchaseLine line;
+      const int i = pick(0, kItemCount - 1);
+      const std::int32_t job = pick(0, 2) == 0 ? 0 : jobs_[pick(0, 1)];
+      line.JobId = job;
+      const long amount = sign * pick(1, 40000);
+      line.Amount = static_cast<double>(amount) / 100.0;
+      std::int32_t account = 0;
+      if (items) {
+        line.ItemId = items_[i];
+        line.LocationId = kLocationIds[pick(0, 1)];
+        line.Quantity = static_cast<double>(sign * pick(1, 5));
+        account = assets_[i];
+      } else {
+        account = lineAccounts_[pick(0, 1)];
+        line.AccountId = account;
+      }
+      // An inventoried item bought posts to its asset account without a job.
+      const PostingKey target{account, items ? 0 : job, 0};
+      long lineTax = 0;
+      if (pick(0, 1) == 1) {
+        lineTax = sign * pick(0, 3000);
+        line.TaxCodeId = gst_;
+        line.Tax[2] = static_cast<double>(lineTax) / 100.0;
+      }
+      posts[target] -= amount;
+      if (purchase) {
+        posts[target] -= lineTax;  // the purchase's tax joins the line
+      } else {
+        posts[{accounts_[kTax], 0, 0}] -= lineTax;
+      }
+      subtotal += amount;
+      tax += lineTax;
+      d.lines.push_back(line);
+    }
+    const long freight = pick(0, 1) == 1 ? sign * pick(1, 5000) : 0;
+    h.Freight = static_cast<double>(freight) / 100.0;
+    h.FreightTaxCodeId = freight != 0 ? kTaxCodeNotTaxable : kTaxCodeNone;
+    posts[{linked_[purchase ? 15 : 8], 0, 0}] -= freight;
+    h.Subtotal = static_cast<double>(subtotal) / 100.0;
+    h.TaxTotal = static_cast<double>(tax) / 100.0;
+    if (tax != 0) {
+      h.TaxSummary.resize(kTaxLineEntrySize, 0);
+      PutField<std::int32_t>(h.TaxSummary.data(), tax_entry::kCode, gst_);
+      PutField<std::int16_t>(h.TaxSummary.data(), tax_entry::kCodeType, 2);
+      PutField<std::int32_t>(h.TaxSummary.data(), tax_entry::kUseCount, 1);
+      PutField<double>(h.TaxSummary.data(), tax_entry::kTax, h.TaxTotal);
+    }
+    const long total = subtotal + tax + freight;
+    const long paid = stage != kStageQuote && pick(0, 1) == 1 ? pick(0, static_cast<int>(std::labs(total))) : 0;
+    h.PaidToday = static_cast<double>(-sign * paid) / 100.0;
+    h.BalanceDue = static_cast<double>(total - sign * paid) / 100.0;
+    const std::int32_t owed = accounts_[purchase ? kOwedByUs : kOwedToUs];
+    // The document's own slot balances: subtotal, tax and freight, and
+    // the payment of an invoice or the deposit of an order.
+    std::map<int, long> slots = {{0, subtotal}, {3, tax}, {5, freight}, {stage == kStageInvoice ? 1 : 2, -sign * paid}};
+    if (stage != kStageInvoice) {
+      posts.clear();  // quotes and orders post nothing of their lines
+      posts[{linked_[purchase ? 16 : 9], 0, 2}] += slots[2];
+    } else {
+      for (const auto& [slot, cents] : slots) posts[{owed, 0, slot}] += cents;
+    }
+    posts[{accounts_[kBank], 0, 0}] += sign * paid;
+    std::int32_t id = 0;
+    ASSERT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded) << "round " << round;
+    for (const auto& [key, cents] : posts) model[key] += cents;
+    std::erase_if(model, [](const auto& entry) { return entry.second == 0; });
+    if (stage == kStageInvoice) cardCents[purchase] += total - sign * paid;
+    if (stage == kStageOrder) cardDeposits[purchase] += slots[2];
+    seen[std::to_string(purchase) + "/" + std::to_string(layout) + "/" + std::to_string(stage)]++;
+
+    SCOPED_TRACE("round " + std::to_string(round) + (purchase ? " purchase" : " sale") + ", layout " +
+                 std::to_string(layout) + ", stage " + std::to_string(stage));
+    const PostingCents posted = Postings();
+    long all = 0;
+    for (const auto& [key, cents] : posted) all += cents;
+    EXPECT_EQ(all, 0) << "the journal balances";
+    EXPECT_EQ(posted, model);
+    for (int slot = 0; slot <= 5; ++slot) {
+      const long want = slots.count(slot) != 0 ? slots[slot] : 0;
+      EXPECT_EQ(std::lround(Read<double>(kRecordTypeDocument, id, document::kBalanceBase + 8 * slot) * 100), want)
+          << "slot " << slot;
+    }
+    EXPECT_EQ(std::lround(Read<double>(kRecordTypeCard, customer_, card::kBalanceBase + 8) * 100), cardCents[0]);
+    EXPECT_EQ(std::lround(Read<double>(kRecordTypeCard, vendor_, card::kBalanceBase + 8) * 100), cardCents[1]);
+    EXPECT_EQ(std::lround(Read<double>(kRecordTypeCard, customer_, card::kBalanceBase + 16) * 100), cardDeposits[0]);
+    EXPECT_EQ(std::lround(Read<double>(kRecordTypeCard, vendor_, card::kBalanceBase + 16) * 100), cardDeposits[1]);
+    if (HasFailure()) break;
+  }
+  EXPECT_GE(seen.size(), 20u) << "side, layout and stage combinations met";
+}
 
 struct ItemModel {
   std::map<std::int32_t, long> milliOnHand;  // per location, in thousandths of an item

@@ -28,6 +28,7 @@
 #include "data/record_access.h"
 #include "data/list_entries.h"
 #include "data/record_navigation.h"
+#include "ledger/account_checks.h"
 #include "ledger/category_controls.h"
 #include "ledger/category_object.h"
 #include "ledger/chart_fixture.h"
@@ -38,6 +39,7 @@
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
 #include "data/text_records.h"
+#include "objects/audit_log.h"
 #include "objects/display_names.h"
 #include "objects/payment_text_popup.h"
 #include "objects/document_numbers.h"
@@ -1226,6 +1228,32 @@ TEST_F(SalesWindowTest, TheStockShortageWindowOrdersOrBackOrdersTheShortItems) {
   EXPECT_DOUBLE_EQ(Shown(0).lines[0].Quantity, 0);
   EXPECT_DOUBLE_EQ(Shown(0).lines[0].BackorderQuantity, 7);
   EXPECT_TRUE(Documents().empty());
+}
+
+// Another customer chosen for the sale closes the expense billing window
+// opened for the first.
+TEST_F(SalesWindowTest, AnotherCustomerClosesTheExpenseBillingWindowOfTheFirst) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t job = 0;
+  NewRecord(kRecordTypeJob, job::kKind, &job);
+  std::uint8_t* j = UseRecordAtLeast(kRecordTypeJob, job, job::kSize);
+  PutField<std::int32_t>(j, job::kCustomer, customer_);
+  PutField<std::uint32_t>(j, job::kFlags, 1);
+  ReleaseRecord(kRecordTypeJob, job);
+  EndUpdate();
+  const std::int32_t other = MakeCard(card::kCustomer, "Birch Books");
+  ASSERT_NE(Open(kSalesWindowKind), nullptr);
+  ChooseCard(customer_);
+  ClickButton(8);
+  ASSERT_GE(FindWindowSlot(kJobExpenseBillingKind), 0);
+  Focus();
+  win::SendMessage(MdiClientWindow, win::WM_MDIACTIVATE, reinterpret_cast<win::WPARAM>(AppWindows[CurrentWindow].hwnd),
+                   0);
+  SwitchEditField(kSalesCardField);
+  ChooseCard(other);
+  Settle();
+  EXPECT_EQ(Shown(0).header.CardId, other);
+  EXPECT_LT(FindWindowSlot(kJobExpenseBillingKind), 0);
 }
 
 // A customer's job expenses billed from the sale: the billing window lists
@@ -3160,6 +3188,7 @@ TEST_F(SalesWindowTest, AConversionDocumentGoesWithItsPairUnlessThePairOrItsDate
     SetPreferenceFlag(kPrefTransactionsChangeable, c.changesAllowed ? 1 : 0);
     SetPreferenceFlag(kPrefLockPeriods, c.lockAfterPair >= 0 ? 1 : 0);
     SetLockPeriodDate(reversalDate + std::max(c.lockAfterPair, 0), false);
+    SetPreferenceFlag(kPrefAuditTrail, 1);
     EndUpdate();
     const std::vector<std::int32_t> after = Documents();
     ASSERT_EQ(after.size(), before.size() + 2);
@@ -3185,9 +3214,12 @@ TEST_F(SalesWindowTest, AConversionDocumentGoesWithItsPairUnlessThePairOrItsDate
     EXPECT_EQ(w->SetEraseItemText(text), 1);
     EXPECT_EQ(text, c.eraseTransactionText ? GetIndString(20071, 17) : GetIndString(2710, 49));
     Alerts().clear();
+    const std::int32_t audits = GetRecordCount(kRecordTypeAudit);
     EXPECT_EQ(w->DeleteShown(), c.deleted);
     Settle();
     EXPECT_EQ(Alerts().size(), c.deleted ? 0u : 1u) << "a refusal says why";
+    EXPECT_EQ(GetRecordCount(kRecordTypeAudit), audits + (c.deleted ? 2 : 0))
+        << "each document deleted is in the audit trail";
     if (c.deleted) {
       EXPECT_EQ(Documents(), before) << "both documents gone, the order kept";
       EXPECT_EQ(Journal(), journal) << "and what they posted with them";
@@ -3455,6 +3487,43 @@ TEST_F(SalesWindowTest, TheSalesTermsAndCategoryAreRecordedWithIt) {
 // next month, on the day, later this month; the discount of the lines'
 // total and, on a sale only, the late charge on the amount due. OK hands
 // the terms back; Cancel leaves them.
+// An account named only by a line of the sale or purchase being entered
+// is not deleted while that window is open, and the message names the
+// window; once the window closes it is.
+TEST_F(SalesWindowTest, AnAccountOnALineOfAnOpenSaleOrPurchaseIsKeptUntilTheWindowCloses) {
+  for (const std::int32_t kind : {kSalesWindowKind, kPurchasesWindowKind}) {
+    SCOPED_TRACE(kind);
+    const std::int32_t side = SalesWindow_SideOfKind(kind);
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t account = Make(side == 0 ? 3 : 5, side == 0 ? 4300 : 6300, false);
+    EndUpdate();
+    SalesWindow* w = Open(kind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(side == 0 ? customer_ : vendor_);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    TypeAndTab("Consulting");
+    TypeAndTab(Number(account));
+    TypeAndTab("150");
+    ASSERT_EQ(Shown(side).lines[0].AccountId, account);
+    EXPECT_EQ(Account_FindUse(account, true), side == 0 ? kUseSaleLine : kUsePurchaseLine);
+    Alerts().clear();
+    ProgramFailureFlag = 0;
+    DeleteAccount(account);
+    EXPECT_NE(ProgramFailureFlag, 0);
+    EXPECT_EQ(Alerts().size(), 1u) << "one message";
+    EXPECT_NE(UseRecord(kRecordTypeAccount, account), nullptr);
+    ReleaseRecord(kRecordTypeAccount, account);
+    SalesWindow_State(side).changed = false;
+    w->Cancel();
+    Settle();
+    ASSERT_LT(FindWindowSlot(kind), 0);
+    ProgramFailureFlag = 0;
+    DeleteAccount(account);
+    EXPECT_EQ(ProgramFailureFlag, 0);
+    EXPECT_EQ(UseRecord(kRecordTypeAccount, account), nullptr);
+  }
+}
+
 TEST_F(SalesWindowTest, TheTermsWindowShowsTheDueDatesAndAmountsOfTheTransaction) {
   for (const std::int32_t kind : {kSalesWindowKind, kPurchasesWindowKind}) {
     SCOPED_TRACE(kind);
