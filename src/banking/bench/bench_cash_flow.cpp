@@ -21,6 +21,7 @@
 #include "data/updates.h"
 #include "ledger/recurring_schedule.h"
 #include "objects/bench/bench_company.h"
+#include "objects/bench/bench_records.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
@@ -36,17 +37,6 @@ struct CashFlowCompany {
   DayNumber today = 0;
   std::string path;
 };
-
-std::int32_t MakeAccount(bool bank) {
-  std::int32_t id = 0;
-  NewRecord(kRecordTypeAccount, kKindAccount, &id);
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-  PutField<std::int16_t>(r, account::kLevel, 1);
-  PutField<std::int16_t>(r, account::kDetail, 1);
-  if (bank) PutField<std::int16_t>(r, account::kBanking, 1);
-  ReleaseRecord(kRecordTypeAccount, id);
-  return id;
-}
 
 void WriteTemplate(const CashFlowCompany& c, int i) {
   std::int32_t id = 0;
@@ -68,38 +58,24 @@ void WriteTemplate(const CashFlowCompany& c, int i) {
 }
 
 void WriteDocument(const CashFlowCompany& c, std::int32_t customer, int i) {
-  std::int32_t id = 0;
-  NewRecord(kRecordTypeDocument, kKindSale, &id);
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize);
-  char number[12];
-  std::snprintf(number, sizeof number, "%08d", i + 1);
-  std::memcpy(r + sale::kNumber, number, 9);
-  PutField<std::int32_t>(r, sale::kCard, customer);
-  PutField<DayNumber>(r, sale::kDate, c.today + i % kDays);
-  PutField<double>(r, sale::kBalanceDue, 100 + i % 50);
-  PutField<std::int16_t>(r, sale::kStatus, kStatusOpen);
-  ReleaseRecord(kRecordTypeDocument, id);
+  BenchSale s;
+  s.number = i + 1;
+  s.card = customer;
+  s.date = c.today + i % kDays;
+  s.balanceDue = 100 + i % 50;
+  WriteBenchSale(s);
 }
 
 void WriteCompany(CashFlowCompany* c, const CompanyFileForBench& file) {
   c->path = file.Folder("company.zrv");
   c->today = DayNumberOf(2025, 1, 2);
   BeginUpdate();
-  c->bank = MakeAccount(true);
+  c->bank = WriteBenchAccount(true);
   SetCompanyLinkedAccount(7, c->bank);
-  std::int32_t customer = 0;
-  NewRecord(kRecordTypeCard, card::kCustomer, &customer);
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, customer, card::kSize);
-  PutField<std::int16_t>(r, card::kType, card::kCustomer);
-  PutFieldText(r, card::kName, "Harbor Foods", card::kCompanyNameLength);
-  ReleaseRecord(kRecordTypeCard, customer);
+  const std::int32_t customer = WriteBenchCustomer("Harbor Foods");
   for (int i = 0; i < kTemplates; ++i) WriteTemplate(*c, i);
   for (int i = 0; i < kDocuments; ++i) WriteDocument(*c, customer, i);
   EndUpdate();
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 // Plain SQLite reading the templates and the sales and sorting their dates.
@@ -122,7 +98,7 @@ double PlainReadAndSortSeconds(const std::string& path) {
   }
   std::stable_sort(dates.begin(), dates.end());
   benchmark::DoNotOptimize(dates.data());
-  const double seconds = Seconds(start);
+  const double seconds = SecondsSince(start);
   sqlite3_finalize(q);
   sqlite3_close_v2(db);
   return seconds;
@@ -138,7 +114,7 @@ void BM_CashFlowOf10000DocumentsAnd1000Templates(benchmark::State& state) {
     const std::vector<CashFlowRow> anticipated =
         CashFlow_FillAnticipated(c.bank, c.today, c.today + static_cast<DayNumber>(kDays));
     const std::vector<CashFlowRow> analysis = CashFlow_BuildAnalysis(anticipated, c.bank, c.today);
-    const double seconds = Seconds(start);
+    const double seconds = SecondsSince(start);
     state.PauseTiming();
     // Each template falls due monthly over the year: 12 or 13 times.
     if (anticipated.size() < kDocuments + 12 * kTemplates) {

@@ -25,6 +25,8 @@
 #include "interchange/bench/bench_books.h"
 #include "interchange/export_writer.h"
 #include "interchange/record_importers.h"
+#include "objects/bench/bench_posted_books.h"
+#include "objects/bench/bench_records.h"
 #include "objects/posting.h"
 
 namespace {
@@ -34,22 +36,6 @@ constexpr std::size_t kPostedPerUpdate = 1000;
 constexpr std::int32_t kJournalKind = 5;
 constexpr std::int32_t kAllJournals = 7;
 constexpr std::size_t kBlockSize = 1024;
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void PostBooks(const books::Books& b) {
-  for (std::size_t i = 0; i < b.transactions.size(); ++i) {
-    if (i % kPostedPerUpdate == 0) BeginUpdate();
-    TransactionHeader* header = nullptr;
-    TransactionLine* lines = nullptr;
-    books::MakeTransaction(b, b.transactions[i], &header, &lines);
-    PostTransactionLines(header, &lines, TransactionCurrency{});
-    FreeTransaction(&header, &lines);
-    if ((i + 1) % kPostedPerUpdate == 0 || i + 1 == b.transactions.size()) EndUpdate();
-  }
-}
 
 // Exports every field of kind 5 into the file through the export run, as
 // the matching window leaves it with every field chosen.
@@ -136,7 +122,7 @@ double PlainFloor(const std::string& company, const std::string& bytes, const st
     std::fwrite(bytes.data() + at, 1, std::min(kBlockSize, bytes.size() - at), file);
   }
   std::fclose(file);
-  return Seconds(start);
+  return SecondsSince(start);
 }
 
 void BM_Export100000JournalLines(benchmark::State& state) {
@@ -148,7 +134,7 @@ void BM_Export100000JournalLines(benchmark::State& state) {
       state.SkipWithError("the books generator did not run");
       return;
     }
-    PostBooks(b);
+    PostBooks(b, kPostedPerUpdate);
     std::size_t lines = 0;
     for (const books::Transaction& t : b.transactions) lines += t.splits.size();
     b = books::Books{};
@@ -158,7 +144,7 @@ void BM_Export100000JournalLines(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     const bool exported = ExportJournal(exportPath);
-    const double seconds = Seconds(start);
+    const double seconds = SecondsSince(start);
     state.PauseTiming();
     std::stringstream bytes;
     bytes << std::ifstream(exportPath, std::ios::binary).rdbuf();

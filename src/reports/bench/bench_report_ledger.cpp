@@ -20,6 +20,8 @@
 #include "data/company_file_state.h"
 #include "data/updates.h"
 #include "objects/bench/bench_company.h"
+#include "objects/bench/bench_posted_books.h"
+#include "objects/bench/bench_records.h"
 #include "objects/books.h"
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
@@ -38,22 +40,6 @@ namespace {
 constexpr int kTransactions = 38000;
 constexpr std::size_t kPostedPerUpdate = 1000;
 constexpr std::int32_t kGeneralLedger = 12;
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void PostBooks(const books::Books& b) {
-  for (std::size_t i = 0; i < b.transactions.size(); ++i) {
-    if (i % kPostedPerUpdate == 0) BeginUpdate();
-    TransactionHeader* header = nullptr;
-    TransactionLine* lines = nullptr;
-    books::MakeTransaction(b, b.transactions[i], &header, &lines);
-    PostTransactionLines(header, &lines, TransactionCurrency{});
-    FreeTransaction(&header, &lines);
-    if ((i + 1) % kPostedPerUpdate == 0 || i + 1 == b.transactions.size()) EndUpdate();
-  }
-}
 
 // The ledger over the books' dates, set up as the report list sets it up.
 bool PrepareLedger(DayNumber from, DayNumber to) {
@@ -105,7 +91,7 @@ double PlainFloor(const std::string& company, int* found) {
   sqlite3_close_v2(db);
   std::stable_sort(ordered.begin(), ordered.end());
   *found = static_cast<int>(ordered.size());
-  return Seconds(start);
+  return SecondsSince(start);
 }
 
 void BM_GeneralLedger100000Lines(benchmark::State& state) {
@@ -121,7 +107,7 @@ void BM_GeneralLedger100000Lines(benchmark::State& state) {
     BeginUpdate();
     books::CreateAccounts(&b);
     EndUpdate();
-    PostBooks(b);
+    PostBooks(b, kPostedPerUpdate);
     std::size_t posted = 0;
     for (const books::Transaction& t : b.transactions) posted += t.splits.size();
     const DayNumber from = b.transactions.front().date;
@@ -136,7 +122,7 @@ void BM_GeneralLedger100000Lines(benchmark::State& state) {
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     const std::vector<std::string> shown = RenderReportLines();
-    const double screenSeconds = Seconds(start);
+    const double screenSeconds = SecondsSince(start);
     state.PauseTiming();
     const std::string pdf = file.Folder("ledger.pdf");
     if (!PrepareLedger(from, to)) {
@@ -145,7 +131,7 @@ void BM_GeneralLedger100000Lines(benchmark::State& state) {
     }
     start = std::chrono::steady_clock::now();
     const bool printed = PrintReportToPdf(pdf);
-    const double pdfSeconds = Seconds(start);
+    const double pdfSeconds = SecondsSince(start);
     if (!printed || ProgramFailureFlag != 0 || shown.size() < posted) {
       state.SkipWithError(("the ledger did not show every line: " + std::to_string(shown.size()) + " lines for " +
                            std::to_string(posted) + " journal lines, printed " + std::to_string(printed))

@@ -28,6 +28,7 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/bench/bench_company.h"
+#include "objects/bench/bench_records.h"
 #include "objects/bench/plain_sqlite_posting.h"
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
@@ -35,6 +36,7 @@
 #include "objects/record_list_documents.h"
 #include "objects/sale_purchase_records.h"
 #include "trade/payment_recording.h"
+#include "trade/bench/bench_sales.h"
 #include "trade/register_window.h"
 #include "windows/event_queues.h"
 #include "windows/posted_commands.h"
@@ -58,27 +60,6 @@ struct PaymentsCompany {
   std::string path;
 };
 
-std::int32_t MakeAccount(bool bank) {
-  std::int32_t id = 0;
-  NewRecord(kRecordTypeAccount, kKindAccount, &id);
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-  PutField<std::int16_t>(r, account::kLevel, 1);
-  PutField<std::int16_t>(r, account::kDetail, 1);
-  if (bank) PutField<std::int16_t>(r, account::kBanking, 1);
-  ReleaseRecord(kRecordTypeAccount, id);
-  return id;
-}
-
-std::int32_t MakeCustomer(const char* name) {
-  std::int32_t id = 0;
-  NewRecord(kRecordTypeCard, card::kCustomer, &id);
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, id, card::kSize);
-  PutField<std::int16_t>(r, card::kType, card::kCustomer);
-  PutFieldText(r, card::kName, name, card::kCompanyNameLength);
-  ReleaseRecord(kRecordTypeCard, id);
-  return id;
-}
-
 // The headless frame with the registers' window procedures, made once.
 void SetUpFrameOnce() {
   static bool done = false;
@@ -94,68 +75,31 @@ void WriteCompany(PaymentsCompany* company, const CompanyFileForBench& file) {
   PaymentsCompany& c = *company;
   c.path = file.Folder("company.zrv");
   BeginUpdate();
-  c.bank = MakeAccount(true);
-  SetCompanyLinkedAccount(6, MakeAccount(false));
+  c.bank = WriteBenchAccount(true);
+  SetCompanyLinkedAccount(6, WriteBenchAccount(false));
   SetCompanyLinkedAccount(7, c.bank);
-  SetCompanyLinkedAccount(10, MakeAccount(false));
-  SetCompanyLinkedAccount(11, MakeAccount(false));
+  SetCompanyLinkedAccount(10, WriteBenchAccount(false));
+  SetCompanyLinkedAccount(11, WriteBenchAccount(false));
   SetPreferenceFlag(kPrefAutoApplySales, 1);
-  c.bigCustomer = MakeCustomer("Harbor Foods");
-  c.customer = MakeCustomer("Riverside Bakery");
+  c.bigCustomer = WriteBenchCustomer("Harbor Foods");
+  c.customer = WriteBenchCustomer("Riverside Bakery");
   EndUpdate();
   const DayNumber first = DayNumberOf(2025, 1, 1);
   for (int i = 0; i < kDocuments; ++i) {
     if (i % kPerUpdate == 0) BeginUpdate();
     const bool second = i >= kDocuments - kOnSecondCustomer;
-    std::int32_t id = 0;
-    NewRecord(kRecordTypeDocument, kKindSale, &id);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize);
-    char number[12];
-    std::snprintf(number, sizeof number, "%08d", i + 1);
-    std::memcpy(r + sale::kNumber, number, 9);
-    PutField<std::int32_t>(r, sale::kCard, second ? c.customer : c.bigCustomer);
-    PutField<DayNumber>(r, sale::kDate, first + (i % 360));
-    PutField<double>(r, sale::kSubtotal, kInvoiceTotal);
-    PutField<double>(r, sale::kBalanceDue, kInvoiceTotal);
-    PutField<std::int16_t>(r, sale::kStatus, kStatusOpen);
-    ReleaseRecord(kRecordTypeDocument, id);
+    BenchSale s;
+    s.number = i + 1;
+    s.card = second ? c.customer : c.bigCustomer;
+    s.date = first + (i % 360);
+    s.subtotal = s.balanceDue = kInvoiceTotal;
+    const std::int32_t id = WriteBenchSale(s);
     if (second && c.firstOfCustomer == 0) c.firstOfCustomer = id;
     if (second) c.lastOfCustomer = id;
     if ((i + 1) % kPerUpdate == 0) EndUpdate();
   }
   SalePurchaseNumber_MarkUsed(0, "00100000");
   TodayDayNumber = DayNumberOf(2025, 12, 31);
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// Plain SQLite, opened as the engine opens the file, reading the document
-// records with ids from..to and summing their first amount; seconds.
-double PlainReadSeconds(const std::string& path, std::int32_t from, std::int32_t to) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_exec(db, "PRAGMA cache_size=-65536; PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
-  sqlite3_stmt* q = nullptr;
-  sqlite3_prepare_v2(db, "SELECT body FROM rec WHERE type = ? AND id BETWEEN ? AND ?", -1, &q, nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  sqlite3_bind_int(q, 1, kRecordTypeDocument);
-  sqlite3_bind_int(q, 2, from);
-  sqlite3_bind_int(q, 3, to);
-  double total = 0;
-  while (sqlite3_step(q) == SQLITE_ROW) {
-    double amount = 0;
-    if (sqlite3_column_bytes(q, 0) >= sale::kSubtotal + 8) {
-      std::memcpy(&amount, static_cast<const std::uint8_t*>(sqlite3_column_blob(q, 0)) + sale::kSubtotal, 8);
-    }
-    total += amount;
-  }
-  benchmark::DoNotOptimize(total);
-  const double seconds = Seconds(start);
-  sqlite3_finalize(q);
-  sqlite3_close_v2(db);
-  return seconds;
 }
 
 void BM_SalesRegisterOpenInvoicesOf100000(benchmark::State& state) {
@@ -175,13 +119,13 @@ void BM_SalesRegisterOpenInvoicesOf100000(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     window->RefreshList(0);
-    const double seconds = Seconds(start);
+    const double seconds = SecondsSince(start);
     state.PauseTiming();
     if (window->RowCount() != kDocuments || Register_State(0).totalAmount != kDocuments * kInvoiceTotal) {
       state.SkipWithError("the register did not list every open invoice with its total");
       break;
     }
-    const double floor = PlainReadSeconds(c.path, 1, 0x7fffffff);
+    const double floor = PlainSumSeconds(c.path, 1, 0x7fffffff, sale::kSubtotal);
     state.counters["ms"] = seconds * 1000;
     state.counters["sqlite_floor_ms"] = floor * 1000;
     state.counters["goal_ms"] = 150;
@@ -213,16 +157,16 @@ void BM_ReceivePaymentsEditsOver5000Invoices(benchmark::State& state) {
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     PaymentEntry_SetAmount(&e, kOnSecondCustomer / 2 * kInvoiceTotal + round, true);
-    const double amountSeconds = Seconds(start);
+    const double amountSeconds = SecondsSince(start);
     start = std::chrono::steady_clock::now();
     PaymentEntry_SetDate(&e, DayNumberOf(2025, 12, 30));
-    const double dateSeconds = Seconds(start);
+    const double dateSeconds = SecondsSince(start);
     state.PauseTiming();
     if (e.outOfBalance != 0) {
       state.SkipWithError("the amount was not applied");
       return;
     }
-    const double floor = PlainReadSeconds(c.path, c.firstOfCustomer, c.lastOfCustomer);
+    const double floor = PlainSumSeconds(c.path, c.firstOfCustomer, c.lastOfCustomer, sale::kSubtotal);
     state.counters["amount_ms"] = amountSeconds * 1000;
     state.counters["date_ms"] = dateSeconds * 1000;
     state.counters["sqlite_floor_ms"] = floor * 1000;
@@ -251,7 +195,7 @@ void BM_RecordPaymentOver1000Invoices(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     const std::int32_t line = Payments_Record(&e);
-    const double seconds = Seconds(start);
+    const double seconds = SecondsSince(start);
     state.PauseTiming();
     if (line == 0 || paid.size() != static_cast<std::size_t>(kPaidAtOnce)) {
       state.SkipWithError("the payment over 1,000 invoices was not recorded");

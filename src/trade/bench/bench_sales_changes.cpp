@@ -41,6 +41,7 @@
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/sale_purchase_records.h"
+#include "trade/bench/bench_sales.h"
 #include "trade/historical_documents.h"
 #include "trade/record_check_options.h"
 #include "trade/sale_purchase_recording.h"
@@ -56,105 +57,41 @@ constexpr int kPerUpdate = 10000;
 constexpr std::int32_t kFieldWholeDocument = kRecordTypeDocument * 525;
 
 struct LargeCompany {
-  std::int32_t customer = 0, asset = 0, cost = 0, income = 0, location = 0;
+  std::int32_t customer = 0, location = 0;
+  BenchItemAccounts accounts;
   std::vector<std::int32_t> items;
   std::string path;
 };
-
-std::int32_t MakeAccount() {
-  std::int32_t id = 0;
-  NewRecord(kRecordTypeAccount, kKindAccount, &id);
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-  PutField<std::int16_t>(r, account::kLevel, 1);
-  PutField<std::int16_t>(r, account::kDetail, 1);
-  ReleaseRecord(kRecordTypeAccount, id);
-  return id;
-}
-
-void WriteItem(LargeCompany* c) {
-  std::int32_t id = 0;
-  NewRecord(kRecordTypeItem, kKindItemRecord, &id);
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
-  PutField<std::int16_t>(r, item::kInventoried, 1);
-  PutField<std::int16_t>(r, item::kSold, 1);
-  PutField<std::int16_t>(r, item::kBought, 1);
-  PutField<std::int16_t>(r, item::kItemsPerSellingUnit, 1);
-  PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, 1);
-  PutField<std::int32_t>(r, item::kAssetAccount, c->asset);
-  PutField<std::int32_t>(r, item::kCostAccount, c->cost);
-  PutField<std::int32_t>(r, item::kIncomeAccount, c->income);
-  PutField<double>(r, item::kOnHand, 100000);
-  PutField<double>(r, item::kValue, 400000);
-  ReleaseRecord(kRecordTypeItem, id);
-  MoveItemLocationQuantity(0, id, c->location, -100000, 0, 35);
-  std::int32_t layer = 0;
-  NewRecord(kRecordTypeCostLayer, 1, &layer);
-  r = UseRecordAtLeast(kRecordTypeCostLayer, layer, cost_layer::kSize);
-  PutField<double>(r, cost_layer::kQuantity, 100000);
-  PutField<double>(r, cost_layer::kUnitCost, 4);
-  PutField<std::int32_t>(r, cost_layer::kItem, id);
-  PutField<std::int32_t>(r, cost_layer::kLocation, c->location);
-  PutField<std::uint32_t>(r, cost_layer::kFlags, cost_layer::kCostOpen | cost_layer::kTracked);
-  ReleaseRecord(kRecordTypeCostLayer, layer);
-  c->items.push_back(id);
-}
 
 // The company: accounts, a customer, the items, and the stored sales
 // numbered 1 to 100,000 of status `status` with a balance of 100.00.
 void WriteCompany(LargeCompany* c, const CompanyFileForBench& file, std::int16_t status) {
   c->path = file.Folder("company.zrv");
   BeginUpdate();
-  c->asset = MakeAccount();
-  c->cost = MakeAccount();
-  c->income = MakeAccount();
-  SetCompanyLinkedAccount(6, MakeAccount());
-  NewRecord(kRecordTypeCard, card::kCustomer, &c->customer);
-  std::uint8_t* card = UseRecordAtLeast(kRecordTypeCard, c->customer, card::kSize);
-  PutField<std::int16_t>(card, card::kType, card::kCustomer);
-  PutFieldText(card, card::kName, "Harbor Foods", card::kCompanyNameLength);
-  ReleaseRecord(kRecordTypeCard, c->customer);
+  c->accounts = WriteItemAccounts();
+  c->customer = WriteBenchCustomer("Harbor Foods");
   NewRecord(41, 1, &c->location);
-  for (int i = 0; i < kItems; ++i) WriteItem(c);
+  for (int i = 0; i < kItems; ++i) c->items.push_back(WriteStockedItem(c->accounts, c->location, 100000, 100000));
   EndUpdate();
   for (int i = 0; i < kDocuments; ++i) {
     if (i % kPerUpdate == 0) BeginUpdate();
-    std::int32_t sale = 0;
-    NewRecord(kRecordTypeDocument, kKindSale, &sale);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, sale, sale::kSize);
-    char number[12];
-    std::snprintf(number, sizeof number, "%08d", i + 1);
-    std::memcpy(r + sale::kNumber, number, 9);
-    PutField<std::int32_t>(r, sale::kCard, c->customer);
-    PutField<DayNumber>(r, sale::kDate, GetFiscalYearStartDate(1) + i % 300);
-    PutField<double>(r, sale::kSubtotal, 100);
-    PutField<double>(r, sale::kBalanceDue, 100);
-    PutField<std::int16_t>(r, sale::kStatus, status);
-    ReleaseRecord(kRecordTypeDocument, sale);
+    BenchSale stored;
+    stored.number = i + 1;
+    stored.card = c->customer;
+    stored.date = GetFiscalYearStartDate(1) + i % 300;
+    stored.subtotal = stored.balanceDue = 100;
+    stored.status = status;
+    WriteBenchSale(stored);
     if ((i + 1) % kPerUpdate == 0) EndUpdate();
   }
   SalePurchaseNumber_MarkUsed(0, "00100000");
 }
 
+// The round's new 20-line invoice, at a date that may still change.
 SalePurchaseDocument Invoice(const LargeCompany& c, int round) {
-  SalePurchaseDocument d;
-  SalePurchaseHeader& h = d.header;
-  h.CardId = c.customer;
-  h.Date = static_cast<std::int32_t>(GetFiscalYearStartDate(1)) + 30;  // a date that may still change
-  h.SourceKind = 26;
-  h.Layout = kLayoutItem;
-  h.DocumentStage = kStageInvoice;
-  h.TermsBalanceDueDays = 30;
-  std::strcpy(h.DocumentNumber, SalePurchaseNumber_Next(0).c_str());
-  for (int k = 0; k < kLines; ++k) {
-    SalePurchaseLine line;
-    line.ItemId = c.items[static_cast<std::size_t>((round * kLines + k) % kItems)];
-    line.LocationId = c.location;
-    line.Quantity = 2;
-    line.Price = 7.5;
-    line.Amount = 15;
-    d.lines.push_back(line);
-  }
-  h.Subtotal = h.BalanceDue = 15.0 * kLines;
+  const std::int32_t date = static_cast<std::int32_t>(GetFiscalYearStartDate(1)) + 30;
+  SalePurchaseDocument d = NewItemInvoice(c.customer, date, c.items, c.location, round, kLines);
+  d.header.TermsBalanceDueDays = 30;
   return d;
 }
 
@@ -163,10 +100,6 @@ void LetRecordedSalesChange(bool changeable) {
   BeginUpdate();
   SetPreferenceFlag(kPrefTransactionsChangeable, changeable ? 1 : 0);
   EndUpdate();
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 // A 20-line invoice recorded for the round; its id.
@@ -216,7 +149,7 @@ void BM_ChangeRecordedInvoiceOf20Lines(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     const bool recorded = SalePurchase_RecordChange(&d, TransactionCurrency{}, id, 0, 2) == kRecorded;
-    const double seconds = Seconds(start);
+    const double seconds = SecondsSince(start);
     state.PauseTiming();
     if (!recorded) {
       state.SkipWithError("the change was not recorded");
@@ -252,7 +185,7 @@ void BM_ReverseRecordedInvoiceOf20Lines(benchmark::State& state) {
       std::strcpy(reversal.header.DocumentNumber, SalePurchaseNumber_Next(0).c_str());
       recorded = SalePurchase_Record(&reversal, TransactionCurrency{}, &reversalId) == kRecorded;
     }
-    const double seconds = Seconds(start);
+    const double seconds = SecondsSince(start);
     state.PauseTiming();
     if (!recorded) {
       state.SkipWithError("the reversal was not recorded");
@@ -279,7 +212,7 @@ double PlainReadByIdSeconds(const std::string& path, const std::vector<std::pair
     sqlite3_reset(q);
   }
   benchmark::DoNotOptimize(bytes);
-  const double seconds = Seconds(start);
+  const double seconds = SecondsSince(start);
   sqlite3_finalize(q);
   sqlite3_close_v2(db);
   return seconds;
@@ -315,7 +248,7 @@ void BM_RefreshAfterAnotherUsersChange(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     const SalesRefreshOutcome out = SalesDocument_Refresh(context, &d);
-    const double seconds = Seconds(start);
+    const double seconds = SecondsSince(start);
     state.PauseTiming();
     if (out.closeItem != 0 || out.conflict) {
       state.SkipWithError("the refresh closed the invoice");
@@ -324,30 +257,6 @@ void BM_RefreshAfterAnotherUsersChange(benchmark::State& state) {
     Report(state, seconds, PlainReadByIdSeconds(c.path, read), 50);
     state.ResumeTiming();
   }
-}
-
-// Plain SQLite reading every stored sale and summing its balance due.
-double PlainSumSeconds(const std::string& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_exec(db, "PRAGMA cache_size=-65536; PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
-  sqlite3_stmt* q = nullptr;
-  sqlite3_prepare_v2(db, "SELECT body FROM rec WHERE type = ?", -1, &q, nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  sqlite3_bind_int(q, 1, kRecordTypeDocument);
-  double total = 0;
-  while (sqlite3_step(q) == SQLITE_ROW) {
-    double amount = 0;
-    if (sqlite3_column_bytes(q, 0) >= sale::kBalanceDue + 8) {
-      std::memcpy(&amount, static_cast<const std::uint8_t*>(sqlite3_column_blob(q, 0)) + sale::kBalanceDue, 8);
-    }
-    total += amount;
-  }
-  benchmark::DoNotOptimize(total);
-  const double seconds = Seconds(start);
-  sqlite3_finalize(q);
-  sqlite3_close_v2(db);
-  return seconds;
 }
 
 // What the historical sales window does for a build of one card's view:
@@ -367,13 +276,13 @@ void BM_HistoricalSalesListOf100000(benchmark::State& state) {
     BuildRecordList(kHistoricalSalesList);
     const HistoricalTotals totals = Historical_CardTotals(0, 0);
     benchmark::DoNotOptimize(totals);
-    const double seconds = Seconds(start);
+    const double seconds = SecondsSince(start);
     state.PauseTiming();
     if (RecordListCount(kHistoricalSalesList) != kDocuments) {
       state.SkipWithError("the list does not hold every invoice");
       return;
     }
-    Report(state, seconds, PlainSumSeconds(c.path), 150);
+    Report(state, seconds, PlainSumSeconds(c.path, 1, 0x7fffffff, sale::kBalanceDue), 150);
     state.counters["rows"] = RecordListCount(kHistoricalSalesList);
     state.ResumeTiming();
   }

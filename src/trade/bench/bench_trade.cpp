@@ -27,6 +27,7 @@
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
+#include "trade/bench/bench_sales.h"
 #include "trade/record_checks.h"
 #include "trade/sale_purchase_recording.h"
 
@@ -36,103 +37,32 @@ constexpr int kCount = 100000;
 constexpr int kLines = 20;
 constexpr int kPerUpdate = 10000;
 
-std::int32_t MakeAccount() {
-  std::int32_t id = 0;
-  NewRecord(kRecordTypeAccount, kKindAccount, &id);
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-  PutField<std::int16_t>(r, account::kLevel, 1);
-  PutField<std::int16_t>(r, account::kDetail, 1);
-  ReleaseRecord(kRecordTypeAccount, id);
-  return id;
-}
-
 // The company: accounts, a customer, the items with stock at the one
 // location, the stored sales numbered 1 to 100,000 and one open cost layer
 // per item.
 struct LargeCompany {
-  std::int32_t customer = 0, asset = 0, cost = 0, income = 0;
+  std::int32_t customer = 0, location = 0;
+  BenchItemAccounts accounts;
   std::vector<std::int32_t> items;
 };
 
 void WriteCompany(LargeCompany* c) {
   BeginUpdate();
-  c->asset = MakeAccount();
-  c->cost = MakeAccount();
-  c->income = MakeAccount();
-  SetCompanyLinkedAccount(6, MakeAccount());
-  NewRecord(kRecordTypeCard, card::kCustomer, &c->customer);
-  UseRecordAtLeast(kRecordTypeCard, c->customer, card::kSize);
-  ReleaseRecord(kRecordTypeCard, c->customer);
-  std::int32_t location = 0;
-  NewRecord(41, 1, &location);
+  c->accounts = WriteItemAccounts();
+  c->customer = WriteBenchCustomer("Harbor Foods");
+  NewRecord(41, 1, &c->location);
   EndUpdate();
   for (int i = 0; i < kCount; ++i) {
     if (i % kPerUpdate == 0) BeginUpdate();
-    std::int32_t id = 0;
-    NewRecord(kRecordTypeItem, kKindItemRecord, &id);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSize);
-    PutField<std::int16_t>(r, item::kInventoried, 1);
-    PutField<std::int16_t>(r, item::kSold, 1);
-    PutField<std::int16_t>(r, item::kBought, 1);
-    PutField<std::int16_t>(r, item::kItemsPerSellingUnit, 1);
-    PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, 1);
-    PutField<std::int32_t>(r, item::kAssetAccount, c->asset);
-    PutField<std::int32_t>(r, item::kCostAccount, c->cost);
-    PutField<std::int32_t>(r, item::kIncomeAccount, c->income);
-    PutField<double>(r, item::kOnHand, 1000);
-    PutField<double>(r, item::kValue, 4000);
-    ReleaseRecord(kRecordTypeItem, id);
-    MoveItemLocationQuantity(0, id, location, -1000, 0, 35);
-    c->items.push_back(id);
-
-    std::int32_t sale = 0;
-    NewRecord(kRecordTypeDocument, kKindSale, &sale);
-    r = UseRecordAtLeast(kRecordTypeDocument, sale, sale::kSize);
-    char number[12];
-    std::snprintf(number, sizeof number, "%08d", i + 1);
-    std::memcpy(r + sale::kNumber, number, 9);
-    PutField<std::int32_t>(r, sale::kCard, c->customer);
-    PutField<std::int16_t>(r, sale::kStatus, kStatusClosed);
-    ReleaseRecord(kRecordTypeDocument, sale);
-
-    std::int32_t layer = 0;
-    NewRecord(kRecordTypeCostLayer, 1, &layer);
-    r = UseRecordAtLeast(kRecordTypeCostLayer, layer, cost_layer::kSize);
-    PutField<double>(r, cost_layer::kQuantity, 1);
-    PutField<double>(r, cost_layer::kUnitCost, 4);
-    PutField<std::int32_t>(r, cost_layer::kItem, id);
-    PutField<std::int32_t>(r, cost_layer::kLocation, location);
-    PutField<std::uint32_t>(r, cost_layer::kFlags, cost_layer::kCostOpen | cost_layer::kTracked);
-    ReleaseRecord(kRecordTypeCostLayer, layer);
+    c->items.push_back(WriteStockedItem(c->accounts, c->location, 1000, 1));
+    BenchSale stored;
+    stored.number = i + 1;
+    stored.card = c->customer;
+    stored.status = kStatusClosed;
+    WriteBenchSale(stored);
     if ((i + 1) % kPerUpdate == 0) EndUpdate();
   }
   SalePurchaseNumber_MarkUsed(0, "00100000");
-}
-
-SalePurchaseDocument Invoice(const LargeCompany& c, int round) {
-  SalePurchaseDocument d;
-  SalePurchaseHeader& h = d.header;
-  h.CardId = c.customer;
-  h.Date = 46000;
-  h.SourceKind = 26;
-  h.Layout = kLayoutItem;
-  h.DocumentStage = kStageInvoice;
-  std::strcpy(h.DocumentNumber, SalePurchaseNumber_Next(0).c_str());
-  for (int k = 0; k < kLines; ++k) {
-    SalePurchaseLine line;
-    line.ItemId = c.items[static_cast<std::size_t>((round * kLines + k) % kCount)];
-    line.LocationId = 1;
-    line.Quantity = 2;
-    line.Price = 7.5;
-    line.Amount = 15;
-    d.lines.push_back(line);
-  }
-  h.Subtotal = h.BalanceDue = 15.0 * kLines;
-  return d;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 void BM_RecordInvoiceOf20LinesInALargeFile(benchmark::State& state) {
@@ -144,7 +74,7 @@ void BM_RecordInvoiceOf20LinesInALargeFile(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    SalePurchaseDocument d = Invoice(company, round++);
+    SalePurchaseDocument d = NewItemInvoice(company.customer, 46000, company.items, company.location, round++, kLines);
     const std::map<int, std::int32_t> before = plain::LastIds(path);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
@@ -154,7 +84,7 @@ void BM_RecordInvoiceOf20LinesInALargeFile(benchmark::State& state) {
     EndUpdate();
     std::int32_t id = 0;
     const bool recorded = checked && SalePurchase_Record(&d, TransactionCurrency{}, &id) == kRecorded;
-    const double seconds = Seconds(start);
+    const double seconds = SecondsSince(start);
     state.PauseTiming();
     if (!recorded) {
       state.SkipWithError("the invoice was not recorded");
@@ -195,7 +125,7 @@ double PlainSeekSeconds(const std::string& path) {
   const auto start = std::chrono::steady_clock::now();
   sqlite3_bind_text(seek, 1, "00100001", -1, SQLITE_STATIC);
   sqlite3_step(seek);
-  const double seconds = Seconds(start);
+  const double seconds = SecondsSince(start);
   sqlite3_finalize(seek);
   sqlite3_close_v2(db);
   return seconds;
@@ -209,7 +139,7 @@ void BM_NextSaleNumberWith100000Taken(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const std::string next = SalePurchaseNumber_Next(0);
-    const double seconds = Seconds(start);
+    const double seconds = SecondsSince(start);
     state.PauseTiming();
     if (next != "00100001") {
       state.SkipWithError(("the next number is " + next).c_str());
