@@ -61,12 +61,6 @@ bool ExportJournal(const std::string& path) {
   return ProgramFailureFlag == 0;
 }
 
-std::int32_t IdAt(const void* body, int bytes, int offset) {
-  std::int32_t id = 0;
-  if (body != nullptr && offset + 4 <= bytes) std::memcpy(&id, static_cast<const std::uint8_t*>(body) + offset, 4);
-  return id;
-}
-
 // Reads one record by type and id; false when it is not there.
 bool ReadRecord(sqlite3_stmt* q, int type, std::int32_t id) {
   if (id == 0) return false;
@@ -109,10 +103,10 @@ double PlainFloor(const std::string& company, const std::string& bytes, const st
                                          static_cast<const std::uint8_t*>(sqlite3_column_blob(one, 0)) + size);
     sqlite3_reset(one);
     ++*found;
-    *found += ReadRecord(one, kRecordTypeAccount, IdAt(body.data(), size, journal::kAccount)) ? 1 : 0;
-    *found += ReadRecord(one, kRecordTypeJob, IdAt(body.data(), size, journal::kJob)) ? 1 : 0;
-    *found += ReadRecord(one, kRecordTypeText3, IdAt(body.data(), size, journal::kHeaderText)) ? 1 : 0;
-    *found += ReadRecord(one, kRecordTypeText3, IdAt(body.data(), size, journal::kLineText)) ? 1 : 0;
+    *found += ReadRecord(one, kRecordTypeAccount, Int32InBody(body.data(), size, journal::kAccount)) ? 1 : 0;
+    *found += ReadRecord(one, kRecordTypeJob, Int32InBody(body.data(), size, journal::kJob)) ? 1 : 0;
+    *found += ReadRecord(one, kRecordTypeText3, Int32InBody(body.data(), size, journal::kHeaderText)) ? 1 : 0;
+    *found += ReadRecord(one, kRecordTypeText3, Int32InBody(body.data(), size, journal::kLineText)) ? 1 : 0;
   }
   sqlite3_finalize(one);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);

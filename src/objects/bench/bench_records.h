@@ -1,6 +1,7 @@
 // Raw records the large-file benchmarks write for their set-up (accounts,
 // customer cards and stored sales, each written as the engine stores it
-// without the recording's work) and the seconds a timed step took.
+// without the recording's work), a number read from a raw record's body by a
+// plain SQLite floor, and the seconds a timed step took.
 #pragma once
 
 #include <chrono>
@@ -16,6 +17,14 @@
 // The seconds from `since` until now.
 inline double SecondsSince(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The 32-bit number (an id or a date) at `offset` of a record body of
+// `bytes` bytes; 0 past its end.
+inline std::int32_t Int32InBody(const void* body, int bytes, int offset) {
+  std::int32_t id = 0;
+  if (body != nullptr && offset + 4 <= bytes) std::memcpy(&id, static_cast<const std::uint8_t*>(body) + offset, 4);
+  return id;
 }
 
 // A detail account at the first level, a bank account when `bank`; its id.

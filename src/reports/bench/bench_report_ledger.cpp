@@ -53,12 +53,6 @@ bool PrepareLedger(DayNumber from, DayNumber to) {
   return true;
 }
 
-std::int32_t IdAt(const void* body, int bytes, int offset) {
-  std::int32_t id = 0;
-  if (body != nullptr && offset + 4 <= bytes) std::memcpy(&id, static_cast<const std::uint8_t*>(body) + offset, 4);
-  return id;
-}
-
 // Plain SQLite reading each journal line and its account, then the lines
 // ordered as the ledger orders them; the lines read are counted.
 double PlainFloor(const std::string& company, int* found) {
@@ -74,7 +68,7 @@ double PlainFloor(const std::string& company, int* found) {
   while (sqlite3_step(lines) == SQLITE_ROW) {
     const int size = sqlite3_column_bytes(lines, 0);
     const void* body = sqlite3_column_blob(lines, 0);
-    const std::int32_t account = IdAt(body, size, journal::kAccount);
+    const std::int32_t account = Int32InBody(body, size, journal::kAccount);
     double amount = 0;
     if (body != nullptr && journal::kAmount + 8 <= size) {
       std::memcpy(&amount, static_cast<const std::uint8_t*>(body) + journal::kAmount, 8);
@@ -83,7 +77,7 @@ double PlainFloor(const std::string& company, int* found) {
     sqlite3_bind_int(one, 2, account);
     if (sqlite3_step(one) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_blob(one, 0));
     sqlite3_reset(one);
-    ordered.emplace_back(account, IdAt(body, size, journal::kDate), amount);
+    ordered.emplace_back(account, Int32InBody(body, size, journal::kDate), amount);
   }
   sqlite3_finalize(lines);
   sqlite3_finalize(one);
