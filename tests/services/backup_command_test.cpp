@@ -153,10 +153,10 @@ TEST_F(BackupCommandTest, TheRestoreConfirmationNamesTheFolderAsTheSystemWritesI
   const std::string archive = folder_.Native("out/backup.zip");
   ASSERT_TRUE(WriteBackupArchive(archive, {}));
   SetAlertResponder(NoteTheConfirmationAndDecline);
-  FileSpec spec;
-  spec.SetPath(archive.c_str());
+  FileSpec backup;
+  backup.SetPath(archive.c_str());
   win::SetTimer(nullptr, 0, 50, AcceptTheProposedTarget);
-  EXPECT_EQ(PlaceRestoredFiles(&spec), 1);
+  EXPECT_EQ(PlaceRestoredFiles(&backup), 1);
   ASSERT_EQ(alertsShown.size(), 1u);
   EXPECT_EQ(confirmedName, "company.zrv");
   EXPECT_EQ(confirmedFolder, folder_.Native("out/"));
