@@ -4,15 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "banking/cash_services.h"
 #include "core/failure.h"
 #include "core/memory.h"
 #include "core/rounding.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/updates.h"
-#include "ledger/category_allocation.h"
 #include "objects/document_numbers.h"
-#include "objects/posting.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_documents.h"
@@ -118,15 +117,7 @@ void TakeNumber(DepositRequest& request) {
 }
 
 std::int32_t Post(const DepositRequest& request, TransactionLine* lines) {
-  TransactionHeader* header = NewHeader(request);
-  Transaction_AssignCategories(lines, -1);
-  const std::int32_t first = PostTransactionLinesForCurrentWindow(header, &lines);
-  FreeTransaction(&header, &lines);
-  if (first == 0 || ProgramFailureFlag != 0) {
-    MarkUpdateForAbort();
-    return 0;
-  }
-  return first;
+  return PostCashTransaction(NewHeader(request), lines);
 }
 
 // The lines of a recorded deposit after its bank line.

@@ -5,11 +5,15 @@
 #include <string>
 
 #include "core/alerts.h"
+#include "core/failure.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
+#include "data/updates.h"
+#include "ledger/category_allocation.h"
 #include "objects/linked_accounts.h"
+#include "objects/posting.h"
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
 #include "objects/tax_codes.h"
@@ -150,4 +154,15 @@ std::int32_t CashWindow_EditKindColumn(std::int32_t editKind) {
     case 17: return 4;
     default: return 0;
   }
+}
+
+std::int32_t PostCashTransaction(TransactionHeader* header, TransactionLine* lines) {
+  Transaction_AssignCategories(lines, kCategoryFromSource);
+  const std::int32_t first = PostTransactionLinesForCurrentWindow(header, &lines);
+  FreeTransaction(&header, &lines);
+  if (first == 0 || ProgramFailureFlag != 0) {
+    MarkUpdateForAbort();
+    return 0;
+  }
+  return first;
 }

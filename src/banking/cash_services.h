@@ -2,12 +2,13 @@
 // purchases and the integrity check use as well: the clearing account of
 // electronic payments and the card check that goes with it, the default
 // paying account, shares of a transaction's tax summary, and the check of a
-// structured payment reference.
+// structured payment reference, and the posting step of a cash transaction.
 #pragma once
 
 #include <cstdint>
 
 #include "data/tax_summary.h"
+#include "objects/transaction_lines.h"
 
 constexpr std::int16_t kBankingTexts = 1400;
 
@@ -21,6 +22,11 @@ std::int32_t GetRequiredLinkedAccount(bool alertIfMissing);
 // mode 1 or 2); mode 1 words the refusal for the card field, 2 for the
 // paying account.
 bool CheckCardForElectronicPayment(std::int32_t card, std::int32_t mode, bool alertWhenNone);
+
+// Posts the lines under the header, each line taking the category of its
+// own source, frees both, and marks the update for abort when nothing was written or
+// the failure flag is set. Gives the first journal line's id, or 0.
+std::int32_t PostCashTransaction(TransactionHeader* header, TransactionLine* lines);
 
 // The first paying account of the Spend Money lookups; 0 when none.
 std::int32_t FindDefaultBankAccount();

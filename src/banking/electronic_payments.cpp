@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "banking/cash_services.h"
 #include "cards/card_fields.h"
 #include "cards/employee_details.h"
 #include "cards/payment_details.h"
@@ -18,11 +19,9 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
-#include "ledger/category_allocation.h"
 #include "ledger/general_journal_recap.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
-#include "objects/posting.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_documents.h"
@@ -193,15 +192,7 @@ void TakeNumber(ElectronicPaymentEntry& entry) {
 }
 
 std::int32_t PostLines(ElectronicPaymentEntry& entry, TransactionLine* lines) {
-  TransactionHeader* header = NewHeader(entry);
-  Transaction_AssignCategories(lines, -1);
-  const std::int32_t first = PostTransactionLinesForCurrentWindow(header, &lines);
-  FreeTransaction(&header, &lines);
-  if (first == 0 || ProgramFailureFlag != 0) {
-    MarkUpdateForAbort();
-    return 0;
-  }
-  return first;
+  return PostCashTransaction(NewHeader(entry), lines);
 }
 
 std::int16_t CardKind(std::int32_t card) {
