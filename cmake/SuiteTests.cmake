@@ -1,7 +1,8 @@
 # Read by CTest before it runs the tests: lists the cases of one GoogleTest
-# program and adds one test per suite, which runs the suite's cases in one
-# process (starting a sanitized test program costs more than most cases),
-# or, when SUITE_EACH_CASE is set, one test per case in a process of its own.
+# program and adds one test for each few suites, which runs their cases in
+# one process (starting and ending a sanitized test program, half a CPU
+# second, costs more than most suites), a long suite alone, or, when
+# SUITE_EACH_CASE is set, one test per case in a process of its own.
 # The includer sets SUITE_PROGRAM, SUITE_FOLDER (the working folder) and
 # SUITE_EACH_CASE. A suite in SUITE_SERVER_SUITES is added again as
 # "<suite>.*@server", its companies made on the test database server that
@@ -38,7 +39,7 @@ set(long_tests "AccountReportsBooks.*" "GeneralJournalBooksTest.*" "MultiProcess
     "SharedFile.AProgramKilledDuringADelimitedImportLeavesAFileTheNextProgramSignsOnTo" "MultiProcess.*"
     "AccountsWindows.*" "SharedServerCompany.*@server" "PeriodBalances.*" "CompanySettingsTest.*@server"
     "CardImportTest.*" "SharedFile.KillingEitherProgramLosesNothingItRecorded" "SalesWindowTest.*"
-    "EmployeeStatusImportTest.*")
+    "EmployeeStatusImportTest.*" "BackupBooks.*" "ReportWindows.*" "ItemWindowTest.*")
 
 function(start_early_when_long name)
   list(FIND long_tests "${name}" at)
@@ -64,13 +65,40 @@ function(add_server_suite_test suite)
   start_early_when_long("${suite}.*@server")
 endfunction()
 
+# Suites run together, a few to a process, in the order the program lists
+# them; a long suite runs alone so that it can start early.
+set(suites_per_test 5)
+set(waiting_suites "")
+
+function(add_waiting_suites)
+  if(waiting_suites)
+    string(REPLACE ";" ":" filter "${waiting_suites}")
+    add_suite_test("${filter}")
+  endif()
+  set(waiting_suites "" PARENT_SCOPE)
+endfunction()
+
+function(add_grouped_suite pattern)
+  list(FIND long_tests "${pattern}" at)
+  if(at GREATER -1)
+    add_suite_test("${pattern}")
+    return()
+  endif()
+  list(APPEND waiting_suites "${pattern}")
+  list(LENGTH waiting_suites count)
+  if(count EQUAL suites_per_test)
+    add_waiting_suites()
+  endif()
+  set(waiting_suites "${waiting_suites}" PARENT_SCOPE)
+endfunction()
+
 string(REPLACE "\n" ";" lines "${listing}")
 foreach(line IN LISTS lines)
   # A suite's line is its name and a dot; its cases follow, indented.
   if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.$")
     set(suite "${CMAKE_MATCH_1}")
     if(NOT SUITE_EACH_CASE)
-      add_suite_test("${suite}.*")
+      add_grouped_suite("${suite}.*")
     endif()
     list(FIND SUITE_SERVER_SUITES "${suite}" server_at)
     if(server_at GREATER -1)
@@ -80,3 +108,4 @@ foreach(line IN LISTS lines)
     add_suite_test("${suite}.${CMAKE_MATCH_1}")
   endif()
 endforeach()
+add_waiting_suites()

@@ -27,6 +27,7 @@
 #include "win/input.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
+#include "windows/field_editing.h"
 #include "windows/field_validation.h"
 #include "windows/posted_commands.h"
 #include "windows/window_accessors.h"
@@ -57,6 +58,9 @@ class JournalWindowTest : public ChartTest {
     InitStandardColours();
     ResetWindowTable();
     ClearFieldLinkIndex();
+    // Fields take typed text as it comes, as when the test program starts:
+    // a suite run before in the same process may have left completion on.
+    SetTypeAheadEnvironment({});
     RegisterGeneralJournalProcedures();
     RegisterRecapProcedures();
     WindowProcRegistry_Construct();
