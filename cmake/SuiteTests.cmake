@@ -39,7 +39,8 @@ set(long_tests "AccountReportsBooks.*" "GeneralJournalBooksTest.*" "MultiProcess
     "SharedFile.AProgramKilledDuringADelimitedImportLeavesAFileTheNextProgramSignsOnTo" "MultiProcess.*"
     "AccountsWindows.*" "SharedServerCompany.*@server" "PeriodBalances.*" "CompanySettingsTest.*@server"
     "CardImportTest.*" "SharedFile.KillingEitherProgramLosesNothingItRecorded" "SalesWindowTest.*"
-    "EmployeeStatusImportTest.*" "BackupBooks.*" "ReportWindows.*" "ItemWindowTest.*")
+    "EmployeeStatusImportTest.*" "BackupBooks.*" "ReportWindows.*" "ItemWindowTest.*" "MonthTest.*@server"
+    "MonthTest.ASmallBusinesssMonthEndToEnd" "KeyWalks.*@server")
 
 function(start_early_when_long name)
   list(FIND long_tests "${name}" at)
