@@ -10,7 +10,9 @@
 namespace {
 
 StateParameterReader stateReader = nullptr;
-WindowParameterCheck windowCheck = nullptr;
+// The areas' window checks: categories, and the sales and purchases windows.
+constexpr int kMostWindowChecks = 4;
+WindowParameterCheck windowChecks[kMostWindowChecks] = {};
 
 constexpr std::int16_t kWindowCheckIds[] = {
     1206, 1207, 1208, 1209, 1220, 1221, 1224, 1247, 1248, 1251, 1252, 1256, 1257, 1258, 1265,
@@ -62,10 +64,17 @@ bool ComparisonHolds(int order, std::uint8_t comparison) {
   }
 }
 
+bool AnyWindowHolds(std::int16_t id, const std::uint8_t* value, int length) {
+  for (WindowParameterCheck check : windowChecks) {
+    if (check != nullptr && check(id, value, length)) return true;
+  }
+  return false;
+}
+
 bool EntryHolds(std::int16_t id, std::uint8_t comparison, const std::uint8_t* value, int length) {
   std::uint8_t given[256] = {};
   std::memcpy(given, value, static_cast<size_t>(length));
-  if (IsWindowCheckParameter(id)) return windowCheck != nullptr && windowCheck(id, given, length);
+  if (IsWindowCheckParameter(id)) return AnyWindowHolds(id, given, length);
   std::uint8_t current[8] = {};
   StateValueKind kind = kStateSigned;
   if (!ReadStateParameter(id, current, &kind)) return true;
@@ -75,7 +84,20 @@ bool EntryHolds(std::int16_t id, std::uint8_t comparison, const std::uint8_t* va
 }  // namespace
 
 void SetStateParameterReader(StateParameterReader reader) { stateReader = reader; }
-void SetWindowParameterCheck(WindowParameterCheck check) { windowCheck = check; }
+void SetWindowParameterCheck(WindowParameterCheck check) {
+  std::fill(std::begin(windowChecks), std::end(windowChecks), nullptr);
+  windowChecks[0] = check;
+}
+
+void AddWindowParameterCheck(WindowParameterCheck check) {
+  for (WindowParameterCheck& slot : windowChecks) {
+    if (slot == check) return;
+    if (slot == nullptr) {
+      slot = check;
+      return;
+    }
+  }
+}
 
 bool ReadStateParameter(std::int16_t parameterId, std::uint8_t value[8], StateValueKind* kind) {
   return stateReader != nullptr && stateReader(parameterId, value, kind);

@@ -46,7 +46,10 @@ void SetStateParameterReader(StateParameterReader reader);
 bool ReadStateParameter(std::int16_t parameterId, std::uint8_t value[8], StateValueKind* kind);
 
 // The window checks: whether the window the id names is open and holds the
-// value. Without a registered check no such window is open.
+// value. Each area answers for its own windows; an id holds when one of the
+// registered checks says so, and without one no such window is open. Set
+// leaves only the given check (none for null); Add joins the others once.
 using WindowParameterCheck = bool (*)(std::int16_t parameterId, const std::uint8_t* value, int length);
 void SetWindowParameterCheck(WindowParameterCheck check);
+void AddWindowParameterCheck(WindowParameterCheck check);
 bool IsWindowCheckParameter(std::int16_t parameterId);

@@ -9,6 +9,7 @@
 #include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/notifications.h"
+#include "data/packed_parameters.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "ledger/account_checks.h"
@@ -31,6 +32,21 @@ constexpr std::int16_t kItemCurrencyAction = 81;
 // The currency-restricted account lists, and the counterpart list.
 constexpr std::int16_t kCurrencyAccountLists[] = {114, 159, 169, 214, 216};
 constexpr std::int16_t kCounterpartList = 138;
+
+// The windows told of an account's new currency, each by the packed
+// parameter that carries an account id there: those that use any account,
+// and those that use only accounts of their own currency.
+constexpr std::int16_t kCurrencyCheckedWindows[][2] = {{30, 1304}, {31, 1305}, {230, 1370}, {230, 1371}};
+constexpr std::int16_t kForeignCheckedWindows[][2] = {
+    {22, 1361},  {22, 1358},  {23, 1296}, {23, 1299}, {185, 1313}, {185, 1314}, {149, 1317}, {98, 1322},
+    {149, 1318}, {26, 1273},  {27, 1274}, {19, 1265}, {35, 1206},  {1, 1222},   {1, 1226},
+};
+
+void NotifyWindowsOfAccount(std::int16_t kind, std::int16_t parameter, std::int32_t account) {
+  void* block = nullptr;
+  AppendPackedParameter(&block, parameter, kCompareEqual, &account);
+  NotifyCheckWindow(kind, block);
+}
 
 template <typename T>
 T ReadAccount(std::int32_t account, int offset) {
@@ -112,9 +128,16 @@ bool Account_ChangeCurrency(std::int32_t account, std::int32_t currency) {
     for (const std::int16_t list : kCurrencyAccountLists) NotifyListUpdate(list, nullptr, false);
     NotifyListUpdate(kCounterpartList, nullptr, false);
     NotifyDetailAccountLists();
+    Account_NotifyCurrencyChange(account);
   }
   EndUpdate();
   return free || Account_CheckNotInUse(account, action.c_str(), false);
+}
+
+void Account_NotifyCurrencyChange(std::int32_t account) {
+  for (const auto& [kind, parameter] : kCurrencyCheckedWindows) NotifyWindowsOfAccount(kind, parameter, account);
+  if (IsLocalCurrency(Account_GetCurrency(account))) return;
+  for (const auto& [kind, parameter] : kForeignCheckedWindows) NotifyWindowsOfAccount(kind, parameter, account);
 }
 
 void CounterpartField_Begin(std::int32_t account) {

@@ -28,6 +28,11 @@ bool Account_SetCounterpart(std::int32_t account, std::int32_t counterpart);
 // local one) when nothing that uses the account forbids it; a local
 // currency also clears the counterpart. False when refused.
 bool Account_ChangeCurrency(std::int32_t account, std::int32_t currency);
+// Tells the windows that may show the account, here and in other users'
+// programs, that its currency changed: the payment windows always, the
+// windows that take accounts of their own currency only (sales and
+// purchases among them) when it became foreign. In an update.
+void Account_NotifyCurrencyChange(std::int32_t account);
 // Whether the account may be left: a foreign account needs a counterpart.
 // Shows why not.
 bool Account_CheckCounterpartSet(std::int32_t account);

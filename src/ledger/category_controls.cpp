@@ -355,5 +355,5 @@ void CategoryRefreshCounter_Take() {
 
 void RegisterCategoryControlProcedures() {
   RegisterUpdateProc(kCategoryWindowsUpdate, UpdateCategoryWindows);
-  SetWindowParameterCheck(ShowsCategoryOfParameter);
+  AddWindowParameterCheck(ShowsCategoryOfParameter);
 }

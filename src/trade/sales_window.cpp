@@ -19,6 +19,7 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "data/packed_parameters.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
@@ -45,6 +46,7 @@
 #include "objects/record_texts.h"
 #include "objects/reversal.h"
 #include "objects/tax_codes.h"
+#include "objects/transaction_type_tests.h"
 #include "objects/list_window_controller.h"
 #include "objects/tax_summary_window.h"
 #include "objects/transaction_lines.h"
@@ -1934,15 +1936,33 @@ bool SalesWindow::LinesReadyToRecord() {
     if (line >= 0 && !AskQuestionFromList(list, kLineWithoutJob, 0, 0)) return stopAt(line, kSalesColumnJob, 0);
   }
   // A new receipt may not go beyond what it orders; receiving on a stored
-  // order asks what to do with the excess when it is recorded.
-  if (side_ == 1 && s.layout == kLayoutItem && s.stage == kStageReceiveItems && s.recordMode == kRecordModeNew) {
+  // order asks what to do with the excess when it is recorded. A stored
+  // order that received items may not order less than it received, nor its
+  // bill account for less than that.
+  const std::int32_t checkedStage = ReceiptCheckStage();
+  if (checkedStage >= 0) {
     std::int32_t line = -1;
-    const ReceiptFault fault = SalesWindow_CheckReceivedQuantities(d, s.stageAsLoaded, s.stage, &line);
+    const std::int32_t from = s.recordMode == kRecordModeNew ? s.stageAsLoaded : kStageOrder;
+    const ReceiptFault fault = SalesWindow_CheckReceivedQuantities(d, from, checkedStage, &line);
+    const std::int32_t receivedColumn = s.stage == kStageReceiveItems ? kSalesColumnSecondQuantity : kSalesColumnQuantity;
     if (fault == kNothingOrdered) return stopAt(line, kSalesColumnQuantity, kNothingOrderedText);
-    if (fault == kReceivedAboveOrdered) return stopAt(line, kSalesColumnSecondQuantity, kReceivedAboveOrderedText);
+    if (fault == kReceivedAboveOrdered) return stopAt(line, receivedColumn, kReceivedAboveOrderedText);
     if (fault == kReceivedBelowBefore) return stopAt(line, kSalesColumnQuantity, kReceivedBelowBeforeText);
   }
   return true;
+}
+
+// The stage the received quantities are checked for before a purchase of
+// items is recorded, -1 for none: a new receipt; a stored order whose
+// receipts were posted, kept as an order; a stored order becoming a bill.
+std::int32_t SalesWindow::ReceiptCheckStage() const {
+  const SalesWindowState& s = State();
+  if (side_ != 1 || s.layout != kLayoutItem) return -1;
+  if (s.recordMode == kRecordModeNew) return s.stage == kStageReceiveItems ? kStageReceiveItems : -1;
+  if (s.recordMode != kRecordModeStoredOrder || !s.changed) return -1;
+  if (s.stage == kStageOrder && IsPostedTransactionType(Document().header.ReceiptCode, 0, nullptr)) return kStageOrder;
+  if (s.stageAsLoaded == kStageOrder && s.stage == kStageInvoice) return kStageInvoice;
+  return -1;
 }
 
 // The Edit menu's erase command: it empties a new transaction or a
@@ -2406,17 +2426,43 @@ void OpenPurchasesWindowAtStage(std::int32_t stage) {
 
 namespace {
 
-// A line of the transaction in the side's open window names the account.
-bool EntryLineNamesAccount(std::int32_t side, std::int32_t account) {
+// A line of the transaction in the side's open window holds the id in the
+// field.
+bool EntryLineHolds(std::int32_t side, std::int32_t SalePurchaseLine::*field, std::int32_t id) {
   if (FindWindowSlot(side == 1 ? kPurchasesWindowKind : kSalesWindowKind) < 0) return false;
   const std::vector<SalePurchaseLine>& lines = SalesWindow_State(side).document.lines;
-  return std::any_of(lines.begin(), lines.end(), [account](const SalePurchaseLine& l) { return l.AccountId == account; });
+  return std::any_of(lines.begin(), lines.end(), [&](const SalePurchaseLine& l) { return l.*field == id; });
+}
+
+bool EntryLineNamesAccount(std::int32_t side, std::int32_t account) {
+  return EntryLineHolds(side, &SalePurchaseLine::AccountId, account);
+}
+
+// The window checks of a notice: the sales (first id) or purchases (second
+// id) window is open and one of its lines holds the id carried, as its
+// account (1273, 1274), item (1281, 1282) or job (1283, 1284).
+bool EntryLineHoldsParameter(std::int16_t parameterId, const std::uint8_t* value, int length) {
+  struct Pair {
+    std::int16_t sales;
+    std::int32_t SalePurchaseLine::*field;
+  };
+  static constexpr Pair kPairs[] = {
+      {1273, &SalePurchaseLine::AccountId}, {1281, &SalePurchaseLine::ItemId}, {1283, &SalePurchaseLine::JobId}};
+  if (length < 4) return false;
+  std::int32_t id = 0;
+  std::memcpy(&id, value, 4);
+  for (const Pair& pair : kPairs) {
+    const std::int32_t side = parameterId - pair.sales;
+    if (side == 0 || side == 1) return EntryLineHolds(side, pair.field, id);
+  }
+  return false;
 }
 
 }  // namespace
 
 void RegisterSalesWindowClasses() {
   InstallSaleTemplateHooks();
+  AddWindowParameterCheck(EntryLineHoldsParameter);
   SetOpenEntryAccountTest(kSalesWindowKind, [](std::int32_t account) { return EntryLineNamesAccount(0, account); });
   SetOpenEntryAccountTest(kPurchasesWindowKind, [](std::int32_t account) { return EntryLineNamesAccount(1, account); });
   InstallTransactionTermsAccess();

@@ -179,6 +179,7 @@ class SalesWindow : public WindowController {
   void ShowGoneTransaction(std::int32_t id);
   std::string CardShipTo(std::int32_t card) const;
   void ChangeStoredStage(std::int32_t stage);
+  std::int32_t ReceiptCheckStage() const;
   void ChooseShipTo(std::int32_t fieldIndex);
   bool DeleteConversionShown();
   void LeaveDeleted();

@@ -1,6 +1,7 @@
 // Sale and purchase fields on a small company file: a line row and the row
 // of its own document agree except in the tax codes, the tax code of a line
-// by the report's kind selection, sort keys and outstanding amounts.
+// by the report's kind selection, sort keys and outstanding amounts, the
+// information list of the entry a document names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -131,6 +132,23 @@ TEST_F(SalePurchaseFields, SortKeysDueDatesAndOutstandingAmounts) {
   EXPECT_EQ(Money(document, 27178), -10);  // half of the total is still due
   EXPECT_EQ(Money(empty, 27178), 0);
   EXPECT_EQ(Money(document, 27176), 0);
+}
+
+// A document's referral source names the information list it came from
+// through the entry it links to; any other entry or none names no list.
+TEST_F(SalePurchaseFields, TheInformationListOfTheEntryADocumentNames) {
+  const struct {
+    std::int16_t entryKind;  // 0 for no entry
+    std::int16_t list;
+  } cases[] = {{46, 1}, {145, 2}, {146, 3}, {202, 0}, {0, 0}};
+  for (const auto& c : cases) {
+    std::int32_t entry = 0;
+    if (c.entryKind != 0) entry = Record(20, c.entryKind, 300, [](std::uint8_t*) {});
+    const std::int32_t document = Record(15, 22, 200, [=](std::uint8_t* r) { PutField<std::int32_t>(r, 176, entry); });
+    std::uint8_t value[kReportValueSize] = {};
+    GetReportFieldValue(document, 26091, value);
+    EXPECT_EQ(GetField<std::int16_t>(value, 0), c.list) << c.entryKind;
+  }
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 // return below zero, a shortfall of a thousandth) and the gate itself (an
 // empty document asks, a number over 8 characters is refused, a number
 // drawn for the document is given back when a later check refuses, a bad
-// reference is named to a window, a sale of items recorded in a closed
-// year is not recorded again).
+// reference is named to a window, a stored sale loaded with the
+// not-taxable code is recorded over itself, a sale of items recorded in a
+// closed year is not recorded again).
 #include "trade/record_checks.h"
 
 #include <gtest/gtest.h>
@@ -409,6 +410,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReportCase{"a salesperson who is a customer", true, false, false, kFaultSalesperson, -1},
                       ReportCase{"a tax code that changed its type", false, true, false, kFaultTaxSummary, -1},
                       ReportCase{"an item no longer sold", false, false, true, kFaultItem, 1}));
+
+// A stored sale without taxed lines loads with the not-taxable code (id 1),
+// which every company file holds; changed, it is checked and recorded over
+// itself. A file without that code refuses it and names the tax code to
+// the window, which says so: the refusal is never a silent one.
+TEST_F(RecordChecks, AStoredSaleLoadsWithTheNotTaxableCodeAndIsRecordedOverItself) {
+  Buy(4, 60);
+  for (const bool codeKept : {true, false}) {
+    SalePurchaseDocument d = Sale(1, 10);
+    d.header.Date = static_cast<std::int32_t>(GetFiscalYearStartDate(1));
+    std::int32_t id = 0;
+    ASSERT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded);
+    if (!codeKept) {
+      ASSERT_TRUE(BeginUpdate());
+      DeleteRecord(kRecordTypeTaxCode, kTaxCodeNotTaxable);
+      EndUpdate();
+    }
+    SalePurchaseDocument stored;
+    ASSERT_TRUE(SalePurchase_LoadDocument(id, &stored, nullptr));
+    EXPECT_EQ(stored.header.TaxCodeId, kTaxCodeNotTaxable);
+    stored.lines[0].Quantity = 2;
+    stored.lines[0].Amount = 20;
+    stored.header.Subtotal = stored.header.BalanceDue = 20;
+    RecordCheckOptions o;
+    o.storedId = id;
+    o.recordMode = 2;
+    std::int32_t recorded = 0;
+    EXPECT_EQ(SalePurchase_CheckAndRecord(&stored, TransactionCurrency{}, o, &recorded),
+              codeKept ? kRecorded : kRecordNotChecked);
+    EXPECT_EQ(recorded, codeKept ? id : 0);
+    EXPECT_EQ(SalePurchase_LastCheckReport().fault, codeKept ? kFaultNone : kFaultTaxCode);
+    ProgramFailureFlag = 0;
+  }
+}
 
 struct ClosedYearCase {
   const char* what;

@@ -29,6 +29,7 @@
 #include "data/list_entries.h"
 #include "data/record_navigation.h"
 #include "ledger/account_checks.h"
+#include "ledger/account_currency.h"
 #include "ledger/category_controls.h"
 #include "ledger/category_object.h"
 #include "ledger/chart_fixture.h"
@@ -1178,6 +1179,56 @@ TEST_F(SalesWindowTest, ReceivingMoreThanAStoredOrderAsksWhatToDoWithTheExcess) 
     if (c.button == 2) {
       EXPECT_GE(FindWindowSlot(kPurchasesWindowKind), 0) << "the window keeps the receipt";
       EXPECT_DOUBLE_EQ(Shown(1).lines[0].ReceivedNow, -6);
+    }
+  }
+}
+
+// An order for 4 that received 3: kept as an order it may not order less
+// than the 3 received (the line gets the editor with the message), and 3
+// records.
+TEST_F(SalesWindowTest, AStoredOrderMayNotOrderLessThanItReceived) {
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(14, Make(1, 2150, false));  // items received but not yet billed
+  EndUpdate();
+  const std::int32_t item = MakeStockItem();
+  SalesWindow* w = Open(kPurchasesWindowKind);
+  ChooseCard(vendor_);
+  w->ChooseStage(kStageOrder);
+  TypeItemLine(w, 0, "4", item, "5");
+  ClickButton(10);
+  const std::int32_t order = Documents().back();
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  w = OpenStored(kPurchasesWindowKind, order);
+  w->ChooseStage(kStageReceiveItems);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnSecondQuantity));
+  TypeAndTab("3");
+  ClickButton(10);
+  const auto stored = [order] {
+    SalePurchaseDocument d;
+    EXPECT_TRUE(SalePurchase_LoadDocument(order, &d, nullptr));
+    return std::make_pair(d.lines.at(0).Quantity, d.lines.at(0).PreviouslyReceived);
+  };
+  ASSERT_EQ(stored(), std::make_pair(-4.0, -3.0));
+
+  const struct {
+    const char* quantity;
+    bool recorded;
+  } cases[] = {{"2", false}, {"3", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quantity);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    w = OpenStored(kPurchasesWindowKind, order);
+    ASSERT_EQ(SalesWindow_State(1).recordMode, kRecordModeStoredOrder);
+    ASSERT_EQ(SalesWindow_State(1).stage, kStageOrder);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnQuantity));
+    TypeAndTab(c.quantity);
+    Alerts().clear();
+    ClickButton(10);
+    EXPECT_EQ(Alerts().size(), c.recorded ? 0u : 1u);
+    EXPECT_EQ(stored().first, c.recorded ? -3.0 : -4.0);
+    EXPECT_EQ(stored().second, -3.0) << "the received quantity stays";
+    if (!c.recorded) {
+      EXPECT_GE(FindWindowSlot(kPurchasesWindowKind), 0) << "a refused order stays in its window";
     }
   }
 }
@@ -3522,6 +3573,52 @@ TEST_F(SalesWindowTest, AnAccountOnALineOfAnOpenSaleOrPurchaseIsKeptUntilTheWind
     EXPECT_EQ(ProgramFailureFlag, 0);
     EXPECT_EQ(UseRecord(kRecordTypeAccount, account), nullptr);
   }
+}
+
+// Another user turned accounts foreign: the notice of an account on a line
+// of the open sale or purchase (in the window's local currency) drops it
+// from the line with a message; the notice of another account leaves the
+// window alone.
+TEST_F(SalesWindowTest, AnAccountTurnedForeignElsewhereLeavesTheLinesOfTheOpenWindow) {
+  SetPreferenceFlag(kPrefMultiCurrency, 1);
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t euro = 0;
+  NewRecord(kRecordTypeCurrency, currency::kKind, &euro);
+  EndUpdate();
+  for (const std::int32_t kind : {kSalesWindowKind, kPurchasesWindowKind}) {
+    SCOPED_TRACE(kind);
+    const std::int32_t side = SalesWindow_SideOfKind(kind);
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t onLine = Make(side == 0 ? 3 : 5, side == 0 ? 4400 : 6400, false);
+    const std::int32_t other = Make(side == 0 ? 3 : 5, side == 0 ? 4410 : 6410, false);
+    EndUpdate();
+    SalesWindow* w = Open(kind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(side == 0 ? customer_ : vendor_);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    TypeAndTab("Consulting");
+    TypeAndTab(Number(onLine));
+    TypeAndTab("150");
+    const auto turnForeignElsewhere = [&](std::int32_t account) {
+      ASSERT_TRUE(BeginUpdate());
+      PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeAccount, account, account::kSize), account::kCurrency, euro);
+      ReleaseRecord(kRecordTypeAccount, account);
+      Account_NotifyCurrencyChange(account);
+      EndUpdate();
+      Settle();
+    };
+    Alerts().clear();
+    turnForeignElsewhere(other);
+    EXPECT_EQ(Shown(side).lines[0].AccountId, onLine);
+    EXPECT_TRUE(Alerts().empty());
+    turnForeignElsewhere(onLine);
+    EXPECT_EQ(Shown(side).lines[0].AccountId, 0);
+    EXPECT_EQ(Alerts().size(), 1u) << "said once";
+    SalesWindow_State(side).changed = false;
+    w->Cancel();
+    Settle();
+  }
+  SetPreferenceFlag(kPrefMultiCurrency, 0);
 }
 
 TEST_F(SalesWindowTest, TheTermsWindowShowsTheDueDatesAndAmountsOfTheTransaction) {

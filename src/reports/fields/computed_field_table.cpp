@@ -1570,8 +1570,7 @@ const ComputedFieldRow kComputedFields[] = {
     {27126, WindowKindField<40>, 0, 4, 2, 0, 0},
     // Supplied by inventory.
     {26862, WriteEmptyValue, 0, 3, 1, 0, 0},
-    // Supplied by sales and purchases information lists.
-    {26091, WriteEmptyValue, 7907, 4, 5, 0, 0},
+    {26091, InfoListTabField, 7907, 4, 5, 0, 0},
     // Supplied by printed forms.
     {25465, WriteEmptyValue, 0, 14, 14, 2, 7875},
     {25466, WriteEmptyValue, 0, 14, 14, 2, 7875},

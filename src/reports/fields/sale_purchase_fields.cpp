@@ -20,6 +20,7 @@
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_currency_amounts.h"
 #include "reports/fields/report_request.h"
+#include "trade/info_list_entries.h"
 
 namespace {
 
@@ -198,6 +199,8 @@ void ExchangeRateField(std::int32_t id, char* out) {
   TransactionCurrency_Construct(&currency, RecordImage(kDocumentType, id).IdAt(kCurrencyRecord));
   WriteMoneyValue(TransactionCurrency_GetRate(&currency, false), out);
 }
+
+void InfoListTabField(std::int32_t id, char* out) { WriteShortValue(InfoListEntry_TabOfEntry(id), out); }
 
 void SortKeyField(std::int32_t id, char* out) {
   const RecordImage document(kDocumentType, id);

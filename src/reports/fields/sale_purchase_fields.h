@@ -28,6 +28,10 @@ void LineAccountNumberField(std::int32_t id, char* out);
 void LineJournalCodeField(std::int32_t id, char* out);
 // Sale and purchase field routines.
 void ExchangeRateField(std::int32_t id, char* out);
+// The information list an entry belongs to (reached from a document through
+// its referral source): 1 shipping methods, 2 referral sources, 3 payment
+// methods, 0 for any other entry or none.
+void InfoListTabField(std::int32_t id, char* out);
 void SortKeyField(std::int32_t id, char* out);
 void TermsDueDateField(std::int32_t id, char* out);
 void DocumentJournalCodeField(std::int32_t id, char* out);

@@ -3,11 +3,11 @@
 // raw records (with 1,000 items in stock and a cost layer each). Timed,
 // each beside a floor measured in the same run:
 // - a recorded 20-line item invoice changed (a quantity of each line) and
-//   recorded again over the stored invoice, and the same invoice reversed
-//   (its reversal made and recorded); the checks before recording are
-//   timed with a new invoice in bench_trade;
-//   the floor is plain SQLite writing the records and index rows the
-//   recording added and rewriting the 20 items, in one synced update;
+//   checked and recorded again over the stored invoice, and the same
+//   invoice reversed (its reversal made, checked and recorded), each as the
+//   sales window records it; the floor is plain SQLite writing the records
+//   and index rows the recording added and rewriting the 20 items, in one
+//   synced update;
 // - the window's refresh of a shown 20-line invoice after another program
 //   changed it (its card, tax codes, items, accounts and locations read
 //   again), beside plain SQLite reading the invoice, its card and its 20
@@ -41,11 +41,13 @@
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/sale_purchase_records.h"
+#include "objects/tax_codes.h"
 #include "trade/bench/bench_sales.h"
 #include "trade/historical_documents.h"
 #include "trade/record_check_options.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sales_window_refresh.h"
+#include "trade/sales_window_state.h"
 #include "trade/sales_window_reversal.h"
 
 namespace {
@@ -55,6 +57,7 @@ constexpr int kItems = 1000;
 constexpr int kLines = 20;
 constexpr int kPerUpdate = 10000;
 constexpr std::int32_t kFieldWholeDocument = kRecordTypeDocument * 525;
+constexpr std::int16_t kNotTaxableType = 4;
 
 struct LargeCompany {
   std::int32_t customer = 0, location = 0;
@@ -63,11 +66,14 @@ struct LargeCompany {
   std::string path;
 };
 
-// The company: accounts, a customer, the items, and the stored sales
-// numbered 1 to 100,000 of status `status` with a balance of 100.00.
+// The company: the not-taxable tax code every company file holds (a stored
+// sale without taxed lines loads with it), accounts, a customer, the items,
+// and the stored sales numbered 1 to 100,000 of status `status` with a
+// balance of 100.00.
 void WriteCompany(LargeCompany* c, const CompanyFileForBench& file, std::int16_t status) {
   c->path = file.Folder("company.zrv");
   BeginUpdate();
+  CreateTaxCode("N-T", kNotTaxableType);
   c->accounts = WriteItemAccounts();
   c->customer = WriteBenchCustomer("Harbor Foods");
   NewRecord(41, 1, &c->location);
@@ -102,11 +108,21 @@ void LetRecordedSalesChange(bool changeable) {
   EndUpdate();
 }
 
+// The document checked and recorded as the sales window records it, over
+// the stored one when storedId is not 0, in the window's record mode; its
+// id, 0 when it was not recorded.
+std::int32_t CheckAndRecord(SalePurchaseDocument* d, std::int32_t storedId, std::int32_t recordMode) {
+  RecordCheckOptions options;
+  options.storedId = storedId;
+  options.recordMode = recordMode;
+  std::int32_t id = 0;
+  return SalePurchase_CheckAndRecord(d, TransactionCurrency{}, options, &id) == kRecorded ? id : 0;
+}
+
 // A 20-line invoice recorded for the round; its id.
 std::int32_t RecordInvoice(const LargeCompany& c, int round) {
   SalePurchaseDocument d = Invoice(c, round);
-  std::int32_t id = 0;
-  return SalePurchase_CheckAndRecord(&d, TransactionCurrency{}, RecordCheckOptions{}, &id) == kRecorded ? id : 0;
+  return CheckAndRecord(&d, 0, 0);
 }
 
 // The floor of a recording: plain SQLite writing the records and index
@@ -148,7 +164,7 @@ void BM_ChangeRecordedInvoiceOf20Lines(benchmark::State& state) {
     const std::map<int, std::int32_t> before = plain::LastIds(c.path);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    const bool recorded = SalePurchase_RecordChange(&d, TransactionCurrency{}, id, 0, 2) == kRecorded;
+    const bool recorded = CheckAndRecord(&d, id, kRecordModeChangeable) == id;
     const double seconds = SecondsSince(start);
     state.PauseTiming();
     if (!recorded) {
@@ -180,10 +196,9 @@ void BM_ReverseRecordedInvoiceOf20Lines(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     SalePurchaseDocument reversal;
     bool recorded = SalePurchase_MakeReversal(id, shown, "Reversal of ", &reversal);
-    std::int32_t reversalId = 0;
     if (recorded) {
       std::strcpy(reversal.header.DocumentNumber, SalePurchaseNumber_Next(0).c_str());
-      recorded = SalePurchase_Record(&reversal, TransactionCurrency{}, &reversalId) == kRecorded;
+      recorded = CheckAndRecord(&reversal, 0, kRecordModeReversal) != 0;
     }
     const double seconds = SecondsSince(start);
     state.PauseTiming();
