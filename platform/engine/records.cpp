@@ -426,6 +426,7 @@ Err ReadBodiesAhead(Db& db, int type, int index, const std::vector<std::int32_t>
   if (!db.store->GetRecords(type, unused, &read)) return StoreFailure(db);
   BodiesAhead& ahead = db.bodiesAhead[{type, index}];
   ahead.bodies.clear();
+  ahead.bodies.reserve(read.size());
   for (auto& [id, record] : read) ahead.bodies.emplace(id, std::move(record));
   ahead.writeStamp = db.writeStamp;
   ahead.readEpoch = db.store->ReadEpoch();
@@ -439,7 +440,8 @@ bool TakeBodyAhead(Db& db, int type, int index, std::int32_t id, StoredRecord* o
   if (a.writeStamp != db.writeStamp || a.readEpoch != db.store->ReadEpoch()) return false;
   auto found = a.bodies.find(id);
   if (found == a.bodies.end()) return false;
-  *out = found->second;  // copied: ForgetBodiesAhead drops it as the record enters the pool
+  *out = std::move(found->second);  // taken: the record enters the pool, which holds it from now on
+  a.bodies.erase(found);
   return true;
 }
 

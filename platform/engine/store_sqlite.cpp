@@ -475,6 +475,7 @@ class SqliteStore final : public Store {
   bool GetRecords(int type, const std::vector<std::int32_t>& ids,
                   std::vector<std::pair<std::int32_t, StoredRecord>>* out) override {
     out->clear();
+    out->reserve(ids.size());
     std::vector<std::int32_t> unread;
     for (const std::int32_t id : ids) {
       if (writing_ && Deleting(type, id)) continue;

@@ -41,6 +41,20 @@ std::vector<std::string> SplitStrings(const std::uint8_t* record) {
   return strings;
 }
 
+// String n (from 1) of a used text record, as SplitStrings gives it;
+// empty when the record holds fewer strings.
+sys::CString StringAt(const std::uint8_t* record, std::int16_t number) {
+  const std::int32_t end = GetRecordSize(record);
+  std::int32_t at = kTextStringsOffset;
+  for (std::int16_t n = 1; at < end; ++n) {
+    std::int32_t stop = at;
+    while (stop < end && record[stop] != 0) ++stop;
+    if (n == number) return sys::CString(reinterpret_cast<const char*>(record + at), stop - at);
+    at = stop + 1;
+  }
+  return sys::CString();
+}
+
 std::vector<std::uint8_t> JoinStrings(const std::uint8_t* record, const std::vector<std::string>& strings) {
   std::vector<std::uint8_t> body(record, record + kTextStringsOffset);
   for (const std::string& s : strings) {
@@ -77,10 +91,9 @@ sys::CString GetPackedText(std::int16_t recordType, std::int16_t number, std::in
   if (recordId <= 0 || number < 1) return sys::CString();
   std::uint8_t* record = UseRecord(recordType, recordId);
   if (record == nullptr) return sys::CString();
-  std::vector<std::string> strings = SplitStrings(record);
+  const sys::CString text = StringAt(record, number);
   ReleaseRecord(recordType, recordId);
-  if (number > static_cast<std::int16_t>(strings.size())) return sys::CString();
-  return sys::CString(strings[number - 1].c_str());
+  return text;
 }
 
 sys::CString GetType2Text(std::int16_t number, std::int32_t id) { return GetPackedText(2, number, id); }

@@ -161,11 +161,15 @@ bool ReadPayField(const PayField& rule, const std::string& text, CardImportRecor
   }
   double value = 0;
   bool read = false;
+  // The pay basis and frequency are one letter wide: a word is cut to its
+  // first letter (as the export writes them), with the field's code.
+  const bool letterField = rule.field == 174 || rule.field == 176;
+  const bool cut = letterField && text.size() > 1;
   switch (rule.field) {
-    case 174: read = ReadLetter(text, "SH", &value); break;
+    case 174: read = ReadLetter(text.substr(0, 1), "SH", &value); break;
     case 175: read = ReadFraction(text, 18, 4, false, &value); break;
     case 176:
-      read = ReadLetter(text, kFrequencyLetters, &value);
+      read = ReadLetter(text.substr(0, 1), kFrequencyLetters, &value);
       value += 1;
       break;
     case 177: read = ReadHours(text, &value); break;
@@ -176,6 +180,7 @@ bool ReadPayField(const PayField& rule, const std::string& text, CardImportRecor
     NoteImportError(rule.refused);
     return false;
   }
+  if (cut) NoteImportError(rule.refused);
   r.numbers[rule.field] = value;
   return true;
 }

@@ -1,13 +1,15 @@
 // The field values of the card exports (kinds 6 to 9, one numbering for
 // the four card types) and of the contact log export (kind 29). Card
 // numbers, names on cards, expiry dates and bank account numbers go out
-// masked unless the export writes them in clear. Of the employees' fields,
-// 174, 176 and 210, which name items of string lists this program does not
-// hold, go out empty.
+// masked unless the export writes them in clear. An employee's pay basis
+// and pay frequency go out as words whose first letters the employee
+// import reads back; the termination reason by the name the termination
+// window gives it.
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "cards/employee_termination.h"
 #include "core/dates.h"
 #include "core/intl_settings.h"
 #include "core/number_format.h"
@@ -36,6 +38,9 @@ constexpr std::int16_t kItemMarkOn = 132;
 constexpr std::int16_t kItemMarkOff = 133;
 constexpr std::int16_t kBankPaymentKind = 1;
 constexpr std::int16_t kDeliveryLetters = 1733;
+constexpr std::int16_t kPayBasisWords = 16229;   // item 8 salary, item 9 hourly
+constexpr std::int16_t kSalaryItem = 8;
+constexpr std::int16_t kPayFrequencyWords = 16503;  // items 1 to 4
 
 // Address text m (2 to 13) of address n (1 to 5) and the field it feeds;
 // the street lines 1 to 4 feed the first four fields of each column.
@@ -254,6 +259,16 @@ bool EmployeeValue(const ExportRecordContext& c, std::int16_t field, ExportValue
     case 171: value->text = GetType2Text(7, c.Field<std::int32_t>(card::kMainText)); return true;
     case 172: value->text = PayrollTax_GetName(c.Field<std::int32_t>(kTax312)); return true;
     case 173: value->text = PayrollTax_GetName(c.Field<std::int32_t>(kTax308)); return true;
+    case 174: {
+      const bool hourly = (c.Field<std::uint32_t>(card::kFlags) & card::kFlagHourly) != 0;
+      *value = ExportNumber(GetIndString(kPayBasisWords, static_cast<std::int16_t>(kSalaryItem + (hourly ? 1 : 0))));
+      return true;
+    }
+    case 176: {
+      const auto frequency = c.Field<std::int16_t>(card::kLayout);
+      if (frequency >= 1 && frequency <= 4) *value = ExportNumber(GetIndString(kPayFrequencyWords, frequency));
+      return true;
+    }
     case 175: *value = ExportNumber(Decimals(c.Field<double>(kRate248), 4)); return true;
     case 177: *value = ExportNumber(Decimals(c.Field<double>(kRate408), 4)); return true;
     case 178: *value = ExportNumber(Account_GetNumberText(c.Field<std::int32_t>(kWageAccount), false)); return true;
@@ -273,6 +288,12 @@ bool EmployeeValue(const ExportRecordContext& c, std::int16_t field, ExportValue
     }
     case 202: value->text = GetCategoryName(c.Field<std::int32_t>(kCategory)).c_str(); return true;
     case 209: if (terminated) value->text = GetType2Text(1, c.Field<std::int32_t>(kTerminationText)); return true;
+    case 210:
+      if (terminated) {
+        const auto reason = static_cast<std::int16_t>(c.Field<std::int16_t>(card::kTerminationReason) + 1);
+        *value = ExportNumber(GetIndString(kTerminationReasons, reason));
+      }
+      return true;
     case 211: if (terminated) value->text = LineBreaksToSpaces(GetType2Text(2, c.Field<std::int32_t>(kTerminationText))); return true;
     default: return false;
   }

@@ -9,6 +9,10 @@
 #include <iterator>
 #include <vector>
 
+#include <cryptopp/filters.h>
+#include <cryptopp/hex.h>
+#include <cryptopp/sha.h>
+
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
@@ -60,6 +64,11 @@ constexpr std::int32_t kImportRunKind = 97;
 constexpr std::int32_t kOpenWithValueTable = 1;
 constexpr std::int32_t kGeneralJournalSource = 19;
 constexpr std::int32_t kGeneralJournalNumbers = 0;
+// The company text holding the fingerprint of the received file whose
+// entries are posted while its count may not be 0 yet, and the field
+// announced when it changes (the company's text chain).
+constexpr std::int16_t kReceivedFileText = 40;
+constexpr std::int32_t kCompanyTextChainField = 565;
 constexpr std::int16_t kAccountIndexByNumber = 2;
 constexpr int kCountOffset = 20;
 constexpr int kCountWidth = 6;
@@ -193,12 +202,22 @@ bool ReadFile(const std::string& path, std::vector<char>* bytes) {
   return true;
 }
 
-// Sets the received file's count to 0.
-void ClearTransferCount(const std::string& path) {
+// Sets the received file's count to 0; true when it was written.
+bool ClearTransferCount(const std::string& path) {
   std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-  if (!file) return;
+  if (!file) return false;
   file.seekp(kCountOffset);
   file.write("     0", kCountWidth);
+  file.flush();
+  return static_cast<bool>(file);
+}
+
+std::string TransferFileFingerprint(const std::vector<char>& bytes) {
+  std::string hex;
+  CryptoPP::SHA256 hash;
+  CryptoPP::StringSource source(reinterpret_cast<const CryptoPP::byte*>(bytes.data()), bytes.size(), true,
+                                new CryptoPP::HashFilter(hash, new CryptoPP::HexEncoder(new CryptoPP::StringSink(hex))));
+  return hex;
 }
 
 void SetChartChangedMark(std::int16_t value) {
@@ -285,7 +304,7 @@ bool WriteTransferChart(const std::string& path) {
   return true;
 }
 
-TransferReceipt ReceiveTransferFile(const std::string& path) {
+TransferReceipt PostTransferFile(const std::string& path) {
   TransferReceipt receipt;
   std::vector<char> bytes;
   if (!ReadFile(path, &bytes)) {
@@ -296,6 +315,9 @@ TransferReceipt ReceiveTransferFile(const std::string& path) {
   receipt.badHeader = count < 0;
   receipt.empty = count == 0;
   if (count <= 0) return receipt;
+  const std::string fingerprint = TransferFileFingerprint(bytes);
+  receipt.postedBefore = GetCompanyText(kReceivedFileText) == sys::CString(fingerprint.c_str());
+  if (receipt.postedBefore) return receipt;
   std::vector<TransferEntry> entries;
   if (!ReadTransferEntries(bytes, count, &entries, &receipt)) return receipt;
   if (!BeginUpdate()) {
@@ -312,6 +334,7 @@ TransferReceipt ReceiveTransferFile(const std::string& path) {
       break;
     }
   }
+  if (posted) CompareCompanyText(kReceivedFileText, kCompanyTextChainField, fingerprint.c_str());
   if (!posted) MarkUpdateForAbort();
   EndUpdate();
   if (!posted || UpdateAbortMark) {
@@ -319,7 +342,24 @@ TransferReceipt ReceiveTransferFile(const std::string& path) {
     return receipt;
   }
   receipt.posted = static_cast<std::int32_t>(entries.size());
-  ClearTransferCount(path);
+  return receipt;
+}
+
+void ForgetReceivedFile() {
+  if (GetCompanyText(kReceivedFileText).IsEmpty()) return;
+  if (!BeginUpdate()) {
+    ProgramFailureFlag = 0;
+    return;
+  }
+  CompareCompanyText(kReceivedFileText, kCompanyTextChainField, "");
+  EndUpdate();
+}
+
+TransferReceipt ReceiveTransferFile(const std::string& path) {
+  const TransferReceipt receipt = PostTransferFile(path);
+  if (receipt.empty) ForgetReceivedFile();
+  if (receipt.error != kTransferOk || (receipt.posted == 0 && !receipt.postedBefore)) return receipt;
+  if (ClearTransferCount(path)) ForgetReceivedFile();
   return receipt;
 }
 
@@ -359,6 +399,7 @@ void ReceiveTransferEntries(bool interactive) {
     return;
   }
   if (count == 0) {
+    ForgetReceivedFile();
     if (interactive) AlertFromStringList(kTexts, kItemNothingToImport);
     return;
   }

@@ -14,7 +14,12 @@
 // - Receiving checks every transaction first, then posts them all in one
 //   update: a failure posts nothing, and a receiving stopped midway leaves
 //   nothing posted, so running it again never posts twice. The header's
-//   count is set to 0 once the update has committed.
+//   count is set to 0 once the update has committed. The same update keeps
+//   a fingerprint of the file's bytes in the company file until the count
+//   is 0: a program stopped between the commit and the count finds the
+//   fingerprint when it receives the file again, posts nothing and sets the
+//   count then. The fingerprint is forgotten as soon as the count is 0 (or
+//   a receiving finds it 0), so a later file with the same bytes is new.
 // - Sending writes the whole file or deletes it, then clears the
 //   accounts-changed mark.
 #pragma once
@@ -38,6 +43,7 @@ struct TransferReceipt {
   bool missing = false;
   bool badHeader = false;
   bool empty = false;
+  bool postedBefore = false;  // the file's entries were posted by an earlier receiving
 };
 
 // The chart file's lines, 64 bytes with CR LF.
@@ -54,8 +60,12 @@ bool TransferAccountsPending();
 
 // Writes the chart of accounts to the file sent; true when it was written.
 bool WriteTransferChart(const std::string& path);
-// Checks and posts the entries of a received file, then sets its count to
-// 0; shows nothing.
+// Checks and posts the entries of a received file in one update that also
+// keeps the file's fingerprint; a file whose fingerprint is kept posts
+// nothing. Shows nothing and leaves the count as it is.
+TransferReceipt PostTransferFile(const std::string& path);
+// Posts as PostTransferFile, then sets the file's count to 0 and forgets
+// the fingerprint; shows nothing.
 TransferReceipt ReceiveTransferFile(const std::string& path);
 
 // The link's operations as the menus and triggers start them, with their

@@ -4,6 +4,7 @@
 // the letter filter keeps the cards that carry a chosen letter.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/number_format.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
@@ -28,6 +30,8 @@
 #include "objects/payroll_tax_links.h"
 #include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_setup.h"
+#include "objects/record_lists.h"
 #include "objects/tax_code_records.h"
 
 namespace {
@@ -53,8 +57,9 @@ class CardExportTest : public ExportTest {
     EndUpdate();
   }
 
-  // Imports cards of the kind, each given by its field numbers.
-  void Import(std::int32_t kind, const std::vector<std::map<std::int16_t, std::string>>& records) {
+  // Imports cards of the kind, each given by its field numbers, every one
+  // without a remark unless warnings are allowed.
+  void Import(std::int32_t kind, const std::vector<std::map<std::int16_t, std::string>>& records, bool warnings = false) {
     MatchFieldsGiven(kind, records);
     const ImportFieldList list(kind);
     std::vector<std::vector<std::string>> rows;
@@ -67,6 +72,10 @@ class CardExportTest : public ExportTest {
       rows.push_back(row);
     }
     RunRows(rows);
+    if (warnings) {
+      ASSERT_NE(Summary().find("Records rejected: 0"), std::string::npos) << Summary() << Log();
+      return;
+    }
     ASSERT_NE(Summary().find("Records imported: " + std::to_string(records.size())), std::string::npos) << Summary() << Log();
   }
 };
@@ -210,6 +219,85 @@ TEST_F(CardExportTest, AnEmployeesOwnFieldsGoOutFromItsCard) {
   Export(8, {170, 209, 211});
   ASSERT_EQ(ProgramFailureFlag, 0);
   ExpectRows({{FormatDate(end, 0).c_str(), "Resigned", "Moved abroad"}});
+}
+
+// The pay basis, pay frequency and termination reason go out as words,
+// which the employee import reads back to the values they came from; a
+// reason goes out only with a termination date.
+TEST_F(CardExportTest, AnEmployeesPayBasisFrequencyAndReasonGoOutAsWordsTheImportReadsBack) {
+  const auto tax = [](const char* name, const char* code, int listWord) {
+    std::int32_t id = 0;
+    NewRecord(payroll_tax::kRecordType, 0, &id);
+    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kCode + 4);
+    PutFieldText(r, payroll_tax::kName, name, payroll_tax::kNameLength);
+    std::memcpy(r + payroll_tax::kCode, code, 4);
+    PutField<std::int16_t>(r, listWord, 1);
+    ReleaseRecord(payroll_tax::kRecordType, id);
+  };
+  InstallRecordListServices();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyFlagBit(784 + 8, 1);
+  SetCompanyFlagBit(784 + 9, 1);
+  tax("CA Income Tax", "CAIT", 20);
+  tax("CA Disability", "CSDI", 22);
+  EndUpdate();
+  FreeAllRecordLists();  // the tax lists, if an earlier test built them on its own file
+  struct Case {
+    const char* basis;
+    const char* frequency;
+    const char* reason;
+    const char* basisWord;
+    const char* frequencyWord;
+  };
+  const Case cases[] = {
+      {"S", "W", "Retired", "Salary", "Weekly"},
+      {"H", "2", "Laid off", "Hourly", "2 Weeks (Biweekly)"},
+      {"h", "t", "Dismissed", "Hourly", "Twice a Month"},
+      {"S", "M", "", "Salary", "Monthly"},
+  };
+  const std::string ended = FormatDate(DayNumberOf(2024, 6, 28), 0).c_str();
+  const auto record = [&](const std::string& name, const char* basis, const char* frequency, const char* reason) {
+    std::map<std::int16_t, std::string> r = {{1, name}, {172, "CAIT"}, {173, "CSDI"}, {174, basis}, {176, frequency}};
+    if (reason[0] != 0) {
+      r[170] = ended;
+      r[210] = reason;
+    }
+    return r;
+  };
+  std::vector<std::map<std::int16_t, std::string>> first, again;
+  importertest::Rows expected;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    first.push_back(record("First" + std::to_string(i), k.basis, k.frequency, k.reason));
+    again.push_back(record("Again" + std::to_string(i), k.basisWord, k.frequencyWord, k.reason));
+    expected.push_back({"First" + std::to_string(i), k.basisWord, k.frequencyWord, k.reason});
+  }
+  Import(8, first, true);
+  ImportSettings.firstRecordIsData = true;
+  Export(8, {1, 174, 176, 210});
+  ASSERT_EQ(ProgramFailureFlag, 0);
+  ExpectRows(expected);
+  Import(8, again, true);
+  const auto named = [](const std::string& name) {
+    for (std::int32_t id = FirstRecordId(kRecordTypeCard, 2); id != 0; id = NextRecordId(kRecordTypeCard, 2)) {
+      if (Card_GetDisplayName(id) == sys::CString(name.c_str())) return id;
+    }
+    return 0;
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::int32_t from = named("First" + std::to_string(i)), to = named("Again" + std::to_string(i));
+    ASSERT_NE(from, 0);
+    ASSERT_NE(to, 0);
+    for (const int offset : {card::kFlags, card::kLayout, card::kTerminationReason}) {
+      const std::uint8_t* a = UseRecordAtLeast(kRecordTypeCard, from, card::kRecordLength);
+      const auto x = offset == card::kFlags ? GetField<std::uint32_t>(a, offset) & card::kFlagHourly : GetField<std::uint16_t>(a, offset);
+      ReleaseRecord(kRecordTypeCard, from);
+      const std::uint8_t* b = UseRecordAtLeast(kRecordTypeCard, to, card::kRecordLength);
+      const auto y = offset == card::kFlags ? GetField<std::uint32_t>(b, offset) & card::kFlagHourly : GetField<std::uint16_t>(b, offset);
+      ReleaseRecord(kRecordTypeCard, to);
+      EXPECT_EQ(x, y) << cases[i].basisWord << " " << cases[i].frequencyWord << " " << cases[i].reason << " at " << offset;
+    }
+  }
 }
 
 // The filing status letters: the best status kind among the taxes of each

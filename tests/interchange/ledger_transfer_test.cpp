@@ -194,6 +194,33 @@ TEST_F(LedgerTransferTest, AReceivedFileIsPostedOnceAndItsCountThenIs0) {
   EXPECT_EQ(JournalLines(), before + 5) << "nothing is posted twice";
 }
 
+// A program stopped after the posting committed and before the count was
+// set to 0 leaves the file as it was: receiving it again posts nothing and
+// sets the count; the same bytes sent again later are a new file.
+TEST_F(LedgerTransferTest, AFileWhoseCountWasNotResetIsNotPostedAgain) {
+  std::string bytes = HeaderRecord("GLXFER.DAT", 2);
+  bytes += TransactionRecord({"3/15/25", "1-1100", "Smith matter", "100.00", "", "INV 7"});
+  bytes += TransactionRecord({"3/15/25", "4-1000", "Smith matter", "", "100.00", "INV 7", false});
+  WriteFile(bytes);
+  const std::int32_t before = JournalLines();
+  EXPECT_EQ(PostTransferFile(Path()).posted, 1);
+  EXPECT_EQ(ReadFile(Path()), bytes) << "stopped before the count was set";
+  EXPECT_EQ(JournalLines(), before + 2);
+
+  const TransferReceipt again = ReceiveTransferFile(Path());
+  EXPECT_EQ(again.error, kTransferOk);
+  EXPECT_TRUE(again.postedBefore);
+  EXPECT_EQ(again.posted, 0);
+  EXPECT_EQ(JournalLines(), before + 2) << "nothing is posted twice";
+  EXPECT_EQ(ReadFile(Path()).substr(20, 6), "     0");
+
+  WriteFile(bytes);
+  const TransferReceipt later = ReceiveTransferFile(Path());
+  EXPECT_FALSE(later.postedBefore);
+  EXPECT_EQ(later.posted, 1);
+  EXPECT_EQ(JournalLines(), before + 4);
+}
+
 TEST_F(LedgerTransferTest, AnAccountImportMarksTheChartToBeSentAgain) {
   SetFlag(755, 1);
   EXPECT_FALSE(TransferAccountsPending());

@@ -705,6 +705,34 @@ TEST_F(SalePurchaseImportTest, TaxAmountsTypedInTheFileAreKeptInTheTaxSummary) {
 // One file holding a sale refused for each reason between good ones: the
 // good sales are recorded, each refusal is logged with its record and
 // named with its line in the summary's list.
+// A long file whose groups run across the reader's 1,024-byte blocks: the
+// log holds each refused group's lines once, the last group's too, and no
+// line of a group that was imported.
+TEST_F(SalePurchaseImportTest, TheLogOfALongFileHoldsEachRefusedGroupOnce) {
+  std::string file;
+  const std::string memo(90, 'm');
+  constexpr int kGroups = 60;
+  for (int g = 0; g < kGroups; ++g) {
+    const bool refused = g % 3 != 1;
+    const std::string card = refused ? "Nobody" + std::to_string(g) : "Acme";
+    for (int line = 0; line < 3; ++line) {
+      file += card + ",,3/1/2025,4-1000,,,,1" + std::to_string(line) + "," + memo + std::to_string(g) + "x" + std::to_string(line) + "\n";
+    }
+    if (g + 1 < kGroups) file += "\n";
+  }
+  RunSales(file);
+  ASSERT_EQ(Documents().size(), static_cast<std::size_t>(kGroups / 3)) << Summary();
+  const std::string log = Log();
+  for (int g = 0; g < kGroups; ++g) {
+    for (int line = 0; line < 3; ++line) {
+      const std::string tail = memo + std::to_string(g) + "x" + std::to_string(line) + ",";
+      std::size_t count = 0;
+      for (std::size_t at = log.find(tail); at != std::string::npos; at = log.find(tail, at + 1)) ++count;
+      EXPECT_EQ(count, g % 3 != 1 ? 1u : 0u) << "group " << g << " line " << line;
+    }
+  }
+}
+
 TEST_F(SalePurchaseImportTest, AFileWithARefusedSaleOfEachKindImportsTheRest) {
   ASSERT_TRUE(BeginUpdate());
   std::int32_t twin = 0, twin2 = 0;
