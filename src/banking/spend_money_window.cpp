@@ -28,6 +28,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
 #include "objects/reversal.h"
+#include "objects/transaction_currency.h"
 #include "objects/window_messages.h"
 #include "trade/payment_application.h"
 #include "trade/payment_window.h"
@@ -286,9 +287,29 @@ void SpendMoneyWindow::ShowRecorded(std::int32_t firstLine) {
   }
 }
 
+// The window holds the payment's currency, which its currency controls
+// name.
+void SpendMoneyWindow::TakePaymentCurrency() {
+  TransactionCurrency currency = Payment().currency;
+  currency.windowKind = kSpendMoneyWindowKind;
+  TransactionCurrency_StoreInWindow(currency, kSpendMoneyWindowKind);
+}
+
+// After changes elsewhere the payment is checked again; what was replaced
+// or cleared is said, and a payment that can no longer be shown closes the
+// window.
+std::int32_t SpendMoneyWindow::OnRefresh() {
+  if (CurrentSlot() == nullptr) return 0;
+  const CashRecheck found = SpendMoney_Recheck(&Payment());
+  if (!ShowCashRecheck(found, kSpendMoneyTexts, kSpendMoneyWindowKind)) return 1;
+  RefreshAll();
+  return 1;
+}
+
 // --- Layout by state -----------------------------------------------------------------------
 
 void SpendMoneyWindow::RefreshAll() {
+  TakePaymentCurrency();
   RefreshButtons();
   RefreshRows();
   sys::CString text;
@@ -582,8 +603,9 @@ void SpendMoneyWindow::CommitHeader(std::int32_t fieldId) {
         ShowLookupListInstead();
         return;
       }
-      p.bankAccount = out;
-      p.lines[0].account = out;
+      SpendMoney_SetBankAccount(&p, out);
+      TakePaymentCurrency();
+      RefreshRows();
       break;
     case kSpendNumberField: {
       sys::CString number = p.chequeNumber.c_str();
@@ -724,6 +746,11 @@ bool SpendMoneyWindow::Record() {
     ProgramFailureFlag = 1;
     return false;
   }
+  if (!SpendMoney_LinesUsable(p)) {
+    OnRefresh();
+    ProgramFailureFlag = 1;
+    return false;
+  }
   if (!BeginUpdate()) return false;
   if (p.entryState == 2) {
     if (IsTransactionChangeable(kRecordTypeJournal, p.recordId) == 0) {
@@ -806,6 +833,15 @@ bool SpendMoneyWindow::EditCommand() {
   p.entryState = 0;
   ShowNewPayment();
   return true;
+}
+
+std::int32_t SpendMoneyWindow::OnRecap(std::int32_t query) {
+  if (query == 0) {
+    CommitCurrentField(1);
+    ProgramFailureFlag = 0;
+    SpendMoney_BuildRecap(Payment());
+  }
+  return 1;
 }
 
 std::int32_t SpendMoneyWindow::Revert() { return EditCommand() ? 1 : 0; }

@@ -62,6 +62,8 @@ class SpendMoneyWindow : public WindowController {
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  std::int32_t OnRefresh() override;
+  std::int32_t OnRecap(std::int32_t query) override;
 
   // What a header field or a visible row cell shows.
   sys::CString ShownText(std::int32_t fieldId) const;
@@ -82,6 +84,7 @@ class SpendMoneyWindow : public WindowController {
   // window, becomes the window's new entry.
   std::int32_t TakePrefill(SpendMoneyPayment& prefill, bool fromStatement);
   void RefreshAll();
+  void TakePaymentCurrency();
   void RefreshButtons();
   void RefreshRows(bool redraw = true);
   void ScrollToRow(std::int32_t row);
