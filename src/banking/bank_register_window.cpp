@@ -44,6 +44,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "objects/restricted_kinds.h"
 #include "objects/reversal.h"
 #include "objects/payment_text_popup.h"
@@ -51,6 +52,7 @@
 #include "trade/payment_window.h"
 #include "windows/menu_command_list.h"
 #include "win/painting.h"
+#include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
 #include "windows/focus_navigation.h"
 #include "windows/field_validation.h"
@@ -67,6 +69,9 @@ constexpr std::int16_t kJournalCodeTexts = 522;
 constexpr std::int16_t kNoAccountItem = 23;
 constexpr std::int16_t kNoRunningBalanceItem = 78;
 constexpr std::int16_t kEmptyListItem = 27;
+// The File menu's Print command, which the Print button posts.
+constexpr std::int32_t kFileMenuNumber = 202;
+constexpr std::int32_t kPrintItem = 8;
 constexpr std::int32_t kBarredPicture = 650;
 // The windows whose lines the register lists; a user barred from any of
 // them sees the barred picture.
@@ -784,6 +789,22 @@ std::int32_t BankRegisterWindow::OnRecap(std::int32_t query) {
   return 1;
 }
 
+// The report of the account's lines between the register's dates, the
+// account in filter slot 0.
+std::int32_t BankRegisterWindow::OnPrint() {
+  ReportPrintOrder order;
+  order.reportId = kBankRegisterReport;
+  order.group = kBankRegisterReportGroup;
+  order.listNumber = kBankRegisterReportList;
+  order.filterSlot = 0;
+  order.filterRecord = account_;
+  order.datesSet = true;
+  order.fromDate = from_;
+  order.toDate = to_;
+  RunReportPrintOrder(order);
+  return 1;
+}
+
 // The zoom arrows open the account's information and its transactions.
 void BankRegisterWindow::Zoom(std::int32_t fieldId) {
   if (CommitCurrentField(1) == 0) return;
@@ -822,6 +843,11 @@ std::int32_t BankRegisterWindow::OnItemHit(win::HWND control) {
   }
   if (GetControlId(control) == kRegisterHandOverButton) {
     HandOverEntry();
+    return 1;
+  }
+  if (GetControlId(control) == kRegisterPrintButton) {
+    if (CommitCurrentField(0) == 0) return 1;
+    PostAppEvent(kMenuCommandQueue, kFileMenuNumber, kPrintItem);
     return 1;
   }
   if (GetControlId(control) == kRegisterCloseButton) {

@@ -11,6 +11,7 @@
 // (37) and memo (39); with accounts typed by name the account is field 12
 // and the other side's 31. An empty list shows why in field 40; a user
 // barred from a window that enters lines sees picture 650 in field 75.
+// Print (4) prints the register's report (343) of the account and dates.
 // Record (button 2) records it against the register's
 // account; Full Window (5) hands it on to Spend Money, Receive Money,
 // Receive Payments or Pay Bills instead; Close (3) closes.
@@ -36,6 +37,11 @@ constexpr std::int32_t kRegisterToField = 18;
 constexpr std::int32_t kRegisterCloseButton = 3;
 constexpr std::int32_t kRegisterRecordButton = 2;
 constexpr std::int32_t kRegisterHandOverButton = 5;
+constexpr std::int32_t kRegisterPrintButton = 4;
+// The register's report: its number, catalogue group and record list.
+constexpr std::int32_t kBankRegisterReport = 343;
+constexpr std::int32_t kBankRegisterReportGroup = 17;
+constexpr std::int32_t kBankRegisterReportList = 338;
 // The zoom arrows: the account's information (9) and its transactions in
 // Find Transactions (16).
 constexpr std::int32_t kRegisterAccountZoom = 9;
@@ -73,6 +79,8 @@ class BankRegisterWindow : public ListWindowController {
   // The journal a check, another payment or a deposit would post, in the
   // recap window; the payment and paid-in-full types have none here.
   std::int32_t OnRecap(std::int32_t query) override;
+  // Prints the register's report for the account and dates shown.
+  std::int32_t OnPrint() override;
   std::int32_t MarkColumn() override { return kMemoColumn; }
   void DrawRows(std::int32_t first, std::int32_t last) override;
 

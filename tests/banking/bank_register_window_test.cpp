@@ -27,6 +27,7 @@
 #include "ledger/transaction_search.h"
 #include "objects/linked_accounts.h"
 #include "objects/payment_text_popup.h"
+#include "objects/report_print_order.h"
 #include "objects/restricted_kinds.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_window.h"
@@ -581,6 +582,43 @@ TEST_F(BankRegisterWindowTest, TheRecapShowsTheEntrysJournal) {
   }
   w->SetEntryType(kEntryCustomerPayment);
   EXPECT_EQ(w->OnRecap(1), 0);
+}
+
+// Print, as the button and the File menu's Print run it, asks for the
+// register's report of the account and dates shown, the account in filter
+// slot 0.
+TEST_F(BankRegisterWindowTest, PrintAsksForTheRegistersReportOfTheAccountAndDates) {
+  static ReportPrintOrder printed;
+  static int prints = 0;
+  prints = 0;
+  const AppEventEnvironment saved = GetAppEventEnvironment();
+  AppEventEnvironment environment = saved;
+  environment.doMenuCommand = [](std::int32_t command) {
+    if (command == ((202 << 16) | 8)) DispatchKindTable19(kBankRegisterKind);
+  };
+  SetAppEventEnvironment(environment);
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    printed = order;
+    ++prints;
+    return true;
+  });
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->BeginEditField(kRegisterFromField), 0);
+  TypeAndTab("11/15/2025");
+  ClickButton(kRegisterPrintButton);
+  Settle();
+  SetReportPrintRunner(nullptr);
+  SetAppEventEnvironment(saved);
+  ASSERT_EQ(prints, 1);
+  EXPECT_EQ(printed.reportId, 343);
+  EXPECT_EQ(printed.group, 17);
+  EXPECT_EQ(printed.listNumber, 338);
+  EXPECT_EQ(printed.filterSlot, 0);
+  EXPECT_EQ(printed.filterRecord, bank_);
+  EXPECT_TRUE(printed.datesSet);
+  EXPECT_EQ(printed.fromDate, Day(2025, 11, 15));
+  EXPECT_EQ(printed.toDate, TodayDayNumber);
 }
 
 // The zoom arrows open the account's information and Find Transactions on
