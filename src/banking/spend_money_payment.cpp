@@ -16,6 +16,7 @@
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "ledger/general_journal_recap.h"
+#include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
 #include "objects/currency_records.h"
 #include "objects/document_numbers.h"
@@ -254,7 +255,56 @@ std::int32_t SpendMoney_Record(SpendMoneyPayment* p) {
     MarkUpdateForAbort();
     return 0;
   }
+  if (p->entryState == 1 && p->recordId != 0) AdvanceRecurringSchedule(p->recordId, p->date);
   return first;
+}
+
+bool SpendMoney_LoadTemplate(SpendMoneyPayment* p, std::int32_t templateId, DayNumber date) {
+  TransactionLine* lines = nullptr;
+  std::string memo;
+  if (LoadRecurringLines(templateId, &lines, &memo) == 0 || LineCount(lines) == 0) {
+    TransactionHeader* noHeader = nullptr;
+    FreeTransaction(&noHeader, &lines);
+    return false;
+  }
+  SpendMoney_FreePayment(p);
+  p->lines = lines;
+  p->entryState = 1;
+  p->recordId = templateId;
+  p->card = p->lines[0].card;
+  p->memo = memo;
+  p->date = date;
+  p->chequeNumber = SpendMoney_ToBeAssignedMarker();
+  for (std::int32_t i = 1; i < RowCount(*p); ++i) {
+    TransactionLine& line = p->lines[i];
+    if (line.job == 0) continue;
+    NewZeroedBlock(&line.jobAllocations, sizeof(AllocationEntry));
+    if (line.jobAllocations != nullptr) line.jobAllocations[0] = {line.debit, line.credit, line.job, 0, 0};
+    line.job = 0;
+  }
+  p->chequeAmount = R2(p->lines[0].credit - p->lines[0].debit);
+  Recount(p);
+  AppendBlankRow(p);
+  SpendMoney_SetBankAccount(p, p->lines[0].account);
+  return true;
+}
+
+TransactionLine* SpendMoney_CopyForRecurring(const SpendMoneyPayment& p) {
+  TransactionLine* copy = nullptr;
+  for (std::int32_t i = 0; i < RowCount(p); ++i) {
+    const TransactionLine& line = p.lines[i];
+    if (i > 0 && line.account == 0) continue;
+    const std::int32_t n = LineCount(copy);
+    Lines_Insert(&copy, n);
+    TransactionLine& out = copy[n];
+    out.account = i == 0 ? p.bankAccount : line.account;
+    out.debit = line.debit;
+    out.credit = line.credit;
+    out.card = p.card;
+    if (AllocationCount(line.jobAllocations) > 0) out.job = line.jobAllocations[0].target;
+    if (line.memo != nullptr) out.memo = NewTextBlock(line.memo);
+  }
+  return copy;
 }
 
 void SpendMoney_BuildRecap(const SpendMoneyPayment& p) {

@@ -82,9 +82,20 @@ void SpendMoney_SetRowAmount(SpendMoneyPayment* payment, std::int32_t row, doubl
 // longer usable (nothing said: the window re-checks itself), assigns the
 // number still to be assigned (the account's next free cheque number, or
 // the document counter for a payment that is not a cheque), drops empty
-// rows and posts in the payment's currency. Gives the first journal line,
-// 0 when nothing was written.
+// rows and posts in the payment's currency; a payment made from a template
+// steps the template's schedule on. Gives the first journal line, 0 when
+// nothing was written.
 std::int32_t SpendMoney_Record(SpendMoneyPayment* payment);
+
+// A new payment from a recurring template (state 1), dated as given: the
+// template's paying account (and its currency), payee, allocation rows with
+// their jobs and memo, a check numbered when recorded. False when the
+// template is gone.
+bool SpendMoney_LoadTemplate(SpendMoneyPayment* payment, std::int32_t templateId, DayNumber date);
+// The payment's lines as a template keeps them: the check line, then the
+// rows that have an account, each with the payee, its job and memo. The
+// caller frees them.
+TransactionLine* SpendMoney_CopyForRecurring(const SpendMoneyPayment& payment);
 
 // Hands the journal the payment would post to the recap window's table:
 // every line with an amount.

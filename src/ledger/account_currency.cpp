@@ -11,6 +11,7 @@
 #include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "ledger/account_classification.h"
 #include "ledger/account_checks.h"
 #include "ledger/account_tree.h"
 #include "objects/currency_records.h"
@@ -112,6 +113,7 @@ bool Account_ChangeCurrency(std::int32_t account, std::int32_t currency) {
     for (const std::int16_t list : kCurrencyAccountLists) NotifyListUpdate(list, nullptr, false);
     NotifyListUpdate(kCounterpartList, nullptr, false);
     NotifyDetailAccountLists();
+    NotifyMoneyWindows();
   }
   EndUpdate();
   return free || Account_CheckNotInUse(account, action.c_str(), false);
