@@ -28,6 +28,7 @@
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "ledger/account_period_balances.h"
+#include "ledger/account_checks.h"
 #include "ledger/account_window.h"
 #include "ledger/find_transactions_window.h"
 #include "ledger/job_field.h"
@@ -69,6 +70,8 @@ constexpr std::int16_t kJournalCodeTexts = 522;
 constexpr std::int16_t kNoAccountItem = 23;
 constexpr std::int16_t kNoRunningBalanceItem = 78;
 constexpr std::int16_t kEmptyListItem = 27;
+// The account-use reason of the account the open register shows.
+constexpr std::int32_t kUseRegisterAccount = 402;
 // The File menu's Print command, which the Print button posts.
 constexpr std::int32_t kFileMenuNumber = 202;
 constexpr std::int32_t kPrintItem = 8;
@@ -920,6 +923,10 @@ std::int32_t BankRegisterWindow::AcceptHandedRecord(sys::CString& text, std::int
 }
 
 void RegisterBankRegisterClass() {
+  // The account the open register shows may not be deleted, change its
+  // currency or stop being a bank account.
+  Account_RegisterChosenAccount(kBankRegisterKind, kUseRegisterAccount,
+                                [](std::int32_t) { return Controller()->ShownAccount(); });
   RegisterKindProc(16, kBankRegisterKind, [](std::int32_t) { Controller()->OnOpen(); });
   RegisterKindProc(1, kBankRegisterKind, [](std::int32_t account) { Controller()->OnOpenWithRecord(account, 1); });
 }

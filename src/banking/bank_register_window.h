@@ -102,6 +102,7 @@ class BankRegisterWindow : public ListWindowController {
   // Payments and a bill payment to Pay Bills, and starts a new entry.
   bool HandOverEntry();
   bool BalanceAvailable() const { return balanceAvailable_; }
+  std::int32_t ShownAccount() const { return account_; }
   // Whether the signed-on user is barred from a window whose lines the
   // register lists (those lines are left out).
   bool ShowsBarredPicture() const { return barred_; }

@@ -21,6 +21,8 @@
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
+#include "ledger/account_checks.h"
+#include "ledger/account_classification.h"
 #include "ledger/account_window.h"
 #include "ledger/find_transactions_window.h"
 #include "ledger/general_journal_recap.h"
@@ -619,6 +621,24 @@ TEST_F(BankRegisterWindowTest, PrintAsksForTheRegistersReportOfTheAccountAndDate
   EXPECT_TRUE(printed.datesSet);
   EXPECT_EQ(printed.fromDate, Day(2025, 11, 15));
   EXPECT_EQ(printed.toDate, TodayDayNumber);
+}
+
+// The account the open register shows keeps its bank flag; once the
+// register is closed it may change.
+TEST_F(BankRegisterWindowTest, TheShownAccountIsHeldWhileTheRegisterIsOpen) {
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Account_WindowChoosingAccount(bank_), kBankRegisterKind);
+  EXPECT_EQ(Account_WindowChoosingAccount(savings_), 0);
+  constexpr std::int16_t kAssetType = 0;
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(Account_ChangeBankFlag(bank_, kAssetType), -1);
+  EndUpdate();
+  ProgramFailureFlag = 0;
+  PostAppEvent(kCloseKindQueue, kBankRegisterKind);
+  Settle();
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(Account_ChangeBankFlag(bank_, kAssetType), 1);
+  EndUpdate();
 }
 
 // The zoom arrows open the account's information and Find Transactions on
