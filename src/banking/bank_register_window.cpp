@@ -11,11 +11,13 @@
 #include "banking/spend_money_window.h"
 #include "core/alerts.h"
 #include "core/dates.h"
+#include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
 #include "core/memory.h"
 #include "core/number_format.h"
+#include "core/pictures.h"
 #include "core/resource_files.h"
 #include "core/resource_layouts.h"
 #include "core/rounding.h"
@@ -26,6 +28,7 @@
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "ledger/account_period_balances.h"
+#include "ledger/account_checks.h"
 #include "ledger/account_window.h"
 #include "ledger/find_transactions_window.h"
 #include "ledger/job_field.h"
@@ -42,9 +45,15 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
+#include "objects/restricted_kinds.h"
 #include "objects/reversal.h"
+#include "objects/payment_text_popup.h"
 #include "objects/transaction_amounts.h"
+#include "trade/payment_window.h"
+#include "windows/menu_command_list.h"
 #include "win/painting.h"
+#include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
 #include "windows/focus_navigation.h"
 #include "windows/field_validation.h"
@@ -60,6 +69,16 @@ constexpr std::int16_t kTexts = 2700;
 constexpr std::int16_t kJournalCodeTexts = 522;
 constexpr std::int16_t kNoAccountItem = 23;
 constexpr std::int16_t kNoRunningBalanceItem = 78;
+constexpr std::int16_t kEmptyListItem = 27;
+// The account-use reason of the account the open register shows.
+constexpr std::int32_t kUseRegisterAccount = 402;
+// The File menu's Print command, which the Print button posts.
+constexpr std::int32_t kFileMenuNumber = 202;
+constexpr std::int32_t kPrintItem = 8;
+constexpr std::int32_t kBarredPicture = 650;
+// The windows whose lines the register lists; a user barred from any of
+// them sees the barred picture.
+constexpr std::int32_t kLineEntryKinds[] = {8, 9, 19, 22, 23, 26, 27, 35, 36, 98, 113, 149, 185, 206, 232};
 // What a refresh says when it finds the account or a value of the entry
 // gone.
 constexpr std::int16_t kAccountReplacedItem = 24;
@@ -102,11 +121,21 @@ bool IsEntryField(std::int32_t id) {
     case kEntryCardField:
     case kEntryAmountField:
     case kEntryAccountField:
+    case kEntryAccountByNameField:
     case kEntryTaxField:
     case kEntryJobField:
     case kEntryMemoField: return true;
     default: return false;
   }
+}
+
+bool IsAccountField(std::int32_t id) { return id == kRegisterAccountField || id == kRegisterAccountByNameField; }
+
+bool BarredFromAnyLineKind() {
+  for (const std::int32_t kind : kLineEntryKinds) {
+    if (IsKindRestricted(kind)) return true;
+  }
+  return false;
 }
 
 std::int16_t CardLookup(RegisterEntryType type) {
@@ -239,6 +268,8 @@ std::int32_t BankRegisterWindow::OnOpen() {
   }
   if (to_ == 0) to_ = TodayDayNumber;
   if (from_ == 0) from_ = FirstDayOfMonth(TodayDayNumber);
+  accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
+  barred_ = BarredFromAnyLineKind();
   SetAccount(account_);
   OfferEntryTypesOfAccount();
   // A new window builds its list once as it opens; one already open is
@@ -249,6 +280,12 @@ std::int32_t BankRegisterWindow::OnOpen() {
   const std::int32_t r = OpenList(kBankRegisterList);
   opening_ = false;
   if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return r;
+  for (const std::int32_t id : {kRegisterAccountField, kAccountNameField, kEntryAccountField, kEntryAccountNameField}) {
+    SetFieldHiddenById(id, accountsByName_ ? 1 : 0, 0, CurrentWindow);
+  }
+  for (const std::int32_t id : {kRegisterAccountByNameField, kEntryAccountByNameField}) {
+    SetFieldHiddenById(id, accountsByName_ ? 0 : 1, 0, CurrentWindow);
+  }
   if (shown) {
     Rebuild();
   } else {
@@ -372,14 +409,22 @@ void BankRegisterWindow::SumBalancesThrough(std::int32_t index) {
   }
 }
 
+// The empty list's message stands over the list only while it is empty,
+// so that it takes no click meant for a row.
 void BankRegisterWindow::RedrawWindow() {
-  if (AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  SetFieldHiddenById(kRegisterEmptyField, RecordListCount(kBankRegisterList) > 0 ? 1 : 0, 0, CurrentWindow);
+  win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
 
 sys::CString BankRegisterWindow::ShownText(std::int32_t fieldId) {
   switch (fieldId) {
     case kRegisterAccountField: return Account_GetNumberText(account_, true);
-    case kAccountNameField: return Account_GetName(account_);
+    case kAccountNameField:
+    case kRegisterAccountByNameField: return Account_GetName(account_);
+    case kRegisterEmptyField:
+      return RecordListCount(kBankRegisterList) == 0 ? GetIndString(kTexts, kEmptyListItem) : sys::CString();
     case kBalanceField: {
       const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account_, account::kSize);
       if (r == nullptr) return {};
@@ -410,7 +455,8 @@ sys::CString BankRegisterWindow::EntryText(std::int32_t fieldId) {
     case kEntryCardField: return e.card != 0 ? Card_GetName(e.card) : sys::CString();
     case kEntryAmountField: return e.amount != 0 ? Amount(e.amount) : sys::CString();
     case kEntryAccountField: return e.allocation != 0 ? Account_GetNumberText(e.allocation, true) : sys::CString();
-    case kEntryAccountNameField: return e.allocation != 0 ? Account_GetName(e.allocation) : sys::CString();
+    case kEntryAccountNameField:
+    case kEntryAccountByNameField: return e.allocation != 0 ? Account_GetName(e.allocation) : sys::CString();
     case kEntryTaxField: return e.taxCode != 0 ? sys::CString(GetTaxCodeName(e.taxCode).c_str()) : sys::CString();
     case kEntryJobField: return Job_GetText(e.job);
     case kEntryMemoField: return e.memo.c_str();
@@ -472,6 +518,16 @@ std::int32_t BankRegisterWindow::OnPaintExtra(std::int32_t queryOnly) {
       if (gdi::HDC dc = CurrentPortDC()) DrawZoomArrow(dc, rect.left + 2, (rect.top + rect.bottom) / 2);
       continue;
     }
+    if (field.id == kRegisterBarredField) {
+      if (barred_) DrawPictureInRect(0, kBarredPicture, &rect, 0, true);
+      continue;
+    }
+    if (field.id == kRegisterEmptyField) {
+      FrameRect(&rect);
+      rect.top += (rect.bottom - rect.top - 14) / 2;
+      DrawTextJustified(ShownText(field.id).c_str(), 1, &rect);
+      continue;
+    }
     rect.left += 3;
     rect.right -= 3;
     const bool right = field.id == kBalanceField || field.id == kEntryAmountField;
@@ -505,7 +561,8 @@ std::int32_t BankRegisterWindow::OnFieldEditBegin(sys::CString& text) {
   if (slot == nullptr) return 0;
   std::int32_t out = account_;
   switch (slot->editFieldId) {
-    case kRegisterAccountField: AccountField_HandleB(1, account_, &out); break;
+    case kRegisterAccountField:
+    case kRegisterAccountByNameField: AccountField_HandleB(1, account_, &out); break;
     case kRegisterFromField: DateField_HandleValidated(1, &from_, &fromFlag_, kDateCheck); break;
     case kRegisterToField: DateField_HandleValidated(1, &to_, &toFlag_, kDateCheck); break;
     default:
@@ -521,7 +578,7 @@ std::int32_t BankRegisterWindow::OnFieldEditEnd(std::int32_t failed) {
   if (slot == nullptr) return 0;
   const std::int32_t id = slot->editFieldId;
   if (failed == 0 && ProgramFailureFlag == 0) {
-    if (id == kRegisterAccountField) {
+    if (IsAccountField(id)) {
       std::int32_t out = account_;
       AccountField_HandleB(0, account_, &out);
       if (ProgramFailureFlag == 0 && out != 0 && out != account_) {
@@ -563,7 +620,8 @@ void BankRegisterWindow::BeginEntryEdit(std::int32_t fieldId) {
       AllowAmountKeys(kAmountKeys, 2, true);
       EditString = e.amount != 0 ? Amount(e.amount) : sys::CString();
       break;
-    case kEntryAccountField: AccountField_Handle(1, e.allocation, -1, &out, "", true, false); break;
+    case kEntryAccountField:
+    case kEntryAccountByNameField: AccountField_Handle(1, e.allocation, -1, &out, "", true, false); break;
     case kEntryTaxField: TaxCodeField_HandleList47(1, e.taxCode, &out); break;
     case kEntryJobField: JobField_Handle(1, e.job, 0, &out); break;
     case kEntryMemoField: {
@@ -602,6 +660,7 @@ void BankRegisterWindow::CommitEntry(std::int32_t fieldId) {
       break;
     case kEntryAmountField: e.amount = RoundToDecimals(2, ParseDouble(EditString.c_str(), 2)); break;
     case kEntryAccountField:
+    case kEntryAccountByNameField:
       AccountField_Handle(0, e.allocation, -1, &out, "", true, false);
       if (ProgramFailureFlag == 0 && !RegisterEntry_IsPayment(e.type)) e.allocation = out;
       break;
@@ -680,11 +739,24 @@ bool BankRegisterWindow::RecordEntry() {
 }
 
 // A check, another payment or a deposit goes on to its full window, with
-// its other side's account whenever one is chosen.
+// its other side's account whenever one is chosen; a customer payment to
+// Receive Payments and a bill payment to Pay Bills, for the entry's card,
+// with the register's account, date, number, memo and amount.
 bool BankRegisterWindow::HandOverEntry() {
   if (CommitCurrentField(1) == 0) return false;
   entry_.account = account_;
-  if (entry_.type == kEntrySpendCheck || entry_.type == kEntrySpendOther) {
+  if (entry_.type == kEntryCustomerPayment || entry_.type == kEntryBillPayment) {
+    ReceiptHandOver handOver;
+    handOver.card = entry_.card;
+    handOver.account = account_;
+    handOver.date = entry_.date;
+    handOver.dateFlag = entry_.dateFlag;
+    if (entry_.number != SpendMoney_ToBeAssignedMarker()) handOver.number = entry_.number;
+    handOver.memo = entry_.memo;
+    handOver.amount = entry_.amount;
+    if (entry_.card != 0) Payments_SetReceiptHandOver(handOver);
+    PostRegistryCommand(entry_.type == kEntryCustomerPayment ? kReceivePaymentsKind : kPayBillsKind, -entry_.card);
+  } else if (entry_.type == kEntrySpendCheck || entry_.type == kEntrySpendOther) {
     SpendMoney_FreePayment(&SpendMoneyHandOver());
     RegisterEntry_ToPayment(entry_, true, &SpendMoneyHandOver());
     PostRegistryCommand(kSpendMoneyWindowKind, 0);
@@ -697,6 +769,43 @@ bool BankRegisterWindow::HandOverEntry() {
   }
   SetEntryType(entry_.type);
   return true;
+}
+
+std::int32_t BankRegisterWindow::OnRecap(std::int32_t query) {
+  const bool shown = entry_.type == kEntrySpendCheck || entry_.type == kEntrySpendOther || entry_.type == kEntryDeposit;
+  if (query != 0) return shown ? 1 : 0;
+  if (!shown) return 0;
+  CommitCurrentField(1);
+  ProgramFailureFlag = 0;
+  entry_.account = account_;
+  if (entry_.type == kEntryDeposit) {
+    ReceiveMoneyReceipt receipt;
+    RegisterEntry_ToReceipt(entry_, false, &receipt);
+    ReceiveMoney_BuildRecap(receipt);
+    ReceiveMoney_FreeReceipt(&receipt);
+  } else {
+    SpendMoneyPayment payment;
+    RegisterEntry_ToPayment(entry_, false, &payment);
+    SpendMoney_BuildRecap(payment);
+    SpendMoney_FreePayment(&payment);
+  }
+  return 1;
+}
+
+// The report of the account's lines between the register's dates, the
+// account in filter slot 0.
+std::int32_t BankRegisterWindow::OnPrint() {
+  ReportPrintOrder order;
+  order.reportId = kBankRegisterReport;
+  order.group = kBankRegisterReportGroup;
+  order.listNumber = kBankRegisterReportList;
+  order.filterSlot = 0;
+  order.filterRecord = account_;
+  order.datesSet = true;
+  order.fromDate = from_;
+  order.toDate = to_;
+  RunReportPrintOrder(order);
+  return 1;
 }
 
 // The zoom arrows open the account's information and its transactions.
@@ -737,6 +846,11 @@ std::int32_t BankRegisterWindow::OnItemHit(win::HWND control) {
   }
   if (GetControlId(control) == kRegisterHandOverButton) {
     HandOverEntry();
+    return 1;
+  }
+  if (GetControlId(control) == kRegisterPrintButton) {
+    if (CommitCurrentField(0) == 0) return 1;
+    PostAppEvent(kMenuCommandQueue, kFileMenuNumber, kPrintItem);
     return 1;
   }
   if (GetControlId(control) == kRegisterCloseButton) {
@@ -796,8 +910,10 @@ std::int32_t BankRegisterWindow::AcceptHandedRecord(sys::CString& text, std::int
   if (slot == nullptr) return 0;
   switch (slot->editFieldId) {
     case kRegisterAccountField:
+    case kRegisterAccountByNameField:
     case kEntryCardField:
     case kEntryAccountField:
+    case kEntryAccountByNameField:
     case kEntryTaxField:
     case kEntryJobField: break;
     default: return 0;
@@ -807,6 +923,10 @@ std::int32_t BankRegisterWindow::AcceptHandedRecord(sys::CString& text, std::int
 }
 
 void RegisterBankRegisterClass() {
+  // The account the open register shows may not be deleted, change its
+  // currency or stop being a bank account.
+  Account_RegisterChosenAccount(kBankRegisterKind, kUseRegisterAccount,
+                                [](std::int32_t) { return Controller()->ShownAccount(); });
   RegisterKindProc(16, kBankRegisterKind, [](std::int32_t) { Controller()->OnOpen(); });
   RegisterKindProc(1, kBankRegisterKind, [](std::int32_t account) { Controller()->OnOpenWithRecord(account, 1); });
 }

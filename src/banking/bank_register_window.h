@@ -8,9 +8,13 @@
 // type (field 19, a pop-up of the types a bank or a credit-card account
 // offers), number (20), date (21), card (23), amount
 // (25), the other side's account (27, its name in 29), tax code (34), job
-// (37) and memo (39); Record (button 2) records it against the register's
-// account; a check, another payment or a deposit goes on to the Spend Money
-// or Receive Money window instead (5); Close (3) closes.
+// (37) and memo (39); with accounts typed by name the account is field 12
+// and the other side's 31. An empty list shows why in field 40; a user
+// barred from a window that enters lines sees picture 650 in field 75.
+// Print (4) prints the register's report (343) of the account and dates.
+// Record (button 2) records it against the register's
+// account; Full Window (5) hands it on to Spend Money, Receive Money,
+// Receive Payments or Pay Bills instead; Close (3) closes.
 //
 // The running balance is shown only for a list from a date on which the
 // books are whole: not before the lock date, the date up to which lines
@@ -27,11 +31,17 @@
 
 constexpr std::int32_t kBankRegisterKind = 1;
 constexpr std::int32_t kRegisterAccountField = 6;
+constexpr std::int32_t kRegisterAccountByNameField = 12;
 constexpr std::int32_t kRegisterFromField = 17;
 constexpr std::int32_t kRegisterToField = 18;
 constexpr std::int32_t kRegisterCloseButton = 3;
 constexpr std::int32_t kRegisterRecordButton = 2;
 constexpr std::int32_t kRegisterHandOverButton = 5;
+constexpr std::int32_t kRegisterPrintButton = 4;
+// The register's report: its number, catalogue group and record list.
+constexpr std::int32_t kBankRegisterReport = 343;
+constexpr std::int32_t kBankRegisterReportGroup = 17;
+constexpr std::int32_t kBankRegisterReportList = 338;
 // The zoom arrows: the account's information (9) and its transactions in
 // Find Transactions (16).
 constexpr std::int32_t kRegisterAccountZoom = 9;
@@ -43,6 +53,11 @@ constexpr std::int32_t kEntryCardField = 23;
 constexpr std::int32_t kEntryAmountField = 25;
 constexpr std::int32_t kEntryAccountField = 27;
 constexpr std::int32_t kEntryAccountNameField = 29;
+constexpr std::int32_t kEntryAccountByNameField = 31;
+// The message over an empty list, and the picture of a user barred from
+// some of the windows that enter lines.
+constexpr std::int32_t kRegisterEmptyField = 40;
+constexpr std::int32_t kRegisterBarredField = 75;
 constexpr std::int32_t kEntryTaxField = 34;
 constexpr std::int32_t kEntryJobField = 37;
 constexpr std::int32_t kEntryMemoField = 39;
@@ -61,6 +76,11 @@ class BankRegisterWindow : public ListWindowController {
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t OnRefresh() override;
+  // The journal a check, another payment or a deposit would post, in the
+  // recap window; the payment and paid-in-full types have none here.
+  std::int32_t OnRecap(std::int32_t query) override;
+  // Prints the register's report for the account and dates shown.
+  std::int32_t OnPrint() override;
   std::int32_t MarkColumn() override { return kMemoColumn; }
   void DrawRows(std::int32_t first, std::int32_t last) override;
 
@@ -74,10 +94,18 @@ class BankRegisterWindow : public ListWindowController {
   const RegisterEntry& Entry() const { return entry_; }
   void SetEntryType(RegisterEntryType type);
   bool RecordEntry();
+  // The card chosen, as the card field's commit chooses it: its name is
+  // the memo and its default account the other side.
+  void ChooseCard(std::int32_t card);
   // Hands the entry of a check, another payment or a deposit on to the
-  // Spend Money or Receive Money window and starts a new entry.
+  // Spend Money or Receive Money window, a customer payment to Receive
+  // Payments and a bill payment to Pay Bills, and starts a new entry.
   bool HandOverEntry();
   bool BalanceAvailable() const { return balanceAvailable_; }
+  std::int32_t ShownAccount() const { return account_; }
+  // Whether the signed-on user is barred from a window whose lines the
+  // register lists (those lines are left out).
+  bool ShowsBarredPicture() const { return barred_; }
 
   static constexpr std::int32_t kColumns = 12;
   static constexpr std::int32_t kMemoColumn = 5;
@@ -98,12 +126,13 @@ class BankRegisterWindow : public ListWindowController {
   sys::CString EntryText(std::int32_t fieldId);
   void BeginEntryEdit(std::int32_t fieldId);
   void CommitEntry(std::int32_t fieldId);
-  void ChooseCard(std::int32_t card);
   void OfferEntryTypesOfAccount();
   // The entry's type's place among those the account's class offers.
   std::int32_t EntryTypeIndex() const;
 
   bool opening_ = false;
+  bool accountsByName_ = false;
+  bool barred_ = false;
   std::int32_t account_ = 0;
   DayNumber from_ = 0;
   std::int32_t fromFlag_ = 0;

@@ -6,21 +6,32 @@
 
 #include "core/alerts.h"
 #include "core/failure.h"
+#include "core/memory.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
 #include "ledger/category_allocation.h"
+#include "objects/currency_records.h"
+#include "objects/display_names.h"
 #include "objects/linked_accounts.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
 #include "objects/tax_codes.h"
+#include "objects/transaction_currency.h"
 #include "objects/transaction_tax_summary.h"
+#include "objects/window_messages.h"
 #include "windows/event_queues.h"
 
 namespace {
+
+// Why a window closes after a re-check: another user changed or deleted
+// what it shows.
+constexpr std::int16_t kRecordChangedReason = 1;
+constexpr std::int16_t kRecordGoneReason = 1;
 
 constexpr std::int32_t kClearingRole = 3;
 constexpr std::int16_t kMissingClearingItem = 69;
@@ -55,6 +66,23 @@ const std::uint8_t* EntryOfCode(const TaxSummaryArray& summary, std::int32_t tax
     if (GetField<std::int32_t>(EntryAt(summary, i), tax_entry::kCode) == taxCode) return EntryAt(summary, i);
   }
   return nullptr;
+}
+
+// Whether a row account exists, takes postings and fits the currency.
+bool RowAccountUsable(std::int32_t account, std::int32_t currency) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
+  if (r == nullptr) return false;
+  const bool detail = GetField<std::int16_t>(r, account::kHeader) == 0;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return detail && (!IsMultiCurrencyEnabled() || IsAccountInCurrency(account, currency, true));
+}
+
+bool JobUsable(std::int32_t job) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJob, job, job::kHeader + 2);
+  if (r == nullptr) return false;
+  const bool usable = GetField<std::int16_t>(r, job::kHeader) == 0;
+  ReleaseRecord(kRecordTypeJob, job);
+  return usable;
 }
 
 }  // namespace
@@ -154,6 +182,69 @@ std::int32_t CashWindow_EditKindColumn(std::int32_t editKind) {
     case 17: return 4;
     default: return 0;
   }
+}
+
+bool Cash_RecordExists(std::int16_t recordType, std::int32_t id) {
+  return id != 0 && GetKey(recordType, id) != 0;
+}
+
+std::int32_t Cash_AccountCurrency(std::int32_t account) {
+  if (!IsMultiCurrencyEnabled()) return 0;
+  const std::int32_t currency = GetAccountCurrency(account);
+  return IsLocalCurrency(currency) ? 0 : currency;
+}
+
+bool Cash_BankAccountUsable(std::int32_t account, std::int32_t currency) {
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return false;
+  const bool bank = GetField<std::int16_t>(r, account::kBanking) != 0;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return bank && IsSameCurrency(Cash_AccountCurrency(account), IsMultiCurrencyEnabled() ? currency : 0);
+}
+
+bool Cash_CurrencyGone(const TransactionLine* lines, std::int32_t currency) {
+  if (!IsMultiCurrencyEnabled()) return false;
+  auto gone = [](std::int32_t id) { return id != 0 && !Cash_RecordExists(kRecordTypeCurrency, id); };
+  if (gone(currency)) return true;
+  for (std::int32_t i = 0; i < LineCount(lines); ++i) {
+    if (lines[i].account != 0 && gone(Cash_AccountCurrency(lines[i].account))) return true;
+  }
+  return false;
+}
+
+CashRowRecheck Cash_RecheckRows(TransactionLine* lines, std::int32_t currency) {
+  CashRowRecheck found;
+  for (std::int32_t i = 1; i < LineCount(lines); ++i) {
+    TransactionLine& line = lines[i];
+    if (line.account != 0 && !RowAccountUsable(line.account, currency)) {
+      DisposeAndClear(&line.jobAllocations);
+      found.cleared.push_back(i);
+      continue;
+    }
+    if (AllocationCount(line.jobAllocations) > 0 && !JobUsable(line.jobAllocations[0].target)) {
+      DisposeAndClear(&line.jobAllocations);
+      found.lostJob = true;
+    }
+    if (line.account != 0 && found.unconvertible == 0 && !IsAccountUsableForCurrencies(line.account, true)) {
+      found.unconvertible = line.account;
+    }
+  }
+  return found;
+}
+
+bool ShowCashRecheck(const CashRecheck& found, std::int16_t list, std::int32_t windowKind) {
+  for (const CashMessage& message : found.messages) {
+    const sys::CString account =
+        message.account != 0 ? Account_GetNumberText(message.account, true) : sys::CString();
+    AlertListStringParams(list, message.item, account.c_str(), "", "", "");
+  }
+  if (found.closeItem == 0) return true;
+  if (found.conflict) {
+    ReportWindowRecordConflict(list, found.closeItem, windowKind, kRecordChangedReason);
+  } else {
+    ShowOptionalListMessage(list, found.closeItem, windowKind, kRecordGoneReason);
+  }
+  return false;
 }
 
 std::int32_t PostCashTransaction(TransactionHeader* header, TransactionLine* lines) {

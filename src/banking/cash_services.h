@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "data/tax_summary.h"
 #include "objects/transaction_lines.h"
@@ -22,6 +23,50 @@ std::int32_t GetRequiredLinkedAccount(bool alertIfMissing);
 // mode 1 or 2); mode 1 words the refusal for the card field, 2 for the
 // paying account.
 bool CheckCardForElectronicPayment(std::int32_t card, std::int32_t mode, bool alertWhenNone);
+
+// A message of a re-check: the string list item, and the account it names
+// (0 for none).
+struct CashMessage {
+  std::int16_t item = 0;
+  std::int32_t account = 0;
+};
+
+// What re-checking an entry after changes elsewhere found: the messages to
+// show in order, or the item the window closes with (conflict: the entry
+// no longer matches the state it is shown in).
+struct CashRecheck {
+  std::vector<CashMessage> messages;
+  std::int16_t closeItem = 0;
+  bool conflict = false;
+};
+
+// What re-checking the allocation rows (from line 1) found: the rows whose
+// account is gone, a header or kept in another currency than the entry's,
+// for the caller to clear (their jobs are dropped already); whether a gone
+// or inactive job was dropped; the first row account kept in a currency
+// that cannot be converted (no exchange account), 0 for none.
+struct CashRowRecheck {
+  std::vector<std::int32_t> cleared;
+  bool lostJob = false;
+  std::int32_t unconvertible = 0;
+};
+CashRowRecheck Cash_RecheckRows(TransactionLine* lines, std::int32_t currency);
+
+bool Cash_RecordExists(std::int16_t recordType, std::int32_t id);
+// The currency an account is kept in while multiple currencies are on, 0
+// for the local one.
+std::int32_t Cash_AccountCurrency(std::int32_t account);
+// A bank account kept in the currency (any while multiple currencies are
+// off).
+bool Cash_BankAccountUsable(std::int32_t account, std::int32_t currency);
+// Whether the entry's currency, or that of an account of its lines, no
+// longer exists.
+bool Cash_CurrencyGone(const TransactionLine* lines, std::int32_t currency);
+
+// Shows what a re-check found for the open window of the kind, with texts
+// of the list: each message as an alert naming its account, then the
+// closing message, which closes the window. False when it closes.
+bool ShowCashRecheck(const CashRecheck& found, std::int16_t list, std::int32_t windowKind);
 
 // Posts the lines under the header, each line taking the category of its
 // own source, frees both, and marks the update for abort when nothing was written or

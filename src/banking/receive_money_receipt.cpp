@@ -23,6 +23,7 @@
 #include "ledger/general_journal_recap.h"
 #include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
+#include "objects/currency_records.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
@@ -39,6 +40,21 @@ constexpr std::int16_t kReversalMemoBefore = 38;
 constexpr std::int16_t kReversalMemoBetween = 37;
 constexpr std::int16_t kItemMemo = 1;
 constexpr std::int32_t kFieldJournalFlags = 3746;
+// Line 0 must be a bank account when the lines are checked, unless it is
+// undeposited funds.
+constexpr std::int32_t kCheckBankLine = 1;
+constexpr std::int32_t kCheckAnyLine = 0;
+// Re-check messages of list 1410.
+constexpr std::int16_t kNoDepositAccountLeftItem = 27;
+constexpr std::int16_t kChangedElsewhereItem = 40;
+constexpr std::int16_t kDeletedItem = 41;
+constexpr std::int16_t kCardGoneItem = 42;
+constexpr std::int16_t kJobGoneItem = 43;
+constexpr std::int16_t kAccountGoneItem = 44;
+constexpr std::int16_t kDepositAccountReplacedItem = 45;
+constexpr std::int16_t kCurrencyGoneItem = 47;
+constexpr std::int16_t kDepositAccountCurrencyItem = 48;
+constexpr std::int16_t kLineAccountCurrencyItem = 49;
 
 double R2(double x) { return RoundToDecimals(2, x); }
 
@@ -109,6 +125,7 @@ void ReadFirstLine(ReceiveMoneyReceipt* r, const std::uint8_t* record) {
   r->dateFlag = (journal::Flags(record) & journal::kYearEnd) != 0;
   r->taxInclusive = (journal::Flags(record) & journal::kFlagK) != 0;
   r->card = GetField<std::int32_t>(record, journal::kCard);
+  TransactionCurrency_Construct(&r->currency, GetField<std::int32_t>(record, journal::kCurrencyRecord));
   const std::int32_t texts = GetField<std::int32_t>(record, journal::kHeaderText);
   if (texts != 0) r->memo = GetType3Text(kItemMemo, texts).c_str();
 }
@@ -146,9 +163,9 @@ void ReceiveMoney_NewReceipt(ReceiveMoneyReceipt* r, std::int32_t depositAccount
   r->idNumber = SpendMoney_ToBeAssignedMarker();
   r->taxInclusive = GetPreferenceFlag(kPrefTaxInclusive) != 0;
   AppendBlankRow(r);
-  r->lines[0].account = ReceiveMoney_AccountInUse(*r);
   r->lines[0].flagG = 1;
   AppendBlankRow(r);
+  ReceiveMoney_SetDepositAccount(r, depositAccount);
   SetLinesTaxInclusive(r);
 }
 
@@ -164,13 +181,80 @@ std::int32_t ReceiveMoney_AccountInUse(const ReceiveMoneyReceipt& r) {
 }
 
 void ReceiveMoney_SetDepositChoice(ReceiveMoneyReceipt* r, bool toUndeposited) {
-  r->toUndeposited = toUndeposited && r->undepositedAccount != 0;
+  r->toUndeposited = toUndeposited && r->undepositedAccount != 0 && r->currency.currency == 0;
   if (RowCount(*r) > 0) r->lines[0].account = ReceiveMoney_AccountInUse(*r);
 }
 
 void ReceiveMoney_SetDepositAccount(ReceiveMoneyReceipt* r, std::int32_t account) {
   r->depositAccount = account;
+  const std::int32_t currency = Cash_AccountCurrency(account);
+  TransactionCurrency_SetCurrency(&r->currency, currency, true);
+  if (currency != 0) r->toUndeposited = false;
   if (RowCount(*r) > 0) r->lines[0].account = ReceiveMoney_AccountInUse(*r);
+  for (std::int32_t i = 1; i < RowCount(*r); ++i) {
+    const std::int32_t row = r->lines[i].account;
+    if (row != 0 && currency != 0 && !IsAccountInCurrency(row, currency, true)) ReceiveMoney_SetRowAccount(r, i, 0);
+  }
+}
+
+bool ReceiveMoney_LinesUsable(const ReceiveMoneyReceipt& r) {
+  return CheckLineAccounts(r.lines, r.toUndeposited ? kCheckAnyLine : kCheckBankLine, r.currency.currency);
+}
+
+CashRecheck ReceiveMoney_Recheck(ReceiveMoneyReceipt* r) {
+  CashRecheck found;
+  if (r->mode == 2 || r->mode == 3) {
+    if (!Cash_RecordExists(kRecordTypeJournal, r->recordId)) {
+      found.closeItem = kDeletedItem;
+      return found;
+    }
+    if ((IsTransactionChangeable(kRecordTypeJournal, r->recordId) != 0) != (r->mode == 2)) {
+      found.closeItem = kChangedElsewhereItem;
+      found.conflict = true;
+      return found;
+    }
+  }
+  if (r->card != 0 && !Cash_RecordExists(kRecordTypeCard, r->card)) {
+    ReceiveMoney_SetCard(r, 0);
+    for (std::int32_t i = 0; i < RowCount(*r); ++i) r->lines[i].card = 0;
+    found.messages.push_back({kCardGoneItem, 0});
+  }
+  if (Cash_CurrencyGone(r->lines, r->currency.currency) ||
+      (r->depositAccount != 0 && Cash_CurrencyGone(nullptr, Cash_AccountCurrency(r->depositAccount)))) {
+    found.closeItem = kCurrencyGoneItem;
+    return found;
+  }
+  bool said = false;
+  if (!Cash_BankAccountUsable(r->depositAccount, r->currency.currency)) {
+    const std::int32_t replacement = DefaultBankAccountForCurrency(r->currency.currency, kReceiveMoneyWindowKind);
+    if (!Cash_BankAccountUsable(replacement, r->currency.currency)) {
+      found.closeItem = kNoDepositAccountLeftItem;
+      return found;
+    }
+    r->depositAccount = replacement;
+    if (RowCount(*r) > 0) r->lines[0].account = ReceiveMoney_AccountInUse(*r);
+    found.messages.push_back({kDepositAccountReplacedItem, 0});
+    said = true;
+  } else if (!IsAccountUsableForCurrencies(r->depositAccount, true)) {
+    found.messages.push_back({kDepositAccountCurrencyItem, r->depositAccount});
+    said = true;
+  }
+  const std::int32_t undeposited = GetLinkedAccount(kRoleUndepositedFunds, 0);
+  if (r->toUndeposited && undeposited != 0 && undeposited != r->undepositedAccount) {
+    r->undepositedAccount = undeposited;
+    r->lines[0].account = undeposited;
+  }
+  const CashRowRecheck rows = Cash_RecheckRows(r->lines, r->currency.currency);
+  for (const std::int32_t row : rows.cleared) ReceiveMoney_SetRowAccount(r, row, 0);
+  if (said) return found;
+  if (!rows.cleared.empty()) {
+    found.messages.push_back({kAccountGoneItem, 0});
+  } else if (rows.lostJob) {
+    found.messages.push_back({kJobGoneItem, 0});
+  } else if (rows.unconvertible != 0) {
+    found.messages.push_back({kLineAccountCurrencyItem, rows.unconvertible});
+  }
+  return found;
 }
 
 void ReceiveMoney_SetAmountReceived(ReceiveMoneyReceipt* r, double amount) {
@@ -278,6 +362,10 @@ std::int32_t ReceiveMoney_Record(ReceiveMoneyReceipt* r) {
     ProgramFailureFlag = 1;
     return 0;
   }
+  if (!ReceiveMoney_LinesUsable(*r)) {
+    ProgramFailureFlag = 1;
+    return 0;
+  }
   AssignNumber(r);
   DropEmptyRows(r);
   SetLinesTaxInclusive(r);
@@ -295,7 +383,7 @@ std::int32_t ReceiveMoney_Record(ReceiveMoneyReceipt* r) {
   r->lines[0].account = ReceiveMoney_AccountInUse(*r);
   r->lines[0].flagG = 1;
   for (std::int32_t i = 0; i < RowCount(*r); ++i) r->lines[i].card = r->card;
-  const std::int32_t first = PostTransactionLinesForCurrentWindow(header, &r->lines);
+  const std::int32_t first = PostTransactionLinesWithCurrency(header, &r->lines, r->currency);
   DisposeAndClear(&header->payment);
   TransactionLine* noLines = nullptr;
   FreeTransaction(&header, &noLines);
@@ -409,6 +497,11 @@ bool ReceiveMoney_Load(ReceiveMoneyReceipt* r, std::int32_t firstLine) {
   const std::uint8_t* rec = FindRecord(kRecordTypeJournal, journal::kIndexSet, key, 4, kRelationEqual);
   while (rec != nullptr) {
     const std::int32_t id = RecordImageId(rec);
+    if ((journal::Flags(rec) & journal::kExchangeLine) != 0) {
+      ReleaseRecord(kRecordTypeJournal, id);
+      rec = NextMatchingRecord(kRecordTypeJournal, journal::kIndexSet, key, 4, kRelationEqual);
+      continue;
+    }
     const std::int32_t n = RowCount(*r);
     Lines_Insert(&r->lines, n);
     TransactionLine& line = r->lines[n];

@@ -25,7 +25,9 @@
 #include <cstdint>
 #include <string>
 
+#include "banking/cash_services.h"
 #include "core/dates.h"
+#include "objects/transaction_currency.h"
 #include "objects/transaction_lines.h"
 #include "trade/card_payment.h"
 
@@ -50,6 +52,9 @@ struct ReceiveMoneyReceipt {
   double outOfBalance = 0;  // amount received less the allocated total, to cents
   bool taxInclusive = false;
   PaymentDetailsBlock details;  // the payment method is details.method
+  // The currency of the account in use at its rate; the receipt is posted
+  // in it, with the exchange lines of a foreign one.
+  TransactionCurrency currency;
   TransactionLine* lines = nullptr;
 };
 
@@ -61,9 +66,28 @@ void ReceiveMoney_FreeReceipt(ReceiveMoneyReceipt* receipt);
 
 // The account line 0 posts to: the deposit account, or undeposited funds.
 std::int32_t ReceiveMoney_AccountInUse(const ReceiveMoneyReceipt& receipt);
-// Deposit to the account (false) or group with undeposited funds (true).
+// Deposit to the account (false) or group with undeposited funds (true);
+// a receipt into an account kept in a foreign currency is deposited.
 void ReceiveMoney_SetDepositChoice(ReceiveMoneyReceipt* receipt, bool toUndeposited);
+// The deposit account: the receipt takes its currency at the currency's
+// present rate (the local one while multiple currencies are off), and a
+// line whose account cannot be used in it loses its account.
 void ReceiveMoney_SetDepositAccount(ReceiveMoneyReceipt* receipt, std::int32_t account);
+// Whether every line's account still exists, is no header and fits the
+// receipt's currency, line 0's being a bank account unless the receipt
+// waits in undeposited funds.
+bool ReceiveMoney_LinesUsable(const ReceiveMoneyReceipt& receipt);
+// After changes elsewhere: a receipt shown that is gone or changed its
+// changeability closes the window (1410/41, 1410/40); a gone card is
+// cleared (42); a currency gone closes it (47); a deposit account gone,
+// no longer a bank account or out of the receipt's currency gives way to
+// the first bank account of the currency (45), the window closing when
+// there is none (27); one kept in a currency that cannot be converted is
+// named at once (48); a changed undeposited-funds account is taken; lines
+// lose gone, header or other-currency accounts and gone or inactive jobs;
+// then, unless 45 or 48 was said, one of 44 (accounts), 43 (jobs) or 49
+// naming a line account that cannot be converted.
+CashRecheck ReceiveMoney_Recheck(ReceiveMoneyReceipt* receipt);
 
 // The amount received: line 0 takes it (a negative amount as a credit); a
 // single allocation line with an account takes the whole amount, otherwise
@@ -91,9 +115,11 @@ void ReceiveMoney_SetTaxInclusive(ReceiveMoneyReceipt* receipt, bool taxInclusiv
 bool ReceiveMoney_RecordTaxInclusiveOnly(const ReceiveMoneyReceipt& receipt);
 
 // Records the receipt inside the caller's update: refuses an unbalanced
-// receipt (alert 1410/28, nothing written) and a grouped one without an
-// undeposited-funds account, assigns the number still to be assigned from
-// the receipts' document counter, drops empty lines and posts. Gives the
+// receipt (alert 1410/28, nothing written), a grouped one without an
+// undeposited-funds account and one whose lines are no longer usable
+// (nothing said: the window re-checks itself), assigns the number still to be assigned from
+// the receipts' document counter, drops empty lines and posts in the
+// receipt's currency. Gives the
 // first journal line, 0 when nothing was written (the update then marked
 // for abort, so no number is taken either).
 std::int32_t ReceiveMoney_Record(ReceiveMoneyReceipt* receipt);

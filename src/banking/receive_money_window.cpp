@@ -35,6 +35,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/reversal.h"
+#include "objects/transaction_currency.h"
 #include "objects/window_messages.h"
 #include "trade/payment_application.h"
 #include "trade/card_payment.h"
@@ -324,9 +325,29 @@ void ReceiveMoneyWindow::ShowRecorded(std::int32_t firstLine) {
   }
 }
 
+// The window holds the receipt's currency, which its currency controls
+// name.
+void ReceiveMoneyWindow::TakeReceiptCurrency() {
+  TransactionCurrency currency = Receipt().currency;
+  currency.windowKind = kReceiveMoneyWindowKind;
+  TransactionCurrency_StoreInWindow(currency, kReceiveMoneyWindowKind);
+}
+
+// After changes elsewhere the receipt is checked again; what was replaced
+// or cleared is said, and a receipt that can no longer be shown closes the
+// window.
+std::int32_t ReceiveMoneyWindow::OnRefresh() {
+  if (CurrentSlot() == nullptr) return 0;
+  const CashRecheck found = ReceiveMoney_Recheck(&Receipt());
+  if (!ShowCashRecheck(found, kReceiveMoneyTexts, kReceiveMoneyWindowKind)) return 1;
+  RefreshAll();
+  return 1;
+}
+
 // --- Layout by mode ------------------------------------------------------------------------
 
 void ReceiveMoneyWindow::RefreshAll() {
+  TakeReceiptCurrency();
   RefreshButtons();
   RefreshRows();
   sys::CString text;
@@ -336,8 +357,8 @@ void ReceiveMoneyWindow::RefreshAll() {
 void ReceiveMoneyWindow::RefreshButtons() {
   const ReceiveMoneyReceipt& r = Receipt();
   ShowModeButtonRow(r.mode, kModeRows);
-  // The deposit choice is made on a new receipt only.
-  const bool radios = r.mode <= 1;
+  // The deposit choice is made on a new receipt in the local currency only.
+  const bool radios = r.mode <= 1 && r.currency.currency == 0;
   SetItemVisible(kReceiveToAccountRadio, radios ? 1 : 0);
   SetItemVisible(kReceiveUndepositedRadio, radios ? 1 : 0);
   SetItemCheck(kReceiveToAccountRadio, r.toUndeposited ? 0 : 1);
@@ -627,6 +648,7 @@ void ReceiveMoneyWindow::CommitHeader(std::int32_t fieldId) {
         return;
       }
       ReceiveMoney_SetDepositAccount(&r, out);
+      RefreshAll();
       break;
     case kReceiveIdField: {
       sys::CString number = r.idNumber.c_str();
@@ -904,6 +926,11 @@ bool ReceiveMoneyWindow::Record() {
   if (r.outOfBalance != 0) {
     AlertFromStringList(kReceiveMoneyTexts, kReceiveOutOfBalanceItem);
     if (editField != 0) BeginEditField(editField);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  if (!ReceiveMoney_LinesUsable(r)) {
+    OnRefresh();
     ProgramFailureFlag = 1;
     return false;
   }

@@ -73,6 +73,7 @@ class ReceiveMoneyWindow : public WindowController {
   std::int32_t Revert() override;
   std::int32_t OnRecap(std::int32_t query) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  std::int32_t OnRefresh() override;
 
   // What a header field or a visible row cell shows.
   sys::CString ShownText(std::int32_t fieldId) const;
@@ -109,6 +110,7 @@ class ReceiveMoneyWindow : public WindowController {
   // window, becomes the window's new entry.
   std::int32_t TakePrefill(ReceiveMoneyReceipt& prefill, bool fromStatement);
   void RefreshAll();
+  void TakeReceiptCurrency();
   void RefreshButtons();
   void RefreshRows(bool redraw = true);
   void ScrollToRow(std::int32_t row);

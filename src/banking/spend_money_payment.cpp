@@ -15,7 +15,10 @@
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "ledger/general_journal_recap.h"
+#include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
+#include "objects/currency_records.h"
 #include "objects/document_numbers.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
@@ -29,6 +32,19 @@ constexpr std::int32_t kSpendJournalClass = 3;
 constexpr std::int16_t kReversalMemoBefore = 45;
 constexpr std::int16_t kReversalMemoBetween = 46;
 constexpr int kChequeNumberSize = 16;
+// Line 0 must be a bank account when the lines are checked.
+constexpr std::int32_t kCheckBankLine = 1;
+// Re-check messages of list 1400.
+constexpr std::int16_t kChangedElsewhereItem = 56;
+constexpr std::int16_t kDeletedItem = 57;
+constexpr std::int16_t kCardGoneItem = 58;
+constexpr std::int16_t kJobGoneItem = 59;
+constexpr std::int16_t kAccountGoneItem = 60;
+constexpr std::int16_t kBankAccountReplacedItem = 61;
+constexpr std::int16_t kNoBankAccountLeftItem = 63;
+constexpr std::int16_t kCurrencyGoneItem = 64;
+constexpr std::int16_t kBankAccountCurrencyItem = 65;
+constexpr std::int16_t kRowAccountCurrencyItem = 66;
 
 double R2(double x) { return RoundToDecimals(2, x); }
 
@@ -93,8 +109,75 @@ void SpendMoney_NewPayment(SpendMoneyPayment* p, std::int32_t bankAccount, DayNu
   p->date = date;
   p->chequeNumber = SpendMoney_ToBeAssignedMarker();
   AppendBlankRow(p);
-  p->lines[0].account = bankAccount;
   AppendBlankRow(p);
+  SpendMoney_SetBankAccount(p, bankAccount);
+}
+
+void SpendMoney_SetBankAccount(SpendMoneyPayment* p, std::int32_t account) {
+  p->bankAccount = account;
+  p->lines[0].account = account;
+  const std::int32_t currency = Cash_AccountCurrency(account);
+  TransactionCurrency_SetCurrency(&p->currency, currency, true);
+  for (std::int32_t i = 1; i < RowCount(*p); ++i) {
+    const std::int32_t row = p->lines[i].account;
+    if (row != 0 && IsMultiCurrencyEnabled() && !IsAccountInCurrency(row, currency, true)) {
+      SpendMoney_SetRowAccount(p, i, 0);
+    }
+  }
+}
+
+bool SpendMoney_LinesUsable(const SpendMoneyPayment& p) {
+  return CheckLineAccounts(p.lines, kCheckBankLine, p.currency.currency);
+}
+
+CashRecheck SpendMoney_Recheck(SpendMoneyPayment* p) {
+  CashRecheck found;
+  if (p->entryState == 2 || p->entryState == 3) {
+    if (!Cash_RecordExists(kRecordTypeJournal7, p->recordId)) {
+      found.closeItem = kDeletedItem;
+      return found;
+    }
+    if ((IsTransactionChangeable(kRecordTypeJournal7, p->recordId) != 0) != (p->entryState == 2)) {
+      found.closeItem = kChangedElsewhereItem;
+      found.conflict = true;
+      return found;
+    }
+  }
+  if (p->card != 0 && !Cash_RecordExists(kRecordTypeCard, p->card)) {
+    p->card = 0;
+    for (std::int32_t i = 0; i < RowCount(*p); ++i) p->lines[i].card = 0;
+    found.messages.push_back({kCardGoneItem, 0});
+  }
+  if (Cash_CurrencyGone(p->lines, p->currency.currency)) {
+    found.closeItem = kCurrencyGoneItem;
+    return found;
+  }
+  bool said = false;
+  if (!Cash_BankAccountUsable(p->bankAccount, p->currency.currency)) {
+    const std::int32_t replacement = DefaultBankAccountForCurrency(p->currency.currency, kSpendMoneyWindowKind);
+    if (!Cash_BankAccountUsable(replacement, p->currency.currency)) {
+      found.closeItem = kNoBankAccountLeftItem;
+      return found;
+    }
+    p->bankAccount = replacement;
+    p->lines[0].account = replacement;
+    found.messages.push_back({kBankAccountReplacedItem, 0});
+    said = true;
+  } else if (!IsAccountUsableForCurrencies(p->bankAccount, true)) {
+    found.messages.push_back({kBankAccountCurrencyItem, p->bankAccount});
+    said = true;
+  }
+  const CashRowRecheck rows = Cash_RecheckRows(p->lines, p->currency.currency);
+  for (const std::int32_t row : rows.cleared) SpendMoney_SetRowAccount(p, row, 0);
+  if (said) return found;
+  if (!rows.cleared.empty()) {
+    found.messages.push_back({kAccountGoneItem, 0});
+  } else if (rows.lostJob) {
+    found.messages.push_back({kJobGoneItem, 0});
+  } else if (rows.unconvertible != 0) {
+    found.messages.push_back({kRowAccountCurrencyItem, rows.unconvertible});
+  }
+  return found;
 }
 
 void SpendMoney_FreePayment(SpendMoneyPayment* p) {
@@ -146,6 +229,10 @@ std::int32_t SpendMoney_Record(SpendMoneyPayment* p) {
     ProgramFailureFlag = 1;
     return 0;
   }
+  if (!SpendMoney_LinesUsable(*p)) {
+    ProgramFailureFlag = 1;
+    return 0;
+  }
   AssignNumber(p);
   DropEmptyRows(p);
   TransactionHeader* header = nullptr;
@@ -161,14 +248,86 @@ std::int32_t SpendMoney_Record(SpendMoneyPayment* p) {
   std::strncpy(header->reference, p->chequeNumber.c_str(), sizeof header->reference - 1);
   for (std::int32_t i = 0; i < RowCount(*p); ++i) p->lines[i].card = p->card;
   p->lines[0].flagF = p->cheque ? 1 : 0;
-  const std::int32_t first = PostTransactionLinesForCurrentWindow(header, &p->lines);
+  const std::int32_t first = PostTransactionLinesWithCurrency(header, &p->lines, p->currency);
   TransactionLine* noLines = nullptr;
   FreeTransaction(&header, &noLines);
   if (first == 0 || ProgramFailureFlag != 0) {
     MarkUpdateForAbort();
     return 0;
   }
+  if (p->entryState == 1 && p->recordId != 0) AdvanceRecurringSchedule(p->recordId, p->date);
   return first;
+}
+
+bool SpendMoney_LoadTemplate(SpendMoneyPayment* p, std::int32_t templateId, DayNumber date) {
+  TransactionLine* lines = nullptr;
+  std::string memo;
+  if (LoadRecurringLines(templateId, &lines, &memo) == 0 || LineCount(lines) == 0) {
+    TransactionHeader* noHeader = nullptr;
+    FreeTransaction(&noHeader, &lines);
+    return false;
+  }
+  SpendMoney_FreePayment(p);
+  p->lines = lines;
+  p->entryState = 1;
+  p->recordId = templateId;
+  p->card = p->lines[0].card;
+  p->memo = memo;
+  p->date = date;
+  p->chequeNumber = SpendMoney_ToBeAssignedMarker();
+  for (std::int32_t i = 1; i < RowCount(*p); ++i) {
+    TransactionLine& line = p->lines[i];
+    if (line.job == 0) continue;
+    NewZeroedBlock(&line.jobAllocations, sizeof(AllocationEntry));
+    if (line.jobAllocations != nullptr) line.jobAllocations[0] = {line.debit, line.credit, line.job, 0, 0};
+    line.job = 0;
+  }
+  p->chequeAmount = R2(p->lines[0].credit - p->lines[0].debit);
+  Recount(p);
+  AppendBlankRow(p);
+  SpendMoney_SetBankAccount(p, p->lines[0].account);
+  return true;
+}
+
+TransactionLine* SpendMoney_CopyForRecurring(const SpendMoneyPayment& p) {
+  TransactionLine* copy = nullptr;
+  for (std::int32_t i = 0; i < RowCount(p); ++i) {
+    const TransactionLine& line = p.lines[i];
+    if (i > 0 && line.account == 0) continue;
+    const std::int32_t n = LineCount(copy);
+    Lines_Insert(&copy, n);
+    TransactionLine& out = copy[n];
+    out.account = i == 0 ? p.bankAccount : line.account;
+    out.debit = line.debit;
+    out.credit = line.credit;
+    out.card = p.card;
+    if (AllocationCount(line.jobAllocations) > 0) out.job = line.jobAllocations[0].target;
+    if (line.memo != nullptr) out.memo = NewTextBlock(line.memo);
+  }
+  return copy;
+}
+
+void SpendMoney_BuildRecap(const SpendMoneyPayment& p) {
+  TransactionHeader header{};
+  header.date = p.date;
+  header.yearEnd = p.dateFlag ? 1 : 0;
+  header.memo = const_cast<char*>(p.memo.c_str());
+  header.journalClass = kSpendJournalClass;
+  header.sourceKind = kSpendMoneyWindowKind;
+  std::strncpy(header.reference, p.chequeNumber.c_str(), sizeof header.reference - 1);
+  // The copies share the memo and job blocks of the payment's lines, which
+  // the payment keeps owning; only the array is freed.
+  TransactionLine* lines = nullptr;
+  for (std::int32_t i = 0; i < RowCount(p); ++i) {
+    const TransactionLine& line = p.lines[i];
+    if (line.debit == 0 && line.credit == 0) continue;
+    const std::int32_t n = LineCount(lines);
+    Lines_Insert(&lines, n);
+    lines[n] = line;
+  }
+  if (lines == nullptr) return;
+  Recap_BuildFromDocument(&header, lines);
+  DisposeAndClear(&lines);
 }
 
 bool SpendMoney_Load(SpendMoneyPayment* p, std::int32_t firstLine) {
@@ -183,6 +342,11 @@ bool SpendMoney_Load(SpendMoneyPayment* p, std::int32_t firstLine) {
   const std::uint8_t* r = FindRecord(kRecordTypeJournal7, journal::kIndexSet, key, 4, kRelationEqual);
   while (r != nullptr) {
     const std::int32_t id = RecordImageId(r);
+    if ((journal::Flags(r) & journal::kExchangeLine) != 0) {
+      ReleaseRecord(kRecordTypeJournal7, id);
+      r = NextMatchingRecord(kRecordTypeJournal7, journal::kIndexSet, key, 4, kRelationEqual);
+      continue;
+    }
     const std::int32_t n = RowCount(*p);
     Lines_Insert(&p->lines, n);
     TransactionLine& line = p->lines[n];
@@ -197,6 +361,7 @@ bool SpendMoney_Load(SpendMoneyPayment* p, std::int32_t firstLine) {
       p->card = line.card;
       p->date = GetField<DayNumber>(r, journal::kDate);
       p->dateFlag = (journal::Flags(r) & journal::kYearEnd) != 0;
+      TransactionCurrency_Construct(&p->currency, GetField<std::int32_t>(r, journal::kCurrencyRecord));
       const std::int32_t texts = GetField<std::int32_t>(r, journal::kHeaderText);
       if (texts != 0) p->memo = GetType3Text(1, texts).c_str();
     }

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <string>
 
+#include "banking/cash_services.h"
 #include "core/dates.h"
+#include "objects/transaction_currency.h"
 #include "objects/transaction_lines.h"
 
 constexpr std::int32_t kSpendMoneyWindowKind = 22;
@@ -32,8 +34,12 @@ struct SpendMoneyPayment {
   double chequeAmount = 0;
   double outOfBalance = 0;  // debits less credits over all lines, to cents
   std::int16_t remittanceChoice = 0;
+  // The paying account's currency at its rate; the payment is posted in
+  // it, with the exchange lines of a foreign one.
+  TransactionCurrency currency;
   TransactionLine* lines = nullptr;
 };
+
 
 // The marker text of a number still to be assigned.
 std::string SpendMoney_ToBeAssignedMarker();
@@ -42,6 +48,25 @@ std::string SpendMoney_ToBeAssignedMarker();
 // allocation line.
 void SpendMoney_NewPayment(SpendMoneyPayment* payment, std::int32_t bankAccount, DayNumber date);
 void SpendMoney_FreePayment(SpendMoneyPayment* payment);
+
+// The paying account: line 0 takes it and the payment its currency at
+// that currency's present rate (the local one while multiple currencies
+// are off); a row whose account cannot be used in that currency loses it.
+void SpendMoney_SetBankAccount(SpendMoneyPayment* payment, std::int32_t account);
+// Whether every line's account still exists, is no header and fits the
+// payment's currency, the paying account being a bank account.
+bool SpendMoney_LinesUsable(const SpendMoneyPayment& payment);
+// After changes elsewhere: a payment shown that is gone or changed its
+// changeability closes the window (1400/57, 1400/56); a gone card is
+// cleared (58); a paying account gone, no longer a bank account or out of
+// the payment's currency gives way to the first bank account of the
+// currency (61), the window closing when there is none (63); a currency
+// gone closes it (64); a paying account kept in a currency that cannot be
+// converted is named (65); rows lose gone, header or other-currency
+// accounts and gone or inactive jobs; then, unless 61 or 65 was said, one
+// of 60 (accounts), 59 (jobs) or 66 naming a row account that cannot be
+// converted.
+CashRecheck SpendMoney_Recheck(SpendMoneyPayment* payment);
 
 // The cheque amount typed: line 0 takes it, the amount out of balance
 // follows, and a single allocated row takes the whole amount.
@@ -53,11 +78,28 @@ void SpendMoney_SetRowAccount(SpendMoneyPayment* payment, std::int32_t row, std:
 void SpendMoney_SetRowAmount(SpendMoneyPayment* payment, std::int32_t row, double amount);
 
 // Records the payment inside the caller's update: refuses an unbalanced
-// payment (alert 1400/36, nothing written), assigns the number still to be
-// assigned (the account's next free cheque number, or the document counter
-// for a payment that is not a cheque), drops empty rows and posts. Gives
-// the first journal line, 0 when nothing was written.
+// payment (alert 1400/36, nothing written) and one whose lines are no
+// longer usable (nothing said: the window re-checks itself), assigns the
+// number still to be assigned (the account's next free cheque number, or
+// the document counter for a payment that is not a cheque), drops empty
+// rows and posts in the payment's currency; a payment made from a template
+// steps the template's schedule on. Gives the first journal line, 0 when
+// nothing was written.
 std::int32_t SpendMoney_Record(SpendMoneyPayment* payment);
+
+// A new payment from a recurring template (state 1), dated as given: the
+// template's paying account (and its currency), payee, allocation rows with
+// their jobs and memo, a check numbered when recorded. False when the
+// template is gone.
+bool SpendMoney_LoadTemplate(SpendMoneyPayment* payment, std::int32_t templateId, DayNumber date);
+// The payment's lines as a template keeps them: the check line, then the
+// rows that have an account, each with the payee, its job and memo. The
+// caller frees them.
+TransactionLine* SpendMoney_CopyForRecurring(const SpendMoneyPayment& payment);
+
+// Hands the journal the payment would post to the recap window's table:
+// every line with an amount.
+void SpendMoney_BuildRecap(const SpendMoneyPayment& payment);
 
 // Loads the recorded payment whose first journal line is given; the entry
 // state is 2 or 3 by whether it may still be changed.

@@ -20,6 +20,9 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
@@ -28,6 +31,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
 #include "objects/reversal.h"
+#include "objects/transaction_currency.h"
 #include "objects/window_messages.h"
 #include "trade/payment_application.h"
 #include "trade/payment_window.h"
@@ -65,6 +69,7 @@ constexpr std::int32_t kVendorSide = 1;
 constexpr std::int16_t kNoBankAccountItem = 38;
 constexpr std::int16_t kEditItemFirst = 39;
 constexpr std::int16_t kTitleItem = 79;
+constexpr std::int16_t kTemplateOutOfBalanceItem = 37;
 constexpr std::int16_t kDateCheckNew = 3;
 constexpr std::int16_t kDateCheckChange = 4;
 constexpr std::int16_t kDateCheckReversal = 31;
@@ -216,6 +221,7 @@ void SpendMoneyWindow::ShowNewPayment() {
 
 std::int32_t SpendMoneyWindow::OnOpenWithRecord(std::int32_t firstLine, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
+  if (firstLine < 0) return ShowTemplate(-firstLine);
   if (firstLine <= 0) {
     if (SpendMoneyHandOver().lines != nullptr) return TakePrefill(SpendMoneyHandOver(), false);
     return StatementPaymentPrefill().lines != nullptr ? TakePrefill(StatementPaymentPrefill(), true) : OnOpen();
@@ -267,6 +273,34 @@ std::int32_t SpendMoneyWindow::TakePrefill(SpendMoneyPayment& prefill, bool from
   return 1;
 }
 
+std::int32_t SpendMoneyWindow::ShowTemplate(std::int32_t templateId) {
+  const bool editing = !TakeRecurringUseFlag(kSpendMoneyWindowKind);
+  if (IsKindOpen(kSpendMoneyWindowKind)) {
+    OpenControllerWindow(kSpendMoneyWindowKind);
+    if (CommitCurrentField(1) == 0) return 1;
+    if (changed_) {
+      AlertInvalidEntry();
+      ProgramFailureFlag = 1;
+      return 1;
+    }
+  } else if (OnOpen() == 0) {
+    return 0;
+  }
+  CommitCurrentField(0);
+  SpendMoneyPayment& p = Payment();
+  if (!SpendMoney_LoadTemplate(&p, templateId, savedDate_ != 0 ? savedDate_ : TodayDayNumber)) {
+    ShowNewPayment();
+    return 1;
+  }
+  templateEditing_ = editing;
+  if (editing) closeAfterRecording_ = true;
+  changed_ = false;
+  currentRow_ = kFirstAllocationLine;
+  RefreshAll();
+  BeginEditField(kSpendDateField);
+  return 1;
+}
+
 void SpendMoneyWindow::ShowRecorded(std::int32_t firstLine) {
   SpendMoneyPayment& p = Payment();
   if (p.entryState <= 1) savedDate_ = p.date;
@@ -286,9 +320,29 @@ void SpendMoneyWindow::ShowRecorded(std::int32_t firstLine) {
   }
 }
 
+// The window holds the payment's currency, which its currency controls
+// name.
+void SpendMoneyWindow::TakePaymentCurrency() {
+  TransactionCurrency currency = Payment().currency;
+  currency.windowKind = kSpendMoneyWindowKind;
+  TransactionCurrency_StoreInWindow(currency, kSpendMoneyWindowKind);
+}
+
+// After changes elsewhere the payment is checked again; what was replaced
+// or cleared is said, and a payment that can no longer be shown closes the
+// window.
+std::int32_t SpendMoneyWindow::OnRefresh() {
+  if (CurrentSlot() == nullptr) return 0;
+  const CashRecheck found = SpendMoney_Recheck(&Payment());
+  if (!ShowCashRecheck(found, kSpendMoneyTexts, kSpendMoneyWindowKind)) return 1;
+  RefreshAll();
+  return 1;
+}
+
 // --- Layout by state -----------------------------------------------------------------------
 
 void SpendMoneyWindow::RefreshAll() {
+  TakePaymentCurrency();
   RefreshButtons();
   RefreshRows();
   sys::CString text;
@@ -298,6 +352,10 @@ void SpendMoneyWindow::RefreshAll() {
 void SpendMoneyWindow::RefreshButtons() {
   const std::int32_t state = Payment().entryState;
   ShowModeButtonRow(state, kStateRows);
+  // Use Recurring waits for a window without changes; Save as Recurring
+  // wants something to save.
+  SetItemEnabled(kSpendUseRecurringButton, !changed_ && state != 1 ? 1 : 0);
+  SetItemEnabled(kSpendSaveRecurringButton, state != 1 && (state != 0 || changed_) ? 1 : 0);
 }
 
 // The grid's data rows are the allocation lines, from kFirstAllocationLine.
@@ -513,7 +571,12 @@ std::int32_t SpendMoneyWindow::OnFieldEditBegin(sys::CString& text) {
   return WindowController::OnFieldEditBegin(text);
 }
 
-void SpendMoneyWindow::MarkChanged() { changed_ = true; }
+// The first change offers Save as Recurring and takes Use Recurring away.
+void SpendMoneyWindow::MarkChanged() {
+  if (changed_) return;
+  changed_ = true;
+  RefreshButtons();
+}
 
 // The card's first address and its memo (else its name) come with it; a
 // vendor's default account goes to every row that has an account. A
@@ -582,8 +645,9 @@ void SpendMoneyWindow::CommitHeader(std::int32_t fieldId) {
         ShowLookupListInstead();
         return;
       }
-      p.bankAccount = out;
-      p.lines[0].account = out;
+      SpendMoney_SetBankAccount(&p, out);
+      TakePaymentCurrency();
+      RefreshRows();
       break;
     case kSpendNumberField: {
       sys::CString number = p.chequeNumber.c_str();
@@ -714,6 +778,7 @@ bool SpendMoneyWindow::Record() {
   const std::int32_t editField = slot != nullptr ? slot->editFieldId : 0;
   if (CommitCurrentField(1) == 0) return false;
   SpendMoneyPayment& p = Payment();
+  if (templateEditing_) return SaveEditedTemplate(editField);
   if (p.entryState == 3 || (p.entryState == 2 && !changed_)) {
     ShowNewPayment();
     return true;
@@ -721,6 +786,11 @@ bool SpendMoneyWindow::Record() {
   if (p.outOfBalance != 0) {
     AlertFromStringList(kSpendMoneyTexts, kOutOfBalanceItem);
     if (editField != 0) BeginEditField(editField);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  if (!SpendMoney_LinesUsable(p)) {
+    OnRefresh();
     ProgramFailureFlag = 1;
     return false;
   }
@@ -808,10 +878,73 @@ bool SpendMoneyWindow::EditCommand() {
   return true;
 }
 
+bool SpendMoneyWindow::SaveEditedTemplate(std::int32_t editField) {
+  SpendMoneyPayment& p = Payment();
+  if (p.outOfBalance != 0) {
+    AlertFromStringList(kSpendMoneyTexts, kTemplateOutOfBalanceItem);
+    if (editField != 0) BeginEditField(editField);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  TransactionLine* lines = SpendMoney_CopyForRecurring(p);
+  const bool saved = ReplaceRecurringTemplate(p.recordId, true, lines, p.memo, 0);
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  if (!saved) return false;
+  changed_ = false;
+  PostAppEvent(kCloseKindQueue, kSpendMoneyWindowKind);
+  return true;
+}
+
+bool SpendMoneyWindow::SaveAsRecurring() {
+  if (CommitCurrentField(1) == 0) return false;
+  const SpendMoneyPayment& p = Payment();
+  if (p.outOfBalance != 0) {
+    AlertFromStringList(kSpendMoneyTexts, kTemplateOutOfBalanceItem);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  if (p.entryState == 1 || (p.entryState == 0 && !changed_)) return false;
+  TransactionLine* lines = SpendMoney_CopyForRecurring(p);
+  const bool any = LineCount(lines) > 1;
+  if (any) OpenSaveAsRecurring(kSpendMoneyWindowKind, lines, p.memo, p.date, 0, 0);
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  return any;
+}
+
+bool SpendMoneyWindow::UseRecurring() {
+  if (CommitCurrentField(1) == 0) return false;
+  if (changed_) {
+    AlertInvalidEntry();
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  OpenUseRecurring(kSpendMoneyWindowKind, 0);
+  return true;
+}
+
+std::int32_t SpendMoneyWindow::OnRecap(std::int32_t query) {
+  if (query == 0) {
+    CommitCurrentField(1);
+    ProgramFailureFlag = 0;
+    SpendMoney_BuildRecap(Payment());
+  }
+  return 1;
+}
+
 std::int32_t SpendMoneyWindow::Revert() { return EditCommand() ? 1 : 0; }
 
 std::int32_t SpendMoneyWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
+  if (id == kSpendUseRecurringButton) {
+    UseRecurring();
+    return 1;
+  }
+  if (id == kSpendSaveRecurringButton) {
+    SaveAsRecurring();
+    return 1;
+  }
   if (id >= 10 && id < 10 * (kStateRows + 1)) {
     if (id % 10 == 0) {
       Record();
@@ -838,6 +971,7 @@ std::int32_t SpendMoneyWindow::OnClose() {
   SpendMoney_FreePayment(&Payment());
   changed_ = false;
   fromStatement_ = false;
+  templateEditing_ = false;
   return WindowController::OnClose();
 }
 

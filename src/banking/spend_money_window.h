@@ -43,6 +43,8 @@ constexpr std::int32_t kSpendAmountField = 135;
 constexpr std::int32_t kSpendCardField = 136;
 constexpr std::int32_t kSpendAddressField = 137;
 constexpr std::int32_t kSpendMemoField = 142;
+constexpr std::int32_t kSpendUseRecurringButton = 2;
+constexpr std::int32_t kSpendSaveRecurringButton = 4;
 
 class SpendMoneyWindow : public WindowController {
  public:
@@ -62,6 +64,8 @@ class SpendMoneyWindow : public WindowController {
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  std::int32_t OnRefresh() override;
+  std::int32_t OnRecap(std::int32_t query) override;
 
   // What a header field or a visible row cell shows.
   sys::CString ShownText(std::int32_t fieldId) const;
@@ -71,6 +75,11 @@ class SpendMoneyWindow : public WindowController {
   bool Record();
   void Cancel();
   bool EditCommand();
+  // Use Recurring opens the templates of Spend Money (for a window without
+  // changes); Save as Recurring hands a balanced payment's lines to the
+  // Save as Recurring window.
+  bool UseRecurring();
+  bool SaveAsRecurring();
   // The payee card chosen: its address and memo come with it, and a
   // vendor with bills to pay is asked about paying them in Pay Bills.
   void ChooseCard(std::int32_t card);
@@ -81,7 +90,12 @@ class SpendMoneyWindow : public WindowController {
   // A payment made from a statement line, or handed over by another
   // window, becomes the window's new entry.
   std::int32_t TakePrefill(SpendMoneyPayment& prefill, bool fromStatement);
+  // A template used (a new payment made from it) or edited (Record writes
+  // the lines back over it and closes the window).
+  std::int32_t ShowTemplate(std::int32_t templateId);
+  bool SaveEditedTemplate(std::int32_t editField);
   void RefreshAll();
+  void TakePaymentCurrency();
   void RefreshButtons();
   void RefreshRows(bool redraw = true);
   void ScrollToRow(std::int32_t row);
@@ -100,6 +114,7 @@ class SpendMoneyWindow : public WindowController {
   bool closeAfterRecording_ = false;
   bool fromStatement_ = false;  // made from a statement line, removed when recorded
   bool handingOver_ = false;    // the payment goes to Pay Bills as the card's edit ends
+  bool templateEditing_ = false;  // a template shown to be changed, not used
   std::int32_t addressChoice_ = 0;  // which of the card's addresses is the pay-to block, from 0
   std::int32_t currentRow_ = 1;
   DayNumber savedDate_ = 0;

@@ -12,6 +12,7 @@
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "ledger/account_classification.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
 #include "objects/audit_log.h"
@@ -245,6 +246,7 @@ void DeleteAccount(std::int32_t account) {
       for (std::int16_t list : {11, 213, 151, 225, 247}) NotifyListUpdate(list, nullptr, false);
     }
     for (std::int16_t list : {303, 304, 317, 318, 72, 296}) NotifyListUpdate(list, nullptr, false);
+    NotifyMoneyWindows();
   }
   EndUpdate();
   if (lateReason != 0) Account_CheckNotInUse(account, action, true);

@@ -30,6 +30,8 @@ constexpr std::int16_t kCombineFromParameter = 1370;
 constexpr std::int16_t kCombineIntoParameter = 1371;
 constexpr std::int16_t kCombineWindowKind = 230;
 constexpr std::int16_t kAccountWindowKind = 16;
+// The bank register, Spend Money and Receive Money.
+constexpr std::int16_t kMoneyWindowKinds[] = {1, 22, 23};
 constexpr std::int16_t kAccountsRecordList = 9;
 
 void* AccountParameter(std::int16_t parameter, std::int32_t account) {
@@ -41,7 +43,16 @@ void* AccountParameter(std::int16_t parameter, std::int32_t account) {
 
 void NotifyAccountWindows(std::int32_t account) {
   NotifyCheckWindow(kAccountWindowKind, AccountParameter(kAccountParameter, account));
+  NotifyMoneyWindows();
 }
+
+}  // namespace
+
+void NotifyMoneyWindows() {
+  for (const std::int16_t kind : kMoneyWindowKinds) NotifyCheckWindow(kind, nullptr);
+}
+
+namespace {
 
 std::uint8_t* UseAccount(std::int32_t account) {
   return account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;

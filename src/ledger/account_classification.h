@@ -28,3 +28,7 @@ bool Account_CheckBankFlagChange(std::int32_t account);
 // Gives a stored account the bank flag of the new type, inside the caller's
 // update. 1 when the flag changed, 0 when it stays, -1 when refused.
 std::int32_t Account_ChangeBankFlag(std::int32_t account, std::int16_t newType);
+// After an account was deleted or changed its bank flag, classification or
+// currency: the windows that keep an account chosen in them (the bank
+// register, Spend Money, Receive Money) check it again.
+void NotifyMoneyWindows();

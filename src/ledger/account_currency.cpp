@@ -12,6 +12,7 @@
 #include "data/packed_parameters.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "ledger/account_classification.h"
 #include "ledger/account_checks.h"
 #include "ledger/account_tree.h"
 #include "objects/currency_records.h"
@@ -129,6 +130,7 @@ bool Account_ChangeCurrency(std::int32_t account, std::int32_t currency) {
     NotifyListUpdate(kCounterpartList, nullptr, false);
     NotifyDetailAccountLists();
     Account_NotifyCurrencyChange(account);
+    NotifyMoneyWindows();
   }
   EndUpdate();
   return free || Account_CheckNotInUse(account, action.c_str(), false);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bank_window_fixture.h"
@@ -20,10 +21,19 @@
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
+#include "ledger/account_checks.h"
+#include "ledger/account_classification.h"
 #include "ledger/account_window.h"
 #include "ledger/find_transactions_window.h"
+#include "ledger/general_journal_recap.h"
 #include "ledger/transaction_search.h"
+#include "objects/linked_accounts.h"
+#include "objects/payment_text_popup.h"
+#include "objects/report_print_order.h"
 #include "objects/restricted_kinds.h"
+#include "trade/payment_fixture.h"
+#include "trade/payment_window.h"
+#include "windows/menu_command_list.h"
 #include "windows/procedure_registry.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
@@ -418,9 +428,217 @@ TEST_F(BankRegisterWindowTest, FullWindowHandsTheEntryOnToSpendOrReceiveMoney) {
     }
     Settle();
   }
-  Focus();
+}
+
+// The register with the payment windows beside it.
+void RegisterRegisterAndPayments() {
+  RegisterRegisterClasses();
+  RegisterPaymentWindowClasses();
+}
+
+class BankRegisterPaymentsTest : public BankWindowTest {
+ protected:
+  BankRegisterPaymentsTest() : BankWindowTest(kBankRegisterKind, RegisterRegisterAndPayments) {}
+  void SetUp() override {
+    BankWindowTest::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyLinkedAccount(6, Make(0, 1200, false));
+    SetCompanyLinkedAccount(12, Make(2, 2100, false));
+    SetCompanyLinkedAccount(7, bank_);
+    SetCompanyLinkedAccount(13, bank_);
+    EndUpdate();
+    customer_ = tradetest::NewPaymentCard(0);
+    vendor_ = tradetest::NewPaymentCard(1);
+    tradetest::RecordDocument(0, customer_, income_, 100, Day(2025, 12, 1));
+    tradetest::RecordDocument(1, vendor_, expense_, 80, Day(2025, 12, 1));
+  }
+  void TearDown() override {
+    BankWindowTest::TearDown();
+    OpenedWindows().clear();
+  }
+  std::int32_t customer_ = 0;
+  std::int32_t vendor_ = 0;
+};
+
+// A customer payment goes on to Receive Payments and a bill payment to Pay
+// Bills for the entry's card, with the register's account, date, number,
+// memo and amount (each card has an open document); nothing is recorded and
+// the register starts a new entry.
+TEST_F(BankRegisterPaymentsTest, FullWindowHandsAPaymentOnToItsPaymentWindow) {
+  auto* w = OpenWindow<BankRegisterWindow>(0);
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    RegisterEntryType type;
+    std::int32_t kind;
+    std::int32_t side;
+  };
+  for (const Case& c : {Case{kEntryCustomerPayment, kReceivePaymentsKind, 0}, Case{kEntryBillPayment, kPayBillsKind, 1}}) {
+    Focus();
+    w->SetEntryType(c.type);
+    ASSERT_NE(w->BeginEditField(kEntryNumberField), 0);
+    TypeAndTab("4411");
+    ASSERT_NE(w->BeginEditField(kEntryAmountField), 0);
+    TypeAndTab("62.50");
+    w->ChooseCard(c.side == 0 ? customer_ : vendor_);
+    ASSERT_NE(w->BeginEditField(kEntryMemoField), 0);
+    TypeAndTab("From the register");
+    ClickButton(kRegisterHandOverButton);
+    Settle();
+    ASSERT_GE(FindWindowSlot(c.kind), 0) << c.type;
+    const PaymentEntry& e = ShownPayment(c.side);
+    EXPECT_EQ(e.card, c.side == 0 ? customer_ : vendor_);
+    EXPECT_EQ(e.account, bank_);
+    EXPECT_EQ(e.date, TodayDayNumber);
+    EXPECT_EQ(e.number, "4411");
+    EXPECT_EQ(e.memo, "From the register");
+    EXPECT_DOUBLE_EQ(e.amount, 62.5);
+    EXPECT_EQ(w->Entry().type, c.type);
+    EXPECT_EQ(w->Entry().card, 0) << "a new entry";
+    EXPECT_EQ(PostedByAccount().count(bank_), 0u) << "nothing is recorded by the hand-over";
+    PostAppEvent(kCloseKindQueue, c.kind);
+    Settle();
+  }
+}
+
+// An empty list shows why over it, and the field gives way to the rows once
+// there is a line; with accounts typed by name the account and the other
+// side's account are typed by name; a user barred from Spend Money sees the
+// barred picture, others do not.
+TEST_F(BankRegisterWindowTest, AnEmptyListSaysSoAndAccountsMayBeTypedByName) {
+  auto hidden = [](std::int32_t id) { return IsFieldHiddenById(id, FindWindowSlot(kBankRegisterKind)); };
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(std::string(w->ShownText(kRegisterEmptyField).c_str()), GetIndString(2700, 27).c_str());
+  EXPECT_FALSE(hidden(kRegisterEmptyField));
+  EXPECT_FALSE(w->ShowsBarredPicture());
+  for (const std::int32_t id : {kRegisterAccountByNameField, kEntryAccountByNameField}) EXPECT_TRUE(hidden(id)) << id;
+  PostBankLine(Day(2025, 12, 2), 25);
+  ASSERT_NE(w->BeginEditField(kRegisterFromField), 0);
+  TypeAndTab("11/1/2025");
+  EXPECT_EQ(Listed().size(), 1u);
+  EXPECT_TRUE(hidden(kRegisterEmptyField)) << "no click on a row is taken by the message";
+  EXPECT_TRUE(w->ShownText(kRegisterEmptyField).IsEmpty());
+  PostAppEvent(kCloseKindQueue, kBankRegisterKind);
+  Settle();
+
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  for (const auto& [account, name] : {std::pair{savings_, "Savings Account"}, std::pair{office_, "Office Supplies"}}) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
+    PutFieldText(r, account::kName, name, account::kNameLength);
+    MarkRecordChanged(kRecordTypeAccount * 525, account);
+    ReleaseRecord(kRecordTypeAccount, account);
+  }
+  EndUpdate();
+  SetKindRestricted(22, true);
+  w = Open();
+  SetKindRestricted(22, false);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->ShowsBarredPicture());
+  constexpr std::int32_t kAccountNameShown = 10;
+  for (const std::int32_t id : {kRegisterAccountField, kAccountNameShown, kEntryAccountField}) {
+    EXPECT_TRUE(hidden(id)) << id;
+  }
+  EXPECT_FALSE(hidden(kRegisterAccountByNameField));
+  ASSERT_NE(w->BeginEditField(kRegisterAccountByNameField), 0);
+  TypeAndTab("Savings Account");
+  EXPECT_EQ(std::string(w->ShownText(kRegisterAccountByNameField).c_str()), "Savings Account");
+  EXPECT_TRUE(Listed().empty()) << "the savings account's lines";
+  ASSERT_NE(w->BeginEditField(kEntryAccountByNameField), 0);
+  TypeAndTab("Office Supplies");
+  EXPECT_EQ(w->Entry().allocation, office_);
+  EXPECT_EQ(std::string(w->ShownText(kEntryAccountByNameField).c_str()), "Office Supplies");
+}
+
+// The recap shows the journal a check or a deposit would post, writing
+// nothing; a customer payment offers none here.
+TEST_F(BankRegisterWindowTest, TheRecapShowsTheEntrysJournal) {
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    RegisterEntryType type;
+    std::int32_t other;
+    bool bankDebited;
+  };
+  for (const Case& c : {Case{kEntrySpendCheck, 0, false}, Case{kEntryDeposit, 0, true}}) {
+    Focus();
+    w->SetEntryType(c.type);
+    ASSERT_NE(w->BeginEditField(kEntryAmountField), 0);
+    TypeAndTab("45");
+    ASSERT_NE(w->BeginEditField(kEntryAccountField), 0);
+    const std::int32_t other = c.bankDebited ? income_ : office_;
+    TypeAndTab(Number(other));
+    Recap_FreeTable();
+    EXPECT_EQ(w->OnRecap(1), 1);
+    w->OnRecap(0);
+    std::vector<std::tuple<std::int32_t, double, double>> rows;
+    for (const RecapEntry& e : RecapTable()) {
+      if (e.account != 0) rows.emplace_back(e.account, e.debit, e.credit);
+    }
+    const std::vector<std::tuple<std::int32_t, double, double>> expected =
+        c.bankDebited ? std::vector<std::tuple<std::int32_t, double, double>>{{bank_, 45, 0}, {income_, 0, 45}}
+                      : std::vector<std::tuple<std::int32_t, double, double>>{{bank_, 0, 45}, {office_, 45, 0}};
+    EXPECT_EQ(rows, expected) << c.type;
+    Recap_FreeTable();
+    EXPECT_TRUE(PostedByAccount().empty()) << "a recap writes nothing";
+  }
   w->SetEntryType(kEntryCustomerPayment);
-  EXPECT_FALSE(w->HandOverEntry());
+  EXPECT_EQ(w->OnRecap(1), 0);
+}
+
+// Print, as the button and the File menu's Print run it, asks for the
+// register's report of the account and dates shown, the account in filter
+// slot 0.
+TEST_F(BankRegisterWindowTest, PrintAsksForTheRegistersReportOfTheAccountAndDates) {
+  static ReportPrintOrder printed;
+  static int prints = 0;
+  prints = 0;
+  const AppEventEnvironment saved = GetAppEventEnvironment();
+  AppEventEnvironment environment = saved;
+  environment.doMenuCommand = [](std::int32_t command) {
+    if (command == ((202 << 16) | 8)) DispatchKindTable19(kBankRegisterKind);
+  };
+  SetAppEventEnvironment(environment);
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    printed = order;
+    ++prints;
+    return true;
+  });
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->BeginEditField(kRegisterFromField), 0);
+  TypeAndTab("11/15/2025");
+  ClickButton(kRegisterPrintButton);
+  Settle();
+  SetReportPrintRunner(nullptr);
+  SetAppEventEnvironment(saved);
+  ASSERT_EQ(prints, 1);
+  EXPECT_EQ(printed.reportId, 343);
+  EXPECT_EQ(printed.group, 17);
+  EXPECT_EQ(printed.listNumber, 338);
+  EXPECT_EQ(printed.filterSlot, 0);
+  EXPECT_EQ(printed.filterRecord, bank_);
+  EXPECT_TRUE(printed.datesSet);
+  EXPECT_EQ(printed.fromDate, Day(2025, 11, 15));
+  EXPECT_EQ(printed.toDate, TodayDayNumber);
+}
+
+// The account the open register shows keeps its bank flag; once the
+// register is closed it may change.
+TEST_F(BankRegisterWindowTest, TheShownAccountIsHeldWhileTheRegisterIsOpen) {
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Account_WindowChoosingAccount(bank_), kBankRegisterKind);
+  EXPECT_EQ(Account_WindowChoosingAccount(savings_), 0);
+  constexpr std::int16_t kAssetType = 0;
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(Account_ChangeBankFlag(bank_, kAssetType), -1);
+  EndUpdate();
+  ProgramFailureFlag = 0;
+  PostAppEvent(kCloseKindQueue, kBankRegisterKind);
+  Settle();
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(Account_ChangeBankFlag(bank_, kAssetType), 1);
+  EndUpdate();
 }
 
 // The zoom arrows open the account's information and Find Transactions on

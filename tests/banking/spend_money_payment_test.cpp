@@ -7,6 +7,7 @@
 
 #include "bank_fixture.h"
 #include "banking/spend_money_payment.h"
+#include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
 #include "objects/document_numbers.h"
 
@@ -114,6 +115,48 @@ TEST_F(SpendMoneyPaymentTest, AReversalSwapsEverySideAndReturnsTheAccounts) {
   EXPECT_NE(payment_.memo.find(number), std::string::npos);
   ASSERT_NE(Record(), 0);
   for (const std::int32_t account : {bank_, expense_, income_}) EXPECT_DOUBLE_EQ(Balance(account), 0) << account;
+}
+
+// A payment saved as a recurring template comes back from it as a new
+// check with the same payee, rows and memo; recording it steps the
+// schedule on a month and posts what the payment it was saved from would.
+TEST_F(SpendMoneyPaymentTest, ATemplateGivesBackItsPaymentAndStepsOnWhenRecorded) {
+  SpendMoney_NewPayment(&payment_, bank_, Day(2025, 6, 1));
+  SpendMoney_SetChequeAmount(&payment_, 80);
+  SpendMoney_SetRowAccount(&payment_, 1, expense_);
+  SpendMoney_SetRowAmount(&payment_, 1, 50);
+  SpendMoney_SetRowAccount(&payment_, 2, income_);
+  SpendMoney_SetRowAmount(&payment_, 2, 30);
+  payment_.memo = "Monthly cleaning";
+  TransactionLine* lines = SpendMoney_CopyForRecurring(payment_);
+  ASSERT_EQ(LineCount(lines), 3) << "the blank row stays behind";
+  RecurringSchedule schedule = NewRecurringSchedule(kSpendMoneyWindowKind, payment_.memo, Day(2025, 6, 3));
+  schedule.name = "Cleaning";
+  const std::int32_t templateId = SaveRecurringFromWindow(schedule, lines, payment_.memo);
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  ASSERT_NE(templateId, 0);
+
+  ASSERT_TRUE(SpendMoney_LoadTemplate(&payment_, templateId, Day(2025, 6, 10)));
+  EXPECT_EQ(payment_.entryState, 1);
+  EXPECT_EQ(payment_.bankAccount, bank_);
+  EXPECT_EQ(payment_.memo, "Monthly cleaning");
+  EXPECT_DOUBLE_EQ(payment_.chequeAmount, 80);
+  EXPECT_DOUBLE_EQ(payment_.outOfBalance, 0);
+  EXPECT_EQ(payment_.chequeNumber, SpendMoney_ToBeAssignedMarker());
+  ASSERT_EQ(LineCount(payment_.lines), 4) << "the check line, two rows and a blank row";
+  EXPECT_EQ(payment_.lines[1].account, expense_);
+  EXPECT_DOUBLE_EQ(payment_.lines[1].debit, 50);
+  EXPECT_EQ(payment_.lines[2].account, income_);
+  EXPECT_DOUBLE_EQ(payment_.lines[2].debit, 30);
+
+  ASSERT_NE(Record(), 0);
+  EXPECT_DOUBLE_EQ(Balance(bank_), -80);
+  EXPECT_DOUBLE_EQ(Balance(expense_), 50);
+  RecurringSchedule stepped;
+  ASSERT_TRUE(LoadRecurringSchedule(templateId, &stepped));
+  EXPECT_EQ(stepped.nextDate, Day(2025, 7, 3)) << "a month on from the first due date";
+  EXPECT_EQ(stepped.lastUse, Day(2025, 6, 10));
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "banking/spend_money_window.h"
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
+#include "ledger/account_classification.h"
+#include "ledger/recurring_templates.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_window.h"
 #include "data/preferences.h"
@@ -205,6 +207,72 @@ TEST_F(SpendMoneyWindowTest, RandomPaymentsPostAsTheModelSays) {
   for (const auto& [account, sum] : PostedByAccount()) {
     EXPECT_EQ(std::lround(sum * 100), modelCents[account]) << account;
   }
+}
+
+// Save as Recurring is offered once the payment changes; a template used
+// comes back as a new check that records and steps the schedule on;
+// opened to be edited, the same template takes the changed amount back and
+// nothing is posted.
+TEST_F(SpendMoneyWindowTest, ARecurringPaymentIsUsedAndEdited) {
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const auto enabled = [](std::int32_t id) {
+    return win::IsWindowEnabled(FindChildWindowById(id, FindWindowSlot(kSpendMoneyWindowKind))) != 0;
+  };
+  EXPECT_TRUE(enabled(kSpendUseRecurringButton));
+  EXPECT_FALSE(enabled(kSpendSaveRecurringButton)) << "nothing to save yet";
+  TypeHeader("", "12/1/25", 300, "Parking space");
+  TypeRows({{office_, 300}});
+  EXPECT_FALSE(enabled(kSpendUseRecurringButton));
+  EXPECT_TRUE(enabled(kSpendSaveRecurringButton));
+  TransactionLine* lines = SpendMoney_CopyForRecurring(ShownSpendMoneyPayment());
+  RecurringSchedule schedule = NewRecurringSchedule(kSpendMoneyWindowKind, "Parking space", Day(2025, 12, 1));
+  const std::int32_t templateId = SaveRecurringFromWindow(schedule, lines, "Parking space");
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  ASSERT_NE(templateId, 0);
+  w->Cancel();
+  Settle();
+  ASSERT_TRUE(FirstLines().empty());
+
+  SetRecurringUseFlag(kSpendMoneyWindowKind, true);
+  w = Open(-templateId);
+  ASSERT_EQ(ShownSpendMoneyPayment().entryState, 1);
+  EXPECT_DOUBLE_EQ(ShownSpendMoneyPayment().chequeAmount, 300);
+  ClickButton(20);
+  ASSERT_EQ(FirstLines().size(), 1u) << "recorded from the template";
+  RecurringSchedule stepped;
+  ASSERT_TRUE(LoadRecurringSchedule(templateId, &stepped));
+  EXPECT_EQ(stepped.nextDate, Day(2026, 1, 1));
+
+  SetRecurringUseFlag(kSpendMoneyWindowKind, false);
+  w = Open(-templateId);
+  ASSERT_EQ(ShownSpendMoneyPayment().entryState, 1);
+  ASSERT_NE(w->BeginEditField(kSpendAmountField), 0);
+  TypeAndTab("325");
+  ClickButton(20);
+  EXPECT_LT(FindWindowSlot(kSpendMoneyWindowKind), 0) << "the edited template closes the window";
+  EXPECT_EQ(FirstLines().size(), 1u) << "nothing more is posted";
+  SpendMoneyPayment copy;
+  ASSERT_TRUE(SpendMoney_LoadTemplate(&copy, templateId, Day(2026, 1, 1)));
+  EXPECT_DOUBLE_EQ(copy.chequeAmount, 325);
+  EXPECT_DOUBLE_EQ(copy.lines[1].debit, 325);
+  SpendMoney_FreePayment(&copy);
+}
+
+// The paying account made a plain asset account while the window is open:
+// the window checks its payment again and pays from the other bank account.
+TEST_F(SpendMoneyWindowTest, APayingAccountThatIsNoLongerABankAccountGivesWayToAnother) {
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_EQ(ShownSpendMoneyPayment().bankAccount, bank_);
+  constexpr std::int16_t kAssetType = 0;
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(Account_ChangeBankFlag(bank_, kAssetType), 1);
+  EndUpdate();
+  Settle();
+  EXPECT_EQ(ShownSpendMoneyPayment().bankAccount, savings_);
+  EXPECT_EQ(ShownSpendMoneyPayment().lines[0].account, savings_);
+  EXPECT_GE(FindWindowSlot(kSpendMoneyWindowKind), 0);
 }
 
 // Spend Money with Pay Bills beside it.

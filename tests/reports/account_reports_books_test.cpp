@@ -394,6 +394,72 @@ TEST_F(AccountReportsBooks, TheLedgerShowsEachAccountsLinesAndTotals) {
   }
 }
 
+// The bank register's report of one account over random ranges: only that
+// account's lines, in order, money out under Withdrawal and money in under
+// Deposit, with the account's totals of both, as the model of the books'
+// splits says.
+TEST_F(AccountReportsBooks, TheBankRegisterReportListsOneAccountsLinesAsWithdrawalsAndDeposits) {
+  constexpr std::size_t kWithdrawalColumn = 45;
+  constexpr std::size_t kDepositColumn = 59;
+  constexpr std::size_t kAmountWidth = 13;
+  std::mt19937 random(343);
+  for (int round = 0; round < 3; ++round) {
+    const books::Transaction& picked = books_.transactions[random() % books_.transactions.size()];
+    const std::string name = picked.splits[random() % picked.splits.size()].account;
+    const std::int32_t year = static_cast<std::int32_t>(random() % 2);
+    DayNumber from = DayOfYear(random, year);
+    DayNumber to = DayOfYear(random, year);
+    if (from > to) std::swap(from, to);
+    const std::int32_t index = FindReportCatalogEntry(343, 17, 0);
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(PrepareReportRun(index, kReportListKind));
+    CurrentReportRequest.fromDate = from;
+    CurrentReportRequest.toDate = to;
+    CurrentReportRequest.includeZeroRows = 0;
+    SetReportFilterRecord(0, books_.ids.at(name));
+    std::vector<std::int64_t> want;
+    std::int64_t wantOut = 0;
+    std::int64_t wantIn = 0;
+    for (const books::Transaction& t : books_.transactions) {
+      if (t.date < from || t.date > to) continue;
+      for (const books::Split& s : t.splits) {
+        if (s.account != name) continue;
+        want.push_back(s.cents);
+        (s.cents >= 0 ? wantIn : wantOut) += s.cents >= 0 ? s.cents : -s.cents;
+      }
+    }
+    const std::vector<std::string> out = RenderReportLines();
+    ProgramFailureFlag = 0;
+    std::vector<std::int64_t> got;
+    std::int64_t totalOut = -1;
+    std::int64_t totalIn = -1;
+    int accounts = 0;
+    for (std::size_t i = 2; i < out.size(); ++i) {
+      const std::string& line = out[i];
+      std::int64_t money = 0;
+      std::int64_t deposit = 0;
+      const bool isOut = ParseCents(From(line, kWithdrawalColumn, kAmountWidth), &money);
+      const bool isIn = ParseCents(From(line, kDepositColumn, kAmountWidth), &deposit);
+      if (!isOut && !isIn) {
+        if (From(line, kNameColumn, kNameWidth) == Leaf(name)) ++accounts;
+      } else if (From(line, 0, kWithdrawalColumn).empty()) {
+        if (totalOut < 0) {
+          totalOut = isOut ? money : 0;
+          totalIn = isIn ? deposit : 0;
+        }
+      } else {
+        EXPECT_NE(isOut, isIn) << "a line shows in one column: " << line;
+        got.push_back(isIn ? deposit : -money);
+      }
+    }
+    EXPECT_EQ(got, want) << name;
+    if (want.empty()) continue;
+    EXPECT_EQ(accounts, 1) << "one account's lines: " << name;
+    EXPECT_EQ(totalOut, wantOut) << name;
+    EXPECT_EQ(totalIn, wantIn) << name;
+  }
+}
+
 TEST_F(AccountReportsBooks, ThePdfHoldsTheReportsFigures) {
   const DayNumber last = books_.transactions.back().date;
   Prepare(kTrialBalance);

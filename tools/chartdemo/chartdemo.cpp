@@ -9,7 +9,11 @@
 // With `items` after FILE it also keeps stock: an inventory account, two
 // locations, a few inventoried items with units on hand and restocking
 // levels, and a recipe, for the inventory windows, with the inventory
-// set-up prompt turned on.
+// set-up prompt turned on. With `currencies` after FILE multiple currencies
+// are on (the starting currencies, the euro at its listed rate) and a bank
+// account, 1-1150 Euro Checking, is kept in euros with 1-1190 Euro Checking
+// Exchange as its exchange account, for the money windows in a foreign
+// currency.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -37,6 +41,8 @@
 #include "objects/item_recipe.h"
 #include "objects/linked_accounts.h"
 #include "objects/location_object.h"
+#include "objects/currency_records.h"
+#include "objects/multi_currency.h"
 #include "objects/posting.h"
 #include "objects/record_texts.h"
 #include "objects/record_fields.h"
@@ -247,9 +253,36 @@ void MakeStock(std::int32_t asset, std::int32_t capital, const ItemAccounts& acc
 
 }  // namespace
 
+// Multiple currencies on, as Preferences turns them on but without its
+// progress window, and a bank account kept in euros.
+void MakeEuroBank() {
+  constexpr std::int32_t kExchangeRole = 5;
+  if (!BeginUpdate()) return;
+  const std::int32_t companyExchange = CreateExchangeAccount();
+  SetCompanyLinkedAccountFlag(kExchangeRole, 1);
+  SetCompanyLinkedAccount(kExchangeRole, companyExchange);
+  SetPreferenceFlag(kPrefMultiCurrency, 1);
+  CreateDefaultCurrencies();
+  EndUpdate();
+  LoadLocalCurrencyId();
+  const std::int32_t exchange = Account(0, 1190, false, "Euro Checking Exchange");
+  const std::int32_t bank = Account(0, 1150, false, "Euro Checking", 1);
+  if (!BeginUpdate()) return;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, bank, account::kSize);
+  if (r != nullptr) {
+    PutField<std::int32_t>(r, account::kCurrency, FindCurrencyByCode("EUR", true));
+    PutField<std::int32_t>(r, account::kExchangeAccount, exchange);
+    PutField<std::int16_t>(r, account::kBanking, 1);
+    MarkRecordChanged(kRecordTypeAccount * 525, bank);
+    ReleaseRecord(kRecordTypeAccount, bank);
+  }
+  EndUpdate();
+}
+
 int main(int argc, char** argv) {
-  if (argc < 2 || (argc > 2 && std::string(argv[2]) != "items")) {
-    std::fprintf(stderr, "usage: chartdemo FILE [items]\n");
+  const std::string option = argc > 2 ? argv[2] : "";
+  if (argc < 2 || (argc > 2 && option != "items" && option != "currencies")) {
+    std::fprintf(stderr, "usage: chartdemo FILE [items|currencies]\n");
     return 2;
   }
   const std::string path = std::filesystem::absolute(argv[1]).string();
@@ -315,7 +348,8 @@ int main(int argc, char** argv) {
     EndUpdate();
   }
   TodayDayNumber = DayNumberOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-  if (argc > 2 && std::string(argv[2]) == "items") MakeStock(stock, capital, itemAccounts, user);
+  if (option == "items") MakeStock(stock, capital, itemAccounts, user);
+  if (option == "currencies") MakeEuroBank();
   CloseCompanyFile();
   ExitDataEngine();
   std::printf("%s\n", path.c_str());
