@@ -75,6 +75,7 @@ constexpr std::int16_t kRecordReversalItem = 37;
 constexpr std::int16_t kChangedElsewhereItem = 38;
 constexpr std::int16_t kSelectAllItem = 42;
 constexpr std::int16_t kDeselectAllItem = 43;
+constexpr std::int16_t kReversedAlreadyItem = 44;
 constexpr std::int16_t kDateCheckNew = 15;
 constexpr std::int16_t kDateCheckShown = 16;
 constexpr std::int16_t kDateCheckReversal = 35;
@@ -564,7 +565,7 @@ bool PrepareBankDepositWindow::RecordReversal() {
   if (failed) MarkUpdateForAbort();
   EndUpdate();
   if (failed) {
-    AlertFromStringList(kTexts, kChangedElsewhereItem);
+    AlertFromStringList(kTexts, Deposit_IsReversed(shownLine_) ? kReversedAlreadyItem : kChangedElsewhereItem);
     BackToNew();
     return false;
   }
@@ -646,6 +647,10 @@ bool PrepareBankDepositWindow::EditCommand() {
     if (GetTransactionFirstLine(shownLine_) == 0 || IsTransactionChangeable(kRecordTypeJournal, shownLine_) != 0) {
       AlertFromStringList(kTexts, kChangedElsewhereItem);
       BackToNew();
+      return false;
+    }
+    if (Deposit_IsReversed(shownLine_)) {
+      AlertFromStringList(kTexts, kReversedAlreadyItem);
       return false;
     }
     PrepareReversal();

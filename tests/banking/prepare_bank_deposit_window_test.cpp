@@ -196,6 +196,16 @@ TEST_F(PrepareBankDepositWindowTest, ARecordedDepositIsErasedOrReversedFromTheEd
     EXPECT_NEAR(Field<double>(bank_, account::kBalance), bank - 140.25, 0.001) << c.name;
     Settle();
     EXPECT_LT(FindWindowSlot(kDepositKind), 0) << "opened for the deposit, the window closes: " << c.name;
+    if (!c.changeable) {
+      w = Open(first);
+      ASSERT_NE(w, nullptr);
+      Alerts().clear();
+      EXPECT_FALSE(w->EditCommand()) << "a reversed deposit is not reversed again";
+      EXPECT_EQ(w->Mode(), kDepositFixed);
+      EXPECT_EQ(Alerts().size(), 1u);
+      ClickButton(kDepositRecordButton);
+      EXPECT_NEAR(Field<double>(bank_, account::kBalance), bank - 140.25, 0.001);
+    }
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
   }
 }
