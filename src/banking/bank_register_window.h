@@ -10,7 +10,9 @@
 // (25), the other side's account (27, its name in 29), tax code (34), job
 // (37) and memo (39); Record (button 2) records it against the register's
 // account; a check, another payment or a deposit goes on to the Spend Money
-// or Receive Money window instead (5); Close (3) closes.
+// or Receive Money window instead (5); Import Statement (6) reads a bank
+// statement file for the account as Reconcile Accounts does; Close (3)
+// closes.
 //
 // The running balance is shown only for a list from a date on which the
 // books are whole: not before the lock date, the date up to which lines
@@ -32,6 +34,7 @@ constexpr std::int32_t kRegisterToField = 18;
 constexpr std::int32_t kRegisterCloseButton = 3;
 constexpr std::int32_t kRegisterRecordButton = 2;
 constexpr std::int32_t kRegisterHandOverButton = 5;
+constexpr std::int32_t kRegisterImportButton = 6;
 // The zoom arrows: the account's information (9) and its transactions in
 // Find Transactions (16).
 constexpr std::int32_t kRegisterAccountZoom = 9;
