@@ -39,6 +39,7 @@
 #include "objects/posting.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
+#include "objects/tax_codes.h"
 #include "trade/card_payment.h"
 #include "trade/info_list_entries.h"
 
@@ -79,6 +80,15 @@ constexpr std::int32_t kLodgementTextCut = 406;
 constexpr std::int32_t kLodgementTextBad = 407;
 constexpr std::int32_t kLodgementTextBadKept = 408;
 constexpr std::int32_t kCurrencyWithoutMultiCurrency = 275;
+constexpr std::int32_t kBadTaxAmount = -29;
+constexpr std::int32_t kTaxCodeCut = 108;
+constexpr std::int32_t kTaxCodeBad = 109;
+constexpr std::int32_t kTaxCodeNotFound = 110;
+constexpr int kTaxCodeLimit = 3;
+// The bank line carries no tax: a tax code on it, and a positive tax
+// amount of fields 19, 20 and 22, refuse the group (payments, receipts).
+constexpr std::int32_t kBankLineTaxCode[] = {-200, -205};
+constexpr std::int32_t kBankLineTaxAmount[][3] = {{-201, -202, -203}, {-206, -207, -208}};
 // Linked account 3: the clearing account electronic payments are paid from.
 constexpr std::int32_t kClearingAccountRole = 3;
 constexpr int kMethodReferenceLimit = 25;
@@ -120,6 +130,8 @@ struct BankImportRecord {
   sys::CString address[kAddressLines];
   bool paymentTypeGiven = false;
   std::int32_t paymentType = 0;
+  bool taxCodeGiven = false;
+  double taxAmounts[4] = {};  // fields 19 to 22
 };
 
 // How the group names its card: by record id (field 48), by card ID (47)
@@ -167,6 +179,7 @@ struct BankImportGroup {
   bool categoryGiven = false;
   std::int32_t category = 0;
   bool any = false;
+  std::int32_t records = 0;
   long balanceCents = 0;
   TransactionLine* lines = nullptr;
 };
@@ -398,6 +411,31 @@ bool IsPaymentTextField(std::int16_t field) {
   return (field >= 27 && field <= 36) || (field >= 38 && field <= 40) || (field >= 43 && field <= 46);
 }
 
+// A tax code of up to three characters, upper-cased; cut it notes 108,
+// with a bad character 109 (and is none), not found 110.
+void ReadTaxCode(sys::CString text, BankImportRecord* r) {
+  r->taxCodeGiven = true;
+  text.MakeUpper();
+  AllowAnyImportChars(kTaxCodeLimit);
+  if (CheckRuled(&text, kTaxCodeCut, kTaxCodeBad) == kImportFieldRefused) return;
+  if (FindTaxCodeByCode(text.c_str()) == 0) NoteImportError(kTaxCodeNotFound);
+}
+
+// A tax amount of field 19 to 22; one that cannot be read refuses the
+// group.
+void ReadTaxAmount(std::int16_t field, const sys::CString& text, BankImportRecord* r) {
+  AllowAmountImportChars(15, true, true);
+  sys::CString checked = text;
+  double value = 0;
+  const std::int32_t read = CheckImportFieldChars(checked) == kImportFieldOk ? ReadImportAmount(text, 2, false, &value)
+                                                                              : kImportAmountMalformed;
+  if (read == kImportAmountMalformed) {
+    NoteImportError(kBadTaxAmount);
+    return;
+  }
+  r->taxAmounts[field - 19] = read == kImportAmountNegative ? -std::fabs(value) : value;
+}
+
 void ReadField(std::int32_t kind, std::int16_t field, const sys::CString& text, BankImportRecord* r) {
   bool cut = false;
   switch (field) {
@@ -448,6 +486,11 @@ void ReadField(std::int32_t kind, std::int16_t field, const sys::CString& text, 
       r->lineMemo = CheckedText(text, kTextLimit, &cut);
       if (cut) NoteImportError(kTextCut);
       break;
+    case 18: ReadTaxCode(text, r); break;
+    case 19:
+    case 20:
+    case 21:
+    case 22: ReadTaxAmount(field, text, r); break;
     case 24:
     case 25:
       if (!IsMultiCurrencyEnabled()) NoteImportError(kCurrencyWithoutMultiCurrency);
@@ -495,11 +538,26 @@ void TakeHeaderValues(BankImportGroup& g, const BankImportRecord& r, bool firstR
 // receipt and the allocation lines of a payment.
 bool PositiveIsDebit(std::int32_t kind, bool bankLine) { return (kind == kReceiveMoneyImportKind) == bankLine; }
 
+// The tax fields 19, 20 and 22 in that order of the refusal codes.
+constexpr int kBankLineTaxFields[] = {0, 1, 3};
+
+void RefuseBankLineTax(std::int32_t kind, const BankImportRecord& r) {
+  const int side = kind == kReceiveMoneyImportKind ? 1 : 0;
+  if (r.taxCodeGiven) NoteImportError(kBankLineTaxCode[side]);
+  for (int i = 0; i < 3; ++i) {
+    if (r.taxAmounts[kBankLineTaxFields[i]] > 0) NoteImportError(kBankLineTaxAmount[side][i]);
+  }
+}
+
 // Adds the record's line to the group; the first record is the bank line.
+// A group refused by its first records is only read to its end: a later
+// record is never taken for its bank line.
 void TakeRecord(BankImportGroup& g, const BankImportRecord& r) {
   const std::int32_t k = LineCount(g.lines);
-  const bool bankLine = k == 0;
+  const bool bankLine = g.records++ == 0;
+  if (ImportStatusCode < 0) return;
   if (bankLine && r.bankAccount == 0) NoteImportError(kAccountNotFound);
+  if (bankLine) RefuseBankLineTax(g.kind, r);
   if (!bankLine && r.lineGiven && r.lineAccount == 0) NoteImportError(kAccountNotFound);
   if (!bankLine && r.amountGiven && r.lineAccount == 0) NoteImportError(kAmountWithoutAccount);
   TakeHeaderValues(g, r, bankLine);

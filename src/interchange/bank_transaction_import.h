@@ -17,8 +17,9 @@
 //   takes (its card number masked), and no payment stores the further
 //   method texts (27 to 29) or the electronic payment texts (34, 38 to
 //   40). Without multi-currency a currency or rate (24, 25) is noted 275.
-//   The tax fields 18 to 22 are read and ignored: the money windows post
-//   no tax.
+//   The tax fields 18 to 22 are checked with their codes; the bank line
+//   takes no tax code and no positive tax amount (-200 to -208). An
+//   allocation line's tax is not posted: the money windows post none.
 // - A payment out of the electronic payments' clearing account (linked
 //   account 3) must name a payee who may be paid electronically, a vendor
 //   or an employee; otherwise the group is refused (-131, -254 to -258).

@@ -4,7 +4,9 @@
 // record id too large for any card refused rather than wrapped round, and
 // a header account refused on either side; the card matched by record id,
 // card ID or name; a payment's payee address and payment type, the
-// payment method, the category and the tax-inclusive mark.
+// payment method, the category and the tax-inclusive mark; a receipt's
+// payment details by its method's payment type, the payment texts' codes,
+// the payee an electronic payment needs, and no tax on the bank line.
 #include "interchange/bank_transaction_import.h"
 
 #include <gtest/gtest.h>
@@ -268,8 +270,8 @@ namespace {
 // the fields named, the others empty.
 class BankTransactionPaymentTextImportTest : public BankTransactionImportTest {
  protected:
-  static constexpr std::int16_t kFields[] = {1,  5,  3,  4,  37, 14, 26, 7,  24, 27, 28, 29, 30,
-                                             31, 32, 33, 34, 35, 36, 38, 39, 40, 43, 44, 45, 46};
+  static constexpr std::int16_t kFields[] = {1,  5,  3,  4,  37, 14, 26, 7,  24, 27, 28, 29, 30, 31, 32,
+                                             33, 34, 35, 36, 38, 39, 40, 43, 44, 45, 46, 18, 19, 20, 21, 22};
   void Use(std::int32_t kind) {
     std::vector<std::int16_t> columns(49, 0);
     for (std::size_t c = 0; c < std::size(kFields); ++c) {
@@ -288,13 +290,15 @@ class BankTransactionPaymentTextImportTest : public BankTransactionImportTest {
   }
   // A group of 10 out of or into the bank account, numbered, with the
   // header fields given, and its line to rent or sales.
-  std::string Group(std::int32_t kind, std::int32_t bank, std::map<std::int16_t, std::string> header) {
+  std::string Group(std::int32_t kind, std::int32_t bank, std::map<std::int16_t, std::string> header,
+                    std::map<std::int16_t, std::string> allocation = {}) {
     header[1] = Account_GetNumberText(bank, true).c_str();
     header[5] = "3/15/2025";
     header[kind == kReceiveMoneyImportKind ? 3 : 4] = std::to_string(++numbers_);
     header[37] = "10";
-    const std::string line = kind == kReceiveMoneyImportKind ? "4-1000" : "6-1000";
-    return Record(header) + Record({{14, line}, {37, "10"}}) + "\n";
+    allocation[14] = kind == kReceiveMoneyImportKind ? "4-1000" : "6-1000";
+    allocation[37] = "10";
+    return Record(header) + Record(allocation) + "\n";
   }
   std::int32_t NewMethod(const char* name, std::int16_t type) {
     const InfoListMember* methods = InfoListMemberOfTab(kInfoTabPayment);
@@ -367,12 +371,22 @@ TEST_F(BankTransactionPaymentTextImportTest, EachPaymentTextOutOfItsRuleIsNoted)
       {kSpendMoneyImportKind, 40, std::string(13, 'E'), "452,"},
       {kSpendMoneyImportKind, 24, "USD", "275,"},
   };
-  for (const Case& c : cases) {
-    Use(c.kind);
+  // One file of each kind, a group for each case.
+  for (const std::int32_t kind : {kReceiveMoneyImportKind, kSpendMoneyImportKind}) {
+    Use(kind);
+    std::string file;
+    std::size_t groups = 0;
+    for (const Case& c : cases) {
+      if (c.kind != kind) continue;
+      file += Group(c.kind, bank_, {{c.field, c.text}});
+      ++groups;
+    }
     const std::size_t before = Posted().size();
-    Run(Group(c.kind, bank_, {{c.field, c.text}}));
-    EXPECT_EQ(Posted().size(), before + 1) << c.field << " " << c.text << Log();
-    EXPECT_NE(Log().find(c.code), std::string::npos) << c.field << " " << c.text << Log();
+    Run(file);
+    EXPECT_EQ(Posted().size(), before + groups) << Log();
+    for (const Case& c : cases) {
+      if (c.kind == kind) EXPECT_NE(Log().find(c.code), std::string::npos) << c.field << " " << c.text << Log();
+    }
   }
 }
 
@@ -426,6 +440,35 @@ TEST_F(BankTransactionPaymentTextImportTest, AClearingAccountPaymentNeedsAPayeeW
   ImportSettings.identificationOption = 0;
   Run(Group(kSpendMoneyImportKind, clearing, {{7, "Summit Paper"}, {34, "RENT #4"}}));
   EXPECT_NE(Log().find("408,"), std::string::npos) << "the electronic payment's text is kept" << Log();
+}
+
+// The bank line takes no tax: a tax code or a positive tax amount on it
+// refuses the group; an allocation line's code out of its rule is noted.
+TEST_F(BankTransactionPaymentTextImportTest, TheBankLineTakesNoTax) {
+  struct Case {
+    std::int32_t kind;
+    bool bankLine;
+    std::int16_t field;
+    const char* text;
+    const char* code;
+  };
+  const Case cases[] = {
+      {kSpendMoneyImportKind, true, 18, "GST", "-200,"},   {kReceiveMoneyImportKind, true, 18, "GST", "-205,"},
+      {kSpendMoneyImportKind, true, 19, "1.50", "-201,"},  {kSpendMoneyImportKind, true, 20, "1.50", "-202,"},
+      {kSpendMoneyImportKind, true, 22, "1.50", "-203,"},  {kReceiveMoneyImportKind, true, 19, "1.50", "-206,"},
+      {kReceiveMoneyImportKind, true, 20, "1.50", "-207,"}, {kReceiveMoneyImportKind, true, 22, "1.50", "-208,"},
+      {kSpendMoneyImportKind, false, 21, "1.5x", "-29,"},  {kSpendMoneyImportKind, false, 18, "ZZZ", "110,"},
+      {kSpendMoneyImportKind, false, 18, "ABCD", "108,"},
+  };
+  for (const Case& c : cases) {
+    Use(c.kind);
+    const std::size_t before = Posted().size();
+    const std::map<std::int16_t, std::string> field{{c.field, c.text}};
+    Run(c.bankLine ? Group(c.kind, bank_, field) : Group(c.kind, bank_, {}, field));
+    const bool refused = c.code[0] == '-';
+    EXPECT_EQ(Posted().size(), before + (refused ? 0 : 1)) << c.field << " " << c.text << Log();
+    EXPECT_NE(Log().find(c.code), std::string::npos) << c.field << " " << c.text << Log();
+  }
 }
 
 }  // namespace
