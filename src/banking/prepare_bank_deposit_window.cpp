@@ -381,8 +381,10 @@ sys::CString PrepareBankDepositWindow::CellText(std::int32_t line, std::int32_t 
 
 sys::CString PrepareBankDepositWindow::ShownText(std::int32_t fieldId) {
   switch (fieldId) {
-    case kDepositAccountField: return Account_GetNumberText(depositAccount_, true);
-    case kAccountNameField: return Account_GetName(depositAccount_);
+    // Accounts shown by name take the name in the account field itself.
+    case kDepositAccountField: return Account_GetDisplayName(depositAccount_);
+    case kAccountNameField:
+      return GetPreferenceValue(kPrefAccountsByName) != 0 ? sys::CString() : Account_GetName(depositAccount_);
     case kBalanceField: return Amount(AccountBalance(depositAccount_));
     case kDepositSourceField:
       return mode_ == kDepositNew ? GetIndString(kSourceTexts, static_cast<std::int16_t>(choice_.source + 1))

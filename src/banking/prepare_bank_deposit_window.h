@@ -1,7 +1,8 @@
 // The Prepare Bank Deposit window (kind 185): the receipts waiting in the
 // undeposited-funds account up to the deposit date (list 208: a focus
-// marker, ID number, date, memo, payment method, amount and a tick cell),
-// the deposit account (field 102, its name in 10 and balance in 117), the
+// marker, ID number, date, memo, payment method, amount, a tick cell and a
+// zoom arrow), the deposit account (field 102, by number with its name in
+// 10, or by name when accounts are shown so; its balance in 117), the
 // deposit's ID number (112, the next deposit number when empty), date
 // (113) and memo (114), and the total (8) and count (9) of the ticked
 // receipts. The list shows every waiting receipt or those of one payment

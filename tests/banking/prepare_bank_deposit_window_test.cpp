@@ -20,6 +20,7 @@
 #include "core/failure.h"
 #include "data/preferences.h"
 #include "ledger/general_journal_recap.h"
+#include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_lists.h"
@@ -328,6 +329,22 @@ TEST_F(PrepareBankDepositWindowTest, TheWindowFollowsRestrictionsAndChangedAccou
   w = Open(first);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(Alerts(), std::vector<std::int16_t>{323}) << "a reconciled line is named when the deposit is shown";
+}
+
+// With accounts shown by name the account field shows the name, and the
+// name beside it, shown with the number otherwise, is left empty.
+TEST_F(PrepareBankDepositWindowTest, AccountsShownByNameTakeTheAccountField) {
+  const std::string name = Account_GetName(bank_).c_str();
+  ASSERT_FALSE(name.empty());
+  PrepareBankDepositWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Shown(w, kDepositAccountField), Number(bank_));
+  EXPECT_EQ(Shown(w, 10), name);
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  EndUpdate();
+  EXPECT_EQ(Shown(w, kDepositAccountField), name);
+  EXPECT_EQ(Shown(w, 10), "");
 }
 
 }  // namespace
