@@ -43,6 +43,15 @@ bool MoveStatus(std::int32_t receipt, std::int16_t from, std::int16_t to) {
   return movable;
 }
 
+// Marks a deposit's bank line reversed, whatever status it had.
+void MarkReversed(std::int32_t bankLine) {
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal7, bankLine, journal::kSize);
+  if (r == nullptr) return;
+  PutField<std::int16_t>(r, journal::kPaymentStatus, kDepositDone);
+  MarkRecordChanged(kFieldDepositStatus, bankLine);
+  ReleaseRecord(kRecordTypeJournal7, bankLine);
+}
+
 struct Receipt {
   std::int32_t id;
   double amount;
@@ -235,14 +244,26 @@ bool Deposit_Erase(std::int32_t shownLine) {
   return true;
 }
 
+bool Deposit_IsReversed(std::int32_t shownLine) {
+  const std::int32_t first = GetTransactionFirstLine(shownLine);
+  const std::uint8_t* r = first != 0 ? UseRecordAtLeast(kRecordTypeJournal7, first, journal::kSize) : nullptr;
+  if (r == nullptr) return false;
+  const bool reversed = Status(r) == kDepositDone;
+  ReleaseRecord(kRecordTypeJournal7, first);
+  return reversed;
+}
+
 std::int32_t Deposit_RecordReversal(DepositRequest& request, std::int32_t shownLine) {
   const std::int32_t shownFirst = GetTransactionFirstLine(shownLine);
   if (shownFirst == 0 || IsTransactionChangeable(kRecordTypeJournal7, shownFirst) != 0) return 0;
+  if (Deposit_IsReversed(shownFirst)) return 0;
   const std::vector<Receipt> reversed = RecordedLines(shownLine);
   if (reversed.empty() || request.depositAccount == 0 || request.date == 0) return 0;
   TakeNumber(request);
   const std::int32_t first = Post(request, DepositLines(request, reversed, false));
-  if (first != 0) NotifyListUpdate(kDepositList, nullptr, false);
+  if (first == 0) return 0;
+  MarkReversed(shownFirst);
+  NotifyListUpdate(kDepositList, nullptr, false);
   return first;
 }
 

@@ -3,7 +3,9 @@
 // line carries its deposit status: 0 waiting, 1 ticked for the next
 // deposit, 2 deposited, and 3 on a deposit line that stands for one receipt
 // (its linked line names the receipt). Ticks are stored at once in the
-// receipt, so other users and later runs see the same selection.
+// receipt, so other users and later runs see the same selection. The bank
+// line of a deposit that has been reversed carries status 2, so it is
+// never reversed or erased again.
 //
 // Every writer here runs inside the caller's update and reads each receipt
 // again there: only 0 and 1 are ever exchanged by a tick, so a receipt that
@@ -77,11 +79,14 @@ std::int32_t Deposit_Record(DepositRequest& request, const std::vector<std::int3
 // last one issued. Inside the caller's update; false when it is gone, may
 // no longer be changed or a step failed (the update then marked for abort).
 bool Deposit_Erase(std::int32_t shownLine);
+// True when the recorded deposit (any line of it) has been reversed.
+bool Deposit_IsReversed(std::int32_t shownLine);
 // Records the reversal of a recorded deposit that may no longer be
-// changed: the bank credited and the undeposited-funds account debited
-// once for each of its lines, so every reversed amount waits again to be
-// deposited. Inside the caller's update; gives the first journal line, 0
-// on failure (the update then marked for abort).
+// changed and has not been reversed yet: the bank credited and the
+// undeposited-funds account debited once for each of its lines, so every
+// reversed amount waits again to be deposited, and the deposit marked
+// reversed. Inside the caller's update, reading the deposit again there;
+// gives the first journal line, 0 when refused or on failure.
 std::int32_t Deposit_RecordReversal(DepositRequest& request, std::int32_t shownLine);
 // The recap of the deposit the window would record: of the ticked
 // receipts, or of the reversal of a recorded deposit (shownLine non-zero).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "banking/bank_statement_window.h"
 #include "banking/cash_services.h"
 #include "banking/receive_money_window.h"
 #include "banking/spend_money_payment.h"
@@ -851,6 +852,10 @@ std::int32_t BankRegisterWindow::OnItemHit(win::HWND control) {
   if (GetControlId(control) == kRegisterPrintButton) {
     if (CommitCurrentField(0) == 0) return 1;
     PostAppEvent(kMenuCommandQueue, kFileMenuNumber, kPrintItem);
+    return 1;
+  }
+  if (GetControlId(control) == kRegisterImportButton) {
+    if (CommitCurrentField(1) != 0) BankStatement_ImportForAccount(account_);
     return 1;
   }
   if (GetControlId(control) == kRegisterCloseButton) {

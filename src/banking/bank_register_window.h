@@ -12,9 +12,10 @@
 // and the other side's 31. An empty list shows why in field 40; a user
 // barred from a window that enters lines sees picture 650 in field 75.
 // Print (4) prints the register's report (343) of the account and dates.
-// Record (button 2) records it against the register's
-// account; Full Window (5) hands it on to Spend Money, Receive Money,
-// Receive Payments or Pay Bills instead; Close (3) closes.
+// Import Statement (6) reads a bank statement file for the account as
+// Reconcile Accounts does. Record (button 2) records it against the
+// register's account; Full Window (5) hands it on to Spend Money, Receive
+// Money, Receive Payments or Pay Bills instead; Close (3) closes.
 //
 // The running balance is shown only for a list from a date on which the
 // books are whole: not before the lock date, the date up to which lines
@@ -38,6 +39,7 @@ constexpr std::int32_t kRegisterCloseButton = 3;
 constexpr std::int32_t kRegisterRecordButton = 2;
 constexpr std::int32_t kRegisterHandOverButton = 5;
 constexpr std::int32_t kRegisterPrintButton = 4;
+constexpr std::int32_t kRegisterImportButton = 6;
 // The register's report: its number, catalogue group and record list.
 constexpr std::int32_t kBankRegisterReport = 343;
 constexpr std::int32_t kBankRegisterReportGroup = 17;

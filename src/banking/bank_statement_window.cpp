@@ -8,11 +8,13 @@
 #include "banking/statement_files.h"
 #include "banking/statement_session.h"
 #include "core/alerts.h"
+#include "core/file_dialogs.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
 #include "core/number_format.h"
 #include "core/string_lists.h"
+#include "data/file_spec.h"
 #include "data/preferences.h"
 #include "objects/display_names.h"
 #include "objects/record_lists.h"
@@ -36,6 +38,9 @@ constexpr std::int32_t kMatchTransactionKind = 60;
 constexpr std::int16_t kOpenAlreadyItem = 14;
 constexpr std::int16_t kAccountTitleItem = 15;
 constexpr std::int16_t kLinesLeftQuestion = 19;
+constexpr std::int16_t kOpenDialogTitle = 299;
+constexpr std::int16_t kAnyFileFilter = 180;
+constexpr std::int16_t kMatchedItem = 25;
 
 BankStatementSession& Session() { return ShownStatementSession(); }
 
@@ -210,6 +215,36 @@ std::int32_t BankStatementWindow::OnClose() {
   Session() = BankStatementSession{};
   FreeRecordList(kStatementLinesList);
   return ListWindowController::OnClose();
+}
+
+bool BankStatement_ImportForAccount(std::int32_t account) {
+  if (account == 0) return false;
+  if (IsKindOpen(kBankStatementKind) && !Session().lines.empty()) {
+    AlertFromStringList(kStatementFileTexts, kOpenAlreadyItem);
+    OpenControllerWindow(kBankStatementKind);
+    return false;
+  }
+  FileSpec chosen;
+  ShowOpenFileDialog(kOpenDialogTitle, &chosen, kAnyFileFilter, 0);
+  if (ProgramFailureFlag != 0) {
+    ProgramFailureFlag = 0;
+    return false;
+  }
+  BankStatementRead read;
+  if (!BankStatement_ReadFile(chosen.GetPathText(), &read)) {
+    ProgramFailureFlag = 0;
+    AlertFromStringList(kStatementFileTexts, kUnreadableStatementItem);
+    return false;
+  }
+  BankStatement_WriteLog(read);
+  const auto accepted = static_cast<std::int32_t>(read.lines.size());
+  BankStatementSession& session = Session();
+  BankStatement_Start(&session, account, &read);
+  AlertListStringParams(kStatementFileTexts, kMatchedItem, read.summary.c_str(), Count(session.matchedCount).c_str(),
+                        Count(accepted - session.matchedCount).c_str(), "");
+  // The lines left are matched by hand or recorded in the statement window.
+  if (!session.lines.empty()) PostRegistryCommand(kBankStatementKind, account);
+  return true;
 }
 
 void RegisterBankStatementClass() {

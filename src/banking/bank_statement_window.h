@@ -39,4 +39,13 @@ class BankStatementWindow : public ListWindowController {
   bool opening_ = false;
 };
 
+// Imports a statement file for the account, from the Reconcile Accounts
+// window or the bank register: refused while the statement window still
+// has lines of an earlier statement to match (it comes to the front).
+// Otherwise the file chosen in the open dialog is read and its log
+// written, every journal line a statement line names without doubt is
+// cleared, the counts are told, and the statement window opens on the
+// lines left. True when a statement was read.
+bool BankStatement_ImportForAccount(std::int32_t account);
+
 void RegisterBankStatementClass();

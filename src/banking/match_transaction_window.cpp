@@ -105,7 +105,7 @@ std::int32_t MatchTransactionWindow::OnOpenWithRecord(std::int32_t lineIndex, st
   if (line == nullptr) return 0;
   lineIndex_ = lineIndex;
   const BankStatementSession& session = ShownStatementSession();
-  const std::vector<MatchCandidate> candidates = BankStatement_Candidates(session.account, session.currency);
+  const std::vector<MatchCandidate> candidates = BankStatement_Candidates(session.account, session.currency, true);
   if (candidates.empty()) {
     AlertKind0(kNoCandidatesAlert);
     return 0;

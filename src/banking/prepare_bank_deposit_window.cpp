@@ -14,12 +14,18 @@
 #include "core/field_text.h"
 #include "core/intl_settings.h"
 #include "core/number_format.h"
+#include "core/pictures.h"
 #include "core/string_lists.h"
 #include "data/company_file_state.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "ledger/bank_charges.h"
+#include "ledger/find_transactions_window.h"
+#include "ledger/transaction_journal_list.h"
+#include "ledger/transaction_journal_window.h"
+#include "ledger/transaction_search.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
@@ -28,7 +34,9 @@
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/record_fields.h"
+#include "objects/posted_snapshot.h"
 #include "objects/record_texts.h"
+#include "objects/restricted_kinds.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/reversal.h"
@@ -41,6 +49,7 @@
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
 #include "windows/progress_window.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -75,6 +84,15 @@ constexpr std::int16_t kRecordReversalItem = 37;
 constexpr std::int16_t kChangedElsewhereItem = 38;
 constexpr std::int16_t kSelectAllItem = 42;
 constexpr std::int16_t kDeselectAllItem = 43;
+constexpr std::int16_t kReversedAlreadyItem = 44;
+constexpr std::int16_t kAccountUnusableItem = 27;
+constexpr std::int16_t kUndepositedChangedItem = 33;
+constexpr std::int16_t kMarkedForChange = 1;
+constexpr std::int32_t kReceiptsJournalTab = 4;
+constexpr std::int32_t kRestrictionPicture = 650;
+// The kinds of window whose transactions put receipts into undeposited
+// funds; any restricted one hides receipts from the list.
+constexpr std::int32_t kReceiptKinds[] = {8, 9, 19, 22, 23, 26, 27, 30, 35, 36, 98, 113, 185, 232};
 constexpr std::int16_t kDateCheckNew = 15;
 constexpr std::int16_t kDateCheckShown = 16;
 constexpr std::int16_t kDateCheckReversal = 35;
@@ -144,6 +162,23 @@ double AccountBalance(std::int32_t account) {
   return balance;
 }
 
+// An account the deposit may be made to: a detail account of the bank.
+bool UsableBankAccount(std::int32_t account) {
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return false;
+  const bool usable = GetField<std::int16_t>(r, account::kBanking) != 0 && GetField<std::int16_t>(r, account::kHeader) == 0;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return usable;
+}
+
+bool UsableDetailAccount(std::int32_t account) {
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return false;
+  const bool usable = GetField<std::int16_t>(r, account::kHeader) == 0;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return usable;
+}
+
 // The window's controller, kept in the kind's slot.
 PrepareBankDepositWindow* Controller() {
   WindowController** slot = KindControllerSlot(kDepositKind);
@@ -160,7 +195,10 @@ bool FocusOwnWindow() {
 
 }  // namespace
 
-PrepareBankDepositWindow::PrepareBankDepositWindow() : ListWindowController(kDepositKind, kDepositList, -1) {}
+// The zoom column takes clicks beside the focus, marker and tick columns.
+PrepareBankDepositWindow::PrepareBankDepositWindow() : ListWindowController(kDepositKind, kDepositList, -1) {
+  SetExtraEnabledColumn(kZoomColumn);
+}
 
 bool PrepareBankDepositWindow::LoadAccounts() {
   undepositedAccount_ = GetLinkedAccount(kUndepositedFundsRole, 0);
@@ -239,6 +277,7 @@ std::int32_t PrepareBankDepositWindow::OnOpenWithRecord(std::int32_t parameter, 
   // Nothing of a recorded deposit is typed into: no field keeps an edit.
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
+  if (mode_ == kDepositChangeable) AlertIfTransactionMarked(kMarkedForChange, first);
   return 1;
 }
 
@@ -342,8 +381,10 @@ sys::CString PrepareBankDepositWindow::CellText(std::int32_t line, std::int32_t 
 
 sys::CString PrepareBankDepositWindow::ShownText(std::int32_t fieldId) {
   switch (fieldId) {
-    case kDepositAccountField: return Account_GetNumberText(depositAccount_, true);
-    case kAccountNameField: return Account_GetName(depositAccount_);
+    // Accounts shown by name take the name in the account field itself.
+    case kDepositAccountField: return Account_GetDisplayName(depositAccount_);
+    case kAccountNameField:
+      return GetPreferenceValue(kPrefAccountsByName) != 0 ? sys::CString() : Account_GetName(depositAccount_);
     case kBalanceField: return Amount(AccountBalance(depositAccount_));
     case kDepositSourceField:
       return mode_ == kDepositNew ? GetIndString(kSourceTexts, static_cast<std::int16_t>(choice_.source + 1))
@@ -387,6 +428,10 @@ std::int32_t PrepareBankDepositWindow::OnPaintExtra(std::int32_t queryOnly) {
       DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), 0);
       continue;
     }
+    if (field.id == kDepositHiddenReceiptsField) {
+      if (HidesRestrictedReceipts()) DrawPictureInRect(0, kRestrictionPicture, &rect, 0, true);
+      continue;
+    }
     rect.left += 3;
     rect.right -= 3;
     const bool amount = field.id == kTotalField || field.id == kCountField || field.id == kBalanceField;
@@ -400,7 +445,11 @@ void PrepareBankDepositWindow::DrawRows(std::int32_t first, std::int32_t last) {
     for (std::int32_t k = 0; k < kColumns; ++k) {
       win::RECT cell = GetFieldRectById(row.firstCell + k, CurrentWindow);
       gdi::FillRect(row.dc, &cell, row.white);
-      if (row.id == 0 || k == 0 || k == 7) continue;
+      if (row.id == 0 || k == 0) continue;
+      if (k == kZoomColumn) {
+        DrawZoomArrow(row.dc, cell.left + 4, (cell.top + cell.bottom) / 2);
+        continue;
+      }
       if (k == kTickColumn) {
         if (IsCellChecked(row.id, row.firstCell + k) != 0) DrawCellCheck(row.firstCell + k, 1);
         continue;
@@ -416,6 +465,10 @@ std::int32_t PrepareBankDepositWindow::OnFieldHit(std::int32_t fieldIndex) {
     return ListWindowController::OnFieldHit(fieldIndex);
   }
   const std::int32_t id = slot->fields[fieldIndex].id;
+  if (IsGridCellId(id, CurrentWindow) && GridCellColumn(id, CurrentWindow) == kZoomColumn) {
+    OpenRowTransaction(RecordIdAtVisibleRow(VisibleRowOfCell(id)));
+    return 1;
+  }
   if (id != kDepositSourceField && id != kDepositSelectorField) return ListWindowController::OnFieldHit(fieldIndex);
   if (mode_ != kDepositNew || CommitCurrentField(1) == 0) return 1;
   if (id == kDepositSourceField) {
@@ -564,7 +617,7 @@ bool PrepareBankDepositWindow::RecordReversal() {
   if (failed) MarkUpdateForAbort();
   EndUpdate();
   if (failed) {
-    AlertFromStringList(kTexts, kChangedElsewhereItem);
+    AlertFromStringList(kTexts, Deposit_IsReversed(shownLine_) ? kReversedAlreadyItem : kChangedElsewhereItem);
     BackToNew();
     return false;
   }
@@ -648,6 +701,10 @@ bool PrepareBankDepositWindow::EditCommand() {
       BackToNew();
       return false;
     }
+    if (Deposit_IsReversed(shownLine_)) {
+      AlertFromStringList(kTexts, kReversedAlreadyItem);
+      return false;
+    }
     PrepareReversal();
     ShowMode();
     BeginEditField(kDepositDateField);
@@ -672,6 +729,16 @@ std::int32_t PrepareBankDepositWindow::OnRecap(std::int32_t query) {
 std::int32_t PrepareBankDepositWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {
     case kDepositSelectAllButton: SelectAll(); return 1;
+    case kDepositJournalButton:
+      TransactionJournal.requestedTab = kReceiptsJournalTab;
+      PostOpenWindowOfKind(kTransactionJournalKind);
+      return 1;
+    case kDepositFindButton:
+      FindCriteria.requestedType = kFindAccount;
+      PostRegistryCommand(kFindTransactionsKind, depositAccount_);
+      return 1;
+    case kDepositOpenReceiptButton: OpenRowTransaction(SelectedRecord()); return 1;
+    case kDepositBankChargesButton: OpenBankCharges(); return 1;
     case kDepositRecordButton: Record(); return 1;
     case kDepositCancelButton:
       CommitCurrentField(0);
@@ -680,6 +747,63 @@ std::int32_t PrepareBankDepositWindow::OnItemHit(win::HWND control) {
       return 1;
     default: return ListWindowController::OnItemHit(control);
   }
+}
+
+void PrepareBankDepositWindow::OpenRowTransaction(std::int32_t line) {
+  const LineFacts row = ReadLine(line);
+  if (!row.found) return;
+  OpenTransactionFromJournalLine(row.linked != 0 ? row.linked : line);
+}
+
+bool PrepareBankDepositWindow::HidesRestrictedReceipts() const {
+  if (mode_ != kDepositNew) return false;
+  for (const std::int32_t kind : kReceiptKinds) {
+    if (IsKindRestricted(kind)) return true;
+  }
+  return false;
+}
+
+// Charges taken from the receipts before they reach the bank are recorded
+// against undeposited funds on the deposit's date.
+void PrepareBankDepositWindow::OpenBankCharges() {
+  if (mode_ != kDepositNew || CommitCurrentField(1) == 0) return;
+  BankCharges_SetOpener(undepositedAccount_, date_, kDepositKind);
+  PostOpenWindowOfKind(kBankChargesKind);
+}
+
+// A shown deposit that became changeable or fixed, or went, ends the
+// showing with a message.
+bool PrepareBankDepositWindow::RecheckShownDeposit() {
+  if (mode_ == kDepositNew) return true;
+  const std::int32_t first = GetTransactionFirstLine(shownLine_);
+  const bool changeable = first != 0 && IsTransactionChangeable(kRecordTypeJournal, first) != 0;
+  const bool stillFits = mode_ == kDepositChangeable ? changeable : !changeable;
+  if (first != 0 && stillFits) return true;
+  ShowOptionalListMessage(kTexts, kChangedElsewhereItem, kDepositKind, 1);
+  return false;
+}
+
+// The deposit account must still be a detail bank account and undeposited
+// funds a detail account; a new undeposited-funds account is taken.
+bool PrepareBankDepositWindow::RecheckAccounts() {
+  if (!UsableBankAccount(depositAccount_) || !UsableDetailAccount(undepositedAccount_)) {
+    ShowOptionalListMessage(kTexts, kAccountUnusableItem, kDepositKind, 1);
+    return false;
+  }
+  const std::int32_t linked = GetLinkedAccount(kUndepositedFundsRole, 0);
+  if (mode_ == kDepositNew && linked != 0 && linked != undepositedAccount_) {
+    undepositedAccount_ = linked;
+    Rebuild();
+    AlertFromStringList(kTexts, kUndepositedChangedItem);
+  }
+  return true;
+}
+
+std::int32_t PrepareBankDepositWindow::OnRefresh() {
+  if (depositAccount_ == 0 || CurrentSlot() == nullptr) return 0;
+  if (!RecheckShownDeposit() || !RecheckAccounts()) return 1;
+  RedrawWindow();
+  return 1;
 }
 
 void RegisterPrepareBankDepositClass() {

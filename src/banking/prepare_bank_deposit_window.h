@@ -1,7 +1,8 @@
 // The Prepare Bank Deposit window (kind 185): the receipts waiting in the
 // undeposited-funds account up to the deposit date (list 208: a focus
-// marker, ID number, date, memo, payment method, amount and a tick cell),
-// the deposit account (field 102, its name in 10 and balance in 117), the
+// marker, ID number, date, memo, payment method, amount, a tick cell and a
+// zoom arrow), the deposit account (field 102, by number with its name in
+// 10, or by name when accounts are shown so; its balance in 117), the
 // deposit's ID number (112, the next deposit number when empty), date
 // (113) and memo (114), and the total (8) and count (9) of the ticked
 // receipts. The list shows every waiting receipt or those of one payment
@@ -16,7 +17,17 @@
 // Opened with a journal line of a recorded deposit the window shows its
 // lines: one that may still be changed can be erased from the Edit menu,
 // one that may not has its reversal prepared there and recorded with
-// Record; Record on a shown deposit only ends the showing.
+// Record; Record on a shown deposit only ends the showing. A deposit that
+// may still be changed but has a reconciled line says so when shown.
+//
+// Journal (button 1) opens the Transaction Journal on its receipts tab,
+// Find Transactions (2) the deposit account's transactions, Open Receipt
+// (4) and a row's zoom arrow the transaction of the receipt, Bank Charges
+// (6) the bank charges window for the undeposited-funds account and the
+// deposit date. Picture 650 (field 121) shows while the signed-on user
+// may not see some kinds of receipt. After changes by this or another
+// user the window takes a new undeposited-funds account, and closes with
+// a message when its accounts or the deposit shown can no longer be used.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +44,12 @@ constexpr std::int32_t kDepositSelectorField = 111;
 constexpr std::int32_t kDepositIdField = 112;
 constexpr std::int32_t kDepositDateField = 113;
 constexpr std::int32_t kDepositMemoField = 114;
+constexpr std::int32_t kDepositJournalButton = 1;
+constexpr std::int32_t kDepositFindButton = 2;
+constexpr std::int32_t kDepositOpenReceiptButton = 4;
 constexpr std::int32_t kDepositSelectAllButton = 5;
+constexpr std::int32_t kDepositBankChargesButton = 6;
+constexpr std::int32_t kDepositHiddenReceiptsField = 121;
 constexpr std::int32_t kDepositRecordButton = 10;
 constexpr std::int32_t kDepositCancelButton = 20;
 
@@ -58,6 +74,7 @@ class PrepareBankDepositWindow : public ListWindowController {
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnButtonHit(std::int32_t id) override;
+  std::int32_t OnRefresh() override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override { return EditCommand() ? 1 : 0; }
   std::int32_t OnRecap(std::int32_t query) override;
@@ -88,9 +105,15 @@ class PrepareBankDepositWindow : public ListWindowController {
   void ChooseSource(std::int32_t source);
   void ChooseSelector(std::int32_t selector);
 
+  // Opens the transaction a row stands for: its receipt's, else its own.
+  void OpenRowTransaction(std::int32_t line);
+  // Whether receipts of some kinds are hidden from the signed-on user.
+  bool HidesRestrictedReceipts() const;
+
   std::int32_t Mode() const { return mode_; }
 
   static constexpr std::int32_t kTickColumn = 6;
+  static constexpr std::int32_t kZoomColumn = 7;
 
  private:
   bool LoadAccounts();
@@ -102,6 +125,10 @@ class PrepareBankDepositWindow : public ListWindowController {
   void PrepareReversal();
   bool RecordReversal();
   DepositRequest Request() const;
+  void OpenBankCharges();
+  // The refresh's checks: false when the window was closed.
+  bool RecheckShownDeposit();
+  bool RecheckAccounts();
 
   bool opening_ = false;
   // Opened for a recorded deposit: the window closes when the showing ends.

@@ -1,26 +1,21 @@
 // The Reconcile Accounts window (see reconcile_accounts_window.h).
 #include "banking/reconcile_accounts_window.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "banking/bank_statement_window.h"
 #include "banking/reconciliation.h"
-#include "banking/statement_files.h"
-#include "banking/statement_session.h"
 #include "banking/undo_reconciliation_window.h"
 #include "core/alerts.h"
 #include "core/drawing_port.h"
 #include "core/failure.h"
 #include "core/field_text.h"
-#include "core/file_dialogs.h"
 #include "core/intl_settings.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
-#include "data/file_spec.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
@@ -57,9 +52,6 @@ constexpr std::int32_t kRecordButton = 1;
 constexpr std::int32_t kMarkAllButton = 4;
 constexpr std::int32_t kUndoButton = 7;
 constexpr std::int32_t kImportButton = 12;
-constexpr std::int16_t kOpenDialogTitle = 299;
-constexpr std::int16_t kAnyFileFilter = 180;
-constexpr std::int16_t kMatchedItem = 25;
 constexpr std::int32_t kColumns = 6;
 constexpr std::int32_t kAmountKeys = 14;
 constexpr std::int16_t kDateContext = 3;
@@ -355,31 +347,9 @@ bool ReconcileAccountsWindow::Undo() {
 
 bool ReconcileAccountsWindow::ImportStatement() {
   if (CommitCurrentField(1) == 0 || account_ == 0) return false;
-  FileSpec chosen;
-  ShowOpenFileDialog(kOpenDialogTitle, &chosen, kAnyFileFilter, 0);
-  if (ProgramFailureFlag != 0) {
-    ProgramFailureFlag = 0;
-    return false;
-  }
-  BankStatementRead read;
-  if (!BankStatement_ReadFile(chosen.GetPathText(), &read)) {
-    ProgramFailureFlag = 0;
-    AlertFromStringList(kStatementFileTexts, kUnreadableStatementItem);
-    return false;
-  }
-  BankStatement_WriteLog(read);
-  const std::int32_t accepted = static_cast<std::int32_t>(read.lines.size());
-  BankStatementSession& session = ShownStatementSession();
-  BankStatement_Start(&session, account_, &read);
-  char matched[16];
-  char left[16];
-  std::snprintf(matched, sizeof matched, "%d", session.matchedCount);
-  std::snprintf(left, sizeof left, "%d", accepted - session.matchedCount);
-  AlertListStringParams(kStatementFileTexts, kMatchedItem, read.summary.c_str(), matched, left, "");
-  Rebuild();
-  // The lines left are matched by hand or recorded in the statement window.
-  if (!session.lines.empty()) PostRegistryCommand(kBankStatementKind, account_);
-  return true;
+  const bool read = BankStatement_ImportForAccount(account_);
+  if (read) Rebuild();
+  return read;
 }
 
 std::int32_t ReconcileAccountsWindow::OnItemHit(win::HWND control) {

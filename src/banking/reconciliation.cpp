@@ -94,6 +94,13 @@ std::int32_t CompanionLine(std::int32_t setId, std::int32_t lineNumber, std::int
   return companion ? id : 0;
 }
 
+struct LinePlace {
+  std::int32_t setId = 0;
+  std::int32_t lineNumber = 0;
+  std::int32_t account = 0;
+  bool foreign = false;
+};
+
 // Counts a line that moved to status in the change, when dated in it.
 void CountMove(const std::uint8_t* line, std::int16_t status, ClearedChange* change) {
   if (change == nullptr || GetField<DayNumber>(line, journal::kDate) > change->upTo) return;
@@ -103,9 +110,9 @@ void CountMove(const std::uint8_t* line, std::int16_t status, ClearedChange* cha
   total = R2(total + amount);
 }
 
-// Sets one line's status between 0 and 1 when it is at one of them.
-bool SetOpenLineStatus(std::int32_t id, std::int16_t status, std::int32_t* setId, std::int32_t* lineNumber,
-                       std::int32_t* account, ClearedChange* change) {
+// Sets one line's status between 0 and 1 when it is at one of them; gives
+// where its exchange line would be, when it carries a currency.
+bool SetOpenLineStatus(std::int32_t id, std::int16_t status, LinePlace* place, ClearedChange* change) {
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal7, id, journal::kSize);
   if (r == nullptr) return false;
   const bool open = LineStatus(r) == kLineUncleared || LineStatus(r) == kLineCleared;
@@ -113,9 +120,10 @@ bool SetOpenLineStatus(std::int32_t id, std::int16_t status, std::int32_t* setId
     WriteLineStatus(r, id, status, 0);
     CountMove(r, status, change);
   }
-  *setId = GetField<std::int32_t>(r, journal::kSetId);
-  *lineNumber = GetField<std::int32_t>(r, journal::kLineNumber);
-  *account = GetField<std::int32_t>(r, journal::kAccount);
+  place->setId = GetField<std::int32_t>(r, journal::kSetId);
+  place->lineNumber = GetField<std::int32_t>(r, journal::kLineNumber);
+  place->account = GetField<std::int32_t>(r, journal::kAccount);
+  place->foreign = GetField<std::int32_t>(r, journal::kCurrencyRecord) != 0;
   ReleaseRecord(kRecordTypeJournal7, id);
   return open;
 }
@@ -257,12 +265,11 @@ void Reconcile_SumCleared(const std::int32_t* lines, std::int32_t count, double*
 
 bool Reconcile_SetLineCleared(std::int32_t line, bool cleared, ClearedChange* change) {
   const std::int16_t status = cleared ? kLineCleared : kLineUncleared;
-  std::int32_t setId = 0;
-  std::int32_t lineNumber = 0;
-  std::int32_t account = 0;
-  if (!SetOpenLineStatus(line, status, &setId, &lineNumber, &account, change)) return false;
-  const std::int32_t companion = CompanionLine(setId, lineNumber, account);
-  if (companion != 0) SetOpenLineStatus(companion, status, &setId, &lineNumber, &account, change);
+  LinePlace place;
+  if (!SetOpenLineStatus(line, status, &place, change)) return false;
+  // Only a line in a foreign currency has an exchange line posted after it.
+  const std::int32_t companion = place.foreign ? CompanionLine(place.setId, place.lineNumber, place.account) : 0;
+  if (companion != 0) SetOpenLineStatus(companion, status, &place, change);
   NotifyListUpdate(kClearedLinesList, nullptr, false);
   return true;
 }

@@ -16,7 +16,6 @@
 #include "objects/record_list_documents.h"
 #include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
-#include "objects/transaction_amounts.h"
 
 namespace {
 
@@ -44,8 +43,8 @@ MatchCandidate CandidateOf(std::int32_t id) {
                           static_cast<int>(strnlen(reinterpret_cast<const char*>(r + journal::kReference),
                                                    journal::kReferenceLength)));
   const bool credit = journal::IsCredit(r);
+  const double amount = GetField<double>(r, journal::kAmount);
   ReleaseRecord(kRecordTypeJournal7, id);
-  const double amount = JournalLine_GetAmountValue(id, false);
   c.amount = RoundToDecimals(2, credit ? -amount : amount);
   return c;
 }
@@ -111,10 +110,11 @@ std::int32_t BankStatement_ChooseCandidate(const StatementLine& line, const std:
   return ChooseAmong(line, candidates, sameAmount);
 }
 
-std::vector<MatchCandidate> BankStatement_Candidates(std::int32_t account, std::int32_t currency) {
+std::vector<MatchCandidate> BankStatement_Candidates(std::int32_t account, std::int32_t currency, bool sorted) {
   DocumentListSettings& settings = DocumentListSettingsNow();
   settings.matchingAccount = account;
   settings.matchingCurrency = currency;
+  settings.matchingSorted = sorted;
   FreeRecordList(kBankMatchingList);
   BuildRecordList(kBankMatchingList);
   std::vector<MatchCandidate> candidates;
@@ -139,7 +139,7 @@ bool ClearLineIfUncleared(std::int32_t line) {
 }
 
 std::int32_t BankStatement_AutoMatch(std::int32_t account, std::int32_t currency, std::vector<StatementLine>* lines) {
-  const std::vector<MatchCandidate> candidates = BankStatement_Candidates(account, currency);
+  const std::vector<MatchCandidate> candidates = BankStatement_Candidates(account, currency, false);
   CandidatesByAmount open(candidates);
   std::vector<bool> matched(lines->size(), false);
   std::int32_t count = 0;

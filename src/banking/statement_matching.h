@@ -29,8 +29,9 @@ sys::CString NormalizeNumberText(const sys::CString& number);
 // The candidate the statement line names without doubt; -1 when none.
 std::int32_t BankStatement_ChooseCandidate(const StatementLine& line, const std::vector<MatchCandidate>& candidates);
 
-// The account's uncleared lines in the statement's currency (list 239).
-std::vector<MatchCandidate> BankStatement_Candidates(std::int32_t account, std::int32_t currency);
+// The account's uncleared lines in the statement's currency (list 239), in
+// date order when sorted, else in the order found.
+std::vector<MatchCandidate> BankStatement_Candidates(std::int32_t account, std::int32_t currency, bool sorted);
 
 // Clears each journal line a statement line names without doubt, all in
 // one update, and removes the matched statement lines; gives the number

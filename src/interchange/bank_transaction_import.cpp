@@ -35,8 +35,12 @@
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
+#include "objects/linked_accounts.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
+#include "objects/record_texts.h"
+#include "objects/tax_codes.h"
+#include "trade/card_payment.h"
 #include "trade/info_list_entries.h"
 
 namespace {
@@ -64,6 +68,32 @@ constexpr std::int32_t kMethodCut = 329;
 constexpr std::int32_t kMethodBadCharacters = 330;
 constexpr std::int32_t kMethodNotFound = 331;
 constexpr std::int32_t kSeveralCardsNamed = 542;
+constexpr std::int32_t kPayeeNotAllowed = -131;
+constexpr std::int32_t kClearingPaymentUnnamedByName = -254;
+constexpr std::int32_t kClearingPaymentUnnamedByCardId = -255;
+constexpr std::int32_t kClearingPaymentUnnamedById = -256;
+constexpr std::int32_t kClearingPayeeNotFound = -257;
+constexpr std::int32_t kClearingPayeeAmbiguous = -258;
+constexpr std::int32_t kRoutingNotNineCharacters = 392;
+constexpr std::int32_t kMethodReferenceCut = 394;
+constexpr std::int32_t kLodgementTextCut = 406;
+constexpr std::int32_t kLodgementTextBad = 407;
+constexpr std::int32_t kLodgementTextBadKept = 408;
+constexpr std::int32_t kCurrencyWithoutMultiCurrency = 275;
+constexpr std::int32_t kBadTaxAmount = -29;
+constexpr std::int32_t kTaxCodeCut = 108;
+constexpr std::int32_t kTaxCodeBad = 109;
+constexpr std::int32_t kTaxCodeNotFound = 110;
+constexpr int kTaxCodeLimit = 3;
+// The bank line carries no tax: a tax code on it, and a positive tax
+// amount of fields 19, 20 and 22, refuse the group (payments, receipts).
+constexpr std::int32_t kBankLineTaxCode[] = {-200, -205};
+constexpr std::int32_t kBankLineTaxAmount[][3] = {{-201, -202, -203}, {-206, -207, -208}};
+// Linked account 3: the clearing account electronic payments are paid from.
+constexpr std::int32_t kClearingAccountRole = 3;
+constexpr int kMethodReferenceLimit = 25;
+constexpr int kLodgementTextLimit = 18;
+constexpr int kExpiryLimit = 11;
 constexpr std::int32_t kUnknownPaymentType = 850;
 constexpr int kCardNameLimit = 50;
 constexpr int kFirstNameLimit = 20;
@@ -100,6 +130,8 @@ struct BankImportRecord {
   sys::CString address[kAddressLines];
   bool paymentTypeGiven = false;
   std::int32_t paymentType = 0;
+  bool taxCodeGiven = false;
+  double taxAmounts[4] = {};  // fields 19 to 22
 };
 
 // How the group names its card: by record id (field 48), by card ID (47)
@@ -111,9 +143,32 @@ struct CardNaming {
   sys::CString firstName;
 };
 
+// The payment texts a group gives (fields 27 to 36, 38 to 40 and 43 to
+// 46): the first of each wins, of the two flags the last. A receipt keeps
+// the method's details; the further method texts (27 to 29) and the
+// electronic payment texts (34, 38 to 40) are checked only, since no
+// payment of this program stores them.
+struct PaymentTexts {
+  sys::CString nameOnCard;
+  sys::CString cardNumber;
+  sys::CString expiry;
+  sys::CString reference;
+  sys::CString notes;
+  sys::CString methodReference;
+  sys::CString billingAddress;
+  sys::CString postalCode;
+  std::int32_t securityCodeGiven = 0;
+  std::int32_t entryMethod = 0;
+  bool lodgementTextBad = false;
+};
+
 struct BankImportGroup {
   std::int32_t kind = 0;
   std::int32_t bankAccount = 0;
+  // A payment out of the electronic payments' clearing account must name
+  // a payee who may be paid electronically.
+  bool fromClearing = false;
+  PaymentTexts payment;
   DayNumber date = 0;
   sys::CString number;
   sys::CString memo;
@@ -124,6 +179,7 @@ struct BankImportGroup {
   bool categoryGiven = false;
   std::int32_t category = 0;
   bool any = false;
+  std::int32_t records = 0;
   long balanceCents = 0;
   TransactionLine* lines = nullptr;
 };
@@ -248,6 +304,138 @@ void ReadPaymentType(const sys::CString& text, BankImportRecord* r) {
   }
 }
 
+// A text under the rule set up: cut, it notes cutCode; with characters
+// outside the rule, badCode (a code of 0 notes nothing). Gives the check.
+std::int32_t CheckRuled(sys::CString* text, std::int32_t cutCode, std::int32_t badCode) {
+  const std::int32_t check = CheckImportFieldChars(*text);
+  if (check == kImportFieldRefused && badCode != 0) NoteImportError(badCode);
+  if (check == kImportFieldCut && cutCode != 0) NoteImportError(cutCode);
+  return check;
+}
+
+// Any characters up to the limit, letters only in capitals.
+void AllowUpperOnlyImportChars(int limit) {
+  AllowAnyImportChars(limit);
+  for (int c = 'a'; c <= 'z'; ++c) RemoveCharFromSet(ImportRule.allowed, static_cast<std::uint8_t>(c));
+}
+
+// A text of field 27 to 33, 35, 36, 43 or 44 under its rule, with the codes
+// of its cut and of a bad character; it is kept either way.
+struct PaymentTextRule {
+  std::int16_t field;
+  int limit;
+  bool upperOnly;
+  std::int32_t cutCode;
+  std::int32_t badCode;
+  sys::CString PaymentTexts::*kept;  // null: checked only
+};
+
+constexpr PaymentTextRule kPaymentTextRules[] = {
+    {27, 50, true, 337, 337, nullptr},
+    {30, 25, true, 336, 337, &PaymentTexts::cardNumber},
+    {31, 50, false, 334, 335, &PaymentTexts::nameOnCard},
+    {32, 5, false, 338, 339, &PaymentTexts::expiry},
+    {33, 255, false, 340, 341, &PaymentTexts::reference},
+    {35, 255, false, 332, 333, &PaymentTexts::notes},
+    {43, 28, false, 538, 539, &PaymentTexts::billingAddress},
+    {44, 10, false, 540, 541, &PaymentTexts::postalCode},
+};
+
+// The electronic payment texts of fields 38 to 40: upper-cased, no small
+// letters, commas, tabs or line breaks, 12 characters.
+constexpr std::int32_t kElectronicTextCutCodes[] = {448, 450, 452};
+
+void TakeFirst(sys::CString* kept, const sys::CString& text) {
+  if (kept->IsEmpty()) *kept = text;
+}
+
+void ReadRuledPaymentText(const PaymentTextRule& rule, sys::CString text, PaymentTexts* p) {
+  if (rule.upperOnly) AllowUpperOnlyImportChars(rule.limit);
+  else AllowAnyImportChars(rule.limit);
+  CheckRuled(&text, rule.cutCode, rule.badCode);
+  if (rule.kept != nullptr) TakeFirst(&(p->*rule.kept), text);
+}
+
+// Field 28: digits and hyphens, exactly nine characters.
+void ReadRoutingText(sys::CString text) {
+  AllowDigitImportChars(9, false, false);
+  AddCharToSet(ImportRule.allowed, '-');
+  if (CheckRuled(&text, 391, 392) == kImportFieldOk && text.GetLength() != 9) NoteImportError(kRoutingNotNineCharacters);
+}
+
+// Field 34, upper-cased: capitals, digits, blanks and - / & * . only, 18
+// characters; a bad character is noted when the group is posted, where it
+// is known whether the payment is an electronic one.
+void ReadLodgementText(sys::CString text, PaymentTexts* p) {
+  text.MakeUpper();
+  AllowDigitImportChars(kLodgementTextLimit, false, false);
+  for (const char* c = "ABCDEFGHIJKLMNOPQRSTUVWXYZ-/&*. "; *c != 0; ++c) {
+    AddCharToSet(ImportRule.allowed, static_cast<std::uint8_t>(*c));
+  }
+  const std::int32_t check = CheckRuled(&text, kLodgementTextCut, 0);
+  if (check == kImportFieldRefused) p->lodgementTextBad = true;
+}
+
+void ReadPaymentText(std::int16_t field, sys::CString text, PaymentTexts* p) {
+  for (const PaymentTextRule& rule : kPaymentTextRules) {
+    if (rule.field == field) {
+      ReadRuledPaymentText(rule, text, p);
+      return;
+    }
+  }
+  switch (field) {
+    case 28: ReadRoutingText(text); break;
+    case 29:
+      AllowDigitImportChars(9, false, false);
+      CheckRuled(&text, 390, 390);
+      break;
+    case 34: ReadLodgementText(text, p); break;
+    case 36:
+      if (text.GetLength() > kMethodReferenceLimit) NoteImportError(kMethodReferenceCut);
+      TakeFirst(&p->methodReference, text.Left(kMethodReferenceLimit));
+      break;
+    case 38:
+    case 39:
+    case 40:
+      text.MakeUpper();
+      AllowUpperTextImportChars(12);
+      CheckRuled(&text, kElectronicTextCutCodes[field - 38], kElectronicTextCutCodes[field - 38] + 1);
+      break;
+    case 45: p->securityCodeGiven = IsImportYes(text.c_str()) ? 1 : 0; break;
+    case 46: p->entryMethod = IsImportYes(text.c_str()) ? 1 : 0; break;
+    default: break;
+  }
+}
+
+bool IsPaymentTextField(std::int16_t field) {
+  return (field >= 27 && field <= 36) || (field >= 38 && field <= 40) || (field >= 43 && field <= 46);
+}
+
+// A tax code of up to three characters, upper-cased; cut it notes 108,
+// with a bad character 109 (and is none), not found 110.
+void ReadTaxCode(sys::CString text, BankImportRecord* r) {
+  r->taxCodeGiven = true;
+  text.MakeUpper();
+  AllowAnyImportChars(kTaxCodeLimit);
+  if (CheckRuled(&text, kTaxCodeCut, kTaxCodeBad) == kImportFieldRefused) return;
+  if (FindTaxCodeByCode(text.c_str()) == 0) NoteImportError(kTaxCodeNotFound);
+}
+
+// A tax amount of field 19 to 22; one that cannot be read refuses the
+// group.
+void ReadTaxAmount(std::int16_t field, const sys::CString& text, BankImportRecord* r) {
+  AllowAmountImportChars(15, true, true);
+  sys::CString checked = text;
+  double value = 0;
+  const std::int32_t read = CheckImportFieldChars(checked) == kImportFieldOk ? ReadImportAmount(text, 2, false, &value)
+                                                                              : kImportAmountMalformed;
+  if (read == kImportAmountMalformed) {
+    NoteImportError(kBadTaxAmount);
+    return;
+  }
+  r->taxAmounts[field - 19] = read == kImportAmountNegative ? -std::fabs(value) : value;
+}
+
 void ReadField(std::int32_t kind, std::int16_t field, const sys::CString& text, BankImportRecord* r) {
   bool cut = false;
   switch (field) {
@@ -298,6 +486,15 @@ void ReadField(std::int32_t kind, std::int16_t field, const sys::CString& text, 
       r->lineMemo = CheckedText(text, kTextLimit, &cut);
       if (cut) NoteImportError(kTextCut);
       break;
+    case 18: ReadTaxCode(text, r); break;
+    case 19:
+    case 20:
+    case 21:
+    case 22: ReadTaxAmount(field, text, r); break;
+    case 24:
+    case 25:
+      if (!IsMultiCurrencyEnabled()) NoteImportError(kCurrencyWithoutMultiCurrency);
+      break;
     case 47: ReadLimitedText(text, kCardIdTextLimit, 0, 0, &r->cardIdText); break;
     case 48: ReadCardId(text, &r->card); break;
     case 49: ReadPaymentType(text, r); break;
@@ -341,11 +538,26 @@ void TakeHeaderValues(BankImportGroup& g, const BankImportRecord& r, bool firstR
 // receipt and the allocation lines of a payment.
 bool PositiveIsDebit(std::int32_t kind, bool bankLine) { return (kind == kReceiveMoneyImportKind) == bankLine; }
 
+// The tax fields 19, 20 and 22 in that order of the refusal codes.
+constexpr int kBankLineTaxFields[] = {0, 1, 3};
+
+void RefuseBankLineTax(std::int32_t kind, const BankImportRecord& r) {
+  const int side = kind == kReceiveMoneyImportKind ? 1 : 0;
+  if (r.taxCodeGiven) NoteImportError(kBankLineTaxCode[side]);
+  for (int i = 0; i < 3; ++i) {
+    if (r.taxAmounts[kBankLineTaxFields[i]] > 0) NoteImportError(kBankLineTaxAmount[side][i]);
+  }
+}
+
 // Adds the record's line to the group; the first record is the bank line.
+// A group refused by its first records is only read to its end: a later
+// record is never taken for its bank line.
 void TakeRecord(BankImportGroup& g, const BankImportRecord& r) {
   const std::int32_t k = LineCount(g.lines);
-  const bool bankLine = k == 0;
+  const bool bankLine = g.records++ == 0;
+  if (ImportStatusCode < 0) return;
   if (bankLine && r.bankAccount == 0) NoteImportError(kAccountNotFound);
+  if (bankLine) RefuseBankLineTax(g.kind, r);
   if (!bankLine && r.lineGiven && r.lineAccount == 0) NoteImportError(kAccountNotFound);
   if (!bankLine && r.amountGiven && r.lineAccount == 0) NoteImportError(kAmountWithoutAccount);
   TakeHeaderValues(g, r, bankLine);
@@ -361,6 +573,7 @@ void TakeRecord(BankImportGroup& g, const BankImportRecord& r) {
   else line.credit = value;
   if (bankLine) {
     g.bankAccount = r.bankAccount;
+    g.fromClearing = g.kind == kSpendMoneyImportKind && r.bankAccount == GetLinkedAccount(kClearingAccountRole, 0);
     if (g.kind == kReceiveMoneyImportKind) line.flagG = 1;
     else line.flagF = 1;
   }
@@ -379,6 +592,7 @@ bool ReadGroupRecord(const ImportFieldList& fields, BankImportGroup& g) {
   const bool any = ReadMatchedImportFields(fields, true, [&](std::int16_t field, const sys::CString& text) {
     if (field == 26) ReadMethod(text, g);
     else if (field == 42) ReadCategory(text, g);
+    else if (IsPaymentTextField(field)) ReadPaymentText(field, text, &g.payment);
     else ReadField(g.kind, field, text, &r);
   });
   if (ProgramFailureFlag == 0) BeginImportRecord();
@@ -415,10 +629,33 @@ bool CardHasNames(std::int32_t card, const CardNaming& naming) {
   return naming.firstName.IsEmpty() || naming.firstName == Card_GetFirstName(card);
 }
 
+// The codes of a card not named, not found or named twice: an electronic
+// payment out of the clearing account cannot go without its payee.
+std::int32_t CardNotFoundCode(bool fromClearing) { return fromClearing ? kClearingPayeeNotFound : kCardNotFound; }
+
+std::int32_t UnnamedPayeeCode() {
+  switch (ImportSettings.identificationOption) {
+    case 0: return kClearingPaymentUnnamedByName;
+    case 1: return kClearingPaymentUnnamedByCardId;
+    default: return kClearingPaymentUnnamedById;
+  }
+}
+
+// Only a vendor or an employee is paid electronically.
+bool MayBePaidElectronically(std::int32_t card) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
+  if (r == nullptr) return false;
+  const std::int16_t type = GetField<std::int16_t>(r, card::kType);
+  ReleaseRecord(kRecordTypeCard, card);
+  return type != card::kCustomer && type != card::kPersonal;
+}
+
 // The group's card: by record id, else by card ID, else by name; a card
 // that does not bear the other names given, or none found, notes 441, and
-// several of the name 542; the transaction then has no card.
-std::int32_t MatchCard(const CardNaming& naming) {
+// several of the name 542; the transaction then has no card. A payment out
+// of the clearing account refuses the group instead (-254 to -258), and
+// refuses a payee who is a customer or a personal card (-131).
+std::int32_t MatchCard(const CardNaming& naming, bool fromClearing) {
   std::int32_t card = 0;
   if (naming.id != 0) {
     card = naming.id;
@@ -433,23 +670,54 @@ std::int32_t MatchCard(const CardNaming& naming) {
       for (const std::int32_t id : CardsOfTypeNamed(kind, name, 2)) found.push_back(id);
     }
     if (found.size() > 1) {
-      NoteImportError(kSeveralCardsNamed);
+      NoteImportError(fromClearing ? kClearingPayeeAmbiguous : kSeveralCardsNamed);
       return 0;
     }
     card = found.empty() ? 0 : found[0];
   } else {
+    if (fromClearing) NoteImportError(UnnamedPayeeCode());
     return 0;
   }
-  if (card != 0 && CardHasNames(card, naming)) return card;
-  NoteImportError(kCardNotFound);
-  return 0;
+  if (card == 0 || !CardHasNames(card, naming)) {
+    NoteImportError(CardNotFoundCode(fromClearing));
+    return 0;
+  }
+  if (fromClearing && !MayBePaidElectronically(card)) NoteImportError(kPayeeNotAllowed);
+  return card;
+}
+
+// A receipt's payment details as the method's payment type keeps them:
+// type 1 its reference, types 2 and 3 the card's details with the number
+// masked; every type the notes. Nothing for a payment or without a method.
+void FillPaymentDetails(const BankImportGroup& g, PaymentDetails* out) {
+  PaymentDetailsBlock block;
+  block.method = g.method;
+  if (g.kind == kReceiveMoneyImportKind && g.method != 0) {
+    const PaymentTexts& p = g.payment;
+    const std::int32_t type = ListEntry_GetEntryKind(g.method);
+    block.notes = p.notes.c_str();
+    if (type == 1) block.methodReference = p.methodReference.c_str();
+    if (type == 2 || type == 3) {
+      block.nameOnCard = p.nameOnCard.c_str();
+      block.cardNumber = MaskNumberText(p.cardNumber.c_str(), ListEntry_GetName(g.method).c_str()).c_str();
+      block.expiry = p.expiry.Left(kExpiryLimit).c_str();
+      block.reference = p.reference.c_str();
+      block.billingAddress = p.billingAddress.c_str();
+      block.postalCode = p.postalCode.c_str();
+      block.securityCodeGiven = p.securityCodeGiven;
+      block.entryMethod = p.entryMethod;
+    }
+  }
+  PaymentDetails_FillPosting(block, out);
 }
 
 std::int32_t Post(BankImportGroup& g) {
   if (ImportStatusCode >= 0 && g.balanceCents != 0) NoteImportError(kUnbalanced);
   if (ImportStatusCode >= 0 && !g.categoryGiven && CategoryPromptEnabled(true)) NoteImportError(kCategoryRequired);
+  if (g.payment.lodgementTextBad) NoteImportError(g.fromClearing ? kLodgementTextBadKept : kLodgementTextBad);
   if (ImportStatusCode < 0 || LineCount(g.lines) == 0) return 0;
-  const std::int32_t card = MatchCard(g.card);
+  const std::int32_t card = MatchCard(g.card, g.fromClearing);
+  if (ImportStatusCode < 0) return 0;
   if (!BeginUpdate()) {
     NoteImportError(kNotPosted);
     return 0;
@@ -470,7 +738,7 @@ std::int32_t Post(BankImportGroup& g) {
     header->valueR = g.paymentType;
   }
   PaymentDetails details{};
-  details.method = g.method;
+  FillPaymentDetails(g, &details);
   if (g.method != 0) header->payment = &details;
   for (std::int32_t i = 0; i < LineCount(g.lines); ++i) g.lines[i].card = card;
   Transaction_AssignCategories(g.lines, g.category);

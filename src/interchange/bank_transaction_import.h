@@ -8,9 +8,21 @@
 //
 // Design notes
 // - Fields read: 1 and 2 bank account, 3 ID number (kind 23), 4 cheque
-//   number (kind 22), 5 date, 13 memo, 14 line account, 15 amount before
-//   tax, 16 amount after tax, 37 amount, 17 job, 41 line memo, 48 card
-//   record id; the others of the kinds' field lists are read and ignored.
+//   number (kind 22), 5 date, 6 tax-inclusive mark, 7 and 8 card name, 9
+//   to 12 payee address (kind 22), 13 memo, 14 line account, 15 amount
+//   before tax, 16 amount after tax, 37 amount, 17 job, 26 payment method,
+//   41 line memo, 42 category, 47 card ID, 48 card record id, 49 payment
+//   type. The payment texts 27 to 36, 38 to 40 and 43 to 46 are checked
+//   with their codes; a receipt keeps those its method's payment type
+//   takes (its card number masked), and no payment stores the further
+//   method texts (27 to 29) or the electronic payment texts (34, 38 to
+//   40). Without multi-currency a currency or rate (24, 25) is noted 275.
+//   The tax fields 18 to 22 are checked with their codes; the bank line
+//   takes no tax code and no positive tax amount (-200 to -208). An
+//   allocation line's tax is not posted: the money windows post none.
+// - A payment out of the electronic payments' clearing account (linked
+//   account 3) must name a payee who may be paid electronically, a vendor
+//   or an employee; otherwise the group is refused (-131, -254 to -258).
 // - Sides: for Receive Money a positive amount is a debit of the bank line
 //   and a credit of an allocation line, for Spend Money the reverse; a
 //   negative amount goes to the other side as its absolute value. The

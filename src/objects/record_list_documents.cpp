@@ -416,6 +416,7 @@ void ReconcileCase(std::int16_t n) {
 
 void BankMatchingCase(std::int16_t n) {
   AppendOpenLinesOfCard(n, settings.matchingAccount, true, settings.matchingCurrency, TodayDayNumber, true);
+  if (!settings.matchingSorted) return;
   SortBy({kFieldLineDate, kFieldLineJournal, kFieldLineReference, kFieldLine3687}, kRecordTypeJournal);
 }
 

@@ -60,6 +60,8 @@ struct DocumentListSettings {
   // Bank-statement matching window.
   std::int32_t matchingAccount = 0;
   std::int32_t matchingCurrency = 0;
+  // Off for the automatic match, which weighs the candidates in any order.
+  bool matchingSorted = true;
   // Price-change window's card (82, 83); job-allocation window's job (84, 85).
   std::int32_t priceChangeCard = 0;
   std::int32_t allocationJob = 0;

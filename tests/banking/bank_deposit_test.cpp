@@ -166,6 +166,31 @@ TEST_F(BankDepositTest, AReversalCreditsTheBankAndEveryReversedAmountWaitsAgain)
   EXPECT_EQ(LineField<std::int32_t>(lines[1], journal::kLinkedLine), 0);
 }
 
+TEST_F(BankDepositTest, AReversedDepositIsNeitherReversedNorErasedAgain) {
+  PostLine(undeposited_, Day(2025, 5, 1), 100);
+  const std::int32_t first = DepositAll();
+  ASSERT_NE(first, 0);
+  SetChangeable(false);
+  DepositRequest request{bank_, undeposited_, Day(2025, 12, 31), false, "", "Reversal"};
+  ASSERT_TRUE(BeginUpdate());
+  ASSERT_NE(Deposit_RecordReversal(request, first), 0);
+  EndUpdate();
+  EXPECT_TRUE(Deposit_IsReversed(TransactionLineIds(first).back()));
+  DepositRequest twice{bank_, undeposited_, Day(2025, 12, 31), false, "", "Reversal"};
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(Deposit_RecordReversal(twice, first), 0) << "a second reversal would credit the bank twice";
+  EndUpdate();
+  EXPECT_DOUBLE_EQ(Balance(bank_), 0);
+  EXPECT_DOUBLE_EQ(Balance(undeposited_), 100);
+  EXPECT_EQ(Waiting().size(), 1u);
+  SetChangeable(true);
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_FALSE(Deposit_Erase(first)) << "erasing it would leave its reversal waiting beside its receipts";
+  EndUpdate();
+  EXPECT_NE(GetTransactionFirstLine(first), 0);
+  EXPECT_DOUBLE_EQ(Balance(bank_), 0);
+}
+
 TEST_F(BankDepositTest, DepositingAReceiptDebitsTheBankCreditsUndepositedFundsAndMarksIt) {
   const std::int32_t receipt = PostLine(undeposited_, Day(2025, 5, 1), 100);
   ASSERT_EQ(Waiting(), std::vector<std::int32_t>{receipt});

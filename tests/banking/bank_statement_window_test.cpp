@@ -5,21 +5,28 @@
 // gone from the statement.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "bank_window_fixture.h"
+#include "banking/bank_register_window.h"
 #include "banking/bank_statement_window.h"
 #include "banking/match_transaction_window.h"
 #include "banking/receive_money_window.h"
 #include "banking/reconciliation.h"
 #include "banking/spend_money_window.h"
 #include "banking/statement_session.h"
+#include "data/file_spec.h"
+#include "win/headless.h"
+#include "win/input.h"
 
 namespace bankingtest {
 namespace {
 
 void RegisterStatementClasses() {
   RegisterBankStatementClass();
+  RegisterBankRegisterClass();
   RegisterMatchTransactionClass();
   RegisterSpendMoneyClass();
   RegisterReceiveMoneyClass();
@@ -61,12 +68,48 @@ class BankStatementWindowTest : public BankWindowTest {
     ReleaseRecord(kRecordTypeJournal, line);
     return status;
   }
+  // The answer typed into the next open-file dialog.
+  static void ChooseFile(const std::string& path) {
+    win::headless::InjectKey(win::VK_CONTROL, true);
+    win::headless::PressKey('A');
+    win::headless::InjectKey(win::VK_CONTROL, false);
+    win::headless::TypeText(path);
+    win::headless::PressKey(win::VK_RETURN);
+  }
   MatchTransactionWindow* Match() {
     ClickButton(kStatementMatchButton);
     CurrentWindow = FindWindowSlot(kMatchTransactionKind);
     return dynamic_cast<MatchTransactionWindow*>(GetKindController(kMatchTransactionKind));
   }
 };
+
+// The bank register's Import Statement runs the import of the Reconcile
+// Accounts window: the line a statement line names is cleared, the line
+// left goes to the statement window, and another import waits until that
+// window's lines are matched.
+TEST_F(BankStatementWindowTest, TheRegistersImportClearsWhatItCanAndLeavesTheRestToTheStatementWindow) {
+  const std::int32_t check = PostBankLine(Day(2025, 6, 1), -45, "1001");
+  const std::string path = testing::TempDir() + "register_statement.qif";
+  InstallFileSpecDialogHooks();  // as the program does when it starts
+  std::ofstream(path) << "!Type:Bank\nD06/03/2025\nT-45.00\nN1001\n^\nD06/04/2025\nT-12.50\nPBank fee\n^\n";
+  PostRegistryCommand(kBankRegisterKind, 0);
+  Settle();
+  CurrentWindow = FindWindowSlot(kBankRegisterKind);
+  ASSERT_GE(CurrentWindow, 0);
+  win::HWND import = FindChildWindowById(kRegisterImportButton, CurrentWindow);
+  ASSERT_NE(import, nullptr);
+  ChooseFile(path);
+  ClickControl(import);
+  Settle();
+  EXPECT_EQ(Status(check), kLineCleared);
+  ASSERT_EQ(ShownStatementSession().lines.size(), 1u);
+  EXPECT_EQ(ShownStatementSession().lines[0].amount, -12.5);
+  EXPECT_GE(FindWindowSlot(kBankStatementKind), 0) << "the line left is matched in the statement window";
+  Alerts().clear();
+  EXPECT_FALSE(BankStatement_ImportForAccount(bank_));
+  EXPECT_EQ(Alerts().size(), 1u) << "the statement window comes to the front with its lines";
+  EXPECT_EQ(ShownStatementSession().lines.size(), 1u);
+}
 
 TEST_F(BankStatementWindowTest, ALineMatchedByHandClearsThePreselectedCandidate) {
   const std::int32_t first = PostBankLine(Day(2025, 6, 1), 50, "1111");

@@ -8,11 +8,19 @@
 #include <string>
 
 #include "bank_window_fixture.h"
+#include "ledger/bank_charges.h"
+#include "ledger/find_transactions_window.h"
+#include "ledger/transaction_journal_list.h"
+#include "ledger/transaction_journal_window.h"
+#include "ledger/transaction_search.h"
+#include "objects/restricted_kinds.h"
+#include "windows/procedure_registry.h"
 #include "banking/bank_deposit.h"
 #include "banking/prepare_bank_deposit_window.h"
 #include "core/failure.h"
 #include "data/preferences.h"
 #include "ledger/general_journal_recap.h"
+#include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_lists.h"
@@ -23,9 +31,36 @@ namespace {
 
 constexpr std::int32_t kUndepositedFundsRole = 4;
 
+using Opened = std::vector<std::pair<std::int32_t, std::int32_t>>;
+Opened& OpenedWindows() {
+  static Opened opened;
+  return opened;
+}
+
+// The deposit window, and the windows it opens only noted: a journal
+// entry (the receipts' kind here), the Transaction Journal, Find
+// Transactions and Bank Charges.
+void RegisterDepositClasses() {
+  RegisterPrepareBankDepositClass();
+  RegisterKindProc(1, 19, [](std::int32_t n) { OpenedWindows().emplace_back(19, n); });
+  RegisterKindProc(12, kTransactionJournalKind,
+                   [](std::int32_t n) { OpenedWindows().emplace_back(kTransactionJournalKind, n); });
+  RegisterKindProc(16, kTransactionJournalKind,
+                   [](std::int32_t n) { OpenedWindows().emplace_back(kTransactionJournalKind, n); });
+  RegisterKindProc(1, kFindTransactionsKind,
+                   [](std::int32_t n) { OpenedWindows().emplace_back(kFindTransactionsKind, n); });
+  RegisterKindProc(12, kBankChargesKind, [](std::int32_t n) { OpenedWindows().emplace_back(kBankChargesKind, n); });
+  RegisterKindProc(16, kBankChargesKind, [](std::int32_t n) { OpenedWindows().emplace_back(kBankChargesKind, n); });
+}
+
 class PrepareBankDepositWindowTest : public BankWindowTest {
  protected:
-  PrepareBankDepositWindowTest() : BankWindowTest(kDepositKind, RegisterPrepareBankDepositClass) {}
+  PrepareBankDepositWindowTest() : BankWindowTest(kDepositKind, RegisterDepositClasses) {}
+  void TearDown() override {
+    BankWindowTest::TearDown();
+    OpenedWindows().clear();
+    ClearRestrictedKinds();
+  }
   void SetUp() override {
     BankWindowTest::SetUp();
     ASSERT_TRUE(BeginUpdate());
@@ -196,8 +231,120 @@ TEST_F(PrepareBankDepositWindowTest, ARecordedDepositIsErasedOrReversedFromTheEd
     EXPECT_NEAR(Field<double>(bank_, account::kBalance), bank - 140.25, 0.001) << c.name;
     Settle();
     EXPECT_LT(FindWindowSlot(kDepositKind), 0) << "opened for the deposit, the window closes: " << c.name;
+    if (!c.changeable) {
+      w = Open(first);
+      ASSERT_NE(w, nullptr);
+      Alerts().clear();
+      EXPECT_FALSE(w->EditCommand()) << "a reversed deposit is not reversed again";
+      EXPECT_EQ(w->Mode(), kDepositFixed);
+      EXPECT_EQ(Alerts().size(), 1u);
+      ClickButton(kDepositRecordButton);
+      EXPECT_NEAR(Field<double>(bank_, account::kBalance), bank - 140.25, 0.001);
+    }
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
   }
+}
+
+// The buttons and the zoom column open the windows around a deposit: the
+// receipts' journal, the deposit account's transactions, a receipt's own
+// transaction, and bank charges against undeposited funds on the deposit's
+// date.
+TEST_F(PrepareBankDepositWindowTest, TheButtonsAndZoomArrowsOpenTheWindowsAroundTheDeposit) {
+  const std::int32_t receipt = PostLine(undeposited_, Day(2025, 5, 1), 100);
+  PrepareBankDepositWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(RecordListCount(kDepositList), 1);
+  Focus();
+  w->SelectRow(0, true);
+  const std::int32_t receiptFirst = GetTransactionFirstLine(receipt);
+  TransactionJournal.requestedTab = 0;
+  FindCriteria.requestedType = 3;
+  for (const std::int32_t button : {kDepositJournalButton, kDepositFindButton, kDepositOpenReceiptButton}) {
+    ClickButton(button);
+  }
+  Focus();
+  w->OnFieldHit(FindFieldIndexById(GridRowFirstCellId(0, CurrentWindow) + PrepareBankDepositWindow::kZoomColumn,
+                                   CurrentWindow));
+  Settle();
+  ClickButton(kDepositBankChargesButton);
+  EXPECT_EQ(OpenedWindows(), (Opened{{kTransactionJournalKind, 0},
+                                     {kFindTransactionsKind, bank_},
+                                     {19, receiptFirst},
+                                     {19, receiptFirst},
+                                     {kBankChargesKind, 0}}));
+  EXPECT_EQ(TransactionJournal.requestedTab, 4) << "the journal opens on its receipts";
+  EXPECT_EQ(FindCriteria.requestedType, kFindAccount);
+  EXPECT_EQ(BankCharges().sourceKind, 0) << "the opener is taken when the window opens";
+}
+
+// Picture 650 shows while some receipts are hidden from the user; after
+// others' changes a new undeposited-funds account is taken and a deposit
+// account that can no longer take deposits closes the window; a shown
+// deposit that may still be changed but has a reconciled line says so.
+TEST_F(PrepareBankDepositWindowTest, TheWindowFollowsRestrictionsAndChangedAccounts) {
+  PostLine(undeposited_, Day(2025, 5, 1), 100);
+  PrepareBankDepositWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->HidesRestrictedReceipts());
+  SetKindRestricted(23, true);
+  EXPECT_TRUE(w->HidesRestrictedReceipts());
+  SetKindRestricted(23, false);
+
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t other = Make(0, 1310, false);
+  SetCompanyLinkedAccount(kUndepositedFundsRole, other);
+  EndUpdate();
+  PostLine(other, Day(2025, 5, 2), 7);
+  PostLine(other, Day(2025, 5, 3), 8);
+  Alerts().clear();
+  Focus();
+  w->OnRefresh();
+  EXPECT_EQ(RecordListCount(kDepositList), 2) << "the new account's receipts";
+  EXPECT_EQ(Alerts().size(), 1u);
+
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, bank_, account::kSize);
+  PutField<std::int16_t>(r, account::kBanking, 0);
+  ReleaseRecord(kRecordTypeAccount, bank_);
+  EndUpdate();
+  Focus();
+  w->OnRefresh();
+  Settle();
+  EXPECT_LT(FindWindowSlot(kDepositKind), 0) << "no longer a bank account";
+  ASSERT_TRUE(BeginUpdate());
+  r = UseRecordAtLeast(kRecordTypeAccount, bank_, account::kSize);
+  PutField<std::int16_t>(r, account::kBanking, 1);
+  ReleaseRecord(kRecordTypeAccount, bank_);
+  EndUpdate();
+
+  const std::int32_t first = Deposit({PostLine(other, Day(2025, 5, 4), 5)});
+  ASSERT_NE(first, 0);
+  ASSERT_TRUE(BeginUpdate());
+  r = UseRecordAtLeast(kRecordTypeJournal, first, journal::kSize);
+  PutField<std::int16_t>(r, journal::kReconciliation, 2);
+  ReleaseRecord(kRecordTypeJournal, first);
+  SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+  EndUpdate();
+  Alerts().clear();
+  w = Open(first);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Alerts(), std::vector<std::int16_t>{323}) << "a reconciled line is named when the deposit is shown";
+}
+
+// With accounts shown by name the account field shows the name, and the
+// name beside it, shown with the number otherwise, is left empty.
+TEST_F(PrepareBankDepositWindowTest, AccountsShownByNameTakeTheAccountField) {
+  const std::string name = Account_GetName(bank_).c_str();
+  ASSERT_FALSE(name.empty());
+  PrepareBankDepositWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Shown(w, kDepositAccountField), Number(bank_));
+  EXPECT_EQ(Shown(w, 10), name);
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  EndUpdate();
+  EXPECT_EQ(Shown(w, kDepositAccountField), name);
+  EXPECT_EQ(Shown(w, 10), "");
 }
 
 }  // namespace

@@ -4,21 +4,29 @@
 // record id too large for any card refused rather than wrapped round, and
 // a header account refused on either side; the card matched by record id,
 // card ID or name; a payment's payee address and payment type, the
-// payment method, the category and the tax-inclusive mark.
+// payment method, the category and the tax-inclusive mark; a receipt's
+// payment details by its method's payment type, the payment texts' codes,
+// the payee an electronic payment needs, and no tax on the bank line.
 #include "interchange/bank_transaction_import.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "cards/card_creation.h"
 #include "data/preferences.h"
 #include "data/text_records.h"
+#include "interchange/import_run.h"
 #include "interchange/journal_import_fixture.h"
 #include "ledger/category_object.h"
 #include "objects/change_rules.h"
 #include "objects/document_numbers.h"
+#include "objects/display_names.h"
+#include "objects/linked_accounts.h"
+#include "trade/card_payment.h"
 #include "trade/info_list_entries.h"
 
 namespace {
@@ -252,6 +260,215 @@ TEST_F(BankTransactionHeaderImportTest, AddressPaymentTypeMethodAndCategoryGoWit
   Run(Payment(",,,,,,,,,"));
   EXPECT_EQ(Posted().size(), before) << "a category is required" << Log();
   EXPECT_NE(Log().find("-171,"), std::string::npos) << Log();
+}
+
+}  // namespace
+
+namespace {
+
+// Receipts and payments with the payment text fields: each record gives
+// the fields named, the others empty.
+class BankTransactionPaymentTextImportTest : public BankTransactionImportTest {
+ protected:
+  static constexpr std::int16_t kFields[] = {1,  5,  3,  4,  37, 14, 26, 7,  24, 27, 28, 29, 30, 31, 32,
+                                             33, 34, 35, 36, 38, 39, 40, 43, 44, 45, 46, 18, 19, 20, 21, 22};
+  void Use(std::int32_t kind) {
+    std::vector<std::int16_t> columns(49, 0);
+    for (std::size_t c = 0; c < std::size(kFields); ++c) {
+      columns[static_cast<std::size_t>(kFields[c] - 1)] = static_cast<std::int16_t>(c + 1);
+    }
+    MatchColumns(kind, columns);
+  }
+  static std::string Record(const std::map<std::int16_t, std::string>& values) {
+    std::string record;
+    for (std::size_t c = 0; c < std::size(kFields); ++c) {
+      if (c > 0) record += ',';
+      const auto found = values.find(kFields[c]);
+      if (found != values.end()) record += found->second;
+    }
+    return record + "\n";
+  }
+  // A group of 10 out of or into the bank account, numbered, with the
+  // header fields given, and its line to rent or sales.
+  std::string Group(std::int32_t kind, std::int32_t bank, std::map<std::int16_t, std::string> header,
+                    std::map<std::int16_t, std::string> allocation = {}) {
+    header[1] = Account_GetNumberText(bank, true).c_str();
+    header[5] = "3/15/2025";
+    header[kind == kReceiveMoneyImportKind ? 3 : 4] = std::to_string(++numbers_);
+    header[37] = "10";
+    allocation[14] = kind == kReceiveMoneyImportKind ? "4-1000" : "6-1000";
+    allocation[37] = "10";
+    return Record(header) + Record(allocation) + "\n";
+  }
+  std::int32_t NewMethod(const char* name, std::int16_t type) {
+    const InfoListMember* methods = InfoListMemberOfTab(kInfoTabPayment);
+    EXPECT_NE(methods, nullptr);
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t method = InfoListEntry_Create(*methods, name, type);
+    EndUpdate();
+    return method;
+  }
+  int numbers_ = 200;
+};
+
+TEST_F(BankTransactionPaymentTextImportTest, AReceiptKeepsTheDetailsItsMethodsPaymentTypeTakes) {
+  NewMethod("Check", 1);
+  NewMethod("Visa", 2);
+  Use(kReceiveMoneyImportKind);
+  Run(Group(kReceiveMoneyImportKind, bank_, {{26, "Check"}, {36, "CHK 55"}, {35, "At the counter"}, {31, "ANN SMITH"}}) +
+      Group(kReceiveMoneyImportKind, bank_,
+            {{26, "Visa"}, {30, "4111111111111111"}, {31, "ANN SMITH"}, {32, "12/27"}, {33, "AUTH9"},
+             {43, "1 Main St"}, {44, "12345"}, {45, "y"}, {46, "N"}, {35, "Phoned in"}, {36, "R-1"}}));
+  const std::vector<PostedEntry> entries = Posted();
+  ASSERT_EQ(entries.size(), 2u) << Log();
+  PaymentDetailsBlock check;
+  PaymentDetails_LoadFromLine(entries[0].firstLine, &check);
+  EXPECT_EQ(check.methodReference, "CHK 55");
+  EXPECT_EQ(check.notes, "At the counter");
+  EXPECT_EQ(check.nameOnCard, "") << "a check keeps no card";
+  PaymentDetailsBlock card;
+  PaymentDetails_LoadFromLine(entries[1].firstLine, &card);
+  EXPECT_EQ(card.cardNumber.find("4111111111111111"), std::string::npos) << "the number is stored masked";
+  EXPECT_EQ(card.cardNumber.substr(card.cardNumber.size() - 4), "1111");
+  EXPECT_EQ(card.nameOnCard, "ANN SMITH");
+  EXPECT_EQ(card.expiry, "12/27");
+  EXPECT_EQ(card.reference, "AUTH9");
+  EXPECT_EQ(card.billingAddress, "1 Main St");
+  EXPECT_EQ(card.postalCode, "12345");
+  EXPECT_EQ(card.securityCodeGiven, 1);
+  EXPECT_EQ(card.entryMethod, 0);
+  EXPECT_EQ(card.notes, "Phoned in");
+  EXPECT_EQ(card.methodReference, "") << "a card payment keeps no method reference";
+}
+
+// One field of a group out of its rule: the group is imported with the
+// field's warning.
+TEST_F(BankTransactionPaymentTextImportTest, EachPaymentTextOutOfItsRuleIsNoted) {
+  struct Case {
+    std::int32_t kind;
+    std::int16_t field;
+    std::string text;
+    const char* code;
+  };
+  const std::string x51(51, 'X');
+  const Case cases[] = {
+      {kReceiveMoneyImportKind, 27, "Bank of the West", "337,"},
+      {kReceiveMoneyImportKind, 28, "12345", "392,"},
+      {kReceiveMoneyImportKind, 28, "1234567890", "391,"},
+      {kReceiveMoneyImportKind, 28, "12345678A", "392,"},
+      {kReceiveMoneyImportKind, 29, "1234567890", "390,"},
+      {kReceiveMoneyImportKind, 30, "4111 x", "337,"},
+      {kReceiveMoneyImportKind, 31, x51, "334,"},
+      {kReceiveMoneyImportKind, 32, "12/2027", "338,"},
+      {kReceiveMoneyImportKind, 33, std::string(256, 'R'), "340,"},
+      {kReceiveMoneyImportKind, 35, std::string(256, 'N'), "332,"},
+      {kReceiveMoneyImportKind, 36, std::string(26, 'M'), "394,"},
+      {kReceiveMoneyImportKind, 43, std::string(29, 'A'), "538,"},
+      {kReceiveMoneyImportKind, 44, "12345-67890", "540,"},
+      {kSpendMoneyImportKind, 34, std::string(19, 'L'), "406,"},
+      {kSpendMoneyImportKind, 34, "RENT #4", "407,"},
+      {kSpendMoneyImportKind, 38, std::string(13, 'e'), "448,"},
+      {kSpendMoneyImportKind, 40, std::string(13, 'E'), "452,"},
+      {kSpendMoneyImportKind, 24, "USD", "275,"},
+  };
+  // One file of each kind, a group for each case.
+  for (const std::int32_t kind : {kReceiveMoneyImportKind, kSpendMoneyImportKind}) {
+    Use(kind);
+    std::string file;
+    std::size_t groups = 0;
+    for (const Case& c : cases) {
+      if (c.kind != kind) continue;
+      file += Group(c.kind, bank_, {{c.field, c.text}});
+      ++groups;
+    }
+    const std::size_t before = Posted().size();
+    Run(file);
+    EXPECT_EQ(Posted().size(), before + groups) << Log();
+    for (const Case& c : cases) {
+      if (c.kind == kind) EXPECT_NE(Log().find(c.code), std::string::npos) << c.field << " " << c.text << Log();
+    }
+  }
+}
+
+// A payment out of the electronic payments' clearing account names a
+// payee who may be paid electronically, or it is refused.
+TEST_F(BankTransactionPaymentTextImportTest, AClearingAccountPaymentNeedsAPayeeWhoMayBePaidElectronically) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t clearing = Make(0, 1180, false);
+  SetCompanyLinkedAccount(3, clearing);
+  std::int32_t vendor = 0;
+  std::int32_t customer = 0;
+  std::int32_t twin = 0;
+  CreateCard(&vendor, 2, "Summit Paper", "V9", false, false, false);
+  CreateCard(&customer, 1, "Acme Stores", "C9", false, false, false);
+  CreateCard(&twin, 1, "Twin Co", "C8", false, false, false);
+  CreateCard(&twin, 2, "Twin Co", "V8", false, false, false);
+  EndUpdate();
+  struct Case {
+    std::int32_t bank;
+    const char* name;
+    std::int32_t option;  // how cards are identified when the file names none
+    std::int32_t card;    // -1: refused
+    const char* code;
+  };
+  const Case cases[] = {
+      {clearing, "Summit Paper", 0, vendor, nullptr},
+      {clearing, "", 0, -1, "-254,"},
+      {clearing, "", 1, -1, "-255,"},
+      {clearing, "", 2, -1, "-256,"},
+      {clearing, "Nobody", 0, -1, "-257,"},
+      {clearing, "Twin Co", 0, -1, "-258,"},
+      {clearing, "Acme Stores", 0, -1, "-131,"},
+      {bank_, "Acme Stores", 0, customer, nullptr},
+      {bank_, "", 0, 0, nullptr},
+      {bank_, "Twin Co", 0, 0, "542,"},
+  };
+  Use(kSpendMoneyImportKind);
+  for (const Case& c : cases) {
+    ImportSettings.identificationOption = c.option;
+    const std::size_t before = Posted().size();
+    Run(Group(kSpendMoneyImportKind, c.bank, {{7, c.name}}));
+    const std::vector<PostedEntry> entries = Posted();
+    ASSERT_EQ(entries.size(), before + (c.card >= 0 ? 1 : 0)) << c.name << " " << c.option << Log();
+    if (c.card >= 0) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, entries.back().firstLine, journal::kSize);
+      EXPECT_EQ(GetField<std::int32_t>(r, journal::kCard), c.card) << c.name;
+      ReleaseRecord(kRecordTypeJournal, entries.back().firstLine);
+    }
+    if (c.code != nullptr) EXPECT_NE(Log().find(c.code), std::string::npos) << c.name << " " << c.option << Log();
+  }
+  ImportSettings.identificationOption = 0;
+  Run(Group(kSpendMoneyImportKind, clearing, {{7, "Summit Paper"}, {34, "RENT #4"}}));
+  EXPECT_NE(Log().find("408,"), std::string::npos) << "the electronic payment's text is kept" << Log();
+}
+
+// The bank line takes no tax: a tax code or a positive tax amount on it
+// refuses the group; an allocation line's code out of its rule is noted.
+TEST_F(BankTransactionPaymentTextImportTest, TheBankLineTakesNoTax) {
+  struct Case {
+    std::int32_t kind;
+    bool bankLine;
+    std::int16_t field;
+    const char* text;
+    const char* code;
+  };
+  const Case cases[] = {
+      {kSpendMoneyImportKind, true, 18, "GST", "-200,"},   {kReceiveMoneyImportKind, true, 18, "GST", "-205,"},
+      {kSpendMoneyImportKind, true, 19, "1.50", "-201,"},  {kSpendMoneyImportKind, true, 20, "1.50", "-202,"},
+      {kSpendMoneyImportKind, true, 22, "1.50", "-203,"},  {kReceiveMoneyImportKind, true, 19, "1.50", "-206,"},
+      {kReceiveMoneyImportKind, true, 20, "1.50", "-207,"}, {kReceiveMoneyImportKind, true, 22, "1.50", "-208,"},
+      {kSpendMoneyImportKind, false, 21, "1.5x", "-29,"},  {kSpendMoneyImportKind, false, 18, "ZZZ", "110,"},
+      {kSpendMoneyImportKind, false, 18, "ABCD", "108,"},
+  };
+  for (const Case& c : cases) {
+    Use(c.kind);
+    const std::size_t before = Posted().size();
+    const std::map<std::int16_t, std::string> field{{c.field, c.text}};
+    Run(c.bankLine ? Group(c.kind, bank_, field) : Group(c.kind, bank_, {}, field));
+    const bool refused = c.code[0] == '-';
+    EXPECT_EQ(Posted().size(), before + (refused ? 0 : 1)) << c.field << " " << c.text << Log();
+    EXPECT_NE(Log().find(c.code), std::string::npos) << c.field << " " << c.text << Log();
+  }
 }
 
 }  // namespace

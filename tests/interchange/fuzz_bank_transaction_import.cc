@@ -1,10 +1,14 @@
 // Fuzz target of the spend and receive money import's rows: bit 0 of the
-// first byte picks Spend Money or Receive Money, the rest is a comma file
-// whose columns are the bank account, date, ID or check number, memo, line
+// first byte picks Spend Money or Receive Money, bits 1 and 2 how a card
+// is identified when a row names none, the rest is a comma file whose
+// columns are the bank account, date, ID or check number, memo, line
 // account, amount, card record id, amounts before and after tax, job, line
 // memo, the tax-inclusive mark, card name, first name, card ID, the first
-// address line, payment type, payment method and category. The file is imported into a company file of fiscal year 2025
-// with a bank, an income and an expense account. Every transaction it
+// address line, payment type, payment method, category, currency and rate,
+// and the payment texts (fields 27 to 36, 38 to 40, 43 to 46). The file is
+// imported into a company file of fiscal year 2025 with a bank, an income
+// and an expense account and the electronic payments' clearing account
+// 1-1180. Every transaction it
 // posts must balance to the cent, with amounts finite, positive and in
 // cents, on detail accounts, and an ID number within its 8 characters; no
 // more transactions than the file has bytes. An internal error ends the
@@ -29,21 +33,29 @@
 #include "interchange/import_run.h"
 #include "interchange/record_importers.h"
 #include "ledger/account_tree.h"
+#include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 
 namespace {
 
 // The field each column of the file feeds, in column order; 0 stands for
 // the kind's number field (3 or 4).
-constexpr std::int16_t kColumnFields[] = {1, 5, 0, 13, 14, 37, 48, 15, 16, 17, 41, 6, 7, 8, 47, 9, 49, 26, 42};
+constexpr std::int16_t kColumnFields[] = {1,  5,  0,  13, 14, 37, 48, 15, 16, 17, 41, 6,  7,  8,  47, 9,  49,
+                                          26, 42, 24, 25, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 38, 39, 40,
+                                          43, 44, 45, 46};
+constexpr std::int32_t kClearingAccountRole = 3;
 
-// The top headers and the accounts 1-1100, 4-1000 and 6-1000.
+// The top headers and the accounts 1-1100, 4-1000, 6-1000 and the
+// clearing account 1-1180.
 void MakeChart() {
   if (!BeginUpdate()) __builtin_trap();
   fuzzcompany::MakeTopHeaders();
   for (const auto& [classification, number] : {std::pair{0, 1100}, std::pair{3, 1000}, std::pair{5, 1000}}) {
     if (fuzzcompany::MakeDetailAccount(static_cast<std::int16_t>(classification), number) == 0) __builtin_trap();
   }
+  const std::int32_t clearing = fuzzcompany::MakeDetailAccount(0, 1180);
+  if (clearing == 0) __builtin_trap();
+  SetCompanyLinkedAccount(kClearingAccountRole, clearing);
   EndUpdate();
   RegisterRecordImporters();
   TodayDayNumber = DayNumberOf(2025, 6, 15);
@@ -117,6 +129,7 @@ void ImportRows(const std::uint8_t* data, std::size_t size) {
   ImportSettings.quiet = true;
   ImportSettings.unattended = true;
   ImportSettings.importKind = kind;
+  ImportSettings.identificationOption = (data[0] >> 1) & 3;
   MatchColumns(kind);
   if (OpenImportFile(FilePath().c_str(), kImportComma) != kImportFileOpened) return;
   ImportSettings.delimiterType = kImportComma;
