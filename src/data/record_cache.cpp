@@ -1,7 +1,6 @@
 #include "data/record_cache.h"
 
-#include <algorithm>
-#include <cstring>
+#include <unordered_map>
 
 #include "core/fatal.h"
 #include "core/memory.h"
@@ -15,27 +14,38 @@ namespace {
 
 bool recordCacheMode = false;
 
+// Each type's entry index by record id.
+std::unordered_map<std::int32_t, std::int32_t> entryIndexes[48];
+
+std::int16_t TypeOfSlot(const RecordCacheSlot& slot) { return static_cast<std::int16_t>(&slot - RecordCaches); }
+
+// The last entry takes the removed one's place.
 void RemoveEntry(RecordCacheSlot& slot, std::int32_t index) {
+  std::unordered_map<std::int32_t, std::int32_t>& ids = entryIndexes[TypeOfSlot(slot)];
   DisposeHandle(slot.entries[index].copy);
-  std::memmove(&slot.entries[index], &slot.entries[index + 1],
-               sizeof(RecordCacheEntry) * static_cast<size_t>(slot.count - index - 1));
+  ids.erase(slot.entries[index].id);
   --slot.count;
+  if (index != slot.count) {
+    slot.entries[index] = slot.entries[slot.count];
+    ids[slot.entries[index].id] = index;
+  }
 }
 
-void InsertEntry(RecordCacheSlot& slot, std::int32_t index, const RecordCacheEntry& entry) {
+void AppendEntry(RecordCacheSlot& slot, const RecordCacheEntry& entry) {
   if (slot.count == slot.capacity) {
-    slot.capacity += kRecordCacheGrowth;
+    // Doubling keeps the copying of a growing table linear in its entries.
+    slot.capacity = slot.capacity < kRecordCacheGrowth ? kRecordCacheGrowth : slot.capacity * 2;
     SetHandleSize(&slot.entries, static_cast<std::int32_t>(sizeof(RecordCacheEntry)) * slot.capacity);
   }
-  std::memmove(&slot.entries[index + 1], &slot.entries[index],
-               sizeof(RecordCacheEntry) * static_cast<size_t>(slot.count - index));
-  slot.entries[index] = entry;
+  entryIndexes[TypeOfSlot(slot)][entry.id] = slot.count;
+  slot.entries[slot.count] = entry;
   ++slot.count;
 }
 
 void FreeSlot(RecordCacheSlot& slot) {
   for (std::int32_t i = 0; i < slot.count; ++i) DisposeHandle(slot.entries[i].copy);
   DisposeAndClear(&slot.entries);
+  entryIndexes[TypeOfSlot(slot)].clear();
   slot.count = 0;
   slot.capacity = 0;
   slot.busy = 0;
@@ -53,29 +63,10 @@ void FlushRecordCache() {
 }
 
 bool RecordCache_Find(std::int16_t recordType, std::int32_t id, std::int32_t* index) {
-  const RecordCacheSlot& slot = RecordCaches[recordType];
-  std::int32_t upper = std::min(slot.count, id) - 1;
-  *index = 0;
-  if (upper < 0) return false;
-  std::int32_t lower = std::clamp(upper - slot.entries[upper].id + id, 0, upper);
-  std::int32_t candidate = lower;
-  while (lower <= upper) {
-    std::int32_t mid = (lower + upper) / 2;
-    std::int32_t midId = slot.entries[mid].id;
-    if (midId == id) {
-      *index = mid;
-      return true;
-    }
-    if (midId > id) {
-      upper = mid - 1;
-      candidate = mid;
-    } else {
-      lower = mid + 1;
-      candidate = mid + 1;
-    }
-  }
-  *index = candidate;
-  return false;
+  const std::unordered_map<std::int32_t, std::int32_t>& ids = entryIndexes[recordType];
+  const auto found = ids.find(id);
+  *index = found != ids.end() ? found->second : RecordCaches[recordType].count;
+  return found != ids.end();
 }
 
 std::uint8_t* RecordCache_Use(std::int16_t recordType, std::int32_t id) {
@@ -114,7 +105,7 @@ std::uint8_t* RecordCache_Add(std::int16_t recordType, const std::uint8_t* engin
     if (found) {
       slot.entries[index].copy = copy;
     } else {
-      InsertEntry(slot, index, {id, copy, 1});
+      AppendEntry(slot, {id, copy, 1});
     }
   }
   if (!DMReleaseRecord(CompanyFile.db, recordType, id)) EngineFailure(1295, kOpReleaseRecord);

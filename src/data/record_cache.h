@@ -1,10 +1,12 @@
 // The record cache: during report runs, form printing and record copying,
 // used records are kept as program-owned copies in one cache per record
-// type, sorted by id, so that using a record again does not go back to the
-// engine. No record stays locked in the engine in this mode.
+// type, found by id through a hashed index, so that using a record again
+// does not go back to the engine. No record stays locked in the engine in
+// this mode.
 //
 // Design notes
-//  1. Entries of a type are sorted by ascending id, ids distinct and positive.
+//  1. Entries of a type are kept in the order they came, ids distinct and
+//     positive; taking one out moves the last entry into its place.
 //  2. An entry's copy may be missing (freed by the memory purge); a later use
 //     reloads it from the engine.
 //  3. The busy byte of a type is set only while an operation on its cache
@@ -19,6 +21,7 @@ struct RecordCacheEntry {
   std::int16_t useCount;
 };
 
+// A table starts with room for this many entries and doubles when full.
 constexpr std::int32_t kRecordCacheGrowth = 100;
 
 struct RecordCacheSlot {
@@ -36,7 +39,8 @@ bool IsRecordCacheMode();
 // Switches the mode off and frees every cache; nothing when the mode is off.
 void FlushRecordCache();
 
-// Binary search: the entry's index and true, or the insertion index and false.
+// The entry's index and true, or the index a new entry takes (the count)
+// and false.
 bool RecordCache_Find(std::int16_t recordType, std::int32_t id, std::int32_t* index);
 // Takes the engine's used record into the cache, releases it in the engine
 // and gives the cached copy.

@@ -1,6 +1,7 @@
 // The record list tables and the value-array primitives they share.
 #include "objects/record_lists.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 
@@ -52,11 +53,13 @@ void FreeIntArray(IntArray& array) {
 std::int32_t InsertIntoIntArray(IntArray& array, std::int32_t value, std::int32_t position) {
   if (position < 0 || position > array.count) return array.count;
   if (array.count >= array.capacity) {
-    if (array.capacity > kMaxIntArrayCapacity - kIntArrayGrowth) {
+    if (array.capacity >= kMaxIntArrayCapacity) {
       SetListIncompleteFlag(true);
       return array.count;
     }
-    ResizeArrayBlock(array, array.capacity + kIntArrayGrowth);
+    // Doubling keeps the copying of a growing list linear in its values.
+    const std::int32_t step = std::min(std::max(kIntArrayGrowth, array.capacity), kMaxIntArrayCapacity - array.capacity);
+    ResizeArrayBlock(array, array.capacity + step);
     if (array.count >= array.capacity) return array.count;
   }
   if (position < array.count) {

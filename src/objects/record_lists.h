@@ -12,6 +12,7 @@
 #include <cstdint>
 
 constexpr std::int16_t kRecordListCount = 474;  // 473: the batch editor's catalogue rows
+// An array starts with room for this many values and doubles when full.
 constexpr std::int32_t kIntArrayGrowth = 100;
 // The most values an array may hold: its block stays well inside the largest
 // block size the memory layer serves.

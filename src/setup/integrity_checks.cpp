@@ -291,9 +291,12 @@ bool IntegrityCheck_AuditEntries(const IntegrityRange& range) {
        id != 0 && ProgramFailureFlag == 0; id = NextRecordId(kRecordTypeAudit, kAuditByDay)) {
     const std::uint8_t* entry = UseRecord(kRecordTypeAudit, id);
     if (entry == nullptr) continue;
-    const auto day = GetField<DayNumber>(entry, kAuditDay);
-    const auto kind = GetField<std::int16_t>(entry, kAuditKind);
+    // A damaged entry too short to hold its day is passed over.
+    const bool whole = GetRecordSize(entry) >= kAuditDay + static_cast<int>(sizeof(DayNumber));
+    const auto day = whole ? GetField<DayNumber>(entry, kAuditDay) : 0;
+    const auto kind = whole ? GetField<std::int16_t>(entry, kAuditKind) : 0;
     ReleaseRecord(kRecordTypeAudit, id);
+    if (!whole) continue;
     if (day > end) return false;
     Progress(done += step);
     if (kind >= kFirstSettingsKind && kind <= kLastSettingsKind) return true;

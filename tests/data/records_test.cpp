@@ -1,4 +1,5 @@
 #include <cstring>
+#include <vector>
 
 #include "core/memory.h"
 #include "data/record_cache.h"
@@ -72,38 +73,45 @@ TEST_F(RecordsTest, CacheModeKeepsOneCopyAndCountsUses) {
   FlushRecordCache();
 }
 
-TEST_F(RecordsTest, CacheSearchNarrowsAndGrowsByHundred) {
-  SetRecordCacheMode(true);
-  std::int32_t ids[2];
-  for (std::int32_t& id : ids) id = AddWalkRecord(1, 1);
-  // Two cached records stand for the ids 5 and 7 of the search table.
-  RecordCacheSlot& slot = RecordCaches[kWalkType];
-  for (std::int32_t id : ids) ReleaseRecord(kWalkType, RecordImageId(UseRecord(kWalkType, id)));
-  slot.entries[0].id = 5;
-  slot.entries[1].id = 7;
-  struct { std::int32_t id; std::int32_t index; bool found; } cases[] = {
-      {3, 0, false}, {5, 0, true}, {6, 1, false}, {7, 1, true}, {9, 2, false}};
-  for (auto& c : cases) {
-    std::int32_t index = -1;
-    EXPECT_EQ(RecordCache_Find(kWalkType, c.id, &index), c.found) << c.id;
-    EXPECT_EQ(index, c.index) << c.id;
-  }
-  slot.entries[0].id = ids[0];
-  slot.entries[1].id = ids[1];
-
+// Records used in any order are found by id; a missing id gives the index
+// a new entry takes. The table starts at a hundred entries and doubles.
+TEST_F(RecordsTest, CacheFindsRecordsUsedInAnyOrderAndDoublesItsTable) {
+  std::int32_t first = AddWalkRecord(1, 1);
   ASSERT_TRUE(BeginUpdate());
-  for (int i = 0; i < 99; ++i) {
+  for (int i = 0; i < 200; ++i) {
     std::int32_t id = 0;
     NewRecord(kWalkType, 1, &id);
   }
   EndUpdate();
-  FlushRecordCache();
   SetRecordCacheMode(true);
-  for (std::int32_t id = ids[0]; id < ids[0] + 100; ++id) ReleaseRecord(kWalkType, RecordImageId(UseRecord(kWalkType, id)));
+  RecordCacheSlot& slot = RecordCaches[kWalkType];
+  std::vector<std::int32_t> order;
+  for (std::int32_t i = 0; i < 100; ++i) order.push_back(first + (i * 37) % 100);
+  for (std::int32_t id : order) ReleaseRecord(kWalkType, RecordImageId(UseRecord(kWalkType, id)));
   EXPECT_EQ(slot.capacity, 100);
-  ReleaseRecord(kWalkType, RecordImageId(UseRecord(kWalkType, ids[0] + 100)));
+  for (std::int32_t id : order) {
+    std::int32_t index = -1;
+    ASSERT_TRUE(RecordCache_Find(kWalkType, id, &index)) << id;
+    EXPECT_EQ(slot.entries[index].id, id);
+    EXPECT_EQ(RecordImageId(slot.entries[index].copy), id);
+  }
+  std::int32_t index = -1;
+  EXPECT_FALSE(RecordCache_Find(kWalkType, first + 100, &index));
+  EXPECT_EQ(index, 100);
+  ReleaseRecord(kWalkType, RecordImageId(UseRecord(kWalkType, first + 100)));
   EXPECT_EQ(slot.capacity, 200);
   EXPECT_EQ(slot.count, 101);
+  for (std::int32_t id = first + 101; id <= first + 200; ++id) ReleaseRecord(kWalkType, RecordImageId(UseRecord(kWalkType, id)));
+  EXPECT_EQ(slot.capacity, 400);
+  EXPECT_EQ(slot.count, 201);
+  // A purge of some entries leaves the others found.
+  std::uint8_t* held = UseRecord(kWalkType, order[3]);
+  EXPECT_TRUE(PurgeRecordCaches());
+  EXPECT_EQ(slot.count, 1);
+  ASSERT_TRUE(RecordCache_Find(kWalkType, order[3], &index));
+  EXPECT_EQ(slot.entries[index].copy, held);
+  EXPECT_FALSE(RecordCache_Find(kWalkType, order[4], &index));
+  ReleaseRecord(kWalkType, order[3]);
   FlushRecordCache();
 }
 

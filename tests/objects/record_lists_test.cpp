@@ -31,7 +31,7 @@ class RecordListsTest : public ::testing::Test {
   }
 };
 
-TEST_F(RecordListsTest, GrowsByHundredsAndTrimsToTheExactSize) {
+TEST_F(RecordListsTest, GrowsByDoublingAndTrimsToTheExactSize) {
   ResetRecordList(7);
   EXPECT_TRUE(IsRecordListBuilt(7));
   EXPECT_TRUE(IsRecordListInUse(7));
@@ -42,9 +42,11 @@ TEST_F(RecordListsTest, GrowsByHundredsAndTrimsToTheExactSize) {
   EXPECT_EQ(RecordListArray(7).capacity, 200);
   EXPECT_EQ(Values(7)[0], -5);
   EXPECT_EQ(Values(7)[100], 99);
+  for (std::int32_t i = 101; i < 201; ++i) AppendToRecordList(7, i);
+  EXPECT_EQ(RecordListArray(7).capacity, 400);
   TrimRecordList(7);
-  EXPECT_EQ(RecordListArray(7).capacity, 101);
-  EXPECT_EQ(GetHandleSize(RecordListBlock(7)), 101 * 4);
+  EXPECT_EQ(RecordListArray(7).capacity, 201);
+  EXPECT_EQ(GetHandleSize(RecordListBlock(7)), 201 * 4);
   EXPECT_FALSE(IsRecordListInUse(7));
 
   // A reset at once trimmed is a built, empty list.

@@ -5,6 +5,7 @@
 // balance sheet's assets against its liabilities and equity.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -33,6 +34,7 @@ namespace {
 constexpr std::int32_t kTrialBalance = 1;
 constexpr std::int32_t kBalanceSheet = 5;
 constexpr std::int32_t kProfitAndLoss = 8;
+constexpr std::int32_t kCashProfitAndLoss = 11;
 constexpr std::size_t kNameColumn = 7;
 constexpr std::size_t kNameWidth = 30;
 constexpr std::size_t kAmountColumn = 37;
@@ -341,6 +343,60 @@ TEST_P(BalanceSheetEarnings, TheTrialBalanceCountsTheYearsProfitOnce) {
   EXPECT_EQ(rows.count("Current Earnings"), 0u) << rows["Current Earnings"];
   EXPECT_EQ(debitTotal, debits);
   EXPECT_EQ(creditTotal, debitTotal);
+  EXPECT_EQ(ProgramFailureFlag, 0);
+}
+
+// A chart's level-0 roots are no rows of the statements: the balance sheet
+// starts at its assets, with a blank row before liabilities and equity, and
+// the profit and loss starts at its income and ends with the net profit the
+// root carries. On a cash basis entries that are neither sales nor
+// purchases count as they are, so that statement shows the same rows,
+// profit rows and a top header without amounts included.
+TEST_P(BalanceSheetEarnings, TheStatementsStartBelowTheRootsAndEndWithTheNetProfit) {
+  const DayNumber day = GetFiscalYearStartDate(1) + 40;
+  Post({day, "Bank", "Sales", 10000});
+  Post({day, "Purchases", "Bank", 2500});
+  Post({day, "Rent", "Payables", 3000});
+  Post({day, "Bank", "Interest Income", 400});
+  const auto names = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> shown;
+    for (std::size_t i = 2; i < lines.size(); ++i) shown.push_back(From(lines[i], kNameColumn, kNameWidth));
+    while (!shown.empty() && shown.back().empty()) shown.pop_back();
+    return shown;
+  };
+  Prepare(kBalanceSheet);
+  CurrentReportRequest.fromDate = CurrentReportRequest.asOfDate = day;
+  CurrentReportRequest.fiscalYear = 1;
+  CurrentReportRequest.firstPeriod = CurrentReportRequest.lastPeriod = PeriodOf(day);
+  const std::vector<std::string> balanceSheet = names(RenderReportLines());
+  const std::vector<std::string> expected = {"Assets", "Bank", "", "Liabilities", "Payables",
+                                             "", "Equity", "Current Earnings"};
+  EXPECT_EQ(balanceSheet, expected);
+
+  std::map<std::string, std::int64_t> statements[2];
+  std::vector<std::string> rowNames[2];
+  for (const std::int32_t report : {kProfitAndLoss, kCashProfitAndLoss}) {
+    Prepare(report);
+    CurrentReportRequest.fromDate = GetFiscalYearStartDate(1);
+    CurrentReportRequest.toDate = day;
+    CurrentReportRequest.fiscalYear = 1;
+    CurrentReportRequest.firstPeriod = 1;
+    CurrentReportRequest.lastPeriod = PeriodOf(day);
+    const std::vector<std::string> lines = RenderReportLines();
+    const std::vector<std::string> shown = names(lines);
+    ASSERT_FALSE(shown.empty()) << report;
+    EXPECT_EQ(shown.front(), "Income") << report;
+    EXPECT_EQ(shown.back(), "Net Profit (Loss)") << report;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Profit and Loss"), 0) << report;
+    const std::map<std::string, std::int64_t> rows = Rows(lines);
+    EXPECT_EQ(rows.at("Gross Profit"), 10000 - 2500) << report;
+    EXPECT_EQ(rows.at("Operating Profit"), 10000 - 2500 - 3000) << report;
+    EXPECT_EQ(rows.at("Net Profit (Loss)"), Profit(GetFiscalYearStartDate(1), day)) << report;
+    statements[report == kProfitAndLoss ? 0 : 1] = rows;
+    rowNames[report == kProfitAndLoss ? 0 : 1] = shown;
+  }
+  EXPECT_EQ(statements[1], statements[0]);
+  EXPECT_EQ(rowNames[1], rowNames[0]);
   EXPECT_EQ(ProgramFailureFlag, 0);
 }
 

@@ -144,6 +144,19 @@ class CashBasisTest : public tradetest::PaymentTest {
   }
 
   static long Cents(double amount) { return std::lround(amount * 100); }
+
+  // The amount column of a statement's line in cents, a credit (" CR")
+  // negative.
+  static long StatementCents(const std::string& line) {
+    constexpr std::size_t kAmountColumn = 40;
+    std::string digits;
+    for (std::size_t i = kAmountColumn; i < line.size(); ++i) {
+      if ((line[i] >= '0' && line[i] <= '9') || line[i] == '.') digits += line[i];
+    }
+    if (digits.empty()) return 0;
+    const long cents = std::lround(std::stod(digits) * 100);
+    return line.find(" CR") != std::string::npos ? -cents : cents;
+  }
 };
 
 TEST_F(CashBasisTest, ASalePaidInPartCountsThePaidShareOfEachIncomeAccount) {
@@ -514,6 +527,9 @@ std::vector<long> ModelShares(long payment, const std::vector<long>& amounts) {
   return shares;
 }
 
+// Random sales and purchases paid in part, in the range or after it: the
+// calculators' accounts, the cash ledger and the catalogued cash-basis
+// profit and loss the report list runs against a model of the shares.
 TEST_F(CashBasisTest, RandomSalesPurchasesAndPaymentsGiveTheModelsIncomeAndExpense) {
   std::mt19937 random(20261216);
   const std::int32_t incomeAccounts[] = {Account(3, 4100), Account(3, 4200), Account(7, 8100)};
@@ -568,6 +584,32 @@ TEST_F(CashBasisTest, RandomSalesPurchasesAndPaymentsGiveTheModelsIncomeAndExpen
     ledger->RemoveLedgerEntry(ledger->FindLedgerEntry(line));
   }
   for (const auto& [account, cents] : ledgerModel) EXPECT_EQ(sums[account], cents) << "ledger account " << account;
+
+  // The same figures in the catalogued statement the report list runs:
+  // each account's row (income marked CR) and the net profit row.
+  RegisterDataFields();
+  RegisterReportAccountLists();
+  PreviousRequest = ReportRequest{};
+  ClearReportRunValues();
+  const std::int32_t index = FindReportCatalogEntry(kCashProfitAndLossReport, 1, 0);
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(PrepareReportRun(index, kReportListKind));
+  CurrentReportRequest.fiscalYear = 1;
+  CurrentReportRequest.firstPeriod = CurrentReportRequest.lastPeriod = 6;
+  const std::vector<std::string> statement = RenderReportLines();
+  const auto amountOf = [&statement](const std::string& start) -> long {
+    for (const std::string& line : statement) {
+      if (line.rfind(start, 0) == 0) return StatementCents(line);
+    }
+    return 0L;
+  };
+  for (const std::int32_t a : incomeAccounts) {
+    EXPECT_EQ(amountOf(Account_GetNumberText(a, true).c_str()), -model[a]) << "income account " << a;
+  }
+  for (const std::int32_t a : expenseAccounts) {
+    EXPECT_EQ(amountOf(Account_GetNumberText(a, true).c_str()), model[a]) << "expense account " << a;
+  }
+  EXPECT_EQ(amountOf("       Net Profit (Loss)"), income - expense);
 }
 
 }  // namespace

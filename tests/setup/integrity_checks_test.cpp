@@ -169,6 +169,21 @@ TEST_F(IntegrityChecks, AdjustmentDatesStandForTheirFiscalYearsEnds) {
   EXPECT_TRUE(IntegrityCheck_AuditEntries({{DayNumberOf(2024, 12, 31), true}, yearEnd}));
 }
 
+// Fault mended: an audit entry too short to hold its day was read past its
+// end; it is passed over.
+TEST_F(IntegrityChecks, AnAuditEntryTooShortForItsDayIsPassedOver) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeAudit, 215, &id);
+  std::uint8_t* entry = UseRecord(kRecordTypeAudit, id);
+  ASSERT_NE(entry, nullptr);
+  ResizeRecordBody(kRecordTypeAudit, id, &entry, 19);
+  ReleaseRecord(kRecordTypeAudit, id);
+  EndUpdate();
+  EXPECT_FALSE(IntegrityCheck_AuditEntries({{0, false}, {DayNumberOf(2025, 12, 31), false}}));
+  EXPECT_EQ(ProgramFailureFlag, 0);
+}
+
 // Tax lines of 10% on 100.00: one of 11.00 is wrong. Its side comes from
 // its source: a general journal line marked collected, a spend money line
 // (paid), a sale (collected) or a purchase (paid), a quote or order none.

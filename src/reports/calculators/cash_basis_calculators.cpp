@@ -448,7 +448,10 @@ void CashBasisProfitLoss::LayOutClass(std::int16_t classification) {
   std::int16_t previous = 0;
   bool first = true;
   for (const AccountFacts& a : AccountsOfClass(classification)) {
-    const std::int16_t level = std::clamp<std::int16_t>(a.level, 1, kDeepestLevel);
+    // A level-0 root over the classifications is not a row: its total is
+    // the net profit, which ends the list.
+    if (a.level < 1) continue;
+    const std::int16_t level = std::min<std::int16_t>(a.level, kDeepestLevel);
     if (level == 1 && topHeaders_.count(classification) == 0) topHeaders_[classification] = a.id;
     if (first && classification != kFirstProfitLossClass) AppendToRecordList(listNumber_, 0);
     first = false;

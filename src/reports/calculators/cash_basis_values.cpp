@@ -36,6 +36,8 @@ constexpr std::int32_t kLastBalanceSheetClass = 2;
 constexpr std::int32_t kIncomeClass = 3;
 constexpr std::int32_t kCostOfSalesClass = 4;
 constexpr std::int32_t kExpensesClass = 5;
+constexpr std::int32_t kOtherIncomeClass = 7;
+constexpr std::int32_t kOtherExpensesClass = 8;
 constexpr std::uint32_t kKindShift = 4;
 constexpr std::uint32_t kKindMask = 0xF;
 constexpr std::int32_t kDiscountKind = 6;
@@ -75,6 +77,7 @@ bool IsIn(std::int32_t value, const std::int32_t (&set)[N]) {
 
 struct AccountFacts {
   bool found = false;
+  std::int16_t level = 0;
   std::int16_t classification = 0;
   std::int32_t parent = 0;
   bool header = false;
@@ -86,6 +89,7 @@ AccountFacts AccountOf(std::int32_t id) {
   if (r == nullptr) return {};
   AccountFacts a;
   a.found = true;
+  a.level = GetField<std::int16_t>(r, account::kLevel);
   a.classification = GetField<std::int16_t>(r, account::kClassification);
   a.parent = GetField<std::int32_t>(r, account::kParent);
   a.header = GetField<std::int16_t>(r, account::kHeader) != 0;
@@ -382,7 +386,7 @@ void SumHeaders() {
       if (facts[child].header) sum(child);
       AddInto(&total, *RowOf(child));
     }
-    if (facts[header].parent == 0) {
+    if (facts[header].level == 1) {
       const std::int16_t c = facts[header].classification;
       const std::int32_t extra = c == kIncomeClass        ? kAccrualAssetsRow
                                  : c == kCostOfSalesClass ? kUnassignedItemAccount
@@ -405,7 +409,7 @@ std::int32_t TopHeaderOf(std::int32_t classification) {
   for (const CashBasisRow& row : rows) {
     if (row.rowId <= 0 || row.rowId >= kGrossProfitRow || !row.isHeader) continue;
     const AccountFacts a = AccountOf(row.rowId);
-    if (a.parent == 0 && a.classification == classification) return row.rowId;
+    if (a.level == 1 && a.classification == classification) return row.rowId;
   }
   return 0;
 }
@@ -427,6 +431,12 @@ void ProfitRows() {
     AddInto(operating, c);
     AddInto(operating, e);
   }
+  if (CashBasisRow* net = RowOf(kNetProfitRow)) {
+    for (const std::int32_t k : {kIncomeClass, kCostOfSalesClass, kExpensesClass, kOtherIncomeClass,
+                                 kOtherExpensesClass}) {
+      if (const CashBasisRow* top = RowOf(TopHeaderOf(k))) AddInto(net, *top);
+    }
+  }
 }
 
 void SignPass() {
@@ -438,6 +448,10 @@ void SignPass() {
 }
 
 bool PseudoRow(std::int32_t id) { return id > kGrossProfitRow - 1; }
+
+bool IsProfitRow(std::int32_t id) {
+  return id == kGrossProfitRow || id == kOperatingProfitRow || id == kNetProfitRow;
+}
 
 double PeriodSum(const CashBasisRow& row) {
   double sum = 0;
@@ -528,8 +542,7 @@ void ComputeCashBasisRows(std::int16_t list) {
     CashBasisRow row;
     row.rowId = id < 0 ? -id : id;
     if (PseudoRow(row.rowId)) {
-      row.creditNormal =
-          row.rowId == kGrossProfitRow || row.rowId == kOperatingProfitRow || row.rowId == kAccrualAssetsRow;
+      row.creditNormal = IsProfitRow(row.rowId) || row.rowId == kAccrualAssetsRow;
     } else {
       const AccountFacts a = AccountOf(row.rowId);
       row.isHeader = a.header;

@@ -73,7 +73,11 @@ void AppendAccounts(std::int16_t n, std::int16_t firstClass, std::int16_t lastCl
   }
 }
 
-bool AnyAccount(const AccountFacts&) { return true; }
+// The level-0 roots a chart may hold over the balance sheet's and the
+// profit and loss's classifications are no rows of the statements: the
+// balance sheet root's total is always 0, and the profit and loss root's,
+// the net profit, closes that statement as its own row.
+bool BelowRoot(const AccountFacts& a) { return a.level > 0; }
 
 void BuildTrialBalanceList(std::int16_t n) {
   AppendAccounts(n, 0, kLastClassification, kTrialBalanceSkippedClass, [](const AccountFacts& a) {
@@ -81,64 +85,100 @@ void BuildTrialBalanceList(std::int16_t n) {
   });
 }
 
-// On a cash basis the accounts that only carry accruals are left out.
+// Assets, liabilities and equity, each but the first after a blank row. On
+// a cash basis the accounts that only carry accruals are left out.
 void BuildBalanceSheetList(std::int16_t n) {
-  if (Request().reportMode != kCashBasisMode) {
-    AppendAccounts(n, 0, 2, -1, AnyAccount);
-    return;
+  const bool cashBasis = Request().reportMode == kCashBasisMode;
+  if (cashBasis) ComputeAccrualAdjustments();
+  for (std::int16_t c = 0; c <= 2; ++c) {
+    if (c != 0) AppendToRecordList(n, 0);
+    AppendAccounts(n, c, c, -1, [cashBasis](const AccountFacts& a) {
+      return BelowRoot(a) && !(cashBasis && IsAccrualAccount(a.id));
+    });
   }
-  ComputeAccrualAdjustments();
-  AppendAccounts(n, 0, 2, -1, [](const AccountFacts& a) { return !IsAccrualAccount(a.id); });
+}
+
+constexpr std::int16_t kIncome = 3, kCostOfSales = 4, kExpenses = 5, kOtherIncome = 7, kOtherExpenses = 8;
+
+// Which classifications of the profit and loss hold an account below the
+// top level. Those are laid out, and income and expenses always.
+struct DeeperClasses {
+  bool of[kLastClassification + 1] = {};
+  bool LaidOut(std::int16_t c) const { return c == kIncome || c == kExpenses || of[c]; }
+};
+
+DeeperClasses FindDeeperClasses() {
+  DeeperClasses deeper;
+  for (std::int16_t c = kIncome; c <= kLastClassification; ++c) {
+    for (const AccountFacts& a : AccountsOfClass(c)) deeper.of[c] = deeper.of[c] || a.level > 1;
+  }
+  return deeper;
+}
+
+void AppendRowAfterBlank(std::int16_t n, std::int32_t row) {
+  AppendToRecordList(n, 0);
+  AppendToRecordList(n, row);
+}
+
+// The profit row that follows classification c, if any: the gross profit
+// after cost of sales when income has accounts below the top, the
+// operating profit after expenses when other income or expenses do.
+void AppendProfitRowAfter(std::int16_t n, std::int16_t c, const DeeperClasses& deeper) {
+  if (c == kCostOfSales && deeper.of[kIncome]) AppendRowAfterBlank(n, GrossProfitRow);
+  if (c == kExpenses && (deeper.of[kOtherIncome] || deeper.of[kOtherExpenses])) {
+    AppendRowAfterBlank(n, OperatingProfitRow);
+  }
 }
 
 // On a cash basis the rows are laid out twice around the computation of
-// their values: first every account with the accrual rows, then the
-// accounts that carry no accruals and have a value (or are asked for), and
-// the accrual rows that have one.
+// their values: first every account with the accrual and profit rows, then
+// the accounts that carry no accruals and have a value (or are asked for),
+// the accrual rows that have one, and the profit rows as the accrual
+// statement places them.
 void BuildCashBasisProfitAndLossList(std::int16_t n) {
-  for (std::int16_t c = 3; c <= kLastClassification; ++c) {
-    for (const AccountFacts& a : AccountsOfClass(c)) AppendToRecordList(n, a.id);
-    AppendAccrualRows(1, c, n);
-  }
-  ComputeCashBasisRows(n);
-  for (std::int16_t c = 3; c <= kLastClassification; ++c) {
+  const DeeperClasses deeper = FindDeeperClasses();
+  for (std::int16_t c = kIncome; c <= kLastClassification; ++c) {
     for (const AccountFacts& a : AccountsOfClass(c)) {
-      if (!WithinLevel(a) || !InSlot0(a.id) || IsAccrualAccount(a.id)) continue;
-      if (a.level < 2 || Request().includeZeroRows != 0 || GetCashBasisFirstValue(a.id) != 0)
-        AppendToRecordList(n, a.id);
+      if (BelowRoot(a)) AppendToRecordList(n, a.id);
     }
-    AppendAccrualRows(2, c, n);
+    AppendAccrualRows(1, c, n);
+    AppendProfitRowAfter(n, c, deeper);
   }
+  AppendRowAfterBlank(n, NetProfitRow);
+  ComputeCashBasisRows(n);
+  for (std::int16_t c = kIncome; c <= kLastClassification; ++c) {
+    if (deeper.LaidOut(c)) {
+      if (c != kIncome) AppendToRecordList(n, 0);
+      for (const AccountFacts& a : AccountsOfClass(c)) {
+        if (!BelowRoot(a) || !WithinLevel(a) || !InSlot0(a.id) || IsAccrualAccount(a.id)) continue;
+        if (a.level < 2 || Request().includeZeroRows != 0 || GetCashBasisFirstValue(a.id) != 0)
+          AppendToRecordList(n, a.id);
+      }
+      AppendAccrualRows(2, c, n);
+    }
+    AppendProfitRowAfter(n, c, deeper);
+  }
+  AppendRowAfterBlank(n, NetProfitRow);
 }
 
 // The profit and loss lays out classifications 3 to 8: 3 and 5 always, the
 // others when they hold an account below the top level, each but the first
-// after a blank row; the gross profit follows cost of sales when income has
-// such accounts, the operating profit follows expenses when other income or
-// other expenses are laid out, and the net profit ends the statement.
+// after a blank row, with the profit rows; the net profit ends the
+// statement (the row the chart's profit and loss root stands for).
 void BuildProfitAndLossList(std::int16_t n) {
   if (Request().reportMode == kCashBasisMode) {
     BuildCashBasisProfitAndLossList(n);
     return;
   }
-  constexpr std::int16_t kIncome = 3, kCostOfSales = 4, kExpenses = 5, kOtherIncome = 7, kOtherExpenses = 8;
-  bool deeper[kLastClassification + 1] = {};
+  const DeeperClasses deeper = FindDeeperClasses();
   for (std::int16_t c = kIncome; c <= kLastClassification; ++c) {
-    for (const AccountFacts& a : AccountsOfClass(c)) deeper[c] = deeper[c] || a.level > 1;
-  }
-  const auto appendRow = [n](std::int32_t row) {
-    AppendToRecordList(n, 0);
-    AppendToRecordList(n, row);
-  };
-  for (std::int16_t c = kIncome; c <= kLastClassification; ++c) {
-    if (c == kIncome || c == kExpenses || deeper[c]) {
+    if (deeper.LaidOut(c)) {
       if (c != kIncome) AppendToRecordList(n, 0);
-      AppendAccounts(n, c, c, -1, AnyAccount);
+      AppendAccounts(n, c, c, -1, BelowRoot);
     }
-    if (c == kCostOfSales && deeper[kIncome]) appendRow(GrossProfitRow);
-    if (c == kExpenses && (deeper[kOtherIncome] || deeper[kOtherExpenses])) appendRow(OperatingProfitRow);
+    AppendProfitRowAfter(n, c, deeper);
   }
-  appendRow(NetProfitRow);
+  AppendRowAfterBlank(n, NetProfitRow);
 }
 
 void BuildDetailAccountsList(std::int16_t n) {

@@ -159,12 +159,16 @@ double IncomeHeaderAmount(std::int32_t year, bool yearStartFlag, bool simpleRang
 // above the spacer, has an amount, or zero rows are asked for.
 bool StatementRowHasAmount(std::int32_t rowId, bool rangeMode) {
   if (rangeMode && Request().reportMode == kCashBasisMode && Request().listNumber == kProfitAndLossRows) {
-    // Shown as the accrual statement shows its rows: credits as credits.
+    // Shown as the accrual statement shows its rows: credits as credits,
+    // a profit positive.
     double value = 0;
     const bool shown = GetCashBasisRowValue(rowId, &value);
     const CashBasisRow* row = FindCashBasisRow(rowId);
-    ReportWorkingValues[0] = row != nullptr && row->creditNormal ? -value : value;
-    return shown;
+    const bool profitRow = LastClassOfCombinedRow(rowId) != 0;
+    ReportWorkingValues[0] = row != nullptr && row->creditNormal && !profitRow ? -value : value;
+    if (shown) return true;
+    const UsedAccount account(rowId);
+    return account.get() != nullptr && account.Level() < 2;
   }
   const double amount = StatementAccountAmount(rowId, Request().fiscalYear, 0, rangeMode, false);
   const std::int32_t absolute = rowId < 0 ? -rowId : rowId;
