@@ -7,7 +7,8 @@
 # by default; the run ends at most 5 seconds after it), seeded with the
 # resource files that build compiles, a few small import files, two small
 # archives, a small DIB, a few field records, two report resources, a
-# few year-end records, a stored sale or spend and receive money rows.
+# few year-end records, damaged records for the report fields, a stored
+# sale or spend and receive money rows.
 #   tools/fuzz_resource_files.sh BUILD_FOLDER [SECONDS] [TARGET]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -172,6 +173,23 @@ audit = bytearray(20)
 struct.pack_into("<I", audit, 16, day(2024, 2, 1))
 data = b"\x03\x0c" + entry(2, bytes(sale)) + entry(0, bytes(line)) + entry(0, bytes(line[:50])) + entry(8, bytes(audit))
 open(sys.argv[1] + "/year.bin", "wb").write(data)
+PY
+elif [ "$target" = fuzz_damaged_report_fields ]; then
+  # Damaged records for the computed fields: a currency-mode byte, then
+  # entries of a type index, a kind, a length of 10 bits and the body; one
+  # record of each type with small ids at every fourth byte (so that links
+  # land on records), and a few cut short.
+  /usr/bin/python3 -B - "$corpus" <<'PY'
+import struct, sys
+def entry(pick, kind, body):
+    return bytes([pick, kind, len(body) & 255, len(body) >> 8]) + body
+body = bytearray(400)
+for at in range(16, 400, 4):
+    struct.pack_into("<i", body, at, 1 + at % 7)
+records = b"".join(entry(pick, 1, bytes(body)) for pick in range(23))
+short = b"".join(entry(pick, 130, bytes(body[:30])) for pick in range(0, 23, 3))
+open(sys.argv[1] + "/linked.bin", "wb").write(b"\x00" + records)
+open(sys.argv[1] + "/short.bin", "wb").write(b"\x01" + short)
 PY
 elif [ "$target" = fuzz_stored_document ]; then
   # A stored sale: the kind byte, then a document of 352 bytes and two

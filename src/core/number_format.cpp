@@ -1,6 +1,8 @@
 // Numbers and amounts as text.
 #include "core/number_format.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -86,7 +88,35 @@ sys::CString FormatMinDecimals(double x, std::int32_t decimals, std::int32_t omi
   return s;
 }
 
+constexpr std::int32_t kMostQuickDecimals = 9;
+constexpr double kQuickLimit = 1e15;  // far inside the doubles' exact integers
+constexpr double kPowersOfTen[kMostQuickDecimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
 }  // namespace
+
+bool FormatFixedFromInteger(double v, std::int32_t decimals, char* buffer) {
+  if (decimals < 0 || decimals > kMostQuickDecimals) return false;
+  const double scaled = v * kPowersOfTen[decimals];
+  if (!(scaled > -kQuickLimit && scaled < kQuickLimit)) return false;  // NaN too
+  const double nearest = std::nearbyint(scaled);
+  if (std::fabs(scaled - nearest) > 0.25) return false;  // near a half: the library decides
+  auto units = static_cast<std::uint64_t>(std::fabs(nearest));
+  char digits[24];
+  int count = 0;
+  for (; count < decimals; ++count, units /= 10) digits[count] = static_cast<char>('0' + units % 10);
+  do {
+    digits[count++] = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units != 0);
+  char* out = buffer;
+  if (std::signbit(v)) *out++ = '-';
+  for (int at = count - 1; at >= 0; --at) {
+    *out++ = digits[at];
+    if (at == decimals && decimals > 0) *out++ = '.';
+  }
+  *out = '\0';
+  return true;
+}
 
 void LoadNumberTexts() {
   NumberSuffixText = SettingsListText(kNumberSuffixItem);
@@ -98,6 +128,7 @@ void LoadNumberTexts() {
 
 void FormatNumber(std::int32_t decimals, double x, char* buffer) {
   const double v = RoundToDecimals(decimals, x);
+  if (FormatFixedFromInteger(v, decimals, buffer)) return;
   const long double wide = v;
   if (v > 1e30 || v < -1e30) {
     std::snprintf(buffer, kNumberBufferSize, "%-1.*LE", 6, wide);

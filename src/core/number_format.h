@@ -43,6 +43,11 @@ void LoadNumberTexts();
 // x rounded to n decimals into a buffer of at least 255 bytes; beyond 1e30 in
 // magnitude the exponent form with 6 digits.
 void FormatNumber(std::int32_t decimals, double x, char* buffer);
+// The fixed form of FormatNumber written from the value's whole number of
+// decimal units, as the C library would write it but without its long
+// double arithmetic; false (nothing written) for more than 9 decimals, a
+// magnitude of 1e15 units or more, or a value near half a unit.
+bool FormatFixedFromInteger(double v, std::int32_t decimals, char* buffer);
 sys::CString FormatNumberString(std::int32_t decimals, double x);
 
 sys::CString FormatNumberCore(double x, std::int32_t decimals, const sys::CString& decimalSeparator,

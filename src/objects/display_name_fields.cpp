@@ -29,6 +29,10 @@ void ServeNameAndAddress(std::int32_t card, char* buffer) {
   CopyToBuffer256(Card_FormatNameAndAddress(N, card), buffer);
 }
 
+void ServeAccountNumber(std::int32_t account, char* buffer) {
+  CopyToBuffer256(Account_GetNumberText(account, true), buffer);
+}
+
 void ServeStreet1(std::int32_t card, char* buffer) { CopyToBuffer256(Card_GetAddressStreet(1, card), buffer); }
 
 struct Use {
@@ -45,6 +49,13 @@ void RegisterAll(ComputedFieldCallback callback, std::int32_t format, std::initi
 
 void RegisterDisplayNameFields() {
   RegisterAll(Serve<Account_GetDisplayName>, kTextFormat, {{26784, 3679, 32}});
+  RegisterAll(ServeAccountNumber, kTextFormat,
+              {{25205, 3679, 6},  {25206, 4204, 6},   {25213, kNoLink, 6}, {25630, 3743, 6},  {25739, 8410, 6},
+               {25776, 2639, 6},  {25777, 2637, 6},   {25778, 2638, 6},    {26062, 26061, 6}, {26315, 26313, 10},
+               {26342, 2738, 6},  {26485, 15760, 6},  {26486, 15761, 6},   {26520, 5792, 6},  {26731, 14732, 6},
+               {26874, 4739, 6},  {27190, 27189, 6},  {27387, 2772, 6},    {27388, 2770, 6},  {27389, 2771, 6}});
+  RegisterAll(Serve<Account_GetName>, kTextFormat,
+              {{25589, 3743, 32}, {26734, 14732, 32}, {26871, 2639, 32}, {27156, 3679, 32}});
   RegisterAll(Serve<Job_GetText>, kTextFormat,
               {{27066, 27065, 15}, {27046, 6992, 15}, {27031, 6961, 15}, {27033, 6960, 15}, {27035, 6964, 15},
                {27038, 6973, 15}, {27043, 6981, 15}, {27317, 27321, 15}});

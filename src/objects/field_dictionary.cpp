@@ -10,6 +10,8 @@
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/memory.h"
+#include "core/resource_files.h"
+#include "core/resource_layouts.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
@@ -301,10 +303,14 @@ ComputedFieldCallback ComputedFieldCallbackOf(std::int32_t id) {
 void RegisterLabelFields() {
   static constexpr std::int16_t kLists[] = {990, 992, 993};
   for (std::int32_t table = kFirstLabelTable; table < kFieldTableCount; ++table) {
+    const std::int16_t list = kLists[table - kFirstLabelTable];
+    // Held while its items are read, so the list is loaded once, not once an item.
+    void* held = GetResource(MakeResType("STR#"), list);
     const std::int32_t count = FieldTableCount(table);
     for (std::int32_t index = 1; index <= count && ProgramFailureFlag == 0; ++index) {
-      RegisterLabelField(table * kFieldsPerTable + index, kLists[table - kFirstLabelTable]);
+      RegisterLabelField(table * kFieldsPerTable + index, list);
     }
+    ReleaseResource(held);
   }
 }
 

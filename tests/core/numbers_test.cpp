@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iomanip>
 #include <random>
 #include <string>
@@ -254,6 +255,33 @@ TEST(FormatNumber, FixedUpToTenToTheThirtyThenExponent) {
   EXPECT_EQ(std::string(FormatNumberString(0, 1e30)).find('E'), std::string::npos);
   EXPECT_EQ(std::string(FormatNumberString(2, 1.005)), "1.01");
   EXPECT_EQ(std::string(FormatNumberString(2, -0.001)), "0.00");
+}
+
+TEST(FormatNumber, TheIntegerPathWritesWhatTheLibraryWrites) {
+  std::mt19937_64 random(4711);
+  std::uniform_real_distribution<double> magnitude(-12, 15);
+  const double fixed[] = {0, 0.5, -0.5, 1.005, -1.005, 999999.995, 123456789012.34, -0.004, 0.01, 1e14, -99.999};
+  auto check = [](double x, std::int32_t decimals) {
+    char quick[256] = {};
+    char library[256] = {};
+    const double v = RoundToDecimals(decimals, x);
+    std::snprintf(library, sizeof library, "%-1.*Lf", static_cast<int>(decimals), static_cast<long double>(v));
+    if (FormatFixedFromInteger(v, decimals, quick)) EXPECT_STREQ(quick, library) << x << " to " << decimals;
+    FormatNumber(decimals, x, quick);
+    EXPECT_STREQ(quick, library) << x << " to " << decimals;
+  };
+  for (std::int32_t decimals = 0; decimals <= 9; ++decimals) {
+    for (double x : fixed) check(x, decimals);
+    for (int k = 0; k < 2000; ++k) {
+      const double x = std::pow(10.0, magnitude(random)) * (random() % 2 == 0 ? 1 : -1);
+      check(x, decimals);
+    }
+  }
+  char out[256];
+  EXPECT_FALSE(FormatFixedFromInteger(1e15, 2, out));
+  EXPECT_FALSE(FormatFixedFromInteger(1.0, 10, out));
+  EXPECT_FALSE(FormatFixedFromInteger(std::nan(""), 2, out));
+  EXPECT_FALSE(FormatFixedFromInteger(0.125, 2, out)) << "half a unit is left to the library";
 }
 
 struct CoreCase {

@@ -143,6 +143,30 @@ TEST_F(DisplayNamesTest, ReportFieldsServeTheDisplayNames) {
   EXPECT_STREQ(buffer, "Ada Lovelace");
   ComputedFieldCallbackOf(25673)(0, buffer);
   EXPECT_STREQ(buffer, "");
+  const std::int32_t account = Make(kRecordTypeAccount, kKindAccount, account::kSize, [](std::uint8_t* r) {
+    PutField<std::int32_t>(r, account::kNumber, 1100);
+    PutField<std::int16_t>(r, account::kClassification, 0);
+    PutFieldText(r, account::kName, kLongName.c_str(), account::kNameLength);
+  });
+  SetPreferenceValue(kPrefAccountsByName, 1);  // the number fields show numbers all the same
+  struct AccountCase {
+    std::int32_t field, link, width;
+    std::string text;
+  };
+  const AccountCase accountCases[] = {
+      {25205, 3679, 6, "1-1100"}, {25213, 0, 6, "1-1100"},  {26315, 26313, 10, "1-1100"}, {27389, 2771, 6, "1-1100"},
+      {27156, 3679, 32, kLongName}, {25589, 3743, 32, kLongName}, {26784, 3679, 32, kLongName},
+  };
+  for (const AccountCase& c : accountCases) {
+    const ReportFieldEntry* entry = LookupReportField(c.field);
+    ASSERT_NE(entry, nullptr) << c.field;
+    EXPECT_EQ(entry->link, c.link) << c.field;
+    EXPECT_EQ(entry->width, c.width) << c.field;
+    ComputedFieldCallbackOf(c.field)(account, buffer);
+    EXPECT_EQ(std::string(buffer), c.text) << c.field;
+    ComputedFieldCallbackOf(c.field)(0, buffer);
+    EXPECT_STREQ(buffer, "") << c.field;
+  }
   EXPECT_EQ(LookupReportField(25728)->format, 28);
   EXPECT_EQ(LookupReportField(25639)->link, 0);
 

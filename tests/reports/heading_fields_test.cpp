@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/dates.h"
+#include "core/intl_settings.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/updates.h"
@@ -69,6 +71,43 @@ TEST_F(HeadingFieldsTest, PeriodsOfAJuneYearEndTakeTheirCalendarYears) {
   CurrentReportRequest.lastPeriod = 13;
   CurrentReportRequest.reportNumber = 0;
   EXPECT_EQ(Text(25222), Month(13) + " 2024");
+}
+
+TEST_F(HeadingFieldsTest, ThePeriodHeadingNamesWholeMonthsOrElseTheDates) {
+  struct Case {
+    DayNumber from, to;
+    std::int32_t firstPeriod, lastPeriod, catalogueIndex, fiscalYear;
+    std::string heading;
+  };
+  const DayNumber march1 = DayNumberOf(2024, 3, 1), march5 = DayNumberOf(2024, 3, 5);
+  const DayNumber march31 = DayNumberOf(2024, 3, 31), may30 = DayNumberOf(2024, 5, 30);
+  const DayNumber may31 = DayNumberOf(2024, 5, 31), jan31 = DayNumberOf(2025, 1, 31);
+  const std::string to = " " + std::string(GetIndString(991, 4).c_str()) + " ";
+  const std::string date5 = FormatDate(march5, 0).c_str(), date30 = FormatDate(may30, 0).c_str();
+  const Case cases[] = {
+      {march1, march31, 0, 0, 0, 1, "March 2024"},
+      {march1, may31, 0, 0, 0, 1, "March 2024 to May 2024"},
+      {march1, jan31, 0, 0, 0, 1, "March 2024 to January 2025"},
+      {march5, may31, 0, 0, 0, 1, date5 + to + FormatDate(may31, 0).c_str()},  // starts after the 1st
+      {march1, may30, 0, 0, 0, 1, FormatDate(march1, 0).c_str() + to + date30},  // ends before the last
+      {march5, 0, 0, 0, 0, 1, date5},                                              // a lone date mid-month
+      {march31, 0, 0, 0, 0, 1, "March 2024"},                                      // a lone month end
+      {0, 0, 1, 3, 0, 1, "July 2023 to September 2023"},                           // periods of a June year
+      {0, 0, 11, 12, 0, 0, "May 2023 to June 2023"},                               // last year's periods
+      {0, 0, 11, 12, 24, 0, "May 2024 to June 2024"},                              // years of the fiscal year only
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.fromDate = c.from;
+    CurrentReportRequest.toDate = c.to;
+    CurrentReportRequest.firstPeriod = c.firstPeriod;
+    CurrentReportRequest.lastPeriod = c.lastPeriod;
+    CurrentReportRequest.catalogueIndex = c.catalogueIndex;
+    CurrentReportRequest.fiscalYear = c.fiscalYear;
+    EXPECT_EQ(Text(25260), c.heading) << c.from << " " << c.to << " periods " << c.firstPeriod << "-" << c.lastPeriod;
+    sys::CString asOf;
+    LoadListStringParams(asOf, 20056, 83, c.heading.c_str(), "", "", "");
+    EXPECT_EQ(Text(26441), asOf.c_str());
+  }
 }
 
 TEST_F(HeadingFieldsTest, OptionFlagsAndNumbers) {

@@ -3,12 +3,15 @@
 // quantity at its location; location address lines cut at 40 characters.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "data/text_records.h"
 #include "objects/display_names.h"
 #include "objects/record_texts.h"
 #include "objects/posting_fixture.h"
 #include "reports/fields/field_registration.h"
+#include "reports/fields/item_location_pairs.h"
 #include "reports/fields/location_fields.h"
 #include "reports/fields/report_request.h"
 #include "card_field_records.h"
@@ -25,6 +28,7 @@ class LocationFields : public objectstest::ObjectsTest {
     CurrentReportRequest = ReportRequest{};
   }
   void TearDown() override {
+    ItemLocationPairs_Free();
     FreeFieldTables();
     ObjectsTest::TearDown();
   }
@@ -34,6 +38,13 @@ class LocationFields : public objectstest::ObjectsTest {
     const std::int32_t id = Make(type, kind, size, fill);
     EndUpdate();
     return id;
+  }
+  static std::int32_t Long(std::int32_t row, std::int32_t field) {
+    char out[kReportValueSize] = {};
+    ComputedFieldCallbackOf(field)(row, out);
+    std::int32_t value = 0;
+    std::memcpy(&value, out, sizeof value);
+    return value;
   }
   static std::int32_t Location(const char* code) {
     return Record(41, 41, 80, [=](std::uint8_t* r) { std::strcpy(reinterpret_cast<char*>(r + 16), code); });
@@ -75,6 +86,55 @@ TEST_F(LocationFields, OneLocationFallsBackToTheItem) {
   EXPECT_EQ(Money(line, 27400), 14.5);
   const std::int32_t elsewhere = Record(16, 24, 140, [=](std::uint8_t* r) { PutField<std::int32_t>(r, 60, item); });
   EXPECT_EQ(Money(elsewhere, 27400), 0);
+}
+
+TEST_F(LocationFields, PairMembersAreReadThroughTheRowsPairNumber) {
+  const std::int32_t main = Record(41, 41, 80, [](std::uint8_t* r) {
+    std::strcpy(reinterpret_cast<char*>(r + location::kCode), "MAIN");
+    std::strcpy(reinterpret_cast<char*>(r + location::kName), "Main Warehouse");
+  });
+  const std::int32_t color = Record(20, 1, 64, [](std::uint8_t* r) {
+    std::strcpy(reinterpret_cast<char*>(r + list_entry::kName), "Green");
+  });
+  const std::int32_t item = Record(5, 8, 560, [=](std::uint8_t* r) {
+    std::strcpy(reinterpret_cast<char*>(r + 138), "HOSE-1");
+    std::strcpy(reinterpret_cast<char*>(r + 170), "Garden hose");
+    PutField<std::int32_t>(r, 208, color);  // custom list 2
+  });
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t text = SetType2Text(2, 5, item, 0, "Fifty feet");
+  SetType2Text(5, 5, item, text, "Kink-free rubber");
+  std::uint8_t* r = UseRecord(5, item);
+  PutField<std::int32_t>(r, 496, text);
+  MarkRecordChanged(5 * 525, item);
+  ReleaseRecord(5, item);
+  EndUpdate();
+
+  char kept[kReportValueSize] = "kept";
+  ComputedFieldCallbackOf(25703)(1, kept);
+  EXPECT_STREQ(kept, "kept") << "without a pair list a text field writes nothing";
+  EXPECT_EQ(Long(7, 25700), 7) << "without a pair list the item is the row value";
+  EXPECT_EQ(Long(7, 25701), 0);
+  EXPECT_EQ(Long(7, 25702), 0);
+
+  ItemLocationPairs_Append(item, main);
+  struct Case {
+    std::int32_t field;
+    std::string text;
+  };
+  const Case cases[] = {{25703, "HOSE-1"}, {25705, "Garden hose"}, {25704, "MAIN"},   {25706, "Main Warehouse"},
+                        {25712, "Fifty feet"}, {25713, ""},      {25708, "Kink-free rubber"},
+                        {25709, ""},       {25710, "Green"},     {25711, ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Text(1, c.field), c.text) << c.field;
+    EXPECT_EQ(Text(2, c.field), "") << c.field << " of a number past the pairs";
+  }
+  EXPECT_EQ(Long(1, 25700), item);
+  EXPECT_EQ(Long(1, 25701), main);
+  CurrentReportRequest.selection = 0;
+  EXPECT_EQ(Long(1, 25702), item) << "not split by location";
+  CurrentReportRequest.selection = 1;
+  EXPECT_EQ(Long(1, 25702), main) << "split by location";
 }
 
 TEST_F(LocationFields, AddressLinesAreCutAtFortyCharacters) {

@@ -514,6 +514,15 @@ TEST_F(TaxSummaryFields, CardMemoAndItemTexts) {
   MarkRecordChanged(kRecordTypeJournal * 525, entry);
   ReleaseRecord(kRecordTypeJournal, entry);
   EndUpdate();
+  EXPECT_TRUE(BeginUpdate());
+  const std::int32_t job = Make(kRecordTypeJob, 1, job::kSize, [](std::uint8_t* j) {
+    PutFieldText(j, job::kNumber, "ROOF-2026", 16);
+  });
+  Make(kRecordTypeAllocation, kKindCategoryAllocation, 80, [=](std::uint8_t* a) {
+    PutField<std::int32_t>(a, allocation::kJournalLine, entry);
+    PutField<std::int32_t>(a, allocation::kTarget, job);
+  });
+  EndUpdate();
   const std::int32_t line = RecordTaxLine(kRecordTypeJournal, entry, code, {10, 0, 100, 100, 10});
   AppendTaxSummaryRow(false, code, 10, 1, 0.1, entry, 2);
   AppendTaxSummaryRow(false, code, 10, 1, 0.1, bare, 2);
@@ -525,7 +534,8 @@ TEST_F(TaxSummaryFields, CardMemoAndItemTexts) {
       {26897, entry, "Tax ID 12-3456789"}, {26898, entry, "Resale"},   {26895, 1, "Tax ID 12-3456789"},
       {26896, 1, "Resale"},                {26719, 1, "Quarterly filing"}, {26720, line, "Quarterly filing"},
       {26897, bare, ""},                   {26895, 2, ""},            {26719, 3, ""},
-      {26720, 0, ""},                      {26725, 0, ""},
+      {26720, 0, ""},                      {26725, 0, ""},            {25957, 1, "ROOF-2026"},
+      {25957, 2, ""},                      {25957, 3, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(FieldText(c.field, c.id), c.text) << c.field << " of " << c.id;
   EXPECT_FALSE(FieldText(26725, line).empty());

@@ -122,4 +122,40 @@ TEST_F(WorkingValueFieldsTest, SignsRatiosAndShareChanges) {
   EXPECT_EQ(Text(25309), Item(3));
 }
 
+TEST_F(WorkingValueFieldsTest, PrintedFormRowsShowTheirWorkingValues) {
+  const std::int32_t byValue[][7] = {
+      {25201, 25323, 25352, 25564, 25579, 25581, 26468}, {25202, 25324, 25353, 25565, 25577, 26469},
+      {25203, 25295, 25344, 25354, 25566, 27004},        {25325, 25355, 25392, 25567, 25578},
+      {25393, 25568, 27005},                             {25394, 25569},
+      {25395},                                           {25570, 25915},
+      {25640, 26781},                                    {25641, 26782}};
+  for (std::int32_t k = 0; k < 10; ++k) ReportWorkingValues[k] = 1000.25 * (k + 1) - 3000;
+  for (std::int32_t k = 0; k < 10; ++k) {
+    for (std::int32_t id : byValue[k]) {
+      if (id != 0) EXPECT_DOUBLE_EQ(Number(id), ReportWorkingValues[k]) << id << " shows value " << k;
+    }
+  }
+}
+
+TEST_F(WorkingValueFieldsTest, AGivenDifferenceEmptiesThePairItCameFrom) {
+  struct Case {
+    std::int32_t id;
+    double value0, value1, shown;
+    bool emptied;
+  };
+  const Case cases[] = {
+      {27049, 90, 40, 50, true},  {27049, 40, 40, 0, true},   {27049, 40, 90, 0, false},
+      {27073, 40, 90, 50, true},  {27073, 40, 40, 0, false},  {27073, 90, 40, 0, false},
+  };
+  for (const Case& c : cases) {
+    ReportWorkingValues[0] = c.value0;
+    ReportWorkingValues[1] = c.value1;
+    ReportWorkingValues[2] = 7;
+    EXPECT_DOUBLE_EQ(Number(c.id), c.shown) << c.id << " of " << c.value0 << ", " << c.value1;
+    EXPECT_EQ(ReportWorkingValues[0], c.emptied ? 0 : c.value0) << c.id;
+    EXPECT_EQ(ReportWorkingValues[1], c.emptied ? 0 : c.value1) << c.id;
+    EXPECT_EQ(ReportWorkingValues[2], 7);
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/dates.h"
 #include "core/intl_settings.h"
 #include "core/small_utils.h"
 #include "core/string_lists.h"
@@ -78,7 +79,84 @@ bool RangeHeadingShiftsYears() {
          number == 341 || number == 374 || number == 425 || number == 426 || number == 440;
 }
 
+// The reports whose period heading takes its years from the fiscal year
+// alone, and those that run a year ahead when grouped by more than a month.
+bool HeadingYearsFromFiscalYear(std::int32_t index) { return index == 24 || index == 26 || index == 116; }
+bool HeadingYearAhead(std::int32_t index) { return index == 9 || index == 84 || index == 85; }
+
+struct DateParts {
+  std::int32_t year = 0, month = 0, day = 0;
+};
+
+// The date's parts unless it is adjusted (or not set): then all 0.
+DateParts SplitUnlessAdjusted(DayNumber date, std::int32_t adjustment) {
+  DateParts parts;
+  if (date == 0 || adjustment != 0) return parts;
+  DateRec rec{};
+  DayNumberToDateRec(date, &rec);
+  parts.year = rec.year;
+  parts.month = rec.month;
+  parts.day = rec.day;
+  return parts;
+}
+
+// "from to through": the start date, then the word and the end date when
+// the end differs in its day or its adjustment.
+sys::CString DateRangeText() {
+  const ReportRequest& r = Request();
+  sys::CString text;
+  if (r.fromDate != 0) text = FormatDate(r.fromDate, r.fromAdjustment);
+  if (r.toDate != 0 && (r.toDate != r.fromDate || r.toAdjustment != r.fromAdjustment)) {
+    if (!text.IsEmpty()) text += " ";
+    text += GetIndString(kHeadingWords, kToWordItem);
+    text += " ";
+    text += FormatDate(r.toDate, r.toAdjustment);
+  }
+  return text;
+}
+
+// True when the dates leave part of their first or last month out.
+bool CoversPartOfAMonth(const DateParts& from, const DateParts& to) {
+  const ReportRequest& r = Request();
+  const bool startsLate = r.fromAdjustment == 0 && from.day > 1;
+  if (r.toDate != 0) {
+    const bool endsEarly = r.toAdjustment == 0 && to.month != 0 && to.day < DaysInMonth(to.month, to.year);
+    return startsLate || endsEarly;
+  }
+  return r.fromAdjustment == 0 && from.month != 0 && from.day != DaysInMonth(from.month, from.year);
+}
+
+// The heading month of a date's month or, without it, of the period (0 for
+// no period).
+std::int16_t HeadingMonth(std::int32_t dateMonth, std::int32_t period) {
+  if (dateMonth != 0) return static_cast<std::int16_t>(dateMonth);
+  return period >= 1 ? MonthOfPeriod(period) : 0;
+}
+
+std::int32_t HeadingYear(std::int32_t dateYear, std::int16_t month) {
+  const ReportRequest& r = Request();
+  if (HeadingYearsFromFiscalYear(r.catalogueIndex)) return YearOfMonth(month);
+  if (dateYear > 0) return dateYear;
+  const std::int32_t shift = HeadingYearAhead(r.catalogueIndex) ? (r.groupingStyle > 1 ? 1 : 0) : YearShift();
+  return YearOfMonth(month) + shift;
+}
+
 }  // namespace
+
+sys::CString PeriodHeadingText() {
+  const ReportRequest& r = Request();
+  const DateParts from = SplitUnlessAdjusted(r.fromDate, r.fromAdjustment);
+  const DateParts to = SplitUnlessAdjusted(r.toDate, r.toAdjustment);
+  const bool anyDate = r.fromDate != 0 || r.fromAdjustment != 0 || r.toDate != 0 || r.toAdjustment != 0;
+  if (anyDate && CoversPartOfAMonth(from, to)) return DateRangeText();
+  const std::int16_t month1 = HeadingMonth(from.month, r.firstPeriod);
+  const std::int16_t month2 = HeadingMonth(to.month, r.lastPeriod);
+  const std::int32_t year1 = HeadingYear(from.year, month1);
+  std::int32_t year2 = HeadingYear(to.year, month2);
+  if (year2 < year1) year2 = year1;
+  if (r.toDate == 0 && month2 == 0) return MonthYear(GetIndString(kMonthNames, month1), year1, false);
+  return MonthRangeText(month1, year1, month2, year2);
+}
 
 sys::CString PeriodRangeHeading() {
   const std::int16_t month1 = MonthOfPeriod(Request().firstPeriod);
@@ -99,6 +177,12 @@ sys::CString SinglePeriodHeading() {
   return MonthYear(GetIndString(kMonthNames, month), year, true);
 }
 
+void PeriodHeadingTextField(std::int32_t /*recordId*/, char* out) { WriteText(PeriodHeadingText(), out); }
+void PeriodHeadingAsOfField(std::int32_t /*recordId*/, char* out) {
+  sys::CString text;
+  LoadListStringParams(text, kFormattingTexts, kAsOfItem, PeriodHeadingText().c_str(), "", "", "");
+  WriteText(text, out);
+}
 void PeriodRangeHeadingField(std::int32_t /*recordId*/, char* out) { WriteText(PeriodRangeHeading(), out); }
 void SinglePeriodHeadingField(std::int32_t /*recordId*/, char* out) { WriteText(SinglePeriodHeading(), out); }
 

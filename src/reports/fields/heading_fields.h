@@ -10,10 +10,15 @@
 
 // The heading of the request's period range: "month year", continued to the
 // last month (and its year) when the range spans more than one month.
+// The month range the report's dates or periods cover ("March 2024 to May
+// 2024"), or the dates themselves when they leave part of a month out.
+sys::CString PeriodHeadingText();
 sys::CString PeriodRangeHeading();
 // The first period's month and year.
 sys::CString SinglePeriodHeading();
 
+void PeriodHeadingTextField(std::int32_t recordId, char* out);    // 25260
+void PeriodHeadingAsOfField(std::int32_t recordId, char* out);    // 26441
 void PeriodRangeHeadingField(std::int32_t recordId, char* out);   // 26249
 void SinglePeriodHeadingField(std::int32_t recordId, char* out);  // 25222
 void FromDateTextField(std::int32_t recordId, char* out);         // 25214

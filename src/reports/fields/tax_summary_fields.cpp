@@ -25,6 +25,7 @@
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
 #include "reports/fields/statement_amount_fields.h"
+#include "reports/fields/transaction_job_fields.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ constexpr std::int32_t kPeriodsPerYear = 13;
 constexpr int kCardText = 160;
 constexpr std::int16_t kCardTextA = 20;
 constexpr std::int16_t kCardTextB = 21;
+// The job's number text as the row shows it.
+constexpr int kJobNumberWidth = 15;
 constexpr std::int16_t kTransferEntryKinds[] = {22, 23};
 constexpr std::int16_t kItemTexts = 522;
 
@@ -538,6 +541,11 @@ void TaxRowCardText21Field(std::int32_t row, char* out) {
 }
 
 void TaxRowMemoField(std::int32_t row, char* out) { WriteTextValue(JournalRecordMemo(RowJournalRecord(row)), out); }
+
+void TaxRowJobNameField(std::int32_t row, char* out) {
+  const std::int32_t job = JobOfJournalLine(RowJournalRecord(row));
+  WriteTextValue(job == 0 ? std::string() : RecordImage(kRecordTypeJob, job).Text(job::kNumber, kJobNumberWidth), out);
+}
 
 void JournalRecordCardText20Field(std::int32_t journalRecordId, char* out) {
   WriteTextValue(JournalRecordCardText(journalRecordId, kCardTextA), out);

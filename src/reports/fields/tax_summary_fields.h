@@ -61,6 +61,8 @@ void TaxRowTotalTaxField(std::int32_t row, char* out);
 void TaxRowCardText20Field(std::int32_t row, char* out);
 void TaxRowCardText21Field(std::int32_t row, char* out);
 void TaxRowMemoField(std::int32_t row, char* out);
+// The name of the job of the row's journal record; empty when none.
+void TaxRowJobNameField(std::int32_t row, char* out);
 // Journal-record fields.
 void JournalRecordCardText20Field(std::int32_t journalRecordId, char* out);
 void JournalRecordCardText21Field(std::int32_t journalRecordId, char* out);

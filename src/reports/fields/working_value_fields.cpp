@@ -69,4 +69,27 @@ void WorkingRatioField(std::int32_t /*recordId*/, char* out) {
   WriteDouble(WorkingValue(2) == 0 ? 0 : WorkingValue(1) / WorkingValue(2), out);
 }
 
+namespace {
+
+// Writes the difference when the test lets it through, emptying the pair
+// it came from; else 0.
+void WriteGivenDifference(double difference, bool given, char* out) {
+  WriteDouble(given ? difference : 0, out);
+  if (!given) return;
+  ReportWorkingValues[0] = 0;
+  ReportWorkingValues[1] = 0;
+}
+
+}  // namespace
+
+void WorkingValueSurplusField(std::int32_t /*recordId*/, char* out) {
+  const double difference = WorkingValue(0) - WorkingValue(1);
+  WriteGivenDifference(difference, difference >= 0, out);
+}
+
+void WorkingValueShortfallField(std::int32_t /*recordId*/, char* out) {
+  const double difference = WorkingValue(1) - WorkingValue(0);
+  WriteGivenDifference(difference, difference > 0, out);
+}
+
 void NegativeValueFlagField(std::int32_t /*recordId*/, char* out) { out[0] = WorkingValue(0) < 0 ? 1 : 0; }

@@ -57,6 +57,19 @@ void SignedAmountField(std::int32_t /*recordId*/, char* out) {
   WriteText(SignedAmountText(K), out);
 }
 
+// Working value K itself, for rows that show a figure an earlier field of
+// the row stored.
+template <std::int32_t K>
+void WorkingValueField(std::int32_t /*recordId*/, char* out) {
+  WriteDouble(WorkingValue(K), out);
+}
+
+// Working value 0 minus working value 1 when that is 0 or more, else 0
+// (27049); value 1 minus value 0 when that is above 0, else 0 (27073). A
+// difference given empties values 0 and 1, so the next pair starts afresh.
+void WorkingValueSurplusField(std::int32_t recordId, char* out);
+void WorkingValueShortfallField(std::int32_t recordId, char* out);
+
 void ShareChangeField(std::int32_t recordId, char* out);
 // Working value 1 / working value 2 as a double; 0 when value 2 is 0.
 void WorkingRatioField(std::int32_t recordId, char* out);
