@@ -45,8 +45,8 @@
 //
 // Index rows written inside the write transaction wait in a list per record
 // type and index (PendingKeys) and reach idx sorted by key, many rows to a
-// statement: before a read of that index's keys, before commit, and when
-// the type's rows grow many. Sorted rows keep the tree's descent in the CPU
+// statement: before a read of that index's keys whose range may hold one
+// of them, before commit, and when the type's rows grow many. Sorted rows keep the tree's descent in the CPU
 // cache and visit each leaf once; a statement of many rows keeps its cursor
 // on the leaf it wrote last. A row written and removed again while it
 // waits is never stored. Waiting removals that are exactly a run of the
@@ -271,6 +271,13 @@ class Use {
   bool failed_ = false;
 };
 
+// Unsigned byte order, a shorter key first where one ends: idx's order.
+bool KeyBefore(const Bytes& a, const Bytes& b) {
+  std::size_t n = std::min(a.size(), b.size());
+  int c = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
+  return c != 0 ? c < 0 : a.size() < b.size();
+}
+
 // The index rows of one record type written in the open write transaction
 // and not yet stored, their key bytes one after another in bytes.
 struct PendingKey {
@@ -285,9 +292,24 @@ struct PendingKey {
 struct PendingKeys {
   std::vector<PendingKey> rows;
   Bytes bytes;
+  // No waiting key lies outside these two (while rows wait).
+  Bytes lowest;
+  Bytes highest;
+  void NoteBounds(const Bytes& key) {
+    if (rows.size() == 1 || KeyBefore(key, lowest)) lowest = key;
+    if (rows.size() == 1 || KeyBefore(highest, key)) highest = key;
+  }
+  // Whether a waiting key may lie from `from` to `to` (either open when
+  // null).
+  bool MayWaitWithin(const Bytes* from, const Bytes* to) const {
+    if (rows.empty()) return false;
+    return !(from != nullptr && KeyBefore(highest, *from)) && !(to != nullptr && KeyBefore(*to, lowest));
+  }
   void Clear() {
     rows.clear();
     bytes.clear();
+    lowest.clear();
+    highest.clear();
   }
 };
 // The rows of one record type waiting, a list per index (a read of one
@@ -585,7 +607,10 @@ class SqliteStore final : public Store {
   }
   bool SeekKey(int type, int index, Seek how, const Bytes& key, KeyRow* out, bool* found) override {
     *found = false;
-    if (!FlushKeys(type, index)) return false;
+    const bool all = how == Seek::kFirst || how == Seek::kLast;
+    const bool upTo = how == Seek::kLE || how == Seek::kLT || how == Seek::kEQ;
+    const bool from = how == Seek::kGE || how == Seek::kGT || how == Seek::kEQ;
+    if (!FlushKeys(type, index, !all && from ? &key : nullptr, !all && upTo ? &key : nullptr)) return false;
     static const char* const kSql[] = {
         "SELECT key, id FROM idx WHERE type=?1 AND ix=?2 ORDER BY key LIMIT 1",
         "SELECT key, id FROM idx WHERE type=?1 AND ix=?2 ORDER BY key DESC LIMIT 1",
@@ -612,7 +637,7 @@ class SqliteStore final : public Store {
   }
   bool KeysAfter(int type, int index, const Bytes& key, int limit, std::vector<KeyRow>* rows) override {
     rows->clear();
-    if (!FlushKeys(type, index)) return false;
+    if (!FlushKeys(type, index, &key, nullptr)) return false;
     {
       Use u = R("SELECT key, id FROM idx WHERE type=? AND ix=? AND key>? ORDER BY key LIMIT ?");
       u.Int(type).Int(index).Blob(key).Int(limit);
@@ -624,7 +649,7 @@ class SqliteStore final : public Store {
   }
   bool KeysBefore(int type, int index, const Bytes* key, int limit, std::vector<KeyRow>* rows) override {
     rows->clear();
-    if (!FlushKeys(type, index)) return false;
+    if (!FlushKeys(type, index, nullptr, key)) return false;
     if (key == nullptr) {
       Use u = R("SELECT key, id FROM idx WHERE type=? AND ix=? ORDER BY key DESC LIMIT ?");
       u.Int(type).Int(index).Int(limit);
@@ -639,7 +664,7 @@ class SqliteStore final : public Store {
     return true;
   }
   bool KeyCount(int type, int index, std::int64_t* count) override {
-    if (!FlushKeys(type, index)) return false;
+    if (!FlushKeys(type, index, nullptr, nullptr)) return false;
     {
       Use u = R("SELECT count(*) FROM idx WHERE type=? AND ix=?");
       u.Int(type).Int(index);
@@ -948,6 +973,7 @@ class SqliteStore final : public Store {
     p.rows.push_back({seq_++, head, static_cast<std::uint32_t>(p.bytes.size()), static_cast<std::uint16_t>(key.size()),
                       static_cast<std::int16_t>(index), id, remove});
     p.bytes.insert(p.bytes.end(), key.begin(), key.end());
+    p.NoteBounds(key);
     return ++t.rows < kMaxPendingKeys || FlushKeys(type);
   }
   void DropWaiting() {
@@ -996,10 +1022,15 @@ class SqliteStore final : public Store {
     }
     return true;
   }
-  // Before a read of one index: its rows alone, so that the other indexes'
-  // rows gather into larger sorted stores.
-  bool FlushKeys(int type, int index) {
+  // Before a read of one index's keys from `from` to `to` (either open when
+  // null): its rows alone, so that the other indexes' rows gather into
+  // larger sorted stores, and only when one may lie in that range, so that
+  // a search elsewhere in the index (a purge looking for the lines linked
+  // to each line it removes) leaves the removals waiting.
+  bool FlushKeys(int type, int index, const Bytes* from, const Bytes* to) {
     if (type < 0 || type >= static_cast<int>(pending_.size()) || index < 0) return true;
+    const std::vector<PendingKeys>& indexes = pending_[type].indexes;
+    if (static_cast<std::size_t>(index) >= indexes.size() || !indexes[index].MayWaitWithin(from, to)) return true;
     return FlushIndexKeys(type, static_cast<std::size_t>(index), ToLog(type));
   }
   // Writes the index's waiting rows in key order; rows on one key keep their
@@ -1143,12 +1174,6 @@ class SqliteStore final : public Store {
     std::int32_t id;
     std::int64_t seq;
   };
-  // Unsigned byte order, a shorter key first where one ends: idx's order.
-  static bool KeyBefore(const Bytes& a, const Bytes& b) {
-    std::size_t n = std::min(a.size(), b.size());
-    int c = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
-    return c != 0 ? c < 0 : a.size() < b.size();
-  }
   struct KeyOrder {
     bool operator()(const Bytes& a, const Bytes& b) const { return KeyBefore(a, b); }
   };

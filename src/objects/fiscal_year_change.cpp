@@ -10,6 +10,7 @@
 #include "data/updates.h"
 #include "objects/balance_updaters.h"
 #include "objects/fiscal_periods.h"
+#include "objects/history_rollover.h"
 #include "objects/income_expense_closing.h"
 #include "objects/period_rollover.h"
 #include "objects/record_fields.h"
@@ -122,6 +123,8 @@ bool MoveBooks(const FiscalYearChange& change) {
     if (!takenOut) return false;
     ShiftAccountHistory(yearShift, monthShift);
     ShiftJobHistory(yearShift, monthShift);
+    ShiftItemAndCardHistory(change.year, yearShift, monthShift);
+    if (ProgramFailureFlag != 0) return false;
   }
   if (!StepMayRun(change, FiscalYearStep::kStoreCalendar)) return false;
   StoreFiscalYear(change);

@@ -256,7 +256,8 @@ bool AdvancePurgeMark(DayNumber* markDay, bool* markPeriod13, DayNumber date, bo
 }
 
 std::int32_t PurgeJournalEntries(const JournalPurgeOptions& options) {
-  if (!BeginUpdate()) return -1;
+  const bool ownUpdate = IsInTransaction() == 0;
+  if (ownUpdate && !BeginUpdate()) return -1;
   DayNumber markDay = static_cast<DayNumber>(GetCompanyLong(kPurgeMarkOffset));
   bool markFlag = GetPreferenceFlag(kPrefPurgeMarkPeriod13) != 0;
   std::int32_t removed = 0;
@@ -282,7 +283,7 @@ std::int32_t PurgeJournalEntries(const JournalPurgeOptions& options) {
   }
   const bool failed = ProgramFailureFlag != 0;
   if (failed) MarkUpdateForAbort();
-  EndUpdate();
+  if (ownUpdate) EndUpdate();
   ReloadCompanySettings();
   return failed ? -1 : removed;
 }

@@ -35,8 +35,11 @@ struct JournalPurgeOptions {
 // mark not yet set starts at the date's own month.
 bool AdvancePurgeMark(DayNumber* markDay, bool* markPeriod13, DayNumber date, bool period13);
 
-// Purges the transactions that may go, in one update (a savepoint of the
-// caller's), moving the purge mark; the number removed, or -1 when the
-// update failed or was stopped (the failure flag), in which case nothing
-// changed and the settings in memory are read again.
+// Purges the transactions that may go, moving the purge mark; the number
+// removed, or -1 when the update failed or was stopped (the failure flag).
+// Outside an update it runs in one of its own, which a failure aborts, and
+// the settings in memory are read again. Inside the caller's update it is
+// part of it (a level of its own would make SQLite keep an undo copy of
+// every page the purge changes): a failure marks the caller's update to
+// abort, so nothing stays, and the caller reads the settings again after.
 std::int32_t PurgeJournalEntries(const JournalPurgeOptions& options);

@@ -93,18 +93,18 @@ bool Before(DayNumber day, bool flag, const PurgeCutoff& cutoff) {
 }
 
 // The ids on the index whose keys begin with the bytes, read before any of
-// them is changed. Where the keys carry their record's id they are walked
-// alone, reading no record (a purge's changes between two such walks would
-// make a record walk read its records ahead afresh each time).
+// them is changed. The keys are walked alone, each giving its record's id,
+// so no record is read (a record walk reads 64 records ahead, most of them
+// of other owners, and a purge's changes between two walks would make it
+// read them afresh each time).
 std::vector<std::int32_t> RecordIdsWithKey(std::int16_t type, std::int16_t index, const void* key, int length) {
   const auto* bytes = static_cast<const std::uint8_t*>(key);
   const auto n = static_cast<std::int16_t>(length);
-  const bool keysHoldIds = KeyIdOffset(type, index) >= 0;
   std::vector<std::int32_t> ids;
-  for (std::int32_t id = keysHoldIds ? GetRecordRefByKey(type, index, bytes, n, kRelationEqual)
-                                     : FindRecordId(type, index, bytes, n, kRelationEqual);
-       id != 0; id = keysHoldIds ? NextKeyRecordId(type, index, bytes, n, kRelationEqual)
-                                 : NextMatchingRecordId(type, index, bytes, n, kRelationEqual)) {
+  std::int32_t id = 0;
+  for (std::int32_t found = FindByKey(type, index, kKeyPrefixNative, bytes, n, kRelationEqual, nullptr, nullptr, &id);
+       found != 0 && id != 0;
+       found = FindNextKeyMatch(type, index, kKeyPrefixNative, bytes, n, kRelationEqual, nullptr, nullptr, &id)) {
     ids.push_back(id);
   }
   return ids;
@@ -142,11 +142,13 @@ void DeleteWithText(std::int16_t type, std::int32_t id, std::int16_t textType, s
 
 // ---- documents ----
 
+// The document's lines are listed forward: a backward search would first
+// store the journal's waiting index rows below the document's keys (those
+// of the lines detached from the documents purged before it).
 bool LastJournalActivityBefore(std::int32_t document, const PurgeCutoff& cutoff) {
-  std::uint8_t key[4];
-  std::memcpy(key, &document, 4);
-  const std::int32_t last = FindLastKeyRecordId(kRecordTypeJournal, journal::kIndexDocument, key, 4, kRelationEqual);
-  if (last == 0) return true;
+  const std::vector<std::int32_t> lines = RecordIdsWithKey(kRecordTypeJournal, journal::kIndexDocument, &document, 4);
+  if (lines.empty()) return true;
+  const std::int32_t last = lines.back();
   bool found = false;
   const DayNumber day = ReadField<DayNumber>(kRecordTypeJournal, last, journal::kSize, journal::kDate, &found);
   return !found || Before(day, false, cutoff);

@@ -1,15 +1,23 @@
 // Moving period slots to a new fiscal calendar: the slot map against month
 // arithmetic, one record image's arrays and budgets, and every account of
 // the seeded books against their journal dates placed under the new year;
-// closing the income and expense accounts into the new year.
+// closing the income and expense accounts into the new year; the item and
+// card histories under the new calendar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <map>
+#include <random>
+#include <vector>
 
 #include "core/company_links.h"
 #include "core/failure.h"
+#include "core/rounding.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
+#include "data/record_access.h"
 #include "objects/books.h"
 #include "objects/fiscal_periods.h"
 #include "objects/fiscal_year_change.h"
@@ -433,4 +441,144 @@ TEST_F(YearChange, DocumentsTakeTheirNewYearAndPeriod) {
     EXPECT_EQ(GetField<std::uint32_t>(document, sale::kFlags) & 1u, 0u) << i;
     ReleaseRecord(kRecordTypeDocument, ids[i]);
   }
+}
+
+// Item and card history records hold a fiscal year each: ending in June
+// 2026 instead of December 2025 moves every month's amount to the record
+// and period its month now has (period 13 with period 12), and the records
+// left keep the five years before 2026 and the year after, none empty.
+class HistoryYears : public ObjectsTest {
+ protected:
+  struct Kind {
+    std::int16_t type, code;
+    int owner, year, arrays[3], count;
+  };
+  static constexpr Kind kSales{6, 9, 328, 332, {16, 120, 224}, 3};
+  static constexpr Kind kCards{12, 19, 16, 20, {24, 0, 0}, 1};
+  static std::int32_t Write(const Kind& k, std::int32_t owner, std::int16_t year, const double (&slots)[3][13]) {
+    std::int32_t id = 0;
+    NewRecord(k.type, k.code, &id);
+    std::uint8_t* r = UseRecordAtLeast(k.type, id, k.type == 6 ? 336 : 128);
+    PutField<std::int32_t>(r, k.owner, owner);
+    PutField<std::int16_t>(r, k.year, year);
+    for (int a = 0; a < k.count; ++a) {
+      for (int p = 0; p < 13; ++p) PutField<double>(r, k.arrays[a] + 8 * p, slots[a][p]);
+    }
+    ReleaseRecord(k.type, id);
+    return id;
+  }
+  // Every record of the kind: (owner, year) to its slots.
+  static std::map<std::pair<std::int32_t, int>, std::vector<double>> Read(const Kind& k) {
+    std::map<std::pair<std::int32_t, int>, std::vector<double>> all;
+    for (std::int32_t id : RecordIdsOnIndex(k.type, 2)) {
+      const std::uint8_t* r = UseRecord(k.type, id);
+      if (GetField<std::int16_t>(r, 12) == k.code) {
+        std::vector<double>& slots = all[{GetField<std::int32_t>(r, k.owner), GetField<std::int16_t>(r, k.year)}];
+        for (int a = 0; a < k.count; ++a) {
+          for (int p = 0; p < 13; ++p) slots.push_back(GetField<double>(r, k.arrays[a] + 8 * p));
+        }
+      }
+      ReleaseRecord(k.type, id);
+    }
+    return all;
+  }
+};
+
+TEST_F(HistoryYears, MonthsMoveToTheirNewYearAndPeriodAndOldOrEmptyYearsGo) {
+  std::mt19937 random(59);
+  std::map<std::pair<std::int32_t, int>, std::vector<double>> expected[2];
+  ASSERT_TRUE(BeginUpdate());
+  for (int k = 0; k < 2; ++k) {
+    const Kind& kind = k == 0 ? kSales : kCards;
+    for (std::int32_t owner : {501, 502}) {
+      for (int year = 2018; year <= 2028; ++year) {
+        double slots[3][13] = {};
+        const bool empty = random() % 4 == 0;
+        for (int a = 0; a < kind.count && !empty; ++a) {
+          for (int p = 0; p < 13; ++p) slots[a][p] = static_cast<double>(random() % 1000) / 100;
+        }
+        Write(kind, owner, static_cast<std::int16_t>(year), slots);
+        // Calendar month m of fiscal year Y (ending December) falls in
+        // fiscal year Y + 1 from July under a year ending in June.
+        for (int p = 0; p < 13; ++p) {
+          const int month = p == 12 ? 12 : p + 1;
+          const int newYear = month >= 7 ? year + 1 : year;
+          const int newSlot = month >= 7 ? month - 7 : month + 5;
+          std::vector<double>& model = expected[k][{owner, newYear}];
+          model.resize(static_cast<std::size_t>(13 * kind.count));
+          for (int a = 0; a < kind.count; ++a) {
+            double& at = model[static_cast<std::size_t>(13 * a + newSlot)];
+            at = RoundToDecimals(a == 0 && k == 0 ? 3 : 2, at + slots[a][p]);
+          }
+        }
+      }
+    }
+  }
+  EndUpdate();
+  ASSERT_TRUE(ChangeFiscalYear(ChangeTo(2026, 6)));
+  for (int k = 0; k < 2; ++k) {
+    auto& model = expected[k];
+    for (auto it = model.begin(); it != model.end();) {
+      const int year = it->first.second;
+      const bool empty = std::all_of(it->second.begin(), it->second.end(), [](double v) { return v == 0; });
+      it = year < 2021 || year > 2027 || empty ? model.erase(it) : std::next(it);
+    }
+    const auto stored = Read(k == 0 ? kSales : kCards);
+    EXPECT_EQ(stored.size(), model.size()) << (k == 0 ? "sales" : "cards");
+    for (const auto& [place, slots] : model) {
+      const auto found = stored.find(place);
+      ASSERT_NE(found, stored.end()) << place.first << " " << place.second;
+      for (std::size_t i = 0; i < slots.size(); ++i) {
+        EXPECT_NEAR(found->second[i], slots[i], 1e-9) << place.first << " " << place.second << " slot " << i;
+      }
+    }
+  }
+}
+
+// Inventory history: July of 2025 moves into 2026 and leaves its opening;
+// January stays in 2025; a year more than five before 2026 goes, and so
+// does an empty one before the first year kept.
+TEST_F(HistoryYears, InventoryOpeningsFollowTheMonthsThatMove) {
+  constexpr int kUnits = 16, kValues = 120, kOpenQuantity = 224, kOpenValue = 232;
+  const auto write = [](std::int16_t year, double openQuantity, double openValue,
+                        std::initializer_list<std::array<double, 3>> slots) {
+    std::int32_t id = 0;
+    NewRecord(6, 127, &id);
+    std::uint8_t* r = UseRecordAtLeast(6, id, 336);
+    PutField<std::int32_t>(r, 328, 701);
+    PutField<std::int16_t>(r, 332, year);
+    PutField<double>(r, kOpenQuantity, openQuantity);
+    PutField<double>(r, kOpenValue, openValue);
+    for (const auto& s : slots) {
+      PutField<double>(r, kUnits + 8 * static_cast<int>(s[0]), s[1]);
+      PutField<double>(r, kValues + 8 * static_cast<int>(s[0]), s[2]);
+    }
+    ReleaseRecord(6, id);
+    return id;
+  };
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t old = write(2020, 0, 0, {{3, 10, 100}});
+  const std::int32_t empty = write(2021, 0, 0, {});
+  const std::int32_t y2022 = write(2022, 10, 100, {{3, 1, 10}});
+  const std::int32_t y2025 = write(2025, 10, 100, {{0, 2, 20}, {6, 5, 50}});
+  const std::int32_t y2026 = write(2026, 17, 170, {{0, 1, 10}});
+  EndUpdate();
+  ASSERT_TRUE(ChangeFiscalYear(ChangeTo(2026, 6)));
+  const auto at = [](std::int32_t id, int offset) {
+    const std::uint8_t* r = UseRecord(6, id);
+    const double value = r != nullptr ? GetField<double>(r, offset) : -1;
+    if (r != nullptr) ReleaseRecord(6, id);
+    return value;
+  };
+  EXPECT_EQ(UseRecord(6, old), nullptr) << "more than five years before";
+  EXPECT_EQ(UseRecord(6, empty), nullptr) << "the empty year before the first kept one";
+  EXPECT_EQ(at(y2022, kUnits + 8 * 9), 1);
+  EXPECT_EQ(at(y2025, kUnits + 8 * 6), 2) << "January is period 7";
+  EXPECT_EQ(at(y2025, kUnits), 0);
+  EXPECT_EQ(at(y2025, kOpenQuantity), 10);
+  EXPECT_EQ(at(y2026, kUnits), 5) << "July of 2025 opens 2026";
+  EXPECT_EQ(at(y2026, kValues), 50);
+  EXPECT_EQ(at(y2026, kUnits + 8 * 6), 1);
+  EXPECT_EQ(at(y2026, kOpenQuantity), 12) << "2025 now closes with 12";
+  EXPECT_EQ(at(y2026, kOpenValue), 120);
 }

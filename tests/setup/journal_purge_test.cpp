@@ -133,7 +133,7 @@ TEST_F(JournalPurge, WholeTransactionsBeforeTheCutoffGoAndBalancesStay) {
   EXPECT_EQ(static_cast<DayNumber>(CompanyReloaded.purgeDate), DayNumberOf(2024, 4, 1));
 }
 
-// Inside the year change's update, the purge is a savepoint: when the outer
+// Inside the year change's update, the purge is part of it: when the outer
 // update aborts, the transaction and the mark are back, in the file and in
 // memory.
 TEST_F(JournalPurge, APurgeInsideAnAbortedUpdateLeavesNothingDone) {
@@ -148,6 +148,23 @@ TEST_F(JournalPurge, APurgeInsideAnAbortedUpdateLeavesNothingDone) {
   ReloadCompanySettings();
   EXPECT_TRUE(Exists(first));
   EXPECT_EQ(static_cast<DayNumber>(GetCompanyLong(308)), DayNumberOf(2024, 1, 1));
+  EXPECT_EQ(static_cast<DayNumber>(CompanyReloaded.purgeDate), DayNumberOf(2024, 1, 1));
+}
+
+// A purge that fails inside the caller's update fails all of it: what the
+// caller wrote before goes too, though the caller marks nothing itself.
+TEST_F(JournalPurge, AFailedPurgeInsideAnUpdateAbortsTheWholeUpdate) {
+  const std::int32_t first = Post(DayNumberOf(2024, 3, 6));
+  SetSecondLine<std::int16_t>(first, 132, 2);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t written = Post(DayNumberOf(2025, 2, 1));
+  ProgramFailureFlag = 1;
+  EXPECT_EQ(PurgeJournalEntries(Options()), -1);
+  ProgramFailureFlag = 0;
+  EndUpdate();
+  ReloadCompanySettings();
+  EXPECT_TRUE(Exists(first));
+  EXPECT_FALSE(Exists(written)) << "the caller's own posting went with the update";
   EXPECT_EQ(static_cast<DayNumber>(CompanyReloaded.purgeDate), DayNumberOf(2024, 1, 1));
 }
 

@@ -1,6 +1,6 @@
 // A company file after posting the seeded books of 1,000 transactions
 // verifies clean and is stamped; so does the chart sample the display
-// notes open. The books' chart is completed as company
+// notes open, before and after a new fiscal year. The books' chart is completed as company
 // files keep it: two roots of level 0 above the top accounts, no numbers
 // above level 2, an account type, and the credit flag of credit classes.
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "bin_folder.h"
 #include "data/company_record.h"
 #include "objects/books.h"
+#include "objects/fiscal_year_change.h"
 #include "setup/small_company.h"
 #include "setup/verify_fixture.h"
 
@@ -80,6 +81,14 @@ TEST_F(VerifyTest, TheChartSampleVerifiesClean) {
     EXPECT_EQ(VerifyCompanyFile(), 1);
     EXPECT_EQ(setuptest::problems, std::vector<std::string>{});
     EXPECT_EQ(setuptest::descriptions, std::vector<std::string>{});
+    // A new fiscal year ending in June moves the item histories as well.
+    FiscalYearChange change;
+    change.year = static_cast<std::int16_t>(GetCurrentFiscalYear() + 1);
+    change.lastMonth = 6;
+    ASSERT_TRUE(ChangeFiscalYear(change));
+    ResetAnswers();
+    EXPECT_EQ(VerifyCompanyFile(), 1) << "after a new fiscal year";
+    EXPECT_EQ(setuptest::problems, std::vector<std::string>{}) << "after a new fiscal year";
   }
 }
 

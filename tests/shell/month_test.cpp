@@ -1550,7 +1550,7 @@ const ReconcileTotals& ReconcileShown() {
 std::string StatementDate(DayNumber day, bool tagForm) {
   DateRec date{};
   DayNumberToDateRec(day, &date);
-  char text[16];
+  char text[40];  // room for any three numbers, as GCC's format check asks
   if (tagForm) {
     std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
   } else {

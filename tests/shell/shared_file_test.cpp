@@ -676,7 +676,9 @@ TEST_F(SharedServerCompany, AKilledProgramLosesNothingAndAnIdleListShowsBothProg
     Program& other = round == 0 ? b : a;
     killed.Kill();
     const std::size_t before = other.Recorded().size();
-    if (before < 8) ASSERT_TRUE(other.WaitForRecorded(before + 1));
+    if (before < 8) {
+      ASSERT_TRUE(other.WaitForRecorded(before + 1));
+    }
     other.Kill();
     for (const Program* p : {&a, &b}) {
       for (const std::string& account : p->Recorded()) recorded.push_back(account);

@@ -12,7 +12,8 @@
 //     dated before 2025, in one update as the purge windows run them,
 //     against plain SQLite deleting the same records and their index rows
 //     in one transaction; `documents_s` is the sales' part, `commit_s` the
-//     commit of the update.
+//     commit of the update, `cpu_s` and `floor_cpu_s` the CPU seconds of
+//     the purge and of the floor.
 //   StartANewFiscalYear: the year change to 2026, against plain SQLite
 //     reading the remaining journal, rewriting every remaining journal line
 //     and moving its keys on each index that holds its year index (every
@@ -24,6 +25,7 @@
 // checks and the year change's steps are also timed one by one.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -71,6 +73,14 @@ constexpr std::uint32_t kDocumentLink = 3u << 4;
 constexpr std::int16_t kCustomerKind = 15;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The CPU seconds this thread has used: on a shared machine they say more
+// than wall time about the work done.
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 int WantedLines() {
   const char* lines = std::getenv("ZORV_BENCH_YEAR_LINES");
@@ -461,10 +471,11 @@ void PurgeTheTwoOldestYears(benchmark::State& state) {
   const std::int32_t salesBefore = GetRecordCount(kRecordTypeDocument);
   if (!CopyFile(file.Path(), file.CopyPath())) state.SkipWithError("no copy for the floor");
   const PurgeCutoff cutoff{DayNumberOf(2025, 1, 1), false};
-  double seconds = 0, documentSeconds = 0, commitSeconds = 0;
+  double seconds = 0, documentSeconds = 0, commitSeconds = 0, cpuSeconds = 0;
   std::int32_t removed = 0;
   for (auto _ : state) {
     ProgramFailureFlag = 0;
+    const double cpuStart = ThreadCpuSeconds();
     const Clock::time_point start = Clock::now();
     {
       StartGaps();
@@ -481,6 +492,7 @@ void PurgeTheTwoOldestYears(benchmark::State& state) {
       EndUpdate();
       commitSeconds = SecondsSince(committing);
       seconds = SecondsSince(start);
+      cpuSeconds = ThreadCpuSeconds() - cpuStart;
       NoteMove();
     }
     ReloadCompanySettings();
@@ -489,9 +501,13 @@ void PurgeTheTwoOldestYears(benchmark::State& state) {
   AddDelete(&deletes, kRecordTypeDocument, file.LastOldSale());
   AddDelete(&deletes, kRecordTypeDocumentLine, file.LastOldSale());
   AddDelete(&deletes, kRecordTypeJournal, file.LastOldLine());
+  const double floorCpuStart = ThreadCpuSeconds();
   const double floor = TimeStatements(file.CopyPath(), deletes);
+  const double floorCpu = ThreadCpuSeconds() - floorCpuStart;
   std::remove(file.CopyPath().c_str());
   state.counters["seconds"] = seconds;
+  state.counters["cpu_s"] = cpuSeconds;
+  state.counters["floor_cpu_s"] = floorCpu;
   state.counters["documents_s"] = documentSeconds;
   state.counters["commit_s"] = commitSeconds;
   state.counters["sqlite_floor_s"] = floor;
