@@ -465,7 +465,9 @@ std::int32_t MoveItemsWindow::OnPaintExtra(std::int32_t queryOnly) {
       rect.left = toPlaceLeft;
       rect.right = toPlaceLeft + width;
     }
-    if ((column == kToPlaceColumn || column == kMarkColumn) && item != 0 && item == currentItem_) {
+    // Only the row mark is highlighted: the red units left to place stay
+    // on the window's own background where they can be read.
+    if (column == kMarkColumn && item != 0 && item == currentItem_) {
       gdi::RECT band = rect;
       HiliteRect(&band, true);
     }

@@ -494,6 +494,30 @@ TEST_F(MoveItemsTest, TheWindowMovesUnitsTypedIntoItsLocationCells) {
                                            window_test::PicturePath("move_items.png").c_str()));
 }
 
+// The units left to place are drawn just right of the last location in
+// red on the window's background; only the row mark is highlighted.
+TEST_F(MoveItemsTest, TheUnitsLeftToPlaceAreNotHighlightedOnTheCurrentRow) {
+  MoveItemsWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeAndTab("5");
+  ASSERT_EQ(w->CurrentItem(), bolt_);
+  const std::int32_t n = FindWindowSlot(kMoveItemsKind);
+  const AppWindowSlot& slot = AppWindows[n];
+  win::InvalidateRect(slot.hwnd, nullptr, 1);
+  window_test::PumpAsMainLoop();
+  const std::int32_t lastHeader = FindFieldIndexById(MoveItemsWindow::kFirstHeaderField + 1, n);
+  const std::int32_t toPlace =
+      FindFieldIndexById(ListCellOfRow(9, MoveItemsWindow::kColumns, 0, MoveItemsWindow::kToPlaceColumn), n);
+  ASSERT_GE(lastHeader, 0);
+  ASSERT_GE(toPlace, 0);
+  const gdi::RECT cell = slot.fields[toPlace].rect;
+  const int left = slot.fields[lastHeader].rect.right + 2;
+  const int y = (cell.top + cell.bottom) / 2;
+  const auto pixel = [&slot](int x, int at) { return win::headless::GetWindowPixel(slot.hwnd, {x, at}); };
+  const std::uint32_t blank = pixel(left + (cell.right - cell.left) + 12, y);
+  EXPECT_EQ(pixel(left + 2, y), blank) << "the cell's left end, away from its right-justified text";
+}
+
 TEST_F(MoveItemsTest, MovesOfALocationDeletedMeanwhileAreDroppedWithANotice) {
   const std::int32_t van = NewLocation("VAN");
   MoveItemsWindow* w = Open();
