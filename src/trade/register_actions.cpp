@@ -1,6 +1,8 @@
 // The registers' actions on their selected row (see register_actions.h).
 #include "trade/register_actions.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/alerts.h"
@@ -15,6 +17,7 @@
 #include "objects/record_list_documents.h"
 #include "objects/sale_purchase_document.h"
 #include "objects/sale_purchase_records.h"
+#include "objects/transaction_currency.h"
 #include "objects/window_messages.h"
 #include "trade/credit_settlement_window.h"
 #include "trade/payment_application.h"
@@ -22,6 +25,7 @@
 #include "trade/register_window.h"
 #include "trade/sale_purchase_reversal.h"
 #include "trade/sale_purchase_saving.h"
+#include "trade/sale_templates.h"
 #include "trade/sales_window.h"
 #include "windows/menu_command_list.h"
 #include "windows/posted_commands.h"
@@ -342,6 +346,26 @@ bool Register_ButtonClick(std::int32_t side, std::int32_t control) {
     case kDocumentRegisterCopyToPurchase: return side == 0 && CopySaleToPurchase(s);
     default: return false;
   }
+}
+
+bool Register_SaveSelectedAsRecurring(std::int32_t side) {
+  const Selection s = Selected(side);
+  if (s.record == 0 || s.tab == kDocumentRegisterRecurringTab) return false;
+  SalePurchaseDocument recorded;
+  if (!SalePurchase_LoadDocument(s.record, &recorded, nullptr)) {
+    SalePurchase_FreeDocument(&recorded);
+    return false;
+  }
+  SalePurchaseDocument copy = SaleTemplate_CopyForSaving(recorded);
+  SalePurchase_FreeDocument(&recorded);
+  const SalePurchaseHeader& h = copy.header;
+  const std::string memo = h.JournalMemoText;
+  const DayNumber date = static_cast<DayNumber>(h.Date);
+  const std::int32_t category = h.CategoryId;
+  const std::int32_t currency = GetCardCurrency(h.CardId);
+  SaleTemplate_HandForSaving(std::move(copy));
+  OpenSaveAsRecurring(kSalesWindowKind + side, nullptr, memo, date, category, currency);
+  return true;
 }
 
 std::int32_t Register_EraseCommand(std::int32_t side, sys::CString& text) {
