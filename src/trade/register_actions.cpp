@@ -20,6 +20,7 @@
 #include "objects/transaction_currency.h"
 #include "objects/window_messages.h"
 #include "trade/credit_settlement_window.h"
+#include "trade/historical_documents.h"
 #include "trade/payment_application.h"
 #include "trade/payment_window.h"
 #include "trade/register_window.h"
@@ -348,9 +349,20 @@ bool Register_ButtonClick(std::int32_t side, std::int32_t control) {
   }
 }
 
-bool Register_SaveSelectedAsRecurring(std::int32_t side) {
+bool Register_CanSaveSelectedAsRecurring(std::int32_t side) {
   const Selection s = Selected(side);
   if (s.record == 0 || s.tab == kDocumentRegisterRecurringTab) return false;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, s.record, sale::kSize);
+  if (r == nullptr) return false;
+  const std::int16_t status = GetField<std::int16_t>(r, sale::kStatus);
+  const std::int16_t source = GetField<std::int16_t>(r, sale::kSourceKind);
+  ReleaseRecord(kRecordTypeDocument, s.record);
+  return status != kStatusClosed && source != kHistoricalSaleKind + side;
+}
+
+bool Register_SaveSelectedAsRecurring(std::int32_t side) {
+  if (!Register_CanSaveSelectedAsRecurring(side)) return false;
+  const Selection s = Selected(side);
   SalePurchaseDocument recorded;
   if (!SalePurchase_LoadDocument(s.record, &recorded, nullptr)) {
     SalePurchase_FreeDocument(&recorded);

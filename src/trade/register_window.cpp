@@ -852,4 +852,9 @@ void RegisterRegisterWindowClasses() {
   RegisterKindProc(16, kSalesRegisterKind + 1, [](std::int32_t) { Controller(1)->OnOpen(); });
   RegisterKindProc(1, kSalesRegisterKind, [](std::int32_t n) { Controller(0)->OnOpenWithRecord(n, 1); });
   RegisterKindProc(1, kSalesRegisterKind + 1, [](std::int32_t n) { Controller(1)->OnOpenWithRecord(n, 1); });
+  for (const std::int32_t side : {0, 1}) {
+    SetSaveAsRecurringAnswer(kSalesRegisterKind + side, [](std::int32_t kind) {
+      return Register_CanSaveSelectedAsRecurring(kind - kSalesRegisterKind);
+    });
+  }
 }

@@ -131,6 +131,11 @@ class RegisterWindowTest : public bankingtest::BankWindowTest {
   std::string SaidText() const { return Said(); }
   std::int32_t Stored(std::int32_t stage, const std::vector<double>& amounts) const { return Uninvoiced(stage, amounts, 8); }
   std::int32_t RecordedInvoice(double total) const { return Document(total, 2); }
+  std::int32_t ClosedInvoice(double total) {
+    const std::int32_t document = Document(total, 3);
+    PayInFull(document);
+    return document;
+  }
   void RunPostedEvents() { Settle(); }
   static std::map<std::int32_t, long> JournalCents() { return Cents(); }
 
@@ -759,21 +764,31 @@ TEST_F(RegisterWindowTest, TheRecurringTabSearchesUsesAndErasesTemplates) {
 
 // Edit > Save as Recurring with the register in front makes a template of
 // the selected recorded document: its card and lines, not its payment; with
-// nothing selected, or on the recurring tab, nothing opens.
+// nothing selected, on the recurring tab, or for a closed document, it is
+// not offered and nothing opens.
 void ExpectARecordedDocumentIsSavedAsRecurring(RegisterWindowTest* t, std::int32_t side) {
+  const std::int32_t closed = t->ClosedInvoice(80);
   const std::int32_t document = t->RecordedInvoice(150);
   SalePurchaseDocument recorded;
   ASSERT_TRUE(SalePurchase_LoadDocument(document, &recorded, nullptr));
   t->Open(kDocumentRegisterRecurringTab);
-  EXPECT_FALSE(Register_SaveSelectedAsRecurring(side)) << "no document on the recurring tab";
+  EXPECT_FALSE(Register_CanSaveSelectedAsRecurring(side)) << "no document on the recurring tab";
+  EXPECT_FALSE(Register_SaveSelectedAsRecurring(side));
+  t->Open(5);
+  Register_State(side).selected = closed;
+  EXPECT_FALSE(Register_CanSaveSelectedAsRecurring(side)) << "a closed document";
+  EXPECT_FALSE(Register_SaveSelectedAsRecurring(side));
   t->Open(3);
   Register_State(side).selected = 0;
-  EXPECT_FALSE(Register_SaveSelectedAsRecurring(side)) << "nothing selected";
+  EXPECT_FALSE(Register_CanSaveSelectedAsRecurring(side)) << "nothing selected";
+  EXPECT_FALSE(Register_SaveSelectedAsRecurring(side));
   EXPECT_EQ(FindWindowSlot(kSaveRecurringKind), -1);
 
   auto* window = dynamic_cast<RegisterWindow*>(GetKindController(kSalesRegisterKind + side));
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(window->SelectRow(0));
+  ASSERT_EQ(window->SelectedRecord(), document);
+  EXPECT_TRUE(Register_CanSaveSelectedAsRecurring(side));
   ASSERT_TRUE(Register_SaveSelectedAsRecurring(side));
   t->RunPostedEvents();
   auto* save = dynamic_cast<SaveRecurringWindow*>(GetKindController(kSaveRecurringKind));
