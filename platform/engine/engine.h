@@ -325,6 +325,14 @@ std::uint8_t* DMUseRecord(DMHandle db, std::int16_t type, std::int32_t id, std::
 // snapshot stays. Ids without a record are left out.
 int DMReadAhead(DMHandle db, std::int16_t type, const std::int32_t* ids, std::int32_t count);
 int DMReleaseRecord(DMHandle db, std::int16_t type, std::int32_t id);
+// Hands the body of each record of the ids to visit, as this program sees
+// it (its changes inside an update included), without taking the records
+// into use: a walk that only reads fields of many records reads them in
+// large batches and copies nothing. Ids without a record are left out;
+// the order is the engine's. visit may not call the engine.
+using DMRecordVisitor = void (*)(void* data, std::int32_t id, const std::uint8_t* body, std::int32_t length);
+int DMVisitRecords(DMHandle db, std::int16_t type, const std::int32_t* ids, std::int32_t count,
+                   DMRecordVisitor visit, void* data);
 // Copies the stored record (as the file holds it) without using it;
 // *length gets its full length even when capacity is smaller.
 int DMReadRecord(DMHandle db, std::int16_t type, std::int32_t id, std::uint8_t* buffer, std::int32_t capacity,

@@ -176,6 +176,14 @@ class Store {
   // The most keys a walk reads ahead at once: a back end whose every read is
   // a round trip reads further, so that a long walk makes few of them.
   virtual int MostKeysAhead() const { return 256; }
+  // The stored records with ids from first to last that exist: a visit of
+  // many close ids reads them as one range where the back end can.
+  virtual bool GetRecordRange(int type, std::int32_t first, std::int32_t last,
+                              std::vector<std::pair<std::int32_t, StoredRecord>>* out) {
+    std::vector<std::int32_t> ids;
+    for (std::int64_t id = first; id <= last; ++id) ids.push_back(static_cast<std::int32_t>(id));
+    return GetRecords(type, ids, out);
+  }
   // The stored records of the ids that exist, in any order: the bodies of a
   // walk's keys read ahead, read in one go where the back end can.
   virtual bool GetRecords(int type, const std::vector<std::int32_t>& ids,

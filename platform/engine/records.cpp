@@ -28,6 +28,8 @@ constexpr std::size_t kMostKept = 2048;
 // The bytes of the bodies kept while reads are held: all are dropped when
 // full, and the often used come back at their next use.
 constexpr std::size_t kMostHeldBytes = std::size_t{32} << 20;
+// The records a visit asks the store for at once.
+constexpr std::size_t kVisitedAtOnce = 1024;
 
 PoolEntry* FindEntry(Db& db, int type, std::int32_t id) {
   auto it = db.pool.find(PoolKey(type, id));
@@ -532,6 +534,41 @@ int DMReadAhead(DMHandle handle, std::int16_t type, const std::int32_t* ids, std
     if (Err e = CheckType(db, type)) return e;
     if (ids == nullptr || count < 0) return kDMErrBadArgument;
     return ReadBodiesAhead(db, type, kReadById, std::vector<std::int32_t>(ids, ids + count));
+  });
+}
+
+int DMVisitRecords(DMHandle handle, std::int16_t type, const std::int32_t* ids, std::int32_t count,
+                   DMRecordVisitor visit, void* data) {
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = CheckType(db, type)) return e;
+    if (ids == nullptr || count < 0 || visit == nullptr) return kDMErrBadArgument;
+    // A record in the pool may hold changes not stored yet: its body counts.
+    std::vector<std::int32_t> stored;
+    for (std::int32_t i = 0; i < count; ++i) {
+      const PoolEntry* e = FindEntry(db, type, ids[i]);
+      if (e == nullptr) {
+        stored.push_back(ids[i]);
+      } else if (!e->deleted) {
+        visit(data, ids[i], e->body.data(), static_cast<std::int32_t>(e->body.size()));
+      }
+    }
+    std::sort(stored.begin(), stored.end());
+    stored.erase(std::unique(stored.begin(), stored.end()), stored.end());
+    std::vector<std::pair<std::int32_t, StoredRecord>> read;
+    for (std::size_t first = 0; first < stored.size(); first += kVisitedAtOnce) {
+      const std::vector<std::int32_t> batch(stored.begin() + first,
+                                            stored.begin() + std::min(stored.size(), first + kVisitedAtOnce));
+      // Ids close together are read as one range, the rest one by one.
+      const bool close = std::int64_t{batch.back()} - batch.front() < 2 * std::int64_t(batch.size());
+      const bool ok = close ? db.store->GetRecordRange(type, batch.front(), batch.back(), &read)
+                            : db.store->GetRecords(type, batch, &read);
+      if (!ok) return StoreFailure(db);
+      for (const auto& [id, r] : read) {
+        if (close && !std::binary_search(batch.begin(), batch.end(), id)) continue;
+        visit(data, id, r.body.data(), static_cast<std::int32_t>(r.body.size()));
+      }
+    }
+    return 0;
   });
 }
 

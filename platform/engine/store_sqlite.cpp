@@ -524,6 +524,19 @@ class SqliteStore final : public Store {
     }
     return true;
   }
+  bool GetRecordRange(int type, std::int32_t first, std::int32_t last,
+                      std::vector<std::pair<std::int32_t, StoredRecord>>* out) override {
+    // Inside an update the held deletions and records count: by id.
+    if (writing_) return Store::GetRecordRange(type, first, last, out);
+    out->clear();
+    Use u = R("SELECT id, kind, flags, body FROM rec WHERE type=?1 AND id BETWEEN ?2 AND ?3");
+    u.Int(type).Int(first).Int(last);
+    while (u.Row()) {
+      StoredRecord r{static_cast<std::uint16_t>(u.ColInt(1)), static_cast<std::uint32_t>(u.ColInt(2)), u.ColBlob(3)};
+      out->push_back({static_cast<std::int32_t>(u.ColInt(0)), std::move(r)});
+    }
+    return u.Ok();
+  }
   bool PutRecord(int type, std::int32_t id, const StoredRecord& r) override {
     if (!FlushDeletionsOf(type, id)) return false;
     Use u = Q("INSERT INTO rec(type, id, kind, flags, ver, body) VALUES(?1, ?2, ?3, ?4, 1, ?5)"

@@ -75,6 +75,31 @@ void ReadRecordsAhead(std::int16_t recordType, const std::int32_t* ids, std::int
   if (IsCompanyFileOpen() && count > 0) DMReadAhead(CompanyFile.db, recordType, ids, count);
 }
 
+void VisitRecords(std::int16_t recordType, const std::int32_t* ids, std::int32_t count,
+                  const std::function<void(const std::uint8_t* record, std::int32_t length)>& fn) {
+  if (!IsCompanyFileOpen() || count <= 0) return;
+  if (IsRecordCacheMode()) {
+    // The cache's copies may differ from the file: each is used in turn.
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::uint8_t* r = UseRecord(recordType, ids[i]);
+      if (r == nullptr) continue;
+      fn(r, GetRecordSize(r));
+      ReleaseRecord(recordType, ids[i]);
+    }
+    return;
+  }
+  struct Visit {
+    const std::function<void(const std::uint8_t*, std::int32_t)>* fn;
+    std::int64_t* reads;
+  } visit{&fn, &recordReads};
+  const DMRecordVisitor each = [](void* data, std::int32_t, const std::uint8_t* body, std::int32_t length) {
+    auto* v = static_cast<Visit*>(data);
+    ++*v->reads;
+    (*v->fn)(body, length);
+  };
+  if (!DMVisitRecords(CompanyFile.db, recordType, ids, count, each, &visit)) EngineFailure(1204, kOpUseRecord);
+}
+
 std::uint8_t* UseRecord(std::int16_t recordType, std::int32_t id) {
   if (id == 0 || !IsCompanyFileOpen()) return nullptr;
   if (id < 0) ReportInternalError(1302, "");

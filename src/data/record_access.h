@@ -12,12 +12,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 std::uint8_t* UseRecord(std::int16_t recordType, std::int32_t id);
 // Reads the records of the ids at once, so that the uses of them that
 // follow, before any change, read nothing more: for a long run of uses by
 // id, in chunks of a few dozen. A failure leaves each use to read its own.
 void ReadRecordsAhead(std::int16_t recordType, const std::int32_t* ids, std::int32_t count);
+// Hands each record of the ids to fn as this program sees it, without
+// using it: a walk that only reads fields of many records (totals of a
+// list). Ids without a record are left out; the order is not the ids'.
+// fn may not use records itself.
+void VisitRecords(std::int16_t recordType, const std::int32_t* ids, std::int32_t count,
+                  const std::function<void(const std::uint8_t* record, std::int32_t length)>& fn);
 // UseRecord; a missing record is internal error 1219.
 std::uint8_t* UseRecordOrFail(std::int16_t recordType, std::int32_t id);
 void ReleaseRecord(std::int16_t recordType, std::int32_t id);

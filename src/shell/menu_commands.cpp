@@ -21,6 +21,8 @@
 #include "objects/transaction_lines.h"
 #include "objects/window_kinds.h"
 #include "reports/list/recent_reports_menu.h"
+#include "trade/register_actions.h"
+#include "trade/register_window.h"
 #include "trade/sales_window.h"
 #include "services/addon_menus.h"
 #include "shell/command_centre.h"
@@ -56,6 +58,7 @@ constexpr std::int32_t kLastOwnMenu = 262;
 constexpr std::int32_t kCommandCentreKind = 0;
 constexpr std::int32_t kJournalKind = 56;
 constexpr std::int32_t kSelectAllItem = 15;  // of the Edit menu
+constexpr std::int32_t kSaveAsRecurringItem = 8;  // of the Edit menu
 constexpr std::int32_t kFindKind = 57;
 constexpr std::int32_t kToDoKind = 62;
 constexpr std::int32_t kInventorySetupKind = 240;
@@ -341,9 +344,19 @@ void SelectAllOfFocusedText() {
   if (IsTextControl(win::GetFocus())) win::SendMessage(win::GetFocus(), win::EM_SETSEL, 0, -1);
 }
 
+// Save as Recurring in the Edit menu serves the sales and purchases
+// registers: their selected document becomes a new template. Transaction
+// windows save through their own button.
+void SaveRegisterSelectionAsRecurring() {
+  if (!SelectWindowByHwnd(FrontWindow())) return;
+  const std::int32_t side = AppWindows[CurrentWindow].kind - kSalesRegisterKind;
+  if (side == 0 || side == 1) Register_SaveSelectedAsRecurring(side);
+}
+
 void EditCommand(std::int32_t item) {
-  if (item == 8) {
-    return;  // Save as Recurring belongs to the registers, which are not in the program yet
+  if (item == kSaveAsRecurringItem) {
+    SaveRegisterSelectionAsRecurring();
+    return;
   }
   if (item == kSelectAllItem && !FocusInFrame() && IsTextControl(win::GetFocus())) {
     SelectAllOfFocusedText();

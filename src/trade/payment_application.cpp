@@ -122,10 +122,22 @@ bool IsExchangeLine(const TransactionLine& line) { return line.exchangeLine != 0
 }  // namespace
 
 PaymentDocument PaymentDocument_Read(std::int32_t id) {
-  PaymentDocument d;
-  if (id == 0) return d;
+  if (id == 0) return PaymentDocument{};
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize);
-  if (r == nullptr) return d;
+  if (r == nullptr) return PaymentDocument{};
+  const PaymentDocument d = PaymentDocument_FromRecord(r, sale::kSize);
+  ReleaseRecord(kRecordTypeDocument, id);
+  return d;
+}
+
+PaymentDocument PaymentDocument_FromRecord(const std::uint8_t* r, std::int32_t length) {
+  if (length < sale::kSize) {
+    // A shorter record reads as one grown to the full size with zeros.
+    std::vector<std::uint8_t> grown(sale::kSize, 0);
+    std::memcpy(grown.data(), r, static_cast<std::size_t>(std::max(length, 0)));
+    return PaymentDocument_FromRecord(grown.data(), sale::kSize);
+  }
+  PaymentDocument d;
   d.found = true;
   d.balance = GetField<double>(r, document::kAmountDue);
   d.total = Slot(r, 0) + Slot(r, 3) + Slot(r, 5);
@@ -137,7 +149,6 @@ PaymentDocument PaymentDocument_Read(std::int32_t id) {
   d.category = GetField<std::int32_t>(r, sale::kCategory);
   d.card = GetField<std::int32_t>(r, sale::kCard);
   d.currencyRecord = GetField<std::int32_t>(r, sale::kCurrencyRecord);
-  ReleaseRecord(kRecordTypeDocument, id);
   return d;
 }
 

@@ -67,6 +67,9 @@ struct PaymentDocument {
 };
 
 PaymentDocument PaymentDocument_Read(std::int32_t document);
+// The same from the record's bytes (a shorter record counts as grown with
+// zeros to the size of a sale or purchase).
+PaymentDocument PaymentDocument_FromRecord(const std::uint8_t* record, std::int32_t length);
 // Whether the card exists and is a customer (side 0) or vendor (side 1).
 bool PaymentDocument_CardFits(std::int32_t card, std::int32_t side);
 // The card's documents of one status, in key order (index 4 of type 15).

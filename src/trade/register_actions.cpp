@@ -1,6 +1,8 @@
 // The registers' actions on their selected row (see register_actions.h).
 #include "trade/register_actions.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/alerts.h"
@@ -15,13 +17,16 @@
 #include "objects/record_list_documents.h"
 #include "objects/sale_purchase_document.h"
 #include "objects/sale_purchase_records.h"
+#include "objects/transaction_currency.h"
 #include "objects/window_messages.h"
 #include "trade/credit_settlement_window.h"
+#include "trade/historical_documents.h"
 #include "trade/payment_application.h"
 #include "trade/payment_window.h"
 #include "trade/register_window.h"
 #include "trade/sale_purchase_reversal.h"
 #include "trade/sale_purchase_saving.h"
+#include "trade/sale_templates.h"
 #include "trade/sales_window.h"
 #include "windows/menu_command_list.h"
 #include "windows/posted_commands.h"
@@ -342,6 +347,37 @@ bool Register_ButtonClick(std::int32_t side, std::int32_t control) {
     case kDocumentRegisterCopyToPurchase: return side == 0 && CopySaleToPurchase(s);
     default: return false;
   }
+}
+
+bool Register_CanSaveSelectedAsRecurring(std::int32_t side) {
+  const Selection s = Selected(side);
+  if (s.record == 0 || s.tab == kDocumentRegisterRecurringTab) return false;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, s.record, sale::kSize);
+  if (r == nullptr) return false;
+  const std::int16_t status = GetField<std::int16_t>(r, sale::kStatus);
+  const std::int16_t source = GetField<std::int16_t>(r, sale::kSourceKind);
+  ReleaseRecord(kRecordTypeDocument, s.record);
+  return status != kStatusClosed && source != kHistoricalSaleKind + side;
+}
+
+bool Register_SaveSelectedAsRecurring(std::int32_t side) {
+  if (!Register_CanSaveSelectedAsRecurring(side)) return false;
+  const Selection s = Selected(side);
+  SalePurchaseDocument recorded;
+  if (!SalePurchase_LoadDocument(s.record, &recorded, nullptr)) {
+    SalePurchase_FreeDocument(&recorded);
+    return false;
+  }
+  SalePurchaseDocument copy = SaleTemplate_CopyForSaving(recorded);
+  SalePurchase_FreeDocument(&recorded);
+  const SalePurchaseHeader& h = copy.header;
+  const std::string memo = h.JournalMemoText;
+  const DayNumber date = static_cast<DayNumber>(h.Date);
+  const std::int32_t category = h.CategoryId;
+  const std::int32_t currency = GetCardCurrency(h.CardId);
+  SaleTemplate_HandForSaving(std::move(copy));
+  OpenSaveAsRecurring(kSalesWindowKind + side, nullptr, memo, date, category, currency);
+  return true;
 }
 
 std::int32_t Register_EraseCommand(std::int32_t side, sys::CString& text) {

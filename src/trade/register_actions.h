@@ -38,6 +38,15 @@ void Register_ZoomToCard(std::int32_t side, std::int32_t card);
 std::int32_t Register_EraseCommand(std::int32_t side, sys::CString& text);
 bool Register_EraseSelected(std::int32_t side);
 
+// Edit > Save as Recurring with the register in front: the selected
+// recorded sale or purchase, without its payment and with back orders
+// joining the quantities, goes to the Save as Recurring window to become a
+// new template of the side. Offered for a document that is neither closed
+// nor entered as historical; false otherwise, with nothing selected (and
+// on the recurring tab) or when the document is gone.
+bool Register_CanSaveSelectedAsRecurring(std::int32_t side);
+bool Register_SaveSelectedAsRecurring(std::int32_t side);
+
 // The register's report for its tab: all documents, quotes, orders and open
 // documents, credits, closed documents or the recurring templates (reports
 // 218/151, 154, 219/153, 155, 152 and 19 of the side's report group), on

@@ -67,7 +67,6 @@ constexpr std::int32_t kSearchLength = 32;
 constexpr std::int32_t kColumnLines = 2800;
 constexpr std::int32_t kPurchaseOrdersColumnLines = 2807;
 // The totals read the listed documents this many at once.
-constexpr std::int32_t kDocumentsReadAtOnce = 64;
 // Rows that can no longer change are drawn in grey.
 constexpr gdi::COLORREF kFixedRowColour = 0x808080;
 // The File menu's print command, which runs the register's print procedure.
@@ -326,17 +325,14 @@ void RegisterWindow::ComputeTotals() {
   double amount = 0;
   double due = 0;
   if (s.oneCurrency) {
-    const std::int32_t* rows = RecordListBlock(ListOf(side_));
-    const std::int32_t count = RowCount();
-    for (std::int32_t i = 0; i < count; ++i) {
-      if (i % kDocumentsReadAtOnce == 0) {
-        ReadRecordsAhead(kRecordTypeDocument, rows + i, std::min(kDocumentsReadAtOnce, count - i));
-      }
-      const PaymentDocument d = PaymentDocument_Read(rows[i]);
-      if (!d.found) continue;
-      amount += NegateIf(side_, d.total);
-      if (s.tab >= 2 && s.tab <= 4) due += NegateIf(side_, d.balance);
-    }
+    const bool withDue = s.tab >= 2 && s.tab <= 4;
+    VisitRecords(kRecordTypeDocument, RecordListBlock(ListOf(side_)), RowCount(),
+                 [&](const std::uint8_t* r, std::int32_t length) {
+                   const PaymentDocument d = PaymentDocument_FromRecord(r, length);
+                   if (!d.found) return;
+                   amount += NegateIf(side_, d.total);
+                   if (withDue) due += NegateIf(side_, d.balance);
+                 });
   }
   s.totalAmount = RoundToDecimals(2, amount);
   s.totalDue = RoundToDecimals(2, due);
@@ -856,4 +852,9 @@ void RegisterRegisterWindowClasses() {
   RegisterKindProc(16, kSalesRegisterKind + 1, [](std::int32_t) { Controller(1)->OnOpen(); });
   RegisterKindProc(1, kSalesRegisterKind, [](std::int32_t n) { Controller(0)->OnOpenWithRecord(n, 1); });
   RegisterKindProc(1, kSalesRegisterKind + 1, [](std::int32_t n) { Controller(1)->OnOpenWithRecord(n, 1); });
+  for (const std::int32_t side : {0, 1}) {
+    SetSaveAsRecurringAnswer(kSalesRegisterKind + side, [](std::int32_t kind) {
+      return Register_CanSaveSelectedAsRecurring(kind - kSalesRegisterKind);
+    });
+  }
 }

@@ -173,6 +173,13 @@ bool KindPrints(std::int32_t kind) { return kind >= 0 && ProcTable_Entry(19, kin
 // Delete Line, Insert Line, Insert Header and Insert Subtotal: offered
 // while a line cell of a window that takes them has the focus.
 LineCommandsAnswer LineCommandsAnswers[kWindowKindCount] = {};
+SaveAsRecurringAnswer SaveAsRecurringAnswers[kWindowKindCount] = {};
+
+bool OffersSaveAsRecurring(const AppWindowSlot* slot) {
+  if (slot == nullptr || slot->kind < 0 || slot->kind >= kWindowKindCount) return false;
+  const SaveAsRecurringAnswer answer = SaveAsRecurringAnswers[slot->kind];
+  return answer != nullptr && answer(slot->kind);
+}
 
 bool OffersLineCommands(const AppWindowSlot* slot) {
   if (slot == nullptr || slot->focusFieldId <= kListCellIdBase) return false;
@@ -334,6 +341,10 @@ void SetLineCommandsAnswer(std::int32_t kind, LineCommandsAnswer answer) {
   if (kind >= 0 && kind < kWindowKindCount) LineCommandsAnswers[kind] = answer;
 }
 
+void SetSaveAsRecurringAnswer(std::int32_t kind, SaveAsRecurringAnswer answer) {
+  if (kind >= 0 && kind < kWindowKindCount) SaveAsRecurringAnswers[kind] = answer;
+}
+
 void UpdateMenuItemStates(bool active) {
   if (!active) {
     SetFileItem(4, true);
@@ -348,7 +359,7 @@ void UpdateMenuItemStates(bool active) {
   SetEditItem(16, slot != nullptr && (slot->promptIndex >= 0 || (slot->editKind == 1 && slot->lookupListKind >= 0)));
   SetEditItem(15, !ItemTextIs(kEditMenu, 15, 20071, 50));
   SetEditItem(7, !ItemTextIs(kEditMenu, 7, 20044, 18));
-  SetEditItem(8, false);
+  SetEditItem(8, OffersSaveAsRecurring(slot));
   SetFileItem(16, true);  // Purge: the current command centre decides what it does
   SetFileItem(4, kind != 0);
   SetEditItem(18, KindHasTableEntry(20, kind));

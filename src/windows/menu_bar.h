@@ -83,6 +83,10 @@ void UpdateMenuItemStates(bool active);
 // and its kind's answer allows them; a kind without one never offers them.
 using LineCommandsAnswer = bool (*)(std::int32_t kind);
 void SetLineCommandsAnswer(std::int32_t kind, LineCommandsAnswer answer);
+// Whether Save as Recurring (Edit menu item 8) is offered while a window
+// of the kind is current; a kind without an answer never offers it.
+using SaveAsRecurringAnswer = bool (*)(std::int32_t kind);
+void SetSaveAsRecurringAnswer(std::int32_t kind, SaveAsRecurringAnswer answer);
 
 // Whether multiple currencies are on (Lists menu 304); set by the company
 // settings.

@@ -16,10 +16,14 @@
 #include "banking/bank_window_fixture.h"
 #include "core/number_format.h"
 #include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "ledger/account_checks.h"
 #include "ledger/account_classification.h"
+#include "ledger/recurring_save_window.h"
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/list_refresh.h"
@@ -41,6 +45,7 @@
 namespace {
 
 void RegisterWindows() {
+  RegisterRecurringWindowProcedures();
   RegisterRegisterWindowClasses();
   RegisterPaymentWindowClasses();
   RegisterCreditSettlementWindowClasses();
@@ -125,6 +130,13 @@ class RegisterWindowTest : public bankingtest::BankWindowTest {
   }
   std::string SaidText() const { return Said(); }
   std::int32_t Stored(std::int32_t stage, const std::vector<double>& amounts) const { return Uninvoiced(stage, amounts, 8); }
+  std::int32_t RecordedInvoice(double total) const { return Document(total, 2); }
+  std::int32_t ClosedInvoice(double total) {
+    const std::int32_t document = Document(total, 3);
+    PayInFull(document);
+    return document;
+  }
+  void RunPostedEvents() { Settle(); }
   static std::map<std::int32_t, long> JournalCents() { return Cents(); }
 
  protected:
@@ -749,6 +761,73 @@ TEST_F(RegisterWindowTest, TheRecurringTabSearchesUsesAndErasesTemplates) {
   EXPECT_EQ(RecordListBlock(kSalesRegisterList)[0], monthly);
 }
 
+
+// Edit > Save as Recurring with the register in front makes a template of
+// the selected recorded document: its card and lines, not its payment; with
+// nothing selected, on the recurring tab, or for a closed document, it is
+// not offered and nothing opens.
+void ExpectARecordedDocumentIsSavedAsRecurring(RegisterWindowTest* t, std::int32_t side) {
+  const std::int32_t closed = t->ClosedInvoice(80);
+  const std::int32_t document = t->RecordedInvoice(150);
+  SalePurchaseDocument recorded;
+  ASSERT_TRUE(SalePurchase_LoadDocument(document, &recorded, nullptr));
+  t->Open(kDocumentRegisterRecurringTab);
+  EXPECT_FALSE(Register_CanSaveSelectedAsRecurring(side)) << "no document on the recurring tab";
+  EXPECT_FALSE(Register_SaveSelectedAsRecurring(side));
+  t->Open(5);
+  Register_State(side).selected = closed;
+  EXPECT_FALSE(Register_CanSaveSelectedAsRecurring(side)) << "a closed document";
+  EXPECT_FALSE(Register_SaveSelectedAsRecurring(side));
+  t->Open(3);
+  Register_State(side).selected = 0;
+  EXPECT_FALSE(Register_CanSaveSelectedAsRecurring(side)) << "nothing selected";
+  EXPECT_FALSE(Register_SaveSelectedAsRecurring(side));
+  EXPECT_EQ(FindWindowSlot(kSaveRecurringKind), -1);
+
+  auto* window = dynamic_cast<RegisterWindow*>(GetKindController(kSalesRegisterKind + side));
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->SelectRow(0));
+  ASSERT_EQ(window->SelectedRecord(), document);
+  EXPECT_TRUE(Register_CanSaveSelectedAsRecurring(side));
+  ASSERT_TRUE(Register_SaveSelectedAsRecurring(side));
+  t->RunPostedEvents();
+  auto* save = dynamic_cast<SaveRecurringWindow*>(GetKindController(kSaveRecurringKind));
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->Schedule().sourceKind, kSalesWindowKind + side);
+  EXPECT_EQ(save->Schedule().name, recorded.header.JournalMemoText) << "named after the journal memo";
+  EXPECT_EQ(save->Schedule().nextDate, static_cast<DayNumber>(recorded.header.Date));
+  CurrentWindow = FindWindowSlot(kSaveRecurringKind);
+  save->BeginEditField(kSaveNameField);
+  win::headless::TypeText("Monthly order");
+  t->RunPostedEvents();
+  CurrentWindow = FindWindowSlot(kSaveRecurringKind);
+  ASSERT_TRUE(save->Save());
+  t->RunPostedEvents();
+  EXPECT_EQ(FindWindowSlot(kSaveRecurringKind), -1);
+  ASSERT_EQ(GetRecordCount(stpl::kRecordType), 1);
+  const std::int32_t id = FirstRecordId(stpl::kRecordType, 1);
+  SalePurchaseDocument saved;
+  TransactionCurrency currency;
+  ASSERT_TRUE(SaleTemplate_Load(id, &saved, &currency));
+  EXPECT_EQ(saved.header.IsPurchase, side);
+  EXPECT_EQ(saved.header.CardId, recorded.header.CardId);
+  EXPECT_EQ(saved.header.DocumentStage, kStageInvoice);
+  ASSERT_EQ(saved.lines.size(), recorded.lines.size());
+  for (std::size_t i = 0; i < saved.lines.size(); ++i) {
+    EXPECT_DOUBLE_EQ(saved.lines[i].Amount, recorded.lines[i].Amount) << i;
+    EXPECT_EQ(saved.lines[i].AccountId, recorded.lines[i].AccountId) << i;
+  }
+  EXPECT_EQ(PaymentDocument_Read(document).status, kStatusOpen) << "the recorded document is left as it was";
+  SalePurchase_FreeDocument(&saved);
+  SalePurchase_FreeDocument(&recorded);
+}
+
+TEST_F(RegisterWindowTest, ARecordedSaleIsSavedAsRecurringFromTheEditMenu) {
+  ExpectARecordedDocumentIsSavedAsRecurring(this, 0);
+}
+TEST_F(PurchasesRegisterWindowTest, ARecordedPurchaseIsSavedAsRecurringFromTheEditMenu) {
+  ExpectARecordedDocumentIsSavedAsRecurring(this, 1);
+}
 
 // Receive Items wants the account for items received and not billed, and an
 // order of items; a service order is refused with the reason.

@@ -2,6 +2,7 @@
 // search on a small real company file.
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -373,6 +374,78 @@ TEST_F(KeyWalks, RecordsReadAheadAreTheFilesAtEveryStep) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(u32Of(r), kStart + 8) << "the aborted change is gone";
   ASSERT_TRUE(DMReleaseRecord(db_, kType, 8));
+}
+
+// A visit hands out each record once as a use would show it: across the
+// store's batches, with an open update's released change, a change still in
+// use, a deletion and a new record; ids without a record are left out, and
+// after the update is aborted the file's own values come back.
+TEST_F(KeyWalks, VisitedRecordsAreWhatAUseWouldShow) {
+  constexpr std::uint32_t kStart = 1000;
+  constexpr std::int32_t kLast = 1505;  // ids 6 to 1505: more than one batch
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (std::int32_t i = 6; i <= kLast; ++i) {
+    std::int32_t id = 0;
+    ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
+    std::uint8_t* r = DMUseRecord(db_, kType, id, nullptr);
+    Fill(r, {static_cast<std::uint16_t>(id), 0, kStart + static_cast<std::uint32_t>(id), 0.0, "t", "c"});
+    ASSERT_TRUE(DMReleaseRecord(db_, kType, id));
+  }
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  using Seen = std::map<std::int32_t, std::uint32_t>;
+  auto visitAll = [&](const std::vector<std::int32_t>& ids) {
+    Seen seen;
+    std::int32_t visits = 0;
+    struct Context {
+      Seen* seen;
+      std::int32_t* visits;
+    } context{&seen, &visits};
+    const DMRecordVisitor visit = [](void* data, std::int32_t id, const std::uint8_t* body, std::int32_t length) {
+      auto* c = static_cast<Context*>(data);
+      std::uint32_t value = 0;
+      if (length >= static_cast<std::int32_t>(kU32 + 4)) std::memcpy(&value, body + kU32, 4);
+      std::int32_t own = 0;
+      std::memcpy(&own, body + 8, 4);
+      EXPECT_EQ(own, id);
+      (*c->seen)[id] = value;
+      ++*c->visits;
+    };
+    EXPECT_TRUE(DMVisitRecords(db_, kType, ids.data(), static_cast<std::int32_t>(ids.size()), visit, &context));
+    EXPECT_EQ(visits, static_cast<std::int32_t>(seen.size())) << "each record once";
+    return seen;
+  };
+  std::vector<std::int32_t> ids;
+  for (std::int32_t id = kLast; id >= 6; --id) ids.push_back(id);
+  ids.push_back(9999);
+  Seen stored;
+  for (std::int32_t id = 6; id <= kLast; ++id) stored[id] = kStart + static_cast<std::uint32_t>(id);
+  EXPECT_EQ(visitAll(ids), stored);
+
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  Seen expected = stored;
+  std::uint8_t* r = DMUseRecord(db_, kType, 8, nullptr);
+  const std::uint32_t released = 8;
+  std::memcpy(r + kU32, &released, 4);
+  ASSERT_TRUE(DMReleaseRecord(db_, kType, 8));
+  expected[8] = 8;
+  std::uint8_t* held = DMUseRecord(db_, kType, 1100, nullptr);
+  const std::uint32_t inUse = 1100;
+  std::memcpy(held + kU32, &inUse, 4);
+  ASSERT_TRUE(DMSetFldChanged(db_, kType * 525, 1100));
+  expected[1100] = 1100;
+  ASSERT_TRUE(DMDeleteRecord(db_, kType, 9));
+  expected.erase(9);
+  std::int32_t fresh = 0;
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &fresh));
+  std::uint8_t* made = DMUseRecord(db_, kType, fresh, nullptr);
+  Fill(made, {1, 0, 77, 0.0, "n", "n"});
+  ASSERT_TRUE(DMReleaseRecord(db_, kType, fresh));
+  expected[fresh] = 77;
+  ids.push_back(fresh);
+  EXPECT_EQ(visitAll(ids), expected);
+  ASSERT_TRUE(DMReleaseRecord(db_, kType, 1100));
+  ASSERT_TRUE(DMAbortTransaction(db_) && DMUnlockFile(db_));
+  EXPECT_EQ(visitAll(ids), stored) << "the aborted update's changes are gone";
 }
 
 // The key of the current position is the record's key while the position is
