@@ -189,7 +189,8 @@ void ReceiveMoney_SetDepositAccount(ReceiveMoneyReceipt* r, std::int32_t account
   r->depositAccount = account;
   const std::int32_t currency = Cash_AccountCurrency(account);
   TransactionCurrency_SetCurrency(&r->currency, currency, true);
-  if (currency != 0) r->toUndeposited = false;
+  // A recorded receipt given a bank account is deposited to it.
+  if (currency != 0 || r->mode > 1) r->toUndeposited = false;
   if (RowCount(*r) > 0) r->lines[0].account = ReceiveMoney_AccountInUse(*r);
   for (std::int32_t i = 1; i < RowCount(*r); ++i) {
     const std::int32_t row = r->lines[i].account;
@@ -225,7 +226,10 @@ CashRecheck ReceiveMoney_Recheck(ReceiveMoneyReceipt* r) {
     return found;
   }
   bool said = false;
-  if (!Cash_BankAccountUsable(r->depositAccount, r->currency.currency)) {
+  // A recorded receipt grouped with undeposited funds names no bank account
+  // and keeps the account it was recorded to.
+  const bool groupedRecord = r->mode > 1 && r->toUndeposited;
+  if (!groupedRecord && !Cash_BankAccountUsable(r->depositAccount, r->currency.currency)) {
     const std::int32_t replacement = DefaultBankAccountForCurrency(r->currency.currency, kReceiveMoneyWindowKind);
     if (!Cash_BankAccountUsable(replacement, r->currency.currency)) {
       found.closeItem = kNoDepositAccountLeftItem;
@@ -235,12 +239,12 @@ CashRecheck ReceiveMoney_Recheck(ReceiveMoneyReceipt* r) {
     if (RowCount(*r) > 0) r->lines[0].account = ReceiveMoney_AccountInUse(*r);
     found.messages.push_back({kDepositAccountReplacedItem, 0});
     said = true;
-  } else if (!IsAccountUsableForCurrencies(r->depositAccount, true)) {
+  } else if (!groupedRecord && !IsAccountUsableForCurrencies(r->depositAccount, true)) {
     found.messages.push_back({kDepositAccountCurrencyItem, r->depositAccount});
     said = true;
   }
   const std::int32_t undeposited = GetLinkedAccount(kRoleUndepositedFunds, 0);
-  if (r->toUndeposited && undeposited != 0 && undeposited != r->undepositedAccount) {
+  if (r->toUndeposited && !groupedRecord && undeposited != 0 && undeposited != r->undepositedAccount) {
     r->undepositedAccount = undeposited;
     r->lines[0].account = undeposited;
   }

@@ -383,8 +383,9 @@ std::int32_t ReceiveMoneyWindow::CellOf(std::int32_t row, std::int32_t column) c
 
 // Cells are enabled while the receipt may be changed; an amount, job or
 // memo only once its row has an account. The deposit account is typed
-// only while the money goes to it; the header of an unchangeable receipt
-// is shown only.
+// while the money goes to it or a recorded receipt is shown (which shows
+// the account its money went to, undeposited funds included); the header
+// of an unchangeable receipt is shown only.
 void ReceiveMoneyWindow::RefreshRows(bool redraw) {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
@@ -438,9 +439,9 @@ sys::CString ReceiveMoneyWindow::HeaderText(std::int32_t fieldId) const {
   const ReceiveMoneyReceipt& r = Receipt();
   const std::int32_t inUse = ReceiveMoney_AccountInUse(r);
   switch (fieldId) {
-    case kReceiveAccountField: return r.depositAccount != 0 ? Account_GetNumberText(r.depositAccount, true) : sys::CString();
+    case kReceiveAccountField: return inUse != 0 ? Account_GetNumberText(inUse, true) : sys::CString();
     case kReceiveAccountByNameField:
-    case kAccountNameField: return r.depositAccount != 0 ? Account_GetName(r.depositAccount) : sys::CString();
+    case kAccountNameField: return inUse != 0 ? Account_GetName(inUse) : sys::CString();
     case kUndepositedNumberField:
       return r.undepositedAccount != 0 ? Account_GetNumberText(r.undepositedAccount, true) + "  " +
                                              Account_GetName(r.undepositedAccount)
@@ -550,7 +551,9 @@ std::int32_t ReceiveMoneyWindow::OnFieldEditBegin(sys::CString& text) {
   std::int32_t out = 0;
   switch (id) {
     case kReceiveAccountField:
-    case kReceiveAccountByNameField: AccountField_Handle(1, r.depositAccount, -1, &out, "", false, false); break;
+    case kReceiveAccountByNameField:
+      AccountField_Handle(1, ReceiveMoney_AccountInUse(r), -1, &out, "", false, false);
+      break;
     case kReceiveIdField: {
       sys::CString number = r.idNumber.c_str();
       RequiredTextField_Handle(1, &number);
@@ -641,8 +644,8 @@ void ReceiveMoneyWindow::CommitHeader(std::int32_t fieldId) {
   switch (fieldId) {
     case kReceiveAccountField:
     case kReceiveAccountByNameField:
-      AccountField_Handle(0, r.depositAccount, -1, &out, "", false, false);
-      if (ProgramFailureFlag != 0 || out == r.depositAccount) return;
+      AccountField_Handle(0, ReceiveMoney_AccountInUse(r), -1, &out, "", false, false);
+      if (ProgramFailureFlag != 0 || out == ReceiveMoney_AccountInUse(r)) return;
       if (!BankAccount(out)) {
         ShowLookupListInstead();
         return;

@@ -110,6 +110,45 @@ TEST_F(ReceiveMoneyWindowTest, GroupedMoneyWaitsInUndepositedFundsForADeposit) {
   EXPECT_TRUE(ShownReceiveMoneyReceipt().toUndeposited) << "the next receipt is grouped too";
 }
 
+// A grouped receipt shown again names undeposited funds in its account
+// field, keeps it through a check after changes elsewhere and while it is
+// changed, and goes to a bank account typed there.
+TEST_F(ReceiveMoneyWindowTest, ARecordedGroupedReceiptShowsUndepositedFundsAsItsAccount) {
+  ASSERT_NE(Open(), nullptr);
+  ClickButton(kReceiveUndepositedRadio);
+  TypeHeader("6/5/2025", 60, "");
+  TypeRows({{income_, 60}});
+  ClickButton(10);
+  ASSERT_EQ(FirstLines().size(), 1u);
+  ReceiveMoneyWindow* w = Open(FirstLines()[0]);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(ShownReceiveMoneyReceipt().mode, 2);
+  const std::int32_t field = FindFieldIndexById(kReceiveAccountField, CurrentWindow);
+  ASSERT_GE(field, 0);
+  EXPECT_EQ(CurrentSlot()->fields[field].flags & kFieldHidden, 0);
+  EXPECT_EQ(std::string(w->ShownText(kReceiveAccountField).c_str()), Number(undeposited_));
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kReceiveUndepositedRadio, CurrentWindow)))
+      << "the deposit choice is made on a new receipt only";
+  w->OnRefresh();
+  EXPECT_TRUE(Alerts().empty()) << "nothing was replaced";
+  EXPECT_EQ(std::string(w->ShownText(kReceiveAccountField).c_str()), Number(undeposited_));
+  ASSERT_TRUE(w->EditCell(1, kReceiveColumnAccount));
+  TypeAndTab(Number(office_));
+  ClickButton(30);
+  ASSERT_EQ(FirstLines().size(), 1u);
+  EXPECT_EQ(Deposit_WaitingReceipts(undeposited_, Day(2025, 12, 31), false), FirstLines())
+      << "the changed receipt still waits for a deposit";
+  w = Open(FirstLines()[0]);
+  ASSERT_NE(w, nullptr);
+  w->BeginEditField(kReceiveAccountField);
+  TypeAndTab(Number(bank_));
+  ClickButton(30);
+  const std::map<std::int32_t, double> posted = PostedByAccount();
+  EXPECT_DOUBLE_EQ(posted.at(bank_), 60);
+  EXPECT_DOUBLE_EQ(posted.count(undeposited_) != 0 ? posted.at(undeposited_) : 0, 0);
+  EXPECT_TRUE(Deposit_WaitingReceipts(undeposited_, Day(2025, 12, 31), false).empty());
+}
+
 TEST_F(ReceiveMoneyWindowTest, ARecordedReceiptIsChangedThenDeleted) {
   ASSERT_NE(Open(), nullptr);
   TypeHeader("6/4/2025", 80, "Interest");
