@@ -13,6 +13,7 @@
 #include "objects/field_dictionary.h"
 #include "objects/objects_fixture.h"
 #include "reports/fields/field_registration.h"
+#include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
 #include "reports/fields/working_value_fields.h"
 
@@ -105,6 +106,10 @@ TEST_F(WorkingValueFieldsTest, SignsRatiosAndShareChanges) {
   ReportWorkingValues[1] = 5;
   EXPECT_EQ(Text(25255), std::string(FormatCurrencyMinDecimals(5, 2).c_str()));
   EXPECT_EQ(LastCreditFlag, 0);
+  CurrentReportRequest.checkOption506 = 1;  // whole dollars
+  ReportWorkingValues[0] = -1234.5;
+  EXPECT_EQ(Text(25254), std::string(FormatAmount(1235, 1).c_str()) + Item(7));
+  CurrentReportRequest.checkOption506 = 0;
 
   ReportWorkingValues[1] = 3;
   ReportWorkingValues[2] = 0;

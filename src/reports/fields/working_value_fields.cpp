@@ -4,6 +4,7 @@
 #include "core/number_format.h"
 #include "core/small_utils.h"
 #include "core/string_lists.h"
+#include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
 
 namespace {
@@ -52,7 +53,10 @@ sys::CString CompareText(double a, double base, bool changeMode, bool ratioMode)
 sys::CString SignedAmountText(std::int32_t k) {
   const double value = WorkingValue(k);
   LastCreditFlag = value < 0 ? 1 : 0;
-  sys::CString text = FormatCurrencyMinDecimals(value < 0 ? -value : value, 2);
+  const double size = value < 0 ? -value : value;
+  // The report's whole-dollars option rounds the amount as the money cells do.
+  sys::CString text =
+      CurrentReportRequest.checkOption506 != 0 ? FormatAmount(size, 1) : FormatCurrencyMinDecimals(size, 2);
   if (value < 0) text += GetIndString(kFormattingTexts, kCreditMarkItem);
   return text;
 }

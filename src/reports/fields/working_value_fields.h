@@ -18,8 +18,9 @@ sys::CString PercentText(double value, std::int32_t decimals);
 // three decimals; the no-base text when base is 0. Stores the quotient as
 // the last percentage.
 sys::CString CompareText(double a, double base, bool changeMode, bool ratioMode);
-// |working value k| as money, marked as a credit when it is below 0 (which
-// also becomes the last credit flag).
+// |working value k| as money (in whole units when the report asks for
+// them), marked as a credit when it is below 0 (which also becomes the last
+// credit flag).
 sys::CString SignedAmountText(std::int32_t k);
 // ((value 3 / value 0) - (value 8 / value 5)) x 100 when values 0 and 5 are
 // not 0.

@@ -18,6 +18,7 @@
 #include "core/failure.h"
 #include "core/intl_settings.h"
 #include "core/port_text_style.h"
+#include "core/rounding.h"
 #include "data/company_record.h"
 #include "objects/books.h"
 #include "objects/display_names.h"
@@ -830,4 +831,55 @@ TEST_F(CustomiseReportWindowTest, TheFiltersButtonOpensTheTransactionFilterOfIts
       << "the filter names the customised report";
   EXPECT_GE(FindWindowSlot(kCustomiseReportKind), 0) << "the customise window stays";
   SetFlag(kPrefMultiCurrency, 0);
+}
+
+// Whole dollars ticked in the profit and loss: each amount, the profit rows
+// included, is the exact figure rounded to whole dollars, so a profit row
+// shows its exact sum rounded, not the sum of the rounded rows.
+TEST_F(CustomiseReportWindowTest, WholeDollarsRoundEveryAmountOfTheStatement) {
+  PostBooks();
+  const std::int32_t profitAndLoss = FindReportCatalogEntry(8, 1, 0);
+  ASSERT_TRUE(PrepareReportRun(profitAndLoss, kReportListKind));
+  const std::vector<std::string> exact = RenderReportLines();
+
+  CustomiseReportWindow* window = Customise(profitAndLoss);
+  ASSERT_NE(window, nullptr);
+  window->ToggleCheckBox(506);
+  window->OnItemHit(FindChildWindowById(kCustomiseDisplayButton, CurrentWindow));
+  Pump();
+  ASSERT_TRUE(PrepareReportRun(profitAndLoss, kReportListKind));
+  ASSERT_EQ(CurrentReportRequest.checkOption506, 1);
+  const std::vector<std::string> whole = RenderReportLines();
+  ASSERT_EQ(whole.size(), exact.size());
+
+  // The amount's digits after the dollar sign, and whether it is a credit.
+  const auto amount = [](const std::string& line, double* value, bool* credit) {
+    const std::size_t dollar = line.find('$');
+    if (dollar == std::string::npos) return false;
+    std::string digits;
+    for (std::size_t i = dollar + 1; i < line.size() && line[i] != ' '; ++i) {
+      if (line[i] != ',') digits += line[i];
+    }
+    *value = std::stod(digits);
+    *credit = line.find(" CR", dollar) != std::string::npos;
+    return true;
+  };
+  int amounts = 0;
+  bool roundedAway = false;
+  for (std::size_t i = 0; i < exact.size(); ++i) {
+    double exactValue = 0;
+    double wholeValue = 0;
+    bool exactCredit = false;
+    bool wholeCredit = false;
+    if (!amount(exact[i], &exactValue, &exactCredit)) continue;
+    ASSERT_TRUE(amount(whole[i], &wholeValue, &wholeCredit)) << whole[i];
+    EXPECT_EQ(whole[i].find('.'), std::string::npos) << whole[i];
+    EXPECT_EQ(wholeValue, RoundToDecimals(0, exactValue)) << exact[i] << " | " << whole[i];
+    EXPECT_EQ(wholeCredit, exactCredit) << whole[i];
+    EXPECT_EQ(whole[i].substr(0, 38), exact[i].substr(0, 38)) << "the row itself is unchanged";
+    roundedAway = roundedAway || wholeValue != exactValue;
+    ++amounts;
+  }
+  EXPECT_GT(amounts, 3);
+  EXPECT_TRUE(roundedAway) << "the books hold cents to round";
 }
