@@ -14,6 +14,9 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "ledger/category_allocation.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_templates.h"
+#include "objects/change_rules.h"
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
@@ -256,4 +259,33 @@ std::int32_t PostCashTransaction(TransactionHeader* header, TransactionLine* lin
     return 0;
   }
   return first;
+}
+
+bool Cash_ShownTransactionStands(std::int16_t recordType, std::int32_t recordId, bool shownChangeable,
+                                 std::int16_t deletedItem, std::int16_t changedItem, CashRecheck* found) {
+  if (!Cash_RecordExists(recordType, recordId)) {
+    found->closeItem = deletedItem;
+    return false;
+  }
+  if ((IsTransactionChangeable(recordType, recordId) != 0) != shownChangeable) {
+    found->closeItem = changedItem;
+    found->conflict = true;
+    return false;
+  }
+  return true;
+}
+
+bool Cash_ReplaceTemplate(std::int32_t templateId, TransactionLine* lines, const std::string& memo) {
+  const bool saved = ReplaceRecurringTemplate(templateId, true, lines, memo, 0);
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  return saved;
+}
+
+bool Cash_OfferTemplate(std::int32_t sourceKind, TransactionLine* lines, const std::string& memo, DayNumber date) {
+  const bool any = LineCount(lines) > 1;
+  if (any) OpenSaveAsRecurring(sourceKind, lines, memo, date, 0, 0);
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  return any;
 }

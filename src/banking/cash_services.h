@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "core/dates.h"
 #include "data/tax_summary.h"
 #include "objects/transaction_lines.h"
 
@@ -51,6 +53,19 @@ struct CashRowRecheck {
   std::int32_t unconvertible = 0;
 };
 CashRowRecheck Cash_RecheckRows(TransactionLine* lines, std::int32_t currency);
+
+// A recorded transaction shown in a window, checked again: gone, the window
+// closes with deletedItem; changeable in the file while shown as not (or the
+// other way), it closes as a conflict with changedItem. False when it closes.
+bool Cash_ShownTransactionStands(std::int16_t recordType, std::int32_t recordId, bool shownChangeable,
+                                 std::int16_t deletedItem, std::int16_t changedItem, CashRecheck* found);
+
+// Writes the lines over the recurring template being edited, and frees
+// them; false when the template was not saved.
+bool Cash_ReplaceTemplate(std::int32_t templateId, TransactionLine* lines, const std::string& memo);
+// Opens Save as Recurring on the lines when they hold a row besides the
+// bank line, and frees them; false when there was nothing to save.
+bool Cash_OfferTemplate(std::int32_t sourceKind, TransactionLine* lines, const std::string& memo, DayNumber date);
 
 bool Cash_RecordExists(std::int16_t recordType, std::int32_t id);
 // The currency an account is kept in while multiple currencies are on, 0

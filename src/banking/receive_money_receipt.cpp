@@ -204,16 +204,10 @@ bool ReceiveMoney_LinesUsable(const ReceiveMoneyReceipt& r) {
 
 CashRecheck ReceiveMoney_Recheck(ReceiveMoneyReceipt* r) {
   CashRecheck found;
-  if (r->mode == 2 || r->mode == 3) {
-    if (!Cash_RecordExists(kRecordTypeJournal, r->recordId)) {
-      found.closeItem = kDeletedItem;
-      return found;
-    }
-    if ((IsTransactionChangeable(kRecordTypeJournal, r->recordId) != 0) != (r->mode == 2)) {
-      found.closeItem = kChangedElsewhereItem;
-      found.conflict = true;
-      return found;
-    }
+  if ((r->mode == 2 || r->mode == 3) &&
+      !Cash_ShownTransactionStands(kRecordTypeJournal, r->recordId, r->mode == 2, kDeletedItem,
+                                   kChangedElsewhereItem, &found)) {
+    return found;
   }
   if (r->card != 0 && !Cash_RecordExists(kRecordTypeCard, r->card)) {
     ReceiveMoney_SetCard(r, 0);

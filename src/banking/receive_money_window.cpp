@@ -22,7 +22,6 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
-#include "ledger/recurring_save_window.h"
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
 #include "objects/change_rules.h"
@@ -1057,11 +1056,7 @@ bool ReceiveMoneyWindow::SaveEditedTemplate(std::int32_t editField) {
     ProgramFailureFlag = 1;
     return false;
   }
-  TransactionLine* lines = ReceiveMoney_CopyForRecurring(r);
-  const bool saved = ReplaceRecurringTemplate(r.recordId, true, lines, r.memo, 0);
-  TransactionHeader* noHeader = nullptr;
-  FreeTransaction(&noHeader, &lines);
-  if (!saved) return false;
+  if (!Cash_ReplaceTemplate(r.recordId, ReceiveMoney_CopyForRecurring(r), r.memo)) return false;
   changed_ = false;
   PostAppEvent(kCloseKindQueue, kReceiveMoneyWindowKind);
   return true;
@@ -1076,12 +1071,7 @@ bool ReceiveMoneyWindow::SaveAsRecurring() {
     return false;
   }
   if (r.mode == 1 || (r.mode == 0 && !changed_)) return false;
-  TransactionLine* lines = ReceiveMoney_CopyForRecurring(r);
-  const bool any = LineCount(lines) > 1;
-  if (any) OpenSaveAsRecurring(kReceiveMoneyWindowKind, lines, r.memo, r.date, 0, 0);
-  TransactionHeader* noHeader = nullptr;
-  FreeTransaction(&noHeader, &lines);
-  return any;
+  return Cash_OfferTemplate(kReceiveMoneyWindowKind, ReceiveMoney_CopyForRecurring(r), r.memo, r.date);
 }
 
 bool ReceiveMoneyWindow::UseRecurring() {

@@ -132,16 +132,10 @@ bool SpendMoney_LinesUsable(const SpendMoneyPayment& p) {
 
 CashRecheck SpendMoney_Recheck(SpendMoneyPayment* p) {
   CashRecheck found;
-  if (p->entryState == 2 || p->entryState == 3) {
-    if (!Cash_RecordExists(kRecordTypeJournal7, p->recordId)) {
-      found.closeItem = kDeletedItem;
-      return found;
-    }
-    if ((IsTransactionChangeable(kRecordTypeJournal7, p->recordId) != 0) != (p->entryState == 2)) {
-      found.closeItem = kChangedElsewhereItem;
-      found.conflict = true;
-      return found;
-    }
+  if ((p->entryState == 2 || p->entryState == 3) &&
+      !Cash_ShownTransactionStands(kRecordTypeJournal7, p->recordId, p->entryState == 2, kDeletedItem,
+                                   kChangedElsewhereItem, &found)) {
+    return found;
   }
   if (p->card != 0 && !Cash_RecordExists(kRecordTypeCard, p->card)) {
     p->card = 0;

@@ -20,7 +20,6 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
-#include "ledger/recurring_save_window.h"
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
 #include "objects/change_rules.h"
@@ -886,11 +885,7 @@ bool SpendMoneyWindow::SaveEditedTemplate(std::int32_t editField) {
     ProgramFailureFlag = 1;
     return false;
   }
-  TransactionLine* lines = SpendMoney_CopyForRecurring(p);
-  const bool saved = ReplaceRecurringTemplate(p.recordId, true, lines, p.memo, 0);
-  TransactionHeader* noHeader = nullptr;
-  FreeTransaction(&noHeader, &lines);
-  if (!saved) return false;
+  if (!Cash_ReplaceTemplate(p.recordId, SpendMoney_CopyForRecurring(p), p.memo)) return false;
   changed_ = false;
   PostAppEvent(kCloseKindQueue, kSpendMoneyWindowKind);
   return true;
@@ -905,12 +900,7 @@ bool SpendMoneyWindow::SaveAsRecurring() {
     return false;
   }
   if (p.entryState == 1 || (p.entryState == 0 && !changed_)) return false;
-  TransactionLine* lines = SpendMoney_CopyForRecurring(p);
-  const bool any = LineCount(lines) > 1;
-  if (any) OpenSaveAsRecurring(kSpendMoneyWindowKind, lines, p.memo, p.date, 0, 0);
-  TransactionHeader* noHeader = nullptr;
-  FreeTransaction(&noHeader, &lines);
-  return any;
+  return Cash_OfferTemplate(kSpendMoneyWindowKind, SpendMoney_CopyForRecurring(p), p.memo, p.date);
 }
 
 bool SpendMoneyWindow::UseRecurring() {
