@@ -370,13 +370,7 @@ bool Register_SaveSelectedAsRecurring(std::int32_t side) {
   }
   SalePurchaseDocument copy = SaleTemplate_CopyForSaving(recorded);
   SalePurchase_FreeDocument(&recorded);
-  const SalePurchaseHeader& h = copy.header;
-  const std::string memo = h.JournalMemoText;
-  const DayNumber date = static_cast<DayNumber>(h.Date);
-  const std::int32_t category = h.CategoryId;
-  const std::int32_t currency = GetCardCurrency(h.CardId);
-  SaleTemplate_HandForSaving(std::move(copy));
-  OpenSaveAsRecurring(kSalesWindowKind + side, nullptr, memo, date, category, currency);
+  SaleTemplate_OpenSaveAsRecurring(std::move(copy), kSalesWindowKind + side);
   return true;
 }
 

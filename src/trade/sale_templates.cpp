@@ -14,12 +14,14 @@
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "ledger/recurring_save_window.h"
 #include "ledger/recurring_schedule.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
+#include "objects/transaction_currency.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sales_lines.h"
 
@@ -395,6 +397,16 @@ SalePurchaseDocument SaleTemplate_CopyForSaving(const SalePurchaseDocument& docu
 }
 
 void SaleTemplate_HandForSaving(SalePurchaseDocument document) { Handed() = std::move(document); }
+
+void SaleTemplate_OpenSaveAsRecurring(SalePurchaseDocument copy, std::int32_t kind) {
+  const SalePurchaseHeader& h = copy.header;
+  const std::string memo = h.JournalMemoText;
+  const DayNumber date = static_cast<DayNumber>(h.Date);
+  const std::int32_t category = h.CategoryId;
+  const std::int32_t currency = GetCardCurrency(h.CardId);
+  SaleTemplate_HandForSaving(std::move(copy));
+  OpenSaveAsRecurring(kind, nullptr, memo, date, category, currency);
+}
 
 std::int32_t SaleTemplate_RecordDue(std::int32_t id, DayNumber date) {
   SalePurchaseDocument document;

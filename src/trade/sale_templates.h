@@ -95,4 +95,7 @@ SalePurchaseDocument SaleTemplate_CopyForSaving(const SalePurchaseDocument& docu
 // Hands a copy over for the Save as Recurring window, which saves it
 // through the hooks installed by InstallSaleTemplateHooks.
 void SaleTemplate_HandForSaving(SalePurchaseDocument document);
+// Hands the copy over and opens Save as Recurring for the window kind with
+// the copy's memo, date, category and its card's currency.
+void SaleTemplate_OpenSaveAsRecurring(SalePurchaseDocument copy, std::int32_t kind);
 void InstallSaleTemplateHooks();

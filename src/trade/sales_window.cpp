@@ -29,7 +29,6 @@
 #include "ledger/category_object.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/job_field.h"
-#include "ledger/recurring_save_window.h"
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
 #include "objects/change_rules.h"
@@ -2099,13 +2098,7 @@ bool SalesWindow::SaveAsRecurring() {
   SalePurchaseDocument copy = SaleTemplate_CopyForSaving(Document());
   SalePurchase_DropUnusedLines(false, s.layout, &copy.lines);
   copy.header.DocumentStage = s.stage == kStageReceiveItems ? kStageOrder : s.stage;
-  const SalePurchaseHeader& h = copy.header;
-  const std::string memo = h.JournalMemoText;
-  const DayNumber date = static_cast<DayNumber>(h.Date);
-  const std::int32_t category = h.CategoryId;
-  const std::int32_t currency = GetCardCurrency(h.CardId);
-  SaleTemplate_HandForSaving(std::move(copy));
-  OpenSaveAsRecurring(side_ == 1 ? kPurchasesWindowKind : kSalesWindowKind, nullptr, memo, date, category, currency);
+  SaleTemplate_OpenSaveAsRecurring(std::move(copy), side_ == 1 ? kPurchasesWindowKind : kSalesWindowKind);
   return true;
 }
 
