@@ -1931,15 +1931,13 @@ struct MonthReport {
   const char* name;
   int row;
   const char* classifications;
-  // The line of the chart's root the report totals under, with the net of
-  // the profit and loss accounts (false: nothing, as the balance sheet's
-  // root shows for books that balance); none for the trial balance.
-  const char* root;
-  bool rootIsProfit;
+  // The line the report closes with, showing the net of the profit and
+  // loss accounts; none for the balance sheet and the trial balance.
+  const char* profitLine;
 };
-const MonthReport kBalanceSheet{"balance sheet", 0, "123", "Balance Sheet", false};
-const MonthReport kProfitAndLoss{"profit and loss", 1, "456789", "Profit and Loss", true};
-const MonthReport kTrialBalance{"trial balance", 2, "123456789", nullptr, false};
+const MonthReport kBalanceSheet{"balance sheet", 0, "123", nullptr};
+const MonthReport kProfitAndLoss{"profit and loss", 1, "456789", "Net Profit (Loss)"};
+const MonthReport kTrialBalance{"trial balance", 2, "123456789", nullptr};
 const MonthReport* const kMonthReports[] = {&kBalanceSheet, &kProfitAndLoss, &kTrialBalance};
 
 // The amounts a report line shows, without their signs.
@@ -1982,21 +1980,20 @@ void CheckReportLines(const Month& month, const MonthReport& report) {
     }
     EXPECT_TRUE(shown) << report.name << ": " << name << " " << balance << "\n" << all;
   }
-  if (report.root == nullptr) return;
+  if (report.profitLine == nullptr) return;
   // Income less costs and expenses, each balance as the list shows it.
   double profit = 0;
   for (const auto& [number, balance] : month.balances) {
     if (std::string("456789").find(number.empty() ? '?' : number[0]) == std::string::npos) continue;
     profit -= Month::DebitSign(number) * balance;
   }
-  const double rootAmount = report.rootIsProfit ? Cents(std::fabs(profit)) : 0.0;
-  const auto rootLine = std::find_if(lines.begin(), lines.end(), [&report](const std::string& line) {
-    return line.find(report.root) != std::string::npos;
+  const auto profitLine = std::find_if(lines.begin(), lines.end(), [&report](const std::string& line) {
+    return line.find(report.profitLine) != std::string::npos;
   });
-  ASSERT_NE(rootLine, lines.end()) << report.name << "\n" << all;
-  const std::vector<double> amounts = LineAmounts(*rootLine);
-  ASSERT_FALSE(amounts.empty()) << *rootLine;
-  EXPECT_EQ(Cents(amounts.back()), rootAmount) << *rootLine;
+  ASSERT_NE(profitLine, lines.end()) << report.name << "\n" << all;
+  const std::vector<double> amounts = LineAmounts(*profitLine);
+  ASSERT_FALSE(amounts.empty()) << *profitLine;
+  EXPECT_EQ(Cents(amounts.back()), Cents(std::fabs(profit))) << *profitLine;
 }
 
 // Reports > Index to Reports: each report of the month opened from its row
