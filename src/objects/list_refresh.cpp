@@ -1,6 +1,7 @@
 // The list dependency table and the refresh of dependent windows.
 #include "objects/list_refresh.h"
 
+#include "objects/lookup_list_window.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "windows/event_queues.h"
@@ -64,7 +65,10 @@ void RefreshList(std::int16_t n) {
   KindSet shown = BuildListDependencySet(n);
   if (!IsRecordListBuilt(n)) return;
   shown &= OpenKinds();
-  if (shown.none() && !RecordListKeep(n) && !IsRecordListInUse(n)) {
+  // An open lookup list (the offer of a card's quotes and orders, say)
+  // shows its list without being among the list's windows: rebuilt, not
+  // freed under its rows.
+  if (shown.none() && !RecordListKeep(n) && !IsRecordListInUse(n) && !LookupListShows(n)) {
     FreeRecordList(n);
     return;
   }

@@ -245,6 +245,11 @@ std::int16_t LookupDisplayRecordType(std::int16_t displayKind) {
 }
 
 std::int32_t CurrentLookupType() { return State().type; }
+
+bool LookupListShows(std::int16_t n) {
+  const LookupDescriptor& descriptor = State().descriptor;
+  return descriptor.words[0] != -1 && descriptor.DisplayList() == n;
+}
 const LookupDescriptor& CurrentLookupDescriptor() { return State().descriptor; }
 
 void FreeLookupCache() {

@@ -123,6 +123,8 @@ void TakeLookupChoice(sys::CString* text, std::int32_t value);
 
 // The lookup type and descriptor of the open (or last) lookup list.
 std::int32_t CurrentLookupType();
+// Whether record list n is the one an open lookup list shows.
+bool LookupListShows(std::int16_t n);
 const LookupDescriptor& CurrentLookupDescriptor();
 
 class LookupListWindow : public ListWindowController {

@@ -423,28 +423,42 @@ void SetTypeAheadEnvironment(const TypeAheadEnvironment& environment) { typeAhea
 
 const TypeAheadEnvironment& GetTypeAheadEnvironment() { return typeAhead; }
 
+namespace {
+
+// The editor's text when its caret or selection ends at the text's end (the
+// only place completion adds to); empty otherwise.
+sys::CString EditorTextAtItsEnd(win::HWND edit) {
+  char buffer[sizeof(AppWindowSlot::savedEditText)] = {};
+  win::GetWindowText(edit, buffer, sizeof buffer);
+  const sys::CString text(buffer);
+  win::DWORD start = 0, end = 0;
+  win::SendMessage(edit, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&start), reinterpret_cast<win::LPARAM>(&end));
+  return static_cast<std::int32_t>(end) < text.GetLength() ? sys::CString() : text;
+}
+
+}  // namespace
+
 std::int32_t TypeAheadComplete(char ch, std::int32_t n) {
   if (!IsOpenWindowIndex(n) || !IsKeyAllowed(static_cast<std::uint8_t>(ch)) || typeAhead.allowed == nullptr ||
       typeAhead.completion == nullptr || !typeAhead.allowed(n)) {
     return 0;
   }
   const AppWindowSlot& slot = AppWindows[n];
-  char buffer[sizeof(AppWindowSlot::savedEditText)] = {};
-  win::GetWindowText(slot.editHwnd, buffer, sizeof buffer);
-  const sys::CString typed(buffer);
-  win::DWORD start = 0, end = 0;
-  win::SendMessage(slot.editHwnd, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&start),
-                   reinterpret_cast<win::LPARAM>(&end));
-  if (static_cast<std::int32_t>(end) < typed.GetLength()) return 1;
-  if (typed.IsEmpty() || slot.promptIndex < 0) return 1;
-  const sys::CString completion = CompletionForPrompt(slot.promptIndex, typed);
+  const win::HWND edit = slot.editHwnd;
+  const std::int32_t prompt = slot.promptIndex;
+  const sys::CString typed = EditorTextAtItsEnd(edit);
+  if (typed.IsEmpty() || prompt < 0) return 1;
+  const sys::CString completion = CompletionForPrompt(prompt, typed);
   if (completion.GetLength() <= typed.GetLength() ||
       sys::CString(completion.Left(typed.GetLength())).CompareNoCase(typed) != 0) {
     return 1;
   }
-  win::SetWindowText(slot.editHwnd, completion.c_str());
-  win::SendMessage(slot.editHwnd, win::EM_SETSEL, static_cast<win::WPARAM>(typed.GetLength()),
-                   static_cast<win::LPARAM>(-1));
+  // Reading the records may dispatch waiting messages that change the text
+  // (a character typed meanwhile, a refresh): the completion is only for
+  // the text it was looked up for, still in the same editor.
+  if (!IsOpenWindowIndex(n) || AppWindows[n].editHwnd != edit || EditorTextAtItsEnd(edit) != typed) return 1;
+  win::SetWindowText(edit, completion.c_str());
+  win::SendMessage(edit, win::EM_SETSEL, static_cast<win::WPARAM>(typed.GetLength()), static_cast<win::LPARAM>(-1));
   return 1;
 }
 

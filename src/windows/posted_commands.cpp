@@ -377,7 +377,11 @@ SharedOpenTest SharedOpen = nullptr;
 void SetSharedOpenTest(SharedOpenTest test) { SharedOpen = test; }
 
 void PumpWindowMessagesWhileBusy() {
-  if (SharedOpen == nullptr || !SharedOpen() || FrameWindow == nullptr) return;
+  // Unregistered, the two messages are 0, which as a filter would take
+  // every message, typed characters among them.
+  if (SharedOpen == nullptr || !SharedOpen() || FrameWindow == nullptr || AppMessage(6) == 0 || AppMessage(7) == 0) {
+    return;
+  }
   win::MSG msg{};
   for (;;) {
     if (!win::PeekMessage(&msg, FrameWindow, AppMessage(6), AppMessage(6), win::PM_REMOVE) &&

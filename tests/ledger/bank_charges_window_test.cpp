@@ -21,6 +21,9 @@
 #include "ledger/journal_fixture.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_list_cases.h"
+#include "objects/record_list_setup.h"
+#include "objects/type_ahead.h"
+#include "windows/field_editing.h"
 
 namespace ledgertest {
 namespace {
@@ -32,6 +35,7 @@ class BankChargesWindowTest : public JournalWindowTest {
     // The registry takes the registrations when it is built.
     RegisterBankChargesProcedures();
     WindowProcRegistry_Construct();
+    InstallRecordListServices();
     interest_ = Make(3, 2000, false);
     otherExpense_ = Make(8, 1000, false);
   }
@@ -296,6 +300,27 @@ TEST_F(BankChargesWindowTest, EachSideRecordsItsJobAndCategory) {
   EXPECT_EQ(AllocationsOf(job), (A{{12, rent_, 12.5}}));
   EXPECT_EQ(AllocationsOf(retail), (A{{130, bank_, -12.5}, {130, rent_, 12.5}}));
   EXPECT_EQ(AllocationsOf(online), (A{{130, bank_, 3.25}, {130, interest_, -3.25}}));
+}
+
+// Type-ahead completion reads records, and a record released in a file
+// open to others dispatches waiting messages: the characters typed after
+// the first arrive inside its completion. Each completes only the text it
+// was looked up for, with the lists' completion and the program's own.
+TEST_F(BankChargesWindowTest, CharactersTypedDuringACompletionAreKept) {
+  const std::int32_t job = CreateJobFromNumber("J1");
+  const std::int32_t retail = NewCategory("Retail");
+  ASSERT_NE(retail, 0);
+  const TypeAheadEnvironment lists = GetTypeAheadEnvironment();
+  const TypeAheadEnvironment program{TypeAheadAllowed, TypeAheadCompletion};
+  ASSERT_NE(OpenFor(bank_), nullptr);
+  for (const std::int32_t side : {kChargeSide, kInterestSide}) {
+    SetTypeAheadEnvironment(side == kChargeSide ? lists : program);
+    TypeInto(kBankChargesJobField + side * kBankChargesSideStep, "J1");
+    TypeInto(993 + side * 4, "ret");
+    EXPECT_EQ(BankCharges().sides[side].job, job) << side;
+    EXPECT_EQ(BankCharges().sides[side].category, retail) << side << ": \"ret\" completes to Retail";
+  }
+  SetTypeAheadEnvironment(lists);
 }
 
 // Before the file is locked: a category required but missing, and, with

@@ -239,6 +239,7 @@ TEST_F(GeneralJournalWindowTest, TabPastTheLastRowInViewScrollsTheGridOn) {
   // was typed there is recorded on that line when it scrolls out of view.
   ASSERT_TRUE(w->EditCell(lines - 2, kColumnMemo));
   win::headless::TypeText("kept");
+  Settle();
   HandleListScrollBar(scrollBar, win::SB_LINEUP, 0);
   EXPECT_EQ(ListTopRow(9), lines - shown);
   EXPECT_EQ(LineOfEdit(), lines - 2);

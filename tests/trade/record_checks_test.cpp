@@ -27,7 +27,9 @@
 #include "trade/credit_limit.h"
 #include "trade/inventory_projection.h"
 #include "trade/item_documents_fixture.h"
+#include "trade/payment_application.h"
 #include "trade/payment_with_document.h"
+#include "trade/sale_purchase_posting_plan.h"
 #include "trade/sale_purchase_recording.h"
 #include "win/controls.h"
 #include "win/headless.h"
@@ -470,6 +472,28 @@ TEST_F(RecordChecks, ASaleOfItemsRecordedInAClosedYearIsNotRecordedAgain) {
     EXPECT_EQ(SalePurchase_CheckBeforeRecord(&stored, o), !c.refused) << c.what;
     EXPECT_EQ(ShownText(87), c.refused) << c.what;
     ProgramFailureFlag = 0;
+  }
+}
+
+// The missing-account alert and the audit trail name a linked account by
+// the role the code takes it for: a purchase holding received items posts
+// to the received-items role, a payment's discount and late charge to
+// their own roles.
+TEST_F(RecordChecks, TheLinkedRolesOfDiscountsChargesAndReceivedItemsAreNamedForWhatTheyHold) {
+  SalePurchaseHeader receiving{};
+  receiving.IsPurchase = 1;
+  receiving.ReceiptCode = 2;
+  const struct {
+    std::int32_t role;
+    const char* name;
+  } cases[] = {{PostingPlan_Of(receiving).documentLinkedAccount, "Items received and not yet billed"},
+               {kRoleDiscount[1], "Discounts taken"},
+               {kRoleFinanceCharge[1], "Late charges paid"},
+               {kRoleDiscount[0], "Discounts given"},
+               {kRoleFinanceCharge[0], "Late charges collected"}};
+  for (const auto& c : cases) {
+    EXPECT_STREQ(GetIndString(2011, c.role + 1).c_str(), c.name) << c.role;
+    EXPECT_STREQ(GetIndString(2013, c.role + 1).c_str(), c.name) << c.role;
   }
 }
 

@@ -48,6 +48,7 @@
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
+#include "objects/list_refresh.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_fields.h"
@@ -2958,6 +2959,12 @@ TEST_F(SalesWindowTest, ACardWithOpenQuotesOrOrdersOffersThemAfterItsCommit) {
   auto* lookup = dynamic_cast<LookupListWindow*>(GetKindController(kLookupListKind));
   ASSERT_NE(lookup, nullptr);
   ASSERT_TRUE(lookup->SelectRecord(quote)) << "list 36 holds the card's quote";
+  // The card's commit also announces the list's change; when that comes
+  // after the offer opened (the card chosen from its own lookup list), the
+  // list is rebuilt under the offer's rows, not freed.
+  RefreshDependentWindows(kSaleEntryList);
+  CurrentWindow = list;
+  EXPECT_EQ(lookup->RecordIdAtVisibleRow(0), quote) << "the offer's row still shows the quote";
   Alerts().clear();
   ASSERT_TRUE(lookup->Choose());
   PostAppEvent(kCloseKindQueue, kLookupListKind);

@@ -326,6 +326,32 @@ TEST_F(NavigationTest, TypedLettersCompleteFromTheFieldsListWithTheRestSelected)
   EXPECT_EQ(EditText(), "aAble");
 }
 
+// Reading the records for a completion may dispatch waiting messages: the
+// next character typed arrives while "Ab" is being completed.
+win::HWND editTypedIntoDuringCompletion = nullptr;
+sys::CString CompletionTypingAnL(std::int32_t kind, std::int32_t list, const sys::CString& typed) {
+  if (typed == "Ab" && editTypedIntoDuringCompletion != nullptr) {
+    const win::HWND edit = editTypedIntoDuringCompletion;
+    editTypedIntoDuringCompletion = nullptr;
+    win::SendMessage(edit, win::WM_CHAR, 'l', 0);
+  }
+  return CardNameCompletion(kind, list, typed);
+}
+
+TEST_F(NavigationTest, ACharacterTypedWhileACompletionIsLookedUpIsKept) {
+  SetTypeAheadEnvironment({[](std::int32_t) { return true; }, CompletionTypingAnL});
+  namePrompt = 126;
+  ClickField(kName);
+  Type("A");
+  editTypedIntoDuringCompletion = Slot().editHwnd;
+  Type("b");
+  EXPECT_EQ(EditText(), "Able") << "the completion of \"Ab\" must not replace \"Abl\"";
+  std::int32_t start = 0, end = 0;
+  GetEditSelection(&start, &end, 0);
+  EXPECT_EQ(start, 3);
+  EXPECT_EQ(end, 4);
+}
+
 // Any list and kind: a damaged description must not reach the lists.
 std::int32_t completionsAsked = 0;
 sys::CString CountingCompletion(std::int32_t, std::int32_t, const sys::CString&) {
