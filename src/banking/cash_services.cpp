@@ -289,3 +289,14 @@ bool Cash_OfferTemplate(std::int32_t sourceKind, TransactionLine* lines, const s
   FreeTransaction(&noHeader, &lines);
   return any;
 }
+
+void Cash_AddRowMessage(const CashRowRecheck& rows, std::int16_t goneItem, std::int16_t jobItem,
+                        std::int16_t currencyItem, CashRecheck* found) {
+  if (!rows.cleared.empty()) {
+    found->messages.push_back({goneItem, 0});
+  } else if (rows.lostJob) {
+    found->messages.push_back({jobItem, 0});
+  } else if (rows.unconvertible != 0) {
+    found->messages.push_back({currencyItem, rows.unconvertible});
+  }
+}

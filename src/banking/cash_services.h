@@ -53,6 +53,10 @@ struct CashRowRecheck {
   std::int32_t unconvertible = 0;
 };
 CashRowRecheck Cash_RecheckRows(TransactionLine* lines, std::int32_t currency);
+// Adds the one message a row re-check calls for: a cleared row first, then
+// a dropped job, then a row account that cannot be converted.
+void Cash_AddRowMessage(const CashRowRecheck& rows, std::int16_t goneItem, std::int16_t jobItem,
+                        std::int16_t currencyItem, CashRecheck* found);
 
 // A recorded transaction shown in a window, checked again: gone, the window
 // closes with deletedItem; changeable in the file while shown as not (or the

@@ -244,14 +244,7 @@ CashRecheck ReceiveMoney_Recheck(ReceiveMoneyReceipt* r) {
   }
   const CashRowRecheck rows = Cash_RecheckRows(r->lines, r->currency.currency);
   for (const std::int32_t row : rows.cleared) ReceiveMoney_SetRowAccount(r, row, 0);
-  if (said) return found;
-  if (!rows.cleared.empty()) {
-    found.messages.push_back({kAccountGoneItem, 0});
-  } else if (rows.lostJob) {
-    found.messages.push_back({kJobGoneItem, 0});
-  } else if (rows.unconvertible != 0) {
-    found.messages.push_back({kLineAccountCurrencyItem, rows.unconvertible});
-  }
+  if (!said) Cash_AddRowMessage(rows, kAccountGoneItem, kJobGoneItem, kLineAccountCurrencyItem, &found);
   return found;
 }
 

@@ -163,14 +163,7 @@ CashRecheck SpendMoney_Recheck(SpendMoneyPayment* p) {
   }
   const CashRowRecheck rows = Cash_RecheckRows(p->lines, p->currency.currency);
   for (const std::int32_t row : rows.cleared) SpendMoney_SetRowAccount(p, row, 0);
-  if (said) return found;
-  if (!rows.cleared.empty()) {
-    found.messages.push_back({kAccountGoneItem, 0});
-  } else if (rows.lostJob) {
-    found.messages.push_back({kJobGoneItem, 0});
-  } else if (rows.unconvertible != 0) {
-    found.messages.push_back({kRowAccountCurrencyItem, rows.unconvertible});
-  }
+  if (!said) Cash_AddRowMessage(rows, kAccountGoneItem, kJobGoneItem, kRowAccountCurrencyItem, &found);
   return found;
 }
 
