@@ -29,16 +29,42 @@ headless::ShownCursor shownCursor;
 bool showMessageBoxes = false;
 // Each top-level window's surface as it was when last presented, and what
 // a display showed of them when the program last waited for input.
-// A wait only shares the presented pixels.
+// A wait only shares the presented pixels; the buffer it stops showing is
+// kept as the window's spare, so presenting after a wait copies into it
+// rather than into a new (zero-filled, freshly mapped) screenful.
 using Pixels = std::shared_ptr<std::vector<std::uint32_t>>;
 std::map<HWND, Pixels> presentedPixels;
 std::map<HWND, Pixels> shownPixels;
+std::map<HWND, Pixels> sparePixels;
+
+void ShowPresentedPixels() {
+  for (auto& [hwnd, shown] : shownPixels) {
+    const auto presented = presentedPixels.find(hwnd);
+    if (presented == presentedPixels.end() || presented->second != shown) sparePixels[hwnd] = std::move(shown);
+  }
+  shownPixels = presentedPixels;
+}
+
+// A buffer for the window's next present that no wait shares: its own
+// presented one, else its spare, else a new one.
+Pixels& UnsharedPresentBuffer(HWND hwnd, size_t count) {
+  Pixels& presented = presentedPixels[hwnd];
+  if (presented != nullptr && presented.use_count() == 1 && presented->size() == count) return presented;
+  Pixels& spare = sparePixels[hwnd];
+  if (spare != nullptr && spare.use_count() == 1 && spare->size() == count) {
+    presented = std::move(spare);
+  } else {
+    presented = std::make_shared<std::vector<std::uint32_t>>(count);
+  }
+  spare = nullptr;
+  return presented;
+}
 
 class HeadlessBackend : public Backend {
  public:
   bool IsHeadless() const override { return true; }
   void Poll() override {}
-  void Wait(DWORD) override { shownPixels = presentedPixels; }
+  void Wait(DWORD) override { ShowPresentedPixels(); }
   void Wake() override {}
   RECT ScreenRect() override { return kScreen; }
   RECT WorkArea() override { return kWorkArea; }
@@ -46,6 +72,7 @@ class HeadlessBackend : public Backend {
   void WindowDestroyed(Window* w) override {
     presentedPixels.erase(w->hwnd);
     shownPixels.erase(w->hwnd);
+    sparePixels.erase(w->hwnd);
   }
   void WindowChanged(Window*) override {}
   // A window's presented pixels that no wait has shared yet are written over
@@ -53,10 +80,7 @@ class HeadlessBackend : public Backend {
   void Present(Window* w) override {
     const gdi::Surface* s = w->surface;
     const size_t count = static_cast<size_t>(s->stride / 4) * static_cast<size_t>(s->height);
-    Pixels& presented = presentedPixels[w->hwnd];
-    if (presented == nullptr || presented.use_count() > 1 || presented->size() != count) {
-      presented = std::make_shared<std::vector<std::uint32_t>>(count);
-    }
+    Pixels& presented = UnsharedPresentBuffer(w->hwnd, count);
     std::memcpy(presented->data(), s->pixels, count * sizeof(std::uint32_t));
   }
   void SetCursorShape(CursorShape shape) override { shownCursor = headless::ShownCursor{shape != CursorShape::kNone}; }
@@ -123,6 +147,7 @@ void Reset() {
   refuseOpens = false;
   presentedPixels.clear();
   shownPixels.clear();
+  sparePixels.clear();
   beeps = 0;
   showMessageBoxes = false;
 }

@@ -171,6 +171,18 @@ TEST_F(MessageQueueTest, AWaitKeepsWhatItShowedUntilTheNextWait) {
   EXPECT_EQ(headless::GetShownPixel(a, at), 0xFF0000u) << "presented without a wait";
   waitOnce();
   EXPECT_EQ(headless::GetShownPixel(a, at), 0x00FF00u);
+  // Presents after later waits reuse the buffer no longer shown, never the
+  // one a display shows.
+  const std::pair<COLORREF, DWORD> rounds[] = {
+      {RGB(0, 0, 255), 0x0000FFu}, {RGB(255, 0, 0), 0xFF0000u}, {RGB(0, 255, 0), 0x00FF00u}};
+  for (const auto& [colour, pixel] : rounds) {
+    const DWORD before = headless::GetShownPixel(a, at);
+    fill(colour);
+    Drain();
+    EXPECT_EQ(headless::GetShownPixel(a, at), before) << "presented without a wait";
+    waitOnce();
+    EXPECT_EQ(headless::GetShownPixel(a, at), pixel);
+  }
 }
 
 }  // namespace
