@@ -18,32 +18,85 @@ bool Apply(int mode, bool a, bool b) {
   }
 }
 
-// The x intervals [left, right) that a set covers within the band.
-bool Covers(const std::vector<RECT>& rects, LONG top, LONG bottom, LONG left, LONG right) {
-  return std::any_of(rects.begin(), rects.end(), [&](const RECT& r) {
-    return r.top <= top && bottom <= r.bottom && r.left <= left && right <= r.right;
-  });
+// Working lists of a combination, kept between calls so that combining
+// regions allocates only its result.
+struct CombineScratch {
+  std::vector<LONG> ys, xs;
+  std::vector<RECT> sortedA, sortedB, activeA, activeB;
+  std::vector<std::pair<LONG, LONG>> bandA, bandB;
+};
+
+CombineScratch& Scratch() {
+  thread_local CombineScratch scratch;
+  return scratch;
 }
 
-std::vector<LONG> Edges(const std::vector<RECT>& a, const std::vector<RECT>& b, bool vertical) {
-  std::vector<LONG> edges;
+void Edges(const std::vector<RECT>& a, const std::vector<RECT>& b, std::vector<LONG>& edges) {
+  edges.clear();
   for (const auto* set : {&a, &b}) {
     for (const RECT& r : *set) {
-      edges.push_back(vertical ? r.top : r.left);
-      edges.push_back(vertical ? r.bottom : r.right);
+      edges.push_back(r.top);
+      edges.push_back(r.bottom);
     }
   }
   std::sort(edges.begin(), edges.end());
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-  return edges;
 }
 
-std::vector<RECT> InBand(const std::vector<RECT>& rects, LONG top, LONG bottom) {
-  std::vector<RECT> out;
-  for (const RECT& r : rects) {
-    if (r.top <= top && bottom <= r.bottom) out.push_back(r);
+// The rectangles of a set that cover the band being walked, kept as the
+// bands go down: a set's rectangles sorted by top enter when their top is
+// reached and leave when their bottom is.
+class BandSweep {
+ public:
+  BandSweep(const std::vector<RECT>& rects, std::vector<RECT>& sorted, std::vector<RECT>& active)
+      : byTop_(&rects), active_(active) {
+    const auto higher = [](const RECT& x, const RECT& y) { return x.top < y.top; };
+    if (!std::is_sorted(rects.begin(), rects.end(), higher)) {
+      sorted.assign(rects.begin(), rects.end());
+      std::stable_sort(sorted.begin(), sorted.end(), higher);
+      byTop_ = &sorted;
+    }
+    active_.clear();
   }
-  return out;
+  // Every top and bottom of the set is a band edge, so a rectangle that has
+  // begun and not ended at the band's top covers the whole band.
+  const std::vector<RECT>& MoveTo(LONG top) {
+    std::erase_if(active_, [top](const RECT& r) { return r.bottom <= top; });
+    const std::vector<RECT>& byTop = *byTop_;
+    for (; next_ < byTop.size() && byTop[next_].top <= top; ++next_) {
+      if (byTop[next_].bottom > top && byTop[next_].left < byTop[next_].right) active_.push_back(byTop[next_]);
+    }
+    return active_;
+  }
+
+ private:
+  const std::vector<RECT>* byTop_;
+  std::vector<RECT>& active_;
+  std::size_t next_ = 0;
+};
+
+// The x intervals [left, right) the band's rectangles cover, sorted and
+// joined where they meet or overlap.
+void BandIntervals(const std::vector<RECT>& active, std::vector<std::pair<LONG, LONG>>& out) {
+  out.clear();
+  for (const RECT& r : active) out.emplace_back(r.left, r.right);
+  std::sort(out.begin(), out.end());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (kept > 0 && out[i].first <= out[kept - 1].second) {
+      out[kept - 1].second = std::max(out[kept - 1].second, out[i].second);
+    } else {
+      out[kept++] = out[i];
+    }
+  }
+  out.resize(kept);
+}
+
+// Whether x lies in one of the sorted intervals, the cursor moving forward
+// only as x grows.
+bool CoveredAt(const std::vector<std::pair<LONG, LONG>>& intervals, std::size_t& cursor, LONG x) {
+  while (cursor < intervals.size() && intervals[cursor].second <= x) ++cursor;
+  return cursor < intervals.size() && intervals[cursor].first <= x;
 }
 
 }  // namespace
@@ -65,22 +118,39 @@ RECT BoundsOf(const std::vector<RECT>& rects) {
   return box;
 }
 
-// Cuts the plane along every edge of both sets, keeps the cells the mode
-// selects, joins them into spans per band and joins equal neighbouring bands.
+// Cuts the plane into bands along every top and bottom of both sets; in each
+// band walks the points where either set's cover starts or ends, keeps the
+// spans the mode selects, joined where they meet, and joins a band to the one
+// above when their spans are the same.
 std::vector<RECT> CombineRects(const std::vector<RECT>& a, const std::vector<RECT>& b, int mode) {
-  const std::vector<LONG> xs = Edges(a, b, false);
-  const std::vector<LONG> ys = Edges(a, b, true);
+  CombineScratch& scratch = Scratch();
+  std::vector<LONG>& ys = scratch.ys;
+  std::vector<LONG>& xs = scratch.xs;
+  Edges(a, b, ys);
   std::vector<RECT> out;
+  out.reserve(a.size() + b.size());
+  BandSweep sweepA(a, scratch.sortedA, scratch.activeA), sweepB(b, scratch.sortedB, scratch.activeB);
+  std::vector<std::pair<LONG, LONG>>& bandA = scratch.bandA;
+  std::vector<std::pair<LONG, LONG>>& bandB = scratch.bandB;
   std::size_t previousBand = 0, previousCount = 0;
   for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
-    const std::vector<RECT> bandA = InBand(a, ys[i], ys[i + 1]);
-    const std::vector<RECT> bandB = InBand(b, ys[i], ys[i + 1]);
-    const std::size_t bandStart = out.size();
-    for (std::size_t j = 0; j + 1 < xs.size(); ++j) {
-      if (!Apply(mode, Covers(bandA, ys[i], ys[i + 1], xs[j], xs[j + 1]),
-                 Covers(bandB, ys[i], ys[i + 1], xs[j], xs[j + 1]))) {
-        continue;
+    BandIntervals(sweepA.MoveTo(ys[i]), bandA);
+    BandIntervals(sweepB.MoveTo(ys[i]), bandB);
+    xs.clear();
+    for (const auto* band : {&bandA, &bandB}) {
+      for (const auto& [left, right] : *band) {
+        xs.push_back(left);
+        xs.push_back(right);
       }
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    const std::size_t bandStart = out.size();
+    std::size_t cursorA = 0, cursorB = 0;
+    for (std::size_t j = 0; j + 1 < xs.size(); ++j) {
+      const bool inA = CoveredAt(bandA, cursorA, xs[j]);
+      const bool inB = CoveredAt(bandB, cursorB, xs[j]);
+      if (!Apply(mode, inA, inB)) continue;
       if (out.size() > bandStart && out.back().right == xs[j]) {
         out.back().right = xs[j + 1];
       } else {

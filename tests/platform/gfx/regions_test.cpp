@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
+#include <vector>
+
 #include "gfx/surface.h"
 #include "gfx_test_canvas.h"
 
@@ -48,6 +52,64 @@ TEST(Regions, EmptyResultsPointsAndErrors) {
   EXPECT_EQ(CombineRgn(d, a, nullptr, 99), ERROR);
   DeleteObject(a);
   DeleteObject(d);
+}
+
+// Random regions, each made of overlapping rectangles joined one by one,
+// combined in every mode: the result covers exactly the pixels a plain
+// per-pixel model says, as disjoint rectangles with no two of one band
+// meeting side by side.
+TEST(Regions, RandomCombinationsCoverWhatAPixelModelSays) {
+  constexpr int kSize = 14;
+  using Pixels = std::array<std::array<bool, kSize>, kSize>;
+  std::mt19937 random(20261217);
+  const auto randomRegion = [&](Pixels& model) {
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    model = {};
+    const int count = static_cast<int>(random() % 5);
+    for (int i = 0; i < count; ++i) {
+      const int left = static_cast<int>(random() % kSize), top = static_cast<int>(random() % kSize);
+      const int right = left + static_cast<int>(random() % (kSize - left + 1));
+      const int bottom = top + static_cast<int>(random() % (kSize - top + 1));
+      HRGN part = CreateRectRgn(left, top, right, bottom);
+      CombineRgn(region, region, part, RGN_OR);
+      DeleteObject(part);
+      for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) model[y][x] = true;
+      }
+    }
+    return region;
+  };
+  const auto expected = [](int mode, bool a, bool b) {
+    return mode == RGN_AND ? a && b : mode == RGN_OR ? a || b : mode == RGN_XOR ? a != b : mode == RGN_DIFF ? a && !b : a;
+  };
+  for (int round = 0; round < 300; ++round) {
+    Pixels modelA, modelB;
+    HRGN a = randomRegion(modelA), b = randomRegion(modelB);
+    for (int mode : {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY}) {
+      HRGN d = CreateRectRgn(0, 0, 0, 0);
+      CombineRgn(d, a, b, mode);
+      for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+          ASSERT_EQ(PtInRegion(d, x, y) != FALSE, expected(mode, modelA[y][x], modelB[y][x]))
+              << "round " << round << " mode " << mode << " at " << x << "," << y;
+        }
+      }
+      const std::vector<RECT> rects = GetRegionRects(d);
+      int area = 0, covered = 0;
+      for (const RECT& r : rects) area += (r.right - r.left) * (r.bottom - r.top);
+      for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) covered += PtInRegion(d, x, y) ? 1 : 0;
+      }
+      EXPECT_EQ(area, covered) << "rectangles overlap, round " << round << " mode " << mode;
+      for (std::size_t i = 0; i + 1 < rects.size(); ++i) {
+        EXPECT_FALSE(rects[i].top == rects[i + 1].top && rects[i].right == rects[i + 1].left)
+            << "spans of one band left unjoined, round " << round << " mode " << mode;
+      }
+      DeleteObject(d);
+    }
+    DeleteObject(a);
+    DeleteObject(b);
+  }
 }
 
 TEST(Clipping, DrawingStaysInsideClipAndSaveRestoreUndoesIt) {
