@@ -47,6 +47,15 @@ void FillMask(DC& dc, const Mask& mask) {
   if (brush.style != BS_NULL) Composite(dc, mask, SourceFromBrush(dc, brush));
 }
 
+// The area filled with the brush; nothing is made when the brush paints
+// nothing.
+void FillRectArea(DC& dc, RECT area) {
+  if (CurrentBrush(dc).style == BS_NULL || IsEmptyRect(area)) return;
+  Mask fill = MakeMask(area);
+  MaskRect(fill, area);
+  FillMask(dc, fill);
+}
+
 // A closed shape: interior with the brush, outline with the pen. path()
 // builds the outline in canvas coordinates inset by the given amount.
 template <class Path>
@@ -142,25 +151,22 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
   const RECT r = ToCanvas(*dc, Ordered(left, top, right, bottom));
   const Pen& pen = CurrentPen(*dc);
   if (!PenDraws(pen)) {
-    Mask fill = MakeMask({r.left, r.top, r.right - 1, r.bottom - 1});
-    MaskRect(fill, fill.box);
-    FillMask(*dc, fill);
+    FillRectArea(*dc, {r.left, r.top, r.right - 1, r.bottom - 1});
     return TRUE;
   }
-  // The frame lies inside the rectangle, pen.width thick.
+  // The frame lies inside the rectangle, pen.width thick: four bands, so
+  // that no mask covers the whole inside.
   const int w = pen.width;
-  Mask fill = MakeMask(Inflated(r, -w));
-  MaskRect(fill, fill.box);
-  FillMask(*dc, fill);
-  Mask frame = MakeMask(r);
-  MaskRect(frame, r);
-  const RECT inner = Inflated(r, -w);
-  for (int y = std::max(inner.top, r.top); y < std::min(inner.bottom, r.bottom); ++y) {
-    for (int x = std::max(inner.left, r.left); x < std::min(inner.right, r.right); ++x) {
-      frame.cover[static_cast<std::size_t>(y - r.top) * frame.stride + (x - r.left)] = 0;
-    }
+  FillRectArea(*dc, Inflated(r, -w));
+  const LONG bandTop = std::min<LONG>(r.top + w, r.bottom), bandBottom = std::max<LONG>(r.bottom - w, bandTop);
+  const LONG bandLeft = std::min<LONG>(r.left + w, r.right), bandRight = std::max<LONG>(r.right - w, bandLeft);
+  for (const RECT& band : {RECT{r.left, r.top, r.right, bandTop}, RECT{r.left, bandBottom, r.right, r.bottom},
+                           RECT{r.left, bandTop, bandLeft, bandBottom}, RECT{bandRight, bandTop, r.right, bandBottom}}) {
+    if (IsEmptyRect(band)) continue;
+    Mask frame = MakeMask(band);
+    MaskRect(frame, band);
+    DrawMask(*dc, frame, pen.colour);
   }
-  DrawMask(*dc, frame, pen.colour);
   return TRUE;
 }
 

@@ -128,6 +128,33 @@ TEST(Shapes, RectangleWithInsideFramePen) {
   EXPECT_TRUE(DeleteObject(brush));
 }
 
+// Every pen width, with an exclusive-or mix so that a pixel framed twice
+// shows: the frame is the rectangle's band pen-width thick, the rest the
+// brush, each over white.
+TEST(Shapes, RectangleFramesOfEveryWidthCoverEachPixelOnce) {
+  for (int width : {1, 2, 3, 5, 6, 9}) {
+    TestCanvas canvas(14, 12);
+    HPEN pen = CreatePen(PS_INSIDEFRAME, width, RGB(0, 0, 255));
+    HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+    SelectObject(canvas.dc(), pen);
+    SelectObject(canvas.dc(), brush);
+    SetROP2(canvas.dc(), R2_XORPEN);
+    Rectangle(canvas.dc(), 1, 1, 12, 11);
+    for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 14; ++x) {
+        const bool inside = x >= 1 && x < 12 && y >= 1 && y < 11;
+        const bool framed = inside && (x < 1 + width || x >= 12 - width || y < 1 + width || y >= 11 - width);
+        const COLORREF want = !inside ? RGB(255, 255, 255) : framed ? RGB(255, 255, 0) : RGB(255, 0, 255);
+        ASSERT_EQ(canvas.At(x, y), want) << "width " << width << " at " << x << "," << y;
+      }
+    }
+    SelectObject(canvas.dc(), GetStockObject(BLACK_PEN));
+    SelectObject(canvas.dc(), GetStockObject(WHITE_BRUSH));
+    DeleteObject(pen);
+    DeleteObject(brush);
+  }
+}
+
 TEST(Handles, StaleAndWrongHandlesFailQuietly) {
   HPEN pen = CreatePen(PS_SOLID, 1, 0);
   ASSERT_TRUE(DeleteObject(pen));
