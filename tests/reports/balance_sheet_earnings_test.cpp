@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -174,6 +175,9 @@ class BalanceSheetEarnings : public objectstest::ObjectsTest, public ::testing::
     }
     return sum;
   }
+  // The same on the side the classification is kept on: credits positive
+  // for income, debits for costs and expenses, as the profit and loss shows.
+  static std::int64_t OwnSide(std::int16_t c, std::int64_t net) { return c == 3 || c == 7 ? -net : net; }
   // Income less costs and expenses dated from..to (credits positive).
   std::int64_t Profit(DayNumber from, DayNumber to) const {
     std::int64_t debits = 0;
@@ -284,11 +288,13 @@ TEST_P(BalanceSheetEarnings, StatementsMatchTheModelOnRandomEntries) {
     const std::map<std::string, std::int64_t> profitAndLoss = Rows(RenderReportLines());
     const std::string range = " from day " + std::to_string(from - thisYear) + " to " + std::to_string(to - thisYear);
     for (const auto& [name, c] : classes_) {
-      if (c >= 3) EXPECT_EQ(row(profitAndLoss, name), Net(name, from, to)) << name << range;
+      if (c >= 3) EXPECT_EQ(row(profitAndLoss, name), OwnSide(c, Net(name, from, to))) << name << range;
     }
     const char* const tops[] = {"Income", "Cost of Sales", "Expenses", "", "Other Income", "Other Expenses"};
     for (std::int16_t c = 3; c <= 8; ++c) {
-      if (c != 6) EXPECT_EQ(row(profitAndLoss, tops[c - 3]), NetOfClass(c, from, to)) << tops[c - 3] << range;
+      if (c != 6) {
+        EXPECT_EQ(row(profitAndLoss, tops[c - 3]), OwnSide(c, NetOfClass(c, from, to))) << tops[c - 3] << range;
+      }
     }
     // The profit rows with income kept on the credit side: a profit positive.
     EXPECT_EQ(row(profitAndLoss, "Gross Profit"), -NetOfClass(3, from, to) - NetOfClass(4, from, to)) << range;
@@ -346,6 +352,30 @@ TEST_P(BalanceSheetEarnings, TheTrialBalanceCountsTheYearsProfitOnce) {
   EXPECT_EQ(ProgramFailureFlag, 0);
 }
 
+// Fault mended: with zero amounts asked for, the trial balance listed the
+// roots and the headers, which carry no balance of their own. It lists
+// every detail account then, and only those.
+TEST_P(BalanceSheetEarnings, ZeroAmountsAddTheDetailAccountsWithoutABalanceToTheTrialBalance) {
+  const DayNumber day = GetFiscalYearStartDate(1) + 40;
+  Post({day, "Bank", "Sales", 10000});
+  Prepare(kTrialBalance);
+  CurrentReportRequest.asOfDate = day;
+  CurrentReportRequest.includeZeroRows = 1;
+  // The rows under the heading and the column titles.
+  const std::vector<std::string> lines = RenderReportLines();
+  std::set<std::string> listed;
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    const std::string name = From(lines[i], kNameColumn, kNameWidth);
+    if (!name.empty()) listed.insert(name);
+  }
+  std::set<std::string> details;
+  for (const ChartLine& line : kChart) {
+    if (!line.header && (GetParam() || line.level > 0)) details.insert(line.name);
+  }
+  EXPECT_EQ(listed, details);
+  EXPECT_EQ(ProgramFailureFlag, 0);
+}
+
 // A chart's level-0 roots are no rows of the statements: the balance sheet
 // starts at its assets, with a blank row before liabilities and equity, and
 // the profit and loss starts at its income and ends with the net profit the
@@ -397,6 +427,37 @@ TEST_P(BalanceSheetEarnings, TheStatementsStartBelowTheRootsAndEndWithTheNetProf
   }
   EXPECT_EQ(statements[1], statements[0]);
   EXPECT_EQ(rowNames[1], rowNames[0]);
+  EXPECT_EQ(ProgramFailureFlag, 0);
+}
+
+// Fault mended: a net loss read "$30.00 CR", a credit, while the profit and
+// loss showed income as credits and its profit rows profit positive. Every
+// row is on its account's own side: income and expenses positive, a loss
+// negative, on both forms and without the credit mark.
+TEST_P(BalanceSheetEarnings, ANetLossReadsAsANegativeAmountOnTheProfitAndLoss) {
+  const DayNumber day = GetFiscalYearStartDate(1) + 40;
+  Post({day, "Bank", "Sales", 1000});
+  Post({day, "Rent", "Bank", 4000});
+  for (const std::int32_t report : {kProfitAndLoss, kCashProfitAndLoss}) {
+    Prepare(report);
+    CurrentReportRequest.fromDate = GetFiscalYearStartDate(1);
+    CurrentReportRequest.toDate = day;
+    CurrentReportRequest.fiscalYear = 1;
+    CurrentReportRequest.firstPeriod = 1;
+    CurrentReportRequest.lastPeriod = PeriodOf(day);
+    std::map<std::string, std::string> texts;
+    for (const std::string& line : RenderReportLines()) {
+      texts[From(line, kNameColumn, kNameWidth)] = From(line, kAmountColumn);
+    }
+    EXPECT_EQ(texts["Sales"], "$10.00") << report;
+    EXPECT_EQ(texts["Rent"], "$40.00") << report;
+    EXPECT_EQ(texts["Gross Profit"], "$10.00") << report;
+    const std::string net = texts["Net Profit (Loss)"];
+    EXPECT_EQ(net.find("CR"), std::string::npos) << report << " " << net;
+    std::int64_t cents = 0;
+    EXPECT_TRUE(ParseCents(net, &cents)) << report << " " << net;
+    EXPECT_EQ(cents, -3000) << report << " " << net;
+  }
   EXPECT_EQ(ProgramFailureFlag, 0);
 }
 

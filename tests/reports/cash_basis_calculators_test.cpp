@@ -145,8 +145,8 @@ class CashBasisTest : public tradetest::PaymentTest {
 
   static long Cents(double amount) { return std::lround(amount * 100); }
 
-  // The amount column of a statement's line in cents, a credit (" CR")
-  // negative.
+  // The amount column of a statement's line in cents, a credit (" CR") or
+  // a minus or parentheses negative.
   static long StatementCents(const std::string& line) {
     constexpr std::size_t kAmountColumn = 40;
     std::string digits;
@@ -155,7 +155,8 @@ class CashBasisTest : public tradetest::PaymentTest {
     }
     if (digits.empty()) return 0;
     const long cents = std::lround(std::stod(digits) * 100);
-    return line.find(" CR") != std::string::npos ? -cents : cents;
+    const bool negative = line.find(" CR") != std::string::npos || line.find_first_of("-(", kAmountColumn) != std::string::npos;
+    return negative ? -cents : cents;
   }
 };
 
@@ -397,7 +398,8 @@ TEST_F(CashBasisTest, TheCashProfitAndLossReportCountsWhatWasPaid) {
     }
     return std::string();
   };
-  EXPECT_NE(lineOf(sales).find("$50.00 CR"), std::string::npos) << lineOf(sales);
+  EXPECT_NE(lineOf(sales).find("$50.00"), std::string::npos) << lineOf(sales);
+  EXPECT_EQ(lineOf(sales).find("CR"), std::string::npos) << lineOf(sales);
   EXPECT_NE(lineOf(rent).find("$30.00"), std::string::npos) << lineOf(rent);
 }
 
@@ -604,7 +606,7 @@ TEST_F(CashBasisTest, RandomSalesPurchasesAndPaymentsGiveTheModelsIncomeAndExpen
     return 0L;
   };
   for (const std::int32_t a : incomeAccounts) {
-    EXPECT_EQ(amountOf(Account_GetNumberText(a, true).c_str()), -model[a]) << "income account " << a;
+    EXPECT_EQ(amountOf(Account_GetNumberText(a, true).c_str()), model[a]) << "income account " << a;
   }
   for (const std::int32_t a : expenseAccounts) {
     EXPECT_EQ(amountOf(Account_GetNumberText(a, true).c_str()), model[a]) << "expense account " << a;

@@ -35,6 +35,7 @@
 #include "reports/engine/preview_link_data.h"
 #include "objects/transaction_windows.h"
 #include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
 #include "windows/grid_cells.h"
 #include "windows/field_editing.h"
 #include "ledger/general_journal_window.h"
@@ -198,6 +199,26 @@ TEST_F(ReportWindows, TheListShowsTheCatalogueAndDisplayOpensThePreview) {
   ASSERT_GE(balanceSheet, 0);
   ASSERT_TRUE(list->SelectRecord(balanceSheet + 1));
   SavePicture(kReportListKind, "report_list.png");
+  // The selected row is marked across its name, the name still readable
+  // in it; it was marked in the narrow end cell only.
+  const auto darkPixels = [](std::int32_t row) {
+    const std::int32_t n = FindWindowSlot(kReportListKind);
+    const win::RECT cell = GetFieldRectById(GridRowFirstCellId(row, n), n);
+    int dark = 0;
+    int light = 0;
+    for (std::int32_t x = cell.left + 2; x < cell.right - 2; ++x) {
+      const bool isDark = (win::headless::GetWindowPixel(AppWindows[n].hwnd, {x, (cell.top + cell.bottom) / 2}) & 0xFF) < 0x80;
+      (isDark ? dark : light) += 1;
+    }
+    return std::make_pair(dark, light);
+  };
+  const std::int32_t selectedRow = list->CurrentVisibleRow();
+  ASSERT_GE(selectedRow, 0);
+  const auto [selectedDark, selectedLight] = darkPixels(selectedRow);
+  const auto [otherDark, otherLight] = darkPixels(selectedRow == 0 ? 1 : 0);
+  EXPECT_GT(selectedDark, selectedLight) << "the name's cell is marked";
+  EXPECT_GT(selectedLight, 0) << "its text shows through the mark";
+  EXPECT_LT(otherDark, otherLight) << "another row is not marked";
   list->OpenSelected();
   Pump();
   ASSERT_NE(FindWindowSlot(kReportPreviewKind), -1);
@@ -345,6 +366,15 @@ void ChooseMissingPrinter() {
   GetCurrentPrinterInfo() = PrinterInfo{};
 }
 
+// Return in the Print dialog, then, in the Save dialog, the folder typed
+// before the name it proposes.
+void AnswerPrintAndSaveInFolder(const std::string& folder) {
+  win::headless::PressKey(win::VK_RETURN);
+  win::headless::PressKey(win::VK_HOME);
+  win::headless::TypeText(folder + "/");
+  win::headless::PressKey(win::VK_RETURN);
+}
+
 // Return in the Print dialog, then the file's path in the Save dialog.
 void AnswerPrintAndSaveDialogs(const std::string& path) {
   win::headless::PressKey(win::VK_RETURN);
@@ -357,7 +387,6 @@ void AnswerPrintAndSaveDialogs(const std::string& path) {
 
 TEST_F(ReportWindows, PrintPrintsOnThePdfFilePrinterFromTheListAndFromThePreview) {
   if (CommandOutput("command -v pdfinfo").empty()) GTEST_SKIP() << "poppler-utils are not installed";
-  TempFolder folder;
   const std::int32_t ledger = FindReportCatalogEntry(12, 1, 0);
   ASSERT_GE(ledger, 0);
   for (const bool fromPreview : {false, true}) {
@@ -366,29 +395,46 @@ TEST_F(ReportWindows, PrintPrintsOnThePdfFilePrinterFromTheListAndFromThePreview
     PreviousRequest.listNumber = kLedgerLinesList;
     PreviousRequest.fromDate = DayNumberOf(2025, 3, 1);
     PreviousRequest.toDate = DayNumberOf(2025, 3, 31);
-    const std::string path = folder.Native(fromPreview ? "preview.pdf" : "list.pdf");
+    TempFolder into;
+    const std::string path = into.Native("General Ledger [Detail].pdf");
+    std::vector<std::string> shown;
     if (fromPreview) {
       RunReport(kDestinationScreen, ledger, kReportListKind);
       auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
       ASSERT_NE(preview, nullptr);
+      shown = PreviewLines();
       preview->OnPrint();
     } else {
       ReportListWindow* list = Open<ReportListWindow>(kReportListKind);
       ASSERT_NE(list, nullptr);
       ASSERT_TRUE(list->SelectRecord(ledger + 1));
+      ASSERT_TRUE(PrepareReportRun(ledger, kReportListKind));
+      shown = RenderReportLines();
       list->OnPrint();
     }
     // The printing window opens from the event the Print command posted;
     // the dialogs it shows take the keys.
-    AnswerPrintAndSaveDialogs(path);
+    AnswerPrintAndSaveInFolder(into.Path());
     ProcessAppEvents();
     Pump();
     EXPECT_EQ(ProgramFailureFlag, 0) << fromPreview;
     EXPECT_EQ(GetPrintError(), 0) << fromPreview;
-    // The printer's pages are pictures, so the file holds pages but no text.
+    // Fault mended: the file held page pictures without their text, and the
+    // Save dialog proposed "zorv document". The report's name is proposed
+    // and every line is in the file as text.
     const std::string info = CommandOutput("pdfinfo '" + path + "' 2>&1");
     EXPECT_NE(info.find("Pages:"), std::string::npos) << info;
     EXPECT_EQ(info.find("Pages:           0\n"), std::string::npos) << info;
+    const std::string text = CommandOutput("pdftotext -layout '" + path + "' - 2>&1");
+    int found = 0;
+    for (const std::string& line : shown) {
+      const std::size_t first = line.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      const std::string word = line.substr(first, line.find("  ", first) - first);
+      EXPECT_NE(text.find(word), std::string::npos) << "[" << word << "] of " << line;
+      ++found;
+    }
+    EXPECT_GT(found, 10) << fromPreview;
     EXPECT_EQ(FindWindowSlot(kReportPreviewKind), -1) << "printing the preview closes it";
   }
   sys::GlobalFree(PrintDialogRecord().hDevNames);
@@ -532,6 +578,68 @@ TEST_F(ReportWindows, EveryLinkedFigureOfTheLedgerOpensWhatItShows) {
   EXPECT_EQ(AppWindows[FindWindowSlot(kReportPreviewKind)].hwnd, FrontWindow());
   EXPECT_GT(accounts, 3);
   EXPECT_GT(entries, 5);
+}
+
+// Fault mended: made larger (maximised, or its frame dragged) the preview
+// kept its layout's width, the sideways scroll bar left in the middle of
+// the rows. The band and the rows follow the window's width and height,
+// the scroll bars at the rows' right and under them, and come back when
+// the window is made smaller again.
+TEST_F(ReportWindows, TheRowsFollowTheWindowsSize) {
+  const std::int32_t year = GetCurrentFiscalYear();
+  PreviousRequest.listNumber = kLedgerLinesList;
+  PreviousRequest.fromDate = DayNumberOf(year, 1, 1);
+  PreviousRequest.toDate = DayNumberOf(year, 12, 31);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
+  ASSERT_NE(preview, nullptr);
+  const std::int32_t n = CurrentWindow;
+  const win::HWND hwnd = AppWindows[n].hwnd;
+  struct Body {
+    win::RECT band, firstRow, lastRow, sideways, upDown;
+    std::int32_t rows;
+  };
+  const auto body = [&] {
+    Body b{};
+    b.band = GetFieldRectById(kPreviewHeadingsField, n);
+    b.rows = preview->VisibleRows();
+    b.firstRow = GetFieldRectById(GridRowFirstCellId(0, n), n);
+    b.lastRow = GetFieldRectById(GridRowFirstCellId(b.rows - 1, n) + 1, n);
+    win::HWND sideways = FindChildWindowById(kControlIdBase + 10, n);
+    win::HWND upDown = FindChildWindowById(kControlIdBase + kListControl, n);
+    if (sideways != nullptr) GetWindowRectInParent(sideways, &b.sideways);
+    if (upDown != nullptr) GetWindowRectInParent(upDown, &b.upDown);
+    return b;
+  };
+  const Body before = body();
+  win::RECT frame{};
+  GetWindowRectInParent(hwnd, &frame);
+  constexpr int kWider = 300;
+  constexpr int kTaller = 160;
+  const auto resize = [&](int dx, int dy) {
+    win::MoveWindow(hwnd, frame.left, frame.top, frame.right - frame.left + dx, frame.bottom - frame.top + dy, win::TRUE);
+    // What the program's window procedure does on a change of size.
+    CurrentWindow = n;
+    LayoutListsToWindow();
+    DispatchKindTable21(1, kReportPreviewKind);
+    Pump();
+    CurrentWindow = n;
+  };
+  for (const auto& [dx, dy] : {std::pair{kWider, kTaller}, std::pair{0, 0}}) {
+    resize(dx, dy);
+    const Body after = body();
+    const std::string size = std::to_string(dx) + "x" + std::to_string(dy);
+    EXPECT_EQ(after.band.right, before.band.right + dx) << size;
+    EXPECT_EQ(after.firstRow.right, before.firstRow.right + dx) << size;
+    EXPECT_EQ(after.lastRow.right, before.lastRow.right + dx) << "the mark cell moves with the row's end " << size;
+    EXPECT_GE(after.rows, before.rows + (dy == 0 ? 0 : dy / 16 - 1)) << size;
+    EXPECT_EQ(after.upDown.left, after.lastRow.right) << size;
+    EXPECT_EQ(after.sideways.top, after.lastRow.bottom - 1) << "the sideways bar under the rows " << size;
+    EXPECT_EQ(after.sideways.right - after.sideways.left, before.sideways.right - before.sideways.left + dx) << size;
+  }
+  EXPECT_EQ(body().rows, before.rows);
+  resize(kWider, kTaller);
+  SavePicture(kReportPreviewKind, "report_preview_larger.png");
 }
 
 // The body of the preview (its rows' cells) in window coordinates.

@@ -100,9 +100,15 @@ TEST_F(WorkingValueFieldsTest, SignsRatiosAndShareChanges) {
   ReportWorkingValues[0] = -0.01;
   EXPECT_EQ(Text(25236)[0], 1);
 
+  CurrentReportRequest = ReportRequest{};
   ReportWorkingValues[0] = -5;
   EXPECT_EQ(Text(25254), std::string(FormatCurrencyMinDecimals(5, 2).c_str()) + Item(7));
   EXPECT_EQ(LastCreditFlag, 1);
+  // The profit and loss's amounts are on their accounts' own sides: below
+  // zero is a negative amount (a loss), not a credit.
+  CurrentReportRequest.listNumber = 340;
+  EXPECT_EQ(Text(25254), std::string(FormatCurrencyMinDecimals(-5, 2).c_str()));
+  CurrentReportRequest.listNumber = 0;
   ReportWorkingValues[1] = 5;
   EXPECT_EQ(Text(25255), std::string(FormatCurrencyMinDecimals(5, 2).c_str()));
   EXPECT_EQ(LastCreditFlag, 0);

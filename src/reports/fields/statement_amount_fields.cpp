@@ -158,14 +158,12 @@ double IncomeHeaderAmount(std::int32_t year, bool yearStartFlag, bool simpleRang
 // The row prints when it is a heading row (level 0 or 1), a special row
 // above the spacer, has an amount, or zero rows are asked for.
 bool StatementRowHasAmount(std::int32_t rowId, bool rangeMode) {
-  if (rangeMode && Request().reportMode == kCashBasisMode && Request().listNumber == kProfitAndLossRows) {
-    // Shown as the accrual statement shows its rows: credits as credits,
-    // a profit positive.
+  const bool profitAndLoss = rangeMode && Request().listNumber == kProfitAndLossRows;
+  if (profitAndLoss && Request().reportMode == kCashBasisMode) {
+    // The cash-basis rows come on each account's own side, a profit positive.
     double value = 0;
     const bool shown = GetCashBasisRowValue(rowId, &value);
-    const CashBasisRow* row = FindCashBasisRow(rowId);
-    const bool profitRow = LastClassOfCombinedRow(rowId) != 0;
-    ReportWorkingValues[0] = row != nullptr && row->creditNormal && !profitRow ? -value : value;
+    ReportWorkingValues[0] = value;
     if (shown) return true;
     const UsedAccount account(rowId);
     return account.get() != nullptr && account.Level() < 2;
@@ -174,6 +172,9 @@ bool StatementRowHasAmount(std::int32_t rowId, bool rangeMode) {
   const std::int32_t absolute = rowId < 0 ? -rowId : rowId;
   if (absolute > kSpacerRow) return true;
   const UsedAccount account(rowId);
+  // The profit and loss shows each account on its own side (income and
+  // expenses positive), as its profit rows already are.
+  if (profitAndLoss && account.get() != nullptr && account.CreditFlag()) ReportWorkingValues[0] = -amount;
   if (account.get() != nullptr && account.Level() < 2) return true;
   return amount != 0 || Request().includeZeroRows != 0;
 }

@@ -27,6 +27,23 @@ constexpr double kPageMargin = 500;
 constexpr double kLineHeight = 125;
 constexpr std::int16_t kPdfPointSize = 7;
 
+// Draws the lines from the top of the current page on, a line that does
+// not fit starting a new page.
+void DrawLinesFromTop(PdfDevice* device, const std::vector<std::string>& lines, const TextFormat& format,
+                      const DoubleRect& page) {
+  double y = kPageMargin;
+  for (const std::string& line : lines) {
+    if (y + kLineHeight > page.Height() - kPageMargin) {
+      device->EndPage();
+      device->NewPage();
+      device->SetFont(format);
+      y = kPageMargin;
+    }
+    if (!line.empty()) device->DrawText(line.c_str(), {kPageMargin, y, page.Width() - kPageMargin, y + kLineHeight}, format);
+    y += kLineHeight;
+  }
+}
+
 std::vector<std::string>* gCollected = nullptr;
 std::vector<PreviewHotSpot>* gCollectedSpots = nullptr;
 
@@ -56,21 +73,22 @@ bool DrawLines(PdfDevice* device, void* data) {
 }  // namespace
 
 bool DrawReportLinesOnPdf(PdfDevice* device, const std::vector<std::string>& lines) {
+  return DrawReportPagesOnPdf(device, {lines});
+}
+
+bool DrawReportPagesOnPdf(PdfDevice* device, const std::vector<std::vector<std::string>>& pages) {
   TextFormat format;
   format.fontNumber = FindFontNameIndex("Courier New", true);
   format.pointSize = kPdfPointSize;
   const DoubleRect page = GetPdfDefaultPage();
   device->SetFont(format);
-  double y = kPageMargin;
-  for (const std::string& line : lines) {
-    if (y + kLineHeight > page.Height() - kPageMargin) {
+  for (std::size_t n = 0; n < pages.size(); ++n) {
+    if (n > 0) {
       device->EndPage();
       device->NewPage();
       device->SetFont(format);
-      y = kPageMargin;
     }
-    if (!line.empty()) device->DrawText(line.c_str(), {kPageMargin, y, page.Width() - kPageMargin, y + kLineHeight}, format);
-    y += kLineHeight;
+    DrawLinesFromTop(device, pages[n], format, page);
   }
   return ProgramFailureFlag == 0;
 }

@@ -55,6 +55,9 @@ std::vector<std::string> RenderReportLinesOf(std::int32_t catalogIndex, ReportLi
 class PdfDevice;
 // Draws fixed-column lines on the PDF device's pages from its current page.
 bool DrawReportLinesOnPdf(PdfDevice* device, const std::vector<std::string>& lines);
+// The same for pages of lines already broken as the printer breaks them:
+// each starts a page of its own.
+bool DrawReportPagesOnPdf(PdfDevice* device, const std::vector<std::vector<std::string>>& pages);
 // Runs the prepared report into a PDF file at the path; false (the
 // printing error set) when it could not be written.
 bool PrintReportToPdf(const std::string& path);

@@ -33,6 +33,8 @@ class ReportListWindow : public ListWindowController {
   std::int32_t OpenSelected() override;
   std::int32_t ClickRow(std::int32_t cellId, std::int32_t extend) override;
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+  // The selected row is marked across its name, as the other lists mark theirs.
+  ColumnRange SelectionBand() override { return {0, LastColumn()}; }
   using ListWindowController::OnKey;
   // Page Up, Page Down, Home and End move the selection, the list
   // scrolling with it; the other keys as in any list.

@@ -22,6 +22,7 @@
 #include "reports/engine/request_report.h"
 #include "reports/list/report_contexts.h"
 #include "reports/list/report_dispatch.h"
+#include "reports/list/report_send_to.h"
 #include "reports/preview/report_preview_window.h"
 #include "services/print_output_mode.h"
 #include "services/printing_manager.h"
@@ -235,6 +236,23 @@ std::int32_t CurrentReportIndex() {
   return RecordListCount(kRequestedReportList) > 0 ? RecordListBlock(kRequestedReportList)[0] : -1;
 }
 
+// The PDF file printer: the report goes to the file as its text (as Send
+// To writes it), not as page pictures, the report's name proposed.
+bool PdfFilePrinterChosen() {
+  GetDefaultPrinter();
+  return GetCurrentPrinterInfo().driverName == "PDF";
+}
+
+// The pages as the printer breaks them: the screen report's lines, or the
+// report run again (the page view keeps pictures, not lines, and its run
+// let the format go).
+std::vector<std::vector<std::string>> PrinterPages(std::int32_t report, bool fromPreview) {
+  const std::int32_t linesPerPage = LinesPerPage(CurrentPageGeometry());
+  if (fromPreview && PreviewPagePictures() == nullptr) return PaginateReportLines({PreviewLines()}, linesPerPage);
+  if (fromPreview && !ReloadReportFormat(report)) return {};
+  return PaginateReportLines(RunReportPages(linesPerPage), linesPerPage);
+}
+
 // The print itself, inside the progress window.
 void RunPrint(bool fromPreview) {
   const std::int32_t report = CurrentReportIndex();
@@ -243,6 +261,12 @@ void RunPrint(bool fromPreview) {
   GetPageSize();
   if (GetPrintError() != 0) return;
   if (GetPrintOutputMode() == kOutputPrinter && !AskPrintOptions()) return;
+  if (GetPrintOutputMode() == kOutputPrinter && PdfFilePrinterChosen()) {
+    const std::vector<std::vector<std::string>> pages = PrinterPages(report, fromPreview);
+    if (ProgramFailureFlag == 0) SaveReportAsPdfFile(report, &pages);
+    ReportPrintError();
+    return;
+  }
   SetProgressTitle(GetReportCatalogName(report).c_str(), 0, true, nullptr);
   SetProgressMessage(GetIndString(kReportPrintingTexts, kProgressMessageItem).c_str(), true);
   // The page view's pages print as they are shown.
@@ -251,10 +275,7 @@ void RunPrint(bool fromPreview) {
     ReportPrintError();
     return;
   }
-  const std::int32_t linesPerPage = LinesPerPage(CurrentPageGeometry());
-  const std::vector<std::vector<std::string>> pages =
-      fromPreview ? PaginateReportLines({PreviewLines()}, linesPerPage)
-                  : PaginateReportLines(RunReportPages(linesPerPage), linesPerPage);
+  const std::vector<std::vector<std::string>> pages = PrinterPages(report, fromPreview);
   if (ProgramFailureFlag == 0 && !pages.empty()) PrintPages(pages);
   ReportPrintError();
 }

@@ -101,13 +101,16 @@ bool AskMailAddress(const std::string& reportName, std::string* address, std::st
   return item == kOkItem;
 }
 
+// Draws the pages given, or the report's lines rendered afresh.
+bool DrawPagesOnPdf(PdfDevice* device, void* pages) {
+  if (pages == nullptr) return DrawReportLinesOnPdf(device, RenderReportLines());
+  return DrawReportPagesOnPdf(device, *static_cast<const std::vector<std::vector<std::string>>*>(pages));
+}
+
 bool ExportReport(std::int32_t destination, std::int32_t catalogIndex, std::int32_t windowKind) {
   const std::string name = FileNameOf(GetReportCatalogName(catalogIndex).c_str());
   if (destination == kDestinationPdf) {
-    if (!PrepareCheckedReportRun(catalogIndex, windowKind)) return false;
-    return PrintToPdfAskingName(MakePdfFileName(name.c_str()).c_str(),
-                                [](PdfDevice* device, void*) { return DrawReportLinesOnPdf(device, RenderReportLines()); },
-                                nullptr);
+    return PrepareCheckedReportRun(catalogIndex, windowKind) && SaveReportAsPdfFile(catalogIndex, nullptr);
   }
   std::string path;
   if (!AskExportFileName(destination, name, &path) || !PrepareCheckedReportRun(catalogIndex, windowKind)) return false;
@@ -116,6 +119,12 @@ bool ExportReport(std::int32_t destination, std::int32_t catalogIndex, std::int3
 }
 
 }  // namespace
+
+bool SaveReportAsPdfFile(std::int32_t catalogIndex, const std::vector<std::vector<std::string>>* pages) {
+  const std::string name = FileNameOf(GetReportCatalogName(catalogIndex).c_str());
+  return PrintToPdfAskingName(MakePdfFileName(name.c_str()).c_str(), DrawPagesOnPdf,
+                              const_cast<std::vector<std::vector<std::string>>*>(pages));
+}
 
 std::int32_t SendToActionOfCommand(std::int32_t command) {
   if (command < kFirstSendToCommand || command > kLastSendToCommand) return kSendToNothing;

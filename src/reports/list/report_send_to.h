@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "gfx/gdi.h"
 
@@ -53,6 +54,11 @@ bool SendReportBy(std::int32_t action, std::int32_t catalogIndex, std::int32_t w
 // the report, to the address with the subject.
 bool MailReport(std::int32_t catalogIndex, std::int32_t windowKind, const std::string& address,
                 const std::string& subject);
+// Saves the report of the catalogue index, already prepared, as a PDF file
+// of its text, asking for the file with the report's name proposed: the
+// pages given, or the report run afresh when none are. False (the failure
+// flag set on a cancel) when nothing was written.
+bool SaveReportAsPdfFile(std::int32_t catalogIndex, const std::vector<std::vector<std::string>>* pages);
 // The pop-up of string list 5307 under the rectangle; the action chosen, or
 // kSendToNothing when the user chose nothing.
 std::int32_t ChooseReportSendTo(const gdi::RECT& under);

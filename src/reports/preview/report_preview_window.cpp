@@ -69,6 +69,10 @@ constexpr std::int16_t kPageNotMeasuredItem = 14;
 // The list control whose columns are the horizontal scroll's steps across
 // the band and the lines.
 constexpr std::int32_t kSidewaysList = 10;
+// The layout's rows end this far from the window's right edge (their
+// scroll bar and a margin), and no further left than this.
+constexpr std::int32_t kBodyRightMargin = 26;
+constexpr std::int32_t kLayoutBodyRight = 614;
 std::vector<std::string> gLines;
 std::vector<ReportColumnSpan> gColumnSpans;
 std::vector<std::string> gColumnNames;
@@ -277,6 +281,7 @@ std::int32_t ReportPreviewWindow::OnOpen() {
   // A run that was refused (its message shown) shows no report.
   if (ProgramFailureFlag != 0) return 0;
   const std::int32_t opened = OpenBuiltList();
+  FitBodyToWindow();
   SetTitle(ReportListName(PreviewReport).c_str());
   // The page view's rows follow the body, which a new window has only now.
   if (PreviewViewMode == kPreviewPageView) RebuildShownList(true);
@@ -293,6 +298,56 @@ void ReportPreviewWindow::FitColumnsScroll(bool toStart) {
   if (toStart) columns->firstRow = 0;
   const std::int32_t count = width > 0 ? ((width + 2) * RowCharWidth() + kTextInset + step) / step : 0;
   SetControlData(kControlIdBase + kSidewaysList, count);
+}
+
+bool ReportPreviewWindow::FitBodyToWindow() {
+  AppWindowSlot* slot = CurrentSlot();
+  const std::int32_t bodyIndex = FindControlIndex(kListControl, CurrentWindow);
+  const std::int32_t columnsIndex = FindListControlIndex(kSidewaysList, CurrentWindow);
+  if (slot == nullptr || slot->kind != kReportPreviewKind || bodyIndex < 0 || columnsIndex < 0) return false;
+  win::RECT client{};
+  win::GetClientRect(slot->hwnd, &client);
+  ControlEntry& body = slot->controls[bodyIndex];
+  const std::int32_t right =
+      std::max(client.right - ScaleHorizontal(kBodyRightMargin), ScaleHorizontal(kLayoutBodyRight));
+  const std::int32_t dx = right - body.rect.right;
+  ControlEntry& columns = slot->controls[columnsIndex];
+  if (dx == 0 && columns.rect.bottom == body.rect.bottom) return false;
+  win::RECT change{};
+  // Each row's text cell widens, its mark cell at the end moves with it.
+  const std::int32_t perRow = body.cellsPerRow > 0 ? body.cellsPerRow : 1;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if (field.id == kPreviewHeadingsField) {
+      SetFieldBottom(i, field.rect.bottom, field.rect.right + dx, &change);
+    } else if (field.id > kListCellIdBase && ListControlOfCell(field.id) == body.id) {
+      const bool markCell = (field.id - kListCellIdBase - 1) % perRow == perRow - 1;
+      if (markCell) {
+        MoveFieldTo(i, field.rect.top, field.rect.left + dx, &change);
+      } else {
+        SetFieldBottom(i, field.rect.bottom, field.rect.right + dx, &change);
+      }
+    }
+  }
+  body.rect.right += dx;
+  columns.rect.right += dx;
+  columns.rect.bottom = body.rect.bottom;
+  if (columns.rowHeight > 0) {
+    columns.rows = static_cast<std::int16_t>((columns.rect.right - columns.rect.left + 1) / columns.rowHeight);
+  }
+  RebuildFieldRegions();
+  PlaceScrollBar(body.rect, FindChildWindowById(kControlIdBase + kListControl, CurrentWindow));
+  PlaceScrollBar(columns.rect, FindChildWindowById(kControlIdBase + kSidewaysList, CurrentWindow));
+  FitColumnsScroll(false);
+  win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  return dx != 0;
+}
+
+std::int32_t ReportPreviewWindow::RefreshList(std::int32_t flag) {
+  // The page view's pages are scaled to the rows' width: a new width
+  // makes its rows again.
+  if (FitBodyToWindow() && PreviewViewMode == kPreviewPageView) RebuildShownList(true);
+  return ListWindowController::RefreshList(flag);
 }
 
 bool ReportPreviewWindow::ScrollColumns(std::int32_t request) {

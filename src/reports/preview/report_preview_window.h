@@ -77,6 +77,9 @@ class ReportPreviewWindow : public ListWindowController {
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnPrint() override;
+  // A change of the window's size (and any refresh of the rows): the band,
+  // the rows and the sideways list follow the window's width.
+  std::int32_t RefreshList(std::int32_t flag) override;
   sys::CString FieldText(std::int32_t fieldId) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
@@ -133,6 +136,11 @@ class ReportPreviewWindow : public ListWindowController {
   // widest line (none in the page view); toStart scrolls back to the left
   // edge, else the scroll stays as far as the new width allows.
   void FitColumnsScroll(bool toStart);
+  // Widens or narrows the band, the rows' cells and the sideways list to
+  // the window's width (never below the layout's), the vertical scroll bar
+  // at the rows' right and the sideways one under the rows; true when the
+  // width changed.
+  bool FitBodyToWindow();
   std::int32_t ChooseView(std::int32_t fieldIndex);
   bool ClickInPageView();
   void DrawHeadings();

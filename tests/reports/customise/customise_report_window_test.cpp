@@ -852,8 +852,8 @@ TEST_F(CustomiseReportWindowTest, WholeDollarsRoundEveryAmountOfTheStatement) {
   const std::vector<std::string> whole = RenderReportLines();
   ASSERT_EQ(whole.size(), exact.size());
 
-  // The amount's digits after the dollar sign, and whether it is a credit.
-  const auto amount = [](const std::string& line, double* value, bool* credit) {
+  // The amount's digits after the dollar sign, and whether it is below zero.
+  const auto amount = [](const std::string& line, double* value, bool* negative) {
     const std::size_t dollar = line.find('$');
     if (dollar == std::string::npos) return false;
     std::string digits;
@@ -861,7 +861,7 @@ TEST_F(CustomiseReportWindowTest, WholeDollarsRoundEveryAmountOfTheStatement) {
       if (line[i] != ',') digits += line[i];
     }
     *value = std::stod(digits);
-    *credit = line.find(" CR", dollar) != std::string::npos;
+    *negative = line.find(" CR", dollar) != std::string::npos || line.find_first_of("-(", 38) < dollar;
     return true;
   };
   int amounts = 0;
