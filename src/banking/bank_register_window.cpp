@@ -33,6 +33,8 @@
 #include "ledger/account_window.h"
 #include "ledger/find_transactions_window.h"
 #include "ledger/job_field.h"
+#include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
 #include "ledger/transaction_search.h"
 #include "objects/date_text_fields.h"
 #include "objects/change_rules.h"
@@ -43,6 +45,7 @@
 #include "objects/fiscal_periods.h"
 #include "objects/lookup_fields.h"
 #include "objects/tax_codes.h"
+#include "objects/window_messages.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
@@ -112,6 +115,9 @@ constexpr std::int16_t kCardLookupVendors = 174;
 constexpr std::int32_t kAmountKeys = 13;
 constexpr std::int32_t kNumberLength = 8;
 constexpr std::int32_t kMemoLength = 255;
+// The Use Recurring lists of Spend Money's and Receive Money's templates.
+constexpr std::int32_t kUseRecurringPayments = 3;
+constexpr std::int32_t kUseRecurringReceipts = 4;
 // Lines whose records are read in one go when the balances are summed.
 constexpr std::int32_t kLinesReadAtOnce = 64;
 
@@ -299,6 +305,7 @@ std::int32_t BankRegisterWindow::OnOpen() {
 
 std::int32_t BankRegisterWindow::OnOpenWithRecord(std::int32_t account, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
+  if (account < 0) return TakeTemplate(-account) ? 1 : 0;
   if (account > 0) account_ = account;
   return OnOpen();
 }
@@ -416,7 +423,16 @@ void BankRegisterWindow::RedrawWindow() {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
   SetFieldHiddenById(kRegisterEmptyField, RecordListCount(kBankRegisterList) > 0 ? 1 : 0, 0, CurrentWindow);
+  ShowEntryButtons();
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+void BankRegisterWindow::ShowEntryButtons() {
+  const bool simple = entry_.type <= kEntryDeposit;
+  SetItemVisible(kRegisterHandOverButton, entry_.type < kEntryPaidSale ? 1 : 0);
+  SetItemVisible(kRegisterSaveRecurringButton, simple ? 1 : 0);
+  SetItemVisible(kRegisterUseRecurringButton, simple ? 1 : 0);
+  SetItemEnabled(kRegisterSaveRecurringButton, RegisterEntry_HasData(entry_) ? 1 : 0);
 }
 
 sys::CString BankRegisterWindow::ShownText(std::int32_t fieldId) {
@@ -772,24 +788,59 @@ bool BankRegisterWindow::HandOverEntry() {
   return true;
 }
 
+bool BankRegisterWindow::SaveAsRecurring() {
+  if (entry_.type > kEntryDeposit || CommitCurrentField(1) == 0 || !RegisterEntry_HasData(entry_)) return false;
+  entry_.account = account_;
+  return RegisterEntry_OfferTemplate(entry_);
+}
+
+bool BankRegisterWindow::UseRecurring() {
+  if (entry_.type > kEntryDeposit || CommitCurrentField(1) == 0) return false;
+  if (RegisterEntry_HasData(entry_)) {
+    AlertInvalidEntry();
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  OpenUseRecurring(kBankRegisterKind, RegisterEntry_TemplateKind(entry_.type) == kReceiveMoneyWindowKind
+                                          ? kUseRecurringReceipts
+                                          : kUseRecurringPayments);
+  return true;
+}
+
+// A Spend Money template comes back as a check (another payment where the
+// account offers no checks, or when that was being typed), a Receive Money
+// one as a deposit; a template the entry cannot hold goes to its window.
+bool BankRegisterWindow::TakeTemplate(std::int32_t templateId) {
+  TakeRecurringUseFlag(kBankRegisterKind);
+  if (!IsKindOpen(kBankRegisterKind) && OnOpen() == 0) return false;
+  OpenControllerWindow(kBankRegisterKind);
+  if (CommitCurrentField(1) == 0) return false;
+  const std::int32_t kind = RegisterEntry_KindOfTemplate(templateId);
+  if (kind != kSpendMoneyWindowKind && kind != kReceiveMoneyWindowKind) return false;
+  RegisterEntryType type = kEntryDeposit;
+  if (kind == kSpendMoneyWindowKind) {
+    const bool offersChecks = std::find(entryTypes_.begin(), entryTypes_.end(), kEntrySpendCheck) != entryTypes_.end();
+    type = entry_.type == kEntrySpendOther || !offersChecks ? kEntrySpendOther : kEntrySpendCheck;
+  }
+  if (std::find(entryTypes_.begin(), entryTypes_.end(), type) == entryTypes_.end()) return false;
+  SetEntryType(type);
+  entry_.account = account_;
+  const RegisterTemplateUse use = RegisterEntry_UseTemplate(&entry_, templateId);
+  if (use == kTemplateNeedsFullWindow) {
+    SetRecurringUseFlag(kind, true);
+    PostRegistryCommand(kind, -templateId);
+  }
+  RedrawWindow();
+  BeginEditField(kEntryDateField);
+  return use == kTemplateTaken;
+}
+
 std::int32_t BankRegisterWindow::OnRecap(std::int32_t query) {
-  const bool shown = entry_.type == kEntrySpendCheck || entry_.type == kEntrySpendOther || entry_.type == kEntryDeposit;
-  if (query != 0) return shown ? 1 : 0;
-  if (!shown) return 0;
+  if (query != 0) return 1;
   CommitCurrentField(1);
   ProgramFailureFlag = 0;
   entry_.account = account_;
-  if (entry_.type == kEntryDeposit) {
-    ReceiveMoneyReceipt receipt;
-    RegisterEntry_ToReceipt(entry_, false, &receipt);
-    ReceiveMoney_BuildRecap(receipt);
-    ReceiveMoney_FreeReceipt(&receipt);
-  } else {
-    SpendMoneyPayment payment;
-    RegisterEntry_ToPayment(entry_, false, &payment);
-    SpendMoney_BuildRecap(payment);
-    SpendMoney_FreePayment(&payment);
-  }
+  RegisterEntry_BuildRecap(entry_);
   return 1;
 }
 
@@ -852,6 +903,14 @@ std::int32_t BankRegisterWindow::OnItemHit(win::HWND control) {
   if (GetControlId(control) == kRegisterPrintButton) {
     if (CommitCurrentField(0) == 0) return 1;
     PostAppEvent(kMenuCommandQueue, kFileMenuNumber, kPrintItem);
+    return 1;
+  }
+  if (GetControlId(control) == kRegisterSaveRecurringButton) {
+    SaveAsRecurring();
+    return 1;
+  }
+  if (GetControlId(control) == kRegisterUseRecurringButton) {
+    UseRecurring();
     return 1;
   }
   if (GetControlId(control) == kRegisterImportButton) {

@@ -40,6 +40,7 @@ struct RegisterEntry {
   std::int32_t taxCode = 0;     // paid sales and purchases only
   std::int32_t job = 0;
   std::string memo;
+  std::int32_t templateId = 0;  // the recurring template it was made from
 };
 
 bool RegisterEntry_IsPayment(RegisterEntryType type);
@@ -60,12 +61,38 @@ bool RegisterEntry_CheckTaxCode(std::int32_t taxCode);
 // to cents.
 double RegisterEntry_AmountBeforeTax(double amount, std::int32_t taxCode);
 
+// Whether the entry holds anything typed: a card, an amount, the other
+// side's account, a tax code or a memo.
+bool RegisterEntry_HasData(const RegisterEntry& entry);
+
+// The recurring templates of a check or another payment are Spend Money's
+// (kind 22), a deposit's Receive Money's (kind 23).
+std::int32_t RegisterEntry_TemplateKind(RegisterEntryType type);
+// Opens Save as Recurring on the entry of a check, another payment or a
+// deposit, its lines as the full window would save them; false when it
+// names no account for the other side.
+bool RegisterEntry_OfferTemplate(const RegisterEntry& entry);
+// Fills the entry from a recurring template of its kind: the card, the
+// amount, the account of its one allocation row with that row's job, and
+// the memo; recording the entry then steps the template's schedule on.
+// A template allocating to several accounts fits only the full window.
+enum RegisterTemplateUse : std::int32_t { kTemplateTaken, kTemplateGone, kTemplateNeedsFullWindow };
+RegisterTemplateUse RegisterEntry_UseTemplate(RegisterEntry* entry, std::int32_t templateId);
+// The source window kind of a stored template, 0 when it is missing.
+std::int32_t RegisterEntry_KindOfTemplate(std::int32_t templateId);
+
 // The entry of a check, another payment or a deposit as Spend Money's
 // payment or Receive Money's receipt from the register's account: the
 // allocation line when the amount is not 0, or for a hand-over to the full
 // window whenever an account is chosen.
 void RegisterEntry_ToPayment(const RegisterEntry& entry, bool handOver, SpendMoneyPayment* payment);
 void RegisterEntry_ToReceipt(const RegisterEntry& entry, bool handOver, ReceiveMoneyReceipt* receipt);
+// Hands the journal the entry would post to the recap window's table,
+// built as recording builds it and writing nothing: a check, another
+// payment or a deposit its one transaction; a customer or bill payment its
+// amount applied to the card's open documents; a sale or purchase paid in
+// full the document's journal and its payment's.
+void RegisterEntry_BuildRecap(const RegisterEntry& entry);
 // Checks and records the entry, each group in one update of its own; a
 // refusal says why (a message or question of list 2700) and writes
 // nothing. Gives the new transaction's first journal line, or for a paid
