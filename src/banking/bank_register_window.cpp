@@ -55,6 +55,7 @@
 #include "objects/payment_text_popup.h"
 #include "objects/transaction_amounts.h"
 #include "trade/payment_window.h"
+#include "trade/sales_window_lookups.h"
 #include "windows/menu_command_list.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
@@ -678,8 +679,15 @@ void BankRegisterWindow::CommitEntry(std::int32_t fieldId) {
     case kEntryAmountField: e.amount = RoundToDecimals(2, ParseDouble(EditString.c_str(), 2)); break;
     case kEntryAccountField:
     case kEntryAccountByNameField:
+      // The receivables and payables accounts are taken only when the user
+      // says so; otherwise the account chosen before stays.
       AccountField_Handle(0, e.allocation, -1, &out, "", true, false);
-      if (ProgramFailureFlag == 0 && !RegisterEntry_IsPayment(e.type)) e.allocation = out;
+      if (ProgramFailureFlag != 0 || RegisterEntry_IsPayment(e.type) || out == e.allocation) break;
+      if (SalesWindow_ConfirmLineAccount(out, 0)) {
+        e.allocation = out;
+      } else {
+        ProgramFailureFlag = 0;
+      }
       break;
     case kEntryTaxField:
       TaxCodeField_HandleList47(0, e.taxCode, &out);

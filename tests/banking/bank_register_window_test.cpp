@@ -522,6 +522,47 @@ TEST_F(BankRegisterWindowTest, RecurringEntriesAreSavedAndUsedFromTheRegister) {
   EXPECT_EQ(win::IsWindowVisible(button(kRegisterHandOverButton)), 0);
 }
 
+// The receivables or payables account typed as the other side is taken
+// only when the user says so to the caution; otherwise the account chosen
+// before stays.
+TEST_F(BankRegisterWindowTest, TheTradeAccountsAsTheOtherSideAreTakenOnlyWhenConfirmed) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t receivables = Make(0, 1250, false);
+  const std::int32_t payables = Make(2, 2150, false);
+  SetCompanyLinkedAccount(6, receivables);
+  SetCompanyLinkedAccount(12, payables);
+  EndUpdate();
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->SetEntryType(kEntryDeposit);
+  static std::int16_t answer = 1;
+  SetAlertResponder([](std::int16_t id) {
+    Alerts().push_back(id);
+    return answer;
+  });
+  struct Case {
+    std::int32_t account;
+    std::int16_t answer;
+    std::int32_t kept;
+    std::size_t alerts;
+  };
+  const Case cases[] = {{income_, 1, income_, 0},
+                        {receivables, 2, income_, 1},
+                        {payables, 2, income_, 1},
+                        {payables, 1, payables, 1}};
+  for (const Case& c : cases) {
+    answer = c.answer;
+    Alerts().clear();
+    Focus();
+    ASSERT_NE(w->BeginEditField(kEntryAccountField), 0);
+    TypeAndTab(Number(c.account));
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(w->Entry().allocation, c.kept) << c.account << " answered " << c.answer;
+    EXPECT_EQ(Alerts().size(), c.alerts) << c.account;
+  }
+  SetAlertResponder(RecordAlert);
+}
+
 // The register with the payment windows beside it.
 void RegisterRegisterAndPayments() {
   RegisterRegisterClasses();
