@@ -268,6 +268,11 @@ BankRegisterWindow::BankRegisterWindow() : ListWindowController(kBankRegisterKin
 std::int32_t BankRegisterWindow::OnOpen() {
   // Opening the list comes back here for the window itself.
   if (opening_) return WindowController::OnOpen();
+  // An open register is only brought to the front, its entry as typed.
+  if (IsKindOpen(kBankRegisterKind)) {
+    OpenControllerWindow(kBankRegisterKind);
+    return 1;
+  }
   if (account_ == 0 || GetKey(kRecordTypeAccount, account_) == 0) account_ = FindDefaultBankAccount();
   if (account_ == 0) {
     AlertFromStringList(kTexts, kNoAccountItem);
@@ -279,11 +284,8 @@ std::int32_t BankRegisterWindow::OnOpen() {
   accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
   barred_ = BarredFromAnyLineKind();
   SetAccount(account_);
-  OfferEntryTypesOfAccount();
-  // A new window builds its list once as it opens; one already open is
-  // built again for the account it now shows.
-  const bool shown = ControllerWindowIndex() >= 0;
-  if (!shown) FreeRecordList(kBankRegisterList);
+  OfferEntryTypesOfAccount(true);
+  FreeRecordList(kBankRegisterList);
   opening_ = true;
   const std::int32_t r = OpenList(kBankRegisterList);
   opening_ = false;
@@ -294,12 +296,8 @@ std::int32_t BankRegisterWindow::OnOpen() {
   for (const std::int32_t id : {kRegisterAccountByNameField, kEntryAccountByNameField}) {
     SetFieldHiddenById(id, accountsByName_ ? 0 : 1, 0, CurrentWindow);
   }
-  if (shown) {
-    Rebuild();
-  } else {
-    ComputeBalances();
-    RedrawWindow();
-  }
+  ComputeBalances();
+  RedrawWindow();
   if (!balanceAvailable_) AlertFromStringList(kTexts, kNoRunningBalanceItem);
   return r;
 }
@@ -307,8 +305,28 @@ std::int32_t BankRegisterWindow::OnOpen() {
 std::int32_t BankRegisterWindow::OnOpenWithRecord(std::int32_t account, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
   if (account < 0) return TakeTemplate(-account) ? 1 : 0;
-  if (account > 0) account_ = account;
-  return OnOpen();
+  if (!IsKindOpen(kBankRegisterKind)) {
+    if (account > 0) account_ = account;
+    return OnOpen();
+  }
+  OpenControllerWindow(kBankRegisterKind);
+  if (account > 0 && account != account_) ShowAccount(account);
+  return 1;
+}
+
+// Another account asked for while the register is open: refused while
+// something is typed into the entry, which it would not fit.
+bool BankRegisterWindow::ShowAccount(std::int32_t account) {
+  if (RegisterEntry_HasData(entry_)) {
+    AlertInvalidEntry();
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  if (CommitCurrentField(1) == 0) return false;
+  account_ = account;
+  OfferEntryTypesOfAccount(false);
+  Rebuild();
+  return true;
 }
 
 void BankRegisterWindow::SetAccount(std::int32_t account) {
@@ -601,7 +619,7 @@ std::int32_t BankRegisterWindow::OnFieldEditEnd(std::int32_t failed) {
       AccountField_HandleB(0, account_, &out);
       if (ProgramFailureFlag == 0 && out != 0 && out != account_) {
         account_ = out;
-        OfferEntryTypesOfAccount();
+        OfferEntryTypesOfAccount(false);
         Rebuild();
       }
     } else if (id == kRegisterFromField || id == kRegisterToField) {
@@ -725,10 +743,16 @@ void BankRegisterWindow::SetEntryType(RegisterEntryType type) {
   RedrawWindow();
 }
 
-// The account's class offers its own entry types; the entry takes the type
-// last chosen for that class, else the first the class offers.
-void BankRegisterWindow::OfferEntryTypesOfAccount() {
-  entryClass_ = Classification(account_) == kLiabilityClass ? 1 : 0;
+// The account's class offers its own entry types; a new entry takes the
+// type last chosen for that class, else the first the class offers. An
+// account of the same class keeps the entry being typed, now for it.
+void BankRegisterWindow::OfferEntryTypesOfAccount(bool newEntry) {
+  const std::int32_t entryClass = Classification(account_) == kLiabilityClass ? 1 : 0;
+  if (!newEntry && entryClass == entryClass_ && !entryTypes_.empty()) {
+    entry_.account = account_;
+    return;
+  }
+  entryClass_ = entryClass;
   entryTypes_ = EntryTypesOfClass(entryClass_);
   const std::int32_t remembered = rememberedTypes_[entryClass_];
   const auto kept = std::find(entryTypes_.begin(), entryTypes_.end(), remembered);
@@ -948,7 +972,7 @@ std::int32_t BankRegisterWindow::OnRefresh() {
       // entry being typed stays otherwise.
       const bool otherClass = (Classification(replacement) == kLiabilityClass ? 1 : 0) != entryClass_;
       account_ = replacement;
-      if (otherClass) OfferEntryTypesOfAccount();
+      if (otherClass) OfferEntryTypesOfAccount(true);
       AlertFromStringList(kTexts, kAccountReplacedItem);
     }
   }

@@ -139,7 +139,8 @@ class BankRegisterWindow : public ListWindowController {
   sys::CString EntryText(std::int32_t fieldId);
   void BeginEntryEdit(std::int32_t fieldId);
   void CommitEntry(std::int32_t fieldId);
-  void OfferEntryTypesOfAccount();
+  void OfferEntryTypesOfAccount(bool newEntry);
+  bool ShowAccount(std::int32_t account);
   // The buttons of the entry type: Full Window but for paid sales and
   // purchases; the recurring buttons for checks, payments and deposits,
   // Save as Recurring enabled while the entry holds something.

@@ -563,6 +563,42 @@ TEST_F(BankRegisterWindowTest, TheTradeAccountsAsTheOtherSideAreTakenOnlyWhenCon
   SetAlertResponder(RecordAlert);
 }
 
+// The open register asked for again keeps what is typed into its entry;
+// asked for another account it refuses while something is typed and
+// switches when the entry is empty; another bank account typed into the
+// account field keeps the entry, now for that account.
+TEST_F(BankRegisterWindowTest, TheEntryTypedStaysWhenTheRegisterIsAskedForAgain) {
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const auto typeMemo = [&](const char* memo) {
+    Focus();
+    ASSERT_NE(w->BeginEditField(kEntryMemoField), 0);
+    TypeAndTab(memo);
+  };
+  typeMemo("Half typed");
+  PostAppEvent(kOpenKindQueue, kBankRegisterKind);
+  Settle();
+  EXPECT_EQ(w->Entry().memo, "Half typed") << "only brought to the front";
+  Alerts().clear();
+  PostRegistryCommand(kBankRegisterKind, savings_);
+  Settle();
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(w->ShownAccount(), bank_) << "refused while the entry holds something";
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(w->Entry().memo, "Half typed");
+  Focus();
+  ASSERT_NE(w->BeginEditField(kRegisterAccountField), 0);
+  TypeAndTab(Number(savings_));
+  EXPECT_EQ(w->ShownAccount(), savings_);
+  EXPECT_EQ(w->Entry().memo, "Half typed") << "an account of the same class keeps the entry";
+  EXPECT_EQ(w->Entry().account, savings_);
+  Focus();
+  w->SetEntryType(w->Entry().type);
+  PostRegistryCommand(kBankRegisterKind, bank_);
+  Settle();
+  EXPECT_EQ(w->ShownAccount(), bank_) << "an empty entry lets the account change";
+}
+
 // The register with the payment windows beside it.
 void RegisterRegisterAndPayments() {
   RegisterRegisterClasses();
