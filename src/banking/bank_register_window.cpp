@@ -709,7 +709,7 @@ void BankRegisterWindow::CommitEntry(std::int32_t fieldId) {
       break;
     case kEntryTaxField:
       TaxCodeField_HandleList47(0, e.taxCode, &out);
-      if (ProgramFailureFlag == 0 && RegisterEntry_CheckTaxCode(out)) e.taxCode = out;
+      if (ProgramFailureFlag == 0 && RegisterEntry_CheckTaxCode(e.type, out)) e.taxCode = out;
       break;
     case kEntryJobField:
       JobField_Handle(0, e.job, 0, &out);
@@ -985,7 +985,8 @@ std::int32_t BankRegisterWindow::OnRefresh() {
       {e.card != 0 && !RecordExists(kRecordTypeCard, e.card), &e.card, kCardGoneItem},
       {e.allocation != 0 && !DetailAccount(e.allocation) && !RegisterEntry_IsPayment(e.type), &e.allocation,
        kAllocationGoneItem},
-      {e.taxCode != 0 && !RecordExists(kRecordTypeTaxCode, e.taxCode), &e.taxCode, kTaxCodeGoneItem},
+      {e.taxCode != 0 && (!RecordExists(kRecordTypeTaxCode, e.taxCode) || !RegisterEntry_TaxCodeFits(e.type, e.taxCode)),
+       &e.taxCode, kTaxCodeGoneItem},
       {e.job != 0 && !RecordExists(kRecordTypeJob, e.job), &e.job, kJobGoneItem},
   };
   for (const auto& check : checks) {

@@ -49,6 +49,10 @@ constexpr std::int16_t kZeroPurchaseItem = 66;
 constexpr std::int16_t kSaleLineItem = 69;
 constexpr std::int16_t kPurchaseLineItem = 70;
 constexpr std::int16_t kNoAmountBeforeTaxItem = 72;
+constexpr std::int16_t kDepositTaxItem = 34;
+constexpr std::int16_t kSaleTaxItem = 71;
+constexpr std::int16_t kTaxCheckTexts = 20071;
+constexpr std::int16_t kNoComponentsItem = 42;
 constexpr std::int16_t kNotPaymentAccountItem = 73;
 // The sides' linked accounts that paid sales and purchases move money through.
 constexpr std::int32_t kLinkedSalePayment = 7;
@@ -61,6 +65,24 @@ std::int32_t SideOf(RegisterEntryType type) {
 }
 
 bool IsMarker(const std::string& number) { return number.empty() || number == SpendMoney_ToBeAssignedMarker(); }
+
+struct Message {
+  std::int16_t list = 0;
+  std::int16_t item = 0;
+};
+
+// What makes the code unfit for the entry type; no item when it fits.
+Message TaxCodeMisfit(RegisterEntryType type, std::int32_t code) {
+  if (code <= 0) return {};
+  if (!TaxCode_HasComponents(code)) return {kTaxCheckTexts, kNoComponentsItem};
+  // The not-taxable code itself is always allowed, as on a sale.
+  const bool sideRefuses = type == kEntryDeposit || type == kEntryPaidSale;
+  if (sideRefuses && code != kTaxCodeNotTaxable && !TaxCode_ExcludesTypes1_4_9(code)) {
+    return {kRegisterEntryTexts, type == kEntryDeposit ? kDepositTaxItem : kSaleTaxItem};
+  }
+  if (std::fabs(1 + RegisterEntry_InclusiveRate(code)) < 1e-9) return {kRegisterEntryTexts, kNoAmountBeforeTaxItem};
+  return {};
+}
 
 bool Refuse(std::int16_t item) {
   AlertFromStringList(kRegisterEntryTexts, item);
@@ -78,7 +100,7 @@ bool CheckEntry(const RegisterEntry& e) {
   if (e.type >= kEntryCustomerPayment && e.amount == 0) {
     return Refuse(payment ? kZeroPaymentItem : e.type == kEntryPaidSale ? kZeroSaleItem : kZeroPurchaseItem);
   }
-  if (e.type >= kEntryPaidSale && !RegisterEntry_CheckTaxCode(e.taxCode)) return false;
+  if (e.type >= kEntryPaidSale && !RegisterEntry_CheckTaxCode(e.type, e.taxCode)) return false;
   if (e.amount == 0) {
     std::string number = e.number;
     if (IsMarker(number)) {
@@ -335,9 +357,16 @@ double RegisterEntry_InclusiveRate(std::int32_t code) {
   return rate / 100.0;
 }
 
-bool RegisterEntry_CheckTaxCode(std::int32_t code) {
-  if (std::fabs(1 + RegisterEntry_InclusiveRate(code)) >= 1e-9) return true;
-  return Refuse(kNoAmountBeforeTaxItem);
+bool RegisterEntry_TaxCodeFits(RegisterEntryType type, std::int32_t code) {
+  return TaxCodeMisfit(type, code).item == 0;
+}
+
+bool RegisterEntry_CheckTaxCode(RegisterEntryType type, std::int32_t code) {
+  const Message misfit = TaxCodeMisfit(type, code);
+  if (misfit.item == 0) return true;
+  AlertFromStringList(misfit.list, misfit.item);
+  ProgramFailureFlag = 1;
+  return false;
 }
 
 double RegisterEntry_AmountBeforeTax(double amount, std::int32_t code) {

@@ -53,10 +53,13 @@ void RegisterEntry_Reset(RegisterEntry* entry, RegisterEntryType type, std::int3
 // code's rate, a consolidated code's components' rates but those without
 // tax, 0 for a code without tax.
 double RegisterEntry_InclusiveRate(std::int32_t taxCode);
-// Whether the code may tax a paid sale or purchase: one whose rates come
-// to -100% leaves no amount before tax and is refused with a message
-// (2700/72) and the failure flag.
-bool RegisterEntry_CheckTaxCode(std::int32_t taxCode);
+// Whether the code may tax an entry of the type: a consolidated code needs
+// its components (20071/42), a deposit's or paid sale's no tax of types 1,
+// 4 or 9 (2700/34, 2700/71), and one whose rates come to -100% leaves no
+// amount before tax (2700/72). The check says why with the failure flag;
+// TaxCodeFits only answers.
+bool RegisterEntry_TaxCodeFits(RegisterEntryType type, std::int32_t taxCode);
+bool RegisterEntry_CheckTaxCode(RegisterEntryType type, std::int32_t taxCode);
 // The amount before tax of a tax-inclusive amount: amount / (1 + rate),
 // to cents.
 double RegisterEntry_AmountBeforeTax(double amount, std::int32_t taxCode);

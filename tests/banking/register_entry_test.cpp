@@ -116,7 +116,7 @@ TEST_F(RegisterEntryTest, ATaxCodeOfMinusOneHundredPercentIsRefused) {
   };
   for (const Case& c : {Case{"M100", -100, true}, Case{"M99", -99.99, false}, Case{"Z0", 0, false}}) {
     const std::int32_t code = Code(c.name, c.rate);
-    EXPECT_EQ(RegisterEntry_CheckTaxCode(code), !c.refused) << c.name;
+    EXPECT_EQ(RegisterEntry_CheckTaxCode(kEntryPaidSale, code), !c.refused) << c.name;
     ProgramFailureFlag = 0;
     RegisterEntry e = Entry(kEntryPaidSale, 50);
     e.card = customer_;
@@ -125,6 +125,42 @@ TEST_F(RegisterEntryTest, ATaxCodeOfMinusOneHundredPercentIsRefused) {
     const long before = tradetest::Sum(Journal(), accounts_[kBank]);
     EXPECT_EQ(RegisterEntry_Record(&e) == 0, c.refused) << c.name;
     EXPECT_EQ(tradetest::Sum(Journal(), accounts_[kBank]), before + (c.refused ? 0 : 5000)) << c.name;
+    ProgramFailureFlag = 0;
+  }
+}
+
+// A tax code must fit the entry type: a consolidated code without
+// components fits none, a code of tax type 1, 4 or 9 fits neither a deposit
+// nor a paid sale but does a paid purchase; a refused code says why and
+// records nothing.
+TEST_F(RegisterEntryTest, ATaxCodeMustFitTheEntryType) {
+  EXPECT_TRUE(BeginUpdate());
+  const std::int32_t empty = CreateTaxCode("CE", tax_code::kConsolidated);
+  const std::int32_t typeFour = CreateTaxCode("T4", 4);
+  SetTaxCodeAccount40(typeFour, salesTax_);
+  SetTaxCodeAccount44(typeFour, salesTax_);
+  EndUpdate();
+  const std::int32_t plain = Code("S5", 5);
+  struct Case {
+    std::int32_t code;
+    RegisterEntryType type;
+    bool fits;
+  };
+  const Case cases[] = {
+      {plain, kEntryPaidSale, true},      {plain, kEntryDeposit, true},        {empty, kEntryPaidPurchase, false},
+      {empty, kEntryPaidSale, false},     {typeFour, kEntryPaidSale, false},   {typeFour, kEntryDeposit, false},
+      {typeFour, kEntryPaidPurchase, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RegisterEntry_TaxCodeFits(c.type, c.code), c.fits) << c.code << " type " << c.type;
+    if (c.type != kEntryPaidSale) continue;
+    RegisterEntry e = Entry(kEntryPaidSale, 20);
+    e.card = customer_;
+    e.allocation = accounts_[kIncome];
+    e.taxCode = c.code;
+    const long before = tradetest::Sum(Journal(), accounts_[kBank]);
+    EXPECT_EQ(RegisterEntry_Record(&e) != 0, c.fits) << c.code;
+    EXPECT_EQ(tradetest::Sum(Journal(), accounts_[kBank]), before + (c.fits ? 2000 : 0)) << c.code;
     ProgramFailureFlag = 0;
   }
 }
