@@ -33,6 +33,8 @@
 #include "ledger/account_window.h"
 #include "ledger/find_transactions_window.h"
 #include "ledger/job_field.h"
+#include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
 #include "ledger/transaction_search.h"
 #include "objects/date_text_fields.h"
 #include "objects/change_rules.h"
@@ -43,6 +45,7 @@
 #include "objects/fiscal_periods.h"
 #include "objects/lookup_fields.h"
 #include "objects/tax_codes.h"
+#include "objects/window_messages.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
@@ -52,6 +55,7 @@
 #include "objects/payment_text_popup.h"
 #include "objects/transaction_amounts.h"
 #include "trade/payment_window.h"
+#include "trade/sales_window_lookups.h"
 #include "windows/menu_command_list.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
@@ -112,6 +116,9 @@ constexpr std::int16_t kCardLookupVendors = 174;
 constexpr std::int32_t kAmountKeys = 13;
 constexpr std::int32_t kNumberLength = 8;
 constexpr std::int32_t kMemoLength = 255;
+// The Use Recurring lists of Spend Money's and Receive Money's templates.
+constexpr std::int32_t kUseRecurringPayments = 3;
+constexpr std::int32_t kUseRecurringReceipts = 4;
 // Lines whose records are read in one go when the balances are summed.
 constexpr std::int32_t kLinesReadAtOnce = 64;
 
@@ -261,6 +268,11 @@ BankRegisterWindow::BankRegisterWindow() : ListWindowController(kBankRegisterKin
 std::int32_t BankRegisterWindow::OnOpen() {
   // Opening the list comes back here for the window itself.
   if (opening_) return WindowController::OnOpen();
+  // An open register is only brought to the front, its entry as typed.
+  if (IsKindOpen(kBankRegisterKind)) {
+    OpenControllerWindow(kBankRegisterKind);
+    return 1;
+  }
   if (account_ == 0 || GetKey(kRecordTypeAccount, account_) == 0) account_ = FindDefaultBankAccount();
   if (account_ == 0) {
     AlertFromStringList(kTexts, kNoAccountItem);
@@ -272,11 +284,8 @@ std::int32_t BankRegisterWindow::OnOpen() {
   accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
   barred_ = BarredFromAnyLineKind();
   SetAccount(account_);
-  OfferEntryTypesOfAccount();
-  // A new window builds its list once as it opens; one already open is
-  // built again for the account it now shows.
-  const bool shown = ControllerWindowIndex() >= 0;
-  if (!shown) FreeRecordList(kBankRegisterList);
+  OfferEntryTypesOfAccount(true);
+  FreeRecordList(kBankRegisterList);
   opening_ = true;
   const std::int32_t r = OpenList(kBankRegisterList);
   opening_ = false;
@@ -287,20 +296,37 @@ std::int32_t BankRegisterWindow::OnOpen() {
   for (const std::int32_t id : {kRegisterAccountByNameField, kEntryAccountByNameField}) {
     SetFieldHiddenById(id, accountsByName_ ? 0 : 1, 0, CurrentWindow);
   }
-  if (shown) {
-    Rebuild();
-  } else {
-    ComputeBalances();
-    RedrawWindow();
-  }
+  ComputeBalances();
+  RedrawWindow();
   if (!balanceAvailable_) AlertFromStringList(kTexts, kNoRunningBalanceItem);
   return r;
 }
 
 std::int32_t BankRegisterWindow::OnOpenWithRecord(std::int32_t account, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
-  if (account > 0) account_ = account;
-  return OnOpen();
+  if (account < 0) return TakeTemplate(-account) ? 1 : 0;
+  if (!IsKindOpen(kBankRegisterKind)) {
+    if (account > 0) account_ = account;
+    return OnOpen();
+  }
+  OpenControllerWindow(kBankRegisterKind);
+  if (account > 0 && account != account_) ShowAccount(account);
+  return 1;
+}
+
+// Another account asked for while the register is open: refused while
+// something is typed into the entry, which it would not fit.
+bool BankRegisterWindow::ShowAccount(std::int32_t account) {
+  if (RegisterEntry_HasData(entry_)) {
+    AlertInvalidEntry();
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  if (CommitCurrentField(1) == 0) return false;
+  account_ = account;
+  OfferEntryTypesOfAccount(false);
+  Rebuild();
+  return true;
 }
 
 void BankRegisterWindow::SetAccount(std::int32_t account) {
@@ -416,7 +442,16 @@ void BankRegisterWindow::RedrawWindow() {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
   SetFieldHiddenById(kRegisterEmptyField, RecordListCount(kBankRegisterList) > 0 ? 1 : 0, 0, CurrentWindow);
+  ShowEntryButtons();
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+void BankRegisterWindow::ShowEntryButtons() {
+  const bool simple = entry_.type <= kEntryDeposit;
+  SetItemVisible(kRegisterHandOverButton, entry_.type < kEntryPaidSale ? 1 : 0);
+  SetItemVisible(kRegisterSaveRecurringButton, simple ? 1 : 0);
+  SetItemVisible(kRegisterUseRecurringButton, simple ? 1 : 0);
+  SetItemEnabled(kRegisterSaveRecurringButton, RegisterEntry_HasData(entry_) ? 1 : 0);
 }
 
 sys::CString BankRegisterWindow::ShownText(std::int32_t fieldId) {
@@ -584,7 +619,7 @@ std::int32_t BankRegisterWindow::OnFieldEditEnd(std::int32_t failed) {
       AccountField_HandleB(0, account_, &out);
       if (ProgramFailureFlag == 0 && out != 0 && out != account_) {
         account_ = out;
-        OfferEntryTypesOfAccount();
+        OfferEntryTypesOfAccount(false);
         Rebuild();
       }
     } else if (id == kRegisterFromField || id == kRegisterToField) {
@@ -662,12 +697,19 @@ void BankRegisterWindow::CommitEntry(std::int32_t fieldId) {
     case kEntryAmountField: e.amount = RoundToDecimals(2, ParseDouble(EditString.c_str(), 2)); break;
     case kEntryAccountField:
     case kEntryAccountByNameField:
+      // The receivables and payables accounts are taken only when the user
+      // says so; otherwise the account chosen before stays.
       AccountField_Handle(0, e.allocation, -1, &out, "", true, false);
-      if (ProgramFailureFlag == 0 && !RegisterEntry_IsPayment(e.type)) e.allocation = out;
+      if (ProgramFailureFlag != 0 || RegisterEntry_IsPayment(e.type) || out == e.allocation) break;
+      if (SalesWindow_ConfirmLineAccount(out, 0)) {
+        e.allocation = out;
+      } else {
+        ProgramFailureFlag = 0;
+      }
       break;
     case kEntryTaxField:
       TaxCodeField_HandleList47(0, e.taxCode, &out);
-      if (ProgramFailureFlag == 0 && RegisterEntry_CheckTaxCode(out)) e.taxCode = out;
+      if (ProgramFailureFlag == 0 && RegisterEntry_CheckTaxCode(e.type, out)) e.taxCode = out;
       break;
     case kEntryJobField:
       JobField_Handle(0, e.job, 0, &out);
@@ -701,10 +743,16 @@ void BankRegisterWindow::SetEntryType(RegisterEntryType type) {
   RedrawWindow();
 }
 
-// The account's class offers its own entry types; the entry takes the type
-// last chosen for that class, else the first the class offers.
-void BankRegisterWindow::OfferEntryTypesOfAccount() {
-  entryClass_ = Classification(account_) == kLiabilityClass ? 1 : 0;
+// The account's class offers its own entry types; a new entry takes the
+// type last chosen for that class, else the first the class offers. An
+// account of the same class keeps the entry being typed, now for it.
+void BankRegisterWindow::OfferEntryTypesOfAccount(bool newEntry) {
+  const std::int32_t entryClass = Classification(account_) == kLiabilityClass ? 1 : 0;
+  if (!newEntry && entryClass == entryClass_ && !entryTypes_.empty()) {
+    entry_.account = account_;
+    return;
+  }
+  entryClass_ = entryClass;
   entryTypes_ = EntryTypesOfClass(entryClass_);
   const std::int32_t remembered = rememberedTypes_[entryClass_];
   const auto kept = std::find(entryTypes_.begin(), entryTypes_.end(), remembered);
@@ -772,24 +820,59 @@ bool BankRegisterWindow::HandOverEntry() {
   return true;
 }
 
+bool BankRegisterWindow::SaveAsRecurring() {
+  if (entry_.type > kEntryDeposit || CommitCurrentField(1) == 0 || !RegisterEntry_HasData(entry_)) return false;
+  entry_.account = account_;
+  return RegisterEntry_OfferTemplate(entry_);
+}
+
+bool BankRegisterWindow::UseRecurring() {
+  if (entry_.type > kEntryDeposit || CommitCurrentField(1) == 0) return false;
+  if (RegisterEntry_HasData(entry_)) {
+    AlertInvalidEntry();
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  OpenUseRecurring(kBankRegisterKind, RegisterEntry_TemplateKind(entry_.type) == kReceiveMoneyWindowKind
+                                          ? kUseRecurringReceipts
+                                          : kUseRecurringPayments);
+  return true;
+}
+
+// A Spend Money template comes back as a check (another payment where the
+// account offers no checks, or when that was being typed), a Receive Money
+// one as a deposit; a template the entry cannot hold goes to its window.
+bool BankRegisterWindow::TakeTemplate(std::int32_t templateId) {
+  TakeRecurringUseFlag(kBankRegisterKind);
+  if (!IsKindOpen(kBankRegisterKind) && OnOpen() == 0) return false;
+  OpenControllerWindow(kBankRegisterKind);
+  if (CommitCurrentField(1) == 0) return false;
+  const std::int32_t kind = RegisterEntry_KindOfTemplate(templateId);
+  if (kind != kSpendMoneyWindowKind && kind != kReceiveMoneyWindowKind) return false;
+  RegisterEntryType type = kEntryDeposit;
+  if (kind == kSpendMoneyWindowKind) {
+    const bool offersChecks = std::find(entryTypes_.begin(), entryTypes_.end(), kEntrySpendCheck) != entryTypes_.end();
+    type = entry_.type == kEntrySpendOther || !offersChecks ? kEntrySpendOther : kEntrySpendCheck;
+  }
+  if (std::find(entryTypes_.begin(), entryTypes_.end(), type) == entryTypes_.end()) return false;
+  SetEntryType(type);
+  entry_.account = account_;
+  const RegisterTemplateUse use = RegisterEntry_UseTemplate(&entry_, templateId);
+  if (use == kTemplateNeedsFullWindow) {
+    SetRecurringUseFlag(kind, true);
+    PostRegistryCommand(kind, -templateId);
+  }
+  RedrawWindow();
+  BeginEditField(kEntryDateField);
+  return use == kTemplateTaken;
+}
+
 std::int32_t BankRegisterWindow::OnRecap(std::int32_t query) {
-  const bool shown = entry_.type == kEntrySpendCheck || entry_.type == kEntrySpendOther || entry_.type == kEntryDeposit;
-  if (query != 0) return shown ? 1 : 0;
-  if (!shown) return 0;
+  if (query != 0) return 1;
   CommitCurrentField(1);
   ProgramFailureFlag = 0;
   entry_.account = account_;
-  if (entry_.type == kEntryDeposit) {
-    ReceiveMoneyReceipt receipt;
-    RegisterEntry_ToReceipt(entry_, false, &receipt);
-    ReceiveMoney_BuildRecap(receipt);
-    ReceiveMoney_FreeReceipt(&receipt);
-  } else {
-    SpendMoneyPayment payment;
-    RegisterEntry_ToPayment(entry_, false, &payment);
-    SpendMoney_BuildRecap(payment);
-    SpendMoney_FreePayment(&payment);
-  }
+  RegisterEntry_BuildRecap(entry_);
   return 1;
 }
 
@@ -854,6 +937,14 @@ std::int32_t BankRegisterWindow::OnItemHit(win::HWND control) {
     PostAppEvent(kMenuCommandQueue, kFileMenuNumber, kPrintItem);
     return 1;
   }
+  if (GetControlId(control) == kRegisterSaveRecurringButton) {
+    SaveAsRecurring();
+    return 1;
+  }
+  if (GetControlId(control) == kRegisterUseRecurringButton) {
+    UseRecurring();
+    return 1;
+  }
   if (GetControlId(control) == kRegisterImportButton) {
     if (CommitCurrentField(1) != 0) BankStatement_ImportForAccount(account_);
     return 1;
@@ -881,7 +972,7 @@ std::int32_t BankRegisterWindow::OnRefresh() {
       // entry being typed stays otherwise.
       const bool otherClass = (Classification(replacement) == kLiabilityClass ? 1 : 0) != entryClass_;
       account_ = replacement;
-      if (otherClass) OfferEntryTypesOfAccount();
+      if (otherClass) OfferEntryTypesOfAccount(true);
       AlertFromStringList(kTexts, kAccountReplacedItem);
     }
   }
@@ -894,7 +985,8 @@ std::int32_t BankRegisterWindow::OnRefresh() {
       {e.card != 0 && !RecordExists(kRecordTypeCard, e.card), &e.card, kCardGoneItem},
       {e.allocation != 0 && !DetailAccount(e.allocation) && !RegisterEntry_IsPayment(e.type), &e.allocation,
        kAllocationGoneItem},
-      {e.taxCode != 0 && !RecordExists(kRecordTypeTaxCode, e.taxCode), &e.taxCode, kTaxCodeGoneItem},
+      {e.taxCode != 0 && (!RecordExists(kRecordTypeTaxCode, e.taxCode) || !RegisterEntry_TaxCodeFits(e.type, e.taxCode)),
+       &e.taxCode, kTaxCodeGoneItem},
       {e.job != 0 && !RecordExists(kRecordTypeJob, e.job), &e.job, kJobGoneItem},
   };
   for (const auto& check : checks) {

@@ -15,7 +15,10 @@
 // Import Statement (6) reads a bank statement file for the account as
 // Reconcile Accounts does. Record (button 2) records it against the
 // register's account; Full Window (5) hands it on to Spend Money, Receive
-// Money, Receive Payments or Pay Bills instead; Close (3) closes.
+// Money, Receive Payments or Pay Bills instead; Close (3) closes. For a
+// check, another payment or a deposit, Save as Recurring (10) saves what is
+// typed as a template of the full window and Use Recurring (11) fills the
+// entry from one.
 //
 // The running balance is shown only for a list from a date on which the
 // books are whole: not before the lock date, the date up to which lines
@@ -40,6 +43,8 @@ constexpr std::int32_t kRegisterRecordButton = 2;
 constexpr std::int32_t kRegisterHandOverButton = 5;
 constexpr std::int32_t kRegisterPrintButton = 4;
 constexpr std::int32_t kRegisterImportButton = 6;
+constexpr std::int32_t kRegisterSaveRecurringButton = 10;
+constexpr std::int32_t kRegisterUseRecurringButton = 11;
 // The register's report: its number, catalogue group and record list.
 constexpr std::int32_t kBankRegisterReport = 343;
 constexpr std::int32_t kBankRegisterReportGroup = 17;
@@ -78,8 +83,7 @@ class BankRegisterWindow : public ListWindowController {
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t OnRefresh() override;
-  // The journal a check, another payment or a deposit would post, in the
-  // recap window; the payment and paid-in-full types have none here.
+  // The journal the entry would post, in the recap window.
   std::int32_t OnRecap(std::int32_t query) override;
   // Prints the register's report for the account and dates shown.
   std::int32_t OnPrint() override;
@@ -103,6 +107,13 @@ class BankRegisterWindow : public ListWindowController {
   // Spend Money or Receive Money window, a customer payment to Receive
   // Payments and a bill payment to Pay Bills, and starts a new entry.
   bool HandOverEntry();
+  // Save as Recurring offers the typed entry to the Save as Recurring
+  // window; Use Recurring, refused while something is typed, lists the
+  // full window's templates, and the one chosen comes back as a new entry
+  // (one allocating to several accounts opens in the full window).
+  bool SaveAsRecurring();
+  bool UseRecurring();
+  bool TakeTemplate(std::int32_t templateId);
   bool BalanceAvailable() const { return balanceAvailable_; }
   std::int32_t ShownAccount() const { return account_; }
   // Whether the signed-on user is barred from a window whose lines the
@@ -128,7 +139,12 @@ class BankRegisterWindow : public ListWindowController {
   sys::CString EntryText(std::int32_t fieldId);
   void BeginEntryEdit(std::int32_t fieldId);
   void CommitEntry(std::int32_t fieldId);
-  void OfferEntryTypesOfAccount();
+  void OfferEntryTypesOfAccount(bool newEntry);
+  bool ShowAccount(std::int32_t account);
+  // The buttons of the entry type: Full Window but for paid sales and
+  // purchases; the recurring buttons for checks, payments and deposits,
+  // Save as Recurring enabled while the entry holds something.
+  void ShowEntryButtons();
   // The entry's type's place among those the account's class offers.
   std::int32_t EntryTypeIndex() const;
 

@@ -144,6 +144,24 @@ LineFacts ReadLine(std::int32_t line) {
   return f;
 }
 
+// Whether the transaction of the row (of the receipt a deposit line stands
+// for) may still be changed.
+bool RowChangeable(std::int32_t line) {
+  const LineFacts row = ReadLine(line);
+  return IsTransactionChangeable(kRecordTypeJournal, row.linked != 0 ? row.linked : line) != 0;
+}
+
+// A row's zoom arrow: black, or grey for a transaction that can no longer
+// be changed.
+void DrawRowZoomArrow(gdi::HDC dc, const win::RECT& cell, bool changeable) {
+  if (dc == nullptr) return;
+  gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, changeable ? win::RGB(0, 0, 0) : win::RGB(128, 128, 128));
+  gdi::HGDIOBJ old = gdi::SelectObject(dc, pen);
+  DrawZoomArrow(dc, cell.left + 4, (cell.top + cell.bottom) / 2);
+  gdi::SelectObject(dc, old);
+  gdi::DeleteObject(pen);
+}
+
 // A receipt's memo: the second text, else the first, to its first line
 // break.
 sys::CString Memo(std::int32_t texts) {
@@ -447,7 +465,7 @@ void PrepareBankDepositWindow::DrawRows(std::int32_t first, std::int32_t last) {
       gdi::FillRect(row.dc, &cell, row.white);
       if (row.id == 0 || k == 0) continue;
       if (k == kZoomColumn) {
-        DrawZoomArrow(row.dc, cell.left + 4, (cell.top + cell.bottom) / 2);
+        DrawRowZoomArrow(row.dc, cell, RowChangeable(row.id));
         continue;
       }
       if (k == kTickColumn) {
@@ -556,6 +574,12 @@ std::int32_t PrepareBankDepositWindow::OnFieldEditEnd(std::int32_t failed) {
     RedrawWindow();
   }
   return WindowController::OnFieldEditEnd(failed);
+}
+
+void PrepareBankDepositWindow::TickCurrentReceipt() {
+  const std::int32_t receipt = SelectedRecord();
+  if (mode_ != kDepositNew || receipt == 0 || CommitCurrentField(1) == 0) return;
+  SetCellChecked(receipt, 0, IsCellChecked(receipt, 0) == 0 ? 1 : 0);
 }
 
 void PrepareBankDepositWindow::SelectAll() {
@@ -729,6 +753,7 @@ std::int32_t PrepareBankDepositWindow::OnRecap(std::int32_t query) {
 std::int32_t PrepareBankDepositWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {
     case kDepositSelectAllButton: SelectAll(); return 1;
+    case kDepositTickButton: TickCurrentReceipt(); return 1;
     case kDepositJournalButton:
       TransactionJournal.requestedTab = kReceiptsJournalTab;
       PostOpenWindowOfKind(kTransactionJournalKind);

@@ -10,7 +10,8 @@
 // 109), of every kind or only card charges or only the others (pop-up
 // 111, string list 1562). A click on a tick cell ticks or unticks its
 // receipt at once, dragging over further rows does the same to them;
-// Select All (button 5) ticks or unticks every listed receipt; Record (10)
+// Select All (button 5) ticks or unticks every listed receipt, Tick/Untick
+// (7) the receipt of the current row; Record (10)
 // records the deposit of the ticked receipts; Cancel (20) closes. The
 // Recap shows the journal the deposit would post.
 //
@@ -22,7 +23,8 @@
 //
 // Journal (button 1) opens the Transaction Journal on its receipts tab,
 // Find Transactions (2) the deposit account's transactions, Open Receipt
-// (4) and a row's zoom arrow the transaction of the receipt, Bank Charges
+// (4) and a row's zoom arrow the transaction of the receipt (the arrow is
+// grey when that transaction can no longer be changed), Bank Charges
 // (6) the bank charges window for the undeposited-funds account and the
 // deposit date. Picture 650 (field 121) shows while the signed-on user
 // may not see some kinds of receipt. After changes by this or another
@@ -49,6 +51,7 @@ constexpr std::int32_t kDepositFindButton = 2;
 constexpr std::int32_t kDepositOpenReceiptButton = 4;
 constexpr std::int32_t kDepositSelectAllButton = 5;
 constexpr std::int32_t kDepositBankChargesButton = 6;
+constexpr std::int32_t kDepositTickButton = 7;
 constexpr std::int32_t kDepositHiddenReceiptsField = 121;
 constexpr std::int32_t kDepositRecordButton = 10;
 constexpr std::int32_t kDepositCancelButton = 20;
@@ -92,6 +95,9 @@ class PrepareBankDepositWindow : public ListWindowController {
   sys::CString CellText(std::int32_t line, std::int32_t column);
   // Select All and Deselect All as the button does.
   void SelectAll();
+  // Ticks the current row's receipt, or unticks it, as a click on its tick
+  // cell does.
+  void TickCurrentReceipt();
   // Record as the button does: records the deposit of the ticked receipts
   // or the reversal prepared, or ends the showing of a recorded deposit;
   // true when something was recorded.

@@ -16,6 +16,9 @@
 #include "data/company_file_state.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "ledger/general_journal_recap.h"
+#include "ledger/recurring_schedule.h"
+#include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
@@ -27,6 +30,8 @@
 #include "objects/transaction_tax_summary.h"
 #include "trade/payment_application.h"
 #include "trade/payment_recording.h"
+#include "trade/sale_purchase_document_journal.h"
+#include "trade/sale_purchase_journal_posting.h"
 #include "trade/payment_with_document.h"
 #include "trade/record_check_options.h"
 #include "trade/sale_purchase_recording.h"
@@ -44,6 +49,10 @@ constexpr std::int16_t kZeroPurchaseItem = 66;
 constexpr std::int16_t kSaleLineItem = 69;
 constexpr std::int16_t kPurchaseLineItem = 70;
 constexpr std::int16_t kNoAmountBeforeTaxItem = 72;
+constexpr std::int16_t kDepositTaxItem = 34;
+constexpr std::int16_t kSaleTaxItem = 71;
+constexpr std::int16_t kTaxCheckTexts = 20071;
+constexpr std::int16_t kNoComponentsItem = 42;
 constexpr std::int16_t kNotPaymentAccountItem = 73;
 // The sides' linked accounts that paid sales and purchases move money through.
 constexpr std::int32_t kLinkedSalePayment = 7;
@@ -56,6 +65,24 @@ std::int32_t SideOf(RegisterEntryType type) {
 }
 
 bool IsMarker(const std::string& number) { return number.empty() || number == SpendMoney_ToBeAssignedMarker(); }
+
+struct Message {
+  std::int16_t list = 0;
+  std::int16_t item = 0;
+};
+
+// What makes the code unfit for the entry type; no item when it fits.
+Message TaxCodeMisfit(RegisterEntryType type, std::int32_t code) {
+  if (code <= 0) return {};
+  if (!TaxCode_HasComponents(code)) return {kTaxCheckTexts, kNoComponentsItem};
+  // The not-taxable code itself is always allowed, as on a sale.
+  const bool sideRefuses = type == kEntryDeposit || type == kEntryPaidSale;
+  if (sideRefuses && code != kTaxCodeNotTaxable && !TaxCode_ExcludesTypes1_4_9(code)) {
+    return {kRegisterEntryTexts, type == kEntryDeposit ? kDepositTaxItem : kSaleTaxItem};
+  }
+  if (std::fabs(1 + RegisterEntry_InclusiveRate(code)) < 1e-9) return {kRegisterEntryTexts, kNoAmountBeforeTaxItem};
+  return {};
+}
 
 bool Refuse(std::int16_t item) {
   AlertFromStringList(kRegisterEntryTexts, item);
@@ -73,7 +100,7 @@ bool CheckEntry(const RegisterEntry& e) {
   if (e.type >= kEntryCustomerPayment && e.amount == 0) {
     return Refuse(payment ? kZeroPaymentItem : e.type == kEntryPaidSale ? kZeroSaleItem : kZeroPurchaseItem);
   }
-  if (e.type >= kEntryPaidSale && !RegisterEntry_CheckTaxCode(e.taxCode)) return false;
+  if (e.type >= kEntryPaidSale && !RegisterEntry_CheckTaxCode(e.type, e.taxCode)) return false;
   if (e.amount == 0) {
     std::string number = e.number;
     if (IsMarker(number)) {
@@ -138,22 +165,28 @@ double TotalOwed(std::int32_t side, std::int32_t card, DayNumber date) {
 }
 
 // A customer or bill payment: the amount applied to the card's open
-// documents in list order, recorded as the payments windows record.
-std::int32_t RecordPayment(const RegisterEntry& e) {
+// documents in list order, as the payments windows enter it.
+void FillPayment(const RegisterEntry& e, PaymentEntry* p) {
   const std::int32_t side = SideOf(e.type);
-  if (e.amount > TotalOwed(side, e.card, e.date)) {
+  PaymentEntry_New(p, side, e.account, e.date);
+  p->dateFlag = e.dateFlag;
+  p->cheque = e.type == kEntryBillPayment && IsMarker(e.number);
+  if (!IsMarker(e.number)) p->number = e.number;
+  PaymentEntry_SetCard(p, e.card);
+  if (!e.memo.empty()) p->memo = e.memo;
+  PaymentEntry_SetAmount(p, e.amount, true);
+  if (p->outOfBalance != 0) PaymentSet_AutoApply(side, &p->outOfBalance, &p->financeCharge, &p->set, true);
+}
+
+// Recorded as the payments windows record it, refused above what the card
+// owes.
+std::int32_t RecordPayment(const RegisterEntry& e) {
+  if (e.amount > TotalOwed(SideOf(e.type), e.card, e.date)) {
     Refuse(kAboveOwedItem);
     return 0;
   }
   PaymentEntry p;
-  PaymentEntry_New(&p, side, e.account, e.date);
-  p.dateFlag = e.dateFlag;
-  p.cheque = e.type == kEntryBillPayment && IsMarker(e.number);
-  if (!IsMarker(e.number)) p.number = e.number;
-  PaymentEntry_SetCard(&p, e.card);
-  if (!e.memo.empty()) p.memo = e.memo;
-  PaymentEntry_SetAmount(&p, e.amount, true);
-  if (p.outOfBalance != 0) PaymentSet_AutoApply(side, &p.outOfBalance, &p.financeCharge, &p.set, true);
+  FillPayment(e, &p);
   return Payments_Record(&p);
 }
 
@@ -192,14 +225,9 @@ TaxedAmount SplitTax(double amount, std::int32_t code) {
 }
 
 // A sale or purchase paid in full: one line on the other side's account,
-// recorded as the sales and purchases windows record it.
-std::int32_t RecordPaidDocument(const RegisterEntry& e) {
+// as the sales and purchases windows enter it.
+SalePurchaseDocument PaidDocument(const RegisterEntry& e) {
   const std::int32_t side = SideOf(e.type);
-  const std::int32_t payment = GetLinkedAccount(side == 0 ? kLinkedSalePayment : kLinkedPurchasePayment, 0);
-  if (payment != e.account) {
-    Refuse(kNotPaymentAccountItem);
-    return 0;
-  }
   const double sign = side == 0 ? 1 : -1;
   const TaxedAmount taxed = SplitTax(e.amount, e.taxCode);
   SalePurchaseDocument d;
@@ -229,12 +257,71 @@ std::int32_t RecordPaidDocument(const RegisterEntry& e) {
   for (int k = 0; k < kTaxTypeCount; ++k) line.Tax[k] = sign * taxed.line.tax[k];
   line.DescriptionText = GetIndString(kRegisterEntryTexts, side == 0 ? kSaleLineItem : kPurchaseLineItem).c_str();
   d.lines = {line};
+  return d;
+}
+
+// Paid through the side's linked payment account, which must be the
+// register's; recorded as the sales and purchases windows record it.
+std::int32_t RecordPaidDocument(const RegisterEntry& e) {
+  const std::int32_t side = SideOf(e.type);
+  const std::int32_t payment = GetLinkedAccount(side == 0 ? kLinkedSalePayment : kLinkedPurchasePayment, 0);
+  if (payment != e.account) {
+    Refuse(kNotPaymentAccountItem);
+    return 0;
+  }
+  SalePurchaseDocument d = PaidDocument(e);
   RecordCheckOptions options;
   options.fromRegister = true;
   std::int32_t document = 0;
   const TransactionCurrency local{};
   options.currency = &local;
   return SalePurchase_CheckAndRecord(&d, local, options, &document) == kRecorded ? document : 0;
+}
+
+// The payment's lines as recording would build them, numbered and posted
+// nothing.
+void RecapPayment(const RegisterEntry& e) {
+  PaymentEntry p;
+  FillPayment(e, &p);
+  TransactionHeader* header = nullptr;
+  NewZeroedBlock(&header, sizeof(TransactionHeader));
+  header->date = p.date;
+  header->yearEnd = p.dateFlag ? 1 : 0;
+  header->journalClass = kDocumentReceive - p.side;
+  header->sourceKind = kReceivePaymentsKind + p.side;
+  header->secondKind = header->sourceKind;
+  header->memo = p.memo.empty() ? nullptr : NewTextBlock(p.memo.c_str());
+  std::strncpy(header->reference, p.number.c_str(), sizeof header->reference - 1);
+  TransactionLine* lines = nullptr;
+  Lines_Insert(&lines, 0);
+  PaymentEntry_FillMoneyLine(p, &lines[0]);
+  PaymentLines_Build(p.side, p.set, p.financeCharge, header, &lines, p.card, kApplyPayment, false,
+                     TransactionCurrency{}, false);
+  Recap_BuildFromDocument(header, lines);
+  FreeTransaction(&header, &lines);
+  PaymentSet_Clear(&p.set);
+}
+
+// The document's journal and its payment's, as recording would post them.
+void RecapPaidDocument(const RegisterEntry& e) {
+  SalePurchaseDocument d = PaidDocument(e);
+  SalePurchaseHeader& h = d.header;
+  const LinkedAccountBlock linked = LinkedAccounts_Construct(0);
+  TransactionLine* lines = nullptr;
+  double subtotal = 0;
+  if (SalePurchase_BuildDocumentLines(d, 0, linked, &lines, &subtotal)) {
+    TransactionHeader* header =
+        SalePurchase_NewJournalHeader(h, h.IsPurchase + 1, h.SourceKind, &h.JournalMemoText, h.DocumentNumber);
+    Recap_BuildFromDocument(header, lines);
+    FreeTransaction(&header, &lines);
+  }
+  lines = nullptr;
+  if (SalePurchase_BuildPaymentLines(d, 0, linked, &lines)) {
+    TransactionHeader* header =
+        SalePurchase_NewJournalHeader(h, h.IsPurchase + 1, h.SourceKind, &h.PaymentMemoText, h.PaymentNumber);
+    Recap_BuildFromDocument(header, lines);
+    FreeTransaction(&header, &lines);
+  }
 }
 
 }  // namespace
@@ -270,13 +357,81 @@ double RegisterEntry_InclusiveRate(std::int32_t code) {
   return rate / 100.0;
 }
 
-bool RegisterEntry_CheckTaxCode(std::int32_t code) {
-  if (std::fabs(1 + RegisterEntry_InclusiveRate(code)) >= 1e-9) return true;
-  return Refuse(kNoAmountBeforeTaxItem);
+bool RegisterEntry_TaxCodeFits(RegisterEntryType type, std::int32_t code) {
+  return TaxCodeMisfit(type, code).item == 0;
+}
+
+bool RegisterEntry_CheckTaxCode(RegisterEntryType type, std::int32_t code) {
+  const Message misfit = TaxCodeMisfit(type, code);
+  if (misfit.item == 0) return true;
+  AlertFromStringList(misfit.list, misfit.item);
+  ProgramFailureFlag = 1;
+  return false;
 }
 
 double RegisterEntry_AmountBeforeTax(double amount, std::int32_t code) {
   return R2(amount / (1 + RegisterEntry_InclusiveRate(code)));
+}
+
+bool RegisterEntry_HasData(const RegisterEntry& e) {
+  return e.card != 0 || e.amount != 0 || e.allocation != 0 || e.taxCode != 0 || !e.memo.empty();
+}
+
+std::int32_t RegisterEntry_TemplateKind(RegisterEntryType type) {
+  return type == kEntryDeposit ? kReceiveMoneyWindowKind : kSpendMoneyWindowKind;
+}
+
+bool RegisterEntry_OfferTemplate(const RegisterEntry& e) {
+  if (e.type == kEntryDeposit) {
+    ReceiveMoneyReceipt r;
+    RegisterEntry_ToReceipt(e, true, &r);
+    const bool offered = Cash_OfferTemplate(kReceiveMoneyWindowKind, ReceiveMoney_CopyForRecurring(r), r.memo, r.date);
+    ReceiveMoney_FreeReceipt(&r);
+    return offered;
+  }
+  SpendMoneyPayment p;
+  RegisterEntry_ToPayment(e, true, &p);
+  const bool offered = Cash_OfferTemplate(kSpendMoneyWindowKind, SpendMoney_CopyForRecurring(p), p.memo, p.date);
+  SpendMoney_FreePayment(&p);
+  return offered;
+}
+
+std::int32_t RegisterEntry_KindOfTemplate(std::int32_t templateId) {
+  const std::uint8_t* r = templateId > 0 ? UseRecordAtLeast(kRecurringTemplateType, templateId, rtpl::kSize) : nullptr;
+  if (r == nullptr) return 0;
+  const std::int32_t kind = GetField<std::int16_t>(r, rtpl::kSourceKind);
+  ReleaseRecord(kRecurringTemplateType, templateId);
+  return kind;
+}
+
+RegisterTemplateUse RegisterEntry_UseTemplate(RegisterEntry* e, std::int32_t templateId) {
+  TransactionLine* lines = nullptr;
+  std::string memo;
+  RegisterTemplateUse use = kTemplateGone;
+  const std::int32_t count = LoadRecurringLines(templateId, &lines, &memo);
+  std::int32_t rows = 0;
+  std::int32_t row = 0;
+  for (std::int32_t i = 1; i < count; ++i) {
+    if (lines[i].account == 0) continue;
+    ++rows;
+    row = i;
+  }
+  if (count > 0) use = rows > 1 ? kTemplateNeedsFullWindow : kTemplateTaken;
+  if (use == kTemplateTaken) {
+    RegisterEntry_Reset(e, e->type, e->account, e->date);
+    const double out = R2(lines[0].credit - lines[0].debit);
+    e->amount = e->type == kEntryDeposit ? -out : out;
+    e->card = lines[0].card;
+    e->memo = memo;
+    e->templateId = templateId;
+    if (rows == 1) {
+      e->allocation = lines[row].account;
+      e->job = lines[row].job;
+    }
+  }
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  return use;
 }
 
 void RegisterEntry_ToPayment(const RegisterEntry& e, bool handOver, SpendMoneyPayment* p) {
@@ -290,6 +445,10 @@ void RegisterEntry_ToPayment(const RegisterEntry& e, bool handOver, SpendMoneyPa
   if (e.amount != 0 || (handOver && e.allocation != 0)) SpendMoney_SetRowAccount(p, 1, e.allocation);
   SpendMoney_SetChequeAmount(p, e.amount);
   SetRowJob(p->lines[1], e.job);
+  if (!handOver && e.templateId != 0) {
+    p->entryState = 1;
+    p->recordId = e.templateId;
+  }
 }
 
 void RegisterEntry_ToReceipt(const RegisterEntry& e, bool handOver, ReceiveMoneyReceipt* r) {
@@ -301,6 +460,34 @@ void RegisterEntry_ToReceipt(const RegisterEntry& e, bool handOver, ReceiveMoney
   if (e.amount != 0 || (handOver && e.allocation != 0)) ReceiveMoney_SetRowAccount(r, 1, e.allocation);
   ReceiveMoney_SetAmountReceived(r, e.amount);
   SetRowJob(r->lines[1], e.job);
+  if (!handOver && e.templateId != 0) {
+    r->mode = 1;
+    r->recordId = e.templateId;
+  }
+}
+
+void RegisterEntry_BuildRecap(const RegisterEntry& e) {
+  switch (e.type) {
+    case kEntrySpendCheck:
+    case kEntrySpendOther: {
+      SpendMoneyPayment payment;
+      RegisterEntry_ToPayment(e, false, &payment);
+      SpendMoney_BuildRecap(payment);
+      SpendMoney_FreePayment(&payment);
+      return;
+    }
+    case kEntryDeposit: {
+      ReceiveMoneyReceipt receipt;
+      RegisterEntry_ToReceipt(e, false, &receipt);
+      ReceiveMoney_BuildRecap(receipt);
+      ReceiveMoney_FreeReceipt(&receipt);
+      return;
+    }
+    case kEntryCustomerPayment:
+    case kEntryBillPayment: RecapPayment(e); return;
+    case kEntryPaidSale:
+    case kEntryPaidPurchase: RecapPaidDocument(e); return;
+  }
 }
 
 std::int32_t RegisterEntry_Record(RegisterEntry* e) {

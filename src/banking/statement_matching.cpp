@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "banking/reconciliation.h"
 #include "core/rounding.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
+#include "data/record_layout.h"
 #include "data/updates.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
@@ -33,19 +35,23 @@ bool AllDigits(const sys::CString& text) {
   return true;
 }
 
-MatchCandidate CandidateOf(std::int32_t id) {
+MatchCandidate CandidateOfRecord(const std::uint8_t* r) {
   MatchCandidate c;
-  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal7, id, journal::kSize);
-  if (r == nullptr) return c;
-  c.line = id;
+  c.line = RecordImageId(r);
   c.date = GetField<DayNumber>(r, journal::kDate);
   c.number = sys::CString(reinterpret_cast<const char*>(r + journal::kReference),
                           static_cast<int>(strnlen(reinterpret_cast<const char*>(r + journal::kReference),
                                                    journal::kReferenceLength)));
-  const bool credit = journal::IsCredit(r);
   const double amount = GetField<double>(r, journal::kAmount);
+  c.amount = RoundToDecimals(2, journal::IsCredit(r) ? -amount : amount);
+  return c;
+}
+
+MatchCandidate CandidateOf(std::int32_t id) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal7, id, journal::kSize);
+  if (r == nullptr) return {};
+  const MatchCandidate c = CandidateOfRecord(r);
   ReleaseRecord(kRecordTypeJournal7, id);
-  c.amount = RoundToDecimals(2, credit ? -amount : amount);
   return c;
 }
 
@@ -74,23 +80,43 @@ std::int32_t ChooseAmong(const StatementLine& line, const std::vector<MatchCandi
 
 // The candidates still open, by their amount in whole cents, each amount's
 // in ascending order: a statement line weighs only those of its amount.
+// One vector sorted by amount holds them all, each amount a run of it.
 class CandidatesByAmount {
  public:
   explicit CandidatesByAmount(const std::vector<MatchCandidate>& candidates) {
-    for (std::size_t i = 0; i < candidates.size(); ++i) byCents_[Cents(candidates[i].amount)].push_back(i);
+    byCents_.reserve(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) byCents_.push_back({Cents(candidates[i].amount), i});
+    std::sort(byCents_.begin(), byCents_.end());
   }
-  const std::vector<std::size_t>& Of(double amount) const {
-    static const std::vector<std::size_t> kNone;
-    const auto found = byCents_.find(Cents(amount));
-    return found != byCents_.end() ? found->second : kNone;
+  // The indexes of the amount still open, in ascending order.
+  std::vector<std::size_t> Of(double amount) {
+    std::vector<std::size_t> same;
+    for (auto at = Run(Cents(amount)); at.first != at.second; ++at.first) {
+      if (at.first->index != kTaken) same.push_back(at.first->index);
+    }
+    return same;
   }
   void Remove(double amount, std::size_t index) {
-    std::vector<std::size_t>& same = byCents_[Cents(amount)];
-    same.erase(std::find(same.begin(), same.end(), index));
+    for (auto at = Run(Cents(amount)); at.first != at.second; ++at.first) {
+      if (at.first->index == index) at.first->index = kTaken;
+    }
   }
 
  private:
-  std::unordered_map<long, std::vector<std::size_t>> byCents_;
+  struct Entry {
+    long cents;
+    std::size_t index;
+    bool operator<(const Entry& other) const {
+      return cents != other.cents ? cents < other.cents : index < other.index;
+    }
+  };
+  static constexpr std::size_t kTaken = static_cast<std::size_t>(-1);
+  using Iterator = std::vector<Entry>::iterator;
+  std::pair<Iterator, Iterator> Run(long cents) {
+    return std::equal_range(byCents_.begin(), byCents_.end(), Entry{cents, 0},
+                            [](const Entry& a, const Entry& b) { return a.cents < b.cents; });
+  }
+  std::vector<Entry> byCents_;
 };
 
 }  // namespace
@@ -120,6 +146,14 @@ std::vector<MatchCandidate> BankStatement_Candidates(std::int32_t account, std::
   std::vector<MatchCandidate> candidates;
   const std::int32_t* block = RecordListBlock(kBankMatchingList);
   const std::int32_t count = RecordListCount(kBankMatchingList);
+  candidates.reserve(static_cast<std::size_t>(count));
+  if (!sorted) {
+    // In any order: the records are read as they are stored, many at once.
+    VisitRecords(kRecordTypeJournal7, block, count, [&candidates](const std::uint8_t* r, std::int32_t length) {
+      if (length >= journal::kSize) candidates.push_back(CandidateOfRecord(r));
+    });
+    return candidates;
+  }
   for (std::int32_t i = 0; i < count; ++i) {
     if (i % kLinesReadAtOnce == 0) {
       ReadRecordsAhead(kRecordTypeJournal7, block + i, std::min(kLinesReadAtOnce, count - i));

@@ -438,6 +438,8 @@ void RegisterWindow::RefreshCells(bool redraw) {
       default: break;
     }
   }
+  // The search is the recurring tab's alone; the other tabs show no box.
+  SetFieldHiddenById(kDocumentRegisterSearchField, recurring ? 0 : 1, 0, CurrentWindow);
   UpdateEditMenu();
   if (redraw) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }

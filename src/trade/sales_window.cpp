@@ -1990,7 +1990,8 @@ void SalesWindow::EraseShown() {
 }
 
 // The reversal takes the place of the stored transaction in the window,
-// as a new transaction to be numbered and recorded.
+// as a new transaction numbered with the side's next number, which the
+// user may change before recording.
 bool SalesWindow::ReverseShown() {
   SalesWindowState& s = State();
   if (s.recordMode != kRecordModeFixed) return false;
@@ -2003,6 +2004,8 @@ bool SalesWindow::ReverseShown() {
     return false;
   }
   s.document = std::move(reversal);
+  SalePurchase_CopyText(s.document.header.DocumentNumber, kDocumentNumberSize, SalePurchaseNumber_Next(side_).c_str(),
+                        sale::kMaxNumberCharacters);
   s.recordMode = kRecordModeReversal;
   s.entryState = 5;
   s.recordId = 0;

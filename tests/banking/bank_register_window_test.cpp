@@ -16,6 +16,8 @@
 
 #include "bank_window_fixture.h"
 #include "banking/bank_register_window.h"
+#include "banking/register_entry.h"
+#include "banking/spend_money_payment.h"
 #include "banking/receive_money_window.h"
 #include "banking/spend_money_window.h"
 #include "core/string_lists.h"
@@ -26,6 +28,10 @@
 #include "ledger/account_window.h"
 #include "ledger/find_transactions_window.h"
 #include "ledger/general_journal_recap.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_schedule.h"
+#include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
 #include "ledger/transaction_search.h"
 #include "objects/linked_accounts.h"
 #include "objects/payment_text_popup.h"
@@ -55,6 +61,7 @@ void RegisterRegisterClasses() {
   RegisterBankRegisterClass();
   RegisterSpendMoneyClass();
   RegisterReceiveMoneyClass();
+  RegisterRecurringWindowProcedures();
   RegisterKindProc(1, kAccountWindowKind, [](std::int32_t n) { OpenedWindows().emplace_back(kAccountWindowKind, n); });
   RegisterKindProc(1, kFindTransactionsKind,
                    [](std::int32_t n) { OpenedWindows().emplace_back(kFindTransactionsKind, n); });
@@ -430,6 +437,168 @@ TEST_F(BankRegisterWindowTest, FullWindowHandsTheEntryOnToSpendOrReceiveMoney) {
   }
 }
 
+// Save as Recurring offers only an entry holding something and saves it as
+// a template of its full window; Use Recurring is refused while something
+// is typed, and a chosen template comes back as a new entry whose
+// recording steps the template on; one allocating to two accounts opens in
+// Spend Money instead. The recurring buttons are not offered for customer
+// payments.
+TEST_F(BankRegisterWindowTest, RecurringEntriesAreSavedAndUsedFromTheRegister) {
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const auto button = [](std::int32_t id) { return FindChildWindowById(id, FindWindowSlot(kBankRegisterKind)); };
+  EXPECT_EQ(win::IsWindowEnabled(button(kRegisterSaveRecurringButton)), 0) << "nothing to save yet";
+  w->SetEntryType(kEntrySpendOther);
+  ASSERT_NE(w->BeginEditField(kEntryAmountField), 0);
+  TypeAndTab("45");
+  ASSERT_NE(w->BeginEditField(kEntryAccountField), 0);
+  TypeAndTab(Number(office_));
+  ASSERT_NE(w->BeginEditField(kEntryMemoField), 0);
+  TypeAndTab("Water bill");
+  EXPECT_NE(win::IsWindowEnabled(button(kRegisterSaveRecurringButton)), 0);
+  ClickButton(kRegisterUseRecurringButton);
+  Settle();
+  EXPECT_LT(FindWindowSlot(kUseRecurringKind), 0) << "refused while the entry holds something";
+  ProgramFailureFlag = 0;
+  ClickButton(kRegisterSaveRecurringButton);
+  Settle();
+  ASSERT_GE(FindWindowSlot(kSaveRecurringKind), 0);
+  CurrentWindow = FindWindowSlot(kSaveRecurringKind);
+  ASSERT_TRUE(static_cast<SaveRecurringWindow*>(GetKindController(kSaveRecurringKind))->Save());
+  Settle();
+  const std::int32_t templateId = FirstRecordId(kRecurringTemplateType, 3);
+  ASSERT_NE(templateId, 0);
+  EXPECT_EQ(RegisterEntry_KindOfTemplate(templateId), kSpendMoneyWindowKind);
+
+  CurrentWindow = FindWindowSlot(kBankRegisterKind);
+  w->SetEntryType(kEntrySpendOther);
+  ClickButton(kRegisterUseRecurringButton);
+  Settle();
+  ASSERT_GE(FindWindowSlot(kUseRecurringKind), 0);
+  CurrentWindow = FindWindowSlot(kUseRecurringKind);
+  ASSERT_TRUE(static_cast<UseRecurringWindow*>(GetKindController(kUseRecurringKind))->UseSelected());
+  Settle();
+  CurrentWindow = FindWindowSlot(kBankRegisterKind);
+  EXPECT_EQ(w->Entry().type, kEntrySpendOther);
+  EXPECT_DOUBLE_EQ(w->Entry().amount, 45);
+  EXPECT_EQ(w->Entry().allocation, office_);
+  EXPECT_EQ(w->Entry().memo, "Water bill");
+  RecurringSchedule before;
+  ASSERT_TRUE(LoadRecurringSchedule(templateId, &before));
+  ClickButton(kRegisterRecordButton);
+  EXPECT_DOUBLE_EQ(PostedByAccount().at(office_), 45);
+  RecurringSchedule after;
+  ASSERT_TRUE(LoadRecurringSchedule(templateId, &after));
+  EXPECT_EQ(after.lastUse, w->Entry().date) << "recording steps the template on";
+  EXPECT_NE(after.nextDate, before.nextDate);
+
+  SpendMoneyPayment two;
+  SpendMoney_NewPayment(&two, bank_, TodayDayNumber);
+  SpendMoney_SetRowAccount(&two, 1, office_);
+  SpendMoney_SetRowAmount(&two, 1, 10);
+  SpendMoney_SetRowAccount(&two, 2, expense_);
+  SpendMoney_SetRowAmount(&two, 2, 5);
+  SpendMoney_SetChequeAmount(&two, 15);
+  TransactionLine* lines = SpendMoney_CopyForRecurring(two);
+  SpendMoney_FreePayment(&two);
+  RecurringSchedule schedule = NewRecurringSchedule(kSpendMoneyWindowKind, "Split", TodayDayNumber);
+  const std::int32_t split = SaveRecurringFromWindow(schedule, lines, "Split");
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  ASSERT_NE(split, 0);
+  SetRecurringUseFlag(kBankRegisterKind, true);
+  PostRegistryCommand(kBankRegisterKind, -split);
+  Settle();
+  ASSERT_GE(FindWindowSlot(kSpendMoneyWindowKind), 0) << "two accounts need the full window";
+  EXPECT_EQ(ShownSpendMoneyPayment().entryState, 1);
+  EXPECT_DOUBLE_EQ(ShownSpendMoneyPayment().chequeAmount, 15);
+  EXPECT_DOUBLE_EQ(w->Entry().amount, 0);
+
+  CurrentWindow = FindWindowSlot(kBankRegisterKind);
+  w->SetEntryType(kEntryCustomerPayment);
+  EXPECT_EQ(win::IsWindowVisible(button(kRegisterUseRecurringButton)), 0);
+  EXPECT_NE(win::IsWindowVisible(button(kRegisterHandOverButton)), 0);
+  w->SetEntryType(kEntryPaidSale);
+  EXPECT_EQ(win::IsWindowVisible(button(kRegisterHandOverButton)), 0);
+}
+
+// The receivables or payables account typed as the other side is taken
+// only when the user says so to the caution; otherwise the account chosen
+// before stays.
+TEST_F(BankRegisterWindowTest, TheTradeAccountsAsTheOtherSideAreTakenOnlyWhenConfirmed) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t receivables = Make(0, 1250, false);
+  const std::int32_t payables = Make(2, 2150, false);
+  SetCompanyLinkedAccount(6, receivables);
+  SetCompanyLinkedAccount(12, payables);
+  EndUpdate();
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->SetEntryType(kEntryDeposit);
+  static std::int16_t answer = 1;
+  SetAlertResponder([](std::int16_t id) {
+    Alerts().push_back(id);
+    return answer;
+  });
+  struct Case {
+    std::int32_t account;
+    std::int16_t answer;
+    std::int32_t kept;
+    std::size_t alerts;
+  };
+  const Case cases[] = {{income_, 1, income_, 0},
+                        {receivables, 2, income_, 1},
+                        {payables, 2, income_, 1},
+                        {payables, 1, payables, 1}};
+  for (const Case& c : cases) {
+    answer = c.answer;
+    Alerts().clear();
+    Focus();
+    ASSERT_NE(w->BeginEditField(kEntryAccountField), 0);
+    TypeAndTab(Number(c.account));
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(w->Entry().allocation, c.kept) << c.account << " answered " << c.answer;
+    EXPECT_EQ(Alerts().size(), c.alerts) << c.account;
+  }
+  SetAlertResponder(RecordAlert);
+}
+
+// The open register asked for again keeps what is typed into its entry;
+// asked for another account it refuses while something is typed and
+// switches when the entry is empty; another bank account typed into the
+// account field keeps the entry, now for that account.
+TEST_F(BankRegisterWindowTest, TheEntryTypedStaysWhenTheRegisterIsAskedForAgain) {
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const auto typeMemo = [&](const char* memo) {
+    Focus();
+    ASSERT_NE(w->BeginEditField(kEntryMemoField), 0);
+    TypeAndTab(memo);
+  };
+  typeMemo("Half typed");
+  PostAppEvent(kOpenKindQueue, kBankRegisterKind);
+  Settle();
+  EXPECT_EQ(w->Entry().memo, "Half typed") << "only brought to the front";
+  Alerts().clear();
+  PostRegistryCommand(kBankRegisterKind, savings_);
+  Settle();
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(w->ShownAccount(), bank_) << "refused while the entry holds something";
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(w->Entry().memo, "Half typed");
+  Focus();
+  ASSERT_NE(w->BeginEditField(kRegisterAccountField), 0);
+  TypeAndTab(Number(savings_));
+  EXPECT_EQ(w->ShownAccount(), savings_);
+  EXPECT_EQ(w->Entry().memo, "Half typed") << "an account of the same class keeps the entry";
+  EXPECT_EQ(w->Entry().account, savings_);
+  Focus();
+  w->SetEntryType(w->Entry().type);
+  PostRegistryCommand(kBankRegisterKind, bank_);
+  Settle();
+  EXPECT_EQ(w->ShownAccount(), bank_) << "an empty entry lets the account change";
+}
+
 // The register with the payment windows beside it.
 void RegisterRegisterAndPayments() {
   RegisterRegisterClasses();
@@ -583,7 +752,7 @@ TEST_F(BankRegisterWindowTest, TheRecapShowsTheEntrysJournal) {
     EXPECT_TRUE(PostedByAccount().empty()) << "a recap writes nothing";
   }
   w->SetEntryType(kEntryCustomerPayment);
-  EXPECT_EQ(w->OnRecap(1), 0);
+  EXPECT_EQ(w->OnRecap(1), 1) << "every type has its recap";
 }
 
 // Print, as the button and the File menu's Print run it, asks for the

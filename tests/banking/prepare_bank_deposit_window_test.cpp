@@ -113,6 +113,56 @@ TEST_F(PrepareBankDepositWindowTest, OnlyTheTickedReceiptsAreDeposited) {
   EXPECT_EQ(RecordListCount(kDepositList), 1) << "the deposited receipt leaves the list";
 }
 
+// Tick/Untick ticks and unticks the current row's receipt and leaves one
+// another user has deposited meanwhile alone; the zoom arrow of a receipt
+// that can no longer be changed (its line reconciled) is grey, the other
+// black.
+TEST_F(PrepareBankDepositWindowTest, TickUntickTakesTheCurrentRowAndFixedReceiptsHaveAGreyArrow) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefTransactionsChangeable, 1);
+  EndUpdate();
+  const std::int32_t open = PostLine(undeposited_, Day(2025, 5, 1), 100);
+  const std::int32_t fixed = PostLine(undeposited_, Day(2025, 5, 2), 30);
+  ASSERT_TRUE(BeginUpdate());
+  for (const std::int32_t line : {fixed, GetTransactionFirstLine(fixed)}) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+    PutField<std::int16_t>(r, journal::kReconciliation, 2);
+    ReleaseRecord(kRecordTypeJournal, line);
+  }
+  EndUpdate();
+  PrepareBankDepositWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(RecordListCount(kDepositList), 2);
+  Focus();
+  w->SelectRow(0, true);
+  ClickButton(kDepositTickButton);
+  EXPECT_EQ(Status(open), kDepositTicked);
+  ClickButton(kDepositTickButton);
+  EXPECT_EQ(Status(open), kDepositWaiting);
+  ClickButton(kDepositTickButton);
+  Deposit({open});
+  ASSERT_EQ(Status(open), kDepositDone);
+  Focus();
+  ClickButton(kDepositTickButton);
+  EXPECT_EQ(Status(open), kDepositDone) << "a receipt deposited elsewhere keeps its status";
+
+  PostLine(undeposited_, Day(2025, 5, 3), 12);
+  Focus();
+  w->OnRefresh();
+  Settle();
+  const std::int32_t n = FindWindowSlot(kDepositKind);
+  win::InvalidateRect(AppWindows[n].hwnd, nullptr, 1);
+  window_test::PumpAsMainLoop();
+  const auto arrow = [n](std::int32_t row) {
+    const win::RECT cell = GetFieldRectById(GridRowFirstCellId(row, n) + PrepareBankDepositWindow::kZoomColumn, n);
+    return win::headless::GetWindowPixel(AppWindows[n].hwnd, {cell.left + 4, (cell.top + cell.bottom) / 2}) &
+           0xFFFFFF;
+  };
+  ASSERT_EQ(RecordListCount(kDepositList), 2);
+  EXPECT_EQ(arrow(0), 0x808080u) << "the reconciled receipt";
+  EXPECT_EQ(arrow(1), 0u) << "a receipt that may still be changed";
+}
+
 // The list's frame starts at its first column, and the row marked as the
 // current one keeps its tick black on white.
 TEST_F(PrepareBankDepositWindowTest, TheListIsFramedFromItsFirstColumnAndATickStaysBlackOnWhite) {

@@ -12,6 +12,7 @@
 
 #include "banking/register_entry.h"
 #include "core/alerts.h"
+#include "ledger/general_journal_recap.h"
 #include "objects/change_rules.h"
 #include "objects/tax_codes.h"
 #include "trade/payment_fixture.h"
@@ -115,7 +116,7 @@ TEST_F(RegisterEntryTest, ATaxCodeOfMinusOneHundredPercentIsRefused) {
   };
   for (const Case& c : {Case{"M100", -100, true}, Case{"M99", -99.99, false}, Case{"Z0", 0, false}}) {
     const std::int32_t code = Code(c.name, c.rate);
-    EXPECT_EQ(RegisterEntry_CheckTaxCode(code), !c.refused) << c.name;
+    EXPECT_EQ(RegisterEntry_CheckTaxCode(kEntryPaidSale, code), !c.refused) << c.name;
     ProgramFailureFlag = 0;
     RegisterEntry e = Entry(kEntryPaidSale, 50);
     e.card = customer_;
@@ -124,6 +125,42 @@ TEST_F(RegisterEntryTest, ATaxCodeOfMinusOneHundredPercentIsRefused) {
     const long before = tradetest::Sum(Journal(), accounts_[kBank]);
     EXPECT_EQ(RegisterEntry_Record(&e) == 0, c.refused) << c.name;
     EXPECT_EQ(tradetest::Sum(Journal(), accounts_[kBank]), before + (c.refused ? 0 : 5000)) << c.name;
+    ProgramFailureFlag = 0;
+  }
+}
+
+// A tax code must fit the entry type: a consolidated code without
+// components fits none, a code of tax type 1, 4 or 9 fits neither a deposit
+// nor a paid sale but does a paid purchase; a refused code says why and
+// records nothing.
+TEST_F(RegisterEntryTest, ATaxCodeMustFitTheEntryType) {
+  EXPECT_TRUE(BeginUpdate());
+  const std::int32_t empty = CreateTaxCode("CE", tax_code::kConsolidated);
+  const std::int32_t typeFour = CreateTaxCode("T4", 4);
+  SetTaxCodeAccount40(typeFour, salesTax_);
+  SetTaxCodeAccount44(typeFour, salesTax_);
+  EndUpdate();
+  const std::int32_t plain = Code("S5", 5);
+  struct Case {
+    std::int32_t code;
+    RegisterEntryType type;
+    bool fits;
+  };
+  const Case cases[] = {
+      {plain, kEntryPaidSale, true},      {plain, kEntryDeposit, true},        {empty, kEntryPaidPurchase, false},
+      {empty, kEntryPaidSale, false},     {typeFour, kEntryPaidSale, false},   {typeFour, kEntryDeposit, false},
+      {typeFour, kEntryPaidPurchase, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RegisterEntry_TaxCodeFits(c.type, c.code), c.fits) << c.code << " type " << c.type;
+    if (c.type != kEntryPaidSale) continue;
+    RegisterEntry e = Entry(kEntryPaidSale, 20);
+    e.card = customer_;
+    e.allocation = accounts_[kIncome];
+    e.taxCode = c.code;
+    const long before = tradetest::Sum(Journal(), accounts_[kBank]);
+    EXPECT_EQ(RegisterEntry_Record(&e) != 0, c.fits) << c.code;
+    EXPECT_EQ(tradetest::Sum(Journal(), accounts_[kBank]), before + (c.fits ? 2000 : 0)) << c.code;
     ProgramFailureFlag = 0;
   }
 }
@@ -171,6 +208,59 @@ TEST_F(RegisterEntryTest, APaymentMayNotPayMoreThanTheCardOwes) {
     ProgramFailureFlag = 0;
   }
   EXPECT_EQ(tradetest::Sum(Journal(), accounts_[kReceivables]), 0) << "the invoice is paid";
+}
+
+// The recap of each entry type is the journal recording then posts, account
+// by account (a paid sale of 107.00 at 7% shows 100.00 of income and 7.00 of
+// tax; a payment its documents' trade account), and building it writes
+// nothing.
+TEST_F(RegisterEntryTest, TheRecapOfEachTypeIsTheJournalItsRecordingPosts) {
+  const DayNumber june = DayNumberOf(2025, 6, 1);
+  Document(0, customer_, 150, june);
+  Document(1, vendor_, 90, june);
+  const std::int32_t code = Code("S7", 7);
+  struct Case {
+    RegisterEntryType type;
+    double amount;
+    std::int32_t card;
+    std::int32_t allocation;
+    std::int32_t taxCode;
+  };
+  const Case cases[] = {
+      {kEntrySpendCheck, 25, 0, accounts_[kExpense], 0},
+      {kEntryDeposit, 30, 0, accounts_[kIncome], 0},
+      {kEntryCustomerPayment, 60, customer_, 0, 0},
+      {kEntryBillPayment, 45.5, vendor_, 0, 0},
+      {kEntryPaidSale, 107, customer_, accounts_[kIncome], code},
+      {kEntryPaidPurchase, 53.5, vendor_, accounts_[kExpense], code},
+  };
+  for (const Case& c : cases) {
+    RegisterEntry e = Entry(c.type, c.amount);
+    e.card = c.card;
+    e.allocation = c.allocation;
+    e.taxCode = c.taxCode;
+    const std::map<std::int32_t, long> before = Journal();
+    Recap_FreeTable();
+    RegisterEntry_BuildRecap(e);
+    std::map<std::int32_t, long> recap;
+    for (const RecapEntry& row : RecapTable()) {
+      if (row.account != 0) recap[row.account] += std::lround((row.debit - row.credit) * 100);
+    }
+    Recap_FreeTable();
+    EXPECT_EQ(Journal(), before) << "a recap writes nothing, type " << c.type;
+    ASSERT_NE(RegisterEntry_Record(&e), 0) << c.type;
+    std::map<std::int32_t, long> posted;
+    for (const auto& [account, sum] : Journal()) {
+      const long change = sum - tradetest::Sum(before, account);
+      if (change != 0) posted[account] = change;
+    }
+    for (auto it = recap.begin(); it != recap.end();) it = it->second == 0 ? recap.erase(it) : std::next(it);
+    EXPECT_EQ(recap, posted) << "type " << c.type;
+    if (c.type == kEntryPaidSale) {
+      EXPECT_EQ(recap[accounts_[kIncome]], -10000);
+      EXPECT_EQ(recap[salesTax_], -700);
+    }
+  }
 }
 
 }  // namespace

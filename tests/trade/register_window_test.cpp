@@ -715,10 +715,10 @@ TEST_F(RegisterWindowTest, ACopiedOrderKeepsOnlyTheItemsThatAreBought) {
 }
 
 
-// The recurring tab: the search selects the first template whose name
-// begins with the text (the first of all for a text before every name),
-// Use Recurring starts a sale from the selected one, and the Edit menu's
-// erase deletes it.
+// The recurring tab: its search box (hidden on the other tabs) selects the
+// first template whose name begins with the text (the first of all for a
+// text before every name), Use Recurring starts a sale from the selected
+// one, and the Edit menu's erase deletes it.
 TEST_F(RegisterWindowTest, TheRecurringTabSearchesUsesAndErasesTemplates) {
   auto make = [&](const char* name) {
     SalePurchaseDocument d;
@@ -741,6 +741,12 @@ TEST_F(RegisterWindowTest, TheRecurringTabSearchesUsesAndErasesTemplates) {
   RegisterWindow* window = OpenWindow<RegisterWindow>(kDocumentRegisterRecurringTab);
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(window->RowCount(), 2);
+  const auto searchHidden = [] { return IsFieldHiddenById(kDocumentRegisterSearchField, CurrentWindow); };
+  EXPECT_FALSE(searchHidden());
+  window->SelectTab(0);
+  EXPECT_TRUE(searchHidden()) << "no empty search box on the other tabs";
+  window->SelectTab(kDocumentRegisterRecurringTab);
+  EXPECT_FALSE(searchHidden());
   window->Search("week");
   EXPECT_EQ(window->SelectedRecord(), weekly);
   window->Search("a");

@@ -1575,10 +1575,10 @@ TEST_F(SalesWindowTest, AFixedSaleIsReversedByARecordedNegationThatNetsToNothing
   EXPECT_EQ(SalesWindow_State(0).recordMode, kRecordModeReversal);
   EXPECT_DOUBLE_EQ(Shown(0).lines[0].Quantity, -4);
   EXPECT_DOUBLE_EQ(Shown(0).header.Subtotal, -48);
-  EXPECT_STREQ(Shown(0).header.DocumentNumber, "") << "the user numbers it";
+  EXPECT_EQ(std::string(Shown(0).header.DocumentNumber), SalePurchaseNumber_Next(0)) << "the next number proposed";
   EXPECT_FALSE(w->EditCell(0, kSalesColumnQuantity)) << "its lines stay as reversed";
   ASSERT_EQ(EditField(), kSalesNumberField);
-  TypeAndTab("R-1");
+  TypeAndTab("R-1");  // a number of the user's own
   Alerts().clear();
   ClickButton(10);
   EXPECT_TRUE(Alerts().empty());
