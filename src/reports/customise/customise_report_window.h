@@ -44,6 +44,12 @@ constexpr std::int32_t kColumnsList = 314;
 constexpr std::int32_t kColumnsHeading = 315;
 constexpr std::int32_t kPrintedHeading = 316;
 constexpr std::int32_t kPrintedColumnsList = 317;
+// The single-account report (record list 356): its account filter field,
+// its year choice and the account lists it tells of a change.
+constexpr std::int32_t kSingleAccountList = 356;
+constexpr std::int32_t kAccountFilterField = 16;
+constexpr std::int32_t kAccountYearField = 189;
+constexpr std::int16_t kAccountChoiceList = 280;
 // The window's texts: tab captions, title, check-box captions, refusals.
 constexpr std::int16_t kCustomiseTexts = 9100;
 constexpr std::int16_t kTitleItem = 30;
@@ -81,6 +87,11 @@ class CustomiseReportWindow : public WindowController {
   bool StoreField(std::int32_t fieldId, const sys::CString& typed);
   // Stores item value (0-based) chosen from a field's pop-up list.
   bool ChooseItem(std::int32_t fieldId, std::int32_t value);
+  // The single-account report's options after its account or year choice
+  // changed: the account lists are told (notify), and with one account and
+  // the current year chosen the as-of date becomes the date of the
+  // account's last entry (reapplyLink).
+  void UpdateAccountOptions(bool reapplyLink, bool notify);
   // The string list a pop-up field shows for the report; 0 for none.
   std::int16_t PopupList(std::int32_t fieldId) const;
   // The option word a pop-up field shows and sets; null for other fields.

@@ -20,11 +20,15 @@
 #include "core/port_text_style.h"
 #include "core/rounding.h"
 #include "data/company_record.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
+#include "data/updates.h"
 #include "objects/books.h"
 #include "objects/display_names.h"
 #include "objects/field_dictionary.h"
 #include "objects/posting.h"
 #include "objects/posting_fixture.h"
+#include "objects/record_fields.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
 #include "reports/customise/report_option_checks.h"
@@ -731,6 +735,51 @@ TEST_F(CustomiseReportWindowTest, AnAccountPatternChoosesTheAccountsItMatches) {
   CurrentReportRequest.filterSlots[0] = assets;
   EXPECT_EQ(RenderReportLines(), byPattern);
   EXPECT_GT(byPattern.size(), 2u);
+}
+
+TEST_F(CustomiseReportWindowTest, OneAccountOfTheCurrentYearTakesItsLastEntrysDate) {
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(BeginUpdate());
+  std::vector<std::int32_t> accounts(2);
+  for (std::int32_t& account : accounts) NewRecord(kRecordTypeAccount, kKindAccount, &account);
+  const std::int32_t used = accounts[1];
+  // Two reconciled lines of the account: its last entry is the later.
+  for (const DayNumber day : {DayNumberOf(2025, 2, 3), DayNumberOf(2025, 5, 9)}) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeJournal, kKindJournalLine, &id);
+    std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    PutField<std::int32_t>(line, journal::kAccount, used);
+    PutField<std::int16_t>(line, journal::kReconciliation, 2);
+    PutField<DayNumber>(line, journal::kValueO, day);
+    MarkRecordChanged(kRecordTypeJournal * 525, id);
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  EndUpdate();
+  ASSERT_EQ(FindAccountLastIndexDate(used), DayNumberOf(2025, 5, 9));
+  ReportRequest& r = CurrentReportRequest;
+  struct Case {
+    std::vector<std::int32_t> chosen;
+    std::int32_t year;
+    DayNumber asOf;
+  } cases[] = {
+      {{used}, 1, FindAccountLastIndexDate(used)},  // one account, the current year
+      {{used}, 0, 7},                               // the previous year: left as it was
+      {{used, accounts.front()}, 1, 7},             // two accounts
+      {{}, 1, 7},                                   // none
+  };
+  for (const Case& c : cases) {
+    r.filterSlots[0] = c.chosen;
+    r.asOfDate = 7;
+    ASSERT_TRUE(window->ChooseItem(kAccountYearField, c.year));
+    EXPECT_EQ(r.yearChoice, c.year);
+    EXPECT_EQ(r.asOfDate, c.asOf) << c.chosen.size() << " accounts, year " << c.year;
+  }
+  r.filterSlots[0] = {accounts.front()};  // an account without such entries
+  r.yearChoice = 1;
+  window->UpdateAccountOptions(true, true);
+  EXPECT_EQ(r.asOfDate, 0);
+  Close();
 }
 
 TEST(ReportSendTo, CommandsAndChoicesNameTheirActions) {
