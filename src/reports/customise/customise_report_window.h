@@ -14,9 +14,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "reports/customise/customise_report_options.h"
 #include "reports/customise/customise_report_window_rules.h"
+#include "objects/window_messages.h"
 #include "reports/engine/report_columns.h"
 #include "windows/window_controller.h"
 
@@ -67,6 +69,9 @@ class CustomiseReportWindow : public WindowController {
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  // The Edit menu's select-all command (flag 0), like button 9; on the
+  // window's activation (flag 1) the menu item's text follows the state.
+  std::int32_t OnSelectAll(std::int32_t flag) override;
   sys::CString FieldText(std::int32_t fieldId) override;
   // The record the look-up list handed over, for the selection in edit.
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
@@ -138,8 +143,10 @@ class CustomiseReportWindow : public WindowController {
   std::int32_t page_ = kCustomiseDatesPage;
   bool keepInRecent_ = false;
   ReportColumnTable openedColumns_{};
-  // 1: Select All ticks every column; 2: Clear All clears them.
+  // 1: Select All ticks every column; 2: Clear All clears them. The Edit
+  // menu's select-all item names the same step while the window is open.
   std::int32_t selectAllState_ = 1;
+  std::unique_ptr<EditCommandState> selectAllMenu_;
 };
 
 // A button's rectangle in its window's coordinates, where a pop-up opens.

@@ -697,6 +697,30 @@ TEST_F(CustomiseReportWindowTest, HiddenAndMovedColumnsReachTheRun) {
   EXPECT_EQ(ContextColumnsOf(0)[2].visible, 0) << "the memo stays hidden";
 }
 
+TEST_F(CustomiseReportWindowTest, TheEditMenusSelectAllTicksThenClearsEveryColumnOnTheColumnsPage) {
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  const auto shown = [] {
+    std::vector<std::int16_t> visible;
+    for (const ReportColumn& column : ContextColumnsOf(0)) {
+      if (column.fieldId != 0) visible.push_back(column.visible);
+    }
+    return visible;
+  };
+  const std::vector<std::int16_t> opened = shown();
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(window->OnSelectAll(0), 1);  // the dates page: the columns stay
+  EXPECT_EQ(shown(), opened);
+  ASSERT_TRUE(window->SelectPage(1));
+  window->OnSelectAll(0);
+  EXPECT_EQ(shown(), std::vector<std::int16_t>(opened.size(), 1));
+  window->OnSelectAll(1);  // the window activated: nothing changes
+  EXPECT_EQ(shown(), std::vector<std::int16_t>(opened.size(), 1));
+  window->OnSelectAll(0);
+  EXPECT_EQ(shown(), std::vector<std::int16_t>(opened.size(), 0));
+  Close();
+}
+
 // A ledger account selection holding a wildcard is a pattern: the run
 // takes the accounts whose numbers match it, as choosing those accounts
 // one by one would; two many-character wildcards are refused.
