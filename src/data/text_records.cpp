@@ -96,6 +96,15 @@ sys::CString GetPackedText(std::int16_t recordType, std::int16_t number, std::in
   return text;
 }
 
+std::vector<sys::CString> GetPackedTexts(std::int16_t recordType, std::int16_t count, std::int32_t recordId) {
+  std::vector<sys::CString> texts(count > 0 ? static_cast<std::size_t>(count) : 0);
+  std::uint8_t* record = recordId <= 0 || texts.empty() ? nullptr : UseRecord(recordType, recordId);
+  if (record == nullptr) return texts;
+  for (std::int16_t n = 1; n <= count; ++n) texts[static_cast<std::size_t>(n - 1)] = StringAt(record, n);
+  ReleaseRecord(recordType, recordId);
+  return texts;
+}
+
 sys::CString GetType2Text(std::int16_t number, std::int32_t id) { return GetPackedText(2, number, id); }
 sys::CString GetType3Text(std::int16_t number, std::int32_t id) { return GetPackedText(3, number, id); }
 sys::CString GetType18Text(std::int16_t number, std::int32_t id) { return GetPackedText(18, number, id); }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "sys/cstring.h"
 
@@ -28,6 +29,8 @@ sys::CString GetType3Text(std::int16_t number, std::int32_t recordId);
 sys::CString GetType18Text(std::int16_t number, std::int32_t recordId);
 sys::CString GetType27Text(std::int16_t number, std::int32_t recordId);
 sys::CString GetType39Text(std::int16_t number, std::int32_t recordId);
+// Strings 1 to count of one record, read with one use of the record.
+std::vector<sys::CString> GetPackedTexts(std::int16_t recordType, std::int16_t count, std::int32_t recordId);
 
 // Gives the record id (a new one when 0 was given), or 0 when the text was
 // empty and the record was deleted.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/company_links.h"
 #include "core/small_utils.h"
@@ -24,6 +25,8 @@ constexpr std::int32_t kLastNameFirstItem = 4;
 constexpr std::int32_t kFirstNameItem = 5;
 constexpr std::int32_t kFiveDigitMethodItems[2] = {166, 168};
 constexpr std::int32_t kMaskItem = 173;
+// Card addresses are type-18 text records of five parts.
+constexpr std::int16_t kRecordTypeAddressText = 18;
 constexpr std::int32_t kJoinStateItem = 21;
 constexpr std::int32_t kJoinPostcodeItem = 25;
 constexpr std::int32_t kJoinCountryItem = 178;
@@ -314,12 +317,13 @@ sys::CString Card_GetAddressText(std::int32_t card, std::int32_t n, std::int16_t
 sys::CString Card_GetAddressStreet(std::int32_t n, std::int32_t card) { return Card_GetAddressText(card, n, 1); }
 
 sys::CString Card_FormatAddress(std::int32_t n, bool withPostcode, std::int32_t card) {
-  const std::int32_t address = Card_GetAddressId(card, n);
-  std::string street = GetType18Text(1, address).c_str();
-  const std::string city = GetType18Text(2, address).c_str();
-  const std::string state = GetType18Text(3, address).c_str();
-  const std::string postcode = withPostcode ? GetType18Text(4, address).c_str() : "";
-  const std::string country = GetType18Text(5, address).c_str();
+  // The five parts read with one use of the address record.
+  const std::vector<sys::CString> parts = GetPackedTexts(kRecordTypeAddressText, 5, Card_GetAddressId(card, n));
+  std::string street = parts[0].c_str();
+  const std::string city = parts[1].c_str();
+  const std::string state = parts[2].c_str();
+  const std::string postcode = withPostcode ? parts[3].c_str() : "";
+  const std::string country = parts[4].c_str();
   const bool onlyPostcode = city.empty() && state.empty() && country.empty();
   std::string line = city;
   AddToLine(&line, state, kJoinStateItem);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/alerts.h"
 #include "data/company_record.h"
@@ -79,6 +80,12 @@ TEST_F(TextRecordsTest, SetReadAndRemoveNumberedStrings) {
   EndUpdate();
   EXPECT_EQ(std::string(GetType2Text(3, id)), "THIRD");
   EXPECT_EQ(std::string(GetType2Text(1, id)), "a longer first");
+  // All strings at once, past the record's last and for no record.
+  const std::vector<sys::CString> all = GetPackedTexts(2, 30, id);
+  ASSERT_EQ(all.size(), 30u);
+  for (std::int16_t n = 1; n <= 30; ++n) EXPECT_EQ(all[n - 1], GetType2Text(n, id)) << n;
+  EXPECT_EQ(GetPackedTexts(2, 3, 0), std::vector<sys::CString>(3));
+  EXPECT_TRUE(GetPackedTexts(2, 0, id).empty());
 
   ASSERT_TRUE(BeginUpdate());
   EXPECT_EQ(RemovePackedText(2, 1, id), id);

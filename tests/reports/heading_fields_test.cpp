@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/dates.h"
 #include "core/intl_settings.h"
@@ -11,9 +12,15 @@
 #include "data/company_record.h"
 #include "data/updates.h"
 #include "objects/field_dictionary.h"
+#include "core/local_time.h"
+#include "data/record_layout.h"
 #include "objects/objects_fixture.h"
+#include "objects/record_fields.h"
+#include "reports/customise/report_option_setup.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
+#include "reports/list/report_contexts.h"
+#include "computed_field_reading.h"
 
 namespace {
 
@@ -29,6 +36,7 @@ class HeadingFieldsTest : public datatest::ObjectsTest {
     CurrentReportRequest = ReportRequest{};
   }
   void TearDown() override {
+    DisposeReportContexts();
     FreeFieldTables();
     ObjectsTest::TearDown();
   }
@@ -130,6 +138,67 @@ TEST_F(HeadingFieldsTest, OptionFlagsAndNumbers) {
   CurrentReportRequest.selection = 6;
   std::strcpy(CurrentReportRequest.selectionTextB, "A");
   EXPECT_EQ(Number(26020), 1);
+}
+
+TEST_F(HeadingFieldsTest, TheConversionHeadingRunsFromAYearBeforeTheFiscalYearToTheConversionMonth) {
+  struct Case {
+    std::int16_t conversionMonth;
+    std::int32_t fiscalYear;
+    std::string heading;
+  };
+  const Case cases[] = {
+      {9, 1, "July 2022 to September 2023"},  // a month of the fiscal year's first calendar year
+      {3, 1, "July 2022 to March 2024"},      // a month of its second
+      {7, 1, "July 2022 to July 2023"},       // the first month itself
+      {9, 0, "July 2021 to September 2022"},  // the previous fiscal year
+      {9, 2, "July 2023 to September 2024"},  // the next
+      {13, 1, "July 2022 to July 2023"},      // a word outside the months: the first month
+  };
+  for (const Case& c : cases) {
+    CompanyReloaded.conversionMonth = c.conversionMonth;
+    CurrentReportRequest.fiscalYear = c.fiscalYear;
+    EXPECT_EQ(Text(25557), c.heading) << c.conversionMonth << " year " << c.fiscalYear;
+  }
+}
+
+TEST_F(HeadingFieldsTest, TodaysDateFollowsTheReportDateBoxAndTheRowNamesAFilingStatus) {
+  CurrentReportContextIndex = 0;
+  AllocateReportContext(0);
+  EXPECT_EQ(Text(25231), "");
+  ReportContexts[0]->styleBlock[133] = 1;  // the format dialog's Report Date box
+  ProgramTime now = 0;
+  GetDateTime(&now);
+  DateRec rec{};
+  TimeToDateRec(now, &rec);
+  DayNumber today = 0;
+  DateRecToDayNumber(rec, &today);
+  EXPECT_EQ(Text(25231), FormatDate(today, 0).c_str());
+  const std::pair<std::int32_t, std::string> statuses[] = {
+      {1, "Single"}, {2, "Married"}, {4, "Head of household"}, {5, ""}, {0, ""}, {-2, ""}, {70000, ""}};
+  for (const auto& [row, text] : statuses) EXPECT_EQ(fieldreading::Text(26909, row), text) << row;
+}
+
+TEST_F(HeadingFieldsTest, ARowGroupsByItsLinesFieldOrItsAllocationsJob) {
+  const std::int32_t line = fieldreading::Make(kRecordTypeJournal, 1, journal::kSize, [](std::uint8_t* r) {
+    PutField<std::int32_t>(r, 40, 11);   // account
+    PutField<std::int32_t>(r, 44, 22);   // card
+    PutField<std::int32_t>(r, 52, 33);   // document
+    PutField<std::int32_t>(r, 152, 44);  // item
+  });
+  const std::int32_t split = fieldreading::Make(kRecordTypeAllocation, kKindJobAllocation, allocation::kSize,
+                                                [](std::uint8_t* r) { PutField<std::int32_t>(r, allocation::kTarget, 55); });
+  struct Case {
+    std::int32_t rowSource, row, jobDetailOff, want;
+  } cases[] = {
+      {0, line, 0, 11}, {1, line, 0, 22}, {2, line, 0, 44}, {3, line, 0, 33}, {4, -line, 0, 33},
+      {7, line, 0, 0},  {0, line + 50, 0, 0}, {5, split, 0, 55}, {6, -split, 0, 55}, {5, split, 1, 1},
+      {6, split + 50, 1, 0},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.rowSource = c.rowSource;
+    CurrentReportRequest.jobDetailOff = c.jobDetailOff;
+    EXPECT_EQ(fieldreading::Value<std::int32_t>(25233, c.row), c.want) << c.rowSource << " row " << c.row;
+  }
 }
 
 }  // namespace

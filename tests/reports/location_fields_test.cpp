@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/string_lists.h"
 #include "data/text_records.h"
 #include "objects/display_names.h"
 #include "objects/record_texts.h"
@@ -46,6 +47,7 @@ class LocationFields : public objectstest::ObjectsTest {
     std::memcpy(&value, out, sizeof value);
     return value;
   }
+  static std::string List(std::int16_t list, std::int16_t item) { return GetIndString(list, item).c_str(); }
   static std::int32_t Location(const char* code) {
     return Record(41, 41, 80, [=](std::uint8_t* r) { std::strcpy(reinterpret_cast<char*>(r + 16), code); });
   }
@@ -82,6 +84,9 @@ TEST_F(LocationFields, OneLocationFallsBackToTheItem) {
     EXPECT_EQ(Text(1, 25707), c.locationView) << c.several << " " << c.selection;
     EXPECT_EQ(Text(1, 26243), c.split) << c.several << " " << c.selection;
     EXPECT_EQ(Text(1, 26244), c.several ? "\x01" : "");
+    const bool split = c.split == "\x01";
+    EXPECT_EQ(Text(1, 26245), split ? List(993, 272) : List(992, 59)) << c.several << " " << c.selection;
+    EXPECT_EQ(Text(1, 26246), split ? List(993, 273) : List(992, 60)) << c.several << " " << c.selection;
   }
   EXPECT_EQ(Money(line, 27400), 14.5);
   const std::int32_t elsewhere = Record(16, 24, 140, [=](std::uint8_t* r) { PutField<std::int32_t>(r, 60, item); });

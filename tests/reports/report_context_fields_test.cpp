@@ -2,6 +2,7 @@
 // head entry, and the pay-run line number registered as a whole number.
 #include <gtest/gtest.h>
 
+#include "core/string_lists.h"
 #include "data/company_record.h"
 #include "objects/posting_fixture.h"
 #include "reports/fields/field_registration.h"
@@ -61,6 +62,30 @@ TEST_F(ReportContextFields, ThePayRunLineNumberIsAWholeNumber) {
   const ReportFieldEntry* entry = LookupReportField(27332);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->format, kFormatLong);
+}
+
+TEST_F(ReportContextFields, TheDesignatedAccountTextsAndTheLedgerSide) {
+  const auto item = [](std::int16_t n) { return std::string(GetIndString(20056, n).c_str()); };
+  EXPECT_EQ(Text(1, 26970), item(128));
+  EXPECT_FALSE(item(128).empty());
+  struct Case {
+    double value0, value1;
+    const char* balanceSide;     // 0 less working value 0
+    const char* differenceSide;  // working value 0 less 1
+  } cases[] = {{0, 0, "zero", "zero"}, {-5, 0, "zero", "below"}, {5, 5, "below", "zero"}, {5, 6, "below", "below"},
+               {0.01, -1, "below", "zero"}};
+  for (const Case& c : cases) {
+    ReportWorkingValues[0] = c.value0;
+    ReportWorkingValues[1] = c.value1;
+    const auto side = [&](const char* s) { return item(std::string(s) == "zero" ? 124 : 123); };
+    EXPECT_EQ(Text(1, 26926), item(121) + side(c.balanceSide)) << c.value0;
+    EXPECT_EQ(Text(1, 27023), item(122) + side(c.differenceSide)) << c.value0 << " " << c.value1;
+  }
+  const std::pair<std::int32_t, const char*> sides[] = {{0, "Debit"}, {1, "Credit"}, {2, ""}, {-1, ""}};
+  for (const auto& [side, word] : sides) {
+    CurrentReportRequest.ledgerSide = side;
+    EXPECT_EQ(Text(1, 27177), word) << side;
+  }
 }
 
 }  // namespace

@@ -186,7 +186,10 @@ std::int32_t CustomiseReportWindow::OnOpen() {
 
 std::int32_t CustomiseReportWindow::OnClose() {
   const std::int32_t result = WindowController::OnClose();
-  if (result != 0) page_ = kCustomiseDatesPage;
+  if (result != 0) {
+    page_ = kCustomiseDatesPage;
+    selectAllMenu_.reset();
+  }
   return result;
 }
 

@@ -14,9 +14,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "reports/customise/customise_report_options.h"
 #include "reports/customise/customise_report_window_rules.h"
+#include "objects/window_messages.h"
 #include "reports/engine/report_columns.h"
 #include "windows/window_controller.h"
 
@@ -44,6 +46,12 @@ constexpr std::int32_t kColumnsList = 314;
 constexpr std::int32_t kColumnsHeading = 315;
 constexpr std::int32_t kPrintedHeading = 316;
 constexpr std::int32_t kPrintedColumnsList = 317;
+// The single-account report (record list 356): its account filter field,
+// its year choice and the account lists it tells of a change.
+constexpr std::int32_t kSingleAccountList = 356;
+constexpr std::int32_t kAccountFilterField = 16;
+constexpr std::int32_t kAccountYearField = 189;
+constexpr std::int16_t kAccountChoiceList = 280;
 // The window's texts: tab captions, title, check-box captions, refusals.
 constexpr std::int16_t kCustomiseTexts = 9100;
 constexpr std::int16_t kTitleItem = 30;
@@ -61,6 +69,9 @@ class CustomiseReportWindow : public WindowController {
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  // The Edit menu's select-all command (flag 0), like button 9; on the
+  // window's activation (flag 1) the menu item's text follows the state.
+  std::int32_t OnSelectAll(std::int32_t flag) override;
   sys::CString FieldText(std::int32_t fieldId) override;
   // The record the look-up list handed over, for the selection in edit.
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
@@ -81,6 +92,11 @@ class CustomiseReportWindow : public WindowController {
   bool StoreField(std::int32_t fieldId, const sys::CString& typed);
   // Stores item value (0-based) chosen from a field's pop-up list.
   bool ChooseItem(std::int32_t fieldId, std::int32_t value);
+  // The single-account report's options after its account or year choice
+  // changed: the account lists are told (notify), and with one account and
+  // the current year chosen the as-of date becomes the date of the
+  // account's last entry (reapplyLink).
+  void UpdateAccountOptions(bool reapplyLink, bool notify);
   // The string list a pop-up field shows for the report; 0 for none.
   std::int16_t PopupList(std::int32_t fieldId) const;
   // The option word a pop-up field shows and sets; null for other fields.
@@ -127,8 +143,10 @@ class CustomiseReportWindow : public WindowController {
   std::int32_t page_ = kCustomiseDatesPage;
   bool keepInRecent_ = false;
   ReportColumnTable openedColumns_{};
-  // 1: Select All ticks every column; 2: Clear All clears them.
+  // 1: Select All ticks every column; 2: Clear All clears them. The Edit
+  // menu's select-all item names the same step while the window is open.
   std::int32_t selectAllState_ = 1;
+  std::unique_ptr<EditCommandState> selectAllMenu_;
 };
 
 // A button's rectangle in its window's coordinates, where a pop-up opens.

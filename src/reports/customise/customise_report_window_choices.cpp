@@ -13,11 +13,13 @@
 #include "core/memory.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
+#include "data/notifications.h"
 #include "gfx/gdi.h"
 #include "objects/record_texts.h"
 #include "objects/user_restrictions.h"
 #include "reports/customise/customise_report_window.h"
 #include "reports/customise/report_dates.h"
+#include "reports/customise/report_option_checks.h"
 #include "reports/engine/request_report.h"
 #include "sys/global_memory.h"
 #include "windows/control_drawing.h"
@@ -163,6 +165,7 @@ bool CustomiseReportWindow::ChooseItem(std::int32_t id, std::int32_t value) {
   if (std::int32_t* word = ChoiceWord(id)) {
     *word = value;
     if (PopupList(id) == kCustomPeriodList) SetCustomPeriodDates(value);
+    if (id == kAccountYearField) UpdateAccountOptions(true, false);
   } else if (IsPeriodField(id)) {
     if (value < 0 || value > 11) return false;
     if (id != 104) r.firstPeriod = value + 1;
@@ -203,4 +206,12 @@ std::int32_t CustomiseReportWindow::OnFieldHit(std::int32_t fieldIndex) {
     return 1;
   }
   return WindowController::OnFieldHit(fieldIndex);
+}
+
+void CustomiseReportWindow::UpdateAccountOptions(bool reapplyLink, bool notify) {
+  if (notify) NotifyListUpdate(kAccountChoiceList, nullptr, false);
+  ReportRequest& r = CurrentReportRequest;
+  if (reapplyLink && IsSingleRecordFilter() && r.yearChoice == 1) {
+    r.asOfDate = FindAccountLastIndexDate(r.filterSlots[0].front());
+  }
 }

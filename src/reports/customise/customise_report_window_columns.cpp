@@ -75,6 +75,7 @@ void CustomiseReportWindow::CreateColumnLists() {
   const ReportColumnTable* columns = Columns(&count);
   openedColumns_ = columns != nullptr ? *columns : EmptyColumnTable();
   selectAllState_ = 1;
+  selectAllMenu_ = std::make_unique<EditCommandState>(0, 1);
   FillColumnLists(0);
 }
 
@@ -147,7 +148,18 @@ void CustomiseReportWindow::SelectAllColumns() {
     if (column.fieldId != 0) column.visible = shown;
   }
   selectAllState_ = selectAllState_ == 1 ? 2 : 1;
+  if (selectAllMenu_) selectAllMenu_->Set(static_cast<std::int16_t>(selectAllState_));
   FillColumnLists(std::max(ChosenColumnRow(), 0));
+}
+
+std::int32_t CustomiseReportWindow::OnSelectAll(std::int32_t flag) {
+  if (!selectAllMenu_) return 0;
+  if (flag != 0) {
+    selectAllMenu_->Refresh();
+  } else if (page_ == kCustomiseColumnsPage) {
+    SelectAllColumns();
+  }
+  return 1;
 }
 
 bool CustomiseReportWindow::ColumnCommand(std::int32_t id) {

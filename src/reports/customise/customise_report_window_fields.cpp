@@ -208,10 +208,13 @@ std::int32_t CustomiseReportWindow::OnFieldEditBegin(sys::CString& text) {
 
 std::int32_t CustomiseReportWindow::OnFieldEditEnd(std::int32_t failed) {
   const std::int32_t id = EditFieldId();
+  bool accountEdited = false;
   if (failed == 0 && ProgramFailureFlag == 0 && (EditString != FieldText(id) || SlotOfField(id) >= 0)) {
     if (!StoreField(id, EditString)) failed = 1;
+    accountEdited = failed == 0 && id == kAccountFilterField && CurrentReportRequest.listNumber == kSingleAccountList;
   }
   const std::int32_t result = WindowController::OnFieldEditEnd(failed);
+  if (accountEdited && ProgramFailureFlag == 0) UpdateAccountOptions(true, true);
   if (failed == 0 && ProgramFailureFlag == 0) Layout();
   return result;
 }

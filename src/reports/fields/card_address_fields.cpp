@@ -2,6 +2,7 @@
 #include "reports/fields/card_address_fields.h"
 
 #include <array>
+#include <vector>
 
 #include "core/small_text_formats.h"
 #include "core/string_lists.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr std::int16_t kCardType = 11;
 constexpr std::int16_t kContactLogType = 14;
+constexpr std::int16_t kAddressTextType = 18;
 constexpr std::int16_t kEmployee = 17;
 constexpr int kAddressBase = 136;  // address k at 136 + 4k
 constexpr int kMainText = 160;
@@ -49,7 +51,8 @@ Parts AddressParts(std::int32_t cardId, std::int32_t k) {
   const RecordImage card(kCardType, cardId);
   const auto address = card.IdAt(kAddressBase + 4 * k);
   if (address == 0) return parts;
-  for (std::int16_t i = 1; i <= 5; ++i) parts[i] = GetType18Text(i, address).c_str();
+  const std::vector<sys::CString> texts = GetPackedTexts(kAddressTextType, 5, address);
+  for (std::size_t i = 1; i <= 5; ++i) parts[i] = texts[i - 1].c_str();
   return parts;
 }
 

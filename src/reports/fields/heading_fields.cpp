@@ -1,16 +1,25 @@
 // The report heading and option fields (heading_fields.h).
 #include "reports/fields/heading_fields.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 
 #include "core/dates.h"
 #include "core/intl_settings.h"
+#include "core/local_time.h"
 #include "core/small_utils.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
+#include "data/record_layout.h"
+#include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
+#include "objects/record_fields.h"
+#include "objects/record_texts.h"
+#include "reports/customise/report_option_setup.h"
+#include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
+#include "reports/list/report_contexts.h"
 
 namespace {
 
@@ -25,6 +34,12 @@ constexpr std::int32_t kCheckSummaryIndex = 225;
 constexpr std::int16_t kHeadingWords = 991;
 constexpr std::int16_t kReportModeNames = 561;
 constexpr std::int16_t kToWordItem = 4;
+// The report date switch of a report's style block (the format dialog's
+// Report Date box).
+constexpr std::size_t kReportDateByte = 133;
+// The journal-line fields a row is grouped by, by row source 0 to 4.
+constexpr std::int32_t kLineGroupingFields[] = {3679, 3680, 3713, 3682, 3682};
+constexpr int kAllocationJob = 28;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
@@ -60,9 +75,11 @@ sys::CString MonthYear(const sys::CString& month, std::int32_t year, bool always
   return text;
 }
 
-// "month1 year1", or "month1 year1 to month2 year2" when they differ.
-sys::CString MonthRangeText(std::int16_t month1, std::int32_t year1, std::int16_t month2, std::int32_t year2) {
-  sys::CString text = MonthYear(GetIndString(kMonthNames, month1), year1, false);
+// "month1 year1", or "month1 year1 to month2 year2" when they differ. The
+// first year is left out when it is not above 0, unless firstYearAlways.
+sys::CString MonthRangeText(std::int16_t month1, std::int32_t year1, std::int16_t month2, std::int32_t year2,
+                            bool firstYearAlways = false) {
+  sys::CString text = MonthYear(GetIndString(kMonthNames, month1), year1, firstYearAlways);
   if (month1 == month2 && year1 == year2) return text;
   sys::CString joined = text;
   joined += " ";
@@ -170,6 +187,24 @@ sys::CString PeriodRangeHeading() {
   return MonthRangeText(month1, YearOfMonth(month1) + shift, month2, YearOfMonth(month2) + shift);
 }
 
+sys::CString ConversionHeading() {
+  const std::int16_t month1 = MonthOfPeriod(1);
+  const std::int16_t month2 = ConversionPeriodMonth();
+  const std::int32_t shift = YearShift();
+  return MonthRangeText(month1, YearOfMonth(month1) - 1 + shift, month2, YearOfMonth(month2) + shift, true);
+}
+
+std::int16_t ConversionPeriodMonth() {
+  const std::int16_t month = CompanyReloaded.conversionMonth;
+  return month >= 1 && month <= 12 ? month : MonthOfPeriod(1);
+}
+
+bool ReportPrintsDate() {
+  const std::int32_t i = CurrentReportContextIndex;
+  if (i < 0 || i >= kReportContextCount || !ReportContexts[i].has_value()) return false;
+  return ReportContexts[i]->styleBlock[kReportDateByte] != 0;
+}
+
 sys::CString SinglePeriodHeading() {
   const std::int16_t month = MonthOfPeriod(Request().firstPeriod);
   std::int32_t year = YearOfMonth(month);
@@ -184,6 +219,41 @@ void PeriodHeadingAsOfField(std::int32_t /*recordId*/, char* out) {
   WriteText(text, out);
 }
 void PeriodRangeHeadingField(std::int32_t /*recordId*/, char* out) { WriteText(PeriodRangeHeading(), out); }
+void ConversionHeadingField(std::int32_t /*recordId*/, char* out) { WriteText(ConversionHeading(), out); }
+
+void TodayDateField(std::int32_t /*recordId*/, char* out) {
+  if (!ReportPrintsDate()) {
+    WriteText(sys::CString(), out);
+    return;
+  }
+  ProgramTime now = 0;
+  GetDateTime(&now);
+  DateRec rec{};
+  TimeToDateRec(now, &rec);
+  DayNumber today = 0;
+  DateRecToDayNumber(rec, &today);
+  WriteText(FormatDate(today, 0), out);
+}
+
+void FilingStatusItemField(std::int32_t recordId, char* out) {
+  const bool inList = recordId >= 1 && recordId <= INT16_MAX;
+  WriteText(inList ? GetListText565(static_cast<std::int16_t>(recordId)) : sys::CString(), out);
+}
+
+void RowGroupingIdField(std::int32_t recordId, char* out) {
+  const std::int32_t source = Request().rowSource;
+  const std::int32_t id = recordId == INT32_MIN ? 0 : (recordId < 0 ? -recordId : recordId);
+  std::int32_t value = 0;
+  if (source == 5 || source == 6) {
+    const RecordImage allocation(kRecordTypeAllocation, id);
+    if (allocation.Exists()) value = Request().jobDetailOff != 0 ? 1 : allocation.Get<std::int32_t>(kAllocationJob);
+  } else if (source >= 0 && source <= 4 && RecordImage(kRecordTypeJournal, id).Exists()) {
+    std::uint8_t field[256] = {};
+    FetchReportFieldValue(id, kLineGroupingFields[source], field);
+    std::memcpy(&value, field, sizeof value);
+  }
+  std::memcpy(out, &value, sizeof value);
+}
 void SinglePeriodHeadingField(std::int32_t /*recordId*/, char* out) { WriteText(SinglePeriodHeading(), out); }
 
 void FromDateTextField(std::int32_t /*recordId*/, char* out) {

@@ -16,11 +16,28 @@ sys::CString PeriodHeadingText();
 sys::CString PeriodRangeHeading();
 // The first period's month and year.
 sys::CString SinglePeriodHeading();
+// From the fiscal year's first month a year back to the conversion month.
+sys::CString ConversionHeading();
+// The calendar month of the company's conversion period: the company
+// record keeps the conversion month itself (the first month, for a value
+// outside 1 to 12).
+std::int16_t ConversionPeriodMonth();
+// The running report's style asks for today's date in its heading.
+bool ReportPrintsDate();
 
 void PeriodHeadingTextField(std::int32_t recordId, char* out);    // 25260
 void PeriodHeadingAsOfField(std::int32_t recordId, char* out);    // 26441
 void PeriodRangeHeadingField(std::int32_t recordId, char* out);   // 26249
 void SinglePeriodHeadingField(std::int32_t recordId, char* out);  // 25222
+void ConversionHeadingField(std::int32_t recordId, char* out);    // 25557
+// Today's date when the report's style prints it, else empty.
+void TodayDateField(std::int32_t recordId, char* out);            // 25231
+// The filing status named by the row id (string list 565).
+void FilingStatusItemField(std::int32_t recordId, char* out);     // 26909
+// The id a row groups by: the job of an allocation row (1 with job detail
+// off), else the journal line's account, card, item or document by the
+// row source.
+void RowGroupingIdField(std::int32_t recordId, char* out);        // 25233
 void FromDateTextField(std::int32_t recordId, char* out);         // 25214
 void ToDateTextField(std::int32_t recordId, char* out);           // 25215
 // The from and to dates in a heading (the integrity summary's own words

@@ -64,17 +64,20 @@ bool ItemLocationPairs_At(std::int32_t number, std::int32_t* item, std::int32_t*
 
 void PairItemField(std::int32_t number, char* out) {
   std::int32_t item = 0, location = 0;
-  if (ItemLocationPairs_At(number, &item, &location)) WriteLongValue(item, out);
+  ItemLocationPairs_At(number, &item, &location);
+  WriteLongValue(item, out);
 }
 
 void PairLocationField(std::int32_t number, char* out) {
   std::int32_t item = 0, location = 0;
-  if (ItemLocationPairs_At(number, &item, &location)) WriteLongValue(location, out);
+  ItemLocationPairs_At(number, &item, &location);
+  WriteLongValue(location, out);
 }
 
 void PairQuantityField(std::int32_t number, char* out) {
   std::int32_t item = 0, location = 0;
-  if (ItemLocationPairs_At(number, &item, &location)) WriteMoneyValue(ItemQuantityAtLocation(item, location), out);
+  const bool inTable = ItemLocationPairs_At(number, &item, &location);
+  WriteMoneyValue(inTable ? ItemQuantityAtLocation(item, location) : 0, out);
 }
 
 void LocationCodeOfIdField(std::int32_t location, char* out) {

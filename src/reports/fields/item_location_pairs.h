@@ -17,7 +17,8 @@ std::int32_t ItemLocationPairs_Count();
 // The pair of the number; false (and 0, 0) outside 1..count.
 bool ItemLocationPairs_At(std::int32_t number, std::int32_t* item, std::int32_t* location);
 
-// Field routines over a pair number, and over a location id.
+// Field routines over a pair number (0 for a number outside the table), and
+// over a location id.
 void PairItemField(std::int32_t number, char* out);
 void PairLocationField(std::int32_t number, char* out);
 void PairQuantityField(std::int32_t number, char* out);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/small_text_formats.h"
+#include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -69,6 +70,22 @@ void SplitByLocationFlagField(std::int32_t /*id*/, char* out) {
 }
 
 void SeveralLocationsFlagField(std::int32_t /*id*/, char* out) { WriteFlagValue(HasSeveralLocations(), out); }
+
+template <std::int32_t Heading>
+void LocationSplitCaptionField(std::int32_t /*id*/, char* out) {
+  // "By location" headings of list 993 from item 272, "all locations" of
+  // list 992 from item 59.
+  constexpr std::int16_t kSplitWords = 993;
+  constexpr std::int16_t kFirstSplitItem = 272;
+  constexpr std::int16_t kWholeWords = 992;
+  constexpr std::int16_t kFirstWholeItem = 59;
+  const bool split = HasSeveralLocations() && GetLocationSplitOption() == 0;
+  WriteTextValue(split ? GetIndString(kSplitWords, static_cast<std::int16_t>(kFirstSplitItem + Heading))
+                       : GetIndString(kWholeWords, static_cast<std::int16_t>(kFirstWholeItem + Heading)),
+                 out);
+}
+template void LocationSplitCaptionField<0>(std::int32_t, char*);
+template void LocationSplitCaptionField<1>(std::int32_t, char*);
 
 void LocationCodeInLocationViewField(std::int32_t id, char* out) {
   if (id > 0 && IsLocationView()) WriteTextValue(Location_GetCode(id), out);

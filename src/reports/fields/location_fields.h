@@ -21,6 +21,10 @@ bool IsLocationView();
 void LocationViewFlagField(std::int32_t id, char* out);
 void SplitByLocationFlagField(std::int32_t id, char* out);
 void SeveralLocationsFlagField(std::int32_t id, char* out);
+// The caption of a location-split report's location column (first and
+// second heading): by location when it is split, else all locations.
+template <std::int32_t Heading>
+void LocationSplitCaptionField(std::int32_t id, char* out);  // 26245, 26246
 void LocationCodeInLocationViewField(std::int32_t id, char* out);
 void LineLocationOrItemField(std::int32_t id, char* out);
 void LineItemOrLocationField(std::int32_t id, char* out);

@@ -20,11 +20,15 @@
 #include "core/port_text_style.h"
 #include "core/rounding.h"
 #include "data/company_record.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
+#include "data/updates.h"
 #include "objects/books.h"
 #include "objects/display_names.h"
 #include "objects/field_dictionary.h"
 #include "objects/posting.h"
 #include "objects/posting_fixture.h"
+#include "objects/record_fields.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
 #include "reports/customise/report_option_checks.h"
@@ -693,6 +697,30 @@ TEST_F(CustomiseReportWindowTest, HiddenAndMovedColumnsReachTheRun) {
   EXPECT_EQ(ContextColumnsOf(0)[2].visible, 0) << "the memo stays hidden";
 }
 
+TEST_F(CustomiseReportWindowTest, TheEditMenusSelectAllTicksThenClearsEveryColumnOnTheColumnsPage) {
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  const auto shown = [] {
+    std::vector<std::int16_t> visible;
+    for (const ReportColumn& column : ContextColumnsOf(0)) {
+      if (column.fieldId != 0) visible.push_back(column.visible);
+    }
+    return visible;
+  };
+  const std::vector<std::int16_t> opened = shown();
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(window->OnSelectAll(0), 1);  // the dates page: the columns stay
+  EXPECT_EQ(shown(), opened);
+  ASSERT_TRUE(window->SelectPage(1));
+  window->OnSelectAll(0);
+  EXPECT_EQ(shown(), std::vector<std::int16_t>(opened.size(), 1));
+  window->OnSelectAll(1);  // the window activated: nothing changes
+  EXPECT_EQ(shown(), std::vector<std::int16_t>(opened.size(), 1));
+  window->OnSelectAll(0);
+  EXPECT_EQ(shown(), std::vector<std::int16_t>(opened.size(), 0));
+  Close();
+}
+
 // A ledger account selection holding a wildcard is a pattern: the run
 // takes the accounts whose numbers match it, as choosing those accounts
 // one by one would; two many-character wildcards are refused.
@@ -731,6 +759,51 @@ TEST_F(CustomiseReportWindowTest, AnAccountPatternChoosesTheAccountsItMatches) {
   CurrentReportRequest.filterSlots[0] = assets;
   EXPECT_EQ(RenderReportLines(), byPattern);
   EXPECT_GT(byPattern.size(), 2u);
+}
+
+TEST_F(CustomiseReportWindowTest, OneAccountOfTheCurrentYearTakesItsLastEntrysDate) {
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(BeginUpdate());
+  std::vector<std::int32_t> accounts(2);
+  for (std::int32_t& account : accounts) NewRecord(kRecordTypeAccount, kKindAccount, &account);
+  const std::int32_t used = accounts[1];
+  // Two reconciled lines of the account: its last entry is the later.
+  for (const DayNumber day : {DayNumberOf(2025, 2, 3), DayNumberOf(2025, 5, 9)}) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeJournal, kKindJournalLine, &id);
+    std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    PutField<std::int32_t>(line, journal::kAccount, used);
+    PutField<std::int16_t>(line, journal::kReconciliation, 2);
+    PutField<DayNumber>(line, journal::kValueO, day);
+    MarkRecordChanged(kRecordTypeJournal * 525, id);
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  EndUpdate();
+  ASSERT_EQ(FindAccountLastIndexDate(used), DayNumberOf(2025, 5, 9));
+  ReportRequest& r = CurrentReportRequest;
+  struct Case {
+    std::vector<std::int32_t> chosen;
+    std::int32_t year;
+    DayNumber asOf;
+  } cases[] = {
+      {{used}, 1, FindAccountLastIndexDate(used)},  // one account, the current year
+      {{used}, 0, 7},                               // the previous year: left as it was
+      {{used, accounts.front()}, 1, 7},             // two accounts
+      {{}, 1, 7},                                   // none
+  };
+  for (const Case& c : cases) {
+    r.filterSlots[0] = c.chosen;
+    r.asOfDate = 7;
+    ASSERT_TRUE(window->ChooseItem(kAccountYearField, c.year));
+    EXPECT_EQ(r.yearChoice, c.year);
+    EXPECT_EQ(r.asOfDate, c.asOf) << c.chosen.size() << " accounts, year " << c.year;
+  }
+  r.filterSlots[0] = {accounts.front()};  // an account without such entries
+  r.yearChoice = 1;
+  window->UpdateAccountOptions(true, true);
+  EXPECT_EQ(r.asOfDate, 0);
+  Close();
 }
 
 TEST(ReportSendTo, CommandsAndChoicesNameTheirActions) {
