@@ -41,20 +41,6 @@ std::vector<std::string> SplitStrings(const std::uint8_t* record) {
   return strings;
 }
 
-// String n (from 1) of a used text record, as SplitStrings gives it;
-// empty when the record holds fewer strings.
-sys::CString StringAt(const std::uint8_t* record, std::int16_t number) {
-  const std::int32_t end = GetRecordSize(record);
-  std::int32_t at = kTextStringsOffset;
-  for (std::int16_t n = 1; at < end; ++n) {
-    std::int32_t stop = at;
-    while (stop < end && record[stop] != 0) ++stop;
-    if (n == number) return sys::CString(reinterpret_cast<const char*>(record + at), stop - at);
-    at = stop + 1;
-  }
-  return sys::CString();
-}
-
 std::vector<std::uint8_t> JoinStrings(const std::uint8_t* record, const std::vector<std::string>& strings) {
   std::vector<std::uint8_t> body(record, record + kTextStringsOffset);
   for (const std::string& s : strings) {
@@ -87,11 +73,24 @@ std::int16_t TextRecordStringCount(std::int16_t recordType) {
   return t == nullptr ? 0 : t->strings;
 }
 
+// String n (from 1) of a text record's body, as SplitStrings gives it;
+// empty when the record holds fewer strings.
+sys::CString PackedTextOfBody(const std::uint8_t* body, std::int32_t length, std::int16_t number) {
+  std::int32_t at = kTextStringsOffset;
+  for (std::int16_t n = 1; at < length; ++n) {
+    std::int32_t stop = at;
+    while (stop < length && body[stop] != 0) ++stop;
+    if (n == number) return sys::CString(reinterpret_cast<const char*>(body + at), stop - at);
+    at = stop + 1;
+  }
+  return sys::CString();
+}
+
 sys::CString GetPackedText(std::int16_t recordType, std::int16_t number, std::int32_t recordId) {
   if (recordId <= 0 || number < 1) return sys::CString();
   std::uint8_t* record = UseRecord(recordType, recordId);
   if (record == nullptr) return sys::CString();
-  const sys::CString text = StringAt(record, number);
+  const sys::CString text = PackedTextOfBody(record, GetRecordSize(record), number);
   ReleaseRecord(recordType, recordId);
   return text;
 }

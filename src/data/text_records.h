@@ -24,6 +24,8 @@ std::int16_t TextRecordKind(std::int16_t recordType);
 std::int16_t TextRecordStringCount(std::int16_t recordType);
 
 sys::CString GetPackedText(std::int16_t recordType, std::int16_t number, std::int32_t recordId);
+// String n of a text record's body of that length, as GetPackedText reads it.
+sys::CString PackedTextOfBody(const std::uint8_t* body, std::int32_t length, std::int16_t number);
 sys::CString GetType2Text(std::int16_t number, std::int32_t recordId);
 sys::CString GetType3Text(std::int16_t number, std::int32_t recordId);
 sys::CString GetType18Text(std::int16_t number, std::int32_t recordId);

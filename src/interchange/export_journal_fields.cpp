@@ -6,7 +6,9 @@
 // the inclusive forms are empty and the tax amounts 0. An adjustment's
 // item line names the account and job of the account line whose amount
 // it uses up, as the adjustment window shows them.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/intl_settings.h"
 #include "core/number_format.h"
@@ -27,7 +29,15 @@ namespace {
 
 constexpr std::int32_t kExchangeRateDecimals = 6;
 
-std::int32_t Currency(const ExportRecordContext& c) { return GetRecordCurrency(kRecordTypeJournal, c.recordId, false); }
+// A line's amounts are in its account's currency.
+std::int32_t Currency(const ExportRecordContext& c) { return ExportAccountCurrency(c.Field<std::int32_t>(journal::kAccount)); }
+
+// The line's reference, read from the line's own body.
+sys::CString Reference(const ExportRecordContext& c) {
+  if (c.size <= journal::kReference) return sys::CString();
+  const char* p = reinterpret_cast<const char*>(c.record + journal::kReference);
+  return sys::CString(p, static_cast<int>(strnlen(p, static_cast<std::size_t>(std::min(journal::kReferenceLength, c.size - journal::kReference)))));
+}
 
 sys::CString Amount(const ExportRecordContext& c, double amount) { return FormatValueByFormat(amount, Currency(c), 0); }
 
@@ -40,10 +50,6 @@ double ExchangeRate(const ExportRecordContext& c) {
     ReleaseRecord(kRecordTypeTransactionCurrency, record);
   }
   return rate;
-}
-
-sys::CString CurrencyCode(std::int32_t currency) {
-  return RecordText(kRecordTypeCurrency, currency, currency::kCode, currency::kCodeLength).c_str();
 }
 
 // The account and job an adjustment's item line takes its value from.
@@ -92,14 +98,14 @@ void ExportJournalRecordValue(const ExportRecordContext& c, std::int16_t field, 
   const bool credit = (flags & journal::kCredit) != 0;
   const double amount = c.Field<double>(journal::kAmount);
   switch (field) {
-    case 1: value->text = RecordText(kRecordTypeJournal, c.recordId, journal::kReference, journal::kReferenceLength).c_str(); break;
+    case 1: value->text = Reference(c); break;
     case 2: *value = ExportNumber(FormatDate(c.Field<std::int32_t>(journal::kDate), (flags & journal::kYearEnd) != 0 ? 1 : 0)); break;
-    case 3: value->text = GetType3Text(1, c.Field<std::int32_t>(journal::kHeaderText)); break;
-    case 4: *value = ExportNumber(Account_GetNumberText(c.Field<std::int32_t>(journal::kAccount), false)); break;
+    case 3: value->text = ExportTransactionText(c.Field<std::int32_t>(journal::kHeaderText)); break;
+    case 4: *value = ExportNumber(ExportAccountNumber(c.Field<std::int32_t>(journal::kAccount))); break;
     case 5: if (!credit && amount != 0) *value = ExportNumber(Amount(c, amount)); break;
     case 6: if (credit && amount != 0) *value = ExportNumber(Amount(c, amount)); break;
-    case 7: value->text = Job_GetText(c.Field<std::int32_t>(journal::kJob)); break;
-    case 8: if (ExportMultipleCurrencies(c)) *value = ExportNumber(CurrencyCode(Currency(c))); break;
+    case 7: value->text = ExportJobText(c.Field<std::int32_t>(journal::kJob)); break;
+    case 8: if (ExportMultipleCurrencies(c)) *value = ExportNumber(ExportCurrencyCode(Currency(c))); break;
     case 9:
       if (ExportMultipleCurrencies(c)) {
         sys::CString rate;
@@ -107,7 +113,7 @@ void ExportJournalRecordValue(const ExportRecordContext& c, std::int16_t field, 
         *value = ExportNumber(rate);
       }
       break;
-    case 16: value->text = GetTaxCodeName(c.Field<std::int32_t>(journal::kTaxCode)).c_str(); break;
+    case 16: value->text = ExportTaxCodeName(c.Field<std::int32_t>(journal::kTaxCode)); break;
     // The amounts without tax, as the line was recorded: kind 21's file
     // carries its amounts only here.
     case 17: if (c.kind == 21 && !credit && amount != 0) *value = ExportNumber(Amount(c, amount)); break;
@@ -117,7 +123,7 @@ void ExportJournalRecordValue(const ExportRecordContext& c, std::int16_t field, 
     case 23:
     case 24: *value = ExportNumber(FormatAmount(0, 0)); break;
     case 25: if ((flags & journal::kFlagK) != 0) *value = ExportNumber("X"); break;
-    case 28: value->text = LineBreaksToSpaces(GetType3Text(1, c.Field<std::int32_t>(journal::kLineText))); break;
+    case 28: value->text = LineBreaksToSpaces(ExportTransactionText(c.Field<std::int32_t>(journal::kLineText))); break;
     default: break;
   }
 }

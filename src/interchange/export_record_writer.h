@@ -14,6 +14,11 @@
 //   flagged J) writes no fields, but still closes its transaction.
 // - A record that cannot be read writes nothing at all and is reported by
 //   the answer, so that the run can count it.
+// - A journal run (kinds 5 and 21) reads its lines a chunk at a time with
+//   the text records they name (VisitRecords: bodies handed over, not
+//   taken into use one by one), and looks each account's number, job, tax
+//   code and currency up once for the run; the run holds one snapshot of
+//   the file, so nothing read changes meanwhile.
 // - Card numbers, bank account numbers, names on cards, expiry dates and
 //   authorisation codes are written masked, as the card window shows them,
 //   unless the export was asked to write them in clear.
@@ -60,6 +65,24 @@ struct ExportValue {
 // flag word is read once by the run.
 bool WriteExportRecord(std::int32_t kind, const std::vector<std::int16_t>& fields, std::int16_t recordType, std::int32_t recordId,
                        std::uint32_t companyFlags);
+
+// Whether a run of the kind reads its lines ahead (ReadExportLinesAhead).
+bool ExportReadsLinesAhead(std::int32_t kind);
+// Reads the journal lines of the ids and the text records they name, for
+// the writes of those lines that follow; the chunk read before is dropped.
+void ReadExportLinesAhead(const std::int32_t* ids, std::int32_t count);
+// Drops what a run read ahead and looked up; called at a run's start and end.
+void ForgetExportRunReads();
+
+// What a journal run looks up once: text string 1 of a transaction text
+// record, an account's number and currency, a job's text, a tax code's
+// name and a currency's code.
+sys::CString ExportTransactionText(std::int32_t textRecord);
+sys::CString ExportAccountNumber(std::int32_t account);
+std::int32_t ExportAccountCurrency(std::int32_t account);
+sys::CString ExportJobText(std::int32_t job);
+sys::CString ExportTaxCodeName(std::int32_t taxCode);
+sys::CString ExportCurrencyCode(std::int32_t currency);
 
 // The value routines of the families.
 void ExportListRecordValue(const ExportRecordContext& context, std::int16_t field, ExportValue* value);

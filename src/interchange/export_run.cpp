@@ -42,6 +42,8 @@ constexpr std::int32_t kRunStopButton = 9401;
 constexpr std::int16_t kAccountIndexByNumber = 2;
 // The records the run reads together ahead of writing them, one statement.
 constexpr std::int32_t kRecordsReadAhead = 64;
+// The journal lines a journal run reads at once with their texts.
+constexpr std::int32_t kLinesReadAhead = 1024;
 
 sys::CString SummaryReport;
 
@@ -236,9 +238,12 @@ void ExportRecords(const sys::CString& title, const sys::CString& message, bool 
     const std::int16_t recordType = ExportRecordType(kind);
     std::uint32_t companyFlags = 0;
     GetCompanyFlagWord(&companyFlags);
+    const bool linesAhead = ExportReadsLinesAhead(kind);
+    const std::int32_t chunk = linesAhead ? kLinesReadAhead : kRecordsReadAhead;
     for (std::int32_t i = 0; i < total && ProgramFailureFlag == 0; ++i) {
       const std::int32_t* ids = RecordListBlock(kExportRecordList);
-      if (i % kRecordsReadAhead == 0) ReadRecordsAhead(recordType, ids + i, std::min(kRecordsReadAhead, total - i));
+      if (i % chunk == 0 && linesAhead) ReadExportLinesAhead(ids + i, std::min(chunk, total - i));
+      if (i % chunk == 0 && !linesAhead) ReadRecordsAhead(recordType, ids + i, std::min(chunk, total - i));
       const std::int32_t id = ids[i];
       if (WriteExportRecord(kind, fields, recordType, id, companyFlags)) {
         ++ExportCounts.written;
@@ -256,7 +261,9 @@ void ExportRecords(const sys::CString& title, const sys::CString& message, bool 
 // The selection and the records go out as one snapshot of the file holds them.
 void RunExport(const sys::CString& title, const sys::CString& message, bool allowEmpty) {
   BeginHeldReads();
+  ForgetExportRunReads();
   ExportRecords(title, message, allowEmpty);
+  ForgetExportRunReads();
   EndHeldReads();
 }
 

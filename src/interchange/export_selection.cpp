@@ -1,7 +1,9 @@
 // Record list 379, the records of an export (see the header).
 #include "interchange/export_selection.h"
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "core/failure.h"
 #include "data/list_entries.h"
 #include "data/record_access.h"
+#include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/record_navigation.h"
 #include "interchange/import_dialogs.h"
@@ -27,7 +30,7 @@ namespace {
 
 constexpr std::int16_t kAccountIndexByNumber = 2;
 constexpr std::int16_t kItemIndexByNumber = 2;
-constexpr std::int16_t kJournalIndexByLine = 2;
+constexpr std::int16_t kJournalIndexById = 1;
 constexpr std::int16_t kJobIndex = 5;
 constexpr std::int16_t kListEntryIndex = 2;
 constexpr std::int16_t kContactLogIndex = 1;
@@ -57,11 +60,17 @@ constexpr std::int32_t kAllJournals = 7;
 // order.
 std::unordered_set<std::int32_t> LastLinesOfTransactions;
 
-// A field of a record image, 0 past the record's end (an older, shorter
-// record).
+// A field of a record's body of that length, 0 past its end (an older,
+// shorter record).
+template <typename T>
+T FieldIn(const std::uint8_t* record, std::int32_t size, int offset) {
+  return offset + static_cast<int>(sizeof(T)) <= size ? GetField<T>(record, offset) : T{};
+}
+
+// A field of a used record, 0 past its end.
 template <typename T>
 T FieldOf(const std::uint8_t* record, int offset) {
-  return offset + static_cast<int>(sizeof(T)) <= GetRecordSize(record) ? GetField<T>(record, offset) : T{};
+  return FieldIn<T>(record, GetRecordSize(record), offset);
 }
 
 // Appends, in the index's order, every record of the type the test keeps.
@@ -96,16 +105,16 @@ std::int16_t TransactionKindOf(std::int32_t kind) {
   }
 }
 
-bool JournalLineWanted(const std::uint8_t* line, std::int32_t kind) {
+bool JournalLineWanted(const std::uint8_t* line, std::int32_t size, std::int32_t kind) {
   const std::int16_t transactionKind = TransactionKindOf(kind);
-  if (transactionKind != 0 && FieldOf<std::int16_t>(line, journal::kSecondKind) != transactionKind) return false;
+  if (transactionKind != 0 && FieldIn<std::int16_t>(line, size, journal::kSecondKind) != transactionKind) return false;
   // An adjustment's account lines go out as the account and job of its
   // item lines, so that the file imports again.
-  if (kind == 27 && FieldOf<std::int32_t>(line, journal::kItem) == 0) return false;
+  if (kind == 27 && FieldIn<std::int32_t>(line, size, journal::kItem) == 0) return false;
   const std::int32_t option = ImportSettings.journalOption;
   const bool byJournal = kind == 5 || kind == 43 || kind == 44 || kind == 46;
-  if (byJournal && option != kAllJournals && FieldOf<std::int16_t>(line, journal::kJournalClass) != option) return false;
-  return InDateRange(FieldOf<std::int32_t>(line, journal::kDate));
+  if (byJournal && option != kAllJournals && FieldIn<std::int16_t>(line, size, journal::kJournalClass) != option) return false;
+  return InDateRange(FieldIn<std::int32_t>(line, size, journal::kDate));
 }
 
 bool CardPassesFilters(const std::uint8_t* card) {
@@ -207,21 +216,48 @@ void AppendDocumentLines(std::int16_t n, std::int32_t kind) {
   }
 }
 
+// What the selection needs of a journal line: its key on the index of
+// transactions and lines (set id, then line number, compared unsigned)
+// and whether the export takes it.
+struct JournalLineFacts {
+  std::uint32_t set;
+  std::uint32_t line;
+  std::int32_t id;
+  bool wanted;
+};
+
 // The chosen journal lines in transaction and line order, each line that
 // ends its transaction noted: one the next line of the walk does not follow.
+// Every line's body is read at once, in id ranges, without taking it into
+// use; the lines are then put in the order of their transaction index.
 void AppendJournalLines(std::int16_t n, std::int32_t kind) {
   LastLinesOfTransactions.clear();
-  std::int32_t previousId = 0, previousSet = 0, previousLine = 0;
-  AppendWhere(n, kRecordTypeJournal, kJournalIndexByLine, [&](const std::uint8_t* r) {
-    const std::int32_t set = FieldOf<std::int32_t>(r, journal::kSetId);
-    const std::int32_t line = FieldOf<std::int32_t>(r, journal::kLineNumber);
-    if (previousId != 0 && (set != previousSet || line != previousLine + 1)) LastLinesOfTransactions.insert(previousId);
-    previousId = RecordImageId(r);
-    previousSet = set;
-    previousLine = line;
-    return JournalLineWanted(r, kind);
+  std::vector<std::int32_t> ids;
+  for (std::int32_t id = FirstKeyRecordId(kRecordTypeJournal, kJournalIndexById); id != 0 && ProgramFailureFlag == 0;
+       id = FollowingKeyRecordId(kRecordTypeJournal, kJournalIndexById)) {
+    ids.push_back(id);
+  }
+  std::vector<JournalLineFacts> lines;
+  lines.reserve(ids.size());
+  if (ProgramFailureFlag == 0) {
+    VisitRecords(kRecordTypeJournal, ids.data(), static_cast<std::int32_t>(ids.size()),
+                 [&](const std::uint8_t* r, std::int32_t size) {
+                   lines.push_back({FieldIn<std::uint32_t>(r, size, journal::kSetId),
+                                    FieldIn<std::uint32_t>(r, size, journal::kLineNumber), RecordImageId(r),
+                                    JournalLineWanted(r, size, kind)});
+                 });
+  }
+  std::sort(lines.begin(), lines.end(), [](const JournalLineFacts& a, const JournalLineFacts& b) {
+    return std::tie(a.set, a.line, a.id) < std::tie(b.set, b.line, b.id);
   });
-  if (previousId != 0) LastLinesOfTransactions.insert(previousId);
+  std::vector<std::int32_t> kept;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const JournalLineFacts& f = lines[i];
+    const bool followed = i + 1 < lines.size() && lines[i + 1].set == f.set && lines[i + 1].line == f.line + 1;
+    if (!followed) LastLinesOfTransactions.insert(f.id);
+    if (f.wanted) kept.push_back(f.id);
+  }
+  AppendIntArrayToArray(kept.data(), static_cast<std::int32_t>(kept.size()), RecordListArray(n));
 }
 
 // The components of the consolidated codes, code by code in position order.

@@ -29,6 +29,10 @@
 
 namespace {
 
+constexpr std::int16_t kPrefLedgerLink = 755;
+// The open-with-value kind that sends the chart of accounts to the ledger
+// transfer file when accounts changed since it was last sent.
+constexpr std::int32_t kLedgerLinkSendKind = 119;
 constexpr std::int16_t kDeleteCategoriesItem = 46;
 constexpr std::int16_t kSetupTexts = 20044;
 constexpr std::int16_t kSalesSetupItem = 14;
@@ -37,12 +41,14 @@ constexpr std::uint32_t kSalesConfirmedBit = 1u << 3;
 constexpr std::uint32_t kPurchasesConfirmedBit = 1u << 5;
 
 constexpr PreferenceOption kOptions[] = {
-    // Tab 1: system. Items 5 and 8 (currencies, categories) switch through
-    // their own routines; items 4 and 12 (the ledger link, time sheets)
-    // belong to areas this program does not have and are not offered.
+    // Tab 1: system. Items 4, 5 and 8 (the ledger transfer link,
+    // currencies, categories) switch through their own routines; item 12
+    // (time sheets) belongs to an area this program does not have and is
+    // not offered.
     {1, 1, 757, false, true, false},
     {1, 2, 728, false, false, false},
     {1, 3, 895, false, false, false},
+    {1, 4, kPrefLedgerLink, false, false, false},
     {1, 5, kPrefMultiCurrency, false, false, false},
     {1, 6, 862, false, true, false},
     {1, 7, 953, false, false, false},
@@ -323,6 +329,18 @@ std::int32_t ChangeNegativeStock(bool on) {
 
 }  // namespace
 
+std::int32_t SetLedgerLinkOption(bool on) {
+  const std::int32_t stored = on ? 1 : 0;
+  if (GetPreferenceFlag(kPrefLedgerLink) != stored && BeginUpdate()) {
+    SetPreferenceFlag(kPrefLedgerLink, stored);
+    if (ProgramFailureFlag != 0) MarkUpdateForAbort();
+    EndUpdate();
+  }
+  const std::int32_t now = GetPreferenceFlag(kPrefLedgerLink);
+  if (now != 0 && on) PostAppEvent(kOpenKindForValueQueue, kLedgerLinkSendKind, 0);
+  return now;
+}
+
 const PreferenceOption* FindPreferenceOption(int tab, int item) {
   for (const PreferenceOption& o : kOptions) {
     if (o.tab == tab && o.item == item) return o.adminOnly && !IsSignedOnAdministrator() ? nullptr : &o;
@@ -344,6 +362,8 @@ std::int32_t ApplyPreferenceChange(int tab, int item, std::int32_t value) {
   if (o->preference == kPrefMultiCurrency) return ChangeMultipleCurrencies(stored != 0);
   if (o->preference == kPrefCategoryTracking) return ChangeCategoryTracking(stored != 0);
   if (o->preference == kPrefNegativeStock) return ChangeNegativeStock(stored != 0);
+  // The link's change counts only when the stored bit then is the new one.
+  if (o->preference == kPrefLedgerLink) return SetLedgerLinkOption(stored != 0) == stored ? 1 : 0;
   if (!Confirmed(*o, stored)) return 0;
   if (!BeginUpdate()) return 0;
   const bool changed = (StoredPreference(*o) != 0 ? 1 : 0) != stored;

@@ -39,6 +39,12 @@ std::int32_t GetPreferenceItemState(int tab, int item);
 // Applies one check-box change; nonzero when it was made.
 std::int32_t ApplyPreferenceChange(int tab, int item, std::int32_t value);
 
+// Switches the ledger transfer link (per-user preference 755) in its own
+// update when it differs; while on, asks for the chart of accounts to be
+// sent, which happens only when accounts changed since it was last sent.
+// Gives the stored value.
+std::int32_t SetLedgerLinkOption(bool on);
+
 // The lock date: refused before the conversion date (string list 2160 item
 // 32) or before the current fiscal year (item 33), with the error flag;
 // otherwise stored with its audit entry in one update. True when stored or

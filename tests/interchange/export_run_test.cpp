@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "core/intl_settings.h"
 #include "core/number_format.h"
 #include "interchange/export_fixture.h"
@@ -139,6 +143,51 @@ TEST_F(ExportRunTest, AnExchangeLineWritesNothingButStillClosesItsTransaction) {
   Export(kGeneralJournalImportKind, {1, 4});
   ExpectRows({{"GJ1", "11100"}, {}});
   EXPECT_EQ(ExportCounts.written, 2);
+}
+
+// A journal of more lines than a run reads at once goes out in transaction
+// and line order, whatever order the lines were stored in: the first
+// transaction's lines are stored last line first.
+TEST_F(ExportRunTest, AJournalLongerThanOneReadGoesOutInTransactionAndLineOrder) {
+  constexpr int kTransactions = 520;
+  sys::CString typed = "3/15/2025";
+  ASSERT_NE(ParseDate(typed, 0), 0);
+  const std::int32_t day = ParsedDayNumber;
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t bank = Make(0, 1100, false);
+  const std::int32_t sales = Make(3, 1000, false);
+  for (int t = 1; t <= kTransactions; ++t) {
+    const std::int32_t memo = SetType3Text(1, kRecordTypeJournal, 0, 0, ("Entry " + std::to_string(t)).c_str());
+    for (const int line : t == 1 ? std::vector<int>{1, 0} : std::vector<int>{0, 1}) {
+      std::int32_t id = 0;
+      NewRecord(kRecordTypeJournal, kKindJournalLine, &id);
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+      ASSERT_NE(r, nullptr);
+      PutField<std::int32_t>(r, journal::kSetId, t);
+      PutField<std::int32_t>(r, journal::kLineNumber, line);
+      PutField<std::int32_t>(r, journal::kAccount, line == 0 ? bank : sales);
+      PutField<double>(r, journal::kAmount, t);
+      PutField<std::uint32_t>(r, journal::kFlags, line == 0 ? 0 : journal::kCredit);
+      PutField<std::int32_t>(r, journal::kDate, day);
+      PutField<std::int32_t>(r, journal::kHeaderText, memo);
+      std::snprintf(reinterpret_cast<char*>(r + journal::kReference), journal::kReferenceLength, "GJ%d", t);
+      ReleaseRecord(kRecordTypeJournal, id);
+    }
+  }
+  EndUpdate();
+  ImportSettings.journalOption = 7;
+  ImportSettings.firstRecordIsData = true;
+  Export(kGeneralJournalImportKind, {1, 2, 3, 4, 5, 6});
+  Rows rows;
+  const std::string date = FormatDate(day, 0).c_str();
+  for (int t = 1; t <= kTransactions; ++t) {
+    const std::string ref = "GJ" + std::to_string(t), memo = "Entry " + std::to_string(t);
+    rows.push_back({ref, date, memo, "11100", Money(t), ""});
+    rows.push_back({ref, date, memo, "41000", "", Money(t)});
+    rows.push_back({});
+  }
+  ExpectRows(rows);
+  EXPECT_EQ(ExportCounts.written, 2 * kTransactions);
 }
 
 TEST_F(ExportRunTest, AnEmptySelectionFailsAndLeavesNoFile) {

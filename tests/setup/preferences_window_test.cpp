@@ -29,6 +29,7 @@
 #include "win/focus.h"
 #include "win/headless.h"
 #include "win/message_queue.h"
+#include "windows/event_queues.h"
 
 namespace datatest {
 namespace {
@@ -102,6 +103,26 @@ TEST_F(PreferencesWindowTest, EveryCheckBoxStoresItsPreferenceInTheRightRecord) 
     }
   }
   EXPECT_GT(tried, 50);
+}
+
+// The ledger transfer link's box stores the user's preference and, when
+// switched on, asks for the chart to be sent (the sending itself waits
+// for changed accounts); switched off it asks for nothing.
+TEST_F(PreferencesWindowTest, TheLedgerLinkBoxSwitchesTheLinkAndAsksForTheChartWhenOn) {
+  OpenPreferencesWindow(0);
+  ASSERT_TRUE(SwitchPreferencesTab(1));
+  ASSERT_FALSE(Checked(4));
+  ClearAppEventQueues();
+  Click(kFirstItemCheckBox + 3);
+  EXPECT_TRUE(Checked(4));
+  EXPECT_EQ(GetPreferenceFlag(755), 1);
+  ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, 119);
+  ClearAppEventQueues();
+  Click(kFirstItemCheckBox + 3);
+  EXPECT_FALSE(Checked(4));
+  EXPECT_EQ(GetPreferenceFlag(755), 0);
+  EXPECT_EQ(CountAppEvents(kOpenKindForValueQueue), 0);
 }
 
 TEST_F(PreferencesWindowTest, CancelledConfirmationsKeepTheOption) {
