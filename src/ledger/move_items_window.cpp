@@ -19,6 +19,7 @@
 #include "objects/record_lists.h"
 #include "objects/record_lookup.h"
 #include "objects/record_texts.h"
+#include "objects/window_messages.h"
 #include "win/painting.h"
 #include "windows/class_factory.h"
 #include "windows/event_queues.h"
@@ -171,9 +172,18 @@ std::int32_t MoveItemsWindow::OnOpenWithRecord(std::int32_t item, std::int32_t d
 }
 
 std::int32_t MoveItemsWindow::OnClose() {
+  if (!closing_ && !MayCloseWithMoves()) return 0;
   moves_.Clear();
   currentItem_ = currentLocation_ = 0;
   return WindowController::OnClose();
+}
+
+// Moves typed and not yet recorded would be lost: the user is asked first,
+// as the entry windows ask, once the cell being typed is taken.
+bool MoveItemsWindow::MayCloseWithMoves() {
+  if (CommitCurrentField(1) == 0) return false;
+  const bool pending = !moves_.Entries().empty();
+  return MayCloseEntryWindow(*this, pending, false);
 }
 
 // --- Rows and cells --------------------------------------------------------------------------

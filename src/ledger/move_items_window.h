@@ -65,6 +65,7 @@ class MoveItemsWindow : public WindowController {
   bool EditCell(std::int32_t row, std::int32_t locationIndex);
   // The Record button; false when nothing was recorded for a refusal.
   bool RecordMoves();
+  bool MayCloseWithMoves();
   // Shows the location columns from that index on (clamped).
   void ScrollLocations(std::int32_t first);
 

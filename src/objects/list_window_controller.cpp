@@ -433,6 +433,8 @@ std::int32_t ListWindowController::OnFieldHit(std::int32_t fieldIndex) {
       return 1;
     }
     ClickRow(id, TogglesMark());
+    // A row's zoom arrow opens what the row shows.
+    if (column == ZoomColumn() && RecordIdAtVisibleRow(VisibleRowOfCell(id)) != 0) return OpenSelected();
     return r;
   }
   if (GetFieldType(fieldIndex, CurrentWindow) == kPolygonButtonType) ClickRow(id, TogglesMark());

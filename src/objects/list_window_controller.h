@@ -87,6 +87,9 @@ class ListWindowController : public WindowController {
   virtual void OnEditStateChanged(std::int32_t /*state*/) {}
   virtual std::int32_t IsColumnHighlighted(std::int32_t /*column*/) { return 0; }
   virtual std::int32_t IsCheckColumn(std::int32_t /*column*/) { return 0; }
+  // The column of the rows' zoom arrows, which open the row's record; -1
+  // for none.
+  virtual std::int32_t ZoomColumn() { return -1; }
   // Draws the rows first to last (visible-row indexes); the default draws
   // the column lines and the mark of the current row.
   virtual void DrawRows(std::int32_t first, std::int32_t last);

@@ -14,6 +14,7 @@
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_layout.h"
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
@@ -31,7 +32,6 @@ constexpr std::int32_t kRowInset = 2;
 // next column's text.
 constexpr std::int32_t kDocumentNumberRight = 66;
 constexpr std::int16_t kStatusNames = 8003;
-constexpr std::int16_t kStatusNegated = 22;
 constexpr std::int16_t kTaxTypeBold = 0;
 constexpr std::int32_t kQuantityWidth = 80;
 constexpr std::int32_t kDocumentCardOffset = document::kCard;
@@ -109,13 +109,14 @@ void Add(LookupRow* row, const sys::CString& text, std::int32_t right, std::int3
   row->columns[row->count++] = LookupRowColumn{text, right, justification, bold};
 }
 
-// The document's amount due, negated for a status 22 document, in the
-// format of its currency.
+// The document's amount due, in the format of its currency; a purchase
+// keeps its amounts negated, so it is turned back to show as a sale does.
 sys::CString DocumentAmount(std::int32_t id) {
-  double amount = 0;
-  std::int16_t status = 0;
-  if (!ReadDocument(id, document::kAmountDue, &amount) || !ReadDocument(id, document::kStatus, &status)) return {};
-  if (status == kStatusNegated) amount = -amount;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, document::kAmountDue + 8);
+  if (r == nullptr) return {};
+  double amount = GetField<double>(r, document::kAmountDue);
+  if (RecordImageKind(r) == kKindPurchase) amount = -amount;
+  ReleaseRecord(kRecordTypeDocument, id);
   return FormatGroupedNumber(amount, 2, 1);
 }
 

@@ -95,19 +95,21 @@ std::int32_t TaxCodesListWindow::Revert() {
 }
 
 std::int32_t TaxCodesListWindow::OnItemHit(win::HWND control) {
-  const std::int32_t id = GetControlId(control);
-  if (id == kOpenButtonId) {
-    if (SelectedRecord() == 0) {
-      AlertFromStringList(kTaxCodesListTexts, kSelectFirstItem);
-      return 1;
-    }
-    // A code deleted meanwhile is not opened: the list is built again.
-    if (GetTaxCodeType(SelectedRecord()) < 0) {
-      Rebuild();
-      return 1;
-    }
+  if (GetControlId(control) == kOpenButtonId && SelectedRecord() == 0) {
+    AlertFromStringList(kTaxCodesListTexts, kSelectFirstItem);
+    return 1;
   }
   return ListWindowController::OnItemHit(control);
+}
+
+// Edit, a double click and the zoom arrow open the selected code; a code
+// deleted meanwhile is not opened: the list is built again.
+std::int32_t TaxCodesListWindow::OpenSelected() {
+  if (SelectedRecord() != 0 && GetTaxCodeType(SelectedRecord()) < 0) {
+    Rebuild();
+    return 1;
+  }
+  return ListWindowController::OpenSelected();
 }
 
 std::int32_t TaxCodesListWindow::OnPaintExtra(std::int32_t queryOnly) {

@@ -36,6 +36,8 @@ class TaxCodesListWindow : public ListWindowController {
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t MarkColumn() override { return 1; }
+  std::int32_t ZoomColumn() override { return 0; }
+  std::int32_t OpenSelected() override;
   // The selected code's row: its selection cell and its texts.
   ColumnRange SelectionBand() override { return {1, 5}; }
   // The Edit menu's erase item deletes the selected code.

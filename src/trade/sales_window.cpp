@@ -111,6 +111,10 @@ constexpr std::int32_t kPaymentDetailsButton = 74;
 constexpr std::int32_t kCategoryField = 997;
 constexpr std::int32_t kCategoryArrow = 998;
 constexpr std::int32_t kCategoryLabel = 999;
+// The caption of field 229: what is paid with a new transaction, or what
+// has been applied to a stored one.
+constexpr std::int32_t kPaidTodayLabel = 13;
+constexpr std::int32_t kAmountPaidLabel = 77;
 // The question on a receipt beyond the order: its buttons raise the
 // ordered quantities, cancel, or record the excess as a purchase of its own.
 constexpr std::int16_t kOverReceiptQuestion = 9630;
@@ -309,6 +313,14 @@ bool ChecksSpellingFirst(std::int32_t id) {
 }  // namespace
 
 std::int16_t SalesWindow_TextList(std::int32_t side) { return side == 1 ? 2710 : 2610; }
+
+sys::CString SalesColumn_Title(std::int32_t column, std::int32_t side, std::int32_t layout) {
+  if (column < 0 || column >= kSalesColumns) return {};
+  std::int16_t item = kColumnTitle[column];
+  if (column == kSalesColumnSecondQuantity) item = side == 1 ? kTitleReceived : kTitleBackorder;
+  if (column == kSalesColumnPrice && layout == kLayoutTimeBilling) item = kTitleRate;
+  return GetIndString(SalesWindow_TextList(side), item);
+}
 
 bool SalesColumn_InLayout(std::int32_t column, std::int32_t side, std::int32_t layout, std::int32_t stage,
                           bool severalLocations) {
@@ -575,7 +587,15 @@ void SalesWindow::RefreshHeader() {
   SetFieldHiddenById(kSalesFreightField, freightLayout ? 0 : 1, 0, CurrentWindow);
   SetFieldHiddenById(kSalesFreightTaxField, freightLayout ? 0 : 1, 0, CurrentWindow);
   SetFieldHiddenById(kSalesPaidTodayField, s.stage == kStageQuote ? 1 : 0, 0, CurrentWindow);
+  const bool applied = SalesWindow_ShowsAmountApplied(s);
+  ShowLabel(kPaidTodayLabel, s.stage != kStageQuote && !applied);
+  ShowLabel(kAmountPaidLabel, s.stage != kStageQuote && applied);
   RefreshCategory(open && card && !s.editingTemplate);
+}
+
+void SalesWindow::ShowLabel(std::int32_t id, bool shown) {
+  const std::int32_t i = FindItemIndexById(id, CurrentWindow);
+  if (i >= 0) SetItemState(i, shown ? 1 : 0, 0, 1);
 }
 
 // The category is shown while categories are tracked, and may change
@@ -676,7 +696,7 @@ sys::CString SalesWindow::HeaderText(std::int32_t fieldId) const {
     case kSalesTotalField: return Money(Signed(RoundToDecimals(2, h.Subtotal + h.Freight + h.TaxTotal)));
     case kSalesPaidTodayField: {
       // A stored transaction shows what has been applied to it.
-      const double paid = s.recordMode == kRecordModeNew ? h.PaidToday : h.AmountApplied;
+      const double paid = SalesWindow_ShowsAmountApplied(s) ? h.AmountApplied : h.PaidToday;
       return Money(side_ == 1 ? paid : -paid);
     }
     case kSalesBalanceField: return Money(Signed(h.BalanceDue));
@@ -728,15 +748,11 @@ void SalesWindow::DrawColumnTitles() {
   const std::int32_t titleIndex = FindFieldIndexById(kColumnTitlesField, CurrentWindow);
   if (slot == nullptr || titleIndex < 0) return;
   const gdi::RECT band = slot->fields[titleIndex].rect;
-  const std::int16_t list = SalesWindow_TextList(side_);
   const SalesWindowState& s = State();
   for (std::int32_t column = 0; column < kSalesColumns; ++column) {
     if (!SalesColumn_InLayout(column, side_, s.layout, s.stage, severalLocations_)) continue;
     const std::int32_t cell = FindFieldIndexById(kGridFirstCellId + column, CurrentWindow);
     if (cell < 0) continue;
-    std::int16_t item = kColumnTitle[column];
-    if (column == kSalesColumnSecondQuantity) item = side_ == 1 ? kTitleReceived : kTitleBackorder;
-    if (column == kSalesColumnPrice && s.layout == kLayoutTimeBilling) item = kTitleRate;
     gdi::RECT rect = slot->fields[cell].rect;
     rect.top = band.top;
     rect.bottom = band.bottom;
@@ -744,7 +760,7 @@ void SalesWindow::DrawColumnTitles() {
     rect.right -= 3;
     const bool right = column == kSalesColumnAmount || column == kSalesColumnPrice || column == kSalesColumnQuantity ||
                        column == kSalesColumnSecondQuantity || column == kSalesColumnDiscount || column == kSalesColumnHours;
-    DrawTextJustified(GetIndString(list, item).c_str(), right ? 2 : 0, &rect);
+    DrawTextJustified(SalesColumn_Title(column, side_, s.layout).c_str(), right ? 2 : 0, &rect);
   }
 }
 
@@ -804,6 +820,12 @@ std::int32_t SalesWindow::OnPaintExtra(std::int32_t queryOnly) {
     }
     rect.left += 3;
     rect.right -= 3;
+    if (field.id == kSalesShipToField) {
+      // The address runs down from the box's top, a line for each line.
+      rect.top += 2;
+      DrawWrappedText(ShownText(field.id).c_str(), &rect, TextFormat{}, 0);
+      continue;
+    }
     const std::int32_t column = field.id >= kGridFirstCellId ? (field.id - kGridFirstCellId) % kSalesColumns : -1;
     const bool right = column == kSalesColumnAmount || column == kSalesColumnPrice || column == kSalesColumnQuantity ||
                        column == kSalesColumnSecondQuantity || column == kSalesColumnDiscount || column == kSalesColumnHours ||

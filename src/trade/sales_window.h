@@ -94,6 +94,9 @@ constexpr std::int32_t kSalesShipToPopupField = 253;
 bool SalesColumn_InLayout(std::int32_t column, std::int32_t side, std::int32_t layout, std::int32_t stage,
                           bool severalLocations);
 
+// The title drawn over a column of the layout on the side.
+sys::CString SalesColumn_Title(std::int32_t column, std::int32_t side, std::int32_t layout);
+
 class SpellChecker;
 struct SalesRefreshOutcome;
 
@@ -174,6 +177,7 @@ class SalesWindow : public WindowController {
   void ShowNew();
   void KeepEditOnUsableField();
   void RefreshCategory(bool enabled);
+  void ShowLabel(std::int32_t id, bool shown);
   void RefreshCategoryOfTransaction();
   void TakeAppliedRate(const SalesRefreshOutcome& out);
   void ShowGoneTransaction(std::int32_t id);

@@ -24,6 +24,8 @@ bool SalesWindow_IsShownOnly(std::int32_t recordMode) {
   return recordMode == kRecordModeFixed || recordMode == kRecordModeConversion;
 }
 
+bool SalesWindow_ShowsAmountApplied(const SalesWindowState& s) { return s.recordMode != kRecordModeNew; }
+
 std::int32_t SalesWindow_EntryState(const SalesWindowState& s) {
   if (s.editingTemplate) return 4;
   if (s.entryState == 1) return 1;

@@ -61,6 +61,10 @@ std::int32_t SalesWindow_SideOfKind(std::int32_t kind);
 // order (status 1 or below) 5, a conversion document (5) 6, any other 2
 // while it may change and 3 when not.
 std::int32_t SalesWindow_ModeOfStatus(std::int32_t status, bool changeable);
+// Whether the paid field shows what has been applied to the stored
+// transaction (captioned "Amount Paid") rather than what is paid with a
+// new one ("Paid Today").
+bool SalesWindow_ShowsAmountApplied(const SalesWindowState& s);
 // Whether the window only shows its transaction (modes 3 and 6).
 bool SalesWindow_IsShownOnly(std::int32_t recordMode);
 // The entry state the window's commands follow: 0 a new transaction, 1 a

@@ -5,6 +5,7 @@
 // adjustment opened again, changed and recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/alerts.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
+#include "core/resource_layouts.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
@@ -39,6 +41,7 @@
 #include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
 #include "windows/window_accessors.h"
+#include "windows/window_table.h"
 #include "windows/window_closing.h"
 #include "windows/window_test_support.h"
 
@@ -446,6 +449,29 @@ TEST_F(AdjustInventoryWindowTest, WithSeveralLocationsAnItemBringsItsLocation) {
   EXPECT_TRUE(Alerts().empty()) << (Alerts().empty() ? 0 : Alerts()[0]);
   EXPECT_EQ(ItemLocation_GetOnHand(FindItemLocationRecord(shelved, shelf)), 4.0);
   EXPECT_EQ(ItemLocation_GetOnHand(FindItemLocationRecord(widget_, location_)), 4.0);
+}
+
+// Where a heading aligned to its right edge is followed by one aligned to
+// its left edge, their texts meet at the edges: a blank is kept between
+// them ("Amount" over its figures and "Account" over its numbers touched).
+TEST_F(AdjustInventoryWindowTest, HeadingsThatMeetAtTheirEdgesKeepABlankBetweenThem) {
+  ASSERT_NE(Open(), nullptr);
+  const AppWindowSlot& slot = AppWindows[FindWindowSlot(kAdjustInventoryWindowKind)];
+  constexpr std::int32_t kFirstHeading = 4, kLastHeading = 11;
+  const std::int32_t leastGap = ScaleHorizontal(8);
+  std::vector<const DisplayItemEntry*> headings;
+  for (std::int32_t i = 0; i < slot.itemCount; ++i) {
+    if (slot.items[i].id >= kFirstHeading && slot.items[i].id <= kLastHeading) headings.push_back(&slot.items[i]);
+  }
+  ASSERT_EQ(headings.size(), 8u);
+  std::sort(headings.begin(), headings.end(),
+            [](const DisplayItemEntry* a, const DisplayItemEntry* b) { return a->rect.left < b->rect.left; });
+  for (std::size_t k = 1; k < headings.size(); ++k) {
+    const DisplayItemEntry& before = *headings[k - 1];
+    const DisplayItemEntry& after = *headings[k];
+    if (before.justification != 2 || after.justification != 0) continue;
+    EXPECT_GE(after.rect.left - before.rect.right, leastGap) << "headings " << before.id << " and " << after.id;
+  }
 }
 
 }  // namespace

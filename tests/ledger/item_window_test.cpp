@@ -50,6 +50,7 @@
 #include "win/input.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
+#include "windows/grid_cells.h"
 #include "windows/list_scrolling.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
@@ -551,6 +552,28 @@ TEST_F(ItemWindowTest, TheItemsListOpensNewItemsAndTheRowsItem) {
   Settle();
   EXPECT_EQ(ItemState().item, 0) << "New starts a new item";
   EXPECT_EQ(EditField(), 1);
+}
+
+// A click on a row's zoom arrow opens that row's item; a click on its
+// number only selects the row.
+TEST_F(ItemWindowTest, TheItemsListsZoomArrowOpensTheRowsItem) {
+  MakeItem("A-1", "Anvil", false, false, false);
+  const std::int32_t bolt = MakeItem("B-1", "Bolt", false, false, false);
+  PostAppEvent(kOpenKindQueue, kItemsListKind);
+  Settle();
+  const auto click = [](std::int32_t row, std::int32_t column) {
+    const std::int32_t n = FindWindowSlot(kItemsListKind);
+    const win::RECT r = GetFieldRectById(GridRowFirstCellId(row, n) + column, n);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[n].hwnd, &p);
+    win::headless::Click(p);
+    Settle();
+  };
+  click(1, 2);
+  EXPECT_LT(FindWindowSlot(kItemWindowKind), 0) << "the number selects only";
+  click(1, 0);
+  ASSERT_GE(FindWindowSlot(kItemWindowKind), 0) << "the zoom arrow opens the item";
+  EXPECT_EQ(ItemState().item, bolt);
 }
 
 TEST_F(ItemWindowTest, EachKeyTypedIntoTheSearchListsTheMatchingItems) {

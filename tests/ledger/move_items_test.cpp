@@ -33,6 +33,7 @@
 #include "objects/location_object.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_setup.h"
+#include "objects/window_messages.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
 #include "win/controls.h"
@@ -56,9 +57,14 @@ std::vector<std::int16_t>& Alerts() {
   static std::vector<std::int16_t> alerts;
   return alerts;
 }
+// The button every alert is answered with: 1 unless a test says otherwise.
+std::int16_t& AlertAnswer() {
+  static std::int16_t answer = 1;
+  return answer;
+}
 std::int16_t RecordAlert(std::int16_t alertId) {
   Alerts().push_back(alertId);
-  return 1;
+  return AlertAnswer();
 }
 
 class MoveItemsTest : public ChartTest {
@@ -77,6 +83,7 @@ class MoveItemsTest : public ChartTest {
     InstallDialogManager();
     window_test::MakeFrame();
     Alerts().clear();
+    AlertAnswer() = 1;
     SetAlertResponder(RecordAlert);
     TodayDayNumber = DayNumberOf(2025, 3, 15);
     ASSERT_TRUE(BeginUpdate());
@@ -516,6 +523,37 @@ TEST_F(MoveItemsTest, TheUnitsLeftToPlaceAreNotHighlightedOnTheCurrentRow) {
   const auto pixel = [&slot](int x, int at) { return win::headless::GetWindowPixel(slot.hwnd, {x, at}); };
   const std::uint32_t blank = pixel(left + (cell.right - cell.left) + 12, y);
   EXPECT_EQ(pixel(left + 2, y), blank) << "the cell's left end, away from its right-justified text";
+}
+
+// Closing with moves typed and not yet recorded asks first, as the entry
+// windows do: Cancel keeps the window and its moves, Close drops them;
+// with nothing typed the window closes unasked.
+TEST_F(MoveItemsTest, ClosingWithUnrecordedMovesAsksFirst) {
+  const auto close = [] {
+    Alerts().clear();
+    ProgramFailureFlag = 0;
+    CloseAppWindow(AppWindows[FindWindowSlot(kMoveItemsKind)].hwnd);
+    Settle();
+  };
+  MoveItemsWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeAndTab("5");
+  ASSERT_EQ(w->Moves().Entries().size(), 1u);
+  AlertAnswer() = 2;
+  close();
+  EXPECT_EQ(Alerts(), std::vector<std::int16_t>{kWindowConfirmAlert});
+  ASSERT_GE(FindWindowSlot(kMoveItemsKind), 0) << "cancelled: the window stays";
+  EXPECT_EQ(w->Moves().Entries().size(), 1u) << "with its move";
+  AlertAnswer() = 1;
+  close();
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_LT(FindWindowSlot(kMoveItemsKind), 0);
+  EXPECT_DOUBLE_EQ(At(bolt_, main_), 10) << "nothing was recorded";
+
+  ASSERT_NE(Open(), nullptr);
+  close();
+  EXPECT_TRUE(Alerts().empty()) << "nothing typed: no question";
+  EXPECT_LT(FindWindowSlot(kMoveItemsKind), 0);
 }
 
 TEST_F(MoveItemsTest, MovesOfALocationDeletedMeanwhileAreDroppedWithANotice) {

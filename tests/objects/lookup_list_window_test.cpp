@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/alerts.h"
@@ -19,7 +20,9 @@
 #include "data/preferences.h"
 #include "objects/lookup_rows.h"
 #include "objects/payroll_taxes.h"
+#include "objects/record_fields.h"
 #include "objects/record_lookup.h"
+#include "objects/sale_purchase_records.h"
 #include "objects/lookup_test_window.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_list_build.h"
@@ -262,6 +265,29 @@ TEST_F(LookupListWindowTest, AnAccountRowShowsNumberNameAndTypeAndAMissingRecord
   const LookupRow byName = LookupRowColumns(6, Id(2));
   ASSERT_EQ(byName.count, 2);
   EXPECT_STREQ(byName.columns[0].text.c_str(), "Cash on Hand");
+}
+
+// A document row's amount shows a purchase as positive, as a sale: the
+// purchase keeps its amounts negated (an order of 41.60 showed -41.60 in
+// the offer of a card's open orders).
+TEST_F(LookupListWindowTest, ADocumentRowShowsAPurchasesAmountAsASalesAmount) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t sale = 0, purchase = 0;
+  for (const auto& [kind, id, amount] : {std::tuple{kKindSale, &sale, 41.6}, std::tuple{kKindPurchase, &purchase, -41.6}}) {
+    NewRecord(kRecordTypeDocument, kind, id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, *id, document::kStatus + 2);
+    PutField<double>(r, document::kAmountDue, amount);
+    PutField<std::int16_t>(r, document::kStatus, 1);
+    ReleaseRecord(kRecordTypeDocument, *id);
+  }
+  EndUpdate();
+  for (const std::int32_t type : {0, 1, 8, 9, 10, 11}) {
+    for (const std::int32_t id : {sale, purchase}) {
+      const LookupRow row = LookupRowColumns(type, id);
+      ASSERT_GE(row.count, 1) << type;
+      EXPECT_STREQ(row.columns[row.count - 1].text.c_str(), "41.60") << "type " << type << ", document " << id;
+    }
+  }
 }
 
 // The payroll tax lookups (types 20, 21 and 24) show each tax by its name,

@@ -257,6 +257,22 @@ TEST_F(TaxCodeWindowsTest, DeleteFromTheEditMenuFollowsTheChecks) {
   EXPECT_NE(list->SelectedRecord(), 0);
 }
 
+// A click on a row's zoom arrow selects the row and opens its code in the
+// tax code window, as Edit does; a click on its text only selects it.
+TEST_F(TaxCodeWindowsTest, AZoomArrowOpensItsRowsCode) {
+  MakeCodes();
+  ASSERT_NE(OpenList(), nullptr);
+  const window_test::KindWindowDriver list{kTaxCodesListKind};
+  list.ClickField(GridRowFirstCellId(2, list.Slot()) + 2);
+  EXPECT_EQ(CodeWindow(), nullptr) << "the code's text selects only";
+  CurrentWindow = list.Slot();
+  EXPECT_EQ(dynamic_cast<TaxCodesListWindow*>(GetKindController(kTaxCodesListKind))->SelectedRecord(), gst_);
+  list.ClickField(GridRowFirstCellId(4, list.Slot()));
+  TaxCodeWindow* w = CodeWindow();
+  ASSERT_NE(w, nullptr) << "the zoom arrow opens the code";
+  EXPECT_EQ(w->Shown(), pst_);
+}
+
 TEST_F(TaxCodeWindowsTest, EditAndNewOpenTheCodeWindowWhereCodesAreTypedAndRetyped) {
   MakeCodes();
   TaxCodesListWindow* list = OpenList();

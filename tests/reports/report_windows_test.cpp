@@ -1275,6 +1275,32 @@ TEST_F(ReportWindows, EveryCataloguedReportsColumnsHaveNames) {
   EXPECT_GT(named, 100);
 }
 
+// The aging reports' columns are named by the headings they print, which
+// follow the company's aging periods and fit the columns in the preview's
+// band (the fixed names were cut: "First Agin").
+TEST_F(ReportWindows, TheAgingColumnsAreNamedByHeadingsThatFitThem) {
+  struct AgingReport {
+    std::int32_t reportId, group;
+  } const reports[] = {{40, 2}, {41, 2}, {45, 3}, {46, 3}};
+  Open<ReportListWindow>(kReportListKind);
+  for (const AgingReport& r : reports) {
+    const std::int32_t index = FindReportCatalogEntry(r.reportId, r.group, 0);
+    ProgramFailureFlag = 0;
+    ASSERT_TRUE(PrepareReportRun(index, kReportListKind)) << r.reportId;
+    const std::vector<ReportColumnSpan> spans = PreviewColumns_Spans();
+    const std::vector<std::string> names = PreviewColumns_Names(spans);
+    ASSERT_EQ(names.size(), spans.size());
+    std::vector<std::string> periods;
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+      EXPECT_LE(static_cast<std::int32_t>(names[k].size()), spans[k].end - spans[k].first)
+          << GetReportCatalogName(index).c_str() << ": " << names[k];
+      const ReportColumn& column = (*PreviewColumns_Table())[static_cast<std::size_t>(spans[k].position)];
+      if (column.columnNumber >= 3 && column.columnNumber <= 6) periods.push_back(names[k]);
+    }
+    EXPECT_EQ(periods, (std::vector<std::string>{"0 - 30", "31 - 60", "61 - 90", "90+"})) << r.reportId;
+  }
+}
+
 // The header's pop-ups from the keyboard, as the program's main loop
 // hands keys over: Tab goes from field to field through the shown pop-ups
 // (the first and last periods of the profit and loss, then the view)

@@ -20,6 +20,7 @@
 #include "cards/card_window.h"
 #include "cards/credit_terms_window.h"
 #include "core/alerts.h"
+#include "core/drawing_primitives.h"
 #include "core/intl_settings.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
@@ -92,11 +93,13 @@
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_validation.h"
+#include "windows/grid_cells.h"
 #include "windows/menu_bar.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
+#include "windows/window_table.h"
 #include "windows/window_test_support.h"
 
 namespace {
@@ -756,6 +759,93 @@ TEST_F(SalesWindowTest, EachLayoutOffersItsOwnColumns) {
   EXPECT_TRUE(Shown(0).header.ShipToText.empty()) << "nor an address to ship to";
   w->ChooseLayout(kLayoutService);
   EXPECT_EQ(Shown(0).header.ShipToText, "Acme Stores");
+}
+
+// Every column title of every layout fits over its column on both sides,
+// in the font the window draws them in ("Backorder" was cut to
+// "3ackorder" over a column 60 units wide).
+TEST_F(SalesWindowTest, EveryColumnTitleFitsOverItsColumn) {
+  for (const std::int32_t kind : {kSalesWindowKind, kPurchasesWindowKind}) {
+    const std::int32_t side = SalesWindow_SideOfKind(kind);
+    SalesWindow* w = Open(kind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(side == 0 ? customer_ : vendor_);
+    SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
+    for (const std::int32_t layout : {kLayoutService, kLayoutItem, kLayoutProfessional, kLayoutMiscellaneous}) {
+      for (std::int32_t column = 0; column < kSalesColumns; ++column) {
+        bool shown = false;
+        for (std::int32_t stage = kStageQuote; stage <= kStageReceiveItems; ++stage) {
+          shown = shown || SalesColumn_InLayout(column, side, layout, stage, true);
+        }
+        const std::int32_t cell = FindFieldIndexById(kGridFirstCellId + column, CurrentWindow);
+        if (!shown || cell < 0) continue;
+        const gdi::RECT rect = CurrentSlot()->fields[cell].rect;
+        const sys::CString title = SalesColumn_Title(column, side, layout);
+        EXPECT_LE(TextWidth(title.c_str(), false), rect.right - rect.left - 6)
+            << title.c_str() << " (side " << side << ", layout " << layout << ")";
+      }
+    }
+    w->Cancel();
+    Settle();
+  }
+}
+
+// The paid field's caption says what it shows: "Paid Today" what a new
+// sale or purchase is paid with, "Amount Paid" what has been applied to a
+// stored one (a closed invoice showed its payments as paid today); a
+// quote has neither.
+TEST_F(SalesWindowTest, ThePaidFieldIsCaptionedByWhatItShows) {
+  const auto shown = [](std::int32_t label) {
+    const std::int32_t i = FindItemIndexById(label, CurrentWindow);
+    return i >= 0 && (CurrentSlot()->items[i].flags & kItemShown) != 0;
+  };
+  constexpr std::int32_t kPaidToday = 13, kAmountPaid = 77;
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  EXPECT_TRUE(shown(kPaidToday));
+  EXPECT_FALSE(shown(kAmountPaid));
+  EXPECT_STREQ(GetIndString(SalesWindow_TextList(0), kAmountPaid).c_str(), "Amount Paid:");
+  w->ChooseStage(kStageQuote);
+  EXPECT_FALSE(shown(kPaidToday) || shown(kAmountPaid)) << "a quote is not paid";
+  w->ChooseStage(kStageInvoice);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Consulting");
+  TypeAndTab(Number(income_));
+  TypeAndTab("100");
+  ClickButton(10);
+  ASSERT_EQ(Documents().size(), 1u);
+  w = OpenStored(kSalesWindowKind, Documents()[0]);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(shown(kPaidToday));
+  EXPECT_TRUE(shown(kAmountPaid)) << "a stored invoice shows what was applied to it";
+}
+
+// The ship-to box shows its address from the top, a line for each line,
+// as it is typed (its one line was drawn in the middle of the box, the
+// first line left blank).
+TEST_F(SalesWindowTest, TheShipToBoxShowsTheAddressFromItsTop) {
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription)) << "the ship-to box is drawn, not edited";
+  Shown(0).header.ShipToText = "Acme Stores\r\n12 Main Street";
+  const AppWindowSlot& slot = *CurrentSlot();
+  win::InvalidateRect(slot.hwnd, nullptr, 1);
+  window_test::PumpAsMainLoop();
+  const gdi::RECT box = GetFieldRectById(kSalesShipToField, CurrentWindow);
+  const auto inked = [&slot, &box](int top, int bottom) {
+    const std::uint32_t blank = win::headless::GetWindowPixel(slot.hwnd, {box.right - 2, box.bottom - 2});
+    for (int y = top; y < bottom; ++y) {
+      for (int x = box.left + 1; x < box.right - 1; ++x) {
+        if (win::headless::GetWindowPixel(slot.hwnd, {x, y}) != blank) return true;
+      }
+    }
+    return false;
+  };
+  const int third = (box.bottom - box.top) / 3;
+  EXPECT_TRUE(inked(box.top + 1, box.top + third)) << "the first line at the top";
+  EXPECT_TRUE(inked(box.top + third, box.top + 2 * third)) << "the second under it";
 }
 
 struct NumberCase {

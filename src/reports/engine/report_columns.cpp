@@ -299,15 +299,16 @@ bool SetShownColumnWidth(ReportColumnTable* table, const std::vector<ReportColum
 
 namespace {
 
-// The label the format's column headings print over the column, if any:
-// two columns of one field are told apart by it.
+// The heading the format's column headings print over the column, if any
+// (a label, or a text such as an aging period's): two columns of one field
+// are told apart by it.
 std::string HeadingLabel(std::int16_t columnNumber) {
   const std::int32_t s = LoadedReportFormat.firstSectionOfKind[kSectionColumnHeadings];
   if (s < 0 || static_cast<std::size_t>(s) >= LoadedReportFormat.sections.size()) return {};
   for (const ReportItem& item : LoadedReportFormat.sections[static_cast<std::size_t>(s)].items) {
     if (item.column != columnNumber) continue;
     const ReportFieldEntry* entry = LookupReportField(item.fieldId);
-    if (entry == nullptr || entry->format != kFormatLabel) continue;
+    if (entry == nullptr || (entry->format != kFormatLabel && !IsTextFormat(entry->format))) continue;
     ReportItem heading = item;
     heading.width = -1;
     return Report_FormatCell(1, heading, kSinkText).c_str();
