@@ -8,6 +8,7 @@
 #include "banking/statement_session.h"
 #include "cards/card_fields.h"
 #include "core/alerts.h"
+#include "core/company_links.h"
 #include "core/dates.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
@@ -20,6 +21,8 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
+#include "ledger/category_controls.h"
+#include "ledger/job_field.h"
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
 #include "objects/change_rules.h"
@@ -77,6 +80,11 @@ constexpr std::int32_t kNumberLength = 8;
 constexpr std::int32_t kMemoLength = 255;
 constexpr std::int32_t kAddressLength = 255 * 4 + 6;
 constexpr std::int32_t kStateRows = 5;
+// The question whether to record rows without a job while jobs are in use.
+constexpr std::int16_t kJobsTexts = 20107;
+constexpr std::int16_t kNoJobQuestionItem = 13;
+constexpr std::int16_t kQuestionStyle = 2;
+constexpr std::int16_t kRecordTypeTemplate = 8;
 
 SpendMoneyPayment& Payment() { return ShownSpendMoneyPayment(); }
 
@@ -90,7 +98,24 @@ TransactionLine* Row(std::int32_t row) {
 // The allocation rows are shown from line 1: grid row 0 is line 1.
 constexpr std::int32_t kFirstAllocationLine = 1;
 
-sys::CString Amount(double x) { return x != 0 ? FormatCurrency(x, 2, 1) : sys::CString(); }
+// The payment's currency (0 for the local one) and its decimals.
+std::int32_t PaymentCurrency() { return Payment().currency.currency; }
+std::int32_t PaymentDecimals() { return CompanyIsLocalCurrency(PaymentCurrency()) ? 2 : CurrencyDecimals(PaymentCurrency()); }
+
+// An amount in the payment's currency: the local one in plain figures, a
+// foreign one in that currency's own format.
+sys::CString CurrencyText(double x) {
+  const std::int32_t currency = PaymentCurrency();
+  if (CompanyIsLocalCurrency(currency)) return FormatCurrency(x, 2, 1);
+  return FormatCurrencyAmount(x, CurrencyDecimals(currency), currency);
+}
+
+sys::CString Amount(double x) { return x != 0 ? CurrencyText(x) : sys::CString(); }
+
+// Amount keys of the payment's currency; a typed amount, checked against
+// that currency's format, reads back as plain figures.
+void AllowPaymentAmountKeys() { AllowAmountKeysForFormat(kAmountKeys, PaymentCurrency(), true); }
+double TypedAmount() { return RoundToDecimals(PaymentDecimals(), ParseDouble(EditString.c_str(), PaymentDecimals())); }
 
 // A row's entered amount: its debit, or its credit as a negative number.
 double RowAmount(const TransactionLine& line) { return line.debit - line.credit; }
@@ -417,9 +442,9 @@ sys::CString SpendMoneyWindow::HeaderText(std::int32_t fieldId) const {
     case kSpendCardField: return p.card != 0 ? Card_GetName(p.card) : sys::CString();
     case kSpendAddressField: return p.address.c_str();
     case kSpendMemoField: return p.memo.c_str();
-    case kBalanceField: return FormatCurrency(AccountBalance(p.bankAccount), 2, 1);
-    case kTotalAllocatedField: return FormatCurrency(RoundToDecimals(2, p.chequeAmount + p.outOfBalance), 2, 1);
-    case kLeftToAllocateField: return FormatCurrency(-p.outOfBalance, 2, 1);
+    case kBalanceField: return CurrencyText(AccountBalance(p.bankAccount));
+    case kTotalAllocatedField: return CurrencyText(RoundToDecimals(2, p.chequeAmount + p.outOfBalance));
+    case kLeftToAllocateField: return CurrencyText(-p.outOfBalance);
     default: return {};
   }
 }
@@ -534,7 +559,7 @@ std::int32_t SpendMoneyWindow::OnFieldEditBegin(sys::CString& text) {
       break;
     }
     case kSpendAmountField:
-      AllowAmountKeys(kAmountKeys, 2, true);
+      AllowPaymentAmountKeys();
       EditString = Amount(p.chequeAmount);
       break;
     case kSpendCardField: CardField_HandleNoNew(1, p.card, kCardLookupList, &out); break;
@@ -557,7 +582,7 @@ std::int32_t SpendMoneyWindow::OnFieldEditBegin(sys::CString& text) {
         case kSpendColumnAccount:
         case kSpendColumnAccountByName: AccountField_Handle(1, line->account, -1, &out, "", true, false); break;
         case kSpendColumnAmount:
-          AllowAmountKeys(kAmountKeys, 2, true);
+          AllowPaymentAmountKeys();
           // A row without an amount offers what is left to allocate.
           EditString = Amount(RowAmount(*line) != 0 ? RowAmount(*line) : -p.outOfBalance);
           break;
@@ -664,7 +689,7 @@ void SpendMoneyWindow::CommitHeader(std::int32_t fieldId) {
       break;
     }
     case kSpendAmountField: {
-      const double amount = RoundToDecimals(2, ParseDouble(EditString.c_str(), 2));
+      const double amount = TypedAmount();
       if (amount == p.chequeAmount) return;
       SpendMoney_SetChequeAmount(&p, amount);
       for (std::int32_t i = 1; i < RowCount(); ++i) FollowAmount(p.lines[i]);
@@ -709,7 +734,7 @@ void SpendMoneyWindow::CommitCell(std::int32_t row, std::int32_t column) {
       if (out == 0) DisposeAndClear(&Payment().lines[row].jobAllocations);
       break;
     case kSpendColumnAmount: {
-      const double amount = RoundToDecimals(2, ParseDouble(EditString.c_str(), 2));
+      const double amount = TypedAmount();
       if (amount == RowAmount(*line)) return;
       SpendMoney_SetRowAmount(&p, row, amount);
       FollowAmount(p.lines[row]);
@@ -778,6 +803,7 @@ bool SpendMoneyWindow::Record() {
   if (CommitCurrentField(1) == 0) return false;
   SpendMoneyPayment& p = Payment();
   if (templateEditing_) return SaveEditedTemplate(editField);
+  if (changed_ && !ConfirmRowsWithoutJob()) return false;
   if (p.entryState == 3 || (p.entryState == 2 && !changed_)) {
     ShowNewPayment();
     return true;
@@ -790,6 +816,11 @@ bool SpendMoneyWindow::Record() {
   }
   if (!SpendMoney_LinesUsable(p)) {
     OnRefresh();
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  if (!CategoryAccepted()) {
+    if (ProgramFailureFlag == 0 && editField != 0) BeginEditField(editField);
     ProgramFailureFlag = 1;
     return false;
   }
@@ -824,6 +855,32 @@ bool SpendMoneyWindow::Record() {
   }
   ShowNewPayment();
   return true;
+}
+
+// While jobs are in use a row with an account and no job is recorded only
+// when the user says so (once for all rows); otherwise that row's job is
+// the next field.
+bool SpendMoneyWindow::ConfirmRowsWithoutJob() {
+  const std::int32_t state = Payment().entryState;
+  if (!JobsOptionEnabled(state == 3 || state == 4)) return true;
+  for (std::int32_t row = kFirstAllocationLine; row < RowCount(); ++row) {
+    const TransactionLine& line = Payment().lines[row];
+    if (line.account == 0 || RowJob(line) != 0) continue;
+    if (AskQuestionFromList(kJobsTexts, kNoJobQuestionItem, kQuestionStyle, 1)) return true;
+    ProgramFailureFlag = 0;
+    EditCell(row, kSpendColumnJob);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  return true;
+}
+
+// The payment's category must be one it may be recorded with: a template's
+// when made from one, the recorded transaction's when changing it.
+bool SpendMoneyWindow::CategoryAccepted() const {
+  const SpendMoneyPayment& p = Payment();
+  const CategoryRecordRef ref{p.entryState == 1 ? kRecordTypeTemplate : kRecordTypeJournal, p.recordId};
+  return CategoryControls_FromRecord(ref, true, true, CurrentWindow);
 }
 
 void SpendMoneyWindow::Cancel() {

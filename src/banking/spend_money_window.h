@@ -107,6 +107,8 @@ class SpendMoneyWindow : public WindowController {
   void CommitCell(std::int32_t row, std::int32_t column);
   void MarkChanged();
   bool OfferPayBills();
+  bool ConfirmRowsWithoutJob();
+  bool CategoryAccepted() const;
   void ChooseAddress(std::int32_t fieldIndex);
 
   bool accountsByName_ = false;

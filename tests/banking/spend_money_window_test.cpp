@@ -22,6 +22,10 @@
 #include "trade/payment_window.h"
 #include "data/preferences.h"
 #include "objects/change_rules.h"
+#include "objects/currency_cache.h"
+#include "objects/currency_records.h"
+#include "objects/transaction_currency.h"
+#include "win/controls.h"
 
 namespace bankingtest {
 namespace {
@@ -132,6 +136,132 @@ TEST_F(SpendMoneyWindowTest, OnlyABalancedPaymentIsRecorded) {
       ASSERT_TRUE(Open()->EditCommand()) << "erase";
     }
   }
+}
+
+// An amount is edited where it is shown, at the right of its cell or
+// field; other cells keep their text at the left.
+TEST_F(SpendMoneyWindowTest, AmountsAreEditedRightAlignedAsTheyAreShown) {
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeHeader("", "6/3/2025", 40, "");
+  const auto rightAligned = [&] {
+    Focus();
+    const win::HWND edit = CurrentSlot()->editHwnd;
+    return (static_cast<win::DWORD>(win::GetWindowLong(edit, win::GWL_STYLE)) & win::ES_RIGHT) != 0;
+  };
+  const struct {
+    std::int32_t column;  // -1: the check amount field
+    bool right;
+  } cases[] = {{kSpendColumnAccount, false}, {kSpendColumnAmount, true}, {kSpendColumnJob, false}, {-1, true}};
+  TypeAndTab(Number(expense_));
+  for (const auto& c : cases) {
+    Focus();
+    ASSERT_TRUE(c.column < 0 ? w->BeginEditField(kSpendAmountField) != 0 : w->EditCell(1, c.column)) << c.column;
+    EXPECT_EQ(rightAligned(), c.right) << c.column;
+  }
+}
+
+struct JobQuestionCase {
+  bool jobsInUse;
+  std::int16_t answer;  // 1 record without a job, 2 go to the job
+  bool asked;
+  bool recorded;
+};
+
+// While jobs are in use a row without a job asks once before recording;
+// No leaves the payment unrecorded with the row's job cell in edit.
+TEST_F(SpendMoneyWindowTest, RowsWithoutAJobAskBeforeRecordingWhileJobsAreInUse) {
+  constexpr std::int16_t kJobsInUsePreference = 953;
+  const JobQuestionCase cases[] = {{false, 2, false, true}, {true, 2, true, false}, {true, 1, true, true}};
+  static std::int16_t answer = 1;
+  static std::vector<std::string> asked;
+  const std::string question = GetIndString(20107, 13).c_str();
+  ASSERT_FALSE(question.empty());
+  std::size_t recorded = 0;
+  for (const JobQuestionCase& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kJobsInUsePreference, c.jobsInUse ? 1 : 0);
+    EndUpdate();
+    SpendMoneyWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    TypeHeader("", "6/3/2025", 30, "");
+    TypeRows({{expense_, 20}, {office_, 10}});
+    answer = c.answer;
+    asked.clear();
+    SetAlertResponder([](std::int16_t) {
+      asked.emplace_back(GetParamText(0).c_str());
+      return answer;
+    });
+    ClickButton(10);
+    SetAlertResponder(RecordAlert);
+    ProgramFailureFlag = 0;
+    if (c.recorded) ++recorded;
+    EXPECT_EQ(asked, c.asked ? std::vector<std::string>{question} : std::vector<std::string>{}) << c.jobsInUse;
+    EXPECT_EQ(FirstLines().size(), recorded) << c.jobsInUse << c.answer;
+    if (!c.recorded) {
+      EXPECT_EQ(EditField(), ListCellOfRow(9, kSpendColumns, 0, kSpendColumnJob)) << "the first row's job is next";
+      ASSERT_TRUE(w->EditCommand()) << "erase";
+    }
+  }
+}
+
+// A payment from an account kept in another currency shows and takes its
+// amounts in that currency's format ("E" before, "." grouping, ","
+// decimals); a local one keeps the plain local figures.
+TEST_F(SpendMoneyWindowTest, AmountsFollowThePaymentsCurrencyFormat) {
+  RegisterCurrencyHooks();
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefMultiCurrency, 1);
+  EndUpdate();
+  const auto makeCurrency = [](const char* code) {
+    CurrencyRecordObject made(0);
+    EXPECT_TRUE(made.SetCode(code));
+    made.SetName(code);
+    return made.Create();
+  };
+  ASSERT_TRUE(BeginUpdate());
+  SetLocalCurrencyId(makeCurrency("USD"));
+  EndUpdate();
+  LoadLocalCurrencyId();
+  const std::int32_t euro = makeCurrency("EUR");
+  CurrencyRecordObject format(euro);
+  ASSERT_TRUE(format.SetRate(1.25));
+  ASSERT_TRUE(format.SetSymbol("E"));
+  ASSERT_TRUE(format.SetDecimalSeparator(","));
+  ASSERT_TRUE(format.SetGroupSeparator("."));
+  FlushCurrencyCache();
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t euroBank = Make(0, 1160, false);
+  const std::int32_t exchange = Make(0, 1190, false);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, euroBank, account::kSize);
+  PutField<std::int16_t>(r, account::kBanking, 1);
+  PutField<std::int32_t>(r, account::kCurrency, euro);
+  PutField<std::int32_t>(r, account::kExchangeAccount, exchange);
+  MarkRecordChanged(kRecordTypeAccount * 525, euroBank);
+  ReleaseRecord(kRecordTypeAccount, euroBank);
+  EndUpdate();
+
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const struct {
+    std::int32_t account;
+    std::string typed;
+    double amount;
+    std::string shown;
+  } cases[] = {{euroBank, "1.234,56", 1234.56, "E1.234,56"}, {bank_, "1,234.56", 1234.56, "1,234.56"}};
+  for (const auto& c : cases) {
+    Focus();
+    ASSERT_EQ(EditField(), kSpendAccountField);
+    TypeAndTab(Number(c.account));
+    EXPECT_EQ(ShownSpendMoneyPayment().bankAccount, c.account);
+    ASSERT_NE(w->BeginEditField(kSpendAmountField), 0);
+    TypeAndTab(c.typed);
+    EXPECT_DOUBLE_EQ(ShownSpendMoneyPayment().chequeAmount, c.amount) << c.typed;
+    EXPECT_EQ(std::string(w->ShownText(kSpendAmountField).c_str()), c.shown);
+    EXPECT_EQ(std::string(w->ShownText(22).c_str()), c.shown) << "left to allocate";
+    ASSERT_TRUE(w->EditCommand()) << "erase";
+  }
+  FlushCurrencyCache();
 }
 
 TEST_F(SpendMoneyWindowTest, ARecordedPaymentIsChangedThenDeleted) {
