@@ -7,9 +7,13 @@
 #include "banking/cash_services.h"
 #include "banking/statement_session.h"
 #include "cards/card_fields.h"
+#include "cards/card_window.h"
 #include "core/alerts.h"
 #include "core/company_links.h"
 #include "core/dates.h"
+#include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
+#include "core/port_text_style.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
 #include "core/field_text.h"
@@ -17,6 +21,7 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/company_file_state.h"
+#include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -35,6 +40,8 @@
 #include "objects/reversal.h"
 #include "objects/transaction_currency.h"
 #include "objects/window_messages.h"
+#include "objects/list_window_controller.h"
+#include "setup/online_service_window.h"
 #include "trade/payment_application.h"
 #include "trade/payment_window.h"
 #include "win/controls.h"
@@ -62,6 +69,20 @@ constexpr std::int32_t kAlignField = 151;
 constexpr std::int16_t kCardLookupList = 177;
 constexpr std::int32_t kAddressPopupField = 126;
 constexpr std::int16_t kAddressChoices = 1401;
+// The check's face: the payee's zoom arrow, the amount in words, the
+// company's name and the remittance pop-up.
+constexpr std::int32_t kCardZoomField = 113;
+constexpr std::int32_t kAmountWordsField = 115;
+constexpr std::int32_t kCompanyField = 116;
+constexpr std::int32_t kRemittanceField = 121;
+constexpr std::int16_t kRemittanceChoices = 1728;
+// Pay from the account, or group the payment with the electronic payments.
+constexpr std::int32_t kElectronicRadio = 75;
+constexpr std::int32_t kPayFromRadio = 76;
+constexpr std::int16_t kPrefElectronicChoice = 916;
+constexpr std::int16_t kPrefOnlineService = 958;
+constexpr std::int32_t kClearingCardMode = 2;  // the card checked for the clearing account
+constexpr std::int32_t kCardFieldMode = 1;     // the card checked as it is chosen
 constexpr std::int16_t kCardMemoItem = 1;
 constexpr std::int16_t kPayBillsAlert = 1401;
 constexpr std::int16_t kBillsWaitingItem = 30;
@@ -87,6 +108,10 @@ constexpr std::int16_t kQuestionStyle = 2;
 constexpr std::int16_t kRecordTypeTemplate = 8;
 
 SpendMoneyPayment& Payment() { return ShownSpendMoneyPayment(); }
+
+// The account line 0 pays from: the bank account, or the clearing account
+// of a payment grouped with the electronic payments.
+std::int32_t Paying() { return Payment().lines != nullptr ? Payment().lines[0].account : Payment().bankAccount; }
 
 std::int32_t RowCount() { return LineCount(Payment().lines); }
 
@@ -215,6 +240,7 @@ std::int32_t SpendMoneyWindow::OnOpen() {
     return 0;
   }
   accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
+  electronicChoice_ = GetPreferenceFlag(kPrefElectronicChoice) != 0;
   closeAfterRecording_ = false;
   savedDate_ = TodayDayNumber;
   AlignControlToField(kGrid, kAlignField);
@@ -235,6 +261,10 @@ void SpendMoneyWindow::ShowNewPayment() {
   std::int32_t account = p.entryState <= 1 && BankAccount(p.bankAccount) ? p.bankAccount : 0;
   if (account == 0) account = FindDefaultBankAccount();
   SpendMoney_NewPayment(&p, account, savedDate_ != 0 ? savedDate_ : TodayDayNumber);
+  // The electronic choice stays from the last payment, but only in the
+  // local currency and while the online service is on.
+  const std::int32_t clearing = GetRequiredLinkedAccount(false);
+  if (electronicChoice_ && ElectronicAllowed() && clearing != 0) SpendMoney_SetClearingAccount(&p, clearing);
   changed_ = false;
   fromStatement_ = false;
   addressChoice_ = 0;
@@ -373,9 +403,20 @@ void SpendMoneyWindow::RefreshAll() {
   SetEraseItemText(text);
 }
 
+// The electronic choice is offered for a new payment in the local currency.
+bool SpendMoneyWindow::ElectronicAllowed() const {
+  return Payment().entryState <= 1 && CompanyIsLocalCurrency(PaymentCurrency()) &&
+         GetPreferenceFlag(kPrefOnlineService) != 0;
+}
+
 void SpendMoneyWindow::RefreshButtons() {
   const std::int32_t state = Payment().entryState;
   ShowModeButtonRow(state, kStateRows);
+  const bool radios = state <= 1 && CompanyIsLocalCurrency(PaymentCurrency());
+  SetItemVisible(kElectronicRadio, radios ? 1 : 0);
+  SetItemVisible(kPayFromRadio, radios ? 1 : 0);
+  SetItemCheck(kElectronicRadio, Payment().payFromAccount ? 0 : 1);
+  SetItemCheck(kPayFromRadio, Payment().payFromAccount ? 1 : 0);
   // Use Recurring waits for a window without changes; Save as Recurring
   // wants something to save.
   SetItemEnabled(kSpendUseRecurringButton, !changed_ && state != 1 ? 1 : 0);
@@ -433,16 +474,19 @@ sys::CString SpendMoneyWindow::ShownText(std::int32_t fieldId) const {
 sys::CString SpendMoneyWindow::HeaderText(std::int32_t fieldId) const {
   const SpendMoneyPayment& p = Payment();
   switch (fieldId) {
-    case kSpendAccountField: return p.bankAccount != 0 ? Account_GetNumberText(p.bankAccount, true) : sys::CString();
+    case kSpendAccountField: return Paying() != 0 ? Account_GetNumberText(Paying(), true) : sys::CString();
     case kSpendAccountByNameField:
-    case kAccountNameField: return p.bankAccount != 0 ? Account_GetName(p.bankAccount) : sys::CString();
+    case kAccountNameField: return Paying() != 0 ? Account_GetName(Paying()) : sys::CString();
     case kSpendNumberField: return p.chequeNumber.c_str();
     case kSpendDateField: return p.date != 0 ? FormatDate(p.date, p.dateFlag ? 1 : 0) : sys::CString();
     case kSpendAmountField: return Amount(p.chequeAmount);
     case kSpendCardField: return p.card != 0 ? Card_GetName(p.card) : sys::CString();
     case kSpendAddressField: return p.address.c_str();
     case kSpendMemoField: return p.memo.c_str();
-    case kBalanceField: return CurrencyText(AccountBalance(p.bankAccount));
+    case kBalanceField: return CurrencyText(AccountBalance(Paying()));
+    case kAmountWordsField: return sys::CString(p.cheque ? CheckAmountInWords(p.chequeAmount).c_str() : "");
+    case kCompanyField: return GetCompanyName();
+    case kRemittanceField: return GetIndString(kRemittanceChoices, static_cast<std::int16_t>(p.remittanceChoice + 1));
     case kTotalAllocatedField: return CurrencyText(RoundToDecimals(2, p.chequeAmount + p.outOfBalance));
     case kLeftToAllocateField: return CurrencyText(-p.outOfBalance);
     default: return {};
@@ -475,6 +519,23 @@ std::int32_t SpendMoneyWindow::OnPaintExtra(std::int32_t queryOnly) {
       DrawPopupFieldDefault(&rect, choice.c_str(), Payment().card != 0 ? 0 : 1);
       continue;
     }
+    if (field.id == kRemittanceField) {
+      DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), Payment().entryState == 4 ? 1 : 0);
+      continue;
+    }
+    if (field.id == kCardZoomField) {
+      if (gdi::HDC dc = CurrentPortDC(); dc != nullptr && Payment().card != 0) {
+        DrawZoomArrow(dc, rect.left + 2, (rect.top + rect.bottom) / 2);
+      }
+      continue;
+    }
+    if (field.id == kCompanyField) {
+      rect.right -= 3;
+      TextFace(kStyleUnderline);
+      DrawTextJustified(ShownText(field.id).c_str(), 2, &rect);
+      TextFace(0);
+      continue;
+    }
     rect.left += 3;
     rect.right -= 3;
     const std::int32_t column = field.id >= kGridFirstCellId ? (field.id - kGridFirstCellId) % kSpendColumns : -1;
@@ -503,6 +564,14 @@ std::int32_t SpendMoneyWindow::OnFieldHit(std::int32_t fieldIndex) {
   const std::int32_t id = slot->fields[fieldIndex].id;
   if (id == kAddressPopupField) {
     ChooseAddress(fieldIndex);
+    return 1;
+  }
+  if (id == kRemittanceField) {
+    ChooseRemittance(fieldIndex);
+    return 1;
+  }
+  if (id == kCardZoomField) {
+    if (Payment().card != 0 && CommitCurrentField(1) != 0) PostRegistryCommand(kCardWindowKind, Payment().card);
     return 1;
   }
   if (id >= kGridFirstCellId) {
@@ -546,7 +615,7 @@ std::int32_t SpendMoneyWindow::OnFieldEditBegin(sys::CString& text) {
   std::int32_t out = 0;
   switch (id) {
     case kSpendAccountField:
-    case kSpendAccountByNameField: AccountField_Handle(1, p.bankAccount, -1, &out, "", false, false); break;
+    case kSpendAccountByNameField: AccountField_Handle(1, Paying(), -1, &out, "", false, false); break;
     case kSpendNumberField: {
       sys::CString number = p.chequeNumber.c_str();
       RequiredTextField_Handle(1, &number);
@@ -610,6 +679,7 @@ void SpendMoneyWindow::ChooseCard(std::int32_t card) {
   p.card = card;
   addressChoice_ = 0;
   if (card == 0) return;
+  p.remittanceChoice = SpendMoney_CardRemittance(card);
   p.address = Card_FormatNameAndAddress(addressChoice_ + 1, card).c_str();
   sys::CString memo = Card_GetTextItem(card, kCardMemoItem);
   if (memo.IsEmpty()) memo = Card_GetFullName(card);
@@ -645,6 +715,50 @@ bool SpendMoneyWindow::OfferPayBills() {
   return true;
 }
 
+// The remittance pop-up says how the payee hears of the payment; the card
+// keeps the choice once the payment is recorded.
+void SpendMoneyWindow::ChooseRemittance(std::int32_t fieldIndex) {
+  SpendMoneyPayment& p = Payment();
+  if (p.entryState == 4 || CommitCurrentField(1) == 0) return;
+  const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, kRemittanceChoices, p.remittanceChoice);
+  if (chosen < 0 || chosen == p.remittanceChoice) return;
+  p.remittanceChoice = static_cast<std::int16_t>(chosen);
+  MarkChanged();
+  RefreshRows();
+}
+
+// The radios: paying from the account, or grouping the payment with the
+// electronic payments, which needs the online service (else its settings
+// are offered), the clearing account and a payee that may be paid so.
+void SpendMoneyWindow::ChoosePayFrom(bool electronic) {
+  SpendMoneyPayment& p = Payment();
+  if (CommitCurrentField(1) == 0) return;
+  std::int32_t clearing = 0;
+  if (electronic) {
+    if (GetPreferenceFlag(kPrefOnlineService) == 0) {
+      OfferOnlineServiceSettings();
+      RefreshButtons();
+      return;
+    }
+    clearing = GetRequiredLinkedAccount(true);
+    if (clearing == 0) {
+      RefreshButtons();
+      return;
+    }
+    if (!CheckCardForElectronicPayment(p.card, kClearingCardMode, false)) {
+      RefreshButtons();
+      BeginEditField(kSpendCardField);
+      return;
+    }
+  }
+  if (electronic == !p.payFromAccount) return;
+  SpendMoney_SetClearingAccount(&p, clearing);
+  electronicChoice_ = electronic;
+  MarkChanged();
+  RefreshButtons();
+  RefreshRows();
+}
+
 // The address pop-up puts the card's chosen address in the pay-to block.
 void SpendMoneyWindow::ChooseAddress(std::int32_t fieldIndex) {
   SpendMoneyPayment& p = Payment();
@@ -663,13 +777,28 @@ void SpendMoneyWindow::CommitHeader(std::int32_t fieldId) {
   switch (fieldId) {
     case kSpendAccountField:
     case kSpendAccountByNameField:
-      AccountField_Handle(0, p.bankAccount, -1, &out, "", false, false);
-      if (ProgramFailureFlag != 0 || out == p.bankAccount) return;
+      AccountField_Handle(0, Paying(), -1, &out, "", false, false);
+      if (ProgramFailureFlag != 0 || out == Paying()) return;
+      if (out != 0 && out == GetRequiredLinkedAccount(false) && ElectronicAllowed()) {
+        // The clearing account typed: the payment is grouped with the
+        // electronic payments when its payee may be paid so.
+        if (!CheckCardForElectronicPayment(p.card, kClearingCardMode, false)) {
+          ProgramFailureFlag = 1;
+          return;
+        }
+        SpendMoney_SetClearingAccount(&p, out);
+        electronicChoice_ = true;
+        RefreshButtons();
+        RefreshRows();
+        break;
+      }
       if (!BankAccount(out)) {
         ShowLookupListInstead();
         return;
       }
+      SpendMoney_SetClearingAccount(&p, 0);
       SpendMoney_SetBankAccount(&p, out);
+      RefreshButtons();
       TakePaymentCurrency();
       RefreshRows();
       break;
@@ -698,6 +827,12 @@ void SpendMoneyWindow::CommitHeader(std::int32_t fieldId) {
     case kSpendCardField:
       CardField_HandleNoNew(0, p.card, kCardLookupList, &out);
       if (ProgramFailureFlag != 0 || out == p.card) return;
+      // A grouped payment keeps the card it had when the new one may not
+      // be paid electronically.
+      if (!p.payFromAccount && !CheckCardForElectronicPayment(out, kCardFieldMode, false)) {
+        ProgramFailureFlag = 1;
+        return;
+      }
       ChooseCard(out);
       break;
     case kSpendAddressField:
@@ -816,6 +951,13 @@ bool SpendMoneyWindow::Record() {
   }
   if (!SpendMoney_LinesUsable(p)) {
     OnRefresh();
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  const ElectronicCheck electronic = SpendMoney_CheckElectronic(&p);
+  if (electronic != ElectronicCheck::kPasses) {
+    if (electronic == ElectronicCheck::kNoClearingAccount) OnRefresh();
+    else BeginEditField(kSpendCardField);
     ProgramFailureFlag = 1;
     return false;
   }
@@ -990,6 +1132,10 @@ std::int32_t SpendMoneyWindow::OnItemHit(win::HWND control) {
   }
   if (id == kSpendSaveRecurringButton) {
     SaveAsRecurring();
+    return 1;
+  }
+  if (id == kElectronicRadio || id == kPayFromRadio) {
+    ChoosePayFrom(id == kElectronicRadio);
     return 1;
   }
   if (id >= 10 && id < 10 * (kStateRows + 1)) {

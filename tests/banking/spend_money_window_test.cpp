@@ -20,7 +20,9 @@
 #include "ledger/recurring_templates.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_window.h"
+#include "data/company_record.h"
 #include "data/preferences.h"
+#include "data/record_navigation.h"
 #include "objects/change_rules.h"
 #include "objects/currency_cache.h"
 #include "objects/currency_records.h"
@@ -262,6 +264,79 @@ TEST_F(SpendMoneyWindowTest, AmountsFollowThePaymentsCurrencyFormat) {
     ASSERT_TRUE(w->EditCommand()) << "erase";
   }
   FlushCurrencyCache();
+}
+
+struct ElectronicChoiceCase {
+  bool serviceOn;       // the online service's preference
+  bool clearingLinked;  // the clearing account is set up
+  std::int16_t payee;   // card kind, 0 for none
+  bool grouped;         // the choice is taken
+  bool settingsOffered;
+};
+
+// The radio grouping a payment with the electronic payments takes it only
+// with the online service on (else its settings are offered), a clearing
+// account and a payee that may be paid so; the account shown is then the
+// clearing account, and Pay from Account brings the bank back.
+TEST_F(SpendMoneyWindowTest, TheElectronicChoiceNeedsTheServiceTheClearingAccountAndAFitPayee) {
+  constexpr std::int16_t kOnlineServicePreference = 958;
+  constexpr std::int16_t kOfferSettingsAlert = 998;
+  constexpr std::int32_t kClearingRole = 3;
+  const ElectronicChoiceCase cases[] = {
+      {false, true, 0, false, true},
+      {true, false, 0, false, false},
+      {true, true, card::kCustomer, false, false},
+      {true, true, 0, true, false},
+      {true, true, card::kVendor, true, false},
+  };
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t clearing = Make(2, 2150, false);
+  EndUpdate();
+  for (const ElectronicChoiceCase& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kOnlineServicePreference, c.serviceOn ? 1 : 0);
+    SetCompanyLinkedAccount(kClearingRole, c.clearingLinked ? clearing : 0);
+    std::int32_t payee = 0;
+    if (c.payee != 0) NewRecord(kRecordTypeCard, c.payee, &payee);
+    EndUpdate();
+    SpendMoneyWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    ShownSpendMoneyPayment().card = payee;
+    Alerts().clear();
+    ClickButton(75);
+    ProgramFailureFlag = 0;
+    const bool offered = std::find(Alerts().begin(), Alerts().end(), kOfferSettingsAlert) != Alerts().end();
+    EXPECT_EQ(offered, c.settingsOffered) << c.serviceOn << c.clearingLinked << c.payee;
+    EXPECT_EQ(ShownSpendMoneyPayment().payFromAccount, !c.grouped) << c.serviceOn << c.clearingLinked << c.payee;
+    EXPECT_EQ(Alerts().empty(), c.grouped) << "a refusal says why";
+    Focus();
+    EXPECT_EQ(std::string(w->ShownText(kSpendAccountField).c_str()), Number(c.grouped ? clearing : bank_));
+    ClickButton(76);
+    EXPECT_TRUE(ShownSpendMoneyPayment().payFromAccount);
+    EXPECT_EQ(ShownSpendMoneyPayment().lines[0].account, bank_);
+    ShownSpendMoneyPayment().card = 0;
+    ASSERT_TRUE(Open()->EditCommand()) << "erase";
+  }
+}
+
+// The check's face: the amount in words while line 0 is a check, the
+// company's name, and the payee's remittance choice.
+TEST_F(SpendMoneyWindowTest, TheCheckFaceShowsTheAmountInWordsTheCompanyAndTheRemittance) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t vendor = 0;
+  NewRecord(kRecordTypeCard, card::kVendor, &vendor);
+  SpendMoney_StoreCardRemittance(vendor, 2);
+  EndUpdate();
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeHeader("", "6/3/2025", 1250.5, "Rent");
+  EXPECT_EQ(std::string(w->ShownText(115).c_str()), "One Thousand Two Hundred Fifty and 50/100");
+  EXPECT_EQ(std::string(w->ShownText(116).c_str()), std::string(GetCompanyName().c_str()));
+  w->ChooseCard(vendor);
+  EXPECT_EQ(std::string(w->ShownText(121).c_str()), std::string(GetIndString(1728, 3).c_str()));
+  ShownSpendMoneyPayment().cheque = false;
+  EXPECT_EQ(std::string(w->ShownText(115).c_str()), "") << "only a check has its amount in words";
+  ASSERT_TRUE(w->EditCommand()) << "erase";
 }
 
 TEST_F(SpendMoneyWindowTest, ARecordedPaymentIsChangedThenDeleted) {
