@@ -52,6 +52,7 @@ constexpr std::int16_t kPrefElectronicChoice = 916;
 // The card's remittance choice is its delivery field.
 constexpr std::int32_t kCardDeliveryField = card::FieldId(413);
 constexpr std::int16_t kRemittanceChoices = 4;
+constexpr std::int32_t kJournalRemittanceField = 3782;
 
 double R2(double x) { return RoundToDecimals(2, x); }
 
@@ -152,6 +153,18 @@ ElectronicCheck SpendMoney_CheckElectronic(SpendMoneyPayment* p) {
   if (clearing == 0) return ElectronicCheck::kNoClearingAccount;
   p->lines[0].account = clearing;
   return CheckCardForElectronicPayment(p->card, 1, true) ? ElectronicCheck::kPasses : ElectronicCheck::kPayeeRefused;
+}
+
+bool SpendMoney_StoreRemittanceInPlace(const SpendMoneyPayment& p) {
+  std::uint8_t* r = p.recordId > 0 ? UseRecordAtLeast(kRecordTypeJournal7, p.recordId, journal::kSize) : nullptr;
+  if (r == nullptr) return false;
+  if (GetField<std::int16_t>(r, journal::kValueR) != p.remittanceChoice) {
+    PutField<std::int16_t>(r, journal::kValueR, p.remittanceChoice);
+    MarkRecordChanged(kJournalRemittanceField, p.recordId);
+    SpendMoney_StoreCardRemittance(p.card, p.remittanceChoice);
+  }
+  ReleaseRecord(kRecordTypeJournal7, p.recordId);
+  return true;
 }
 
 std::int16_t SpendMoney_CardRemittance(std::int32_t card) {
@@ -319,7 +332,15 @@ bool SpendMoney_LoadTemplate(SpendMoneyPayment* p, std::int32_t templateId, DayN
   p->chequeAmount = R2(p->lines[0].credit - p->lines[0].debit);
   Recount(p);
   AppendBlankRow(p);
-  SpendMoney_SetBankAccount(p, p->lines[0].account);
+  const std::int32_t paying = p->lines[0].account;
+  const std::int32_t clearing = GetRequiredLinkedAccount(false);
+  if (paying != 0 && paying == clearing) {
+    // A grouped template: the bank account stays the default one.
+    SpendMoney_SetBankAccount(p, FindDefaultBankAccount());
+    SpendMoney_SetClearingAccount(p, clearing);
+  } else {
+    SpendMoney_SetBankAccount(p, paying);
+  }
   return true;
 }
 
@@ -331,7 +352,9 @@ TransactionLine* SpendMoney_CopyForRecurring(const SpendMoneyPayment& p) {
     const std::int32_t n = LineCount(copy);
     Lines_Insert(&copy, n);
     TransactionLine& out = copy[n];
-    out.account = i == 0 ? p.bankAccount : line.account;
+    // Line 0 keeps the account paying: the clearing account of a payment
+    // grouped with the electronic payments.
+    out.account = i == 0 ? p.lines[0].account : line.account;
     out.debit = line.debit;
     out.credit = line.credit;
     out.card = p.card;

@@ -94,6 +94,11 @@ void SpendMoney_SetRowAmount(SpendMoneyPayment* payment, std::int32_t row, doubl
 std::int16_t SpendMoney_CardRemittance(std::int32_t card);
 void SpendMoney_StoreCardRemittance(std::int32_t card, std::int16_t choice);
 
+// A recorded payment that is shown without changes, or cannot be changed,
+// still takes a new remittance choice: written over the stored one (and to
+// the card) inside the caller's update. False when the payment is gone.
+bool SpendMoney_StoreRemittanceInPlace(const SpendMoneyPayment& payment);
+
 // The check amount in words as a check's face gives it ("One Hundred
 // Five and 25/100"); empty for an amount that is not positive.
 std::string CheckAmountInWords(double amount);

@@ -44,6 +44,7 @@
 #include "setup/online_service_window.h"
 #include "trade/payment_application.h"
 #include "trade/payment_window.h"
+#include "trade/sales_window_lookups.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/control_drawing.h"
@@ -865,6 +866,12 @@ void SpendMoneyWindow::CommitCell(std::int32_t row, std::int32_t column) {
         ShowLookupListInstead();
         return;
       }
+      // The receivables or payables account on a row is used only when the
+      // user says so; otherwise the row stays as it was.
+      if (!SalesWindow_ConfirmLineAccount(out, PaymentCurrency())) {
+        ProgramFailureFlag = 0;
+        return;
+      }
       SpendMoney_SetRowAccount(&p, row, out);
       if (out == 0) DisposeAndClear(&Payment().lines[row].jobAllocations);
       break;
@@ -940,6 +947,10 @@ bool SpendMoneyWindow::Record() {
   if (templateEditing_) return SaveEditedTemplate(editField);
   if (changed_ && !ConfirmRowsWithoutJob()) return false;
   if (p.entryState == 3 || (p.entryState == 2 && !changed_)) {
+    // Nothing is posted again; a new remittance choice is written in place.
+    if (!BeginUpdate()) return false;
+    if (!SpendMoney_StoreRemittanceInPlace(p)) MarkUpdateForAbort();
+    EndUpdate();
     ShowNewPayment();
     return true;
   }

@@ -236,8 +236,22 @@ TEST_F(SpendMoneyPaymentTest, AGroupedPaymentWaitsInTheClearingAccountForItsPaye
   EXPECT_EQ(ElectronicPayments_Listed(clearing, Day(2025, 6, 30), 0), std::vector<std::int32_t>{first});
   ASSERT_TRUE(SpendMoney_Load(&payment_, first));
   EXPECT_FALSE(payment_.payFromAccount) << "a recorded grouped payment reads back as one";
+
+  // Saved as a template and used, it is grouped again, the bank account
+  // staying the default one.
+  TransactionLine* lines = SpendMoney_CopyForRecurring(payment_);
+  RecurringSchedule schedule = NewRecurringSchedule(kSpendMoneyWindowKind, "Grouped", Day(2025, 6, 3));
+  schedule.name = "Grouped";
+  const std::int32_t templateId = SaveRecurringFromWindow(schedule, lines, "Grouped");
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  ASSERT_NE(templateId, 0);
+  ASSERT_TRUE(SpendMoney_LoadTemplate(&payment_, templateId, Day(2025, 6, 10)));
+  EXPECT_FALSE(payment_.payFromAccount);
+  EXPECT_EQ(payment_.lines[0].account, clearing);
+  EXPECT_EQ(payment_.bankAccount, bank_);
   SpendMoney_SetClearingAccount(&payment_, 0);
-  EXPECT_EQ(payment_.lines[0].account, payment_.bankAccount);
+  EXPECT_EQ(payment_.lines[0].account, bank_) << "paying from the account brings the bank back";
 }
 
 // The remittance choice comes from the card, goes with the payment, and the

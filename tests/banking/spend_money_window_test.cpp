@@ -339,6 +339,79 @@ TEST_F(SpendMoneyWindowTest, TheCheckFaceShowsTheAmountInWordsTheCompanyAndTheRe
   ASSERT_TRUE(w->EditCommand()) << "erase";
 }
 
+// The payables or receivables account on a row asks first; Cancel leaves
+// the row as it was.
+TEST_F(SpendMoneyWindowTest, ARowOnThePayablesOrReceivablesAccountAsksFirst) {
+  constexpr std::int32_t kReceivablesRole = 6;
+  constexpr std::int32_t kPayablesRole = 12;
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t receivables = Make(0, 1200, false);
+  const std::int32_t payables = Make(1, 2200, false);
+  SetCompanyLinkedAccount(kReceivablesRole, receivables);
+  SetCompanyLinkedAccount(kPayablesRole, payables);
+  EndUpdate();
+  static std::int16_t answer = 1;
+  const struct {
+    std::int32_t account;
+    std::int16_t answer;  // 1 OK, 2 Cancel
+    bool asked;
+    bool taken;
+  } cases[] = {{expense_, 2, false, true}, {payables, 2, true, false}, {payables, 1, true, true},
+               {receivables, 2, true, false}};
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeHeader("", "6/3/2025", 10, "");
+  for (const auto& c : cases) {
+    answer = c.answer;
+    Alerts().clear();
+    SetAlertResponder([](std::int16_t id) {
+      Alerts().push_back(id);
+      return answer;
+    });
+    Focus();
+    ASSERT_TRUE(w->EditCell(1, kSpendColumnAccount));
+    TypeAndTab(Number(c.account));
+    SetAlertResponder(RecordAlert);
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(!Alerts().empty(), c.asked) << Number(c.account);
+    EXPECT_EQ(ShownSpendMoneyPayment().lines[1].account == c.account, c.taken) << Number(c.account);
+    Focus();
+    ASSERT_TRUE(w->EditCell(1, kSpendColumnAccount));
+    TypeAndTab("");
+  }
+  ASSERT_TRUE(w->EditCommand()) << "erase";
+}
+
+// An unchangeable payment takes a new remittance choice without being
+// posted again: the payment and its card keep it.
+TEST_F(SpendMoneyWindowTest, AnUnchangeablePaymentTakesANewRemittanceChoiceInPlace) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t vendor = 0;
+  NewRecord(kRecordTypeCard, card::kVendor, &vendor);
+  EndUpdate();
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeHeader("", "6/5/2025", 60, "Stamps");
+  TypeRows({{expense_, 60}});
+  Focus();
+  w->ChooseCard(vendor);
+  ClickButton(10);
+  ASSERT_EQ(FirstLines().size(), 1u);
+  const std::int32_t first = FirstLines()[0];
+  SetFlag(kPrefTransactionsChangeable, 0);
+  ASSERT_NE(Open(first), nullptr);
+  ASSERT_EQ(ShownSpendMoneyPayment().entryState, 3);
+  EXPECT_EQ(ShownSpendMoneyPayment().remittanceChoice, 0);
+  ShownSpendMoneyPayment().remittanceChoice = 3;
+  ClickButton(40);
+  EXPECT_EQ(FirstLines(), std::vector<std::int32_t>{first}) << "nothing posted again";
+  EXPECT_EQ(SpendMoney_CardRemittance(vendor), 3);
+  SpendMoneyPayment stored;
+  ASSERT_TRUE(SpendMoney_Load(&stored, first));
+  EXPECT_EQ(stored.remittanceChoice, 3);
+  SpendMoney_FreePayment(&stored);
+}
+
 TEST_F(SpendMoneyWindowTest, ARecordedPaymentIsChangedThenDeleted) {
   ASSERT_NE(Open(), nullptr);
   TypeHeader("2001", "6/4/2025", 80, "Cleaning");
