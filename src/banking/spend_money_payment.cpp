@@ -17,6 +17,7 @@
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "ledger/category_allocation.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
@@ -293,6 +294,7 @@ std::int32_t SpendMoney_Record(SpendMoneyPayment* p) {
   std::strncpy(header->reference, p->chequeNumber.c_str(), sizeof header->reference - 1);
   for (std::int32_t i = 0; i < RowCount(*p); ++i) p->lines[i].card = p->card;
   p->lines[0].flagF = p->cheque ? 1 : 0;
+  Transaction_AssignCategories(p->lines, p->category);
   const std::int32_t first = PostTransactionLinesWithCurrency(header, &p->lines, p->currency);
   TransactionLine* noLines = nullptr;
   FreeTransaction(&header, &noLines);

@@ -39,6 +39,9 @@ struct SpendMoneyPayment {
   // False: the payment waits in the electronic payments' clearing account
   // (line 0 is that account) to be paid with the others later.
   bool payFromAccount = true;
+  // The category the payment is recorded under (0 none), while categories
+  // are tracked.
+  std::int32_t category = 0;
   // The paying account's currency at its rate; the payment is posted in
   // it, with the exchange lines of a foreign one.
   TransactionCurrency currency;

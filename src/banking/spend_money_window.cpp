@@ -27,6 +27,7 @@
 #include "data/record_layout.h"
 #include "data/updates.h"
 #include "ledger/category_controls.h"
+#include "ledger/category_object.h"
 #include "ledger/job_field.h"
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
@@ -80,6 +81,10 @@ constexpr std::int16_t kRemittanceChoices = 1728;
 // Pay from the account, or group the payment with the electronic payments.
 constexpr std::int32_t kElectronicRadio = 75;
 constexpr std::int32_t kPayFromRadio = 76;
+// The category the payment is recorded under, its list arrow and label.
+constexpr std::int32_t kCategoryField = 997;
+constexpr std::int32_t kCategoryArrow = 998;
+constexpr std::int32_t kCategoryLabel = 999;
 constexpr std::int16_t kPrefElectronicChoice = 916;
 constexpr std::int16_t kPrefOnlineService = 958;
 constexpr std::int32_t kClearingCardMode = 2;  // the card checked for the clearing account
@@ -352,6 +357,8 @@ std::int32_t SpendMoneyWindow::ShowTemplate(std::int32_t templateId) {
   changed_ = false;
   currentRow_ = kFirstAllocationLine;
   RefreshAll();
+  CategoryField_FromRecurring(templateId, CurrentWindow);
+  TakeCategoryOfField();
   BeginEditField(kSpendDateField);
   return 1;
 }
@@ -366,6 +373,8 @@ void SpendMoneyWindow::ShowRecorded(std::int32_t firstLine) {
   changed_ = false;
   currentRow_ = kFirstAllocationLine;
   RefreshAll();
+  CategoryField_FromJournalEntry(firstLine, CurrentWindow);
+  TakeCategoryOfField();
   if (p.entryState == 3) {
     if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->defaultButton != nullptr) {
       FocusChildWindow(slot->defaultButton, 1, CurrentWindow);
@@ -398,11 +407,27 @@ std::int32_t SpendMoneyWindow::OnRefresh() {
 
 void SpendMoneyWindow::RefreshAll() {
   TakePaymentCurrency();
+  ShowCategoryFields();
   RefreshButtons();
   RefreshRows();
   sys::CString text;
   SetEraseItemText(text);
 }
+
+// The category's field, arrow and label show while categories are tracked,
+// with the payment's category.
+void SpendMoneyWindow::ShowCategoryFields() {
+  const std::int32_t hidden = CategoryTrackingOn() ? 0 : 1;
+  for (const std::int32_t id : {kCategoryField, kCategoryArrow, kCategoryLabel}) {
+    SetFieldHiddenById(id, hidden, 0, CurrentWindow);
+  }
+  // An unchangeable payment keeps the category it was recorded under.
+  ShowCategoryControls(Payment().entryState == 3 ? 0 : -1, Payment().category, CurrentWindow, -1);
+}
+
+// The category shown with a recorded payment or a template becomes the
+// payment's.
+void SpendMoneyWindow::TakeCategoryOfField() { Payment().category = CategoryIdForWindow(kCategoryMainSet, CurrentWindow); }
 
 // The electronic choice is offered for a new payment in the local currency.
 bool SpendMoneyWindow::ElectronicAllowed() const {
@@ -488,6 +513,8 @@ sys::CString SpendMoneyWindow::HeaderText(std::int32_t fieldId) const {
     case kAmountWordsField: return sys::CString(p.cheque ? CheckAmountInWords(p.chequeAmount).c_str() : "");
     case kCompanyField: return GetCompanyName();
     case kRemittanceField: return GetIndString(kRemittanceChoices, static_cast<std::int16_t>(p.remittanceChoice + 1));
+    case kCategoryField: return GetCategoryName(p.category).c_str();
+    case kCategoryLabel: return CategoryLabelText(kCategoryLabel, CurrentWindow).c_str();
     case kTotalAllocatedField: return CurrencyText(RoundToDecimals(2, p.chequeAmount + p.outOfBalance));
     case kLeftToAllocateField: return CurrencyText(-p.outOfBalance);
     default: return {};
@@ -562,6 +589,7 @@ std::int32_t SpendMoneyWindow::RefreshList(std::int32_t) {
 std::int32_t SpendMoneyWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  if (CategoryField_Click(fieldIndex)) return 1;
   const std::int32_t id = slot->fields[fieldIndex].id;
   if (id == kAddressPopupField) {
     ChooseAddress(fieldIndex);
@@ -643,6 +671,10 @@ std::int32_t SpendMoneyWindow::OnFieldEditBegin(sys::CString& text) {
       TextField_Handle(1, &memo, 1, kMemoLength);
       break;
     }
+    case kCategoryField:
+      // A lookup edit: Display List opens the categories' list on it.
+      if (CategoryField_Commit(true) == 0) return 0;
+      break;
     default: {
       const std::int32_t row = RowOfCell(id);
       const TransactionLine* line = Row(row);
@@ -847,6 +879,13 @@ void SpendMoneyWindow::CommitHeader(std::int32_t fieldId) {
       target = text.c_str();
       break;
     }
+    case kCategoryField: {
+      const std::int32_t before = p.category;
+      CategoryField_Commit(false);
+      TakeCategoryOfField();
+      if (ProgramFailureFlag != 0 || p.category == before) return;
+      break;
+    }
     default: return;
   }
   MarkChanged();
@@ -924,6 +963,10 @@ std::int32_t SpendMoneyWindow::AcceptHandedRecord(sys::CString& text, std::int32
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
   const std::int32_t id = slot->editFieldId;
+  if (IsCategoryField(CurrentWindow)) {
+    CategoryField_Set(value);
+    return 1;
+  }
   const bool lookupField = id == kSpendAccountField || id == kSpendAccountByNameField || id == kSpendCardField;
   if (id < kGridFirstCellId && !lookupField) return 0;
   if (id >= kGridFirstCellId) {

@@ -109,6 +109,8 @@ class SpendMoneyWindow : public WindowController {
   bool OfferPayBills();
   bool ConfirmRowsWithoutJob();
   bool ElectronicAllowed() const;
+  void ShowCategoryFields();
+  void TakeCategoryOfField();
   void ChoosePayFrom(bool electronic);
   void ChooseRemittance(std::int32_t fieldIndex);
   bool CategoryAccepted() const;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -17,6 +18,8 @@
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
 #include "ledger/account_classification.h"
+#include "ledger/category_controls.h"
+#include "ledger/category_object.h"
 #include "ledger/recurring_templates.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_window.h"
@@ -410,6 +413,43 @@ TEST_F(SpendMoneyWindowTest, AnUnchangeablePaymentTakesANewRemittanceChoiceInPla
   ASSERT_TRUE(SpendMoney_Load(&stored, first));
   EXPECT_EQ(stored.remittanceChoice, 3);
   SpendMoney_FreePayment(&stored);
+}
+
+// While categories are tracked the payment takes a category typed by name;
+// every line is recorded under it, and the payment opened again shows it.
+TEST_F(SpendMoneyWindowTest, ThePaymentIsRecordedUnderItsCategory) {
+  SetFlag(kPrefCategoryTracking, 1);
+  CategoryObject retail;
+  CategoryObject_Construct(retail, 0);
+  ASSERT_TRUE(CategoryObject_CreateNamed(retail, "Retail"));
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeHeader("", "6/3/2025", 45, "Shelves");
+  TypeRows({{expense_, 45}});
+  Focus();
+  ASSERT_NE(w->BeginEditField(997), 0);
+  TypeAndTab("retail");
+  EXPECT_EQ(ShownSpendMoneyPayment().category, retail.categoryId);
+  ClickButton(10);
+  ASSERT_EQ(FirstLines().size(), 1u);
+  std::map<std::int32_t, double> allocated;  // account: debit less credit under the category
+  std::uint8_t key[4];
+  std::memcpy(key, &retail.categoryId, 4);
+  std::int32_t previous = 0;
+  for (std::int32_t id = FindRecordId(kRecordTypeAllocation, allocation::kIndexTarget, key, 4, kRelationEqual);
+       id != 0 && id != previous;
+       id = NextMatchingRecordId(kRecordTypeAllocation, allocation::kIndexTarget, key, 4, kRelationEqual)) {
+    previous = id;
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAllocation, id, allocation::kSize);
+    ASSERT_NE(r, nullptr);
+    const double amount = GetField<double>(r, allocation::kAmount);
+    const bool credit = (GetField<std::uint32_t>(r, allocation::kFlags) & allocation::kCredit) != 0;
+    allocated[GetField<std::int32_t>(r, allocation::kAccount)] += credit ? -amount : amount;
+    ReleaseRecord(kRecordTypeAllocation, id);
+  }
+  EXPECT_EQ(allocated, (std::map<std::int32_t, double>{{bank_, -45}, {expense_, 45}}));
+  ASSERT_NE(Open(FirstLines()[0]), nullptr);
+  EXPECT_EQ(ShownSpendMoneyPayment().category, retail.categoryId) << "shown with its category";
 }
 
 TEST_F(SpendMoneyWindowTest, ARecordedPaymentIsChangedThenDeleted) {
