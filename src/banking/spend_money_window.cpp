@@ -36,6 +36,7 @@
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
+#include "objects/posted_snapshot.h"
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
 #include "objects/reversal.h"
@@ -85,6 +86,8 @@ constexpr std::int32_t kPayFromRadio = 76;
 constexpr std::int32_t kCategoryField = 997;
 constexpr std::int32_t kCategoryArrow = 998;
 constexpr std::int32_t kCategoryLabel = 999;
+// The alert for a changeable payment that has a reconciled line.
+constexpr std::int16_t kMarkedForChange = 1;
 constexpr std::int16_t kPrefElectronicChoice = 916;
 constexpr std::int16_t kPrefOnlineService = 958;
 constexpr std::int32_t kClearingCardMode = 2;  // the card checked for the clearing account
@@ -375,6 +378,7 @@ void SpendMoneyWindow::ShowRecorded(std::int32_t firstLine) {
   RefreshAll();
   CategoryField_FromJournalEntry(firstLine, CurrentWindow);
   TakeCategoryOfField();
+  if (p.entryState == 2) AlertIfTransactionMarked(kMarkedForChange, firstLine);
   if (p.entryState == 3) {
     if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->defaultButton != nullptr) {
       FocusChildWindow(slot->defaultButton, 1, CurrentWindow);
@@ -1014,6 +1018,10 @@ bool SpendMoneyWindow::Record() {
     else BeginEditField(kSpendCardField);
     ProgramFailureFlag = 1;
     return false;
+  }
+  // A typed check number the account has used already is pointed out.
+  if (p.cheque && p.chequeNumber != SpendMoney_ToBeAssignedMarker()) {
+    WarnIfNumberUsed(Paying(), p.chequeNumber.c_str(), p.entryState == 2 ? p.recordId : 0);
   }
   if (!CategoryAccepted()) {
     if (ProgramFailureFlag == 0 && editField != 0) BeginEditField(editField);

@@ -452,6 +452,42 @@ TEST_F(SpendMoneyWindowTest, ThePaymentIsRecordedUnderItsCategory) {
   EXPECT_EQ(ShownSpendMoneyPayment().category, retail.categoryId) << "shown with its category";
 }
 
+// A typed check number the account has used already is pointed out (with
+// the warning on) and the check is still recorded; a changeable payment
+// with a reconciled line says so when it is opened.
+TEST_F(SpendMoneyWindowTest, AUsedCheckNumberAndAReconciledLineAreSaid) {
+  constexpr std::int16_t kWarnDuplicateNumbersPreference = 750;
+  constexpr std::int16_t kReconciledAlert = 323;
+  SetFlag(kWarnDuplicateNumbersPreference, 1);
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const struct {
+    const char* number;
+    bool warned;
+  } cases[] = {{"2001", false}, {"2001", true}, {"2002", false}};
+  std::size_t recorded = 0;
+  for (const auto& c : cases) {
+    Focus();
+    TypeHeader(c.number, "6/4/2025", 15, "Postage");
+    TypeRows({{expense_, 15}});
+    Alerts().clear();
+    ClickButton(10);
+    EXPECT_EQ(!Alerts().empty(), c.warned) << c.number;
+    EXPECT_EQ(FirstLines().size(), ++recorded) << c.number;
+  }
+  const std::int32_t first = FirstLines()[0];
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, first, journal::kSize);
+  ASSERT_NE(r, nullptr);
+  PutField<std::int16_t>(r, journal::kReconciliation, 2);
+  ReleaseRecord(kRecordTypeJournal, first);
+  EndUpdate();
+  Alerts().clear();
+  ASSERT_NE(Open(first), nullptr);
+  EXPECT_EQ(ShownSpendMoneyPayment().entryState, 2);
+  EXPECT_EQ(Alerts(), std::vector<std::int16_t>{kReconciledAlert});
+}
+
 TEST_F(SpendMoneyWindowTest, ARecordedPaymentIsChangedThenDeleted) {
   ASSERT_NE(Open(), nullptr);
   TypeHeader("2001", "6/4/2025", 80, "Cleaning");
