@@ -2,6 +2,7 @@
 #include "banking/spend_money_payment.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -11,10 +12,12 @@
 #include "core/memory.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "ledger/category_allocation.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
@@ -45,6 +48,12 @@ constexpr std::int16_t kNoBankAccountLeftItem = 63;
 constexpr std::int16_t kCurrencyGoneItem = 64;
 constexpr std::int16_t kBankAccountCurrencyItem = 65;
 constexpr std::int16_t kRowAccountCurrencyItem = 66;
+// The user's last choice of grouping payments with the electronic ones.
+constexpr std::int16_t kPrefElectronicChoice = 916;
+// The card's remittance choice is its delivery field.
+constexpr std::int32_t kCardDeliveryField = card::FieldId(413);
+constexpr std::int16_t kRemittanceChoices = 4;
+constexpr std::int32_t kJournalRemittanceField = 3782;
 
 double R2(double x) { return RoundToDecimals(2, x); }
 
@@ -70,15 +79,18 @@ void SetLineAmount(TransactionLine& line, double amount) {
   }
 }
 
+// A check is numbered from the account that pays it (the clearing account
+// for a grouped payment), any other payment from the document counter.
 void AssignNumber(SpendMoneyPayment* p) {
   const bool toAssign = p->chequeNumber.empty() || p->chequeNumber == SpendMoney_ToBeAssignedMarker();
+  const std::int32_t paying = p->lines[0].account;
   if (p->cheque) {
     if (toAssign) {
       char text[kChequeNumberSize];
-      NextFreeNumberText(p->bankAccount, text, sizeof text);
+      NextFreeNumberText(paying, text, sizeof text);
       p->chequeNumber = text;
     }
-    if (toAssign || p->entryState <= 1) Account_SetNextChequeNumber(p->bankAccount, p->chequeNumber.c_str());
+    if (toAssign || p->entryState <= 1) Account_SetNextChequeNumber(paying, p->chequeNumber.c_str());
   } else if (toAssign) {
     p->chequeNumber = FormatNextDocumentNumber(kDocumentSpend);
     SetNextDocumentNumber(kDocumentSpend, p->chequeNumber.c_str());
@@ -115,7 +127,7 @@ void SpendMoney_NewPayment(SpendMoneyPayment* p, std::int32_t bankAccount, DayNu
 
 void SpendMoney_SetBankAccount(SpendMoneyPayment* p, std::int32_t account) {
   p->bankAccount = account;
-  p->lines[0].account = account;
+  if (p->payFromAccount) p->lines[0].account = account;
   const std::int32_t currency = Cash_AccountCurrency(account);
   TransactionCurrency_SetCurrency(&p->currency, currency, true);
   for (std::int32_t i = 1; i < RowCount(*p); ++i) {
@@ -127,7 +139,51 @@ void SpendMoney_SetBankAccount(SpendMoneyPayment* p, std::int32_t account) {
 }
 
 bool SpendMoney_LinesUsable(const SpendMoneyPayment& p) {
-  return CheckLineAccounts(p.lines, kCheckBankLine, p.currency.currency);
+  const bool grouped = p.lines[0].account != 0 && p.lines[0].account == GetRequiredLinkedAccount(false);
+  return CheckLineAccounts(p.lines, grouped ? 0 : kCheckBankLine, p.currency.currency);
+}
+
+void SpendMoney_SetClearingAccount(SpendMoneyPayment* p, std::int32_t clearing) {
+  p->payFromAccount = clearing == 0;
+  p->lines[0].account = clearing != 0 ? clearing : p->bankAccount;
+}
+
+ElectronicCheck SpendMoney_CheckElectronic(SpendMoneyPayment* p) {
+  if (p->payFromAccount) return ElectronicCheck::kPasses;
+  const std::int32_t clearing = GetRequiredLinkedAccount(false);
+  if (clearing == 0) return ElectronicCheck::kNoClearingAccount;
+  p->lines[0].account = clearing;
+  return CheckCardForElectronicPayment(p->card, 1, true) ? ElectronicCheck::kPasses : ElectronicCheck::kPayeeRefused;
+}
+
+bool SpendMoney_StoreRemittanceInPlace(const SpendMoneyPayment& p) {
+  std::uint8_t* r = p.recordId > 0 ? UseRecordAtLeast(kRecordTypeJournal7, p.recordId, journal::kSize) : nullptr;
+  if (r == nullptr) return false;
+  if (GetField<std::int16_t>(r, journal::kValueR) != p.remittanceChoice) {
+    PutField<std::int16_t>(r, journal::kValueR, p.remittanceChoice);
+    MarkRecordChanged(kJournalRemittanceField, p.recordId);
+    SpendMoney_StoreCardRemittance(p.card, p.remittanceChoice);
+  }
+  ReleaseRecord(kRecordTypeJournal7, p.recordId);
+  return true;
+}
+
+std::int16_t SpendMoney_CardRemittance(std::int32_t card) {
+  const std::uint8_t* r = card > 0 ? UseRecordAtLeast(kRecordTypeCard, card, card::kDelivery + 2) : nullptr;
+  if (r == nullptr) return 0;
+  const std::int16_t choice = GetField<std::int16_t>(r, card::kDelivery);
+  ReleaseRecord(kRecordTypeCard, card);
+  return choice >= 0 && choice < kRemittanceChoices ? choice : 0;
+}
+
+void SpendMoney_StoreCardRemittance(std::int32_t card, std::int16_t choice) {
+  std::uint8_t* r = card > 0 ? UseRecordAtLeast(kRecordTypeCard, card, card::kDelivery + 2) : nullptr;
+  if (r == nullptr) return;
+  if (GetField<std::int16_t>(r, card::kDelivery) != choice) {
+    PutField<std::int16_t>(r, card::kDelivery, choice);
+    MarkRecordChanged(kCardDeliveryField, card);
+  }
+  ReleaseRecord(kRecordTypeCard, card);
 }
 
 CashRecheck SpendMoney_Recheck(SpendMoneyPayment* p) {
@@ -147,7 +203,10 @@ CashRecheck SpendMoney_Recheck(SpendMoneyPayment* p) {
     return found;
   }
   bool said = false;
-  if (!Cash_BankAccountUsable(p->bankAccount, p->currency.currency)) {
+  if (!p->payFromAccount) {
+    // A grouped payment is paid from the clearing account, looked up again
+    // when it is recorded.
+  } else if (!Cash_BankAccountUsable(p->bankAccount, p->currency.currency)) {
     const std::int32_t replacement = DefaultBankAccountForCurrency(p->currency.currency, kSpendMoneyWindowKind);
     if (!Cash_BankAccountUsable(replacement, p->currency.currency)) {
       found.closeItem = kNoBankAccountLeftItem;
@@ -235,6 +294,7 @@ std::int32_t SpendMoney_Record(SpendMoneyPayment* p) {
   std::strncpy(header->reference, p->chequeNumber.c_str(), sizeof header->reference - 1);
   for (std::int32_t i = 0; i < RowCount(*p); ++i) p->lines[i].card = p->card;
   p->lines[0].flagF = p->cheque ? 1 : 0;
+  Transaction_AssignCategories(p->lines, p->category);
   const std::int32_t first = PostTransactionLinesWithCurrency(header, &p->lines, p->currency);
   TransactionLine* noLines = nullptr;
   FreeTransaction(&header, &noLines);
@@ -242,6 +302,8 @@ std::int32_t SpendMoney_Record(SpendMoneyPayment* p) {
     MarkUpdateForAbort();
     return 0;
   }
+  if (p->entryState != 3) SetPreferenceFlag(kPrefElectronicChoice, p->payFromAccount ? 0 : 1);
+  SpendMoney_StoreCardRemittance(p->card, p->remittanceChoice);
   if (p->entryState == 1 && p->recordId != 0) AdvanceRecurringSchedule(p->recordId, p->date);
   return first;
 }
@@ -272,7 +334,15 @@ bool SpendMoney_LoadTemplate(SpendMoneyPayment* p, std::int32_t templateId, DayN
   p->chequeAmount = R2(p->lines[0].credit - p->lines[0].debit);
   Recount(p);
   AppendBlankRow(p);
-  SpendMoney_SetBankAccount(p, p->lines[0].account);
+  const std::int32_t paying = p->lines[0].account;
+  const std::int32_t clearing = GetRequiredLinkedAccount(false);
+  if (paying != 0 && paying == clearing) {
+    // A grouped template: the bank account stays the default one.
+    SpendMoney_SetBankAccount(p, FindDefaultBankAccount());
+    SpendMoney_SetClearingAccount(p, clearing);
+  } else {
+    SpendMoney_SetBankAccount(p, paying);
+  }
   return true;
 }
 
@@ -284,7 +354,9 @@ TransactionLine* SpendMoney_CopyForRecurring(const SpendMoneyPayment& p) {
     const std::int32_t n = LineCount(copy);
     Lines_Insert(&copy, n);
     TransactionLine& out = copy[n];
-    out.account = i == 0 ? p.bankAccount : line.account;
+    // Line 0 keeps the account paying: the clearing account of a payment
+    // grouped with the electronic payments.
+    out.account = i == 0 ? p.lines[0].account : line.account;
     out.debit = line.debit;
     out.credit = line.credit;
     out.card = p.card;
@@ -346,6 +418,8 @@ bool SpendMoney_Load(SpendMoneyPayment* p, std::int32_t firstLine) {
       p->bankAccount = line.account;
       p->cheque = (GetField<std::int16_t>(r, journal::kFlagsFG) & 1) != 0;
       p->card = line.card;
+      p->remittanceChoice = GetField<std::int16_t>(r, journal::kValueR);
+      p->payFromAccount = line.account != GetRequiredLinkedAccount(false);
       p->date = GetField<DayNumber>(r, journal::kDate);
       p->dateFlag = (journal::Flags(r) & journal::kYearEnd) != 0;
       TransactionCurrency_Construct(&p->currency, GetField<std::int32_t>(r, journal::kCurrencyRecord));
@@ -379,4 +453,62 @@ bool SpendMoney_PrepareReversal(SpendMoneyPayment* p) {
   p->recordId = 0;
   p->entryState = 4;
   return true;
+}
+
+namespace {
+
+// The words of a check's amount, list 1402: 1-19 the numbers one to
+// nineteen, 20-27 twenty to ninety, then hundred, thousand, million,
+// billion, the "and" before the cents, and zero.
+constexpr std::int16_t kAmountWords = 1402;
+constexpr std::int16_t kFirstTensItem = 18;  // item 18 + n is n tens
+constexpr std::int16_t kHundredItem = 28;
+constexpr std::int16_t kFirstScaleItem = 28;  // item 28 + s is 1000 to the power s
+constexpr std::int16_t kAndItem = 32;
+constexpr std::int16_t kZeroItem = 33;
+
+std::string Word(long item) { return GetIndString(kAmountWords, static_cast<std::int16_t>(item)).c_str(); }
+
+void AppendWord(std::string& text, const std::string& word) {
+  if (word.empty()) return;
+  if (!text.empty()) text += ' ';
+  text += word;
+}
+
+// 1 to 999 in words.
+std::string HundredsInWords(long n) {
+  std::string text;
+  if (n >= 100) AppendWord(text, Word(n / 100) + " " + Word(kHundredItem));
+  n %= 100;
+  if (n >= 20) {
+    std::string tens = Word(kFirstTensItem + n / 10);
+    if (n % 10 != 0) tens += "-" + Word(n % 10);
+    AppendWord(text, tens);
+  } else if (n > 0) {
+    AppendWord(text, Word(n));
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string CheckAmountInWords(double amount) {
+  constexpr double kLargest = 1e12;
+  if (!(amount > 0) || amount >= kLargest) return {};
+  const auto cents = static_cast<long long>(std::llround(amount * 100));
+  long long whole = cents / 100;
+  std::string words;
+  for (int scale = 3; scale >= 0; --scale) {
+    long long unit = 1;
+    for (int i = 0; i < scale; ++i) unit *= 1000;
+    const auto group = static_cast<long>(whole / unit);
+    whole %= unit;
+    if (group == 0) continue;
+    AppendWord(words, HundredsInWords(group));
+    if (scale > 0) AppendWord(words, Word(kFirstScaleItem + scale));
+  }
+  if (words.empty()) words = Word(kZeroItem);
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, "%02lld", cents % 100);
+  return words + " " + Word(kAndItem) + " " + fraction + "/100";
 }

@@ -33,7 +33,15 @@ struct SpendMoneyPayment {
   bool dateFlag = false;
   double chequeAmount = 0;
   double outOfBalance = 0;  // debits less credits over all lines, to cents
+  // How the payee is told of the payment: an index into list 1728, taken
+  // from the card and written back to it when the payment is recorded.
   std::int16_t remittanceChoice = 0;
+  // False: the payment waits in the electronic payments' clearing account
+  // (line 0 is that account) to be paid with the others later.
+  bool payFromAccount = true;
+  // The category the payment is recorded under (0 none), while categories
+  // are tracked.
+  std::int32_t category = 0;
   // The paying account's currency at its rate; the payment is posted in
   // it, with the exchange lines of a foreign one.
   TransactionCurrency currency;
@@ -53,6 +61,14 @@ void SpendMoney_FreePayment(SpendMoneyPayment* payment);
 // that currency's present rate (the local one while multiple currencies
 // are off); a row whose account cannot be used in that currency loses it.
 void SpendMoney_SetBankAccount(SpendMoneyPayment* payment, std::int32_t account);
+// The electronic choice: a clearing account groups the payment with the
+// electronic payments (line 0 takes it), 0 pays from the bank account.
+void SpendMoney_SetClearingAccount(SpendMoneyPayment* payment, std::int32_t clearing);
+// Before recording a grouped payment: the clearing account looked up again
+// (line 0 follows a changed one) and the payee checked, with its alert.
+enum class ElectronicCheck { kPasses, kNoClearingAccount, kPayeeRefused };
+ElectronicCheck SpendMoney_CheckElectronic(SpendMoneyPayment* payment);
+
 // Whether every line's account still exists, is no header and fits the
 // payment's currency, the paying account being a bank account.
 bool SpendMoney_LinesUsable(const SpendMoneyPayment& payment);
@@ -76,6 +92,19 @@ void SpendMoney_SetChequeAmount(SpendMoneyPayment* payment, double amount);
 void SpendMoney_SetRowAccount(SpendMoneyPayment* payment, std::int32_t row, std::int32_t account);
 // An allocation row's amount: 0 or more a debit, below 0 a credit.
 void SpendMoney_SetRowAmount(SpendMoneyPayment* payment, std::int32_t row, double amount);
+
+// The remittance choice the card keeps, and the choice written to it.
+std::int16_t SpendMoney_CardRemittance(std::int32_t card);
+void SpendMoney_StoreCardRemittance(std::int32_t card, std::int16_t choice);
+
+// A recorded payment that is shown without changes, or cannot be changed,
+// still takes a new remittance choice: written over the stored one (and to
+// the card) inside the caller's update. False when the payment is gone.
+bool SpendMoney_StoreRemittanceInPlace(const SpendMoneyPayment& payment);
+
+// The check amount in words as a check's face gives it ("One Hundred
+// Five and 25/100"); empty for an amount that is not positive.
+std::string CheckAmountInWords(double amount);
 
 // Records the payment inside the caller's update: refuses an unbalanced
 // payment (alert 1400/36, nothing written) and one whose lines are no

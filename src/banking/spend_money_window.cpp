@@ -7,8 +7,13 @@
 #include "banking/cash_services.h"
 #include "banking/statement_session.h"
 #include "cards/card_fields.h"
+#include "cards/card_window.h"
 #include "core/alerts.h"
+#include "core/company_links.h"
 #include "core/dates.h"
+#include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
+#include "core/port_text_style.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
 #include "core/field_text.h"
@@ -16,10 +21,14 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/company_file_state.h"
+#include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
+#include "ledger/category_controls.h"
+#include "ledger/category_object.h"
+#include "ledger/job_field.h"
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
 #include "objects/change_rules.h"
@@ -27,13 +36,17 @@
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
+#include "objects/posted_snapshot.h"
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
 #include "objects/reversal.h"
 #include "objects/transaction_currency.h"
 #include "objects/window_messages.h"
+#include "objects/list_window_controller.h"
+#include "setup/online_service_window.h"
 #include "trade/payment_application.h"
 #include "trade/payment_window.h"
+#include "trade/sales_window_lookups.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/control_drawing.h"
@@ -59,6 +72,26 @@ constexpr std::int32_t kAlignField = 151;
 constexpr std::int16_t kCardLookupList = 177;
 constexpr std::int32_t kAddressPopupField = 126;
 constexpr std::int16_t kAddressChoices = 1401;
+// The check's face: the payee's zoom arrow, the amount in words, the
+// company's name and the remittance pop-up.
+constexpr std::int32_t kCardZoomField = 113;
+constexpr std::int32_t kAmountWordsField = 115;
+constexpr std::int32_t kCompanyField = 116;
+constexpr std::int32_t kRemittanceField = 121;
+constexpr std::int16_t kRemittanceChoices = 1728;
+// Pay from the account, or group the payment with the electronic payments.
+constexpr std::int32_t kElectronicRadio = 75;
+constexpr std::int32_t kPayFromRadio = 76;
+// The category the payment is recorded under, its list arrow and label.
+constexpr std::int32_t kCategoryField = 997;
+constexpr std::int32_t kCategoryArrow = 998;
+constexpr std::int32_t kCategoryLabel = 999;
+// The alert for a changeable payment that has a reconciled line.
+constexpr std::int16_t kMarkedForChange = 1;
+constexpr std::int16_t kPrefElectronicChoice = 916;
+constexpr std::int16_t kPrefOnlineService = 958;
+constexpr std::int32_t kClearingCardMode = 2;  // the card checked for the clearing account
+constexpr std::int32_t kCardFieldMode = 1;     // the card checked as it is chosen
 constexpr std::int16_t kCardMemoItem = 1;
 constexpr std::int16_t kPayBillsAlert = 1401;
 constexpr std::int16_t kBillsWaitingItem = 30;
@@ -77,8 +110,17 @@ constexpr std::int32_t kNumberLength = 8;
 constexpr std::int32_t kMemoLength = 255;
 constexpr std::int32_t kAddressLength = 255 * 4 + 6;
 constexpr std::int32_t kStateRows = 5;
+// The question whether to record rows without a job while jobs are in use.
+constexpr std::int16_t kJobsTexts = 20107;
+constexpr std::int16_t kNoJobQuestionItem = 13;
+constexpr std::int16_t kQuestionStyle = 2;
+constexpr std::int16_t kRecordTypeTemplate = 8;
 
 SpendMoneyPayment& Payment() { return ShownSpendMoneyPayment(); }
+
+// The account line 0 pays from: the bank account, or the clearing account
+// of a payment grouped with the electronic payments.
+std::int32_t Paying() { return Payment().lines != nullptr ? Payment().lines[0].account : Payment().bankAccount; }
 
 std::int32_t RowCount() { return LineCount(Payment().lines); }
 
@@ -90,7 +132,24 @@ TransactionLine* Row(std::int32_t row) {
 // The allocation rows are shown from line 1: grid row 0 is line 1.
 constexpr std::int32_t kFirstAllocationLine = 1;
 
-sys::CString Amount(double x) { return x != 0 ? FormatCurrency(x, 2, 1) : sys::CString(); }
+// The payment's currency (0 for the local one) and its decimals.
+std::int32_t PaymentCurrency() { return Payment().currency.currency; }
+std::int32_t PaymentDecimals() { return CompanyIsLocalCurrency(PaymentCurrency()) ? 2 : CurrencyDecimals(PaymentCurrency()); }
+
+// An amount in the payment's currency: the local one in plain figures, a
+// foreign one in that currency's own format.
+sys::CString CurrencyText(double x) {
+  const std::int32_t currency = PaymentCurrency();
+  if (CompanyIsLocalCurrency(currency)) return FormatCurrency(x, 2, 1);
+  return FormatCurrencyAmount(x, CurrencyDecimals(currency), currency);
+}
+
+sys::CString Amount(double x) { return x != 0 ? CurrencyText(x) : sys::CString(); }
+
+// Amount keys of the payment's currency; a typed amount, checked against
+// that currency's format, reads back as plain figures.
+void AllowPaymentAmountKeys() { AllowAmountKeysForFormat(kAmountKeys, PaymentCurrency(), true); }
+double TypedAmount() { return RoundToDecimals(PaymentDecimals(), ParseDouble(EditString.c_str(), PaymentDecimals())); }
 
 // A row's entered amount: its debit, or its credit as a negative number.
 double RowAmount(const TransactionLine& line) { return line.debit - line.credit; }
@@ -190,6 +249,7 @@ std::int32_t SpendMoneyWindow::OnOpen() {
     return 0;
   }
   accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
+  electronicChoice_ = GetPreferenceFlag(kPrefElectronicChoice) != 0;
   closeAfterRecording_ = false;
   savedDate_ = TodayDayNumber;
   AlignControlToField(kGrid, kAlignField);
@@ -210,6 +270,10 @@ void SpendMoneyWindow::ShowNewPayment() {
   std::int32_t account = p.entryState <= 1 && BankAccount(p.bankAccount) ? p.bankAccount : 0;
   if (account == 0) account = FindDefaultBankAccount();
   SpendMoney_NewPayment(&p, account, savedDate_ != 0 ? savedDate_ : TodayDayNumber);
+  // The electronic choice stays from the last payment, but only in the
+  // local currency and while the online service is on.
+  const std::int32_t clearing = GetRequiredLinkedAccount(false);
+  if (electronicChoice_ && ElectronicAllowed() && clearing != 0) SpendMoney_SetClearingAccount(&p, clearing);
   changed_ = false;
   fromStatement_ = false;
   addressChoice_ = 0;
@@ -296,6 +360,8 @@ std::int32_t SpendMoneyWindow::ShowTemplate(std::int32_t templateId) {
   changed_ = false;
   currentRow_ = kFirstAllocationLine;
   RefreshAll();
+  CategoryField_FromRecurring(templateId, CurrentWindow);
+  TakeCategoryOfField();
   BeginEditField(kSpendDateField);
   return 1;
 }
@@ -310,6 +376,9 @@ void SpendMoneyWindow::ShowRecorded(std::int32_t firstLine) {
   changed_ = false;
   currentRow_ = kFirstAllocationLine;
   RefreshAll();
+  CategoryField_FromJournalEntry(firstLine, CurrentWindow);
+  TakeCategoryOfField();
+  if (p.entryState == 2) AlertIfTransactionMarked(kMarkedForChange, firstLine);
   if (p.entryState == 3) {
     if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->defaultButton != nullptr) {
       FocusChildWindow(slot->defaultButton, 1, CurrentWindow);
@@ -342,15 +411,42 @@ std::int32_t SpendMoneyWindow::OnRefresh() {
 
 void SpendMoneyWindow::RefreshAll() {
   TakePaymentCurrency();
+  ShowCategoryFields();
   RefreshButtons();
   RefreshRows();
   sys::CString text;
   SetEraseItemText(text);
 }
 
+// The category's field, arrow and label show while categories are tracked,
+// with the payment's category.
+void SpendMoneyWindow::ShowCategoryFields() {
+  const std::int32_t hidden = CategoryTrackingOn() ? 0 : 1;
+  for (const std::int32_t id : {kCategoryField, kCategoryArrow, kCategoryLabel}) {
+    SetFieldHiddenById(id, hidden, 0, CurrentWindow);
+  }
+  // An unchangeable payment keeps the category it was recorded under.
+  ShowCategoryControls(Payment().entryState == 3 ? 0 : -1, Payment().category, CurrentWindow, -1);
+}
+
+// The category shown with a recorded payment or a template becomes the
+// payment's.
+void SpendMoneyWindow::TakeCategoryOfField() { Payment().category = CategoryIdForWindow(kCategoryMainSet, CurrentWindow); }
+
+// The electronic choice is offered for a new payment in the local currency.
+bool SpendMoneyWindow::ElectronicAllowed() const {
+  return Payment().entryState <= 1 && CompanyIsLocalCurrency(PaymentCurrency()) &&
+         GetPreferenceFlag(kPrefOnlineService) != 0;
+}
+
 void SpendMoneyWindow::RefreshButtons() {
   const std::int32_t state = Payment().entryState;
   ShowModeButtonRow(state, kStateRows);
+  const bool radios = state <= 1 && CompanyIsLocalCurrency(PaymentCurrency());
+  SetItemVisible(kElectronicRadio, radios ? 1 : 0);
+  SetItemVisible(kPayFromRadio, radios ? 1 : 0);
+  SetItemCheck(kElectronicRadio, Payment().payFromAccount ? 0 : 1);
+  SetItemCheck(kPayFromRadio, Payment().payFromAccount ? 1 : 0);
   // Use Recurring waits for a window without changes; Save as Recurring
   // wants something to save.
   SetItemEnabled(kSpendUseRecurringButton, !changed_ && state != 1 ? 1 : 0);
@@ -408,18 +504,23 @@ sys::CString SpendMoneyWindow::ShownText(std::int32_t fieldId) const {
 sys::CString SpendMoneyWindow::HeaderText(std::int32_t fieldId) const {
   const SpendMoneyPayment& p = Payment();
   switch (fieldId) {
-    case kSpendAccountField: return p.bankAccount != 0 ? Account_GetNumberText(p.bankAccount, true) : sys::CString();
+    case kSpendAccountField: return Paying() != 0 ? Account_GetNumberText(Paying(), true) : sys::CString();
     case kSpendAccountByNameField:
-    case kAccountNameField: return p.bankAccount != 0 ? Account_GetName(p.bankAccount) : sys::CString();
+    case kAccountNameField: return Paying() != 0 ? Account_GetName(Paying()) : sys::CString();
     case kSpendNumberField: return p.chequeNumber.c_str();
     case kSpendDateField: return p.date != 0 ? FormatDate(p.date, p.dateFlag ? 1 : 0) : sys::CString();
     case kSpendAmountField: return Amount(p.chequeAmount);
     case kSpendCardField: return p.card != 0 ? Card_GetName(p.card) : sys::CString();
     case kSpendAddressField: return p.address.c_str();
     case kSpendMemoField: return p.memo.c_str();
-    case kBalanceField: return FormatCurrency(AccountBalance(p.bankAccount), 2, 1);
-    case kTotalAllocatedField: return FormatCurrency(RoundToDecimals(2, p.chequeAmount + p.outOfBalance), 2, 1);
-    case kLeftToAllocateField: return FormatCurrency(-p.outOfBalance, 2, 1);
+    case kBalanceField: return CurrencyText(AccountBalance(Paying()));
+    case kAmountWordsField: return sys::CString(p.cheque ? CheckAmountInWords(p.chequeAmount).c_str() : "");
+    case kCompanyField: return GetCompanyName();
+    case kRemittanceField: return GetIndString(kRemittanceChoices, static_cast<std::int16_t>(p.remittanceChoice + 1));
+    case kCategoryField: return GetCategoryName(p.category).c_str();
+    case kCategoryLabel: return CategoryLabelText(kCategoryLabel, CurrentWindow).c_str();
+    case kTotalAllocatedField: return CurrencyText(RoundToDecimals(2, p.chequeAmount + p.outOfBalance));
+    case kLeftToAllocateField: return CurrencyText(-p.outOfBalance);
     default: return {};
   }
 }
@@ -450,6 +551,23 @@ std::int32_t SpendMoneyWindow::OnPaintExtra(std::int32_t queryOnly) {
       DrawPopupFieldDefault(&rect, choice.c_str(), Payment().card != 0 ? 0 : 1);
       continue;
     }
+    if (field.id == kRemittanceField) {
+      DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), Payment().entryState == 4 ? 1 : 0);
+      continue;
+    }
+    if (field.id == kCardZoomField) {
+      if (gdi::HDC dc = CurrentPortDC(); dc != nullptr && Payment().card != 0) {
+        DrawZoomArrow(dc, rect.left + 2, (rect.top + rect.bottom) / 2);
+      }
+      continue;
+    }
+    if (field.id == kCompanyField) {
+      rect.right -= 3;
+      TextFace(kStyleUnderline);
+      DrawTextJustified(ShownText(field.id).c_str(), 2, &rect);
+      TextFace(0);
+      continue;
+    }
     rect.left += 3;
     rect.right -= 3;
     const std::int32_t column = field.id >= kGridFirstCellId ? (field.id - kGridFirstCellId) % kSpendColumns : -1;
@@ -475,9 +593,18 @@ std::int32_t SpendMoneyWindow::RefreshList(std::int32_t) {
 std::int32_t SpendMoneyWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  if (CategoryField_Click(fieldIndex)) return 1;
   const std::int32_t id = slot->fields[fieldIndex].id;
   if (id == kAddressPopupField) {
     ChooseAddress(fieldIndex);
+    return 1;
+  }
+  if (id == kRemittanceField) {
+    ChooseRemittance(fieldIndex);
+    return 1;
+  }
+  if (id == kCardZoomField) {
+    if (Payment().card != 0 && CommitCurrentField(1) != 0) PostRegistryCommand(kCardWindowKind, Payment().card);
     return 1;
   }
   if (id >= kGridFirstCellId) {
@@ -521,7 +648,7 @@ std::int32_t SpendMoneyWindow::OnFieldEditBegin(sys::CString& text) {
   std::int32_t out = 0;
   switch (id) {
     case kSpendAccountField:
-    case kSpendAccountByNameField: AccountField_Handle(1, p.bankAccount, -1, &out, "", false, false); break;
+    case kSpendAccountByNameField: AccountField_Handle(1, Paying(), -1, &out, "", false, false); break;
     case kSpendNumberField: {
       sys::CString number = p.chequeNumber.c_str();
       RequiredTextField_Handle(1, &number);
@@ -534,7 +661,7 @@ std::int32_t SpendMoneyWindow::OnFieldEditBegin(sys::CString& text) {
       break;
     }
     case kSpendAmountField:
-      AllowAmountKeys(kAmountKeys, 2, true);
+      AllowPaymentAmountKeys();
       EditString = Amount(p.chequeAmount);
       break;
     case kSpendCardField: CardField_HandleNoNew(1, p.card, kCardLookupList, &out); break;
@@ -548,6 +675,10 @@ std::int32_t SpendMoneyWindow::OnFieldEditBegin(sys::CString& text) {
       TextField_Handle(1, &memo, 1, kMemoLength);
       break;
     }
+    case kCategoryField:
+      // A lookup edit: Display List opens the categories' list on it.
+      if (CategoryField_Commit(true) == 0) return 0;
+      break;
     default: {
       const std::int32_t row = RowOfCell(id);
       const TransactionLine* line = Row(row);
@@ -557,7 +688,7 @@ std::int32_t SpendMoneyWindow::OnFieldEditBegin(sys::CString& text) {
         case kSpendColumnAccount:
         case kSpendColumnAccountByName: AccountField_Handle(1, line->account, -1, &out, "", true, false); break;
         case kSpendColumnAmount:
-          AllowAmountKeys(kAmountKeys, 2, true);
+          AllowPaymentAmountKeys();
           // A row without an amount offers what is left to allocate.
           EditString = Amount(RowAmount(*line) != 0 ? RowAmount(*line) : -p.outOfBalance);
           break;
@@ -585,6 +716,7 @@ void SpendMoneyWindow::ChooseCard(std::int32_t card) {
   p.card = card;
   addressChoice_ = 0;
   if (card == 0) return;
+  p.remittanceChoice = SpendMoney_CardRemittance(card);
   p.address = Card_FormatNameAndAddress(addressChoice_ + 1, card).c_str();
   sys::CString memo = Card_GetTextItem(card, kCardMemoItem);
   if (memo.IsEmpty()) memo = Card_GetFullName(card);
@@ -620,6 +752,50 @@ bool SpendMoneyWindow::OfferPayBills() {
   return true;
 }
 
+// The remittance pop-up says how the payee hears of the payment; the card
+// keeps the choice once the payment is recorded.
+void SpendMoneyWindow::ChooseRemittance(std::int32_t fieldIndex) {
+  SpendMoneyPayment& p = Payment();
+  if (p.entryState == 4 || CommitCurrentField(1) == 0) return;
+  const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, kRemittanceChoices, p.remittanceChoice);
+  if (chosen < 0 || chosen == p.remittanceChoice) return;
+  p.remittanceChoice = static_cast<std::int16_t>(chosen);
+  MarkChanged();
+  RefreshRows();
+}
+
+// The radios: paying from the account, or grouping the payment with the
+// electronic payments, which needs the online service (else its settings
+// are offered), the clearing account and a payee that may be paid so.
+void SpendMoneyWindow::ChoosePayFrom(bool electronic) {
+  SpendMoneyPayment& p = Payment();
+  if (CommitCurrentField(1) == 0) return;
+  std::int32_t clearing = 0;
+  if (electronic) {
+    if (GetPreferenceFlag(kPrefOnlineService) == 0) {
+      OfferOnlineServiceSettings();
+      RefreshButtons();
+      return;
+    }
+    clearing = GetRequiredLinkedAccount(true);
+    if (clearing == 0) {
+      RefreshButtons();
+      return;
+    }
+    if (!CheckCardForElectronicPayment(p.card, kClearingCardMode, false)) {
+      RefreshButtons();
+      BeginEditField(kSpendCardField);
+      return;
+    }
+  }
+  if (electronic == !p.payFromAccount) return;
+  SpendMoney_SetClearingAccount(&p, clearing);
+  electronicChoice_ = electronic;
+  MarkChanged();
+  RefreshButtons();
+  RefreshRows();
+}
+
 // The address pop-up puts the card's chosen address in the pay-to block.
 void SpendMoneyWindow::ChooseAddress(std::int32_t fieldIndex) {
   SpendMoneyPayment& p = Payment();
@@ -638,13 +814,28 @@ void SpendMoneyWindow::CommitHeader(std::int32_t fieldId) {
   switch (fieldId) {
     case kSpendAccountField:
     case kSpendAccountByNameField:
-      AccountField_Handle(0, p.bankAccount, -1, &out, "", false, false);
-      if (ProgramFailureFlag != 0 || out == p.bankAccount) return;
+      AccountField_Handle(0, Paying(), -1, &out, "", false, false);
+      if (ProgramFailureFlag != 0 || out == Paying()) return;
+      if (out != 0 && out == GetRequiredLinkedAccount(false) && ElectronicAllowed()) {
+        // The clearing account typed: the payment is grouped with the
+        // electronic payments when its payee may be paid so.
+        if (!CheckCardForElectronicPayment(p.card, kClearingCardMode, false)) {
+          ProgramFailureFlag = 1;
+          return;
+        }
+        SpendMoney_SetClearingAccount(&p, out);
+        electronicChoice_ = true;
+        RefreshButtons();
+        RefreshRows();
+        break;
+      }
       if (!BankAccount(out)) {
         ShowLookupListInstead();
         return;
       }
+      SpendMoney_SetClearingAccount(&p, 0);
       SpendMoney_SetBankAccount(&p, out);
+      RefreshButtons();
       TakePaymentCurrency();
       RefreshRows();
       break;
@@ -664,7 +855,7 @@ void SpendMoneyWindow::CommitHeader(std::int32_t fieldId) {
       break;
     }
     case kSpendAmountField: {
-      const double amount = RoundToDecimals(2, ParseDouble(EditString.c_str(), 2));
+      const double amount = TypedAmount();
       if (amount == p.chequeAmount) return;
       SpendMoney_SetChequeAmount(&p, amount);
       for (std::int32_t i = 1; i < RowCount(); ++i) FollowAmount(p.lines[i]);
@@ -673,6 +864,12 @@ void SpendMoneyWindow::CommitHeader(std::int32_t fieldId) {
     case kSpendCardField:
       CardField_HandleNoNew(0, p.card, kCardLookupList, &out);
       if (ProgramFailureFlag != 0 || out == p.card) return;
+      // A grouped payment keeps the card it had when the new one may not
+      // be paid electronically.
+      if (!p.payFromAccount && !CheckCardForElectronicPayment(out, kCardFieldMode, false)) {
+        ProgramFailureFlag = 1;
+        return;
+      }
       ChooseCard(out);
       break;
     case kSpendAddressField:
@@ -684,6 +881,13 @@ void SpendMoneyWindow::CommitHeader(std::int32_t fieldId) {
       std::string& target = fieldId == kSpendMemoField ? p.memo : p.address;
       if (target == text.c_str()) return;
       target = text.c_str();
+      break;
+    }
+    case kCategoryField: {
+      const std::int32_t before = p.category;
+      CategoryField_Commit(false);
+      TakeCategoryOfField();
+      if (ProgramFailureFlag != 0 || p.category == before) return;
       break;
     }
     default: return;
@@ -705,11 +909,17 @@ void SpendMoneyWindow::CommitCell(std::int32_t row, std::int32_t column) {
         ShowLookupListInstead();
         return;
       }
+      // The receivables or payables account on a row is used only when the
+      // user says so; otherwise the row stays as it was.
+      if (!SalesWindow_ConfirmLineAccount(out, PaymentCurrency())) {
+        ProgramFailureFlag = 0;
+        return;
+      }
       SpendMoney_SetRowAccount(&p, row, out);
       if (out == 0) DisposeAndClear(&Payment().lines[row].jobAllocations);
       break;
     case kSpendColumnAmount: {
-      const double amount = RoundToDecimals(2, ParseDouble(EditString.c_str(), 2));
+      const double amount = TypedAmount();
       if (amount == RowAmount(*line)) return;
       SpendMoney_SetRowAmount(&p, row, amount);
       FollowAmount(p.lines[row]);
@@ -757,6 +967,10 @@ std::int32_t SpendMoneyWindow::AcceptHandedRecord(sys::CString& text, std::int32
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
   const std::int32_t id = slot->editFieldId;
+  if (IsCategoryField(CurrentWindow)) {
+    CategoryField_Set(value);
+    return 1;
+  }
   const bool lookupField = id == kSpendAccountField || id == kSpendAccountByNameField || id == kSpendCardField;
   if (id < kGridFirstCellId && !lookupField) return 0;
   if (id >= kGridFirstCellId) {
@@ -778,7 +992,12 @@ bool SpendMoneyWindow::Record() {
   if (CommitCurrentField(1) == 0) return false;
   SpendMoneyPayment& p = Payment();
   if (templateEditing_) return SaveEditedTemplate(editField);
+  if (changed_ && !ConfirmRowsWithoutJob()) return false;
   if (p.entryState == 3 || (p.entryState == 2 && !changed_)) {
+    // Nothing is posted again; a new remittance choice is written in place.
+    if (!BeginUpdate()) return false;
+    if (!SpendMoney_StoreRemittanceInPlace(p)) MarkUpdateForAbort();
+    EndUpdate();
     ShowNewPayment();
     return true;
   }
@@ -790,6 +1009,22 @@ bool SpendMoneyWindow::Record() {
   }
   if (!SpendMoney_LinesUsable(p)) {
     OnRefresh();
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  const ElectronicCheck electronic = SpendMoney_CheckElectronic(&p);
+  if (electronic != ElectronicCheck::kPasses) {
+    if (electronic == ElectronicCheck::kNoClearingAccount) OnRefresh();
+    else BeginEditField(kSpendCardField);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  // A typed check number the account has used already is pointed out.
+  if (p.cheque && p.chequeNumber != SpendMoney_ToBeAssignedMarker()) {
+    WarnIfNumberUsed(Paying(), p.chequeNumber.c_str(), p.entryState == 2 ? p.recordId : 0);
+  }
+  if (!CategoryAccepted()) {
+    if (ProgramFailureFlag == 0 && editField != 0) BeginEditField(editField);
     ProgramFailureFlag = 1;
     return false;
   }
@@ -824,6 +1059,32 @@ bool SpendMoneyWindow::Record() {
   }
   ShowNewPayment();
   return true;
+}
+
+// While jobs are in use a row with an account and no job is recorded only
+// when the user says so (once for all rows); otherwise that row's job is
+// the next field.
+bool SpendMoneyWindow::ConfirmRowsWithoutJob() {
+  const std::int32_t state = Payment().entryState;
+  if (!JobsOptionEnabled(state == 3 || state == 4)) return true;
+  for (std::int32_t row = kFirstAllocationLine; row < RowCount(); ++row) {
+    const TransactionLine& line = Payment().lines[row];
+    if (line.account == 0 || RowJob(line) != 0) continue;
+    if (AskQuestionFromList(kJobsTexts, kNoJobQuestionItem, kQuestionStyle, 1)) return true;
+    ProgramFailureFlag = 0;
+    EditCell(row, kSpendColumnJob);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  return true;
+}
+
+// The payment's category must be one it may be recorded with: a template's
+// when made from one, the recorded transaction's when changing it.
+bool SpendMoneyWindow::CategoryAccepted() const {
+  const SpendMoneyPayment& p = Payment();
+  const CategoryRecordRef ref{p.entryState == 1 ? kRecordTypeTemplate : kRecordTypeJournal, p.recordId};
+  return CategoryControls_FromRecord(ref, true, true, CurrentWindow);
 }
 
 void SpendMoneyWindow::Cancel() {
@@ -933,6 +1194,10 @@ std::int32_t SpendMoneyWindow::OnItemHit(win::HWND control) {
   }
   if (id == kSpendSaveRecurringButton) {
     SaveAsRecurring();
+    return 1;
+  }
+  if (id == kElectronicRadio || id == kPayFromRadio) {
+    ChoosePayFrom(id == kElectronicRadio);
     return 1;
   }
   if (id >= 10 && id < 10 * (kStateRows + 1)) {

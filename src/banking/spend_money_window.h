@@ -107,9 +107,17 @@ class SpendMoneyWindow : public WindowController {
   void CommitCell(std::int32_t row, std::int32_t column);
   void MarkChanged();
   bool OfferPayBills();
+  bool ConfirmRowsWithoutJob();
+  bool ElectronicAllowed() const;
+  void ShowCategoryFields();
+  void TakeCategoryOfField();
+  void ChoosePayFrom(bool electronic);
+  void ChooseRemittance(std::int32_t fieldIndex);
+  bool CategoryAccepted() const;
   void ChooseAddress(std::int32_t fieldIndex);
 
   bool accountsByName_ = false;
+  bool electronicChoice_ = false;  // the payment is grouped with the electronic payments
   bool changed_ = false;
   bool closeAfterRecording_ = false;
   bool fromStatement_ = false;  // made from a statement line, removed when recorded

@@ -167,6 +167,16 @@ bool EditControlFits(const AppWindowSlot& slot, const win::RECT& wanted, win::DW
          placed.bottom == wanted.bottom;
 }
 
+// The edit lines its text up as the field is drawn: as the layout says,
+// and an amount the layout leaves at the left on the right, where the
+// windows draw their amounts.
+std::uint32_t EditAlignment(const AppWindowSlot& slot, const FieldEntry* field) {
+  constexpr std::uint32_t kAlignRightStyle = 2;
+  const std::uint32_t alignment = field != nullptr ? ((field->flags & kFieldAlignmentMask) >> 2) : 0;
+  if (alignment == 0 && slot.editInputKind == kInputAmount) return kAlignRightStyle;
+  return alignment;
+}
+
 void RecreateEditControl(AppWindowSlot& slot, std::int32_t mode) {
   const FieldEntry* field = HostField(slot);
   win::RECT rect = field != nullptr ? field->rect : win::RECT{};
@@ -176,7 +186,7 @@ void RecreateEditControl(AppWindowSlot& slot, std::int32_t mode) {
   } else {
     win::InvalidateRect(slot.hwnd, &rect, 0);
   }
-  const std::uint32_t alignment = field != nullptr ? ((field->flags & kFieldAlignmentMask) >> 2) : 0;
+  const std::uint32_t alignment = EditAlignment(slot, field);
   win::DWORD style = win::WS_CHILD;
   if (editMasked) {
     style |= (alignment > 2 ? 2 : alignment) | win::ES_PASSWORD | win::ES_AUTOHSCROLL;

@@ -1,12 +1,18 @@
 // A payment out of a bank account: the out-of-balance refusal, the number
-// a cheque takes, the allocation of a single row and the reversal that
-// swaps every side.
+// a cheque takes, the allocation of a single row, the reversal that swaps
+// every side, a payment grouped with the electronic payments, the
+// remittance choice the card keeps, and a check's amount in words.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "bank_fixture.h"
+#include "banking/electronic_payments.h"
 #include "banking/spend_money_payment.h"
+#include "core/alerts.h"
+#include "objects/linked_accounts.h"
 #include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
 #include "objects/document_numbers.h"
@@ -29,6 +35,20 @@ class SpendMoneyPaymentTest : public BankTest {
     return first;
   }
   double Balance(std::int32_t account) { return Field<double>(account, account::kBalance); }
+  std::int32_t Card(std::int16_t kind) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeCard, kind, &id);
+    EndUpdate();
+    return id;
+  }
+  // A payment of 40 from the bank to the expense account.
+  void NewPayment(std::int32_t card) {
+    SpendMoney_NewPayment(&payment_, bank_, Day(2025, 6, 1));
+    payment_.card = card;
+    SpendMoney_SetRowAccount(&payment_, 1, expense_);
+    SpendMoney_SetChequeAmount(&payment_, 40);
+  }
   SpendMoneyPayment payment_;
 };
 
@@ -157,6 +177,120 @@ TEST_F(SpendMoneyPaymentTest, ATemplateGivesBackItsPaymentAndStepsOnWhenRecorded
   ASSERT_TRUE(LoadRecurringSchedule(templateId, &stepped));
   EXPECT_EQ(stepped.nextDate, Day(2025, 7, 3)) << "a month on from the first due date";
   EXPECT_EQ(stepped.lastUse, Day(2025, 6, 10));
+}
+
+std::vector<std::int16_t>& Alerts() {
+  static std::vector<std::int16_t> alerts;
+  return alerts;
+}
+
+// A payment grouped with the electronic payments is paid from the clearing
+// account, looked up again when recorded, and then waits there with the
+// other electronic payments; a payee that may not be paid so, or none,
+// stops it with its alert (1400/70, 1400/71).
+TEST_F(SpendMoneyPaymentTest, AGroupedPaymentWaitsInTheClearingAccountForItsPayeeOnly) {
+  constexpr std::int32_t kClearingRole = 3;
+  const std::int32_t vendor = Card(card::kVendor);
+  const std::int32_t customer = Card(card::kCustomer);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t oldClearing = Make(2, 2140, false);
+  const std::int32_t clearing = Make(2, 2150, false);
+  SetCompanyLinkedAccount(kClearingRole, oldClearing);
+  EndUpdate();
+  Alerts().clear();
+  SetAlertResponder([](std::int16_t id) {
+    Alerts().push_back(id);
+    return std::int16_t{1};
+  });
+  const struct {
+    std::int32_t card;
+    ElectronicCheck check;
+    std::size_t alerts;
+  } cases[] = {{0, ElectronicCheck::kPayeeRefused, 1}, {customer, ElectronicCheck::kPayeeRefused, 1},
+               {vendor, ElectronicCheck::kPasses, 0}};
+  for (const auto& c : cases) {
+    NewPayment(c.card);
+    SpendMoney_SetClearingAccount(&payment_, oldClearing);
+    EXPECT_FALSE(payment_.payFromAccount);
+    EXPECT_EQ(payment_.lines[0].account, oldClearing);
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyLinkedAccount(kClearingRole, clearing);
+    EndUpdate();
+    Alerts().clear();
+    EXPECT_EQ(SpendMoney_CheckElectronic(&payment_), c.check) << c.card;
+    EXPECT_EQ(Alerts().size(), c.alerts) << c.card;
+    EXPECT_EQ(payment_.lines[0].account, clearing) << "the clearing account is looked up again";
+    EXPECT_TRUE(SpendMoney_LinesUsable(payment_)) << "the clearing account need not be a bank account";
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyLinkedAccount(kClearingRole, oldClearing);
+    EndUpdate();
+  }
+  SetAlertResponder(nullptr);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(kClearingRole, clearing);
+  EndUpdate();
+  const std::int32_t first = Record();
+  ASSERT_NE(first, 0);
+  EXPECT_DOUBLE_EQ(Balance(bank_), 0) << "the bank pays later";
+  EXPECT_DOUBLE_EQ(Balance(clearing), -40) << "the clearing account is credited";
+  EXPECT_EQ(ElectronicPayments_Listed(clearing, Day(2025, 6, 30), 0), std::vector<std::int32_t>{first});
+  ASSERT_TRUE(SpendMoney_Load(&payment_, first));
+  EXPECT_FALSE(payment_.payFromAccount) << "a recorded grouped payment reads back as one";
+
+  // Saved as a template and used, it is grouped again, the bank account
+  // staying the default one.
+  TransactionLine* lines = SpendMoney_CopyForRecurring(payment_);
+  RecurringSchedule schedule = NewRecurringSchedule(kSpendMoneyWindowKind, "Grouped", Day(2025, 6, 3));
+  schedule.name = "Grouped";
+  const std::int32_t templateId = SaveRecurringFromWindow(schedule, lines, "Grouped");
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  ASSERT_NE(templateId, 0);
+  ASSERT_TRUE(SpendMoney_LoadTemplate(&payment_, templateId, Day(2025, 6, 10)));
+  EXPECT_FALSE(payment_.payFromAccount);
+  EXPECT_EQ(payment_.lines[0].account, clearing);
+  EXPECT_EQ(payment_.bankAccount, bank_);
+  SpendMoney_SetClearingAccount(&payment_, 0);
+  EXPECT_EQ(payment_.lines[0].account, bank_) << "paying from the account brings the bank back";
+}
+
+// The remittance choice comes from the card, goes with the payment, and the
+// card keeps the choice the recorded payment was given.
+TEST_F(SpendMoneyPaymentTest, TheRemittanceChoiceGoesToTheCardAndThePayment) {
+  const std::int32_t vendor = Card(card::kVendor);
+  EXPECT_EQ(SpendMoney_CardRemittance(vendor), 0);
+  ASSERT_TRUE(BeginUpdate());
+  SpendMoney_StoreCardRemittance(vendor, 1);
+  EndUpdate();
+  EXPECT_EQ(SpendMoney_CardRemittance(vendor), 1);
+  NewPayment(vendor);
+  payment_.remittanceChoice = 3;
+  const std::int32_t first = Record();
+  ASSERT_NE(first, 0);
+  EXPECT_EQ(SpendMoney_CardRemittance(vendor), 3);
+  ASSERT_TRUE(SpendMoney_Load(&payment_, first));
+  EXPECT_EQ(payment_.remittanceChoice, 3);
+}
+
+TEST_F(SpendMoneyPaymentTest, ACheckAmountIsWrittenInWords) {
+  const struct {
+    double amount;
+    const char* words;
+  } cases[] = {
+      {0, ""},
+      {-5, ""},
+      {0.07, "Zero and 07/100"},
+      {1, "One and 00/100"},
+      {19.5, "Nineteen and 50/100"},
+      {40, "Forty and 00/100"},
+      {105.25, "One Hundred Five and 25/100"},
+      {1250.999, "One Thousand Two Hundred Fifty-One and 00/100"},
+      {2000017.01, "Two Million Seventeen and 01/100"},
+      {999999999999.99, "Nine Hundred Ninety-Nine Billion Nine Hundred Ninety-Nine Million Nine Hundred "
+                        "Ninety-Nine Thousand Nine Hundred Ninety-Nine and 99/100"},
+      {1e12, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CheckAmountInWords(c.amount), c.words) << c.amount;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -17,11 +18,19 @@
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
 #include "ledger/account_classification.h"
+#include "ledger/category_controls.h"
+#include "ledger/category_object.h"
 #include "ledger/recurring_templates.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_window.h"
+#include "data/company_record.h"
 #include "data/preferences.h"
+#include "data/record_navigation.h"
 #include "objects/change_rules.h"
+#include "objects/currency_cache.h"
+#include "objects/currency_records.h"
+#include "objects/transaction_currency.h"
+#include "win/controls.h"
 
 namespace bankingtest {
 namespace {
@@ -132,6 +141,351 @@ TEST_F(SpendMoneyWindowTest, OnlyABalancedPaymentIsRecorded) {
       ASSERT_TRUE(Open()->EditCommand()) << "erase";
     }
   }
+}
+
+// An amount is edited where it is shown, at the right of its cell or
+// field; other cells keep their text at the left.
+TEST_F(SpendMoneyWindowTest, AmountsAreEditedRightAlignedAsTheyAreShown) {
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeHeader("", "6/3/2025", 40, "");
+  const auto rightAligned = [&] {
+    Focus();
+    const win::HWND edit = CurrentSlot()->editHwnd;
+    return (static_cast<win::DWORD>(win::GetWindowLong(edit, win::GWL_STYLE)) & win::ES_RIGHT) != 0;
+  };
+  const struct {
+    std::int32_t column;  // -1: the check amount field
+    bool right;
+  } cases[] = {{kSpendColumnAccount, false}, {kSpendColumnAmount, true}, {kSpendColumnJob, false}, {-1, true}};
+  TypeAndTab(Number(expense_));
+  for (const auto& c : cases) {
+    Focus();
+    ASSERT_TRUE(c.column < 0 ? w->BeginEditField(kSpendAmountField) != 0 : w->EditCell(1, c.column)) << c.column;
+    EXPECT_EQ(rightAligned(), c.right) << c.column;
+  }
+}
+
+struct JobQuestionCase {
+  bool jobsInUse;
+  std::int16_t answer;  // 1 record without a job, 2 go to the job
+  bool asked;
+  bool recorded;
+};
+
+// While jobs are in use a row without a job asks once before recording;
+// No leaves the payment unrecorded with the row's job cell in edit.
+TEST_F(SpendMoneyWindowTest, RowsWithoutAJobAskBeforeRecordingWhileJobsAreInUse) {
+  constexpr std::int16_t kJobsInUsePreference = 953;
+  const JobQuestionCase cases[] = {{false, 2, false, true}, {true, 2, true, false}, {true, 1, true, true}};
+  static std::int16_t answer = 1;
+  static std::vector<std::string> asked;
+  const std::string question = GetIndString(20107, 13).c_str();
+  ASSERT_FALSE(question.empty());
+  std::size_t recorded = 0;
+  for (const JobQuestionCase& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kJobsInUsePreference, c.jobsInUse ? 1 : 0);
+    EndUpdate();
+    SpendMoneyWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    TypeHeader("", "6/3/2025", 30, "");
+    TypeRows({{expense_, 20}, {office_, 10}});
+    answer = c.answer;
+    asked.clear();
+    SetAlertResponder([](std::int16_t) {
+      asked.emplace_back(GetParamText(0).c_str());
+      return answer;
+    });
+    ClickButton(10);
+    SetAlertResponder(RecordAlert);
+    ProgramFailureFlag = 0;
+    if (c.recorded) ++recorded;
+    EXPECT_EQ(asked, c.asked ? std::vector<std::string>{question} : std::vector<std::string>{}) << c.jobsInUse;
+    EXPECT_EQ(FirstLines().size(), recorded) << c.jobsInUse << c.answer;
+    if (!c.recorded) {
+      EXPECT_EQ(EditField(), ListCellOfRow(9, kSpendColumns, 0, kSpendColumnJob)) << "the first row's job is next";
+      ASSERT_TRUE(w->EditCommand()) << "erase";
+    }
+  }
+}
+
+// A payment from an account kept in another currency shows and takes its
+// amounts in that currency's format ("E" before, "." grouping, ","
+// decimals); a local one keeps the plain local figures.
+TEST_F(SpendMoneyWindowTest, AmountsFollowThePaymentsCurrencyFormat) {
+  RegisterCurrencyHooks();
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefMultiCurrency, 1);
+  EndUpdate();
+  const auto makeCurrency = [](const char* code) {
+    CurrencyRecordObject made(0);
+    EXPECT_TRUE(made.SetCode(code));
+    made.SetName(code);
+    return made.Create();
+  };
+  ASSERT_TRUE(BeginUpdate());
+  SetLocalCurrencyId(makeCurrency("USD"));
+  EndUpdate();
+  LoadLocalCurrencyId();
+  const std::int32_t euro = makeCurrency("EUR");
+  CurrencyRecordObject format(euro);
+  ASSERT_TRUE(format.SetRate(1.25));
+  ASSERT_TRUE(format.SetSymbol("E"));
+  ASSERT_TRUE(format.SetDecimalSeparator(","));
+  ASSERT_TRUE(format.SetGroupSeparator("."));
+  FlushCurrencyCache();
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t euroBank = Make(0, 1160, false);
+  const std::int32_t exchange = Make(0, 1190, false);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, euroBank, account::kSize);
+  PutField<std::int16_t>(r, account::kBanking, 1);
+  PutField<std::int32_t>(r, account::kCurrency, euro);
+  PutField<std::int32_t>(r, account::kExchangeAccount, exchange);
+  MarkRecordChanged(kRecordTypeAccount * 525, euroBank);
+  ReleaseRecord(kRecordTypeAccount, euroBank);
+  EndUpdate();
+
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const struct {
+    std::int32_t account;
+    std::string typed;
+    double amount;
+    std::string shown;
+  } cases[] = {{euroBank, "1.234,56", 1234.56, "E1.234,56"}, {bank_, "1,234.56", 1234.56, "1,234.56"}};
+  for (const auto& c : cases) {
+    Focus();
+    ASSERT_EQ(EditField(), kSpendAccountField);
+    TypeAndTab(Number(c.account));
+    EXPECT_EQ(ShownSpendMoneyPayment().bankAccount, c.account);
+    ASSERT_NE(w->BeginEditField(kSpendAmountField), 0);
+    TypeAndTab(c.typed);
+    EXPECT_DOUBLE_EQ(ShownSpendMoneyPayment().chequeAmount, c.amount) << c.typed;
+    EXPECT_EQ(std::string(w->ShownText(kSpendAmountField).c_str()), c.shown);
+    EXPECT_EQ(std::string(w->ShownText(22).c_str()), c.shown) << "left to allocate";
+    ASSERT_TRUE(w->EditCommand()) << "erase";
+  }
+  FlushCurrencyCache();
+}
+
+struct ElectronicChoiceCase {
+  bool serviceOn;       // the online service's preference
+  bool clearingLinked;  // the clearing account is set up
+  std::int16_t payee;   // card kind, 0 for none
+  bool grouped;         // the choice is taken
+  bool settingsOffered;
+};
+
+// The radio grouping a payment with the electronic payments takes it only
+// with the online service on (else its settings are offered), a clearing
+// account and a payee that may be paid so; the account shown is then the
+// clearing account, and Pay from Account brings the bank back.
+TEST_F(SpendMoneyWindowTest, TheElectronicChoiceNeedsTheServiceTheClearingAccountAndAFitPayee) {
+  constexpr std::int16_t kOnlineServicePreference = 958;
+  constexpr std::int16_t kOfferSettingsAlert = 998;
+  constexpr std::int32_t kClearingRole = 3;
+  const ElectronicChoiceCase cases[] = {
+      {false, true, 0, false, true},
+      {true, false, 0, false, false},
+      {true, true, card::kCustomer, false, false},
+      {true, true, 0, true, false},
+      {true, true, card::kVendor, true, false},
+  };
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t clearing = Make(2, 2150, false);
+  EndUpdate();
+  for (const ElectronicChoiceCase& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kOnlineServicePreference, c.serviceOn ? 1 : 0);
+    SetCompanyLinkedAccount(kClearingRole, c.clearingLinked ? clearing : 0);
+    std::int32_t payee = 0;
+    if (c.payee != 0) NewRecord(kRecordTypeCard, c.payee, &payee);
+    EndUpdate();
+    SpendMoneyWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    ShownSpendMoneyPayment().card = payee;
+    Alerts().clear();
+    ClickButton(75);
+    ProgramFailureFlag = 0;
+    const bool offered = std::find(Alerts().begin(), Alerts().end(), kOfferSettingsAlert) != Alerts().end();
+    EXPECT_EQ(offered, c.settingsOffered) << c.serviceOn << c.clearingLinked << c.payee;
+    EXPECT_EQ(ShownSpendMoneyPayment().payFromAccount, !c.grouped) << c.serviceOn << c.clearingLinked << c.payee;
+    EXPECT_EQ(Alerts().empty(), c.grouped) << "a refusal says why";
+    Focus();
+    EXPECT_EQ(std::string(w->ShownText(kSpendAccountField).c_str()), Number(c.grouped ? clearing : bank_));
+    ClickButton(76);
+    EXPECT_TRUE(ShownSpendMoneyPayment().payFromAccount);
+    EXPECT_EQ(ShownSpendMoneyPayment().lines[0].account, bank_);
+    ShownSpendMoneyPayment().card = 0;
+    ASSERT_TRUE(Open()->EditCommand()) << "erase";
+  }
+}
+
+// The check's face: the amount in words while line 0 is a check, the
+// company's name, and the payee's remittance choice.
+TEST_F(SpendMoneyWindowTest, TheCheckFaceShowsTheAmountInWordsTheCompanyAndTheRemittance) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t vendor = 0;
+  NewRecord(kRecordTypeCard, card::kVendor, &vendor);
+  SpendMoney_StoreCardRemittance(vendor, 2);
+  EndUpdate();
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeHeader("", "6/3/2025", 1250.5, "Rent");
+  EXPECT_EQ(std::string(w->ShownText(115).c_str()), "One Thousand Two Hundred Fifty and 50/100");
+  EXPECT_EQ(std::string(w->ShownText(116).c_str()), std::string(GetCompanyName().c_str()));
+  w->ChooseCard(vendor);
+  EXPECT_EQ(std::string(w->ShownText(121).c_str()), std::string(GetIndString(1728, 3).c_str()));
+  ShownSpendMoneyPayment().cheque = false;
+  EXPECT_EQ(std::string(w->ShownText(115).c_str()), "") << "only a check has its amount in words";
+  ASSERT_TRUE(w->EditCommand()) << "erase";
+}
+
+// The payables or receivables account on a row asks first; Cancel leaves
+// the row as it was.
+TEST_F(SpendMoneyWindowTest, ARowOnThePayablesOrReceivablesAccountAsksFirst) {
+  constexpr std::int32_t kReceivablesRole = 6;
+  constexpr std::int32_t kPayablesRole = 12;
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t receivables = Make(0, 1200, false);
+  const std::int32_t payables = Make(1, 2200, false);
+  SetCompanyLinkedAccount(kReceivablesRole, receivables);
+  SetCompanyLinkedAccount(kPayablesRole, payables);
+  EndUpdate();
+  static std::int16_t answer = 1;
+  const struct {
+    std::int32_t account;
+    std::int16_t answer;  // 1 OK, 2 Cancel
+    bool asked;
+    bool taken;
+  } cases[] = {{expense_, 2, false, true}, {payables, 2, true, false}, {payables, 1, true, true},
+               {receivables, 2, true, false}};
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeHeader("", "6/3/2025", 10, "");
+  for (const auto& c : cases) {
+    answer = c.answer;
+    Alerts().clear();
+    SetAlertResponder([](std::int16_t id) {
+      Alerts().push_back(id);
+      return answer;
+    });
+    Focus();
+    ASSERT_TRUE(w->EditCell(1, kSpendColumnAccount));
+    TypeAndTab(Number(c.account));
+    SetAlertResponder(RecordAlert);
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(!Alerts().empty(), c.asked) << Number(c.account);
+    EXPECT_EQ(ShownSpendMoneyPayment().lines[1].account == c.account, c.taken) << Number(c.account);
+    Focus();
+    ASSERT_TRUE(w->EditCell(1, kSpendColumnAccount));
+    TypeAndTab("");
+  }
+  ASSERT_TRUE(w->EditCommand()) << "erase";
+}
+
+// An unchangeable payment takes a new remittance choice without being
+// posted again: the payment and its card keep it.
+TEST_F(SpendMoneyWindowTest, AnUnchangeablePaymentTakesANewRemittanceChoiceInPlace) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t vendor = 0;
+  NewRecord(kRecordTypeCard, card::kVendor, &vendor);
+  EndUpdate();
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeHeader("", "6/5/2025", 60, "Stamps");
+  TypeRows({{expense_, 60}});
+  Focus();
+  w->ChooseCard(vendor);
+  ClickButton(10);
+  ASSERT_EQ(FirstLines().size(), 1u);
+  const std::int32_t first = FirstLines()[0];
+  SetFlag(kPrefTransactionsChangeable, 0);
+  ASSERT_NE(Open(first), nullptr);
+  ASSERT_EQ(ShownSpendMoneyPayment().entryState, 3);
+  EXPECT_EQ(ShownSpendMoneyPayment().remittanceChoice, 0);
+  ShownSpendMoneyPayment().remittanceChoice = 3;
+  ClickButton(40);
+  EXPECT_EQ(FirstLines(), std::vector<std::int32_t>{first}) << "nothing posted again";
+  EXPECT_EQ(SpendMoney_CardRemittance(vendor), 3);
+  SpendMoneyPayment stored;
+  ASSERT_TRUE(SpendMoney_Load(&stored, first));
+  EXPECT_EQ(stored.remittanceChoice, 3);
+  SpendMoney_FreePayment(&stored);
+}
+
+// While categories are tracked the payment takes a category typed by name;
+// every line is recorded under it, and the payment opened again shows it.
+TEST_F(SpendMoneyWindowTest, ThePaymentIsRecordedUnderItsCategory) {
+  SetFlag(kPrefCategoryTracking, 1);
+  CategoryObject retail;
+  CategoryObject_Construct(retail, 0);
+  ASSERT_TRUE(CategoryObject_CreateNamed(retail, "Retail"));
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeHeader("", "6/3/2025", 45, "Shelves");
+  TypeRows({{expense_, 45}});
+  Focus();
+  ASSERT_NE(w->BeginEditField(997), 0);
+  TypeAndTab("retail");
+  EXPECT_EQ(ShownSpendMoneyPayment().category, retail.categoryId);
+  ClickButton(10);
+  ASSERT_EQ(FirstLines().size(), 1u);
+  std::map<std::int32_t, double> allocated;  // account: debit less credit under the category
+  std::uint8_t key[4];
+  std::memcpy(key, &retail.categoryId, 4);
+  std::int32_t previous = 0;
+  for (std::int32_t id = FindRecordId(kRecordTypeAllocation, allocation::kIndexTarget, key, 4, kRelationEqual);
+       id != 0 && id != previous;
+       id = NextMatchingRecordId(kRecordTypeAllocation, allocation::kIndexTarget, key, 4, kRelationEqual)) {
+    previous = id;
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAllocation, id, allocation::kSize);
+    ASSERT_NE(r, nullptr);
+    const double amount = GetField<double>(r, allocation::kAmount);
+    const bool credit = (GetField<std::uint32_t>(r, allocation::kFlags) & allocation::kCredit) != 0;
+    allocated[GetField<std::int32_t>(r, allocation::kAccount)] += credit ? -amount : amount;
+    ReleaseRecord(kRecordTypeAllocation, id);
+  }
+  EXPECT_EQ(allocated, (std::map<std::int32_t, double>{{bank_, -45}, {expense_, 45}}));
+  ASSERT_NE(Open(FirstLines()[0]), nullptr);
+  EXPECT_EQ(ShownSpendMoneyPayment().category, retail.categoryId) << "shown with its category";
+}
+
+// A typed check number the account has used already is pointed out (with
+// the warning on) and the check is still recorded; a changeable payment
+// with a reconciled line says so when it is opened.
+TEST_F(SpendMoneyWindowTest, AUsedCheckNumberAndAReconciledLineAreSaid) {
+  constexpr std::int16_t kWarnDuplicateNumbersPreference = 750;
+  constexpr std::int16_t kReconciledAlert = 323;
+  SetFlag(kWarnDuplicateNumbersPreference, 1);
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const struct {
+    const char* number;
+    bool warned;
+  } cases[] = {{"2001", false}, {"2001", true}, {"2002", false}};
+  std::size_t recorded = 0;
+  for (const auto& c : cases) {
+    Focus();
+    TypeHeader(c.number, "6/4/2025", 15, "Postage");
+    TypeRows({{expense_, 15}});
+    Alerts().clear();
+    ClickButton(10);
+    EXPECT_EQ(!Alerts().empty(), c.warned) << c.number;
+    EXPECT_EQ(FirstLines().size(), ++recorded) << c.number;
+  }
+  const std::int32_t first = FirstLines()[0];
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, first, journal::kSize);
+  ASSERT_NE(r, nullptr);
+  PutField<std::int16_t>(r, journal::kReconciliation, 2);
+  ReleaseRecord(kRecordTypeJournal, first);
+  EndUpdate();
+  Alerts().clear();
+  ASSERT_NE(Open(first), nullptr);
+  EXPECT_EQ(ShownSpendMoneyPayment().entryState, 2);
+  EXPECT_EQ(Alerts(), std::vector<std::int16_t>{kReconciledAlert});
 }
 
 TEST_F(SpendMoneyWindowTest, ARecordedPaymentIsChangedThenDeleted) {
