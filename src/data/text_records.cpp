@@ -99,7 +99,7 @@ std::vector<sys::CString> GetPackedTexts(std::int16_t recordType, std::int16_t c
   std::vector<sys::CString> texts(count > 0 ? static_cast<std::size_t>(count) : 0);
   std::uint8_t* record = recordId <= 0 || texts.empty() ? nullptr : UseRecord(recordType, recordId);
   if (record == nullptr) return texts;
-  for (std::int16_t n = 1; n <= count; ++n) texts[static_cast<std::size_t>(n - 1)] = StringAt(record, n);
+  for (std::int16_t n = 1; n <= count; ++n) texts[static_cast<std::size_t>(n - 1)] = PackedTextOfBody(record, GetRecordSize(record), n);
   ReleaseRecord(recordType, recordId);
   return texts;
 }
