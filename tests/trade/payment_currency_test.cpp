@@ -18,8 +18,6 @@
 
 #include "core/failure.h"
 #include "data/preferences.h"
-#include "objects/currency_cache.h"
-#include "objects/currency_records.h"
 #include "trade/credit_settlement.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_recording.h"
@@ -64,76 +62,48 @@ class PaymentCurrencyTest : public PaymentTest {
     RegisterCurrencyHooks();
     SetFlag(kPrefMultiCurrency, 1);
     LoadLocalCurrencyId();
-    MakeCurrency("USD", 1);
+    tradetest::MakeCurrency("USD", 1);
     LoadLocalCurrencyId();
-    eur_ = MakeCurrency("EUR", 1.25);
+    eur_ = tradetest::MakeCurrency("EUR", 1.25);
     ASSERT_TRUE(BeginUpdate());
     exchange_ = Make(4, 4900, false);
     SetCompanyLinkedAccount(kRoleExchange, exchange_);
-    euroBank_ = Foreign(0, 1150, 1190, true);
-    euroReceivables_ = Foreign(0, 1250, 1290, false);
-    euroPayables_ = Foreign(0, 2150, 2190, false);
+    euroBank_ = Foreign(1150, 1190, true);
+    euroReceivables_ = Foreign(1250, 1290, false);
+    euroPayables_ = Foreign(2150, 2190, false);
     // The euro roles: the trade and money accounts in euros, the others local.
-    const std::pair<int, std::int32_t> slots[] = {
-        {0, euroReceivables_},          {1, euroBank_},
-        {3, accounts_[tradetest::kSaleDeposits]},   {4, accounts_[tradetest::kSaleDiscounts]},
-        {5, accounts_[tradetest::kSaleFinance]},    {6, euroPayables_},
-        {7, euroBank_},                 {10, accounts_[tradetest::kPurchaseDeposits]},
-        {11, accounts_[tradetest::kPurchaseDiscounts]}, {12, accounts_[tradetest::kPurchaseFinance]}};
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCurrency, eur_, currency::kFlags + 2);
-    for (const auto& [slot, account] : slots) PutField<std::int32_t>(r, currency::kAccounts + 4 * slot, account);
-    ReleaseRecord(kRecordTypeCurrency, eur_);
+    tradetest::LinkCurrencyRoles(
+        eur_, {{6, euroReceivables_},
+               {7, euroBank_},
+               {9, accounts_[tradetest::kSaleDeposits]},
+               {10, accounts_[tradetest::kSaleDiscounts]},
+               {11, accounts_[tradetest::kSaleFinance]},
+               {12, euroPayables_},
+               {13, euroBank_},
+               {16, accounts_[tradetest::kPurchaseDeposits]},
+               {17, accounts_[tradetest::kPurchaseDiscounts]},
+               {18, accounts_[tradetest::kPurchaseFinance]}});
     EndUpdate();
     FlushCurrencyCache();
   }
   void TearDown() override {
-    // The local currency is cached program-wide: the next test's file has none.
-    ASSERT_TRUE(BeginUpdate());
-    SetLocalCurrencyId(0);
-    EndUpdate();
-    FlushCurrencyCache();
+    tradetest::ForgetCurrencies();
     PaymentTest::TearDown();
   }
 
-  static std::int32_t MakeCurrency(const char* code, double rate) {
-    CurrencyRecordObject made(0);
-    EXPECT_TRUE(made.SetCode(code));
-    made.SetName(code);
-    const std::int32_t id = made.Create();
-    if (GetLocalCurrencyId() == 0) {
-      EXPECT_TRUE(BeginUpdate());
-      SetLocalCurrencyId(id);
-      EndUpdate();
-    } else {
-      EXPECT_TRUE(CurrencyRecordObject(id).SetRate(rate));
-    }
-    return id;
-  }
   // An account kept in euros with a local exchange account of its own.
-  std::int32_t Foreign(std::int16_t classification, std::int32_t number, std::int32_t exchangeNumber, bool bank) {
-    const std::int32_t exchange = Make(classification, exchangeNumber, false);
-    const std::int32_t id = Make(classification, number, false);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-    PutField<std::int32_t>(r, account::kCurrency, eur_);
-    PutField<std::int32_t>(r, account::kExchangeAccount, exchange);
-    if (bank) PutField<std::int16_t>(r, account::kBanking, 1);
-    ReleaseRecord(kRecordTypeAccount, id);
+  std::int32_t Foreign(std::int32_t number, std::int32_t exchangeNumber, bool bank) {
+    const std::int32_t exchange = Make(0, exchangeNumber, false);
+    const std::int32_t id = Make(0, number, false);
+    tradetest::KeepAccountIn(id, eur_, exchange, bank);
     return id;
   }
   std::int32_t NewCardIn(std::int32_t side, bool foreign) {
     const std::int32_t card = NewCard(side);
-    if (!foreign) return card;
-    EXPECT_TRUE(BeginUpdate());
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
-    PutField<std::int32_t>(r, card::kCurrency, eur_);
-    ReleaseRecord(kRecordTypeCard, card);
-    EndUpdate();
+    if (foreign) tradetest::KeepCardIn(card, eur_);
     return card;
   }
-  void SetRate(double rate) {
-    ASSERT_TRUE(CurrencyRecordObject(eur_).SetRate(rate));
-    FlushCurrencyCache();
-  }
+  void SetRate(double rate) { tradetest::SetCurrencyRate(eur_, rate); }
   // An invoice or bill (a credit when cents is negative) in the card's
   // currency at the rate.
   std::int32_t Book(std::int32_t side, std::int32_t card, bool foreign, double rate, long cents, DayNumber date,
