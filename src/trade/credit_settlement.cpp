@@ -181,7 +181,7 @@ std::int32_t WriteReversal(const CreditSettlement& s) {
 
 // The checks made inside the update, in order; false at the first failure.
 bool CheckInsideUpdate(const CreditSettlement& s) {
-  if (s.mode == 2 || s.mode == 4) {
+  if (s.mode >= 2) {
     if (GetTransactionFirstLine(s.journalId) == 0) return false;
     if (s.mode == 2 && IsTransactionChangeable(kRecordTypeJournal, s.journalId) == 0) return false;
   }
@@ -280,6 +280,10 @@ void CreditSettlement_AutoApply(CreditSettlement* s, bool quiet) {
   UpdateExchange(s);
 }
 
+bool CreditSettlement_RateChanged(const CreditSettlement& s) {
+  return s.mode >= 2 && (s.currency.rate != s.recordedRate || s.set.exchangeDifference != s.exchangeAtLoad);
+}
+
 bool CreditSettlement_SetRate(CreditSettlement* s, double rate) {
   if (!TransactionCurrency_SetRate(&s->currency, rate, false)) return false;
   UpdateExchange(s);
@@ -302,11 +306,14 @@ std::int32_t CreditSettlement_Record(CreditSettlement* s, bool changed) {
     ProgramFailureFlag = 1;
     return 0;
   }
-  if (s->mode == 3 || (s->mode == 2 && !changed)) return s->journalId;
+  const bool repost = (s->mode == 3 || (s->mode == 2 && !changed)) && CreditSettlement_RateChanged(*s);
+  if ((s->mode == 3 || (s->mode == 2 && !changed)) && !repost) return s->journalId;
   if (!CheckAmounts(*s) || BeginUpdate() == 0) return 0;
   const std::string typed = s->number;
   std::int32_t first = 0;
-  if (CheckInsideUpdate(*s)) {
+  if (repost) {
+    if (CheckInsideUpdate(*s)) first = Payments_RepostForRate(s->journalId, s->set, s->financeCharge, s->side, s->currency);
+  } else if (CheckInsideUpdate(*s)) {
     if (s->mode == 2) UnpostTransactionWithCopy(s->journalId, true, false);
     if (ProgramFailureFlag == 0) AssignNumber(s);
     if (ProgramFailureFlag == 0) first = s->mode == 4 ? WriteReversal(*s) : WriteNew(*s);
@@ -359,6 +366,7 @@ bool CreditSettlement_LoadRecorded(CreditSettlement* s, std::int32_t line) {
   s->set.settledAmount = R2(-s->creditAmount);
   s->set.settledDocument = s->credit;
   s->currency = Payments_RecordedCurrency(firstLine);
+  s->recordedRate = s->currency.rate;
   if (s->refund) {
     s->chosenAccount = lines[0].account;
     if (side == 1 && lines[0].account == s->undepositedAccount) s->depositChoice = 0;
@@ -375,6 +383,7 @@ bool CreditSettlement_LoadRecorded(CreditSettlement* s, std::int32_t line) {
   }
   const std::int32_t pair = PaymentLines_FindExchangePair(lines);
   if (pair >= 0) s->set.exchangeDifference = R2(lines[pair].debit - lines[pair].credit);
+  s->exchangeAtLoad = s->set.exchangeDifference;
   FreeTransaction(&header, &lines);
   return true;
 }

@@ -45,6 +45,8 @@ struct CreditSettlement {
   std::int32_t undepositedAccount = 0;
   std::int32_t depositChoice = 1;  // vendor refunds: 0 groups with undeposited funds
   TransactionCurrency currency;    // the card's currency, at the settlement's rate
+  double recordedRate = 1;         // modes 2 to 4: the rate it was recorded at
+  double exchangeAtLoad = 0;       // modes 2 to 4: the exchange difference it was recorded with
   PaymentApplicationSet set;
   PaymentDetailsBlock details;  // customer refunds: how the refund is paid, a card refunded online
 };
@@ -66,6 +68,10 @@ void CreditSettlement_SetApplied(CreditSettlement* s, std::int32_t i, double amo
 void CreditSettlement_AutoApply(CreditSettlement* s, bool quiet);
 // The settlement's rate (refused for a rate that is not acceptable).
 bool CreditSettlement_SetRate(CreditSettlement* s, double rate);
+// A recorded settlement shown at another rate or exchange difference than
+// it was recorded with: recording posts it again as it stands, even when
+// it may no longer be changed otherwise.
+bool CreditSettlement_RateChanged(const CreditSettlement& s);
 // The account a refund's money goes through.
 std::int32_t CreditSettlement_BankAccount(const CreditSettlement& s);
 // The number recording will take while none is typed.

@@ -134,23 +134,6 @@ std::int32_t WriteNew(PaymentEntry* e) {
   return first;
 }
 
-// A recorded payment posted again as it stands but for its rate: its
-// exchange pair replaced (the categories of the credit a settlement settles
-// going with it) and its lines posted at the new rate.
-std::int32_t RepostForRate(PaymentEntry* e) {
-  if (!Payments_CheckLinkedAccounts(e->set, e->financeCharge, e->side, e->currency.currency)) return 0;
-  TransactionHeader* header = nullptr;
-  TransactionLine* lines = nullptr;
-  LoadPostedTransaction(e->payment, &header, &lines, nullptr);
-  UnpostTransactionWithCopy(e->payment, true, false);
-  PaymentLines_AddCurrencyExchangeLines(e->set.exchangeDifference, &lines, e->side, e->currency);
-  const std::int32_t category = LineCount(lines) > 0 ? PaymentDocument_Read(lines[0].document).category : 0;
-  if (category > 0) AddExchangeLineCategory(lines, category);
-  const std::int32_t first = ProgramFailureFlag == 0 ? PostTransactionLines(header, &lines, e->currency) : 0;
-  FreeTransaction(&header, &lines);
-  return first;
-}
-
 // Posts the shown payment's lines swapped, as a new transaction.
 std::int32_t WriteReversal(PaymentEntry* e) {
   if (e->discountsLeft != 0) Payments_AlertDiscountsLeft(e->side, e->discountsLeft);
@@ -337,7 +320,9 @@ std::int32_t Payments_Record(PaymentEntry* e) {
   std::int32_t first = 0;
   if (CheckInsideUpdate(e) && DeleteReplacedReceipt(*e)) {
     if (e->mode == 3) {
-      first = PaymentEntry_RateChanged(*e) ? RepostForRate(e) : 0;
+      first = PaymentEntry_RateChanged(*e)
+                  ? Payments_RepostForRate(e->payment, e->set, e->financeCharge, e->side, e->currency)
+                  : 0;
     } else {
       if (e->mode == 2) UnpostTransactionWithCopy(e->payment, true, false);
       if (ProgramFailureFlag == 0) AssignNumber(e);
@@ -447,6 +432,21 @@ TransactionLine* PaymentLines_LoadReversed(std::int32_t firstLine) {
     line.flagH = 0;
   }
   return lines;
+}
+
+std::int32_t Payments_RepostForRate(std::int32_t firstLine, const PaymentApplicationSet& set, double financeCharge,
+                                    std::int32_t side, const TransactionCurrency& currency) {
+  if (!Payments_CheckLinkedAccounts(set, financeCharge, side, currency.currency)) return 0;
+  TransactionHeader* header = nullptr;
+  TransactionLine* lines = nullptr;
+  LoadPostedTransaction(firstLine, &header, &lines, nullptr);
+  UnpostTransactionWithCopy(firstLine, true, false);
+  PaymentLines_AddCurrencyExchangeLines(set.exchangeDifference, &lines, side, currency);
+  const std::int32_t category = LineCount(lines) > 0 ? PaymentDocument_Read(lines[0].document).category : 0;
+  if (category > 0) AddExchangeLineCategory(lines, category);
+  const std::int32_t first = ProgramFailureFlag == 0 ? PostTransactionLines(header, &lines, currency) : 0;
+  FreeTransaction(&header, &lines);
+  return first;
 }
 
 std::string Payments_ReversalMemo(const std::string& number, std::int32_t card) {

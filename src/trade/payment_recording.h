@@ -122,6 +122,13 @@ TransactionLine* PaymentLines_LoadReversed(std::int32_t firstLine);
 // The currency and rate a recorded transaction was posted in, to post in
 // again (the new lines get a currency record of their own).
 TransactionCurrency Payments_RecordedCurrency(std::int32_t firstLine);
+// A recorded payment or settlement posted again as it stands but for its
+// rate: its exchange pair replaced by the set's exchange difference (with
+// the category of the credit a settlement settles) and its lines posted at
+// the currency's rate, inside the caller's update. Gives the new first
+// line, 0 on failure.
+std::int32_t Payments_RepostForRate(std::int32_t firstLine, const PaymentApplicationSet& set, double financeCharge,
+                                    std::int32_t side, const TransactionCurrency& currency);
 // "Reversal of <number> for <card>" in the texts of the payments.
 std::string Payments_ReversalMemo(const std::string& number, std::int32_t card);
 // Negates every applied amount and discount for a reversal; gives the total

@@ -218,6 +218,11 @@ TEST_F(PaymentCurrencyTest, RandomPaymentsAndSettlementsInTwoCurrenciesPostWhatT
       const double settledRate = foreign ? rate() : 1;
       if (foreign) SetRate(settledRate);
       const bool refund = random() % 2 == 0;
+      const long firstBalance = docs[0].balance;
+      // What the settlement at a rate gives the exchange account.
+      auto settled = [&](double at) {
+        return (refund ? 0 : ExchangeTaken(side, credit, docs[0].rate, at)) + ExchangeTaken(side, -credit, creditRate, at);
+      };
       const auto before = Journal();
       CreditSettlement s;
       ASSERT_TRUE(CreditSettlement_LoadCredit(&s, side, refund ? -creditId : creditId, June(2)));
@@ -227,15 +232,29 @@ TEST_F(PaymentCurrencyTest, RandomPaymentsAndSettlementsInTwoCurrenciesPostWhatT
         ASSERT_GE(at, 0);
         CreditSettlement_SetApplied(&s, at, credit / 100.0);
         docs[0].balance -= credit;
-        exchange += ExchangeTaken(side, credit, docs[0].rate, settledRate);
       } else {
         EXPECT_EQ(CreditSettlement_BankAccount(s), bank) << "a refund goes through the currency's account";
       }
-      exchange += ExchangeTaken(side, -credit, creditRate, settledRate);
+      exchange += settled(settledRate);
       ProgramFailureFlag = 0;
-      ASSERT_NE(CreditSettlement_Record(&s, true), 0);
+      const std::int32_t recorded = CreditSettlement_Record(&s, true);
+      ASSERT_NE(recorded, 0);
       EXPECT_EQ(Cents(Read(creditId).balance), 0);
       expectBooks(before, refund ? -sign * credit : 0, refund ? sign * credit : 0);
+      // A refund shown again at another rate is posted again as it stands
+      // (an application's rate cancels out: both sides leave at their own).
+      if (foreign && refund) {
+        CreditSettlement shown;
+        ASSERT_TRUE(CreditSettlement_LoadRecorded(&shown, recorded));
+        EXPECT_FALSE(CreditSettlement_RateChanged(shown));
+        const double again = rate();
+        ASSERT_TRUE(CreditSettlement_SetRate(&shown, again));
+        EXPECT_TRUE(CreditSettlement_RateChanged(shown));
+        ASSERT_NE(CreditSettlement_Record(&shown, false), 0);
+        exchange += settled(again) - settled(settledRate);
+        expectBooks(before, refund ? -sign * credit : 0, refund ? sign * credit : 0);
+        EXPECT_EQ(docs[0].balance, refund ? firstBalance : firstBalance - credit);
+      }
     }
 
     // The payment at the day's rate.
