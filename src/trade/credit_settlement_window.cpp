@@ -64,6 +64,7 @@ constexpr std::int32_t kFirstRefundField = 300;
 // another currency (shared with the payment windows).
 constexpr std::int16_t kItemExchangeCaption = 34;
 constexpr std::int16_t kItemAccountCurrency = 35;
+constexpr std::int16_t kItemAmountsIn = 36;
 constexpr std::int16_t kItemNoOpenDocument[2] = {7, 6};
 constexpr std::int16_t kItemEraseText[2] = {9, 8};  // - 2 per mode step: 20005/8 to /14
 constexpr std::int16_t kItemEraseReversal = 14;
@@ -307,7 +308,9 @@ sys::CString CreditSettlementWindow::HeaderText(std::int32_t fieldId) const {
     case kSettleExchangeCaptionField:
     case kRefundExchangeCaptionField: return GetIndString(kPaymentWindowTexts, kItemExchangeCaption);
     case kSettleCurrencyCodeField:
-    case kRefundCurrencyCodeField: return GetCurrencyText(s.currency.currency, true);
+    case kRefundCurrencyCodeField:
+      return NewListStringParams2(kPaymentWindowTexts, kItemAmountsIn, GetCurrencyText(s.currency.currency, true).c_str(),
+                                  "", "", "");
     default: return {};
   }
 }

@@ -38,7 +38,7 @@ constexpr std::int32_t kRefundAccountField = 333;
 constexpr std::int32_t kRefundAccountNameField = 353;
 constexpr std::int32_t kRefundAmountField = 335;
 // With a card in a foreign currency: the exchange difference, its caption
-// and the currency's code, for applying and refunding.
+// and the currency the amounts are in, for applying and refunding.
 constexpr std::int32_t kSettleExchangeField = 220;
 constexpr std::int32_t kSettleExchangeCaptionField = 244;
 constexpr std::int32_t kSettleCurrencyCodeField = 243;

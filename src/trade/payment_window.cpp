@@ -54,6 +54,7 @@ constexpr std::int16_t kStatusTexts = 534;      // + side
 constexpr std::int16_t kItemNoAccount = 24;
 constexpr std::int16_t kItemExchangeCaption = 34;
 constexpr std::int16_t kItemAccountCurrency = 35;
+constexpr std::int16_t kItemAmountsIn = 36;
 constexpr std::int16_t kEditItemFirst = 7;      // 20009/7 to /10 by mode
 constexpr std::int16_t kDateRestrictionNoun = 6;
 constexpr std::int32_t kAmountKeys = 13;
@@ -260,6 +261,11 @@ void PaymentWindow::TakeCardCurrency() {
   held.windowKind = kind;
   TransactionCurrency_StoreInWindow(held, kind);
   if (e.mode != 0) return;
+  // A new payment without a card is local: a foreign account gives way.
+  if (!Payments_AccountFitsCurrency(choiceAccount_, e.currency.currency)) {
+    choiceAccount_ = Payments_AccountForCurrency(side_, e.currency.currency);
+    e.account = AccountInUse();
+  }
   if (TransactionCurrency_IsActive(e.currency)) choice_ = 1;
   if (choice_ == 1) {
     choiceAccount_ = e.account;
@@ -368,7 +374,9 @@ sys::CString PaymentWindow::HeaderText(std::int32_t fieldId) const {
     case kPaymentExchangeField:
       return TransactionCurrency_IsActive(e.currency) ? Money(e.set.exchangeDifference) : sys::CString();
     case kPaymentExchangeCaptionField: return GetIndString(kPaymentWindowTexts, kItemExchangeCaption);
-    case kPaymentCurrencyCodeField: return GetCurrencyText(e.currency.currency, true);
+    case kPaymentCurrencyCodeField:
+      return NewListStringParams2(kPaymentWindowTexts, kItemAmountsIn, GetCurrencyText(e.currency.currency, true).c_str(),
+                                  "", "", "");
     default: return {};
   }
 }

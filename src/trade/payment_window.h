@@ -10,7 +10,7 @@
 // and the amount applied are typed. Then the total applied (240), the
 // finance charge (219), the payment amount (241) and what is out of balance
 // (242); with a card in a foreign currency the exchange difference (220,
-// its caption 244) and the currency's code beside the amount (243), the
+// its caption 244) and the currency the amounts are in (243), the
 // payment's account then kept in that currency or the local one.
 //
 // Buttons come in rows of ten by mode, row r shown in mode r - 1: the last
@@ -58,8 +58,8 @@ constexpr std::int32_t kPaymentTotalAppliedField = 240;
 constexpr std::int32_t kPaymentTotalField = 241;
 constexpr std::int32_t kPaymentOutOfBalanceField = 242;
 // With a card in a foreign currency: the exchange difference (typed while
-// the payment may be changed) with its caption, and the currency's code
-// beside the amount.
+// the payment may be changed) with its caption, and the currency the
+// amounts are in.
 constexpr std::int32_t kPaymentExchangeField = 220;
 constexpr std::int32_t kPaymentCurrencyCodeField = 243;
 constexpr std::int32_t kPaymentExchangeCaptionField = 244;

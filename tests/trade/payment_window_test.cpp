@@ -78,7 +78,7 @@ class PaymentWindowTest : public bankingtest::BankWindowTest {
   }
   // A card in euros with a bill or invoice of 100.00 booked at 1.25, paid
   // at 1.50: the window takes the euro account, offers no undeposited
-  // funds, shows the code and the exchange difference, and records the
+  // funds, shows the currency and the exchange difference, and records the
   // pair that takes the rate difference to the exchange account.
   void ExpectAForeignCardPaidInItsCurrency() {
     RegisterCurrencyHooks();
@@ -111,7 +111,7 @@ class PaymentWindowTest : public bankingtest::BankWindowTest {
     ASSERT_NE(window, nullptr);
     const PaymentEntry& e = ShownPayment(side_);
     EXPECT_EQ(e.account, euroBank);
-    EXPECT_EQ(std::string(window->ShownText(kPaymentCurrencyCodeField).c_str()), "EUR");
+    EXPECT_EQ(std::string(window->ShownText(kPaymentCurrencyCodeField).c_str()), "Amounts in EUR");
     if (side_ == 0) {
       win::HWND radio = FindChildWindowById(kPaymentUndepositedRadio, CurrentWindow);
       ASSERT_NE(radio, nullptr);

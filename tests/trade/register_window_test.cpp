@@ -258,7 +258,7 @@ TEST_F(RegisterWindowTest, ACreditIsAppliedOrRefundedFromTheCreditsTab) {
 
 // A vendor debit in euros booked at 1.25 and refunded at 1.50: the refund
 // goes into the euro account (never grouped with undeposited funds), the
-// window shows the code and the exchange difference, and the gain reaches
+// window shows the currency and the exchange difference, and the gain reaches
 // the exchange account.
 TEST_F(PurchasesRegisterWindowTest, AForeignVendorsDebitIsRefundedIntoItsCurrencysAccount) {
   RegisterCurrencyHooks();
@@ -297,7 +297,7 @@ TEST_F(PurchasesRegisterWindowTest, AForeignVendorsDebitIsRefundedIntoItsCurrenc
   win::HWND radio = FindChildWindowById(kRefundUndepositedRadio, CurrentWindow);
   ASSERT_NE(radio, nullptr);
   EXPECT_EQ(win::IsWindowVisible(radio), 0);
-  EXPECT_EQ(std::string(settle->ShownText(kRefundCurrencyCodeField).c_str()), "EUR");
+  EXPECT_EQ(std::string(settle->ShownText(kRefundCurrencyCodeField).c_str()), "Amounts in EUR");
   EXPECT_EQ(std::string(settle->ShownText(kRefundExchangeField).c_str()), Money(10));
   EXPECT_TRUE(settle->Record());
   const std::map<std::int32_t, double> posted = PostedByAccount();
