@@ -368,9 +368,16 @@ double PaymentSet_EntryExchangeDifference(std::int32_t i, const PaymentApplicati
 bool PaymentSet_UpdateExchangeDifference(PaymentApplicationSet* set, std::int32_t side,
                                          const TransactionCurrency& paymentCurrency) {
   if (!IsMultiCurrencyEnabled()) return false;
-  double total = PaymentSet_EntryExchangeDifference(-1, *set, side, paymentCurrency);
-  for (std::int32_t i = 0; i < PaymentSet_Count(*set); ++i) {
-    total = R2(total + PaymentSet_EntryExchangeDifference(i, *set, side, paymentCurrency));
+  // A card's documents are in its currency: a local payment has no difference.
+  double total = 0;
+  if (TransactionCurrency_IsActive(paymentCurrency)) {
+    total = PaymentSet_EntryExchangeDifference(-1, *set, side, paymentCurrency);
+    BeginHeldReads();
+    for (std::int32_t i = 0; i < PaymentSet_Count(*set); ++i) {
+      ReadAheadFrom(*set, i);
+      total = R2(total + PaymentSet_EntryExchangeDifference(i, *set, side, paymentCurrency));
+    }
+    EndHeldReads();
   }
   if (total == set->exchangeDifference) return false;
   set->exchangeDifference = total;

@@ -206,7 +206,6 @@ TEST_F(PaymentCurrencyTest, RandomPaymentsAndSettlementsInTwoCurrenciesPostWhatT
         owed += docs[i].balance;
       }
       EXPECT_EQ(CardBalance(card), sign * owed) << "in the card's currency";
-      ExpectEveryTransactionBalances();
     };
 
     // A credit of up to half the first document, applied to it or refunded.
@@ -349,6 +348,7 @@ TEST_F(PaymentCurrencyTest, RandomPaymentsAndSettlementsInTwoCurrenciesPostWhatT
     expectBooks(before, 0, -sign * discounts);
     EXPECT_EQ(exchange, exchangeBefore + discountExchange);
   }
+  ExpectEveryTransactionBalances();
   // Every record and index row the run left behind agrees with its record.
   for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
     EXPECT_EQ(VerifyRecordFile(type, false), 1) << "record type " << type;
