@@ -786,6 +786,15 @@ std::int32_t PaymentWindow::OnClose() {
 std::int32_t PaymentWindow::OnRefresh() {
   const PaymentEntry& e = ShownPayment(side_);
   const std::int32_t kind = kReceivePaymentsKind + side_;
+  // A new payment's card now kept in another currency: the window says so
+  // and starts again.
+  if (e.mode == 0 && e.card != 0 && PaymentDocument_CardFits(e.card, side_) &&
+      Payments_CardCurrency(e.card).currency != e.currency.currency) {
+    CommitCurrentField(0);
+    SyncWindowCurrencyToRecord(kRecordTypeCard, e.card, kind, true);
+    ShowNewPayment(0);
+    return 1;
+  }
   std::int16_t gone = 0;
   if (e.card != 0 && !PaymentDocument_CardFits(e.card, side_)) {
     gone = static_cast<std::int16_t>(kItemCardGone + side_);

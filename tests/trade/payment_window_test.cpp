@@ -130,6 +130,18 @@ class PaymentWindowTest : public bankingtest::BankWindowTest {
     EXPECT_DOUBLE_EQ(posted.at(gains), -difference) << "the rate difference in dollars";
     EXPECT_DOUBLE_EQ(posted.at(tradeExchange), 0) << "the invoice left at the value it came in";
     EXPECT_DOUBLE_EQ(Owed(side_, document), 0);
+
+    // A card without documents turned to euros elsewhere while a new
+    // payment shows it: the window says so and starts a new payment.
+    const std::int32_t other = tradetest::NewPaymentCard(side_);
+    window = OpenWindow<PaymentWindow>(-other);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(e.currency.currency, 0);
+    tradetest::KeepCardIn(other, eur);
+    bankingtest::Alerts().clear();
+    window->OnRefresh();
+    EXPECT_EQ(e.card, 0);
+    EXPECT_EQ(bankingtest::Alerts().size(), 1u);
     tradetest::ForgetCurrencies();
   }
   std::int32_t side_;
