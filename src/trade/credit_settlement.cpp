@@ -65,12 +65,15 @@ bool UsableAccount(std::int32_t account) {
   return !header && !inactive;
 }
 
+void UpdateExchange(CreditSettlement* s) { PaymentSet_UpdateExchangeDifference(&s->set, s->side, s->currency); }
+
 void RefreshDocuments(CreditSettlement* s) {
   DocumentListSettings& settings = DocumentListSettingsNow();
   settings.settlementCard[s->side] = s->card;
   settings.settledDocument[s->side] = s->credit;
   FreeRecordList(ListOf(s->side));
   PaymentSet_SyncWithList(&s->set, ListOf(s->side), s->date, &s->outOfBalance);
+  UpdateExchange(s);
 }
 
 void AssignNumber(CreditSettlement* s) {
@@ -132,13 +135,14 @@ std::int32_t WriteRefund(const CreditSettlement& s, std::int32_t trade, Transact
   FillCreditLine(s, trade, &lines[1]);
   lines[1].debit = lines[0].credit;
   lines[1].credit = lines[0].debit;
+  PaymentLines_AddCurrencyExchangeLines(s.set.exchangeDifference, &lines, s.side, s.currency);
   Transaction_AssignCategories(lines, PaymentDocument_Read(s.credit).category);
   PaymentDetails details;
   if (s.side == 0 && s.details.method != 0) {
     PaymentDetails_FillPosting(s.details, &details);
     header->payment = &details;
   }
-  const std::int32_t first = PostTransactionLines(header, &lines, TransactionCurrency{});
+  const std::int32_t first = PostTransactionLines(header, &lines, s.currency);
   FreeTransaction(&header, &lines);
   return first;
 }
@@ -150,13 +154,13 @@ std::int32_t WriteApplication(const CreditSettlement& s, std::int32_t trade, Tra
   FillCreditLine(s, trade, &lines[0]);
   (s.side == 0 ? lines[0].debit : lines[0].credit) = s.creditAmount;
   const std::int32_t first = PaymentLines_Build(s.side, s.set, s.financeCharge, header, &lines, s.card,
-                                                kApplySettlement, true, TransactionCurrency{}, true);
+                                                kApplySettlement, true, s.currency, true);
   FreeTransaction(&header, &lines);
   return first;
 }
 
 std::int32_t WriteNew(const CreditSettlement& s) {
-  const LinkedAccountBlock linked = LinkedAccounts_Construct(0);
+  const LinkedAccountBlock linked = LinkedAccounts_Construct(s.currency.currency);
   const std::int32_t trade = LinkedAccounts_Get(linked, kRoleTrade[s.side]);
   if (trade == 0) {
     ProgramFailureFlag = 1;
@@ -170,22 +174,24 @@ std::int32_t WriteReversal(const CreditSettlement& s) {
   if (s.discountsLeft != 0) Payments_AlertDiscountsLeft(s.side, s.discountsLeft);
   TransactionLine* lines = PaymentLines_LoadReversed(s.journalId);
   TransactionHeader* header = NewHeader(s);
-  const std::int32_t first = PostTransactionLines(header, &lines, TransactionCurrency{});
+  const std::int32_t first = PostTransactionLines(header, &lines, Payments_RecordedCurrency(s.journalId));
   FreeTransaction(&header, &lines);
   return first;
 }
 
 // The checks made inside the update, in order; false at the first failure.
 bool CheckInsideUpdate(const CreditSettlement& s) {
-  if (s.mode == 2 || s.mode == 4) {
+  if (s.mode >= 2) {
     if (GetTransactionFirstLine(s.journalId) == 0) return false;
     if (s.mode == 2 && IsTransactionChangeable(kRecordTypeJournal, s.journalId) == 0) return false;
   }
   if (!PaymentDocument_CardFits(s.card, s.side) || !PaymentDocument_Read(s.credit).found) return false;
   if (s.mode != 4) {
+    if (Payments_CardCurrency(s.card).currency != s.currency.currency) return false;
     if (s.refund && !UsableAccount(CreditSettlement_BankAccount(s))) return false;
+    if (s.refund && !Payments_AccountFitsCurrency(CreditSettlement_BankAccount(s), s.currency.currency)) return false;
     if (!s.refund && !PaymentSet_CheckDocuments(s.set, s.side)) return false;
-    if (!Payments_CheckLinkedAccounts(s.set, s.financeCharge, s.side, 0)) return false;
+    if (!Payments_CheckLinkedAccounts(s.set, s.financeCharge, s.side, s.currency.currency)) return false;
   }
   ValidateTransactionDate(s.date, s.dateFlag, kDateRestrictionNoun);
   return ProgramFailureFlag == 0;
@@ -228,15 +234,20 @@ bool CreditSettlement_LoadCredit(CreditSettlement* s, std::int32_t side, std::in
   s->outOfBalance = s->refund ? 0 : s->creditAmount;
   s->set.settledAmount = R2(-s->creditAmount);
   s->set.settledDocument = s->credit;
+  s->currency = Payments_CardCurrency(s->card);
+  const bool foreign = TransactionCurrency_IsActive(s->currency);
   s->memo = std::string(Card_GetDisplayName(s->card).c_str()) + GetIndString(kSettlementTexts, kItemMemo[side]).c_str() +
             Document_GetNumber(s->credit);
   s->undepositedAccount = GetLinkedAccount(kRoleUndeposited, 0);
   if (s->refund) {
-    s->chosenAccount = GetLinkedAccount(kRoleRefundAccount[side], 0);
+    s->chosenAccount = foreign ? Payments_AccountForCurrency(side, s->currency.currency)
+                               : GetLinkedAccount(kRoleRefundAccount[side], 0);
     if (side == 0) s->payee = Card_FormatNameAndAddress1(s->card).c_str();
-    s->depositChoice = side == 1 && GetPreferenceValue(kPrefGroupWithUndeposited) != 0 && s->undepositedAccount != 0
+    s->depositChoice = side == 1 && !foreign && GetPreferenceValue(kPrefGroupWithUndeposited) != 0 &&
+                               s->undepositedAccount != 0
                            ? 0
                            : 1;
+    UpdateExchange(s);
     return true;
   }
   RefreshDocuments(s);
@@ -244,6 +255,7 @@ bool CreditSettlement_LoadCredit(CreditSettlement* s, std::int32_t side, std::in
       CreditSettlement_HasOpenDocument(s->card)) {
     CreditSettlement_AutoApply(s, true);
   }
+  UpdateExchange(s);
   return true;
 }
 
@@ -260,10 +272,22 @@ void CreditSettlement_SetApplied(CreditSettlement* s, std::int32_t i, double amo
   if (amount == applied) return;
   s->outOfBalance = R2(s->outOfBalance + applied - amount);
   applied = amount;
+  UpdateExchange(s);
 }
 
 void CreditSettlement_AutoApply(CreditSettlement* s, bool quiet) {
   PaymentSet_AutoApply(s->side, &s->outOfBalance, &s->financeCharge, &s->set, quiet);
+  UpdateExchange(s);
+}
+
+bool CreditSettlement_RateChanged(const CreditSettlement& s) {
+  return s.mode >= 2 && (s.currency.rate != s.recordedRate || s.set.exchangeDifference != s.exchangeAtLoad);
+}
+
+bool CreditSettlement_SetRate(CreditSettlement* s, double rate) {
+  if (!TransactionCurrency_SetRate(&s->currency, rate, false)) return false;
+  UpdateExchange(s);
+  return true;
 }
 
 std::int32_t CreditSettlement_BankAccount(const CreditSettlement& s) {
@@ -282,11 +306,14 @@ std::int32_t CreditSettlement_Record(CreditSettlement* s, bool changed) {
     ProgramFailureFlag = 1;
     return 0;
   }
-  if (s->mode == 3 || (s->mode == 2 && !changed)) return s->journalId;
+  const bool repost = (s->mode == 3 || (s->mode == 2 && !changed)) && CreditSettlement_RateChanged(*s);
+  if ((s->mode == 3 || (s->mode == 2 && !changed)) && !repost) return s->journalId;
   if (!CheckAmounts(*s) || BeginUpdate() == 0) return 0;
   const std::string typed = s->number;
   std::int32_t first = 0;
-  if (CheckInsideUpdate(*s)) {
+  if (repost) {
+    if (CheckInsideUpdate(*s)) first = Payments_RepostForRate(s->journalId, s->set, s->financeCharge, s->side, s->currency);
+  } else if (CheckInsideUpdate(*s)) {
     if (s->mode == 2) UnpostTransactionWithCopy(s->journalId, true, false);
     if (ProgramFailureFlag == 0) AssignNumber(s);
     if (ProgramFailureFlag == 0) first = s->mode == 4 ? WriteReversal(*s) : WriteNew(*s);
@@ -338,6 +365,8 @@ bool CreditSettlement_LoadRecorded(CreditSettlement* s, std::int32_t line) {
   s->creditAmount = R2(std::fabs(creditLine.debit - creditLine.credit));
   s->set.settledAmount = R2(-s->creditAmount);
   s->set.settledDocument = s->credit;
+  s->currency = Payments_RecordedCurrency(firstLine);
+  s->recordedRate = s->currency.rate;
   if (s->refund) {
     s->chosenAccount = lines[0].account;
     if (side == 1 && lines[0].account == s->undepositedAccount) s->depositChoice = 0;
@@ -352,6 +381,9 @@ bool CreditSettlement_LoadRecorded(CreditSettlement* s, std::int32_t line) {
     PaymentSet_Append(&s->set, l.document, 0, false);
     s->set.applied.back() = amount;
   }
+  const std::int32_t pair = PaymentLines_FindExchangePair(lines);
+  if (pair >= 0) s->set.exchangeDifference = R2(lines[pair].debit - lines[pair].credit);
+  s->exchangeAtLoad = s->set.exchangeDifference;
   FreeTransaction(&header, &lines);
   return true;
 }

@@ -44,6 +44,9 @@ struct CreditSettlement {
   std::int32_t chosenAccount = 0;  // a refund's bank account
   std::int32_t undepositedAccount = 0;
   std::int32_t depositChoice = 1;  // vendor refunds: 0 groups with undeposited funds
+  TransactionCurrency currency;    // the card's currency, at the settlement's rate
+  double recordedRate = 1;         // modes 2 to 4: the rate it was recorded at
+  double exchangeAtLoad = 0;       // modes 2 to 4: the exchange difference it was recorded with
   PaymentApplicationSet set;
   PaymentDetailsBlock details;  // customer refunds: how the refund is paid, a card refunded online
 };
@@ -53,12 +56,22 @@ void CreditSettlement_Reset(CreditSettlement* s, std::int32_t side);
 // A new settlement of the credit, dated date: a negative id refunds it, a
 // positive one applies it (the card's open documents fill the set and,
 // with preference 742 or 743, the credit is applied to them in order).
-// False when the credit or its card is gone.
+// The settlement takes the card's currency at its present rate; a refund
+// of a foreign credit goes through the side's linked account of that
+// currency (else its first bank account), never undeposited funds. The
+// exchange difference takes the credit and every applied amount back to
+// the rates they were booked at. False when the credit or its card is gone.
 bool CreditSettlement_LoadCredit(CreditSettlement* s, std::int32_t side, std::int32_t signedCredit, DayNumber date);
 // Whether the card has an open document (status 1, 2 or 4) to apply to.
 bool CreditSettlement_HasOpenDocument(std::int32_t card);
 void CreditSettlement_SetApplied(CreditSettlement* s, std::int32_t i, double amount);
 void CreditSettlement_AutoApply(CreditSettlement* s, bool quiet);
+// The settlement's rate (refused for a rate that is not acceptable).
+bool CreditSettlement_SetRate(CreditSettlement* s, double rate);
+// A recorded settlement shown at another rate or exchange difference than
+// it was recorded with: recording posts it again as it stands, even when
+// it may no longer be changed otherwise.
+bool CreditSettlement_RateChanged(const CreditSettlement& s);
 // The account a refund's money goes through.
 std::int32_t CreditSettlement_BankAccount(const CreditSettlement& s);
 // The number recording will take while none is typed.

@@ -16,6 +16,7 @@
 #include "data/preferences.h"
 #include "data/record_layout.h"
 #include "objects/change_rules.h"
+#include "objects/currency_records.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
@@ -59,6 +60,11 @@ constexpr std::int32_t kModeRows = 5;
 constexpr std::int16_t kItemCardServiceOff = 55;  // of the card texts
 constexpr std::int32_t kFirstRefundLabel = 24;  // labels before it belong to applying
 constexpr std::int32_t kFirstRefundField = 300;
+// The caption of the exchange difference and the refusal of an account of
+// another currency (shared with the payment windows).
+constexpr std::int16_t kItemExchangeCaption = 34;
+constexpr std::int16_t kItemAccountCurrency = 35;
+constexpr std::int16_t kItemAmountsIn = 36;
 constexpr std::int16_t kItemNoOpenDocument[2] = {7, 6};
 constexpr std::int16_t kItemEraseText[2] = {9, 8};  // - 2 per mode step: 20005/8 to /14
 constexpr std::int16_t kItemEraseReversal = 14;
@@ -78,6 +84,18 @@ CreditSettlementWindow* Controller(std::int32_t side) {
 bool IsRefundField(std::int32_t id) { return id >= kFirstRefundField && id < kGridFirstCellId; }
 
 std::int32_t RowOfCell(std::int32_t cellId) { return ListRowOfCell(kGrid, kPaymentColumns, cellId); }
+
+bool IsExchangeField(std::int32_t id) { return id == kSettleExchangeField || id == kRefundExchangeField; }
+
+// The exchange difference shows only for a card in a foreign currency, the
+// currency's code while multiple currencies are on.
+bool CurrencyFieldShown(std::int32_t id, const CreditSettlement& s) {
+  if (IsExchangeField(id) || id == kSettleExchangeCaptionField || id == kRefundExchangeCaptionField) {
+    return TransactionCurrency_IsActive(s.currency);
+  }
+  if (id == kSettleCurrencyCodeField || id == kRefundCurrencyCodeField) return IsMultiCurrencyEnabled();
+  return true;
+}
 
 }  // namespace
 
@@ -178,11 +196,15 @@ void CreditSettlementWindow::ShowRecorded(std::int32_t line) {
 void CreditSettlementWindow::ApplyLayout() {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
-  const bool refund = ShownSettlement(side_).refund;
+  const CreditSettlement& s = ShownSettlement(side_);
+  const bool refund = s.refund;
+  TransactionCurrency held = s.currency;
+  held.windowKind = kSettleCreditKind + side_;
+  TransactionCurrency_StoreInWindow(held, held.windowKind);
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const std::int32_t id = slot->fields[i].id;
     if (id == kAlignField || id >= kGridFirstCellId) continue;
-    SetFieldHidden(i, IsRefundField(id) != refund ? 1 : 0, 0, CurrentWindow);
+    SetFieldHidden(i, IsRefundField(id) != refund || !CurrencyFieldShown(id, s) ? 1 : 0, 0, CurrentWindow);
   }
   for (std::int32_t i = 0; i < slot->itemCount; ++i) {
     SetItemState(i, (slot->items[i].id >= kFirstRefundLabel) == refund ? 1 : 0, 0, 0);
@@ -202,7 +224,7 @@ void CreditSettlementWindow::ApplyLayout() {
 void CreditSettlementWindow::RefreshButtons() {
   const CreditSettlement& s = ShownSettlement(side_);
   ShowModeButtonRow(s.mode, kModeRows);
-  const bool radios = side_ == 1 && s.refund && s.mode == 0;
+  const bool radios = side_ == 1 && s.refund && s.mode == 0 && !TransactionCurrency_IsActive(s.currency);
   SetItemVisible(kRefundToAccountRadio, radios ? 1 : 0);
   SetItemVisible(kRefundUndepositedRadio, radios ? 1 : 0);
   SetItemCheck(kRefundToAccountRadio, s.depositChoice != 0 ? 1 : 0);
@@ -235,7 +257,9 @@ void CreditSettlementWindow::RefreshRows(bool redraw) {
                 {kSettleMemoField, header},          {kSettleFinanceChargeField, s.mode == 0 && s.card != 0},
                 {kRefundNumberField, header},        {kRefundDateField, header},
                 {kRefundMemoField, header},          {kRefundPayeeField, header},
-                {kRefundAccountField, s.mode == 0 && s.depositChoice != 0}};
+                {kRefundAccountField, s.mode == 0 && s.depositChoice != 0},
+                {kSettleExchangeField, s.mode != 3 && s.mode != 4},
+                {kRefundExchangeField, s.mode != 3 && s.mode != 4}};
   for (const auto& state : states) {
     const std::int32_t i = FindFieldIndexById(state.id, CurrentWindow);
     if (i >= 0) SetFieldState(i, 1, state.enabled ? 1 : 0, 0, CurrentWindow);
@@ -279,6 +303,14 @@ sys::CString CreditSettlementWindow::HeaderText(std::int32_t fieldId) const {
     case kSettleFinanceChargeField: return Money(s.financeCharge);
     case kSettleTotalAppliedField: return Money(PaymentSet_TotalApplied(s.set));
     case kSettleOutOfBalanceField: return Money(s.outOfBalance);
+    case kSettleExchangeField:
+    case kRefundExchangeField: return Money(s.set.exchangeDifference);
+    case kSettleExchangeCaptionField:
+    case kRefundExchangeCaptionField: return GetIndString(kPaymentWindowTexts, kItemExchangeCaption);
+    case kSettleCurrencyCodeField:
+    case kRefundCurrencyCodeField:
+      return NewListStringParams2(kPaymentWindowTexts, kItemAmountsIn, GetCurrencyText(s.currency.currency, true).c_str(),
+                                  "", "", "");
     default: return {};
   }
 }
@@ -378,6 +410,9 @@ std::int32_t CreditSettlementWindow::OnFieldEditBegin(sys::CString& text) {
   } else if (id == kSettleFinanceChargeField) {
     AllowAmountKeys(kAmountKeys, 2, false);
     EditString = Amount(s.financeCharge);
+  } else if (IsExchangeField(id)) {
+    AllowAmountKeys(kAmountKeys, 2, true);
+    EditString = Amount(s.set.exchangeDifference);
   } else {
     const std::int32_t row = RowOfCell(id);
     if (s.refund || row < 0 || row >= PaymentSet_Count(s.set)) return 0;
@@ -427,6 +462,11 @@ void CreditSettlementWindow::CommitHeader(std::int32_t fieldId) {
   } else if (fieldId == kRefundAccountField) {
     AccountField_Handle(0, s.chosenAccount, -1, &out, "", false, false);
     if (ProgramFailureFlag != 0 || out == s.chosenAccount) return;
+    if (!Payments_AccountFitsCurrency(out, s.currency.currency)) {
+      AlertFromStringList(kPaymentWindowTexts, kItemAccountCurrency);
+      ProgramFailureFlag = 1;
+      return;
+    }
     s.chosenAccount = out;
     if (side_ == 0) s.number.clear();
   } else if (fieldId == kSettleFinanceChargeField) {
@@ -434,6 +474,10 @@ void CreditSettlementWindow::CommitHeader(std::int32_t fieldId) {
     if (charge == s.financeCharge) return;
     s.outOfBalance = RoundToDecimals(2, s.outOfBalance + s.financeCharge - charge);
     s.financeCharge = charge;
+  } else if (IsExchangeField(fieldId)) {
+    const double difference = RoundToDecimals(2, ParseDouble(EditString.c_str(), 2));
+    if (difference == s.set.exchangeDifference) return;
+    s.set.exchangeDifference = difference;
   } else {
     return;
   }

@@ -37,6 +37,14 @@ constexpr std::int32_t kRefundMemoField = 326;
 constexpr std::int32_t kRefundAccountField = 333;
 constexpr std::int32_t kRefundAccountNameField = 353;
 constexpr std::int32_t kRefundAmountField = 335;
+// With a card in a foreign currency: the exchange difference, its caption
+// and the currency the amounts are in, for applying and refunding.
+constexpr std::int32_t kSettleExchangeField = 220;
+constexpr std::int32_t kSettleExchangeCaptionField = 244;
+constexpr std::int32_t kSettleCurrencyCodeField = 243;
+constexpr std::int32_t kRefundExchangeField = 320;
+constexpr std::int32_t kRefundExchangeCaptionField = 337;
+constexpr std::int32_t kRefundCurrencyCodeField = 339;
 constexpr std::int32_t kRefundToAccountRadio = 73;
 constexpr std::int32_t kRefundUndepositedRadio = 74;
 // Customer refunds: opens the payment details window (kind 181) on the refund.

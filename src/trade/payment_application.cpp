@@ -17,6 +17,7 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "ledger/category_allocation.h"
+#include "objects/currency_records.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
@@ -26,6 +27,7 @@
 #include "objects/record_lists.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/shared_operations.h"
+#include "windows/menu_command_list.h"
 
 namespace {
 
@@ -117,7 +119,32 @@ bool DiscountTaken(std::int32_t side, const PaymentDocument& d, double discount,
   return discount != 0 && R2(NegateIf(side, discount + (d.found ? d.balance : 0) + a)) <= 0;
 }
 
-bool IsExchangeLine(const TransactionLine& line) { return line.exchangeLine != 0 && line.exchangeProcessed != 0; }
+// A line of the exchange pair: marked processed and without currency, but
+// not as the exchange lines posting inserts after each line; posting leaves
+// the pair alone and adds its own exchange lines to the other lines.
+bool IsExchangeLine(const TransactionLine& line) {
+  return line.exchangeProcessed != 0 && line.noCurrency != 0 && line.exchangeLine == 0;
+}
+
+// The document's own transaction currency (the local one when it has none).
+TransactionCurrency DocumentCurrency(const PaymentDocument& d) {
+  TransactionCurrency currency;
+  if (d.found) TransactionCurrency_Construct(&currency, d.currencyRecord);
+  return currency;
+}
+
+// The rate difference of an amount in the user's sign paid at the payment's
+// rate for a document booked at its own: what the trade account's exchange
+// counterpart must take so that the document leaves at the value it came in.
+double RateDifference(std::int32_t side, double amount, const TransactionCurrency& payment,
+                      const PaymentDocument& d) {
+  if (!d.found || amount == 0) return 0;
+  const double difference =
+      R2(TransactionCurrency_ApplyRate(payment, amount, 2) - TransactionCurrency_ApplyRate(DocumentCurrency(d), amount, 2));
+  return NegateIf(side, difference);
+}
+
+
 
 }  // namespace
 
@@ -327,6 +354,36 @@ double PaymentSet_PayAll(std::int32_t side, double* financeCharge, PaymentApplic
   return total;
 }
 
+double PaymentSet_EntryExchangeDifference(std::int32_t i, const PaymentApplicationSet& set, std::int32_t side,
+                                         const TransactionCurrency& paymentCurrency) {
+  if (i < 0) {
+    if (set.settledDocument == 0) return 0;
+    return RateDifference(side, set.settledAmount, paymentCurrency, PaymentDocument_Read(set.settledDocument));
+  }
+  const double applied = set.applied[static_cast<std::size_t>(i)];
+  if (applied == 0) return 0;
+  return RateDifference(side, applied, paymentCurrency, EntryDocument(set, i));
+}
+
+bool PaymentSet_UpdateExchangeDifference(PaymentApplicationSet* set, std::int32_t side,
+                                         const TransactionCurrency& paymentCurrency) {
+  if (!IsMultiCurrencyEnabled()) return false;
+  // A card's documents are in its currency: a local payment has no difference.
+  double total = 0;
+  if (TransactionCurrency_IsActive(paymentCurrency)) {
+    total = PaymentSet_EntryExchangeDifference(-1, *set, side, paymentCurrency);
+    BeginHeldReads();
+    for (std::int32_t i = 0; i < PaymentSet_Count(*set); ++i) {
+      ReadAheadFrom(*set, i);
+      total = R2(total + PaymentSet_EntryExchangeDifference(i, *set, side, paymentCurrency));
+    }
+    EndHeldReads();
+  }
+  if (total == set->exchangeDifference) return false;
+  set->exchangeDifference = total;
+  return true;
+}
+
 double PaymentSet_TotalApplied(const PaymentApplicationSet& set) {
   double total = 0;
   for (const double applied : set.applied) total = R2(total + applied);
@@ -351,7 +408,8 @@ bool Payments_CheckLinkedAccounts(const PaymentApplicationSet& set, double finan
     return false;
   };
   if (LinkedAccounts_CheckRole(linked, kRoleTrade[side], false) == 0) return fail();
-  if (currency != 0 && LinkedAccounts_CheckRole(linked, kRoleExchange, false) == 0) return fail();
+  const bool foreign = IsMultiCurrencyEnabled() && currency != 0 && !IsLocalCurrency(currency);
+  if (foreign && LinkedAccounts_CheckRole(linked, kRoleExchange, false) == 0) return fail();
   bool needsDeposits = false;
   bool needsDiscount = false;
   for (std::int32_t i = 0; i < PaymentSet_Count(set); ++i) {
@@ -396,9 +454,10 @@ void Payments_AlertDiscountsLeft(std::int32_t side, double amount) {
 }
 
 void PaymentLines_BuildDiscounts(std::int32_t side, const PaymentApplicationSet& set, std::int32_t card,
-                                 std::int32_t currency, TransactionLine** lines) {
-  const LinkedAccountBlock linked = LinkedAccounts_Construct(currency);
+                                 const TransactionCurrency& currency, TransactionLine** lines) {
+  const LinkedAccountBlock linked = LinkedAccounts_Construct(currency.currency);
   double sum = 0;
+  double exchange = 0;
   for (std::int32_t i = 0; i < PaymentSet_Count(set); ++i) {
     const double applied = set.applied[static_cast<std::size_t>(i)];
     const double discount = set.discount[static_cast<std::size_t>(i)];
@@ -416,10 +475,13 @@ void PaymentLines_BuildDiscounts(std::int32_t side, const PaymentApplicationSet&
     line.cardBalanceKind = kLineClassPayment;
     line.documentBalanceIndex = kApplyDiscount;
     sum = R2(sum + discount);
+    exchange = R2(exchange + RateDifference(side, NegateIf(side == 0, discount), currency, EntryDocument(set, i)));
   }
   if (LineCount(*lines) == 0) return;
   // The discount account takes the other side of the documents' total.
   Book(&(*lines)[0], -sum);
+  // A discount in a foreign currency leaves the document at its own rate too.
+  if (exchange != 0) PaymentLines_AddCurrencyExchangeLines(exchange, lines, side, currency);
 }
 
 std::int32_t PaymentLines_Build(std::int32_t side, const PaymentApplicationSet& set, double financeCharge,
@@ -431,6 +493,10 @@ std::int32_t PaymentLines_Build(std::int32_t side, const PaymentApplicationSet& 
   const std::int32_t trade = LinkedAccounts_Get(linked, kRoleTrade[side]);
   std::int32_t overpaid = 0;
   std::int32_t category = 0;
+  // A settlement's lines take the category of the credit it settles.
+  const bool settles = header->sourceKind == kSettleCreditKind || header->sourceKind == kSettleCreditKind + 1;
+  const std::int32_t defaultCategory =
+      settles && LineCount(*lines) > 0 ? PaymentDocument_Read((*lines)[0].document).category : 0;
   for (std::int32_t i = 0; i < PaymentSet_Count(set); ++i) {
     const double applied = set.applied[static_cast<std::size_t>(i)];
     if (applied == 0) continue;
@@ -458,13 +524,16 @@ std::int32_t PaymentLines_Build(std::int32_t side, const PaymentApplicationSet& 
     line.card = card;
     line.cardBalanceKind = kLineClassPayment;
   }
+  if (set.exchangeDifference != 0) PaymentLines_AddCurrencyExchangeLines(set.exchangeDifference, lines, side, currency);
   if (!post) return 0;
   // Which discounts are taken depends on the balances before this payment.
   TransactionLine* discounts = nullptr;
-  PaymentLines_BuildDiscounts(side, set, card, currency.currency, &discounts);
+  PaymentLines_BuildDiscounts(side, set, card, currency, &discounts);
   std::int32_t first = 0;
   if (LineCount(*lines) > 1) {
-    Transaction_AssignCategories(*lines, 0);
+    // The pair takes its categories with the other lines; posting then
+    // adds each line's own exchange line, copying its categories.
+    Transaction_AssignCategories(*lines, defaultCategory);
     first = PostTransactionLines(header, lines, currency);
   }
   if (LineCount(discounts) > 0) {
@@ -507,14 +576,32 @@ void PaymentLines_AddExchangeLines(double difference, TransactionLine** lines, s
     AppendLine(lines);
   }
   for (std::int32_t k = at; k <= at + 1; ++k) {
-    ClearLine(&(*lines)[k]);
-    (*lines)[k].exchangeLine = 1;
-    (*lines)[k].exchangeProcessed = 1;
+    TransactionLine& line = (*lines)[k];
+    DisposeAndClear(&line.categoryAllocations);
+    DisposeAndClear(&line.jobAllocations);
+    ClearLine(&line);
+    line.exchangeProcessed = 1;
+    line.noCurrency = 1;
   }
   (*lines)[at].account = tradeAccount;
   (*lines)[at + 1].account = exchangeAccount;
   Book(&(*lines)[at], difference);
   Book(&(*lines)[at + 1], -difference);
+}
+
+void PaymentLines_AddCurrencyExchangeLines(double difference, TransactionLine** lines, std::int32_t side,
+                                           const TransactionCurrency& currency) {
+  if (!TransactionCurrency_IsActive(currency)) return;
+  const LinkedAccountBlock linked = LinkedAccounts_Construct(currency.currency);
+  const std::int32_t trade = TransactionCurrency_MapAccount(LinkedAccounts_Get(linked, kRoleTrade[side]), true);
+  PaymentLines_AddExchangeLines(difference, lines, trade, LinkedAccounts_Get(linked, kRoleExchange));
+}
+
+TransactionCurrency Payments_CardCurrency(std::int32_t card) {
+  TransactionCurrency currency;
+  const std::int32_t own = card != 0 && IsMultiCurrencyEnabled() ? GetCardCurrency(card) : 0;
+  TransactionCurrency_SetCurrency(&currency, IsLocalCurrency(own) ? 0 : own, true);
+  return currency;
 }
 
 std::int32_t JournalLine_GetCardId(std::int32_t lineId) {

@@ -113,6 +113,17 @@ void PaymentSet_AutoApply(std::int32_t side, double* outOfBalance, double* finan
 double PaymentSet_PayAll(std::int32_t side, double* financeCharge, PaymentApplicationSet* set);
 double PaymentSet_TotalApplied(const PaymentApplicationSet& set);
 
+// The rate difference of entry i's applied amount (i = -1: the settled
+// credit and its settled amount) paid at the payment's rate for a document
+// booked at its own: R(R(amount x payment rate) - R(amount x document
+// rate)), negated for purchases; 0 without a document or an amount.
+double PaymentSet_EntryExchangeDifference(std::int32_t i, const PaymentApplicationSet& set, std::int32_t side,
+                                         const TransactionCurrency& paymentCurrency);
+// With multiple currencies on, the set's exchange difference becomes the
+// sum over the settled credit and every entry; true when it changed.
+bool PaymentSet_UpdateExchangeDifference(PaymentApplicationSet* set, std::int32_t side,
+                                         const TransactionCurrency& paymentCurrency);
+
 // Each entry with an amount applied must still have its document (alert
 // 20008/43 + side and failure otherwise).
 bool PaymentSet_CheckDocuments(const PaymentApplicationSet& set, std::int32_t side);
@@ -129,11 +140,15 @@ void Payments_AlertDiscountsLeft(std::int32_t side, double amount);
 
 // Builds and, with post, posts the payment's transactions: line 0 of lines
 // (the money line, filled by the caller) with one line per applied
-// document and the finance charge; then a discount transaction when a
+// document, the finance charge and, in a foreign currency, the exchange
+// pair of the set's exchange difference; then a discount transaction when a
 // discount is taken (a document paid in full keeps its discount, one paid
 // in part does not) and a finance-charge transaction, each numbered with
 // the next number of kind side + 1. Gives the payment's first journal line
-// (0 when nothing was posted). Without post the lines are only built.
+// (0 when nothing was posted). Without post the lines are only built. A
+// settlement (source kinds 32 and 33) gives its lines the category of the
+// credit on line 0. In a foreign currency the discount transaction takes
+// an exchange pair of its own for the discounts' rate difference.
 std::int32_t PaymentLines_Build(std::int32_t side, const PaymentApplicationSet& set, double financeCharge,
                                 TransactionHeader* header, TransactionLine** lines, std::int32_t card,
                                 std::int32_t applicationKind, bool post, const TransactionCurrency& currency,
@@ -141,14 +156,23 @@ std::int32_t PaymentLines_Build(std::int32_t side, const PaymentApplicationSet& 
 // The discount lines the payment takes (line 0 the discount account), empty
 // when no discount is taken; exposed for the recap and the tests.
 void PaymentLines_BuildDiscounts(std::int32_t side, const PaymentApplicationSet& set, std::int32_t card,
-                                 std::int32_t currency, TransactionLine** lines);
+                                 const TransactionCurrency& currency, TransactionLine** lines);
 
 // The first line of the last exchange pair, -1 when none.
 std::int32_t PaymentLines_FindExchangePair(const TransactionLine* lines);
 // Puts the difference into the lines as an exchange pair (trade account
-// counterpart, exchange account); 0 removes the pair.
+// counterpart, exchange account); 0 removes the pair. The pair's lines are
+// marked processed and without currency, so posting adds the exchange lines
+// of the other lines and leaves the pair as it is.
 void PaymentLines_AddExchangeLines(double difference, TransactionLine** lines, std::int32_t tradeAccount,
                                    std::int32_t exchangeAccount);
+// The same in the currency's own accounts: the counterpart of the side's
+// trade account and the exchange account; nothing in the local currency.
+void PaymentLines_AddCurrencyExchangeLines(double difference, TransactionLine** lines, std::int32_t side,
+                                           const TransactionCurrency& currency);
+// The card's currency at its present rate (the local one while multiple
+// currencies are off).
+TransactionCurrency Payments_CardCurrency(std::int32_t card);
 
 // The card of a journal line's transaction, from any of its lines (the id's
 // absolute value): the line's transaction card, else the first one a line

@@ -56,7 +56,8 @@ std::int32_t Payments_ApplyCredit(std::int32_t side, std::int32_t credit, std::i
                                   DayNumber date) {
   const PaymentDocument c = PaymentDocument_Read(credit);
   const PaymentDocument d = PaymentDocument_Read(document);
-  const LinkedAccountBlock linked = LinkedAccounts_Construct(0);
+  const TransactionCurrency currency = Payments_CardCurrency(c.card);
+  const LinkedAccountBlock linked = LinkedAccounts_Construct(currency.currency);
   const std::int32_t trade = LinkedAccounts_Get(linked, kRoleTrade[side]);
   if (!c.found || !d.found || trade == 0) {
     ProgramFailureFlag = 1;
@@ -92,8 +93,17 @@ std::int32_t Payments_ApplyCredit(std::int32_t side, std::int32_t credit, std::i
   // A customer's credit is debited and the invoice credited; a vendor's debit the reverse.
   (side == 0 ? lines[0].debit : lines[0].credit) = amount;
   (side == 0 ? lines[1].credit : lines[1].debit) = amount;
+  // Credit and document each leave at the rate they were booked at.
+  PaymentApplicationSet set;
+  set.settledDocument = credit;
+  set.settledAmount = -amount;
+  set.documents = {document};
+  set.applied = {amount};
+  set.discount = {0};
+  PaymentSet_UpdateExchangeDifference(&set, side, currency);
+  PaymentLines_AddCurrencyExchangeLines(set.exchangeDifference, &lines, side, currency);
   Transaction_AssignCategories(lines, c.category);
-  const std::int32_t first = PostTransactionLinesWithCurrency(header, &lines, TransactionCurrency{});
+  const std::int32_t first = PostTransactionLinesWithCurrency(header, &lines, currency);
   FreeTransaction(&header, &lines);
   return first;
 }

@@ -17,8 +17,10 @@
 #include "data/record_layout.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "ledger/category_allocation.h"
 #include "objects/change_rules.h"
 #include "objects/display_names.h"
+#include "objects/linked_accounts.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
 #include "objects/posting.h"
@@ -30,6 +32,8 @@
 namespace {
 
 constexpr std::int16_t kAutoApplyPreference[2] = {742, 743};
+// The linked accounts customer payments go to and bill payments come from.
+constexpr std::int32_t kRoleMoneyAccount[2] = {7, 13};
 constexpr std::int16_t kItemDefaultMemo = 1;
 constexpr std::int16_t kItemOutOfBalance = 5;
 constexpr std::int16_t kItemZeroAmount = 6;
@@ -45,6 +49,24 @@ constexpr std::int16_t kReceiveMoneyTexts = 1410;
 constexpr std::int16_t kItemReceiptGone = 40;
 
 double R2(double x) { return RoundToDecimals(2, x); }
+
+void UpdateExchange(PaymentEntry* e) { PaymentSet_UpdateExchangeDifference(&e->set, e->side, e->currency); }
+
+}  // namespace
+
+TransactionCurrency Payments_RecordedCurrency(std::int32_t firstLine) {
+  TransactionCurrency currency;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, firstLine, journal::kSize);
+  if (r == nullptr) return currency;
+  const std::int32_t record = GetField<std::int32_t>(r, journal::kCurrencyRecord);
+  ReleaseRecord(kRecordTypeJournal, firstLine);
+  TransactionCurrency_Construct(&currency, record);
+  currency.recordId = 0;
+  currency.state = 0;
+  return currency;
+}
+
+namespace {
 
 std::int16_t ListOf(std::int32_t side) { return static_cast<std::int16_t>(kReceivePaymentsList + side); }
 
@@ -107,7 +129,7 @@ std::int32_t WriteNew(PaymentEntry* e) {
   PaymentEntry_FillMoneyLine(*e, &lines[0]);
   const std::int32_t first =
       PaymentLines_Build(e->side, e->set, e->financeCharge, header, &lines, e->card, kApplyPayment, true,
-                         TransactionCurrency{}, true);
+                         e->currency, true);
   FreeTransaction(&header, &lines);
   return first;
 }
@@ -117,7 +139,7 @@ std::int32_t WriteReversal(PaymentEntry* e) {
   if (e->discountsLeft != 0) Payments_AlertDiscountsLeft(e->side, e->discountsLeft);
   TransactionLine* lines = PaymentLines_LoadReversed(e->payment);
   TransactionHeader* header = NewPaymentHeader(*e);
-  const std::int32_t first = PostTransactionLines(header, &lines, TransactionCurrency{});
+  const std::int32_t first = PostTransactionLines(header, &lines, Payments_RecordedCurrency(e->payment));
   FreeTransaction(&header, &lines);
   return first;
 }
@@ -130,9 +152,11 @@ bool CheckInsideUpdate(PaymentEntry* e) {
   }
   if (e->mode == 4 && GetTransactionFirstLine(e->payment) == 0) return false;
   if (!PaymentDocument_CardFits(e->card, e->side) || e->account == 0) return false;
+  if (Payments_CardCurrency(e->card).currency != e->currency.currency) return false;
+  if (!Payments_AccountFitsCurrency(e->account, e->currency.currency)) return false;
   if (e->mode != 4) {
     if (!PaymentSet_CheckDocuments(e->set, e->side)) return false;
-    if (!Payments_CheckLinkedAccounts(e->set, e->financeCharge, e->side, 0)) return false;
+    if (!Payments_CheckLinkedAccounts(e->set, e->financeCharge, e->side, e->currency.currency)) return false;
   }
   ValidateTransactionDate(e->date, e->dateFlag, kDateRestrictionNoun);
   return ProgramFailureFlag == 0;
@@ -153,6 +177,17 @@ void PaymentEntry_RefreshDocuments(PaymentEntry* e) {
   DocumentListSettingsNow().paymentCard[e->side] = e->card;
   FreeRecordList(ListOf(e->side));
   PaymentSet_SyncWithList(&e->set, ListOf(e->side), e->date, &e->outOfBalance);
+  UpdateExchange(e);
+}
+
+std::int32_t Payments_AccountForCurrency(std::int32_t side, std::int32_t currency) {
+  const std::int32_t linked = GetLinkedAccount(kRoleMoneyAccount[side], currency);
+  if (linked != 0 && Payments_AccountFitsCurrency(linked, currency)) return linked;
+  return DefaultBankAccountForCurrency(currency, kReceivePaymentsKind + side);
+}
+
+bool Payments_AccountFitsCurrency(std::int32_t account, std::int32_t currency) {
+  return !IsMultiCurrencyEnabled() || IsAccountInCurrency(account, currency, true);
 }
 
 void PaymentEntry_SetCard(PaymentEntry* e, std::int32_t card) {
@@ -162,7 +197,29 @@ void PaymentEntry_SetCard(PaymentEntry* e, std::int32_t card) {
   if (e->side == 1 && card != 0) e->payee = Card_GetFullName(card).c_str();
   PaymentSet_Clear(&e->set);
   e->outOfBalance = R2(e->amount - e->financeCharge);
+  e->set.exchangeDifference = 0;
+  const std::int32_t before = e->currency.currency;
+  TransactionCurrency_SetCurrency(&e->currency, Payments_CardCurrency(card).currency, true);
+  const bool switched = before != e->currency.currency;
+  if (card != 0 && (switched || !Payments_AccountFitsCurrency(e->account, e->currency.currency))) {
+    const std::int32_t replacement = Payments_AccountForCurrency(e->side, e->currency.currency);
+    if (replacement != 0 || !Payments_AccountFitsCurrency(e->account, e->currency.currency)) e->account = replacement;
+  }
   PaymentEntry_RefreshDocuments(e);
+}
+
+bool PaymentEntry_SetRate(PaymentEntry* e, double rate) {
+  if (!TransactionCurrency_SetRate(&e->currency, rate, false)) return false;
+  UpdateExchange(e);
+  return true;
+}
+
+void PaymentEntry_SetExchangeDifference(PaymentEntry* e, double difference) {
+  e->set.exchangeDifference = R2(difference);
+}
+
+bool PaymentEntry_RateChanged(const PaymentEntry& e) {
+  return e.mode >= 2 && (e.currency.rate != e.recordedRate || e.set.exchangeDifference != e.recordedExchangeDifference);
 }
 
 void PaymentEntry_SetAmount(PaymentEntry* e, double amount, bool quiet) {
@@ -173,6 +230,7 @@ void PaymentEntry_SetAmount(PaymentEntry* e, double amount, bool quiet) {
   if (e->outOfBalance != 0 && GetPreferenceFlag(kAutoApplyPreference[e->side]) != 0) {
     PaymentSet_AutoApply(e->side, &e->outOfBalance, &e->financeCharge, &e->set, quiet);
   }
+  UpdateExchange(e);
 }
 
 void PaymentEntry_SetApplied(PaymentEntry* e, std::int32_t i, double amount) {
@@ -181,6 +239,7 @@ void PaymentEntry_SetApplied(PaymentEntry* e, std::int32_t i, double amount) {
   if (amount == applied) return;
   e->outOfBalance = R2(e->outOfBalance + applied - amount);
   applied = amount;
+  UpdateExchange(e);
 }
 
 void PaymentEntry_SetDiscount(PaymentEntry* e, std::int32_t i, double shown) {
@@ -203,6 +262,7 @@ bool PaymentEntry_SetDate(PaymentEntry* e, DayNumber date) {
 void PaymentEntry_PayAll(PaymentEntry* e) {
   e->amount = PaymentSet_PayAll(e->side, &e->financeCharge, &e->set);
   e->outOfBalance = 0;
+  UpdateExchange(e);
 }
 
 bool PaymentEntry_PayOneDocument(PaymentEntry* e, std::int32_t document) {
@@ -214,6 +274,7 @@ bool PaymentEntry_PayOneDocument(PaymentEntry* e, std::int32_t document) {
   e->set.applied[static_cast<std::size_t>(i)] = owed;
   e->amount = owed;
   e->outOfBalance = 0;
+  UpdateExchange(e);
   return true;
 }
 
@@ -258,9 +319,15 @@ std::int32_t Payments_Record(PaymentEntry* e) {
   const std::string typed = e->number;
   std::int32_t first = 0;
   if (CheckInsideUpdate(e) && DeleteReplacedReceipt(*e)) {
-    if (e->mode == 2) UnpostTransactionWithCopy(e->payment, true, false);
-    if (ProgramFailureFlag == 0) AssignNumber(e);
-    if (ProgramFailureFlag == 0) first = e->mode == 4 ? WriteReversal(e) : WriteNew(e);
+    if (e->mode == 3) {
+      first = PaymentEntry_RateChanged(*e)
+                  ? Payments_RepostForRate(e->payment, e->set, e->financeCharge, e->side, e->currency)
+                  : 0;
+    } else {
+      if (e->mode == 2) UnpostTransactionWithCopy(e->payment, true, false);
+      if (ProgramFailureFlag == 0) AssignNumber(e);
+      if (ProgramFailureFlag == 0) first = e->mode == 4 ? WriteReversal(e) : WriteNew(e);
+    }
     if (first != 0 && GetCardProcessingMode() == kCardProcessingCharge) CardPayment_ChargeAfterCommit(first);
   }
   const bool failed = first == 0 || ProgramFailureFlag != 0 || UpdateAbortMark;
@@ -294,6 +361,8 @@ bool PaymentEntry_Load(PaymentEntry* e, std::int32_t line) {
   e->payment = firstLine;
   e->mode = IsTransactionChangeable(kRecordTypeJournal, firstLine) != 0 ? 2 : 3;
   if (side == 0) PaymentDetails_LoadFromLine(firstLine, &e->details);
+  e->currency = Payments_RecordedCurrency(firstLine);
+  e->recordedRate = e->currency.rate;
   e->dateFlag = header->yearEnd != 0;
   e->number.assign(header->reference, strnlen(header->reference, sizeof header->reference));
   if (header->memo != nullptr) e->memo = header->memo;
@@ -311,6 +380,9 @@ bool PaymentEntry_Load(PaymentEntry* e, std::int32_t line) {
     PaymentSet_Append(&e->set, l.document, 0, false);
     e->set.applied.back() = amount;
   }
+  const std::int32_t pair = PaymentLines_FindExchangePair(lines);
+  if (pair >= 0) e->set.exchangeDifference = R2(lines[pair].debit - lines[pair].credit);
+  e->recordedExchangeDifference = e->set.exchangeDifference;
   FreeTransaction(&header, &lines);
   return true;
 }
@@ -360,6 +432,21 @@ TransactionLine* PaymentLines_LoadReversed(std::int32_t firstLine) {
     line.flagH = 0;
   }
   return lines;
+}
+
+std::int32_t Payments_RepostForRate(std::int32_t firstLine, const PaymentApplicationSet& set, double financeCharge,
+                                    std::int32_t side, const TransactionCurrency& currency) {
+  if (!Payments_CheckLinkedAccounts(set, financeCharge, side, currency.currency)) return 0;
+  TransactionHeader* header = nullptr;
+  TransactionLine* lines = nullptr;
+  LoadPostedTransaction(firstLine, &header, &lines, nullptr);
+  UnpostTransactionWithCopy(firstLine, true, false);
+  PaymentLines_AddCurrencyExchangeLines(set.exchangeDifference, &lines, side, currency);
+  const std::int32_t category = LineCount(lines) > 0 ? PaymentDocument_Read(lines[0].document).category : 0;
+  if (category > 0) AddExchangeLineCategory(lines, category);
+  const std::int32_t first = ProgramFailureFlag == 0 ? PostTransactionLines(header, &lines, currency) : 0;
+  FreeTransaction(&header, &lines);
+  return first;
 }
 
 std::string Payments_ReversalMemo(const std::string& number, std::int32_t card) {

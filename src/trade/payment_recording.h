@@ -42,6 +42,9 @@ struct PaymentEntry {
   double financeCharge = 0;
   double discountsLeft = 0;  // discounts a reversal reopens
   std::int32_t replacesReceipt = 0;  // a recorded receipt this payment is entered instead of
+  TransactionCurrency currency;      // the card's currency, at the payment's rate
+  double recordedRate = 1;           // modes 2 to 4: the rate the payment was recorded at
+  double recordedExchangeDifference = 0;
   PaymentApplicationSet set;
   PaymentDetailsBlock details;  // customer payments: how the customer pays
 };
@@ -50,7 +53,12 @@ struct PaymentEntry {
 void PaymentEntry_New(PaymentEntry* entry, std::int32_t side, std::int32_t account, DayNumber date);
 // Chooses the card: its documents fill the set (list 30 + side), every
 // applied amount goes back to the amount out of balance and the memo takes
-// the card's default text.
+// the card's default text. The payment takes the card's currency at its
+// present rate; when the currency changes, or the account is kept in
+// another one, the account gives way to the side's linked account of the
+// card's currency, else its first bank account (a local account chosen
+// afterwards may take a foreign payment). Every change of what is applied, or of the rate, works out the
+// exchange difference again.
 void PaymentEntry_SetCard(PaymentEntry* entry, std::int32_t card);
 // Rebuilds the set from the card's document list, keeping what is applied.
 void PaymentEntry_RefreshDocuments(PaymentEntry* entry);
@@ -60,6 +68,21 @@ void PaymentEntry_SetAmount(PaymentEntry* entry, double amount, bool quiet);
 void PaymentEntry_SetApplied(PaymentEntry* entry, std::int32_t i, double amount);
 void PaymentEntry_SetDiscount(PaymentEntry* entry, std::int32_t i, double shown);
 void PaymentEntry_SetFinanceCharge(PaymentEntry* entry, double amount);
+// The payment's rate (refused for a rate that is not acceptable).
+bool PaymentEntry_SetRate(PaymentEntry* entry, double rate);
+// A typed exchange difference replaces the one worked out.
+void PaymentEntry_SetExchangeDifference(PaymentEntry* entry, double difference);
+// A recorded payment shown with another rate or exchange difference than
+// it was recorded with: recording posts it again, even when it may no
+// longer be changed otherwise (mode 3).
+bool PaymentEntry_RateChanged(const PaymentEntry& entry);
+// The account a payment of the side in the currency goes to or comes from
+// by default: the side's linked account of the currency, else the
+// currency's first bank account; 0 for none.
+std::int32_t Payments_AccountForCurrency(std::int32_t side, std::int32_t currency);
+// Whether the account may take a payment in the currency: kept in it or in
+// the local currency.
+bool Payments_AccountFitsCurrency(std::int32_t account, std::int32_t currency);
 // A new date recomputes every discount; true when one changed.
 bool PaymentEntry_SetDate(PaymentEntry* entry, DayNumber date);
 // Pays every open document in full; the total becomes the amount.
@@ -71,7 +94,9 @@ bool PaymentEntry_PayOneDocument(PaymentEntry* entry, std::int32_t document);
 // The payment's money line as it will be posted (line 0).
 void PaymentEntry_FillMoneyLine(const PaymentEntry& entry, TransactionLine* line);
 
-// Records the entry (modes 0, 2 and 4) in one update; a customer payment
+// Records the entry (modes 0, 2 and 4, and mode 3 with a changed rate,
+// which posts the recorded lines again with the new exchange pair) in one
+// update; a customer payment
 // keeps its payment details on its first journal line, and one to be
 // charged to a card (processing mode 2) is marked pending and, once the
 // outermost update has committed, sent to the card service; gives the payment's
@@ -94,6 +119,16 @@ bool Payments_BuildReversal(PaymentEntry* entry);
 // The lines of a recorded payment or settlement with debits and credits
 // swapped, ready to post as its reversal (a check becomes money received).
 TransactionLine* PaymentLines_LoadReversed(std::int32_t firstLine);
+// The currency and rate a recorded transaction was posted in, to post in
+// again (the new lines get a currency record of their own).
+TransactionCurrency Payments_RecordedCurrency(std::int32_t firstLine);
+// A recorded payment or settlement posted again as it stands but for its
+// rate: its exchange pair replaced by the set's exchange difference (with
+// the category of the credit a settlement settles) and its lines posted at
+// the currency's rate, inside the caller's update. Gives the new first
+// line, 0 on failure.
+std::int32_t Payments_RepostForRate(std::int32_t firstLine, const PaymentApplicationSet& set, double financeCharge,
+                                    std::int32_t side, const TransactionCurrency& currency);
 // "Reversal of <number> for <card>" in the texts of the payments.
 std::string Payments_ReversalMemo(const std::string& number, std::int32_t card);
 // Negates every applied amount and discount for a reversal; gives the total

@@ -16,6 +16,7 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "objects/change_rules.h"
+#include "objects/currency_records.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
@@ -51,6 +52,9 @@ constexpr std::int32_t kAlignField = 151;
 constexpr std::int16_t kCardLookupList = 173;  // + side: customers, vendors
 constexpr std::int16_t kStatusTexts = 534;      // + side
 constexpr std::int16_t kItemNoAccount = 24;
+constexpr std::int16_t kItemExchangeCaption = 34;
+constexpr std::int16_t kItemAccountCurrency = 35;
+constexpr std::int16_t kItemAmountsIn = 36;
 constexpr std::int16_t kEditItemFirst = 7;      // 20009/7 to /10 by mode
 constexpr std::int16_t kDateRestrictionNoun = 6;
 constexpr std::int32_t kAmountKeys = 13;
@@ -161,6 +165,7 @@ void PaymentWindow::ShowNewPayment(std::int32_t card) {
   DocumentListSettingsNow().paymentCard[side_] = 0;
   FreeRecordList(static_cast<std::int16_t>(kReceivePaymentsList + side_));
   if (card != 0) PaymentEntry_SetCard(&e, card);
+  TakeCardCurrency();
   changed_ = false;
   RefreshAll();
   BeginEditField(card != 0 ? kFieldIds[side_].amount : kFieldIds[side_].card);
@@ -233,6 +238,7 @@ void PaymentWindow::ShowRecorded(std::int32_t line) {
     ShowNewPayment(0);
     return;
   }
+  TakeCardCurrency();
   changed_ = false;
   RefreshAll();
   if (e.mode == 3) {
@@ -241,6 +247,30 @@ void PaymentWindow::ShowRecorded(std::int32_t line) {
     }
   } else {
     BeginEditField(kFieldIds[side_].date);
+  }
+}
+
+// The window holds the payment's currency, which names its amounts. A card
+// in a foreign currency takes the money to or from its currency's account,
+// never to undeposited funds; a local card with the undeposited choice
+// keeps that account.
+void PaymentWindow::TakeCardCurrency() {
+  PaymentEntry& e = ShownPayment(side_);
+  const std::int32_t kind = kReceivePaymentsKind + side_;
+  TransactionCurrency held = e.currency;
+  held.windowKind = kind;
+  TransactionCurrency_StoreInWindow(held, kind);
+  if (e.mode != 0) return;
+  // A new payment without a card is local: a foreign account gives way.
+  if (!Payments_AccountFitsCurrency(choiceAccount_, e.currency.currency)) {
+    choiceAccount_ = Payments_AccountForCurrency(side_, e.currency.currency);
+    e.account = AccountInUse();
+  }
+  if (TransactionCurrency_IsActive(e.currency)) choice_ = 1;
+  if (choice_ == 1) {
+    choiceAccount_ = e.account;
+  } else {
+    e.account = AccountInUse();
   }
 }
 
@@ -256,7 +286,7 @@ void PaymentWindow::RefreshAll() {
 void PaymentWindow::RefreshButtons() {
   const PaymentEntry& e = ShownPayment(side_);
   ShowModeButtonRow(e.mode, kModeRows);
-  const bool radios = side_ == 0 && e.mode == 0;
+  const bool radios = side_ == 0 && e.mode == 0 && !TransactionCurrency_IsActive(e.currency);
   SetItemVisible(kPaymentWindowDetailsButton, side_ == 0 ? 1 : 0);
   SetItemVisible(kPaymentToAccountRadio, radios ? 1 : 0);
   SetItemVisible(kPaymentUndepositedRadio, radios ? 1 : 0);
@@ -288,6 +318,7 @@ void PaymentWindow::RefreshRows(bool redraw) {
   }
   const PaymentFieldIds& ids = kFieldIds[side_];
   const bool header = e.mode != 3;
+  const bool foreign = TransactionCurrency_IsActive(e.currency);
   const struct {
     std::int32_t id;
     bool enabled;
@@ -299,11 +330,16 @@ void PaymentWindow::RefreshRows(bool redraw) {
                 {ids.amount, e.mode == 0 && e.card != 0},
                 {ids.memo, header && e.card != 0},
                 {kPaymentPayeeField, header && e.card != 0},
-                {kPaymentFinanceChargeField, isNew && e.mode == 0 && e.card != 0}};
+                {kPaymentFinanceChargeField, isNew && e.mode == 0 && e.card != 0},
+                {kPaymentExchangeField, foreign && e.mode != 3 && e.mode != 4}};
   for (const auto& s : states) {
     const std::int32_t i = FindFieldIndexById(s.id, CurrentWindow);
     if (i >= 0) SetFieldState(i, 1, s.enabled ? 1 : 0, 0, CurrentWindow);
   }
+  for (const std::int32_t id : {kPaymentExchangeField, kPaymentExchangeCaptionField}) {
+    SetFieldHiddenById(id, foreign ? 0 : 1, 0, CurrentWindow);
+  }
+  SetFieldHiddenById(kPaymentCurrencyCodeField, IsMultiCurrencyEnabled() ? 0 : 1, 0, CurrentWindow);
   SetItemEnabled(kPaymentPayAllButton, e.mode == 0 && e.card != 0 ? 1 : 0);
   if (redraw) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
@@ -335,6 +371,12 @@ sys::CString PaymentWindow::HeaderText(std::int32_t fieldId) const {
     case kPaymentTotalAppliedField: return Money(applied);
     case kPaymentTotalField: return Money(e.amount);
     case kPaymentOutOfBalanceField: return Money(e.outOfBalance);
+    case kPaymentExchangeField:
+      return TransactionCurrency_IsActive(e.currency) ? Money(e.set.exchangeDifference) : sys::CString();
+    case kPaymentExchangeCaptionField: return GetIndString(kPaymentWindowTexts, kItemExchangeCaption);
+    case kPaymentCurrencyCodeField:
+      return NewListStringParams2(kPaymentWindowTexts, kItemAmountsIn, GetCurrencyText(e.currency.currency, true).c_str(),
+                                  "", "", "");
     default: return {};
   }
 }
@@ -433,6 +475,9 @@ std::int32_t PaymentWindow::OnFieldEditBegin(sys::CString& text) {
     TextField_Handle(1, &value, id == ids.memo ? 1 : 4, id == ids.memo ? kMemoLength : kPayeeLength);
   } else if (id == kPaymentAccountField || id == kPaymentAccountByNameField) {
     AccountField_Handle(1, choiceAccount_, -1, &out, "", false, false);
+  } else if (id == kPaymentExchangeField) {
+    AllowAmountKeys(kAmountKeys, 2, true);
+    EditString = Amount(e.set.exchangeDifference);
   } else if (id == kPaymentFinanceChargeField) {
     AllowAmountKeys(kAmountKeys, 2, false);
     // What is left unapplied is offered only to a person who clicks the
@@ -469,6 +514,8 @@ void PaymentWindow::CommitHeader(std::int32_t fieldId) {
     CardField_HandleNoNew(0, e.card, static_cast<std::int16_t>(kCardLookupList + side_), &out);
     if (ProgramFailureFlag != 0 || out == e.card || out == 0) return;
     PaymentEntry_SetCard(&e, out);
+    TakeCardCurrency();
+    RefreshAll();
   } else if (fieldId == ids.number) {
     sys::CString number = e.number.c_str();
     TextField_Handle(0, &number, 1, kNumberLength);
@@ -502,11 +549,20 @@ void PaymentWindow::CommitHeader(std::int32_t fieldId) {
       ShowLookupListInstead();
       return;
     }
+    if (!Payments_AccountFitsCurrency(out, e.currency.currency)) {
+      AlertFromStringList(kPaymentWindowTexts, kItemAccountCurrency);
+      ShowLookupListInstead();
+      return;
+    }
     choiceAccount_ = out;
     e.account = AccountInUse();
     if (e.cheque) e.number.clear();
   } else if (fieldId == kPaymentFinanceChargeField) {
     PaymentEntry_SetFinanceCharge(&e, ParseDouble(EditString.c_str(), 2));
+  } else if (fieldId == kPaymentExchangeField) {
+    const double difference = RoundToDecimals(2, ParseDouble(EditString.c_str(), 2));
+    if (difference == e.set.exchangeDifference) return;
+    PaymentEntry_SetExchangeDifference(&e, difference);
   } else {
     return;
   }
@@ -592,7 +648,9 @@ bool PaymentWindow::Record() {
   const std::int32_t editField = slot != nullptr ? slot->editFieldId : 0;
   if (CommitCurrentField(1) == 0) return false;
   PaymentEntry& e = ShownPayment(side_);
-  if (e.mode == 3 || (e.mode == 2 && !changed_)) {
+  // A recorded payment is written again only when changed, or shown at a
+  // new rate.
+  if ((e.mode == 3 || (e.mode == 2 && !changed_)) && !PaymentEntry_RateChanged(e)) {
     ShowNewPayment(0);
     return true;
   }
@@ -728,6 +786,15 @@ std::int32_t PaymentWindow::OnClose() {
 std::int32_t PaymentWindow::OnRefresh() {
   const PaymentEntry& e = ShownPayment(side_);
   const std::int32_t kind = kReceivePaymentsKind + side_;
+  // A new payment's card now kept in another currency: the window says so
+  // and starts again.
+  if (e.mode == 0 && e.card != 0 && PaymentDocument_CardFits(e.card, side_) &&
+      Payments_CardCurrency(e.card).currency != e.currency.currency) {
+    CommitCurrentField(0);
+    SyncWindowCurrencyToRecord(kRecordTypeCard, e.card, kind, true);
+    ShowNewPayment(0);
+    return 1;
+  }
   std::int16_t gone = 0;
   if (e.card != 0 && !PaymentDocument_CardFits(e.card, side_)) {
     gone = static_cast<std::int16_t>(kItemCardGone + side_);

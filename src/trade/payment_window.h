@@ -9,7 +9,9 @@
 // due, discount, owed after the discount, amount applied, -): the discount
 // and the amount applied are typed. Then the total applied (240), the
 // finance charge (219), the payment amount (241) and what is out of balance
-// (242).
+// (242); with a card in a foreign currency the exchange difference (220,
+// its caption 244) and the currency the amounts are in (243), the
+// payment's account then kept in that currency or the local one.
 //
 // Buttons come in rows of ten by mode, row r shown in mode r - 1: the last
 // digit 0 records, 3 cancels; 12 pays every open document in full. Opened
@@ -55,6 +57,12 @@ constexpr std::int32_t kPaymentFinanceChargeField = 219;
 constexpr std::int32_t kPaymentTotalAppliedField = 240;
 constexpr std::int32_t kPaymentTotalField = 241;
 constexpr std::int32_t kPaymentOutOfBalanceField = 242;
+// With a card in a foreign currency: the exchange difference (typed while
+// the payment may be changed) with its caption, and the currency the
+// amounts are in.
+constexpr std::int32_t kPaymentExchangeField = 220;
+constexpr std::int32_t kPaymentCurrencyCodeField = 243;
+constexpr std::int32_t kPaymentExchangeCaptionField = 244;
 constexpr std::int32_t kPaymentPayAllButton = 12;
 constexpr std::int32_t kPaymentToAccountRadio = 73;
 constexpr std::int32_t kPaymentUndepositedRadio = 74;
@@ -101,6 +109,7 @@ class PaymentWindow : public WindowController {
   void ShowRecorded(std::int32_t line);
   void PayDocumentLeft();
   void TakeReceiptHandedOver();
+  void TakeCardCurrency();
   std::int32_t AccountInUse() const;
   void RefreshAll();
   void RefreshButtons();

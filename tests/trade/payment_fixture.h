@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -16,6 +18,8 @@
 #include "data/updates.h"
 #include "ledger/chart_fixture.h"
 #include "objects/document_numbers.h"
+#include "objects/currency_cache.h"
+#include "objects/currency_records.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_documents.h"
@@ -53,9 +57,10 @@ inline std::int32_t NewPaymentCard(std::int32_t side) {
 
 // Records an invoice (side 0) or bill (side 1) of the total on one line of
 // the account, with early-payment terms of percent in days; an order with
-// order set. Gives its id.
+// order set; in the currency given. Gives its id.
 inline std::int32_t RecordDocument(std::int32_t side, std::int32_t card, std::int32_t account, double total,
-                                   DayNumber date, double percent = 0, std::int16_t days = 0, bool order = false) {
+                                   DayNumber date, double percent = 0, std::int16_t days = 0, bool order = false,
+                                   const TransactionCurrency& currency = TransactionCurrency{}) {
   SalePurchaseDocument d;
   SalePurchaseHeader& h = d.header;
   h.IsPurchase = side;
@@ -74,8 +79,64 @@ inline std::int32_t RecordDocument(std::int32_t side, std::int32_t card, std::in
   line.Amount = h.Subtotal;
   d.lines = {line};
   std::int32_t id = 0;
-  EXPECT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded);
+  EXPECT_EQ(SalePurchase_Record(&d, currency, &id), kRecorded);
   return id;
+}
+
+// A currency record; the first one made becomes the local currency.
+inline std::int32_t MakeCurrency(const char* code, double rate) {
+  CurrencyRecordObject made(0);
+  EXPECT_TRUE(made.SetCode(code));
+  made.SetName(code);
+  const std::int32_t id = made.Create();
+  if (GetLocalCurrencyId() == 0) {
+    EXPECT_TRUE(BeginUpdate());
+    SetLocalCurrencyId(id);
+    EndUpdate();
+  } else {
+    EXPECT_TRUE(CurrencyRecordObject(id).SetRate(rate));
+  }
+  return id;
+}
+
+inline void SetCurrencyRate(std::int32_t currency, double rate) {
+  EXPECT_TRUE(CurrencyRecordObject(currency).SetRate(rate));
+  FlushCurrencyCache();
+}
+
+// Inside the caller's update: the account is kept in the currency with the
+// exchange account as its local counterpart.
+inline void KeepAccountIn(std::int32_t account, std::int32_t currency, std::int32_t exchange, bool bank) {
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
+  PutField<std::int32_t>(r, account::kCurrency, currency);
+  PutField<std::int32_t>(r, account::kExchangeAccount, exchange);
+  if (bank) PutField<std::int16_t>(r, account::kBanking, 1);
+  ReleaseRecord(kRecordTypeAccount, account);
+}
+
+// Inside the caller's update: the currency's accounts of the per-currency
+// roles, as (role, account) pairs.
+inline void LinkCurrencyRoles(std::int32_t currency, const std::vector<std::pair<std::int32_t, std::int32_t>>& roles) {
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCurrency, currency, currency::kFlags + 2);
+  for (const auto& [role, account] : roles) PutField<std::int32_t>(r, currency::kAccounts + 4 * (role - 6), account);
+  ReleaseRecord(kRecordTypeCurrency, currency);
+}
+
+inline void KeepCardIn(std::int32_t card, std::int32_t currency) {
+  EXPECT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
+  PutField<std::int32_t>(r, card::kCurrency, currency);
+  ReleaseRecord(kRecordTypeCard, card);
+  EndUpdate();
+}
+
+// Multiple currencies end with the test: the local currency is cached
+// program-wide and the next test's file has none.
+inline void ForgetCurrencies() {
+  EXPECT_TRUE(BeginUpdate());
+  SetLocalCurrencyId(0);
+  EndUpdate();
+  FlushCurrencyCache();
 }
 
 // An account's sum in a journal map, 0 when it has no line.

@@ -12,6 +12,7 @@
 #include "ledger/account_checks.h"
 #include "ledger/account_classification.h"
 #include "objects/change_rules.h"
+#include "objects/currency_cache.h"
 #include "objects/linked_accounts.h"
 #include "trade/payment_fixture.h"
 #include "windows/grid_cells.h"
@@ -75,6 +76,74 @@ class PaymentWindowTest : public bankingtest::BankWindowTest {
     EXPECT_TRUE(Account_CheckNotInUse(savings, "deleted", false));
     EXPECT_TRUE(Account_CheckBankFlagChange(savings));
   }
+  // A card in euros with a bill or invoice of 100.00 booked at 1.25, paid
+  // at 1.50: the window takes the euro account, offers no undeposited
+  // funds, shows the currency and the exchange difference, and records the
+  // pair that takes the rate difference to the exchange account.
+  void ExpectAForeignCardPaidInItsCurrency() {
+    RegisterCurrencyHooks();
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefMultiCurrency, 1);
+    SetPreferenceFlag(static_cast<std::int16_t>(742 + side_), 1);
+    EndUpdate();
+    LoadLocalCurrencyId();
+    tradetest::MakeCurrency("USD", 1);
+    LoadLocalCurrencyId();
+    const std::int32_t eur = tradetest::MakeCurrency("EUR", 1.25);
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t gains = Make(4, 4950, false);
+    const std::int32_t euroBank = Make(0, 1150, false);
+    const std::int32_t euroTrade = Make(side_, 1270, false);
+    tradetest::KeepAccountIn(euroBank, eur, Make(0, 1190, false), true);
+    const std::int32_t tradeExchange = Make(side_, 1290, false);
+    tradetest::KeepAccountIn(euroTrade, eur, tradeExchange, false);
+    SetCompanyLinkedAccount(kRoleExchange, gains);
+    tradetest::LinkCurrencyRoles(eur, {{kRoleTrade[side_], euroTrade}, {side_ == 0 ? 7 : 13, euroBank}});
+    EndUpdate();
+    tradetest::KeepCardIn(card_, eur);
+    TransactionCurrency booked;
+    booked.currency = eur;
+    booked.rate = 1.25;
+    const std::int32_t document = tradetest::RecordDocument(side_, card_, side_ == 0 ? income_ : expense_, 100,
+                                                            Day(2025, 6, 1), 0, 0, false, booked);
+    tradetest::SetCurrencyRate(eur, 1.5);
+    PaymentWindow* window = OpenFor(card_);
+    ASSERT_NE(window, nullptr);
+    const PaymentEntry& e = ShownPayment(side_);
+    EXPECT_EQ(e.account, euroBank);
+    EXPECT_EQ(std::string(window->ShownText(kPaymentCurrencyCodeField).c_str()), "Amounts in EUR");
+    if (side_ == 0) {
+      win::HWND radio = FindChildWindowById(kPaymentUndepositedRadio, CurrentWindow);
+      ASSERT_NE(radio, nullptr);
+      EXPECT_EQ(win::IsWindowVisible(radio), 0) << "a foreign payment is never grouped with undeposited funds";
+    }
+    EXPECT_EQ(FindFieldIndexById(kPaymentExchangeField, CurrentWindow) >= 0, true);
+    window->BeginEditField(PaymentFields(side_).amount);
+    TypeAndTab("100");
+    EXPECT_DOUBLE_EQ(e.set.applied[0], 100);
+    const double difference = side_ == 0 ? 25 : -25;
+    EXPECT_EQ(std::string(window->ShownText(kPaymentExchangeField).c_str()), Money(difference).c_str());
+    ClickButton(10);
+    EXPECT_TRUE(bankingtest::Alerts().empty());
+    const std::map<std::int32_t, double> posted = PostedByAccount();
+    EXPECT_DOUBLE_EQ(posted.at(euroBank), side_ == 0 ? 100 : -100) << "euros";
+    EXPECT_DOUBLE_EQ(posted.at(gains), -difference) << "the rate difference in dollars";
+    EXPECT_DOUBLE_EQ(posted.at(tradeExchange), 0) << "the invoice left at the value it came in";
+    EXPECT_DOUBLE_EQ(Owed(side_, document), 0);
+
+    // A card without documents turned to euros elsewhere while a new
+    // payment shows it: the window says so and starts a new payment.
+    const std::int32_t other = tradetest::NewPaymentCard(side_);
+    window = OpenWindow<PaymentWindow>(-other);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(e.currency.currency, 0);
+    tradetest::KeepCardIn(other, eur);
+    bankingtest::Alerts().clear();
+    window->OnRefresh();
+    EXPECT_EQ(e.card, 0);
+    EXPECT_EQ(bankingtest::Alerts().size(), 1u);
+    tradetest::ForgetCurrencies();
+  }
   std::int32_t side_;
   std::int32_t card_ = 0;
   std::int32_t receivables_ = 0, undeposited_ = 0, payables_ = 0, discounts_ = 0;
@@ -84,6 +153,14 @@ class PayBillsWindowTest : public PaymentWindowTest {
  protected:
   PayBillsWindowTest() : PaymentWindowTest(1) {}
 };
+
+TEST_F(PaymentWindowTest, AForeignCustomerPaysInItsCurrencyWithTheExchangeDifference) {
+  ExpectAForeignCardPaidInItsCurrency();
+}
+
+TEST_F(PayBillsWindowTest, AForeignVendorIsPaidInItsCurrencyWithTheExchangeDifference) {
+  ExpectAForeignCardPaidInItsCurrency();
+}
 
 TEST_F(PaymentWindowTest, AnAmountTypedOverThreeInvoicesPaysTwoAndPartOfTheThird) {
   TodayDayNumber = Day(2025, 6, 8);

@@ -27,6 +27,7 @@
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/list_refresh.h"
+#include "objects/currency_cache.h"
 #include "objects/lookup_fields.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/tax_codes.h"
@@ -254,6 +255,57 @@ TEST_F(RegisterWindowTest, ACreditIsAppliedOrRefundedFromTheCreditsTab) {
   EXPECT_EQ(PaymentDocument_Read(second).status, kStatusClosed);
 }
 
+
+// A vendor debit in euros booked at 1.25 and refunded at 1.50: the refund
+// goes into the euro account (never grouped with undeposited funds), the
+// window shows the currency and the exchange difference, and the gain reaches
+// the exchange account.
+TEST_F(PurchasesRegisterWindowTest, AForeignVendorsDebitIsRefundedIntoItsCurrencysAccount) {
+  RegisterCurrencyHooks();
+  SetFlag(kPrefMultiCurrency, 1);
+  LoadLocalCurrencyId();
+  tradetest::MakeCurrency("USD", 1);
+  LoadLocalCurrencyId();
+  const std::int32_t eur = tradetest::MakeCurrency("EUR", 1.25);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t gains = Make(4, 4950, false);
+  const std::int32_t euroBank = Make(0, 1150, false);
+  const std::int32_t euroPayables = Make(1, 2150, false);
+  tradetest::KeepAccountIn(euroBank, eur, Make(0, 1190, false), true);
+  tradetest::KeepAccountIn(euroPayables, eur, Make(1, 2190, false), false);
+  SetCompanyLinkedAccount(kRoleExchange, gains);
+  tradetest::LinkCurrencyRoles(eur, {{12, euroPayables}, {13, euroBank}});
+  EndUpdate();
+  tradetest::KeepCardIn(card_, eur);
+  TransactionCurrency booked;
+  booked.currency = eur;
+  booked.rate = 1.25;
+  const std::int32_t debit =
+      tradetest::RecordDocument(1, card_, expense_, -40, Day(2025, 6, 2), 0, 0, false, booked);
+  tradetest::SetCurrencyRate(eur, 1.5);
+  RegisterWindow* window = OpenWindow<RegisterWindow>(4);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->SelectRow(0));
+  ClickButton(kDocumentRegisterRefund);
+  ASSERT_TRUE(IsKindOpen(kSettleCreditKind + 1));
+  const CreditSettlement& s = ShownSettlement(1);
+  ASSERT_TRUE(s.refund);
+  EXPECT_EQ(s.chosenAccount, euroBank);
+  CurrentWindow = FindWindowSlot(kSettleCreditKind + 1);
+  auto* settle = dynamic_cast<CreditSettlementWindow*>(GetKindController(kSettleCreditKind + 1));
+  ASSERT_NE(settle, nullptr);
+  win::HWND radio = FindChildWindowById(kRefundUndepositedRadio, CurrentWindow);
+  ASSERT_NE(radio, nullptr);
+  EXPECT_EQ(win::IsWindowVisible(radio), 0);
+  EXPECT_EQ(std::string(settle->ShownText(kRefundCurrencyCodeField).c_str()), "Amounts in EUR");
+  EXPECT_EQ(std::string(settle->ShownText(kRefundExchangeField).c_str()), Money(10));
+  EXPECT_TRUE(settle->Record());
+  const std::map<std::int32_t, double> posted = PostedByAccount();
+  EXPECT_DOUBLE_EQ(posted.at(euroBank), 40) << "euros";
+  EXPECT_DOUBLE_EQ(posted.at(gains), -10) << "the gain in dollars";
+  EXPECT_EQ(PaymentDocument_Read(debit).status, kStatusClosed);
+  tradetest::ForgetCurrencies();
+}
 
 // The account a refund pays from is held while the settlement window is
 // open: neither deleted nor given another bank flag; an application

@@ -8,6 +8,11 @@
 // details, a second vendor named REFUSE with a bill of its own), signed on
 // as Administrator without a password:
 //   paymentsdemo FILE      then   zorv FILE
+// With "currencies" multiple currencies are on as well, with euro checking,
+// receivables and payables accounts linked for the euro, a customer in
+// euros (Lyon Patisserie: two invoices and a credit booked at 1.05) and a
+// vendor in euros (Milan Papers: a bill at 1.05), the euro now at 1.10:
+//   paymentsdemo FILE currencies
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -26,8 +31,11 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "ledger/account_tree.h"
+#include "objects/currency_cache.h"
+#include "objects/currency_records.h"
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
+#include "objects/multi_currency.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
 #include "shell/program_entry.h"
@@ -73,7 +81,7 @@ std::int32_t Card(std::int32_t typeNumber, const char* name) {
 // Records an invoice (side 0) or bill (side 1) of the total on the day,
 // with early-payment terms of percent in days.
 void Document(std::int32_t side, std::int32_t card, std::int32_t account, double total, DayNumber date,
-              double percent, std::int16_t days) {
+              double percent, std::int16_t days, const TransactionCurrency& currency = TransactionCurrency{}) {
   SalePurchaseDocument d;
   SalePurchaseHeader& h = d.header;
   h.IsPurchase = side;
@@ -93,14 +101,87 @@ void Document(std::int32_t side, std::int32_t card, std::int32_t account, double
   line.DescriptionText = side == 0 ? "Catering" : "Paper goods";
   d.lines = {line};
   std::int32_t id = 0;
-  SalePurchase_Record(&d, TransactionCurrency{}, &id);
+  SalePurchase_Record(&d, currency, &id);
+}
+
+// Inside an update: the account is kept in the currency, the exchange
+// account taking its difference in the local one.
+void KeepIn(std::int32_t account, std::int32_t currency, std::int32_t exchange) {
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
+  if (r == nullptr) return;
+  PutField<std::int32_t>(r, account::kCurrency, currency);
+  PutField<std::int32_t>(r, account::kExchangeAccount, exchange);
+  ReleaseRecord(kRecordTypeAccount, account);
+}
+
+// Multiple currencies on, euro accounts for the euro's roles, and a
+// customer and vendor in euros with documents booked at 1.05; the euro is
+// then at 1.10.
+void MakeEuroCards(std::int32_t discounts, std::int32_t lateFees, std::int32_t purchaseDiscounts,
+                   std::int32_t lateCharges, std::int32_t sales, std::int32_t purchases, DayNumber today) {
+  constexpr std::int32_t kExchangeRole = 5;
+  if (!BeginUpdate()) return;
+  SetCompanyLinkedAccountFlag(kExchangeRole, 1);
+  SetCompanyLinkedAccount(kExchangeRole, CreateExchangeAccount());
+  SetPreferenceFlag(kPrefMultiCurrency, 1);
+  CreateDefaultCurrencies();
+  EndUpdate();
+  LoadLocalCurrencyId();
+  const std::int32_t eur = FindCurrencyByCode("EUR", true);
+  const std::int32_t bank = Account(0, 1170, "Euro Checking", 1);
+  const std::int32_t bankExchange = Account(0, 1190, "Euro Checking Exchange");
+  const std::int32_t receivables = Account(0, 1270, "Euro Receivables", 2);
+  const std::int32_t receivablesExchange = Account(0, 1290, "Euro Receivables Exchange");
+  const std::int32_t payables = Account(1, 1270, "Euro Payables", 7);
+  const std::int32_t payablesExchange = Account(1, 1290, "Euro Payables Exchange");
+  if (!BeginUpdate()) return;
+  KeepIn(bank, eur, bankExchange);
+  KeepIn(receivables, eur, receivablesExchange);
+  KeepIn(payables, eur, payablesExchange);
+  const struct {
+    std::int32_t role;
+    std::int32_t account;
+  } roles[] = {{6, receivables}, {7, bank},  {10, discounts},        {11, lateFees},
+               {12, payables},   {13, bank}, {17, purchaseDiscounts}, {18, lateCharges}};
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCurrency, eur, currency::kFlags + 2);
+  if (r != nullptr) {
+    for (const auto& role : roles) PutField<std::int32_t>(r, currency::kAccounts + 4 * (role.role - 6), role.account);
+    PutField<double>(r, currency::kRate, 1.05);
+    ReleaseRecord(kRecordTypeCurrency, eur);
+  }
+  EndUpdate();
+  FlushCurrencyCache();
+  const std::int32_t customer = Card(1, "Lyon Patisserie");
+  const std::int32_t vendor = Card(2, "Milan Papers");
+  if (!BeginUpdate()) return;
+  for (const std::int32_t card : {customer, vendor}) {
+    PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeCard, card, card::kSize), card::kCurrency, eur);
+    ReleaseRecord(kRecordTypeCard, card);
+  }
+  EndUpdate();
+  TransactionCurrency booked;
+  booked.currency = eur;
+  booked.rate = 1.05;
+  Document(0, customer, sales, 500, today - 10, 0, 0, booked);
+  Document(0, customer, sales, 300, today - 4, 2, 10, booked);
+  Document(0, customer, sales, -80, today - 3, 0, 0, booked);
+  Document(1, vendor, purchases, 240, today - 6, 0, 0, booked);
+  if (!BeginUpdate()) return;
+  r = UseRecordAtLeast(kRecordTypeCurrency, eur, currency::kFlags + 2);
+  if (r != nullptr) {
+    PutField<double>(r, currency::kRate, 1.10);
+    ReleaseRecord(kRecordTypeCurrency, eur);
+  }
+  EndUpdate();
+  FlushCurrencyCache();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: paymentsdemo FILE\n");
+  const std::string option = argc > 2 ? argv[2] : "";
+  if (argc < 2 || (argc > 2 && option != "currencies")) {
+    std::fprintf(stderr, "usage: paymentsdemo FILE [currencies]\n");
     return 2;
   }
   const std::string path = std::filesystem::absolute(argv[1]).string();
@@ -184,6 +265,7 @@ int main(int argc, char** argv) {
   Document(0, customer, sales, -150, today - 1, 0, 0);
   Document(1, vendor, purchases, -60, today - 1, 0, 0);
   Document(1, refusing, purchases, 99.95, today - 2, 0, 0);
+  if (option == "currencies") MakeEuroCards(discounts, lateFees, purchaseDiscounts, lateCharges, sales, purchases, today);
   CloseCompanyFile();
   ExitDataEngine();
   std::printf("%s\n", path.c_str());
