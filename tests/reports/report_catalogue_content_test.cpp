@@ -1,9 +1,12 @@
 // The program's own report catalogue, read from the built resource files:
-// every entry's layout loads without a refusal, and every entry has its
-// help name and its description.
+// every report's layout loads without a refusal, and every report has its
+// help name and its description; each group's entries follow one another
+// under a heading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/string_lists.h"
@@ -30,6 +33,7 @@ TEST_F(BuiltReportCatalogue, EveryEntryHasItsLayoutAndTexts) {
   ASSERT_GT(CountListedReports(), 0);
   for (std::int32_t i = 0; i < CountReportCatalog(); ++i) {
     const std::string name(GetReportCatalogName(i));
+    if (GetReportDescriptionFlag(i) == 0) continue;
     ProgramFailureFlag = 0;
     LoadReportFormat(i);
     EXPECT_EQ(ProgramFailureFlag, 0) << name;
@@ -40,6 +44,22 @@ TEST_F(BuiltReportCatalogue, EveryEntryHasItsLayoutAndTexts) {
     EXPECT_EQ(FindReportCatalogEntry(GetReportCatalogId(i), GetReportGroup(i), GetReportSubKey(i)), i) << name;
   }
   ProgramFailureFlag = 0;
+}
+
+// The listed entries run group by group, each group once and starting with
+// a heading, in the groups the report list has tabs for (1 to 8).
+TEST_F(BuiltReportCatalogue, EachGroupsEntriesFollowOneAnotherUnderAHeading) {
+  std::vector<std::int32_t> groupsSeen;
+  for (std::int32_t i = 0; i < CountListedReports(); ++i) {
+    const std::int32_t group = GetReportGroup(i);
+    const std::string name(GetReportCatalogName(i));
+    EXPECT_TRUE(group >= 1 && group <= 8) << name;
+    if (!groupsSeen.empty() && groupsSeen.back() == group) continue;
+    EXPECT_EQ(std::count(groupsSeen.begin(), groupsSeen.end(), group), 0) << name << ": its group came before";
+    EXPECT_EQ(GetReportDescriptionFlag(i), 0) << name << ": a group starts with a heading";
+    groupsSeen.push_back(group);
+  }
+  EXPECT_EQ(groupsSeen, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
 }
 
 // Each report the integrity check opens for a check's problem is in the
