@@ -212,7 +212,11 @@ std::int32_t ReportListWindow::OnKey(std::int32_t code) {
     case kKeyPageDown: row = std::min(from + VisibleRows(), last); break;
     case kKeyHome: row = 0; break;
     case kKeyEnd: row = last; break;
-    default: return ListWindowController::OnKey(code);
+    default: {
+      const std::int32_t handled = ListWindowController::OnKey(code);
+      if (handled != 0) DrawDescription();
+      return handled;
+    }
   }
   if (row < 0) return 1;
   SelectRow(row, true);
