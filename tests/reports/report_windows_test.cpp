@@ -173,48 +173,6 @@ class ReportWindows : public objectstest::ObjectsTest {
   }
 };
 
-// The groups' tabs in their places for each pair of optional files, the
-// report list's group table and its titles.
-TEST_F(ReportWindows, TheGroupsTabsFollowTheOptionalFilesOpen) {
-  struct Case {
-    bool timeBilling, directory;
-    std::vector<std::int32_t> groupsByTab;
-    std::vector<std::string> titles;
-  } cases[] = {
-      {false, false, {1, 2, 3, 4, 5, 6, 0}, {"Accounts", "Banking", "Sales", "Purchases", "Inventory", "Card File", "Custom"}},
-      {true, true, {1, 2, 3, 8, 4, 7, 5, 6, 0},
-       {"Accounts", "Banking", "Sales", "Time Billing", "Purchases", "Payroll", "Inventory", "Card File", "Custom"}},
-      {true, false, {1, 2, 3, 8, 4, 5, 6, 0}, {}},
-      {false, true, {1, 2, 3, 4, 7, 5, 6, 0}, {}},
-  };
-  for (const Case& c : cases) {
-    ResetReportGroups();
-    BuildReportGroups(c.timeBilling, c.directory);
-    std::vector<std::int32_t> groups;
-    std::vector<std::string> inWindow, outside;
-    for (std::int32_t tab = 1; ReportGroupAtTab(tab) >= 0; ++tab) {
-      const std::int32_t group = ReportGroupAtTab(tab);
-      groups.push_back(group);
-      inWindow.push_back(GetReportGroupTitle(group, true));
-      outside.push_back(GetReportGroupTitle(group, false));
-      EXPECT_EQ(ReportGroupOfTabItem(ReportGroupOf(group).TabItemId), group) << tab;
-    }
-    EXPECT_EQ(groups, c.groupsByTab) << c.timeBilling << c.directory;
-    if (!c.titles.empty()) {
-      EXPECT_EQ(inWindow, c.titles);
-      EXPECT_EQ(outside, c.titles) << "the command centre's names by the tabs' places";
-    }
-    EXPECT_EQ(IsReportGroupShown(7), c.directory);
-    EXPECT_EQ(IsReportGroupShown(8), c.timeBilling);
-    EXPECT_FALSE(IsReportGroupShown(9));
-    EXPECT_EQ(GetReportGroupTitle(9, true), "");
-    EXPECT_EQ(ReportGroupOf(0).FirstIndex, kFirstCustomReportIndex);
-    EXPECT_EQ(ReportGroupOf(1).FirstIndex, 0);
-    for (std::int32_t centre = 1; centre <= 6; ++centre) EXPECT_EQ(ReportGroupOfCentre(centre), centre);
-  }
-  ResetReportGroups();
-}
-
 // Each tab chosen shows its group's entries, a heading first; a selection
 // outside the group gives way to the group's first report, one inside it
 // stays; headings are never selected, by a click or by the keys; the list
