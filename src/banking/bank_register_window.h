@@ -47,7 +47,7 @@ constexpr std::int32_t kRegisterSaveRecurringButton = 10;
 constexpr std::int32_t kRegisterUseRecurringButton = 11;
 // The register's report: its number, catalogue group and record list.
 constexpr std::int32_t kBankRegisterReport = 343;
-constexpr std::int32_t kBankRegisterReportGroup = 17;
+constexpr std::int32_t kBankRegisterReportGroup = 2;
 constexpr std::int32_t kBankRegisterReportList = 338;
 // The zoom arrows: the account's information (9) and its transactions in
 // Find Transactions (16).

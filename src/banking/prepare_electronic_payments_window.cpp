@@ -65,7 +65,7 @@ constexpr std::int32_t kWaitingPaymentsReport = 191;
 constexpr std::int32_t kWaitingPaymentsList = 441;
 constexpr std::int32_t kPaymentsMadeReport = 110;
 constexpr std::int32_t kPaymentsMadeList = 389;
-constexpr std::int32_t kBankingReportGroup = 1;
+constexpr std::int32_t kBankingReportGroup = 2;
 constexpr std::int32_t kEveryJournal = 6;
 constexpr std::int32_t kReportListKind = 63;
 // The File menu's print command, which runs the window's print procedure.

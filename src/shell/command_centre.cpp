@@ -25,6 +25,9 @@
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/window_kinds.h"
+#include "reports/list/report_dispatch.h"
+#include "reports/list/report_groups.h"
+#include "reports/list/report_list_window.h"
 #include "setup/optimise.h"
 #include "setup/verification_pass.h"
 #include "shell/help.h"
@@ -100,8 +103,6 @@ constexpr gdi::COLORREF kCaptionDisabled = Rgb(150, 150, 150);
 // Menu-command and window-kind numbers the bottom bar reaches.
 constexpr std::int32_t kToDoListKind = 62;
 constexpr std::int32_t kFindTransactionsKind = 57;
-constexpr std::int32_t kReportsMenu = 207;
-constexpr std::int32_t kReportIndexItem = 1;
 constexpr std::int32_t kStartupKindOffset = 522;
 constexpr std::int32_t kOnlineKind = 202;
 constexpr std::int32_t kOnlineLinkedAccount = 3;
@@ -414,8 +415,7 @@ std::int32_t AnalysisKind(std::int32_t choice) {
   return kAnalysisKinds[choice];
 }
 
-// The window kind a choice of bar button k opens; 0 where it opens none
-// (the report index is not in the program).
+// The window kind a choice of bar button k opens; 0 where it opens none.
 std::int32_t BarChoiceKind(std::int32_t k, std::int32_t choice) {
   switch (k) {
     case 2:
@@ -424,6 +424,8 @@ std::int32_t BarChoiceKind(std::int32_t k, std::int32_t choice) {
       return choice == kFindPayrollCategory && !PayrollAvailable ? 0 : kFindTransactionsKind;
     case 4:
       return AnalysisKind(choice);
+    case kLastBarButton:
+      return ReportGroupAtTab(choice + 1) >= 0 ? kReportListKind : 0;
     default:
       return 0;
   }
@@ -443,7 +445,7 @@ void RunBarChoice(std::int32_t k, std::int32_t choice) {
       PostAppEvent(kOpenKindQueue, AnalysisKind(choice));
       break;
     default:
-      QueueMenuCommand(kReportsMenu, kReportIndexItem);
+      OpenReportListAtTab(choice + 1);
       break;
   }
 }
@@ -454,6 +456,10 @@ void RunBarDefault(std::int32_t k) {
   static constexpr std::int32_t kFindTabs[kCentreCount] = {0, 0, 3, 4, 2, 1, 7, 0};
   static constexpr std::int32_t kAnalysisChoices[kCentreCount] = {0, 3, 4, 6, 8, 0, 7, 0};
   const std::int32_t centre = GetCurrentCentre();
+  if (k == kLastBarButton) {
+    OpenReportListForCentre(centre);
+    return;
+  }
   RunBarChoice(k, k == 3 ? kFindTabs[centre - 1] : k == 4 ? kAnalysisChoices[centre - 1] : 0);
 }
 

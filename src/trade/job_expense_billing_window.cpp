@@ -41,7 +41,7 @@ namespace {
 // The report of the customer's job expenses, in the sales reports' group,
 // over the allocations of the customer's jobs.
 constexpr std::int32_t kCustomerJobExpensesReport = 96;
-constexpr std::int32_t kSalesReportGroup = 2;
+constexpr std::int32_t kSalesReportGroup = 3;
 constexpr std::int32_t kCustomerJobExpensesList = 386;
 
 // The card window, which the customer field opens.

@@ -36,7 +36,7 @@ namespace {
 // The report of the job's expenses, in the job reports' group, over the
 // allocations of the jobs of filter slot 4.
 constexpr std::int32_t kJobExpensesReport = 97;
-constexpr std::int32_t kJobReportGroup = 6;
+constexpr std::int32_t kJobReportGroup = 1;
 constexpr std::int32_t kJobExpensesList = 387;
 constexpr std::int32_t kJobSlot = 4;
 

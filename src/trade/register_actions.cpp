@@ -256,7 +256,7 @@ constexpr TabReport kTabReports[kDocumentRegisterTabs] = {
     {155, 155, 1, 0}, {152, 152, 2, 1}, {19, 19, 0, 0},
 };
 // The sales reports' group of the report catalogue; the purchases' follows.
-constexpr std::int32_t kSalesReportGroup = 2;
+constexpr std::int32_t kSalesReportGroup = 3;
 constexpr std::int32_t kDocumentReportList = 347;
 constexpr std::int32_t kTemplateReportList = 364;
 constexpr std::int32_t kCreditsTab = 4;

@@ -783,7 +783,7 @@ TEST_F(BankRegisterWindowTest, PrintAsksForTheRegistersReportOfTheAccountAndDate
   SetAppEventEnvironment(saved);
   ASSERT_EQ(prints, 1);
   EXPECT_EQ(printed.reportId, 343);
-  EXPECT_EQ(printed.group, 17);
+  EXPECT_EQ(printed.group, 2);
   EXPECT_EQ(printed.listNumber, 338);
   EXPECT_EQ(printed.filterSlot, 0);
   EXPECT_EQ(printed.filterRecord, bank_);

@@ -410,7 +410,7 @@ TEST_F(AccountReportsBooks, TheBankRegisterReportListsOneAccountsLinesAsWithdraw
     DayNumber from = DayOfYear(random, year);
     DayNumber to = DayOfYear(random, year);
     if (from > to) std::swap(from, to);
-    const std::int32_t index = FindReportCatalogEntry(343, 17, 0);
+    const std::int32_t index = FindReportCatalogEntry(343, 2, 0);
     ASSERT_GE(index, 0);
     ASSERT_TRUE(PrepareReportRun(index, kReportListKind));
     CurrentReportRequest.fromDate = from;

@@ -156,8 +156,8 @@ TEST_F(JobExpenseReports, EachReportListsTheUnbilledOrBilledExpensesWithTheirTot
         want.push_back(e.cents);
         total += e.cents;
       }
-      std::vector<Money> got = byJob ? Print(97, 6, kChosenJobAllocationsList, 4, jobs_[0], tab)
-                                     : Print(96, 2, kCustomerJobAllocationsList, 0, customer_, tab);
+      std::vector<Money> got = byJob ? Print(97, 1, kChosenJobAllocationsList, 4, jobs_[0], tab)
+                                     : Print(96, 3, kCustomerJobAllocationsList, 0, customer_, tab);
       const std::string what = std::string(byJob ? "job" : "customer") + " tab " + std::to_string(tab);
       if (want.empty()) {
         EXPECT_TRUE(got.empty()) << what;

@@ -375,7 +375,7 @@ TEST_F(RegisterReports, EachTabNamesItsReportAndTheRequestTheRegisterWants) {
     const std::string what = std::to_string(c.side) + "/" + std::to_string(c.tab);
     EXPECT_EQ(order.reportId, c.report) << what;
     EXPECT_EQ(order.listNumber, c.list) << what;
-    EXPECT_EQ(order.group, 2 + c.side) << what;
+    EXPECT_EQ(order.group, 3 + c.side) << what;
     EXPECT_EQ(order.subKey, c.side) << what;
     EXPECT_EQ(order.selection, c.selection) << what;
     EXPECT_EQ(order.secondSelection, c.secondSelection) << what;

@@ -96,14 +96,14 @@ TEST_F(ReportBatchesWindowTest, ABatchMadeInTheEditorIsListedAndReopensTicked) {
   editor.Type(kBatchNameField, "Month End");
   win::headless::PressKey(win::VK_TAB);
   window_test::KindWindowDriver::Settle();
-  for (std::int32_t row : {0, 2}) editor.ClickField(TickCellOfRow(row));
+  for (std::int32_t row : {1, 3}) editor.ClickField(TickCellOfRow(row));
   editor.Picture("batch_editor.png");
   editor.ClickButton(kRecordButtonId);
   EXPECT_EQ(FindWindowSlot(kBatchEditorKind), -1) << gShown;
   ASSERT_TRUE(ReportBatches.has_value());
   ASSERT_EQ(ReportBatches->size(), 1u);
   EXPECT_EQ(BatchName((*ReportBatches)[0].nameTextId), "Month End");
-  EXPECT_EQ(BatchReports((*ReportBatches)[0]), (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(BatchReports((*ReportBatches)[0]), (std::vector<std::int32_t>{1, 3}));
   batches.Picture("report_batches.png");
 
   // Edit with the batch selected: the editor shows it; Cancel keeps it.
@@ -111,10 +111,10 @@ TEST_F(ReportBatchesWindowTest, ABatchMadeInTheEditorIsListedAndReopensTicked) {
   batches.ClickButton(kBatchEditButton);
   ASSERT_GE(FindWindowSlot(kBatchEditorKind), 0) << gShown;
   EXPECT_EQ(EditedBatchIndex(), 0);
-  editor.ClickField(TickCellOfRow(1));
+  editor.ClickField(TickCellOfRow(2));
   editor.ClickButton(kBatchCancelButton);
   EXPECT_EQ(FindWindowSlot(kBatchEditorKind), -1);
-  EXPECT_EQ(BatchReports((*ReportBatches)[0]), (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(BatchReports((*ReportBatches)[0]), (std::vector<std::int32_t>{1, 3}));
   EXPECT_EQ(ReadReportBatches(), *ReportBatches);
   EXPECT_EQ(HasExclusiveAccess(), 0) << "the editor gave back the access it took";
 }

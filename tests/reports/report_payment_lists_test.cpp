@@ -155,7 +155,7 @@ class PaymentReports : public bankingtest::BankTest {
   static ReportPrintOrder Waiting(std::int32_t filter, DayNumber date) {
     ReportPrintOrder order;
     order.reportId = 191;
-    order.group = 1;
+    order.group = 2;
     order.listNumber = kClearingPaymentsList;
     order.selection = 6;
     order.secondSelection = filter;
@@ -215,7 +215,7 @@ TEST_F(PaymentReports, ATransactionsPaymentsAreTheOnesItPaid) {
 
   ReportPrintOrder order;
   order.reportId = 110;
-  order.group = 1;
+  order.group = 2;
   order.listNumber = kElectronicPaymentLinesList;
   order.selection = 6;
   order.filterSlot = 0;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -27,6 +28,7 @@
 #include "reports/engine/request_report.h"
 #include "reports/fields/field_registration.h"
 #include "reports/list/report_dispatch.h"
+#include "reports/list/report_groups.h"
 #include "reports/preview/report_preview_window.h"
 #include "reports/preview/preview_links.h"
 #include "reports/preview/preview_pages.h"
@@ -171,23 +173,135 @@ class ReportWindows : public objectstest::ObjectsTest {
   }
 };
 
-// The list shows every report; the page keys move its selection; Display
-// opens the selected report's preview.
-TEST_F(ReportWindows, TheListShowsTheCatalogueAndDisplayOpensThePreview) {
+// Each tab chosen shows its group's entries, a heading first; a selection
+// outside the group gives way to the group's first report, one inside it
+// stays; headings are never selected, by a click or by the keys; the list
+// opens again at the last group with its selection, and Display runs the
+// report chosen in a group.
+TEST_F(ReportWindows, EachTabListsItsGroupAndKeepsASelectionThatLiesInIt) {
+  SetRequestedReportGroup(1);
   ReportListWindow* list = Open<ReportListWindow>(kReportListKind);
   ASSERT_NE(list, nullptr);
-  ASSERT_EQ(RecordListCount(kReportListRows), CountListedReports());
+  window_test::KindWindowDriver driver{kReportListKind};
+  const auto rows = [] {
+    const std::int32_t* block = RecordListBlock(kReportListRows);
+    return std::vector<std::int32_t>(block, block + RecordListCount(kReportListRows));
+  };
+  for (std::int32_t tab = 1; ReportGroupAtTab(tab) >= 0; ++tab) {
+    const std::int32_t group = ReportGroupAtTab(tab);
+    SCOPED_TRACE(GetReportGroupTitle(group, true));
+    driver.ClickField(ReportGroupOf(group).TabItemId);
+    ASSERT_EQ(CurrentReportGroup(), group);
+    const std::vector<std::int32_t> shown = rows();
+    if (group == kCustomReportGroup) {
+      EXPECT_EQ(shown.size(), CustomReportNames.size());
+      EXPECT_EQ(SelectedReportIndex(), CustomReportNames.empty() ? -1 : kFirstCustomReportIndex);
+      continue;
+    }
+    if (shown.empty()) {
+      EXPECT_EQ(SelectedReportIndex(), -1) << "a group without reports selects none";
+      EXPECT_EQ(list->CurrentRow(), -1) << "and marks no row";
+      continue;
+    }
+    std::vector<std::int32_t> expected;
+    for (std::int32_t i = 0; i < CountListedReports(); ++i) {
+      if (GetReportGroup(i) == group) expected.push_back(i + 1);
+    }
+    EXPECT_EQ(shown, expected) << "the group's entries in the catalogue's order";
+    EXPECT_EQ(GetReportDescriptionFlag(shown.front() - 1), 0) << "a heading first";
+    EXPECT_EQ(SelectedReportIndex(), shown[1] - 1) << "the group's first report";
+    EXPECT_EQ(list->CurrentRow(), 1);
+  }
+  // The sales group: a click on its second heading leaves the selection,
+  // a click on a report under it selects that report.
+  const std::int32_t sales = 3;
+  driver.ClickField(ReportGroupOf(sales).TabItemId);
+  const std::vector<std::int32_t> shown = rows();
+  std::int32_t heading = -1;
+  for (std::size_t r = 1; r < shown.size() && heading < 0; ++r) {
+    if (GetReportDescriptionFlag(shown[r] - 1) == 0) heading = static_cast<std::int32_t>(r);
+  }
+  ASSERT_GT(heading, 1);
+  const std::int32_t first = SelectedReportIndex();
+  const std::int32_t n = FindWindowSlot(kReportListKind);
+  // A click on the name cell of a row of the list, scrolled into view.
+  const auto clickRow = [&](std::int32_t row) {
+    CurrentWindow = n;
+    list->ScrollRowIntoView(row);
+    driver.ClickField(GridRowFirstCellId(row - list->TopRow(), n) + 1);
+  };
+  clickRow(heading);
+  EXPECT_EQ(SelectedReportIndex(), first) << "a heading is not selected";
+  clickRow(heading + 1);
+  const std::int32_t chosen = shown[static_cast<std::size_t>(heading) + 1] - 1;
+  EXPECT_EQ(SelectedReportIndex(), chosen);
+  // Up from the report under the heading passes the heading by; Home goes
+  // to the first report, past the group's heading.
+  CurrentWindow = n;
+  list->OnKey(kKeyUp);
+  EXPECT_EQ(list->CurrentRow(), heading - 1);
+  list->OnKey(kKeyHome);
+  EXPECT_EQ(list->CurrentRow(), 1);
+  list->OnKey(kKeyEnd);
+  EXPECT_EQ(list->CurrentRow(), static_cast<std::int32_t>(shown.size()) - 1);
+  clickRow(heading + 1);
+  // Another group and back: the selection was outside it, so the group's
+  // first report; chosen again, it stays through a close and an opening.
+  driver.ClickField(ReportGroupOf(1).TabItemId);
+  EXPECT_EQ(SelectedReportIndex(), 1);
+  driver.ClickField(ReportGroupOf(sales).TabItemId);
+  EXPECT_EQ(SelectedReportIndex(), shown[1] - 1);
+  clickRow(heading + 1);
+  CloseWindowsOfKind(kReportListKind);
+  Pump();
+  list = Open<ReportListWindow>(kReportListKind);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(CurrentReportGroup(), sales);
+  EXPECT_EQ(SelectedReportIndex(), chosen);
+  EXPECT_EQ(list->CurrentRow(), heading + 1);
+  SavePicture(kReportListKind, "report_list_sales.png");
+  // Display from the accounts group runs the report chosen there.
+  driver.ClickField(ReportGroupOf(1).TabItemId);
+  const std::int32_t profitAndLoss = FindReportCatalogEntry(8, 1, 0);
+  clickRow(list->FindRowOfRecord(profitAndLoss + 1));
+  ASSERT_EQ(SelectedReportIndex(), profitAndLoss);
+  driver.ClickButton(kOpenButtonId);
+  ASSERT_NE(FindWindowSlot(kReportPreviewKind), -1);
+  EXPECT_EQ(PreviewReport, profitAndLoss);
+  CloseWindowsOfKind(kReportPreviewKind);
+  CloseWindowsOfKind(kReportListKind);
+  Pump();
+  SetRequestedReportGroup(1);
+}
+
+// The accounts group shows its reports; the page keys move its selection;
+// Display opens the selected report's preview.
+TEST_F(ReportWindows, TheListShowsTheCatalogueAndDisplayOpensThePreview) {
+  SetRequestedReportGroup(1);
+  ReportListWindow* list = Open<ReportListWindow>(kReportListKind);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(RecordListCount(kReportListRows), ReportGroupRowCount(1));
   // Page Up, Page Down, Home and End move the selection a page or to an
-  // end, the list scrolling to show it; the description follows.
+  // end, the list scrolling to show it, passing headings by; the
+  // description follows.
   const std::int32_t page = list->VisibleRows();
   const std::int32_t last = RecordListCount(kReportListRows) - 1;
-  ASSERT_GT(last, 2 * page);
+  ASSERT_GT(last, page);
+  const auto isHeading = [](std::int32_t row) {
+    return GetReportDescriptionFlag(RecordListBlock(kReportListRows)[row] - 1) == 0;
+  };
+  const auto nextReport = [&](std::int32_t row, std::int32_t step) {
+    while (isHeading(row)) row += step;
+    return row;
+  };
   struct Key {
     std::int32_t code;
     std::int32_t row;
-  } keys[] = {{kKeyHome, 0},           {kKeyPageDown, page},        {kKeyPageDown, 2 * page},
-              {kKeyPageUp, page},      {kKeyEnd, last},             {kKeyPageDown, last},
-              {kKeyPageUp, last - page}, {kKeyPageUp, std::max(last - 2 * page, 0)}, {kKeyHome, 0}};
+  } keys[] = {{kKeyHome, 1},
+              {kKeyPageDown, nextReport(1 + page, 1)},
+              {kKeyEnd, last},
+              {kKeyPageUp, nextReport(last - page, -1)},
+              {kKeyHome, 1}};
   for (const Key& k : keys) {
     EXPECT_EQ(list->OnKey(k.code), 1);
     EXPECT_EQ(list->CurrentRow(), k.row) << k.code;
@@ -203,7 +317,7 @@ TEST_F(ReportWindows, TheListShowsTheCatalogueAndDisplayOpensThePreview) {
   // in it; it was marked in the narrow end cell only.
   const auto darkPixels = [](std::int32_t row) {
     const std::int32_t n = FindWindowSlot(kReportListKind);
-    const win::RECT cell = GetFieldRectById(GridRowFirstCellId(row, n), n);
+    const win::RECT cell = GetFieldRectById(GridRowFirstCellId(row, n) + 1, n);
     int dark = 0;
     int light = 0;
     for (std::int32_t x = cell.left + 2; x < cell.right - 2; ++x) {
@@ -1254,13 +1368,9 @@ TEST_F(ReportWindows, EveryCataloguedReportsColumnsHaveNames) {
   std::string standIn = GetIndString(9100, 180).c_str();
   standIn = standIn.substr(0, standIn.find("^0"));
   ASSERT_FALSE(standIn.empty());
-  Open<ReportListWindow>(kReportListKind);
-  const std::int32_t* rows = RecordListBlock(kReportListRows);
-  const std::vector<std::int32_t> listed(rows, rows + RecordListCount(kReportListRows));
   std::int32_t named = 0;
-  for (const std::int32_t id : listed) {
-    const std::int32_t index = id - 1;
-    if (index < 0 || index >= kFirstCustomReportIndex) continue;
+  for (std::int32_t index = 0; index < CountListedReports(); ++index) {
+    if (GetReportDescriptionFlag(index) != 1) continue;
     ProgramFailureFlag = 0;
     ASSERT_TRUE(PrepareReportRun(index, kReportListKind)) << GetReportCatalogName(index).c_str();
     const std::vector<ReportColumnSpan> spans = PreviewColumns_Spans();

@@ -225,7 +225,7 @@ TEST_F(TransactionJobFields, TransactionCounterCountsFirstLinesAndRestartsWithTh
   EXPECT_EQ(Short(firstB, 25226), 1);
   // Loading the next report's layout starts the count again.
   ASSERT_TRUE(HasReportCatalog());
-  LoadReportFormat(0);
+  LoadReportFormat(FindReportCatalogEntry(5, 1, 0));
   FreeReportFormat();
   EXPECT_EQ(Short(firstB, 25226), 1);
 }

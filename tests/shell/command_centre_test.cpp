@@ -304,8 +304,8 @@ TEST(CommandCentreBarMenus, ChoicesThatOpenNoWindowOfTheProgramAreGreyed) {
       {"Find Transactions without payroll", 3, false, "11111110"},
       {"Find Transactions with payroll", 3, true, "11111111"},
       {"analysis: jobs and cash flow", 4, false, "001100000"},
-      {"reports (no report index)", 5, false, "0000000"},
-      {"reports with both modules", 5, true, "00000000"},
+      {"report groups by their tabs' places", 5, false, "1111111"},
+      {"report groups with both modules", 5, true, "111111111"},
   };
   for (const Case& c : cases) {
     PayrollAvailable = TimeBillingAvailable = c.modules;

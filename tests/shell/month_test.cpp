@@ -1935,9 +1935,10 @@ struct MonthReport {
   // loss accounts; none for the balance sheet and the trial balance.
   const char* profitLine;
 };
-const MonthReport kBalanceSheet{"balance sheet", 0, "123", nullptr};
-const MonthReport kProfitAndLoss{"profit and loss", 1, "456789", "Net Profit (Loss)"};
-const MonthReport kTrialBalance{"trial balance", 2, "123456789", nullptr};
+// Rows of the report list's accounts group, under its first heading.
+const MonthReport kBalanceSheet{"balance sheet", 1, "123", nullptr};
+const MonthReport kProfitAndLoss{"profit and loss", 2, "456789", "Net Profit (Loss)"};
+const MonthReport kTrialBalance{"trial balance", 3, "123456789", nullptr};
 const MonthReport* const kMonthReports[] = {&kBalanceSheet, &kProfitAndLoss, &kTrialBalance};
 
 // The amounts a report line shows, without their signs.
@@ -2004,7 +2005,7 @@ void OpenTheReports(Script& s, const Month& month) {
   for (const MonthReport* report : kMonthReports) {
     const int row = report->row;
     s.StartClock(std::string("opening the ") + report->name);
-    ps::ClickListRow(s, kReportListKind, [row] { return row; }, 0, 2);
+    ps::ClickListRow(s, kReportListKind, [row] { return row; }, 1, 2);
     ps::WaitForFrontKind(s, kReportPreviewKind);
     s.StopClock(std::string("opening the ") + report->name);
     ps::Picture(s, std::string("month_report_") + std::to_string(row) + ".png");
@@ -2041,7 +2042,7 @@ void ChooseThePdfPrinter(Script& s) {
 void PrintTheProfitAndLoss(Script& s, const Month& month) {
   ps::ChooseMenuCommand(s, kIndexToReportsCommand);
   ps::WaitForFrontKind(s, kReportListKind);
-  ps::ClickListRow(s, kReportListKind, [] { return kProfitAndLoss.row; }, 0, 2);
+  ps::ClickListRow(s, kReportListKind, [] { return kProfitAndLoss.row; }, 1, 2);
   ps::WaitForFrontKind(s, kReportPreviewKind);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kReportPreviewKind); }, kPreviewPrintButton);
   s.WaitUntil("the Print dialog", [] { return ps::ActiveDialogTitle() == "Print"; });

@@ -938,7 +938,7 @@ TEST_F(RegisterWindowTest, PrintAsksForTheTabsReportOnTheCardAndDates) {
   SetAppEventEnvironment(saved);
   ASSERT_EQ(printCount, 1);
   EXPECT_EQ(printedOrder.reportId, 219);
-  EXPECT_EQ(printedOrder.group, 2);
+  EXPECT_EQ(printedOrder.group, 3);
   EXPECT_EQ(printedOrder.listNumber, 347);
   EXPECT_EQ(printedOrder.selection, 0) << "open invoices";
   EXPECT_EQ(printedOrder.side, 0);

@@ -270,6 +270,23 @@ void WelcomeButton(const std::string& folder, int number, const char* caption, i
   }
 }
 
+// The report list's group pictures (10000 + 2 x group): a banner across
+// the rows with the group's sign and name.
+void ReportGroupBanner(const std::string& folder, int group, const char* name) {
+  constexpr COLORREF kPale = 0xF2F4EE;
+  Canvas c = NewCanvas(300, 32, kPale);
+  Box(c, {0, 30, 300, 32}, kTeal, kTeal);
+  const COLORREF colours[] = {kGold, kTeal, kBlue, kGreen, kRed, kGold, 0x805080, kBlue, kGreen, kTeal};
+  const COLORREF colour = colours[group % 10];
+  switch (group % 3) {
+    case 0: Box(c, {6, 5, 26, 25}, colour, kInk); break;
+    case 1: Disc(c, {6, 5, 26, 25}, colour, kInk); break;
+    default: Poly(c, {{16, 4}, {27, 25}, {5, 25}}, colour, kInk); break;
+  }
+  Text(c, 36, 7, name, 15, true, kTeal);
+  Save(c, folder, 10000 + 2 * group);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -303,5 +320,9 @@ int main(int argc, char** argv) {
   WelcomeButton(folder, 8106, "Explore the Sample Company", 2);
   WelcomeButton(folder, 8109, "Help", 3);
   WelcomeButton(folder, 8112, "Exit", 4);
+  const char* groups[] = {"Custom Reports",  "Accounts Reports",  "Banking Reports",   "Sales Reports",
+                          "Purchases Reports", "Inventory Reports", "Card File Reports", "Payroll Reports",
+                          "Time Billing Reports", "Reports"};
+  for (int group = 0; group < 10; ++group) ReportGroupBanner(folder, group, groups[group]);
   return 0;
 }

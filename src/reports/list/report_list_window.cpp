@@ -5,6 +5,7 @@
 
 #include "core/drawing_port.h"
 #include "core/failure.h"
+#include "core/pictures.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "gfx/gdi.h"
@@ -17,34 +18,46 @@
 #include "reports/list/recent_reports_menu.h"
 #include "reports/list/report_commands.h"
 #include "reports/list/report_dispatch.h"
+#include "reports/list/report_groups.h"
 #include "reports/list/saved_custom_reports.h"
 #include "sys/paths.h"
 #include "win/controls.h"
+#include "win/painting.h"
 #include "win/sysmetrics.h"
 #include "windows/window_accessors.h"
 #include "windows/procedure_registry.h"
 #include "windows/field_state.h"
+#include "windows/event_queues.h"
+#include "windows/grid_cells.h"
 #include "windows/window_table.h"
 
 namespace {
 
 constexpr std::int16_t kDescriptionList = 9001;
 constexpr std::int32_t kDescriptionField = 52;
+constexpr std::int32_t kFrameField = 51;
+constexpr std::int32_t kPictureField = 53;
+constexpr std::int32_t kFirstTabItem = 3;
+constexpr std::int32_t kLastTabItem = 12;
+constexpr std::int32_t kFirstGroupPicture = 10000;
+// The tabs stand one under another down the window's left side.
+constexpr std::int32_t kTabTop = 12;
+constexpr std::int32_t kTabLeft = 10;
+constexpr std::int32_t kTabStep = 28;
 
 std::int32_t gSelectedReport = -1;
-
-// The catalogue's reports, then the saved custom reports (list index
-// 1000 + n); each row holds its list index + 1.
-void BuildReportRows(std::int16_t n) {
-  for (std::int32_t i = 0; i < CountListedReports(); ++i) {
-    if (GetReportDescriptionFlag(i) == 1) AppendToRecordList(n, i + 1);
-  }
-  RebuildCustomReportList();
-  for (std::size_t c = 0; c < CustomReportNames.size(); ++c)
-    AppendToRecordList(n, kFirstCustomReportIndex + static_cast<std::int32_t>(c) + 1);
-}
+std::int32_t gCurrentGroup = -1;
+std::int32_t gRequestedGroup = 1;
 
 bool IsCustomRow(std::int32_t listIndex) { return listIndex >= kFirstCustomReportIndex; }
+
+// The rows of the group shown: its catalogue entries, headings and
+// reports, or the saved custom reports; each row holds its list index + 1.
+void BuildReportRows(std::int16_t n) {
+  if (gCurrentGroup == kCustomReportGroup) RebuildCustomReportList();
+  const std::int32_t count = ReportGroupRowCount(gCurrentGroup);
+  for (std::int32_t row = 0; row < count; ++row) AppendToRecordList(n, ReportGroupRowReport(gCurrentGroup, row) + 1);
+}
 
 // A saved report's own description, read from its file without checks
 // beyond the reader's; empty for a file that does not read.
@@ -62,28 +75,128 @@ std::int32_t CatalogIndexOfRow(std::int32_t listIndex) {
   return LoadCustomReportForRun(listIndex, GetReportContextIndex(kReportListKind));
 }
 
+bool IsHeading(std::int32_t listIndex) {
+  return listIndex >= 0 && !IsCustomRow(listIndex) && GetReportDescriptionFlag(listIndex) != 1;
+}
 
 }  // namespace
 
 std::int32_t SelectedReportIndex() { return gSelectedReport; }
+std::int32_t CurrentReportGroup() { return gCurrentGroup; }
+void SetRequestedReportGroup(std::int32_t group) { gRequestedGroup = group; }
+
+void OpenReportListForCentre(std::int32_t centre) {
+  gRequestedGroup = ReportGroupOfCentre(centre);
+  PostAppEvent(kOpenKindQueue, kReportListKind);
+}
+
+void OpenReportListAtTab(std::int32_t tabOrder) {
+  const std::int32_t group = ReportGroupAtTab(tabOrder);
+  if (group >= 0) gRequestedGroup = group;
+  PostAppEvent(kOpenKindQueue, kReportListKind);
+}
 
 ReportListWindow::ReportListWindow() : ListWindowController(kReportListKind, kReportListRows, -1) {}
 
 std::int32_t ReportListWindow::OnOpen() {
+  InitReportGroups();
+  RebuildCustomReportList();
+  if (!IsReportGroupShown(gRequestedGroup)) gRequestedGroup = 1;
+  gCurrentGroup = gRequestedGroup;
+  const std::int32_t selection = ReportGroupSelection(gCurrentGroup, gSelectedReport);
   SetRecordListCase(kReportListRows, BuildReportRows);
-  return OpenBuiltList();
-}
-
-std::int32_t ReportListWindow::OnOpenWithRecord(std::int32_t report, std::int32_t /*doOpen*/) {
-  const std::int32_t result = OnOpen();
-  if (report >= 0 && SelectRecord(report + 1)) {
-    gSelectedReport = report;
-    DrawDescription();
+  const std::int32_t result = OpenBuiltList();
+  gSelectedReport = selection;
+  if (ControllerWindowIndex() >= 0) {
+    PlaceTabs();
+    SelectRecord(selection + 1);
+    SelectRow(FindRowOfRecord(selection + 1), true);
   }
   return result;
 }
 
+std::int32_t ReportListWindow::OnOpenWithRecord(std::int32_t report, std::int32_t /*doOpen*/) {
+  if (report >= 0) {
+    gSelectedReport = report;
+    gRequestedGroup = ReportGroupOfReport(report);
+  }
+  if (ControllerWindowIndex() >= 0 && gRequestedGroup != gCurrentGroup) {
+    ShowGroup(gRequestedGroup);
+    return 1;
+  }
+  const std::int32_t result = OnOpen();
+  if (report >= 0 && SelectRecord(report + 1)) DrawDescription();
+  return result;
+}
+
+// Each shown group's tab at its place down the left side; the others hidden.
+void ReportListWindow::PlaceTabs() {
+  const std::int32_t n = ControllerWindowIndex();
+  for (std::int32_t item = kFirstTabItem; item <= kLastTabItem; ++item) {
+    const std::int32_t index = FindFieldIndexById(item, n);
+    if (index < 0) continue;
+    const std::int32_t group = ReportGroupOfTabItem(item);
+    SetFieldHidden(index, group < 0 ? 1 : 0, 0, n);
+    if (group < 0) continue;
+    win::RECT change{};
+    MoveFieldTo(index, kTabTop + kTabStep * (ReportGroupOf(group).TabOrder - 1), kTabLeft, &change);
+  }
+}
+
+void ReportListWindow::ShowGroup(std::int32_t group) {
+  if (group == gCurrentGroup || !IsReportGroupShown(group)) return;
+  gCurrentGroup = group;
+  gRequestedGroup = group;
+  const std::int32_t selection = ReportGroupSelection(group, gSelectedReport);
+  RebuildShownList(true);
+  gSelectedReport = selection;
+  const std::int32_t saved = CurrentWindow;
+  CurrentWindow = ControllerWindowIndex();
+  SelectRecord(selection + 1);
+  SelectRow(FindRowOfRecord(selection + 1), true);
+  win::InvalidateRect(AppWindows[CurrentWindow].hwnd, nullptr, 1);
+  CurrentWindow = saved;
+}
+
+void ReportListWindow::SwitchGroup(std::int32_t group) {
+  if (ControllerWindowIndex() < 0) return;
+  ShowGroup(group);
+}
+
+bool ReportListWindow::IsHeadingRow(std::int32_t row) const {
+  if (row < 0 || row >= RecordListCount(kReportListRows)) return false;
+  return IsHeading(RecordListBlock(kReportListRows)[row] - 1);
+}
+
+std::int32_t ReportListWindow::SelectRow(std::int32_t row, bool scroll) {
+  const std::int32_t count = RecordListCount(kReportListRows);
+  const std::int32_t step = row < CurrentRow() ? -1 : 1;
+  std::int32_t target = row;
+  while (IsHeadingRow(target)) target += step;
+  if (target < 0 || target >= count) {
+    target = row;
+    while (IsHeadingRow(target)) target -= step;
+  }
+  // A row outside the list (an empty group) leaves no current row.
+  if (target >= 0 && target < count) row = target;
+  const std::int32_t result = ListWindowController::SelectRow(row, scroll);
+  if (CurrentRow() >= 0) gSelectedReport = SelectedRecord() - 1;
+  return result;
+}
+
+std::int32_t ReportListWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const std::int32_t id = GetFieldIdAt(fieldIndex, CurrentWindow);
+  if (id >= kFirstTabItem && id <= kLastTabItem) {
+    const std::int32_t group = ReportGroupOfTabItem(id);
+    if (group >= 0) SwitchGroup(group);
+    return 1;
+  }
+  if (id > 4000 && IsHeadingRow(TopRow() + VisibleRowOfCell(id))) return 1;
+  return ListWindowController::OnFieldHit(fieldIndex);
+}
+
 std::int32_t ReportListWindow::ClickRow(std::int32_t cellId, std::int32_t extend) {
+  if (IsHeadingRow(TopRow() + VisibleRowOfCell(cellId))) return 1;
   const std::int32_t result = ListWindowController::ClickRow(cellId, extend);
   gSelectedReport = SelectedRecord() - 1;
   DrawDescription();
@@ -99,17 +212,19 @@ std::int32_t ReportListWindow::OnKey(std::int32_t code) {
     case kKeyPageDown: row = std::min(from + VisibleRows(), last); break;
     case kKeyHome: row = 0; break;
     case kKeyEnd: row = last; break;
-    default: return ListWindowController::OnKey(code);
+    default: {
+      const std::int32_t handled = ListWindowController::OnKey(code);
+      if (handled != 0) DrawDescription();
+      return handled;
+    }
   }
   if (row < 0) return 1;
   SelectRow(row, true);
-  gSelectedReport = SelectedRecord() - 1;
   DrawDescription();
   return 1;
 }
 
 std::int32_t ReportListWindow::OpenSelected() {
-  gSelectedReport = SelectedRecord() - 1;
   if (gSelectedReport < 0) return 0;
   ProgramFailureFlag = 0;
   const std::int32_t catalogIndex = CatalogIndexOfRow(gSelectedReport);
@@ -118,7 +233,6 @@ std::int32_t ReportListWindow::OpenSelected() {
 }
 
 std::int32_t ReportListWindow::OnPrint() {
-  gSelectedReport = SelectedRecord() - 1;
   if (gSelectedReport < 0) return 0;
   ProgramFailureFlag = 0;
   const std::int32_t catalogIndex = CatalogIndexOfRow(gSelectedReport);
@@ -127,7 +241,6 @@ std::int32_t ReportListWindow::OnPrint() {
 }
 
 std::int32_t ReportListWindow::OnExport() {
-  gSelectedReport = SelectedRecord() - 1;
   if (gSelectedReport < 0) return 0;
   ProgramFailureFlag = 0;
   const std::int32_t catalogIndex = CatalogIndexOfRow(gSelectedReport);
@@ -139,8 +252,7 @@ std::int32_t ReportListWindow::OnItemHit(win::HWND control) {
   if (GetControlId(control) == kReportPrintButton) return OnPrint();
   if (GetControlId(control) == kReportExportButton) return OnExport();
   if (GetControlId(control) == kReportCustomiseButton) {
-    gSelectedReport = SelectedRecord() - 1;
-    CustomiseReport(gSelectedReport, kReportListKind);
+    if (gSelectedReport >= 0) CustomiseReport(gSelectedReport, kReportListKind);
     return 1;
   }
   return ListWindowController::OnItemHit(control);
@@ -148,17 +260,63 @@ std::int32_t ReportListWindow::OnItemHit(win::HWND control) {
 
 std::int32_t ReportListWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly == 0) {
+    DrawTabs();
+    const win::RECT picture = GetFieldRectById(kPictureField, CurrentWindow);
+    DrawPicture(0, kFirstGroupPicture + 2 * gCurrentGroup, &picture, false);
     DrawRows(0, VisibleRows() - 1);
     DrawDescription();
   }
   return 1;
 }
 
+// The tabs: each shown group's title, the current group's tab white and
+// joined to the frame around the rows, the others on the window's face.
+void ReportListWindow::DrawTabs() {
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  if (dc == nullptr) return;
+  const win::RECT frame = GetFieldRectById(kFrameField, CurrentWindow);
+  gdi::HBRUSH white = gdi::CreateSolidBrush(0xFFFFFF);
+  gdi::HBRUSH face = gdi::CreateSolidBrush(win::GetSysColor(win::COLOR_BTNFACE));
+  gdi::HBRUSH edge = gdi::CreateSolidBrush(0x808080);
+  win::RECT inside{frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1};
+  gdi::FrameRect(dc, &frame, edge);
+  gdi::FillRect(dc, &inside, white);
+  gdi::HGDIOBJ old = gdi::SelectObject(dc, DataFont.font);
+  gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  for (std::int32_t item = kFirstTabItem; item <= kLastTabItem; ++item) {
+    const std::int32_t group = ReportGroupOfTabItem(item);
+    if (group < 0 || FindFieldIndexById(item, CurrentWindow) < 0) continue;
+    win::RECT tab = GetFieldRectById(item, CurrentWindow);
+    const bool current = group == gCurrentGroup;
+    if (current) tab.right = frame.left + 1;
+    gdi::FrameRect(dc, &tab, edge);
+    win::RECT body{tab.left + 1, tab.top + 1, current ? tab.right + 1 : tab.right - 1, tab.bottom - 1};
+    gdi::FillRect(dc, &body, current ? white : face);
+    DrawCellText(dc, tab, GetReportGroupTitle(group, true).c_str(), 4, gdi::DT_LEFT, current);
+  }
+  gdi::SelectObject(dc, old);
+  gdi::DeleteObject(white);
+  gdi::DeleteObject(face);
+  gdi::DeleteObject(edge);
+  if (release) ReleasePortDC(dc);
+}
+
+// A heading in bold across its row's first two cells; a report's name in
+// the second cell, under its heading.
 void ReportListWindow::DrawRows(std::int32_t first, std::int32_t last) {
   PaintRows(first, last, [](const RowPaint& p) {
-    win::RECT cell = GetFieldRectById(p.firstCell, CurrentWindow);
-    gdi::FillRect(p.dc, &cell, p.white);
-    if (p.id > 0) DrawCellText(p.dc, cell, ReportListName(p.id - 1).c_str(), 0, gdi::DT_LEFT, false);
+    const win::RECT lead = GetFieldRectById(p.firstCell, CurrentWindow);
+    win::RECT name = GetFieldRectById(p.firstCell + 1, CurrentWindow);
+    win::RECT row{lead.left, lead.top, name.right, lead.bottom};
+    gdi::FillRect(p.dc, &row, p.white);
+    if (p.id <= 0) return;
+    const std::int32_t report = p.id - 1;
+    if (IsHeading(report)) {
+      DrawCellText(p.dc, row, ReportListName(report).c_str(), 0, gdi::DT_LEFT, true);
+    } else {
+      DrawCellText(p.dc, name, ReportListName(report).c_str(), 0, gdi::DT_LEFT, false);
+    }
   });
 }
 
@@ -170,7 +328,7 @@ void ReportListWindow::DrawDescription() {
   gdi::HBRUSH face = gdi::CreateSolidBrush(win::GetSysColor(win::COLOR_BTNFACE));
   gdi::FillRect(dc, &box, face);
   gdi::DeleteObject(face);
-  const std::int32_t report = SelectedRecord() - 1;
+  const std::int32_t report = gSelectedReport;
   if (report >= 0 && (IsCustomRow(report) || GetReportDescriptionFlag(report) == 1)) {
     gdi::HGDIOBJ old = gdi::SelectObject(dc, DataFont.font);
     gdi::SetBkMode(dc, gdi::TRANSPARENT);

@@ -1,11 +1,15 @@
-// The report list window (kind 63): the reports of the catalogue, one row
-// each (record list 332 holds catalogue index + 1 per row), with the
-// selected report's description under the list. Display, a double click or
+// The report list window (kind 63): the reports in groups, one group at a
+// time behind its tab (the group table of report_groups.h), each group's
+// catalogue entries one row each, headings in bold and reports under them
+// (record list 332 holds the list index + 1 per row), the group's picture
+// above the rows and the selected report's description under them. Only a
+// report's row can be selected; a group shown keeps the selection when it
+// lies in the group, else selects the group's first report. Display, a double click or
 // Return runs the selected report to the preview; Customize opens the
 // customise window for it; Print prints it on the
 // printer the user picks (a printer queue or the PDF file printer); Export writes it to a file in a
 // format the user picks; Close closes the list. The saved custom reports
-// follow the catalogue's (list index 1000 + n), each read into the list's
+// are the last group (list index 1000 + n), each read into the list's
 // report context before it runs.
 #pragma once
 
@@ -32,9 +36,14 @@ class ReportListWindow : public ListWindowController {
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t OpenSelected() override;
   std::int32_t ClickRow(std::int32_t cellId, std::int32_t extend) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  // A heading's row is passed over in the direction of the move.
+  std::int32_t SelectRow(std::int32_t row, bool scroll) override;
+  // Shows the group's rows, its tab chosen (the tabs' items 3 to 12).
+  void SwitchGroup(std::int32_t group);
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   // The selected row is marked across its name, as the other lists mark theirs.
-  ColumnRange SelectionBand() override { return {0, LastColumn()}; }
+  ColumnRange SelectionBand() override { return {1, LastColumn()}; }
   using ListWindowController::OnKey;
   // Page Up, Page Down, Home and End move the selection, the list
   // scrolling with it; the other keys as in any list.
@@ -42,8 +51,20 @@ class ReportListWindow : public ListWindowController {
 
  private:
   void DrawDescription();
+  void DrawTabs();
+  void PlaceTabs();
+  void ShowGroup(std::int32_t group);
+  bool IsHeadingRow(std::int32_t row) const;
 };
 
-// The catalogue index of the report selected in the list; -1 for none.
+// The list index of the report selected in the list; -1 for none.
 std::int32_t SelectedReportIndex();
+// The group the list shows (-1 before it first opens), and the one its
+// next opening shows.
+std::int32_t CurrentReportGroup();
+void SetRequestedReportGroup(std::int32_t group);
+// Opens the list at the group of the centre's Reports command, or at the
+// group of the tab's place.
+void OpenReportListForCentre(std::int32_t centre);
+void OpenReportListAtTab(std::int32_t tabOrder);
 void RegisterReportListWindow();

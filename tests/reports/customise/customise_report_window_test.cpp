@@ -887,7 +887,7 @@ TEST_F(CustomiseReportWindowTest, TheFiltersButtonOpensTheTransactionFilterOfIts
   ASSERT_NE(Customise(Ledger()), nullptr);
   EXPECT_FALSE(ChildShown(kCustomiseFilterButton));
   Close();
-  const std::int32_t openInvoices = FindReportCatalogEntry(42, 2, 0);
+  const std::int32_t openInvoices = FindReportCatalogEntry(42, 3, 0);
   ASSERT_NE(Customise(openInvoices), nullptr);
   EXPECT_EQ(LayoutListNumber, 344);
   EXPECT_FALSE(ChildShown(kCustomiseFilterButton)) << "one currency: nothing to filter";
