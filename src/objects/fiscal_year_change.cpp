@@ -171,7 +171,7 @@ bool ChangeFiscalYear(const FiscalYearChange& change) {
   ProgramFailureFlag = 0;
   const bool moved = MoveBooks(change);
   if (!moved) MarkUpdateForAbort();
-  EndUpdate();
+  EndUpdateWhile(MoveProgressWhileWaiting);
   if (!moved) ReloadCompanySettings();
   return moved;
 }
