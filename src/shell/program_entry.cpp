@@ -172,6 +172,7 @@
 #include "shell/status_bar.h"
 #include "shell/welcome_window.h"
 #include "trade/received_order_recalculation.h"
+#include "trade/sale_purchase_histories.h"
 #include "trade/sale_purchase_purge.h"
 #include "trade/sales_window.h"
 #include "sys/codepage.h"
@@ -309,6 +310,7 @@ void InstallStartupServices() {
   InstallRecurringLists();
   InstallStatementLinesListCase();
   InstallDocumentPurgeHooks();
+  InstallDocumentHistoryHook();
   SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
   RegisterAccountGroupClasses();
   RegisterPaymentTextClasses();
