@@ -297,6 +297,12 @@ int DMUnlockFile(DMHandle db);
 int DMIsFileLocked(DMHandle db);  // 1 when another program holds the lock
 int DMBeginTransaction(DMHandle db);  // needs the file lock; nested levels are savepoints
 int DMCommitTransaction(DMHandle db);
+// The outermost level's commit (SQLite's COMMIT and checkpoint, seconds after
+// a purge) runs on a worker thread, which alone uses the file's state
+// meanwhile, while wait is called on this thread every waitMilliseconds
+// until it ends; any call of this engine from wait waits for the commit
+// first. Other levels, or no wait, commit as DMCommitTransaction does.
+int DMCommitTransactionWhile(DMHandle db, void (*wait)(), std::int32_t waitMilliseconds);
 int DMAbortTransaction(DMHandle db);  // undoes this level: records, counters and events
 int DMIsInTransaction(DMHandle db);
 int DMBroadcastEvents(DMHandle db);   // hands on the events added outside a transaction

@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <future>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -436,6 +437,10 @@ struct Db {
   // users and backup
   bool registered = false;
   std::string backupPath;
+  // An outermost commit running on a worker thread (DMCommitTransactionWhile),
+  // which alone uses this state until it ends: a call from any other
+  // thread waits for it first (FindDb, FindIm).
+  std::future<Err> commitAside;
 };
 
 struct Im {
@@ -458,8 +463,11 @@ struct Im {
 };
 
 // ---- Handle tables and call boundaries (handles.cpp) ----
+// Each waits for a commit running aside on the handle's file first.
 Db* FindDb(DMHandle handle);
 Im* FindIm(IMHandle handle);
+// Marks this thread as the one running a commit aside.
+void MarkCommitWorker();
 DMHandle AddDb(std::unique_ptr<Db> db);
 IMHandle AddIm(std::unique_ptr<Im> im);
 void RemoveDb(DMHandle handle);

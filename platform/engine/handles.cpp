@@ -32,6 +32,7 @@ std::int32_t AddTo(std::vector<std::unique_ptr<T>>& table, std::unique_ptr<T> it
   table.push_back(std::move(item));
   return static_cast<std::int32_t>(table.size());
 }
+thread_local bool onCommitWorker = false;
 }  // namespace
 
 std::int32_t ImFailed(Im& im, Err code) {
@@ -39,8 +40,23 @@ std::int32_t ImFailed(Im& im, Err code) {
   return kIMFailed;
 }
 
-Db* FindDb(DMHandle handle) { return FindIn(Dbs(), handle); }
-Im* FindIm(IMHandle handle) { return FindIn(Ims(), handle); }
+void MarkCommitWorker() { onCommitWorker = true; }
+
+// A commit running aside is waited for, unless this is its own thread.
+void AwaitCommitAside(Db* db) {
+  if (db != nullptr && !onCommitWorker && db->commitAside.valid()) db->commitAside.wait();
+}
+
+Db* FindDb(DMHandle handle) {
+  Db* db = FindIn(Dbs(), handle);
+  AwaitCommitAside(db);
+  return db;
+}
+Im* FindIm(IMHandle handle) {
+  Im* im = FindIn(Ims(), handle);
+  if (im != nullptr) AwaitCommitAside(im->db);
+  return im;
+}
 DMHandle AddDb(std::unique_ptr<Db> db) { return AddTo(Dbs(), std::move(db)); }
 IMHandle AddIm(std::unique_ptr<Im> im) { return AddTo(Ims(), std::move(im)); }
 void RemoveDb(DMHandle handle) {

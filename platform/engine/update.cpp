@@ -32,6 +32,8 @@
 //      refused until the program aborts every level, and nothing of the
 //      update reaches the file.
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <vector>
 
 #include "engine/engineInt.h"
@@ -179,6 +181,23 @@ int DMCommitTransaction(DMHandle handle) {
     if (Err e = OpenDb(db)) return e;
     if (db.txnLevel == 0) return kDMErrNotInTransaction;
     if (Err e = UpdateFailed(db, CommitLevel(db))) return e;
+    --db.txnLevel;
+    return 0;
+  });
+}
+
+int DMCommitTransactionWhile(DMHandle handle, void (*wait)(), std::int32_t waitMilliseconds) {
+  Db* found = FindDb(handle);
+  if (found == nullptr || found->txnLevel != 1 || wait == nullptr) return DMCommitTransaction(handle);
+  return DbCall(handle, [&](Db& db) -> Err {
+    if (Err e = OpenDb(db)) return e;
+    db.commitAside = std::async(std::launch::async, [&db] {
+      MarkCommitWorker();
+      return UpdateFailed(db, CommitLevel(db));
+    });
+    const std::chrono::milliseconds interval(waitMilliseconds);
+    while (db.commitAside.wait_for(interval) != std::future_status::ready) wait();
+    if (Err e = db.commitAside.get()) return e;
     --db.txnLevel;
     return 0;
   });

@@ -22,6 +22,8 @@ constexpr std::int16_t kItemOtherUsers = 14;
 constexpr std::int16_t kItemReopenFailed = 21;
 constexpr std::int16_t kItemExclusiveRefused = 50;
 constexpr std::int16_t kStorageFullDetail = 35;  // the engine's detail of a full disk
+// How often a commit running aside calls its wait, in milliseconds.
+constexpr std::int32_t kCommitWaitStep = 100;
 
 std::int32_t updateNesting = 0;
 std::int32_t transactionDepth = 0;
@@ -76,11 +78,16 @@ void ShowUsersOn(std::int32_t users) {
   ShowAlert(kUsersOnAlert, 0);
 }
 
-std::int32_t EndTransaction(bool abort) {
+// Ends the innermost level; an outermost commit with a wait runs aside
+// (DMCommitTransactionWhile), the wait called meanwhile.
+std::int32_t EndTransaction(bool abort, void (*wait)() = nullptr) {
   DMHandle db = CompanyFile.db;
   std::int32_t level = transactionDepth;
   if (transactionDepth > 0) --transactionDepth;
-  if (abort ? DMAbortTransaction(db) : DMCommitTransaction(db)) {
+  const int ended = abort            ? DMAbortTransaction(db)
+                    : wait != nullptr ? DMCommitTransactionWhile(db, wait, kCommitWaitStep)
+                                      : DMCommitTransaction(db);
+  if (ended) {
     if (abort) {
       DropActionsFrom(level);
     } else if (level <= 1) {
@@ -131,6 +138,16 @@ void AfterUpdateCommits(CommitAction action, void* data) {
 
 std::int32_t BeginUpdate() { return LockFileForUpdate(true, true); }
 void EndUpdate() { FinishUpdate(true); }
+
+void EndUpdateWhile(void (*wait)()) {
+  if (UpdateAbortMark) {
+    AbortTransaction();
+  } else {
+    EndTransaction(false, wait);
+  }
+  UpdateAbortMark = false;
+  UnlockDataFile();
+}
 std::int32_t LockFileWithRetry() { return LockFileForUpdate(true, false); }
 void EndLockOnly() { FinishUpdate(false); }
 

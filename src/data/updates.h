@@ -28,6 +28,11 @@ constexpr std::int16_t kUsersOnAlert = 210;
 
 std::int32_t BeginUpdate();
 void EndUpdate();
+// EndUpdate for a long update: the commit runs on a worker thread while wait
+// is called on this one about every tenth of a second (to keep a progress
+// window moving); wait must not use the company file, and only waits for
+// the commit when it does.
+void EndUpdateWhile(void (*wait)());
 std::int32_t LockFileWithRetry();
 void EndLockOnly();
 void FinishUpdate(bool endTransaction);

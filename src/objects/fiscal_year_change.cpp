@@ -30,6 +30,11 @@ constexpr std::int32_t kFieldDocumentWhole = 7875;
 // Period positions 13 x year index + period: the end of next year is 25.
 constexpr std::int32_t kYearSlots = 13;
 constexpr std::int32_t kNextYearEnd = 25;
+// Histories keep the year indexes -4 to 2; a document in another had none.
+constexpr std::int32_t kFirstKeptYearIndex = -4;
+constexpr std::int32_t kLastKeptYearIndex = 2;
+
+DocumentHistoryHook AddDocumentHistory = nullptr;
 
 void StoreFiscalYear(const FiscalYearChange& change) {
   SetCompanyShort(kCompanyFiscalYearOffset, kFieldFiscalYear, change.year);
@@ -76,8 +81,9 @@ void MoveLockDateForward() {
 }
 
 // Each sale and purchase takes its year index and period under the new
-// calendar; a month change drops its period-13 mark. The bar goes on from
-// shownBefore of total records with each document.
+// calendar; a month change drops its period-13 mark. One whose year lay
+// outside the kept years had no history, and now adds it where it falls.
+// The bar goes on from shownBefore of total records with each document.
 bool PlaceDocumentsAgain(const std::vector<std::int32_t>& documents, bool monthChanged, std::size_t shownBefore,
                          std::size_t total) {
   return WalkRecordsMovingTheBar(documents, shownBefore, total, [monthChanged](std::int32_t id) {
@@ -86,6 +92,8 @@ bool PlaceDocumentsAgain(const std::vector<std::int32_t>& documents, bool monthC
       ProgramFailureFlag = 1;
       return false;
     }
+    const std::int16_t oldYearIndex = GetField<std::int16_t>(document, sale::kYearIndex);
+    const bool hadHistory = oldYearIndex >= kFirstKeptYearIndex && oldYearIndex <= kLastKeptYearIndex;
     std::uint32_t flags = GetField<std::uint32_t>(document, sale::kFlags);
     if (monthChanged) flags &= ~kDocumentYearEndFlag;
     PutField<std::uint32_t>(document, sale::kFlags, flags);
@@ -97,7 +105,8 @@ bool PlaceDocumentsAgain(const std::vector<std::int32_t>& documents, bool monthC
     PutField<std::int16_t>(document, sale::kPeriod, period);
     MarkRecordChanged(kFieldDocumentWhole, id);
     ReleaseRecord(kRecordTypeDocument, id);
-    return true;
+    if (!hadHistory && AddDocumentHistory != nullptr) AddDocumentHistory(id);
+    return ProgramFailureFlag == 0;
   });
 }
 
@@ -152,6 +161,8 @@ bool MoveBooks(const FiscalYearChange& change) {
 
 }  // namespace
 
+void SetDocumentHistoryHook(DocumentHistoryHook hook) { AddDocumentHistory = hook; }
+
 bool IsNewFiscalYearInReach(std::int16_t newYear, std::int16_t newLastMonth) {
   const DayNumber lastDay = DayNumberOf(newYear, newLastMonth, DaysInMonth(newLastMonth, newYear));
   std::int32_t yearIndex = 0;
@@ -171,7 +182,7 @@ bool ChangeFiscalYear(const FiscalYearChange& change) {
   ProgramFailureFlag = 0;
   const bool moved = MoveBooks(change);
   if (!moved) MarkUpdateForAbort();
-  EndUpdate();
+  EndUpdateWhile(MoveProgressWhileWaiting);
   if (!moved) ReloadCompanySettings();
   return moved;
 }

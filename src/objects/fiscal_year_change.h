@@ -13,7 +13,10 @@
 // All of it is one update: when any step fails (a step raises the failure
 // flag, as the progress window's Stop does), the update aborts and the
 // fiscal settings in memory are read again from the restored company
-// record. Item and card histories are not moved here.
+// record. Item and card histories are not moved here; a sale or purchase
+// whose year lay outside the kept years before the change has its card and
+// item history added by the sales area's routine (registered with
+// SetDocumentHistoryHook), which this layer cannot call.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +38,12 @@ struct FiscalYearChange {
   // Posts the closing entry of the accounts closed (inside the update).
   void (*postClosingEntry)() = nullptr;
 };
+
+// Adds a sale's or purchase's amounts to its card and item history at the
+// year and period it now falls in, as its recording would have (inside the
+// update; a failure sets the failure flag).
+using DocumentHistoryHook = void (*)(std::int32_t documentId);
+void SetDocumentHistoryHook(DocumentHistoryHook hook);
 
 // Whether the new year's last day lies within 13 periods of the end of the
 // year after the current one.

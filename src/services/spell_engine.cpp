@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <system_error>
 
 #include "services/registry_values.h"
@@ -123,6 +125,9 @@ std::set<std::string> ReadUserWords(const std::string& path) {
 // Not destroyed at exit: its library's handle may be gone by then.
 SpellEngine* keptEngine = nullptr;
 std::int32_t dictionaryLoads = 0;
+// The library keeps tables shared by its sessions, made by the first
+// session's creation and freed by the last one's end: one at a time.
+std::mutex sessionMaking;
 
 }  // namespace
 
@@ -135,6 +140,8 @@ struct SpellEngine::Library {
   FreeListProc freeList = nullptr;
   AddProc add = nullptr;
   Handle* session = nullptr;
+  // The session being made on a worker thread, until TakeSession.
+  std::future<Handle*> loading;
 };
 
 std::string SpellUserWordsPath() {
@@ -147,6 +154,11 @@ SpellEngine::SpellEngine() = default;
 SpellEngine::~SpellEngine() { Unbind(); }
 
 void SpellEngine::Bind() {
+  StartBind();
+  FinishBind();
+}
+
+void SpellEngine::StartBind() {
   Unbind();
   if (IsComponentOff()) return;
   win::HMODULE module = sys::LoadLibrary(kLibraryName);
@@ -159,7 +171,12 @@ void SpellEngine::Bind() {
   library_->suggest = reinterpret_cast<SuggestProc>(sys::GetProcAddress(module, "Hunspell_suggest"));
   library_->freeList = reinterpret_cast<FreeListProc>(sys::GetProcAddress(module, "Hunspell_free_list"));
   library_->add = reinterpret_cast<AddProc>(sys::GetProcAddress(module, "Hunspell_add"));
-  if (!OpenSession()) return;
+  StartSession();
+}
+
+void SpellEngine::FinishBind() {
+  if (library_ == nullptr || !library_->loading.valid()) return;
+  if (!TakeSession()) return;
   LoadOptions();
   userWordsPath_ = SpellUserWordsPath();
   LoadUserWords(ReadUserWords(userWordsPath_));
@@ -201,12 +218,21 @@ void SpellEngine::LoadOptions() {
   StoreOptions();
 }
 
-bool SpellEngine::OpenSession() {
-  if (library_->create == nullptr || library_->destroy == nullptr || library_->spell == nullptr) return false;
+// The dictionary loads on a worker thread, which alone uses the library
+// until TakeSession waits for it.
+void SpellEngine::StartSession() {
+  if (library_->create == nullptr || library_->destroy == nullptr || library_->spell == nullptr) return;
   const std::string base = DictionaryBase();
-  if (!FileExists(base + ".aff") || !FileExists(base + ".dic")) return false;
+  if (!FileExists(base + ".aff") || !FileExists(base + ".dic")) return;
   dictionaryStamp_ = DictionaryStamp(base);
-  library_->session = library_->create((base + ".aff").c_str(), (base + ".dic").c_str());
+  library_->loading = std::async(std::launch::async, [create = library_->create, base] {
+    const std::lock_guard<std::mutex> lock(sessionMaking);
+    return create((base + ".aff").c_str(), (base + ".dic").c_str());
+  });
+}
+
+bool SpellEngine::TakeSession() {
+  library_->session = library_->loading.get();
   if (library_->session != nullptr) ++dictionaryLoads;
   RefreshSessionId();
   return library_->session != nullptr;
@@ -214,7 +240,11 @@ bool SpellEngine::OpenSession() {
 
 void SpellEngine::Unbind() {
   if (library_ == nullptr) return;
-  if (library_->session != nullptr) library_->destroy(library_->session);
+  if (library_->loading.valid()) TakeSession();
+  if (library_->session != nullptr) {
+    const std::lock_guard<std::mutex> lock(sessionMaking);
+    library_->destroy(library_->session);
+  }
   sys::FreeLibrary(library_->module);
   library_.reset();
   dictionaryStamp_.clear();
@@ -357,8 +387,14 @@ bool SpellEngine::AddWord(const std::string& word, bool onlyNow) {
 
 SpellEngine* UseSpellingSession() {
   if (keptEngine == nullptr) keptEngine = new SpellEngine();
+  keptEngine->FinishBind();
   if (!keptEngine->Renew()) keptEngine->Bind();
   return keptEngine;
+}
+
+void PreloadSpellingSession() {
+  if (keptEngine == nullptr) keptEngine = new SpellEngine();
+  if (!keptEngine->IsLoaded()) keptEngine->StartBind();
 }
 
 void EndSpellingSession() {

@@ -18,11 +18,15 @@
 // kSpellTextCorrect when none is wrong, or kSpellWordWrong (or
 // kSpellDoubledWord) with the word and where it starts.
 //
-// Loading the dictionary takes tens of milliseconds, so the program keeps
-// one bound engine while a company is open (UseSpellingSession): each use
-// renews it as a fresh binding would leave it, and binds it again only when
-// the settings name another dictionary or words file, the dictionary's files
-// changed, or the user's words lost one.
+// Loading the dictionary takes a few hundred milliseconds, so the program
+// keeps one bound engine while a company is open (UseSpellingSession): each
+// use renews it as a fresh binding would leave it, and binds it again only
+// when the settings name another dictionary or words file, the dictionary's
+// files changed, or the user's words lost one. The dictionary is loaded on a
+// worker thread, which alone uses the library meanwhile: the binding waits
+// for it before the engine's first use, and a company file's opening can
+// start it early (PreloadSpellingSession) so that the first check does not
+// wait at all.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +67,11 @@ class SpellEngine {
 
   // Loads the library, its entry points, the dictionaries and the options.
   void Bind();
+  // Bind in two halves: the library and its entry points, the dictionary's
+  // load started on a worker thread; then, waiting for the load, the
+  // options and the user's words (nothing when no load was started).
+  void StartBind();
+  void FinishBind();
   // Closes the session and frees the library.
   void Unbind();
   bool IsLoaded() const;
@@ -89,7 +98,8 @@ class SpellEngine {
 
  private:
   struct Library;
-  bool OpenSession();
+  void StartSession();
+  bool TakeSession();
   bool IsWordRight(const std::string& word);
   bool IsWordSkipped(const std::string& word) const;
   void LoadOptions();
@@ -110,6 +120,9 @@ std::string SpellUserWordsPath();
 
 // The engine the program keeps, renewed for this use or bound anew.
 SpellEngine* UseSpellingSession();
+// Starts loading the kept engine's dictionary, unless it is loaded or
+// loading; the next use takes it.
+void PreloadSpellingSession();
 // Frees the kept engine and its dictionary (the company file is closed).
 void EndSpellingSession();
 // How many dictionaries the program has loaded.

@@ -20,6 +20,7 @@
 #include "objects/reversal.h"
 #include "objects/sale_purchase_records.h"
 #include "setup/record_purges.h"
+#include "windows/progress_window.h"
 
 namespace {
 
@@ -283,7 +284,7 @@ std::int32_t PurgeJournalEntries(const JournalPurgeOptions& options) {
   }
   const bool failed = ProgramFailureFlag != 0;
   if (failed) MarkUpdateForAbort();
-  if (ownUpdate) EndUpdate();
+  if (ownUpdate) EndUpdateWhile(MoveProgressWhileWaiting);
   ReloadCompanySettings();
   return failed ? -1 : removed;
 }

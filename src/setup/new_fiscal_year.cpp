@@ -82,7 +82,7 @@ bool NewFiscalYear_Run(std::int16_t year, std::int16_t lastMonth, std::int16_t p
   if (!BeginUpdate()) return false;
   const bool done = PurgeBeforeNewYear(year, lastMonth, purges) && NewFiscalYear_Run(year, lastMonth, periods, beforeStep);
   if (!done) MarkUpdateForAbort();
-  EndUpdate();
+  EndUpdateWhile(MoveProgressWhileWaiting);
   if (!done) ReloadCompanySettings();
   return done;
 }

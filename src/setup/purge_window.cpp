@@ -443,7 +443,7 @@ void PurgeWindow::Purge() {
     RunKind(cutoff);
     const bool failed = ProgramFailureFlag != 0;
     if (failed) MarkUpdateForAbort();
-    EndUpdate();
+    EndUpdateWhile(MoveProgressWhileWaiting);
     ReloadCompanySettings();
     if (!failed) {
       AlertListStringParams(kTexts, kDoneItem, std::to_string(PurgeProgressCounts.removed).c_str(), "", "", "");

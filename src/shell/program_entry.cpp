@@ -43,6 +43,7 @@
 #include "data/company_record.h"
 #include "data/file_spec.h"
 #include "data/notifications.h"
+#include "data/preferences.h"
 #include "data/updates.h"
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
@@ -171,6 +172,7 @@
 #include "shell/status_bar.h"
 #include "shell/welcome_window.h"
 #include "trade/received_order_recalculation.h"
+#include "trade/sale_purchase_histories.h"
 #include "trade/sale_purchase_purge.h"
 #include "trade/sales_window.h"
 #include "sys/codepage.h"
@@ -205,6 +207,8 @@ constexpr std::int16_t kErrorCaptionString = 256;
 constexpr std::int32_t kOpenProcTable = 16;
 constexpr const char* kSampleCompanyTitle = "Sample Company";
 constexpr std::int16_t kStartupTextList = 20045;
+// Entries are spell checked before they are recorded.
+constexpr std::int16_t kPrefSpellCheckBeforeRecording = 1040;
 constexpr std::int16_t kDefaultExtensionItem = 16;
 constexpr std::int16_t kBangPathItem = 47;
 constexpr std::int16_t kRequiredFileNameItem[2] = {17, 58};
@@ -283,9 +287,12 @@ void RequireResourceFiles() {
 }
 
 // The work that follows a company file's opening, in its own event: the
-// one-time conversion of older cost layers, then the recurring
-// transactions that have fallen due.
+// spelling dictionary starts loading beside it when entries are checked
+// before recording, so the first Record does not wait for it; then the
+// one-time conversion of older cost layers and the recurring transactions
+// that have fallen due.
 void OnCompanyFileOpened() {
+  if (GetPreferenceFlag(kPrefSpellCheckBeforeRecording) != 0) PreloadSpellingSession();
   ConvertCostLayersOnce();
   RecordDueRecurringTransactions();
 }
@@ -303,6 +310,7 @@ void InstallStartupServices() {
   InstallRecurringLists();
   InstallStatementLinesListCase();
   InstallDocumentPurgeHooks();
+  InstallDocumentHistoryHook();
   SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
   RegisterAccountGroupClasses();
   RegisterPaymentTextClasses();

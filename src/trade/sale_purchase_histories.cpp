@@ -12,6 +12,7 @@
 
 #include "cards/card_services.h"
 #include "cards/employee_payroll.h"
+#include "core/failure.h"
 #include "core/rounding.h"
 #include "data/company_record.h"
 #include "data/keys.h"
@@ -19,8 +20,11 @@
 #include "data/packed_parameters.h"
 #include "data/record_access.h"
 #include "objects/card_updates.h"
+#include "objects/fiscal_periods.h"
+#include "objects/fiscal_year_change.h"
 #include "objects/item_history.h"
 #include "objects/record_fields.h"
+#include "objects/sale_purchase_document.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/transaction_currency.h"
 
@@ -142,6 +146,32 @@ void ItemHistory_Add(std::int16_t kind, std::int32_t itemId, std::int32_t yearOf
   AppendPackedParameter(&block, 608, kRelationGreaterOrEqual, &p);
   NotifyFunctionUpdate(kProcedureItemAnalysis, block);
 }
+
+void SalePurchase_AddHistoryAtItsPeriod(std::int32_t documentId) {
+  SalePurchaseDocument d;
+  TransactionCurrency currency;
+  if (!SalePurchase_LoadDocument(documentId, &d, &currency)) {
+    ProgramFailureFlag = 1;
+    return;
+  }
+  const SalePurchaseHeader& h = d.header;
+  if (h.Uninvoiced == 0) {
+    std::int32_t yearIndex = 0;
+    std::int16_t period = 0;
+    Date_ToFiscalPeriod(h.Date, h.YearEndAdjustment != 0, &yearIndex, &period);
+    CardHistory_Add(h.CardId, yearIndex, period, h.Subtotal);
+    CardHistory_Add(h.SalespersonId, yearIndex, period, h.Subtotal);
+    const bool itemLines = h.Layout == kLayoutItem || h.Layout == kLayoutTimeBilling;
+    const std::int16_t kind = h.IsPurchase != 0 ? kHistoryPurchases : kHistorySales;
+    for (const SalePurchaseLine& line : d.lines) {
+      if (!itemLines || line.ItemId == 0 || (line.Quantity == 0 && line.Amount == 0)) continue;
+      ItemHistory_Add(kind, line.ItemId, yearIndex, period, line.Quantity, line.CostOfGoods, line.Amount, &currency);
+    }
+  }
+  SalePurchase_FreeDocument(&d);
+}
+
+void InstallDocumentHistoryHook() { SetDocumentHistoryHook(SalePurchase_AddHistoryAtItsPeriod); }
 
 void SalePurchase_NotifyChanged(std::int32_t documentId) {
   const std::uint8_t* r = documentId != 0 ? UseRecord(kRecordTypeDocument, documentId) : nullptr;

@@ -27,6 +27,14 @@ void CardHistory_DeleteIfEmpty(std::int32_t historyId);
 void ItemHistory_Add(std::int16_t kind, std::int32_t itemId, std::int32_t yearOffset, std::int32_t period,
                      double quantity, double cost, double amount, const TransactionCurrency* currency);
 void ItemHistory_DeleteIfEmpty(std::int32_t historyId);
+// Adds a recorded sale's or purchase's amounts to its cards' history and
+// its item lines to the items' history at the year and period its date now
+// falls in, as its recording does: what a year change asks for a document
+// whose year had no history before it. An uninvoiced document adds nothing;
+// a document that cannot be read sets the failure flag.
+void SalePurchase_AddHistoryAtItsPeriod(std::int32_t documentId);
+// Lets the year change call the routine above.
+void InstallDocumentHistoryHook();
 // Tells the lists and windows that show sales or purchases, their cards
 // and their statuses that the stored document changed.
 void SalePurchase_NotifyChanged(std::int32_t documentId);

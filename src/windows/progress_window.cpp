@@ -1,6 +1,7 @@
 // The progress display; see progress_window.h.
 #include "windows/progress_window.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/drawing_port.h"
@@ -261,6 +262,32 @@ void SetProgressPosition(std::int32_t done, std::int32_t total) {
   p->FillBar(x);
   p->barEnd = x;
   CurrentWindow = savedWindow;
+}
+
+void MoveProgressWhileWaiting() {
+  ProgressWindow* p = CurrentProgress;
+  if (p == nullptr) return;
+  const win::RECT inside = p->BarInside();
+  if (p->barEnd >= inside.right) {
+    p->DrawBarFrame();
+    p->barEnd = 0;
+  }
+  const std::int32_t from = std::max(p->barEnd, static_cast<std::int32_t>(inside.left));
+  const std::int32_t to = from + (inside.right - from + kWaitingBarShare - 1) / kWaitingBarShare;
+  if (to > from) {
+    std::int32_t savedWindow = CurrentWindow;
+    std::int32_t index = FindWindowByHwnd(p->window);
+    if (index != -1) CurrentWindow = index;
+    p->FillBar(to);
+    p->barEnd = to;
+    CurrentWindow = savedWindow;
+  }
+  // Looking for the progress window's own paint shows what was drawn and
+  // leaves every other message, input among it, waiting.
+  win::MSG msg{};
+  while (win::PeekMessage(&msg, p->window, win::WM_PAINT, win::WM_PAINT, win::PM_REMOVE)) {
+    win::DispatchMessage(&msg);
+  }
 }
 
 void DrawProgressWindow() {

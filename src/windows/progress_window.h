@@ -19,6 +19,9 @@ constexpr std::int32_t kProgressWindowResource = 9400;
 constexpr std::int32_t kProgressStopControl = 9400;
 constexpr std::int32_t kProgressStopControlVariant = 9401;
 constexpr win::DWORD kProgressPumpInterval = 500;
+// The share of the bar left that each wait step fills: a sixty-fourth, so
+// the bar still moves after half a minute.
+constexpr std::int32_t kWaitingBarShare = 64;
 
 class ProgressWindow {
  public:
@@ -51,3 +54,9 @@ void SaveProgressMessage(char* text, int maxLength);
 void UpdateProgress(std::int32_t done, std::int32_t total, const char* heading, const char* message);
 void SetProgressPosition(std::int32_t done, std::int32_t total);
 void DrawProgressWindow();
+// For a step that tells nothing of its progress (a commit running on a
+// worker thread), called every tenth of a second: the bar moves on by a
+// share of what is left of it (a full bar starts again from its left
+// end), and the window is shown, while every
+// other message (input, Stop among it) waits for the step to end.
+void MoveProgressWhileWaiting();

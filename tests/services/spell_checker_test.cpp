@@ -240,6 +240,33 @@ TEST_F(SpellCheckerTest, TheKeptSessionIsRenewedForEachCheckerAndLoadedAgainOnly
   EXPECT_EQ(SpellDictionaryLoads(), loads + 4);
 }
 
+// A company file's opening starts the dictionary's load on a worker
+// thread: the first checker takes that load instead of making another, a
+// start while it is loading or loaded does nothing, a dictionary replaced
+// meanwhile is loaded again at the first use, and a session ended before
+// its first use frees the load.
+TEST_F(SpellCheckerTest, TheFirstCheckerTakesTheDictionaryLoadedWhenTheFileOpened) {
+  EndSpellingSession();
+  const std::int32_t loads = SpellDictionaryLoads();
+  PreloadSpellingSession();
+  PreloadSpellingSession();
+  EXPECT_TRUE(SpellChecker().IsTextCorrect("this is a test"));
+  PreloadSpellingSession();
+  EXPECT_TRUE(SpellChecker().IsTextCorrect("the invoice"));
+  EXPECT_EQ(SpellDictionaryLoads(), loads + 1);
+
+  EndSpellingSession();
+  PreloadSpellingSession();
+  std::ofstream(folder_.Native("dictionaries") + "/en_US.dic") << "2\nledger\njournal\n";
+  EXPECT_TRUE(SpellChecker().IsTextCorrect("ledger journal"));
+  EXPECT_EQ(SpellDictionaryLoads(), loads + 3);
+
+  EndSpellingSession();
+  PreloadSpellingSession();
+  EndSpellingSession();
+  EXPECT_EQ(SpellDictionaryLoads(), loads + 4);
+}
+
 TEST_F(SpellCheckerTest, WithoutTheComponentOrADictionaryEveryCallAnswersNothing) {
   const auto expectAbsent = [](SpellChecker* checker) {
     EXPECT_FALSE(checker->IsReady());

@@ -35,6 +35,7 @@
 #include "setup/integrity_checks.h"
 #include "setup/new_fiscal_year.h"
 #include "setup/record_purges.h"
+#include "trade/sale_purchase_histories.h"
 #include "trade/sale_purchase_purge.h"
 #include "windows/event_queues.h"
 
@@ -151,9 +152,14 @@ void RunOnRecords(const std::uint8_t* data, std::size_t size) {
   if (CountUsedRecords() != 0 || GetUpdateNesting() != 0) __builtin_trap();
 }
 
+void InstallYearEndHooks() {
+  InstallDocumentPurgeHooks();
+  InstallDocumentHistoryHook();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size >= 2) fuzzcompany::RunInput(data, size, InstallDocumentPurgeHooks, nullptr, RunOnRecords);
+  if (size >= 2) fuzzcompany::RunInput(data, size, InstallYearEndHooks, nullptr, RunOnRecords);
   return 0;
 }

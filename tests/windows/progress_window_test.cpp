@@ -98,6 +98,33 @@ TEST_F(ProgressWindowTest, StopEndsTheLoopAtItsNextStep) {
   win::headless::SaveWindowPNG(CurrentProgress->window, window_test::PicturePath("progress_window.png").c_str());
 }
 
+// A step that tells nothing of its progress (a commit on a worker thread):
+// each wait moves the bar on, a full bar starts again, and a click on Stop
+// meanwhile is not taken, so the step cannot be taken for stopped.
+TEST_F(ProgressWindowTest, WaitingMovesTheBarAndTakesNoClick) {
+  ASSERT_EQ(OpenProgressWindow(nullptr), 1);
+  SetProgressTitle("Saving", 0, false, "Progress");
+  SetProgressMessage("Step", true);
+  SetProgressPosition(90, 100);
+  win::RECT stop{};
+  win::GetWindowRect(CurrentProgress->stopButton, &stop);
+  win::headless::Click(win::POINT{(stop.left + stop.right) / 2, (stop.top + stop.bottom) / 2});
+  std::int32_t last = CurrentProgress->barEnd;
+  for (int i = 0; i < 20; ++i) {
+    MoveProgressWhileWaiting();
+    EXPECT_GT(CurrentProgress->barEnd, last) << i;
+    last = CurrentProgress->barEnd;
+  }
+  EXPECT_TRUE(Filled(At(95)));
+  for (int i = 0; i < 1000 && CurrentProgress->barEnd >= last; ++i) {
+    last = CurrentProgress->barEnd;
+    MoveProgressWhileWaiting();
+  }
+  EXPECT_LT(CurrentProgress->barEnd, At(10)) << "a full bar starts again";
+  EXPECT_FALSE(Filled(At(50)));
+  EXPECT_EQ(ProgramFailureFlag, 0);
+}
+
 TEST_F(ProgressWindowTest, ASecondDisplayClosesTheFirst) {
   ASSERT_EQ(OpenProgressWindow(nullptr), 1);
   win::HWND first = CurrentProgress->window;

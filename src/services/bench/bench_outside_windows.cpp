@@ -6,6 +6,9 @@
 //     answered with Change; `open_ms` is the time until the dialog shows the
 //     first word, `longest_step_ms` the longest of that and of the steps
 //     from a click to the next word shown (or the dialog's end).
+//   SpellingFirstCheckOfASession: a session's first check, loading the
+//     dictionary itself, and after the load a company file's opening
+//     started on a worker thread, with what starting it costs the opening.
 //   AddOnMenusFromTwoFiles: the add-on menu built from two menu files into
 //     a menu bar (parsing and the menus with their accelerators).
 //   ChartOfThirteenValues: an analysis chart made in a window, filled with
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/resource_files.h"
@@ -150,6 +154,36 @@ void SpellingDialogOpenAndSteps(benchmark::State& state) {
   state.counters["window_floor_ms"] = floor;
 }
 
+// A session's first check: with the dictionary loaded by it (no company
+// file opened the session), and with the load started when the file opened
+// and done while the user typed (a second here); beside them, what starting
+// the load costs the opening.
+void SpellingFirstCheckOfASession(benchmark::State& state) {
+  SetUpOnce();
+  const char* text = "the invoice for ten boxes of paper";
+  double cold = 0, start = 0, warm = 0;
+  for (auto _ : state) {
+    EndSpellingSession();
+    Clock::time_point t = Clock::now();
+    if (!SpellChecker().IsTextCorrect(text)) {
+      state.SkipWithError("no spelling dictionary (hunspell-en-us)");
+      return;
+    }
+    cold = std::max(cold, MillisecondsSince(t));
+    EndSpellingSession();
+    t = Clock::now();
+    PreloadSpellingSession();
+    start = std::max(start, MillisecondsSince(t));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    t = Clock::now();
+    SpellChecker().IsTextCorrect(text);
+    warm = std::max(warm, MillisecondsSince(t));
+  }
+  state.counters["first_check_loading_ms"] = cold;
+  state.counters["load_started_at_opening_ms"] = start;
+  state.counters["first_check_after_opening_ms"] = warm;
+}
+
 void AddOnMenusFromTwoFiles(benchmark::State& state) {
   TempFolder& folder = SetUpOnce();
   const std::string addOns = folder.Native("addons");
@@ -226,6 +260,7 @@ void ChartOfThirteenValues(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(SpellingDialogOpenAndSteps)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(SpellingFirstCheckOfASession)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(AddOnMenusFromTwoFiles)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(ChartOfThirteenValues)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK_MAIN();

@@ -58,6 +58,7 @@
 #include "setup/integrity_checks.h"
 #include "setup/new_fiscal_year.h"
 #include "setup/record_purges.h"
+#include "trade/sale_purchase_histories.h"
 #include "trade/sale_purchase_purge.h"
 #include "windows/progress_window.h"
 
@@ -189,6 +190,7 @@ class YearEndFile {
   YearEndFile() {
     SetUpHeadlessFrame(nullptr);
     InstallDocumentPurgeHooks();
+    InstallDocumentHistoryHook();
     CreateCompanyFileOf2025(folder_);
     BeginUpdate();
     chart_ = AddChart();

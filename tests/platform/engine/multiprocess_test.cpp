@@ -688,22 +688,26 @@ TEST_F(MultiProcess, EightContendingProgramsLoseNoUpdateAndSeeEveryEventInOrder)
   EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
 }
 
-// The disk fills up under a commit: nothing of the update reaches the
-// file, and no later write of it commits on its own.
+// The disk fills up under a commit, run in place or on a worker thread:
+// nothing of the update reaches the file, and no later write of it commits
+// on its own.
 TEST_F(MultiProcess, AnUpdateWhoseCommitFailsLeavesNothingBehind) {
   std::int32_t before = DMGetRecordCount(db_, kType);
-  ChildProcess full("full", path_);
-  std::vector<std::string> lines;
-  for (int i = 0; i < 5; ++i) lines.push_back(full.ReadLine(20000));
-  EXPECT_NE(lines[0], "commit 0");
-  EXPECT_NE(lines[1], "new 0");     // refused: the update has failed
-  EXPECT_NE(lines[2], "commit 0");  // and cannot commit
-  EXPECT_EQ(lines[3], "abort 0");
-  EXPECT_EQ(lines[4], "in update 0");
-  full.End();
-  ReopenShared();
-  EXPECT_EQ(DMGetRecordCount(db_, kType), before);
-  ExpectWholePairs(db_);
+  for (const char* scenario : {"full", "full-aside"}) {
+    SCOPED_TRACE(scenario);
+    ChildProcess full(scenario, path_);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 5; ++i) lines.push_back(full.ReadLine(20000));
+    EXPECT_NE(lines[0], "commit 0");
+    EXPECT_NE(lines[1], "new 0");     // refused: the update has failed
+    EXPECT_NE(lines[2], "commit 0");  // and cannot commit
+    EXPECT_EQ(lines[3], "abort 0");
+    EXPECT_EQ(lines[4], "in update 0");
+    full.End();
+    ReopenShared();
+    EXPECT_EQ(DMGetRecordCount(db_, kType), before);
+    ExpectWholePairs(db_);
+  }
 }
 
 // The events of an update whose commit failed, added before the commit or

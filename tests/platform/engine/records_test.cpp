@@ -79,6 +79,49 @@ TEST_F(Records, AnAbortUndoesItsOwnLevelOnly) {
   EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
 }
 
+int asideWaits = 0;
+std::int32_t countSeenFromTheWait = -1;
+DMHandle waitingDb = 0;
+
+void CountAsideWait() {
+  if (asideWaits++ == 0) countSeenFromTheWait = DMGetRecordCount(waitingDb, kType);
+}
+
+// A long commit run on a worker thread (3,000 records changed in the
+// update are stored by the commit): the wait is called while it runs, an
+// engine call from the wait waits for the commit and then sees it, and the
+// update ends committed with every change in the file.
+TEST_F(Records, ACommitRunAsideCallsTheWaitWhileItRuns) {
+  constexpr int kCount = 3000;
+  std::vector<std::int32_t> ids(kCount);
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (std::int32_t& id : ids) {
+    ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
+    Fill(DMUseRecord(db_, kType, id, nullptr), {1, 1, 1, 1, "a", "a"});
+    DMReleaseRecord(db_, kType, id);
+  }
+  ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  for (std::int32_t id : ids) {
+    DMUseRecord(db_, kType, id, nullptr)[kU16] = 2;
+    DMReleaseRecord(db_, kType, id);
+  }
+  asideWaits = 0;
+  waitingDb = db_;
+  ASSERT_TRUE(DMCommitTransactionWhile(db_, CountAsideWait, 1)) << DMGetError(db_);
+  ASSERT_TRUE(DMUnlockFile(db_));
+  EXPECT_GE(asideWaits, 1);
+  EXPECT_EQ(countSeenFromTheWait, kCount);
+  EXPECT_EQ(DMIsInTransaction(db_), 0);
+  int changed = 0;
+  for (std::int32_t id : ids) {
+    changed += DMUseRecord(db_, kType, id, nullptr)[kU16] == 2 ? 1 : 0;
+    DMReleaseRecord(db_, kType, id);
+  }
+  EXPECT_EQ(changed, kCount);
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
 // Deleted records wait and go by runs of ids: each reads as missing at
 // once, one deleted inside an aborted level comes back, and the commit
 // takes exactly the deleted ones with their index rows.

@@ -101,7 +101,11 @@ void ChangeRecord(DMHandle db, std::int32_t id) {
 
 // No file may grow past its present size: the update's commit cannot write
 // its journal.
-void FillDisk(DMHandle db, IMHandle im, const char* path) {
+void NoteWait() {}
+
+// The first commit runs as asked: in place, or on a worker thread while this
+// one waits.
+void FillDisk(DMHandle db, IMHandle im, const char* path, bool aside) {
   ::signal(SIGXFSZ, SIG_IGN);
   IMStatus status{};
   DMLockFile(db);
@@ -115,7 +119,8 @@ void FillDisk(DMHandle db, IMHandle im, const char* path) {
   ::stat((std::string(path) + "-wal").c_str(), &wal);
   rlimit limit{static_cast<rlim_t>(wal.st_size), RLIM_INFINITY};
   ::setrlimit(RLIMIT_FSIZE, &limit);
-  Say("commit " + std::to_string(DMCommitTransaction(db) ? 0 : DMGetError(db)));
+  const int committed = aside ? DMCommitTransactionWhile(db, NoteWait, 1) : DMCommitTransaction(db);
+  Say("commit " + std::to_string(committed ? 0 : DMGetError(db)));
   limit.rlim_cur = RLIM_INFINITY;
   ::setrlimit(RLIMIT_FSIZE, &limit);
   std::int32_t id = 0;
@@ -276,8 +281,8 @@ int Run(const std::string& scenario, const char* path, const char* arg) {
   } else if (scenario == "change") {
     ChangeRecord(db, std::atoi(arg));
     WaitForEnd();
-  } else if (scenario == "full") {
-    FillDisk(db, im, path);
+  } else if (scenario == "full" || scenario == "full-aside") {
+    FillDisk(db, im, path, scenario == "full-aside");
   } else if (scenario == "contend") {
     Contend(db, im, std::atoi(arg));
     WaitForEnd();
