@@ -49,6 +49,7 @@ class JobsListWindow : public SearchListWindow {
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t MarkColumn() override { return 1; }
+  std::int32_t ZoomColumn() override { return 0; }
   // The current job's row, right of its zoom arrow.
   ColumnRange SelectionBand() override { return {1, LastColumn()}; }
   std::int32_t WantsActivateNotice() override { return 1; }

@@ -48,6 +48,7 @@ class LocationsListWindow : public SearchListWindow {
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t MarkColumn() override { return 1; }
+  std::int32_t ZoomColumn() override { return 0; }
   ColumnRange SelectionBand() override { return {1, LastColumn()}; }
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;

@@ -470,11 +470,10 @@ std::int32_t MoveItemsWindow::OnPaintExtra(std::int32_t queryOnly) {
     }
     gdi::RECT rect = field.rect;
     const std::int32_t item = cell ? ItemAtRow(ListRowOfCell(kGrid, kColumns, field.id)) : 0;
-    if (column == kToPlaceColumn) {
-      const std::int32_t width = rect.right - rect.left;
-      rect.left = toPlaceLeft;
-      rect.right = toPlaceLeft + width;
-    }
+    // The cell left to place reaches from just right of the last location
+    // shown to its own right edge, so its right-justified figure stays
+    // under its heading however few locations there are.
+    if (column == kToPlaceColumn) rect.left = toPlaceLeft;
     // Only the row mark is highlighted: the red units left to place stay
     // on the window's own background where they can be read.
     if (column == kMarkColumn && item != 0 && item == currentItem_) {

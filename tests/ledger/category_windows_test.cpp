@@ -25,6 +25,7 @@
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_validation.h"
+#include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
@@ -140,6 +141,16 @@ class CategoryWindowsTest : public objectstest::ObjectsTest {
     CategoryObject_Construct(cat, 0);
     EXPECT_TRUE(CategoryObject_CreateNamed(cat, name));
     return cat.categoryId;
+  }
+  // Clicks the middle of a cell of the list's visible row.
+  static void ClickCell(std::int32_t kind, std::int32_t row, std::int32_t column) {
+    const std::int32_t n = FindWindowSlot(kind);
+    ASSERT_NE(n, -1);
+    const win::RECT r = GetFieldRectById(GridRowFirstCellId(row, n) + column, n);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[n].hwnd, &p);
+    win::headless::Click(p);
+    MainLoopSettle();
   }
   static std::vector<std::int32_t> Listed() {
     const std::int32_t* block = RecordListBlock(category::kListCategories);
@@ -386,6 +397,19 @@ TEST_F(CategoryWindowsTest, ChangesMadeElsewhereReachTheOpenWindows) {
   EXPECT_EQ(FindCategoryByName("Zenith"), 0);
   EXPECT_EQ(FindCategoryByName("North"), 0);
   EXPECT_EQ(Listed(), std::vector<std::int32_t>{west});
+}
+
+// A click on a row's zoom arrow opens that row's category; a click on its
+// name only selects the row.
+TEST_F(CategoryWindowsTest, TheCategoriesListsZoomArrowOpensTheRowsCategory) {
+  NewCategory("East");
+  const std::int32_t second = NewCategory("West");
+  ASSERT_NE(OpenList(), nullptr);
+  ClickCell(kCategoriesListKind, 1, 2);
+  EXPECT_EQ(Detail(), nullptr) << "the name selects only";
+  ClickCell(kCategoriesListKind, 1, 0);
+  ASSERT_NE(Detail(), nullptr) << "the zoom arrow opens the category";
+  EXPECT_EQ(Detail()->Shown(), second);
 }
 
 }  // namespace

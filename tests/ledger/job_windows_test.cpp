@@ -31,6 +31,7 @@
 #include "windows/event_queues.h"
 #include "windows/field_editing.h"
 #include "windows/field_validation.h"
+#include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -136,6 +137,16 @@ class JobWindows : public JobTest {
     win::headless::TypeText(text);
     PumpKeys();
     win::headless::PressKey(win::VK_TAB);
+    PumpKeys();
+  }
+  // Clicks the middle of a cell of the list's visible row.
+  static void ClickCell(std::int32_t kind, std::int32_t row, std::int32_t column) {
+    const std::int32_t n = FindWindowSlot(kind);
+    ASSERT_NE(n, -1);
+    const win::RECT r = GetFieldRectById(GridRowFirstCellId(row, n) + column, n);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[n].hwnd, &p);
+    win::headless::Click(p);
     PumpKeys();
   }
   static std::vector<std::int32_t> Listed() {
@@ -591,6 +602,19 @@ TEST_F(JobWindows, TheJobsListSearchKeepsTheMatchingJobs) {
   EXPECT_TRUE(JobsList_Search().text.empty());
   Open<JobsListWindow>(kJobsListKind, 0);
   EXPECT_EQ(Listed().size(), 2u) << "every job again";
+}
+
+// A click on a row's zoom arrow opens that row's job; a click on its
+// number only selects the row.
+TEST_F(JobWindows, TheJobsListsZoomArrowOpensTheRowsJob) {
+  NewJob("A100", 0, false);
+  const std::int32_t second = NewJob("B200", 0, false);
+  ASSERT_NE(Open<JobsListWindow>(kJobsListKind, 0), nullptr);
+  ClickCell(kJobsListKind, 1, 2);
+  EXPECT_EQ(FindWindowSlot(JobWindow::kKind), -1) << "the number selects only";
+  ClickCell(kJobsListKind, 1, 0);
+  ASSERT_NE(FindWindowSlot(JobWindow::kKind), -1) << "the zoom arrow opens the job";
+  EXPECT_EQ(dynamic_cast<JobWindow*>(GetKindController(JobWindow::kKind))->Shown(), second);
 }
 
 }  // namespace ledgertest

@@ -25,6 +25,7 @@
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_validation.h"
+#include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -133,6 +134,16 @@ class LocationWindowsTest : public objectstest::ObjectsTest {
     EXPECT_TRUE(LocationObject_CreateWithCode(location, code)) << code;
     EXPECT_TRUE(LocationObject_SetName(location, name));
     return location.id;
+  }
+  // Clicks the middle of a cell of the list's visible row.
+  static void ClickCell(std::int32_t kind, std::int32_t row, std::int32_t column) {
+    const std::int32_t n = FindWindowSlot(kind);
+    ASSERT_NE(n, -1);
+    const win::RECT r = GetFieldRectById(GridRowFirstCellId(row, n) + column, n);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[n].hwnd, &p);
+    win::headless::Click(p);
+    MainLoopSettle();
   }
   static std::vector<std::int32_t> Listed() {
     const std::int32_t* block = RecordListBlock(kLocationsRecords);
@@ -294,6 +305,19 @@ TEST_F(LocationWindowsTest, DeletingFromTheListsEditMenuRefusesThePrimaryLocatio
   EXPECT_TRUE(list->DeleteSelected());
   EXPECT_EQ(Listed(), std::vector<std::int32_t>{primary});
   EXPECT_FALSE(HasSeveralLocations());
+}
+
+// A click on a row's zoom arrow opens that row's location; a click on its
+// code only selects the row.
+TEST_F(LocationWindowsTest, TheLocationsListsZoomArrowOpensTheRowsLocation) {
+  NewLocation("EAST", "East Store");
+  const std::int32_t second = NewLocation("WEST", "West Store");
+  ASSERT_NE(OpenList(), nullptr);
+  ClickCell(kLocationsListKind, 1, 2);
+  EXPECT_EQ(Detail(), nullptr) << "the code selects only";
+  ClickCell(kLocationsListKind, 1, 0);
+  ASSERT_NE(Detail(), nullptr) << "the zoom arrow opens the location";
+  EXPECT_EQ(Detail()->Shown(), second);
 }
 
 }  // namespace

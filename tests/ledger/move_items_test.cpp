@@ -501,8 +501,8 @@ TEST_F(MoveItemsTest, TheWindowMovesUnitsTypedIntoItsLocationCells) {
                                            window_test::PicturePath("move_items.png").c_str()));
 }
 
-// The units left to place are drawn just right of the last location in
-// red on the window's background; only the row mark is highlighted.
+// The units left to place are drawn in red on the window's background;
+// only the row mark is highlighted.
 TEST_F(MoveItemsTest, TheUnitsLeftToPlaceAreNotHighlightedOnTheCurrentRow) {
   MoveItemsWindow* w = Open();
   ASSERT_NE(w, nullptr);
@@ -521,8 +521,37 @@ TEST_F(MoveItemsTest, TheUnitsLeftToPlaceAreNotHighlightedOnTheCurrentRow) {
   const int left = slot.fields[lastHeader].rect.right + 2;
   const int y = (cell.top + cell.bottom) / 2;
   const auto pixel = [&slot](int x, int at) { return win::headless::GetWindowPixel(slot.hwnd, {x, at}); };
-  const std::uint32_t blank = pixel(left + (cell.right - cell.left) + 12, y);
-  EXPECT_EQ(pixel(left + 2, y), blank) << "the cell's left end, away from its right-justified text";
+  const std::int32_t below = FindFieldIndexById(ListCellOfRow(9, MoveItemsWindow::kColumns, 1, MoveItemsWindow::kToPlaceColumn), n);
+  ASSERT_GE(below, 0);
+  const int yBelow = (slot.fields[below].rect.top + slot.fields[below].rect.bottom) / 2;
+  EXPECT_EQ(pixel(left + 2, y), pixel(left + 2, yBelow)) << "the cell's left end, as blank as the row below";
+}
+
+// With two locations the red units left to place are still drawn under
+// their heading, right of where the twelfth location would be, not in the
+// first empty location column.
+TEST_F(MoveItemsTest, TheUnitsLeftToPlaceStayUnderTheirHeadingWithFewLocations) {
+  MoveItemsWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeAndTab("5");
+  ASSERT_EQ(w->CurrentItem(), bolt_);
+  const std::int32_t n = FindWindowSlot(kMoveItemsKind);
+  const AppWindowSlot& slot = AppWindows[n];
+  win::InvalidateRect(slot.hwnd, nullptr, 1);
+  window_test::PumpAsMainLoop();
+  const auto rectOf = [n](std::int32_t field) { return AppWindows[n].fields[FindFieldIndexById(field, n)].rect; };
+  const gdi::RECT lastLocation = rectOf(MoveItemsWindow::kFirstHeaderField + 1);
+  const gdi::RECT twelfth = rectOf(MoveItemsWindow::kFirstHeaderField + MoveItemsWindow::kVisibleLocations - 1);
+  const gdi::RECT toPlace = rectOf(ListCellOfRow(9, MoveItemsWindow::kColumns, 0, MoveItemsWindow::kToPlaceColumn));
+  int leftmostRed = -1;
+  for (int x = lastLocation.right; x < toPlace.right && leftmostRed < 0; ++x) {
+    for (int at = toPlace.top; at < toPlace.bottom; ++at) {
+      const win::DWORD p = win::headless::GetWindowPixel(slot.hwnd, {x, at});
+      if ((p >> 16 & 0xFF) > 160 && (p >> 8 & 0xFF) < 96 && (p & 0xFF) < 96) leftmostRed = x;
+    }
+  }
+  ASSERT_GE(leftmostRed, 0) << "the units left to place are drawn";
+  EXPECT_GT(leftmostRed, twelfth.right) << "under the heading, not in the first empty location column";
 }
 
 // Closing with moves typed and not yet recorded asks first, as the entry
