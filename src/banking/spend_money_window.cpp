@@ -1087,10 +1087,15 @@ bool SpendMoneyWindow::CategoryAccepted() const {
   return CategoryControls_FromRecord(ref, true, true, CurrentWindow);
 }
 
+// A payment made from a recurring template gives way to a blank one; any
+// other window closes. Either way a changed payment is let go only when the
+// user agrees.
 void SpendMoneyWindow::Cancel() {
-  CommitCurrentField(0);
-  ProgramFailureFlag = 0;
-  changed_ = false;
+  if (Payment().entryState == 1 && !closeAfterRecording_) {
+    if (!MayCloseEntryWindow(*this, changed_, false)) return;
+    ShowNewPayment();
+    return;
+  }
   PostAppEvent(kCloseKindQueue, kSpendMoneyWindowKind);
 }
 
@@ -1214,15 +1219,7 @@ std::int32_t SpendMoneyWindow::OnItemHit(win::HWND control) {
 }
 
 std::int32_t SpendMoneyWindow::OnClose() {
-  const AppWindowSlot* slot = CurrentSlot();
-  const bool conflict = slot != nullptr && (slot->windowFlags & kWindowClosedForConflict) != 0;
-  CommitCurrentField(conflict ? 0 : 1);
-  if (conflict) ProgramFailureFlag = 0;
-  if (ProgramFailureFlag != 0) return 0;
-  if (changed_ && !conflict) {
-    ConfirmForCurrentWindow(Payment().entryState == 2);
-    if (ProgramFailureFlag != 0) return 0;
-  }
+  if (!MayCloseEntryWindow(*this, changed_, Payment().entryState == 2)) return 0;
   SpendMoney_FreePayment(&Payment());
   changed_ = false;
   fromStatement_ = false;

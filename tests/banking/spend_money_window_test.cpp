@@ -30,6 +30,7 @@
 #include "objects/currency_cache.h"
 #include "objects/currency_records.h"
 #include "objects/transaction_currency.h"
+#include "objects/window_messages.h"
 #include "win/controls.h"
 
 namespace bankingtest {
@@ -612,6 +613,68 @@ TEST_F(SpendMoneyWindowTest, ARecurringPaymentIsUsedAndEdited) {
   EXPECT_DOUBLE_EQ(copy.chequeAmount, 325);
   EXPECT_DOUBLE_EQ(copy.lines[1].debit, 325);
   SpendMoney_FreePayment(&copy);
+}
+
+// Escape on a new payment, and on one made from a recurring template: an
+// unchanged window closes (the template's gives way to a blank payment)
+// without a word; a changed one asks first, and Cancel keeps what was typed.
+TEST_F(SpendMoneyWindowTest, EscapeAsksBeforeTypedInputIsLost) {
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeHeader("", "12/1/25", 300, "Parking space");
+  TypeRows({{office_, 300}});
+  TransactionLine* lines = SpendMoney_CopyForRecurring(ShownSpendMoneyPayment());
+  RecurringSchedule schedule = NewRecurringSchedule(kSpendMoneyWindowKind, "Parking space", Day(2025, 12, 1));
+  const std::int32_t templateId = SaveRecurringFromWindow(schedule, lines, "Parking space");
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  ASSERT_NE(templateId, 0);
+  ASSERT_TRUE(w->EditCommand()) << "erase";
+  w->Cancel();
+  Settle();
+  static std::int16_t answer = 1;
+  const struct {
+    std::int32_t state;
+    bool changed;
+    std::int16_t answer;  // 1 OK, 2 Cancel
+    bool asked;
+    bool stays;
+    double amountAfter;  // the amount shown when the window stays
+  } cases[] = {{0, false, 1, false, false, 0},  {0, true, 2, true, true, 45},   {0, true, 1, true, false, 0},
+               {1, false, 1, false, true, 0},   {1, true, 2, true, true, 45},   {1, true, 1, true, true, 0}};
+  for (const auto& c : cases) {
+    const std::string label = std::to_string(c.state) + (c.changed ? " changed " : " ") + std::to_string(c.answer);
+    if (c.state == 1) SetRecurringUseFlag(kSpendMoneyWindowKind, true);
+    w = Open(c.state == 1 ? -templateId : 0);
+    ASSERT_NE(w, nullptr) << label;
+    ASSERT_EQ(ShownSpendMoneyPayment().entryState, c.state) << label;
+    if (c.changed) {
+      ASSERT_NE(w->BeginEditField(kSpendAmountField), 0) << label;
+      TypeAndTab(Money(45));
+    }
+    answer = c.answer;
+    Alerts().clear();
+    SetAlertResponder([](std::int16_t id) {
+      Alerts().push_back(id);
+      return answer;
+    });
+    Focus();
+    win::headless::PressKey(win::VK_ESCAPE);
+    Settle();
+    SetAlertResponder(RecordAlert);
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(Alerts() == std::vector<std::int16_t>{kWindowConfirmAlert}, c.asked) << label;
+    EXPECT_EQ(FindWindowSlot(kSpendMoneyWindowKind) >= 0, c.stays) << label;
+    if (!c.stays) continue;
+    EXPECT_DOUBLE_EQ(ShownSpendMoneyPayment().chequeAmount, c.amountAfter) << label;
+    EXPECT_EQ(ShownSpendMoneyPayment().entryState, c.amountAfter == 0 ? 0 : c.state) << label;
+    Alerts().clear();
+    Focus();
+    PostAppEvent(kCloseKindQueue, kSpendMoneyWindowKind);
+    Settle();
+    ASSERT_LT(FindWindowSlot(kSpendMoneyWindowKind), 0) << label;
+  }
+  EXPECT_TRUE(FirstLines().empty()) << "nothing is posted";
 }
 
 // The paying account made a plain asset account while the window is open:
