@@ -119,6 +119,10 @@ class PaymentWindowTest : public bankingtest::BankWindowTest {
       EXPECT_EQ(win::IsWindowVisible(radio), 0) << "a foreign payment is never grouped with undeposited funds";
     }
     EXPECT_EQ(FindFieldIndexById(kPaymentExchangeField, CurrentWindow) >= 0, true);
+    const std::int32_t caption = FindFieldIndexById(kPaymentExchangeCaptionField, CurrentWindow);
+    ASSERT_GE(caption, 0);
+    EXPECT_EQ(AppWindows[CurrentWindow].fields[caption].flags & (kFieldFilled | kFieldFramed), 0u)
+        << "the caption draws as plain text, not as a value box";
     window->BeginEditField(PaymentFields(side_).amount);
     TypeAndTab("100");
     EXPECT_DOUBLE_EQ(e.set.applied[0], 100);
