@@ -14,6 +14,7 @@
 #include "objects/change_rules.h"
 #include "objects/currency_cache.h"
 #include "objects/linked_accounts.h"
+#include "objects/window_messages.h"
 #include "trade/payment_fixture.h"
 #include "windows/grid_cells.h"
 
@@ -118,6 +119,10 @@ class PaymentWindowTest : public bankingtest::BankWindowTest {
       EXPECT_EQ(win::IsWindowVisible(radio), 0) << "a foreign payment is never grouped with undeposited funds";
     }
     EXPECT_EQ(FindFieldIndexById(kPaymentExchangeField, CurrentWindow) >= 0, true);
+    const std::int32_t caption = FindFieldIndexById(kPaymentExchangeCaptionField, CurrentWindow);
+    ASSERT_GE(caption, 0);
+    EXPECT_EQ(AppWindows[CurrentWindow].fields[caption].flags & (kFieldFilled | kFieldFramed), 0u)
+        << "the caption draws as plain text, not as a value box";
     window->BeginEditField(PaymentFields(side_).amount);
     TypeAndTab("100");
     EXPECT_DOUBLE_EQ(e.set.applied[0], 100);
@@ -300,6 +305,54 @@ TEST_F(PayBillsWindowTest, TabGoesFromDiscountToAppliedAndChargesNoFinanceCharge
   EXPECT_DOUBLE_EQ(e.financeCharge, 300);
   EXPECT_DOUBLE_EQ(e.outOfBalance, 0);
 }
+
+// Escape presses the window's Cancel: a typed payment is asked about, and
+// cancelling the question keeps the window and the amount; an untouched
+// window closes without a question.
+std::int16_t AnswerCancel(std::int16_t alertId) {
+  bankingtest::RecordAlert(alertId);
+  return 2;
+}
+
+class PaymentEscapeTest : public PaymentWindowTest, public ::testing::WithParamInterface<std::int32_t> {
+ protected:
+  PaymentEscapeTest() : PaymentWindowTest(GetParam()) {}
+  void PressEscape() {
+    Focus();
+    win::headless::PressKey(win::VK_ESCAPE);
+    Settle();
+  }
+};
+
+TEST_P(PaymentEscapeTest, EscapeAsksAboutATypedPaymentBeforeClosing) {
+  const std::int32_t side = GetParam();
+  const std::int32_t kind = kReceivePaymentsKind + side;
+  Invoice(100, 1);
+  const std::size_t transactions = FirstLines().size();
+  PaymentWindow* window = OpenFor(card_);
+  ASSERT_NE(window, nullptr);
+  PressEscape();
+  EXPECT_LT(FindWindowSlot(kind), 0) << "nothing typed: no question";
+  EXPECT_TRUE(bankingtest::Alerts().empty());
+  window = OpenFor(card_);
+  ASSERT_NE(window, nullptr);
+  window->BeginEditField(PaymentFields(side).amount);
+  TypeAndTab("40");
+  bankingtest::Alerts().clear();
+  SetAlertResponder(AnswerCancel);
+  PressEscape();
+  EXPECT_EQ(bankingtest::Alerts(), (std::vector<std::int16_t>{kWindowConfirmAlert}));
+  ASSERT_GE(FindWindowSlot(kind), 0) << "cancelling the question keeps the window";
+  EXPECT_DOUBLE_EQ(ShownPayment(side).amount, 40);
+  EXPECT_NE(EditField(), 0) << "the window is in edit again";
+  SetAlertResponder(bankingtest::RecordAlert);
+  PressEscape();
+  EXPECT_LT(FindWindowSlot(kind), 0);
+  EXPECT_EQ(bankingtest::Alerts().size(), 2u);
+  EXPECT_EQ(FirstLines().size(), transactions) << "nothing was recorded";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, PaymentEscapeTest, ::testing::Values(0, 1));
 
 TEST_F(PaymentWindowTest, TheAccountChosenInTheOpenWindowIsHeld) {
   ExpectTheChosenAccountHeldWhileOpen(kUseReceivePaymentsAccount);
