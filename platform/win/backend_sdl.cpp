@@ -25,6 +25,7 @@
 #include "win/inputInt.h"
 #include "win/mdi.h"
 #include "win/messagebox.h"
+#include "win/session_end.h"
 #include "win/shellInt.h"
 #include "win/x_error_filter.h"
 
@@ -103,12 +104,16 @@ class SdlBackend : public Backend {
     // threads below run: the child can hang on a lock one of them held, and
     // the program with it. Such a display has no bus to talk to anyway.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    // SDL's quit event then comes only from its handler of the termination
+    // signals, never from the program's last window closing.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The fonts' configuration and the printer list are read while SDL
     // connects to the display: the first window needs both.
     gdi::StartLoadingFonts();
     StartListingPrinters();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     FilterSendsToClosedWindows();
+    EndSessionWhenDisplayGoes();
     wakeEvent_ = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
@@ -404,8 +409,7 @@ class SdlBackend : public Backend {
         WindowEvent(e.window);
         break;
       case SDL_QUIT:
-        RequestClose();
-        break;
+        EndSession(kSessionEndedBySignal);
       case SDL_DISPLAYEVENT:
         screen_.reset();
         work_.reset();
@@ -420,18 +424,6 @@ class SdlBackend : public Backend {
         break;
       default:
         break;
-    }
-  }
-
-  // The session asks the program to end (a signal, the desktop logging out):
-  // the main window is closed as if the user had closed it.
-  void RequestClose() {
-    for (HWND top : GetState().topLevel) {
-      Window* w = FindLiveWindow(top);
-      if (w != nullptr && w->owner == nullptr) {
-        PostMessage(top, WM_CLOSE, 0, 0);
-        return;
-      }
     }
   }
 

@@ -7,6 +7,9 @@
 // Xlib's default handler ends the whole program from the posting thread.
 // The filter drops exactly that error, a send to a window that is gone, and
 // hands every other error to the handler that was there before.
+//
+// When the display itself goes away the session ends (session_end.h)
+// instead of Xlib ending the program from inside its call.
 #pragma once
 
 namespace win::internal {
@@ -14,5 +17,9 @@ namespace win::internal {
 // Puts the filter in front of the present handler (again, when another was
 // set since); nothing when the display is not X.
 void FilterSendsToClosedWindows();
+
+// Called on the user-interface thread: a lost display connection ends the
+// session from that thread; nothing when the display is not X.
+void EndSessionWhenDisplayGoes();
 
 }  // namespace win::internal

@@ -36,6 +36,8 @@
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
 #include "ledger/transaction_search.h"
+#include "objects/currency_records.h"
+#include "objects/transaction_currency.h"
 #include "objects/date_text_fields.h"
 #include "objects/change_rules.h"
 #include "objects/display_names.h"
@@ -222,22 +224,31 @@ DayNumber FirstDayOfMonth(DayNumber day) {
 
 bool RecordExists(std::int16_t recordType, std::int32_t id) { return id != 0 && GetKey(recordType, id) != 0; }
 
-// A bank or credit-card account the register may show.
+bool LocalAccount(std::int32_t account) { return IsLocalCurrency(GetAccountCurrency(account)); }
+
+// A bank or credit-card account the register may show: the register
+// lists and enters amounts in the local currency only.
 bool UsableAccount(std::int32_t account) {
   const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
   if (r == nullptr) return false;
   const bool usable = GetField<std::int16_t>(r, account::kBanking) != 0 && GetField<std::int16_t>(r, account::kHeader) == 0;
   ReleaseRecord(kRecordTypeAccount, account);
-  return usable;
+  return usable && LocalAccount(account);
 }
 
-// An account an entry may post to: it exists and is not a header.
+// An account an entry may post to: it exists, is not a header and is kept
+// in the local currency.
 bool DetailAccount(std::int32_t account) {
   const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
   if (r == nullptr) return false;
   const bool detail = GetField<std::int16_t>(r, account::kHeader) == 0;
   ReleaseRecord(kRecordTypeAccount, account);
-  return detail;
+  return detail && LocalAccount(account);
+}
+
+// A card an entry may name: it exists and deals in the local currency.
+bool LocalCard(std::int32_t card) {
+  return RecordExists(kRecordTypeCard, card) && IsLocalCurrency(GetCardCurrency(card));
 }
 
 bool IsZoomField(std::int32_t id) { return id == kRegisterAccountZoom || id == kRegisterFindZoom; }
@@ -273,7 +284,7 @@ std::int32_t BankRegisterWindow::OnOpen() {
     OpenControllerWindow(kBankRegisterKind);
     return 1;
   }
-  if (account_ == 0 || GetKey(kRecordTypeAccount, account_) == 0) account_ = FindDefaultBankAccount();
+  if (!UsableAccount(account_)) account_ = FindDefaultBankAccount();
   if (account_ == 0) {
     AlertFromStringList(kTexts, kNoAccountItem);
     ProgramFailureFlag = 1;
@@ -617,7 +628,9 @@ std::int32_t BankRegisterWindow::OnFieldEditEnd(std::int32_t failed) {
     if (IsAccountField(id)) {
       std::int32_t out = account_;
       AccountField_HandleB(0, account_, &out);
-      if (ProgramFailureFlag == 0 && out != 0 && out != account_) {
+      // A foreign-currency account typed in is not taken: the register
+      // keeps the account it shows.
+      if (ProgramFailureFlag == 0 && out != 0 && out != account_ && UsableAccount(out)) {
         account_ = out;
         OfferEntryTypesOfAccount(false);
         Rebuild();
@@ -701,6 +714,8 @@ void BankRegisterWindow::CommitEntry(std::int32_t fieldId) {
       // says so; otherwise the account chosen before stays.
       AccountField_Handle(0, e.allocation, -1, &out, "", true, false);
       if (ProgramFailureFlag != 0 || RegisterEntry_IsPayment(e.type) || out == e.allocation) break;
+      // A header or foreign-currency account is not taken.
+      if (out != 0 && !DetailAccount(out)) break;
       if (SalesWindow_ConfirmLineAccount(out, 0)) {
         e.allocation = out;
       } else {
@@ -958,10 +973,13 @@ std::int32_t BankRegisterWindow::OnItemHit(win::HWND control) {
   return ListWindowController::OnItemHit(control);
 }
 
-// After changes by this or another user: an account no longer usable is
-// replaced by the first bank account (or the register says none is left);
-// a card, other side's account, tax code or job of the entry that is gone
-// is cleared, each with its message; the list is built again.
+// After changes by this or another user: an account no longer usable (now
+// kept in a foreign currency among them) is replaced by the first bank
+// account (or the register says none is left); a card, other side's
+// account, tax code or job of the entry that is gone or no longer fits
+// (a card or account now in a foreign currency) is cleared, each with its
+// message; the list is built again. A payment type keeps no other side's
+// account of its own: its recording takes the linked control account.
 std::int32_t BankRegisterWindow::OnRefresh() {
   if (!UsableAccount(account_)) {
     const std::int32_t replacement = FindDefaultBankAccount();
@@ -982,7 +1000,7 @@ std::int32_t BankRegisterWindow::OnRefresh() {
     std::int32_t* value;
     std::int16_t item;
   } checks[] = {
-      {e.card != 0 && !RecordExists(kRecordTypeCard, e.card), &e.card, kCardGoneItem},
+      {e.card != 0 && !LocalCard(e.card), &e.card, kCardGoneItem},
       {e.allocation != 0 && !DetailAccount(e.allocation) && !RegisterEntry_IsPayment(e.type), &e.allocation,
        kAllocationGoneItem},
       {e.taxCode != 0 && (!RecordExists(kRecordTypeTaxCode, e.taxCode) || !RegisterEntry_TaxCodeFits(e.type, e.taxCode)),

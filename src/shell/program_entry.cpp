@@ -183,6 +183,7 @@
 #include "win/menus.h"
 #include "win/messagebox.h"
 #include "win/program_resources.h"
+#include "win/session_end.h"
 #include "windows/control_drawing.h"
 #include "windows/deferred_messages.h"
 #include "windows/dialog_manager.h"
@@ -565,7 +566,18 @@ void CloseAllWindows() {
   }
 }
 
+// The session ends with nobody to answer (its termination signal, the
+// display gone): the company file is put away as it stands, an update still
+// open rolled back so an unfinished entry is not recorded, without closing
+// the windows, whose closing could ask questions or draw.
+void EndSessionWithoutQuestions() {
+  StopOpenRequestChannel();
+  if (dataEngineStarted) ExitDataEngine();
+  dataEngineStarted = false;
+}
+
 void ShutdownApplication() {
+  win::SetSessionEndHandler(nullptr);
   SetControllerWindowOpener(nullptr);
   SetLedgerTransferReminderCheck(nullptr);
   StopOpenRequestChannel();
@@ -675,6 +687,7 @@ int WinMain(const std::string& argumentText, int showCommand) {
   if (QuitFlag == 0) {
     InitDataEngine(FrameWindow, AppMessage(3), AppMessage(6), AppMessage(7));
     dataEngineStarted = true;
+    win::SetSessionEndHandler(EndSessionWithoutQuestions);
   }
   if (QuitFlag == 0) {
     requestFrame = FrameWindow;

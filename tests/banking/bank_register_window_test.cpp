@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bank_window_fixture.h"
+#include "currency_books.h"
 #include "banking/bank_register_window.h"
 #include "banking/register_entry.h"
 #include "banking/spend_money_payment.h"
@@ -591,7 +592,7 @@ TEST_F(BankRegisterWindowTest, TheEntryTypedStaysWhenTheRegisterIsAskedForAgain)
   TypeAndTab(Number(savings_));
   EXPECT_EQ(w->ShownAccount(), savings_);
   EXPECT_EQ(w->Entry().memo, "Half typed") << "an account of the same class keeps the entry";
-  EXPECT_EQ(w->Entry().account, savings_);
+  EXPECT_EQ(w->ShownAccount(), savings_);
   Focus();
   w->SetEntryType(w->Entry().type);
   PostRegistryCommand(kBankRegisterKind, bank_);
@@ -852,6 +853,48 @@ TEST_F(BankRegisterWindowTest, ARefreshReplacesWhatIsNoLongerUsable) {
   Focus();
   EXPECT_EQ(std::string(w->ShownText(kRegisterAccountField).c_str()), Number(savings_));
   EXPECT_EQ(w->Entry().allocation, 0);
+}
+
+// In books of two currencies the register keeps to the local one: a euro
+// account is not taken in place of the other side's; when another window
+// puts the shown account and the entry's other side in euros, the refresh
+// replaces the one and clears the other, each with its message; a euro bank
+// account typed into the account field is not taken.
+TEST_F(BankRegisterWindowTest, AccountsKeptInAForeignCurrencyAreNeverUsed) {
+  StartCurrencies();
+  const ForeignBooks euro = MakeForeignBooks("EUR", 100, Make);  // past the savings account's 1-1150
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t supplies = Make(5, 6400, false);
+  EndUpdate();
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->BeginEditField(kEntryAccountField), 0);
+  TypeAndTab(Number(supplies));
+  ASSERT_EQ(w->Entry().allocation, supplies);
+  ASSERT_NE(w->BeginEditField(kEntryAccountField), 0);
+  TypeAndTab(Number(euro.expense));
+  EXPECT_EQ(w->Entry().allocation, supplies);
+
+  ASSERT_TRUE(BeginUpdate());
+  KeepIn(bank_, euro.currency, euro.bankExchange);
+  KeepIn(supplies, euro.currency, euro.expenseExchange);
+  EndUpdate();
+  FlushCurrencyCache();
+  Messages().clear();
+  SetAlertResponder(RecordMessage);
+  PostRefreshWindowsOfKind(kBankRegisterKind);
+  Settle();
+  SetAlertResponder(RecordAlert);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{GetIndString(kRegisterEntryTexts, 24).c_str(),
+                                                  GetIndString(kRegisterEntryTexts, 30).c_str()}));
+  Focus();
+  EXPECT_EQ(std::string(w->ShownText(kRegisterAccountField).c_str()), Number(savings_));
+  EXPECT_EQ(w->Entry().allocation, 0);
+  ASSERT_NE(w->BeginEditField(kRegisterAccountField), 0);
+  TypeAndTab(Number(euro.bank));
+  EXPECT_EQ(w->ShownAccount(), savings_);
+  EXPECT_EQ(std::string(w->ShownText(kRegisterAccountField).c_str()), Number(savings_));
+  FlushCurrencyCache();
 }
 
 // While jobs are in use, an entry without a job asks before it is

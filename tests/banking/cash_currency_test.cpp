@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bank_fixture.h"
+#include "currency_books.h"
 #include "banking/receive_money_receipt.h"
 #include "banking/spend_money_payment.h"
 #include "data/preferences.h"
@@ -31,62 +32,24 @@ class CashCurrencyTest : public BankTest {
  protected:
   void SetUp() override {
     BankTest::SetUp();
-    RegisterCurrencyHooks();
-    SetFlag(kPrefMultiCurrency, 1);
-    LoadLocalCurrencyId();
-    MakeCurrency("USD", 1);
-    gbp_ = MakeCurrency("GBP", 1.5);
-    LoadLocalCurrencyId();
+    gbp_ = StartCurrencies();
     MakeEuroBooks("EUR", 0);
   }
-  // A foreign currency at 1.25 with two bank accounts kept in it, sharing
-  // an exchange account, and an expense account with its own; the numbers
-  // from 1150 + offset and 6150 + offset.
+  // The foreign books under the names the cases use.
   void MakeEuroBooks(const char* code, std::int32_t offset) {
-    eur_ = MakeCurrency(code, 1.25);
-    ASSERT_TRUE(BeginUpdate());
-    bankExchange_ = Make(0, 1190 + offset, false);
-    euroBank_ = Make(0, 1150 + offset, false);
-    euroBank2_ = Make(0, 1160 + offset, false);
-    expenseExchange_ = Make(5, 6190 + offset, false);
-    euroExpense_ = Make(5, 6150 + offset, false);
-    for (const std::int32_t bank : {euroBank_, euroBank2_}) {
-      SetAccount(bank, account::kBanking, std::int16_t{1});
-      KeepIn(bank, eur_, bankExchange_);
-    }
-    KeepIn(euroExpense_, eur_, expenseExchange_);
-    EndUpdate();
+    const ForeignBooks b = MakeForeignBooks(code, offset, Make);
+    eur_ = b.currency;
+    bankExchange_ = b.bankExchange;
+    euroBank_ = b.bank;
+    euroBank2_ = b.bank2;
+    expenseExchange_ = b.expenseExchange;
+    euroExpense_ = b.expense;
   }
   void TearDown() override {
     SpendMoney_FreePayment(&payment_);
     ReceiveMoney_FreeReceipt(&receipt_);
     FlushCurrencyCache();
     BankTest::TearDown();
-  }
-  static std::int32_t MakeCurrency(const char* code, double rate) {
-    CurrencyRecordObject made(0);
-    EXPECT_TRUE(made.SetCode(code));
-    made.SetName(code);
-    const std::int32_t id = made.Create();
-    if (GetLocalCurrencyId() == 0) {
-      EXPECT_TRUE(BeginUpdate());
-      SetLocalCurrencyId(id);
-      EndUpdate();
-    } else {
-      EXPECT_TRUE(CurrencyRecordObject(id).SetRate(rate));
-    }
-    return id;
-  }
-  template <typename T>
-  static void SetAccount(std::int32_t account, int offset, T value) {
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
-    PutField<T>(r, offset, value);
-    MarkRecordChanged(kRecordTypeAccount * 525, account);
-    ReleaseRecord(kRecordTypeAccount, account);
-  }
-  static void KeepIn(std::int32_t account, std::int32_t currency, std::int32_t exchange) {
-    SetAccount(account, account::kCurrency, currency);
-    SetAccount(account, account::kExchangeAccount, exchange);
   }
   // Inside its own update, as a change by another window.
   static void Change(const std::function<void()>& change) {

@@ -5,7 +5,9 @@
 // window kind, About opens and closes, menu help shows in the status bar,
 // File > Open closes the company file (the open dialog is cancelled),
 // Ctrl+Q exits with every record released, and a second start opens the
-// same file. The hidden run shows no
+// same file. The session's end with nobody to answer ends the program in
+// the middle of an update and leaves the file to the next start. The
+// hidden run shows no
 // window and opens no company file. A content window of the program paints
 // its labels, field frames and the kind's own drawing.
 #include "shell/program_entry.h"
@@ -47,6 +49,7 @@
 #include "win/input.h"
 #include "win/message_queue.h"
 #include "win/painting.h"
+#include "win/session_end.h"
 #include "win/timers.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -594,6 +597,47 @@ TEST_F(ProgramStartTest, TheTopWindowIsActiveAClickOnTheCentreBringsItForwardAnd
   EXPECT_TRUE(stacking.centreActiveOnTop);
   EXPECT_TRUE(stacking.listStillShown);
   EXPECT_TRUE(stacking.tiledCentreShowsItsPanel);
+}
+
+// Signs on, opens an update as an entry being recorded would, and ends the
+// session as the display back end does on the termination signal.
+void EndSessionStep(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
+  if (seen.steps++ == 0) {
+    win::headless::PressKey(win::VK_RETURN);
+    return;
+  }
+  if (BeginUpdate() == 0) std::_Exit(3);
+  win::EndSession(win::kSessionEndedBySignal);
+}
+
+TEST_F(ProgramStartTest, TheSessionsEndClosesTheFileWithoutQuestionsAndTheNextStartOpensIt) {
+  // The run's own folder for the channel that takes open requests.
+  const std::string runtime = folder_.Path() + "/run";
+  std::filesystem::create_directory(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.c_str());
+  EXPECT_EXIT(
+      {
+        SetStartupHook([] {
+          program_script::StartOnTheSampleCompany();
+          win::SetTimer(nullptr, 0, 50, EndSessionStep);
+        });
+        WinMain("", 1);
+        std::_Exit(4);  // the program ran on
+      },
+      ::testing::ExitedWithCode(win::kSessionEndedBySignal), "");
+  EXPECT_TRUE(std::filesystem::is_empty(runtime)) << "the ended program took its request channel away";
+  // The next start signs on to the same file without being told it is in
+  // use or the user is signed on elsewhere.
+  alerts_.clear();
+  SetStartupHook([] {
+    program_script::StartOnTheSampleCompany();
+    SignOnAndExit();
+  });
+  WinMain("", 1);
+  EXPECT_TRUE(seen.companyOpen);
+  EXPECT_TRUE(seen.commandCentre);
+  EXPECT_EQ(alerts_, std::vector<std::int16_t>{kNeverVerifiedReminder}) << "no question but the usual reminder";
 }
 
 TEST_F(ProgramStartTest, HiddenRunShowsNothingAndOpensNoCompany) {
