@@ -61,3 +61,8 @@ bool KeyEvent::SetFromMessage(win::UINT message, win::WPARAM wParam, win::LPARAM
   shift = IsKeyDown(win::VK_SHIFT);
   return true;
 }
+
+bool DropsPopupList(const KeyEvent& key) {
+  const bool pressed = key.character != key.key;
+  return key.character == ' ' || (pressed && (key.key == win::VK_F4 || (key.alt != 0 && key.key == win::VK_DOWN)));
+}

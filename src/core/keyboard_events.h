@@ -35,3 +35,7 @@ struct KeyEvent {
   std::int32_t shift = 0;
 };
 static_assert(sizeof(KeyEvent) == 24);
+
+// Space, F4 or Alt+Down: the keys that drop the focused pop-up's list (F4
+// and Alt+Down as keys pressed, not as the characters of their codes).
+bool DropsPopupList(const KeyEvent& key);

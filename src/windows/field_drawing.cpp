@@ -6,6 +6,8 @@
 #include "core/drawing_primitives.h"
 #include "core/field_text.h"
 #include "core/port_text_style.h"
+#include "win/rects.h"
+#include "win/sysmetrics.h"
 #include "windows/control_drawing.h"
 #include "windows/text_style.h"
 #include "windows/window_accessors.h"
@@ -67,8 +69,25 @@ void DrawTextField(std::int32_t i, const FieldEntry& field, const char* text) {
   if (!IsFieldUsable(i, CurrentWindow) && (field.flags & kFieldInsetFrame) != 0) DrawInsetFrameAround(field.rect);
 }
 
+// The focus frame of a pop-up is drawn by inverting the two pixels around
+// it: the band is cleared to the window's ground first, so that a pop-up
+// drawn again shows the frame once, or not at all when it lost the focus.
+void ClearFocusBand(const win::RECT& rect) {
+  const AppWindowSlot* slot = CurrentSlot();
+  const int ground = IsDialogStyleWindow(slot->hwnd) ? win::COLOR_BTNFACE : win::COLOR_WINDOW;
+  const gdi::COLORREF colour = win::GetSysColor(ground);
+  gdi::COLORREF back = 0xFFFFFF;
+  GetPortBackColour(&back);
+  SetPortBackColour(&colour);
+  gdi::RECT band = rect;
+  win::InflateRect(&band, 2, 2);
+  EraseRect(&band);
+  SetPortBackColour(&back);
+}
+
 void DrawPopupFieldText(std::int32_t i, const FieldEntry& field, const char* text) {
   if (text == nullptr || !IsFieldDrawable(i)) return;
+  ClearFocusBand(field.rect);
   DrawPopupFieldDefault(&field.rect, text, 0);
   if (IsFocusField(field)) DrawFieldFocus(&field.rect, FieldType(field));
 }

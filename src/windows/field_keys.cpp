@@ -170,7 +170,8 @@ std::int32_t HandleEnter(const AppWindowSlot& slot, bool inEdit, bool multiline)
 
 std::int32_t HandleKeyDown(win::HWND keyWindow, win::UINT key, win::LPARAM lParam) {
   const AppWindowSlot& slot = AppWindows[CurrentWindow];
-  if (PassKeyToController(KeyEvent(win::WM_KEYDOWN, key, lParam)) != 0) return kKeySwallow;
+  const KeyEvent event(win::WM_KEYDOWN, key, lParam);
+  if (PassKeyToController(event) != 0 || DropFocusedPopupField(event) != 0) return kKeySwallow;
   const bool inEdit = keyWindow == slot.editHwnd && slot.editFieldId != 0;
   const bool multiline = inEdit && slot.editLineCount > 1;
   const bool onCellOrRadio = slot.focusKind == kFocusKindListCell || IsRadioButton(slot.focusHwnd) != 0;

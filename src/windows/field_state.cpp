@@ -14,6 +14,9 @@
 
 namespace {
 
+// The field type whose focus frame is drawn outside the field (pop-ups).
+constexpr std::int32_t kPopupFieldFocusType = 3;
+
 bool IsFieldOfWindow(std::int32_t fieldIndex, std::int32_t windowIndex) {
   return IsOpenWindowIndex(windowIndex) && fieldIndex >= 0 && fieldIndex < AppWindows[windowIndex].fieldCount;
 }
@@ -143,6 +146,8 @@ std::int32_t InvalidateField(std::int32_t fieldIndex, std::int32_t margin, std::
   r.top -= 1;
   r.right += 1;
   r.bottom += 1;
+  // A pop-up field's focus frame lies two pixels outside it.
+  if (FieldType(field) == kPopupFieldFocusType) win::InflateRect(&r, 3, 3);
   if (margin != 0) win::InflateRect(&r, margin + 2, margin + 1);
   if (!ClipToContainer(field.containerId, windowIndex, &r)) return 0;
   InvalidateWindowRect(r, windowIndex);

@@ -42,6 +42,7 @@ constexpr std::int32_t kRadioGroupShift = 29;
 constexpr std::int32_t kRadioGroupMask = 3;
 constexpr std::int32_t kCompanionFieldTypes[] = {3, 6, 7, 8, 13};
 constexpr std::int32_t kControllerDrawnFieldType = 8;
+constexpr std::int32_t kPopupFieldType = 3;
 constexpr std::int32_t kDatePopupKind = 187;
 constexpr std::int32_t kCalculatorPopupKind = 188;
 constexpr const char* kDateOperators = "+- =";
@@ -233,7 +234,10 @@ void TakeFocusEntry(std::int32_t n, std::int32_t p) {
       const std::int32_t kind = AppWindows[n].kind;
       if (DispatchKindTable24(fieldIndex, kind) == 0) DispatchKindTable6(fieldIndex, kind);
     }
-    SetCurrentField(n, kFocusKindField, nullptr, entry.fieldId, 1);
+    // A pop-up field's companion button takes the keyboard, so that Space
+    // drops its list as a click does.
+    win::HWND keyboard = GetFieldType(fieldIndex, n) == kPopupFieldType ? FindChildWindowById(entry.fieldId, n) : nullptr;
+    SetCurrentField(n, kFocusKindField, keyboard, entry.fieldId, 1);
     return;
   }
   AppWindows[n].promptIndex = -1;
@@ -581,6 +585,15 @@ std::int32_t PassKeyToController(const KeyEvent& key) {
   WindowController* controller = GetKindController(slot->kind);
   if (controller == nullptr || controller->AcceptsKeys(1) == 0) return 0;
   return controller->OnKey(key);
+}
+
+std::int32_t DropFocusedPopupField(const KeyEvent& key) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->focusKind != kFocusKindField || slot->editFieldId != 0 || !DropsPopupList(key)) return 0;
+  const std::int32_t index = FindFieldIndexById(slot->focusFieldId, CurrentWindow);
+  if (index < 0 || FieldType(slot->fields[index]) != kPopupFieldType || !IsFieldUsable(index, CurrentWindow)) return 0;
+  DispatchKindTable6(index, slot->kind);
+  return 1;
 }
 
 std::int32_t IsOperatorKeyField() {

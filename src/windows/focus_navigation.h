@@ -105,6 +105,10 @@ std::int32_t FindUsableClickableField(std::int32_t fieldId, std::int32_t n);
 // The current kind's controller's answer to the key: 0 when the kind has no
 // controller or it takes no keys.
 std::int32_t PassKeyToController(const KeyEvent& key);
+// F4 or Alt+Down on the focused pop-up field (not in edit) runs its click,
+// which drops its list; 1 when it did. Space reaches the field's companion
+// button, which clicks it.
+std::int32_t DropFocusedPopupField(const KeyEvent& key);
 
 // Whether the focused field in edit is a date or number entry, whose
 // operator keys open the date or calculator pop-up.

@@ -1,8 +1,9 @@
 // The customise window's field contents (customise_report_window.h): each
 // shown field draws the option it edits, a record selection as the one
 // record's text, "several" or "all", a date in the window's date form, a
-// fiscal period as its calendar month, a pop-up as the item of its list.
-// The field in edit is drawn by the shared edit control instead.
+// fiscal period as its calendar month, a pop-up as the item of its list in
+// a pop-up frame, framed for the focus while it has it. The field in edit
+// is drawn by the shared edit control instead.
 #include <cstring>
 
 #include "core/drawing_port.h"
@@ -16,6 +17,7 @@
 #include "reports/customise/customise_report_window.h"
 #include "reports/customise/report_dates.h"
 #include "reports/engine/request_report.h"
+#include "windows/field_drawing.h"
 #include "windows/window_table.h"
 
 namespace {
@@ -23,6 +25,7 @@ namespace {
 constexpr std::int16_t kMonthList = 514;
 constexpr std::int16_t kCardIdPreference = 861;
 constexpr std::int16_t kItemNamePreference = 741;
+constexpr std::int32_t kPopupFieldType = 3;
 
 using NameOf = sys::CString (*)(std::int32_t);
 
@@ -143,6 +146,11 @@ std::int32_t CustomiseReportWindow::OnPaintExtra(std::int32_t queryOnly) {
     const FieldEntry& field = slot->fields[i];
     if (field.id == slot->editFieldId || (field.flags & kFieldHidden) != 0) continue;
     if (field.value == 0 && (field.flags & kFieldEnabled) == 0) continue;
+    // Pop-ups draw as the window machinery draws them, with the focus frame.
+    if (FieldType(field) == kPopupFieldType) {
+      FieldSetText(i, FieldText(field.id).c_str());
+      continue;
+    }
     gdi::RECT rect = field.rect;
     rect.left += 3;
     rect.right -= 3;

@@ -437,11 +437,7 @@ bool ReportPreviewWindow::ShowPage(std::int32_t n) {
 
 std::int32_t ReportPreviewWindow::OnKey(KeyEvent key) {
   const AppWindowSlot* slot = CurrentSlot();
-  // F4 and Alt+Down as keys pressed, not as the characters of their codes.
-  const bool pressed = key.character != key.key;
-  const bool drops =
-      key.character == ' ' || (pressed && (key.key == win::VK_F4 || (key.alt != 0 && key.key == win::VK_DOWN)));
-  if (drops && slot != nullptr && slot->editFieldId == 0 && IsPopupField(slot->focusFieldId)) {
+  if (DropsPopupList(key) && slot != nullptr && slot->editFieldId == 0 && IsPopupField(slot->focusFieldId)) {
     const std::int32_t index = FindFieldIndexById(slot->focusFieldId, CurrentWindow);
     if (IsFieldUsable(index, CurrentWindow)) return OnFieldHit(index);
   }

@@ -721,6 +721,88 @@ TEST_F(CustomiseReportWindowTest, TheEditMenusSelectAllTicksThenClearsEveryColum
   Close();
 }
 
+// The pop-ups as the program's main loop hands keys over: Tab reaches
+// the period pop-ups of the profit and loss, the focused one alone drawn
+// with its focus frame two pixels outside it; Space and F4 drop its list,
+// Down from the list's top and Return choose, Escape chooses nothing.
+TEST_F(CustomiseReportWindowTest, TheFocusedPopUpIsFramedAndDropsItsListFromTheKeyboard) {
+  ASSERT_NE(Customise(FindReportCatalogEntry(8, 1, 0)), nullptr);
+  ASSERT_EQ(FieldType(*Field(103)), 3);
+  ASSERT_TRUE(Enabled(103) && Enabled(104));
+  CurrentReportRequest.firstPeriod = 2;
+  CurrentReportRequest.lastPeriod = 4;
+  auto press = [](const std::vector<win::UINT>& keys) {
+    win::DWORD later = 0;
+    for (const win::UINT key : keys) {
+      win::headless::InjectKey(key, true, later);
+      win::headless::InjectKey(key, false, later);
+      later += 100;
+    }
+    window_test::PumpAsMainLoop();
+    ProcessAppEvents();
+    window_test::PumpAsMainLoop();
+    CurrentWindow = FindWindowSlot(kCustomiseReportKind);
+  };
+  auto tabTo = [&](std::int32_t field) {
+    for (int i = 0; i < 80 && CurrentSlot()->focusFieldId != field; ++i) press({win::VK_TAB});
+    return CurrentSlot()->focusFieldId == field;
+  };
+  // The pixels of the ring two pixels outside the field.
+  auto ring = [](std::int32_t id) {
+    const win::RECT r = Field(id)->rect;
+    std::vector<win::DWORD> pixels;
+    for (int x = r.left - 2; x <= r.right + 1; ++x) {
+      for (const int y : {r.top - 2, r.bottom + 1}) {
+        pixels.push_back(win::headless::GetWindowPixel(CurrentSlot()->hwnd, win::POINT{x, y}));
+      }
+    }
+    for (int y = r.top - 2; y <= r.bottom + 1; ++y) {
+      for (const int x : {r.left - 2, r.right + 1}) {
+        pixels.push_back(win::headless::GetWindowPixel(CurrentSlot()->hwnd, win::POINT{x, y}));
+      }
+    }
+    return pixels;
+  };
+  press({});
+  const std::vector<win::DWORD> plain103 = ring(103);
+  const std::vector<win::DWORD> plain104 = ring(104);
+  ASSERT_TRUE(tabTo(103));
+  EXPECT_NE(ring(103), plain103) << "the focused pop-up is framed";
+  EXPECT_EQ(ring(104), plain104);
+  ASSERT_TRUE(tabTo(104));
+  EXPECT_EQ(ring(103), plain103) << "the frame goes with the focus";
+  EXPECT_NE(ring(104), plain104);
+  // Drawn again whole, the frame shows once, around the focused pop-up.
+  win::InvalidateRect(CurrentSlot()->hwnd, nullptr, 1);
+  press({});
+  EXPECT_EQ(ring(103), plain103);
+  EXPECT_NE(ring(104), plain104);
+  EXPECT_EQ(CurrentReportRequest.firstPeriod, 2) << "Tab drops nothing";
+  EXPECT_EQ(CurrentReportRequest.lastPeriod, 4);
+
+  struct Case {
+    std::int32_t field;
+    win::UINT key;
+    std::int32_t downs, first, last;
+  } cases[] = {
+      {104, win::VK_SPACE, 5, 2, 5},
+      {103, win::VK_F4, 3, 3, 5},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(tabTo(c.field)) << c.key;
+    std::vector<win::UINT> keys{c.key};
+    keys.insert(keys.end(), static_cast<std::size_t>(c.downs), win::VK_DOWN);
+    keys.push_back(win::VK_RETURN);
+    press(keys);
+    EXPECT_EQ(CurrentReportRequest.firstPeriod, c.first) << c.key;
+    EXPECT_EQ(CurrentReportRequest.lastPeriod, c.last) << c.key;
+  }
+  press({win::VK_SPACE, win::VK_DOWN, win::VK_ESCAPE});
+  EXPECT_EQ(CurrentReportRequest.firstPeriod, 3) << "Escape chooses nothing";
+  EXPECT_NE(FindWindowSlot(kCustomiseReportKind), -1) << "Escape closed the list, not the window";
+  Close();
+}
+
 // A ledger account selection holding a wildcard is a pattern: the run
 // takes the accounts whose numbers match it, as choosing those accounts
 // one by one would; two many-character wildcards are refused.
