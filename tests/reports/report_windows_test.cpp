@@ -1391,7 +1391,7 @@ TEST_F(ReportWindows, EveryCataloguedReportsColumnsHaveNames) {
 TEST_F(ReportWindows, TheAgingColumnsAreNamedByHeadingsThatFitThem) {
   struct AgingReport {
     std::int32_t reportId, group;
-  } const reports[] = {{40, 2}, {41, 2}, {45, 3}, {46, 3}};
+  } const reports[] = {{40, 3}, {41, 3}, {45, 4}, {46, 4}};
   Open<ReportListWindow>(kReportListKind);
   for (const AgingReport& r : reports) {
     const std::int32_t index = FindReportCatalogEntry(r.reportId, r.group, 0);
