@@ -228,7 +228,14 @@ TEST_F(AddOnMenusTest, OnlyAnExistingProgramByAbsolutePathIsStarted) {
       EXPECT_NE(gSaid[0].find(std::string("\"") + c.name + "\""), std::string::npos) << gSaid[0];
     }
   }
-  for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i) usleep(10000);
+  // The script's redirection makes the file before its line is written: wait
+  // for the line, however slow the machine is.
+  for (int i = 0; i < 1000; ++i) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(marker, error);
+    if (!error && size > 0) break;
+    usleep(10000);
+  }
   std::ifstream ran(marker);
   std::string arguments;
   std::getline(ran, arguments);
