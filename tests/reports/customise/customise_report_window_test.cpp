@@ -803,6 +803,23 @@ TEST_F(CustomiseReportWindowTest, TheFocusedPopUpIsFramedAndDropsItsListFromTheK
   Close();
 }
 
+// The statements' "Show:" pop-up names the basis of their figures and
+// switches between the accrual and the cash basis.
+TEST_F(CustomiseReportWindowTest, TheStatementsShowPopUpNamesAndSwitchesTheBasis) {
+  for (const std::int32_t report : {5, 8}) {
+    CustomiseReportWindow* window = Customise(FindReportCatalogEntry(report, 1, 0));
+    ASSERT_NE(window, nullptr) << report;
+    ASSERT_TRUE(Enabled(171)) << report;
+    EXPECT_EQ(window->PopupList(171), 9117);
+    CurrentReportRequest.reportMode = 0;
+    EXPECT_EQ(std::string(window->FieldText(171).c_str()), "Accrual basis") << report;
+    ASSERT_TRUE(window->ChooseItem(171, 1)) << report;
+    EXPECT_EQ(CurrentReportRequest.reportMode, 1);
+    EXPECT_EQ(std::string(window->FieldText(171).c_str()), "Cash basis") << report;
+    Close();
+  }
+}
+
 // A ledger account selection holding a wildcard is a pattern: the run
 // takes the accounts whose numbers match it, as choosing those accounts
 // one by one would; two many-character wildcards are refused.
