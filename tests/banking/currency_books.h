@@ -11,24 +11,12 @@
 #include "data/preferences.h"
 #include "objects/currency_cache.h"
 #include "objects/currency_records.h"
+#include "test_currencies.h"
 
 namespace bankingtest {
 
 // Makes a currency at the rate; the first one made becomes the local one.
-inline std::int32_t MakeCurrency(const char* code, double rate) {
-  CurrencyRecordObject made(0);
-  EXPECT_TRUE(made.SetCode(code));
-  made.SetName(code);
-  const std::int32_t id = made.Create();
-  if (GetLocalCurrencyId() == 0) {
-    EXPECT_TRUE(BeginUpdate());
-    SetLocalCurrencyId(id);
-    EndUpdate();
-  } else {
-    EXPECT_TRUE(CurrencyRecordObject(id).SetRate(rate));
-  }
-  return id;
-}
+inline std::int32_t MakeCurrency(const char* code, double rate) { return MakeTestCurrency(code, rate); }
 
 template <typename T>
 void SetAccount(std::int32_t account, int offset, T value) {

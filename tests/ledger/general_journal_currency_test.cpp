@@ -23,6 +23,7 @@
 #include "objects/transaction_currency_dialog.h"
 #include "objects/record_lists.h"
 #include "windows/procedure_registry.h"
+#include "test_currencies.h"
 
 namespace ledgertest {
 namespace {
@@ -58,20 +59,7 @@ class GeneralJournalCurrencyTest : public JournalWindowTest {
     FlushCurrencyCache();
     JournalWindowTest::TearDown();
   }
-  static std::int32_t MakeCurrency(const char* code, double rate) {
-    CurrencyRecordObject made(0);
-    EXPECT_TRUE(made.SetCode(code));
-    made.SetName(code);
-    const std::int32_t id = made.Create();
-    if (GetLocalCurrencyId() == 0) {
-      EXPECT_TRUE(BeginUpdate());
-      SetLocalCurrencyId(id);
-      EndUpdate();
-    } else {
-      EXPECT_TRUE(CurrencyRecordObject(id).SetRate(rate));
-    }
-    return id;
-  }
+  static std::int32_t MakeCurrency(const char* code, double rate) { return MakeTestCurrency(code, rate); }
   static win::HWND Control(std::int32_t id) { return FindChildWindowById(id, FindWindowSlot(kGeneralJournalKind)); }
   static win::RECT Rect(std::int32_t id) {
     win::RECT r{};

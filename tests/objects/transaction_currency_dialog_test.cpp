@@ -21,6 +21,7 @@
 #include "windows/window_accessors.h"
 #include "windows/window_opening.h"
 #include "windows/window_test_support.h"
+#include "test_currencies.h"
 
 namespace {
 
@@ -68,20 +69,7 @@ class CurrencyDialogTest : public objectstest::ObjectsTest {
     ProgramFailureFlag = 0;
     objectstest::ObjectsTest::TearDown();
   }
-  static std::int32_t Currency(const char* code, double rate) {
-    CurrencyRecordObject made(0);
-    EXPECT_TRUE(made.SetCode(code));
-    made.SetName(code);
-    const std::int32_t id = made.Create();
-    if (GetLocalCurrencyId() == 0) {
-      EXPECT_TRUE(BeginUpdate());
-      SetLocalCurrencyId(id);
-      EndUpdate();
-    } else {
-      EXPECT_TRUE(CurrencyRecordObject(id).SetRate(rate));
-    }
-    return id;
-  }
+  static std::int32_t Currency(const char* code, double rate) { return MakeTestCurrency(code, rate); }
   static void Settle() {
     for (int i = 0; i < 3; ++i) {
       Pump();

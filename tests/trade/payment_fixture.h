@@ -25,6 +25,7 @@
 #include "objects/record_list_documents.h"
 #include "trade/payment_application.h"
 #include "trade/sale_purchase_recording.h"
+#include "test_currencies.h"
 
 namespace tradetest {
 
@@ -84,20 +85,7 @@ inline std::int32_t RecordDocument(std::int32_t side, std::int32_t card, std::in
 }
 
 // A currency record; the first one made becomes the local currency.
-inline std::int32_t MakeCurrency(const char* code, double rate) {
-  CurrencyRecordObject made(0);
-  EXPECT_TRUE(made.SetCode(code));
-  made.SetName(code);
-  const std::int32_t id = made.Create();
-  if (GetLocalCurrencyId() == 0) {
-    EXPECT_TRUE(BeginUpdate());
-    SetLocalCurrencyId(id);
-    EndUpdate();
-  } else {
-    EXPECT_TRUE(CurrencyRecordObject(id).SetRate(rate));
-  }
-  return id;
-}
+inline std::int32_t MakeCurrency(const char* code, double rate) { return MakeTestCurrency(code, rate); }
 
 inline void SetCurrencyRate(std::int32_t currency, double rate) {
   EXPECT_TRUE(CurrencyRecordObject(currency).SetRate(rate));
