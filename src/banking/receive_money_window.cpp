@@ -986,10 +986,18 @@ bool ReceiveMoneyWindow::Record() {
   return true;
 }
 
+// A receipt made from a recurring template gives way to a blank one; any
+// other window closes. Either way a changed receipt is let go only when the
+// user agrees.
 void ReceiveMoneyWindow::Cancel() {
-  CommitCurrentField(0);
-  ProgramFailureFlag = 0;
-  changed_ = false;
+  if (Receipt().mode == 1 && !closeAfterRecording_) {
+    if (!MayCloseEntryWindow(*this, changed_, false)) {
+      ReopenEditAfterRefusedClose(*this);
+      return;
+    }
+    ShowNewReceipt();
+    return;
+  }
   PostAppEvent(kCloseKindQueue, kReceiveMoneyWindowKind);
 }
 
@@ -1121,7 +1129,10 @@ std::int32_t ReceiveMoneyWindow::OnItemHit(win::HWND control) {
 }
 
 std::int32_t ReceiveMoneyWindow::OnClose() {
-  if (!MayCloseEntryWindow(*this, changed_ && !templateEditing_, Receipt().mode == 2)) return 0;
+  if (!MayCloseEntryWindow(*this, changed_ && !templateEditing_, Receipt().mode == 2)) {
+    ReopenEditAfterRefusedClose(*this);
+    return 0;
+  }
   ReceiveMoney_FreeReceipt(&Receipt());
   changed_ = false;
   templateEditing_ = false;

@@ -9,6 +9,7 @@
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
+#include "win/focus.h"
 #include "win/window.h"
 #include "windows/field_editing.h"
 #include "windows/field_validation.h"
@@ -123,6 +124,16 @@ bool MayCloseEntryWindow(WindowController& window, const bool& changed, bool wit
     if (ProgramFailureFlag != 0) return false;
   }
   return true;
+}
+
+void ReopenEditAfterRefusedClose(WindowController& window) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->focusFieldId <= 0) return;
+  const std::int32_t refused = ProgramFailureFlag;
+  ProgramFailureFlag = 0;
+  window.BeginEditField(slot->focusFieldId);
+  if (slot->editHwnd != nullptr) win::SetFocus(slot->editHwnd);
+  ProgramFailureFlag = refused;
 }
 
 void AlertInvalidEntry() {

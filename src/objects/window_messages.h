@@ -36,6 +36,9 @@ void ConfirmForCurrentWindow(bool withText);
 // entry changed by then asks whether to close without saving (withText:
 // a recorded entry's wording). False when the close must stop.
 bool MayCloseEntryWindow(WindowController& window, const bool& changed, bool withText);
+// After a close the user turned down: the window is left as it was, in edit
+// on the field that has the focus; the failure flag is kept.
+void ReopenEditAfterRefusedClose(WindowController& window);
 void AlertInvalidEntry();
 
 void SetEditMenuItemText(std::int16_t list, std::int16_t item);

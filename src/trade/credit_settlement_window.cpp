@@ -571,12 +571,9 @@ bool CreditSettlementWindow::Record() {
   return true;
 }
 
-void CreditSettlementWindow::Cancel() {
-  CommitCurrentField(0);
-  ProgramFailureFlag = 0;
-  changed_ = false;
-  PostAppEvent(kCloseKindQueue, kSettleCreditKind + side_);
-}
+// Cancel (and Escape, which presses it) closes through OnClose, which asks
+// about a changed settlement first.
+void CreditSettlementWindow::Cancel() { PostAppEvent(kCloseKindQueue, kSettleCreditKind + side_); }
 
 std::int32_t CreditSettlementWindow::SetEraseItemText(sys::CString& text) {
   const std::int32_t mode = ShownSettlement(side_).mode;
@@ -652,7 +649,10 @@ std::int32_t CreditSettlementWindow::OnItemHit(win::HWND control) {
 }
 
 std::int32_t CreditSettlementWindow::OnClose() {
-  if (!MayCloseEntryWindow(*this, changed_, ShownSettlement(side_).mode == 2)) return 0;
+  if (!MayCloseEntryWindow(*this, changed_, ShownSettlement(side_).mode == 2)) {
+    ReopenEditAfterRefusedClose(*this);
+    return 0;
+  }
   CreditSettlement_Reset(&ShownSettlement(side_), side_);
   DocumentListSettingsNow().settlementCard[side_] = 0;
   DocumentListSettingsNow().settledDocument[side_] = 0;

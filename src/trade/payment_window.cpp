@@ -33,7 +33,6 @@
 #include "trade/card_result_window.h"
 #include "trade/card_reversal.h"
 #include "win/controls.h"
-#include "win/focus.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
@@ -772,21 +771,9 @@ std::int32_t PaymentWindow::OnItemHit(win::HWND control) {
   return WindowController::OnItemHit(control);
 }
 
-// A close the user turned down leaves the window as it was, in edit on the
-// field that has the focus.
-void PaymentWindow::ReopenEditAfterRefusedClose() {
-  const AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || slot->focusFieldId <= 0) return;
-  const std::int32_t refused = ProgramFailureFlag;
-  ProgramFailureFlag = 0;
-  BeginEditField(slot->focusFieldId);
-  if (slot->editHwnd != nullptr) win::SetFocus(slot->editHwnd);
-  ProgramFailureFlag = refused;
-}
-
 std::int32_t PaymentWindow::OnClose() {
   if (!MayCloseEntryWindow(*this, changed_, ShownPayment(side_).mode == 2)) {
-    ReopenEditAfterRefusedClose();
+    ReopenEditAfterRefusedClose(*this);
     return 0;
   }
   PaymentDetails_WipeSecrets(&ShownPayment(side_).details);

@@ -105,7 +105,6 @@ class PaymentWindow : public WindowController {
   bool RefundCard();
 
  private:
-  void ReopenEditAfterRefusedClose();
   void ShowNewPayment(std::int32_t card);
   void ShowRecorded(std::int32_t line);
   void PayDocumentLeft();

@@ -24,6 +24,7 @@
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
+#include "objects/window_messages.h"
 
 namespace bankingtest {
 namespace {
@@ -234,6 +235,71 @@ TEST_F(ReceiveMoneyWindowTest, ARecurringReceiptIsUsedAndEdited) {
   EXPECT_EQ(copy.amountReceived, 325);
   EXPECT_EQ(ReceiveMoney_RowAmount(copy.lines[1]), 325);
   ReceiveMoney_FreeReceipt(&copy);
+}
+
+// Escape on a new receipt, and on one made from a recurring template: an
+// unchanged window closes (the template's gives way to a blank receipt)
+// without a word; a changed one asks first, and Cancel keeps what was
+// typed with the window in edit again.
+TEST_F(ReceiveMoneyWindowTest, EscapeAsksBeforeTypedInputIsLost) {
+  ReceiveMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeHeader("12/1/25", 300, "Parking space");
+  TypeRows({{income_, 300}});
+  TransactionLine* lines = ReceiveMoney_CopyForRecurring(ShownReceiveMoneyReceipt());
+  RecurringSchedule schedule = NewRecurringSchedule(kReceiveMoneyWindowKind, "Parking space", Day(2025, 12, 1));
+  const std::int32_t templateId = SaveRecurringFromWindow(schedule, lines, "Parking space");
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+  ASSERT_NE(templateId, 0);
+  ASSERT_TRUE(w->EditCommand()) << "erase";
+  w->Cancel();
+  Settle();
+  ASSERT_LT(FindWindowSlot(kReceiveMoneyWindowKind), 0);
+  static std::int16_t answer = 1;
+  const struct {
+    std::int32_t mode;
+    bool changed;
+    std::int16_t answer;  // 1 OK, 2 Cancel
+    bool asked;
+    bool stays;
+    double amountAfter;  // the amount shown when the window stays
+  } cases[] = {{0, false, 1, false, false, 0}, {0, true, 2, true, true, 45}, {0, true, 1, true, false, 0},
+               {1, false, 1, false, true, 0},  {1, true, 2, true, true, 45}, {1, true, 1, true, true, 0}};
+  for (const auto& c : cases) {
+    const std::string label = std::to_string(c.mode) + (c.changed ? " changed " : " ") + std::to_string(c.answer);
+    if (c.mode == 1) SetRecurringUseFlag(kReceiveMoneyWindowKind, true);
+    w = Open(c.mode == 1 ? -templateId : 0);
+    ASSERT_NE(w, nullptr) << label;
+    ASSERT_EQ(ShownReceiveMoneyReceipt().mode, c.mode) << label;
+    if (c.changed) {
+      ASSERT_NE(w->BeginEditField(kReceiveAmountField), 0) << label;
+      TypeAndTab(Money(45));
+    }
+    answer = c.answer;
+    Alerts().clear();
+    SetAlertResponder([](std::int16_t id) {
+      Alerts().push_back(id);
+      return answer;
+    });
+    Focus();
+    win::headless::PressKey(win::VK_ESCAPE);
+    Settle();
+    SetAlertResponder(RecordAlert);
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(Alerts() == std::vector<std::int16_t>{kWindowConfirmAlert}, c.asked) << label;
+    EXPECT_EQ(FindWindowSlot(kReceiveMoneyWindowKind) >= 0, c.stays) << label;
+    if (!c.stays) continue;
+    EXPECT_DOUBLE_EQ(ShownReceiveMoneyReceipt().amountReceived, c.amountAfter) << label;
+    EXPECT_EQ(ShownReceiveMoneyReceipt().mode, c.amountAfter == 0 ? 0 : c.mode) << label;
+    EXPECT_NE(EditField(), 0) << label << ": the window is in edit";
+    Alerts().clear();
+    Focus();
+    PostAppEvent(kCloseKindQueue, kReceiveMoneyWindowKind);
+    Settle();
+    ASSERT_LT(FindWindowSlot(kReceiveMoneyWindowKind), 0) << label;
+  }
+  EXPECT_TRUE(FirstLines().empty()) << "nothing is posted";
 }
 
 // A receipt by check: Payment Details needs a method first, then edits the

@@ -32,6 +32,7 @@
 #include "objects/sale_purchase_records.h"
 #include "objects/tax_codes.h"
 #include "objects/transaction_currency.h"
+#include "objects/window_messages.h"
 #include "trade/credit_settlement_window.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_window.h"
@@ -253,6 +254,69 @@ TEST_F(RegisterWindowTest, ACreditIsAppliedOrRefundedFromTheCreditsTab) {
   EXPECT_TRUE(settle->Record());
   EXPECT_DOUBLE_EQ(PostedByAccount()[bank_] - bankBefore, -25);
   EXPECT_EQ(PaymentDocument_Read(second).status, kStatusClosed);
+}
+
+
+// Escape in the settlement window: an untouched application closes without
+// a word; a typed memo, or a refund (which opens with its check filled in),
+// is asked about first, and Cancel keeps the window, the memo and the edit.
+// Nothing is recorded either way.
+TEST_F(RegisterWindowTest, EscapeInTheSettlementAsksBeforeTypedInputIsLost) {
+  const std::int32_t invoice = Document(100, 1);
+  const std::int32_t credit = Document(-40, 2);
+  const std::size_t transactions = FirstLines().size();
+  RegisterWindow* window = OpenWindow<RegisterWindow>(4);
+  ASSERT_NE(window, nullptr);
+  static std::int16_t answer = 1;
+  const struct {
+    bool refund;
+    bool typed;           // a memo typed
+    std::int16_t answer;  // 1 OK, 2 Cancel
+    bool asked;
+    bool stays;
+  } cases[] = {{false, false, 1, false, false}, {false, true, 2, true, true}, {false, true, 1, true, false},
+               {true, false, 2, true, true},    {true, false, 1, true, false}};
+  for (const auto& c : cases) {
+    const std::string label = std::string(c.refund ? "refund" : "apply") + (c.typed ? " typed " : " ") +
+                              std::to_string(c.answer);
+    Focus();
+    window->RefreshList(0);
+    ASSERT_TRUE(window->SelectRow(0)) << label;
+    ClickButton(c.refund ? kDocumentRegisterRefund : kDocumentRegisterApply);
+    ASSERT_TRUE(IsKindOpen(kSettleCreditKind)) << label;
+    CurrentWindow = FindWindowSlot(kSettleCreditKind);
+    auto* settle = dynamic_cast<CreditSettlementWindow*>(GetKindController(kSettleCreditKind));
+    ASSERT_NE(settle, nullptr) << label;
+    if (c.typed) {
+      ASSERT_NE(settle->BeginEditField(c.refund ? kRefundMemoField : kSettleMemoField), 0) << label;
+      win::headless::TypeText("Kept");
+      win::headless::PressKey(win::VK_TAB);
+      Settle();
+    }
+    answer = c.answer;
+    bankingtest::Alerts().clear();
+    SetAlertResponder([](std::int16_t id) {
+      bankingtest::Alerts().push_back(id);
+      return answer;
+    });
+    CurrentWindow = FindWindowSlot(kSettleCreditKind);
+    win::headless::PressKey(win::VK_ESCAPE);
+    Settle();
+    SetAlertResponder(bankingtest::RecordAlert);
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(bankingtest::Alerts() == std::vector<std::int16_t>{kWindowConfirmAlert}, c.asked) << label;
+    const std::int32_t n = FindWindowSlot(kSettleCreditKind);
+    EXPECT_EQ(n >= 0, c.stays) << label;
+    if (!c.stays) continue;
+    if (c.typed) EXPECT_EQ(ShownSettlement(0).memo, "Kept") << label;
+    EXPECT_NE(AppWindows[n].editFieldId, 0) << label << ": the window is in edit";
+    PostAppEvent(kCloseKindQueue, kSettleCreditKind);
+    Settle();
+    ASSERT_LT(FindWindowSlot(kSettleCreditKind), 0) << label;
+  }
+  EXPECT_EQ(FirstLines().size(), transactions) << "nothing is recorded";
+  EXPECT_DOUBLE_EQ(PaymentDocument_Read(invoice).balance, 100);
+  EXPECT_NE(PaymentDocument_Read(credit).status, kStatusClosed);
 }
 
 
