@@ -1092,7 +1092,10 @@ bool SpendMoneyWindow::CategoryAccepted() const {
 // user agrees.
 void SpendMoneyWindow::Cancel() {
   if (Payment().entryState == 1 && !closeAfterRecording_) {
-    if (!MayCloseEntryWindow(*this, changed_, false)) return;
+    if (!MayCloseEntryWindow(*this, changed_, false)) {
+      ReopenEditAfterRefusedClose(*this);
+      return;
+    }
     ShowNewPayment();
     return;
   }
@@ -1219,7 +1222,10 @@ std::int32_t SpendMoneyWindow::OnItemHit(win::HWND control) {
 }
 
 std::int32_t SpendMoneyWindow::OnClose() {
-  if (!MayCloseEntryWindow(*this, changed_, Payment().entryState == 2)) return 0;
+  if (!MayCloseEntryWindow(*this, changed_, Payment().entryState == 2)) {
+    ReopenEditAfterRefusedClose(*this);
+    return 0;
+  }
   SpendMoney_FreePayment(&Payment());
   changed_ = false;
   fromStatement_ = false;

@@ -668,6 +668,7 @@ TEST_F(SpendMoneyWindowTest, EscapeAsksBeforeTypedInputIsLost) {
     if (!c.stays) continue;
     EXPECT_DOUBLE_EQ(ShownSpendMoneyPayment().chequeAmount, c.amountAfter) << label;
     EXPECT_EQ(ShownSpendMoneyPayment().entryState, c.amountAfter == 0 ? 0 : c.state) << label;
+    if (c.asked) EXPECT_NE(EditField(), 0) << label << ": a refused close leaves the window in edit";
     Alerts().clear();
     Focus();
     PostAppEvent(kCloseKindQueue, kSpendMoneyWindowKind);
