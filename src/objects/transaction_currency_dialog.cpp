@@ -78,6 +78,9 @@ TransactionCurrencyDialog::TransactionCurrencyDialog(std::int32_t ownerKind)
   currency_.windowKind = ownerKind;
   initial_ = currency_.currency;
   switch_ = MakeTransactionCurrencySwitch(ownerKind);
+  // Where the currency is fixed (a payment or a settlement takes its
+  // card's) the code refuses the edit: the dialog starts on the rate.
+  if (!CanChangeCurrency() && !IsLocked()) firstFieldId_ = kRateField;
 }
 
 bool TransactionCurrencyDialog::IsLocked() const {
@@ -204,16 +207,8 @@ void TransactionCurrencyDialog::MarkOwnerChanged(bool newCurrency) {
   SetRecalculateMark(1, owner);
 }
 
-// The layout starts on the code; where the currency is fixed (a payment or
-// a settlement takes its card's) the code refuses the edit, and the dialog
-// starts on the rate instead of failing to open.
 std::int32_t TransactionCurrencyDialog::OnOpen() {
-  if (WindowController::OnOpen() == 0) {
-    if (CanChangeCurrency() || ControllerWindowIndex() < 0) return 0;
-    ProgramFailureFlag = 0;
-    if (!IsLocked()) BeginEditField(kRateField);
-    if (ProgramFailureFlag != 0) return 0;
-  }
+  if (WindowController::OnOpen() == 0) return 0;
   ApplyControlStates();
   return 1;
 }

@@ -163,7 +163,7 @@ class BankWindowTest : public BankTest {
     auto* dialog = dynamic_cast<TransactionCurrencyDialog*>(GetKindController(kTransactionCurrencyDialogKind));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->currency().windowKind, ownerKind) << "opened for the window";
-    dialog->BeginEditField(4);
+    EXPECT_EQ(CurrentSlot()->editFieldId, 4) << "the dialog starts on the rate";
     win::SendMessage(CurrentSlot()->editHwnd, win::EM_SETSEL, 0, -1);
     win::headless::TypeText(rate);
     win::headless::PressKey(win::VK_TAB);
