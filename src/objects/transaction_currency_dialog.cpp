@@ -78,6 +78,9 @@ TransactionCurrencyDialog::TransactionCurrencyDialog(std::int32_t ownerKind)
   currency_.windowKind = ownerKind;
   initial_ = currency_.currency;
   switch_ = MakeTransactionCurrencySwitch(ownerKind);
+  // Where the currency is fixed (a payment or a settlement takes its
+  // card's) the code refuses the edit: the dialog starts on the rate.
+  if (!CanChangeCurrency() && !IsLocked()) firstFieldId_ = kRateField;
 }
 
 bool TransactionCurrencyDialog::IsLocked() const {

@@ -28,6 +28,7 @@
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/reversal.h"
+#include "objects/transaction_currency.h"
 #include "objects/window_messages.h"
 #include "trade/card_reversal.h"
 #include "trade/payment_window.h"
@@ -188,6 +189,28 @@ void CreditSettlementWindow::ShowRecorded(std::int32_t line) {
   } else {
     BeginEditField(s.refund ? kRefundDateField : kSettleDateField);
   }
+}
+
+void CreditSettlementWindow::OnActivateNotice() {
+  const std::int32_t saved = CurrentWindow;
+  CurrentWindow = ControllerWindowIndex();
+  if (CurrentWindow >= 0) TakeWindowRate();
+  CurrentWindow = saved;
+}
+
+// The currency buttons open the window's currency and rate; a new rate
+// confirmed there becomes the settlement's, and the exchange difference is
+// worked out again at it. The buttons follow the multiple-currency switch.
+void CreditSettlementWindow::TakeWindowRate() {
+  UpdateWindowCurrencyControls(CurrentWindow);
+  CreditSettlement& s = ShownSettlement(side_);
+  const TransactionCurrency* held = GetWindowTransactionCurrency(CurrentWindow);
+  if (held == nullptr || !TransactionCurrency_IsActive(s.currency)) return;
+  if (held->currency != s.currency.currency || held->rate == s.currency.rate) return;
+  if (!CreditSettlement_SetRate(&s, held->rate)) return;
+  changed_ = true;
+  RefreshRows();
+  InvalidateWindowClient(CurrentWindow);
 }
 
 // --- Layout by way and mode ----------------------------------------------------------------
@@ -629,6 +652,11 @@ std::int32_t CreditSettlementWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
   if (id == kRefundToAccountRadio || id == kRefundUndepositedRadio) {
     SetDepositChoice(id == kRefundToAccountRadio ? 1 : 0);
+    return 1;
+  }
+  // The currency window opens once the field being typed is taken.
+  if (id == kCurrencyTotalButton || id == kCurrencyAmountsButton) {
+    if (CommitCurrentField(1) != 0) return WindowController::OnItemHit(control);
     return 1;
   }
   if (id == kRefundDetailsButton && side_ == 0) {

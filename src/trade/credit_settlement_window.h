@@ -68,6 +68,9 @@ class CreditSettlementWindow : public WindowController {
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  // Back in front after the currency window: takes the rate confirmed there.
+  std::int32_t WantsActivateNotice() override { return 1; }
+  void OnActivateNotice() override;
 
   // What a field or a visible row cell shows.
   sys::CString ShownText(std::int32_t fieldId) const;
@@ -83,6 +86,7 @@ class CreditSettlementWindow : public WindowController {
   void ShowCredit(std::int32_t signedCredit);
   void ShowRecorded(std::int32_t line);
   void ApplyLayout();
+  void TakeWindowRate();
   void RefreshButtons();
   void RefreshRows(bool redraw = true);
   sys::CString HeaderText(std::int32_t fieldId) const;

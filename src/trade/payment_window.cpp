@@ -29,6 +29,7 @@
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/sale_purchase_records.h"
+#include "objects/transaction_currency.h"
 #include "objects/window_messages.h"
 #include "trade/card_result_window.h"
 #include "trade/card_reversal.h"
@@ -272,6 +273,28 @@ void PaymentWindow::TakeCardCurrency() {
   } else {
     e.account = AccountInUse();
   }
+}
+
+void PaymentWindow::OnActivateNotice() {
+  const std::int32_t saved = CurrentWindow;
+  CurrentWindow = ControllerWindowIndex();
+  if (CurrentWindow >= 0) TakeWindowRate();
+  CurrentWindow = saved;
+}
+
+// The currency buttons open the window's currency and rate; a new rate
+// confirmed there becomes the payment's, and the exchange difference is
+// worked out again at it. The buttons follow the multiple-currency switch.
+void PaymentWindow::TakeWindowRate() {
+  UpdateWindowCurrencyControls(CurrentWindow);
+  PaymentEntry& e = ShownPayment(side_);
+  const TransactionCurrency* held = GetWindowTransactionCurrency(CurrentWindow);
+  if (held == nullptr || !TransactionCurrency_IsActive(e.currency)) return;
+  if (held->currency != e.currency.currency || held->rate == e.currency.rate) return;
+  if (!PaymentEntry_SetRate(&e, held->rate)) return;
+  changed_ = true;
+  RefreshRows();
+  InvalidateWindowClient(CurrentWindow);
 }
 
 // --- Layout by mode ------------------------------------------------------------------------
@@ -758,6 +781,12 @@ std::int32_t PaymentWindow::OnItemHit(win::HWND control) {
     SetChoice(id == kPaymentToAccountRadio ? 1 : 0);
     return 1;
   }
+  // The currency window opens once the field being typed is taken.
+  if (id == kCurrencyTotalButton || id == kCurrencyAmountsButton) {
+    if (CommitCurrentField(1) != 0) return WindowController::OnItemHit(control);
+    return 1;
+  }
+
   if (id >= 10 && id < 10 * (kModeRows + 1)) {
     if (id % 10 == 0) {
       Record();

@@ -68,6 +68,10 @@ constexpr std::int32_t kPaymentToAccountRadio = 73;
 constexpr std::int32_t kPaymentUndepositedRadio = 74;
 // Sales side: opens the payment details window (kind 181) on the payment.
 constexpr std::int32_t kPaymentWindowDetailsButton = 76;
+// With multiple currencies: "Total (EUR)" and "Amounts in EUR", each opening
+// the window's currency and rate.
+constexpr std::int32_t kCurrencyTotalButton = 16391;
+constexpr std::int32_t kCurrencyAmountsButton = 16392;
 
 class PaymentWindow : public WindowController {
  public:
@@ -87,6 +91,9 @@ class PaymentWindow : public WindowController {
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  // Back in front after the currency window: takes the rate confirmed there.
+  std::int32_t WantsActivateNotice() override { return 1; }
+  void OnActivateNotice() override;
 
   // What a header field or a visible row cell shows.
   sys::CString ShownText(std::int32_t fieldId) const;
@@ -110,6 +117,7 @@ class PaymentWindow : public WindowController {
   void PayDocumentLeft();
   void TakeReceiptHandedOver();
   void TakeCardCurrency();
+  void TakeWindowRate();
   std::int32_t AccountInUse() const;
   void RefreshAll();
   void RefreshButtons();

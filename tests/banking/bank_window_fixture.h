@@ -19,6 +19,7 @@
 #include "data/record_navigation.h"
 #include "objects/display_names.h"
 #include "objects/record_lists.h"
+#include "objects/transaction_currency_dialog.h"
 #include "win/controls.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -27,6 +28,7 @@
 #include "windows/field_validation.h"
 #include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
 #include "windows/window_test_support.h"
@@ -141,6 +143,38 @@ class BankWindowTest : public BankTest {
     ClickControl(control);
     Settle();
     Focus();
+  }
+  // The currency window as the program has it, before any window opens.
+  static void RegisterCurrencyWindow() {
+    RegisterTransactionCurrencyDialogClass();
+    WindowProcRegistry_Construct();
+  }
+  // A click on a window's currency button (16391 or 16392) opens the
+  // currency window on that window's own currency; the rate is typed there
+  // and confirmed with OK, and the window comes to the front again.
+  static void ConfirmRateInCurrencyWindow(std::int32_t ownerKind, std::int32_t button, const std::string& rate) {
+    CurrentWindow = FindWindowSlot(ownerKind);
+    win::HWND control = FindChildWindowById(button, CurrentWindow);
+    ASSERT_NE(control, nullptr) << button;
+    ClickControl(control);
+    Settle();
+    CurrentWindow = FindWindowSlot(kTransactionCurrencyDialogKind);
+    ASSERT_NE(CurrentWindow, -1) << "the currency window opened";
+    auto* dialog = dynamic_cast<TransactionCurrencyDialog*>(GetKindController(kTransactionCurrencyDialogKind));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->currency().windowKind, ownerKind) << "opened for the window";
+    EXPECT_EQ(CurrentSlot()->editFieldId, 4) << "the dialog starts on the rate";
+    win::SendMessage(CurrentSlot()->editHwnd, win::EM_SETSEL, 0, -1);
+    win::headless::TypeText(rate);
+    win::headless::PressKey(win::VK_TAB);
+    Settle();
+    CurrentWindow = FindWindowSlot(kTransactionCurrencyDialogKind);
+    ClickControl(FindChildWindowById(16385, CurrentWindow));
+    Settle();
+    ASSERT_EQ(FindWindowSlot(kTransactionCurrencyDialogKind), -1) << "OK closed the currency window";
+    // The window manager activates the window under the closed dialog.
+    ActivateAppWindow(AppWindows[FindWindowSlot(ownerKind)].hwnd, 1);
+    CurrentWindow = FindWindowSlot(ownerKind);
   }
   static std::string Number(std::int32_t account) { return Account_GetNumberText(account, true).c_str(); }
   static std::string Money(double x) { return FormatCurrency(x, 2, 1).c_str(); }

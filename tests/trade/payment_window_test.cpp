@@ -78,10 +78,18 @@ class PaymentWindowTest : public bankingtest::BankWindowTest {
     EXPECT_TRUE(Account_CheckBankFlagChange(savings));
   }
   // A card in euros with a bill or invoice of 100.00 booked at 1.25, paid
-  // at 1.50: the window takes the euro account, offers no undeposited
-  // funds, shows the currency and the exchange difference, and records the
-  // pair that takes the rate difference to the exchange account.
+  // at 1.50 and then, chosen through the currency buttons, at 1.75: the
+  // window takes the euro account, offers no undeposited funds, shows the
+  // currency and the exchange difference at each rate, and records the
+  // pair that takes the rate difference to the exchange account. With one
+  // currency the currency buttons are hidden.
   void ExpectAForeignCardPaidInItsCurrency() {
+    RegisterCurrencyWindow();
+    ASSERT_NE(OpenFor(card_), nullptr);
+    for (const std::int32_t id : {kCurrencyTotalButton, kCurrencyAmountsButton}) {
+      ASSERT_NE(FindChildWindowById(id, CurrentWindow), nullptr) << id;
+      EXPECT_EQ(win::IsWindowVisible(FindChildWindowById(id, CurrentWindow)), 0) << "one currency: " << id;
+    }
     RegisterCurrencyHooks();
     ASSERT_TRUE(BeginUpdate());
     SetPreferenceFlag(kPrefMultiCurrency, 1);
@@ -113,20 +121,34 @@ class PaymentWindowTest : public bankingtest::BankWindowTest {
     const PaymentEntry& e = ShownPayment(side_);
     EXPECT_EQ(e.account, euroBank);
     EXPECT_EQ(std::string(window->ShownText(kPaymentCurrencyCodeField).c_str()), "Amounts in EUR");
+    for (const auto& [id, text] : {std::pair{kCurrencyTotalButton, "Total (EUR)"},
+                                   std::pair{kCurrencyAmountsButton, "Amounts in EUR"}}) {
+      win::HWND button = FindChildWindowById(id, CurrentWindow);
+      ASSERT_NE(button, nullptr) << id;
+      EXPECT_NE(win::IsWindowVisible(button), 0) << id;
+      char shown[64] = {};
+      win::GetWindowText(button, shown, sizeof shown);
+      EXPECT_STREQ(shown, text);
+    }
     if (side_ == 0) {
       win::HWND radio = FindChildWindowById(kPaymentUndepositedRadio, CurrentWindow);
       ASSERT_NE(radio, nullptr);
       EXPECT_EQ(win::IsWindowVisible(radio), 0) << "a foreign payment is never grouped with undeposited funds";
     }
     EXPECT_EQ(FindFieldIndexById(kPaymentExchangeField, CurrentWindow) >= 0, true);
-    const std::int32_t caption = FindFieldIndexById(kPaymentExchangeCaptionField, CurrentWindow);
-    ASSERT_GE(caption, 0);
-    EXPECT_EQ(AppWindows[CurrentWindow].fields[caption].flags & (kFieldFilled | kFieldFramed), 0u)
-        << "the caption draws as plain text, not as a value box";
+    for (const std::int32_t id : {kPaymentExchangeCaptionField, kPaymentCurrencyCodeField}) {
+      const std::int32_t caption = FindFieldIndexById(id, CurrentWindow);
+      ASSERT_GE(caption, 0) << id;
+      EXPECT_EQ(AppWindows[CurrentWindow].fields[caption].flags & (kFieldFilled | kFieldFramed), 0u)
+          << id << " draws as plain text, not as a value box";
+    }
     window->BeginEditField(PaymentFields(side_).amount);
     TypeAndTab("100");
     EXPECT_DOUBLE_EQ(e.set.applied[0], 100);
-    const double difference = side_ == 0 ? 25 : -25;
+    EXPECT_EQ(std::string(window->ShownText(kPaymentExchangeField).c_str()), Money(side_ == 0 ? 25 : -25).c_str());
+    ConfirmRateInCurrencyWindow(kReceivePaymentsKind + side_, kCurrencyAmountsButton, "1.75");
+    EXPECT_DOUBLE_EQ(e.currency.rate, 1.75);
+    const double difference = side_ == 0 ? 50 : -50;
     EXPECT_EQ(std::string(window->ShownText(kPaymentExchangeField).c_str()), Money(difference).c_str());
     ClickButton(10);
     EXPECT_TRUE(bankingtest::Alerts().empty());

@@ -325,6 +325,7 @@ TEST_F(RegisterWindowTest, EscapeInTheSettlementAsksBeforeTypedInputIsLost) {
 // window shows the currency and the exchange difference, and the gain reaches
 // the exchange account.
 TEST_F(PurchasesRegisterWindowTest, AForeignVendorsDebitIsRefundedIntoItsCurrencysAccount) {
+  RegisterCurrencyWindow();
   RegisterCurrencyHooks();
   SetFlag(kPrefMultiCurrency, 1);
   LoadLocalCurrencyId();
@@ -362,11 +363,23 @@ TEST_F(PurchasesRegisterWindowTest, AForeignVendorsDebitIsRefundedIntoItsCurrenc
   ASSERT_NE(radio, nullptr);
   EXPECT_EQ(win::IsWindowVisible(radio), 0);
   EXPECT_EQ(std::string(settle->ShownText(kRefundCurrencyCodeField).c_str()), "Amounts in EUR");
+  const std::int32_t caption = FindFieldIndexById(kRefundCurrencyCodeField, CurrentWindow);
+  ASSERT_GE(caption, 0);
+  EXPECT_EQ(AppWindows[CurrentWindow].fields[caption].flags & (kFieldFilled | kFieldFramed), 0u)
+      << "the currency draws as plain text, not as a value box";
   EXPECT_EQ(std::string(settle->ShownText(kRefundExchangeField).c_str()), Money(10));
+  // A new rate chosen through the currency button: the exchange difference
+  // follows it into the recording.
+  win::HWND button = FindChildWindowById(16391, CurrentWindow);
+  ASSERT_NE(button, nullptr);
+  EXPECT_NE(win::IsWindowVisible(button), 0);
+  ConfirmRateInCurrencyWindow(kSettleCreditKind + 1, 16391, "1.75");
+  EXPECT_DOUBLE_EQ(s.currency.rate, 1.75);
+  EXPECT_EQ(std::string(settle->ShownText(kRefundExchangeField).c_str()), Money(20));
   EXPECT_TRUE(settle->Record());
   const std::map<std::int32_t, double> posted = PostedByAccount();
   EXPECT_DOUBLE_EQ(posted.at(euroBank), 40) << "euros";
-  EXPECT_DOUBLE_EQ(posted.at(gains), -10) << "the gain in dollars";
+  EXPECT_DOUBLE_EQ(posted.at(gains), -20) << "the gain in dollars";
   EXPECT_EQ(PaymentDocument_Read(debit).status, kStatusClosed);
   tradetest::ForgetCurrencies();
 }
