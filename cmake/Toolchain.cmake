@@ -135,6 +135,12 @@ function(zorv_test name)
     # unoptimised it compiles in a third of it. The code under test keeps -O1.
     target_compile_options(${name} PRIVATE -O0)
   endif()
+  if(ZORV_FUZZERS)
+    # No fuzz target runs a test program's own code, so it goes without the
+    # fuzzer's coverage hooks: a quarter of its compile time and 40 % of its
+    # objects' size.
+    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
   # Tests run in the folder of the program and its resource files, headless,
   # listed when CTest starts (a loaded machine may take seconds just to start
   # a sanitized test program).
