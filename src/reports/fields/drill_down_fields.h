@@ -73,3 +73,14 @@ void SearchStatementDatesField(std::int32_t id, char* out);
 // As SearchStatementDatesField, the dates set for catalogue 77 only: from
 // the start of the report's fiscal year to the end of its last period.
 void SearchYearToPeriodField(std::int32_t id, char* out);
+
+// Write-back fields: the caller puts a value in the buffer and the field
+// stores it in the find-transactions search, then has the result list (41)
+// built again. The journal the search keeps to, from the 16-bit value at
+// the buffer's start (0-5 one journal, 6 all); the list is rebuilt only when
+// it changes.
+void SearchJournalWriteBackField(std::int32_t id, char* out);   // 25981
+// The first and second ID texts of the search's range; the list is rebuilt
+// every time.
+void SearchIdFromWriteBackField(std::int32_t id, char* out);    // 26089
+void SearchIdToWriteBackField(std::int32_t id, char* out);      // 26088
