@@ -2,7 +2,8 @@
 // on the row's id and on the report request, the window kinds a linked
 // figure opens, and, for a journal line, the record its entry window opens
 // on and that record's type (a sale or purchase window opens on its
-// document, any other entry window on the transaction's first line).
+// document, any other entry window on the transaction's first line), and
+// the fields that write a value back into the find-transactions search.
 //
 // The account, account period and card windows of this program take no
 // page preset for their next opening, so the fields that name them only
