@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "core/alerts.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr std::int16_t kReportErrorList = 20055;
 constexpr std::int16_t kTableAllocationError = 1;
 constexpr std::int32_t kMaxTextLength = kReportValueSize - 1;
 
@@ -74,11 +74,6 @@ ReportFieldEntry* EntryOf(std::int32_t id) {
 std::int32_t TableOf(std::int32_t id) { return static_cast<std::int16_t>(id) / kFieldsPerTable; }
 
 bool IsComputedTable(std::int32_t table) { return table >= kFirstComputedTable && table <= kLastComputedTable; }
-
-void ShowReportError(std::int16_t message) {
-  AlertFromStringList(kReportErrorList, message);
-  ProgramFailureFlag = 1;
-}
 
 // Copies at most limit characters of the source, stopping at its zero byte,
 // and ends the text.
@@ -210,11 +205,20 @@ bool AllocFieldTable(std::int32_t table, std::int32_t count) {
   auto* block = static_cast<ReportFieldEntry*>(NewHandle((count + 1) * static_cast<std::int32_t>(sizeof(ReportFieldEntry))));
   FieldTables[table] = block;
   if (block == nullptr) {
-    ShowReportError(kTableAllocationError);
+    ShowReportError(kTableAllocationError, 0);
     return false;
   }
   block[0].offset = count;
   return true;
+}
+
+void ShowReportError(std::int16_t item, std::int32_t number) {
+  const std::string digits = number != 0 ? std::to_string(number) : std::string();
+  sys::CString text;
+  LoadListStringParams(text, kReportErrorList, item, digits.c_str(), "", "", "");
+  ParamText(text, "", "", "");
+  AlertKind0(kReportErrorAlert);
+  ProgramFailureFlag = 1;
 }
 
 void FreeFieldTables() {

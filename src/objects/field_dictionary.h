@@ -70,6 +70,12 @@ std::int32_t FormatSize(std::int32_t format);
 // True for the formats whose values are texts (17 to 30).
 bool IsTextFormat(std::int32_t format);
 
+// The report errors: alert 140 shows item item of string list 20055, "^0"
+// replaced by number (by nothing for 0), and sets the failure flag.
+constexpr std::int16_t kReportErrorList = 20055;
+constexpr std::int16_t kReportErrorAlert = 140;
+void ShowReportError(std::int16_t item, std::int32_t number);
+
 // Table allocation: AllocFieldTables allocates every table the dictionary
 // has, in its fixed order, and stops at the first failure.
 void AllocFieldTables();

@@ -156,6 +156,10 @@ TEST_F(CustomCaptionFields, HeadingsBySideIndexVariantAndDateOption) {
   EXPECT_NE(Item(991, 130), "");
   EXPECT_NE(Item(992, 332), "");
   EXPECT_NE(Item(572, 6), "");
+  EXPECT_EQ(Text(25765, 0), "Amount Received:") << "the usual suffix";
+  CurrentReportRequest.ledgerSide = 1;
+  CurrentReportRequest.catalogueIndex = 32;
+  EXPECT_EQ(Text(25765, 0), "Amount Paid Total:") << "report 32's suffix";
 }
 
 }  // namespace

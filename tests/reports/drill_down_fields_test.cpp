@@ -18,6 +18,7 @@
 #include "objects/todo_list_entries.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
+#include "windows/event_queues.h"
 #include "card_field_records.h"
 
 namespace {
@@ -342,6 +343,45 @@ TEST_F(DrillDownFields, RowsHandTheFindTransactionsWindowItsSearch) {
     EXPECT_EQ(FindCriteria.fromPeriod, period) << c.what;
   }
   FindCriteria.requestedType = 0;
+}
+
+TEST_F(DrillDownFields, WriteBackFieldsStoreTheSearchAndRebuildItsList) {
+  // Each step: what the caller leaves in the buffer, for which field, and
+  // whether the result list (41) is to be built again.
+  struct Case {
+    std::int32_t field;
+    std::int16_t journal;
+    const char* text;
+    bool rebuilds;
+  } cases[] = {
+      {25981, 6, "", false},         {25981, 2, "", true},           {25981, 2, "", false},
+      {25981, 6, "", true},          {26089, 0, "000120", true},     {26089, 0, "000120", true},
+      {26088, 0, "000135", true},    {26088, 0, "", true},
+  };
+  ResetFindCriteria();
+  for (const Case& c : cases) {
+    ClearAppEventQueues();
+    char buffer[kReportValueSize] = {};
+    if (c.field == 25981) {
+      std::memcpy(buffer, &c.journal, sizeof c.journal);
+    } else {
+      std::strcpy(buffer, c.text);
+    }
+    ComputedFieldCallbackOf(c.field)(0, buffer);
+    EXPECT_EQ(CountAppEvents(3), c.rebuilds ? 1 : 0) << c.field << " " << c.journal << " " << c.text;
+    if (c.rebuilds) EXPECT_EQ(GetAppEvent(3, 0).first, kFindResultsList);
+    if (c.field == 25981) EXPECT_EQ(FindCriteria.journalFilter, c.journal);
+    if (c.field == 26089) EXPECT_STREQ(FindCriteria.idFrom.c_str(), c.text);
+    if (c.field == 26088) EXPECT_STREQ(FindCriteria.idTo.c_str(), c.text);
+  }
+  EXPECT_STREQ(FindCriteria.idFrom.c_str(), "000120") << "the second text leaves the first";
+
+  char full[kReportValueSize];
+  std::memset(full, 'A', sizeof full);  // no end within the buffer
+  ComputedFieldCallbackOf(26089)(0, full);
+  EXPECT_EQ(std::strlen(FindCriteria.idFrom.c_str()), static_cast<std::size_t>(kReportValueSize - 1));
+  ClearAppEventQueues();
+  ResetFindCriteria();
 }
 
 }  // namespace

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "core/alerts.h"
 #include "core/failure.h"
+#include "core/resource_files.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "data/data_fixture.h"
+#include "bin_folder.h"
 #include "objects/field_dictionary.h"
 #include "objects/record_fields.h"
 #include "reports/fields/field_registration.h"
@@ -80,6 +83,40 @@ TEST_F(FieldDictionaryTest, RegistersEveryTableInItsCounts) {
   EXPECT_EQ(FieldRegistrationCount(55), 446);
   std::int32_t bad = 0;
   EXPECT_TRUE(CheckFieldLinks(&bad)) << bad;
+}
+
+TEST_F(FieldDictionaryTest, ReportErrorsShowInAlert140WithTheirNumber) {
+  struct Shown {
+    std::int16_t id;
+    std::string text;
+  };
+  static std::vector<Shown> shown;
+  shown.clear();
+  SetResourceFolder(TestBinFolder().c_str());
+  OpenApplicationResourceFiles();
+  SetAlertResponder([](std::int16_t id) -> std::int16_t {
+    shown.push_back({id, std::string(GetParamText(0))});
+    return 1;
+  });
+  sys::CString withNumber;
+  LoadListStringParams(withNumber, kReportErrorList, 3, "42", "", "", "");
+  sys::CString withoutNumber;
+  LoadListStringParams(withoutNumber, kReportErrorList, 1, "", "", "", "");
+  ShowReportError(3, 42);
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  ProgramFailureFlag = 0;
+  ShowReportError(1, 0);
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  ProgramFailureFlag = 0;
+  SetAlertResponder(nullptr);
+  CloseResourceFiles();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].id, kReportErrorAlert);
+  EXPECT_EQ(shown[0].text, withNumber.c_str());
+  EXPECT_NE(shown[0].text.find("42"), std::string::npos);
+  EXPECT_EQ(shown[1].id, kReportErrorAlert);
+  EXPECT_EQ(shown[1].text, withoutNumber.c_str());
+  EXPECT_FALSE(shown[1].text.empty());
 }
 
 TEST_F(FieldDictionaryTest, EntriesHoldTheirRegistrations) {

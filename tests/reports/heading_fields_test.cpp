@@ -19,6 +19,7 @@
 #include "reports/customise/report_option_setup.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
+#include "reports/fields/report_run_values.h"
 #include "reports/list/report_contexts.h"
 #include "computed_field_reading.h"
 
@@ -199,6 +200,16 @@ TEST_F(HeadingFieldsTest, ARowGroupsByItsLinesFieldOrItsAllocationsJob) {
     CurrentReportRequest.jobDetailOff = c.jobDetailOff;
     EXPECT_EQ(fieldreading::Value<std::int32_t>(25233, c.row), c.want) << c.rowSource << " row " << c.row;
   }
+}
+
+TEST_F(HeadingFieldsTest, ThePageFieldNamesTheRunsPage) {
+  for (const std::int32_t page : {1, 12, 305}) {
+    ReportPageNumber = page;
+    const std::string text = fieldreading::Text(25232, 0);
+    EXPECT_EQ(text, "Page " + std::to_string(page));
+  }
+  ClearReportRunValues();
+  EXPECT_EQ(fieldreading::Text(25232, 0), "Page 1") << "a report starts on page 1";
 }
 
 }  // namespace

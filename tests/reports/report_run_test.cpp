@@ -22,6 +22,7 @@
 #include "report_resources.h"
 #include "reports/engine/report_values.h"
 #include "reports/preview/preview_rows.h"
+#include "reports/fields/heading_fields.h"
 #include "reports/fields/report_request.h"
 
 namespace {
@@ -36,6 +37,7 @@ constexpr int kAmount = kName + 1;
 constexpr int kGroup = kName + 2;
 constexpr int kCounter = kName + 3;
 constexpr int kHeading = kName + 4;
+constexpr int kPage = kName + 5;
 
 struct Row {
   std::string name;
@@ -118,6 +120,7 @@ class ReportRuns : public ::testing::Test {
     RegisterComputedField(kGroup, GroupField, 0, kFormatText, 6, 0);
     RegisterComputedField(kCounter, CounterField, 0, 9, 6, 0);
     RegisterComputedField(kHeading, HeadingField, 0, kFormatText, 10, 0);
+    RegisterComputedField(kPage, PageNumberHeadingField, 0, kFormatText, 9, 0);
     SetRecordListCase(kList, BuildRows);
     gEmitted.clear();
     gPageBreaks = 0;
@@ -147,9 +150,10 @@ class ReportRuns : public ::testing::Test {
   NumberFormat saved_;
   static std::int32_t failed_;
   // Loads the format and runs it; the emitted lines joined, one a line.
-  static std::vector<std::string> RunReport(const FormatWords& format) {
+  // Further resources the run needs come in moreResources.
+  static std::vector<std::string> RunReport(const FormatWords& format, const std::string& moreResources = "") {
     reporttest::ReportResources resources("'RInd' 9000 \"Report\" 0 \"\" 0 0 1 17 \"\" end\n" +
-                                          reporttest::Source(format));
+                                          reporttest::Source(format) + moreResources);
     EXPECT_TRUE(resources.compiled());
     LoadReportFormat(0);
     EXPECT_EQ(ProgramFailureFlag, 0);
@@ -228,6 +232,29 @@ TEST_F(ReportRuns, PagesBreakTwentyUnitsBeforeTheEnd) {
       "H Heading", "H   Heading", R("R4", "4.00"), R("R5", "5.00"), R("R6", "6.00"), "H --page--",
       "H Heading", "H   Heading", R("R7", "7.00"), R("R7", "28.00"), "H --page--"};
   EXPECT_EQ(got, want);
+}
+
+TEST_F(ReportRuns, ThePageFieldNumbersEachPageAndEachRunStartsAtOne) {
+  // The page field's wording is item 8 of the formatting texts.
+  std::string pageText = "\n'STR#' 20056\n";
+  for (int item = 1; item < 8; ++item) pageText += "  text: \"\"\n";
+  pageText += "  text: \"Page ^0\"\nend\n";
+  gRows.clear();
+  for (int i = 1; i <= 4; ++i) gRows[i] = {"R" + std::to_string(i), static_cast<double>(i), ""};
+  CurrentReportRun.pageHeight = 26;
+  FormatWords f = Statement();
+  f.sections[0] = SectionWords{kSectionPageHeader, 0, 0, 0, 1, {Field(kPage, 1, 9)}};
+  auto pageLines = [&] {
+    std::vector<std::string> pages;
+    for (const std::string& line : RunReport(f, pageText)) {
+      if (line.rfind("H Page", 0) == 0) pages.push_back(line);
+    }
+    return pages;
+  };
+  const std::vector<std::string> want = {"H Page 1", "H Page 2"};
+  EXPECT_EQ(pageLines(), want);
+  gEmitted.clear();
+  EXPECT_EQ(pageLines(), want) << "the next run starts again at page 1";
 }
 
 TEST_F(ReportRuns, PreviewCellsByFormatCell) {

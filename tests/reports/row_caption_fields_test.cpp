@@ -10,6 +10,7 @@
 #include "data/record_layout.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
+#include "objects/restricted_kinds.h"
 #include "objects/tax_codes.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
@@ -104,6 +105,23 @@ TEST_F(RowCaptionFields, TheCompoundBaseMarkAndAJournalLinesExistence) {
   EXPECT_EQ(Text(line, 25989), "\x01");
   EXPECT_EQ(Text(line + 50, 25989), "");
   EXPECT_EQ(Text(0, 25989), "");
+}
+
+TEST_F(RowCaptionFields, RowAccessFollowsTheUsersRestrictionsOverTheReportsList) {
+  struct Case {
+    std::int32_t list, mode, restrictedKind;
+    bool allowed;
+  } cases[] = {
+      {338, 0, -1, true}, {338, 0, 26, false}, {339, 0, 19, true}, {333, 1, 26, false}, {333, 0, 26, true},
+  };
+  for (const Case& c : cases) {
+    ClearRestrictedKinds();
+    if (c.restrictedKind >= 0) SetKindRestricted(c.restrictedKind, true);
+    CurrentReportRequest.listNumber = c.list;
+    CurrentReportRequest.reportMode = c.mode;
+    EXPECT_EQ(Text(1, 25552), c.allowed ? "\x01" : "") << c.list << " " << c.mode << " " << c.restrictedKind;
+  }
+  ClearRestrictedKinds();
 }
 
 }  // namespace

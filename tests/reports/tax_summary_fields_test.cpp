@@ -30,6 +30,7 @@
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/tax_summary_fields.h"
+#include "reports/fields/text_wrap_command_fields.h"
 
 namespace {
 
@@ -486,8 +487,20 @@ TEST_F(TaxSummaryFields, TaxLineFieldsFollowTheSide) {
     EXPECT_EQ(FieldLong(26980, c.line) & 0xFF, c.sales ? 1 : 0) << c.line;
     EXPECT_EQ(FieldLong(26981, c.line) & 0xFF, c.purchases ? 1 : 0) << c.line;
     EXPECT_EQ(FieldLong(26740, c.line), c.account) << c.line;
+    RowFieldSelector = 5;
+    if (c.line > 0) {
+      EXPECT_EQ(FieldLong(26748, c.line), c.account) << c.line;
+      EXPECT_EQ(RowFieldSelector, 0) << "the row sets the shared selector";
+    }
     EXPECT_EQ(TaxRecord_GetJournalRecord(c.line), c.journalRecord) << c.line;
     EXPECT_EQ(FieldText(26724, c.line), c.reference) << c.line;
+  }
+  char kept[kReportValueSize] = "kept";
+  RowFieldSelector = 5;
+  for (const std::int32_t row : {0, -purchaseLine}) {
+    ComputedFieldCallbackOf(26748)(row, kept);
+    EXPECT_STREQ(kept, "kept") << "no value for row " << row;
+    EXPECT_EQ(RowFieldSelector, 5) << row;
   }
   EXPECT_DOUBLE_EQ(FieldMoney(26483, code), 10);
 }

@@ -2,13 +2,16 @@
 // cursor, a short text gives one line, and the constant state fields.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "objects/posting_fixture.h"
+#include "objects/record_fields.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/text_wrap_command_fields.h"
 #include "card_field_records.h"
+#include "computed_field_reading.h"
 
 namespace {
 
@@ -71,6 +74,34 @@ TEST_F(TextWrapCommandFields, ConstantFields) {
   std::memset(out, 0x5A, sizeof out);
   ComputedFieldCallbackOf(25982)(12345, reinterpret_cast<char*>(out));
   EXPECT_EQ(out[0], 0x5A);  // the command writes nothing, whatever the id
+}
+
+TEST_F(TextWrapCommandFields, TheRowSourceChoosesTheIdARowStandsFor) {
+  const std::int32_t line = fieldreading::Make(kRecordTypeJournal, 1, journal::kSize, [](std::uint8_t* r) {
+    PutField<std::int32_t>(r, journal::kAccount, 11);
+    PutField<std::int32_t>(r, 44, 22);  // the card the line is for
+    PutField<std::int32_t>(r, journal::kDocument, 33);
+    PutField<std::int32_t>(r, journal::kItem, 44);
+    PutField<std::int32_t>(r, journal::kPayrollCategory, 77);
+  });
+  const std::int32_t split = fieldreading::Make(kRecordTypeAllocation, kKindJobAllocation, allocation::kSize, [](std::uint8_t* r) {
+    PutField<std::int32_t>(r, allocation::kTarget, 55);
+    PutField<std::int32_t>(r, allocation::kAccount, 66);
+  });
+  struct Case {
+    std::int32_t rowSource, report, row, want;
+  } cases[] = {
+      {0, 0, line, 11},  {1, 0, line, 22},       {2, 0, -line, 44},    {3, 0, line, 33},  {4, 0, line, 33},
+      {7, 0, line, 77},  {8, 0, line, 0},        {0, 0, line + 50, 0}, {5, 0, split, 55}, {6, 0, -split, 55},
+      {0, 376, split, 66}, {6, 0, split + 50, 0}, {0, 0, INT32_MIN, 0},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.rowSource = c.rowSource;
+    CurrentReportRequest.reportNumber = c.report;
+    RowFieldSelector = -1;
+    EXPECT_EQ(fieldreading::Value<std::int32_t>(25977, c.row), c.want) << c.rowSource << " row " << c.row;
+    EXPECT_EQ(RowFieldSelector, c.rowSource);
+  }
 }
 
 }  // namespace

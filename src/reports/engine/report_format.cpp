@@ -5,7 +5,6 @@
 #include "reports/engine/report_format.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <cstring>
 
@@ -420,16 +419,6 @@ bool ParseReportFormat(const void* block, std::int32_t size, bool oldForm, Repor
 }
 
 void FreeReportFormat() { LoadedReportFormat = ReportFormat{}; }
-
-void ShowReportError(std::int16_t item, std::int32_t number) {
-  char digits[16] = "";
-  if (number != 0) std::snprintf(digits, sizeof digits, "%d", number);
-  sys::CString text;
-  LoadListStringParams(text, kReportErrorList, item, digits, "", "", "");
-  ParamText(text, "", "", "");
-  AlertKind0(kReportErrorAlert);
-  ProgramFailureFlag = 1;
-}
 
 void LoadReportFormat(std::int32_t catalogIndex) {
   const std::int32_t reportId = HasReportCatalog() ? GetReportCatalogId(catalogIndex) : 0;

@@ -200,12 +200,10 @@ struct ReportFormat {
 
 extern ReportFormat LoadedReportFormat;
 
-// String list of the report errors and its items.
-constexpr std::int16_t kReportErrorList = 20055;
+// Items of the report errors' string list (ShowReportError, field_dictionary.h).
 constexpr std::int16_t kReportErrorMissingFormat = 3;
 constexpr std::int16_t kReportErrorRestricted = 5;
 constexpr std::int16_t kReportErrorBadFormat = 6;
-constexpr std::int16_t kReportErrorAlert = 140;
 
 // Loads the format of the catalogue entry; failures set the failure flag.
 // A restricted report leaves the loaded format as it was.
@@ -215,6 +213,3 @@ void LoadReportFormat(std::int32_t catalogIndex);
 // an 'Rfmt' block.
 bool ParseReportFormat(const void* block, std::int32_t size, bool oldForm, ReportFormat* format);
 void FreeReportFormat();
-// Alert 140 naming string list 20055 item item, "^0" replaced by number (by
-// nothing for 0); sets the failure flag.
-void ShowReportError(std::int16_t item, std::int32_t number);

@@ -173,12 +173,12 @@ void NextRecord() {
 
 void NewPage(void* pageContext) {
   ReportRun& run = Run();
-  ++run.pageNumber;
+  ++ReportPageNumber;
   run.pageY = 0;
   if (run.pageBreak != nullptr) run.pageBreak(pageContext);
   run.pageStarted = false;
   const std::int32_t first = FirstSectionAmong(kSectionPageHeader, kSectionDetail);
-  if (run.pageNumber > 1 && run.sinkKind != kSinkMergeTable && first != -1) run.pagePosition = first;
+  if (ReportPageNumber > 1 && run.sinkKind != kSinkMergeTable && first != -1) run.pagePosition = first;
 }
 
 void Emit(ReportLineBuffer* buffer, bool body) {
@@ -337,7 +337,7 @@ void CreateLineBuffers() {
   run.currentKeys.clear();
   run.previousKeys.clear();
   run.pageStarted = false;
-  run.pageNumber = 1;
+  ReportPageNumber = 1;
   run.pageY = 0;
   run.activeTotalCount = 0;
   run.main = ReportLineBuffer{run.sinkKind};
@@ -351,7 +351,7 @@ bool Report_IsSectionVisible(std::int32_t s, std::int32_t recordId) {
   if (recordId == 0 || !IsSection(s)) return true;
   const ReportSection& section = Format().sections[s];
   if (section.sectionKind == kSectionReportHeader) return (Run().displayFlags & 1) != 0;
-  if (section.sectionKind == kSectionTitle) return (Run().displayFlags & 2) != 0 && Run().pageNumber <= 1;
+  if (section.sectionKind == kSectionTitle) return (Run().displayFlags & 2) != 0 && ReportPageNumber <= 1;
   if ((section.sectionFlags & kSectionHasCriterion) == 0) return true;
   return EvalCriteria(recordId, 1, &Format().criteria[static_cast<std::size_t>(section.sectionCriterion)]);
 }

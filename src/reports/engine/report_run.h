@@ -12,6 +12,8 @@
 //   recursion nests: entering a level opens its group (its totals become
 //   active and take their opening values); a group break closes it (its
 //   footer prints for the group's last record, its totals are zeroed).
+// - The page number lives with the values computed fields share
+//   (ReportPageNumber, report_run_values.h), so the page field reads it.
 // - Row values: every field value of a row is fetched once, in the order the
 //   cells ask for it, and kept until the row changes; the totals add the same
 //   values the cells showed, so a computed field with state runs once per row.
@@ -88,7 +90,6 @@ struct ReportRun {
   std::vector<std::vector<std::uint8_t>> previousKeys;
   std::int32_t pagePosition = 0;
   bool pageStarted = false;
-  std::int32_t pageNumber = 1;
   std::int32_t pageY = 0;
   std::int32_t activeTotalCount = 0;
   ReportLineBuffer main;

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/dates.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "objects/change_rules.h"
+#include "objects/field_dictionary.h"
 #include "objects/record_fields.h"
 #include "ledger/items_register.h"
 #include "ledger/transaction_search.h"
@@ -15,6 +17,7 @@
 #include "objects/reversal.h"
 #include "objects/todo_list_entries.h"
 #include "objects/transaction_lines.h"
+#include "windows/event_queues.h"
 #include "reports/fields/report_request.h"
 
 namespace {
@@ -52,6 +55,7 @@ constexpr std::int32_t kToTodayIndex = 59;
 constexpr std::int32_t kYearToPeriodIndex = 77;
 constexpr std::int32_t kPeriodRangeIndexes[] = {6, 8, 9, 10, 12, 62, 63, 77};
 constexpr std::int16_t kLastRegularPeriod = 12;
+constexpr std::int16_t kListUpdateQueue = 3;
 
 DayNumber FirstOfMonth(DayNumber day) {
   DateRec date{};
@@ -67,6 +71,11 @@ void PutShort(char* out, std::int32_t value) {
 }
 
 void PutLong(char* out, std::int32_t value) { std::memcpy(out, &value, 4); }
+
+// The text a caller left in a value buffer, bounded by the buffer.
+sys::CString BufferText(const char* out) {
+  return sys::CString(std::string(out, strnlen(out, kReportValueSize - 1)).c_str());
+}
 
 bool RecordExists(std::int16_t recordType, std::int32_t id) {
   if (id <= 0 || UseRecord(recordType, id) == nullptr) return false;
@@ -301,4 +310,22 @@ void SearchYearToPeriodField(std::int32_t id, char* out) {
   if (!DrillsIntoSearch(id, out) || CurrentReportRequest.catalogueIndex != kYearToPeriodIndex) return;
   const ReportRequest& r = CurrentReportRequest;
   SearchAccountsBetween(GetFiscalYearStartDate(static_cast<std::int16_t>(r.fiscalYear)), PeriodEnd(r.lastPeriod, r.fiscalYear));
+}
+
+void SearchJournalWriteBackField(std::int32_t /*id*/, char* out) {
+  std::int16_t journal = 0;
+  std::memcpy(&journal, out, sizeof journal);
+  if (journal == FindCriteria.journalFilter) return;
+  FindCriteria.journalFilter = journal;
+  PostAppEvent(kListUpdateQueue, kFindResultsList, 0);
+}
+
+void SearchIdFromWriteBackField(std::int32_t /*id*/, char* out) {
+  FindCriteria.idFrom = BufferText(out);
+  PostAppEvent(kListUpdateQueue, kFindResultsList, 0);
+}
+
+void SearchIdToWriteBackField(std::int32_t /*id*/, char* out) {
+  FindCriteria.idTo = BufferText(out);
+  PostAppEvent(kListUpdateQueue, kFindResultsList, 0);
 }

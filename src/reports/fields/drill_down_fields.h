@@ -2,7 +2,8 @@
 // on the row's id and on the report request, the window kinds a linked
 // figure opens, and, for a journal line, the record its entry window opens
 // on and that record's type (a sale or purchase window opens on its
-// document, any other entry window on the transaction's first line).
+// document, any other entry window on the transaction's first line), and
+// the fields that write a value back into the find-transactions search.
 //
 // The account, account period and card windows of this program take no
 // page preset for their next opening, so the fields that name them only
@@ -73,3 +74,14 @@ void SearchStatementDatesField(std::int32_t id, char* out);
 // As SearchStatementDatesField, the dates set for catalogue 77 only: from
 // the start of the report's fiscal year to the end of its last period.
 void SearchYearToPeriodField(std::int32_t id, char* out);
+
+// Write-back fields: the caller puts a value in the buffer and the field
+// stores it in the find-transactions search, then has the result list (41)
+// built again. The journal the search keeps to, from the 16-bit value at
+// the buffer's start (0-5 one journal, 6 all); the list is rebuilt only when
+// it changes.
+void SearchJournalWriteBackField(std::int32_t id, char* out);   // 25981
+// The first and second ID texts of the search's range; the list is rebuilt
+// every time.
+void SearchIdFromWriteBackField(std::int32_t id, char* out);    // 26089
+void SearchIdToWriteBackField(std::int32_t id, char* out);      // 26088

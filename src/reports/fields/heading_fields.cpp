@@ -19,6 +19,7 @@
 #include "reports/customise/report_option_setup.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
+#include "reports/fields/report_run_values.h"
 #include "reports/list/report_contexts.h"
 
 namespace {
@@ -27,6 +28,7 @@ constexpr std::int16_t kMonthNames = 514;
 constexpr std::int16_t kFormattingTexts = 20056;
 constexpr std::int16_t kMonthYearItem = 4;
 constexpr std::int16_t kAsOfItem = 83;
+constexpr std::int16_t kPageItem = 8;
 constexpr std::int16_t kDateRangeItem = 50;
 // The integrity check's summary names its range in its own words.
 constexpr std::int16_t kCheckDateRangeItem = 141;
@@ -233,6 +235,12 @@ void TodayDateField(std::int32_t /*recordId*/, char* out) {
   DayNumber today = 0;
   DateRecToDayNumber(rec, &today);
   WriteText(FormatDate(today, 0), out);
+}
+
+void PageNumberHeadingField(std::int32_t /*recordId*/, char* out) {
+  sys::CString text;
+  LoadListStringParams(text, kFormattingTexts, kPageItem, std::to_string(ReportPageNumber).c_str(), "", "", "");
+  WriteText(text, out);
 }
 
 void FilingStatusItemField(std::int32_t recordId, char* out) {

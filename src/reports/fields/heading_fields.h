@@ -32,6 +32,8 @@ void SinglePeriodHeadingField(std::int32_t recordId, char* out);  // 25222
 void ConversionHeadingField(std::int32_t recordId, char* out);    // 25557
 // Today's date when the report's style prints it, else empty.
 void TodayDateField(std::int32_t recordId, char* out);            // 25231
+// "Page n" for the page the running report is making.
+void PageNumberHeadingField(std::int32_t recordId, char* out);    // 25232
 // The filing status named by the row id (string list 565).
 void FilingStatusItemField(std::int32_t recordId, char* out);     // 26909
 // The id a row groups by: the job of an allocation row (1 with job detail

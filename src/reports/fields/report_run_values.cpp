@@ -8,10 +8,12 @@ double ReportWorkingValues[kWorkingValueCount] = {};
 double LastPercentage = 0;
 std::uint8_t LastCreditFlag = 0;
 std::uint16_t TransactionCounter = 0;
+std::int32_t ReportPageNumber = 1;
 
 void ClearReportRunValues() {
   std::fill(std::begin(ReportWorkingValues), std::end(ReportWorkingValues), 0.0);
   LastPercentage = 0;
   LastCreditFlag = 0;
   TransactionCounter = 0;
+  ReportPageNumber = 1;
 }

@@ -1,7 +1,8 @@
 // The values of the running report that computed fields share: the 15
 // working values (0 to 14) that row fields store amounts in and comparison
 // fields read, the last percentage a comparison computed and the last credit
-// flag a balance field saw, and the running transaction number. All are zero when a report starts.
+// flag a balance field saw, the running transaction number and the page
+// being made. All are zero when a report starts, the page number 1.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +15,8 @@ extern std::uint8_t LastCreditFlag;
 // The running transaction number of the journals: counts the transactions'
 // first lines shown since the report started.
 extern std::uint16_t TransactionCounter;
+// The page of the running report: the run sets it to 1 when it starts and
+// moves it on at each page break.
+extern std::int32_t ReportPageNumber;
 
 void ClearReportRunValues();

@@ -10,6 +10,7 @@
 #include "objects/tax_codes.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
+#include "reports/preview/preview_header.h"
 
 namespace {
 
@@ -89,4 +90,8 @@ void CompoundBaseMarkField(std::int32_t id, char* out) {
 
 void JournalLineRowExistsField(std::int32_t id, char* out) {
   WriteFlagValue(RecordImage(kRecordTypeJournal, id).Exists(), out);
+}
+
+void ReportRowAccessField(std::int32_t /*id*/, char* out) {
+  WriteFlagValue(!IsReportRestrictedForUser(CurrentReportRequest), out);
 }

@@ -1,15 +1,21 @@
 // Text-wrap, command and constant report fields (text_wrap_command_fields.h).
 #include "reports/fields/text_wrap_command_fields.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "core/intl_settings.h"
 #include "core/small_text_formats.h"
+#include "data/record_layout.h"
 #include "data/text_records.h"
+#include "objects/field_dictionary.h"
+#include "objects/record_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
+#include "reports/fields/tax_summary_fields.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
 #include "windows/window_table.h"
@@ -22,6 +28,34 @@ constexpr std::int32_t kRowTextLines = 10;
 constexpr std::int32_t kRowTextWidth = 30;
 constexpr std::int32_t kCardTextLines = 4;
 constexpr std::int32_t kCardTextWidth = 50;
+constexpr std::int32_t kCategoryRows = 5;
+constexpr std::int32_t kJobRows = 6;
+constexpr std::int32_t kAllocationReport = 376;
+// The journal-line data field of the id a row stands for, by row source.
+struct SelectorField {
+  std::int32_t selector;
+  std::int32_t field;
+};
+constexpr SelectorField kLineIdFields[] = {{0, 3679}, {1, 3680}, {2, 3713}, {3, 3682}, {4, 3682}, {7, 3683}};
+
+std::int32_t AllocationRowId(std::int32_t row) {
+  const RecordImage split(kRecordTypeAllocation, row);
+  return split.Get<std::int32_t>(CurrentReportRequest.reportNumber == kAllocationReport ? allocation::kAccount
+                                                                                      : allocation::kTarget);
+}
+
+std::int32_t JournalLineRowId(std::int32_t row, std::int32_t selector) {
+  for (const SelectorField& f : kLineIdFields) {
+    if (f.selector != selector) continue;
+    if (!RecordImage(kRecordTypeJournal, row).Exists()) return 0;
+    std::uint8_t value[kReportValueSize] = {};
+    FetchReportFieldValue(row, f.field, value);
+    std::int32_t id = 0;
+    std::memcpy(&id, value, sizeof id);
+    return id;
+  }
+  return 0;
+}
 
 std::unique_ptr<TextWrapper>& CurrentWrapper() {
   static std::unique_ptr<TextWrapper> wrapper;
@@ -86,4 +120,21 @@ void SelectionTextAField(std::int32_t /*id*/, char* out) {
 void SelectionTextBField(std::int32_t /*id*/, char* out) {
   const auto& text = CurrentReportRequest.selectionTextB;
   WriteTextValue(std::string(text, strnlen(text, sizeof text)), out);
+}
+
+std::int32_t RowFieldSelector = 0;
+
+void RowSourceIdField(std::int32_t id, char* out) {
+  RowFieldSelector = CurrentReportRequest.rowSource;
+  const std::int32_t row = id == INT32_MIN ? 0 : std::abs(id);
+  const bool allocationRows = RowFieldSelector == kCategoryRows || RowFieldSelector == kJobRows ||
+                              CurrentReportRequest.reportNumber == kAllocationReport;
+  const std::int32_t value = allocationRows ? AllocationRowId(row) : JournalLineRowId(row, RowFieldSelector);
+  std::memcpy(out, &value, sizeof value);
+}
+
+void TaxAccountRowField(std::int32_t id, char* out) {
+  if (id <= 0) return;
+  RowFieldSelector = 0;
+  TaxLineAccountField(id, out);
 }
