@@ -18,6 +18,7 @@
 #include "data/preferences.h"
 #include "objects/display_names.h"
 #include "objects/record_lists.h"
+#include "objects/restricted_kinds.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
@@ -218,7 +219,9 @@ std::int32_t BankStatementWindow::OnClose() {
 }
 
 bool BankStatement_ImportForAccount(std::int32_t account) {
-  if (account == 0) return false;
+  // A user barred from the statement window neither reads a statement nor
+  // has lines cleared by one.
+  if (account == 0 || IsKindRestricted(kBankStatementKind)) return false;
   if (IsKindOpen(kBankStatementKind) && !Session().lines.empty()) {
     AlertFromStringList(kStatementFileTexts, kOpenAlreadyItem);
     OpenControllerWindow(kBankStatementKind);

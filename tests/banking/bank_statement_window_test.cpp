@@ -18,6 +18,7 @@
 #include "banking/spend_money_window.h"
 #include "banking/statement_session.h"
 #include "data/file_spec.h"
+#include "objects/restricted_kinds.h"
 #include "win/headless.h"
 #include "win/input.h"
 
@@ -109,6 +110,21 @@ TEST_F(BankStatementWindowTest, TheRegistersImportClearsWhatItCanAndLeavesTheRes
   EXPECT_FALSE(BankStatement_ImportForAccount(bank_));
   EXPECT_EQ(Alerts().size(), 1u) << "the statement window comes to the front with its lines";
   EXPECT_EQ(ShownStatementSession().lines.size(), 1u);
+}
+
+// A user barred from the statement window imports nothing: no line is
+// cleared by the file.
+TEST_F(BankStatementWindowTest, AUserBarredFromTheStatementWindowImportsNothing) {
+  const std::int32_t check = PostBankLine(Day(2025, 6, 1), -45, "1001");
+  const std::string path = testing::TempDir() + "barred_statement.qif";
+  InstallFileSpecDialogHooks();
+  std::ofstream(path) << "!Type:Bank\nD06/03/2025\nT-45.00\nN1001\n^\n";
+  SetKindRestricted(kBankStatementKind, true);
+  ChooseFile(path);
+  EXPECT_FALSE(BankStatement_ImportForAccount(bank_));
+  EXPECT_EQ(Status(check), kLineUncleared);
+  EXPECT_TRUE(ShownStatementSession().lines.empty());
+  ClearRestrictedKinds();
 }
 
 TEST_F(BankStatementWindowTest, ALineMatchedByHandClearsThePreselectedCandidate) {
