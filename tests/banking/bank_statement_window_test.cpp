@@ -18,6 +18,7 @@
 #include "banking/spend_money_window.h"
 #include "banking/statement_session.h"
 #include "data/file_spec.h"
+#include "data/preferences.h"
 #include "objects/restricted_kinds.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -144,6 +145,39 @@ TEST_F(BankStatementWindowTest, ALineMatchedByHandClearsThePreselectedCandidate)
   ASSERT_EQ(ShownStatementSession().lines.size(), 1u);
   EXPECT_EQ(ShownStatementSession().matchedCount, 1);
   EXPECT_DOUBLE_EQ(ShownStatementSession().lines[0].amount, -20) << "the matched line is gone";
+}
+
+// A candidate's zoom arrow is grey once its transaction may no longer be
+// changed; picture 650 shows while a restriction hides lines of some kinds.
+TEST_F(BankStatementWindowTest, MatchTransactionShowsFixedTransactionsAndRestrictions) {
+  PostBankLine(Day(2025, 6, 1), 50, "1111");
+  Start({Line(50, "1111", Day(2025, 6, 5))});
+  ASSERT_NE(OpenWindow<BankStatementWindow>(bank_), nullptr);
+  const struct {
+    bool changeable;
+    bool restricted;
+    std::uint32_t arrow;
+  } cases[] = {{true, false, 0u}, {false, true, 0x808080u}};
+  for (const auto& c : cases) {
+    SetFlag(kPrefTransactionsChangeable, c.changeable ? 1 : 0);
+    SetKindRestricted(22, c.restricted);
+    CurrentWindow = FindWindowSlot(kBankStatementKind);
+    ASSERT_NE(Match(), nullptr);
+    const std::int32_t n = FindWindowSlot(kMatchTransactionKind);
+    win::InvalidateRect(AppWindows[n].hwnd, nullptr, 1);
+    window_test::PumpAsMainLoop();
+    const auto pixel = [n](const win::RECT& r, std::int32_t dx) {
+      return win::headless::GetWindowPixel(AppWindows[n].hwnd, {r.left + dx, (r.top + r.bottom) / 2}) & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(GetFieldRectById(GridRowFirstCellId(0, n), n), 3), c.arrow) << c.changeable;
+    const win::RECT barred = GetFieldRectById(6, n);
+    bool drawn = false;  // anything but the plain background across the field
+    for (std::int32_t dx = 1; dx < barred.right - barred.left; ++dx) drawn = drawn || pixel(barred, dx) != pixel(barred, 0);
+    EXPECT_EQ(drawn, c.restricted) << c.restricted;
+    PostAppEvent(kCloseKindQueue, kMatchTransactionKind);
+    Settle();
+  }
+  ClearRestrictedKinds();
 }
 
 // Fault mended: a match checked only that the journal line existed, so one
