@@ -42,6 +42,7 @@ constexpr std::int16_t kLinesLeftQuestion = 19;
 constexpr std::int16_t kOpenDialogTitle = 299;
 constexpr std::int16_t kAnyFileFilter = 180;
 constexpr std::int16_t kMatchedItem = 25;
+constexpr std::int16_t kLogPathItem = 26;
 
 BankStatementSession& Session() { return ShownStatementSession(); }
 
@@ -239,12 +240,15 @@ bool BankStatement_ImportForAccount(std::int32_t account) {
     AlertFromStringList(kStatementFileTexts, kUnreadableStatementItem);
     return false;
   }
-  BankStatement_WriteLog(read);
+  const sys::CString logPath = BankStatement_WriteLog(read);
   const auto accepted = static_cast<std::int32_t>(read.lines.size());
   BankStatementSession& session = Session();
   BankStatement_Start(&session, account, &read);
+  // The log, kept only when it lists rejected lines, is named with the summary.
+  sys::CString logText;
+  if (!logPath.IsEmpty()) LoadListStringParams(logText, kStatementFileTexts, kLogPathItem, logPath, "", "", "");
   AlertListStringParams(kStatementFileTexts, kMatchedItem, read.summary.c_str(), Count(session.matchedCount).c_str(),
-                        Count(accepted - session.matchedCount).c_str(), "");
+                        Count(accepted - session.matchedCount).c_str(), logText.c_str());
   // The lines left are matched by hand or recorded in the statement window.
   if (!session.lines.empty()) PostRegistryCommand(kBankStatementKind, account);
   return true;

@@ -18,6 +18,7 @@
 #include "banking/spend_money_window.h"
 #include "banking/statement_session.h"
 #include "data/file_spec.h"
+#include "core/string_lists.h"
 #include "data/preferences.h"
 #include "objects/restricted_kinds.h"
 #include "win/headless.h"
@@ -126,6 +127,34 @@ TEST_F(BankStatementWindowTest, AUserBarredFromTheStatementWindowImportsNothing)
   EXPECT_EQ(Status(check), kLineUncleared);
   EXPECT_TRUE(ShownStatementSession().lines.empty());
   ClearRestrictedKinds();
+}
+
+// The summary names the import log when it lists lines not imported, and
+// says nothing of it otherwise (the log is then not kept).
+TEST_F(BankStatementWindowTest, TheSummaryNamesTheLogOfLinesNotImported) {
+  InstallFileSpecDialogHooks();
+  const struct {
+    const char* file;
+    bool logged;
+  } cases[] = {{"!Type:Bank\nD06/03/2025\nT-45.00\n^\n", false},
+               {"!Type:Bank\nD06/03/2025\nT-45.00\n^\nD06/04/2025\nT12x\n^\nD06/05/2025\nT-3.00\n^\n", true}};
+  for (const auto& c : cases) {
+    const std::string path = testing::TempDir() + "summary_statement.qif";
+    std::ofstream(path) << c.file;
+    static std::string said;
+    SetAlertResponder([](std::int16_t) {
+      said = GetParamText(0).c_str();
+      return std::int16_t{1};
+    });
+    ChooseFile(path);
+    ASSERT_TRUE(BankStatement_ImportForAccount(bank_)) << c.file;
+    Settle();
+    SetAlertResponder(RecordAlert);
+    const std::string listed = GetIndString(kStatementFileTexts, 26).c_str();
+    EXPECT_EQ(said.find(listed.substr(0, listed.find("^0"))) != std::string::npos, c.logged) << said;
+    ShownStatementSession() = BankStatementSession{};
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  }
 }
 
 TEST_F(BankStatementWindowTest, ALineMatchedByHandClearsThePreselectedCandidate) {
