@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "banking/cash_flow.h"
 #include "banking/cash_services.h"
 #include "core/alerts.h"
 #include "core/dates.h"
@@ -80,13 +81,13 @@ DayNumber& LastTransferDate() {
 }
 
 // The balance as the account's nature reads it: credit-natured accounts
-// shown positive when in credit.
+// (a credit card) shown positive when in credit.
 double CurrentBalance(std::int32_t account) {
   const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
   if (r == nullptr) return 0;
   const double balance = GetField<double>(r, account::kBalance);
   ReleaseRecord(kRecordTypeAccount, account);
-  return RoundToDecimals(2, balance);
+  return RoundToDecimals(2, CashFlow_IsCreditNatured(account) ? -balance : balance);
 }
 
 std::int32_t Classification(std::int32_t account) {

@@ -102,6 +102,27 @@ TEST_F(TransferMoneyWindowTest, TheAnalysisProposalFillsANewTransfer) {
   EXPECT_DOUBLE_EQ(w->Model().amount, 75.5);
 }
 
+// A credit card's balance reads as the account's nature has it, before and
+// after the transfer and once it is recorded: paying 300.00 onto a card
+// owing nothing leaves it at (300.00), as the Accounts List shows it.
+TEST_F(TransferMoneyWindowTest, ACreditCardsBalanceIsShownCreditPositive) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t card = Make(1, 2150, false);
+  PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeAccount, card, account::kSize), account::kBanking, 1);
+  ReleaseRecord(kRecordTypeAccount, card);
+  EndUpdate();
+  TransferMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeTransfer("7/7/2025", bank_, card, 300, "");
+  EXPECT_EQ(std::string(w->ShownText(226).c_str()), Money(-300)) << "the card after the transfer";
+  ClickButton(kTransferRecordButton);
+  ASSERT_TRUE(Alerts().empty());
+  EXPECT_DOUBLE_EQ(PostedByAccount()[card], 300) << "the card is debited";
+  TypeTransfer("7/7/2025", bank_, card, 0, "");
+  EXPECT_EQ(std::string(w->ShownText(224).c_str()), Money(-300)) << "the card's balance now";
+  EXPECT_EQ(std::string(w->ShownText(223).c_str()), Money(-300)) << "checking's";
+}
+
 // Both sides of the open transfer are held: neither may stop being a bank
 // account (nor be deleted) until the window closes.
 TEST_F(TransferMoneyWindowTest, BothAccountsAreHeldWhileTheWindowIsOpen) {
