@@ -22,6 +22,7 @@
 #include "data/updates.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
+#include "objects/fiscal_periods.h"
 #include "objects/lookup_fields.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
@@ -91,6 +92,17 @@ bool AccountFlag(std::int32_t account, int offset) {
   const bool set = GetField<std::int16_t>(r, offset) != 0;
   ReleaseRecord(kRecordTypeAccount, account);
   return set;
+}
+
+// The typed statement date, checked as a transaction date is, but without
+// the date fields' general warning for a date after today: the window asks
+// its own question about that.
+void TakeTypedStatementDate(DayNumber* date, std::int32_t* yearEnd) {
+  if (ParsedDayNumber == *date && ParsedDateMarker == *yearEnd) return;
+  ValidateTransactionDate(ParsedDayNumber, ParsedDateMarker != 0, kDateContext);
+  if (ProgramFailureFlag != 0) return;
+  *date = ParsedDayNumber;
+  *yearEnd = ParsedDateMarker;
 }
 
 // A statement date before the account's last reconciliation, or after
@@ -324,7 +336,7 @@ std::int32_t ReconcileAccountsWindow::OnFieldEditEnd(std::int32_t failed) {
     } else if (id == kDateField) {
       const DayNumber before = statementDate_;
       const std::int32_t beforeFlag = dateFlag_;
-      DateField_HandleValidated(0, &statementDate_, &dateFlag_, kDateContext);
+      TakeTypedStatementDate(&statementDate_, &dateFlag_);
       if (statementDate_ != before && ProgramFailureFlag == 0 && !StatementDateAccepted(account_, statementDate_)) {
         statementDate_ = before;
         dateFlag_ = beforeFlag;

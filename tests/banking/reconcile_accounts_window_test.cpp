@@ -10,7 +10,6 @@
 #include "bank_window_fixture.h"
 #include "banking/reconcile_accounts_window.h"
 #include "banking/reconciliation.h"
-#include "data/preferences.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_documents.h"
 #include "windows/event_queues.h"
@@ -83,14 +82,13 @@ TEST_F(ReconcileAccountsWindowTest, MarkAllIsOfferedAgainOnceTheMarkedLinesAreRe
 constexpr std::int32_t kStatementDateField = 103;
 
 // A statement date before the account's last reconciliation, or after
-// today, is asked about first; No keeps the date shown before.
+// today, is asked about first, once (not also warned of as other date
+// fields do); No keeps the date shown before.
 TEST_F(ReconcileAccountsWindowTest, AStatementDateBeforeTheLastReconciliationOrAfterTodayAsksFirst) {
   ASSERT_TRUE(BeginUpdate());
   PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeAccount, bank_, account::kSize), account::kReconciledDate,
                          Day(2025, 12, 10));
   ReleaseRecord(kRecordTypeAccount, bank_);
-  // Only the window's own questions: the date fields' general warning off.
-  SetPreferenceFlag(kPrefNoDateAfterTodayCheck, 1);
   EndUpdate();
   TodayDayNumber = Day(2025, 12, 20);
   auto* w = OpenWindow<ReconcileAccountsWindow>(bank_);
