@@ -43,6 +43,8 @@ constexpr std::int16_t kOpenDialogTitle = 299;
 constexpr std::int16_t kAnyFileFilter = 180;
 constexpr std::int16_t kMatchedItem = 25;
 constexpr std::int16_t kLogPathItem = 26;
+// The summary after an import, roomy enough for the log's path.
+constexpr std::int16_t kSummaryAlert = 1480;
 
 BankStatementSession& Session() { return ShownStatementSession(); }
 
@@ -247,8 +249,11 @@ bool BankStatement_ImportForAccount(std::int32_t account) {
   // The log, kept only when it lists rejected lines, is named with the summary.
   sys::CString logText;
   if (!logPath.IsEmpty()) LoadListStringParams(logText, kStatementFileTexts, kLogPathItem, logPath, "", "", "");
-  AlertListStringParams(kStatementFileTexts, kMatchedItem, read.summary.c_str(), Count(session.matchedCount).c_str(),
-                        Count(accepted - session.matchedCount).c_str(), logText.c_str());
+  sys::CString summary;
+  LoadListStringParams(summary, kStatementFileTexts, kMatchedItem, read.summary, Count(session.matchedCount).c_str(),
+                       Count(accepted - session.matchedCount).c_str(), logText);
+  ParamText(summary, "", "", "");
+  AlertKind0(kSummaryAlert);
   // The lines left are matched by hand or recorded in the statement window.
   if (!session.lines.empty()) PostRegistryCommand(kBankStatementKind, account);
   return true;
