@@ -18,6 +18,7 @@
 #include "data/preferences.h"
 #include "objects/display_names.h"
 #include "objects/record_lists.h"
+#include "objects/restricted_kinds.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
@@ -41,6 +42,9 @@ constexpr std::int16_t kLinesLeftQuestion = 19;
 constexpr std::int16_t kOpenDialogTitle = 299;
 constexpr std::int16_t kAnyFileFilter = 180;
 constexpr std::int16_t kMatchedItem = 25;
+constexpr std::int16_t kLogPathItem = 26;
+// The summary after an import, roomy enough for the log's path.
+constexpr std::int16_t kSummaryAlert = 1480;
 
 BankStatementSession& Session() { return ShownStatementSession(); }
 
@@ -218,7 +222,9 @@ std::int32_t BankStatementWindow::OnClose() {
 }
 
 bool BankStatement_ImportForAccount(std::int32_t account) {
-  if (account == 0) return false;
+  // A user barred from the statement window neither reads a statement nor
+  // has lines cleared by one.
+  if (account == 0 || IsKindRestricted(kBankStatementKind)) return false;
   if (IsKindOpen(kBankStatementKind) && !Session().lines.empty()) {
     AlertFromStringList(kStatementFileTexts, kOpenAlreadyItem);
     OpenControllerWindow(kBankStatementKind);
@@ -236,12 +242,18 @@ bool BankStatement_ImportForAccount(std::int32_t account) {
     AlertFromStringList(kStatementFileTexts, kUnreadableStatementItem);
     return false;
   }
-  BankStatement_WriteLog(read);
+  const sys::CString logPath = BankStatement_WriteLog(read);
   const auto accepted = static_cast<std::int32_t>(read.lines.size());
   BankStatementSession& session = Session();
   BankStatement_Start(&session, account, &read);
-  AlertListStringParams(kStatementFileTexts, kMatchedItem, read.summary.c_str(), Count(session.matchedCount).c_str(),
-                        Count(accepted - session.matchedCount).c_str(), "");
+  // The log, kept only when it lists rejected lines, is named with the summary.
+  sys::CString logText;
+  if (!logPath.IsEmpty()) LoadListStringParams(logText, kStatementFileTexts, kLogPathItem, logPath, "", "", "");
+  sys::CString summary;
+  LoadListStringParams(summary, kStatementFileTexts, kMatchedItem, read.summary, Count(session.matchedCount).c_str(),
+                       Count(accepted - session.matchedCount).c_str(), logText);
+  ParamText(summary, "", "", "");
+  AlertKind0(kSummaryAlert);
   // The lines left are matched by hand or recorded in the statement window.
   if (!session.lines.empty()) PostRegistryCommand(kBankStatementKind, account);
   return true;

@@ -11,14 +11,17 @@
 #include "core/field_text.h"
 #include "core/intl_settings.h"
 #include "core/number_format.h"
+#include "core/pictures.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
+#include "objects/change_rules.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
+#include "objects/restricted_kinds.h"
 #include "objects/reversal.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
@@ -37,6 +40,9 @@ constexpr std::int16_t kTakenMeanwhileItem = 11;
 constexpr std::int16_t kOpenAlreadyItem = 12;
 constexpr std::int32_t kAccountField = 2;
 constexpr std::int32_t kStatementField = 3;
+// Picture 650 while a restriction hides lines of some kinds.
+constexpr std::int32_t kBarredField = 6;
+constexpr std::int32_t kBarredPicture = 650;
 constexpr std::int32_t kColumns = 8;
 constexpr std::int32_t kZoomColumn = 0;
 constexpr std::int32_t kDepositColumn = 5;
@@ -69,7 +75,8 @@ sys::CString CellText(std::int32_t line, std::int32_t column) {
     case 3: return FormatDate(date, yearEnd ? 1 : 0);
     case 4: {
       if (texts == 0) return {};
-      const sys::CString memo = GetType3Text(1, texts);
+      sys::CString memo = GetType3Text(2, texts);
+      if (memo.IsEmpty()) memo = GetType3Text(1, texts);
       const int end = memo.FindOneOf("\r\n");
       return end >= 0 ? memo.Left(end) : memo;
     }
@@ -153,6 +160,10 @@ std::int32_t MatchTransactionWindow::OnPaintExtra(std::int32_t queryOnly) {
     const FieldEntry& field = slot->fields[i];
     if (field.id > 4000 || (field.flags & kFieldHidden) != 0) continue;
     gdi::RECT rect = field.rect;
+    if (field.id == kBarredField) {
+      if (HasRestrictedKinds(kRecordTypeJournal)) DrawPictureInRect(0, kBarredPicture, &rect, 0, true);
+      continue;
+    }
     rect.left += 3;
     rect.right -= 3;
     DrawTextJustified(ShownText(field.id).c_str(), 0, &rect);
@@ -167,7 +178,8 @@ void MatchTransactionWindow::DrawRows(std::int32_t first, std::int32_t last) {
       gdi::FillRect(row.dc, &cell, row.white);
       if (row.id == 0) continue;
       if (k == kZoomColumn) {
-        DrawZoomArrow(row.dc, cell.left + 3, (cell.top + cell.bottom) / 2);
+        const bool changeable = IsTransactionChangeable(kRecordTypeJournal, row.id) != 0;
+        DrawTransactionZoomArrow(row.dc, cell.left + 3, (cell.top + cell.bottom) / 2, changeable);
         continue;
       }
       const bool amount = k == kDepositColumn || k == kWithdrawalColumn;

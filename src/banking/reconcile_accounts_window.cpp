@@ -22,12 +22,14 @@
 #include "data/updates.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
+#include "objects/fiscal_periods.h"
 #include "objects/lookup_fields.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/record_lookup.h"
+#include "objects/window_messages.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/field_key_filters.h"
@@ -56,7 +58,13 @@ constexpr std::int32_t kColumns = 6;
 constexpr std::int32_t kAmountKeys = 14;
 constexpr std::int16_t kDateContext = 3;
 constexpr std::int16_t kBankAccountLookups[] = {224, 212};
+constexpr std::int16_t kDateBeforeLastItem = 14;
+constexpr std::int16_t kDateAfterTodayItem = 15;
 constexpr std::int16_t kNoAccountItem = 16;
+constexpr std::int16_t kAccountReplacedItem = 17;
+constexpr std::int16_t kAccountInactiveItem = 18;
+constexpr std::int16_t kNoAccountLeftItem = 21;
+constexpr std::int16_t kClosedReason = 1;
 constexpr std::int16_t kNoDateItem = 19;
 constexpr std::int16_t kNothingToUndoItem = 22;
 constexpr std::int16_t kDifferenceItem = 23;
@@ -76,6 +84,35 @@ std::int32_t FirstBankAccount() {
 }
 
 sys::CString Amount(double amount) { return FormatCurrency(amount, 2, 0); }
+
+// The account's detail and inactive flags; false for one that is gone.
+bool AccountFlag(std::int32_t account, int offset) {
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return false;
+  const bool set = GetField<std::int16_t>(r, offset) != 0;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return set;
+}
+
+// The typed statement date, checked as a transaction date is, but without
+// the date fields' general warning for a date after today: the window asks
+// its own question about that.
+void TakeTypedStatementDate(DayNumber* date, std::int32_t* yearEnd) {
+  if (ParsedDayNumber == *date && ParsedDateMarker == *yearEnd) return;
+  ValidateTransactionDate(ParsedDayNumber, ParsedDateMarker != 0, kDateContext);
+  if (ProgramFailureFlag != 0) return;
+  *date = ParsedDayNumber;
+  *yearEnd = ParsedDateMarker;
+}
+
+// A statement date before the account's last reconciliation, or after
+// today, is taken only when the user says so.
+bool StatementDateAccepted(std::int32_t account, DayNumber date) {
+  if (date < Account_LastReconciledDate(account) && !AskQuestionFromList(kTexts, kDateBeforeLastItem, 0, 1)) {
+    return false;
+  }
+  return date <= TodayDayNumber || AskQuestionFromList(kTexts, kDateAfterTodayItem, 0, 1);
+}
 
 std::int16_t LineStatus(std::int32_t line) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
@@ -298,7 +335,12 @@ std::int32_t ReconcileAccountsWindow::OnFieldEditEnd(std::int32_t failed) {
       }
     } else if (id == kDateField) {
       const DayNumber before = statementDate_;
-      DateField_HandleValidated(0, &statementDate_, &dateFlag_, kDateContext);
+      const std::int32_t beforeFlag = dateFlag_;
+      TakeTypedStatementDate(&statementDate_, &dateFlag_);
+      if (statementDate_ != before && ProgramFailureFlag == 0 && !StatementDateAccepted(account_, statementDate_)) {
+        statementDate_ = before;
+        dateFlag_ = beforeFlag;
+      }
       if (statementDate_ != before) Rebuild();
     } else if (id == kBalanceField) {
       statementBalance_ = ParseDouble(EditString.c_str(), 2);
@@ -331,6 +373,28 @@ bool ReconcileAccountsWindow::Record() {
   EndUpdate();
   if (recorded) Rebuild();
   return recorded;
+}
+
+// After changes elsewhere: an account gone or no longer a detail account
+// gives way to the first bank account (the window closes when none is
+// left); one made inactive closes the window.
+std::int32_t ReconcileAccountsWindow::OnRefresh() {
+  if (CurrentSlot() == nullptr || account_ == 0) return 0;
+  if (AccountFlag(account_, account::kInactive)) {
+    ShowOptionalListMessage(kTexts, kAccountInactiveItem, kReconcileAccountsKind, kClosedReason);
+    return 1;
+  }
+  if (!AccountFlag(account_, account::kDetail)) {
+    const std::int32_t replacement = FirstBankAccount();
+    if (replacement == 0) {
+      ShowOptionalListMessage(kTexts, kNoAccountLeftItem, kReconcileAccountsKind, kClosedReason);
+      return 1;
+    }
+    SetAccount(replacement);
+    AlertFromStringList(kTexts, kAccountReplacedItem);
+  }
+  Rebuild();
+  return 1;
 }
 
 // The account's last reconciliation is taken back in the Undo

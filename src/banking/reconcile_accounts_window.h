@@ -28,6 +28,7 @@ class ReconcileAccountsWindow : public ListWindowController {
   std::int32_t OnOpen() override;
   std::int32_t OnOpenWithRecord(std::int32_t account, std::int32_t doOpen) override;
   std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnRefresh() override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
@@ -39,6 +40,8 @@ class ReconcileAccountsWindow : public ListWindowController {
   void DrawRows(std::int32_t first, std::int32_t last) override;
   // The list shown again: its totals are summed afresh with it.
   std::int32_t RefreshList(std::int32_t flag) override;
+  std::int32_t ShownAccount() const { return account_; }
+  DayNumber StatementDate() const { return statementDate_; }
   // The cleared deposits and withdrawals the window shows.
   const ReconcileTotals& ShownTotals() const { return totals_; }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "banking/cash_flow.h"
 #include "banking/cash_services.h"
 #include "core/alerts.h"
 #include "core/dates.h"
@@ -16,6 +17,7 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "ledger/account_checks.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
@@ -34,6 +36,7 @@
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -53,6 +56,12 @@ constexpr std::int16_t kNoIdNumberItem = 17;
 constexpr std::int16_t kNoAmountItem = 18;
 constexpr std::int16_t kSameAccountItem = 19;
 constexpr std::int16_t kEditItemFirst = 28;
+constexpr std::int16_t kTransferGoneItem = 36;
+constexpr std::int16_t kTransferChangedItem = 37;
+constexpr std::int16_t kFromReplacedItem = 38;
+constexpr std::int16_t kFromNoneLeftItem = 39;
+constexpr std::int16_t kToReplacedItem = 40;
+constexpr std::int16_t kToNoneLeftItem = 41;
 constexpr std::int16_t kRecordCaption = 46;
 constexpr std::int16_t kOkCaption = 47;
 constexpr std::int16_t kTitleItem = 57;
@@ -63,6 +72,8 @@ constexpr std::int32_t kAmountKeys = 15;
 constexpr std::int32_t kIdLength = 8;
 constexpr std::int32_t kMemoLength = 255;
 constexpr std::int32_t kAccountLookupPrompt = 80;
+// The account-use reason of an account the open window transfers from or to.
+constexpr std::int32_t kUseTransferAccount = 570;
 
 DayNumber& LastTransferDate() {
   static DayNumber date = 0;
@@ -70,13 +81,13 @@ DayNumber& LastTransferDate() {
 }
 
 // The balance as the account's nature reads it: credit-natured accounts
-// shown positive when in credit.
+// (a credit card) shown positive when in credit.
 double CurrentBalance(std::int32_t account) {
   const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
   if (r == nullptr) return 0;
   const double balance = GetField<double>(r, account::kBalance);
   ReleaseRecord(kRecordTypeAccount, account);
-  return RoundToDecimals(2, balance);
+  return RoundToDecimals(2, CashFlow_IsCreditNatured(account) ? -balance : balance);
 }
 
 std::int32_t Classification(std::int32_t account) {
@@ -98,6 +109,16 @@ double BalanceAfter(std::int32_t account, double amount, bool giving) {
 }
 
 sys::CString Money(double x) { return FormatCurrency(x, 2, 1); }
+
+// A side that may no longer be transferred from or to gives way to the
+// first bank account, said with its message; with none left the window
+// closes.
+void RecheckSide(std::int32_t& account, std::int16_t replacedItem, std::int16_t noneLeftItem, CashRecheck* found) {
+  if (Account_QualifiesForTransfer(kTransferMoneyKind, account)) return;
+  account = FindDefaultBankAccount();
+  if (account == 0) found->closeItem = noneLeftItem;
+  else found->messages.push_back({replacedItem, account});
+}
 
 }  // namespace
 
@@ -347,6 +368,24 @@ std::int32_t TransferMoneyWindow::AcceptHandedRecord(sys::CString& text, std::in
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
+// After changes elsewhere the transfer is checked again: a recorded one
+// deleted, or changed from changeable to fixed or back, closes the window;
+// then each side must still be a bank account of the window's currency.
+std::int32_t TransferMoneyWindow::OnRefresh() {
+  if (CurrentSlot() == nullptr) return 0;
+  CashRecheck found;
+  const bool recorded = model_.mode > kTransferFromTemplate && model_.recordId > 0;
+  if (!recorded || Cash_ShownTransactionStands(kRecordTypeJournal, model_.recordId,
+                                               model_.mode == kTransferChangeable, kTransferGoneItem,
+                                               kTransferChangedItem, &found)) {
+    RecheckSide(model_.fromAccount, kFromReplacedItem, kFromNoneLeftItem, &found);
+    if (found.closeItem == 0) RecheckSide(model_.toAccount, kToReplacedItem, kToNoneLeftItem, &found);
+  }
+  if (!ShowCashRecheck(found, kTransferTexts, kTransferMoneyKind)) return 1;
+  RefreshFields();
+  return 1;
+}
+
 // A refusal of the model: its message and the field to put right.
 void TransferMoneyWindow::ShowError(std::int32_t code) {
   switch (code) {
@@ -466,6 +505,20 @@ std::int32_t TransferMoneyWindow::OnClose() {
   return WindowController::OnClose();
 }
 
+bool TransferMoney_UsesAccount(const TransferMoneyWindow& window, std::int32_t account) {
+  return account != 0 && (window.Model().fromAccount == account || window.Model().toAccount == account);
+}
+
+TransferMoneyWindow* GetTransferMoneyController() {
+  return dynamic_cast<TransferMoneyWindow*>(GetKindController(kTransferMoneyKind));
+}
+
 void RegisterTransferMoneyClass() {
   RegisterControllerClass(kTransferMoneyKind, [](std::int32_t) -> WindowController* { return new TransferMoneyWindow(); });
+  // Neither side of the open transfer may be deleted, change its currency
+  // or stop being a bank account under it.
+  Account_RegisterHeldAccounts(kTransferMoneyKind, kUseTransferAccount, [](std::int32_t account) {
+    const TransferMoneyWindow* window = GetTransferMoneyController();
+    return window != nullptr && TransferMoney_UsesAccount(*window, account);
+  });
 }

@@ -32,6 +32,7 @@ class TransferMoneyWindow : public WindowController {
   std::int32_t OnOpen() override;
   std::int32_t OnOpenWithRecord(std::int32_t firstLine, std::int32_t doOpen) override;
   std::int32_t OnClose() override;
+  std::int32_t OnRefresh() override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
@@ -59,5 +60,10 @@ class TransferMoneyWindow : public WindowController {
   bool changed_ = false;
   bool closeAfterRecording_ = false;
 };
+
+// Whether the window transfers from or to the account.
+bool TransferMoney_UsesAccount(const TransferMoneyWindow& window, std::int32_t account);
+// The open window's controller, null when none is open.
+TransferMoneyWindow* GetTransferMoneyController();
 
 void RegisterTransferMoneyClass();

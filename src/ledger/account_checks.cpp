@@ -67,7 +67,12 @@ struct ChosenAccountSource {
   std::int32_t kind;
   std::int32_t reason;
   WindowChosenAccount chosen;
+  WindowHoldsAccount holds;
 };
+
+bool Holds(const ChosenAccountSource& source, std::int32_t account) {
+  return source.chosen != nullptr ? source.chosen(source.kind) == account : source.holds(account);
+}
 
 std::vector<ChosenAccountSource>& ChosenAccountSources() {
   static std::vector<ChosenAccountSource> sources;
@@ -77,7 +82,7 @@ std::vector<ChosenAccountSource>& ChosenAccountSources() {
 // The source of the first open window that has the account chosen.
 const ChosenAccountSource* WindowChoosing(std::int32_t account) {
   for (const ChosenAccountSource& source : ChosenAccountSources()) {
-    if (FindWindowSlot(source.kind) >= 0 && source.chosen(source.kind) == account) return &source;
+    if (FindWindowSlot(source.kind) >= 0 && Holds(source, account)) return &source;
   }
   return nullptr;
 }
@@ -127,14 +132,26 @@ void SetOpenEntryAccountTest(std::int32_t windowKind, OpenEntryAccountTest test)
   }
 }
 
-void Account_RegisterChosenAccount(std::int32_t kind, std::int32_t reason, WindowChosenAccount chosen) {
+namespace {
+
+void RegisterSource(const ChosenAccountSource& added) {
   for (ChosenAccountSource& source : ChosenAccountSources()) {
-    if (source.kind == kind) {
-      source = {kind, reason, chosen};
+    if (source.kind == added.kind) {
+      source = added;
       return;
     }
   }
-  ChosenAccountSources().push_back({kind, reason, chosen});
+  ChosenAccountSources().push_back(added);
+}
+
+}  // namespace
+
+void Account_RegisterChosenAccount(std::int32_t kind, std::int32_t reason, WindowChosenAccount chosen) {
+  RegisterSource({kind, reason, chosen, nullptr});
+}
+
+void Account_RegisterHeldAccounts(std::int32_t kind, std::int32_t reason, WindowHoldsAccount holds) {
+  RegisterSource({kind, reason, nullptr, holds});
 }
 
 std::int32_t Account_WindowChoosingAccount(std::int32_t account) {

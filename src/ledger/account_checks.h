@@ -38,6 +38,10 @@ constexpr std::int32_t kUseSettleDebitAccount = 128;
 // when the window has none chosen.
 using WindowChosenAccount = std::int32_t (*)(std::int32_t kind);
 void Account_RegisterChosenAccount(std::int32_t kind, std::int32_t reason, WindowChosenAccount chosen);
+// The same for a window that holds several accounts at once (a transfer's
+// two sides): the function tells whether the open window holds this one.
+using WindowHoldsAccount = bool (*)(std::int32_t account);
+void Account_RegisterHeldAccounts(std::int32_t kind, std::int32_t reason, WindowHoldsAccount holds);
 // The kind of the first open window, in registration order, that has the
 // account chosen; 0 when none has.
 std::int32_t Account_WindowChoosingAccount(std::int32_t account);

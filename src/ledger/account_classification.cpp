@@ -30,8 +30,8 @@ constexpr std::int16_t kCombineFromParameter = 1370;
 constexpr std::int16_t kCombineIntoParameter = 1371;
 constexpr std::int16_t kCombineWindowKind = 230;
 constexpr std::int16_t kAccountWindowKind = 16;
-// The bank register, Spend Money and Receive Money.
-constexpr std::int16_t kMoneyWindowKinds[] = {1, 22, 23};
+// The bank register, Spend Money, Receive Money and Transfer Money.
+constexpr std::int16_t kMoneyWindowKinds[] = {1, 22, 23, 206};
 constexpr std::int16_t kAccountsRecordList = 9;
 
 void* AccountParameter(std::int16_t parameter, std::int32_t account) {

@@ -11,6 +11,7 @@
 #include "core/failure.h"
 #include "core/keyboard_events.h"
 #include "core/pictures.h"
+#include "core/string_lists.h"
 #include "data/file_spec.h"
 #include "objects/window_kinds.h"
 #include "shell/help.h"
@@ -36,6 +37,9 @@ constexpr std::int32_t kNewItem = 1;
 constexpr std::int32_t kOpenItem = 2;
 constexpr std::int32_t kExitItem = 23;
 constexpr std::int32_t kHelpTopic = 5;
+// Said when the sample company can be neither found nor made; its first
+// button opens another company file instead.
+constexpr std::int16_t kNoSampleAlert = 2230;
 // Field 1 is the background picture; fields 2 to 6 are the buttons of
 // controls 11 to 15, each drawn from three pictures: plain, under the
 // pointer and pressed.
@@ -68,12 +72,15 @@ void HandToFileMenu(std::int32_t item) {
 }
 
 // The sample company, made when it is missing, goes to the sign-on window
-// with the last user of that file proposed.
+// with the last user of that file proposed. One that cannot be made is
+// said, and the user may open another company file instead.
 void OpenSample() {
   const std::string path = SampleCompanyPath();
   std::error_code ignored;
   if (!std::filesystem::is_regular_file(path, ignored) && !CreateSampleCompanyFile(path)) {
-    ShowMessage(("The company file " + path + " could not be made.").c_str());
+    CompanyFileSpec = FileSpec();
+    ParamText(path.c_str(), "", "", "");
+    if (AlertKind2(kNoSampleAlert) == 1) HandToFileMenu(kOpenItem);
     return;
   }
   CompanyFileSpec.SetPath(path.c_str());

@@ -630,6 +630,39 @@ class BankRegisterPaymentsTest : public BankWindowTest {
   std::int32_t vendor_ = 0;
 };
 
+// The refresh keeps the entry's card while it deals in the local currency
+// and clears it, with its message, once it deals in another.
+TEST_F(BankRegisterPaymentsTest, ARefreshClearsACardNowKeptInAForeignCurrency) {
+  const std::int32_t pound = StartCurrencies();
+  auto* w = OpenWindow<BankRegisterWindow>(0);
+  ASSERT_NE(w, nullptr);
+  Focus();
+  w->SetEntryType(kEntryBillPayment);
+  w->ChooseCard(vendor_);
+  ASSERT_EQ(w->Entry().card, vendor_);
+  const struct {
+    std::int32_t currency;
+    std::int32_t card;
+    std::vector<std::string> messages;
+  } cases[] = {{GetLocalCurrencyId(), vendor_, {}},
+               {pound, 0, {GetIndString(kRegisterEntryTexts, 29).c_str()}}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeCard, vendor_, card::kSize), card::kCurrency, c.currency);
+    ReleaseRecord(kRecordTypeCard, vendor_);
+    EndUpdate();
+    FlushCurrencyCache();
+    Messages().clear();
+    SetAlertResponder(RecordMessage);
+    PostRefreshWindowsOfKind(kBankRegisterKind);
+    Settle();
+    SetAlertResponder(RecordAlert);
+    EXPECT_EQ(Messages(), c.messages) << c.currency;
+    EXPECT_EQ(w->Entry().card, c.card) << c.currency;
+  }
+  FlushCurrencyCache();
+}
+
 // A customer payment goes on to Receive Payments and a bill payment to Pay
 // Bills for the entry's card, with the register's account, date, number,
 // memo and amount (each card has an open document); nothing is recorded and

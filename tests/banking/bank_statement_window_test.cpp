@@ -18,6 +18,9 @@
 #include "banking/spend_money_window.h"
 #include "banking/statement_session.h"
 #include "data/file_spec.h"
+#include "core/string_lists.h"
+#include "data/preferences.h"
+#include "objects/restricted_kinds.h"
 #include "win/headless.h"
 #include "win/input.h"
 
@@ -111,6 +114,49 @@ TEST_F(BankStatementWindowTest, TheRegistersImportClearsWhatItCanAndLeavesTheRes
   EXPECT_EQ(ShownStatementSession().lines.size(), 1u);
 }
 
+// A user barred from the statement window imports nothing: no line is
+// cleared by the file.
+TEST_F(BankStatementWindowTest, AUserBarredFromTheStatementWindowImportsNothing) {
+  const std::int32_t check = PostBankLine(Day(2025, 6, 1), -45, "1001");
+  const std::string path = testing::TempDir() + "barred_statement.qif";
+  InstallFileSpecDialogHooks();
+  std::ofstream(path) << "!Type:Bank\nD06/03/2025\nT-45.00\nN1001\n^\n";
+  SetKindRestricted(kBankStatementKind, true);
+  ChooseFile(path);
+  EXPECT_FALSE(BankStatement_ImportForAccount(bank_));
+  EXPECT_EQ(Status(check), kLineUncleared);
+  EXPECT_TRUE(ShownStatementSession().lines.empty());
+  ClearRestrictedKinds();
+}
+
+// The summary names the import log when it lists lines not imported, and
+// says nothing of it otherwise (the log is then not kept).
+TEST_F(BankStatementWindowTest, TheSummaryNamesTheLogOfLinesNotImported) {
+  InstallFileSpecDialogHooks();
+  const struct {
+    const char* file;
+    bool logged;
+  } cases[] = {{"!Type:Bank\nD06/03/2025\nT-45.00\n^\n", false},
+               {"!Type:Bank\nD06/03/2025\nT-45.00\n^\nD06/04/2025\nT12x\n^\nD06/05/2025\nT-3.00\n^\n", true}};
+  for (const auto& c : cases) {
+    const std::string path = testing::TempDir() + "summary_statement.qif";
+    std::ofstream(path) << c.file;
+    static std::string said;
+    SetAlertResponder([](std::int16_t) {
+      said = GetParamText(0).c_str();
+      return std::int16_t{1};
+    });
+    ChooseFile(path);
+    ASSERT_TRUE(BankStatement_ImportForAccount(bank_)) << c.file;
+    Settle();
+    SetAlertResponder(RecordAlert);
+    const std::string listed = GetIndString(kStatementFileTexts, 26).c_str();
+    EXPECT_EQ(said.find(listed.substr(0, listed.find("^0"))) != std::string::npos, c.logged) << said;
+    ShownStatementSession() = BankStatementSession{};
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  }
+}
+
 TEST_F(BankStatementWindowTest, ALineMatchedByHandClearsThePreselectedCandidate) {
   const std::int32_t first = PostBankLine(Day(2025, 6, 1), 50, "1111");
   const std::int32_t second = PostBankLine(Day(2025, 6, 2), 50, "1234");
@@ -128,6 +174,39 @@ TEST_F(BankStatementWindowTest, ALineMatchedByHandClearsThePreselectedCandidate)
   ASSERT_EQ(ShownStatementSession().lines.size(), 1u);
   EXPECT_EQ(ShownStatementSession().matchedCount, 1);
   EXPECT_DOUBLE_EQ(ShownStatementSession().lines[0].amount, -20) << "the matched line is gone";
+}
+
+// A candidate's zoom arrow is grey once its transaction may no longer be
+// changed; picture 650 shows while a restriction hides lines of some kinds.
+TEST_F(BankStatementWindowTest, MatchTransactionShowsFixedTransactionsAndRestrictions) {
+  PostBankLine(Day(2025, 6, 1), 50, "1111");
+  Start({Line(50, "1111", Day(2025, 6, 5))});
+  ASSERT_NE(OpenWindow<BankStatementWindow>(bank_), nullptr);
+  const struct {
+    bool changeable;
+    bool restricted;
+    std::uint32_t arrow;
+  } cases[] = {{true, false, 0u}, {false, true, 0x808080u}};
+  for (const auto& c : cases) {
+    SetFlag(kPrefTransactionsChangeable, c.changeable ? 1 : 0);
+    SetKindRestricted(22, c.restricted);
+    CurrentWindow = FindWindowSlot(kBankStatementKind);
+    ASSERT_NE(Match(), nullptr);
+    const std::int32_t n = FindWindowSlot(kMatchTransactionKind);
+    win::InvalidateRect(AppWindows[n].hwnd, nullptr, 1);
+    window_test::PumpAsMainLoop();
+    const auto pixel = [n](const win::RECT& r, std::int32_t dx) {
+      return win::headless::GetWindowPixel(AppWindows[n].hwnd, {r.left + dx, (r.top + r.bottom) / 2}) & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(GetFieldRectById(GridRowFirstCellId(0, n), n), 3), c.arrow) << c.changeable;
+    const win::RECT barred = GetFieldRectById(6, n);
+    bool drawn = false;  // anything but the plain background across the field
+    for (std::int32_t dx = 1; dx < barred.right - barred.left; ++dx) drawn = drawn || pixel(barred, dx) != pixel(barred, 0);
+    EXPECT_EQ(drawn, c.restricted) << c.restricted;
+    PostAppEvent(kCloseKindQueue, kMatchTransactionKind);
+    Settle();
+  }
+  ClearRestrictedKinds();
 }
 
 // Fault mended: a match checked only that the journal line existed, so one

@@ -1,6 +1,7 @@
 // The Reconcile Accounts window's totals: kept by difference as lines are
 // clicked, summed again by Mark All and when the list is shown again, and
-// always those the lines give.
+// always those the lines give; the questions on the statement date; the
+// account checked again after changes elsewhere.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +10,9 @@
 #include "bank_window_fixture.h"
 #include "banking/reconcile_accounts_window.h"
 #include "banking/reconciliation.h"
+#include "objects/record_fields.h"
 #include "objects/record_list_documents.h"
+#include "windows/event_queues.h"
 
 namespace bankingtest {
 namespace {
@@ -74,6 +77,80 @@ TEST_F(ReconcileAccountsWindowTest, MarkAllIsOfferedAgainOnceTheMarkedLinesAreRe
   ClickButton(1);
   EXPECT_EQ(RecordListCount(kReconcileList), 0) << "both lines reconciled";
   EXPECT_EQ(title(), "Mark All") << "over the emptied list";
+}
+
+constexpr std::int32_t kStatementDateField = 103;
+
+// A statement date before the account's last reconciliation, or after
+// today, is asked about first, once (not also warned of as other date
+// fields do); No keeps the date shown before.
+TEST_F(ReconcileAccountsWindowTest, AStatementDateBeforeTheLastReconciliationOrAfterTodayAsksFirst) {
+  ASSERT_TRUE(BeginUpdate());
+  PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeAccount, bank_, account::kSize), account::kReconciledDate,
+                         Day(2025, 12, 10));
+  ReleaseRecord(kRecordTypeAccount, bank_);
+  EndUpdate();
+  TodayDayNumber = Day(2025, 12, 20);
+  auto* w = OpenWindow<ReconcileAccountsWindow>(bank_);
+  ASSERT_NE(w, nullptr);
+  static std::int16_t answer = 0;
+  SetAlertResponder([](std::int16_t id) {
+    Alerts().push_back(id);
+    return answer;
+  });
+  const struct {
+    const char* typed;
+    std::int16_t answer;
+    std::size_t questions;
+    DayNumber kept;
+  } cases[] = {
+      {"12/10/2025", 2, 0, Day(2025, 12, 10)}, {"12/9/2025", 2, 1, Day(2025, 12, 10)},
+      {"12/9/2025", 1, 1, Day(2025, 12, 9)},   {"12/20/2025", 2, 0, Day(2025, 12, 20)},
+      {"12/27/2025", 2, 1, Day(2025, 12, 20)}, {"12/27/2025", 1, 1, Day(2025, 12, 27)},
+  };
+  for (const auto& c : cases) {
+    Alerts().clear();
+    answer = c.answer;
+    Focus();
+    ASSERT_NE(w->BeginEditField(kStatementDateField), 0) << c.typed;
+    TypeAndTab(c.typed);
+    EXPECT_EQ(Alerts().size(), c.questions) << c.typed << " answered " << c.answer;
+    EXPECT_EQ(w->StatementDate(), c.kept) << c.typed << " answered " << c.answer;
+  }
+}
+
+// After changes elsewhere the account is checked again: one gone gives way
+// to the first bank account with a message, one made inactive closes the
+// window, and so does one gone with no bank account left.
+TEST_F(ReconcileAccountsWindowTest, TheRecheckReplacesAGoneAccountOrCloses) {
+  const auto refresh = [] {
+    PostAppEvent(7, kReconcileAccountsKind);
+    Settle();
+  };
+  const auto setInactive = [](std::int32_t account) {
+    ASSERT_TRUE(BeginUpdate());
+    PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeAccount, account, account::kSize), account::kInactive, 1);
+    ReleaseRecord(kRecordTypeAccount, account);
+    EndUpdate();
+  };
+  const auto remove = [](std::int32_t account) {
+    ASSERT_TRUE(BeginUpdate());
+    DeleteRecord(kRecordTypeAccount, account);
+    EndUpdate();
+  };
+  auto* w = OpenWindow<ReconcileAccountsWindow>(savings_);
+  ASSERT_NE(w, nullptr);
+  remove(savings_);
+  refresh();
+  ASSERT_TRUE(IsKindOpen(kReconcileAccountsKind));
+  EXPECT_EQ(w->ShownAccount(), bank_) << "the first bank account";
+  EXPECT_EQ(Alerts().size(), 1u);
+
+  Alerts().clear();
+  setInactive(bank_);
+  refresh();
+  EXPECT_FALSE(IsKindOpen(kReconcileAccountsKind)) << "an inactive account";
+  EXPECT_EQ(Alerts().size(), 1u);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The Transfer Money window driven as a bookkeeper would: accounts, amount
 // and memo typed with Tab, Record clicked; refusals that write nothing;
 // a proposal of the account group analysis taken in; a recorded transfer
-// reversed; random transfers and reversals returning every account.
+// reversed; the accounts held while the window is open and checked again
+// after changes elsewhere; random transfers and reversals returning every
+// account.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +14,9 @@
 #include "bank_window_fixture.h"
 #include "banking/transfer_money_window.h"
 #include "data/preferences.h"
+#include "ledger/account_checks.h"
+#include "ledger/account_classification.h"
+#include "objects/reversal.h"
 #include "objects/document_numbers.h"
 
 namespace bankingtest {
@@ -95,6 +100,95 @@ TEST_F(TransferMoneyWindowTest, TheAnalysisProposalFillsANewTransfer) {
   EXPECT_EQ(w->Model().fromAccount, savings_);
   EXPECT_EQ(w->Model().toAccount, bank_);
   EXPECT_DOUBLE_EQ(w->Model().amount, 75.5);
+}
+
+// A credit card's balance reads as the account's nature has it, before and
+// after the transfer and once it is recorded: paying 300.00 onto a card
+// owing nothing leaves it at (300.00), as the Accounts List shows it.
+TEST_F(TransferMoneyWindowTest, ACreditCardsBalanceIsShownCreditPositive) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t card = Make(1, 2150, false);
+  PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeAccount, card, account::kSize), account::kBanking, 1);
+  ReleaseRecord(kRecordTypeAccount, card);
+  EndUpdate();
+  TransferMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeTransfer("7/7/2025", bank_, card, 300, "");
+  EXPECT_EQ(std::string(w->ShownText(226).c_str()), Money(-300)) << "the card after the transfer";
+  ClickButton(kTransferRecordButton);
+  ASSERT_TRUE(Alerts().empty());
+  EXPECT_DOUBLE_EQ(PostedByAccount()[card], 300) << "the card is debited";
+  TypeTransfer("7/7/2025", bank_, card, 0, "");
+  EXPECT_EQ(std::string(w->ShownText(224).c_str()), Money(-300)) << "the card's balance now";
+  EXPECT_EQ(std::string(w->ShownText(223).c_str()), Money(-300)) << "checking's";
+}
+
+// Both sides of the open transfer are held: neither may stop being a bank
+// account (nor be deleted) until the window closes.
+TEST_F(TransferMoneyWindowTest, BothAccountsAreHeldWhileTheWindowIsOpen) {
+  ASSERT_NE(Open(), nullptr);
+  TypeTransfer("7/4/2025", bank_, savings_, 20, "");
+  EXPECT_EQ(Account_WindowChoosingAccount(bank_), kTransferMoneyKind);
+  EXPECT_EQ(Account_WindowChoosingAccount(savings_), kTransferMoneyKind);
+  EXPECT_EQ(Account_WindowChoosingAccount(office_), 0);
+  EXPECT_EQ(Account_FindUse(savings_, true), 570);
+  constexpr std::int16_t kAssetType = 0;
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(Account_ChangeBankFlag(savings_, kAssetType), -1);
+  EndUpdate();
+  ProgramFailureFlag = 0;
+  ClickButton(kTransferCancelButton);
+  ASSERT_FALSE(IsKindOpen(kTransferMoneyKind));
+  EXPECT_EQ(Account_FindUse(savings_, true), 0);
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_EQ(Account_ChangeBankFlag(savings_, kAssetType), 1);
+  EndUpdate();
+}
+
+// Another user's changes, met at the re-check: a side no longer a bank
+// account gives way to the first bank account with a message; with no bank
+// account left, or the shown transfer deleted, the window closes with its
+// message.
+TEST_F(TransferMoneyWindowTest, TheRecheckReplacesASideOrCloses) {
+  const auto dropBankFlag = [](std::int32_t account) {
+    ASSERT_TRUE(BeginUpdate());
+    Account_StoreBankFlag(0, account);
+    EndUpdate();
+  };
+  TransferMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeTransfer("7/5/2025", bank_, savings_, 30, "");
+  dropBankFlag(savings_);
+  NotifyMoneyWindows();
+  Settle();
+  ASSERT_TRUE(IsKindOpen(kTransferMoneyKind));
+  EXPECT_EQ(w->Model().toAccount, bank_) << "replaced by the first bank account";
+  EXPECT_EQ(Alerts().size(), 1u);
+
+  Alerts().clear();
+  dropBankFlag(bank_);
+  NotifyMoneyWindows();
+  Settle();
+  EXPECT_FALSE(IsKindOpen(kTransferMoneyKind)) << "no bank account left";
+  EXPECT_EQ(Alerts().size(), 1u);
+}
+
+TEST_F(TransferMoneyWindowTest, AShownTransferDeletedElsewhereClosesTheWindow) {
+  ASSERT_NE(Open(), nullptr);
+  TypeTransfer("7/6/2025", bank_, savings_, 40, "");
+  ClickButton(kTransferRecordButton);
+  ClickButton(kTransferCancelButton);
+  ASSERT_EQ(FirstLines().size(), 1u);
+  const std::int32_t first = FirstLines()[0];
+  ASSERT_NE(Open(first), nullptr);
+  ASSERT_TRUE(BeginUpdate());
+  UnpostTransactionWithCopy(first, true, false);
+  EndUpdate();
+  Alerts().clear();
+  PostAppEvent(7, kTransferMoneyKind);
+  Settle();
+  EXPECT_FALSE(IsKindOpen(kTransferMoneyKind));
+  EXPECT_EQ(Alerts().size(), 1u);
 }
 
 // Random transfers between the two bank accounts, some of them reversed

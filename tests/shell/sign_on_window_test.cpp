@@ -11,9 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
+#include "core/alerts.h"
 #include "core/port_text_style.h"
 #include "data/company_file_state.h"
 #include "objects/objects_fixture.h"
@@ -289,6 +294,37 @@ TEST_F(SignOnWindowTest, CancelBringsBackTheWelcomeWindowWithItsPictures) {
   EXPECT_EQ(win::GetFocus(), win::GetDlgItem(AppWindows[n].hwnd, kWelcomeNewButton)) << "Tab moves to the next button";
   EXPECT_NE(win::headless::GetWindowPixel(AppWindows[n].hwnd, createFrame) & 0xFFFFFF, before)
       << "the focus frame follows Tab";
+}
+
+// The sample company can be neither found nor made (its folder is a file):
+// after the creation run's own messages alert 2230 names it, and Cancel
+// leaves the welcome window open.
+TEST_F(SignOnWindowTest, ASampleThatCannotBeMadeIsSaidAndCancelKeepsTheWelcomeWindow) {
+  const std::string blocked = testing::TempDir() + "welcome_sample_blocked";
+  std::ofstream(blocked) << "not a folder";
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::string savedValue = saved != nullptr ? saved : "";
+  setenv("XDG_DATA_HOME", blocked.c_str(), 1);
+  CloseCompanyFile();  // the welcome window shows while no file is open
+  static std::vector<std::int16_t> alerts;
+  alerts.clear();
+  SetAlertResponder([](std::int16_t id) {
+    alerts.push_back(id);
+    return std::int16_t{2};
+  });
+  OpenWelcomeWindow(0);
+  Pump();
+  RunWelcomeButton(kWelcomeSampleButton);
+  Pump();
+  SetAlertResponder(nullptr);
+  if (saved != nullptr) setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  std::remove(blocked.c_str());
+  ASSERT_FALSE(alerts.empty());
+  EXPECT_EQ(alerts.back(), 2230) << "after the creation run's own messages";
+  EXPECT_NE(std::string(GetParamText(0).c_str()).find("welcome_sample_blocked"), std::string::npos);
+  EXPECT_GE(FindWindowSlot(kWelcomeWindowKind), 0);
+  EXPECT_EQ(FindWindowSlot(kSignOnWindowKind), -1);
 }
 
 }  // namespace
