@@ -33,6 +33,7 @@
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/posted_snapshot.h"
 #include "objects/record_texts.h"
@@ -47,6 +48,7 @@
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
+#include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
@@ -68,6 +70,7 @@ constexpr std::int32_t kColumns = 8;
 constexpr std::int32_t kUndepositedFundsRole = 4;
 constexpr std::int32_t kSourceCount = 2;
 constexpr std::int32_t kSelectorCount = 3;
+constexpr std::int16_t kSeveralMethodsItem = 41;
 constexpr std::int16_t kFirstEditTextItem = 19;  // + the mode: 21 erase, 22 reverse, 23 discard
 constexpr std::int16_t kDefaultMemoItem = 20;
 constexpr std::int16_t kPreparingReversalItem = 24;
@@ -308,6 +311,7 @@ std::int32_t PrepareBankDepositWindow::OnClose() {
   shownLine_ = 0;
   openedForRecorded_ = false;
   choice_ = {};
+  if (AppWindowSlot* slot = CurrentSlot()) ClearLookupChoices(slot->hwnd);
   return ListWindowController::OnClose();
 }
 
@@ -334,7 +338,9 @@ void PrepareBankDepositWindow::ShowMode() {
   for (const std::int32_t id : {kDepositAccountField, kDepositSourceField, kDepositSelectorField}) {
     SetFieldEnabledById(id, fresh ? 1 : 0, 1, CurrentWindow);
   }
-  SetFieldEnabledById(kDepositMethodField, fresh && choice_.source == 1 ? 1 : 0, 1, CurrentWindow);
+  for (const std::int32_t id : {kDepositMethodField, kDepositMethodArrow}) {
+    SetFieldEnabledById(id, fresh && choice_.source == 1 ? 1 : 0, 1, CurrentWindow);
+  }
   for (const std::int32_t id : {kDepositIdField, kDepositDateField, kDepositMemoField}) {
     SetFieldEnabledById(id, typed ? 1 : 0, 1, CurrentWindow);
   }
@@ -407,8 +413,7 @@ sys::CString PrepareBankDepositWindow::ShownText(std::int32_t fieldId) {
     case kDepositSourceField:
       return mode_ == kDepositNew ? GetIndString(kSourceTexts, static_cast<std::int16_t>(choice_.source + 1))
                                   : sys::CString();
-    case kDepositMethodField:
-      return choice_.source == 1 && choice_.method > 0 ? ListEntry_GetName(choice_.method) : sys::CString();
+    case kDepositMethodField: return choice_.source == 1 ? MethodsText() : sys::CString();
     case kDepositSelectorField:
       return GetIndString(kSelectorTexts, static_cast<std::int16_t>(choice_.selector + 1));
     case kDepositIdField: return idNumber_.empty() ? FormatNextDocumentNumber(kDocumentDeposit).c_str() : idNumber_.c_str();
@@ -440,7 +445,10 @@ std::int32_t PrepareBankDepositWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (slot == nullptr) return 1;
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const FieldEntry& field = slot->fields[i];
-    if (field.id > 4000 || (field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
+    if (field.id > 4000 || (field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId ||
+        field.id == kDepositMethodArrow) {
+      continue;
+    }
     gdi::RECT rect = field.rect;
     if (field.id == kDepositSourceField || field.id == kDepositSelectorField) {
       DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), 0);
@@ -487,6 +495,10 @@ std::int32_t PrepareBankDepositWindow::OnFieldHit(std::int32_t fieldIndex) {
     OpenRowTransaction(RecordIdAtVisibleRow(VisibleRowOfCell(id)));
     return 1;
   }
+  if (id == kDepositMethodArrow) {
+    if ((slot->fields[fieldIndex].flags & kFieldEnabled) != 0) OpenMethodList();
+    return 1;
+  }
   if (id != kDepositSourceField && id != kDepositSelectorField) return ListWindowController::OnFieldHit(fieldIndex);
   if (mode_ != kDepositNew || CommitCurrentField(1) == 0) return 1;
   if (id == kDepositSourceField) {
@@ -502,10 +514,58 @@ std::int32_t PrepareBankDepositWindow::OnFieldHit(std::int32_t fieldIndex) {
 void PrepareBankDepositWindow::ChooseSource(std::int32_t source) {
   if (source < 0 || source >= kSourceCount || mode_ != kDepositNew) return;
   choice_.source = source;
-  if (source == 0) choice_.method = 0;
+  if (source == 0) choice_.methods.clear();
   Rebuild();
   ShowMode();
   if (source == 1) BeginEditField(kDepositMethodField);
+}
+
+sys::CString PrepareBankDepositWindow::MethodsText() const {
+  if (choice_.methods.size() > 1) return GetIndString(kTexts, kSeveralMethodsItem);
+  return choice_.methods.empty() ? sys::CString() : ListEntry_GetName(choice_.methods.front());
+}
+
+void PrepareBankDepositWindow::CommitMethods(const sys::CString& typed) {
+  if (typed == MethodsText()) return;
+  if (typed.IsEmpty()) {
+    TakeMethods({});
+    return;
+  }
+  std::int32_t out = 0;
+  ListEntryField_Handle(0, choice_.methods.size() == 1 ? choice_.methods.front() : 0, &out);
+  if (ProgramFailureFlag == 0 && out != 0) TakeMethods({out});
+}
+
+void PrepareBankDepositWindow::TakeMethods(const std::vector<std::int32_t>& methods) {
+  if (methods == choice_.methods) return;
+  choice_.methods = methods;
+  if (choice_.source == 1) Rebuild();
+  InvalidateFieldById(kDepositMethodField, 0);
+}
+
+void PrepareBankDepositWindow::OpenMethodList() {
+  if (mode_ != kDepositNew || CommitCurrentField(1) == 0) return;
+  if (BeginEditField(kDepositMethodField) != 0) PostAppEvent(kMenuCommandQueue, 203, 16);
+}
+
+std::int32_t PrepareBankDepositWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value,
+                                                          std::int32_t queryOnly) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->editFieldId != kDepositMethodField) {
+    return ListWindowController::AcceptHandedRecord(text, value, queryOnly);
+  }
+  if (queryOnly != 0) return 1;
+  std::vector<std::int32_t> methods;
+  if (value == -1) methods = CurrentLookupSelection();
+  else if (value > 0) methods = {value};
+  // The text typed before the list opened is not taken as a method.
+  if (slot->editHwnd != nullptr) win::SetWindowText(slot->editHwnd, MethodsText().c_str());
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  TakeMethods(methods);
+  text = MethodsText();
+  BeginEditField(kDepositMethodField);
+  return 1;
 }
 
 void PrepareBankDepositWindow::ChooseSelector(std::int32_t selector) {
@@ -523,7 +583,12 @@ std::int32_t PrepareBankDepositWindow::OnFieldEditBegin(sys::CString& text) {
                                                            : kDateCheckShown;
   switch (slot->editFieldId) {
     case kDepositAccountField: AccountField_HandleB(1, depositAccount_, &out); break;
-    case kDepositMethodField: ListEntryField_Handle(1, choice_.method, &out); break;
+    case kDepositMethodField:
+      ListEntryField_Handle(1, choice_.methods.size() == 1 ? choice_.methods.front() : 0, &out);
+      EditString = MethodsText();
+      // The method list takes several methods at once.
+      if (AppWindowSlot* edited = CurrentSlot()) SetLookupChoices(edited->hwnd, LookupChoices{choice_.methods, true});
+      break;
     case kDepositIdField:
       AllowTextKeys(kIdLength);
       EditString = idNumber_.c_str();
@@ -552,12 +617,7 @@ std::int32_t PrepareBankDepositWindow::OnFieldEditEnd(std::int32_t failed) {
       AccountField_HandleB(0, depositAccount_, &out);
       if (ProgramFailureFlag == 0 && out != 0) depositAccount_ = out;
     } else if (id == kDepositMethodField) {
-      std::int32_t out = 0;
-      if (!typed.IsEmpty()) ListEntryField_Handle(0, choice_.method, &out);
-      if (ProgramFailureFlag == 0 && out != choice_.method) {
-        choice_.method = out;
-        Rebuild();
-      }
+      CommitMethods(typed);
     } else if (id == kDepositIdField) {
       if (typed != FormatNextDocumentNumber(kDocumentDeposit).c_str()) idNumber_ = typed.c_str();
     } else if (id == kDepositDateField) {

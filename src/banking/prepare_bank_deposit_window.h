@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "banking/bank_deposit.h"
 #include "core/dates.h"
@@ -42,6 +43,7 @@
 constexpr std::int32_t kDepositAccountField = 102;
 constexpr std::int32_t kDepositSourceField = 107;
 constexpr std::int32_t kDepositMethodField = 109;
+constexpr std::int32_t kDepositMethodArrow = 110;
 constexpr std::int32_t kDepositSelectorField = 111;
 constexpr std::int32_t kDepositIdField = 112;
 constexpr std::int32_t kDepositDateField = 113;
@@ -110,6 +112,10 @@ class PrepareBankDepositWindow : public ListWindowController {
   // selector (0 all, 1 card charges, 2 the others), as the pop-ups choose.
   void ChooseSource(std::int32_t source);
   void ChooseSelector(std::int32_t selector);
+  // The payment methods the list of source 1 keeps, as the method field's
+  // list hands them back.
+  void TakeMethods(const std::vector<std::int32_t>& methods);
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
 
   // Opens the transaction a row stands for: its receipt's, else its own.
   void OpenRowTransaction(std::int32_t line);
@@ -132,6 +138,12 @@ class PrepareBankDepositWindow : public ListWindowController {
   bool RecordReversal();
   DepositRequest Request() const;
   void OpenBankCharges();
+  // The method field: one method by its name, several by the "several"
+  // text, none empty; a typed name replaces the choice, an empty text
+  // clears it.
+  sys::CString MethodsText() const;
+  void CommitMethods(const sys::CString& typed);
+  void OpenMethodList();
   // The refresh's checks: false when the window was closed.
   bool RecheckShownDeposit();
   bool RecheckAccounts();
