@@ -70,7 +70,14 @@ constexpr std::int32_t kColumns = 8;
 constexpr std::int32_t kUndepositedFundsRole = 4;
 constexpr std::int32_t kSourceCount = 2;
 constexpr std::int32_t kSelectorCount = 3;
+constexpr std::int16_t kRecordBeforePrintingItem = 40;
 constexpr std::int16_t kSeveralMethodsItem = 41;
+constexpr std::int16_t kQuestionStyle = 2;
+// The deposit report: the deposit lines of the banking group, every journal.
+constexpr std::int32_t kDepositReport = 156;
+constexpr std::int32_t kBankingReportGroup = 2;
+constexpr std::int32_t kDepositLinesList = 412;
+constexpr std::int32_t kEveryJournal = 6;
 constexpr std::int16_t kFirstEditTextItem = 19;  // + the mode: 21 erase, 22 reverse, 23 discard
 constexpr std::int16_t kDefaultMemoItem = 20;
 constexpr std::int16_t kPreparingReversalItem = 24;
@@ -685,6 +692,7 @@ bool PrepareBankDepositWindow::Record() {
   if (failed) MarkUpdateForAbort();
   EndUpdate();
   if (failed) return false;
+  recorded_ = request;
   BackToNew();
   return true;
 }
@@ -705,8 +713,45 @@ bool PrepareBankDepositWindow::RecordReversal() {
     BackToNew();
     return false;
   }
+  recorded_ = request;
   BackToNew();
   return true;
+}
+
+bool PrepareBankDepositWindow::HasSomethingToRecord() const {
+  if (mode_ == kDepositReversal) return true;
+  if (mode_ != kDepositNew) return false;
+  std::int32_t count = 0;
+  Deposit_SelectedTotal(ListedLines(), &count);
+  return count > 0;
+}
+
+ReportPrintOrder PrepareBankDepositWindow::PrintOrder(const DepositRequest& deposit) {
+  ReportPrintOrder order;
+  order.reportId = kDepositReport;
+  order.group = kBankingReportGroup;
+  order.listNumber = kDepositLinesList;
+  order.selection = kEveryJournal;
+  order.filterSlot = 0;
+  order.filterRecord = deposit.depositAccount;
+  order.datesSet = true;
+  order.fromDate = deposit.date;
+  order.toDate = deposit.date;
+  order.yearEndDates = deposit.yearEnd;
+  order.referenceFrom = deposit.idNumber;
+  order.referenceTo = deposit.idNumber;
+  return order;
+}
+
+std::int32_t PrepareBankDepositWindow::OnPrint() {
+  if (CommitCurrentField(1) == 0) return 1;
+  DepositRequest deposit = Request();
+  if (HasSomethingToRecord()) {
+    if (!AskQuestionFromList(kTexts, kRecordBeforePrintingItem, kQuestionStyle, 1) || !Record()) return 1;
+    deposit = recorded_;
+  }
+  RunReportPrintOrder(PrintOrder(deposit));
+  return 1;
 }
 
 // Ends any showing: a window opened for a recorded deposit closes, another

@@ -39,6 +39,7 @@
 #include "banking/bank_deposit.h"
 #include "core/dates.h"
 #include "objects/list_window_controller.h"
+#include "objects/report_print_order.h"
 
 constexpr std::int32_t kDepositAccountField = 102;
 constexpr std::int32_t kDepositSourceField = 107;
@@ -83,6 +84,10 @@ class PrepareBankDepositWindow : public ListWindowController {
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override { return EditCommand() ? 1 : 0; }
   std::int32_t OnRecap(std::int32_t query) override;
+  // Print: a deposit still to be recorded is recorded first when the user
+  // agrees (no cancels the print); then the deposit report of the deposit
+  // account on the deposit's date under its ID number.
+  std::int32_t OnPrint() override;
   std::int32_t IsCheckColumn(std::int32_t column) override { return column == kTickColumn ? 1 : 0; }
   // The current row is marked in the focus marker column, so its tick is
   // never drawn inverted.
@@ -123,6 +128,10 @@ class PrepareBankDepositWindow : public ListWindowController {
   bool HidesRestrictedReceipts() const;
 
   std::int32_t Mode() const { return mode_; }
+  // The deposit report of the deposit given.
+  static ReportPrintOrder PrintOrder(const DepositRequest& deposit);
+  // The deposit Record wrote last, with the number it took.
+  const DepositRequest& LastRecorded() const { return recorded_; }
 
   static constexpr std::int32_t kTickColumn = 6;
   static constexpr std::int32_t kZoomColumn = 7;
@@ -147,6 +156,7 @@ class PrepareBankDepositWindow : public ListWindowController {
   // The refresh's checks: false when the window was closed.
   bool RecheckShownDeposit();
   bool RecheckAccounts();
+  bool HasSomethingToRecord() const;
 
   bool opening_ = false;
   // Opened for a recorded deposit: the window closes when the showing ends.
@@ -163,6 +173,7 @@ class PrepareBankDepositWindow : public ListWindowController {
   std::string idNumber_;
   std::string memo_;
   bool selectAll_ = true;
+  DepositRequest recorded_;
 };
 
 void RegisterPrepareBankDepositClass();

@@ -259,6 +259,49 @@ TEST_F(PrepareBankDepositWindowTest, TheMethodFieldTakesSeveralMethodsFromItsLis
   EXPECT_EQ(listed(), std::vector<std::int32_t>{none});
 }
 
+// Print asks to record the ticked receipts first: No prints nothing and
+// records nothing; Yes records the deposit and prints its report, of the
+// deposit account on its date under the number it took.
+TEST_F(PrepareBankDepositWindowTest, PrintRecordsTheTickedReceiptsFirstWhenTheUserAgrees) {
+  PostLine(undeposited_, Day(2025, 5, 1), 100);
+  PrepareBankDepositWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ClickButton(kDepositSelectAllButton);
+  const std::size_t transactions = FirstLines().size();
+  static std::int16_t answer = 2;
+  SetAlertResponder([](std::int16_t id) {
+    Alerts().push_back(id);
+    return answer;
+  });
+  Alerts().clear();
+  Focus();
+  w->OnPrint();
+  EXPECT_EQ(Alerts().size(), 1u) << "asked";
+  EXPECT_EQ(FirstLines().size(), transactions) << "No records nothing";
+  answer = 1;
+  Focus();
+  w->OnPrint();
+  SetAlertResponder(RecordAlert);
+  ASSERT_EQ(FirstLines().size(), transactions + 1);
+  const DepositRequest& recorded = w->LastRecorded();
+  EXPECT_FALSE(recorded.idNumber.empty()) << "the number the deposit took";
+  const ReportPrintOrder order = PrepareBankDepositWindow::PrintOrder(recorded);
+  EXPECT_EQ(order.reportId, 156);
+  EXPECT_EQ(order.listNumber, 412);
+  EXPECT_EQ(order.selection, 6) << "every journal";
+  EXPECT_EQ(order.filterSlot, 0);
+  EXPECT_EQ(order.filterRecord, bank_);
+  EXPECT_TRUE(order.datesSet);
+  EXPECT_EQ(order.fromDate, recorded.date);
+  EXPECT_EQ(order.toDate, recorded.date);
+  EXPECT_EQ(order.referenceFrom, recorded.idNumber);
+  EXPECT_EQ(order.referenceTo, recorded.idNumber);
+  Alerts().clear();
+  Focus();
+  w->OnPrint();
+  EXPECT_TRUE(Alerts().empty()) << "nothing left to record: the report alone";
+}
+
 // The recap shows the deposit recording would write and writes nothing.
 TEST_F(PrepareBankDepositWindowTest, TheRecapShowsTheDepositWithoutWritingIt) {
   PostLine(undeposited_, Day(2025, 5, 1), 100);
