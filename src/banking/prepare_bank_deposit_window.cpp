@@ -161,17 +161,6 @@ bool RowChangeable(std::int32_t line) {
   return IsTransactionChangeable(kRecordTypeJournal, row.linked != 0 ? row.linked : line) != 0;
 }
 
-// A row's zoom arrow: black, or grey for a transaction that can no longer
-// be changed.
-void DrawRowZoomArrow(gdi::HDC dc, const win::RECT& cell, bool changeable) {
-  if (dc == nullptr) return;
-  gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, changeable ? win::RGB(0, 0, 0) : win::RGB(128, 128, 128));
-  gdi::HGDIOBJ old = gdi::SelectObject(dc, pen);
-  DrawZoomArrow(dc, cell.left + 4, (cell.top + cell.bottom) / 2);
-  gdi::SelectObject(dc, old);
-  gdi::DeleteObject(pen);
-}
-
 // A receipt's memo: the second text, else the first, to its first line
 // break.
 sys::CString Memo(std::int32_t texts) {

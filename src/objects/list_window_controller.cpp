@@ -556,6 +556,15 @@ void DrawZoomArrow(gdi::HDC dc, std::int32_t left, std::int32_t midY) {
   }
 }
 
+void DrawRowZoomArrow(gdi::HDC dc, const win::RECT& cell, bool changeable) {
+  if (dc == nullptr) return;
+  gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, changeable ? win::RGB(0, 0, 0) : win::RGB(128, 128, 128));
+  gdi::HGDIOBJ old = gdi::SelectObject(dc, pen);
+  DrawZoomArrow(dc, cell.left + 4, (cell.top + cell.bottom) / 2);
+  gdi::SelectObject(dc, old);
+  gdi::DeleteObject(pen);
+}
+
 void DrawCellText(gdi::HDC dc, const win::RECT& cell, const char* text, std::int32_t indent, std::uint32_t align,
                   bool bold) {
   win::RECT box{cell.left + 4 + indent, cell.top, cell.right - 4, cell.bottom};

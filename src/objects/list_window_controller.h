@@ -185,3 +185,6 @@ void DrawCellText(gdi::HDC dc, const win::RECT& cell, const char* text, std::int
 // The zoom arrow of a row or field, which opens the record it names: a small
 // filled triangle pointing right, its left edge at left, centred on midY.
 void DrawZoomArrow(gdi::HDC dc, std::int32_t left, std::int32_t midY);
+// A row's zoom arrow in its cell: black, or grey for a transaction that
+// can no longer be changed.
+void DrawRowZoomArrow(gdi::HDC dc, const win::RECT& cell, bool changeable);
