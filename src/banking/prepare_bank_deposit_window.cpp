@@ -551,9 +551,10 @@ std::int32_t PrepareBankDepositWindow::AcceptHandedRecord(sys::CString& text, st
     return ListWindowController::AcceptHandedRecord(text, value, queryOnly);
   }
   if (queryOnly != 0) return 1;
-  std::vector<std::int32_t> methods;
-  if (value == -1) methods = CurrentLookupSelection();
-  else if (value > 0) methods = {value};
+  // The methods ticked in the list; none ticked, the one chosen by a
+  // double click or Return.
+  std::vector<std::int32_t> methods = CurrentLookupSelection();
+  if (methods.empty() && value > 0) methods = {value};
   // The text typed before the list opened is not taken as a method.
   if (slot->editHwnd != nullptr) win::SetWindowText(slot->editHwnd, MethodsText().c_str());
   CommitCurrentField(0);
@@ -928,4 +929,6 @@ std::int32_t PrepareBankDepositWindow::OnRefresh() {
 void RegisterPrepareBankDepositClass() {
   RegisterKindProc(16, kDepositKind, [](std::int32_t) { Controller()->OnOpen(); });
   RegisterKindProc(1, kDepositKind, [](std::int32_t parameter) { Controller()->OnOpenWithRecord(parameter, 1); });
+  // File > Print prints the deposit report.
+  RegisterKindProc(19, kDepositKind, [](std::int32_t) { Controller()->OnPrint(); });
 }

@@ -268,6 +268,7 @@ TEST_F(PrepareBankDepositWindowTest, PrintRecordsTheTickedReceiptsFirstWhenTheUs
   ASSERT_NE(w, nullptr);
   ClickButton(kDepositSelectAllButton);
   const std::size_t transactions = FirstLines().size();
+  ASSERT_NE(ProcTable_Entry(19, kDepositKind), nullptr) << "File > Print is offered";
   static std::int16_t answer = 2;
   SetAlertResponder([](std::int16_t id) {
     Alerts().push_back(id);
