@@ -21,8 +21,10 @@
 #include "data/company_record.h"
 #include "objects/field_dictionary.h"
 #include "objects/linked_accounts.h"
+#include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/restricted_kinds.h"
+#include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/report_payment_lists.h"
 #include "reports/engine/request_report.h"
@@ -286,6 +288,16 @@ TEST_F(PaymentReports, ADepositsReportListsTheReceiptsItTook) {
   SetKindRestricted(kDepositKind, true);
   EXPECT_TRUE(Print(PrepareBankDepositWindow::PrintOrder(first)).empty());
   ClearRestrictedKinds();
+  ProgramFailureFlag = 0;
+  // Opened from the report list, the report starts on every journal too.
+  ASSERT_GE(RequestReport(156, 2, 0, kDepositLinesList), 0);
+  SetUpReportOptions(kDepositLinesList, 156, 0);
+  SetReportFilterRecord(0, bank_);
+  CurrentReportRequest.fromDate = day;
+  CurrentReportRequest.toDate = day;
+  FreeRecordList(kDepositLinesList);
+  BuildRecordList(kDepositLinesList);
+  EXPECT_EQ(RecordListCount(kDepositLinesList), 3);
   ProgramFailureFlag = 0;
 }
 
