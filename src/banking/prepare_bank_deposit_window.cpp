@@ -311,7 +311,10 @@ std::int32_t PrepareBankDepositWindow::OnClose() {
   return ListWindowController::OnClose();
 }
 
+// A new entry lists every waiting receipt again, with no methods chosen.
 void PrepareBankDepositWindow::ResetEntry() {
+  choice_.source = 0;
+  choice_.methods.clear();
   idNumber_.clear();
   memo_ = GetIndString(kTexts, kDefaultMemoItem).c_str();
   selectAll_ = true;

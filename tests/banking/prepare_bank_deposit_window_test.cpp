@@ -212,7 +212,7 @@ TEST_F(PrepareBankDepositWindowTest, ThePopUpsChooseTheReceiptsListed) {
 // The method field keeps the methods its list hands back: one shows its
 // name, several "Several methods", and Tab over that text keeps them; a
 // typed name replaces them and an empty field lists the receipts without
-// a method again.
+// a method again; once a deposit is recorded every receipt is listed.
 TEST_F(PrepareBankDepositWindowTest, TheMethodFieldTakesSeveralMethodsFromItsList) {
   ASSERT_TRUE(BeginUpdate());
   const std::int32_t cash = InfoListEntry_Create(*InfoListMemberOfTab(kInfoTabPayment), "Cash", 0);
@@ -257,6 +257,12 @@ TEST_F(PrepareBankDepositWindowTest, TheMethodFieldTakesSeveralMethodsFromItsLis
   ASSERT_NE(w->BeginEditField(kDepositMethodField), 0);
   TypeAndTab("");
   EXPECT_EQ(listed(), std::vector<std::int32_t>{none});
+  w->TakeMethods({check});
+  ClickButton(kDepositSelectAllButton);
+  ASSERT_TRUE(w->Record());
+  EXPECT_EQ(Shown(w, kDepositSourceField), "All Receipts") << "a new deposit lists every receipt again";
+  EXPECT_EQ(Shown(w, kDepositMethodField), "");
+  EXPECT_EQ(listed(), (std::vector<std::int32_t>{none, byCash}));
 }
 
 // Print asks to record the ticked receipts first: No prints nothing and
