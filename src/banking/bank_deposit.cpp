@@ -158,8 +158,7 @@ void Deposit_ListWaiting(std::int32_t undepositedAccount, DayNumber date, bool y
   settings.depositDate = date;
   settings.depositYearEnd = yearEnd;
   settings.depositSelectionOn = choice.source == 1;
-  settings.depositSelection.clear();
-  if (choice.method > 0) settings.depositSelection.push_back(choice.method);
+  settings.depositSelection = choice.methods;
   settings.depositGroup = choice.selector;
 }
 

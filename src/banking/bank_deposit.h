@@ -28,12 +28,12 @@ constexpr std::int32_t kFieldDepositStatus = 3708;
 constexpr std::int32_t kDocumentDeposit = 4;
 
 // Which waiting receipts the list shows: all of them (source 0) or those
-// of one payment method (source 1; method 0 keeps the receipts without
-// one), and of every kind (selector 0), only those charged to a card
+// of the payment methods chosen (source 1; none chosen keeps the receipts
+// without a method), and of every kind (selector 0), only those charged to a card
 // through the card service (1: kind code above 2) or only the others (2).
 struct DepositListChoice {
   std::int32_t source = 0;
-  std::int32_t method = 0;
+  std::vector<std::int32_t> methods;
   std::int16_t selector = 0;
 };
 

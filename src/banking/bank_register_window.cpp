@@ -40,6 +40,7 @@
 #include "objects/transaction_currency.h"
 #include "objects/date_text_fields.h"
 #include "objects/change_rules.h"
+#include "objects/shared_operations.h"
 #include "objects/display_names.h"
 #include "objects/list_window_controller.h"
 #include "objects/lookup_list_window.h"
@@ -257,6 +258,16 @@ BankRegisterWindow* Controller() {
   WindowController** slot = KindControllerSlot(kBankRegisterKind);
   if (*slot == nullptr) *slot = new BankRegisterWindow();
   return static_cast<BankRegisterWindow*>(*slot);
+}
+
+// Lines of pay runs, paychecks and paid liabilities are not opened from
+// the register.
+bool LineOpens(std::int32_t line) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+  if (r == nullptr) return false;
+  const std::int16_t kind = GetField<std::int16_t>(r, journal::kSourceKind);
+  ReleaseRecord(kRecordTypeJournal, line);
+  return SourceKindIsNot98_113_232(kind);
 }
 
 }  // namespace
@@ -590,6 +601,10 @@ void BankRegisterWindow::DrawRows(std::int32_t first, std::int32_t last) {
       if (cell.right <= cell.left) continue;
       gdi::FillRect(row.dc, &cell, row.white);
       if (row.id == 0) continue;
+      if (k == kZoomColumn) {
+        if (LineOpens(row.id)) DrawTransactionZoomArrow(row.dc, cell.left + 4, (cell.top + cell.bottom) / 2, IsTransactionChangeable(kRecordTypeJournal, row.id) != 0);
+        continue;
+      }
       const bool amount = k >= 8 && k <= 10;
       DrawCellText(row.dc, cell, CellText(row.id, k).c_str(), 0, amount ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
     }
@@ -598,7 +613,7 @@ void BankRegisterWindow::DrawRows(std::int32_t first, std::int32_t last) {
 
 std::int32_t BankRegisterWindow::OpenSelected() {
   const std::int32_t line = SelectedRecord();
-  if (line == 0) return 0;
+  if (line == 0 || !LineOpens(line)) return 0;
   OpenTransactionFromJournalLine(line);
   return 1;
 }

@@ -121,6 +121,9 @@ class BankRegisterWindow : public ListWindowController {
   bool ShowsBarredPicture() const { return barred_; }
 
   static constexpr std::int32_t kColumns = 12;
+  // The rows' zoom arrows open their lines' transactions.
+  static constexpr std::int32_t kZoomColumn = 0;
+  std::int32_t ZoomColumn() override { return kZoomColumn; }
   static constexpr std::int32_t kMemoColumn = 5;
 
  private:

@@ -33,6 +33,7 @@
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/posted_snapshot.h"
 #include "objects/record_texts.h"
@@ -47,6 +48,7 @@
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
+#include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
@@ -68,6 +70,14 @@ constexpr std::int32_t kColumns = 8;
 constexpr std::int32_t kUndepositedFundsRole = 4;
 constexpr std::int32_t kSourceCount = 2;
 constexpr std::int32_t kSelectorCount = 3;
+constexpr std::int16_t kRecordBeforePrintingItem = 40;
+constexpr std::int16_t kSeveralMethodsItem = 41;
+constexpr std::int16_t kQuestionStyle = 2;
+// The deposit report: the deposit lines of the banking group, every journal.
+constexpr std::int32_t kDepositReport = 156;
+constexpr std::int32_t kBankingReportGroup = 2;
+constexpr std::int32_t kDepositLinesList = 412;
+constexpr std::int32_t kEveryJournal = 6;
 constexpr std::int16_t kFirstEditTextItem = 19;  // + the mode: 21 erase, 22 reverse, 23 discard
 constexpr std::int16_t kDefaultMemoItem = 20;
 constexpr std::int16_t kPreparingReversalItem = 24;
@@ -149,17 +159,6 @@ LineFacts ReadLine(std::int32_t line) {
 bool RowChangeable(std::int32_t line) {
   const LineFacts row = ReadLine(line);
   return IsTransactionChangeable(kRecordTypeJournal, row.linked != 0 ? row.linked : line) != 0;
-}
-
-// A row's zoom arrow: black, or grey for a transaction that can no longer
-// be changed.
-void DrawRowZoomArrow(gdi::HDC dc, const win::RECT& cell, bool changeable) {
-  if (dc == nullptr) return;
-  gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, changeable ? win::RGB(0, 0, 0) : win::RGB(128, 128, 128));
-  gdi::HGDIOBJ old = gdi::SelectObject(dc, pen);
-  DrawZoomArrow(dc, cell.left + 4, (cell.top + cell.bottom) / 2);
-  gdi::SelectObject(dc, old);
-  gdi::DeleteObject(pen);
 }
 
 // A receipt's memo: the second text, else the first, to its first line
@@ -308,10 +307,14 @@ std::int32_t PrepareBankDepositWindow::OnClose() {
   shownLine_ = 0;
   openedForRecorded_ = false;
   choice_ = {};
+  if (AppWindowSlot* slot = CurrentSlot()) ClearLookupChoices(slot->hwnd);
   return ListWindowController::OnClose();
 }
 
+// A new entry lists every waiting receipt again, with no methods chosen.
 void PrepareBankDepositWindow::ResetEntry() {
+  choice_.source = 0;
+  choice_.methods.clear();
   idNumber_.clear();
   memo_ = GetIndString(kTexts, kDefaultMemoItem).c_str();
   selectAll_ = true;
@@ -334,7 +337,9 @@ void PrepareBankDepositWindow::ShowMode() {
   for (const std::int32_t id : {kDepositAccountField, kDepositSourceField, kDepositSelectorField}) {
     SetFieldEnabledById(id, fresh ? 1 : 0, 1, CurrentWindow);
   }
-  SetFieldEnabledById(kDepositMethodField, fresh && choice_.source == 1 ? 1 : 0, 1, CurrentWindow);
+  for (const std::int32_t id : {kDepositMethodField, kDepositMethodArrow}) {
+    SetFieldEnabledById(id, fresh && choice_.source == 1 ? 1 : 0, 1, CurrentWindow);
+  }
   for (const std::int32_t id : {kDepositIdField, kDepositDateField, kDepositMemoField}) {
     SetFieldEnabledById(id, typed ? 1 : 0, 1, CurrentWindow);
   }
@@ -407,8 +412,7 @@ sys::CString PrepareBankDepositWindow::ShownText(std::int32_t fieldId) {
     case kDepositSourceField:
       return mode_ == kDepositNew ? GetIndString(kSourceTexts, static_cast<std::int16_t>(choice_.source + 1))
                                   : sys::CString();
-    case kDepositMethodField:
-      return choice_.source == 1 && choice_.method > 0 ? ListEntry_GetName(choice_.method) : sys::CString();
+    case kDepositMethodField: return choice_.source == 1 ? MethodsText() : sys::CString();
     case kDepositSelectorField:
       return GetIndString(kSelectorTexts, static_cast<std::int16_t>(choice_.selector + 1));
     case kDepositIdField: return idNumber_.empty() ? FormatNextDocumentNumber(kDocumentDeposit).c_str() : idNumber_.c_str();
@@ -440,7 +444,10 @@ std::int32_t PrepareBankDepositWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (slot == nullptr) return 1;
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const FieldEntry& field = slot->fields[i];
-    if (field.id > 4000 || (field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
+    if (field.id > 4000 || (field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId ||
+        field.id == kDepositMethodArrow) {
+      continue;
+    }
     gdi::RECT rect = field.rect;
     if (field.id == kDepositSourceField || field.id == kDepositSelectorField) {
       DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), 0);
@@ -465,7 +472,7 @@ void PrepareBankDepositWindow::DrawRows(std::int32_t first, std::int32_t last) {
       gdi::FillRect(row.dc, &cell, row.white);
       if (row.id == 0 || k == 0) continue;
       if (k == kZoomColumn) {
-        DrawRowZoomArrow(row.dc, cell, RowChangeable(row.id));
+        DrawTransactionZoomArrow(row.dc, cell.left + 4, (cell.top + cell.bottom) / 2, RowChangeable(row.id));
         continue;
       }
       if (k == kTickColumn) {
@@ -487,6 +494,10 @@ std::int32_t PrepareBankDepositWindow::OnFieldHit(std::int32_t fieldIndex) {
     OpenRowTransaction(RecordIdAtVisibleRow(VisibleRowOfCell(id)));
     return 1;
   }
+  if (id == kDepositMethodArrow) {
+    if ((slot->fields[fieldIndex].flags & kFieldEnabled) != 0) OpenMethodList();
+    return 1;
+  }
   if (id != kDepositSourceField && id != kDepositSelectorField) return ListWindowController::OnFieldHit(fieldIndex);
   if (mode_ != kDepositNew || CommitCurrentField(1) == 0) return 1;
   if (id == kDepositSourceField) {
@@ -502,10 +513,59 @@ std::int32_t PrepareBankDepositWindow::OnFieldHit(std::int32_t fieldIndex) {
 void PrepareBankDepositWindow::ChooseSource(std::int32_t source) {
   if (source < 0 || source >= kSourceCount || mode_ != kDepositNew) return;
   choice_.source = source;
-  if (source == 0) choice_.method = 0;
+  if (source == 0) choice_.methods.clear();
   Rebuild();
   ShowMode();
   if (source == 1) BeginEditField(kDepositMethodField);
+}
+
+sys::CString PrepareBankDepositWindow::MethodsText() const {
+  if (choice_.methods.size() > 1) return GetIndString(kTexts, kSeveralMethodsItem);
+  return choice_.methods.empty() ? sys::CString() : ListEntry_GetName(choice_.methods.front());
+}
+
+void PrepareBankDepositWindow::CommitMethods(const sys::CString& typed) {
+  if (typed == MethodsText()) return;
+  if (typed.IsEmpty()) {
+    TakeMethods({});
+    return;
+  }
+  std::int32_t out = 0;
+  ListEntryField_Handle(0, choice_.methods.size() == 1 ? choice_.methods.front() : 0, &out);
+  if (ProgramFailureFlag == 0 && out != 0) TakeMethods({out});
+}
+
+void PrepareBankDepositWindow::TakeMethods(const std::vector<std::int32_t>& methods) {
+  if (methods == choice_.methods) return;
+  choice_.methods = methods;
+  if (choice_.source == 1) Rebuild();
+  InvalidateFieldById(kDepositMethodField, 0);
+}
+
+void PrepareBankDepositWindow::OpenMethodList() {
+  if (mode_ != kDepositNew || CommitCurrentField(1) == 0) return;
+  if (BeginEditField(kDepositMethodField) != 0) PostAppEvent(kMenuCommandQueue, 203, 16);
+}
+
+std::int32_t PrepareBankDepositWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value,
+                                                          std::int32_t queryOnly) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->editFieldId != kDepositMethodField) {
+    return ListWindowController::AcceptHandedRecord(text, value, queryOnly);
+  }
+  if (queryOnly != 0) return 1;
+  // The methods ticked in the list; none ticked, the one chosen by a
+  // double click or Return.
+  std::vector<std::int32_t> methods = CurrentLookupSelection();
+  if (methods.empty() && value > 0) methods = {value};
+  // The text typed before the list opened is not taken as a method.
+  if (slot->editHwnd != nullptr) win::SetWindowText(slot->editHwnd, MethodsText().c_str());
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  TakeMethods(methods);
+  text = MethodsText();
+  BeginEditField(kDepositMethodField);
+  return 1;
 }
 
 void PrepareBankDepositWindow::ChooseSelector(std::int32_t selector) {
@@ -523,7 +583,12 @@ std::int32_t PrepareBankDepositWindow::OnFieldEditBegin(sys::CString& text) {
                                                            : kDateCheckShown;
   switch (slot->editFieldId) {
     case kDepositAccountField: AccountField_HandleB(1, depositAccount_, &out); break;
-    case kDepositMethodField: ListEntryField_Handle(1, choice_.method, &out); break;
+    case kDepositMethodField:
+      ListEntryField_Handle(1, choice_.methods.size() == 1 ? choice_.methods.front() : 0, &out);
+      EditString = MethodsText();
+      // The method list takes several methods at once.
+      if (AppWindowSlot* edited = CurrentSlot()) SetLookupChoices(edited->hwnd, LookupChoices{choice_.methods, true});
+      break;
     case kDepositIdField:
       AllowTextKeys(kIdLength);
       EditString = idNumber_.c_str();
@@ -552,12 +617,7 @@ std::int32_t PrepareBankDepositWindow::OnFieldEditEnd(std::int32_t failed) {
       AccountField_HandleB(0, depositAccount_, &out);
       if (ProgramFailureFlag == 0 && out != 0) depositAccount_ = out;
     } else if (id == kDepositMethodField) {
-      std::int32_t out = 0;
-      if (!typed.IsEmpty()) ListEntryField_Handle(0, choice_.method, &out);
-      if (ProgramFailureFlag == 0 && out != choice_.method) {
-        choice_.method = out;
-        Rebuild();
-      }
+      CommitMethods(typed);
     } else if (id == kDepositIdField) {
       if (typed != FormatNextDocumentNumber(kDocumentDeposit).c_str()) idNumber_ = typed.c_str();
     } else if (id == kDepositDateField) {
@@ -625,6 +685,7 @@ bool PrepareBankDepositWindow::Record() {
   if (failed) MarkUpdateForAbort();
   EndUpdate();
   if (failed) return false;
+  recorded_ = request;
   BackToNew();
   return true;
 }
@@ -645,8 +706,45 @@ bool PrepareBankDepositWindow::RecordReversal() {
     BackToNew();
     return false;
   }
+  recorded_ = request;
   BackToNew();
   return true;
+}
+
+bool PrepareBankDepositWindow::HasSomethingToRecord() const {
+  if (mode_ == kDepositReversal) return true;
+  if (mode_ != kDepositNew) return false;
+  std::int32_t count = 0;
+  Deposit_SelectedTotal(ListedLines(), &count);
+  return count > 0;
+}
+
+ReportPrintOrder PrepareBankDepositWindow::PrintOrder(const DepositRequest& deposit) {
+  ReportPrintOrder order;
+  order.reportId = kDepositReport;
+  order.group = kBankingReportGroup;
+  order.listNumber = kDepositLinesList;
+  order.selection = kEveryJournal;
+  order.filterSlot = 0;
+  order.filterRecord = deposit.depositAccount;
+  order.datesSet = true;
+  order.fromDate = deposit.date;
+  order.toDate = deposit.date;
+  order.yearEndDates = deposit.yearEnd;
+  order.referenceFrom = deposit.idNumber;
+  order.referenceTo = deposit.idNumber;
+  return order;
+}
+
+std::int32_t PrepareBankDepositWindow::OnPrint() {
+  if (CommitCurrentField(1) == 0) return 1;
+  DepositRequest deposit = Request();
+  if (HasSomethingToRecord()) {
+    if (!AskQuestionFromList(kTexts, kRecordBeforePrintingItem, kQuestionStyle, 1) || !Record()) return 1;
+    deposit = recorded_;
+  }
+  RunReportPrintOrder(PrintOrder(deposit));
+  return 1;
 }
 
 // Ends any showing: a window opened for a recorded deposit closes, another
@@ -834,4 +932,6 @@ std::int32_t PrepareBankDepositWindow::OnRefresh() {
 void RegisterPrepareBankDepositClass() {
   RegisterKindProc(16, kDepositKind, [](std::int32_t) { Controller()->OnOpen(); });
   RegisterKindProc(1, kDepositKind, [](std::int32_t parameter) { Controller()->OnOpenWithRecord(parameter, 1); });
+  // File > Print prints the deposit report.
+  RegisterKindProc(19, kDepositKind, [](std::int32_t) { Controller()->OnPrint(); });
 }

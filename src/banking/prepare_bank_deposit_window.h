@@ -34,14 +34,17 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "banking/bank_deposit.h"
 #include "core/dates.h"
 #include "objects/list_window_controller.h"
+#include "objects/report_print_order.h"
 
 constexpr std::int32_t kDepositAccountField = 102;
 constexpr std::int32_t kDepositSourceField = 107;
 constexpr std::int32_t kDepositMethodField = 109;
+constexpr std::int32_t kDepositMethodArrow = 110;
 constexpr std::int32_t kDepositSelectorField = 111;
 constexpr std::int32_t kDepositIdField = 112;
 constexpr std::int32_t kDepositDateField = 113;
@@ -81,6 +84,10 @@ class PrepareBankDepositWindow : public ListWindowController {
   std::int32_t SetEraseItemText(sys::CString& text) override;
   std::int32_t Revert() override { return EditCommand() ? 1 : 0; }
   std::int32_t OnRecap(std::int32_t query) override;
+  // Print: a deposit still to be recorded is recorded first when the user
+  // agrees (no cancels the print); then the deposit report of the deposit
+  // account on the deposit's date under its ID number.
+  std::int32_t OnPrint() override;
   std::int32_t IsCheckColumn(std::int32_t column) override { return column == kTickColumn ? 1 : 0; }
   // The current row is marked in the focus marker column, so its tick is
   // never drawn inverted.
@@ -110,6 +117,10 @@ class PrepareBankDepositWindow : public ListWindowController {
   // selector (0 all, 1 card charges, 2 the others), as the pop-ups choose.
   void ChooseSource(std::int32_t source);
   void ChooseSelector(std::int32_t selector);
+  // The payment methods the list of source 1 keeps, as the method field's
+  // list hands them back.
+  void TakeMethods(const std::vector<std::int32_t>& methods);
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
 
   // Opens the transaction a row stands for: its receipt's, else its own.
   void OpenRowTransaction(std::int32_t line);
@@ -117,6 +128,10 @@ class PrepareBankDepositWindow : public ListWindowController {
   bool HidesRestrictedReceipts() const;
 
   std::int32_t Mode() const { return mode_; }
+  // The deposit report of the deposit given.
+  static ReportPrintOrder PrintOrder(const DepositRequest& deposit);
+  // The deposit Record wrote last, with the number it took.
+  const DepositRequest& LastRecorded() const { return recorded_; }
 
   static constexpr std::int32_t kTickColumn = 6;
   static constexpr std::int32_t kZoomColumn = 7;
@@ -132,9 +147,16 @@ class PrepareBankDepositWindow : public ListWindowController {
   bool RecordReversal();
   DepositRequest Request() const;
   void OpenBankCharges();
+  // The method field: one method by its name, several by the "several"
+  // text, none empty; a typed name replaces the choice, an empty text
+  // clears it.
+  sys::CString MethodsText() const;
+  void CommitMethods(const sys::CString& typed);
+  void OpenMethodList();
   // The refresh's checks: false when the window was closed.
   bool RecheckShownDeposit();
   bool RecheckAccounts();
+  bool HasSomethingToRecord() const;
 
   bool opening_ = false;
   // Opened for a recorded deposit: the window closes when the showing ends.
@@ -151,6 +173,7 @@ class PrepareBankDepositWindow : public ListWindowController {
   std::string idNumber_;
   std::string memo_;
   bool selectAll_ = true;
+  DepositRequest recorded_;
 };
 
 void RegisterPrepareBankDepositClass();

@@ -25,6 +25,7 @@
 #include "objects/document_numbers.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
+#include "objects/reversal.h"
 
 namespace {
 
@@ -54,12 +55,23 @@ constexpr std::int16_t kPrefElectronicChoice = 916;
 constexpr std::int32_t kCardDeliveryField = card::FieldId(413);
 constexpr std::int16_t kRemittanceChoices = 4;
 constexpr std::int32_t kJournalRemittanceField = 3782;
+// The amount side: the last one recorded, and the lines' flags field.
+constexpr std::int16_t kPrefAmountSide = 899;
+constexpr std::int32_t kJournalFlagsField = 3746;
 
 double R2(double x) { return RoundToDecimals(2, x); }
 
 std::int32_t RowCount(const SpendMoneyPayment& p) { return LineCount(p.lines); }
 
-void AppendBlankRow(SpendMoneyPayment* p) { Lines_Insert(&p->lines, RowCount(*p)); }
+void AppendBlankRow(SpendMoneyPayment* p) {
+  const std::int32_t n = RowCount(*p);
+  Lines_Insert(&p->lines, n);
+  p->lines[n].flagK = p->amountSide ? 1 : 0;
+}
+
+void SetLineSides(SpendMoneyPayment* p) {
+  for (std::int32_t i = 0; i < RowCount(*p); ++i) p->lines[i].flagK = p->amountSide ? 1 : 0;
+}
 
 // Debits less credits of one line.
 double LineBalance(const TransactionLine& line) { return line.debit - line.credit; }
@@ -70,12 +82,14 @@ void Recount(SpendMoneyPayment* p) {
   p->outOfBalance = R2(sum);
 }
 
+// Puts a signed amount on both pairs of the line: 0 or more a debit, below
+// 0 a credit. Without a tax code the amount is its own tax base.
 void SetLineAmount(TransactionLine& line, double amount) {
   line.debit = line.credit = line.taxDebit = line.taxCredit = 0;
   if (amount >= 0) {
-    line.debit = amount;
+    line.debit = line.taxDebit = amount;
   } else {
-    line.credit = -amount;
+    line.credit = line.taxCredit = -amount;
   }
 }
 
@@ -119,6 +133,7 @@ void SpendMoney_NewPayment(SpendMoneyPayment* p, std::int32_t bankAccount, DayNu
   SpendMoney_FreePayment(p);
   p->bankAccount = bankAccount;
   p->date = date;
+  p->amountSide = GetPreferenceFlag(kPrefAmountSide) != 0;
   p->chequeNumber = SpendMoney_ToBeAssignedMarker();
   AppendBlankRow(p);
   AppendBlankRow(p);
@@ -156,7 +171,27 @@ ElectronicCheck SpendMoney_CheckElectronic(SpendMoneyPayment* p) {
   return CheckCardForElectronicPayment(p->card, 1, true) ? ElectronicCheck::kPasses : ElectronicCheck::kPayeeRefused;
 }
 
-bool SpendMoney_StoreRemittanceInPlace(const SpendMoneyPayment& p) {
+namespace {
+
+// Writes the side flag to each line of the payment's journal set that
+// holds the other.
+void StoreSideInPlace(const SpendMoneyPayment& p) {
+  for (const std::int32_t id : TransactionLineIds(p.recordId)) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal7, id, journal::kSize);
+    if (r == nullptr) continue;
+    const std::uint32_t flags = journal::Flags(r);
+    const std::uint32_t wanted = p.amountSide ? flags | journal::kFlagK : flags & ~journal::kFlagK;
+    if (wanted != flags) {
+      PutField<std::uint32_t>(r, journal::kFlags, wanted);
+      MarkRecordChanged(kJournalFlagsField, id);
+    }
+    ReleaseRecord(kRecordTypeJournal7, id);
+  }
+}
+
+}  // namespace
+
+bool SpendMoney_StoreSettingsInPlace(const SpendMoneyPayment& p) {
   std::uint8_t* r = p.recordId > 0 ? UseRecordAtLeast(kRecordTypeJournal7, p.recordId, journal::kSize) : nullptr;
   if (r == nullptr) return false;
   if (GetField<std::int16_t>(r, journal::kValueR) != p.remittanceChoice) {
@@ -165,6 +200,7 @@ bool SpendMoney_StoreRemittanceInPlace(const SpendMoneyPayment& p) {
     SpendMoney_StoreCardRemittance(p.card, p.remittanceChoice);
   }
   ReleaseRecord(kRecordTypeJournal7, p.recordId);
+  StoreSideInPlace(p);
   return true;
 }
 
@@ -247,9 +283,7 @@ void SpendMoney_SetChequeAmount(SpendMoneyPayment* p, double amount) {
     ++count;
   }
   if (count != 1) return;
-  TransactionLine& row = p->lines[allocated];
-  row.debit = cheque.credit;
-  row.credit = cheque.debit;
+  SetLineAmount(p->lines[allocated], amount);
   Recount(p);
 }
 
@@ -267,6 +301,10 @@ void SpendMoney_SetRowAccount(SpendMoneyPayment* p, std::int32_t row, std::int32
 void SpendMoney_SetRowAmount(SpendMoneyPayment* p, std::int32_t row, double amount) {
   SetLineAmount(p->lines[row], R2(amount));
   Recount(p);
+}
+
+double SpendMoney_LineAmount(const SpendMoneyPayment& p, const TransactionLine& line) {
+  return p.amountSide ? line.taxDebit - line.taxCredit : line.debit - line.credit;
 }
 
 std::int32_t SpendMoney_Record(SpendMoneyPayment* p) {
@@ -294,6 +332,7 @@ std::int32_t SpendMoney_Record(SpendMoneyPayment* p) {
   std::strncpy(header->reference, p->chequeNumber.c_str(), sizeof header->reference - 1);
   for (std::int32_t i = 0; i < RowCount(*p); ++i) p->lines[i].card = p->card;
   p->lines[0].flagF = p->cheque ? 1 : 0;
+  SetLineSides(p);
   Transaction_AssignCategories(p->lines, p->category);
   const std::int32_t first = PostTransactionLinesWithCurrency(header, &p->lines, p->currency);
   TransactionLine* noLines = nullptr;
@@ -302,7 +341,10 @@ std::int32_t SpendMoney_Record(SpendMoneyPayment* p) {
     MarkUpdateForAbort();
     return 0;
   }
-  if (p->entryState != 3) SetPreferenceFlag(kPrefElectronicChoice, p->payFromAccount ? 0 : 1);
+  if (p->entryState != 3) {
+    SetPreferenceFlag(kPrefElectronicChoice, p->payFromAccount ? 0 : 1);
+    SetPreferenceFlag(kPrefAmountSide, p->amountSide ? 1 : 0);
+  }
   SpendMoney_StoreCardRemittance(p->card, p->remittanceChoice);
   if (p->entryState == 1 && p->recordId != 0) AdvanceRecurringSchedule(p->recordId, p->date);
   return first;
@@ -324,6 +366,9 @@ bool SpendMoney_LoadTemplate(SpendMoneyPayment* p, std::int32_t templateId, DayN
   p->memo = memo;
   p->date = date;
   p->chequeNumber = SpendMoney_ToBeAssignedMarker();
+  p->amountSide = GetPreferenceFlag(kPrefAmountSide) != 0;
+  for (std::int32_t i = 0; i < RowCount(*p); ++i) SetLineAmount(p->lines[i], p->lines[i].debit - p->lines[i].credit);
+  SetLineSides(p);
   for (std::int32_t i = 1; i < RowCount(*p); ++i) {
     TransactionLine& line = p->lines[i];
     if (line.job == 0) continue;
@@ -412,7 +457,9 @@ bool SpendMoney_Load(SpendMoneyPayment* p, std::int32_t firstLine) {
     line.account = GetField<std::int32_t>(r, journal::kAccount);
     line.card = GetField<std::int32_t>(r, journal::kCard);
     SetLineAmount(line, journal::SignedAmount(r));
+    line.flagK = (journal::Flags(r) & journal::kFlagK) != 0 ? 1 : 0;
     if (id == firstLine) {
+      p->amountSide = line.flagK != 0;
       const char* reference = reinterpret_cast<const char*>(r + journal::kReference);
       p->chequeNumber.assign(reference, strnlen(reference, journal::kReferenceLength));
       p->bankAccount = line.account;

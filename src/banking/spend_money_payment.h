@@ -39,6 +39,10 @@ struct SpendMoneyPayment {
   // False: the payment waits in the electronic payments' clearing account
   // (line 0 is that account) to be paid with the others later.
   bool payFromAccount = true;
+  // Which amount pair of a line is the entered and shown one: false the
+  // first, true the tax-inclusive pair. Every line carries it as its side
+  // flag; a new payment takes the last one recorded.
+  bool amountSide = false;
   // The category the payment is recorded under (0 none), while categories
   // are tracked.
   std::int32_t category = 0;
@@ -92,15 +96,20 @@ void SpendMoney_SetChequeAmount(SpendMoneyPayment* payment, double amount);
 void SpendMoney_SetRowAccount(SpendMoneyPayment* payment, std::int32_t row, std::int32_t account);
 // An allocation row's amount: 0 or more a debit, below 0 a credit.
 void SpendMoney_SetRowAmount(SpendMoneyPayment* payment, std::int32_t row, double amount);
+// A line's entered amount, debit less credit of the pair the payment's
+// amount side selects. A payment's lines carry no tax code, so both pairs
+// hold the same amount.
+double SpendMoney_LineAmount(const SpendMoneyPayment& payment, const TransactionLine& line);
 
 // The remittance choice the card keeps, and the choice written to it.
 std::int16_t SpendMoney_CardRemittance(std::int32_t card);
 void SpendMoney_StoreCardRemittance(std::int32_t card, std::int16_t choice);
 
 // A recorded payment that is shown without changes, or cannot be changed,
-// still takes a new remittance choice: written over the stored one (and to
-// the card) inside the caller's update. False when the payment is gone.
-bool SpendMoney_StoreRemittanceInPlace(const SpendMoneyPayment& payment);
+// still takes a new remittance choice, written over the stored one (and to
+// the card), and a new amount side, written to every line of it; inside
+// the caller's update. False when the payment is gone.
+bool SpendMoney_StoreSettingsInPlace(const SpendMoneyPayment& payment);
 
 // The check amount in words as a check's face gives it ("One Hundred
 // Five and 25/100"); empty for an amount that is not positive.

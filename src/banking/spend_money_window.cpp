@@ -28,6 +28,8 @@
 #include "data/updates.h"
 #include "ledger/category_controls.h"
 #include "ledger/category_object.h"
+#include "ledger/find_transactions_window.h"
+#include "ledger/transaction_search.h"
 #include "ledger/job_field.h"
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
@@ -72,6 +74,8 @@ constexpr std::int32_t kAlignField = 151;
 constexpr std::int16_t kCardLookupList = 177;
 constexpr std::int32_t kAddressPopupField = 126;
 constexpr std::int16_t kAddressChoices = 1401;
+// The paying account's zoom arrow, to its transactions.
+constexpr std::int32_t kAccountZoomField = 108;
 // The check's face: the payee's zoom arrow, the amount in words, the
 // company's name and the remittance pop-up.
 constexpr std::int32_t kCardZoomField = 113;
@@ -152,7 +156,7 @@ void AllowPaymentAmountKeys() { AllowAmountKeysForFormat(kAmountKeys, PaymentCur
 double TypedAmount() { return RoundToDecimals(PaymentDecimals(), ParseDouble(EditString.c_str(), PaymentDecimals())); }
 
 // A row's entered amount: its debit, or its credit as a negative number.
-double RowAmount(const TransactionLine& line) { return line.debit - line.credit; }
+double RowAmount(const TransactionLine& line) { return SpendMoney_LineAmount(Payment(), line); }
 
 std::int32_t RowJob(const TransactionLine& line) {
   return AllocationCount(line.jobAllocations) > 0 ? line.jobAllocations[0].target : 0;
@@ -555,8 +559,9 @@ std::int32_t SpendMoneyWindow::OnPaintExtra(std::int32_t queryOnly) {
       DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), Payment().entryState == 4 ? 1 : 0);
       continue;
     }
-    if (field.id == kCardZoomField) {
-      if (gdi::HDC dc = CurrentPortDC(); dc != nullptr && Payment().card != 0) {
+    if (field.id == kCardZoomField || field.id == kAccountZoomField) {
+      const bool shown = field.id == kAccountZoomField ? Paying() != 0 : Payment().card != 0;
+      if (gdi::HDC dc = CurrentPortDC(); dc != nullptr && shown) {
         DrawZoomArrow(dc, rect.left + 2, (rect.top + rect.bottom) / 2);
       }
       continue;
@@ -605,6 +610,13 @@ std::int32_t SpendMoneyWindow::OnFieldHit(std::int32_t fieldIndex) {
   }
   if (id == kCardZoomField) {
     if (Payment().card != 0 && CommitCurrentField(1) != 0) PostRegistryCommand(kCardWindowKind, Payment().card);
+    return 1;
+  }
+  if (id == kAccountZoomField) {
+    if (Paying() != 0 && CommitCurrentField(1) != 0) {
+      FindCriteria.requestedType = kFindAccount;
+      PostRegistryCommand(kFindTransactionsKind, Paying());
+    }
     return 1;
   }
   if (id >= kGridFirstCellId) {
@@ -994,9 +1006,10 @@ bool SpendMoneyWindow::Record() {
   if (templateEditing_) return SaveEditedTemplate(editField);
   if (changed_ && !ConfirmRowsWithoutJob()) return false;
   if (p.entryState == 3 || (p.entryState == 2 && !changed_)) {
-    // Nothing is posted again; a new remittance choice is written in place.
+    // Nothing is posted again; a new remittance choice or amount side is
+    // written in place.
     if (!BeginUpdate()) return false;
-    if (!SpendMoney_StoreRemittanceInPlace(p)) MarkUpdateForAbort();
+    if (!SpendMoney_StoreSettingsInPlace(p)) MarkUpdateForAbort();
     EndUpdate();
     ShowNewPayment();
     return true;

@@ -88,14 +88,15 @@ TEST_F(BankDepositTest, TheListShowsTheReceiptsOfTheChosenMethodAndKind) {
     std::vector<std::int32_t> listed;
   };
   const Case cases[] = {
-      {"all", {0, 0, 0}, {none, cash, charged, pending, voided}},
-      {"all, a method given but not by method", {0, kCash, 0}, {none, cash, charged, pending, voided}},
-      {"no method", {1, 0, 0}, {none}},
-      {"cash", {1, kCash, 0}, {cash}},
-      {"check", {1, kCheck, 0}, {charged, pending, voided}},
-      {"card charges", {0, 0, 1}, {charged, pending}},
-      {"the others", {0, 0, 2}, {none, cash, voided}},
-      {"check, the others", {1, kCheck, 2}, {voided}},
+      {"all", {0, {}, 0}, {none, cash, charged, pending, voided}},
+      {"all, a method given but not by method", {0, {kCash}, 0}, {none, cash, charged, pending, voided}},
+      {"no method", {1, {}, 0}, {none}},
+      {"cash", {1, {kCash}, 0}, {cash}},
+      {"check", {1, {kCheck}, 0}, {charged, pending, voided}},
+      {"cash and check", {1, {kCheck, kCash}, 0}, {cash, charged, pending, voided}},
+      {"card charges", {0, {}, 1}, {charged, pending}},
+      {"the others", {0, {}, 2}, {none, cash, voided}},
+      {"check, the others", {1, {kCheck}, 2}, {voided}},
   };
   for (const Case& c : cases) {
     std::vector<std::int32_t> listed = Deposit_WaitingReceipts(undeposited_, Day(2025, 12, 31), false, c.choice);

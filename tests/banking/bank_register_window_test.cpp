@@ -38,6 +38,7 @@
 #include "objects/payment_text_popup.h"
 #include "objects/report_print_order.h"
 #include "objects/restricted_kinds.h"
+#include "objects/reversal.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_window.h"
 #include "windows/menu_command_list.h"
@@ -66,6 +67,7 @@ void RegisterRegisterClasses() {
   RegisterKindProc(1, kAccountWindowKind, [](std::int32_t n) { OpenedWindows().emplace_back(kAccountWindowKind, n); });
   RegisterKindProc(1, kFindTransactionsKind,
                    [](std::int32_t n) { OpenedWindows().emplace_back(kFindTransactionsKind, n); });
+  RegisterKindProc(1, kGeneralJournalKind, [](std::int32_t n) { OpenedWindows().emplace_back(kGeneralJournalKind, n); });
 }
 
 class BankRegisterWindowTest : public BankWindowTest {
@@ -857,6 +859,36 @@ TEST_F(BankRegisterWindowTest, TheZoomArrowsOpenTheAccountAndItsTransactions) {
   }
   EXPECT_EQ(OpenedWindows(), (Opened{{kAccountWindowKind, bank_}, {kFindTransactionsKind, bank_}}));
   EXPECT_EQ(FindCriteria.requestedType, kFindAccount);
+}
+
+// A row's zoom arrow opens its line's transaction; a pay run's line shows
+// no arrow and does not open.
+TEST_F(BankRegisterWindowTest, ARowsZoomArrowOpensItsTransaction) {
+  constexpr std::int16_t kPayRunKind = 98;
+  const std::int32_t entry = PostBankLine(Day(2025, 12, 2), 50);
+  lineKind_ = kPayRunKind;
+  const std::int32_t payRun = PostBankLine(Day(2025, 12, 3), -20);
+  lineKind_ = kGeneralJournalKind;
+  BankRegisterWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(Listed(), (std::vector<std::int32_t>{entry, payRun}));
+  const std::int32_t n = FindWindowSlot(kBankRegisterKind);
+  win::InvalidateRect(AppWindows[n].hwnd, nullptr, 1);
+  window_test::PumpAsMainLoop();
+  const auto arrow = [n](std::int32_t row) {
+    const win::RECT cell = GetFieldRectById(GridRowFirstCellId(row, n) + BankRegisterWindow::kZoomColumn, n);
+    return win::headless::GetWindowPixel(AppWindows[n].hwnd, {cell.left + 4, (cell.top + cell.bottom) / 2}) &
+           0xFFFFFF;
+  };
+  EXPECT_EQ(arrow(0), 0u) << "an entry that may still be changed";
+  EXPECT_EQ(arrow(1), 0xFFFFFFu) << "the pay run's line";
+  for (const std::int32_t row : {0, 1}) {
+    Focus();
+    w->OnFieldHit(FindFieldIndexById(GridRowFirstCellId(row, CurrentWindow) + BankRegisterWindow::kZoomColumn,
+                                     CurrentWindow));
+    Settle();
+  }
+  EXPECT_EQ(OpenedWindows(), (Opened{{kGeneralJournalKind, GetTransactionFirstLine(entry)}}));
 }
 
 // After a change elsewhere the register checks what it shows: an account

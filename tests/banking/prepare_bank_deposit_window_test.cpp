@@ -17,6 +17,7 @@
 #include "windows/procedure_registry.h"
 #include "banking/bank_deposit.h"
 #include "banking/prepare_bank_deposit_window.h"
+#include "trade/info_list_entries.h"
 #include "core/failure.h"
 #include "data/preferences.h"
 #include "ledger/general_journal_recap.h"
@@ -206,6 +207,106 @@ TEST_F(PrepareBankDepositWindowTest, ThePopUpsChooseTheReceiptsListed) {
     EXPECT_EQ(listed, c.listed) << c.source << " " << c.selector;
   }
   EXPECT_EQ(Shown(w, kDepositSelectorField), "Card Charges Processed Online");
+}
+
+// The method field keeps the methods its list hands back: one shows its
+// name, several "Several methods", and Tab over that text keeps them; a
+// typed name replaces them and an empty field lists the receipts without
+// a method again; once a deposit is recorded every receipt is listed.
+TEST_F(PrepareBankDepositWindowTest, TheMethodFieldTakesSeveralMethodsFromItsList) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t cash = InfoListEntry_Create(*InfoListMemberOfTab(kInfoTabPayment), "Cash", 0);
+  const std::int32_t check = InfoListEntry_Create(*InfoListMemberOfTab(kInfoTabPayment), "Check", 1);
+  EndUpdate();
+  const std::int32_t none = PostLine(undeposited_, Day(2025, 5, 1), 10);
+  const std::int32_t byCash = PostLine(undeposited_, Day(2025, 5, 2), 20);
+  const std::int32_t byCheck = PostLine(undeposited_, Day(2025, 5, 3), 30);
+  ASSERT_TRUE(BeginUpdate());
+  for (const auto& [line, method] : {std::pair{byCash, cash}, std::pair{byCheck, check}}) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+    PutField<std::int32_t>(r, journal::kPaymentMethod, method);
+    ReleaseRecord(kRecordTypeJournal, line);
+  }
+  EndUpdate();
+  PrepareBankDepositWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const auto listed = [] {
+    const std::int32_t* block = RecordListBlock(kDepositList);
+    return std::vector<std::int32_t>(block, block + RecordListCount(kDepositList));
+  };
+  w->ChooseSource(1);
+  EXPECT_EQ(listed(), std::vector<std::int32_t>{none});
+  sys::CString text;
+  Focus();
+  ASSERT_EQ(EditField(), kDepositMethodField);
+  ASSERT_EQ(w->AcceptHandedRecord(text, cash, 0), 1);
+  EXPECT_EQ(std::string(text.c_str()), "Cash");
+  EXPECT_EQ(listed(), std::vector<std::int32_t>{byCash});
+  w->TakeMethods({cash, check});
+  EXPECT_EQ(Shown(w, kDepositMethodField), "Several methods");
+  Focus();
+  ASSERT_NE(w->BeginEditField(kDepositMethodField), 0);
+  EXPECT_EQ(EditText(), "Several methods");
+  TypeAndTab("Several methods");
+  EXPECT_EQ(listed(), (std::vector<std::int32_t>{byCash, byCheck}));
+  Focus();
+  ASSERT_NE(w->BeginEditField(kDepositMethodField), 0);
+  TypeAndTab("Check");
+  EXPECT_EQ(listed(), std::vector<std::int32_t>{byCheck});
+  Focus();
+  ASSERT_NE(w->BeginEditField(kDepositMethodField), 0);
+  TypeAndTab("");
+  EXPECT_EQ(listed(), std::vector<std::int32_t>{none});
+  w->TakeMethods({check});
+  ClickButton(kDepositSelectAllButton);
+  ASSERT_TRUE(w->Record());
+  EXPECT_EQ(Shown(w, kDepositSourceField), "All Receipts") << "a new deposit lists every receipt again";
+  EXPECT_EQ(Shown(w, kDepositMethodField), "");
+  EXPECT_EQ(listed(), (std::vector<std::int32_t>{none, byCash}));
+}
+
+// Print asks to record the ticked receipts first: No prints nothing and
+// records nothing; Yes records the deposit and prints its report, of the
+// deposit account on its date under the number it took.
+TEST_F(PrepareBankDepositWindowTest, PrintRecordsTheTickedReceiptsFirstWhenTheUserAgrees) {
+  PostLine(undeposited_, Day(2025, 5, 1), 100);
+  PrepareBankDepositWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ClickButton(kDepositSelectAllButton);
+  const std::size_t transactions = FirstLines().size();
+  ASSERT_NE(ProcTable_Entry(19, kDepositKind), nullptr) << "File > Print is offered";
+  static std::int16_t answer = 2;
+  SetAlertResponder([](std::int16_t id) {
+    Alerts().push_back(id);
+    return answer;
+  });
+  Alerts().clear();
+  Focus();
+  w->OnPrint();
+  EXPECT_EQ(Alerts().size(), 1u) << "asked";
+  EXPECT_EQ(FirstLines().size(), transactions) << "No records nothing";
+  answer = 1;
+  Focus();
+  w->OnPrint();
+  SetAlertResponder(RecordAlert);
+  ASSERT_EQ(FirstLines().size(), transactions + 1);
+  const DepositRequest& recorded = w->LastRecorded();
+  EXPECT_FALSE(recorded.idNumber.empty()) << "the number the deposit took";
+  const ReportPrintOrder order = PrepareBankDepositWindow::PrintOrder(recorded);
+  EXPECT_EQ(order.reportId, 156);
+  EXPECT_EQ(order.listNumber, 412);
+  EXPECT_EQ(order.selection, 6) << "every journal";
+  EXPECT_EQ(order.filterSlot, 0);
+  EXPECT_EQ(order.filterRecord, bank_);
+  EXPECT_TRUE(order.datesSet);
+  EXPECT_EQ(order.fromDate, recorded.date);
+  EXPECT_EQ(order.toDate, recorded.date);
+  EXPECT_EQ(order.referenceFrom, recorded.idNumber);
+  EXPECT_EQ(order.referenceTo, recorded.idNumber);
+  Alerts().clear();
+  Focus();
+  w->OnPrint();
+  EXPECT_TRUE(Alerts().empty()) << "nothing left to record: the report alone";
 }
 
 // The recap shows the deposit recording would write and writes nothing.

@@ -1,7 +1,8 @@
 // A payment out of a bank account: the out-of-balance refusal, the number
 // a cheque takes, the allocation of a single row, the reversal that swaps
 // every side, a payment grouped with the electronic payments, the
-// remittance choice the card keeps, and a check's amount in words.
+// remittance choice the card keeps, the amount side the lines carry, and a
+// check's amount in words.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,6 +17,8 @@
 #include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
 #include "objects/document_numbers.h"
+#include "objects/reversal.h"
+#include "data/preferences.h"
 
 namespace bankingtest {
 namespace {
@@ -270,6 +273,46 @@ TEST_F(SpendMoneyPaymentTest, TheRemittanceChoiceGoesToTheCardAndThePayment) {
   EXPECT_EQ(SpendMoney_CardRemittance(vendor), 3);
   ASSERT_TRUE(SpendMoney_Load(&payment_, first));
   EXPECT_EQ(payment_.remittanceChoice, 3);
+}
+
+// The amount side: a new payment takes the last one recorded, every line
+// carries it and shows its amount on either side; a recorded payment shows
+// its own, and an unchangeable one takes a new side on every line in place.
+TEST_F(SpendMoneyPaymentTest, TheAmountSideGoesFromPaymentToPaymentAndOnEveryLine) {
+  constexpr std::int16_t kAmountSidePreference = 899;
+  const auto sidesOnLines = [](std::int32_t first) {
+    std::vector<bool> sides;
+    for (const std::int32_t id : TransactionLineIds(first)) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+      sides.push_back(r != nullptr && (journal::Flags(r) & journal::kFlagK) != 0);
+      if (r != nullptr) ReleaseRecord(kRecordTypeJournal, id);
+    }
+    return sides;
+  };
+  SetFlag(kAmountSidePreference, 1);
+  NewPayment(0);
+  ASSERT_TRUE(payment_.amountSide);
+  EXPECT_DOUBLE_EQ(SpendMoney_LineAmount(payment_, payment_.lines[1]), 40);
+  EXPECT_DOUBLE_EQ(SpendMoney_LineAmount(payment_, payment_.lines[0]), -40);
+  const std::int32_t first = Record();
+  ASSERT_NE(first, 0);
+  EXPECT_EQ(sidesOnLines(first), (std::vector<bool>{true, true}));
+  EXPECT_DOUBLE_EQ(Balance(bank_), -40) << "the amount posted whichever side is entered";
+  SetFlag(kAmountSidePreference, 0);
+  ASSERT_TRUE(SpendMoney_Load(&payment_, first));
+  EXPECT_TRUE(payment_.amountSide) << "the payment's own side, not the preference";
+  SetFlag(kPrefTransactionsChangeable, 0);
+  ASSERT_TRUE(SpendMoney_Load(&payment_, first));
+  ASSERT_EQ(payment_.entryState, 3);
+  payment_.amountSide = false;
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_TRUE(SpendMoney_StoreSettingsInPlace(payment_));
+  EndUpdate();
+  EXPECT_EQ(sidesOnLines(first), (std::vector<bool>{false, false}));
+  NewPayment(0);
+  payment_.amountSide = true;
+  ASSERT_NE(Record(), 0);
+  EXPECT_EQ(GetPreferenceFlag(kAmountSidePreference), 1) << "the side recorded is the next payment's";
 }
 
 TEST_F(SpendMoneyPaymentTest, ACheckAmountIsWrittenInWords) {

@@ -20,6 +20,8 @@
 #include "ledger/account_classification.h"
 #include "ledger/category_controls.h"
 #include "ledger/category_object.h"
+#include "ledger/find_transactions_window.h"
+#include "ledger/transaction_search.h"
 #include "ledger/recurring_templates.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_window.h"
@@ -36,9 +38,21 @@
 namespace bankingtest {
 namespace {
 
+// The accounts Find Transactions was opened on.
+std::vector<std::int32_t>& Searched() {
+  static std::vector<std::int32_t> accounts;
+  return accounts;
+}
+
+// The window, and Find Transactions only noted.
+void RegisterSpendMoneyClasses() {
+  RegisterSpendMoneyClass();
+  RegisterKindProc(1, kFindTransactionsKind, [](std::int32_t account) { Searched().push_back(account); });
+}
+
 class SpendMoneyWindowTest : public BankWindowTest {
  protected:
-  SpendMoneyWindowTest() : BankWindowTest(kSpendMoneyWindowKind, RegisterSpendMoneyClass) {}
+  SpendMoneyWindowTest() : BankWindowTest(kSpendMoneyWindowKind, RegisterSpendMoneyClasses) {}
   void TearDown() override {
     BankWindowTest::TearDown();
     SpendMoney_FreePayment(&ShownSpendMoneyPayment());
@@ -341,6 +355,27 @@ TEST_F(SpendMoneyWindowTest, TheCheckFaceShowsTheAmountInWordsTheCompanyAndTheRe
   ShownSpendMoneyPayment().cheque = false;
   EXPECT_EQ(std::string(w->ShownText(115).c_str()), "") << "only a check has its amount in words";
   ASSERT_TRUE(w->EditCommand()) << "erase";
+}
+
+// The zoom arrow beside the paying account opens Find Transactions on the
+// account paying, the one typed last.
+TEST_F(SpendMoneyWindowTest, ThePayingAccountsZoomArrowOpensItsTransactions) {
+  Searched().clear();
+  constexpr std::int32_t kAccountZoom = 108;
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const std::int32_t first = ShownSpendMoneyPayment().lines[0].account;
+  const std::int32_t other = first == bank_ ? savings_ : bank_;
+  FindCriteria.requestedType = kFindCard;
+  w->OnFieldHit(FindFieldIndexById(kAccountZoom, CurrentWindow));
+  Settle();
+  Focus();
+  ASSERT_NE(w->BeginEditField(kSpendAccountField), 0);
+  TypeAndTab(Number(other));
+  w->OnFieldHit(FindFieldIndexById(kAccountZoom, CurrentWindow));
+  Settle();
+  EXPECT_EQ(Searched(), (std::vector<std::int32_t>{first, other}));
+  EXPECT_EQ(FindCriteria.requestedType, kFindAccount);
 }
 
 // The payables or receivables account on a row asks first; Cancel leaves

@@ -2,7 +2,8 @@
 // window prints them: the payments waiting in the clearing account up to
 // the payment date of the filter's kinds, and the payments a recorded
 // electronic payment transaction made, their rows and totals against a
-// model of the random payments written apart from the program.
+// model of the random payments written apart from the program; and the
+// bank deposit report as Prepare Bank Deposit prints it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,12 +14,17 @@
 #include <vector>
 
 #include "banking/bank_fixture.h"
+#include "banking/bank_deposit.h"
 #include "banking/electronic_payments.h"
+#include "banking/prepare_bank_deposit_window.h"
 #include "core/failure.h"
 #include "data/company_record.h"
 #include "objects/field_dictionary.h"
 #include "objects/linked_accounts.h"
+#include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/restricted_kinds.h"
+#include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/report_payment_lists.h"
 #include "reports/engine/request_report.h"
@@ -232,6 +238,66 @@ TEST_F(PaymentReports, ATransactionsPaymentsAreTheOnesItPaid) {
   order.toDate = paidOn + 1;
   EXPECT_TRUE(Print(order).empty()) << "another day's transactions paid nothing";
   EXPECT_NE(ProgramFailureFlag, 0);
+  ProgramFailureFlag = 0;
+}
+
+// The deposit report of a deposit: one row for each receipt it took, with
+// the deposit's number, and the total; another deposit of the same day
+// stays out unless no number is asked, and a user barred from deposits
+// gets no report.
+TEST_F(PaymentReports, ADepositsReportListsTheReceiptsItTook) {
+  constexpr std::int32_t kUndepositedRole = 4;
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t undeposited = Make(0, 1300, false);
+  SetCompanyLinkedAccount(kUndepositedRole, undeposited);
+  EndUpdate();
+  const std::int32_t rent = PostLine(undeposited, Day(2025, 5, 1), 100);
+  const std::int32_t refund = PostLine(undeposited, Day(2025, 5, 2), -30);
+  const std::int32_t fees = PostLine(undeposited, Day(2025, 5, 3), 45.5);
+  const DayNumber day = Day(2025, 5, 10);
+  const auto deposit = [&](const std::vector<std::int32_t>& receipts, const char* number) {
+    EXPECT_TRUE(BeginUpdate());
+    Deposit_SelectAll(receipts, true);
+    DepositRequest request{bank_, undeposited, day, false, number, ""};
+    EXPECT_NE(Deposit_Record(request, receipts), 0);
+    EndUpdate();
+    return request;
+  };
+  const DepositRequest first = deposit({rent, refund}, "D1");
+  const DepositRequest second = deposit({fees}, "D2");
+  // The amounts ending the lines, in order: the rows', then the total.
+  const auto amounts = [](const ReportPrintOrder& order) {
+    std::vector<Cents> found;
+    for (const std::string& line : Print(order)) {
+      const std::string last = line.substr(line.find_last_of(' ') + 1);
+      Cents amount = 0;
+      if (last.find('.') != std::string::npos && ParseCents(last, &amount)) found.push_back(amount);
+    }
+    return found;
+  };
+  const std::vector<std::string> lines = Print(PrepareBankDepositWindow::PrintOrder(first));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return From(line, kReferenceColumn, 8) == "D1"; }),
+            2);
+  EXPECT_EQ(amounts(PrepareBankDepositWindow::PrintOrder(first)), (std::vector<Cents>{10000, -3000, 7000}));
+  EXPECT_EQ(amounts(PrepareBankDepositWindow::PrintOrder(second)), (std::vector<Cents>{4550, 4550}));
+  DepositRequest either = second;
+  either.idNumber.clear();
+  EXPECT_EQ(amounts(PrepareBankDepositWindow::PrintOrder(either)).back(), 11550);
+  SetKindRestricted(kDepositKind, true);
+  EXPECT_TRUE(Print(PrepareBankDepositWindow::PrintOrder(first)).empty());
+  ClearRestrictedKinds();
+  ProgramFailureFlag = 0;
+  // Opened from the report list, the report starts on every journal too.
+  ASSERT_GE(RequestReport(156, 2, 0, kDepositLinesList), 0);
+  SetUpReportOptions(kDepositLinesList, 156, 0);
+  SetReportFilterRecord(0, bank_);
+  CurrentReportRequest.fromDate = day;
+  CurrentReportRequest.toDate = day;
+  FreeRecordList(kDepositLinesList);
+  BuildRecordList(kDepositLinesList);
+  EXPECT_EQ(RecordListCount(kDepositLinesList), 3);
   ProgramFailureFlag = 0;
 }
 

@@ -176,6 +176,7 @@ constexpr ReportChoices kReportChoices[] = {
     {153, 1, 0, 1},  // open bills (4: orders)
     {191, 0, 6, 0},  // electronic payments waiting, of every journal
     {110, 0, 6, 0},  // electronic payments made, of every journal
+    {156, 0, 6, 0},  // bank deposits, of every journal
 };
 
 // The register reports both sides share: the catalogue's sub-key is the

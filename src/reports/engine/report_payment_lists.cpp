@@ -27,6 +27,7 @@ constexpr std::int16_t kWaitingGroup = 0;
 constexpr std::int16_t kSelectedGroup = 1;
 constexpr std::int16_t kPaymentTransactionGroup = 3;
 constexpr std::int16_t kElectronicPaymentsKind = 149;
+constexpr std::int16_t kDepositKind = 185;
 constexpr std::int32_t kEveryJournal = 6;
 // Kinds of payment.
 constexpr std::int16_t kSpendMoney = 22;
@@ -120,8 +121,8 @@ void AppendPaymentLinesOfAccount(std::int16_t n, std::int32_t account) {
   }
 }
 
-void BuildElectronicPaymentLines(std::int16_t n) {
-  if (IsKindRestricted(kElectronicPaymentsKind)) return;
+// The accounts of slot 0, or every bank account the pattern takes.
+std::vector<std::int32_t> ChosenBankAccounts() {
   std::vector<std::int32_t> accounts = Request().filterSlots[0];
   if (accounts.empty() || Request().textFilterPattern != 0) {
     if (RecordListBlock(kBankAccountsList) == nullptr) BuildRecordList(kBankAccountsList);
@@ -129,7 +130,46 @@ void BuildElectronicPaymentLines(std::int16_t n) {
     accounts.assign(ids, ids + (ids != nullptr ? RecordListCount(kBankAccountsList) : 0));
     std::erase_if(accounts, [](std::int32_t id) { return !AccountPassesPattern(id); });
   }
-  for (const std::int32_t account : accounts) AppendPaymentLinesOfAccount(n, account);
+  return accounts;
+}
+
+void BuildElectronicPaymentLines(std::int16_t n) {
+  if (IsKindRestricted(kElectronicPaymentsKind)) return;
+  for (const std::int32_t account : ChosenBankAccounts()) AppendPaymentLinesOfAccount(n, account);
+}
+
+// Whether the card slots take the receipt a deposit line stands for: its
+// card for slot 1, its payee for slot 3; the job of slot 4 is the line's.
+bool ReceiptPassesCardSlots(const RecordImage& line) {
+  const ReportRequest& r = Request();
+  if (r.filterSlots[1].empty() && r.filterSlots[3].empty() && r.filterSlots[4].empty()) return true;
+  const RecordImage receipt(kRecordTypeJournal, line.IdAt(journal::kLinkedLine));
+  return SlotAccepts(1, receipt.IdAt(journal::kBalanceCard)) && SlotAccepts(3, receipt.IdAt(journal::kCard));
+}
+
+// The lines after the bank line of the deposit whose bank line is given.
+void AppendDepositedLines(std::int16_t n, std::int32_t setId) {
+  for (const std::int32_t id : RecordIdsUnder(kRecordTypeJournal, kLinesOfEntry, &setId, 4)) {
+    const RecordImage line(kRecordTypeJournal, id);
+    if (line.Get<std::int32_t>(journal::kLineNumber) == 0 || IsInRecordList(id, n)) continue;
+    if (IsKindRestricted(line.Get<std::int16_t>(journal::kSourceKind))) continue;
+    if (ReceiptPassesCardSlots(line) && PassesPaymentLineTests(id, line)) AppendToRecordList(n, id);
+  }
+}
+
+void AppendDepositLinesOfAccount(std::int16_t n, std::int32_t account) {
+  for (const std::int32_t id : GroupLines(account, kPaymentTransactionGroup)) {
+    const RecordImage line(kRecordTypeJournal, id);
+    if (!InReportDateRange(line.Get<DayNumber>(journal::kDate), LineYearEnd(line))) continue;
+    if (line.Get<std::int32_t>(journal::kLineNumber) != 0) continue;
+    if (line.Get<std::int16_t>(journal::kSourceKind) != kDepositKind) continue;
+    AppendDepositedLines(n, line.Get<std::int32_t>(journal::kSetId));
+  }
+}
+
+void BuildDepositLines(std::int16_t n) {
+  if (IsKindRestricted(kDepositKind)) return;
+  for (const std::int32_t account : ChosenBankAccounts()) AppendDepositLinesOfAccount(n, account);
 }
 
 }  // namespace
@@ -137,4 +177,5 @@ void BuildElectronicPaymentLines(std::int16_t n) {
 void RegisterReportPaymentLists() {
   SetRecordListCase(kClearingPaymentsList, BuildClearingPayments);
   SetRecordListCase(kElectronicPaymentLinesList, BuildElectronicPaymentLines);
+  SetRecordListCase(kDepositLinesList, BuildDepositLines);
 }

@@ -22,10 +22,10 @@ void CopyText(const std::string& text, char (&out)[N]) {
   out[length] = '\0';
 }
 
-std::int32_t PeriodOf(DayNumber day) {
+std::int32_t PeriodOf(DayNumber day, bool yearEnd) {
   std::int32_t year = 0;
   std::int16_t period = 0;
-  Date_ToFiscalPeriod(day, false, &year, &period);
+  Date_ToFiscalPeriod(day, yearEnd, &year, &period);
   return period;
 }
 
@@ -44,8 +44,9 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
   if (order.datesSet) {
     r.fromDate = order.fromDate;
     r.toDate = order.toDate;
-    r.firstPeriod = PeriodOf(order.fromDate);
-    r.lastPeriod = PeriodOf(order.toDate);
+    r.fromAdjustment = r.toAdjustment = order.yearEndDates ? 1 : 0;
+    r.firstPeriod = PeriodOf(order.fromDate, order.yearEndDates);
+    r.lastPeriod = PeriodOf(order.toDate, order.yearEndDates);
   }
   if (order.asOfSet) {
     r.asOfFlag = 1;
