@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/fatal.h"
@@ -28,6 +29,12 @@
 //     the map;
 //  3. every resource's length word and data lie inside the data area.
 // So no lookup or load reads outside a map or a data area.
+//
+// Lookups are remembered by type and id until the chain changes (a file
+// opened or closed), and a string list, read-only once converted, stays
+// loaded after its last holder lets it go until its file closes: the
+// program reads single items of its lists all the time, and converting
+// the whole list for each item was the main cost of many reports.
 
 std::int32_t FileError = 0;
 std::int32_t CheckBoxCellWidth = 0;
@@ -61,6 +68,8 @@ constexpr std::int32_t kVersionListCsq = 308;
 struct Slot {
   void* block = nullptr;
   std::int32_t holders = 0;
+  // Kept loaded without holders until the file closes.
+  bool resident = false;
 };
 
 struct ResourceMap {
@@ -79,6 +88,19 @@ struct ResourceMap {
 ResourceMap* gChain = nullptr;
 std::int32_t gInstalledFilesCode = kInstalledFilesBase;
 std::string gResourceFolder;
+
+constexpr ResType kStringListType = MakeResType("STR#");
+
+struct Found {
+  ResourceMap* map = nullptr;
+  const std::uint8_t* reference = nullptr;
+  Slot* slot = nullptr;
+};
+
+// The lookups since the chain last changed, by type and id (misses too).
+std::unordered_map<std::uint64_t, Found> gLookups;
+// The slot of every loaded block.
+std::unordered_map<const void*, Slot*> gLoadedSlots;
 
 std::int32_t Signed16(const std::uint8_t* p) { return static_cast<std::int16_t>(ReadBigEndian(p, 2)); }
 
@@ -178,6 +200,7 @@ ResourceMap* ReadMap(sys::HANDLE file) {
 }
 
 void AppendMap(ResourceMap* map) {
+  gLookups.clear();
   ResourceMap** link = &gChain;
   while (*link) link = &(*link)->next;
   *link = map;
@@ -192,7 +215,11 @@ bool ChainHasFile(sys::HANDLE file) {
 
 // Frees the map's loaded blocks, closes its file and frees the map.
 void CloseMap(ResourceMap* map) {
-  for (Slot& slot : map->slots) DisposeHandle(slot.block);
+  gLookups.clear();
+  for (Slot& slot : map->slots) {
+    gLoadedSlots.erase(slot.block);
+    DisposeHandle(slot.block);
+  }
   sys::CloseHandle(map->file);
   DisposeHandle(map->bytes);
   delete map;
@@ -210,14 +237,7 @@ void DropFile(sys::HANDLE file) {
 
 // --- Finding resources -----------------------------------------------------
 
-struct Found {
-  ResourceMap* map = nullptr;
-  const std::uint8_t* reference = nullptr;
-  Slot* slot = nullptr;
-};
-
-Found FindResource(ResType type, std::int32_t id) {
-  if (id < -32768 || id > 32767) return Found();
+Found SearchChain(ResType type, std::int32_t id) {
   for (ResourceMap* map = gChain; map; map = map->next) {
     std::size_t slot = 0;
     for (std::int32_t t = 0; t < map->typeCount; ++t) {
@@ -232,6 +252,14 @@ Found FindResource(ResType type, std::int32_t id) {
     }
   }
   return Found();
+}
+
+Found FindResource(ResType type, std::int32_t id) {
+  if (id < -32768 || id > 32767) return Found();
+  const std::uint64_t key = (static_cast<std::uint64_t>(type) << 32) | static_cast<std::uint32_t>(id);
+  const auto known = gLookups.find(key);
+  if (known != gLookups.end()) return known->second;
+  return gLookups[key] = SearchChain(type, id);
 }
 
 // Copies and converts a resource's data from its file's data area; null
@@ -353,6 +381,8 @@ void* GetResource(ResType type, std::int32_t id) {
   if (found.slot->block == nullptr) {
     found.slot->block = LoadResourceData(found, type);
     if (found.slot->block == nullptr) return nullptr;
+    found.slot->resident = type == kStringListType;
+    gLoadedSlots[found.slot->block] = found.slot;
   }
   ++found.slot->holders;
   return found.slot->block;
@@ -360,15 +390,14 @@ void* GetResource(ResType type, std::int32_t id) {
 
 void ReleaseResource(void* block) {
   if (block == nullptr) return;
-  for (ResourceMap* map = gChain; map; map = map->next) {
-    for (Slot& slot : map->slots) {
-      if (slot.block != block) continue;
-      if (--slot.holders <= 0) {
-        DisposeHandle(slot.block);
-        slot = Slot();
-      }
-      return;
-    }
+  const auto loaded = gLoadedSlots.find(block);
+  if (loaded == gLoadedSlots.end()) return;
+  Slot& slot = *loaded->second;
+  if (slot.holders > 0) --slot.holders;
+  if (slot.holders == 0 && !slot.resident) {
+    gLoadedSlots.erase(loaded);
+    DisposeHandle(slot.block);
+    slot = Slot();
   }
 }
 

@@ -132,9 +132,15 @@ int MergeDriver::GetCmdFileName(char* buffer, int size) {
   return Put(sys::ProgramPath(commandFile_.c_str()), buffer, size);
 }
 
+const MergeDriver::Target* MergeDriver::TargetOfCommandFile() const {
+  char id[kTextRoom] = {};
+  sys::GetPrivateProfileString("Settings", "AppID", "", id, sizeof id, sys::ProgramPath(commandFile_.c_str()).c_str());
+  return id[0] != 0 ? FindTarget(id) : nullptr;
+}
+
 int MergeDriver::Start(const char* step) {
   if (!Load() || commandFile_.empty() || running_ != nullptr) return 0;
-  const Target* chosen = nullptr;
+  const Target* chosen = TargetOfCommandFile();
   for (const Target& target : targets_) {
     if (chosen == nullptr && target.canMerge != 0) chosen = &target;
   }

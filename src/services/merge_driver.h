@@ -8,7 +8,8 @@
 //
 // A merge: GetCmdFileName makes the command file in a private folder of its
 // own (0700; the file 0600) that the caller fills in; GetTags and Fill each
-// start the first target that can merge, directly with an argument list
+// start the target the command file names ("Settings"/"AppID"), else the
+// first target that can merge, directly with an argument list
 // ("--tags" or "--fill", then the command file's path); IsDone answers 1
 // once that program has ended well, -1 when it failed or was stopped, 0
 // while it runs. The folder and the file go when the merge is over
@@ -59,6 +60,7 @@ class MergeDriver {
     std::string program;
   };
   const Target* FindTarget(const char* id) const;
+  const Target* TargetOfCommandFile() const;
   int Start(const char* step);
 
   bool loaded_ = false;

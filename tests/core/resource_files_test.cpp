@@ -46,24 +46,51 @@ TEST_F(ResourceFiles, FileOpenedFirstWins) {
 }
 
 TEST_F(ResourceFiles, SharedBlockIsFreedWithItsLastHolder) {
-  CompileSource(folder_, "file A.rsrc\n'STR#' 5\n\"one\" \"two\"\nend\n");
+  const ResType ints = MakeResType("Ints");
+  CompileSource(folder_, "file A.rsrc\n'Ints' 5\nvalue: 1 value: 2\nend\n");
   ASSERT_NE(Open("A.rsrc"), sys::INVALID_HANDLE_VALUE);
-  void* first = GetResource(kStrList, 5);
-  void* second = GetResource(kStrList, 5);
+  void* first = GetResource(ints, 5);
+  void* second = GetResource(ints, 5);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first, second);
   ReleaseResource(first);
   // The second holder still reads the converted list.
-  EXPECT_EQ(GetResourceCount(kStrList, 5), 2);
+  EXPECT_EQ(GetResourceCount(ints, 5), 2);
   EXPECT_EQ(*static_cast<std::int16_t*>(second), 2);
   ReleaseResource(second);
   int outsider = 0;
   ReleaseResource(&outsider);
   // Read again from the file and converted once more.
-  void* again = GetResource(kStrList, 5);
+  void* again = GetResource(ints, 5);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(*static_cast<std::int16_t*>(again), 2);
   ReleaseResource(again);
+}
+
+// A string list stays converted once its holders let go, until its file
+// closes; a file opened or closed later changes what a list's id finds.
+TEST_F(ResourceFiles, StringListsStayLoadedUntilTheirFileCloses) {
+  CompileSource(folder_,
+                "file A.rsrc\n'STR#' 5\n\"one\" \"two\"\nend\n"
+                "file B.rsrc\n'STR#' 5\n\"uno\"\nend\n'STR#' 6\n\"six\"\nend\n");
+  const sys::HANDLE a = Open("A.rsrc");
+  ASSERT_NE(a, sys::INVALID_HANDLE_VALUE);
+  void* first = GetResource(kStrList, 5);
+  ASSERT_NE(first, nullptr);
+  ReleaseResource(first);
+  ReleaseResource(first);
+  void* kept = GetResource(kStrList, 5);
+  EXPECT_EQ(kept, first);
+  ReleaseResource(kept);
+  EXPECT_STREQ(GetIndString(5, 2), "two");
+  EXPECT_STREQ(GetIndString(6, 1), "");
+  ASSERT_NE(Open("B.rsrc"), sys::INVALID_HANDLE_VALUE);
+  EXPECT_STREQ(GetIndString(5, 1), "one");
+  EXPECT_STREQ(GetIndString(6, 1), "six");
+  CloseResourceFiles();
+  ASSERT_NE(Open("B.rsrc"), sys::INVALID_HANDLE_VALUE);
+  EXPECT_STREQ(GetIndString(5, 1), "uno");
+  EXPECT_STREQ(GetIndString(5, 2), "");
 }
 
 // Patches big-endian values into a built file.

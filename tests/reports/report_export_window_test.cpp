@@ -24,6 +24,7 @@
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
 #include "reports/list/report_dispatch.h"
+#include "scoped_env.h"
 #include "temp_folder.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -106,7 +107,7 @@ TEST_F(ReportExportWindow, ThePreparedReportIsWrittenInItsDestinationsForm) {
       {kDestinationCommas, "tb.csv", ","},
       {kDestinationTabs, "tb.txt", "\t"},
       {kDestinationHtml, "tb.htm", "<TR><TD>"},
-      {kDestinationSpreadsheet, "tb-sheet.txt", "\t"},
+      {kDestinationPrinter, "tb-other.txt", "\t"},
   };
   TempFolder folder;
   for (const Case& c : cases) {
@@ -118,6 +119,14 @@ TEST_F(ReportExportWindow, ThePreparedReportIsWrittenInItsDestinationsForm) {
     EXPECT_NE(written.find("\r\n"), std::string::npos) << c.file;
   }
   EXPECT_TRUE(KindHasTableEntry(16, kReportExportKind));
+}
+
+TEST_F(ReportExportWindow, TheSpreadsheetDestinationMergesWithoutAFileDialog) {
+  TempFolder folder;
+  ScopedEnv profile("ZORV_SYSTEM_PROFILE", folder.Native("win.ini").c_str());
+  PrepareTrialBalance(kDestinationSpreadsheet);
+  EXPECT_FALSE(ExportToFile()) << "no spreadsheet target is set up";
+  EXPECT_EQ(ProgramFailureFlag, 1);
 }
 
 TEST_F(ReportExportWindow, CancellingTheFileDialogWritesNothing) {

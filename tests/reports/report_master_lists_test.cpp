@@ -671,4 +671,57 @@ TEST_F(ReportMasterListTable, CardAnalysesOfSomeReportsTakeTheChosenCurrencies) 
   SetFlag(kPrefMultiCurrency, 0);
 }
 
+// List 345 keeps only the cards that carry the request's identifiers and
+// the cards and items on its custom-list entries; the three analyses that
+// leave card custom lists aside, and a request that leaves them aside,
+// keep every card. Able carries A and B and is on entry 7 of custom list
+// 2, Baker carries A; the widget is on entry 9 of custom list 1.
+TEST_F(ReportMasterListTable, AnalysisListsKeepTheChosenIdentifiersAndCustomLists) {
+  ASSERT_TRUE(BeginUpdate());
+  const auto put = [](std::int16_t type, std::int32_t id, int offset, std::int32_t value) {
+    PutField<std::int32_t>(UseRecord(type, id), offset, value);
+    ReleaseRecord(type, id);
+  };
+  put(kRecordTypeCard, able_, 180, 0x03);
+  put(kRecordTypeCard, baker_, 180, 0x01);
+  put(kRecordTypeCard, able_, 196, 7);
+  put(kRecordTypeItem, widget_, 204, 9);
+  EndUpdate();
+  const auto customers = [](R& r, std::uint8_t letters, std::int32_t list2) {
+    r.variant = 3;
+    r.fiscalYear = 1;
+    r.includeZeroRows = 1;
+    r.rangeCode = {letters, 0, 0, 0};
+    r.customListEntries[1] = list2;
+  };
+  Run({
+      {"customers carrying A", kCardsOrItemsWithHistoryList, [&](T*, R& r) { customers(r, 0x01, 0); },
+       [](T* t) { return Ids{t->able_, t->baker_}; }},
+      {"customers carrying B", kCardsOrItemsWithHistoryList, [&](T*, R& r) { customers(r, 0x02, 0); },
+       [](T* t) { return Ids{t->able_}; }},
+      {"customers on entry 7", kCardsOrItemsWithHistoryList, [&](T*, R& r) { customers(r, 0, 7); },
+       [](T* t) { return Ids{t->able_}; }},
+      {"report 24 leaves custom lists aside", kCardsOrItemsWithHistoryList,
+       [&](T*, R& r) {
+         customers(r, 0, 8);
+         r.reportId = 24;
+       },
+       [](T* t) { return Ids{t->able_, t->baker_}; }},
+      {"a request that leaves custom lists aside", kCardsOrItemsWithHistoryList,
+       [&](T*, R& r) {
+         customers(r, 0, 8);
+         r.customFieldsOff = 1;
+       },
+       [](T* t) { return Ids{t->able_, t->baker_}; }},
+      {"items bought on entry 9", kCardsOrItemsWithHistoryList,
+       [&](T* t, R& r) {
+         r.variant = 9;
+         r.includeZeroRows = 1;
+         r.filterSlots[0] = {t->widget_, t->service_};
+         r.customListEntries[0] = 9;
+       },
+       [](T* t) { return Ids{t->widget_}; }},
+  });
+}
+
 }  // namespace

@@ -111,7 +111,7 @@ sys::CString CustomiseReportWindow::FieldText(std::int32_t id) {
     case 110: return r.asOfDate == 0 && r.asOfAdjustment == 0 ? sys::CString() : FormatDate(r.asOfDate, r.asOfAdjustment);
     case 112: return r.asOfDate == 0 ? sys::CString() : FormatDate(r.asOfDate, 0);
 
-    case 113: return kept != nullptr ? LettersOfMask(kept->rangeCode) : sys::CString();
+    case 113: return LettersOfMask(r.rangeCode);
     case 114: return Trimmed(r.rangeFromText);
     case 115: return Trimmed(r.rangeToText);
     case 118:

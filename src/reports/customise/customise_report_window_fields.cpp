@@ -330,8 +330,8 @@ bool CustomiseReportWindow::StoreField(std::int32_t id, const sys::CString& type
     case 118: r.rangeFromAmount = ParseDouble(text.c_str(), 2); return true;
     case 119: r.rangeToAmount = ParseDouble(text.c_str(), 2); return true;
     case 113:
-      if (kept != nullptr) kept->rangeCode = MaskOfLetters(text.c_str());
-      return kept != nullptr;
+      r.rangeCode = MaskOfLetters(text.c_str());
+      return true;
     case 139:
       if (kept != nullptr) kept->longText = BoundedText(typed, kLongTextKeys);
       return kept != nullptr;

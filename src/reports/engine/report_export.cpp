@@ -1,6 +1,9 @@
 // Report export to files (report_export.h).
 #include "reports/engine/report_export.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "core/failure.h"
 #include "reports/engine/replacing_file.h"
 #include "reports/fields/report_request.h"
@@ -40,6 +43,7 @@ std::int32_t ExportSinkKind(std::int32_t destination) {
     case kDestinationText: return kSinkText;
     case kDestinationCommas: return kSinkCommas;
     case kDestinationHtml: return kSinkHtml;
+    case kDestinationSpreadsheet: return kSinkMergeTable;
     default: return kSinkTabs;
   }
 }
@@ -147,11 +151,10 @@ std::string HtmlExportHeader(const std::string& reportName) {
 
 std::string HtmlExportTrailer() { return "</TABLE></BODY></HTML>"; }
 
-std::int32_t ExportReportToFile(std::int32_t destination, const std::string& nativePath,
-                                const std::string& reportName) {
-  ReplacingFile file;
-  if (const std::int32_t error = file.Open(nativePath)) return error;
-  const std::int32_t sinkKind = ExportSinkKind(destination);
+namespace {
+
+// Runs the prepared report into the open file through the sink.
+void RunIntoFile(ReplacingFile* file, std::int32_t sinkKind) {
   ReportRun& run = CurrentReportRun;
   run.sinkKind = sinkKind;
   run.lineSink = WriteExportLines;
@@ -159,12 +162,35 @@ std::int32_t ExportReportToFile(std::int32_t destination, const std::string& nat
   run.pageBreak = nullptr;
   run.bodyStart = nullptr;
   run.pageHeight = 0;
-  gExport = ExportRun{&file, sinkKind};
-  if (sinkKind == kSinkHtml) file.Write(HtmlExportHeader(reportName));
+  gExport = ExportRun{file, sinkKind};
   Report_Generate(nullptr);
   gExport = ExportRun{};
   run.lineSink = nullptr;
+}
+
+}  // namespace
+
+std::int32_t ExportReportToFile(std::int32_t destination, const std::string& nativePath,
+                                const std::string& reportName) {
+  ReplacingFile file;
+  if (const std::int32_t error = file.Open(nativePath)) return error;
+  const std::int32_t sinkKind = ExportSinkKind(destination);
+  if (sinkKind == kSinkHtml) file.Write(HtmlExportHeader(reportName));
+  RunIntoFile(&file, sinkKind);
   if (ProgramFailureFlag != 0) return -1;
   if (sinkKind == kSinkHtml) file.Write(HtmlExportTrailer());
+  return file.Commit();
+}
+
+std::int32_t AppendReportMergeTable(const std::string& nativePath) {
+  std::ifstream in(nativePath, std::ios::binary);
+  if (!in) return -1;
+  const std::string head{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  ReplacingFile file;
+  if (const std::int32_t error = file.Open(nativePath)) return error;
+  file.Write(head);
+  RunIntoFile(&file, kSinkMergeTable);
+  if (ProgramFailureFlag != 0) return -1;
   return file.Commit();
 }

@@ -23,7 +23,8 @@
 #include "reports/engine/report_run.h"
 
 // The sink that writes a destination: 2 fixed-column text, 4 comma-
-// separated, 5 HTML, anything else tab-separated.
+// separated, 5 HTML, 6 the spreadsheet merge table, anything else
+// tab-separated.
 std::int32_t ExportSinkKind(std::int32_t destination);
 bool IsDelimitedSink(std::int32_t sinkKind);
 // The default extension of a destination's file, with its dot.
@@ -52,3 +53,8 @@ std::string HtmlExportTrailer();
 // succeeded.
 std::int32_t ExportReportToFile(std::int32_t destination, const std::string& nativePath,
                                 const std::string& reportName);
+// Adds the prepared report's spreadsheet merge table to the end of the
+// file at the system path (the merge's command file); 0, the system's
+// error, or -1 when the file could not be read or the run failed. The
+// file is rewritten whole and replaces the old one only when all went well.
+std::int32_t AppendReportMergeTable(const std::string& nativePath);

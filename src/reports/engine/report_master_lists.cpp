@@ -22,6 +22,7 @@
 #include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
+#include "objects/report_selection_tests.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/transaction_lines.h"
 #include "reports/engine/report_list_filters.h"
@@ -694,6 +695,21 @@ bool WantsCurrencyFilter() {
          (report == 25 || report == 26 || report == 64);
 }
 
+bool AnyCustomListChosen() {
+  const std::int32_t* entries = Request().customListEntries;
+  return entries[0] != 0 || entries[1] != 0 || entries[2] != 0;
+}
+
+// Whether a card of list 345 passes the request's identifiers and, unless
+// the report or the request leaves them aside, its custom lists.
+bool AnalysisCardPasses(std::int32_t card) {
+  const ReportRequest& r = Request();
+  if (ReportHasIdentifierFilter(r.rangeCode.data()) && !CardHasIdentifiers(r.rangeCode.data(), card)) return false;
+  const bool customLists = AnyCustomListChosen() && r.reportId != 23 && r.reportId != 24 && r.reportId != 65 &&
+                           r.customFieldsOff == 0;
+  return !customLists || CardMatchesCustomLists(card, r.customListEntries);
+}
+
 // List 345: the cards or items of a sales or purchases analysis (the
 // analysis kind in the variant) with history in its years and periods.
 void BuildCardsOrItemsWithHistory(std::int16_t n) {
@@ -720,6 +736,8 @@ void BuildCardsOrItemsWithHistory(std::int16_t n) {
   for (std::int32_t id : ids) {
     const RecordImage record(cards ? kRecordTypeCard : kRecordTypeItem, id);
     if (!record.Exists()) continue;
+    if (cards ? !AnalysisCardPasses(id) : AnyCustomListChosen() && !ItemMatchesCustomLists(id, r.customListEntries))
+      continue;
     if (currencyFilter && !SlotAccepts(9, record.Get<std::int32_t>(card::kCurrency))) continue;
     bool kept = r.includeZeroRows != 0;
     if (!kept && cards) {

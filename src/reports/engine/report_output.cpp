@@ -11,6 +11,7 @@
 #include "core/string_lists.h"
 #include "objects/field_dictionary.h"
 #include "reports/engine/report_export.h"
+#include "reports/engine/report_merge_table.h"
 #include "reports/engine/report_run.h"
 #include "reports/engine/report_values.h"
 
@@ -143,6 +144,17 @@ bool IsNumberField(std::int32_t fieldId) {
   return entry->format == kFormatByte || (entry->format >= kFormatShort && entry->format <= kFormatCurrencyMoneyDecimals);
 }
 
+// A total of the spreadsheet merge table as a formula over its group's
+// rows, in its delimited column moved by its level when the item asks.
+std::string MergeSubtotalText(const ReportItem& item, std::int32_t s, std::int32_t recordId) {
+  std::int32_t column = item.delimitedColumn;
+  if (item.step != 0 && (item.itemFlags & kItemLevelShift)) column += LevelOf(item, recordId);
+  const MergeTableState& merge = CurrentReportRun.merge;
+  const std::int32_t firstRow =
+      static_cast<std::size_t>(s) < merge.firstMergeRows.size() ? merge.firstMergeRows[static_cast<std::size_t>(s)] : 0;
+  return SubtotalFormula(column, firstRow, merge.mergeRow);
+}
+
 // Header sections align by their kind's style instead of the item.
 void ApplyHeaderJustify(std::int32_t kind, std::int32_t* justify, std::int32_t* anchor) {
   if (kind < kSectionPageHeader || kind > kSectionTitle) return;
@@ -216,6 +228,8 @@ void Report_OutputObject(std::int32_t s, std::int32_t recordId, ReportLineBuffer
     if (!shownFlag && item.column != 0 && !(item.itemFlags & kItemRunningValue)) continue;
     std::string text(Report_FormatCell(recordId, item, buffer->sinkKind));
     if (ProgramFailureFlag) return;
+    if (buffer->sinkKind == kSinkMergeTable && (item.itemFlags & kItemAccumulated) && SubtotalFormulaApplies(item, s))
+      text = MergeSubtotalText(item, s, recordId);
     if (text.empty() || !shownFlag || (item.itemFlags & kItemNoColumns)) continue;
     std::int32_t anchor = item.x;
     const std::int32_t level = LevelOf(item, recordId);
@@ -223,6 +237,8 @@ void Report_OutputObject(std::int32_t s, std::int32_t recordId, ReportLineBuffer
     const std::int32_t cell = FindReportCell(item, recordId);
     if (buffer->sinkKind == kSinkPreview) {
       SetPreviewCell(text.c_str(), buffer, item.line, anchor - item.x, cell, &item, recordId);
+    } else if (buffer->sinkKind == kSinkMergeTable) {
+      PlaceMergeCell(text, buffer, item.line, item.delimitedColumn, IsNumberField(item.fieldId));
     } else if (IsDelimitedSink(buffer->sinkKind)) {
       PlaceDelimitedCell(text, buffer, item.line, item.delimitedColumn, IsNumberField(item.fieldId));
     } else if (buffer->sinkKind == kSinkText) {

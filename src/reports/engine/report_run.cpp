@@ -19,6 +19,7 @@
 #include "objects/record_lists.h"
 #include "reports/calculators/cash_basis_calculators.h"
 #include "reports/calculators/payroll_accrual_rows.h"
+#include "reports/engine/report_merge_table.h"
 #include "reports/engine/report_values.h"
 #include "reports/engine/report_job_lists.h"
 #include "reports/engine/report_master_lists.h"
@@ -43,6 +44,8 @@ const ReportFormat& Format() { return LoadedReportFormat; }
 std::int32_t S(std::int32_t kind) { return Format().firstSectionOfKind[kind]; }
 
 bool IsSection(std::int32_t s) { return s >= 0 && static_cast<std::size_t>(s) < Format().sections.size(); }
+
+bool MergesTable() { return Run().sinkKind == kSinkMergeTable; }
 
 // The first existing section among S(first) to S(last); -1 for none.
 std::int32_t FirstSectionAmong(std::int32_t first, std::int32_t last) {
@@ -153,6 +156,7 @@ void ResetGroupTotals(std::int32_t f) {
     StoreTotalRunningValue(format.totals[i]);
   }
   Run().activeTotalCount = section.firstTotalIndex;
+  Run().merge.groupFirstRow = 0;
 }
 
 // --- Records and pages ---------------------------------------------------------
@@ -183,6 +187,7 @@ void NewPage(void* pageContext) {
 
 void Emit(ReportLineBuffer* buffer, bool body) {
   ReportRun& run = Run();
+  if (MergesTable()) FinishMergeTableLines(buffer, body);
   run.pageY += buffer->height & 0xFFFF;
   if (run.lineSink != nullptr) run.lineSink(*buffer, body);
   ResetLineBuffer(buffer);
@@ -214,19 +219,36 @@ void PrintPageTop(std::int32_t s) {
   const std::int32_t headerLast = S(kSectionTitle) != -1 ? S(kSectionTitle) : S(kSectionReportHeader);
   if (S(kSectionPageHeader) != -1 && run.pagePosition <= S(kSectionPageHeader) && headerFirst != -1) {
     for (std::int32_t i = headerFirst; i < end && i <= headerLast; ++i) {
+      run.merge.marker = i == S(kSectionReportHeader) ? kMergeReportHeaderPart : kMergeTitlePart;
       if (i != s && Report_IsSectionVisible(i, run.currentRecordId)) BuildAndEmitPageTop(i, false);
       if (ProgramFailureFlag) return;
     }
   }
   for (std::int32_t i = run.pagePosition; i < end && i < s; ++i) {
     if (i == S(kSectionPageHeader)) {
+      run.merge.marker = kMergePageHeaderPart;
       BuildAndEmitPageTop(i, false);
     } else if (i != S(kSectionReportHeader) && i != S(kSectionTitle) && Report_IsSectionVisible(i, run.currentRecordId)) {
+      if (i == S(kSectionColumnHeadings)) run.merge.marker = kMergeHeadingsPart;
       BuildAndEmitPageTop(i, i != S(kSectionColumnHeadings));
       if (i == S(kSectionColumnHeadings) && run.sinkKind == kSinkPreview && run.bodyStart != nullptr) run.bodyStart();
     }
     if (ProgramFailureFlag) return;
   }
+}
+
+// The rows the subtotal formulas of the merge table start from, noted as
+// section s is about to be written.
+void NoteMergeRows(std::int32_t s) {
+  MergeTableState& m = Run().merge;
+  if (m.groupFirstRow == 0 && s != S(kSectionDetail - 1)) m.groupFirstRow = m.mergeRow;
+  const std::int32_t footer = S(kSectionReportFooter);
+  if (!m.footerRowSet && (s == S(kSectionSubtotals) || s == S(kSectionDetail))) {
+    m.footerRowSet = true;
+    if (footer != -1) m.firstMergeRows[static_cast<std::size_t>(footer)] = m.mergeRow;
+  }
+  const std::int32_t kind = Format().sections[static_cast<std::size_t>(s)].sectionKind;
+  m.lastBodySection = kind == kSectionDetail || kind == kSectionSubtotals ? s : -1;
 }
 
 void OutputSection(void* pageContext, std::int32_t s, std::int32_t recordId) {
@@ -237,6 +259,7 @@ void OutputSection(void* pageContext, std::int32_t s, std::int32_t recordId) {
   if (run.pageHeight != 0 && run.main.height + run.pageY >= run.pageHeight - kPageFitMargin) NewPage(pageContext);
   if (run.pagePosition < s) PrintPageTop(s);
   if (ProgramFailureFlag) return;
+  if (MergesTable()) NoteMergeRows(s);
   if (s == S(0)) {
     // The opening section only sets its computed and running values.
     Emit(&run.pageTop, false);
@@ -251,6 +274,7 @@ void WalkGroupLevel(void* pageContext, std::int32_t level) {
   ReportRun& run = Run();
   const std::int32_t sortCount = static_cast<std::int32_t>(Format().sortLevels.size());
   if (level == sortCount) {
+    run.merge.lastBodySection = -1;
     if (Format().accumulatesBeforeDetail) AccumulateTotals(true);
     if (ProgramFailureFlag) return;
     OutputSection(pageContext, S(kSectionDetail), run.currentRecordId);
@@ -279,9 +303,14 @@ void WalkGroupLevel(void* pageContext, std::int32_t level) {
     if (header < run.pagePosition) run.pagePosition = header;
     OutputSection(pageContext, header, run.currentRecordId);
   }
+  std::int32_t* footerFirstRow = MergesTable() && IsSection(footer) && footer != S(kSectionReportFooter)
+                                     ? &run.merge.firstMergeRows[static_cast<std::size_t>(footer)]
+                                     : nullptr;
+  if (footerFirstRow != nullptr) *footerFirstRow = run.merge.mergeRow;
   do {
     WalkGroupLevel(pageContext, level + 1);
     if (ProgramFailureFlag) return;
+    if (footerFirstRow != nullptr && *footerFirstRow == 0) *footerFirstRow = run.merge.groupFirstRow;
   } while (!IsGroupBreak(level));
   OutputSection(pageContext, footer, run.previousRecordId);
   ResetGroupTotals(footer);
@@ -391,6 +420,7 @@ void Report_GenerateBody(void* pageContext) {
   run.currentKeys = BuildGroupKeys(run.currentRecordId);
   if (!ProgramFailureFlag) {
     if (S(0) != -1) OutputSection(pageContext, S(0), run.currentRecordId);
+    run.merge.lastBodySection = -1;
     if (!ProgramFailureFlag) WalkGroupLevel(pageContext, -1);
   }
   if (run.pageY != 0) NewPage(pageContext);
@@ -411,6 +441,7 @@ void Report_Generate(void* pageContext) {
     if (!ProgramFailureFlag) {
       if (RecordCount() > 0) {
         RecordListInUse hold(list);
+        if (Run().sinkKind == kSinkMergeTable) StartMergeTable();
         Report_GenerateBody(pageContext);
       } else {
         if (!ReportBatchRunning) AlertFromStringList(kFieldTextList, kEmptyReportItem);

@@ -68,6 +68,27 @@ using ReportPageBreak = void (*)(void* pageContext);
 // Told, in the preview, that the page-top sections are written.
 using ReportBodyStart = void (*)();
 
+// The bookkeeping of the spreadsheet merge table (sink 5), kept after the
+// run for the merge's settings.
+struct MergeTableState {
+  // The number the next body row takes; 0 before the body table starts.
+  std::int32_t mergeRow = 0;
+  // The highest cell number in use.
+  std::int32_t columnCount = 0;
+  // The longest line written since the body table started.
+  std::int32_t longestLine = 0;
+  std::int32_t groupFirstRow = 0;
+  // The last section output when it was a detail or subtotal one, else -1.
+  std::int32_t lastBodySection = -1;
+  bool footerRowSet = false;
+  // The part of the table the page-top sections write: an item of string
+  // list 20510 (28 the first report header, 23 the titles, 24 the page
+  // header, 25 the column headings), 0 before any.
+  std::int16_t marker = 0;
+  // Each section's first body row, for its subtotal formulas.
+  std::vector<std::int32_t> firstMergeRows;
+};
+
 struct ReportRun {
   std::int32_t sinkKind = kSinkText;
   ReportLineSink lineSink = nullptr;
@@ -94,6 +115,7 @@ struct ReportRun {
   std::int32_t activeTotalCount = 0;
   ReportLineBuffer main;
   ReportLineBuffer pageTop;
+  MergeTableState merge;
 };
 
 extern ReportRun CurrentReportRun;

@@ -7,6 +7,7 @@
 // them, and clearing or dropping one frees them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -86,7 +87,15 @@ struct ReportRequest {
   std::int32_t cardKind = 0;
   // 0 transaction currency, 1 local currency only, 2 account currency.
   std::int32_t currencyMode = 0;
+  // Set: the report leaves the custom lists aside.
   std::int32_t customFieldsOff = 0;
+  // The letters of an alphabetic range (bit 0 of the first byte is A); the
+  // card lists read them as the identifiers a card must carry.
+  std::array<std::uint8_t, 4> rangeCode{};
+  // Whose custom lists the entries are (1 items, 2 customers, 3 vendors,
+  // 4 employees) and the chosen entry of each of the three (0 any).
+  std::int32_t customListOwner = 0;
+  std::int32_t customListEntries[3] = {};
   // 1: previous-year period slots in statements; 2: headings a year on.
   std::int32_t groupingStyle = 0;
   std::int32_t showReferences = 0;

@@ -10,6 +10,8 @@
 #include "reports/engine/request_report.h"
 #include "reports/fields/report_request.h"
 #include "reports/list/report_commands.h"
+#include "reports/list/report_merge.h"
+#include "reports/list/spreadsheet_merge.h"
 #include "windows/procedure_registry.h"
 #include "windows/progress_window.h"
 
@@ -35,6 +37,10 @@ bool ExportToFile() {
   const std::int32_t report = RecordListBlock(kRequestedReportList)[0];
   if (!IsValidCatalogIndex(report)) return false;
   const std::string name = GetReportCatalogName(report).c_str();
+  if (CurrentReportRequest.destination == kDestinationSpreadsheet) {
+    MergeDriver driver;
+    return MergePreparedReportToSpreadsheet(driver, name, GetReportTemplateName(report).c_str(), kReportMergeTimeoutMs);
+  }
   const std::int32_t destination = ExportWindowDestination(CurrentReportRequest.destination);
   std::string path;
   if (!AskExportFileName(destination, name, &path)) return false;

@@ -3,8 +3,9 @@
 // 331 naming it) to a file. The user names the file in the save dialog; the
 // report then runs into it under a progress window headed with the report's
 // name. The request's destination picks the form: fixed-column text,
-// tab- or comma-separated text or an HTML table; any other destination is
-// written tab-separated.
+// tab- or comma-separated text or an HTML table; the spreadsheet
+// destination merges the report into its spreadsheet template
+// (spreadsheet_merge.h); any other destination is written tab-separated.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include "reports/list/report_commands.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/list/report_merge.h"
+#include "reports/list/spreadsheet_merge.h"
 #include "services/mail_sender.h"
 #include "services/pdf_printing.h"
 #include "services/print_output_mode.h"
@@ -188,6 +189,7 @@ bool SendReportBy(std::int32_t action, std::int32_t catalogIndex, std::int32_t w
     return ProgramFailureFlag == 0;
   }
   if (action == kSendToWordProcessor) return MergeReport(catalogIndex, windowKind);
+  if (action == kSendToSpreadsheet) return MergeReportToSpreadsheet(catalogIndex, windowKind);
   const std::int32_t destination = ExportDestinationOfAction(action);
   if (destination < 0) {
     ProgramFailureFlag = 1;

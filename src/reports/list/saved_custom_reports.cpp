@@ -219,6 +219,11 @@ SavedReportOptions OptionsFromRequest(const ReportRequest& request, const SavedR
   options.reportId = request.reportId;
   options.listNumber = request.listNumber;
   options.reportClass = request.reportClass;
+  options.rangeCode = request.rangeCode;
+  options.customListOwner = request.customListOwner;
+  options.customListEntry1 = request.customListEntries[0];
+  options.customListEntry2 = request.customListEntries[1];
+  options.customListEntry3 = request.customListEntries[2];
   options.textFilters[0].mode = request.textFilterPattern;
   options.textFilters[0].text = std::string(request.patternText, strnlen(request.patternText, sizeof request.patternText));
   return options;
@@ -240,6 +245,11 @@ ReportRequest RequestFromOptions(const SavedReportOptions& options,
   request.reportId = options.reportId;
   request.listNumber = options.listNumber;
   request.reportClass = options.reportClass;
+  request.rangeCode = options.rangeCode;
+  request.customListOwner = options.customListOwner;
+  request.customListEntries[0] = options.customListEntry1;
+  request.customListEntries[1] = options.customListEntry2;
+  request.customListEntries[2] = options.customListEntry3;
   request.textFilterPattern = options.textFilters[0].mode != 0 ? 1 : 0;
   std::memset(request.patternText, 0, sizeof request.patternText);
   options.textFilters[0].text.copy(request.patternText, sizeof request.patternText - 1);

@@ -335,7 +335,7 @@ TEST_F(CustomiseReportWindowTest, TypedOptionsAreStoredBoundedInTheRequestsTerms
   ASSERT_TRUE(window->StoreField(139, sys::CString(std::string(300, 'x').c_str())));
   EXPECT_EQ(CustomiseKeptOptions(0)->longText, std::string(255, 'x'));
   ASSERT_TRUE(window->StoreField(113, "acz"));
-  EXPECT_EQ(CustomiseKeptOptions(0)->rangeCode, (std::array<std::uint8_t, 4>{0x05, 0x00, 0x00, 0x02}));
+  EXPECT_EQ(CurrentReportRequest.rangeCode, (std::array<std::uint8_t, 4>{0x05, 0x00, 0x00, 0x02}));
   EXPECT_STREQ(window->FieldText(113).c_str(), "ACZ");
   struct Text {
     std::int32_t field;
@@ -580,7 +580,6 @@ TEST_F(CustomiseReportWindowTest, CustomisedReportsReadBackFromTheirFiles) {
     const SavedReportOptions& saved = *CustomiseKeptOptions(0);
     const SavedReportOptions& read = *CustomiseKeptOptions(1);
     EXPECT_EQ(read.longText, saved.longText);
-    EXPECT_EQ(read.rangeCode, saved.rangeCode);
     EXPECT_EQ(read.checkOption505, saved.checkOption505);
     EXPECT_EQ(read.checkOption507, saved.checkOption507);
     EXPECT_EQ(read.checkOption510, saved.checkOption510);
