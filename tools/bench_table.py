@@ -57,6 +57,10 @@ GOALS = {
     "SpellingDialogOpenAndSteps": "200 ms",
     "AddOnMenusFromTwoFiles": "200 ms",
     "ChartOfThirteenValues": "200 ms",
+    "BM_CashBasisProfitAndLossOfAMillionLines": "1 s",
+    "OpenReportList": "200 ms",
+    "DisplayReportInPreview": "200 ms",
+    "ChangePreviewDates": "200 ms",
 }
 
 UNITS = {"ns": "ns", "us": "µs", "ms": "ms", "s": "s"}

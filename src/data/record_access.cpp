@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "core/fatal.h"
 #include "core/memory.h"
@@ -98,6 +99,24 @@ void VisitRecords(std::int16_t recordType, const std::int32_t* ids, std::int32_t
     (*v->fn)(body, length);
   };
   if (!DMVisitRecords(CompanyFile.db, recordType, ids, count, each, &visit)) EngineFailure(1204, kOpUseRecord);
+}
+
+void CacheRecordsAhead(std::int16_t recordType, const std::int32_t* ids, std::int32_t count) {
+  if (!IsCompanyFileOpen() || !IsRecordCacheMode() || recordType <= 0 || recordType >= 48) return;
+  std::vector<std::int32_t> missing;
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::int32_t index = 0;
+    if (ids[i] > 0 && !RecordCache_Find(recordType, ids[i], &index)) missing.push_back(ids[i]);
+  }
+  if (missing.empty()) return;
+  struct Keep {
+    std::int16_t recordType;
+  } keep{recordType};
+  const DMRecordVisitor each = [](void* data, std::int32_t, const std::uint8_t* body, std::int32_t length) {
+    RecordCache_Keep(static_cast<Keep*>(data)->recordType, body, length);
+  };
+  // A failure leaves each use to read its own record.
+  DMVisitRecords(CompanyFile.db, recordType, missing.data(), static_cast<std::int32_t>(missing.size()), each, &keep);
 }
 
 std::uint8_t* UseRecord(std::int16_t recordType, std::int32_t id) {

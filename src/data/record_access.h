@@ -25,6 +25,11 @@ void ReadRecordsAhead(std::int16_t recordType, const std::int32_t* ids, std::int
 // fn may not use records itself.
 void VisitRecords(std::int16_t recordType, const std::int32_t* ids, std::int32_t count,
                   const std::function<void(const std::uint8_t* record, std::int32_t length)>& fn);
+// In record-cache mode, copies the records of the ids (those above 0) that
+// the cache does not hold yet into it, read in large batches and ranges of
+// ids, so that a long run of uses in any order reads nothing more. Nothing
+// outside that mode.
+void CacheRecordsAhead(std::int16_t recordType, const std::int32_t* ids, std::int32_t count);
 // UseRecord; a missing record is internal error 1219.
 std::uint8_t* UseRecordOrFail(std::int16_t recordType, std::int32_t id);
 void ReleaseRecord(std::int16_t recordType, std::int32_t id);

@@ -14,8 +14,9 @@ namespace {
 
 bool recordCacheMode = false;
 
-// Each type's entry index by record id.
+// Each type's entry index by record id, and the index found last.
 std::unordered_map<std::int32_t, std::int32_t> entryIndexes[48];
+std::int32_t lastFound[48];
 
 std::int16_t TypeOfSlot(const RecordCacheSlot& slot) { return static_cast<std::int16_t>(&slot - RecordCaches); }
 
@@ -63,9 +64,18 @@ void FlushRecordCache() {
 }
 
 bool RecordCache_Find(std::int16_t recordType, std::int32_t id, std::int32_t* index) {
+  // A report fetches the fields of one row in a run: the entry found last
+  // is looked at before the hashed index.
+  const RecordCacheSlot& slot = RecordCaches[recordType];
+  std::int32_t& last = lastFound[recordType];
+  if (last < slot.count && slot.entries[last].id == id) {
+    *index = last;
+    return true;
+  }
   const std::unordered_map<std::int32_t, std::int32_t>& ids = entryIndexes[recordType];
   const auto found = ids.find(id);
-  *index = found != ids.end() ? found->second : RecordCaches[recordType].count;
+  *index = found != ids.end() ? found->second : slot.count;
+  if (found != ids.end()) last = found->second;
   return found != ids.end();
 }
 
@@ -111,6 +121,20 @@ std::uint8_t* RecordCache_Add(std::int16_t recordType, const std::uint8_t* engin
   if (!DMReleaseRecord(CompanyFile.db, recordType, id)) EngineFailure(1295, kOpReleaseRecord);
   slot.busy = 0;
   return copy;
+}
+
+void RecordCache_Keep(std::int16_t recordType, const std::uint8_t* record, std::int32_t length) {
+  RecordCacheSlot& slot = RecordCaches[recordType];
+  std::int32_t index;
+  const bool found = RecordCache_Find(recordType, RecordImageId(record), &index);
+  if (found && slot.entries[index].copy != nullptr) return;
+  void* block = nullptr;
+  NewHandleFromBytes(record, length, &block);
+  if (found) {
+    slot.entries[index].copy = static_cast<std::uint8_t*>(block);
+  } else {
+    AppendEntry(slot, {RecordImageId(record), static_cast<std::uint8_t*>(block), 0});
+  }
 }
 
 void RecordCache_Release(std::int16_t recordType, std::int32_t id) {

@@ -48,6 +48,9 @@ std::uint8_t* RecordCache_Add(std::int16_t recordType, const std::uint8_t* engin
 // The cached copy with one more use, or none (an entry without copy is removed).
 std::uint8_t* RecordCache_Use(std::int16_t recordType, std::int32_t id);
 void RecordCache_Release(std::int16_t recordType, std::int32_t id);
+// Keeps a copy of a record read from the engine without using it (no use
+// counted, nothing released in the engine); a record already held stays.
+void RecordCache_Keep(std::int16_t recordType, const std::uint8_t* record, std::int32_t length);
 
 // Memory purge steps registered with the memory manager.
 bool PurgeRecordCaches();

@@ -115,6 +115,39 @@ TEST_F(RecordsTest, CacheFindsRecordsUsedInAnyOrderAndDoublesItsTable) {
   FlushRecordCache();
 }
 
+// Records read ahead into the cache are the file's bytes, kept without a
+// use; ids without a record, those of 0 and below and copies already held
+// are left alone; outside cache mode nothing is kept.
+TEST_F(RecordsTest, RecordsReadAheadIntoTheCacheAreTheFilesBytes) {
+  std::vector<std::int32_t> ids;
+  for (std::uint32_t v = 1; v <= 5; ++v) ids.push_back(AddWalkRecord(1, 100 + v));
+  CacheRecordsAhead(kWalkType, ids.data(), static_cast<std::int32_t>(ids.size()));
+  EXPECT_EQ(RecordCaches[kWalkType].count, 0) << "outside cache mode";
+  SetRecordCacheMode(true);
+  std::uint8_t* held = UseRecord(kWalkType, ids[1]);
+  const std::vector<std::int32_t> asked = {ids[4], ids[1], 0, -ids[0], ids[4] + 50, ids[2], ids[0]};
+  CacheRecordsAhead(kWalkType, asked.data(), static_cast<std::int32_t>(asked.size()));
+  EXPECT_EQ(RecordCaches[kWalkType].count, 4) << "ids 4, 1 (held), 2 and 0 of the five";
+  std::int32_t index = -1;
+  ASSERT_TRUE(RecordCache_Find(kWalkType, ids[1], &index));
+  EXPECT_EQ(RecordCaches[kWalkType].entries[index].copy, held);
+  EXPECT_EQ(RecordCaches[kWalkType].entries[index].useCount, 1);
+  ASSERT_TRUE(RecordCache_Find(kWalkType, ids[4], &index));
+  EXPECT_EQ(RecordCaches[kWalkType].entries[index].useCount, 0);
+  for (std::size_t i : {0u, 2u, 4u}) {
+    const std::uint8_t* r = UseRecord(kWalkType, ids[i]);
+    ASSERT_NE(r, nullptr);
+    std::uint32_t value = 0;
+    std::memcpy(&value, r + kWalkValueOffset, 4);
+    EXPECT_EQ(value, 101 + i);
+    EXPECT_EQ(RecordImageId(r), ids[i]);
+    ReleaseRecord(kWalkType, ids[i]);
+  }
+  EXPECT_FALSE(RecordCache_Find(kWalkType, ids[3], &index));
+  ReleaseRecord(kWalkType, ids[1]);
+  FlushRecordCache();
+}
+
 TEST_F(RecordsTest, PurgeFreesUnusedCopiesOnly) {
   std::int32_t kept = AddWalkRecord(1, 1);
   std::int32_t unused = AddWalkRecord(1, 2);

@@ -291,6 +291,21 @@ TEST_F(ReportRuns, EmptyListIsRefused) {
   EXPECT_TRUE(LoadedReportFormat.sections.empty());
 }
 
+// A reset blanks what was written, however far along the line, and a
+// shorter text placed after it shows alone.
+TEST(FixedText, AResetBlanksTheWrittenLinesForTheNextSection) {
+  ReportLineBuffer buffer{kSinkText};
+  ResetLineBuffer(&buffer);
+  PlaceFixedText("a long memo", &buffer, 2, 1400, kJustifyLeft, 0);
+  PlaceFixedText("12.50", &buffer, 2, 10, kJustifyRight, 0);
+  ResetLineBuffer(&buffer);
+  EXPECT_EQ(RightTrimmed(buffer.lines[1]), "");
+  EXPECT_EQ(buffer.lines[1].size(), static_cast<std::size_t>(kFixedLineWidth));
+  PlaceFixedText("x", &buffer, 2, 3, kJustifyLeft, 0);
+  EXPECT_EQ(RightTrimmed(buffer.lines[1]), "  x");
+  EXPECT_EQ(buffer.height, 2);
+}
+
 TEST(FixedText, PlacesWithinLinesOneToFortyNine) {
   struct Case {
     int line, anchor, justify, left;

@@ -1,13 +1,14 @@
 // Raw records the large-file benchmarks write for their set-up (accounts,
 // customer cards and stored sales, each written as the engine stores it
 // without the recording's work), a number read from a raw record's body by a
-// plain SQLite floor, and the seconds a timed step took.
+// plain SQLite floor, and the seconds (and CPU seconds) a timed step took.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "core/dates.h"
 #include "data/record_access.h"
@@ -17,6 +18,14 @@
 // The seconds from `since` until now.
 inline double SecondsSince(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The CPU seconds this thread has used, which the machine's load stretches
+// far less than wall time.
+inline double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // The 32-bit number (an id or a date) at `offset` of a record body of

@@ -55,8 +55,9 @@ bool PrepareLedger(DayNumber from, DayNumber to) {
 
 // Plain SQLite reading each journal line and its account, then the lines
 // ordered as the ledger orders them; the lines read are counted.
-double PlainFloor(const std::string& company, int* found) {
+double PlainFloor(const std::string& company, int* found, double* cpuSeconds) {
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ThreadCpuSeconds();
   sqlite3* db = nullptr;
   sqlite3_open_v2(company.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_exec(db, "PRAGMA cache_size=-65536; PRAGMA mmap_size=1073741824; BEGIN", nullptr, nullptr, nullptr);
@@ -85,6 +86,7 @@ double PlainFloor(const std::string& company, int* found) {
   sqlite3_close_v2(db);
   std::stable_sort(ordered.begin(), ordered.end());
   *found = static_cast<int>(ordered.size());
+  *cpuSeconds = ThreadCpuSeconds() - cpuStart;
   return SecondsSince(start);
 }
 
@@ -115,8 +117,10 @@ void BM_GeneralLedger100000Lines(benchmark::State& state) {
     }
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
+    double cpuStart = ThreadCpuSeconds();
     const std::vector<std::string> shown = RenderReportLines();
     const double screenSeconds = SecondsSince(start);
+    const double screenCpu = ThreadCpuSeconds() - cpuStart;
     state.PauseTiming();
     const std::string pdf = file.Folder("ledger.pdf");
     if (!PrepareLedger(from, to)) {
@@ -124,8 +128,10 @@ void BM_GeneralLedger100000Lines(benchmark::State& state) {
       return;
     }
     start = std::chrono::steady_clock::now();
+    cpuStart = ThreadCpuSeconds();
     const bool printed = PrintReportToPdf(pdf);
     const double pdfSeconds = SecondsSince(start);
+    const double pdfCpu = ThreadCpuSeconds() - cpuStart;
     if (!printed || ProgramFailureFlag != 0 || shown.size() < posted) {
       state.SkipWithError(("the ledger did not show every line: " + std::to_string(shown.size()) + " lines for " +
                            std::to_string(posted) + " journal lines, printed " + std::to_string(printed))
@@ -133,10 +139,14 @@ void BM_GeneralLedger100000Lines(benchmark::State& state) {
       return;
     }
     int found = 0;
-    const double floor = PlainFloor(CompanyFileSpec.GetPathText(), &found);
+    double floorCpu = 0;
+    const double floor = PlainFloor(CompanyFileSpec.GetPathText(), &found, &floorCpu);
     state.counters["screen_s"] = screenSeconds;
     state.counters["pdf_s"] = pdfSeconds;
+    state.counters["screen_cpu_s"] = screenCpu;
+    state.counters["pdf_cpu_s"] = pdfCpu;
     state.counters["sqlite_floor_s"] = floor;
+    state.counters["floor_cpu_s"] = floorCpu;
     state.counters["screen_ratio"] = screenSeconds / floor;
     state.counters["pdf_ratio"] = pdfSeconds / floor;
     state.counters["journal_lines"] = static_cast<double>(posted);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/rounding.h"
+#include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -187,35 +188,42 @@ void BuildDetailAccountsList(std::int16_t n) {
   AppendAccounts(n, 0, kLastClassification, -1, [](const AccountFacts& a) { return !a.header; });
 }
 
-bool LineInRange(const std::uint8_t* line) {
-  const bool yearEnd = (GetField<std::uint32_t>(line, journal::kFlags) & kJournalYearEndFlag) != 0;
-  const ReportRequest& r = Request();
-  return FiscalDateInRange(GetField<DayNumber>(line, journal::kDate), yearEnd ? 1 : 0, r.fromDate, r.fromAdjustment,
-                           r.toDate, r.toAdjustment) != 0;
-}
+// The native key of the journal's account-period index: the account, the
+// fiscal year index and period, then the date. A line's year-end mark is
+// its period 13, which posting and the fiscal-year change keep together.
+constexpr int kLineKeyAccount = 0;
+constexpr int kLineKeyYearIndex = 4;
+constexpr int kLineKeyPeriod = 6;
+constexpr int kLineKeyDate = 8;
+constexpr std::int16_t kYearEndPeriod = 13;
 
-// The account's lines dated within the request's range, in date order;
-// with zero rows included, the negated account id when it has none.
+// The account's lines dated within the request's range, in date order, from
+// the index's keys alone (no line is read); with zero rows included, the
+// negated account id when it has none.
 void AppendAccountLinesOrMarker(std::int16_t n, std::int32_t accountId) {
   const ReportRequest& r = Request();
   const FiscalPeriod from = FiscalPeriodOf(r.fromDate, r.fromAdjustment);
   std::uint8_t key[kKeyBufferSize] = {};
-  std::memcpy(key, &accountId, 4);
-  std::memcpy(key + 4, &from.yearIndex, 2);
-  std::memcpy(key + 6, &from.period, 2);
+  std::memcpy(key + kLineKeyAccount, &accountId, 4);
+  std::memcpy(key + kLineKeyYearIndex, &from.yearIndex, 2);
+  std::memcpy(key + kLineKeyPeriod, &from.period, 2);
   bool any = false;
-  for (std::uint8_t* line = GTERecord(kRecordTypeJournal, kJournalByAccountPeriod, key); line != nullptr;
-       line = NextRecord(kRecordTypeJournal, kJournalByAccountPeriod)) {
-    const std::int32_t id = GetField<std::int32_t>(line, 8);
-    const bool same = GetField<std::int32_t>(line, journal::kAccount) == accountId;
-    const bool inRange = same && LineInRange(line);
-    const bool past =
-        !same || FiscalDateAfter(GetField<DayNumber>(line, journal::kDate),
-                                 (GetField<std::uint32_t>(line, journal::kFlags) & kJournalYearEndFlag) != 0, r.toDate,
-                                 r.toAdjustment) != 0;
-    ReleaseRecord(kRecordTypeJournal, id);
-    if (past) break;
-    if (inRange) {
+  std::int16_t length = kKeyBufferSize;
+  std::int32_t position = 0;
+  for (std::int32_t found = GTEKey(kRecordTypeJournal, kJournalByAccountPeriod, kKeyPrefixNative | kKeyResultNative,
+                                   key, &length, &position);
+       found != 0; found = NextKey(kRecordTypeJournal, kJournalByAccountPeriod, kKeyResultNative, key, &length,
+                                   &position)) {
+    length = kKeyBufferSize;
+    const auto date = GetField<DayNumber>(key, kLineKeyDate);
+    const std::int32_t yearEnd = GetField<std::int16_t>(key, kLineKeyPeriod) == kYearEndPeriod ? 1 : 0;
+    if (GetField<std::int32_t>(key, kLineKeyAccount) != accountId ||
+        FiscalDateAfter(date, yearEnd, r.toDate, r.toAdjustment) != 0) {
+      break;
+    }
+    std::int32_t id = 0;
+    if (FiscalDateBefore(date, yearEnd, r.fromDate, r.fromAdjustment) == 0 &&
+        KeyBufferRecordId(kRecordTypeJournal, kJournalByAccountPeriod, key, &id) != 0) {
       AppendToRecordList(n, id);
       any = true;
     }

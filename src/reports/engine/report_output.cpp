@@ -200,6 +200,8 @@ FixedTextSpan PlaceFixedText(const char* text, ReportLineBuffer* buffer, std::in
     placed.resize(static_cast<std::size_t>(std::max(kFixedLineWidth - start, 0)));
   if (placed.empty()) return {};
   buffer->lines[static_cast<std::size_t>(line - 1)].replace(static_cast<std::size_t>(start - 1), placed.size(), placed);
+  std::int32_t& end = buffer->lineEnds[static_cast<std::size_t>(line - 1)];
+  end = std::max(end, start - 1 + static_cast<std::int32_t>(placed.size()));
   buffer->usedLines.push_back(line - 1);
   if (line > buffer->height) buffer->height = line;
   return {start, start + static_cast<std::int32_t>(placed.size())};

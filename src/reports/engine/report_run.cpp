@@ -12,6 +12,7 @@
 #include "core/number_format.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
+#include "data/record_access.h"
 #include "data/record_cache.h"
 #include "data/updates.h"
 #include "objects/field_dictionary.h"
@@ -316,6 +317,13 @@ void WalkGroupLevel(void* pageContext, std::int32_t level) {
   ResetGroupTotals(footer);
 }
 
+// The rows' records read into the run's cache at once, in id order, before
+// the sort and the body use them one by one in the list's order.
+void CacheRowRecords(std::int16_t list) {
+  const std::int32_t count = RecordListCount(list);
+  if (count > 0) CacheRecordsAhead(static_cast<std::int16_t>(Format().rowRecordType), RecordListBlock(list), count);
+}
+
 void SortByFormat(std::int16_t list) {
   const std::int32_t count = static_cast<std::int32_t>(Format().sortLevels.size());
   if (count == 0) return;
@@ -344,13 +352,24 @@ void ResetLineBuffer(ReportLineBuffer* buffer) {
     buffer->usedCells.clear();
   } else {
     // Fixed-column lines are blanks of the full width, delimited ones
-    // empty; only the lines written since the last reset need it again.
-    const std::string blank = buffer->sinkKind == kSinkText ? std::string(kFixedLineWidth, ' ') : std::string();
+    // empty; only the lines written since the last reset need it again,
+    // fixed-column ones as far as they were written.
+    const bool fixed = buffer->sinkKind == kSinkText;
     if (buffer->lines.size() != static_cast<std::size_t>(kSectionLines) || buffer->linesLaidFor != buffer->sinkKind) {
-      buffer->lines.assign(static_cast<std::size_t>(kSectionLines), blank);
+      buffer->lines.assign(static_cast<std::size_t>(kSectionLines), fixed ? std::string(kFixedLineWidth, ' ') : "");
+      buffer->lineEnds.assign(static_cast<std::size_t>(kSectionLines), 0);
       buffer->linesLaidFor = buffer->sinkKind;
     } else {
-      for (std::int32_t used : buffer->usedLines) buffer->lines[static_cast<std::size_t>(used)] = blank;
+      for (std::int32_t used : buffer->usedLines) {
+        std::string& line = buffer->lines[static_cast<std::size_t>(used)];
+        std::int32_t& end = buffer->lineEnds[static_cast<std::size_t>(used)];
+        if (fixed) {
+          line.replace(0, static_cast<std::size_t>(end), static_cast<std::size_t>(end), ' ');
+        } else {
+          line.clear();
+        }
+        end = 0;
+      }
     }
     buffer->usedLines.clear();
   }
@@ -437,6 +456,7 @@ void Report_Generate(void* pageContext) {
   if (!ProgramFailureFlag) {
     SetRecordCacheMode(true);
     BuildRecordList(list);
+    CacheRowRecords(list);
     SortByFormat(list);
     if (!ProgramFailureFlag) {
       if (RecordCount() > 0) {

@@ -55,6 +55,10 @@ struct ReportLineBuffer {
   // sink the lines were laid out blank for (-1 before the first reset).
   std::vector<std::int32_t> usedLines;
   std::int32_t linesLaidFor = -1;
+  // Fixed-column text: the column after the last character written on each
+  // line since the last reset (0 for a blank line), so that neither the
+  // reset nor a reader goes over the blank rest of the 1500.
+  std::vector<std::int32_t> lineEnds;
   // Fixed-column text kept for the screen: the linked figures placed since
   // the last reset, in characters and section lines (line n at n - 1).
   std::vector<PreviewHotSpot> hotSpots;
