@@ -1516,7 +1516,7 @@ constexpr std::int32_t kCustomiseKind = 64;
 
 // Tab reaches each shown tab in its place, and Space or Return there shows
 // the tab's group; Help opens the selected report's page; with no report to select,
-// Print, Customize and Send To are greyed.
+// Print, Customize, Send To and Export are greyed.
 TEST_F(ReportWindows, TheTabsAreReachedFromTheKeyboardAndTheButtonsFollowTheSelection) {
   SetRequestedReportGroup(1);
   ASSERT_NE(Open<ReportListWindow>(kReportListKind), nullptr);
@@ -1558,14 +1558,16 @@ TEST_F(ReportWindows, TheTabsAreReachedFromTheKeyboardAndTheButtonsFollowTheSele
   EXPECT_EQ(openedHelpPage, ReportHelpPage(GetReportHelpName(balanceSheet).c_str()));
   EXPECT_FALSE(openedHelpPage.empty());
   SetContextHelpHooks(ContextHelpHooks{});
-  for (std::int32_t id : {kReportPrintButton, kReportCustomiseButton, kReportSendToButton}) EXPECT_TRUE(enabled(id)) << id;
+  const std::int32_t needSelection[] = {kReportPrintButton, kReportCustomiseButton, kReportSendToButton,
+                                       kReportExportButton};
+  for (std::int32_t id : needSelection) EXPECT_TRUE(enabled(id)) << id;
   // A group without reports (payroll has none yet) selects none.
   for (std::int32_t tab = 1; ReportGroupAtTab(tab) >= 0; ++tab) {
     const std::int32_t group = ReportGroupAtTab(tab);
     if (group == kCustomReportGroup || ReportGroupSelection(group, -1) >= 0) continue;
     driver.ClickField(ReportGroupOf(group).TabItemId);
     ASSERT_EQ(SelectedReportIndex(), -1);
-    for (std::int32_t id : {kReportPrintButton, kReportCustomiseButton, kReportSendToButton}) EXPECT_FALSE(enabled(id)) << id;
+    for (std::int32_t id : needSelection) EXPECT_FALSE(enabled(id)) << id;
     break;
   }
 }

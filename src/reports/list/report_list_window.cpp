@@ -253,10 +253,11 @@ void ReportListWindow::NoteSelection(std::int32_t before) {
   SetEraseItemText(text);
 }
 
-// Print, Customize and Send To need a selection; Display is the list's own.
+// Print, Customize, Send To and Export need a selection; Display is the
+// list's own.
 void ReportListWindow::UpdateButtons() {
   const bool any = gSelectedReport >= 0;
-  for (std::int32_t id : {kReportPrintButton, kReportCustomiseButton, kReportSendToButton}) {
+  for (std::int32_t id : {kReportPrintButton, kReportCustomiseButton, kReportSendToButton, kReportExportButton}) {
     win::HWND button = FindChildWindowById(id, ControllerWindowIndex());
     if (button != nullptr && (win::IsWindowEnabled(button) != 0) != any) win::EnableWindow(button, any ? 1 : 0);
   }
