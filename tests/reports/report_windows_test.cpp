@@ -71,6 +71,7 @@
 #include "sys/paths.h"
 #include "reports/list/report_context_moves.h"
 #include "reports/list/report_send_to.h"
+#include "reports/list/recent_reports_menu.h"
 
 #include <cstdio>
 #include <map>
@@ -85,6 +86,7 @@
 void DisposeReportContexts();
 // The customise window's (its header brings the report format's).
 void RegisterCustomiseReportWindow();
+extern std::int32_t CustomizedReport;
 
 namespace {
 
@@ -1659,7 +1661,9 @@ TEST_F(ReportWindows, CustomiseFirstOpensTheCustomiseWindowForDisplayAndPrint) {
   SetPreferenceValue(kCustomiseBeforeRunPreference, 0);
 }
 
-// Opened with -1, the list runs the pending action on its selection.
+// Opened with -1, the list runs the pending action on its selection; a
+// recent report chosen from the Reports menu opens the list at it and the
+// customise window for it.
 TEST_F(ReportWindows, OpenedForThePendingActionTheListRunsIt) {
   const std::int32_t profitAndLoss = OpenListAtProfitAndLoss();
   ASSERT_GE(profitAndLoss, 0);
@@ -1672,6 +1676,15 @@ TEST_F(ReportWindows, OpenedForThePendingActionTheListRunsIt) {
     CloseWindowsOfKind(kind);
     Pump();
   }
+  const std::int32_t trialBalance = FindReportCatalogEntry(1, 1, 0);
+  RecentReports.Reset();
+  RecentReports.Add(trialBalance, 1, 1, 0);
+  RecentReports.RunEntry(kFirstRecentReportItem);
+  Pump();
+  EXPECT_EQ(SelectedReportIndex(), trialBalance);
+  EXPECT_NE(FindWindowSlot(kCustomiseKind), -1);
+  EXPECT_EQ(CustomizedReport, trialBalance);
+  RecentReports.Reset();
 }
 
 // While the preview shows a report, the work kept for it moves to the
