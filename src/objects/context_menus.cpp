@@ -216,6 +216,12 @@ void NotifyLists(const InactiveFlag& flag, const std::uint8_t* record, std::int3
 
 void SetContextHelpHooks(const ContextHelpHooks& hooks) { HelpHooks = hooks; }
 
+bool OpenHelpPageByName(const std::string& page) {
+  if (HelpHooks.openPage == nullptr) return false;
+  HelpHooks.openPage(page);
+  return true;
+}
+
 std::int32_t WindowCategoryOfKind(std::int32_t kind) {
   switch (kind) {
     case 12: case 13: return 6;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "win/window.h"
 
@@ -39,8 +40,8 @@ std::int32_t RecordInactiveFlag(std::int32_t kind, std::int32_t recordId);
 // The frame's help, which lives in the shell and is installed by it: the
 // help topics pop-up of the current window (null when there is none), its
 // loading (whether the window has topics), a chosen topic (ids 1 to
-// kContextHelpTopicIds), the help index and the help for the window. Each
-// hook may be null.
+// kContextHelpTopicIds), the help index, the help for the window and a
+// help page by name. Each hook may be null.
 constexpr std::int32_t kContextHelpTopicIds = 50;
 struct ContextHelpHooks {
   win::HMENU (*topicsMenu)() = nullptr;
@@ -48,5 +49,8 @@ struct ContextHelpHooks {
   void (*chooseTopic)(std::int32_t id) = nullptr;
   void (*showIndex)() = nullptr;
   void (*showWindowHelp)() = nullptr;
+  void (*openPage)(const std::string& page) = nullptr;
 };
 void SetContextHelpHooks(const ContextHelpHooks& hooks);
+// Opens the named help page through the installed hook; false without one.
+bool OpenHelpPageByName(const std::string& page);

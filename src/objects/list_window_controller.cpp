@@ -604,7 +604,7 @@ void ListWindowController::DrawColumnLines() {
 }
 
 void ListWindowController::DrawMark() {
-  if (!IsListRowVisible(currentRow_)) return;
+  if (!ShowsMark() || !IsListRowVisible(currentRow_)) return;
   bool release = false;
   gdi::HDC dc = GetPortDC(&release);
   if (dc == nullptr) return;

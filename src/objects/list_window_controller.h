@@ -74,6 +74,9 @@ class ListWindowController : public WindowController {
     std::int32_t last;
   };
   virtual ColumnRange SelectionBand() { return {MarkColumn(), MarkColumn()}; }
+  // Whether the current row shows the mark; a list whose rows are only
+  // read (a report's lines) keeps its current row unmarked.
+  virtual bool ShowsMark() { return true; }
   virtual std::int32_t LastColumn();
   virtual std::int32_t ClickRow(std::int32_t cellId, std::int32_t extend);
   virtual std::int32_t TogglesMark() { return 0; }

@@ -244,7 +244,8 @@ void InstallFrameHelpMenus() {
       [](std::int32_t position) { return frameTopics->LoadAndEnable(nullptr, position, false); },
       [](std::int32_t id) { frameTopics->Command(id); },
       ShowHelpIndex,
-      [] { frameHelp->Command(kHelpForWindowCommand); }});
+      [] { frameHelp->Command(kHelpForWindowCommand); },
+      OpenHelpTopic});
 }
 
 void DisposeFrameHelpMenus() {

@@ -67,16 +67,26 @@
 #include "reports/customise/report_dates.h"
 #include "core/string_lists.h"
 #include "objects/restricted_kinds.h"
+#include "objects/context_menus.h"
+#include "sys/paths.h"
+#include "reports/list/report_context_moves.h"
+#include "reports/list/report_send_to.h"
+#include "reports/list/recent_reports_menu.h"
 
 #include <cstdio>
 #include <map>
 #include <set>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 // The report contexts' header (reports/list/report_contexts.h) cannot meet
 // the window table's here; the one routine these cases need.
 void DisposeReportContexts();
+// The customise window's (its header brings the report format's).
+void RegisterCustomiseReportWindow();
+extern std::int32_t CustomizedReport;
 
 namespace {
 
@@ -341,6 +351,12 @@ TEST_F(ReportWindows, TheListShowsTheCatalogueAndDisplayOpensThePreview) {
   EXPECT_NE(PreviewLines().front().find("As of"), std::string::npos) << PreviewLines().front();
   EXPECT_EQ(RecordListCount(kPreviewRows), static_cast<std::int32_t>(PreviewLines().size()));
   SavePicture(kReportPreviewKind, "report_preview.png");
+  // No line is marked: the end cell of the first line, beside the scroll
+  // bar, stays white (it showed as a black square).
+  const std::int32_t p = FindWindowSlot(kReportPreviewKind);
+  const win::RECT end = GetFieldRectById(GridRowFirstCellId(0, p) + 1, p);
+  EXPECT_GT(win::headless::GetWindowPixel(AppWindows[p].hwnd, {(end.left + end.right) / 2, (end.top + end.bottom) / 2}) & 0xFF,
+            0x80u);
 }
 
 TEST_F(ReportWindows, AReportWithNothingToShowSaysSoAndOpensNoPreview) {
@@ -1363,7 +1379,8 @@ TEST_F(ReportWindows, AWideReportScrollsItsHeadingsAndLinesSidewaysTogether) {
 
 // Every shown column of every catalogued report has a name of its own in
 // the preview's band and the customise window, never the stand-in
-// "Column n" of a column nothing names.
+// "Column n" of a column nothing names, and the band's name fits over the
+// column.
 TEST_F(ReportWindows, EveryCataloguedReportsColumnsHaveNames) {
   std::string standIn = GetIndString(9100, 180).c_str();
   standIn = standIn.substr(0, standIn.find("^0"));
@@ -1378,6 +1395,10 @@ TEST_F(ReportWindows, EveryCataloguedReportsColumnsHaveNames) {
     for (std::size_t k = 0; k < spans.size() && k < names.size(); ++k) {
       const ReportColumn& column = (*PreviewColumns_Table())[static_cast<std::size_t>(spans[k].position)];
       EXPECT_NE(names[k].rfind(standIn, 0), 0u)
+          << GetReportCatalogName(index).c_str() << ": " << names[k] << " (field " << column.fieldId << ")";
+      // The band shows the whole name over its column ("Reference" was
+      // cut to "Referenc" over 8 characters).
+      EXPECT_LE(static_cast<std::int32_t>(names[k].size()), spans[k].end - spans[k].first)
           << GetReportCatalogName(index).c_str() << ": " << names[k] << " (field " << column.fieldId << ")";
       ++named;
     }
@@ -1476,6 +1497,292 @@ TEST_F(ReportWindows, TheHeaderPopUpsAreReachedAndChosenFromTheKeyboard) {
   EXPECT_EQ(CurrentReportRequest.firstPeriod, 3);
   EXPECT_EQ(PreviousRequest.firstPeriod, -1) << "nothing ran";
   EXPECT_NE(FindWindowSlot(kReportPreviewKind), -1) << "Escape closed the list, not the preview";
+}
+
+// The help page a report's help name opens.
+TEST(ReportHelpPages, ALeadingFGoesAndTheFirstHtmBecomesItsSecondPage) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"fBalance.htm", "Balance-02.htm"},
+      {"fTrial.htm.htm", "Trial-02.htm.htm"},
+      {"Fees.htm", "Fees-02.htm"},
+      {"BalanceSheet", "BalanceSheet"},
+      {"ffLedger", "fLedger"},
+      {"f", ""},
+      {"", ""},
+  };
+  for (const auto& [name, page] : cases) EXPECT_EQ(ReportHelpPage(name), page) << name;
+}
+
+std::string openedHelpPage;
+constexpr std::int32_t kCustomiseKind = 64;
+
+// Tab reaches each shown tab in its place, and Space or Return there shows
+// the tab's group; Help opens the selected report's page; with no report to select,
+// Print, Customize, Send To and Export are greyed.
+TEST_F(ReportWindows, TheTabsAreReachedFromTheKeyboardAndTheButtonsFollowTheSelection) {
+  SetRequestedReportGroup(1);
+  ASSERT_NE(Open<ReportListWindow>(kReportListKind), nullptr);
+  const std::int32_t n = FindWindowSlot(kReportListKind);
+  const auto press = [&](win::UINT key) {
+    win::headless::PressKey(key);
+    window_test::PumpAsMainLoop();
+    ProcessAppEvents();
+    CurrentWindow = n;
+  };
+  const auto tabTo = [&](std::int32_t field) {
+    for (int i = 0; i < 30 && AppWindows[n].focusFieldId != field; ++i) press(win::VK_TAB);
+    return AppWindows[n].focusFieldId == field;
+  };
+  const struct {
+    std::int32_t tabOrder;
+    win::UINT key;
+  } keys[] = {{3, win::VK_SPACE}, {2, win::VK_RETURN}, {1, win::VK_SPACE}};
+  for (const auto& k : keys) {
+    const std::int32_t group = ReportGroupAtTab(k.tabOrder);
+    ASSERT_TRUE(tabTo(ReportGroupOf(group).TabItemId)) << k.tabOrder;
+    EXPECT_EQ(AppWindows[n].editFieldId, 0) << "a tab is not typed into";
+    press(k.key);
+    EXPECT_EQ(CurrentReportGroup(), group) << k.tabOrder;
+    EXPECT_EQ(SelectedReportIndex(), ReportGroupSelection(group, -1)) << k.tabOrder;
+  }
+  CurrentWindow = n;
+  const auto enabled = [&](std::int32_t id) { return win::IsWindowEnabled(FindChildWindowById(id, n)) != 0; };
+  ContextHelpHooks hooks;
+  hooks.openPage = [](const std::string& page) { openedHelpPage = page; };
+  SetContextHelpHooks(hooks);
+  window_test::KindWindowDriver driver{kReportListKind};
+  driver.ClickField(ReportGroupOf(1).TabItemId);
+  const std::int32_t balanceSheet = FindReportCatalogEntry(5, 1, 0);
+  ReportListWindow* list = dynamic_cast<ReportListWindow*>(GetKindController(kReportListKind));
+  ASSERT_TRUE(list->SelectRecord(balanceSheet + 1));
+  openedHelpPage.clear();
+  driver.ClickButton(kReportHelpButton);
+  EXPECT_EQ(openedHelpPage, ReportHelpPage(GetReportHelpName(balanceSheet).c_str()));
+  EXPECT_FALSE(openedHelpPage.empty());
+  SetContextHelpHooks(ContextHelpHooks{});
+  const std::int32_t needSelection[] = {kReportPrintButton, kReportCustomiseButton, kReportSendToButton,
+                                       kReportExportButton};
+  for (std::int32_t id : needSelection) EXPECT_TRUE(enabled(id)) << id;
+  // A group without reports (payroll has none yet) selects none.
+  for (std::int32_t tab = 1; ReportGroupAtTab(tab) >= 0; ++tab) {
+    const std::int32_t group = ReportGroupAtTab(tab);
+    if (group == kCustomReportGroup || ReportGroupSelection(group, -1) >= 0) continue;
+    driver.ClickField(ReportGroupOf(group).TabItemId);
+    ASSERT_EQ(SelectedReportIndex(), -1);
+    for (std::int32_t id : needSelection) EXPECT_FALSE(enabled(id)) << id;
+    break;
+  }
+}
+
+// Send To offers the destinations under its button; the one chosen gets
+// the selected report (here a tab-separated file under the name typed).
+TEST_F(ReportWindows, SendToSendsTheSelectedReportWhereTheUserChooses) {
+  SetRequestedReportGroup(1);
+  ReportListWindow* list = Open<ReportListWindow>(kReportListKind);
+  ASSERT_NE(list, nullptr);
+  const std::int32_t balanceSheet = FindReportCatalogEntry(5, 1, 0);
+  ASSERT_TRUE(list->SelectRecord(balanceSheet + 1));
+  TempFolder into;
+  const std::string path = into.Native("balance.txt");
+  // A click on Send To, the sixth choice (tab-separated text), then the
+  // file's name in the Save dialog.
+  win::RECT button{};
+  win::GetWindowRect(FindChildWindowById(kReportSendToButton, FindWindowSlot(kReportListKind)), &button);
+  win::headless::Click(win::POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+  // Each key a moment after the one before, once the list is down.
+  win::DWORD later = 100;
+  const auto key = [&](win::UINT vk) {
+    win::headless::InjectKey(vk, true, later);
+    win::headless::InjectKey(vk, false, later);
+    later += 100;
+  };
+  for (int i = 0; i < 6; ++i) key(win::VK_DOWN);
+  key(win::VK_RETURN);
+  win::headless::InjectKey(win::VK_CONTROL, true, later);
+  key('A');
+  win::headless::InjectKey(win::VK_CONTROL, false, later);
+  for (char ch : path) win::headless::InjectChar(ch, later);
+  key(win::VK_RETURN);
+  window_test::KindWindowDriver::Settle();
+  std::ifstream file(path);
+  ASSERT_TRUE(file.good()) << path;
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find('\t'), std::string::npos);
+  EXPECT_NE(text.find("Checking Account"), std::string::npos) << text.substr(0, 300);
+}
+
+// The list at the profit and loss, the customise window registered.
+std::int32_t OpenListAtProfitAndLoss() {
+  WindowProcRegistry_Destruct();
+  RegisterCustomiseReportWindow();
+  WindowProcRegistry_Construct();
+  SetRequestedReportGroup(1);
+  PostAppEvent(kOpenKindQueue, kReportListKind, 0);
+  for (int i = 0; i < 3; ++i) {
+    window_test::Pump();
+    ProcessAppEvents();
+  }
+  CurrentWindow = FindWindowSlot(kReportListKind);
+  const std::int32_t profitAndLoss = FindReportCatalogEntry(8, 1, 0);
+  auto* list = dynamic_cast<ReportListWindow*>(GetKindController(kReportListKind));
+  if (list == nullptr || !list->SelectRecord(profitAndLoss + 1)) return -1;
+  return profitAndLoss;
+}
+
+// With company preference 760 on, Display and Print open the customise
+// window instead of running the report; Customize is as it always is.
+TEST_F(ReportWindows, CustomiseFirstOpensTheCustomiseWindowForDisplayAndPrint) {
+  const std::int32_t profitAndLoss = OpenListAtProfitAndLoss();
+  ASSERT_GE(profitAndLoss, 0);
+  ReportListWindow* list = dynamic_cast<ReportListWindow*>(GetKindController(kReportListKind));
+  const struct {
+    std::int32_t preference, button, pending, kind;
+  } cases[] = {
+      {1, kOpenButtonId, kPendingDisplay, kCustomiseKind},
+      {1, kReportPrintButton, kPendingPrint, kCustomiseKind},
+      {1, kReportCustomiseButton, kPendingDisplay, kCustomiseKind},
+      {0, kOpenButtonId, kPendingDisplay, kReportPreviewKind},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    SetPreferenceValue(kCustomiseBeforeRunPreference, c.preference);
+    PendingReportAction = kPendingDisplay;
+    CurrentWindow = FindWindowSlot(kReportListKind);
+    ASSERT_TRUE(list->SelectRecord(profitAndLoss + 1));
+    window_test::KindWindowDriver{kReportListKind}.ClickButton(c.button);
+    Pump();
+    EXPECT_NE(FindWindowSlot(c.kind), -1);
+    EXPECT_EQ(FindWindowSlot(c.kind == kCustomiseKind ? kReportPreviewKind : kCustomiseKind), -1);
+    EXPECT_EQ(PendingReportAction, c.pending);
+    CloseWindowsOfKind(kCustomiseKind);
+    CloseWindowsOfKind(kReportPreviewKind);
+    Pump();
+  }
+  SetPreferenceValue(kCustomiseBeforeRunPreference, 0);
+}
+
+// Opened with -1, the list runs the pending action on its selection; a
+// recent report chosen from the Reports menu opens the list at it and the
+// customise window for it.
+TEST_F(ReportWindows, OpenedForThePendingActionTheListRunsIt) {
+  const std::int32_t profitAndLoss = OpenListAtProfitAndLoss();
+  ASSERT_GE(profitAndLoss, 0);
+  for (const auto& [pending, kind] : {std::pair{kPendingDisplay, kReportPreviewKind}, std::pair{kPendingCustomise, kCustomiseKind}}) {
+    PendingReportAction = pending;
+    PostAppEvent(kOpenKindForValueQueue, kReportListKind, kRunPendingReportAction);
+    Pump();
+    EXPECT_NE(FindWindowSlot(kind), -1) << pending;
+    EXPECT_EQ(PreviewReport == profitAndLoss || kind != kReportPreviewKind, true);
+    CloseWindowsOfKind(kind);
+    Pump();
+  }
+  const std::int32_t trialBalance = FindReportCatalogEntry(1, 1, 0);
+  RecentReports.Reset();
+  RecentReports.Add(trialBalance, 1, 1, 0);
+  RecentReports.RunEntry(kFirstRecentReportItem);
+  Pump();
+  EXPECT_EQ(SelectedReportIndex(), trialBalance);
+  EXPECT_NE(FindWindowSlot(kCustomiseKind), -1);
+  EXPECT_EQ(CustomizedReport, trialBalance);
+  RecentReports.Reset();
+}
+
+// While the preview shows a report, the work kept for it moves to the
+// preview's context when the list selects another report, and back when
+// the list selects it again; a switch of group with no preview empties the
+// list's context.
+TEST_F(ReportWindows, TheReportContextsFollowTheSelectionAndThePreview) {
+  SetRequestedReportGroup(1);
+  ReportListWindow* list = Open<ReportListWindow>(kReportListKind);
+  ASSERT_NE(list, nullptr);
+  window_test::KindWindowDriver driver{kReportListKind};
+  const std::int32_t n = FindWindowSlot(kReportListKind);
+  const std::int32_t profitAndLoss = FindReportCatalogEntry(8, 1, 0);
+  const std::int32_t balanceSheet = FindReportCatalogEntry(5, 1, 0);
+  // The list stays behind the preview: its selection is made in place.
+  const auto clickReport = [&](std::int32_t report) {
+    CurrentWindow = n;
+    ASSERT_TRUE(list->SelectRecord(report + 1));
+    ASSERT_EQ(SelectedReportIndex(), report);
+  };
+  clickReport(profitAndLoss);
+  driver.ClickButton(kOpenButtonId);
+  ASSERT_NE(FindWindowSlot(kReportPreviewKind), -1);
+  ASSERT_EQ(ReportContextReportId(0), 8) << "the list ran the report in its context";
+  const struct {
+    std::int32_t report, context0, context1;
+  } steps[] = {{balanceSheet, 0, 8}, {profitAndLoss, 8, 0}};
+  for (const auto& step : steps) {
+    clickReport(step.report);
+    EXPECT_EQ(ReportContextReportId(0), step.context0) << step.report;
+    EXPECT_EQ(ReportContextReportId(1), step.context1) << step.report;
+  }
+  CurrentWindow = n;
+  list->SwitchGroup(3);
+  EXPECT_EQ(ReportContextReportId(0), 0);
+  EXPECT_EQ(ReportContextReportId(1), 8) << "the preview keeps its report's work";
+  CloseWindowsOfKind(kReportPreviewKind);
+  Pump();
+  PrepareReportRun(ReportGroupSelection(3, -1), kReportListKind);
+  ASSERT_NE(ReportContextReportId(0), 0);
+  CurrentWindow = n;
+  list->SwitchGroup(1);
+  EXPECT_EQ(ReportContextReportId(0), 0) << "no preview: the switch empties the list's context";
+}
+
+// While the saved reports are shown, the Edit menu's delete item names
+// them and deletes the selected one's file once the user agrees; the new
+// last file is selected, and none once no file is left. The refresh after
+// the program comes back lists files added meanwhile and opens nothing
+// when the list is closed.
+TEST_F(ReportWindows, TheEditMenuDeletesTheSelectedSavedReport) {
+  const std::string folder = sys::NativePath(GetCustomReportFolder().c_str());
+  ASSERT_FALSE(folder.empty());
+  const std::vector<std::string> names{"zzzz list test one.rpt", "zzzz list test two.rpt"};
+  const std::int32_t balanceSheet = FindReportCatalogEntry(5, 1, 0);
+  ASSERT_TRUE(PrepareReportRun(balanceSheet, kReportListKind));
+  ASSERT_EQ(SaveCustomReportFile(0, names[0], "first"), 0);
+  SetRequestedReportGroup(kCustomReportGroup);
+  ReportListWindow* list = Open<ReportListWindow>(kReportListKind);
+  ASSERT_NE(list, nullptr);
+  const std::int32_t n = FindWindowSlot(kReportListKind);
+  ASSERT_EQ(SaveCustomReportFile(0, names[1], "second"), 0);
+  ProcTable_Entry(1, kReportListKind)(kRefreshSavedReports);
+  ASSERT_NE(FindCustomReportIndex(names[1]), -1);
+  EXPECT_EQ(RecordListCount(kReportListRows), static_cast<std::int32_t>(CustomReportNames.size()))
+      << "the file saved meanwhile is listed";
+  CurrentWindow = n;
+  const auto selectName = [&](const std::string& name) {
+    CurrentWindow = n;
+    return list->SelectRecord(FindCustomReportIndex(name) + 1);
+  };
+  ASSERT_TRUE(selectName(names[1]));
+  sys::CString text;
+  EXPECT_EQ(list->SetEraseItemText(text), 1);
+  EXPECT_STREQ(text.c_str(), "Delete Saved Report");
+  SetAlertResponder([](std::int16_t) -> std::int16_t { return 2; });
+  list->Revert();
+  EXPECT_TRUE(std::filesystem::exists(folder + "/" + names[1])) << "Cancel keeps the file";
+  SetAlertResponder([](std::int16_t) -> std::int16_t { return 1; });
+  for (const std::string& name : {names[1], names[0]}) {
+    ASSERT_TRUE(selectName(name));
+    CurrentWindow = n;
+    list->Revert();
+    EXPECT_FALSE(std::filesystem::exists(folder + "/" + name)) << name;
+    EXPECT_EQ(FindCustomReportIndex(name), -1);
+    const auto files = static_cast<std::int32_t>(CustomReportNames.size());
+    EXPECT_EQ(SelectedReportIndex(), files > 0 ? kFirstCustomReportIndex + files - 1 : -1) << name;
+    EXPECT_EQ(RecordListCount(kReportListRows), files);
+  }
+  CurrentWindow = n;
+  list->SwitchGroup(1);
+  EXPECT_EQ(list->SetEraseItemText(text), 0) << "other groups keep the menu's own item";
+  CloseWindowsOfKind(kReportListKind);
+  Pump();
+  ProcTable_Entry(1, kReportListKind)(kRefreshSavedReports);
+  Pump();
+  EXPECT_EQ(FindWindowSlot(kReportListKind), -1) << "the refresh opens no list";
+  SetRequestedReportGroup(1);
 }
 
 }  // namespace

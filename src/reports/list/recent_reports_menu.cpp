@@ -16,6 +16,7 @@
 #include "data/updates.h"
 #include "reports/engine/custom_report_file.h"
 #include "reports/engine/report_catalog.h"
+#include "reports/list/report_list_window.h"
 #include "reports/list/saved_custom_reports.h"
 #include "sys/paths.h"
 #include "win/menus.h"
@@ -229,7 +230,10 @@ void RecentReportsMenu::Save() {
 void RecentReportsMenu::RunEntry(std::int32_t item) {
   const std::int32_t i = item - kFirstRecentReportItem;
   if (i < 0 || static_cast<std::size_t>(i) >= entries_.size() || entries_[static_cast<std::size_t>(i)].report < 0) return;
+  // The list opens at the report, then hands it to the customise window.
   PostAppEvent(kOpenKindForValueQueue, kReportListKind, entries_[static_cast<std::size_t>(i)].report);
+  PendingReportAction = kPendingCustomise;
+  PostAppEvent(kOpenKindForValueQueue, kReportListKind, kRunPendingReportAction);
 }
 
 void ReloadRecentReportsMenu() { RecentReports.Load(); }

@@ -1,7 +1,8 @@
 // The recent reports of the Reports menu (menu 207): below its two fixed
 // items, the catalogue reports the user keeps there and the saved custom
 // reports whose style block asks for a place in the menu, at most 25,
-// sorted by their menu text. Choosing one opens the report list at it.
+// sorted by their menu text. Choosing one opens the report list at it and
+// the customise window for it.
 //
 // The catalogue entries are kept per user in a company record of kind 207
 // (key: the kind, the user's id, 0): a 16-bit count at 24 and from 28 six
@@ -64,7 +65,7 @@ class RecentReportsMenu {
   // when there are no catalogue entries.
   void Save();
   // The command of menu item m (3 and above): the report list opens at
-  // that report.
+  // that report and hands it to the customise window.
   void RunEntry(std::int32_t item);
 
  private:

@@ -1,5 +1,6 @@
 // Report contexts (report_contexts.h).
 #include "reports/list/report_contexts.h"
+#include "reports/list/report_context_moves.h"
 
 std::optional<ReportContext> ReportContexts[kReportContextCount];
 
@@ -82,4 +83,41 @@ void LayOutContextColumns(std::int32_t i, std::int16_t reportId) {
   context.savedColumnCount = count;
   context.columnsReportId = reportId;
   ApplyReportColumns(context.columns, count);
+}
+
+void MoveReportContextsForSelection(bool previewOpen, bool showedOld, bool showsNew, bool emptyOnSwitch) {
+  if (!previewOpen) {
+    if (emptyOnSwitch) DisposeReportContext(0);
+    return;
+  }
+  if (showedOld && !showsNew) {
+    CopyReportContext(1);
+    DisposeReportContext(0);
+  } else if (showsNew && !showedOld) {
+    CopyReportContext(0);
+    DisposeReportContext(1);
+  } else if (!showedOld && !showsNew && emptyOnSwitch && !ReportContexts[1].has_value()) {
+    CopyReportContext(1);
+    DisposeReportContext(0);
+  }
+}
+
+void EmptyReportContext(std::int32_t i) { DisposeReportContext(i); }
+
+std::int32_t ReportContextReportId(std::int32_t i) {
+  if (i < 0 || i >= kReportContextCount || !ReportContexts[i].has_value() || !ReportContexts[i]->holdsRequest) return 0;
+  return ReportContexts[i]->request.reportId;
+}
+
+bool AnyReportContextChanged() {
+  for (const std::optional<ReportContext>& context : ReportContexts) {
+    if (context.has_value() && context->changed) return true;
+  }
+  return false;
+}
+
+void ForgetReportContextChanges() {
+  for (std::optional<ReportContext>& context : ReportContexts) {
+    if (context.has_value()) context->changed = false;
+  }
 }

@@ -15,6 +15,12 @@
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
 #include "data/company_record.h"
+#include "data/preferences.h"
+#include "objects/context_menus.h"
+#include "reports/list/report_context_moves.h"
+#include "reports/list/report_send_to.h"
+#include "core/alerts.h"
+#include "windows/param_alerts.h"
 #include "reports/list/recent_reports_menu.h"
 #include "reports/list/report_commands.h"
 #include "reports/list/report_dispatch.h"
@@ -48,6 +54,16 @@ constexpr std::int32_t kTabStep = 28;
 std::int32_t gSelectedReport = -1;
 std::int32_t gCurrentGroup = -1;
 std::int32_t gRequestedGroup = 1;
+// The saved report the list last displayed, which the preview shows while
+// it is open on that report's catalogue entry.
+std::int32_t gPreviewListReport = -1;
+constexpr std::int16_t kDeleteItem = 1;
+constexpr std::int16_t kDeleteQuestionItem = 2;
+constexpr std::int16_t kDeleteFailedItem = 3;
+constexpr std::int16_t kSelectFirstItem = 14;
+constexpr std::int16_t kChangesLostItem = 24;
+// The tabs' items 3 to 12 hold no list cell; a cell's id is above 4000.
+bool IsTabItem(std::int32_t id) { return id >= kFirstTabItem && id <= kLastTabItem; }
 
 bool IsCustomRow(std::int32_t listIndex) { return listIndex >= kFirstCustomReportIndex; }
 
@@ -79,7 +95,27 @@ bool IsHeading(std::int32_t listIndex) {
   return listIndex >= 0 && !IsCustomRow(listIndex) && GetReportDescriptionFlag(listIndex) != 1;
 }
 
+bool PreviewShows(std::int32_t listIndex) {
+  if (listIndex < 0 || !IsKindOpen(kReportPreviewKind)) return false;
+  return IsCustomRow(listIndex) ? gPreviewListReport == listIndex : PreviewReport == listIndex;
+}
+
 }  // namespace
+
+std::int32_t PendingReportAction = kPendingDisplay;
+
+std::string ReportHelpPage(const std::string& helpName) {
+  std::string page = helpName;
+  if (!page.empty() && page.front() == 'f') page.erase(0, 1);
+  const std::size_t htm = page.find(".htm");
+  if (htm != std::string::npos) page.replace(htm, 4, "-02.htm");
+  return page;
+}
+
+void MoveContextsForListSelection(std::int32_t before, std::int32_t after, bool emptyOnSwitch) {
+  if (before == after) return;
+  MoveReportContextsForSelection(IsKindOpen(kReportPreviewKind), PreviewShows(before), PreviewShows(after), emptyOnSwitch);
+}
 
 std::int32_t SelectedReportIndex() { return gSelectedReport; }
 std::int32_t CurrentReportGroup() { return gCurrentGroup; }
@@ -111,11 +147,26 @@ std::int32_t ReportListWindow::OnOpen() {
     PlaceTabs();
     SelectRecord(selection + 1);
     SelectRow(FindRowOfRecord(selection + 1), true);
+    UpdateButtons();
   }
   return result;
 }
 
 std::int32_t ReportListWindow::OnOpenWithRecord(std::int32_t report, std::int32_t /*doOpen*/) {
+  if (report == kRefreshSavedReports) {
+    if (ControllerWindowIndex() >= 0) {
+      const std::int32_t saved = CurrentWindow;
+      CurrentWindow = ControllerWindowIndex();
+      RefreshSavedReports();
+      CurrentWindow = saved;
+    }
+    return 1;
+  }
+  if (report == kRunPendingReportAction) {
+    if (ControllerWindowIndex() < 0) OnOpen();
+    RunPendingAction();
+    return 1;
+  }
   if (report >= 0) {
     gSelectedReport = report;
     gRequestedGroup = ReportGroupOfReport(report);
@@ -137,6 +188,8 @@ void ReportListWindow::PlaceTabs() {
     if (index < 0) continue;
     const std::int32_t group = ReportGroupOfTabItem(item);
     SetFieldHidden(index, group < 0 ? 1 : 0, 0, n);
+    // A shown tab is enabled: reached by Tab, chosen by a click or Space.
+    SetFieldEnabled(index, group < 0 ? 0 : 1, 0, -1, n);
     if (group < 0) continue;
     win::RECT change{};
     MoveFieldTo(index, kTabTop + kTabStep * (ReportGroupOf(group).TabOrder - 1), kTabLeft, &change);
@@ -147,13 +200,18 @@ void ReportListWindow::ShowGroup(std::int32_t group) {
   if (group == gCurrentGroup || !IsReportGroupShown(group)) return;
   gCurrentGroup = group;
   gRequestedGroup = group;
+  const std::int32_t before = gSelectedReport;
   const std::int32_t selection = ReportGroupSelection(group, gSelectedReport);
   RebuildShownList(true);
   gSelectedReport = selection;
+  MoveContextsForListSelection(before, selection, true);
   const std::int32_t saved = CurrentWindow;
   CurrentWindow = ControllerWindowIndex();
   SelectRecord(selection + 1);
   SelectRow(FindRowOfRecord(selection + 1), true);
+  UpdateButtons();
+  sys::CString text;
+  SetEraseItemText(text);
   win::InvalidateRect(AppWindows[CurrentWindow].hwnd, nullptr, 1);
   CurrentWindow = saved;
 }
@@ -179,9 +237,30 @@ std::int32_t ReportListWindow::SelectRow(std::int32_t row, bool scroll) {
   }
   // A row outside the list (an empty group) leaves no current row.
   if (target >= 0 && target < count) row = target;
+  const std::int32_t before = gSelectedReport;
   const std::int32_t result = ListWindowController::SelectRow(row, scroll);
   if (CurrentRow() >= 0) gSelectedReport = SelectedRecord() - 1;
+  NoteSelection(before);
   return result;
+}
+
+// A new selection moves the contexts and sets the buttons and the Edit menu.
+void ReportListWindow::NoteSelection(std::int32_t before) {
+  if (gSelectedReport == before) return;
+  MoveContextsForListSelection(before, gSelectedReport, false);
+  UpdateButtons();
+  sys::CString text;
+  SetEraseItemText(text);
+}
+
+// Print, Customize, Send To and Export need a selection; Display is the
+// list's own.
+void ReportListWindow::UpdateButtons() {
+  const bool any = gSelectedReport >= 0;
+  for (std::int32_t id : {kReportPrintButton, kReportCustomiseButton, kReportSendToButton, kReportExportButton}) {
+    win::HWND button = FindChildWindowById(id, ControllerWindowIndex());
+    if (button != nullptr && (win::IsWindowEnabled(button) != 0) != any) win::EnableWindow(button, any ? 1 : 0);
+  }
 }
 
 std::int32_t ReportListWindow::OnFieldHit(std::int32_t fieldIndex) {
@@ -197,10 +276,23 @@ std::int32_t ReportListWindow::OnFieldHit(std::int32_t fieldIndex) {
 
 std::int32_t ReportListWindow::ClickRow(std::int32_t cellId, std::int32_t extend) {
   if (IsHeadingRow(TopRow() + VisibleRowOfCell(cellId))) return 1;
+  const std::int32_t before = gSelectedReport;
   const std::int32_t result = ListWindowController::ClickRow(cellId, extend);
   gSelectedReport = SelectedRecord() - 1;
+  NoteSelection(before);
   DrawDescription();
   return result;
+}
+
+std::int32_t ReportListWindow::OnKey(KeyEvent key) {
+  const AppWindowSlot* slot = CurrentSlot();
+  const bool onTab = slot != nullptr && IsTabItem(slot->focusFieldId);
+  if (onTab && (key.character == ' ' || key.character == '\r')) {
+    const std::int32_t group = ReportGroupOfTabItem(slot->focusFieldId);
+    if (group >= 0) SwitchGroup(group);
+    return 1;
+  }
+  return ListWindowController::OnKey(key);
 }
 
 std::int32_t ReportListWindow::OnKey(std::int32_t code) {
@@ -224,20 +316,139 @@ std::int32_t ReportListWindow::OnKey(std::int32_t code) {
   return 1;
 }
 
-std::int32_t ReportListWindow::OpenSelected() {
-  if (gSelectedReport < 0) return 0;
+// With preference 760 on, the customise window opens first, remembering
+// the action; its Display and Print run the report from there.
+bool ReportListWindow::CustomiseFirst(std::int32_t action) {
+  if (GetPreferenceValue(kCustomiseBeforeRunPreference) == 0) return false;
+  PendingReportAction = action;
+  CustomiseReport(gSelectedReport, kReportListKind);
+  return true;
+}
+
+namespace {
+
+// The selected report run to the screen or the printer.
+void RunSelectedReport(std::int32_t destination) {
   ProgramFailureFlag = 0;
   const std::int32_t catalogIndex = CatalogIndexOfRow(gSelectedReport);
-  if (catalogIndex >= 0) RunReport(kDestinationScreen, catalogIndex, kReportListKind);
+  if (catalogIndex < 0) return;
+  if (destination == kDestinationScreen) gPreviewListReport = gSelectedReport;
+  RunReport(destination, catalogIndex, kReportListKind);
+}
+
+}  // namespace
+
+std::int32_t ReportListWindow::OpenSelected() {
+  if (gSelectedReport < 0) return 0;
+  if (!CustomiseFirst(kPendingDisplay)) RunSelectedReport(kDestinationScreen);
   return 1;
 }
 
 std::int32_t ReportListWindow::OnPrint() {
   if (gSelectedReport < 0) return 0;
+  if (!CustomiseFirst(kPendingPrint)) RunSelectedReport(kDestinationPrinter);
+  return 1;
+}
+
+void ReportListWindow::RunPendingAction() {
+  if (gSelectedReport < 0) {
+    AlertFromStringList(kCustomReportMessages, kSelectFirstItem);
+    return;
+  }
+  switch (PendingReportAction) {
+    case kPendingPrint: RunSelectedReport(kDestinationPrinter); return;
+    case kPendingCustomise: CustomiseReport(gSelectedReport, kReportListKind); return;
+    default: RunSelectedReport(kDestinationScreen); return;
+  }
+}
+
+// The help page named by the selected report's catalogue entry (a saved
+// report's, the entry it was saved from).
+void ReportListWindow::OpenHelp() {
+  if (gSelectedReport < 0) {
+    AlertFromStringList(kCustomReportMessages, kSelectFirstItem);
+    return;
+  }
   ProgramFailureFlag = 0;
   const std::int32_t catalogIndex = CatalogIndexOfRow(gSelectedReport);
-  if (catalogIndex >= 0) RunReport(kDestinationPrinter, catalogIndex, kReportListKind);
+  if (catalogIndex < 0) return;
+  const std::string page = ReportHelpPage(GetReportHelpName(catalogIndex).c_str());
+  if (!page.empty()) OpenHelpPageByName(page);
+}
+
+// The send-to choices under the button; the report goes as the list's
+// context has it set up.
+void ReportListWindow::SendSelectedTo() {
+  if (gSelectedReport < 0) {
+    AlertFromStringList(kCustomReportMessages, kSelectFirstItem);
+    return;
+  }
+  win::RECT at{};
+  if (win::HWND control = FindChildWindowById(kReportSendToButton, CurrentWindow)) at = ButtonRect(control);
+  const std::int32_t action = ChooseReportSendTo(at);
+  if (action == kSendToNothing) return;
+  ProgramFailureFlag = 0;
+  const std::int32_t catalogIndex = CatalogIndexOfRow(gSelectedReport);
+  if (catalogIndex >= 0) SendReportBy(action, catalogIndex, kReportListKind);
+}
+
+std::int32_t ReportListWindow::SetEraseItemText(sys::CString& text) {
+  return NameEraseMenuItem(gCurrentGroup == kCustomReportGroup && IsCustomRow(gSelectedReport), kReportListEditTexts,
+                           kDeleteItem, text);
+}
+
+std::int32_t ReportListWindow::Revert() {
+  DeleteSelectedSavedReport();
   return 1;
+}
+
+// The file goes once the user agrees; a preview on it closes unasked, the
+// next file (or the new last one) is selected and read into context 0.
+void ReportListWindow::DeleteSelectedSavedReport() {
+  if (gCurrentGroup != kCustomReportGroup || !IsCustomRow(gSelectedReport)) return;
+  const std::string name = GetCustomReportName(gSelectedReport);
+  if (ConfirmFromStringList(kReportListEditTexts, kDeleteQuestionItem, StripExtension(name).c_str(), "", "", "") == 0)
+    return;
+  if (!DeleteCustomReportFile(gSelectedReport)) {
+    AlertListStringParams(kReportListEditTexts, kDeleteFailedItem, StripExtension(name).c_str(), "", "", "");
+    return;
+  }
+  if (PreviewShows(gSelectedReport)) {
+    ForgetReportContextChanges();
+    PostAppEvent(kCloseKindQueue, kReportPreviewKind, 0);
+    gPreviewListReport = -1;
+  }
+  RebuildCustomReportList();
+  const auto files = static_cast<std::int32_t>(CustomReportNames.size());
+  const std::int32_t selection = std::min(gSelectedReport, kFirstCustomReportIndex + files - 1);
+  EmptyReportContext(0);
+  gSelectedReport = files > 0 ? selection : -1;
+  gCurrentGroup = -1;
+  ShowGroup(kCustomReportGroup);
+  if (gSelectedReport >= 0) LoadCustomReportIntoContext(gSelectedReport, 0);
+  UpdateButtons();
+  sys::CString text;
+  SetEraseItemText(text);
+}
+
+// Saved reports added or removed elsewhere while the program was in the
+// background: the shown saved reports follow the folder.
+void ReportListWindow::RefreshSavedReports() {
+  const std::vector<std::string> before = CustomReportNames;
+  RebuildCustomReportList();
+  if (CustomReportNames == before || gCurrentGroup != kCustomReportGroup) return;
+  if (AnyReportContextChanged()) AlertFromStringList(kCustomReportMessages, kChangesLostItem);
+  const auto files = static_cast<std::int32_t>(CustomReportNames.size());
+  if (gSelectedReport >= kFirstCustomReportIndex + files) gSelectedReport = files > 0 ? kFirstCustomReportIndex + files - 1 : -1;
+  if (PreviewShows(gPreviewListReport)) {
+    PostAppEvent(kCloseKindQueue, kReportPreviewKind, 0);
+    EmptyReportContext(1);
+  }
+  EmptyReportContext(0);
+  gCurrentGroup = -1;
+  ShowGroup(kCustomReportGroup);
+  if (gSelectedReport >= 0) LoadCustomReportIntoContext(gSelectedReport, 0);
+  UpdateButtons();
 }
 
 std::int32_t ReportListWindow::OnExport() {
@@ -249,6 +460,14 @@ std::int32_t ReportListWindow::OnExport() {
 }
 
 std::int32_t ReportListWindow::OnItemHit(win::HWND control) {
+  if (GetControlId(control) == kReportHelpButton) {
+    OpenHelp();
+    return 1;
+  }
+  if (GetControlId(control) == kReportSendToButton) {
+    SendSelectedTo();
+    return 1;
+  }
   if (GetControlId(control) == kReportPrintButton) return OnPrint();
   if (GetControlId(control) == kReportExportButton) return OnExport();
   if (GetControlId(control) == kReportCustomiseButton) {
@@ -294,6 +513,10 @@ void ReportListWindow::DrawTabs() {
     win::RECT body{tab.left + 1, tab.top + 1, current ? tab.right + 1 : tab.right - 1, tab.bottom - 1};
     gdi::FillRect(dc, &body, current ? white : face);
     DrawCellText(dc, tab, GetReportGroupTitle(group, true).c_str(), 4, gdi::DT_LEFT, current);
+    if (CurrentSlot() != nullptr && item == CurrentSlot()->focusFieldId) {
+      win::RECT focus{tab.left + 3, tab.top + 3, tab.right - 3, tab.bottom - 3};
+      gdi::DrawFocusRect(dc, &focus);
+    }
   }
   gdi::SelectObject(dc, old);
   gdi::DeleteObject(white);

@@ -7,13 +7,23 @@
 // lies in the group, else selects the group's first report. Display, a double click or
 // Return runs the selected report to the preview; Customize opens the
 // customise window for it; Print prints it on the
-// printer the user picks (a printer queue or the PDF file printer); Export writes it to a file in a
-// format the user picks; Close closes the list. The saved custom reports
+// printer the user picks (a printer queue or the PDF file printer); Send To
+// offers the other destinations; Export writes it to a file in a
+// format the user picks; Help opens the report's help page; Close closes
+// the list. With company preference 760 on, Display and Print open the
+// customise window first. The saved custom reports
 // are the last group (list index 1000 + n), each read into the list's
-// report context before it runs.
+// report context before it runs; while they are shown, the Edit menu's
+// delete item deletes the selected one's file. Tab reaches the tabs, and
+// Space or Return on one shows its group.
+//
+// The list's selection keeps its work in report context 0; while the
+// preview shows another report, the preview's is context 1, so a change of
+// selection moves a context between the two.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "objects/list_window_controller.h"
 
@@ -21,6 +31,18 @@ constexpr std::int16_t kReportListRows = 332;
 constexpr std::int32_t kReportPrintButton = 0x4010;
 constexpr std::int32_t kReportExportButton = 0x4020;
 constexpr std::int32_t kReportCustomiseButton = 0x4022;
+constexpr std::int32_t kReportHelpButton = 0x4023;
+constexpr std::int32_t kReportSendToButton = 0x4024;
+constexpr std::int16_t kReportListEditTexts = 9006;
+constexpr std::int16_t kCustomiseBeforeRunPreference = 760;
+// The list's open-with-parameter values: run the pending action, and
+// refresh the saved reports after the program became active again.
+constexpr std::int32_t kRunPendingReportAction = -1;
+constexpr std::int32_t kRefreshSavedReports = -42;
+// The pending action's buttons: display, print, customise.
+constexpr std::int32_t kPendingDisplay = 1;
+constexpr std::int32_t kPendingPrint = 20;
+constexpr std::int32_t kPendingCustomise = 22;
 
 class ReportListWindow : public ListWindowController {
  public:
@@ -48,6 +70,14 @@ class ReportListWindow : public ListWindowController {
   // Page Up, Page Down, Home and End move the selection, the list
   // scrolling with it; the other keys as in any list.
   std::int32_t OnKey(std::int32_t code) override;
+  // Space or Return on a focused tab shows the tab's group.
+  std::int32_t OnKey(KeyEvent key) override;
+  // The Edit menu's delete item: named and enabled while a saved report
+  // is selected; it deletes that report's file after asking.
+  std::int32_t SetEraseItemText(sys::CString& text) override;
+  std::int32_t Revert() override;
+  // Runs PendingReportAction on the selected report.
+  void RunPendingAction();
 
  private:
   void DrawDescription();
@@ -55,7 +85,25 @@ class ReportListWindow : public ListWindowController {
   void PlaceTabs();
   void ShowGroup(std::int32_t group);
   bool IsHeadingRow(std::int32_t row) const;
+  bool CustomiseFirst(std::int32_t action);
+  void OpenHelp();
+  void SendSelectedTo();
+  void DeleteSelectedSavedReport();
+  void RefreshSavedReports();
+  void UpdateButtons();
+  void NoteSelection(std::int32_t before);
 };
+
+// The action the list runs when opened with kRunPendingReportAction.
+extern std::int32_t PendingReportAction;
+// The help page of a report's help name: a leading "f" goes and the first
+// ".htm" becomes "-02.htm".
+std::string ReportHelpPage(const std::string& helpName);
+// Moves the report contexts for a change of the list's selection from
+// before to after: with the preview open, the context of the report it
+// shows goes to context 1 while the list selects another report, and back
+// to context 0 when the list selects it again (report_context_moves.h).
+void MoveContextsForListSelection(std::int32_t before, std::int32_t after, bool emptyOnSwitch);
 
 // The list index of the report selected in the list; -1 for none.
 std::int32_t SelectedReportIndex();

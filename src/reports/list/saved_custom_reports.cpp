@@ -192,6 +192,13 @@ std::string GetCustomReportName(std::int32_t listIndex) {
   return CustomReportNames[static_cast<std::size_t>(n)];
 }
 
+bool DeleteCustomReportFile(std::int32_t listIndex) {
+  const std::string name = GetCustomReportName(listIndex);
+  if (name.empty()) return false;
+  const std::string path = NativePathOfName(name);
+  return !path.empty() && std::remove(path.c_str()) == 0;
+}
+
 std::string ReportListName(std::int32_t listIndex) {
   if (listIndex >= kFirstCustomReportIndex) return StripExtension(GetCustomReportName(listIndex));
   return GetReportCatalogName(listIndex).c_str();

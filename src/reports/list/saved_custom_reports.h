@@ -55,6 +55,9 @@ extern std::vector<std::string> CustomReportNames;
 void RebuildCustomReportList();
 // Name of list index 1000 + n; empty out of range.
 std::string GetCustomReportName(std::int32_t listIndex);
+// Removes the file of list index 1000 + n from the folder; false when it
+// is not there or could not be removed. The list is not rebuilt.
+bool DeleteCustomReportFile(std::int32_t listIndex);
 // The name the user knows report list index listIndex by: a saved report's
 // own name (without its extension), else the catalogue's name.
 std::string ReportListName(std::int32_t listIndex);

@@ -14,7 +14,9 @@
 // the current context's table; none for a format without column layout.
 // Taken before a run, which frees the format.
 std::vector<ReportColumnSpan> PreviewColumns_Spans();
-// The names of the spans' columns, as the customise window lists them.
+// The names of the spans' columns, as the customise window lists them; a
+// name wider than its column gives way to the column's short name (string
+// list 9158) when one fits.
 std::vector<std::string> PreviewColumns_Names(const std::vector<ReportColumnSpan>& spans);
 // Moves shown column `dragged` to where a heading let go with its centre
 // at doubledCentre (DroppedColumnIndex) lands, in the current context's

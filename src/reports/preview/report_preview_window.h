@@ -86,6 +86,9 @@ class ReportPreviewWindow : public ListWindowController {
   // The from date is always open; the to date only for a range.
   std::int32_t UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t recordId) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
+  // The report's lines are read, not chosen: no line is marked (the mark
+  // showed as a black square at the end of the first line).
+  bool ShowsMark() override { return false; }
   std::int32_t OpenSelected() override { return 0; }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   // Space, F4 or Alt+Down on a header pop-up that has the focus drops its
