@@ -49,9 +49,19 @@ function(start_early_when_long name)
   endif()
 endfunction()
 
+# Suites that write saved report files into the program folder's one
+# "Custom Reports" folder (one of them empties it after each case): their
+# processes never run at the same time.
+set(custom_report_folder_suites "CustomReportFolder" "ReportWindows")
+
 function(add_suite_test name)
   add_test("${name}" "${SUITE_PROGRAM}" "--gtest_filter=${name}")
   set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${SUITE_FOLDER}" ENVIRONMENT "${suite_environment}")
+  foreach(suite ${custom_report_folder_suites})
+    if(name MATCHES "(^|:)${suite}\\.")
+      set_tests_properties("${name}" PROPERTIES RESOURCE_LOCK custom_report_folder)
+    endif()
+  endforeach()
   start_early_when_long("${name}")
 endfunction()
 
