@@ -83,8 +83,9 @@ constexpr int kApplicationId = 0x5A4F5256;  // "ZORV"
 constexpr int kSchemaVersion = 2;  // 2: the index log
 constexpr int kBusyTimeoutMs = 2000;
 constexpr int kBeginRetries = 30;
-// Index rows per type that wait at most before they are written (about
-// 36 bytes each); an update of 10,000 records with 20 indexes fits.
+// Index rows per type that wait at most before the index holding the most
+// of them writes its own (about 36 bytes each); an update of 10,000
+// records with 20 indexes fits.
 constexpr std::size_t kMaxPendingKeys = 262144;
 // Record deletions per type that wait at most before they are stored: few
 // enough that the commit finds little left (it moves no progress).
@@ -987,7 +988,19 @@ class SqliteStore final : public Store {
                       static_cast<std::int16_t>(index), id, remove});
     p.bytes.insert(p.bytes.end(), key.begin(), key.end());
     p.NoteBounds(key);
-    return ++t.rows < kMaxPendingKeys || FlushKeys(type);
+    return ++t.rows < kMaxPendingKeys || FlushLargestIndex(type);
+  }
+  // The index holding the most waiting rows of the type stores them: each
+  // index's store stays as large as when all went at once, and the caller
+  // waits for one index's store rather than for every index's (a purge's
+  // progress stood still for over a second).
+  bool FlushLargestIndex(int type) {
+    const std::vector<PendingKeys>& indexes = pending_[type].indexes;
+    std::size_t largest = 0;
+    for (std::size_t index = 1; index < indexes.size(); ++index) {
+      if (indexes[index].rows.size() > indexes[largest].rows.size()) largest = index;
+    }
+    return FlushIndexKeys(type, largest, ToLog(type));
   }
   void DropWaiting() {
     for (PendingType& t : pending_) t.Clear();
