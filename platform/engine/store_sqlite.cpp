@@ -87,6 +87,10 @@ constexpr int kBeginRetries = 30;
 // of them writes its own (about 36 bytes each); an update of 10,000
 // records with 20 indexes fits.
 constexpr std::size_t kMaxPendingKeys = 262144;
+// Nor more than this many of one index: an update that changes keys of one
+// index only (a purge detaching the journal lines of the documents it
+// removes) would otherwise wait for a store of all of them at once.
+constexpr std::size_t kMostPendingKeysOfIndex = 32768;
 // Record deletions per type that wait at most before they are stored: few
 // enough that the commit finds little left (it moves no progress).
 constexpr std::size_t kMostWaitingDeletions = 4096;
@@ -988,7 +992,9 @@ class SqliteStore final : public Store {
                       static_cast<std::int16_t>(index), id, remove});
     p.bytes.insert(p.bytes.end(), key.begin(), key.end());
     p.NoteBounds(key);
-    return ++t.rows < kMaxPendingKeys || FlushLargestIndex(type);
+    ++t.rows;
+    if (p.rows.size() >= kMostPendingKeysOfIndex) return FlushIndexKeys(type, static_cast<std::size_t>(index), ToLog(type));
+    return t.rows < kMaxPendingKeys || FlushLargestIndex(type);
   }
   // The index holding the most waiting rows of the type stores them: each
   // index's store stays as large as when all went at once, and the caller
