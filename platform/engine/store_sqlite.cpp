@@ -83,9 +83,14 @@ constexpr int kApplicationId = 0x5A4F5256;  // "ZORV"
 constexpr int kSchemaVersion = 2;  // 2: the index log
 constexpr int kBusyTimeoutMs = 2000;
 constexpr int kBeginRetries = 30;
-// Index rows per type that wait at most before they are written (about
-// 36 bytes each); an update of 10,000 records with 20 indexes fits.
+// Index rows per type that wait at most before the index holding the most
+// of them writes its own (about 36 bytes each); an update of 10,000
+// records with 20 indexes fits.
 constexpr std::size_t kMaxPendingKeys = 262144;
+// Nor more than this many of one index: an update that changes keys of one
+// index only (a purge detaching the journal lines of the documents it
+// removes) would otherwise wait for a store of all of them at once.
+constexpr std::size_t kMostPendingKeysOfIndex = 32768;
 // Record deletions per type that wait at most before they are stored: few
 // enough that the commit finds little left (it moves no progress).
 constexpr std::size_t kMostWaitingDeletions = 4096;
@@ -987,7 +992,21 @@ class SqliteStore final : public Store {
                       static_cast<std::int16_t>(index), id, remove});
     p.bytes.insert(p.bytes.end(), key.begin(), key.end());
     p.NoteBounds(key);
-    return ++t.rows < kMaxPendingKeys || FlushKeys(type);
+    ++t.rows;
+    if (p.rows.size() >= kMostPendingKeysOfIndex) return FlushIndexKeys(type, static_cast<std::size_t>(index), ToLog(type));
+    return t.rows < kMaxPendingKeys || FlushLargestIndex(type);
+  }
+  // The index holding the most waiting rows of the type stores them: each
+  // index's store stays as large as when all went at once, and the caller
+  // waits for one index's store rather than for every index's (a purge's
+  // progress stood still for over a second).
+  bool FlushLargestIndex(int type) {
+    const std::vector<PendingKeys>& indexes = pending_[type].indexes;
+    std::size_t largest = 0;
+    for (std::size_t index = 1; index < indexes.size(); ++index) {
+      if (indexes[index].rows.size() > indexes[largest].rows.size()) largest = index;
+    }
+    return FlushIndexKeys(type, largest, ToLog(type));
   }
   void DropWaiting() {
     for (PendingType& t : pending_) t.Clear();

@@ -277,7 +277,40 @@ bool KeyPrefixExists(std::int16_t recordType, std::int16_t index, const std::uin
   return FindByKey(recordType, index, kKeyPrefixNative, prefix, length, kRelationEqual, key, &keyLength, &position) != 0;
 }
 
+// The first key at or after the prefix, untransformed; false when none.
+bool KeyAtOrAfter(std::int16_t recordType, std::int16_t index, const std::uint8_t* prefix, std::int16_t length,
+                  std::uint8_t* key) {
+  std::int16_t keyLength = kKeyBufferSize;
+  std::int32_t position = 0;
+  return FindByKey(recordType, index, kKeyPrefixNative | kKeyResultNative, prefix, length, kRelationGreaterOrEqual,
+                   key, &keyLength, &position) != 0;
+}
+
 }  // namespace
+
+bool KeyWithValueInRange(std::int16_t recordType, std::int16_t index, std::int32_t low, std::int32_t high) {
+  std::uint8_t prefix[4];
+  std::memcpy(prefix, &low, 4);
+  std::uint8_t key[kKeyBufferSize] = {};
+  if (!KeyAtOrAfter(recordType, index, prefix, 4, key)) return false;
+  std::int32_t value = 0;
+  std::memcpy(&value, key, 4);
+  return value >= low && value <= high;
+}
+
+bool KeyWithKindAndValueInRange(std::int16_t recordType, std::int16_t index, std::int16_t kind, std::int32_t low,
+                                std::int32_t high) {
+  std::uint8_t prefix[6];
+  std::memcpy(prefix, &kind, 2);
+  std::memcpy(prefix + 2, &low, 4);
+  std::uint8_t key[kKeyBufferSize] = {};
+  if (!KeyAtOrAfter(recordType, index, prefix, 6, key)) return false;
+  std::int16_t foundKind = 0;
+  std::int32_t value = 0;
+  std::memcpy(&foundKind, key, 2);
+  std::memcpy(&value, key + 2, 4);
+  return foundKind == kind && value >= low && value <= high;
+}
 
 bool KeyWithValueExists(std::int16_t recordType, std::int16_t index, std::int32_t value) {
   std::uint8_t prefix[4];

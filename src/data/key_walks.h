@@ -41,6 +41,12 @@ std::int32_t FindByKey(std::int16_t recordType, std::int16_t index, std::int16_t
 // 16-bit kind then the 32-bit value (native byte order); reads no record.
 bool KeyWithValueExists(std::int16_t recordType, std::int16_t index, std::int32_t value);
 bool KeyWithKindAndValueExists(std::int16_t recordType, std::int16_t index, std::int16_t kind, std::int32_t value);
+// Whether a key of the index starts with a 32-bit value from low to high,
+// or with the 16-bit kind then such a value: one search for a whole range
+// of values (a purge asking once for thousands of lines).
+bool KeyWithValueInRange(std::int16_t recordType, std::int16_t index, std::int32_t low, std::int32_t high);
+bool KeyWithKindAndValueInRange(std::int16_t recordType, std::int16_t index, std::int16_t kind, std::int32_t low,
+                                std::int32_t high);
 std::int32_t FindLastKeyMatch(std::int16_t recordType, std::int16_t index, std::int16_t flags,
                               const std::uint8_t* prefix, std::int16_t prefixLength, std::int16_t mode,
                               std::uint8_t* key, std::int16_t* keyLength, std::int32_t* position);

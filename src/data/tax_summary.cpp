@@ -8,6 +8,7 @@
 #include "core/rounding.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
+#include "data/key_walks.h"
 #include "data/record_navigation.h"
 
 namespace {
@@ -156,6 +157,10 @@ void DeleteTaxSummaryRecords(std::int16_t ownerType, std::int32_t ownerId) {
     ids.push_back(id);
   }
   for (std::int32_t id : ids) DeleteRecord(kRecordTypeTaxSummary, id);
+}
+
+bool TaxSummariesInRange(std::int16_t ownerType, std::int32_t low, std::int32_t high) {
+  return KeyWithKindAndValueInRange(kRecordTypeTaxSummary, kSummaryIndex, ownerType, low, high);
 }
 
 void RebuildAmountHistory(std::int16_t ownerType, std::int32_t ownerId, const TaxSummaryArray* entries,

@@ -31,6 +31,8 @@ void SetConsolidatedTaxCodeProc(ConsolidatedTaxCodeProc proc);
 void RebuildAmountHistory(std::int16_t ownerType, std::int32_t ownerId, const TaxSummaryArray* entries,
                           const ComponentPairs* pairs);
 void DeleteTaxSummaryRecords(std::int16_t ownerType, std::int32_t ownerId);
+// Whether an owner of the type with an id from low to high has summaries.
+bool TaxSummariesInRange(std::int16_t ownerType, std::int32_t low, std::int32_t high);
 
 // Whether the registered tax-code layer calls the code consolidated.
 bool IsConsolidatedTaxCode(std::int32_t taxCode);

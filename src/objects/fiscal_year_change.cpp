@@ -5,6 +5,7 @@
 
 #include "core/failure.h"
 #include "data/company_record.h"
+#include "data/key_walks.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
@@ -57,6 +58,20 @@ bool PlaceLineAgain(std::int32_t lineId, bool dropPeriod13) {
   SetJournalFiscalPeriod(line);
   ReleaseRecord(kRecordTypeJournal, lineId);
   return true;
+}
+
+// The ids of the index's records in its order, from its keys alone: a walk
+// of the records would read every journal line before the bar could move.
+std::vector<std::int32_t> IdsFromKeys(std::int16_t recordType, std::int16_t index) {
+  std::vector<std::int32_t> ids;
+  std::uint8_t key[kKeyBufferSize] = {};
+  std::int16_t length = kKeyBufferSize;
+  std::int32_t id = 0;
+  for (std::int32_t found = FirstKey(recordType, index, 0, key, &length, &id); found != 0 && id > 0;
+       found = NextKey(recordType, index, 0, key, &length, &id)) {
+    ids.push_back(id);
+  }
+  return ids;
 }
 
 // Does the work for every record, the progress bar moving with each one
@@ -123,7 +138,7 @@ bool MoveBooks(const FiscalYearChange& change) {
   std::vector<std::int32_t> lines;
   if (rolls) {
     if (!StepMayRun(change, FiscalYearStep::kRollHistory)) return false;
-    lines = RecordIdsOnIndex(kRecordTypeJournal, kJournalAllLines);
+    lines = IdsFromKeys(kRecordTypeJournal, kJournalAllLines);
     SetProgressMessage("", true);
     const bool takenOut = WalkRecordsMovingTheBar(lines, 0, lines.size(), [](std::int32_t id) {
       JournalLine_ReverseAccount(true, id);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/key_walks.h"
 #include "data/notifications.h"
 #include "data/packed_parameters.h"
 #include "data/record_access.h"
@@ -156,7 +157,16 @@ void DeleteIfSet(std::int16_t recordType, std::int32_t id) {
   if (id != 0) DeleteRecord(recordType, id);
 }
 
-void UnpostLine(std::int32_t lineId, bool reverse, bool orderDocument, bool costEngine) {
+// The line's allocations of the kind, their jobs reversed when asked.
+void DeleteLineAllocations(std::int32_t lineId, std::int16_t kind, bool reverse) {
+  for (std::int32_t id : AllocationIds(lineId, kind)) {
+    Allocation_ReverseJob(reverse, id);
+    DeleteRecord(kRecordTypeAllocation, id);
+  }
+}
+
+void UnpostLine(std::int32_t lineId, bool reverse, bool orderDocument, bool costEngine,
+                const UnpostSearches& searches) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize);
   if (r == nullptr) return;
   std::int32_t lineText = GetField<std::int32_t>(r, journal::kLineText);
@@ -171,10 +181,7 @@ void UnpostLine(std::int32_t lineId, bool reverse, bool orderDocument, bool cost
   ReleaseRecord(kRecordTypeJournal, lineId);
 
   DeleteIfSet(kRecordTypeText3, lineText);
-  for (std::int32_t id : AllocationIds(lineId, kKindJobAllocation)) {
-    Allocation_ReverseJob(reverse, id);
-    DeleteRecord(kRecordTypeAllocation, id);
-  }
+  if (searches.allocations) DeleteLineAllocations(lineId, kKindJobAllocation, reverse);
   if (detail != 0) {
     if (const std::uint8_t* d = UseRecordAtLeast(kRecordTypePayrollDetail, detail, payroll_detail::kSize)) {
       std::int32_t text = GetField<std::int32_t>(d, payroll_detail::kText);
@@ -184,10 +191,7 @@ void UnpostLine(std::int32_t lineId, bool reverse, bool orderDocument, bool cost
     DeleteRecord(kRecordTypePayrollDetail, detail);
   }
   if ((flags & journal::kSlipsLinked) != 0) FreeSlipsOfLine(lineId, reverse);
-  for (std::int32_t id : AllocationIds(lineId, kKindCategoryAllocation)) {
-    Allocation_ReverseJob(reverse, id);
-    DeleteRecord(kRecordTypeAllocation, id);
-  }
+  if (searches.allocations) DeleteLineAllocations(lineId, kKindCategoryAllocation, reverse);
   JournalLine_ReverseAccount(reverse, lineId);
   JournalLine_ReverseItem(reverse, lineId);
   JournalLine_NotifyJournalClass(lineId);
@@ -198,7 +202,7 @@ void UnpostLine(std::int32_t lineId, bool reverse, bool orderDocument, bool cost
   if (item != 0 && IsCostEngineKind(secondKind)) ItemCost_RemoveMovement(lineId, item, 1, costEngine);
   JournalLine_ReversePayrollHistory(reverse, lineId);
   if (reverse && linked != 0) ToggleLinkedLine(linked, secondKind);
-  ClearLinksTo(lineId);
+  if (searches.links) ClearLinksTo(lineId);
   DeleteRecord(kRecordTypeJournal, lineId);
   if (reverse && documentId != 0) Document_RecountDaysToPay(documentId);
   NotifySource(sourceKind, lineId);
@@ -447,7 +451,18 @@ void UnpostTransaction(bool reverse, bool costEngine, std::int32_t lineId) {
   UnpostTransactionLines(reverse, costEngine, TransactionLineIds(GetTransactionFirstLine(lineId)));
 }
 
-void UnpostTransactionLines(bool reverse, bool costEngine, const std::vector<std::int32_t>& lines) {
+UnpostSearches UnpostSearchesForLines(std::int32_t low, std::int32_t high) {
+  UnpostSearches searches;
+  searches.allocations =
+      KeyWithKindAndValueInRange(kRecordTypeAllocation, allocation::kIndexLine, kKindJobAllocation, low, high) ||
+      KeyWithKindAndValueInRange(kRecordTypeAllocation, allocation::kIndexLine, kKindCategoryAllocation, low, high);
+  searches.links = KeyWithValueInRange(kRecordTypeJournal, kJournalLinkIndex, low, high);
+  searches.taxSummaries = TaxSummariesInRange(kRecordTypeJournal, low, high);
+  return searches;
+}
+
+void UnpostTransactionLines(bool reverse, bool costEngine, const std::vector<std::int32_t>& lines,
+                            const UnpostSearches& searches) {
   if (lines.empty()) return;
   const std::int32_t first = lines.front();
   ProtectedAccounts protectedAccounts;
@@ -466,11 +481,11 @@ void UnpostTransactionLines(bool reverse, bool costEngine, const std::vector<std
       orderDocument = status == 1 || status == 5;
       ReleaseRecord(kRecordTypeDocument, documentId);
     }
-    DeleteTaxSummaryRecords(kRecordTypeJournal, first);
+    if (searches.taxSummaries) DeleteTaxSummaryRecords(kRecordTypeJournal, first);
     DeleteIfSet(kRecordTypeText3, headerText);
     DeleteIfSet(kRecordTypeText3, secondText);
     DepositSplitRecord_Delete(depositSplit);
-    for (std::int32_t id : lines) UnpostLine(id, reverse, orderDocument, costEngine);
+    for (std::int32_t id : lines) UnpostLine(id, reverse, orderDocument, costEngine, searches);
     TransactionCurrency_Delete(currencyRecord);
   }
   ReleaseProtectedAccounts(protectedAccounts);

@@ -25,9 +25,21 @@ void LoadPostedTransaction(std::int32_t lineId, TransactionHeader** header, Tran
 // categories); the marker receives byte 40 of the last record read.
 AllocationEntry* LoadLineAllocations(std::int32_t lineId, std::int16_t kind, std::int32_t* marker);
 void UnpostTransaction(bool reverse, bool costEngine, std::int32_t lineId);
+// What a caller taking out many transactions found none of for all their
+// lines at once, so that each line need not be searched for it: allocations,
+// lines linked to it, tax summaries.
+struct UnpostSearches {
+  bool allocations = true;
+  bool links = true;
+  bool taxSummaries = true;
+};
+// The searches taking out lines with ids from low to high may find something
+// for: one search of each index over the whole range.
+UnpostSearches UnpostSearchesForLines(std::int32_t low, std::int32_t high);
 // The same for a transaction whose lines the caller has found: their ids in
 // line order, line 0 first.
-void UnpostTransactionLines(bool reverse, bool costEngine, const std::vector<std::int32_t>& lines);
+void UnpostTransactionLines(bool reverse, bool costEngine, const std::vector<std::int32_t>& lines,
+                            const UnpostSearches& searches = {});
 // With keepCopy, the transaction's snapshot writes its audit entry (the
 // deletion) once it is gone.
 void UnpostTransactionWithCopy(std::int32_t lineId, bool keepCopy, bool costEngine);

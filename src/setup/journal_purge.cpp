@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -167,6 +168,20 @@ std::vector<PurgeTransaction> ReadTransactionsAfter(const std::optional<std::int
   return chunk;
 }
 
+// The searches taking out the chunk's lines may find something for, asked
+// once over the range of its line ids rather than line by line.
+UnpostSearches SearchesFor(const std::vector<PurgeTransaction>& chunk) {
+  std::int32_t low = std::numeric_limits<std::int32_t>::max();
+  std::int32_t high = std::numeric_limits<std::int32_t>::min();
+  for (const PurgeTransaction& transaction : chunk) {
+    for (const PurgeLine& line : transaction.lines) {
+      low = std::min(low, line.id);
+      high = std::max(high, line.id);
+    }
+  }
+  return chunk.empty() ? UnpostSearches{} : UnpostSearchesForLines(low, high);
+}
+
 std::vector<std::int32_t> LineIds(const PurgeTransaction& transaction) {
   std::vector<std::int32_t> ids;
   for (const PurgeLine& line : transaction.lines) ids.push_back(line.id);
@@ -266,6 +281,7 @@ std::int32_t PurgeJournalEntries(const JournalPurgeOptions& options) {
   bool more = true;
   while (more && ProgramFailureFlag == 0) {
     const std::vector<PurgeTransaction> chunk = ReadTransactionsAfter(lastSet, &more);
+    const UnpostSearches searches = SearchesFor(chunk);
     for (const PurgeTransaction& transaction : chunk) {
       if (ProgramFailureFlag != 0) break;
       lastSet = transaction.set;
@@ -275,7 +291,7 @@ std::int32_t PurgeJournalEntries(const JournalPurgeOptions& options) {
           SetCompanyLong(kPurgeMarkOffset, kFieldPurgeMark, static_cast<std::int32_t>(markDay));
           SetPreferenceFlag(kPrefPurgeMarkPeriod13, markFlag ? 1 : 0);
         }
-        UnpostTransactionLines(false, false, LineIds(transaction));
+        UnpostTransactionLines(false, false, LineIds(transaction), searches);
         ++removed;
         PurgeProgress_Count(0, 1);
       }

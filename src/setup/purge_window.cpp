@@ -409,10 +409,7 @@ void PurgeWindow::RunKind(const PurgeCutoff& cutoff) {
     case kPurgeSalesKind:
     case kPurgePurchasesKind:
       PurgeProgress_SetHeading(static_cast<std::int16_t>(kPurgeSalesHeading + side));
-      for (std::int32_t card : marked) {
-        PurgeCardDocuments(side, card, kStatusClosed, cutoff, option);
-        if (side == 1) PurgeCardDocuments(side, card, kStatusConversion, cutoff, option);
-      }
+      PurgeCardsDocuments(side, marked, ClosedStatuses(side), cutoff, option);
       return;
     case kPurgeContactLogKind:
       PurgeProgress_SetHeading(kPurgeContactLogHeading);

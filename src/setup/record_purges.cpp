@@ -1,6 +1,8 @@
 // Purging old records other than journal transactions; see record_purges.h.
 #include "setup/record_purges.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -110,8 +112,16 @@ std::vector<std::int32_t> RecordIdsWithKey(std::int16_t type, std::int16_t index
   return ids;
 }
 
-void ShowCounts() {
+// The counts are drawn at most this often: a purge counts hundreds of
+// thousands of records, and drawing each count took longer than its purge.
+constexpr std::chrono::milliseconds kCountsShownEvery{100};
+std::chrono::steady_clock::time_point countsShownAt;
+
+void ShowCounts(bool now) {
   if (CurrentProgress == nullptr) return;
+  const std::chrono::steady_clock::time_point time = std::chrono::steady_clock::now();
+  if (!now && time - countsShownAt < kCountsShownEvery) return;
+  countsShownAt = time;
   const std::string text = GetIndString(kPurgeTexts, kPurgeExaminedLabel).c_str() + std::string(" ") +
                            std::to_string(PurgeProgressCounts.examined) + "    " +
                            GetIndString(kPurgeTexts, kPurgeRemovedLabel).c_str() + " " +
@@ -321,13 +331,13 @@ bool PurgeSlip(std::int32_t id, bool timesheet) {
 void PurgeProgress_SetHeading(std::int16_t item) {
   PurgeProgressCounts = PurgeCounts{};
   SetProgressHeading(GetIndString(kPurgeTexts, item).c_str());
-  ShowCounts();
+  ShowCounts(true);
 }
 
 void PurgeProgress_Count(std::int32_t examined, std::int32_t removed) {
   PurgeProgressCounts.examined += examined;
   PurgeProgressCounts.removed += removed;
-  ShowCounts();
+  ShowCounts(false);
 }
 
 void SetDocumentPurgeHooks(const DocumentPurgeHooks& hooks) { documentHooks = hooks; }
@@ -372,14 +382,28 @@ bool PurgeClosedDocument(int side, std::int32_t document, const PurgeCutoff& cut
   return true;
 }
 
-void PurgeCardDocuments(int side, std::int32_t card, std::int16_t status, const PurgeCutoff& cutoff, int option) {
-  std::uint8_t key[6];
-  std::memcpy(key, &card, 4);
-  std::memcpy(key + 4, &status, 2);
-  for (std::int32_t id : RecordIdsWithKey(kRecordTypeDocument, kDocumentsByCardStatus, key, 6)) {
+void PurgeCardsDocuments(int side, const std::vector<std::int32_t>& cards, const std::vector<std::int16_t>& statuses,
+                         const PurgeCutoff& cutoff, int option) {
+  std::vector<std::int32_t> documents;
+  for (std::int32_t card : cards) {
+    for (std::int16_t status : statuses) {
+      std::uint8_t key[6];
+      std::memcpy(key, &card, 4);
+      std::memcpy(key + 4, &status, 2);
+      const std::vector<std::int32_t> ids = RecordIdsWithKey(kRecordTypeDocument, kDocumentsByCardStatus, key, 6);
+      documents.insert(documents.end(), ids.begin(), ids.end());
+    }
+  }
+  std::sort(documents.begin(), documents.end());
+  for (std::int32_t id : documents) {
     if (ProgramFailureFlag != 0) return;
     PurgeClosedDocument(side, id, cutoff, option);
   }
+}
+
+std::vector<std::int16_t> ClosedStatuses(int side) {
+  if (side == 1) return {kStatusClosed, kStatusConversion};
+  return {kStatusClosed};
 }
 
 void PurgeAllClosedDocuments(const PurgeCutoff& cutoff) {
@@ -388,10 +412,8 @@ void PurgeAllClosedDocuments(const PurgeCutoff& cutoff) {
     const std::int16_t type = static_cast<std::int16_t>(kFirstCardType + side);
     std::uint8_t key[2];
     std::memcpy(key, &type, 2);
-    for (std::int32_t card : RecordIdsWithKey(kRecordTypeCard, kCardsByType, key, 2)) {
-      PurgeCardDocuments(side, card, kStatusClosed, cutoff, kRemoveWholeDocument);
-      if (side == 1) PurgeCardDocuments(side, card, kStatusConversion, cutoff, kRemoveWholeDocument);
-    }
+    PurgeCardsDocuments(side, RecordIdsWithKey(kRecordTypeCard, kCardsByType, key, 2), ClosedStatuses(side), cutoff,
+                        kRemoveWholeDocument);
   }
 }
 

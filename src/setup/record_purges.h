@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "setup/journal_purge.h"
 
@@ -58,8 +59,13 @@ PurgeCutoff PurgeCutoffFor(std::int32_t monthChoice, std::int32_t yearsBack);
 
 // Side 0 sales, 1 purchases. True when the document was purged.
 bool PurgeClosedDocument(int side, std::int32_t document, const PurgeCutoff& cutoff, int option);
-// Every document of the card with the status.
-void PurgeCardDocuments(int side, std::int32_t card, std::int16_t status, const PurgeCutoff& cutoff, int option);
+// Every document of the cards with any of the statuses, in id order: the
+// documents of neighbouring ids share their records' and index rows' pages,
+// so each page is read and changed once rather than once for every card.
+void PurgeCardsDocuments(int side, const std::vector<std::int32_t>& cards, const std::vector<std::int16_t>& statuses,
+                         const PurgeCutoff& cutoff, int option);
+// The closed statuses of the side: 4 for sales, 4 and 5 for purchases.
+std::vector<std::int16_t> ClosedStatuses(int side);
 // Every closed sale (status 4) and closed purchase (4 and 5), whole.
 void PurgeAllClosedDocuments(const PurgeCutoff& cutoff);
 

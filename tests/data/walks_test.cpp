@@ -44,6 +44,22 @@ TEST_F(WalksTest, FindRecordInEveryMode) {
   for (std::int32_t id : {a_, b_, c_, d_, e_}) EXPECT_FALSE(DMReleaseRecord(CompanyFile.db, kWalkType, id)) << id;
 }
 
+// One search tells whether any key of a kind has a value in a range.
+TEST_F(WalksTest, AKindsValuesAreFoundInARangeUpToBothEnds) {
+  struct {
+    std::int16_t kind;
+    std::int32_t low, high;
+    bool found;
+  } cases[] = {
+      {1, 0, 9, false},  {1, 0, 10, true},  {1, 10, 10, true}, {1, 11, 19, false}, {1, 21, 30, true},
+      {1, 30, 30, true}, {1, 31, 99, false}, {2, 1, 4, false},  {2, 5, 5, true},    {3, 0, 1000, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(KeyWithKindAndValueInRange(kWalkType, 3, c.kind, c.low, c.high), c.found)
+        << "kind " << c.kind << " from " << c.low << " to " << c.high;
+  }
+}
+
 TEST_F(WalksTest, PrefixSearchesWithoutACompanyFileFindNothing) {
   CloseCompanyFile();
   const std::uint8_t* p = prefix_.data();

@@ -12,6 +12,7 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/period_rollover.h"
 #include "objects/posting.h"
@@ -131,6 +132,35 @@ TEST_F(JournalPurge, WholeTransactionsBeforeTheCutoffGoAndBalancesStay) {
   EXPECT_DOUBLE_EQ(Balance(sales_), sales);
   EXPECT_EQ(static_cast<DayNumber>(GetCompanyLong(308)), DayNumberOf(2024, 4, 1)) << "purged through March 2024";
   EXPECT_EQ(static_cast<DayNumber>(CompanyReloaded.purgeDate), DayNumberOf(2024, 4, 1));
+}
+
+// The purge asks once for all the lines it read whether any has allocations
+// or lines linked to it: an allocation of the last line read goes with its
+// line, and a kept line's link to a purged line is cleared.
+TEST_F(JournalPurge, TheLastLineReadTakesItsAllocationAndLinksToPurgedLinesAreCleared) {
+  const std::int32_t kept = Post(DayNumberOf(2025, 2, 1));  // the lowest line ids read
+  const std::int32_t linkedTo = Post(DayNumberOf(2024, 3, 6));
+  const std::int32_t lastPurged = Post(DayNumberOf(2024, 3, 7));
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t allocation = 0;
+  NewRecord(kRecordTypeAllocation, kKindCategoryAllocation, &allocation);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAllocation, allocation, allocation::kSize);
+  PutField<std::int32_t>(r, allocation::kJournalLine, lastPurged + 1);  // the highest line id read
+  ReleaseRecord(kRecordTypeAllocation, allocation);
+  std::uint8_t* line = UseRecordAtLeast(kRecordTypeJournal, kept + 1, journal::kSize);
+  PutField<std::int32_t>(line, journal::kLinkedLine, linkedTo + 1);
+  ReleaseRecord(kRecordTypeJournal, kept + 1);
+  EndUpdate();
+  JournalPurgeOptions options;
+  options.cutoff = {DayNumberOf(2025, 1, 1), false};
+  EXPECT_EQ(PurgeJournalEntries(options), 2);
+  EXPECT_TRUE(Exists(kept));
+  EXPECT_FALSE(Exists(lastPurged + 1));
+  EXPECT_EQ(GetKey(kRecordTypeAllocation, allocation), 0) << "the last line read: its allocation went";
+  const std::uint8_t* linking = UseRecordAtLeast(kRecordTypeJournal, kept + 1, journal::kSize);
+  ASSERT_NE(linking, nullptr);
+  EXPECT_EQ(GetField<std::int32_t>(linking, journal::kLinkedLine), 0) << "the link to a purged line cleared";
+  ReleaseRecord(kRecordTypeJournal, kept + 1);
 }
 
 // Inside the year change's update, the purge is part of it: when the outer

@@ -103,12 +103,12 @@ class RecordPurges : public objectstest::ObjectsTest {
     EndUpdate();
     return first;
   }
-  // A closed sale of one line on the day; its id.
-  std::int32_t AddSale(DayNumber day, std::int16_t status) {
+  // A sale of one line on the day to the card (the customer when 0); its id.
+  std::int32_t AddSale(DayNumber day, std::int16_t status, std::int32_t card = 0) {
     EXPECT_TRUE(BeginUpdate());
     const std::int32_t sale = New(kRecordTypeDocument, kKindSale);
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, sale, sale::kSize);
-    PutField<std::int32_t>(r, sale::kCard, customer_);
+    PutField<std::int32_t>(r, sale::kCard, card != 0 ? card : customer_);
     PutField<DayNumber>(r, sale::kDate, day);
     PutField<std::int16_t>(r, sale::kStatus, status);
     PutField<std::int16_t>(r, sale::kLayout, kLayoutService);
@@ -218,27 +218,32 @@ TEST_F(RecordPurges, ACardsClosedSalesGoAndItsOpenOnesStay) {
   const std::int32_t closed = AddSale(DayNumberOf(2024, 2, 1), kStatusClosed);
   const std::int32_t open = AddSale(DayNumberOf(2024, 2, 2), kStatusOpen);
   ASSERT_TRUE(BeginUpdate());
-  PurgeCardDocuments(0, customer_, kStatusClosed, kCutoff, kRemoveWholeDocument);
+  PurgeCardsDocuments(0, {customer_}, ClosedStatuses(0), kCutoff, kRemoveWholeDocument);
   EndUpdate();
   EXPECT_FALSE(Exists(kRecordTypeDocument, closed));
   EXPECT_TRUE(Exists(kRecordTypeDocument, open));
   EXPECT_EQ(LinesOf(open).size(), 1u);
 }
 
-// Random sales of 2023 to 2025 with random statuses and payments, purged
-// whole through the card: exactly the closed ones the model allows go, and
-// every balance and journal line stays.
+// Random sales of 2023 to 2025 to three customers with random statuses and
+// payments, purged whole through two of the cards: exactly the closed ones
+// of those two the model allows go, and every balance and journal line
+// stays.
 TEST_F(RecordPurges, ACardsPurgeRemovesExactlyTheSalesTheModelAllows) {
   std::mt19937 random(123);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t cards[] = {customer_, New(kRecordTypeCard, 15), New(kRecordTypeCard, 15)};
+  EndUpdate();
   struct Sale {
     std::int32_t id;
     bool goes;
   };
   std::vector<Sale> sales;
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < 45; ++i) {
     const DayNumber day = DayNumberOf(2023, 1, 1) + static_cast<DayNumber>(random() % 900);
     const std::int16_t status = random() % 3 == 0 ? kStatusOpen : kStatusClosed;
-    const std::int32_t id = AddSale(day, status);
+    const int card = static_cast<int>(random() % 3);
+    const std::int32_t id = AddSale(day, status, cards[card]);
     DayNumber last = day;
     const int payments = static_cast<int>(random() % 3);
     for (int p = 0; p < payments; ++p) {
@@ -246,7 +251,7 @@ TEST_F(RecordPurges, ACardsPurgeRemovesExactlyTheSalesTheModelAllows) {
       Post(paid, id);
       last = std::max(last, paid);
     }
-    sales.push_back({id, status == kStatusClosed && day < kCutoff.day && last < kCutoff.day});
+    sales.push_back({id, card < 2 && status == kStatusClosed && day < kCutoff.day && last < kCutoff.day});
   }
   const auto going = std::count_if(sales.begin(), sales.end(), [](const Sale& s) { return s.goes; });
   ASSERT_GT(going, 0);
@@ -254,7 +259,7 @@ TEST_F(RecordPurges, ACardsPurgeRemovesExactlyTheSalesTheModelAllows) {
   const double bank = Balance(bank_), income = Balance(sales_);
   const std::size_t journalLines = RecordIdsOnIndex(kRecordTypeJournal, 2).size();
   ASSERT_TRUE(BeginUpdate());
-  PurgeCardDocuments(0, customer_, kStatusClosed, kCutoff, kRemoveWholeDocument);
+  PurgeCardsDocuments(0, {cards[1], cards[0]}, ClosedStatuses(0), kCutoff, kRemoveWholeDocument);
   EXPECT_EQ(ProgramFailureFlag, 0);
   EndUpdate();
   for (const Sale& sale : sales) EXPECT_EQ(Exists(kRecordTypeDocument, sale.id), !sale.goes) << sale.id;

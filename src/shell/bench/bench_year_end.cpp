@@ -12,8 +12,9 @@
 //     dated before 2025, in one update as the purge windows run them,
 //     against plain SQLite deleting the same records and their index rows
 //     in one transaction; `documents_s` is the sales' part, `commit_s` the
-//     commit of the update, `cpu_s` and `floor_cpu_s` the CPU seconds of
-//     the purge and of the floor.
+//     commit of the update (on a worker thread while the progress window's
+//     bar moves, as the purge window commits), `cpu_s` and `floor_cpu_s`
+//     the CPU seconds of the purge and of the floor.
 //   StartANewFiscalYear: the year change to 2026, against plain SQLite
 //     reading the remaining journal, rewriting every remaining journal line
 //     and moving its keys on each index that holds its year index (every
@@ -21,7 +22,7 @@
 //     and job record, in one transaction.
 // `longest_gap_s` is the longest wait between two moves of the progress
 // (the checks' percent, the purge's counts, the year change's steps and
-// the bar of its progress window); the
+// the bar of the progress window, which both commits move); the
 // checks and the year change's steps are also timed one by one.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -75,11 +76,12 @@ constexpr std::int16_t kCustomerKind = 15;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// The CPU seconds this thread has used: on a shared machine they say more
-// than wall time about the work done.
-double ThreadCpuSeconds() {
+// The CPU seconds the program has used: on a shared machine they say more
+// than wall time about the work done. The process's, so that a commit on
+// its worker thread counts (the progress watcher sleeps nearly throughout).
+double CpuSeconds() {
   timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
@@ -399,8 +401,10 @@ void RegisterProgressWindowClass() {
   win::RegisterClass(&dialog);
 }
 
-std::int64_t PurgeCounts() {
-  return std::int64_t{std::atomic_ref<std::int32_t>(PurgeProgressCounts.examined).load()} +
+// The purge's counts and the end of the bar its commit moves.
+std::int64_t PurgeProgress() {
+  return (std::int64_t{std::atomic_ref<std::int32_t>(CurrentProgress->barEnd).load()} << 40) +
+         std::atomic_ref<std::int32_t>(PurgeProgressCounts.examined).load() +
          std::atomic_ref<std::int32_t>(PurgeProgressCounts.removed).load();
 }
 
@@ -477,11 +481,17 @@ void PurgeTheTwoOldestYears(benchmark::State& state) {
   std::int32_t removed = 0;
   for (auto _ : state) {
     ProgramFailureFlag = 0;
-    const double cpuStart = ThreadCpuSeconds();
+    // The counts are drawn in a progress window, as the purge window shows them.
+    RegisterProgressWindowClass();
+    if (OpenProgressWindow(nullptr) == 0) {
+      state.SkipWithError("no progress window");
+      break;
+    }
+    const double cpuStart = CpuSeconds();
     const Clock::time_point start = Clock::now();
     {
       StartGaps();
-      ProgressWatcher watcher(PurgeCounts);
+      ProgressWatcher watcher(PurgeProgress);
       BeginUpdate();
       PurgeAllClosedDocuments(cutoff);
       documentSeconds = SecondsSince(start);
@@ -491,21 +501,22 @@ void PurgeTheTwoOldestYears(benchmark::State& state) {
       removed = PurgeJournalEntries(options);
       if (ProgramFailureFlag != 0 || removed < 0) MarkUpdateForAbort();
       const Clock::time_point committing = Clock::now();
-      EndUpdate();
+      EndUpdateWhile(MoveProgressWhileWaiting);
       commitSeconds = SecondsSince(committing);
       seconds = SecondsSince(start);
-      cpuSeconds = ThreadCpuSeconds() - cpuStart;
+      cpuSeconds = CpuSeconds() - cpuStart;
       NoteMove();
     }
     ReloadCompanySettings();
+    CloseProgressWindow();
   }
   std::vector<std::string> deletes;
   AddDelete(&deletes, kRecordTypeDocument, file.LastOldSale());
   AddDelete(&deletes, kRecordTypeDocumentLine, file.LastOldSale());
   AddDelete(&deletes, kRecordTypeJournal, file.LastOldLine());
-  const double floorCpuStart = ThreadCpuSeconds();
+  const double floorCpuStart = CpuSeconds();
   const double floor = TimeStatements(file.CopyPath(), deletes);
-  const double floorCpu = ThreadCpuSeconds() - floorCpuStart;
+  const double floorCpu = CpuSeconds() - floorCpuStart;
   std::remove(file.CopyPath().c_str());
   state.counters["seconds"] = seconds;
   state.counters["cpu_s"] = cpuSeconds;
