@@ -17,6 +17,7 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/company_file_state.h"
+#include "data/tax_summary.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
@@ -27,6 +28,8 @@
 #include "interchange/import_field_rules.h"
 #include "interchange/import_reader.h"
 #include "interchange/import_run.h"
+#include "interchange/imported_tax_amounts.h"
+#include "interchange/journal_import_taxes.h"
 #include "ledger/account_tree.h"
 #include "ledger/category_allocation.h"
 #include "ledger/category_object.h"
@@ -40,6 +43,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
+#include "objects/transaction_tax_summary.h"
 #include "trade/card_payment.h"
 #include "trade/info_list_entries.h"
 
@@ -89,6 +93,11 @@ constexpr int kTaxCodeLimit = 3;
 // amount of fields 19, 20 and 22, refuse the group (payments, receipts).
 constexpr std::int32_t kBankLineTaxCode[] = {-200, -205};
 constexpr std::int32_t kBankLineTaxAmount[][3] = {{-201, -202, -203}, {-206, -207, -208}};
+// The bank line's amounts before and with tax must agree.
+constexpr std::int32_t kBankLineAmountsDiffer[] = {-199, -204};
+constexpr std::int32_t kTaxCodeUnlinked = -81;
+constexpr std::int32_t kReceiptTaxCodeType = -87;
+constexpr std::int32_t kSecondThresholdCode = -118;
 // Linked account 3: the clearing account electronic payments are paid from.
 constexpr std::int32_t kClearingAccountRole = 3;
 constexpr int kMethodReferenceLimit = 25;
@@ -115,8 +124,15 @@ struct BankImportRecord {
   std::int32_t bankAccount = 0;
   bool lineGiven = false;
   std::int32_t lineAccount = 0;
-  bool amountGiven = false;
-  double amount = 0;  // signed: the side follows from the kind and the line
+  // Signed amounts: the side follows from the kind and the line. Field 15
+  // gives the amount before tax, 16 the amount with tax, 37 either one as
+  // the tax-inclusive mark (field 6) says.
+  bool exclusiveGiven = false;
+  double exclusive = 0;
+  bool inclusiveGiven = false;
+  double inclusive = 0;
+  bool markedGiven = false;
+  double marked = 0;
   std::int32_t job = 0;
   sys::CString number;
   sys::CString memo;
@@ -131,6 +147,7 @@ struct BankImportRecord {
   bool paymentTypeGiven = false;
   std::int32_t paymentType = 0;
   bool taxCodeGiven = false;
+  std::int32_t taxCode = 0;
   double taxAmounts[4] = {};  // fields 19 to 22
 };
 
@@ -182,6 +199,11 @@ struct BankImportGroup {
   std::int32_t records = 0;
   long balanceCents = 0;
   TransactionLine* lines = nullptr;
+  // The tax codes of the allocation lines, and how many of them tax above
+  // a threshold (a receipt allows one).
+  TaxSummary taxSummary;
+  TaxCodeLinks taxLinks;
+  std::int32_t thresholdLines = 0;
 };
 
 sys::CString CheckedText(sys::CString text, int limit, bool* cut) {
@@ -232,8 +254,11 @@ void ReadAmount(std::int16_t field, sys::CString text, BankImportRecord* r) {
     if (field == 37) NoteImportError(kBadAmount);
     return;
   }
-  r->amountGiven = true;
-  r->amount = value;
+  switch (field) {
+    case 15: r->exclusiveGiven = true; r->exclusive = value; break;
+    case 16: r->inclusiveGiven = true; r->inclusive = value; break;
+    default: r->markedGiven = true; r->marked = value; break;
+  }
 }
 
 // Up to ten digits, read as a 64-bit number: one that no 32-bit card id
@@ -418,7 +443,8 @@ void ReadTaxCode(sys::CString text, BankImportRecord* r) {
   text.MakeUpper();
   AllowAnyImportChars(kTaxCodeLimit);
   if (CheckRuled(&text, kTaxCodeCut, kTaxCodeBad) == kImportFieldRefused) return;
-  if (FindTaxCodeByCode(text.c_str()) == 0) NoteImportError(kTaxCodeNotFound);
+  r->taxCode = FindTaxCodeByCode(text.c_str());
+  if (r->taxCode == 0) NoteImportError(kTaxCodeNotFound);
 }
 
 // A tax amount of field 19 to 22; one that cannot be read refuses the
@@ -549,28 +575,104 @@ void RefuseBankLineTax(std::int32_t kind, const BankImportRecord& r) {
   }
 }
 
+std::int32_t SideIndex(std::int32_t kind) { return kind == kReceiveMoneyImportKind ? 1 : 0; }
+
+// Fills in the pair of amounts the record did not give: through the tax
+// code on a taxed allocation line, else the same amount. Tax amounts
+// without a code are dropped.
+void SettleAmounts(std::int32_t kind, bool bankLine, BankImportRecord& r) {
+  if (r.markedGiven && r.taxInclusive) {
+    r.inclusiveGiven = true;
+    r.inclusive = r.marked;
+  } else if (r.markedGiven) {
+    r.exclusiveGiven = true;
+    r.exclusive = r.marked;
+  }
+  if (bankLine && r.exclusiveGiven && r.inclusiveGiven &&
+      RoundToDecimals(2, r.exclusive) != RoundToDecimals(2, r.inclusive)) {
+    NoteImportError(kBankLineAmountsDiffer[SideIndex(kind)]);
+  }
+  const std::int32_t code = bankLine ? 0 : r.taxCode;
+  if (code == 0) {
+    for (double& a : r.taxAmounts) a = 0;
+  }
+  if (r.inclusiveGiven && (r.taxInclusive || !r.exclusiveGiven)) {
+    r.exclusive = code != 0 ? RoundToDecimals(2, RemoveTaxFromAmountSimple(r.inclusive, code, 1)) : r.inclusive;
+  } else {
+    r.inclusive = code != 0 ? RoundToDecimals(2, AddTaxToAmount(r.exclusive, code)) : r.exclusive;
+  }
+}
+
+bool AmountGiven(const BankImportRecord& r) { return r.exclusiveGiven || r.inclusiveGiven || r.markedGiven; }
+
+bool TaxesAboveThreshold(std::int32_t code) {
+  return GetTaxCodeType(code) == tax_code::kThresholdType || HasThresholdComponent(code);
+}
+
+// The allocation line's tax code as the side allows it: a payment's code
+// of a type carried apart needs its linked purchases account; a receipt's
+// code may be of none of types 1, 4 and 9, taxes above a threshold on one
+// line only, and needs its linked sales account. The typed tax amounts
+// must then fit the code. Gives the code kept, 0 when it is dropped.
+std::int32_t CheckLineTaxCode(BankImportGroup& g, BankImportRecord& r) {
+  std::int32_t code = r.taxCode;
+  TaxSummary_ChangeLineCode(&g.taxSummary, &g.taxLinks, code, 0, -1);
+  if (g.kind == kSpendMoneyImportKind) {
+    if (TaxCode_HasTypeIn13578(code, g.taxSummary, g.taxLinks) &&
+        !TaxCode_CheckLinkedAccounts(0, code, g.taxSummary, g.taxLinks, -1, false)) {
+      NoteImportError(kTaxCodeUnlinked);
+      return 0;
+    }
+  } else {
+    if (!TaxCode_ExcludesTypes1_4_9(code)) NoteImportError(kReceiptTaxCodeType);
+    if (TaxesAboveThreshold(code) && g.thresholdLines++ > 0) NoteImportError(kSecondThresholdCode);
+    if (!TaxCode_CheckLinkedAccounts(1, code, g.taxSummary, g.taxLinks, -1, false)) {
+      NoteImportError(kTaxCodeUnlinked);
+      return 0;
+    }
+  }
+  if (ImportStatusCode < 0) return code;
+  // Fields 19, 20, 22 and 21 carry the tax of types 2, 3, 1 and 6.
+  double typed[kImportedTaxSlots] = {};
+  typed[2] = r.taxAmounts[0];
+  typed[3] = r.taxAmounts[1];
+  typed[6] = r.taxAmounts[2];
+  typed[1] = r.taxAmounts[3];
+  typed[0] = RoundToDecimals(2, typed[1] + typed[2] + typed[3] + typed[6]);
+  CheckImportedTaxAmounts(&code, typed, g.kind == kReceiveMoneyImportKind);
+  // A code the amounts do not fit leaves the line untaxed, its amount whole.
+  if (code == 0) TaxSummary_ChangeLineCode(&g.taxSummary, &g.taxLinks, 0, r.taxCode, -1);
+  return code;
+}
+
 // Adds the record's line to the group; the first record is the bank line.
 // A group refused by its first records is only read to its end: a later
 // record is never taken for its bank line.
-void TakeRecord(BankImportGroup& g, const BankImportRecord& r) {
+void TakeRecord(BankImportGroup& g, BankImportRecord& r) {
   const std::int32_t k = LineCount(g.lines);
   const bool bankLine = g.records++ == 0;
   if (ImportStatusCode < 0) return;
   if (bankLine && r.bankAccount == 0) NoteImportError(kAccountNotFound);
   if (bankLine) RefuseBankLineTax(g.kind, r);
+  SettleAmounts(g.kind, bankLine, r);
   if (!bankLine && r.lineGiven && r.lineAccount == 0) NoteImportError(kAccountNotFound);
-  if (!bankLine && r.amountGiven && r.lineAccount == 0) NoteImportError(kAmountWithoutAccount);
+  if (!bankLine && AmountGiven(r) && r.lineAccount == 0) NoteImportError(kAmountWithoutAccount);
   TakeHeaderValues(g, r, bankLine);
   if (ImportStatusCode < 0) return;
   // A later record with neither account nor amount only adds to the
   // group's header fields; it makes no line.
   if (!bankLine && r.lineAccount == 0) return;
+  const std::int32_t taxCode = !bankLine && r.taxCode != 0 ? CheckLineTaxCode(g, r) : 0;
+  if (ImportStatusCode < 0) return;
   Lines_Insert(&g.lines, k);
   TransactionLine& line = g.lines[k];
   line.account = bankLine ? r.bankAccount : r.lineAccount;
-  const double value = RoundToDecimals(2, std::fabs(r.amount));
-  if ((r.amount >= 0) == PositiveIsDebit(g.kind, bankLine)) line.debit = value;
+  // The line holds its amount with tax; the tax lines take the tax out of
+  // it when the group is posted.
+  const double value = RoundToDecimals(2, std::fabs(r.inclusive));
+  if ((r.inclusive >= 0) == PositiveIsDebit(g.kind, bankLine)) line.debit = value;
   else line.credit = value;
+  line.taxCode = taxCode;
   if (bankLine) {
     g.bankAccount = r.bankAccount;
     g.fromClearing = g.kind == kSpendMoneyImportKind && r.bankAccount == GetLinkedAccount(kClearingAccountRole, 0);
@@ -711,6 +813,22 @@ void FillPaymentDetails(const BankImportGroup& g, PaymentDetails* out) {
   PaymentDetails_FillPosting(block, out);
 }
 
+// Receipts are taxed on the sale side, payments on the purchase side.
+std::int32_t TaxSide(std::int32_t kind) {
+  return kind == kReceiveMoneyImportKind ? kJournalTaxSale : kJournalTaxPurchase;
+}
+
+// The tax summary kept with the transaction's first line, each code's
+// amounts counted positive on the side's own column.
+void StoreTaxSummary(const BankImportGroup& g, std::int32_t firstLine) {
+  if (g.taxSummary.empty()) return;
+  const TaxSummaryArray entries{g.taxSummary.data(),
+                                static_cast<std::int32_t>(g.taxSummary.size() / kTaxLineEntrySize)};
+  const ComponentPairs pairs{g.taxLinks.data(),
+                             static_cast<std::int32_t>(g.taxLinks.size() / kComponentPairSize)};
+  RebuildAmountHistory(kRecordTypeJournal, firstLine, &entries, &pairs);
+}
+
 std::int32_t Post(BankImportGroup& g) {
   if (ImportStatusCode >= 0 && g.balanceCents != 0) NoteImportError(kUnbalanced);
   if (ImportStatusCode >= 0 && !g.categoryGiven && CategoryPromptEnabled(true)) NoteImportError(kCategoryRequired);
@@ -718,6 +836,7 @@ std::int32_t Post(BankImportGroup& g) {
   if (ImportStatusCode < 0 || LineCount(g.lines) == 0) return 0;
   const std::int32_t card = MatchCard(g.card, g.fromClearing);
   if (ImportStatusCode < 0) return 0;
+  BuildTaxLines(&g.taxSummary, &g.taxLinks, &g.lines, TaxSide(g.kind), true);
   if (!BeginUpdate()) {
     NoteImportError(kNotPosted);
     return 0;
@@ -743,6 +862,7 @@ std::int32_t Post(BankImportGroup& g) {
   for (std::int32_t i = 0; i < LineCount(g.lines); ++i) g.lines[i].card = card;
   Transaction_AssignCategories(g.lines, g.category);
   const std::int32_t first = PostTransactionLines(header, &g.lines, TransactionCurrency{});
+  if (first != 0) StoreTaxSummary(g, first);
   header->payment = nullptr;
   TransactionLine* noLines = nullptr;
   FreeTransaction(&header, &noLines);

@@ -18,8 +18,21 @@
 //   method texts (27 to 29) or the electronic payment texts (34, 38 to
 //   40). Without multi-currency a currency or rate (24, 25) is noted 275.
 //   The tax fields 18 to 22 are checked with their codes; the bank line
-//   takes no tax code and no positive tax amount (-200 to -208). An
-//   allocation line's tax is not posted: the money windows post none.
+//   takes no tax code and no positive tax amount (-200 to -208), and its
+//   amounts before and after tax must agree (-199, -204).
+// - Tax on allocation lines: the amount pair a row does not give is derived
+//   through its tax code (37 counts as after tax when the row is marked
+//   with 6); tax amounts without a code are dropped. A payment's code
+//   carried apart needs its purchases account (-81); a receipt's code may
+//   not be of type 1, 4 or 9 (-87), only one line may tax above a
+//   threshold (-118), and it needs its sales account (-81). Typed tax
+//   amounts (19 to 22: types 2, 3, 6, 1) must fit the code, which is
+//   otherwise dropped as the other transaction imports drop it; the tax
+//   posted is the code's own. Lines hold their amounts after tax; the tax
+//   lines then take the tax out to the codes' linked accounts as the
+//   general journal import builds them (receipts on the sale side,
+//   payments on the purchase side), and the summary of the codes is kept
+//   with the first line, each side's tax positive.
 // - A payment out of the electronic payments' clearing account (linked
 //   account 3) must name a payee who may be paid electronically, a vendor
 //   or an employee; otherwise the group is refused (-131, -254 to -258).

@@ -6,7 +6,9 @@
 // card ID or name; a payment's payee address and payment type, the
 // payment method, the category and the tax-inclusive mark; a receipt's
 // payment details by its method's payment type, the payment texts' codes,
-// the payee an electronic payment needs, and no tax on the bank line.
+// the payee an electronic payment needs, and no tax on the bank line; the
+// allocation lines' tax codes, their amounts before and with tax, and the
+// tax lines and summary they post.
 #include "interchange/bank_transaction_import.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,8 @@
 #include "objects/document_numbers.h"
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
+#include "objects/tax_codes.h"
+#include "objects/transaction_tax_summary.h"
 #include "trade/card_payment.h"
 #include "trade/info_list_entries.h"
 
@@ -468,6 +472,164 @@ TEST_F(BankTransactionPaymentTextImportTest, TheBankLineTakesNoTax) {
     const bool refused = c.code[0] == '-';
     EXPECT_EQ(Posted().size(), before + (refused ? 0 : 1)) << c.field << " " << c.text << Log();
     EXPECT_NE(Log().find(c.code), std::string::npos) << c.field << " " << c.text << Log();
+  }
+}
+
+// A tax payable and a tax paid account, and codes of 7 % linked to them:
+// a sales tax (type 2), one carried apart (type 3), a duty (type 1), two
+// taxing above a threshold (type 6), and a sales tax and one carried
+// apart without linked accounts.
+class BankTransactionTaxImportTest : public importertest::GeneralJournalImportTest {
+ protected:
+  // File columns, in this order.
+  static constexpr std::int16_t kFields[] = {1, 5, 14, 15, 16, 37, 6, 18, 19, 20, 21, 22};
+  void SetUp() override {
+    GeneralJournalImportTest::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    payable_ = Make(2, 1300, false);
+    paid_ = Make(0, 1400, false);
+    const auto code = [&](const char* text, std::int16_t type, bool linked) {
+      const std::int32_t id = CreateTaxCode(text, type);
+      SetTaxCodeRate(id, 7);
+      if (linked) {
+        SetTaxCodeAccount40(id, payable_);
+        SetTaxCodeAccount44(id, paid_);
+      }
+    };
+    code("SAL", 2, true);
+    code("VAT", 3, true);
+    code("DUT", 1, true);
+    code("TH1", tax_code::kThresholdType, true);
+    code("TH2", tax_code::kThresholdType, true);
+    code("NOS", 2, false);
+    code("NOV", 3, false);
+    EndUpdate();
+  }
+  void Use(std::int32_t kind) {
+    std::vector<std::int16_t> columns(49, 0);
+    for (std::size_t c = 0; c < std::size(kFields); ++c) {
+      columns[static_cast<std::size_t>(kFields[c] - 1)] = static_cast<std::int16_t>(c + 1);
+    }
+    MatchColumns(kind, columns);
+  }
+  // A group: the bank line of 1-1100 dated 3/15/2025, then one record per
+  // allocation row; each map gives its fields by number.
+  using Fields = std::map<std::int16_t, std::string>;
+  static std::string Group(Fields bank, const std::vector<Fields>& rows) {
+    bank[1] = "1-1100";
+    bank[5] = "3/15/2025";
+    std::string file = Record(bank);
+    for (const auto& row : rows) file += Record(row);
+    return file + "\n";
+  }
+  static std::string Record(const std::map<std::int16_t, std::string>& values) {
+    std::string record;
+    for (std::size_t c = 0; c < std::size(kFields); ++c) {
+      if (c > 0) record += ',';
+      const auto found = values.find(kFields[c]);
+      if (found != values.end()) record += found->second;
+    }
+    return record + "\n";
+  }
+  struct Line {
+    std::int32_t account;
+    double signedAmount;
+    bool operator==(const Line&) const = default;
+  };
+  static std::vector<Line> LastEntry() {
+    std::vector<Line> lines;
+    const std::vector<PostedEntry> entries = Posted();
+    if (!entries.empty()) {
+      for (const PostedLine& l : entries.back().lines) lines.push_back({l.account, l.signedAmount});
+    }
+    return lines;
+  }
+  // The tax the summary kept with the entry's first line holds.
+  static double SummaryTax(std::int32_t firstLine) {
+    const TaxSummary summary = TaxSummary_Build(kRecordTypeJournal, firstLine, nullptr);
+    double tax = 0;
+    for (std::size_t at = 0; at + kTaxLineEntrySize <= summary.size(); at += kTaxLineEntrySize) {
+      tax += GetField<double>(summary.data() + at, tax_entry::kTax);
+    }
+    return tax;
+  }
+  std::int32_t payable_ = 0, paid_ = 0;
+};
+
+// A row's amount before tax (15, or 37 unmarked) takes the code's tax on
+// top; a row marked tax-inclusive (6) with 16 or 37 holds it. The tax goes
+// to the code's linked account: a receipt's to the payable account, a
+// payment's carried-apart tax to the paid account, while a payment's sales
+// tax stays in its expense. The summary keeps each side's tax positive.
+TEST_F(BankTransactionTaxImportTest, TaxedRowsPostTheirTaxToTheCodesAccount) {
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+    std::string file;
+    std::vector<Line> posted;
+    double summaryTax;
+    const char* warning = "";
+  };
+  const Case cases[] = {
+      {"receipt", kReceiveMoneyImportKind,
+       Group({{15, "162"}, {16, "162"}},
+             {{{14, "4-1000"}, {15, "100"}, {18, "SAL"}},
+              {{14, "4-1000"}, {37, "55"}, {6, "Y"}, {18, "sal"}, {19, "3.60"}}}),
+       {{bank_, 162}, {sales_, -100}, {sales_, -51.40}, {payable_, -10.60}}, 10.60},
+      {"payment", kSpendMoneyImportKind,
+       Group({{37, "162"}},
+             {{{14, "6-1000"}, {37, "100"}, {18, "VAT"}}, {{14, "6-1000"}, {16, "55"}, {6, "Y"}, {18, "VAT"}}}),
+       {{bank_, -162}, {rent_, 100}, {rent_, 51.40}, {paid_, 10.60}}, 10.60},
+      {"sales tax paid", kSpendMoneyImportKind, Group({{37, "107"}}, {{{14, "6-1000"}, {15, "100"}, {18, "SAL"}}}),
+       {{bank_, -107}, {rent_, 107}}, 7},
+      // Tax amounts without a code are dropped: the row is untaxed.
+      {"no code", kSpendMoneyImportKind, Group({{37, "100"}}, {{{14, "6-1000"}, {37, "100"}, {19, "7"}, {21, "3"}}}),
+       {{bank_, -100}, {rent_, 100}}, 0},
+      // A typed duty the sales tax code cannot carry drops the code with a
+      // warning: the row keeps its amount whole, untaxed.
+      {"duty typed", kReceiveMoneyImportKind,
+       Group({{37, "50"}}, {{{14, "4-1000"}, {37, "50"}, {6, "Y"}, {18, "SAL"}, {22, "3.50"}}}),
+       {{bank_, 50}, {sales_, -50}}, 0, "160,"},
+  };
+  for (const Case& c : cases) {
+    Use(c.kind);
+    const std::size_t before = Posted().size();
+    Run(c.file);
+    ASSERT_EQ(Posted().size(), before + 1) << c.name << "\n" << Log();
+    EXPECT_EQ(LastEntry(), c.posted) << c.name;
+    EXPECT_NEAR(SummaryTax(Posted().back().firstLine), c.summaryTax, 1e-9) << c.name;
+    EXPECT_NE(Log().find(c.warning), std::string::npos) << c.name << "\n" << Log();
+  }
+}
+
+// The codes a row may not carry on its side, a second threshold code in a
+// receipt, typed tax that does not fit the code, and bank-line amounts
+// before and with tax that differ refuse the group.
+TEST_F(BankTransactionTaxImportTest, CodesTheSideRefusesAndMismatchedAmountsRefuseTheGroup) {
+  struct Case {
+    std::int32_t kind;
+    std::string file;
+    const char* code;
+  };
+  const auto row = [](const char* account, const char* code) {
+    return Fields{{14, account}, {37, "50"}, {6, "Y"}, {18, code}};
+  };
+  const Case cases[] = {
+      {kReceiveMoneyImportKind, Group({{37, "50"}}, {row("4-1000", "DUT")}), "-87,"},
+      {kReceiveMoneyImportKind, Group({{37, "100"}}, {row("4-1000", "TH1"), row("4-1000", "TH2")}), "-118,"},
+      {kReceiveMoneyImportKind, Group({{37, "50"}}, {row("4-1000", "NOS")}), "-81,"},
+      {kSpendMoneyImportKind, Group({{37, "50"}}, {row("6-1000", "NOV")}), "-81,"},
+      {kReceiveMoneyImportKind, Group({{37, "50"}}, {{{14, "4-1000"}, {37, "50"}, {6, "Y"}, {18, "SAL"}, {20, "2"}}}),
+       "-194,"},
+      {kSpendMoneyImportKind, Group({{15, "50"}, {16, "51"}}, {row("6-1000", "SAL")}), "-199,"},
+      {kReceiveMoneyImportKind, Group({{15, "50"}, {16, "51"}}, {row("4-1000", "SAL")}), "-204,"},
+  };
+  for (const Case& c : cases) {
+    Use(c.kind);
+    const std::size_t before = Posted().size();
+    Run(c.file);
+    EXPECT_EQ(Posted().size(), before) << c.code << "\n" << Log();
+    EXPECT_NE(Log().find(c.code), std::string::npos) << c.code << "\n" << Log();
   }
 }
 

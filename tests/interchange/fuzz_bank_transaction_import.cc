@@ -5,10 +5,12 @@
 // account, amount, card record id, amounts before and after tax, job, line
 // memo, the tax-inclusive mark, card name, first name, card ID, the first
 // address line, payment type, payment method, category, currency and rate,
-// and the payment texts (fields 27 to 36, 38 to 40, 43 to 46). The file is
-// imported into a company file of fiscal year 2025 with a bank, an income
-// and an expense account and the electronic payments' clearing account
-// 1-1180. Every transaction it
+// the payment texts (fields 27 to 36, 38 to 40, 43 to 46), the tax code and
+// the four tax amounts. The file is imported into a company file of fiscal
+// year 2025 with a bank, an income and an expense account, the electronic
+// payments' clearing account 1-1180, a tax account 1-1300 and the tax codes
+// GST (7 %, type 2), VAT (10 %, type 3) and DUT (type 1) linked to it, and
+// N-T. Every transaction it
 // posts must balance to the cent, with amounts finite, positive and in
 // cents, on detail accounts, and an ID number within its 8 characters; no
 // more transactions than the file has bytes. An internal error ends the
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "fuzz_company.h"
@@ -35,6 +38,7 @@
 #include "ledger/account_tree.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
+#include "objects/tax_codes.h"
 
 namespace {
 
@@ -42,8 +46,21 @@ namespace {
 // the kind's number field (3 or 4).
 constexpr std::int16_t kColumnFields[] = {1,  5,  0,  13, 14, 37, 48, 15, 16, 17, 41, 6,  7,  8,  47, 9,  49,
                                           26, 42, 24, 25, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 38, 39, 40,
-                                          43, 44, 45, 46};
+                                          43, 44, 45, 46, 18, 19, 20, 21, 22};
 constexpr std::int32_t kClearingAccountRole = 3;
+
+void MakeTaxCodes() {
+  const std::int32_t tax = fuzzcompany::MakeDetailAccount(0, 1300);
+  if (tax == 0) __builtin_trap();
+  CreateTaxCode("N-T", tax_code::kNoTax);
+  const std::tuple<const char*, int, double> codes[] = {{"GST", 2, 7.0}, {"VAT", 3, 10.0}, {"DUT", 1, 5.0}};
+  for (const auto& [text, type, rate] : codes) {
+    const std::int32_t code = CreateTaxCode(text, static_cast<std::int16_t>(type));
+    SetTaxCodeRate(code, rate);
+    SetTaxCodeAccount40(code, tax);
+    SetTaxCodeAccount44(code, tax);
+  }
+}
 
 // The top headers and the accounts 1-1100, 4-1000, 6-1000 and the
 // clearing account 1-1180.
@@ -56,6 +73,7 @@ void MakeChart() {
   const std::int32_t clearing = fuzzcompany::MakeDetailAccount(0, 1180);
   if (clearing == 0) __builtin_trap();
   SetCompanyLinkedAccount(kClearingAccountRole, clearing);
+  MakeTaxCodes();
   EndUpdate();
   RegisterRecordImporters();
   TodayDayNumber = DayNumberOf(2025, 6, 15);

@@ -289,12 +289,13 @@ TEST_F(PaymentReports, ADepositsReportListsTheReceiptsItTook) {
   EXPECT_TRUE(Print(PrepareBankDepositWindow::PrintOrder(first)).empty());
   ClearRestrictedKinds();
   ProgramFailureFlag = 0;
-  // Opened from the report list, the report starts on every journal too.
+  // Opened from the report list, the report starts on every journal too,
+  // over the last range of dates asked for.
   ASSERT_GE(RequestReport(156, 2, 0, kDepositLinesList), 0);
+  PreviousRequest.fromDate = day;
+  PreviousRequest.toDate = day;
   SetUpReportOptions(kDepositLinesList, 156, 0);
   SetReportFilterRecord(0, bank_);
-  CurrentReportRequest.fromDate = day;
-  CurrentReportRequest.toDate = day;
   FreeRecordList(kDepositLinesList);
   BuildRecordList(kDepositLinesList);
   EXPECT_EQ(RecordListCount(kDepositLinesList), 3);

@@ -273,6 +273,7 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
     case 388:
     case 389:
     case 404:
+    case 412:
     case 410:
     case 421:
     case 423:
