@@ -139,6 +139,8 @@ void SetUpStatementAccounts(bool sameList, std::int32_t reportId, std::int32_t s
 // history (analysis kind 1).
 constexpr std::int32_t kItemSalesHistoryReport = 23;
 constexpr std::int32_t kOneYearOfItemSales = 1;
+// The cards' history: its sub-key is the analysis kind of list 345.
+constexpr std::int32_t kCardHistoryReport = 25;
 
 void SetUpCashFlowRows() {
   ClearPreviousPeriods();
@@ -260,6 +262,7 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
       ClearPreviousPeriods();
       TakePreviousPeriods(false);
       if (reportId == kItemSalesHistoryReport) Request().variant = kOneYearOfItemSales;
+      if (reportId == kCardHistoryReport) Request().variant = subKey;
       break;
     case 344:
     case 362:
