@@ -289,7 +289,7 @@ ReportPrintOrder Register_PrintOrder(std::int32_t side) {
   order.subKey = side;
   if (tab == kDocumentRegisterRecurringTab) {
     order.listNumber = kTemplateReportList;
-    order.selection = side + 1;
+    order.mode = side + 1;
     return order;
   }
   order.listNumber = kDocumentReportList;

@@ -246,13 +246,13 @@ TEST_F(ReportMasterListTable, EachListHoldsItsRecordsInOrder) {
        [](T* t) { return Ids{t->detailB_, t->detailA_}; }},
       {"form records newest first, the empty newest passed over", kFormRecordsList, [](T*, R&) {},
        [](T* t) { return Ids{t->form2024_, t->form2024_, t->form2024_}; }},
-      {"customers", kReportCardsList, [](T*, R& r) { r.selection = 1; }, [](T* t) { return Ids{t->able_, t->baker_}; }},
-      {"vendors", kReportCardsList, [](T*, R& r) { r.selection = 2; }, [](T* t) { return Ids{t->vic_}; }},
-      {"a kind choice out of range takes every card", kReportCardsList, [](T*, R& r) { r.selection = 5; },
+      {"customers", kReportCardsList, [](T*, R& r) { r.reportMode = 1; }, [](T* t) { return Ids{t->able_, t->baker_}; }},
+      {"vendors", kReportCardsList, [](T*, R& r) { r.reportMode = 2; }, [](T* t) { return Ids{t->vic_}; }},
+      {"a kind choice out of range takes every card", kReportCardsList, [](T*, R& r) { r.reportMode = 5; },
        [](T* t) { return Ids{t->able_, t->baker_, t->eve_, t->filer_, t->vic_}; }},
       {"the chosen cards in their order", kReportCardsList,
        [](T* t, R& r) {
-         r.selection = 1;
+         r.reportMode = 1;
          r.filterSlots[0] = {t->vic_, t->able_};
        },
        [](T* t) { return Ids{t->vic_, t->able_}; }},

@@ -250,12 +250,12 @@ TEST_F(ReportTransactionListTable, EachListHoldsItsTransactionsInOrder) {
        [](T* t) { return Ids{t->phone_}; }},
       {"every recurring kind once, in kind order", kRecurringTransactionsList, [](T*, R& r) { r.selection = 9; },
        [](T* t) { return Ids{t->rent_, t->phone_}; }},
-      {"recurring purchases", kRecurringDocumentsList, [](T*, R& r) { r.selection = 2; },
+      {"recurring purchases", kRecurringDocumentsList, [](T*, R& r) { r.reportMode = 2; },
        [](T* t) { return Ids{t->supplies_}; }},
       {"recurring sales and purchases of one layout", kRecurringDocumentsList,
        [](T*, R& r) {
-         r.selection = 9;
-         r.secondSelection = 2;
+         r.reportMode = 9;
+         r.yearChoice = 2;
        },
        [](T* t) { return Ids{t->supplies_}; }},
       {"recurring entries: sales only", kRecurringEntriesList, [](T*, R& r) { r.selection = 5; },

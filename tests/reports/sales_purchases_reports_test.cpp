@@ -23,6 +23,7 @@
 #include "data/record_access.h"
 #include "data/tax_summary.h"
 #include "data/updates.h"
+#include "cards/card_services.h"
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
 #include "objects/item_history.h"
@@ -1001,6 +1002,64 @@ TEST_F(SalesPurchasesReports, JobBalancesEqualTheModel) {
   }
 }
 
+
+// The customers' sales and the vendors' purchases over months of this year
+// from their cards' history: each side lists its own cards that have an
+// amount in the months, with the amount and the total.
+TEST_F(SalesPurchasesReports, CardHistoryListsEachSidesCardsWithTheirMonths) {
+  const std::int16_t thisYear = GetCurrentFiscalYear();
+  struct Figures {
+    std::int16_t kind;
+    const char* name;
+    double march, april, june;
+  };
+  const Figures cards[] = {
+      {15, "Acme Stores", 100, 50.25, 7}, {15, "Birch Cafe", 0, 0, 30}, {16, "Cole Supply", 20, 0, 0}};
+  ASSERT_TRUE(BeginUpdate());
+  for (const Figures& f : cards) {
+    const std::int32_t history = FindOrCreateCardHistory(Card(f.kind, f.name), thisYear);
+    std::uint8_t* r = UseRecordAtLeast(card_history::kRecordType, history, 24 + 8 * 13);
+    PutField<double>(r, 24 + 8 * 2, f.march);
+    PutField<double>(r, 24 + 8 * 3, f.april);
+    PutField<double>(r, 24 + 8 * 5, f.june);
+    ReleaseRecord(card_history::kRecordType, history);
+  }
+  EndUpdate();
+  struct Case {
+    std::int32_t group, subKey, first, last;
+    std::map<std::string, Cents> rows;
+    Cents total;
+  };
+  const Case cases[] = {
+      {kSalesGroup, 3, 3, 4, {{"Acme Stores", 15025}}, 15025},
+      {kSalesGroup, 3, 3, 6, {{"Acme Stores", 15725}, {"Birch Cafe", 3000}}, 18725},
+      {kPurchasesGroup, 5, 1, 12, {{"Cole Supply", 2000}}, 2000},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t index = FindReportCatalogEntry(25, c.group, c.subKey);
+    ASSERT_GE(index, 0) << c.subKey;
+    ASSERT_TRUE(PrepareReportRun(index, kReportListKind));
+    EXPECT_EQ(CurrentReportRequest.variant, c.subKey);
+    CurrentReportRequest.fiscalYear = 1;
+    CurrentReportRequest.firstPeriod = c.first;
+    CurrentReportRequest.lastPeriod = c.last;
+    CurrentReportRequest.fromDate = Day(static_cast<unsigned>(c.first), 1);
+    CurrentReportRequest.toDate = Day(static_cast<unsigned>(c.last), 28);
+    std::map<std::string, Cents> got;
+    Cents total = -1;
+    for (const std::string& line : RenderReportLines()) {
+      Cents cents = 0;
+      if (!ParseCents(From(line, 45, 14), &cents)) continue;
+      if (From(line, 0, 40).empty()) {
+        total = cents;
+      } else {
+        got[From(line, 0, 40)] = cents;
+      }
+    }
+    EXPECT_EQ(got, c.rows) << c.subKey << " " << c.first << "-" << c.last;
+    EXPECT_EQ(total, c.total) << c.subKey << " " << c.first << "-" << c.last;
+  }
+}
 
 // The items' sales over months of this year from their sales history:
 // random amounts and quantities in random months of this year and the last

@@ -48,6 +48,10 @@ constexpr std::int32_t kFirstOptionField = 16;
 constexpr std::int32_t kLastOptionField = 206;
 constexpr std::int32_t kRecentReportsBox = 508;
 constexpr std::int32_t kInverseBox = 505;
+// The label of the year pop-ups (fields 137 to 189, one place) and its
+// own text, "Year:".
+constexpr std::int32_t kYearCaptionItem = 24;
+constexpr std::int16_t kYearCaptionText = 52;
 
 std::int32_t gCatalogIndex = -1;
 
@@ -223,6 +227,11 @@ void CustomiseReportWindow::LayoutItems(const CustomiseLayoutFacts& facts) {
   if (slot == nullptr || slot->kind != kCustomiseReportKind) return;
   const std::int32_t heading = CustomiseHeadingText(facts);
   if (slot->itemCount > 1 && heading != 0) slot->items[1].id = static_cast<std::int16_t>(heading);
+  // The year pop-ups' caption names the recurring reports' layout choice.
+  const std::int32_t modeCaption = CustomiseRecurringModeCaption(facts);
+  if (slot->itemCount > kYearCaptionItem) {
+    slot->items[kYearCaptionItem].id = static_cast<std::int16_t>(modeCaption != 0 ? modeCaption : kYearCaptionText);
+  }
   for (std::int32_t i = 0; i < slot->itemCount; ++i) SetItemState(i, CustomiseItemShown(i, facts) ? 1 : 0, 0, 1);
 }
 

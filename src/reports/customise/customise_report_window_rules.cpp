@@ -326,8 +326,22 @@ bool IsInventoryValueReportId(std::int32_t requestReportId) {
   return In(requestReportId, {168, 169, 172, 173, 176});
 }
 
+std::int32_t CustomiseRecurringModeCaption(const CustomiseLayoutFacts& f) {
+  if (f.list != 364 || f.page != kCustomiseDatesPage) return 0;
+  switch (f.reportMode) {
+    case 0: return 99;
+    case 1: return 70;
+    case 2: return 71;
+    default: return 0;
+  }
+}
+
 CustomiseFieldState CustomiseFieldLayout(std::int32_t id, const CustomiseLayoutFacts& f) {
   if (IsUngoverned(id)) return CustomiseFieldState{false, 0, false};
+  if ((id == 154 || id == 155) && CustomiseRecurringModeCaption(f) != 0) {
+    if (id == 155) return CustomiseFieldState{true, 0, false};
+    return CustomiseFieldState{true, static_cast<std::int16_t>(f.reportMode == 0 ? 1 : 2), true};
+  }
   if (Between(id, 300, 499)) return CustomiseFieldState{};
   if (id < 100) return CommonField(id, f).value_or(CustomiseFieldState{});
   if (Between(id, 100, 299)) {

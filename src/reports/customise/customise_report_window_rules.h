@@ -64,6 +64,12 @@ bool CustomiseItemShown(std::int32_t itemIndex, const CustomiseLayoutFacts& f);
 // the item is hidden.
 std::int32_t CustomiseHeadingText(const CustomiseLayoutFacts& f);
 
+// The recurring sales and purchases' mode display: whatever their sub-key,
+// field 154 shows their layout choice, captioned by the text of their mode
+// (0 both sides 99, 1 sales 70, 2 purchases 71); 0 for every other report
+// and mode.
+std::int32_t CustomiseRecurringModeCaption(const CustomiseLayoutFacts& f);
+
 // Report families the rules share with the window's drawing.
 bool IsJobRangeReport(const CustomiseLayoutFacts& f);
 bool ReportSelectsCards(const CustomiseLayoutFacts& f);

@@ -139,6 +139,8 @@ void SetUpStatementAccounts(bool sameList, std::int32_t reportId, std::int32_t s
 // history (analysis kind 1).
 constexpr std::int32_t kItemSalesHistoryReport = 23;
 constexpr std::int32_t kOneYearOfItemSales = 1;
+// The cards' history: its sub-key is the analysis kind of list 345.
+constexpr std::int32_t kCardHistoryReport = 25;
 
 void SetUpCashFlowRows() {
   ClearPreviousPeriods();
@@ -164,8 +166,6 @@ constexpr ReportChoices kReportChoices[] = {
     {187, 0, 6, 0},  // and document lines without one: every status, both sides
     {76, 0, 3, 0},  // items of posted sales
     {77, 1, 3, 0},  // items of posted purchases
-    {51, 0, 1, 0},  // customers
-    {52, 0, 2, 0},  // vendors
     {54, 0, 3, 0},  // every item
     {78, 0, 0, 2},  // tax on both sides
     {121, 0, 6, 0},  // categories of every journal
@@ -194,6 +194,14 @@ constexpr SharedRegisterChoices kSharedRegisterChoices[] = {
 };
 constexpr std::int32_t kRecurringDocumentsReport = 19;
 
+// The card lists open on their kind of card: the report mode, which the
+// customise window's card-kind pop-up changes and the card list reads.
+struct CardListMode {
+  std::int32_t reportId;
+  std::int32_t mode;
+};
+constexpr CardListMode kCardListModes[] = {{51, 1}, {52, 2}};
+
 void ApplyReportChoices(std::int32_t reportId, std::int32_t subKey) {
   for (const ReportChoices& c : kReportChoices) {
     if (c.reportId != reportId) continue;
@@ -208,7 +216,10 @@ void ApplyReportChoices(std::int32_t reportId, std::int32_t subKey) {
     Request().selection = c.selection;
     Request().secondSelection = c.secondSelection;
   }
-  if (reportId == kRecurringDocumentsReport) Request().selection = side + 1;
+  if (reportId == kRecurringDocumentsReport) Request().reportMode = side + 1;
+  for (const CardListMode& c : kCardListModes) {
+    if (c.reportId == reportId) Request().reportMode = c.mode;
+  }
 }
 
 // The aging reports age as of one day, their single date: the last one
@@ -252,6 +263,7 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
       ClearPreviousPeriods();
       TakePreviousPeriods(false);
       if (reportId == kItemSalesHistoryReport) Request().variant = kOneYearOfItemSales;
+      if (reportId == kCardHistoryReport) Request().variant = subKey;
       break;
     case 344:
     case 362:
@@ -306,6 +318,7 @@ void SetUpReportOptions(std::int32_t listNumber, std::int32_t reportId, std::int
   const bool sameList = listNumber == PreviousRequest.listNumber;
   InitReportRequest(reportId, listNumber, PreviousRequest.destination);
   ReportRequest& r = Request();
+  r.reportSubKey = subKey;
   r.fiscalYear = 1;
   r.secondFiscalYear = 1;
   if (!sameList) {

@@ -87,8 +87,10 @@ constexpr std::int32_t kItemLocationsReport = 39;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
+// Cards of the kind the report's mode picks (the customise window's card
+// kind pop-up): 0 every card, 1 to 4 customers to personal contacts.
 void BuildReportCards(std::int16_t n) {
-  std::int32_t choice = Request().selection;
+  std::int32_t choice = Request().reportMode;
   if (choice < 0 || choice > 4) choice = 0;
   std::vector<std::int32_t> cards = Request().filterSlots[0];
   if (cards.empty()) {

@@ -1,7 +1,7 @@
 // The record lists of the card, item, job, inventory, location and audit
 // reports, built from the current report request (report_list_filters.h
 // says which request words the lists read):
-// - list 342: cards of the kind the choice picks (0 every card, 1 to 4
+// - list 342: cards of the kind the report mode picks (0 every card, 1 to 4
 //   customers, vendors, employees, personal), from slot 0 when it is set;
 //   slot 9 takes the card's currency.
 // - list 374: the accounts whose detail word is 1, by classification and

@@ -360,12 +360,11 @@ std::vector<std::int32_t> RecurringTransactions(std::int32_t choice) {
 }
 
 // Recurring sales (choice 1 or 5), purchases (2 or 6) or both; with a
-// second choice, those of its layout only (second choice - 1).
-std::vector<std::int32_t> RecurringDocuments(std::int32_t choice, bool layoutTest) {
+// layout option, those of its layout only (option - 1).
+std::vector<std::int32_t> RecurringDocuments(std::int32_t choice, bool layoutTest, std::int32_t option) {
   std::vector<std::int16_t> kinds = {kRecurringSales, kRecurringPurchases};
   if (choice == 1 || choice == 5) kinds = {kRecurringSales};
   if (choice == 2 || choice == 6) kinds = {kRecurringPurchases};
-  const std::int32_t option = Request().secondSelection;
   std::vector<std::int32_t> ids;
   for (std::int16_t kind : kinds) {
     for (std::int32_t id : RecordIdsUnder(kRecordTypeRecurringDocument, kRecurringDocumentsByKind, &kind, 2)) {
@@ -381,10 +380,13 @@ void BuildRecurringTransactions(std::int16_t n) {
   if (Request().selection == 0) SortListBy({4224}, kRecordTypeRecurring);
 }
 
+// The recurring sales and purchases of the report mode (1 sales, 2
+// purchases, else both) and of the layout its year pop-up chooses.
 void BuildRecurringDocuments(std::int16_t n) {
-  const std::int32_t choice = Request().selection == 1 || Request().selection == 2 ? Request().selection : 0;
-  for (std::int32_t id : RecurringDocuments(choice, true)) AppendToRecordList(n, id);
-  if (Request().selection == 0) SortListBy({11042}, kRecordTypeRecurringDocument);
+  const std::int32_t mode = Request().reportMode;
+  const std::int32_t choice = mode == 1 || mode == 2 ? mode : 0;
+  for (std::int32_t id : RecurringDocuments(choice, true, Request().yearChoice)) AppendToRecordList(n, id);
+  if (mode == 0) SortListBy({11042}, kRecordTypeRecurringDocument);
 }
 
 void BuildRecurringEntries(std::int16_t n) {
@@ -393,7 +395,7 @@ void BuildRecurringEntries(std::int16_t n) {
     for (std::int32_t id : RecurringTransactions(choice)) AppendToRecordList(n, -id);
   }
   if (choice < 1 || choice > 4) {
-    for (std::int32_t id : RecurringDocuments(choice, choice != 0)) AppendToRecordList(n, id);
+    for (std::int32_t id : RecurringDocuments(choice, choice != 0, Request().secondSelection)) AppendToRecordList(n, id);
   }
   if (choice == 0) SortListBy({27099}, 0);
 }

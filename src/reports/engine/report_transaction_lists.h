@@ -15,7 +15,8 @@
 //   the range refer to.
 // - list 334: recurring transactions of the kind the choice names (1 to 4:
 //   general journal, transfer, spend and receive money; else all four).
-// - list 364: recurring sales (choice 1), purchases (2) or both.
+// - list 364: recurring sales (report mode 1), purchases (2) or both, of
+//   the layout the year choice names (its value - 1; 0 every layout).
 // - list 450: both kinds at once, the recurring transactions as negated
 //   ids; choices 5 and 6 take only recurring sales or purchases.
 // - list 356: the open lines at the as-of date of the cards or accounts of

@@ -333,7 +333,7 @@ void RecurringScheduleTextField(std::int32_t id, char* out) {
   if (!entry.Exists()) return;
   const bool purchaseSide = entry.Kind() == kPurchaseTemplateKind;
   std::int16_t list = purchaseSide ? 2804 : 2803;
-  if (Request().reportNumber == kTemplateListReport && Request().selection == 0) list = purchaseSide ? 2806 : 2805;
+  if (Request().reportNumber == kTemplateListReport && Request().reportMode == 0) list = purchaseSide ? 2806 : 2805;
   WriteTextValue(Item(list, entry.Get<std::int16_t>(kSchedule) + 1), out);
 }
 

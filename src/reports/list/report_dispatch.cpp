@@ -106,8 +106,11 @@ bool PrepareReportRun(std::int32_t catalogIndex, std::int32_t windowKind) {
   if (ProgramFailureFlag != 0) return false;
   LayOutContextColumns(CurrentReportContextIndex, static_cast<std::int16_t>(reportId));
   const std::optional<ReportContext>& context = ReportContexts[CurrentReportContextIndex];
+  // Reports that share a number and a list (a sales and a purchases side)
+  // differ by their sub-key: each keeps its own options.
   if (windowKind > 0 && context.has_value() && context->holdsRequest && context->request.reportId == reportId &&
-      context->request.listNumber == LoadedReportFormat.listNumber) {
+      context->request.listNumber == LoadedReportFormat.listNumber &&
+      context->request.reportSubKey == GetReportSubKey(catalogIndex)) {
     LoadContextRequest(reportId);
   } else {
     SetUpReportOptions(LoadedReportFormat.listNumber, reportId, GetReportSubKey(catalogIndex));

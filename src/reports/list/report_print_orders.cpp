@@ -35,6 +35,7 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
   r.reportSubKey = order.subKey;
   r.selection = order.selection;
   r.secondSelection = order.secondSelection;
+  if (order.mode != 0) r.reportMode = order.mode;
   if (order.side >= 0) r.ledgerSide = order.side;
   if (order.filterSlot >= 0 && order.filterRecord != 0) SetReportFilterRecord(order.filterSlot, order.filterRecord);
   if (order.filterSlot >= 0 && !order.filterRecords.empty()) {

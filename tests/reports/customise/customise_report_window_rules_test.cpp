@@ -190,3 +190,27 @@ TEST(CustomiseLayoutRules, ModeItemsOnTheirPage) {
 }
 
 }  // namespace
+
+// The recurring reports' layout choice shows in field 154 whatever their
+// sub-key, captioned by their side; other modes and lists keep the rules.
+TEST(CustomiseLayoutRules, TheRecurringReportsModeDisplay) {
+  struct Case {
+    std::int32_t list, subKey, mode, caption;
+    bool show154, show155;
+  };
+  const Case cases[] = {
+      {364, 0, 0, 99, true, false}, {364, 0, 1, 70, true, false}, {364, 1, 2, 71, true, false},
+      {364, 1, 3, 0, false, true},  {364, 0, 3, 0, true, false},  {450, 0, 1, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    CustomiseLayoutFacts f;
+    f.list = c.list;
+    f.subKey = c.subKey;
+    f.reportMode = c.mode;
+    EXPECT_EQ(CustomiseRecurringModeCaption(f), c.caption) << c.list << " " << c.mode;
+    EXPECT_EQ(CustomiseFieldLayout(154, f).enabled, c.show154) << c.list << " " << c.mode;
+    EXPECT_EQ(CustomiseFieldLayout(155, f).enabled, c.show155) << c.list << " " << c.mode;
+    f.page = kCustomiseFinishPage;
+    EXPECT_EQ(CustomiseRecurringModeCaption(f), 0);
+  }
+}

@@ -19,6 +19,7 @@
 #include "core/intl_settings.h"
 #include "core/port_text_style.h"
 #include "core/rounding.h"
+#include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -489,6 +490,95 @@ TEST_F(CustomiseReportWindowTest, ModeAndYearListsFollowTheReport) {
   EXPECT_EQ(CurrentReportRequest.reportClass, 2);
   ASSERT_TRUE(window->ChooseItem(525, 1));
   EXPECT_EQ(CustomiseKeptOptions(0)->reportChoice8, 1);
+}
+
+// Every mode and year pop-up names a list that holds one item for each
+// choice its report's list or fields read, and no more.
+TEST_F(CustomiseReportWindowTest, EveryModeAndYearListHoldsTheChoicesItsReportReads) {
+  CustomiseReportWindow* window = Customise(Ledger());
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    std::int32_t list, field, mode, cardKind;
+    std::int16_t strings;
+    std::int16_t items;
+  };
+  const Case cases[] = {
+      {342, 101, 0, 0, 529, 5},  {334, 173, 0, 0, 9101, 5}, {352, 170, 0, 0, 9102, 4}, {398, 176, 0, 0, 9103, 3},
+      {344, 174, 0, 0, 9104, 2}, {362, 174, 0, 1, 9105, 2}, {441, 525, 0, 0, 9106, 2}, {391, 122, 0, 0, 9109, 3},
+      {439, 137, 0, 0, 9112, 3}, {395, 138, 0, 0, 9115, 3}, {352, 523, 0, 0, 9122, 2}, {445, 523, 0, 0, 9125, 2},
+      {438, 158, 0, 0, 9126, 7}, {410, 159, 0, 0, 9127, 3}, {431, 183, 0, 0, 9128, 3}, {386, 172, 0, 0, 9131, 2},
+      {449, 193, 0, 0, 9143, 5}, {449, 523, 0, 0, 9144, 3}, {346, 156, 0, 0, 540, 7},  {346, 156, 0, 1, 541, 7},
+      {364, 177, 0, 0, 573, 3},  {367, 180, 0, 0, 576, 6},  {369, 179, 0, 0, 585, 4},  {364, 154, 0, 0, 616, 6},
+      {364, 154, 1, 0, 594, 6},  {364, 155, 2, 0, 595, 6},
+  };
+  for (const Case& c : cases) {
+    LayoutListNumber = c.list;
+    CurrentReportRequest.reportMode = c.mode;
+    CurrentReportRequest.cardKind = c.cardKind;
+    EXPECT_EQ(window->PopupList(c.field), c.strings) << c.field << " on " << c.list;
+    EXPECT_FALSE(GetIndString(c.strings, c.items).IsEmpty()) << c.strings;
+    EXPECT_TRUE(GetIndString(c.strings, static_cast<std::int16_t>(c.items + 1)).IsEmpty()) << c.strings;
+  }
+  // A user barred from the report sees the card kinds in list 25351.
+  for (std::int16_t item = 1; item <= 6; ++item) {
+    EXPECT_STREQ(GetIndString(25351, item).c_str(), GetIndString(529, item).c_str()) << item;
+  }
+}
+
+// The card list's kind pop-up shows the kind the report opened on and
+// writes the report mode, which the card list reads
+// (ReportMasterListTable's "customers" and "vendors").
+TEST_F(CustomiseReportWindowTest, TheCardKindPopUpWritesTheModeTheCardListReads) {
+  CustomiseReportWindow* window = Customise(FindReportCatalogEntry(51, 6, 0));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(CurrentReportRequest.reportMode, 1);
+  EXPECT_STREQ(window->FieldText(101).c_str(), "Customers");
+  struct Case {
+    std::int32_t choice;
+    const char* text;
+  };
+  for (const Case& c : {Case{2, "Vendors"}, Case{4, "Personal Contacts"}, Case{0, "All Cards"}}) {
+    ASSERT_TRUE(window->ChooseItem(101, c.choice));
+    EXPECT_EQ(CurrentReportRequest.reportMode, c.choice);
+    EXPECT_EQ(CurrentReportRequest.selection, 0);
+    EXPECT_STREQ(window->FieldText(101).c_str(), c.text);
+  }
+  Close();
+  // The vendor list opens on vendors.
+  ASSERT_NE(Customise(FindReportCatalogEntry(52, 6, 0)), nullptr);
+  EXPECT_EQ(CurrentReportRequest.reportMode, 2);
+  Close();
+}
+
+// The recurring sales and purchases open on their side; the side pop-up
+// captions the layout choice beside it and the layout list follows it.
+TEST_F(CustomiseReportWindowTest, TheRecurringReportsCaptionTheirLayoutChoiceByTheirSide) {
+  struct Case {
+    std::int32_t subKey, group, mode;
+    const char* side;
+    std::int16_t caption;
+    std::int16_t layouts;
+  };
+  for (const Case& c : {Case{0, 3, 1, "Sales", 70, 594}, Case{1, 4, 2, "Purchases", 71, 595}}) {
+    CustomiseReportWindow* window = Customise(FindReportCatalogEntry(19, c.group, c.subKey));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(CurrentReportRequest.reportMode, c.mode);
+    EXPECT_STREQ(window->FieldText(177).c_str(), c.side);
+    EXPECT_EQ(CurrentSlot()->items[24].id, c.caption);
+    EXPECT_TRUE(Enabled(154));
+    EXPECT_FALSE(Enabled(155));
+    EXPECT_EQ(window->PopupList(154), c.layouts);
+    EXPECT_STREQ(window->FieldText(154).c_str(), "All Layouts");
+    ASSERT_TRUE(window->ChooseItem(154, 2));
+    EXPECT_EQ(CurrentReportRequest.yearChoice, 2);
+    EXPECT_STREQ(window->FieldText(154).c_str(), "Item");
+    // Both sides: the plain caption and the list of both.
+    ASSERT_TRUE(window->ChooseItem(177, 0));
+    EXPECT_EQ(CurrentSlot()->items[24].id, 99);
+    EXPECT_EQ(window->PopupList(154), 616);
+    EXPECT_STREQ(GetIndString(64, 99).c_str(), "Layout:");
+    Close();
+  }
 }
 
 TEST_F(CustomiseReportWindowTest, DisplayKeepsTheOptionsAndRunsThePreview) {
