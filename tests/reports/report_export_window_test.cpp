@@ -1,5 +1,6 @@
 // The export window's open: the report another window prepared is written
-// to the file the user names, in the form its destination asks for.
+// to the file the user names, in the form its destination asks for; the
+// spreadsheet destination merges instead.
 #include "reports/list/report_export_window.h"
 
 #include <gtest/gtest.h>
@@ -118,15 +119,13 @@ TEST_F(ReportExportWindow, ThePreparedReportIsWrittenInItsDestinationsForm) {
     EXPECT_NE(written.find(c.holds), std::string::npos) << c.file << "\n" << written;
     EXPECT_NE(written.find("\r\n"), std::string::npos) << c.file;
   }
-  EXPECT_TRUE(KindHasTableEntry(16, kReportExportKind));
-}
-
-TEST_F(ReportExportWindow, TheSpreadsheetDestinationMergesWithoutAFileDialog) {
-  TempFolder folder;
+  // The spreadsheet destination merges, asking for no file: with no
+  // spreadsheet target set up, nothing is written.
   ScopedEnv profile("ZORV_SYSTEM_PROFILE", folder.Native("win.ini").c_str());
   PrepareTrialBalance(kDestinationSpreadsheet);
-  EXPECT_FALSE(ExportToFile()) << "no spreadsheet target is set up";
+  EXPECT_FALSE(ExportToFile());
   EXPECT_EQ(ProgramFailureFlag, 1);
+  EXPECT_TRUE(KindHasTableEntry(16, kReportExportKind));
 }
 
 TEST_F(ReportExportWindow, CancellingTheFileDialogWritesNothing) {

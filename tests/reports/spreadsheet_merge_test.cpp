@@ -1,12 +1,10 @@
 // The spreadsheet merge of a report: the merge table's cells and subtotal
-// formula, and a whole report merged through a stand-in spreadsheet target
-// that keeps the command file it was given, byte for byte; a template the
-// folder lacks asks before anything runs, and no spreadsheet target says
-// so.
+// formula, and a whole report merged through a driver whose steps keep the
+// command file they were given, byte for byte; a template the folder lacks
+// asks before anything runs, and no spreadsheet target says so.
 #include "reports/list/spreadsheet_merge.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -165,6 +163,27 @@ ItemWords Field(int field, int delimited, unsigned flags = kItemShown) {
   return item;
 }
 
+// The driver over the targets file whose steps keep the command file as
+// the tags step finds it instead of starting a program.
+class RecordingDriver : public MergeDriver {
+ public:
+  int GetTags() override {
+    steps += "--tags\n";
+    char file[256] = {};
+    if (GetCmdFileName(file, sizeof file) == 0) return 0;
+    std::ifstream in(sys::NativePath(file).c_str(), std::ios::binary);
+    command.assign(std::istreambuf_iterator<char>(in), {});
+    return 1;
+  }
+  int Fill() override {
+    steps += "--fill\n";
+    return 1;
+  }
+  int IsDone() override { return 1; }
+  std::string steps;
+  std::string command;
+};
+
 class SpreadsheetMerges : public datatest::DataTest {
  protected:
   void SetUp() override {
@@ -217,38 +236,22 @@ class SpreadsheetMerges : public datatest::DataTest {
     ASSERT_EQ(ProgramFailureFlag, 0);
   }
 
-  // A word processor listed first, then the spreadsheet target, which
-  // keeps the steps it ran and the command file it had at the fill.
-  void AddTargets() {
-    const std::string program = folder_.Native("sheet.sh");
-    std::ofstream(program) << "#!/bin/sh\n"
-                           << "cd '" << folder_.Path() << "'\n"
-                           << "echo \"$1\" >> steps.txt\n"
-                           << "[ \"$1\" = --fill ] && cp \"$2\" command.txt\n"
-                           << "exit 0\n";
-    chmod(program.c_str(), 0700);
+  // A word processor listed first, then the spreadsheet target.
+  static void AddTargets() {
     const struct {
       const char* section;
       const char* id;
       const char* canMerge;
-      std::string program;
-    } targets[] = {{"Target 1", "writer", "1", "/bin/false"}, {"Target 2", "sheet", "0", program}};
+    } targets[] = {{"Target 1", "writer", "1"}, {"Target 2", "sheet", "0"}};
     for (const auto& t : targets) {
-      for (auto [key, value] : {std::pair<const char*, std::string>{"Id", t.id},
-                                {"Name", t.id},
-                                {"Can Merge", t.canMerge},
-                                {"Program", t.program}}) {
-        ASSERT_TRUE(sys::WritePrivateProfileString(t.section, key, value.c_str(), kMergeTargetsFile));
+      for (auto [key, value] : {std::pair<const char*, const char*>{"Id", t.id}, {"Can Merge", t.canMerge}}) {
+        ASSERT_TRUE(sys::WritePrivateProfileString(t.section, key, value, kMergeTargetsFile));
       }
     }
   }
   void PutTemplate() {
     std::filesystem::create_directories(templates_);
     std::ofstream(templates_ / "Customers.xlt") << "template";
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(folder_.Native(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
   NumberFormat saved_;
@@ -262,20 +265,19 @@ TEST_F(SpreadsheetMerges, TheCommandFileHoldsTheSettingsAndTheTable) {
   const std::string separator = GetIntlSettings().ListSeparator().c_str();
   for (const bool formulas : {true, false}) {
     SCOPED_TRACE(formulas ? "with subtotal formulas" : "with the total's value");
-    std::filesystem::remove(folder_.Native("steps.txt"));
     std::filesystem::remove(folder_.Native(kMergeTargetsFile));
     SetPreferenceFlag(kPrefReportAmountStyle, formulas ? 1 : 0);
     ASSERT_EQ(GetPreferenceFlag(kPrefReportAmountStyle), formulas ? 1 : 0);
     AddTargets();
     PutTemplate();
     LoadFormat();
-    MergeDriver driver;
+    RecordingDriver driver;
     ASSERT_TRUE(MergePreparedReportToSpreadsheet(driver, "Customers", "Customers.xlt", 10000));
     EXPECT_TRUE(reporttest::ShownAlerts().empty());
-    EXPECT_EQ(Read("steps.txt"), "--tags\n--fill\n");
+    EXPECT_EQ(driver.steps, "--tags\n--fill\n");
     const std::string footer = formulas ? "=SUBTOTAL(9" + separator + "C10:C13)" : "1,214.75";
     const std::string body = "[BodyTable]\r\nColCnt=2\r\n1=Smith, John^1,234.50";
-    EXPECT_EQ(Read("command.txt"),
+    EXPECT_EQ(driver.command,
               "[Settings]\r\nAppID=sheet\r\nLongestLine=" + std::to_string(body.size()) +
                   "\r\nLinesPerBlock=" + std::to_string(MergeLinesPerBlock(static_cast<std::int32_t>(body.size()))) +
                   "\r\n"
@@ -294,13 +296,13 @@ TEST_F(SpreadsheetMerges, TheCommandFileHoldsTheSettingsAndTheTable) {
 TEST_F(SpreadsheetMerges, AMissingTemplateAsksAndGivingUpRunsNothing) {
   AddTargets();
   LoadFormat();
-  MergeDriver driver;
+  RecordingDriver driver;
   EXPECT_FALSE(MergePreparedReportToSpreadsheet(driver, "Customers", "Customers.xlt", 10000));
   EXPECT_EQ(ProgramFailureFlag, 1);
   ASSERT_EQ(reporttest::ShownAlerts().size(), 1u);
   EXPECT_EQ(reporttest::ShownAlerts()[0].id, kMissingTemplateAlert);
   EXPECT_EQ(reporttest::ShownAlerts()[0].text, "Customers.xlt");
-  EXPECT_FALSE(std::filesystem::exists(folder_.Native("steps.txt")));
+  EXPECT_EQ(driver.steps, "");
 }
 
 TEST_F(SpreadsheetMerges, WithoutASpreadsheetTargetTheUserIsTold) {

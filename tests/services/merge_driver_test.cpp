@@ -1,5 +1,6 @@
 // The built-in mail-merge driver over its targets file: no targets until
-// one is set up; a test target started for the tags and fill steps with
+// one is set up; the target the command file names, else the first that
+// can merge, started for the tags and fill steps with
 // the command file, which lies in a private folder (0700, file 0600) gone
 // after the run; a failing, a slow (time-out) and a stopped target end the
 // run, the first two with the merge-failure message; a run asked for
@@ -122,6 +123,19 @@ TEST_F(MergeDriverTest, TheTargetGetsThePrivateCommandFileForBothSteps) {
   std::string native = context.commandFile;
   for (char& c : native) c = c == '\\' ? '/' : c;
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(native).parent_path())) << "the folder goes after the run";
+}
+
+// A command file naming a target by its "AppID" runs that one, even one
+// that cannot merge a data file (a spreadsheet).
+TEST_F(MergeDriverTest, TheTargetTheCommandFileNamesRunsTheSteps) {
+  AddTarget(1, "writer", 1, "exit 1");
+  AddTarget(2, "sheet", 0, "");
+  MergeDriver driver;
+  const auto nameSheet = [](const char* commandFile, void*) {
+    return sys::WritePrivateProfileString("Settings", "AppID", "sheet", commandFile) != 0;
+  };
+  ASSERT_TRUE(RunWordProcessorMerge(driver, nameSheet, nullptr, 10000));
+  EXPECT_EQ(Record(), "--tags|[Settings]|AppID=sheet|600|700|--fill|[Settings]|AppID=sheet|600|700|");
 }
 
 TEST_F(MergeDriverTest, FailingSlowStoppedAndNestedRunsEnd) {

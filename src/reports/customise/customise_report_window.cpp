@@ -214,8 +214,10 @@ void CustomiseReportWindow::LayoutFields(const CustomiseLayoutFacts& facts) {
     const bool enabled = state.governed ? state.enabled : (field.flags & kFieldEnabled) != 0;
     const bool shown = state.value != 0 || enabled;
     SetFieldHidden(i, shown ? 0 : 1, 0, CurrentWindow);
-    SetFieldFramed(i, shown);
-    if (shown) field.flags |= kFieldFilled;
+    // The custom lists' names stand as plain labels.
+    const bool boxed = shown && !IsCustomListNameField(field.id);
+    SetFieldFramed(i, boxed);
+    if (boxed) field.flags |= kFieldFilled;
     else field.flags &= ~kFieldFilled;
     SetFieldState(i, state.value, enabled ? 1 : 0, 1, CurrentWindow);
   }

@@ -97,6 +97,9 @@ class CustomiseReportWindow : public WindowController {
   // the current year chosen the as-of date becomes the date of the
   // account's last entry (reapplyLink).
   void UpdateAccountOptions(bool reapplyLink, bool notify);
+  // The company's custom list (0 to 14) whose entries the request's
+  // custom-list entry n (0 to 2) chooses for the report.
+  std::int32_t CustomListIndex(std::int32_t n) const;
   // The string list a pop-up field shows for the report; 0 for none.
   std::int16_t PopupList(std::int32_t fieldId) const;
   // The option word a pop-up field shows and sets; null for other fields.

@@ -13,6 +13,7 @@
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
+#include "objects/custom_list_entries.h"
 #include "objects/display_names.h"
 #include "reports/customise/customise_report_window.h"
 #include "reports/customise/report_dates.h"
@@ -95,6 +96,8 @@ sys::CString CustomiseReportWindow::FieldText(std::int32_t id) {
       if (r.textFilterPattern != 0) return PatternOfRequest();
       return SelectionText(r.filterSlots[0], Account_GetDisplayName);
     case 19: return SelectionText(r.filterSlots[0], CardText);
+    case 55: case 58: case 61: return CustomListEntryName(r.customListEntries[(id - 55) / 3]).c_str();
+    case 63: case 64: case 65: return (CustomListName(CustomListIndex(id - 63)) + ":").c_str();
     case 28:
       if (r.textFilterPattern != 0) return PatternOfRequest();
       return SelectionText(r.filterSlots[0], ItemText);

@@ -19,6 +19,7 @@
 #include "core/number_format.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "objects/custom_list_entries.h"
 #include "objects/date_text_fields.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
@@ -66,6 +67,40 @@ void HandleRecordField(std::int32_t id, std::int32_t mode, std::int32_t current,
     case 40: case 67: case 128: JobField_Handle(mode, current, kJobList, chosen); break;
     default: break;
   }
+}
+
+// The request's custom-list entry a field edits (0 to 2); -1 for others.
+std::int32_t CustomListOfField(std::int32_t id) {
+  switch (id) {
+    case 55: return 0;
+    case 58: return 1;
+    case 61: return 2;
+    default: return -1;
+  }
+}
+
+// Shows the entry's name in the edit (mode 1) or resolves the edit text
+// into *chosen from the entries of custom list listIndex (mode 0), failing
+// after posting the look-up list when the text names no entry.
+void HandleCustomListField(std::int32_t mode, std::int32_t listIndex, std::int32_t current, std::int32_t* chosen) {
+  ListEntryField_HandleEx(mode, current, CustomListRecordList(listIndex), chosen, false);
+}
+
+// An empty text clears the request's entry n (any entry); otherwise the
+// typed entry of custom list listIndex is stored, or the look-up list opens
+// and the commit fails.
+bool StoreCustomListEntry(std::int32_t n, std::int32_t listIndex, const sys::CString& text) {
+  std::int32_t& entry = CurrentReportRequest.customListEntries[n];
+  if (text.IsEmpty()) {
+    entry = 0;
+    return true;
+  }
+  std::int32_t chosen = entry;
+  EditString = text;
+  HandleCustomListField(0, listIndex, entry, &chosen);
+  if (ProgramFailureFlag != 0) return false;
+  entry = chosen;
+  return true;
 }
 
 constexpr std::int16_t kWildcardList = 20045;
@@ -173,6 +208,19 @@ void ZeroFillDigits(char* text, std::size_t size) {
   std::memset(text, '0', kWidth - length);
 }
 
+// Items and other records use the first three custom lists; a report of
+// cards uses the three of the cards' kind.
+std::int32_t CustomiseReportWindow::CustomListIndex(std::int32_t n) const {
+  const CustomiseLayoutFacts f = Facts();
+  if (!ReportSelectsCards(f)) return n;
+  const ReportRequest& r = CurrentReportRequest;
+  std::int32_t group = CardKindForLookup(r.listNumber, r.reportSubKey, r.cardKind);
+  if (f.list == 342) group = r.reportMode;
+  if (f.list == 394) group = 1;
+  const std::int32_t index = 3 * group + n;
+  return index >= 0 && index < kCustomListCount ? index : n;
+}
+
 std::int32_t CustomiseReportWindow::OnFieldEditBegin(sys::CString& text) {
   const std::int32_t id = EditFieldId();
   const ReportRequest& r = CurrentReportRequest;
@@ -181,6 +229,12 @@ std::int32_t CustomiseReportWindow::OnFieldEditBegin(sys::CString& text) {
   if (TakesPattern(id) && r.textFilterPattern != 0) {
     AllowTextKeys(kPatternKeys);
     text = PatternOfRequest();
+    return WindowController::OnFieldEditBegin(text);
+  }
+  if (const std::int32_t n = CustomListOfField(id); n >= 0) {
+    std::int32_t unused = 0;
+    HandleCustomListField(1, CustomListIndex(n), r.customListEntries[n], &unused);
+    text = EditString;
     return WindowController::OnFieldEditBegin(text);
   }
   if (slot >= 0) {
@@ -221,7 +275,7 @@ std::int32_t CustomiseReportWindow::OnFieldEditEnd(std::int32_t failed) {
 
 std::int32_t CustomiseReportWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
-  if (SlotOfField(EditFieldId()) < 0) return 0;
+  if (SlotOfField(EditFieldId()) < 0 && CustomListOfField(EditFieldId()) < 0) return 0;
   TakeLookupChoice(&text, value);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
@@ -302,6 +356,7 @@ bool CustomiseReportWindow::StoreField(std::int32_t id, const sys::CString& type
   text.TrimLeft();
   text.TrimRight();
   const std::int32_t slot = SlotOfField(id);
+  if (const std::int32_t n = CustomListOfField(id); n >= 0) return StoreCustomListEntry(n, CustomListIndex(n), text);
   if (TakesPattern(id)) {
     bool isPattern = false;
     if (!StoreSelectionPattern(text, &isPattern)) return false;

@@ -322,6 +322,12 @@ bool ReportSelectsCards(const CustomiseLayoutFacts& f) {
          (f.list == 345 && !f.itemsByNumber && !In(f.requestReportId, {23, 24, 65}));
 }
 
+std::int32_t CardKindForLookup(std::int32_t listNumber, std::int32_t subKey, std::int32_t cardKind) {
+  if (In(listNumber, {363, 366, 368, 373, 377, 378, 382, 384, 385, 448, 451, 460, 462, 466})) return 3;
+  if (listNumber == 345 && In(subKey, {7, 8})) return 3;
+  return cardKind + 1;
+}
+
 bool IsInventoryValueReportId(std::int32_t requestReportId) {
   return In(requestReportId, {168, 169, 172, 173, 176});
 }

@@ -74,3 +74,8 @@ std::int32_t CustomiseRecurringModeCaption(const CustomiseLayoutFacts& f);
 bool IsJobRangeReport(const CustomiseLayoutFacts& f);
 bool ReportSelectsCards(const CustomiseLayoutFacts& f);
 bool IsInventoryValueReportId(std::int32_t requestReportId);
+// Fields 63 to 65, which show the names of the three custom lists.
+inline bool IsCustomListNameField(std::int32_t id) { return id >= 63 && id <= 65; }
+// The kind of cards (1 customers, 2 vendors, 3 employees) a report of
+// record list listNumber looks up.
+std::int32_t CardKindForLookup(std::int32_t listNumber, std::int32_t subKey, std::int32_t cardKind);

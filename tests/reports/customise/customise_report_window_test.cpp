@@ -21,12 +21,15 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
+#include "data/list_entries.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
 #include "objects/books.h"
+#include "objects/custom_list_entries.h"
 #include "objects/display_names.h"
 #include "objects/field_dictionary.h"
+#include "objects/lookup_list_window.h"
 #include "objects/posting.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
@@ -947,6 +950,83 @@ TEST_F(CustomiseReportWindowTest, AnAccountPatternChoosesTheAccountsItMatches) {
   CurrentReportRequest.filterSlots[0] = assets;
   EXPECT_EQ(RenderReportLines(), byPattern);
   EXPECT_GT(byPattern.size(), 2u);
+}
+
+// An entry of custom list index (0 to 14).
+static std::int32_t MakeCustomListEntry(std::int32_t index, const char* name) {
+  EXPECT_TRUE(BeginUpdate());
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeListEntry, static_cast<std::int16_t>(kCustomListFirstEntryKind + index), &id);
+  std::uint8_t* record = UseRecordAtLeast(kRecordTypeListEntry, id, kListEntryNameOffset + kCustomListEntryNameBytes);
+  PutFieldText(record, kListEntryNameOffset, name, kCustomListEntryNameBytes);
+  ReleaseRecord(kRecordTypeListEntry, id);
+  EndUpdate();
+  return id;
+}
+
+// The first catalogue entry of the report id.
+static std::int32_t CatalogEntryOf(std::int32_t reportId) {
+  for (std::int32_t i = 0; i < CountReportCatalog(); ++i) {
+    if (GetReportCatalogId(i) == reportId) return i;
+  }
+  return -1;
+}
+
+TEST_F(CustomiseReportWindowTest, CustomListEntriesAreTypedFromTheReportsListsAndCleared) {
+  const std::int32_t red = MakeCustomListEntry(0, "Red");
+  const std::int32_t large = MakeCustomListEntry(1, "Large");
+  const std::int32_t retail = MakeCustomListEntry(3, "Retail");
+  CustomiseReportWindow* window = Customise(CatalogEntryOf(23));
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(Enabled(55) && Enabled(58) && Enabled(61)) << "the item analysis offers its custom lists";
+  struct Step {
+    std::int32_t field;
+    const char* typed;
+    bool accepted;
+    std::int32_t entries[3];
+  };
+  const Step steps[] = {
+      {55, "Red", true, {red, 0, 0}},
+      {58, " Large ", true, {red, large, 0}},
+      {61, "Large", false, {red, large, 0}},  // an entry of another list
+      {55, "Retail", false, {red, large, 0}},  // a customers' entry
+      {55, "", true, {0, large, 0}},
+  };
+  for (const Step& step : steps) {
+    ProgramFailureFlag = 0;
+    CurrentSlot()->windowFlags |= kWindowEditTextChanged;  // typed over the entry shown
+    EXPECT_EQ(window->StoreField(step.field, step.typed), step.accepted) << step.typed;
+    EXPECT_EQ(ProgramFailureFlag != 0, !step.accepted) << step.typed;
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(CurrentReportRequest.customListEntries[n], step.entries[n]) << step.typed;
+    // A refused text opens the look-up list on it; it is closed here.
+    while (FindWindowSlot(kLookupListKind) >= 0) DisposeAppWindow(FindWindowSlot(kLookupListKind));
+    CurrentWindow = FindWindowSlot(kCustomiseReportKind);
+  }
+  ProgramFailureFlag = 0;
+  EXPECT_STREQ(window->FieldText(58).c_str(), "Large");
+  EXPECT_STREQ(window->FieldText(55).c_str(), "");
+
+  // The customers' analysis of the same list chooses from the customers'
+  // lists.
+  ASSERT_EQ(LayoutListNumber, 345);
+  CurrentReportRequest.reportId = 26;
+  CurrentReportRequest.cardKind = 0;
+  EXPECT_EQ(window->CustomListIndex(0), 3);
+  EXPECT_EQ(window->CustomListIndex(2), 5);
+  ASSERT_TRUE(window->StoreField(55, "Retail"));
+  EXPECT_EQ(CurrentReportRequest.customListEntries[0], retail);
+  CurrentSlot()->windowFlags |= kWindowEditTextChanged;
+  EXPECT_FALSE(window->StoreField(55, "Red")) << "an items' entry";
+  ProgramFailureFlag = 0;
+  CurrentReportRequest.cardKind = 7;
+  EXPECT_EQ(window->CustomListIndex(1), 1) << "no such card kind: the first lists";
+}
+
+TEST(CustomiseReportRules, CardKindForLookupByList) {
+  EXPECT_EQ(CardKindForLookup(345, 8, 0), 3) << "employees whatever the card kind";
+  EXPECT_EQ(CardKindForLookup(345, 5, 1), 2);
+  EXPECT_EQ(CardKindForLookup(363, 0, 0), 3);
+  EXPECT_EQ(CardKindForLookup(344, 0, 0), 1);
 }
 
 TEST_F(CustomiseReportWindowTest, OneAccountOfTheCurrentYearTakesItsLastEntrysDate) {
