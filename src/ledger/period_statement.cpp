@@ -1,17 +1,22 @@
 // The period activity scan and the period statement (see
 // period_statement.h).
 //
-// The scan walks key index 4 of the journal (journal kind, fiscal year
-// index, period, date) backwards for each journal kind, from the last record
-// at or before the end of the range down to the start of the range.
+// The scan walks the keys of index 4 of the journal (journal kind, fiscal
+// year index, period, date) backwards for each journal kind, from the last
+// key at or before the end of the range down to the start of the range, then
+// reads the lines so found in batches and hands each over in that order.
 #include "ledger/period_statement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "core/rounding.h"
 #include "data/company_record.h"
+#include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
@@ -25,6 +30,7 @@ constexpr std::int16_t kJournalKindIndex = 4;
 constexpr std::int16_t kRecordTypeCompany = 1;
 constexpr std::uint32_t kStatusShift = 4;
 constexpr std::uint32_t kStatusMask = 0xF;
+constexpr std::int32_t kLinesReadAtOnce = 4096;
 
 // Lock and purge dates of the company information record and where their
 // year-end flags are kept.
@@ -115,15 +121,62 @@ FiscalPlace PlaceOf(DayNumber day, std::int32_t yearEnd) {
   return {static_cast<std::int16_t>(year), period};
 }
 
-bool KeyBefore(const std::uint8_t* r, std::int16_t kind, FiscalPlace place, DayNumber date) {
-  const std::int16_t k = GetField<std::int16_t>(r, journal::kJournalClass);
+// Whether a native key of index 4 lies before (kind, place, date).
+bool KeyBefore(const std::uint8_t* key, std::int16_t kind, FiscalPlace place, DayNumber date) {
+  const auto k = GetField<std::int16_t>(key, 0);
   if (k != kind) return k < kind;
-  const std::int16_t y = GetField<std::int16_t>(r, journal::kYearIndex);
+  const auto y = GetField<std::int16_t>(key, 2);
   if (y != place.year) return y < place.year;
-  const std::int16_t p = GetField<std::int16_t>(r, journal::kPeriod);
+  const auto p = GetField<std::int16_t>(key, 4);
   if (p != place.period) return p < place.period;
-  return GetField<DayNumber>(r, journal::kDate) < date;
+  return GetField<DayNumber>(key, 6) < date;
 }
+
+// The ids of a journal kind's lines from the end of the range back to its
+// start, latest first, from the index's keys alone (no line is read).
+std::vector<std::int32_t> KindLineIds(std::int16_t kind, FiscalPlace start, DayNumber startDate, FiscalPlace end,
+                                      DayNumber endDate) {
+  std::vector<std::int32_t> ids;
+  std::uint8_t key[kKeyBufferSize];
+  KindKey(key, kind, end.year, end.period, endDate, 0xFF);
+  std::int16_t length = kKeyBufferSize;
+  std::int32_t position = 0;
+  for (std::int32_t found = LTEKey(kRecordTypeJournal, kJournalKindIndex, kKeyPrefixNative | kKeyResultNative, key,
+                                   &length, &position);
+       found != 0;
+       found = PrevKey(kRecordTypeJournal, kJournalKindIndex, kKeyResultNative, key, &length, &position)) {
+    length = kKeyBufferSize;
+    if (KeyBefore(key, kind, start, startDate)) break;
+    std::int32_t id = 0;
+    if (KeyBufferRecordId(kRecordTypeJournal, kJournalKindIndex, key, &id) != 0) ids.push_back(id);
+  }
+  return ids;
+}
+
+// Copies of the lines of the ids, read many at once; each copy at least a
+// whole line long (zero past the stored bytes), found by its id.
+class LineCopies {
+ public:
+  void Read(const std::int32_t* ids, std::int32_t count) {
+    bytes_.clear();
+    places_.clear();
+    VisitRecords(kRecordTypeJournal, ids, count, [this](const std::uint8_t* r, std::int32_t length) {
+      const std::size_t place = bytes_.size();
+      const auto stored = static_cast<std::size_t>(std::max<std::int32_t>(length, 0));
+      bytes_.resize(place + std::max<std::size_t>(stored, journal::kSize), 0);
+      std::memcpy(bytes_.data() + place, r, stored);
+      places_[GetField<std::int32_t>(r, 8)] = place;
+    });
+  }
+  const std::uint8_t* Find(std::int32_t id) const {
+    const auto found = places_.find(id);
+    return found == places_.end() ? nullptr : bytes_.data() + found->second;
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::unordered_map<std::int32_t, std::size_t> places_;
+};
 
 DayNumber LastDayOf(std::int32_t month, std::int32_t year) { return DayNumberOf(year, month, DaysInMonth(month, year)); }
 
@@ -138,22 +191,16 @@ bool StartsBefore(DayNumber start, std::int32_t startFlag, DayNumber limit, std:
 void PeriodActivityScan::Scan() {
   const FiscalPlace end = PlaceOf(endDate, rangeCheck);
   const FiscalPlace start = PlaceOf(startDate, startYearEnd);
-  std::uint8_t key[kKeyBufferSize];
+  LineCopies copies;
   for (std::int16_t kind = firstJournal; kind < journalLimit; ++kind) {
-    KindKey(key, kind, end.year, end.period, endDate, 0xFF);
-    std::uint8_t* r = LTERecord(kRecordTypeJournal, kJournalKindIndex, key);
-    while (r != nullptr) {
-      const std::int32_t id = GetField<std::int32_t>(r, 8);
-      if (KeyBefore(r, kind, start, startDate)) {
-        ReleaseRecord(kRecordTypeJournal, id);
-        break;
+    const std::vector<std::int32_t> ids = KindLineIds(kind, start, startDate, end, endDate);
+    const auto count = static_cast<std::int32_t>(ids.size());
+    for (std::int32_t first = 0; first < count; first += kLinesReadAtOnce) {
+      const std::int32_t chunk = std::min(kLinesReadAtOnce, count - first);
+      copies.Read(ids.data() + first, chunk);
+      for (std::int32_t i = first; i < first + chunk; ++i) {
+        if (const std::uint8_t* r = copies.Find(ids[static_cast<std::size_t>(i)])) ProcessRecord(r);
       }
-      std::int32_t position = 0;
-      GetCurrentPosition(kRecordTypeJournal, kJournalKindIndex, &position);
-      ProcessRecord(r);
-      ReleaseRecord(kRecordTypeJournal, id);
-      SetCurrentPosition(kRecordTypeJournal, kJournalKindIndex, position);
-      r = PrevRecord(kRecordTypeJournal, kJournalKindIndex);
     }
   }
 }
