@@ -8,10 +8,16 @@ double ReportWorkingValues[kWorkingValueCount] = {};
 double LastPercentage = 0;
 std::uint8_t LastCreditFlag = 0;
 std::uint16_t TransactionCounter = 0;
+std::int32_t ReportColumnBeingFormatted = 0;
+
+bool ReadsColumnBeingFormatted(std::int32_t fieldId) {
+  return (fieldId >= 26405 && fieldId <= 26408) || fieldId == 26414;
+}
 
 void ClearReportRunValues() {
   std::fill(std::begin(ReportWorkingValues), std::end(ReportWorkingValues), 0.0);
   LastPercentage = 0;
   LastCreditFlag = 0;
   TransactionCounter = 0;
+  ReportColumnBeingFormatted = 0;
 }
