@@ -515,7 +515,7 @@ const ComputedFieldRow kComputedFields[] = {
     {27519, AccrualRowDateField, 0, 7, 11, 0, 0},
     {27349, AccrualRowReferenceField, 0, 17, 10, 0, 0},
     {27362, AccrualListingLabelField, 0, 17, 12, 0, 0},
-    {25895, WriteEmptyValue, 0, 17, 15, 0, 0},
+    {25895, FilingStatusWordField, 0, 17, 15, 0, 0},
     {25896, WriteEmptyValue, 0, 17, 15, 0, 0},
     {25897, WriteEmptyValue, 0, 17, 15, 0, 0},
     // Payroll tax summary fields.
