@@ -1399,7 +1399,7 @@ const ComputedFieldRow kComputedFields[] = {
     {27065, PayLineValueField, 0, 5, 5, 0, 0},
     {27067, WriteEmptyValue, 0, 17, 14, 0, 0},
     {27068, WriteEmptyValue, 0, 17, 14, 0, 0},
-    {27058, WriteEmptyValue, 0, 17, 20, 0, 0},
+    {27058, PayLineSetJobField, 0, 17, 20, 0, 0},
     {27251, WriteEmptyValue, 3683, 14, 15, 0, 0},
     {27252, WriteEmptyValue, 0, 3, 1, 0, 0},
     {27253, WriteEmptyValue, 0, 17, 40, 0, 0},
