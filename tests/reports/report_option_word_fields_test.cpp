@@ -8,6 +8,7 @@
 
 #include "core/number_format.h"
 #include "core/string_lists.h"
+#include "data/company_record.h"
 #include "objects/posting_fixture.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
@@ -180,6 +181,18 @@ TEST_F(ReportOptionWordFields, ADrillIntoAStandardPayOpensItsCard) {
     EXPECT_EQ(Short(c.row, 27101), c.openType) << c.row;
     EXPECT_EQ(Short(c.row, 27102), c.sourceKind) << c.row;
   }
+}
+
+TEST_F(ReportOptionWordFields, TheCompanysName) {
+  const std::int32_t company = GetCompanyInfoRecord();
+  ASSERT_NE(company, 0);
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(1, company, kCompanyRecordLength);
+  std::strcpy(reinterpret_cast<char*>(r + kCompanyNameOffset), "Harbor Supply Co.");
+  MarkRecordChanged(1 * 525, company);
+  ReleaseRecord(1, company);
+  EndUpdate();
+  EXPECT_EQ(Text(1, 25221), "Harbor Supply Co.");
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ const ComputedFieldRow kComputedFields[] = {
     {27100, TransactionListOpenIdField, 0, 5, 5, 0, 0},
     {27101, TransactionListOpenTypeField, 0, 4, 5, 0, 0},
     {27102, TransactionListSourceKindField, 0, 4, 5, 0, 0},
-    {25221, WriteEmptyValue, 0, 17, 41, 0, 0},
+    {25221, CompanyNameField, 0, 17, 41, 0, 0},
     // Statement account amounts.
     {25296, ItemPeriodHistoryField<2>, 0, 10, 14, 0, 0},
     {25297, ItemPeriodHistoryField<1>, 0, 10, 14, 0, 0},

@@ -2,6 +2,7 @@
 #include "reports/fields/transaction_list_fields.h"
 
 #include "core/string_lists.h"
+#include "data/company_record.h"
 #include "reports/fields/record_image.h"
 
 namespace {
@@ -78,3 +79,5 @@ void TransactionListOpenTypeField(std::int32_t row, char* out) {
 void TransactionListSourceKindField(std::int32_t row, char* out) {
   WriteShortValue(Transaction(row).Get<std::int16_t>(kSourceWindowKind), out);
 }
+
+void CompanyNameField(std::int32_t /*row*/, char* out) { WriteTextValue(GetCompanyName(), out); }

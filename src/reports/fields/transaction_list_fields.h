@@ -12,3 +12,5 @@ void TransactionListMemoField(std::int32_t row, char* out);        // 27099
 void TransactionListOpenIdField(std::int32_t row, char* out);      // 27100
 void TransactionListOpenTypeField(std::int32_t row, char* out);    // 27101
 void TransactionListSourceKindField(std::int32_t row, char* out);  // 27102
+// The company's name (25221).
+void CompanyNameField(std::int32_t row, char* out);
