@@ -101,6 +101,7 @@
 #include "reports/engine/report_search_lists.h"
 #include "reports/engine/report_tax_lists.h"
 #include "reports/engine/report_payment_lists.h"
+#include "reports/engine/report_timesheet_list.h"
 #include "reports/engine/report_transaction_lists.h"
 #include "reports/list/batch_editor_window.h"
 #include "reports/list/report_batches_window.h"
@@ -481,6 +482,7 @@ void InitApplication() {
   RegisterReportTaxLists();
   RegisterReportTransactionLists();
   RegisterReportPaymentLists();
+  RegisterReportTimesheetList();
   RegisterCashBasisLists();
   RegisterMergeTemplateList();
   RegisterIntegritySummaryFields();

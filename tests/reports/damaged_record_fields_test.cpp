@@ -75,7 +75,7 @@ TEST_F(DamagedRecordFields, NoFieldReadsPastARecordOfRandomBytes) {
   }
   EndUpdate();
 
-  const ComputedFieldCallback emptyValue = ComputedFieldCallbackOf(25221);  // a stand-in
+  const ComputedFieldCallback emptyValue = ComputedFieldCallbackOf(25204);  // a stand-in
   const ComputedFieldCallback nothing = ComputedFieldCallbackOf(26935);
   std::vector<std::int32_t> rows = {0, -1, 1, 99999};
   for (int k = 0; k < 16; ++k) {

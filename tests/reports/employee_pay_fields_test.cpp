@@ -60,4 +60,14 @@ TEST_F(EmployeePayFields, YearlyAmountsAndHourlyRates) {
   EXPECT_EQ(Text(9999, 25863), "");
 }
 
+TEST_F(EmployeePayFields, TheFirstFilingStatusInTheReportsWords) {
+  for (std::int16_t status : {0, 1, 3}) {
+    const std::int32_t card = Card(17, [&](std::uint8_t* r) { PutField<std::int16_t>(r, 336, status); });
+    EXPECT_FALSE(std::string(GetIndString(568, status + 1).c_str()).empty());
+    EXPECT_EQ(Text(card, 25895), GetIndString(568, status + 1).c_str()) << status;
+  }
+  EXPECT_EQ(Text(Card(17, [](std::uint8_t* r) { PutField<std::int16_t>(r, 336, 9); }), 25895), "");
+  EXPECT_EQ(Text(9999, 25895), "");
+}
+
 }  // namespace

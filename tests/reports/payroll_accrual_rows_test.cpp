@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
@@ -54,7 +56,7 @@ class PayrollAccrualTest : public ledgertest::ChartTest {
     History(ada_, vacation_, 5, 4 - 8, 0);
     History(ada_, sick_, 5, -8, 0);
     Paycheck(ada_, vacation_, June(5), 4, 1);
-    Paycheck(ada_, vacationPay_, June(12), 8, 2);
+    Paycheck(ada_, vacationPay_, June(12), 8, 2, "PAY00012");
     // Ben: 5 sick hours carried over and nothing else.
     History(ben_, sick_, 0, 0, 5);
     EndUpdate();
@@ -108,7 +110,8 @@ class PayrollAccrualTest : public ledgertest::ChartTest {
     ReleaseRecord(kRecordTypePayrollHistory, id);
   }
 
-  static void Paycheck(std::int32_t employee, std::int32_t category, DayNumber day, double hours, std::int32_t set) {
+  static void Paycheck(std::int32_t employee, std::int32_t category, DayNumber day, double hours, std::int32_t set,
+                       const char* reference = "") {
     std::int32_t yearIndex = 0;
     std::int16_t period = 0;
     Date_ToFiscalPeriod(day, false, &yearIndex, &period);
@@ -124,6 +127,7 @@ class PayrollAccrualTest : public ledgertest::ChartTest {
     PutField<std::int16_t>(r, journal::kJournalClass, 3);
     PutField<std::int16_t>(r, journal::kPeriod, period);
     PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(yearIndex));
+    PutFieldText(r, journal::kReference, reference, journal::kReferenceLength);
     ReleaseRecord(kRecordTypeJournal, id);
   }
 
@@ -357,6 +361,42 @@ TEST_F(PayrollAccrualTest, EntitlementBalanceFieldsShowTheRowsColumns) {
   EXPECT_DOUBLE_EQ(Read<double>(EntitlementBalanceColumnField<3>, 0), 0);
   // The activity fields read nothing from balance rows.
   EXPECT_DOUBLE_EQ(Read<double>(EntitlementHoursField, adaVacation), 0);
+}
+
+// The detail listing over the activity rows: each row's date, the
+// reference of its paycheck (or what a row without one stands for) and
+// the listing's label by the order of its names.
+TEST_F(PayrollAccrualTest, DetailListingDatesReferencesAndLabel) {
+  ASSERT_EQ(Build(kAccrualActivityReport), 6);
+  const auto text = [](void (*field)(std::int32_t, char*), std::int32_t row) {
+    char out[256] = {};
+    field(row, out);
+    return std::string(out);
+  };
+  const auto item = [](std::int32_t list, std::int32_t n) { return std::string(GetIndString(list, n).c_str()); };
+  struct Case {
+    std::int32_t row;
+    DayNumber date;
+    std::string reference;
+  } cases[] = {
+      {1, June(12), "PAY00012"},           // the vacation-pay line
+      {3, June(5), ""},                    // a paycheck without a reference
+      {4, June(1), item(20056, 148)},      // a month of history
+      {6, June(1), item(20056, 150)},      // the carried hours alone
+      {7, 0, ""},                          // past the table
+  };
+  EXPECT_FALSE(item(20056, 148).empty());
+  EXPECT_FALSE(item(20056, 150).empty());
+  for (const Case& c : cases) {
+    EXPECT_EQ(Read<std::int32_t>(AccrualRowDateField, c.row), static_cast<std::int32_t>(c.date)) << c.row;
+    EXPECT_EQ(text(AccrualRowReferenceField, c.row), c.reference) << c.row;
+  }
+  EXPECT_EQ(text(AccrualListingLabelField, 1), item(990, 338));
+  CurrentReportRequest.secondSelection = 1;
+  EXPECT_EQ(text(AccrualListingLabelField, 1), item(990, 277));
+  ASSERT_EQ(Build(96), 3);
+  EXPECT_EQ(Read<std::int32_t>(AccrualRowDateField, 1), 0);
+  EXPECT_EQ(text(AccrualRowReferenceField, 1), "");
 }
 
 }  // namespace

@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "core/dates.h"
+#include "core/string_lists.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/field_dictionary.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
+#include "objects/payroll_id_lists.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "reports/fields/field_registration.h"
@@ -142,6 +146,78 @@ TEST_F(PayrollCategoryFields, ScopesKindsPeriodsAndNames) {
   EXPECT_EQ(Text(27673, -row), "Salary");
   EXPECT_EQ(Text(27673, 0), "");
   EXPECT_EQ(Text(26325, row), "");
+}
+
+// The employer-paid kind (27026) and the withheld kind (27027): expenses
+// and deductions by their type, contributions by their mode.
+TEST_F(PayrollCategoryFields, EmployerPaidAndWithheldKinds) {
+  struct Case {
+    std::int16_t type;
+    std::uint32_t mode;
+    bool employerPaid, withheld;
+  } cases[] = {
+      {payroll_category::kExpenses, 0, true, false},      {payroll_category::kDeductions, 0, false, true},
+      {payroll_category::kContributions, 1, true, false}, {payroll_category::kContributions, 6, true, false},
+      {payroll_category::kContributions, 0, false, true}, {payroll_category::kContributions, 4, false, true},
+      {payroll_category::kContributions, 7, false, true}, {payroll_category::kWages, 2, false, false},
+      {payroll_category::kTaxes, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t category = Category(c.type, c.mode << payroll_category::kModeShift);
+    EXPECT_EQ(Value<std::uint8_t>(27026, category) != 0, c.employerPaid) << c.type << " mode " << c.mode;
+    EXPECT_EQ(Value<std::uint8_t>(27027, category) != 0, c.withheld) << c.type << " mode " << c.mode;
+  }
+  EXPECT_EQ(Value<std::uint8_t>(27026, 99999), 0);
+  EXPECT_EQ(Value<std::uint8_t>(27027, 0), 0);
+}
+
+// The payroll register's columns: the register's categories (company list
+// 228) go to the paycheck column, contributions the employer pays to the
+// employer's column (and their second listing, a negative row, to the
+// paycheck), the rest to the other column; each amount is January's,
+// signed as the paycheck shows it.
+TEST_F(PayrollCategoryFields, PayrollRegisterColumnsAndAmounts) {
+  ASSERT_TRUE(BeginUpdate());
+  SetCurrentPayrollYear(2025);
+  EndUpdate();
+  CurrentReportRequest.fromDate = DayNumberOf(2025, 1, 1);
+  CurrentReportRequest.toDate = DayNumberOf(2025, 12, 31);
+  const auto mode = [](std::uint32_t m) { return m << payroll_category::kModeShift; };
+  const std::int32_t wages = Category(payroll_category::kWages, 0);
+  const std::int32_t deduction = Category(payroll_category::kDeductions, 0);
+  const std::int32_t employerPaid = Category(payroll_category::kContributions, mode(6));
+  const std::int32_t withheld = Category(payroll_category::kContributions, mode(0));
+  const std::int32_t linked = Category(payroll_category::kContributions, mode(4));
+  const std::int32_t tax = Category(payroll_category::kTaxes, 0);
+  const std::int32_t unlisted = Category(payroll_category::kWages, 0);
+  ASSERT_TRUE(BeginUpdate());
+  StoreIdList(228, 1, GetCompanyInfoRecord(), {wages, deduction, employerPaid, withheld, linked, tax});
+  EndUpdate();
+  const auto january = [&](std::int32_t category) { return History(7, category, 0, {100}); };
+  struct Case {
+    std::int32_t row;
+    std::int16_t column;
+    double always, pay, employer;
+  } cases[] = {
+      {january(wages), 0, 100, 100, 0},
+      {january(deduction), 0, -100, -100, 0},
+      {january(employerPaid), 1, 100, 0, 100},
+      {-january(employerPaid), 0, -100, -100, 0},
+      {january(linked), 1, 100, 0, 100},
+      {january(withheld), 2, -100, 0, 0},
+      {january(tax), 2, 100, 0, 0},
+      {january(unlisted), 2, 100, 0, 0},
+      {0, 2, 0, 0, 0},
+      {99999, 2, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Value<std::int16_t>(27674, c.row), c.column) << c.row;
+    EXPECT_EQ(Text(27675, c.row), GetIndString(17502, c.column + 1).c_str()) << c.row;
+    EXPECT_DOUBLE_EQ(Value<double>(27676, c.row), c.always) << c.row;
+    EXPECT_DOUBLE_EQ(Value<double>(27684, c.row), c.pay) << c.row;
+    EXPECT_DOUBLE_EQ(Value<double>(27685, c.row), c.employer) << c.row;
+  }
+  EXPECT_FALSE(std::string(GetIndString(17502, 3).c_str()).empty());
 }
 
 }  // namespace

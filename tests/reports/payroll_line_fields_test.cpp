@@ -185,4 +185,24 @@ TEST_F(PayrollLineFields, APayLineFindsItsEmployeeThroughItsChain) {
   }
 }
 
+// The job of a pay line's set is the one its first line names.
+TEST_F(PayrollLineFields, APayLineShowsTheJobOfItsSetsFirstLine) {
+  const std::int32_t job = Make(13, 0, 820, [](std::uint8_t* r) { std::strcpy(reinterpret_cast<char*>(r + 788), "J-100"); });
+  const auto payLine = [&](std::int32_t chain, std::int32_t predecessor, std::int32_t lineJob) {
+    return Make(8, 40, 160, [=](std::uint8_t* r) {
+      PutField<std::int32_t>(r, 52, chain);
+      PutField<std::int32_t>(r, 56, predecessor);
+      PutField<std::int32_t>(r, 136, lineJob);
+    });
+  };
+  const std::int32_t first = payLine(910, 0, job);
+  const std::int32_t second = payLine(910, first, 0);
+  const std::int32_t other = payLine(911, 0, 0);
+  struct Case {
+    std::int32_t line;
+    const char* job;
+  } cases[] = {{first, "J-100"}, {second, "J-100"}, {-second, "J-100"}, {other, ""}, {9999, ""}, {0, ""}};
+  for (const Case& c : cases) EXPECT_EQ(Text(27058, c.line), c.job) << c.line;
+}
+
 }  // namespace

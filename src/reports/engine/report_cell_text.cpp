@@ -120,6 +120,7 @@ void StoreRunningValue(const ReportItem& item, double value) {
 sys::CString Report_FormatCell(std::int32_t recordId, const ReportItem& item, std::int32_t sinkKind) {
   const ReportFieldEntry* entry = LookupReportField(item.fieldId);
   if (recordId == 0 || entry == nullptr) return sys::CString();
+  ReportColumnBeingFormatted = item.column;
   const ReportFormat& format = LoadedReportFormat;
   const bool total = (item.itemFlags & kItemAccumulated) != 0;
   const bool gated = ((item.itemFlags & kItemHasCriterion) && !total) || (item.itemFlags & kItemGatedAlways);

@@ -137,6 +137,7 @@ void AccumulateTotals(bool beforeDetail) {
     const ReportItem& item = format.sections[total.sectionIndex].items[total.itemIndex];
     if (((item.itemFlags & kItemAccumulateBeforeDetail) != 0) != beforeDetail) continue;
     if (!(item.itemFlags & (kItemShown | kItemRunningValue)) && item.column != 0) continue;
+    ReportColumnBeingFormatted = item.column;
     if ((item.itemFlags & kItemHasCriterion) &&
         !EvalCriteria(recordId, 1, &format.criteria[static_cast<std::size_t>(item.criterionIndex)]))
       continue;

@@ -8,6 +8,7 @@
 #include "core/failure.h"
 #include "objects/field_dictionary.h"
 #include "objects/record_list_build.h"
+#include "reports/fields/report_run_values.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ void FetchRowValue(std::int32_t recordId, std::int32_t fieldId, std::uint8_t* ou
   }
   std::memset(out, 0, kReportValueSize);
   GetReportFieldValue(recordId, fieldId, out);
-  if (ProgramFailureFlag) return;
+  if (ProgramFailureFlag || ReadsColumnBeingFormatted(fieldId)) return;
   RowValue kept{fieldId, {}};
   std::memcpy(kept.value, out, kReportValueSize);
   gRowValues.push_back(kept);

@@ -23,6 +23,7 @@ bool EvalCriteria(std::int32_t recordId, std::int32_t count, const ReportCriteri
 // The field's value for the record as GetReportFieldValue gives it, fetched
 // once per row: the values of one record are kept until a value of another
 // record is asked for or ForgetRowValues is called, so a computed field
-// with state runs once per row however many cells and totals show it.
+// with state runs once per row however many cells and totals show it. The
+// fields that read the column being formatted are read afresh each time.
 void FetchRowValue(std::int32_t recordId, std::int32_t fieldId, std::uint8_t* out);
 void ForgetRowValues();

@@ -17,6 +17,8 @@ constexpr int kRate = 248;
 constexpr int kPeriodHours = 408;
 constexpr std::uint32_t kHourly = 1u << 1;
 constexpr std::int16_t kPayBasisWords = 548;
+constexpr int kFirstFilingStatus = 336;
+constexpr std::int16_t kFilingStatusWords = 568;
 constexpr char kHourlyCaption[] = "Hourly Rate:";
 constexpr char kSalaryCaption[] = "Annual Salary:";
 
@@ -62,3 +64,8 @@ void PayRateTextField(std::int32_t id, char* out) {
 void YearlyAmountField(std::int32_t id, char* out) { WriteMoneyValue(EmployeeYearlyAmount(id), out); }
 void HourlyRateField(std::int32_t id, char* out) { WriteMoneyValue(EmployeeHourlyRate(id), out); }
 void PayBasisWordField(std::int32_t id, char* out) { WriteTextValue(GetPayBasisWord(id), out); }
+
+void FilingStatusWordField(std::int32_t id, char* out) {
+  const RecordImage card(kCardType, id);
+  if (card.Exists()) WriteTextValue(GetIndString(kFilingStatusWords, card.Get<std::int16_t>(kFirstFilingStatus) + 1), out);
+}

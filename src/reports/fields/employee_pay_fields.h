@@ -22,3 +22,5 @@ void PayRateTextField(std::int32_t id, char* out);
 void YearlyAmountField(std::int32_t id, char* out);
 void HourlyRateField(std::int32_t id, char* out);
 void PayBasisWordField(std::int32_t id, char* out);
+// The employee's federal filing status in the report's short words.
+void FilingStatusWordField(std::int32_t id, char* out);  // 25895

@@ -8,3 +8,9 @@
 
 void AccrualRowFirstNameField(std::int32_t row, char* out);
 void AccrualRowSecondNameField(std::int32_t row, char* out);
+// The activity row's date (27348, 27519); the reference of its paycheck's
+// first journal line, or what a row of payroll history stands for (27349);
+// the listing's label: the category's or the employee's (27362).
+void AccrualRowDateField(std::int32_t row, char* out);
+void AccrualRowReferenceField(std::int32_t row, char* out);
+void AccrualListingLabelField(std::int32_t row, char* out);

@@ -6,11 +6,13 @@
 
 #include "core/dates.h"
 #include "core/string_lists.h"
+#include "data/company_record.h"
 #include "data/keys.h"
 #include "data/record_navigation.h"
 #include "objects/display_names.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
+#include "objects/payroll_id_lists.h"
 #include "objects/payroll_tax_links.h"
 #include "reports/fields/payroll_history_fields.h"
 #include "reports/fields/record_image.h"
@@ -200,3 +202,85 @@ void RowEmployeeNameField(std::int32_t history, char* out) {
 
 template void CategoryScopeTextField<46>(std::int32_t, char*);
 template void CategoryScopeTextField<47>(std::int32_t, char*);
+
+bool PayrollCategory_MatchesKind(std::int32_t category, std::int32_t which) {
+  const std::int16_t type = PayrollCategory_GetTypeCode(category);
+  if (type == payroll_category::kContributions)
+    return PayrollModeIsCounted(PayrollCategory_GetModeBits(category)) == (which == 0);
+  return type == (which == 0 ? payroll_category::kExpenses : payroll_category::kDeductions);
+}
+
+template <int Which>
+void CategoryMatchesKindField(std::int32_t category, char* out) {
+  WriteFlagValue(PayrollCategory_MatchesKind(category, Which), out);
+}
+template void CategoryMatchesKindField<0>(std::int32_t, char*);
+template void CategoryMatchesKindField<1>(std::int32_t, char*);
+
+namespace {
+
+constexpr std::int16_t kCompanyRecordType = 1;
+constexpr std::int16_t kRegisterCategoriesList = 228;
+constexpr std::int16_t kColumnCaptions = 17502;
+constexpr std::int32_t kPayColumn = 0;
+constexpr std::int32_t kEmployerColumn = 1;
+constexpr std::int32_t kOtherColumn = 2;
+constexpr std::int32_t kLinkedTaxMode = 4;
+
+std::int32_t HistoryCategory(std::int32_t row) {
+  const std::int64_t id = row < 0 ? -static_cast<std::int64_t>(row) : row;
+  if (id > 0x7FFFFFFF) return 0;
+  return RecordImage(kRecordTypePayrollHistory, static_cast<std::int32_t>(id)).Get<std::int32_t>(payroll_history::kCategory);
+}
+
+bool InRegisterList(std::int32_t category) {
+  const std::vector<std::int32_t> ids = LoadIdList(kRegisterCategoriesList, kCompanyRecordType, GetCompanyInfoRecord());
+  return std::find(ids.begin(), ids.end(), category) != ids.end();
+}
+
+}  // namespace
+
+std::int32_t PaycheckLine_GetColumn(std::int32_t row) {
+  const std::int32_t category = HistoryCategory(row);
+  if (category == 0 || !InRegisterList(category)) return kOtherColumn;
+  switch (PayrollCategory_GetTypeCode(category)) {
+    case payroll_category::kWages:
+    case payroll_category::kDeductions:
+    case payroll_category::kExpenses: return kPayColumn;
+    case payroll_category::kContributions: {
+      if (row < 0) return kPayColumn;
+      const std::int32_t mode = PayrollCategory_GetModeBits(category);
+      return PayrollModeIsCounted(mode) || mode == kLinkedTaxMode ? kEmployerColumn : kOtherColumn;
+    }
+    default: return kOtherColumn;
+  }
+}
+
+double PaycheckLine_GetAmount(std::int32_t row, std::int32_t which) {
+  const std::int32_t category = HistoryCategory(row);
+  if (category == 0) return 0;
+  const std::int32_t column = PaycheckLine_GetColumn(row);
+  if ((which == 0 && row > 0 && column != kPayColumn) || (which == 1 && (row < 0 || column != kEmployerColumn)))
+    return 0;
+  const std::int32_t history = row < 0 ? -row : row;
+  const double amount = PayrollHistorySum(history, static_cast<std::int32_t>(Request().fromDate),
+                                          static_cast<std::int32_t>(Request().toDate), true,
+                                          Request().payrollYearChoice == 0 ? 0 : 1);
+  const bool negated = PayrollCategory_GetTypeCode(category) == payroll_category::kDeductions || row < 0 ||
+                       (column == kOtherColumn && PayrollCategory_MatchesKind(category, 1));
+  return negated ? -amount : amount;
+}
+
+void PaycheckColumnField(std::int32_t row, char* out) { WriteShortValue(PaycheckLine_GetColumn(row), out); }
+
+void PaycheckColumnCaptionField(std::int32_t row, char* out) {
+  WriteTextValue(GetIndString(kColumnCaptions, PaycheckLine_GetColumn(row) + 1), out);
+}
+
+template <int Which>
+void PaycheckAmountField(std::int32_t row, char* out) {
+  WriteMoneyValue(PaycheckLine_GetAmount(row, Which), out);
+}
+template void PaycheckAmountField<-1>(std::int32_t, char*);
+template void PaycheckAmountField<0>(std::int32_t, char*);
+template void PaycheckAmountField<1>(std::int32_t, char*);

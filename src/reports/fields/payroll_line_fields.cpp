@@ -1,6 +1,7 @@
 // The payroll journal line fields (payroll_line_fields.h).
 #include "reports/fields/payroll_line_fields.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/dates.h"
@@ -8,6 +9,7 @@
 #include "core/rounding.h"
 #include "data/keys.h"
 #include "data/record_navigation.h"
+#include "objects/display_names.h"
 #include "objects/fiscal_periods.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
@@ -31,6 +33,8 @@ constexpr int kPayLineCard = 36;
 constexpr int kPayLineValue = 44;
 constexpr int kPayLineCategory = 48;
 constexpr int kPayLineChain = 52;
+constexpr int kPayLinePredecessor = 56;
+constexpr int kPayLineJob = 136;
 
 RecordImage Line(std::int32_t id) { return RecordImage(kRecordTypeJournal, id); }
 
@@ -110,6 +114,27 @@ std::int32_t PayLine_GetEmployee(std::int32_t payLine) {
 }
 
 void PayLineEmployeeField(std::int32_t payLine, char* out) { WriteLongValue(PayLine_GetEmployee(payLine), out); }
+
+namespace {
+
+// The pay line itself when it has no predecessor, else the first pay line
+// of its chain.
+RecordImage PayLine_FirstOfSet(std::int32_t payLine) {
+  RecordImage line(kRecordTypePayLine, payLine);
+  if (!line.Exists() || line.Get<std::int32_t>(kPayLinePredecessor) == 0) return line;
+  const auto chain = line.Get<std::int32_t>(kPayLineChain);
+  std::uint8_t key[4];
+  std::memcpy(key, &chain, 4);
+  return RecordImage(kRecordTypePayLine, FindRecordId(kRecordTypePayLine, kPayLinesByChain, key, 4, kRelationEqual));
+}
+
+}  // namespace
+
+void PayLineSetJobField(std::int32_t payLine, char* out) {
+  const std::int32_t line = payLine < 0 && payLine != INT32_MIN ? -payLine : payLine;
+  const std::int32_t job = PayLine_FirstOfSet(line).IdAt(kPayLineJob);
+  if (job != 0) WriteTextValue(Job_GetText(job), out);
+}
 
 void PayLineCategoryField(std::int32_t payLine, char* out) {
   WriteLongValue(RecordImage(kRecordTypePayLine, payLine < 0 ? -payLine : payLine).IdAt(kPayLineCategory), out);

@@ -23,6 +23,8 @@ std::int32_t PayLine_GetEmployee(std::int32_t payLine);
 void PayLineEmployeeField(std::int32_t payLine, char* out);
 void PayLineCategoryField(std::int32_t payLine, char* out);
 void PayLineValueField(std::int32_t payLine, char* out);
+// The job of the first pay line of the pay line's set (27058).
+void PayLineSetJobField(std::int32_t payLine, char* out);
 
 void LineCategoryKindField(std::int32_t line, char* out);
 void LineCategoryNameField(std::int32_t line, char* out);

@@ -9,6 +9,11 @@ double LastPercentage = 0;
 std::uint8_t LastCreditFlag = 0;
 std::uint16_t TransactionCounter = 0;
 std::int32_t ReportPageNumber = 1;
+std::int32_t ReportColumnBeingFormatted = 0;
+
+bool ReadsColumnBeingFormatted(std::int32_t fieldId) {
+  return (fieldId >= 26405 && fieldId <= 26408) || fieldId == 26414;
+}
 
 void ClearReportRunValues() {
   std::fill(std::begin(ReportWorkingValues), std::end(ReportWorkingValues), 0.0);
@@ -16,4 +21,5 @@ void ClearReportRunValues() {
   LastCreditFlag = 0;
   TransactionCounter = 0;
   ReportPageNumber = 1;
+  ReportColumnBeingFormatted = 0;
 }

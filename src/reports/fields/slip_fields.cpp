@@ -65,9 +65,7 @@ sys::CString FlatNotes(const RecordImage& slip, std::int16_t n) {
 std::int32_t FirstWeekDay() { return GetCompanyInfoRecord() == 0 ? 0 : GetCompanyShort(kCompanyFirstWeekDay); }
 
 // Day d (1 to 7) of the report's week.
-DayNumber DayOfReportWeek(std::int32_t d) {
-  return GetWeekStart(CurrentReportRequest.fromDate, FirstWeekDay()) + static_cast<DayNumber>(d - 1);
-}
+DayNumber DayOfReportWeek(std::int32_t d) { return ReportWeekStart() + static_cast<DayNumber>(d - 1); }
 
 // The units of the card's slips dated on the day, each to 2 decimals.
 double CardUnitsOn(std::int32_t card, DayNumber day) {
@@ -88,6 +86,8 @@ double CardUnitsOn(std::int32_t card, DayNumber day) {
 }
 
 }  // namespace
+
+DayNumber ReportWeekStart() { return GetWeekStart(CurrentReportRequest.fromDate, FirstWeekDay()); }
 
 sys::CString TimesheetDayName(std::int32_t d, std::int32_t w) {
   std::int32_t c = d + w + 2;

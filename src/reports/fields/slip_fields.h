@@ -6,11 +6,16 @@
 
 #include <cstdint>
 
+#include "core/dates.h"
 #include "sys/cstring.h"
 
 // The name of day column d (1 to 7) of a week that starts on the first
 // week day w (0 Monday to 6 Sunday).
 sys::CString TimesheetDayName(std::int32_t d, std::int32_t w);
+
+// The first day of the report's week: the latest day on or before the
+// report's from date that falls on the company's first week day.
+DayNumber ReportWeekStart();
 
 // Field routines.
 void SlipNotesShortField(std::int32_t id, char* out);
