@@ -247,8 +247,11 @@ bool BankStatement_ImportForAccount(std::int32_t account) {
   // The log, kept only when it lists rejected lines, is named with the summary.
   sys::CString logText;
   if (!logPath.IsEmpty()) LoadListStringParams(logText, kStatementFileTexts, kLogPathItem, logPath, "", "", "");
-  AlertListStringParams(kStatementFileTexts, kMatchedItem, read.summary.c_str(), Count(session.matchedCount).c_str(),
-                        Count(accepted - session.matchedCount).c_str(), logText.c_str());
+  sys::CString summary;
+  LoadListStringParams(summary, kStatementFileTexts, kMatchedItem, read.summary, Count(session.matchedCount).c_str(),
+                       Count(accepted - session.matchedCount).c_str(), logText);
+  ParamText(summary, "", "", "");
+  AlertKind0(kStatementSummaryAlert);
   // The lines left are matched by hand or recorded in the statement window.
   if (!session.lines.empty()) PostRegistryCommand(kBankStatementKind, account);
   return true;
