@@ -14,6 +14,7 @@
 #include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
+#include "objects/window_messages.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
 #include "windows/posted_commands.h"
@@ -26,7 +27,9 @@ namespace {
 constexpr std::int16_t kTexts = 1440;
 constexpr std::int16_t kUndoneItem = 13;
 constexpr std::int16_t kNothingToUndoItem = 14;
+constexpr std::int16_t kAccountGoneItem = 15;
 constexpr std::int16_t kReconciledAgainItem = 16;
+constexpr std::int16_t kClosedReason = 1;
 constexpr std::int32_t kNumberField = 10;
 constexpr std::int32_t kNameField = 11;
 constexpr std::int32_t kByNameField = 12;
@@ -109,6 +112,14 @@ bool UndoReconciliationWindow::Undo() {
   PostRegistryCommand(kReconcileAccountsKind, -account_);
   PostClose();
   return true;
+}
+
+// An account deleted meanwhile leaves nothing to undo: the window says so
+// and closes.
+std::int32_t UndoReconciliationWindow::OnRefresh() {
+  if (CurrentSlot() == nullptr || GetKey(kRecordTypeAccount, account_) != 0) return 0;
+  ShowOptionalListMessage(kTexts, kAccountGoneItem, kUndoReconciliationKind, kClosedReason);
+  return 1;
 }
 
 std::int32_t UndoReconciliationWindow::OnItemHit(win::HWND control) {

@@ -22,6 +22,7 @@ class UndoReconciliationWindow : public WindowController {
 
   std::int32_t OnOpenWithRecord(std::int32_t account, std::int32_t doOpen) override;
   std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnRefresh() override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
 
   sys::CString ShownText(std::int32_t fieldId) const;

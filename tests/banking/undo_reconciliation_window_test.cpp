@@ -1,6 +1,6 @@
 // The Undo Reconciliation window: it takes back the reconciliation it
 // showed when opened, and refuses, writing nothing, when the account was
-// reconciled again meanwhile.
+// reconciled again meanwhile or deleted.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,6 +52,19 @@ TEST_F(UndoReconciliationWindowTest, UndoesOnlyTheReconciliationItShowed) {
   EXPECT_EQ(Account_LastReconciledDate(bank_), Day(2025, 3, 31)) << "the earlier reconciliation is the last again";
   EXPECT_EQ(Status(april), kLineUncleared);
   EXPECT_EQ(Status(march), kLineReconciled);
+  EXPECT_EQ(FindWindowSlot(kUndoReconciliationKind), -1) << "the window closed";
+}
+
+// The account deleted meanwhile: Undo says the window closes, and it does.
+TEST_F(UndoReconciliationWindowTest, AnAccountDeletedMeanwhileClosesTheWindow) {
+  const std::int32_t march = PostBankLine(Day(2025, 3, 1), 100);
+  Reconcile(march, Day(2025, 3, 31), 100);
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeAccount, bank_);
+  EndUpdate();
+  ClickButton(kUndoReconciliationButton);
+  EXPECT_EQ(Alerts().size(), 1u);
   EXPECT_EQ(FindWindowSlot(kUndoReconciliationKind), -1) << "the window closed";
 }
 
