@@ -405,6 +405,7 @@ bool ReconcileAccountsWindow::Undo() {
     AlertFromStringList(kTexts, kNothingToUndoItem);
     return false;
   }
+  Reconcile_WarnOldReconciliation(Account_LastReconciledDate(account_));
   PostRegistryCommand(kUndoReconciliationKind, account_);
   return true;
 }

@@ -10,6 +10,7 @@
 #include "bank_window_fixture.h"
 #include "banking/reconcile_accounts_window.h"
 #include "banking/reconciliation.h"
+#include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_documents.h"
 #include "windows/event_queues.h"
@@ -151,6 +152,27 @@ TEST_F(ReconcileAccountsWindowTest, TheRecheckReplacesAGoneAccountOrCloses) {
   refresh();
   EXPECT_FALSE(IsKindOpen(kReconcileAccountsKind)) << "an inactive account";
   EXPECT_EQ(Alerts().size(), 1u);
+}
+
+// Undo warns first about a reconciliation dated before the current fiscal
+// year, and opens the Undo Reconciliation window either way.
+TEST_F(ReconcileAccountsWindowTest, UndoWarnsAboutAReconciliationBeforeTheFiscalYear) {
+  const DayNumber yearStart = GetFiscalYearStartDate(1);
+  for (const DayNumber reconciled : {yearStart - 1, yearStart}) {
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, bank_, account::kSize);
+    PutField<std::int32_t>(r, account::kReconciledDate, reconciled);
+    PutField<std::uint32_t>(r, account::kFlags, GetField<std::uint32_t>(r, account::kFlags) | account::kReconciledBit);
+    ReleaseRecord(kRecordTypeAccount, bank_);
+    EndUpdate();
+    auto* w = OpenWindow<ReconcileAccountsWindow>(bank_);
+    ASSERT_NE(w, nullptr);
+    Alerts().clear();
+    ClearAppEventQueues();
+    ClickButton(7);
+    const std::vector<std::int16_t> warned{1440};
+    EXPECT_EQ(Alerts(), reconciled < yearStart ? warned : std::vector<std::int16_t>{}) << reconciled;
+  }
 }
 
 }  // namespace
