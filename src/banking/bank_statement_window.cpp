@@ -44,7 +44,6 @@ constexpr std::int16_t kAnyFileFilter = 180;
 constexpr std::int16_t kMatchedItem = 25;
 constexpr std::int16_t kLogPathItem = 26;
 // The summary after an import, roomy enough for the log's path.
-constexpr std::int16_t kSummaryAlert = 1480;
 
 BankStatementSession& Session() { return ShownStatementSession(); }
 
@@ -253,7 +252,7 @@ bool BankStatement_ImportForAccount(std::int32_t account) {
   LoadListStringParams(summary, kStatementFileTexts, kMatchedItem, read.summary, Count(session.matchedCount).c_str(),
                        Count(accepted - session.matchedCount).c_str(), logText);
   ParamText(summary, "", "", "");
-  AlertKind0(kSummaryAlert);
+  AlertKind0(kStatementSummaryAlert);
   // The lines left are matched by hand or recorded in the statement window.
   if (!session.lines.empty()) PostRegistryCommand(kBankStatementKind, account);
   return true;

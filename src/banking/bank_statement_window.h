@@ -12,6 +12,8 @@
 
 #include "objects/list_window_controller.h"
 
+// The summary after an import, roomy enough for the log's path.
+constexpr std::int16_t kStatementSummaryAlert = 1480;
 constexpr std::int32_t kBankStatementKind = 46;
 constexpr std::int32_t kStatementNewButton = 1;
 constexpr std::int32_t kStatementMatchButton = 2;

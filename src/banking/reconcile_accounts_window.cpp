@@ -51,6 +51,8 @@ constexpr std::int32_t kOutOfBalanceField = 108;
 constexpr std::int32_t kDepositsField = 109;
 constexpr std::int32_t kWithdrawalsField = 110;
 constexpr std::int32_t kRecordButton = 1;
+constexpr std::int32_t kByDateRadio = 2;
+constexpr std::int32_t kByNumberRadio = 3;
 constexpr std::int32_t kMarkAllButton = 4;
 constexpr std::int32_t kUndoButton = 7;
 constexpr std::int32_t kImportButton = 12;
@@ -176,7 +178,10 @@ std::int32_t ReconcileAccountsWindow::OnOpen() {
   opening_ = true;
   const std::int32_t r = OpenList(kReconcileList);
   opening_ = false;
-  if (ProgramFailureFlag == 0 && CurrentSlot() != nullptr) BeginEditField(kDateField);
+  if (ProgramFailureFlag == 0 && CurrentSlot() != nullptr) {
+    ShowListOrder();
+    BeginEditField(kDateField);
+  }
   return r;
 }
 
@@ -191,14 +196,30 @@ void ReconcileAccountsWindow::SetAccount(std::int32_t account) {
   DocumentListSettings& settings = DocumentListSettingsNow();
   settings.reconcileAccount = account;
   settings.statementDate = statementDate_;
+  settings.reconcileSortOption = listOrder_;
 }
 
 void ReconcileAccountsWindow::Rebuild() {
   DocumentListSettings& settings = DocumentListSettingsNow();
   settings.reconcileAccount = account_;
   settings.statementDate = statementDate_;
+  settings.reconcileSortOption = listOrder_;
   RebuildShownList(true);
   RedrawWindow();
+}
+
+void ReconcileAccountsWindow::ShowListOrder() {
+  SetItemCheck(kByDateRadio, listOrder_ ? 0 : 1);
+  SetItemCheck(kByNumberRadio, listOrder_ ? 1 : 0);
+}
+
+void ReconcileAccountsWindow::SetListOrder(bool byNumber) {
+  if (CommitCurrentField(1) == 0) return;
+  ShowListOrder();
+  if (byNumber == listOrder_) return;
+  listOrder_ = byNumber;
+  ShowListOrder();
+  Rebuild();
 }
 
 void ReconcileAccountsWindow::RedrawWindow() {
@@ -405,6 +426,7 @@ bool ReconcileAccountsWindow::Undo() {
     AlertFromStringList(kTexts, kNothingToUndoItem);
     return false;
   }
+  Reconcile_WarnOldReconciliation(Account_LastReconciledDate(account_));
   PostRegistryCommand(kUndoReconciliationKind, account_);
   return true;
 }
@@ -421,6 +443,8 @@ std::int32_t ReconcileAccountsWindow::OnItemHit(win::HWND control) {
     case kImportButton: ImportStatement(); return 1;
     case kRecordButton: Record(); return 1;
     case kUndoButton: Undo(); return 1;
+    case kByDateRadio: SetListOrder(false); return 1;
+    case kByNumberRadio: SetListOrder(true); return 1;
     case kMarkAllButton: {
       if (CommitCurrentField(1) == 0 || !BeginUpdate()) return 1;
       Reconcile_MarkAll(RecordListBlock(kReconcileList), RecordListCount(kReconcileList), markAll_);

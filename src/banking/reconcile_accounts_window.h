@@ -53,6 +53,9 @@ class ReconcileAccountsWindow : public ListWindowController {
   bool Undo();
   // Reads a statement file chosen in the open dialog and matches it.
   bool ImportStatement();
+  // Lists the lines by ID number (radio 3) or by date (radio 2).
+  void SetListOrder(bool byNumber);
+  bool ListOrder() const { return listOrder_; }
 
  private:
   void SetAccount(std::int32_t account);
@@ -61,6 +64,7 @@ class ReconcileAccountsWindow : public ListWindowController {
   sys::CString ShownText(std::int32_t fieldId);
   void ComputeTotals();
   void ShowMarkAllChoice();
+  void ShowListOrder();
 
   bool opening_ = false;
   std::int32_t account_ = 0;
@@ -68,6 +72,7 @@ class ReconcileAccountsWindow : public ListWindowController {
   std::int32_t dateFlag_ = 0;
   double statementBalance_ = 0;
   bool markAll_ = true;
+  bool listOrder_ = false;
   // Summed when the list is shown again and kept by difference as lines
   // are marked, so that a mark does not walk every line.
   ReconcileTotals totals_;

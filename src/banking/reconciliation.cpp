@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "core/alerts.h"
 #include "core/intl_settings.h"
+#include "core/string_lists.h"
 #include "core/rounding.h"
 #include "data/company_record.h"
 #include "data/notifications.h"
@@ -16,6 +18,7 @@
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_documents.h"
+#include "windows/progress_window.h"
 
 namespace {
 
@@ -24,6 +27,10 @@ constexpr std::int16_t kRecordTypeJournal7 = 7;
 constexpr std::int16_t kLinesByStatus = 14;  // account, status, reconciled date
 constexpr std::int16_t kLinesBySet = 2;      // set id, line number
 constexpr std::int16_t kUndoAuditMessage = 16;
+constexpr std::int16_t kUndoTexts = 1440;
+constexpr std::int16_t kReadingLinesTitle = 11;
+constexpr std::int16_t kUndoingLinesTitle = 12;
+constexpr std::int16_t kOldReconciliationAlert = 1440;
 
 double R2(double x) { return RoundToDecimals(2, x); }
 
@@ -318,23 +325,20 @@ bool Account_IsReconciled(std::int32_t account) {
   return (ReadAccount<std::uint32_t>(account, account::kFlags) & account::kReconciledBit) != 0;
 }
 
-bool UndoReconciliation_Run(std::int32_t account) {
-  const DayNumber undone = Account_LastReconciledDate(account);
-  double debits = 0;
-  double credits = 0;
-  std::vector<std::int32_t> lines;
-  ForEachLineWithStatus(account, kLineReconciled, undone, true, [&](std::int32_t id, const std::uint8_t* r) {
-    (journal::IsCredit(r) ? credits : debits) += GetField<double>(r, journal::kAmount);
-    lines.push_back(id);
-  });
-  debits = R2(debits);
-  credits = R2(credits);
+namespace {
+
+bool UndoReconciledLines(std::int32_t account, DayNumber undone, const std::vector<std::int32_t>& lines,
+                         double debits, double credits) {
   if (!BeginTransactionChecked()) return false;
-  for (const std::int32_t id : lines) {
+  SetProgressTitle(GetIndString(kUndoTexts, kUndoingLinesTitle).c_str(), 0, true, "");
+  const auto count = static_cast<std::int32_t>(lines.size());
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t id = lines[static_cast<std::size_t>(i)];
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal7, id, journal::kSize);
     if (r == nullptr) continue;
     if (LineStatus(r) == kLineReconciled) WriteLineStatus(r, id, kLineUncleared, 0);
     ReleaseRecord(kRecordTypeJournal7, id);
+    SetProgressPosition(i + 1, count);
   }
   NotifyListUpdate(kReconciledLinesList, nullptr, false);
   const DayNumber earlier = LatestReconciledLineDate(account);
@@ -346,4 +350,25 @@ bool UndoReconciliation_Run(std::int32_t account) {
   NotifyListUpdate(kReconcileList, AccountParameter(account), false);
   if (earlier == 0 && !HasBankFlag(account)) NotifyFirstReconciliation();
   return CommitOrAbortTransaction() != 0;
+}
+
+}  // namespace
+
+bool UndoReconciliation_Run(std::int32_t account) {
+  const DayNumber undone = Account_LastReconciledDate(account);
+  SetProgressTitle(GetIndString(kUndoTexts, kReadingLinesTitle).c_str(), 0, true, "");
+  double debits = 0;
+  double credits = 0;
+  std::vector<std::int32_t> lines;
+  ForEachLineWithStatus(account, kLineReconciled, undone, true, [&](std::int32_t id, const std::uint8_t* r) {
+    (journal::IsCredit(r) ? credits : debits) += GetField<double>(r, journal::kAmount);
+    lines.push_back(id);
+  });
+  return UndoReconciledLines(account, undone, lines, R2(debits), R2(credits));
+}
+
+bool Reconcile_WarnOldReconciliation(DayNumber reconciled) {
+  if (reconciled == 0 || reconciled >= GetFiscalYearStartDate(1)) return false;
+  AlertKind2(kOldReconciliationAlert);
+  return true;
 }

@@ -106,4 +106,10 @@ bool Account_IsReconciled(std::int32_t account);
 // Takes back the account's latest reconciliation: its lines become
 // uncleared, and the account steps back to the reconciliation before it
 // (or to none). Inside an update; false when a step failed.
+// An open progress window shows its two steps, reading and undoing.
 bool UndoReconciliation_Run(std::int32_t account);
+
+// Warns (alert 1440) before undoing a reconciliation dated before the
+// current fiscal year, whose lines a closed year's figures may rest on; the
+// undo still goes ahead. True when the warning was shown.
+bool Reconcile_WarnOldReconciliation(DayNumber reconciled);

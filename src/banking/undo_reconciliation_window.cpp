@@ -19,6 +19,7 @@
 #include "windows/event_queues.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
+#include "windows/progress_window.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -100,7 +101,12 @@ bool UndoReconciliationWindow::Undo() {
   std::int16_t refusal = 0;
   if (!Account_IsReconciled(account_)) refusal = kNothingToUndoItem;
   else if (Account_LastReconciledDate(account_) != reconciledDate_) refusal = kReconciledAgainItem;
-  const bool undone = refusal == 0 && UndoReconciliation_Run(account_);
+  bool undone = false;
+  if (refusal == 0) {
+    OpenProgressWindow(nullptr);
+    undone = UndoReconciliation_Run(account_);
+    CloseProgressWindow();
+  }
   EndUpdate();
   if (refusal != 0) {
     AlertFromStringList(kTexts, refusal);

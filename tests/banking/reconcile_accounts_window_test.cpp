@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <string>
 
 #include "bank_window_fixture.h"
 #include "banking/reconcile_accounts_window.h"
 #include "banking/reconciliation.h"
+#include "objects/field_dictionary.h"
+#include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_documents.h"
 #include "windows/event_queues.h"
@@ -151,6 +155,55 @@ TEST_F(ReconcileAccountsWindowTest, TheRecheckReplacesAGoneAccountOrCloses) {
   refresh();
   EXPECT_FALSE(IsKindOpen(kReconcileAccountsKind)) << "an inactive account";
   EXPECT_EQ(Alerts().size(), 1u);
+}
+
+// Undo warns first about a reconciliation dated before the current fiscal
+// year, and opens the Undo Reconciliation window either way.
+TEST_F(ReconcileAccountsWindowTest, UndoWarnsAboutAReconciliationBeforeTheFiscalYear) {
+  const DayNumber yearStart = GetFiscalYearStartDate(1);
+  for (const DayNumber reconciled : {yearStart - 1, yearStart}) {
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, bank_, account::kSize);
+    PutField<std::int32_t>(r, account::kReconciledDate, reconciled);
+    PutField<std::uint32_t>(r, account::kFlags, GetField<std::uint32_t>(r, account::kFlags) | account::kReconciledBit);
+    ReleaseRecord(kRecordTypeAccount, bank_);
+    EndUpdate();
+    auto* w = OpenWindow<ReconcileAccountsWindow>(bank_);
+    ASSERT_NE(w, nullptr);
+    Alerts().clear();
+    ClearAppEventQueues();
+    ClickButton(7);
+    const std::vector<std::int16_t> warned{1440};
+    EXPECT_EQ(Alerts(), reconciled < yearStart ? warned : std::vector<std::int16_t>{}) << reconciled;
+  }
+}
+
+// The radios list the lines by date or by ID number, and the list follows.
+TEST_F(ReconcileAccountsWindowTest, TheRadiosListTheLinesByDateOrByNumber) {
+  AllocFieldTables();  // the list sorts by the dictionary's fields
+  RegisterDataFieldTable();
+  const std::int32_t early = PostBankLine(Day(2025, 12, 1), 10);
+  const std::int32_t late = PostBankLine(Day(2025, 12, 5), 20);
+  ASSERT_TRUE(BeginUpdate());
+  for (const auto& [line, number] : {std::pair{early, "300"}, std::pair{late, "100"}}) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+    std::strncpy(reinterpret_cast<char*>(r + journal::kReference), number, journal::kReferenceLength - 1);
+    ReleaseRecord(kRecordTypeJournal, line);
+  }
+  EndUpdate();
+  auto* w = OpenWindow<ReconcileAccountsWindow>(bank_);
+  ASSERT_NE(w, nullptr);
+  const auto shown = [] {
+    const std::int32_t* lines = RecordListBlock(kReconcileList);
+    return std::vector<std::int32_t>(lines, lines + RecordListCount(kReconcileList));
+  };
+  EXPECT_EQ(shown(), (std::vector<std::int32_t>{early, late}));
+  ClickButton(3);
+  EXPECT_TRUE(w->ListOrder());
+  EXPECT_EQ(shown(), (std::vector<std::int32_t>{late, early})) << "by ID number";
+  ClickButton(2);
+  EXPECT_FALSE(w->ListOrder());
+  EXPECT_EQ(shown(), (std::vector<std::int32_t>{early, late})) << "by date again";
 }
 
 }  // namespace

@@ -1599,7 +1599,7 @@ void ImportStatement(Script& s, std::function<std::string()> path, int cleared, 
   ps::ClickItem(s, ReconcileWindow, kReconcileImportButton);
   s.WaitUntil("the open dialog", [] { return ps::ActiveDialog() != nullptr; });
   ps::Type(s, std::move(path));
-  s.ExpectAlert(kMessageAlert, 1);
+  s.ExpectAlert(kStatementSummaryAlert, 1);
   s.StartClock("importing a statement");
   ps::Press(s, win::VK_RETURN);
   s.WaitUntil("the statement read", [&s] { return ps::ActiveDialog() == nullptr && !s.AlertTexts().empty(); });
