@@ -31,6 +31,7 @@
 #include "objects/bench/bench_records.h"
 #include "objects/books.h"
 #include "objects/record_fields.h"
+#include "reports/bench/bench_report_setup.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
@@ -64,10 +65,7 @@ void PostBooksInEveryJournal(const books::Books& b, std::size_t perUpdate) {
 // The statement over the whole current fiscal year, set up as the report
 // list sets it up.
 bool PrepareStatement() {
-  PreviousRequest = ReportRequest{};
-  ClearReportRunValues();
-  const std::int32_t index = FindReportCatalogEntry(kCashProfitAndLoss, 1, 0);
-  if (index < 0 || !PrepareReportRun(index, kReportListKind)) return false;
+  if (!PrepareReportFromList(kCashProfitAndLoss)) return false;
   CurrentReportRequest.fiscalYear = kCurrentYear;
   CurrentReportRequest.firstPeriod = 1;
   CurrentReportRequest.lastPeriod = 12;

@@ -27,6 +27,7 @@
 #include "objects/fiscal_periods.h"
 #include "objects/posting.h"
 #include "objects/record_fields.h"
+#include "reports/bench/bench_report_setup.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
@@ -43,10 +44,7 @@ constexpr std::int32_t kGeneralLedger = 12;
 
 // The ledger over the books' dates, set up as the report list sets it up.
 bool PrepareLedger(DayNumber from, DayNumber to) {
-  PreviousRequest = ReportRequest{};
-  ClearReportRunValues();
-  const std::int32_t index = FindReportCatalogEntry(kGeneralLedger, 1, 0);
-  if (index < 0 || !PrepareReportRun(index, kReportListKind)) return false;
+  if (!PrepareReportFromList(kGeneralLedger)) return false;
   CurrentReportRequest.fromDate = from;
   CurrentReportRequest.toDate = to;
   CurrentReportRequest.includeZeroRows = 0;

@@ -25,6 +25,7 @@
 #include "objects/bench/bench_posted_books.h"
 #include "objects/bench/bench_records.h"
 #include "objects/books.h"
+#include "reports/bench/bench_report_setup.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
@@ -44,10 +45,7 @@ constexpr std::int16_t kCurrentYear = 1;
 // The statement up to the given period of the current fiscal year, set up
 // as the report list sets it up.
 bool PrepareStatement(std::int32_t reportId, std::int16_t lastPeriod) {
-  PreviousRequest = ReportRequest{};
-  ClearReportRunValues();
-  const std::int32_t index = FindReportCatalogEntry(reportId, 1, 0);
-  if (index < 0 || !PrepareReportRun(index, kReportListKind)) return false;
+  if (!PrepareReportFromList(reportId)) return false;
   CurrentReportRequest.fiscalYear = kCurrentYear;
   CurrentReportRequest.firstPeriod = 1;
   CurrentReportRequest.lastPeriod = lastPeriod;
