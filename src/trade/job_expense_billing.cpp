@@ -280,14 +280,7 @@ bool JobExpense_SourceChangeable(std::int32_t allocation) {
 }
 
 void JobExpense_DrawZoomArrow(gdi::RECT* cell, bool changeable) {
-  gdi::HDC dc = CurrentPortDC();
-  if (dc != nullptr) {
-    gdi::HPEN pen = gdi::CreatePen(gdi::PS_SOLID, 1, changeable ? win::RGB(0, 0, 0) : win::RGB(128, 128, 128));
-    gdi::HGDIOBJ old = gdi::SelectObject(dc, pen);
-    DrawZoomArrow(dc, cell->left, (cell->top + cell->bottom) / 2);
-    gdi::SelectObject(dc, old);
-    gdi::DeleteObject(pen);
-  }
+  DrawTransactionZoomArrow(CurrentPortDC(), cell->left, (cell->top + cell->bottom) / 2, changeable);
   cell->left += 10;
 }
 
