@@ -131,9 +131,12 @@ function(zorv_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(ZORV_SANITIZE)
-    # The tests' own code, sanitized, is most of the build's compile time;
-    # unoptimised it compiles in a third of it. The code under test keeps -O1.
-    target_compile_options(${name} PRIVATE -O0)
+    # The tests' own code is most of the build's compile time. It is built
+    # unoptimised (a third of the time) and without the sanitizers' checks
+    # (another third, and a quarter of the objects' size): the checks belong
+    # to the code under test, which keeps them and -O1, and the programs
+    # still link the sanitizers' run time.
+    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=address,undefined)
   endif()
   if(ZORV_FUZZERS)
     # No fuzz target runs a test program's own code, so it goes without the
