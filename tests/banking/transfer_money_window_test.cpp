@@ -345,6 +345,26 @@ TEST_F(TransferMoneyWindowTest, TheJournalButtonAndTheRecapShowTheTransfersJourn
   EXPECT_TRUE(FirstLines().empty()) << "the recap records nothing";
 }
 
+// The transaction is framed by three outlines: the frame field's edge, one
+// inset by 4 and one by 1 more, with the window's background between.
+TEST_F(TransferMoneyWindowTest, TheTransactionIsFramedByThreeOutlines) {
+  ASSERT_NE(Open(), nullptr);
+  const std::int32_t n = FindWindowSlot(kTransferMoneyKind);
+  win::InvalidateRect(AppWindows[n].hwnd, nullptr, 1);
+  window_test::PumpAsMainLoop();
+  const win::RECT frame = GetFieldRectById(kTransferFrameField, n);
+  const std::int32_t y = (frame.top + frame.bottom) / 2;
+  const auto pixel = [n, y](std::int32_t x) {
+    return win::headless::GetWindowPixel(AppWindows[n].hwnd, {x, y}) & 0xFFFFFF;
+  };
+  const auto outline = pixel(frame.left);
+  EXPECT_EQ(pixel(frame.left + 4), outline);
+  EXPECT_EQ(pixel(frame.left + 5), outline);
+  EXPECT_NE(pixel(frame.left + 2), outline) << "the background between the outer outlines";
+  EXPECT_NE(pixel(frame.left + 6), outline) << "inside the innermost outline";
+  EXPECT_EQ(pixel(frame.right - 1), outline);
+}
+
 // While categories are tracked the transfer takes a category typed by
 // name and is recorded under it; a template made from it keeps the
 // category and gives it back to the transfer made from the template.
