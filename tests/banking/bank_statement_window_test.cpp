@@ -251,6 +251,33 @@ TEST_F(BankStatementWindowTest, MatchTransactionShowsForeignAmountsInTheirCurren
   EXPECT_EQ(std::string(match->CellText(zero, 6).c_str()), "");
 }
 
+// Once every line is matched the count of lines read turns bold: beside
+// the count matched, the same figure, it is drawn with more ink.
+TEST_F(BankStatementWindowTest, TheCountReadTurnsBoldOnceEveryLineIsMatched) {
+  Start({Line(-12.5, "", Day(2025, 6, 4), "Bank fee")});
+  ASSERT_NE(OpenWindow<BankStatementWindow>(bank_), nullptr);
+  BankStatement_RemoveCurrentLine(&ShownStatementSession());
+  Settle();
+  ASSERT_TRUE(ShownStatementSession().lines.empty());
+  const std::int32_t n = FindWindowSlot(kBankStatementKind);
+  win::InvalidateRect(AppWindows[n].hwnd, nullptr, 1);
+  window_test::PumpAsMainLoop();
+  const auto inked = [n](std::int32_t fieldId) {
+    const win::RECT field = GetFieldRectById(fieldId, n);
+    int dark = 0;
+    for (std::int32_t x = field.left; x < field.right; ++x) {
+      for (std::int32_t y = field.top; y < field.bottom; ++y) {
+        const std::uint32_t pixel = win::headless::GetWindowPixel(AppWindows[n].hwnd, {x, y});
+        dark += (pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF) < 0x180 ? 1 : 0;
+      }
+    }
+    return dark;
+  };
+  const BankStatementWindow* w = dynamic_cast<BankStatementWindow*>(GetKindController(kBankStatementKind));
+  ASSERT_EQ(std::string(w->ShownText(3).c_str()), std::string(w->ShownText(4).c_str())) << "read 1, matched 1";
+  EXPECT_GT(inked(3), inked(4));
+}
+
 // Fault mended: a match checked only that the journal line existed, so one
 // reconciled meanwhile was set back to cleared.
 TEST_F(BankStatementWindowTest, ALineClearedMeanwhileIsRefusedAndTheListBuiltAgain) {
