@@ -83,6 +83,8 @@ constexpr std::int32_t kUseRegisterAccount = 402;
 // The File menu's Print command, which the Print button posts.
 constexpr std::int32_t kFileMenuNumber = 202;
 constexpr std::int32_t kPrintItem = 8;
+// The report's journal choice that takes the lines of every journal.
+constexpr std::int32_t kEveryJournal = 6;
 constexpr std::int32_t kBarredPicture = 650;
 // The windows whose lines the register lists; a user barred from any of
 // them sees the barred picture.
@@ -906,13 +908,14 @@ std::int32_t BankRegisterWindow::OnRecap(std::int32_t query) {
   return 1;
 }
 
-// The report of the account's lines between the register's dates, the
-// account in filter slot 0.
+// The report of the account's lines of every journal between the
+// register's dates, the account in filter slot 0.
 std::int32_t BankRegisterWindow::OnPrint() {
   ReportPrintOrder order;
   order.reportId = kBankRegisterReport;
   order.group = kBankRegisterReportGroup;
   order.listNumber = kBankRegisterReportList;
+  order.selection = kEveryJournal;
   order.filterSlot = 0;
   order.filterRecord = account_;
   order.datesSet = true;

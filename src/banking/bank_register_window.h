@@ -48,7 +48,7 @@ constexpr std::int32_t kRegisterUseRecurringButton = 11;
 // The register's report: its number, catalogue group and record list.
 constexpr std::int32_t kBankRegisterReport = 343;
 constexpr std::int32_t kBankRegisterReportGroup = 2;
-constexpr std::int32_t kBankRegisterReportList = 338;
+constexpr std::int32_t kBankRegisterReportList = 343;
 // The zoom arrows: the account's information (9) and its transactions in
 // Find Transactions (16).
 constexpr std::int32_t kRegisterAccountZoom = 9;

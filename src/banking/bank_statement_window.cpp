@@ -8,11 +8,13 @@
 #include "banking/statement_files.h"
 #include "banking/statement_session.h"
 #include "core/alerts.h"
+#include "core/drawing_port.h"
 #include "core/file_dialogs.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
 #include "core/number_format.h"
+#include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "data/file_spec.h"
 #include "data/preferences.h"
@@ -43,7 +45,6 @@ constexpr std::int16_t kOpenDialogTitle = 299;
 constexpr std::int16_t kAnyFileFilter = 180;
 constexpr std::int16_t kMatchedItem = 25;
 constexpr std::int16_t kLogPathItem = 26;
-// The summary after an import, roomy enough for the log's path.
 
 BankStatementSession& Session() { return ShownStatementSession(); }
 
@@ -157,8 +158,13 @@ std::int32_t BankStatementWindow::OnPaintExtra(std::int32_t queryOnly) {
     gdi::RECT rect = field.rect;
     rect.left += 3;
     rect.right -= 3;
+    // Values in the data font; the count read stands out in bold once
+    // every line is matched.
+    const bool stressed = field.id == kReadField && Session().lines.empty();
+    SetTextStyle(DataFont.fontNumber, stressed ? kStyleBold : 0, DataFont.pointSize);
     DrawTextJustified(ShownText(field.id).c_str(), 0, &rect);
   }
+  SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   return 1;
 }
 

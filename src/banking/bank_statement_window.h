@@ -1,7 +1,8 @@
 // The bank statement window (kind 46), opened with the account after a
 // statement was imported for it: the statement lines not yet matched (list
 // 240: date, description, number, withdrawal, deposit, the row mark), the
-// account (field 2), the transactions read (3) and matched (4). New
+// account (field 2), the transactions read (3, in bold once every line is
+// matched) and matched (4). New
 // Transaction (button 1) makes the missing payment in Spend Money or
 // deposit in Receive Money from the selected line; Match Transaction (2)
 // matches it by hand in the Match Transaction window; Close asks first

@@ -23,6 +23,9 @@
 #include "objects/record_lists.h"
 #include "objects/restricted_kinds.h"
 #include "objects/reversal.h"
+#include "objects/transaction_amounts.h"
+#include "objects/transaction_currency.h"
+#include "objects/transaction_lines.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
@@ -35,6 +38,7 @@ constexpr std::int16_t kTexts = 1490;
 constexpr std::int16_t kNoCandidatesAlert = 1490;
 constexpr std::int16_t kWithdrawalItem = 7;
 constexpr std::int16_t kDepositItem = 8;
+constexpr std::int16_t kZeroAmountItem = 9;
 constexpr std::int16_t kAccountTitleItem = 10;
 constexpr std::int16_t kTakenMeanwhileItem = 11;
 constexpr std::int16_t kOpenAlreadyItem = 12;
@@ -57,9 +61,19 @@ const StatementLine* StatementLineAt(std::int32_t n) {
 
 sys::CString Amount(double x) { return FormatCurrency(x, 2, 1); }
 
+// Whether a line's amount is shown in its transaction's currency: with
+// multiple currencies on, the bank account and the window in the local
+// currency, and the line's transaction kept in another.
+bool ShownInTransactionCurrency(std::int32_t currencyRecord) {
+  const BankStatementSession& session = ShownStatementSession();
+  return currencyRecord != 0 && IsMultiCurrencyEnabled() && session.currency == 0 &&
+         GetAccountCurrency(session.account) == 0;
+}
+
 // A journal line's cells: ID number, date, memo (its first line), and its
-// amount under deposit or withdrawal.
-sys::CString CellText(std::int32_t line, std::int32_t column) {
+// amount under deposit or withdrawal; a marked line of no amount says so
+// in words instead.
+sys::CString CellTextOfLine(std::int32_t line, std::int32_t column) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
   if (r == nullptr) return {};
   const char* reference = reinterpret_cast<const char*>(r + journal::kReference);
@@ -69,6 +83,8 @@ sys::CString CellText(std::int32_t line, std::int32_t column) {
   const bool yearEnd = (journal::Flags(r) & journal::kYearEnd) != 0;
   const bool credit = journal::IsCredit(r);
   const double amount = GetField<double>(r, journal::kAmount);
+  const bool zeroMarked = amount == 0 && GetField<std::int16_t>(r, journal::kFlagsFG) != 0;
+  const std::int32_t currencyRecord = GetField<std::int32_t>(r, journal::kCurrencyRecord);
   ReleaseRecord(kRecordTypeJournal, line);
   switch (column) {
     case 2: return id;
@@ -80,8 +96,15 @@ sys::CString CellText(std::int32_t line, std::int32_t column) {
       const int end = memo.FindOneOf("\r\n");
       return end >= 0 ? memo.Left(end) : memo;
     }
-    case kDepositColumn: return credit ? sys::CString() : Amount(amount);
-    case kWithdrawalColumn: return credit ? Amount(amount) : sys::CString();
+    case kDepositColumn:
+    case kWithdrawalColumn: {
+      if (credit != (column == kWithdrawalColumn)) return {};
+      if (zeroMarked) return GetIndString(kTexts, kZeroAmountItem);
+      if (!ShownInTransactionCurrency(currencyRecord)) return Amount(amount);
+      sys::CString text;
+      JournalLine_GetAmount(line, &text, false);
+      return text;
+    }
     default: return {};
   }
 }
@@ -151,6 +174,10 @@ sys::CString MatchTransactionWindow::ShownText(std::int32_t fieldId) const {
   }
 }
 
+sys::CString MatchTransactionWindow::CellText(std::int32_t line, std::int32_t column) const {
+  return CellTextOfLine(line, column);
+}
+
 std::int32_t MatchTransactionWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   DrawRows(0, VisibleRows() - 1);
@@ -183,7 +210,7 @@ void MatchTransactionWindow::DrawRows(std::int32_t first, std::int32_t last) {
         continue;
       }
       const bool amount = k == kDepositColumn || k == kWithdrawalColumn;
-      DrawCellText(row.dc, cell, CellText(row.id, k).c_str(), 0, amount ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
+      DrawCellText(row.dc, cell, CellTextOfLine(row.id, k).c_str(), 0, amount ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
     }
   });
 }

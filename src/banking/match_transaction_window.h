@@ -2,8 +2,10 @@
 // window with the 1-based index of a statement line: the account (field 2)
 // and the statement line (3) over the account's uncleared lines (list 239:
 // zoom arrow, -, ID number, date, memo, deposit, withdrawal, the row mark),
-// the best match chosen at opening. Match (button 2) clears the chosen
-// line and removes the statement line; Cancel (1) closes.
+// the best match chosen at opening. An amount shows in its transaction's
+// currency when that is not the local one the account and the statement
+// keep; a marked line of no amount shows the word for it. Match (button 2)
+// clears the chosen line and removes the statement line; Cancel (1) closes.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,8 @@ class MatchTransactionWindow : public ListWindowController {
   std::int32_t OpenSelected() override;
 
   sys::CString ShownText(std::int32_t fieldId) const;
+  // The text of a journal line's cell in the given column of the list.
+  sys::CString CellText(std::int32_t line, std::int32_t column) const;
   // Clears the chosen journal line for the statement line, re-read inside
   // the update: one cleared, reconciled or deleted meanwhile is refused
   // with a message and the list is built again. True when matched.

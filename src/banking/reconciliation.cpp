@@ -8,6 +8,8 @@
 #include "core/string_lists.h"
 #include "core/rounding.h"
 #include "data/company_record.h"
+#include "data/key_walks.h"
+#include "data/keys.h"
 #include "data/notifications.h"
 #include "data/packed_parameters.h"
 #include "data/record_access.h"
@@ -327,13 +329,58 @@ bool Account_IsReconciled(std::int32_t account) {
 
 namespace {
 
-bool UndoReconciledLines(std::int32_t account, DayNumber undone, const std::vector<std::int32_t>& lines,
-                         double debits, double credits) {
+// The key (account, reconciled, date) of one reconciliation's lines on
+// index 14.
+struct ReconciliationKey {
+  std::uint8_t bytes[10];
+};
+ReconciliationKey KeyOfReconciliation(std::int32_t account, DayNumber reconciled) {
+  ReconciliationKey key{};
+  const std::int16_t status = kLineReconciled;
+  std::memcpy(key.bytes, &account, 4);
+  std::memcpy(key.bytes + 4, &status, 2);
+  std::memcpy(key.bytes + 6, &reconciled, 4);
+  return key;
+}
+
+// The number of one reconciliation's lines, from the index's keys alone (no
+// line is read): the length of the reading step's bar.
+std::int32_t CountReconciledLines(const ReconciliationKey& prefix) {
+  const std::int16_t flags = kKeyPrefixNative | kKeyResultNative;
+  std::uint8_t key[kKeyBufferSize] = {};
+  std::int16_t length = kKeyBufferSize;
+  std::int32_t count = 0;
+  for (std::int32_t found = FindByKey(kRecordTypeJournal7, kLinesByStatus, flags, prefix.bytes, 10, kRelationEqual,
+                                      key, &length, nullptr);
+       found != 0; found = FindNextKeyMatch(kRecordTypeJournal7, kLinesByStatus, flags, prefix.bytes, 10,
+                                            kRelationEqual, key, &length, nullptr)) {
+    ++count;
+    length = kKeyBufferSize;
+  }
+  return count;
+}
+
+// Moves the bar on in the middle of a walk of index 14: the messages the
+// move lets through may walk the index too, so the walk's place is kept.
+void MoveBarDuringWalk(std::int32_t done, std::int32_t total) {
+  std::int32_t position = 0;
+  GetCurrentPosition(kRecordTypeJournal7, kLinesByStatus, &position);
+  SetProgressPosition(done, total);
+  SetCurrentPosition(kRecordTypeJournal7, kLinesByStatus, position);
+}
+
+// Starts a step of the progress window: its title over an empty bar.
+void StartProgressStep(std::int16_t title) {
+  SetProgressTitle(GetIndString(kUndoTexts, title).c_str(), 0, true, "");
+  SetProgressMessage("", true);
+}
+
+bool UndoReconciledLines(std::int32_t account, DayNumber undone, const ReconciledLines& read) {
   if (!BeginTransactionChecked()) return false;
-  SetProgressTitle(GetIndString(kUndoTexts, kUndoingLinesTitle).c_str(), 0, true, "");
-  const auto count = static_cast<std::int32_t>(lines.size());
+  StartProgressStep(kUndoingLinesTitle);
+  const auto count = static_cast<std::int32_t>(read.lines.size());
   for (std::int32_t i = 0; i < count; ++i) {
-    const std::int32_t id = lines[static_cast<std::size_t>(i)];
+    const std::int32_t id = read.lines[static_cast<std::size_t>(i)];
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal7, id, journal::kSize);
     if (r == nullptr) continue;
     if (LineStatus(r) == kLineReconciled) WriteLineStatus(r, id, kLineUncleared, 0);
@@ -343,7 +390,7 @@ bool UndoReconciledLines(std::int32_t account, DayNumber undone, const std::vect
   NotifyListUpdate(kReconciledLinesList, nullptr, false);
   const DayNumber earlier = LatestReconciledLineDate(account);
   const double oldBalance = ReadAccount<double>(account, account::kReconciledBalance);
-  const double balance = earlier != 0 ? R2(oldBalance - debits + credits) : 0;
+  const double balance = earlier != 0 ? R2(oldBalance - read.debits + read.credits) : 0;
   WriteAccountReconciliation(account, earlier, balance, earlier != 0);
   LogAuditMessage2(kUndoAuditMessage, Account_GetNumberAndName(account, true).c_str(), DateText(undone).c_str(),
                    DateText(earlier).c_str());
@@ -354,17 +401,30 @@ bool UndoReconciledLines(std::int32_t account, DayNumber undone, const std::vect
 
 }  // namespace
 
+// The keys are counted first, so the bar knows its length before the
+// first line is read.
+ReconciledLines UndoReconciliation_ReadLines(std::int32_t account, DayNumber reconciled) {
+  StartProgressStep(kReadingLinesTitle);
+  const ReconciliationKey key = KeyOfReconciliation(account, reconciled);
+  const std::int32_t count = CurrentProgress != nullptr ? CountReconciledLines(key) : 0;
+  ReconciledLines read;
+  std::uint8_t* r = FindRecord(kRecordTypeJournal7, kLinesByStatus, key.bytes, 10, kRelationEqual);
+  while (r != nullptr) {
+    const std::int32_t id = RecordImageId(r);
+    (journal::IsCredit(r) ? read.credits : read.debits) += GetField<double>(r, journal::kAmount);
+    read.lines.push_back(id);
+    ReleaseRecord(kRecordTypeJournal7, id);
+    MoveBarDuringWalk(static_cast<std::int32_t>(read.lines.size()), count);
+    r = NextMatchingRecord(kRecordTypeJournal7, kLinesByStatus, key.bytes, 10, kRelationEqual);
+  }
+  read.debits = R2(read.debits);
+  read.credits = R2(read.credits);
+  return read;
+}
+
 bool UndoReconciliation_Run(std::int32_t account) {
   const DayNumber undone = Account_LastReconciledDate(account);
-  SetProgressTitle(GetIndString(kUndoTexts, kReadingLinesTitle).c_str(), 0, true, "");
-  double debits = 0;
-  double credits = 0;
-  std::vector<std::int32_t> lines;
-  ForEachLineWithStatus(account, kLineReconciled, undone, true, [&](std::int32_t id, const std::uint8_t* r) {
-    (journal::IsCredit(r) ? credits : debits) += GetField<double>(r, journal::kAmount);
-    lines.push_back(id);
-  });
-  return UndoReconciledLines(account, undone, lines, R2(debits), R2(credits));
+  return UndoReconciledLines(account, undone, UndoReconciliation_ReadLines(account, undone));
 }
 
 bool Reconcile_WarnOldReconciliation(DayNumber reconciled) {

@@ -106,8 +106,20 @@ bool Account_IsReconciled(std::int32_t account);
 // Takes back the account's latest reconciliation: its lines become
 // uncleared, and the account steps back to the reconciliation before it
 // (or to none). Inside an update; false when a step failed.
-// An open progress window shows its two steps, reading and undoing.
+// An open progress window shows its two steps, reading and undoing, each
+// with its bar moving through the lines.
 bool UndoReconciliation_Run(std::int32_t account);
+
+// The lines of the account's reconciliation of the date, read for its
+// undo, with their debit and credit sums (each rounded to cents). An open
+// progress window says the lines are being read and its bar moves through
+// them.
+struct ReconciledLines {
+  std::vector<std::int32_t> lines;
+  double debits = 0;
+  double credits = 0;
+};
+ReconciledLines UndoReconciliation_ReadLines(std::int32_t account, DayNumber reconciled);
 
 // Warns (alert 1440) before undoing a reconciliation dated before the
 // current fiscal year, whose lines a closed year's figures may rest on; the

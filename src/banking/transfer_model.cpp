@@ -12,6 +12,8 @@
 #include "data/text_records.h"
 #include "ledger/category_allocation.h"
 #include "ledger/category_controls.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
@@ -144,6 +146,67 @@ bool TransferModel_LoadFromJournal(TransferMoneyModel& model, std::int32_t first
     r = NextMatchingRecord(kRecordTypeJournal7, journal::kIndexSet, key, 4, kRelationEqual);
   }
   return true;
+}
+
+namespace {
+
+// The lines a template keeps: those that name an account.
+TransactionLine* LinesForRecurring(const TransactionLine* lines) {
+  TransactionLine* kept = nullptr;
+  for (std::int32_t i = 0; i < LineCount(lines); ++i) {
+    if (lines[i].account == 0) continue;
+    const std::int32_t n = LineCount(kept);
+    Lines_Insert(&kept, n);
+    kept[n].account = lines[i].account;
+    kept[n].debit = lines[i].debit;
+    kept[n].credit = lines[i].credit;
+  }
+  return kept;
+}
+
+void FreeLines(TransactionLine** lines) {
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, lines);
+}
+
+}  // namespace
+
+bool TransferModel_LoadFromRecurring(TransferMoneyModel& model, std::int32_t templateId) {
+  model.recordId = templateId;
+  TransactionLine* lines = nullptr;
+  std::string memo;
+  RecurringSchedule schedule;
+  const bool found = LoadRecurringLines(templateId, &lines, &memo) > 0 && LoadRecurringSchedule(templateId, &schedule);
+  if (found) {
+    CategoryField_FromType8(templateId, CurrentWindow);
+    model.fromAccount = lines[0].account;
+    model.amount = lines[0].credit != 0 ? lines[0].credit : lines[0].debit;
+    for (std::int32_t i = 1; i < LineCount(lines); ++i) model.toAccount = lines[i].account;
+    model.memo = memo;
+    model.idNumber = schedule.useGivenNumber ? schedule.numberText : std::string();
+    SetCurrentWindowCurrency(schedule.currency);
+  }
+  FreeLines(&lines);
+  return found;
+}
+
+bool TransferModel_FillRecurringBuffer(const TransferMoneyModel& model, const TransactionLine* lines) {
+  TransactionLine* kept = LinesForRecurring(lines);
+  const bool any = LineCount(kept) > 0;
+  if (any) {
+    OpenSaveAsRecurring(kTransferMoneyKind, kept, model.memo, model.date, CategoryIdForWindow(0, CurrentWindow),
+                        GetWindowSlotCurrency(CurrentWindow));
+  }
+  FreeLines(&kept);
+  return any;
+}
+
+bool TransferModel_SaveToRecurring(const TransferMoneyModel& model, const TransactionLine* lines) {
+  TransactionLine* kept = LinesForRecurring(lines);
+  const bool saved = ReplaceRecurringTemplate(model.recordId, LineCount(kept) > 0, kept, model.memo,
+                                              CategoryIdForWindow(0, CurrentWindow));
+  FreeLines(&kept);
+  return saved;
 }
 
 std::int32_t TransferModel_CheckDate(const TransferMoneyModel& model, bool eraseWording, bool alert) {

@@ -3,7 +3,7 @@
 // an ID number, with a memo and an optional payment reference. The Transfer
 // Money window owns one model and drives it: it loads a posted transfer,
 // edits the fields, builds and checks the two lines, posts, erases or
-// prepares the reversal.
+// prepares the reversal, or keeps it as a recurring template.
 //
 // Modes: 0 a new transfer; 1 one taken from a recurring template; 2 a
 // posted transfer that may still be changed; 3 one that may not (it can
@@ -74,5 +74,20 @@ void TransferModel_EraseOrReverse(TransferMoneyModel& model);
 // Loads the posted transfer whose first journal line is given; the mode is
 // the caller's.
 bool TransferModel_LoadFromJournal(TransferMoneyModel& model, std::int32_t firstLine);
+// Loads the recurring template whose first line is given (mode 1, set by
+// the caller): the first line gives the from account and the amount, the
+// last other line the to account; the memo, the template's own number as
+// the ID number when its schedule records under that number, and its
+// currency for the current window. The date stays. False when the template
+// is missing.
+bool TransferModel_LoadFromRecurring(TransferMoneyModel& model, std::int32_t templateId);
+// Hands the lines that name an account, with the memo, date, category and
+// currency of the current window, to the Save as Recurring window and
+// opens it; false when no line names an account.
+bool TransferModel_FillRecurringBuffer(const TransferMoneyModel& model, const TransactionLine* lines);
+// Writes the transfer over its template, keeping the template's name and
+// schedule; with no line naming an account the template is deleted. In an
+// update of its own (nested in the caller's); false when nothing changed.
+bool TransferModel_SaveToRecurring(const TransferMoneyModel& model, const TransactionLine* lines);
 // The date's class (0 allowed), with its alert when asked.
 std::int32_t TransferModel_CheckDate(const TransferMoneyModel& model, bool eraseWording, bool alert);

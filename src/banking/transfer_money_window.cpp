@@ -1,12 +1,14 @@
 // The Transfer Money window (see transfer_money_window.h).
 #include "banking/transfer_money_window.h"
 
+#include <cstring>
 #include <string>
 
 #include "banking/cash_flow.h"
 #include "banking/cash_services.h"
 #include "core/alerts.h"
 #include "core/dates.h"
+#include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
 #include "core/field_text.h"
@@ -18,6 +20,14 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "ledger/account_checks.h"
+#include "ledger/category_controls.h"
+#include "ledger/category_object.h"
+#include "ledger/general_journal_recap.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
+#include "ledger/transaction_journal_list.h"
+#include "ledger/transaction_journal_window.h"
 #include "objects/change_rules.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
@@ -35,8 +45,10 @@
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
+#include "windows/wait_notice.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -56,6 +68,7 @@ constexpr std::int16_t kNoIdNumberItem = 17;
 constexpr std::int16_t kNoAmountItem = 18;
 constexpr std::int16_t kSameAccountItem = 19;
 constexpr std::int16_t kEditItemFirst = 28;
+constexpr std::int16_t kPreparingReversalItem = 33;
 constexpr std::int16_t kTransferGoneItem = 36;
 constexpr std::int16_t kTransferChangedItem = 37;
 constexpr std::int16_t kFromReplacedItem = 38;
@@ -65,6 +78,14 @@ constexpr std::int16_t kToNoneLeftItem = 41;
 constexpr std::int16_t kRecordCaption = 46;
 constexpr std::int16_t kOkCaption = 47;
 constexpr std::int16_t kTitleItem = 57;
+constexpr std::int16_t kTemplateTitleItem = 9;
+constexpr std::int16_t kTemplateEditingItem = 12;
+constexpr std::uint32_t kReversalNoticeMs = 2000;
+constexpr std::int32_t kTransferJournalClass = 3;
+// The frame around the transaction: the field's outline, then one inset
+// by 4 and one by 1 more, in the frame colour while colour drawing is on.
+constexpr gdi::COLORREF kTransactionFrameColour = MakeColour(0, 96, 96);
+constexpr int kFrameInsets[] = {0, 4, 1};
 constexpr std::int16_t kDateCheckNew = 58;
 constexpr std::int16_t kDateCheckChange = 59;
 constexpr std::int16_t kDateCheckReversal = 61;
@@ -110,6 +131,34 @@ double BalanceAfter(std::int32_t account, double amount, bool giving) {
 
 sys::CString Money(double x) { return FormatCurrency(x, 2, 1); }
 
+void DrawTransactionFrame(gdi::RECT rect) {
+  gdi::COLORREF fore = 0;
+  gdi::COLORREF back = 0;
+  SavePortColours(&fore, &back);
+  SetPortColours(kTransactionFrameColour, back);
+  for (const int inset : kFrameInsets) {
+    rect = {rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset};
+    FrameRect(&rect);
+  }
+  SetPortColours(fore, back);
+}
+
+void FreeLines(TransactionLine** lines) {
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, lines);
+}
+
+// A transfer made from a template steps the template's schedule on in the
+// recording's update; a template marked to keep the changes made while
+// using it takes the transfer as recorded.
+void StepTemplateOn(const TransferMoneyModel& model, const TransactionLine* lines) {
+  AdvanceRecurringSchedule(model.recordId, model.date);
+  RecurringSchedule schedule;
+  if (LoadRecurringSchedule(model.recordId, &schedule) && schedule.furtherOption) {
+    TransferModel_SaveToRecurring(model, lines);
+  }
+}
+
 // A side that may no longer be transferred from or to gives way to the
 // first bank account, said with its message; with none left the window
 // closes.
@@ -139,16 +188,19 @@ std::int32_t TransferMoneyWindow::OnOpen() {
     }
     byName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
     closeAfterRecording_ = false;
+    templateEditing_ = false;
     model_ = TransferMoneyModel{};
     model_.fromAccount = bank;
     model_.toAccount = bank;
     if (LastTransferDate() == 0) LastTransferDate() = TodayDayNumber;
-    SetTitle(GetIndString(kTransferTexts, kTitleItem).c_str());
     for (const std::int32_t id : {kTransferFromField, kFromNameField, kTransferToField, kToNameField}) {
       SetFieldHiddenById(id, byName_ ? 1 : 0, 0, CurrentWindow);
     }
     for (const std::int32_t id : {kTransferFromByNameField, kTransferToByNameField}) {
       SetFieldHiddenById(id, byName_ ? 0 : 1, 0, CurrentWindow);
+    }
+    for (const std::int32_t id : {kTransferCategoryField, kTransferCategoryArrow, kTransferCategoryLabel}) {
+      SetFieldHiddenById(id, CategoryTrackingOn() ? 0 : 1, 0, CurrentWindow);
     }
     NewTransfer();
   }
@@ -173,12 +225,14 @@ void TransferMoneyWindow::NewTransfer() {
   model_.date = LastTransferDate();
   model_.memo = GetIndString(kTransferTexts, kDefaultMemoItem).c_str();
   changed_ = false;
+  ShowCategoryControls(-1, 0, CurrentWindow, 0);
   RefreshFields();
   BeginEditField(kTransferDateField);
 }
 
 std::int32_t TransferMoneyWindow::OnOpenWithRecord(std::int32_t firstLine, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
+  if (firstLine < 0) return ShowTemplate(-firstLine);
   const bool wasOpen = IsKindOpen(kTransferMoneyKind);
   if (OnOpen() == 0 || firstLine <= 0) return ProgramFailureFlag == 0 ? 1 : 0;
   if (!wasOpen) closeAfterRecording_ = true;
@@ -193,8 +247,40 @@ std::int32_t TransferMoneyWindow::OnOpenWithRecord(std::int32_t firstLine, std::
   if (!TransferModel_LoadFromJournal(loaded, firstLine)) return 1;
   model_ = loaded;
   changed_ = false;
+  templateEditing_ = false;
   RefreshFields();
   if (model_.mode == kTransferChangeable) BeginEditField(kTransferDateField);
+  return 1;
+}
+
+// A new transfer made from a recurring template (mode 1) on the window's
+// date, or the template itself to be changed when the recurring list hands
+// it over for editing; a window with changes of its own refuses it. Either
+// way the window closes once the transfer or the template is recorded.
+std::int32_t TransferMoneyWindow::ShowTemplate(std::int32_t templateId) {
+  const bool editing = !TakeRecurringUseFlag(kTransferMoneyKind);
+  const bool wasOpen = IsKindOpen(kTransferMoneyKind);
+  if (OnOpen() == 0) return ProgramFailureFlag == 0 ? 1 : 0;
+  if (wasOpen) {
+    if (CommitCurrentField(1) == 0) return 1;
+    if (changed_) {
+      AlertInvalidEntry();
+      ProgramFailureFlag = 1;
+      return 1;
+    }
+  }
+  CommitCurrentField(0);
+  TransferMoneyModel loaded;
+  loaded.mode = kTransferFromTemplate;
+  loaded.date = model_.date;
+  loaded.yearEnd = model_.yearEnd;
+  if (!TransferModel_LoadFromRecurring(loaded, templateId)) return 1;
+  model_ = loaded;
+  templateEditing_ = editing;
+  closeAfterRecording_ = true;
+  changed_ = false;
+  RefreshFields();
+  BeginEditField(kTransferDateField);
   return 1;
 }
 
@@ -213,9 +299,57 @@ void TransferMoneyWindow::RefreshFields() {
     const bool recorded = model_.mode == kTransferChangeable || model_.mode == kTransferLocked;
     win::SetWindowText(record, GetIndString(kTransferTexts, recorded && !changed_ ? kOkCaption : kRecordCaption).c_str());
   }
+  // A transfer that may no longer change keeps the category it was
+  // recorded under.
+  if (!fieldsEditable) ShowCategoryControls(0, -1, CurrentWindow, -1);
+  RefreshButtons();
+  RefreshTitle();
   sys::CString text;
   SetEraseItemText(text);
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+// The buttons by mode: a template being edited is saved (the default) or
+// its schedule opened instead of recorded; one being used is cancelled
+// with 104 rather than closed; Save as Recurring wants an amount or a
+// recorded transfer, Use Recurring a transfer not taken from a template.
+void TransferMoneyWindow::RefreshButtons() {
+  const std::int32_t mode = model_.mode;
+  const bool fromTemplate = mode == kTransferFromTemplate;
+  const bool saveable = mode >= kTransferChangeable || (mode == kTransferNew && model_.amount > 0);
+  struct ButtonState {
+    std::int32_t id;
+    bool shown;
+    bool enabled;
+  };
+  const ButtonState states[] = {
+      {kTransferJournalButton, true, true},
+      {kTransferSaveRecurringButton, !templateEditing_, saveable},
+      {kTransferUseRecurringButton, !templateEditing_, !fromTemplate && mode != kTransferReversal},
+      {kTransferTemplateCancelButton, fromTemplate, fromTemplate},
+      {kTransferScheduleButton, templateEditing_, fromTemplate},
+      {kTransferSaveTemplateButton, templateEditing_, fromTemplate},
+      {kTransferCancelButton, !fromTemplate, !fromTemplate},
+      {kTransferRecordButton, !templateEditing_, true},
+  };
+  for (const ButtonState& b : states) {
+    SetItemVisible(b.id, b.shown ? 1 : 0);
+    SetItemEnabled(b.id, b.enabled ? 1 : 0);
+  }
+  const std::int32_t defaultId = templateEditing_ ? kTransferSaveTemplateButton : kTransferRecordButton;
+  if (win::HWND button = FindChildWindowById(defaultId, CurrentWindow)) SetDefaultButton(button);
+}
+
+// A template being edited names itself in the title.
+void TransferMoneyWindow::RefreshTitle() {
+  RecurringSchedule schedule;
+  if (!templateEditing_ || !LoadRecurringSchedule(model_.recordId, &schedule)) {
+    SetTitle(GetIndString(kTransferTexts, kTitleItem).c_str());
+    return;
+  }
+  const sys::CString what = GetIndString(kRecurringListTexts, kTemplateEditingItem);
+  SetTitle(NewListStringParams2(kRecurringListTexts, kTemplateTitleItem, what.c_str(), schedule.name.c_str(), "", "")
+               .c_str());
 }
 
 sys::CString TransferMoneyWindow::ShownText(std::int32_t fieldId) const {
@@ -236,6 +370,8 @@ sys::CString TransferMoneyWindow::ShownText(std::int32_t fieldId) const {
     case kToBalanceField: return Money(CurrentBalance(model_.toAccount));
     case kFromAfterField: return Money(BalanceAfter(model_.fromAccount, model_.amount, true));
     case kToAfterField: return Money(BalanceAfter(model_.toAccount, model_.amount, false));
+    case kTransferCategoryField: return GetCategoryName(CategoryIdForWindow(kCategoryMainSet, CurrentWindow)).c_str();
+    case kTransferCategoryLabel: return CategoryLabelText(kTransferCategoryLabel, CurrentWindow).c_str();
     default: return {};
   }
 }
@@ -248,6 +384,10 @@ std::int32_t TransferMoneyWindow::OnPaintExtra(std::int32_t queryOnly) {
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const FieldEntry& field = slot->fields[i];
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
+    if (field.id == kTransferFrameField) {
+      DrawTransactionFrame(field.rect);
+      continue;
+    }
     // The balances after the transfer mean nothing once it is recorded.
     if (recorded && (field.id == kFromAfterField || field.id == kToAfterField)) continue;
     gdi::RECT rect = field.rect;
@@ -281,6 +421,10 @@ std::int32_t TransferMoneyWindow::OnFieldEditBegin(sys::CString& text) {
     case kTransferMemoField:
       AllowTextKeys(kMemoLength);
       EditString = model_.memo.c_str();
+      break;
+    case kTransferCategoryField:
+      // A lookup edit: Display List opens the categories' list on it.
+      if (CategoryField_Commit(true) == 0) return 0;
       break;
     default: return 1;
   }
@@ -340,6 +484,12 @@ void TransferMoneyWindow::CommitField(std::int32_t fieldId) {
       if (model_.memo == typed.c_str()) return;
       model_.memo = typed.c_str();
       break;
+    case kTransferCategoryField: {
+      const std::int32_t before = CategoryIdForWindow(kCategoryMainSet, CurrentWindow);
+      CategoryField_Commit(false);
+      if (ProgramFailureFlag != 0 || CategoryIdForWindow(kCategoryMainSet, CurrentWindow) == before) return;
+      break;
+    }
     default: return;
   }
   changed_ = true;
@@ -360,6 +510,10 @@ std::int32_t TransferMoneyWindow::AcceptHandedRecord(sys::CString& text, std::in
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
   const std::int32_t id = slot->editFieldId;
+  if (IsCategoryField(CurrentWindow)) {
+    CategoryField_Set(value);
+    return 1;
+  }
   if (id != kTransferFromField && id != kTransferFromByNameField && id != kTransferToField &&
       id != kTransferToByNameField) {
     return 0;
@@ -370,7 +524,8 @@ std::int32_t TransferMoneyWindow::AcceptHandedRecord(sys::CString& text, std::in
 
 // After changes elsewhere the transfer is checked again: a recorded one
 // deleted, or changed from changeable to fixed or back, closes the window;
-// then each side must still be a bank account of the window's currency.
+// then each side must still be a bank account of the window's currency,
+// and the category one it may be recorded with.
 std::int32_t TransferMoneyWindow::OnRefresh() {
   if (CurrentSlot() == nullptr) return 0;
   CashRecheck found;
@@ -382,6 +537,9 @@ std::int32_t TransferMoneyWindow::OnRefresh() {
     if (found.closeItem == 0) RecheckSide(model_.toAccount, kToReplacedItem, kToNoneLeftItem, &found);
   }
   if (!ShowCashRecheck(found, kTransferTexts, kTransferMoneyKind)) return 1;
+  // The category is checked again against the template or the transfer.
+  const std::int16_t refType = model_.mode == kTransferFromTemplate ? kCategoryRefType8 : kCategoryRefJournalLine;
+  CategoryControls_Update(kTransferMoneyKind, CategoryRecordRef{refType, model_.recordId});
   RefreshFields();
   return 1;
 }
@@ -397,6 +555,7 @@ void TransferMoneyWindow::ShowError(std::int32_t code) {
       AlertFromStringList(kTransferTexts, kSameAccountItem);
       BeginEditField(FromField());
       break;
+    case kTransferCategory: BeginEditField(kTransferCategoryField); break;
     case kTransferStale:
     case kTransferBadLines:
     case kTransferNotBanking: PostAppEvent(7, kTransferMoneyKind); break;
@@ -405,9 +564,18 @@ void TransferMoneyWindow::ShowError(std::int32_t code) {
   ProgramFailureFlag = 1;
 }
 
+bool TransferMoneyWindow::CheckedLines(TransactionLine** lines) {
+  TransferModel_BuildLines(model_, lines);
+  const std::int32_t check = TransferModel_Validate(model_, *lines);
+  if (check == kTransferOk) return true;
+  ShowError(check);
+  return false;
+}
+
 // Records inside one update; the ID number is taken from its counter only
 // when posting succeeds. A recorded transfer unchanged only closes.
 bool TransferMoneyWindow::Record() {
+  if (templateEditing_) return SaveTemplate();
   if (CommitCurrentField(1) == 0) return false;
   if ((model_.mode == kTransferChangeable && !changed_) || model_.mode == kTransferLocked) {
     PostAppEvent(kCloseKindQueue, kTransferMoneyKind);
@@ -423,9 +591,12 @@ bool TransferMoneyWindow::Record() {
     UnpostTransactionWithCopy(model_.recordId, false, false);
     failed = ProgramFailureFlag != 0;
   }
+  if (!failed && model_.mode == kTransferFromTemplate) {
+    StepTemplateOn(model_, lines);
+    failed = ProgramFailureFlag != 0;
+  }
   if (!failed) failed = TransferModel_Post(model_, &lines) == 0 || ProgramFailureFlag != 0;
-  TransactionHeader* noHeader = nullptr;
-  FreeTransaction(&noHeader, &lines);
+  FreeLines(&lines);
   if (failed || UpdateAbortMark) MarkUpdateForAbort();
   EndUpdate();
   if (failed) {
@@ -437,12 +608,67 @@ bool TransferMoneyWindow::Record() {
   }
   if (model_.mode == kTransferNew) LastTransferDate() = model_.date;
   if (closeAfterRecording_) {
-    changed_ = false;
-    PostAppEvent(kCloseKindQueue, kTransferMoneyKind);
+    Close();
     return true;
   }
   NewTransfer();
   return true;
+}
+
+bool TransferMoneyWindow::SaveAsRecurring() {
+  if (CommitCurrentField(1) == 0) return false;
+  TransactionLine* lines = nullptr;
+  const bool offered = CheckedLines(&lines) && TransferModel_FillRecurringBuffer(model_, lines);
+  FreeLines(&lines);
+  return offered;
+}
+
+bool TransferMoneyWindow::UseRecurring() {
+  if (CommitCurrentField(1) == 0) return false;
+  if (changed_) {
+    AlertInvalidEntry();
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  OpenUseRecurring(kTransferMoneyKind, 0);
+  return true;
+}
+
+bool TransferMoneyWindow::SaveTemplate() {
+  if (CommitCurrentField(1) == 0 || model_.mode != kTransferFromTemplate) return false;
+  TransactionLine* lines = nullptr;
+  const bool saved = CheckedLines(&lines) && TransferModel_SaveToRecurring(model_, lines);
+  FreeLines(&lines);
+  if (!saved) return false;
+  Close();
+  return true;
+}
+
+// The journal the transfer would post, listed before anything is recorded.
+std::int32_t TransferMoneyWindow::OnRecap(std::int32_t query) {
+  if (query != 0) return 1;
+  CommitCurrentField(1);
+  ProgramFailureFlag = 0;
+  if (model_.amount == 0) return 1;
+  TransactionHeader header{};
+  header.date = model_.date;
+  header.yearEnd = model_.yearEnd ? 1 : 0;
+  header.memo = const_cast<char*>(model_.memo.c_str());
+  header.journalClass = kTransferJournalClass;
+  header.sourceKind = kTransferMoneyKind;
+  header.secondKind = kTransferMoneyKind;
+  header.flagW = model_.paymentFlag ? 1 : 0;
+  std::strncpy(header.reference, model_.idNumber.c_str(), sizeof header.reference - 1);
+  TransactionLine* lines = nullptr;
+  TransferModel_BuildLines(model_, &lines);
+  Recap_BuildFromDocument(&header, lines);
+  FreeLines(&lines);
+  return 1;
+}
+
+void TransferMoneyWindow::Close() {
+  changed_ = false;
+  PostAppEvent(kCloseKindQueue, kTransferMoneyKind);
 }
 
 std::int32_t TransferMoneyWindow::SetEraseItemText(sys::CString& text) {
@@ -459,7 +685,10 @@ bool TransferMoneyWindow::EraseOrReverse() {
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
   if (model_.mode == kTransferLocked) {
+    // Preparing the reversal says so for at least two seconds.
+    WaitNotice_Open(GetIndString(kTransferTexts, kPreparingReversalItem).c_str(), nullptr);
     TransferModel_EraseOrReverse(model_);
+    WaitNotice_CloseAfter(kReversalNoticeMs);
     changed_ = true;
     RefreshFields();
     BeginEditField(kTransferDateField);
@@ -487,14 +716,29 @@ std::int32_t TransferMoneyWindow::Revert() { return EraseOrReverse() ? 1 : 0; }
 std::int32_t TransferMoneyWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {
     case kTransferRecordButton: Record(); return 1;
+    case kTransferSaveTemplateButton: SaveTemplate(); return 1;
+    case kTransferSaveRecurringButton: SaveAsRecurring(); return 1;
+    case kTransferUseRecurringButton: UseRecurring(); return 1;
+    case kTransferScheduleButton: PostRegistryCommand(kSaveRecurringKind, model_.recordId); return 1;
+    case kTransferJournalButton:
+      if (CommitCurrentField(1) == 0) return 1;
+      TransactionJournal.requestedTab = kTransferJournalTab;
+      PostOpenWindowOfKind(kTransactionJournalKind);
+      return 1;
     case kTransferCancelButton:
+    case kTransferTemplateCancelButton:
       CommitCurrentField(0);
       ProgramFailureFlag = 0;
-      changed_ = false;
-      PostAppEvent(kCloseKindQueue, kTransferMoneyKind);
+      templateEditing_ = false;
+      Close();
       return 1;
     default: return WindowController::OnItemHit(control);
   }
+}
+
+std::int32_t TransferMoneyWindow::OnFieldHit(std::int32_t fieldIndex) {
+  if (CategoryField_Click(fieldIndex)) return 1;
+  return WindowController::OnFieldHit(fieldIndex);
 }
 
 std::int32_t TransferMoneyWindow::OnClose() {
@@ -502,6 +746,7 @@ std::int32_t TransferMoneyWindow::OnClose() {
   if (model_.mode == kTransferNew && model_.date != 0) LastTransferDate() = model_.date;
   model_ = TransferMoneyModel{};
   changed_ = false;
+  templateEditing_ = false;
   return WindowController::OnClose();
 }
 

@@ -793,7 +793,7 @@ TEST_F(BankRegisterWindowTest, TheRecapShowsTheEntrysJournal) {
 
 // Print, as the button and the File menu's Print run it, asks for the
 // register's report of the account and dates shown, the account in filter
-// slot 0.
+// slot 0, over every journal.
 TEST_F(BankRegisterWindowTest, PrintAsksForTheRegistersReportOfTheAccountAndDates) {
   static ReportPrintOrder printed;
   static int prints = 0;
@@ -820,7 +820,8 @@ TEST_F(BankRegisterWindowTest, PrintAsksForTheRegistersReportOfTheAccountAndDate
   ASSERT_EQ(prints, 1);
   EXPECT_EQ(printed.reportId, 343);
   EXPECT_EQ(printed.group, 2);
-  EXPECT_EQ(printed.listNumber, 338);
+  EXPECT_EQ(printed.listNumber, 343);
+  EXPECT_EQ(printed.selection, 6) << "the lines of every journal";
   EXPECT_EQ(printed.filterSlot, 0);
   EXPECT_EQ(printed.filterRecord, bank_);
   EXPECT_TRUE(printed.datesSet);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bank_window_fixture.h"
+#include "currency_books.h"
 #include "banking/bank_register_window.h"
 #include "banking/bank_statement_window.h"
 #include "banking/match_transaction_window.h"
@@ -21,6 +22,7 @@
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "objects/restricted_kinds.h"
+#include "objects/transaction_currency.h"
 #include "win/headless.h"
 #include "win/input.h"
 
@@ -207,6 +209,73 @@ TEST_F(BankStatementWindowTest, MatchTransactionShowsFixedTransactionsAndRestric
     Settle();
   }
   ClearRestrictedKinds();
+}
+
+// A line of a transaction kept in another currency shows its amount in that
+// currency while multiple currencies are on (in the local format when they
+// are off); a marked line of no amount shows the word for it.
+TEST_F(BankStatementWindowTest, MatchTransactionShowsForeignAmountsInTheirCurrencyAndMarkedZeroesInWords) {
+  const std::int32_t gbp = StartCurrencies();
+  const std::int32_t foreign = PostBankLine(Day(2025, 6, 1), 40, "F1");
+  const std::int32_t zero = PostBankLine(Day(2025, 6, 2), 15, "Z1");
+  TransactionCurrency pound;
+  TransactionCurrency_SetCurrency(&pound, gbp, true);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t held = TransactionCurrency_SaveFor(&pound, kRecordTypeJournal, foreign);
+  PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeJournal, foreign, journal::kSize), journal::kCurrencyRecord, held);
+  ReleaseRecord(kRecordTypeJournal, foreign);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, zero, journal::kSize);
+  PutField<double>(r, journal::kAmount, 0);
+  PutField<std::int16_t>(r, journal::kFlagsFG, 1);
+  ReleaseRecord(kRecordTypeJournal, zero);
+  EndUpdate();
+  ASSERT_NE(held, 0);
+  Start({Line(40, "F1", Day(2025, 6, 5))});
+  ASSERT_NE(OpenWindow<BankStatementWindow>(bank_), nullptr);
+  MatchTransactionWindow* match = Match();
+  ASSERT_NE(match, nullptr);
+  const std::string pounds = FormatValueByFormat(40, gbp, 0).c_str();
+  ASSERT_NE(pounds, Money(40)) << "the two formats differ";
+  const struct {
+    bool multiCurrency;
+    std::string shown;
+  } cases[] = {{true, pounds}, {false, Money(40)}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefMultiCurrency, c.multiCurrency ? 1 : 0);
+    EndUpdate();
+    EXPECT_EQ(std::string(match->CellText(foreign, 5).c_str()), c.shown) << c.multiCurrency;
+    EXPECT_EQ(std::string(match->CellText(foreign, 6).c_str()), "") << "a deposit has no withdrawal";
+  }
+  EXPECT_EQ(std::string(match->CellText(zero, 5).c_str()), GetIndString(1490, 9).c_str());
+  EXPECT_EQ(std::string(match->CellText(zero, 6).c_str()), "");
+}
+
+// Once every line is matched the count of lines read turns bold: beside
+// the count matched, the same figure, it is drawn with more ink.
+TEST_F(BankStatementWindowTest, TheCountReadTurnsBoldOnceEveryLineIsMatched) {
+  Start({Line(-12.5, "", Day(2025, 6, 4), "Bank fee")});
+  ASSERT_NE(OpenWindow<BankStatementWindow>(bank_), nullptr);
+  BankStatement_RemoveCurrentLine(&ShownStatementSession());
+  Settle();
+  ASSERT_TRUE(ShownStatementSession().lines.empty());
+  const std::int32_t n = FindWindowSlot(kBankStatementKind);
+  win::InvalidateRect(AppWindows[n].hwnd, nullptr, 1);
+  window_test::PumpAsMainLoop();
+  const auto inked = [n](std::int32_t fieldId) {
+    const win::RECT field = GetFieldRectById(fieldId, n);
+    int dark = 0;
+    for (std::int32_t x = field.left; x < field.right; ++x) {
+      for (std::int32_t y = field.top; y < field.bottom; ++y) {
+        const std::uint32_t pixel = win::headless::GetWindowPixel(AppWindows[n].hwnd, {x, y});
+        dark += (pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF) < 0x180 ? 1 : 0;
+      }
+    }
+    return dark;
+  };
+  const BankStatementWindow* w = dynamic_cast<BankStatementWindow*>(GetKindController(kBankStatementKind));
+  ASSERT_EQ(std::string(w->ShownText(3).c_str()), std::string(w->ShownText(4).c_str())) << "read 1, matched 1";
+  EXPECT_GT(inked(3), inked(4));
 }
 
 // Fault mended: a match checked only that the journal line existed, so one

@@ -1,6 +1,7 @@
 // The transfer model: its checks in order, the ID number it takes, the
-// reversal it prepares, and random transfers with their reversals checked
-// against a model of the account balances.
+// reversal it prepares, its round trip through a recurring template, and
+// random transfers with their reversals checked against a model of the
+// account balances.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,6 +12,8 @@
 #include "banking/transfer_model.h"
 #include "core/intl_settings.h"
 #include "core/string_lists.h"
+#include "ledger/recurring_schedule.h"
+#include "ledger/recurring_templates.h"
 #include "objects/document_numbers.h"
 
 namespace bankingtest {
@@ -123,6 +126,75 @@ TEST_F(TransferModelTest, ReversalSwapsTheAccountsAndNamesTheTransferAndDiscardi
   EXPECT_EQ(loaded.mode, kTransferReversal);
   EXPECT_EQ(GetNextListNumber(), listCounter);
   EXPECT_EQ(GetNextDocumentNumber(kDocumentSpend), documentCounter);
+}
+
+// A transfer kept as a template comes back from it with its accounts,
+// amount and memo, and the template's own number when its schedule records
+// under that number; the date stays the one the window had. Writing it
+// back keeps the template's name and schedule; a transfer naming no
+// account deletes the template.
+TEST_F(TransferModelTest, ATransferRoundTripsThroughItsRecurringTemplate) {
+  const auto lines = [](const TransferMoneyModel& m) {
+    TransactionLine* built = nullptr;
+    TransferModel_BuildLines(m, &built);
+    return built;
+  };
+  const auto freeLines = [](TransactionLine* built) {
+    TransactionHeader* noHeader = nullptr;
+    FreeTransaction(&noHeader, &built);
+  };
+  TransferMoneyModel kept{Day(2025, 5, 1), false, 120.5, "", "Rent reserve", "", bank_, savings_};
+  RecurringSchedule schedule = NewRecurringSchedule(kTransferMoneyKind, kept.memo, Day(2025, 5, 1));
+  schedule.useNextNumber = false;
+  schedule.useGivenNumber = true;
+  schedule.numberText = "RR-7";
+  TransactionLine* built = lines(kept);
+  const std::int32_t id = SaveRecurringFromWindow(schedule, built, kept.memo);
+  freeLines(built);
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(RecurringTemplateWindowKind(id), kTransferMoneyKind);
+
+  TransferMoneyModel used;
+  used.mode = kTransferFromTemplate;
+  used.date = Day(2025, 6, 9);
+  ASSERT_TRUE(TransferModel_LoadFromRecurring(used, id));
+  EXPECT_EQ(used.recordId, id);
+  EXPECT_EQ(used.fromAccount, bank_);
+  EXPECT_EQ(used.toAccount, savings_);
+  EXPECT_DOUBLE_EQ(used.amount, 120.5);
+  EXPECT_EQ(used.memo, "Rent reserve");
+  EXPECT_EQ(used.idNumber, "RR-7");
+  EXPECT_EQ(used.date, Day(2025, 6, 9)) << "the template leaves the date";
+  EXPECT_EQ(used.mode, kTransferFromTemplate);
+
+  used.amount = 99;
+  used.memo = "Back to checking";
+  std::swap(used.fromAccount, used.toAccount);
+  built = lines(used);
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_TRUE(TransferModel_SaveToRecurring(used, built));
+  EndUpdate();
+  freeLines(built);
+  RecurringSchedule after;
+  ASSERT_TRUE(LoadRecurringSchedule(id, &after));
+  EXPECT_EQ(after.name, schedule.name);
+  EXPECT_EQ(after.nextDate, schedule.nextDate);
+  TransferMoneyModel again;
+  ASSERT_TRUE(TransferModel_LoadFromRecurring(again, id));
+  EXPECT_EQ(again.fromAccount, savings_);
+  EXPECT_EQ(again.toAccount, bank_);
+  EXPECT_DOUBLE_EQ(again.amount, 99);
+  EXPECT_EQ(again.memo, "Back to checking");
+
+  again.fromAccount = 0;
+  again.toAccount = 0;
+  built = lines(again);
+  ASSERT_TRUE(BeginUpdate());
+  EXPECT_TRUE(TransferModel_SaveToRecurring(again, built));
+  EndUpdate();
+  freeLines(built);
+  TransferMoneyModel gone;
+  EXPECT_FALSE(TransferModel_LoadFromRecurring(gone, id)) << "no line naming an account deletes the template";
 }
 
 TEST_F(TransferModelTest, RandomTransfersAndTheirReversalsReturnEveryAccount) {

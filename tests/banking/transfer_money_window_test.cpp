@@ -2,8 +2,9 @@
 // and memo typed with Tab, Record clicked; refusals that write nothing;
 // a proposal of the account group analysis taken in; a recorded transfer
 // reversed; the accounts held while the window is open and checked again
-// after changes elsewhere; random transfers and reversals returning every
-// account.
+// after changes elsewhere; a transfer kept as a recurring template, used
+// and edited from the window; the journal button, the recap and the
+// category; random transfers and reversals returning every account.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,20 +15,62 @@
 #include "bank_window_fixture.h"
 #include "banking/transfer_money_window.h"
 #include "data/preferences.h"
+#include "ledger/category_controls.h"
+#include "ledger/category_object.h"
+#include "ledger/general_journal_recap.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_schedule.h"
+#include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
+#include "ledger/transaction_journal_list.h"
+#include "ledger/transaction_journal_window.h"
 #include "ledger/account_checks.h"
 #include "ledger/account_classification.h"
 #include "objects/reversal.h"
 #include "objects/document_numbers.h"
+#include "windows/wait_notice.h"
 
 namespace bankingtest {
 namespace {
 
+std::vector<std::int32_t>& JournalOpenings() {
+  static std::vector<std::int32_t> openings;
+  return openings;
+}
+
+// The window, the recurring windows, and a stand-in for the transaction
+// journal that notes the tab asked for.
+void RegisterTransferClasses() {
+  RegisterTransferMoneyClass();
+  RegisterRecurringWindowProcedures();
+  for (const std::int16_t proc : {12, 16}) {
+    RegisterKindProc(proc, kTransactionJournalKind,
+                     [](std::int32_t) { JournalOpenings().push_back(TransactionJournal.requestedTab); });
+  }
+}
+
 class TransferMoneyWindowTest : public BankWindowTest {
  protected:
-  TransferMoneyWindowTest() : BankWindowTest(kTransferMoneyKind, RegisterTransferMoneyClass) {}
+  TransferMoneyWindowTest() : BankWindowTest(kTransferMoneyKind, RegisterTransferClasses) {}
   void TearDown() override {
     CurrentTransferProposal.reset();
+    WaitNotice_Close();
+    JournalOpenings().clear();
+    Recap_FreeTable();
     BankWindowTest::TearDown();
+  }
+  bool Shown(std::int32_t button) const {
+    const win::HWND h = FindChildWindowById(button, FindWindowSlot(kTransferMoneyKind));
+    return h != nullptr && win::IsWindowVisible(h) != 0;
+  }
+  bool Enabled(std::int32_t button) const {
+    const win::HWND h = FindChildWindowById(button, FindWindowSlot(kTransferMoneyKind));
+    return h != nullptr && win::IsWindowEnabled(h) != 0;
+  }
+  template <typename Window>
+  Window* Other(std::int32_t kind) {
+    CurrentWindow = FindWindowSlot(kind);
+    return CurrentWindow >= 0 ? dynamic_cast<Window*>(GetKindController(kind)) : nullptr;
   }
   TransferMoneyWindow* Open(std::int32_t firstLine = 0) { return OpenWindow<TransferMoneyWindow>(firstLine); }
   // From the date field on: date, from, to, amount, memo.
@@ -191,6 +234,173 @@ TEST_F(TransferMoneyWindowTest, AShownTransferDeletedElsewhereClosesTheWindow) {
   EXPECT_EQ(Alerts().size(), 1u);
 }
 
+// Save as Recurring wants an amount; the template it makes is taken by Use
+// Recurring as a new transfer (mode 1, Cancel 104 in Close's place) whose
+// recording steps the template on and closes the window. Opened from the
+// recurring list to be edited, the window names the template, offers its
+// schedule and Save Template in Record's place, and writes the changes
+// back over the template.
+TEST_F(TransferMoneyWindowTest, ATransferIsKeptAsATemplateUsedAndEdited) {
+  TransferMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(Enabled(kTransferSaveRecurringButton)) << "no amount yet";
+  EXPECT_TRUE(Enabled(kTransferUseRecurringButton));
+  EXPECT_FALSE(Shown(kTransferTemplateCancelButton));
+  TypeTransfer("8/1/2025", bank_, savings_, 80, "Monthly savings");
+  EXPECT_TRUE(Enabled(kTransferSaveRecurringButton));
+  ClickButton(kTransferUseRecurringButton);
+  EXPECT_LT(FindWindowSlot(kUseRecurringKind), 0) << "refused while the transfer has changes";
+  EXPECT_EQ(Alerts().size(), 1u);
+  Alerts().clear();
+  ProgramFailureFlag = 0;
+  ClickButton(kTransferSaveRecurringButton);
+  SaveRecurringWindow* save = Other<SaveRecurringWindow>(kSaveRecurringKind);
+  ASSERT_NE(save, nullptr);
+  EXPECT_EQ(save->Schedule().name, "Monthly savings");
+  ASSERT_TRUE(save->Save());
+  Settle();
+  const std::int32_t id = FirstRecordId(kRecurringTemplateType, 3);
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(RecurringTemplateWindowKind(id), kTransferMoneyKind);
+  ClickButton(kTransferCancelButton);
+  ASSERT_FALSE(IsKindOpen(kTransferMoneyKind));
+
+  ASSERT_NE(Open(), nullptr);
+  ClickButton(kTransferUseRecurringButton);
+  UseRecurringWindow* use = Other<UseRecurringWindow>(kUseRecurringKind);
+  ASSERT_NE(use, nullptr);
+  ASSERT_TRUE(use->UseSelected());
+  Settle();
+  Focus();
+  w = GetTransferMoneyController();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Model().mode, kTransferFromTemplate);
+  EXPECT_FALSE(w->EditingTemplate());
+  EXPECT_EQ(w->Model().fromAccount, bank_);
+  EXPECT_EQ(w->Model().toAccount, savings_);
+  EXPECT_DOUBLE_EQ(w->Model().amount, 80);
+  EXPECT_EQ(w->Model().memo, "Monthly savings");
+  EXPECT_TRUE(Shown(kTransferTemplateCancelButton));
+  EXPECT_FALSE(Shown(kTransferCancelButton));
+  EXPECT_FALSE(Enabled(kTransferSaveRecurringButton));
+  EXPECT_FALSE(Enabled(kTransferUseRecurringButton));
+  EXPECT_FALSE(Shown(kTransferSaveTemplateButton));
+  RecurringSchedule before;
+  ASSERT_TRUE(LoadRecurringSchedule(id, &before));
+  ClickButton(kTransferRecordButton);
+  ASSERT_TRUE(Alerts().empty());
+  EXPECT_FALSE(IsKindOpen(kTransferMoneyKind)) << "a transfer made from a template closes once recorded";
+  EXPECT_DOUBLE_EQ(PostedByAccount()[savings_], 80);
+  RecurringSchedule after;
+  ASSERT_TRUE(LoadRecurringSchedule(id, &after));
+  EXPECT_EQ(after.lastUse, Day(2025, 8, 1)) << "recording steps the template on";
+  EXPECT_GT(after.nextDate, before.nextDate);
+
+  PostRegistryCommand(kTransferMoneyKind, -id);
+  Settle();
+  Focus();
+  w = GetTransferMoneyController();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->EditingTemplate());
+  char title[120] = {};
+  win::GetWindowText(AppWindows[FindWindowSlot(kTransferMoneyKind)].hwnd, title, sizeof title);
+  EXPECT_NE(std::string(title).find("Monthly savings"), std::string::npos) << title;
+  EXPECT_TRUE(Shown(kTransferSaveTemplateButton));
+  EXPECT_TRUE(Shown(kTransferScheduleButton));
+  EXPECT_FALSE(Shown(kTransferRecordButton));
+  EXPECT_FALSE(Shown(kTransferSaveRecurringButton));
+  EXPECT_FALSE(Shown(kTransferUseRecurringButton));
+  ClickButton(kTransferScheduleButton);
+  save = Other<SaveRecurringWindow>(kSaveRecurringKind);
+  ASSERT_NE(save, nullptr) << "the schedule opens on the template";
+  EXPECT_EQ(save->Schedule().name, "Monthly savings");
+  DisposeAppWindow(CurrentWindow);
+  Focus();
+  ASSERT_NE(w->BeginEditField(kTransferAmountField), 0);
+  TypeAndTab(Money(95));
+  ClickButton(kTransferSaveTemplateButton);
+  EXPECT_FALSE(IsKindOpen(kTransferMoneyKind));
+  EXPECT_EQ(FirstLines().size(), 1u) << "saving the template records nothing";
+  TransferMoneyModel stored;
+  ASSERT_TRUE(TransferModel_LoadFromRecurring(stored, id));
+  EXPECT_DOUBLE_EQ(stored.amount, 95);
+  ASSERT_TRUE(LoadRecurringSchedule(id, &after));
+  EXPECT_EQ(after.name, "Monthly savings");
+}
+
+// Journal opens the transaction journal on the transfers' tab; the recap
+// lists the two lines the transfer would post.
+TEST_F(TransferMoneyWindowTest, TheJournalButtonAndTheRecapShowTheTransfersJournal) {
+  ASSERT_NE(Open(), nullptr);
+  TypeTransfer("8/2/2025", bank_, savings_, 60, "Recap");
+  ClickButton(kTransferJournalButton);
+  EXPECT_EQ(JournalOpenings(), std::vector<std::int32_t>{kTransferJournalTab});
+  Focus();
+  ASSERT_EQ(GetKindController(kTransferMoneyKind)->OnRecap(0), 1);
+  std::map<std::int32_t, double> recapped;  // debit less credit
+  for (const RecapEntry& e : RecapTable()) {
+    if (e.account != 0) recapped[e.account] += e.debit - e.credit;
+  }
+  EXPECT_EQ(recapped, (std::map<std::int32_t, double>{{bank_, -60}, {savings_, 60}}));
+  EXPECT_TRUE(FirstLines().empty()) << "the recap records nothing";
+}
+
+// The transaction is framed by three outlines: the frame field's edge, one
+// inset by 4 and one by 1 more, with the window's background between.
+TEST_F(TransferMoneyWindowTest, TheTransactionIsFramedByThreeOutlines) {
+  ASSERT_NE(Open(), nullptr);
+  const std::int32_t n = FindWindowSlot(kTransferMoneyKind);
+  win::InvalidateRect(AppWindows[n].hwnd, nullptr, 1);
+  window_test::PumpAsMainLoop();
+  const win::RECT frame = GetFieldRectById(kTransferFrameField, n);
+  const std::int32_t y = (frame.top + frame.bottom) / 2;
+  const auto pixel = [n, y](std::int32_t x) {
+    return win::headless::GetWindowPixel(AppWindows[n].hwnd, {x, y}) & 0xFFFFFF;
+  };
+  const auto outline = pixel(frame.left);
+  EXPECT_EQ(pixel(frame.left + 4), outline);
+  EXPECT_EQ(pixel(frame.left + 5), outline);
+  EXPECT_NE(pixel(frame.left + 2), outline) << "the background between the outer outlines";
+  EXPECT_NE(pixel(frame.left + 6), outline) << "inside the innermost outline";
+  EXPECT_EQ(pixel(frame.right - 1), outline);
+}
+
+// While categories are tracked the transfer takes a category typed by
+// name and is recorded under it; a template made from it keeps the
+// category and gives it back to the transfer made from the template.
+TEST_F(TransferMoneyWindowTest, TheCategoryGoesWithTheTransferAndItsTemplate) {
+  SetFlag(kPrefCategoryTracking, 1);
+  CategoryObject retail;
+  CategoryObject_Construct(retail, 0);
+  ASSERT_TRUE(CategoryObject_CreateNamed(retail, "Retail"));
+  TransferMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeTransfer("8/3/2025", bank_, savings_, 25, "Float");
+  ASSERT_NE(w->BeginEditField(kTransferCategoryField), 0);
+  TypeAndTab("retail");
+  EXPECT_EQ(CategoryIdForWindow(kCategoryMainSet, CurrentWindow), retail.categoryId);
+  EXPECT_EQ(std::string(w->ShownText(kTransferCategoryField).c_str()), "Retail");
+  ClickButton(kTransferSaveRecurringButton);
+  SaveRecurringWindow* save = Other<SaveRecurringWindow>(kSaveRecurringKind);
+  ASSERT_NE(save, nullptr);
+  ASSERT_TRUE(save->Save());
+  Settle();
+  const std::int32_t id = FirstRecordId(kRecurringTemplateType, 3);
+  ASSERT_NE(id, 0);
+  ClickButton(kTransferRecordButton);
+  ASSERT_EQ(FirstLines().size(), 1u);
+  std::int32_t cursor = 0;
+  EXPECT_EQ(AllocationObject_FindCategory(FirstLines()[0], true, &cursor), retail.categoryId);
+  EXPECT_EQ(CategoryIdForWindow(kCategoryMainSet, CurrentWindow), 0) << "the next transfer starts without one";
+
+  SetRecurringUseFlag(kTransferMoneyKind, true);
+  PostRegistryCommand(kTransferMoneyKind, -id);
+  Settle();
+  Focus();
+  ASSERT_EQ(GetTransferMoneyController()->Model().mode, kTransferFromTemplate);
+  EXPECT_EQ(CategoryIdForWindow(kCategoryMainSet, CurrentWindow), retail.categoryId);
+}
+
 // Random transfers between the two bank accounts, some of them reversed
 // once recorded transfers may no longer be changed: every account's total
 // is what the model gives, and reversing every transfer returns them all
@@ -218,6 +428,8 @@ TEST_F(TransferMoneyWindowTest, RandomTransfersAndReversalsFollowTheModel) {
     ASSERT_EQ(w->Model().mode, kTransferLocked);
     ASSERT_TRUE(w->EraseOrReverse());
     EXPECT_EQ(w->Model().mode, kTransferReversal);
+    EXPECT_NE(WaitNotice_Window(), nullptr) << "the notice stays up while the reversal is prepared";
+    WaitNotice_Close();
     ClickButton(kTransferRecordButton);
     ASSERT_TRUE(Alerts().empty());
   }

@@ -9,6 +9,8 @@
 #include "banking/reconciliation.h"
 #include "banking/undo_reconciliation_window.h"
 #include "core/intl_settings.h"
+#include "core/string_lists.h"
+#include "windows/progress_window.h"
 
 namespace bankingtest {
 namespace {
@@ -53,6 +55,27 @@ TEST_F(UndoReconciliationWindowTest, UndoesOnlyTheReconciliationItShowed) {
   EXPECT_EQ(Status(april), kLineUncleared);
   EXPECT_EQ(Status(march), kLineReconciled);
   EXPECT_EQ(FindWindowSlot(kUndoReconciliationKind), -1) << "the window closed";
+}
+
+// Reading the lines to undo is the first step of the progress window: its
+// title, and its bar full once every line is read (the bar stayed empty
+// while reading); the sums are those of the lines.
+TEST_F(UndoReconciliationWindowTest, TheProgressBarMovesWhileTheLinesAreRead) {
+  const std::int32_t deposit = PostBankLine(Day(2025, 3, 1), 100);
+  const std::int32_t check = PostBankLine(Day(2025, 3, 2), -30.25);
+  ASSERT_TRUE(BeginUpdate());
+  Reconcile_SetLineCleared(deposit, true);
+  EndUpdate();
+  Reconcile(check, Day(2025, 3, 31), 69.75);
+  ASSERT_NE(OpenProgressWindow(nullptr), 0);
+  ASSERT_NE(CurrentProgress, nullptr);
+  const ReconciledLines read = UndoReconciliation_ReadLines(bank_, Day(2025, 3, 31));
+  EXPECT_EQ(std::string(CurrentProgress->heading.c_str()), GetIndString(1440, 11).c_str());
+  EXPECT_EQ(CurrentProgress->barEnd, CurrentProgress->BarInside().right);
+  CloseProgressWindow();
+  EXPECT_EQ(read.lines.size(), 2u);
+  EXPECT_DOUBLE_EQ(read.debits, 100);
+  EXPECT_DOUBLE_EQ(read.credits, 30.25);
 }
 
 // The account deleted meanwhile: Undo says the window closes, and it does.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "core/failure.h"
@@ -20,9 +21,12 @@
 #include "objects/posting.h"
 #include "objects/record_fields.h"
 #include "objects/posted_books_fixture.h"
+#include "objects/record_list_cases.h"
+#include "objects/record_lists.h"
 #include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_catalog.h"
+#include "reports/engine/report_search_lists.h"
 #include "reports/engine/request_report.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
@@ -82,7 +86,9 @@ class AccountReportsBooks : public objectstest::PostedBooksTest {
     PostedBooksTest::SetUp();
     if (HasFatalFailure()) return;
     RegisterDataFields();
+    InstallRecordListCases();  // the banking accounts' list
     RegisterReportAccountLists();
+    RegisterReportSearchLists();
     PreviousRequest = ReportRequest{};
     ClearReportRunValues();
     // Chart order: classification, then number (the books number each
@@ -93,6 +99,7 @@ class AccountReportsBooks : public objectstest::PostedBooksTest {
     });
   }
   void TearDown() override {
+    FreeAllRecordLists();  // built from this case's file
     FreeReportCatalog();
     FreeFieldTables();
     PostedBooksTest::TearDown();
@@ -457,6 +464,41 @@ TEST_F(AccountReportsBooks, TheBankRegisterReportListsOneAccountsLinesAsWithdraw
     EXPECT_EQ(accounts, 1) << "one account's lines: " << name;
     EXPECT_EQ(totalOut, wantOut) << name;
     EXPECT_EQ(totalIn, wantIn) << name;
+  }
+}
+
+// From the report list, with no account chosen, the bank register's report
+// keeps to the banking accounts: each one with lines in the range heads
+// its group, and no other account does (it listed every account's lines).
+TEST_F(AccountReportsBooks, TheBankRegisterReportFromTheListKeepsToTheBankingAccounts) {
+  std::set<std::string> leaves;
+  for (const books::Account& a : books_.accounts) leaves.insert(Leaf(a.name));
+  for (std::int16_t year = 0; year < 2; ++year) {
+    const DayNumber from = GetFiscalYearStartDate(year);
+    const DayNumber to = GetFiscalYearStartDate(static_cast<std::int16_t>(year + 1)) - 1;
+    const std::int32_t index = FindReportCatalogEntry(343, 2, 0);
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(PrepareReportRun(index, kReportListKind));
+    CurrentReportRequest.fromDate = from;
+    CurrentReportRequest.toDate = to;
+    std::set<std::string> want;
+    for (const books::Transaction& t : books_.transactions) {
+      if (t.date < from || t.date > to) continue;
+      for (const books::Split& s : t.splits) {
+        const auto a = std::find_if(books_.accounts.begin(), books_.accounts.end(),
+                                    [&s](const books::Account& b) { return b.name == s.account; });
+        if (a != books_.accounts.end() && (a->type == "BANK" || a->type == "CREDIT")) want.insert(Leaf(a->name));
+      }
+    }
+    const std::vector<std::string> out = RenderReportLines();
+    ProgramFailureFlag = 0;
+    std::set<std::string> got;
+    for (std::size_t i = 2; i < out.size(); ++i) {
+      const std::string name = From(out[i], kNameColumn, kNameWidth);
+      if (leaves.count(name) != 0) got.insert(name);
+    }
+    EXPECT_FALSE(want.empty());
+    EXPECT_EQ(got, want) << "year " << year;
   }
 }
 

@@ -177,6 +177,7 @@ constexpr ReportChoices kReportChoices[] = {
     {191, 0, 6, 0},  // electronic payments waiting, of every journal
     {110, 0, 6, 0},  // electronic payments made, of every journal
     {156, 0, 6, 0},  // bank deposits, of every journal
+    {343, 0, 6, 0},  // the bank register's lines, of every journal
 };
 
 // The register reports both sides share: the catalogue's sub-key is the
@@ -273,6 +274,7 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
       SetUpAgingDate(sameList);
       break;
     case 342:
+    case 343:
     case 346:
     case 347:
     case 350:

@@ -34,6 +34,7 @@ enum SearchKind : std::int32_t {
 constexpr std::int32_t kEveryJournal = 6;
 constexpr std::int16_t kRecordTypePayrollCategory = 24;
 constexpr std::int16_t kAccountsByNumber = 5;
+constexpr std::int16_t kBankingAccountsList = 11;
 constexpr std::int16_t kCardsByName = 2;
 constexpr std::int16_t kItemsByNumber = 2;
 constexpr std::int16_t kDocumentsBySide = 3;
@@ -95,8 +96,21 @@ bool IsDetailAccount(std::int32_t id) {
   return RecordImage(kRecordTypeAccount, id).Get<std::int16_t>(account::kHeader) == 0;
 }
 
-std::vector<std::int32_t> SearchedAccounts() {
-  return Searched(0, RecordIdsUnder(kRecordTypeAccount, kAccountsByNumber, nullptr, 0), IsDetailAccount);
+// The banking accounts by number (list 11).
+std::vector<std::int32_t> BankingAccounts() {
+  if (RecordListBlock(kBankingAccountsList) == nullptr) BuildRecordList(kBankingAccountsList);
+  const std::int32_t* ids = RecordListBlock(kBankingAccountsList);
+  if (ids == nullptr) return {};
+  return {ids, ids + RecordListCount(kBankingAccountsList)};
+}
+
+// The accounts of list n's account search: slot 0's, else every detail
+// account, or for list 343 (the bank register's) every banking account.
+std::vector<std::int32_t> SearchedAccounts(std::int16_t n) {
+  return Searched(0,
+                  n == kSearchedAccountLinesList ? BankingAccounts()
+                                                 : RecordIdsUnder(kRecordTypeAccount, kAccountsByNumber, nullptr, 0),
+                  IsDetailAccount);
 }
 
 std::vector<std::int32_t> JobsOfKind(bool categories) {
@@ -120,7 +134,7 @@ std::vector<std::int32_t> AllocatedLines(std::int32_t target) {
 void AppendLinesOfKind(std::int16_t n, std::int32_t kind) {
   switch (kind) {
     case kSearchAccounts:
-      for (std::int32_t a : SearchedAccounts()) AppendPassingLines(n, RecordIdsUnder(kRecordTypeJournal, kLinesByAccount, &a, 4));
+      for (std::int32_t a : SearchedAccounts(n)) AppendPassingLines(n, RecordIdsUnder(kRecordTypeJournal, kLinesByAccount, &a, 4));
       return;
     case kSearchCards:
       for (std::int32_t c : Searched(0, RecordIdsUnder(kRecordTypeCard, kCardsByName, nullptr, 0), Any))
@@ -161,7 +175,7 @@ void BuildSearchedAccountLines(std::int16_t n) {
 // The job allocations of the searched accounts whose lines pass the report
 // and whose job slot 4 takes.
 void BuildSearchedAllocations(std::int16_t n) {
-  for (std::int32_t account : SearchedAccounts()) {
+  for (std::int32_t account : SearchedAccounts(n)) {
     for (std::int32_t id : RecordIdsUnder(kRecordTypeAllocation, kAllocationsByAccount, &account, 4)) {
       const RecordImage allocation(kRecordTypeAllocation, id);
       if (allocation.Kind() != kKindJobAllocation || allocation.IdAt(allocation::kTarget) == 0) continue;
