@@ -5,6 +5,7 @@
 
 #include "core/dates.h"
 #include "reports/calculators/cash_basis_values.h"
+#include "reports/customise/customise_report_window_rules.h"
 #include "reports/customise/report_dates.h"
 #include "reports/customise/report_option_checks.h"
 #include "reports/engine/request_report.h"
@@ -235,8 +236,24 @@ void SetUpAgingDate(bool sameList) {
   if (sameList) r.includeZeroRows = PreviousRequest.includeZeroRows;
 }
 
+// The card documents list: its cards are of the report's side. The open
+// sales and purchases start on open documents and orders both, or keep the
+// second choice they last ran with.
+constexpr std::int32_t kCardDocumentsList = 347;
+constexpr std::int32_t kOpenAndOrdersChoice = 2;
+
+void SetUpCardDocumentChoices(bool sameList, std::int32_t reportId) {
+  ReportRequest& r = Request();
+  r.cardKind = r.ledgerSide;
+  if (reportId != 153 && reportId != 219) return;
+  const bool sameReport = sameList && PreviousRequest.reportId == reportId;
+  r.reportChoice2 = sameReport ? PreviousRequest.reportChoice2 : kOpenAndOrdersChoice;
+  TakeModeFromReportChoice();
+}
+
 void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId, std::int32_t subKey) {
   ApplyReportChoices(reportId, subKey);
+  if (listNumber == kCardDocumentsList) SetUpCardDocumentChoices(sameList, reportId);
   switch (listNumber) {
     case 337:
       SetUpAccountBalances(sameList, reportId);
@@ -378,4 +395,10 @@ void KeepReportOptions() {
   for (std::int32_t slot = 0; slot < kFilterSlotCount; ++slot) p.filterSlots[slot] = r.filterSlots[slot];
   p.textFilterPattern = r.textFilterPattern;
   std::memcpy(p.patternText, r.patternText, sizeof p.patternText);
+  p.reportChoice2 = r.reportChoice2;
+}
+
+void TakeModeFromReportChoice() {
+  ReportRequest& r = Request();
+  r.selection = DefaultModeForReportId(r.reportId, r.reportChoice2);
 }
