@@ -236,24 +236,23 @@ void SetUpAgingDate(bool sameList) {
   if (sameList) r.includeZeroRows = PreviousRequest.includeZeroRows;
 }
 
-// The card documents list: its cards are of the report's side. The open
-// sales and purchases start on open documents and orders both, or keep the
-// second choice they last ran with.
-constexpr std::int32_t kCardDocumentsList = 347;
+// The open sales and purchases start on open documents and orders both,
+// or keep the second choice they last ran with.
 constexpr std::int32_t kOpenAndOrdersChoice = 2;
 
-void SetUpCardDocumentChoices(bool sameList, std::int32_t reportId) {
-  ReportRequest& r = Request();
-  r.cardKind = r.ledgerSide;
+void SetUpOpenDocumentsChoice(bool sameList, std::int32_t reportId) {
   if (reportId != 153 && reportId != 219) return;
   const bool sameReport = sameList && PreviousRequest.reportId == reportId;
-  r.reportChoice2 = sameReport ? PreviousRequest.reportChoice2 : kOpenAndOrdersChoice;
+  Request().reportChoice2 = sameReport ? PreviousRequest.reportChoice2 : kOpenAndOrdersChoice;
   TakeModeFromReportChoice();
 }
 
 void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId, std::int32_t subKey) {
   ApplyReportChoices(reportId, subKey);
-  if (listNumber == kCardDocumentsList) SetUpCardDocumentChoices(sameList, reportId);
+  // The lists of a side's documents take the cards of that side (their
+  // selection, custom lists and choice lists).
+  if (IsIn(listNumber, {344, 347, 362})) Request().cardKind = Request().ledgerSide;
+  SetUpOpenDocumentsChoice(sameList, reportId);
   switch (listNumber) {
     case 337:
       SetUpAccountBalances(sameList, reportId);

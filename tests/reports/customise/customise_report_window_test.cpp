@@ -1048,8 +1048,9 @@ static std::int32_t MakeRecord(std::int16_t type, std::int16_t kind, std::int32_
 
 // A customer (side 0) or vendor (side 1) with a sale or purchase of each
 // status given, numbered by it and dated five days before today.
-static void MakeCardWithDocuments(std::int32_t side, const char* name, std::initializer_list<std::int16_t> statuses) {
-  ASSERT_TRUE(BeginUpdate());
+static std::int32_t MakeCardWithDocuments(std::int32_t side, const char* name,
+                                          std::initializer_list<std::int16_t> statuses) {
+  EXPECT_TRUE(BeginUpdate());
   const std::int16_t kind = side == 1 ? card::kVendor : card::kCustomer;
   const std::int32_t card = MakeRecord(kRecordTypeCard, kind, card::kSize, [&](std::uint8_t* r) {
     PutField<std::int16_t>(r, card::kType, kind);
@@ -1074,6 +1075,7 @@ static void MakeCardWithDocuments(std::int32_t side, const char* name, std::init
     });
   }
   EndUpdate();
+  return card;
 }
 
 // The document numbers (the statuses they were made with) a report's lines
@@ -1125,6 +1127,30 @@ TEST_F(CustomiseReportWindowTest, TheOpenDocumentsChoiceSetsTheModeAndTheRowsFol
     ASSERT_TRUE(PrepareReportRun(entry, 0));
     EXPECT_EQ(CurrentReportRequest.reportChoice2, 1);
     EXPECT_EQ(ListedStatuses(RenderReportLinesOf(entry)), "1");
+  }
+}
+
+// The card documents reports take the cards of their side: a vendor
+// chosen for a purchases report stays through the option checks a run
+// makes, a card of the other side goes.
+TEST_F(CustomiseReportWindowTest, TheCardDocumentsReportsKeepTheCardsOfTheirSide) {
+  const std::int32_t customer = MakeCardWithDocuments(0, "Acme Stores", {});
+  const std::int32_t vendor = MakeCardWithDocuments(1, "Bolt Supply", {});
+  struct Case {
+    std::int32_t reportId;
+    std::int32_t card;
+    bool kept;
+  };
+  const Case cases[] = {{42, customer, true}, {42, vendor, false}, {47, vendor, true}, {47, customer, false},
+                        {45, vendor, true},   {40, customer, true}, {153, vendor, true}, {219, customer, true},
+                        {151, vendor, true}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(PrepareReportRun(CatalogEntryOf(c.reportId), kReportListKind)) << c.reportId;
+    CurrentReportRequest.filterSlots[0] = {c.card};
+    std::int32_t field = 0;
+    CheckReportOptions(&field, true);
+    EXPECT_EQ(CurrentReportRequest.filterSlots[0].size(), c.kept ? 1u : 0u) << c.reportId << " card " << c.card;
+    ProgramFailureFlag = 0;
   }
 }
 
