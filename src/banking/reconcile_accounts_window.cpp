@@ -616,6 +616,12 @@ std::int32_t ReconcileAccountsWindow::OnFieldHit(std::int32_t fieldIndex) {
   return ListWindowController::OnFieldHit(fieldIndex);
 }
 
+// Only the list's cells move its current row: a field above the list
+// that Tab reaches keeps the focus and shows its own text.
+std::int32_t ReconcileAccountsWindow::OnFocusMoved(std::int32_t fieldId) {
+  return IsGridCellId(fieldId, CurrentWindow) ? ListWindowController::OnFocusMoved(fieldId) : 0;
+}
+
 // The account chosen in the lookup list goes into the account field.
 std::int32_t ReconcileAccountsWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value,
                                                          std::int32_t queryOnly) {

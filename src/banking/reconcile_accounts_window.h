@@ -45,6 +45,7 @@ class ReconcileAccountsWindow : public ListWindowController {
   std::int32_t MarkColumn() override { return 1; }
   std::int32_t ZoomColumn() override { return kZoomColumn; }
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnFocusMoved(std::int32_t fieldId) override;
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t IsCellChecked(std::int32_t line, std::int32_t cellId) override;
   std::int32_t SetCellChecked(std::int32_t line, std::int32_t cellId, std::int32_t checked) override;

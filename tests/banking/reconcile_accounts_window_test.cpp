@@ -287,7 +287,9 @@ TEST_F(ReconcileAccountsWindowTest, TheButtonsAndZoomArrowsOpenTheWindowsAroundT
 }
 
 // A credit card's sides are payments and charges; Bank Charges and Import
-// Statement need a bank account, Undo a reconciliation to take back.
+// Statement need a bank account, Undo a reconciliation to take back. Tab
+// from the account goes on to the statement date, showing it (the list
+// took the focus back from it).
 TEST_F(ReconcileAccountsWindowTest, TheAccountsKindDecidesTheLabelsAndButtons) {
   ASSERT_TRUE(BeginUpdate());
   const std::int32_t card = Make(2, 2100, false);
@@ -313,6 +315,8 @@ TEST_F(ReconcileAccountsWindowTest, TheAccountsKindDecidesTheLabelsAndButtons) {
     ASSERT_NE(w->BeginEditField(kAccountField), 0);
     TypeAndTab(Number(c.account));
     ASSERT_EQ(w->ShownAccount(), c.account);
+    EXPECT_EQ(EditField(), kStatementDateField) << "Tab goes on to the statement date";
+    EXPECT_EQ(EditText(), std::string(w->ShownText(kStatementDateField).c_str())) << "showing the date";
     for (const std::int16_t label : {8, 9, 10, 11}) EXPECT_EQ(LabelShown(label), !c.card) << c.account << " " << label;
     for (const std::int16_t label : {14, 15, 16, 17}) EXPECT_EQ(LabelShown(label), c.card) << c.account << " " << label;
     EXPECT_EQ(ButtonEnabled(6), c.bank) << c.account;
