@@ -1,7 +1,9 @@
 // The Reconcile Accounts window (see reconcile_accounts_window.h).
 #include "banking/reconcile_accounts_window.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "banking/bank_statement_window.h"
 #include "banking/reconciliation.h"
@@ -16,10 +18,14 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "ledger/bank_charges.h"
+#include "objects/change_rules.h"
+#include "objects/currency_records.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/fiscal_periods.h"
@@ -29,7 +35,13 @@
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/record_lookup.h"
+#include "objects/lookup_list_window.h"
+#include "objects/reversal.h"
+#include "objects/transaction_currency.h"
+#include "objects/transaction_lines.h"
 #include "objects/window_messages.h"
+#include "windows/event_queues.h"
+#include "windows/field_state.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
 #include "windows/field_key_filters.h"
@@ -44,6 +56,15 @@ namespace {
 constexpr std::int16_t kTexts = 1420;
 constexpr std::int32_t kAccountField = 101;
 constexpr std::int32_t kAccountNameField = 111;
+constexpr std::int32_t kAccountArrow = 104;
+constexpr std::int32_t kAccountByNameField = 117;
+constexpr std::int32_t kAccountByNameArrow = 118;
+constexpr std::int32_t kAccountNumberShownField = 112;
+// The currency codes beside the closing balance, the cleared totals and
+// the balances.
+constexpr std::int32_t kBalanceCurrencyField = 211;
+constexpr std::int32_t kTotalsCurrencyField = 212;
+constexpr std::int32_t kBalancesCurrencyField = 213;
 constexpr std::int32_t kBalanceField = 102;
 constexpr std::int32_t kDateField = 103;
 constexpr std::int32_t kCalculatedField = 106;
@@ -54,9 +75,19 @@ constexpr std::int32_t kRecordButton = 1;
 constexpr std::int32_t kByDateRadio = 2;
 constexpr std::int32_t kByNumberRadio = 3;
 constexpr std::int32_t kMarkAllButton = 4;
+constexpr std::int32_t kChargesButton = 6;
 constexpr std::int32_t kUndoButton = 7;
+constexpr std::int32_t kMarkLineButton = 8;
+constexpr std::int32_t kOpenLineButton = 10;
 constexpr std::int32_t kImportButton = 12;
-constexpr std::int32_t kColumns = 6;
+constexpr std::int32_t kColumns = 7;
+constexpr std::int32_t kDisplayListMenu = 203;
+constexpr std::int32_t kDisplayListItem = 16;
+constexpr std::int16_t kCardAccountType = 6;
+// The labels of the two sides (column headings and cleared totals), and
+// over them those a credit-card account shows instead.
+constexpr std::int16_t kSideLabels[] = {8, 9, 10, 11};
+constexpr std::int16_t kCardSideLabels[] = {14, 15, 16, 17};
 constexpr std::int32_t kAmountKeys = 14;
 constexpr std::int16_t kDateContext = 3;
 constexpr std::int16_t kBankAccountLookups[] = {224, 212};
@@ -85,8 +116,6 @@ std::int32_t FirstBankAccount() {
   return 0;
 }
 
-sys::CString Amount(double amount) { return FormatCurrency(amount, 2, 0); }
-
 // The account's detail and inactive flags; false for one that is gone.
 bool AccountFlag(std::int32_t account, int offset) {
   const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
@@ -94,6 +123,31 @@ bool AccountFlag(std::int32_t account, int offset) {
   const bool set = GetField<std::int16_t>(r, offset) != 0;
   ReleaseRecord(kRecordTypeAccount, account);
   return set;
+}
+
+std::int16_t AccountType(std::int32_t account) {
+  const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
+  if (r == nullptr) return 0;
+  const std::int16_t type = GetField<std::int16_t>(r, account::kType);
+  ReleaseRecord(kRecordTypeAccount, account);
+  return type;
+}
+
+// The account's own currency while multiple currencies are on and it is a
+// foreign one; 0 for the local one.
+std::int32_t ForeignCurrencyOf(std::int32_t account) {
+  const std::int32_t currency = account != 0 ? GetAccountCurrency(account) : 0;
+  return IsLocalCurrency(currency) ? 0 : currency;
+}
+
+void ShowLabels(const std::int16_t (&ids)[4], bool shown) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  for (std::int32_t i = 0; i < slot->itemCount; ++i) {
+    if (std::find(std::begin(ids), std::end(ids), slot->items[i].id) != std::end(ids)) {
+      SetItemState(i, shown ? 1 : 0, 0, 1);
+    }
+  }
 }
 
 // The typed statement date, checked as a transaction date is, but without
@@ -124,9 +178,30 @@ std::int16_t LineStatus(std::int32_t line) {
   return status;
 }
 
-// The texts of a line's cells after the check: ID, date, memo, deposit,
-// withdrawal.
-sys::CString CellText(std::int32_t line, std::int32_t column) {
+// The window's controller, made with the first opening and kept in the
+// kind's slot, so that the account and statement date stay between
+// openings.
+ReconcileAccountsWindow* Controller() {
+  WindowController** slot = KindControllerSlot(kReconcileAccountsKind);
+  if (*slot == nullptr) *slot = new ReconcileAccountsWindow();
+  return static_cast<ReconcileAccountsWindow*>(*slot);
+}
+
+}  // namespace
+
+// The zoom column takes clicks beside the check column.
+ReconcileAccountsWindow::ReconcileAccountsWindow() : ListWindowController(kReconcileAccountsKind, kReconcileList, -1) {
+  SetExtraEnabledColumn(kZoomColumn);
+}
+
+sys::CString ReconcileAccountsWindow::Amount(double amount) const {
+  if (currency_ == 0) return FormatCurrency(amount, 2, 0);
+  return FormatCurrencyAmount(amount, CurrencyDecimals(currency_), currency_);
+}
+
+// The texts of a line's cells between the check and the zoom arrow: ID,
+// date, memo, deposit, withdrawal.
+sys::CString ReconcileAccountsWindow::CellText(std::int32_t line, std::int32_t column) const {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
   if (r == nullptr) return {};
   const char* reference = reinterpret_cast<const char*>(r + journal::kReference);
@@ -152,19 +227,6 @@ sys::CString CellText(std::int32_t line, std::int32_t column) {
   }
 }
 
-// The window's controller, made with the first opening and kept in the
-// kind's slot, so that the account and statement date stay between
-// openings.
-ReconcileAccountsWindow* Controller() {
-  WindowController** slot = KindControllerSlot(kReconcileAccountsKind);
-  if (*slot == nullptr) *slot = new ReconcileAccountsWindow();
-  return static_cast<ReconcileAccountsWindow*>(*slot);
-}
-
-}  // namespace
-
-ReconcileAccountsWindow::ReconcileAccountsWindow() : ListWindowController(kReconcileAccountsKind, kReconcileList, -1) {}
-
 std::int32_t ReconcileAccountsWindow::OnOpen() {
   if (opening_) return WindowController::OnOpen();
   if (account_ == 0 || GetKey(kRecordTypeAccount, account_) == 0) account_ = FirstBankAccount();
@@ -174,12 +236,15 @@ std::int32_t ReconcileAccountsWindow::OnOpen() {
     return 0;
   }
   if (statementDate_ == 0) statementDate_ = TodayDayNumber;
+  accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
   SetAccount(account_);
   opening_ = true;
   const std::int32_t r = OpenList(kReconcileList);
   opening_ = false;
   if (ProgramFailureFlag == 0 && CurrentSlot() != nullptr) {
     ShowListOrder();
+    ShowAccountFields();
+    ShowAccountKind();
     BeginEditField(kDateField);
   }
   return r;
@@ -192,6 +257,7 @@ std::int32_t ReconcileAccountsWindow::OnOpenWithRecord(std::int32_t account, std
 
 void ReconcileAccountsWindow::SetAccount(std::int32_t account) {
   account_ = account;
+  currency_ = ForeignCurrencyOf(account);
   statementBalance_ = Reconcile_StartingStatementBalance(account);
   DocumentListSettings& settings = DocumentListSettingsNow();
   settings.reconcileAccount = account;
@@ -205,7 +271,48 @@ void ReconcileAccountsWindow::Rebuild() {
   settings.statementDate = statementDate_;
   settings.reconcileSortOption = listOrder_;
   RebuildShownList(true);
+  ShowAccountKind();
   RedrawWindow();
+}
+
+std::int32_t ReconcileAccountsWindow::AccountField() const {
+  return accountsByName_ ? kAccountByNameField : kAccountField;
+}
+
+// The account typed by number with its name beside it, or by name with
+// its number; the currency codes only while multiple currencies are on.
+void ReconcileAccountsWindow::ShowAccountFields() {
+  for (const std::int32_t id : {kAccountField, kAccountArrow, kAccountNameField}) {
+    SetFieldHiddenById(id, accountsByName_ ? 1 : 0, 1, CurrentWindow);
+  }
+  for (const std::int32_t id : {kAccountByNameField, kAccountByNameArrow, kAccountNumberShownField}) {
+    SetFieldHiddenById(id, accountsByName_ ? 0 : 1, 1, CurrentWindow);
+  }
+  for (const std::int32_t id : {kBalanceCurrencyField, kTotalsCurrencyField, kBalancesCurrencyField}) {
+    SetFieldHiddenById(id, IsMultiCurrencyEnabled() ? 0 : 1, 1, CurrentWindow);
+  }
+}
+
+// What the account is shown as: a credit card's deposits are payments to
+// it and its withdrawals charges; the buttons follow what it may do.
+void ReconcileAccountsWindow::ShowAccountKind() {
+  const bool card = AccountType(account_) == kCardAccountType;
+  ShowLabels(kSideLabels, !card);
+  ShowLabels(kCardSideLabels, card);
+  EnableButtons();
+}
+
+// Bank Charges and Import Statement need a bank account, Undo an account
+// that has been reconciled.
+void ReconcileAccountsWindow::EnableButtons() {
+  const bool bank = AccountFlag(account_, account::kBanking);
+  const struct {
+    std::int32_t id;
+    bool enabled;
+  } buttons[] = {{kChargesButton, bank}, {kImportButton, bank}, {kUndoButton, Account_IsReconciled(account_)}};
+  for (const auto& b : buttons) {
+    if (win::HWND button = FindChildWindowById(b.id, CurrentWindow)) win::EnableWindow(button, b.enabled ? 1 : 0);
+  }
 }
 
 void ReconcileAccountsWindow::ShowListOrder() {
@@ -279,7 +386,12 @@ sys::CString ReconcileAccountsWindow::ShownText(std::int32_t fieldId) {
   const ReconcileTotals& totals = totals_;
   switch (fieldId) {
     case kAccountField: return Account_GetNumberText(account_, true);
-    case kAccountNameField: return Account_GetName(account_);
+    case kAccountNameField:
+    case kAccountByNameField: return Account_GetName(account_);
+    case kAccountNumberShownField: return Account_GetNumberText(account_, true);
+    case kBalanceCurrencyField:
+    case kTotalsCurrencyField:
+    case kBalancesCurrencyField: return GetCurrencyText(currency_, true);
     case kBalanceField: return Amount(statementBalance_);
     case kDateField: return statementDate_ != 0 ? FormatDate(statementDate_, dateFlag_) : sys::CString();
     case kDepositsField: return Amount(totals.deposits);
@@ -320,6 +432,11 @@ void ReconcileAccountsWindow::DrawRows(std::int32_t first, std::int32_t last) {
         if (IsCellChecked(row.id, row.firstCell) != 0) DrawCellCheck(row.firstCell, 1);
         continue;
       }
+      if (k == kZoomColumn) {
+        DrawTransactionZoomArrow(row.dc, cell.left + 4, (cell.top + cell.bottom) / 2,
+                                 IsTransactionChangeable(kRecordTypeJournal, row.id) != 0);
+        continue;
+      }
       DrawCellText(row.dc, cell, CellText(row.id, k).c_str(), 0, k >= 4 ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
     }
   });
@@ -330,11 +447,18 @@ std::int32_t ReconcileAccountsWindow::OnFieldEditBegin(sys::CString& text) {
   if (slot == nullptr) return 0;
   std::int32_t out = account_;
   switch (slot->editFieldId) {
-    case kAccountField: AccountField_Handle(1, account_, -1, &out, "", true, false); break;
+    case kAccountField:
+    case kAccountByNameField: AccountField_Handle(1, account_, -1, &out, "", true, false); break;
     case kDateField: DateField_HandleValidated(1, &statementDate_, &dateFlag_, kDateContext); break;
     case kBalanceField:
-      AllowAmountKeys(kAmountKeys, 2, true);
-      EditString = FormatNumberString(2, statementBalance_);
+      // A foreign account's balance is typed in its currency's format.
+      if (currency_ == 0) {
+        AllowAmountKeys(kAmountKeys, 2, true);
+        EditString = FormatNumberString(2, statementBalance_);
+      } else {
+        AllowAmountKeysForFormat(kAmountKeys, currency_, true);
+        EditString = Amount(statementBalance_);
+      }
       break;
     default: return ListWindowController::OnFieldEditBegin(text);
   }
@@ -347,7 +471,7 @@ std::int32_t ReconcileAccountsWindow::OnFieldEditEnd(std::int32_t failed) {
   if (slot == nullptr) return 0;
   const std::int32_t id = slot->editFieldId;
   if (failed == 0 && ProgramFailureFlag == 0) {
-    if (id == kAccountField) {
+    if (id == kAccountField || id == kAccountByNameField) {
       std::int32_t out = account_;
       AccountField_Handle(0, account_, -1, &out, "", true, false);
       if (ProgramFailureFlag == 0 && out != 0 && out != account_) {
@@ -414,6 +538,7 @@ std::int32_t ReconcileAccountsWindow::OnRefresh() {
     SetAccount(replacement);
     AlertFromStringList(kTexts, kAccountReplacedItem);
   }
+  currency_ = ForeignCurrencyOf(account_);
   Rebuild();
   return 1;
 }
@@ -438,9 +563,83 @@ bool ReconcileAccountsWindow::ImportStatement() {
   return read;
 }
 
+void ReconcileAccountsWindow::ToggleSelectedLine() {
+  const std::int32_t line = SelectedRecord();
+  if (CommitCurrentField(1) == 0 || line == 0) return;
+  SetCellChecked(line, 0, IsCellChecked(line, 0) == 0 ? 1 : 0);
+  ShowMarkAllChoice();
+}
+
+void ReconcileAccountsWindow::OpenLineTransaction(std::int32_t line) {
+  if (line != 0) OpenTransactionFromJournalLine(line);
+}
+
+// Charges and interest on the statement are entered for the account on
+// the statement date.
+bool ReconcileAccountsWindow::OpenBankCharges() {
+  if (CommitCurrentField(1) == 0) return false;
+  if (statementDate_ == 0) {
+    BeginEditField(kDateField);
+    AlertFromStringList(kTexts, kNoDateItem);
+    return false;
+  }
+  BankCharges_SetOpener(account_, statementDate_, kReconcileAccountsKind);
+  PostOpenWindowOfKind(kBankChargesKind);
+  return true;
+}
+
+void ReconcileAccountsWindow::ListAccounts() {
+  if (CommitCurrentField(1) == 0) return;
+  if (BeginEditField(AccountField()) != 0) PostAppEvent(kMenuCommandQueue, kDisplayListMenu, kDisplayListItem);
+}
+
+// The arrow beside the account field lists the accounts; a row's zoom
+// arrow opens its transaction.
+std::int32_t ReconcileAccountsWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) {
+    return ListWindowController::OnFieldHit(fieldIndex);
+  }
+  const std::int32_t id = slot->fields[fieldIndex].id;
+  if (id == kAccountArrow || id == kAccountByNameArrow) {
+    ListAccounts();
+    return 1;
+  }
+  if (IsGridCellId(id, CurrentWindow) && GridCellColumn(id, CurrentWindow) == ZoomColumn()) {
+    const std::int32_t line = RecordIdAtVisibleRow(VisibleRowOfCell(id));
+    if (line != 0) {
+      ClickRow(id, 0);
+      OpenLineTransaction(line);
+    }
+    return 1;
+  }
+  return ListWindowController::OnFieldHit(fieldIndex);
+}
+
+// Only the list's cells move its current row: a field above the list
+// that Tab reaches keeps the focus and shows its own text.
+std::int32_t ReconcileAccountsWindow::OnFocusMoved(std::int32_t fieldId) {
+  return IsGridCellId(fieldId, CurrentWindow) ? ListWindowController::OnFocusMoved(fieldId) : 0;
+}
+
+// The account chosen in the lookup list goes into the account field.
+std::int32_t ReconcileAccountsWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value,
+                                                         std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->editFieldId != AccountField()) return 0;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
 std::int32_t ReconcileAccountsWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {
     case kImportButton: ImportStatement(); return 1;
+    case kChargesButton: OpenBankCharges(); return 1;
+    case kMarkLineButton: ToggleSelectedLine(); return 1;
+    case kOpenLineButton:
+      if (CommitCurrentField(1) != 0) OpenLineTransaction(SelectedRecord());
+      return 1;
     case kRecordButton: Record(); return 1;
     case kUndoButton: Undo(); return 1;
     case kByDateRadio: SetListOrder(false); return 1;

@@ -18,6 +18,7 @@
 #include "core/port_text_style.h"
 #include "data/record_navigation.h"
 #include "objects/display_names.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_lists.h"
 #include "objects/transaction_currency_dialog.h"
 #include "win/controls.h"
@@ -72,7 +73,13 @@ class BankWindowTest : public BankTest {
   }
   void TearDown() override {
     SetAlertResponder(nullptr);
-    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    // Windows are disposed of without closing, so the several-record
+    // choices a window named are dropped here: another test's window may
+    // get the same handle.
+    while (WindowCount > 0) {
+      ClearLookupChoices(AppWindows[WindowCount - 1].hwnd);
+      DisposeAppWindow(WindowCount - 1);
+    }
     WindowProcRegistry_Destruct();
     ClearKindProcRegistrations();
     ClearControllerClasses();

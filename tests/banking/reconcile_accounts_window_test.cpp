@@ -1,7 +1,9 @@
 // The Reconcile Accounts window's totals: kept by difference as lines are
 // clicked, summed again by Mark All and when the list is shown again, and
 // always those the lines give; the questions on the statement date; the
-// account checked again after changes elsewhere.
+// account checked again after changes elsewhere; the buttons and zoom
+// arrows that open the windows around it; the account chosen by name or
+// from its list, and shown by its kind and in its currency.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,18 +14,44 @@
 #include "bank_window_fixture.h"
 #include "banking/reconcile_accounts_window.h"
 #include "banking/reconciliation.h"
+#include "currency_books.h"
+#include "data/preferences.h"
+#include "ledger/bank_charges.h"
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_cases.h"
 #include "objects/record_list_documents.h"
+#include "objects/reversal.h"
 #include "windows/event_queues.h"
 
 namespace bankingtest {
 namespace {
 
+using Opened = std::vector<std::pair<std::int32_t, std::int32_t>>;
+Opened& OpenedWindows() {
+  static Opened opened;
+  return opened;
+}
+
+// The window with the account lists, and the windows it opens only noted:
+// a journal entry (the lines' kind here) and Bank Charges.
+void RegisterReconcileClasses() {
+  RegisterReconcileAccountsClass();
+  RegisterLookupListProcedures();
+  RegisterKindProc(1, 19, [](std::int32_t n) { OpenedWindows().emplace_back(19, n); });
+  RegisterKindProc(12, kBankChargesKind, [](std::int32_t n) { OpenedWindows().emplace_back(kBankChargesKind, n); });
+  RegisterKindProc(16, kBankChargesKind, [](std::int32_t n) { OpenedWindows().emplace_back(kBankChargesKind, n); });
+}
+
 class ReconcileAccountsWindowTest : public BankWindowTest {
  protected:
-  ReconcileAccountsWindowTest() : BankWindowTest(kReconcileAccountsKind, RegisterReconcileAccountsClass) {}
+  ReconcileAccountsWindowTest() : BankWindowTest(kReconcileAccountsKind, RegisterReconcileClasses) {}
+  void TearDown() override {
+    BankWindowTest::TearDown();
+    OpenedWindows().clear();
+  }
   static long Cents(double amount) { return std::lround(amount * 100); }
   void ExpectShownTotalsSummed(const ReconcileAccountsWindow& w, const char* when) {
     const ReconcileTotals summed = Reconcile_Totals(bank_, TodayDayNumber);
@@ -204,6 +232,170 @@ TEST_F(ReconcileAccountsWindowTest, TheRadiosListTheLinesByDateOrByNumber) {
   ClickButton(2);
   EXPECT_FALSE(w->ListOrder());
   EXPECT_EQ(shown(), (std::vector<std::int32_t>{early, late})) << "by date again";
+}
+
+constexpr std::int32_t kAccountField = 101;
+constexpr std::int32_t kAccountByNameField = 117;
+
+bool LabelShown(std::int16_t id) {
+  const AppWindowSlot& slot = AppWindows[FindWindowSlot(kReconcileAccountsKind)];
+  for (std::int32_t i = 0; i < slot.itemCount; ++i) {
+    if (slot.items[i].id == id) return (slot.items[i].flags & kItemShown) != 0;
+  }
+  return false;
+}
+
+bool FieldShown(std::int32_t id) { return !IsFieldHiddenById(id, FindWindowSlot(kReconcileAccountsKind)); }
+
+bool ButtonEnabled(std::int32_t id) {
+  return win::IsWindowEnabled(FindChildWindowById(id, FindWindowSlot(kReconcileAccountsKind))) != 0;
+}
+
+// A row's zoom arrow and Open Transaction open the line's transaction;
+// Mark/Unmark clears and unclears the selected line; Bank Charges opens
+// its window on the account and the statement date.
+TEST_F(ReconcileAccountsWindowTest, TheButtonsAndZoomArrowsOpenTheWindowsAroundTheReconciliation) {
+  const std::int32_t deposit = PostBankLine(Day(2025, 12, 2), 120.25);
+  const std::int32_t check = PostBankLine(Day(2025, 12, 3), -40.10);
+  auto* w = OpenWindow<ReconcileAccountsWindow>(bank_);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(RecordListCount(kReconcileList), 2);
+  const std::int32_t zoom = GridRowFirstCellId(1, CurrentWindow) + ReconcileAccountsWindow::kZoomColumn;
+  EXPECT_TRUE(IsFieldUsable(FindFieldIndexById(zoom, CurrentWindow), CurrentWindow)) << "the arrow takes clicks";
+  w->OnFieldHit(FindFieldIndexById(zoom, CurrentWindow));
+  Settle();
+  Focus();
+  EXPECT_EQ(w->SelectedRecord(), check) << "the arrow's row is selected";
+  w->SelectRow(0, true);
+  ClickButton(10);
+  EXPECT_EQ(OpenedWindows(), (Opened{{19, GetTransactionFirstLine(check)}, {19, GetTransactionFirstLine(deposit)}}));
+
+  ClickButton(8);
+  EXPECT_EQ(w->IsCellChecked(deposit, 0), 1);
+  EXPECT_EQ(Cents(w->ShownTotals().deposits), 12025);
+  ClickButton(8);
+  EXPECT_EQ(w->IsCellChecked(deposit, 0), 0);
+  EXPECT_EQ(Cents(w->ShownTotals().deposits), 0);
+
+  OpenedWindows().clear();
+  ClickButton(6);
+  EXPECT_EQ(OpenedWindows(), (Opened{{kBankChargesKind, 0}}));
+  BankCharges_Start();
+  EXPECT_EQ(BankCharges().bankAccount, bank_);
+  EXPECT_EQ(BankCharges().sourceKind, kReconcileAccountsKind);
+  EXPECT_EQ(BankCharges().sides[0].date, w->StatementDate());
+}
+
+// A credit card's sides are payments and charges; Bank Charges and Import
+// Statement need a bank account, Undo a reconciliation to take back. Tab
+// from the account goes on to the statement date, showing it (the list
+// took the focus back from it).
+TEST_F(ReconcileAccountsWindowTest, TheAccountsKindDecidesTheLabelsAndButtons) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t card = Make(2, 2100, false);
+  const std::int32_t loan = Make(2, 2200, false);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, card, account::kSize);
+  PutField<std::int16_t>(r, account::kBanking, 1);
+  PutField<std::int16_t>(r, account::kType, 6);
+  ReleaseRecord(kRecordTypeAccount, card);
+  r = UseRecordAtLeast(kRecordTypeAccount, loan, account::kSize);
+  PutField<std::uint32_t>(r, account::kFlags, GetField<std::uint32_t>(r, account::kFlags) | account::kReconciledBit);
+  ReleaseRecord(kRecordTypeAccount, loan);
+  EndUpdate();
+  auto* w = OpenWindow<ReconcileAccountsWindow>(bank_);
+  ASSERT_NE(w, nullptr);
+  const struct {
+    std::int32_t account;
+    bool card;
+    bool bank;
+    bool reconciled;
+  } cases[] = {{card, true, true, false}, {loan, false, false, true}, {bank_, false, true, false}};
+  for (const auto& c : cases) {
+    Focus();
+    ASSERT_NE(w->BeginEditField(kAccountField), 0);
+    TypeAndTab(Number(c.account));
+    ASSERT_EQ(w->ShownAccount(), c.account);
+    EXPECT_EQ(EditField(), kStatementDateField) << "Tab goes on to the statement date";
+    EXPECT_EQ(EditText(), std::string(w->ShownText(kStatementDateField).c_str())) << "showing the date";
+    for (const std::int16_t label : {8, 9, 10, 11}) EXPECT_EQ(LabelShown(label), !c.card) << c.account << " " << label;
+    for (const std::int16_t label : {14, 15, 16, 17}) EXPECT_EQ(LabelShown(label), c.card) << c.account << " " << label;
+    EXPECT_EQ(ButtonEnabled(6), c.bank) << c.account;
+    EXPECT_EQ(ButtonEnabled(12), c.bank) << c.account;
+    EXPECT_EQ(ButtonEnabled(7), c.reconciled) << c.account;
+  }
+}
+
+// With accounts shown by name the account is typed by name, its number
+// beside it; the arrow lists the accounts and the one chosen is taken.
+TEST_F(ReconcileAccountsWindowTest, TheAccountIsTypedByNameOrChosenFromItsList) {
+  AppEventEnvironment environment = GetAppEventEnvironment();
+  environment.doMenuCommand = [](std::int32_t command) {
+    if (command == (203 << 16) + 16) ShowLookupListForCurrentField();
+  };
+  SetAppEventEnvironment(environment);
+  InstallRecordListCases();
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceValue(kPrefAccountsByName, 1);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, savings_, account::kSize);
+  PutFieldText(r, account::kName, "Savings Account", account::kNameLength);
+  MarkRecordChanged(kRecordTypeAccount * 525, savings_);
+  ReleaseRecord(kRecordTypeAccount, savings_);
+  EndUpdate();
+  auto* w = OpenWindow<ReconcileAccountsWindow>(bank_);
+  ASSERT_NE(w, nullptr);
+  for (const std::int32_t id : {kAccountField, 104, 111}) EXPECT_FALSE(FieldShown(id)) << id;
+  for (const std::int32_t id : {kAccountByNameField, 118, 112}) EXPECT_TRUE(FieldShown(id)) << id;
+  EXPECT_EQ(std::string(w->ShownText(112).c_str()), Number(bank_));
+  ASSERT_NE(w->BeginEditField(kAccountByNameField), 0);
+  TypeAndTab("Savings Account");
+  EXPECT_EQ(w->ShownAccount(), savings_);
+
+  w->OnFieldHit(FindFieldIndexById(118, CurrentWindow));
+  Settle();
+  const std::int32_t list = FindWindowSlot(kLookupListKind);
+  ASSERT_NE(list, -1) << "the account list opened";
+  CurrentWindow = list;
+  auto* lookup = static_cast<LookupListWindow*>(GetKindController(kLookupListKind));
+  ASSERT_TRUE(lookup->SelectRecord(bank_));
+  lookup->OnItemHit(FindChildWindowById(kLookupUseButton, list));
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kLookupListKind), -1);
+  EXPECT_EQ(w->ShownAccount(), bank_) << "the account chosen in the list";
+  environment.doMenuCommand = nullptr;
+  SetAppEventEnvironment(environment);
+  FreeLookupCache();
+}
+
+// While multiple currencies are on the amounts are in the account's
+// currency, its code beside them (the local one's for a local account);
+// otherwise no code shows.
+TEST_F(ReconcileAccountsWindowTest, AForeignAccountIsReconciledInItsCurrency) {
+  ASSERT_NE(OpenWindow<ReconcileAccountsWindow>(bank_), nullptr);
+  for (const std::int32_t id : {211, 212, 213}) EXPECT_FALSE(FieldShown(id)) << id;
+  PostAppEvent(kCloseKindQueue, kReconcileAccountsKind);
+  Settle();
+
+  StartCurrencies();
+  const ForeignBooks euro = MakeForeignBooks("EUR", 100, Make);
+  CurrencyRecordObject format(euro.currency);
+  ASSERT_TRUE(format.SetSymbol("E"));
+  ASSERT_TRUE(format.SetDecimalSeparator(","));
+  ASSERT_TRUE(format.SetGroupSeparator("."));
+  FlushCurrencyCache();
+  auto* w = OpenWindow<ReconcileAccountsWindow>(euro.bank);
+  ASSERT_NE(w, nullptr);
+  for (const std::int32_t id : {211, 212, 213}) EXPECT_TRUE(FieldShown(id)) << id;
+  EXPECT_EQ(w->ShownCurrency(), euro.currency);
+  EXPECT_EQ(std::string(w->ShownText(211).c_str()), "EUR");
+  ASSERT_NE(w->BeginEditField(102), 0);
+  TypeAndTab("1.234,56");
+  EXPECT_EQ(std::string(w->ShownText(102).c_str()), "E1.234,56");
+  EXPECT_EQ(std::string(w->ShownText(108).c_str()), "(E1.234,56)") << "out of balance by the statement";
+
+  ASSERT_NE(w->BeginEditField(kAccountField), 0);
+  TypeAndTab(Number(bank_));
+  EXPECT_EQ(w->ShownCurrency(), 0);
+  EXPECT_EQ(std::string(w->ShownText(213).c_str()), "USD");
 }
 
 }  // namespace
