@@ -9,8 +9,10 @@
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/field_text.h"
+#include "core/drawing_port.h"
 #include "core/intl_settings.h"
 #include "core/number_format.h"
+#include "core/port_text_style.h"
 #include "core/pictures.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
@@ -49,6 +51,8 @@ constexpr std::int32_t kBarredField = 6;
 constexpr std::int32_t kBarredPicture = 650;
 constexpr std::int32_t kColumns = 8;
 constexpr std::int32_t kZoomColumn = 0;
+// The row's click area, lying under its texts, which take no click.
+constexpr std::int32_t kRowClickColumn = 1;
 constexpr std::int32_t kDepositColumn = 5;
 constexpr std::int32_t kWithdrawalColumn = 6;
 constexpr int kDescriptionShown = 50;
@@ -117,7 +121,9 @@ MatchTransactionWindow* Controller() {
 
 }  // namespace
 
-MatchTransactionWindow::MatchTransactionWindow() : ListWindowController(kMatchTransactionKind, kBankMatchingList, -1) {}
+MatchTransactionWindow::MatchTransactionWindow() : ListWindowController(kMatchTransactionKind, kBankMatchingList, -1) {
+  SetExtraEnabledColumn(kRowClickColumn);
+}
 
 std::int32_t MatchTransactionWindow::OnOpen() { return opening_ ? WindowController::OnOpen() : 0; }
 
@@ -193,7 +199,11 @@ std::int32_t MatchTransactionWindow::OnPaintExtra(std::int32_t queryOnly) {
     }
     rect.left += 3;
     rect.right -= 3;
+    // The statement line stands out in the window's bold style.
+    const bool stressed = field.id == kStatementField;
+    if (stressed) TextFace(kStyleBold);
     DrawTextJustified(ShownText(field.id).c_str(), 0, &rect);
+    if (stressed) TextFace(0);
   }
   return 1;
 }
@@ -201,6 +211,7 @@ std::int32_t MatchTransactionWindow::OnPaintExtra(std::int32_t queryOnly) {
 void MatchTransactionWindow::DrawRows(std::int32_t first, std::int32_t last) {
   PaintRows(first, last, [](const RowPaint& row) {
     for (std::int32_t k = 0; k < kColumns - 1; ++k) {
+      if (k == kRowClickColumn) continue;
       win::RECT cell = GetFieldRectById(row.firstCell + k, CurrentWindow);
       gdi::FillRect(row.dc, &cell, row.white);
       if (row.id == 0) continue;

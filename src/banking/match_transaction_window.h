@@ -1,8 +1,10 @@
 // The Match Transaction window (kind 60), opened from the bank statement
 // window with the 1-based index of a statement line: the account (field 2)
-// and the statement line (3) over the account's uncleared lines (list 239:
-// zoom arrow, -, ID number, date, memo, deposit, withdrawal, the row mark),
-// the best match chosen at opening. An amount shows in its transaction's
+// and the statement line (3, in bold) over the account's uncleared lines
+// (list 239: zoom arrow, the row's click area under its texts, ID number,
+// date, memo, deposit, withdrawal, the row mark), the best match chosen at
+// opening; a click on a row chooses it, one on its zoom arrow opens its
+// transaction. An amount shows in its transaction's
 // currency when that is not the local one the account and the statement
 // keep; a marked line of no amount shows the word for it. Match (button 2)
 // clears the chosen line and removes the statement line; Cancel (1) closes.
@@ -26,6 +28,7 @@ class MatchTransactionWindow : public ListWindowController {
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t OpenSelected() override;
+  std::int32_t ZoomColumn() override { return 0; }
 
   sys::CString ShownText(std::int32_t fieldId) const;
   // The text of a journal line's cell in the given column of the list.

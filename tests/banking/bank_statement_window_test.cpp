@@ -19,9 +19,13 @@
 #include "banking/spend_money_window.h"
 #include "banking/statement_session.h"
 #include "data/file_spec.h"
+#include "core/drawing_port.h"
+#include "core/drawing_primitives.h"
+#include "core/field_text.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
 #include "objects/restricted_kinds.h"
+#include "objects/reversal.h"
 #include "objects/transaction_currency.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -29,12 +33,20 @@
 namespace bankingtest {
 namespace {
 
+// The first lines the general journal was opened with, where the test
+// stands in for it.
+std::vector<std::int32_t>& JournalsOpened() {
+  static std::vector<std::int32_t> opened;
+  return opened;
+}
+
 void RegisterStatementClasses() {
   RegisterBankStatementClass();
   RegisterBankRegisterClass();
   RegisterMatchTransactionClass();
   RegisterSpendMoneyClass();
   RegisterReceiveMoneyClass();
+  RegisterKindProc(1, kGeneralJournalKind, [](std::int32_t line) { JournalsOpened().push_back(line); });
 }
 
 class BankStatementWindowTest : public BankWindowTest {
@@ -46,6 +58,7 @@ class BankStatementWindowTest : public BankWindowTest {
   }
   void TearDown() override {
     BankWindowTest::TearDown();
+    JournalsOpened().clear();
     ShownStatementSession() = BankStatementSession{};
     SpendMoney_FreePayment(&ShownSpendMoneyPayment());
     ReceiveMoney_FreeReceipt(&ShownReceiveMoneyReceipt());
@@ -176,6 +189,73 @@ TEST_F(BankStatementWindowTest, ALineMatchedByHandClearsThePreselectedCandidate)
   ASSERT_EQ(ShownStatementSession().lines.size(), 1u);
   EXPECT_EQ(ShownStatementSession().matchedCount, 1);
   EXPECT_DOUBLE_EQ(ShownStatementSession().lines[0].amount, -20) << "the matched line is gone";
+}
+
+// A click anywhere on a row's texts chooses its line, as one on its mark
+// does; one on its zoom arrow opens its transaction. Fault mended: the
+// texts took no click, so Match cleared the preselected line instead of
+// the one the user clicked.
+TEST_F(BankStatementWindowTest, AClickOnARowsTextsChoosesItsLineAndOnItsArrowOpensIt) {
+  const std::int32_t first = PostBankLine(Day(2025, 6, 1), 50, "1111");
+  const std::int32_t second = PostBankLine(Day(2025, 6, 2), 50, "1234");
+  Start({Line(50, "1234", Day(2025, 6, 5))});
+  ASSERT_NE(OpenWindow<BankStatementWindow>(bank_), nullptr);
+  MatchTransactionWindow* match = Match();
+  ASSERT_NE(match, nullptr);
+  ASSERT_EQ(match->SelectedRecord(), second);
+  const window_test::KindWindowDriver window{kMatchTransactionKind};
+  const auto clickCell = [&window](std::int32_t row, std::int32_t column) {
+    window.ClickField(GridRowFirstCellId(row, window.Slot()) + column);
+  };
+  clickCell(1, 0);
+  EXPECT_EQ(match->SelectedRecord(), second);
+  EXPECT_EQ(JournalsOpened(), std::vector<std::int32_t>{GetTransactionFirstLine(second)}) << "the arrow opens";
+  const std::int32_t lines[] = {first, second};
+  // ID number, date, memo, deposit and withdrawal, each on the other row.
+  for (std::int32_t column = 2; column <= 6; ++column) {
+    const std::int32_t row = column % 2 == 0 ? 0 : 1;
+    clickCell(row, column);
+    EXPECT_EQ(match->SelectedRecord(), lines[row]) << "column " << column;
+  }
+  EXPECT_EQ(JournalsOpened().size(), 1u) << "a click on the texts opens nothing";
+  ASSERT_TRUE(match->Match());
+  Settle();
+  EXPECT_EQ(Status(first), kLineCleared) << "the line clicked last";
+  EXPECT_EQ(Status(second), kLineUncleared);
+}
+
+// The statement line is drawn in the window's bold style: the window's
+// drawing of it takes more ink than the same text drawn plain in its place.
+TEST_F(BankStatementWindowTest, MatchTransactionDrawsTheStatementLineInBold) {
+  PostBankLine(Day(2025, 6, 1), 50, "1111");
+  Start({Line(50, "1111", Day(2025, 6, 5))});
+  ASSERT_NE(OpenWindow<BankStatementWindow>(bank_), nullptr);
+  MatchTransactionWindow* match = Match();
+  ASSERT_NE(match, nullptr);
+  const std::int32_t n = FindWindowSlot(kMatchTransactionKind);
+  CurrentWindow = n;
+  SetPort(AppWindows[n].hwnd);
+  const gdi::RECT field = GetFieldRectById(3, n);
+  const auto inkDrawn = [&](bool byTheWindow) {
+    EraseRect(&field);
+    if (byTheWindow) {
+      match->OnPaintExtra(0);
+    } else {
+      gdi::RECT text{field.left + 3, field.top, field.right - 3, field.bottom};
+      DrawTextJustified(match->ShownText(3).c_str(), 0, &text);
+    }
+    int dark = 0;
+    for (std::int32_t x = field.left; x < field.right; ++x) {
+      for (std::int32_t y = field.top; y < field.bottom; ++y) {
+        const std::uint32_t pixel = win::headless::GetWindowPixel(AppWindows[n].hwnd, {x, y});
+        dark += (pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF) < 0x180 ? 1 : 0;
+      }
+    }
+    return dark;
+  };
+  const int plain = inkDrawn(false);
+  ASSERT_GT(plain, 0);
+  EXPECT_GT(inkDrawn(true), plain);
 }
 
 // A candidate's zoom arrow is grey once its transaction may no longer be
