@@ -22,7 +22,10 @@
 #include "ledger/category_object.h"
 #include "ledger/find_transactions_window.h"
 #include "ledger/transaction_search.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_window.h"
 #include "data/company_record.h"
@@ -47,6 +50,7 @@ std::vector<std::int32_t>& Searched() {
 // The window, and Find Transactions only noted.
 void RegisterSpendMoneyClasses() {
   RegisterSpendMoneyClass();
+  RegisterRecurringWindowProcedures();
   RegisterKindProc(1, kFindTransactionsKind, [](std::int32_t account) { Searched().push_back(account); });
 }
 
@@ -486,6 +490,67 @@ TEST_F(SpendMoneyWindowTest, ThePaymentIsRecordedUnderItsCategory) {
   EXPECT_EQ(allocated, (std::map<std::int32_t, double>{{bank_, -45}, {expense_, 45}}));
   ASSERT_NE(Open(FirstLines()[0]), nullptr);
   EXPECT_EQ(ShownSpendMoneyPayment().category, retail.categoryId) << "shown with its category";
+}
+
+// A template saved from a payment with a category keeps that category
+// and gives it back to the payment made from it, even with a sale
+// template of another category under the same record id; edited, the
+// template takes the category it is saved with.
+TEST_F(SpendMoneyWindowTest, ATemplateKeepsAndGivesBackItsOwnCategory) {
+  SetFlag(kPrefCategoryTracking, 1);
+  CategoryObject retail;
+  CategoryObject online;
+  CategoryObject_Construct(retail, 0);
+  CategoryObject_Construct(online, 0);
+  ASSERT_TRUE(CategoryObject_CreateNamed(retail, "Retail"));
+  ASSERT_TRUE(CategoryObject_CreateNamed(online, "Online"));
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeHeader("", "6/3/2025", 45, "Shelves");
+  TypeRows({{expense_, 45}});
+  Focus();
+  ASSERT_NE(w->BeginEditField(997), 0);
+  TypeAndTab("retail");
+  ClickButton(kSpendSaveRecurringButton);
+  CurrentWindow = FindWindowSlot(kSaveRecurringKind);
+  auto* save = dynamic_cast<SaveRecurringWindow*>(GetKindController(kSaveRecurringKind));
+  ASSERT_NE(save, nullptr);
+  ASSERT_TRUE(save->Save());
+  Settle();
+  const std::int32_t templateId = FirstRecordId(kRecurringTemplateType, 3);
+  ASSERT_NE(templateId, 0);
+  EXPECT_EQ(StoredCategoryOfRecord({kCategoryRefType8, templateId}), retail.categoryId);
+
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t saleId = 0;
+  while (saleId < templateId) NewRecord(stpl::kRecordType, stpl::kSaleKind, &saleId);
+  std::uint8_t* sale = UseRecordAtLeast(stpl::kRecordType, saleId, stpl::kSize);
+  ASSERT_NE(sale, nullptr);
+  PutField<std::int32_t>(sale, stpl::kCategory, online.categoryId);
+  ReleaseRecord(stpl::kRecordType, saleId);
+  EndUpdate();
+  ASSERT_EQ(saleId, templateId) << "a sale template under the same id";
+
+  Focus();
+  w->Cancel();
+  Settle();
+  SetRecurringUseFlag(kSpendMoneyWindowKind, true);
+  w = Open(-templateId);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(ShownSpendMoneyPayment().entryState, 1);
+  EXPECT_EQ(ShownSpendMoneyPayment().category, retail.categoryId);
+  EXPECT_EQ(CategoryIdForWindow(kCategoryMainSet, CurrentWindow), retail.categoryId);
+  w->Cancel();
+  Settle();
+
+  SetRecurringUseFlag(kSpendMoneyWindowKind, false);
+  w = Open(-templateId);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->BeginEditField(997), 0);
+  TypeAndTab("online");
+  ClickButton(20);
+  EXPECT_LT(FindWindowSlot(kSpendMoneyWindowKind), 0) << "the edited template closes the window";
+  EXPECT_EQ(StoredCategoryOfRecord({kCategoryRefType8, templateId}), online.categoryId);
 }
 
 // A typed check number the account has used already is pointed out (with
