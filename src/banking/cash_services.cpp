@@ -283,6 +283,17 @@ bool Cash_ReplaceTemplate(std::int32_t templateId, TransactionLine* lines, const
   return saved;
 }
 
+void Cash_KeepChangesInTemplate(std::int32_t templateId, TransactionLine* lines, const std::string& memo,
+                                std::int32_t category) {
+  RecurringSchedule schedule;
+  if (LoadRecurringSchedule(templateId, &schedule) && schedule.furtherOption) {
+    Cash_ReplaceTemplate(templateId, lines, memo, category);
+    return;
+  }
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+}
+
 bool Cash_OfferTemplate(std::int32_t sourceKind, TransactionLine* lines, const std::string& memo, DayNumber date,
                         std::int32_t category) {
   const bool any = LineCount(lines) > 1;

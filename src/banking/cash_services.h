@@ -68,6 +68,11 @@ bool Cash_ShownTransactionStands(std::int16_t recordType, std::int32_t recordId,
 // being edited, and frees them; false when the template was not saved.
 bool Cash_ReplaceTemplate(std::int32_t templateId, TransactionLine* lines, const std::string& memo,
                           std::int32_t category);
+// A template marked to keep the changes made while using it takes the
+// lines and the category of the transaction made from it; the lines are
+// freed either way.
+void Cash_KeepChangesInTemplate(std::int32_t templateId, TransactionLine* lines, const std::string& memo,
+                                std::int32_t category);
 // Opens Save as Recurring on the lines and the category (0 none) when the
 // lines hold a row besides the bank line, and frees them; false when there
 // was nothing to save.

@@ -715,6 +715,44 @@ TEST_F(SpendMoneyWindowTest, ARecurringPaymentIsUsedAndEdited) {
   SpendMoney_FreePayment(&copy);
 }
 
+// A payment made from a template and changed before it is recorded
+// changes the template too only when the template is marked to keep such
+// changes.
+TEST_F(SpendMoneyWindowTest, ATemplateKeepsThePaymentsChangesOnlyWhenMarkedTo) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "not kept");
+    SpendMoneyWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    TypeHeader("", "12/1/25", 300, "Parking space");
+    TypeRows({{office_, 300}});
+    TransactionLine* lines = SpendMoney_CopyForRecurring(ShownSpendMoneyPayment());
+    RecurringSchedule schedule = NewRecurringSchedule(kSpendMoneyWindowKind, "Parking space", Day(2025, 12, 1));
+    schedule.furtherOption = keep;
+    const std::int32_t templateId = SaveRecurringFromWindow(schedule, lines, "Parking space");
+    TransactionHeader* noHeader = nullptr;
+    FreeTransaction(&noHeader, &lines);
+    ASSERT_NE(templateId, 0);
+    w->Cancel();
+    Settle();
+    SetRecurringUseFlag(kSpendMoneyWindowKind, true);
+    w = Open(-templateId);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->BeginEditField(kSpendAmountField), 0);
+    TypeAndTab("325");
+    ClickButton(20);
+    SpendMoneyPayment stored;
+    ASSERT_TRUE(SpendMoney_LoadTemplate(&stored, templateId, Day(2026, 1, 1)));
+    EXPECT_DOUBLE_EQ(stored.chequeAmount, keep ? 325 : 300);
+    SpendMoney_FreePayment(&stored);
+    RecurringSchedule stepped;
+    ASSERT_TRUE(LoadRecurringSchedule(templateId, &stepped));
+    EXPECT_EQ(stepped.nextDate, Day(2026, 1, 1)) << "the use is entered either way";
+    Focus();
+    w->Cancel();
+    Settle();
+  }
+}
+
 // Escape on a new payment, and on one made from a recurring template: an
 // unchanged window closes (the template's gives way to a blank payment)
 // without a word; a changed one asks first, and Cancel keeps what was typed.
