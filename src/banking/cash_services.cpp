@@ -275,16 +275,29 @@ bool Cash_ShownTransactionStands(std::int16_t recordType, std::int32_t recordId,
   return true;
 }
 
-bool Cash_ReplaceTemplate(std::int32_t templateId, TransactionLine* lines, const std::string& memo) {
-  const bool saved = ReplaceRecurringTemplate(templateId, true, lines, memo, 0);
+bool Cash_ReplaceTemplate(std::int32_t templateId, TransactionLine* lines, const std::string& memo,
+                          std::int32_t category) {
+  const bool saved = ReplaceRecurringTemplate(templateId, true, lines, memo, category);
   TransactionHeader* noHeader = nullptr;
   FreeTransaction(&noHeader, &lines);
   return saved;
 }
 
-bool Cash_OfferTemplate(std::int32_t sourceKind, TransactionLine* lines, const std::string& memo, DayNumber date) {
+void Cash_KeepChangesInTemplate(std::int32_t templateId, TransactionLine* lines, const std::string& memo,
+                                std::int32_t category) {
+  RecurringSchedule schedule;
+  if (LoadRecurringSchedule(templateId, &schedule) && schedule.furtherOption) {
+    Cash_ReplaceTemplate(templateId, lines, memo, category);
+    return;
+  }
+  TransactionHeader* noHeader = nullptr;
+  FreeTransaction(&noHeader, &lines);
+}
+
+bool Cash_OfferTemplate(std::int32_t sourceKind, TransactionLine* lines, const std::string& memo, DayNumber date,
+                        std::int32_t category) {
   const bool any = LineCount(lines) > 1;
-  if (any) OpenSaveAsRecurring(sourceKind, lines, memo, date, 0, 0);
+  if (any) OpenSaveAsRecurring(sourceKind, lines, memo, date, category, 0);
   TransactionHeader* noHeader = nullptr;
   FreeTransaction(&noHeader, &lines);
   return any;

@@ -64,12 +64,20 @@ void Cash_AddRowMessage(const CashRowRecheck& rows, std::int16_t goneItem, std::
 bool Cash_ShownTransactionStands(std::int16_t recordType, std::int32_t recordId, bool shownChangeable,
                                  std::int16_t deletedItem, std::int16_t changedItem, CashRecheck* found);
 
-// Writes the lines over the recurring template being edited, and frees
-// them; false when the template was not saved.
-bool Cash_ReplaceTemplate(std::int32_t templateId, TransactionLine* lines, const std::string& memo);
-// Opens Save as Recurring on the lines when they hold a row besides the
-// bank line, and frees them; false when there was nothing to save.
-bool Cash_OfferTemplate(std::int32_t sourceKind, TransactionLine* lines, const std::string& memo, DayNumber date);
+// Writes the lines and the category (0 none) over the recurring template
+// being edited, and frees them; false when the template was not saved.
+bool Cash_ReplaceTemplate(std::int32_t templateId, TransactionLine* lines, const std::string& memo,
+                          std::int32_t category);
+// A template marked to keep the changes made while using it takes the
+// lines and the category of the transaction made from it; the lines are
+// freed either way.
+void Cash_KeepChangesInTemplate(std::int32_t templateId, TransactionLine* lines, const std::string& memo,
+                                std::int32_t category);
+// Opens Save as Recurring on the lines and the category (0 none) when the
+// lines hold a row besides the bank line, and frees them; false when there
+// was nothing to save.
+bool Cash_OfferTemplate(std::int32_t sourceKind, TransactionLine* lines, const std::string& memo, DayNumber date,
+                        std::int32_t category);
 
 bool Cash_RecordExists(std::int16_t recordType, std::int32_t id);
 // The currency an account is kept in while multiple currencies are on, 0

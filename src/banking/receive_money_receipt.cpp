@@ -359,6 +359,9 @@ std::int32_t ReceiveMoney_Record(ReceiveMoneyReceipt* r) {
   }
   AssignNumber(r);
   DropEmptyRows(r);
+  if (r->mode == 1 && r->recordId != 0) {
+    Cash_KeepChangesInTemplate(r->recordId, ReceiveMoney_CopyForRecurring(*r), r->memo, 0);
+  }
   SetLinesTaxInclusive(r);
   if (r->mode != 3) SetPreferenceFlag(kPrefTaxInclusive, r->taxInclusive ? 1 : 0);
   TransactionHeader* header = nullptr;

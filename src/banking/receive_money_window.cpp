@@ -1064,7 +1064,7 @@ bool ReceiveMoneyWindow::SaveEditedTemplate(std::int32_t editField) {
     ProgramFailureFlag = 1;
     return false;
   }
-  if (!Cash_ReplaceTemplate(r.recordId, ReceiveMoney_CopyForRecurring(r), r.memo)) return false;
+  if (!Cash_ReplaceTemplate(r.recordId, ReceiveMoney_CopyForRecurring(r), r.memo, 0)) return false;
   changed_ = false;
   PostAppEvent(kCloseKindQueue, kReceiveMoneyWindowKind);
   return true;
@@ -1079,7 +1079,7 @@ bool ReceiveMoneyWindow::SaveAsRecurring() {
     return false;
   }
   if (r.mode == 1 || (r.mode == 0 && !changed_)) return false;
-  return Cash_OfferTemplate(kReceiveMoneyWindowKind, ReceiveMoney_CopyForRecurring(r), r.memo, r.date);
+  return Cash_OfferTemplate(kReceiveMoneyWindowKind, ReceiveMoney_CopyForRecurring(r), r.memo, r.date, 0);
 }
 
 bool ReceiveMoneyWindow::UseRecurring() {

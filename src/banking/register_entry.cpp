@@ -385,13 +385,13 @@ bool RegisterEntry_OfferTemplate(const RegisterEntry& e) {
   if (e.type == kEntryDeposit) {
     ReceiveMoneyReceipt r;
     RegisterEntry_ToReceipt(e, true, &r);
-    const bool offered = Cash_OfferTemplate(kReceiveMoneyWindowKind, ReceiveMoney_CopyForRecurring(r), r.memo, r.date);
+    const bool offered = Cash_OfferTemplate(kReceiveMoneyWindowKind, ReceiveMoney_CopyForRecurring(r), r.memo, r.date, 0);
     ReceiveMoney_FreeReceipt(&r);
     return offered;
   }
   SpendMoneyPayment p;
   RegisterEntry_ToPayment(e, true, &p);
-  const bool offered = Cash_OfferTemplate(kSpendMoneyWindowKind, SpendMoney_CopyForRecurring(p), p.memo, p.date);
+  const bool offered = Cash_OfferTemplate(kSpendMoneyWindowKind, SpendMoney_CopyForRecurring(p), p.memo, p.date, p.category);
   SpendMoney_FreePayment(&p);
   return offered;
 }

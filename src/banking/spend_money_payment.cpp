@@ -319,6 +319,9 @@ std::int32_t SpendMoney_Record(SpendMoneyPayment* p) {
   }
   AssignNumber(p);
   DropEmptyRows(p);
+  if (p->entryState == 1 && p->recordId != 0) {
+    Cash_KeepChangesInTemplate(p->recordId, SpendMoney_CopyForRecurring(*p), p->memo, p->category);
+  }
   TransactionHeader* header = nullptr;
   NewZeroedBlock(&header, sizeof(TransactionHeader));
   header->date = p->date;

@@ -364,7 +364,7 @@ std::int32_t SpendMoneyWindow::ShowTemplate(std::int32_t templateId) {
   changed_ = false;
   currentRow_ = kFirstAllocationLine;
   RefreshAll();
-  CategoryField_FromRecurring(templateId, CurrentWindow);
+  CategoryField_FromType8(templateId, CurrentWindow);
   TakeCategoryOfField();
   BeginEditField(kSpendDateField);
   return 1;
@@ -1167,7 +1167,7 @@ bool SpendMoneyWindow::SaveEditedTemplate(std::int32_t editField) {
     ProgramFailureFlag = 1;
     return false;
   }
-  if (!Cash_ReplaceTemplate(p.recordId, SpendMoney_CopyForRecurring(p), p.memo)) return false;
+  if (!Cash_ReplaceTemplate(p.recordId, SpendMoney_CopyForRecurring(p), p.memo, p.category)) return false;
   changed_ = false;
   PostAppEvent(kCloseKindQueue, kSpendMoneyWindowKind);
   return true;
@@ -1182,7 +1182,7 @@ bool SpendMoneyWindow::SaveAsRecurring() {
     return false;
   }
   if (p.entryState == 1 || (p.entryState == 0 && !changed_)) return false;
-  return Cash_OfferTemplate(kSpendMoneyWindowKind, SpendMoney_CopyForRecurring(p), p.memo, p.date);
+  return Cash_OfferTemplate(kSpendMoneyWindowKind, SpendMoney_CopyForRecurring(p), p.memo, p.date, p.category);
 }
 
 bool SpendMoneyWindow::UseRecurring() {

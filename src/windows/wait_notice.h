@@ -2,7 +2,9 @@
 // prepares something, without taking the keyboard or the mouse from the
 // window that asked (its owner stays enabled, the active window and the
 // focus stay where they were). One at a time; asked to close after a
-// minimum time, it stays up until that long after it opened.
+// minimum time, it stays up until that long after it opened. Once it has
+// closed, the keyboard goes to the field the asking window is editing
+// (while that window is in front).
 #pragma once
 
 #include "base/wintypes.h"

@@ -237,6 +237,41 @@ TEST_F(ReceiveMoneyWindowTest, ARecurringReceiptIsUsedAndEdited) {
   ReceiveMoney_FreeReceipt(&copy);
 }
 
+// A receipt made from a template and changed before it is recorded
+// changes the template too only when the template is marked to keep such
+// changes.
+TEST_F(ReceiveMoneyWindowTest, ATemplateKeepsTheReceiptsChangesOnlyWhenMarkedTo) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "not kept");
+    ReceiveMoneyWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    TypeHeader("12/1/25", 300, "Parking space");
+    TypeRows({{income_, 300}});
+    TransactionLine* lines = ReceiveMoney_CopyForRecurring(ShownReceiveMoneyReceipt());
+    RecurringSchedule schedule = NewRecurringSchedule(kReceiveMoneyWindowKind, "Parking space", Day(2025, 12, 1));
+    schedule.furtherOption = keep;
+    const std::int32_t templateId = SaveRecurringFromWindow(schedule, lines, "Parking space");
+    TransactionHeader* noHeader = nullptr;
+    FreeTransaction(&noHeader, &lines);
+    ASSERT_NE(templateId, 0);
+    w->Cancel();
+    Settle();
+    SetRecurringUseFlag(kReceiveMoneyWindowKind, true);
+    w = Open(-templateId);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->BeginEditField(kReceiveAmountField), 0);
+    TypeAndTab("325");
+    ClickButton(20);
+    ReceiveMoneyReceipt stored;
+    ASSERT_TRUE(ReceiveMoney_LoadTemplate(&stored, templateId, Day(2026, 1, 1)));
+    EXPECT_EQ(stored.amountReceived, keep ? 325 : 300);
+    ReceiveMoney_FreeReceipt(&stored);
+    Focus();
+    w->Cancel();
+    Settle();
+  }
+}
+
 // Escape on a new receipt, and on one made from a recurring template: an
 // unchanged window closes (the template's gives way to a blank receipt)
 // without a word; a changed one asks first, and Cancel keeps what was

@@ -22,7 +22,10 @@
 #include "ledger/category_object.h"
 #include "ledger/find_transactions_window.h"
 #include "ledger/transaction_search.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_window.h"
 #include "data/company_record.h"
@@ -47,6 +50,7 @@ std::vector<std::int32_t>& Searched() {
 // The window, and Find Transactions only noted.
 void RegisterSpendMoneyClasses() {
   RegisterSpendMoneyClass();
+  RegisterRecurringWindowProcedures();
   RegisterKindProc(1, kFindTransactionsKind, [](std::int32_t account) { Searched().push_back(account); });
 }
 
@@ -488,6 +492,67 @@ TEST_F(SpendMoneyWindowTest, ThePaymentIsRecordedUnderItsCategory) {
   EXPECT_EQ(ShownSpendMoneyPayment().category, retail.categoryId) << "shown with its category";
 }
 
+// A template saved from a payment with a category keeps that category
+// and gives it back to the payment made from it, even with a sale
+// template of another category under the same record id; edited, the
+// template takes the category it is saved with.
+TEST_F(SpendMoneyWindowTest, ATemplateKeepsAndGivesBackItsOwnCategory) {
+  SetFlag(kPrefCategoryTracking, 1);
+  CategoryObject retail;
+  CategoryObject online;
+  CategoryObject_Construct(retail, 0);
+  CategoryObject_Construct(online, 0);
+  ASSERT_TRUE(CategoryObject_CreateNamed(retail, "Retail"));
+  ASSERT_TRUE(CategoryObject_CreateNamed(online, "Online"));
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeHeader("", "6/3/2025", 45, "Shelves");
+  TypeRows({{expense_, 45}});
+  Focus();
+  ASSERT_NE(w->BeginEditField(997), 0);
+  TypeAndTab("retail");
+  ClickButton(kSpendSaveRecurringButton);
+  CurrentWindow = FindWindowSlot(kSaveRecurringKind);
+  auto* save = dynamic_cast<SaveRecurringWindow*>(GetKindController(kSaveRecurringKind));
+  ASSERT_NE(save, nullptr);
+  ASSERT_TRUE(save->Save());
+  Settle();
+  const std::int32_t templateId = FirstRecordId(kRecurringTemplateType, 3);
+  ASSERT_NE(templateId, 0);
+  EXPECT_EQ(StoredCategoryOfRecord({kCategoryRefType8, templateId}), retail.categoryId);
+
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t saleId = 0;
+  while (saleId < templateId) NewRecord(stpl::kRecordType, stpl::kSaleKind, &saleId);
+  std::uint8_t* sale = UseRecordAtLeast(stpl::kRecordType, saleId, stpl::kSize);
+  ASSERT_NE(sale, nullptr);
+  PutField<std::int32_t>(sale, stpl::kCategory, online.categoryId);
+  ReleaseRecord(stpl::kRecordType, saleId);
+  EndUpdate();
+  ASSERT_EQ(saleId, templateId) << "a sale template under the same id";
+
+  Focus();
+  w->Cancel();
+  Settle();
+  SetRecurringUseFlag(kSpendMoneyWindowKind, true);
+  w = Open(-templateId);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(ShownSpendMoneyPayment().entryState, 1);
+  EXPECT_EQ(ShownSpendMoneyPayment().category, retail.categoryId);
+  EXPECT_EQ(CategoryIdForWindow(kCategoryMainSet, CurrentWindow), retail.categoryId);
+  w->Cancel();
+  Settle();
+
+  SetRecurringUseFlag(kSpendMoneyWindowKind, false);
+  w = Open(-templateId);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->BeginEditField(997), 0);
+  TypeAndTab("online");
+  ClickButton(20);
+  EXPECT_LT(FindWindowSlot(kSpendMoneyWindowKind), 0) << "the edited template closes the window";
+  EXPECT_EQ(StoredCategoryOfRecord({kCategoryRefType8, templateId}), online.categoryId);
+}
+
 // A typed check number the account has used already is pointed out (with
 // the warning on) and the check is still recorded; a changeable payment
 // with a reconciled line says so when it is opened.
@@ -648,6 +713,44 @@ TEST_F(SpendMoneyWindowTest, ARecurringPaymentIsUsedAndEdited) {
   EXPECT_DOUBLE_EQ(copy.chequeAmount, 325);
   EXPECT_DOUBLE_EQ(copy.lines[1].debit, 325);
   SpendMoney_FreePayment(&copy);
+}
+
+// A payment made from a template and changed before it is recorded
+// changes the template too only when the template is marked to keep such
+// changes.
+TEST_F(SpendMoneyWindowTest, ATemplateKeepsThePaymentsChangesOnlyWhenMarkedTo) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "not kept");
+    SpendMoneyWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    TypeHeader("", "12/1/25", 300, "Parking space");
+    TypeRows({{office_, 300}});
+    TransactionLine* lines = SpendMoney_CopyForRecurring(ShownSpendMoneyPayment());
+    RecurringSchedule schedule = NewRecurringSchedule(kSpendMoneyWindowKind, "Parking space", Day(2025, 12, 1));
+    schedule.furtherOption = keep;
+    const std::int32_t templateId = SaveRecurringFromWindow(schedule, lines, "Parking space");
+    TransactionHeader* noHeader = nullptr;
+    FreeTransaction(&noHeader, &lines);
+    ASSERT_NE(templateId, 0);
+    w->Cancel();
+    Settle();
+    SetRecurringUseFlag(kSpendMoneyWindowKind, true);
+    w = Open(-templateId);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->BeginEditField(kSpendAmountField), 0);
+    TypeAndTab("325");
+    ClickButton(20);
+    SpendMoneyPayment stored;
+    ASSERT_TRUE(SpendMoney_LoadTemplate(&stored, templateId, Day(2026, 1, 1)));
+    EXPECT_DOUBLE_EQ(stored.chequeAmount, keep ? 325 : 300);
+    SpendMoney_FreePayment(&stored);
+    RecurringSchedule stepped;
+    ASSERT_TRUE(LoadRecurringSchedule(templateId, &stepped));
+    EXPECT_EQ(stepped.nextDate, Day(2026, 1, 1)) << "the use is entered either way";
+    Focus();
+    w->Cancel();
+    Settle();
+  }
 }
 
 // Escape on a new payment, and on one made from a recurring template: an

@@ -28,6 +28,7 @@
 #include "ledger/account_classification.h"
 #include "objects/reversal.h"
 #include "objects/document_numbers.h"
+#include "windows/focus_navigation.h"
 #include "windows/wait_notice.h"
 
 namespace bankingtest {
@@ -399,6 +400,31 @@ TEST_F(TransferMoneyWindowTest, TheCategoryGoesWithTheTransferAndItsTemplate) {
   Focus();
   ASSERT_EQ(GetTransferMoneyController()->Model().mode, kTransferFromTemplate);
   EXPECT_EQ(CategoryIdForWindow(kCategoryMainSet, CurrentWindow), retail.categoryId);
+}
+
+// The reversal of a transfer that may no longer change starts on the date
+// once its notice has closed, even when the display handed the keyboard
+// back to the button that had it while the notice was up.
+TEST_F(TransferMoneyWindowTest, TheReversalEditsTheDateOnceItsNoticeCloses) {
+  ASSERT_NE(Open(), nullptr);
+  TypeTransfer("7/3/2025", bank_, savings_, 10, "");
+  ClickButton(kTransferRecordButton);
+  SetFlag(kPrefTransactionsChangeable, 0);
+  TransferMoneyWindow* w = Open(FirstLines()[0]);
+  ASSERT_NE(w, nullptr);
+  const win::HWND journal = FindChildWindowById(kTransferJournalButton, CurrentWindow);
+  ASSERT_TRUE(w->EraseOrReverse());
+  ASSERT_NE(WaitNotice_Window(), nullptr);
+  // What the display does when the notice takes the activation and gives
+  // it back: the button that had the keyboard takes it again.
+  SetCurrentField(CurrentWindow, kFocusKindControl, journal, -1, 0);
+  win::SetFocus(journal);
+  WaitNotice_Close();
+  Settle();
+  Focus();
+  EXPECT_EQ(EditField(), kTransferDateField);
+  EXPECT_EQ(win::GetFocus(), CurrentSlot()->editHwnd);
+  EXPECT_EQ(CurrentSlot()->focusHwnd, CurrentSlot()->editHwnd);
 }
 
 // Random transfers between the two bank accounts, some of them reversed
