@@ -199,6 +199,19 @@ sys::CString ReconcileAccountsWindow::Amount(double amount) const {
   return FormatCurrencyAmount(amount, CurrencyDecimals(currency_), currency_);
 }
 
+// A foreign line of a local account holds its amount in the currency of
+// its transaction (its exchange line, cleared with it, holds the rest of
+// its local value), so it shows in that currency.
+sys::CString ReconcileAccountsWindow::LineAmount(std::int32_t line, double amount, bool carriesCurrency) const {
+  if (currency_ == 0 && carriesCurrency && IsMultiCurrencyEnabled()) {
+    const std::int32_t lineCurrency = GetRecordCurrency(kRecordTypeJournal, line, true);
+    if (lineCurrency != 0 && !IsLocalCurrency(lineCurrency)) {
+      return FormatCurrencyAmount(amount, CurrencyDecimals(lineCurrency), lineCurrency);
+    }
+  }
+  return Amount(amount);
+}
+
 // The texts of a line's cells between the check and the zoom arrow: ID,
 // date, memo, deposit, withdrawal.
 sys::CString ReconcileAccountsWindow::CellText(std::int32_t line, std::int32_t column) const {
@@ -210,6 +223,7 @@ sys::CString ReconcileAccountsWindow::CellText(std::int32_t line, std::int32_t c
   const std::int32_t texts = GetField<std::int32_t>(r, journal::kHeaderText);
   const double amount = GetField<double>(r, journal::kAmount);
   const bool credit = journal::IsCredit(r);
+  const bool carriesCurrency = GetField<std::int32_t>(r, journal::kCurrencyRecord) != 0;
   ReleaseRecord(kRecordTypeJournal, line);
   switch (column) {
     case 1: return id;
@@ -221,8 +235,8 @@ sys::CString ReconcileAccountsWindow::CellText(std::int32_t line, std::int32_t c
       const int end = memo.FindOneOf("\r\n");
       return end >= 0 ? memo.Left(end) : memo;
     }
-    case 4: return credit ? sys::CString() : Amount(amount);
-    case 5: return credit ? Amount(amount) : sys::CString();
+    case 4: return credit ? sys::CString() : LineAmount(line, amount, carriesCurrency);
+    case 5: return credit ? LineAmount(line, amount, carriesCurrency) : sys::CString();
     default: return {};
   }
 }
