@@ -90,7 +90,7 @@ class ReconcileAccountsWindow : public ListWindowController {
   void Rebuild();
   void RedrawWindow();
   sys::CString Amount(double amount) const;
-  sys::CString LineAmount(std::int32_t line, double amount, bool carriesCurrency) const;
+  sys::CString LineAmount(std::int32_t line, double amount, bool carriesCurrency, bool paid) const;
   std::int32_t AccountField() const;
   void ShowAccountFields();
   void ShowAccountKind();

@@ -402,8 +402,9 @@ TEST_F(ReconcileAccountsWindowTest, AForeignAccountIsReconciledInItsCurrency) {
 // A payment from a euro account to a local one posts the local account a
 // line in euros and an exchange line for the rest of its dollar value:
 // the row shows the euros (it showed them as dollars), and clearing it
-// clears the exchange line too, the deposits counting the dollar value.
-TEST_F(ReconcileAccountsWindowTest, AForeignLineOfALocalAccountShowsInItsCurrency) {
+// clears the exchange line too, the deposits counting the dollar value. A
+// payment line of no amount says "Payment" instead of its amount.
+TEST_F(ReconcileAccountsWindowTest, AForeignLineShowsInItsCurrencyAndAPaymentOfNoAmountSaysSo) {
   StartCurrencies();
   const ForeignBooks euro = MakeForeignBooks("EUR", 100, Make);
   CurrencyRecordObject format(euro.currency);
@@ -420,14 +421,27 @@ TEST_F(ReconcileAccountsWindowTest, AForeignLineOfALocalAccountShowsInItsCurrenc
   EndUpdate();
   SpendMoney_FreePayment(&payment);
   const std::int32_t local = PostLine(bank_, TodayDayNumber, 40);
+  const std::int32_t none = PostLine(bank_, TodayDayNumber, 12);
+  ASSERT_TRUE(BeginUpdate());
+  for (const std::int32_t line : {local, none}) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+    PutField<std::int32_t>(r, journal::kPaymentMethod, 1);
+    if (line == none) PutField<double>(r, journal::kAmount, 0);
+    ReleaseRecord(kRecordTypeJournal, line);
+  }
+  EndUpdate();
 
   auto* w = OpenWindow<ReconcileAccountsWindow>(bank_);
   ASSERT_NE(w, nullptr);
-  ASSERT_EQ(RecordListCount(kReconcileList), 2) << "the exchange line is not listed";
-  const std::int32_t* lines = RecordListBlock(kReconcileList);
-  const std::int32_t foreign = lines[0] == local ? lines[1] : lines[0];
+  ASSERT_EQ(RecordListCount(kReconcileList), 3) << "the exchange line is not listed";
+  std::int32_t foreign = 0;
+  for (std::int32_t i = 0; i < 3; ++i) {
+    const std::int32_t line = RecordListBlock(kReconcileList)[i];
+    if (line != local && line != none) foreign = line;
+  }
   EXPECT_EQ(std::string(w->CellText(foreign, 4).c_str()), "E100.00");
-  EXPECT_EQ(std::string(w->CellText(local, 4).c_str()), "$40.00");
+  EXPECT_EQ(std::string(w->CellText(local, 4).c_str()), "$40.00") << "a payment of an amount";
+  EXPECT_EQ(std::string(w->CellText(none, 4).c_str()), "Payment");
   EXPECT_EQ(w->SetCellChecked(foreign, 0, 1), 1);
   EXPECT_EQ(Cents(w->ShownTotals().deposits), 12500) << "the euros at 1.25";
   ExpectShownTotalsSummed(*w, "after the click");
