@@ -510,6 +510,12 @@ std::int32_t PrepareBankDepositWindow::OnFieldHit(std::int32_t fieldIndex) {
   return 1;
 }
 
+// Only the list's cells move its current row: a field above the list
+// that Tab reaches keeps the focus and shows its own text.
+std::int32_t PrepareBankDepositWindow::OnFocusMoved(std::int32_t fieldId) {
+  return IsGridCellId(fieldId, CurrentWindow) ? ListWindowController::OnFocusMoved(fieldId) : 0;
+}
+
 void PrepareBankDepositWindow::ChooseSource(std::int32_t source) {
   if (source < 0 || source >= kSourceCount || mode_ != kDepositNew) return;
   choice_.source = source;

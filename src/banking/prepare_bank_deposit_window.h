@@ -76,6 +76,7 @@ class PrepareBankDepositWindow : public ListWindowController {
   std::int32_t OnClose() override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnFocusMoved(std::int32_t fieldId) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;

@@ -54,6 +54,8 @@
 namespace {
 
 constexpr std::int16_t kTexts = 1420;
+// Shown instead of the amount of a payment line of no amount.
+constexpr std::int16_t kZeroPaymentItem = 13;
 constexpr std::int32_t kAccountField = 101;
 constexpr std::int32_t kAccountNameField = 111;
 constexpr std::int32_t kAccountArrow = 104;
@@ -199,6 +201,22 @@ sys::CString ReconcileAccountsWindow::Amount(double amount) const {
   return FormatCurrencyAmount(amount, CurrencyDecimals(currency_), currency_);
 }
 
+// A foreign line of a local account holds its amount in the currency of
+// its transaction (its exchange line, cleared with it, holds the rest of
+// its local value), so it shows in that currency. A payment line of no
+// amount says it is a payment.
+sys::CString ReconcileAccountsWindow::LineAmount(std::int32_t line, double amount, bool carriesCurrency,
+                                                 bool paid) const {
+  if (paid && amount == 0) return GetIndString(kTexts, kZeroPaymentItem);
+  if (currency_ == 0 && carriesCurrency && IsMultiCurrencyEnabled()) {
+    const std::int32_t lineCurrency = GetRecordCurrency(kRecordTypeJournal, line, true);
+    if (lineCurrency != 0 && !IsLocalCurrency(lineCurrency)) {
+      return FormatCurrencyAmount(amount, CurrencyDecimals(lineCurrency), lineCurrency);
+    }
+  }
+  return Amount(amount);
+}
+
 // The texts of a line's cells between the check and the zoom arrow: ID,
 // date, memo, deposit, withdrawal.
 sys::CString ReconcileAccountsWindow::CellText(std::int32_t line, std::int32_t column) const {
@@ -210,6 +228,8 @@ sys::CString ReconcileAccountsWindow::CellText(std::int32_t line, std::int32_t c
   const std::int32_t texts = GetField<std::int32_t>(r, journal::kHeaderText);
   const double amount = GetField<double>(r, journal::kAmount);
   const bool credit = journal::IsCredit(r);
+  const bool carriesCurrency = GetField<std::int32_t>(r, journal::kCurrencyRecord) != 0;
+  const bool paid = GetField<std::int32_t>(r, journal::kPaymentMethod) != 0;
   ReleaseRecord(kRecordTypeJournal, line);
   switch (column) {
     case 1: return id;
@@ -221,8 +241,8 @@ sys::CString ReconcileAccountsWindow::CellText(std::int32_t line, std::int32_t c
       const int end = memo.FindOneOf("\r\n");
       return end >= 0 ? memo.Left(end) : memo;
     }
-    case 4: return credit ? sys::CString() : Amount(amount);
-    case 5: return credit ? Amount(amount) : sys::CString();
+    case 4: return credit ? sys::CString() : LineAmount(line, amount, carriesCurrency, paid);
+    case 5: return credit ? LineAmount(line, amount, carriesCurrency, paid) : sys::CString();
     default: return {};
   }
 }

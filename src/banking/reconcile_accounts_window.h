@@ -80,6 +80,8 @@ class ReconcileAccountsWindow : public ListWindowController {
   // currencies are on, else 0 (the local one).
   std::int32_t ShownCurrency() const { return currency_; }
   sys::CString ShownText(std::int32_t fieldId);
+  // What a line's cell shows (columns 1 to 5).
+  sys::CString CellText(std::int32_t line, std::int32_t column) const;
 
   static constexpr std::int32_t kZoomColumn = 6;
 
@@ -88,7 +90,7 @@ class ReconcileAccountsWindow : public ListWindowController {
   void Rebuild();
   void RedrawWindow();
   sys::CString Amount(double amount) const;
-  sys::CString CellText(std::int32_t line, std::int32_t column) const;
+  sys::CString LineAmount(std::int32_t line, double amount, bool carriesCurrency, bool paid) const;
   std::int32_t AccountField() const;
   void ShowAccountFields();
   void ShowAccountKind();

@@ -498,5 +498,29 @@ TEST_F(PrepareBankDepositWindowTest, AccountsShownByNameTakeTheAccountField) {
   EXPECT_EQ(Shown(w, 10), "");
 }
 
+// Tab from each field above the list goes on to the next one, showing its
+// text, with receipts listed (the list took the focus back from them; the
+// ID number edits empty while it shows the next deposit number).
+TEST_F(PrepareBankDepositWindowTest, TabFromTheFieldsAboveTheListGoesOnToTheNextField) {
+  PostLine(undeposited_, Day(2025, 5, 1), 100);
+  PrepareBankDepositWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(RecordListCount(kDepositList), 1);
+  ASSERT_NE(w->BeginEditField(kDepositAccountField), 0);
+  const struct {
+    std::string typed;
+    std::int32_t next;
+    std::string nextEdits;
+  } steps[] = {{Number(bank_), kDepositIdField, ""},
+               {"DP0042", kDepositDateField, Shown(w, kDepositDateField)},
+               {Shown(w, kDepositDateField), kDepositMemoField, Shown(w, kDepositMemoField)}};
+  for (const auto& step : steps) {
+    TypeAndTab(step.typed);
+    EXPECT_EQ(EditField(), step.next) << "Tab goes on to " << step.next;
+    EXPECT_EQ(EditText(), step.nextEdits) << "showing " << step.next;
+  }
+  EXPECT_EQ(Shown(w, kDepositIdField), "DP0042");
+}
+
 }  // namespace
 }  // namespace bankingtest

@@ -14,6 +14,7 @@
 #include "bank_window_fixture.h"
 #include "banking/reconcile_accounts_window.h"
 #include "banking/reconciliation.h"
+#include "banking/spend_money_payment.h"
 #include "currency_books.h"
 #include "data/preferences.h"
 #include "ledger/bank_charges.h"
@@ -396,6 +397,56 @@ TEST_F(ReconcileAccountsWindowTest, AForeignAccountIsReconciledInItsCurrency) {
   TypeAndTab(Number(bank_));
   EXPECT_EQ(w->ShownCurrency(), 0);
   EXPECT_EQ(std::string(w->ShownText(213).c_str()), "USD");
+}
+
+// A payment from a euro account to a local one posts the local account a
+// line in euros and an exchange line for the rest of its dollar value:
+// the row shows the euros (it showed them as dollars), and clearing it
+// clears the exchange line too, the deposits counting the dollar value. A
+// payment line of no amount says "Payment" instead of its amount.
+TEST_F(ReconcileAccountsWindowTest, AForeignLineShowsInItsCurrencyAndAPaymentOfNoAmountSaysSo) {
+  StartCurrencies();
+  const ForeignBooks euro = MakeForeignBooks("EUR", 100, Make);
+  CurrencyRecordObject format(euro.currency);
+  ASSERT_TRUE(format.SetSymbol("E"));
+  ASSERT_TRUE(format.SetDecimalSeparator("."));
+  FlushCurrencyCache();
+  SpendMoneyPayment payment;
+  SpendMoney_NewPayment(&payment, euro.bank, TodayDayNumber);
+  SpendMoney_SetRowAccount(&payment, 1, bank_);
+  SpendMoney_SetRowAmount(&payment, 1, 100);
+  SpendMoney_SetChequeAmount(&payment, 100);
+  ASSERT_TRUE(BeginUpdate());
+  ASSERT_NE(SpendMoney_Record(&payment), 0);
+  EndUpdate();
+  SpendMoney_FreePayment(&payment);
+  const std::int32_t local = PostLine(bank_, TodayDayNumber, 40);
+  const std::int32_t none = PostLine(bank_, TodayDayNumber, 12);
+  ASSERT_TRUE(BeginUpdate());
+  for (const std::int32_t line : {local, none}) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+    PutField<std::int32_t>(r, journal::kPaymentMethod, 1);
+    if (line == none) PutField<double>(r, journal::kAmount, 0);
+    ReleaseRecord(kRecordTypeJournal, line);
+  }
+  EndUpdate();
+
+  auto* w = OpenWindow<ReconcileAccountsWindow>(bank_);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(RecordListCount(kReconcileList), 3) << "the exchange line is not listed";
+  std::int32_t foreign = 0;
+  for (std::int32_t i = 0; i < 3; ++i) {
+    const std::int32_t line = RecordListBlock(kReconcileList)[i];
+    if (line != local && line != none) foreign = line;
+  }
+  EXPECT_EQ(std::string(w->CellText(foreign, 4).c_str()), "E100.00");
+  EXPECT_EQ(std::string(w->CellText(local, 4).c_str()), "$40.00") << "a payment of an amount";
+  EXPECT_EQ(std::string(w->CellText(none, 4).c_str()), "Payment");
+  EXPECT_EQ(w->SetCellChecked(foreign, 0, 1), 1);
+  EXPECT_EQ(Cents(w->ShownTotals().deposits), 12500) << "the euros at 1.25";
+  ExpectShownTotalsSummed(*w, "after the click");
+  EXPECT_EQ(w->SetCellChecked(local, 0, 1), 1);
+  EXPECT_EQ(std::string(w->ShownText(109).c_str()), "$165.00");
 }
 
 }  // namespace
