@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/fatal.h"
+#include "core/placed_handles.h"
 #include "win/messagebox.h"
 
 namespace {
@@ -229,6 +230,23 @@ std::int32_t NewHandleFromBytes(const void* source, std::int32_t length, void** 
   *variable = NewHandle(length);
   MoveBytes(source, *variable, length);
   return 0;
+}
+
+std::int32_t PlacedHandleRoom(std::int32_t size) {
+  const std::size_t real = RoundedSize(static_cast<std::size_t>(size) + kTrailerSize);
+  return static_cast<std::int32_t>(kHeaderSize + (real + kHeaderSize - 1) / kHeaderSize * kHeaderSize);
+}
+
+void* PlaceHandle(void* room, std::int32_t size) {
+  auto* header = static_cast<std::uint8_t*>(room);
+  const std::size_t real = RoundedSize(static_cast<std::size_t>(size) + kTrailerSize);
+  std::memset(header, 0, kHeaderSize);
+  SetRealSize(header, real);
+  void* block = header + kHeaderSize;
+  // The bytes between the size and the trailer are zero, as in any handle.
+  std::memset(static_cast<std::uint8_t*>(block) + size, 0, real - kTrailerSize - static_cast<std::size_t>(size));
+  WriteTrailer(block, size);
+  return block;
 }
 
 void FillBytes(void* address, std::int32_t length, std::uint8_t value) {

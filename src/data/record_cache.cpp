@@ -1,9 +1,11 @@
 #include "data/record_cache.h"
 
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/fatal.h"
 #include "core/memory.h"
+#include "core/placed_handles.h"
 #include "data/company_file_state.h"
 #include "data/engine_errors.h"
 #include "data/record_layout.h"
@@ -14,21 +16,131 @@ namespace {
 
 bool recordCacheMode = false;
 
+// A type's entry indexes by record id: open addressing over a power-of-two
+// table of places, each an id and its entry index (-1 for a free place),
+// at most half full; a removal moves the places after it back, so that no
+// search stops short of an id it should find.
+struct IdIndex {
+  std::vector<std::pair<std::int32_t, std::int32_t>> places;
+  std::int32_t used = 0;
+  int shift = 32;
+};
+
+constexpr std::int32_t kFreePlace = -1;
+
+std::size_t HomePlace(const IdIndex& ids, std::int32_t id) {
+  return static_cast<std::size_t>((static_cast<std::uint32_t>(id) * 2654435761u) >> ids.shift) & (ids.places.size() - 1);
+}
+
+// The place holding the id, or the free place where the search ended.
+std::size_t PlaceOf(const IdIndex& ids, std::int32_t id) {
+  std::size_t at = HomePlace(ids, id);
+  while (ids.places[at].second != kFreePlace && ids.places[at].first != id) at = (at + 1) & (ids.places.size() - 1);
+  return at;
+}
+
+void SetIndex(IdIndex& ids, std::int32_t id, std::int32_t index);
+
+void GrowIndex(IdIndex& ids) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> old = std::move(ids.places);
+  const std::size_t size = old.empty() ? 256 : old.size() * 2;
+  ids.places.assign(size, {0, kFreePlace});
+  ids.shift = 32;
+  for (std::size_t n = size; n > 1; n /= 2) --ids.shift;
+  ids.used = 0;
+  for (const auto& [id, index] : old) {
+    if (index != kFreePlace) SetIndex(ids, id, index);
+  }
+}
+
+void SetIndex(IdIndex& ids, std::int32_t id, std::int32_t index) {
+  if (static_cast<std::size_t>(ids.used + 1) * 2 > ids.places.size()) GrowIndex(ids);
+  std::pair<std::int32_t, std::int32_t>& place = ids.places[PlaceOf(ids, id)];
+  if (place.second == kFreePlace) ++ids.used;
+  place = {id, index};
+}
+
+std::int32_t FindIndex(const IdIndex& ids, std::int32_t id) {
+  return ids.places.empty() ? kFreePlace : ids.places[PlaceOf(ids, id)].second;
+}
+
+void EraseIndex(IdIndex& ids, std::int32_t id) {
+  if (ids.places.empty()) return;
+  const std::size_t mask = ids.places.size() - 1;
+  std::size_t hole = PlaceOf(ids, id);
+  if (ids.places[hole].second == kFreePlace) return;
+  ids.places[hole].second = kFreePlace;
+  --ids.used;
+  for (std::size_t at = (hole + 1) & mask; ids.places[at].second != kFreePlace; at = (at + 1) & mask) {
+    // A place whose home lies cyclically after the hole and up to it stays.
+    const std::size_t home = HomePlace(ids, ids.places[at].first);
+    const bool stays = hole < at ? (home > hole && home <= at) : (home > hole || home <= at);
+    if (stays) continue;
+    ids.places[hole] = ids.places[at];
+    ids.places[at].second = kFreePlace;
+    hole = at;
+  }
+}
+
 // Each type's entry index by record id, and the index found last.
-std::unordered_map<std::int32_t, std::int32_t> entryIndexes[48];
+IdIndex entryIndexes[48];
 std::int32_t lastFound[48];
 
 std::int16_t TypeOfSlot(const RecordCacheSlot& slot) { return static_cast<std::int16_t>(&slot - RecordCaches); }
 
+// Each type's copies are placed one after another in chunks of this many
+// bytes, which the type holds until its cache is emptied: a copy costs no
+// allocation of its own. A record that would take more than a quarter of a
+// chunk gets a handle of its own.
+constexpr std::int32_t kCopyChunkBytes = 256 * 1024;
+
+struct CopyChunks {
+  std::vector<void*> chunks;
+  std::int32_t used = kCopyChunkBytes;  // in the last chunk
+};
+CopyChunks copyChunks[48];
+
+std::uint8_t* NewCopy(RecordCacheSlot& slot, const std::uint8_t* record, std::int32_t length) {
+  const std::int32_t room = PlacedHandleRoom(length);
+  void* copy = nullptr;
+  if (room > kCopyChunkBytes / 4) {
+    NewHandleFromBytes(record, length, &copy);
+    return static_cast<std::uint8_t*>(copy);
+  }
+  CopyChunks& pool = copyChunks[TypeOfSlot(slot)];
+  if (pool.used + room > kCopyChunkBytes) {
+    pool.chunks.push_back(NewHandle(kCopyChunkBytes));
+    pool.used = 0;
+  }
+  copy = PlaceHandle(static_cast<std::uint8_t*>(pool.chunks.back()) + pool.used, length);
+  MoveBytes(record, copy, length);
+  pool.used += room;
+  return static_cast<std::uint8_t*>(copy);
+}
+
+bool IsPlacedCopy(const RecordCacheSlot& slot, const std::uint8_t* copy) {
+  for (const void* chunk : copyChunks[TypeOfSlot(slot)].chunks) {
+    const auto* start = static_cast<const std::uint8_t*>(chunk);
+    if (copy >= start && copy < start + kCopyChunkBytes) return true;
+  }
+  return false;
+}
+
+void FreeCopyChunks(RecordCacheSlot& slot) {
+  CopyChunks& pool = copyChunks[TypeOfSlot(slot)];
+  for (void* chunk : pool.chunks) DisposeHandle(chunk);
+  pool = CopyChunks{};
+}
+
 // The last entry takes the removed one's place.
 void RemoveEntry(RecordCacheSlot& slot, std::int32_t index) {
-  std::unordered_map<std::int32_t, std::int32_t>& ids = entryIndexes[TypeOfSlot(slot)];
+  IdIndex& ids = entryIndexes[TypeOfSlot(slot)];
   DisposeHandle(slot.entries[index].copy);
-  ids.erase(slot.entries[index].id);
+  EraseIndex(ids, slot.entries[index].id);
   --slot.count;
   if (index != slot.count) {
     slot.entries[index] = slot.entries[slot.count];
-    ids[slot.entries[index].id] = index;
+    SetIndex(ids, slot.entries[index].id, index);
   }
 }
 
@@ -38,7 +150,7 @@ void AppendEntry(RecordCacheSlot& slot, const RecordCacheEntry& entry) {
     slot.capacity = slot.capacity < kRecordCacheGrowth ? kRecordCacheGrowth : slot.capacity * 2;
     SetHandleSize(&slot.entries, static_cast<std::int32_t>(sizeof(RecordCacheEntry)) * slot.capacity);
   }
-  entryIndexes[TypeOfSlot(slot)][entry.id] = slot.count;
+  SetIndex(entryIndexes[TypeOfSlot(slot)], entry.id, slot.count);
   slot.entries[slot.count] = entry;
   ++slot.count;
 }
@@ -46,7 +158,8 @@ void AppendEntry(RecordCacheSlot& slot, const RecordCacheEntry& entry) {
 void FreeSlot(RecordCacheSlot& slot) {
   for (std::int32_t i = 0; i < slot.count; ++i) DisposeHandle(slot.entries[i].copy);
   DisposeAndClear(&slot.entries);
-  entryIndexes[TypeOfSlot(slot)].clear();
+  FreeCopyChunks(slot);
+  entryIndexes[TypeOfSlot(slot)] = IdIndex{};
   slot.count = 0;
   slot.capacity = 0;
   slot.busy = 0;
@@ -72,11 +185,10 @@ bool RecordCache_Find(std::int16_t recordType, std::int32_t id, std::int32_t* in
     *index = last;
     return true;
   }
-  const std::unordered_map<std::int32_t, std::int32_t>& ids = entryIndexes[recordType];
-  const auto found = ids.find(id);
-  *index = found != ids.end() ? found->second : slot.count;
-  if (found != ids.end()) last = found->second;
-  return found != ids.end();
+  const std::int32_t found = FindIndex(entryIndexes[recordType], id);
+  *index = found != kFreePlace ? found : slot.count;
+  if (found != kFreePlace) last = found;
+  return found != kFreePlace;
 }
 
 std::uint8_t* RecordCache_Use(std::int16_t recordType, std::int32_t id) {
@@ -109,9 +221,7 @@ std::uint8_t* RecordCache_Add(std::int16_t recordType, const std::uint8_t* engin
     copy = slot.entries[index].copy;
   }
   if (copy == nullptr) {
-    void* block = nullptr;
-    NewHandleFromBytes(engineRecord, length, &block);
-    copy = static_cast<std::uint8_t*>(block);
+    copy = NewCopy(slot, engineRecord, length);
     if (found) {
       slot.entries[index].copy = copy;
     } else {
@@ -128,13 +238,15 @@ void RecordCache_Keep(std::int16_t recordType, const std::uint8_t* record, std::
   std::int32_t index;
   const bool found = RecordCache_Find(recordType, RecordImageId(record), &index);
   if (found && slot.entries[index].copy != nullptr) return;
-  void* block = nullptr;
-  NewHandleFromBytes(record, length, &block);
+  // A purge the copy's memory may call leaves this cache's entries in place.
+  slot.busy = 1;
+  std::uint8_t* copy = NewCopy(slot, record, length);
   if (found) {
-    slot.entries[index].copy = static_cast<std::uint8_t*>(block);
+    slot.entries[index].copy = copy;
   } else {
-    AppendEntry(slot, {RecordImageId(record), static_cast<std::uint8_t*>(block), 0});
+    AppendEntry(slot, {RecordImageId(record), copy, 0});
   }
+  slot.busy = 0;
 }
 
 void RecordCache_Release(std::int16_t recordType, std::int32_t id) {
@@ -160,6 +272,7 @@ bool PurgeRecordCaches() {
     slot.capacity = slot.count;
     if (slot.count == 0) {
       DisposeAndClear(&slot.entries);
+      FreeCopyChunks(slot);
     } else {
       SetHandleSize(&slot.entries, static_cast<std::int32_t>(sizeof(RecordCacheEntry)) * slot.count);
     }
@@ -174,7 +287,8 @@ bool PurgeBusyRecordCaches() {
     if (!slot.busy) continue;
     for (std::int32_t i = 0; i < slot.count; ++i) {
       RecordCacheEntry& entry = slot.entries[i];
-      if (entry.useCount != 0 || entry.copy == nullptr) continue;
+      // A placed copy's memory goes only with its cache's chunks.
+      if (entry.useCount != 0 || entry.copy == nullptr || IsPlacedCopy(slot, entry.copy)) continue;
       DisposeAndClear(&entry.copy);
       freed = true;
     }

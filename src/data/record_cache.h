@@ -11,6 +11,10 @@
 //     reloads it from the engine.
 //  3. The busy byte of a type is set only while an operation on its cache
 //     runs; the purge leaves busy types' entries in place.
+//  4. A type's copies are placed one after another in large chunks the type
+//     holds until its cache is emptied (by the flush, or by a purge that
+//     takes its last entry); only a record too large for that has a handle
+//     of its own, which the purge of a busy type can free alone.
 #pragma once
 
 #include <cstdint>

@@ -103,12 +103,7 @@ bool HasLineBreaksBlanked(std::int32_t format) {
 }
 
 sys::CString TextRecordString(std::int32_t format, std::int16_t number, std::int32_t textId) {
-  switch ((format - kFormatFirstTextRecord) % 5) {
-    case 0: return GetType3Text(number, textId);
-    case 1: return GetType2Text(number, textId);
-    case 2: return GetType18Text(number, textId);
-    default: return GetType27Text(number, textId);
-  }
+  return GetPackedText(TextRecordTypeOfFormat(format), number, textId);
 }
 
 // The value of a link field for the record that holds it, as a record id.
@@ -187,6 +182,16 @@ void ReadFieldFromRecord(const ReportFieldEntry& entry, const std::uint8_t* reco
 
 std::int32_t FormatSize(std::int32_t format) {
   return format >= 0 && format < kFormatCount ? kFormatSizes[format] : 0;
+}
+
+std::int16_t TextRecordTypeOfFormat(std::int32_t format) {
+  if (format < kFormatFirstTextRecord || format > kFormatLastTextRecord || format == kFormatTextWithBreaks) return 0;
+  switch ((format - kFormatFirstTextRecord) % 5) {
+    case 0: return 3;
+    case 1: return 2;
+    case 2: return 18;
+    default: return 27;
+  }
 }
 
 bool IsTextFormat(std::int32_t format) { return format >= kFormatText && format <= kFormatLastTextRecord; }

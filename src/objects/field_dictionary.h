@@ -69,6 +69,9 @@ using ComputedFieldCallback = void (*)(std::int32_t recordId, char* out);
 std::int32_t FormatSize(std::int32_t format);
 // True for the formats whose values are texts (17 to 30).
 bool IsTextFormat(std::int32_t format);
+// The record type of the text record a data field of the format names by
+// the id at its offset (3, 2, 18 or 27); 0 for a format that names none.
+std::int16_t TextRecordTypeOfFormat(std::int32_t format);
 
 // The report errors: alert 140 shows item item of string list 20055, "^0"
 // replaced by number (by nothing for 0), and sets the failure flag.

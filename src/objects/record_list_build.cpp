@@ -199,7 +199,7 @@ class SortKeyValues {
       while (slot_[k] < width) slot_[k] *= 2;
       if (IsTextFormat(format_[k])) texts_[k].resize(static_cast<std::size_t>(entries) * slot_[k]);
     }
-    numbers_.resize(static_cast<std::size_t>(entries) * kMaxSortKeys * 8);
+    numbers_.resize(static_cast<std::size_t>(entries) * keyCount_ * 8);
   }
 
   void Fetch(const std::int32_t* block) {
@@ -226,9 +226,9 @@ class SortKeyValues {
   int KeyCount() const { return keyCount_; }
 
  private:
-  std::uint8_t* Number(std::int32_t e, int k) { return &numbers_[(static_cast<std::size_t>(e) * kMaxSortKeys + k) * 8]; }
+  std::uint8_t* Number(std::int32_t e, int k) { return &numbers_[(static_cast<std::size_t>(e) * keyCount_ + k) * 8]; }
   const std::uint8_t* Number(std::int32_t e, int k) const {
-    return &numbers_[(static_cast<std::size_t>(e) * kMaxSortKeys + k) * 8];
+    return &numbers_[(static_cast<std::size_t>(e) * keyCount_ + k) * 8];
   }
   const std::uint8_t* Text(std::int32_t e, int k) const { return &texts_[k][static_cast<std::size_t>(e) * slot_[k]]; }
 

@@ -148,6 +148,38 @@ TEST_F(RecordsTest, RecordsReadAheadIntoTheCacheAreTheFilesBytes) {
   FlushRecordCache();
 }
 
+// The cache finds each id it holds however the ids fall on its index and
+// however many entries a purge took out between them, and none it lost.
+TEST_F(RecordsTest, TheCacheFindsEveryIdItHoldsAfterAPurgeOfOthers) {
+  SetRecordCacheMode(true);
+  std::vector<std::int32_t> ids;
+  for (std::int32_t i = 1; i <= 1500; ++i) ids.push_back(i);
+  for (std::int32_t i = 1; i <= 1500; ++i) ids.push_back(i * 4096 + 7);
+  for (std::int32_t id : ids) {
+    std::uint8_t image[24] = {};
+    std::memcpy(image + 8, &id, 4);
+    RecordCache_Keep(kWalkType, image, sizeof image);
+  }
+  std::vector<std::int32_t> held;
+  for (std::size_t i = 0; i < ids.size(); i += 3) {
+    ASSERT_NE(RecordCache_Use(kWalkType, ids[i]), nullptr);
+    held.push_back(ids[i]);
+  }
+  EXPECT_TRUE(PurgeRecordCaches());
+  ASSERT_EQ(RecordCaches[kWalkType].count, static_cast<std::int32_t>(held.size()));
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    std::int32_t index = -1;
+    const bool found = RecordCache_Find(kWalkType, ids[i], &index);
+    ASSERT_EQ(found, i % 3 == 0) << ids[i];
+    if (!found) continue;
+    const std::uint8_t* copy = RecordCaches[kWalkType].entries[index].copy;
+    EXPECT_EQ(RecordImageId(copy), ids[i]);
+    EXPECT_EQ(GetRecordSize(copy), 24);
+  }
+  for (std::int32_t id : held) RecordCache_Release(kWalkType, id);
+  FlushRecordCache();
+}
+
 TEST_F(RecordsTest, PurgeFreesUnusedCopiesOnly) {
   std::int32_t kept = AddWalkRecord(1, 1);
   std::int32_t unused = AddWalkRecord(1, 2);
@@ -159,16 +191,29 @@ TEST_F(RecordsTest, PurgeFreesUnusedCopiesOnly) {
   EXPECT_EQ(RecordCaches[kWalkType].entries[0].copy, held);
   EXPECT_FALSE(PurgeRecordCaches());
 
+  // In a busy cache the purge frees the unused copies that have a handle of
+  // their own (a large record's); the small ones placed in the cache's
+  // chunks stay until the cache is emptied.
+  std::vector<std::uint8_t> large(70000);
+  std::memcpy(large.data() + 8, &unused, 4);
+  RecordCache_Keep(kWalkType, large.data(), static_cast<std::int32_t>(large.size()));
+  std::int32_t index = -1;
+  ASSERT_TRUE(RecordCache_Find(kWalkType, unused, &index));
+  EXPECT_EQ(GetRecordSize(RecordCaches[kWalkType].entries[index].copy), 70000);
   RecordCaches[kWalkType].busy = 1;
   ReleaseRecord(kWalkType, kept);
   RecordCaches[kWalkType].busy = 1;
   EXPECT_TRUE(PurgeBusyRecordCaches());
   RecordCaches[kWalkType].busy = 0;
-  EXPECT_EQ(RecordCaches[kWalkType].entries[0].copy, nullptr);
-  std::uint8_t* reloaded = UseRecord(kWalkType, kept);
+  ASSERT_TRUE(RecordCache_Find(kWalkType, kept, &index));
+  EXPECT_EQ(RecordCaches[kWalkType].entries[index].copy, held);
+  ASSERT_TRUE(RecordCache_Find(kWalkType, unused, &index));
+  EXPECT_EQ(RecordCaches[kWalkType].entries[index].copy, nullptr);
+  std::uint8_t* reloaded = UseRecord(kWalkType, unused);
   ASSERT_NE(reloaded, nullptr);
-  EXPECT_EQ(RecordImageId(reloaded), kept);
-  ReleaseRecord(kWalkType, kept);
+  EXPECT_EQ(RecordImageId(reloaded), unused);
+  EXPECT_LT(GetRecordSize(reloaded), 70000) << "the file's record again";
+  ReleaseRecord(kWalkType, unused);
   FlushRecordCache();
 }
 

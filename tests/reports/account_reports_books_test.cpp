@@ -32,6 +32,7 @@
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
 #include "reports/list/report_dispatch.h"
+#include "reports/report_run_probe.h"
 #include "temp_folder.h"
 
 namespace {
@@ -500,6 +501,19 @@ TEST_F(AccountReportsBooks, TheBankRegisterReportFromTheListKeepsToTheBankingAcc
     EXPECT_FALSE(want.empty());
     EXPECT_EQ(got, want) << "year " << year;
   }
+}
+
+// The ledger's memos are text records its lines name: the run reads them
+// into its cache with the lines, before the first section is written,
+// instead of one engine read for each line as the body reaches it.
+TEST_F(AccountReportsBooks, TheLedgersMemosAreReadWithItsLinesBeforeItsBody) {
+  Prepare(kGeneralLedger);
+  CurrentReportRequest.fromDate = books_.transactions.front().date;
+  CurrentReportRequest.toDate = books_.transactions.front().date + 30;
+  const CachedLineMemos memos = RunCountingCachedLineMemos();
+  EXPECT_EQ(ProgramFailureFlag, 0);
+  EXPECT_GT(memos.memos, 0);
+  EXPECT_EQ(memos.cached, memos.memos);
 }
 
 TEST_F(AccountReportsBooks, ThePdfHoldsTheReportsFigures) {

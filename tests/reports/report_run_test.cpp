@@ -306,6 +306,23 @@ TEST(FixedText, AResetBlanksTheWrittenLinesForTheNextSection) {
   EXPECT_EQ(buffer.height, 2);
 }
 
+// The written text the screen and the pages collect is the whole line
+// trimmed, however the writes and resets of its sections fell.
+TEST(FixedText, TheWrittenTextIsTheLineWithoutItsTrailingBlanks) {
+  ReportLineBuffer buffer{kSinkText};
+  ResetLineBuffer(&buffer);
+  PlaceFixedText("memo  ", &buffer, 1, 20, kJustifyLeft, 0);
+  PlaceFixedText("12.50", &buffer, 1, 10, kJustifyRight, 0);
+  PlaceFixedText("   ", &buffer, 3, 1, kJustifyLeft, 0);
+  PlaceFixedText("end", &buffer, 4, kFixedLineWidth - 3, kJustifyLeft, 0);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(WrittenLineText(buffer, i), RightTrimmed(buffer.lines[i])) << round << " " << i;
+    ResetLineBuffer(&buffer);
+    PlaceFixedText("x ", &buffer, 1, 2, kJustifyLeft, 0);
+  }
+  EXPECT_EQ(WrittenLineText(buffer, 0), " x");
+}
+
 TEST(FixedText, PlacesWithinLinesOneToFortyNine) {
   struct Case {
     int line, anchor, justify, left;

@@ -207,6 +207,15 @@ FixedTextSpan PlaceFixedText(const char* text, ReportLineBuffer* buffer, std::in
   return {start, start + static_cast<std::int32_t>(placed.size())};
 }
 
+std::string WrittenLineText(const ReportLineBuffer& buffer, std::int32_t index) {
+  const std::string& line = buffer.lines[static_cast<std::size_t>(index)];
+  std::size_t end = line.size();
+  if (static_cast<std::size_t>(index) < buffer.lineEnds.size())
+    end = std::min(end, static_cast<std::size_t>(buffer.lineEnds[static_cast<std::size_t>(index)]));
+  while (end > 0 && line[end - 1] == ' ') --end;
+  return line.substr(0, end);
+}
+
 void SetPreviewCell(const char* text, ReportLineBuffer* buffer, std::int32_t line, std::int32_t indent,
                     std::int32_t cell, const ReportItem* item, std::int32_t recordId) {
   if (cell < 0 || cell >= kPreviewCellsPerLine || line < 1 || line >= kSectionLines || text[0] == 0) return;

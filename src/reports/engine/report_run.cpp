@@ -4,7 +4,9 @@
 #include "reports/engine/report_run.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -318,11 +320,52 @@ void WalkGroupLevel(void* pageContext, std::int32_t level) {
   ResetGroupTotals(footer);
 }
 
+// The text records the format's items read from the rows' own records (a
+// ledger line's memo): each field's offset and text record type, once.
+std::vector<std::pair<std::int32_t, std::int16_t>> RowTextFields(std::int16_t rowType) {
+  std::vector<std::pair<std::int32_t, std::int16_t>> fields;
+  for (const ReportSection& section : Format().sections) {
+    for (const ReportItem& item : section.items) {
+      const ReportFieldEntry* entry = LookupReportField(item.fieldId);
+      if (entry == nullptr || entry->link >= 1 || item.fieldId / kFieldsPerTable != rowType) continue;
+      const std::pair<std::int32_t, std::int16_t> field{static_cast<std::int16_t>(entry->offset),
+                                                        TextRecordTypeOfFormat(entry->format)};
+      if (field.second != 0 && std::find(fields.begin(), fields.end(), field) == fields.end()) fields.push_back(field);
+    }
+  }
+  return fields;
+}
+
+// The text ids at the offset of the rows' cached copies.
+std::vector<std::int32_t> CachedRowTextIds(std::int16_t list, std::int16_t rowType, std::int32_t offset) {
+  std::vector<std::int32_t> ids;
+  const std::int32_t* rows = RecordListBlock(list);
+  const RecordCacheSlot& slot = RecordCaches[rowType];
+  for (std::int32_t i = 0; i < RecordListCount(list); ++i) {
+    std::int32_t index = 0;
+    if (!RecordCache_Find(rowType, std::abs(rows[i]), &index) || slot.entries[index].copy == nullptr) continue;
+    const std::uint8_t* copy = slot.entries[index].copy;
+    std::int32_t id = 0;
+    if (offset < 0 || offset + 4 > GetHandleSize(copy)) continue;
+    std::memcpy(&id, copy + offset, 4);
+    if (id > 0) ids.push_back(id);
+  }
+  return ids;
+}
+
 // The rows' records read into the run's cache at once, in id order, before
-// the sort and the body use them one by one in the list's order.
+// the sort and the body use them one by one in the list's order; then the
+// text records the cells show from them.
 void CacheRowRecords(std::int16_t list) {
   const std::int32_t count = RecordListCount(list);
-  if (count > 0) CacheRecordsAhead(static_cast<std::int16_t>(Format().rowRecordType), RecordListBlock(list), count);
+  const auto rowType = static_cast<std::int16_t>(Format().rowRecordType);
+  if (count <= 0) return;
+  CacheRecordsAhead(rowType, RecordListBlock(list), count);
+  if (!IsRecordCacheMode() || rowType <= 0 || rowType > kLastDataTable) return;
+  for (const auto& [offset, textType] : RowTextFields(rowType)) {
+    const std::vector<std::int32_t> ids = CachedRowTextIds(list, rowType, offset);
+    CacheRecordsAhead(textType, ids.data(), static_cast<std::int32_t>(ids.size()));
+  }
 }
 
 void SortByFormat(std::int16_t list) {

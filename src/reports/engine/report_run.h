@@ -150,6 +150,9 @@ struct FixedTextSpan {
 };
 FixedTextSpan PlaceFixedText(const char* text, ReportLineBuffer* buffer, std::int32_t line, std::int32_t anchor,
                     std::int32_t justify, std::int32_t leftLength);
+// Fixed-column line n (from 0) as written, without its trailing blanks;
+// only the part up to the line's written end is looked at.
+std::string WrittenLineText(const ReportLineBuffer& buffer, std::int32_t index);
 // Fills preview cell (line, cell), with the item's link data for the record
 // when it has a drill-down link that holds; nothing outside lines 1 to 49,
 // cells 0 to 349 or for an empty text.

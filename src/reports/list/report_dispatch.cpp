@@ -57,11 +57,7 @@ void CollectLines(const ReportLineBuffer& buffer, bool /*body*/) {
       gCollectedSpots->push_back(spot);
     }
   }
-  for (std::int32_t i = 0; i < buffer.height; ++i) {
-    const std::string& line = buffer.lines[static_cast<std::size_t>(i)];
-    const std::size_t end = line.find_last_not_of(' ');
-    gCollected->push_back(end == std::string::npos ? std::string() : line.substr(0, end + 1));
-  }
+  for (std::int32_t i = 0; i < buffer.height; ++i) gCollected->push_back(WrittenLineText(buffer, i));
 }
 
 void CollectPageBreak(void*) { gCollected->push_back(std::string()); }

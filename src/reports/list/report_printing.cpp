@@ -97,11 +97,7 @@ void Report_FlushHotSpots(const ReportLineBuffer& buffer) {
 
 void CollectPageLines(const ReportLineBuffer& buffer, bool /*body*/) {
   Report_FlushHotSpots(buffer);
-  for (std::int32_t i = 0; i < buffer.height; ++i) {
-    const std::string& line = buffer.lines[static_cast<std::size_t>(i)];
-    const std::size_t end = line.find_last_not_of(' ');
-    gRunPages->back().push_back(end == std::string::npos ? std::string() : line.substr(0, end + 1));
-  }
+  for (std::int32_t i = 0; i < buffer.height; ++i) gRunPages->back().push_back(WrittenLineText(buffer, i));
 }
 
 void StartRunPage(void*) {

@@ -1,0 +1,41 @@
+// The report run probe (report_run_probe.h).
+#include "reports/report_run_probe.h"
+
+#include <cstring>
+
+#include "data/record_cache.h"
+#include "objects/record_fields.h"
+#include "reports/engine/report_run.h"
+
+namespace {
+
+bool gCounted = false;
+CachedLineMemos gMemos;
+
+void CountOnFirstSection(const ReportLineBuffer&, bool) {
+  if (gCounted) return;
+  gCounted = true;
+  const RecordCacheSlot& lines = RecordCaches[kRecordTypeJournal];
+  for (std::int32_t i = 0; i < lines.count; ++i) {
+    std::int32_t memo = 0;
+    if (lines.entries[i].copy == nullptr) continue;
+    std::memcpy(&memo, lines.entries[i].copy + journal::kHeaderText, 4);
+    if (memo <= 0) continue;
+    ++gMemos.memos;
+    std::int32_t index = 0;
+    if (RecordCache_Find(kRecordTypeText3, memo, &index) && RecordCaches[kRecordTypeText3].entries[index].copy != nullptr)
+      ++gMemos.cached;
+  }
+}
+
+}  // namespace
+
+CachedLineMemos RunCountingCachedLineMemos() {
+  gCounted = false;
+  gMemos = CachedLineMemos{};
+  CurrentReportRun = ReportRun{};
+  CurrentReportRun.sinkKind = kSinkText;
+  CurrentReportRun.lineSink = CountOnFirstSection;
+  Report_Generate(nullptr);
+  return gMemos;
+}

@@ -1,0 +1,13 @@
+// Runs the loaded report to fixed-column text and looks at the run's record
+// cache as its first section is written: for tests whose fixtures include
+// the window tables, whose names the report run's header also uses.
+#pragma once
+
+#include <cstdint>
+
+struct CachedLineMemos {
+  std::int32_t memos = 0;   // memo text ids named by the cached journal lines
+  std::int32_t cached = 0;  // those the cache held a copy of
+};
+
+CachedLineMemos RunCountingCachedLineMemos();
