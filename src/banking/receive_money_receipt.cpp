@@ -20,6 +20,7 @@
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "ledger/category_allocation.h"
 #include "ledger/general_journal_recap.h"
 #include "ledger/recurring_templates.h"
 #include "objects/change_rules.h"
@@ -360,7 +361,7 @@ std::int32_t ReceiveMoney_Record(ReceiveMoneyReceipt* r) {
   AssignNumber(r);
   DropEmptyRows(r);
   if (r->mode == 1 && r->recordId != 0) {
-    Cash_KeepChangesInTemplate(r->recordId, ReceiveMoney_CopyForRecurring(*r), r->memo, 0);
+    Cash_KeepChangesInTemplate(r->recordId, ReceiveMoney_CopyForRecurring(*r), r->memo, r->category);
   }
   SetLinesTaxInclusive(r);
   if (r->mode != 3) SetPreferenceFlag(kPrefTaxInclusive, r->taxInclusive ? 1 : 0);
@@ -377,6 +378,7 @@ std::int32_t ReceiveMoney_Record(ReceiveMoneyReceipt* r) {
   r->lines[0].account = ReceiveMoney_AccountInUse(*r);
   r->lines[0].flagG = 1;
   for (std::int32_t i = 0; i < RowCount(*r); ++i) r->lines[i].card = r->card;
+  Transaction_AssignCategories(r->lines, r->category);
   const std::int32_t first = PostTransactionLinesWithCurrency(header, &r->lines, r->currency);
   DisposeAndClear(&header->payment);
   TransactionLine* noLines = nullptr;

@@ -51,6 +51,9 @@ struct ReceiveMoneyReceipt {
   double amountReceived = 0;
   double outOfBalance = 0;  // amount received less the allocated total, to cents
   bool taxInclusive = false;
+  // The category the receipt is recorded under (0 none), while categories
+  // are tracked.
+  std::int32_t category = 0;
   PaymentDetailsBlock details;  // the payment method is details.method
   // The currency of the account in use at its rate; the receipt is posted
   // in it, with the exchange lines of a foreign one.

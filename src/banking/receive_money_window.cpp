@@ -22,6 +22,8 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
+#include "ledger/category_controls.h"
+#include "ledger/category_object.h"
 #include "ledger/recurring_templates.h"
 #include "ledger/recurring_windows.h"
 #include "objects/change_rules.h"
@@ -64,6 +66,11 @@ constexpr std::int32_t kBalanceField = 115;
 constexpr std::int32_t kUndepositedNumberField = 125;
 constexpr std::int32_t kUndepositedNameField = 128;
 constexpr std::int32_t kAlignField = 151;
+// The category the receipt is recorded under, its list arrow and label.
+constexpr std::int32_t kCategoryField = 997;
+constexpr std::int32_t kCategoryArrow = 998;
+constexpr std::int32_t kCategoryLabel = 999;
+constexpr std::int16_t kRecordTypeTemplate = 8;
 constexpr std::int16_t kCardLookupList = 177;
 constexpr std::int16_t kNoDepositAccountItem = 27;
 constexpr std::int16_t kNoMethodItem = 52;
@@ -298,6 +305,8 @@ std::int32_t ReceiveMoneyWindow::ShowTemplate(std::int32_t templateId) {
   changed_ = false;
   currentRow_ = kFirstAllocationLine;
   RefreshAll();
+  CategoryField_FromType8(templateId, CurrentWindow);
+  TakeCategoryOfField();
   BeginEditField(kReceiveDateField);
   return 1;
 }
@@ -315,6 +324,8 @@ void ReceiveMoneyWindow::ShowRecorded(std::int32_t firstLine) {
   changed_ = false;
   currentRow_ = kFirstAllocationLine;
   RefreshAll();
+  CategoryField_FromJournalEntry(firstLine, CurrentWindow);
+  TakeCategoryOfField();
   if (r.mode == 3) {
     if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->defaultButton != nullptr) {
       FocusChildWindow(slot->defaultButton, 1, CurrentWindow);
@@ -347,10 +358,28 @@ std::int32_t ReceiveMoneyWindow::OnRefresh() {
 
 void ReceiveMoneyWindow::RefreshAll() {
   TakeReceiptCurrency();
+  ShowCategoryFields();
   RefreshButtons();
   RefreshRows();
   sys::CString text;
   SetEraseItemText(text);
+}
+
+// The category's field, arrow and label show while categories are tracked,
+// with the receipt's category.
+void ReceiveMoneyWindow::ShowCategoryFields() {
+  const std::int32_t hidden = CategoryTrackingOn() ? 0 : 1;
+  for (const std::int32_t id : {kCategoryField, kCategoryArrow, kCategoryLabel}) {
+    SetFieldHiddenById(id, hidden, 0, CurrentWindow);
+  }
+  // An unchangeable receipt keeps the category it was recorded under.
+  ShowCategoryControls(Receipt().mode == 3 ? 0 : -1, Receipt().category, CurrentWindow, -1);
+}
+
+// The category shown with a recorded receipt or a template becomes the
+// receipt's.
+void ReceiveMoneyWindow::TakeCategoryOfField() {
+  Receipt().category = CategoryIdForWindow(kCategoryMainSet, CurrentWindow);
 }
 
 void ReceiveMoneyWindow::RefreshButtons() {
@@ -452,6 +481,8 @@ sys::CString ReceiveMoneyWindow::HeaderText(std::int32_t fieldId) const {
     case kReceiveAmountField: return Amount(r.amountReceived);
     case kReceiveMethodField: return r.details.method > 0 ? ListEntry_GetName(r.details.method) : sys::CString();
     case kReceiveMemoField: return r.memo.c_str();
+    case kCategoryField: return GetCategoryName(r.category).c_str();
+    case kCategoryLabel: return CategoryLabelText(kCategoryLabel, CurrentWindow).c_str();
     case kBalanceField: return FormatCurrency(AccountBalance(inUse), 2, 1);
     case kAllocatedField: return FormatCurrency(RoundToDecimals(2, r.amountReceived - r.outOfBalance), 2, 1);
     case kReceivedField: return FormatCurrency(r.amountReceived, 2, 1);
@@ -507,6 +538,7 @@ std::int32_t ReceiveMoneyWindow::RefreshList(std::int32_t) {
 std::int32_t ReceiveMoneyWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  if (CategoryField_Click(fieldIndex)) return 1;
   const std::int32_t id = slot->fields[fieldIndex].id;
   if (id >= kGridFirstCellId) {
     const std::int32_t row = RowOfCell(id);
@@ -575,6 +607,10 @@ std::int32_t ReceiveMoneyWindow::OnFieldEditBegin(sys::CString& text) {
       TextField_Handle(1, &memo, 1, kMemoLength);
       break;
     }
+    case kCategoryField:
+      // A lookup edit: Display List opens the categories' list on it.
+      if (CategoryField_Commit(true) == 0) return 0;
+      break;
     default: {
       const std::int32_t row = RowOfCell(id);
       const TransactionLine* line = Row(row);
@@ -706,6 +742,13 @@ void ReceiveMoneyWindow::CommitHeader(std::int32_t fieldId) {
       if (r.mode == 0) return;
       break;
     }
+    case kCategoryField: {
+      const std::int32_t before = r.category;
+      CategoryField_Commit(false);
+      TakeCategoryOfField();
+      if (ProgramFailureFlag != 0 || r.category == before) return;
+      break;
+    }
     default: return;
   }
   MarkChanged();
@@ -827,6 +870,10 @@ std::int32_t ReceiveMoneyWindow::AcceptHandedRecord(sys::CString& text, std::int
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
   const std::int32_t id = slot->editFieldId;
+  if (IsCategoryField(CurrentWindow)) {
+    CategoryField_Set(value);
+    return 1;
+  }
   const bool lookupField = id == kReceiveAccountField || id == kReceiveAccountByNameField ||
                            id == kReceiveCardField || id == kReceiveMethodField;
   if (id < kGridFirstCellId && !lookupField) return 0;
@@ -933,6 +980,11 @@ bool ReceiveMoneyWindow::Record() {
   }
   if (!ReceiveMoney_LinesUsable(r)) {
     OnRefresh();
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  if (!CategoryAccepted()) {
+    if (ProgramFailureFlag == 0 && editField != 0) BeginEditField(editField);
     ProgramFailureFlag = 1;
     return false;
   }
@@ -1056,6 +1108,14 @@ std::int32_t ReceiveMoneyWindow::OnRecap(std::int32_t query) {
   return 1;
 }
 
+// The receipt's category must be one it may be recorded with: a template's
+// when made from one, the recorded transaction's when changing it.
+bool ReceiveMoneyWindow::CategoryAccepted() const {
+  const ReceiveMoneyReceipt& r = Receipt();
+  const CategoryRecordRef ref{r.mode == 1 ? kRecordTypeTemplate : kRecordTypeJournal, r.recordId};
+  return CategoryControls_FromRecord(ref, true, true, CurrentWindow);
+}
+
 bool ReceiveMoneyWindow::SaveEditedTemplate(std::int32_t editField) {
   ReceiveMoneyReceipt& r = Receipt();
   if (r.outOfBalance != 0) {
@@ -1064,7 +1124,7 @@ bool ReceiveMoneyWindow::SaveEditedTemplate(std::int32_t editField) {
     ProgramFailureFlag = 1;
     return false;
   }
-  if (!Cash_ReplaceTemplate(r.recordId, ReceiveMoney_CopyForRecurring(r), r.memo, 0)) return false;
+  if (!Cash_ReplaceTemplate(r.recordId, ReceiveMoney_CopyForRecurring(r), r.memo, r.category)) return false;
   changed_ = false;
   PostAppEvent(kCloseKindQueue, kReceiveMoneyWindowKind);
   return true;
@@ -1079,7 +1139,7 @@ bool ReceiveMoneyWindow::SaveAsRecurring() {
     return false;
   }
   if (r.mode == 1 || (r.mode == 0 && !changed_)) return false;
-  return Cash_OfferTemplate(kReceiveMoneyWindowKind, ReceiveMoney_CopyForRecurring(r), r.memo, r.date, 0);
+  return Cash_OfferTemplate(kReceiveMoneyWindowKind, ReceiveMoney_CopyForRecurring(r), r.memo, r.date, r.category);
 }
 
 bool ReceiveMoneyWindow::UseRecurring() {

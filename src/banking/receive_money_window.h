@@ -123,6 +123,9 @@ class ReceiveMoneyWindow : public WindowController {
   void ChooseCard(std::int32_t card);
   bool OfferReceivePayments();
   void MarkChanged();
+  void ShowCategoryFields();
+  void TakeCategoryOfField();
+  bool CategoryAccepted() const;
 
   bool accountsByName_ = false;
   bool changed_ = false;

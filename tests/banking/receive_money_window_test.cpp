@@ -5,12 +5,14 @@
 // reversed.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "bank_window_fixture.h"
 #include "data/preferences.h"
+#include "data/record_navigation.h"
 #include "banking/bank_deposit.h"
 #include "banking/receive_money_window.h"
 #include "data/list_entries.h"
@@ -19,7 +21,12 @@
 #include "trade/card_result_window.h"
 #include "trade/payment_details_window.h"
 #include "win/headless.h"
+#include "ledger/category_controls.h"
+#include "ledger/category_object.h"
+#include "ledger/recurring_save_window.h"
+#include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
 #include "objects/change_rules.h"
 #include "objects/document_numbers.h"
 #include "objects/linked_accounts.h"
@@ -31,9 +38,15 @@ namespace {
 
 constexpr std::int16_t kPrefReceiptsGrouped = 860;
 
+// Receive Money with the recurring windows it opens.
+void RegisterReceiveMoneyClasses() {
+  RegisterReceiveMoneyClass();
+  RegisterRecurringWindowProcedures();
+}
+
 class ReceiveMoneyWindowTest : public BankWindowTest {
  protected:
-  ReceiveMoneyWindowTest() : BankWindowTest(kReceiveMoneyWindowKind, RegisterReceiveMoneyClass) {}
+  ReceiveMoneyWindowTest() : BankWindowTest(kReceiveMoneyWindowKind, RegisterReceiveMoneyClasses) {}
   void SetUp() override {
     BankWindowTest::SetUp();
     ASSERT_TRUE(BeginUpdate());
@@ -235,6 +248,76 @@ TEST_F(ReceiveMoneyWindowTest, ARecurringReceiptIsUsedAndEdited) {
   EXPECT_EQ(copy.amountReceived, 325);
   EXPECT_EQ(ReceiveMoney_RowAmount(copy.lines[1]), 325);
   ReceiveMoney_FreeReceipt(&copy);
+}
+
+// The category shows only while categories are tracked. A receipt typed
+// with one is recorded under it on every line and shown with it again; a
+// template saved from it keeps the category and gives it back to the
+// receipt made from it.
+TEST_F(ReceiveMoneyWindowTest, AReceiptAndItsTemplateKeepTheirCategory) {
+  SetFlag(kPrefCategoryTracking, 0);
+  ReceiveMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  const auto categoryShown = [] {
+    const std::int32_t field = FindFieldIndexById(997, CurrentWindow);
+    return field >= 0 && (CurrentSlot()->fields[field].flags & kFieldHidden) == 0;
+  };
+  EXPECT_FALSE(categoryShown()) << "categories not tracked";
+  SetFlag(kPrefCategoryTracking, 1);
+  w->OnRefresh();
+  EXPECT_TRUE(categoryShown()) << "categories tracked";
+  CategoryObject retail;
+  CategoryObject_Construct(retail, 0);
+  ASSERT_TRUE(CategoryObject_CreateNamed(retail, "Retail"));
+
+  TypeHeader("6/3/2025", 45, "Stall rent");
+  TypeRows({{income_, 45}});
+  Focus();
+  ASSERT_NE(w->BeginEditField(997), 0);
+  TypeAndTab("retail");
+  EXPECT_EQ(ShownReceiveMoneyReceipt().category, retail.categoryId);
+  ClickButton(10);
+  ASSERT_EQ(FirstLines().size(), 1u);
+  std::map<std::int32_t, double> allocated;  // account: debit less credit under the category
+  std::uint8_t key[4];
+  std::memcpy(key, &retail.categoryId, 4);
+  std::int32_t previous = 0;
+  for (std::int32_t id = FindRecordId(kRecordTypeAllocation, allocation::kIndexTarget, key, 4, kRelationEqual);
+       id != 0 && id != previous;
+       id = NextMatchingRecordId(kRecordTypeAllocation, allocation::kIndexTarget, key, 4, kRelationEqual)) {
+    previous = id;
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAllocation, id, allocation::kSize);
+    ASSERT_NE(r, nullptr);
+    const double amount = GetField<double>(r, allocation::kAmount);
+    const bool credit = (GetField<std::uint32_t>(r, allocation::kFlags) & allocation::kCredit) != 0;
+    allocated[GetField<std::int32_t>(r, allocation::kAccount)] += credit ? -amount : amount;
+    ReleaseRecord(kRecordTypeAllocation, id);
+  }
+  EXPECT_EQ(allocated, (std::map<std::int32_t, double>{{bank_, 45}, {income_, -45}}));
+
+  w = Open(FirstLines()[0]);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(ShownReceiveMoneyReceipt().mode, 2);
+  EXPECT_EQ(ShownReceiveMoneyReceipt().category, retail.categoryId) << "shown with its category";
+  ClickButton(kReceiveSaveRecurringButton);
+  CurrentWindow = FindWindowSlot(kSaveRecurringKind);
+  auto* save = dynamic_cast<SaveRecurringWindow*>(GetKindController(kSaveRecurringKind));
+  ASSERT_NE(save, nullptr);
+  ASSERT_TRUE(save->Save());
+  Settle();
+  const std::int32_t templateId = FirstRecordId(kRecurringTemplateType, 3);
+  ASSERT_NE(templateId, 0);
+  EXPECT_EQ(StoredCategoryOfRecord({kCategoryRefType8, templateId}), retail.categoryId);
+
+  Focus();
+  w->Cancel();
+  Settle();
+  SetRecurringUseFlag(kReceiveMoneyWindowKind, true);
+  w = Open(-templateId);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(ShownReceiveMoneyReceipt().mode, 1);
+  EXPECT_EQ(ShownReceiveMoneyReceipt().category, retail.categoryId);
+  EXPECT_EQ(CategoryIdForWindow(kCategoryMainSet, CurrentWindow), retail.categoryId);
 }
 
 // A receipt made from a template and changed before it is recorded
