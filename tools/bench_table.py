@@ -13,7 +13,7 @@ import os
 import sys
 
 # The counter that is a benchmark's result, where it is not the wall time.
-FIGURES = ["seconds", "verify_s", "engine_us", "window_us", "startup_ms", "longest_step_ms"]
+FIGURES = ["seconds", "verify_s", "engine_us", "window_us", "startup_ms", "longest_step_ms", "slowest_s"]
 # The counter that is its floor.
 FLOORS = ["libzip_floor_s", "sqlite_floor_s", "sqlite_floor_ms", "sqlite_floor_us", "sqlite_scan_ms", "sqlite_us", "core_us",
           "window_floor_ms"]
@@ -58,6 +58,7 @@ GOALS = {
     "AddOnMenusFromTwoFiles": "200 ms",
     "ChartOfThirteenValues": "200 ms",
     "BM_CashBasisProfitAndLossOfAMillionLines": "1 s",
+    "StatementAtQuarterEnds": "50 ms, no journal line",
     "OpenReportList": "200 ms",
     "DisplayReportInPreview": "200 ms",
     "ChangePreviewDates": "200 ms",

@@ -17,6 +17,12 @@
 namespace {
 
 std::int64_t recordReads = 0;
+std::int64_t recordReadsOfType[kRecordTypeCount + 1] = {};
+
+void CountRead(std::int16_t recordType) {
+  ++recordReads;
+  if (recordType > 0 && recordType <= kRecordTypeCount) ++recordReadsOfType[recordType];
+}
 
 struct EngineUse {
   std::int16_t recordType;
@@ -72,6 +78,10 @@ std::int32_t GetRecordSize(const void* record) {
 
 std::int64_t RecordReadCount() { return recordReads; }
 
+std::int64_t RecordReadCountOf(std::int16_t recordType) {
+  return recordType > 0 && recordType <= kRecordTypeCount ? recordReadsOfType[recordType] : 0;
+}
+
 void ReadRecordsAhead(std::int16_t recordType, const std::int32_t* ids, std::int32_t count) {
   if (IsCompanyFileOpen() && count > 0) DMReadAhead(CompanyFile.db, recordType, ids, count);
 }
@@ -91,11 +101,11 @@ void VisitRecords(std::int16_t recordType, const std::int32_t* ids, std::int32_t
   }
   struct Visit {
     const std::function<void(const std::uint8_t*, std::int32_t)>* fn;
-    std::int64_t* reads;
-  } visit{&fn, &recordReads};
+    std::int16_t recordType;
+  } visit{&fn, recordType};
   const DMRecordVisitor each = [](void* data, std::int32_t, const std::uint8_t* body, std::int32_t length) {
     auto* v = static_cast<Visit*>(data);
-    ++*v->reads;
+    CountRead(v->recordType);
     (*v->fn)(body, length);
   };
   if (!DMVisitRecords(CompanyFile.db, recordType, ids, count, each, &visit)) EngineFailure(1204, kOpUseRecord);
@@ -124,7 +134,7 @@ std::uint8_t* UseRecord(std::int16_t recordType, std::int32_t id) {
   if (id < 0) ReportInternalError(1302, "");
   if (IsRecordCacheMode()) {
     if (std::uint8_t* copy = RecordCache_Use(recordType, id)) {
-      ++recordReads;
+      CountRead(recordType);
       return copy;
     }
   }
@@ -138,7 +148,7 @@ std::uint8_t* UseRecord(std::int16_t recordType, std::int32_t id) {
 }
 
 std::uint8_t* AcceptEngineRecord(std::int16_t recordType, std::uint8_t* record, std::int32_t length) {
-  ++recordReads;
+  CountRead(recordType);
   if (IsRecordCacheMode()) return RecordCache_Add(recordType, record, length);
   NoteEngineRecordUsed(recordType, record, length);
   return record;

@@ -63,6 +63,8 @@ std::uint8_t* AcceptEngineRecord(std::int16_t recordType, std::uint8_t* record, 
 // Records read since the program started (uses and record walks alike), for
 // tests and benchmarks that check a search works on keys alone.
 std::int64_t RecordReadCount();
+// The same for the records of one type (0 for a type out of range).
+std::int64_t RecordReadCountOf(std::int16_t recordType);
 
 // Engine records in use and their lengths (for GetRecordSize).
 void NoteEngineRecordUsed(std::int16_t recordType, const std::uint8_t* record, std::int32_t length);

@@ -3,7 +3,8 @@
 // balance at random dates, the profit and loss over random ranges of the
 // current and previous fiscal years, and the general ledger's lines, account
 // totals and grand total over random ranges. The same lines go to a PDF
-// file whose text, read back with pdftotext, holds every figure.
+// file whose text, read back with pdftotext, holds every figure. At a
+// period's end the statements read no journal line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <sstream>
 
 #include "core/failure.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
 #include "objects/books.h"
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
@@ -23,6 +26,7 @@
 #include "objects/posted_books_fixture.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_lists.h"
+#include "reports/customise/report_dates.h"
 #include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_catalog.h"
@@ -340,6 +344,51 @@ TEST_F(AccountReportsBooks, TheBalanceSheetBalances) {
   }
   EXPECT_NE(balanceSheet, 0);
   EXPECT_EQ(balanceSheet + profit, 0) << "assets, liabilities and equity differ by the profit not yet closed";
+}
+
+// The periods chosen as the customise window takes them: the dates they
+// span in the fiscal year, a statement of one date as of the last one.
+void ChoosePeriods(std::int32_t year, std::int16_t first, std::int16_t last, bool oneDate) {
+  ReportRequest& r = CurrentReportRequest;
+  r.fiscalYear = year;
+  r.firstPeriod = first;
+  r.lastPeriod = last;
+  DatesFromPeriods();
+  if (oneDate) r.asOfDate = r.fromDate = r.toDate;
+}
+
+// At a period's end both statements take every figure from the accounts'
+// period balances and read no journal line; a date inside a period takes
+// that period's lines after it out again, one at a time.
+TEST_F(AccountReportsBooks, AtPeriodEndsTheStatementsReadNoJournalLine) {
+  const DayNumber firstDay = books_.transactions.front().date;
+  const struct {
+    std::int32_t year;
+    std::int16_t period;
+  } ends[] = {{0, 12}, {1, 6}};
+  for (const auto [year, period] : ends) {
+    const std::string what = " of year " + std::to_string(year) + " period " + std::to_string(period);
+    Prepare(kBalanceSheet);
+    ChoosePeriods(year, period, period, true);
+    std::int64_t linesBefore = RecordReadCountOf(kRecordTypeJournal);
+    ExpectRows(StatementRows(RenderReportLines()), ModelStatement(0, 2, firstDay, CurrentReportRequest.toDate),
+               "balance sheet" + what);
+    EXPECT_EQ(RecordReadCountOf(kRecordTypeJournal), linesBefore) << "balance sheet" << what;
+
+    Prepare(kProfitAndLoss);
+    ChoosePeriods(year, 1, period, false);
+    linesBefore = RecordReadCountOf(kRecordTypeJournal);
+    ExpectRows(StatementRows(RenderReportLines()),
+               ModelProfitAndLoss(CurrentReportRequest.fromDate, CurrentReportRequest.toDate), "profit and loss" + what);
+    EXPECT_EQ(RecordReadCountOf(kRecordTypeJournal), linesBefore) << "profit and loss" << what;
+  }
+  Prepare(kBalanceSheet);
+  ChoosePeriods(1, 6, 6, true);
+  CurrentReportRequest.asOfDate = CurrentReportRequest.fromDate -= 10;
+  const std::int64_t linesBefore = RecordReadCountOf(kRecordTypeJournal);
+  EXPECT_FALSE(RenderReportLines().empty());
+  EXPECT_GT(RecordReadCountOf(kRecordTypeJournal), linesBefore) << "the lines after the date were read";
+  EXPECT_EQ(ProgramFailureFlag, 0);
 }
 
 TEST_F(AccountReportsBooks, TheLedgerShowsEachAccountsLinesAndTotals) {

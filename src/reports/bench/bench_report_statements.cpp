@@ -2,12 +2,13 @@
 // transactions (378,000 of 2 to 4 lines, about 1,000,000 journal lines over
 // 2023 to 2025) posted into a fresh company file whose fiscal year is 2025,
 // then each statement run at the end of each quarter of that year, to the
-// text lines the screen report shows. Both take their figures from the
-// accounts' period balances, so the records read are counted: a run that
-// reads the journal would read thousands. Beside them a floor measured in
-// the same run: plain SQLite, on the company file opened as the engine opens
-// it, reading every account record in one read transaction. Goal: under
-// 50 ms for each statement.
+// text lines the screen report shows. At a period's end both take their
+// figures from the accounts' period balances, so the records read are
+// counted, the journal lines apart: a run that reads the journal would read
+// thousands. Beside them a floor measured in the same run: plain SQLite, on
+// the company file opened as the engine opens it, reading every account
+// record in one read transaction. Goal: under 50 ms for each statement,
+// reading no journal line.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -26,6 +27,7 @@
 #include "objects/bench/bench_records.h"
 #include "objects/books.h"
 #include "reports/bench/bench_report_setup.h"
+#include "reports/customise/report_dates.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
@@ -42,19 +44,27 @@ constexpr std::int32_t kBalanceSheet = 5;
 constexpr std::int32_t kProfitAndLoss = 8;
 constexpr std::int16_t kCurrentYear = 1;
 
-// The statement up to the given period of the current fiscal year, set up
-// as the report list sets it up.
-bool PrepareStatement(std::int32_t reportId, std::int16_t lastPeriod) {
+// The statement at the end of a period of the current fiscal year: set up
+// as the report list sets it up, then the periods chosen as the customise
+// window takes them, with the dates they span (the balance sheet as of the
+// period's last day, the profit and loss from the year's first day to it).
+bool PrepareStatement(std::int32_t reportId, std::int16_t period) {
   if (!PrepareReportFromList(reportId)) return false;
-  CurrentReportRequest.fiscalYear = kCurrentYear;
-  CurrentReportRequest.firstPeriod = 1;
-  CurrentReportRequest.lastPeriod = lastPeriod;
+  ReportRequest& r = CurrentReportRequest;
+  const bool asOfOneDate = reportId == kBalanceSheet;
+  r.fiscalYear = kCurrentYear;
+  r.firstPeriod = asOfOneDate ? period : 1;
+  r.lastPeriod = period;
+  DatesFromPeriods();
+  if (asOfOneDate) r.asOfDate = r.fromDate = r.toDate;
   return true;
 }
 
-// Plain SQLite reading every account record.
-double PlainFloor(const std::string& company) {
+// Plain SQLite reading every account record; its seconds, and its CPU
+// seconds in cpuSeconds.
+double PlainFloor(const std::string& company, double* cpuSeconds) {
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ThreadCpuSeconds();
   sqlite3* db = nullptr;
   sqlite3_open_v2(company.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -67,6 +77,7 @@ double PlainFloor(const std::string& company) {
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close_v2(db);
   benchmark::DoNotOptimize(bytes);
+  *cpuSeconds = ThreadCpuSeconds() - cpuStart;
   return SecondsSince(start);
 }
 
@@ -99,7 +110,10 @@ void StatementAtQuarterEnds(benchmark::State& state) {
     return;
   }
   double slowest = 0;
+  double slowestCpu = 0;
   std::int64_t reads = 0;
+  std::int64_t journalReads = 0;
+  std::int64_t accountReads = 0;
   std::size_t shownLines = 0;
   for (auto _ : state) {
     for (std::int16_t period = 3; period <= 12; period += 3) {
@@ -109,9 +123,13 @@ void StatementAtQuarterEnds(benchmark::State& state) {
         return;
       }
       const std::int64_t readsBefore = RecordReadCount();
+      const std::int64_t journalBefore = RecordReadCountOf(kRecordTypeJournal);
+      const std::int64_t accountsBefore = RecordReadCountOf(kRecordTypeAccount);
       state.ResumeTiming();
       const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = ThreadCpuSeconds();
       const std::vector<std::string> shown = RenderReportLines();
+      const double cpu = ThreadCpuSeconds() - cpuStart;
       const double seconds = SecondsSince(start);
       state.PauseTiming();
       if (ProgramFailureFlag != 0 || shown.empty()) {
@@ -119,16 +137,24 @@ void StatementAtQuarterEnds(benchmark::State& state) {
         return;
       }
       reads = std::max(reads, RecordReadCount() - readsBefore);
+      journalReads = std::max(journalReads, RecordReadCountOf(kRecordTypeJournal) - journalBefore);
+      accountReads = std::max(accountReads, RecordReadCountOf(kRecordTypeAccount) - accountsBefore);
       slowest = std::max(slowest, seconds);
+      slowestCpu = std::max(slowestCpu, cpu);
       shownLines = shown.size();
       state.ResumeTiming();
     }
   }
-  const double floor = PlainFloor(CompanyFileSpec.GetPathText());
+  double floorCpu = 0;
+  const double floor = PlainFloor(CompanyFileSpec.GetPathText(), &floorCpu);
   state.counters["slowest_s"] = slowest;
   state.counters["sqlite_floor_s"] = floor;
+  state.counters["floor_cpu_s"] = floorCpu;
   state.counters["ratio"] = slowest / floor;
+  state.counters["cpu_s"] = slowestCpu;
   state.counters["records_read"] = static_cast<double>(reads);
+  state.counters["journal_lines_read"] = static_cast<double>(journalReads);
+  state.counters["account_records_read"] = static_cast<double>(accountReads);
   state.counters["journal_lines"] = static_cast<double>(posted);
   state.counters["report_lines"] = static_cast<double>(shownLines);
 }
