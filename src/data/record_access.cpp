@@ -44,6 +44,13 @@ void ForgetEngineRecord(std::int16_t recordType, std::int32_t id) {
 
 std::int16_t LastError() { return DMGetError(CompanyFile.db); }
 
+// The record cache's copy of the record, when it holds one.
+const std::uint8_t* CachedCopy(std::int16_t recordType, std::int32_t id) {
+  std::int32_t index = 0;
+  if (id <= 0 || recordType <= 0 || recordType >= 48 || !RecordCache_Find(recordType, id, &index)) return nullptr;
+  return RecordCaches[recordType].entries[index].copy;
+}
+
 // An engine answer of 0: a plain 0 when the error code is 0, else the end.
 std::int32_t CountOrFail(std::int32_t result, std::int32_t internalError, std::int16_t operation,
                          bool notFoundIsZero = false) {
@@ -89,15 +96,21 @@ void ReadRecordsAhead(std::int16_t recordType, const std::int32_t* ids, std::int
 void VisitRecords(std::int16_t recordType, const std::int32_t* ids, std::int32_t count,
                   const std::function<void(const std::uint8_t* record, std::int32_t length)>& fn) {
   if (!IsCompanyFileOpen() || count <= 0) return;
+  std::vector<std::int32_t> uncached;
   if (IsRecordCacheMode()) {
-    // The cache's copies may differ from the file: each is used in turn.
+    // The cache's copies may differ from the file: those it holds are
+    // visited as it has them, the others read from the engine and not kept.
     for (std::int32_t i = 0; i < count; ++i) {
-      const std::uint8_t* r = UseRecord(recordType, ids[i]);
-      if (r == nullptr) continue;
-      fn(r, GetRecordSize(r));
-      ReleaseRecord(recordType, ids[i]);
+      if (const std::uint8_t* copy = CachedCopy(recordType, ids[i])) {
+        ++recordReads;
+        fn(copy, GetRecordSize(copy));
+      } else {
+        uncached.push_back(ids[i]);
+      }
     }
-    return;
+    if (uncached.empty()) return;
+    ids = uncached.data();
+    count = static_cast<std::int32_t>(uncached.size());
   }
   struct Visit {
     const std::function<void(const std::uint8_t*, std::int32_t)>* fn;

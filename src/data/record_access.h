@@ -22,7 +22,9 @@ void ReadRecordsAhead(std::int16_t recordType, const std::int32_t* ids, std::int
 // Hands each record of the ids to fn as this program sees it, without
 // using it: a walk that only reads fields of many records (totals of a
 // list). Ids without a record are left out; the order is not the ids'.
-// fn may not use records itself.
+// In record-cache mode the records the cache holds are handed over as it
+// has them and the others are read without entering it. fn may not use
+// records itself.
 void VisitRecords(std::int16_t recordType, const std::int32_t* ids, std::int32_t count,
                   const std::function<void(const std::uint8_t* record, std::int32_t length)>& fn);
 // In record-cache mode, copies the records of the ids (those above 0) that

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "core/memory.h"
@@ -256,6 +257,29 @@ TEST_F(RecordsTest, FlagsAndSetIds) {
   EXPECT_GT(GetNextSetID(kRecordTypeJournal), set);
   EXPECT_EQ(GetRecordPosition(kWalkType, 0), 0);
   EXPECT_NE(GetRecordPosition(kWalkType, id), 0);
+}
+
+// In record-cache mode a visit hands over the cache's copy of a record it
+// holds, which may differ from the file, and the file's bytes of the others,
+// which do not enter the cache.
+TEST_F(RecordsTest, AVisitInCacheModeTakesTheCachesCopiesAndKeepsNoOthers) {
+  std::vector<std::int32_t> ids;
+  for (std::uint32_t v = 1; v <= 3; ++v) ids.push_back(AddWalkRecord(1, 200 + v));
+  SetRecordCacheMode(true);
+  std::uint8_t* held = UseRecord(kWalkType, ids[1]);
+  const std::uint32_t changed = 999;
+  std::memcpy(held + kWalkValueOffset, &changed, 4);
+  ReleaseRecord(kWalkType, ids[1]);
+  std::map<std::int32_t, std::uint32_t> seen;
+  VisitRecords(kWalkType, ids.data(), static_cast<std::int32_t>(ids.size()),
+               [&seen](const std::uint8_t* r, std::int32_t) {
+                 std::uint32_t value = 0;
+                 std::memcpy(&value, r + kWalkValueOffset, 4);
+                 seen[RecordImageId(r)] = value;
+               });
+  EXPECT_EQ(seen, (std::map<std::int32_t, std::uint32_t>{{ids[0], 201}, {ids[1], 999}, {ids[2], 203}}));
+  EXPECT_EQ(RecordCaches[kWalkType].count, 1) << "only the record used before";
+  FlushRecordCache();
 }
 
 }  // namespace

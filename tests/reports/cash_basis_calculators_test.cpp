@@ -12,8 +12,11 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "core/dates.h"
 #include "core/failure.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
@@ -22,6 +25,7 @@
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/field_dictionary.h"
+#include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "reports/calculators/cash_basis_values.h"
@@ -293,6 +297,28 @@ TEST_F(CashBasisTest, TheLedgerListsEachPaymentLineUnderEveryAccountItPays) {
   EXPECT_FALSE(ledger->RemoveLedgerEntry(1000));
 }
 
+TEST_F(CashBasisTest, TheLedgerListsAnAccountsLinesByDateThoughPaidOutOfOrder) {
+  const std::int32_t sales = Account(3, 4100);
+  const std::int32_t rent = Account(5, 6100);
+  for (const int day : {20, 12, 25, 15}) Pay(0, RecordLines(0, {{sales, 100 * day}}, June(1)), 100 * day, June(day));
+  for (const int day : {18, 9}) Pay(1, RecordLines(1, {{rent, 100 * day}}, June(1)), 100 * day, June(day));
+  const std::vector<std::int32_t> lines = List(kCashBasisLedgerList);
+  CashBasisLedger* ledger = CurrentCashBasisLedger();
+  std::vector<std::pair<std::int32_t, int>> rows;
+  for (const std::int32_t line : lines) {
+    const std::int32_t account = ledger->GetLedgerAccount(line);
+    ledger->RemoveLedgerEntry(ledger->FindLedgerEntry(line));
+    const std::uint8_t* r = UseRecord(kRecordTypeJournal, line);
+    ASSERT_NE(r, nullptr);
+    DateRec date{};
+    DayNumberToDateRec(GetField<DayNumber>(r, journal::kDate), &date);
+    ReleaseRecord(kRecordTypeJournal, line);
+    rows.emplace_back(account, date.day);
+  }
+  EXPECT_EQ(rows, (std::vector<std::pair<std::int32_t, int>>{
+                      {sales, 12}, {sales, 15}, {sales, 20}, {sales, 25}, {rent, 9}, {rent, 18}}));
+}
+
 TEST_F(CashBasisTest, TheTakeAmountFieldGivesEachEntryOnce) {
   RegisterDataFields();
   const std::int32_t sales = Account(3, 4100);
@@ -401,6 +427,38 @@ TEST_F(CashBasisTest, TheCashProfitAndLossReportCountsWhatWasPaid) {
   EXPECT_NE(lineOf(sales).find("$50.00"), std::string::npos) << lineOf(sales);
   EXPECT_EQ(lineOf(sales).find("CR"), std::string::npos) << lineOf(sales);
   EXPECT_NE(lineOf(rent).find("$30.00"), std::string::npos) << lineOf(rent);
+}
+
+// The statement counts the payments of its periods only: each journal's
+// lines are taken from the first period through the last.
+TEST_F(CashBasisTest, TheCashProfitAndLossCountsThePaymentsOfItsPeriodsOnly) {
+  const std::int32_t sales = Account(3, 4100);
+  for (const int month : {5, 6, 7}) {
+    Pay(0, RecordLines(0, {{sales, 1000 * month}}, DayNumberOf(2025, month, 1)), 1000 * month,
+        DayNumberOf(2025, month, 15));
+  }
+  RegisterDataFields();
+  RegisterReportAccountLists();
+  const std::string number(Account_GetNumberText(sales, true));
+  const struct {
+    std::int32_t first;
+    std::int32_t last;
+    long cents;
+  } cases[] = {{6, 6, 6000}, {5, 6, 11000}, {6, 7, 13000}, {5, 7, 18000}, {8, 9, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " to " + std::to_string(c.last));
+    PreviousRequest = ReportRequest{};
+    ClearReportRunValues();
+    ASSERT_TRUE(PrepareReportRun(FindReportCatalogEntry(kCashProfitAndLossReport, 1, 0), kReportListKind));
+    CurrentReportRequest.fiscalYear = 1;
+    CurrentReportRequest.firstPeriod = c.first;
+    CurrentReportRequest.lastPeriod = c.last;
+    long shown = 0;
+    for (const std::string& line : RenderReportLines()) {
+      if (line.rfind(number, 0) == 0) shown = StatementCents(line);
+    }
+    EXPECT_EQ(shown, c.cents);
+  }
 }
 
 // The balance sheet on a cash basis leaves out what customers and vendors

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "core/rounding.h"
+#include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -28,6 +29,13 @@
 namespace {
 
 constexpr std::int16_t kJournalKindIndex = 4;
+// Where the parts of a native key of the journal-kind index lie.
+constexpr int kKindKeyJournal = 0;
+constexpr int kKindKeyYear = 2;
+constexpr int kKindKeyPeriod = 4;
+constexpr int kKindKeyDate = 6;
+constexpr std::int16_t kLastShareJournal = 4;
+constexpr std::size_t kLinesReadAtOnce = 4096;
 constexpr std::int32_t kPeriodCount = 14;
 constexpr std::int32_t kLinkedReceivables = 6;
 constexpr std::int32_t kLinkedPayables = 12;
@@ -253,27 +261,93 @@ std::int32_t TargetAccount(const Line& l) {
 
 double CreditPositive(const Line& l) { return R2(l.credit ? l.amount : -l.amount); }
 
-// The journal lines of one journal, year and period range, in key order.
-std::vector<Line> JournalLines(std::int16_t j, std::int16_t year, std::int16_t firstPeriod) {
+// The ids of journal j's lines of the year from the first period through
+// the last (in date-range mode between the dates too), in key order, from
+// the journal-kind index's keys alone: journal, year, period and date are
+// in them.
+std::vector<std::int32_t> JournalLineIds(std::int16_t j, std::int16_t year, std::int16_t firstPeriod) {
   const ReportRequest& q = Request();
   std::uint8_t key[kKeyBufferSize] = {};
-  const auto first = static_cast<std::int16_t>(firstPeriod);
   const DayNumber fromDay = columns.dateRange ? q.fromDate : 0;
-  std::memcpy(key, &j, 2);
-  std::memcpy(key + 2, &year, 2);
-  std::memcpy(key + 4, &first, 2);
-  std::memcpy(key + 6, &fromDay, 4);
-  std::vector<Line> lines;
-  for (std::uint8_t* r = GTERecord(kRecordTypeJournal, kJournalKindIndex, key); r != nullptr;
-       r = NextRecord(kRecordTypeJournal, kJournalKindIndex)) {
-    const Line l = LineOf(r);
-    const bool same = GetField<std::int16_t>(r, journal::kJournalClass) == j &&
-                      GetField<std::int16_t>(r, journal::kYearIndex) == year && l.period <= LastPeriod();
-    const bool past = !same || (columns.dateRange && l.date > q.toDate);
-    ReleaseRecord(kRecordTypeJournal, l.id);
-    if (past) break;
-    if (!columns.dateRange || l.date >= q.fromDate) lines.push_back(l);
+  std::memcpy(key + kKindKeyJournal, &j, 2);
+  std::memcpy(key + kKindKeyYear, &year, 2);
+  std::memcpy(key + kKindKeyPeriod, &firstPeriod, 2);
+  std::memcpy(key + kKindKeyDate, &fromDay, 4);
+  std::vector<std::int32_t> ids;
+  std::int16_t length = kKeyBufferSize;
+  std::int32_t position = 0;
+  for (std::int32_t found = GTEKey(kRecordTypeJournal, kJournalKindIndex, kKeyPrefixNative | kKeyResultNative, key,
+                                   &length, &position);
+       found != 0;
+       found = NextKey(kRecordTypeJournal, kJournalKindIndex, kKeyResultNative, key, &length, &position)) {
+    length = kKeyBufferSize;
+    const auto date = GetField<DayNumber>(key, kKindKeyDate);
+    const bool same = GetField<std::int16_t>(key, kKindKeyJournal) == j &&
+                      GetField<std::int16_t>(key, kKindKeyYear) == year &&
+                      GetField<std::int16_t>(key, kKindKeyPeriod) <= LastPeriod();
+    if (!same || (columns.dateRange && date > q.toDate)) break;
+    std::int32_t id = 0;
+    if ((!columns.dateRange || date >= q.fromDate) &&
+        KeyBufferRecordId(kRecordTypeJournal, kJournalKindIndex, key, &id) != 0) {
+      ids.push_back(id);
+    }
   }
+  return ids;
+}
+
+std::int32_t KindOf(const Line& l) { return static_cast<std::int32_t>((l.flags >> kKindShift) & kKindMask); }
+
+// Whether the line can add to the payment shares: posted by a sale or
+// purchase, or naming a document as a payment (kinds 1 and 4) or a
+// discount (kind 6).
+bool MayShare(const Line& l) {
+  const std::int32_t kind = KindOf(l);
+  return l.source == 26 || l.source == 27 || (l.document != 0 && (kind == 1 || kind == 4 || kind == kDiscountKind));
+}
+
+// The lines of journals 1 to 4 of the year that can add to the payment
+// shares, each journal's in key order (entry j - 1). The lines are read in
+// id order, many at once, since a range's lines lie close together in the
+// file; those that cannot add anything are not kept.
+std::vector<std::vector<Line>> ShareLines(std::int16_t year, std::int16_t firstPeriod) {
+  struct Place {
+    std::int32_t id;
+    std::int16_t journal;
+    std::int32_t order;  // in the walk, journal by journal
+  };
+  std::vector<Place> places;
+  for (std::int16_t j = 1; j <= kLastShareJournal; ++j) {
+    for (const std::int32_t id : JournalLineIds(j, year, firstPeriod)) {
+      places.push_back({id, j, static_cast<std::int32_t>(places.size())});
+    }
+  }
+  std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.id < b.id; });
+  struct Kept {
+    std::int32_t order;
+    std::int16_t journal;
+    Line line;
+  };
+  std::vector<Kept> kept;
+  std::vector<std::int32_t> ids;
+  for (std::size_t first = 0; first < places.size(); first += kLinesReadAtOnce) {
+    const std::size_t last = std::min(places.size(), first + kLinesReadAtOnce);
+    ids.clear();
+    for (std::size_t i = first; i < last; ++i) ids.push_back(places[i].id);
+    const auto begin = places.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = places.begin() + static_cast<std::ptrdiff_t>(last);
+    VisitRecords(kRecordTypeJournal, ids.data(), static_cast<std::int32_t>(ids.size()),
+                 [&](const std::uint8_t* r, std::int32_t length) {
+                   std::uint8_t whole[journal::kSize] = {};
+                   std::memcpy(whole, r, static_cast<std::size_t>(std::clamp<std::int32_t>(length, 0, journal::kSize)));
+                   const Line l = LineOf(whole);
+                   const auto at = std::lower_bound(begin, end, l.id,
+                                                    [](const Place& p, std::int32_t id) { return p.id < id; });
+                   if (at != end && at->id == l.id && MayShare(l)) kept.push_back({at->order, at->journal, l});
+                 });
+  }
+  std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.order < b.order; });
+  std::vector<std::vector<Line>> lines(kLastShareJournal);
+  for (const Kept& k : kept) lines[static_cast<std::size_t>(k.journal - 1)].push_back(k.line);
   return lines;
 }
 
@@ -335,16 +409,18 @@ void PaymentShares(std::int32_t year) {
   const std::int32_t firstPeriod = Request().reportId == kYearToDateReport ? 1 : FirstPeriod();
   const LinkedAccountBlock linked = LinkedAccounts_Construct(0);
   std::map<std::int32_t, bool> invoicedSets;
-  for (std::int16_t j = 1; j <= 4; ++j) {
+  const std::vector<std::vector<Line>> lines =
+      ShareLines(static_cast<std::int16_t>(year), static_cast<std::int16_t>(firstPeriod));
+  for (const std::vector<Line>& journalLines : lines) {
     std::int32_t lastDiscountSet = 0;
-    for (const Line& l : JournalLines(j, static_cast<std::int16_t>(year), static_cast<std::int16_t>(firstPeriod))) {
+    for (const Line& l : journalLines) {
       CashBasisRow* accrualRow = nullptr;
       if (l.source == 26 || l.source == 30 || l.source == 32) {
         accrualRow = DistributionRow(LinkedAccounts_Get(linked, kLinkedReceivables));
       } else if (l.source == 27 || l.source == 31 || l.source == 33) {
         accrualRow = DistributionRow(LinkedAccounts_Get(linked, kLinkedPayables));
       }
-      const auto kind = static_cast<std::int32_t>((l.flags >> kKindShift) & kKindMask);
+      const std::int32_t kind = KindOf(l);
       if (l.source == 26 || l.source == 27) {
         // The document is named on its transaction's first line.
         const auto known = invoicedSets.find(l.setId);
