@@ -79,7 +79,7 @@ TEST_F(MixedRowFields, SortKeysByDateOrPaddedMemo) {
       {0, 99999, ""},
   };
   for (const Case& c : cases) {
-    CurrentReportRequest.secondSelection = c.mode;
+    CurrentReportRequest.yearChoice = c.mode;
     EXPECT_EQ(Text(27150, c.row), c.key) << c.mode << " " << c.row;
   }
   EXPECT_EQ(Text(27138, longMemo), "ABCDEFGHIJKL");

@@ -119,12 +119,12 @@ TEST_F(SalePurchaseFields, SortKeysDueDatesAndOutstandingAmounts) {
   const std::int32_t empty = Record(15, 22, 200, [](std::uint8_t*) {});
   CurrentReportRequest.fromDate = date + 100;
   struct Case {
-    std::int32_t secondSelection;
+    std::int32_t yearChoice;
     std::string key;
   } cases[] = {{0, "B-9"}, {1, std::to_string(date)}, {3, ""}};
   for (const Case& c : cases) {
-    CurrentReportRequest.secondSelection = c.secondSelection;
-    EXPECT_EQ(Text(document, 26663), c.key) << c.secondSelection;
+    CurrentReportRequest.yearChoice = c.yearChoice;
+    EXPECT_EQ(Text(document, 26663), c.key) << c.yearChoice;
   }
   EXPECT_EQ(Text(document, 26707), FormatDate(date + 30, 0).c_str());
   EXPECT_EQ(Text(empty, 26707), "");

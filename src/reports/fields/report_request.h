@@ -44,6 +44,9 @@ struct ReportRequest {
   // The dates are chosen as fiscal periods; the period field repeats once
   // per period.
   std::int32_t usePeriods = 0;
+  // The report's choice (item number - 1 of its mode pop-up: a status, a
+  // journal or card kind, as each list says) and its second choice (of its
+  // year pop-up; elsewhere a side, a sort or a layout, as each list says).
   std::int32_t reportMode = 0;
   // 1 the current year, 2 the previous, 0 none.
   std::int32_t yearChoice = 0;
@@ -62,8 +65,6 @@ struct ReportRequest {
   DayNumber toDate = 0;
   std::int32_t fromAdjustment = 0;
   std::int32_t toAdjustment = 0;
-  std::int32_t selection = 0;
-  std::int32_t secondSelection = 0;
   std::int32_t kindSelection = 0;
   std::int32_t costChoice = 0;
   std::int32_t dateColumn = 0;

@@ -204,7 +204,7 @@ void InfoListTabField(std::int32_t id, char* out) { WriteShortValue(InfoListEntr
 
 void SortKeyField(std::int32_t id, char* out) {
   const RecordImage document(kDocumentType, id);
-  switch (Request().secondSelection) {
+  switch (Request().yearChoice) {
     case 0:
       WriteTextValue(document.Text(kNumber, kNumberLength), out);
       break;
