@@ -326,6 +326,7 @@ class CustomReportContexts : public ::testing::Test {
     c.request.reportMode = 3;
     c.request.yearChoice = 1;
     c.request.checkOption504 = 1;
+    c.request.reportChoice2 = 1;
     c.request.filterSlots[0] = {11, 12};
     c.request.filterSlots[9] = {4};
     c.request.fromDate = 5;

@@ -92,6 +92,11 @@ class CustomiseReportWindow : public WindowController {
   bool StoreField(std::int32_t fieldId, const sys::CString& typed);
   // Stores item value (0-based) chosen from a field's pop-up list.
   bool ChooseItem(std::int32_t fieldId, std::int32_t value);
+  // After the record-kind pop-up changed to mode: the first selection and
+  // the custom-list entries start empty, as they belonged to the old kind;
+  // an edit in a selection or custom-list entry starts again, on field 113
+  // when the new kind has no custom lists.
+  void ResetRecordKindSelection(std::int32_t mode);
   // The single-account report's options after its account or year choice
   // changed: the account lists are told (notify), and with one account and
   // the current year chosen the as-of date becomes the date of the

@@ -20,6 +20,7 @@
 #include "reports/customise/customise_report_window.h"
 #include "reports/customise/report_dates.h"
 #include "reports/customise/report_option_checks.h"
+#include "reports/customise/report_option_setup.h"
 #include "reports/engine/request_report.h"
 #include "sys/global_memory.h"
 #include "windows/control_drawing.h"
@@ -30,6 +31,11 @@ namespace {
 
 constexpr std::int16_t kMonthList = 514;
 constexpr std::int16_t kCustomPeriodList = 586;
+// The open sales and purchases' second choice (customers 598, vendors 599).
+constexpr std::int32_t kOpenDocumentsChoiceField = 157;
+constexpr std::int16_t kOpenDocumentsChoiceList = 598;
+// The record-kind pop-up of the card and job lists.
+constexpr std::int32_t kRecordKindField = 101;
 
 bool IsModeField(std::int32_t id) {
   switch (id) {
@@ -115,6 +121,7 @@ std::int32_t* CustomiseReportWindow::ChoiceWord(std::int32_t id) const {
   ReportRequest& r = CurrentReportRequest;
   if (IsModeField(id)) return &r.reportMode;
   if (IsYearField(id)) return &r.yearChoice;
+  if (id == kOpenDocumentsChoiceField) return &r.reportChoice2;
   if (id == 526) return &r.reportClass;
   SavedReportOptions* kept = KeptOptions();
   return id == 525 && kept != nullptr ? &kept->reportChoice8 : nullptr;
@@ -131,6 +138,7 @@ std::int16_t CustomiseReportWindow::PopupList(std::int32_t id) const {
     case 123: return 617;
     case 153: return l == 383 ? 3005 : 3001;
     case 156: return CardModeList(l, KeptOptions());
+    case kOpenDocumentsChoiceField: return static_cast<std::int16_t>(kOpenDocumentsChoiceList + r.cardKind);
     case 158: return 9126;
     case 170: return 9102;
     case 171: return 9117;
@@ -166,6 +174,8 @@ bool CustomiseReportWindow::ChooseItem(std::int32_t id, std::int32_t value) {
     *word = value;
     if (PopupList(id) == kCustomPeriodList) SetCustomPeriodDates(value);
     if (id == kAccountYearField) UpdateAccountOptions(true, false);
+    if (id == kOpenDocumentsChoiceField) TakeModeFromReportChoice();
+    if (id == kRecordKindField) ResetRecordKindSelection(value);
   } else if (IsPeriodField(id)) {
     if (value < 0 || value > 11) return false;
     if (id != 104) r.firstPeriod = value + 1;

@@ -43,6 +43,8 @@ constexpr std::int32_t kShortTextKeys = 21;
 constexpr std::int16_t kCardList = 177;
 constexpr std::int16_t kItemList = 5;
 constexpr std::int16_t kJobList = 0;
+// The identifiers field, where the edit goes when the custom lists go.
+constexpr std::int32_t kRangeCodeField = 113;
 
 // The filter slot of a record selection field; -1 for other fields.
 std::int32_t SlotOfField(std::int32_t id) {
@@ -79,11 +81,17 @@ std::int32_t CustomListOfField(std::int32_t id) {
   }
 }
 
-// Shows the entry's name in the edit (mode 1) or resolves the edit text
-// into *chosen from the entries of custom list listIndex (mode 0), failing
-// after posting the look-up list when the text names no entry.
+// The look-up type of custom list 0; the others follow it.
+constexpr std::int32_t kFirstCustomListLookup = 30;
+
+// Shows the entry's name in the edit (mode 1), making the custom list's
+// look-up the one the Display List command opens, or resolves the edit
+// text into *chosen from the entries of custom list listIndex (mode 0),
+// failing after posting the look-up list when the text names no entry.
 void HandleCustomListField(std::int32_t mode, std::int32_t listIndex, std::int32_t current, std::int32_t* chosen) {
   ListEntryField_HandleEx(mode, current, CustomListRecordList(listIndex), chosen, false);
+  AppWindowSlot* slot = CurrentSlot();
+  if (mode != 0 && slot != nullptr) slot->lookupListKind = kFirstCustomListLookup + listIndex;
 }
 
 // An empty text clears the request's entry n (any entry); otherwise the
@@ -219,6 +227,22 @@ std::int32_t CustomiseReportWindow::CustomListIndex(std::int32_t n) const {
   if (f.list == 394) group = 1;
   const std::int32_t index = 3 * group + n;
   return index >= 0 && index < kCustomListCount ? index : n;
+}
+
+void CustomiseReportWindow::ResetRecordKindSelection(std::int32_t mode) {
+  ReportRequest& r = CurrentReportRequest;
+  const std::int32_t editing = EditFieldId();
+  ClearReportFilterSlot(0);
+  for (std::int32_t& entry : r.customListEntries) entry = 0;
+  const bool jobList = LayoutListNumber == 361 || LayoutListNumber == 398;
+  std::int32_t restart = 0;
+  if (editing == 19 || editing == 70) restart = editing;
+  if (!jobList && editing >= 55 && editing <= 61) restart = mode > 0 ? editing : kRangeCodeField;
+  Layout();
+  if (restart == 0) return;
+  // The edit starts again on what is now stored, dropping what was typed.
+  CommitCurrentField(0);
+  BeginEditField(restart);
 }
 
 std::int32_t CustomiseReportWindow::OnFieldEditBegin(sys::CString& text) {

@@ -328,6 +328,19 @@ std::int32_t CardKindForLookup(std::int32_t listNumber, std::int32_t subKey, std
   return cardKind + 1;
 }
 
+std::int32_t DefaultModeForReportId(std::int32_t reportId, std::int32_t reportChoice2) {
+  switch (reportId) {
+    case 152: return 2;
+    case 153: case 219:
+      if (reportChoice2 == 0) return 0;
+      if (reportChoice2 == 1) return 4;
+      return reportChoice2 == 2 ? 7 : 6;
+    case 154: return 5;
+    case 155: return 1;
+    default: return 6;
+  }
+}
+
 bool IsInventoryValueReportId(std::int32_t requestReportId) {
   return In(requestReportId, {168, 169, 172, 173, 176});
 }
@@ -427,7 +440,7 @@ bool LabelledFieldShows(std::int32_t index, const Facts& f, bool* known) {
     case 12: return FieldShows(104, f);
     case 13: return FieldShows(110, f);
     case 14: return FieldShows(102, f);
-    case 15: return AnyFieldShows({101, 105, 106, 122, 123, 153, 156, 158, 170, 171, 172, 173, 174, 177, 179, 183, 193}, f);
+    case 15: return AnyFieldShows({101, 105, 106, 122, 123, 153, 156, 157, 158, 170, 171, 172, 173, 174, 177, 179, 183, 193}, f);
     case 16: return FieldShows(112, f);
     case 18: return FieldShows(114, f);
     case 19: return FieldShows(115, f);

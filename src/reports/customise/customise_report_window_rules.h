@@ -79,3 +79,8 @@ inline bool IsCustomListNameField(std::int32_t id) { return id >= 63 && id <= 65
 // The kind of cards (1 customers, 2 vendors, 3 employees) a report of
 // record list listNumber looks up.
 std::int32_t CardKindForLookup(std::int32_t listNumber, std::int32_t subKey, std::int32_t cardKind);
+// The report mode a report of the registers runs in: the open sales and
+// purchases (153, 219) by their second choice (0 open 0, 1 orders 4, 2
+// both 7, other 6), the closed 2, the quotes 5, the credits 1; 6 (every
+// status) for any other report.
+std::int32_t DefaultModeForReportId(std::int32_t reportId, std::int32_t reportChoice2);

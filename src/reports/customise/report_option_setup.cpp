@@ -5,6 +5,7 @@
 
 #include "core/dates.h"
 #include "reports/calculators/cash_basis_values.h"
+#include "reports/customise/customise_report_window_rules.h"
 #include "reports/customise/report_dates.h"
 #include "reports/customise/report_option_checks.h"
 #include "reports/engine/request_report.h"
@@ -235,8 +236,23 @@ void SetUpAgingDate(bool sameList) {
   if (sameList) r.includeZeroRows = PreviousRequest.includeZeroRows;
 }
 
+// The open sales and purchases start on open documents and orders both,
+// or keep the second choice they last ran with.
+constexpr std::int32_t kOpenAndOrdersChoice = 2;
+
+void SetUpOpenDocumentsChoice(bool sameList, std::int32_t reportId) {
+  if (reportId != 153 && reportId != 219) return;
+  const bool sameReport = sameList && PreviousRequest.reportId == reportId;
+  Request().reportChoice2 = sameReport ? PreviousRequest.reportChoice2 : kOpenAndOrdersChoice;
+  TakeModeFromReportChoice();
+}
+
 void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId, std::int32_t subKey) {
   ApplyReportChoices(reportId, subKey);
+  // The lists of a side's documents take the cards of that side (their
+  // selection, custom lists and choice lists).
+  if (IsIn(listNumber, {344, 347, 362})) Request().cardKind = Request().ledgerSide;
+  SetUpOpenDocumentsChoice(sameList, reportId);
   switch (listNumber) {
     case 337:
       SetUpAccountBalances(sameList, reportId);
@@ -378,4 +394,10 @@ void KeepReportOptions() {
   for (std::int32_t slot = 0; slot < kFilterSlotCount; ++slot) p.filterSlots[slot] = r.filterSlots[slot];
   p.textFilterPattern = r.textFilterPattern;
   std::memcpy(p.patternText, r.patternText, sizeof p.patternText);
+  p.reportChoice2 = r.reportChoice2;
+}
+
+void TakeModeFromReportChoice() {
+  ReportRequest& r = Request();
+  r.reportMode = DefaultModeForReportId(r.reportId, r.reportChoice2);
 }

@@ -33,3 +33,6 @@ void RestoreFilterSlot(std::int32_t slot);
 // next report: the destination, the dates and periods with their year, the
 // choices, the zero-rows and check-box options and the filter slots.
 void KeepReportOptions();
+// The open sales and purchases reports (153, 219) run in the report mode
+// their second choice names (DefaultModeForReportId).
+void TakeModeFromReportChoice();

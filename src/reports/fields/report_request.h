@@ -143,6 +143,9 @@ struct ReportRequest {
   std::int32_t taxJournal4Part = 1;
   std::int32_t taxJournal3Part = 1;
   std::int32_t taxJournal0Part = 1;
+  // The second choice of the open sales and purchases reports, from which
+  // their report mode follows: 0 open, 1 orders, 2 both.
+  std::int32_t reportChoice2 = 0;
 
   bool operator==(const ReportRequest&) const = default;
 };

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <iterator>
 #include <string>
@@ -31,18 +32,21 @@
 #include "objects/display_names.h"
 #include "objects/field_dictionary.h"
 #include "objects/item_record.h"
+#include "objects/fiscal_periods.h"
 #include "objects/lookup_list_window.h"
 #include "objects/posting.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
+#include "objects/sale_purchase_records.h"
 #include "reports/customise/report_option_checks.h"
 #include "reports/customise/report_option_setup.h"
 #include "reports/customise/report_transaction_filter.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/report_master_lists.h"
+#include "reports/engine/report_document_lists.h"
 #include "reports/engine/request_report.h"
 #include "reports/fields/field_registration.h"
 #include "reports/list/recent_reports_menu.h"
@@ -1089,6 +1093,228 @@ TEST(CustomiseReportRules, CardKindForLookupByList) {
   EXPECT_EQ(CardKindForLookup(345, 5, 1), 2);
   EXPECT_EQ(CardKindForLookup(363, 0, 0), 3);
   EXPECT_EQ(CardKindForLookup(344, 0, 0), 1);
+}
+
+// A record with its kind word, filled by the caller.
+static std::int32_t MakeRecord(std::int16_t type, std::int16_t kind, std::int32_t size,
+                               const std::function<void(std::uint8_t*)>& fill) {
+  std::int32_t id = 0;
+  NewRecord(type, kind, &id);
+  std::uint8_t* r = UseRecordAtLeast(type, id, size);
+  PutField<std::int16_t>(r, 12, kind);
+  fill(r);
+  MarkRecordChanged(type * 525, id);
+  ReleaseRecord(type, id);
+  return id;
+}
+
+// A customer (side 0) or vendor (side 1) with a sale or purchase of each
+// status given, numbered by it and dated five days before today.
+static std::int32_t MakeCardWithDocuments(std::int32_t side, const char* name,
+                                          std::initializer_list<std::int16_t> statuses) {
+  EXPECT_TRUE(BeginUpdate());
+  const std::int16_t kind = side == 1 ? card::kVendor : card::kCustomer;
+  const std::int32_t card = MakeRecord(kRecordTypeCard, kind, card::kSize, [&](std::uint8_t* r) {
+    PutField<std::int16_t>(r, card::kType, kind);
+    PutFieldText(r, card::kName, name, card::kCompanyNameLength);
+    PutFieldText(r, card::kSortName, name, card::kSortNameLength);
+  });
+  for (const std::int16_t status : statuses) {
+    const std::string number = "0000000" + std::to_string(status);
+    MakeRecord(kRecordTypeDocument, static_cast<std::int16_t>(22 + side), sale::kSize, [&](std::uint8_t* r) {
+      std::int32_t year = 0;
+      std::int16_t period = 0;
+      Date_ToFiscalPeriod(TodayDayNumber - 5, false, &year, &period);
+      PutField<std::int32_t>(r, sale::kCard, card);
+      PutField<std::int16_t>(r, sale::kStatus, status);
+      PutField<DayNumber>(r, sale::kDate, TodayDayNumber - 5);
+      PutField<std::int16_t>(r, sale::kYearIndex, static_cast<std::int16_t>(year));
+      PutField<std::int16_t>(r, sale::kPeriod, period);
+      PutField<std::int16_t>(r, sale::kSourceKind, static_cast<std::int16_t>(26 + side));
+      PutField<std::int16_t>(r, sale::kReceiptCode, 2);
+      PutFieldText(r, sale::kNumber, number.c_str(), sale::kNumberLength);
+      PutField<double>(r, sale::kSubtotal, side == 1 ? -100.0 : 100.0);
+    });
+  }
+  EndUpdate();
+  return card;
+}
+
+// The document numbers (the statuses they were made with) a report's lines
+// show.
+static std::string ListedStatuses(const std::vector<std::string>& lines) {
+  std::string statuses;
+  for (const std::string& line : lines) {
+    const std::size_t at = line.find("0000000");
+    if (at != std::string::npos && at + 7 < line.size()) statuses += line[at + 7];
+  }
+  return statuses;
+}
+
+// The open sales and purchases start on open documents and orders both;
+// their own pop-up (157, the side's list) sets the second choice, the
+// report mode follows it and the report lists the documents it names.
+TEST_F(CustomiseReportWindowTest, TheOpenDocumentsChoiceSetsTheModeAndTheRowsFollow) {
+  RegisterReportDocumentLists();
+  MakeCardWithDocuments(0, "Acme Stores", {1, 2, 3});
+  MakeCardWithDocuments(1, "Bolt Supply", {1, 2, 3});
+  struct Side {
+    std::int32_t reportId;
+    std::int16_t strings;
+    const char* both;
+  };
+  struct Case {
+    std::int32_t choice;
+    const char* statuses;  // of the documents listed: 1 orders, 2 open
+  };
+  const Case cases[] = {{0, "2"}, {2, "12"}, {1, "1"}};
+  for (const Side& side : {Side{219, 598, "Open Invoices and Orders"}, Side{153, 599, "Open Bills and Orders"}}) {
+    const std::int32_t entry = CatalogEntryOf(side.reportId);
+    CustomiseReportWindow* window = Customise(entry);
+    ASSERT_NE(window, nullptr) << side.reportId;
+    EXPECT_TRUE(Enabled(157));
+    EXPECT_FALSE(Enabled(156)) << "the status pop-up of the other registers";
+    EXPECT_EQ(window->PopupList(157), side.strings);
+    EXPECT_EQ(CurrentReportRequest.reportChoice2, 2);
+    EXPECT_STREQ(window->FieldText(157).c_str(), side.both);
+    for (const Case& c : cases) {
+      ASSERT_TRUE(window->ChooseItem(157, c.choice));
+      EXPECT_EQ(CurrentReportRequest.reportChoice2, c.choice);
+      EXPECT_STREQ(window->FieldText(157).c_str(), GetIndString(side.strings, static_cast<std::int16_t>(c.choice + 1)).c_str());
+      EXPECT_EQ(ListedStatuses(RenderReportLinesOf(entry)), c.statuses) << side.reportId << " choice " << c.choice;
+    }
+    Close();
+    // Set up again after running, the report keeps its last choice.
+    KeepReportOptions();
+    ASSERT_TRUE(PrepareReportRun(entry, 0));
+    EXPECT_EQ(CurrentReportRequest.reportChoice2, 1);
+    EXPECT_EQ(ListedStatuses(RenderReportLinesOf(entry)), "1");
+  }
+}
+
+// The card documents reports take the cards of their side: a vendor
+// chosen for a purchases report stays through the option checks a run
+// makes, a card of the other side goes.
+TEST_F(CustomiseReportWindowTest, TheCardDocumentsReportsKeepTheCardsOfTheirSide) {
+  const std::int32_t customer = MakeCardWithDocuments(0, "Acme Stores", {});
+  const std::int32_t vendor = MakeCardWithDocuments(1, "Bolt Supply", {});
+  struct Case {
+    std::int32_t reportId;
+    std::int32_t card;
+    bool kept;
+  };
+  const Case cases[] = {{42, customer, true}, {42, vendor, false}, {47, vendor, true}, {47, customer, false},
+                        {45, vendor, true},   {40, customer, true}, {153, vendor, true}, {219, customer, true},
+                        {151, vendor, true}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(PrepareReportRun(CatalogEntryOf(c.reportId), kReportListKind)) << c.reportId;
+    CurrentReportRequest.filterSlots[0] = {c.card};
+    std::int32_t field = 0;
+    CheckReportOptions(&field, true);
+    EXPECT_EQ(CurrentReportRequest.filterSlots[0].size(), c.kept ? 1u : 0u) << c.reportId << " card " << c.card;
+    ProgramFailureFlag = 0;
+  }
+}
+
+TEST(CustomiseReportRules, DefaultModeForReportId) {
+  struct Case {
+    std::int32_t reportId, choice, mode;
+  };
+  for (const Case& c : {Case{152, 0, 2}, Case{153, 0, 0}, Case{219, 1, 4}, Case{153, 2, 7}, Case{219, 3, 6},
+                        Case{154, 1, 5}, Case{155, 0, 1}, Case{218, 1, 6}}) {
+    EXPECT_EQ(DefaultModeForReportId(c.reportId, c.choice), c.mode) << c.reportId << " " << c.choice;
+  }
+}
+
+// A change of the card kind empties the card selection and the custom-list
+// entries, which belonged to the old kind; an edit in an entry starts
+// again, on the identifiers when the new kind has no custom lists.
+TEST_F(CustomiseReportWindowTest, AChangeOfCardKindEmptiesTheSelectionAndTheCustomListEntries) {
+  const std::int32_t retail = MakeCustomListEntry(3, "Retail");
+  CustomiseReportWindow* window = Customise(FindReportCatalogEntry(51, 6, 0));
+  ASSERT_NE(window, nullptr);
+  struct Step {
+    std::int32_t kind;
+    std::int32_t editing, editAfter;
+    bool entriesOffered;
+    std::int32_t firstList;
+  };
+  const Step steps[] = {
+      {2, 58, 58, true, 6},     // vendors: the edit stays, on the vendors' second list
+      {3, 0, 0, true, 9},       // employees, nothing in edit
+      {1, 19, 19, true, 3},     // customers: the card selection starts again
+      {0, 58, 113, false, 0},   // every card: no custom lists
+  };
+  for (const Step& step : steps) {
+    ReportRequest& r = CurrentReportRequest;
+    const std::int32_t before = r.reportMode;
+    if (before == 1) {
+      CurrentSlot()->windowFlags |= kWindowEditTextChanged;
+      ASSERT_TRUE(window->StoreField(55, "Retail"));
+      ASSERT_EQ(r.customListEntries[0], retail);
+    }
+    r.customListEntries[2] = retail;
+    r.filterSlots[0] = {7};
+    if (step.editing != 0) {
+      ASSERT_TRUE(window->BeginEditField(step.editing) != 0) << step.editing;
+    } else {
+      window->CommitCurrentField(0);
+    }
+    ASSERT_TRUE(window->ChooseItem(101, step.kind));
+    EXPECT_EQ(r.reportMode, step.kind);
+    for (const std::int32_t entry : r.customListEntries) EXPECT_EQ(entry, 0) << step.kind;
+    EXPECT_TRUE(r.filterSlots[0].empty()) << step.kind;
+    EXPECT_EQ(CurrentSlot()->editFieldId, step.editAfter) << step.kind;
+    for (const std::int32_t id : {55, 58, 61}) EXPECT_EQ(Enabled(id), step.entriesOffered) << id << " " << step.kind;
+    if (step.entriesOffered) EXPECT_EQ(window->CustomListIndex(0), step.firstList);
+    ProgramFailureFlag = 0;
+  }
+  Close();
+}
+
+// An entry unknown to the custom list opens the look-up list on the typed
+// text (the program's Display List command, which the menu dispatch gives
+// to the field); the entry chosen there is stored and the field shows it.
+TEST_F(CustomiseReportWindowTest, AnEntryChosenInTheLookUpListIsStoredAndShown) {
+  struct MenuDispatch {
+    AppEventEnvironment saved = GetAppEventEnvironment();
+    ~MenuDispatch() { SetAppEventEnvironment(saved); }
+  } const restore;
+  AppEventEnvironment environment = restore.saved;
+  environment.doMenuCommand = [](std::int32_t command) {
+    if (command == (203 << 16) + 16) ShowLookupListForCurrentField();
+  };
+  SetAppEventEnvironment(environment);
+  MakeCustomListEntry(1, "Red");
+  const std::int32_t rose = MakeCustomListEntry(1, "Rose");
+  CustomiseReportWindow* window = Customise(CatalogEntryOf(23));
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->BeginEditField(58) != 0);
+  // Typed and left with Tab as the program's main loop takes the keys.
+  win::headless::TypeText("Zzz");
+  win::headless::PressKey(win::VK_TAB);
+  for (int i = 0; i < 3; ++i) {
+    window_test::PumpAsMainLoop();
+    ProcessAppEvents();
+  }
+  const std::int32_t list = FindWindowSlot(kLookupListKind);
+  ASSERT_NE(list, -1) << "the look-up list opened";
+  EXPECT_EQ(CurrentLookupDescriptor().SourceKind(), kCustomiseReportKind);
+  EXPECT_EQ(CurrentLookupDescriptor().DisplayList(), CustomListRecordList(1)) << "the second custom list's entries";
+  CurrentWindow = list;
+  auto* lookup = static_cast<LookupListWindow*>(GetKindController(kLookupListKind));
+  ASSERT_TRUE(lookup->SelectRecord(rose));
+  lookup->OnItemHit(FindChildWindowById(kLookupUseButton, list));
+  Pump();
+  EXPECT_EQ(FindWindowSlot(kLookupListKind), -1);
+  CurrentWindow = FindWindowSlot(kCustomiseReportKind);
+  EXPECT_EQ(CurrentReportRequest.customListEntries[1], rose);
+  EXPECT_EQ(CurrentReportRequest.customListEntries[0], 0);
+  ASSERT_TRUE(window->CommitCurrentField(1) != 0);
+  EXPECT_EQ(CurrentReportRequest.customListEntries[1], rose);
+  EXPECT_STREQ(window->FieldText(58).c_str(), "Rose");
+  FreeLookupCache();
+  Close();
 }
 
 TEST_F(CustomiseReportWindowTest, OneAccountOfTheCurrentYearTakesItsLastEntrysDate) {
