@@ -292,7 +292,7 @@ TEST_F(MixedRowFields, TheTaxCodeChoiceCaption) {
       {INT32_MAX, "Expected Tax Codes: "},
   };
   for (const Case& c : cases) {
-    CurrentReportRequest.kindSelection = c.kind;
+    CurrentReportRequest.reportChoice2 = c.kind;
     EXPECT_EQ(Text(27209, 0), c.caption) << c.kind;
   }
 }

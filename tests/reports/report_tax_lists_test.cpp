@@ -231,11 +231,11 @@ TEST_F(ReportTaxListTable, EachListHoldsItsTaxLinesCodesAndRecords) {
        [](T* t) { return Ids{t->standard_}; }},
       {"sales tax records whose tax is off", kWrongTaxAmountList, [](T*, R&) {},
        [](T* t) { return Ids{t->taxSale2_}; }},
-      {"purchases tax records whose tax is off", kWrongTaxAmountList, [](T*, R& r) { r.yearChoice = 1; },
+      {"purchases tax records whose tax is off", kWrongTaxAmountList, [](T*, R& r) { r.reportChoice5 = 1; },
        [](T* t) { return Ids{t->taxPurchase_, t->taxPaid_}; }},
       {"off records of the chosen codes, a code without records first", kWrongTaxAmountList,
        [](T* t, R& r) {
-         r.yearChoice = 1;
+         r.reportChoice5 = 1;
          r.filterSlots[0] = {t->none_, t->standard_};
        },
        [](T* t) { return Ids{t->taxPurchase_, t->taxPaid_}; }},
@@ -413,7 +413,7 @@ TEST_F(ReportTaxExceptionLists, ListsTakeTheRecordsWhoseCodeDoesNotSuit) {
       {"lines against their item's code", kTaxExceptionDocumentsList,
        [](T*, R& r) {
          r.yearChoice = 2;
-         r.kindSelection = 1;
+         r.reportChoice2 = 1;
        },
        [](T* t) { return Ids{-Ex(t)->sale_, Ex(t)->suitedLine_, Ex(t)->accountLine_}; }},
       {"the amount range bounds freight and lines", kTaxExceptionDocumentsList, [](T*, R& r) { r.rangeFromAmount = 50; },

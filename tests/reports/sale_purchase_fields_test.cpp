@@ -92,7 +92,7 @@ TEST_F(SalePurchaseFields, LineTaxCodeFollowsTheKindSelection) {
     });
   };
   struct Case {
-    std::int32_t kindSelection;
+    std::int32_t reportChoice2;
     std::int32_t card;
     std::int32_t item;
     std::int32_t code;
@@ -101,8 +101,8 @@ TEST_F(SalePurchaseFields, LineTaxCodeFollowsTheKindSelection) {
       {0, ownCodeCard, item, 12}, {0, plainCard, 0, 11},
   };
   for (const Case& c : cases) {
-    CurrentReportRequest.kindSelection = c.kindSelection;
-    EXPECT_EQ(RowTaxCode(lineFor(c.card, c.item)), c.code) << c.kindSelection << " " << c.item;
+    CurrentReportRequest.reportChoice2 = c.reportChoice2;
+    EXPECT_EQ(RowTaxCode(lineFor(c.card, c.item)), c.code) << c.reportChoice2 << " " << c.item;
   }
 }
 

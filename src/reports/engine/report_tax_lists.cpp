@@ -272,7 +272,7 @@ bool TaxAmountIsWrong(const RecordImage& tax) {
 }
 
 void BuildWrongTaxAmounts(std::int16_t n) {
-  const bool purchases = Request().yearChoice == 1;
+  const bool purchases = Request().reportChoice5 == 1;
   std::vector<std::int32_t> records;
   const std::vector<std::int32_t>& codes = Request().filterSlots[0];
   if (codes.empty()) {
@@ -396,7 +396,7 @@ std::int32_t ExpectedLineCode(const RecordImage& line, const ExceptionCard& card
   const std::int32_t itemId = line.IdAt(sale_line::kItem);
   const RecordImage item(kRecordTypeItem, itemId);
   const bool hasItem = itemId != 0 && item.Exists();
-  if (Request().kindSelection == 0) {
+  if (Request().reportChoice2 == 0) {
     return AccountTaxCode(hasItem ? ItemLineAccount(line.Kind(), item) : line.IdAt(sale_line::kAccount));
   }
   if (card.governs) return card.taxCode;

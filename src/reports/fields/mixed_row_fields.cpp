@@ -328,7 +328,7 @@ void MixedRowAmountField(std::int32_t rowId, char* out) { WriteMoneyValue(std::f
 void MixedRowAmountSignField(std::int32_t rowId, char* out) { WriteFlagValue(MixedRowSignFlag(rowId), out); }
 
 void MixedRowKindCaptionField(std::int32_t, char* out) {
-  const std::int32_t kind = CurrentReportRequest.kindSelection;
+  const std::int32_t kind = CurrentReportRequest.reportChoice2;
   const sys::CString choice = kind >= 0 && kind < INT16_MAX ? GetIndString(kTaxCodeChoices, kind + 1) : sys::CString();
   sys::CString text;
   LoadListStringParams(text, kFieldTexts, kKindCaptionItem, choice.c_str(), "", "", "");

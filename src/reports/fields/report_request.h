@@ -65,7 +65,10 @@ struct ReportRequest {
   DayNumber toDate = 0;
   std::int32_t fromAdjustment = 0;
   std::int32_t toAdjustment = 0;
-  std::int32_t kindSelection = 0;
+  // The second choice word: the kind a report groups or analyses by, and
+  // for the open sales and purchases reports 0 open, 1 orders, 2 both,
+  // from which their report mode follows.
+  std::int32_t reportChoice2 = 0;
   std::int32_t costChoice = 0;
   std::int32_t dateColumn = 0;
   std::int32_t rowSource = 0;
@@ -143,9 +146,8 @@ struct ReportRequest {
   std::int32_t taxJournal4Part = 1;
   std::int32_t taxJournal3Part = 1;
   std::int32_t taxJournal0Part = 1;
-  // The second choice of the open sales and purchases reports, from which
-  // their report mode follows: 0 open, 1 orders, 2 both.
-  std::int32_t reportChoice2 = 0;
+  // The side of the wrong tax amounts list: 1 purchases, otherwise sales.
+  std::int32_t reportChoice5 = 0;
 
   bool operator==(const ReportRequest&) const = default;
 };

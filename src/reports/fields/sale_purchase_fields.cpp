@@ -151,7 +151,7 @@ std::int32_t RowTaxCode(std::int32_t rowId) {
   }
   const RecordImage line(kLineType, rowId);
   if (!line.Exists()) return 0;
-  return Request().kindSelection != 0 ? LineTaxCodeByKind(line) : LineTaxCodeByAccount(line);
+  return Request().reportChoice2 != 0 ? LineTaxCodeByKind(line) : LineTaxCodeByAccount(line);
 }
 
 void RowDateField(std::int32_t id, char* out) { WriteLongValue(RowDocument(id).Get<std::int32_t>(kDate), out); }

@@ -56,7 +56,7 @@ void IntegrityPresets(ReportRequest* r, std::int32_t reportId, const ReportPrese
     case 158:
       // The wrong tax amounts of the side: sales (collected) or purchases.
       Range(r, s);
-      r->yearChoice = s.extra != 10 ? 1 : 0;
+      r->reportChoice5 = s.extra != 10 ? 1 : 0;
       break;
     case 187:
       // Documents of every status, quotes to closed.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -1190,6 +1191,34 @@ TEST_F(CustomiseReportWindowTest, TheOpenDocumentsChoiceSetsTheModeAndTheRowsFol
     EXPECT_EQ(CurrentReportRequest.reportChoice2, 1);
     EXPECT_EQ(ListedStatuses(RenderReportLinesOf(entry)), "1");
   }
+}
+
+// The second choice is one word of the request: what the open documents
+// pop-up chooses is what the report fields grouping by kind read and what
+// a saved report keeps, and a saved choice comes back to the pop-up.
+TEST_F(CustomiseReportWindowTest, TheSecondChoiceIsOneWordForThePopUpTheFieldsAndTheSavedFile) {
+  const auto groupingNumber = [] {
+    CurrentReportRequest.altLabels = 1;
+    CurrentReportRequest.catalogueIndex = 0;
+    char out[kReportValueSize] = {};
+    ComputedFieldCallbackOf(26330)(0, out);
+    std::int16_t v = 0;
+    std::memcpy(&v, out, sizeof v);
+    return v;
+  };
+  CustomiseReportWindow* window = Customise(CatalogEntryOf(219));
+  ASSERT_NE(window, nullptr);
+  for (std::int32_t choice : {1, 0, 2}) {
+    ASSERT_TRUE(window->ChooseItem(157, choice));
+    EXPECT_EQ(CurrentReportRequest.reportMode, DefaultModeForReportId(219, choice));
+    EXPECT_EQ(groupingNumber(), choice + 1) << choice;
+    EXPECT_EQ(OptionsFromRequest(CurrentReportRequest, {}).reportChoice2, choice);
+  }
+  SavedReportOptions saved = OptionsFromRequest(CurrentReportRequest, {});
+  saved.reportChoice2 = 1;
+  CurrentReportRequest = RequestFromOptions(saved, {}, CurrentReportRequest);
+  EXPECT_EQ(groupingNumber(), 2);
+  EXPECT_STREQ(window->FieldText(157).c_str(), GetIndString(598, 2).c_str());
 }
 
 // The card documents reports take the cards of their side: a vendor
