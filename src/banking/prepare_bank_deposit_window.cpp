@@ -730,7 +730,7 @@ ReportPrintOrder PrepareBankDepositWindow::PrintOrder(const DepositRequest& depo
   order.reportId = kDepositReport;
   order.group = kBankingReportGroup;
   order.listNumber = kDepositLinesList;
-  order.selection = kEveryJournal;
+  order.reportMode = kEveryJournal;
   order.filterSlot = 0;
   order.filterRecord = deposit.depositAccount;
   order.datesSet = true;

@@ -753,11 +753,11 @@ bool PrepareElectronicPaymentsWindow::EditCommand() {
 ReportPrintOrder PrepareElectronicPaymentsWindow::PrintOrder() const {
   ReportPrintOrder order;
   order.group = kBankingReportGroup;
-  order.selection = kEveryJournal;
+  order.reportMode = kEveryJournal;
   if (mode_ == kEPayNew) {
     order.reportId = kWaitingPaymentsReport;
     order.listNumber = kWaitingPaymentsList;
-    order.secondSelection = filter_;
+    order.yearChoice = filter_;
     order.asOfSet = true;
     order.asOfDate = date_;
     return order;

@@ -198,8 +198,8 @@ ReportPrintOrder ItemsList_PrintOrder() {
   order.group = kInventoryReports;
   order.listNumber = kReportItemsList;
   const std::int32_t tab = ItemsList_Tab();
-  order.selection = kKindOfTab[tab >= 0 && tab < kTabCount ? tab : 0];
-  order.secondSelection = 1;
+  order.reportMode = kKindOfTab[tab >= 0 && tab < kTabCount ? tab : 0];
+  order.yearChoice = 1;
   order.filterSlot = 0;
   const std::int32_t* shown = RecordListBlock(kItemsListRecords);
   if (shown != nullptr) order.filterRecords.assign(shown, shown + RecordListCount(kItemsListRecords));

@@ -21,12 +21,10 @@ struct ReportPrintOrder {
   std::int32_t group = 0;
   std::int32_t subKey = 0;
   std::int32_t listNumber = 0;
-  // The request's choice and option words, and its side (-1 leaves it).
-  std::int32_t selection = 0;
-  std::int32_t secondSelection = 0;
-  // The report mode, the choice of the report's customise pop-up (0
-  // leaves the report's own).
-  std::int32_t mode = 0;
+  // The request's report mode and second choice (the choices of the
+  // report's customise pop-ups), and its side (-1 leaves it).
+  std::int32_t reportMode = 0;
+  std::int32_t yearChoice = 0;
   std::int32_t side = -1;
   // A record put into a filter slot (none for a slot of -1 or a record
   // of 0), or the records a window lists (none when empty).

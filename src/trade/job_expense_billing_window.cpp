@@ -167,7 +167,7 @@ ReportPrintOrder JobExpenseBillingWindow::PrintOrder() const {
   order.reportId = kCustomerJobExpensesReport;
   order.group = kSalesReportGroup;
   order.listNumber = kCustomerJobExpensesList;
-  order.selection = tab_;
+  order.reportMode = tab_;
   order.filterSlot = 0;
   order.filterRecord = card_;
   return order;

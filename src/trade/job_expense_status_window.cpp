@@ -123,7 +123,7 @@ ReportPrintOrder JobExpenseStatusWindow::PrintOrder() const {
   order.reportId = kJobExpensesReport;
   order.group = kJobReportGroup;
   order.listNumber = kJobExpensesList;
-  order.selection = tab_;
+  order.reportMode = tab_;
   order.filterSlot = kJobSlot;
   order.filterRecord = job_;
   return order;

@@ -243,13 +243,13 @@ void NewTransaction(std::int32_t side, std::int32_t tab) {
 }
 
 // The report of each tab: the sales and purchases report numbers and the
-// request's choice and option words (the recurring tab's choice is the
+// request's report mode and second choice (the recurring tab's mode is the
 // side's templates).
 struct TabReport {
   std::int32_t sales;
   std::int32_t purchases;
-  std::int32_t selection;
-  std::int32_t secondSelection;
+  std::int32_t reportMode;
+  std::int32_t yearChoice;
 };
 constexpr TabReport kTabReports[kDocumentRegisterTabs] = {
     {218, 151, 6, 0}, {154, 154, 5, 1}, {219, 153, 4, 1}, {219, 153, 0, 1},
@@ -289,12 +289,12 @@ ReportPrintOrder Register_PrintOrder(std::int32_t side) {
   order.subKey = side;
   if (tab == kDocumentRegisterRecurringTab) {
     order.listNumber = kTemplateReportList;
-    order.mode = side + 1;
+    order.reportMode = side + 1;
     return order;
   }
   order.listNumber = kDocumentReportList;
-  order.selection = report.selection;
-  order.secondSelection = report.secondSelection;
+  order.reportMode = report.reportMode;
+  order.yearChoice = report.yearChoice;
   order.side = side;
   if (s.cardFilter == 1 && s.card != 0) {
     order.filterSlot = 0;

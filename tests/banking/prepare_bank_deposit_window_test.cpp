@@ -295,7 +295,7 @@ TEST_F(PrepareBankDepositWindowTest, PrintRecordsTheTickedReceiptsFirstWhenTheUs
   const ReportPrintOrder order = PrepareBankDepositWindow::PrintOrder(recorded);
   EXPECT_EQ(order.reportId, 156);
   EXPECT_EQ(order.listNumber, 412);
-  EXPECT_EQ(order.selection, 6) << "every journal";
+  EXPECT_EQ(order.reportMode, 6) << "every journal";
   EXPECT_EQ(order.filterSlot, 0);
   EXPECT_EQ(order.filterRecord, bank_);
   EXPECT_TRUE(order.datesSet);

@@ -266,8 +266,8 @@ TEST_F(PrepareElectronicPaymentsWindowTest, PrintAsksForTheReportOfTheModeShown)
   ReportPrintOrder order = w->PrintOrder();
   EXPECT_EQ(order.reportId, 191);
   EXPECT_EQ(order.listNumber, 441);
-  EXPECT_EQ(order.secondSelection, 2) << "the filter's kind";
-  EXPECT_EQ(order.selection, 6) << "every journal";
+  EXPECT_EQ(order.yearChoice, 2) << "the filter's kind";
+  EXPECT_EQ(order.reportMode, 6) << "every journal";
   EXPECT_TRUE(order.asOfSet);
   EXPECT_EQ(order.asOfDate, w->PaymentDate());
   w->OnClose();

@@ -646,8 +646,8 @@ TEST_F(ItemWindowTest, PrintAsksForTheItemsListReportOfTheRowsShown) {
   EXPECT_EQ(printedItems.reportId, 54);
   EXPECT_EQ(printedItems.group, 5);
   EXPECT_EQ(printedItems.listNumber, 352);
-  EXPECT_EQ(printedItems.selection, 1) << "the items sold";
-  EXPECT_EQ(printedItems.secondSelection, 1) << "by name";
+  EXPECT_EQ(printedItems.reportMode, 1) << "the items sold";
+  EXPECT_EQ(printedItems.yearChoice, 1) << "by name";
   EXPECT_EQ(printedItems.filterSlot, 0);
   EXPECT_EQ(printedItems.filterRecords, (std::vector<std::int32_t>{bolt, chisel}));
   // A search that keeps no row leaves nothing to print.

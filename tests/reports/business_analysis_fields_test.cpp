@@ -293,7 +293,7 @@ TEST_F(BusinessAnalysisFields, EveryRowOfEveryKindMatchesTheModelOfRandomEntries
   }
   const Model model(postings, 2024);
   for (std::int32_t kind = 0; kind <= 7; ++kind) {
-    CurrentReportRequest.kindSelection = kind;
+    CurrentReportRequest.reportChoice2 = kind;
     for (std::int32_t fiscalYear : {1, 2}) {
       CurrentReportRequest.fiscalYear = fiscalYear;
       // Month rows do not depend on the summary's year.
@@ -370,7 +370,7 @@ TEST_F(BusinessAnalysisFields, TextsOfTheHeadingsAndRows) {
       {7, 1, 27714, 65, "*"},
   };
   for (const Case& c : cases) {
-    CurrentReportRequest.kindSelection = c.kind;
+    CurrentReportRequest.reportChoice2 = c.kind;
     CurrentReportRequest.fiscalYear = c.fiscalYear;
     EXPECT_EQ(FieldText(c.field, c.row), c.text) << c.field << " row " << c.row << " kind " << c.kind;
   }
@@ -385,7 +385,7 @@ TEST_F(BusinessAnalysisFields, AJuneYearEndCountsTheDaysOfEachCalendarMonth) {
   Post({DayNumberOf(2024, 7, 12), "Receivables", "Sales", 10000});
   Post({DayNumberOf(2024, 8, 1), "Bank", "Receivables", 10000});
   Post({DayNumberOf(2025, 2, 3), "Receivables", "Sales", 50000});
-  CurrentReportRequest.kindSelection = kAnalysisReceivables;
+  CurrentReportRequest.reportChoice2 = kAnalysisReceivables;
   struct Case {
     std::int32_t row;
     const char* month;
@@ -408,7 +408,7 @@ TEST_F(BusinessAnalysisFields, AJanuaryYearEndTakesFebruaryFromTheYearBefore) {
   // Fiscal 2025 runs from February 2024 to January 2025.
   EndYearIn(1);
   Post({DayNumberOf(2024, 2, 10), "Receivables", "Sales", 100000});
-  CurrentReportRequest.kindSelection = kAnalysisReceivables;
+  CurrentReportRequest.reportChoice2 = kAnalysisReceivables;
   EXPECT_EQ(FieldText(27712, 21), "February");
   EXPECT_EQ(FieldText(27715, 21), "29");
 }

@@ -571,6 +571,37 @@ TEST_F(CashBasisTest, ASaleOf100Paid50ShowsHalfItsIncomeAndNoAccrualChange) {
   FreeRecordList(kProfitAndLossRows);
 }
 
+// In report mode 1, the cash basis, the statement fields read the prepared
+// rows (what was paid); in mode 0 the accounts (what was invoiced). Before,
+// the income header read the accounts in both modes.
+TEST_F(CashBasisTest, InCashBasisModeTheStatementFieldsReadThePreparedRows) {
+  RegisterDataFields();
+  const std::int32_t sales = Account(3, 4100);
+  const std::int32_t card = RecordLines(0, {{sales, 10000}}, June(2));
+  Pay(0, card, 5000, June(10));
+  CurrentReportRequest.listNumber = kProfitAndLossRows;
+  CurrentReportRequest.fiscalYear = 1;
+  CurrentReportRequest.firstPeriod = 6;
+  CurrentReportRequest.lastPeriod = 6;
+  ResetRecordList(kProfitAndLossRows);
+  for (const std::int32_t row : {top_[3], sales}) AppendToRecordList(kProfitAndLossRows, row);
+  ComputeCashBasisRows(kProfitAndLossRows);
+  FreeRecordList(kProfitAndLossRows);
+  char out[kReportValueSize] = {};
+  for (const std::int32_t mode : {kCashBasisMode, 0}) {
+    CurrentReportRequest.reportMode = mode;
+    const long expected = mode == kCashBasisMode ? 5000 : 10000;
+    ComputedFieldCallbackOf(25261)(0, out);
+    double amount = 0;
+    std::memcpy(&amount, out, sizeof amount);
+    EXPECT_EQ(std::labs(Cents(amount)), expected) << "the income header's range, mode " << mode;
+    ReportWorkingValues[0] = 99;
+    ComputedFieldCallbackOf(25264)(sales, out);
+    EXPECT_EQ(out[0], 1) << "the range filter shows the row, mode " << mode;
+    EXPECT_EQ(std::labs(Cents(ReportWorkingValues[0])), expected) << "the range filter's amount, mode " << mode;
+  }
+}
+
 // The model: each payment of a document gives each of its accounts the
 // carried share of the payment, in cents, half a cent away from zero.
 std::vector<long> ModelShares(long payment, const std::vector<long>& amounts) {

@@ -64,7 +64,7 @@ TEST_F(CustomCaptionFields, CaptionsFollowTheCardKindRowCardAndSelection) {
   CompanyText(428, "Field ", 12);
   const std::int32_t vendor = Card(16);
   struct Case {
-    std::int32_t cardKind, selection, catalogueIndex, customFieldsOff, field, row;
+    std::int32_t cardKind, reportMode, catalogueIndex, customFieldsOff, field, row;
     std::string expected;
   } cases[] = {
       {2, 0, 10, 0, 26492, 0, "List 4"},
@@ -94,10 +94,10 @@ TEST_F(CustomCaptionFields, CaptionsFollowTheCardKindRowCardAndSelection) {
   };
   for (const Case& c : cases) {
     CurrentReportRequest.cardKind = c.cardKind;
-    CurrentReportRequest.selection = c.selection;
+    CurrentReportRequest.reportMode = c.reportMode;
     CurrentReportRequest.catalogueIndex = c.catalogueIndex;
     CurrentReportRequest.customFieldsOff = c.customFieldsOff;
-    EXPECT_EQ(Text(c.field, c.row), c.expected) << c.field << " kind " << c.cardKind << " selection " << c.selection
+    EXPECT_EQ(Text(c.field, c.row), c.expected) << c.field << " kind " << c.cardKind << " mode " << c.reportMode
                                                 << " index " << c.catalogueIndex;
   }
 }
@@ -109,15 +109,15 @@ TEST_F(CustomCaptionFields, StoredCaptionStrings) {
   CompanyText(432, "L", 3);
   CompanyText(60, "C", 13);
   struct Case {
-    std::int32_t field, selection;
+    std::int32_t field, reportMode;
     std::string expected;
   } cases[] = {
       {26309, 0, "F1"}, {26311, 0, "F3"}, {26656, 0, "L1"},  {26658, 0, "L3"},  {26399, 0, "C8"},
       {26399, 1, "C8"}, {26399, 40000, ""}, {26399, 3, "C10"}, {26400, 0, "C9"}, {26404, 0, "C13"},
   };
   for (const Case& c : cases) {
-    CurrentReportRequest.selection = c.selection;
-    EXPECT_EQ(Text(c.field), c.expected) << c.field << " selection " << c.selection;
+    CurrentReportRequest.reportMode = c.reportMode;
+    EXPECT_EQ(Text(c.field), c.expected) << c.field << " mode " << c.reportMode;
   }
 }
 

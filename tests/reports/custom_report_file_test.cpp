@@ -327,11 +327,12 @@ class CustomReportContexts : public ::testing::Test {
     c.request.yearChoice = 1;
     c.request.checkOption504 = 1;
     c.request.reportChoice2 = 1;
+    c.request.reportChoice5 = 1;
     c.request.filterSlots[0] = {11, 12};
     c.request.filterSlots[9] = {4};
     c.request.fromDate = 5;
     c.keptOptions.longText = "kept";
-    c.keptOptions.reportChoice5 = 6;
+    c.keptOptions.reportChoice6 = 6;
   }
 
   reporttest::ReportResources resources_{std::string(kCatalogue) + reporttest::Source(reporttest::FormatWords{})};

@@ -82,8 +82,8 @@ TEST_F(DrillDownFields, FieldsOfTheReportRequest) {
       {25525, [](ReportRequest& r) { r.jobDetailOff = 1; }, 0},
       {26329, [](ReportRequest& r) { r.variant = 6; }, 1},
       {26329, [](ReportRequest& r) { r.variant = 7; }, 0},
-      {26415, [](ReportRequest& r) { r.selection = 1; }, 1},
-      {26415, [](ReportRequest& r) { r.selection = -1; }, 0},
+      {26415, [](ReportRequest& r) { r.reportMode = 1; }, 1},
+      {26415, [](ReportRequest& r) { r.reportMode = -1; }, 0},
       {26662, [](ReportRequest& r) { r.dateOption = 5; }, 1},
       {26662, [](ReportRequest& r) { r.dateOption = 2; }, 0},
       {26852, [](ReportRequest& r) { r.fiscalYear = 0; }, 16},
@@ -124,7 +124,7 @@ TEST_F(DrillDownFields, AccountFlagAndSpecialRows) {
   const std::int32_t header = Make(4, 7, account::kSize, [](std::uint8_t*) {});
   EndUpdate();
   struct Case {
-    std::int32_t field, row, selection, level, want;
+    std::int32_t field, row, reportMode, level, want;
   } cases[] = {
       {26050, detail, 0, 1, 1},        {26050, -detail, 0, 1, 1},      {26050, header, 0, 1, 0},
       {26050, detail, 3, 1, 0},        {26050, detail + 99, 0, 1, 0},  {26050, 0x7FFFFFF9, 0, 1, 0},
@@ -132,7 +132,7 @@ TEST_F(DrillDownFields, AccountFlagAndSpecialRows) {
       {25369, 0x7FFFFFF8, 0, 2, 0},    {25369, 0x7FFFFFFA, 0, 1, 0},
   };
   for (const Case& c : cases) {
-    CurrentReportRequest.selection = c.selection;
+    CurrentReportRequest.reportMode = c.reportMode;
     CurrentReportRequest.accountLevel = c.level;
     EXPECT_EQ(Value(c.row, c.field), c.want) << c.field << " row " << c.row;
   }
@@ -185,7 +185,7 @@ TEST_F(DrillDownFields, TheDatesAgainstTheLockDateAndOpenHistory) {
   EndUpdate();
   struct Case {
     DayNumber from;
-    std::int32_t selection, onOrAfterLock, openHistory, openRow;
+    std::int32_t reportMode, onOrAfterLock, openHistory, openRow;
   } cases[] = {
       {DayNumberOf(2025, 6, 29), 6, 0, 0, 0}, {DayNumberOf(2025, 6, 30), 6, 1, 1, 1},
       {DayNumberOf(2025, 7, 1), 6, 1, 1, 1},  {DayNumberOf(2025, 7, 1), 5, 1, 1, 0},
@@ -194,7 +194,7 @@ TEST_F(DrillDownFields, TheDatesAgainstTheLockDateAndOpenHistory) {
   for (const Case& c : cases) {
     CurrentReportRequest = ReportRequest{};
     CurrentReportRequest.fromDate = c.from;
-    CurrentReportRequest.selection = c.selection;
+    CurrentReportRequest.reportMode = c.reportMode;
     EXPECT_EQ(Value(1, 26863), c.onOrAfterLock) << c.from;
     EXPECT_EQ(Value(1, 25359), c.openHistory) << c.from;
     EXPECT_EQ(Value(1, 25734), c.openRow) << c.from;

@@ -185,7 +185,7 @@ TEST_F(DueDateAgingFields, DayAgingPutsEachBoundaryInItsColumn) {
   const std::int32_t net30 = Terms(2, 0, 30);
   const DayNumber from = Day(2025, 6, 30);
   struct Case {
-    int selection;
+    int reportMode;
     int age;  // days from the document's date to the from date
     int column;
   } cases[] = {
@@ -197,8 +197,8 @@ TEST_F(DueDateAgingFields, DayAgingPutsEachBoundaryInItsColumn) {
   for (const Case& c : cases) {
     const std::int32_t id = Document(kSaleKind, 2, from - static_cast<DayNumber>(c.age), net30);
     CurrentReportRequest.fromDate = from;
-    CurrentReportRequest.selection = c.selection;
-    EXPECT_EQ(Number(id, 25280), c.column) << "selection " << c.selection << " age " << c.age;
+    CurrentReportRequest.reportMode = c.reportMode;
+    EXPECT_EQ(Number(id, 25280), c.column) << "mode " << c.reportMode << " age " << c.age;
   }
 }
 
@@ -206,7 +206,7 @@ TEST_F(DueDateAgingFields, MonthAgingCountsCalendarMonths) {
   SetAging({30, 60, 90}, false, false);
   const std::int32_t net30 = Terms(2, 0, 30);
   struct Case {
-    int selection;
+    int reportMode;
     DayNumber date;
     DayNumber from;
     int column;
@@ -220,8 +220,8 @@ TEST_F(DueDateAgingFields, MonthAgingCountsCalendarMonths) {
   for (const Case& c : cases) {
     const std::int32_t id = Document(kPurchaseKind, 2, c.date, net30);
     CurrentReportRequest.fromDate = c.from;
-    CurrentReportRequest.selection = c.selection;
-    EXPECT_EQ(Number(id, 25280), c.column) << c.date << " " << c.from << " selection " << c.selection;
+    CurrentReportRequest.reportMode = c.reportMode;
+    EXPECT_EQ(Number(id, 25280), c.column) << c.date << " " << c.from << " mode " << c.reportMode;
   }
 }
 
@@ -244,7 +244,7 @@ TEST_F(DueDateAgingFields, RandomDocumentsAgeAsTheModelSays) {
         const DayNumber from = date - 40 + random() % 300;
         const bool byDueDate = random() % 2 == 0;
         CurrentReportRequest.fromDate = from;
-        CurrentReportRequest.selection = byDueDate ? 1 : 0;
+        CurrentReportRequest.reportMode = byDueDate ? 1 : 0;
         const int expected = ModelColumn(date, terms == 0 ? 0 : kind, terms == 0 ? 0 : days, from, byDueDate, byDays,
                                          {p1, p2, p3});
         ASSERT_EQ(AgingColumn(id), expected) << "kind " << kind << " days " << days << " date " << date << " from "
@@ -319,7 +319,7 @@ TEST_F(DueDateAgingFields, HeadingsFollowTheAgingSettings) {
   struct Case {
     bool byDays;
     bool fixed;
-    int selection;
+    int reportMode;
     DayNumber date;  // the statement date and the from date
     std::string statement[3];
     std::string report[4];
@@ -340,7 +340,7 @@ TEST_F(DueDateAgingFields, HeadingsFollowTheAgingSettings) {
     SetAging({30, 60, 90}, c.byDays, c.fixed);
     StatementPrintDate = c.date;
     CurrentReportRequest.fromDate = c.date;
-    CurrentReportRequest.selection = c.selection;
+    CurrentReportRequest.reportMode = c.reportMode;
     for (int k = 0; k < 3; ++k) EXPECT_EQ(Text(1, 26294 + k), c.statement[k]) << c.date << " column " << k + 1;
     for (int k = 0; k < 4; ++k) EXPECT_EQ(Text(1, 26305 + k), c.report[k]) << c.date << " column " << k + 1;
   }

@@ -121,7 +121,7 @@ TEST_F(HeadingFieldsTest, ThePeriodHeadingNamesWholeMonthsOrElseTheDates) {
 
 TEST_F(HeadingFieldsTest, OptionFlagsAndNumbers) {
   struct Case {
-    std::int32_t selection, variant, reportNumber;
+    std::int32_t reportMode, variant, reportNumber;
     std::int32_t id, expected;
   };
   const Case cases[] = {
@@ -131,12 +131,12 @@ TEST_F(HeadingFieldsTest, OptionFlagsAndNumbers) {
       {3, 9, 0, 26137, 3}, {3, 0, 427, 25810, 6}, {3, 0, 426, 25810, 3}, {3, 0, 0, 25971, 0},
   };
   for (const Case& c : cases) {
-    CurrentReportRequest.selection = c.selection;
+    CurrentReportRequest.reportMode = c.reportMode;
     CurrentReportRequest.variant = c.variant;
     CurrentReportRequest.reportNumber = c.reportNumber;
-    EXPECT_EQ(Number(c.id), c.expected) << c.id << " selection " << c.selection << " variant " << c.variant;
+    EXPECT_EQ(Number(c.id), c.expected) << c.id << " mode " << c.reportMode << " variant " << c.variant;
   }
-  CurrentReportRequest.selection = 6;
+  CurrentReportRequest.reportMode = 6;
   std::strcpy(CurrentReportRequest.selectionTextB, "A");
   EXPECT_EQ(Number(26020), 1);
 }

@@ -72,7 +72,7 @@ TEST_F(InventoryItemFields, PriceLevelsAndStatusRow) {
     double first, fifth;
   } cases[] = {{0, 1, 5}, {1, 1, 5}, {3, 30, 34}};
   for (const Case& c : cases) {
-    CurrentReportRequest.selection = c.level;
+    CurrentReportRequest.reportMode = c.level;
     EXPECT_EQ(Money(item, 26409), c.first) << c.level;
     EXPECT_EQ(Money(item, 26413), c.fifth) << c.level;
   }

@@ -109,7 +109,7 @@ class JobExpenseReports : public tradetest::ItemDocumentsTest {
     order.reportId = report;
     order.group = group;
     order.listNumber = list;
-    order.selection = billed;
+    order.reportMode = billed;
     order.filterSlot = slot;
     order.filterRecord = record;
     if (!PrintReportForOrder(order)) return {};

@@ -69,7 +69,7 @@ TEST_F(LocationFields, OneLocationFallsBackToTheItem) {
   ASSERT_EQ(code, "MAIN");
   struct Case {
     bool several;
-    std::int32_t selection;
+    std::int32_t reportMode;
     std::string locationOrItem, itemOrLocation, codeInView, locationView, split;
   } cases[] = {
       {false, 1, number, number, "", "", ""}, {false, 0, number, number, "", "", ""},
@@ -77,16 +77,16 @@ TEST_F(LocationFields, OneLocationFallsBackToTheItem) {
   };
   for (const Case& c : cases) {
     if (c.several && !HasSeveralLocations()) Location("BACK");
-    CurrentReportRequest.selection = c.selection;
-    EXPECT_EQ(Text(line, 27398), c.locationOrItem) << c.several << " " << c.selection;
-    EXPECT_EQ(Text(line, 27399), c.itemOrLocation) << c.several << " " << c.selection;
-    EXPECT_EQ(Text(main, 27397), c.codeInView) << c.several << " " << c.selection;
-    EXPECT_EQ(Text(1, 25707), c.locationView) << c.several << " " << c.selection;
-    EXPECT_EQ(Text(1, 26243), c.split) << c.several << " " << c.selection;
+    CurrentReportRequest.reportMode = c.reportMode;
+    EXPECT_EQ(Text(line, 27398), c.locationOrItem) << c.several << " " << c.reportMode;
+    EXPECT_EQ(Text(line, 27399), c.itemOrLocation) << c.several << " " << c.reportMode;
+    EXPECT_EQ(Text(main, 27397), c.codeInView) << c.several << " " << c.reportMode;
+    EXPECT_EQ(Text(1, 25707), c.locationView) << c.several << " " << c.reportMode;
+    EXPECT_EQ(Text(1, 26243), c.split) << c.several << " " << c.reportMode;
     EXPECT_EQ(Text(1, 26244), c.several ? "\x01" : "");
     const bool split = c.split == "\x01";
-    EXPECT_EQ(Text(1, 26245), split ? List(993, 272) : List(992, 59)) << c.several << " " << c.selection;
-    EXPECT_EQ(Text(1, 26246), split ? List(993, 273) : List(992, 60)) << c.several << " " << c.selection;
+    EXPECT_EQ(Text(1, 26245), split ? List(993, 272) : List(992, 59)) << c.several << " " << c.reportMode;
+    EXPECT_EQ(Text(1, 26246), split ? List(993, 273) : List(992, 60)) << c.several << " " << c.reportMode;
   }
   EXPECT_EQ(Money(line, 27400), 14.5);
   const std::int32_t elsewhere = Record(16, 24, 140, [=](std::uint8_t* r) { PutField<std::int32_t>(r, 60, item); });
@@ -136,9 +136,9 @@ TEST_F(LocationFields, PairMembersAreReadThroughTheRowsPairNumber) {
   }
   EXPECT_EQ(Long(1, 25700), item);
   EXPECT_EQ(Long(1, 25701), main);
-  CurrentReportRequest.selection = 0;
+  CurrentReportRequest.reportMode = 0;
   EXPECT_EQ(Long(1, 25702), item) << "not split by location";
-  CurrentReportRequest.selection = 1;
+  CurrentReportRequest.reportMode = 1;
   EXPECT_EQ(Long(1, 25702), main) << "split by location";
 }
 

@@ -119,9 +119,9 @@ TEST_F(LocationItemRowFields, APairNumberReadsItsEntry) {
     EXPECT_EQ(Shown(0, c.field), c.entry0) << c.field;
     EXPECT_EQ(Shown(3, c.field), c.past) << c.field;
   }
-  CurrentReportRequest.secondSelection = 1;
+  CurrentReportRequest.yearChoice = 1;
   EXPECT_EQ(Shown(2, 27378), "Garden Hose");
-  CurrentReportRequest.selection = 1;  // location view; location by location
+  CurrentReportRequest.reportMode = 1;  // location view; location by location
   EXPECT_EQ(Shown(2, 27378), "SOUTH");
   EXPECT_EQ(Shown(2, 26077), south);
   EXPECT_EQ(Shown(2, 26238), "SOUTH");
@@ -140,7 +140,7 @@ TEST_F(LocationItemRowFields, QuantityRecordsHeadingsLocationsAndAuditEntries) {
   const auto list = [](std::int16_t l, std::int16_t n) { return std::string(GetIndString(l, n).c_str()); };
   EXPECT_EQ(Shown(1, 27260), list(20056, 144));
   EXPECT_EQ(Shown(1, 27261), list(20056, 145));
-  CurrentReportRequest.selection = 1;
+  CurrentReportRequest.reportMode = 1;
   EXPECT_EQ(Shown(1, 27260), list(20056, 142));
   EXPECT_EQ(Shown(1, 27261), list(20056, 143));
   EXPECT_EQ(Shown(north_, 27210), list(622, 1));

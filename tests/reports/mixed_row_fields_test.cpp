@@ -79,7 +79,7 @@ TEST_F(MixedRowFields, SortKeysByDateOrPaddedMemo) {
       {0, 99999, ""},
   };
   for (const Case& c : cases) {
-    CurrentReportRequest.secondSelection = c.mode;
+    CurrentReportRequest.yearChoice = c.mode;
     EXPECT_EQ(Text(27150, c.row), c.key) << c.mode << " " << c.row;
   }
   EXPECT_EQ(Text(27138, longMemo), "ABCDEFGHIJKL");
@@ -292,7 +292,7 @@ TEST_F(MixedRowFields, TheTaxCodeChoiceCaption) {
       {INT32_MAX, "Expected Tax Codes: "},
   };
   for (const Case& c : cases) {
-    CurrentReportRequest.kindSelection = c.kind;
+    CurrentReportRequest.reportChoice2 = c.kind;
     EXPECT_EQ(Text(27209, 0), c.caption) << c.kind;
   }
 }

@@ -255,7 +255,7 @@ TEST_F(PayrollAccrualTest, TheRowNamesGiveTheEmployeeAndTheCategoryInEitherOrder
   }
   ASSERT_NE(benRow, 0);
   const struct {
-    std::int32_t secondSelection;
+    std::int32_t yearChoice;
     std::int32_t row;
     const char* first;
     const char* second;
@@ -265,13 +265,13 @@ TEST_F(PayrollAccrualTest, TheRowNamesGiveTheEmployeeAndTheCategoryInEitherOrder
       {0, 9, "", ""},
   };
   for (const auto& c : cases) {
-    CurrentReportRequest.secondSelection = c.secondSelection;
+    CurrentReportRequest.yearChoice = c.yearChoice;
     char first[256] = {};
     char second[256] = {};
     AccrualRowFirstNameField(c.row, first);
     AccrualRowSecondNameField(c.row, second);
-    EXPECT_STREQ(first, c.first) << c.secondSelection << "/" << c.row;
-    EXPECT_STREQ(second, c.second) << c.secondSelection << "/" << c.row;
+    EXPECT_STREQ(first, c.first) << c.yearChoice << "/" << c.row;
+    EXPECT_STREQ(second, c.second) << c.yearChoice << "/" << c.row;
   }
 }
 
@@ -392,7 +392,7 @@ TEST_F(PayrollAccrualTest, DetailListingDatesReferencesAndLabel) {
     EXPECT_EQ(text(AccrualRowReferenceField, c.row), c.reference) << c.row;
   }
   EXPECT_EQ(text(AccrualListingLabelField, 1), item(990, 338));
-  CurrentReportRequest.secondSelection = 1;
+  CurrentReportRequest.yearChoice = 1;
   EXPECT_EQ(text(AccrualListingLabelField, 1), item(990, 277));
   ASSERT_EQ(Build(96), 3);
   EXPECT_EQ(Read<std::int32_t>(AccrualRowDateField, 1), 0);

@@ -63,7 +63,7 @@ class PayrollCategoryFields : public objectstest::ObjectsTest {
 
 TEST_F(PayrollCategoryFields, WagesOverTheYearlyLimit) {
   const std::int32_t unemployment = Category(payroll_category::kExpenses, 0, 7000);
-  CurrentReportRequest.selection = 13;  // the second quarter
+  CurrentReportRequest.reportMode = 13;  // the second quarter
   struct Case {
     double firstQuarter;
     double over;
@@ -128,7 +128,7 @@ TEST_F(PayrollCategoryFields, ScopesKindsPeriodsAndNames) {
   const std::int32_t wages = Category(payroll_category::kWages, 0, 0, "Salary");
   const std::int32_t row = History(0, wages, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
   struct Period {
-    std::int32_t list, selection, catalogue;
+    std::int32_t list, reportMode, catalogue;
     double amount;
     double selected;
   } periods[] = {
@@ -137,10 +137,10 @@ TEST_F(PayrollCategoryFields, ScopesKindsPeriodsAndNames) {
   };
   for (const Period& p : periods) {
     CurrentReportRequest.listNumber = p.list;
-    CurrentReportRequest.selection = p.selection;
+    CurrentReportRequest.reportMode = p.reportMode;
     CurrentReportRequest.catalogueIndex = p.catalogue;
-    EXPECT_DOUBLE_EQ(GetHistoryAmountForReportPeriod(row), p.amount) << p.list << "/" << p.selection;
-    if (p.selected != 0) EXPECT_DOUBLE_EQ(Value<double>(26326, row), p.selected) << p.selection;
+    EXPECT_DOUBLE_EQ(GetHistoryAmountForReportPeriod(row), p.amount) << p.list << "/" << p.reportMode;
+    if (p.selected != 0) EXPECT_DOUBLE_EQ(Value<double>(26326, row), p.selected) << p.reportMode;
   }
   EXPECT_EQ(Text(26324, row), "Salary");
   EXPECT_EQ(Text(27673, -row), "Salary");

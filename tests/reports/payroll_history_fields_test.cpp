@@ -73,7 +73,7 @@ class PayrollHistoryFields : public objectstest::ObjectsTest {
   }
   static void Period(std::int32_t list, std::int32_t code) {
     CurrentReportRequest.listNumber = list;
-    CurrentReportRequest.selection = code;
+    CurrentReportRequest.reportMode = code;
   }
 
   std::int32_t wages_ = 0, deduction_ = 0, expense_ = 0, counted_ = 0, uncounted_ = 0;
@@ -113,7 +113,7 @@ TEST_F(PayrollHistoryFields, ColumnsAndHeadingsOfAMonthAQuarterAndTheYear) {
 
 TEST_F(PayrollHistoryFields, ThePeriodCodeOfADateReport) {
   struct Case {
-    std::int32_t list, selection;
+    std::int32_t list, reportMode;
     DayNumber from, to;
     std::int32_t code;
   } cases[] = {
@@ -129,7 +129,7 @@ TEST_F(PayrollHistoryFields, ThePeriodCodeOfADateReport) {
   };
   for (const Case& c : cases) {
     CurrentReportRequest.listNumber = c.list;
-    CurrentReportRequest.selection = c.selection;
+    CurrentReportRequest.reportMode = c.reportMode;
     CurrentReportRequest.fromDate = c.from;
     CurrentReportRequest.toDate = c.to;
     EXPECT_EQ(GetReportPeriodCode(), c.code) << c.from << " " << c.to;
@@ -175,7 +175,7 @@ TEST_F(PayrollHistoryFields, CategoryTextsKindsAndFilters) {
       {uncounted_, 99, "Contributions", "Employee Contribution", {1500, 1500, 0}},
       {0, 1, "", "", {0, 0, 0}},
   };
-  CurrentReportRequest.selection = 13;  // April to June
+  CurrentReportRequest.reportMode = 13;  // April to June
   for (const Case& c : cases) {
     EXPECT_EQ(Value<std::int16_t>(26911, c.category), c.kind) << c.category;
     EXPECT_EQ(Text(25878, c.category), c.typeName);

@@ -94,7 +94,7 @@ TEST_F(PayrollTaxSummaryFields, AWageLimitRowSplitsThePeriodAtTheLimit) {
       {6000, 3000, 2000, 1000}, {9000, 3000, 3000, 0}, {3500, 3000, 0, 3000}, {7000, 3000, 3000, 0},
       {4000, 3000, 0, 3000},
   };
-  CurrentReportRequest.selection = 1;  // the second quarter
+  CurrentReportRequest.reportMode = 1;  // the second quarter
   for (const Case& c : cases) {
     const std::int32_t row = History(Employee(), category, 2, {c.before, 0, 0, c.period, 0, 0});
     ClearReportRunValues();
@@ -119,7 +119,7 @@ TEST_F(PayrollTaxSummaryFields, TheSocialSecurityLinesMatchAModelOfRandomEmploye
   const std::int32_t first = Employee();
   History(first, social, 2, {120});
   History(first, social, 3, {30});
-  CurrentReportRequest.selection = 0;
+  CurrentReportRequest.reportMode = 0;
   EXPECT_DOUBLE_EQ(SumTaxableUnderWageLimit(0, true), 25);
   EXPECT_DOUBLE_EQ(SumTaxableUnderWageLimit(0, false), 75);
 
@@ -179,7 +179,7 @@ TEST_F(PayrollTaxSummaryFields, TheSummaryLinesAddUp) {
   History(employee, social, 2, {1000, 2000, 3000});
   History(employee, medicare, 2, {1000, 2000, 3000});
   History(employee, federal, 1, {40, 40, 40});  // hours count nowhere
-  CurrentReportRequest.selection = 0;
+  CurrentReportRequest.reportMode = 0;
   struct Line {
     std::int32_t line;
     double amount;

@@ -76,7 +76,7 @@ TEST_F(PeriodColumnFields, OneColumnPerPeriodThenTheTotal) {
     CurrentReportRequest.firstPeriod = c.first;
     CurrentReportRequest.lastPeriod = c.last;
     CurrentReportRequest.catalogueIndex = c.catalogueIndex;
-    CurrentReportRequest.selection = 1;
+    CurrentReportRequest.reportMode = 1;
     SCOPED_TRACE(std::to_string(c.first) + "-" + std::to_string(c.last) + " in " + std::to_string(c.catalogueIndex));
     EXPECT_EQ(Value<std::int16_t>(25788, 0), c.count);
     const std::vector<Column> columns = Walk();
@@ -98,7 +98,7 @@ TEST_F(PeriodColumnFields, OneColumnPerPeriodThenTheTotal) {
 TEST_F(PeriodColumnFields, SelectionFlagsFollowTheReportsSelection) {
   CurrentReportRequest.firstPeriod = 1;
   CurrentReportRequest.lastPeriod = 2;
-  CurrentReportRequest.selection = 2;
+  CurrentReportRequest.reportMode = 2;
   Value<std::int16_t>(25785, 0);
   EXPECT_FALSE(Value<bool>(25798, 0));
   EXPECT_FALSE(Value<bool>(25799, 0));
@@ -130,7 +130,7 @@ TEST_F(PeriodColumnFields, RowAmountsOfTheCurrentColumn) {
     EXPECT_DOUBLE_EQ(Value<double>(25796, rent), ranges[column]) << column;
     Value<std::int16_t>(25786, 0);
   }
-  CurrentReportRequest.selection = 1;
+  CurrentReportRequest.reportMode = 1;
   EXPECT_DOUBLE_EQ(Value<double>(25796, rent), 0);
 }
 
@@ -155,7 +155,7 @@ TEST_F(PeriodColumnFields, ItemHistoryOfTheColumnsPeriods) {
   struct Case {
     std::int32_t fiscalYear;
     std::int32_t variant;
-    std::int32_t selection;
+    std::int32_t reportMode;
     double value;
   } cases[] = {
       {1, 0, 0, 50},      {1, 0, 1, 5.001}, {1, 0, 2, 500.01}, {0, 0, 0, 100},
@@ -164,9 +164,9 @@ TEST_F(PeriodColumnFields, ItemHistoryOfTheColumnsPeriods) {
   for (const Case& c : cases) {
     CurrentReportRequest.fiscalYear = c.fiscalYear;
     CurrentReportRequest.variant = c.variant;
-    CurrentReportRequest.selection = c.selection;
+    CurrentReportRequest.reportMode = c.reportMode;
     for (const std::int32_t field : {25801, 25802, 25803}) {
-      EXPECT_DOUBLE_EQ(Value<double>(field, item), c.value) << c.fiscalYear << " " << c.variant << " " << c.selection;
+      EXPECT_DOUBLE_EQ(Value<double>(field, item), c.value) << c.fiscalYear << " " << c.variant << " " << c.reportMode;
     }
   }
   EXPECT_DOUBLE_EQ(Value<double>(25801, 78), 0);

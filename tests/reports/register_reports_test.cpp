@@ -359,13 +359,13 @@ TEST_F(RegisterReports, OpenDatesTakeTheListedRowsAndAnEmptyTabPrintsNoRows) {
 // Each tab's report and request words, and the recurring tab's templates.
 TEST_F(RegisterReports, EachTabNamesItsReportAndTheRequestTheRegisterWants) {
   struct Case {
-    std::int32_t side, tab, report, list, selection, secondSelection, mode;
+    std::int32_t side, tab, report, list, reportMode, yearChoice;
   };
   const Case cases[] = {
-      {0, 0, 218, 347, 6, 0, 0}, {1, 0, 151, 347, 6, 0, 0}, {0, 1, 154, 347, 5, 1, 0}, {1, 1, 154, 347, 5, 1, 0},
-      {0, 2, 219, 347, 4, 1, 0}, {1, 2, 153, 347, 4, 1, 0}, {0, 3, 219, 347, 0, 1, 0}, {1, 3, 153, 347, 0, 1, 0},
-      {0, 4, 155, 347, 1, 0, 0}, {1, 4, 155, 347, 1, 0, 0}, {0, 5, 152, 347, 2, 1, 0}, {1, 5, 152, 347, 2, 1, 0},
-      {0, 6, 19, 364, 0, 0, 1},  {1, 6, 19, 364, 0, 0, 2},
+      {0, 0, 218, 347, 6, 0}, {1, 0, 151, 347, 6, 0}, {0, 1, 154, 347, 5, 1}, {1, 1, 154, 347, 5, 1},
+      {0, 2, 219, 347, 4, 1}, {1, 2, 153, 347, 4, 1}, {0, 3, 219, 347, 0, 1}, {1, 3, 153, 347, 0, 1},
+      {0, 4, 155, 347, 1, 0}, {1, 4, 155, 347, 1, 0}, {0, 5, 152, 347, 2, 1}, {1, 5, 152, 347, 2, 1},
+      {0, 6, 19, 364, 1, 0},  {1, 6, 19, 364, 2, 0},
   };
   for (const Case& c : cases) {
     Register_State(c.side).tab = c.tab;
@@ -377,13 +377,13 @@ TEST_F(RegisterReports, EachTabNamesItsReportAndTheRequestTheRegisterWants) {
     EXPECT_EQ(order.listNumber, c.list) << what;
     EXPECT_EQ(order.group, 3 + c.side) << what;
     EXPECT_EQ(order.subKey, c.side) << what;
-    EXPECT_EQ(order.selection, c.selection) << what;
-    EXPECT_EQ(order.mode, c.mode) << what;
-    EXPECT_EQ(order.secondSelection, c.secondSelection) << what;
+    EXPECT_EQ(order.reportMode, c.reportMode) << what;
+    EXPECT_EQ(order.yearChoice, c.yearChoice) << what;
     EXPECT_EQ(order.filterRecord, c.tab == 6 ? 0 : 77) << what;
     ASSERT_TRUE(RunReportPrintOrder(order)) << what;
     EXPECT_EQ(CurrentReportRequest.reportId, c.report) << what;
-    if (c.tab == 6) EXPECT_EQ(CurrentReportRequest.reportMode, c.mode) << what;
+    EXPECT_EQ(CurrentReportRequest.reportMode, c.reportMode) << what;
+    EXPECT_EQ(CurrentReportRequest.yearChoice, c.yearChoice) << what;
     EXPECT_EQ(ReportOption_Get(0), c.tab == 6 ? 0 : 1) << what;
     EXPECT_EQ(GetReportSubKey(CurrentReportRequest.catalogueIndex), c.side) << what;
   }

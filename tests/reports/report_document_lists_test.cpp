@@ -225,11 +225,11 @@ TEST_F(ReportDocumentListTable, EachListHoldsTheDocumentsOfItsCardsAndStatuses) 
       {"by card: the filter's currency, which none is in", kCardDocumentsList,
        [](T*, R& r) { r.filterCurrency = 99999; }, [](T*) { return Ids{}; }},
       {"by card: open documents", kCardDocumentsList, [](T*, R&) {}, [](T* t) { return Ids{t->a1_, t->a4_, t->b1_}; }},
-      {"by card: statuses 2 to 4", kCardDocumentsList, [](T*, R& r) { r.selection = 3; },
+      {"by card: statuses 2 to 4", kCardDocumentsList, [](T*, R& r) { r.reportMode = 3; },
        [](T* t) { return Ids{t->a1_, t->a4_, t->a2_, t->a3_, t->b1_}; }},
-      {"by card: orders and open documents", kCardDocumentsList, [](T*, R& r) { r.selection = 7; },
+      {"by card: orders and open documents", kCardDocumentsList, [](T*, R& r) { r.reportMode = 7; },
        [](T* t) { return Ids{t->order_, t->a1_, t->a4_, t->b1_}; }},
-      {"by card: a choice out of range walks status 0", kCardDocumentsList, [](T*, R& r) { r.selection = 9; },
+      {"by card: a choice out of range walks status 0", kCardDocumentsList, [](T*, R& r) { r.reportMode = 9; },
        [](T* t) { return Ids{t->a0_}; }},
       {"by card: the date range", kCardDocumentsList,
        [](T*, R& r) {
@@ -242,7 +242,7 @@ TEST_F(ReportDocumentListTable, EachListHoldsTheDocumentsOfItsCardsAndStatuses) 
       {"due-date report: status 4 whatever the choice", kCardDocumentsList,
        [](T*, R& r) {
          r.reportId = 86;
-         r.selection = 0;
+         r.reportMode = 0;
          r.fromDate = Day(4, 1);
          r.toDate = Day(4, 30);
        },
@@ -275,9 +275,9 @@ TEST_F(ReportDocumentListTable, EachListHoldsTheDocumentsOfItsCardsAndStatuses) 
       {"order lines of either layout", kOrderLinesList, [](T*, R&) {}, [](T* t) { return Ids{t->orderGoods_}; }},
       {"income lines of sales, then of purchases", kProfitLinesOfDocumentsList, [](T*, R&) {},
        [](T* t) { return Ids{t->a1Income_, t->p1Income_}; }},
-      {"income lines of sales", kProfitLinesOfDocumentsList, [](T*, R& r) { r.secondSelection = 1; },
+      {"income lines of sales", kProfitLinesOfDocumentsList, [](T*, R& r) { r.yearChoice = 1; },
        [](T* t) { return Ids{t->a1Income_}; }},
-      {"income lines of purchases", kProfitLinesOfDocumentsList, [](T*, R& r) { r.secondSelection = 2; },
+      {"income lines of purchases", kProfitLinesOfDocumentsList, [](T*, R& r) { r.yearChoice = 2; },
        [](T* t) { return Ids{t->p1Income_}; }},
       {"documents with a balance at the from date, zero rows or not", kCardDocumentsWithBalanceList,
        [](T*, R& r) {

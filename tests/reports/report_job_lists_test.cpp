@@ -237,7 +237,7 @@ TEST_F(ReportAllocationLists, EachListHoldsItsCustomersJobAndCategoryAllocations
   const auto march = [](R& r) {
     r.fromDate = reportlisttest::Day(3, 1);
     r.toDate = reportlisttest::Day(3, 31);
-    r.selection = 6;
+    r.reportMode = 6;
   };
   std::vector<Case> cases = {
       {"every customer's jobs by name, the first group", kCustomerJobAllocationsList, [](T*, R&) {},
@@ -245,7 +245,7 @@ TEST_F(ReportAllocationLists, EachListHoldsItsCustomersJobAndCategoryAllocations
       {"the chosen customer's jobs", kCustomerJobAllocationsList,
        [](T* t, R& r) { r.filterSlots[0] = {static_cast<A*>(t)->bolt_}; },
        [](T* t) { return Ids{static_cast<A*>(t)->boltAllocation_}; }},
-      {"the second group", kCustomerJobAllocationsList, [](T*, R& r) { r.selection = 1; },
+      {"the second group", kCustomerJobAllocationsList, [](T*, R& r) { r.reportMode = 1; },
        [](T* t) { return Ids{static_cast<A*>(t)->acmeSecondGroup_}; }},
       {"every account of the chart, March, every journal", kCategoryAllocationsList, [march](T*, R& r) { march(r); },
        [](T* t) {
@@ -260,13 +260,13 @@ TEST_F(ReportAllocationLists, EachListHoldsItsCustomersJobAndCategoryAllocations
       {"the money journal only", kCategoryAllocationsList,
        [march](T*, R& r) {
          march(r);
-         r.selection = 4;
+         r.reportMode = 4;
        },
        [](T* t) { return Ids{static_cast<A*>(t)->assetC1_}; }},
       {"a chosen account takes every journal", kCategoryAllocationsList,
        [march](T* t, R& r) {
          march(r);
-         r.selection = 4;
+         r.reportMode = 4;
          r.filterSlots[0] = {t->income_};
        },
        [](T* t) { return Ids{static_cast<A*>(t)->incomeC1_, static_cast<A*>(t)->incomeC2_}; }},
@@ -491,7 +491,7 @@ TEST_F(ReportJobBalances, EachJobsBalancesAtTheDateEqualTheModel) {
     CurrentReportRequest = ReportRequest{};
     CurrentReportRequest.toDate = c.to;
     CurrentReportRequest.filterSlots[7] = c.slot7;
-    CurrentReportRequest.secondSelection = c.byAccount ? 1 : 0;
+    CurrentReportRequest.yearChoice = c.byAccount ? 1 : 0;
     // Without a choice every job and category by number.
     const std::vector<std::int32_t> jobs =
         c.slot7.empty() ? std::vector<std::int32_t>{top_, child_, other_, acmeJob_, boltJob_, category_, category2_}

@@ -100,9 +100,9 @@ TEST_F(ReportJournalKindLists, LinesWithoutAJobByJournalAccountAndCard) {
     bool spend, general, receive;
   };
   const Case cases[] = {
-      {"the general journal alone", [](ReportRequest& r, std::int32_t, std::int32_t) { r.secondSelection = 2; },
+      {"the general journal alone", [](ReportRequest& r, std::int32_t, std::int32_t) { r.yearChoice = 2; },
        false, true, false},
-      {"receive money alone", [](ReportRequest& r, std::int32_t, std::int32_t) { r.secondSelection = 3; }, false,
+      {"receive money alone", [](ReportRequest& r, std::int32_t, std::int32_t) { r.yearChoice = 3; }, false,
        false, true},
       {"one account",
        [](ReportRequest& r, std::int32_t income, std::int32_t) { r.filterSlots[0] = {income}; }, true, false, true},

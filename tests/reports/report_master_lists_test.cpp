@@ -263,11 +263,11 @@ TEST_F(ReportMasterListTable, EachListHoldsItsRecordsInOrder) {
       {"bought items with stock", kReportItemsList, [](T*, R&) {}, [](T* t) { return Ids{t->widget_}; }},
       {"bought items with zero rows", kReportItemsList, [](T*, R& r) { r.includeZeroRows = 1; },
        [](T* t) { return Ids{t->widget_, t->spare_}; }},
-      {"sold items", kReportItemsList, [](T*, R& r) { r.selection = 1; }, [](T* t) { return Ids{t->service_}; }},
+      {"sold items", kReportItemsList, [](T*, R& r) { r.reportMode = 1; }, [](T* t) { return Ids{t->service_}; }},
       {"every item by name", kReportItemsList,
        [](T*, R& r) {
-         r.selection = 3;
-         r.secondSelection = 1;
+         r.reportMode = 3;
+         r.yearChoice = 1;
        },
        [](T* t) { return Ids{t->service_, t->widget_}; }},
       {"every job by number", kReportJobsList, [](T*, R&) {}, [](T* t) { return Ids{t->job1_, t->job2_}; }},
@@ -283,7 +283,7 @@ TEST_F(ReportMasterListTable, EachListHoldsItsRecordsInOrder) {
       {"the chosen items' components by name", kItemComponentsList,
        [](T* t, R& r) {
          r.filterSlots[0] = {t->widget_, t->spare_};
-         r.secondSelection = 1;
+         r.yearChoice = 1;
        },
        [](T* t) { return Ids{t->sparePart_, t->widgetPart_}; }},
       {"items of the chosen asset accounts", kItemsByAssetAccountList, [](T*, R& r) { r.filterSlots[0] = {800, 900}; },
@@ -292,9 +292,9 @@ TEST_F(ReportMasterListTable, EachListHoldsItsRecordsInOrder) {
       {"item changes of an item not chosen", kItemAuditEntriesList, [](T* t, R& r) { r.filterSlots[0] = {t->spare_}; },
        [](T*) { return Ids{}; }},
       {"every activity", kReportActivitiesList, [](T*, R&) {}, [](T* t) { return Ids{t->billable_, t->unbillable_}; }},
-      {"activities whose word is set", kReportActivitiesList, [](T*, R& r) { r.selection = 1; },
+      {"activities whose word is set", kReportActivitiesList, [](T*, R& r) { r.reportMode = 1; },
        [](T* t) { return Ids{t->billable_}; }},
-      {"activities whose word is clear", kReportActivitiesList, [](T*, R& r) { r.selection = 2; },
+      {"activities whose word is clear", kReportActivitiesList, [](T*, R& r) { r.reportMode = 2; },
        [](T* t) { return Ids{t->unbillable_}; }},
       {"every currency by code", kReportCurrenciesList, [](T*, R&) {}, [](T* t) { return Ids{t->cad_, t->usd_}; }},
       {"inventoried items", kInventoriedItemsList, [](T*, R&) {}, [](T* t) { return Ids{t->widget_, t->spare_}; }},
@@ -314,7 +314,7 @@ TEST_F(ReportMasterListTable, EachListHoldsItsRecordsInOrder) {
       {"chosen inventoried items", kInventoriedItemsList, [](T* t, R& r) { r.filterSlots[0] = {t->spare_, t->service_}; },
        [](T* t) { return Ids{t->spare_}; }},
       {"audit entries of the range", kAuditEntriesList, [](T*, R&) {}, [](T* t) { return Ids{t->audit1_, t->audit2_}; }},
-      {"audit entries of one kind", kAuditEntriesList, [](T*, R& r) { r.selection = 2; },
+      {"audit entries of one kind", kAuditEntriesList, [](T*, R& r) { r.reportMode = 2; },
        [](T* t) { return Ids{t->audit2_}; }},
       {"audit entries of a chosen user", kAuditEntriesList, [](T*, R& r) { r.filterSlots[8] = {1}; },
        [](T* t) { return Ids{t->audit1_}; }},
@@ -342,7 +342,7 @@ Pairs PairsOf(const Ids& numbers) {
 
 TEST_F(ReportMasterListTable, ItemLocationPairsNumberEachItemsLocations) {
   CurrentReportRequest = ReportRequest{};
-  CurrentReportRequest.selection = 2;
+  CurrentReportRequest.reportMode = 2;
   const Ids held = Built(kItemLocationPairsReportList);
   EXPECT_EQ(held, (Ids{1, 2}));
   EXPECT_EQ(PairsOf(held), (Pairs{{widget_, warehouse_}, {widget_, main_}}));
@@ -374,14 +374,14 @@ TEST_F(ReportMasterListTable, ItemsAtLocationsPairThemInTheirOrder) {
        [&](T* t, R& r) {
          items39(r);
          r.filterSlots[0] = {t->widget_, t->spare_};
-         r.secondSelection = 1;
+         r.yearChoice = 1;
        },
        [](T* t) { return Pairs{{t->spare_, t->warehouse_}, {t->widget_, t->main_}, {t->widget_, t->warehouse_}}; }},
       {"location by location with every location", kItemsOrLocationPairsList,
        [&](T* t, R& r) {
          items39(r);
          r.filterSlots[0] = {t->spare_, t->widget_};
-         r.selection = 1;
+         r.reportMode = 1;
          r.includeZeroRows = 1;
        },
        [](T* t) {
@@ -391,7 +391,7 @@ TEST_F(ReportMasterListTable, ItemsAtLocationsPairThemInTheirOrder) {
        [](T* t) { return Pairs{{t->widget_, t->main_}, {t->spare_, t->warehouse_}}; }},
       {"every pair location by location", kItemLocationTableList,
        [](T*, R& r) {
-         r.selection = 1;
+         r.reportMode = 1;
          r.includeZeroRows = 1;
        },
        [](T* t) {
@@ -444,7 +444,7 @@ TEST_F(ReportMasterListTable, WithOneLocationTheListsHoldItems) {
        [](T* t, R& r) {
          r.reportId = 39;
          r.filterSlots[0] = {t->spare_, t->service_, t->widget_};
-         r.secondSelection = 1;
+         r.yearChoice = 1;
          r.includeZeroRows = 1;
        },
        [](T* t) { return Ids{t->service_, t->spare_, t->widget_}; }},
@@ -521,7 +521,7 @@ TEST_F(ReportMasterListTable, AnalysisListsTakeWhatHasHistoryInTheChosenYearsAnd
        [&](T*, R& r) {
          analysis(r, 1, 1);
          r.usePeriods = 1;
-         r.selection = 1;
+         r.reportMode = 1;
        },
        [](T* t) { return Ids{t->service_}; }},
       {"items bought", kCardsOrItemsWithHistoryList, [&](T*, R& r) { analysis(r, 9, 1); },

@@ -57,16 +57,16 @@ TEST_F(ReportOptionWordFields, EachOptionValueTakesItsItemOfTheOptionWords) {
     std::int32_t value;
     std::int32_t item;
   } cases[] = {
-      {25209, &ReportRequest::selection, 1, 11},    {25209, &ReportRequest::selection, 2, 145},
-      {25209, &ReportRequest::selection, 5, 60},    {25209, &ReportRequest::selection, 0, 154},
-      {25209, &ReportRequest::selection, 6, 154},   {25209, &ReportRequest::selection, -1, 154},
-      {25210, &ReportRequest::selection, 0, 14},    {25210, &ReportRequest::selection, 6, 20},
-      {25210, &ReportRequest::selection, 7, 21},    {25210, &ReportRequest::selection, -3, 21},
+      {25209, &ReportRequest::reportMode, 1, 11},    {25209, &ReportRequest::reportMode, 2, 145},
+      {25209, &ReportRequest::reportMode, 5, 60},    {25209, &ReportRequest::reportMode, 0, 154},
+      {25209, &ReportRequest::reportMode, 6, 154},   {25209, &ReportRequest::reportMode, -1, 154},
+      {25210, &ReportRequest::reportMode, 0, 14},    {25210, &ReportRequest::reportMode, 6, 20},
+      {25210, &ReportRequest::reportMode, 7, 21},    {25210, &ReportRequest::reportMode, -3, 21},
       {25235, &ReportRequest::rowSource, 0, 5},     {25235, &ReportRequest::rowSource, 2, 137},
       {25235, &ReportRequest::rowSource, 5, 139},   {25235, &ReportRequest::rowSource, 7, 65},
-      {26987, &ReportRequest::rowSource, 3, 7},     {25409, &ReportRequest::selection, 1, 61},
-      {25409, &ReportRequest::selection, 2, 62},    {25409, &ReportRequest::selection, 0, 153},
-      {25409, &ReportRequest::selection, 3, 153},   {25413, &ReportRequest::ledgerSide, 0, 63},
+      {26987, &ReportRequest::rowSource, 3, 7},     {25409, &ReportRequest::reportMode, 1, 61},
+      {25409, &ReportRequest::reportMode, 2, 62},    {25409, &ReportRequest::reportMode, 0, 153},
+      {25409, &ReportRequest::reportMode, 3, 153},   {25413, &ReportRequest::ledgerSide, 0, 63},
       {25413, &ReportRequest::ledgerSide, 1, 64},   {27047, &ReportRequest::ledgerSide, 1, 150},
       {27048, &ReportRequest::ledgerSide, 0, 151},
   };
@@ -102,20 +102,20 @@ TEST_F(ReportOptionWordFields, TheReportAmountsAsMoney) {
 
 TEST_F(ReportOptionWordFields, SelectionDescriptionCaptionAndAccountNaming) {
   for (std::int32_t selection : {0, 1, 2}) {
-    CurrentReportRequest.selection = selection;
+    CurrentReportRequest.reportMode = selection;
     EXPECT_FALSE(Text(1, 26968).empty());
     EXPECT_EQ(Text(1, 26968), Item(9128, selection + 1));
   }
-  CurrentReportRequest.selection = -1;
+  CurrentReportRequest.reportMode = -1;
   EXPECT_EQ(Text(1, 26968), "");
   EXPECT_EQ(Text(1, 27009), Item(15204, 1));
   EXPECT_FALSE(Item(15204, 1).empty());
   const std::string account = Item(993, 133);
-  CurrentReportRequest.secondSelection = 1;
+  CurrentReportRequest.yearChoice = 1;
   EXPECT_EQ(Text(1, 27173), account + " [" + Item(9135, 2) + "]");
-  CurrentReportRequest.secondSelection = 0;
+  CurrentReportRequest.yearChoice = 0;
   EXPECT_EQ(Text(1, 27173), account + " [" + Item(9135, 1) + "]");
-  CurrentReportRequest.secondSelection = 5;
+  CurrentReportRequest.yearChoice = 5;
   EXPECT_EQ(Text(1, 27173), account + " []");
 }
 

@@ -163,8 +163,8 @@ class PaymentReports : public bankingtest::BankTest {
     order.reportId = 191;
     order.group = 2;
     order.listNumber = kClearingPaymentsList;
-    order.selection = 6;
-    order.secondSelection = filter;
+    order.reportMode = 6;
+    order.yearChoice = filter;
     order.asOfSet = true;
     order.asOfDate = date;
     return order;
@@ -223,7 +223,7 @@ TEST_F(PaymentReports, ATransactionsPaymentsAreTheOnesItPaid) {
   order.reportId = 110;
   order.group = 2;
   order.listNumber = kElectronicPaymentLinesList;
-  order.selection = 6;
+  order.reportMode = 6;
   order.filterSlot = 0;
   order.filterRecord = bank_;
   order.datesSet = true;

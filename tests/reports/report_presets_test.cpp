@@ -39,6 +39,7 @@ ReportRequest SetUpRequest() {
   r.toDate = Day(1, 31);
   r.fromAdjustment = 1;
   r.yearChoice = 1;
+  r.reportChoice5 = 1;
   r.reportMode = 9;
   r.checkOption504 = 1;
   r.filterSlots[0] = {5, 6};
@@ -64,7 +65,7 @@ TEST(ReportPresets, EachCallerSetsItsReportsOptions) {
          r->fromAdjustment = 0;
          r->toDate = Day(5, 31);
          r->toAdjustment = 1;
-         r->secondSelection = 0;
+         r->reportChoice5 = 0;
        }},
       {"integrity 158 for tax paid", kIntegrityCheckCaller, 158, Integrity(11),
        [](ReportRequest* r) {
@@ -72,7 +73,7 @@ TEST(ReportPresets, EachCallerSetsItsReportsOptions) {
          r->fromAdjustment = 0;
          r->toDate = Day(5, 31);
          r->toAdjustment = 1;
-         r->secondSelection = 1;
+         r->reportChoice5 = 1;
        }},
       {"integrity 187: every status", kIntegrityCheckCaller, 187, Integrity(),
        [](ReportRequest* r) {
@@ -81,7 +82,7 @@ TEST(ReportPresets, EachCallerSetsItsReportsOptions) {
          r->toDate = Day(5, 31);
          r->toAdjustment = 1;
          r->reportMode = 6;
-         r->selection = 6;
+         r->reportMode = 6;
          r->yearChoice = 0;
        }},
       {"integrity 150: the range, mode 3, no year", kIntegrityCheckCaller, 150, Integrity(),

@@ -140,7 +140,7 @@ class ReportSearchListTable : public ReportSearchLists {
       CurrentReportRequest = ReportRequest{};
       CurrentReportRequest.fromDate = Day(3, 1);
       CurrentReportRequest.toDate = Day(3, 31);
-      CurrentReportRequest.selection = 6;
+      CurrentReportRequest.reportMode = 6;
       CurrentReportRequest.listSubKey = c.kind;
       ClearRestrictedKinds();
       c.set(this, CurrentReportRequest);
@@ -157,7 +157,7 @@ TEST_F(ReportSearchListTable, EachKindSearchesItsRecordsLines) {
       {"chosen accounts, the sales journal only", kSearchedLinesList, 0,
        [](T* t, R& r) {
          r.filterSlots[0] = {t->purchases_, t->sales_};
-         r.selection = 0;
+         r.reportMode = 0;
        },
        [](T* t) { return Ids{t->saleLine_}; }},
       {"chosen accounts by number range", kSearchedLinesList, 0,

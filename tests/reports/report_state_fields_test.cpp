@@ -140,7 +140,7 @@ TEST_F(ReportStateFields, ColumnTestsAnswerForTheColumnBeingFormatted) {
   const std::string no = Report_FormatCell(item, ItemAt(1, 26406), kSinkText).c_str();
   ASSERT_NE(yes, no);
   struct Case {
-    std::int32_t selection, column, field;
+    std::int32_t reportMode, column, field;
     bool shown;
   } cases[] = {
       {1, 6, 26405, false}, {1, 4, 26405, true},  {1, 6, 26414, false}, {1, 2, 26414, true},
@@ -148,9 +148,9 @@ TEST_F(ReportStateFields, ColumnTestsAnswerForTheColumnBeingFormatted) {
       {0, 9, 26414, true},  {0, 9, 26406, false},
   };
   for (const Case& c : cases) {
-    CurrentReportRequest.selection = c.selection;
+    CurrentReportRequest.reportMode = c.reportMode;
     EXPECT_EQ(Report_FormatCell(item, ItemAt(c.column, c.field), kSinkText).c_str(), c.shown ? yes : no)
-        << c.field << " in column " << c.column << " with selection " << c.selection;
+        << c.field << " in column " << c.column << " with selection " << c.reportMode;
   }
 }
 

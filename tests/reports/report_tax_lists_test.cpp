@@ -193,25 +193,25 @@ TEST_F(ReportTaxListTable, EachListHoldsItsTaxLinesCodesAndRecords) {
   Run({
       {"the code's money received: sales, then receipts, newest first", kTaxLinesOfCodeList, [](T*, R&) {},
        [](T* t) { return Ids{t->saleLine1_, t->received_}; }},
-      {"the code's money paid", kTaxLinesOfCodeList, [](T*, R& r) { r.secondSelection = 1; },
+      {"the code's money paid", kTaxLinesOfCodeList, [](T*, R& r) { r.yearChoice = 1; },
        [](T* t) { return Ids{t->purchaseLine_, t->paid_}; }},
       {"both sides: sales, purchases, then money entries newest first", kTaxLinesOfCodeList,
-       [](T*, R& r) { r.secondSelection = 2; },
+       [](T*, R& r) { r.yearChoice = 2; },
        [](T* t) { return Ids{t->saleLine1_, t->purchaseLine_, t->paid_, t->received_}; }},
-      {"an unknown side takes nothing", kTaxLinesOfCodeList, [](T*, R& r) { r.secondSelection = 3; },
+      {"an unknown side takes nothing", kTaxLinesOfCodeList, [](T*, R& r) { r.yearChoice = 3; },
        [](T*) { return Ids{}; }},
       {"another code's lines", kTaxLinesOfCodeList,
        [](T* t, R& r) {
          r.currentTaxCode = t->none_;
-         r.secondSelection = 2;
+         r.yearChoice = 2;
        },
        [](T* t) { return Ids{t->saleLine2_}; }},
       {"a restricted transaction kind is left out", kTaxLinesOfCodeList, [](T*, R&) { SetKindRestricted(23, true); },
        [](T* t) { return Ids{t->saleLine1_}; }},
       {"customers only", kTaxLinesOfCodeList,
        [](T*, R& r) {
-         r.secondSelection = 2;
-         r.selection = 1;
+         r.yearChoice = 2;
+         r.reportMode = 1;
        },
        [](T* t) { return Ids{t->saleLine1_}; }},
       {"a range that ends before it starts", kTaxLinesOfCodeList,
@@ -221,21 +221,21 @@ TEST_F(ReportTaxListTable, EachListHoldsItsTaxLinesCodesAndRecords) {
        },
        [](T*) { return Ids{}; }},
       {"every tax code", kTaxCodesOfTypeList, [](T*, R&) {}, [](T* t) { return Ids{t->none_, t->standard_}; }},
-      {"the codes of the first listed type", kTaxCodesOfTypeList, [](T*, R& r) { r.selection = 1; },
+      {"the codes of the first listed type", kTaxCodesOfTypeList, [](T*, R& r) { r.reportMode = 1; },
        [](T* t) { return Ids{t->standard_}; }},
-      {"the codes of the sixth listed type", kTaxCodesOfTypeList, [](T*, R& r) { r.selection = 6; },
+      {"the codes of the sixth listed type", kTaxCodesOfTypeList, [](T*, R& r) { r.reportMode = 6; },
        [](T* t) { return Ids{t->none_}; }},
-      {"a position past the list takes the first type", kTaxCodesOfTypeList, [](T*, R& r) { r.selection = 40; },
+      {"a position past the list takes the first type", kTaxCodesOfTypeList, [](T*, R& r) { r.reportMode = 40; },
        [](T* t) { return Ids{t->standard_}; }},
       {"the chosen tax codes", kTaxCodesOfTypeList, [](T* t, R& r) { r.filterSlots[0] = {t->standard_}; },
        [](T* t) { return Ids{t->standard_}; }},
       {"sales tax records whose tax is off", kWrongTaxAmountList, [](T*, R&) {},
        [](T* t) { return Ids{t->taxSale2_}; }},
-      {"purchases tax records whose tax is off", kWrongTaxAmountList, [](T*, R& r) { r.secondSelection = 1; },
+      {"purchases tax records whose tax is off", kWrongTaxAmountList, [](T*, R& r) { r.reportChoice5 = 1; },
        [](T* t) { return Ids{t->taxPurchase_, t->taxPaid_}; }},
       {"off records of the chosen codes, a code without records first", kWrongTaxAmountList,
        [](T* t, R& r) {
-         r.secondSelection = 1;
+         r.reportChoice5 = 1;
          r.filterSlots[0] = {t->none_, t->standard_};
        },
        [](T* t) { return Ids{t->taxPurchase_, t->taxPaid_}; }},
@@ -386,15 +386,15 @@ TEST_F(ReportTaxExceptionLists, ListsTakeTheRecordsWhoseCodeDoesNotSuit) {
   Run({
       {"no code or another code, money journal first", kTaxExceptionLinesList, [](T*, R&) {},
        [](T* t) { return Ids{Ex(t)->moneyLine_, Ex(t)->otherCode_, Ex(t)->noCode_}; }},
-      {"no code only", kTaxExceptionLinesList, [](T*, R& r) { r.secondSelection = 1; },
+      {"no code only", kTaxExceptionLinesList, [](T*, R& r) { r.yearChoice = 1; },
        [](T* t) { return Ids{Ex(t)->noCode_}; }},
       {"no code, with zero amounts", kTaxExceptionLinesList,
        [](T*, R& r) {
-         r.secondSelection = 1;
+         r.yearChoice = 1;
          r.includeZeroRows = 1;
        },
        [](T* t) { return Ids{Ex(t)->noCode_, Ex(t)->zeroAmount_}; }},
-      {"another code only", kTaxExceptionLinesList, [](T*, R& r) { r.secondSelection = 2; },
+      {"another code only", kTaxExceptionLinesList, [](T*, R& r) { r.yearChoice = 2; },
        [](T* t) { return Ids{Ex(t)->moneyLine_, Ex(t)->otherCode_}; }},
       {"without the money journal", kTaxExceptionLinesList, [](T*, R& r) { r.taxJournal4Part = 0; },
        [](T* t) { return Ids{Ex(t)->otherCode_, Ex(t)->noCode_}; }},
@@ -402,23 +402,23 @@ TEST_F(ReportTaxExceptionLists, ListsTakeTheRecordsWhoseCodeDoesNotSuit) {
        [](T* t) { return Ids{Ex(t)->moneyLine_}; }},
       {"freight and lines against the accounts, then the purchase", kTaxExceptionDocumentsList, [](T*, R&) {},
        [](T* t) { return Ids{-Ex(t)->sale_, Ex(t)->otherLine_, Ex(t)->accountLine_, Ex(t)->purchaseLine_}; }},
-      {"no code only", kTaxExceptionDocumentsList, [](T*, R& r) { r.secondSelection = 1; },
+      {"no code only", kTaxExceptionDocumentsList, [](T*, R& r) { r.yearChoice = 1; },
        [](T* t) { return Ids{Ex(t)->purchaseLine_}; }},
       {"sales only, another code", kTaxExceptionDocumentsList,
        [](T*, R& r) {
-         r.secondSelection = 2;
+         r.yearChoice = 2;
          r.taxPurchasesPart = 0;
        },
        [](T* t) { return Ids{-Ex(t)->sale_, Ex(t)->otherLine_, Ex(t)->accountLine_}; }},
       {"lines against their item's code", kTaxExceptionDocumentsList,
        [](T*, R& r) {
-         r.secondSelection = 2;
-         r.kindSelection = 1;
+         r.yearChoice = 2;
+         r.reportChoice2 = 1;
        },
        [](T* t) { return Ids{-Ex(t)->sale_, Ex(t)->suitedLine_, Ex(t)->accountLine_}; }},
       {"the amount range bounds freight and lines", kTaxExceptionDocumentsList, [](T*, R& r) { r.rangeFromAmount = 50; },
        [](T* t) { return Ids{Ex(t)->accountLine_, Ex(t)->purchaseLine_}; }},
-      {"the statuses the choice picks", kTaxExceptionDocumentsList, [](T*, R& r) { r.selection = 4; },
+      {"the statuses the choice picks", kTaxExceptionDocumentsList, [](T*, R& r) { r.reportMode = 4; },
        [](T*) { return Ids{}; }},
   });
 }

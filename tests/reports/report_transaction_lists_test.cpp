@@ -202,18 +202,18 @@ TEST_F(ReportTransactionListTable, EachListHoldsItsTransactionsInOrder) {
   Run({
       {"the sales journal's lines of the range", kFilteredLinesList, [](T*, R&) {},
        [](T* t) { return Ids{t->sale1_, t->sale2_}; }},
-      {"the purchases journal's", kFilteredLinesList, [](T*, R& r) { r.selection = 3; },
+      {"the purchases journal's", kFilteredLinesList, [](T*, R& r) { r.reportMode = 3; },
        [](T* t) { return Ids{t->vicPurchase_, t->purchase_}; }},
       {"every journal in entry order, by reference range", kFilteredLinesList,
        [](T*, R& r) {
-         r.selection = 6;
+         r.reportMode = 6;
          std::strcpy(r.numberFromText, "150");
          std::strcpy(r.numberToText, "250");
        },
        [](T* t) { return Ids{t->sale2_, t->purchase_}; }},
       {"the chosen user's lines", kFilteredLinesList,
        [](T*, R& r) {
-         r.selection = 6;
+         r.reportMode = 6;
          r.filterSlots[8] = {1};
          std::strcpy(r.numberToText, "999");
        },
@@ -224,11 +224,11 @@ TEST_F(ReportTransactionListTable, EachListHoldsItsTransactionsInOrder) {
        [](T* t) { return Ids{t->sale1_}; }},
       {"a restricted transaction kind", kFilteredLinesList,
        [](T*, R& r) {
-         r.selection = 3;
+         r.reportMode = 3;
          SetKindRestricted(27, true);
        },
        [](T*) { return Ids{}; }},
-      {"a journal choice out of range", kFilteredLinesList, [](T*, R& r) { r.selection = 7; }, [](T*) { return Ids{}; }},
+      {"a journal choice out of range", kFilteredLinesList, [](T*, R& r) { r.reportMode = 7; }, [](T*) { return Ids{}; }},
       {"customers' card lines, card by card", kCardLinesOfSideList, [](T*, R&) {},
        [](T* t) { return Ids{t->ableLine_, t->bakerLine_}; }},
       {"vendors' card lines", kCardLinesOfSideList, [](T*, R& r) { r.ledgerSide = 1; },
@@ -241,14 +241,14 @@ TEST_F(ReportTransactionListTable, EachListHoldsItsTransactionsInOrder) {
        [](T* t) { return Ids{t->bakerLine_}; }},
       {"documents dated after their payments, by date", kDocumentsAfterPaymentsList, [](T*, R&) {},
        [](T* t) { return Ids{t->order_, t->bill_, t->sale_}; }},
-      {"sales dated after their payments", kDocumentsAfterPaymentsList, [](T*, R& r) { r.secondSelection = 1; },
+      {"sales dated after their payments", kDocumentsAfterPaymentsList, [](T*, R& r) { r.yearChoice = 1; },
        [](T* t) { return Ids{t->order_, t->sale_}; }},
-      {"purchases dated after their payments", kDocumentsAfterPaymentsList, [](T*, R& r) { r.secondSelection = 2; },
+      {"purchases dated after their payments", kDocumentsAfterPaymentsList, [](T*, R& r) { r.yearChoice = 2; },
        [](T* t) { return Ids{t->bill_}; }},
       {"orders that payments refer to", kOrdersOfPaymentsList, [](T*, R&) {}, [](T* t) { return Ids{t->order_}; }},
-      {"recurring spend money", kRecurringTransactionsList, [](T*, R& r) { r.selection = 3; },
+      {"recurring spend money", kRecurringTransactionsList, [](T*, R& r) { r.reportMode = 3; },
        [](T* t) { return Ids{t->phone_}; }},
-      {"every recurring kind once, in kind order", kRecurringTransactionsList, [](T*, R& r) { r.selection = 9; },
+      {"every recurring kind once, in kind order", kRecurringTransactionsList, [](T*, R& r) { r.reportMode = 9; },
        [](T* t) { return Ids{t->rent_, t->phone_}; }},
       {"recurring purchases", kRecurringDocumentsList, [](T*, R& r) { r.reportMode = 2; },
        [](T* t) { return Ids{t->supplies_}; }},
@@ -258,11 +258,11 @@ TEST_F(ReportTransactionListTable, EachListHoldsItsTransactionsInOrder) {
          r.yearChoice = 2;
        },
        [](T* t) { return Ids{t->supplies_}; }},
-      {"recurring entries: sales only", kRecurringEntriesList, [](T*, R& r) { r.selection = 5; },
+      {"recurring entries: sales only", kRecurringEntriesList, [](T*, R& r) { r.reportMode = 5; },
        [](T* t) { return Ids{t->service_}; }},
-      {"recurring entries: one transaction kind, negated", kRecurringEntriesList, [](T*, R& r) { r.selection = 3; },
+      {"recurring entries: one transaction kind, negated", kRecurringEntriesList, [](T*, R& r) { r.reportMode = 3; },
        [](T* t) { return Ids{-t->phone_}; }},
-      {"recurring entries: everything", kRecurringEntriesList, [](T*, R& r) { r.selection = 9; },
+      {"recurring entries: everything", kRecurringEntriesList, [](T*, R& r) { r.reportMode = 9; },
        [](T* t) { return Ids{-t->rent_, -t->phone_, t->service_, t->supplies_}; }},
       {"the chosen account's lines open at the as-of date", kOpenLinesList,
        [](T*, R& r) {
@@ -370,7 +370,7 @@ E* En(T* t) { return static_cast<E*>(t); }
 void May(R& r) {
   r.fromDate = Day(5, 1);
   r.toDate = Day(5, 31);
-  r.selection = 6;
+  r.reportMode = 6;
 }
 
 TEST_F(ReportEntryLines, SalesAndPurchasesAndVendorPaymentListsFollowTheirFilters) {
@@ -382,7 +382,7 @@ TEST_F(ReportEntryLines, SalesAndPurchasesAndVendorPaymentListsFollowTheirFilter
       {"the sales journal", kSalesAndPurchasesLinesList,
        [](T*, R& r) {
          May(r);
-         r.selection = 0;
+         r.reportMode = 0;
        },
        [](T* t) { return Ids{-En(t)->itemLine_, -En(t)->smallLine_, En(t)->freightLine_}; }},
       {"the chosen customer", kSalesAndPurchasesLinesList,

@@ -51,7 +51,7 @@ class RowCaptionFields : public objectstest::ObjectsTest {
 
 TEST_F(RowCaptionFields, JobReportCaptionsFollowTheAlternativeLabels) {
   struct Case {
-    std::int32_t altLabels, kindSelection, catalogueIndex;
+    std::int32_t altLabels, reportChoice2, catalogueIndex;
     std::int16_t first, second;
   } cases[] = {
       {0, 2, 188, 277, 133}, {1, 2, 188, 133, 95}, {1, 2, 189, 133, 95}, {1, 0, 188, 277, 95},
@@ -59,10 +59,10 @@ TEST_F(RowCaptionFields, JobReportCaptionsFollowTheAlternativeLabels) {
   };
   for (const Case& c : cases) {
     CurrentReportRequest.altLabels = c.altLabels;
-    CurrentReportRequest.kindSelection = c.kindSelection;
+    CurrentReportRequest.reportChoice2 = c.reportChoice2;
     CurrentReportRequest.catalogueIndex = c.catalogueIndex;
-    EXPECT_EQ(Text(1, 26992), List(992, c.first)) << c.altLabels << c.kindSelection << c.catalogueIndex;
-    EXPECT_EQ(Text(1, 26993), List(992, c.second)) << c.altLabels << c.kindSelection << c.catalogueIndex;
+    EXPECT_EQ(Text(1, 26992), List(992, c.first)) << c.altLabels << c.reportChoice2 << c.catalogueIndex;
+    EXPECT_EQ(Text(1, 26993), List(992, c.second)) << c.altLabels << c.reportChoice2 << c.catalogueIndex;
   }
 }
 

@@ -92,7 +92,7 @@ TEST_F(SalePurchaseFields, LineTaxCodeFollowsTheKindSelection) {
     });
   };
   struct Case {
-    std::int32_t kindSelection;
+    std::int32_t reportChoice2;
     std::int32_t card;
     std::int32_t item;
     std::int32_t code;
@@ -101,8 +101,8 @@ TEST_F(SalePurchaseFields, LineTaxCodeFollowsTheKindSelection) {
       {0, ownCodeCard, item, 12}, {0, plainCard, 0, 11},
   };
   for (const Case& c : cases) {
-    CurrentReportRequest.kindSelection = c.kindSelection;
-    EXPECT_EQ(RowTaxCode(lineFor(c.card, c.item)), c.code) << c.kindSelection << " " << c.item;
+    CurrentReportRequest.reportChoice2 = c.reportChoice2;
+    EXPECT_EQ(RowTaxCode(lineFor(c.card, c.item)), c.code) << c.reportChoice2 << " " << c.item;
   }
 }
 
@@ -119,12 +119,12 @@ TEST_F(SalePurchaseFields, SortKeysDueDatesAndOutstandingAmounts) {
   const std::int32_t empty = Record(15, 22, 200, [](std::uint8_t*) {});
   CurrentReportRequest.fromDate = date + 100;
   struct Case {
-    std::int32_t secondSelection;
+    std::int32_t yearChoice;
     std::string key;
   } cases[] = {{0, "B-9"}, {1, std::to_string(date)}, {3, ""}};
   for (const Case& c : cases) {
-    CurrentReportRequest.secondSelection = c.secondSelection;
-    EXPECT_EQ(Text(document, 26663), c.key) << c.secondSelection;
+    CurrentReportRequest.yearChoice = c.yearChoice;
+    EXPECT_EQ(Text(document, 26663), c.key) << c.yearChoice;
   }
   EXPECT_EQ(Text(document, 26707), FormatDate(date + 30, 0).c_str());
   EXPECT_EQ(Text(empty, 26707), "");

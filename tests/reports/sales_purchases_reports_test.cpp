@@ -719,8 +719,8 @@ TEST_F(SalesPurchasesReports, ThePrintOrdersOfTheListsKeepToTheRowsShown) {
   order.reportId = 54;
   order.group = kInventoryGroup;
   order.listNumber = kReportItemsList;
-  order.selection = 1;
-  order.secondSelection = 1;
+  order.reportMode = 1;
+  order.yearChoice = 1;
   order.filterSlot = 0;
   order.filterRecords = {items["D-4"], items["C-3"], items["A-1"]};
   ASSERT_TRUE(PrintReportForOrder(order));

@@ -89,7 +89,7 @@ TEST_F(SlipGroupingFields, GroupsFollowTheLabelsTheKindAndTheCatalogue) {
   };
   for (const Case& c : cases) {
     CurrentReportRequest.altLabels = c.altLabels;
-    CurrentReportRequest.kindSelection = c.kind;
+    CurrentReportRequest.reportChoice2 = c.kind;
     CurrentReportRequest.catalogueIndex = c.catalogue;
     const std::string at = std::to_string(c.altLabels) + "/" + std::to_string(c.kind) + "/" + std::to_string(c.catalogue);
     EXPECT_EQ(Text(slip_, 25696), c.firstCaption) << at;

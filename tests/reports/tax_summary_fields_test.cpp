@@ -662,7 +662,7 @@ TEST_F(TaxSummaryFields, RowAccountAndCodeTexts) {
   ReleaseRecord(kRecordTypeTaxCode, code);
   EndUpdate();
   EXPECT_EQ(FieldText(26487, code), "");
-  CurrentReportRequest.secondSelection = 1;
+  CurrentReportRequest.yearChoice = 1;
   EXPECT_EQ(FieldText(26487, code).size(), 31u);
   EXPECT_EQ(FieldText(26487, 0), "");
 }

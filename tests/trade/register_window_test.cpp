@@ -1017,7 +1017,7 @@ TEST_F(RegisterWindowTest, PrintAsksForTheTabsReportOnTheCardAndDates) {
   EXPECT_EQ(printedOrder.reportId, 219);
   EXPECT_EQ(printedOrder.group, 3);
   EXPECT_EQ(printedOrder.listNumber, 347);
-  EXPECT_EQ(printedOrder.selection, 0) << "open invoices";
+  EXPECT_EQ(printedOrder.reportMode, 0) << "open invoices";
   EXPECT_EQ(printedOrder.side, 0);
   EXPECT_EQ(printedOrder.filterSlot, 0);
   EXPECT_EQ(printedOrder.filterRecord, card_);

@@ -150,12 +150,12 @@ void SetUpCashFlowRows() {
 }
 
 // The choices the sales, purchases, card, item and tax reports start with:
-// the side (1 vendors and purchases), the choice and the second choice.
+// the side (1 vendors and purchases), the report mode and the second choice.
 struct ReportChoices {
   std::int32_t reportId;
   std::int32_t side;
-  std::int32_t selection;
-  std::int32_t secondSelection;
+  std::int32_t reportMode;
+  std::int32_t yearChoice;
 };
 constexpr ReportChoices kReportChoices[] = {
     {43, 0, 3, 0},  // sales of every posted status
@@ -186,8 +186,8 @@ constexpr ReportChoices kReportChoices[] = {
 // report the side's templates.
 struct SharedRegisterChoices {
   std::int32_t reportId;
-  std::int32_t selection;
-  std::int32_t secondSelection;
+  std::int32_t reportMode;
+  std::int32_t yearChoice;
 };
 constexpr SharedRegisterChoices kSharedRegisterChoices[] = {
     {154, 5, 1},  // quotes
@@ -208,15 +208,15 @@ void ApplyReportChoices(std::int32_t reportId, std::int32_t subKey) {
   for (const ReportChoices& c : kReportChoices) {
     if (c.reportId != reportId) continue;
     Request().ledgerSide = c.side;
-    Request().selection = c.selection;
-    Request().secondSelection = c.secondSelection;
+    Request().reportMode = c.reportMode;
+    Request().yearChoice = c.yearChoice;
   }
   const std::int32_t side = subKey == 1 ? 1 : 0;
   for (const SharedRegisterChoices& c : kSharedRegisterChoices) {
     if (c.reportId != reportId) continue;
     Request().ledgerSide = side;
-    Request().selection = c.selection;
-    Request().secondSelection = c.secondSelection;
+    Request().reportMode = c.reportMode;
+    Request().yearChoice = c.yearChoice;
   }
   if (reportId == kRecurringDocumentsReport) Request().reportMode = side + 1;
   for (const CardListMode& c : kCardListModes) {
@@ -401,5 +401,5 @@ void KeepReportOptions() {
 
 void TakeModeFromReportChoice() {
   ReportRequest& r = Request();
-  r.selection = DefaultModeForReportId(r.reportId, r.reportChoice2);
+  r.reportMode = DefaultModeForReportId(r.reportId, r.reportChoice2);
 }

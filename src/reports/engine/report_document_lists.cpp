@@ -104,7 +104,7 @@ bool DocumentPassesTransactionFilter(std::int32_t documentId) {
 bool DocumentMatchesReportFilters(const RecordImage& document, bool testDate) {
   const ReportRequest& r = Request();
   // The registers' reports of closed purchases take only those posted.
-  if (r.selection == kClosedChoice && IsPostedCheckReport(r.reportId) && document.Kind() == kPurchaseKind &&
+  if (r.reportMode == kClosedChoice && IsPostedCheckReport(r.reportId) && document.Kind() == kPurchaseKind &&
       !IsPostedTransactionType(document.Get<std::int16_t>(sale::kReceiptCode), 0, nullptr)) {
     return false;
   }
@@ -176,7 +176,7 @@ void AppendCardDocumentOrLines(std::int16_t n, std::int32_t document, std::int32
 
 void BuildCardDocuments(std::int16_t n) {
   const std::int32_t report = Request().reportId;
-  StatusRange range = StatusRangeOfChoice(Request().selection, true);
+  StatusRange range = StatusRangeOfChoice(Request().reportMode, true);
   if (report == kDueDateReport) range = {4, 4};
   if (report == kOrdersReport) range = {1, 1};
   for (std::int32_t card : ReportCards()) {
@@ -232,7 +232,7 @@ std::vector<std::int32_t> DocumentsOfKindStatus(std::int16_t kind, std::int16_t 
 // filters and the extra slot test.
 template <typename Extra>
 void AppendSalesByStatus(std::int16_t n, Extra extra) {
-  const StatusRange range = StatusRangeOfChoice(Request().selection, false);
+  const StatusRange range = StatusRangeOfChoice(Request().reportMode, false);
   for (std::int16_t status = range.first; status <= range.last; ++status) {
     for (std::int32_t id : DocumentsOfKindStatus(kSaleKind, status)) {
       const RecordImage document(kRecordTypeDocument, id);
@@ -296,7 +296,7 @@ void AppendReportDocumentLines(std::int16_t n, std::int32_t side, std::int16_t s
 }
 
 void BuildLinesByStatus(std::int16_t n) {
-  const StatusRange range = StatusRangeOfChoice(Request().selection, false);
+  const StatusRange range = StatusRangeOfChoice(Request().reportMode, false);
   for (std::int16_t status = range.first; status <= range.last; ++status)
     AppendReportDocumentLines(n, Request().ledgerSide, status);
 }
@@ -307,8 +307,8 @@ void BuildOrderLines(std::int16_t n) {
 }
 
 void BuildProfitLinesOfDocuments(std::int16_t n) {
-  const StatusRange range = StatusRangeOfChoice(Request().selection, false);
-  const std::int32_t parts = Request().secondSelection;
+  const StatusRange range = StatusRangeOfChoice(Request().reportMode, false);
+  const std::int32_t parts = Request().yearChoice;
   // Status by status, the sales then the purchases of each.
   for (std::int16_t status = range.first; status <= range.last; ++status) {
     if (parts == 0 || parts == 1) AppendProfitLinesOfKind(n, kSaleKind, status);

@@ -76,7 +76,7 @@ std::vector<std::int32_t> ChosenJobs() {
 }
 
 void BuildChosenJobAllocations(std::int16_t n) {
-  const auto selector = static_cast<std::int16_t>(Request().selection == 1 ? 1 : 0);
+  const auto selector = static_cast<std::int16_t>(Request().reportMode == 1 ? 1 : 0);
   for (std::int32_t job : ChosenJobs()) AppendJobAllocations(n, job, selector, true);
 }
 
@@ -129,7 +129,7 @@ void BuildJobAndCategoryTotals(std::int16_t n) {
 void BuildCustomerJobAllocations(std::int16_t n) {
   std::vector<std::int32_t> customers = Request().filterSlots[0];
   if (customers.empty()) customers = RecordIdsUnder(kRecordTypeCard, kCardsOfKind, &kCustomerKind, 2);
-  const auto selector = static_cast<std::int16_t>(Request().selection == 1 ? 1 : 0);
+  const auto selector = static_cast<std::int16_t>(Request().reportMode == 1 ? 1 : 0);
   for (std::int32_t card : customers) {
     if (RecordImage(kRecordTypeCard, card).Kind() == kCustomerKind) AppendCustomerJobAllocations(n, card, selector);
   }
@@ -203,7 +203,7 @@ void AppendCategoryAllocations(std::int16_t n) {
   const RecordListInUse hold(kDetailAccountsList);
   const std::int32_t* accounts = RecordListBlock(kDetailAccountsList);
   const std::vector<std::int32_t> walked(accounts, accounts + (accounts == nullptr ? 0 : RecordListCount(kDetailAccountsList)));
-  for (std::int32_t account : walked) AppendCategoryAllocationsOfAccount(n, account, Request().selection);
+  for (std::int32_t account : walked) AppendCategoryAllocationsOfAccount(n, account, Request().reportMode);
 }
 
 void BuildCategoryAllocationsByAccount(std::int16_t n) {
@@ -346,7 +346,7 @@ void BuildJobBalances(std::int16_t n) {
   std::vector<JobBalances> jobs;
   const std::vector<std::int32_t> ids = ChosenJobsAndCategories();
   for (std::int32_t id : ids) jobs.emplace_back(id);
-  if (Request().secondSelection == 1) {
+  if (Request().yearChoice == 1) {
     for (std::int32_t account : accounts) {
       double sum = 0;
       for (const JobBalances& job : jobs) sum += job.On(account);

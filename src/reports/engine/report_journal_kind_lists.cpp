@@ -68,7 +68,7 @@ bool LineWithoutJobListed(const RecordImage& line) {
 }
 
 void BuildLinesWithoutJob(std::int16_t n) {
-  const std::int32_t choice = CurrentReportRequest.secondSelection;
+  const std::int32_t choice = CurrentReportRequest.yearChoice;
   for (std::int32_t k = 0; k < 4; ++k) {
     if (choice != 0 && choice != k + 1) continue;
     for (std::int32_t id : JournalLinesInReportRange(kJobJournals[k])) {

@@ -4,9 +4,9 @@
 // status choice stands for, and the walk of one journal's lines over the
 // report's dates.
 //
-// Request words as the lists read them: `selection` is the report's small
+// Request words as the lists read them: `reportMode` is the report's main
 // choice (a status, a journal kind or a card kind, as each list says),
-// `secondSelection` its second choice (a side, a sort or a mismatch rule),
+// `yearChoice` its second choice (a side, a sort or a mismatch rule),
 // `ledgerSide` the side (0 customers and sales, 1 vendors and purchases),
 // `includeZeroRows` takes records without an amount, `reportId` the report.
 #pragma once

@@ -150,7 +150,7 @@ void BuildContactLog(std::int16_t n) {
 }
 
 bool ItemKindChosen(const RecordImage& item) {
-  switch (Request().selection) {
+  switch (Request().reportMode) {
     case 0: return item.Get<std::int16_t>(item::kBought) != 0;
     case 1: return item.Get<std::int16_t>(item::kSold) != 0;
     case 2: return item.Get<std::int16_t>(item::kInventoried) != 0;
@@ -160,7 +160,7 @@ bool ItemKindChosen(const RecordImage& item) {
 
 void BuildReportItems(std::int16_t n) {
   const std::int16_t kind = kKindItemRecord;
-  const std::int16_t index = Request().secondSelection == 1 ? kItemsByName : kItemsByNumber;
+  const std::int16_t index = Request().yearChoice == 1 ? kItemsByName : kItemsByNumber;
   for (std::int32_t id : RecordIdsUnder(kRecordTypeItem, index, &kind, 2)) {
     const RecordImage item(kRecordTypeItem, id);
     if (!SlotAccepts(0, id) || !SlotAccepts(2, item.Get<std::int32_t>(item::kPrimarySupplier))) continue;
@@ -187,11 +187,11 @@ void BuildReportJobs(std::int16_t n) {
 // takes: any (choice 0), or those whose word at 500 is set (1) or clear (2).
 void BuildReportActivities(std::int16_t n) {
   const std::int16_t kind = kKindActivityRecord;
-  const std::int16_t index = Request().secondSelection == 1 ? kItemsByName : kItemsByNumber;
+  const std::int16_t index = Request().yearChoice == 1 ? kItemsByName : kItemsByNumber;
   for (std::int32_t id : RecordIdsUnder(kRecordTypeItem, index, &kind, 2)) {
     if (!SlotAccepts(0, id)) continue;
     const bool set = RecordImage(kRecordTypeItem, id).Get<std::int16_t>(kActivityChoiceWord) != 0;
-    const std::int32_t choice = Request().selection;
+    const std::int32_t choice = Request().reportMode;
     if (choice == 0 || (choice == 1 && set) || (choice == 2 && !set)) AppendToRecordList(n, id);
   }
 }
@@ -204,7 +204,7 @@ void BuildCurrencies(std::int16_t n) {
 // ones sorted by number (by name, then number, with the second choice 1),
 // else every one in that order.
 void BuildPricedItems(std::int16_t n) {
-  const bool byName = Request().secondSelection == 1;
+  const bool byName = Request().yearChoice == 1;
   const std::vector<std::int32_t>& chosen = Request().filterSlots[0];
   const std::int16_t kind = kKindItemRecord;
   const std::vector<std::int32_t> items =
@@ -246,7 +246,7 @@ std::int32_t ItemLocationRecord(std::int32_t item, std::int32_t location) {
 // The components of the chosen items (sorted as list 354 sorts them), or of
 // every inventoried item by number (by name with the second choice 1).
 void BuildItemComponents(std::int16_t n) {
-  const bool byName = Request().secondSelection == 1;
+  const bool byName = Request().yearChoice == 1;
   std::vector<std::int32_t> items = Request().filterSlots[0];
   if (items.empty()) {
     const std::int16_t key[2] = {kKindItemRecord, 1};
@@ -270,12 +270,12 @@ void BuildItemsByAssetAccount(std::int16_t n) {
   for (std::int32_t id : items) {
     if (SlotAccepts(0, RecordImage(kRecordTypeItem, id).Get<std::int32_t>(item::kAssetAccount))) AppendToRecordList(n, id);
   }
-  SortListBy({Request().secondSelection == 1 ? 26871 : 25776}, kRecordTypeItem);
+  SortListBy({Request().yearChoice == 1 ? 26871 : 25776}, kRecordTypeItem);
 }
 
 void BuildInventoriedItems(std::int16_t n) {
   const std::int16_t key[2] = {kKindItemRecord, 1};
-  const std::int16_t index = Request().secondSelection == 1 ? kInventoriedByName : kInventoriedByNumber;
+  const std::int16_t index = Request().yearChoice == 1 ? kInventoriedByName : kInventoriedByNumber;
   for (std::int32_t id : RecordIdsUnder(kRecordTypeItem, index, key, 4)) {
     if (ItemChosen(id)) AppendToRecordList(n, id);
   }
@@ -283,7 +283,7 @@ void BuildInventoriedItems(std::int16_t n) {
 
 // The audit event kinds the choice picks: 0 every kind, 1 to 4 one kind.
 void AuditKindRange(std::int16_t* first, std::int16_t* last) {
-  const std::int32_t choice = Request().selection;
+  const std::int32_t choice = Request().reportMode;
   if (choice >= 1 && choice <= 4) {
     *first = *last = static_cast<std::int16_t>(kFirstAuditKind + choice - 1);
   } else if (choice == 0) {
@@ -300,7 +300,7 @@ void AuditKindRange(std::int16_t* first, std::int16_t* last) {
 // with 2).
 void AppendAuditEntries(std::int16_t n, std::int16_t first, std::int16_t last, bool itemTest) {
   const ReportRequest& r = Request();
-  const bool byUser = r.secondSelection == 1;
+  const bool byUser = r.yearChoice == 1;
   for (std::int32_t id : RecordIdsUnder(kRecordTypeAudit, byUser ? kAuditByUser : kAuditByDate, nullptr, 0)) {
     const RecordImage entry(kRecordTypeAudit, id);
     const auto day = entry.Get<DayNumber>(kAuditDate);
@@ -309,7 +309,7 @@ void AppendAuditEntries(std::int16_t n, std::int16_t first, std::int16_t last, b
     if (!itemTest || SlotAccepts(0, entry.Get<std::int32_t>(kAuditItem))) AppendToRecordList(n, id);
   }
   if (byUser) return;
-  if (r.secondSelection == 2) {
+  if (r.yearChoice == 2) {
     SortListBy({21001}, kRecordTypeAudit);
   } else {
     SortListBy({21003, 1004, 21002, 21009, 21001}, kRecordTypeAudit);
@@ -342,7 +342,7 @@ void BuildItemLocationQuantities(std::int16_t n) {
       AppendToRecordList(n, id);
     }
   }
-  SortListBy({Request().secondSelection != 0 ? 27258 : 27257}, kRecordTypeItem);
+  SortListBy({Request().yearChoice != 0 ? 27258 : 27257}, kRecordTypeItem);
 }
 
 // The items of list 352 (built afresh for the walk) each paired with the
@@ -378,7 +378,7 @@ void BuildItemLocationPairs(std::int16_t n) {
 // with the choice set, else item by item. Numbers 1..n of a new pair table.
 void AppendItemsWithLocations(std::int16_t n) {
   ItemLocationPairs_Free();
-  const bool byName = Request().secondSelection == 1;
+  const bool byName = Request().yearChoice == 1;
   std::vector<std::int32_t> items = Request().filterSlots[0];
   if (items.empty()) {
     const std::int16_t kind = kKindItemRecord;
@@ -390,7 +390,7 @@ void AppendItemsWithLocations(std::int16_t n) {
   const auto paired = [](std::int32_t item, std::int32_t location) {
     return Request().includeZeroRows != 0 || ItemLocationRecord(item, location) != 0;
   };
-  if (Request().selection != 0) {
+  if (Request().reportMode != 0) {
     for (std::int32_t location : locations) {
       for (std::int32_t item : items) {
         if (paired(item, location)) ItemLocationPairs_Append(item, location);
@@ -431,7 +431,7 @@ void BuildItemsOrLocationPairs(std::int16_t n) {
     AppendToRecordList(n, id);
   }
   if (!locationReport) return;
-  if (r.secondSelection == 1) {
+  if (r.yearChoice == 1) {
     SortListBy({2652, 2650}, kRecordTypeItem);
   } else {
     SortListBy({2650}, kRecordTypeItem);
@@ -442,7 +442,7 @@ void BuildItemsOrLocationPairs(std::int16_t n) {
 // choices set; those slot 10 takes and whose inactive mark is clear.
 std::vector<std::int32_t> TableLocations() {
   std::vector<std::int32_t> locations = RecordIdsUnder(kRecordTypeLocation, kLocationsByCode, nullptr, 0);
-  if (Request().selection != 0 && Request().secondSelection != 0) {
+  if (Request().reportMode != 0 && Request().yearChoice != 0) {
     std::stable_sort(locations.begin(), locations.end(), [](std::int32_t a, std::int32_t b) {
       return CompareNoCase(RecordImage(kRecordTypeLocation, a).Text(location::kName, location::kNameLength).c_str(),
                            RecordImage(kRecordTypeLocation, b).Text(location::kName, location::kNameLength).c_str()) < 0;
@@ -459,7 +459,7 @@ std::vector<std::int32_t> TableLocations() {
 std::vector<std::int32_t> TableItems() {
   const std::int16_t kind = kKindItemRecord;
   std::vector<std::int32_t> items =
-      RecordIdsUnder(kRecordTypeItem, Request().secondSelection != 0 ? kItemsByName : kItemsByNumber, &kind, 2);
+      RecordIdsUnder(kRecordTypeItem, Request().yearChoice != 0 ? kItemsByName : kItemsByNumber, &kind, 2);
   std::erase_if(items, [](std::int32_t id) {
     return !SlotAccepts(0, id) || RecordImage(kRecordTypeItem, id).Get<std::int16_t>(item::kInventoried) == 0;
   });
@@ -485,7 +485,7 @@ void BuildItemLocationTable(std::int16_t n) {
     if (RoundToDecimals(3, quantity) != 0 || Request().includeZeroRows != 0)
       AppendToRecordList(n, ItemLocationPairs_Append(item, location));
   };
-  if (Request().selection != 0) {
+  if (Request().reportMode != 0) {
     for (std::int32_t location : locations) {
       for (std::int32_t item : items) row(item, location);
     }
@@ -728,7 +728,7 @@ void BuildCardsOrItemsWithHistory(std::int16_t n) {
     ids = RecordIdsUnder(kRecordTypeItem, kind == kItemPurchasesAnalysis ? kBoughtItems : kSoldItems, key, 4);
   }
   const std::int16_t itemHistory = kind == kItemPurchasesAnalysis ? kHistoryPurchases : kHistorySales;
-  const int chosenArray = r.selection == 1 ? item_history::kUnits : r.selection == 2 ? kItemHistoryCosts : item_history::kAmounts;
+  const int chosenArray = r.reportMode == 1 ? item_history::kUnits : r.reportMode == 2 ? kItemHistoryCosts : item_history::kAmounts;
   std::vector<ColumnDocuments> columns;
   if (!cards && r.includeZeroRows == 0 && r.usePeriods == 0) {
     const std::int16_t documentKind = kind == kItemPurchasesAnalysis ? kKindPurchase : kSaleKind;

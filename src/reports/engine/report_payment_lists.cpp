@@ -70,7 +70,7 @@ bool PassesPaymentLineTests(std::int32_t id, const RecordImage& line) {
   if ((r.secondToDate != 0 && entered > r.secondToDate) || (r.secondFromDate != 0 && entered < r.secondFromDate))
     return false;
   if (!SlotAccepts(4, line.IdAt(journal::kJob)) || !SlotAccepts(8, line.Get<std::int32_t>(journal::kUser))) return false;
-  if (r.selection != kEveryJournal && line.Get<std::int16_t>(journal::kJournalClass) != r.selection) return false;
+  if (r.reportMode != kEveryJournal && line.Get<std::int16_t>(journal::kJournalClass) != r.reportMode) return false;
   return SlotAccepts(9, GetRecordCurrency(kRecordTypeJournal, id, false));
 }
 
@@ -93,7 +93,7 @@ void BuildClearingPayments(std::int16_t n) {
       if (FiscalDateAfter(line.Get<DayNumber>(journal::kDate), LineYearEnd(line) ? 1 : 0, r.asOfDate, r.toAdjustment))
         continue;
       if (line.Get<std::int32_t>(journal::kLineNumber) != 0) continue;
-      if (!PaymentKindChosen(line.Get<std::int16_t>(journal::kSecondKind), r.secondSelection)) continue;
+      if (!PaymentKindChosen(line.Get<std::int16_t>(journal::kSecondKind), r.yearChoice)) continue;
       if (!SlotAccepts(3, line.IdAt(journal::kCard)) || !PassesPaymentLineTests(id, line)) continue;
       AppendToRecordList(n, id);
     }

@@ -165,7 +165,7 @@ void BuildItemAccountExceptions(std::int16_t n) {
     }
     first = end;
   }
-  SortListBy({r.secondSelection == 1 ? 25349 : 25205}, kRecordTypeItem);
+  SortListBy({r.yearChoice == 1 ? 25349 : 25205}, kRecordTypeItem);
 }
 
 // The accounts of the payroll categories in account order, each once.

@@ -58,7 +58,7 @@ bool LinePassesReport(std::int32_t id) {
   const ReportRequest& r = Request();
   const RecordImage line(kRecordTypeJournal, id);
   if (!line.Exists()) return false;
-  if (r.selection != kEveryJournal && line.Get<std::int16_t>(journal::kJournalClass) != r.selection) return false;
+  if (r.reportMode != kEveryJournal && line.Get<std::int16_t>(journal::kJournalClass) != r.reportMode) return false;
   if (!InReportDateRange(line.Get<DayNumber>(journal::kDate),
                          (line.Get<std::uint32_t>(journal::kFlags) & journal::kYearEnd) != 0)) {
     return false;

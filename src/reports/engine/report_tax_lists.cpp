@@ -64,7 +64,7 @@ bool IsMoneyReceivedKind(std::int16_t kind) { return kind == 23 || kind == 30 ||
 bool IsMoneyPaidKind(std::int16_t kind) { return kind == 22 || kind == 31 || kind == 33; }
 
 bool OnChosenSide(std::int16_t sourceKind) {
-  switch (Request().secondSelection) {
+  switch (Request().yearChoice) {
     case 0: return IsMoneyReceivedKind(sourceKind);
     case 1: return IsMoneyPaidKind(sourceKind);
     case 2: return IsMoneyReceivedKind(sourceKind) || IsMoneyPaidKind(sourceKind);
@@ -85,12 +85,12 @@ bool HasTaxRecord(std::int16_t ownerType, std::int32_t ownerId, std::int32_t cod
 // and of that kind.
 bool CardPasses(const RecordImage& line) {
   const ReportRequest& r = Request();
-  if (r.filterSlots[1].empty() && r.selection == 0) return true;
+  if (r.filterSlots[1].empty() && r.reportMode == 0) return true;
   std::int32_t card = line.IdAt(journal::kBalanceCard);
   if (card == 0) card = RecordImage(kRecordTypeJournal, GetTransactionFirstLine(line.Id())).IdAt(journal::kBalanceCard);
   const RecordImage record(kRecordTypeCard, card);
   if (!record.Exists() || !SlotAccepts(1, card)) return false;
-  return r.selection == 0 || record.Kind() == r.selection + 14;
+  return r.reportMode == 0 || record.Kind() == r.reportMode + 14;
 }
 
 bool TaxLineQualifies(std::int32_t id) {
@@ -127,7 +127,7 @@ std::int16_t CodeTypeAtPosition(std::int32_t k) {
 }
 
 void BuildTaxCodesOfType(std::int16_t n) {
-  const auto k = static_cast<std::int16_t>(Request().selection);
+  const auto k = static_cast<std::int16_t>(Request().reportMode);
   const std::int16_t wanted = k < 1 ? -1 : CodeTypeAtPosition(k);
   std::vector<std::int32_t> codes = Request().filterSlots[0];
   if (codes.empty()) {
@@ -243,7 +243,7 @@ void BuildTaxRecordsWithLines(std::int16_t n) {
       if (!IsInRecordList(-line, n)) AppendToRecordList(n, -line);
     }
   }
-  SortListBy({Request().secondSelection == 0 ? 26732 : 26733}, kRecordTypeTaxCode);
+  SortListBy({Request().yearChoice == 0 ? 26732 : 26733}, kRecordTypeTaxCode);
 }
 
 // Whether the source of a tax record whose tax is off counts: a posted
@@ -272,7 +272,7 @@ bool TaxAmountIsWrong(const RecordImage& tax) {
 }
 
 void BuildWrongTaxAmounts(std::int16_t n) {
-  const bool purchases = Request().secondSelection == 1;
+  const bool purchases = Request().reportChoice5 == 1;
   std::vector<std::int32_t> records;
   const std::vector<std::int32_t>& codes = Request().filterSlots[0];
   if (codes.empty()) {
@@ -300,7 +300,7 @@ void BuildWrongTaxAmounts(std::int16_t n) {
 bool TaxCodeIsException(std::int32_t code, std::int32_t expected) {
   const bool noCode = code == 0;
   const bool differs = code != 0 && code != expected;
-  switch (Request().secondSelection) {
+  switch (Request().yearChoice) {
     case 0: return noCode || differs;
     case 1: return noCode;
     default: return differs;
@@ -396,7 +396,7 @@ std::int32_t ExpectedLineCode(const RecordImage& line, const ExceptionCard& card
   const std::int32_t itemId = line.IdAt(sale_line::kItem);
   const RecordImage item(kRecordTypeItem, itemId);
   const bool hasItem = itemId != 0 && item.Exists();
-  if (Request().kindSelection == 0) {
+  if (Request().reportChoice2 == 0) {
     return AccountTaxCode(hasItem ? ItemLineAccount(line.Kind(), item) : line.IdAt(sale_line::kAccount));
   }
   if (card.governs) return card.taxCode;
@@ -423,7 +423,7 @@ void AppendExceptionsOfDocument(std::int16_t n, const RecordImage& document) {
 }
 
 void AppendTaxExceptionDocuments(std::int16_t n, std::int16_t kind) {
-  const StatusRange range = StatusRangeOfChoice(Request().selection, false);
+  const StatusRange range = StatusRangeOfChoice(Request().reportMode, false);
   for (std::int16_t status = range.first; status <= range.last; ++status) {
     std::uint8_t key[4];
     std::memcpy(key, &kind, 2);

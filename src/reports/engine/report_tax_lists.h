@@ -8,7 +8,7 @@
 // - list 405: the tax codes of the type that the choice picks (0: every
 //   code), from filter slot 0 when it holds codes.
 // - list 414: tax records whose stored tax is not taxable amount x rate, on
-//   the sales side, or the purchases side when the second choice is 1.
+//   the sales side, or the purchases side when the fifth choice is 1.
 // - lists 415 and 416: the tax records of the request's period range whose
 //   tax account is chosen; the request's dates become the period range's.
 // - list 458: those tax records, then each of their tax accounts' journal

@@ -96,13 +96,13 @@ bool PassesLineFilters(std::int32_t id) {
     return false;
   if (!LinePassesMemoAndCurrency(id)) return false;
   if (!EntryDateInSecondRange(line) || !SlotAccepts(8, line.Get<std::int32_t>(journal::kUser))) return false;
-  if (r.selection != kEveryJournal && line.Get<std::int16_t>(journal::kJournalClass) != r.selection) return false;
+  if (r.reportMode != kEveryJournal && line.Get<std::int16_t>(journal::kJournalClass) != r.reportMode) return false;
   if (!SlotAccepts(9, GetRecordCurrency(kRecordTypeJournal, id, false))) return false;
   return !RestrictedForUser(line.Get<std::int16_t>(journal::kSecondKind));
 }
 
 void BuildFilteredLines(std::int16_t n) {
-  const std::int32_t journal = Request().selection;
+  const std::int32_t journal = Request().reportMode;
   if (journal < 0 || journal > kEveryJournal) return;
   std::vector<std::int32_t> lines;
   if (journal == kEveryJournal) {
@@ -215,7 +215,7 @@ void TakeSalesAndPurchasesLine(SalesAndPurchasesWalk& walk, std::int32_t id) {
   const auto journalKind = line.Get<std::int16_t>(journal::kJournalClass);
   const auto kind = line.Get<std::int16_t>(journal::kSecondKind);
   if (journalKind == 5 || !IsSalesAndPurchasesKind(kind) || IsKindRestricted(kind) || !LineInRange(line)) return;
-  const std::int32_t chosen = Request().selection;
+  const std::int32_t chosen = Request().reportMode;
   if (chosen <= 4 && journalKind != chosen) return;
   const bool sameSet = walk.set != 0 && line.Get<std::int32_t>(journal::kSetId) == walk.set;
   if (line.IdAt(journal::kDocument) != 0 || sameSet) {
@@ -238,7 +238,7 @@ void TakeSalesAndPurchasesLine(SalesAndPurchasesWalk& walk, std::int32_t id) {
 // its freight, and the lines of the other entries.
 void BuildSalesAndPurchasesLines(std::int16_t n) {
   SalesAndPurchasesWalk walk{n};
-  for (std::int32_t id : LinesOfChosenJournal(Request().selection)) TakeSalesAndPurchasesLine(walk, id);
+  for (std::int32_t id : LinesOfChosenJournal(Request().reportMode)) TakeSalesAndPurchasesLine(walk, id);
 }
 
 // Whether the bill a payment line pays has its number within the number
@@ -320,7 +320,7 @@ bool DocumentRestricted(const RecordImage& document) {
 void SortByDocumentDateAndNumber() { SortListBy({7896, 7904, 25279, 7876}, kRecordTypeDocument); }
 
 void BuildDocumentsAfterPayments(std::int16_t n) {
-  const std::int32_t wanted = Request().secondSelection;
+  const std::int32_t wanted = Request().yearChoice;
   ForEachPaymentDocument([n, wanted](const RecordImage& line, std::int32_t link, const RecordImage& document) {
     if (link != kLinkPayment && link != kLinkDeposit) return;
     const std::int16_t kind = document.Kind();
@@ -376,8 +376,8 @@ std::vector<std::int32_t> RecurringDocuments(std::int32_t choice, bool layoutTes
 }
 
 void BuildRecurringTransactions(std::int16_t n) {
-  for (std::int32_t id : RecurringTransactions(Request().selection)) AppendToRecordList(n, id);
-  if (Request().selection == 0) SortListBy({4224}, kRecordTypeRecurring);
+  for (std::int32_t id : RecurringTransactions(Request().reportMode)) AppendToRecordList(n, id);
+  if (Request().reportMode == 0) SortListBy({4224}, kRecordTypeRecurring);
 }
 
 // The recurring sales and purchases of the report mode (1 sales, 2
@@ -390,12 +390,12 @@ void BuildRecurringDocuments(std::int16_t n) {
 }
 
 void BuildRecurringEntries(std::int16_t n) {
-  const std::int32_t choice = Request().selection;
+  const std::int32_t choice = Request().reportMode;
   if (choice != 5 && choice != 6) {
     for (std::int32_t id : RecurringTransactions(choice)) AppendToRecordList(n, -id);
   }
   if (choice < 1 || choice > 4) {
-    for (std::int32_t id : RecurringDocuments(choice, choice != 0, Request().secondSelection)) AppendToRecordList(n, id);
+    for (std::int32_t id : RecurringDocuments(choice, choice != 0, Request().yearChoice)) AppendToRecordList(n, id);
   }
   if (choice == 0) SortListBy({27099}, 0);
 }

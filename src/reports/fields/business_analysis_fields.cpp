@@ -52,7 +52,7 @@ constexpr std::int16_t kLongTermLiabilityType = 9;
 double R2(double x) { return RoundToDecimals(2, x); }
 
 const ReportRequest& Request() { return CurrentReportRequest; }
-std::int32_t Kind() { return Request().kindSelection; }
+std::int32_t Kind() { return Request().reportChoice2; }
 bool IsMonthRow(std::int32_t row) { return row <= kLastMonthRow; }
 std::int32_t Block(std::int32_t row) { return row / kRowsPerBlock; }
 std::int32_t Period(std::int32_t row) { return row % kRowsPerBlock; }

@@ -1,5 +1,5 @@
 // The business analysis report: a chosen measure (the analysis kind in the
-// request's kindSelection) against income, month by month over three fiscal
+// request's reportChoice2) against income, month by month over three fiscal
 // years, and a summary of the profit-and-loss lines of the request's fiscal
 // year; with the ratio of the two as a percentage or, for the balance-sheet
 // measures, as a number of days.

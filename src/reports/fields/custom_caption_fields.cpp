@@ -43,15 +43,15 @@ void WriteString(int offset, std::int32_t n, char* out) {
 // The base of the card kind's three captions; -1 for the default caption.
 std::int32_t CaptionBase(std::int32_t rowId, bool customFields) {
   const ReportRequest& request = Request();
-  if (request.catalogueIndex == 66 && rowId > 0 && request.selection == 0) {
+  if (request.catalogueIndex == 66 && rowId > 0 && request.reportMode == 0) {
     const std::int16_t kind = RecordImage(kCardType, rowId).Kind();
     if (kind != 0) return 3 * kind - 42;
   }
   if (request.cardKind != 0) return 3 * request.cardKind - 3;
   const std::int32_t index = request.catalogueIndex;
   const bool generic = index == 42 || index == 51 || index == 86;
-  if (request.selection != 0 && !generic && !(customFields && request.customFieldsOff != 0)) {
-    return 3 * request.selection;
+  if (request.reportMode != 0 && !generic && !(customFields && request.customFieldsOff != 0)) {
+    return 3 * request.reportMode;
   }
   return -1;
 }
@@ -118,7 +118,7 @@ void CustomListTextString(std::int32_t n, char* out) { WriteString(kCustomListTe
 void CaptionTextString(std::int32_t n, char* out) { WriteString(kCaptionText, n, out); }
 
 void SelectionCaptionField(std::int32_t /*rowId*/, char* out) {
-  const std::int32_t selection = Request().selection;
+  const std::int32_t selection = Request().reportMode;
   CaptionTextString(selection == 0 ? 8 : selection + 7, out);
 }
 

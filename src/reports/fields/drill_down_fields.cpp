@@ -191,7 +191,7 @@ void ListVariantField(std::int32_t /*id*/, char* out) {
   PutFlag(out, v == 5 || v == 6 || v == 9);
 }
 
-void PositiveSelectionField(std::int32_t /*id*/, char* out) { PutFlag(out, CurrentReportRequest.selection > 0); }
+void PositiveSelectionField(std::int32_t /*id*/, char* out) { PutFlag(out, CurrentReportRequest.reportMode > 0); }
 
 void DateOptionDrillField(std::int32_t /*id*/, char* out) {
   const std::int32_t option = CurrentReportRequest.dateOption;
@@ -261,7 +261,7 @@ void ItemsRegisterDatesField(std::int32_t /*id*/, char* out) {
 void AccountFlagField(std::int32_t id, char* out) {
   const std::int32_t account = id == INT32_MIN ? 0 : id < 0 ? -id : id;
   bool flag = false;
-  if (CurrentReportRequest.selection == 0 && account > 0 && account <= kLastAccountRowId) {
+  if (CurrentReportRequest.reportMode == 0 && account > 0 && account <= kLastAccountRowId) {
     if (const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize)) {
       flag = GetField<std::int16_t>(r, account::kDetail) != 0;
       ReleaseRecord(kRecordTypeAccount, account);

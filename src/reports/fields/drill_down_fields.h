@@ -45,7 +45,7 @@ void ItemDrillKindField(std::int32_t id, char* out);
 void JournalEntryRecordField(std::int32_t id, char* out);
 void JournalEntryRecordTypeField(std::int32_t id, char* out);
 void ItemsRegisterDatesField(std::int32_t id, char* out);
-// 0 when the request has a selection, the row is a special statement row
+// 0 when the request has a report mode, the row is a special statement row
 // or no account has the row's absolute id; else whether the account is a
 // detail account.
 void AccountFlagField(std::int32_t id, char* out);

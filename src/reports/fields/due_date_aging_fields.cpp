@@ -119,7 +119,7 @@ std::int16_t DayAgingColumn(DayNumber docDate, std::int32_t days) {
   const auto p1 = static_cast<std::uint32_t>(GetAgingPeriod1());
   const auto p2 = static_cast<std::uint32_t>(GetAgingPeriod2());
   const auto p3 = static_cast<std::uint32_t>(GetAgingPeriod3());
-  if (Request().selection != 0) {
+  if (Request().reportMode != 0) {
     const auto n = static_cast<std::uint32_t>(days);
     if (d <= n) return 0;
     const std::uint32_t overdue = d - n;
@@ -249,7 +249,7 @@ sys::CString SalePurchaseStatusText(std::int32_t documentId) {
 std::int16_t AgingColumn(std::int32_t documentId) {
   const RecordImage document(kDocumentType, documentId);
   const auto docDate = document.Get<DayNumber>(kDate);
-  const Terms terms = Request().selection != 0 ? TermsOf(document, false) : Terms{};
+  const Terms terms = Request().reportMode != 0 ? TermsOf(document, false) : Terms{};
   const std::int32_t days = DaysToDue(docDate, terms);
   return GetAgingOptionA() == 0 ? MonthAgingColumn(docDate, days) : DayAgingColumn(docDate, days);
 }
@@ -260,7 +260,7 @@ sys::CString StatementAgingHeading(std::int32_t column) {
 
 sys::CString ReportAgingHeading(std::int32_t column) {
   const auto list = static_cast<std::int16_t>(kAgingTexts + 100 * Request().ledgerSide);
-  const bool s = Request().selection != 0;
+  const bool s = Request().reportMode != 0;
   return GetAgingOptionA() != 0 ? ReportDayHeading(column, list, s) : ReportMonthHeading(column, list, s);
 }
 

@@ -290,18 +290,18 @@ void AsOfDateHeadingField(std::int32_t /*recordId*/, char* out) {
 
 void RowSourceByteField(std::int32_t /*recordId*/, char* out) { out[0] = static_cast<char>(Request().rowSource & 0xFF); }
 void SelectionShownField(std::int32_t /*recordId*/, char* out) {
-  WriteFlag(Request().selection != 6 || Request().selectionTextA[0] != 0 || Request().selectionTextB[0] != 0, out);
+  WriteFlag(Request().reportMode != 6 || Request().selectionTextA[0] != 0 || Request().selectionTextB[0] != 0, out);
 }
-void SelectionAbove6Field(std::int32_t /*recordId*/, char* out) { WriteFlag(Request().selection > 6, out); }
+void SelectionAbove6Field(std::int32_t /*recordId*/, char* out) { WriteFlag(Request().reportMode > 6, out); }
 
 void ReportModeNameField(std::int32_t /*recordId*/, char* out) {
-  const std::int32_t item = Request().selection + 1;
+  const std::int32_t item = Request().reportMode + 1;
   WriteText(item >= 1 ? GetIndString(kReportModeNames, item) : sys::CString(), out);
 }
 
 template <std::int32_t S, std::int32_t V>
 void SelectionVariantFlagField(std::int32_t /*recordId*/, char* out) {
-  WriteFlag(Request().selection == S && (V == 0 || Request().variant == V), out);
+  WriteFlag(Request().reportMode == S && (V == 0 || Request().variant == V), out);
 }
 template void SelectionVariantFlagField<0, 0>(std::int32_t, char*);
 template void SelectionVariantFlagField<1, 0>(std::int32_t, char*);
@@ -311,9 +311,9 @@ template void SelectionVariantFlagField<1, 1>(std::int32_t, char*);
 template void SelectionVariantFlagField<1, 2>(std::int32_t, char*);
 
 void VariantNumberField(std::int32_t /*recordId*/, char* out) { WriteShort(Request().variant, out); }
-void SecondSelectionNumberField(std::int32_t /*recordId*/, char* out) { WriteShort(Request().secondSelection, out); }
-void SelectionNumberField(std::int32_t /*recordId*/, char* out) { WriteShort(Request().selection, out); }
+void SecondSelectionNumberField(std::int32_t /*recordId*/, char* out) { WriteShort(Request().yearChoice, out); }
+void SelectionNumberField(std::int32_t /*recordId*/, char* out) { WriteShort(Request().reportMode, out); }
 void SelectionOrReportSixField(std::int32_t /*recordId*/, char* out) {
-  WriteShort(Request().reportNumber == 427 ? 6 : Request().selection, out);
+  WriteShort(Request().reportNumber == 427 ? 6 : Request().reportMode, out);
 }
 void ZeroFlagField(std::int32_t /*recordId*/, char* out) { out[0] = 0; }

@@ -51,7 +51,7 @@ void SelectionShownField(std::int32_t recordId, char* out);       // 26020
 void SelectionAbove6Field(std::int32_t recordId, char* out);      // 25245
 // The name of the request's report mode (a quarter), from string list 561.
 void ReportModeNameField(std::int32_t recordId, char* out);       // 25914
-// 1 when `selection` is S and, for V of 1 or 2, `variant` is V.
+// 1 when `reportMode` is S and, for V of 1 or 2, `variant` is V.
 template <std::int32_t S, std::int32_t V>
 void SelectionVariantFlagField(std::int32_t recordId, char* out);  // 26853 to 26858
 void VariantNumberField(std::int32_t recordId, char* out);         // 25251

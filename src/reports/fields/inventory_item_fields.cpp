@@ -141,7 +141,7 @@ void CostPerUnitField(std::int32_t id, char* out) {
 
 void ItemSortTextField(std::int32_t id, char* out) {
   const RecordImage item(kItemType, id);
-  WriteTextValue(CurrentReportRequest.secondSelection == 1 ? item.Text(kName, kNameLength) : item.Text(kNumber, kNumberLength),
+  WriteTextValue(CurrentReportRequest.yearChoice == 1 ? item.Text(kName, kNameLength) : item.Text(kNumber, kNumberLength),
                  out);
 }
 
@@ -155,7 +155,7 @@ void ItemWord116TextField(std::int32_t id, char* out) {
 
 template <std::int32_t K>
 void PriceLevelAmountField(std::int32_t id, char* out) {
-  const std::int32_t level = CurrentReportRequest.selection;
+  const std::int32_t level = CurrentReportRequest.reportMode;
   if (level < 0 || level > 6) return;
   WriteMoneyValue(RecordImage(kItemType, id).Get<double>(PriceLevelOffset(level, K)), out);
 }

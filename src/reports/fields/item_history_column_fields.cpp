@@ -140,7 +140,7 @@ void AdjustHistoryTotalsForDates(double* amount, double* cost, double* quantity,
 
 double ItemHistoryColumnValue(std::int32_t itemId) {
   if (itemId <= 0) return 0;
-  const std::int32_t selection = CurrentReportRequest.selection;
+  const std::int32_t selection = CurrentReportRequest.reportMode;
   const int base = selection == kQuantitiesSelection ? item_history::kUnits
                    : selection == kCostsSelection    ? kCosts
                                                      : item_history::kAmounts;

@@ -58,7 +58,7 @@ double ItemQuantityAtLocation(std::int32_t item, std::int32_t location) {
 
 std::int32_t GetLocationSplitOption() {
   const ReportRequest& request = CurrentReportRequest;
-  return request.catalogueIndex == kItemViewIndex ? request.kindSelection : request.selection;
+  return request.catalogueIndex == kItemViewIndex ? request.reportChoice2 : request.reportMode;
 }
 
 bool IsLocationView() { return HasSeveralLocations() && GetLocationSplitOption() == 1; }

@@ -49,7 +49,7 @@ Pair PairOf(std::int32_t number) {
   return pair;
 }
 
-bool ByLocation() { return CurrentReportRequest.selection == 1; }
+bool ByLocation() { return CurrentReportRequest.reportMode == 1; }
 
 double PairQuantity(const Pair& pair) {
   return pair.item == 0 ? 0 : RoundToDecimals(3, ItemQuantityAtLocation(pair.item, pair.location));
@@ -86,7 +86,7 @@ void PairViewCaptionField(std::int32_t number, char* out) {
   if (IsLocationView()) {
     WriteTextValue(Location_GetCode(pair.location), out);
   } else {
-    WriteTextValue(CurrentReportRequest.secondSelection == 1 ? Item_GetName(pair.item) : Item_GetNumber(pair.item), out);
+    WriteTextValue(CurrentReportRequest.yearChoice == 1 ? Item_GetName(pair.item) : Item_GetNumber(pair.item), out);
   }
 }
 

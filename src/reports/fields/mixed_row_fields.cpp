@@ -285,11 +285,11 @@ void MixedRowUserField(std::int32_t rowId, char* out) {
 
 void MixedRowSortKeyField(std::int32_t rowId, char* out) {
   std::string key;
-  if (CurrentReportRequest.secondSelection == 0) {
+  if (CurrentReportRequest.yearChoice == 0) {
     const std::uint32_t day = IsJournalRow(rowId) ? JournalLine(rowId).Get<std::uint32_t>(journal::kDate)
                                                   : DocumentOfLine(rowId).Get<std::uint32_t>(document::kDate);
     if (day != 0) key = std::to_string(day);
-  } else if (CurrentReportRequest.secondSelection == 1) {
+  } else if (CurrentReportRequest.yearChoice == 1) {
     key = MixedRowNumber(rowId);
     if (key.size() < kSortKeyWidth) key.insert(0, kSortKeyWidth - key.size(), '0');
   }
@@ -328,7 +328,7 @@ void MixedRowAmountField(std::int32_t rowId, char* out) { WriteMoneyValue(std::f
 void MixedRowAmountSignField(std::int32_t rowId, char* out) { WriteFlagValue(MixedRowSignFlag(rowId), out); }
 
 void MixedRowKindCaptionField(std::int32_t, char* out) {
-  const std::int32_t kind = CurrentReportRequest.kindSelection;
+  const std::int32_t kind = CurrentReportRequest.reportChoice2;
   const sys::CString choice = kind >= 0 && kind < INT16_MAX ? GetIndString(kTaxCodeChoices, kind + 1) : sys::CString();
   sys::CString text;
   LoadListStringParams(text, kFieldTexts, kKindCaptionItem, choice.c_str(), "", "", "");

@@ -56,7 +56,7 @@ void ConversionBeforeSelectedYearField(std::int32_t /*id*/, char* out) {
 
 void OpenHistoryRowField(std::int32_t id, char* out) {
   const ReportRequest& r = Request();
-  PutFlag(out, r.selection == kOpenHistoryChoice && IsFromDateInOpenHistory() != 0 && id != 0 && r.jobDetailOff == 0 &&
+  PutFlag(out, r.reportMode == kOpenHistoryChoice && IsFromDateInOpenHistory() != 0 && id != 0 && r.jobDetailOff == 0 &&
                    r.auxiliaryFlag == 0);
 }
 

@@ -51,11 +51,11 @@ sys::CString RowName(std::int32_t row, bool category) {
 }  // namespace
 
 void AccrualRowFirstNameField(std::int32_t row, char* out) {
-  WriteText(RowName(row, CurrentReportRequest.secondSelection != 0), out);
+  WriteText(RowName(row, CurrentReportRequest.yearChoice != 0), out);
 }
 
 void AccrualRowSecondNameField(std::int32_t row, char* out) {
-  WriteText(RowName(row, CurrentReportRequest.secondSelection == 0), out);
+  WriteText(RowName(row, CurrentReportRequest.yearChoice == 0), out);
 }
 
 void AccrualRowDateField(std::int32_t row, char* out) {
@@ -73,6 +73,6 @@ void AccrualRowReferenceField(std::int32_t row, char* out) {
 
 void AccrualListingLabelField(std::int32_t /*row*/, char* out) {
   WriteTextValue(
-      GetIndString(kReportWords, CurrentReportRequest.secondSelection != 0 ? kCategoryWordItem : kEmployeeWordItem),
+      GetIndString(kReportWords, CurrentReportRequest.yearChoice != 0 ? kCategoryWordItem : kEmployeeWordItem),
       out);
 }

@@ -172,7 +172,7 @@ void RowAmountForPeriodField(std::int32_t history, char* out) {
 }
 
 void RowSelectionMonthsField(std::int32_t history, char* out) {
-  const std::int32_t p = Request().selection;
+  const std::int32_t p = Request().reportMode;
   Span span{0, 11};
   if (p <= 11) span = {p, p};
   if (p >= 12 && p <= 15) span = {3 * (p - 12), 3 * (p - 12) + 2};

@@ -224,7 +224,7 @@ bool PassesFilter(std::int32_t category, std::int32_t filter) {
 
 double HistoryBySelection(const History& h, std::int32_t filter) {
   if (!h.record.Exists() || !PassesFilter(h.Category(), filter)) return 0;
-  const std::int32_t s = Request().selection;
+  const std::int32_t s = Request().reportMode;
   const std::int32_t slot = YearSlot();
   if (s >= 0 && s <= 11) return h.Month(s, slot);
   if (s >= 12 && s <= 15) return MonthsTotal(h, 3 * s - 36, 3 * s - 34, slot);
@@ -258,7 +258,7 @@ bool ReportDerivesPeriodFromDates() {
 }
 
 std::int32_t GetReportPeriodCode() {
-  const std::int32_t code = Request().selection;
+  const std::int32_t code = Request().reportMode;
   if (code > 0 || !ReportDerivesPeriodFromDates()) return code;
   const DateRec from = Civil(Request().fromDate);
   const DateRec to = Civil(Request().toDate);

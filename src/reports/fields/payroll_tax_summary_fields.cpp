@@ -45,7 +45,7 @@ constexpr std::int16_t kRateLineItem = 37;
 
 double R2(double x) { return RoundToDecimals(2, x); }
 
-std::int32_t Period() { return CurrentReportRequest.selection; }
+std::int32_t Period() { return CurrentReportRequest.reportMode; }
 std::int32_t FirstMonth(std::int32_t period) { return period == 4 ? 0 : 3 * period; }
 std::int32_t LastMonth(std::int32_t period) { return period == 4 ? 11 : 3 * period + 2; }
 

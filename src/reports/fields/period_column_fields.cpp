@@ -105,7 +105,7 @@ void PeriodColumnHeadingField(std::int32_t /*rowId*/, char* out) {
 
 template <std::int32_t Selection>
 void MoreColumnsForSelectionField(std::int32_t /*rowId*/, char* out) {
-  WriteFlagValue(MoreColumns() && CurrentReportRequest.selection == Selection, out);
+  WriteFlagValue(MoreColumns() && CurrentReportRequest.reportMode == Selection, out);
 }
 
 template <std::int32_t FieldId, bool Negated>
@@ -124,7 +124,7 @@ void ColumnRowRangeField(std::int32_t rowId, char* out) {
   constexpr std::int32_t kCalculationColumns = 1;
   ReportWorkingValues[0] = 0;
   char shown[256] = {};
-  if (CurrentReportRequest.selection != kCalculationColumns) StatementRowHasRangeAmountField(rowId, shown);
+  if (CurrentReportRequest.reportMode != kCalculationColumns) StatementRowHasRangeAmountField(rowId, shown);
   WriteMoneyValue(ReportWorkingValues[0], out);
 }
 

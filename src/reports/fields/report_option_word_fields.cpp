@@ -33,12 +33,12 @@ sys::CString ItemAfter(std::int16_t list, std::int32_t value, std::int32_t offse
 
 void SelectionKindWordField(std::int32_t /*id*/, char* out) {
   const std::int16_t items[] = {154, 11, 145, 12, 13, 60, 154};
-  WriteOptionWord(items, CurrentReportRequest.selection, out);
+  WriteOptionWord(items, CurrentReportRequest.reportMode, out);
 }
 
 void SelectionLevelWordField(std::int32_t /*id*/, char* out) {
   const std::int16_t items[] = {14, 15, 16, 17, 18, 19, 20, 21};
-  WriteOptionWord(items, CurrentReportRequest.selection, out);
+  WriteOptionWord(items, CurrentReportRequest.reportMode, out);
 }
 
 void RowSourceWordField(std::int32_t /*id*/, char* out) {
@@ -48,7 +48,7 @@ void RowSourceWordField(std::int32_t /*id*/, char* out) {
 
 void SelectionStatusWordField(std::int32_t /*id*/, char* out) {
   const std::int16_t items[] = {153, 61, 62, 153};
-  WriteOptionWord(items, CurrentReportRequest.selection, out);
+  WriteOptionWord(items, CurrentReportRequest.reportMode, out);
 }
 
 template <std::int16_t First>
@@ -70,7 +70,7 @@ void SecondReportAmountField(std::int32_t /*id*/, char* out) {
 }
 
 void SelectionDescriptionField(std::int32_t /*id*/, char* out) {
-  WriteTextValue(ItemAfter(kSelectionDescriptions, CurrentReportRequest.selection, 1), out);
+  WriteTextValue(ItemAfter(kSelectionDescriptions, CurrentReportRequest.reportMode, 1), out);
 }
 
 void ConstantCaptionField(std::int32_t /*id*/, char* out) {
@@ -80,7 +80,7 @@ void ConstantCaptionField(std::int32_t /*id*/, char* out) {
 void AccountNamingCaptionField(std::int32_t /*id*/, char* out) {
   sys::CString text = GetIndString(kLabelWords, kAccountLabelItem);
   text += " [";
-  text += ItemAfter(kItemNamingWords, CurrentReportRequest.secondSelection, 1);
+  text += ItemAfter(kItemNamingWords, CurrentReportRequest.yearChoice, 1);
   text += "]";
   WriteTextValue(text, out);
 }

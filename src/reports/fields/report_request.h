@@ -44,6 +44,9 @@ struct ReportRequest {
   // The dates are chosen as fiscal periods; the period field repeats once
   // per period.
   std::int32_t usePeriods = 0;
+  // The report's choice (item number - 1 of its mode pop-up: a status, a
+  // journal or card kind, as each list says) and its second choice (of its
+  // year pop-up; elsewhere a side, a sort or a layout, as each list says).
   std::int32_t reportMode = 0;
   // 1 the current year, 2 the previous, 0 none.
   std::int32_t yearChoice = 0;
@@ -62,9 +65,10 @@ struct ReportRequest {
   DayNumber toDate = 0;
   std::int32_t fromAdjustment = 0;
   std::int32_t toAdjustment = 0;
-  std::int32_t selection = 0;
-  std::int32_t secondSelection = 0;
-  std::int32_t kindSelection = 0;
+  // The second choice word: the kind a report groups or analyses by, and
+  // for the open sales and purchases reports 0 open, 1 orders, 2 both,
+  // from which their report mode follows.
+  std::int32_t reportChoice2 = 0;
   std::int32_t costChoice = 0;
   std::int32_t dateColumn = 0;
   std::int32_t rowSource = 0;
@@ -142,9 +146,8 @@ struct ReportRequest {
   std::int32_t taxJournal4Part = 1;
   std::int32_t taxJournal3Part = 1;
   std::int32_t taxJournal0Part = 1;
-  // The second choice of the open sales and purchases reports, from which
-  // their report mode follows: 0 open, 1 orders, 2 both.
-  std::int32_t reportChoice2 = 0;
+  // The side of the wrong tax amounts list: 1 purchases, otherwise sales.
+  std::int32_t reportChoice5 = 0;
 
   bool operator==(const ReportRequest&) const = default;
 };

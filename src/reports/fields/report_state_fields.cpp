@@ -31,7 +31,7 @@ bool IsOneCardIndex(std::int32_t index) {
 }
 
 bool EarlyColumnOrNoSelection() {
-  return !(ReportColumnBeingFormatted >= kFirstLateColumn && CurrentReportRequest.selection != 0);
+  return !(ReportColumnBeingFormatted >= kFirstLateColumn && CurrentReportRequest.reportMode != 0);
 }
 
 // Index 25 names a currency or a card; it answers as any other index.

@@ -33,7 +33,7 @@ const ReportRequest& Request() { return CurrentReportRequest; }
 // The two job-analysis reports whose captions follow the alternative labels.
 bool AlternativeCaptions(bool kindZeroToo) {
   const ReportRequest& r = Request();
-  const bool kind = r.kindSelection == 2 || (kindZeroToo && r.kindSelection == 0);
+  const bool kind = r.reportChoice2 == 2 || (kindZeroToo && r.reportChoice2 == 0);
   return r.altLabels != 0 && kind && (r.catalogueIndex == 188 || r.catalogueIndex == 189);
 }
 

@@ -151,7 +151,7 @@ std::int32_t RowTaxCode(std::int32_t rowId) {
   }
   const RecordImage line(kLineType, rowId);
   if (!line.Exists()) return 0;
-  return Request().kindSelection != 0 ? LineTaxCodeByKind(line) : LineTaxCodeByAccount(line);
+  return Request().reportChoice2 != 0 ? LineTaxCodeByKind(line) : LineTaxCodeByAccount(line);
 }
 
 void RowDateField(std::int32_t id, char* out) { WriteLongValue(RowDocument(id).Get<std::int32_t>(kDate), out); }
@@ -204,7 +204,7 @@ void InfoListTabField(std::int32_t id, char* out) { WriteShortValue(InfoListEntr
 
 void SortKeyField(std::int32_t id, char* out) {
   const RecordImage document(kDocumentType, id);
-  switch (Request().secondSelection) {
+  switch (Request().yearChoice) {
     case 0:
       WriteTextValue(document.Text(kNumber, kNumberLength), out);
       break;

@@ -42,7 +42,7 @@ constexpr std::int16_t kLabelItem = 18;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
-bool GroupingBy(std::int32_t kind) { return Request().altLabels != 0 && Request().kindSelection == kind; }
+bool GroupingBy(std::int32_t kind) { return Request().altLabels != 0 && Request().reportChoice2 == kind; }
 
 bool CatalogueIn(std::initializer_list<std::int32_t> indexes) {
   for (const std::int32_t index : indexes) {
@@ -74,7 +74,7 @@ Group CardOrActivityGroup() {
 
 Group CardGroup() {
   if (Request().altLabels == 0) return {};
-  const std::int32_t kind = Request().kindSelection;
+  const std::int32_t kind = Request().reportChoice2;
   if (kind == 1 && CatalogueIn({120, 121, 124, 125})) return {kFirstCardNameField, kFirstCard};
   if (kind == 1 && CatalogueIn({122, 123, 188, 189})) return {kSecondCardNameField, kSecondCard};
   if (kind == 2 && CatalogueIn({188, 189})) return {kFirstCardNameField, kFirstCard};
@@ -134,14 +134,14 @@ void GroupingNumberField(std::int32_t /*id*/, char* out) {
   if (Request().catalogueIndex == 1) {
     WriteShortValue(Request().altLabels, out);
   } else {
-    WriteShortValue(Request().altLabels != 0 ? Request().kindSelection + 1 : 0, out);
+    WriteShortValue(Request().altLabels != 0 ? Request().reportChoice2 + 1 : 0, out);
   }
 }
 
 void AlternativeLabelsField(std::int32_t /*id*/, char* out) { WriteShortValue(Request().altLabels, out); }
 void GroupingByKind1Field(std::int32_t /*id*/, char* out) { WriteFlagValue(GroupingBy(1), out); }
 void NotGroupingOtherThan2Field(std::int32_t /*id*/, char* out) {
-  WriteFlagValue(Request().altLabels == 0 || Request().kindSelection == 2, out);
+  WriteFlagValue(Request().altLabels == 0 || Request().reportChoice2 == 2, out);
 }
 
 void CardOrActivityGroupTextField(std::int32_t slip, char* out) { WriteGroupText(CardOrActivityGroup(), slip, out); }

@@ -28,6 +28,14 @@ constexpr std::int16_t kFirstIncomeClass = 3;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
+// Report mode 1, the cash basis, reads the prepared statement rows; a row
+// they do not hold counts 0.
+bool PreparedRows() { return Request().reportMode == kCashBasisMode; }
+
+// The catalogue entry whose period column shows the prepared range amount;
+// every other shows the second amount.
+constexpr std::int32_t kPreparedRangeEntry = 63;
+
 // An account record kept in use for the life of the object.
 class UsedAccount {
  public:
@@ -56,7 +64,7 @@ class UsedAccount {
 
 bool IsSpecialRow(std::int32_t rowId) { return rowId > kSpacerRow - 1; }
 
-bool SinglePeriodCase() { return Request().reportNumber == kSingleStatementReport && Request().selection == 1; }
+bool SinglePeriodCase() { return Request().reportNumber == kSingleStatementReport && Request().reportMode == 1; }
 
 std::int16_t FirstPeriod(bool yearStartFlag) {
   return static_cast<std::int16_t>(yearStartFlag ? 1 : Request().firstPeriod);
@@ -209,11 +217,12 @@ void StatementAmountPreviousBalanceField(std::int32_t rowId, char* out) {
 }
 
 void StatementAmountFromYearStartField(std::int32_t rowId, char* out) {
-  Write(Request().selection == 1 ? 0 : StatementAccountAmount(rowId, Request().fiscalYear, -1, true, true), out);
+  Write(PreparedRows() ? GetCashBasisSecond(rowId) : StatementAccountAmount(rowId, Request().fiscalYear, -1, true, true),
+        out);
 }
 
 void StatementAmountPreviousRangeField(std::int32_t rowId, char* out) {
-  Write(Request().selection == 1 ? 0 : StatementAccountAmount(rowId, 0, -1, true, false), out);
+  Write(PreparedRows() ? GetCashBasisPrior(rowId) : StatementAccountAmount(rowId, 0, -1, true, false), out);
 }
 
 void StatementRowHasBalanceField(std::int32_t rowId, char* out) {
@@ -221,7 +230,7 @@ void StatementRowHasBalanceField(std::int32_t rowId, char* out) {
 }
 
 void StatementRowHasRangeAmountField(std::int32_t rowId, char* out) {
-  out[0] = Request().selection != 1 && StatementRowHasAmount(rowId, true) ? 1 : 0;
+  out[0] = StatementRowHasAmount(rowId, true) ? 1 : 0;
 }
 
 double StatementPeriodAmount(std::int32_t rowId) {
@@ -233,8 +242,8 @@ double StatementPeriodAmount(std::int32_t rowId) {
     return RoundToDecimals(2, account.CreditFlag() ? -sum : sum);
   };
   double result = 0;
-  if (Request().selection == 1) {
-    result = 0;
+  if (PreparedRows()) {
+    result = Request().catalogueIndex == kPreparedRangeEntry ? GetCashBasisCurrent(rowId) : GetCashBasisSecond(rowId);
   } else if (IsSpecialRow(rowId)) {
     for (std::int16_t k = kFirstIncomeClass; k <= LastClassOfCombinedRow(rowId); ++k) {
       if (k == kUncountedClass) continue;
@@ -257,7 +266,7 @@ void AccountPercentOfValue3Field(std::int32_t rowId, char* out) {
 }
 
 void AccountPercentOfValue5Field(std::int32_t rowId, char* out) {
-  const double amount = Request().selection == 1 ? 0 : StatementAccountAmount(rowId, 0, -1, true, false);
+  const double amount = PreparedRows() ? GetCashBasisPrior(rowId) : StatementAccountAmount(rowId, 0, -1, true, false);
   WriteText(CompareText(amount, WorkingValue(5), false, false), out);
 }
 
@@ -411,17 +420,19 @@ void AccountWithCompanionBalanceField(std::int32_t accountId, char* out) {
 }
 
 void IncomeHeaderRangeField(std::int32_t /*rowId*/, char* out) {
-  Write(Request().selection == 1 ? 0 : IncomeHeaderAmount(Request().fiscalYear, false, false), out);
+  const std::int32_t top = GetAccountByClassKey(kFirstIncomeClass);
+  Write(PreparedRows() ? GetCashBasisCurrent(top) : IncomeHeaderAmount(Request().fiscalYear, false, false), out);
 }
 
 void IncomeHeaderFromYearStartField(std::int32_t /*rowId*/, char* out) {
-  Write(Request().selection == 1 ? 0 : IncomeHeaderAmount(Request().fiscalYear, true, false), out);
+  const std::int32_t top = GetAccountByClassKey(kFirstIncomeClass);
+  Write(PreparedRows() ? GetCashBasisSecond(top) : IncomeHeaderAmount(Request().fiscalYear, true, false), out);
 }
 
-void IncomeHeaderCurrentSimpleField(std::int32_t /*rowId*/, char* out) {
-  Write(Request().selection == 1 ? 0 : IncomeHeaderAmount(1, false, true), out);
+void IncomeHeaderCurrentSimpleField(std::int32_t rowId, char* out) {
+  Write(PreparedRows() ? GetCashBasisSecond(rowId) : IncomeHeaderAmount(1, false, true), out);
 }
 
-void IncomeHeaderPreviousField(std::int32_t /*rowId*/, char* out) {
-  Write(Request().selection == 1 ? 0 : IncomeHeaderAmount(0, false, false), out);
+void IncomeHeaderPreviousField(std::int32_t rowId, char* out) {
+  Write(PreparedRows() ? GetCashBasisPrior(rowId) : IncomeHeaderAmount(0, false, false), out);
 }

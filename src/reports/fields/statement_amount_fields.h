@@ -9,8 +9,11 @@
 // which the gross-profit, operating-profit and net-profit rows sum
 // classifications 3 to 4, 3 to 5, and 3 to 8 without 6; the others are 0
 // here. An account that cannot be read
-// counts 0; every callback writes its value. The report engine's prepared
-// statement rows (selection 1) are not built yet: those cases give 0.
+// counts 0; every callback writes its value. In report mode 1 (the cash
+// basis) the amounts come from the prepared statement rows of the cash-basis
+// profit and loss (cash_basis_values.h): the range amount, the second
+// (year to date or budget) or the prior year's; a row they do not hold
+// counts 0.
 #pragma once
 
 #include <cstdint>

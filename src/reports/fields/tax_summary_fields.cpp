@@ -605,7 +605,7 @@ void TaxLineRecordsTotalField(std::int32_t id, char* out) { WriteMoneyValue(TaxR
 void TaxCodeTypeNameField(std::int32_t id, char* out) { WriteTextValue(CodeTypeName(GetTaxCodeType(id)), out); }
 
 void TaxCodeDescriptionField(std::int32_t id, char* out) {
-  const bool shown = CurrentReportRequest.secondSelection != 0 && id > 0;
+  const bool shown = CurrentReportRequest.yearChoice != 0 && id > 0;
   WriteTextValue(shown ? RecordImage(kRecordTypeTaxCode, id).Text(tax_code::kDescription, kDescriptionWidth)
                        : std::string(),
                  out);

@@ -33,9 +33,8 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
   ReportRequest& r = CurrentReportRequest;
   r.catalogueIndex = catalogIndex;
   r.reportSubKey = order.subKey;
-  r.selection = order.selection;
-  r.secondSelection = order.secondSelection;
-  if (order.mode != 0) r.reportMode = order.mode;
+  r.reportMode = order.reportMode;
+  r.yearChoice = order.yearChoice;
   if (order.side >= 0) r.ledgerSide = order.side;
   if (order.filterSlot >= 0 && order.filterRecord != 0) SetReportFilterRecord(order.filterSlot, order.filterRecord);
   if (order.filterSlot >= 0 && !order.filterRecords.empty()) {

@@ -232,6 +232,7 @@ SavedReportOptions OptionsFromRequest(const ReportRequest& request, const SavedR
   options.customListEntry2 = request.customListEntries[1];
   options.customListEntry3 = request.customListEntries[2];
   options.reportChoice2 = request.reportChoice2;
+  options.reportChoice5 = request.reportChoice5;
   options.textFilters[0].mode = request.textFilterPattern;
   options.textFilters[0].text = std::string(request.patternText, strnlen(request.patternText, sizeof request.patternText));
   return options;
@@ -259,6 +260,7 @@ ReportRequest RequestFromOptions(const SavedReportOptions& options,
   request.customListEntries[1] = options.customListEntry2;
   request.customListEntries[2] = options.customListEntry3;
   request.reportChoice2 = options.reportChoice2;
+  request.reportChoice5 = options.reportChoice5;
   request.textFilterPattern = options.textFilters[0].mode != 0 ? 1 : 0;
   std::memset(request.patternText, 0, sizeof request.patternText);
   options.textFilters[0].text.copy(request.patternText, sizeof request.patternText - 1);

@@ -56,13 +56,12 @@ void IntegrityPresets(ReportRequest* r, std::int32_t reportId, const ReportPrese
     case 158:
       // The wrong tax amounts of the side: sales (collected) or purchases.
       Range(r, s);
-      r->secondSelection = s.extra != 10 ? 1 : 0;
+      r->reportChoice5 = s.extra != 10 ? 1 : 0;
       break;
     case 187:
       // Documents of every status, quotes to closed.
       Range(r, s);
       r->reportMode = 6;
-      r->selection = 6;
       r->yearChoice = 0;
       break;
     case 192:

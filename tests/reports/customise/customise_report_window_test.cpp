@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -28,8 +29,10 @@
 #include "data/updates.h"
 #include "objects/books.h"
 #include "objects/custom_list_entries.h"
+#include "objects/audit_log.h"
 #include "objects/display_names.h"
 #include "objects/field_dictionary.h"
+#include "objects/item_record.h"
 #include "objects/fiscal_periods.h"
 #include "objects/lookup_list_window.h"
 #include "objects/posting.h"
@@ -43,6 +46,7 @@
 #include "reports/customise/report_transaction_filter.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_catalog.h"
+#include "reports/engine/report_master_lists.h"
 #include "reports/engine/report_document_lists.h"
 #include "reports/engine/request_report.h"
 #include "reports/fields/field_registration.h"
@@ -59,6 +63,7 @@
 #include "services/stand_in.h"
 #include "reports/preview/report_preview_window.h"
 #include "report_context_access.h"
+#include "reports/report_list_test_support.h"
 #include "temp_folder.h"
 #include "win/controls.h"
 #include "win/headless.h"
@@ -547,7 +552,6 @@ TEST_F(CustomiseReportWindowTest, TheCardKindPopUpWritesTheModeTheCardListReads)
   for (const Case& c : {Case{2, "Vendors"}, Case{4, "Personal Contacts"}, Case{0, "All Cards"}}) {
     ASSERT_TRUE(window->ChooseItem(101, c.choice));
     EXPECT_EQ(CurrentReportRequest.reportMode, c.choice);
-    EXPECT_EQ(CurrentReportRequest.selection, 0);
     EXPECT_STREQ(window->FieldText(101).c_str(), c.text);
   }
   Close();
@@ -555,6 +559,65 @@ TEST_F(CustomiseReportWindowTest, TheCardKindPopUpWritesTheModeTheCardListReads)
   ASSERT_NE(Customise(FindReportCatalogEntry(52, 6, 0)), nullptr);
   EXPECT_EQ(CurrentReportRequest.reportMode, 2);
   Close();
+}
+
+// A choice made in a report's mode or order pop-up is the word its list
+// reads: the rows follow it (before, the pop-ups wrote a word the item and
+// audit lists never read).
+TEST_F(CustomiseReportWindowTest, APopUpChoiceReachesTheReportsRows) {
+  using reportlisttest::Make;
+  ASSERT_TRUE(BeginUpdate());
+  const auto makeItem = [](const char* number, const char* name, bool sold) {
+    return Make(kRecordTypeItem, kKindItemRecord, item::kSize, [&](std::uint8_t* r) {
+      PutFieldText(r, item::kNumber, number, item::kTextLength);
+      PutFieldText(r, item::kName, name, item::kTextLength);
+      PutField<std::int16_t>(r, sold ? item::kSold : item::kBought, 1);
+      PutField<std::int16_t>(r, item::kInventoried, sold ? 0 : 1);
+      PutField<double>(r, item::kOnHand, sold ? 0 : 5);
+    });
+  };
+  const auto audit = [](std::int16_t kind, DayNumber day, std::int32_t user) {
+    return Make(kRecordTypeAudit, kind, 72, [&](std::uint8_t* r) {
+      PutField<DayNumber>(r, 16, day);
+      PutField<std::int32_t>(r, 24, user);
+    });
+  };
+  const std::int32_t widget = makeItem("A-100", "Zeta widget", false);
+  const std::int32_t service = makeItem("B-200", "Alpha service", true);
+  const std::int32_t saleChange = audit(212, TodayDayNumber - 2, 2);
+  const std::int32_t cardChange = audit(213, TodayDayNumber - 1, 1);
+  EndUpdate();
+  RegisterReportMasterLists();
+  struct Choice {
+    std::int32_t field, item;
+  };
+  struct Case {
+    const char* what;
+    std::int32_t report, group;
+    std::int16_t list;
+    std::vector<Choice> choices;
+    std::vector<std::int32_t> rows;
+  };
+  const Case cases[] = {
+      {"items sold", 54, 5, 352, {{170, 1}}, {service}},
+      {"items bought", 54, 5, 352, {{170, 0}}, {widget}},
+      {"every item by name", 54, 5, 352, {{170, 3}, {523, 1}}, {service, widget}},
+      {"every item by number", 54, 5, 352, {{170, 3}, {523, 0}}, {widget, service}},
+      {"sale changes", 72, 1, 449, {{193, 1}}, {saleChange}},
+      {"card changes", 72, 1, 449, {{193, 2}}, {cardChange}},
+      {"every change by date", 72, 1, 449, {{193, 0}, {523, 0}}, {saleChange, cardChange}},
+      {"every change by user", 72, 1, 449, {{193, 0}, {523, 1}}, {cardChange, saleChange}},
+  };
+  for (const Case& c : cases) {
+    CustomiseReportWindow* window = Customise(FindReportCatalogEntry(c.report, c.group, 0));
+    ASSERT_NE(window, nullptr) << c.what;
+    for (const Choice& choice : c.choices) ASSERT_TRUE(window->ChooseItem(choice.field, choice.item)) << c.what;
+    CurrentReportRequest.fromDate = TodayDayNumber - 30;
+    CurrentReportRequest.toDate = TodayDayNumber;
+    EXPECT_EQ(reportlisttest::Built(c.list), c.rows) << c.what;
+    FreeRecordList(c.list);
+    Close();
+  }
 }
 
 // The recurring sales and purchases open on their side; the side pop-up
@@ -1128,6 +1191,34 @@ TEST_F(CustomiseReportWindowTest, TheOpenDocumentsChoiceSetsTheModeAndTheRowsFol
     EXPECT_EQ(CurrentReportRequest.reportChoice2, 1);
     EXPECT_EQ(ListedStatuses(RenderReportLinesOf(entry)), "1");
   }
+}
+
+// The second choice is one word of the request: what the open documents
+// pop-up chooses is what the report fields grouping by kind read and what
+// a saved report keeps, and a saved choice comes back to the pop-up.
+TEST_F(CustomiseReportWindowTest, TheSecondChoiceIsOneWordForThePopUpTheFieldsAndTheSavedFile) {
+  const auto groupingNumber = [] {
+    CurrentReportRequest.altLabels = 1;
+    CurrentReportRequest.catalogueIndex = 0;
+    char out[kReportValueSize] = {};
+    ComputedFieldCallbackOf(26330)(0, out);
+    std::int16_t v = 0;
+    std::memcpy(&v, out, sizeof v);
+    return v;
+  };
+  CustomiseReportWindow* window = Customise(CatalogEntryOf(219));
+  ASSERT_NE(window, nullptr);
+  for (std::int32_t choice : {1, 0, 2}) {
+    ASSERT_TRUE(window->ChooseItem(157, choice));
+    EXPECT_EQ(CurrentReportRequest.reportMode, DefaultModeForReportId(219, choice));
+    EXPECT_EQ(groupingNumber(), choice + 1) << choice;
+    EXPECT_EQ(OptionsFromRequest(CurrentReportRequest, {}).reportChoice2, choice);
+  }
+  SavedReportOptions saved = OptionsFromRequest(CurrentReportRequest, {});
+  saved.reportChoice2 = 1;
+  CurrentReportRequest = RequestFromOptions(saved, {}, CurrentReportRequest);
+  EXPECT_EQ(groupingNumber(), 2);
+  EXPECT_STREQ(window->FieldText(157).c_str(), GetIndString(598, 2).c_str());
 }
 
 // The card documents reports take the cards of their side: a vendor
