@@ -915,7 +915,7 @@ std::int32_t BankRegisterWindow::OnPrint() {
   order.reportId = kBankRegisterReport;
   order.group = kBankRegisterReportGroup;
   order.listNumber = kBankRegisterReportList;
-  order.selection = kEveryJournal;
+  order.reportMode = kEveryJournal;
   order.filterSlot = 0;
   order.filterRecord = account_;
   order.datesSet = true;

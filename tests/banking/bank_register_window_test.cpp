@@ -821,7 +821,7 @@ TEST_F(BankRegisterWindowTest, PrintAsksForTheRegistersReportOfTheAccountAndDate
   EXPECT_EQ(printed.reportId, 343);
   EXPECT_EQ(printed.group, 2);
   EXPECT_EQ(printed.listNumber, 343);
-  EXPECT_EQ(printed.selection, 6) << "the lines of every journal";
+  EXPECT_EQ(printed.reportMode, 6) << "the lines of every journal";
   EXPECT_EQ(printed.filterSlot, 0);
   EXPECT_EQ(printed.filterRecord, bank_);
   EXPECT_TRUE(printed.datesSet);

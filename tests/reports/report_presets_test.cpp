@@ -40,6 +40,7 @@ ReportRequest SetUpRequest() {
   r.fromAdjustment = 1;
   r.yearChoice = 1;
   r.reportChoice5 = 1;
+  r.reportChoice2 = 5;
   r.reportMode = 9;
   r.checkOption504 = 1;
   r.filterSlots[0] = {5, 6};
@@ -85,7 +86,7 @@ TEST(ReportPresets, EachCallerSetsItsReportsOptions) {
          r->reportMode = 6;
          r->yearChoice = 0;
        }},
-      {"integrity 150: the range, mode 3, no year", kIntegrityCheckCaller, 150, Integrity(),
+      {"integrity 150: the range, mode 3, no year, no tax-code word", kIntegrityCheckCaller, 150, Integrity(),
        [](ReportRequest* r) {
          r->fromDate = Day(3, 1);
          r->fromAdjustment = 0;
@@ -93,6 +94,17 @@ TEST(ReportPresets, EachCallerSetsItsReportsOptions) {
          r->toAdjustment = 1;
          r->reportMode = 3;
          r->yearChoice = 0;
+         r->reportChoice2 = 0;
+       }},
+      {"integrity 150 with a tax-code word", kIntegrityCheckCaller, 150, Integrity(1),
+       [](ReportRequest* r) {
+         r->fromDate = Day(3, 1);
+         r->fromAdjustment = 0;
+         r->toDate = Day(5, 31);
+         r->toAdjustment = 1;
+         r->reportMode = 3;
+         r->yearChoice = 0;
+         r->reportChoice2 = 1;
        }},
       {"integrity 198: adjustment dates made plain", kIntegrityCheckCaller, 198, Integrity(),
        [](ReportRequest* r) {

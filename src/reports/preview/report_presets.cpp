@@ -48,9 +48,12 @@ void IntegrityPresets(ReportRequest* r, std::int32_t reportId, const ReportPrese
       r->yearChoice = 0;
       break;
     case 150:
+      // The tax-code word of the wrong tax codes: the caller's value, none
+      // when it gives none.
       Range(r, s);
       r->reportMode = 3;
       r->yearChoice = 0;
+      r->reportChoice2 = s.extra < 0 ? 0 : s.extra;
       if (IsMultiCurrencyEnabled()) r->reportClass = 1;
       break;
     case 158:
