@@ -62,17 +62,20 @@ void Extend(win::RECT* change, const win::RECT& r) {
 }
 
 // Moves the rectangle into its list and clips it there; false when nothing
-// of it shows.
-bool ClipToContainer(std::int32_t containerId, std::int32_t windowIndex, win::RECT* rect) {
+// of it shows. A field inside a scrolled area moves with it (scrolls); list
+// cells are the list's visible rows and stay where they are.
+bool ClipToContainer(std::int32_t containerId, std::int32_t windowIndex, bool scrolls, win::RECT* rect) {
   if (containerId == 0) return true;
   const AppWindowSlot& slot = AppWindows[windowIndex];
   std::int32_t id = containerId < kControlIdBase ? containerId + kControlIdBase : containerId;
   for (std::int32_t i = 0; i < slot.controlCount; ++i) {
     if (slot.controls[i].id != id) continue;
-    std::int32_t saved = CurrentWindow;
-    CurrentWindow = windowIndex;
-    ScrollOffsetOfControl(containerId, rect);
-    CurrentWindow = saved;
+    if (scrolls) {
+      std::int32_t saved = CurrentWindow;
+      CurrentWindow = windowIndex;
+      ScrollOffsetOfControl(containerId, rect);
+      CurrentWindow = saved;
+    }
     win::RECT clipped;
     return win::IntersectRect(&clipped, rect, &slot.controls[i].rect) != 0 && (*rect = clipped, true);
   }
@@ -149,7 +152,7 @@ std::int32_t InvalidateField(std::int32_t fieldIndex, std::int32_t margin, std::
   // A pop-up field's focus frame lies two pixels outside it.
   if (FieldType(field) == kPopupFieldFocusType) win::InflateRect(&r, 3, 3);
   if (margin != 0) win::InflateRect(&r, margin + 2, margin + 1);
-  if (!ClipToContainer(field.containerId, windowIndex, &r)) return 0;
+  if (!ClipToContainer(field.containerId, windowIndex, field.id <= kListCellIdBase, &r)) return 0;
   InvalidateWindowRect(r, windowIndex);
   return 1;
 }
@@ -167,7 +170,7 @@ void InvalidateItem(std::int32_t itemIndex) {
   r.right += extra;
   r.bottom += extra;
   if ((item.flags & kItemDecoration) != 0 && ItemType(item) == 24 && item.id == 0) r.top = r.bottom - 2;
-  if (!ClipToContainer(item.containerId, CurrentWindow, &r)) return;
+  if (!ClipToContainer(item.containerId, CurrentWindow, true, &r)) return;
   InvalidateWindowRect(r, CurrentWindow);
 }
 

@@ -359,6 +359,39 @@ TEST_F(ReportWindows, TheListShowsTheCatalogueAndDisplayOpensThePreview) {
             0x80u);
 }
 
+// The arrow keys move the mark with the selection, down past the list's
+// last shown row and back up while it is scrolled: after each key only the
+// selected row is drawn marked (rows left stayed marked once it scrolled).
+TEST_F(ReportWindows, TheArrowKeysRepaintTheMarkWithTheSelection) {
+  SetRequestedReportGroup(1);
+  ReportListWindow* list = Open<ReportListWindow>(kReportListKind);
+  ASSERT_NE(list, nullptr);
+  window_test::KindWindowDriver driver{kReportListKind};
+  driver.Settle();
+  const std::int32_t n = driver.Slot();
+  const auto isMarked = [n](std::int32_t visibleRow) {
+    const win::RECT cell = GetFieldRectById(GridRowFirstCellId(visibleRow, n) + 1, n);
+    int dark = 0;
+    int light = 0;
+    for (std::int32_t x = cell.left + 2; x < cell.right - 2; ++x) {
+      const bool isDark = (win::headless::GetWindowPixel(AppWindows[n].hwnd, {x, (cell.top + cell.bottom) / 2}) & 0xFF) < 0x80;
+      (isDark ? dark : light) += 1;
+    }
+    return dark > light;
+  };
+  const std::int32_t moves = list->VisibleRows() + 2;
+  ASSERT_GT(RecordListCount(kReportListRows), moves + 1);
+  for (const win::UINT key : {win::VK_DOWN, win::VK_UP}) {
+    for (std::int32_t i = 0; i < moves; ++i) {
+      win::headless::PressKey(key);
+      driver.Settle();
+      for (std::int32_t v = 0; v < list->VisibleRows(); ++v) {
+        EXPECT_EQ(isMarked(v), v == list->CurrentVisibleRow()) << key << " " << i << " row " << v;
+      }
+    }
+  }
+}
+
 TEST_F(ReportWindows, AReportWithNothingToShowSaysSoAndOpensNoPreview) {
   int alerts = 0;
   static int* counter = &alerts;

@@ -165,10 +165,16 @@ TEST_F(RedrawTest, FieldStateMovesRectanglesBetweenTheRegions) {
   SetFieldState(check, 0, 1, 1, 0);
   EXPECT_TRUE(gdi::PtInRegion(w.frameRegion, inside.x, inside.y));
 
-  // A list row scrolled out of its list is not invalidated.
+  // A list cell is one of the list's shown rows and stays in its place
+  // when the list scrolls: it is invalidated there (it was moved up by the
+  // scroll, out of the list or onto the row above).
   Pump();
   AppWindows[0].controls[0].firstRow = 10;
-  EXPECT_EQ(InvalidateField(7, 0, 0), 0);
+  ASSERT_EQ(InvalidateField(7, 0, 0), 1);
+  win::RECT invalid{};
+  win::GetUpdateRect(w.hwnd, &invalid, win::FALSE);
+  EXPECT_LT(invalid.top, w.fields[7].rect.bottom);
+  EXPECT_GT(invalid.bottom, w.fields[7].rect.top);
   AppWindows[0].controls[0].firstRow = 0;
   EXPECT_EQ(InvalidateField(7, 0, 0), 1);
 

@@ -5,6 +5,7 @@
 // a pop-up frame, framed for the focus while it has it. The field in edit
 // is drawn by the shared edit control instead.
 #include <cstring>
+#include <string>
 
 #include "core/drawing_port.h"
 #include "core/field_text.h"
@@ -13,6 +14,7 @@
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
+#include "data/repairs.h"
 #include "objects/custom_list_entries.h"
 #include "objects/display_names.h"
 #include "reports/customise/customise_report_window.h"
@@ -27,6 +29,8 @@ constexpr std::int16_t kMonthList = 514;
 constexpr std::int16_t kCardIdPreference = 861;
 constexpr std::int16_t kItemNamePreference = 741;
 constexpr std::int32_t kPopupFieldType = 3;
+// The default names of custom lists 1 to 3 in the company's default texts.
+constexpr std::int16_t kFirstDefaultListName = 4;
 
 using NameOf = sys::CString (*)(std::int32_t);
 
@@ -35,6 +39,16 @@ sys::CString SelectionText(const std::vector<std::int32_t>& slot, NameOf name) {
   if (slot.empty()) return GetIndString(kCustomiseTexts, kNoneChosenItem);
   if (slot.size() > 1) return GetIndString(kCustomiseTexts, kSeveralChosenItem);
   return name(slot.front());
+}
+
+// A custom list's label: its name and a colon; a list without a name goes
+// by the default name a new company file gives it, never by a bare colon.
+sys::CString CustomListLabel(std::int32_t listIndex) {
+  std::string name = CustomListName(listIndex);
+  if (name.empty()) {
+    name = GetIndString(kCompanyDefaultTextsList, static_cast<std::int16_t>(kFirstDefaultListName + listIndex % 3)).c_str();
+  }
+  return (name + ":").c_str();
 }
 
 sys::CString CardText(std::int32_t card) {
@@ -97,7 +111,7 @@ sys::CString CustomiseReportWindow::FieldText(std::int32_t id) {
       return SelectionText(r.filterSlots[0], Account_GetDisplayName);
     case 19: return SelectionText(r.filterSlots[0], CardText);
     case 55: case 58: case 61: return CustomListEntryName(r.customListEntries[(id - 55) / 3]).c_str();
-    case 63: case 64: case 65: return (CustomListName(CustomListIndex(id - 63)) + ":").c_str();
+    case 63: case 64: case 65: return CustomListLabel(CustomListIndex(id - 63));
     case 28:
       if (r.textFilterPattern != 0) return PatternOfRequest();
       return SelectionText(r.filterSlots[0], ItemText);

@@ -26,6 +26,7 @@
 #include "data/list_entries.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/books.h"
 #include "objects/custom_list_entries.h"
@@ -1072,6 +1073,16 @@ TEST_F(CustomiseReportWindowTest, CustomListEntriesAreTypedFromTheReportsListsAn
   ProgramFailureFlag = 0;
   EXPECT_STREQ(window->FieldText(58).c_str(), "Large");
   EXPECT_STREQ(window->FieldText(55).c_str(), "");
+  // The lists' labels: a list without a name goes by its default name (it
+  // read " :"), a named one by its name.
+  ASSERT_EQ(GetCompanyLong(432), 0);
+  const char* unnamed[] = {"Custom List 1:", "Custom List 2:", "Custom List 3:"};
+  for (int n = 0; n < 3; ++n) EXPECT_STREQ(window->FieldText(63 + n).c_str(), unnamed[n]);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLong(432, 824, SetType2Text(2, kRecordTypeSystem, GetCompanyInfoRecord(), 0, "Sizes"));
+  EndUpdate();
+  EXPECT_STREQ(window->FieldText(64).c_str(), "Sizes:");
+  EXPECT_STREQ(window->FieldText(63).c_str(), "Custom List 1:");
 
   // The customers' analysis of the same list chooses from the customers'
   // lists.
