@@ -34,6 +34,9 @@ constexpr std::int16_t kCustomPeriodList = 586;
 // The open sales and purchases' second choice (customers 598, vendors 599).
 constexpr std::int32_t kOpenDocumentsChoiceField = 157;
 constexpr std::int16_t kOpenDocumentsChoiceList = 598;
+// The side of the wrong tax amounts: sales (0) or purchases (1).
+constexpr std::int32_t kTaxSideField = 178;
+constexpr std::int16_t kTaxSideList = 9133;
 // The record-kind pop-up of the card and job lists.
 constexpr std::int32_t kRecordKindField = 101;
 
@@ -122,6 +125,7 @@ std::int32_t* CustomiseReportWindow::ChoiceWord(std::int32_t id) const {
   if (IsModeField(id)) return &r.reportMode;
   if (IsYearField(id)) return &r.yearChoice;
   if (id == kOpenDocumentsChoiceField) return &r.reportChoice2;
+  if (id == kTaxSideField) return &r.reportChoice5;
   if (id == 526) return &r.reportClass;
   SavedReportOptions* kept = KeptOptions();
   return id == 525 && kept != nullptr ? &kept->reportChoice8 : nullptr;
@@ -146,6 +150,7 @@ std::int16_t CustomiseReportWindow::PopupList(std::int32_t id) const {
     case 173: return l == 450 ? 503 : 9101;
     case 174: return static_cast<std::int16_t>(9104 + r.cardKind);
     case 177: return 573;
+    case kTaxSideField: return kTaxSideList;
     case 179: return 585;
     case 183: return 9128;
     case 193: return 9143;

@@ -440,7 +440,7 @@ bool LabelledFieldShows(std::int32_t index, const Facts& f, bool* known) {
     case 12: return FieldShows(104, f);
     case 13: return FieldShows(110, f);
     case 14: return FieldShows(102, f);
-    case 15: return AnyFieldShows({101, 105, 106, 122, 123, 153, 156, 157, 158, 170, 171, 172, 173, 174, 177, 179, 183, 193}, f);
+    case 15: return AnyFieldShows({101, 105, 106, 122, 123, 153, 156, 157, 158, 170, 171, 172, 173, 174, 177, 178, 179, 183, 193}, f);
     case 16: return FieldShows(112, f);
     case 18: return FieldShows(114, f);
     case 19: return FieldShows(115, f);

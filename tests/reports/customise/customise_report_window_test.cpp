@@ -621,6 +621,27 @@ TEST_F(CustomiseReportWindowTest, APopUpChoiceReachesTheReportsRows) {
   }
 }
 
+// The wrong tax amounts (report 158 over list 414) show the side they list
+// in field 178 and take another side from it, under the "Show:" label.
+TEST_F(CustomiseReportWindowTest, TheWrongTaxAmountsTakeTheirSideFromTheirPopUp) {
+  const std::int32_t entry = FindReportCatalogEntry(158, kHiddenReportGroup, 2);
+  ASSERT_GE(entry, 0);
+  CustomiseReportWindow* window = Customise(entry);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(Enabled(178));
+  EXPECT_EQ(window->PopupList(178), 9133);
+  CurrentReportRequest.reportChoice5 = 0;
+  ASSERT_TRUE(window->ChooseItem(178, 0));
+  EXPECT_STREQ(window->FieldText(178).c_str(), "Tax Collected on Sales");
+  ASSERT_TRUE(window->ChooseItem(178, 1));
+  EXPECT_EQ(CurrentReportRequest.reportChoice5, 1);
+  EXPECT_STREQ(window->FieldText(178).c_str(), "Tax Paid on Purchases");
+  Close();
+  // Another report's window has no side pop-up.
+  ASSERT_NE(Customise(FindReportCatalogEntry(19, 3, 0)), nullptr);
+  EXPECT_FALSE(Enabled(178));
+}
+
 // The recurring sales and purchases open on their side; the side pop-up
 // captions the layout choice beside it and the layout list follows it.
 TEST_F(CustomiseReportWindowTest, TheRecurringReportsCaptionTheirLayoutChoiceByTheirSide) {
