@@ -8,6 +8,7 @@
 #include "core/rounding.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "objects/cost_adjustments.h"
 #include "objects/cost_layer_record.h"
 #include "objects/document_snapshot.h"
 #include "objects/item_locations.h"
@@ -427,7 +428,7 @@ void CostLayer_UpdateSaleLine(std::int32_t oldSaleLine, std::int32_t newSaleLine
   }
 }
 
-void CostLayer_ReleaseSaleLine(std::int32_t saleLine, std::int32_t item, bool deleted) {
+void CostLayer_ReleaseSaleLine(std::int32_t document, std::int32_t saleLine, std::int32_t item, bool deleted) {
   const bool open = !deleted && CountSaleLineLayersByState(item, saleLine, nullptr, nullptr) > 0;
   std::vector<std::int32_t> noted;
   for (Layer layer : LayersOf(kIndexBySale, Prefix().Int(item).Int(saleLine))) {
@@ -449,6 +450,7 @@ void CostLayer_ReleaseSaleLine(std::int32_t saleLine, std::int32_t item, bool de
     }
   }
   for (std::int32_t line : noted) CostLayer_MergeUnsold(line, item);
+  if (document != 0) UnpostCostAdjustments(document);
 }
 
 void CostLayer_ReleaseSupplyLine(std::int32_t supplyingLine, std::int32_t item, bool inItemsKind, bool deleted) {
@@ -470,6 +472,28 @@ void CostLayer_ReleaseSupplyLine(std::int32_t supplyingLine, std::int32_t item, 
     }
   }
   for (std::int32_t line : noted) CostLayer_MergeUnsupplied(line, item);
+}
+
+void CostLayer_ReturnExcessOfSaleLine(std::int32_t saleLine, std::int32_t item, double excess) {
+  std::vector<Layer> layers = LayersOf(kIndexBySale, Prefix().Int(item).Int(saleLine));
+  std::sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.id > b.id; });
+  for (Layer layer : layers) {
+    if (R4(excess) <= 0) break;
+    if (layer.supplyingLine == 0 || !layer.Has(kTracked)) continue;
+    const double back = std::min(layer.quantity, excess);
+    Layer unsold = layer;
+    unsold.outgoingLine = 0;
+    unsold.flags = (layer.flags & ~(kCostFinal | kOutgoingPending)) | kReceipt | kTracked | kCostOpen;
+    if (R4(layer.quantity - back) <= 0) {
+      WriteLayer(unsold);
+    } else {
+      layer.quantity = R4(layer.quantity - back);
+      WriteLayer(layer);
+      unsold.quantity = R4(back);
+      NewLayer(&unsold);
+    }
+    excess = R4(excess - back);
+  }
 }
 
 void CostLayer_MergeUnsupplied(std::int32_t saleLine, std::int32_t item) {
@@ -507,7 +531,7 @@ void CostLayer_PurgeReplacedSaleLines() {
       released.emplace_back(layer.item, layer.outgoingLine);
     }
   }
-  for (const auto& [item, line] : released) CostLayer_ReleaseSaleLine(line, item, true);
+  for (const auto& [item, line] : released) CostLayer_ReleaseSaleLine(0, line, item, true);
 }
 
 void CostLayer_PurgeReplacedSupplyLines() {

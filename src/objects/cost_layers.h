@@ -66,10 +66,15 @@ void CostLayer_UpdateSupplyLine(bool untrack, bool checkAdjusted, std::int32_t o
                                 std::int32_t newItem, std::int32_t newLine, double supplyCost, double ownCost,
                                 CostAdjustmentList* list);
 void CostLayer_UpdateSaleLine(std::int32_t oldSaleLine, std::int32_t newSaleLine, std::int32_t item, double cost);
-// Deleted, or about to be written again (deleted false). Unposting the
-// document's automatic cost adjustments is the caller's.
-void CostLayer_ReleaseSaleLine(std::int32_t saleLine, std::int32_t item, bool deleted);
+// Deleted, or about to be written again (deleted false). With a document
+// (not 0), its automatic cost adjustments are unposted too: the repricing
+// of the sale recorded again books them anew.
+void CostLayer_ReleaseSaleLine(std::int32_t document, std::int32_t saleLine, std::int32_t item, bool deleted);
 void CostLayer_ReleaseSupplyLine(std::int32_t supplyingLine, std::int32_t item, bool inItemsKind, bool deleted);
+// A sale line recorded again for fewer units than the layers it carries
+// over: the tracked units it no longer takes go back to the receipts they
+// came from, newest layer first, their cost open again.
+void CostLayer_ReturnExcessOfSaleLine(std::int32_t saleLine, std::int32_t item, double excess);
 void CostLayer_MergeUnsupplied(std::int32_t saleLine, std::int32_t item);
 void CostLayer_MergeUnsold(std::int32_t supplyingLine, std::int32_t item);
 void CostLayer_DropAdjustedForSaleLine(std::int32_t saleLine, std::int32_t item);

@@ -106,12 +106,12 @@ void WriteCostOfGoods(std::int32_t lineRecordId, double cost) {
 // The cost layers of a sold line: what it takes from receipts, what it
 // lacks (a shortfall, while stock may go below zero), what a return or a
 // reversal gives back, and the layers of the line it replaced.
-void MoveSaleLayers(const SalePurchaseLine& line, const ItemFacts& item, double avg, bool negativeStock,
-                    CostAdjustmentList* list) {
+void MoveSaleLayers(std::int32_t documentId, const SalePurchaseLine& line, const ItemFacts& item, double avg,
+                    bool negativeStock, CostAdjustmentList* list) {
   const double x = line.Quantity;
   const std::int32_t id = line.ItemId;
   if (x == 0 && line.PreviousLineRecordId != 0) {
-    CostLayer_ReleaseSaleLine(line.PreviousLineRecordId, id, true);
+    CostLayer_ReleaseSaleLine(documentId, line.PreviousLineRecordId, id, true);
     return;
   }
   const double onHand = R3(item.onHand);
@@ -122,6 +122,7 @@ void MoveSaleLayers(const SalePurchaseLine& line, const ItemFacts& item, double 
     SumSaleLineLayers(id, line.PreviousLineRecordId, kSumAllLayers, &taken, &value);
     q = R4(q - taken);
     CostLayer_UpdateSaleLine(line.PreviousLineRecordId, line.LineRecordId, id, avg);
+    if (x > 0 && q < 0) CostLayer_ReturnExcessOfSaleLine(line.LineRecordId, id, -q);
   }
   const bool reversing = x < 0 && line.ReversedLineRecordId != 0;
   if (!negativeStock) {
@@ -129,7 +130,7 @@ void MoveSaleLayers(const SalePurchaseLine& line, const ItemFacts& item, double 
     if (q > 0) {
       CostLayer_SellReceipts(line.LineRecordId, q, id, line.LocationId);
     } else if (reversing) {
-      CostLayer_ReleaseSaleLine(line.ReversedLineRecordId, id, true);
+      CostLayer_ReleaseSaleLine(documentId, line.ReversedLineRecordId, id, true);
     }
     return;
   }
@@ -144,7 +145,7 @@ void MoveSaleLayers(const SalePurchaseLine& line, const ItemFacts& item, double 
     CostLayer_RecordShortfall(line.LineRecordId, q, avg, id, line.LocationId, false);
   } else if (q < 0) {
     if (reversing) {
-      CostLayer_ReleaseSaleLine(line.ReversedLineRecordId, id, true);
+      CostLayer_ReleaseSaleLine(documentId, line.ReversedLineRecordId, id, true);
     } else if (x < 0) {
       if (R4(line.QuantityAsLoaded + x) < 0) {
         CostLayer_SupplyShortfalls(kSupplyApply, kSupplyReturn, kSaleKind, line.LineRecordId, q, avg, 0, id,
@@ -173,12 +174,16 @@ void MoveBoughtLayers(const SalePurchaseLine& line, const SalePurchaseHeader& h,
     const bool billFromOrder =
         h.DocumentStage == kStageInvoice && (h.StageAsLoaded == kStageOrder || h.StageAsLoaded == kStageReceiveItems);
     double q = billFromOrder ? R4(n * R4(line.PreviouslyReceived - line.Quantity)) : R4(R3(-(n * x)) - R3(-(n * y)));
+    // Units received but not billed fill shortfalls as tracked: their cost
+    // is open until the bill settles it.
+    const bool received = IsPostedTransactionType(h.ReceiptCode, 0, nullptr);
     if (negativeStock && q > 0) {
-      const double left = CostLayer_SupplyShortfalls(kSupplyApply, kSupplyPlain, kPurchaseKind, line.LineRecordId,
-                                                     -q, cost, cost, id, line.LocationId, list);
+      const double left = CostLayer_SupplyShortfalls(kSupplyApply, received ? kSupplyTracked : kSupplyPlain,
+                                                     kPurchaseKind, line.LineRecordId, -q, cost, cost, id,
+                                                     line.LocationId, list);
       q = left < 0 ? R4(-left) : 0;
     }
-    if (q > 0 && IsPostedTransactionType(h.ReceiptCode, 0, nullptr)) {
+    if (q > 0 && received) {
       CostLayer_RecordReceipt(line.LineRecordId, kPurchaseKind, q, cost, cost, id, line.LocationId);
     }
   }
@@ -212,8 +217,9 @@ std::vector<double> SalePurchase_SaleLineCosts(const SalePurchaseDocument& docum
   return costs;
 }
 
-void SalePurchase_MoveSoldItems(const SalePurchaseDocument& document, const std::vector<double>& costs,
-                                ItemCostCache* cache, const TransactionCurrency& currency, CostAdjustmentList* list) {
+void SalePurchase_MoveSoldItems(const SalePurchaseDocument& document, std::int32_t documentId,
+                                const std::vector<double>& costs, ItemCostCache* cache,
+                                const TransactionCurrency& currency, CostAdjustmentList* list) {
   const SalePurchaseHeader& h = document.header;
   if (!SalePurchase_CostsSales(h)) return;
   const bool negativeStock = GetPreferenceFlag(kPrefNegativeStock) != 0;
@@ -233,7 +239,7 @@ void SalePurchase_MoveSoldItems(const SalePurchaseDocument& document, const std:
     const double cost = i < costs.size() ? costs[i] : 0;
     if (item.inventoried || (x == 0 && line.PreviousLineRecordId != 0)) {
       const double avg = item.inventoried ? AverageCost(cache, line.ItemId, x > 0 ? negativeStock : true) : 0;
-      MoveSaleLayers(line, item, avg, negativeStock, list);
+      MoveSaleLayers(documentId, line, item, avg, negativeStock, list);
     }
     if (x != 0 || line.Amount != 0) {
       ItemHistory_Add(kHistorySales, line.ItemId, p.yearIndex, p.period, x, cost, line.Amount, &currency);

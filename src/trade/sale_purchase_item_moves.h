@@ -31,9 +31,11 @@ std::vector<double> SalePurchase_SaleLineCosts(const SalePurchaseDocument& docum
 
 // The sold lines' own effects: the cost layers their units take or lack,
 // each item's sales history, the line record's cost of goods and the
-// quantity leaving the line's location.
-void SalePurchase_MoveSoldItems(const SalePurchaseDocument& document, const std::vector<double>& costs,
-                                ItemCostCache* cache, const TransactionCurrency& currency, CostAdjustmentList* list);
+// quantity leaving the line's location. A line released on the way takes
+// the document's (documentId's) cost adjustments back.
+void SalePurchase_MoveSoldItems(const SalePurchaseDocument& document, std::int32_t documentId,
+                                const std::vector<double>& costs, ItemCostCache* cache,
+                                const TransactionCurrency& currency, CostAdjustmentList* list);
 
 // The bought or received lines' own effects: each item's purchase history
 // (a bill), the quantity arriving at the line's location, and the layers

@@ -58,7 +58,7 @@ void PostItemsAndDocument(SalePurchaseDocument* document, std::int32_t documentI
   const std::vector<double> saleCosts = SalePurchase_SaleLineCosts(*document, &cache);
   SalePurchase_MoveBoughtItems(*document, currency, &adjustments);
   if (purgeReplaced && h.IsPurchase != 0) CostLayer_PurgeReplacedSupplyLines();
-  SalePurchase_MoveSoldItems(*document, saleCosts, &cache, currency, &adjustments);
+  SalePurchase_MoveSoldItems(*document, documentId, saleCosts, &cache, currency, &adjustments);
   if (purgeReplaced && SalePurchase_CostsSales(h)) CostLayer_PurgeReplacedSaleLines();
   PostDocument(document, documentId, currency, linked,
                SalePurchase_CostsSales(h) ? saleCosts : std::vector<double>{});

@@ -60,9 +60,11 @@ double R3(double x) { return RoundToDecimals(3, x); }
 
 bool CostsByLayers(std::int32_t layout) { return layout == kLayoutItem || layout == kLayoutTimeBilling; }
 
-// An invoice's item line: its history, its location's quantity and its layers.
-void ReverseInvoiceLine(const SalePurchaseHeader& h, const SalePurchaseLine& line, std::int32_t yearIndex,
-                        std::int16_t period, const TransactionCurrency& currency, bool deletedForGood) {
+// An invoice's item line: its history, its location's quantity and its
+// layers; a sale's line also takes the sale's cost adjustments back.
+void ReverseInvoiceLine(std::int32_t documentId, const SalePurchaseHeader& h, const SalePurchaseLine& line,
+                        std::int32_t yearIndex, std::int16_t period, const TransactionCurrency& currency,
+                        bool deletedForGood) {
   const bool purchase = h.IsPurchase != 0;
   const double quantity = R3(-line.Quantity);
   ItemHistory_Add(purchase ? kHistoryPurchases : kHistorySales, line.ItemId, yearIndex, period, quantity,
@@ -72,7 +74,7 @@ void ReverseInvoiceLine(const SalePurchaseHeader& h, const SalePurchaseLine& lin
   if (purchase) {
     CostLayer_ReleaseSupplyLine(line.LineRecordId, line.ItemId, false, deletedForGood);
   } else {
-    CostLayer_ReleaseSaleLine(line.LineRecordId, line.ItemId, deletedForGood);
+    CostLayer_ReleaseSaleLine(documentId, line.LineRecordId, line.ItemId, deletedForGood);
   }
 }
 
@@ -193,7 +195,7 @@ void SalePurchase_ReverseLines(std::int32_t documentId, bool reverseEffects, boo
   }
   for (const SalePurchaseLine& line : d.lines) {
     if (line.ItemId != 0 && h.Uninvoiced == 0) {
-      ReverseInvoiceLine(h, line, yearIndex, period, currency, deletedForGood);
+      ReverseInvoiceLine(documentId, h, line, yearIndex, period, currency, deletedForGood);
     } else if (line.ItemId != 0 && order) {
       ReverseOrderLine(h, line, receivingOrder, deletedForGood);
     }

@@ -14,7 +14,9 @@
 #include "core/string_lists.h"
 #include "objects/adjustment_recording.h"
 #include "objects/cost_layer_record.h"
+#include "objects/item_costs.h"
 #include "objects/item_valuation.h"
+#include "trade/sale_purchase_reversal.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sales_window_state.h"
@@ -230,5 +232,79 @@ TEST_P(ReceivedThenSold, TheAverageCountsOnlyTheUnitsHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UnitsSold, ReceivedThenSold, ::testing::Values(0.0, 5.0, 20.0, 25.0));
+
+// A sale of units not yet held, while stock may go below zero: it leaves
+// at the item's standard cost of 10.00, and the purchase that brings the
+// units in settles what they cost. What happens to the sale afterwards
+// takes its correction with it.
+enum class Later { kNothing, kDeleteSale, kSellThreeInstead };
+
+struct ShortfallCase {
+  const char* what;
+  bool received;       // the units come on a receipt at 11.50 before the bill
+  bool laterFirst;     // what happens to the sale comes before the bill
+  Later later;
+};
+
+class ShortfallFilledLater : public ReceivedOrderCosting, public ::testing::WithParamInterface<ShortfallCase> {
+ protected:
+  void SetUp() override {
+    ReceivedOrderCosting::SetUp();
+    SetFlag(kPrefNegativeStock, 1);
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, items_[0], item::kSize);
+    PutField<double>(r, item::kStandardCost, 10);
+    MarkRecordChanged(item::kFieldWhole, items_[0]);
+    ReleaseRecord(kRecordTypeItem, items_[0]);
+    EndUpdate();
+  }
+
+  void ChangeSale(std::int32_t sale, Later later) {
+    if (later == Later::kDeleteSale) {
+      ASSERT_TRUE(SalePurchase_RecordDeletion(sale));
+      return;
+    }
+    SalePurchaseDocument d;
+    ASSERT_TRUE(SalePurchase_LoadDocument(sale, &d, nullptr));
+    d.lines[0].Quantity = 3;
+    d.lines[0].Amount = 60;
+    d.header.Subtotal = 60;
+    ASSERT_EQ(SalePurchase_RecordChange(&d, TransactionCurrency{}, sale, kStatusOrder, 2), kRecorded);
+  }
+};
+
+TEST_P(ShortfallFilledLater, TheSalesCostIsWhatItsUnitsCostAndGoesWithTheSale) {
+  const ShortfallCase& c = GetParam();
+  const std::int32_t sale = Record(OneLine(false, kStageInvoice, 5, 100));
+  const std::int32_t receipt = c.received ? Receive(5, 11.50) : 0;
+  if (c.laterFirst) ChangeSale(sale, c.later);
+  if (c.received) {
+    BillReceived(receipt, 12.00);
+  } else {
+    Bill(5, 12.00);
+  }
+  if (!c.laterFirst && c.later != Later::kNothing) ChangeSale(sale, c.later);
+
+  // The model: 5 units come in at 12.00 in the end; the units the sale
+  // keeps cost that, the others stay in stock at it.
+  const double sold = c.later == Later::kNothing ? 5 : c.later == Later::kSellThreeInstead ? 3 : 0;
+  EXPECT_EQ(CostOfSales(), std::lround(sold * 1200)) << c.what;
+  EXPECT_EQ(Stock(), std::lround((5 - sold) * 1200)) << c.what;
+  EXPECT_DOUBLE_EQ(Value(), (5 - sold) * 12) << c.what;
+  EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeItem, items_[0], item::kOnHand), 5 - sold) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortfallFilledLater,
+    ::testing::Values(ShortfallCase{"billed", false, false, Later::kNothing},
+                      ShortfallCase{"billed, then the sale deleted", false, false, Later::kDeleteSale},
+                      ShortfallCase{"billed, then the sale made 3 units", false, false, Later::kSellThreeInstead},
+                      ShortfallCase{"received, then billed dearer", true, false, Later::kNothing},
+                      ShortfallCase{"received, billed, then the sale deleted", true, false, Later::kDeleteSale},
+                      ShortfallCase{"received, billed, then the sale made 3 units", true, false,
+                                    Later::kSellThreeInstead},
+                      ShortfallCase{"received, the sale deleted, then billed", true, true, Later::kDeleteSale},
+                      ShortfallCase{"received, the sale made 3 units, then billed", true, true,
+                                    Later::kSellThreeInstead}));
 
 }  // namespace
