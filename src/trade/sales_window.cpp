@@ -983,11 +983,22 @@ void SalesWindow::ChangeStoredStage(std::int32_t stage) {
       l.ReceivedNow = 0;
     }
   }
+  if (s.stageAsLoaded == kStageQuote) TakeItemLocations(&d);
   SalesWindow_SetLayoutAndStage(side_, stage, s.layout);
   SalesDocument_RecalcTotals(&d);
   MarkChanged();
   RefreshAll();
   BeginEditField(kSalesDateField);
+}
+
+// A quote keeps no locations: its item lines take the location their item
+// issues stock from (receives it at, on the purchases side).
+void SalesWindow::TakeItemLocations(SalePurchaseDocument* d) const {
+  for (SalePurchaseLine& l : d->lines) {
+    if (l.LineKind == 0 && l.ItemId != 0 && Item_IsInventoried(l.ItemId) != 0) {
+      l.LocationId = Item_LineLocation(l.ItemId, side_ == 1, severalLocations_);
+    }
+  }
 }
 
 // A new layout empties the lines it cannot show: item lines leave a layout

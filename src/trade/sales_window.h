@@ -183,6 +183,7 @@ class SalesWindow : public WindowController {
   void ShowGoneTransaction(std::int32_t id);
   std::string CardShipTo(std::int32_t card) const;
   void ChangeStoredStage(std::int32_t stage);
+  void TakeItemLocations(SalePurchaseDocument* d) const;
   std::int32_t ReceiptCheckStage() const;
   void ChooseShipTo(std::int32_t fieldIndex);
   bool DeleteConversionShown();

@@ -2205,6 +2205,46 @@ TEST_F(SalesWindowTest, WithSeveralLocationsAnItemOnALineBringsItsLocation) {
   EXPECT_EQ(Shown(0).lines[0].LocationId, 1) << "the item issues from no location of its own";
 }
 
+// A quote keeps no locations; turned into an invoice, each item line
+// takes the location the item issues stock from, and the invoice takes the
+// units from there.
+TEST_F(SalesWindowTest, AQuoteTurnedIntoAnInvoiceTakesItsItemsLocations) {
+  const std::int32_t item = MakeStockItem();
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t back = 0, shelf = 0;
+  NewRecord(kRecordTypeLocation, 1, &back);
+  NewRecord(kRecordTypeLocation, 1, &shelf);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, item, item::kSize);
+  PutField<std::int32_t>(r, item::kReceiveLocation, shelf);
+  PutField<std::int32_t>(r, item::kSellLocation, shelf);
+  MarkRecordChanged(item::kFieldWhole, item);
+  ReleaseRecord(kRecordTypeItem, item);
+  EndUpdate();
+  RecordItemDocument(kPurchasesWindowKind, item, "10", "5");
+  ASSERT_DOUBLE_EQ(ItemLocation_GetOnHand(FindItemLocationRecord(item, shelf)), 10);
+
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  ChooseCard(customer_);
+  w->ChooseStage(kStageQuote);
+  TypeItemLine(w, 0, "4", item, "12");
+  ClickButton(60);
+  ASSERT_EQ(Documents().size(), 2u);
+  const std::int32_t quote = Documents()[1];
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+
+  SalesWindow_HandConversion(0, kStageInvoice);
+  w = OpenStored(kSalesWindowKind, quote);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(SalesWindow_State(0).stage, kStageInvoice);
+  EXPECT_EQ(Shown(0).lines[0].LocationId, shelf) << "on the window";
+  Alerts().clear();
+  ClickButton(10);
+  EXPECT_TRUE(Alerts().empty()) << ::testing::PrintToString(Alerts());
+  EXPECT_DOUBLE_EQ(ItemLocation_GetOnHand(FindItemLocationRecord(item, shelf)), 6) << "taken from the shelf";
+  EXPECT_EQ(FindItemLocationRecord(item, back), 0);
+}
+
 // Locations deleted down to one: the lines go to the one left and the
 // location column goes; an edit in it moves to the line's item, an edit in
 // a column after it stays where it is.
