@@ -137,8 +137,10 @@ void MoveSaleLayers(std::int32_t documentId, const SalePurchaseLine& line, const
   if (onHand > 0 && q > 0) {
     const double left = CostLayer_SellReceipts(line.LineRecordId, q, id, line.LocationId);
     taken = R4(q - left + taken);
-    q = left;
-    if (left > 0) q = R4(onHand - taken) < left ? R4(left - onHand) : 0;
+    // What the receipts did not cover comes from the rest of the stock;
+    // the part beyond that is short.
+    const double rest = R4(onHand - taken);
+    q = left > 0 && rest < left ? R4(left - rest) : 0;
   }
   const bool decreased = R3(line.Quantity) < R3(line.QuantityAsLoaded);
   if (q > 0) {

@@ -294,6 +294,26 @@ TEST_P(ShortfallFilledLater, TheSalesCostIsWhatItsUnitsCostAndGoesWithTheSale) {
   EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeItem, items_[0], item::kOnHand), 5 - sold) << c.what;
 }
 
+// Units received and billed that no sale took are held for the next sale,
+// which takes them first; what it takes beyond all that is held waits as a
+// shortfall for the next bill, whose cost it then takes.
+TEST_F(ShortfallFilledLater, ASaleBeyondTheReceivedUnitsHeldWaitsForTheRest) {
+  BillReceived(Receive(3, 11.50), 12.00);
+  Record(OneLine(false, kStageInvoice, 5, 100));
+  EXPECT_EQ(CostOfSales(), 6000) << "5 at the average of 12.00";
+  double waiting = 0;
+  for (std::int32_t id = FirstRecordId(kRecordTypeCostLayer, 1); id != 0; id = NextRecordId(kRecordTypeCostLayer, 1)) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCostLayer, id, cost_layer::kSize);
+    if (GetField<std::int32_t>(r, cost_layer::kSupplyingLine) == 0) waiting += GetField<double>(r, cost_layer::kQuantity);
+    ReleaseRecord(kRecordTypeCostLayer, id);
+  }
+  EXPECT_DOUBLE_EQ(waiting, 2) << "the 2 units not held";
+  Bill(2, 13.00);
+  EXPECT_EQ(CostOfSales(), 6200) << "3 at 12.00 and 2 at 13.00";
+  EXPECT_EQ(Stock(), 0);
+  EXPECT_DOUBLE_EQ(Value(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShortfallFilledLater,
     ::testing::Values(ShortfallCase{"billed", false, false, Later::kNothing},
