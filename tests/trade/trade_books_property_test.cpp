@@ -1,0 +1,1023 @@
+// Random sequences of what a small shop records through the recording
+// services: invoices and bills of two stocked items, orders of both sides
+// with deposits turned into invoices and bills, items received and then
+// billed, sales for more units than are held, customer
+// and vendor payments with early-payment discounts and finance charges,
+// credits from reversals settled against open documents or refunded, and
+// later changes, deletions, reversals and erasures of all of them. Stock
+// may go below zero, so sales beyond stock wait for the units that fill
+// them. After every step the books are compared with a model written for
+// this test alone: every account's journal and balance, the card balances,
+// each item's units on hand and value, its shortfalls waiting for units and
+// its received units not yet sold, the card, item and inventory histories,
+// and every document's balance and status; the stock valuation equals the
+// inventory asset accounts. At the end every record file verifies clean.
+//
+// The model, in cents. Each item has a bill cost, a receipt cost half a
+// dollar below it and a standard cost. A sale costs its units at the
+// average of the units held and waiting (value and shortfalls over their
+// number); with none, at the item's last cost, or its standard cost before
+// it was ever bought. Units a sale lacks are a shortfall at that cost; a
+// bill fills the oldest shortfalls first and the sale's cost moves to the
+// bill's (an automatic adjustment between cost of sales and stock); a
+// receipt fills them at its own cost and its bill settles the difference.
+// Received units not taken are held for sales, which take them first. A
+// sale deleted or changed takes its cost and its adjustments back, and gives
+// back the received units it took. A payment lowers what its documents owe
+// by what it applies and by the discount taken when a document is paid in
+// full within its discount days; deleted or reversed, it gives the amounts
+// back while the finance charge stays owed. A credit settled moves no
+// money unless refunded.
+//
+// The mix changes, deletes and reverses only unpaid documents whose layers
+// the model follows: no sale line costed by received units or with a
+// shortfall filled in part, no bill that filled shortfalls or billed
+// received units, no payment that took a discount. Nothing of an item
+// happens between its receipt and the receipt's bill.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/failure.h"
+#include "data/company_file.h"
+#include "data/preferences.h"
+#include "data/record_layout.h"
+#include "objects/cost_layer_record.h"
+#include "objects/item_costs.h"
+#include "objects/item_history.h"
+#include "objects/item_record.h"
+#include "objects/record_texts.h"
+#include "objects/sale_purchase_records.h"
+#include "trade/credit_settlement.h"
+#include "trade/payment_fixture.h"
+#include "trade/payment_recording.h"
+#include "trade/sale_purchase_reversal.h"
+#include "trade/sales_window_reversal.h"
+
+namespace {
+
+using tradetest::PaymentTest;
+
+constexpr int kItems = 2;
+constexpr long kBillCost[kItems] = {1200, 700};
+constexpr long kReceiptCost[kItems] = {1150, 650};
+constexpr long kStandardCost[kItems] = {1000, 800};
+// Costs per unit are kept to a millionth of a dollar, as the layers keep
+// them: this many to the cent.
+constexpr long kFine = 10000;
+
+// Half a cent and more rounds away from zero.
+long RoundDiv(long n, long d) {
+  const long sign = (n < 0) != (d < 0) ? -1 : 1;
+  const long a = std::labs(n);
+  const long b = std::labs(d);
+  return sign * ((2 * a + b) / (2 * b));
+}
+
+struct MLine {
+  int item = 0;
+  long units = 0;  // with the side's sign taken off: negative on a reversal
+  long price = 0;  // cents per unit
+  long cost = 0;   // a sale's cost of its units as posted
+  long adjusted = 0;  // the automatic adjustments of its cost
+  long tracked = 0;   // units whose cost a receipt set
+  bool partial = false;  // part of its shortfall filled, part still waiting
+};
+
+struct MDoc {
+  int side = 0;
+  std::int32_t stage = kStageInvoice;
+  std::vector<MLine> lines;
+  long deposit = 0;
+  int percent = 0;
+  int days = 0;
+  int day = 0;
+  long owed = 0;  // in the side's own sense: what the card owes or is owed
+  int applications = 0;  // payments and settlements that name it
+  bool frozen = false;   // reversed, or a reversal
+  bool filled = false;   // a bill that filled shortfalls
+  bool received = false;  // a bill of received units
+  std::int32_t reverses = 0;
+  long Total() const {
+    long t = 0;
+    for (const MLine& l : lines) t += l.units * l.price;
+    return t;
+  }
+};
+
+struct MShortfall {
+  std::int32_t doc;
+  std::size_t line;
+  long units;
+  long cost;  // per unit, fine
+};
+
+struct MItem {
+  long onHand = 0;
+  long value = 0;
+  long last = 0;       // the last cost per unit (fine), 0 before any
+  long receipts = 0;   // received units no sale took
+  std::vector<MShortfall> shortfalls;
+  long soldUnits = 0, soldAmount = 0, soldCost = 0;
+  long boughtUnits = 0, boughtAmount = 0;
+};
+
+struct MApplied {
+  std::int32_t doc;
+  long amount;
+  long discount;
+};
+
+struct MPayment {
+  int side = 0;
+  std::int32_t first = 0;
+  std::vector<MApplied> applied;
+  long finance = 0;
+};
+
+struct MSettlement {
+  int side = 0;
+  std::int32_t first = 0;
+  std::int32_t credit = 0;
+  bool refund = false;
+  bool grouped = false;  // a vendor's refund kept with the undeposited funds
+  std::vector<MApplied> applied;
+};
+
+class TradeBooksModel : public PaymentTest {
+ protected:
+  void SetUp() override {
+    PaymentTest::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    receivedItems_ = Make(1, 2300, false);
+    SetCompanyLinkedAccount(14, receivedItems_);
+    std::int32_t location = 0;
+    NewRecord(kRecordTypeLocation, 1, &location);
+    for (int i = 0; i < kItems; ++i) {
+      assets_[i] = Make(0, 1300 + i, false);
+      costs_[i] = Make(5, 5100 + i, false);
+      NewRecord(kRecordTypeItem, kKindItemRecord, &items_[i]);
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, items_[i], item::kSize);
+      for (int flag : {item::kInventoried, item::kSold, item::kBought, item::kItemsPerSellingUnit,
+                       item::kItemsPerBuyingUnit}) {
+        PutField<std::int16_t>(r, flag, 1);
+      }
+      PutField<double>(r, item::kStandardCost, kStandardCost[i] / 100.0);
+      PutField<std::int32_t>(r, item::kAssetAccount, assets_[i]);
+      PutField<std::int32_t>(r, item::kCostAccount, costs_[i]);
+      PutField<std::int32_t>(r, item::kIncomeAccount, accounts_[tradetest::kIncome]);
+      MarkRecordChanged(item::kFieldWhole, items_[i]);
+      ReleaseRecord(kRecordTypeItem, items_[i]);
+    }
+    EndUpdate();
+    SetFlag(kPrefNegativeStock, 1);
+    SetFlag(kPrefTransactionsChangeable, 1);
+    SetFlag(742, 0);
+    SetFlag(743, 0);
+  }
+
+  DayNumber Date(int day) const { return DayNumberOf(2025, 6, 1) + day; }
+  long& Want(std::int32_t account) { return want_[account]; }
+  long& Want(tradetest::PaymentRole role) { return want_[accounts_[role]]; }
+  std::int32_t Card(int side) const { return side == 0 ? customer_ : vendor_; }
+  tradetest::PaymentRole Trade(int side) const { return side == 0 ? tradetest::kReceivables : tradetest::kPayables; }
+
+  // --- The model's costing ---------------------------------------------------------------
+
+  // What u units of the item cost now (cents), and the cost per unit of a
+  // shortfall (fine).
+  long CostOf(int i, long u, long* perUnit) const {
+    const MItem& it = items_model_[i];
+    long q = it.onHand;
+    long v = it.value * kFine;
+    for (const MShortfall& s : it.shortfalls) {
+      q += s.units;
+      v += s.units * s.cost;
+    }
+    if (q > 0) {
+      *perUnit = RoundDiv(v, q);
+      return RoundDiv(u * v, q * kFine);
+    }
+    *perUnit = it.last != 0 ? it.last : kStandardCost[i] * kFine;
+    return RoundDiv(u * *perUnit, kFine);
+  }
+
+  // A movement's cost per unit, to four decimals of a dollar, becomes the
+  // last cost; not a sale's while there was none and nothing is held.
+  void SetLast(int i, long cost, long units, bool sale) {
+    MItem& it = items_model_[i];
+    if (units == 0) return;
+    if (sale && it.last == 0 && it.onHand <= 0) return;
+    it.last = RoundDiv(cost * 100, units) * 100;
+  }
+
+  // Units arriving at a cost fill the oldest shortfalls; gives the units left.
+  long Fill(int i, long units, long cost, std::vector<MShortfall>* tracked) {
+    MItem& it = items_model_[i];
+    while (units > 0 && !it.shortfalls.empty()) {
+      MShortfall& s = it.shortfalls.front();
+      const long take = std::min(units, s.units);
+      MLine& sold = docs_[s.doc].lines[s.line];
+      const long adjustment = RoundDiv((cost * kFine - s.cost) * take, kFine);
+      sold.adjusted += adjustment;
+      Want(costs_[i]) += adjustment;
+      Want(assets_[i]) -= adjustment;
+      it.value -= adjustment;
+      if (tracked != nullptr) {
+        sold.tracked += take;
+        tracked->push_back({s.doc, s.line, take, cost});
+      }
+      units -= take;
+      s.units -= take;
+      sold.partial = s.units > 0;
+      if (s.units == 0) it.shortfalls.erase(it.shortfalls.begin());
+    }
+    return units;
+  }
+
+  void PostSaleLines(std::int32_t id, MDoc* d) {
+    for (std::size_t k = 0; k < d->lines.size(); ++k) {
+      MLine& l = d->lines[k];
+      MItem& it = items_model_[l.item];
+      long perUnit = 0;
+      const long u = std::labs(l.units);
+      const long cost = CostOf(l.item, u, &perUnit);
+      l.cost = l.units > 0 ? cost : -cost;
+      l.adjusted = 0;
+      l.tracked = 0;
+      l.partial = false;
+      if (l.units > 0) {
+        const long held = it.onHand;
+        long shortfall = u;
+        if (held > 0) {
+          const long fromReceipts = std::min(u, it.receipts);
+          it.receipts -= fromReceipts;
+          l.tracked = fromReceipts;
+          const long left = u - fromReceipts;
+          const long other = held - fromReceipts;
+          shortfall = left > 0 && left > other ? left - other : 0;
+        }
+        if (shortfall > 0) it.shortfalls.push_back({id, k, shortfall, perUnit});
+      } else {
+        DropShortfalls(d->reverses, k);
+      }
+      it.onHand -= l.units;
+      it.value -= l.cost;
+      Want(costs_[l.item]) += l.cost;
+      Want(assets_[l.item]) -= l.cost;
+      SetLast(l.item, cost, u, true);
+      it.soldUnits += l.units;
+      it.soldAmount += l.units * l.price;
+      it.soldCost += l.cost;
+    }
+    const long total = d->Total();
+    Want(tradetest::kReceivables) += total;
+    Want(tradetest::kIncome) -= total;
+    history_[0] += total;
+  }
+
+  void DropShortfalls(std::int32_t doc, std::size_t line) {
+    for (MItem& it : items_model_) {
+      std::erase_if(it.shortfalls, [&](const MShortfall& s) { return s.doc == doc && s.line == line; });
+    }
+  }
+
+  void UnpostSaleLines(std::int32_t id, MDoc* d) {
+    for (std::size_t k = 0; k < d->lines.size(); ++k) {
+      MLine& l = d->lines[k];
+      MItem& it = items_model_[l.item];
+      const long back = l.cost + l.adjusted;
+      it.onHand += l.units;
+      it.value += back;
+      Want(costs_[l.item]) -= back;
+      Want(assets_[l.item]) += back;
+      SetLast(l.item, l.cost, l.units, true);
+      DropShortfalls(id, k);
+      it.receipts += l.tracked;
+      it.soldUnits -= l.units;
+      it.soldAmount -= l.units * l.price;
+      it.soldCost -= l.cost;
+    }
+    const long total = d->Total();
+    Want(tradetest::kReceivables) -= total;
+    Want(tradetest::kIncome) += total;
+    history_[0] -= total;
+  }
+
+  // A bill's units come in (sign 1) or go out; those it brings in beyond
+  // the version it replaces (before) fill shortfalls.
+  void PostBillLines(MDoc* d, long sign, const std::vector<long>& before = {}) {
+    for (std::size_t k = 0; k < d->lines.size(); ++k) {
+      const MLine& l = d->lines[k];
+      MItem& it = items_model_[l.item];
+      const long units = sign * l.units;
+      const long incoming = units - (k < before.size() ? before[k] : 0);
+      if (incoming > 0 && Fill(l.item, incoming, l.price, nullptr) < incoming) d->filled = true;
+      it.onHand += units;
+      it.value += units * l.price;
+      Want(assets_[l.item]) += units * l.price;
+      it.last = l.price * kFine;
+      it.boughtUnits += units;
+      it.boughtAmount += units * l.price;
+    }
+    const long total = sign * d->Total();
+    Want(tradetest::kPayables) -= total;
+    history_[1] += total;
+  }
+
+  // --- The program's documents -----------------------------------------------------------
+
+  SalePurchaseDocument ToDocument(const MDoc& m) const {
+    SalePurchaseDocument d;
+    SalePurchaseHeader& h = d.header;
+    h.IsPurchase = m.side;
+    h.CardId = Card(m.side);
+    h.Date = Date(m.day);
+    h.SourceKind = 26 + m.side;
+    h.Layout = kLayoutItem;
+    h.DocumentStage = m.stage;
+    h.Uninvoiced = m.stage != kStageInvoice ? 1 : 0;
+    h.TermsDiscountPercent = m.percent;
+    h.TermsDiscountDays = static_cast<std::int16_t>(m.days);
+    h.TermsBalanceDueDays = 30;
+    std::strcpy(h.DocumentNumber, SalePurchaseNumber_Next(m.side).c_str());
+    const double sign = m.side == 0 ? 1 : -1;
+    for (const MLine& ml : m.lines) {
+      SalePurchaseLine l;
+      l.ItemId = items_[ml.item];
+      l.LocationId = 1;
+      l.Quantity = sign * static_cast<double>(ml.units);
+      l.Amount = sign * static_cast<double>(ml.units * ml.price) / 100;
+      l.Price = ml.price / 100.0;
+      if (m.stage == kStageReceiveItems) l.PreviouslyReceived = l.Quantity;
+      d.lines.push_back(l);
+    }
+    h.Subtotal = sign * static_cast<double>(m.Total()) / 100;
+    h.BalanceDue = h.Subtotal;
+    h.PaidToday = -sign * static_cast<double>(m.deposit) / 100;
+    return d;
+  }
+
+  std::int32_t Record(const MDoc& m) {
+    SalePurchaseDocument d = ToDocument(m);
+    std::int32_t id = 0;
+    EXPECT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded) << what_;
+    return id;
+  }
+
+  // Recorded over the stored document with the model's lines and stage.
+  void RecordOver(std::int32_t id, const MDoc& m, std::int32_t mode) {
+    SalePurchaseDocument d;
+    ASSERT_TRUE(SalePurchase_LoadDocument(id, &d, nullptr));
+    const double sign = m.side == 0 ? 1 : -1;
+    ASSERT_EQ(d.lines.size(), m.lines.size());
+    double subtotal = 0;
+    for (std::size_t k = 0; k < d.lines.size(); ++k) {
+      d.lines[k].Quantity = sign * static_cast<double>(m.lines[k].units);
+      d.lines[k].Amount = sign * static_cast<double>(m.lines[k].units * m.lines[k].price) / 100;
+      d.lines[k].Price = m.lines[k].price / 100.0;
+      subtotal += d.lines[k].Amount;
+    }
+    d.header.DocumentStage = m.stage;
+    d.header.Uninvoiced = m.stage != kStageInvoice ? 1 : 0;
+    d.header.Subtotal = subtotal;
+    ASSERT_EQ(SalePurchase_RecordChange(&d, TransactionCurrency{}, id, kStatusOrder, mode), kRecorded) << what_;
+  }
+
+  // --- Choices ---------------------------------------------------------------------------
+
+  long Pick(long low, long high) { return low + static_cast<long>(random_() % static_cast<unsigned>(high - low + 1)); }
+
+  std::vector<MLine> RandomLines(int side) {
+    std::vector<MLine> lines;
+    const int first = static_cast<int>(random_() % kItems);
+    const int count = random_() % 3 == 0 ? 2 : 1;
+    for (int n = 0; n < count; ++n) {
+      MLine l;
+      l.item = (first + n) % kItems;
+      l.units = Pick(1, 5);
+      l.price = side == 0 ? Pick(1500, 3000) : kBillCost[l.item];
+      lines.push_back(l);
+    }
+    return lines;
+  }
+
+  std::vector<std::int32_t> Docs(bool (*fits)(const MDoc&)) const {
+    std::vector<std::int32_t> ids;
+    for (const auto& [id, d] : docs_) {
+      if (fits(d)) ids.push_back(id);
+    }
+    return ids;
+  }
+  std::int32_t PickDoc(bool (*fits)(const MDoc&)) {
+    const std::vector<std::int32_t> ids = Docs(fits);
+    return ids.empty() ? 0 : ids[random_() % ids.size()];
+  }
+
+  // The sales and bills the mix may change, delete or reverse (see the
+  // head of the file).
+  static bool PlainSale(const MDoc& d) {
+    if (d.side != 0 || d.stage != kStageInvoice || d.frozen || d.applications != 0) return false;
+    for (const MLine& l : d.lines) {
+      if (l.tracked != 0 || l.partial) return false;
+    }
+    return true;
+  }
+  static bool PlainBill(const MDoc& d) {
+    return d.side == 1 && d.stage == kStageInvoice && !d.frozen && d.applications == 0 && !d.filled && !d.received;
+  }
+
+  // --- The steps -------------------------------------------------------------------------
+
+  // With beyond set, a sale of one item for more units than are held.
+  void NewInvoice(int side, bool beyond = false) {
+    MDoc m;
+    m.side = side;
+    m.day = day_;
+    m.lines = RandomLines(side);
+    if (beyond) {
+      m.lines.resize(1);
+      m.lines[0].units = std::max(0L, items_model_[m.lines[0].item].onHand) + Pick(1, 3);
+    }
+    const int percents[] = {0, 0, 2, 5};
+    m.percent = percents[random_() % 4];
+    m.days = m.percent != 0 ? static_cast<int>(Pick(2, 6)) : 0;
+    const std::int32_t id = Record(m);
+    if (id == 0) return;
+    m.owed = m.Total();
+    docs_[id] = m;
+    if (side == 0) {
+      PostSaleLines(id, &docs_[id]);
+    } else {
+      PostBillLines(&docs_[id], 1);
+    }
+    what_ = beyond ? "a sale beyond stock" : side == 0 ? "an invoice" : "a bill";
+  }
+
+  tradetest::PaymentRole Deposits(int side) const {
+    return side == 0 ? tradetest::kSaleDeposits : tradetest::kPurchaseDeposits;
+  }
+
+  void NewOrder(int side) {
+    MDoc m;
+    m.side = side;
+    m.stage = kStageOrder;
+    m.day = day_;
+    m.lines = RandomLines(side);
+    m.deposit = random_() % 3 == 0 ? 0 : Pick(100, std::max(100L, m.Total() / 2));
+    const std::int32_t id = Record(m);
+    if (id == 0) return;
+    docs_[id] = m;
+    const long sign = side == 0 ? 1 : -1;
+    Want(tradetest::kBank) += sign * m.deposit;
+    Want(Deposits(side)) -= sign * m.deposit;
+    what_ = "an order with a deposit";
+  }
+
+  // The order's deposit moves from the deposits account onto what the
+  // invoice or bill is owed.
+  void InvoiceOrder() {
+    const std::int32_t id = PickDoc([](const MDoc& d) { return d.stage == kStageOrder; });
+    if (id == 0) return;
+    MDoc& m = docs_[id];
+    m.stage = kStageInvoice;
+    RecordOver(id, m, 5);
+    m.owed = m.Total() - m.deposit;
+    if (m.side == 0) {
+      PostSaleLines(id, &m);
+    } else {
+      PostBillLines(&m, 1);
+    }
+    const long sign = m.side == 0 ? 1 : -1;
+    Want(Deposits(m.side)) += sign * m.deposit;
+    Want(Trade(m.side)) -= sign * m.deposit;
+    what_ = "an order turned into an invoice or bill";
+  }
+
+  // Units received at the receipt cost, the books compared, then billed.
+  void ReceiveThenBill(int step) {
+    MDoc m;
+    m.side = 1;
+    m.stage = kStageReceiveItems;
+    m.day = day_;
+    MLine l;
+    l.item = static_cast<int>(random_() % kItems);
+    l.units = Pick(1, 6);
+    l.price = kReceiptCost[l.item];
+    m.lines = {l};
+    const std::int32_t id = Record(m);
+    if (id == 0) return;
+    std::vector<MShortfall> tracked;
+    MItem& it = items_model_[l.item];
+    it.receipts += Fill(l.item, l.units, l.price, &tracked);
+    it.onHand += l.units;
+    it.value += l.units * l.price;
+    Want(assets_[l.item]) += l.units * l.price;
+    Want(receivedItems_) -= l.units * l.price;
+    it.last = l.price * kFine;
+    m.received = true;
+    m.filled = !tracked.empty();
+    docs_[id] = m;
+    what_ = "items received";
+    ExpectBooksMatchModel(step);
+
+    MDoc& bill = docs_[id];
+    bill.stage = kStageInvoice;
+    bill.lines[0].price = kBillCost[l.item];
+    RecordOver(id, bill, 5);
+    const long difference = kBillCost[l.item] - kReceiptCost[l.item];
+    Want(receivedItems_) += l.units * kReceiptCost[l.item];
+    Want(assets_[l.item]) += l.units * difference;
+    it.value += l.units * difference;
+    for (const MShortfall& t : tracked) {
+      const long adjustment = difference * t.units;
+      docs_[t.doc].lines[t.line].adjusted += adjustment;
+      Want(costs_[l.item]) += adjustment;
+      Want(assets_[l.item]) -= adjustment;
+      it.value -= adjustment;
+    }
+    it.last = kBillCost[l.item] * kFine;
+    it.boughtUnits += l.units;
+    it.boughtAmount += l.units * kBillCost[l.item];
+    Want(tradetest::kPayables) -= bill.Total();
+    history_[1] += bill.Total();
+    bill.owed = bill.Total();
+    what_ = "items received, then billed";
+  }
+
+  void ChangeSale() {
+    const std::int32_t id = PickDoc(PlainSale);
+    if (id == 0) return;
+    MDoc& m = docs_[id];
+    UnpostSaleLines(id, &m);
+    MLine& l = m.lines[random_() % m.lines.size()];
+    l.units = Pick(1, 5);
+    l.price = Pick(1500, 3000);
+    RecordOver(id, m, 2);
+    PostSaleLines(id, &m);
+    m.owed = m.Total() - m.deposit;
+    what_ = "a sale changed";
+  }
+
+  void ChangeBill() {
+    const std::int32_t id = PickDoc(PlainBill);
+    if (id == 0) return;
+    MDoc& m = docs_[id];
+    PostBillLines(&m, -1);
+    std::vector<long> before;
+    for (const MLine& l : m.lines) before.push_back(l.units);
+    m.lines[random_() % m.lines.size()].units = Pick(1, 5);
+    RecordOver(id, m, 2);
+    PostBillLines(&m, 1, before);
+    m.owed = m.Total() - m.deposit;
+    what_ = "a bill changed";
+  }
+
+  void Delete() {
+    const std::int32_t id = PickDoc([](const MDoc& d) {
+      return ((PlainSale(d) || PlainBill(d)) && d.deposit == 0) || (d.stage == kStageOrder && d.deposit == 0) ||
+             (d.stage == kStageInvoice && d.side == 0 && !d.frozen && d.applications == 0 && d.deposit == 0);
+    });
+    if (id == 0) return;
+    MDoc& m = docs_[id];
+    ASSERT_TRUE(SalePurchase_RecordDeletion(id)) << what_;
+    if (m.stage == kStageInvoice && m.side == 0) UnpostSaleLines(id, &m);
+    if (m.stage == kStageInvoice && m.side == 1) PostBillLines(&m, -1);
+    docs_.erase(id);
+    what_ = "a document deleted";
+  }
+
+  void Reverse() {
+    const std::int32_t id = PickDoc([](const MDoc& d) {
+      return (PlainSale(d) || PlainBill(d)) && d.deposit == 0;
+    });
+    if (id == 0) return;
+    MDoc reversal = docs_[id];
+    reversal.frozen = true;
+    reversal.reverses = id;
+    reversal.day = day_;
+    reversal.applications = 0;
+    for (MLine& l : reversal.lines) l.units = -l.units;
+    SalePurchaseDocument shown;
+    ASSERT_TRUE(SalePurchase_LoadDocument(id, &shown, nullptr));
+    SalePurchaseDocument d;
+    ASSERT_TRUE(SalePurchase_MakeReversal(id, shown, "Reversal of ", &d));
+    std::strcpy(d.header.DocumentNumber, SalePurchaseNumber_Next(d.header.IsPurchase).c_str());
+    d.header.Date = Date(day_);
+    std::int32_t reversalId = 0;
+    ASSERT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &reversalId), kRecorded) << what_;
+    docs_[id].frozen = true;
+    reversal.owed = reversal.Total();
+    docs_[reversalId] = reversal;
+    if (reversal.side == 0) {
+      PostSaleLines(reversalId, &docs_[reversalId]);
+    } else {
+      PostBillLines(&docs_[reversalId], 1);
+    }
+    what_ = "a document reversed";
+  }
+
+  // A payment of one to two open documents of the side, each paid in full
+  // after its discount, in part, or left out; maybe with a finance charge.
+  void Pay(int side) {
+    std::vector<std::int32_t> open;
+    for (const auto& [id, d] : docs_) {
+      if (d.side == side && d.stage == kStageInvoice && d.owed > 0) open.push_back(id);
+    }
+    if (open.empty()) return;
+    std::shuffle(open.begin(), open.end(), random_);
+    open.resize(std::min<std::size_t>(open.size(), 2));
+    PaymentEntry e;
+    PaymentEntry_New(&e, side, accounts_[tradetest::kBank], Date(day_));
+    PaymentEntry_SetCard(&e, Card(side));
+    MPayment p;
+    p.side = side;
+    long amount = 0;
+    for (const std::int32_t id : open) {
+      const MDoc& d = docs_[id];
+      const auto at = std::find(e.set.documents.begin(), e.set.documents.end(), id);
+      ASSERT_NE(at, e.set.documents.end()) << "an open document not offered";
+      const std::int32_t i = static_cast<std::int32_t>(at - e.set.documents.begin());
+      const bool inDays = d.percent != 0 && day_ <= d.day + d.days;
+      if (inDays && d.applications != 0) continue;
+      const long discount = inDays ? RoundDiv(d.Total() * d.percent, 100) : 0;
+      EXPECT_EQ(std::lround(std::fabs(e.set.discount[i]) * 100), discount) << "the discount offered on " << id;
+      const long applied = discount != 0 || random_() % 2 == 0 ? d.owed - discount : Pick(1, d.owed);
+      PaymentEntry_SetApplied(&e, i, applied / 100.0);
+      p.applied.push_back({id, applied, applied + discount == d.owed ? discount : 0});
+      amount += applied;
+    }
+    if (p.applied.empty()) return;
+    p.finance = random_() % 3 == 0 ? Pick(100, 2000) : 0;
+    if (p.finance != 0) PaymentEntry_SetFinanceCharge(&e, p.finance / 100.0);
+    PaymentEntry_SetAmount(&e, (amount + p.finance) / 100.0, true);
+    ProgramFailureFlag = 0;
+    p.first = Payments_Record(&e);
+    ASSERT_NE(p.first, 0) << what_;
+    const long sign = side == 0 ? 1 : -1;
+    long discounts = 0;
+    for (const MApplied& a : p.applied) {
+      MDoc& d = docs_[a.doc];
+      d.owed -= a.amount + a.discount;
+      ++d.applications;
+      discounts += a.discount;
+    }
+    Want(tradetest::kBank) += sign * (amount + p.finance);
+    Want(Trade(side)) -= sign * (amount + discounts);
+    Want(side == 0 ? tradetest::kSaleDiscounts : tradetest::kPurchaseDiscounts) += sign * discounts;
+    Want(side == 0 ? tradetest::kSaleFinance : tradetest::kPurchaseFinance) -= sign * p.finance;
+    payments_.push_back(p);
+    what_ = side == 0 ? "a customer payment" : "a bill payment";
+  }
+
+  // A payment that took no discount is deleted, or reversed as it could be
+  // no longer changed: what it applied is owed again, its finance charge
+  // stays owed.
+  void DeletePayment() {
+    std::vector<std::size_t> plain;
+    for (std::size_t k = 0; k < payments_.size(); ++k) {
+      bool discounted = false;
+      for (const MApplied& a : payments_[k].applied) discounted = discounted || a.discount != 0;
+      if (!discounted) plain.push_back(k);
+    }
+    if (plain.empty()) return;
+    const std::size_t k = plain[random_() % plain.size()];
+    const MPayment p = payments_[k];
+    const bool reverse = random_() % 2 == 0;
+    SetFlag(kPrefTransactionsChangeable, reverse ? 0 : 1);
+    PaymentEntry shown;
+    ASSERT_TRUE(PaymentEntry_Load(&shown, p.first));
+    if (reverse) {
+      ASSERT_TRUE(Payments_BuildReversal(&shown));
+      EXPECT_NE(Payments_Record(&shown), 0) << what_;
+    } else {
+      EXPECT_TRUE(Payments_Delete(&shown)) << what_;
+    }
+    SetFlag(kPrefTransactionsChangeable, 1);
+    const long sign = p.side == 0 ? 1 : -1;
+    long amount = 0;
+    for (const MApplied& a : p.applied) {
+      MDoc& d = docs_[a.doc];
+      d.owed += a.amount;
+      if (!reverse) --d.applications;  // a payment and its reversal both name it
+      amount += a.amount;
+    }
+    Want(tradetest::kBank) -= sign * (amount + p.finance);
+    Want(Trade(p.side)) += sign * (amount + p.finance);
+    payments_.erase(payments_.begin() + static_cast<long>(k));
+    what_ = reverse ? "a payment reversed" : "a payment deleted";
+  }
+
+  // A credit applied to open documents whose discount days are over, or
+  // refunded when they owe too little.
+  void SettleCredit() {
+    const std::int32_t credit = PickDoc([](const MDoc& d) { return d.stage == kStageInvoice && d.owed < 0; });
+    if (credit == 0) return;
+    const int side = docs_[credit].side;
+    long rest = -docs_[credit].owed;
+    MSettlement s;
+    s.side = side;
+    s.credit = credit;
+    std::vector<std::int32_t> open;
+    long owed = 0;
+    for (const auto& [id, d] : docs_) {
+      if (d.side == side && d.stage == kStageInvoice && d.owed > 0 && (d.percent == 0 || day_ > d.day + d.days)) {
+        open.push_back(id);
+        owed += d.owed;
+      }
+    }
+    s.refund = owed < rest || random_() % 4 == 0;
+    CreditSettlement entry;
+    ASSERT_TRUE(CreditSettlement_LoadCredit(&entry, side, s.refund ? -credit : credit, Date(day_)));
+    // A vendor's refund is deposited, or grouped with the undeposited funds.
+    s.grouped = s.refund && side == 1 && random_() % 2 == 0;
+    entry.depositChoice = s.grouped ? 0 : 1;
+    if (!s.refund) {
+      std::shuffle(open.begin(), open.end(), random_);
+      long others = owed;  // what the documents after this one owe
+      for (const std::int32_t id : open) {
+        if (rest == 0) break;
+        const auto at = std::find(entry.set.documents.begin(), entry.set.documents.end(), id);
+        ASSERT_NE(at, entry.set.documents.end()) << "an open document not offered";
+        others -= docs_[id].owed;
+        // Part of the credit here when the others can take the rest.
+        const long full = std::min(rest, docs_[id].owed);
+        const long applied = others >= rest ? Pick(1, full) : full;
+        CreditSettlement_SetApplied(&entry, static_cast<std::int32_t>(at - entry.set.documents.begin()),
+                                    applied / 100.0);
+        s.applied.push_back({id, applied, 0});
+        rest -= applied;
+      }
+    }
+    ProgramFailureFlag = 0;
+    s.first = CreditSettlement_Record(&entry, true);
+    ASSERT_NE(s.first, 0) << what_;
+    ApplySettlement(s, 1);
+    settlements_.push_back(s);
+    what_ = s.refund ? "a credit refunded" : "a credit applied";
+  }
+
+  void ApplySettlement(const MSettlement& s, long way) {
+    MDoc& c = docs_[s.credit];
+    const long amount = way > 0 ? -c.owed : c.owed;
+    c.owed += way * amount;
+    c.applications += static_cast<int>(way);
+    for (const MApplied& a : s.applied) {
+      docs_[a.doc].owed -= way * a.amount;
+      docs_[a.doc].applications += static_cast<int>(way);
+    }
+    if (s.refund) {
+      const long sign = s.side == 0 ? 1 : -1;
+      Want(s.grouped ? tradetest::kUndeposited : tradetest::kBank) -= way * sign * amount;
+      Want(Trade(s.side)) += way * sign * amount;
+    }
+  }
+
+  // A recorded application moves part of the credit from one of its
+  // documents to another, as far as that one still owes.
+  void EditSettlement() {
+    std::vector<std::size_t> spread;
+    for (std::size_t k = 0; k < settlements_.size(); ++k) {
+      if (settlements_[k].applied.size() >= 2) spread.push_back(k);
+    }
+    if (spread.empty()) return;
+    MSettlement& s = settlements_[spread[random_() % spread.size()]];
+    const bool back = docs_[s.applied[1].doc].owed == 0;
+    MApplied& from = s.applied[back ? 1 : 0];
+    MApplied& to = s.applied[back ? 0 : 1];
+    const long room = std::min(from.amount, docs_[to.doc].owed);
+    if (room <= 0) return;
+    const long moved = Pick(1, room);
+    CreditSettlement shown;
+    ASSERT_TRUE(CreditSettlement_LoadRecorded(&shown, s.first));
+    ASSERT_EQ(shown.mode, 2);
+    const auto at = [&](std::int32_t doc) {
+      return static_cast<std::int32_t>(std::find(shown.set.documents.begin(), shown.set.documents.end(), doc) -
+                                       shown.set.documents.begin());
+    };
+    ASSERT_LT(at(from.doc), PaymentSet_Count(shown.set)) << "an applied document not shown";
+    ASSERT_LT(at(to.doc), PaymentSet_Count(shown.set)) << "an applied document not shown";
+    CreditSettlement_SetApplied(&shown, at(from.doc), (from.amount - moved) / 100.0);
+    CreditSettlement_SetApplied(&shown, at(to.doc), (to.amount + moved) / 100.0);
+    ProgramFailureFlag = 0;
+    s.first = CreditSettlement_Record(&shown, true);
+    ASSERT_NE(s.first, 0) << what_;
+    from.amount -= moved;
+    to.amount += moved;
+    docs_[from.doc].owed += moved;
+    docs_[to.doc].owed -= moved;
+    what_ = "a settlement changed";
+  }
+
+  void EraseSettlement() {
+    if (settlements_.empty()) return;
+    const std::size_t k = random_() % settlements_.size();
+    const MSettlement s = settlements_[k];
+    CreditSettlement shown;
+    ASSERT_TRUE(CreditSettlement_LoadRecorded(&shown, s.first));
+    ASSERT_TRUE(CreditSettlement_Erase(&shown)) << what_;
+    MDoc& c = docs_[s.credit];
+    long amount = 0;
+    for (const MApplied& a : s.applied) amount += a.amount;
+    if (s.refund) amount = c.Total() < 0 ? -c.Total() : c.Total();
+    c.owed -= amount;
+    --c.applications;
+    for (const MApplied& a : s.applied) {
+      docs_[a.doc].owed += a.amount;
+      --docs_[a.doc].applications;
+    }
+    if (s.refund) {
+      const long sign = s.side == 0 ? 1 : -1;
+      Want(s.grouped ? tradetest::kUndeposited : tradetest::kBank) += sign * amount;
+      Want(Trade(s.side)) -= sign * amount;
+    }
+    settlements_.erase(settlements_.begin() + static_cast<long>(k));
+    what_ = "a settlement erased";
+  }
+
+  // --- The comparison --------------------------------------------------------------------
+
+  static long Cents(double dollars) { return std::lround(dollars * 100); }
+
+  template <typename T>
+  static T Field(std::int16_t type, std::int32_t id, int offset) {
+    const std::uint8_t* r = UseRecord(type, id);
+    if (r == nullptr) return T{};
+    const T value = GetField<T>(r, offset);
+    ReleaseRecord(type, id);
+    return value;
+  }
+
+  struct Layers {
+    long shortUnits = 0, shortValue = 0, receiptUnits = 0;
+  };
+  Layers LayersOf(int i) const {
+    Layers l;
+    for (std::int32_t id = FirstRecordId(kRecordTypeCostLayer, 1); id != 0; id = NextRecordId(kRecordTypeCostLayer, 1)) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCostLayer, id, cost_layer::kSize);
+      const bool mine = GetField<std::int32_t>(r, cost_layer::kItem) == items_[i];
+      const std::uint32_t flags = GetField<std::uint32_t>(r, cost_layer::kFlags);
+      const double units = GetField<double>(r, cost_layer::kQuantity);
+      const bool tracked = (flags & cost_layer::kTracked) != 0;
+      if (mine && GetField<std::int32_t>(r, cost_layer::kSupplyingLine) == 0 && !tracked) {
+        l.shortUnits += std::lround(units);
+        l.shortValue += Cents(units * GetField<double>(r, cost_layer::kUnitCost));
+      }
+      if (mine && GetField<std::int32_t>(r, cost_layer::kOutgoingLine) == 0 && tracked) l.receiptUnits += std::lround(units);
+      ReleaseRecord(kRecordTypeCostLayer, id);
+    }
+    return l;
+  }
+
+  // Sums over the history records of a kind and owner: figures from the
+  // offsets given, thirteen periods each.
+  static std::vector<double> HistorySums(std::int16_t type, std::int16_t kind, int ownerOffset, std::int32_t owner,
+                                         std::initializer_list<int> offsets) {
+    std::vector<double> sums(offsets.size(), 0);
+    for (std::int32_t id = FirstRecordId(type, 1); id != 0; id = NextRecordId(type, 1)) {
+      const std::uint8_t* r = UseRecord(type, id);
+      if (RecordImageKind(r) == kind && GetRecordSize(r) > ownerOffset + 3 &&
+          GetField<std::int32_t>(r, ownerOffset) == owner) {
+        std::size_t n = 0;
+        for (const int offset : offsets) {
+          for (int p = 0; p < 13; ++p) sums[n] += GetField<double>(r, offset + 8 * p);
+          ++n;
+        }
+      }
+      ReleaseRecord(type, id);
+    }
+    return sums;
+  }
+
+  void ExpectBooksMatchModel(int step) {
+    SCOPED_TRACE(std::to_string(step) + ": " + what_);
+    std::map<std::int32_t, long> want = want_;
+    std::erase_if(want, [](const auto& entry) { return entry.second == 0; });
+    std::map<std::int32_t, long> journal = Journal();
+    std::erase_if(journal, [](const auto& entry) { return entry.second == 0; });
+    EXPECT_EQ(journal, want);
+    for (const auto& [account, cents] : want_) {
+      EXPECT_EQ(Cents(Field<double>(kRecordTypeAccount, account, account::kBalance)), cents) << "account " << account;
+    }
+    EXPECT_EQ(Cents(Field<double>(kRecordTypeCard, customer_, card::kBalanceBase + 8)), want_[accounts_[tradetest::kReceivables]]);
+    EXPECT_EQ(Cents(Field<double>(kRecordTypeCard, customer_, card::kBalanceBase + 16)),
+              want_[accounts_[tradetest::kSaleDeposits]]);
+    EXPECT_EQ(Cents(Field<double>(kRecordTypeCard, vendor_, card::kBalanceBase + 8)), want_[accounts_[tradetest::kPayables]]);
+    EXPECT_EQ(Cents(Field<double>(kRecordTypeCard, vendor_, card::kBalanceBase + 16)),
+              want_[accounts_[tradetest::kPurchaseDeposits]]);
+    long stock = 0, assets = 0;
+    for (int i = 0; i < kItems; ++i) {
+      SCOPED_TRACE("item " + std::to_string(i));
+      const MItem& m = items_model_[i];
+      EXPECT_EQ(std::lround(Field<double>(kRecordTypeItem, items_[i], item::kOnHand)), m.onHand);
+      const long value = Cents(Field<double>(kRecordTypeItem, items_[i], item::kValue));
+      EXPECT_EQ(value, m.value);
+      stock += value;
+      assets += journal[assets_[i]];
+      const Layers l = LayersOf(i);
+      long shortUnits = 0, shortValue = 0;
+      for (const MShortfall& s : m.shortfalls) {
+        shortUnits += s.units;
+        shortValue += RoundDiv(s.units * s.cost, kFine);
+      }
+      EXPECT_EQ(l.shortUnits, shortUnits) << "units sold short, waiting";
+      EXPECT_EQ(l.shortValue, shortValue) << "their cost";
+      EXPECT_EQ(l.receiptUnits, m.receipts) << "received units no sale took";
+      const std::vector<double> sold = HistorySums(kRecordTypeHistory, kHistorySales, item_history::kOwner, items_[i],
+                                                   {item_history::kUnits, item_history::kAmounts, 224});
+      EXPECT_EQ(std::lround(sold[0]), m.soldUnits) << "units in the sales history";
+      EXPECT_EQ(Cents(sold[1]), m.soldAmount) << "amounts in the sales history";
+      EXPECT_EQ(Cents(sold[2]), m.soldCost) << "costs in the sales history";
+      const std::vector<double> bought = HistorySums(kRecordTypeHistory, kHistoryPurchases, item_history::kOwner,
+                                                     items_[i], {item_history::kUnits, item_history::kAmounts});
+      EXPECT_EQ(std::lround(bought[0]), m.boughtUnits) << "units in the purchases history";
+      EXPECT_EQ(Cents(bought[1]), m.boughtAmount) << "amounts in the purchases history";
+      const std::vector<double> held = HistorySums(kRecordTypeHistory, kHistoryInventory, item_history::kOwner,
+                                                   items_[i], {item_history::kUnits, item_history::kAmounts});
+      EXPECT_EQ(std::lround(held[0]), m.onHand) << "units in the inventory history";
+      EXPECT_EQ(Cents(held[1]), m.value) << "value in the inventory history";
+    }
+    EXPECT_EQ(stock, assets) << "the stock valuation and the inventory asset accounts";
+    for (int side = 0; side < 2; ++side) {
+      const std::vector<double> h = HistorySums(card_history::kRecordType, card_history::kKind, 16, Card(side), {24});
+      EXPECT_EQ(Cents(h[0]), history_[side]) << "the card history of side " << side;
+    }
+    for (const auto& [id, d] : docs_) {
+      const PaymentDocument p = PaymentDocument_Read(id);
+      if (d.stage != kStageInvoice) {
+        EXPECT_EQ(p.status, kStatusOrder) << "document " << id;
+        continue;
+      }
+      EXPECT_EQ(Cents(d.side == 0 ? p.balance : -p.balance), d.owed) << "document " << id;
+      EXPECT_EQ(p.status, d.owed > 0 ? kStatusOpen : d.owed == 0 ? kStatusClosed : kStatusCredit) << "document " << id;
+    }
+  }
+
+  std::mt19937 random_;
+  std::map<std::int32_t, MDoc> docs_;
+  MItem items_model_[kItems];
+  std::vector<MPayment> payments_;
+  std::vector<MSettlement> settlements_;
+  std::map<std::int32_t, long> want_;
+  long history_[2] = {};
+  int day_ = 0;
+  std::string what_;
+  std::int32_t receivedItems_ = 0;
+  std::int32_t assets_[kItems] = {}, costs_[kItems] = {}, items_[kItems] = {};
+};
+
+TEST_F(TradeBooksModel, RandomSequencesOfTradeKeepEveryFigureWhereTheModelPutsIt) {
+  std::map<std::string, int> done;
+  int steps = 0;  // the days run on from one sequence to the next
+  for (const unsigned seed : {11u, 23u, 47u, 59u, 71u}) {
+    SCOPED_TRACE(seed);
+    random_.seed(seed);
+    for (int step = 0; step < 60 && !HasFailure(); ++step) {
+      what_ = "nothing";
+      day_ = ++steps / 2;
+      switch (random_() % 20) {
+        case 0:
+        case 1: NewInvoice(0); break;
+        case 2:
+        case 3: NewInvoice(1); break;
+        case 4: NewOrder(static_cast<int>(random_() % 2)); break;
+        case 5: InvoiceOrder(); break;
+        case 6:
+        case 7: ReceiveThenBill(step); break;
+        case 8: ChangeSale(); break;
+        case 9: ChangeBill(); break;
+        case 10: Delete(); break;
+        case 11: Reverse(); break;
+        case 12: Pay(0); break;
+        case 13: Pay(1); break;
+        case 14: DeletePayment(); break;
+        case 15: SettleCredit(); break;
+        case 16:
+        case 18: EditSettlement(); break;
+        case 17: NewInvoice(0, true); break;
+        default: EraseSettlement(); break;
+      }
+      ProgramFailureFlag = 0;
+      ExpectBooksMatchModel(step);
+      ++done[what_];
+    }
+  }
+  for (const char* step :
+       {"an invoice", "a sale beyond stock", "a bill", "an order with a deposit", "an order turned into an invoice or bill",
+        "items received, then billed", "a sale changed", "a bill changed", "a document deleted", "a document reversed",
+        "a customer payment", "a bill payment", "a payment deleted", "a payment reversed", "a credit applied",
+        "a credit refunded", "a settlement changed", "a settlement erased"}) {
+    if (!HasFailure()) EXPECT_GT(done[step], 0) << "the sequences never did: " << step;
+  }
+  for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
+    EXPECT_EQ(VerifyRecordFile(type, false), 1) << "record type " << type;
+  }
+}
+
+}  // namespace
