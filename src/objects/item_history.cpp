@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "core/rounding.h"
+#include "data/company_record.h"
 #include "data/notifications.h"
 #include "data/packed_parameters.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "objects/record_fields.h"
+#include "objects/transaction_currency.h"
 
 namespace {
 
@@ -76,6 +78,16 @@ std::int32_t NewHistoryRecord(std::int16_t code, std::int32_t ownerId, std::int1
   return id;
 }
 
+// Adds to one figure of a period and marks it and the group's last field.
+void AddToPeriod(std::uint8_t* r, int base, std::int32_t period, double value, int decimals, std::int32_t fieldBase,
+                 std::int32_t id) {
+  const int at = base + 8 * (period - 1);
+  PutField<double>(r, at, RoundToDecimals(decimals, GetField<double>(r, at) + value));
+  if (value == 0) return;
+  MarkRecordChanged(fieldBase + period, id);
+  MarkRecordChanged(fieldBase + 13, id);
+}
+
 double AddTo(std::uint8_t* record, int offset, double amount, int decimals, std::int32_t fieldId, std::int32_t id) {
   double value = RoundToDecimals(decimals, GetField<double>(record, offset) + RoundToDecimals(decimals, amount));
   PutField<double>(record, offset, value);
@@ -124,6 +136,27 @@ void Item_AddHistory(std::int32_t itemId, double amount, double quantity, std::i
     AddTo(r, item_history::kOpeningQuantity, quantity, 3, item_history::kFieldOpeningQuantity, later.id);
     ReleaseRecord(kRecordTypeHistory, later.id);
   }
+}
+
+std::int32_t ItemCost_AddAdjustment(std::int16_t kind, std::int32_t itemId, std::int32_t yearIndex,
+                                    std::int32_t period, double quantity, double cost, double value,
+                                    const TransactionCurrency* currency) {
+  if (itemId == 0 || yearIndex < -4 || yearIndex > 2 || period < 1 || period > 13) return 0;
+  TransactionCurrency local;
+  double converted = TransactionCurrency_ApplyRate(currency != nullptr ? *currency : local, value, 2);
+  const std::int16_t year = static_cast<std::int16_t>(GetCurrentFiscalYear() + yearIndex - 1);
+  const std::int32_t id = Type6Record_FindOrCreate(kind, itemId, year);
+  std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypeHistory, id, item_history::kSize) : nullptr;
+  if (r == nullptr) return 0;
+  if (kind == kHistoryPurchases) {
+    quantity = -quantity;
+    converted = -converted;
+  }
+  AddToPeriod(r, item_history::kUnits, period, quantity, 3, item_history::kFieldUnitsBase, id);
+  AddToPeriod(r, item_history::kAmounts, period, converted, 2, item_history::kFieldAmountsBase, id);
+  AddToPeriod(r, item_history::kCosts, period, cost, 2, item_history::kFieldCostsBase, id);
+  ReleaseRecord(kRecordTypeHistory, id);
+  return id;
 }
 
 void Type6Records_DeleteForOwner(std::int16_t code, std::int32_t ownerId) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/rounding.h"
 #include "data/key_walks.h"
 #include "data/notifications.h"
 #include "data/packed_parameters.h"
@@ -19,6 +20,8 @@
 #include "objects/posting.h"
 #include "objects/change_rules.h"
 #include "objects/cost_layers.h"
+#include "objects/fiscal_periods.h"
+#include "objects/item_history.h"
 #include "windows/posted_commands.h"
 #include "objects/record_fields.h"
 #include "data/text_records.h"
@@ -224,9 +227,23 @@ bool IsTagged(std::int32_t lineId) {
   return tagged;
 }
 
+// A line of an item leaving the tail enters its amount, negated for a
+// credit, into the item's sales history cost of the line's period.
+void AdjustItemCost(const std::uint8_t* r, const TransactionCurrency& currency) {
+  const std::uint32_t flags = journal::Flags(r);
+  const double amount = RoundToDecimals(2, GetField<double>(r, journal::kAmount));
+  std::int32_t yearIndex = 0;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(GetField<DayNumber>(r, journal::kDate), (flags & journal::kYearEnd) != 0, &yearIndex, &period);
+  ItemCost_AddAdjustment(kHistorySales, GetField<std::int32_t>(r, journal::kItem), yearIndex, period, 0,
+                         (flags & journal::kCredit) != 0 ? -amount : amount, 0, &currency);
+}
+
 // Takes one line of a tagged tail out: its balances, allocations and text,
-// leaving the transaction's texts, details, slips and links alone.
-void RemoveTailLine(std::int32_t lineId, bool apply, bool leaveCardAndDocument) {
+// and with adjustItemCosts its item's cost, leaving the transaction's texts,
+// details, slips and links alone.
+void RemoveTailLine(std::int32_t lineId, bool apply, const TransactionCurrency* adjustItemCosts,
+                    bool leaveCardAndDocument) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize);
   if (r == nullptr) return;
   const std::int32_t lineText = GetField<std::int32_t>(r, journal::kLineText);
@@ -234,6 +251,7 @@ void RemoveTailLine(std::int32_t lineId, bool apply, bool leaveCardAndDocument) 
   const std::int32_t lineNumber = GetField<std::int32_t>(r, journal::kLineNumber);
   const std::int16_t sourceKind = GetField<std::int16_t>(r, journal::kSourceKind);
   const std::int32_t documentId = GetField<std::int32_t>(r, journal::kDocument);
+  if (adjustItemCosts != nullptr && GetField<std::int32_t>(r, journal::kItem) != 0) AdjustItemCost(r, *adjustItemCosts);
   ReleaseRecord(kRecordTypeJournal, lineId);
 
   DeleteIfSet(kRecordTypeText3, lineText);
@@ -260,9 +278,13 @@ void RemoveTailLine(std::int32_t lineId, bool apply, bool leaveCardAndDocument) 
 }  // namespace
 
 void RemoveTaggedTransactionTail(bool apply, std::int32_t lineId, bool adjustItemCosts, bool leaveCardAndDocument) {
-  (void)adjustItemCosts;
   if (lineId == 0) return;
   const std::int32_t first = GetTransactionFirstLine(lineId);
+  TransactionCurrency currency;
+  if (const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, first, journal::kSize)) {
+    TransactionCurrency_Construct(&currency, GetField<std::int32_t>(r, journal::kCurrencyRecord));
+    ReleaseRecord(kRecordTypeJournal, first);
+  }
   ProtectedAccounts protectedAccounts;
   ProtectAccounts(&protectedAccounts);
   const std::vector<std::int32_t> lines = TransactionLineIds(first);
@@ -271,7 +293,7 @@ void RemoveTaggedTransactionTail(bool apply, std::int32_t lineId, bool adjustIte
     const bool nextTagged = i + 1 < lines.size() && IsTagged(lines[i + 1]);
     const bool named = LineNamesItem(lines[i]);
     removing = removing || IsTagged(lines[i]) || (nextTagged && !named);
-    if (removing) RemoveTailLine(lines[i], apply, leaveCardAndDocument);
+    if (removing) RemoveTailLine(lines[i], apply, adjustItemCosts ? &currency : nullptr, leaveCardAndDocument);
   }
   ReleaseProtectedAccounts(protectedAccounts);
 }

@@ -46,8 +46,10 @@ void UnpostTransactionWithCopy(std::int32_t lineId, bool keepCopy, bool costEngi
 // Takes out the tagged tail of a recorded transaction: its first tagged line
 // (flag bit 28), the line before it when that names no item, and every
 // line after them, reversing their balances when applying. The header
-// texts, payroll details, slips, links and currency record stay. Item cost
-// adjustments are not made here.
+// texts, payroll details, slips, links and currency record stay. With
+// adjustItemCosts, each line of an item taken out enters its amount (negated
+// for a credit) into the item's sales history cost of the line's period, at
+// the transaction's currency.
 void RemoveTaggedTransactionTail(bool apply, std::int32_t lineId, bool adjustItemCosts, bool leaveCardAndDocument);
 // Opens the window that recorded the line's transaction on it: a sale or
 // purchase window on the transaction's document, any other on line 0.

@@ -36,8 +36,6 @@ constexpr int kCardHistorySize = kCardHistoryAmounts + 8 * kPeriods;
 constexpr std::int32_t kFieldCardHistoryBase = 6301;  // + period
 constexpr std::int32_t kFieldCardHistoryLast = 6314;
 constexpr std::int32_t kFieldCardPaymentHistory = 6021;
-constexpr int kItemCosts = 224;
-constexpr std::int32_t kFieldCostsBase = 3176;  // + period
 constexpr std::int32_t kFieldItemSalesHistory = 2717;
 constexpr std::int32_t kFieldItemPurchaseHistory = 2718;
 constexpr std::int16_t kProcedureItemAnalysis = 1;
@@ -62,16 +60,6 @@ void List(std::int16_t list, std::initializer_list<Param> params = {}) {
 bool IsKeptOffset(std::int32_t offset) { return offset >= -4 && offset <= 2; }
 bool IsPeriod(std::int32_t period) { return period >= 1 && period <= kPeriods; }
 std::int16_t YearValue(std::int32_t offset) { return static_cast<std::int16_t>(GetCurrentFiscalYear() + offset - 1); }
-
-// Adds to one figure of a period and marks it and the group's last field.
-void AddToPeriod(std::uint8_t* r, int base, std::int32_t period, double value, int decimals, std::int32_t fieldBase,
-                 std::int32_t id) {
-  const int at = base + 8 * (period - 1);
-  PutField<double>(r, at, RoundToDecimals(decimals, GetField<double>(r, at) + value));
-  if (value == 0) return;
-  MarkRecordChanged(fieldBase + period, id);
-  MarkRecordChanged(fieldBase + kPeriods, id);
-}
 
 }  // namespace
 
@@ -122,21 +110,11 @@ void ItemHistory_DeleteIfEmpty(std::int32_t historyId) {
 
 void ItemHistory_Add(std::int16_t kind, std::int32_t itemId, std::int32_t yearOffset, std::int32_t period,
                      double quantity, double cost, double amount, const TransactionCurrency* currency) {
-  TransactionCurrency local;
-  double converted = TransactionCurrency_ApplyRate(currency != nullptr ? *currency : local, amount, 2);
-  if (itemId == 0 || !IsKeptOffset(yearOffset) || !IsPeriod(period)) return;
-  const std::int32_t id = Type6Record_FindOrCreate(kind, itemId, YearValue(yearOffset));
-  std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypeHistory, id, item_history::kSize) : nullptr;
-  if (r == nullptr) return;
-  if (kind == kHistoryPurchases) {
-    quantity = -quantity;
-    converted = -converted;
-  }
-  AddToPeriod(r, item_history::kUnits, period, quantity, 3, item_history::kFieldUnitsBase, id);
-  AddToPeriod(r, item_history::kAmounts, period, converted, 2, item_history::kFieldAmountsBase, id);
-  AddToPeriod(r, kItemCosts, period, cost, 2, kFieldCostsBase, id);
-  ReleaseRecord(kRecordTypeHistory, id);
+  const std::int32_t id = ItemCost_AddAdjustment(kind, itemId, yearOffset, period, quantity, cost, amount, currency);
+  if (id == 0) return;
   ItemHistory_DeleteIfEmpty(id);
+  TransactionCurrency local;
+  const double converted = TransactionCurrency_ApplyRate(currency != nullptr ? *currency : local, amount, 2);
   if (kind != kHistorySales || (converted == 0 && cost == 0) || (yearOffset != 0 && yearOffset != 1)) return;
   void* block = Pack({{609, kRelationEqual, 0}, {610, kRelationEqual, yearOffset == 0 ? 1 : 0}});
   const std::int64_t costOnly = 5;

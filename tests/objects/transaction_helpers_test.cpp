@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "core/company_links.h"
+#include "core/dates.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/document_numbers.h"
+#include "objects/item_history.h"
 #include "objects/posting_fixture.h"
 #include "data/company_record.h"
 #include "data/record_navigation.h"
@@ -123,6 +125,63 @@ TEST_F(TransactionHelpersTest, ATaggedTailIsTakenOutOfItsTransaction) {
   const auto untagged = transaction(0, 0, 0);
   removeTail(untagged[0]);
   EXPECT_EQ(remaining(untagged).size(), 3u);
+}
+
+// Taken out with its item costs adjusted, each line of an item enters its
+// amount, a credit negated, into the item's sales history cost of the
+// line's period; without, the history is left alone.
+TEST_F(TransactionHelpersTest, ATaggedTailTakenOutWithItsItemCostsEntersThemInTheSalesHistory) {
+  constexpr std::uint32_t kTagged = 1u << 28;
+  constexpr std::int32_t kItem = 55;
+  const DayNumber date = DayNumberOf(2025, 6, 15);
+  std::int32_t set = 800;
+  // Line 0 names no item; lines 1 (a credit of 12.50, tagged) and 2 (a debit
+  // of 4.00) name the item.
+  auto transaction = [&]() {
+    std::vector<std::int32_t> lines;
+    const double amounts[] = {30, 12.5, 4};
+    for (std::int32_t n = 0; n < 3; ++n) {
+      lines.push_back(Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+        PutField<std::int32_t>(r, journal::kSetId, set);
+        PutField<std::int32_t>(r, journal::kLineNumber, n);
+        PutField<DayNumber>(r, journal::kDate, date);
+        PutField<double>(r, journal::kAmount, amounts[n]);
+        PutField<std::uint32_t>(r, journal::kFlags, n == 1 ? kTagged | journal::kCredit : 0);
+        PutField<std::int32_t>(r, journal::kItem, n == 0 ? 0 : kItem);
+      }));
+    }
+    ++set;
+    return lines;
+  };
+  // The item's sales history: units, amounts and costs over the periods,
+  // and the period holding the costs.
+  auto salesHistory = [&](std::int32_t* period) {
+    std::vector<double> sums(3, 0);
+    for (std::int32_t id = FirstRecordId(kRecordTypeHistory, 1); id != 0; id = NextRecordId(kRecordTypeHistory, 1)) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeHistory, id, item_history::kSize);
+      if (RecordImageKind(r) == kHistorySales && GetField<std::int32_t>(r, item_history::kOwner) == kItem) {
+        for (int p = 0; p < 13; ++p) {
+          sums[0] += GetField<double>(r, item_history::kUnits + 8 * p);
+          sums[1] += GetField<double>(r, item_history::kAmounts + 8 * p);
+          const double cost = GetField<double>(r, item_history::kCosts + 8 * p);
+          sums[2] += cost;
+          if (cost != 0) *period = p + 1;
+        }
+      }
+      ReleaseRecord(kRecordTypeHistory, id);
+    }
+    return sums;
+  };
+  std::int32_t period = 0;
+  ASSERT_TRUE(BeginUpdate());
+  RemoveTaggedTransactionTail(true, transaction()[0], false, false);
+  EndUpdate();
+  EXPECT_EQ(salesHistory(&period), (std::vector<double>{0, 0, 0})) << "left alone";
+  ASSERT_TRUE(BeginUpdate());
+  RemoveTaggedTransactionTail(true, transaction()[0], true, false);
+  EndUpdate();
+  EXPECT_EQ(salesHistory(&period), (std::vector<double>{0, 0, -8.5}));
+  EXPECT_EQ(period, 6) << "June of a year ending in December";
 }
 
 TEST_F(TransactionHelpersTest, YearRecordsAndSourceKinds) {
