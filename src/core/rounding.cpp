@@ -2,6 +2,7 @@
 #include "core/rounding.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -45,6 +46,37 @@ double FloorOf(double q) {
   return nearest > q ? nearest - 1 : nearest;
 }
 
+// Whether x, just below the half between two steps of n decimals, stands
+// for a decimal that is not that half. The shortest decimal that reads back
+// as x tells: one of up to 16 significant digits that lies two units of its
+// last digit or more below the half is a decimal typed or stored as it is
+// and rounds as its digits say. One within a unit, or one that needs 17
+// digits, is taken for the result of arithmetic on decimals, whose error
+// the tolerance allows for.
+bool IsOffTheHalf(std::int32_t n, double magnitude) {
+  char text[32];
+  const std::to_chars_result written = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
+  char digits[24];
+  int count = 0;
+  const char* at = text;
+  for (; at < written.ptr && *at != 'e'; ++at)
+    if (*at != '.') digits[count++] = *at;
+  if (count > 16) return false;
+  if (at < written.ptr && *++at == '+') ++at;
+  int exponent = 0;
+  std::from_chars(at, written.ptr, exponent);
+  // The digits from the first place past the n decimals on, against the
+  // half: a 5 followed by zeros.
+  const int first = exponent + 1 + n;  // index of that place among the digits
+  if (first < 0 || first >= count) return true;
+  std::int64_t tail = 0, half = 5;
+  for (int i = first; i < count; ++i) {
+    tail = tail * 10 + (digits[i] - '0');
+    if (i > first) half *= 10;
+  }
+  return half - tail >= 2;
+}
+
 // x to n decimals under a mode of RoundQuotient, for x that is not the
 // double nearest to a decimal of n decimals. The scaled value |x| x 10^n is
 // taken exactly (the power of ten is exact and the product's rounding error
@@ -74,7 +106,7 @@ double RoundInexactDecimal(std::int32_t n, double x, std::int32_t mode) {
   if (f >= 1 - wholeTolerance) {
     whole += 1;  // a whole number the binary error put just below
   } else if (mode == 5) {
-    if (f >= 0.5 - halfTolerance) whole += 1;
+    if (f >= 0.5 || (f >= 0.5 - halfTolerance && !IsOffTheHalf(n, magnitude))) whole += 1;
   } else if (mode == 0) {
     if (f > wholeTolerance) whole += 1;
   }

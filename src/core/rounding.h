@@ -14,7 +14,10 @@
 // and answer the double nearest to the decimal result (1.0005 to 3 decimals
 // gives 1.001). Every decimal of up to 15 significant digits is rounded as
 // its digits say, at any magnitude, and so is a product or quotient of two
-// decimals whose exact value the double can tell.
+// decimals whose exact value the double can tell. Below the half, a value
+// whose shortest decimal has 16 digits and lies two units of its last digit
+// or more below the half rounds down as its digits say
+// (-948760025047.6343 to 3 decimals gives -948760025047.634).
 #pragma once
 
 #include <cstdint>

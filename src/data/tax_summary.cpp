@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/failure.h"
-#include "core/rounding.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/key_walks.h"
@@ -28,15 +27,12 @@ constexpr std::int16_t kMaxOwnerType = 47;
 // Entry fields.
 constexpr int kEntryAmount0 = 0;
 constexpr int kEntryAmount8 = 8;
-constexpr int kEntryBase = 16;
+constexpr int kEntryTaxable = 16;
 constexpr int kEntryTax = 32;
 constexpr int kEntryTaxCode = 68;
 constexpr int kEntryUseCount = 76;
 constexpr int kEntryFlag = 80;
-constexpr int kEntryCodeType = 84;
 constexpr int kEntryBits = 86;
-// Code type whose tax is kept but adds nothing to the transaction's tax.
-constexpr std::int16_t kNoTaxType = 1;
 
 ConsolidatedTaxCodeProc consolidatedProc = nullptr;
 
@@ -79,7 +75,7 @@ std::int32_t CreateSummary(std::int16_t ownerType, std::int32_t ownerId, const s
   std::uint32_t flags = Get<std::uint32_t>(record, kFlagsOffset) & ~(3u << 3);
   std::memcpy(record + kFlagsOffset, &flags, 4);
   Put<double>(record, id, kAmount1Offset, 1, Get<double>(entry, kEntryAmount8));
-  Put<double>(record, id, kBaseOffset, 2, Get<double>(entry, kEntryBase));
+  Put<double>(record, id, kBaseOffset, 2, Get<double>(entry, kEntryTaxable));
   Put<double>(record, id, kTaxOffset, 3, Get<double>(entry, kEntryTax));
   Put<double>(record, id, kAmount4Offset, 4, Get<double>(entry, kEntryAmount0));
   flags = (flags & ~1u) | (Get<std::uint32_t>(entry, kEntryFlag) & 1u);
@@ -90,49 +86,17 @@ std::int32_t CreateSummary(std::int16_t ownerType, std::int32_t ownerId, const s
   return id;
 }
 
-// The component's share of a consolidated entry's tax, unrounded: its own
-// tax scaled by the consolidated taxable amount over its own.
+// The component's share of a consolidated entry's tax, as stored: its own
+// tax scaled by the consolidated taxable amount over its own taxable
+// amount (its tax itself when that is 0). A compounding component's own
+// taxable amount holds the tax it compounds on, so its share leaves out the
+// tax on that tax.
 double ComponentShare(const std::uint8_t* consolidated, const TaxSummaryArray& entries, std::int32_t component) {
   const std::uint8_t* entry = FindEntry(entries, component);
   if (entry == nullptr) return 0;
-  const double base = Get<double>(entry, kEntryBase);
-  if (base == 0) return Get<double>(entry, kEntryTax);
-  return Get<double>(consolidated, kEntryBase) * Get<double>(entry, kEntryTax) / base;
-}
-
-bool IsNoTaxComponent(const TaxSummaryArray& entries, std::int32_t component) {
-  const std::uint8_t* entry = FindEntry(entries, component);
-  return entry != nullptr && Get<std::int16_t>(entry, kEntryCodeType) == kNoTaxType;
-}
-
-// The shares of a consolidated entry's components in pair order, each to
-// cents. A type-1 component keeps its own share: the consolidated entry's
-// tax leaves its tax out. The other components share the consolidated
-// entry's tax, the last of them taking it less the earlier ones, so that
-// they add up to the tax the transaction showed and all the records
-// together to the tax of every component.
-std::vector<double> ComponentShares(const std::uint8_t* consolidated, const TaxSummaryArray& entries,
-                                    const std::vector<std::int32_t>& components) {
-  std::vector<double> shares;
-  double whole = 0;
-  std::size_t last = components.size();
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    shares.push_back(ComponentShare(consolidated, entries, components[i]));
-    if (IsNoTaxComponent(entries, components[i])) continue;
-    whole += shares.back();
-    last = i;
-  }
-  whole = Get<double>(consolidated, kEntryTax) != 0 ? Get<double>(consolidated, kEntryTax) : RoundToDecimals(2, whole);
-  double given = 0;
-  for (std::size_t i = 0; i < shares.size(); ++i) {
-    if (i == last) {
-      shares[i] = RoundToDecimals(2, whole - given);
-    } else {
-      shares[i] = RoundToDecimals(2, shares[i]);
-      if (!IsNoTaxComponent(entries, components[i])) given = RoundToDecimals(2, given + shares[i]);
-    }
-  }
-  return shares;
+  const double taxable = Get<double>(entry, kEntryTaxable);
+  if (taxable == 0) return Get<double>(entry, kEntryTax);
+  return Get<double>(consolidated, kEntryTaxable) * Get<double>(entry, kEntryTax) / taxable;
 }
 
 void StoreComponent(std::int32_t id, std::int32_t component, double tax) {
@@ -180,13 +144,12 @@ void RebuildAmountHistory(std::int16_t ownerType, std::int32_t ownerId, const Ta
       const std::uint8_t* pair = pairs->pairs + p * kComponentPairSize;
       if (Get<std::int32_t>(pair, 0) == code) components.push_back(Get<std::int32_t>(pair, 4));
     }
-    const std::vector<double> shares = ComponentShares(entry, *entries, components);
     for (std::size_t k = 0; k < components.size(); ++k) {
       if (k > 0) {
         id = CreateSummary(ownerType, ownerId, entry);
         if (id == 0) return;
       }
-      StoreComponent(id, components[k], shares[k]);
+      StoreComponent(id, components[k], ComponentShare(entry, *entries, components[k]));
     }
   }
 }

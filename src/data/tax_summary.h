@@ -26,8 +26,11 @@ using ConsolidatedTaxCodeProc = bool (*)(std::int32_t taxCodeId);
 void SetConsolidatedTaxCodeProc(ConsolidatedTaxCodeProc proc);
 
 // Replaces the owner's tax summary records (delete only without entries).
-// A creation with a missing owner type, owner id or tax code sets the error
-// flag and ends the rebuild. Inside an update.
+// A consolidated entry is stored as one record per component, each with the
+// consolidated amounts and the component's tax scaled by the consolidated
+// taxable amount over the component's. A creation with a missing owner
+// type, owner id or tax code sets the error flag and ends the rebuild.
+// Inside an update.
 void RebuildAmountHistory(std::int16_t ownerType, std::int32_t ownerId, const TaxSummaryArray* entries,
                           const ComponentPairs* pairs);
 void DeleteTaxSummaryRecords(std::int16_t ownerType, std::int32_t ownerId);

@@ -236,10 +236,35 @@ bool ReadStoredSchedule(std::int32_t id, RecurringSchedule* s) {
   return true;
 }
 
+// What a missing template leaves in the settings: a fresh twice-monthly
+// schedule on the session date, of a general journal entry or a sale, with
+// no currency, category, end or second date, month-end mark or number
+// text; the reminder, the end rule and the number of times stay as they were.
+void SetMissingTemplateDefaults(std::int32_t id, RecurringSchedule* s) {
+  constexpr std::int32_t kSourceGeneralJournal = 19;
+  constexpr std::int32_t kSourceSale = 26;
+  s->name.clear();
+  s->frequency = kFrequencyTwiceMonthly;
+  s->nextDate = s->firstDate = s->lastUse = TodayDayNumber;
+  s->sourceKind = IsSaleTemplateEntry(id) ? kSourceSale : kSourceGeneralJournal;
+  s->sourceFlag = 0;
+  s->currency = 0;
+  s->category = 0;
+  s->endDate = 0;
+  s->secondDate = 0;
+  s->carriedBits = 0;
+  s->carried184 = 0;
+  s->monthEnd = false;
+  s->numberText.clear();
+}
+
 }  // namespace
 
 bool LoadRecurringSchedule(std::int32_t id, RecurringSchedule* s) {
-  if (!ReadStoredSchedule(id, s)) return false;
+  if (!ReadStoredSchedule(id, s)) {
+    SetMissingTemplateDefaults(id, s);
+    return false;
+  }
   s->remaining = s->count;
   return true;
 }

@@ -84,7 +84,9 @@ std::int32_t SaveRecurringFromWindow(RecurringSchedule& s, const TransactionLine
 
 // The schedule of a stored template, loaded for use: the remaining count is
 // the full number of times, so that what is made from it starts with all
-// its uses. False when it is missing.
+// its uses. False when it is missing, the settings then holding a fresh
+// schedule on the session date (the reminder, end rule and number of times
+// kept as they were).
 bool LoadRecurringSchedule(std::int32_t id, RecurringSchedule* s);
 
 // Replaces *lines with the template's lines (amounts to debit or credit by

@@ -71,7 +71,10 @@ void AppendStoredEntry(TaxSummary* summary, const std::uint8_t* r, std::int32_t 
   const std::size_t at = summary->size();
   summary->resize(at + kTaxLineEntrySize, 0);
   std::uint8_t* e = summary->data() + at;
-  const double tax = RoundToDecimals(2, GetField<double>(r, kRecordTax));
+  // A consolidated code's first component record opens its entry with the
+  // share as stored; each further share is added to it and the sum rounded.
+  const double storedTax = GetField<double>(r, kRecordTax);
+  const double tax = GetField<std::int32_t>(r, kRecordComponent) != 0 ? storedTax : RoundToDecimals(2, storedTax);
   const double base = RoundToDecimals(2, GetField<double>(r, kRecordBase));
   const auto flags = GetField<std::uint32_t>(r, kRecordFlags);
   PutField<double>(e, tax_entry::kRate, GetField<double>(r, kRecordRate));

@@ -37,6 +37,7 @@ constexpr std::int16_t kArchivePrefix = 6;
 constexpr std::int16_t kFirstCompanion = 10;
 constexpr std::int16_t kSecondCompanion = 13;
 constexpr std::int16_t kBackupNotDone = 14;
+constexpr std::int16_t kBackupOverCompanyFile = 16;
 constexpr std::int16_t kFolderSeparator = 6;
 constexpr std::int16_t kCompanyFolderItem = 13;
 constexpr std::int16_t kSharedFolderItems[] = {9, 10, 11, 12, 14, 15, 16};
@@ -135,6 +136,17 @@ std::vector<ZipItem> BackupItems(const std::string& companyPath, const std::stri
   return items;
 }
 
+bool ArchiveWouldReplaceCompanyFiles(const std::string& archive, const std::string& companyPath) {
+  // The engine's own files beside a company file: its write-ahead log, its
+  // shared memory and the lock file of the programs that have it open.
+  static const char* const kEngineSuffixes[] = {"", "-wal", "-shm", ".lck"};
+  for (const char* suffix : kEngineSuffixes)
+    if (NamesSameFile(archive, companyPath + suffix)) return true;
+  for (const ZipItem& item : BackupItems(companyPath, companyPath, false, std::string()))
+    if (NamesSameFile(archive, item.sourcePath)) return true;
+  return false;
+}
+
 void RecordLastBackupDate() {
   if (!BeginUpdate()) {
     ProgramFailureFlag = 0;
@@ -148,6 +160,11 @@ void RecordLastBackupDate() {
 bool WriteBackupArchive(const std::string& archive, BackupArchiveChoices choices) {
   if (ProgramFailureFlag != 0) {
     ProgramFailureFlag = 0;
+    return false;
+  }
+  const std::string company = sys::NativePath(CompanyFileSpec.GetPathText());
+  if (ArchiveWouldReplaceCompanyFiles(archive, company)) {
+    AlertFromStringList(kBackupTexts, kBackupOverCompanyFile);
     return false;
   }
   StoreBackupFolder(archive);
@@ -164,7 +181,6 @@ bool WriteBackupArchive(const std::string& archive, BackupArchiveChoices choices
     }
     return false;
   }
-  const std::string company = sys::NativePath(CompanyFileSpec.GetPathText());
   ZipArchiver archiver;
   archiver.SetArchivePath(archive);
   archiver.SetStatusText(Text(kBackupTexts, kBackupMessage));

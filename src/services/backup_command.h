@@ -4,8 +4,10 @@
 // the user names; the backup date is recorded when the archive is whole.
 //
 // Failure policy: a cancelled dialog does nothing; other users on the file
-// get the single-user alert; a failed or stopped backup keeps any earlier
-// archive of the chosen name and says that the backup did not complete.
+// get the single-user alert; an archive named as the open company file or
+// a file kept beside it is refused with a message before anything is
+// written; a failed or stopped backup keeps any earlier archive of the
+// chosen name and says that the backup did not complete.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,10 @@ struct BackupArchiveChoices {
   bool full = false;
   bool stored = false;
 };
+// Whether writing the archive would replace the company file at companyPath
+// (a server company's locator), the engine's log, shared-memory or lock
+// file beside it, or one of its companions, under any spelling of the path.
+bool ArchiveWouldReplaceCompanyFiles(const std::string& archive, const std::string& companyPath);
 // The backup proper into the chosen archive; true when it is complete.
 bool WriteBackupArchive(const std::string& archive, BackupArchiveChoices choices);
 // Stores today as the last-backup date in the company record.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -164,8 +165,20 @@ std::string MemberBareName(const std::string& storedName) {
   return slash == std::string::npos ? storedName : storedName.substr(slash + 1);
 }
 
+bool NamesSameFile(const std::string& first, const std::string& second) {
+  struct stat a {}, b {};
+  if (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0) return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  std::error_code error;
+  const std::filesystem::path resolvedFirst = std::filesystem::weakly_canonical(first, error);
+  if (error) return false;
+  const std::filesystem::path resolvedSecond = std::filesystem::weakly_canonical(second, error);
+  return !error && resolvedFirst == resolvedSecond;
+}
+
 bool ZipArchiver::AddFiles(const std::vector<ZipItem>& items) {
   if (archivePath_.empty() || items.empty()) return false;
+  for (const ZipItem& item : items)
+    if (NamesSameFile(archivePath_, item.sourcePath)) return false;
   const std::string folder = FolderOf(archivePath_);
   std::string temporary = folder + "/." + MemberBareName(archivePath_) + ".XXXXXX";
   const int fd = mkstemp(temporary.data());

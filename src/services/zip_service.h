@@ -5,7 +5,8 @@
 // file's own name, never the live file, its write-ahead log or lock file).
 // The archive is written to a new file in the target's folder, synced and
 // moved over the target only when complete: a failed, stopped or killed
-// backup leaves the previous archive as it was.
+// backup leaves the previous archive as it was. A target that names one of
+// the items' files is refused before anything is written.
 //
 // UnzipLibrary counts and describes an archive's members and extracts one
 // member's bytes under its bare name into a folder the caller made for it
@@ -37,7 +38,8 @@ class ZipArchiver {
   // Stores the files as they are instead of compressing them: a larger
   // archive, written faster.
   void SetStored(bool stored) { stored_ = stored; }
-  // Writes the archive of the items; true when it is complete in place.
+  // Writes the archive of the items; true when it is complete in place,
+  // false at once when the archive would replace one of the items.
   bool AddFiles(const std::vector<ZipItem>& items);
 
  private:
@@ -71,3 +73,8 @@ class UnzipLibrary {
 bool IsSafeMemberName(const std::string& storedName);
 // The stored name's last part.
 std::string MemberBareName(const std::string& storedName);
+// Whether two native paths name one file: the same file on disk (through a
+// link, hard or symbolic, or another spelling of the path) or, for a file
+// not there yet, the same path once "." and ".." and the links of its
+// folders are resolved.
+bool NamesSameFile(const std::string& first, const std::string& second);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
@@ -102,6 +103,58 @@ TEST_F(ExactDecimals, EveryModeAndFormattingMatchDecimalArithmeticUpToATrillion)
   EXPECT_EQ(std::string(FormatCurrency(-8851688036294.55, 2, 0)), "-$8,851,688,036,294.55");
   EXPECT_EQ(RoundUpToDecimals(2, 0.1 + 0.2), 0.3) << "a sum's last-place error is not a cent";
   EXPECT_EQ(TruncateToDecimals(2, 0.7 - 0.1), 0.6);
+}
+
+// Amounts of 16 significant digits from 4.3e8 to 10^15, rounded at 3 to 6
+// decimals to at most 15 digits, against the same rounding on the decimal
+// digits. Left out, as the double cannot tell them: an amount whose double
+// reads back as another decimal (two 16-digit decimals share a double
+// there), and one a unit of its last digit below the half, whose double is
+// also what a product of decimals on the half gives (and rounds as it).
+// The table holds amounts a unit in the last place or two below the half,
+// where the tolerance for arithmetic's error once moved them across it.
+// (Truncating and rounding up keep that tolerance at whole steps, where a
+// product of decimals lands as often as a 16-digit decimal.)
+TEST(RoundToDecimals, SixteenDigitDecimalsRoundAsTheirDigitsAtLargeMagnitudes) {
+  const RoundCase cases[] = {
+      {3, -948760025047.6343, -948760025047.634}, {4, 9762605721.294348, 9762605721.2943},
+      {3, 948760025047.6345, 948760025047.635},   {4, 9762605721.29435, 9762605721.2944},
+      {5, 431234567.1234548, 431234567.12345},    {6, 512345678.1234565, 512345678.123457},
+  };
+  for (const RoundCase& c : cases) {
+    EXPECT_EQ(RoundToDecimals(c.decimals, c.x), c.expected) << std::setprecision(17) << c.x;
+  }
+
+  std::mt19937_64 random(20261219);
+  int wrong = 0;
+  int checked = 0;
+  for (int i = 0; i < 200000 && wrong < 10; ++i) {
+    const int n = 3 + static_cast<int>(random() % 4);
+    const int whole = 9 + static_cast<int>(random() % static_cast<std::uint64_t>(7 - n));  // digits before the point
+    const int scale = 16 - whole;
+    const auto first = static_cast<std::int64_t>(std::pow(10, 15));
+    std::int64_t units = first + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(9 * first));
+    if (whole == 9 && units < 43 * first / 10) units += 43 * first / 10;
+    if (random() % 4 == 0) units = units / 10 * 10 + 5;  // many halves
+    const bool negative = random() % 2 == 1;
+    const std::string text = DecimalText(units, scale, negative);
+    const double x = std::stod(text);
+    char shortest[32];
+    *std::to_chars(shortest, shortest + sizeof shortest, x, std::chars_format::fixed).ptr = 0;
+    if (std::stod(shortest) != x || std::string(shortest) != text) continue;
+    const std::int64_t cut = static_cast<std::int64_t>(std::pow(10, scale - n));
+    const std::int64_t down = units / cut, rest = units % cut;
+    if (2 * rest == cut - 2) continue;
+    ++checked;
+    const std::int64_t steps = down + (2 * rest >= cut ? 1 : 0);
+    const double expected = std::stod(DecimalText(steps, n, negative));
+    const double got = RoundToDecimals(n, x);
+    if (got != expected) {
+      ++wrong;
+      ADD_FAILURE() << "round(" << n << ", " << text << ") gave " << std::setprecision(17) << got << ", not " << expected;
+    }
+  }
+  EXPECT_GT(checked, 50000);
 }
 
 using Wide = __int128;

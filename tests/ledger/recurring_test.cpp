@@ -268,6 +268,42 @@ TEST_F(RecurringTemplateTest, LoadedForUseATemplateHasAllItsTimesAndEachUseSteps
   }
 }
 
+// A template that is gone leaves a fresh schedule on the session date; the
+// reminder, the end rule and the number of times stay as they were.
+TEST_F(RecurringTemplateTest, MissingTemplateGivesAFreshScheduleOnTheSessionDate) {
+  TodayDayNumber = D(2025, 9, 10);
+  for (const std::int32_t missing : {4321, -4321}) {
+    RecurringSchedule s = NewRecurringSchedule(22, "Old", D(2025, 1, 31));
+    s.name = "Old";
+    s.lastUse = s.firstDate = D(2025, 1, 1);
+    s.endDate = s.secondDate = D(2025, 12, 31);
+    s.currency = s.category = s.sourceFlag = s.carriedBits = s.carried184 = 7;
+    s.monthEnd = true;
+    s.numberText = "X1";
+    s.numberOfTimes = true;
+    s.count = s.remaining = 3;
+    s.reminderKind = 2;
+    s.daysInAdvance = 5;
+    EXPECT_FALSE(LoadRecurringSchedule(missing, &s));
+    EXPECT_EQ(s.name, "");
+    EXPECT_EQ(s.frequency, kFrequencyTwiceMonthly);
+    EXPECT_EQ(s.nextDate, D(2025, 9, 10));
+    EXPECT_EQ(s.firstDate, D(2025, 9, 10));
+    EXPECT_EQ(s.lastUse, D(2025, 9, 10));
+    EXPECT_EQ(s.sourceKind, missing > 0 ? 19 : 26);
+    for (const std::int32_t none : {s.sourceFlag, s.currency, s.category, s.carriedBits, s.carried184}) EXPECT_EQ(none, 0);
+    EXPECT_EQ(s.endDate, 0u);
+    EXPECT_EQ(s.secondDate, 0u);
+    EXPECT_FALSE(s.monthEnd);
+    EXPECT_EQ(s.numberText, "");
+    EXPECT_TRUE(s.numberOfTimes);
+    EXPECT_EQ(s.count, 3);
+    EXPECT_EQ(s.remaining, 3);
+    EXPECT_EQ(s.reminderKind, 2);
+    EXPECT_EQ(s.daysInAdvance, 5);
+  }
+}
+
 // Writing an edited transaction over a template keeps the uses left.
 TEST_F(RecurringTemplateTest, ReplaceKeepsRemainingCountAndReminderDays) {
   RecurringSchedule s = NewRecurringSchedule(19, "Rent", D(2025, 6, 1));

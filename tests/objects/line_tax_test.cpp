@@ -6,6 +6,7 @@
 // with compounding and type-1 components against a model in whole cents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -334,15 +335,174 @@ TEST_F(LineTaxTest, StoredComponentRecordsAddUpToEveryComponentsTax) {
       const std::string where = std::to_string(cents) + " cents, type-1 rate " + std::to_string(set.noTax);
       ASSERT_EQ(stored.size(), 1 + others.size()) << where;
       EXPECT_EQ(Cents(stored.at(noTax)), noTaxTax) << where;
+      // A compounding component's record leaves out the tax on the tax it
+      // compounds on (the property test below holds its figures).
       std::int64_t othersTax = 0;
       for (std::int32_t o : others) othersTax += Cents(stored.at(o));
-      EXPECT_EQ(othersTax, tax) << where;
+      if (set.otherTypes[1] != tax_code::kCompounding) EXPECT_EQ(othersTax, tax) << where;
       if (i == 0 && set.noTax == 15000) {
         EXPECT_EQ(stored.at(noTax), 124.46);
         EXPECT_EQ(stored.at(others[0]), 41.49);
       }
     }
   }
+}
+
+// A fraction n / d (d > 0) of cents, kept exact.
+struct Exact {
+  __int128 n;
+  __int128 d;
+};
+
+std::int64_t RoundedCents(const Exact& x) { return RoundedQuotient(x.n, x.d); }
+
+// The inclusive calculation of a consolidated code and its stored records,
+// worked out in whole cents and exact fractions from the rules: the code's
+// tax taken out of the lines' inclusive amounts at its effective rate; each
+// component but type 1 given rate / effective rate of it in pair order, the
+// type-5 ones last at (1 + the type-3 rates) times theirs on a taxable amount
+// grown by the type-3 tax, the last receiving one taking what rounding
+// left; type 1 its own rate of the taxable amount. Each component's record
+// stores its tax times the code's taxable amount over its own; read back,
+// the code's tax is the first record's, each later one added and rounded to
+// the cent. Rates are in thousandths of a percent.
+struct ComponentModel {
+  std::int16_t type;
+  std::int64_t rate;
+  std::int64_t taxable = 0;
+  std::int64_t tax = 0;
+  Exact stored{0, 1};
+};
+
+struct ConsolidatedModel {
+  std::int64_t tax = 0;
+  std::int64_t taxable = 0;
+  std::vector<ComponentModel> components;  // in pair order
+  Exact readBack{0, 1};
+};
+
+ConsolidatedModel ModelConsolidatedCode(std::vector<ComponentModel> components, std::int64_t inclusiveCents) {
+  constexpr __int128 kScale = 100000;  // a rate of 100 %
+  __int128 total = 0, compoundBase = 0, compounding = 0;
+  for (const ComponentModel& k : components) {
+    if (k.type != tax_code::kNoTax) total += k.rate;
+    if (k.type == tax_code::kCompoundBase) compoundBase += k.rate;
+    if (k.type == tax_code::kCompounding) compounding += k.rate;
+  }
+  // The effective rate as the fraction vn / (kScale * kScale).
+  const __int128 vn = total * kScale + compounding * compoundBase;
+  const __int128 vd = kScale * kScale;
+  ConsolidatedModel m;
+  m.tax = RoundedQuotient(inclusiveCents * vn, vd + vn);
+  m.taxable = inclusiveCents - m.tax;
+  std::int64_t remaining = m.tax;
+  std::int64_t baseTax = 0;
+  __int128 baseRates = 0;
+  ComponentModel* last = nullptr;
+  for (bool compoundingPass : {false, true}) {
+    for (ComponentModel& k : components) {
+      if ((k.type == tax_code::kCompounding) != compoundingPass) continue;
+      k.taxable = m.taxable;
+      if (vn == 0 || k.type == tax_code::kNoTax) continue;
+      std::int64_t s = 0;
+      if (k.type == tax_code::kCompounding) {
+        k.taxable += baseTax;
+        s = RoundedQuotient((kScale + baseRates) * k.rate * m.tax * vd, kScale * kScale * vn);
+      } else {
+        s = RoundedQuotient(k.rate * m.tax * vd, kScale * vn);
+        if (k.type == tax_code::kCompoundBase) {
+          baseTax += s;
+          baseRates += k.rate;
+        }
+      }
+      remaining -= s;
+      k.tax = s;
+      last = &k;
+    }
+  }
+  if (last != nullptr) last->tax += remaining;
+  for (ComponentModel& k : components) {
+    if (k.type == tax_code::kNoTax) k.tax = RoundedQuotient(static_cast<__int128>(k.taxable) * k.rate, kScale);
+    k.stored = k.taxable != 0 ? Exact{static_cast<__int128>(k.tax) * m.taxable, k.taxable} : Exact{k.tax, 1};
+    if (k.stored.d < 0) k.stored = {-k.stored.n, -k.stored.d};
+  }
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const Exact& s = components[i].stored;
+    m.readBack = i == 0 ? s : Exact{RoundedCents({m.readBack.n * s.d + s.n * m.readBack.d, m.readBack.d * s.d}), 1};
+  }
+  m.components = std::move(components);
+  return m;
+}
+
+// Random consolidated codes of up to four components of types 1, 2, 3, 5
+// and 9, on lines of random inclusive amounts: the tax of the code and of
+// each component, the tax each component's record stores and the code's
+// tax read back, against the model.
+TEST_F(LineTaxTest, ConsolidatedCodesInclusiveAndStoredFollowTheModel) {
+  std::mt19937 random(20261219);
+  const std::int16_t types[] = {tax_code::kNoTax, 2, tax_code::kCompoundBase, tax_code::kCompounding, 9};
+  std::vector<std::pair<std::int32_t, ComponentModel>> pool;
+  for (std::int16_t type : types) {
+    for (int i = 0; i < 3; ++i) {
+      const std::int64_t rate = static_cast<std::int64_t>(random() % 25001);
+      pool.push_back({Code("K", type, static_cast<double>(rate) / 1000), {type, rate}});
+    }
+  }
+  int compoundedCases = 0;
+  for (int c = 0; c < 300; ++c) {
+    std::vector<std::size_t> picks(pool.size());
+    for (std::size_t i = 0; i < picks.size(); ++i) picks[i] = i;
+    std::shuffle(picks.begin(), picks.end(), random);
+    picks.resize(1 + random() % 4);
+    std::vector<ComponentModel> components;
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t code = MakeTaxCode("X", tax_code::kConsolidated, 0);
+    for (std::size_t p : picks) {
+      TaxCodeComponent_Create(code, pool[p].first);
+      components.push_back(pool[p].second);
+    }
+    EndUpdate();
+    std::vector<TaxableLine> lines(1 + random() % 3);
+    std::int64_t inclusive = 0;
+    for (TaxableLine& line : lines) {
+      const std::int64_t cents = static_cast<std::int64_t>(random() % 5000000) - 500000;
+      line.code = code;
+      line.inclusive = static_cast<double>(cents) / 100;
+      inclusive += cents;
+    }
+    const ConsolidatedModel m = ModelConsolidatedCode(components, inclusive);
+    bool compounded = false;
+    for (const ComponentModel& k : m.components) compounded = compounded || k.taxable != m.taxable;
+    compoundedCases += compounded ? 1 : 0;
+
+    TaxSummary summary;
+    TaxCodeLinks links;
+    Summarise(lines, &summary, &links);
+    LineTaxes_Compute(&summary, links, lines, true);
+    const std::string where = "case " + std::to_string(c);
+    EXPECT_EQ(Cents(EntryValue(summary, code, tax_entry::kTax)), m.tax) << where;
+    for (std::size_t k = 0; k < picks.size(); ++k) {
+      EXPECT_EQ(Cents(EntryValue(summary, pool[picks[k]].first, tax_entry::kTax)), m.components[k].tax)
+          << where << " component " << k;
+    }
+    ASSERT_TRUE(BeginUpdate());
+    const TaxSummaryArray entries{summary.data(), static_cast<std::int32_t>(summary.size() / kTaxLineEntrySize)};
+    const ComponentPairs pairs{links.data(), static_cast<std::int32_t>(links.size() / kComponentPairSize)};
+    RebuildAmountHistory(15, 5000 + c, &entries, &pairs);
+    EndUpdate();
+    const std::map<std::int32_t, double> stored = StoredComponentTaxes(15, 5000 + c);
+    for (std::size_t k = 0; k < picks.size(); ++k) {
+      const Exact& want = m.components[k].stored;
+      const long double wanted = static_cast<long double>(want.n) / static_cast<long double>(want.d) / 100;
+      EXPECT_NEAR(stored.at(pool[picks[k]].first), static_cast<double>(wanted), 1e-7)
+          << where << " component " << k;
+    }
+    TaxCodeLinks readLinks;
+    const TaxSummary read = TaxSummary_Build(15, 5000 + c, &readLinks);
+    const long double readBack = static_cast<long double>(m.readBack.n) / static_cast<long double>(m.readBack.d) / 100;
+    EXPECT_NEAR(EntryValue(read, code, tax_entry::kTax), static_cast<double>(readBack), 1e-7) << where;
+  }
+  EXPECT_GT(compoundedCases, 10) << "compounding on type-3 tax is tried";
 }
 
 }  // namespace

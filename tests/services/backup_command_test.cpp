@@ -15,6 +15,8 @@
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/resource_files.h"
+#include "core/string_lists.h"
+#include "data/company_record.h"
 #include "data/file_spec.h"
 #include "data/data_fixture.h"
 #include "python_run.h"
@@ -101,6 +103,57 @@ TEST_F(BackupCommandTest, BackupThatCannotCompleteIsSaidAndNotDated) {
   EXPECT_EQ(alertsShown.size(), 1u);
   EXPECT_NE(GetCompanyLong(kCompanyLastBackupOffset), 2460001);
   EXPECT_TRUE(IsCompanyFileOpen());
+}
+
+// An archive named as the open company file, or as the engine's log,
+// shared-memory or lock file beside it, under any spelling of the name, is
+// refused with its message before anything is written: the file, its
+// backup folder and its backup date stay as they were, and it stays open.
+TEST_F(BackupCommandTest, AnArchiveNamedAsTheCompanyFileOrItsEngineFilesIsRefusedBeforeAnythingIsWritten) {
+  CreateCompanyAndUser();
+  for (std::uint32_t i = 0; i < 50; ++i) AddWalkRecord(static_cast<std::int16_t>(i % 7), i * 13);
+  fs::create_directory(folder_.Native("out"));
+  fs::create_directory_symlink(folder_.Path(), folder_.Native("alias"));
+  fs::create_symlink(path_, folder_.Native("out/link.zip"));
+  fs::create_hard_link(path_, folder_.Native("out/hard.zip"));
+  const std::string relative = fs::relative(path_, fs::current_path()).string();
+  const std::string committed = Contents(path_);
+  const std::string folderBefore = GetCompanyText(21).c_str();
+  TodayDayNumber = 2460002;
+  const struct {
+    const char* what;
+    std::string archive;
+  } cases[] = {
+      {"the same path", path_},
+      {"a relative path", relative},
+      {"a path through ..", folder_.Native("out/../company.zrv")},
+      {"a path through .", folder_.Native("./company.zrv")},
+      {"a folder reached through a link", folder_.Native("alias/company.zrv")},
+      {"a link to the file", folder_.Native("out/link.zip")},
+      {"a hard link to the file", folder_.Native("out/hard.zip")},
+      {"the write-ahead log", path_ + "-wal"},
+      {"the log through a linked folder", folder_.Native("alias/company.zrv-wal")},
+      {"the shared-memory file", path_ + "-shm"},
+      {"the lock file", path_ + ".lck"},
+  };
+  const std::string refused = GetIndString(20104, 16).c_str();
+  ASSERT_FALSE(refused.empty());
+  for (const auto& c : cases) {
+    alertsShown.clear();
+    EXPECT_FALSE(WriteBackupArchive(c.archive, {})) << c.what;
+    EXPECT_EQ(alertsShown.size(), 1u) << c.what;
+    EXPECT_EQ(std::string(GetParamText(0).c_str()), refused) << c.what;
+    EXPECT_TRUE(Contents(path_) == committed) << c.what;
+    EXPECT_TRUE(fs::is_symlink(folder_.Native("out/link.zip"))) << c.what;
+    EXPECT_EQ(fs::hard_link_count(path_), 2u) << c.what;
+    EXPECT_NE(GetCompanyLong(kCompanyLastBackupOffset), 2460002) << c.what;
+    EXPECT_EQ(std::string(GetCompanyText(21).c_str()), folderBefore) << c.what;
+    EXPECT_TRUE(IsCompanyFileOpen()) << c.what;
+  }
+  alertsShown.clear();
+  EXPECT_TRUE(WriteBackupArchive(folder_.Native("alias/out/backup.zip"), {}));
+  EXPECT_TRUE(alertsShown.empty());
+  EXPECT_EQ(GetCompanyLong(kCompanyLastBackupOffset), 2460002);
 }
 
 TEST_F(BackupCommandTest, ProposedNamesAndItemLists) {

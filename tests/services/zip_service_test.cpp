@@ -203,6 +203,21 @@ TEST_F(ZipServiceTest, HostileMembersWriteNothingOutsideTheFolder) {
             (std::vector<std::string>{archive, folder_.Native("inner"), into, into + "/ok.txt"}));
 }
 
+// An archive named as one of its own items, under any spelling, would
+// replace that file with the zip: it is refused and the file kept as it was.
+TEST_F(ZipServiceTest, AnArchiveNamedAsOneOfItsItemsIsRefusedAndTheItemKept) {
+  const std::vector<ZipItem> items = Items();
+  const std::string tax = items[1].sourcePath;
+  fs::create_directory_symlink(folder_.Native("work"), folder_.Native("alias"));
+  fs::create_hard_link(tax, folder_.Native("hard.tax"));
+  for (const std::string& archive : {tax, folder_.Native("work/Letters/../Company.tax"), folder_.Native("alias/Company.tax"),
+                                     folder_.Native("hard.tax")}) {
+    EXPECT_FALSE(Archive(items, archive, KeepGoing)) << archive;
+    EXPECT_EQ(ReadAll(tax), "companion \x01\xFF") << archive;
+  }
+  EXPECT_TRUE(Archive(items, folder_.Native("alias/Company.zip"), KeepGoing));
+}
+
 TEST(ZipMemberNames, OnlyRelativeNamesWithoutClimbingAreSafe) {
   struct Case {
     const char* name;
