@@ -259,10 +259,11 @@ TEST_F(SignOnWindowTest, OpeningAloneGreysTheConnectionAndEachChoiceIsTaken) {
   ClickControl(kSignOnSharedControl);
   EXPECT_EQ(CompanyFile.openMode, kOpenModeShared);
   EXPECT_TRUE(ConnectionUsable());
-  // The pop-up of the connections, answered with the second one.
+  // The pop-up of the connections, opened on the first (the current one)
+  // and answered with the second.
   win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
     win::KillTimer(nullptr, id);
-    for (win::UINT key : {win::VK_DOWN, win::VK_DOWN, win::VK_RETURN}) win::headless::PressKey(key);
+    for (win::UINT key : {win::VK_DOWN, win::VK_RETURN}) win::headless::PressKey(key);
   });
   win::RECT r = GetFieldRectById(kSignOnConnectionField, Slot());
   ClientRectToScreen(AppWindows[Slot()].hwnd, &r);
