@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libpq-dev postgresql libcairo2-dev libpango1.0-dev libsdl2-dev libx11-dev libpng-dev libjpeg-dev sqlite3
   libxerces-c-dev libcrypto++-dev libhpdf-dev
   fonts-dejavu-core fonts-liberation2 fontconfig locales
-  xvfb xauth imagemagick poppler-utils cups-client zbar-tools xdg-utils
+  xvfb xauth openbox imagemagick poppler-utils cups-client zbar-tools xdg-utils
   libcurl4-openssl-dev libzip-dev openssl
   libhunspell-1.7-0 hunspell-en-us
 )

@@ -28,6 +28,7 @@
 #include "win/session_end.h"
 #include "win/shellInt.h"
 #include "win/x_error_filter.h"
+#include "win/x_window_roles.h"
 
 extern char** environ;
 
@@ -184,6 +185,11 @@ class SdlBackend : public Backend {
     w->native = window;
     windows_[SDL_GetWindowID(window)] = w->hwnd;
     if ((w->style & WS_CAPTION) == WS_CAPTION) SDL_SetWindowHitTest(window, DisplayHitTest, w->hwnd);
+    Window* owner = FindLiveWindow(w->owner);
+    if (owner != nullptr && owner->native != nullptr && (w->style & WS_CAPTION) == WS_CAPTION &&
+        (w->exStyle & WS_EX_TOOLWINDOW) == 0) {
+      MarkAsDialogOf(window, static_cast<SDL_Window*>(owner->native));
+    }
   }
 
   void WindowDestroyed(Window* w) override {
@@ -313,7 +319,12 @@ class SdlBackend : public Backend {
     return true;
   }
 
-  void Beep() override {}
+  // The bell of the display the windows are on: a refused key or entry is
+  // heard (or, with a visual bell, seen), as the program means it to be.
+  void Beep() override {
+    if (windows_.empty()) return;
+    RingBell(SDL_GetWindowFromID(windows_.begin()->first));
+  }
 
   int MessageBox(const std::string&, const std::string&, UINT) override { return -1; }
 

@@ -452,6 +452,26 @@ void VerticalKey(Tracker& t, int step) {
   Select(t, depth, next);
 }
 
+// Home and End go to the first and the last item that can be selected.
+void EndKey(Tracker& t, bool last) {
+  if (t.levels.empty()) return;
+  size_t depth = t.levels.size() - 1;
+  Select(t, depth, FirstSelectable(t.levels[depth], last ? 0 : -1, last ? -1 : 1));
+}
+
+// A pop-up menu opens with its item marked MF_HILITE highlighted (a list of
+// choices marks its current choice so), and the keys start from it.
+void SelectHilitedItem(Tracker& t) {
+  if (t.levels.empty()) return;
+  const Level& level = t.levels.back();
+  for (size_t i = 0; i < level.items.size(); ++i) {
+    if (Selectable(level.items[i]) && (level.items[i].flags & MF_HILITE) != 0) {
+      Select(t, t.levels.size() - 1, static_cast<int>(i));
+      return;
+    }
+  }
+}
+
 void HorizontalKey(Tracker& t, bool right) {
   size_t depth = t.levels.empty() ? 0 : t.levels.size() - 1;
   if (right && !t.levels.empty()) {
@@ -473,6 +493,8 @@ void Key(Tracker& t, WPARAM vk) {
     case VK_ESCAPE: Escape(t); break;
     case VK_UP: VerticalKey(t, -1); break;
     case VK_DOWN: VerticalKey(t, 1); break;
+    case VK_HOME: EndKey(t, false); break;
+    case VK_END: EndKey(t, true); break;
     case VK_LEFT: HorizontalKey(t, false); break;
     case VK_RIGHT: HorizontalKey(t, true); break;
     case VK_RETURN:
@@ -623,6 +645,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hwnd, const 
   t.notify = (flags & TPM_NONOTIFY) == 0;
   internal::current = &t;
   OpenLevel(t, menu, POINT{x, y}, flags, false, 0);
+  SelectHilitedItem(t);
   UINT chosen = Track(t);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
   if (chosen != 0) PostMessage(hwnd, WM_COMMAND, chosen, 0);

@@ -1,4 +1,5 @@
 // Dates, times and lengths as text, in the international settings' forms.
+#include <algorithm>
 #include <cmath>
 
 #include "core/company_links.h"
@@ -10,6 +11,10 @@ namespace {
 
 // Larger typed numbers are out of every range tested below.
 constexpr std::int64_t kLargestTypedPart = 1000000;
+// A typed year before this one is a slip of the keys (0261 for 2026), not
+// a date anybody keeps books for: it is refused, however the date
+// arithmetic reaches further back.
+constexpr std::int64_t kEarliestTypedYear = 1900;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -107,7 +112,7 @@ std::int32_t IntlSettings::ParseDate(sys::CString& text, std::int32_t fixedOrder
   if (year < 100) year += year < TwoDigitYearBase.year % 100 ? 2000 : 1900;
 
   if (month < 1 || month > 12) return 0;
-  if (year < EarliestDate.year || year > LatestDate.year) return 0;
+  if (year < std::max<std::int64_t>(EarliestDate.year, kEarliestTypedYear) || year > LatestDate.year) return 0;
   if (day < 1 || day > DaysInMonth(static_cast<std::int32_t>(month), static_cast<std::int32_t>(year))) {
     return 0;
   }

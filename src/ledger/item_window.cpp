@@ -50,6 +50,7 @@
 #include "objects/window_messages.h"
 #include "services/image_holder.h"
 #include "win/controls.h"
+#include "win/focus.h"
 #include "win/painting.h"
 #include "win/rects.h"
 #include "windows/control_drawing.h"
@@ -1108,9 +1109,14 @@ std::int32_t ItemWindow::OnItemHit(win::HWND control) {
       ProgramFailureFlag = 0;
       if (!ItemInformation_ToggleBox(id)) ProgramFailureFlag = 0;
       RefreshAll();
-      // The edit goes on where it was, or at the number when that field
-      // closed with the change.
-      BeginEditField(editing != 0 && FieldEnabled(editing) ? editing : kNumberField);
+      // The keyboard stays where it was: on the box itself when it had it
+      // (ticked by Space, or reached by Tab), else in the field in edit, or
+      // at the number when that field closed with the change.
+      if (editing == 0) {
+        win::SetFocus(control);
+        return 1;
+      }
+      BeginEditField(FieldEnabled(editing) ? editing : kNumberField);
       return 1;
     }
     case kItemSellingOptionBox:

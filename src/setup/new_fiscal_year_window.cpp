@@ -11,6 +11,7 @@
 #include "core/company_links.h"
 #include "core/dates.h"
 #include "core/failure.h"
+#include "core/intl_settings.h"
 #include "core/string_lists.h"
 #include "data/company_file.h"
 #include "data/company_record.h"
@@ -18,6 +19,7 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/cost_layer_record.h"
+#include "objects/fiscal_periods.h"
 #include "objects/period_rollover.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
@@ -56,6 +58,8 @@ constexpr std::int16_t kCurrentYearLabel = 7, kNewYearLabel = 8, kLastMonthLabel
 constexpr std::int16_t kProgressTitle = 17, kStartedItem = 18, kPeriodsFixedItem = 19;
 constexpr std::int16_t kProtectTexts = 20, kAuditTexts = 22, kHistoryTexts = 24, kAccountTexts = 26;
 constexpr std::int16_t kRemovedBeforeItem = 34;
+constexpr std::int16_t kYearNotEndedItem = 37;
+constexpr std::int16_t kContinueCancelAlert = 132;
 constexpr std::int16_t kYearNames = 623;
 constexpr int kYearChoices = 7;
 constexpr std::size_t kYearLength = 4;
@@ -86,6 +90,17 @@ std::vector<std::string> YearItems() {
     items.push_back(NewListStringParams2(kYearNames, 1, year.c_str(), "", "", "").c_str());
   }
   return items;
+}
+
+// Closing a year before its last day leaves its remaining days without a
+// year to be entered in: the user confirms it first.
+bool ConfirmYearNotEnded() {
+  const DayNumber nextYearStart = GetFiscalYearStartDate(2);
+  if (TodayDayNumber >= nextYearStart) return true;
+  const std::string year = std::to_string(GetCurrentFiscalYear());
+  const sys::CString lastDay = FormatDate(nextYearStart - 1, 0);
+  ParamText(NewListStringParams2(kTexts, kYearNotEndedItem, year.c_str(), lastDay.c_str(), "", "").c_str(), "", "", "");
+  return ShowAlert(kContinueCancelAlert, 0) != 2;
 }
 
 // Cost records of items sold before they were in stock are corrected only
@@ -233,6 +248,9 @@ std::int32_t NewFiscalYearWindow::OnOpen() {
   CurrentWindow = own;
   SetListActive(kNewYearAccountList, true);
   for (int id : {kNewYearProtect4, kNewYearProtect3, kNewYearProtectPayroll, kNewYearPurgeAudit}) Check(id, true);
+  // Last year's history stays by default: its ledger and statements can
+  // still be printed after the close.
+  Check(kNewYearKeepHistory, true);
   Check(kNewYearKeepPayroll, PayrollAvailable);
   for (std::int32_t id = kNewYearPeriods; id <= kNewYearPeriods + 2; ++id) {
     SetFieldEnabledById(id, period13History_ ? 0 : 1, 0, own);
@@ -361,7 +379,7 @@ void NewFiscalYearWindow::Next() {
 }
 
 void NewFiscalYearWindow::Start() {
-  if (!ConfirmCostLayers()) return;
+  if (!ConfirmYearNotEnded() || !ConfirmCostLayers()) return;
   OpenProgressWindow(nullptr);
   SetProgressTitle(Text(kProgressTitle).c_str(), 0, false, Text(kProgressTitle).c_str());
   const std::int16_t year = TypedYear();

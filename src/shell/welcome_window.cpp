@@ -1,7 +1,10 @@
 // The welcome window (see welcome_window.h).
 #include "shell/welcome_window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -59,6 +62,50 @@ constexpr std::int32_t kFill = 1;
 constexpr int kFocusMargin = 3;
 constexpr gdi::COLORREF kFocusColour = 0x606000;
 constexpr gdi::COLORREF kPanelColour = 0xF2F4EE;
+// The texts are drawn over the pictures, at the size the layout gives the
+// pictures' fields, so that they read as evenly as any other text: a
+// picture's own letters, stretched with it, would not. Places and sizes are
+// in the pictures' units (a button picture is 240 by 28, the background
+// 360 by 292).
+constexpr std::int16_t kWelcomeTexts = 58;
+constexpr std::int16_t kHeadingItem = 1, kQuestionItem = 2;
+constexpr int kButtonWidth = 240, kButtonHeight = 28;
+constexpr int kBackgroundWidth = 360, kBackgroundHeight = 292;
+constexpr gdi::COLORREF kInk = 0x202020, kPaper = 0xFFFFFF, kTeal = 0x606000;
+struct PictureText {
+  int x, y, size;
+  bool bold;
+};
+constexpr PictureText kCaption{36, 7, 13, false};
+constexpr PictureText kHeading{50, 12, 18, true};
+constexpr PictureText kQuestion{50, 34, 12, false};
+
+// Draws a text at its place in a picture drawn into the rectangle, the
+// place and the size scaled as the picture is.
+void DrawPictureText(const win::RECT& rect, int pictureWidth, int pictureHeight, const PictureText& at, int shift,
+                     const std::string& text, gdi::COLORREF colour) {
+  gdi::HDC dc = CurrentPortDC();
+  if (dc == nullptr || text.empty()) return;
+  const double across = static_cast<double>(rect.right - rect.left) / pictureWidth;
+  const double down = static_cast<double>(rect.bottom - rect.top) / pictureHeight;
+  gdi::LOGFONT font{};
+  font.lfHeight = -std::max(1, static_cast<int>(std::lround(at.size * down)));
+  font.lfWeight = at.bold ? gdi::FW_BOLD : gdi::FW_NORMAL;
+  std::strcpy(font.lfFaceName, "Arial");
+  gdi::HFONT made = gdi::CreateFontIndirect(&font);
+  gdi::HGDIOBJ old = gdi::SelectObject(dc, made);
+  const int mode = gdi::SetBkMode(dc, gdi::TRANSPARENT);
+  const gdi::COLORREF oldColour = gdi::SetTextColor(dc, colour);
+  gdi::TextOut(dc, rect.left + static_cast<int>(std::lround((at.x + shift) * across)),
+               rect.top + static_cast<int>(std::lround((at.y + shift) * down)), text.c_str(),
+               static_cast<int>(text.size()));
+  gdi::SetTextColor(dc, oldColour);
+  gdi::SetBkMode(dc, mode);
+  gdi::SelectObject(dc, old);
+  gdi::DeleteObject(made);
+}
+
+std::string WelcomeText(std::int16_t item) { return GetIndString(kWelcomeTexts, item).c_str(); }
 
 win::HWND Button(int controlId) {
   const std::int32_t n = FindWindowSlot(kWelcomeWindowKind);
@@ -130,7 +177,11 @@ class WelcomeWindow : public WindowController {
     const AppWindowSlot* slot = CurrentSlot();
     if (slot == nullptr) return 1;
     for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
-      if (slot->fields[i].id == kBackgroundField) DrawPictureInRect(1, kBackgroundPicture, &slot->fields[i].rect, kFill, true);
+      if (slot->fields[i].id != kBackgroundField) continue;
+      const win::RECT& rect = slot->fields[i].rect;
+      DrawPictureInRect(1, kBackgroundPicture, &rect, kFill, true);
+      DrawPictureText(rect, kBackgroundWidth, kBackgroundHeight, kHeading, 0, WelcomeText(kHeadingItem), kTeal);
+      DrawPictureText(rect, kBackgroundWidth, kBackgroundHeight, kQuestion, 0, WelcomeText(kQuestionItem), kInk);
     }
     for (std::int32_t id = kFirstButtonField; id <= kLastButtonField; ++id) {
       DrawButton(id, slot->hoverField == id ? kHovered : kPlain);
@@ -185,6 +236,10 @@ class WelcomeWindow : public WindowController {
     const AppWindowSlot* slot = CurrentSlot();
     const win::RECT rect = slot->fields[index].rect;
     DrawPictureInRect(0, kFirstButtonPicture + 3 * (id - kFirstButtonField) + state, &rect, kFill, true);
+    char caption[64] = {};
+    if (win::HWND control = Button(id + kControlOfField)) win::GetWindowText(control, caption, sizeof caption);
+    DrawPictureText(rect, kButtonWidth, kButtonHeight, kCaption, state == kPressed ? 1 : 0, caption,
+                    state == kPressed ? kPaper : kInk);
     const bool focused = win::GetFocus() == Button(id + kControlOfField);
     const gdi::RECT frame{rect.left - kFocusMargin, rect.top - kFocusMargin, rect.right + kFocusMargin + 1,
                           rect.bottom + kFocusMargin + 1};

@@ -425,6 +425,8 @@ win::HMENU BuildChoiceMenu(const void* list, std::int32_t current, std::int32_t 
     win::UINT flags = win::MF_STRING;
     if (i > 1 && (i - 1) % kItemsPerColumn == 0) flags |= win::MF_MENUBARBREAK;
     if (!marker.IsEmpty() && text[0] != '\0' && std::strstr(text + 1, marker) != nullptr) flags |= win::MF_GRAYED;
+    // The current choice opens highlighted, so the keys move on from it.
+    if (i == current + 1) flags |= win::MF_HILITE;
     win::AppendMenu(menu, flags, static_cast<win::UINT_PTR>(i), text);
   }
   if (current >= 0) win::CheckMenuItem(menu, static_cast<win::UINT>(current), win::MF_BYPOSITION | win::MF_CHECKED);

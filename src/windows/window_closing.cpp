@@ -14,6 +14,7 @@
 #include "windows/window_controller.h"
 #include "windows/window_opening.h"
 #include "windows/field_state.h"
+#include "windows/field_validation.h"
 #include "windows/window_table.h"
 
 std::int32_t LookupOwnerKind = -1;
@@ -87,6 +88,10 @@ void CloseAppWindow(win::HWND hwnd) {
   SelectWindowPort(CurrentWindow);
   AppWindowSlot& slot = AppWindows[CurrentWindow];
   if ((slot.windowFlags & kLeaveFieldUncommitted) != 0) slot.editFieldId = 0;
+  // Text its field's type refuses (letters in a date) can never be
+  // committed: closing leaves that field as it was stored, so that Cancel,
+  // Escape and the close box still close the window.
+  if (slot.editFieldId != 0 && ValidateEditText() == 0) slot.editFieldId = 0;
   const std::int32_t kind = slot.kind;
   DispatchKindTable10(kind);
   if (!SelectWindowByHwnd(hwnd)) return;

@@ -37,6 +37,7 @@
 #include "objects/transaction_currency.h"
 #include "objects/window_messages.h"
 #include "win/controls.h"
+#include "windows/window_closing.h"
 
 namespace bankingtest {
 namespace {
@@ -814,6 +815,44 @@ TEST_F(SpendMoneyWindowTest, EscapeAsksBeforeTypedInputIsLost) {
     ASSERT_LT(FindWindowSlot(kSpendMoneyWindowKind), 0) << label;
   }
   EXPECT_TRUE(FirstLines().empty()) << "nothing is posted";
+}
+
+// Letters typed into the date are refused where the entry is committed:
+// Tab and Record beep and keep the typed text in edit, nothing is recorded.
+// Cancel, Escape and the close box still close the window, leaving the
+// date as it was (a changed payment asks first, as ever).
+TEST_F(SpendMoneyWindowTest, LettersInTheDateAreRefusedAndCancelEscapeAndCloseStillClose) {
+  enum class Way { kCancelButton, kEscape, kCloseBox };
+  for (const Way way : {Way::kCancelButton, Way::kEscape, Way::kCloseBox}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    SpendMoneyWindow* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->BeginEditField(kSpendDateField), 0);
+    const int beeps = win::headless::BeepCount();
+    TypeAndTab("abc");
+    EXPECT_EQ(EditField(), kSpendDateField) << "Tab stays on the refused date";
+    EXPECT_EQ(EditText(), "abc");
+    EXPECT_GT(win::headless::BeepCount(), beeps) << "the refusal is sounded";
+    ClickButton(10);
+    EXPECT_EQ(EditField(), kSpendDateField) << "Record stays on it too";
+    EXPECT_TRUE(FirstLines().empty());
+    ProgramFailureFlag = 0;
+    SetAlertResponder([](std::int16_t id) {
+      Alerts().push_back(id);
+      return std::int16_t{1};
+    });
+    Focus();
+    switch (way) {
+      case Way::kCancelButton: ClickButton(13); break;
+      case Way::kEscape: win::headless::PressKey(win::VK_ESCAPE); break;
+      case Way::kCloseBox: CloseAppWindow(AppWindows[CurrentWindow].hwnd); break;  // as the box's WM_CLOSE does
+    }
+    Settle();
+    SetAlertResponder(RecordAlert);
+    ProgramFailureFlag = 0;
+    EXPECT_LT(FindWindowSlot(kSpendMoneyWindowKind), 0) << "the window closed";
+    EXPECT_TRUE(FirstLines().empty());
+  }
 }
 
 // The paying account made a plain asset account while the window is open:

@@ -264,24 +264,26 @@ TEST_F(CardWindowPagesTest, TheAddressPopUpShowsEachOfTheFiveAddressesInTheSameF
   const std::int32_t card = StoredCard(0);
   ProcTable_Dispatch(kCardWindowKind, card);
   Pump();
+  // The list opens on the address shown; Home goes to the first.
   const auto chooseAddress = [](int downs) {
     win::RECT r = GetFieldRectById(kAddressChoiceField, Own());
     ClientRectToScreen(AppWindows[Own()].hwnd, &r);
     win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    win::headless::PressKey(win::VK_HOME);
     for (int i = 0; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
     win::headless::PressKey(win::VK_RETURN);
     Pump();
   };
   ClickField(kStreetField);
   Type("1 Main Street");
-  chooseAddress(2);
+  chooseAddress(1);
   EXPECT_EQ(Window()->Copy().shownAddress, 1);
   EXPECT_EQ(std::string(Window()->FieldText(kStreetField).c_str()), "") << "address 2 is empty";
   ASSERT_EQ(AppWindows[Own()].editFieldId, kStreetField);
   Type("PO Box 9");
   win::headless::PressKey(win::VK_TAB);
   Pump();
-  chooseAddress(1);
+  chooseAddress(0);
   EXPECT_EQ(Window()->Copy().shownAddress, 0);
   EXPECT_EQ(std::string(Window()->FieldText(kStreetField).c_str()), "1 Main Street");
   ClickButton(kOkButtonId);

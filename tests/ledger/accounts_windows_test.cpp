@@ -137,9 +137,11 @@ class AccountsWindows : public ChartTest {
     for (win::UINT key : keys) win::headless::PressKey(key);
     PumpKeys();
   }
-  // The pop-up choice of item n (0-based): n + 1 steps down, then Return.
+  // The pop-up choice of item n (0-based): Home to the first, n steps
+  // down, then Return.
   static std::vector<win::UINT> Pick(int n) {
-    std::vector<win::UINT> keys(static_cast<std::size_t>(n + 1), win::VK_DOWN);
+    std::vector<win::UINT> keys{win::VK_HOME};
+    keys.insert(keys.end(), static_cast<std::size_t>(n), win::VK_DOWN);
     keys.push_back(win::VK_RETURN);
     return keys;
   }

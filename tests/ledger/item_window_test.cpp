@@ -260,6 +260,32 @@ TEST_F(ItemWindowTest, ANewItemIsTypedTickedAndShownInEveryView) {
   Paint("item_selling_priced.png");
 }
 
+// A box ticked by the keyboard keeps the keyboard: Space on I Buy (reached
+// by Tab from the name) leaves the focus on the box, and the keys typed
+// next go on from there instead of into the number or over the name.
+TEST_F(ItemWindowTest, ABoxTickedFromTheKeyboardKeepsTheKeyboard) {
+  ASSERT_NE(Open(), nullptr);
+  TypeAndTab("T-12");
+  TypeAndTab("Packing Tape");
+  const std::int32_t item = ItemState().item;
+  ASSERT_NE(item, 0);
+  ASSERT_EQ(EditField(), 0) << "Tab goes on to the I Buy box";
+  win::HWND buyBox = FindChildWindowById(kItemBoughtBox, CurrentWindow);
+  ASSERT_EQ(win::GetFocus(), buyBox);
+  win::headless::PressKey(win::VK_SPACE);
+  Settle();
+  EXPECT_TRUE(Checked(kItemBoughtBox));
+  EXPECT_EQ(EditField(), 0) << "the number is not put in edit";
+  EXPECT_EQ(win::GetFocus(), buyBox);
+  win::headless::PressKey(win::VK_TAB);
+  win::headless::PressKey(win::VK_SPACE);
+  win::headless::PressKey(win::VK_TAB);
+  Settle();
+  EXPECT_TRUE(Checked(kItemSoldBox)) << "Tab and Space tick the next box";
+  EXPECT_EQ(Item_GetName(item), "Packing Tape");
+  EXPECT_EQ(Item_GetNumber(item), "T-12");
+}
+
 // The Auto-Build details' button opens Build Components on the shown
 // item's recipe, whichever item it was opened for before.
 TEST_F(ItemWindowTest, BuildComponentsOpensOnTheShownItemsRecipe) {

@@ -1498,14 +1498,15 @@ TEST_F(ReportWindows, TheHeaderPopUpsAreReachedAndChosenFromTheKeyboard) {
   ASSERT_TRUE(tabTo(kPreviewViewField));
   EXPECT_EQ(CurrentReportRequest.firstPeriod, 2) << "Tab drops nothing";
   EXPECT_EQ(CurrentReportRequest.lastPeriod, 4);
-  // Down goes from the list's top: the third period, then the fifth.
+  // Each list opens on the period shown and Down goes on from it: the
+  // third period, then the fifth.
   struct Case {
     std::int32_t field;
     win::UINT key;
     std::int32_t downs, first, last;
   } cases[] = {
-      {kPreviewFirstPeriodField, win::VK_F4, 3, 3, 4},
-      {kPreviewLastPeriodField, win::VK_SPACE, 5, 3, 5},
+      {kPreviewFirstPeriodField, win::VK_F4, 1, 3, 4},
+      {kPreviewLastPeriodField, win::VK_SPACE, 1, 3, 5},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(tabTo(c.field)) << c.key;

@@ -75,7 +75,8 @@ class NewCompanyAssistantTest : public LayoutWindowTest {
     downs = entry;
     win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       win::KillTimer(nullptr, id);
-      for (int i = 0; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
+      win::headless::PressKey(win::VK_HOME);  // from the first entry, whichever is shown
+      for (int i = 1; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
       win::headless::PressKey(win::VK_RETURN);
     });
   }

@@ -286,6 +286,42 @@ TEST_F(NewFiscalYearWindowTest, CancelAtTheCostRecordsQuestionStartsNothing) {
   EXPECT_EQ(GetCurrentFiscalYear(), 2025) << "the first button goes on";
 }
 
+// Started on 17 December of the year it closes, the assistant asks first
+// (Cancel there changes nothing); by default last year's history stays, so
+// its sale is still in the journal for last year's ledger and statements.
+TEST_F(NewFiscalYearWindowTest, StartingBeforeTheYearEndsAsksAndLastYearStaysReportable) {
+  const DayNumber today = TodayDayNumber;
+  const DateRec todayRec = TodayDateRec;
+  TodayDayNumber = DayNumberOf(2024, 12, 17);
+  DayNumberToDateRec(TodayDayNumber, &TodayDateRec);
+  // The sale's journal lines, by id.
+  const auto saleLines = [] {
+    std::vector<std::int32_t> ids;
+    for (std::int32_t id = 1; id <= 2; ++id) {
+      if (UseRecord(kRecordTypeJournal, id) == nullptr) continue;
+      ReleaseRecord(kRecordTypeJournal, id);
+      ids.push_back(id);
+    }
+    return ids;
+  };
+  ASSERT_EQ(saleLines().size(), 2u);
+  OpenNewFiscalYearWindow(0);
+  while (NewFiscalYearPage() < kNewYearConfirmPage) Click(kNewYearNext);
+  alertAnswer = 2;
+  alertsShown.clear();
+  Click(kNewYearStart);
+  EXPECT_EQ(alertsShown, std::vector<std::int16_t>{132});
+  EXPECT_NE(std::string(GetParamText(0).c_str()).find("12/31/24"), std::string::npos) << GetParamText(0).c_str();
+  EXPECT_NE(NewFiscalYearWindowHandle(), nullptr);
+  EXPECT_EQ(GetCurrentFiscalYear(), 2024);
+  alertAnswer = 1;
+  Click(kNewYearStart);
+  EXPECT_EQ(GetCurrentFiscalYear(), 2025) << "the first button goes on";
+  EXPECT_EQ(saleLines().size(), 2u) << "last year's entries are kept";
+  TodayDayNumber = today;
+  TodayDateRec = todayRec;
+}
+
 // The bar's right end as each step of the year change begins.
 std::vector<std::int32_t> barAtStep;
 void NoteBarAtStep(FiscalYearStep step) {

@@ -266,8 +266,7 @@ TEST_F(PurgeWindowTest, TheMonthIsChosenFromItsPopUp) {
   win::RECT r = GetFieldRectById(kPurgeMonth + 1, slot);
   ClientRectToScreen(AppWindows[slot].hwnd, &r);
   win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-  win::headless::PressKey(win::VK_DOWN);
-  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_DOWN);  // from January, the month shown
   win::headless::PressKey(win::VK_RETURN);
   Settle();
   EXPECT_EQ(PurgeWindowChoice(kPurgeMonth), 1) << "February";

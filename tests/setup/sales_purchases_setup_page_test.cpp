@@ -154,14 +154,15 @@ class SalesPurchasesSetupPageTest : public NewCompanyTest {
     EXPECT_TRUE(ReadTermsRecord(GetSalesPurchasesDefaultValue(static_cast<std::int16_t>(side)), &terms));
     return terms;
   }
-  // The next pop-up list to drop takes its entry (from 1) by Down and
+  // The next pop-up list to drop takes its entry (from 1) by Home, Down and
   // Return once it is down.
   static void AnswerPopupWith(int entry) {
     static int downs = 0;
     downs = entry;
     win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
       win::KillTimer(nullptr, id);
-      for (int i = 0; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
+      win::headless::PressKey(win::VK_HOME);  // from the first entry, whichever is shown
+      for (int i = 1; i < downs; ++i) win::headless::PressKey(win::VK_DOWN);
       win::headless::PressKey(win::VK_RETURN);
     });
   }

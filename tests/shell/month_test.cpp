@@ -713,7 +713,8 @@ void OrderStock(Script& s, Month& month) {
   ps::Type(s, kCards[0].name);
   ps::Tab(s);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kPurchasesWindowKind); }, kSalesLayoutButton);
-  for (int i = 0; i < kItemLayoutEntry; ++i) ps::Press(s, win::VK_DOWN);
+  ps::Press(s, win::VK_HOME);
+  for (int i = 1; i < kItemLayoutEntry; ++i) ps::Press(s, win::VK_DOWN);
   ps::Press(s, win::VK_RETURN);
   s.WaitUntil("the item layout", [] { return SalesWindow_State(1).layout == kLayoutItem; });
   ps::ChoosePopupEntry(s, kPurchasesWindowKind, kSalesStagePopupField, kStageOrder + 1);
@@ -1138,7 +1139,8 @@ void TypeTheSale(Script& s, Month& month, const Sale& sale, bool quote) {
   ps::Type(s, sale.customer);
   ps::Tab(s);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kSalesWindowKind); }, kSalesLayoutButton);
-  for (int i = 0; i < kItemLayoutEntry; ++i) ps::Press(s, win::VK_DOWN);
+  ps::Press(s, win::VK_HOME);
+  for (int i = 1; i < kItemLayoutEntry; ++i) ps::Press(s, win::VK_DOWN);
   ps::Press(s, win::VK_RETURN);
   s.WaitUntil("the item layout", [] { return SalesWindow_State(0).layout == kLayoutItem; });
   if (quote) {

@@ -219,7 +219,8 @@ void ChoosePopupEntry(Script& s, std::int32_t kind, std::int32_t fieldId, int en
     win::headless::InjectMouseMove(win::POINT{(field.left + field.right) / 2, (field.top + field.bottom) / 2});
     win::headless::InjectMouseButton(win::VK_LBUTTON, true);
   });
-  for (int i = 0; i < entry; ++i) Press(s, win::VK_DOWN);
+  Press(s, win::VK_HOME);  // the list opens on the entry shown
+  for (int i = 1; i < entry; ++i) Press(s, win::VK_DOWN);
   Press(s, win::VK_RETURN);
   s.Do("release the button", [] { win::headless::InjectMouseButton(win::VK_LBUTTON, false); });
 }

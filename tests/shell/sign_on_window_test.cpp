@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 
@@ -20,6 +22,7 @@
 
 #include "core/alerts.h"
 #include "core/port_text_style.h"
+#include "core/resource_layouts.h"
 #include "data/company_file_state.h"
 #include "objects/objects_fixture.h"
 #include "objects/window_kinds.h"
@@ -43,6 +46,9 @@
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_test_support.h"
+
+// Last: glib defines TRUE and FALSE as macros.
+#include <pango/pangocairo.h>
 
 namespace {
 
@@ -253,10 +259,11 @@ TEST_F(SignOnWindowTest, OpeningAloneGreysTheConnectionAndEachChoiceIsTaken) {
   ClickControl(kSignOnSharedControl);
   EXPECT_EQ(CompanyFile.openMode, kOpenModeShared);
   EXPECT_TRUE(ConnectionUsable());
-  // The pop-up of the connections, answered with the second one.
+  // The pop-up of the connections, opened on the first (the current one)
+  // and answered with the second.
   win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
     win::KillTimer(nullptr, id);
-    for (win::UINT key : {win::VK_DOWN, win::VK_DOWN, win::VK_RETURN}) win::headless::PressKey(key);
+    for (win::UINT key : {win::VK_DOWN, win::VK_RETURN}) win::headless::PressKey(key);
   });
   win::RECT r = GetFieldRectById(kSignOnConnectionField, Slot());
   ClientRectToScreen(AppWindows[Slot()].hwnd, &r);
@@ -294,6 +301,117 @@ TEST_F(SignOnWindowTest, CancelBringsBackTheWelcomeWindowWithItsPictures) {
   EXPECT_EQ(win::GetFocus(), win::GetDlgItem(AppWindows[n].hwnd, kWelcomeNewButton)) << "Tab moves to the next button";
   EXPECT_NE(win::headless::GetWindowPixel(AppWindows[n].hwnd, createFrame) & 0xFFFFFF, before)
       << "the focus frame follows Tab";
+}
+
+// The columns of a picture (rows of pixels, 0xRRGGBB) where some pixel is
+// darker than mid grey, as the runs of ink from left to right, each placed
+// from the first run's start: how the letters and the gaps between them lie.
+std::vector<std::pair<int, int>> InkRuns(const std::vector<std::vector<std::uint32_t>>& rows) {
+  std::vector<std::pair<int, int>> runs;
+  const int width = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+  int start = -1;
+  for (int x = 0; x <= width; ++x) {
+    bool ink = false;
+    for (const auto& row : rows) {
+      if (x < width) {
+        const std::uint32_t p = row[static_cast<std::size_t>(x)];
+        ink = ink || ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 0x80;
+      }
+    }
+    if (ink && start < 0) start = x;
+    if (!ink && start >= 0) {
+      runs.emplace_back(start, x);
+      start = -1;
+    }
+  }
+  const int origin = runs.empty() ? 0 : runs.front().first;
+  for (auto& run : runs) run = {run.first - origin, run.second - origin};
+  return runs;
+}
+
+// The text drawn by pango alone in the welcome buttons' ink (0x202020) on
+// white, in their face at the em size in pixels given, with the drawing
+// layer's rendering options.
+std::vector<std::vector<std::uint32_t>> DrawnByPango(const char* text, int pixels) {
+  const int width = 400, height = 2 * pixels + 8;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  PangoFontMap* map = pango_cairo_font_map_new();
+  PangoContext* context = pango_font_map_create_context(map);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  pango_cairo_context_set_font_options(context, options);
+  pango_cairo_context_set_resolution(context, 96);
+  pango_context_set_round_glyph_positions(context, TRUE);
+  PangoFontDescription* face = pango_font_description_from_string("Liberation Sans");
+  pango_font_description_set_absolute_size(face, pixels * PANGO_SCALE);
+  PangoLayout* layout = pango_layout_new(context);
+  pango_layout_set_font_description(layout, face);
+  pango_layout_set_text(layout, text, -1);
+  cairo_set_source_rgb(cr, 0x20 / 255.0, 0x20 / 255.0, 0x20 / 255.0);
+  cairo_move_to(cr, 4, 4);
+  pango_cairo_update_context(cr, context);
+  pango_layout_context_changed(layout);
+  pango_cairo_show_layout(cr, layout);
+  cairo_surface_flush(surface);
+  std::vector<std::vector<std::uint32_t>> rows(static_cast<std::size_t>(height));
+  const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+  const int stride = cairo_image_surface_get_stride(surface) / 4;
+  for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)].assign(data + y * stride, data + y * stride + width);
+  g_object_unref(layout);
+  pango_font_description_free(face);
+  cairo_font_options_destroy(options);
+  g_object_unref(context);
+  g_object_unref(map);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return rows;
+}
+
+// Laid out larger than its pictures (as on a display whose system font is
+// larger), the welcome window's captions read as evenly as text drawn at
+// that size: each letter and each gap lies where pango alone puts them,
+// not where a picture's letters stretched with it would ("Sam ple", "Exlt").
+TEST_F(SignOnWindowTest, TheWelcomeButtonsCaptionsReadEvenlyAtTheLayoutsSize) {
+  FreeWindowResourceTable();
+  ResetScaleFactors();
+  SetScaleFactors(9, 7, 9, 7);
+  SetScaling(true);
+  ASSERT_TRUE(LoadWindowResourceTable());
+  OpenWelcomeWindow(0);
+  Pump();
+  const std::int32_t n = FindWindowSlot(kWelcomeWindowKind);
+  ASSERT_GE(n, 0);
+  win::HWND window = AppWindows[n].hwnd;
+  win::UpdateWindow(window);
+  const struct {
+    std::int32_t field;
+    const char* caption;
+  } buttons[] = {{kWelcomeSampleField, "Explore the Sample Company"}, {kWelcomeExitField, "Exit"}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.caption);
+    const win::RECT r = GetFieldRectById(b.field, n);
+    const double across = (r.right - r.left) / 240.0;
+    const double down = (r.bottom - r.top) / 28.0;
+    ASSERT_GT(down, 1.2) << "the layout is scaled";
+    std::vector<std::vector<std::uint32_t>> shown;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y) {
+      std::vector<std::uint32_t> row;
+      for (int x = r.left + static_cast<int>(34 * across); x < r.right - 2; ++x) {
+        row.push_back(win::headless::GetWindowPixel(window, win::POINT{x, y}) & 0xFFFFFF);
+      }
+      shown.push_back(row);
+    }
+    const std::vector<std::pair<int, int>> runs = InkRuns(shown);
+    ASSERT_FALSE(runs.empty()) << "the caption shows";
+    EXPECT_EQ(runs, InkRuns(DrawnByPango(b.caption, static_cast<int>(std::lround(13 * down)))));
+  }
+  SetScaling(false);
+  ResetScaleFactors();
 }
 
 // The sample company can be neither found nor made (its folder is a file):

@@ -99,9 +99,11 @@ TEST_F(ControlDrawing, AChoiceIsPickedFromTheMenuUnderTheField) {
     std::vector<win::UINT> keys;
     std::int32_t answer, current;
   } cases[] = {
-      {{win::VK_DOWN, win::VK_DOWN, win::VK_DOWN, win::VK_RETURN}, 1, 2},  // the third label
-      {{win::VK_DOWN, win::VK_DOWN, win::VK_DOWN, win::VK_RETURN}, 0, 2},  // the current one again
-      {{win::VK_ESCAPE}, 0, 2},
+      {{win::VK_DOWN, win::VK_DOWN, win::VK_RETURN}, 1, 2},  // the list opens on the current label
+      {{win::VK_RETURN}, 0, 2},                             // the current one again
+      {{win::VK_HOME, win::VK_DOWN, win::VK_RETURN}, 1, 1},
+      {{win::VK_END, win::VK_RETURN}, 1, 5},
+      {{win::VK_ESCAPE}, 0, 5},
   };
   std::int32_t current = 0;
   for (const Case& c : cases) {
@@ -110,10 +112,10 @@ TEST_F(ControlDrawing, AChoiceIsPickedFromTheMenuUnderTheField) {
     EXPECT_EQ(current, c.current);
   }
   std::int32_t oneBased = 3;
-  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_UP);
   win::headless::PressKey(win::VK_RETURN);
   EXPECT_EQ(TrackFieldPopupOneBased(field, kTestWindow, &oneBased, 0), 1);
-  EXPECT_EQ(oneBased, 1);
+  EXPECT_EQ(oneBased, 2);
   EXPECT_EQ(TrackFieldPopup(field, 1, &current, 0), 0);  // no such list
   Pump();
   DrawPopupFieldChoice(5, nullptr, 0, 0);

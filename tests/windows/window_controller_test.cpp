@@ -171,7 +171,7 @@ TEST_F(ControllerTest, FramedFieldsFocusFramesAndPopUpChoices) {
   // The pop-up field takes the focus and answers the choice; a dismissed
   // pop-up or no such field answers the value given.
   const std::int32_t terms = FindFieldIndexById(kTerms, 0);
-  for (win::UINT key : {win::VK_DOWN, win::VK_DOWN, win::VK_DOWN, win::VK_RETURN}) win::headless::PressKey(key);
+  for (win::UINT key : {win::VK_DOWN, win::VK_DOWN, win::VK_RETURN}) win::headless::PressKey(key);
   EXPECT_EQ(controller_->PopupFieldSelectAt(terms, kTestWindow, 0), 2);
   EXPECT_EQ(AppWindows[0].focusFieldId, kTerms);
   win::headless::PressKey(win::VK_ESCAPE);

@@ -233,23 +233,23 @@ void AssistantPanel(const std::string& folder, int number) {
   Save(c, folder, number);
 }
 
-// The welcome window's background: a pale panel with the ledger sign and
-// the question above the buttons, a faint ruled page at the foot.
+// The welcome window's background: a pale panel with the ledger sign above
+// the buttons, a faint ruled page at the foot (the window draws its heading
+// and question as text).
 void WelcomeBackground(const std::string& folder) {
   constexpr COLORREF kPale = 0xF2F4EE, kRule = 0xE0DCC8;
   Canvas c = NewCanvas(360, 292, kPale);
   Box(c, {0, 0, 360, 4}, kTeal, kTeal);
   Box(c, {16, 14, 40, 38}, kTeal, kInk);
   for (int y = 20; y < 36; y += 5) Line(c, 20, y, 36, y, 1, kLightTeal);
-  Text(c, 50, 12, "Welcome", 18, true, kTeal);
-  Text(c, 50, 34, "What would you like to do?", 12, false, kInk);
   for (int y = 262; y < 292; y += 8) Line(c, 16, y, 344, y, 1, kRule);
   Save(c, folder, 8000);
 }
 
 // A welcome button in its three states: plain, under the pointer and
-// pressed, each with its small sign at the left and its caption.
-void WelcomeButton(const std::string& folder, int number, const char* caption, int sign) {
+// pressed, each with its small sign at the left (the window draws the
+// caption as text).
+void WelcomeButton(const std::string& folder, int number, int sign) {
   for (int state = 0; state < 3; ++state) {
     const COLORREF face = state == 0 ? kPaper : state == 1 ? kLightTeal : kTeal;
     const COLORREF ink = state == 2 ? kPaper : kInk;
@@ -265,7 +265,6 @@ void WelcomeButton(const std::string& folder, int number, const char* caption, i
       case 3: Disc(c, mark, kBlue, ink), Text(c, 14 + shift, 6 + shift, "?", 13, true, kPaper); break;
       default: Poly(c, {{10 + shift, 14 + shift}, {20 + shift, 6 + shift}, {20 + shift, 22 + shift}}, kRed, ink); break;
     }
-    Text(c, 36 + shift, 7 + shift, caption, 13, false, ink);
     Save(c, folder, number + state);
   }
 }
@@ -315,11 +314,11 @@ int main(int argc, char** argv) {
   GroupAnalysis(folder, 15500);
   AssistantPanel(folder, 398);
   WelcomeBackground(folder);
-  WelcomeButton(folder, 8100, "Open a Company File...", 0);
-  WelcomeButton(folder, 8103, "Create a New Company File...", 1);
-  WelcomeButton(folder, 8106, "Explore the Sample Company", 2);
-  WelcomeButton(folder, 8109, "Help", 3);
-  WelcomeButton(folder, 8112, "Exit", 4);
+  WelcomeButton(folder, 8100, 0);
+  WelcomeButton(folder, 8103, 1);
+  WelcomeButton(folder, 8106, 2);
+  WelcomeButton(folder, 8109, 3);
+  WelcomeButton(folder, 8112, 4);
   const char* groups[] = {"Custom Reports",  "Accounts Reports",  "Banking Reports",   "Sales Reports",
                           "Purchases Reports", "Inventory Reports", "Card File Reports", "Payroll Reports",
                           "Time Billing Reports", "Reports"};

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "gfx_test_canvas.h"
+
+// Last: glib defines TRUE and FALSE as macros.
+#include <pango/pangocairo.h>
 
 namespace gdi_test {
 namespace {
@@ -205,6 +209,78 @@ TEST(Text, WindowsCharactersReachTheFont) {
   };
   EXPECT_NE(ink("\x80"), ink("?")) << "0x80 is the euro sign, not a replacement";
   EXPECT_NE(ink("\xE9"), ink("e"));
+}
+
+// The grey levels of a line drawn by pango alone, black on white, its
+// cell's top-left at (x, y), with the rendering options the drawing layer
+// promises (greyscale antialiasing, slight hinting, hinted metrics, glyphs
+// on whole pixels, 96 dpi).
+std::vector<int> DrawnByPango(const char* family, int pixels, const char* text, int width, int height, int x, int y) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  PangoFontMap* map = pango_cairo_font_map_new();
+  PangoContext* context = pango_font_map_create_context(map);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  pango_cairo_context_set_font_options(context, options);
+  pango_cairo_context_set_resolution(context, 96);
+  pango_context_set_round_glyph_positions(context, TRUE);
+  PangoFontDescription* face = pango_font_description_from_string(family);
+  pango_font_description_set_absolute_size(face, pixels * PANGO_SCALE);
+  PangoFontMetrics* metrics = pango_context_get_metrics(context, face, nullptr);
+  const int ascent = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(metrics));
+  pango_font_metrics_unref(metrics);
+  PangoLayout* layout = pango_layout_new(context);
+  pango_layout_set_font_description(layout, face);
+  pango_layout_set_text(layout, text, -1);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_move_to(cr, x, y + ascent - pango_layout_get_baseline(layout) / PANGO_SCALE);
+  pango_cairo_update_context(cr, context);
+  pango_layout_context_changed(layout);
+  pango_cairo_show_layout(cr, layout);
+  cairo_surface_flush(surface);
+  std::vector<int> grey;
+  const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+  const int stride = cairo_image_surface_get_stride(surface) / 4;
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column) grey.push_back(static_cast<int>(data[row * stride + column] & 0xFF));
+  g_object_unref(layout);
+  pango_font_description_free(face);
+  cairo_font_options_destroy(options);
+  g_object_unref(context);
+  g_object_unref(map);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return grey;
+}
+
+// A line of text drawn at a layout's size reads as evenly as pango alone
+// draws it at that size: the same grey in every pixel, so no letter is
+// shaped at one size and placed at another ("Sam ple", "Exlt").
+TEST(Text, ALineIsDrawnAsPangoAloneDrawsItAtItsSize) {
+  const char* text = "Explore the Sample Company Exit";
+  constexpr int kWidth = 360, kHeight = 40;
+  for (int pixels = 9; pixels <= 24; ++pixels) {
+    SCOPED_TRACE(pixels);
+    TestCanvas canvas(kWidth, kHeight);
+    LOGFONT lf = Font("Arial", -pixels);
+    HFONT font = CreateFontIndirect(&lf);
+    HGDIOBJ old = SelectObject(canvas.dc(), font);
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    TextOut(canvas.dc(), 4, 3, text, static_cast<int>(std::strlen(text)));
+    SelectObject(canvas.dc(), old);
+    DeleteObject(font);
+    const std::vector<int> expected = DrawnByPango("Liberation Sans", pixels, text, kWidth, kHeight, 4, 3);
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        differing += static_cast<int>(GetRValue(canvas.At(x, y))) != expected[static_cast<std::size_t>(y * kWidth + x)];
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 }  // namespace

@@ -314,6 +314,36 @@ TEST_F(MenuTest, PopupMenuAnswersTheChosenIdWithoutNotifying) {
   EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 200, 200, 0, parent, nullptr), 0);
 }
 
+// A list of choices marks its current choice MF_HILITE: it opens
+// highlighted, the arrow keys move on from it, and Home and End go to the
+// first and the last choice.
+TEST_F(MenuTest, APopupOpensOnItsHighlightedItemAndHomeAndEndReachTheEnds) {
+  enum : UINT { kMonday = 301, kTuesday = 302, kWednesday = 303, kThursday = 304 };
+  struct Case {
+    std::vector<UINT> keys;
+    int answer;
+  };
+  const Case cases[] = {
+      {{VK_RETURN}, kTuesday},
+      {{VK_DOWN, VK_RETURN}, kWednesday},
+      {{VK_UP, VK_RETURN}, kMonday},
+      {{VK_HOME, VK_RETURN}, kMonday},
+      {{VK_END, VK_RETURN}, kThursday},
+      {{VK_END, VK_HOME, VK_DOWN, VK_RETURN}, kTuesday},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    HMENU choices = CreatePopupMenu();
+    AppendMenu(choices, MF_STRING, kMonday, "Monday");
+    AppendMenu(choices, MF_STRING | MF_HILITE, kTuesday, "Tuesday");
+    AppendMenu(choices, MF_STRING, kWednesday, "Wednesday");
+    AppendMenu(choices, MF_STRING, kThursday, "Thursday");
+    for (UINT vk : c.keys) headless::PressKey(vk);
+    EXPECT_EQ(TrackPopupMenu(choices, TPM_RETURNCMD | TPM_NONOTIFY, 200, 200, 0, parent, nullptr), c.answer);
+    DestroyMenu(choices);
+  }
+}
+
 // What a dropped menu showed, row by row: where its shortcut text started
 // (the last stretch of ink after a gap of six clear columns; -1 for none),
 // where its item text ended, and whether any of it was white.

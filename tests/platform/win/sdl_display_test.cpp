@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 // Last: Xlib's macros (None, Bool, Status) would clash with names above.
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -276,6 +278,146 @@ TEST_F(SdlDisplay, AClosedWindowHandsTheKeyboardToTheActiveWindow) {
     state.appActive = false;
     state.windows.resize(windowsBefore);
   }
+  XCloseDisplay(watcher);
+}
+
+// A window manager (openbox) started on the test's server, ready once it
+// has put its check window on the root; -1 when none starts.
+pid_t StartWindowManager(Display* watcher) {
+  char program[] = "openbox";
+  char* argv[] = {program, nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, program, &actions, nullptr, argv, environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  const Atom check = XInternAtom(watcher, "_NET_SUPPORTING_WM_CHECK", False);
+  for (int tries = 0; pid > 0 && tries < 100; ++tries) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(watcher, DefaultRootWindow(watcher), check, 0, 1, False, AnyPropertyType, &type, &format,
+                       &count, &after, &data);
+    if (data != nullptr) XFree(data);
+    if (count == 1) return pid;
+    usleep(50000);
+  }
+  if (pid > 0) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  return -1;
+}
+
+// The window ids of a window's property (a list of windows or atoms).
+std::vector<unsigned long> IdsOf(Display* d, ::Window w, const char* property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> ids;
+  if (XGetWindowProperty(d, w, XInternAtom(d, property, False), 0, 1024, False, AnyPropertyType, &type, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    ids.assign(values, values + count);
+  }
+  if (data != nullptr) XFree(data);
+  return ids;
+}
+
+// Takes in what the display says until the test holds (or two seconds pass).
+template <class Test>
+bool PollUntil(win::internal::Backend& backend, Display* watcher, Test holds) {
+  for (int tries = 0; tries < 100; ++tries) {
+    backend.Poll();
+    XSync(watcher, False);
+    if (holds()) return true;
+    usleep(20000);
+  }
+  return false;
+}
+
+// Under a window manager a message box or dialog belongs to its owner: it
+// names the owner as the window it is transient for, says it is a dialog,
+// takes the keyboard when it shows and stays above the owner when the owner
+// is brought to the front (a click on the frame behind it), instead of
+// falling behind the frame where nobody sees it.
+TEST_F(SdlDisplay, UnderAWindowManagerADialogStaysInFrontOfItsOwnerWithTheKeyboard) {
+  Display* watcher = ConnectTo(server.display);
+  if (watcher == nullptr) GTEST_SKIP() << "the X server stopped answering on " << server.display;
+  const pid_t manager = StartWindowManager(watcher);
+  if (manager < 0) {
+    XCloseDisplay(watcher);
+    GTEST_SKIP() << "no window manager (openbox) started";
+  }
+  {
+    std::unique_ptr<win::internal::Backend> backend = win::internal::MakeSdlBackend();
+    ASSERT_NE(backend, nullptr);
+    win::internal::State& state = win::internal::GetState();
+    const std::size_t windowsBefore = state.windows.size();
+    win::internal::Window* frame = ShownWindow(*backend, "Frame", win::RECT{0, 0, 600, 400});
+    state.active = frame->hwnd;
+    state.appActive = true;
+    const ::Window frameWindow = XWindowOf(*frame);
+    const ::Window root = DefaultRootWindow(watcher);
+    ASSERT_TRUE(PollUntil(*backend, watcher, [&] { return IdsOf(watcher, root, "_NET_ACTIVE_WINDOW") ==
+                                                          std::vector<unsigned long>{frameWindow}; }));
+
+    state.windows.push_back(std::make_unique<win::internal::Window>());
+    win::internal::Window* box = state.windows.back().get();
+    box->hwnd = reinterpret_cast<win::HWND>(state.windows.size());
+    box->owner = frame->hwnd;
+    box->style = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU;
+    box->exStyle = win::WS_EX_DLGMODALFRAME;
+    box->text = "Alert";
+    box->rect = win::RECT{150, 120, 450, 260};
+    backend->WindowCreated(box);
+    const ::Window boxWindow = XWindowOf(*box);
+    state.topLevel.insert(state.topLevel.begin(), box->hwnd);
+    state.active = box->hwnd;
+    box->style |= win::WS_VISIBLE;
+    backend->WindowChanged(box);
+
+    const auto boxInFront = [&] {
+      const std::vector<unsigned long> stacking = IdsOf(watcher, root, "_NET_CLIENT_LIST_STACKING");
+      const auto boxAt = std::find(stacking.begin(), stacking.end(), boxWindow);
+      const auto frameAt = std::find(stacking.begin(), stacking.end(), frameWindow);
+      return boxAt != stacking.end() && frameAt != stacking.end() && boxAt > frameAt;
+    };
+    EXPECT_TRUE(PollUntil(*backend, watcher, [&] {
+      return boxInFront() && IdsOf(watcher, root, "_NET_ACTIVE_WINDOW") == std::vector<unsigned long>{boxWindow};
+    }));
+    ::Window owner = 0;
+    EXPECT_TRUE(XGetTransientForHint(watcher, boxWindow, &owner));
+    EXPECT_EQ(owner, frameWindow);
+    EXPECT_EQ(IdsOf(watcher, boxWindow, "_NET_WM_WINDOW_TYPE"),
+              std::vector<unsigned long>{XInternAtom(watcher, "_NET_WM_WINDOW_TYPE_DIALOG", False)});
+
+    // The frame brought to the front, as a pager or a click would.
+    XEvent activate{};
+    activate.xclient.type = ClientMessage;
+    activate.xclient.window = frameWindow;
+    activate.xclient.message_type = XInternAtom(watcher, "_NET_ACTIVE_WINDOW", False);
+    activate.xclient.format = 32;
+    activate.xclient.data.l[0] = 2;
+    XSendEvent(watcher, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &activate);
+    XRaiseWindow(watcher, frameWindow);
+    PollUntil(*backend, watcher, [] { return false; });
+    EXPECT_TRUE(boxInFront());
+
+    backend->WindowDestroyed(box);
+    backend->WindowDestroyed(frame);
+    state.topLevel.erase(state.topLevel.begin());
+    state.active = nullptr;
+    state.appActive = false;
+    state.windows.resize(windowsBefore);
+  }
+  kill(manager, SIGTERM);
+  waitpid(manager, nullptr, 0);
   XCloseDisplay(watcher);
 }
 

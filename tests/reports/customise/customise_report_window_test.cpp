@@ -964,15 +964,15 @@ TEST_F(CustomiseReportWindowTest, TheFocusedPopUpIsFramedAndDropsItsListFromTheK
   struct Case {
     std::int32_t field;
     win::UINT key;
-    std::int32_t downs, first, last;
+    std::int32_t item, first, last;  // the list's item chosen, from 0
   } cases[] = {
-      {104, win::VK_SPACE, 5, 2, 5},
-      {103, win::VK_F4, 3, 3, 5},
+      {104, win::VK_SPACE, 4, 2, 5},
+      {103, win::VK_F4, 2, 3, 5},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(tabTo(c.field)) << c.key;
-    std::vector<win::UINT> keys{c.key};
-    keys.insert(keys.end(), static_cast<std::size_t>(c.downs), win::VK_DOWN);
+    std::vector<win::UINT> keys{c.key, win::VK_HOME};
+    keys.insert(keys.end(), static_cast<std::size_t>(c.item), win::VK_DOWN);
     keys.push_back(win::VK_RETURN);
     press(keys);
     EXPECT_EQ(CurrentReportRequest.firstPeriod, c.first) << c.key;
