@@ -260,6 +260,44 @@ TEST_F(ItemWindowTest, ANewItemIsTypedTickedAndShownInEveryView) {
   Paint("item_selling_priced.png");
 }
 
+// A new item, or an item given I Sell, takes the income account the window
+// holds but not the prices of the item shown before: the first base price
+// typed sets every level.
+TEST_F(ItemWindowTest, AnItemStartedAfterAnotherTakesItsOwnBasePriceAtEveryLevel) {
+  const std::int32_t brush = MakeItem("BR-1", "Brush", true, false, false);
+  ASSERT_NE(Open(), nullptr);
+  Click(kItemSoldBox);
+  TypeAndTab("PT-1");
+  TypeAndTab("Paint");
+  ClickField(10);
+  TypeAndTab(Account_GetNumberText(income_, true).c_str());
+  Click(kItemFirstTab + static_cast<int>(kItemViewSelling));
+  TypeAndTab("18.00");
+  ASSERT_EQ(ItemInformation_Price(0, 1), 18.0);
+
+  const auto priceTyped = [&](const char* number, double price) {
+    Click(kItemFirstTab + static_cast<int>(kItemViewSelling));
+    ASSERT_EQ(EditField(), 60) << number;
+    TypeAndTab(std::to_string(price));
+    for (int level = 0; level < kPriceLevels; ++level) {
+      EXPECT_EQ(ItemInformation_Price(0, level), price) << number << " level " << level;
+    }
+  };
+  Click(kItemNewButton);
+  TypeAndTab("TP-1");
+  TypeAndTab("Tape");
+  ASSERT_NE(ItemState().item, 0);
+  EXPECT_EQ(ItemState().incomeAccount, income_) << "the account held carries to the new item";
+  priceTyped("TP-1", 12.99);
+
+  ASSERT_NE(Open(brush), nullptr);
+  ASSERT_EQ(ItemState().item, brush);
+  Click(kItemSoldBox);
+  ASSERT_TRUE(ItemState().sold);
+  priceTyped("BR-1", 7.5);
+  EXPECT_TRUE(Alerts().empty()) << (Alerts().empty() ? 0 : Alerts()[0]);
+}
+
 // The Auto-Build details' button opens Build Components on the shown
 // item's recipe, whichever item it was opened for before.
 TEST_F(ItemWindowTest, BuildComponentsOpensOnTheShownItemsRecipe) {
