@@ -793,8 +793,9 @@ void BillTheOrder(Script& s, Month& month) {
 }
 
 // Purchases > Pay Bills: the vendor, the amount paid, the early-payment
-// discount on the bill's row and a click on its applied cell, which takes
-// what is left of the bill; Record.
+// discount on the bill's row (its terms give none, so the window asks and
+// Yes keeps it) and a click on its applied cell, which takes what is left
+// of the bill; Record.
 void PayTheBill(Script& s, Month& month) {
   const double bill = Cents(kScarvesBought * kScarfCost);
   OpenTimed(s, kPayBillsCommand, kPayBillsWindowKind, "opening Pay Bills");
@@ -805,6 +806,7 @@ void PayTheBill(Script& s, Month& month) {
   ClickCell(s, kPayBillsWindowKind, 0, kPaymentColumnDiscount);
   ps::SelectFieldText(s);
   ps::Type(s, Money(kEarlyPaymentDiscount));
+  s.ExpectAlert(kQuestionAlert - 1, 1);
   // The applied cell offers what is left of the bill.
   ClickCell(s, kPayBillsWindowKind, 0, kPaymentColumnApplied);
   ps::Tab(s);
