@@ -433,16 +433,14 @@ constexpr const char* kSalesTaxCode = "SLS";  // a new company's sales tax, at 0
 constexpr double kSalesTaxRate = 6.25;  // percent
 
 // Lists > Tax Codes, New: the sales tax's code typed opens it; its rate is
-// typed over the 0 % it starts with.
+// typed over the 0 % it starts with, without a word, since nothing is
+// recorded with it yet.
 void SetTheSalesTaxRate(Script& s) {
   ps::ChooseMenuCommand(s, kTaxCodesCommand);
   ps::WaitForFrontKind(s, kTaxCodesListKind);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kTaxCodesListKind); }, kNewButtonId);
   ps::WaitForFrontKind(s, kTaxCodeWindowKind);
   TypeIntoField(s, kTaxCodeWindowKind, TaxCodeWindow::kCodeField, kSalesTaxCode);
-  // The default code of sales counts as used: the window says to check
-  // the tax of what was recorded with it.
-  s.ExpectAlert(kMessageAlert, 1);
   TypeIntoField(s, kTaxCodeWindowKind, TaxCodeWindow::kRateField, "6.25");
   s.Do("the rate shown", [] {
     auto* window = dynamic_cast<TaxCodeWindow*>(GetKindController(kTaxCodeWindowKind));
