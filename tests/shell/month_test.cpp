@@ -168,7 +168,7 @@ constexpr const char* kSecondBank = "Payroll Checking Account";
 constexpr const char* kRent = "Rent";
 constexpr const char* kPayables = "Accounts Payable";
 // The store's chart holds items received and not yet billed here.
-constexpr const char* kReceivedItems = "Import Duties Payable";
+constexpr const char* kReceivedItems = "Items Received Not Billed";
 constexpr const char* kPurchaseDiscounts = "Purchase Discounts";
 constexpr const char* kReceivables = "Accounts Receivable";
 constexpr const char* kFreightCollected = "Freight Collected";
