@@ -48,6 +48,7 @@
 #include "win/controls.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "win/rects.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/grid_cells.h"
@@ -612,6 +613,33 @@ TEST_F(ItemWindowTest, TheItemsListsZoomArrowOpensTheRowsItem) {
   click(1, 0);
   ASSERT_GE(FindWindowSlot(kItemWindowKind), 0) << "the zoom arrow opens the item";
   EXPECT_EQ(ItemState().item, bolt);
+}
+
+// The search row stands clear of the buttons: none of them covers the
+// search pop-ups or field, and a click at the field's right end types into
+// it instead of pressing Close.
+TEST_F(ItemWindowTest, TheItemsListsButtonsLeaveItsSearchClear) {
+  PostAppEvent(kOpenKindQueue, kItemsListKind);
+  Settle();
+  const std::int32_t n = FindWindowSlot(kItemsListKind);
+  ASSERT_GE(n, 0);
+  constexpr std::int32_t kSearchByPopup = 200, kSearchMatchPopup = 201;
+  for (const std::int32_t field : {ItemsListWindow::kSearchField, kSearchByPopup, kSearchMatchPopup}) {
+    win::RECT r = GetFieldRectById(field, n);
+    ClientRectToScreen(AppWindows[n].hwnd, &r);
+    for (const std::int32_t button : {16388, 16389, ItemsListWindow::kPrintButton, 16384}) {
+      win::RECT b{}, overlap{};
+      win::GetWindowRect(FindChildWindowById(button, n), &b);
+      EXPECT_EQ(win::IntersectRect(&overlap, &r, &b), 0) << "button " << button << " over field " << field;
+    }
+  }
+  const win::RECT r = GetFieldRectById(ItemsListWindow::kSearchField, n);
+  win::POINT p{r.right - 4, (r.top + r.bottom) / 2};
+  win::ClientToScreen(AppWindows[n].hwnd, &p);
+  win::headless::Click(p);
+  Settle();
+  ASSERT_GE(FindWindowSlot(kItemsListKind), 0) << "Close was not pressed";
+  EXPECT_EQ(AppWindows[FindWindowSlot(kItemsListKind)].editFieldId, ItemsListWindow::kSearchField);
 }
 
 TEST_F(ItemWindowTest, EachKeyTypedIntoTheSearchListsTheMatchingItems) {
