@@ -19,6 +19,7 @@
 #include "cards/combine_cards_window.h"
 #include "cards/contact_log_window.h"
 #include "cards/credit_terms_window.h"
+#include "cards/default_terms.h"
 #include "cards/employee_termination_window.h"
 #include "cards/identifier_descriptions_window.h"
 #include "cards/payment_details.h"
@@ -300,6 +301,44 @@ void OpenKindWithController(std::int32_t kind, std::int32_t parameter) {
   }
 }
 
+// The fields of the terms page that a new card takes from its side's
+// defaults.
+constexpr std::int32_t kDefaultedFields[] = {kTermsDaysField, kDiscountField, kLateChargeField, kCreditLimitField,
+                                             kTaxCodeField};
+
+// A new customer or vendor card shows the terms, credit limit and tax code
+// of its side's defaults, which creation stores too; a side without
+// default terms keeps the copy's own rule.
+void ShowSideDefaults(CardCopy* copy) {
+  for (const std::int32_t field : kDefaultedFields) copy->texts.erase(field);
+  copy->rule = CardCopy{}.rule;
+  DefaultTerms defaults;
+  if (!IsCustomerOrVendor(copy->typeIndex) || !DefaultTerms_Load(copy->typeIndex, &defaults)) return;
+  if (defaults.termsId != 0) {
+    copy->rule = defaults.terms.rule;
+    if (defaults.terms.days2 != 0) copy->texts[kTermsDaysField] = std::to_string(defaults.terms.days2);
+    copy->texts[kDiscountField] = Number(defaults.terms.discount);
+    copy->texts[kLateChargeField] = Number(defaults.terms.lateCharge);
+  }
+  copy->texts[kCreditLimitField] = Number(defaults.creditLimit);
+  if (defaults.taxCode != 0) copy->texts[kTaxCodeField] = GetTaxCodeName(defaults.taxCode);
+}
+
+// Whether the copy still shows the defaults of its side, untouched.
+bool ShowsSideDefaults(const CardCopy& copy) {
+  CardCopy defaults;
+  defaults.typeIndex = copy.typeIndex;
+  ShowSideDefaults(&defaults);
+  const auto text = [](const CardCopy& c, std::int32_t field) {
+    const auto it = c.texts.find(field);
+    return it != c.texts.end() ? it->second : std::string();
+  };
+  for (const std::int32_t field : kDefaultedFields) {
+    if (text(copy, field) != text(defaults, field)) return false;
+  }
+  return copy.rule == defaults.rule;
+}
+
 }  // namespace
 
 bool LoadCardCopy(std::int32_t cardId, CardCopy* copy) {
@@ -380,6 +419,7 @@ std::int32_t CardWindow::OnOpenWithRecord(std::int32_t id, std::int32_t /*doOpen
   if (WindowController::OnOpen() == 0) return 0;
   Load(id > 0 ? id : 0);
   if (id < 0) copy_.typeIndex = -id - 1;
+  if (card_ == 0) ShowSideDefaults(&copy_);
   // A new card asked for from a lookup list takes the name typed there.
   const sys::CString typed = TakeLookupNewText(kCardWindowKind);
   if (card_ == 0 && !typed.IsEmpty()) copy_.texts[kCardNameField] = typed.c_str();
@@ -397,6 +437,14 @@ void CardWindow::Load(std::int32_t card) {
     card_ = 0;
     copy_ = CardCopy{};
   }
+}
+
+// A new card given another type shows that side's defaults, unless its
+// terms were typed already.
+void CardWindow::ChooseType(std::int32_t typeIndex) {
+  const bool defaulted = card_ == 0 && ShowsSideDefaults(copy_);
+  copy_.typeIndex = typeIndex;
+  if (defaulted) ShowSideDefaults(&copy_);
 }
 
 void CardWindow::ShowCopy() {
@@ -604,7 +652,7 @@ std::int32_t CardWindow::OnFieldHit(std::int32_t fieldIndex) {
   }
   if (id == kCardTypeField || id == kDesignationField || id == kTermsRuleField) {
     if (CommitCurrentField(1) == 0) return 1;
-    if (id == kCardTypeField) copy_.typeIndex = PopupFieldSelectAt(fieldIndex, kCardTypeNames, copy_.typeIndex);
+    if (id == kCardTypeField) ChooseType(PopupFieldSelectAt(fieldIndex, kCardTypeNames, copy_.typeIndex));
     if (id == kDesignationField) {
       copy_.individual = PopupFieldSelectAt(fieldIndex, kDesignationNames, copy_.individual ? 1 : 0) == 1;
     }

@@ -191,6 +191,7 @@ class CardWindow : public WindowController {
   void Delete();
   void OpenSmallWindow(std::int32_t kind);
   void ShowCopy();
+  void ChooseType(std::int32_t typeIndex);
   void RedrawField(std::int32_t fieldId);
   void ShowPageItems();
   void ShowPaymentDetailStates();

@@ -321,7 +321,9 @@ void ItemInformation_ResetItem() {
   for (bool& row : s.rowInUse) row = false;
   s.inactive = false;
   s.sellLocation = s.receiveLocation = 0;
-  s.standardCost = 0;
+  // Prices belong to the item shown: a new item starts from none, so its
+  // first base price fills every level.
+  s.basePrice = s.standardCost = 0;
   s.selectedLocationRow = 0;
   s.historyYear = GetCurrentFiscalYear();
 }
@@ -361,6 +363,7 @@ bool ItemInformation_LoadItem(std::int32_t itemId) {
   s.sellLocation = GetField<std::int32_t>(r, item::kSellLocation);
   s.receiveLocation = GetField<std::int32_t>(r, item::kReceiveLocation);
   for (int t = 0; t < kQuantityBreaks; ++t) s.rowInUse[t] = GetField<double>(r, item::kQuantityBreaks + 8 * t) != 0;
+  s.basePrice = GetField<double>(r, item::kBasePrice);  // 0 for an item not sold
   if (s.bought) {
     s.supplier = GetField<std::int32_t>(r, item::kPrimarySupplier);
     s.buyingTaxCode = GetField<std::int32_t>(r, item::kBuyTaxCode);
@@ -375,7 +378,6 @@ bool ItemInformation_LoadItem(std::int32_t itemId) {
     s.sellingTaxCode = GetField<std::int32_t>(r, item::kSellTaxCode);
     s.incomeAccount = GetField<std::int32_t>(r, item::kIncomeAccount);
     s.sellingUnit = FieldText(r, item::kSellingUnit, 6);
-    s.basePrice = GetField<double>(r, item::kBasePrice);
     if (s.inventoried) s.itemsPerSellingUnit = GetField<std::int16_t>(r, item::kItemsPerSellingUnit);
   }
   if (s.inventoried) {

@@ -62,7 +62,8 @@ ItemWindowState& ItemState();
 // The state of a company file just opened: no item, the profile, tax codes
 // 1, units empty, items per unit 1, figures and references none.
 void ItemWindow_ResetState();
-// Forgets the shown item (not the flags, accounts and units held).
+// Forgets the shown item and its prices (not the flags, accounts and units
+// held).
 void ItemInformation_ResetItem();
 
 // Whether the view can be shown for the window's item and flags; the

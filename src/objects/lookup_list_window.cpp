@@ -28,6 +28,7 @@
 #include "objects/record_lists.h"
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
+#include "objects/transaction_windows.h"
 #include "win/controls.h"
 #include "win/focus.h"
 #include "win/painting.h"
@@ -90,19 +91,23 @@ struct PendingNew {
 PendingNew pendingNew;
 
 constexpr std::int16_t kFirstCardKind = 15;  // customers, then vendors, employees, personal cards
+constexpr std::int16_t kVendorCardKind = 16;
 constexpr std::int16_t kLastCardKind = 18;
 
 // What New opens the detail window with: lists 91 to 105 name a new card's
 // type by their number; a list of the cards of one kind names that kind's
-// type (customers -1, vendors -2, ...); any other list opens the default.
-std::int32_t NewRecordParameter(std::int16_t list) {
+// type (customers -1, vendors -2, ...); a payee new to Spend Money's list of
+// every card is most likely paid as a vendor; any other list opens the
+// default.
+std::int32_t NewRecordParameter(const LookupDescriptor& descriptor) {
+  const std::int16_t list = descriptor.SearchList();
   if (list >= 91 && list <= 105) return 90 - list;
   LookupKeyGroup group{};
-  if (GetLookupKeyGroup(list, &group) && group.recordType == kRecordTypeCard && group.groupWords == 1 &&
-      group.group[0] >= kFirstCardKind && group.group[0] <= kLastCardKind) {
+  if (!GetLookupKeyGroup(list, &group) || group.recordType != kRecordTypeCard) return 0;
+  if (group.groupWords == 1 && group.group[0] >= kFirstCardKind && group.group[0] <= kLastCardKind) {
     return -(group.group[0] - kFirstCardKind + 1);
   }
-  return 0;
+  return descriptor.SourceKind() == kSpendMoneyKind ? -(kVendorCardKind - kFirstCardKind + 1) : 0;
 }
 
 std::int32_t LookupKindOfType(std::int32_t type, bool multiple) {
@@ -608,7 +613,7 @@ std::int32_t LookupListWindow::OnItemHit(win::HWND control) {
         PostRecordToKind(descriptor.SourceKind(), 0);
       } else {
         pendingNew = {descriptor.DetailKind(), typed};
-        PostAppEvent(kOpenKindForValueQueue, descriptor.DetailKind(), NewRecordParameter(descriptor.SearchList()));
+        PostAppEvent(kOpenKindForValueQueue, descriptor.DetailKind(), NewRecordParameter(descriptor));
       }
       break;
     default: FreeLookupCache(); break;

@@ -42,10 +42,6 @@ constexpr std::int16_t kCardTaxCodeIndex = 7;
 constexpr std::int16_t kAccountTaxCodeIndex = 13;
 constexpr std::int16_t kCardCodeIndex = 15;
 
-bool UsedInTransactions(std::int32_t code) {
-  return KeyWithValueExists(kRecordTypeJournal, 12, code) || KeyWithValueExists(kRecordTypeDocument, 8, code) || KeyWithValueExists(16, 6, code);
-}
-
 bool Refuse(bool report, std::int16_t item) {
   if (report) AlertFromStringList(kMessages, item);
   ProgramFailureFlag = 1;
@@ -102,7 +98,7 @@ void WarnAboutAccount(std::int32_t code, std::int16_t type, std::int32_t side, s
     const std::int16_t item = side == 0 && IsNegativeRateType(type) ? kUnexpectedRebateClassItem : kUnexpectedClassItem;
     AlertListStringParams(kMessages, item, sideText.c_str(), second.c_str(), "", "");
   }
-  if (UsedInTransactions(code)) {
+  if (TaxCode_UsedInTransactions(code)) {
     AlertListStringParams(kMessages, kRecordedNoticeItem, Text(kRecordedAccountItem).c_str(), sideText.c_str(), "", "");
   }
 }
@@ -140,9 +136,14 @@ void SetComponentOf(std::int32_t record, std::int32_t component) {
 
 }  // namespace
 
+bool TaxCode_UsedInTransactions(std::int32_t code) {
+  return KeyWithValueExists(kRecordTypeJournal, 12, code) || KeyWithValueExists(kRecordTypeDocument, 8, code) ||
+         KeyWithValueExists(16, 6, code);
+}
+
 bool TaxCode_CanDelete(std::int32_t code, bool report) {
   if (code == 1) return Refuse(report, kFirstCodeItem);
-  if (UsedInTransactions(code)) return Refuse(report, kInTransactionsItem);
+  if (TaxCode_UsedInTransactions(code)) return Refuse(report, kInTransactionsItem);
   if (KeyWithValueExists(tax_component::kRecordType, tax_component::kIndexComponent, code)) return Refuse(report, kComponentItem);
   if (TaxCode_IsSalesPurchasesDefault(code)) return Refuse(report, kDefaultItem);
   if (KeyWithValueExists(kRecordTypeCard, kCardTaxCodeIndex, code)) return Refuse(report, kCardItem);
@@ -174,7 +175,7 @@ bool TaxCode_CanChangeType(std::int32_t code, std::int16_t newType, bool report)
   if (addsNoSalesTax && KeyWithValueExists(kRecordTypeCard, kCardCodeIndex, code)) {
     return Refuse(report, kCardCodeItem);
   }
-  if (UsedInTransactions(code)) return Refuse(report, kInTransactionsItem);
+  if (TaxCode_UsedInTransactions(code)) return Refuse(report, kInTransactionsItem);
   return true;
 }
 

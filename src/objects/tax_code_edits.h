@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+// Whether recorded transactions use the code: journal lines, sales and
+// purchases, and their lines.
+bool TaxCode_UsedInTransactions(std::int32_t code);
 // Why a code may not be deleted, checked in this order: record 1, used in
 // recorded transactions, a component of a consolidated code, the company's
 // sales or purchases default, used by a card, used by an account. True when none applies.

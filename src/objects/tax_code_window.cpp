@@ -562,7 +562,9 @@ bool TaxCodeWindow::StoreField(std::int32_t id, const sys::CString& typed) {
   }
   EndUpdate();
   if (stored) NotifyListUpdate(kTaxCodesListRecords, nullptr, false);
-  if (stored && id == kRateField && TaxCode_IsInUse(c)) {
+  // Only what is recorded already carries the old rate: a code that is a
+  // default or sits on cards and items takes the new one from now on.
+  if (stored && id == kRateField && TaxCode_UsedInTransactions(c)) {
     const sys::CString first = GetIndString(kMessages, kRateUsedFirstItem);
     const sys::CString second = type != 1 && type != 4 ? GetIndString(kMessages, kRateUsedSecondItem) : sys::CString();
     AlertListStringParams(kMessages, kRateUsedItem, first.c_str(), second.c_str(), "", "");

@@ -154,6 +154,14 @@ void RedrawWelcome() {
   if (n >= 0) win::InvalidateRect(AppWindows[n].hwnd, nullptr, 0);
 }
 
+// The button whose control has the keyboard, the open button when none has.
+int FocusedButton() {
+  for (int id = kWelcomeOpenButton; id <= kWelcomeExitButton; ++id) {
+    if (win::GetFocus() == Button(id)) return id;
+  }
+  return kWelcomeOpenButton;
+}
+
 void MoveFocusToNextButton(bool back) {
   const int count = kWelcomeExitButton - kWelcomeOpenButton + 1;
   int at = 0;
@@ -190,9 +198,13 @@ class WelcomeWindow : public WindowController {
   }
 
   // Tab and Shift+Tab move the keyboard round the five buttons, the frame
-  // with it.
+  // with it; Return presses the button the frame is on.
   std::int32_t AcceptsKeys(std::int32_t /*ask*/) override { return 1; }
   std::int32_t OnKey(KeyEvent key) override {
+    if (key.key == win::VK_RETURN) {
+      RunWelcomeButton(FocusedButton());
+      return 1;
+    }
     if (key.key != win::VK_TAB) return 0;
     MoveFocusToNextButton((win::GetKeyState(win::VK_SHIFT) & 0x8000) != 0);
     return 1;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -256,7 +257,25 @@ void PaymentEntry_SetFinanceCharge(PaymentEntry* e, double amount) {
 bool PaymentEntry_SetDate(PaymentEntry* e, DayNumber date) {
   if (date == e->date) return false;
   e->date = date;
-  return PaymentSet_UpdateDiscounts(&e->set, date);
+  const std::int32_t count = PaymentSet_Count(e->set);
+  std::vector<double> dueBefore(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    dueBefore[static_cast<std::size_t>(i)] = PaymentSet_DueAfterDiscount(e->side, i, e->set);
+  }
+  if (!PaymentSet_UpdateDiscounts(&e->set, date)) return false;
+  double change = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    double& applied = e->set.applied[static_cast<std::size_t>(i)];
+    if (applied == 0 || applied != dueBefore[static_cast<std::size_t>(i)]) continue;
+    const double due = PaymentSet_DueAfterDiscount(e->side, i, e->set);
+    change = R2(change + due - applied);
+    applied = due;
+  }
+  if (change == 0) return true;
+  if (e->side == 1) e->amount = R2(e->amount + change);
+  else e->outOfBalance = R2(e->outOfBalance - change);
+  UpdateExchange(e);
+  return true;
 }
 
 void PaymentEntry_PayAll(PaymentEntry* e) {

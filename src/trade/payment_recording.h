@@ -83,7 +83,11 @@ std::int32_t Payments_AccountForCurrency(std::int32_t side, std::int32_t currenc
 // Whether the account may take a payment in the currency: kept in it or in
 // the local currency.
 bool Payments_AccountFitsCurrency(std::int32_t account, std::int32_t currency);
-// A new date recomputes every discount; true when one changed.
+// A new date recomputes every discount; true when one changed. A document
+// paid in full stays paid in full: its applied amount follows what it now
+// owes. A bill payment's amount follows with it, since the payer decides
+// it; a customer's amount stays as received, the difference out of
+// balance.
 bool PaymentEntry_SetDate(PaymentEntry* entry, DayNumber date);
 // Pays every open document in full; the total becomes the amount.
 void PaymentEntry_PayAll(PaymentEntry* entry);

@@ -56,6 +56,8 @@ constexpr std::int16_t kItemNoAccount = 24;
 constexpr std::int16_t kItemExchangeCaption = 34;
 constexpr std::int16_t kItemAccountCurrency = 35;
 constexpr std::int16_t kItemAmountsIn = 36;
+constexpr std::int16_t kItemDiscountBeyondTerms = 37;
+constexpr std::int16_t kItemDocumentNoun = 12;  // 20008, - side: invoice, bill
 constexpr std::int16_t kEditItemFirst = 7;      // 20009/7 to /10 by mode
 constexpr std::int16_t kDateRestrictionNoun = 6;
 constexpr std::int32_t kAmountKeys = 13;
@@ -462,7 +464,46 @@ std::int32_t PaymentWindow::OnFocusMoved(std::int32_t fieldId) {
   if (fieldId < kGridFirstCellId) return 0;
   const std::int32_t index = FindFieldIndexById(fieldId, CurrentWindow);
   if (index < 0 || (CurrentSlot()->fields[index].flags & kFieldEnabled) == 0) return 0;
+  if (PassesDiscountCell(fieldId)) {
+    if (NavigationState == kNavigationShiftTab) return MoveFocusToNextField();
+    const std::int32_t applied = fieldId + kPaymentColumnApplied - kPaymentColumnDiscount;
+    FocusFieldInWindow(applied, 1, CurrentWindow);
+    return BeginEditField(applied);
+  }
   return BeginEditField(fieldId);
+}
+
+// Tab, Shift+Tab and Enter pass the discount of a document that gives none
+// on the payment's date, so that an amount typed next goes to the amount
+// applied and never into a discount by mistake; a click still reaches it.
+bool PaymentWindow::PassesDiscountCell(std::int32_t fieldId) const {
+  if ((fieldId - kGridFirstCellId) % kPaymentColumns != kPaymentColumnDiscount) return false;
+  if (NavigationState != kNavigationTab && NavigationState != kNavigationShiftTab &&
+      NavigationState != kNavigationEnter) {
+    return false;
+  }
+  const PaymentEntry& e = ShownPayment(side_);
+  const std::int32_t row = RowOfCell(fieldId);
+  return row >= 0 && row < PaymentSet_Count(e.set) && e.set.discount[static_cast<std::size_t>(row)] == 0;
+}
+
+// A discount above what the document's terms give on the payment's date
+// (nothing, on terms without one) is asked about; declined, the cell goes
+// back to the discount it had.
+bool PaymentWindow::DiscountAccepted(std::int32_t row, double shown) {
+  const PaymentEntry& e = ShownPayment(side_);
+  const std::int32_t document = e.set.documents[static_cast<std::size_t>(row)];
+  const double before = NegateIf(side_ == 0, e.set.discount[static_cast<std::size_t>(row)]);
+  const double offered = RoundToDecimals(2, NegateIf(side_ == 0, Document_EarlyPaymentDiscount(document, e.date)));
+  if (shown <= offered || shown == before) return true;
+  const sys::CString noun = GetIndString(kPaymentTexts, static_cast<std::int16_t>(kItemDocumentNoun - side_));
+  if (AskQuestion(noun.c_str(), Document_GetNumber(document).c_str(), Money(offered).c_str(), Money(shown).c_str(),
+                  kPaymentWindowTexts, kItemDiscountBeyondTerms, 0, -1, false)) {
+    return true;
+  }
+  EditString = Amount(before);
+  ProgramFailureFlag = 1;
+  return false;
 }
 
 bool PaymentWindow::EditCell(std::int32_t row, std::int32_t column) {
@@ -600,6 +641,7 @@ void PaymentWindow::CommitCell(std::int32_t row, std::int32_t column) {
     if (value == e.set.applied[static_cast<std::size_t>(row)]) return;
     PaymentEntry_SetApplied(&e, row, value);
   } else if (column == kPaymentColumnDiscount) {
+    if (!DiscountAccepted(row, value)) return;
     PaymentEntry_SetDiscount(&e, row, value);
   } else {
     return;

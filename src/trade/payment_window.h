@@ -127,6 +127,8 @@ class PaymentWindow : public WindowController {
   sys::CString CellText(std::int32_t row, std::int32_t column) const;
   void CommitHeader(std::int32_t fieldId);
   void CommitCell(std::int32_t row, std::int32_t column);
+  bool PassesDiscountCell(std::int32_t fieldId) const;
+  bool DiscountAccepted(std::int32_t row, double shown);
 
   std::int32_t side_;
   bool accountsByName_ = false;

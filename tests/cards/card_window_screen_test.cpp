@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cards/card_window.h"
 #include "cards/card_window_pages.h"
@@ -16,6 +17,7 @@
 #include "cards/contact_log_window.h"
 #include "cards/employee_termination_window.h"
 #include "cards/credit_terms_window.h"
+#include "cards/default_terms.h"
 #include "cards/identifier_descriptions.h"
 #include "cards/identifier_descriptions_window.h"
 #include "cards/card_deletion.h"
@@ -567,6 +569,72 @@ TEST_F(CardWindowScreenTest, TheDefaultSellingTermsTakeDaysOfTheMonthAndAPriceLe
   EXPECT_EQ(stored.terms.rule, 5);
   EXPECT_EQ(stored.terms.days2, 9);
   EXPECT_EQ(stored.priceLevel, 2);
+}
+
+// A new customer's or vendor's terms page shows its side's default terms,
+// credit limit and tax code before anything is typed, and OK records
+// them so.
+TEST_F(CardWindowScreenTest, ANewCardsTermsPageShowsItsSidesDefaults) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t gst = 0;
+  NewRecord(kRecordTypeTaxCode, 0, &gst);
+  std::uint8_t* record = UseRecordAtLeast(kRecordTypeTaxCode, gst, tax_code::kSize);
+  PutField<std::int16_t>(record, tax_code::kType, 2);
+  PutFieldText(record, tax_code::kCode, "GST", tax_code::kCodeLength);
+  ReleaseRecord(kRecordTypeTaxCode, gst);
+  EndUpdate();
+  const struct {
+    std::int32_t side;
+    std::int16_t days;
+    double discount, limit;
+    const char* shownDays;
+    const char* shownDiscount;
+    const char* shownLimit;
+  } cases[] = {{0, 30, 2.0, 1000.0, "30", "2.00", "1000.00"}, {1, 15, 0.0, 500.0, "15", "", "500.00"}};
+  for (const auto& c : cases) {
+    DefaultTerms loaded;
+    ASSERT_TRUE(DefaultTerms_Load(c.side, &loaded));
+    DefaultTerms edited = loaded;
+    edited.terms.rule = 2;
+    edited.terms.days1 = 10;
+    edited.terms.days2 = c.days;
+    edited.terms.discount = c.discount;
+    edited.creditLimit = c.limit;
+    edited.taxCode = gst;
+    ASSERT_TRUE(DefaultTerms_Store(c.side, loaded, edited)) << c.side;
+  }
+  for (const auto& c : cases) {
+    ProcTable_Dispatch(kCardWindowKind, -(c.side + 1));
+    Pump();
+    ASSERT_NE(Own(kCardWindowKind), -1);
+    Type(c.side == 0 ? "Hill Farm" : "Bolt Supply");
+    Tab();
+    ClickButton(kCardWindowKind, kFirstPageTab + kSellingPage);
+    auto* window = static_cast<CardWindow*>(GetKindController(kCardWindowKind));
+    EXPECT_EQ(std::string(window->FieldText(kTermsDaysField).c_str()), c.shownDays) << c.side;
+    EXPECT_EQ(std::string(window->FieldText(kDiscountField).c_str()), c.shownDiscount) << c.side;
+    EXPECT_EQ(std::string(window->FieldText(kCreditLimitField).c_str()), c.shownLimit) << c.side;
+    EXPECT_EQ(std::string(window->FieldText(kTaxCodeField).c_str()), "GST") << c.side;
+    if (c.side == 0) {
+      EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[Own(kCardWindowKind)].hwnd,
+                                               window_test::PicturePath("new_card_terms.png").c_str()));
+    }
+    ClickButton(kCardWindowKind, kOkButtonId);
+    ASSERT_EQ(Own(kCardWindowKind), -1) << c.side;
+  }
+  ASSERT_EQ(GetRecordCount(kRecordTypeCard), 2);
+  std::vector<std::int32_t> cards;
+  for (std::int32_t card = FirstRecordId(kRecordTypeCard, 1); card != 0; card = NextRecordId(kRecordTypeCard, 1)) {
+    cards.push_back(card);
+  }
+  for (const std::int32_t card : cards) {
+    const auto& c = cases[Card_GetType(card) - card::kCustomer];
+    TermsValues terms;
+    ASSERT_TRUE(ReadTermsValues(Field<std::int32_t>(card, card::kTerms), &terms));
+    EXPECT_EQ(terms.days2, c.days) << c.side;
+    EXPECT_DOUBLE_EQ(terms.discount, c.discount) << c.side;
+    EXPECT_DOUBLE_EQ(Field<double>(card, card::kCreditLimit), c.limit) << c.side;
+  }
 }
 
 // An employee's Card Details page offers the termination window, which

@@ -48,6 +48,7 @@
 #include "win/controls.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "win/rects.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/grid_cells.h"
@@ -284,6 +285,44 @@ TEST_F(ItemWindowTest, ABoxTickedFromTheKeyboardKeepsTheKeyboard) {
   EXPECT_TRUE(Checked(kItemSoldBox)) << "Tab and Space tick the next box";
   EXPECT_EQ(Item_GetName(item), "Packing Tape");
   EXPECT_EQ(Item_GetNumber(item), "T-12");
+}
+
+// A new item, or an item given I Sell, takes the income account the window
+// holds but not the prices of the item shown before: the first base price
+// typed sets every level.
+TEST_F(ItemWindowTest, AnItemStartedAfterAnotherTakesItsOwnBasePriceAtEveryLevel) {
+  const std::int32_t brush = MakeItem("BR-1", "Brush", true, false, false);
+  ASSERT_NE(Open(), nullptr);
+  Click(kItemSoldBox);
+  TypeAndTab("PT-1");
+  TypeAndTab("Paint");
+  ClickField(10);
+  TypeAndTab(Account_GetNumberText(income_, true).c_str());
+  Click(kItemFirstTab + static_cast<int>(kItemViewSelling));
+  TypeAndTab("18.00");
+  ASSERT_EQ(ItemInformation_Price(0, 1), 18.0);
+
+  const auto priceTyped = [&](const char* number, double price) {
+    Click(kItemFirstTab + static_cast<int>(kItemViewSelling));
+    ASSERT_EQ(EditField(), 60) << number;
+    TypeAndTab(std::to_string(price));
+    for (int level = 0; level < kPriceLevels; ++level) {
+      EXPECT_EQ(ItemInformation_Price(0, level), price) << number << " level " << level;
+    }
+  };
+  Click(kItemNewButton);
+  TypeAndTab("TP-1");
+  TypeAndTab("Tape");
+  ASSERT_NE(ItemState().item, 0);
+  EXPECT_EQ(ItemState().incomeAccount, income_) << "the account held carries to the new item";
+  priceTyped("TP-1", 12.99);
+
+  ASSERT_NE(Open(brush), nullptr);
+  ASSERT_EQ(ItemState().item, brush);
+  Click(kItemSoldBox);
+  ASSERT_TRUE(ItemState().sold);
+  priceTyped("BR-1", 7.5);
+  EXPECT_TRUE(Alerts().empty()) << (Alerts().empty() ? 0 : Alerts()[0]);
 }
 
 // The Auto-Build details' button opens Build Components on the shown
@@ -600,6 +639,33 @@ TEST_F(ItemWindowTest, TheItemsListsZoomArrowOpensTheRowsItem) {
   click(1, 0);
   ASSERT_GE(FindWindowSlot(kItemWindowKind), 0) << "the zoom arrow opens the item";
   EXPECT_EQ(ItemState().item, bolt);
+}
+
+// The search row stands clear of the buttons: none of them covers the
+// search pop-ups or field, and a click at the field's right end types into
+// it instead of pressing Close.
+TEST_F(ItemWindowTest, TheItemsListsButtonsLeaveItsSearchClear) {
+  PostAppEvent(kOpenKindQueue, kItemsListKind);
+  Settle();
+  const std::int32_t n = FindWindowSlot(kItemsListKind);
+  ASSERT_GE(n, 0);
+  constexpr std::int32_t kSearchByPopup = 200, kSearchMatchPopup = 201;
+  for (const std::int32_t field : {ItemsListWindow::kSearchField, kSearchByPopup, kSearchMatchPopup}) {
+    win::RECT r = GetFieldRectById(field, n);
+    ClientRectToScreen(AppWindows[n].hwnd, &r);
+    for (const std::int32_t button : {16388, 16389, ItemsListWindow::kPrintButton, 16384}) {
+      win::RECT b{}, overlap{};
+      win::GetWindowRect(FindChildWindowById(button, n), &b);
+      EXPECT_EQ(win::IntersectRect(&overlap, &r, &b), 0) << "button " << button << " over field " << field;
+    }
+  }
+  const win::RECT r = GetFieldRectById(ItemsListWindow::kSearchField, n);
+  win::POINT p{r.right - 4, (r.top + r.bottom) / 2};
+  win::ClientToScreen(AppWindows[n].hwnd, &p);
+  win::headless::Click(p);
+  Settle();
+  ASSERT_GE(FindWindowSlot(kItemsListKind), 0) << "Close was not pressed";
+  EXPECT_EQ(AppWindows[FindWindowSlot(kItemsListKind)].editFieldId, ItemsListWindow::kSearchField);
 }
 
 TEST_F(ItemWindowTest, EachKeyTypedIntoTheSearchListsTheMatchingItems) {

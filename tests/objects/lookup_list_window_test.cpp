@@ -27,6 +27,7 @@
 #include "objects/posting_fixture.h"
 #include "objects/record_list_build.h"
 #include "objects/test_list_window.h"
+#include "objects/transaction_windows.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "win/focus.h"
@@ -34,6 +35,7 @@
 #include "windows/class_factory.h"
 #include "windows/dialog_manager.h"
 #include "windows/field_keys.h"
+#include "windows/list_scrolling.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_closing.h"
 #include "picture_folder.h"
@@ -420,6 +422,31 @@ TEST_F(LookupListWindowTest, ClosingTheListWhileItsSearchFieldIsEditedChoosesThe
   Pump();
   EXPECT_LT(FindWindowSlot(kLookupListKind), 0);
   EXPECT_EQ(asking->account, Id(1));
+}
+
+// New in the list of every card opens a new vendor card for Spend Money's
+// payee; asked from another window it opens the card window's default.
+TEST_F(LookupListWindowTest, NewFromSpendMoneysPayeeListOpensAVendorCard) {
+  constexpr std::int32_t kCardWindowKind = 40;
+  constexpr std::int32_t kEveryCardLookup = 130;  // Spend Money's payee: the cards of list 177
+  const struct {
+    std::int32_t source;
+    std::int32_t parameter;
+  } cases[] = {{kSpendMoneyKind, -2}, {kReceiveMoneyKind, 0}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(OpenLookupList(kEveryCardLookup, c.source, "Zed"));
+    Pump();
+    const std::int32_t n = FindWindowSlot(kLookupListLaterKind);
+    ASSERT_GE(n, 0);
+    ClearAppEventQueues();
+    CurrentWindow = n;
+    ClickControl(win::GetDlgItem(AppWindows[n].hwnd, kLookupNewButton));
+    ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1) << c.source;
+    EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, kCardWindowKind) << c.source;
+    EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, c.parameter) << c.source;
+    ClearAppEventQueues();
+    Pump();
+  }
 }
 
 TEST_F(LookupListWindowTest, NewOpensTheAccountWindowUnlessTheAccountWindowAsked) {

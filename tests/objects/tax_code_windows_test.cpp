@@ -13,6 +13,7 @@
 #include "core/failure.h"
 #include "core/number_format.h"
 #include "core/port_text_style.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/posting_fixture.h"
@@ -321,8 +322,10 @@ TEST_F(TaxCodeWindowsTest, EditAndNewOpenTheCodeWindowWhereCodesAreTypedAndRetyp
   EXPECT_EQ(GetTaxCodeThreshold(vat), 1000.0);
 }
 
-// A code a card uses may be renamed and its rate changed, each with a notice.
-TEST_F(TaxCodeWindowsTest, RenamingOrRepricingACodeInUseGivesANotice) {
+// A code a card uses may be renamed, with a notice; its rate changes
+// without one until a recorded transaction carries the code (a new
+// company's default codes are in use by no transaction).
+TEST_F(TaxCodeWindowsTest, RenamingACodeInUseOrRepricingARecordedOneGivesANotice) {
   MakeCodes();
   ASSERT_TRUE(BeginUpdate());
   std::int32_t cardId = 0;
@@ -342,11 +345,28 @@ TEST_F(TaxCodeWindowsTest, RenamingOrRepricingACodeInUseGivesANotice) {
   EXPECT_EQ(alerts.size(), 1u);
   EXPECT_TRUE(w->StoreField(TaxCodeWindow::kRateField, "12"));
   EXPECT_EQ(GetTaxCodeRate(gst_), 12);
-  EXPECT_EQ(alerts.size(), 2u);
+  EXPECT_EQ(alerts.size(), 1u) << "no transaction carries the old rate";
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t line = 0;
+  NewRecord(kRecordTypeJournal, 10, &line);
+  r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+  PutField<std::int32_t>(r, journal::kTaxCode, gst_);
+  MarkRecordChanged(kRecordTypeJournal * 525, line);
+  ReleaseRecord(kRecordTypeJournal, line);
+  EndUpdate();
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kRateField, "10"));
+  EXPECT_EQ(alerts.size(), 2u) << "a recorded line carries it";
   // A code nothing uses changes without a word.
   ASSERT_TRUE(w->ShowCode(free_));
   alerts.clear();
   EXPECT_TRUE(w->StoreField(TaxCodeWindow::kRateField, "3"));
+  EXPECT_TRUE(alerts.empty());
+  // Nor does the sales default of a company without transactions.
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLong(244, 609, free_);  // the sales default tax code
+  EndUpdate();
+  ASSERT_TRUE(TaxCode_IsInUse(free_));
+  EXPECT_TRUE(w->StoreField(TaxCodeWindow::kRateField, "4"));
   EXPECT_TRUE(alerts.empty());
 }
 

@@ -15,6 +15,8 @@
 
 #include <filesystem>
 
+#include "core/drawing_port.h"
+#include "gfx/gdi.h"
 #include "scoped_env.h"
 #include "setup/layout_window_fixture.h"
 #include "setup/new_company_settings.h"
@@ -23,6 +25,7 @@
 #include "win/focus.h"
 #include "win/timers.h"
 #include "windows/window_controller.h"
+#include "windows/window_table.h"
 
 namespace datatest {
 namespace {
@@ -209,6 +212,37 @@ TEST_F(NewCompanyAssistantTest, TabFollowsTheLayoutsOrderOverThePageShown) {
   EXPECT_EQ(TabOrder(kNewCompanyAssistantKind, 7),
             (std::vector<int>{kAssistantLastMonth, kAssistantConversionMonth, kAssistantPeriods, kAssistantBack,
                               kAssistantNext, kAssistantCancel, kAssistantFiscalYear}));
+}
+
+// The confirmation page's texts fit their fields on every line they wrap
+// to, as the page draws them: a last line cut at its foot turns the comma
+// of "December 31, 2026" into a period.
+TEST_F(NewCompanyAssistantTest, TheConfirmationTextsFitTheirFields) {
+  Press(win::VK_RETURN);
+  Type("Harbor Lane Supply");
+  Press(win::VK_RETURN);
+  ASSERT_EQ(NewCompanyAssistantPage(), 2);
+  ChoosePopupEntry(kAssistantLastMonth, 9);  // September, the longest month name
+  Press(win::VK_RETURN);
+  ASSERT_EQ(NewCompanyAssistantPage(), 3);
+  const std::int32_t n = Slot();
+  win::UpdateWindow(AppWindows[n].hwnd);
+  SelectWindowPort(n);
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  ASSERT_NE(dc, nullptr);
+  WindowController* assistant = GetKindController(kNewCompanyAssistantKind);
+  for (const std::int32_t field : {1012, 1013, 1014}) {
+    gdi::RECT shown = GetFieldRectById(field, n);
+    shown.left += 3;
+    shown.right -= 3;
+    gdi::RECT needed = shown;
+    const sys::CString text = assistant->FieldText(field);
+    ASSERT_FALSE(text.IsEmpty()) << field;
+    gdi::DrawText(dc, text.c_str(), -1, &needed, gdi::DT_CALCRECT | gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
+    EXPECT_LE(needed.bottom, shown.bottom) << field << ": " << text.c_str();
+  }
+  if (release) ReleasePortDC(dc);
 }
 
 TEST_F(NewCompanyAssistantTest, CancelAsksBeforeClosing) {

@@ -3,8 +3,13 @@
 // chart), verifies clean.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "core/resource_files.h"
+#include "core/resource_layouts.h"
 #include "core/string_lists.h"
 #include "data/company_file.h"
 #include "ledger/account_tree.h"
@@ -82,6 +87,33 @@ TEST_F(VerifyTemplates, EveryChartTemplatesCompanyVerifiesCleanWithMultipleCurre
     EXPECT_EQ(setuptest::CountAlerts(kVerifyProblemsFoundAlert), 0);
     ForgetLocalCurrency();
     CloseCompanyFile();
+  }
+}
+
+// Each chart's account linked to items received and not yet billed (slot
+// code 15 of the template's entry) is named for that role, not for another
+// liability such as import duties.
+TEST_F(VerifyTemplates, EveryChartNamesItsItemsReceivedNotBilledAccountForIt) {
+  constexpr std::uint8_t kItemsReceivedSlot = 15;
+  for (const Choice& choice : Choices()) {
+    ResetNewCompanySettings(2024, 1);
+    NewCompany.accountsListChoice = choice.listChoice;
+    NewCompany.industryGroup = choice.group;
+    NewCompany.businessType = choice.type;
+    const std::int16_t chart = NewCompanyChartTemplate(NewCompany);
+    auto* block = static_cast<const std::uint8_t*>(GetResource(MakeResType("CAct"), chart));
+    ASSERT_NE(block, nullptr) << chart;
+    std::int32_t count = 0;
+    std::memcpy(&count, block, 4);
+    std::vector<std::string> linked;
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::uint8_t* entry = block + 4 + 52 * i;
+      if (std::memchr(entry + 44, kItemsReceivedSlot, 4) == nullptr) continue;
+      const auto* name = reinterpret_cast<const char*>(entry + 4);
+      linked.emplace_back(name, strnlen(name, 32));
+    }
+    ReleaseResource(const_cast<std::uint8_t*>(block));
+    EXPECT_EQ(linked, std::vector<std::string>{"Items Received Not Billed"}) << chart;
   }
 }
 

@@ -168,7 +168,7 @@ constexpr const char* kSecondBank = "Payroll Checking Account";
 constexpr const char* kRent = "Rent";
 constexpr const char* kPayables = "Accounts Payable";
 // The store's chart holds items received and not yet billed here.
-constexpr const char* kReceivedItems = "Import Duties Payable";
+constexpr const char* kReceivedItems = "Items Received Not Billed";
 constexpr const char* kPurchaseDiscounts = "Purchase Discounts";
 constexpr const char* kReceivables = "Accounts Receivable";
 constexpr const char* kFreightCollected = "Freight Collected";
@@ -433,16 +433,14 @@ constexpr const char* kSalesTaxCode = "SLS";  // a new company's sales tax, at 0
 constexpr double kSalesTaxRate = 6.25;  // percent
 
 // Lists > Tax Codes, New: the sales tax's code typed opens it; its rate is
-// typed over the 0 % it starts with.
+// typed over the 0 % it starts with, without a word, since nothing is
+// recorded with it yet.
 void SetTheSalesTaxRate(Script& s) {
   ps::ChooseMenuCommand(s, kTaxCodesCommand);
   ps::WaitForFrontKind(s, kTaxCodesListKind);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kTaxCodesListKind); }, kNewButtonId);
   ps::WaitForFrontKind(s, kTaxCodeWindowKind);
   TypeIntoField(s, kTaxCodeWindowKind, TaxCodeWindow::kCodeField, kSalesTaxCode);
-  // The default code of sales counts as used: the window says to check
-  // the tax of what was recorded with it.
-  s.ExpectAlert(kMessageAlert, 1);
   TypeIntoField(s, kTaxCodeWindowKind, TaxCodeWindow::kRateField, "6.25");
   s.Do("the rate shown", [] {
     auto* window = dynamic_cast<TaxCodeWindow*>(GetKindController(kTaxCodeWindowKind));
@@ -794,8 +792,9 @@ void BillTheOrder(Script& s, Month& month) {
 }
 
 // Purchases > Pay Bills: the vendor, the amount paid, the early-payment
-// discount on the bill's row and a click on its applied cell, which takes
-// what is left of the bill; Record.
+// discount on the bill's row (its terms give none, so the window asks and
+// Yes keeps it) and a click on its applied cell, which takes what is left
+// of the bill; Record.
 void PayTheBill(Script& s, Month& month) {
   const double bill = Cents(kScarvesBought * kScarfCost);
   OpenTimed(s, kPayBillsCommand, kPayBillsWindowKind, "opening Pay Bills");
@@ -806,6 +805,7 @@ void PayTheBill(Script& s, Month& month) {
   ClickCell(s, kPayBillsWindowKind, 0, kPaymentColumnDiscount);
   ps::SelectFieldText(s);
   ps::Type(s, Money(kEarlyPaymentDiscount));
+  s.ExpectAlert(kQuestionAlert - 1, 1);
   // The applied cell offers what is left of the bill.
   ClickCell(s, kPayBillsWindowKind, 0, kPaymentColumnApplied);
   ps::Tab(s);

@@ -414,6 +414,36 @@ TEST_F(SignOnWindowTest, TheWelcomeButtonsCaptionsReadEvenlyAtTheLayoutsSize) {
   ResetScaleFactors();
 }
 
+// Return presses the welcome button the keyboard is on, not always Open:
+// each File menu command comes after as many Tabs as the button stands
+// from Open.
+TEST_F(SignOnWindowTest, ReturnOnTheWelcomeWindowPressesTheFocusedButton) {
+  static std::vector<std::int32_t> commands;
+  const AppEventEnvironment saved = GetAppEventEnvironment();
+  AppEventEnvironment recording = saved;
+  recording.doMenuCommand = [](std::int32_t command) { commands.push_back(command); };
+  SetAppEventEnvironment(recording);
+  CloseCompanyFile();
+  const struct {
+    int tabs;
+    std::int32_t fileItem;
+  } cases[] = {{0, 2}, {1, 1}, {4, 23}};
+  for (const auto& c : cases) {
+    commands.clear();
+    OpenWelcomeWindow(0);
+    Pump();
+    for (int k = 0; k < c.tabs; ++k) {
+      win::headless::PressKey(win::VK_TAB);
+      Pump();
+    }
+    win::headless::PressKey(win::VK_RETURN);
+    Pump();
+    EXPECT_EQ(commands, std::vector<std::int32_t>{(202 << 16) + c.fileItem}) << c.tabs << " tabs";
+    EXPECT_EQ(FindWindowSlot(kWelcomeWindowKind), -1) << c.tabs << " tabs";
+  }
+  SetAppEventEnvironment(saved);
+}
+
 // The sample company can be neither found nor made (its folder is a file):
 // after the creation run's own messages alert 2230 names it, and Cancel
 // leaves the welcome window open.

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "banking/bank_window_fixture.h"
 #include "data/preferences.h"
 #include "ledger/account_checks.h"
@@ -171,6 +175,106 @@ class PaymentWindowTest : public bankingtest::BankWindowTest {
     EXPECT_EQ(bankingtest::Alerts().size(), 1u);
     tradetest::ForgetCurrencies();
   }
+  // A click in the middle of a header field, as the mouse gives it.
+  void ClickField(std::int32_t id) {
+    Focus();
+    const win::RECT r = GetFieldRectById(id, CurrentWindow);
+    win::POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    win::ClientToScreen(AppWindows[CurrentWindow].hwnd, &p);
+    win::headless::Click(p);
+    Settle();
+    Focus();
+  }
+  void TypeDate(const char* date) {
+    ClickField(PaymentFields(side_).date);
+    ASSERT_EQ(EditField(), PaymentFields(side_).date);
+    TypeAndTab(date);
+  }
+  // Three documents of random totals and discount percentages (10 days),
+  // paid in full by Pay All on a date past their discount days. A date
+  // typed inside them keeps each paid in full less its discount, one past
+  // them again pays the whole; a bill payment's amount follows, a
+  // customer's stays as received with the discounts out of balance. The
+  // figures are worked out here from the terms, in cents.
+  void ExpectADateInTheDiscountDaysKeepsEachDocumentPaidInFull() {
+    TodayDayNumber = Day(2025, 6, 30);
+    std::mt19937 random(static_cast<unsigned>(80 + side_));
+    std::uniform_int_distribution<long> cents(1000, 250000), percent(1, 5);
+    std::vector<long> whole, reduced;
+    std::vector<std::int32_t> documents;
+    long wholeSum = 0, discountSum = 0;
+    for (int n = 0; n < 3; ++n) {
+      const long total = cents(random), rate = percent(random);
+      const long discount = (total * rate + 50) / 100;
+      whole.push_back(total);
+      reduced.push_back(total - discount);
+      wholeSum += total;
+      discountSum += discount;
+      documents.push_back(Invoice(static_cast<double>(total) / 100, 1 + n, static_cast<double>(rate), 10));
+    }
+    const auto dollars = [](long c) { return static_cast<double>(c) / 100; };
+    const auto expectApplied = [&](const std::vector<long>& each, long amount, long outOfBalance, const char* when) {
+      const PaymentEntry& e = ShownPayment(side_);
+      ASSERT_EQ(PaymentSet_Count(e.set), 3) << when;
+      for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(e.set.applied[i], dollars(each[i]), 0.001) << when << " " << i;
+      EXPECT_NEAR(e.amount, dollars(amount), 0.001) << when;
+      EXPECT_NEAR(e.outOfBalance, dollars(outOfBalance), 0.001) << when;
+    };
+    ASSERT_NE(OpenFor(card_), nullptr);
+    ClickButton(kPaymentPayAllButton);
+    expectApplied(whole, wholeSum, 0, "paid on the 30th");
+    TypeDate("6/10/2025");
+    const bool bills = side_ == 1;
+    expectApplied(reduced, bills ? wholeSum - discountSum : wholeSum, bills ? 0 : discountSum, "paid on the 10th");
+    TypeDate("6/30/2025");
+    expectApplied(whole, wholeSum, 0, "the 30th again");
+    TypeDate("6/10/2025");
+    if (!bills) {
+      ClickField(PaymentFields(side_).amount);
+      TypeAndTab(std::to_string(dollars(wholeSum - discountSum)));
+    }
+    expectApplied(reduced, wholeSum - discountSum, 0, "recorded on the 10th");
+    const std::int32_t paidThrough = ShownPayment(side_).account;
+    ClickButton(10);
+    EXPECT_TRUE(bankingtest::Alerts().empty()) << "nothing is overpaid";
+    const std::map<std::int32_t, double> posted = PostedByAccount();
+    const double sign = bills ? -1 : 1;
+    EXPECT_NEAR(posted.at(paidThrough), sign * dollars(wholeSum - discountSum), 0.001);
+    EXPECT_NEAR(posted.at(discounts_), sign * dollars(discountSum), 0.001);
+    for (const std::int32_t document : documents) EXPECT_DOUBLE_EQ(Owed(side_, document), 0);
+  }
+  // Net 30 terms give no discount: Tab from the memo lands in the amount
+  // applied, and a discount typed into its cell after a click is asked
+  // about; answered No, the cell keeps none, Yes takes it.
+  void ExpectTabToPassADiscountTheTermsDoNotGive() {
+    Invoice(500, 1);
+    ASSERT_NE(OpenFor(card_), nullptr);
+    const PaymentEntry& e = ShownPayment(side_);
+    ASSERT_EQ(EditField(), PaymentFields(side_).amount);
+    TypeAndTab("200");
+    for (int n = 0; n < 8 && EditField() != 0 && EditField() < kGridFirstCellId; ++n) TypeAndTab(EditText());
+    EXPECT_EQ(EditField(), kGridFirstCellId + kPaymentColumnApplied) << "Tab passes the discount";
+    TypeAndTab("200");
+    EXPECT_DOUBLE_EQ(e.set.applied[0], 200);
+    EXPECT_DOUBLE_EQ(e.set.discount[0], 0);
+    EXPECT_TRUE(bankingtest::Alerts().empty());
+
+    SetAlertResponder([](std::int16_t alertId) -> std::int16_t {
+      bankingtest::RecordAlert(alertId);
+      return 2;
+    });
+    ClickField(kGridFirstCellId + kPaymentColumnDiscount);
+    ASSERT_EQ(EditField(), kGridFirstCellId + kPaymentColumnDiscount) << "a click reaches the discount";
+    TypeAndTab("200");
+    EXPECT_EQ(bankingtest::Alerts(), std::vector<std::int16_t>{kQuestionAlert - 1});
+    EXPECT_DOUBLE_EQ(e.set.discount[0], 0) << "answered No";
+    EXPECT_EQ(EditField(), kGridFirstCellId + kPaymentColumnDiscount);
+    EXPECT_EQ(EditText(), "");
+    SetAlertResponder(bankingtest::RecordAlert);
+    TypeAndTab("200");
+    EXPECT_DOUBLE_EQ(e.set.discount[0], side_ == 0 ? -200 : 200) << "answered Yes";
+    EXPECT_EQ(bankingtest::Alerts().size(), 2u);
+  }
   std::int32_t side_;
   std::int32_t card_ = 0;
   std::int32_t receivables_ = 0, undeposited_ = 0, payables_ = 0, discounts_ = 0;
@@ -205,12 +309,18 @@ TEST_F(PaymentWindowTest, AnAmountTypedOverThreeInvoicesPaysTwoAndPartOfTheThird
   TypeAndTab("2300");
   EXPECT_DOUBLE_EQ(e.outOfBalance, 2300);
   // Number, date and memo as proposed, then each row's amount applied as
-  // the cell offers it (what is left, up to what the invoice owes).
+  // the cell offers it (what is left, up to what the invoice owes); Tab
+  // stops at a discount only where the terms give one.
   TypeAndTab("");
   TypeAndTab(EditText());
   TypeAndTab(EditText());
-  for (const double offered : {1200.0, 833.0, 267.0}) {
-    TypeAndTab(EditText());  // the discount cell
+  const auto column = [&] { return (EditField() - kGridFirstCellId) % kPaymentColumns; };
+  for (const auto& [offered, discounted] : {std::pair{1200.0, false}, std::pair{833.0, true}, std::pair{267.0, false}}) {
+    if (discounted) {
+      EXPECT_EQ(column(), kPaymentColumnDiscount);
+      TypeAndTab(EditText());
+    }
+    EXPECT_EQ(column(), kPaymentColumnApplied) << offered;
     EXPECT_EQ(EditText(), Money(offered));
     TypeAndTab(EditText());
   }
@@ -296,12 +406,29 @@ TEST_F(PaymentWindowTest, ACardDeletedElsewhereClosesTheWindowAtTheNextCheck) {
   EXPECT_EQ(FirstLines().size(), transactions) << "nothing was recorded";
 }
 
-// Tab walks a bill's cells as the columns stand, discount then amount
-// applied; passing through the finance charge leaves it empty, so an amount
-// above the bills stays out of balance, while a click on the field offers
-// what is left.
+TEST_F(PaymentWindowTest, ADateInTheDiscountDaysKeepsEachInvoicePaidInFull) {
+  ExpectADateInTheDiscountDaysKeepsEachDocumentPaidInFull();
+}
+
+TEST_F(PayBillsWindowTest, ADateInTheDiscountDaysKeepsEachBillPaidInFullAndTheAmountFollows) {
+  ExpectADateInTheDiscountDaysKeepsEachDocumentPaidInFull();
+}
+
+TEST_F(PaymentWindowTest, TabPassesTheDiscountOfAnInvoiceWhoseTermsGiveNone) {
+  ExpectTabToPassADiscountTheTermsDoNotGive();
+}
+
+TEST_F(PayBillsWindowTest, TabPassesTheDiscountOfABillWhoseTermsGiveNone) {
+  ExpectTabToPassADiscountTheTermsDoNotGive();
+}
+
+// Tab walks the cells of a bill paid in its discount days as the columns
+// stand, discount then amount applied; passing through the finance charge
+// leaves it empty, so an amount above the bills stays out of balance, while
+// a click on the field offers what is left.
 TEST_F(PayBillsWindowTest, TabGoesFromDiscountToAppliedAndChargesNoFinanceCharge) {
-  Invoice(500, 1);
+  TodayDayNumber = Day(2025, 6, 5);
+  Invoice(500, 1, 2, 10);  // 10.00 off until June 11
   PaymentWindow* window = OpenFor(card_);
   ASSERT_NE(window, nullptr);
   const PaymentEntry& e = ShownPayment(1);
@@ -313,18 +440,18 @@ TEST_F(PayBillsWindowTest, TabGoesFromDiscountToAppliedAndChargesNoFinanceCharge
   ASSERT_EQ(EditField(), kGridFirstCellId + kPaymentColumnDiscount);
   TypeAndTab(EditText());
   ASSERT_EQ(EditField(), kGridFirstCellId + kPaymentColumnApplied) << "the bill's amount applied follows";
-  EXPECT_EQ(EditText(), Money(500));
+  EXPECT_EQ(EditText(), Money(490));
   TypeAndTab(EditText());
   ASSERT_EQ(EditField(), kPaymentFinanceChargeField);
   EXPECT_EQ(EditText(), "") << "nothing is offered to a Tab";
   TypeAndTab(EditText());
   EXPECT_DOUBLE_EQ(e.financeCharge, 0);
-  EXPECT_DOUBLE_EQ(e.outOfBalance, 300);
+  EXPECT_DOUBLE_EQ(e.outOfBalance, 310);
   window->BeginEditField(PaymentFields(1).memo);
   window->BeginEditField(kPaymentFinanceChargeField);
-  EXPECT_EQ(EditText(), Money(300)) << "a click offers what is left";
+  EXPECT_EQ(EditText(), Money(310)) << "a click offers what is left";
   TypeAndTab(EditText());
-  EXPECT_DOUBLE_EQ(e.financeCharge, 300);
+  EXPECT_DOUBLE_EQ(e.financeCharge, 310);
   EXPECT_DOUBLE_EQ(e.outOfBalance, 0);
 }
 
