@@ -236,7 +236,7 @@ TEST_F(PaymentCurrencyTest, RandomPaymentsAndSettlementsInTwoCurrenciesPostWhatT
       }
       exchange += settled(settledRate);
       ProgramFailureFlag = 0;
-      const std::int32_t recorded = CreditSettlement_Record(&s, true);
+      const std::int32_t recorded = CreditSettlement_Record(&s);
       ASSERT_NE(recorded, 0);
       EXPECT_EQ(Cents(Read(creditId).balance), 0);
       expectBooks(before, refund ? -sign * credit : 0, refund ? sign * credit : 0);
@@ -249,7 +249,7 @@ TEST_F(PaymentCurrencyTest, RandomPaymentsAndSettlementsInTwoCurrenciesPostWhatT
         const double again = rate();
         ASSERT_TRUE(CreditSettlement_SetRate(&shown, again));
         EXPECT_TRUE(CreditSettlement_RateChanged(shown));
-        ASSERT_NE(CreditSettlement_Record(&shown, false), 0);
+        ASSERT_NE(CreditSettlement_Record(&shown), 0);
         exchange += settled(again) - settled(settledRate);
         expectBooks(before, refund ? -sign * credit : 0, refund ? sign * credit : 0);
         EXPECT_EQ(docs[0].balance, refund ? firstBalance : firstBalance - credit);
