@@ -57,6 +57,7 @@
 #include "objects/reversal.h"
 #include "objects/payment_text_popup.h"
 #include "objects/transaction_amounts.h"
+#include "trade/payment_credits.h"
 #include "trade/payment_window.h"
 #include "trade/sales_window_lookups.h"
 #include "windows/menu_command_list.h"
@@ -760,13 +761,17 @@ void BankRegisterWindow::CommitEntry(std::int32_t fieldId) {
 }
 
 // The card's name is the memo; a customer's or vendor's default account
-// becomes the other side's account.
+// becomes the other side's account. A customer or bill payment offers the
+// card's credits first.
 void BankRegisterWindow::ChooseCard(std::int32_t card) {
   entry_.card = card;
   if (card == 0) return;
   entry_.memo = Card_GetFullName(card).c_str();
   const std::int32_t account = Card_GetDefaultAccount(card);
   if (account != 0 && !RegisterEntry_IsPayment(entry_.type)) entry_.allocation = account;
+  if (entry_.type == kEntryCustomerPayment || entry_.type == kEntryBillPayment) {
+    Payments_OfferCardCredits(entry_.type == kEntryBillPayment ? 1 : 0, card);
+  }
 }
 
 void BankRegisterWindow::SetEntryType(RegisterEntryType type) {

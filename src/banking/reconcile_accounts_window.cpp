@@ -249,6 +249,16 @@ sys::CString ReconcileAccountsWindow::CellText(std::int32_t line, std::int32_t c
 
 std::int32_t ReconcileAccountsWindow::OnOpen() {
   if (opening_) return WindowController::OnOpen();
+  // Chosen again while open, the window only comes to the front, its
+  // statement as typed.
+  if (IsKindOpen(kReconcileAccountsKind)) {
+    OpenControllerWindow(kReconcileAccountsKind);
+    return 1;
+  }
+  return OpenOnAccount();
+}
+
+std::int32_t ReconcileAccountsWindow::OpenOnAccount() {
   if (account_ == 0 || GetKey(kRecordTypeAccount, account_) == 0) account_ = FirstBankAccount();
   if (account_ == 0) {
     AlertFromStringList(kTexts, 20);
@@ -272,7 +282,7 @@ std::int32_t ReconcileAccountsWindow::OnOpen() {
 
 std::int32_t ReconcileAccountsWindow::OnOpenWithRecord(std::int32_t account, std::int32_t /*doOpen*/) {
   account_ = account < 0 ? -account : account;
-  return OnOpen();
+  return OpenOnAccount();
 }
 
 void ReconcileAccountsWindow::SetAccount(std::int32_t account) {

@@ -86,6 +86,9 @@ class ReconcileAccountsWindow : public ListWindowController {
   static constexpr std::int32_t kZoomColumn = 6;
 
  private:
+  // Opens the window, or sets up the open one, on the account (or the
+  // first bank account).
+  std::int32_t OpenOnAccount();
   void SetAccount(std::int32_t account);
   void Rebuild();
   void RedrawWindow();

@@ -87,7 +87,6 @@ constexpr std::int32_t kTransferJournalClass = 3;
 constexpr gdi::COLORREF kTransactionFrameColour = MakeColour(0, 96, 96);
 constexpr int kFrameInsets[] = {0, 4, 1};
 constexpr std::int16_t kDateCheckNew = 58;
-constexpr std::int16_t kDateCheckChange = 59;
 constexpr std::int16_t kDateCheckReversal = 61;
 constexpr std::int32_t kAmountKeys = 15;
 constexpr std::int32_t kIdLength = 8;
@@ -249,7 +248,6 @@ std::int32_t TransferMoneyWindow::OnOpenWithRecord(std::int32_t firstLine, std::
   changed_ = false;
   templateEditing_ = false;
   RefreshFields();
-  if (model_.mode == kTransferChangeable) BeginEditField(kTransferDateField);
   return 1;
 }
 
@@ -284,23 +282,23 @@ std::int32_t TransferMoneyWindow::ShowTemplate(std::int32_t templateId) {
   return 1;
 }
 
-// Fields are edited only while the transfer may be; Record reads OK for a
+// Fields are edited only while a transfer is being entered: a recorded one
+// is erased or reversed, never changed in place. Record reads OK for a
 // recorded transfer, which it only closes.
 void TransferMoneyWindow::RefreshFields() {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
-  const bool fieldsEditable = model_.mode != kTransferLocked;
+  const bool recorded = model_.mode == kTransferChangeable || model_.mode == kTransferLocked;
+  const bool fieldsEditable = !recorded;
   for (const std::int32_t id : {kTransferIdField, kTransferDateField, kTransferFromField, kTransferFromByNameField,
                                 kTransferToField, kTransferToByNameField, kTransferAmountField, kTransferMemoField}) {
     const std::int32_t i = FindFieldIndexById(id, CurrentWindow);
     if (i >= 0) SetFieldState(i, 1, fieldsEditable ? 1 : 0, 0, CurrentWindow);
   }
   if (win::HWND record = FindChildWindowById(kTransferRecordButton, CurrentWindow)) {
-    const bool recorded = model_.mode == kTransferChangeable || model_.mode == kTransferLocked;
-    win::SetWindowText(record, GetIndString(kTransferTexts, recorded && !changed_ ? kOkCaption : kRecordCaption).c_str());
+    win::SetWindowText(record, GetIndString(kTransferTexts, recorded ? kOkCaption : kRecordCaption).c_str());
   }
-  // A transfer that may no longer change keeps the category it was
-  // recorded under.
+  // A recorded transfer keeps the category it was recorded under.
   if (!fieldsEditable) ShowCategoryControls(0, -1, CurrentWindow, -1);
   RefreshButtons();
   RefreshTitle();
@@ -449,9 +447,7 @@ void TransferMoneyWindow::CommitField(std::int32_t fieldId) {
     case kTransferDateField: {
       const DayNumber before = model_.date;
       std::int32_t yearEnd = model_.yearEnd ? 1 : 0;
-      const std::int16_t check = model_.mode == kTransferChangeable ? kDateCheckChange
-                                 : model_.mode == kTransferReversal ? kDateCheckReversal
-                                                                    : kDateCheckNew;
+      const std::int16_t check = model_.mode == kTransferReversal ? kDateCheckReversal : kDateCheckNew;
       DateField_HandleValidated(0, &model_.date, &yearEnd, check);
       model_.yearEnd = yearEnd != 0;
       if (ProgramFailureFlag != 0 || model_.date == before) return;
@@ -573,11 +569,11 @@ bool TransferMoneyWindow::CheckedLines(TransactionLine** lines) {
 }
 
 // Records inside one update; the ID number is taken from its counter only
-// when posting succeeds. A recorded transfer unchanged only closes.
+// when posting succeeds. A recorded transfer only closes.
 bool TransferMoneyWindow::Record() {
   if (templateEditing_) return SaveTemplate();
   if (CommitCurrentField(1) == 0) return false;
-  if ((model_.mode == kTransferChangeable && !changed_) || model_.mode == kTransferLocked) {
+  if (model_.mode == kTransferChangeable || model_.mode == kTransferLocked) {
     PostAppEvent(kCloseKindQueue, kTransferMoneyKind);
     return true;
   }
@@ -587,10 +583,6 @@ bool TransferMoneyWindow::Record() {
   const std::int32_t check = TransferModel_Validate(model_, lines);
   bool failed = check != kTransferOk;
   if (!failed && TransferModel_CheckDate(model_, false, true) != 0) failed = true;
-  if (!failed && model_.mode == kTransferChangeable) {
-    UnpostTransactionWithCopy(model_.recordId, false, false);
-    failed = ProgramFailureFlag != 0;
-  }
   if (!failed && model_.mode == kTransferFromTemplate) {
     StepTemplateOn(model_, lines);
     failed = ProgramFailureFlag != 0;

@@ -131,7 +131,7 @@ bool CardPayment_VoidSettlement(CreditSettlement* s) {
   return VoidCharge(line, false, [s] {
     if (!CreditSettlement_BuildReversal(s)) return false;
     s->date = TodayDayNumber;
-    return CreditSettlement_Record(s, true) != 0;
+    return CreditSettlement_Record(s) != 0;
   });
 }
 

@@ -26,8 +26,10 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
+#include "objects/record_texts.h"
 #include "objects/reversal.h"
 #include "objects/sale_purchase_records.h"
+#include "objects/text_scrambler.h"
 #include "trade/payment_recording.h"
 #include "windows/menu_command_list.h"
 
@@ -35,7 +37,6 @@ namespace {
 
 constexpr std::int16_t kAutoApplyPreference[2] = {742, 743};
 constexpr std::int16_t kPrefGroupWithUndeposited = 860;
-constexpr std::int16_t kPrefWarnUsedNumbers = 750;
 constexpr std::int16_t kItemMemo[2] = {2, 1};
 constexpr std::int16_t kItemNotApplied = 3;
 constexpr std::int16_t kItemNothingToSettle[2] = {5, 4};
@@ -44,6 +45,9 @@ constexpr std::int32_t kRoleRefundAccount[2] = {7, 13};
 constexpr std::int32_t kRoleUndeposited = 4;
 constexpr int kNumberSize = 16;
 constexpr std::int32_t kLineClassPayment = 1;
+constexpr std::int32_t kFieldPaymentMethod = 3732;
+constexpr std::int32_t kFieldFirstText = 3685;
+constexpr std::int32_t kFieldSecondText = 3759;
 
 double R2(double x) { return RoundToDecimals(2, x); }
 
@@ -79,18 +83,15 @@ void RefreshDocuments(CreditSettlement* s) {
 void AssignNumber(CreditSettlement* s) {
   if (TakesCheckNumber(*s)) {
     const std::int32_t account = CreditSettlement_BankAccount(*s);
-    const std::int32_t excluded = s->mode == 2 ? s->journalId : 0;
     if (s->number.empty()) {
       char text[kNumberSize];
       NextFreeNumberText(account, text, sizeof text);
       s->number = text;
-    } else if (GetPreferenceFlag(kPrefWarnUsedNumbers) != 0 &&
-               IsReferenceNumberUsed(account, s->number.c_str(), excluded)) {
-      WarnIfNumberUsed(account, s->number.c_str(), excluded);
-      ProgramFailureFlag = 1;
-      return;
+    } else {
+      // A typed number used before is only warned of.
+      WarnIfNumberUsed(account, s->number.c_str(), 0);
     }
-    if (s->mode == 0) Account_SetNextChequeNumber(account, s->number.c_str());
+    Account_SetNextChequeNumber(account, s->number.c_str());
     return;
   }
   if (!s->number.empty()) return;
@@ -179,12 +180,10 @@ std::int32_t WriteReversal(const CreditSettlement& s) {
   return first;
 }
 
-// The checks made inside the update, in order; false at the first failure.
+// The checks made inside the update before a new settlement or a reversal
+// is written, in order; false at the first failure.
 bool CheckInsideUpdate(const CreditSettlement& s) {
-  if (s.mode >= 2) {
-    if (GetTransactionFirstLine(s.journalId) == 0) return false;
-    if (s.mode == 2 && IsTransactionChangeable(kRecordTypeJournal, s.journalId) == 0) return false;
-  }
+  if (s.mode == 4 && GetTransactionFirstLine(s.journalId) == 0) return false;
   if (!PaymentDocument_CardFits(s.card, s.side) || !PaymentDocument_Read(s.credit).found) return false;
   if (s.mode != 4) {
     if (Payments_CardCurrency(s.card).currency != s.currency.currency) return false;
@@ -209,6 +208,48 @@ bool CheckAmounts(const CreditSettlement& s) {
   if (!s.refund && s.outOfBalance != 0) return Refuse(kItemNotApplied);
   if (s.creditAmount == 0) return Refuse(kItemNothingToSettle[s.side]);
   return true;
+}
+
+// Ends the recording's update: a failure aborts it, a success tells the
+// side's register. After a success the card is refunded once nothing of
+// the recording can roll back.
+bool EndRecording(CreditSettlement* s, std::int32_t first) {
+  const bool failed = first == 0 || ProgramFailureFlag != 0 || UpdateAbortMark;
+  if (failed) {
+    MarkUpdateForAbort();
+    ProgramFailureFlag = 1;
+  } else {
+    NotifyListUpdate(static_cast<std::int16_t>(kSalesRegisterList + s->side), nullptr, false);
+  }
+  EndUpdate();
+  if (failed) return false;
+  if (IsInTransaction() == 0) CardPayment_ChargeCommitted();
+  return true;
+}
+
+// A recorded settlement keeps its entry: only a changed rate posts it
+// again (as it stands, with the new exchange pair); changed payment
+// details are written over its first line's and a card checked for
+// charging is refunded for it. Its number, date and memo stay.
+std::int32_t RecordRecorded(CreditSettlement* s) {
+  const bool rate = CreditSettlement_RateChanged(*s);
+  const bool charge = GetCardProcessingMode() == kCardProcessingCharge;
+  if (!rate && !s->detailsChanged && !charge) return s->journalId;
+  if (BeginUpdate() == 0) return 0;
+  std::int32_t first = 0;
+  const bool fits = GetTransactionFirstLine(s->journalId) != 0 &&
+                    (IsTransactionChangeable(kRecordTypeJournal, s->journalId) != 0) == (s->mode == 2);
+  if (fits && rate) {
+    ValidateTransactionDate(s->date, s->dateFlag, kDateRestrictionNoun);
+    if (ProgramFailureFlag == 0) {
+      first = Payments_RepostForRate(s->journalId, s->set, s->financeCharge, s->side, s->currency);
+    }
+  } else if (fits) {
+    first = s->journalId;
+  }
+  if (first != 0 && s->detailsChanged) CreditSettlement_StorePaymentDetails(s->details, first);
+  if (first != 0 && charge) CardPayment_ChargeAfterCommit(first);
+  return EndRecording(s, first) ? first : 0;
 }
 
 }  // namespace
@@ -301,37 +342,43 @@ std::string CreditSettlement_NextNumber(const CreditSettlement& s) {
   return text;
 }
 
-std::int32_t CreditSettlement_Record(CreditSettlement* s, bool changed) {
+std::int32_t CreditSettlement_Record(CreditSettlement* s) {
   if (s->card == 0 || s->credit == 0) {
     ProgramFailureFlag = 1;
     return 0;
   }
-  const bool repost = (s->mode == 3 || (s->mode == 2 && !changed)) && CreditSettlement_RateChanged(*s);
-  if ((s->mode == 3 || (s->mode == 2 && !changed)) && !repost) return s->journalId;
+  if (s->mode == 2 || s->mode == 3) return RecordRecorded(s);
   if (!CheckAmounts(*s) || BeginUpdate() == 0) return 0;
   const std::string typed = s->number;
   std::int32_t first = 0;
-  if (repost) {
-    if (CheckInsideUpdate(*s)) first = Payments_RepostForRate(s->journalId, s->set, s->financeCharge, s->side, s->currency);
-  } else if (CheckInsideUpdate(*s)) {
-    if (s->mode == 2) UnpostTransactionWithCopy(s->journalId, true, false);
-    if (ProgramFailureFlag == 0) AssignNumber(s);
+  if (CheckInsideUpdate(*s)) {
+    AssignNumber(s);
     if (ProgramFailureFlag == 0) first = s->mode == 4 ? WriteReversal(*s) : WriteNew(*s);
     if (first != 0 && GetCardProcessingMode() == kCardProcessingCharge) CardPayment_ChargeAfterCommit(first);
   }
-  const bool failed = first == 0 || ProgramFailureFlag != 0 || UpdateAbortMark;
-  if (failed) {
-    MarkUpdateForAbort();
+  if (!EndRecording(s, first)) {
     s->number = typed;
-    ProgramFailureFlag = 1;
-  } else {
-    NotifyListUpdate(static_cast<std::int16_t>(kSalesRegisterList + s->side), nullptr, false);
+    return 0;
   }
-  EndUpdate();
-  if (failed) return 0;
-  // The card is refunded only once nothing of the recording can roll back.
-  if (IsInTransaction() == 0) CardPayment_ChargeCommitted();
   return first;
+}
+
+void CreditSettlement_StorePaymentDetails(const PaymentDetailsBlock& details, std::int32_t journalId) {
+  const std::int32_t line = GetTransactionFirstLine(journalId);
+  std::uint8_t* r = line != 0 ? UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize) : nullptr;
+  if (r == nullptr) return;
+  const bool methodChanged = GetField<std::int32_t>(r, journal::kPaymentMethod) != details.method;
+  if (methodChanged) PutField<std::int32_t>(r, journal::kPaymentMethod, details.method);
+  ReleaseRecord(kRecordTypeJournal, line);
+  if (methodChanged) MarkRecordChanged(kFieldPaymentMethod, line);
+  const struct {
+    std::int16_t item;
+    std::string text;
+  } first[] = {{3, ScrambleCString(details.cardNumber)}, {4, details.nameOnCard}, {5, details.reference},
+               {6, details.notes},  {7, details.expiry},  {9, details.methodReference}},
+    second[] = {{1, details.billingAddress}, {2, details.postalCode}, {6, details.approvalCode}};
+  for (const auto& t : first) JournalLine_SetFirstText(line, t.item, kFieldFirstText, t.text.c_str());
+  for (const auto& t : second) JournalLine_SetText(line, t.item, kFieldSecondText, t.text.c_str());
 }
 
 bool CreditSettlement_LoadRecorded(CreditSettlement* s, std::int32_t line) {
@@ -349,7 +396,8 @@ bool CreditSettlement_LoadRecorded(CreditSettlement* s, std::int32_t line) {
   const std::int32_t side = header->sourceKind - kSettleCreditKind;
   CreditSettlement_Reset(s, side);
   s->journalId = firstLine;
-  s->mode = IsTransactionChangeable(kRecordTypeJournal, firstLine) != 0 ? 2 : 3;
+  const bool changeable = IsTransactionChangeable(kRecordTypeJournal, firstLine) != 0;
+  s->mode = changeable && PaymentLines_OrdersStillOrders(lines) ? 2 : 3;
   s->date = header->date;
   s->dateFlag = header->yearEnd != 0;
   s->number.assign(header->reference, strnlen(header->reference, sizeof header->reference));
@@ -391,7 +439,8 @@ bool CreditSettlement_LoadRecorded(CreditSettlement* s, std::int32_t line) {
 bool CreditSettlement_Erase(CreditSettlement* s) {
   if (s->mode != 2 || BeginUpdate() == 0) return false;
   const bool fits = GetTransactionFirstLine(s->journalId) != 0 &&
-                    IsTransactionChangeable(kRecordTypeJournal, s->journalId) != 0;
+                    IsTransactionChangeable(kRecordTypeJournal, s->journalId) != 0 &&
+                    Payments_CheckOrderApplications(s->side, s->journalId);
   if (fits) {
     if (!s->refund) PaymentSet_CheckDiscountsLeft(s->side, s->set);
     UnpostTransactionWithCopy(s->journalId, true, false);
@@ -405,7 +454,7 @@ bool CreditSettlement_Erase(CreditSettlement* s) {
 }
 
 bool CreditSettlement_BuildReversal(CreditSettlement* s) {
-  if (s->mode != 3) return false;
+  if (s->mode != 3 || !Payments_CheckOrderApplications(s->side, s->journalId)) return false;
   s->memo = Payments_ReversalMemo(s->number, s->card);
   s->number.clear();
   s->payee.clear();

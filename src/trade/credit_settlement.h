@@ -49,6 +49,7 @@ struct CreditSettlement {
   double exchangeAtLoad = 0;       // modes 2 to 4: the exchange difference it was recorded with
   PaymentApplicationSet set;
   PaymentDetailsBlock details;  // customer refunds: how the refund is paid, a card refunded online
+  bool detailsChanged = false;  // modes 2 and 3: the details were changed since loading
 };
 
 // Empties the entry and says the side's documents may have changed.
@@ -77,17 +78,25 @@ std::int32_t CreditSettlement_BankAccount(const CreditSettlement& s);
 // The number recording will take while none is typed.
 std::string CreditSettlement_NextNumber(const CreditSettlement& s);
 
-// Records the entry (modes 0, 2 and 4) in one update (a customer refund
-// keeps its payment details on its first journal line and, to be refunded
-// to a card (processing mode 2), is marked pending and sent to the card
-// service once the outermost update has committed); gives the first
-// journal line of what was recorded (a recorded settlement unchanged gives
-// its own), 0 when nothing was. Refusals: part of the credit not applied
-// (20005/3); nothing to settle (20005/5 or /4); a document, the credit, the
-// card or the bank account gone; a linked account missing; an invalid
-// date; a used check number; a recorded settlement that changed meanwhile.
-std::int32_t CreditSettlement_Record(CreditSettlement* s, bool changed);
-// Shows the recorded settlement whose journal line is given: mode 2 or 3.
+// Records the entry in one update (a customer refund keeps its payment
+// details on its first journal line and, to be refunded to a card
+// (processing mode 2), is marked pending and sent to the card service once
+// the outermost update has committed); gives the first journal line of
+// what was recorded, 0 when nothing was. A recorded settlement (modes 2
+// and 3) is not written again: a changed rate posts it again as it stands,
+// changed payment details are stored over its own and a card charge is
+// sent for it; with none of these it gives its own first line. Refusals:
+// part of the credit not applied (20005/3); nothing to settle (20005/5 or
+// /4); a document, the credit, the card or the bank account gone; a linked
+// account missing; an invalid date; a recorded settlement that changed
+// meanwhile. A typed refund check number used before is warned of.
+std::int32_t CreditSettlement_Record(CreditSettlement* s);
+// Inside the caller's update: writes the payment details over those of
+// the recorded settlement's first journal line, marking what changed.
+void CreditSettlement_StorePaymentDetails(const PaymentDetailsBlock& details, std::int32_t journalId);
+// Shows the recorded settlement whose journal line is given: mode 2 or 3
+// (3 too once an order it was applied to has become an invoice, which then
+// refuses erasing and reversing as a payment does).
 bool CreditSettlement_LoadRecorded(CreditSettlement* s, std::int32_t line);
 // Erases the shown changeable settlement (mode 2) in one update, giving its
 // number back; true when it is gone.

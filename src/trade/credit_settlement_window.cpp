@@ -182,12 +182,9 @@ void CreditSettlementWindow::ShowRecorded(std::int32_t line) {
   }
   changed_ = false;
   ApplyLayout();
-  if (s.mode == 3) {
-    if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->defaultButton != nullptr) {
-      FocusChildWindow(slot->defaultButton, 1, CurrentWindow);
-    }
-  } else {
-    BeginEditField(s.refund ? kRefundDateField : kSettleDateField);
+  // Its header stays as recorded: the default button takes the keyboard.
+  if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->defaultButton != nullptr) {
+    FocusChildWindow(slot->defaultButton, 1, CurrentWindow);
   }
 }
 
@@ -256,7 +253,7 @@ void CreditSettlementWindow::RefreshButtons() {
 }
 
 // Cells are typed while an application is new; the header while the
-// settlement may be changed.
+// settlement or its reversal is being entered.
 void CreditSettlementWindow::RefreshRows(bool redraw) {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
@@ -272,7 +269,8 @@ void CreditSettlementWindow::RefreshRows(bool redraw) {
     const bool typed = column == kPaymentColumnDiscount || column == kPaymentColumnApplied;
     SetFieldState(i, listed ? 1 : 0, listed && typed && s.mode == 0 ? 1 : 0, 0, CurrentWindow);
   }
-  const bool header = s.mode != 3 && s.card != 0;
+  // A recorded settlement keeps its number, date, memo and payee.
+  const bool header = (s.mode == 0 || s.mode == 4) && s.card != 0;
   const struct {
     std::int32_t id;
     bool enabled;
@@ -578,7 +576,7 @@ bool CreditSettlementWindow::Record() {
   // A customer refund to a card is checked before recording, as a payment is.
   const bool cardChecked = side_ != 0 || !s.refund ||
                            CardPayment_CheckBeforeRecording(&s.details, kSettleCreditKind, s.mode, s.creditAmount);
-  const std::int32_t recorded = cardChecked ? CreditSettlement_Record(&s, changed_) : 0;
+  const std::int32_t recorded = cardChecked ? CreditSettlement_Record(&s) : 0;
   SetCardProcessingMode(kCardProcessingNone);
   PaymentDetails_WipeSecrets(&s.details);
   CardPayment_WipeSecrets();

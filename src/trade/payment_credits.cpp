@@ -8,6 +8,7 @@
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/memory.h"
+#include "core/number_format.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/company_file_state.h"
@@ -23,6 +24,7 @@
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
 #include "trade/payment_application.h"
+#include "windows/posted_commands.h"
 
 namespace {
 
@@ -31,6 +33,12 @@ constexpr std::int16_t kItemSettled = 25;
 constexpr std::int16_t kItemNothingSettled = 30;
 constexpr std::int16_t kDateRestrictionNoun = 6;
 constexpr std::int32_t kSettleWindowKind = 32;
+constexpr std::int32_t kRegisterKind = 183;  // + side: the sales and purchases registers
+constexpr std::int16_t kPrefOfferCredits[2] = {744, 745};
+constexpr std::int16_t kAskApplyAlert[2] = {1220, 1320};
+constexpr std::int16_t kAskNoInvoicesAlert[2] = {1221, 1321};
+// The answer each item of 1220 and 1320 gives: item 1, the default, is Not Now.
+constexpr std::int16_t kApplyAnswerOfItem[4] = {kCreditsNotNow, kCreditsNotNow, kCreditsApply, kCreditsShow};
 
 double R2(double x) { return RoundToDecimals(2, x); }
 
@@ -49,6 +57,11 @@ std::vector<std::int32_t> DocumentsForCredit(std::int32_t side, const PaymentDoc
   }
   return taken;
 }
+
+bool HasAny(std::int32_t card, std::int16_t status) { return !Card_DocumentsWithStatus(card, status).empty(); }
+
+// The side's register on the card's credits.
+void ShowCardCredits(std::int32_t side, std::int32_t card) { PostRegistryCommand(kRegisterKind + side, -card); }
 
 }  // namespace
 
@@ -135,4 +148,32 @@ double Card_CreditTotal(std::int32_t side, std::int32_t card) {
     total = R2(total + PaymentDocument_Read(credit).balance);
   }
   return R2(NegateIf(side == 0, total));
+}
+
+std::int16_t Payments_AskApplyCredits(std::int32_t side, const char* amountText) {
+  ParamText(amountText, "", "", "");
+  const std::int16_t item = AlertKind0(kAskApplyAlert[side]);
+  return item >= 1 && item <= 3 ? kApplyAnswerOfItem[item] : kCreditsNotNow;
+}
+
+std::int16_t Payments_AskCreditsNoInvoices(std::int32_t side, const char* amountText) {
+  ParamText(amountText, "", "", "");
+  return AlertKind0(kAskNoInvoicesAlert[side]);
+}
+
+bool Payments_OfferCardCredits(std::int32_t side, std::int32_t card) {
+  if (card == 0 || GetPreferenceFlag(kPrefOfferCredits[side]) == 0 || !HasAny(card, kStatusCredit)) return false;
+  const bool open = HasAny(card, kStatusOpen);
+  if (!open && !HasAny(card, kStatusOrder)) return false;
+  const sys::CString total =
+      FormatCurrencyAmount(Card_CreditTotal(side, card), 2, Payments_CardCurrency(card).currency);
+  if (!open) {
+    if (Payments_AskCreditsNoInvoices(side, total.c_str()) == kCreditsNoInvoicesShow) ShowCardCredits(side, card);
+    return false;
+  }
+  switch (Payments_AskApplyCredits(side, total.c_str())) {
+    case kCreditsApply: return Payments_ApplyCardCredits(side, card) > 0;
+    case kCreditsShow: ShowCardCredits(side, card); return false;
+    default: return false;
+  }
 }

@@ -150,6 +150,7 @@ bool RecordOwner(std::int32_t owner) {
 // The details stored back: the owner hears of it.
 void StoreIntoOwner(std::int32_t owner, const PaymentDetailsBlock& details) {
   *OwnerOf(owner).block = details;
+  if (owner == kSettleCreditKind) ShownSettlement(0).detailsChanged = true;
   if (const PaymentDetailsOwner* other = OtherOwner(owner); other != nullptr && other->stored != nullptr) {
     other->stored();
   }

@@ -29,6 +29,7 @@
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/reversal.h"
+#include "objects/sale_purchase_records.h"
 
 namespace {
 
@@ -40,6 +41,10 @@ constexpr std::int16_t kItemOutOfBalance = 5;
 constexpr std::int16_t kItemZeroAmount = 6;
 constexpr std::int16_t kItemReversalMemo = 35;
 constexpr std::int16_t kItemReversalMemoBetween = 36;
+constexpr std::int16_t kItemOrderDocument = 12;  // less the side: "invoice", "bill"
+constexpr std::int16_t kItemNoLongerChangeable = 13;
+constexpr std::int16_t kItemStillChangeable = 14;
+constexpr std::int16_t kItemNoLongerOrder = 15;
 // The word a locked-period refusal names the entry with (20069/6).
 constexpr std::int16_t kDateRestrictionNoun = 6;
 constexpr std::int16_t kCardMemoText = 1;
@@ -378,7 +383,9 @@ bool PaymentEntry_Load(PaymentEntry* e, std::int32_t line) {
   const std::int32_t side = header->sourceKind == kPayBillsKind ? 1 : 0;
   PaymentEntry_New(e, side, lines[0].account, header->date);
   e->payment = firstLine;
-  e->mode = IsTransactionChangeable(kRecordTypeJournal, firstLine) != 0 ? 2 : 3;
+  // A deposit on an order that has since become an invoice belongs to the invoice.
+  const bool changeable = IsTransactionChangeable(kRecordTypeJournal, firstLine) != 0;
+  e->mode = changeable && PaymentLines_OrdersStillOrders(lines) ? 2 : 3;
   if (side == 0) PaymentDetails_LoadFromLine(firstLine, &e->details);
   e->currency = Payments_RecordedCurrency(firstLine);
   e->recordedRate = e->currency.rate;
@@ -406,10 +413,36 @@ bool PaymentEntry_Load(PaymentEntry* e, std::int32_t line) {
   return true;
 }
 
+bool PaymentLines_OrdersStillOrders(const TransactionLine* lines) {
+  for (std::int32_t i = 0; i < LineCount(lines); ++i) {
+    if (lines[i].documentBalanceIndex != kApplyOrderDeposit || lines[i].document == 0) continue;
+    const PaymentDocument d = PaymentDocument_Read(lines[i].document);
+    if (d.found && d.status != kStatusOrder) return false;
+  }
+  return true;
+}
+
+bool Payments_CheckOrderApplications(std::int32_t side, std::int32_t payment) {
+  const std::int32_t firstLine = GetTransactionFirstLine(payment);
+  if (firstLine == 0) return true;
+  TransactionHeader* header = nullptr;
+  TransactionLine* lines = nullptr;
+  LoadPostedTransaction(firstLine, &header, &lines, nullptr);
+  const bool orders = PaymentLines_OrdersStillOrders(lines);
+  FreeTransaction(&header, &lines);
+  if (orders) return true;
+  const bool changeable = IsTransactionChangeable(kRecordTypeJournal, firstLine) != 0;
+  ParamText(GetIndString(kPaymentTexts, static_cast<std::int16_t>(kItemOrderDocument - side)),
+            GetIndString(kPaymentTexts, changeable ? kItemStillChangeable : kItemNoLongerChangeable), "", "");
+  AlertFromStringList(kPaymentTexts, kItemNoLongerOrder);
+  return false;
+}
+
 bool Payments_Delete(PaymentEntry* e) {
   if (e->mode != 2 || BeginUpdate() == 0) return false;
   const bool fits = GetTransactionFirstLine(e->payment) != 0 &&
-                    IsTransactionChangeable(kRecordTypeJournal, e->payment) != 0;
+                    IsTransactionChangeable(kRecordTypeJournal, e->payment) != 0 &&
+                    Payments_CheckOrderApplications(e->side, e->payment);
   if (fits) {
     PaymentSet_CheckDiscountsLeft(e->side, e->set);
     UnpostTransactionWithCopy(e->payment, true, false);
@@ -422,7 +455,7 @@ bool Payments_Delete(PaymentEntry* e) {
 }
 
 bool Payments_BuildReversal(PaymentEntry* e) {
-  if (e->mode != 3) return false;
+  if (e->mode != 3 || !Payments_CheckOrderApplications(e->side, e->payment)) return false;
   e->memo = Payments_ReversalMemo(e->number, e->card);
   e->number.clear();
   e->payee.clear();

@@ -113,11 +113,20 @@ void PaymentEntry_FillMoneyLine(const PaymentEntry& entry, TransactionLine* line
 std::int32_t Payments_Record(PaymentEntry* entry);
 // Shows the recorded payment whose journal line is given: mode 2 or 3.
 bool PaymentEntry_Load(PaymentEntry* entry, std::int32_t line);
+// Whether every line applied to an order (application kind 2) names a
+// document that is still an order, or no longer exists.
+bool PaymentLines_OrdersStillOrders(const TransactionLine* lines);
+// The same for the recorded payment or settlement; when an order it was
+// applied to is no longer one, says so (20008/15) and gives false.
+bool Payments_CheckOrderApplications(std::int32_t side, std::int32_t payment);
 // Deletes the shown changeable payment (mode 2) in one update, releasing
 // its number, after saying which discounts stay taken on the documents it
-// reopens; true when it is gone.
+// reopens; true when it is gone. A payment applied to an order that has
+// since become an invoice is refused (20008/15): the deposit is the
+// invoice's. A payment loads as changeable only while its orders are orders.
 bool Payments_Delete(PaymentEntry* entry);
-// Turns an unchangeable shown payment (mode 3) into its reversal (mode 4).
+// Turns an unchangeable shown payment (mode 3) into its reversal (mode 4);
+// refused as deletion is for a payment whose order became an invoice.
 bool Payments_BuildReversal(PaymentEntry* entry);
 
 // The lines of a recorded payment or settlement with debits and credits

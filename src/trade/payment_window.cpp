@@ -33,6 +33,7 @@
 #include "objects/window_messages.h"
 #include "trade/card_result_window.h"
 #include "trade/card_reversal.h"
+#include "trade/payment_credits.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
@@ -193,7 +194,10 @@ std::int32_t PaymentWindow::OnOpenWithRecord(std::int32_t n, std::int32_t doOpen
   }
   CommitCurrentField(0);
   if (n < 0) {
+    // A document or receipt handed over comes with its own amount.
+    const bool handedOver = DocumentToPay(side_) != 0 || PendingReceipt().card != 0;
     ShowNewPayment(-n);
+    if (!handedOver) OfferCardCredits();
     PayDocumentLeft();
     TakeReceiptHandedOver();
   } else {
@@ -232,6 +236,14 @@ void PaymentWindow::TakeReceiptHandedOver() {
   changed_ = true;
   RefreshRows();
   BeginEditField(kFieldIds[side_].amount);
+}
+
+void PaymentWindow::OfferCardCredits() {
+  PaymentEntry& e = ShownPayment(side_);
+  if (e.mode != 0 || !Payments_OfferCardCredits(side_, e.card)) return;
+  FreeRecordList(static_cast<std::int16_t>(kReceivePaymentsList + side_));
+  PaymentEntry_RefreshDocuments(&e);
+  RefreshAll();
 }
 
 void PaymentWindow::ShowRecorded(std::int32_t line) {
@@ -580,6 +592,7 @@ void PaymentWindow::CommitHeader(std::int32_t fieldId) {
     PaymentEntry_SetCard(&e, out);
     TakeCardCurrency();
     RefreshAll();
+    OfferCardCredits();
   } else if (fieldId == ids.number) {
     sys::CString number = e.number.c_str();
     TextField_Handle(0, &number, 1, kNumberLength);

@@ -116,6 +116,9 @@ class PaymentWindow : public WindowController {
   void ShowRecorded(std::int32_t line);
   void PayDocumentLeft();
   void TakeReceiptHandedOver();
+  // The card's credits offered as it is chosen; applied, the list shows
+  // the documents as they now stand.
+  void OfferCardCredits();
   void TakeCardCurrency();
   void TakeWindowRate();
   std::int32_t AccountInUse() const;

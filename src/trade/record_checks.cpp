@@ -54,6 +54,7 @@ constexpr std::uint32_t kCardOnHold = 1u << 22;
 constexpr std::int32_t kLinkedReceivedItems = 14;
 constexpr std::int16_t kClosedYear = 87;
 constexpr std::int16_t kPrefItemsInTimeBilling = 910;
+constexpr std::int16_t kJournalIndexSourceDocument = 21;  // journal lines by cost-adjustment source
 
 double R2(double x) { return RoundToDecimals(2, x); }
 
@@ -341,24 +342,27 @@ bool ItemsOnLines(std::int32_t layout) {
   return layout == kLayoutItem || (layout == kLayoutTimeBilling && GetPreferenceValue(kPrefItemsInTimeBilling) != 0);
 }
 
-// Whether the stored document posted a journal line dated before the
-// current fiscal year: its sold items' costs are closed with that year.
-bool HasLinesInClosedPeriod(std::int32_t documentId) {
+// Whether an automatic cost adjustment of the stored sale is dated before
+// the current fiscal year: its sold items' costs are closed with that year.
+// Each adjustment's first line stands for its transaction.
+bool HasCostAdjustmentsInClosedPeriod(std::int32_t documentId) {
   if (documentId == 0) return false;
   std::uint8_t prefix[4];
   PutField<std::int32_t>(prefix, 0, documentId);
   const DayNumber yearStart = GetFiscalYearStartDate(1);
   bool closed = false;
   std::int32_t position = 0;
-  GetCurrentPosition(kRecordTypeJournal, journal::kIndexDocument, &position);
-  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, journal::kIndexDocument, prefix, 4, kRelationEqual);
-       r != nullptr; r = NextMatchingRecord(kRecordTypeJournal, journal::kIndexDocument, prefix, 4, kRelationEqual)) {
+  GetCurrentPosition(kRecordTypeJournal, kJournalIndexSourceDocument, &position);
+  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, kJournalIndexSourceDocument, prefix, 4, kRelationEqual);
+       r != nullptr;
+       r = NextMatchingRecord(kRecordTypeJournal, kJournalIndexSourceDocument, prefix, 4, kRelationEqual)) {
+    const bool first = GetField<std::int32_t>(r, journal::kLineNumber) == 0;
     const auto date = static_cast<DayNumber>(GetField<std::int32_t>(r, journal::kDate));
     const std::int32_t yearEnd = (journal::Flags(r) & kJournalYearEndFlag) != 0 ? 1 : 0;
     ReleaseRecord(kRecordTypeJournal, RecordImageId(r));
-    closed = closed || FiscalDateBefore(date, yearEnd, yearStart, 0) != 0;
+    closed = closed || (first && FiscalDateBefore(date, yearEnd, yearStart, 0) != 0);
   }
-  SetCurrentPosition(kRecordTypeJournal, journal::kIndexDocument, position);
+  SetCurrentPosition(kRecordTypeJournal, kJournalIndexSourceDocument, position);
   return closed;
 }
 
@@ -417,7 +421,7 @@ void AskBeforeRecording(SalePurchaseDocument* d, const RecordCheckOptions& o, co
                             kQuestionVariant) == 2) {
     return Stop();
   }
-  if (h.IsPurchase == 0 && h.Uninvoiced == 0 && ItemsOnLines(h.Layout) && HasLinesInClosedPeriod(o.storedId)) {
+  if (h.IsPurchase == 0 && h.Uninvoiced == 0 && ItemsOnLines(h.Layout) && HasCostAdjustmentsInClosedPeriod(o.storedId)) {
     AlertFromStringList(kList, kClosedYear);
     return Stop();
   }

@@ -27,6 +27,7 @@
 #include "objects/sale_purchase_document.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/transaction_currency.h"
+#include "objects/transaction_lines.h"
 
 namespace {
 
@@ -95,6 +96,15 @@ void CardHistory_Add(std::int32_t cardId, std::int32_t yearOffset, std::int32_t 
                                                      {608, kRelationGreaterOrEqual, period}}));
 }
 
+void SalePurchase_AddCardHistories(const SalePurchaseHeader& h, const TransactionCurrency& currency,
+                                   std::int32_t yearOffset, std::int32_t period, double amount) {
+  CardHistory_Add(h.CardId, yearOffset, period, amount);
+  const bool convert = h.SalespersonId != 0 && IsMultiCurrencyEnabled() &&
+                       !IsSameCurrency(GetCardCurrency(h.SalespersonId), GetCardCurrency(h.CardId));
+  CardHistory_Add(h.SalespersonId, yearOffset, period,
+                  convert ? TransactionCurrency_ApplyRate(currency, amount, 2) : amount);
+}
+
 void ItemHistory_DeleteIfEmpty(std::int32_t historyId) {
   const std::uint8_t* r = historyId != 0 ? UseRecord(kRecordTypeHistory, historyId) : nullptr;
   if (r == nullptr) return;
@@ -137,8 +147,7 @@ void SalePurchase_AddHistoryAtItsPeriod(std::int32_t documentId) {
     std::int32_t yearIndex = 0;
     std::int16_t period = 0;
     Date_ToFiscalPeriod(h.Date, h.YearEndAdjustment != 0, &yearIndex, &period);
-    CardHistory_Add(h.CardId, yearIndex, period, h.Subtotal);
-    CardHistory_Add(h.SalespersonId, yearIndex, period, h.Subtotal);
+    SalePurchase_AddCardHistories(h, currency, yearIndex, period, h.Subtotal);
     const bool itemLines = h.Layout == kLayoutItem || h.Layout == kLayoutTimeBilling;
     const std::int16_t kind = h.IsPurchase != 0 ? kHistoryPurchases : kHistorySales;
     for (const SalePurchaseLine& line : d.lines) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+struct SalePurchaseHeader;
 struct TransactionCurrency;
 
 // Adds a and b to the card's two payment counters.
@@ -19,6 +20,11 @@ void Card_AddPaymentCounts(std::int32_t cardId, std::int32_t a, std::int32_t b);
 // Adds a sale's amount to the card's period; a vendor's history holds the
 // amount negated and sends no analysis notice.
 void CardHistory_Add(std::int32_t cardId, std::int32_t yearOffset, std::int32_t period, double amount);
+// Adds a sale's or purchase's amount to its card's period and to its
+// salesperson's, converted at the document's rate to the cent when multiple
+// currencies are on and the salesperson keeps another currency than the card.
+void SalePurchase_AddCardHistories(const SalePurchaseHeader& h, const TransactionCurrency& currency,
+                                   std::int32_t yearOffset, std::int32_t period, double amount);
 // Deletes the record when its thirteen amounts are all 0.
 void CardHistory_DeleteIfEmpty(std::int32_t historyId);
 // Adds to the item's sales (kind 9) or purchases (kind 58) history; the

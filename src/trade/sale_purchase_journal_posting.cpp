@@ -40,8 +40,7 @@ void PostDocument(SalePurchaseDocument* document, std::int32_t documentId, const
   std::int32_t yearIndex = 0;
   std::int16_t period = 0;
   Date_ToFiscalPeriod(h.Date, h.YearEndAdjustment != 0, &yearIndex, &period);
-  CardHistory_Add(h.CardId, yearIndex, period, subtotal);
-  CardHistory_Add(h.SalespersonId, yearIndex, period, subtotal);
+  SalePurchase_AddCardHistories(h, currency, yearIndex, period, subtotal);
 }
 
 // The document's items move first (their costs read before anything is

@@ -190,8 +190,7 @@ void SalePurchase_ReverseLines(std::int32_t documentId, bool reverseEffects, boo
   const bool order = h.Uninvoiced != 0 && h.DocumentStage == kStageOrder;
   const bool receivingOrder = purchase && order && IsPostedTransactionType(h.ReceiptCode, 1, &h);
   if (h.Uninvoiced == 0) {
-    CardHistory_Add(h.CardId, yearIndex, period, R2(-h.Subtotal));
-    CardHistory_Add(h.SalespersonId, yearIndex, period, R2(-h.Subtotal));
+    SalePurchase_AddCardHistories(h, currency, yearIndex, period, R2(-h.Subtotal));
   }
   for (const SalePurchaseLine& line : d.lines) {
     if (line.ItemId != 0 && h.Uninvoiced == 0) {

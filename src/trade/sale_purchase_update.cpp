@@ -15,6 +15,7 @@
 #include "data/updates.h"
 #include "ledger/category_allocation.h"
 #include "objects/document_numbers.h"
+#include "objects/document_snapshot.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/posting.h"
@@ -209,6 +210,11 @@ std::int32_t SalePurchase_Update(std::int32_t documentId, SalePurchaseDocument* 
   if (oldTerms != terms && oldTerms != 0 && !IsTermsRecordInUse(oldTerms)) DeleteRecord(kRecordTypePaymentTerms, oldTerms);
   SalePurchase_NotifyChanged(documentId);
   SalePurchase_SaveLines(document, documentId, local, true);
+  // The state taken when the document was loaded notes what the change altered.
+  if (h.AuditSnapshot != nullptr) {
+    h.AuditSnapshot->Rebind(documentId);
+    h.AuditSnapshot->WriteAuditEntries();
+  }
   if (deposit != 0 && h.Uninvoiced == 0) TransferDeposit(h, documentId, oldCard, deposit, local);
   return documentId;
 }

@@ -705,6 +705,35 @@ TEST_F(BankRegisterPaymentsTest, FullWindowHandsAPaymentOnToItsPaymentWindow) {
   }
 }
 
+// With automatic application on (742 sales, 743 purchases) the amount
+// handed on is applied to the card's open document as Receive Payments or
+// Pay Bills opens, nothing left out of balance.
+TEST_F(BankRegisterPaymentsTest, AHandedAmountIsAppliedWhenApplicationIsAutomatic) {
+  auto* w = OpenWindow<BankRegisterWindow>(0);
+  ASSERT_NE(w, nullptr);
+  const struct {
+    RegisterEntryType type;
+    std::int32_t kind;
+    std::int32_t side;
+  } cases[] = {{kEntryCustomerPayment, kReceivePaymentsKind, 0}, {kEntryBillPayment, kPayBillsKind, 1}};
+  for (const auto& c : cases) {
+    SetFlag(static_cast<std::int16_t>(742 + c.side), 1);
+    Focus();
+    w->SetEntryType(c.type);
+    ASSERT_NE(w->BeginEditField(kEntryAmountField), 0);
+    TypeAndTab("62.50");
+    w->ChooseCard(c.side == 0 ? customer_ : vendor_);
+    ClickButton(kRegisterHandOverButton);
+    Settle();
+    ASSERT_GE(FindWindowSlot(c.kind), 0) << c.type;
+    const PaymentEntry& e = ShownPayment(c.side);
+    EXPECT_EQ(e.set.applied, std::vector<double>{62.5}) << c.type;
+    EXPECT_DOUBLE_EQ(e.outOfBalance, 0) << c.type;
+    PostAppEvent(kCloseKindQueue, c.kind);
+    Settle();
+  }
+}
+
 // An empty list shows why over it, and the field gives way to the rows once
 // there is a line; with accounts typed by name the account and the other
 // side's account are typed by name; a user barred from Spend Money sees the

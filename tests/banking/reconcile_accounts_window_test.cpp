@@ -26,6 +26,7 @@
 #include "objects/record_list_documents.h"
 #include "objects/reversal.h"
 #include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
 
 namespace bankingtest {
 namespace {
@@ -113,6 +114,8 @@ TEST_F(ReconcileAccountsWindowTest, MarkAllIsOfferedAgainOnceTheMarkedLinesAreRe
 }
 
 constexpr std::int32_t kStatementDateField = 103;
+constexpr std::int32_t kClosingBalanceField = 102;
+constexpr std::int32_t kOutOfBalanceField = 108;
 
 // A statement date before the account's last reconciliation, or after
 // today, is asked about first, once (not also warned of as other date
@@ -150,6 +153,32 @@ TEST_F(ReconcileAccountsWindowTest, AStatementDateBeforeTheLastReconciliationOrA
     EXPECT_EQ(Alerts().size(), c.questions) << c.typed << " answered " << c.answer;
     EXPECT_EQ(w->StatementDate(), c.kept) << c.typed << " answered " << c.answer;
   }
+}
+
+// Reconcile Accounts chosen again while its window is open brings the
+// window to the front as it stands: the closing balance and statement date
+// typed stay, and so does what they leave out of balance.
+TEST_F(ReconcileAccountsWindowTest, ChoosingTheWindowAgainKeepsTheTypedStatement) {
+  PostBankLine(Day(2025, 12, 2), 120.25);
+  TodayDayNumber = Day(2025, 12, 20);
+  auto* w = OpenWindow<ReconcileAccountsWindow>(bank_);
+  ASSERT_NE(w, nullptr);
+  Focus();
+  ASSERT_NE(w->BeginEditField(kStatementDateField), 0);
+  TypeAndTab("12/15/2025");
+  ASSERT_NE(w->BeginEditField(kClosingBalanceField), 0);
+  TypeAndTab("987.65");
+  const std::string balance = w->ShownText(kClosingBalanceField).c_str();
+  const std::string outOfBalance = w->ShownText(kOutOfBalanceField).c_str();
+  ASSERT_NE(balance.find("987.65"), std::string::npos) << balance;
+  DispatchKindOpen(kReconcileAccountsKind);
+  Settle();
+  Focus();
+  EXPECT_EQ(GetKindController(kReconcileAccountsKind), w) << "the same window";
+  EXPECT_EQ(std::string(w->ShownText(kClosingBalanceField).c_str()), balance);
+  EXPECT_EQ(std::string(w->ShownText(kOutOfBalanceField).c_str()), outOfBalance);
+  EXPECT_EQ(w->StatementDate(), Day(2025, 12, 15));
+  EXPECT_EQ(w->ShownAccount(), bank_);
 }
 
 // After changes elsewhere the account is checked again: one gone gives way

@@ -427,6 +427,35 @@ TEST_F(TransferMoneyWindowTest, TheReversalEditsTheDateOnceItsNoticeCloses) {
   EXPECT_EQ(CurrentSlot()->focusHwnd, CurrentSlot()->editHwnd);
 }
 
+// A recorded transfer that may still change is shown read-only: Record
+// only closes it, the books keep it as recorded, and Erase takes it out.
+TEST_F(TransferMoneyWindowTest, ARecordedTransferIsErasedOrKeptNotChangedInPlace) {
+  SetFlag(kPrefTransactionsChangeable, 1);
+  ASSERT_NE(Open(), nullptr);
+  TypeTransfer("7/3/2025", bank_, savings_, 40, "Kept");
+  ClickButton(kTransferRecordButton);
+  ASSERT_EQ(FirstLines().size(), 1u);
+  const std::int32_t first = FirstLines()[0];
+  TransferMoneyWindow* w = Open(first);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Model().mode, kTransferChangeable);
+  for (const std::int32_t field : {kTransferIdField, kTransferDateField, kTransferFromField, kTransferToField,
+                                   kTransferAmountField, kTransferMemoField}) {
+    Focus();
+    EXPECT_EQ(w->BeginEditField(field), 0) << "field " << field;
+    if (EditField() == field) TypeAndTab(field == kTransferAmountField ? "55" : "8/1/2025");
+  }
+  ClickButton(kTransferRecordButton);
+  ASSERT_EQ(FirstLines(), std::vector<std::int32_t>{first}) << "the transfer stays as recorded";
+  std::map<std::int32_t, double> posted = PostedByAccount();
+  EXPECT_DOUBLE_EQ(posted[bank_], -40);
+  EXPECT_DOUBLE_EQ(posted[savings_], 40);
+  w = Open(first);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->EraseOrReverse());
+  EXPECT_TRUE(FirstLines().empty());
+}
+
 // Random transfers between the two bank accounts, some of them reversed
 // once recorded transfers may no longer be changed: every account's total
 // is what the model gives, and reversing every transfer returns them all

@@ -240,6 +240,41 @@ TEST_F(CardPaymentTest, TheRequestSaysWhatIsCharged) {
   }
 }
 
+// The payment details of a recorded customer refund changed in their
+// window are written over the refund's own, which is not posted again.
+TEST_F(CardPaymentTest, ARecordedRefundKeepsItsChangedPaymentDetailsInPlace) {
+  SetFlag(kPrefTransactionsChangeable, 1);
+  const std::int32_t credit = Document(0, customer_, -40, June(2));
+  CreditSettlement s;
+  ASSERT_TRUE(CreditSettlement_LoadCredit(&s, 0, -credit, June(20)));
+  s.details.method = cash_;
+  s.details.notes = "in cash";
+  const std::int32_t first = CreditSettlement_Record(&s);
+  ASSERT_NE(first, 0);
+  const auto books = Journal();
+  CreditSettlement shown;
+  ASSERT_TRUE(CreditSettlement_LoadRecorded(&shown, first));
+  ASSERT_EQ(shown.mode, 2);
+  EXPECT_EQ(shown.details.notes, "in cash");
+  shown.details = Card("A. Lee");
+  shown.details.notes = "to the card";
+  shown.details.reference = "R-7";
+  shown.detailsChanged = true;
+  EXPECT_EQ(CreditSettlement_Record(&shown), first);
+  EXPECT_EQ(Journal(), books) << "nothing posted again";
+  PaymentDetailsBlock stored;
+  PaymentDetails_LoadFromLine(first, &stored);
+  EXPECT_EQ(stored.method, visa_);
+  EXPECT_EQ(stored.cardNumber, "4111 1111 1111 1111");
+  EXPECT_EQ(stored.nameOnCard, "A. Lee");
+  EXPECT_EQ(stored.expiry, "09/27");
+  EXPECT_EQ(stored.notes, "to the card");
+  EXPECT_EQ(stored.reference, "R-7");
+  EXPECT_EQ(stored.billingAddress, "12 Main St");
+  EXPECT_EQ(stored.postalCode, "60601");
+  EXPECT_TRUE(stored.securityCode.empty());
+}
+
 class CardServiceTest : public CardPaymentTest {
  protected:
   static void SetUpTestSuite() {
@@ -509,7 +544,7 @@ TEST_F(CardServiceTest, ACustomerCreditRefundedToACardIsSentAsARefund) {
     }
     const std::size_t sentBefore = Read("requests.log").size();
     ASSERT_TRUE(CardPayment_CheckBeforeRecording(&s.details, kSettleCreditKind, s.mode, s.creditAmount)) << c.name;
-    const std::int32_t first = CreditSettlement_Record(&s, true);
+    const std::int32_t first = CreditSettlement_Record(&s);
     SetCardProcessingMode(kCardProcessingNone);
     ASSERT_NE(first, 0) << c.name;
     EXPECT_EQ(JournalLine_GetCardStatus(first), c.status) << c.name;
@@ -560,7 +595,7 @@ TEST_F(CardServiceTest, AVoidedCreditRefundReopensTheCredit) {
   ASSERT_TRUE(CreditSettlement_LoadCredit(&s, 0, -credit, June(20)));
   s.details = Card("APPROVE");
   ASSERT_TRUE(CardPayment_CheckBeforeRecording(&s.details, kSettleCreditKind, s.mode, s.creditAmount));
-  const std::int32_t line = CreditSettlement_Record(&s, true);
+  const std::int32_t line = CreditSettlement_Record(&s);
   SetCardProcessingMode(kCardProcessingNone);
   ASSERT_EQ(JournalLine_GetCardStatus(line), kCardStatusCharged);
   EXPECT_EQ(PaymentDocument_Read(credit).balance, 0);
@@ -576,6 +611,37 @@ TEST_F(CardServiceTest, AVoidedCreditRefundReopensTheCredit) {
   EXPECT_EQ(JournalLine_GetCardStatus(line), kCardStatusVoided);
   EXPECT_EQ(PaymentDocument_Read(credit).balance, -40) << "the credit is open again";
   EXPECT_EQ(GetCardProcessingMode(), kCardProcessingNone);
+}
+
+// Charge in the payment details of a recorded refund paid in cash sends
+// the refund to the card for the recorded entry, as the window says.
+TEST_F(CardServiceTest, ARecordedRefundIsChargedFromItsPaymentDetails) {
+  SetFlag(kPrefTransactionsChangeable, 1);
+  const std::int32_t credit = Document(0, customer_, -40, June(2));
+  CreditSettlement s;
+  ASSERT_TRUE(CreditSettlement_LoadCredit(&s, 0, -credit, June(20)));
+  s.details.method = cash_;
+  const std::int32_t first = CreditSettlement_Record(&s);
+  ASSERT_NE(first, 0);
+  CreditSettlement shown;
+  ASSERT_TRUE(CreditSettlement_LoadRecorded(&shown, first));
+  ASSERT_EQ(shown.mode, 2);
+  shown.details = Card("APPROVE");
+  shown.details.amount = shown.creditAmount;
+  shown.detailsChanged = true;
+  // What the details window's Charge does before it records its owner.
+  ASSERT_TRUE(CardPayment_Prepare(shown.details, kSettleCreditKind, shown.mode, 0, true));
+  std::int32_t focus = 0;
+  ASSERT_TRUE(CardPayment_ValidateDetails(0, &focus));
+  EXPECT_EQ(CreditSettlement_Record(&shown), first);
+  SetCardProcessingMode(kCardProcessingNone);
+  const std::string sent = LastRequest(Read("requests.log"));
+  EXPECT_NE(sent.find("type=13&request=" + std::to_string(first) + "&"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("amount=40.00&"), std::string::npos) << sent;
+  EXPECT_EQ(JournalLine_GetCardStatus(first), kCardStatusCharged);
+  PaymentDetailsBlock stored;
+  PaymentDetails_LoadFromLine(first, &stored);
+  EXPECT_EQ(stored.method, visa_);
 }
 
 std::int16_t gAlertAnswer = 0;

@@ -81,7 +81,7 @@ TEST_F(CreditSettlementTest, ApplyingACreditClosesItAndLowersTheDocumentsWithout
     ASSERT_EQ(PaymentSet_Count(s.set), static_cast<std::int32_t>(documents.size())) << c.name;
     for (std::size_t i = 0; i < c.typed.size(); ++i) CreditSettlement_SetApplied(&s, static_cast<std::int32_t>(i), c.typed[i]);
     EXPECT_DOUBLE_EQ(s.outOfBalance, 0) << c.name;
-    const std::int32_t first = CreditSettlement_Record(&s, true);
+    const std::int32_t first = CreditSettlement_Record(&s);
     ASSERT_NE(first, 0) << c.name;
 
     EXPECT_DOUBLE_EQ(Owed(c.side, credit), 0) << c.name;
@@ -105,7 +105,7 @@ TEST_F(CreditSettlementTest, ACreditNotWhollySettledIsRefusedAndWritesNothing) {
   CreditSettlement_SetApplied(&s, 0, 10);
   EXPECT_DOUBLE_EQ(s.outOfBalance, 40);
   ProgramFailureFlag = 0;
-  EXPECT_EQ(CreditSettlement_Record(&s, true), 0);
+  EXPECT_EQ(CreditSettlement_Record(&s), 0);
   EXPECT_NE(ProgramFailureFlag, 0);
   ProgramFailureFlag = 0;
   EXPECT_EQ(shown.size(), 1u);
@@ -115,7 +115,7 @@ TEST_F(CreditSettlementTest, ACreditNotWhollySettledIsRefusedAndWritesNothing) {
   EXPECT_DOUBLE_EQ(Owed(0, credit), -50);
   // Over-applied is out of balance too.
   CreditSettlement_SetApplied(&s, 0, 60);
-  EXPECT_EQ(CreditSettlement_Record(&s, true), 0);
+  EXPECT_EQ(CreditSettlement_Record(&s), 0);
   ProgramFailureFlag = 0;
   EXPECT_EQ(TransactionCount(), transactions);
 }
@@ -144,7 +144,7 @@ TEST_F(CreditSettlementTest, ARefundMovesTheMoneyThroughTheChosenAccount) {
     EXPECT_DOUBLE_EQ(s.outOfBalance, 0) << c.name;
     s.depositChoice = c.depositChoice;
     const std::string proposed = CreditSettlement_NextNumber(s);
-    const std::int32_t first = CreditSettlement_Record(&s, true);
+    const std::int32_t first = CreditSettlement_Record(&s);
     ASSERT_NE(first, 0) << c.name;
     const auto after = Journal();
     EXPECT_EQ(Cents(c.through, after) - Cents(c.through, before), c.throughCents) << c.name;
@@ -161,6 +161,26 @@ TEST_F(CreditSettlementTest, ARefundMovesTheMoneyThroughTheChosenAccount) {
   }
 }
 
+// A refund check typed with a number the account used before is warned
+// of and recorded with it.
+TEST_F(CreditSettlementTest, ARefundCheckNumberUsedBeforeIsWarnedOfAndRecorded) {
+  SetFlag(750, 1);
+  CreditSettlement s;
+  ASSERT_TRUE(CreditSettlement_LoadCredit(&s, 0, -Document(0, customer_, -30, June(2)), June(20)));
+  ASSERT_NE(CreditSettlement_Record(&s), 0);
+  const std::string used = s.number;
+  const auto before = Journal();
+  const std::int32_t credit = Document(0, customer_, -20, June(3));
+  ASSERT_TRUE(CreditSettlement_LoadCredit(&s, 0, -credit, June(21)));
+  s.number = used;
+  shown.clear();
+  EXPECT_NE(CreditSettlement_Record(&s), 0);
+  EXPECT_EQ(shown.size(), 1u) << "one warning";
+  EXPECT_EQ(s.number, used);
+  EXPECT_EQ(Cents(tradetest::kBank, Journal()) - Cents(tradetest::kBank, before), -2000);
+  EXPECT_DOUBLE_EQ(Owed(0, credit), 0);
+}
+
 TEST_F(CreditSettlementTest, ARecordedSettlementLoadsBackErasesAndReverses) {
   SetFlag(742, 1);
   const std::int32_t invoice = Document(0, customer_, 80, June(1));
@@ -168,7 +188,7 @@ TEST_F(CreditSettlementTest, ARecordedSettlementLoadsBackErasesAndReverses) {
   const std::int32_t nextNumber = GetNextDocumentNumber(1);
   CreditSettlement s;
   ASSERT_TRUE(CreditSettlement_LoadCredit(&s, 0, credit, June(20)));
-  const std::int32_t first = CreditSettlement_Record(&s, true);
+  const std::int32_t first = CreditSettlement_Record(&s);
   ASSERT_NE(first, 0);
   EXPECT_DOUBLE_EQ(Owed(0, invoice), 30);
 
@@ -185,7 +205,7 @@ TEST_F(CreditSettlementTest, ARecordedSettlementLoadsBackErasesAndReverses) {
   EXPECT_EQ(loaded.set.documents[0], invoice);
   EXPECT_DOUBLE_EQ(loaded.set.applied[0], 50);
   const std::size_t transactions = TransactionCount();
-  EXPECT_EQ(CreditSettlement_Record(&loaded, false), first);
+  EXPECT_EQ(CreditSettlement_Record(&loaded), first);
   EXPECT_EQ(TransactionCount(), transactions);
 
   // Erased, the books and the counter are as before.
@@ -198,7 +218,7 @@ TEST_F(CreditSettlementTest, ARecordedSettlementLoadsBackErasesAndReverses) {
   // A refund that may no longer change is reversed instead.
   const auto before = Journal();
   ASSERT_TRUE(CreditSettlement_LoadCredit(&s, 0, -credit, June(21)));
-  const std::int32_t refund = CreditSettlement_Record(&s, true);
+  const std::int32_t refund = CreditSettlement_Record(&s);
   ASSERT_NE(refund, 0);
   EXPECT_DOUBLE_EQ(Owed(0, credit), 0);
   SetFlag(kPrefTransactionsChangeable, 0);
@@ -210,7 +230,7 @@ TEST_F(CreditSettlementTest, ARecordedSettlementLoadsBackErasesAndReverses) {
   EXPECT_FALSE(CreditSettlement_Erase(&recorded));
   ASSERT_TRUE(CreditSettlement_BuildReversal(&recorded));
   EXPECT_EQ(recorded.mode, 4);
-  ASSERT_NE(CreditSettlement_Record(&recorded, true), 0);
+  ASSERT_NE(CreditSettlement_Record(&recorded), 0);
   const auto after = Journal();
   EXPECT_EQ(Cents(tradetest::kBank, after), Cents(tradetest::kBank, before));
   EXPECT_EQ(Cents(tradetest::kReceivables, after), Cents(tradetest::kReceivables, before));
@@ -262,7 +282,7 @@ TEST_F(CreditSettlementTest, RandomSettlementsMoveWhatTheModelSaysAndUndoRestore
     }
     // A vendor refund may be grouped with undeposited funds.
     const tradetest::PaymentRole through = s.depositChoice == 0 ? tradetest::kUndeposited : tradetest::kBank;
-    const std::int32_t first = CreditSettlement_Record(&s, true);
+    const std::int32_t first = CreditSettlement_Record(&s);
     ASSERT_NE(first, 0);
     const auto after = Journal();
     const long sign = side == 0 ? 1 : -1;
@@ -281,7 +301,7 @@ TEST_F(CreditSettlementTest, RandomSettlementsMoveWhatTheModelSaysAndUndoRestore
       ASSERT_TRUE(CreditSettlement_Erase(&recorded));
     } else {
       ASSERT_TRUE(CreditSettlement_BuildReversal(&recorded));
-      ASSERT_NE(CreditSettlement_Record(&recorded, true), 0);
+      ASSERT_NE(CreditSettlement_Record(&recorded), 0);
     }
     const auto undone = Journal();
     EXPECT_EQ(Cents(through, undone), Cents(through, before));

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "objects/reversal.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_recording.h"
+#include "trade/sale_purchase_recording.h"
 
 namespace {
 
@@ -347,6 +350,59 @@ TEST_F(PaymentApplication, DeletingAPaymentSaysWhichDiscountsStayTaken) {
     EXPECT_EQ(shownAlerts.size(), c.alerts) << c.name;
     // The discount transaction stays: the invoice owes its total less it.
     EXPECT_DOUBLE_EQ(Read(doc).balance, c.owedAfter) << c.name;
+  }
+}
+
+// A deposit paid on an order belongs to the invoice the order becomes: the
+// payment loads as no longer changeable, is neither erased nor reversed
+// (20008/15 says why), and the books keep what the invoice owes. Figures
+// in cents from random orders and deposits.
+TEST_F(PaymentApplication, ADepositStaysWithTheInvoiceItsOrderBecame) {
+  SetFlag(kPrefTransactionsChangeable, 1);
+  std::mt19937 random(1179);
+  long receivables = 0, bank = 0;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    const long total = 1000 + static_cast<long>(random() % 90000);
+    const long deposit = 1 + static_cast<long>(random() % (total - 1));
+    const std::int32_t card = NewCard(0);
+    const std::int32_t order = Document(0, card, total / 100.0, June(1), 0, 0, true);
+    PaymentEntry e = Entry(0, card, June(2));
+    ASSERT_EQ(e.set.documents, std::vector<std::int32_t>{order});
+    PaymentEntry_SetApplied(&e, 0, deposit / 100.0);
+    PaymentEntry_SetAmount(&e, deposit / 100.0, true);
+    const std::int32_t payment = Payments_Record(&e);
+    ASSERT_NE(payment, 0);
+    PaymentEntry shown;
+    ASSERT_TRUE(PaymentEntry_Load(&shown, payment));
+    EXPECT_EQ(shown.mode, 2) << "while the order is an order";
+
+    SalePurchaseDocument d;
+    ASSERT_TRUE(SalePurchase_LoadDocument(order, &d, nullptr));
+    d.header.DocumentStage = kStageInvoice;
+    d.header.Uninvoiced = 0;
+    ASSERT_EQ(SalePurchase_RecordChange(&d, TransactionCurrency{}, order, 1, 5), kRecorded);
+    receivables += total - deposit;
+    bank += deposit;
+    const auto books = Journal();
+    EXPECT_EQ(tradetest::Sum(books, accounts_[tradetest::kReceivables]), receivables);
+    EXPECT_EQ(tradetest::Sum(books, accounts_[tradetest::kSaleDeposits]), 0);
+
+    ASSERT_TRUE(PaymentEntry_Load(&shown, payment));
+    EXPECT_EQ(shown.mode, 3);
+    shownAlerts.clear();
+    EXPECT_FALSE(Payments_Delete(&shown));
+    EXPECT_FALSE(Payments_BuildReversal(&shown));
+    EXPECT_EQ(shownAlerts.size(), 1u) << "the reversal says why";
+    ProgramFailureFlag = 0;
+    PaymentEntry stale;
+    ASSERT_TRUE(PaymentEntry_Load(&stale, payment));
+    stale.mode = 2;  // shown as changeable before the order became an invoice
+    EXPECT_FALSE(Payments_Delete(&stale));
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(Journal(), books);
+    EXPECT_EQ(std::lround(Read(order).balance * 100), total - deposit);
+    EXPECT_EQ(tradetest::Sum(books, accounts_[tradetest::kBank]), bank);
   }
 }
 

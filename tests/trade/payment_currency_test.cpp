@@ -21,6 +21,7 @@
 #include "trade/credit_settlement.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_recording.h"
+#include "trade/sale_purchase_reversal.h"
 
 namespace {
 
@@ -107,11 +108,12 @@ class PaymentCurrencyTest : public PaymentTest {
   // An invoice or bill (a credit when cents is negative) in the card's
   // currency at the rate.
   std::int32_t Book(std::int32_t side, std::int32_t card, bool foreign, double rate, long cents, DayNumber date,
-                    int percent, int days) {
+                    int percent, int days, std::int32_t salesperson = 0) {
     SalePurchaseDocument d;
     SalePurchaseHeader& h = d.header;
     h.IsPurchase = side;
     h.CardId = card;
+    h.SalespersonId = salesperson;
     h.Date = date;
     h.SourceKind = 26 + side;
     h.DocumentStage = kStageInvoice;
@@ -138,6 +140,19 @@ class PaymentCurrencyTest : public PaymentTest {
     const double balance = GetField<double>(r, card::kBalanceBase + 8);
     ReleaseRecord(kRecordTypeCard, card);
     return Cents(balance);
+  }
+  // The card's sales history over every year and period, in cents.
+  static long CardHistoryTotal(std::int32_t card) {
+    long total = 0;
+    for (std::int32_t id = FirstRecordId(card_history::kRecordType, 1); id != 0;
+         id = NextRecordId(card_history::kRecordType, 1)) {
+      const std::uint8_t* r = UseRecord(card_history::kRecordType, id);
+      if (GetField<std::int32_t>(r, 16) == card) {
+        for (int period = 0; period < 13; ++period) total += Cents(GetField<double>(r, 24 + 8 * period));
+      }
+      ReleaseRecord(card_history::kRecordType, id);
+    }
+    return total;
   }
   // Every transaction balances: its lines in a currency add up to nothing
   // in that currency, and so do its local lines, exchange lines included.
@@ -236,7 +251,7 @@ TEST_F(PaymentCurrencyTest, RandomPaymentsAndSettlementsInTwoCurrenciesPostWhatT
       }
       exchange += settled(settledRate);
       ProgramFailureFlag = 0;
-      const std::int32_t recorded = CreditSettlement_Record(&s, true);
+      const std::int32_t recorded = CreditSettlement_Record(&s);
       ASSERT_NE(recorded, 0);
       EXPECT_EQ(Cents(Read(creditId).balance), 0);
       expectBooks(before, refund ? -sign * credit : 0, refund ? sign * credit : 0);
@@ -249,7 +264,7 @@ TEST_F(PaymentCurrencyTest, RandomPaymentsAndSettlementsInTwoCurrenciesPostWhatT
         const double again = rate();
         ASSERT_TRUE(CreditSettlement_SetRate(&shown, again));
         EXPECT_TRUE(CreditSettlement_RateChanged(shown));
-        ASSERT_NE(CreditSettlement_Record(&shown, false), 0);
+        ASSERT_NE(CreditSettlement_Record(&shown), 0);
         exchange += settled(again) - settled(settledRate);
         expectBooks(before, refund ? -sign * credit : 0, refund ? sign * credit : 0);
         EXPECT_EQ(docs[0].balance, refund ? firstBalance : firstBalance - credit);
@@ -353,6 +368,32 @@ TEST_F(PaymentCurrencyTest, RandomPaymentsAndSettlementsInTwoCurrenciesPostWhatT
   for (std::int16_t type = 1; type <= kRecordTypeCount; ++type) {
     EXPECT_EQ(VerifyRecordFile(type, false), 1) << "record type " << type;
   }
+}
+
+TEST_F(PaymentCurrencyTest, ASalespersonsHistoryTakesForeignSalesAtTheirRateAndGivesThemBackOnDeletion) {
+  std::mt19937 random(79);
+  std::uniform_int_distribution<long> cents(1, 500000);
+  std::uniform_int_distribution<int> milliRate(500, 2500);
+  const std::int32_t salesperson = tradetest::NewPaymentCard(card::kEmployee - card::kCustomer);
+  const std::int32_t euroCustomer = NewCardIn(0, true);
+  const std::int32_t localCustomer = NewCardIn(0, false);
+  long expected = 0, euroCustomerExpected = 0;
+  std::vector<std::int32_t> sales;
+  for (int i = 0; i < 12; ++i) {
+    const bool foreign = i % 3 != 0;
+    const long amount = cents(random);
+    const double rate = foreign ? milliRate(random) / 1000.0 : 1;
+    SetRate(rate);
+    sales.push_back(Book(0, foreign ? euroCustomer : localCustomer, foreign, rate, amount, June(1 + i), 0, 0,
+                         salesperson));
+    expected += AtRate(amount, rate);
+    if (foreign) euroCustomerExpected += amount;
+    EXPECT_EQ(CardHistoryTotal(salesperson), expected) << "sale " << i;
+  }
+  EXPECT_EQ(CardHistoryTotal(euroCustomer), euroCustomerExpected) << "the customer keeps its own currency";
+  for (const std::int32_t sale : sales) ASSERT_TRUE(SalePurchase_RecordDeletion(sale));
+  EXPECT_EQ(CardHistoryTotal(salesperson), 0);
+  EXPECT_EQ(CardHistoryTotal(euroCustomer), 0);
 }
 
 }  // namespace

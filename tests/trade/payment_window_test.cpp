@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,14 +22,21 @@
 #include "objects/linked_accounts.h"
 #include "objects/window_messages.h"
 #include "trade/payment_fixture.h"
+#include "trade/register_window.h"
 #include "windows/grid_cells.h"
 
 namespace {
 
+// The payment windows, and the registers they show a card's credits in.
+void RegisterWindows() {
+  RegisterPaymentWindowClasses();
+  RegisterRegisterWindowClasses();
+}
+
 class PaymentWindowTest : public bankingtest::BankWindowTest {
  protected:
   explicit PaymentWindowTest(std::int32_t side = 0)
-      : BankWindowTest(kReceivePaymentsKind + side, RegisterPaymentWindowClasses), side_(side) {}
+      : BankWindowTest(kReceivePaymentsKind + side, RegisterWindows), side_(side) {}
   void SetUp() override {
     BankWindowTest::SetUp();
     ASSERT_TRUE(BeginUpdate());
@@ -276,6 +285,67 @@ class PaymentWindowTest : public bankingtest::BankWindowTest {
     EXPECT_EQ(bankingtest::Alerts().size(), 2u);
   }
   std::int32_t side_;
+  // A card chosen with credits and open documents is asked about them
+  // (1220 in Receive Payments, 1320 in Pay Bills): Apply settles them
+  // against its open documents, which the list then shows as they stand;
+  // Not Now leaves everything; Show opens the register on the card. A card
+  // with only an order is told (1221, 1321); without preference 744 or 745
+  // nothing is asked. Each case has a card of its own; figures in cents
+  // from random documents and credits.
+  void ExpectCardCreditsOffered() {
+    static std::int16_t answer = 0;
+    SetAlertResponder([](std::int16_t id) {
+      bankingtest::Alerts().push_back(id);
+      return answer;
+    });
+    std::mt19937 random(1220 + side_);
+    const std::int16_t ask = side_ == 0 ? 1220 : 1320;
+    const std::int16_t tell = side_ == 0 ? 1221 : 1321;
+    const struct {
+      const char* what;
+      bool preference;
+      bool order;         // the card's document is an order, not an invoice
+      std::int16_t item;  // the item of the question clicked
+      std::int16_t asked;
+      bool applied;
+      bool shown;
+    } cases[] = {{"applied", true, false, 2, ask, true, false},
+                 {"not now", true, false, 1, ask, false, false},
+                 {"shown", true, false, 3, ask, false, true},
+                 {"only an order, shown", true, true, 1, tell, false, true},
+                 {"only an order", true, true, 2, tell, false, false},
+                 {"preference off", false, false, 2, 0, false, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::int32_t card = tradetest::NewPaymentCard(side_);
+      const long owed = 1000 + static_cast<long>(random() % 90000);
+      const long credit = 1 + static_cast<long>(random() % owed);
+      const std::int32_t account = side_ == 0 ? income_ : expense_;
+      const std::int32_t document =
+          tradetest::RecordDocument(side_, card, account, owed / 100.0, Day(2025, 6, 1), 0, 0, c.order);
+      const std::int32_t creditNote = tradetest::RecordDocument(side_, card, account, -credit / 100.0, Day(2025, 6, 2));
+      SetFlag(static_cast<std::int16_t>(744 + side_), c.preference ? 1 : 0);
+      bankingtest::Alerts().clear();
+      answer = c.item;
+      ASSERT_NE(OpenFor(card), nullptr);
+      const std::vector<std::int16_t>& alerts = bankingtest::Alerts();
+      EXPECT_EQ(std::count(alerts.begin(), alerts.end(), c.asked), c.asked != 0 ? 1 : 0);
+      EXPECT_EQ(alerts.size(), c.asked == 0 ? 0u : c.applied ? 2u : 1u) << "the question, and what applying did";
+      EXPECT_EQ(std::lround(Owed(side_, document) * 100), c.applied ? owed - credit : owed);
+      EXPECT_EQ(PaymentDocument_Read(creditNote).status, c.applied ? kStatusClosed : kStatusCredit);
+      const PaymentEntry& e = ShownPayment(side_);
+      if (!c.order) {
+        ASSERT_EQ(e.set.documents, std::vector<std::int32_t>{document});
+        EXPECT_EQ(std::lround(PaymentSet_DueAfterDiscount(side_, 0, e.set) * 100), c.applied ? owed - credit : owed);
+      }
+      EXPECT_EQ(IsKindOpen(kSalesRegisterKind + side_), c.shown);
+      if (c.shown) EXPECT_EQ(Register_State(side_).card, card);
+      while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+      Register_State(side_) = RegisterSideState{};
+    }
+    SetAlertResponder(bankingtest::RecordAlert);
+  }
+
   std::int32_t card_ = 0;
   std::int32_t receivables_ = 0, undeposited_ = 0, payables_ = 0, discounts_ = 0;
 };
@@ -292,6 +362,10 @@ TEST_F(PaymentWindowTest, AForeignCustomerPaysInItsCurrencyWithTheExchangeDiffer
 TEST_F(PayBillsWindowTest, AForeignVendorIsPaidInItsCurrencyWithTheExchangeDifference) {
   ExpectAForeignCardPaidInItsCurrency();
 }
+
+TEST_F(PaymentWindowTest, ACustomersCreditsAreOfferedWhenItIsChosen) { ExpectCardCreditsOffered(); }
+
+TEST_F(PayBillsWindowTest, AVendorsDebitsAreOfferedWhenItIsChosen) { ExpectCardCreditsOffered(); }
 
 TEST_F(PaymentWindowTest, AnAmountTypedOverThreeInvoicesPaysTwoAndPartOfTheThird) {
   TodayDayNumber = Day(2025, 6, 8);

@@ -6,8 +6,8 @@
 // empty document asks, a number over 8 characters is refused, a number
 // drawn for the document is given back when a later check refuses, a bad
 // reference is named to a window, a stored sale loaded with the
-// not-taxable code is recorded over itself, a sale of items recorded in a
-// closed year is not recorded again).
+// not-taxable code is recorded over itself, a sale of items whose cost
+// adjustment lies in a closed year is not recorded again).
 #include "trade/record_checks.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "objects/fiscal_periods.h"
+#include "objects/item_costs.h"
 #include "objects/item_locations.h"
 #include "picture_folder.h"
 #include "setup/passwords.h"
@@ -71,10 +72,10 @@ class RecordChecks : public tradetest::ItemDocumentsTest {
   }
 
   // A sale of one item line at location 1; quantity in selling units.
-  SalePurchaseDocument Sale(double quantity, double amount) {
+  SalePurchaseDocument Sale(double quantity, double amount, int item = 0) {
     SalePurchaseDocument d = NewDocument(false, kStageInvoice);
     SalePurchaseLine line;
-    line.ItemId = items_[0];
+    line.ItemId = items_[item];
     line.LocationId = 1;
     line.Quantity = quantity;
     line.Amount = amount;
@@ -83,11 +84,13 @@ class RecordChecks : public tradetest::ItemDocumentsTest {
     return d;
   }
 
-  // Brings the first item in at location 1: quantity bought in units of 3 items.
-  void Buy(double units, double amount, std::int32_t location = 1) {
+  // Brings an item in at a location (the first at 1 unless told), on the
+  // date given or the fixture's: quantity in buying units (3 items for the first).
+  void Buy(double units, double amount, std::int32_t location = 1, int item = 0, std::int32_t date = 0) {
     SalePurchaseDocument d = NewDocument(true, kStageInvoice);
+    if (date != 0) d.header.Date = date;
     SalePurchaseLine line;
-    line.ItemId = items_[0];
+    line.ItemId = items_[item];
     line.LocationId = location;
     line.Quantity = -units;
     line.Amount = -amount;
@@ -449,20 +452,29 @@ TEST_F(RecordChecks, AStoredSaleLoadsWithTheNotTaxableCodeAndIsRecordedOverItsel
 
 struct ClosedYearCase {
   const char* what;
-  std::int32_t daysFromYearStart;
+  bool boughtFirst;
+  std::int32_t boughtFromYearStart;
   bool refused;
 };
 
-// A recorded sale of items whose journal lies before the current fiscal
-// year cannot be recorded again.
-TEST_F(RecordChecks, ASaleOfItemsRecordedInAClosedYearIsNotRecordedAgain) {
-  Buy(4, 60);
-  const ClosedYearCase cases[] = {{"the day before the year", -1, true}, {"the year's first day", 0, false}};
-  for (const ClosedYearCase& c : cases) {
-    SalePurchaseDocument d = Sale(1, 10);
-    d.header.Date = static_cast<std::int32_t>(GetFiscalYearStartDate(1)) + c.daysFromYearStart;
+// A recorded sale of items whose automatic cost adjustment lies before the
+// current fiscal year cannot be recorded again; its own date does not
+// matter. Each case sells its own item the day before the year, stock
+// allowed below zero.
+TEST_F(RecordChecks, ASaleWhoseCostAdjustmentLiesInAClosedYearIsNotRecordedAgain) {
+  SetFlag(kPrefNegativeStock, 1);
+  const std::int32_t yearStart = static_cast<std::int32_t>(GetFiscalYearStartDate(1));
+  const ClosedYearCase cases[] = {{"sold from stock, no adjustment", true, -2, false},
+                                  {"sold short, filled before the year", false, -1, true},
+                                  {"sold short, filled on the year's first day", false, 0, false}};
+  for (int item = 0; item < 3; ++item) {
+    const ClosedYearCase& c = cases[item];
+    if (c.boughtFirst) Buy(4, 60, 1, item, yearStart + c.boughtFromYearStart);
+    SalePurchaseDocument d = Sale(1, 10, item);
+    d.header.Date = yearStart - 1;
     std::int32_t id = 0;
     ASSERT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded) << c.what;
+    if (!c.boughtFirst) Buy(4, 60, 1, item, yearStart + c.boughtFromYearStart);
     SalePurchaseDocument stored;
     ASSERT_TRUE(SalePurchase_LoadDocument(id, &stored, nullptr));
     RecordCheckOptions o;

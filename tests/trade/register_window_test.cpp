@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -256,6 +259,81 @@ TEST_F(RegisterWindowTest, ACreditIsAppliedOrRefundedFromTheCreditsTab) {
   EXPECT_EQ(PaymentDocument_Read(second).status, kStatusClosed);
 }
 
+
+// A recorded application that took a finance charge shows its number, date
+// and memo read-only, and recording it again writes nothing: the charge
+// stays booked once. Figures in cents from random invoices, credits and
+// charges: the invoice owes what was not applied, the receivables hold the
+// invoice less the credit plus the charge, the charge account the charge.
+TEST_F(RegisterWindowTest, ARecordedApplicationKeepsItsHeaderAndBooksItsFinanceChargeOnce) {
+  SetFlag(742, 0);
+  SetFlag(kPrefTransactionsChangeable, 1);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t charges = Make(3, 4800, false);
+  SetCompanyLinkedAccount(11, charges);
+  EndUpdate();
+  const std::int32_t receivables = GetLinkedAccount(6, 0);
+  std::mt19937 random(7914);
+  long receivablesModel = 0, chargesModel = 0;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    const long owed = 5000 + static_cast<long>(random() % 50000);
+    const long credit = 200 + static_cast<long>(random() % 4800);
+    const long charge = 100 + static_cast<long>(random() % (credit - 100));
+    const std::int32_t invoice = Document(owed / 100.0, 1 + round);
+    const std::int32_t creditNote = Document(-credit / 100.0, 1 + round);
+    receivablesModel += owed - credit + charge;
+    chargesModel -= charge;
+    Focus();
+    RegisterWindow* window = OpenWindow<RegisterWindow>(4);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->SelectRow(0));
+    ClickButton(kDocumentRegisterApply);
+    ASSERT_TRUE(IsKindOpen(kSettleCreditKind));
+    CurrentWindow = FindWindowSlot(kSettleCreditKind);
+    auto* settle = dynamic_cast<CreditSettlementWindow*>(GetKindController(kSettleCreditKind));
+    ASSERT_NE(settle, nullptr);
+    ASSERT_NE(settle->BeginEditField(kSettleFinanceChargeField), 0);
+    TypeAndTab(Money(charge / 100.0).c_str());
+    const std::vector<std::int32_t>& listed = ShownSettlement(0).set.documents;
+    const auto at = std::find(listed.begin(), listed.end(), invoice);
+    ASSERT_NE(at, listed.end());
+    CreditSettlement_SetApplied(&ShownSettlement(0), static_cast<std::int32_t>(at - listed.begin()),
+                                (credit - charge) / 100.0);
+    EXPECT_DOUBLE_EQ(ShownSettlement(0).outOfBalance, 0);
+    CurrentWindow = FindWindowSlot(kSettleCreditKind);
+    const std::vector<std::int32_t> before = FirstLines();
+    ASSERT_TRUE(settle->Record());
+    Settle();
+    std::vector<std::int32_t> added = FirstLines();
+    added.erase(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(before.size()));
+    ASSERT_EQ(added.size(), 2u) << "the application and its finance charge";
+
+    PostRegistryCommand(kSettleCreditKind, added[0]);
+    Settle();
+    CurrentWindow = FindWindowSlot(kSettleCreditKind);
+    settle = dynamic_cast<CreditSettlementWindow*>(GetKindController(kSettleCreditKind));
+    ASSERT_NE(settle, nullptr);
+    ASSERT_EQ(ShownSettlement(0).mode, 2);
+    for (const std::int32_t field : {kSettleNumberField, kSettleDateField, kSettleMemoField}) {
+      const std::int32_t index = FindFieldIndexById(field, CurrentWindow);
+      ASSERT_GE(index, 0);
+      const bool enabled = (CurrentSlot()->fields[index].flags & kFieldEnabled) != 0;
+      EXPECT_FALSE(enabled) << "field " << field;
+      if (enabled && field == kSettleMemoField && settle->BeginEditField(field) != 0) TypeAndTab("Changed");
+    }
+    CurrentWindow = FindWindowSlot(kSettleCreditKind);
+    ASSERT_TRUE(settle->Record());
+    Settle();
+    EXPECT_EQ(FirstLines().size(), before.size() + 2) << "nothing more is written";
+    const std::map<std::int32_t, double> books = PostedByAccount();
+    EXPECT_EQ(std::lround(books.at(receivables) * 100), receivablesModel);
+    EXPECT_EQ(std::lround(books.at(charges) * 100), chargesModel);
+    EXPECT_EQ(std::lround(PaymentDocument_Read(invoice).balance * 100), owed - (credit - charge));
+    EXPECT_EQ(PaymentDocument_Read(creditNote).status, kStatusClosed);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  }
+}
 
 // Escape in the settlement window: an untouched application closes without
 // a word; a typed memo, or a refund (which opens with its check filled in),

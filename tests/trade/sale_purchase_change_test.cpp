@@ -6,6 +6,7 @@
 // notes it and the item detail lists are told.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/failure.h"
@@ -183,6 +184,44 @@ TEST_F(SalePurchaseChange, DeletingTheOnlySaleLeavesTheBooksAsBeforeIt) {
   EXPECT_DOUBLE_EQ(LocationFigure(items_[0], item_location::kOnHand), 6);
   EXPECT_EQ(GetRecordCount(kRecordTypeDocument), 1);
   EXPECT_EQ(GetRecordCount(kRecordTypeDocumentLine), 1);
+}
+
+// A recorded invoice changed and recorded over itself writes the audit
+// entries of what changed: its number and a line's amount; recorded again
+// unchanged it writes none.
+TEST_F(SalePurchaseChange, ChangingARecordedInvoiceIsAudited) {
+  SetFlag(kPrefAuditTrail, 1);
+  SalePurchaseDocument sale = NewDocument(false, kStageInvoice);
+  sale.header.Layout = kLayoutService;
+  SalePurchaseLine line;
+  line.AccountId = accounts_[kIncome];
+  line.Amount = 70;
+  sale.lines.push_back(line);
+  sale.header.Subtotal = 70;
+  std::int32_t id = 0;
+  ASSERT_EQ(SalePurchase_Record(&sale, TransactionCurrency{}, &id), kRecorded);
+  const struct {
+    const char* what;
+    const char* number;
+    double amount;
+    std::int32_t entries;
+  } cases[] = {{"unchanged", sale.header.DocumentNumber, 70, 0}, {"number and amount", "A-79", 95, 2}};
+  for (const auto& c : cases) {
+    SalePurchaseDocument d;
+    ASSERT_TRUE(SalePurchase_LoadDocument(id, &d, nullptr)) << c.what;
+    std::snprintf(d.header.DocumentNumber, sizeof d.header.DocumentNumber, "%s", c.number);
+    d.lines[0].Amount = c.amount;
+    d.header.Subtotal = c.amount;
+    const std::int32_t audits = GetRecordCount(kRecordTypeAudit);
+    ASSERT_EQ(SalePurchase_RecordChange(&d, TransactionCurrency{}, id, 0, 2), kRecorded) << c.what;
+    EXPECT_EQ(GetRecordCount(kRecordTypeAudit), audits + c.entries) << c.what;
+    if (c.entries == 0) continue;
+    const std::int32_t last = LastRecordId(kRecordTypeAudit, 1);
+    const std::uint8_t* r = UseRecord(kRecordTypeAudit, last);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r + kAuditReferenceOffset)), c.number) << c.what;
+    ReleaseRecord(kRecordTypeAudit, last);
+  }
 }
 
 TEST_F(SalePurchaseChange, DeletingAnItemSaleIsAuditedAndTellsTheItemDetailLists) {
