@@ -81,6 +81,37 @@ TEST_F(ServerCompanies, AConnectionLostInsideAnUpdateFailsItAndLeavesNothing) {
   EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
 }
 
+// A statement the server refuses inside an update fails the update; once
+// aborted, the program writes again, and what it committed before stays.
+TEST_F(ServerCompanies, AFailedStatementInsideAnUpdateLeavesTheProgramAbleToWrite) {
+  const std::int32_t kept = Add({1, 1, 1, 1.0, "a", "a"});
+  ASSERT_EQ(AskFile(path_, "SELECT 1 FROM pg_proc WHERE proname='refuse_77'"), -1);
+  ASSERT_EQ(RunOnServer(ServerCompany(path_),
+                        "CREATE FUNCTION refuse_77() RETURNS trigger LANGUAGE plpgsql AS"
+                        " $$BEGIN RAISE EXCEPTION 'refused'; END$$;"
+                        " CREATE TRIGGER refuse_77 BEFORE INSERT OR UPDATE ON rec FOR EACH ROW"
+                        " WHEN (length(NEW.body) > 16 AND get_byte(NEW.body, 16) = 77) EXECUTE FUNCTION refuse_77()"),
+            0);
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  std::int32_t id = 0;
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
+  Fill(DMUseRecord(db_, kType, id, nullptr), {77, 1, 1, 1.0, "b", "b"});
+  DMReleaseRecord(db_, kType, id);
+  EXPECT_FALSE(DMCommitTransaction(db_));
+  EXPECT_TRUE(DMAbortTransaction(db_));
+  EXPECT_TRUE(DMUnlockFile(db_));
+  const std::int32_t added = Add({2, 2, 2, 2.0, "c", "c"});
+  EXPECT_GT(added, kept);
+  DMHandle other = OpenSharedInAnother();
+  EXPECT_EQ(DMGetRecordCount(other, kType), 2);
+  for (std::int32_t present : {kept, added}) {
+    EXPECT_NE(DMUseRecord(other, kType, present, nullptr), nullptr) << present;
+    DMReleaseRecord(other, kType, present);
+  }
+  EXPECT_TRUE(DMVerifyFile(other, kType)) << DMGetError(other);
+  DMExit(other);
+}
+
 // Taken off the server into a file and put on it again, the company keeps
 // every record and key; a copy of a company another program has open, or
 // onto a name already taken, is refused.
