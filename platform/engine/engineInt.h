@@ -285,6 +285,9 @@ std::unique_ptr<LockFile> MakeLocks(const std::string& path);
 // Answers false when no server is named for new companies.
 bool ServerForNewCompanies(std::string* conninfo);
 Err CreateServerCompany(const std::string& path, const std::string& serverConninfo, DMErrorDetail* detail);
+// Drops the database of the server company at locatorPath, if there is one,
+// on the server serverConninfo names (a copy onto the server that failed).
+void DropServerCompany(const std::string& locatorPath, const std::string& serverConninfo);
 // The server store, and the advisory locks, for a locator's connection string.
 Err OpenServerStore(const std::string& conninfo, StoreOpen how, std::unique_ptr<Store>* out, DMErrorDetail* detail);
 std::unique_ptr<LockFile> MakeServerLocks();

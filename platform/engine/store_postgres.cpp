@@ -726,16 +726,58 @@ Err OpenServerStore(const std::string& conninfo, StoreOpen how, std::unique_ptr<
   return 0;
 }
 
+namespace {
+
+// Runs one statement of the server's own (outside any company), noting
+// the server's reason when it fails.
+bool RunAdmin(PGconn* conn, const std::string& sql, LastError* failure) {
+  Result r(PQexec(conn, sql.c_str()));
+  if (r.Ok()) return true;
+  NoteServerProblem(r.get());
+  *failure = {r.State(), true};
+  return false;
+}
+
+std::string QuotedName(PGconn* conn, const std::string& name) {
+  char* escaped = PQescapeIdentifier(conn, name.c_str(), name.size());
+  std::string quoted = escaped ? escaped : "\"\"";
+  PQfreemem(escaped);
+  return quoted;
+}
+
+}  // namespace
+
+// A new company's database is the company's alone: no other login role may
+// connect to it, and so take its locks, until it is given the right by name.
 Err CreateServerCompany(const std::string& path, const std::string& serverConninfo, DMErrorDetail* detail) {
   PGconn* conn = nullptr;
-  if (Err e = ConnectServer(serverConninfo, &conn, detail)) return e;
-  std::string name = DatabaseName(path);
-  char* quoted = PQescapeIdentifier(conn, name.c_str(), name.size());
-  Result made(PQexec(conn, (std::string("CREATE DATABASE ") + (quoted ? quoted : "\"\"")).c_str()));
-  PQfreemem(quoted);
+  if (Err e = ConnectServer(MaintenanceConninfo(serverConninfo), &conn, detail)) return e;
+  const std::string name = DatabaseName(path), quoted = QuotedName(conn, name);
+  LastError failure;
+  const bool made = RunAdmin(conn, "CREATE DATABASE " + quoted, &failure);
+  bool ok = made && RunAdmin(conn, "REVOKE ALL ON DATABASE " + quoted + " FROM PUBLIC", &failure) &&
+            RunAdmin(conn, "GRANT CONNECT, TEMPORARY ON DATABASE " + quoted + " TO CURRENT_USER", &failure);
+  if (ok && !WriteLocator(path, WithDatabase(serverConninfo, name))) {
+    failure = {"42501", true};
+    ok = false;
+  }
+  if (made && !ok) RunAdmin(conn, "DROP DATABASE " + quoted, &failure);
   PQfinish(conn);
-  if (!made.Ok()) return MapError({made.State(), true}, detail);
-  return WriteLocator(path, serverConninfo + " dbname=" + name) ? 0 : kDMErrAccessDenied;
+  return ok ? 0 : MapError(failure, detail);
+}
+
+void DropServerCompany(const std::string& locatorPath, const std::string& serverConninfo) {
+  std::string conninfo;
+  PGconn* conn = nullptr;
+  DMErrorDetail detail{};
+  if (!ReadLocator(locatorPath, &conninfo)) return;
+  const std::string name = DatabaseOf(conninfo), problem = LastConnectProblem();
+  if (!name.empty() && ConnectServer(MaintenanceConninfo(serverConninfo), &conn, &detail) == 0) {
+    LastError failure;
+    RunAdmin(conn, "DROP DATABASE IF EXISTS " + QuotedName(conn, name), &failure);
+    PQfinish(conn);
+  }
+  NoteServerProblem(problem);  // the person hears why the copy failed, not of the cleaning up
 }
 
 }  // namespace eng

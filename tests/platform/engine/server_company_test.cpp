@@ -2,10 +2,12 @@
 // of ours, or hold a password, are refused at once with the engine's open
 // errors; a connection lost inside an update fails it and leaves nothing.
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "company_sql.h"
 #include "engine_fixture.h"
+#include "tcp_relay.h"
 
 namespace enginetest {
 namespace {
@@ -51,6 +53,55 @@ TEST_F(ServerCompanies, LocatorsThatNameNoCompanyOfOursAreRefusedAtOnce) {
   }
   DMExit(other);
   RunOnServer(service, "DROP DATABASE zorv_other_application");
+}
+
+// Every locator form that reaches the server over TCP takes verified TLS,
+// here through a relay to a server that offers none, so each is refused;
+// the relay itself passes plain libpq. A locator that sends a service's
+// password to a server of its own choosing is refused before it connects.
+TEST_F(ServerCompanies, EveryLocatorFormOverTheNetworkTakesVerifiedTls) {
+  TcpRelay relay;
+  ASSERT_GT(relay.Port(), 0);
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  const std::string server = ServerCompany(path_);
+  const std::string database = server.substr(server.find(" dbname=") + 1);
+  const std::string port = " port=" + std::to_string(relay.Port());
+  ASSERT_EQ(RunOnServer("host=127.0.0.1" + port + " " + database, "SELECT 7"), 7);
+  const std::string services = dir_.Native("services.conf");
+  {
+    std::ifstream given(std::getenv("PGSERVICEFILE"));
+    std::ofstream out(services);
+    out << given.rdbuf() << "\n[relay]\nhost=127.0.0.1\n" << port.substr(1) << "\n";
+  }
+  const std::string kept = std::getenv("PGSERVICEFILE");
+  setenv("PGSERVICEFILE", services.c_str(), 1);
+  const struct {
+    const char* what;
+    std::string conninfo;
+  } plain[] = {
+      {"a host name", "host=127.0.0.1" + port + " " + database},
+      {"an address alone", "hostaddr=127.0.0.1" + port + " " + database},
+      {"a host list beginning with a socket", "host=" + dir_.Path() + ",127.0.0.1" + port + " " + database},
+      {"a service", "service=relay " + database},
+      {"a service that asks for no TLS", "service=relay sslmode=disable " + database},
+  };
+  DMHandle other = StartEngine();
+  for (const auto& c : plain) {
+    const int before = relay.Accepted();
+    const std::string path = Locator(c.conninfo);
+    EXPECT_FALSE(DMOpenDataFile(other, path.c_str(), "company", 0, 1, kDMOpenShared)) << c.what;
+    EXPECT_GT(relay.Accepted(), before) << c.what;
+    EXPECT_NE(std::string(DMServerProblem()).find("SSL"), std::string::npos) << c.what << ": " << DMServerProblem();
+  }
+  for (const char* target : {" host=127.0.0.1", " hostaddr=127.0.0.1", port.c_str()}) {
+    const int before = relay.Accepted();
+    const std::string path = Locator("service=zorvtest" + std::string(target) + " " + database);
+    EXPECT_FALSE(DMOpenDataFile(other, path.c_str(), "company", 0, 1, kDMOpenShared)) << target;
+    EXPECT_EQ(DMGetError(other), kDMErrAccessDenied) << target;
+    EXPECT_EQ(relay.Accepted(), before) << target;
+  }
+  setenv("PGSERVICEFILE", kept.c_str(), 1);
+  DMExit(other);
 }
 
 // The server ends the connection of an update in progress: its commit
@@ -110,6 +161,55 @@ TEST_F(ServerCompanies, AFailedStatementInsideAnUpdateLeavesTheProgramAbleToWrit
   }
   EXPECT_TRUE(DMVerifyFile(other, kType)) << DMGetError(other);
   DMExit(other);
+}
+
+// A new company's database takes no login role but its maker's: another
+// role reaches the server, not the company (nor its locks).
+TEST_F(ServerCompanies, AnotherRoleCannotConnectToACompany) {
+  const char* other = std::getenv("ZORV_TEST_OTHER_ROLE");
+  ASSERT_NE(other, nullptr);
+  const std::string server = ServerCompany(path_);
+  const std::string service = server.substr(0, server.find(" dbname="));
+  const std::string as = std::string(" user=") + other;
+  EXPECT_EQ(RunOnServer(service + as, "SELECT 7"), 7);
+  EXPECT_EQ(RunOnServer(server + as, "SELECT 7"), -1);
+  EXPECT_EQ(RunOnServer(server, "SELECT 7"), 7);
+}
+
+// A copy onto the server takes a connection URI; one that fails leaves no
+// database behind, and a role that may not make databases hears why.
+TEST_F(ServerCompanies, ACopyOntoTheServerTakesAUriAndLeavesNothingWhenItFails) {
+  Add({1, 1, 1, 1.0, "a", "a"});
+  const std::string file = dir_.Native("off.dat"), back = dir_.Native("back.dat");
+  const std::string server = ServerCompany(path_);
+  const std::string service = server.substr(0, server.find(" dbname="));
+  const std::string socket = TestServerSocket();
+  const std::string uri = "postgresql:///?host=" + socket.substr(0, socket.rfind('/'));
+  const char* kOwnDatabases =
+      "SELECT count(*) FROM pg_database WHERE datdba=(SELECT oid FROM pg_roles WHERE rolname=current_user)";
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  DMHandle copier = StartEngine();
+  ASSERT_TRUE(DMTakeCompanyOffServer(copier, path_.c_str(), file.c_str())) << DMGetError(copier);
+  ASSERT_TRUE(DMPutCompanyOnServer(copier, file.c_str(), uri.c_str(), back.c_str()))
+      << DMGetError(copier) << " " << DMServerProblem();
+  ASSERT_TRUE(DMOpenDataFile(db_, back.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
+  ASSERT_TRUE(OpenAllFiles(db_));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 1);
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  std::remove(back.c_str());
+
+  const std::int64_t databases = RunOnServer(service, kOwnDatabases);
+  const std::string other = std::string(" user=") + std::getenv("ZORV_TEST_OTHER_ROLE");
+  EXPECT_FALSE(DMPutCompanyOnServer(copier, file.c_str(), (service + other).c_str(), back.c_str()));
+  EXPECT_EQ(DMGetError(copier), kDMErrAccessDenied);
+  EXPECT_NE(std::string(DMServerProblem()).find("permission denied to create database"), std::string::npos)
+      << DMServerProblem();
+  ASSERT_TRUE(ChangeFile(file, "UPDATE meta SET value=x'00' WHERE name='indexdefs'"));
+  EXPECT_FALSE(DMPutCompanyOnServer(copier, file.c_str(), service.c_str(), back.c_str()));
+  EXPECT_EQ(DMGetError(copier), kDMErrNotCompanyFile);
+  EXPECT_EQ(RunOnServer(service, kOwnDatabases), databases);
+  EXPECT_FALSE(std::filesystem::exists(back));
+  DMExit(copier);
 }
 
 // Taken off the server into a file and put on it again, the company keeps
