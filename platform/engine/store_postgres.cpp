@@ -58,6 +58,19 @@ const char* const kKeysAfterSql = "SELECT key, id FROM idx WHERE type=$1 AND ix=
 const char* const kKeysBeforeSql =
     "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4";
 
+// A store's connection names its program's lease: the backend of the
+// program's lock connection (see server_locks.cpp).
+const char* const kLeasePrefix = "zorv lease ";
+// Ends the transactions holding the writer lock whose lease's connection is
+// gone.
+const char* const kEndLapsedWriters =
+    "SELECT count(pg_terminate_backend(a.pid)) FROM pg_locks l JOIN pg_stat_activity a ON a.pid=l.pid"
+    " WHERE l.locktype='advisory' AND l.granted AND l.pid<>pg_backend_pid()"
+    " AND l.database=(SELECT oid FROM pg_database WHERE datname=current_database())"
+    " AND l.classid=$1::bigint::oid AND l.objid=$2::bigint::oid AND l.objsubid=2"
+    " AND a.application_name ~ '^zorv lease [0-9]+$'"
+    " AND NOT EXISTS (SELECT 1 FROM pg_stat_activity b WHERE b.pid=substr(a.application_name, 12)::int)";
+
 const char* const kSchema[] = {
     "CREATE TABLE zorv(application integer NOT NULL, version integer NOT NULL)",
     "CREATE TABLE meta(name text PRIMARY KEY, value bytea NOT NULL)",
@@ -125,6 +138,10 @@ class PostgresStore final : public Store {
     return 0;
   }
 
+  // The writer lock held by a transaction whose program's lease ended (a
+  // program cut off from the server, whose connection the server keeps) is
+  // taken back: that transaction is ended, rolled back, before this one
+  // waits for the lock.
   bool Begin() override {
     EndRead();
     pending_.clear();
@@ -133,9 +150,19 @@ class PostgresStore final : public Store {
     events_ = false;
     Params p;
     p.Int(kLockClass).Int(kWriterLockKey);
-    if (Run("SELECT pg_advisory_xact_lock($1, $2)", p).Ok()) return true;
+    Result got = Run("SELECT pg_try_advisory_xact_lock($1, $2)", p);
+    if (got.Ok() && got.Int(0, 0) != 0) return true;
+    if (got.Ok() && Run(kEndLapsedWriters, p).Ok() && Run("SELECT pg_advisory_xact_lock($1, $2)", p).Ok()) {
+      return true;
+    }
     Rollback();
     return false;
+  }
+  bool TieToLease(const std::string& lease) override {
+    if (lease.empty()) return true;
+    Params p;
+    p.Text(std::string(kLeasePrefix) + lease);
+    return Run("SELECT set_config('application_name', $1, false)", p).Ok();
   }
   bool Commit() override {
     if (!FlushKeys()) return Failed();

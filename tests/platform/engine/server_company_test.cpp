@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "company_sql.h"
 #include "engine_fixture.h"
@@ -210,6 +211,65 @@ TEST_F(ServerCompanies, ACopyOntoTheServerTakesAUriAndLeavesNothingWhenItFails) 
   EXPECT_EQ(RunOnServer(service, kOwnDatabases), databases);
   EXPECT_FALSE(std::filesystem::exists(back));
   DMExit(copier);
+}
+
+// An open finds the company held alone by a program that is closing it:
+// it waits for the close instead of refusing at once.
+TEST_F(ServerCompanies, AnOpenWaitsForAProgramClosingTheCompany) {
+  DMHandle other = StartEngine();
+  std::thread closer([&] {
+    const auto start = std::chrono::steady_clock::now();
+    while (AskFile(path_, "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted") < 1 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    DMCloseDataFile(db_, 0);
+  });
+  EXPECT_TRUE(DMOpenDataFile(other, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(other);
+  closer.join();
+  DMExit(other);
+}
+
+// A program cut off from the server inside an update (its end of the link
+// closed, the server's end left open and silent, as behind a lost network)
+// frees the company within seconds: another program records, then opens
+// the company alone, and nothing committed is lost.
+TEST_F(ServerCompanies, AProgramCutOffInsideAnUpdateFreesTheCompanyWithinSeconds) {
+  const std::int32_t kept = Add({1, 1, 1, 1.0, "a", "a"});
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  TempFolder relayFolder;
+  TcpRelay relay(relayFolder.Path());
+  ASSERT_GT(relay.Port(), 0);
+  const std::string server = ServerCompany(path_);
+  const std::string cutPath = Locator("host=" + relayFolder.Path() + " " + server.substr(server.find(" dbname=") + 1));
+  DMHandle cut = StartEngine();
+  ASSERT_TRUE(DMOpenDataFile(cut, cutPath.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(cut);
+  ASSERT_TRUE(OpenAllFiles(cut));
+  ASSERT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
+  ASSERT_TRUE(OpenAllFiles(db_));
+  ASSERT_TRUE(DMLockFile(cut) && DMBeginTransaction(cut));
+  std::int32_t lost = 0;
+  ASSERT_TRUE(DMNewRecord(cut, kType, 7, &lost));
+  relay.Cut();
+
+  const auto start = std::chrono::steady_clock::now();
+  while (!DMLockFile(db_) && std::chrono::steady_clock::now() - start < std::chrono::seconds(90)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(DMUnlockFile(db_)) << "the update lock was never freed";
+  const std::int32_t added = Add({2, 2, 2, 2.0, "b", "b"});
+  EXPECT_FALSE(DMCommitTransaction(cut));
+  DMAbortTransaction(cut);
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  ASSERT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenSingleUser)) << DMGetError(db_);
+  ASSERT_TRUE(OpenAllFiles(db_));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
+  for (std::int32_t present : {kept, added}) {
+    EXPECT_NE(DMUseRecord(db_, kType, present, nullptr), nullptr) << present;
+    DMReleaseRecord(db_, kType, present);
+  }
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+  DMExit(cut);
 }
 
 // Taken off the server into a file and put on it again, the company keeps

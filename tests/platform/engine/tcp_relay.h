@@ -1,5 +1,6 @@
-// A relay on 127.0.0.1 in front of the test database server's socket, so a
-// test reaches the server over TCP and can break the link: Cut closes the
+// A relay in front of the test database server's socket, listening on
+// 127.0.0.1 or on a socket of its own in a folder (a link the program
+// takes for a local one, without TLS), so a test can break the link: Cut closes the
 // programs' ends at once while the server's ends stay open and silent (the
 // server hears nothing, as behind a lost network); Drop closes both ends;
 // Refuse and Accept stop and start taking new connections.
@@ -35,7 +36,8 @@ inline std::string TestServerSocket() {
 
 class TcpRelay {
  public:
-  explicit TcpRelay(std::string target = TestServerSocket()) : target_(std::move(target)) {
+  // On 127.0.0.1, at a port of the system's choosing.
+  TcpRelay() : target_(TestServerSocket()) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in at{};
     at.sin_family = AF_INET;
@@ -46,6 +48,16 @@ class TcpRelay {
       return;
     }
     port_ = ntohs(at.sin_port);
+    thread_ = std::thread([this] { Run(); });
+  }
+  // On the server socket's name in folder: a locator's host=folder.
+  explicit TcpRelay(const std::string& folder) : target_(TestServerSocket()) {
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    (folder + "/.s.PGSQL.5432").copy(at.sun_path, sizeof at.sun_path - 1);
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(listener_, 64) != 0) return;
+    port_ = 5432;
     thread_ = std::thread([this] { Run(); });
   }
   ~TcpRelay() {
