@@ -3,8 +3,9 @@
 #   tools/test_server.sh start <state folder>   starts it, writes <state folder>/pg_service.conf
 #   tools/test_server.sh stop <state folder>    stops it and removes its files
 #   tools/test_server.sh run <state folder> <program> [args]
-#        runs the program as a login role of its own, then drops every
-#        database it made and the role, and answers the program's status
+#        runs the program as a login role of its own (and names a second
+#        one, without CREATEDB, in ZORV_TEST_OTHER_ROLE), then drops every
+#        database it made and the roles, and answers the program's status
 # The server lives in a private temporary folder and listens on a Unix
 # socket there only (no TCP port), with fsync off. initdb refuses root, so
 # as root it runs as the postgres user; the connecting user is the
@@ -46,12 +47,15 @@ case "$cmd" in
     admin() { PGUSER=$(id -un) psql -X -q -At "service=zorvtest" -c "$1"; }
     role=zorv_run_$$_$RANDOM
     admin "CREATE ROLE $role LOGIN CREATEDB" >/dev/null
+    # A second login role, without CREATEDB, for the tests of other roles.
+    admin "CREATE ROLE ${role}_other LOGIN" >/dev/null
     status=0
-    PGUSER=$role "$@" || status=$?
+    PGUSER=$role ZORV_TEST_OTHER_ROLE=${role}_other "$@" || status=$?
     for db in $(admin "SELECT datname FROM pg_database WHERE datdba=(SELECT oid FROM pg_roles WHERE rolname='$role')"); do
       admin "DROP DATABASE \"$db\" WITH (FORCE)" >/dev/null || true
     done
     admin "DROP ROLE $role" >/dev/null || true
+    admin "DROP ROLE ${role}_other" >/dev/null || true
     exit $status
     ;;
   stop) stop ;;

@@ -120,6 +120,7 @@ Err CreateFile(Db& db, const std::string& path, const DMCreateBlock& b) {
   }
   if (Err e = TakeOpenLocks(db, path, true)) return e;
   if (Err e = OpenStore(path, StoreOpen::kCreate, false, &db.store, &db.detail)) return e;
+  if (!db.store->TieToLease(db.locks->Lease())) return StoreFailure(db);
   if (Err e = WriteNewFile(db, b)) return e;
   return LoadDefinitions(db);
 }
@@ -137,6 +138,7 @@ Err DropStaleSession(Db& db) {
 Err OpenFile(Db& db, const std::string& path, bool alone, bool network) {
   if (Err e = TakeOpenLocks(db, path, alone)) return e;
   if (Err e = OpenStore(path, StoreOpen::kOpen, network, &db.store, &db.detail)) return e;
+  if (!db.store->TieToLease(db.locks->Lease())) return StoreFailure(db);
   if (Err e = LoadDefinitions(db)) return e;
   return DropStaleSession(db);
 }

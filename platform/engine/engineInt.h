@@ -206,6 +206,11 @@ class Store {
     return false;
   }
 
+  // Names the lease (LockFile::Lease) of the locks this store's program
+  // holds, so that others can tell its write transaction from one left by a
+  // program whose lease ended.
+  virtual bool TieToLease(const std::string& /*lease*/) { return true; }
+
   virtual Err LastFailure(DMErrorDetail* detail) const = 0;
 };
 
@@ -241,6 +246,9 @@ class LockFile {
   virtual Err WriteLastSeq(int slot, std::int64_t seq) = 0;
   virtual std::int64_t ReadLastSeq(int slot) const = 0;
   virtual void Close() = 0;
+  // What names the locks' holder while it lives (see Store::TieToLease);
+  // empty where the system ends every hold with its program.
+  virtual std::string Lease() const { return ""; }
 };
 
 // The companion lock file ("<file>.lck") of a file company.
@@ -285,6 +293,9 @@ std::unique_ptr<LockFile> MakeLocks(const std::string& path);
 // Answers false when no server is named for new companies.
 bool ServerForNewCompanies(std::string* conninfo);
 Err CreateServerCompany(const std::string& path, const std::string& serverConninfo, DMErrorDetail* detail);
+// Drops the database of the server company at locatorPath, if there is one,
+// on the server serverConninfo names (a copy onto the server that failed).
+void DropServerCompany(const std::string& locatorPath, const std::string& serverConninfo);
 // The server store, and the advisory locks, for a locator's connection string.
 Err OpenServerStore(const std::string& conninfo, StoreOpen how, std::unique_ptr<Store>* out, DMErrorDetail* detail);
 std::unique_ptr<LockFile> MakeServerLocks();

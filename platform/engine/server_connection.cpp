@@ -27,37 +27,98 @@ const std::pair<const char*, const char*> kDefaults[] = {
     {"application_name", "zorv"},
 };
 
-bool LocalSocket(const std::string& host) { return host.empty() || host[0] == '/' || host[0] == '@'; }
+// What a locator naming a service may not add: a server of its own, to
+// which the service's password would then be sent.
+const char* const kServiceTargets[] = {"host", "hostaddr", "port"};
 
-}  // namespace
+using Options = std::map<std::string, std::string>;
 
-const std::string& LastConnectProblem() { return lastProblem; }
-
-Err ConnectServer(const std::string& conninfo, PGconn** out, DMErrorDetail* detail) {
-  *out = nullptr;
-  lastProblem.clear();
+// The options a connection string sets, key=value or a URI alike.
+bool ParseOptions(const std::string& conninfo, Options* options) {
   char* parseError = nullptr;
   PQconninfoOption* parsed = PQconninfoParse(conninfo.c_str(), &parseError);
   if (parsed == nullptr) {
     lastProblem = parseError ? parseError : "the connection string cannot be read";
     PQfreemem(parseError);
-    return kDMErrNotCompanyFile;
+    return false;
   }
-  std::map<std::string, std::string> options;
   for (PQconninfoOption* o = parsed; o->keyword != nullptr; ++o) {
-    if (o->val != nullptr && *o->val != '\0') options[o->keyword] = o->val;
+    if (o->val != nullptr && *o->val != '\0') (*options)[o->keyword] = o->val;
   }
   PQconninfoFree(parsed);
+  return true;
+}
+
+std::string Joined(const Options& options) {
+  std::string out;
+  for (const auto& [key, value] : options) {
+    const bool plain = !value.empty() && value.find_first_of(" '\\") == std::string::npos;
+    out += (out.empty() ? "" : " ") + key + (plain ? "=" : "='");
+    for (char c : value) out += (c == '\'' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+    if (!plain) out += "'";
+  }
+  return out;
+}
+
+}  // namespace
+
+const std::string& LastConnectProblem() { return lastProblem; }
+
+void NoteServerProblem(const PGresult* failed) {
+  const char* message = failed ? PQresultErrorMessage(failed) : "";
+  NoteServerProblem(std::string(*message ? message : "the connection to the server was lost"));
+}
+
+void NoteServerProblem(const std::string& problem) {
+  lastProblem = problem;
+  while (!lastProblem.empty() && lastProblem.back() == '\n') lastProblem.pop_back();
+}
+
+// A URI takes no more options after it: it is written out as key=value
+// pairs first. A string that cannot be read is handed on as it is, to be
+// refused when it is connected with.
+std::string WithDatabase(const std::string& conninfo, const std::string& database) {
+  Options options;
+  const bool uri = conninfo.rfind("postgresql://", 0) == 0 || conninfo.rfind("postgres://", 0) == 0;
+  if (!uri || !ParseOptions(conninfo, &options)) return conninfo + " dbname=" + database;
+  options.erase("dbname");
+  return Joined(options) + " dbname=" + database;
+}
+
+// A service names its own database.
+std::string MaintenanceConninfo(const std::string& conninfo) {
+  Options options;
+  if (!ParseOptions(conninfo, &options)) return conninfo;
+  if (options.count("service") == 0) options.emplace("dbname", "postgres");
+  return Joined(options);
+}
+
+std::string DatabaseOf(const std::string& conninfo) {
+  Options options;
+  return ParseOptions(conninfo, &options) ? options["dbname"] : "";
+}
+
+Err ConnectServer(const std::string& conninfo, PGconn** out, DMErrorDetail* detail) {
+  *out = nullptr;
+  lastProblem.clear();
+  Options options;
+  if (!ParseOptions(conninfo, &options)) return kDMErrNotCompanyFile;
   if (options.count("password") != 0) {
     lastProblem = "the locator holds a password; keep it in the password file (~/.pgpass) instead";
     return kDMErrAccessDenied;
   }
-  for (const auto& [key, value] : kDefaults) options.emplace(key, value);
-  // A host reached over the network is asked for TLS with its name checked,
-  // unless a service or the string chose otherwise.
-  if (options.count("sslmode") == 0 && options.count("service") == 0 && !LocalSocket(options["host"])) {
-    options["sslmode"] = "verify-full";
+  for (const char* target : kServiceTargets) {
+    if (options.count("service") != 0 && options.count(target) != 0) {
+      lastProblem = std::string("the locator names a service and its own ") + target +
+                    "; name the server in the service file only";
+      return kDMErrAccessDenied;
+    }
   }
+  for (const auto& [key, value] : kDefaults) options.emplace(key, value);
+  // Whatever names the host (a host list, an address alone, a service, the
+  // environment), a connection over the network takes TLS with the
+  // server's name checked; libpq leaves local sockets as they are.
+  options["sslmode"] = "verify-full";
   std::vector<const char*> keys, values;
   for (const auto& [key, value] : options) {
     keys.push_back(key.c_str());

@@ -15,14 +15,25 @@
 namespace eng {
 
 // Connects with a connect timeout and TCP keepalives (a dead peer is
-// noticed within seconds), TLS verified against the host unless the
-// connection string says otherwise or names a local socket. A connection
-// string holding a password is refused: passwords come from libpq's
-// password or service file. Fails kDMErrFileNotFound (no server, no such
-// database) or kDMErrAccessDenied (refused login, a password in the string).
+// noticed within seconds), over the network only with TLS verified against
+// the host's name. A connection string holding a password, or naming a
+// service together with a host, address or port of its own, is refused:
+// passwords come from libpq's password or service file and go to the
+// server they were written for. Fails kDMErrFileNotFound (no server, no
+// such database) or kDMErrAccessDenied (refused login, a refused string).
 Err ConnectServer(const std::string& conninfo, PGconn** out, DMErrorDetail* detail);
-// Why the last ConnectServer of this thread failed, for the person.
+// Why the last ConnectServer, or server statement noted, of this thread
+// failed, for the person.
 const std::string& LastConnectProblem();
+void NoteServerProblem(const PGresult* failed);
+void NoteServerProblem(const std::string& problem);
+// A server's connection string (key=value or a URI) as key=value pairs:
+// with its database replaced, or with the server's own database when it
+// names none (where a company's database is made or dropped).
+std::string WithDatabase(const std::string& conninfo, const std::string& database);
+std::string MaintenanceConninfo(const std::string& conninfo);
+// The database a connection string names, empty when none.
+std::string DatabaseOf(const std::string& conninfo);
 
 // The parameters of one statement: integers as text, bytes as binary.
 class Params {

@@ -8,13 +8,36 @@
 //   n = 2 + slot   the session slots
 // The last event number each slot's program has read lives in the table
 // slotseq, written only by that program.
+//
+// The connection is the program's lease on its locks: a thread of its own
+// says a word on it every kLeaseBeat, and the server ends a session that
+// says nothing for kLeaseTimeout (idle_session_timeout), so the locks of a
+// program cut off from the server, whose connection the server would keep
+// for hours, are free within seconds. Over TCP the server also probes the
+// link itself (its own keepalives and user timeout).
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "server_connection.h"
 
 namespace eng {
 
 namespace {
+
+constexpr auto kLeaseBeat = std::chrono::seconds(2);
+// The settings of the lock connection's session: the read positions it
+// writes are hints for pruning, which need not wait for the disk; the
+// lease; the server's probes of a TCP link (ignored on a local socket).
+const char* const kLeaseSettings =
+    "SET synchronous_commit=off; SET idle_session_timeout='10s'; SET tcp_keepalives_idle=5;"
+    " SET tcp_keepalives_interval=2; SET tcp_keepalives_count=3; SET tcp_user_timeout=11000";
+// How long an open waits for an open lock held elsewhere: a program that
+// just closed the company holds it until the server notices, a moment later.
+const char* const kOpenLockWait = "SET lock_timeout='5s'";
+const char* const kNoLockWait = "SET lock_timeout=0";
 
 // Whether another connection holds the advisory lock (kLockClass, key).
 const char* const kHeldByOther =
@@ -31,9 +54,10 @@ class ServerLocks final : public LockFile {
     if (!ReadLocator(companyPath, &conninfo)) return kDMErrAccessDenied;
     DMErrorDetail detail{};
     if (Err e = ConnectServer(conninfo, &conn_, &detail)) return e;
-    // The read positions are hints for pruning: they need not wait for the disk.
-    Result r(PQexec(conn_, "SET synchronous_commit=off"));
-    return r.Ok() ? 0 : kDMErrAccessDenied;
+    Result r(PQexec(conn_, kLeaseSettings));
+    if (!r.Ok()) return kDMErrAccessDenied;
+    beat_ = std::jthread([this](std::stop_token stop) { Beat(stop); });
+    return 0;
   }
   bool Made() const override { return false; }
   Err TryDataLock(bool* got) override { return Try("SELECT pg_try_advisory_lock($1, $2)", kDataLockKey, got); }
@@ -51,8 +75,8 @@ class ServerLocks final : public LockFile {
           kOpenLockKey, got);
       openHeld_ = false;
     }
-    Err e = Try(exclusive ? "SELECT pg_try_advisory_lock($1, $2)" : "SELECT pg_try_advisory_lock_shared($1, $2)",
-                kOpenLockKey, got);
+    Err e = Wait(exclusive ? "SELECT pg_advisory_lock($1, $2)" : "SELECT pg_advisory_lock_shared($1, $2)",
+                 kOpenLockKey, got);
     openHeld_ = e == 0 && *got;
     openExclusive_ = exclusive;
     return e;
@@ -76,20 +100,22 @@ class ServerLocks final : public LockFile {
   Err WriteLastSeq(int slot, std::int64_t seq) override {
     Params p;
     p.Int(slot).Int(seq);
-    Result r(PQexecParams(conn_,
-                          "INSERT INTO slotseq(slot, seq) VALUES($1, $2) ON CONFLICT(slot) DO UPDATE SET seq=$2",
-                          p.Count(), nullptr, p.Values(), p.Lengths(), p.Formats(), 1));
+    Result r = Exec("INSERT INTO slotseq(slot, seq) VALUES($1, $2) ON CONFLICT(slot) DO UPDATE SET seq=$2", p);
     return r.Ok() ? 0 : kDMErrDiskFull;
   }
   std::int64_t ReadLastSeq(int slot) const override {
     Params p;
     p.Int(slot);
-    Result r(PQexecParams(conn_, "SELECT seq FROM slotseq WHERE slot=$1", p.Count(), nullptr, p.Values(),
-                          p.Lengths(), p.Formats(), 1));
+    Result r = Exec("SELECT seq FROM slotseq WHERE slot=$1", p);
     return r.Ok() && r.Rows() == 1 ? r.Int(0, 0) : 0;
   }
+  std::string Lease() const override { return conn_ ? std::to_string(PQbackendPID(conn_)) : ""; }
   void Close() override {
-    PQfinish(conn_);  // the server drops every lock of the session
+    beat_ = std::jthread();
+    // Given back before the connection ends, so they are free on return; the
+    // server drops them with the session anyway.
+    if (conn_ != nullptr) Result(PQexec(conn_, "SELECT pg_advisory_unlock_all()"));
+    PQfinish(conn_);
     conn_ = nullptr;
     slot_ = -1;
     openHeld_ = false;
@@ -100,20 +126,51 @@ class ServerLocks final : public LockFile {
     *got = false;
     Params p;
     p.Int(kLockClass).Int(key);
-    Result r(PQexecParams(conn_, sql, p.Count(), nullptr, p.Values(), p.Lengths(), p.Formats(), 1));
+    Result r = Exec(sql, p);
     if (!r.Ok() || r.Rows() != 1) return kDMErrAccessDenied;
     *got = r.Int(0, 0) != 0;
     return 0;
   }
+  // Takes the lock, waiting up to the lock timeout for it.
+  Err Wait(const char* sql, int key, bool* got) {
+    *got = false;
+    Params p, none;
+    p.Int(kLockClass).Int(key);
+    if (!Exec(kOpenLockWait, none).Ok()) return kDMErrAccessDenied;
+    Result r = Exec(sql, p);
+    const bool timedOut = r.State() == "55P03";
+    if (!Exec(kNoLockWait, none).Ok() || (!r.Ok() && !timedOut)) return kDMErrAccessDenied;
+    *got = r.Ok();
+    return 0;
+  }
+  // Every statement on the connection, the lease's beat among them, takes
+  // its turn.
+  Result Exec(const char* sql, const Params& p) const {
+    std::lock_guard<std::mutex> turn(turn_);
+    return Result(PQexecParams(conn_, sql, p.Count(), nullptr, p.Values(), p.Lengths(), p.Formats(), 1));
+  }
+  void Beat(std::stop_token stop) {
+    std::mutex m;
+    std::unique_lock<std::mutex> wait(m);
+    std::condition_variable_any sleep;
+    Params none;
+    for (;;) {
+      sleep.wait_for(wait, stop, kLeaseBeat, [] { return false; });
+      if (stop.stop_requested()) return;
+      Exec("SELECT 1", none);
+    }
+  }
   Err HeldByOther(int key, bool* held) const {
     Params p;
     p.Int(kLockClass).Int(key);
-    Result r(PQexecParams(conn_, kHeldByOther, p.Count(), nullptr, p.Values(), p.Lengths(), p.Formats(), 1));
+    Result r = Exec(kHeldByOther, p);
     if (!r.Ok() || r.Rows() != 1) return kDMErrAccessDenied;
     *held = r.Int(0, 0) != 0;
     return 0;
   }
   PGconn* conn_ = nullptr;
+  mutable std::mutex turn_;
+  std::jthread beat_;
   int slot_ = -1;
   bool openHeld_ = false;
   bool openExclusive_ = false;

@@ -123,7 +123,10 @@ int DMPutCompanyOnServer(DMHandle handle, const char* path, const char* server, 
       if (Err made = CreateServerCompany(locatorPath, server, &db.detail)) return made;
       return OpenStore(locatorPath, StoreOpen::kCreate, false, to, &db.detail);
     });
-    if (e != 0 && e != kDMErrFileExists) std::remove(locatorPath);
+    if (e != 0 && e != kDMErrFileExists) {
+      DropServerCompany(locatorPath, server);
+      std::remove(locatorPath);
+    }
     return e;
   });
 }

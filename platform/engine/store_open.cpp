@@ -33,6 +33,7 @@ Err OpenServerStore(const std::string&, StoreOpen, std::unique_ptr<Store>*, DMEr
 }
 std::unique_ptr<LockFile> MakeServerLocks() { return std::make_unique<CompanionLockFile>(); }
 Err CreateServerCompany(const std::string&, const std::string&, DMErrorDetail*) { return kDMErrNotCompanyFile; }
+void DropServerCompany(const std::string&, const std::string&) {}
 #endif
 
 }  // namespace eng

@@ -58,6 +58,19 @@ const char* const kKeysAfterSql = "SELECT key, id FROM idx WHERE type=$1 AND ix=
 const char* const kKeysBeforeSql =
     "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4";
 
+// A store's connection names its program's lease: the backend of the
+// program's lock connection (see server_locks.cpp).
+const char* const kLeasePrefix = "zorv lease ";
+// Ends the transactions holding the writer lock whose lease's connection is
+// gone.
+const char* const kEndLapsedWriters =
+    "SELECT count(pg_terminate_backend(a.pid)) FROM pg_locks l JOIN pg_stat_activity a ON a.pid=l.pid"
+    " WHERE l.locktype='advisory' AND l.granted AND l.pid<>pg_backend_pid()"
+    " AND l.database=(SELECT oid FROM pg_database WHERE datname=current_database())"
+    " AND l.classid=$1::bigint::oid AND l.objid=$2::bigint::oid AND l.objsubid=2"
+    " AND a.application_name ~ '^zorv lease [0-9]+$'"
+    " AND NOT EXISTS (SELECT 1 FROM pg_stat_activity b WHERE b.pid=substr(a.application_name, 12)::int)";
+
 const char* const kSchema[] = {
     "CREATE TABLE zorv(application integer NOT NULL, version integer NOT NULL)",
     "CREATE TABLE meta(name text PRIMARY KEY, value bytea NOT NULL)",
@@ -125,6 +138,10 @@ class PostgresStore final : public Store {
     return 0;
   }
 
+  // The writer lock held by a transaction whose program's lease ended (a
+  // program cut off from the server, whose connection the server keeps) is
+  // taken back: that transaction is ended, rolled back, before this one
+  // waits for the lock.
   bool Begin() override {
     EndRead();
     pending_.clear();
@@ -133,9 +150,19 @@ class PostgresStore final : public Store {
     events_ = false;
     Params p;
     p.Int(kLockClass).Int(kWriterLockKey);
-    if (Run("SELECT pg_advisory_xact_lock($1, $2)", p).Ok()) return true;
+    Result got = Run("SELECT pg_try_advisory_xact_lock($1, $2)", p);
+    if (got.Ok() && got.Int(0, 0) != 0) return true;
+    if (got.Ok() && Run(kEndLapsedWriters, p).Ok() && Run("SELECT pg_advisory_xact_lock($1, $2)", p).Ok()) {
+      return true;
+    }
     Rollback();
     return false;
+  }
+  bool TieToLease(const std::string& lease) override {
+    if (lease.empty()) return true;
+    Params p;
+    p.Text(std::string(kLeasePrefix) + lease);
+    return Run("SELECT set_config('application_name', $1, false)", p).Ok();
   }
   bool Commit() override {
     if (!FlushKeys()) return Failed();
@@ -726,16 +753,58 @@ Err OpenServerStore(const std::string& conninfo, StoreOpen how, std::unique_ptr<
   return 0;
 }
 
+namespace {
+
+// Runs one statement of the server's own (outside any company), noting
+// the server's reason when it fails.
+bool RunAdmin(PGconn* conn, const std::string& sql, LastError* failure) {
+  Result r(PQexec(conn, sql.c_str()));
+  if (r.Ok()) return true;
+  NoteServerProblem(r.get());
+  *failure = {r.State(), true};
+  return false;
+}
+
+std::string QuotedName(PGconn* conn, const std::string& name) {
+  char* escaped = PQescapeIdentifier(conn, name.c_str(), name.size());
+  std::string quoted = escaped ? escaped : "\"\"";
+  PQfreemem(escaped);
+  return quoted;
+}
+
+}  // namespace
+
+// A new company's database is the company's alone: no other login role may
+// connect to it, and so take its locks, until it is given the right by name.
 Err CreateServerCompany(const std::string& path, const std::string& serverConninfo, DMErrorDetail* detail) {
   PGconn* conn = nullptr;
-  if (Err e = ConnectServer(serverConninfo, &conn, detail)) return e;
-  std::string name = DatabaseName(path);
-  char* quoted = PQescapeIdentifier(conn, name.c_str(), name.size());
-  Result made(PQexec(conn, (std::string("CREATE DATABASE ") + (quoted ? quoted : "\"\"")).c_str()));
-  PQfreemem(quoted);
+  if (Err e = ConnectServer(MaintenanceConninfo(serverConninfo), &conn, detail)) return e;
+  const std::string name = DatabaseName(path), quoted = QuotedName(conn, name);
+  LastError failure;
+  const bool made = RunAdmin(conn, "CREATE DATABASE " + quoted, &failure);
+  bool ok = made && RunAdmin(conn, "REVOKE ALL ON DATABASE " + quoted + " FROM PUBLIC", &failure) &&
+            RunAdmin(conn, "GRANT CONNECT, TEMPORARY ON DATABASE " + quoted + " TO CURRENT_USER", &failure);
+  if (ok && !WriteLocator(path, WithDatabase(serverConninfo, name))) {
+    failure = {"42501", true};
+    ok = false;
+  }
+  if (made && !ok) RunAdmin(conn, "DROP DATABASE " + quoted, &failure);
   PQfinish(conn);
-  if (!made.Ok()) return MapError({made.State(), true}, detail);
-  return WriteLocator(path, serverConninfo + " dbname=" + name) ? 0 : kDMErrAccessDenied;
+  return ok ? 0 : MapError(failure, detail);
+}
+
+void DropServerCompany(const std::string& locatorPath, const std::string& serverConninfo) {
+  std::string conninfo;
+  PGconn* conn = nullptr;
+  DMErrorDetail detail{};
+  if (!ReadLocator(locatorPath, &conninfo)) return;
+  const std::string name = DatabaseOf(conninfo), problem = LastConnectProblem();
+  if (!name.empty() && ConnectServer(MaintenanceConninfo(serverConninfo), &conn, &detail) == 0) {
+    LastError failure;
+    RunAdmin(conn, "DROP DATABASE IF EXISTS " + QuotedName(conn, name), &failure);
+    PQfinish(conn);
+  }
+  NoteServerProblem(problem);  // the person hears why the copy failed, not of the cleaning up
 }
 
 }  // namespace eng

@@ -109,12 +109,10 @@ Err AbortLevel(Db& db) {
   db.marked.clear();  // the used records are reloaded from the file
   db.flags.clear();   // stored when the level began; read again from the rolled-back file
   DropEventLevel(db);  // the level's events go; a later repeat of one is sent
-  if (db.updateFailure) {
-    if (db.txnLevel == 1) db.updateFailure = 0;
-    return 0;
-  }
+  if (db.updateFailure && db.txnLevel > 1) return 0;  // the outermost abort ends the failed transaction
+  db.updateFailure = 0;
   if (db.txnLevel > 1) return db.store->RollbackToSavepoint() ? 0 : StoreFailure(db);
-  db.store->Rollback();
+  db.store->Rollback();  // also of a transaction the storage failed: the server keeps it until told
   return 0;
 }
 

@@ -2,10 +2,13 @@
 // of ours, or hold a password, are refused at once with the engine's open
 // errors; a connection lost inside an update fails it and leaves nothing.
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "company_sql.h"
 #include "engine_fixture.h"
+#include "tcp_relay.h"
 
 namespace enginetest {
 namespace {
@@ -53,6 +56,55 @@ TEST_F(ServerCompanies, LocatorsThatNameNoCompanyOfOursAreRefusedAtOnce) {
   RunOnServer(service, "DROP DATABASE zorv_other_application");
 }
 
+// Every locator form that reaches the server over TCP takes verified TLS,
+// here through a relay to a server that offers none, so each is refused;
+// the relay itself passes plain libpq. A locator that sends a service's
+// password to a server of its own choosing is refused before it connects.
+TEST_F(ServerCompanies, EveryLocatorFormOverTheNetworkTakesVerifiedTls) {
+  TcpRelay relay;
+  ASSERT_GT(relay.Port(), 0);
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  const std::string server = ServerCompany(path_);
+  const std::string database = server.substr(server.find(" dbname=") + 1);
+  const std::string port = " port=" + std::to_string(relay.Port());
+  ASSERT_EQ(RunOnServer("host=127.0.0.1" + port + " " + database, "SELECT 7"), 7);
+  const std::string services = dir_.Native("services.conf");
+  {
+    std::ifstream given(std::getenv("PGSERVICEFILE"));
+    std::ofstream out(services);
+    out << given.rdbuf() << "\n[relay]\nhost=127.0.0.1\n" << port.substr(1) << "\n";
+  }
+  const std::string kept = std::getenv("PGSERVICEFILE");
+  setenv("PGSERVICEFILE", services.c_str(), 1);
+  const struct {
+    const char* what;
+    std::string conninfo;
+  } plain[] = {
+      {"a host name", "host=127.0.0.1" + port + " " + database},
+      {"an address alone", "hostaddr=127.0.0.1" + port + " " + database},
+      {"a host list beginning with a socket", "host=" + dir_.Path() + ",127.0.0.1" + port + " " + database},
+      {"a service", "service=relay " + database},
+      {"a service that asks for no TLS", "service=relay sslmode=disable " + database},
+  };
+  DMHandle other = StartEngine();
+  for (const auto& c : plain) {
+    const int before = relay.Accepted();
+    const std::string path = Locator(c.conninfo);
+    EXPECT_FALSE(DMOpenDataFile(other, path.c_str(), "company", 0, 1, kDMOpenShared)) << c.what;
+    EXPECT_GT(relay.Accepted(), before) << c.what;
+    EXPECT_NE(std::string(DMServerProblem()).find("SSL"), std::string::npos) << c.what << ": " << DMServerProblem();
+  }
+  for (const char* target : {" host=127.0.0.1", " hostaddr=127.0.0.1", port.c_str()}) {
+    const int before = relay.Accepted();
+    const std::string path = Locator("service=zorvtest" + std::string(target) + " " + database);
+    EXPECT_FALSE(DMOpenDataFile(other, path.c_str(), "company", 0, 1, kDMOpenShared)) << target;
+    EXPECT_EQ(DMGetError(other), kDMErrAccessDenied) << target;
+    EXPECT_EQ(relay.Accepted(), before) << target;
+  }
+  setenv("PGSERVICEFILE", kept.c_str(), 1);
+  DMExit(other);
+}
+
 // The server ends the connection of an update in progress: its commit
 // fails, the program can only abort it, and a new open shows none of it.
 TEST_F(ServerCompanies, AConnectionLostInsideAnUpdateFailsItAndLeavesNothing) {
@@ -79,6 +131,145 @@ TEST_F(ServerCompanies, AConnectionLostInsideAnUpdateFailsItAndLeavesNothing) {
   EXPECT_EQ(AskFile(path_, "SELECT count(*) FROM event"), events);
   EXPECT_TRUE(DMVerifyFile(db_, 0));
   EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
+// A statement the server refuses inside an update fails the update; once
+// aborted, the program writes again, and what it committed before stays.
+TEST_F(ServerCompanies, AFailedStatementInsideAnUpdateLeavesTheProgramAbleToWrite) {
+  const std::int32_t kept = Add({1, 1, 1, 1.0, "a", "a"});
+  ASSERT_EQ(AskFile(path_, "SELECT 1 FROM pg_proc WHERE proname='refuse_77'"), -1);
+  ASSERT_EQ(RunOnServer(ServerCompany(path_),
+                        "CREATE FUNCTION refuse_77() RETURNS trigger LANGUAGE plpgsql AS"
+                        " $$BEGIN RAISE EXCEPTION 'refused'; END$$;"
+                        " CREATE TRIGGER refuse_77 BEFORE INSERT OR UPDATE ON rec FOR EACH ROW"
+                        " WHEN (length(NEW.body) > 16 AND get_byte(NEW.body, 16) = 77) EXECUTE FUNCTION refuse_77()"),
+            0);
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  std::int32_t id = 0;
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &id));
+  Fill(DMUseRecord(db_, kType, id, nullptr), {77, 1, 1, 1.0, "b", "b"});
+  DMReleaseRecord(db_, kType, id);
+  EXPECT_FALSE(DMCommitTransaction(db_));
+  EXPECT_TRUE(DMAbortTransaction(db_));
+  EXPECT_TRUE(DMUnlockFile(db_));
+  const std::int32_t added = Add({2, 2, 2, 2.0, "c", "c"});
+  EXPECT_GT(added, kept);
+  DMHandle other = OpenSharedInAnother();
+  EXPECT_EQ(DMGetRecordCount(other, kType), 2);
+  for (std::int32_t present : {kept, added}) {
+    EXPECT_NE(DMUseRecord(other, kType, present, nullptr), nullptr) << present;
+    DMReleaseRecord(other, kType, present);
+  }
+  EXPECT_TRUE(DMVerifyFile(other, kType)) << DMGetError(other);
+  DMExit(other);
+}
+
+// A new company's database takes no login role but its maker's: another
+// role reaches the server, not the company (nor its locks).
+TEST_F(ServerCompanies, AnotherRoleCannotConnectToACompany) {
+  const char* other = std::getenv("ZORV_TEST_OTHER_ROLE");
+  ASSERT_NE(other, nullptr);
+  const std::string server = ServerCompany(path_);
+  const std::string service = server.substr(0, server.find(" dbname="));
+  const std::string as = std::string(" user=") + other;
+  EXPECT_EQ(RunOnServer(service + as, "SELECT 7"), 7);
+  EXPECT_EQ(RunOnServer(server + as, "SELECT 7"), -1);
+  EXPECT_EQ(RunOnServer(server, "SELECT 7"), 7);
+}
+
+// A copy onto the server takes a connection URI; one that fails leaves no
+// database behind, and a role that may not make databases hears why.
+TEST_F(ServerCompanies, ACopyOntoTheServerTakesAUriAndLeavesNothingWhenItFails) {
+  Add({1, 1, 1, 1.0, "a", "a"});
+  const std::string file = dir_.Native("off.dat"), back = dir_.Native("back.dat");
+  const std::string server = ServerCompany(path_);
+  const std::string service = server.substr(0, server.find(" dbname="));
+  const std::string socket = TestServerSocket();
+  const std::string uri = "postgresql:///?host=" + socket.substr(0, socket.rfind('/'));
+  const char* kOwnDatabases =
+      "SELECT count(*) FROM pg_database WHERE datdba=(SELECT oid FROM pg_roles WHERE rolname=current_user)";
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  DMHandle copier = StartEngine();
+  ASSERT_TRUE(DMTakeCompanyOffServer(copier, path_.c_str(), file.c_str())) << DMGetError(copier);
+  ASSERT_TRUE(DMPutCompanyOnServer(copier, file.c_str(), uri.c_str(), back.c_str()))
+      << DMGetError(copier) << " " << DMServerProblem();
+  ASSERT_TRUE(DMOpenDataFile(db_, back.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
+  ASSERT_TRUE(OpenAllFiles(db_));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 1);
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  std::remove(back.c_str());
+
+  const std::int64_t databases = RunOnServer(service, kOwnDatabases);
+  const std::string other = std::string(" user=") + std::getenv("ZORV_TEST_OTHER_ROLE");
+  EXPECT_FALSE(DMPutCompanyOnServer(copier, file.c_str(), (service + other).c_str(), back.c_str()));
+  EXPECT_EQ(DMGetError(copier), kDMErrAccessDenied);
+  EXPECT_NE(std::string(DMServerProblem()).find("permission denied to create database"), std::string::npos)
+      << DMServerProblem();
+  ASSERT_TRUE(ChangeFile(file, "UPDATE meta SET value=x'00' WHERE name='indexdefs'"));
+  EXPECT_FALSE(DMPutCompanyOnServer(copier, file.c_str(), service.c_str(), back.c_str()));
+  EXPECT_EQ(DMGetError(copier), kDMErrNotCompanyFile);
+  EXPECT_EQ(RunOnServer(service, kOwnDatabases), databases);
+  EXPECT_FALSE(std::filesystem::exists(back));
+  DMExit(copier);
+}
+
+// An open finds the company held alone by a program that is closing it:
+// it waits for the close instead of refusing at once.
+TEST_F(ServerCompanies, AnOpenWaitsForAProgramClosingTheCompany) {
+  DMHandle other = StartEngine();
+  std::thread closer([&] {
+    const auto start = std::chrono::steady_clock::now();
+    while (AskFile(path_, "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted") < 1 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    DMCloseDataFile(db_, 0);
+  });
+  EXPECT_TRUE(DMOpenDataFile(other, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(other);
+  closer.join();
+  DMExit(other);
+}
+
+// A program cut off from the server inside an update (its end of the link
+// closed, the server's end left open and silent, as behind a lost network)
+// frees the company within seconds: another program records, then opens
+// the company alone, and nothing committed is lost.
+TEST_F(ServerCompanies, AProgramCutOffInsideAnUpdateFreesTheCompanyWithinSeconds) {
+  const std::int32_t kept = Add({1, 1, 1, 1.0, "a", "a"});
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  TempFolder relayFolder;
+  TcpRelay relay(relayFolder.Path());
+  ASSERT_GT(relay.Port(), 0);
+  const std::string server = ServerCompany(path_);
+  const std::string cutPath = Locator("host=" + relayFolder.Path() + " " + server.substr(server.find(" dbname=") + 1));
+  DMHandle cut = StartEngine();
+  ASSERT_TRUE(DMOpenDataFile(cut, cutPath.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(cut);
+  ASSERT_TRUE(OpenAllFiles(cut));
+  ASSERT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
+  ASSERT_TRUE(OpenAllFiles(db_));
+  ASSERT_TRUE(DMLockFile(cut) && DMBeginTransaction(cut));
+  std::int32_t lost = 0;
+  ASSERT_TRUE(DMNewRecord(cut, kType, 7, &lost));
+  relay.Cut();
+
+  const auto start = std::chrono::steady_clock::now();
+  while (!DMLockFile(db_) && std::chrono::steady_clock::now() - start < std::chrono::seconds(90)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(DMUnlockFile(db_)) << "the update lock was never freed";
+  const std::int32_t added = Add({2, 2, 2, 2.0, "b", "b"});
+  EXPECT_FALSE(DMCommitTransaction(cut));
+  DMAbortTransaction(cut);
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  ASSERT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenSingleUser)) << DMGetError(db_);
+  ASSERT_TRUE(OpenAllFiles(db_));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
+  for (std::int32_t present : {kept, added}) {
+    EXPECT_NE(DMUseRecord(db_, kType, present, nullptr), nullptr) << present;
+    DMReleaseRecord(db_, kType, present);
+  }
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+  DMExit(cut);
 }
 
 // Taken off the server into a file and put on it again, the company keeps
