@@ -756,7 +756,7 @@ class TradeBooksModel : public PaymentTest {
       }
     }
     ProgramFailureFlag = 0;
-    s.first = CreditSettlement_Record(&entry, true);
+    s.first = CreditSettlement_Record(&entry);
     ASSERT_NE(s.first, 0) << what_;
     ApplySettlement(s, 1);
     settlements_.push_back(s);
@@ -779,8 +779,9 @@ class TradeBooksModel : public PaymentTest {
     }
   }
 
-  // A recorded application moves part of the credit from one of its
-  // documents to another, as far as that one still owes.
+  // A recorded application keeps what it applied: moving part of its credit
+  // from one document to another in the window and recording again changes
+  // nothing (only a changed exchange rate posts a recorded settlement again).
   void EditSettlement() {
     std::vector<std::size_t> spread;
     for (std::size_t k = 0; k < settlements_.size(); ++k) {
@@ -806,12 +807,7 @@ class TradeBooksModel : public PaymentTest {
     CreditSettlement_SetApplied(&shown, at(from.doc), (from.amount - moved) / 100.0);
     CreditSettlement_SetApplied(&shown, at(to.doc), (to.amount + moved) / 100.0);
     ProgramFailureFlag = 0;
-    s.first = CreditSettlement_Record(&shown, true);
-    ASSERT_NE(s.first, 0) << what_;
-    from.amount -= moved;
-    to.amount += moved;
-    docs_[from.doc].owed += moved;
-    docs_[to.doc].owed -= moved;
+    ASSERT_EQ(CreditSettlement_Record(&shown), s.first) << what_;
     what_ = "a settlement changed";
   }
 
