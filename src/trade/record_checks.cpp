@@ -421,7 +421,8 @@ void AskBeforeRecording(SalePurchaseDocument* d, const RecordCheckOptions& o, co
                             kQuestionVariant) == 2) {
     return Stop();
   }
-  if (h.IsPurchase == 0 && h.Uninvoiced == 0 && ItemsOnLines(h.Layout) && HasCostAdjustmentsInClosedPeriod(o.storedId)) {
+  if (h.IsPurchase == 0 && h.Uninvoiced == 0 && ItemsOnLines(h.Layout) &&
+      HasCostAdjustmentsInClosedPeriod(o.storedId)) {
     AlertFromStringList(kList, kClosedYear);
     return Stop();
   }

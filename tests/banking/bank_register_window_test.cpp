@@ -705,6 +705,50 @@ TEST_F(BankRegisterPaymentsTest, FullWindowHandsAPaymentOnToItsPaymentWindow) {
   }
 }
 
+// A customer or vendor with credits chosen for a customer or bill payment
+// is asked about them (1220, 1320); Apply settles them against its open
+// document, Not Now leaves both. Figures in cents from random documents.
+TEST_F(BankRegisterPaymentsTest, ChoosingACardWithCreditsOffersToApplyThem) {
+  auto* w = OpenWindow<BankRegisterWindow>(0);
+  ASSERT_NE(w, nullptr);
+  static std::int16_t item = 0;
+  SetAlertResponder([](std::int16_t id) {
+    Alerts().push_back(id);
+    return item;
+  });
+  std::mt19937 random(1320);
+  const struct {
+    RegisterEntryType type;
+    std::int32_t side;
+    std::int16_t item;
+    bool applied;
+  } cases[] = {{kEntryCustomerPayment, 0, 2, true},
+               {kEntryCustomerPayment, 0, 1, false},
+               {kEntryBillPayment, 1, 2, true},
+               {kEntryBillPayment, 1, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "side " << c.side << " item " << c.item);
+    SetFlag(static_cast<std::int16_t>(744 + c.side), 1);
+    const std::int32_t card = tradetest::NewPaymentCard(c.side);
+    const long owed = 1000 + static_cast<long>(random() % 90000);
+    const long credit = 1 + static_cast<long>(random() % owed);
+    const std::int32_t account = c.side == 0 ? income_ : expense_;
+    const std::int32_t document = tradetest::RecordDocument(c.side, card, account, owed / 100.0, Day(2025, 12, 1));
+    const std::int32_t creditNote = tradetest::RecordDocument(c.side, card, account, -credit / 100.0, Day(2025, 12, 2));
+    Focus();
+    w->SetEntryType(c.type);
+    Alerts().clear();
+    item = c.item;
+    w->ChooseCard(card);
+    EXPECT_EQ(std::count(Alerts().begin(), Alerts().end(), c.side == 0 ? 1220 : 1320), 1);
+    EXPECT_EQ(std::lround(std::fabs(PaymentDocument_Read(document).balance) * 100),
+              c.applied ? owed - credit : owed);
+    EXPECT_EQ(PaymentDocument_Read(creditNote).status, c.applied ? kStatusClosed : kStatusCredit);
+    EXPECT_EQ(w->Entry().card, card);
+  }
+  SetAlertResponder(RecordAlert);
+}
+
 // With automatic application on (742 sales, 743 purchases) the amount
 // handed on is applied to the card's open document as Receive Payments or
 // Pay Bills opens, nothing left out of balance.
