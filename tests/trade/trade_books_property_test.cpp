@@ -145,6 +145,7 @@ struct MSettlement {
   int side = 0;
   std::int32_t first = 0;
   std::int32_t credit = 0;
+  long amount = 0;  // what the credit held
   bool refund = false;
   bool grouped = false;  // a vendor's refund kept with the undeposited funds
   std::vector<MApplied> applied;
@@ -724,6 +725,7 @@ class TradeBooksModel : public PaymentTest {
     MSettlement s;
     s.side = side;
     s.credit = credit;
+    s.amount = rest;
     std::vector<std::int32_t> open;
     long owed = 0;
     for (const auto& [id, d] : docs_) {
@@ -763,10 +765,11 @@ class TradeBooksModel : public PaymentTest {
     what_ = s.refund ? "a credit refunded" : "a credit applied";
   }
 
+  // A settlement recorded (way 1) or erased (way -1): the credit's amount
+  // moves between the credit and its documents, or goes out as a refund.
   void ApplySettlement(const MSettlement& s, long way) {
     MDoc& c = docs_[s.credit];
-    const long amount = way > 0 ? -c.owed : c.owed;
-    c.owed += way * amount;
+    c.owed += way * s.amount;
     c.applications += static_cast<int>(way);
     for (const MApplied& a : s.applied) {
       docs_[a.doc].owed -= way * a.amount;
@@ -774,8 +777,8 @@ class TradeBooksModel : public PaymentTest {
     }
     if (s.refund) {
       const long sign = s.side == 0 ? 1 : -1;
-      Want(s.grouped ? tradetest::kUndeposited : tradetest::kBank) -= way * sign * amount;
-      Want(Trade(s.side)) += way * sign * amount;
+      Want(s.grouped ? tradetest::kUndeposited : tradetest::kBank) -= way * sign * s.amount;
+      Want(Trade(s.side)) += way * sign * s.amount;
     }
   }
 
@@ -822,21 +825,7 @@ class TradeBooksModel : public PaymentTest {
     CreditSettlement shown;
     ASSERT_TRUE(CreditSettlement_LoadRecorded(&shown, s.first));
     ASSERT_TRUE(CreditSettlement_Erase(&shown)) << what_;
-    MDoc& c = docs_[s.credit];
-    long amount = 0;
-    for (const MApplied& a : s.applied) amount += a.amount;
-    if (s.refund) amount = c.Total() < 0 ? -c.Total() : c.Total();
-    c.owed -= amount;
-    --c.applications;
-    for (const MApplied& a : s.applied) {
-      docs_[a.doc].owed += a.amount;
-      --docs_[a.doc].applications;
-    }
-    if (s.refund) {
-      const long sign = s.side == 0 ? 1 : -1;
-      Want(s.grouped ? tradetest::kUndeposited : tradetest::kBank) += sign * amount;
-      Want(Trade(s.side)) -= sign * amount;
-    }
+    ApplySettlement(s, -1);
     settlements_.erase(settlements_.begin() + static_cast<long>(k));
     what_ = "a settlement erased";
   }
