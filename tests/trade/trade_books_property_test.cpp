@@ -30,10 +30,11 @@
 // money unless refunded.
 //
 // The mix changes, deletes and reverses only unpaid documents whose layers
-// the model follows: no sale line costed by received units or with a
-// shortfall filled in part, no bill that filled shortfalls or billed
-// received units, no payment that took a discount. Nothing of an item
-// happens between its receipt and the receipt's bill.
+// the model follows: no sale line costed by received units (a reversal may
+// take one whose lines wait for nothing) or with a shortfall filled in part,
+// no bill that filled shortfalls or billed received units, no payment that
+// took a discount. Nothing of an item happens between its receipt and the
+// receipt's bill.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -266,6 +267,9 @@ class TradeBooksModel : public PaymentTest {
         }
         if (shortfall > 0) it.shortfalls.push_back({id, k, shortfall, perUnit});
       } else {
+        MLine& reversed = docs_[d->reverses].lines[k];
+        it.receipts += reversed.tracked;
+        reversed.tracked = 0;
         DropShortfalls(d->reverses, k);
       }
       it.onHand -= l.units;
@@ -409,24 +413,36 @@ class TradeBooksModel : public PaymentTest {
     return lines;
   }
 
-  std::vector<std::int32_t> Docs(bool (*fits)(const MDoc&)) const {
+  template <typename Fits>
+  std::int32_t PickDoc(Fits fits) {
     std::vector<std::int32_t> ids;
     for (const auto& [id, d] : docs_) {
-      if (fits(d)) ids.push_back(id);
+      if (fits(id, d)) ids.push_back(id);
     }
-    return ids;
-  }
-  std::int32_t PickDoc(bool (*fits)(const MDoc&)) {
-    const std::vector<std::int32_t> ids = Docs(fits);
     return ids.empty() ? 0 : ids[random_() % ids.size()];
+  }
+  bool Waits(std::int32_t doc, std::size_t line) const {
+    for (const MItem& it : items_model_) {
+      for (const MShortfall& s : it.shortfalls) {
+        if (s.doc == doc && s.line == line) return true;
+      }
+    }
+    return false;
   }
 
   // The sales and bills the mix may change, delete or reverse (see the
-  // head of the file).
+  // head of the file); ReceivedSale, those it may reverse.
   static bool PlainSale(const MDoc& d) {
     if (d.side != 0 || d.stage != kStageInvoice || d.frozen || d.applications != 0) return false;
     for (const MLine& l : d.lines) {
       if (l.tracked != 0 || l.partial) return false;
+    }
+    return true;
+  }
+  bool ReceivedSale(std::int32_t id, const MDoc& d) const {
+    if (d.side != 0 || d.stage != kStageInvoice || d.frozen || d.applications != 0) return false;
+    for (std::size_t k = 0; k < d.lines.size(); ++k) {
+      if (d.lines[k].partial || (d.lines[k].tracked != 0 && Waits(id, k))) return false;
     }
     return true;
   }
@@ -484,7 +500,7 @@ class TradeBooksModel : public PaymentTest {
   // The order's deposit moves from the deposits account onto what the
   // invoice or bill is owed.
   void InvoiceOrder() {
-    const std::int32_t id = PickDoc([](const MDoc& d) { return d.stage == kStageOrder; });
+    const std::int32_t id = PickDoc([](std::int32_t, const MDoc& d) { return d.stage == kStageOrder; });
     if (id == 0) return;
     MDoc& m = docs_[id];
     m.stage = kStageInvoice;
@@ -553,7 +569,7 @@ class TradeBooksModel : public PaymentTest {
   }
 
   void ChangeSale() {
-    const std::int32_t id = PickDoc(PlainSale);
+    const std::int32_t id = PickDoc([](std::int32_t, const MDoc& d) { return PlainSale(d); });
     if (id == 0) return;
     MDoc& m = docs_[id];
     UnpostSaleLines(id, &m);
@@ -567,7 +583,7 @@ class TradeBooksModel : public PaymentTest {
   }
 
   void ChangeBill() {
-    const std::int32_t id = PickDoc(PlainBill);
+    const std::int32_t id = PickDoc([](std::int32_t, const MDoc& d) { return PlainBill(d); });
     if (id == 0) return;
     MDoc& m = docs_[id];
     PostBillLines(&m, -1);
@@ -581,7 +597,7 @@ class TradeBooksModel : public PaymentTest {
   }
 
   void Delete() {
-    const std::int32_t id = PickDoc([](const MDoc& d) {
+    const std::int32_t id = PickDoc([](std::int32_t, const MDoc& d) {
       return ((PlainSale(d) || PlainBill(d)) && d.deposit == 0) || (d.stage == kStageOrder && d.deposit == 0) ||
              (d.stage == kStageInvoice && d.side == 0 && !d.frozen && d.applications == 0 && d.deposit == 0);
     });
@@ -595,8 +611,8 @@ class TradeBooksModel : public PaymentTest {
   }
 
   void Reverse() {
-    const std::int32_t id = PickDoc([](const MDoc& d) {
-      return (PlainSale(d) || PlainBill(d)) && d.deposit == 0;
+    const std::int32_t id = PickDoc([this](std::int32_t doc, const MDoc& d) {
+      return (PlainBill(d) || ReceivedSale(doc, d)) && d.deposit == 0;
     });
     if (id == 0) return;
     MDoc reversal = docs_[id];
@@ -718,7 +734,8 @@ class TradeBooksModel : public PaymentTest {
   // A credit applied to open documents whose discount days are over, or
   // refunded when they owe too little.
   void SettleCredit() {
-    const std::int32_t credit = PickDoc([](const MDoc& d) { return d.stage == kStageInvoice && d.owed < 0; });
+    const std::int32_t credit =
+        PickDoc([](std::int32_t, const MDoc& d) { return d.stage == kStageInvoice && d.owed < 0; });
     if (credit == 0) return;
     const int side = docs_[credit].side;
     long rest = -docs_[credit].owed;
