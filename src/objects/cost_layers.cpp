@@ -681,6 +681,12 @@ double SumUnsuppliedSaleValue(std::int32_t item, std::int32_t saleLine) {
   return value;
 }
 
+double SumUnsuppliedSaleUnits(std::int32_t item, std::int32_t saleLine) {
+  double units = 0;
+  for (const Layer& l : LayersOf(kIndexBySale, Prefix().Int(item).Int(saleLine).Int(0))) units = R4(units + l.quantity);
+  return units;
+}
+
 void SumSaleLineLayers(std::int32_t item, std::int32_t saleLine, std::int32_t mode, double* quantity, double* value) {
   *quantity = 0;
   *value = 0;

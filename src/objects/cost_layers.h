@@ -119,6 +119,7 @@ void PreviewSupplyShortfalls(std::int32_t item, double quantity, double cost, do
                              double* valueChange, CostAdjustmentList* list);
 
 double SumUnsuppliedSaleValue(std::int32_t item, std::int32_t saleLine);
+double SumUnsuppliedSaleUnits(std::int32_t item, std::int32_t saleLine);
 void SumSaleLineLayers(std::int32_t item, std::int32_t saleLine, std::int32_t mode, double* quantity, double* value);
 std::int32_t CountSaleLineLayers(std::int32_t item, std::int32_t saleLine, std::int32_t purchaseLine);
 std::int32_t CountSaleLineLayersByState(std::int32_t item, std::int32_t saleLine, std::int32_t* adjusted,

@@ -78,7 +78,12 @@ double SaleLineCost(const SalePurchaseLine& line, const SalePurchaseHeader& h, I
     double layered = 0;
     double value = 0;
     SumSaleLineLayers(line.ItemId, line.ReversedLineRecordId, kSumAllLayers, &layered, &value);
-    if (layered != 0) return R2(unsupplied + R2(-layered * n * AverageCost(cache, line.ItemId, false)));
+    // Every unit comes back: those still short at their shortfall's cost,
+    // the others, layered or not, at the average.
+    if (layered != 0) {
+      const double others = R4(n * x + SumUnsuppliedSaleUnits(line.ItemId, line.ReversedLineRecordId));
+      return R2(unsupplied + R2(others * AverageCost(cache, line.ItemId, false)));
+    }
   }
   return R2(n * AverageCost(cache, line.ItemId, true) * x);
 }

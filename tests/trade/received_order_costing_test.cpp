@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/dates.h"
 #include "core/string_lists.h"
@@ -16,9 +17,10 @@
 #include "objects/cost_layer_record.h"
 #include "objects/item_costs.h"
 #include "objects/item_valuation.h"
-#include "trade/sale_purchase_reversal.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/sale_purchase_recording.h"
+#include "trade/sale_purchase_reversal.h"
+#include "trade/sales_window_reversal.h"
 #include "trade/sales_window_state.h"
 
 namespace {
@@ -312,6 +314,25 @@ TEST_F(ShortfallFilledLater, ASaleBeyondTheReceivedUnitsHeldWaitsForTheRest) {
   EXPECT_EQ(CostOfSales(), 6200) << "3 at 12.00 and 2 at 13.00";
   EXPECT_EQ(Stock(), 0);
   EXPECT_DOUBLE_EQ(Value(), 0);
+}
+
+// A sale that took billed received units and other stock, reversed: every
+// unit comes back into stock at the average, as it left.
+TEST_F(ShortfallFilledLater, AReversedSaleOfReceivedAndOtherUnitsGivesBackTheCostOfThemAll) {
+  BillReceived(Receive(2, 11.50), 12.00);
+  Bill(3, 12.00);
+  const std::int32_t sale = Record(OneLine(false, kStageInvoice, 5, 100));
+  ASSERT_EQ(CostOfSales(), 6000);
+  SalePurchaseDocument shown;
+  ASSERT_TRUE(SalePurchase_LoadDocument(sale, &shown, nullptr));
+  SalePurchaseDocument reversal;
+  ASSERT_TRUE(SalePurchase_MakeReversal(sale, shown, "Reversal of ", &reversal));
+  std::strcpy(reversal.header.DocumentNumber, SalePurchaseNumber_Next(0).c_str());
+  Record(std::move(reversal));
+  EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeItem, items_[0], item::kOnHand), 5);
+  EXPECT_EQ(CostOfSales(), 0);
+  EXPECT_EQ(Stock(), 6000);
+  EXPECT_DOUBLE_EQ(Value(), 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -30,10 +30,11 @@
 // money unless refunded.
 //
 // The mix changes, deletes and reverses only unpaid documents whose layers
-// the model follows: no sale line costed by received units or with a
-// shortfall filled in part, no bill that filled shortfalls or billed
-// received units, no payment that took a discount. Nothing of an item
-// happens between its receipt and the receipt's bill.
+// the model follows: no sale line costed by received units (a reversal may
+// take one whose lines wait for nothing) or with a shortfall filled in part,
+// no bill that filled shortfalls or billed received units, no payment that
+// took a discount. Nothing of an item happens between its receipt and the
+// receipt's bill.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -145,6 +146,7 @@ struct MSettlement {
   int side = 0;
   std::int32_t first = 0;
   std::int32_t credit = 0;
+  long amount = 0;  // what the credit held
   bool refund = false;
   bool grouped = false;  // a vendor's refund kept with the undeposited funds
   std::vector<MApplied> applied;
@@ -265,6 +267,9 @@ class TradeBooksModel : public PaymentTest {
         }
         if (shortfall > 0) it.shortfalls.push_back({id, k, shortfall, perUnit});
       } else {
+        MLine& reversed = docs_[d->reverses].lines[k];
+        it.receipts += reversed.tracked;
+        reversed.tracked = 0;
         DropShortfalls(d->reverses, k);
       }
       it.onHand -= l.units;
@@ -408,24 +413,36 @@ class TradeBooksModel : public PaymentTest {
     return lines;
   }
 
-  std::vector<std::int32_t> Docs(bool (*fits)(const MDoc&)) const {
+  template <typename Fits>
+  std::int32_t PickDoc(Fits fits) {
     std::vector<std::int32_t> ids;
     for (const auto& [id, d] : docs_) {
-      if (fits(d)) ids.push_back(id);
+      if (fits(id, d)) ids.push_back(id);
     }
-    return ids;
-  }
-  std::int32_t PickDoc(bool (*fits)(const MDoc&)) {
-    const std::vector<std::int32_t> ids = Docs(fits);
     return ids.empty() ? 0 : ids[random_() % ids.size()];
+  }
+  bool Waits(std::int32_t doc, std::size_t line) const {
+    for (const MItem& it : items_model_) {
+      for (const MShortfall& s : it.shortfalls) {
+        if (s.doc == doc && s.line == line) return true;
+      }
+    }
+    return false;
   }
 
   // The sales and bills the mix may change, delete or reverse (see the
-  // head of the file).
+  // head of the file); ReceivedSale, those it may reverse.
   static bool PlainSale(const MDoc& d) {
     if (d.side != 0 || d.stage != kStageInvoice || d.frozen || d.applications != 0) return false;
     for (const MLine& l : d.lines) {
       if (l.tracked != 0 || l.partial) return false;
+    }
+    return true;
+  }
+  bool ReceivedSale(std::int32_t id, const MDoc& d) const {
+    if (d.side != 0 || d.stage != kStageInvoice || d.frozen || d.applications != 0) return false;
+    for (std::size_t k = 0; k < d.lines.size(); ++k) {
+      if (d.lines[k].partial || (d.lines[k].tracked != 0 && Waits(id, k))) return false;
     }
     return true;
   }
@@ -483,7 +500,7 @@ class TradeBooksModel : public PaymentTest {
   // The order's deposit moves from the deposits account onto what the
   // invoice or bill is owed.
   void InvoiceOrder() {
-    const std::int32_t id = PickDoc([](const MDoc& d) { return d.stage == kStageOrder; });
+    const std::int32_t id = PickDoc([](std::int32_t, const MDoc& d) { return d.stage == kStageOrder; });
     if (id == 0) return;
     MDoc& m = docs_[id];
     m.stage = kStageInvoice;
@@ -552,7 +569,7 @@ class TradeBooksModel : public PaymentTest {
   }
 
   void ChangeSale() {
-    const std::int32_t id = PickDoc(PlainSale);
+    const std::int32_t id = PickDoc([](std::int32_t, const MDoc& d) { return PlainSale(d); });
     if (id == 0) return;
     MDoc& m = docs_[id];
     UnpostSaleLines(id, &m);
@@ -566,7 +583,7 @@ class TradeBooksModel : public PaymentTest {
   }
 
   void ChangeBill() {
-    const std::int32_t id = PickDoc(PlainBill);
+    const std::int32_t id = PickDoc([](std::int32_t, const MDoc& d) { return PlainBill(d); });
     if (id == 0) return;
     MDoc& m = docs_[id];
     PostBillLines(&m, -1);
@@ -580,7 +597,7 @@ class TradeBooksModel : public PaymentTest {
   }
 
   void Delete() {
-    const std::int32_t id = PickDoc([](const MDoc& d) {
+    const std::int32_t id = PickDoc([](std::int32_t, const MDoc& d) {
       return ((PlainSale(d) || PlainBill(d)) && d.deposit == 0) || (d.stage == kStageOrder && d.deposit == 0) ||
              (d.stage == kStageInvoice && d.side == 0 && !d.frozen && d.applications == 0 && d.deposit == 0);
     });
@@ -594,8 +611,8 @@ class TradeBooksModel : public PaymentTest {
   }
 
   void Reverse() {
-    const std::int32_t id = PickDoc([](const MDoc& d) {
-      return (PlainSale(d) || PlainBill(d)) && d.deposit == 0;
+    const std::int32_t id = PickDoc([this](std::int32_t doc, const MDoc& d) {
+      return (PlainBill(d) || ReceivedSale(doc, d)) && d.deposit == 0;
     });
     if (id == 0) return;
     MDoc reversal = docs_[id];
@@ -717,13 +734,15 @@ class TradeBooksModel : public PaymentTest {
   // A credit applied to open documents whose discount days are over, or
   // refunded when they owe too little.
   void SettleCredit() {
-    const std::int32_t credit = PickDoc([](const MDoc& d) { return d.stage == kStageInvoice && d.owed < 0; });
+    const std::int32_t credit =
+        PickDoc([](std::int32_t, const MDoc& d) { return d.stage == kStageInvoice && d.owed < 0; });
     if (credit == 0) return;
     const int side = docs_[credit].side;
     long rest = -docs_[credit].owed;
     MSettlement s;
     s.side = side;
     s.credit = credit;
+    s.amount = rest;
     std::vector<std::int32_t> open;
     long owed = 0;
     for (const auto& [id, d] : docs_) {
@@ -763,10 +782,11 @@ class TradeBooksModel : public PaymentTest {
     what_ = s.refund ? "a credit refunded" : "a credit applied";
   }
 
+  // A settlement recorded (way 1) or erased (way -1): the credit's amount
+  // moves between the credit and its documents, or goes out as a refund.
   void ApplySettlement(const MSettlement& s, long way) {
     MDoc& c = docs_[s.credit];
-    const long amount = way > 0 ? -c.owed : c.owed;
-    c.owed += way * amount;
+    c.owed += way * s.amount;
     c.applications += static_cast<int>(way);
     for (const MApplied& a : s.applied) {
       docs_[a.doc].owed -= way * a.amount;
@@ -774,8 +794,8 @@ class TradeBooksModel : public PaymentTest {
     }
     if (s.refund) {
       const long sign = s.side == 0 ? 1 : -1;
-      Want(s.grouped ? tradetest::kUndeposited : tradetest::kBank) -= way * sign * amount;
-      Want(Trade(s.side)) += way * sign * amount;
+      Want(s.grouped ? tradetest::kUndeposited : tradetest::kBank) -= way * sign * s.amount;
+      Want(Trade(s.side)) += way * sign * s.amount;
     }
   }
 
@@ -818,21 +838,7 @@ class TradeBooksModel : public PaymentTest {
     CreditSettlement shown;
     ASSERT_TRUE(CreditSettlement_LoadRecorded(&shown, s.first));
     ASSERT_TRUE(CreditSettlement_Erase(&shown)) << what_;
-    MDoc& c = docs_[s.credit];
-    long amount = 0;
-    for (const MApplied& a : s.applied) amount += a.amount;
-    if (s.refund) amount = c.Total() < 0 ? -c.Total() : c.Total();
-    c.owed -= amount;
-    --c.applications;
-    for (const MApplied& a : s.applied) {
-      docs_[a.doc].owed += a.amount;
-      --docs_[a.doc].applications;
-    }
-    if (s.refund) {
-      const long sign = s.side == 0 ? 1 : -1;
-      Want(s.grouped ? tradetest::kUndeposited : tradetest::kBank) += sign * amount;
-      Want(Trade(s.side)) -= sign * amount;
-    }
+    ApplySettlement(s, -1);
     settlements_.erase(settlements_.begin() + static_cast<long>(k));
     what_ = "a settlement erased";
   }
