@@ -483,8 +483,8 @@ using K = KindRange;
 // each record and its steps before and after the walk. Record file 44 is
 // not verified; the last three steps have no file of their own.
 const RecordFileCheck kChecks[] = {
-    {27, 1, {K{2, 3}, K{5, 5}, K{48, 48}, K{52, 54}, K{126, 126}, K{129, 129}, K{150, 200}, K{206, 208}}, nullptr,
-     nullptr, nullptr, false},
+    {27, 1, {K{2, 3}, K{5, 5}, K{48, 48}, K{52, 54}, K{126, 126}, K{129, 129}, K{150, 200}, K{206, 208}},
+     CheckCompanyRecord, nullptr, nullptr, false},
     {3, 7, {K{10, 10}}, CheckJournalRecord, CountJournalRecordsFromZero, nullptr, false},
     {18, 15, {K{22, 23}}, CheckSalePurchaseRecord, nullptr, nullptr, false},
     {19, 16, {K{24, 25}}, CheckSalePurchaseLineRecord, nullptr, nullptr, false},

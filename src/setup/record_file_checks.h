@@ -71,6 +71,8 @@ void CheckLink(std::int16_t type, std::int32_t id, std::int32_t code);
 bool AnyRecordWithPrefix(std::int16_t type, std::int16_t index, const void* prefix, std::int16_t length);
 
 // The families' own tests, one per record file.
+// The company records beside the company information record (type 1).
+void CheckCompanyRecord(const std::uint8_t* record);
 void CheckJournalRecord(const std::uint8_t* record);
 void CheckAccountRecord(const std::uint8_t* record);
 void CheckAllocationRecord(const std::uint8_t* record);
