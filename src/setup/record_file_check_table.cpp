@@ -477,22 +477,14 @@ void CheckSlipBillingRecord(const std::uint8_t* r) {
   if (kind != ownerKind) ReportVerifyProblem(line ? 114 : 113);
 }
 
-// The record-file-8 count the posting cross-check reads: stored lines of
-// the general journal.
-void CountStoredLinesFromZero() { Verification.storedLineCount = 0; }
-void CountStoredLine(const std::uint8_t* r) {
-  constexpr int kSourceKindOfStored = 82;
-  if (FieldAt<std::int16_t>(r, kSourceKindOfStored) == 19) ++Verification.storedLineCount;
-}
-
 using K = KindRange;
 
 // The rows of the pass: step item, record file, kinds, the family's test of
 // each record and its steps before and after the walk. Record file 44 is
 // not verified; the last three steps have no file of their own.
 const RecordFileCheck kChecks[] = {
-    {27, 1, {K{2, 3}, K{5, 5}, K{48, 48}, K{52, 54}, K{126, 126}, K{129, 129}, K{150, 200}, K{206, 208}}, nullptr,
-     nullptr, nullptr, false},
+    {27, 1, {K{2, 3}, K{5, 5}, K{48, 48}, K{52, 54}, K{126, 126}, K{129, 129}, K{150, 200}, K{206, 208}},
+     CheckCompanyRecord, nullptr, nullptr, false},
     {3, 7, {K{10, 10}}, CheckJournalRecord, CountJournalRecordsFromZero, nullptr, false},
     {18, 15, {K{22, 23}}, CheckSalePurchaseRecord, nullptr, nullptr, false},
     {19, 16, {K{24, 25}}, CheckSalePurchaseLineRecord, nullptr, nullptr, false},
@@ -504,42 +496,43 @@ const RecordFileCheck kChecks[] = {
     {15, 11, {K{15, 18}}, CheckCardRecord, nullptr, nullptr, false},
     {14, 12, {K{19, 19}, K{44, 44}, K{47, 47}}, CheckCardHistoryRecord, nullptr, nullptr, false},
     {11, 13, {K{20, 20}, K{128, 128}}, CheckJobRecord, nullptr, nullptr, false},
-    {13, 28, {K{51, 51}, K{131, 131}}, nullptr, nullptr, nullptr, false},
-    {17, 14, {K{21, 21}}, nullptr, nullptr, nullptr, false},
-    {4, 8, {K{11, 11}}, CountStoredLine, CountStoredLinesFromZero, nullptr, false},
+    {13, 28, {K{51, 51}, K{131, 131}}, CheckJobBudgetRecord, nullptr, nullptr, false},
+    {17, 14, {K{21, 21}}, CheckContactLogRecord, nullptr, nullptr, false},
+    {4, 8, {K{11, 11}}, CheckStoredLineRecord, CountStoredLinesFromZero, nullptr, false},
     {22, 9, {K{12, 12}, K{130, 130}}, CheckAllocationRecord, nullptr, nullptr, false},
-    {28, 10, {K{13, 13}}, nullptr, nullptr, nullptr, false},
+    {28, 10, {K{13, 13}}, CheckFiscalYearRecord, nullptr, nullptr, false},
     {10, 29, {K{56, 56}}, CheckTermsRecord, nullptr, nullptr, false},
     {23, 30, {K{55, 55}}, CheckTaxCodeRecord, nullptr, nullptr, false},
     // Tax lines of journal entries (kind 7) and of sales and purchases (15).
     {24, 19, {K{7, 7}, K{15, 15}}, CheckTaxLineRecord, nullptr, nullptr, false},
     {5, 2, {K{4, 4}}, CheckNotesRecord, nullptr, nullptr, false},
     {6, 3, {K{6, 6}}, CheckMemoRecord, nullptr, nullptr, false},
-    {7, 27, {K{45, 45}}, nullptr, nullptr, nullptr, false},
-    {8, 18, {K{27, 27}}, nullptr, nullptr, nullptr, false},
-    {25, 20, {K{29, 29}, K{46, 46}, K{110, 124}, K{132, 132}, K{145, 146}, K{209, 209}}, nullptr, nullptr, nullptr,
-     false},
+    {7, 27, {K{45, 45}}, CheckDocumentAddressRecord, nullptr, nullptr, false},
+    {8, 18, {K{27, 27}}, CheckAddressRecord, nullptr, nullptr, false},
+    {25, 20, {K{29, 29}, K{46, 46}, K{110, 124}, K{132, 132}, K{145, 146}, K{209, 209}}, CheckListEntryRecord, nullptr,
+     nullptr, false},
     {26, 17, {K{26, 26}}, CheckItemComponentRecord, nullptr, nullptr, false},
-    {29, 23, {K{34, 34}, K{37, 37}, K{43, 43}, K{148, 148}}, nullptr, nullptr, nullptr, false},
-    {30, 24, {K{38, 41}, K{50, 50}, K{205, 205}}, nullptr, nullptr, nullptr, false},
-    {31, 25, {K{70, 108}, K{218, 218}, K{224, 224}, K{228, 228}}, nullptr, nullptr, nullptr, false},
-    {32, 26, {K{42, 42}}, nullptr, nullptr, nullptr, false},
-    {33, 31, {K{35, 36}}, nullptr, nullptr, nullptr, false},
-    {34, 32, {K{59, 59}, K{220, 220}}, nullptr, nullptr, nullptr, true},
+    {29, 23, {K{34, 34}, K{37, 37}, K{43, 43}, K{148, 148}}, CheckPayrollTaxRecord, nullptr, nullptr, false},
+    {30, 24, {K{38, 41}, K{50, 50}, K{205, 205}}, CheckPayrollCategoryRecord, CountPayrollCategoriesFromZero, nullptr,
+     false},
+    {31, 25, {K{70, 108}, K{218, 218}, K{224, 224}, K{228, 228}}, CheckPayrollLinkRecord, nullptr, nullptr, false},
+    {32, 26, {K{42, 42}}, CheckPayLineRecord, nullptr, nullptr, false},
+    {33, 31, {K{35, 36}}, CheckTaxTableRecord, nullptr, nullptr, false},
+    {34, 32, {K{59, 59}, K{220, 220}}, CheckActivitySlipRecord, nullptr, nullptr, true},
     {35, 33, {K{60, 60}}, CheckSlipBillingRecord, nullptr, nullptr, true},
-    {36, 34, {K{65, 65}}, nullptr, nullptr, nullptr, false},
+    {36, 34, {K{65, 65}}, CheckCurrencyRecord, nullptr, nullptr, false},
     {37, 35, {K{66, 66}}, CheckTransactionCurrencyRecord, nullptr, nullptr, false},
     {38, 36, {K{69, 69}}, CheckTaxComponentRecord, nullptr, nullptr, false},
     {42, 37, {K{149, 149}, K{201, 202}, K{210, 210}}, CheckBankDetailsRecord, nullptr, nullptr, false},
     {43, 38, {K{216, 217}}, nullptr, nullptr, nullptr, false},
-    {44, 39, {K{211, 211}}, nullptr, nullptr, nullptr, false},
-    {45, 40, {K{212, 215}, K{219, 219}, K{221, 221}}, nullptr, nullptr, nullptr, false},
+    {44, 39, {K{211, 211}}, CheckRecordMarkRecord, nullptr, nullptr, false},
+    {45, 40, {K{212, 215}, K{219, 219}, K{221, 221}}, CheckMarkUseRecord, nullptr, nullptr, false},
     {47, 41, {K{49, 49}}, CheckLocationRecord, nullptr, nullptr, false},
     {48, 42, {K{125, 125}}, CheckItemLocationRecord, nullptr, nullptr, false},
     {49, 43, {K{203, 203}}, CheckCostLayerRecord, nullptr, nullptr, false},
     {50, 45, {K{223, 223}}, CheckPayrollDetailRecord, nullptr, nullptr, false},
-    {51, 46, {K{225, 226}}, nullptr, nullptr, nullptr, false},
-    {52, 47, {K{227, 227}}, nullptr, nullptr, nullptr, false},
+    {51, 46, {K{225, 226}}, CheckAuditLinkRecord, nullptr, nullptr, false},
+    {52, 47, {K{227, 227}}, CheckAttachmentRecord, nullptr, nullptr, false},
     {39, 0, {}, nullptr, nullptr, nullptr, false},
     {40, 0, {}, nullptr, nullptr, nullptr, false},
     {41, 0, {}, nullptr, nullptr, CheckPostingBalances, false},

@@ -71,6 +71,8 @@ void CheckLink(std::int16_t type, std::int32_t id, std::int32_t code);
 bool AnyRecordWithPrefix(std::int16_t type, std::int16_t index, const void* prefix, std::int16_t length);
 
 // The families' own tests, one per record file.
+// The company records beside the company information record (type 1).
+void CheckCompanyRecord(const std::uint8_t* record);
 void CheckJournalRecord(const std::uint8_t* record);
 void CheckAccountRecord(const std::uint8_t* record);
 void CheckAllocationRecord(const std::uint8_t* record);
@@ -97,3 +99,27 @@ void CheckSaleTemplateRecord(const std::uint8_t* record);
 void CheckSaleTemplateLineRecord(const std::uint8_t* record);
 void CheckTermsRecord(const std::uint8_t* record);
 void CountJournalRecordsFromZero();
+// Stored transaction lines (type 8), counting the general journal's for the
+// posting cross-check, and the smaller files of links.
+void CheckStoredLineRecord(const std::uint8_t* record);
+void CountStoredLinesFromZero();
+void CheckFiscalYearRecord(const std::uint8_t* record);
+void CheckContactLogRecord(const std::uint8_t* record);
+void CheckAddressRecord(const std::uint8_t* record);
+void CheckDocumentAddressRecord(const std::uint8_t* record);
+void CheckListEntryRecord(const std::uint8_t* record);
+void CheckJobBudgetRecord(const std::uint8_t* record);
+void CheckActivitySlipRecord(const std::uint8_t* record);
+void CheckCurrencyRecord(const std::uint8_t* record);
+void CheckRecordMarkRecord(const std::uint8_t* record);
+void CheckMarkUseRecord(const std::uint8_t* record);
+void CheckAuditLinkRecord(const std::uint8_t* record);
+void CheckAttachmentRecord(const std::uint8_t* record);
+// Payroll taxes (type 23), categories (24, counting the employer expenses),
+// their links (25), pay lines (26) and tax tables (31).
+void CheckPayrollTaxRecord(const std::uint8_t* record);
+void CheckPayrollCategoryRecord(const std::uint8_t* record);
+void CountPayrollCategoriesFromZero();
+void CheckPayrollLinkRecord(const std::uint8_t* record);
+void CheckPayLineRecord(const std::uint8_t* record);
+void CheckTaxTableRecord(const std::uint8_t* record);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "cards/card_creation.h"
 #include "data/company_record.h"
 #include "setup/record_file_checks.h"
 #include "setup/small_company.h"
@@ -23,11 +24,25 @@ class SlipBillingChecks : public setuptest::VerifyTest {
     company_ = setuptest::MakeSmallCompany();
     TimeBillingAvailable = true;
     ASSERT_TRUE(BeginUpdate());
+    // The two slips as the slip file needs them: an employee's, one of an
+    // activity and one of an hourly wage.
+    std::int32_t employee = 0, activity = 0, wage = 0;
+    CreateCard(&employee, 3, "Baker", "", true, false, false);
+    NewRecord(kRecordTypeItem, 57, &activity);
+    std::memcpy(UseRecordAtLeast(kRecordTypeItem, activity, 520) + 138, "SVC", 4);
+    ReleaseRecord(kRecordTypeItem, activity);
+    NewRecord(24, 38, &wage);
+    PutField<std::uint32_t>(UseRecordAtLeast(24, wage, 140), 16, 1u << 1);
+    ReleaseRecord(24, wage);
     NewRecord(kSlipType, 59, &slip_);
-    UseRecordAtLeast(kSlipType, slip_, 140);
+    std::uint8_t* s = UseRecordAtLeast(kSlipType, slip_, 140);
+    PutField<std::int32_t>(s, 72, employee);
+    PutField<std::int32_t>(s, 80, activity);
     ReleaseRecord(kSlipType, slip_);
     NewRecord(kSlipType, 220, &otherSlip_);
-    UseRecordAtLeast(kSlipType, otherSlip_, 140);
+    s = UseRecordAtLeast(kSlipType, otherSlip_, 140);
+    PutField<std::int32_t>(s, 72, employee);
+    PutField<std::int32_t>(s, 128, wage);
     ReleaseRecord(kSlipType, otherSlip_);
     NewRecord(kBillingType, 60, &billing_);
     std::uint8_t* b = UseRecordAtLeast(kBillingType, billing_, 42);

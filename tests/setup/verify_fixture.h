@@ -8,6 +8,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "core/string_lists.h"
 #include "objects/currency_records.h"
 #include "objects/objects_fixture.h"
+#include "objects/record_fields.h"
 #include "setup/record_file_checks.h"
 #include "setup/verification_pass.h"
 #include "win/headless.h"
@@ -47,6 +50,42 @@ inline std::int32_t CountAlerts(std::int16_t id) {
 }
 
 inline std::string ProblemText(std::int32_t code) { return GetIndString(kVerifyProblemList, code).c_str(); }
+
+inline bool Reported(std::int32_t code) {
+  return std::find(problems.begin(), problems.end(), ProblemText(code)) != problems.end();
+}
+
+inline std::string AllReported() {
+  std::string all;
+  for (const std::string& p : problems) all += p + " | ";
+  return all;
+}
+
+// Up to three fields of a record written as a faulty program would: width
+// 1, 2 or 4 for whole numbers, 8 for an amount (width 0 ends the list).
+struct FieldPatch {
+  int offset = 0;
+  int width = 0;
+  double value = 0;
+};
+using FieldPatches = std::array<FieldPatch, 3>;
+
+// The record header every body starts with: its id at 8 and kind at 12.
+constexpr std::size_t kRecordHeaderBytes = 14;
+
+inline void ApplyFieldPatches(std::vector<std::uint8_t>& body, void* data) {
+  for (const FieldPatch& p : *static_cast<const FieldPatches*>(data)) {
+    if (p.width == 0) break;
+    if (body.size() < static_cast<std::size_t>(p.offset + p.width)) body.resize(p.offset + p.width);
+    std::uint8_t* at = body.data() + p.offset;
+    if (p.width == 8) {
+      std::memcpy(at, &p.value, 8);
+    } else {
+      const auto whole = static_cast<std::int32_t>(p.value);
+      std::memcpy(at, &whole, static_cast<std::size_t>(p.width));  // little-endian: the low bytes
+    }
+  }
+}
 
 class VerifyTest : public datatest::ObjectsTest {
  protected:
@@ -100,6 +139,40 @@ class VerifyTest : public datatest::ObjectsTest {
     }
     EndUpdate();
     return before;
+  }
+  // Verifies with the record's fields changed, then puts them back: the
+  // problem code wanted among those reported, or with code 0 a pass that
+  // reports nothing and asks for the repair.
+  void ExpectDamage(const char* what, std::int16_t type, std::int32_t id, FieldPatches patches, std::int32_t code,
+                    int repair = -1) {
+    const std::vector<std::uint8_t> before = ChangeRecordInPlace(type, id, ApplyFieldPatches, &patches);
+    ResetAnswers();
+    EXPECT_EQ(VerifyCompanyFile(), 1) << what;
+    if (code != 0) {
+      EXPECT_TRUE(Reported(code)) << what << ": wanted " << code << ", got " << AllReported();
+    } else {
+      EXPECT_EQ(AllReported(), "") << what;
+      EXPECT_TRUE(IsRepairRequested(repair)) << what << ": repair " << repair;
+    }
+    RestoreRecordInPlace(type, id, before);
+  }
+  // The same for a record of exactly size bytes made for the case alone
+  // and deleted after it.
+  void ExpectDamagedNewRecord(const char* what, std::int16_t type, std::int16_t kind, int size, FieldPatches patches,
+                              std::int32_t code, int repair = -1) {
+    std::int32_t id = 0;
+    ASSERT_TRUE(BeginUpdate());
+    NewRecord(type, kind, &id);
+    std::uint8_t* r = UseRecord(type, id);
+    std::vector<std::uint8_t> body(static_cast<std::size_t>(size), 0);
+    std::memcpy(body.data(), r, std::min<std::size_t>(body.size(), kRecordHeaderBytes));
+    SetRecordHandle(type, id, body.data(), size);
+    ReleaseRecord(type, id);
+    EndUpdate();
+    ExpectDamage(what, type, id, patches, code, repair);
+    ASSERT_TRUE(BeginUpdate());
+    DeleteRecord(type, id);
+    EndUpdate();
   }
   void RestoreRecordInPlace(std::int16_t type, std::int32_t id, const std::vector<std::uint8_t>& body) {
     EXPECT_TRUE(BeginUpdate());
