@@ -316,15 +316,22 @@ void DrawTextInLines(const char* text, const gdi::RECT* rect, std::int32_t code,
   }
 }
 
+// The two strokes meet at the vertex and each reaches its end point (a line
+// stops short of its last pixel); drawn one pixel wide, a mark of a few
+// pixels reads as a squiggle, so each stroke is at least two pixels thick.
 void DrawCheckMark(int left, int top, int right, int bottom, int divisor, int penWidth) {
   const int g = divisor == 0 ? 0 : (right - left) / divisor;
+  const int rise = static_cast<int>(1.5 * g);
   PenSize(penWidth);
   const int x = left + (right - left) / 2;
   const int y = top + (bottom - top) * 3 / 4;
-  MoveTo(x, y);
-  LineTo(x - g, y - g);
-  MoveTo(x, y);
-  LineTo(x + g + g / 2, y - static_cast<int>(1.5 * g));
+  const int strokes = penWidth < 2 ? 2 : 1;
+  for (int row = 0; row < strokes; ++row) {
+    MoveTo(x, y + row);
+    LineTo(x - g - 1, y + row - g - 1);
+    MoveTo(x, y + row);
+    LineTo(x + g + g / 2 + 1, y + row - rise - 1);
+  }
   PenNormal();
 }
 

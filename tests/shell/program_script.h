@@ -96,8 +96,9 @@ void ClickListRow(Script& s, std::int32_t kind, std::function<int()> visibleRow,
 // window of the kind, the field known only when its turn comes.
 void ClickField(Script& s, std::int32_t kind, std::function<std::int32_t()> fieldId, int clicks);
 // Chooses the entry (from 1) of a field's pop-up list: the button pressed
-// on the field drops the list below it, Down highlights its entries from the
-// first, Return takes the highlighted one, and the button comes up.
+// on the field drops the list below it, Home highlights its first entry and
+// Down the ones after it, Return takes the highlighted one, and the button
+// comes up.
 void ChoosePopupEntry(Script& s, std::int32_t kind, std::int32_t fieldId, int entry);
 // Drags the window by its caption by (dx, dy).
 void DragCaption(Script& s, std::function<win::HWND()> window, int dx, int dy);

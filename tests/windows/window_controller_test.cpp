@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "core/drawing_port.h"
 #include "core/failure.h"
 #include "core/drawing_primitives.h"
 #include "core/port_text_style.h"
+#include "core/resource_layouts.h"
 #include "win/input.h"
 #include "window_test_support.h"
 #include "windows/class_factory.h"
@@ -330,6 +332,35 @@ TEST_F(ControllerTest, ChildStateChangesOnlyWhereItDiffers) {
     EXPECT_EQ(win::IsWindowEnabled(button) != 0, c.enable);
   }
   EXPECT_FALSE(SetChildShownAndEnabled(nullptr, true, true, true));
+}
+
+// The tick of a check-box field: two strokes two pixels thick that meet at
+// the vertex three quarters down the box, the left one rising a third of the
+// box's width to the left, the right one half as far again to the right,
+// each to its end; one-pixel strokes of a few pixels read as a squiggle.
+TEST_F(ControllerTest, ACheckBoxFieldsTickIsTwoStrokesTwoPixelsThick) {
+  constexpr std::int32_t kCheck = 4;
+  CurrentWindow = 0;
+  Erase();
+  DrawFieldHighlight(FindFieldIndexById(kCheck, 0), true);
+  const win::RECT field = GetFieldRectById(kCheck, 0);
+  // The box the field draws its tick in, found from its erased square:
+  // 9 pixels, 4 in from the field's left, centred up and down.
+  const int side = ScaleHorizontal(9);
+  const int left = field.left + 4, top = field.top + (field.bottom - field.top - ScaleVertical(9)) / 2;
+  const int g = side / 3, x = left + side / 2, y = top + ScaleVertical(9) * 3 / 4;
+  std::set<std::pair<int, int>> expected;
+  for (int row = 0; row < 2; ++row) {
+    for (int k = 0; k <= g; ++k) expected.insert({x - k, y + row - k});
+    for (int k = 0; k <= g + g / 2; ++k) expected.insert({x + k, y + row - k});
+  }
+  std::set<std::pair<int, int>> drawn;
+  for (int py = field.top; py <= field.bottom; ++py) {
+    for (int px = field.left; px <= field.right; ++px) {
+      if ((win::headless::GetWindowPixel(hwnd_, {px, py}) & 0xFF) < 0x80) drawn.insert({px, py});
+    }
+  }
+  EXPECT_EQ(drawn, expected);
 }
 
 // The check polygon is drawn and erased in a check-box field and never
