@@ -245,7 +245,8 @@ SalePurchaseDocument PaidDocument(const RegisterEntry& e) {
   h.PaidToday = side == 0 ? -e.amount : e.amount;
   h.BalanceDue = 0;
   h.JournalMemoText = e.memo;
-  std::strncpy(h.DocumentNumber, SalePurchaseNumber_Next(side).c_str(), kDocumentNumberSize - 1);
+  // Numbered inside the recording update, where other users' sales show.
+  std::strncpy(h.DocumentNumber, SalePurchase_AutomaticNumberText().c_str(), kDocumentNumberSize - 1);
   std::strncpy(h.PaymentNumber, IsMarker(e.number) ? SalePurchase_AutomaticNumberText().c_str() : e.number.c_str(),
                kPaymentNumberSize - 1);
   SalePurchaseLine line;

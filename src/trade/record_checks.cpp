@@ -14,6 +14,7 @@
 #include "data/preferences.h"
 #include "data/record_navigation.h"
 #include "ledger/category_allocation.h"
+#include "objects/change_rules.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
@@ -383,7 +384,7 @@ bool IsAutomaticNumber(const SalePurchaseHeader& h) {
 // miscellaneous layout the next of its document kind.
 std::string NextNumber(const SalePurchaseHeader& h) {
   if (h.Layout == kLayoutMiscellaneous) return FormatNextDocumentNumber(h.IsPurchase + 1);
-  return SalePurchaseNumber_Next(h.IsPurchase);
+  return SalePurchaseNumber_NextFree(h.IsPurchase);
 }
 
 void TakeNumber(SalePurchaseHeader* h) {
@@ -404,6 +405,25 @@ void GiveNumberBack(SalePurchaseHeader* h) {
   }
   SalePurchase_CopyText(h->DocumentNumber, kDocumentNumberSize, SalePurchase_AutomaticNumberText(),
                         kDocumentNumberSize - 1);
+}
+
+// The number, checked inside the recording update, where another user's
+// sale recorded meanwhile shows: a proposal taken meanwhile becomes the
+// next free number; a typed number is asked about when the side checks
+// duplicates.
+void CheckNumber(SalePurchaseHeader* h, const RecordCheckOptions& o) {
+  if (IsAutomaticNumber(*h)) return;
+  const bool proposed =
+      o.storedId == 0 && o.proposedNumber != nullptr && std::strcmp(o.proposedNumber, h->DocumentNumber) == 0;
+  const std::int32_t kind = kDocumentSale + (h->IsPurchase != 0 ? 1 : 0);
+  if (proposed) {
+    if (IsDocumentNumberTaken(kind, h->DocumentNumber)) {
+      SalePurchase_CopyText(h->DocumentNumber, kDocumentNumberSize, SalePurchaseNumber_NextFree(h->IsPurchase).c_str(),
+                            sale::kMaxNumberCharacters);
+    }
+    return;
+  }
+  CheckDocumentNumberUnique(h->IsPurchase, h->DocumentNumber, o.storedId, h->Layout, h->DocumentStage);
 }
 
 // Steps after the references: the stored record changed meanwhile, the
@@ -443,6 +463,7 @@ bool SalePurchase_CheckBeforeRecord(SalePurchaseDocument* document, const Record
   const StoredFigures stored = ReadStored(options.storedId);
   AskAboutEmptyDocument(*document);
   if (!Failed()) CheckHeader(h, options);
+  if (!Failed()) CheckNumber(&h, options);
   if (!Failed()) CheckLines(document, options);
   const bool referencesFailed = Failed();
   const LinkedAccountBlock linked = LinkedAccounts_Construct(GetRecordCurrency(kRecordTypeCard, h.CardId, true));
