@@ -197,6 +197,18 @@ void CheckActivityLine(const SalePurchaseLine& line, std::int32_t index, const S
   }
 }
 
+// Whether the account is the side's receivables (payables) account, which
+// only the document's own journal line may post to: a line on it would
+// leave the card balances apart from the account. A historical sale or
+// purchase posts its one line there on purpose.
+bool IsTradeAccountOfLine(std::int32_t account, const SalePurchaseHeader& h, const RecordCheckOptions& o) {
+  constexpr std::int32_t kHistoricalSaleKind = 8;
+  constexpr std::int32_t kLinkedReceivables = 6, kLinkedPayables = 12;
+  if (h.SourceKind == kHistoricalSaleKind || h.SourceKind == kHistoricalPurchaseKind) return false;
+  const std::int32_t currency = o.currency != nullptr ? o.currency->currency : 0;
+  return account == GetLinkedAccount(h.IsPurchase != 0 ? kLinkedPayables : kLinkedReceivables, currency);
+}
+
 // A line's account, job and tax code.
 void CheckLineReferences(const SalePurchaseLine& line, std::int32_t index, const SalePurchaseHeader& h,
                          const RecordCheckOptions& o) {
@@ -208,7 +220,8 @@ void CheckLineReferences(const SalePurchaseLine& line, std::int32_t index, const
     }
   } else {
     const std::uint8_t* a = UseRecordAtLeast(kRecordTypeAccount, line.AccountId, account::kSize);
-    bool bad = a == nullptr || GetField<std::int16_t>(a, account::kHeader) != 0;
+    bool bad = a == nullptr || GetField<std::int16_t>(a, account::kHeader) != 0 ||
+               IsTradeAccountOfLine(line.AccountId, h, o);
     if (a != nullptr) {
       const std::int32_t currency = GetField<std::int32_t>(a, account::kCurrency);
       const std::int32_t counterpart = GetField<std::int32_t>(a, account::kExchangeAccount);

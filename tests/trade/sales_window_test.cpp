@@ -1054,7 +1054,7 @@ TEST_F(SalesWindowTest, AStoredSaleChangesAndIsDeletedOnlyWhereChangesAreAllowed
   EXPECT_EQ(Journal()[income_], 0);
 }
 
-enum class Spoil { kItemNoLongerSold, kItemWithoutAccounts, kAccountNowHeader, kItemShort };
+enum class Spoil { kItemNoLongerSold, kItemWithoutAccounts, kAccountNowHeader, kReceivablesOnALine, kItemShort };
 
 struct RefusalCase {
   const char* what;
@@ -1069,6 +1069,7 @@ TEST_F(SalesWindowTest, EveryRefusalBeforeRecordingIsShown) {
       {"an item no longer sold", Spoil::kItemNoLongerSold, kSalesColumnItem},
       {"an item sold without accounts", Spoil::kItemWithoutAccounts, -1},
       {"an account that became a header", Spoil::kAccountNowHeader, kSalesColumnAccount},
+      {"the receivables account on a line", Spoil::kReceivablesOnALine, kSalesColumnAccount},
       {"an item short", Spoil::kItemShort, -1},
   };
   const std::int32_t stock = MakeStockItem();
@@ -1090,11 +1091,11 @@ TEST_F(SalesWindowTest, EveryRefusalBeforeRecordingIsShown) {
       ReleaseRecord(kRecordTypeItem, item);
       EndUpdate();
     }
-    if (c.spoil == Spoil::kAccountNowHeader) {
+    if (c.spoil == Spoil::kAccountNowHeader || c.spoil == Spoil::kReceivablesOnALine) {
       w->ChooseLayout(kLayoutService);
       ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
       TypeAndTab("Repairs");
-      TypeAndTab(Number(income_));
+      TypeAndTab(Number(c.spoil == Spoil::kReceivablesOnALine ? receivables_ : income_));
       TypeAndTab("40");
     } else if (c.spoil == Spoil::kItemWithoutAccounts) {
       ASSERT_TRUE(w->EditCell(0, kSalesColumnQuantity));
