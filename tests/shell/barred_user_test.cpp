@@ -148,10 +148,10 @@ TEST_F(BarredUserTest, TheClerkIsRefusedEveryWayToTheBarredData) {
 }
 
 // A clerk barred from Preferences, Spend Money and Enter Sales (and the
-// balance sheets): each window is refused from its menu command with the
-// message and nothing opens, Preferences too, whose open runs a procedure of
-// its own; and from sign-on the lists and reports leave out the barred
-// kinds' transactions.
+// balance sheets): each window is refused from its menu command and its
+// command centre's button with the message and nothing opens, Preferences
+// too, whose open runs a procedure of its own; and from sign-on the lists
+// and reports leave out the barred kinds' transactions.
 TEST_F(BarredUserTest, EachBarredWindowIsRefusedFromItsMenuAndItsTransactionsHidden) {
   constexpr std::int32_t kPreferences = 10, kSpendMoney = 22, kReceiveMoney = 23, kSales = 26;
   SignOnUserName = kAdministratorName;
@@ -189,6 +189,22 @@ TEST_F(BarredUserTest, EachBarredWindowIsRefusedFromItsMenuAndItsTransactionsHid
     ExpectRefused(s, path.what, path.kind);
   }
   s.WaitUntil("no preferences window", [] { return PreferencesWindowHandle() == nullptr; });
+  // The same windows from their command centres' buttons.
+  const struct {
+    const char* what;
+    std::int32_t centre;
+    std::int32_t button;
+    std::int32_t kind;
+  } buttons[] = {
+      {"the Banking centre's Spend Money", 2, 1202, kSpendMoney},
+      {"the Sales centre's Enter Sales", 3, 1302, kSales},
+  };
+  for (const auto& button : buttons) {
+    ClickField(s, 0, [button] { return kCentreTabField + button.centre; }, 1);
+    s.ExpectAlert(kMessageAlert, 1);
+    ClickField(s, 0, [button] { return button.button; }, 1);
+    ExpectRefused(s, button.what, button.kind);
+  }
   s.Do("quit", [] { QuitFlag = 1; });
   s.Run(SampleCompanyPath());
   EXPECT_FALSE(HasFailure()) << s.Done();
