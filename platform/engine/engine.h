@@ -265,8 +265,13 @@ int DMTakeCompanyOffServer(DMHandle db, const char* locatorPath, const char* pat
 // (kDMErrHeldElsewhere). A company file is written compacted into copyPath,
 // an empty file the caller made with the mode it wants, and left as it was;
 // a server company is compacted where it lies (*inPlace set) and copyPath
-// is not touched.
-int DMCompactCompanyFile(DMHandle db, const char* path, const char* copyPath, std::int16_t* inPlace);
+// is not touched. Once a file's copy is written and closed, placeCopy (when
+// given) is called with data while the company is still held alone, so
+// that no program opens the file, and writes a log for it, before the copy
+// takes its place.
+using DMPlaceCopy = void (*)(void* data);
+int DMCompactCompanyFile(DMHandle db, const char* path, const char* copyPath, std::int16_t* inPlace,
+                         DMPlaceCopy placeCopy = nullptr, void* data = nullptr);
 // Why the last connection to a server failed, in the server's words, for
 // the person; empty when none failed.
 const char* DMServerProblem();

@@ -131,7 +131,8 @@ int DMPutCompanyOnServer(DMHandle handle, const char* path, const char* server, 
   });
 }
 
-int DMCompactCompanyFile(DMHandle handle, const char* path, const char* copyPath, std::int16_t* inPlace) {
+int DMCompactCompanyFile(DMHandle handle, const char* path, const char* copyPath, std::int16_t* inPlace,
+                         DMPlaceCopy placeCopy, void* data) {
   return DbCall(handle, [&](Db& db) -> Err {
     if (path == nullptr || copyPath == nullptr || inPlace == nullptr) return kDMErrBadArgument;
     if (::access(path, F_OK) != 0) return kDMErrFileNotFound;
@@ -141,7 +142,9 @@ int DMCompactCompanyFile(DMHandle handle, const char* path, const char* copyPath
     if (Err e = OpenStore(path, StoreOpen::kOpen, false, &store, &db.detail)) return e;
     bool compactedInPlace = false;
     if (!store->CompactInto(copyPath, &compactedInPlace)) return store->LastFailure(&db.detail);
+    store.reset();
     *inPlace = compactedInPlace ? 1 : 0;
+    if (!compactedInPlace && placeCopy != nullptr) placeCopy(data);
     return 0;
   });
 }

@@ -71,9 +71,11 @@ Lines ReadLines(const std::string& path) {
   return lines;
 }
 
+// The folders a profile is made in are the user's alone: the program's
+// settings folder also keeps the service key.
 void MakeFolders(const std::string& path) {
   for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    mkdir(path.substr(0, slash).c_str(), 0777);
+    mkdir(path.substr(0, slash).c_str(), 0700);
   }
 }
 

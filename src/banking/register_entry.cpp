@@ -28,6 +28,7 @@
 #include "objects/tax_codes.h"
 #include "objects/transaction_currency.h"
 #include "objects/transaction_tax_summary.h"
+#include "objects/window_kinds.h"
 #include "trade/payment_application.h"
 #include "trade/payment_recording.h"
 #include "trade/sale_purchase_document_journal.h"
@@ -90,10 +91,24 @@ bool Refuse(std::int16_t item) {
   return false;
 }
 
-// The checks that need no file: an amount needs the other side's account,
-// the payment and document types a card and an amount, and an entry of
-// nothing is recorded only when the user says so.
+// The window kind whose transactions an entry of the type records.
+std::int32_t RecordedKind(RegisterEntryType type) {
+  constexpr std::int32_t kSpendMoney = 22, kReceiveMoney = 23, kReceivePayments = 30, kPayBills = 31;
+  constexpr std::int32_t kSales = 26, kPurchases = 27;
+  constexpr std::int32_t kKinds[] = {kSpendMoney, kSpendMoney, kReceiveMoney, kReceivePayments,
+                                     kPayBills,   kSales,      kPurchases};
+  return kKinds[type];
+}
+
+// The checks that need no file: the user must not be barred from the kind
+// the entry records, an amount needs the other side's account, the payment
+// and document types a card and an amount, and an entry of nothing is
+// recorded only when the user says so.
 bool CheckEntry(const RegisterEntry& e) {
+  if (IsWindowKindRestricted(RecordedKind(e.type), true)) {
+    ProgramFailureFlag = 1;
+    return false;
+  }
   const bool payment = RegisterEntry_IsPayment(e.type);
   if (e.amount != 0 && !payment && e.allocation == 0) return Refuse(kAmountWithoutAccountItem);
   if (e.type >= kEntryCustomerPayment && e.card == 0) return Refuse(kNoCardItem);
@@ -245,7 +260,8 @@ SalePurchaseDocument PaidDocument(const RegisterEntry& e) {
   h.PaidToday = side == 0 ? -e.amount : e.amount;
   h.BalanceDue = 0;
   h.JournalMemoText = e.memo;
-  std::strncpy(h.DocumentNumber, SalePurchaseNumber_Next(side).c_str(), kDocumentNumberSize - 1);
+  // Numbered inside the recording update, where other users' sales show.
+  std::strncpy(h.DocumentNumber, SalePurchase_AutomaticNumberText().c_str(), kDocumentNumberSize - 1);
   std::strncpy(h.PaymentNumber, IsMarker(e.number) ? SalePurchase_AutomaticNumberText().c_str() : e.number.c_str(),
                kPaymentNumberSize - 1);
   SalePurchaseLine line;

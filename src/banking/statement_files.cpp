@@ -57,6 +57,7 @@ struct Transaction {
   bool haveAmount = false;
   bool haveDate = false;
   bool error = false;
+  bool begun = false;  // a field of it was read
   sys::CString rawAmount;
   sys::CString rawDate;
   sys::CString rawNumber;
@@ -138,6 +139,41 @@ bool FieldFaulty(sys::CString& text, bool cutIsError) {
   return answer == kImportFieldRefused || (cutIsError && answer == kImportFieldCut);
 }
 
+bool TextAt(const std::string& s, std::size_t i, const std::string& part) {
+  return !part.empty() && s.compare(i, part.size(), part) == 0;
+}
+
+// Whether an amount reads one way only: at most one minus sign, first; the
+// currency text before the digits or after them; digits with grouping
+// separators between them and at most one decimal separator ("--5", "5-"
+// and "$-5" are refused, not read as -5).
+bool IsCleanAmount(const sys::CString& text) {
+  const IntlSettings& intl = GetIntlSettings();
+  const std::string s = text.c_str();
+  const std::string currency = intl.CurrencyText().c_str();
+  const std::string decimal = intl.DecimalSeparator().c_str();
+  const std::string group = intl.ThousandsSeparator().c_str();
+  std::size_t i = s.rfind('-', 0) == 0 ? 1 : 0;
+  if (TextAt(s, i, currency)) i += currency.size();
+  bool digits = false, point = false;
+  while (i < s.size()) {
+    if (s[i] >= '0' && s[i] <= '9') {
+      digits = true;
+      ++i;
+    } else if (!point && TextAt(s, i, decimal)) {
+      point = true;
+      i += decimal.size();
+    } else if (!point && digits && TextAt(s, i, group)) {
+      i += group.size();
+    } else if (digits && TextAt(s, i, currency) && i + currency.size() == s.size()) {
+      i = s.size();
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
 bool StoreAmount(Transaction& t, sys::CString text, bool tagForm) {
   t.rawAmount = text;
   text.Remove(' ');
@@ -149,7 +185,7 @@ bool StoreAmount(Transaction& t, sys::CString text, bool tagForm) {
     }
   }
   AllowAmountImportChars(kAmountLength, true, true);
-  if (FieldFaulty(text, true) || ParseFractionNumber(text, 2) == 0) return false;
+  if (FieldFaulty(text, true) || !IsCleanAmount(text) || ParseFractionNumber(text, 2) == 0) return false;
   t.amount = ParsedNumberValue;
   t.haveAmount = true;
   return true;
@@ -198,6 +234,7 @@ bool StoreText(sys::CString* stored, sys::CString text, int length) {
 }
 
 void StoreField(Transaction& t, FieldKind kind, const sys::CString& text, bool tagForm) {
+  t.begun = true;
   bool ok = true;
   switch (kind) {
     case kAmount: ok = StoreAmount(t, text, tagForm); break;
@@ -266,15 +303,22 @@ void FinishTransaction(const Transaction& t, BankStatementRead* result) {
   }
 }
 
+// Tags are read whatever their case; a transaction ends at its end tag, at
+// the next transaction's start tag (a file that leaves its transactions
+// open) or at the end of the file.
 void ParseTagged(BankStatementRead* result) {
-  const sys::CString start = GetIndString(kStatementTags, kStartTag);
-  const sys::CString end = GetIndString(kStatementTags, kEndTag);
+  bool started = false;
   while (!AtImportFileEnd() && !Failing()) {
-    if (ReadTagToken().Compare(start) != 0) continue;
+    if (!started && !TagIs(ReadTagToken(), kStartTag)) continue;
+    started = false;
     Transaction t;
     while (!AtImportFileEnd() && !Failing()) {
       const sys::CString tag = ReadTagToken();
-      if (tag.Compare(end) == 0) break;
+      if (TagIs(tag, kEndTag)) break;
+      if (TagIs(tag, kStartTag)) {
+        started = true;
+        break;
+      }
       FieldKind kind;
       if (TagIs(tag, kAmountTag)) {
         kind = kAmount;
@@ -316,8 +360,8 @@ void ParseHeaderForm(BankStatementRead* result) {
         default: break;
       }
     }
-    const bool accepted = t.haveAmount && t.haveDate && !t.error;
-    if (ended || accepted) FinishTransaction(t, result);
+    // A file cut inside a transaction still counts what it began.
+    if (ended || t.begun) FinishTransaction(t, result);
   }
 }
 

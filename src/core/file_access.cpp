@@ -74,8 +74,11 @@ std::int32_t FSClose(FileHandle file) { return Result(sys::CloseHandle(file)); }
 std::int32_t FSDelete(const char* path) { return Result(sys::DeleteFile(path)); }
 
 std::int32_t CreateEmptyFile(const char* path) {
-  FileHandle file = sys::CreateFile(path, sys::GENERIC_WRITE, 0, nullptr, sys::CREATE_ALWAYS,
-                                    sys::FILE_ATTRIBUTE_NORMAL, nullptr);
+  FileHandle file = sys::CreateOwnerOnlyFile(path);
+  if (file == sys::INVALID_HANDLE_VALUE && sys::GetLastError() == sys::ERROR_ALREADY_EXISTS) {
+    file = sys::CreateFile(path, sys::GENERIC_WRITE, 0, nullptr, sys::TRUNCATE_EXISTING, sys::FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+  }
   if (file == sys::INVALID_HANDLE_VALUE) return Failure();
   sys::CloseHandle(file);
   return 0;

@@ -41,5 +41,6 @@ std::int32_t SetEOF(FileHandle file, std::int32_t offset);
 win::BOOL FlushFile(FileHandle file);
 std::int32_t FSClose(FileHandle file);
 std::int32_t FSDelete(const char* path);
-// Creates the file, or empties an existing one, and closes it again.
+// Creates the file, readable and writable by its owner only as the company
+// file, or empties an existing one (keeping its mode), and closes it again.
 std::int32_t CreateEmptyFile(const char* path);

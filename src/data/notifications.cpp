@@ -212,7 +212,9 @@ void ProcessMultiUserMessage(win::HWND window, win::UINT message, win::WPARAM wP
   IMRProcessMessage(CompanyFile.im, window, message, wParam, lParam, &status);
 }
 
-bool IsAlwaysRefreshedList(std::int16_t list) { return list == 62 || list == 285 || list == 286; }
+// The open bank register (list 238) follows other programs' transactions
+// whatever the refresh preference, as lists 62, 285 and 286 do.
+bool IsAlwaysRefreshedList(std::int16_t list) { return list == 62 || list == 238 || list == 285 || list == 286; }
 
 void AppendUserIdsToList(std::int16_t list) {
   if (!IsCompanyFileOpen() || recordListAppender == nullptr) return;

@@ -391,11 +391,13 @@ std::int32_t BeginBackup(FileSpec* fileSpec, std::int16_t flag, BackupCopyProgre
 }
 
 std::int16_t CompactClosedCompanyFile(const std::string& path, const std::string& copyPath, bool* inPlace,
-                                      bool* storageFull) {
+                                      bool* storageFull, const std::function<void()>& placeCopy) {
   std::int16_t compactedInPlace = 0;
   *inPlace = false;
   *storageFull = false;
-  if (DMCompactCompanyFile(CompanyFile.db, path.c_str(), copyPath.c_str(), &compactedInPlace)) {
+  const auto place = [](void* data) { (*static_cast<const std::function<void()>*>(data))(); };
+  if (DMCompactCompanyFile(CompanyFile.db, path.c_str(), copyPath.c_str(), &compactedInPlace, place,
+                           const_cast<std::function<void()>*>(&placeCopy))) {
     *inPlace = compactedInPlace != 0;
     return 0;
   }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "data/file_spec.h"
 
@@ -90,9 +91,10 @@ void EndBackup();
 // Compacts the company at path, closed and held by no program: a company
 // file into copyPath (an empty file made with the mode wanted), a server
 // company where it lies (*inPlace). 0 when done, else the engine's error,
-// with *storageFull when the disk ran out.
+// with *storageFull when the disk ran out. A file's copy is handed to
+// placeCopy while the file is still held alone, to be put in its place.
 std::int16_t CompactClosedCompanyFile(const std::string& path, const std::string& copyPath, bool* inPlace,
-                                      bool* storageFull);
+                                      bool* storageFull, const std::function<void()>& placeCopy);
 
 // Clears the lock and transaction bookkeeping (a file opened or closed).
 void ResetUpdateState();

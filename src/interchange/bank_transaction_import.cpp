@@ -227,6 +227,16 @@ void ReadAccount(const sys::CString& text, std::int32_t* account) {
   *account = detail ? id : 0;
 }
 
+// An account the spend and receive money windows offer to pay from or
+// into: a banking account, or one reconciled before.
+bool IsBankingAccount(std::int32_t id) {
+  const std::uint8_t* record = id == 0 ? nullptr : UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  const bool banking = record != nullptr && (GetField<std::int16_t>(record, account::kBanking) != 0 ||
+                                             GetField<std::int32_t>(record, account::kReconciledDate) != 0);
+  if (record != nullptr) ReleaseRecord(kRecordTypeAccount, id);
+  return banking;
+}
+
 void ReadDate(sys::CString text, DayNumber* day) {
   AllowDateImportChars(11, false, false);
   if (CheckImportFieldChars(text) != kImportFieldOk || ParseDate(text, 0) == 0) {
@@ -652,7 +662,7 @@ void TakeRecord(BankImportGroup& g, BankImportRecord& r) {
   const std::int32_t k = LineCount(g.lines);
   const bool bankLine = g.records++ == 0;
   if (ImportStatusCode < 0) return;
-  if (bankLine && r.bankAccount == 0) NoteImportError(kAccountNotFound);
+  if (bankLine && !IsBankingAccount(r.bankAccount)) NoteImportError(kAccountNotFound);
   if (bankLine) RefuseBankLineTax(g.kind, r);
   SettleAmounts(g.kind, bankLine, r);
   if (!bankLine && r.lineGiven && r.lineAccount == 0) NoteImportError(kAccountNotFound);

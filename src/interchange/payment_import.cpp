@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -19,6 +18,7 @@
 #include "core/small_text_formats.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
+#include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "interchange/account_import.h"
@@ -46,6 +46,7 @@ namespace {
 constexpr std::int32_t kBadAccountCut = -2;
 constexpr std::int32_t kBadAccount = -3;
 constexpr std::int32_t kAccountNotFound = -15;
+constexpr std::int32_t kNotBankingAccount = -142;
 constexpr std::int32_t kBadDate = -10;
 constexpr std::int32_t kDateBeforeYear = -11;
 constexpr std::int32_t kDateLocked = -12;
@@ -124,7 +125,21 @@ void ReadAccount(std::string text, PaymentImport& p) {
     return;
   }
   p.account = FindAccountByNumber(classification, number);
-  if (p.account == 0) NoteImportError(kAccountNotFound);
+  const std::uint8_t* r = p.account != 0 ? UseRecordAtLeast(kRecordTypeAccount, p.account, account::kSize) : nullptr;
+  if (r == nullptr) {
+    p.account = 0;
+    NoteImportError(kAccountNotFound);
+    return;
+  }
+  const bool banking = GetField<std::int16_t>(r, account::kBanking) != 0;
+  const bool header = GetField<std::int16_t>(r, account::kHeader) != 0;
+  ReleaseRecord(kRecordTypeAccount, p.account);
+  // A payment goes into a detail banking account, as the payment windows
+  // offer.
+  if (!banking || header) {
+    p.account = 0;
+    NoteImportError(!banking ? BySide(kNotBankingAccount, p.side) : kAccountNotFound);
+  }
 }
 
 void ReadDate(const std::string& text, PaymentImport& p) {
@@ -233,8 +248,9 @@ void ReadField(std::int16_t code, const std::string& text, PaymentImport& p, Pay
       const bool clean =
           GetPreferenceFlag(kMultipleCurrenciesPreference) != 0 || CheckImportFieldChars(checked) == kImportFieldOk;
       const std::int32_t read = clean ? ReadImportAmount(text.c_str(), 2, false, &value) : kImportAmountMalformed;
-      if (read == kImportAmountNegative) value = -std::fabs(value);
-      if (read == kImportAmountMalformed || RoundToDecimals(2, value) == 0) {
+      // Only a payment received (or made) is applied, as the payment windows
+      // take it: a negative amount, however written, is refused.
+      if (read != kImportAmountOk || RoundToDecimals(2, value) == 0) {
         NoteImportError(kBadAmount);
         break;
       }

@@ -73,6 +73,8 @@ constexpr std::int32_t kDateBeforeYear = -11;
 constexpr std::int32_t kDateLocked = -12;
 constexpr std::int32_t kBadAccount = -14;
 constexpr std::int32_t kAccountNotFound = -15;
+constexpr std::int32_t kLinkedReceivables = 6;
+constexpr std::int32_t kLinkedPayables = 12;
 constexpr std::int32_t kBadTotal = -25;
 constexpr std::int32_t kAmountWithoutAccount = -27;
 constexpr std::int32_t kSaleItemNotFound = -28;
@@ -388,7 +390,17 @@ void ReadLineAccount(std::string text, SaleImport& s) {
     return;
   }
   s.line.account = FindAccountByNumber(classification, number);
-  if (s.line.account == 0) NoteImportError(kAccountNotFound);
+  // As the sales window: a line goes to a detail account, never to the
+  // side's receivables (payables) account itself.
+  const std::int32_t trade = GetLinkedAccount(s.purchase ? kLinkedPayables : kLinkedReceivables, 0);
+  const std::uint8_t* r =
+      s.line.account != 0 ? UseRecordAtLeast(kRecordTypeAccount, s.line.account, account::kSize) : nullptr;
+  const bool header = r != nullptr && GetField<std::int16_t>(r, account::kHeader) != 0;
+  if (r != nullptr) ReleaseRecord(kRecordTypeAccount, s.line.account);
+  if (r == nullptr || header || s.line.account == trade) {
+    s.line.account = 0;
+    NoteImportError(kAccountNotFound);
+  }
 }
 
 void ReadItem(std::string text, SaleImport& s) {

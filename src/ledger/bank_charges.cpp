@@ -22,6 +22,7 @@
 #include "objects/posting.h"
 #include "objects/record_fields.h"
 #include "objects/transaction_currency.h"
+#include "objects/window_kinds.h"
 #include "windows/event_queues.h"
 
 namespace {
@@ -144,7 +145,7 @@ std::int32_t MissingField(std::int32_t side, std::int16_t* item) {
 // charge) or receive money (the interest), on any other account as a
 // general journal entry; the bank line and the side's account line, debit
 // and credit as the side says. Inside the update; false when posting
-// failed.
+// failed or the user is barred from the entry's window (with its message).
 bool PostSide(std::int32_t side) {
   const BankChargesState& state = BankCharges();
   const BankChargesSide& s = state.sides[side];
@@ -167,6 +168,10 @@ bool PostSide(std::int32_t side) {
   Transaction_AssignCategories(lines, s.category);
   const bool banking = CheckLineAccounts(lines, kBankLineChecked, state.currency);
   TransactionHeader* header = nullptr;
+  if (IsWindowKindRestricted(banking ? kBankingWindowKinds[side] : kGeneralJournalWindowKind, true)) {
+    FreeTransaction(&header, &lines);
+    return false;
+  }
   NewZeroedBlock(&header, sizeof(TransactionHeader));
   header->date = s.date;
   header->yearEnd = s.yearEnd;

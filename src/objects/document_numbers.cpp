@@ -155,8 +155,12 @@ std::string EightDigits(std::int32_t number) {
 std::int32_t GetSalePurchaseCounter(std::int32_t side) { return ReadCounter(SalePurchaseCounter(side)); }
 
 std::string SalePurchaseNumber_Next(std::int32_t side) {
+  if (IsDuplicateCheckOn(side, false)) return SalePurchaseNumber_NextFree(side);
+  return EightDigits(NextSalePurchaseNumber(std::max(0, GetSalePurchaseCounter(side))));
+}
+
+std::string SalePurchaseNumber_NextFree(std::int32_t side) {
   const std::int32_t first = NextSalePurchaseNumber(std::max(0, GetSalePurchaseCounter(side)));
-  if (!IsDuplicateCheckOn(side, false)) return EightDigits(first);
   const std::int32_t kind = kDocumentSale + (side != 0 ? 1 : 0);
   for (std::int32_t n = first;;) {
     const std::string text = EightDigits(n);

@@ -53,6 +53,11 @@ std::int32_t GetSalePurchaseCounter(std::int32_t side);
 // while the side checks duplicates (the first candidate again when every
 // number is used). The counter is not changed.
 std::string SalePurchaseNumber_Next(std::int32_t side);
+// The counter's next number not used by a stored document of the side,
+// whatever the duplicate check (the first candidate again when every number
+// is used): the number a proposal becomes when another user recorded it
+// meanwhile.
+std::string SalePurchaseNumber_NextFree(std::int32_t side);
 // The counter becomes the numeric text's value, in an update of its own.
 void SalePurchaseNumber_MarkUsed(std::int32_t side, const char* text);
 // The counter steps back by one (99,999,999 after 1) when the numeric text

@@ -46,11 +46,14 @@ bool ReadKey(Key* key) {
   return ok;
 }
 
-// Makes the key file; false when it exists already or cannot be written.
+// Makes the key file in a folder only the user may enter (a settings
+// folder made wider before is narrowed); false when the key exists already
+// or cannot be written.
 bool MakeKey() {
   const std::string config = KeyFolder().substr(0, KeyFolder().rfind('/'));
   mkdir(config.c_str(), 0700);
   mkdir(KeyFolder().c_str(), 0700);
+  chmod(KeyFolder().c_str(), 0700);
   const int fd = open(KeyPath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   Key key(kKeyBytes);

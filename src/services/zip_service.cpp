@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -139,6 +140,15 @@ bool AddItems(zip_t* archive, const std::vector<ZipItem>& items, bool stored, Pr
   return true;
 }
 
+// Whether the member's size is one its compressed bytes can give and the
+// folder's disk has room for.
+bool Fits(const ZipMemberInfo& info, const std::string& folder) {
+  if (info.size > info.compressedSize * UnzipLibrary::kMostExpansion + kReadPiece) return false;
+  struct statvfs disk {};
+  return statvfs(folder.c_str(), &disk) == 0 &&
+         info.size <= static_cast<std::uint64_t>(disk.f_bavail) * static_cast<std::uint64_t>(disk.f_frsize);
+}
+
 zip_t* OpenForReading(const std::string& path) {
   int error = 0;
   return zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
@@ -203,16 +213,27 @@ bool ZipArchiver::AddFiles(const std::vector<ZipItem>& items) {
   return true;
 }
 
+UnzipLibrary::~UnzipLibrary() {
+  if (zip_ != nullptr) zip_discard(zip_);
+}
+
+zip_t* UnzipLibrary::Open(const std::string& archive) {
+  if (zip_ != nullptr && path_ == archive) return zip_;
+  if (zip_ != nullptr) zip_discard(zip_);
+  zip_ = OpenForReading(archive);
+  path_ = zip_ != nullptr ? archive : std::string();
+  return zip_;
+}
+
 std::int32_t UnzipLibrary::CountMembers(const std::string& archive, bool) {
-  zip_t* zip = OpenForReading(archive);
+  zip_t* zip = Open(archive);
   if (zip == nullptr) return 0;
   const zip_int64_t count = zip_get_num_entries(zip, 0);
-  zip_discard(zip);
   return count > 0 && count < INT32_MAX ? static_cast<std::int32_t>(count) : 0;
 }
 
 bool UnzipLibrary::GetMemberInfo(const std::string& archive, std::int32_t index, ZipMemberInfo* info) {
-  zip_t* zip = OpenForReading(archive);
+  zip_t* zip = Open(archive);
   if (zip == nullptr) return false;
   zip_stat_t stat;
   zip_stat_init(&stat);
@@ -232,17 +253,18 @@ bool UnzipLibrary::GetMemberInfo(const std::string& archive, std::int32_t index,
     info->isFile = !info->storedName.empty() && info->storedName.back() != '/' &&
                    (typed ? type == S_IFREG : (attributes & kNotAFile) == 0);
     info->size = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0;
+    info->compressedSize = (stat.valid & ZIP_STAT_COMP_SIZE) != 0 ? stat.comp_size : 0;
   }
-  zip_discard(zip);
   return ok;
 }
 
 bool UnzipLibrary::ExtractMember(const std::string& archive, const std::string& folder, std::int32_t index,
                                  std::uint16_t, ZipProgressCallback progress) {
   ZipMemberInfo info;
-  if (!GetMemberInfo(archive, index, &info) || !info.isFile || info.isLink || !IsSafeMemberName(info.storedName))
+  if (!GetMemberInfo(archive, index, &info) || !info.isFile || info.isLink || !IsSafeMemberName(info.storedName) ||
+      !Fits(info, folder))
     return false;
-  zip_t* zip = OpenForReading(archive);
+  zip_t* zip = Open(archive);
   zip_file_t* member = zip != nullptr ? zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0) : nullptr;
   const std::string target = folder + "/" + MemberBareName(info.storedName);
   const int fd =
@@ -256,8 +278,8 @@ bool UnzipLibrary::ExtractMember(const std::string& archive, const std::string& 
       ok = read == 0;
       break;
     }
-    ok = write(fd, piece.data(), static_cast<std::size_t>(read)) == read;
     done += static_cast<std::uint64_t>(read);
+    ok = done <= info.size && write(fd, piece.data(), static_cast<std::size_t>(read)) == read;
     const auto percent = static_cast<std::int32_t>(info.size > 0 ? done * 100 / info.size : 100);
     if (ok && progress != nullptr && progress(info.storedName.c_str(), percent, 0) != 0) ok = false;
   }
@@ -268,6 +290,5 @@ bool UnzipLibrary::ExtractMember(const std::string& archive, const std::string& 
     if (!ok) unlink(target.c_str());
   }
   if (member != nullptr) zip_fclose(member);
-  if (zip != nullptr) zip_discard(zip);
   return ok;
 }

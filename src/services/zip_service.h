@@ -55,17 +55,36 @@ struct ZipMemberInfo {
   bool isFile = false;  // not a folder, link or other special member
   bool isLink = false;
   std::uint64_t size = 0;
+  std::uint64_t compressedSize = 0;
 };
 
+struct zip;
+
+// The archive is opened once, at the first call, and kept for the calls on
+// the same path (each open reads the archive's whole directory).
 class UnzipLibrary {
  public:
+  UnzipLibrary() = default;
+  ~UnzipLibrary();
+  UnzipLibrary(const UnzipLibrary&) = delete;
+  UnzipLibrary& operator=(const UnzipLibrary&) = delete;
+
   // The members of the archive; 0 when it cannot be read.
   std::int32_t CountMembers(const std::string& archive, bool countingOnly);
   bool GetMemberInfo(const std::string& archive, std::int32_t index, ZipMemberInfo* info);
   // Writes the member's bytes to folder/<bare name>; false for an unsafe or
-  // non-file member, an existing file, a failed read or a stop.
+  // non-file member, an existing file, a member larger than its compressed
+  // bytes can honestly give (kMostExpansion times them) or than the disk
+  // has room for, one that gives more bytes than it says, a failed read or a
+  // stop. A failed member leaves no file behind.
   bool ExtractMember(const std::string& archive, const std::string& folder, std::int32_t index,
                      std::uint16_t optionWord, ZipProgressCallback progress);
+  static constexpr std::uint64_t kMostExpansion = 256;
+
+ private:
+  zip* Open(const std::string& archive);
+  zip* zip_ = nullptr;
+  std::string path_;
 };
 
 // True for a stored name that is relative, has no "..", "." or empty part

@@ -177,18 +177,19 @@ CompactResult CompactCompanyFile(const std::string& companyPath) {
   if (!MakeCopyFile(temporary, before.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO))) return ResultOfErrno(errno);
   bool inPlace = false;
   bool storageFull = false;
-  const std::int16_t error = CompactClosedCompanyFile(companyPath, temporary, &inPlace, &storageFull);
-  CompactResult result = error == 0 ? CompactResult::kDone : ResultOfEngine(error, storageFull);
-  if (inPlace) {
-    ::unlink(temporary.c_str());
-    return result;
-  }
-  if (result == CompactResult::kDone && !SyncPath(temporary, false)) result = ResultOfErrno(errno);
-  struct stat after {};
-  if (result == CompactResult::kDone && (::stat(companyPath.c_str(), &after) != 0 || !SameFileState(before, after))) {
-    result = CompactResult::kChanged;
-  }
-  if (result == CompactResult::kDone) result = ReplaceCompanyFile(companyPath, temporary);
+  // The copy takes the file's place while the file is still held alone: a
+  // program opening it meanwhile would write its log for the old file.
+  CompactResult placed = CompactResult::kFailed;
+  const auto placeCopy = [&] {
+    placed = SyncPath(temporary, false) ? CompactResult::kDone : ResultOfErrno(errno);
+    struct stat after {};
+    if (placed == CompactResult::kDone && (::stat(companyPath.c_str(), &after) != 0 || !SameFileState(before, after))) {
+      placed = CompactResult::kChanged;
+    }
+    if (placed == CompactResult::kDone) placed = ReplaceCompanyFile(companyPath, temporary);
+  };
+  const std::int16_t error = CompactClosedCompanyFile(companyPath, temporary, &inPlace, &storageFull, placeCopy);
+  const CompactResult result = error != 0 ? ResultOfEngine(error, storageFull) : inPlace ? CompactResult::kDone : placed;
   ::unlink(temporary.c_str());
   return result;
 }

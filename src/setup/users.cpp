@@ -18,6 +18,8 @@
 #include "data/record_navigation.h"
 #include "data/text_fields.h"
 #include "data/updates.h"
+#include "objects/restricted_kinds.h"
+#include "objects/user_restrictions.h"
 #include "setup/passwords.h"
 
 namespace {
@@ -397,7 +399,18 @@ void ReassignUserRecords(std::int32_t userId) {
   }
 }
 
-bool LoadUserRestrictions() {
+namespace {
+
+// The transaction kinds the user may not see or record are the barred
+// window kinds.
+void FillRestrictedKinds() {
+  ClearRestrictedKinds();
+  for (std::int32_t kind = 0; kind < 8 * kRestrictionSetBytes; ++kind) {
+    SetKindRestricted(kind, IsRestrictionBitSet(UserRestrictions.barredKinds, kind));
+  }
+}
+
+bool ReadUserRestrictions() {
   UserRestrictions = {};
   std::int16_t inactive = 0, administrator = 0;
   if (!ReadUserFlags(CompanyFile.userId, &inactive, &administrator)) {
@@ -416,4 +429,12 @@ bool LoadUserRestrictions() {
   std::memcpy(UserRestrictions.barredReports, entry.barredReports, kRestrictionSetBytes);
   std::memcpy(UserRestrictions.featureKeys, entry.featureKeys, sizeof entry.featureKeys);
   return true;
+}
+
+}  // namespace
+
+bool LoadUserRestrictions() {
+  const bool read = ReadUserRestrictions();
+  FillRestrictedKinds();
+  return read;
 }

@@ -302,7 +302,8 @@ void OnCompanyFileOpened() {
 // The services the windows rely on: the record lists (the bank statement's
 // lines among them) and the event queues' facts and handlers (with other users' changes and deferred messages), the
 // menu commands, type-ahead completion, the window classes of the business
-// objects, and the printer context the print procedures run with.
+// objects, the printer context the print procedures run with, and the
+// signed-on user's bar on every window kind's open.
 void InstallStartupServices() {
   InstallRecordListServices();
   AppEventEnvironment env = GetAppEventEnvironment();
@@ -317,6 +318,7 @@ void InstallStartupServices() {
   RegisterAccountGroupClasses();
   RegisterPaymentTextClasses();
   SetPrintProcedureContext(GetPrinterIC, ReleasePrinterIC);
+  SetKindOpenBar([](std::int32_t kind) { return IsWindowKindRestricted(kind, true); });
 }
 
 bool RegisterAppWindowClasses() {
@@ -597,6 +599,7 @@ void ShutdownApplication() {
   SetAppEventEnvironment({});
   SetTypeAheadEnvironment({});
   SetPrintProcedureContext(nullptr, nullptr);
+  SetKindOpenBar(nullptr);
   InstallMessageDeferral(nullptr);
   SetCompanyFileOpenSteps(nullptr, nullptr);
   SetShowFileNameProc(nullptr);

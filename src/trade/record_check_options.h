@@ -16,4 +16,7 @@ struct RecordCheckOptions {
   std::int32_t recurringTemplate = 0;  // the template a recurring run records
   std::int32_t recordMode = 0;         // the recording window's mode; 4 a reversal
   std::int32_t receiveAnswer = -1;     // the answer of the receipt test, -1 when none ran
+  // The number the window proposed for a new document from the side's
+  // counter (null when none): taken meanwhile, it gives way to the next free.
+  const char* proposedNumber = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "data/preferences.h"
 #include "data/record_navigation.h"
 #include "ledger/category_allocation.h"
+#include "objects/change_rules.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
@@ -197,6 +198,18 @@ void CheckActivityLine(const SalePurchaseLine& line, std::int32_t index, const S
   }
 }
 
+// Whether the account is the side's receivables (payables) account, which
+// only the document's own journal line may post to: a line on it would
+// leave the card balances apart from the account. A historical sale or
+// purchase posts its one line there on purpose.
+bool IsTradeAccountOfLine(std::int32_t account, const SalePurchaseHeader& h, const RecordCheckOptions& o) {
+  constexpr std::int32_t kHistoricalSaleKind = 8;
+  constexpr std::int32_t kLinkedReceivables = 6, kLinkedPayables = 12;
+  if (h.SourceKind == kHistoricalSaleKind || h.SourceKind == kHistoricalPurchaseKind) return false;
+  const std::int32_t currency = o.currency != nullptr ? o.currency->currency : 0;
+  return account == GetLinkedAccount(h.IsPurchase != 0 ? kLinkedPayables : kLinkedReceivables, currency);
+}
+
 // A line's account, job and tax code.
 void CheckLineReferences(const SalePurchaseLine& line, std::int32_t index, const SalePurchaseHeader& h,
                          const RecordCheckOptions& o) {
@@ -208,7 +221,8 @@ void CheckLineReferences(const SalePurchaseLine& line, std::int32_t index, const
     }
   } else {
     const std::uint8_t* a = UseRecordAtLeast(kRecordTypeAccount, line.AccountId, account::kSize);
-    bool bad = a == nullptr || GetField<std::int16_t>(a, account::kHeader) != 0;
+    bool bad = a == nullptr || GetField<std::int16_t>(a, account::kHeader) != 0 ||
+               IsTradeAccountOfLine(line.AccountId, h, o);
     if (a != nullptr) {
       const std::int32_t currency = GetField<std::int32_t>(a, account::kCurrency);
       const std::int32_t counterpart = GetField<std::int32_t>(a, account::kExchangeAccount);
@@ -387,7 +401,7 @@ bool IsAutomaticNumber(const SalePurchaseHeader& h) {
 // miscellaneous layout the next of its document kind.
 std::string NextNumber(const SalePurchaseHeader& h) {
   if (h.Layout == kLayoutMiscellaneous) return FormatNextDocumentNumber(h.IsPurchase + 1);
-  return SalePurchaseNumber_Next(h.IsPurchase);
+  return SalePurchaseNumber_NextFree(h.IsPurchase);
 }
 
 void TakeNumber(SalePurchaseHeader* h) {
@@ -408,6 +422,25 @@ void GiveNumberBack(SalePurchaseHeader* h) {
   }
   SalePurchase_CopyText(h->DocumentNumber, kDocumentNumberSize, SalePurchase_AutomaticNumberText(),
                         kDocumentNumberSize - 1);
+}
+
+// The number, checked inside the recording update, where another user's
+// sale recorded meanwhile shows: a proposal taken meanwhile becomes the
+// next free number; a typed number is asked about when the side checks
+// duplicates.
+void CheckNumber(SalePurchaseHeader* h, const RecordCheckOptions& o) {
+  if (IsAutomaticNumber(*h)) return;
+  const bool proposed =
+      o.storedId == 0 && o.proposedNumber != nullptr && std::strcmp(o.proposedNumber, h->DocumentNumber) == 0;
+  const std::int32_t kind = kDocumentSale + (h->IsPurchase != 0 ? 1 : 0);
+  if (proposed) {
+    if (IsDocumentNumberTaken(kind, h->DocumentNumber)) {
+      SalePurchase_CopyText(h->DocumentNumber, kDocumentNumberSize, SalePurchaseNumber_NextFree(h->IsPurchase).c_str(),
+                            sale::kMaxNumberCharacters);
+    }
+    return;
+  }
+  CheckDocumentNumberUnique(h->IsPurchase, h->DocumentNumber, o.storedId, h->Layout, h->DocumentStage);
 }
 
 // Steps after the references: the stored record changed meanwhile, the
@@ -448,6 +481,7 @@ bool SalePurchase_CheckBeforeRecord(SalePurchaseDocument* document, const Record
   const StoredFigures stored = ReadStored(options.storedId);
   AskAboutEmptyDocument(*document);
   if (!Failed()) CheckHeader(h, options);
+  if (!Failed()) CheckNumber(&h, options);
   if (!Failed()) CheckLines(document, options);
   const bool referencesFailed = Failed();
   const LinkedAccountBlock linked = LinkedAccounts_Construct(GetRecordCurrency(kRecordTypeCard, h.CardId, true));

@@ -7,8 +7,11 @@
 // a stored record changed meanwhile, a past date, a card on hold, a credit
 // limit exceeded), and a changed sale of items whose journal lies in a
 // closed fiscal year is refused. A number left at the automatic text is drawn here and
-// given back when a later check refuses; the payment recorded with the
-// document is prepared last (payment_with_document.h).
+// given back when a later check refuses; a number the window proposed that
+// another user's sale took meanwhile becomes the next free one, and a typed
+// number a stored sale carries is asked about when the side checks
+// duplicates. The payment recorded with the document is prepared last
+// (payment_with_document.h).
 //
 // Numbers: a document number holds at most 8 characters; a longer one is
 // refused here, so the number checked is the number stored.

@@ -1821,6 +1821,7 @@ bool SalesWindow::Record() {
   options.currency = &s.currency;
   options.severalLocations = severalLocations_;
   options.recordMode = s.recordMode;
+  options.proposedNumber = s.proposedNumber.c_str();
   std::int32_t id = 0;
   // A transaction made from a recurring template steps the template's
   // schedule in the update that records it.
@@ -2037,7 +2038,8 @@ bool SalesWindow::ReverseShown() {
     return false;
   }
   s.document = std::move(reversal);
-  SalePurchase_CopyText(s.document.header.DocumentNumber, kDocumentNumberSize, SalePurchaseNumber_Next(side_).c_str(),
+  s.proposedNumber = SalePurchaseNumber_Next(side_);
+  SalePurchase_CopyText(s.document.header.DocumentNumber, kDocumentNumberSize, s.proposedNumber.c_str(),
                         sale::kMaxNumberCharacters);
   s.recordMode = kRecordModeReversal;
   s.entryState = 5;

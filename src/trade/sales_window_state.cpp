@@ -117,8 +117,8 @@ void SalesWindow_NewTransaction(std::int32_t side) {
   h.YearEndAdjustment = s.lastYearEndFlag;
   h.TaxInclusive = s.taxInclusive;
   h.TaxCodeId = kTaxCodeNotTaxable;
-  SalePurchase_CopyText(h.DocumentNumber, kDocumentNumberSize, SalePurchaseNumber_Next(side).c_str(),
-                        sale::kMaxNumberCharacters);
+  s.proposedNumber = SalePurchaseNumber_Next(side);
+  SalePurchase_CopyText(h.DocumentNumber, kDocumentNumberSize, s.proposedNumber.c_str(), sale::kMaxNumberCharacters);
   s.stageAsLoaded = -1;
   s.entryState = 0;
   s.recordMode = kRecordModeNew;

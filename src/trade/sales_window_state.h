@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "objects/sale_purchase_document.h"
 #include "objects/transaction_currency.h"
@@ -52,6 +53,9 @@ struct SalesWindowState {
   // whether the window edits that template rather than using it.
   std::int32_t templateId = 0;
   bool editingTemplate = false;
+  // The number the window proposed from the side's counter, which gives
+  // way to the next free one when another user records it first.
+  std::string proposedNumber;
   SalePurchaseDocument document;
   TransactionCurrency currency;
 };

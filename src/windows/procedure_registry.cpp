@@ -171,7 +171,19 @@ std::int32_t ProcTable_Dispatch(std::int32_t kind, std::int32_t parameter) {
   return 1;
 }
 
+namespace {
+
+KindOpenBar kindOpenBar = nullptr;
+
+}  // namespace
+
+void SetKindOpenBar(KindOpenBar bar) { kindOpenBar = bar; }
+
 std::int32_t DispatchKindOpen(std::int32_t kind) {
+  if (kindOpenBar != nullptr && kindOpenBar(kind)) {
+    ProgramFailureFlag = 1;
+    return 1;
+  }
   Target t = Find(16, kind);
   if (t.proc != nullptr) {
     t.proc(0);

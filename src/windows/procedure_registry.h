@@ -68,7 +68,14 @@ std::int32_t DispatchKindTable10(std::int32_t kind);
 std::int32_t DispatchKindTable11(std::int32_t flag, std::int32_t kind);
 std::int32_t DispatchKindTable13(std::int32_t kind);
 std::int32_t DispatchKindTable14(std::int32_t kind);
+// Opens a window of the kind through its open procedure; a kind the
+// installed bar refuses (it shows why) opens nothing, sets the error flag
+// and counts as handled.
 std::int32_t DispatchKindOpen(std::int32_t kind);
+// The access check of the signed-on user, which the shell installs at
+// start-up; without it no kind is barred here.
+using KindOpenBar = bool (*)(std::int32_t kind);
+void SetKindOpenBar(KindOpenBar bar);
 std::int32_t DispatchKindTable17(std::int32_t item, std::int32_t kind);
 // The print procedure runs with the shared printer information context
 // taken (kept in PrintProcedureContext) and released after it, except for

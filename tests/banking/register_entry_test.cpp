@@ -15,6 +15,7 @@
 #include "ledger/general_journal_recap.h"
 #include "objects/change_rules.h"
 #include "objects/tax_codes.h"
+#include "objects/user_restrictions.h"
 #include "trade/payment_fixture.h"
 
 namespace bankingtest {
@@ -260,6 +261,46 @@ TEST_F(RegisterEntryTest, TheRecapOfEachTypeIsTheJournalItsRecordingPosts) {
       EXPECT_EQ(recap[accounts_[kIncome]], -10000);
       EXPECT_EQ(recap[salesTax_], -700);
     }
+  }
+}
+
+// A user barred from the window whose transactions an entry records is
+// refused the entry in the register too, with the message, and nothing is
+// written; without the bar the same entry records.
+TEST_F(RegisterEntryTest, AnEntryOfAKindTheUserIsBarredFromIsRefused) {
+  const DayNumber june = DayNumberOf(2025, 6, 1);
+  Document(0, customer_, 150, june);
+  Document(1, vendor_, 90, june);
+  struct Case {
+    RegisterEntryType type;
+    std::int32_t kind;  // the window the entry stands for
+    std::int32_t card;
+    std::int32_t allocation;
+  };
+  const Case cases[] = {
+      {kEntrySpendCheck, 22, 0, accounts_[kExpense]},  {kEntrySpendOther, 22, 0, accounts_[kExpense]},
+      {kEntryDeposit, 23, 0, accounts_[kIncome]},      {kEntryCustomerPayment, 30, customer_, 0},
+      {kEntryBillPayment, 31, vendor_, 0},             {kEntryPaidSale, 26, customer_, accounts_[kIncome]},
+      {kEntryPaidPurchase, 27, vendor_, accounts_[kExpense]},
+  };
+  static int alerts = 0;
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    ++alerts;
+    return 1;
+  });
+  for (const Case& c : cases) {
+    RegisterEntry e = Entry(c.type, 20);
+    e.card = c.card;
+    e.allocation = c.allocation;
+    SetRestrictionBit(UserRestrictions.barredKinds, c.kind, true);
+    const std::map<std::int32_t, long> before = Journal();
+    const int shown = alerts;
+    EXPECT_EQ(RegisterEntry_Record(&e), 0) << "type " << c.type;
+    EXPECT_EQ(alerts, shown + 1) << "the bar's message, type " << c.type;
+    EXPECT_EQ(Journal(), before) << "type " << c.type;
+    UserRestrictions = {};
+    ProgramFailureFlag = 0;
+    EXPECT_NE(RegisterEntry_Record(&e), 0) << "unbarred, type " << c.type;
   }
 }
 

@@ -91,7 +91,8 @@ def tag_form(items, newline):
 
 
 def header_form(items, newline):
-    """The header form; the last transaction may miss its closing caret."""
+    """The header form; the last transaction may miss its closing caret (a
+    cut file), and still counts, accepted or rejected as any other."""
     lines = ["!Type:Bank"]
     records = []
     for i, t in enumerate(items):
@@ -116,17 +117,14 @@ def header_form(items, newline):
         last_open = i == len(items) - 1 and rng.random() < 0.5
         if not last_open:
             lines.append("^")
-        records.append((t, raw_date, raw_amount, last_open))
+        records.append((t, raw_date, raw_amount))
     return newline.join(lines) + newline, records
 
 
 def expectations(records):
     rows, read, rejected = [], 0, 0
     for record in records:
-        t, raw_date, raw_amount = record[:3]
-        at_end_open = len(record) > 3 and record[3]
-        if t["fault"] and at_end_open:
-            continue
+        t, raw_date, raw_amount = record
         read += 1
         if t["fault"]:
             rejected += 1

@@ -70,10 +70,15 @@ TEST_F(FileAccess, FailuresAnswerNonZero) {
   EXPECT_NE(0, FSClose(file));
 }
 
+// A new empty file (an export's) is its owner's alone, as the company file
+// is; an existing one keeps the mode its owner gave it.
 TEST_F(FileAccess, EmptyFilesAndDeletion) {
   Write("full.txt", "content");
+  std::filesystem::permissions(Path("full.txt"), std::filesystem::perms(0644));
   ASSERT_EQ(0, CreateEmptyFile(Path("full.txt").c_str()));
   ASSERT_EQ(0, CreateEmptyFile(Path("new.txt").c_str()));
+  EXPECT_EQ(std::filesystem::status(Path("new.txt")).permissions(), std::filesystem::perms(0600));
+  EXPECT_EQ(std::filesystem::status(Path("full.txt")).permissions(), std::filesystem::perms(0644));
   for (const char* name : {"full.txt", "new.txt"}) {
     FileHandle file = nullptr;
     ASSERT_EQ(0, FSOpen(Path(name).c_str(), &file));

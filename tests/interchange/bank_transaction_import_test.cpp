@@ -35,6 +35,14 @@
 
 namespace {
 
+// A bank or credit card account, which spend and receive money take.
+void MakeBanking(std::int32_t account) {
+  ASSERT_TRUE(BeginUpdate());
+  PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeAccount, account, account::kSize), account::kBanking, 1);
+  ReleaseRecord(kRecordTypeAccount, account);
+  EndUpdate();
+}
+
 class BankTransactionImportTest : public importertest::GeneralJournalImportTest {
  protected:
   // File columns: bank account, date, ID or check number, memo, line
@@ -48,6 +56,7 @@ class BankTransactionImportTest : public importertest::GeneralJournalImportTest 
   }
   void SetUp() override {
     GeneralJournalImportTest::SetUp();
+    MakeBanking(bank_);
     Match(kReceiveMoneyImportKind);
   }
 };
@@ -139,6 +148,20 @@ TEST_F(BankTransactionImportTest, AHeaderAccountOnEitherSideRefusesTheGroup) {
   }
   Run("1-1100,3/15/2025,,,,10,\n,,,,6-1000,10,\n");
   EXPECT_EQ(Posted().size(), 1u) << Log();
+}
+
+// Money is spent from, or received into, a banking account only, as the
+// windows take it: an income or expense account on the bank line refuses
+// the group.
+TEST_F(BankTransactionImportTest, ABankLineOnAnAccountThatIsNoBankRefusesTheGroup) {
+  for (const std::int32_t kind : {kSpendMoneyImportKind, kReceiveMoneyImportKind}) {
+    Match(kind);
+    for (const char* bytes : {"4-1000,3/15/2025,,,,10,\n,,,,6-1000,10,\n", "6-1000,3/15/2025,,,,10,\n,,,,4-1000,10,\n"}) {
+      Run(bytes);
+      EXPECT_TRUE(Posted().empty()) << kind << " " << bytes << Log();
+      EXPECT_NE(Log().find(std::string("-15,") + std::string(bytes).substr(0, 6)), std::string::npos) << bytes << Log();
+    }
+  }
 }
 
 // Fault mended: a later record giving only an ID number made a line
@@ -408,6 +431,7 @@ TEST_F(BankTransactionPaymentTextImportTest, AClearingAccountPaymentNeedsAPayeeW
   CreateCard(&twin, 1, "Twin Co", "C8", false, false, false);
   CreateCard(&twin, 2, "Twin Co", "V8", false, false, false);
   EndUpdate();
+  MakeBanking(clearing);
   struct Case {
     std::int32_t bank;
     const char* name;
@@ -485,6 +509,7 @@ class BankTransactionTaxImportTest : public importertest::GeneralJournalImportTe
   static constexpr std::int16_t kFields[] = {1, 5, 14, 15, 16, 37, 6, 18, 19, 20, 21, 22};
   void SetUp() override {
     GeneralJournalImportTest::SetUp();
+    MakeBanking(bank_);
     ASSERT_TRUE(BeginUpdate());
     payable_ = Make(2, 1300, false);
     paid_ = Make(0, 1400, false);

@@ -67,6 +67,9 @@ TEST_F(PaymentImportTest, PaymentsApplyToTheDocumentsTheyName) {
 }
 
 TEST_F(PaymentImportTest, PaymentsThatCannotApplyAreRefusedWhole) {
+  ASSERT_TRUE(BeginUpdate());
+  Make(0, 1000, true);  // a header of the assets
+  EndUpdate();
   UsePayments(kCustomerPaymentImportKind);
   struct Case {
     const char* file;
@@ -78,6 +81,14 @@ TEST_F(PaymentImportTest, PaymentsThatCannotApplyAreRefusedWhole) {
       {"Nobody,1-1100,R1,3/5/2025,101,10,\n", "-250,"},
       {"Acme,1-1100,R1,3/5/2025,101,0,\n", "-156,"},
       {"Acme,1-1100,R1,3/5/2025,,10,\n", "-138,"},
+      // What the payment window would refuse: no negative payment however
+      // written, and no account but a detail banking one.
+      {"Acme,1-1100,R1,3/5/2025,101,-3,\n", "-156,"},
+      {"Acme,1-1100,R1,3/5/2025,101,$-5,\n", "-156,"},
+      {"Acme,1-1100,R1,3/5/2025,101,5-,\n", "-156,"},
+      {"Acme,1-1100,R1,3/5/2025,101,-2147483649,\n", "-156,"},
+      {"Acme,4-1000,R1,3/5/2025,101,10,\n", "-142,"},
+      {"Acme,1-1000,R1,3/5/2025,101,10,\n", "-142,"},
   };
   for (const Case& c : cases) {
     Run(c.file);

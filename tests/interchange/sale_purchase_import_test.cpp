@@ -46,6 +46,23 @@ TEST_F(SalePurchaseImportTest, BlankRecordsSplitTransactionsAndTheFileEndClosesT
   EXPECT_NE(documents[0].header.DocumentNumber, documents[1].header.DocumentNumber);
 }
 
+// A line goes to a detail account other than the side's receivables
+// (payables) account, as the sales window has it: a header, or the
+// receivables account itself, which would leave the card balances apart
+// from it, refuses the sale.
+TEST_F(SalePurchaseImportTest, ALineOnAHeaderOrOnTheReceivablesAccountRefusesTheSale) {
+  ASSERT_TRUE(BeginUpdate());
+  Make(3, 5000, true);  // an income header
+  EndUpdate();
+  for (const std::string record : {"Acme,,3/1/2025,4-5000,,,,10,", "Acme,,3/1/2025,1-1200,,,,10,"}) {
+    RunSales(record + "\n");
+    EXPECT_TRUE(Documents().empty()) << record << Log();
+    EXPECT_NE(Log().find("-15," + record), std::string::npos) << record << "\n" << Log();
+  }
+  RunSales("Acme,,3/1/2025,4-1000,,,,10,\n");
+  EXPECT_EQ(Documents().size(), 1u) << Log();
+}
+
 // One line of one transaction: its corrections and the status the log shows.
 TEST_F(SalePurchaseImportTest, LinesAreMadeToAddUp) {
   struct Case {

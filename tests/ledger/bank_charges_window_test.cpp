@@ -23,6 +23,7 @@
 #include "objects/record_list_cases.h"
 #include "objects/record_list_setup.h"
 #include "objects/type_ahead.h"
+#include "objects/user_restrictions.h"
 #include "windows/field_editing.h"
 
 namespace ledgertest {
@@ -486,6 +487,40 @@ TEST_F(BankChargesWindowTest, ABankAccountRecordsSpendAndReceiveMoney) {
     }
     EXPECT_EQ(journals, (std::vector<std::int16_t>{c.chargeJournal, c.interestJournal}));
     EXPECT_DOUBLE_EQ(Balance(c.bank), -5);
+  }
+}
+
+// A user barred from the window an entry stands for is refused it here
+// too, with the message: a charge on a bank account is spend money, on any
+// other account a general journal entry. Nothing is recorded until the bar
+// is lifted.
+TEST_F(BankChargesWindowTest, AChargeOfAKindTheUserIsBarredFromRecordsNothing) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t checking = Make(0, 1150, false);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, checking, account::kSize);
+  PutField<std::int16_t>(r, account::kBanking, 1);
+  MarkRecordChanged(kRecordTypeAccount * 525, checking);
+  ReleaseRecord(kRecordTypeAccount, checking);
+  EndUpdate();
+  struct Case {
+    std::int32_t bank;
+    std::int32_t barredKind;
+  };
+  for (const Case& c : {Case{checking, 22}, Case{bank_, 19}}) {
+    SCOPED_TRACE(c.barredKind);
+    const std::vector<std::int32_t> before = RecordedEntries();
+    ASSERT_NE(OpenFor(c.bank), nullptr);
+    TypeSide(kChargeSide, "7", "", "", rent_);
+    SetRestrictionBit(UserRestrictions.barredKinds, c.barredKind, true);
+    JournalAlerts().clear();
+    ProgramFailureFlag = 0;
+    Click(1);
+    EXPECT_EQ(RecordedEntries(), before);
+    EXPECT_EQ(JournalAlerts().size(), 1u) << "the bar's message";
+    UserRestrictions = {};
+    ProgramFailureFlag = 0;
+    Click(1);
+    EXPECT_EQ(RecordedEntries().size(), before.size() + 1) << "recorded once the bar is lifted";
   }
 }
 

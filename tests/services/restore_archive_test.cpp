@@ -1,11 +1,13 @@
 // Restoring a backup archive's files: the members' roles, the free name
 // proposed beside the archive, the company file placed over a stale log,
 // shared files only below a new folder (once per shared folder they lie
-// in), and a partial restore that names what is missing.
+// in), a partial restore that names what is missing, an archive of many
+// members read in one pass, and a member beyond its archive's means refused.
 #include "services/restore_archive.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -124,6 +126,49 @@ TEST_F(RestoreArchiveTest, PartialRestoreNamesWhatIsMissing) {
   const RestoreResult placed = PlaceRestoredArchive(archive, folder_.Native("Company.zrv"), roles, nullptr);
   EXPECT_TRUE(placed.companyPlaced);
   EXPECT_EQ(placed.missing, std::vector<std::string>{"Letters/link.txt"});
+}
+
+// An archive of many members is read in one pass: each member's roles are
+// found in about the time of one reading of its directory, not of one per
+// member.
+TEST_F(RestoreArchiveTest, TheRolesOfManyMembersAreFoundInOnePass) {
+  const std::string archive = folder_.Native("many.zip");
+  EXPECT_EQ(RunPython("import sys, zipfile\n"
+                      "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                      "for n in range(20000):\n"
+                      "    z.writestr('Letters/n%05d.txt' % n, 'x')\n"
+                      "z.writestr('Company.zrv', 'company')\n"
+                      "z.close()\n"
+                      "print('made')\n",
+                      {archive}),
+            "made\n");
+  const auto start = std::chrono::steady_clock::now();
+  const RestoreRoles roles = FindRestoreRoles(archive);
+  const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_EQ(roles.companyName, "Company.zrv");
+  EXPECT_TRUE(roles.shared);
+  EXPECT_LT(took.count(), 20) << "one reading of the archive, not one per member";
+}
+
+// A member larger than its compressed bytes can honestly give (a small
+// archive unpacking into a huge file) is refused before anything is
+// written, and nothing of it is left behind.
+TEST_F(RestoreArchiveTest, AMemberBeyondWhatItsArchiveCanHoldIsRefusedAndLeavesNothing) {
+  const std::string archive = folder_.Native("bomb.zip");
+  EXPECT_EQ(RunPython("import sys, zipfile\n"
+                      "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                      "z.writestr('Company.zrv', bytes(48 << 20))\n"
+                      "z.close()\n"
+                      "print('made')\n",
+                      {archive}),
+            "made\n");
+  ASSERT_LT(fs::file_size(archive), 1u << 20);
+  const std::string target = folder_.Native("place/Company.zrv");
+  fs::create_directories(folder_.Native("place"));
+  const RestoreResult result = PlaceRestoredArchive(archive, target, FindRestoreRoles(archive), nullptr);
+  EXPECT_FALSE(result.companyPlaced);
+  EXPECT_EQ(result.missing, std::vector<std::string>{"Company.zrv"});
+  EXPECT_TRUE(fs::is_empty(folder_.Native("place"))) << "nothing written, nothing left";
 }
 
 TEST_F(RestoreArchiveTest, ArchivesAreKnownByExtensionAndMembers) {

@@ -63,6 +63,17 @@ TEST_F(ServiceSecretsTest, ThePasswordIsStoredEncryptedAndReadBack) {
   EXPECT_FALSE(DecryptServicePassword(stored, &password));
 }
 
+// The settings folder the key is kept in is the user's alone, even when it
+// was made open to others before the key.
+TEST_F(ServiceSecretsTest, TheKeysFolderIsNarrowedToItsOwner) {
+  std::filesystem::create_directories(folder_ / "zorv");
+  chmod((folder_ / "zorv").c_str(), 0755);
+  ASSERT_FALSE(EncryptServicePassword("secret").empty());
+  struct stat st {};
+  ASSERT_EQ(stat((folder_ / "zorv").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
 TEST_F(ServiceSecretsTest, AKeyFileOthersCanReadIsRefused) {
   const std::string stored = EncryptServicePassword("secret");
   ASSERT_FALSE(stored.empty());

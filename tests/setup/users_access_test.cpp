@@ -124,6 +124,28 @@ TEST_F(UsersAccessTest, ItemsFollowTheModules) {
   EXPECT_FALSE(has(221));
 }
 
+// The tree offers a bar for every window of sales, purchases and inventory
+// whose transactions or records a user may be kept from, and for every
+// feature key the checks ask for.
+TEST_F(UsersAccessTest, TheTreeOffersTheSalesPurchasesAndInventoryWindowsAndEveryFeatureKey) {
+  std::vector<AccessItem> items;
+  ASSERT_TRUE(LoadAccessItems({true, true, true}, &items));
+  const auto has = [&](std::int16_t type, std::int16_t id) {
+    return std::any_of(items.begin(), items.end(), [&](const AccessItem& i) {
+      return (i.type == type || (type == kAccessFeatureKey && i.type == 4)) && i.id == id;
+    });
+  };
+  for (const std::int16_t kind : {26, 27, 30, 31, 8, 9, 183, 184, 61, 34, 35, 36, 37, 38, 84, 85, 194}) {
+    EXPECT_TRUE(has(kAccessWindowKind, kind)) << "window kind " << kind;
+  }
+  for (std::int16_t key = 1; key <= 28; ++key) {
+    // No check asks for 10 and 12, 13 guards no command of this program and
+    // 24 is the account import's own check, under the import's bar.
+    if (key == 10 || key == 12 || key == 13 || key == 24) continue;
+    EXPECT_TRUE(has(kAccessFeatureKey, key)) << "feature key " << key;
+  }
+}
+
 TEST_F(UsersAccessTest, NewUsersGoInNameOrderAndTakeNoTakenName) {
   ASSERT_TRUE(OpenUsersAccess({}));
   InsertNewEntry("Bookkeeper", "pw");

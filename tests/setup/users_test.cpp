@@ -14,6 +14,7 @@
 #include "data/company_record.h"
 #include "data/record_navigation.h"
 #include "objects/objects_fixture.h"
+#include "objects/restricted_kinds.h"
 #include "objects/window_kinds.h"
 
 namespace datatest {
@@ -139,6 +140,8 @@ TEST_F(UsersTest, RestrictionsAreLoadedByIdAndNeverBarTheAdministrator) {
   ASSERT_TRUE(LoadUserRestrictions());
   EXPECT_TRUE(IsWindowKindRestricted(107, false));
   EXPECT_FALSE(IsWindowKindRestricted(106, false));
+  EXPECT_TRUE(IsKindRestricted(107)) << "the lists leave out the barred kinds' transactions";
+  EXPECT_FALSE(IsKindRestricted(106));
   EXPECT_TRUE(IsReportRestricted(41));
   EXPECT_FALSE(IsReportRestricted(40));
   EXPECT_TRUE(IsFeatureRestricted(11));
@@ -157,12 +160,15 @@ TEST_F(UsersTest, RestrictionsAreLoadedByIdAndNeverBarTheAdministrator) {
   CompanyFile.userId = admin_;
   ASSERT_TRUE(LoadUserRestrictions());
   EXPECT_FALSE(IsWindowKindRestricted(107, false));
+  EXPECT_FALSE(IsKindRestricted(107));
 
   // A signed-on user who is not found is refused, with everything barred.
   CompanyFile.userId = clerkId + 500;
   EXPECT_FALSE(LoadUserRestrictions());
   EXPECT_TRUE(IsWindowKindRestricted(0, false));
+  EXPECT_TRUE(IsKindRestricted(22));
   UserRestrictions = {};
+  ClearRestrictedKinds();
 }
 
 TEST(UserRestrictionsTable, CommandsMapToTheirFeatureKeys) {

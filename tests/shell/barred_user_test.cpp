@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "bin_folder.h"
 #include "cards/card_creation.h"
@@ -20,10 +22,12 @@
 #include "data/company_file_state.h"
 #include "data/updates.h"
 #include "interchange/import_dialogs.h"
+#include "objects/restricted_kinds.h"
 #include "objects/user_restrictions.h"
 #include "program_script.h"
 #include "shell/command_centre.h"
 #include "scoped_env.h"
+#include "setup/preferences_window.h"
 #include "setup/users.h"
 #include "shell/program_entry.h"
 #include "shell/sign_on.h"
@@ -70,20 +74,22 @@ class BarredUserTest : public ::testing::Test {
   ScopedEnv config_{"XDG_CONFIG_HOME", (folder_.Path() + "/config").c_str()};
 };
 
-// The administrator's run: a card to combine, and the barred clerk.
-void AddTheClerk(Script& s) {
+// The administrator's run: a card to combine, and the clerk barred from the
+// kinds and the reports of those access numbers.
+void AddTheClerk(Script& s, std::vector<std::int32_t> kinds, std::vector<std::int32_t> reports) {
   ChooseTheSampleCompany(s);
   WaitForWindow(s, "the sign-on window", SignOnWindowHandle);
   Press(s, win::VK_RETURN);
   s.WaitUntil("the company file is open", [] { return IsCompanyFileOpen(); });
-  s.Do("add a card and the clerk", [] {
+  s.Do("add a card and the clerk", [kinds, reports] {
     std::int32_t card = 0;
     ASSERT_TRUE(BeginUpdate());
     CreateCard(&card, 1, "Acme Tools", "", false, false, false);
     EndUpdate();
     UserEntry clerk{};
     std::strncpy(clerk.name, kClerk, sizeof clerk.name - 1);
-    for (std::int32_t kind : kBarredKinds) SetRestrictionBit(clerk.barredKinds, kind, true);
+    for (std::int32_t kind : kinds) SetRestrictionBit(clerk.barredKinds, kind, true);
+    for (std::int32_t report : reports) SetRestrictionBit(clerk.barredReports, report, true);
     ASSERT_TRUE(SaveUserEntries({clerk}, {}));
   });
   s.Do("quit", [] { QuitFlag = 1; });
@@ -99,7 +105,7 @@ TEST_F(BarredUserTest, TheClerkIsRefusedEveryWayToTheBarredData) {
   SignOnUserName = kAdministratorName;
   SignOnPassword.clear();
   Script first;
-  AddTheClerk(first);
+  AddTheClerk(first, {std::begin(kBarredKinds), std::end(kBarredKinds)}, {});
   first.Run("");
   ASSERT_FALSE(HasFailure()) << first.Done();
   win::headless::Reset();
@@ -139,6 +145,71 @@ TEST_F(BarredUserTest, TheClerkIsRefusedEveryWayToTheBarredData) {
   s.Run(SampleCompanyPath());
   EXPECT_FALSE(HasFailure()) << s.Done();
   SignOnUserName.clear();
+}
+
+// A clerk barred from Preferences, Spend Money and Enter Sales (and the
+// balance sheets): each window is refused from its menu command and its
+// command centre's button with the message and nothing opens, Preferences
+// too, whose open runs a procedure of its own; and from sign-on the lists
+// and reports leave out the barred kinds' transactions.
+TEST_F(BarredUserTest, EachBarredWindowIsRefusedFromItsMenuAndItsTransactionsHidden) {
+  constexpr std::int32_t kPreferences = 10, kSpendMoney = 22, kReceiveMoney = 23, kSales = 26;
+  SignOnUserName = kAdministratorName;
+  SignOnPassword.clear();
+  Script first;
+  AddTheClerk(first, {kPreferences, kSpendMoney, kSales}, {'B'});
+  first.Run("");
+  ASSERT_FALSE(HasFailure()) << first.Done();
+  win::headless::Reset();
+
+  SignOnUserName = kClerk;
+  Script s;
+  s.ExpectAlert(kNeverVerifiedReminder, kLater);
+  WaitForWindow(s, "the sign-on window", SignOnWindowHandle);
+  Press(s, win::VK_RETURN);
+  s.WaitUntil("the clerk is signed on", [] { return IsCompanyFileOpen(); });
+  WaitForFrontKind(s, 0);
+  s.Do("the barred kinds' transactions are left out", [] {
+    EXPECT_TRUE(IsKindRestricted(kSpendMoney));
+    EXPECT_TRUE(IsKindRestricted(kSales));
+    EXPECT_FALSE(IsKindRestricted(kReceiveMoney));
+  });
+  const struct {
+    const char* what;
+    win::UINT command;
+    std::int32_t kind;
+  } paths[] = {
+      {"Setup > Preferences", 20604, kPreferences},
+      {"Banking > Spend Money", 21002, kSpendMoney},
+      {"Sales > Enter Sales", 21102, kSales},
+  };
+  for (const auto& path : paths) {
+    s.ExpectAlert(kMessageAlert, 1);
+    ChooseMenuCommand(s, path.command);
+    ExpectRefused(s, path.what, path.kind);
+  }
+  s.WaitUntil("no preferences window", [] { return PreferencesWindowHandle() == nullptr; });
+  // The same windows from their command centres' buttons.
+  const struct {
+    const char* what;
+    std::int32_t centre;
+    std::int32_t button;
+    std::int32_t kind;
+  } buttons[] = {
+      {"the Banking centre's Spend Money", 2, 1202, kSpendMoney},
+      {"the Sales centre's Enter Sales", 3, 1302, kSales},
+  };
+  for (const auto& button : buttons) {
+    ClickField(s, 0, [button] { return kCentreTabField + button.centre; }, 1);
+    s.ExpectAlert(kMessageAlert, 1);
+    ClickField(s, 0, [button] { return button.button; }, 1);
+    ExpectRefused(s, button.what, button.kind);
+  }
+  s.Do("quit", [] { QuitFlag = 1; });
+  s.Run(SampleCompanyPath());
+  EXPECT_FALSE(HasFailure()) << s.Done();
+  SignOnUserName.clear();
+  ClearRestrictedKinds();
 }
 
 }  // namespace

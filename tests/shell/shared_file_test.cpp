@@ -5,8 +5,10 @@
 // QIF register with the file held alone or a delimited accounts file
 // through its column-matching dialogs; on a company kept on the database
 // server, one's journal entry shows in the other's accounts list and the
-// accounts two programs record show in a third's, one of them killed. Every
-// account either program recorded stays, with the record id it was given,
+// accounts two programs record show in a third's, one of them killed; one's
+// journal entry shows in the other's idle bank register, and two sales
+// entered at once in two programs take two numbers. Every account either
+// program recorded stays, with the record id it was given,
 // no id is handed out twice, each program keeps writing the log that is on
 // disk, and the next program after a kill signs on.
 #include <gtest/gtest.h>
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "bin_folder.h"
+#include "cards/card_creation.h"
 #include "cards/card_window.h"
 #include "core/alerts.h"
 #include "core/dates.h"
@@ -48,6 +51,8 @@
 #include "ledger/account_window.h"
 #include "ledger/accounts_list_window.h"
 #include "objects/display_names.h"
+#include "objects/document_numbers.h"
+#include "objects/record_fields.h"
 #include "objects/transaction_windows.h"
 #include "objects/window_kinds.h"
 #include "company_steps.h"
@@ -57,12 +62,16 @@
 #include "shell/program_entry.h"
 #include "shell/sign_on_window.h"
 #include "temp_folder.h"
+#include "trade/sales_window.h"
+#include "trade/sales_window_state.h"
 #include "win/focus.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "win/timers.h"
+#include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_controller.h"
+#include "windows/window_table.h"
 
 extern char** environ;
 
@@ -102,6 +111,18 @@ constexpr win::UINT kQifImportCommand = 21712;
 // Match All and OK in the matching window, then importing until killed. It
 // says each step.
 constexpr const char* kDelimitedImporter = "delimited";
+// The customer maker: a customer card, made as the sellers' fixture.
+constexpr const char* kCustomerMaker = "customer";
+constexpr const char* kCustomerName = "Shared Customer";
+constexpr std::int32_t kCustomerTypeNumber = 1;
+// The seller: Sales > Enter Sales for the customer, one line of 10.00 on an
+// income account, says "ready" with the number the window proposes, then
+// at its go file Record, and says "recorded" and every sale's number. Its
+// name begins with "seller", each seller's its own.
+constexpr const char* kSeller = "seller";
+bool IsSeller(const std::string& name) { return name.rfind(kSeller, 0) == 0; }
+constexpr win::UINT kEnterSalesCommand = 21102;
+constexpr int kSalesRecordButton = 10;
 // The verifier: File > Verify, then the problems the pass reported and every
 // account as "number name", one a line, and it quits.
 constexpr const char* kVerifier = "verifier";
@@ -213,6 +234,25 @@ void WatchTick(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
   if (watched.insert(cards).second) Say(watchLog, cards);
 }
 
+// The register watcher: idle with the bank register open and other users'
+// changes left off, it says each new count of the register's rows, until
+// told to quit.
+constexpr const char* kRegisterWatcher = "registerwatch";
+constexpr win::UINT kBankRegisterCommand = 21010;
+constexpr std::int32_t kBankRegisterWindowKind = 1;
+
+void WatchRegisterTick(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  if (fs::exists(watchQuit)) {
+    win::KillTimer(nullptr, id);
+    win::headless::InjectKey(win::VK_CONTROL, true);
+    win::headless::PressKey('Q');
+    win::headless::InjectKey(win::VK_CONTROL, false);
+    return;
+  }
+  const std::string rows = "register rows " + std::to_string(program_script::ListRows(kBankRegisterWindowKind).size());
+  if (watched.insert(rows).second) Say(watchLog, rows);
+}
+
 // The quick-add window asks for an account by name: the number typed over
 // its proposal, then OK.
 void AnswerQuickAdd(Script& s, const std::string& number) {
@@ -303,6 +343,64 @@ void ImportDelimited(Script& s, const std::string& folder, const std::string& lo
   s.WaitUntil("killed", [] { return false; }, 1 << 30);
 }
 
+// The first detail income account's number.
+std::string IncomeAccountNumber() {
+  for (std::uint8_t* r = FirstRecord(kRecordTypeAccount, 1); r != nullptr; r = NextRecord(kRecordTypeAccount, 1)) {
+    const std::int32_t id = RecordImageId(r);
+    const bool header = GetField<std::int16_t>(r, account::kHeader) != 0;
+    ReleaseRecord(kRecordTypeAccount, id);
+    const std::string number = Account_GetNumberText(id, true).c_str();
+    if (!header && number.rfind("4-", 0) == 0) return number;
+  }
+  return "";
+}
+
+std::int32_t SalesCount() {
+  std::int32_t count = 0;
+  for (std::uint8_t* r = FirstRecord(kRecordTypeDocument, 1); r != nullptr; r = NextRecord(kRecordTypeDocument, 1)) {
+    ReleaseRecord(kRecordTypeDocument, RecordImageId(r));
+    ++count;
+  }
+  return count;
+}
+
+void Sell(Script& s, const std::string& log, const std::string& go) {
+  program_script::ChooseMenuCommand(s, kEnterSalesCommand);
+  program_script::WaitForFrontKind(s, kSalesWindowKind);
+  program_script::Type(s, kCustomerName);
+  program_script::Tab(s);
+  s.WaitUntil("the customer chosen", [] { return SalesWindow_State(0).document.header.CardId != 0; });
+  const auto cell = [](std::int32_t column) {
+    return [column] { return GridRowFirstCellId(0, FindWindowSlot(kSalesWindowKind)) + column; };
+  };
+  program_script::ClickField(s, kSalesWindowKind, cell(kSalesColumnDescription), 1);
+  program_script::Type(s, "Work");
+  program_script::ClickField(s, kSalesWindowKind, cell(kSalesColumnAccount), 1);
+  program_script::Type(s, [] { return IncomeAccountNumber(); });
+  program_script::Tab(s);
+  program_script::ClickField(s, kSalesWindowKind, cell(kSalesColumnAmount), 1);
+  program_script::Type(s, "10");
+  program_script::Tab(s);
+  s.WaitUntil("the line entered", [] { return SalesWindow_State(0).document.header.Subtotal != 0; });
+  s.Do("say it is ready", [log] { Say(log, std::string("ready ") + SalesWindow_State(0).document.header.DocumentNumber); });
+  s.WaitUntil("told to record", [go] { return fs::exists(go); }, 1 << 30);
+  auto before = std::make_shared<std::int32_t>(0);
+  s.Do("note the count", [before] { *before = SalesCount(); });
+  program_script::ClickItem(s, [] { return program_script::WindowOfKind(kSalesWindowKind); }, kSalesRecordButton);
+  s.WaitUntil("the sale recorded", [before] { return SalesCount() > *before; });
+  s.Do("say the sales' numbers", [log] {
+    Say(log, "recorded");
+    for (std::uint8_t* r = FirstRecord(kRecordTypeDocument, 1); r != nullptr;
+         r = NextRecord(kRecordTypeDocument, 1)) {
+      const std::int32_t id = RecordImageId(r);
+      ReleaseRecord(kRecordTypeDocument, id);
+      Say(log, "sale " + Document_GetNumber(id));
+    }
+  });
+  program_script::ChooseMenuCommand(s, kCloseWindowCommand);
+  program_script::WaitForKindClosed(s, kSalesWindowKind);
+}
+
 TEST(SharedFileProgram, OneProgram) {
   const char* folder = std::getenv(kFolderVariable);
   const char* roleText = std::getenv(kRoleVariable);
@@ -339,6 +437,16 @@ TEST(SharedFileProgram, OneProgram) {
       Say(watchLog, "watching");
       win::SetTimer(nullptr, 0, kWatchIntervalMs, WatchTick);
     });
+  } else if (name == kRegisterWatcher) {
+    program_script::ChooseMenuCommand(s, kBankRegisterCommand);
+    program_script::WaitForFrontKind(s, kBankRegisterWindowKind);
+    watchLog = log;
+    watchQuit = quit;
+    s.Do("watch while idle", [] {
+      WatchRegisterTick(nullptr, 0, 0, 0);
+      Say(watchLog, "watching");
+      win::SetTimer(nullptr, 0, kWatchIntervalMs, WatchRegisterTick);
+    });
   } else if (name == kCardMaker) {
     // Lists > Cards, New, the name, Tab, OK.
     program_script::ChooseMenuCommand(s, kCardsListCommand);
@@ -350,6 +458,17 @@ TEST(SharedFileProgram, OneProgram) {
     program_script::ClickItem(s, [] { return program_script::WindowOfKind(kCardWindowKind); }, kOkButtonId);
     program_script::WaitForKindClosed(s, kCardWindowKind);
     s.Do("say the card is recorded", [log] { Say(log, "card made"); });
+  } else if (name == kCustomerMaker) {
+    s.Do("make the customer", [log] {
+      std::int32_t card = 0;
+      ASSERT_TRUE(BeginUpdate());
+      CreateCard(&card, kCustomerTypeNumber, kCustomerName, "", false, false, false);
+      EndUpdate();
+      ASSERT_NE(card, 0);
+      Say(log, "customer made");
+    });
+  } else if (IsSeller(name)) {
+    Sell(s, log, std::string(folder) + "/" + name + ".go");
   } else if (name == kBookkeeper) {
     RecordBankCharge(s, log);
   } else if (name == kImporter) {
@@ -366,8 +485,8 @@ TEST(SharedFileProgram, OneProgram) {
     for (int n = first; n < first + count; ++n) RecordAccount(s, log, n);
     s.WaitUntil("told to quit", [quit] { return fs::exists(quit); }, 1 << 30);
   }
-  if (name != kWatcher) program_script::PressWith(s, win::VK_CONTROL, 'Q');
-  if (name == kBookkeeper) DeclineSessionReport(s);
+  if (name != kWatcher && name != kRegisterWatcher) program_script::PressWith(s, win::VK_CONTROL, 'Q');
+  if (name == kBookkeeper || IsSeller(name)) DeclineSessionReport(s);
   EXPECT_EQ(s.Run(""), 0);
   Say(log, "quit");
 }
@@ -600,6 +719,48 @@ TEST_F(SharedFile, AnotherProgramsNewAccountAndCardShowInAnIdleProgramsLists) {
   cardMaker.Wait();
   EXPECT_TRUE(watcher.WaitFor("cards 1", 15));
   watcher.Quit();
+}
+
+// With other users' changes left off, the bank register an idle program
+// has open shows the checking account's new line as soon as another
+// program records it.
+TEST_F(SharedFile, AnotherProgramsEntryShowsInAnIdleProgramsBankRegister) {
+  Program watcher(folder_.Path(), kRegisterWatcher);
+  ASSERT_TRUE(watcher.WaitFor("watching"));
+  std::string before;
+  for (const std::string& line : watcher.Lines()) {
+    if (line.rfind("register rows ", 0) == 0) before = line;
+  }
+  ASSERT_FALSE(before.empty());
+  const int rows = std::stoi(before.substr(std::string("register rows ").size()));
+  Program bookkeeper(folder_.Path(), kBookkeeper);
+  ASSERT_TRUE(bookkeeper.WaitFor("recorded"));
+  EXPECT_TRUE(bookkeeper.WaitFor("quit"));
+  EXPECT_TRUE(watcher.WaitFor("register rows " + std::to_string(rows + 1), 15)) << "the new line shows without any action";
+  watcher.Quit();
+}
+
+// Two programs enter a sale each, both windows proposing the same number;
+// the sale recorded second takes the next free number instead.
+TEST_F(SharedFile, TwoSalesEnteredAtOnceInTwoProgramsGetTwoNumbers) {
+  Program customer(folder_.Path(), kCustomerMaker);
+  ASSERT_TRUE(customer.WaitFor("customer made"));
+  customer.Wait();
+  Program a(folder_.Path(), "sellerA");
+  Program b(folder_.Path(), "sellerB");
+  ASSERT_TRUE(a.WaitFor("ready 00000001"));
+  ASSERT_TRUE(b.WaitFor("ready 00000001")) << "both windows propose the same number";
+  std::ofstream(folder_.Path() + "/sellerA.go") << "";
+  ASSERT_TRUE(a.WaitFor("recorded"));
+  std::ofstream(folder_.Path() + "/sellerB.go") << "";
+  ASSERT_TRUE(b.WaitFor("quit"));
+  std::vector<std::string> sales;
+  for (const std::string& line : b.Lines()) {
+    if (line.rfind("sale ", 0) == 0) sales.push_back(line);
+  }
+  std::sort(sales.begin(), sales.end());
+  EXPECT_EQ(sales, (std::vector<std::string>{"sale 00000001", "sale 00000002"}));
+  a.Wait();
 }
 
 // The same on a company kept on the database server, put there from the

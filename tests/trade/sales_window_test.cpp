@@ -867,6 +867,42 @@ TEST_F(SalesWindowTest, TheNumberFieldKeepsEightCharacters) {
   }
 }
 
+// With the sales' duplicate-number check on, a number typed that a stored
+// sale already carries is asked about when recording: the second answer
+// records nothing and keeps the sale in the window, the first records it.
+TEST_F(SalesWindowTest, ATypedNumberAnotherSaleCarriesIsAskedAboutWhenRecorded) {
+  constexpr std::int16_t kSalesDuplicates = 751, kSalesCheckMode = 927, kDuplicateAlert = 631;
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kSalesDuplicates, 1);
+  SetPreferenceValue(kSalesCheckMode, 0);
+  EndUpdate();
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  const auto typeSale = [this, w]() {
+    ChooseCard(customer_);
+    ASSERT_TRUE(w->BeginEditField(kSalesNumberField));
+    TypeAndTab("7");
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    TypeAndTab("Repairs");
+    TypeAndTab(Number(income_));
+    TypeAndTab("40");
+  };
+  typeSale();
+  ClickButton(10);
+  ASSERT_EQ(Documents().size(), 1u);
+  typeSale();
+  for (const std::int16_t answer : {2, 1}) {
+    SCOPED_TRACE(answer);
+    AlertAnswers()[kDuplicateAlert] = answer;
+    Alerts().clear();
+    ProgramFailureFlag = 0;
+    ClickButton(10);
+    EXPECT_EQ(std::count(Alerts().begin(), Alerts().end(), kDuplicateAlert), 1) << "asked once";
+    EXPECT_EQ(Documents().size(), answer == 2 ? 1u : 2u);
+  }
+  AlertAnswers().clear();
+}
+
 TEST_F(SalesWindowTest, ACustomerOnHoldIsRefusedWhenChosen) {
   ASSERT_TRUE(BeginUpdate());
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, customer_, card::kSize);
@@ -1018,7 +1054,7 @@ TEST_F(SalesWindowTest, AStoredSaleChangesAndIsDeletedOnlyWhereChangesAreAllowed
   EXPECT_EQ(Journal()[income_], 0);
 }
 
-enum class Spoil { kItemNoLongerSold, kItemWithoutAccounts, kAccountNowHeader, kItemShort };
+enum class Spoil { kItemNoLongerSold, kItemWithoutAccounts, kAccountNowHeader, kReceivablesOnALine, kItemShort };
 
 struct RefusalCase {
   const char* what;
@@ -1033,6 +1069,7 @@ TEST_F(SalesWindowTest, EveryRefusalBeforeRecordingIsShown) {
       {"an item no longer sold", Spoil::kItemNoLongerSold, kSalesColumnItem},
       {"an item sold without accounts", Spoil::kItemWithoutAccounts, -1},
       {"an account that became a header", Spoil::kAccountNowHeader, kSalesColumnAccount},
+      {"the receivables account on a line", Spoil::kReceivablesOnALine, kSalesColumnAccount},
       {"an item short", Spoil::kItemShort, -1},
   };
   const std::int32_t stock = MakeStockItem();
@@ -1054,11 +1091,11 @@ TEST_F(SalesWindowTest, EveryRefusalBeforeRecordingIsShown) {
       ReleaseRecord(kRecordTypeItem, item);
       EndUpdate();
     }
-    if (c.spoil == Spoil::kAccountNowHeader) {
+    if (c.spoil == Spoil::kAccountNowHeader || c.spoil == Spoil::kReceivablesOnALine) {
       w->ChooseLayout(kLayoutService);
       ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
       TypeAndTab("Repairs");
-      TypeAndTab(Number(income_));
+      TypeAndTab(Number(c.spoil == Spoil::kReceivablesOnALine ? receivables_ : income_));
       TypeAndTab("40");
     } else if (c.spoil == Spoil::kItemWithoutAccounts) {
       ASSERT_TRUE(w->EditCell(0, kSalesColumnQuantity));

@@ -191,6 +191,36 @@ TEST_F(RegistryTest, OpenEventsMakeControllersAndUndoAFailedOpen) {
   EXPECT_EQ(GetKindController(kClassKind), nullptr);
 }
 
+// The open of a kind the installed bar refuses runs neither the kind's
+// procedure nor its controller: it sets the failure flag and counts as
+// handled, so no caller opens the kind another way. Other kinds open.
+TEST_F(RegistryTest, AKindTheBarRefusesOpensNothingWhicheverWayItOpens) {
+  static std::int32_t procKind = 0;
+  static std::vector<std::int32_t> opened;
+  procKind = KindOfTable(16);
+  opened.clear();
+  ASSERT_TRUE(RegisterKindProc(16, procKind, [](std::int32_t) { opened.push_back(procKind); }));
+  ASSERT_TRUE(RegisterControllerClass(kClassKind, MakeRecorder));
+  WindowProcRegistry_Construct();
+  SetKindOpenBar([](std::int32_t kind) { return kind == procKind || kind == kClassKind; });
+  for (const std::int32_t kind : {procKind, kClassKind}) {
+    ProgramFailureFlag = 0;
+    calls.clear();
+    EXPECT_EQ(DispatchKindOpen(kind), 1) << kind;
+    EXPECT_EQ(ProgramFailureFlag, 1) << kind;
+    EXPECT_TRUE(calls.empty()) << kind;
+    EXPECT_EQ(GetKindController(kind), nullptr) << kind;
+  }
+  EXPECT_TRUE(opened.empty());
+  SetKindOpenBar([](std::int32_t kind) { return kind == kClassKind; });
+  ProgramFailureFlag = 0;
+  EXPECT_EQ(DispatchKindOpen(procKind), 1);
+  EXPECT_EQ(opened, std::vector<std::int32_t>{procKind});
+  SetKindOpenBar(nullptr);
+  EXPECT_EQ(DispatchKindOpen(kClassKind), 1);
+  EXPECT_EQ(calls, std::vector<std::string>{"OnOpen"});
+}
+
 TEST_F(RegistryTest, QueriesAskOnlyWhatTheyMust) {
   ASSERT_TRUE(RegisterControllerClass(kClassKind, MakeRecorder));
   WindowProcRegistry_Construct();

@@ -21,6 +21,7 @@
 #include "reports/customise/report_dates.h"
 #include "reports/customise/report_option_checks.h"
 #include "reports/customise/report_option_setup.h"
+#include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
 #include "sys/global_memory.h"
 #include "windows/control_drawing.h"
@@ -135,7 +136,7 @@ std::int16_t CustomiseReportWindow::PopupList(std::int32_t id) const {
   const std::int32_t l = LayoutListNumber;
   const ReportRequest& r = CurrentReportRequest;
   switch (id) {
-    case 101: return IsReportRestricted(r.reportId) ? 25351 : 529;
+    case 101: return IsReportIdRestricted(r.reportId) ? 25351 : 529;
     case 105: return 561;
     case 106: return HasCustomPeriodChoice(l, r.reportId) ? kCustomPeriodList : 575;
     case 122: return 9109;

@@ -6,6 +6,7 @@
 
 #include "core/memory.h"
 #include "core/resource_files.h"
+#include "objects/user_restrictions.h"
 
 namespace {
 
@@ -115,6 +116,25 @@ std::int32_t GetReportGroup(std::int32_t index) {
 
 std::int32_t GetReportCatalogId(std::int32_t index) {
   return IsValidCatalogIndex(index) ? Word16(index, kReportIdOffset) : -1;
+}
+
+std::int32_t ReportAccessNumber(std::int32_t reportId) {
+  constexpr std::int32_t kBalanceSheet = 5, kCashBalanceSheet = 7, kProfitAndLoss = 8, kCashProfitAndLoss = 11;
+  constexpr std::int32_t kGeneralLedger = 12, kCashLedger = 14;
+  switch (reportId) {
+    case kBalanceSheet:
+    case kCashBalanceSheet: return 'B';
+    case kProfitAndLoss:
+    case kCashProfitAndLoss: return 'P';
+    case kGeneralLedger:
+    case kCashLedger: return ')';
+    default: return 0;
+  }
+}
+
+bool IsReportIdRestricted(std::int32_t reportId) {
+  const std::int32_t access = ReportAccessNumber(reportId);
+  return access != 0 && IsReportRestricted(access);
 }
 
 std::int32_t FindReportCatalogEntry(std::int32_t reportId, std::int32_t group, std::int32_t subKey) {

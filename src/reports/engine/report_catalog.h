@@ -40,6 +40,13 @@ std::int32_t GetReportCatalogId(std::int32_t index);
 // The first index whose (ReportId, group, sub-key) match; -1 for none.
 std::int32_t FindReportCatalogEntry(std::int32_t reportId, std::int32_t group, std::int32_t subKey);
 
+// The access number that bars a report (its bit of the user's barred
+// reports): the balance sheets 'B', the profit and loss statements 'P' and
+// the general ledgers ')'; 0 for a report no bar names.
+std::int32_t ReportAccessNumber(std::int32_t reportId);
+// Whether the signed-on user is barred from the report of that number.
+bool IsReportIdRestricted(std::int32_t reportId);
+
 // Takes a copy of a converted 'RInd' block of size bytes as the catalogue,
 // its entry count bounded by the size (the loader's step, open to checks).
 void AdoptReportCatalog(const void* block, std::int32_t size);

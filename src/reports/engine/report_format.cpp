@@ -422,7 +422,7 @@ void FreeReportFormat() { LoadedReportFormat = ReportFormat{}; }
 
 void LoadReportFormat(std::int32_t catalogIndex) {
   const std::int32_t reportId = HasReportCatalog() ? GetReportCatalogId(catalogIndex) : 0;
-  if (reportId > 0 && IsReportRestricted(reportId)) {
+  if (reportId > 0 && IsReportIdRestricted(reportId)) {
     AlertFromStringList(kReportErrorList, kReportErrorRestricted);
     ProgramFailureFlag = 1;
     return;

@@ -348,7 +348,7 @@ BatchPrintResult PrintReportBatch(std::int32_t batchIndex, std::int32_t k) {
   ProgramFailureFlag = 0;
   std::vector<std::int32_t> allowed;
   for (std::int32_t i : BatchReports((*ReportBatches)[static_cast<std::size_t>(batchIndex)])) {
-    if (IsReportRestricted(GetReportCatalogId(i))) {
+    if (IsReportIdRestricted(GetReportCatalogId(i))) {
       ++result.restricted;
     } else {
       allowed.push_back(i);

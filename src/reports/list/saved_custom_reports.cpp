@@ -380,7 +380,7 @@ bool LoadCustomReportIntoContext(std::int32_t listIndex, std::int32_t contextInd
   std::int32_t catalogIndex = -1;
   std::int32_t result = ReadCustomReportAt(path, &file);
   if (result == kCustomReportRead) result = MatchCustomReport(file, &catalogIndex);
-  if (result == kCustomReportRead && IsReportRestricted(file.reportId)) {
+  if (result == kCustomReportRead && IsReportIdRestricted(file.reportId)) {
     ShowFileMessage(kRestrictedItem, name);
     return false;
   }

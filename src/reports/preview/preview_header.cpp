@@ -7,6 +7,7 @@
 #include "objects/restricted_kinds.h"
 #include "objects/user_restrictions.h"
 #include "reports/customise/report_dates.h"
+#include "reports/engine/report_catalog.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ bool PreviewHeader_ChoosePeriod(ReportRequest* r, std::int32_t subKey, bool last
 
 bool IsReportRestrictedForUser(const ReportRequest& q) {
   if (RestrictedByList(q)) return true;
-  const std::int32_t r = q.reportId;
+  const std::int32_t r = ReportAccessNumber(q.reportId);
   if ((IsIn(r, {41, 66, 80, 99}) && q.reportMode == 0) || IsIn(r, {42, 48, 51})) return IsReportRestricted(r);
   return false;
 }

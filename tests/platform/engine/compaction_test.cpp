@@ -1,10 +1,12 @@
 // Compacting a company held alone: a company file is written compacted into
 // the copy its caller made and left as it was; a server company is compacted
-// where it lies. Either way every remaining record and key is kept.
+// where it lies. Either way every remaining record and key is kept, and no
+// other program opens a file until its copy is in its place.
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "child_process.h"
 #include "company_sql.h"
 #include "engine_fixture.h"
 
@@ -78,6 +80,40 @@ TEST_F(Compaction, ACompanyAnotherProgramHasOpenIsLeftAlone) {
   EXPECT_EQ(DMGetError(db_), kDMErrHeldElsewhere);
   EXPECT_EQ(fs::file_size(copy), 0u);
   DMExit(other);
+}
+
+// What the copy's placing saw: the file, the copy, and what another program
+// trying to open the file then said.
+struct Placing {
+  std::string path, copy, otherSaid;
+};
+
+// The file is held alone until its copy is in place: another program
+// trying to open it meanwhile is refused (it would write its log for the
+// old file, whose pages the copy then takes); afterwards one opens it.
+TEST_F(Compaction, AnotherProgramOpensTheFileOnlyOnceTheCopyIsInItsPlace) {
+  if (OnServer()) GTEST_SKIP() << "a server company is compacted where it lies";
+  AddAndDeleteMost(600, 10);
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  Placing placing{path_, EmptyCopy(), ""};
+  const auto place = [](void* data) {
+    auto* p = static_cast<Placing*>(data);
+    ChildProcess other("open", p->path, "quiet");
+    p->otherSaid = other.ReadLine();
+    other.End();
+    fs::rename(p->copy, p->path);
+  };
+  std::int16_t inPlace = -1;
+  ASSERT_TRUE(DMCompactCompanyFile(db_, path_.c_str(), placing.copy.c_str(), &inPlace, place, &placing))
+      << DMGetError(db_);
+  EXPECT_EQ(placing.otherSaid, "open failed " + std::to_string(kDMErrHeldElsewhere));
+  ChildProcess next("open", path_, "quiet");
+  EXPECT_EQ(next.ReadLine(), "open");
+  next.End();
+  ASSERT_TRUE(DMOpenDataFile(db_, path_.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
+  ASSERT_TRUE(OpenAllFiles(db_));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 10);
+  EXPECT_TRUE(DMVerifyFile(db_, 0));
 }
 
 }  // namespace
