@@ -14,6 +14,7 @@
 #include "core/number_format.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_cache.h"
 #include "data/updates.h"
@@ -39,6 +40,7 @@ namespace {
 constexpr std::int16_t kFieldTextList = 20056;
 constexpr std::int16_t kEmptyReportItem = 9;
 constexpr std::int32_t kFirstFreedList = 332;
+constexpr std::int16_t kPrefReportAmountsWithoutSymbol = 738;
 constexpr std::int32_t kMoneyDecimalsAtLeast = 2;
 
 ReportRun& Run() { return CurrentReportRun; }
@@ -506,7 +508,11 @@ void Report_Generate(void* pageContext) {
       if (RecordCount() > 0) {
         RecordListInUse hold(list);
         if (Run().sinkKind == kSinkMergeTable) StartMergeTable();
+        // Reports show amounts with or without the currency text as their
+        // own preference says; the windows' preference is back afterwards.
+        OmitCurrencyText = GetPreferenceFlag(kPrefReportAmountsWithoutSymbol);
         Report_GenerateBody(pageContext);
+        OmitCurrencyText = GetPreferenceFlag(kPrefAmountsWithoutSymbol);
       } else {
         if (!ReportBatchRunning) AlertFromStringList(kFieldTextList, kEmptyReportItem);
         ProgramFailureFlag = 1;
