@@ -267,6 +267,26 @@ double GetAccountPeriodBalance(std::int32_t account, DayNumber day, std::int32_t
   return result;
 }
 
+double AccountLinesTo(std::int32_t account, DayNumber day, std::int32_t yearEnd) {
+  const auto linesTo = [day, yearEnd](std::int32_t id) {
+    const std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    if (record == nullptr) return 0.0;
+    std::int32_t yearIndex = 0;
+    std::int16_t period = 0;
+    Date_ToFiscalPeriod(day, yearEnd != 0, &yearIndex, &period);
+    const auto y = static_cast<std::int16_t>(yearIndex);
+    double sum = Account_PeriodEndBalance(record, y, period);
+    if (y >= 0) SumChildAccountBalances(&sum, record, y, period, day, yearEnd);
+    ReleaseRecord(kRecordTypeAccount, id);
+    return sum;
+  };
+  double sum = linesTo(account);
+  if (account != 0 && account == GetLinkedAccount(0, 0)) {
+    for (const std::int32_t top : GetProfitAndLossTopAccounts()) sum = RoundToDecimals(2, sum - linesTo(top));
+  }
+  return sum;
+}
+
 bool EarningsRowsAt(DayNumber day, std::int32_t yearEnd, EarningsRows* rows) {
   const std::int32_t current = GetLinkedAccount(0, 0);
   const std::int32_t retained = GetLinkedAccount(1, 0);

@@ -32,6 +32,10 @@ void SumChildAccountBalances(double* sum, const std::uint8_t* record, std::int16
 void SumAccountBalanceRange(double* sum, const std::uint8_t* record, std::int16_t yearIndex, std::int16_t first,
                             std::int16_t last, DayNumber fromDay, std::int32_t fromFlag, DayNumber toDay,
                             std::int32_t toFlag);
+// The account's own journal lines up to the point, debits positive, in
+// every year: the current-earnings account's without the income and
+// expenses passed on to it.
+double AccountLinesTo(std::int32_t account, DayNumber day, std::int32_t yearEnd);
 // The statements' two earnings rows at a point of its fiscal year Y, debits
 // positive: retained earnings carry every profit and loss before Y with the
 // retained-earnings account's own lines, current earnings Y's profit and

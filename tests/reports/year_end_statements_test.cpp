@@ -1,6 +1,6 @@
-// The balance sheet, trial balance and profit and loss of random books
-// across a year end, each figure, row and heading against a model kept
-// apart from the code. Every book has its own fiscal calendar
+// The balance sheet, trial balance, profit and loss and General Ledger of
+// random books across a year end, each figure, row and heading against a
+// model kept apart from the code. Every book has its own fiscal calendar
 // (the year ends in each month in turn, leap years among them), a random
 // chart with headers down to level 4, entries of last, this and next fiscal
 // year with zero and negative amounts, and the year-start entry between
@@ -41,12 +41,17 @@ namespace {
 constexpr std::int32_t kTrialBalance = 1;
 constexpr std::int32_t kBalanceSheet = 5;
 constexpr std::int32_t kProfitAndLoss = 8;
+constexpr std::int32_t kGeneralLedger = 12;
 constexpr std::size_t kNameColumn = 7;
 constexpr std::size_t kNameWidth = 30;
 constexpr std::size_t kStatementAmountColumn = 37;
 constexpr std::size_t kTrialDebitColumn = 38;
 constexpr std::size_t kTrialCreditColumn = 53;
 constexpr std::size_t kTrialColumnWidth = 14;
+constexpr std::size_t kLedgerDebitColumn = 46;
+constexpr std::size_t kLedgerCreditColumn = 60;
+constexpr std::size_t kLedgerCaptionColumn = 11;
+constexpr std::size_t kLedgerCaptionWidth = 34;
 
 const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
@@ -403,6 +408,53 @@ class YearEndStatements : public objectstest::ObjectsTest, public ::testing::Wit
     return rows;
   }
 
+  // The General Ledger of a range: every detail account with lines in it,
+  // in the chart's order, with its opening balance (income and expenses
+  // from the start of the range's first fiscal year), its lines in date
+  // order as stored (a credit in the credit column, a debit, even a
+  // negative one, in the debit column), their totals and its closing
+  // balance.
+  struct LedgerAccount {
+    std::string name;
+    std::int64_t opening = 0;
+    std::vector<std::int64_t> lines;  // debits positive, credits negative
+    std::int64_t debits = 0;
+    std::int64_t credits = 0;
+    std::int64_t closing = 0;
+    bool operator==(const LedgerAccount&) const = default;
+  };
+
+  std::vector<LedgerAccount> ModelLedger(DayNumber from, DayNumber to, std::int64_t* debits, std::int64_t* credits) const {
+    std::vector<LedgerAccount> ledger;
+    const DayNumber yearStart = YearStart(FiscalYearOf(from));
+    for (const int i : ChartOrder()) {
+      if (A(i).header) continue;
+      LedgerAccount account;
+      account.name = A(i).name;
+      account.opening = Lines(i, IsProfitAndLoss(i) ? yearStart : 0, from - 1);
+      std::vector<std::pair<DayNumber, std::size_t>> order;
+      for (std::size_t e = 0; e < entries_.size(); ++e) {
+        if (entries_[e].date >= from && entries_[e].date <= to) order.push_back({entries_[e].date, e});
+      }
+      std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      bool any = false;
+      for (const auto& [date, e] : order) {
+        for (const ModelLine& l : entries_[e].lines) {
+          if (l.account != i) continue;
+          any = true;
+          account.lines.push_back(l.cents);
+          (l.asCredit ? account.credits : account.debits) += l.asCredit ? -l.cents : l.cents;
+        }
+      }
+      if (!any) continue;
+      account.closing = account.opening + account.debits - account.credits;
+      *debits += account.debits;
+      *credits += account.credits;
+      ledger.push_back(account);
+    }
+    return ledger;
+  }
+
   // "Month year" for whole months (one month, or "M1 Y1 to M2 Y2"),
   // else the two dates.
   static std::string ModelPeriodHeading(DayNumber from, DayNumber to) {
@@ -453,6 +505,49 @@ class YearEndStatements : public objectstest::ObjectsTest, public ::testing::Wit
     Prepare(kTrialBalance);
     CurrentReportRequest.asOfDate = day;
     return RenderReportLines();
+  }
+
+  std::vector<std::string> LedgerOver(DayNumber from, DayNumber to) {
+    Prepare(kGeneralLedger);
+    CurrentReportRequest.fromDate = from;
+    CurrentReportRequest.toDate = to;
+    CurrentReportRequest.includeZeroRows = 0;
+    return RenderReportLines();
+  }
+
+  // The ledger's accounts as printed: the account's line, its opening
+  // balance's line, its lines, the line of its totals and that of its
+  // closing balance; the grand totals last. A caption names each line that
+  // is not an account's or a journal line's.
+  static std::vector<LedgerAccount> LedgerAccounts(const std::vector<std::string>& out, std::int64_t* debits,
+                                                   std::int64_t* credits) {
+    std::vector<LedgerAccount> ledger;
+    for (std::size_t i = 2; i < out.size(); ++i) {
+      const std::string& line = out[i];
+      std::int64_t debit = 0;
+      std::int64_t credit = 0;
+      const bool hasDebit = ParseCents(From(line, kLedgerDebitColumn, kLedgerCreditColumn - kLedgerDebitColumn), &debit);
+      const bool hasCredit = ParseCents(From(line, kLedgerCreditColumn), &credit);
+      const std::string caption = From(line, kLedgerCaptionColumn, kLedgerCaptionWidth);
+      const std::int64_t balance = (hasDebit ? debit : 0) - (hasCredit ? credit : 0);
+      if (caption == "Grand Total") {
+        *debits = debit;
+        *credits = credit;
+      } else if (caption == "Opening Balance" && !ledger.empty()) {
+        ledger.back().opening = balance;
+      } else if (caption == "Closing Balance" && !ledger.empty()) {
+        ledger.back().closing = balance;
+      } else if (caption == "Total" && !ledger.empty()) {
+        ledger.back().debits = debit;
+        ledger.back().credits = credit;
+      } else if (!hasDebit && !hasCredit) {
+        if (!From(line, kNameColumn, kNameWidth).empty()) ledger.push_back({From(line, kNameColumn, kNameWidth)});
+      } else if (!ledger.empty()) {
+        EXPECT_NE(hasDebit, hasCredit) << "a line shows in one column: " << line;
+        ledger.back().lines.push_back(hasDebit ? debit : -credit);
+      }
+    }
+    return ledger;
   }
 
   static std::vector<Row> StatementRows(const std::vector<std::string>& lines) {
@@ -563,6 +658,29 @@ TEST_P(YearEndStatements, EveryStatementAgreesWithTheModel) {
     ASSERT_FALSE(profitAndLoss.empty());
     EXPECT_EQ(Trimmed(profitAndLoss[0]), ModelPeriodHeading(from, to)) << over;
 
+    // The ledger over any two days of the three years.
+    DayNumber first = RandomDay();
+    DayNumber last = RandomDay();
+    if (first > last) std::swap(first, last);
+    const std::string between = book + " from " + std::string(FormatDate(first, 0).c_str()) + " to " +
+                                std::string(FormatDate(last, 0).c_str());
+    std::int64_t wantLedgerDebits = 0;
+    std::int64_t wantLedgerCredits = 0;
+    const std::vector<LedgerAccount> wantLedger = ModelLedger(first, last, &wantLedgerDebits, &wantLedgerCredits);
+    const std::vector<std::string> ledgerLines = LedgerOver(first, last);
+    EXPECT_EQ(ProgramFailureFlag != 0, wantLedger.empty()) << "a range without lines is an empty report " << between;
+    ProgramFailureFlag = 0;
+    std::int64_t ledgerDebits = 0;
+    std::int64_t ledgerCredits = 0;
+    const std::vector<LedgerAccount> ledger = LedgerAccounts(ledgerLines, &ledgerDebits, &ledgerCredits);
+    ASSERT_EQ(ledger.size(), wantLedger.size()) << "ledger " << between;
+    for (std::size_t i = 0; i < ledger.size(); ++i) {
+      EXPECT_TRUE(ledger[i] == wantLedger[i]) << "ledger " << between << " account " << wantLedger[i].name << " ("
+                                              << ledger[i].name << ")";
+    }
+    EXPECT_EQ(ledgerDebits, wantLedgerDebits) << between;
+    EXPECT_EQ(ledgerCredits, wantLedgerCredits) << between;
+    if (!wantLedger.empty()) EXPECT_EQ(Trimmed(ledgerLines[0]), ModelPeriodHeading(first, last)) << between;
   }
   EXPECT_EQ(ProgramFailureFlag, 0);
 }

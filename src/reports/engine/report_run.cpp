@@ -23,6 +23,7 @@
 #include "objects/record_lists.h"
 #include "reports/calculators/cash_basis_calculators.h"
 #include "reports/calculators/payroll_accrual_rows.h"
+#include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_merge_table.h"
 #include "reports/engine/report_values.h"
 #include "reports/engine/report_job_lists.h"
@@ -370,6 +371,13 @@ void CacheRowRecords(std::int16_t list) {
   }
 }
 
+// The ledger's lines are built grouped by account in the chart's order,
+// which the account ids the groups are keyed on do not follow.
+bool LedgerListInAccountOrder(std::int16_t list, std::int32_t field) {
+  constexpr std::int32_t kLineAccountField = 3679;
+  return list == kLedgerLinesList && field == kLineAccountField;
+}
+
 void SortByFormat(std::int16_t list) {
   const std::int32_t count = static_cast<std::int32_t>(Format().sortLevels.size());
   if (count == 0) return;
@@ -378,6 +386,7 @@ void SortByFormat(std::int16_t list) {
   for (std::int32_t i = 0; i < count; ++i) {
     entries[i].reportField = Format().sortLevels[i].sortFieldId;
     entries[i].flags = static_cast<std::int32_t>(Format().sortLevels[i].sortFlags & kSortDescending);
+    if (i == 0 && LedgerListInAccountOrder(list, entries[i].reportField)) entries[i].flags |= kSortKeyAlreadyInOrder;
   }
   const auto type = static_cast<std::int16_t>(Format().rowRecordType);
   SetSortKeys(entries, count, type);
