@@ -638,10 +638,12 @@ TEST_P(YearEndStatements, EveryStatementAgreesWithTheModel) {
     // A trial balance without figures is refused as an empty report.
     std::int64_t debits = 0;
     std::int64_t credits = 0;
-    const std::vector<Row> trial = TrialRows(TrialBalanceAt(day), &debits, &credits);
+    const std::vector<std::string> trialLines = TrialBalanceAt(day);
+    const std::vector<Row> trial = TrialRows(trialLines, &debits, &credits);
     const std::vector<Row> wantTrial = ModelTrialBalance(day);
     EXPECT_EQ(ProgramFailureFlag != 0, wantTrial.empty()) << at;
     ProgramFailureFlag = 0;
+    if (!wantTrial.empty()) EXPECT_EQ(Trimmed(trialLines[0]), "As of " + std::string(FormatDate(day, 0).c_str())) << at;
     EXPECT_EQ(trial, wantTrial) << "trial balance " << at;
     std::int64_t wantDebits = 0;
     std::int64_t wantCredits = 0;

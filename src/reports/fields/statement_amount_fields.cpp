@@ -389,21 +389,37 @@ double DebitPositiveBalance(std::int32_t accountId) {
   return LastCreditFlag != 0 ? -balance : balance;
 }
 
+// The income and expense accounts' balances together, debits positive.
+double ProfitAndLossDebits() {
+  std::vector<std::int32_t> ids;
+  for (const std::uint8_t* r = FirstRecord(kRecordTypeAccount, 1); r != nullptr; r = NextRecord(kRecordTypeAccount, 1)) {
+    const std::int32_t id = RecordImageId(r);
+    if (GetField<std::int16_t>(r, account::kClassification) >= kFirstIncomeClass) ids.push_back(id);
+    ReleaseRecord(kRecordTypeAccount, id);
+  }
+  double sum = 0;
+  for (const std::int32_t id : ids) sum += DebitPositiveBalance(id);
+  return sum;
+}
+
 }  // namespace
 
 // What the trial balance shows of a detail account. The earnings accounts
 // show what the balance sheet shows of them, less the year's income and
-// expenses, which the trial balance lists as their own accounts.
+// expenses, which the trial balance lists as their own accounts; without a
+// date the current-earnings account's stored balance, which also carries
+// them, is taken without them.
 double TrialBalanceAmount(std::int32_t accountId) {
+  const bool current = accountId != 0 && accountId == GetLinkedAccount(0, 0);
+  const bool retained = accountId != 0 && accountId == GetLinkedAccount(1, 0);
   EarningsRows rows;
-  const bool earnings = accountId != 0 && (accountId == GetLinkedAccount(0, 0) || accountId == GetLinkedAccount(1, 0));
-  if (!earnings || !BalanceAsOfDate() || !EarningsRowsAt(Request().asOfDate, Request().asOfAdjustment, &rows)) {
-    return DebitPositiveBalance(accountId);
+  if ((current || retained) && BalanceAsOfDate() &&
+      EarningsRowsAt(Request().asOfDate, Request().asOfAdjustment, &rows)) {
+    return retained ? rows.retained : RoundToDecimals(2, rows.current - rows.profitAndLoss);
   }
-  if (accountId == GetLinkedAccount(1, 0)) return rows.retained;
-  return RoundToDecimals(2, rows.current - rows.profitAndLoss);
+  const double balance = DebitPositiveBalance(accountId);
+  return current ? RoundToDecimals(2, balance - ProfitAndLossDebits()) : balance;
 }
-
 
 void TrialBalanceDebitField(std::int32_t accountId, char* out) {
   const double balance = TrialBalanceAmount(accountId);
