@@ -39,7 +39,6 @@ constexpr std::int16_t kItemHistoryOnBalancing = 104;
 constexpr std::int16_t kItemEntryMemo = 102;
 constexpr std::int16_t kItemEntryText = 103;
 constexpr std::int16_t kAuditOpeningBalance = 12;
-constexpr std::int16_t kEarningsEntryFlag = 20;  // engine record flag on the entry's lines
 constexpr std::int16_t kJournalByAccountPeriod = 5;
 constexpr std::int16_t kGeneralJournalKind = 19;
 

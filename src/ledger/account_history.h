@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// The engine record flag on the current-earnings entry's earnings line.
+constexpr std::int16_t kEarningsEntryFlag = 20;
+
 // Period slots: 0-12 last fiscal year's periods 1-13, 13-25 the current's.
 constexpr int kHistorySlotCount = 26;
 std::int32_t HistoryCellSlot(std::int32_t fieldId);

@@ -7,6 +7,7 @@
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "ledger/account_history.h"
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
@@ -120,7 +121,6 @@ void ChildAt(double* sum, const std::uint8_t* record, std::int16_t yearIndex, st
       RangeAt(sum, topRecord, yearIndex, 1, period, PeriodEdge(1, yearIndex, true), point, depth + 1);
       ReleaseRecord(kRecordTypeAccount, top);
     }
-    return;
   }
   TakeOutLinesAfter(sum, id, yearIndex, period, point, end);
 }
@@ -146,24 +146,75 @@ void RangeAt(double* sum, const std::uint8_t* record, std::int16_t yearIndex, st
 
 double Amount(const std::uint8_t* record, int offset) { return GetField<double>(record, offset); }
 
+// The lines of one period of a fiscal year the stored period totals do not
+// keep apart (the years after the current one): a header's are its
+// children's, and the current-earnings account also carries those of the
+// profit and loss, as posting passes them on to it.
+double LinesOfPeriod(const std::uint8_t* record, std::int16_t yearIndex, std::int16_t period, int depth) {
+  double sum = 0;
+  if (IsHeader(record)) {
+    ForEachChild(record, depth, [&](const std::uint8_t* child, int d) {
+      sum = RoundToDecimals(2, sum + LinesOfPeriod(child, yearIndex, period, d));
+    });
+    return sum;
+  }
+  const std::int32_t id = GetField<std::int32_t>(record, 8);
+  sum = Account_PeriodLinesTotal(id, yearIndex, period);
+  if (id != GetLinkedAccount(0, 0) || depth >= kDepthLimit) return sum;
+  for (const std::int32_t top : GetProfitAndLossTopAccounts()) {
+    const std::uint8_t* topRecord = top != id ? UseRecordAtLeast(kRecordTypeAccount, top, account::kSize) : nullptr;
+    if (topRecord == nullptr) continue;
+    sum = RoundToDecimals(2, sum + LinesOfPeriod(topRecord, yearIndex, period, depth + 1));
+    ReleaseRecord(kRecordTypeAccount, top);
+  }
+  return sum;
+}
+
+constexpr std::int16_t kStoredYears = 2;
+constexpr std::int16_t kLastPeriod = 13;
+
+// The account's own lines of a fiscal year up to the point, the
+// current-earnings entry left out.
+double OwnLinesOfYearTo(std::int32_t account, std::int16_t yearIndex, Point point) {
+  double sum = 0;
+  std::uint8_t key[kPeriodKeyLength];
+  for (std::int16_t period = 1; period <= kLastPeriod; ++period) {
+    PeriodKey(key, account, yearIndex, period);
+    for (std::uint8_t* line = FindRecord(kRecordTypeJournal, kJournalByAccountPeriod, key, kPeriodKeyLength,
+                                         kRelationEqual);
+         line != nullptr;
+         line = NextMatchingRecord(kRecordTypeJournal, kJournalByAccountPeriod, key, kPeriodKeyLength, kRelationEqual)) {
+      ++linesRead;
+      const std::int32_t id = GetField<std::int32_t>(line, 8);
+      const bool counts = !After(LinePoint(line), point) && GetRecordFlag(kRecordTypeJournal, id, kEarningsEntryFlag) == 0;
+      if (counts) sum = RoundToDecimals(2, sum + journal::SignedAmount(line));
+      ReleaseRecord(kRecordTypeJournal, id);
+    }
+  }
+  return sum;
+}
+
 }  // namespace
 
 std::int64_t AccountBalanceLinesRead() { return linesRead; }
 
 double Account_PeriodsTotal(const std::uint8_t* record, std::int16_t yearIndex, std::int16_t first,
                             std::int16_t last) {
-  if (yearIndex != 0 && yearIndex != 1) return 0;
-  int base = yearIndex == 0 ? account::kLastYearPeriods : account::kCurrentYearPeriods;
+  if (yearIndex < 0) return 0;
   double total = 0;
-  for (int p = first < 1 ? 1 : first; p <= last && p <= 13; ++p) total = RoundToDecimals(2, total + Amount(record, base + 8 * (p - 1)));
+  for (int p = first < 1 ? 1 : first; p <= last && p <= kLastPeriod; ++p) {
+    const double amount = yearIndex < kStoredYears
+                              ? Amount(record, (yearIndex == 0 ? account::kLastYearPeriods : account::kCurrentYearPeriods) + 8 * (p - 1))
+                              : LinesOfPeriod(record, yearIndex, static_cast<std::int16_t>(p), 0);
+    total = RoundToDecimals(2, total + amount);
+  }
   return total;
 }
 
 double Account_PeriodEndBalance(const std::uint8_t* record, std::int16_t yearIndex, std::int16_t period) {
   double balance = RoundToDecimals(2, Amount(record, account::kOpeningBrought) + Amount(record, account::kEarlierYears));
   if (yearIndex < 0) return balance;
-  if (yearIndex >= 2) return Amount(record, account::kBalance);
-  if (yearIndex == 1) balance = RoundToDecimals(2, balance + Account_PeriodsTotal(record, 0, 1, 13));
+  for (std::int16_t y = 0; y < yearIndex; ++y) balance = RoundToDecimals(2, balance + Account_PeriodsTotal(record, y, 1, kLastPeriod));
   return RoundToDecimals(2, balance + Account_PeriodsTotal(record, yearIndex, 1, period));
 }
 
@@ -204,14 +255,54 @@ double GetAccountPeriodBalance(std::int32_t account, DayNumber day, std::int32_t
     auto y = static_cast<std::int16_t>(yearIndex);
     if (GetField<std::int16_t>(record, account::kClassification) < 3) {
       result = Account_PeriodEndBalance(record, y, period);
-      if (y == 0 || y == 1) SumChildAccountBalances(&result, record, y, period, day, yearEnd);
+      if (y >= 0) SumChildAccountBalances(&result, record, y, period, day, yearEnd);
     } else {
       result = Account_PeriodsTotal(record, y, 1, period);
-      if (y == 0 || y == 1) {
+      if (y >= 0) {
         SumAccountBalanceRange(&result, record, y, 1, period, GetFiscalYearStartDate(y), 0, day, yearEnd);
       }
     }
   }
   ReleaseRecord(kRecordTypeAccount, account);
   return result;
+}
+
+double AccountLinesTo(std::int32_t account, DayNumber day, std::int32_t yearEnd) {
+  const auto linesTo = [day, yearEnd](std::int32_t id) {
+    const std::uint8_t* record = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    if (record == nullptr) return 0.0;
+    std::int32_t yearIndex = 0;
+    std::int16_t period = 0;
+    Date_ToFiscalPeriod(day, yearEnd != 0, &yearIndex, &period);
+    const auto y = static_cast<std::int16_t>(yearIndex);
+    double sum = Account_PeriodEndBalance(record, y, period);
+    if (y >= 0) SumChildAccountBalances(&sum, record, y, period, day, yearEnd);
+    ReleaseRecord(kRecordTypeAccount, id);
+    return sum;
+  };
+  double sum = linesTo(account);
+  if (account != 0 && account == GetLinkedAccount(0, 0)) {
+    for (const std::int32_t top : GetProfitAndLossTopAccounts()) sum = RoundToDecimals(2, sum - linesTo(top));
+  }
+  return sum;
+}
+
+bool EarningsRowsAt(DayNumber day, std::int32_t yearEnd, EarningsRows* rows) {
+  const std::int32_t current = GetLinkedAccount(0, 0);
+  const std::int32_t retained = GetLinkedAccount(1, 0);
+  if (day == 0 || current == 0 || retained == 0 || current == retained) return false;
+  std::int32_t yearIndex = 0;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(day, yearEnd != 0, &yearIndex, &period);
+  double profitAndLoss = 0;
+  for (const std::int32_t top : GetProfitAndLossTopAccounts()) {
+    profitAndLoss = RoundToDecimals(2, profitAndLoss + GetAccountPeriodBalance(top, day, yearEnd));
+  }
+  const double both = RoundToDecimals(2, GetAccountPeriodBalance(current, day, yearEnd) +
+                                             GetAccountPeriodBalance(retained, day, yearEnd));
+  rows->profitAndLoss = profitAndLoss;
+  rows->current = RoundToDecimals(
+      2, profitAndLoss + OwnLinesOfYearTo(current, static_cast<std::int16_t>(yearIndex), {day, yearEnd}));
+  rows->retained = RoundToDecimals(2, both - rows->current);
+  return true;
 }

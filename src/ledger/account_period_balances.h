@@ -1,7 +1,9 @@
 // An account's balance at a date: the stored period totals up to the
 // period that holds the date, less the journal lines of that boundary period
 // that fall after it (for profit-and-loss classifications, the total of the
-// fiscal year so far). Header accounts are adjusted through their children.
+// fiscal year so far). The account keeps the years after the current one
+// in a single total, so their periods are summed from their journal lines.
+// Header accounts are adjusted through their children.
 // Figures are in the stored sign (debits positive). Nothing here writes a
 // record or begins an update.
 #pragma once
@@ -12,9 +14,11 @@
 
 // Day 0 with flag 0 gives the stored current balance; a missing account 0.
 double GetAccountPeriodBalance(std::int32_t account, DayNumber day, std::int32_t yearEnd);
-// The balance at the end of a period of a fiscal year (1 current, 0 last).
+// The balance at the end of a period of a fiscal year (0 last, 1 current,
+// 2 and above the years after).
 double Account_PeriodEndBalance(const std::uint8_t* record, std::int16_t yearIndex, std::int16_t period);
-// The total of periods first to last of a fiscal year.
+// The total of periods first to last of a fiscal year (0 for the years
+// before last).
 double Account_PeriodsTotal(const std::uint8_t* record, std::int16_t yearIndex, std::int16_t first,
                             std::int16_t last);
 // The total of the account's journal lines posted to a period of a fiscal
@@ -28,5 +32,23 @@ void SumChildAccountBalances(double* sum, const std::uint8_t* record, std::int16
 void SumAccountBalanceRange(double* sum, const std::uint8_t* record, std::int16_t yearIndex, std::int16_t first,
                             std::int16_t last, DayNumber fromDay, std::int32_t fromFlag, DayNumber toDay,
                             std::int32_t toFlag);
+// The account's own journal lines up to the point, debits positive, in
+// every year: the current-earnings account's without the income and
+// expenses passed on to it.
+double AccountLinesTo(std::int32_t account, DayNumber day, std::int32_t yearEnd);
+// The statements' two earnings rows at a point of its fiscal year Y, debits
+// positive: retained earnings carry every profit and loss before Y with the
+// retained-earnings account's own lines, current earnings Y's profit and
+// loss to the point with the current-earnings account's own lines of Y.
+// The year-start entry between the two accounts counts in neither, so the
+// rows hold whether it was posted, posted before later entries of last
+// year or never. Their sum is the two accounts' balances together.
+struct EarningsRows {
+  double retained = 0;
+  double current = 0;
+  double profitAndLoss = 0;  // Y's income and expenses to the point
+};
+// False (rows untouched) without both accounts or without a date.
+bool EarningsRowsAt(DayNumber day, std::int32_t yearEnd, EarningsRows* rows);
 // The journal lines these routines have read since the program started.
 std::int64_t AccountBalanceLinesRead();

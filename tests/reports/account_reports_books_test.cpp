@@ -50,8 +50,10 @@ constexpr std::int32_t kGeneralLedger = 12;
 constexpr std::size_t kNameColumn = 7;
 constexpr std::size_t kNameWidth = 30;
 constexpr std::size_t kStatementAmountColumn = 37;
-constexpr std::size_t kLedgerDebitColumn = 32;
-constexpr std::size_t kLedgerCreditColumn = 46;
+constexpr std::size_t kLedgerDebitColumn = 46;
+constexpr std::size_t kLedgerCreditColumn = 60;
+constexpr std::size_t kLedgerCaptionColumn = 11;
+constexpr std::size_t kLedgerCaptionWidth = 34;
 constexpr std::size_t kTrialDebitColumn = 38;
 constexpr std::size_t kTrialCreditColumn = 53;
 constexpr std::size_t kTrialColumnWidth = 14;
@@ -431,9 +433,11 @@ TEST_F(AccountReportsBooks, TheLedgerShowsEachAccountsLinesAndTotals) {
       Sides cents;
       const bool debit = ParseCents(From(line, kLedgerDebitColumn, kLedgerCreditColumn - kLedgerDebitColumn), &cents.debit);
       const bool credit = ParseCents(From(line, kLedgerCreditColumn), &cents.credit);
+      const std::string caption = From(line, kLedgerCaptionColumn, kLedgerCaptionWidth);
+      if (caption == "Opening Balance" || caption == "Closing Balance") continue;
       if (!debit && !credit) {
         if (!From(line, kNameColumn, kNameWidth).empty()) account = From(line, kNameColumn, kNameWidth);
-      } else if (From(line, 0, kLedgerDebitColumn).empty()) {
+      } else if (caption == "Total" || caption == "Grand Total") {
         if (totals.count(account) == 0) totals[account] = cents;
         lastTotal = cents;
       } else {

@@ -76,6 +76,15 @@ TEST_F(HeadingFieldsTest, PeriodsOfAJuneYearEndTakeTheirCalendarYears) {
   CurrentReportRequest.reportNumber = 341;  // a report that follows the chosen year
   CurrentReportRequest.fiscalYear = 0;
   EXPECT_EQ(Text(26249), "July 2022 to June 2023");
+  // The statements' rows follow it from whichever catalogue entry runs them.
+  for (const std::int32_t list : {339, 340}) {
+    for (const std::int32_t index : {1, 2, 8, 63}) {
+      CurrentReportRequest.reportNumber = list;
+      CurrentReportRequest.catalogueIndex = index;
+      EXPECT_EQ(Text(26249), "July 2022 to June 2023") << list << " " << index;
+    }
+  }
+  CurrentReportRequest.catalogueIndex = 0;
   CurrentReportRequest.firstPeriod = 13;
   CurrentReportRequest.lastPeriod = 13;
   CurrentReportRequest.reportNumber = 0;
@@ -103,7 +112,8 @@ TEST_F(HeadingFieldsTest, ThePeriodHeadingNamesWholeMonthsOrElseTheDates) {
       {march31, 0, 0, 0, 0, 1, "March 2024"},                                      // a lone month end
       {0, 0, 1, 3, 0, 1, "July 2023 to September 2023"},                           // periods of a June year
       {0, 0, 11, 12, 0, 0, "May 2023 to June 2023"},                               // last year's periods
-      {0, 0, 11, 12, 24, 0, "May 2024 to June 2024"},                              // years of the fiscal year only
+      {0, 0, 11, 12, 24, 0, "May 2023 to June 2023"},                              // whatever the catalogue entry
+      {DayNumberOf(2023, 12, 1), jan31, 0, 0, 9, 1, "December 2023 to January 2025"},  // the dates' own years
   };
   for (const Case& c : cases) {
     CurrentReportRequest.fromDate = c.from;

@@ -80,11 +80,11 @@ void AppendAccounts(std::int16_t n, std::int16_t firstClass, std::int16_t lastCl
 // the net profit, closes that statement as its own row.
 bool BelowRoot(const AccountFacts& a) { return a.level > 0; }
 
-// The detail accounts, which alone carry balances; with zero amounts asked
-// for, those without a balance as well (never the headers or the roots).
+// The detail accounts with a figure in either column; with zero amounts
+// asked for, those without one as well (never the headers or the roots).
 void BuildTrialBalanceList(std::int16_t n) {
   AppendAccounts(n, 0, kLastClassification, kTrialBalanceSkippedClass, [](const AccountFacts& a) {
-    return !a.header && (Request().includeZeroRows != 0 || ReportAccountBalance(a.id) != 0);
+    return !a.header && (Request().includeZeroRows != 0 || TrialBalanceAmount(a.id) != 0);
   });
 }
 

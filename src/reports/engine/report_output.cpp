@@ -3,6 +3,7 @@
 // format's cells (report_run.h). Items are visited in layout order, so the
 // row's values are fetched in that order.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -109,6 +110,42 @@ std::int32_t FitCellText(std::string* text, const ReportItem& item, std::int32_t
   if (justify == kJustifyCentre) *anchor += w / 2;
   if (justify == kJustifyRight) *anchor += w;
   return static_cast<std::int32_t>(text->size());
+}
+
+// A text field that holds a formatted amount (the statements' amounts with
+// their marks): a sign or an opening parenthesis first, then the amount.
+bool IsNegativeAmountText(const std::string& text) {
+  if (text.size() < 2 || (text[0] != '-' && text[0] != '(')) return false;
+  const std::string symbol = LocalNumberFormat.currencyText.c_str();
+  std::string rest = text.substr(1);
+  if (!symbol.empty() && rest.compare(0, symbol.size(), symbol) == 0) rest.erase(0, symbol.size());
+  return !rest.empty() && std::isdigit(static_cast<unsigned char>(rest[0])) != 0;
+}
+
+// A negative amount of a money, percent or number field (its text holds a
+// sign or an opening parenthesis), or of a text field holding an amount.
+bool IsNegativeNumberText(const std::string& text, std::int32_t fieldId) {
+  const ReportFieldEntry* entry = LookupReportField(fieldId);
+  const std::int32_t code = entry != nullptr ? entry->format : 0;
+  if (code == kFormatText) return IsNegativeAmountText(text);
+  const bool number = code == kFormatShort || code == 6 || (code >= 9 && code <= kFormatCurrencyMoneyDecimals);
+  return number && text.find_first_of("-(") != std::string::npos;
+}
+
+// The parentheses style: the first of each sign mark taken out, the text
+// put between parentheses.
+void ApplyFormatNegativeStyle(std::string* text, std::int16_t style) {
+  constexpr std::int16_t kParentheses = 2;
+  if (style != kParentheses) return;
+  for (const char mark : {')', '(', '-'}) {
+    const std::size_t at = text->find(mark);
+    if (at != std::string::npos) text->erase(at, 1);
+  }
+  *text = "(" + *text + ")";
+}
+
+bool IsBodySection(const ReportSection& section) {
+  return section.sectionKind >= kSectionDetail && section.sectionKind <= kSectionReportFooter;
 }
 
 bool SectionHasPreviewRule(const ReportSection& section) {
@@ -253,6 +290,9 @@ void Report_OutputObject(std::int32_t s, std::int32_t recordId, ReportLineBuffer
     } else if (IsDelimitedSink(buffer->sinkKind)) {
       PlaceDelimitedCell(text, buffer, item.line, item.delimitedColumn, IsNumberField(item.fieldId));
     } else if (buffer->sinkKind == kSinkText) {
+      if (IsBodySection(section) && IsNegativeNumberText(text, item.fieldId)) {
+        ApplyFormatNegativeStyle(&text, CurrentReportRun.negativeStyle);
+      }
       std::int32_t left = 0;
       if (cell < 0) {
         left = FitCellText(&text, item, cell, &anchor);

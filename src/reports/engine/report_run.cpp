@@ -14,6 +14,7 @@
 #include "core/number_format.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_cache.h"
 #include "data/updates.h"
@@ -22,6 +23,7 @@
 #include "objects/record_lists.h"
 #include "reports/calculators/cash_basis_calculators.h"
 #include "reports/calculators/payroll_accrual_rows.h"
+#include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_merge_table.h"
 #include "reports/engine/report_values.h"
 #include "reports/engine/report_job_lists.h"
@@ -39,6 +41,7 @@ namespace {
 constexpr std::int16_t kFieldTextList = 20056;
 constexpr std::int16_t kEmptyReportItem = 9;
 constexpr std::int32_t kFirstFreedList = 332;
+constexpr std::int16_t kPrefReportAmountsWithoutSymbol = 738;
 constexpr std::int32_t kMoneyDecimalsAtLeast = 2;
 
 ReportRun& Run() { return CurrentReportRun; }
@@ -368,6 +371,13 @@ void CacheRowRecords(std::int16_t list) {
   }
 }
 
+// The ledger's lines are built grouped by account in the chart's order,
+// which the account ids the groups are keyed on do not follow.
+bool LedgerListInAccountOrder(std::int16_t list, std::int32_t field) {
+  constexpr std::int32_t kLineAccountField = 3679;
+  return list == kLedgerLinesList && field == kLineAccountField;
+}
+
 void SortByFormat(std::int16_t list) {
   const std::int32_t count = static_cast<std::int32_t>(Format().sortLevels.size());
   if (count == 0) return;
@@ -376,6 +386,7 @@ void SortByFormat(std::int16_t list) {
   for (std::int32_t i = 0; i < count; ++i) {
     entries[i].reportField = Format().sortLevels[i].sortFieldId;
     entries[i].flags = static_cast<std::int32_t>(Format().sortLevels[i].sortFlags & kSortDescending);
+    if (i == 0 && LedgerListInAccountOrder(list, entries[i].reportField)) entries[i].flags |= kSortKeyAlreadyInOrder;
   }
   const auto type = static_cast<std::int16_t>(Format().rowRecordType);
   SetSortKeys(entries, count, type);
@@ -506,7 +517,11 @@ void Report_Generate(void* pageContext) {
       if (RecordCount() > 0) {
         RecordListInUse hold(list);
         if (Run().sinkKind == kSinkMergeTable) StartMergeTable();
+        // Reports show amounts with or without the currency text as their
+        // own preference says; the windows' preference is back afterwards.
+        OmitCurrencyText = GetPreferenceFlag(kPrefReportAmountsWithoutSymbol);
         Report_GenerateBody(pageContext);
+        OmitCurrencyText = GetPreferenceFlag(kPrefAmountsWithoutSymbol);
       } else {
         if (!ReportBatchRunning) AlertFromStringList(kFieldTextList, kEmptyReportItem);
         ProgramFailureFlag = 1;

@@ -107,6 +107,11 @@ struct ReportRun {
   // The justification of the header sections (kinds 1 to 3) by kind: 0 at
   // the left, 1 centred, 2 at the right edge.
   std::int32_t kindJustify[kReportSectionKinds] = {};
+  // The format's negative-number style for the fixed-column text's amounts
+  // in the body and its totals: 2 puts them in parentheses instead of their
+  // sign; 0 and 1 (red, which plain text cannot show) leave them as
+  // formatted.
+  std::int16_t negativeStyle = 0;
 
   std::int32_t currentIndex = -1;
   std::int32_t currentRecordId = 0;

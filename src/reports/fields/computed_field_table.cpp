@@ -36,6 +36,7 @@
 #include "reports/fields/journal_line_amount_fields.h"
 #include "reports/fields/journal_line_detail_fields.h"
 #include "reports/fields/journal_line_payment_fields.h"
+#include "reports/fields/ledger_balance_fields.h"
 #include "reports/fields/journal_record_fields.h"
 #include "reports/fields/linked_record_text_fields.h"
 #include "reports/fields/linked_account_row_fields.h"
@@ -992,6 +993,10 @@ const ComputedFieldRow kComputedFields[] = {
     {25348, JournalLineAccountNumberField, 0, 17, 6, 0, 0},
     {25349, JournalLineAccountNameField, 0, 17, 30, 0, 0},
     {25351, LineStoredAmountField, 0, 14, 14, 0, 0},
+    {kLedgerOpeningDebitField, LedgerOpeningDebitField, 0, 14, 14, 0, 0},
+    {kLedgerOpeningCreditField, LedgerOpeningCreditField, 0, 14, 14, 0, 0},
+    {kLedgerClosingDebitField, LedgerClosingDebitField, 0, 14, 14, 0, 0},
+    {kLedgerClosingCreditField, LedgerClosingCreditField, 0, 14, 14, 0, 0},
     {27003, LineStoredAmountField, 0, 14, 14, 0, 3675},
     {25370, LineAccountField, 0, 5, 5, 0, 0},
     {25467, LinePayrollCategoryFlagField, 0, 4, 1, 0, 0},

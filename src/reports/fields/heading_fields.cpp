@@ -91,17 +91,13 @@ sys::CString MonthRangeText(std::int16_t month1, std::int32_t year1, std::int16_
   return MonthYear(joined, year2, false);
 }
 
+// The reports over the periods of the chosen fiscal year, the statements'
+// rows among them, whatever catalogue entry runs them.
 bool RangeHeadingShiftsYears() {
   const std::int32_t number = Request().reportNumber;
-  const std::int32_t index = Request().catalogueIndex;
-  return (number == 339 && (index == 5 || index == 62)) || (number == 340 && (index == 8 || index == 31 || index == 63)) ||
-         number == 341 || number == 374 || number == 425 || number == 426 || number == 440;
+  return number == 339 || number == 340 || number == 341 || number == 374 || number == 425 || number == 426 ||
+         number == 440;
 }
-
-// The reports whose period heading takes its years from the fiscal year
-// alone, and those that run a year ahead when grouped by more than a month.
-bool HeadingYearsFromFiscalYear(std::int32_t index) { return index == 24 || index == 26 || index == 116; }
-bool HeadingYearAhead(std::int32_t index) { return index == 9 || index == 84 || index == 85; }
 
 struct DateParts {
   std::int32_t year = 0, month = 0, day = 0;
@@ -152,12 +148,11 @@ std::int16_t HeadingMonth(std::int32_t dateMonth, std::int32_t period) {
   return period >= 1 ? MonthOfPeriod(period) : 0;
 }
 
+// A date's own year; without a date, the month's year in the chosen
+// fiscal year.
 std::int32_t HeadingYear(std::int32_t dateYear, std::int16_t month) {
-  const ReportRequest& r = Request();
-  if (HeadingYearsFromFiscalYear(r.catalogueIndex)) return YearOfMonth(month);
   if (dateYear > 0) return dateYear;
-  const std::int32_t shift = HeadingYearAhead(r.catalogueIndex) ? (r.groupingStyle > 1 ? 1 : 0) : YearShift();
-  return YearOfMonth(month) + shift;
+  return YearOfMonth(month) + YearShift();
 }
 
 }  // namespace

@@ -113,6 +113,17 @@ double CombinedRowAmount(std::int32_t rowId, std::int32_t year, bool yearStartFl
 
 double ChildrenAmount(std::int32_t header, std::int32_t year, bool yearStartFlag);
 
+// The balance of the current- or retained-earnings account at a date as
+// the statements show it: each year's profit and loss stays current
+// earnings within its year and is retained earnings after it.
+bool EarningsRowAt(std::int32_t accountId, DayNumber day, std::int32_t adjustment, double* amount) {
+  if (accountId != GetLinkedAccount(0, 0) && accountId != GetLinkedAccount(1, 0)) return false;
+  EarningsRows rows;
+  if (!EarningsRowsAt(day, adjustment, &rows)) return false;
+  *amount = accountId == GetLinkedAccount(0, 0) ? rows.current : rows.retained;
+  return true;
+}
+
 bool CashBasisBalanceSheet() {
   return Request().reportMode == kCashBasisMode && Request().listNumber == kBalanceSheetRows;
 }
@@ -127,9 +138,12 @@ double AccountRowAmount(std::int32_t rowId, std::int32_t year, bool rangeMode, b
     return ChildrenAmount(account.id(), year, yearStartFlag);
   }
   const auto period = static_cast<std::int16_t>(Request().firstPeriod);
-  double amount = Account_PeriodEndBalance(account.get(), static_cast<std::int16_t>(year), period);
-  SumChildAccountBalances(&amount, account.get(), static_cast<std::int16_t>(year), period, Request().fromDate,
-                          Request().fromAdjustment);
+  double amount = 0;
+  if (!EarningsRowAt(account.id(), Request().fromDate, Request().fromAdjustment, &amount)) {
+    amount = Account_PeriodEndBalance(account.get(), static_cast<std::int16_t>(year), period);
+    SumChildAccountBalances(&amount, account.get(), static_cast<std::int16_t>(year), period, Request().fromDate,
+                            Request().fromAdjustment);
+  }
   return CashBasisBalanceSheet() ? AdjustBalanceForCashBasis(account.id(), amount, period) : amount;
 }
 
@@ -197,13 +211,20 @@ double StatementAccountAmount(std::int32_t rowId, std::int32_t year, std::int32_
   return result;
 }
 
+namespace {
+
+bool BalanceAsOfDate() {
+  constexpr std::int32_t kAsOfReport = 401;
+  return Request().asOfFlag != 0 || Request().reportNumber == kAsOfReport;
+}
+
+}  // namespace
+
 double ReportAccountBalance(std::int32_t accountId) {
   const UsedAccount account(accountId);
   if (account.get() == nullptr) return 0;
   LastCreditFlag = account.CreditFlag() ? 1 : 0;
-  constexpr std::int32_t kAsOfReport = 401;
-  double value = Request().asOfFlag != 0 || Request().reportNumber == kAsOfReport
-                     ? GetAccountPeriodBalance(account.id(), Request().asOfDate, Request().asOfAdjustment)
+  double value = BalanceAsOfDate() ? GetAccountPeriodBalance(account.id(), Request().asOfDate, Request().asOfAdjustment)
                      : GetField<double>(account.get(), account::kBalance);
   return account.CreditFlag() ? -value : value;
 }
@@ -303,7 +324,6 @@ double CarriedEarnings(std::int32_t earningsId, std::int32_t year) {
 
 double StoredPeriodAmount(const UsedAccount& account, std::int32_t year) {
   const auto last = static_cast<std::int16_t>(Request().lastPeriod);
-  if (year > 1) return Account_PeriodLinesTotal(account.id(), static_cast<std::int16_t>(year), last);
   return Account_PeriodsTotal(account.get(), static_cast<std::int16_t>(year), last, last);
 }
 
@@ -382,25 +402,32 @@ double ProfitAndLossDebits() {
   return sum;
 }
 
-// What the trial balance shows of a detail account. The current-earnings
-// account's balance also carries the year's income and expenses, passed on
-// to it as they post; the trial balance lists those accounts themselves, so
-// it shows only the rest of the earnings account's balance.
-double DetailAccountBalance(std::int32_t accountId) {
-  const double balance = DebitPositiveBalance(accountId);
-  if (accountId == 0 || accountId != GetLinkedAccount(0, 0)) return balance;
-  return RoundToDecimals(2, balance - ProfitAndLossDebits());
-}
-
 }  // namespace
 
+// What the trial balance shows of a detail account. The earnings accounts
+// show what the balance sheet shows of them, less the year's income and
+// expenses, which the trial balance lists as their own accounts; without a
+// date the current-earnings account's stored balance, which also carries
+// them, is taken without them.
+double TrialBalanceAmount(std::int32_t accountId) {
+  const bool current = accountId != 0 && accountId == GetLinkedAccount(0, 0);
+  const bool retained = accountId != 0 && accountId == GetLinkedAccount(1, 0);
+  EarningsRows rows;
+  if ((current || retained) && BalanceAsOfDate() &&
+      EarningsRowsAt(Request().asOfDate, Request().asOfAdjustment, &rows)) {
+    return retained ? rows.retained : RoundToDecimals(2, rows.current - rows.profitAndLoss);
+  }
+  const double balance = DebitPositiveBalance(accountId);
+  return current ? RoundToDecimals(2, balance - ProfitAndLossDebits()) : balance;
+}
+
 void TrialBalanceDebitField(std::int32_t accountId, char* out) {
-  const double balance = DetailAccountBalance(accountId);
+  const double balance = TrialBalanceAmount(accountId);
   Write(balance > 0 ? balance : 0, out);
 }
 
 void TrialBalanceCreditField(std::int32_t accountId, char* out) {
-  const double balance = DetailAccountBalance(accountId);
+  const double balance = TrialBalanceAmount(accountId);
   Write(balance < 0 ? -balance : 0, out);
 }
 

@@ -74,6 +74,8 @@ void AccountWithCompanionBalanceField(std::int32_t accountId, char* out);  // 27
 // column, and in both for a header account, whose balance its detail
 // accounts already show, so that each column's total is the books'
 // debits or credits.
+// What the trial balance shows of a detail account, debits positive.
+double TrialBalanceAmount(std::int32_t accountId);
 constexpr std::int32_t kTrialBalanceDebitField = 27728;
 constexpr std::int32_t kTrialBalanceCreditField = 27729;
 void TrialBalanceDebitField(std::int32_t accountId, char* out);

@@ -49,6 +49,10 @@ struct ReportContext {
 // The two contexts; either may be empty.
 extern std::optional<ReportContext> ReportContexts[kReportContextCount];
 
+// The negative-number style of context i's text styles (0 as formatted, 1
+// red, 2 in parentheses); 0 for an empty context.
+std::int16_t ContextNegativeStyle(std::int32_t i);
+
 // A new context: columns numbered 1 to 81, everything else empty.
 void AllocateReportContext(std::int32_t i);
 void DisposeReportContext(std::int32_t i);

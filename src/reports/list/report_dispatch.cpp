@@ -155,6 +155,7 @@ std::vector<std::string> RenderReportLines(ReportLinkSpots* links) {
   CurrentReportRun.lineSink = CollectLines;
   CurrentReportRun.pageBreak = CollectPageBreak;
   CurrentReportRun.keepsHotSpots = links != nullptr;
+  CurrentReportRun.negativeStyle = ContextNegativeStyle(CurrentReportContextIndex);
   Report_Generate(nullptr);
   gCollected = nullptr;
   gCollectedSpots = nullptr;

@@ -121,6 +121,7 @@ std::vector<std::vector<std::string>> RunReportPages(std::int32_t linesPerPage,
   CurrentReportRun.lineSink = CollectPageLines;
   CurrentReportRun.pageBreak = StartRunPage;
   CurrentReportRun.progress = ShowPrintingProgress;
+  CurrentReportRun.negativeStyle = ContextNegativeStyle(CurrentReportContextIndex);
   // A section breaks the page when it would reach the fit margin before
   // the page's end.
   CurrentReportRun.pageHeight = linesPerPage + kPageFitMargin;

@@ -847,11 +847,12 @@ TEST_F(CustomiseReportWindowTest, HiddenAndMovedColumnsReachTheRun) {
   ASSERT_TRUE(PrepareReportRun(Ledger(), kReportListKind));
   const std::vector<std::string> arranged = RenderReportLines();
   const std::int32_t amountWidth = ContextColumnsOf(0)[0].width;
-  // The columns start at the report's left margin, where the date stood.
+  // The columns start at the report's left margin, where the date stood
+  // below the heading (which names the dates).
   std::size_t margin = 0;
-  for (const std::string& line : plain) {
-    if (line.find(wanted.front().date) != std::string::npos) {
-      margin = line.find(wanted.front().date);
+  for (std::size_t i = 1; i < plain.size(); ++i) {
+    if (plain[i].find(wanted.front().date) != std::string::npos) {
+      margin = plain[i].find(wanted.front().date);
       break;
     }
   }
@@ -861,7 +862,8 @@ TEST_F(CustomiseReportWindowTest, HiddenAndMovedColumnsReachTheRun) {
     details.push_back(line + d.amount + " " + d.date);
   }
   std::vector<std::string> got;
-  for (const std::string& line : arranged) {
+  for (std::size_t i = 1; i < arranged.size(); ++i) {
+    const std::string& line = arranged[i];
     if (line.find('/') != std::string::npos && line.find_first_not_of(' ') < margin + amountWidth) got.push_back(line);
   }
   EXPECT_EQ(got, details);
