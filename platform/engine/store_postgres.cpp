@@ -37,6 +37,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -54,22 +55,23 @@ constexpr int kServerKeysAhead = 4096;  // keys a walk reads in one round trip, 
 // next round, twice as many as the walk asks for each time up to the most,
 // is asked for before the walk gets to it.
 constexpr int kKeysAskedAheadFrom = 64;
+// Each statement goes by a key index. A plan made for the values at hand,
+// on tables the server has not analysed yet (a new or newly copied
+// company), can sort the whole index for every round of a walk.
+const char* const kPlanSetting = "SET plan_cache_mode = force_generic_plan";
 const char* const kKeysAfterSql = "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4";
 const char* const kKeysBeforeSql =
     "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4";
 
-// A store's connection names its program's lease: the backend of the
-// program's lock connection (see server_locks.cpp).
-const char* const kLeasePrefix = "zorv lease ";
-// Ends the transactions holding the writer lock whose lease's connection is
-// gone.
+// Ends the transactions holding the writer lock whose lease's connection
+// (kLocksPrefix and the same token) is gone.
 const char* const kEndLapsedWriters =
     "SELECT count(pg_terminate_backend(a.pid)) FROM pg_locks l JOIN pg_stat_activity a ON a.pid=l.pid"
     " WHERE l.locktype='advisory' AND l.granted AND l.pid<>pg_backend_pid()"
     " AND l.database=(SELECT oid FROM pg_database WHERE datname=current_database())"
     " AND l.classid=$1::bigint::oid AND l.objid=$2::bigint::oid AND l.objsubid=2"
-    " AND a.application_name ~ '^zorv lease [0-9]+$'"
-    " AND NOT EXISTS (SELECT 1 FROM pg_stat_activity b WHERE b.pid=substr(a.application_name, 12)::int)";
+    " AND a.application_name LIKE 'zorv lease %' AND NOT EXISTS (SELECT 1 FROM pg_stat_activity b"
+    " WHERE b.application_name='zorv locks ' || substr(a.application_name, 12))";
 
 const char* const kSchema[] = {
     "CREATE TABLE zorv(application integer NOT NULL, version integer NOT NULL)",
@@ -100,6 +102,9 @@ Err MapError(const LastError& error, DMErrorDetail* detail) {
   std::int16_t word = 36;
   if (s == "40001" || s == "40P01" || s == "55P03") mapped = kDMErrBusy, word = 0;
   if (s.rfind("XX", 0) == 0) mapped = kDMErrDamagedDataFile, word = 0;
+  // No answer at all, the connection's own failures, the server shutting down
+  // or not taking connections yet.
+  if (s.empty() || s.rfind("08", 0) == 0 || s.rfind("57P", 0) == 0) mapped = kDMErrConnectionLost, word = 0;
   if (s == "53100") word = 35;
   if (s == "42501" || s.rfind("28", 0) == 0 || s == "25006") mapped = kDMErrAccessDenied;
   if (s == "3D000") mapped = kDMErrFileNotFound, word = 0;
@@ -128,10 +133,7 @@ class PostgresStore final : public Store {
 
   Err Open(const std::string& conninfo, StoreOpen how, DMErrorDetail* detail) {
     if (Err e = ConnectServer(conninfo, &conn_, detail)) return e;
-    // Each statement goes by a key index. A plan made for the values at
-    // hand, on tables the server has not analysed yet (a new or newly
-    // copied company), can sort the whole index for every round of a walk.
-    if (!Exec("SET plan_cache_mode = force_generic_plan")) return LastFailure(detail);
+    if (!Exec(kPlanSetting)) return LastFailure(detail);
     if (how == StoreOpen::kCreate && !Create()) return LastFailure(detail);
     if (Err e = CheckIdentity(detail)) return e;
     holdReads_ = true;
@@ -159,10 +161,8 @@ class PostgresStore final : public Store {
     return false;
   }
   bool TieToLease(const std::string& lease) override {
-    if (lease.empty()) return true;
-    Params p;
-    p.Text(std::string(kLeasePrefix) + lease);
-    return Run("SELECT set_config('application_name', $1, false)", p).Ok();
+    lease_ = lease;
+    return NameLease();
   }
   bool Commit() override {
     if (!FlushKeys()) return Failed();
@@ -482,10 +482,17 @@ class PostgresStore final : public Store {
   }
 
   // The first call listens on kEventChannel; each waits on the socket.
+  // A connection lost meanwhile is made again, and the program woken to look
+  // for what was committed while it was gone.
   bool AwaitCommits(std::chrono::milliseconds timeout, bool* arrived) override {
     *arrived = false;
     EndRead();
     Settle();
+    if (Lost()) {
+      *arrived = Rejoin();
+      if (!*arrived) std::this_thread::sleep_for(timeout);
+      return true;
+    }
     if (!listening_) {
       std::string listen = std::string("LISTEN ") + kEventChannel;
       if (!Exec(listen.c_str())) return false;
@@ -522,6 +529,7 @@ class PostgresStore final : public Store {
   bool Exec(const char* sql) {
     Settle();
     Result r(PQexec(conn_, sql));
+    if (!r.Ok() && Rejoin()) r = Result(PQexec(conn_, sql));
     return r.Ok() || Keep(r);
   }
   // The statement prepared once for sql, named by its number.
@@ -531,6 +539,7 @@ class PostgresStore final : public Store {
     Settle();
     std::string name = "s" + std::to_string(prepared_.size());
     Result r(PQprepare(conn_, name.c_str(), sql, params, nullptr));
+    if (!r.Ok() && Rejoin()) r = Result(PQprepare(conn_, name.c_str(), sql, params, nullptr));
     if (!r.Ok()) {
       Keep(r);
       return nullptr;
@@ -542,8 +551,35 @@ class PostgresStore final : public Store {
     if (name == nullptr) return Result();
     Settle();
     Result r(PQexecPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1));
+    if (!r.Ok() && Rejoin()) return Run(sql, p);
     if (!r.Ok()) Keep(r);
     return r;
+  }
+  bool Lost() const { return PQstatus(conn_) == CONNECTION_BAD; }
+  // A connection the server ended (a restart, a stop, a timeout) is made
+  // again while no write transaction is open, its prepared statements and
+  // held snapshot gone with it; a write transaction's lost connection fails
+  // the update. (While this program holds the data-file lock nobody else
+  // commits, so a new connection sees what the old one did.)
+  bool Rejoin() {
+    if (writing_ || !Lost()) return false;
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK) return false;
+    prepared_.clear();
+    asked_.sent = false;
+    reading_ = false;
+    listening_ = false;
+    ++epoch_;
+    Result plans(PQexec(conn_, kPlanSetting));
+    return plans.Ok() && NameLease();
+  }
+  bool NameLease() {
+    if (lease_.empty()) return true;
+    Params p;
+    p.Text(std::string(kLeasePrefix) + lease_);
+    Result r(PQexecParams(conn_, "SELECT set_config('application_name', $1, false)", p.Count(), nullptr, p.Values(),
+                          p.Lengths(), p.Formats(), 1));
+    return r.Ok() || Keep(r);
   }
   // A read: outside a write transaction it joins the held snapshot.
   Result Read(const char* sql, const Params& p) {
@@ -715,6 +751,7 @@ class PostgresStore final : public Store {
     int limit = 0;
     Bytes after;
   } asked_;
+  std::string lease_;
   bool holdReads_ = false;
   bool writing_ = false;
   bool reading_ = false;
