@@ -1,3 +1,6 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -98,6 +101,31 @@ TEST_F(UpdatesTest, AConnectionLostInsideAnUpdateEndsTheProgramSayingSo) {
         EndUpdate();
       },
       ::testing::ExitedWithCode(1), "connection to the company's database server was lost");
+}
+
+// A commit that finds the disk of the company file full ends the program
+// saying so.
+TEST_F(UpdatesTest, ACommitOnAFullDiskEndsTheProgramSayingSo) {
+  if (!ServerConninfo(path_).empty()) GTEST_SKIP() << "the server's disk is the server's";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto commitOnAFullDisk = [this] {
+    SetResourceFolder(TestBinFolder().c_str());
+    OpenApplicationResourceFiles();
+    ::signal(SIGXFSZ, SIG_IGN);
+    BeginUpdate();
+    for (int i = 0; i < 3000; ++i) {
+      std::int32_t id = 0;
+      NewRecord(kWalkType, 1, &id);
+    }
+    struct stat log {};
+    ::stat((path_ + "-wal").c_str(), &log);
+    // Room for the messages that follow, none for the commit.
+    rlimit limit{static_cast<rlim_t>(log.st_size) + 16384, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    EndUpdate();
+  };
+  EXPECT_EXIT(commitOnAFullDisk(),
+      ::testing::ExitedWithCode(1), "The disk of the company file is full");
 }
 
 TEST_F(UpdatesTest, ExclusiveAccessReopensOnlyAtTheOuterEnds) {
