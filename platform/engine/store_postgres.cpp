@@ -59,6 +59,11 @@ constexpr int kKeysAskedAheadFrom = 64;
 // on tables the server has not analysed yet (a new or newly copied
 // company), can sort the whole index for every round of a walk.
 const char* const kPlanSetting = "SET plan_cache_mode = force_generic_plan";
+// The snapshot that reads between updates share. An idle program holds no
+// transaction for long: the server ends the session of one left open
+// (holding back the server's cleanup), and the next read connects again.
+const char* const kReadBegin =
+    "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET LOCAL idle_in_transaction_session_timeout='10s'";
 const char* const kKeysAfterSql = "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4";
 const char* const kKeysBeforeSql =
     "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4";
@@ -295,14 +300,27 @@ class PostgresStore final : public Store {
                     std::vector<std::pair<std::int32_t, StoredRecord>>* rows) override {
     Params p;
     p.Int(type).Int(afterId).Int(limit);
-    Result r = Read("SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id>$2 ORDER BY id LIMIT $3", p);
-    rows->clear();
-    for (int i = 0; i < r.Rows(); ++i) {
-      rows->push_back({static_cast<std::int32_t>(r.Int(i, 0)),
-                       {static_cast<std::uint16_t>(r.Int(i, 1)), static_cast<std::uint32_t>(r.Int(i, 2)),
-                        r.Blob(i, 3)}});
-    }
-    return r.Ok();
+    return RecordRows(Read("SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id>$2 ORDER BY id LIMIT $3", p),
+                      rows);
+  }
+
+  // Many records in one round trip: a run of ids as one range, any ids as
+  // an array.
+  bool GetRecordRange(int type, std::int32_t first, std::int32_t last,
+                      std::vector<std::pair<std::int32_t, StoredRecord>>* out) override {
+    Params p;
+    p.Int(type).Int(first).Int(last);
+    return RecordRows(Read("SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id BETWEEN $2 AND $3", p), out);
+  }
+  bool GetRecords(int type, const std::vector<std::int32_t>& ids,
+                  std::vector<std::pair<std::int32_t, StoredRecord>>* out) override {
+    out->clear();
+    if (ids.empty()) return true;
+    std::string list = "{";
+    for (std::int32_t id : ids) list += (list.size() > 1 ? "," : "") + std::to_string(id);
+    Params p;
+    p.Int(type).Text(list + "}");
+    return RecordRows(Read("SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id=ANY($2::integer[])", p), out);
   }
 
   bool InsertKey(int type, int index, const Bytes& key, std::int32_t id) override {
@@ -584,7 +602,7 @@ class PostgresStore final : public Store {
   // A read: outside a write transaction it joins the held snapshot.
   Result Read(const char* sql, const Params& p) {
     if (holdReads_ && !writing_ && !reading_) {
-      if (!Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")) return Result();
+      if (!Exec(kReadBegin)) return Result();
       reading_ = true;
     }
     return Run(sql, p);
@@ -642,6 +660,16 @@ class PostgresStore final : public Store {
       (*rows)[i].id = static_cast<std::int32_t>(r.Int(i, 1));
     }
     return true;
+  }
+  // The rows of a query of (id, kind, flags, body).
+  static bool RecordRows(const Result& r, std::vector<std::pair<std::int32_t, StoredRecord>>* rows) {
+    rows->clear();
+    for (int i = 0; i < r.Rows(); ++i) {
+      rows->push_back({static_cast<std::int32_t>(r.Int(i, 0)),
+                       {static_cast<std::uint16_t>(r.Int(i, 1)), static_cast<std::uint32_t>(r.Int(i, 2)),
+                        r.Blob(i, 3)}});
+    }
+    return r.Ok();
   }
   static bool NoKeys(std::vector<KeyRow>* rows) {
     rows->clear();

@@ -336,6 +336,31 @@ TEST_F(ServerCompanies, AnIdleProgramGoesOnAfterTheServerWasOutOfReach) {
   EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
 }
 
+// A program left idle after a read holds no transaction on the server for
+// long, and reads as before when it comes back, seeing what another
+// program committed meanwhile.
+TEST_F(ServerCompanies, AnIdleProgramHoldsNoTransaction) {
+  const std::int32_t first = Add({1, 1, 1, 1.0, "a", "a"});
+  DMHandle other = OpenSharedInAnother();
+  ASSERT_NE(DMUseRecord(db_, kType, first, nullptr), nullptr);
+  DMReleaseRecord(db_, kType, first);
+  const char* kIdleInTransaction =
+      "SELECT count(*) FROM pg_stat_activity WHERE datname=current_database() AND state LIKE 'idle in transaction%'";
+  ASSERT_GT(AskFile(path_, kIdleInTransaction), 0);
+  const auto start = std::chrono::steady_clock::now();
+  while (AskFile(path_, kIdleInTransaction) > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(90)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(AskFile(path_, kIdleInTransaction), 0);
+  std::swap(db_, other);
+  const std::int32_t second = Add({2, 2, 2, 2.0, "b", "b"});
+  std::swap(db_, other);
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 2) << DMGetError(db_);
+  EXPECT_NE(DMUseRecord(db_, kType, second, nullptr), nullptr) << DMGetError(db_);
+  DMReleaseRecord(db_, kType, second);
+  DMExit(other);
+}
+
 // Taken off the server into a file and put on it again, the company keeps
 // every record and key; a copy of a company another program has open, or
 // onto a name already taken, is refused.
