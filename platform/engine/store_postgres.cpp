@@ -64,6 +64,7 @@ const char* const kPlanSetting = "SET plan_cache_mode = force_generic_plan";
 // (holding back the server's cleanup), and the next read connects again.
 const char* const kReadBegin =
     "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET LOCAL idle_in_transaction_session_timeout='10s'";
+const char* const kNewestEvent = "; SELECT coalesce(max(seq), 0) FROM event";
 const char* const kKeysAfterSql = "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4";
 const char* const kKeysBeforeSql =
     "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4";
@@ -447,9 +448,25 @@ class PostgresStore final : public Store {
 
   // Every commit that matters to another program adds events: the newest
   // event number moves when one does.
+  // A look between updates (one at every record's release) takes one round
+  // trip: the held snapshot ends, the next one begins, and the number is
+  // read in it, so what the next reads see is what the number counts.
   bool DataVersion(std::int64_t* version) override {
-    EndRead();
-    return LastEventSeq(version);
+    if (writing_ || !holdReads_) {
+      EndRead();
+      return LastEventSeq(version);
+    }
+    Settle();
+    const std::string look = std::string(reading_ ? "COMMIT; " : "") + kReadBegin + kNewestEvent;
+    Result r(PQexec(conn_, look.c_str()));
+    ++epoch_;
+    reading_ = r.Ok() && r.Rows() == 1;
+    if (reading_) {
+      *version = r.Int(0, 0);
+      return true;
+    }
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) Result(PQexec(conn_, "ROLLBACK"));
+    return LastEventSeq(version);  // on a connection made again, when it was lost
   }
   // Consistency checks in SQL: each type's count and next id agree with its
   // records, and every index holds one row per record, each naming one.
