@@ -219,7 +219,8 @@ TEST_F(ServerCompanies, AnOpenWaitsForAProgramClosingTheCompany) {
   DMHandle other = StartEngine();
   std::thread closer([&] {
     const auto start = std::chrono::steady_clock::now();
-    while (AskFile(path_, "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted") < 1 &&
+    while (AskFile(path_, "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted AND"
+                          " database=(SELECT oid FROM pg_database WHERE datname=current_database())") < 1 &&
            std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
