@@ -112,6 +112,7 @@ constexpr std::int16_t kDMErrNewerFile = -557;         // the file was written b
 constexpr std::int16_t kDMErrDamagedDataFile = -558;   // the data file failed its integrity check
 constexpr std::int16_t kDMErrNotRegistered = -560;     // registration or unregistration without an open session
 constexpr std::int16_t kDMErrOpenModeRefused = -561;
+constexpr std::int16_t kDMErrConnectionLost = -563;  // the connection to the company's database server was lost
 constexpr std::int16_t kDMErrStopped = -562;           // the caller's progress asked to stop   // shared open refused (file on a network file system)
 
 // Detail of the last error (DMGetLastError). Storage failures have kind

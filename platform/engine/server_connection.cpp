@@ -11,6 +11,8 @@
 namespace eng {
 
 const char* const kEventChannel = "zorv_events";
+const char* const kLocksPrefix = "zorv locks ";
+const char* const kLeasePrefix = "zorv lease ";
 
 namespace {
 

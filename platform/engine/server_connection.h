@@ -93,5 +93,9 @@ constexpr int kOpenLockKey = 1;
 constexpr int kFirstSlotKey = 2;
 // The channel each committed update with events notifies.
 extern const char* const kEventChannel;
+// The names (application_name) that tie a program's store connection to
+// its lock connection, its lease: each followed by the lease's token.
+extern const char* const kLocksPrefix;
+extern const char* const kLeasePrefix;
 
 }  // namespace eng

@@ -15,8 +15,11 @@
 // program cut off from the server, whose connection the server would keep
 // for hours, are free within seconds. Over TCP the server also probes the
 // link itself (its own keepalives and user timeout).
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <random>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -35,7 +38,8 @@ const char* const kLeaseSettings =
     "SET synchronous_commit=off; SET idle_session_timeout='10s'; SET tcp_keepalives_idle=5;"
     " SET tcp_keepalives_interval=2; SET tcp_keepalives_count=3; SET tcp_user_timeout=11000";
 // How long an open waits for an open lock held elsewhere: a program that
-// just closed the company holds it until the server notices, a moment later.
+// just closed the company holds it until the server notices, a moment later
+// (and a program that reconnects, for its own old session's).
 const char* const kOpenLockWait = "SET lock_timeout='5s'";
 const char* const kNoLockWait = "SET lock_timeout=0";
 
@@ -44,6 +48,14 @@ const char* const kHeldByOther =
     "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND granted AND pid<>pg_backend_pid()"
     " AND database=(SELECT oid FROM pg_database WHERE datname=current_database())"
     " AND classid=$1::bigint::oid AND objid=$2::bigint::oid AND objsubid=2";
+
+// A name for one open's locks, kept across reconnections.
+std::string NewLeaseToken() {
+  std::random_device random;
+  char token[24];
+  std::snprintf(token, sizeof token, "%08x%08x", random(), random());
+  return token;
+}
 
 class ServerLocks final : public LockFile {
  public:
@@ -54,15 +66,24 @@ class ServerLocks final : public LockFile {
     if (!ReadLocator(companyPath, &conninfo)) return kDMErrAccessDenied;
     DMErrorDetail detail{};
     if (Err e = ConnectServer(conninfo, &conn_, &detail)) return e;
-    Result r(PQexec(conn_, kLeaseSettings));
-    if (!r.Ok()) return kDMErrAccessDenied;
+    // The server's notices here (a lock given back that went with a lost
+    // connection) are for no person.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    token_ = NewLeaseToken();
+    if (!Settle()) return kDMErrAccessDenied;
     beat_ = std::jthread([this](std::stop_token stop) { Beat(stop); });
     return 0;
   }
   bool Made() const override { return false; }
-  Err TryDataLock(bool* got) override { return Try("SELECT pg_try_advisory_lock($1, $2)", kDataLockKey, got); }
+  Err TryDataLock(bool* got) override {
+    Err e = Try("SELECT pg_try_advisory_lock($1, $2)", kDataLockKey, got);
+    dataHeld_ = e == 0 && *got;
+    return e;
+  }
+  // A lock lost with its connection is given back already.
   Err DataUnlock() override {
     bool done = false;
+    dataHeld_ = false;
     return Try("SELECT pg_advisory_unlock($1, $2)", kDataLockKey, &done);
   }
   Err DataLockedByOther(bool* held) const override { return HeldByOther(kDataLockKey, held); }
@@ -75,10 +96,9 @@ class ServerLocks final : public LockFile {
           kOpenLockKey, got);
       openHeld_ = false;
     }
-    Err e = Wait(exclusive ? "SELECT pg_advisory_lock($1, $2)" : "SELECT pg_advisory_lock_shared($1, $2)",
-                 kOpenLockKey, got);
-    openHeld_ = e == 0 && *got;
     openExclusive_ = exclusive;
+    Err e = WaitForOpenLock(got);
+    openHeld_ = e == 0 && *got;
     return e;
   }
   Err TakeSlot(int* slot) override {
@@ -101,7 +121,7 @@ class ServerLocks final : public LockFile {
     Params p;
     p.Int(slot).Int(seq);
     Result r = Exec("INSERT INTO slotseq(slot, seq) VALUES($1, $2) ON CONFLICT(slot) DO UPDATE SET seq=$2", p);
-    return r.Ok() ? 0 : kDMErrDiskFull;
+    return r.Ok() ? 0 : Lost() ? kDMErrConnectionLost : kDMErrDiskFull;
   }
   std::int64_t ReadLastSeq(int slot) const override {
     Params p;
@@ -109,7 +129,7 @@ class ServerLocks final : public LockFile {
     Result r = Exec("SELECT seq FROM slotseq WHERE slot=$1", p);
     return r.Ok() && r.Rows() == 1 ? r.Int(0, 0) : 0;
   }
-  std::string Lease() const override { return conn_ ? std::to_string(PQbackendPID(conn_)) : ""; }
+  std::string Lease() const override { return token_; }
   void Close() override {
     beat_ = std::jthread();
     // Given back before the connection ends, so they are free on return; the
@@ -119,34 +139,70 @@ class ServerLocks final : public LockFile {
     conn_ = nullptr;
     slot_ = -1;
     openHeld_ = false;
+    dataHeld_ = false;
   }
 
  private:
+  bool Lost() const { return conn_ == nullptr || PQstatus(conn_) == CONNECTION_BAD; }
+  Err Failure() const { return Lost() ? kDMErrConnectionLost : kDMErrAccessDenied; }
+  // The session's settings and its name, which tells the lease.
+  bool Settle() const {
+    Result r(PQexec(conn_, kLeaseSettings));
+    Params p;
+    p.Text(std::string(kLocksPrefix) + token_);
+    Result named(PQexecParams(conn_, "SELECT set_config('application_name', $1, false)", p.Count(), nullptr,
+                              p.Values(), p.Lengths(), p.Formats(), 1));
+    return r.Ok() && named.Ok();
+  }
   Err Try(const char* sql, int key, bool* got) {
     *got = false;
     Params p;
     p.Int(kLockClass).Int(key);
     Result r = Exec(sql, p);
-    if (!r.Ok() || r.Rows() != 1) return kDMErrAccessDenied;
+    if (!r.Ok() || r.Rows() != 1) return Failure();
     *got = r.Int(0, 0) != 0;
     return 0;
   }
-  // Takes the lock, waiting up to the lock timeout for it.
-  Err Wait(const char* sql, int key, bool* got) {
+  Err WaitForOpenLock(bool* got) const {
+    std::lock_guard<std::mutex> turn(turn_);
+    return TakeOpenLock(got);
+  }
+  Err TakeOpenLock(bool* got) const {
+    return TakeWaiting(openExclusive_ ? "SELECT pg_advisory_lock($1, $2)" : "SELECT pg_advisory_lock_shared($1, $2)",
+                       kOpenLockKey, got);
+  }
+  // Takes a lock, waiting up to the lock timeout for it.
+  Err TakeWaiting(const char* sql, int key, bool* got) const {
     *got = false;
-    Params p, none;
+    Params p;
     p.Int(kLockClass).Int(key);
-    if (!Exec(kOpenLockWait, none).Ok()) return kDMErrAccessDenied;
-    Result r = Exec(sql, p);
+    Result(PQexec(conn_, kOpenLockWait));
+    Result r(PQexecParams(conn_, sql, p.Count(), nullptr, p.Values(), p.Lengths(), p.Formats(), 1));
     const bool timedOut = r.State() == "55P03";
-    if (!Exec(kNoLockWait, none).Ok() || (!r.Ok() && !timedOut)) return kDMErrAccessDenied;
+    Result reset(PQexec(conn_, kNoLockWait));
+    if (!reset.Ok() || (!r.Ok() && !timedOut)) return Failure();
     *got = r.Ok();
     return 0;
   }
+  // A connection the server ended (a restart, a lapsed lease) is made
+  // again, with the open lock and the slot it held (waited for: the old
+  // session may not have ended yet), while no update holds the data lock:
+  // that lock went with the connection, and the update that held it must
+  // fail rather than go on without it.
+  bool Rejoin() const {
+    if (dataHeld_ || !Lost()) return false;
+    PQreset(conn_);
+    bool got = false;
+    if (PQstatus(conn_) != CONNECTION_OK || !Settle()) return false;
+    if (openHeld_ && (TakeOpenLock(&got) != 0 || !got)) return false;
+    return slot_ < 0 || (TakeWaiting("SELECT pg_advisory_lock($1, $2)", kFirstSlotKey + slot_, &got) == 0 && got);
+  }
   // Every statement on the connection, the lease's beat among them, takes
-  // its turn.
+  // its turn; one that finds the connection gone runs again on a new one.
   Result Exec(const char* sql, const Params& p) const {
     std::lock_guard<std::mutex> turn(turn_);
+    Result r(PQexecParams(conn_, sql, p.Count(), nullptr, p.Values(), p.Lengths(), p.Formats(), 1));
+    if (r.Ok() || !Rejoin()) return r;
     return Result(PQexecParams(conn_, sql, p.Count(), nullptr, p.Values(), p.Lengths(), p.Formats(), 1));
   }
   void Beat(std::stop_token stop) {
@@ -164,16 +220,18 @@ class ServerLocks final : public LockFile {
     Params p;
     p.Int(kLockClass).Int(key);
     Result r = Exec(kHeldByOther, p);
-    if (!r.Ok() || r.Rows() != 1) return kDMErrAccessDenied;
+    if (!r.Ok() || r.Rows() != 1) return Failure();
     *held = r.Int(0, 0) != 0;
     return 0;
   }
   PGconn* conn_ = nullptr;
+  std::string token_;
   mutable std::mutex turn_;
   std::jthread beat_;
   int slot_ = -1;
   bool openHeld_ = false;
   bool openExclusive_ = false;
+  std::atomic<bool> dataHeld_{false};
 };
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -54,22 +55,29 @@ constexpr int kServerKeysAhead = 4096;  // keys a walk reads in one round trip, 
 // next round, twice as many as the walk asks for each time up to the most,
 // is asked for before the walk gets to it.
 constexpr int kKeysAskedAheadFrom = 64;
+// Each statement goes by a key index. A plan made for the values at hand,
+// on tables the server has not analysed yet (a new or newly copied
+// company), can sort the whole index for every round of a walk.
+const char* const kPlanSetting = "SET plan_cache_mode = force_generic_plan";
+// The snapshot that reads between updates share. An idle program holds no
+// transaction for long: the server ends the session of one left open
+// (holding back the server's cleanup), and the next read connects again.
+const char* const kReadBegin =
+    "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET LOCAL idle_in_transaction_session_timeout='10s'";
+const char* const kNewestEvent = "; SELECT coalesce(max(seq), 0) FROM event";
 const char* const kKeysAfterSql = "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4";
 const char* const kKeysBeforeSql =
     "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4";
 
-// A store's connection names its program's lease: the backend of the
-// program's lock connection (see server_locks.cpp).
-const char* const kLeasePrefix = "zorv lease ";
-// Ends the transactions holding the writer lock whose lease's connection is
-// gone.
+// Ends the transactions holding the writer lock whose lease's connection
+// (kLocksPrefix and the same token) is gone.
 const char* const kEndLapsedWriters =
     "SELECT count(pg_terminate_backend(a.pid)) FROM pg_locks l JOIN pg_stat_activity a ON a.pid=l.pid"
     " WHERE l.locktype='advisory' AND l.granted AND l.pid<>pg_backend_pid()"
     " AND l.database=(SELECT oid FROM pg_database WHERE datname=current_database())"
     " AND l.classid=$1::bigint::oid AND l.objid=$2::bigint::oid AND l.objsubid=2"
-    " AND a.application_name ~ '^zorv lease [0-9]+$'"
-    " AND NOT EXISTS (SELECT 1 FROM pg_stat_activity b WHERE b.pid=substr(a.application_name, 12)::int)";
+    " AND a.application_name LIKE 'zorv lease %' AND NOT EXISTS (SELECT 1 FROM pg_stat_activity b"
+    " WHERE b.application_name='zorv locks ' || substr(a.application_name, 12))";
 
 const char* const kSchema[] = {
     "CREATE TABLE zorv(application integer NOT NULL, version integer NOT NULL)",
@@ -100,6 +108,9 @@ Err MapError(const LastError& error, DMErrorDetail* detail) {
   std::int16_t word = 36;
   if (s == "40001" || s == "40P01" || s == "55P03") mapped = kDMErrBusy, word = 0;
   if (s.rfind("XX", 0) == 0) mapped = kDMErrDamagedDataFile, word = 0;
+  // No answer at all, the connection's own failures, the server shutting down
+  // or not taking connections yet.
+  if (s.empty() || s.rfind("08", 0) == 0 || s.rfind("57P", 0) == 0) mapped = kDMErrConnectionLost, word = 0;
   if (s == "53100") word = 35;
   if (s == "42501" || s.rfind("28", 0) == 0 || s == "25006") mapped = kDMErrAccessDenied;
   if (s == "3D000") mapped = kDMErrFileNotFound, word = 0;
@@ -128,10 +139,7 @@ class PostgresStore final : public Store {
 
   Err Open(const std::string& conninfo, StoreOpen how, DMErrorDetail* detail) {
     if (Err e = ConnectServer(conninfo, &conn_, detail)) return e;
-    // Each statement goes by a key index. A plan made for the values at
-    // hand, on tables the server has not analysed yet (a new or newly
-    // copied company), can sort the whole index for every round of a walk.
-    if (!Exec("SET plan_cache_mode = force_generic_plan")) return LastFailure(detail);
+    if (!Exec(kPlanSetting)) return LastFailure(detail);
     if (how == StoreOpen::kCreate && !Create()) return LastFailure(detail);
     if (Err e = CheckIdentity(detail)) return e;
     holdReads_ = true;
@@ -159,10 +167,8 @@ class PostgresStore final : public Store {
     return false;
   }
   bool TieToLease(const std::string& lease) override {
-    if (lease.empty()) return true;
-    Params p;
-    p.Text(std::string(kLeasePrefix) + lease);
-    return Run("SELECT set_config('application_name', $1, false)", p).Ok();
+    lease_ = lease;
+    return NameLease();
   }
   bool Commit() override {
     if (!FlushKeys()) return Failed();
@@ -295,14 +301,27 @@ class PostgresStore final : public Store {
                     std::vector<std::pair<std::int32_t, StoredRecord>>* rows) override {
     Params p;
     p.Int(type).Int(afterId).Int(limit);
-    Result r = Read("SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id>$2 ORDER BY id LIMIT $3", p);
-    rows->clear();
-    for (int i = 0; i < r.Rows(); ++i) {
-      rows->push_back({static_cast<std::int32_t>(r.Int(i, 0)),
-                       {static_cast<std::uint16_t>(r.Int(i, 1)), static_cast<std::uint32_t>(r.Int(i, 2)),
-                        r.Blob(i, 3)}});
-    }
-    return r.Ok();
+    return RecordRows(Read("SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id>$2 ORDER BY id LIMIT $3", p),
+                      rows);
+  }
+
+  // Many records in one round trip: a run of ids as one range, any ids as
+  // an array.
+  bool GetRecordRange(int type, std::int32_t first, std::int32_t last,
+                      std::vector<std::pair<std::int32_t, StoredRecord>>* out) override {
+    Params p;
+    p.Int(type).Int(first).Int(last);
+    return RecordRows(Read("SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id BETWEEN $2 AND $3", p), out);
+  }
+  bool GetRecords(int type, const std::vector<std::int32_t>& ids,
+                  std::vector<std::pair<std::int32_t, StoredRecord>>* out) override {
+    out->clear();
+    if (ids.empty()) return true;
+    std::string list = "{";
+    for (std::int32_t id : ids) list += (list.size() > 1 ? "," : "") + std::to_string(id);
+    Params p;
+    p.Int(type).Text(list + "}");
+    return RecordRows(Read("SELECT id, kind, flags, body FROM rec WHERE type=$1 AND id=ANY($2::integer[])", p), out);
   }
 
   bool InsertKey(int type, int index, const Bytes& key, std::int32_t id) override {
@@ -429,9 +448,25 @@ class PostgresStore final : public Store {
 
   // Every commit that matters to another program adds events: the newest
   // event number moves when one does.
+  // A look between updates (one at every record's release) takes one round
+  // trip: the held snapshot ends, the next one begins, and the number is
+  // read in it, so what the next reads see is what the number counts.
   bool DataVersion(std::int64_t* version) override {
-    EndRead();
-    return LastEventSeq(version);
+    if (writing_ || !holdReads_) {
+      EndRead();
+      return LastEventSeq(version);
+    }
+    Settle();
+    const std::string look = std::string(reading_ ? "COMMIT; " : "") + kReadBegin + kNewestEvent;
+    Result r(PQexec(conn_, look.c_str()));
+    ++epoch_;
+    reading_ = r.Ok() && r.Rows() == 1;
+    if (reading_) {
+      *version = r.Int(0, 0);
+      return true;
+    }
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) Result(PQexec(conn_, "ROLLBACK"));
+    return LastEventSeq(version);  // on a connection made again, when it was lost
   }
   // Consistency checks in SQL: each type's count and next id agree with its
   // records, and every index holds one row per record, each naming one.
@@ -482,10 +517,17 @@ class PostgresStore final : public Store {
   }
 
   // The first call listens on kEventChannel; each waits on the socket.
+  // A connection lost meanwhile is made again, and the program woken to look
+  // for what was committed while it was gone.
   bool AwaitCommits(std::chrono::milliseconds timeout, bool* arrived) override {
     *arrived = false;
     EndRead();
     Settle();
+    if (Lost()) {
+      *arrived = Rejoin();
+      if (!*arrived) std::this_thread::sleep_for(timeout);
+      return true;
+    }
     if (!listening_) {
       std::string listen = std::string("LISTEN ") + kEventChannel;
       if (!Exec(listen.c_str())) return false;
@@ -522,6 +564,7 @@ class PostgresStore final : public Store {
   bool Exec(const char* sql) {
     Settle();
     Result r(PQexec(conn_, sql));
+    if (!r.Ok() && Rejoin()) r = Result(PQexec(conn_, sql));
     return r.Ok() || Keep(r);
   }
   // The statement prepared once for sql, named by its number.
@@ -531,6 +574,7 @@ class PostgresStore final : public Store {
     Settle();
     std::string name = "s" + std::to_string(prepared_.size());
     Result r(PQprepare(conn_, name.c_str(), sql, params, nullptr));
+    if (!r.Ok() && Rejoin()) r = Result(PQprepare(conn_, name.c_str(), sql, params, nullptr));
     if (!r.Ok()) {
       Keep(r);
       return nullptr;
@@ -542,13 +586,40 @@ class PostgresStore final : public Store {
     if (name == nullptr) return Result();
     Settle();
     Result r(PQexecPrepared(conn_, name, p.Count(), p.Values(), p.Lengths(), p.Formats(), 1));
+    if (!r.Ok() && Rejoin()) return Run(sql, p);
     if (!r.Ok()) Keep(r);
     return r;
+  }
+  bool Lost() const { return PQstatus(conn_) == CONNECTION_BAD; }
+  // A connection the server ended (a restart, a stop, a timeout) is made
+  // again while no write transaction is open, its prepared statements and
+  // held snapshot gone with it; a write transaction's lost connection fails
+  // the update. (While this program holds the data-file lock nobody else
+  // commits, so a new connection sees what the old one did.)
+  bool Rejoin() {
+    if (writing_ || !Lost()) return false;
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK) return false;
+    prepared_.clear();
+    asked_.sent = false;
+    reading_ = false;
+    listening_ = false;
+    ++epoch_;
+    Result plans(PQexec(conn_, kPlanSetting));
+    return plans.Ok() && NameLease();
+  }
+  bool NameLease() {
+    if (lease_.empty()) return true;
+    Params p;
+    p.Text(std::string(kLeasePrefix) + lease_);
+    Result r(PQexecParams(conn_, "SELECT set_config('application_name', $1, false)", p.Count(), nullptr, p.Values(),
+                          p.Lengths(), p.Formats(), 1));
+    return r.Ok() || Keep(r);
   }
   // A read: outside a write transaction it joins the held snapshot.
   Result Read(const char* sql, const Params& p) {
     if (holdReads_ && !writing_ && !reading_) {
-      if (!Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")) return Result();
+      if (!Exec(kReadBegin)) return Result();
       reading_ = true;
     }
     return Run(sql, p);
@@ -606,6 +677,16 @@ class PostgresStore final : public Store {
       (*rows)[i].id = static_cast<std::int32_t>(r.Int(i, 1));
     }
     return true;
+  }
+  // The rows of a query of (id, kind, flags, body).
+  static bool RecordRows(const Result& r, std::vector<std::pair<std::int32_t, StoredRecord>>* rows) {
+    rows->clear();
+    for (int i = 0; i < r.Rows(); ++i) {
+      rows->push_back({static_cast<std::int32_t>(r.Int(i, 0)),
+                       {static_cast<std::uint16_t>(r.Int(i, 1)), static_cast<std::uint32_t>(r.Int(i, 2)),
+                        r.Blob(i, 3)}});
+    }
+    return r.Ok();
   }
   static bool NoKeys(std::vector<KeyRow>* rows) {
     rows->clear();
@@ -715,6 +796,7 @@ class PostgresStore final : public Store {
     int limit = 0;
     Bytes after;
   } asked_;
+  std::string lease_;
   bool holdReads_ = false;
   bool writing_ = false;
   bool reading_ = false;

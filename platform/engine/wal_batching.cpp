@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -46,6 +47,14 @@ sqlite3_io_methods plainMethods;
 sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<HeldFile*>(f) + 1); }
 HeldFile* Held(sqlite3_file* f) { return reinterpret_cast<HeldFile*>(f); }
 
+// A write the system refused for want of room is a full disk to SQLite
+// whatever the room was: the disk (which the system layer says already),
+// the user's quota or the largest file this program may write.
+int WriteResult(int rc) {
+  if (rc == SQLITE_IOERR_WRITE && (errno == EFBIG || errno == EDQUOT)) return SQLITE_FULL;
+  return rc;
+}
+
 // Writes what the log holds, in pieces the system layer takes whole (it
 // writes less than 128 KB a call); SQLite's result code.
 int Flush(sqlite3_file* f) {
@@ -55,8 +64,8 @@ int Flush(sqlite3_file* f) {
   int rc = SQLITE_OK;
   for (std::size_t done = 0; done < h->held->size() && rc == SQLITE_OK; done += kPieceBytes) {
     std::size_t piece = std::min(kPieceBytes, h->held->size() - done);
-    rc = real->pMethods->xWrite(real, h->held->data() + done, static_cast<int>(piece),
-                                h->heldStart + static_cast<sqlite3_int64>(done));
+    rc = WriteResult(real->pMethods->xWrite(real, h->held->data() + done, static_cast<int>(piece),
+                                            h->heldStart + static_cast<sqlite3_int64>(done)));
   }
   h->held->clear();
   return rc;
@@ -122,7 +131,7 @@ int PlainRead(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset) {
   return Real(f)->pMethods->xRead(Real(f), data, amount, offset);
 }
 int PlainWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
-  return Real(f)->pMethods->xWrite(Real(f), data, amount, offset);
+  return WriteResult(Real(f)->pMethods->xWrite(Real(f), data, amount, offset));
 }
 int PlainTruncate(sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); }
 int PlainSync(sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); }

@@ -11,7 +11,10 @@ namespace {
 
 constexpr std::int16_t kItemEngineFailure = 9;
 constexpr std::int16_t kItemOtherUser = 17;
+constexpr std::int16_t kItemDiskFull = 15;
 constexpr std::int16_t kItemStorageFailure = 21;
+constexpr std::int16_t kItemConnectionLost = 53;
+constexpr std::int16_t kStorageFullDetail = 35;
 constexpr std::int16_t kItemCommitFailed = 40;
 constexpr std::int16_t kItemRegistrationFailed = 44;
 constexpr std::int16_t kItemCommitFailedShown = 48;
@@ -30,11 +33,13 @@ DMErrorDetail ReadDetail() {
   return detail;
 }
 
-// A storage that is full or failing ends the program at once.
-void EndOnStorageFailure(const DMErrorDetail& detail) {
-  if (detail.kind == kDMDetailStorage && detail.detail >= 35 && detail.detail <= 37) {
-    FatalErrorExit(GetIndString(kDataMessagesList, kItemStorageFailure), "");
-  }
+// A storage that is full, failing or out of reach ends the program at once,
+// saying which.
+void EndOnStorageFailure(std::int16_t code, const DMErrorDetail& detail) {
+  if (code == kDMErrConnectionLost) FatalErrorExit(GetIndString(kDataMessagesList, kItemConnectionLost), "");
+  if (detail.kind != kDMDetailStorage || detail.detail < kStorageFullDetail || detail.detail > 37) return;
+  const bool full = detail.detail == kStorageFullDetail;
+  FatalErrorExit(GetIndString(kDataMessagesList, full ? kItemDiskFull : kItemStorageFailure), "");
 }
 
 CString EngineTextWithDetail(std::int16_t operation, std::int16_t code, const DMErrorDetail& detail) {
@@ -87,14 +92,14 @@ void SetUserNameProc(UserNameProc proc) { userNameProc = proc; }
 
 CString EngineErrorText(std::int16_t operation, std::int16_t code) {
   DMErrorDetail detail = ReadDetail();
-  EndOnStorageFailure(detail);
+  EndOnStorageFailure(code, detail);
   return EngineTextWithDetail(operation, code, detail);
 }
 
 void ReportEngineError(std::int16_t operation, std::int16_t code) {
   if (code == 0) return;
   DMErrorDetail detail = ReadDetail();
-  EndOnStorageFailure(detail);
+  EndOnStorageFailure(code, detail);
   CString text = EngineTextWithDetail(operation, code, detail);
   std::int16_t word = detail.kind == kDMDetailStorage ? detail.detail : 0;
   CString detailText = Number(detail.value1) + ":" + Number(detail.value2) + ":" + Number(word);

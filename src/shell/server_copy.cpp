@@ -16,6 +16,7 @@ const char* ErrorText(std::int16_t error) {
     case kDMErrFileExists: return "something is already there; choose another name";
     case kDMErrHeldElsewhere: return "another program has the company open; close it first";
     case kDMErrAccessDenied: return "access was refused";
+    case kDMErrConnectionLost: return "the connection to the server was lost";
     case kDMErrNewerFile: return "the company was written by a newer version of the program";
     default: return "the copy failed";
   }

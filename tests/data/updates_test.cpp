@@ -1,10 +1,16 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include "bin_folder.h"
+#include "core/resource_files.h"
 #include "data/record_navigation.h"
 #include "data_fixture.h"
 #include "sys/ticks.h"
@@ -62,6 +68,64 @@ TEST_F(UpdatesTest, AbortedUpdateLeavesTheNextOneToCommit) {
   EXPECT_EQ(CountUsers(), 1);
   EXPECT_EQ(IsFileLocked(), 0);
   EXPECT_EQ(RequireSingleUser(), 1);
+}
+
+// The connection string of a company kept on the test database server,
+// from its locator; empty for a company file.
+std::string ServerConninfo(const std::string& path) {
+  std::ifstream in(path);
+  std::string first, second;
+  if (!std::getline(in, first) || first != "zorv company on a database server") return "";
+  std::getline(in, second);
+  return second;
+}
+
+// The server ends every connection of the company's program in the middle
+// of an update (as a restart does): the program ends saying that the
+// connection was lost, not with an internal error.
+TEST_F(UpdatesTest, AConnectionLostInsideAnUpdateEndsTheProgramSayingSo) {
+  const std::string conninfo = ServerConninfo(path_);
+  if (conninfo.empty()) GTEST_SKIP() << "a company file has no connection to lose";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string endAll = "psql -X -q -At \"" + conninfo +
+                             "\" -c \"SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                             " WHERE datname=current_database() AND pid<>pg_backend_pid()\" >/dev/null";
+  EXPECT_EXIT(
+      {
+        SetResourceFolder(TestBinFolder().c_str());
+        OpenApplicationResourceFiles();
+        BeginUpdate();
+        std::int32_t id = 0;
+        NewRecord(kWalkType, 1, &id);
+        if (std::system(endAll.c_str()) != 0) std::abort();
+        EndUpdate();
+      },
+      ::testing::ExitedWithCode(1), "connection to the company's database server was lost");
+}
+
+// A commit that finds the disk of the company file full ends the program
+// saying so.
+TEST_F(UpdatesTest, ACommitOnAFullDiskEndsTheProgramSayingSo) {
+  if (!ServerConninfo(path_).empty()) GTEST_SKIP() << "the server's disk is the server's";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto commitOnAFullDisk = [this] {
+    SetResourceFolder(TestBinFolder().c_str());
+    OpenApplicationResourceFiles();
+    ::signal(SIGXFSZ, SIG_IGN);
+    BeginUpdate();
+    for (int i = 0; i < 3000; ++i) {
+      std::int32_t id = 0;
+      NewRecord(kWalkType, 1, &id);
+    }
+    struct stat log {};
+    ::stat((path_ + "-wal").c_str(), &log);
+    // Room for the messages that follow, none for the commit.
+    rlimit limit{static_cast<rlim_t>(log.st_size) + 16384, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    EndUpdate();
+  };
+  EXPECT_EXIT(commitOnAFullDisk(),
+      ::testing::ExitedWithCode(1), "The disk of the company file is full");
 }
 
 TEST_F(UpdatesTest, ExclusiveAccessReopensOnlyAtTheOuterEnds) {

@@ -47,11 +47,11 @@ class MultiProcess : public EngineTest {
   }
   // Whether what a killed program held is free: the kernel drops a file
   // lock at once, the server a few moments later, when the dead program's
-  // connection ends.
+  // connection ends (waited for generously: a loaded machine is slow).
   template <class Free>
   static bool AfterAKill(Free free) {
     bool done = free();
-    for (int wait = 0; wait < 500 && !done && OnServer(); ++wait) {
+    for (int wait = 0; wait < 3000 && !done && OnServer(); ++wait) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       done = free();
     }

@@ -219,7 +219,8 @@ TEST_F(ServerCompanies, AnOpenWaitsForAProgramClosingTheCompany) {
   DMHandle other = StartEngine();
   std::thread closer([&] {
     const auto start = std::chrono::steady_clock::now();
-    while (AskFile(path_, "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted") < 1 &&
+    while (AskFile(path_, "SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted AND"
+                          " database=(SELECT oid FROM pg_database WHERE datname=current_database())") < 1 &&
            std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -270,6 +271,95 @@ TEST_F(ServerCompanies, AProgramCutOffInsideAnUpdateFreesTheCompanyWithinSeconds
   }
   EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
   DMExit(cut);
+}
+
+// Ends every connection to the company's database but the asker's, as a
+// restart of the server does.
+void EndEveryConnection(const std::string& path) {
+  AskFile(path, "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                " WHERE datname=current_database() AND pid<>pg_backend_pid()");
+}
+
+// A restart of the server under an open program: idle, it goes on with new
+// connections; an update open at the restart is refused, leaves nothing,
+// and the next one records; nothing committed is lost.
+TEST_F(ServerCompanies, AServerRestartUnderAnOpenProgramLosesNothingAndItGoesOn) {
+  const std::int32_t first = Add({1, 1, 1, 1.0, "a", "a"});
+  EndEveryConnection(path_);
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 1) << DMGetError(db_);
+  const std::int32_t second = Add({2, 2, 2, 2.0, "b", "b"});
+  ASSERT_GT(second, first);
+
+  ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+  std::int32_t lost = 0;
+  ASSERT_TRUE(DMNewRecord(db_, kType, 7, &lost));
+  EndEveryConnection(path_);
+  EXPECT_FALSE(DMCommitTransaction(db_));
+  EXPECT_EQ(DMGetError(db_), kDMErrConnectionLost);
+  DMAbortTransaction(db_);
+  DMUnlockFile(db_);
+  const std::int32_t third = Add({3, 3, 3, 3.0, "c", "c"});
+  DMHandle other = OpenSharedInAnother();
+  EXPECT_EQ(DMGetRecordCount(other, kType), 3);
+  for (std::int32_t present : {first, second, third}) {
+    EXPECT_NE(DMUseRecord(other, kType, present, nullptr), nullptr) << present;
+    DMReleaseRecord(other, kType, present);
+  }
+  EXPECT_TRUE(DMVerifyFile(other, kType)) << DMGetError(other);
+  DMExit(other);
+}
+
+// The server out of reach for a while (its connections closed, new ones
+// refused) under an idle program: once it answers again the program reads
+// and records as before.
+TEST_F(ServerCompanies, AnIdleProgramGoesOnAfterTheServerWasOutOfReach) {
+  const std::int32_t first = Add({1, 1, 1, 1.0, "a", "a"});
+  ASSERT_TRUE(DMCloseDataFile(db_, 0));
+  TempFolder relayFolder;
+  TcpRelay relay(relayFolder.Path());
+  const std::string server = ServerCompany(path_);
+  const std::string path = Locator("host=" + relayFolder.Path() + " " + server.substr(server.find(" dbname=") + 1));
+  ASSERT_TRUE(DMOpenDataFile(db_, path.c_str(), "company", 0, 1, kDMOpenShared)) << DMGetError(db_);
+  ASSERT_TRUE(OpenAllFiles(db_));
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 1);
+  relay.Refuse();
+  relay.Drop();
+  const auto start = std::chrono::steady_clock::now();
+  while (relay.Refused() == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_GT(relay.Refused(), 0) << "nothing tried to reach the server";
+  relay.Accept();
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 1) << DMGetError(db_);
+  const std::int32_t second = Add({2, 2, 2, 2.0, "b", "b"});
+  EXPECT_GT(second, first);
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 2);
+  EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+}
+
+// A program left idle after a read holds no transaction on the server for
+// long, and reads as before when it comes back, seeing what another
+// program committed meanwhile.
+TEST_F(ServerCompanies, AnIdleProgramHoldsNoTransaction) {
+  const std::int32_t first = Add({1, 1, 1, 1.0, "a", "a"});
+  DMHandle other = OpenSharedInAnother();
+  ASSERT_NE(DMUseRecord(db_, kType, first, nullptr), nullptr);
+  DMReleaseRecord(db_, kType, first);
+  const char* kIdleInTransaction =
+      "SELECT count(*) FROM pg_stat_activity WHERE datname=current_database() AND state LIKE 'idle in transaction%'";
+  ASSERT_GT(AskFile(path_, kIdleInTransaction), 0);
+  const auto start = std::chrono::steady_clock::now();
+  while (AskFile(path_, kIdleInTransaction) > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(90)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(AskFile(path_, kIdleInTransaction), 0);
+  std::swap(db_, other);
+  const std::int32_t second = Add({2, 2, 2, 2.0, "b", "b"});
+  std::swap(db_, other);
+  EXPECT_EQ(DMGetRecordCount(db_, kType), 2) << DMGetError(db_);
+  EXPECT_NE(DMUseRecord(db_, kType, second, nullptr), nullptr) << DMGetError(db_);
+  DMReleaseRecord(db_, kType, second);
+  DMExit(other);
 }
 
 // Taken off the server into a file and put on it again, the company keeps

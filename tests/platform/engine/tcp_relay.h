@@ -68,6 +68,7 @@ class TcpRelay {
   }
   int Port() const { return port_; }
   int Accepted() const { return accepted_; }
+  int Refused() const { return refused_; }
   void Cut() { Ask(Order::kCut); }
   void Drop() { Ask(Order::kDrop); }
   void Refuse() { refusing_ = true; }
@@ -117,6 +118,7 @@ class TcpRelay {
     int server = refusing_ ? -1 : ConnectTarget();
     if (server < 0) {
       ::close(client);
+      ++refused_;
       return;
     }
     ++accepted_;
@@ -166,6 +168,7 @@ class TcpRelay {
   std::atomic<bool> refusing_{false};
   std::atomic<Order> order_{Order::kNone};
   std::atomic<int> accepted_{0};
+  std::atomic<int> refused_{0};
 };
 
 }  // namespace enginetest
