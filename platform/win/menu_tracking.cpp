@@ -15,7 +15,6 @@
 // open, is that title's drop-down.
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <string>
 
 #include "gfx/gdi.h"
@@ -124,9 +123,8 @@ std::vector<MenuItem> DisplayItems(HWND owner, HMENU menu) {
   std::vector<MdiWindowListEntry> list = client != nullptr ? GetMdiWindowList(client) : std::vector<MdiWindowListEntry>{};
   if (!list.empty()) items.push_back(MenuItem{MF_SEPARATOR, 0, nullptr, {}, 0});
   for (size_t i = 0; i < list.size(); ++i) {
-    char text[300];
-    std::snprintf(text, sizeof text, i < 9 ? "&%zu %s" : "%zu %s", i + 1, list[i].title.c_str());
-    items.push_back(MenuItem{list[i].active ? MF_CHECKED : 0u, list[i].id, nullptr, text, 0});
+    items.push_back(MenuItem{list[i].active ? MF_CHECKED : 0u, list[i].id, nullptr,
+                             MdiWindowListItemText(i, list[i].title), 0});
   }
   return items;
 }
@@ -608,6 +606,12 @@ UINT Track(Tracker& t) {
 }
 
 }  // namespace
+
+std::string MdiWindowListItemText(size_t index, const std::string& title) {
+  std::string text = index < 9 ? "&" + std::to_string(index + 1) + " " : std::to_string(index + 1) + " ";
+  for (const char c : title) text += c == '&' ? std::string("&&") : std::string(1, c);
+  return text;
+}
 
 int TrackedBarTitle(HWND hwnd) { return current != nullptr && current->bar && current->owner == hwnd ? current->barIndex : -1; }
 

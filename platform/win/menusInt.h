@@ -51,5 +51,9 @@ void MenuBarKeyMessage(HWND hwnd, UINT message, WPARAM wParam);
 
 // An item's access letter (after a single "&"), lower case; 0 without one.
 char MenuAccessLetter(const std::string& text);
+// The Window menu's item for document index (from 0) of that title: its
+// number, the first nine marked as access keys, then the title with each
+// "&" shown as itself.
+std::string MdiWindowListItemText(size_t index, const std::string& title);
 
 }  // namespace win::internal

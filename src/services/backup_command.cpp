@@ -38,6 +38,7 @@ constexpr std::int16_t kFirstCompanion = 10;
 constexpr std::int16_t kSecondCompanion = 13;
 constexpr std::int16_t kBackupNotDone = 14;
 constexpr std::int16_t kBackupOverCompanyFile = 16;
+constexpr std::int16_t kBackupDone = 17;
 constexpr std::int16_t kFolderSeparator = 6;
 constexpr std::int16_t kCompanyFolderItem = 13;
 constexpr std::int16_t kSharedFolderItems[] = {9, 10, 11, 12, 14, 15, 16};
@@ -209,5 +210,9 @@ void BackUpCompanyFile(BackupArchiveChoices choices) {
   const std::string proposed = DefaultBackupArchiveName(DefaultBackupFolder(company, previous), today.month, today.day);
   FileSpec chosen;
   ShowSaveFileDialog(kBackUpTitle, &chosen, sys::ProgramPath(proposed.c_str()).c_str(), kBackupFilter, 1);
-  WriteBackupArchive(sys::NativePath(chosen.GetPathText()), choices);
+  const std::string archive = sys::NativePath(chosen.GetPathText());
+  // The person who asked for the backup hears that it is whole and where.
+  if (WriteBackupArchive(archive, choices)) {
+    AlertListStringParams(kBackupTexts, kBackupDone, archive.c_str(), "", "", "");
+  }
 }

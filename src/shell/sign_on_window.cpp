@@ -102,6 +102,16 @@ std::string WindowTitle() {
   return "Sign-on - " + path.substr(path.find_last_of('/') + 1);
 }
 
+// The path as wide as it fits: a path too long keeps its end, the folder
+// nearest the file and the file's name, behind "...".
+std::string PathThatFits(const std::string& path, std::int32_t width) {
+  std::string shown = path;
+  for (std::size_t cut = 1; cut < path.size() && TextWidthForDevice(shown.c_str(), true, false) > width; ++cut) {
+    shown = "..." + path.substr(cut);
+  }
+  return shown;
+}
+
 // The field's text is the edit's while the edit shows over it.
 bool ShownInEdit(const AppWindowSlot& slot, std::int32_t field) {
   return slot.editHostFieldId == field && slot.editHwnd != nullptr && win::IsWindowVisible(slot.editHwnd);
@@ -123,6 +133,7 @@ std::int32_t SignOnWindow::OnOpen() {
 
 sys::CString SignOnWindow::FieldText(std::int32_t fieldId) {
   switch (fieldId) {
+    case kSignOnFileField: return CompanyFileSpec.GetPath();
     case kSignOnNameField: return name_.c_str();
     case kSignOnPasswordField: return std::string(password_.size(), '*').c_str();
     case kSignOnConnectionText: return GetIndString(kConnectionNames, static_cast<std::int16_t>(CompanyFile.connectionKind + 1));
@@ -231,6 +242,10 @@ std::int32_t SignOnWindow::OnPaintExtra(std::int32_t queryOnly) {
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
     EraseRect(&inset);
     DrawTextJustified(FieldText(field), 0, &inset);
+  }
+  if (FindFieldIndexById(kSignOnFileField, own) >= 0) {
+    const gdi::RECT rect = GetFieldRectById(kSignOnFileField, own);
+    DrawTextJustified(PathThatFits(FieldText(kSignOnFileField).c_str(), rect.right - rect.left).c_str(), 0, &rect);
   }
   const std::int32_t connection = FindFieldIndexById(kSignOnConnectionText, own);
   if (connection >= 0) DrawFieldTextFromController(connection, false, false);

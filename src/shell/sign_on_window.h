@@ -23,6 +23,7 @@ constexpr std::int32_t kSignOnWindowKind = 124;
 constexpr std::int32_t kWelcomeWindowKind = 58;
 // Fields of the layout.
 constexpr std::int32_t kSignOnNameField = 10;
+constexpr std::int32_t kSignOnFileField = 12;
 constexpr std::int32_t kSignOnPasswordField = 11;
 constexpr std::int32_t kSignOnConnectionField = 20;
 constexpr std::int32_t kSignOnConnectionText = 21;

@@ -58,6 +58,7 @@ constexpr std::int16_t kItemExchangeCaption = 34;
 constexpr std::int16_t kItemAccountCurrency = 35;
 constexpr std::int16_t kItemAmountsIn = 36;
 constexpr std::int16_t kItemDiscountBeyondTerms = 37;
+constexpr std::int16_t kItemDiscountWithoutTerms = 38;
 constexpr std::int16_t kItemDocumentNoun = 12;  // 20008, - side: invoice, bill
 constexpr std::int16_t kEditItemFirst = 7;      // 20009/7 to /10 by mode
 constexpr std::int16_t kDateRestrictionNoun = 6;
@@ -509,8 +510,9 @@ bool PaymentWindow::DiscountAccepted(std::int32_t row, double shown) {
   const double offered = RoundToDecimals(2, NegateIf(side_ == 0, Document_EarlyPaymentDiscount(document, e.date)));
   if (shown <= offered || shown == before) return true;
   const sys::CString noun = GetIndString(kPaymentTexts, static_cast<std::int16_t>(kItemDocumentNoun - side_));
+  const std::int16_t question = offered == 0 ? kItemDiscountWithoutTerms : kItemDiscountBeyondTerms;
   if (AskQuestion(noun.c_str(), Document_GetNumber(document).c_str(), Money(offered).c_str(), Money(shown).c_str(),
-                  kPaymentWindowTexts, kItemDiscountBeyondTerms, 0, -1, false)) {
+                  kPaymentWindowTexts, question, 0, -1, false)) {
     return true;
   }
   EditString = Amount(before);

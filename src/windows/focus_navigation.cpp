@@ -123,6 +123,15 @@ bool StepRadioGroup(std::int32_t n, std::int32_t p, win::HWND start) {
   return false;
 }
 
+// Whether the entry is a list's own (its scroll bar with a cell) and the
+// list holds rows: its scroll bar is greyed while every row shows, yet the
+// rows are there to be chosen with the keys.
+bool IsListWithRows(const FocusOrderEntry& entry, std::int32_t n) {
+  if (entry.fieldId < kGridFirstCellId) return false;
+  const std::int32_t index = FindListControlIndex(entry.controlId, n);
+  return index >= 0 && AppWindows[n].controls[index].rowCount > 0;
+}
+
 // Whether a focus-order entry can take the focus now.
 bool CanTakeFocus(const FocusOrderEntry& entry, std::int32_t n) {
   if (entry.fieldId > 0 && FindFieldIndexById(entry.fieldId, n) >= 0 &&
@@ -131,7 +140,8 @@ bool CanTakeFocus(const FocusOrderEntry& entry, std::int32_t n) {
   }
   if (entry.controlId < 0) return entry.fieldId > 0 && IsFieldUsableById(entry.fieldId, n);
   win::HWND child = EntryChild(entry, n);
-  if (child == nullptr || win::IsWindowEnabled(child) == 0 || win::IsWindowVisible(child) == 0) return false;
+  if (child == nullptr || win::IsWindowVisible(child) == 0) return false;
+  if (win::IsWindowEnabled(child) == 0 && !IsListWithRows(entry, n)) return false;
   if (IsRadioButton(child) != 0 && entry.fieldId <= 0) {
     return win::SendMessage(child, win::BM_GETCHECK, 0, 0) == win::BST_CHECKED;
   }

@@ -28,6 +28,7 @@
 #include "ledger/recurring_windows.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_window.h"
+#include "core/drawing_port.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_navigation.h"
@@ -36,6 +37,7 @@
 #include "objects/currency_records.h"
 #include "objects/transaction_currency.h"
 #include "objects/window_messages.h"
+#include "windows/window_table.h"
 #include "win/controls.h"
 #include "windows/window_closing.h"
 
@@ -359,6 +361,27 @@ TEST_F(SpendMoneyWindowTest, TheCheckFaceShowsTheAmountInWordsTheCompanyAndTheRe
   EXPECT_EQ(std::string(w->ShownText(121).c_str()), std::string(GetIndString(1728, 3).c_str()));
   ShownSpendMoneyPayment().cheque = false;
   EXPECT_EQ(std::string(w->ShownText(115).c_str()), "") << "only a check has its amount in words";
+  ASSERT_TRUE(w->EditCommand()) << "erase";
+}
+
+// The amount in words of a six-figure check fits its field on one line, as
+// the window draws it.
+TEST_F(SpendMoneyWindowTest, TheAmountInWordsOfASixFigureCheckFitsItsField) {
+  SpendMoneyWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeHeader("", "6/3/2025", 777777.77, "Equipment");
+  const std::string words = w->ShownText(115).c_str();
+  ASSERT_EQ(words, "Seven Hundred Seventy-Seven Thousand Seven Hundred Seventy-Seven and 77/100");
+  const std::int32_t n = CurrentWindow;
+  SelectWindowPort(n);
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  ASSERT_NE(dc, nullptr);
+  const gdi::RECT field = GetFieldRectById(115, n);
+  gdi::RECT needed = field;
+  gdi::DrawText(dc, words.c_str(), -1, &needed, gdi::DT_CALCRECT | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
+  if (release) ReleasePortDC(dc);
+  EXPECT_LE(needed.right - needed.left, field.right - field.left);
   ASSERT_TRUE(w->EditCommand()) << "erase";
 }
 

@@ -245,6 +245,29 @@ TEST_F(NewCompanyAssistantTest, TheConfirmationTextsFitTheirFields) {
   if (release) ReleasePortDC(dc);
 }
 
+// The kinds of business are chosen from the keyboard: Tab from the
+// industry reaches their list, whose few rows need no scrolling, the arrow
+// keys choose a kind and the accounts shown follow; Tab goes on to those.
+TEST_F(NewCompanyAssistantTest, TheKindsOfBusinessAreChosenWithTheKeys) {
+  Press(win::VK_RETURN);
+  Type("Harbor Lane Supply");
+  for (int page = 1; page < 5; ++page) Press(win::VK_RETURN);
+  ASSERT_EQ(NewCompanyAssistantPage(), 5);
+  ASSERT_EQ(FocusId(kNewCompanyAssistantKind), kAssistantIndustry);
+  ASSERT_EQ(NewCompany.businessType, 1);
+  const std::int16_t firstChart = NewCompanyChartTemplate(NewCompany);
+  Press(win::VK_TAB);
+  EXPECT_EQ(FocusId(kNewCompanyAssistantKind), kControlIdBase + kAssistantBusinessType);
+  Press(win::VK_DOWN);
+  Press(win::VK_DOWN);
+  EXPECT_EQ(NewCompany.businessType, 3);
+  EXPECT_NE(NewCompanyChartTemplate(NewCompany), firstChart) << "the accounts of the third kind";
+  Press(win::VK_UP);
+  EXPECT_EQ(NewCompany.businessType, 2);
+  Press(win::VK_TAB);
+  EXPECT_EQ(FocusId(kNewCompanyAssistantKind), kControlIdBase + kAssistantPreview);
+}
+
 TEST_F(NewCompanyAssistantTest, CancelAsksBeforeClosing) {
   alertAnswer = 2;
   Press(win::VK_ESCAPE);

@@ -92,8 +92,8 @@ TEST_F(UsersOnFileTest, ASecondProgramIsListedAndDropsOffWhenKilled) {
   EXPECT_EQ(UsersListWindowHandle(), nullptr);
 }
 
-// The list's cells, its scroll bar and Close are the layout's, and Close
-// takes the keyboard by Tab.
+// The list's cells, its scroll bar and Close are the layout's, and Tab
+// goes from the list, whose one row needs no scrolling, to Close.
 TEST_F(UsersOnFileTest, TheListAndCloseComeFromTheLayout) {
   OpenUsersListWindow(0);
   Pump();
@@ -101,7 +101,7 @@ TEST_F(UsersOnFileTest, TheListAndCloseComeFromTheLayout) {
   ASSERT_GE(slot, 0);
   EXPECT_GE(FindFieldIndexById(kListCellIdBase + 1, slot), 0);
   EXPECT_NE(FindChildWindowById(kControlIdBase + 9, slot), nullptr);
-  EXPECT_EQ(TabOrder(kUsersOnFileKind, 1), std::vector<int>{kUsersOnFileClose});
+  EXPECT_EQ(TabOrder(kUsersOnFileKind, 2), (std::vector<int>{kControlIdBase + 9, kUsersOnFileClose}));
 }
 
 }  // namespace

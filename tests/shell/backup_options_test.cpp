@@ -16,6 +16,7 @@
 #include "core/dates.h"
 #include "core/failure.h"
 #include "core/port_text_style.h"
+#include "core/string_lists.h"
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
 #include "data/preferences.h"
@@ -168,12 +169,16 @@ TEST_F(BackupOptionsTest, TheDialogStartsFromTheCompanysChoicesAndKeepsOnlyACont
   }
 }
 
+// The options chosen reach the archive; a whole backup is said, with the
+// archive's name, before the command centre comes back.
 TEST_F(BackupOptionsTest, StoredFilesReachTheArchiveAfterTheCheckAndTheCommandCentreComesBack) {
   SetPreferences(false, false);
   const std::string archive = folder_ + "/stored.zip";
   Run({Click(kStore), Click(kVerify), Click(kContinue), NameTheArchive(archive)});
   BackUpCommand();
   ASSERT_TRUE(std::filesystem::exists(archive));
+  EXPECT_NE(std::string(GetParamText(0).c_str()).find(archive), std::string::npos)
+      << "the last message says the backup is complete and names its archive";
   EXPECT_EQ(FirstMemberMethod(archive), ZIP_CM_STORE);
   EXPECT_EQ(GetLastVerifiedDay(), static_cast<std::int64_t>(TodayDayNumber)) << "the file was verified first";
   EXPECT_EQ(CountAppEvents(kOpenKindQueue), 1) << "the command centre opens again";

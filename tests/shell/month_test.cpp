@@ -1710,7 +1710,7 @@ std::string FileNameShown() {
 }
 
 // File > Back Up: the options as they stand (Continue), then the archive
-// named over the one proposed.
+// named over the one proposed; the backup says when it is complete.
 void BackUp(Script& s, const Month& month) {
   ps::ChooseMenuCommand(s, kBackUpCommand);
   s.WaitUntil("the backup options", [] { return ps::ActiveDialogTitle() == "Back Up"; });
@@ -1719,6 +1719,7 @@ void BackUp(Script& s, const Month& month) {
   ps::SelectFieldText(s);
   ps::Type(s, [&month] { return month.backupArchive; });
   s.StartClock("backing up");
+  s.ExpectAlert(kMessageAlert, 1);
   ps::Press(s, win::VK_RETURN);
   s.WaitUntil("the archive written", [&month] {
     return ps::ActiveDialog() == nullptr && std::filesystem::exists(month.backupArchive);

@@ -273,6 +273,28 @@ TEST_F(SignOnWindowTest, OpeningAloneGreysTheConnectionAndEachChoiceIsTaken) {
   EXPECT_EQ(std::string(SignOnWindowController()->FieldText(kSignOnConnectionText).c_str()), "Network");
 }
 
+// A restored copy of a company file beside its original, both of one name,
+// is told apart at sign-on by the folder the window shows with the name.
+TEST_F(SignOnWindowTest, TheWindowShowsTheFilesFolderSoACopyIsToldFromItsOriginal) {
+  const std::string original = testing::TempDir() + "shop/Mill Street.zrv";
+  const std::string restored = testing::TempDir() + "restored/Mill Street.zrv";
+  std::vector<std::string> titles;
+  for (const std::string& path : {original, restored}) {
+    CompanyFileSpec.SetPath(path.c_str());
+    OpenSignOnWindow(0);
+    Pump();
+    ASSERT_GE(Slot(), 0) << path;
+    EXPECT_EQ(std::string(SignOnWindowController()->FieldText(kSignOnFileField).c_str()), path);
+    EXPECT_GT(DarkPixelsIn(kSignOnFileField), 0) << "drawn: " << path;
+    char title[300] = {};
+    win::GetWindowText(AppWindows[Slot()].hwnd, title, sizeof title);
+    titles.push_back(title);
+    CloseSignOnWindow();
+    Pump();
+  }
+  EXPECT_EQ(titles[0], titles[1]) << "the title names the file alone";
+}
+
 // Cancel brings back the welcome window as it opens at the start: drawn by
 // its own controller from its pictures, with the keyboard on its open
 // button (it was opened bare, so it drew plain boxes without pictures).

@@ -276,6 +276,8 @@ class PaymentWindowTest : public bankingtest::BankWindowTest {
     ASSERT_EQ(EditField(), kGridFirstCellId + kPaymentColumnDiscount) << "a click reaches the discount";
     TypeAndTab("200");
     EXPECT_EQ(bankingtest::Alerts(), std::vector<std::int16_t>{kQuestionAlert - 1});
+    const std::string question = GetParamText(0).c_str();
+    EXPECT_NE(question.find("give no discount"), std::string::npos) << question;
     EXPECT_DOUBLE_EQ(e.set.discount[0], 0) << "answered No";
     EXPECT_EQ(EditField(), kGridFirstCellId + kPaymentColumnDiscount);
     EXPECT_EQ(EditText(), "");
@@ -389,7 +391,8 @@ TEST_F(PaymentWindowTest, AnAmountTypedOverThreeInvoicesPaysTwoAndPartOfTheThird
   TypeAndTab(EditText());
   TypeAndTab(EditText());
   const auto column = [&] { return (EditField() - kGridFirstCellId) % kPaymentColumns; };
-  for (const auto& [offered, discounted] : {std::pair{1200.0, false}, std::pair{833.0, true}, std::pair{267.0, false}}) {
+  for (const auto& [offered, discounted] :
+       {std::pair{1200.0, false}, std::pair{833.0, true}, std::pair{267.0, false}}) {
     if (discounted) {
       EXPECT_EQ(column(), kPaymentColumnDiscount);
       TypeAndTab(EditText());

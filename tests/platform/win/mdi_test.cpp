@@ -123,6 +123,28 @@ TEST_F(MdiTest, WindowListCommandActivatesItsChild) {
   EXPECT_EQ(Active(), first);
 }
 
+// The Window menu lists each document by its title as it reads: an "&" in a
+// title is shown as itself and marks no access key, so the tenth
+// document, which has no number key, is not chosen by the letter after it.
+TEST_F(MdiTest, TheWindowMenuShowsATitlesAmpersandAsItself) {
+  HMENU windowMenu = CreatePopupMenu();
+  AppendMenu(windowMenu, MF_STRING, 1, "&Tile");
+  SendMessage(client, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(windowMenu));
+  for (int n = 3; n <= 9; ++n) NewChild(("Doc " + std::to_string(n)).c_str(), 10, 10);
+  NewChild("Q&A", 10, 10);
+  struct Case {
+    const char* keys;
+    UINT chosen;
+  } cases[] = {{"a", 0}, {"1", kFirstChildId}};
+  for (const Case& c : cases) {
+    headless::TypeText(c.keys);
+    headless::PressKey(VK_ESCAPE);
+    EXPECT_EQ(TrackPopupMenu(windowMenu, TPM_RETURNCMD | TPM_NONOTIFY, 100, 100, 0, frame, nullptr), c.chosen)
+        << c.keys;
+  }
+  DestroyMenu(windowMenu);
+}
+
 TEST_F(MdiTest, TileSideBySideAndCascadeWithTheFrontChildLast) {
   RECT area;
   GetClientRect(client, &area);
