@@ -283,9 +283,20 @@ TEST_F(SdlDisplay, AClosedWindowHandsTheKeyboardToTheActiveWindow) {
 
 // A window manager (openbox) started on the test's server, ready once it
 // has put its check window on the root; -1 when none starts.
+// Starts openbox on the test's display and waits until it has finished
+// starting: it runs its start-up command (which makes a file) only once it
+// manages windows. A window mapped while it is still starting can be missed,
+// and the display library then waits for that window's map for ever.
 pid_t StartWindowManager(Display* watcher) {
+  char started[] = "/tmp/zorv-openbox-XXXXXX";
+  const int made = mkstemp(started);
+  if (made < 0) return -1;
+  close(made);
+  unlink(started);
+  const std::string startup = std::string("touch ") + started;
   char program[] = "openbox";
-  char* argv[] = {program, nullptr};
+  char option[] = "--startup";
+  char* argv[] = {program, option, const_cast<char*>(startup.c_str()), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -294,7 +305,7 @@ pid_t StartWindowManager(Display* watcher) {
   if (posix_spawnp(&pid, program, &actions, nullptr, argv, environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   const Atom check = XInternAtom(watcher, "_NET_SUPPORTING_WM_CHECK", False);
-  for (int tries = 0; pid > 0 && tries < 100; ++tries) {
+  for (int tries = 0; pid > 0 && tries < 600; ++tries) {
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -302,13 +313,17 @@ pid_t StartWindowManager(Display* watcher) {
     XGetWindowProperty(watcher, DefaultRootWindow(watcher), check, 0, 1, False, AnyPropertyType, &type, &format,
                        &count, &after, &data);
     if (data != nullptr) XFree(data);
-    if (count == 1) return pid;
+    if (count == 1 && access(started, F_OK) == 0) {
+      unlink(started);
+      return pid;
+    }
     usleep(50000);
   }
   if (pid > 0) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
   }
+  unlink(started);
   return -1;
 }
 
