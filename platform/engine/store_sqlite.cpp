@@ -1100,7 +1100,9 @@ class SqliteStore final : public Store {
       if (k.remove) removals.push_back(k);
     }
     if (removals.empty()) return true;
-    if (!RemoveSortedKeys(type, static_cast<int>(index), removals.data(), removals.size(), p.bytes.data())) return false;
+    if (!RemoveSortedKeys(type, static_cast<int>(index), removals.data(), removals.size(), p.bytes.data())) {
+      return false;
+    }
     const std::size_t before = p.rows.size();
     std::erase_if(p.rows, [](const PendingKey& k) { return k.remove; });
     pending_[type].rows -= before - p.rows.size();
@@ -1277,7 +1279,9 @@ class SqliteStore final : public Store {
   };
   std::vector<LogRow>& LogRows(const PendingKey* rows, std::size_t count, const std::uint8_t* bytes) {
     logBatch_.clear();
-    for (std::size_t i = 0; i < count; ++i) logBatch_.push_back({bytes + rows[i].at, rows[i].length, rows[i].index, rows[i].id});
+    for (std::size_t i = 0; i < count; ++i) {
+      logBatch_.push_back({bytes + rows[i].at, rows[i].length, rows[i].index, rows[i].id});
+    }
     return logBatch_;
   }
   // Appends count (1 to kRowsPerInsert) rows to the log and the mirror; the
@@ -1285,7 +1289,9 @@ class SqliteStore final : public Store {
   bool LogKeysNow(int type, const LogRow* rows, std::size_t count) {
     {
       Use u(RowsInsert(true, count), db_, error_);
-      for (std::size_t i = 0; i < count; ++i) u.Int(type).Int(rows[i].index).Blob(rows[i].key, rows[i].length).Int(rows[i].id);
+      for (std::size_t i = 0; i < count; ++i) {
+        u.Int(type).Int(rows[i].index).Blob(rows[i].key, rows[i].length).Int(rows[i].id);
+      }
       if (!u.Run()) return false;
     }
     std::int64_t first = sqlite3_last_insert_rowid(db_) - static_cast<std::int64_t>(count) + 1;
