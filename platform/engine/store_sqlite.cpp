@@ -1048,10 +1048,64 @@ class SqliteStore final : public Store {
   bool ToLog(int type) const { return logHere_ && pending_[type].rows <= kLogStoreMost; }
   bool FlushKeys(int type) {
     if (type < 0 || type >= static_cast<int>(pending_.size()) || pending_[type].rows == 0) return true;
-    const bool toLog = ToLog(type);
+    if (ToLog(type)) return LogTypeKeys(type);
     for (std::size_t index = 0; index < pending_[type].indexes.size(); ++index) {
-      if (!FlushIndexKeys(type, index, toLog)) return false;
+      if (!FlushIndexKeys(type, index, false)) return false;
     }
+    return true;
+  }
+  // A small store of all the type's waiting rows, to the log: each index's
+  // removals, then the inserts of every index together, kRowsPerInsert to
+  // a statement whatever their index, so that a lone posting's journal
+  // lines log their rows of twenty indexes in a few statements rather than
+  // one an index. Per index, a key's removal going first keeps the writing
+  // order: the rows left on one key are at most a removal then an insert.
+  bool LogTypeKeys(int type) {
+    if (!SyncLog()) return false;
+    PendingType& t = pending_[type];
+    for (std::size_t index = 0; index < t.indexes.size(); ++index) {
+      PendingKeys& p = t.indexes[index];
+      if (p.rows.empty()) continue;
+      SortWaiting(p);
+      DropRowsRemovedAgain(p);
+      if (!RemoveWaiting(type, index, p)) return false;
+    }
+    std::vector<LogRow>& rows = logBatch_;
+    rows.clear();
+    for (const PendingKeys& p : t.indexes) {
+      for (const PendingKey& k : p.rows) rows.push_back({p.bytes.data() + k.at, k.length, k.index, k.id});
+    }
+    std::size_t done = 0;
+    while (done < rows.size()) {
+      const std::size_t run = std::min<std::size_t>(rows.size() - done, kRowsPerInsert);
+      if (!LogKeysNow(type, &rows[done], run)) break;
+      done += run;
+    }
+    // The rows stored leave the wait; on a failure those after stay.
+    t.rows = 0;
+    for (PendingKeys& p : t.indexes) {
+      const std::size_t stored = std::min(done, p.rows.size());
+      done -= stored;
+      p.rows.erase(p.rows.begin(), p.rows.begin() + static_cast<std::ptrdiff_t>(stored));
+      if (p.rows.empty()) p.Clear();
+      t.rows += p.rows.size();
+    }
+    return t.rows == 0;
+  }
+  // Stores the index's waiting removals (sorted) and leaves its inserts
+  // waiting in their order.
+  bool RemoveWaiting(int type, std::size_t index, PendingKeys& p) {
+    std::vector<PendingKey> removals;
+    for (const PendingKey& k : p.rows) {
+      if (k.remove) removals.push_back(k);
+    }
+    if (removals.empty()) return true;
+    if (!RemoveSortedKeys(type, static_cast<int>(index), removals.data(), removals.size(), p.bytes.data())) {
+      return false;
+    }
+    const std::size_t before = p.rows.size();
+    std::erase_if(p.rows, [](const PendingKey& k) { return k.remove; });
+    pending_[type].rows -= before - p.rows.size();
     return true;
   }
   // Before a read of one index's keys from `from` to `to` (either open when
@@ -1076,13 +1130,7 @@ class SqliteStore final : public Store {
     PendingKeys& p = t.indexes[index];
     const std::size_t waiting = p.rows.size();
     const std::uint8_t* bytes = p.bytes.data();
-    std::sort(p.rows.begin(), p.rows.end(), [bytes](const PendingKey& a, const PendingKey& b) {
-      if (a.head != b.head) return a.head < b.head;  // the byte order, a shorter key first where one ends
-      int c = std::memcmp(bytes + a.at, bytes + b.at, std::min(a.length, b.length));
-      if (c != 0) return c < 0;
-      if (a.length != b.length) return a.length < b.length;
-      return a.seq < b.seq;
-    });
+    SortWaiting(p);
     DropRowsRemovedAgain(p);
     bool ok = true;
     std::size_t done = 0;
@@ -1094,7 +1142,7 @@ class SqliteStore final : public Store {
       }
       const PendingKey* k = &p.rows[done];
       ok = remove ? RemoveSortedKeys(type, static_cast<int>(index), k, run, bytes)
-           : toLog ? LogKeysNow(type, k, run, bytes)
+           : toLog ? LogKeysNow(type, LogRows(k, run, bytes).data(), run)
                    : InsertKeysNow(type, k, run, bytes);
       if (ok) done += run;
     }
@@ -1105,6 +1153,17 @@ class SqliteStore final : public Store {
     }
     t.rows -= waiting - p.rows.size();
     return ok;
+  }
+  // Key order; rows on one key in their writing order.
+  static void SortWaiting(PendingKeys& p) {
+    const std::uint8_t* bytes = p.bytes.data();
+    std::sort(p.rows.begin(), p.rows.end(), [bytes](const PendingKey& a, const PendingKey& b) {
+      if (a.head != b.head) return a.head < b.head;  // the byte order, a shorter key first where one ends
+      int c = std::memcmp(bytes + a.at, bytes + b.at, std::min(a.length, b.length));
+      if (c != 0) return c < 0;
+      if (a.length != b.length) return a.length < b.length;
+      return a.seq < b.seq;
+    });
   }
   static bool SameKey(const PendingKey& a, const PendingKey& b, const std::uint8_t* bytes) {
     return a.head == b.head && a.length == b.length && std::memcmp(bytes + a.at, bytes + b.at, a.length) == 0;
@@ -1211,19 +1270,33 @@ class SqliteStore final : public Store {
   };
   using LoggedIndex = std::map<Bytes, LoggedKey, KeyOrder>;
 
+  // A waiting row as the log takes it, its key where it waits.
+  struct LogRow {
+    const std::uint8_t* key;
+    std::uint16_t length;
+    std::int16_t index;
+    std::int32_t id;
+  };
+  std::vector<LogRow>& LogRows(const PendingKey* rows, std::size_t count, const std::uint8_t* bytes) {
+    logBatch_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      logBatch_.push_back({bytes + rows[i].at, rows[i].length, rows[i].index, rows[i].id});
+    }
+    return logBatch_;
+  }
   // Appends count (1 to kRowsPerInsert) rows to the log and the mirror; the
   // rows of one statement take consecutive numbers.
-  bool LogKeysNow(int type, const PendingKey* rows, std::size_t count, const std::uint8_t* bytes) {
+  bool LogKeysNow(int type, const LogRow* rows, std::size_t count) {
     {
       Use u(RowsInsert(true, count), db_, error_);
       for (std::size_t i = 0; i < count; ++i) {
-        u.Int(type).Int(rows[i].index).Blob(bytes + rows[i].at, rows[i].length).Int(rows[i].id);
+        u.Int(type).Int(rows[i].index).Blob(rows[i].key, rows[i].length).Int(rows[i].id);
       }
       if (!u.Run()) return false;
     }
     std::int64_t first = sqlite3_last_insert_rowid(db_) - static_cast<std::int64_t>(count) + 1;
     for (std::size_t i = 0; i < count; ++i) {
-      Bytes key(bytes + rows[i].at, bytes + rows[i].at + rows[i].length);
+      Bytes key(rows[i].key, rows[i].key + rows[i].length);
       std::int64_t seq = first + static_cast<std::int64_t>(i);
       if (log_[{type, rows[i].index}].insert_or_assign(std::move(key), LoggedKey{rows[i].id, seq}).second) ++logRows_;
       logSeq_ = seq;
@@ -1413,6 +1486,7 @@ class SqliteStore final : public Store {
   bool logHere_ = false;  // the file has the log (a file opened read-only may not)
   std::map<std::pair<int, int>, LoggedIndex> log_;
   std::size_t logRows_ = 0;
+  std::vector<LogRow> logBatch_;  // the rows of a log store, reused
   std::int64_t logSeq_ = 0;
   std::int64_t logGeneration_ = -1;
   unsigned logVersion_ = 0;

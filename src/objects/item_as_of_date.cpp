@@ -1,8 +1,6 @@
 // Item figures as of a date; see item_as_of_date.h.
 #include "objects/item_as_of_date.h"
 
-#include <vector>
-
 #include "core/rounding.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
@@ -78,51 +76,72 @@ ItemQuantityValue HistoryFigures(std::int32_t item, const FiscalPlace& place) {
 }
 
 struct LineFigures {
-  DayNumber date;
-  bool yearEnd;
   double quantity;
   double value;
 };
 
-// The item's journal lines of one period, in date order.
-std::vector<LineFigures> PeriodLines(std::int32_t item, const FiscalPlace& place) {
+LineFigures FiguresOfLine(const std::uint8_t* r) {
+  const double amount = GetField<double>(r, journal::kAmount);
+  return {GetField<double>(r, journal::kQuantity), (journal::Flags(r) & journal::kCredit) != 0 ? -amount : amount};
+}
+
+// Whether the line is dated on or before the day.
+bool LineByDay(const std::uint8_t* r, DayNumber day, bool yearEnd) {
+  const bool lineYearEnd = (journal::Flags(r) & journal::kYearEnd) != 0;
+  return FiscalDateBefore(day, yearEnd ? 1 : 0, GetField<DayNumber>(r, journal::kDate), lineYearEnd ? 1 : 0) == 0;
+}
+
+// The item's lines of the period on one side of the day, walked on the
+// index (in date order) from that side's end of the period inwards until
+// the first line of the other side: `early` the lines on or before it,
+// else those after it. Each line read is summed into `sum`.
+void SumPeriodLines(std::int32_t item, const FiscalPlace& place, DayNumber day, bool yearEnd, bool early,
+                    LineFigures* sum) {
   std::uint8_t prefix[8];
   PutField<std::int32_t>(prefix, 0, item);
   PutField<std::int16_t>(prefix, 4, static_cast<std::int16_t>(place.yearIndex));
   PutField<std::int16_t>(prefix, 6, place.period);
-  std::vector<LineFigures> lines;
+  const auto first = early ? FindRecord : FindLastRecord;
+  const auto next = early ? NextMatchingRecord : PrevMatchingRecord;
   std::int32_t position = 0;
   GetCurrentPosition(kRecordTypeJournal, kJournalIndexItemPeriod, &position);
-  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, kJournalIndexItemPeriod, prefix, 8, kRelationEqual);
-       r != nullptr; r = NextMatchingRecord(kRecordTypeJournal, kJournalIndexItemPeriod, prefix, 8, kRelationEqual)) {
+  for (std::uint8_t* r = first(kRecordTypeJournal, kJournalIndexItemPeriod, prefix, 8, kRelationEqual); r != nullptr;
+       r = next(kRecordTypeJournal, kJournalIndexItemPeriod, prefix, 8, kRelationEqual)) {
     const std::int32_t id = RecordImageId(r);
-    if (GetRecordSize(r) >= journal::kSize) {
-      const std::uint32_t flags = journal::Flags(r);
-      const double amount = GetField<double>(r, journal::kAmount);
-      lines.push_back({GetField<DayNumber>(r, journal::kDate), (flags & journal::kYearEnd) != 0,
-                       GetField<double>(r, journal::kQuantity), (flags & journal::kCredit) != 0 ? -amount : amount});
+    const bool whole = GetRecordSize(r) >= journal::kSize;
+    const bool onItsSide = whole && LineByDay(r, day, yearEnd) == early;
+    if (onItsSide) {
+      const LineFigures line = FiguresOfLine(r);
+      sum->quantity = R3(sum->quantity + line.quantity);
+      sum->value = R2(sum->value + line.value);
     }
     ReleaseRecord(kRecordTypeJournal, id);
+    if (whole && !onItsSide) break;
   }
   SetCurrentPosition(kRecordTypeJournal, kJournalIndexItemPeriod, position);
-  return lines;
 }
 
-// The history figures through the date's period, less the lines of that
-// period dated after it.
+// The history figures through the period before the date's plus the lines
+// of its period on or before it, or through its period less the lines
+// after it: whichever side of the period holds fewer days, so that a date
+// reads at most about half of its period's lines.
 ItemQuantityValue FiguresAt(std::int32_t item, DayNumber day, bool yearEnd, const FiscalPlace& place) {
-  ItemQuantityValue f = HistoryFigures(item, place);
-  if (place.period <= 0 || day <= 0) return f;
+  if (place.period <= 0 || day <= 0) return HistoryFigures(item, place);
+  DayNumber first = 0;
   DayNumber last = 0;
   std::int32_t isPeriod13 = 0;
+  FiscalPeriodToDate(place.period, static_cast<std::int16_t>(place.yearIndex), true, &first, &isPeriod13);
   FiscalPeriodToDate(place.period, static_cast<std::int16_t>(place.yearIndex), false, &last, &isPeriod13);
-  if (day >= last) return f;
-  const std::vector<LineFigures> lines = PeriodLines(item, place);
-  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    if (FiscalDateBefore(day, yearEnd ? 1 : 0, line->date, line->yearEnd ? 1 : 0) == 0) break;
-    f.quantity = R3(f.quantity - line->quantity);
-    f.value = R2(f.value - line->value);
-  }
+  if (day >= last) return HistoryFigures(item, place);
+  const bool early = day - first < last - day;
+  FiscalPlace opening = place;
+  if (early) --opening.period;
+  ItemQuantityValue f = HistoryFigures(item, opening);
+  LineFigures lines{0, 0};
+  SumPeriodLines(item, place, day, yearEnd, early, &lines);
+  const double sign = early ? 1 : -1;
+  f.quantity = R3(f.quantity + sign * lines.quantity);
+  f.value = R2(f.value + sign * lines.value);
   return f;
 }
 

@@ -404,6 +404,8 @@ TEST_F(InventoryRecording, QuantityAndValueAsOfADate) {
   };
   record(3, 10, 10, 25);
   record(3, 20, -4, -10);
+  record(3, 25, 1, 3);
+  record(3, 25, 1, 2);
   record(4, 5, 2, 6);
   struct Case {
     int month, day;
@@ -413,11 +415,15 @@ TEST_F(InventoryRecording, QuantityAndValueAsOfADate) {
       {3, 9, 0, 0, 0, 0},
       {3, 10, 10, 25, 0, 0},     // a line on the day counts for the day, not before it
       {3, 15, 10, 25, 10, 25},
+      {3, 16, 10, 25, 10, 25},   // the first day read from the period's end
       {3, 20, 6, 15, 10, 25},
-      {3, 31, 6, 15, 6, 15},     // the period's last day: its history stands
-      {4, 1, 6, 15, 6, 15},
-      {4, 5, 8, 21, 6, 15},
-      {12, 31, 8, 21, 8, 21},
+      {3, 24, 6, 15, 6, 15},
+      {3, 25, 8, 20, 6, 15},     // both lines of the day
+      {3, 30, 8, 20, 8, 20},
+      {3, 31, 8, 20, 8, 20},     // the period's last day: its history stands
+      {4, 1, 8, 20, 8, 20},
+      {4, 5, 10, 26, 8, 20},
+      {12, 31, 10, 26, 10, 26},
       {1, 1, 0, 0, 0, 0},        // the day before lies in the year before
   };
   for (const Case& c : cases) {
@@ -428,7 +434,7 @@ TEST_F(InventoryRecording, QuantityAndValueAsOfADate) {
     EXPECT_EQ(before.quantity, c.quantityBefore) << c.month << "/" << c.day;
     EXPECT_EQ(before.value, c.valueBefore) << c.month << "/" << c.day;
   }
-  EXPECT_EQ(ItemQuantityAsOf(items_[0], 0, false), 8.0) << "now: the item record";
+  EXPECT_EQ(ItemQuantityAsOf(items_[0], 0, false), 10.0) << "now: the item record";
   EXPECT_EQ(ItemValueAsOf(items_[1], DayNumberOf(2025, 6, 1), false), 0.0) << "no history, no lines";
 }
 

@@ -696,5 +696,26 @@ TEST_F(KeyWalks, RemovingRunsAndSingleKeysLeavesExactlyTheRest) {
   EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
 }
 
+// Small updates, whose rows of every index go to the log together: a key
+// moved away and back, a key moved twice, a record made and one deleted,
+// each update committed, leave each index holding exactly the records'
+// keys, in order.
+TEST_F(KeyWalks, SmallUpdatesMovingKeysAwayAndBackLeaveEveryIndexRight) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(DMLockFile(db_) && DMBeginTransaction(db_));
+    SetU16(4, 4000);
+    SetU16(4, 20);
+    SetU16(1, static_cast<std::uint16_t>(7000 + round));
+    SetU16(1, 300);
+    const std::int32_t made = NewWithU16(static_cast<std::uint16_t>(6000 + round));
+    ASSERT_TRUE(DMDeleteRecord(db_, kType, made));
+    ASSERT_TRUE(DMCommitTransaction(db_) && DMUnlockFile(db_));
+    EXPECT_EQ(WalkKeys(2, true), (Ids{5, 2, 4, 1, 3}));
+    EXPECT_EQ(WalkKeys(2, false), (Ids{3, 1, 4, 2, 5}));
+    EXPECT_TRUE(DMVerifyFile(db_, kType)) << DMGetError(db_);
+  }
+}
+
 }  // namespace
 }  // namespace enginetest
