@@ -20,6 +20,7 @@
 #include "ledger/account_budgets_window.h"
 #include "ledger/account_checks.h"
 #include "ledger/account_classification.h"
+#include "ledger/account_combine.h"
 #include "ledger/account_currency.h"
 #include "ledger/account_history.h"
 #include "ledger/account_routines.h"
@@ -64,6 +65,10 @@ constexpr std::int16_t kItemOfferCounterpart = 83;
 constexpr std::int16_t kMonthNames = 513;
 constexpr std::int32_t kLocalCurrencyField = 332;
 constexpr std::int32_t kCounterpartLabel = 306;
+constexpr std::int32_t kFieldBankFileOption = 2198;
+// Key filters of the bank-file fields: three capitals or "&", six digits.
+constexpr std::int32_t kCapitalsCodeFieldType = 11;
+constexpr std::int32_t kSixDigitsFieldType = 12;
 
 bool IsCurrencyPageField(std::int32_t id) {
   return id == AccountWindow::kCurrencyField || id == AccountWindow::kCounterpartField ||
@@ -128,6 +133,22 @@ T Read(std::int32_t account, int offset) {
   T value = GetField<T>(r, offset);
   ReleaseRecord(kRecordTypeAccount, account);
   return value;
+}
+
+// The bank-file fields and option are open only to an account set up for
+// bank files.
+bool TakesBankFiles(std::int32_t account) {
+  return (Read<std::uint32_t>(account, account::kFlags) & account::kBankFileBit8) != 0;
+}
+
+bool IsBankFileField(std::int32_t id) { return id == AccountWindow::kBankCodeField || id == AccountWindow::kUserNumberField; }
+
+// A detail account created, renumbered or renamed changes the chart the
+// ledger transfer sends.
+void MarkChartChanged() {
+  if (!BeginUpdate()) return;
+  MarkChartOfAccountsChanged();
+  EndUpdate();
 }
 
 bool CreditNormal(std::int32_t account) {
@@ -276,6 +297,7 @@ void AccountWindow::ApplyPageStates() {
     if (field.id == kNameField || field.id == kNotesField) enabled = enabled && stored;
     if (field.id == kOpeningField || field.id >= kFirstHistoryField) enabled = enabled && stored && detail;
     if (field.id >= kFirstHistoryField && field.id <= 639) enabled = enabled && IsHistorySlotOpen(HistoryCellSlot(field.id));
+    if (IsBankFileField(field.id)) enabled = enabled && TakesBankFiles(shown_);
     if (IsCurrencyPageField(field.id)) {
       shown = shown && CurrencyFieldShown(field.id);
       enabled = enabled && shown && stored;
@@ -301,6 +323,7 @@ void AccountWindow::ApplyPageStates() {
   } controls[] = {{kHeaderRadio, page_ == 0, !stored || level > 1},
                   {kDetailRadio, page_ == 0, !stored || level > 1},
                   {kInactiveBox, page_ == 0 && detail, stored},
+                  {kBankFileBox, page_ == 2 && TakesBankFiles(shown_), true},
                   {kBudgetsButton, stored && detail, stored}};
   for (const auto& c : controls) {
     if (win::HWND h = FindChildWindowById(c.id, n)) {
@@ -312,6 +335,9 @@ void AccountWindow::ApplyPageStates() {
   if (win::HWND h = FindChildWindowById(header_ ? kDetailRadio : kHeaderRadio, n)) win::SendMessage(h, win::BM_SETCHECK, 0, 0);
   if (win::HWND h = FindChildWindowById(kInactiveBox, n)) {
     win::SendMessage(h, win::BM_SETCHECK, Read<std::int16_t>(shown_, account::kInactive) != 0 ? 1 : 0, 0);
+  }
+  if (win::HWND h = FindChildWindowById(kBankFileBox, n)) {
+    win::SendMessage(h, win::BM_SETCHECK, (Read<std::uint32_t>(shown_, account::kFlags) & account::kBankFileBit7) != 0 ? 1 : 0, 0);
   }
   for (std::int32_t p = 0; p < kPageCount; ++p) {
     if (win::HWND h = FindChildWindowById(kFirstPageButton + p, n)) {
@@ -401,6 +427,8 @@ sys::CString AccountWindow::FieldText(std::int32_t id) {
       return counterpart != 0 ? Account_GetName(counterpart) : sys::CString();
     }
     case 400: case 401: case 402: case 403: return AccountText(a, static_cast<std::int16_t>(id - 398));
+    case kBankCodeField:
+    case kUserNumberField: return TakesBankFiles(a) ? AccountText(a, static_cast<std::int16_t>(id - 398)) : sys::CString();
     default: return {};
   }
 }
@@ -458,6 +486,8 @@ std::int32_t AccountWindow::OnFieldEditBegin(sys::CString& text) {
   else if (id == 401) AllowDigitKeysOnly();
   else if (id == 402) AllowTextKeys(30);
   else if (id == 403) AllowTextKeys(50);
+  else if (id == kBankCodeField) SetKeyFilterByFieldType(kCapitalsCodeFieldType);
+  else if (id == kUserNumberField) SetKeyFilterByFieldType(kSixDigitsFieldType);
   else AllowAmountKeys(15, 2, true);
   return WindowController::OnFieldEditBegin(text);
 }
@@ -490,7 +520,12 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
       AlertFromStringList(kAccountMessages, kItemNumberUsed);
       return false;
     }
-    if (shown_ != 0) return Account_Renumber(shown_, number) && (ApplyPageStates(), true);
+    if (shown_ != 0) {
+      if (!Account_Renumber(shown_, number)) return false;
+      if (!header_) MarkChartChanged();
+      ApplyPageStates();
+      return true;
+    }
     NewAccount fields;
     fields.classification = classification;
     fields.number = number;
@@ -501,6 +536,7 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     shown_ = id2;
     classification_ = classification;
     type_ = Read<std::int16_t>(id2, account::kType);
+    if (!header_) MarkChartChanged();
     ApplyPageStates();
     sys::CString eraseText;
     SetEraseItemText(eraseText);
@@ -519,6 +555,7 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     ReleaseRecord(kRecordTypeAccount, shown_);
     MarkRecordChanged(account::kFieldName, shown_);
     NotifyDetailAccountLists();
+    if (!header_) MarkChartOfAccountsChanged();
     EndUpdate();
     return true;
   }
@@ -542,7 +579,8 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     if (!text.IsEmpty() && !CheckNineCharCode(text, true)) return false;
     return SetAccountText(shown_, 2, 2200, text), true;
   }
-  if (id >= 401 && id <= 403) return SetAccountText(shown_, static_cast<std::int16_t>(id - 398), 2200 + id - 399, text), true;
+  if (IsBankFileField(id) && !TakesBankFiles(shown_)) return false;
+  if (id >= 401 && id <= kUserNumberField) return SetAccountText(shown_, static_cast<std::int16_t>(id - 398), 2200 + id - 400, text), true;
   if (id >= kFirstHistoryField && id <= 639) {
     return Account_ChangeHistoryCell(shown_, HistoryCellSlot(id), ParseDouble(text, 2));
   }
@@ -569,6 +607,17 @@ bool AccountWindow::ToggleInactive() {
   ReleaseRecord(kRecordTypeAccount, shown_);
   MarkRecordChanged(account::kFieldInactive, shown_);
   NotifyDetailAccountLists();
+  EndUpdate();
+  ApplyPageStates();
+  return true;
+}
+
+bool AccountWindow::ToggleBankFileOption() {
+  if (shown_ == 0 || !IsBankOrCardType(type_) || !BeginUpdate()) return false;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, shown_, account::kSize);
+  PutField<std::uint32_t>(r, account::kFlags, GetField<std::uint32_t>(r, account::kFlags) ^ account::kBankFileBit7);
+  ReleaseRecord(kRecordTypeAccount, shown_);
+  MarkRecordChanged(kFieldBankFileOption, shown_);
   EndUpdate();
   ApplyPageStates();
   return true;
@@ -739,6 +788,7 @@ std::int32_t AccountWindow::OnItemHit(win::HWND control) {
     case kHeaderRadio: SetHeader(true); return 1;
     case kDetailRadio: SetHeader(false); return 1;
     case kInactiveBox: ToggleInactive(); return 1;
+    case kBankFileBox: ToggleBankFileOption(); return 1;
     case kBudgetsButton:
       if (shown_ != 0 && CommitCurrentField(1) != 0) PostRegistryCommand(kAccountBudgetsKind, shown_);
       return 1;

@@ -18,6 +18,9 @@ class AccountWindow : public WindowController {
   static constexpr std::int32_t kHeaderRadio = 7;
   static constexpr std::int32_t kDetailRadio = 8;
   static constexpr std::int32_t kInactiveBox = 1;
+  // The bank-file option of the Banking page, shown with the bank-file
+  // fields while the account is set up for bank files.
+  static constexpr std::int32_t kBankFileBox = 5;
   // Opens the budgets window on the account.
   static constexpr std::int32_t kBudgetsButton = 4;
   static constexpr std::int32_t kFirstPageButton = 100;
@@ -37,6 +40,8 @@ class AccountWindow : public WindowController {
   static constexpr std::int32_t kCounterpartByNameField = 316;
   static constexpr std::int32_t kCounterpartNameField = 319;
   static constexpr std::int32_t kRoutingField = 400;
+  static constexpr std::int32_t kBankCodeField = 404;
+  static constexpr std::int32_t kUserNumberField = 405;
   static constexpr std::int32_t kFirstHistoryField = 614;
 
   AccountWindow() : WindowController(kAccountWindowKind, kNumberField, 639, 4) {}
@@ -70,6 +75,7 @@ class AccountWindow : public WindowController {
   // the field's rules say; false when refused.
   bool ChoosePopupItem(std::int32_t fieldId, std::int32_t item);
   bool ToggleInactive();
+  bool ToggleBankFileOption();
   bool DeleteShown();
   void ShowAccount(std::int32_t account, std::int16_t classification);
 

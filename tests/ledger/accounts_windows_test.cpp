@@ -5,18 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "core/number_format.h"
 #include "core/string_lists.h"
 #include "core/port_text_style.h"
+#include "data/company_record.h"
 #include "data/preferences.h"
+#include "data/text_records.h"
 #include "ledger/account_budgets_window.h"
 #include "ledger/account_combine_window.h"
 #include "ledger/account_checks.h"
 #include "ledger/account_currency.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_window.h"
+#include "ledger/account_tree.h"
 #include "ledger/budget_spread_window.h"
 #include "ledger/accounts_list_window.h"
 #include "ledger/chart_fixture.h"
@@ -720,6 +724,92 @@ TEST_F(AccountsWindows, ABankAccountBecomesAHeaderOnlyWhenTheUserGoesOn) {
     EXPECT_EQ(Field<std::int16_t>(bank, account::kBanking), c.header ? 0 : 1);
   }
   ProgramFailureFlag = 0;
+}
+
+// The chart-changed mark that the ledger transfer waits on: set by a detail
+// account created, renumbered or renamed in the window, by an account made
+// a header or a detail account, and by an account made from a number; a
+// header created or renamed leaves it clear.
+TEST_F(AccountsWindows, ChangesToTheChartOfDetailAccountsSetTheChartChangedMark) {
+  constexpr int kChartChangedOffset = 352;
+  constexpr std::int32_t kFieldChartChanged = 667;
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, 0);
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool marked;
+  } cases[] = {
+      {"a detail account created", [&] { w->ShowAccount(0, 5); ASSERT_TRUE(w->StoreField(AccountWindow::kNumberField, "2100")); }, true},
+      {"a detail account renumbered", [&] { ASSERT_TRUE(w->StoreField(AccountWindow::kNumberField, "2150")); }, true},
+      {"a detail account renamed", [&] { ASSERT_TRUE(w->StoreField(AccountWindow::kNameField, "Rent")); }, true},
+      {"a header created", [&] { w->ShowAccount(0, 5); w->SetHeader(true); ASSERT_TRUE(w->StoreField(AccountWindow::kNumberField, "3000")); }, false},
+      {"a header renamed", [&] { ASSERT_TRUE(w->StoreField(AccountWindow::kNameField, "Premises")); }, false},
+      {"a detail account made a header", [&] { w->ShowAccount(d1200_, 0); ASSERT_TRUE(w->SetHeader(true)); }, true},
+      {"a header made a detail account", [&] { ASSERT_TRUE(w->SetHeader(false)); }, true},
+      {"an account made from a number", [&] { ASSERT_NE(CreateAccountFromNumber("6-4000", 0), 0); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyShort(kChartChangedOffset, kFieldChartChanged, 0);
+    EndUpdate();
+    c.change();
+    EXPECT_EQ(GetCompanyShort(kChartChangedOffset), c.marked ? 1 : 0);
+  }
+  EXPECT_TRUE(alerts.empty());
+}
+
+// The Banking page's bank-file fields and option are open only to an
+// account set up for bank files (flag bit 8, given by the import); there
+// the code, the number and the option are typed, clicked and kept.
+TEST_F(AccountsWindows, TheBankFileFieldsAndOptionOpenOnlyForAnAccountSetUpForBankFiles) {
+  NewAccount fields;
+  fields.classification = 0;
+  fields.number = 1300;
+  fields.type = 1;
+  const std::int32_t bank = Account_CreateRecord(fields);
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, bank);
+  ASSERT_NE(w, nullptr);
+  const std::int32_t n = FindWindowSlot(kAccountWindowKind);
+  const auto boxShown = [n] {
+    win::HWND box = FindChildWindowById(AccountWindow::kBankFileBox, n);
+    return box != nullptr && win::IsWindowVisible(box) != 0;
+  };
+  ASSERT_TRUE(w->ShowPage(2));
+  EXPECT_FALSE(IsFieldUsableById(AccountWindow::kBankCodeField, n));
+  EXPECT_FALSE(IsFieldUsableById(AccountWindow::kUserNumberField, n));
+  EXPECT_FALSE(boxShown());
+  EXPECT_FALSE(w->StoreField(AccountWindow::kBankCodeField, "ABC"));
+
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, bank, account::kSize);
+  PutField<std::uint32_t>(r, account::kFlags, GetField<std::uint32_t>(r, account::kFlags) | account::kBankFileBit8);
+  ReleaseRecord(kRecordTypeAccount, bank);
+  EndUpdate();
+  ASSERT_TRUE(w->ShowPage(0));
+  ASSERT_TRUE(w->ShowPage(2));
+  EXPECT_TRUE(IsFieldUsableById(AccountWindow::kBankCodeField, n));
+  EXPECT_TRUE(IsFieldUsableById(AccountWindow::kUserNumberField, n));
+  EXPECT_TRUE(boxShown());
+  // Typed as a person would: the keys keep to capitals (letters raised) and
+  // "&", to digits, and to three and six characters.
+  ClickField(AccountWindow::kBankCodeField);
+  TypeAndTab("b&t9XYZ");
+  ClickField(AccountWindow::kUserNumberField);
+  TypeAndTab("12345678");
+  const std::int32_t text = Field<std::int32_t>(bank, account::kTextRecord);
+  ASSERT_NE(text, 0);
+  EXPECT_STREQ(GetType2Text(6, text).c_str(), "B&T");
+  EXPECT_STREQ(GetType2Text(7, text).c_str(), "123456");
+  EXPECT_EQ(w->FieldText(AccountWindow::kBankCodeField), sys::CString("B&T"));
+  Click(kAccountWindowKind, AccountWindow::kBankFileBox);
+  EXPECT_NE(Field<std::uint32_t>(bank, account::kFlags) & account::kBankFileBit7, 0u);
+  EXPECT_EQ(win::SendMessage(FindChildWindowById(AccountWindow::kBankFileBox, n), win::BM_GETCHECK, 0, 0), 1);
+  Picture(kAccountWindowKind, "account_banking_bank_file.png");
+  Click(kAccountWindowKind, AccountWindow::kBankFileBox);
+  EXPECT_EQ(Field<std::uint32_t>(bank, account::kFlags) & account::kBankFileBit7, 0u);
+  EXPECT_TRUE(alerts.empty());
 }
 
 // A foreign account made a header goes back to the local currency through
