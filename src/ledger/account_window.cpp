@@ -13,6 +13,7 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/company_record.h"
+#include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
@@ -324,6 +325,7 @@ void AccountWindow::ApplyPageStates() {
                   {kDetailRadio, page_ == 0, !stored || level > 1},
                   {kInactiveBox, page_ == 0 && detail, stored},
                   {kBankFileBox, page_ == 2 && TakesBankFiles(shown_), true},
+                  {kHeaderOptionBox, page_ == 1 && stored && !detail, true},
                   {kBudgetsButton, stored && detail, stored}};
   for (const auto& c : controls) {
     if (win::HWND h = FindChildWindowById(c.id, n)) {
@@ -335,6 +337,9 @@ void AccountWindow::ApplyPageStates() {
   if (win::HWND h = FindChildWindowById(header_ ? kDetailRadio : kHeaderRadio, n)) win::SendMessage(h, win::BM_SETCHECK, 0, 0);
   if (win::HWND h = FindChildWindowById(kInactiveBox, n)) {
     win::SendMessage(h, win::BM_SETCHECK, Read<std::int16_t>(shown_, account::kInactive) != 0 ? 1 : 0, 0);
+  }
+  if (win::HWND h = FindChildWindowById(kHeaderOptionBox, n)) {
+    win::SendMessage(h, win::BM_SETCHECK, (Read<std::uint32_t>(shown_, account::kFlags) & account::kHeaderOptionBit) != 0 ? 1 : 0, 0);
   }
   if (win::HWND h = FindChildWindowById(kBankFileBox, n)) {
     win::SendMessage(h, win::BM_SETCHECK, (Read<std::uint32_t>(shown_, account::kFlags) & account::kBankFileBit7) != 0 ? 1 : 0, 0);
@@ -623,6 +628,23 @@ bool AccountWindow::ToggleBankFileOption() {
   return true;
 }
 
+bool AccountWindow::ToggleHeaderOption() {
+  if (shown_ == 0 || !header_ || !BeginUpdate()) return false;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, shown_, account::kSize);
+  PutField<std::uint32_t>(r, account::kFlags, GetField<std::uint32_t>(r, account::kFlags) ^ account::kHeaderOptionBit);
+  ReleaseRecord(kRecordTypeAccount, shown_);
+  MarkRecordChanged(account::kFieldHeaderOption, shown_);
+  // The lists of the reports that show the header's total line.
+  if (classification_ <= 2) {
+    NotifyListUpdate(13, nullptr, false);
+  } else {
+    for (const std::int16_t list : {14, 81, 86}) NotifyListUpdate(list, nullptr, false);
+  }
+  EndUpdate();
+  ApplyPageStates();
+  return true;
+}
+
 bool AccountWindow::DeleteShown() {
   if (shown_ == 0) return false;
   if (Read<std::int16_t>(shown_, account::kLevel) <= 1) {
@@ -789,6 +811,7 @@ std::int32_t AccountWindow::OnItemHit(win::HWND control) {
     case kDetailRadio: SetHeader(false); return 1;
     case kInactiveBox: ToggleInactive(); return 1;
     case kBankFileBox: ToggleBankFileOption(); return 1;
+    case kHeaderOptionBox: ToggleHeaderOption(); return 1;
     case kBudgetsButton:
       if (shown_ != 0 && CommitCurrentField(1) != 0) PostRegistryCommand(kAccountBudgetsKind, shown_);
       return 1;

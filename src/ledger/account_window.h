@@ -21,6 +21,9 @@ class AccountWindow : public WindowController {
   // The bank-file option of the Banking page, shown with the bank-file
   // fields while the account is set up for bank files.
   static constexpr std::int32_t kBankFileBox = 5;
+  // The Details page's box of a header account: a total line for the
+  // header in the reports.
+  static constexpr std::int32_t kHeaderOptionBox = 6;
   // Opens the budgets window on the account.
   static constexpr std::int32_t kBudgetsButton = 4;
   static constexpr std::int32_t kFirstPageButton = 100;
@@ -76,6 +79,7 @@ class AccountWindow : public WindowController {
   bool ChoosePopupItem(std::int32_t fieldId, std::int32_t item);
   bool ToggleInactive();
   bool ToggleBankFileOption();
+  bool ToggleHeaderOption();
   bool DeleteShown();
   void ShowAccount(std::int32_t account, std::int16_t classification);
 

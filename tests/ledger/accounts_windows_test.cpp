@@ -726,6 +726,31 @@ TEST_F(AccountsWindows, ABankAccountBecomesAHeaderOnlyWhenTheUserGoesOn) {
   ProgramFailureFlag = 0;
 }
 
+// A header account's Details page carries the box that gives the header a
+// total line in the reports; a detail account's page has none.
+TEST_F(AccountsWindows, TheHeaderOptionBoxIsAHeadersOnly) {
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, d1200_);
+  ASSERT_NE(w, nullptr);
+  const std::int32_t n = FindWindowSlot(kAccountWindowKind);
+  const auto boxShown = [n] {
+    win::HWND box = FindChildWindowById(AccountWindow::kHeaderOptionBox, n);
+    return box != nullptr && win::IsWindowVisible(box) != 0;
+  };
+  ASSERT_TRUE(w->ShowPage(1));
+  EXPECT_FALSE(boxShown());
+  EXPECT_FALSE(w->ToggleHeaderOption());
+  w->ShowAccount(h1000_, 0);
+  ASSERT_TRUE(w->ShowPage(1));
+  EXPECT_TRUE(boxShown());
+  for (const bool on : {true, false}) {
+    Click(kAccountWindowKind, AccountWindow::kHeaderOptionBox);
+    EXPECT_EQ((Field<std::uint32_t>(h1000_, account::kFlags) & account::kHeaderOptionBit) != 0, on);
+    EXPECT_EQ(win::SendMessage(FindChildWindowById(AccountWindow::kHeaderOptionBox, n), win::BM_GETCHECK, 0, 0), on ? 1 : 0);
+  }
+  EXPECT_TRUE(w->ShowPage(0));
+  EXPECT_FALSE(boxShown()) << "the Profile page";
+}
+
 // The chart-changed mark that the ledger transfer waits on: set by a detail
 // account created, renumbered or renamed in the window, by an account made
 // a header or a detail account, and by an account made from a number; a
