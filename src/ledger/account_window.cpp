@@ -224,6 +224,7 @@ std::int32_t AccountWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_
 void AccountWindow::ShowAccount(std::int32_t account, std::int16_t classification) {
   CommitCurrentField(0);
   shown_ = account;
+  untouchedNew_ = 0;
   if (account != 0) {
     classification_ = Read<std::int16_t>(account, account::kClassification);
     header_ = Read<std::int16_t>(account, account::kHeader) != 0;
@@ -521,11 +522,13 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     if (!ParseNumber(text, &classification, &number) || number <= 0) return false;
     if (shown_ != 0 && number == Read<std::int32_t>(shown_, account::kNumber)) return true;
     if (shown_ != 0 && classification != classification_) return false;
-    if (LookupChartAccount(kAccountWindowChartList, classification, number) != 0) {
+    if (const std::int32_t found = LookupChartAccount(kAccountWindowChartList, classification, number)) {
+      if (shown_ != 0 && shown_ == untouchedNew_) return ReplaceUntouchedNew(found);
       AlertFromStringList(kAccountMessages, kItemNumberUsed);
       return false;
     }
     if (shown_ != 0) {
+      untouchedNew_ = 0;
       if (!Account_Renumber(shown_, number)) return false;
       if (!header_) MarkChartChanged();
       ApplyPageStates();
@@ -539,6 +542,7 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     std::int32_t id2 = Account_CreateRecord(fields);
     if (id2 == 0) return false;
     shown_ = id2;
+    untouchedNew_ = id2;
     classification_ = classification;
     type_ = Read<std::int16_t>(id2, account::kType);
     if (!header_) MarkChartChanged();
@@ -548,6 +552,7 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     return true;
   }
   if (shown_ == 0) return false;
+  untouchedNew_ = 0;
   if (id == kCurrencyField || IsCounterpartField(id)) {
     EditString = typed;
     return StoreCurrencyField(id);
@@ -593,6 +598,7 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
 }
 
 bool AccountWindow::SetHeader(bool header) {
+  untouchedNew_ = 0;
   if (shown_ == 0) {
     header_ = header;
     ApplyPageStates();
@@ -606,6 +612,7 @@ bool AccountWindow::SetHeader(bool header) {
 }
 
 bool AccountWindow::ToggleInactive() {
+  untouchedNew_ = 0;
   if (shown_ == 0 || header_ || !BeginUpdate()) return false;
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, shown_, account::kSize);
   PutField<std::int16_t>(r, account::kInactive, GetField<std::int16_t>(r, account::kInactive) != 0 ? 0 : 1);
@@ -618,6 +625,7 @@ bool AccountWindow::ToggleInactive() {
 }
 
 bool AccountWindow::ToggleBankFileOption() {
+  untouchedNew_ = 0;
   if (shown_ == 0 || !IsBankOrCardType(type_) || !BeginUpdate()) return false;
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, shown_, account::kSize);
   PutField<std::uint32_t>(r, account::kFlags, GetField<std::uint32_t>(r, account::kFlags) ^ account::kBankFileBit7);
@@ -629,6 +637,7 @@ bool AccountWindow::ToggleBankFileOption() {
 }
 
 bool AccountWindow::ToggleHeaderOption() {
+  untouchedNew_ = 0;
   if (shown_ == 0 || !header_ || !BeginUpdate()) return false;
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, shown_, account::kSize);
   PutField<std::uint32_t>(r, account::kFlags, GetField<std::uint32_t>(r, account::kFlags) ^ account::kHeaderOptionBit);
@@ -642,6 +651,25 @@ bool AccountWindow::ToggleHeaderOption() {
   }
   EndUpdate();
   ApplyPageStates();
+  return true;
+}
+
+// The number of another account typed over the number of an account this
+// window has just created, before anything else of it changed: the new
+// account was a slip and goes, and the window shows the one typed.
+bool AccountWindow::ReplaceUntouchedNew(std::int32_t found) {
+  ProgramFailureFlag = 0;
+  DeleteAccount(shown_);
+  if (ProgramFailureFlag != 0) return false;
+  shown_ = found;
+  untouchedNew_ = 0;
+  classification_ = Read<std::int16_t>(found, account::kClassification);
+  header_ = Read<std::int16_t>(found, account::kHeader) != 0;
+  type_ = Read<std::int16_t>(found, account::kType);
+  page_ = 0;
+  ApplyPageStates();
+  sys::CString eraseText;
+  SetEraseItemText(eraseText);
   return true;
 }
 
@@ -698,6 +726,7 @@ std::int32_t AccountWindow::OnFieldHit(std::int32_t fieldIndex) {
 }
 
 bool AccountWindow::ChoosePopupItem(std::int32_t id, std::int32_t item) {
+  untouchedNew_ = 0;
   ProgramFailureFlag = 0;
   bool ok = false;
   if (id == kClassificationPopup && shown_ == 0) {

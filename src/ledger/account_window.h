@@ -98,12 +98,15 @@ class AccountWindow : public WindowController {
   bool ChooseType(std::int16_t type);
   bool StoreCurrencyField(std::int32_t fieldId);
   void OfferCounterpart();
+  bool ReplaceUntouchedNew(std::int32_t found);
   // Whether a multi-currency field shows for the shown account.
   bool CurrencyFieldShown(std::int32_t fieldId) const;
   void ApplyPageStates();
   std::int32_t EditFieldId() const;
 
   std::int32_t shown_ = 0;
+  // The account this window has just created, until anything of it changes.
+  std::int32_t untouchedNew_ = 0;
   std::int16_t classification_ = 0;
   bool header_ = false;
   std::int16_t type_ = 0;

@@ -726,6 +726,30 @@ TEST_F(AccountsWindows, ABankAccountBecomesAHeaderOnlyWhenTheUserGoesOn) {
   ProgramFailureFlag = 0;
 }
 
+// The number of an existing account typed right after a new account was
+// made from a slip of the number: the new account goes and the window shows
+// the one typed. Once anything of the new account changed, the same number
+// is refused as taken and both accounts stay.
+TEST_F(AccountsWindows, AnExistingNumberTypedOverANewAccountShowsThatAccount) {
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, 0);
+  ASSERT_NE(w, nullptr);
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed" : "untouched");
+    alerts.clear();
+    w->ShowAccount(0, 0);
+    ASSERT_TRUE(w->StoreField(AccountWindow::kNumberField, "1250"));
+    const std::int32_t made = w->Shown();
+    ASSERT_NE(made, 0);
+    if (changed) ASSERT_TRUE(w->StoreField(AccountWindow::kNameField, "Petty Cash"));
+    EXPECT_EQ(w->StoreField(AccountWindow::kNumberField, "1200"), !changed);
+    EXPECT_EQ(w->Shown(), changed ? made : d1200_);
+    EXPECT_EQ(UseRecord(kRecordTypeAccount, made) != nullptr, changed);
+    if (changed) ReleaseRecord(kRecordTypeAccount, made);
+    EXPECT_EQ(alerts.size(), changed ? 1u : 0u);
+    EXPECT_EQ(Field<std::int32_t>(d1200_, account::kNumber), 1200);
+  }
+}
+
 // A header account's Details page carries the box that gives the header a
 // total line in the reports; a detail account's page has none.
 TEST_F(AccountsWindows, TheHeaderOptionBoxIsAHeadersOnly) {
