@@ -67,9 +67,9 @@ constexpr std::int16_t kMonthNames = 513;
 constexpr std::int32_t kLocalCurrencyField = 332;
 constexpr std::int32_t kCounterpartLabel = 306;
 constexpr std::int32_t kFieldBankFileOption = 2198;
-// Key filters of the bank-file fields: three capitals or "&", six digits.
-constexpr std::int32_t kCapitalsCodeFieldType = 11;
-constexpr std::int32_t kSixDigitsFieldType = 12;
+// Key filters of the Banking fields 400 to 405: nine digits, seventeen
+// digits, texts of 30 and 50, three capitals or "&", six digits.
+constexpr std::int32_t kBankingFieldTypes[] = {19, 20, 21, 22, 11, 12};
 
 bool IsCurrencyPageField(std::int32_t id) {
   return id == AccountWindow::kCurrencyField || id == AccountWindow::kCounterpartField ||
@@ -488,12 +488,7 @@ std::int32_t AccountWindow::OnFieldEditBegin(sys::CString& text) {
   if (id == kNumberField) AllowTextKeys(6);
   else if (id == kNameField) AllowTextKeys(account::kNameLength - 1);
   else if (id == kNotesField) AllowMultilineTextKeys(4);
-  else if (id == kRoutingField) AllowDigitKeysOnly();
-  else if (id == 401) AllowDigitKeysOnly();
-  else if (id == 402) AllowTextKeys(30);
-  else if (id == 403) AllowTextKeys(50);
-  else if (id == kBankCodeField) SetKeyFilterByFieldType(kCapitalsCodeFieldType);
-  else if (id == kUserNumberField) SetKeyFilterByFieldType(kSixDigitsFieldType);
+  else if (id >= kRoutingField && id <= kUserNumberField) SetKeyFilterByFieldType(kBankingFieldTypes[id - kRoutingField]);
   else AllowAmountKeys(15, 2, true);
   return WindowController::OnFieldEditBegin(text);
 }

@@ -842,15 +842,21 @@ TEST_F(AccountsWindows, TheBankFileFieldsAndOptionOpenOnlyForAnAccountSetUpForBa
   EXPECT_TRUE(IsFieldUsableById(AccountWindow::kUserNumberField, n));
   EXPECT_TRUE(boxShown());
   // Typed as a person would: the keys keep to capitals (letters raised) and
-  // "&", to digits, and to three and six characters.
+  // "&", to digits, and to three, six, nine and seventeen characters.
   ClickField(AccountWindow::kBankCodeField);
   TypeAndTab("b&t9XYZ");
   ClickField(AccountWindow::kUserNumberField);
   TypeAndTab("12345678");
+  ClickField(AccountWindow::kRoutingField);
+  TypeAndTab("1234567890");
+  ClickField(AccountWindow::kRoutingField + 1);
+  TypeAndTab("123456789012345678");
   const std::int32_t text = Field<std::int32_t>(bank, account::kTextRecord);
   ASSERT_NE(text, 0);
   EXPECT_STREQ(GetType2Text(6, text).c_str(), "B&T");
   EXPECT_STREQ(GetType2Text(7, text).c_str(), "123456");
+  EXPECT_STREQ(GetType2Text(2, text).c_str(), "123456789") << "the routing number keeps nine digits";
+  EXPECT_STREQ(GetType2Text(3, text).c_str(), "12345678901234567") << "the account number seventeen";
   EXPECT_EQ(w->FieldText(AccountWindow::kBankCodeField), sys::CString("B&T"));
   Click(kAccountWindowKind, AccountWindow::kBankFileBox);
   EXPECT_NE(Field<std::uint32_t>(bank, account::kFlags) & account::kBankFileBit7, 0u);
