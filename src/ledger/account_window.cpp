@@ -26,6 +26,8 @@
 #include "ledger/account_history.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
+#include "ledger/find_transactions_window.h"
+#include "ledger/transaction_search.h"
 #include "objects/display_names.h"
 #include "objects/fiscal_periods.h"
 #include "objects/currency_fields.h"
@@ -327,7 +329,8 @@ void AccountWindow::ApplyPageStates() {
                   {kInactiveBox, page_ == 0 && detail, stored},
                   {kBankFileBox, page_ == 2 && TakesBankFiles(shown_), true},
                   {kHeaderOptionBox, page_ == 1 && stored && !detail, true},
-                  {kBudgetsButton, stored && detail, stored}};
+                  {kBudgetsButton, stored && detail, stored},
+                  {kFindTransactionsButton, detail, stored}};
   for (const auto& c : controls) {
     if (win::HWND h = FindChildWindowById(c.id, n)) {
       win::ShowWindow(h, c.shown ? win::SW_SHOW : win::SW_HIDE);
@@ -836,6 +839,12 @@ std::int32_t AccountWindow::OnItemHit(win::HWND control) {
     case kInactiveBox: ToggleInactive(); return 1;
     case kBankFileBox: ToggleBankFileOption(); return 1;
     case kHeaderOptionBox: ToggleHeaderOption(); return 1;
+    case kFindTransactionsButton:
+      if (shown_ != 0 && CommitCurrentField(1) != 0) {
+        FindCriteria.requestedType = kFindAccount;
+        PostRegistryCommand(kFindTransactionsKind, shown_);
+      }
+      return 1;
     case kBudgetsButton:
       if (shown_ != 0 && CommitCurrentField(1) != 0) PostRegistryCommand(kAccountBudgetsKind, shown_);
       return 1;

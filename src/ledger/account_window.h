@@ -26,6 +26,8 @@ class AccountWindow : public WindowController {
   static constexpr std::int32_t kHeaderOptionBox = 6;
   // Opens the budgets window on the account.
   static constexpr std::int32_t kBudgetsButton = 4;
+  // Opens Find Transactions on the account.
+  static constexpr std::int32_t kFindTransactionsButton = 109;
   static constexpr std::int32_t kFirstPageButton = 100;
   static constexpr std::int32_t kClassificationPopup = 201;
   static constexpr std::int32_t kTypePopup = 202;

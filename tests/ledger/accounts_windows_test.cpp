@@ -22,6 +22,8 @@
 #include "ledger/account_window.h"
 #include "ledger/account_tree.h"
 #include "ledger/budget_spread_window.h"
+#include "ledger/find_transactions_window.h"
+#include "ledger/transaction_search.h"
 #include "ledger/accounts_list_window.h"
 #include "ledger/chart_fixture.h"
 #include "objects/balance_updaters.h"
@@ -748,6 +750,25 @@ TEST_F(AccountsWindows, AnExistingNumberTypedOverANewAccountShowsThatAccount) {
     EXPECT_EQ(alerts.size(), changed ? 1u : 0u);
     EXPECT_EQ(Field<std::int32_t>(d1200_, account::kNumber), 1200);
   }
+}
+
+// Find Transactions opens on the detail account shown; a header has no
+// such button.
+TEST_F(AccountsWindows, FindTransactionsOpensOnTheDetailAccountShown) {
+  RegisterFindTransactionsProcedures();
+  WindowProcRegistry_Construct();
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, h1000_);
+  ASSERT_NE(w, nullptr);
+  const std::int32_t n = FindWindowSlot(kAccountWindowKind);
+  win::HWND button = FindChildWindowById(AccountWindow::kFindTransactionsButton, n);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(win::IsWindowVisible(button), 0) << "a header";
+  w->ShowAccount(d1200_, 0);
+  EXPECT_NE(win::IsWindowVisible(button), 0);
+  Click(kAccountWindowKind, AccountWindow::kFindTransactionsButton);
+  ASSERT_GE(FindWindowSlot(kFindTransactionsKind), 0);
+  EXPECT_EQ(FindCriteria.searchType, kFindAccount);
+  EXPECT_EQ(FindCriteria.record, d1200_);
 }
 
 // A header account's Details page carries the box that gives the header a
