@@ -64,6 +64,10 @@ constexpr std::int16_t kItemTopHeaderDelete = 49;
 constexpr std::int16_t kItemOpeningOnBalancing = 67;
 constexpr std::int16_t kItemOpeningRefused = 68;
 constexpr std::int16_t kItemNumberUsed = 50;
+// The shown account gone when the window refreshes: the message, then the
+// window closes.
+constexpr std::int16_t kItemAccountGone = 71;
+constexpr std::int16_t kAccountGoneReason = 1;
 constexpr std::int16_t kItemOfferCounterpart = 83;
 constexpr std::int16_t kMonthNames = 513;
 constexpr std::int32_t kLocalCurrencyField = 332;
@@ -464,7 +468,10 @@ std::int32_t AccountWindow::OnPaintExtra(std::int32_t queryOnly) {
 }
 
 std::int32_t AccountWindow::OnRefresh() {
-  if (shown_ != 0 && Read<std::int32_t>(shown_, 8) != shown_) shown_ = 0;
+  if (shown_ != 0 && Read<std::int32_t>(shown_, 8) != shown_) {
+    ShowOptionalListMessage(kAccountMessages, kItemAccountGone, kAccountWindowKind, kAccountGoneReason);
+    return 1;
+  }
   if (shown_ != 0) {
     classification_ = Read<std::int16_t>(shown_, account::kClassification);
     header_ = Read<std::int16_t>(shown_, account::kHeader) != 0;

@@ -12,6 +12,7 @@
 #include "core/string_lists.h"
 #include "core/port_text_style.h"
 #include "data/company_record.h"
+#include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/text_records.h"
 #include "ledger/account_budgets_window.h"
@@ -769,6 +770,23 @@ TEST_F(AccountsWindows, FindTransactionsOpensOnTheDetailAccountShown) {
   ASSERT_GE(FindWindowSlot(kFindTransactionsKind), 0);
   EXPECT_EQ(FindCriteria.searchType, kFindAccount);
   EXPECT_EQ(FindCriteria.record, d1200_);
+}
+
+// The account shown removed elsewhere: the window's refresh says so and
+// closes the window.
+TEST_F(AccountsWindows, TheWindowClosesWithAMessageWhenItsAccountIsRemovedElsewhere) {
+  ASSERT_NE(Open<AccountWindow>(kAccountWindowKind, d1200_), nullptr);
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeAccount, d1200_);
+  EndUpdate();
+  alerts.clear();
+  alertTexts.clear();
+  NotifyCheckWindow(kAccountWindowKind, nullptr);
+  Settle();
+  EXPECT_EQ(alerts.size(), 1u);
+  ASSERT_FALSE(alertTexts.empty());
+  EXPECT_EQ(alertTexts[0].find(GetIndString(1100, 71).c_str()), 0u) << alertTexts[0];
+  EXPECT_LT(FindWindowSlot(kAccountWindowKind), 0);
 }
 
 // A header account's Details page carries the box that gives the header a
