@@ -2,6 +2,7 @@
 #include "ledger/account_window.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/alerts.h"
 #include "core/company_links.h"
@@ -223,14 +224,45 @@ std::int32_t AccountWindow::OnOpen() { return OnOpenWithRecord(0, 1); }
 std::int32_t AccountWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
   if (WindowController::OnOpen() == 0) return 0;
-  ShowAccount(parameter > 0 ? parameter : 0, static_cast<std::int16_t>(parameter > 0 ? 0 : -parameter));
+  std::int16_t classification = static_cast<std::int16_t>(parameter > 0 ? 0 : -parameter);
+  if (parameter <= 0) TakeLookupText(&classification);
+  ShowAccount(parameter > 0 ? parameter : 0, classification);
   return 1;
+}
+
+// A new account asked for from a lookup list starts from the text typed
+// there: where accounts go by name it is the name; else it is read as an
+// account number, whose classification digit picks the classification
+// (one out of range the nearest, the unused one the next) and whose digits
+// after it start the number.
+void AccountWindow::TakeLookupText(std::int16_t* classification) {
+  sys::CString typed = TakeLookupNewText(kAccountWindowKind);
+  typed.TrimLeft();
+  typed.TrimRight();
+  if (typed.IsEmpty()) return;
+  if (AccountsByName()) {
+    newName_ = typed.Left(account::kNameLength - 2);
+    return;
+  }
+  sys::CString number = NormalizeAccountNumberText(typed, false);
+  const std::int32_t typedClass = AccountNumberToClassification(number);
+  constexpr std::int16_t kLastClassification = kClassificationCount - 1;
+  if (typedClass < 0 || typedClass > kLastClassification || typedClass == kUnusedClassification) {
+    *classification = typedClass < 0 ? 0 : typedClass > kLastClassification ? kLastClassification : kUnusedClassification + 1;
+    return;
+  }
+  *classification = static_cast<std::int16_t>(typedClass);
+  if (number.GetLength() > 2) newNumber_ = number.Left(6).Mid(2);
 }
 
 void AccountWindow::ShowAccount(std::int32_t account, std::int16_t classification) {
   CommitCurrentField(0);
   shown_ = account;
   untouchedNew_ = 0;
+  if (account != 0) {
+    newName_.Empty();
+    newNumber_.Empty();
+  }
   if (account != 0) {
     classification_ = Read<std::int16_t>(account, account::kClassification);
     header_ = Read<std::int16_t>(account, account::kHeader) != 0;
@@ -418,7 +450,7 @@ sys::CString AccountWindow::FieldText(std::int32_t id) {
       return GetIndString(kCashFlowNames, static_cast<std::int16_t>(((flags & account::kCashFlowMask) >> account::kCashFlowShift) + 1));
     }
     case kNumberField: return a != 0 ? FormatAccountNumber(Read<std::int32_t>(a, account::kNumber), -1, false) : sys::CString();
-    case kNameField: return a != 0 ? Account_GetName(a) : sys::CString();
+    case kNameField: return a != 0 ? Account_GetName(a) : newName_;
     case kOpeningField:
       return a != 0 && !header_ ? Money(Read<double>(a, account::kOpeningBalance), a) : sys::CString();
     case kNotesField: return AccountText(a, 8);
@@ -485,6 +517,7 @@ std::int32_t AccountWindow::OnRefresh() {
 std::int32_t AccountWindow::OnFieldEditBegin(sys::CString& text) {
   const std::int32_t id = EditFieldId();
   text = FieldText(id);
+  if (id == kNumberField && shown_ == 0 && !newNumber_.IsEmpty()) text = std::exchange(newNumber_, sys::CString());
   if (id == kCurrencyField) {
     CurrencyField_Handle(1, Account_GetCurrency(shown_));
     text = EditString;
@@ -544,6 +577,7 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     fields.number = number;
     fields.header = header_;
     fields.type = ClassificationOfType(type_) == classification ? type_ : 0;
+    fields.name = std::exchange(newName_, sys::CString());
     std::int32_t id2 = Account_CreateRecord(fields);
     if (id2 == 0) return false;
     shown_ = id2;

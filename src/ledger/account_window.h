@@ -101,6 +101,7 @@ class AccountWindow : public WindowController {
   bool StoreCurrencyField(std::int32_t fieldId);
   void OfferCounterpart();
   bool ReplaceUntouchedNew(std::int32_t found);
+  void TakeLookupText(std::int16_t* classification);
   // Whether a multi-currency field shows for the shown account.
   bool CurrencyFieldShown(std::int32_t fieldId) const;
   void ApplyPageStates();
@@ -109,6 +110,10 @@ class AccountWindow : public WindowController {
   std::int32_t shown_ = 0;
   // The account this window has just created, until anything of it changes.
   std::int32_t untouchedNew_ = 0;
+  // A blank window's start from the text typed in a lookup list: the new
+  // account's name (accounts by name) or its number.
+  sys::CString newName_;
+  sys::CString newNumber_;
   std::int16_t classification_ = 0;
   bool header_ = false;
   std::int16_t type_ = 0;

@@ -42,6 +42,7 @@
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
 #include "objects/linked_accounts.h"
+#include "objects/lookup_list_window.h"
 #include "windows/window_test_support.h"
 
 namespace ledgertest {
@@ -787,6 +788,54 @@ TEST_F(AccountsWindows, TheWindowClosesWithAMessageWhenItsAccountIsRemovedElsewh
   ASSERT_FALSE(alertTexts.empty());
   EXPECT_EQ(alertTexts[0].find(GetIndString(1100, 71).c_str()), 0u) << alertTexts[0];
   EXPECT_LT(FindWindowSlot(kAccountWindowKind), 0);
+}
+
+// New in an account lookup list opens a blank account window that starts
+// from the text typed in the list: the number's classification and digits,
+// or, where accounts go by name, the name.
+TEST_F(AccountsWindows, ANewAccountFromALookupListStartsFromTheTypedText) {
+  RegisterLookupListProcedures();
+  WindowProcRegistry_Construct();
+  constexpr std::int32_t kDetailAccountLookup = 6;
+  struct Case {
+    bool byName;
+    const char* typed;
+    std::int16_t classification;
+    const char* number;
+    const char* name;
+  } cases[] = {
+      {false, "61250", 5, "6-1250", nullptr},
+      {false, "12", 0, "1-2000", nullptr},
+      {true, "Petty Cash", 0, "1-1300", "Petty Cash"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetPreferenceValue(kPrefAccountsByName, c.byName ? 1 : 0);
+    ASSERT_TRUE(OpenLookupList(kDetailAccountLookup, kAccountsListKind, c.typed));
+    Settle();
+    const std::int32_t lookup = FindWindowSlot(kLookupListKind);
+    ASSERT_GE(lookup, 0);
+    CurrentWindow = lookup;
+    ClickControl(win::GetDlgItem(AppWindows[lookup].hwnd, kLookupNewButton));
+    Settle();
+    auto* w = dynamic_cast<AccountWindow*>(GetKindController(kAccountWindowKind));
+    ASSERT_NE(w, nullptr);
+    ASSERT_GE(FindWindowSlot(kAccountWindowKind), 0);
+    EXPECT_EQ(w->Shown(), 0);
+    EXPECT_EQ(w->Classification(), c.classification);
+    CurrentWindow = FindWindowSlot(kAccountWindowKind);
+    if (c.byName) {
+      EXPECT_EQ(w->FieldText(AccountWindow::kNameField), sys::CString(c.name));
+      win::headless::TypeText("1300");
+    }
+    win::headless::PressKey(win::VK_TAB);
+    PumpKeys();
+    ASSERT_NE(w->Shown(), 0);
+    EXPECT_STREQ(Account_GetNumberText(w->Shown(), true), c.number);
+    if (c.name != nullptr) EXPECT_STREQ(Account_GetName(w->Shown()), c.name);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  }
+  SetPreferenceValue(kPrefAccountsByName, 0);
 }
 
 // A header account's Details page carries the box that gives the header a
