@@ -8,10 +8,11 @@
 // for an item with a recipe and order only for one with a supplier.
 //
 // One action button shows: 20 hands the items to build to Auto-Build
-// while some item is to be built, else 10 starts a purchase order in the purchases window for the
-// items to order (those of the first one's supplier), else 0 puts the
-// short quantities on back order on the sale. Buttons 3, 4 and 5 choose
-// for the current row; 2 cancels. The window closes after an action.
+// while some item is to be built, else 10 starts a purchase order in the
+// purchases window for the items to order (those of the first one's
+// supplier), else 0 puts the short quantities on back order on the sale.
+// Buttons 3, 4 and 5 choose for the current row; 2 cancels. The window
+// closes after an action.
 #pragma once
 
 #include <cstdint>
