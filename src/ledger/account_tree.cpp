@@ -16,6 +16,7 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "ledger/account_checks.h"
+#include "ledger/account_combine.h"
 #include "ledger/account_currency.h"
 #include "ledger/account_routines.h"
 #include "objects/audit_log.h"
@@ -498,6 +499,7 @@ bool Account_SetHeaderDetail(std::int32_t account, bool header, bool askBank) {
     NotifyDetailAccountLists();
     SendLists({81, 303, 304, 317, 318});
     NotifyCurrencyAccountLists(a.currency, true);
+    MarkChartOfAccountsChanged();
     NotifyAccountTree(a.classification);
   }
   EndUpdate();
@@ -578,6 +580,7 @@ std::int32_t CreateAccountFromNumber(const char* text, std::int32_t after) {
     if (text == nullptr) fields.name = CounterpartAccountName(after);
     id = Account_CreateRecord(fields);
     if (id != 0 && lowestLevel != 0) PlaceAccountInHierarchy(id, false, lowestLevel);
+    if (id != 0) MarkChartOfAccountsChanged();
   }
   EndUpdate();
   ShowDamagedChartMessage();

@@ -2,6 +2,7 @@
 #include "ledger/account_window.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/alerts.h"
 #include "core/company_links.h"
@@ -13,6 +14,7 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/company_record.h"
+#include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
@@ -20,10 +22,13 @@
 #include "ledger/account_budgets_window.h"
 #include "ledger/account_checks.h"
 #include "ledger/account_classification.h"
+#include "ledger/account_combine.h"
 #include "ledger/account_currency.h"
 #include "ledger/account_history.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
+#include "ledger/find_transactions_window.h"
+#include "ledger/transaction_search.h"
 #include "objects/display_names.h"
 #include "objects/fiscal_periods.h"
 #include "objects/currency_fields.h"
@@ -60,10 +65,18 @@ constexpr std::int16_t kItemTopHeaderDelete = 49;
 constexpr std::int16_t kItemOpeningOnBalancing = 67;
 constexpr std::int16_t kItemOpeningRefused = 68;
 constexpr std::int16_t kItemNumberUsed = 50;
+// The shown account gone when the window refreshes: the message, then the
+// window closes.
+constexpr std::int16_t kItemAccountGone = 71;
+constexpr std::int16_t kAccountGoneReason = 1;
 constexpr std::int16_t kItemOfferCounterpart = 83;
 constexpr std::int16_t kMonthNames = 513;
 constexpr std::int32_t kLocalCurrencyField = 332;
 constexpr std::int32_t kCounterpartLabel = 306;
+constexpr std::int32_t kFieldBankFileOption = 2198;
+// Key filters of the Banking fields 400 to 405: nine digits, seventeen
+// digits, texts of 30 and 50, three capitals or "&", six digits.
+constexpr std::int32_t kBankingFieldTypes[] = {19, 20, 21, 22, 11, 12};
 
 bool IsCurrencyPageField(std::int32_t id) {
   return id == AccountWindow::kCurrencyField || id == AccountWindow::kCounterpartField ||
@@ -128,6 +141,22 @@ T Read(std::int32_t account, int offset) {
   T value = GetField<T>(r, offset);
   ReleaseRecord(kRecordTypeAccount, account);
   return value;
+}
+
+// The bank-file fields and option are open only to an account set up for
+// bank files.
+bool TakesBankFiles(std::int32_t account) {
+  return (Read<std::uint32_t>(account, account::kFlags) & account::kBankFileBit8) != 0;
+}
+
+bool IsBankFileField(std::int32_t id) { return id == AccountWindow::kBankCodeField || id == AccountWindow::kUserNumberField; }
+
+// A detail account created, renumbered or renamed changes the chart the
+// ledger transfer sends.
+void MarkChartChanged() {
+  if (!BeginUpdate()) return;
+  MarkChartOfAccountsChanged();
+  EndUpdate();
 }
 
 bool CreditNormal(std::int32_t account) {
@@ -195,13 +224,45 @@ std::int32_t AccountWindow::OnOpen() { return OnOpenWithRecord(0, 1); }
 std::int32_t AccountWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
   if (WindowController::OnOpen() == 0) return 0;
-  ShowAccount(parameter > 0 ? parameter : 0, static_cast<std::int16_t>(parameter > 0 ? 0 : -parameter));
+  std::int16_t classification = static_cast<std::int16_t>(parameter > 0 ? 0 : -parameter);
+  if (parameter <= 0) TakeLookupText(&classification);
+  ShowAccount(parameter > 0 ? parameter : 0, classification);
   return 1;
+}
+
+// A new account asked for from a lookup list starts from the text typed
+// there: where accounts go by name it is the name; else it is read as an
+// account number, whose classification digit picks the classification
+// (one out of range the nearest, the unused one the next) and whose digits
+// after it start the number.
+void AccountWindow::TakeLookupText(std::int16_t* classification) {
+  sys::CString typed = TakeLookupNewText(kAccountWindowKind);
+  typed.TrimLeft();
+  typed.TrimRight();
+  if (typed.IsEmpty()) return;
+  if (AccountsByName()) {
+    newName_ = typed.Left(account::kNameLength - 2);
+    return;
+  }
+  sys::CString number = NormalizeAccountNumberText(typed, false);
+  const std::int32_t typedClass = AccountNumberToClassification(number);
+  constexpr std::int16_t kLastClassification = kClassificationCount - 1;
+  if (typedClass < 0 || typedClass > kLastClassification || typedClass == kUnusedClassification) {
+    *classification = typedClass < 0 ? 0 : typedClass > kLastClassification ? kLastClassification : kUnusedClassification + 1;
+    return;
+  }
+  *classification = static_cast<std::int16_t>(typedClass);
+  if (number.GetLength() > 2) newNumber_ = number.Left(6).Mid(2);
 }
 
 void AccountWindow::ShowAccount(std::int32_t account, std::int16_t classification) {
   CommitCurrentField(0);
   shown_ = account;
+  untouchedNew_ = 0;
+  if (account != 0) {
+    newName_.Empty();
+    newNumber_.Empty();
+  }
   if (account != 0) {
     classification_ = Read<std::int16_t>(account, account::kClassification);
     header_ = Read<std::int16_t>(account, account::kHeader) != 0;
@@ -276,6 +337,7 @@ void AccountWindow::ApplyPageStates() {
     if (field.id == kNameField || field.id == kNotesField) enabled = enabled && stored;
     if (field.id == kOpeningField || field.id >= kFirstHistoryField) enabled = enabled && stored && detail;
     if (field.id >= kFirstHistoryField && field.id <= 639) enabled = enabled && IsHistorySlotOpen(HistoryCellSlot(field.id));
+    if (IsBankFileField(field.id)) enabled = enabled && TakesBankFiles(shown_);
     if (IsCurrencyPageField(field.id)) {
       shown = shown && CurrencyFieldShown(field.id);
       enabled = enabled && shown && stored;
@@ -301,7 +363,10 @@ void AccountWindow::ApplyPageStates() {
   } controls[] = {{kHeaderRadio, page_ == 0, !stored || level > 1},
                   {kDetailRadio, page_ == 0, !stored || level > 1},
                   {kInactiveBox, page_ == 0 && detail, stored},
-                  {kBudgetsButton, stored && detail, stored}};
+                  {kBankFileBox, page_ == 2 && TakesBankFiles(shown_), true},
+                  {kHeaderOptionBox, page_ == 1 && stored && !detail, true},
+                  {kBudgetsButton, stored && detail, stored},
+                  {kFindTransactionsButton, detail, stored}};
   for (const auto& c : controls) {
     if (win::HWND h = FindChildWindowById(c.id, n)) {
       win::ShowWindow(h, c.shown ? win::SW_SHOW : win::SW_HIDE);
@@ -312,6 +377,12 @@ void AccountWindow::ApplyPageStates() {
   if (win::HWND h = FindChildWindowById(header_ ? kDetailRadio : kHeaderRadio, n)) win::SendMessage(h, win::BM_SETCHECK, 0, 0);
   if (win::HWND h = FindChildWindowById(kInactiveBox, n)) {
     win::SendMessage(h, win::BM_SETCHECK, Read<std::int16_t>(shown_, account::kInactive) != 0 ? 1 : 0, 0);
+  }
+  if (win::HWND h = FindChildWindowById(kHeaderOptionBox, n)) {
+    win::SendMessage(h, win::BM_SETCHECK, (Read<std::uint32_t>(shown_, account::kFlags) & account::kHeaderOptionBit) != 0 ? 1 : 0, 0);
+  }
+  if (win::HWND h = FindChildWindowById(kBankFileBox, n)) {
+    win::SendMessage(h, win::BM_SETCHECK, (Read<std::uint32_t>(shown_, account::kFlags) & account::kBankFileBit7) != 0 ? 1 : 0, 0);
   }
   for (std::int32_t p = 0; p < kPageCount; ++p) {
     if (win::HWND h = FindChildWindowById(kFirstPageButton + p, n)) {
@@ -379,7 +450,7 @@ sys::CString AccountWindow::FieldText(std::int32_t id) {
       return GetIndString(kCashFlowNames, static_cast<std::int16_t>(((flags & account::kCashFlowMask) >> account::kCashFlowShift) + 1));
     }
     case kNumberField: return a != 0 ? FormatAccountNumber(Read<std::int32_t>(a, account::kNumber), -1, false) : sys::CString();
-    case kNameField: return a != 0 ? Account_GetName(a) : sys::CString();
+    case kNameField: return a != 0 ? Account_GetName(a) : newName_;
     case kOpeningField:
       return a != 0 && !header_ ? Money(Read<double>(a, account::kOpeningBalance), a) : sys::CString();
     case kNotesField: return AccountText(a, 8);
@@ -401,6 +472,8 @@ sys::CString AccountWindow::FieldText(std::int32_t id) {
       return counterpart != 0 ? Account_GetName(counterpart) : sys::CString();
     }
     case 400: case 401: case 402: case 403: return AccountText(a, static_cast<std::int16_t>(id - 398));
+    case kBankCodeField:
+    case kUserNumberField: return TakesBankFiles(a) ? AccountText(a, static_cast<std::int16_t>(id - 398)) : sys::CString();
     default: return {};
   }
 }
@@ -427,7 +500,10 @@ std::int32_t AccountWindow::OnPaintExtra(std::int32_t queryOnly) {
 }
 
 std::int32_t AccountWindow::OnRefresh() {
-  if (shown_ != 0 && Read<std::int32_t>(shown_, 8) != shown_) shown_ = 0;
+  if (shown_ != 0 && Read<std::int32_t>(shown_, 8) != shown_) {
+    ShowOptionalListMessage(kAccountMessages, kItemAccountGone, kAccountWindowKind, kAccountGoneReason);
+    return 1;
+  }
   if (shown_ != 0) {
     classification_ = Read<std::int16_t>(shown_, account::kClassification);
     header_ = Read<std::int16_t>(shown_, account::kHeader) != 0;
@@ -441,6 +517,7 @@ std::int32_t AccountWindow::OnRefresh() {
 std::int32_t AccountWindow::OnFieldEditBegin(sys::CString& text) {
   const std::int32_t id = EditFieldId();
   text = FieldText(id);
+  if (id == kNumberField && shown_ == 0 && !newNumber_.IsEmpty()) text = std::exchange(newNumber_, sys::CString());
   if (id == kCurrencyField) {
     CurrencyField_Handle(1, Account_GetCurrency(shown_));
     text = EditString;
@@ -454,10 +531,7 @@ std::int32_t AccountWindow::OnFieldEditBegin(sys::CString& text) {
   if (id == kNumberField) AllowTextKeys(6);
   else if (id == kNameField) AllowTextKeys(account::kNameLength - 1);
   else if (id == kNotesField) AllowMultilineTextKeys(4);
-  else if (id == kRoutingField) AllowDigitKeysOnly();
-  else if (id == 401) AllowDigitKeysOnly();
-  else if (id == 402) AllowTextKeys(30);
-  else if (id == 403) AllowTextKeys(50);
+  else if (id >= kRoutingField && id <= kUserNumberField) SetKeyFilterByFieldType(kBankingFieldTypes[id - kRoutingField]);
   else AllowAmountKeys(15, 2, true);
   return WindowController::OnFieldEditBegin(text);
 }
@@ -486,27 +560,38 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     if (!ParseNumber(text, &classification, &number) || number <= 0) return false;
     if (shown_ != 0 && number == Read<std::int32_t>(shown_, account::kNumber)) return true;
     if (shown_ != 0 && classification != classification_) return false;
-    if (LookupChartAccount(kAccountWindowChartList, classification, number) != 0) {
+    if (const std::int32_t found = LookupChartAccount(kAccountWindowChartList, classification, number)) {
+      if (shown_ != 0 && shown_ == untouchedNew_) return ReplaceUntouchedNew(found);
       AlertFromStringList(kAccountMessages, kItemNumberUsed);
       return false;
     }
-    if (shown_ != 0) return Account_Renumber(shown_, number) && (ApplyPageStates(), true);
+    if (shown_ != 0) {
+      untouchedNew_ = 0;
+      if (!Account_Renumber(shown_, number)) return false;
+      if (!header_) MarkChartChanged();
+      ApplyPageStates();
+      return true;
+    }
     NewAccount fields;
     fields.classification = classification;
     fields.number = number;
     fields.header = header_;
     fields.type = ClassificationOfType(type_) == classification ? type_ : 0;
+    fields.name = std::exchange(newName_, sys::CString());
     std::int32_t id2 = Account_CreateRecord(fields);
     if (id2 == 0) return false;
     shown_ = id2;
+    untouchedNew_ = id2;
     classification_ = classification;
     type_ = Read<std::int16_t>(id2, account::kType);
+    if (!header_) MarkChartChanged();
     ApplyPageStates();
     sys::CString eraseText;
     SetEraseItemText(eraseText);
     return true;
   }
   if (shown_ == 0) return false;
+  untouchedNew_ = 0;
   if (id == kCurrencyField || IsCounterpartField(id)) {
     EditString = typed;
     return StoreCurrencyField(id);
@@ -519,6 +604,7 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     ReleaseRecord(kRecordTypeAccount, shown_);
     MarkRecordChanged(account::kFieldName, shown_);
     NotifyDetailAccountLists();
+    if (!header_) MarkChartOfAccountsChanged();
     EndUpdate();
     return true;
   }
@@ -542,7 +628,8 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     if (!text.IsEmpty() && !CheckNineCharCode(text, true)) return false;
     return SetAccountText(shown_, 2, 2200, text), true;
   }
-  if (id >= 401 && id <= 403) return SetAccountText(shown_, static_cast<std::int16_t>(id - 398), 2200 + id - 399, text), true;
+  if (IsBankFileField(id) && !TakesBankFiles(shown_)) return false;
+  if (id >= 401 && id <= kUserNumberField) return SetAccountText(shown_, static_cast<std::int16_t>(id - 398), 2200 + id - 400, text), true;
   if (id >= kFirstHistoryField && id <= 639) {
     return Account_ChangeHistoryCell(shown_, HistoryCellSlot(id), ParseDouble(text, 2));
   }
@@ -550,6 +637,7 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
 }
 
 bool AccountWindow::SetHeader(bool header) {
+  untouchedNew_ = 0;
   if (shown_ == 0) {
     header_ = header;
     ApplyPageStates();
@@ -563,6 +651,7 @@ bool AccountWindow::SetHeader(bool header) {
 }
 
 bool AccountWindow::ToggleInactive() {
+  untouchedNew_ = 0;
   if (shown_ == 0 || header_ || !BeginUpdate()) return false;
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, shown_, account::kSize);
   PutField<std::int16_t>(r, account::kInactive, GetField<std::int16_t>(r, account::kInactive) != 0 ? 0 : 1);
@@ -571,6 +660,55 @@ bool AccountWindow::ToggleInactive() {
   NotifyDetailAccountLists();
   EndUpdate();
   ApplyPageStates();
+  return true;
+}
+
+bool AccountWindow::ToggleBankFileOption() {
+  untouchedNew_ = 0;
+  if (shown_ == 0 || !IsBankOrCardType(type_) || !BeginUpdate()) return false;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, shown_, account::kSize);
+  PutField<std::uint32_t>(r, account::kFlags, GetField<std::uint32_t>(r, account::kFlags) ^ account::kBankFileBit7);
+  ReleaseRecord(kRecordTypeAccount, shown_);
+  MarkRecordChanged(kFieldBankFileOption, shown_);
+  EndUpdate();
+  ApplyPageStates();
+  return true;
+}
+
+bool AccountWindow::ToggleHeaderOption() {
+  untouchedNew_ = 0;
+  if (shown_ == 0 || !header_ || !BeginUpdate()) return false;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, shown_, account::kSize);
+  PutField<std::uint32_t>(r, account::kFlags, GetField<std::uint32_t>(r, account::kFlags) ^ account::kHeaderOptionBit);
+  ReleaseRecord(kRecordTypeAccount, shown_);
+  MarkRecordChanged(account::kFieldHeaderOption, shown_);
+  // The lists of the reports that show the header's total line.
+  if (classification_ <= 2) {
+    NotifyListUpdate(13, nullptr, false);
+  } else {
+    for (const std::int16_t list : {14, 81, 86}) NotifyListUpdate(list, nullptr, false);
+  }
+  EndUpdate();
+  ApplyPageStates();
+  return true;
+}
+
+// The number of another account typed over the number of an account this
+// window has just created, before anything else of it changed: the new
+// account was a slip and goes, and the window shows the one typed.
+bool AccountWindow::ReplaceUntouchedNew(std::int32_t found) {
+  ProgramFailureFlag = 0;
+  DeleteAccount(shown_);
+  if (ProgramFailureFlag != 0) return false;
+  shown_ = found;
+  untouchedNew_ = 0;
+  classification_ = Read<std::int16_t>(found, account::kClassification);
+  header_ = Read<std::int16_t>(found, account::kHeader) != 0;
+  type_ = Read<std::int16_t>(found, account::kType);
+  page_ = 0;
+  ApplyPageStates();
+  sys::CString eraseText;
+  SetEraseItemText(eraseText);
   return true;
 }
 
@@ -627,6 +765,7 @@ std::int32_t AccountWindow::OnFieldHit(std::int32_t fieldIndex) {
 }
 
 bool AccountWindow::ChoosePopupItem(std::int32_t id, std::int32_t item) {
+  untouchedNew_ = 0;
   ProgramFailureFlag = 0;
   bool ok = false;
   if (id == kClassificationPopup && shown_ == 0) {
@@ -739,6 +878,14 @@ std::int32_t AccountWindow::OnItemHit(win::HWND control) {
     case kHeaderRadio: SetHeader(true); return 1;
     case kDetailRadio: SetHeader(false); return 1;
     case kInactiveBox: ToggleInactive(); return 1;
+    case kBankFileBox: ToggleBankFileOption(); return 1;
+    case kHeaderOptionBox: ToggleHeaderOption(); return 1;
+    case kFindTransactionsButton:
+      if (shown_ != 0 && CommitCurrentField(1) != 0) {
+        FindCriteria.requestedType = kFindAccount;
+        PostRegistryCommand(kFindTransactionsKind, shown_);
+      }
+      return 1;
     case kBudgetsButton:
       if (shown_ != 0 && CommitCurrentField(1) != 0) PostRegistryCommand(kAccountBudgetsKind, shown_);
       return 1;

@@ -18,8 +18,16 @@ class AccountWindow : public WindowController {
   static constexpr std::int32_t kHeaderRadio = 7;
   static constexpr std::int32_t kDetailRadio = 8;
   static constexpr std::int32_t kInactiveBox = 1;
+  // The bank-file option of the Banking page, shown with the bank-file
+  // fields while the account is set up for bank files.
+  static constexpr std::int32_t kBankFileBox = 5;
+  // The Details page's box of a header account: a total line for the
+  // header in the reports.
+  static constexpr std::int32_t kHeaderOptionBox = 6;
   // Opens the budgets window on the account.
   static constexpr std::int32_t kBudgetsButton = 4;
+  // Opens Find Transactions on the account.
+  static constexpr std::int32_t kFindTransactionsButton = 109;
   static constexpr std::int32_t kFirstPageButton = 100;
   static constexpr std::int32_t kClassificationPopup = 201;
   static constexpr std::int32_t kTypePopup = 202;
@@ -37,6 +45,8 @@ class AccountWindow : public WindowController {
   static constexpr std::int32_t kCounterpartByNameField = 316;
   static constexpr std::int32_t kCounterpartNameField = 319;
   static constexpr std::int32_t kRoutingField = 400;
+  static constexpr std::int32_t kBankCodeField = 404;
+  static constexpr std::int32_t kUserNumberField = 405;
   static constexpr std::int32_t kFirstHistoryField = 614;
 
   AccountWindow() : WindowController(kAccountWindowKind, kNumberField, 639, 4) {}
@@ -70,6 +80,8 @@ class AccountWindow : public WindowController {
   // the field's rules say; false when refused.
   bool ChoosePopupItem(std::int32_t fieldId, std::int32_t item);
   bool ToggleInactive();
+  bool ToggleBankFileOption();
+  bool ToggleHeaderOption();
   bool DeleteShown();
   void ShowAccount(std::int32_t account, std::int16_t classification);
 
@@ -88,12 +100,20 @@ class AccountWindow : public WindowController {
   bool ChooseType(std::int16_t type);
   bool StoreCurrencyField(std::int32_t fieldId);
   void OfferCounterpart();
+  bool ReplaceUntouchedNew(std::int32_t found);
+  void TakeLookupText(std::int16_t* classification);
   // Whether a multi-currency field shows for the shown account.
   bool CurrencyFieldShown(std::int32_t fieldId) const;
   void ApplyPageStates();
   std::int32_t EditFieldId() const;
 
   std::int32_t shown_ = 0;
+  // The account this window has just created, until anything of it changes.
+  std::int32_t untouchedNew_ = 0;
+  // A blank window's start from the text typed in a lookup list: the new
+  // account's name (accounts by name) or its number.
+  sys::CString newName_;
+  sys::CString newNumber_;
   std::int16_t classification_ = 0;
   bool header_ = false;
   std::int16_t type_ = 0;

@@ -78,7 +78,11 @@ RowFigures Figures(std::int32_t item) {
 
 sys::CString Quantity(double x) { return FormatGroupedNumberTrimmed(R3(x), 3); }
 
+std::vector<BuildListEntry> handedEntries;
+
 }  // namespace
+
+void AutoBuild_HandEntries(std::vector<BuildListEntry> entries) { handedEntries = std::move(entries); }
 
 AutoBuildWindow::AutoBuildWindow() : WindowController(kAutoBuildWindowKind, kAlignField, 4999) {}
 
@@ -94,6 +98,27 @@ std::int32_t AutoBuildWindow::OnOpen() {
   RefreshRows();
   if (RowCount() > 0) EditRow(0);
   return 1;
+}
+
+std::int32_t AutoBuildWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) {
+  if (doOpen == 0 || OnOpen() == 0) return 0;
+  if (parameter == 1) TakeHandedEntries();
+  return 1;
+}
+
+// The handed items replace the quantities shown, each item's quantities
+// summed over its locations and built in whole batches; an item the window
+// does not list is left out.
+void AutoBuildWindow::TakeHandedEntries() {
+  CommitCurrentField(0);
+  entries_.clear();
+  for (const BuildListEntry& e : handedEntries) {
+    if (RowOf(e.item) >= 0 && e.quantity > 0) SetToBuild(e.item, R3(ToBuild(e.item) + e.quantity));
+  }
+  handedEntries.clear();
+  for (BuildListEntry& e : entries_) e.quantity = AutoBuild_RoundToBatches(e.quantity, BatchSize(e.item));
+  RefreshRows();
+  if (!entries_.empty()) EditRow(RowOf(entries_.front().item));
 }
 
 // Each built item below its restocking level gets the units that bring it
@@ -333,4 +358,5 @@ std::int32_t AutoBuildWindow::OnClose() {
 
 void RegisterAutoBuildClass() {
   RegisterKindProc(16, kAutoBuildWindowKind, [](std::int32_t) { Controller()->OnOpen(); });
+  RegisterKindProc(1, kAutoBuildWindowKind, [](std::int32_t parameter) { Controller()->OnOpenWithRecord(parameter, 1); });
 }

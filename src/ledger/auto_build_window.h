@@ -4,6 +4,9 @@
 // typed in), proposed to bring it back to its restocking level in whole
 // batches. Six cells a row from 4001 over list control 9.
 //
+// Opened with 1, the window takes the items handed to it (the stock
+// shortage's items to build) as its quantities instead of its proposal.
+//
 // Button 1 hands the build to Transfer Inventory as transfer lines (the
 // built items in, their components out), which closes this window as it
 // takes them; 2 clears the quantities; 0 closes.
@@ -32,6 +35,7 @@ class AutoBuildWindow : public WindowController {
   AutoBuildWindow();
 
   std::int32_t OnOpen() override;
+  std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) override;
   std::int32_t OnClose() override;
   std::int32_t OnRefresh() override;
   std::int32_t OnItemHit(win::HWND control) override;
@@ -54,6 +58,7 @@ class AutoBuildWindow : public WindowController {
 
  private:
   void Propose();
+  void TakeHandedEntries();
   void RefreshRows(bool redraw = true);
   std::int32_t ItemOfRow(std::int32_t row) const;
   double ToBuild(std::int32_t item) const;
@@ -63,5 +68,8 @@ class AutoBuildWindow : public WindowController {
   std::vector<BuildListEntry> entries_;
   std::int32_t currentItem_ = 0;
 };
+
+// The items the next open with 1 takes.
+void AutoBuild_HandEntries(std::vector<BuildListEntry> entries);
 
 void RegisterAutoBuildClass();

@@ -3,14 +3,17 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "data/notifications.h"
 #include "data/packed_parameters.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
+#include "objects/audit_log.h"
 #include "objects/balance_updaters.h"
 #include "objects/job_accounts.h"
+#include "objects/posted_snapshot.h"
 #include "ledger/job_tree.h"
 #include "objects/record_fields.h"
 
@@ -67,6 +70,7 @@ std::int32_t AllocationLineOf(std::int32_t allocationId) {
 
 // Takes the job off one journal line: the line keeps the job that remains,
 // and is marked as having several jobs only while more than one remains.
+// The change is audited as a change of the line's transaction.
 void TakeJobOffLine(std::int32_t lineId, std::int32_t jobId) {
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize);
   if (r == nullptr) return;
@@ -78,6 +82,7 @@ void TakeJobOffLine(std::int32_t lineId, std::int32_t jobId) {
   std::int32_t other = several ? JobObject_OtherJobOfLine(lineId, jobId) : 0;
   std::int32_t newJob = std::abs(other);
   std::uint32_t newFlags = other < 0 ? (flags | journal::kSplitJobs) : (flags & ~journal::kSplitJobs);
+  const std::unique_ptr<PostedTransaction> before = IsAuditTrailOn() ? std::make_unique<PostedTransaction>(lineId) : nullptr;
   r = UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize);
   if (r == nullptr) return;
   if (lineJob != newJob) {
@@ -89,6 +94,7 @@ void TakeJobOffLine(std::int32_t lineId, std::int32_t jobId) {
     MarkRecordChanged(journal::kFieldSplitJobs, lineId);
   }
   ReleaseRecord(kRecordTypeJournal, lineId);
+  if (before != nullptr) before->WriteAuditEntries();
 }
 
 void ClearReferences(const JobReference& ref, std::int32_t jobId) {

@@ -35,7 +35,6 @@ constexpr std::int32_t kBackorderButton = 0;
 constexpr std::int32_t kCancelButton = 2;
 constexpr std::int32_t kOrderButton = 10;
 constexpr std::int32_t kBuildButton = 20;
-constexpr std::int32_t kAutoBuildKind = 85;
 constexpr std::int32_t kSalesKind = 26;
 constexpr std::int32_t kPurchasesKind = 27;
 
@@ -134,6 +133,14 @@ std::vector<ReorderEntry> StockShortage_OrderEntries(const std::vector<ShortItem
   return entries;
 }
 
+std::vector<BuildListEntry> StockShortage_BuildEntries(const std::vector<ShortItemRow>& rows) {
+  std::vector<BuildListEntry> entries;
+  for (const ShortItemRow& row : rows) {
+    if (row.choice == kShortageBuild) entries.push_back(BuildListEntry{row.quantityShort, row.item, row.location});
+  }
+  return entries;
+}
+
 std::vector<BackorderEntry> StockShortage_Backorders(const std::vector<ShortItemRow>& rows) {
   std::vector<BackorderEntry> entries;
   for (const ShortItemRow& row : rows) entries.push_back({row.quantityShort, row.item, row.location, row.unitCount});
@@ -223,7 +230,10 @@ void StockShortageWindow::Choose(std::int32_t row, std::int32_t choice) {
 bool StockShortageWindow::Act() {
   if (rows_.empty()) return false;
   switch (StockShortage_ActionButton(rows_)) {
-    case kBuildButton: PostAppEvent(kOpenKindQueue, kAutoBuildKind, 0); break;
+    case kBuildButton:
+      AutoBuild_HandEntries(StockShortage_BuildEntries(rows_));
+      PostAppEvent(kOpenKindForValueQueue, kAutoBuildWindowKind, 1);
+      break;
     case kOrderButton: {
       std::int32_t supplier = 0;
       PurchasesWindow_HandOrder(StockShortage_OrderEntries(rows_, &supplier));

@@ -7,16 +7,18 @@
 // locations). A choice cell is clicked, not typed; build is offered only
 // for an item with a recipe and order only for one with a supplier.
 //
-// One action button shows: 20 opens Auto-Build while some item is to be
-// built, else 10 starts a purchase order in the purchases window for the
-// items to order (those of the first one's supplier), else 0 puts the
-// short quantities on back order on the sale. Buttons 3, 4 and 5 choose
-// for the current row; 2 cancels. The window closes after an action.
+// One action button shows: 20 hands the items to build to Auto-Build
+// while some item is to be built, else 10 starts a purchase order in the
+// purchases window for the items to order (those of the first one's
+// supplier), else 0 puts the short quantities on back order on the sale.
+// Buttons 3, 4 and 5 choose for the current row; 2 cancels. The window
+// closes after an action.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "ledger/auto_build_window.h"
 #include "trade/inventory_projection.h"
 #include "trade/sales_window.h"
 #include "windows/window_controller.h"
@@ -61,6 +63,9 @@ std::int32_t StockShortage_ActionButton(const std::vector<ShortItemRow>& rows);
 std::vector<ReorderEntry> StockShortage_OrderEntries(const std::vector<ShortItemRow>& rows, std::int32_t* supplier);
 // The back orders the rows give the sale: every row's shortfall.
 std::vector<BackorderEntry> StockShortage_Backorders(const std::vector<ShortItemRow>& rows);
+// The rows marked build as the auto-build window takes them: the quantity
+// short, the item and its location.
+std::vector<BuildListEntry> StockShortage_BuildEntries(const std::vector<ShortItemRow>& rows);
 
 class StockShortageWindow : public WindowController {
  public:

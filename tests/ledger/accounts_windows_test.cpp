@@ -5,19 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "core/number_format.h"
 #include "core/string_lists.h"
 #include "core/port_text_style.h"
+#include "data/company_record.h"
+#include "data/notifications.h"
 #include "data/preferences.h"
+#include "data/text_records.h"
 #include "ledger/account_budgets_window.h"
 #include "ledger/account_combine_window.h"
 #include "ledger/account_checks.h"
 #include "ledger/account_currency.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_window.h"
+#include "ledger/account_tree.h"
 #include "ledger/budget_spread_window.h"
+#include "ledger/find_transactions_window.h"
+#include "ledger/transaction_search.h"
 #include "ledger/accounts_list_window.h"
 #include "ledger/chart_fixture.h"
 #include "objects/balance_updaters.h"
@@ -35,6 +42,7 @@
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
 #include "objects/linked_accounts.h"
+#include "objects/lookup_list_window.h"
 #include "windows/window_test_support.h"
 
 namespace ledgertest {
@@ -720,6 +728,231 @@ TEST_F(AccountsWindows, ABankAccountBecomesAHeaderOnlyWhenTheUserGoesOn) {
     EXPECT_EQ(Field<std::int16_t>(bank, account::kBanking), c.header ? 0 : 1);
   }
   ProgramFailureFlag = 0;
+}
+
+// The number of an existing account typed right after a new account was
+// made from a slip of the number: the new account goes and the window shows
+// the one typed. Once anything of the new account changed, the same number
+// is refused as taken and both accounts stay.
+TEST_F(AccountsWindows, AnExistingNumberTypedOverANewAccountShowsThatAccount) {
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, 0);
+  ASSERT_NE(w, nullptr);
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed" : "untouched");
+    alerts.clear();
+    w->ShowAccount(0, 0);
+    ASSERT_TRUE(w->StoreField(AccountWindow::kNumberField, "1250"));
+    const std::int32_t made = w->Shown();
+    ASSERT_NE(made, 0);
+    if (changed) ASSERT_TRUE(w->StoreField(AccountWindow::kNameField, "Petty Cash"));
+    EXPECT_EQ(w->StoreField(AccountWindow::kNumberField, "1200"), !changed);
+    EXPECT_EQ(w->Shown(), changed ? made : d1200_);
+    EXPECT_EQ(UseRecord(kRecordTypeAccount, made) != nullptr, changed);
+    if (changed) ReleaseRecord(kRecordTypeAccount, made);
+    EXPECT_EQ(alerts.size(), changed ? 1u : 0u);
+    EXPECT_EQ(Field<std::int32_t>(d1200_, account::kNumber), 1200);
+  }
+}
+
+// Find Transactions opens on the detail account shown; a header has no
+// such button.
+TEST_F(AccountsWindows, FindTransactionsOpensOnTheDetailAccountShown) {
+  RegisterFindTransactionsProcedures();
+  WindowProcRegistry_Construct();
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, h1000_);
+  ASSERT_NE(w, nullptr);
+  const std::int32_t n = FindWindowSlot(kAccountWindowKind);
+  win::HWND button = FindChildWindowById(AccountWindow::kFindTransactionsButton, n);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(win::IsWindowVisible(button), 0) << "a header";
+  w->ShowAccount(d1200_, 0);
+  EXPECT_NE(win::IsWindowVisible(button), 0);
+  Click(kAccountWindowKind, AccountWindow::kFindTransactionsButton);
+  ASSERT_GE(FindWindowSlot(kFindTransactionsKind), 0);
+  EXPECT_EQ(FindCriteria.searchType, kFindAccount);
+  EXPECT_EQ(FindCriteria.record, d1200_);
+}
+
+// The account shown removed elsewhere: the window's refresh says so and
+// closes the window.
+TEST_F(AccountsWindows, TheWindowClosesWithAMessageWhenItsAccountIsRemovedElsewhere) {
+  ASSERT_NE(Open<AccountWindow>(kAccountWindowKind, d1200_), nullptr);
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeAccount, d1200_);
+  EndUpdate();
+  alerts.clear();
+  alertTexts.clear();
+  NotifyCheckWindow(kAccountWindowKind, nullptr);
+  Settle();
+  EXPECT_EQ(alerts.size(), 1u);
+  ASSERT_FALSE(alertTexts.empty());
+  EXPECT_EQ(alertTexts[0].find(GetIndString(1100, 71).c_str()), 0u) << alertTexts[0];
+  EXPECT_LT(FindWindowSlot(kAccountWindowKind), 0);
+}
+
+// New in an account lookup list opens a blank account window that starts
+// from the text typed in the list: the number's classification and digits,
+// or, where accounts go by name, the name.
+TEST_F(AccountsWindows, ANewAccountFromALookupListStartsFromTheTypedText) {
+  RegisterLookupListProcedures();
+  WindowProcRegistry_Construct();
+  constexpr std::int32_t kDetailAccountLookup = 6;
+  struct Case {
+    bool byName;
+    const char* typed;
+    std::int16_t classification;
+    const char* number;
+    const char* name;
+  } cases[] = {
+      {false, "61250", 5, "6-1250", nullptr},
+      {false, "12", 0, "1-2000", nullptr},
+      {true, "Petty Cash", 0, "1-1300", "Petty Cash"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetPreferenceValue(kPrefAccountsByName, c.byName ? 1 : 0);
+    ASSERT_TRUE(OpenLookupList(kDetailAccountLookup, kAccountsListKind, c.typed));
+    Settle();
+    const std::int32_t lookup = FindWindowSlot(kLookupListKind);
+    ASSERT_GE(lookup, 0);
+    CurrentWindow = lookup;
+    ClickControl(win::GetDlgItem(AppWindows[lookup].hwnd, kLookupNewButton));
+    Settle();
+    auto* w = dynamic_cast<AccountWindow*>(GetKindController(kAccountWindowKind));
+    ASSERT_NE(w, nullptr);
+    ASSERT_GE(FindWindowSlot(kAccountWindowKind), 0);
+    EXPECT_EQ(w->Shown(), 0);
+    EXPECT_EQ(w->Classification(), c.classification);
+    CurrentWindow = FindWindowSlot(kAccountWindowKind);
+    if (c.byName) {
+      EXPECT_EQ(w->FieldText(AccountWindow::kNameField), sys::CString(c.name));
+      win::headless::TypeText("1300");
+    }
+    win::headless::PressKey(win::VK_TAB);
+    PumpKeys();
+    ASSERT_NE(w->Shown(), 0);
+    EXPECT_STREQ(Account_GetNumberText(w->Shown(), true), c.number);
+    if (c.name != nullptr) EXPECT_STREQ(Account_GetName(w->Shown()), c.name);
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  }
+  SetPreferenceValue(kPrefAccountsByName, 0);
+}
+
+// A header account's Details page carries the box that gives the header a
+// total line in the reports; a detail account's page has none.
+TEST_F(AccountsWindows, TheHeaderOptionBoxIsAHeadersOnly) {
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, d1200_);
+  ASSERT_NE(w, nullptr);
+  const std::int32_t n = FindWindowSlot(kAccountWindowKind);
+  const auto boxShown = [n] {
+    win::HWND box = FindChildWindowById(AccountWindow::kHeaderOptionBox, n);
+    return box != nullptr && win::IsWindowVisible(box) != 0;
+  };
+  ASSERT_TRUE(w->ShowPage(1));
+  EXPECT_FALSE(boxShown());
+  EXPECT_FALSE(w->ToggleHeaderOption());
+  w->ShowAccount(h1000_, 0);
+  ASSERT_TRUE(w->ShowPage(1));
+  EXPECT_TRUE(boxShown());
+  for (const bool on : {true, false}) {
+    Click(kAccountWindowKind, AccountWindow::kHeaderOptionBox);
+    EXPECT_EQ((Field<std::uint32_t>(h1000_, account::kFlags) & account::kHeaderOptionBit) != 0, on);
+    EXPECT_EQ(win::SendMessage(FindChildWindowById(AccountWindow::kHeaderOptionBox, n), win::BM_GETCHECK, 0, 0), on ? 1 : 0);
+  }
+  EXPECT_TRUE(w->ShowPage(0));
+  EXPECT_FALSE(boxShown()) << "the Profile page";
+}
+
+// The chart-changed mark that the ledger transfer waits on: set by a detail
+// account created, renumbered or renamed in the window, by an account made
+// a header or a detail account, and by an account made from a number; a
+// header created or renamed leaves it clear.
+TEST_F(AccountsWindows, ChangesToTheChartOfDetailAccountsSetTheChartChangedMark) {
+  constexpr int kChartChangedOffset = 352;
+  constexpr std::int32_t kFieldChartChanged = 667;
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, 0);
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool marked;
+  } cases[] = {
+      {"a detail account created", [&] { w->ShowAccount(0, 5); ASSERT_TRUE(w->StoreField(AccountWindow::kNumberField, "2100")); }, true},
+      {"a detail account renumbered", [&] { ASSERT_TRUE(w->StoreField(AccountWindow::kNumberField, "2150")); }, true},
+      {"a detail account renamed", [&] { ASSERT_TRUE(w->StoreField(AccountWindow::kNameField, "Rent")); }, true},
+      {"a header created", [&] { w->ShowAccount(0, 5); w->SetHeader(true); ASSERT_TRUE(w->StoreField(AccountWindow::kNumberField, "3000")); }, false},
+      {"a header renamed", [&] { ASSERT_TRUE(w->StoreField(AccountWindow::kNameField, "Premises")); }, false},
+      {"a detail account made a header", [&] { w->ShowAccount(d1200_, 0); ASSERT_TRUE(w->SetHeader(true)); }, true},
+      {"a header made a detail account", [&] { ASSERT_TRUE(w->SetHeader(false)); }, true},
+      {"an account made from a number", [&] { ASSERT_NE(CreateAccountFromNumber("6-4000", 0), 0); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyShort(kChartChangedOffset, kFieldChartChanged, 0);
+    EndUpdate();
+    c.change();
+    EXPECT_EQ(GetCompanyShort(kChartChangedOffset), c.marked ? 1 : 0);
+  }
+  EXPECT_TRUE(alerts.empty());
+}
+
+// The Banking page's bank-file fields and option are open only to an
+// account set up for bank files (flag bit 8, given by the import); there
+// the code, the number and the option are typed, clicked and kept.
+TEST_F(AccountsWindows, TheBankFileFieldsAndOptionOpenOnlyForAnAccountSetUpForBankFiles) {
+  NewAccount fields;
+  fields.classification = 0;
+  fields.number = 1300;
+  fields.type = 1;
+  const std::int32_t bank = Account_CreateRecord(fields);
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, bank);
+  ASSERT_NE(w, nullptr);
+  const std::int32_t n = FindWindowSlot(kAccountWindowKind);
+  const auto boxShown = [n] {
+    win::HWND box = FindChildWindowById(AccountWindow::kBankFileBox, n);
+    return box != nullptr && win::IsWindowVisible(box) != 0;
+  };
+  ASSERT_TRUE(w->ShowPage(2));
+  EXPECT_FALSE(IsFieldUsableById(AccountWindow::kBankCodeField, n));
+  EXPECT_FALSE(IsFieldUsableById(AccountWindow::kUserNumberField, n));
+  EXPECT_FALSE(boxShown());
+  EXPECT_FALSE(w->StoreField(AccountWindow::kBankCodeField, "ABC"));
+
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, bank, account::kSize);
+  PutField<std::uint32_t>(r, account::kFlags, GetField<std::uint32_t>(r, account::kFlags) | account::kBankFileBit8);
+  ReleaseRecord(kRecordTypeAccount, bank);
+  EndUpdate();
+  ASSERT_TRUE(w->ShowPage(0));
+  ASSERT_TRUE(w->ShowPage(2));
+  EXPECT_TRUE(IsFieldUsableById(AccountWindow::kBankCodeField, n));
+  EXPECT_TRUE(IsFieldUsableById(AccountWindow::kUserNumberField, n));
+  EXPECT_TRUE(boxShown());
+  // Typed as a person would: the keys keep to capitals (letters raised) and
+  // "&", to digits, and to three, six, nine and seventeen characters.
+  ClickField(AccountWindow::kBankCodeField);
+  TypeAndTab("b&t9XYZ");
+  ClickField(AccountWindow::kUserNumberField);
+  TypeAndTab("12345678");
+  ClickField(AccountWindow::kRoutingField);
+  TypeAndTab("1234567890");
+  ClickField(AccountWindow::kRoutingField + 1);
+  TypeAndTab("123456789012345678");
+  const std::int32_t text = Field<std::int32_t>(bank, account::kTextRecord);
+  ASSERT_NE(text, 0);
+  EXPECT_STREQ(GetType2Text(6, text).c_str(), "B&T");
+  EXPECT_STREQ(GetType2Text(7, text).c_str(), "123456");
+  EXPECT_STREQ(GetType2Text(2, text).c_str(), "123456789") << "the routing number keeps nine digits";
+  EXPECT_STREQ(GetType2Text(3, text).c_str(), "12345678901234567") << "the account number seventeen";
+  EXPECT_EQ(w->FieldText(AccountWindow::kBankCodeField), sys::CString("B&T"));
+  Click(kAccountWindowKind, AccountWindow::kBankFileBox);
+  EXPECT_NE(Field<std::uint32_t>(bank, account::kFlags) & account::kBankFileBit7, 0u);
+  EXPECT_EQ(win::SendMessage(FindChildWindowById(AccountWindow::kBankFileBox, n), win::BM_GETCHECK, 0, 0), 1);
+  Picture(kAccountWindowKind, "account_banking_bank_file.png");
+  Click(kAccountWindowKind, AccountWindow::kBankFileBox);
+  EXPECT_EQ(Field<std::uint32_t>(bank, account::kFlags) & account::kBankFileBit7, 0u);
+  EXPECT_TRUE(alerts.empty());
 }
 
 // A foreign account made a header goes back to the local currency through

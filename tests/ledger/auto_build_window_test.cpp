@@ -315,6 +315,30 @@ TEST_F(AutoBuildTest, TheWindowProposesRoundsTypedQuantitiesAndHandsTheBuildOver
   EXPECT_FALSE(IsKindOpen(kAutoBuildWindowKind)) << "the transfer closes the window it took the build from";
 }
 
+// Opened with 1 the window takes the items handed to it (a stock shortage's
+// items to build) instead of its proposal: an item's quantities over its
+// locations summed and built in whole batches, an item without a recipe
+// left out; the next plain open proposes again.
+TEST_F(AutoBuildTest, HandedItemsReplaceTheProposalInWholeBatches) {
+  WriteRecipe({{2, shelf_}, {3, board_}, {1, bracket_}});
+  AutoBuild_HandEntries({{2, shelf_, location_}, {5, board_, location_}, {1.5, shelf_, 0}});
+  PostAppEvent(kOpenKindForValueQueue, kAutoBuildWindowKind, 1);
+  Settle();
+  Focus();
+  auto* w = dynamic_cast<AutoBuildWindow*>(GetKindController(kAutoBuildWindowKind));
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Entries().size(), 1u);
+  EXPECT_EQ(w->Entries()[0].item, shelf_);
+  EXPECT_DOUBLE_EQ(w->Entries()[0].quantity, 4) << "3.5 short at 2 a batch";
+  EXPECT_EQ(w->ShownText(ListCellOfRow(9, kAutoBuildColumns, 0, 5)), sys::CString("4"));
+  Click(kAutoBuildCloseButton);
+  SetItemField(shelf_, item::kRestockLevel, 9);
+  w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Entries().size(), 1u);
+  EXPECT_DOUBLE_EQ(w->Entries()[0].quantity, 6) << "the proposal: 6 below the level";
+}
+
 TEST_F(AutoBuildTest, ARecipeTypedInBuildComponentsIsRecordedAndClearingRemovesIt) {
   BuildComponentsWindow* w = OpenRecipe(shelf_);
   ASSERT_NE(w, nullptr);

@@ -5,9 +5,11 @@
 
 #include <vector>
 
+#include "data/preferences.h"
 #include "data/record_navigation.h"
 #include "ledger/job_deletion.h"
 #include "ledger/job_fixture.h"
+#include "objects/audit_log.h"
 #include "objects/job_accounts.h"
 
 namespace ledgertest {
@@ -82,6 +84,26 @@ TEST_F(JobDeletionTest, LinesKeepTheJobsThatRemain) {
   EXPECT_EQ(FindRecordId(kRecordTypeAllocation, allocation::kIndexTarget, prefix, 4, kRelationEqual), 0);
   EXPECT_EQ(JobAccount_Find(a, expense_, false), 0);
   EXPECT_NE(JobAccount_Find(b, expense_, false), 0);
+}
+
+// With the audit trail on, each line the deleted job leaves is audited as a
+// change of its transaction's job; a line that keeps its job is not.
+TEST_F(JobDeletionTest, EachLineTheJobLeavesIsAudited) {
+  std::int32_t a = NewJob("A", 0, false);
+  std::int32_t b = NewJob("B", 0, false);
+  LineOn({a}, a);
+  LineOn({a, b}, a);
+  LineOn({b, a}, b);
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "audit trail on" : "audit trail off");
+    SetPreferenceFlag(kPrefAuditTrail, on ? 1 : 0);
+    const std::int32_t job = on ? a : NewJob("C", 0, false);
+    if (!on) LineOn({job}, job);
+    const std::int32_t before = GetRecordCount(kRecordTypeAudit);
+    ASSERT_EQ(Delete(job), 0);
+    EXPECT_EQ(GetRecordCount(kRecordTypeAudit) - before, on ? 2 : 0);
+  }
+  SetPreferenceFlag(kPrefAuditTrail, 0);
 }
 
 TEST_F(JobDeletionTest, EveryJobAndAccountRecordOfTheJobGoes) {

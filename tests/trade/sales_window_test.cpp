@@ -30,6 +30,7 @@
 #include "data/list_entries.h"
 #include "data/record_navigation.h"
 #include "ledger/account_checks.h"
+#include "ledger/auto_build_window.h"
 #include "ledger/account_currency.h"
 #include "ledger/category_controls.h"
 #include "ledger/category_object.h"
@@ -46,6 +47,8 @@
 #include "objects/payment_text_popup.h"
 #include "objects/document_numbers.h"
 #include "objects/item_locations.h"
+#include "objects/item_recipe.h"
+#include "objects/record_list_setup.h"
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
@@ -1407,6 +1410,39 @@ TEST_F(SalesWindowTest, TheStockShortageWindowOrdersOrBackOrdersTheShortItems) {
   EXPECT_DOUBLE_EQ(Shown(0).lines[0].Quantity, 0);
   EXPECT_DOUBLE_EQ(Shown(0).lines[0].BackorderQuantity, 7);
   EXPECT_TRUE(Documents().empty());
+}
+
+// An item short that has a recipe is to be built: the shortage window's
+// Build hands it, with the quantity short, to Auto-Build, which opens with
+// it in place of its own proposal.
+TEST_F(SalesWindowTest, TheStockShortageWindowHandsTheItemsToBuildToAutoBuild) {
+  RegisterAutoBuildClass();
+  WindowProcRegistry_Construct();
+  InstallRecordListServices();  // Auto-Build lists the items with a recipe
+  const std::int32_t item = MakeStockItem();
+  const std::int32_t part = MakeStockItem();
+  ASSERT_TRUE(BeginUpdate());
+  ItemRecipe_Write({{1, item}, {2, part}});
+  EndUpdate();
+  SalesWindow* w = Open(kSalesWindowKind);
+  ChooseCard(customer_);
+  TypeItemLine(w, 0, "7", item, "12");
+  ClickButton(10);
+  auto* shortage = dynamic_cast<StockShortageWindow*>(GetKindController(kStockShortageKind));
+  ASSERT_NE(shortage, nullptr);
+  ASSERT_GE(FindWindowSlot(kStockShortageKind), 0);
+  ASSERT_EQ(shortage->Rows().size(), 1u);
+  EXPECT_EQ(shortage->Rows()[0].choice, kShortageBuild) << "an item with a recipe is built";
+  CurrentWindow = FindWindowSlot(kStockShortageKind);
+  ASSERT_TRUE(shortage->Act());
+  Settle();
+  EXPECT_LT(FindWindowSlot(kStockShortageKind), 0) << "the window closes";
+  ASSERT_GE(FindWindowSlot(kAutoBuildWindowKind), 0);
+  auto* build = dynamic_cast<AutoBuildWindow*>(GetKindController(kAutoBuildWindowKind));
+  ASSERT_NE(build, nullptr);
+  ASSERT_EQ(build->Entries().size(), 1u);
+  EXPECT_EQ(build->Entries()[0].item, item);
+  EXPECT_DOUBLE_EQ(build->Entries()[0].quantity, 7) << "no restocking level: the proposal would be empty";
 }
 
 // Another customer chosen for the sale closes the expense billing window

@@ -55,4 +55,23 @@ TEST(StockShortage, AnItemToBuildShowsBuildThenAnItemToOrderShowsOrder) {
   }
 }
 
+// Build hands over the rows marked build, each with its quantity short,
+// item and location, in the rows' order.
+TEST(StockShortage, BuildHandsTheRowsMarkedBuildWithTheirShortfalls) {
+  std::vector<ShortItemRow> rows(4);
+  const std::int32_t choices[] = {kShortageBuild, kShortageOrder, kShortageBuild, kShortageLeave};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i] = ShortItemRow{1.5 + static_cast<double>(i), static_cast<std::int32_t>(10 + i), static_cast<std::int32_t>(i), 1,
+                           true, true, choices[i]};
+  }
+  const std::vector<BuildListEntry> entries = StockShortage_BuildEntries(rows);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_DOUBLE_EQ(entries[0].quantity, 1.5);
+  EXPECT_EQ(entries[0].item, 10);
+  EXPECT_EQ(entries[0].location, 0);
+  EXPECT_DOUBLE_EQ(entries[1].quantity, 3.5);
+  EXPECT_EQ(entries[1].item, 12);
+  EXPECT_EQ(entries[1].location, 2);
+}
+
 }  // namespace
