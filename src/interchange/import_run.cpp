@@ -96,10 +96,11 @@ constexpr std::int32_t kOpenTable = 16;
 
 // The window that edits the records of each import kind, closed before the
 // run so that it shows nothing stale.
-constexpr std::array<std::pair<std::int32_t, std::int32_t>, 29> kTargetWindows{{
+constexpr std::array<std::pair<std::int32_t, std::int32_t>, 31> kTargetWindows{{
     {1, 16},   {2, 34},   {3, 154},  {4, 156},  {5, 19},   {6, 40},   {7, 40},   {8, 40},   {9, 40},   {10, 26},
     {11, 26},  {12, 26},  {13, 26},  {14, 26},  {15, 27},  {16, 27},  {17, 27},  {18, 27},  {19, 100}, {20, 100},
-    {21, 19},  {22, 22},  {23, 23},  {24, 12},  {25, 16},  {26, 221}, {27, 35},  {28, 151}, {29, 42},
+    {21, 19},  {22, 22},  {23, 23},  {24, 12},  {25, 16},  {26, 221}, {27, 35},  {28, 151}, {29, 42},  {30, 30},
+    {31, 31},
 }};
 
 // The window kinds whose data an import kind also writes, beyond the

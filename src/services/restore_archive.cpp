@@ -140,18 +140,22 @@ RestoreResult PlaceRestoredArchive(const std::string& archive, const std::string
     unlink((target + "-wal").c_str());  // a stale log would be replayed into the restored file
     unlink((target + "-shm").c_str());
     result.companyPlaced = place(roles.company, roles.companyName, target);
+    if (result.companyPlaced) result.placed.push_back(target);
     if (!result.companyPlaced) result.missing.push_back(roles.companyName);
   }
   for (int i = 0; i < 2; ++i) {
     if (roles.companions[i] < 0) continue;
     const std::string to = target.substr(0, target.rfind('.')) + Text(kBackupTexts, kCompanionExtensions[i]);
-    if (!result.companyPlaced || !place(roles.companions[i], roles.companionNames[i], to))
+    if (result.companyPlaced && place(roles.companions[i], roles.companionNames[i], to))
+      result.placed.push_back(to);
+    else
       result.missing.push_back(roles.companionNames[i]);
   }
   if (madeFolder) std::filesystem::remove_all(privateFolder);
   if (!roles.shared) return result;
   const std::string shared = SharedFilesFolder(target);
   const bool sharedMade = mkdir(shared.c_str(), 0700) == 0;
+  if (sharedMade) result.placed.push_back(shared);
   const std::int32_t count = unzip.CountMembers(archive, false);
   for (std::int32_t index = 0; index < count; ++index) {
     ZipMemberInfo info;

@@ -30,6 +30,7 @@ struct RestoreRoles {
 struct RestoreResult {
   bool companyPlaced = false;
   std::vector<std::string> missing;  // stored names not restored
+  std::vector<std::string> placed;   // paths written: files, and the shared files' folder
 };
 
 RestoreRoles FindRestoreRoles(const std::string& archive);

@@ -2,6 +2,10 @@
 #include "services/restore_command.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -25,6 +29,17 @@ constexpr std::int16_t kNameTakenAlert = 616;
 constexpr std::int16_t kConfirmAlert = 613;
 constexpr std::int16_t kConfirmWithSharedAlert = 628;
 constexpr std::int16_t kPartialRestoreAlert = 630;
+
+// The files an open of the company file leaves beside it.
+constexpr const char* kOpenCompanions[] = {"-wal", "-shm", ".lck"};
+
+// What the last restore placed, until its company file has opened.
+struct PlacedRestore {
+  std::string company;
+  std::vector<std::string> placed;
+  std::vector<std::string> madeFolders;  // outermost first
+};
+PlacedRestore lastRestore;
 
 std::string Text(std::int16_t item) { return GetIndString(kBackupTexts, item).c_str(); }
 
@@ -58,13 +73,15 @@ std::string AskForTarget(const std::string& proposed) {
 }
 
 // Makes each folder of the path that does not exist yet, readable by the
-// owner only as the company file is; one that cannot be made leaves the
-// company file unplaced, which the restore then reports.
-void MakeMissingFolders(const std::string& folder) {
+// owner only as the company file is, and returns those it made; one that
+// cannot be made leaves the company file unplaced, which the restore then
+// reports.
+std::vector<std::string> MakeMissingFolders(const std::string& folder) {
+  std::vector<std::string> made;
   for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
     const std::string part = folder.substr(0, end);
-    if (!part.empty() && !Exists(part)) mkdir(part.c_str(), 0700);
-    if (end == std::string::npos) return;
+    if (!part.empty() && !Exists(part) && mkdir(part.c_str(), 0700) == 0) made.push_back(part);
+    if (end == std::string::npos) return made;
   }
 }
 
@@ -88,7 +105,8 @@ std::int32_t PlaceRestoredFiles(FileSpec* spec) {
   const std::size_t slash = target.rfind('/');
   ParamText(target.substr(slash + 1).c_str(), target.substr(0, slash + 1).c_str(), "", "");
   if (AlertKind2(roles.shared ? kConfirmWithSharedAlert : kConfirmAlert) != 1) return 1;
-  MakeMissingFolders(target.substr(0, slash));
+  KeepRestoredFiles();
+  lastRestore.madeFolders = MakeMissingFolders(target.substr(0, slash));
   OpenProgressWindow(nullptr);
   SetProgressTitle(Text(kRestoreHeading).c_str(), 0, false, nullptr);
   SetProgressMessage(Text(kRestoreMessage).c_str(), true);
@@ -101,7 +119,24 @@ std::int32_t PlaceRestoredFiles(FileSpec* spec) {
     ParamText(missing.substr(0, 200).c_str(), "", "", "");
     AlertKind2(kPartialRestoreAlert);
   }
-  if (!result.companyPlaced) return 1;
+  lastRestore.company = target;
+  lastRestore.placed = result.placed;
+  if (!result.companyPlaced) {
+    RemoveFailedRestore(target);
+    return 1;
+  }
   spec->SetPath(target.c_str());
   return 0;
 }
+
+void RemoveFailedRestore(const std::string& companyPath) {
+  if (companyPath != lastRestore.company) return;
+  std::error_code ignored;
+  for (const std::string& path : lastRestore.placed) std::filesystem::remove_all(path, ignored);
+  for (const char* companion : kOpenCompanions) unlink((companyPath + companion).c_str());
+  for (auto folder = lastRestore.madeFolders.rbegin(); folder != lastRestore.madeFolders.rend(); ++folder)
+    rmdir(folder->c_str());
+  KeepRestoredFiles();
+}
+
+void KeepRestoredFiles() { lastRestore = PlacedRestore{}; }

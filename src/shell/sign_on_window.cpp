@@ -14,6 +14,7 @@
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
 #include "objects/window_kinds.h"
+#include "services/restore_command.h"
 #include "setup/change_password_window.h"
 #include "setup/users.h"
 #include "shell/command_centre.h"
@@ -58,10 +59,16 @@ void SignOnWith(const std::string& name, const std::string& password) {
   SignOnPassword = password;
   CloseSignOnWindow();
   ProgramFailureFlag = 0;
+  const std::string path = CompanyFileSpec.GetPath().c_str();
   OpenCompanyFileAndSignOn();
   SignOnPassword.assign(SignOnPassword.size(), '\0');
   SignOnPassword.clear();
-  if (IsCompanyFileOpen() && CompanyFile.userId != 0) ShowCommandCentre(0);
+  if (IsCompanyFileOpen() && CompanyFile.userId != 0) {
+    KeepRestoredFiles();
+    ShowCommandCentre(0);
+  } else if (ProgramFailureFlag != 0 && CompanyFileSpec.GetPath().IsEmpty()) {
+    RemoveFailedRestore(path);  // the file itself would not open: a restored one is not left behind
+  }
 }
 
 // After the change-password window: a changed password signs on at once;
@@ -92,6 +99,7 @@ void ChangePassword(SignOnWindow& window) {
 }
 
 void Cancel() {
+  KeepRestoredFiles();
   CloseSignOnWindow();
   CompanyFileSpec.SetPath("");
   OpenWelcomeWindow(0);

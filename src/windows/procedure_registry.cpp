@@ -155,7 +155,24 @@ std::int32_t ProcTable_Lookup(std::int32_t* kind, WindowController** controller,
   return 0;
 }
 
+namespace {
+
+KindOpenBar kindOpenBar = nullptr;
+
+// Whether the installed bar refuses the kind, which it says; the error flag
+// is set for a refused one.
+bool IsKindOpenBarred(std::int32_t kind) {
+  if (kindOpenBar == nullptr || !kindOpenBar(kind)) return false;
+  ProgramFailureFlag = 1;
+  return true;
+}
+
+}  // namespace
+
+void SetKindOpenBar(KindOpenBar bar) { kindOpenBar = bar; }
+
 std::int32_t ProcTable_Dispatch(std::int32_t kind, std::int32_t parameter) {
+  if (IsKindOpenBarred(kind)) return 1;
   Target t = Find(1, kind);
   if (t.proc != nullptr) {
     t.proc(parameter);
@@ -171,19 +188,8 @@ std::int32_t ProcTable_Dispatch(std::int32_t kind, std::int32_t parameter) {
   return 1;
 }
 
-namespace {
-
-KindOpenBar kindOpenBar = nullptr;
-
-}  // namespace
-
-void SetKindOpenBar(KindOpenBar bar) { kindOpenBar = bar; }
-
 std::int32_t DispatchKindOpen(std::int32_t kind) {
-  if (kindOpenBar != nullptr && kindOpenBar(kind)) {
-    ProgramFailureFlag = 1;
-    return 1;
-  }
+  if (IsKindOpenBarred(kind)) return 1;
   Target t = Find(16, kind);
   if (t.proc != nullptr) {
     t.proc(0);

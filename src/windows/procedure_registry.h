@@ -55,6 +55,9 @@ std::int32_t ProcTable_Lookup(std::int32_t* kind, WindowController** controller,
 // The plain procedure the table holds for the kind, or null.
 KindProc ProcTable_Entry(std::int32_t table, std::int32_t kind);
 
+// Opens a window of the kind on the record or value through its table 1
+// procedure or its controller; a kind the installed bar refuses opens
+// nothing, sets the error flag and counts as handled.
 std::int32_t ProcTable_Dispatch(std::int32_t kind, std::int32_t parameter);
 std::int32_t DispatchKindTable2(std::int32_t kind);
 std::int32_t DispatchKindTable3(win::HWND control, std::int32_t kind);

@@ -170,7 +170,9 @@ TEST_F(MenuCommandsTest, WindowsOverAnotherKindsDataAreBarredWithIt) {
 // once with the command's message, before any dialog: the journal imports
 // and the QIF import for a user barred from the general journal, the
 // account imports for one barred from the account information window, the
-// card imports for one barred from the card information window.
+// card imports for one barred from the card information window; and an
+// import another program asks for, of payments, sales, purchases or money
+// spent or received, for one barred from the window that records them.
 TEST_F(MenuCommandsTest, ImportsOfBarredDataAreRefusedBeforeAnyDialog) {
   struct Case {
     std::int32_t barred, menu, item, importKind;
@@ -200,6 +202,25 @@ TEST_F(MenuCommandsTest, ImportsOfBarredDataAreRefusedBeforeAnyDialog) {
     EXPECT_EQ(StartSelections.importKind, 0) << "no import was started";
     EXPECT_EQ(CountAppEvents(kOpenKindQueue), 0);
     ClearAppEventQueues();
+  }
+  // Imports another program asks for run without a menu: each is refused
+  // to a user barred from the window that records its transactions.
+  const struct {
+    std::int32_t barred, importKind;
+  } requested[] = {
+      {30, 30},  // customer payments, barred with Receive Payments
+      {31, 31},  // vendor payments, barred with Pay Bills
+      {26, 11},  // item sales
+      {27, 16},  // item purchases
+      {22, 22},  // spend money
+      {23, 23},  // receive money
+  };
+  for (const auto& c : requested) {
+    UserRestrictions = {};
+    Bar(c.barred);
+    EXPECT_TRUE(IsImportKindRestricted(c.importKind, false)) << c.importKind << " barred " << c.barred;
+    UserRestrictions = {};
+    EXPECT_FALSE(IsImportKindRestricted(c.importKind, false)) << c.importKind << " with no bar";
   }
   // Other bars leave these imports alone.
   const Case allowed[] = {{19, 217, 1, 1}, {40, 217, 5, 5}, {16, 224, 1, 6}, {42, 217, 5, 5}};

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include <string>
@@ -26,6 +27,8 @@
 #include "data/company_file_state.h"
 #include "objects/objects_fixture.h"
 #include "objects/window_kinds.h"
+#include "services/restore_command.h"
+#include "services/zip_service.h"
 #include "setup/change_password_window.h"
 #include "shell/sign_on.h"
 #include "win/caret.h"
@@ -495,6 +498,51 @@ TEST_F(SignOnWindowTest, ASampleThatCannotBeMadeIsSaidAndCancelKeepsTheWelcomeWi
   EXPECT_NE(std::string(GetParamText(0).c_str()).find("welcome_sample_blocked"), std::string::npos);
   EXPECT_GE(FindWindowSlot(kWelcomeWindowKind), 0);
   EXPECT_EQ(FindWindowSlot(kSignOnWindowKind), -1);
+}
+
+// The restore's file dialog: the restored file named in a folder that does
+// not exist yet.
+std::string restoredPath;
+void NameTheRestoredFile(win::HWND, win::UINT, win::UINT_PTR id, win::DWORD) {
+  win::KillTimer(nullptr, id);
+  win::SetDlgItemText(win::GetActiveWindow(), 1152, restoredPath.c_str());
+  win::headless::PressKey(win::VK_RETURN);
+}
+
+// A backup whose company file is damaged restores, and its open at the
+// sign-on fails: the restored file, the shared files restored beside it,
+// what the open left and the folders the restore made are gone.
+TEST_F(SignOnWindowTest, ARestoredFileThatFailsToOpenLeavesNothingBehind) {
+  namespace fs = std::filesystem;
+  const fs::path work = testing::TempDir() + "restore_that_fails";
+  fs::remove_all(work);
+  fs::create_directories(work);
+  std::ofstream(work / "damaged") << std::string(8192, 'x');
+  std::ofstream(work / "letter.txt") << "Dear customer";
+  ZipArchiver archiver;
+  archiver.SetArchivePath((work / "backup.zip").string());
+  archiver.SetOptionWord(2);
+  ASSERT_TRUE(archiver.AddFiles({{(work / "damaged").string(), "Mill Street.zrv"},
+                                 {(work / "letter.txt").string(), "Letters/letter.txt"}}));
+  CloseCompanyFile();
+  SetAlertResponder([](std::int16_t) { return std::int16_t{1}; });
+  restoredPath = (work / "restored/month end/Mill Street.zrv").string();
+  CompanyFileSpec.SetPath((work / "backup.zip").string().c_str());
+  win::SetTimer(nullptr, 0, 50, NameTheRestoredFile);
+  ASSERT_EQ(PlaceRestoredFiles(&CompanyFileSpec), 0);
+  Pump();
+  EXPECT_TRUE(fs::exists(restoredPath));
+  EXPECT_TRUE(fs::exists(work / "restored/month end/Restored Shared Files/Letters/letter.txt"));
+  OpenSignOnWindow(0);
+  Pump();
+  ASSERT_GE(Slot(), 0);
+  ClickControl(kSignOnOkButton);
+  Pump();
+  SetAlertResponder(nullptr);
+  EXPECT_FALSE(IsCompanyFileOpen());
+  EXPECT_FALSE(fs::exists(work / "restored")) << "the restore's folders and files";
+  EXPECT_TRUE(fs::exists(work / "backup.zip"));
+  fs::remove_all(work);
 }
 
 }  // namespace

@@ -194,31 +194,53 @@ TEST_F(RegistryTest, OpenEventsMakeControllersAndUndoAFailedOpen) {
 // The open of a kind the installed bar refuses runs neither the kind's
 // procedure nor its controller: it sets the failure flag and counts as
 // handled, so no caller opens the kind another way. Other kinds open.
+// Each way a window opens, by its kind (the menus, the command centres) and
+// on a record (zoom arrows, a list's or register's row, Find Transactions,
+// a report's drill-down), through a plain procedure and through a
+// controller: a kind the bar refuses runs neither, and one it lets through
+// opens.
 TEST_F(RegistryTest, AKindTheBarRefusesOpensNothingWhicheverWayItOpens) {
-  static std::int32_t procKind = 0;
   static std::vector<std::int32_t> opened;
-  procKind = KindOfTable(16);
-  opened.clear();
-  ASSERT_TRUE(RegisterKindProc(16, procKind, [](std::int32_t) { opened.push_back(procKind); }));
-  ASSERT_TRUE(RegisterControllerClass(kClassKind, MakeRecorder));
-  WindowProcRegistry_Construct();
-  SetKindOpenBar([](std::int32_t kind) { return kind == procKind || kind == kClassKind; });
-  for (const std::int32_t kind : {procKind, kClassKind}) {
+  const struct {
+    const char* way;
+    std::int32_t table;
+    std::function<std::int32_t(std::int32_t kind)> open;
+    std::string controllerCall;
+  } ways[] = {
+      {"by its kind", 16, [](std::int32_t k) { return DispatchKindOpen(k); }, "OnOpen"},
+      {"on a record", 1, [](std::int32_t k) { return ProcTable_Dispatch(k, 42); }, "OnOpenWithRecord 42"},
+  };
+  for (const auto& way : ways) {
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    const std::int32_t procKind = KindOfTable(way.table);
+    opened.clear();
+    ASSERT_TRUE(RegisterKindProc(way.table, procKind, [](std::int32_t) { opened.push_back(1); })) << way.way;
+    ASSERT_TRUE(RegisterControllerClass(kClassKind, MakeRecorder));
+    WindowProcRegistry_Construct();
+    static std::int32_t barred[2];
+    barred[0] = procKind;
+    barred[1] = kClassKind;
+    SetKindOpenBar([](std::int32_t kind) { return kind == barred[0] || kind == barred[1]; });
+    for (const std::int32_t kind : {procKind, kClassKind}) {
+      ProgramFailureFlag = 0;
+      calls.clear();
+      EXPECT_EQ(way.open(kind), 1) << way.way << " " << kind;
+      EXPECT_EQ(ProgramFailureFlag, 1) << way.way << " " << kind;
+      EXPECT_TRUE(calls.empty()) << way.way << " " << kind;
+      EXPECT_EQ(GetKindController(kind), nullptr) << way.way << " " << kind;
+    }
+    EXPECT_TRUE(opened.empty()) << way.way;
+    SetKindOpenBar([](std::int32_t kind) { return kind == kClassKind; });
     ProgramFailureFlag = 0;
+    EXPECT_EQ(way.open(procKind), 1) << way.way;
+    EXPECT_EQ(opened, std::vector<std::int32_t>{1}) << way.way;
+    SetKindOpenBar(nullptr);
     calls.clear();
-    EXPECT_EQ(DispatchKindOpen(kind), 1) << kind;
-    EXPECT_EQ(ProgramFailureFlag, 1) << kind;
-    EXPECT_TRUE(calls.empty()) << kind;
-    EXPECT_EQ(GetKindController(kind), nullptr) << kind;
+    EXPECT_EQ(way.open(kClassKind), 1) << way.way;
+    EXPECT_EQ(calls, std::vector<std::string>{way.controllerCall}) << way.way;
   }
-  EXPECT_TRUE(opened.empty());
-  SetKindOpenBar([](std::int32_t kind) { return kind == kClassKind; });
-  ProgramFailureFlag = 0;
-  EXPECT_EQ(DispatchKindOpen(procKind), 1);
-  EXPECT_EQ(opened, std::vector<std::int32_t>{procKind});
-  SetKindOpenBar(nullptr);
-  EXPECT_EQ(DispatchKindOpen(kClassKind), 1);
-  EXPECT_EQ(calls, std::vector<std::string>{"OnOpen"});
 }
 
 TEST_F(RegistryTest, QueriesAskOnlyWhatTheyMust) {
