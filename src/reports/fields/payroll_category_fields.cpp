@@ -13,7 +13,7 @@
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
-#include "objects/payroll_tax_links.h"
+#include "payroll/payroll_tax_links.h"
 #include "reports/fields/payroll_history_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"

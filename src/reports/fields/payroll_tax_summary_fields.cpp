@@ -1,4 +1,5 @@
 // The payroll tax summary fields (payroll_tax_summary_fields.h).
+#include "payroll/payroll_tax_records.h"
 #include "reports/fields/payroll_tax_summary_fields.h"
 
 #include <cstring>
@@ -13,7 +14,7 @@
 #include "data/record_navigation.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
-#include "objects/payroll_tax_links.h"
+#include "payroll/payroll_tax_links.h"
 #include "objects/record_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
