@@ -204,6 +204,24 @@ line = bytearray(200)
 struct.pack_into("<d", line, 16, 2.0)
 open(sys.argv[1] + "/sale.bin", "wb").write(b"\x00" + entry(bytes(sale)) + entry(bytes(line)) + entry(bytes(line[:60])))
 PY
+elif [ "$target" = fuzz_tax_table_file ]; then
+  # The tax-table writer's files, whole (first byte 0) and as deciphered
+  # bodies for the target to encipher (first byte 1).
+  /usr/bin/python3 -B - "$corpus" "$top" <<'PY'
+import os, sys
+sys.path.insert(0, sys.argv[2] + "/tools")
+import payroll_tax_tables as w
+top = sys.argv[2]
+texts = w.string_list(top + "/resources/ZOVIDIR/payroll_tax_tables.rdef", 6030)
+key = texts[39].encode("latin-1")
+files = w.hostile_files(key, *w.read_source(top + "/resources/payroll/tax_tables_2026.tsv"))
+for name, data in files.items():
+    if len(data) > 65536:
+        continue
+    body = w.arc4(key, data[w.HEADER_SIZE:])
+    open(os.path.join(sys.argv[1], name + ".file"), "wb").write(b"\0" + data)
+    open(os.path.join(sys.argv[1], name + ".body"), "wb").write(b"\1" + body)
+PY
 elif [ "$target" = fuzz_import_requests ]; then
   # Outside requests: the request kind less 1 (9 a service sale, 14 a service
   # purchase, 23 customer payments), the option flags shifted right by one

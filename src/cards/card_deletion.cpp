@@ -17,7 +17,7 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/card_updates.h"
-#include "objects/payroll_year_records.h"
+#include "payroll/payroll_year_records.h"
 #include "objects/record_fields.h"
 #include "objects/stored_chains.h"
 #include "windows/window_table.h"

@@ -32,6 +32,7 @@
 #include "objects/record_lists.h"
 #include "objects/record_lookup.h"
 #include "objects/record_fields.h"
+#include "payroll/payroll_tax_records.h"
 
 namespace {
 
@@ -135,17 +136,6 @@ void StoreLink(std::int32_t card, std::int32_t category, bool link) {
 constexpr std::int16_t kEmployeeLists[] = {62, 64, 291, 299};
 void AnnounceLinks(std::int32_t card) {
   for (std::int16_t list : kEmployeeLists) PostCardList(list, 1254, card);
-}
-
-std::int32_t TaxMatchingCode(const char* code) {
-  std::int32_t found = 0;
-  for (std::uint8_t* r = FirstRecord(payroll_tax::kRecordType, 1); r != nullptr;
-       r = NextRecord(payroll_tax::kRecordType, 1)) {
-    const std::int32_t id = RecordImageId(r);
-    if (found == 0 && std::memcmp(r + payroll_tax::kCode, code, 4) == 0) found = id;
-    ReleaseRecord(payroll_tax::kRecordType, id);
-  }
-  return found;
 }
 
 // A new employee is paid weekly unless a frequency is set.
@@ -362,12 +352,6 @@ void Employee_SetTaxDefaults(std::int32_t cardId) {
   AnnounceLinks(cardId);
 }
 
-std::int32_t PayrollTax_FindByCode(const char* code) {
-  char padded[5] = "    ";
-  std::memcpy(padded, code, std::min<std::size_t>(4, std::strlen(code)));
-  return TaxMatchingCode(padded);
-}
-
 std::int32_t PayrollTax_FindByName(std::int16_t list, const char* text) {
   if (!IsRecordListBuilt(list)) BuildRecordList(list);
   const std::size_t length = std::strlen(text);
@@ -388,18 +372,18 @@ std::int32_t PayrollTax_FindByName(std::int16_t list, const char* text) {
 std::int32_t Card_GetEmployeeTaxRecord(std::int32_t card, std::int32_t level) {
   if (level == 0) return PayrollTax_FindByCode("FED ");
   const std::int32_t tax = Card_GetLong(card, card::kTaxRef312);
-  const std::uint8_t* r = tax > 0 ? UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCode + 4) : nullptr;
+  const std::uint8_t* r = tax > 0 ? UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCompanionCode + 4) : nullptr;
   if (r == nullptr) return 0;
   char code[5] = {};
   if (level == 1) {
-    std::memcpy(code, r + payroll_tax::kName, 2);
+    std::memcpy(code, r + payroll_tax::kCode, 2);
   } else {
-    std::memcpy(code, r + payroll_tax::kCode, 4);
+    std::memcpy(code, r + payroll_tax::kCompanionCode, 4);
   }
   ReleaseRecord(payroll_tax::kRecordType, tax);
   const std::int32_t found = PayrollTax_FindByCode(code);
   if (level == 1 || found == 0) return found;
-  const std::uint8_t* local = UseRecordAtLeast(payroll_tax::kRecordType, found, payroll_tax::kCode + 4);
+  const std::uint8_t* local = UseRecordAtLeast(payroll_tax::kRecordType, found, payroll_tax::kFlags + 4);
   const bool isLocal = local != nullptr && (GetField<std::uint16_t>(local, payroll_tax::kFlags) & 3u) == 2u;
   if (local != nullptr) ReleaseRecord(payroll_tax::kRecordType, found);
   return isLocal ? found : 0;

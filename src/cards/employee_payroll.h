@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "objects/pay_rates.h"
-#include "objects/payroll_tax_links.h"
+#include "payroll/payroll_tax_links.h"
 #include "objects/payroll_taxes.h"
 #include "sys/cstring.h"
 
@@ -68,8 +68,8 @@ void Employee_SetTaxDefaults(std::int32_t card);
 
 // The payroll tax records and their names; the employee's tax of a
 // withholding level (0 federal by the code "FED ", 1 state by the two
-// letters of the tax at 312, 2 local by the code the tax at 312 holds).
-std::int32_t PayrollTax_FindByCode(const char* code);
+// letters of the tax at 312, 2 local by the companion code of the tax at
+// 312).
 // The tax of the record list (48 or 49) that the typed text names: the one
 // whose name it is, else the only one whose name begins with it (case
 // ignored); 0 when none or several.

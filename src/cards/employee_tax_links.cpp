@@ -19,9 +19,10 @@
 #include "objects/card_updates.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_run.h"
-#include "objects/payroll_tax_links.h"
+#include "payroll/payroll_tax_links.h"
 #include "objects/payroll_wage_bases.h"
 #include "objects/record_fields.h"
+#include "payroll/payroll_tax_records.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "interchange/card_import_record.h"
 #include "interchange/import_field_rules.h"
 #include "interchange/import_run.h"
-#include "objects/payroll_year_records.h"
+#include "payroll/payroll_year_records.h"
 #include "objects/record_fields.h"
 #include "objects/record_lookup.h"
 #include "setup/custom_lists.h"

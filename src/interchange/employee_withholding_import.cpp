@@ -96,7 +96,7 @@ std::int32_t TaxOfListWithCode(std::int16_t list, const std::string& text) {
   if (!IsRecordListBuilt(list)) BuildRecordList(list);
   const std::int32_t* block = RecordListBlock(list);
   for (std::int32_t i = 0; block != nullptr && i < RecordListCount(list); ++i) {
-    const std::uint8_t* tax = UseRecordAtLeast(payroll_tax::kRecordType, block[i], payroll_tax::kCode + 4);
+    const std::uint8_t* tax = UseRecordAtLeast(payroll_tax::kRecordType, block[i], payroll_tax::kName);
     if (tax == nullptr) continue;
     const bool same = std::memcmp(tax + payroll_tax::kCode, code, 4) == 0;
     ReleaseRecord(payroll_tax::kRecordType, block[i]);

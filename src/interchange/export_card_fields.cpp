@@ -26,7 +26,7 @@
 #include "ledger/category_object.h"
 #include "objects/display_names.h"
 #include "objects/payroll_categories.h"
-#include "objects/payroll_tax_links.h"
+#include "payroll/payroll_tax_links.h"
 #include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
@@ -203,9 +203,8 @@ sys::CString StateFigure(const ExportRecordContext& c) {
 // The filing status letter of tax level 1 to 3 with the status value
 // given: the best status kind (bits 2 to 5 of a tax's word at byte 68)
 // among the taxes of that level of the employee's tax categories, each
-// category's taxes those of kind 34 whose name begins with the category's
-// code and whose own code is the category's. A category with no such named
-// tax at all leaves levels 2 and 3 without a letter.
+// category's taxes those of kind 34 whose code is the category's. A
+// category without such a tax leaves levels 2 and 3 without a letter.
 sys::CString FilingStatusLetter(std::int32_t card, int level, std::int16_t status) {
   int best = -1;
   for (const std::int32_t category : LoadEmployeeIdList75(card)) {
@@ -216,17 +215,15 @@ sys::CString FilingStatusLetter(std::int32_t card, int level, std::int16_t statu
     std::vector<std::int32_t> named;
     for (std::int32_t id = FindRecordId(payroll_tax::kRecordType, payroll_tax::kIndexKind, prefix, 2, kRelationEqual); id != 0;
          id = NextMatchingRecordId(payroll_tax::kRecordType, payroll_tax::kIndexKind, prefix, 2, kRelationEqual)) {
-      const std::string name = RecordText(payroll_tax::kRecordType, id, payroll_tax::kName, payroll_tax::kNameLength);
-      if (name.compare(0, code.size(), code) == 0) named.push_back(id);
+      if (RecordText(payroll_tax::kRecordType, id, payroll_tax::kCode, payroll_tax::kCodeLength - 1) == code) named.push_back(id);
     }
     if (named.empty() && level > 1) return "";
     for (const std::int32_t tax : named) {
-      const std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCode + 4);
+      const std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kFlags + 4);
       if (r == nullptr) continue;
       const auto word = GetField<std::uint32_t>(r, payroll_tax::kFlags);
       ReleaseRecord(payroll_tax::kRecordType, tax);
-      const bool sameCode = RecordText(payroll_tax::kRecordType, tax, payroll_tax::kCode, 5) == code;
-      if (sameCode && static_cast<int>(word & 3u) == level - 1) best = std::max(best, static_cast<int>((word >> 2) & 15u));
+      if (static_cast<int>(word & 3u) == level - 1) best = std::max(best, static_cast<int>((word >> 2) & 15u));
     }
   }
   if (best == 0) return "A";

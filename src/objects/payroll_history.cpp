@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "core/number_format.h"
 #include "core/rounding.h"
 #include "data/keys.h"
 #include "data/notifications.h"
 #include "data/packed_parameters.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "objects/audit_log.h"
+#include "objects/display_names.h"
 #include "objects/fiscal_periods.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_wage_bases.h"
@@ -19,6 +22,7 @@
 namespace {
 
 constexpr std::int32_t kSourcePayLiabilitiesKind = 232;
+constexpr std::int16_t kAuditOpeningChanged = 50;
 
 void TellHistoryLists(std::int32_t employeeId) {
   for (std::int16_t list : {63, 69, 88}) {
@@ -68,14 +72,33 @@ std::int32_t FindOrCreate(std::int32_t employeeId, std::int32_t categoryId, std:
   return id != 0 ? id : CreatePayrollHistoryRecord(employeeId, categoryId, selector);
 }
 
+int DecimalsOf(std::int16_t selector) { return selector == 1 ? 3 : 2; }
+
 void AddToMonth(std::int32_t id, std::int16_t selector, double amount, std::int32_t month) {
   std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, id, payroll_history::kSize);
   if (r == nullptr) return;
-  const int decimals = selector == 1 ? 3 : 2;
+  const int decimals = DecimalsOf(selector);
   const int offset = payroll_history::kMonthly + 8 * month;
   PutField<double>(r, offset, RoundToDecimals(decimals, GetField<double>(r, offset) + RoundToDecimals(decimals, amount)));
   MarkRecordChanged(payroll_history::kFieldMonthlyBase + month, id);
   ReleaseRecord(kRecordTypePayrollHistory, id);
+}
+
+sys::CString OpeningText(double amount) { return FormatGroupedNumber(amount, 3, 1); }
+
+// The opening amount, with an audit entry of the old and the new amount.
+void AddToOpening(std::int32_t id, std::int16_t selector, double amount) {
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, id, payroll_history::kSize);
+  if (r == nullptr) return;
+  const double old = GetField<double>(r, payroll_history::kOpening);
+  const double now = RoundToDecimals(DecimalsOf(selector), old + amount);
+  const auto employeeId = GetField<std::int32_t>(r, payroll_history::kEmployee);
+  const auto categoryId = GetField<std::int32_t>(r, payroll_history::kCategory);
+  PutField<double>(r, payroll_history::kOpening, now);
+  MarkRecordChanged(payroll_history::kFieldWhole, id);
+  ReleaseRecord(kRecordTypePayrollHistory, id);
+  LogAuditMessage3(kAuditOpeningChanged, Card_GetName(employeeId).c_str(), PayrollCategory_GetName(categoryId).c_str(),
+                   OpeningText(old).c_str(), OpeningText(now).c_str());
 }
 
 }  // namespace
@@ -100,12 +123,17 @@ std::int32_t FindPayrollHistoryRecord(std::int32_t employeeId, std::int32_t cate
 
 void AddToPayrollHistory(std::int32_t employeeId, std::int32_t categoryId, std::int16_t selector, double amount,
                          std::int32_t month) {
-  std::int32_t id = FindOrCreate(employeeId, categoryId, selector);
-  std::int16_t companionSelector = CompanionSelector(categoryId, selector);
-  std::int32_t companion = companionSelector >= 0 ? FindOrCreate(employeeId, categoryId, companionSelector) : 0;
-  if (month < 0 || month > 11) return;
-  AddToMonth(id, selector, amount, month);
-  bool empty = IsPayrollHistoryRecordEmpty(id) && (companion == 0 || IsPayrollHistoryRecordEmpty(companion));
+  if (month < -1 || month > 11) return;
+  if (PayrollCategory_GetTypeCode(categoryId) == payroll_category::kAccruals) selector = 1;
+  const std::int32_t id = FindOrCreate(employeeId, categoryId, selector);
+  const std::int16_t companionSelector = CompanionSelector(categoryId, selector);
+  const std::int32_t companion = companionSelector >= 0 ? FindOrCreate(employeeId, categoryId, companionSelector) : 0;
+  if (month == -1) {
+    AddToOpening(id, selector, amount);
+  } else {
+    AddToMonth(id, selector, amount, month);
+  }
+  const bool empty = IsPayrollHistoryRecordEmpty(id) && (companion == 0 || IsPayrollHistoryRecordEmpty(companion));
   if (!empty) return;
   DeletePayrollHistoryRecord(id);
   if (companion != 0) DeletePayrollHistoryRecord(companion);

@@ -29,8 +29,11 @@ constexpr std::int16_t kIndexCategoryEmployee = 2;
 
 // The history record of an employee, category and selector; 0 when none.
 std::int32_t FindPayrollHistoryRecord(std::int32_t employeeId, std::int32_t categoryId, std::int16_t selector);
-// Adds one amount to one month (0 to 11) of an employee's history record
-// (and keeps its companion); records that come back to nothing go.
+// Adds one amount to one month (0 to 11) or, for month -1, to the opening
+// amount of an employee's history record, with an audit entry; an accrual
+// always keeps selector 1. Taxes and expenses of modes 0 to 3 keep the
+// companion of selector 0 or 2 beside it; a record that comes back to
+// nothing goes with its companion. Any other month changes nothing.
 void AddToPayrollHistory(std::int32_t employeeId, std::int32_t categoryId, std::int16_t selector, double amount,
                          std::int32_t month);
 // Posts one paycheck amount and its hours of an employee and category, and

@@ -39,20 +39,30 @@ std::vector<std::int32_t> LoadIdList(std::int16_t kind, std::int16_t ownerType, 
 }
 
 void StoreIdList(std::int16_t kind, std::int16_t ownerType, std::int32_t ownerId, const std::vector<std::int32_t>& ids) {
-  std::vector<std::int32_t> records = ListRecords(kind, ownerType, ownerId);
+  if (ownerId == 0) return;
+  const std::vector<std::int32_t> records = ListRecords(kind, ownerType, ownerId);
   const std::size_t needed = (ids.size() + payroll_id_list::kSlots - 1) / payroll_id_list::kSlots;
   for (std::size_t n = 0; n < needed; ++n) {
     std::int32_t id = n < records.size() ? records[n] : 0;
-    if (id == 0) NewRecord(kRecordTypePayrollIdList, kind, &id);
+    const bool created = id == 0;
+    if (created) NewRecord(kRecordTypePayrollIdList, kind, &id);
     std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollIdList, id, payroll_id_list::kSize);
     if (r == nullptr) return;
-    PutField<std::int32_t>(r, payroll_id_list::kOwner, ownerId);
-    PutField<std::int32_t>(r, payroll_id_list::kSequence, static_cast<std::int32_t>(n));
-    PutField<std::int16_t>(r, payroll_id_list::kOwnerType, ownerType);
+    bool changed = created;
+    if (created) {
+      PutField<std::int32_t>(r, payroll_id_list::kOwner, ownerId);
+      PutField<std::int32_t>(r, payroll_id_list::kSequence, static_cast<std::int32_t>(n));
+      PutField<std::int16_t>(r, payroll_id_list::kOwnerType, ownerType);
+    }
     for (int slot = 0; slot < payroll_id_list::kSlots; ++slot) {
       const std::size_t i = n * payroll_id_list::kSlots + static_cast<std::size_t>(slot);
-      PutField<std::int32_t>(r, payroll_id_list::kIds + 4 * slot, i < ids.size() ? ids[i] : 0);
+      const std::int32_t value = i < ids.size() ? ids[i] : 0;
+      const int offset = payroll_id_list::kIds + 4 * slot;
+      if (GetField<std::int32_t>(r, offset) == value) continue;
+      PutField<std::int32_t>(r, offset, value);
+      changed = true;
     }
+    if (changed) MarkRecordChanged(payroll_id_list::kFieldAny, id);
     ReleaseRecord(kRecordTypePayrollIdList, id);
   }
   for (std::size_t n = needed; n < records.size(); ++n) DeleteRecord(kRecordTypePayrollIdList, records[n]);

@@ -19,6 +19,7 @@ constexpr int kIds = 28;
 constexpr int kSlots = 20;
 constexpr int kSize = kIds + 4 * kSlots;
 constexpr std::int16_t kIndexOwner = 2;  // owner type, owner id, list kind, sequence
+constexpr std::int32_t kFieldAny = 13125;
 // List kinds.
 constexpr std::int16_t kCategoryLinks = 72;     // owner: a category (a wage's or deduction's bases)
 constexpr std::int16_t kEmployeeTaxes = 75;     // owner: an employee card
@@ -30,6 +31,8 @@ constexpr std::int16_t kTaxCategoryEmployees = 73;  // owner: a tax category (th
 
 // Every non-zero id of the list, in sequence order; empty when there is none.
 std::vector<std::int32_t> LoadIdList(std::int16_t kind, std::int16_t ownerType, std::int32_t ownerId);
-// Writes the ids as the whole list, in order: its records are reused in
-// sequence, missing ones created and surplus ones deleted. Inside an update.
+// Writes the ids as the whole list, in order, for an owner other than 0:
+// its records are reused in sequence, a slot written and the record marked
+// changed only where it differs, missing records created and surplus ones
+// deleted, so an empty list leaves none. Inside an update.
 void StoreIdList(std::int16_t kind, std::int16_t ownerType, std::int32_t ownerId, const std::vector<std::int32_t>& ids);

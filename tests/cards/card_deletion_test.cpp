@@ -11,7 +11,7 @@
 #include "cards/card_deletion.h"
 #include "cards/card_terms.h"
 #include "cards_fixture.h"
-#include "objects/payroll_year_records.h"
+#include "payroll/payroll_year_records.h"
 #include "cards/card_type_change.h"
 #include "data/text_records.h"
 #include "core/failure.h"

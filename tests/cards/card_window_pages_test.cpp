@@ -31,7 +31,7 @@
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_run.h"
-#include "objects/payroll_tax_links.h"
+#include "payroll/payroll_tax_links.h"
 #include "objects/audit_log.h"
 #include "objects/bank_details.h"
 #include "data/preferences.h"
@@ -480,8 +480,8 @@ TEST_F(CardWindowPayrollTest, ACategoryRowsTickLinksTheCategoryToTheEmployee) {
 TEST_F(CardWindowPayrollTest, TheTaxesSubPageEditsTheChosenLevel) {
   ASSERT_TRUE(BeginUpdate());
   std::int32_t federal = 0;
-  NewRecord(payroll_tax::kRecordType, 0, &federal);
-  std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, federal, payroll_tax::kCode + 4);
+  NewRecord(payroll_tax::kRecordType, payroll_tax::kKindTax, &federal);
+  std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, federal, payroll_tax::kSize);
   PutFieldText(r, payroll_tax::kName, "Federal Income Tax", payroll_tax::kNameLength);
   std::memcpy(r + payroll_tax::kCode, "FED ", 4);
   ReleaseRecord(payroll_tax::kRecordType, federal);
@@ -502,12 +502,13 @@ TEST_F(CardWindowPayrollTest, TheTaxesSubPageEditsTheChosenLevel) {
   EXPECT_EQ(Shown(kFilingStatusField), "(No tax for this level)");
 }
 
-TEST_F(CardWindowPayrollTest, APayrollTaxIsTakenByItsNameAndAnUnknownOneRefused) {
+TEST_F(CardWindowPayrollTest, APayrollTaxIsTakenByItsCodeAndAnUnknownOneRefused) {
   ASSERT_TRUE(BeginUpdate());
   std::int32_t tax = 0;
-  NewRecord(payroll_tax::kRecordType, 0, &tax);
-  std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCode + 4);
+  NewRecord(payroll_tax::kRecordType, payroll_tax::kKindTax, &tax);
+  std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize);
   PutField<std::int16_t>(r, 20, 1);  // a tax the payroll tax field lists
+  PutFieldText(r, payroll_tax::kCode, "FED ", payroll_tax::kCodeLength);
   PutFieldText(r, payroll_tax::kName, "Federal Income Tax", payroll_tax::kNameLength);
   ReleaseRecord(payroll_tax::kRecordType, tax);
   EndUpdate();
@@ -516,12 +517,12 @@ TEST_F(CardWindowPayrollTest, APayrollTaxIsTakenByItsNameAndAnUnknownOneRefused)
   Type("fed");
   Press(win::VK_TAB);
   EXPECT_EQ(Card_GetLong(card, card::kTaxRef312), tax);
-  EXPECT_EQ(Shown(kPayrollTaxField), "Federal Income Tax");
+  EXPECT_EQ(Shown(kPayrollTaxField), "FED ");
   ClickField(kPayrollTaxField);
   Type("Zzz");
   Press(win::VK_TAB);
   EXPECT_EQ(AppWindows[Own()].editFieldId, kPayrollTaxField) << "no such tax: the edit stays";
-  EXPECT_EQ(std::string(EditString.c_str()), "Federal Income Tax") << "with the stored tax back in it";
+  EXPECT_EQ(std::string(EditString.c_str()), "FED ") << "with the stored tax back in it";
   EXPECT_EQ(Card_GetLong(card, card::kTaxRef312), tax);
 }
 
@@ -726,8 +727,8 @@ TEST_F(CardWindowPayrollTest, AStandardPayStoredElsewhereIsShownAgain) {
   const std::int32_t dues = Category(payroll_category::kDeductions, "Union Dues");
   ASSERT_TRUE(BeginUpdate());
   std::int32_t tax = 0;
-  NewRecord(payroll_tax::kRecordType, 0, &tax);
-  std::memcpy(UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCode + 4) + payroll_tax::kCode, "FED ", 4);
+  NewRecord(payroll_tax::kRecordType, payroll_tax::kKindTax, &tax);
+  std::memcpy(UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize) + payroll_tax::kCode, "FED ", 4);
   ReleaseRecord(payroll_tax::kRecordType, tax);
   EndUpdate();
   const std::int32_t card = OpenEmployee();
@@ -1061,6 +1062,7 @@ TEST_F(CardWindowPayrollTest, AStateTaxTypedMakesItsStatesCategory) {
   std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize);
   PutField<std::int16_t>(r, 22, 1);  // a tax the state tax field lists
   PutFieldText(r, payroll_tax::kName, "NY Income Tax", payroll_tax::kNameLength);
+  std::memcpy(r + payroll_tax::kCode, "NY  ", 4);
   ReleaseRecord(payroll_tax::kRecordType, tax);
   NewRecord(payroll_tax::kRecordType, payroll_tax::kKindTax, &unemployment);
   r = UseRecordAtLeast(payroll_tax::kRecordType, unemployment, payroll_tax::kSize);
@@ -1069,13 +1071,13 @@ TEST_F(CardWindowPayrollTest, AStateTaxTypedMakesItsStatesCategory) {
   ReleaseRecord(payroll_tax::kRecordType, unemployment);
   NewRecord(payroll_tax::kRecordType, payroll_tax::kKindState, &state);
   r = UseRecordAtLeast(payroll_tax::kRecordType, state, payroll_tax::kSize);
-  PutFieldText(r, payroll_tax::kName, "NY", payroll_tax::kNameLength);
+  PutFieldText(r, payroll_tax::kCode, "NY", payroll_tax::kCodeLength);
   ReleaseRecord(payroll_tax::kRecordType, state);
   EndUpdate();
   const std::int32_t card = OpenEmployee();
   alertsShown.clear();
   ClickField(kStateTaxField);
-  Type("NY Inc");
+  Type("NY");
   Press(win::VK_TAB);
   EXPECT_EQ(Card_GetLong(card, card::kTaxRef308), tax);
   const std::int32_t made = StateRecord_GetCategory(state, true);

@@ -64,13 +64,14 @@ class EmployeePayrollTest : public CardsTest {
     EndUpdate();
     return id;
   }
-  std::int32_t MakeTax(const char* name, const char* code, std::uint16_t flags = 0) {
+  std::int32_t MakeTax(const char* name, const char* code, std::uint16_t flags = 0, const char* companion = "") {
     EXPECT_TRUE(BeginUpdate());
     std::int32_t id = 0;
-    NewRecord(payroll_tax::kRecordType, 0, &id);
-    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kCode + 4);
+    NewRecord(payroll_tax::kRecordType, payroll_tax::kKindTax, &id);
+    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kSize);
     std::strncpy(reinterpret_cast<char*>(r + payroll_tax::kName), name, payroll_tax::kNameLength - 1);
     std::memcpy(r + payroll_tax::kCode, code, 4);
+    PutFieldText(r, payroll_tax::kCompanionCode, companion, payroll_tax::kCodeLength);
     PutField<std::uint16_t>(r, payroll_tax::kFlags, flags);
     ReleaseRecord(payroll_tax::kRecordType, id);
     EndUpdate();
@@ -253,14 +254,14 @@ TEST_F(EmployeePayrollTest, NeitherTaxReferenceIsClearedWhileTheOtherIsSet) {
   EXPECT_FALSE(Employee_SetTaxReference(employee_, false, 0)) << "the federal tax is set";
   EXPECT_EQ(Field<std::int32_t>(employee_, card::kTaxRef312), federal);
   EXPECT_EQ(Field<std::int32_t>(employee_, card::kTaxRef308), state);
-  EXPECT_EQ(PayrollTax_GetName(state), sys::CString("CA Income Tax"));
+  EXPECT_EQ(PayrollTax_GetName(state), sys::CString("CAIT"));
 }
 
 TEST_F(EmployeePayrollTest, EachWithholdingLevelFindsItsTax) {
   const std::int32_t federal = MakeTax("Federal Income Tax", "FED ");
   const std::int32_t state = MakeTax("CA", "CA  ");
   const std::int32_t local = MakeTax("CA San Francisco", "CASF", 2);
-  const std::int32_t chosen = MakeTax("CA Income", "CASF");
+  const std::int32_t chosen = MakeTax("CA Income", "CAIT", 0, "CASF");
   EXPECT_EQ(Card_GetEmployeeTaxRecord(employee_, 0), federal);
   EXPECT_EQ(Card_GetEmployeeTaxRecord(employee_, 1), 0) << "no tax chosen yet";
   ASSERT_TRUE(Employee_SetTaxReference(employee_, true, chosen));

@@ -72,7 +72,7 @@ TEST_F(EmployeeStandardPayTest, APayrollTaxChangeBuildsTheStandardPayAgain) {
   ASSERT_TRUE(BeginUpdate());
   std::int32_t tax = 0;
   NewRecord(payroll_tax::kRecordType, 0, &tax);
-  UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCode + 4);
+  UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize);
   ReleaseRecord(payroll_tax::kRecordType, tax);
   EndUpdate();
   EXPECT_EQ(Card_GetStandardPayChain(employee_), 0);

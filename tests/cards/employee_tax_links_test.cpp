@@ -25,7 +25,7 @@
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_run.h"
-#include "objects/payroll_tax_links.h"
+#include "payroll/payroll_tax_links.h"
 
 namespace datatest {
 namespace {
@@ -75,7 +75,7 @@ class EmployeeTaxLinksTest : public CardsTest {
     std::int32_t id = 0;
     NewRecord(payroll_tax::kRecordType, payroll_tax::kKindState, &id);
     std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kSize);
-    PutFieldText(r, payroll_tax::kName, code, payroll_tax::kNameLength);
+    PutFieldText(r, payroll_tax::kCode, code, payroll_tax::kCodeLength);
     PutField<std::int32_t>(r, payroll_tax::kStateFirstCategory, first);
     PutField<std::int32_t>(r, payroll_tax::kStateSecondCategory, second);
     ReleaseRecord(payroll_tax::kRecordType, id);
@@ -132,7 +132,7 @@ TEST_F(EmployeeTaxLinksTest, TheStateTaxBringsItsStatesCategories) {
   };
   std::int32_t nyCategory = 0;
   for (const Step& s : steps) {
-    const std::int32_t tax = Tax(s.tax, "XXIT");
+    const std::int32_t tax = Tax(s.tax, (std::string(s.tax, 2) + "IT").c_str());
     ASSERT_TRUE(BeginUpdate());
     std::int32_t created = 0;
     EXPECT_EQ(Card_SetEmployeeStateTax(employee_, tax, &created), s.made) << s.tax;

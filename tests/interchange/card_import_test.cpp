@@ -24,7 +24,7 @@
 #include "objects/currency_cache.h"
 #include "objects/currency_records.h"
 #include "objects/display_names.h"
-#include "objects/payroll_year_records.h"
+#include "payroll/payroll_year_records.h"
 #include "objects/record_list_setup.h"
 #include "objects/tax_code_records.h"
 #include "objects/text_scrambler.h"

@@ -57,7 +57,7 @@ class EmployeeImportTest : public ImporterTest {
   static std::int32_t MakeTax(const char* name, const char* code, int listWord) {
     std::int32_t id = 0;
     NewRecord(payroll_tax::kRecordType, 0, &id);
-    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kCode + 4);
+    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kSize);
     std::strncpy(reinterpret_cast<char*>(r + payroll_tax::kName), name, payroll_tax::kNameLength - 1);
     std::memcpy(r + payroll_tax::kCode, code, 4);
     PutField<std::int16_t>(r, listWord, 1);

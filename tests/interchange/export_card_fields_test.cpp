@@ -27,7 +27,7 @@
 #include "objects/display_names.h"
 #include "objects/item_record.h"
 #include "objects/payroll_categories.h"
-#include "objects/payroll_tax_links.h"
+#include "payroll/payroll_tax_links.h"
 #include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_setup.h"
@@ -228,7 +228,7 @@ TEST_F(CardExportTest, AnEmployeesPayBasisFrequencyAndReasonGoOutAsWordsTheImpor
   const auto tax = [](const char* name, const char* code, int listWord) {
     std::int32_t id = 0;
     NewRecord(payroll_tax::kRecordType, 0, &id);
-    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kCode + 4);
+    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kSize);
     PutFieldText(r, payroll_tax::kName, name, payroll_tax::kNameLength);
     std::memcpy(r + payroll_tax::kCode, code, 4);
     PutField<std::int16_t>(r, listWord, 1);

@@ -292,23 +292,24 @@ TEST_F(LookupListWindowTest, ADocumentRowShowsAPurchasesAmountAsASalesAmount) {
   }
 }
 
-// The payroll tax lookups (types 20, 21 and 24) show each tax by its name,
-// and a tax list finds a tax by the name typed.
-TEST_F(LookupListWindowTest, APayrollTaxRowShowsTheTaxName) {
+// The payroll tax lookups (types 20, 21 and 24) show each tax by its code,
+// not by its longer name.
+TEST_F(LookupListWindowTest, APayrollTaxRowShowsTheTaxCode) {
   ASSERT_TRUE(BeginUpdate());
   std::int32_t tax = 0;
   NewRecord(payroll_tax::kRecordType, 1, &tax);
-  std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCode + 4);
+  std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize);
+  PutFieldText(r, payroll_tax::kCode, "FED ", payroll_tax::kCodeLength);
   PutFieldText(r, payroll_tax::kName, "Federal Income Tax", payroll_tax::kNameLength);
   ReleaseRecord(payroll_tax::kRecordType, tax);
   EndUpdate();
   for (const std::int32_t type : {20, 21, 24}) {
     const LookupRow row = LookupRowColumns(type, tax);
     ASSERT_GE(row.count, 1) << type;
-    EXPECT_STREQ(row.columns[0].text.c_str(), "Federal Income Tax") << type;
+    EXPECT_STREQ(row.columns[0].text.c_str(), "FED ") << type;
   }
   for (const std::int16_t list : {48, 49, 50, 51, 57}) {
-    EXPECT_STREQ(LookupListText(list, tax).c_str(), "Federal Income Tax") << list;
+    EXPECT_STREQ(LookupListText(list, tax).c_str(), "FED ") << list;
   }
 }
 

@@ -49,7 +49,7 @@ class PayrollTaxSummaryFields : public objectstest::ObjectsTest {
     const std::int32_t category = Make(kRecordTypePayrollCategory, payroll_category::kTaxes, 140, [](std::uint8_t*) {});
     const std::int32_t tax = Make(23, 34, 80, [&](std::uint8_t* r) {
       PutField<std::int32_t>(r, 16, category);
-      std::memcpy(r + 72, code, 4);
+      std::memcpy(r + 28, code, 4);
     });
     Make(31, 35, 72, [&](std::uint8_t* r) {
       PutField<std::int32_t>(r, 56, tax);

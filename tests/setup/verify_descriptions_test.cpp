@@ -80,7 +80,7 @@ TEST_F(VerifyDescriptions, EveryDescribedRecordTypeNamesItsRecord) {
   const std::int32_t recurring = New(21, 31);
   PutText(21, recurring, 88, "Monthly rent");
   const std::int32_t tax = New(23, 34);
-  PutText(23, tax, 28, "Medicare");
+  PutText(23, tax, 28, "FMED");
   EndUpdate();
   const Case cases[] = {
       {4, 7,
@@ -108,7 +108,7 @@ TEST_F(VerifyDescriptions, EveryDescribedRecordTypeNamesItsRecord) {
       {19, 15, [&](std::int32_t id) { Put<std::int32_t>(19, id, 56, sale); }, "Sale 00000042 dated " + day_},
       {21, 30, [](std::int32_t id) { PutText(21, id, 88, "Weekly delivery"); }, "Recurring sale Weekly delivery"},
       {22, 33, [&](std::int32_t id) { Put<std::int32_t>(22, id, 48, recurring); }, "Recurring purchase Monthly rent"},
-      {23, 34, {}, "Payroll tax Medicare "},
+      {23, 34, {}, "Payroll tax FMED "},
       {24, 38, [](std::int32_t id) { PutText(24, id, 32, "Base Wage"); }, "Wage category Base Wage"},
       {24, 205, [](std::int32_t id) { PutText(24, id, 32, "Union Dues"); }, "Deduction category Union Dues"},
       {30, 55, [](std::int32_t id) { PutText(30, id, 58, "GST"); }, "Tax category GST"},

@@ -13,7 +13,8 @@
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
-#include "objects/payroll_tax_links.h"
+#include "payroll/payroll_tax_links.h"
+#include "payroll/tax_table_rows.h"
 #include "reports/fields/payroll_history_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
@@ -28,10 +29,8 @@ constexpr std::uint32_t kScopeMask = 3;
 constexpr int kCategoryWageBase = 116;
 constexpr double kNoLimit = 999999999.99;
 
-constexpr std::int16_t kTaxTableType = 31;
-constexpr std::int16_t kFederalRows = 35;
-constexpr std::int16_t kTaxTableByTax = 2;
-constexpr int kTableWageBase = 24;
+// A wage-base row holds the wage base as its second value and the rate as its fourth.
+constexpr int kTableWageBase = tax_table_row::kValues + 8;
 constexpr std::int16_t kFieldTexts = 20056;
 constexpr std::int16_t kFirstScopeItem = 43;
 
@@ -46,10 +45,11 @@ std::uint32_t FlagsOf(const RecordImage& category) { return category.Get<std::ui
 // The wage base of the last federal tax-table row of the tax.
 double LastFederalWageBase(std::int32_t tax) {
   std::uint8_t key[6];
-  std::memcpy(key, &kFederalRows, 2);
+  std::memcpy(key, &tax_table_row::kBracket, 2);
   std::memcpy(key + 2, &tax, 4);
-  const std::int32_t row = FindLastRecordId(kTaxTableType, kTaxTableByTax, key, 6, kRelationEqual);
-  return RecordImage(kTaxTableType, row).Get<double>(kTableWageBase);
+  const std::int32_t row =
+      FindLastRecordId(tax_table_row::kRecordType, tax_table_row::kIndexByTax, key, 6, kRelationEqual);
+  return RecordImage(tax_table_row::kRecordType, row).Get<double>(kTableWageBase);
 }
 
 std::int32_t Day(DayNumber day) { return static_cast<std::int32_t>(day); }

@@ -13,7 +13,9 @@
 #include "data/record_navigation.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
-#include "objects/payroll_tax_links.h"
+#include "payroll/payroll_tax_links.h"
+#include "payroll/payroll_tax_records.h"
+#include "payroll/tax_table_rows.h"
 #include "objects/record_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
@@ -28,11 +30,9 @@ constexpr std::int16_t kPaidSelector = 0;
 constexpr std::int16_t kEmployeeCardKind = 17;
 constexpr std::int16_t kCardsByKind = 4;
 
-constexpr std::int16_t kTaxTableType = 31;
-constexpr std::int16_t kFederalRows = 35;
-constexpr std::int16_t kTaxTableByTax = 2;
-constexpr int kTableWageBase = 24;
-constexpr int kTableRate = 40;
+// A wage-base row holds the wage base as its second value and the rate as its fourth.
+constexpr int kTableWageBase = tax_table_row::kValues + 8;
+constexpr int kTableRate = tax_table_row::kValues + 24;
 
 // The wage-limited category: its rate and its yearly wage base.
 constexpr int kCategoryRate = 68;
@@ -67,9 +67,10 @@ RecordImage FederalRow(const char* code) {
   const std::int32_t tax = PayrollTax_FindByCode(code);
   if (tax == 0) return RecordImage();
   std::uint8_t key[6];
-  std::memcpy(key, &kFederalRows, 2);
+  std::memcpy(key, &tax_table_row::kBracket, 2);
   std::memcpy(key + 2, &tax, 4);
-  return RecordImage(kTaxTableType, FindRecordId(kTaxTableType, kTaxTableByTax, key, 6, kRelationEqual));
+  return RecordImage(tax_table_row::kRecordType,
+                     FindRecordId(tax_table_row::kRecordType, tax_table_row::kIndexByTax, key, 6, kRelationEqual));
 }
 
 std::vector<std::int32_t> Employees() {

@@ -12,18 +12,6 @@
 #include "objects/payroll_taxes.h"
 #include "sys/cstring.h"
 
-// A state record keeps its two-letter code where a tax keeps its name.
-namespace payroll_tax {
-constexpr std::int16_t kKindTax = 34;
-constexpr std::int16_t kKindState = 37;
-constexpr int kCategory = 16;  // a tax's own tax category
-constexpr int kStateFirstCategory = 68;   // states: the expense of mode 2
-constexpr int kStateSecondCategory = 72;  // states: the expense of the other modes
-constexpr int kSize = 80;
-constexpr std::int16_t kIndexKind = 2;      // kind, then the name
-constexpr std::int16_t kIndexCategory = 5;  // the tax category
-}  // namespace payroll_tax
-
 // A tax's own tax category; 0 when none or the tax cannot be used.
 std::int32_t PayrollTax_GetCategory(std::int32_t tax);
 // The payroll tax whose tax category this is; 0 when none.

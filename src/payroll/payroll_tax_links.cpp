@@ -1,5 +1,5 @@
 // Payroll taxes and the categories that follow them; see payroll_tax_links.h.
-#include "objects/payroll_tax_links.h"
+#include "payroll/payroll_tax_links.h"
 
 #include <cstring>
 #include <iterator>
@@ -103,7 +103,7 @@ std::vector<std::int32_t> FindStateRecords(const char* code) {
     all.push_back(id);
   }
   for (std::int32_t id : all) {
-    const std::string name = RecordText(payroll_tax::kRecordType, id, payroll_tax::kName, payroll_tax::kNameLength);
+    const std::string name = RecordText(payroll_tax::kRecordType, id, payroll_tax::kCode, payroll_tax::kCodeLength - 1);
     if (strncasecmp(name.c_str(), code, length) == 0) states.push_back(id);
   }
   return states;

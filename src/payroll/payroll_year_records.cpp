@@ -1,5 +1,5 @@
 // The year record of a card; see payroll_year_records.h.
-#include "objects/payroll_year_records.h"
+#include "payroll/payroll_year_records.h"
 
 #include "data/record_access.h"
 #include "objects/record_fields.h"

@@ -1,0 +1,204 @@
+// Tax-table rows and their lookups; see tax_table_rows.h.
+#include "payroll/tax_table_rows.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "objects/payroll_history.h"
+#include "objects/record_fields.h"
+#include "payroll/payroll_tax_links.h"
+#include "payroll/payroll_tax_records.h"
+
+namespace {
+
+constexpr int kSlots = 5;
+constexpr int kTaxSlot = 0;
+constexpr int kHistorySlot = 1;
+constexpr int kFormulaSlot = 3;
+constexpr std::int16_t kAnyStatus = -1;
+constexpr char kPeriodLetters[] = " WETM  A";   // by period number
+constexpr char kStatusLetters[] = " MSHX";       // by status number
+
+std::array<std::int32_t, kSlots> slots = {-1, -1, -1, -1, -1};
+
+std::uint8_t* SearchKey(std::uint8_t key[10], std::int16_t kind, std::int32_t tax, std::int32_t group) {
+  PutField<std::int16_t>(key, 0, kind);
+  PutField<std::int32_t>(key, 2, tax);
+  PutField<std::int32_t>(key, 6, group);
+  return key;
+}
+
+std::vector<std::int32_t> RowsOf(std::int32_t tax, std::int16_t kind, std::int32_t group) {
+  std::uint8_t key[10];
+  SearchKey(key, kind, tax, group);
+  std::vector<std::int32_t> rows;
+  for (std::int32_t id = FindRecordId(tax_table_row::kRecordType, tax_table_row::kIndexByTax, key, 10, kRelationEqual);
+       id != 0; id = NextMatchingRecordId(tax_table_row::kRecordType, tax_table_row::kIndexByTax, key, 10, kRelationEqual)) {
+    rows.push_back(id);
+  }
+  return rows;
+}
+
+std::int32_t SetSlot(std::int32_t slot, std::int32_t id) {
+  slots[slot] = id > 0 ? id : -1;
+  return id > 0 ? 0 : -1;
+}
+
+bool RowMatches(std::int32_t row, std::int16_t period, std::int16_t status) {
+  const std::uint8_t* r = UseRecordAtLeast(tax_table_row::kRecordType, row, tax_table_row::kSize);
+  if (r == nullptr) return false;
+  const auto rowPeriod = GetField<std::int16_t>(r, tax_table_row::kPeriod);
+  const auto rowStatus = GetField<std::int16_t>(r, tax_table_row::kStatus);
+  ReleaseRecord(tax_table_row::kRecordType, row);
+  return rowPeriod == period && (status == kAnyStatus || rowStatus == status || rowStatus == 0);
+}
+
+std::int32_t LookupRow(const char* key, std::int32_t slot, std::int32_t group) {
+  const std::int32_t tax = PayrollTax_FindByCode(std::string(key, strnlen(key, 4)).c_str());
+  if (tax == 0) return SetSlot(slot, 0);
+  const std::vector<std::int32_t> rows =
+      RowsOf(tax, slot == kFormulaSlot ? tax_table_row::kFormula : tax_table_row::kBracket, group);
+  if (rows.empty() || strnlen(key, 5) < 5) return SetSlot(slot, rows.empty() ? 0 : rows.front());
+  const std::int16_t period = TaxTablePeriodNumber(key[4]);
+  const std::int16_t status = key[5] == '\0' ? kAnyStatus : TaxTableStatusNumber(key[5]);
+  for (std::int32_t row : rows) {
+    if (RowMatches(row, period, status)) return SetSlot(slot, row);
+  }
+  return SetSlot(slot, 0);
+}
+
+std::int32_t LookupHistory(const char* key) {
+  const std::string text(key, strnlen(key, 13));
+  if (text.size() < 9) return SetSlot(kHistorySlot, 0);
+  const auto employee = static_cast<std::int32_t>(TaxTable_ParseDigits(text.substr(0, 9).c_str()));
+  if (employee == 0) return SetSlot(kHistorySlot, 0);
+  const std::int32_t tax = PayrollTax_FindByCode(text.substr(9).c_str());
+  if (tax == 0) return SetSlot(kHistorySlot, 0);
+  const std::int32_t category = PayrollTax_GetCategory(tax);
+  std::int32_t history = FindPayrollHistoryRecord(employee, category, 0);
+  if (history == 0) history = FindPayrollHistoryRecord(employee, category, 2);
+  return SetSlot(kHistorySlot, history);
+}
+
+double MonthsOf(std::int32_t history, std::int16_t* selector) {
+  const std::uint8_t* r = history > 0 ? UseRecordAtLeast(kRecordTypePayrollHistory, history, payroll_history::kSize)
+                                      : nullptr;
+  if (r == nullptr) return 0;
+  *selector = GetField<std::int16_t>(r, payroll_history::kSelector);
+  double sum = 0;
+  for (int m = 0; m < 12; ++m) sum += GetField<double>(r, payroll_history::kMonthly + 8 * m);
+  ReleaseRecord(kRecordTypePayrollHistory, history);
+  return sum;
+}
+
+std::int16_t RowShort(std::int32_t slot, int offset) {
+  if (TaxTable_IsEmpty(slot) || slot < 2) return 0;
+  const std::uint8_t* r = UseRecordAtLeast(tax_table_row::kRecordType, slots[slot], tax_table_row::kSize);
+  if (r == nullptr) return 0;
+  const auto value = GetField<std::int16_t>(r, offset);
+  ReleaseRecord(tax_table_row::kRecordType, slots[slot]);
+  return value;
+}
+
+char LetterOf(const char* letters, std::size_t count, std::int16_t number) {
+  return number >= 0 && static_cast<std::size_t>(number) < count ? letters[number] : ' ';
+}
+
+}  // namespace
+
+std::int32_t CreateTaxTableRow(std::int32_t tax, std::int16_t kind, const TaxTableRowValues& row) {
+  std::int32_t id = 0;
+  NewRecord(tax_table_row::kRecordType, kind, &id);
+  std::uint8_t* r = UseRecordAtLeast(tax_table_row::kRecordType, id, tax_table_row::kSize);
+  if (r == nullptr) return 0;
+  for (int k = 0; k < 5; ++k) PutField<double>(r, tax_table_row::kValues + 8 * k, row.values[k]);
+  PutField<std::int32_t>(r, tax_table_row::kTax, tax);
+  PutField<std::int16_t>(r, tax_table_row::kStatus, row.status);
+  PutField<std::int16_t>(r, tax_table_row::kPeriod, row.period);
+  PutField<std::int32_t>(r, tax_table_row::kGroup, 0);
+  ReleaseRecord(tax_table_row::kRecordType, id);
+  return id;
+}
+
+void DeleteTaxTableRows(std::int32_t tax, std::int16_t kind) {
+  const std::vector<std::int32_t> rows = RowsOf(tax, kind, 0);
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) DeleteRecord(tax_table_row::kRecordType, *row);
+}
+
+std::int16_t TaxTableStatusNumber(char letter) {
+  switch (letter) {
+    case ' ': return 0;
+    case 'M': return 1;
+    case 'S': return 2;
+    case 'H': return 3;
+    case 'X': return 4;
+    default: return 5;
+  }
+}
+
+std::int16_t TaxTablePeriodNumber(char letter) {
+  switch (letter) {
+    case 'W': return 1;
+    case 'E': return 2;
+    case 'T': return 3;
+    case 'M': return 4;
+    case 'A': return 7;
+    default: return 0;
+  }
+}
+
+std::int32_t TaxTable_Lookup(const char* key, std::int32_t slot, std::int32_t group) {
+  if (slot < 0 || slot >= kSlots || key == nullptr) return -1;
+  if (slot == kTaxSlot) return SetSlot(slot, PayrollTax_FindByCode(std::string(key, strnlen(key, 4)).c_str()));
+  if (slot == kHistorySlot) return LookupHistory(key);
+  return LookupRow(key, slot, group);
+}
+
+bool TaxTable_IsEmpty(std::int32_t slot) { return slot < 0 || slot >= kSlots || slots[slot] < 1; }
+
+std::int32_t TaxTable_ClearSlot(std::int32_t slot) {
+  if (slot >= 0 && slot < kSlots) slots[slot] = -1;
+  return -1;
+}
+
+double TaxTable_YearToDate(bool subjectWages) {
+  if (TaxTable_IsEmpty(kHistorySlot)) return 0;
+  std::int16_t selector = -1;
+  const double sum = MonthsOf(slots[kHistorySlot], &selector);
+  if (!subjectWages) return selector == 0 ? sum : 0;
+  if (selector == 2) return sum;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, slots[kHistorySlot], payroll_history::kSize);
+  if (r == nullptr) return 0;
+  const auto employee = GetField<std::int32_t>(r, payroll_history::kEmployee);
+  const auto category = GetField<std::int32_t>(r, payroll_history::kCategory);
+  ReleaseRecord(kRecordTypePayrollHistory, slots[kHistorySlot]);
+  return MonthsOf(FindPayrollHistoryRecord(employee, category, 2), &selector);
+}
+
+void TaxTable_ReadValues(std::int32_t slot, double values[5]) {
+  if (TaxTable_IsEmpty(slot) || slot < 2) return;
+  const std::uint8_t* r = UseRecordAtLeast(tax_table_row::kRecordType, slots[slot], tax_table_row::kSize);
+  if (r == nullptr) return;
+  for (int k = 0; k < 5; ++k) values[k] = GetField<double>(r, tax_table_row::kValues + 8 * k);
+  ReleaseRecord(tax_table_row::kRecordType, slots[slot]);
+}
+
+char TaxTable_PeriodLetter(std::int32_t slot) {
+  return LetterOf(kPeriodLetters, sizeof kPeriodLetters - 1, RowShort(slot, tax_table_row::kPeriod));
+}
+
+char TaxTable_StatusLetter(std::int32_t slot) {
+  return LetterOf(kStatusLetters, sizeof kStatusLetters - 1, RowShort(slot, tax_table_row::kStatus));
+}
+
+double TaxTable_ParseDigits(const char* text) {
+  double value = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p >= '0' && *p <= '9') value = value * 10 + (*p - '0');
+  }
+  return value;
+}

@@ -1,0 +1,72 @@
+// The fixture of the payroll tests: the business-object fixture with a
+// company record, and small makers of the payroll records the tests read.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/objects_fixture.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_taxes.h"
+#include "objects/record_fields.h"
+
+namespace datatest {
+
+class PayrollTest : public ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    CreateCompanyAndUser();
+  }
+
+  struct TaxFields {
+    const char* code;
+    const char* name;
+    const char* companion = "";
+    std::int16_t mayBeFirst = 0;
+    std::int16_t mayBeSecond = 0;
+  };
+  static std::int32_t Tax(const TaxFields& f) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(payroll_tax::kRecordType, payroll_tax::kKindTax, &id);
+    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kSize);
+    PutFieldText(r, payroll_tax::kCode, f.code, payroll_tax::kCodeLength);
+    PutFieldText(r, payroll_tax::kName, f.name, payroll_tax::kNameLength);
+    PutFieldText(r, payroll_tax::kCompanionCode, f.companion, payroll_tax::kCodeLength);
+    PutField<std::int16_t>(r, payroll_tax::kMayBeFirst, f.mayBeFirst);
+    PutField<std::int16_t>(r, payroll_tax::kMayBeSecond, f.mayBeSecond);
+    ReleaseRecord(payroll_tax::kRecordType, id);
+    EndUpdate();
+    return id;
+  }
+  static std::int32_t State(const char* code, const char* name, const char* text1, const char* text2) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(payroll_tax::kRecordType, payroll_tax::kKindState, &id);
+    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kSize);
+    PutFieldText(r, payroll_tax::kCode, code, payroll_tax::kCodeLength);
+    PutFieldText(r, payroll_tax::kName, name, payroll_tax::kNameLength);
+    PutFieldText(r, payroll_tax::kStateIdText1, text1, payroll_tax::kStateIdTextLength);
+    PutFieldText(r, payroll_tax::kStateIdText2, text2, payroll_tax::kStateIdTextLength);
+    ReleaseRecord(payroll_tax::kRecordType, id);
+    EndUpdate();
+    return id;
+  }
+  static std::int32_t Category(std::int16_t typeCode, const char* name, std::uint32_t flags = 0) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypePayrollCategory, typeCode, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFullSize);
+    PutField<std::int16_t>(r, payroll_category::kTypeCode, typeCode);
+    PutField<std::uint32_t>(r, payroll_category::kFlags, flags);
+    PutFieldText(r, payroll_category::kName, name, payroll_category::kNameLength);
+    ReleaseRecord(kRecordTypePayrollCategory, id);
+    EndUpdate();
+    return id;
+  }
+};
+
+}  // namespace datatest
