@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -35,6 +36,7 @@
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
+#include "reports/list/report_commands.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/report_run_probe.h"
 #include "temp_folder.h"
@@ -325,6 +327,64 @@ TEST_F(AccountReportsBooks, TheTrialBalanceShowsEachBalanceOnItsOwnSide) {
   ExpectRows(TrialRows(RenderReportLines(), &debitTotal, &creditTotal), want, "trial balance");
   EXPECT_EQ(debitTotal, wantDebits);
   EXPECT_EQ(creditTotal, wantCredits);
+}
+
+// A tab file of the trial balance: every column has its heading, and each
+// balance is a number a spreadsheet reads, on its own side.
+TEST_F(AccountReportsBooks, TheTrialBalancesTabFileHeadsItsColumnsAndHoldsNumbers) {
+  const DayNumber last = books_.transactions.back().date;
+  Prepare(kTrialBalance);
+  CurrentReportRequest.asOfDate = last;
+  std::int64_t wantDebits = 0;
+  std::int64_t wantCredits = 0;
+  const std::vector<Row> want = TrialRows(RenderReportLines(), &wantDebits, &wantCredits);
+  ASSERT_FALSE(want.empty());
+  Prepare(kTrialBalance);
+  CurrentReportRequest.asOfDate = last;
+  TempFolder folder;
+  const std::string path = folder.Path() + "/trial.txt";
+  ASSERT_TRUE(ExportPreparedReport(kDestinationTabs, path, "Trial Balance"));
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::vector<std::string>> cells;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string>& row = cells.emplace_back();
+    std::istringstream split(line);
+    for (std::string cell; std::getline(split, cell, '\t');) row.push_back(cell);
+  }
+  const std::vector<std::string> headings = {"Number", "Account Name", "Debit", "Credit"};
+  EXPECT_EQ(std::count(cells.begin(), cells.end(), headings), 1);
+  // A cell that is all of a number, in cents; false when it is not one.
+  const auto number = [](const std::string& cell, std::int64_t* cents) {
+    std::size_t used = 0;
+    *cents = 0;
+    if (cell.empty()) return false;
+    *cents = std::llround(std::stod(cell, &used) * 100);
+    return used == cell.size();
+  };
+  std::vector<Row> rows;
+  std::int64_t debits = -1;
+  std::int64_t credits = -1;
+  // A line ends after its last filled cell.
+  for (std::vector<std::string> row : cells) {
+    if (row.size() < 3 || row.size() > 4 || row == headings) continue;
+    row.resize(4);
+    std::int64_t debit = 0;
+    std::int64_t credit = 0;
+    const bool hasDebit = number(row[2], &debit);
+    const bool hasCredit = number(row[3], &credit);
+    EXPECT_EQ(hasDebit, !row[2].empty()) << row[2];
+    EXPECT_EQ(hasCredit, !row[3].empty()) << row[3];
+    if (row[1].empty()) {
+      debits = debit;
+      credits = credit;
+    } else {
+      rows.push_back({row[1], debit - credit});
+    }
+  }
+  ExpectRows(rows, want, "trial balance file");
+  EXPECT_EQ(debits, wantDebits);
+  EXPECT_EQ(credits, wantCredits);
 }
 
 TEST_F(AccountReportsBooks, TheBalanceSheetBalances) {

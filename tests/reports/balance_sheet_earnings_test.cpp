@@ -361,10 +361,10 @@ TEST_P(BalanceSheetEarnings, ZeroAmountsAddTheDetailAccountsWithoutABalanceToThe
   Prepare(kTrialBalance);
   CurrentReportRequest.asOfDate = day;
   CurrentReportRequest.includeZeroRows = 1;
-  // The rows under the heading and the column titles.
+  // The rows under the heading, its blank line and the column titles.
   const std::vector<std::string> lines = RenderReportLines();
   std::set<std::string> listed;
-  for (std::size_t i = 2; i < lines.size(); ++i) {
+  for (std::size_t i = 3; i < lines.size(); ++i) {
     const std::string name = From(lines[i], kNameColumn, kNameWidth);
     if (!name.empty()) listed.insert(name);
   }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -119,6 +120,7 @@ TEST(ReportExportCells, TheFormatDialogPreselectsTheDestinationsChoice) {
 constexpr int kList = 460;
 constexpr int kName = 48 * 525 + 400;
 constexpr int kAmount = kName + 1;
+constexpr int kMoney = kName + 2;
 constexpr int kHeading = kName + 4;
 
 struct Row {
@@ -131,6 +133,10 @@ void WriteText(const std::string& text, char* out) { std::snprintf(out, kReportV
 void NameField(std::int32_t id, char* out) { WriteText(gRows[id].name, out); }
 void HeadingField(std::int32_t, char* out) { WriteText("Name", out); }
 void AmountField(std::int32_t id, char* out) { std::memcpy(out, &gRows[id].amount, 8); }
+void MoneyField(std::int32_t id, char* out) {
+  const double money = -10 * gRows[id].amount;
+  std::memcpy(out, &money, 8);
+}
 void BuildRows(std::int16_t n) {
   for (const auto& [id, row] : gRows) AppendToRecordList(n, id);
 }
@@ -153,6 +159,7 @@ class ReportExports : public ::testing::Test {
     AllocFieldTables();
     RegisterComputedField(kName, NameField, 0, kFormatText, 20, 0);
     RegisterComputedField(kAmount, AmountField, 0, 9, 12, 2);
+    RegisterComputedField(kMoney, MoneyField, 0, kFormatMoney, 14, 2);
     RegisterComputedField(kHeading, HeadingField, 0, kFormatText, 10, 0);
     SetRecordListCase(kList, BuildRows);
     CurrentReportRun = ReportRun{};
@@ -178,8 +185,9 @@ class ReportExports : public ::testing::Test {
     ProgramFailureFlag = 0;
   }
 
-  // Loads the statement-like format and exports it; the run's answer.
-  std::int32_t Export(std::int32_t destination, const std::string& path) {
+  // Loads the statement-like format, with a money column when asked, and
+  // exports it; the run's answer.
+  std::int32_t Export(std::int32_t destination, const std::string& path, bool money = false) {
     FormatWords f;
     f.criteria.clear();
     f.sorts.clear();
@@ -188,6 +196,7 @@ class ReportExports : public ::testing::Test {
                   SectionWords{kSectionDetail, 0, 0, 0, 1,
                                {Field(kName, 1, 20, 1), Field(kAmount, 30, 12, 2, kJustifyRight)}},
                   SectionWords{kSectionReportFooter, 0, 0, 0, 1, {}}};
+    if (money) f.sections[1].items.push_back(Field(kMoney, 43, 14, 3, kJustifyRight));
     f.sections[2].items.clear();
     reporttest::ReportResources resources("'RInd' 9000 \"Report\" 0 \"\" 0 0 1 17 \"\" end\n" + reporttest::Source(f));
     EXPECT_TRUE(resources.compiled());
@@ -237,9 +246,9 @@ TEST_F(ReportExports, WholeReportsReadBackInPython) {
     const char* want;
   } cases[] = {
       {kDestinationCommas, "csv",
-       "Name\nSmith, John|1,234.50\n'=HYPERLINK(\"x\")|-20.00\nTab here|0.25\n<Acme & Sons>|7.00\n\n"},
+       "Name\nSmith, John|1234.50\n'=HYPERLINK(\"x\")|-20.00\nTab here|0.25\n<Acme & Sons>|7.00\n\n"},
       {kDestinationTabs, "tab",
-       "Name\nSmith, John|1,234.50\n'=HYPERLINK(\"x\")|-20.00\nTab here|0.25\n<Acme & Sons>|7.00\n\n"},
+       "Name\nSmith, John|1234.50\n'=HYPERLINK(\"x\")|-20.00\nTab here|0.25\n<Acme & Sons>|7.00\n\n"},
       {kDestinationHtml, "html",
        "Customers & <Balances>\nName\nSmith, John|1,234.50\n'=HYPERLINK(\"x\")|-20.00\nTab here|0.25\n"
        "<Acme & Sons>|7.00\n\n"},
@@ -254,6 +263,30 @@ TEST_F(ReportExports, WholeReportsReadBackInPython) {
   // The empty footer line is a row of one empty cell, as in the other forms.
   EXPECT_NE(html.find("<TR><TD></TD></TR>\r\n</TABLE>"), std::string::npos);
   EXPECT_EQ(html.substr(html.size() - 22), "</TABLE></BODY></HTML>");
+}
+
+// A spreadsheet takes each amount of a tab or comma file as the number it is.
+const char* kPrintNumbers = R"(
+import csv, sys
+kind, path = sys.argv[1], sys.argv[2]
+rows = list(csv.reader(open(path, newline=''), delimiter=',' if kind == 'csv' else '\t'))
+for row in rows[1:]:
+    if len(row) == 3: print(round(float(row[1]) * 100), round(float(row[2]) * 100))
+)";
+
+TEST_F(ReportExports, SpreadsheetFilesHoldAmountsAsNumbers) {
+  gRows[5] = {"Large", -8938.44};
+  gRows[6] = {"Tiny", -0.001};
+  std::string want;
+  for (const auto& [id, row] : gRows) {
+    want += std::to_string(std::llround(row.amount * 100)) + " " + std::to_string(std::llround(-10 * row.amount * 100)) + "\n";
+  }
+  for (const auto& [destination, kind] : {std::pair{kDestinationCommas, "csv"}, std::pair{kDestinationTabs, "tab"}}) {
+    const std::string path = folder_.Native(std::string("numbers.") + kind);
+    ASSERT_EQ(Export(destination, path, true), 0) << kind;
+    EXPECT_EQ(RunPython(kPrintNumbers, {kind, path}), want) << kind << "\n" << Read(path);
+    EXPECT_EQ(Read(path).find('$'), std::string::npos) << kind << "\n" << Read(path);
+  }
 }
 
 TEST_F(ReportExports, FixedColumnTextKeepsTheLayout) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -350,24 +351,40 @@ TEST_F(SalesPurchasesReports, TaxCollectedAndPaidEqualTheModel) {
     DayNumber from = Day(1, 1) + static_cast<DayNumber>(random() % 150);
     DayNumber to = Day(1, 1) + static_cast<DayNumber>(random() % 150);
     if (from > to) std::swap(from, to);
-    Cents want[4] = {};
+    using Figures = std::array<Cents, 4>;
+    Figures want = {};
+    std::map<std::int32_t, Figures> wantOfCode;
     for (const TaxSale& s : sales) {
       if (s.date < from || s.date > to) continue;
-      want[s.purchase ? 2 : 0] += s.amount;
-      want[s.purchase ? 3 : 1] += s.tax;
+      for (Figures* figures : {&want, &wantOfCode[s.code]}) {
+        (*figures)[s.purchase ? 2 : 0] += s.amount;
+        (*figures)[s.purchase ? 3 : 1] += s.tax;
+      }
     }
     Prepare(kSalesTaxSummary, kTaxGroup);
     CurrentReportRequest.fromDate = from;
     CurrentReportRequest.toDate = to;
     const std::vector<std::string> lines = RenderReportLines();
     ASSERT_FALSE(lines.empty());
-    // The report footer's line is the last with figures.
-    Cents got[4] = {};
+    // A code's row starts with the code; the report footer's line is the
+    // last with figures and no code.
+    Figures got = {};
+    std::multiset<Figures> gotRows;
     for (const std::string& line : lines) {
-      if (!From(line, 0, 4).empty() || From(line, kTaxColumns[0], kTaxWidths[0]).empty()) continue;
-      for (int k = 0; k < 4; ++k) got[k] = CentsAt(line, kTaxColumns[k], kTaxWidths[k]);
+      if (From(line, kTaxColumns[0], kTaxWidths[0]).find('.') == std::string::npos) continue;
+      Figures figures = {};
+      for (int k = 0; k < 4; ++k) figures[k] = CentsAt(line, kTaxColumns[k], kTaxWidths[k]);
+      if (From(line, 0, 4).empty()) {
+        got = figures;
+      } else {
+        gotRows.insert(figures);
+      }
     }
     for (int k = 0; k < 4; ++k) EXPECT_EQ(got[k], want[k]) << "round " << round << " column " << k;
+    // Every code with sales or purchases in the range has one row, its own totals.
+    std::multiset<Figures> wantRows;
+    for (const auto& [code, figures] : wantOfCode) wantRows.insert(figures);
+    EXPECT_EQ(gotRows, wantRows) << "round " << round;
     ProgramFailureFlag = 0;
   }
 }

@@ -310,17 +310,17 @@ TEST_F(TaxSummaryFields, RandomTransactionsGiveTheModelsRows) {
                   line.ownedByDocument ? document : line.journalRecord, line.code, line.tax);
     lines.push_back(line);
   }
-  for (const std::int32_t catalogue : {0, 78}) {
+  for (const std::int32_t report : {0, 78}) {
     DisposeTaxSummaryRows();
-    CurrentReportRequest.catalogueIndex = catalogue;
+    CurrentReportRequest.reportId = report;
     BuildTaxSummaryRows();
-    const std::vector<ModelRow> model = ModelRows(codes, lines, catalogue == 78);
-    ASSERT_EQ(TaxSummaryRowCount(), static_cast<std::int32_t>(model.size()) + 1) << catalogue;
+    const std::vector<ModelRow> model = ModelRows(codes, lines, report == 78);
+    ASSERT_EQ(TaxSummaryRowCount(), static_cast<std::int32_t>(model.size()) + 1) << report;
     EXPECT_EQ(CurrentReportRequest.currentTaxCode, 0);
     for (std::size_t i = 0; i < model.size(); ++i) {
       const TaxSummaryRow& row = TaxSummaryRowAt(static_cast<std::int32_t>(i + 1));
       const ModelRow& m = model[i];
-      const std::string where = "catalogue " + std::to_string(catalogue) + " row " + std::to_string(i + 1);
+      const std::string where = "report " + std::to_string(report) + " row " + std::to_string(i + 1);
       EXPECT_EQ(row.taxCodeId, m.code) << where;
       EXPECT_EQ(row.journalRecordId, m.journalRecord) << where;
       EXPECT_EQ(row.rate, m.rate) << where;
@@ -336,7 +336,7 @@ TEST_F(TaxSummaryFields, RandomTransactionsGiveTheModelsRows) {
   }
 }
 
-TEST_F(TaxSummaryFields, MergingJoinsOnlyTheSameCodeAndRateInItsCatalogue) {
+TEST_F(TaxSummaryFields, MergingJoinsOnlyTheSameCodeAndRateInItsReport) {
   const std::int32_t code = Code("GST", 2);
   const std::int32_t first = JournalRecord(code, 0, 19, 0, false);
   const std::int32_t second = JournalRecord(code, 0, 19, 0, false);
@@ -345,21 +345,21 @@ TEST_F(TaxSummaryFields, MergingJoinsOnlyTheSameCodeAndRateInItsCatalogue) {
   RecordTaxLine(kRecordTypeJournal, second, code, {10, 0, 5000, 5000, 500});
   RecordTaxLine(kRecordTypeJournal, third, code, {5, 0, 2000, 2000, 100});
   struct Case {
-    std::int32_t catalogue;
+    std::int32_t report;
     std::int32_t rows;
     double firstSales;
     double firstTax;
   };
   for (const Case& c : {Case{78, 2, 150, 15}, Case{0, 3, 100, 10}, Case{113, 3, 100, 10}}) {
     DisposeTaxSummaryRows();
-    CurrentReportRequest.catalogueIndex = c.catalogue;
+    CurrentReportRequest.reportId = c.report;
     BuildTaxSummaryRows();
-    ASSERT_EQ(TaxSummaryRowCount(), c.rows + 1) << c.catalogue;
+    ASSERT_EQ(TaxSummaryRowCount(), c.rows + 1) << c.report;
     EXPECT_EQ(FieldLong(26372, 1), code);
     EXPECT_EQ(FieldLong(26489, 1), first);
-    EXPECT_DOUBLE_EQ(FieldMoney(26374, 1), c.firstSales) << c.catalogue;
-    EXPECT_DOUBLE_EQ(FieldMoney(26376, 1), c.firstTax) << c.catalogue;
-    EXPECT_DOUBLE_EQ(FieldMoney(26373, c.rows), 5) << c.catalogue;
+    EXPECT_DOUBLE_EQ(FieldMoney(26374, 1), c.firstSales) << c.report;
+    EXPECT_DOUBLE_EQ(FieldMoney(26376, 1), c.firstTax) << c.report;
+    EXPECT_DOUBLE_EQ(FieldMoney(26373, c.rows), 5) << c.report;
   }
 }
 

@@ -52,6 +52,9 @@ constexpr std::int32_t kInverseBox = 505;
 // own text, "Year:".
 constexpr std::int32_t kYearCaptionItem = 24;
 constexpr std::int16_t kYearCaptionText = 52;
+// The from date's label and its own text, "Dated from:".
+constexpr std::int32_t kFromDateCaptionItem = 9;
+constexpr std::int16_t kFromDateCaptionText = 38;
 
 std::int32_t gCatalogIndex = -1;
 
@@ -233,6 +236,11 @@ void CustomiseReportWindow::LayoutItems(const CustomiseLayoutFacts& facts) {
   const std::int32_t modeCaption = CustomiseRecurringModeCaption(facts);
   if (slot->itemCount > kYearCaptionItem) {
     slot->items[kYearCaptionItem].id = static_cast<std::int16_t>(modeCaption != 0 ? modeCaption : kYearCaptionText);
+  }
+  const std::int32_t dateCaption = CustomiseFromDateCaption(facts);
+  if (slot->itemCount > kFromDateCaptionItem) {
+    slot->items[kFromDateCaptionItem].id =
+        static_cast<std::int16_t>(dateCaption != 0 ? dateCaption : kFromDateCaptionText);
   }
   for (std::int32_t i = 0; i < slot->itemCount; ++i) SetItemState(i, CustomiseItemShown(i, facts) ? 1 : 0, 0, 1);
 }

@@ -355,6 +355,11 @@ std::int32_t CustomiseRecurringModeCaption(const CustomiseLayoutFacts& f) {
   }
 }
 
+std::int32_t CustomiseFromDateCaption(const CustomiseLayoutFacts& f) {
+  constexpr std::int32_t kAsOfText = 42;
+  return f.page == kCustomiseDatesPage && In(f.list, {344, 362, 454}) ? kAsOfText : 0;
+}
+
 CustomiseFieldState CustomiseFieldLayout(std::int32_t id, const CustomiseLayoutFacts& f) {
   if (IsUngoverned(id)) return CustomiseFieldState{false, 0, false};
   if ((id == 154 || id == 155) && CustomiseRecurringModeCaption(f) != 0) {

@@ -69,6 +69,10 @@ std::int32_t CustomiseHeadingText(const CustomiseLayoutFacts& f);
 // (0 both sides 99, 1 sales 70, 2 purchases 71); 0 for every other report
 // and mode.
 std::int32_t CustomiseRecurringModeCaption(const CustomiseLayoutFacts& f);
+// The caption of the from date's label: the open and aged documents' lists
+// run as of their one date, captioned "As of:" (text 42); 0 keeps the
+// label's own text.
+std::int32_t CustomiseFromDateCaption(const CustomiseLayoutFacts& f);
 
 // Report families the rules share with the window's drawing.
 bool IsJobRangeReport(const CustomiseLayoutFacts& f);

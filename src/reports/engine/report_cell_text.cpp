@@ -47,9 +47,30 @@ sys::CString Digits(long long value) {
   return sys::CString(text);
 }
 
+// Tab and comma files are read by spreadsheets, which take an amount as a
+// number only without currency symbol or grouping.
+bool WritesPlainNumbers(std::int32_t sinkKind) { return sinkKind == kSinkTabs || sinkKind == kSinkCommas; }
+
+bool IsAmountCode(std::int32_t code) {
+  return code >= kFormatNumber && code <= kFormatCurrencyMoneyDecimals && code != kFormatPercent;
+}
+
+// The amount in digits with a leading minus and a decimal point.
+sys::CString PlainNumber(std::int32_t code, double value, const ReportFieldEntry& entry) {
+  const bool money = code == kFormatMoney || code == kFormatCurrencyMoney;
+  const int decimals = money ? (CurrentReportRequest.checkOption506 != 0 ? 0 : 2) : entry.decimals;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  // A value that rounds to zero is written without a sign.
+  if (text[0] == '-' && std::strspn(text + 1, "0.") == std::strlen(text + 1)) return sys::CString(text + 1);
+  return sys::CString(text);
+}
+
 // The text of a number by format code; totals and field values alike.
-sys::CString NumberText(std::int32_t code, double value, const ReportFieldEntry& entry, bool total) {
+sys::CString NumberText(std::int32_t code, double value, const ReportFieldEntry& entry, bool total,
+                        std::int32_t sinkKind) {
   const std::int32_t whole = CurrentReportRequest.checkOption506;
+  if (WritesPlainNumbers(sinkKind) && IsAmountCode(code)) return PlainNumber(code, value, entry);
   switch (code) {
     case kFormatShort:
     case kFormatInteger6:
@@ -96,13 +117,13 @@ bool HasTotalForm(std::int32_t code) {
   return code >= kFormatShort && code <= kFormatCurrencyMoneyDecimals;
 }
 
-sys::CString TotalText(const ReportItem& item, const ReportFieldEntry& entry) {
+sys::CString TotalText(const ReportItem& item, const ReportFieldEntry& entry, std::int32_t sinkKind) {
   const ReportFormat& format = LoadedReportFormat;
   if (item.totalIndex < 0 || static_cast<std::size_t>(item.totalIndex) >= format.totals.size()) return sys::CString();
   const double value = format.totals[static_cast<std::size_t>(item.totalIndex)].value;
   if (value == 0 && (item.itemFlags & kItemSuppressZero)) return sys::CString();
   if (!HasTotalForm(entry.format)) return sys::CString();
-  return NumberText(entry.format, value, entry, true);
+  return NumberText(entry.format, value, entry, true, sinkKind);
 }
 
 sys::CString FieldText(const std::uint8_t* value) {
@@ -128,7 +149,7 @@ sys::CString Report_FormatCell(std::int32_t recordId, const ReportItem& item, st
     if (!IsIndex(item.criterionIndex, format.criteria.size())) return sys::CString();
     if (!EvalCriteria(recordId, 1, &format.criteria[static_cast<std::size_t>(item.criterionIndex)])) return sys::CString();
   }
-  if (total) return TotalText(item, *entry);
+  if (total) return TotalText(item, *entry, sinkKind);
   const std::int32_t code = entry->format;
   std::uint8_t value[kReportValueSize] = {};
   FetchRowValue(recordId, item.fieldId, value);
@@ -142,7 +163,7 @@ sys::CString Report_FormatCell(std::int32_t recordId, const ReportItem& item, st
         return sys::CString();
     }
     if (number == 0 && (item.itemFlags & kItemSuppressZero)) return sys::CString();
-    return NumberText(code, number, *entry, false);
+    return NumberText(code, number, *entry, false, sinkKind);
   }
   if (code == kFormatChar || code == kFormatPictureFile) return FieldText(value);
   if (code >= kFormatByteText && code <= kFormatLastTextRecord) return FieldText(value);

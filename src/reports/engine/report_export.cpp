@@ -49,7 +49,7 @@ std::int32_t ExportSinkKind(std::int32_t destination) {
 }
 
 bool IsDelimitedSink(std::int32_t sinkKind) {
-  return sinkKind == kSinkTabs || sinkKind == kSinkCommas || sinkKind == kSinkHtml;
+  return sinkKind == kSinkTabs || sinkKind == kSinkCommas || sinkKind == kSinkHtml || sinkKind == kSinkWordProcessor;
 }
 
 const char* ExportExtension(std::int32_t destination) {

@@ -52,7 +52,8 @@ constexpr std::uint32_t kNegatedAmountBit = 1u << 8;
 
 constexpr std::int16_t kTaxCodeIndexByCode = 2;
 constexpr std::int16_t kRowsOfCodeList = 375;
-constexpr std::int32_t kMergingCatalogue = 78;
+// The summary report lists each code and rate once.
+constexpr std::int32_t kMergingReport = 78;
 constexpr std::int32_t kChosenCodesCatalogue = 113;
 constexpr std::int16_t kPaidSideType = 9;
 constexpr std::int16_t kCollectedSideType = 10;
@@ -206,7 +207,7 @@ void AddToRow(TaxSummaryRow* row, bool purchases, double amount, double tax, std
 // Adds the share into every row of the code at the same rate; false when
 // no row matched.
 bool MergeIntoRows(std::int32_t code, const LineShare& share, std::int16_t codeType) {
-  if (CurrentReportRequest.catalogueIndex != kMergingCatalogue || rows.size() < 2) return false;
+  if (CurrentReportRequest.reportId != kMergingReport || rows.size() < 2) return false;
   bool matched = false;
   for (std::size_t i = 1; i < rows.size(); ++i) {
     if (rows[i].taxCodeId != code || rows[i].rate != share.rate) continue;

@@ -92,7 +92,8 @@ std::int32_t ExportReportToMergeFile(const std::string& nativePath, std::int32_t
   ReplacingFile file;
   if (const std::int32_t error = file.Open(nativePath)) return error;
   ReportRun& run = CurrentReportRun;
-  run.sinkKind = kSinkTabs;
+  // Tab-separated cells whose amounts read as the report prints them.
+  run.sinkKind = kSinkWordProcessor;
   run.lineSink = WriteMergeLines;
   run.progress = nullptr;
   run.pageBreak = nullptr;

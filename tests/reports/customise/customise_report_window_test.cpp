@@ -642,6 +642,25 @@ TEST_F(CustomiseReportWindowTest, TheWrongTaxAmountsTakeTheirSideFromTheirPopUp)
   EXPECT_FALSE(Enabled(178));
 }
 
+// The aging reports age as of their one date, and its label says so; the
+// ledger's range keeps "Dated from:".
+TEST_F(CustomiseReportWindowTest, TheAgingReportsLabelTheirDateAsOf) {
+  struct Case {
+    std::int32_t index;
+    std::int16_t caption;
+  };
+  for (const Case& c : {Case{FindReportCatalogEntry(40, 3, 0), 42}, Case{FindReportCatalogEntry(45, 4, 0), 42},
+                        Case{Ledger(), 38}}) {
+    ASSERT_GE(c.index, 0);
+    ASSERT_NE(Customise(c.index), nullptr);
+    EXPECT_TRUE(Enabled(108)) << c.index;
+    EXPECT_EQ(CurrentSlot()->items[9].id, c.caption) << c.index;
+    Close();
+  }
+  EXPECT_STREQ(GetIndString(64, 42).c_str(), "As of:");
+  EXPECT_STREQ(GetIndString(64, 38).c_str(), "Dated from:");
+}
+
 // The recurring sales and purchases open on their side; the side pop-up
 // captions the layout choice beside it and the layout list follows it.
 TEST_F(CustomiseReportWindowTest, TheRecurringReportsCaptionTheirLayoutChoiceByTheirSide) {
