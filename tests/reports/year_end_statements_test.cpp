@@ -559,12 +559,12 @@ class YearEndStatements : public objectstest::ObjectsTest, public ::testing::Wit
     return rows;
   }
 
-  // The trial balance's rows below its heading and column titles (a row
-  // without figures counts 0), and its footer's debit and credit totals
-  // (the line with figures and no name).
+  // The trial balance's rows below its heading, its blank line and its
+  // column titles (a row without figures counts 0), and its footer's debit
+  // and credit totals (the line with figures and no name).
   static std::vector<Row> TrialRows(const std::vector<std::string>& lines, std::int64_t* debits, std::int64_t* credits) {
     std::vector<Row> rows;
-    for (std::size_t i = 2; i < lines.size(); ++i) {
+    for (std::size_t i = 3; i < lines.size(); ++i) {
       const std::string& line = lines[i];
       std::int64_t debit = 0;
       std::int64_t credit = 0;
