@@ -90,6 +90,14 @@ extern std::int32_t CustomizedReport;
 
 namespace {
 
+// The preview's page-top lines: the company, the report's name and its
+// heading.
+std::string PreviewPageTop() {
+  std::string top;
+  for (std::size_t i = 0; i < 3 && i < PreviewLines().size(); ++i) top += PreviewLines()[i] + "\n";
+  return top;
+}
+
 constexpr int kTransactions = 200;
 
 // The books the fixture posted, as the generator wrote them.
@@ -348,7 +356,7 @@ TEST_F(ReportWindows, TheListShowsTheCatalogueAndDisplayOpensThePreview) {
   ASSERT_NE(FindWindowSlot(kReportPreviewKind), -1);
   EXPECT_EQ(PreviewReport, balanceSheet);
   ASSERT_FALSE(PreviewLines().empty());
-  EXPECT_NE(PreviewLines().front().find("As of"), std::string::npos) << PreviewLines().front();
+  EXPECT_NE(PreviewPageTop().find("As of"), std::string::npos) << PreviewPageTop();
   EXPECT_EQ(RecordListCount(kPreviewRows), static_cast<std::int32_t>(PreviewLines().size()));
   SavePicture(kReportPreviewKind, "report_preview.png");
   // No line is marked: the end cell of the first line, beside the scroll
@@ -450,7 +458,7 @@ TEST_F(ReportWindows, ATypedDateRunsTheReportAgainAndARefusedOneKeepsTheRange) {
       const ReportRequest& r = CurrentReportRequest;
       EXPECT_EQ(c.field == kPreviewToField ? r.toDate : c.field == kPreviewAsOfField ? r.asOfDate : r.fromDate, c.day);
       ASSERT_FALSE(PreviewLines().empty());
-      EXPECT_NE(PreviewLines().front().find(c.heading), std::string::npos) << PreviewLines().front();
+      EXPECT_NE(PreviewPageTop().find(c.heading), std::string::npos) << PreviewPageTop();
       EXPECT_EQ(PreviousRequest.fromDate, CurrentReportRequest.fromDate) << "the new dates are kept";
     } else {
       EXPECT_EQ(ProgramFailureFlag, 1) << c.reportId;

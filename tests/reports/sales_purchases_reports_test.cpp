@@ -53,6 +53,7 @@
 #include "reports/fields/tax_summary_fields.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/list/report_print_orders.h"
+#include "reports/report_run_probe.h"
 
 namespace {
 
@@ -281,7 +282,7 @@ class SalesPurchasesReports : public objectstest::ObjectsTest {
       CurrentReportRequest.toDate = agingDate;
       std::map<std::string, AgingRow> got;
       AgingRow gotTotal;
-      ReadAging(RenderReportLines(), &got, &gotTotal);
+      ReadAging(RenderReportBodyLines(), &got, &gotTotal);
       const std::string what = std::to_string(reportId) + " round " + std::to_string(round);
       EXPECT_EQ(got, want) << what;
       EXPECT_EQ(gotTotal, wantTotal) << what;
@@ -359,7 +360,7 @@ TEST_F(SalesPurchasesReports, TaxCollectedAndPaidEqualTheModel) {
     Prepare(kSalesTaxSummary, kTaxGroup);
     CurrentReportRequest.fromDate = from;
     CurrentReportRequest.toDate = to;
-    const std::vector<std::string> lines = RenderReportLines();
+    const std::vector<std::string> lines = RenderReportBodyLines();
     ASSERT_FALSE(lines.empty());
     // The report footer's line is the last with figures.
     Cents got[4] = {};
@@ -413,7 +414,7 @@ TEST_F(SalesPurchasesReports, SalesByItemEqualTheModel) {
   Prepare(kSalesByItem, kSalesGroup);
   std::map<std::string, std::pair<Cents, Cents>> got;
   Cents gotTotal = 0;
-  for (const std::string& line : RenderReportLines()) {
+  for (const std::string& line : RenderReportBodyLines()) {
     std::vector<std::string> words;
     std::istringstream in(line);
     for (std::string word; in >> word;) words.push_back(word);
@@ -448,7 +449,7 @@ TEST_F(SalesPurchasesReports, InventoryValueEqualsTheModel) {
   }
   EndUpdate();
   Prepare(kInventoryValuation, kInventoryGroup);
-  const std::vector<std::string> lines = RenderReportLines();
+  const std::vector<std::string> lines = RenderReportBodyLines();
   Cents got = 0;
   int rows = 0;
   for (const std::string& line : lines) {
@@ -570,7 +571,7 @@ TEST_F(SalesPurchasesReports, VendorPaymentsEqualTheModel) {
     Prepare(kVendorPayments, kPurchasesGroup);
     CurrentReportRequest.fromDate = from;
     CurrentReportRequest.toDate = to;
-    const GroupedFigures got = ReadGroups(RenderReportLines(), 31, {{47, 14}});
+    const GroupedFigures got = ReadGroups(RenderReportBodyLines(), 31, {{47, 14}});
     std::vector<std::pair<std::string, std::vector<Cents>>> want;
     for (const auto& [vendor, sum] : perVendor) want.emplace_back(vendor, std::vector<Cents>{sum});
     EXPECT_EQ(got.groups, want) << "round " << round;
@@ -637,7 +638,7 @@ TEST_F(SalesPurchasesReports, CategoryTransactionsEqualTheModel) {
     CurrentReportRequest.fromDate = from;
     CurrentReportRequest.toDate = to;
     CurrentReportRequest.filterSlots[0] = {accounts[0], accounts[1]};
-    const GroupedFigures got = ReadGroups(RenderReportLines(), 10, {{47, 14}});
+    const GroupedFigures got = ReadGroups(RenderReportBodyLines(), 10, {{47, 14}});
     std::vector<std::pair<std::string, std::vector<Cents>>> want;
     for (const auto& [category, sum] : perCategory) want.emplace_back(category, std::vector<Cents>{sum});
     EXPECT_EQ(got.groups, want) << "round " << round;
@@ -682,7 +683,7 @@ TEST_F(SalesPurchasesReports, JobBudgetsEqualTheModel) {
   }
   EndUpdate();
   Prepare(kJobBudgets, kJobsGroup);
-  const GroupedFigures got = ReadGroups(RenderReportLines(), 10, {{33, 13}, {48, 13}});
+  const GroupedFigures got = ReadGroups(RenderReportBodyLines(), 10, {{33, 13}, {48, 13}});
   const std::vector<std::pair<std::string, std::vector<Cents>>> wantGroups(want.begin(), want.end());
   EXPECT_EQ(got.groups, wantGroups);
   EXPECT_EQ(got.total, wantTotal);
@@ -709,7 +710,7 @@ TEST_F(SalesPurchasesReports, ThePrintOrdersOfTheListsKeepToTheRowsShown) {
   EndUpdate();
   const auto firstWords = [](std::int32_t width) {
     std::vector<std::string> words;
-    for (const std::string& line : RenderReportLines()) {
+    for (const std::string& line : RenderReportBodyLines()) {
       const std::string word = From(line, 0, width);
       if (!word.empty()) words.push_back(word);
     }
@@ -773,7 +774,7 @@ TEST_F(SalesPurchasesReports, ItemQuantitiesByLocationEqualTheModel) {
   Prepare(kItemsByLocation, kInventoryGroup);
   std::map<std::pair<std::string, std::string>, Cents> got;
   Cents gotTotal = -1;
-  for (const std::string& line : RenderReportLines()) {
+  for (const std::string& line : RenderReportBodyLines()) {
     Cents quantity = 0;
     if (!ParseCents(From(line, 47, 14), &quantity)) continue;
     if (From(line, 0, 12).empty()) {
@@ -821,7 +822,7 @@ TEST_F(SalesPurchasesReports, JobTransactionsByCustomerEqualTheModel) {
   Prepare(kCustomerJobTransactions, kJobsGroup);
   std::map<std::string, Cents> got;
   Cents gotTotal = 0;
-  for (const std::string& line : RenderReportLines()) {
+  for (const std::string& line : RenderReportBodyLines()) {
     Cents amount = 0;
     if (!ParseCents(From(line, 47, 14), &amount)) continue;
     if (From(line, 0, 8).empty()) {
@@ -980,7 +981,7 @@ TEST_F(SalesPurchasesReports, JobBalancesEqualTheModel) {
     std::map<std::string, Cents> gotTotals;
     std::vector<std::string> order;
     std::string heading;
-    for (const std::string& line : RenderReportLines()) {
+    for (const std::string& line : RenderReportBodyLines()) {
       Cents cents = 0;
       if (!ParseCents(From(line, 45, 14), &cents)) {
         if (!From(line, 0, 30).empty() && line[0] != ' ') heading = From(line, 0, 30);
@@ -1047,7 +1048,7 @@ TEST_F(SalesPurchasesReports, CardHistoryListsEachSidesCardsWithTheirMonths) {
     CurrentReportRequest.toDate = Day(static_cast<unsigned>(c.last), 28);
     std::map<std::string, Cents> got;
     Cents total = -1;
-    for (const std::string& line : RenderReportLines()) {
+    for (const std::string& line : RenderReportBodyLines()) {
       Cents cents = 0;
       if (!ParseCents(From(line, 45, 14), &cents)) continue;
       if (From(line, 0, 40).empty()) {
@@ -1125,7 +1126,7 @@ TEST_F(SalesPurchasesReports, ItemSalesHistoryEqualsTheModel) {
     CurrentReportRequest.toDate = Day(static_cast<unsigned>(last), 28);
     std::map<std::string, Cents> got;
     Cents gotTotal = -1;
-    for (const std::string& line : RenderReportLines()) {
+    for (const std::string& line : RenderReportBodyLines()) {
       Cents cents = 0;
       if (!ParseCents(From(line, 45, 14), &cents)) continue;
       if (From(line, 0, 12).empty()) {

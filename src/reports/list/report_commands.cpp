@@ -124,7 +124,7 @@ void ExportReportAskingFile(std::int32_t catalogIndex, std::int32_t windowKind) 
   if (destination == kDestinationPdf) {
     if (!PrepareCheckedReportRun(catalogIndex, windowKind)) return;
     PrintToPdfAskingName(MakePdfFileName(name.c_str()).c_str(),
-                         [](PdfDevice* device, void*) { return DrawReportLinesOnPdf(device, RenderReportLines()); },
+                         [](PdfDevice* device, void*) { return DrawReportRunOnPdf(device); },
                          nullptr);
     return;
   }
