@@ -27,6 +27,7 @@
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
 #include "reports/fields/field_registration.h"
+#include "reports/list/report_commands.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/list/report_groups.h"
 #include "reports/preview/report_preview_window.h"
@@ -54,6 +55,9 @@
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
 #include "windows/window_test_support.h"
+#include "scoped_env.h"
+#include "setup/user_records.h"
+#include "data/system_chunks.h"
 #include "temp_folder.h"
 #include "reports/list/report_printing.h"
 #include "reports/list/saved_custom_reports.h"
@@ -1777,6 +1781,8 @@ TEST_F(ReportWindows, TheReportContextsFollowTheSelectionAndThePreview) {
 // the program comes back lists files added meanwhile and opens nothing
 // when the list is closed.
 TEST_F(ReportWindows, TheEditMenuDeletesTheSelectedSavedReport) {
+  TempFolder data;
+  ScopedEnv dataHome("XDG_DATA_HOME", data.Path().c_str());
   const std::string folder = sys::NativePath(GetCustomReportFolder().c_str());
   ASSERT_FALSE(folder.empty());
   const std::vector<std::string> names{"zzzz list test one.rpt", "zzzz list test two.rpt"};
@@ -1824,6 +1830,40 @@ TEST_F(ReportWindows, TheEditMenuDeletesTheSelectedSavedReport) {
   Pump();
   EXPECT_EQ(FindWindowSlot(kReportListKind), -1) << "the refresh opens no list";
   SetRequestedReportGroup(1);
+}
+
+// Save Report writes its file where the Save dialog says; the dialog starts
+// in the custom reports folder of the user's data folder, never beside the
+// program.
+TEST_F(ReportWindows, SaveReportWritesWhereTheSaveDialogSays) {
+  TempFolder data;
+  ScopedEnv dataHome("XDG_DATA_HOME", data.Path().c_str());
+  const std::string folder = sys::NativePath(GetCustomReportFolder().c_str());
+  EXPECT_EQ(folder.rfind(data.Path() + "/zorv/", 0), 0u) << folder;
+  SetRequestedReportGroup(1);
+  ReportListWindow* list = Open<ReportListWindow>(kReportListKind);
+  ASSERT_NE(list, nullptr);
+  const std::int32_t balanceSheet = FindReportCatalogEntry(5, 1, 0);
+  ASSERT_TRUE(list->SelectRecord(balanceSheet + 1));
+  ASSERT_TRUE(PrepareReportRun(balanceSheet, kReportListKind));
+  // The user's text styles (the fixture's user keeps none yet).
+  ASSERT_TRUE(BeginUpdate());
+  SaveCurrentUserBlob(BuildDefaultReportStyles(0));
+  EndUpdate();
+  TempFolder elsewhere;
+  // Another folder typed before the name proposed.
+  win::headless::PressKey(win::VK_HOME);
+  win::headless::TypeText(elsewhere.Path() + "/");
+  win::headless::PressKey(win::VK_RETURN);
+  SaveReportAsCustom(balanceSheet);
+  EXPECT_EQ(ProgramFailureFlag, 0);
+  const std::string name = FitReportFileName(GetReportCatalogName(balanceSheet).c_str()) + ".rpt";
+  CustomReportFile file;
+  EXPECT_EQ(ReadCustomReportAt(elsewhere.Path() + "/" + name, &file), kCustomReportRead) << name;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/" + name));
+  ProcessAppEvents();
+  CloseWindowsOfKind(kReportListKind);
+  Pump();
 }
 
 }  // namespace
