@@ -12,6 +12,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "sys/codepage.h"
 #include "sys/cstring.h"
 #include "sys/errors.h"
@@ -196,6 +199,17 @@ std::string GetModuleFolder() {
   if (length == 0 || length >= sizeof path) return std::string();
   std::string full(path, length);
   return full.substr(0, full.rfind('\\') + 1);
+}
+
+std::string GetUserDataFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  std::string folder = data != nullptr && data[0] == '/' ? std::string(data)
+                                                         : std::string(home != nullptr ? home : "") + "/.local/share";
+  folder += "/zorv";
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  return WithTrailingSeparator(ProgramPath(folder.c_str()));
 }
 
 DWORD GetTempPath(DWORD size, LPSTR buffer) {

@@ -43,6 +43,9 @@ bool IsFolder(LPCSTR path);
 DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size);
 // The folder of the running program, ending in "\".
 std::string GetModuleFolder();
+// The user's data folder ($XDG_DATA_HOME/zorv, else ~/.local/share/zorv),
+// made when missing, ending in "\".
+std::string GetUserDataFolder();
 // The temporary folder (TMPDIR, else /tmp), ending in "\".
 DWORD GetTempPath(DWORD size, LPSTR buffer);
 // The full path of an existing file, with "." and ".." resolved.

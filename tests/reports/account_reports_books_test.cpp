@@ -256,7 +256,7 @@ TEST_F(AccountReportsBooks, EveryFigureEqualsTheSplitsModel) {
     CurrentReportRequest.asOfDate = b;
     CurrentReportRequest.fiscalYear = year;
     CurrentReportRequest.firstPeriod = CurrentReportRequest.lastPeriod = PeriodOfDay(b);
-    ExpectRows(StatementRows(RenderReportLines()), ModelStatement(0, 2, firstDay, b), "balance sheet " + std::to_string(round));
+    ExpectRows(StatementRows(RenderReportBodyLines()), ModelStatement(0, 2, firstDay, b), "balance sheet " + std::to_string(round));
 
     Prepare(kProfitAndLoss);
     CurrentReportRequest.fromDate = a;
@@ -264,7 +264,7 @@ TEST_F(AccountReportsBooks, EveryFigureEqualsTheSplitsModel) {
     CurrentReportRequest.fiscalYear = year;
     CurrentReportRequest.firstPeriod = PeriodOfDay(a);
     CurrentReportRequest.lastPeriod = PeriodOfDay(b);
-    ExpectRows(StatementRows(RenderReportLines()), ModelProfitAndLoss(a, b), "profit and loss " + std::to_string(round));
+    ExpectRows(StatementRows(RenderReportBodyLines()), ModelProfitAndLoss(a, b), "profit and loss " + std::to_string(round));
 
     Prepare(kTrialBalance);
     CurrentReportRequest.asOfDate = b;
@@ -395,7 +395,7 @@ TEST_F(AccountReportsBooks, TheBalanceSheetBalances) {
   CurrentReportRequest.fiscalYear = 1;
   CurrentReportRequest.firstPeriod = CurrentReportRequest.lastPeriod = PeriodOfDay(last);
   std::int64_t balanceSheet = 0;
-  for (const Row& row : StatementRows(RenderReportLines())) {
+  for (const Row& row : StatementRows(RenderReportBodyLines())) {
     for (const books::Account* a : chart_) {
       if (Level(*a) == 1 && books::ClassificationOf(*a) <= 2 && Leaf(a->name) == row.name) balanceSheet += row.cents;
     }
@@ -433,14 +433,14 @@ TEST_F(AccountReportsBooks, AtPeriodEndsTheStatementsReadNoJournalLine) {
     Prepare(kBalanceSheet);
     ChoosePeriods(year, period, period, true);
     std::int64_t linesBefore = RecordReadCountOf(kRecordTypeJournal);
-    ExpectRows(StatementRows(RenderReportLines()), ModelStatement(0, 2, firstDay, CurrentReportRequest.toDate),
+    ExpectRows(StatementRows(RenderReportBodyLines()), ModelStatement(0, 2, firstDay, CurrentReportRequest.toDate),
                "balance sheet" + what);
     EXPECT_EQ(RecordReadCountOf(kRecordTypeJournal), linesBefore) << "balance sheet" << what;
 
     Prepare(kProfitAndLoss);
     ChoosePeriods(year, 1, period, false);
     linesBefore = RecordReadCountOf(kRecordTypeJournal);
-    ExpectRows(StatementRows(RenderReportLines()),
+    ExpectRows(StatementRows(RenderReportBodyLines()),
                ModelProfitAndLoss(CurrentReportRequest.fromDate, CurrentReportRequest.toDate), "profit and loss" + what);
     EXPECT_EQ(RecordReadCountOf(kRecordTypeJournal), linesBefore) << "profit and loss" << what;
   }
@@ -549,13 +549,13 @@ TEST_F(AccountReportsBooks, TheBankRegisterReportListsOneAccountsLinesAsWithdraw
         (s.cents >= 0 ? wantIn : wantOut) += s.cents >= 0 ? s.cents : -s.cents;
       }
     }
-    const std::vector<std::string> out = RenderReportLines();
+    const std::vector<std::string> out = RenderReportBodyLines();
     ProgramFailureFlag = 0;
     std::vector<std::int64_t> got;
     std::int64_t totalOut = -1;
     std::int64_t totalIn = -1;
     int accounts = 0;
-    for (std::size_t i = 2; i < out.size(); ++i) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
       const std::string& line = out[i];
       std::int64_t money = 0;
       std::int64_t deposit = 0;

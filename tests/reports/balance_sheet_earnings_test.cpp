@@ -29,6 +29,7 @@
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
 #include "reports/list/report_dispatch.h"
+#include "reports/report_run_probe.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ class BalanceSheetEarnings : public objectstest::ObjectsTest, public ::testing::
     CurrentReportRequest.asOfDate = day;
     CurrentReportRequest.fiscalYear = 1;
     CurrentReportRequest.firstPeriod = CurrentReportRequest.lastPeriod = PeriodOf(day);
-    return Rows(RenderReportLines());
+    return Rows(RenderReportBodyLines());
   }
 
   std::map<std::string, std::int32_t> ids_;
@@ -285,7 +286,7 @@ TEST_P(BalanceSheetEarnings, StatementsMatchTheModelOnRandomEntries) {
     CurrentReportRequest.fiscalYear = 1;
     CurrentReportRequest.firstPeriod = PeriodOf(from);
     CurrentReportRequest.lastPeriod = PeriodOf(to);
-    const std::map<std::string, std::int64_t> profitAndLoss = Rows(RenderReportLines());
+    const std::map<std::string, std::int64_t> profitAndLoss = Rows(RenderReportBodyLines());
     const std::string range = " from day " + std::to_string(from - thisYear) + " to " + std::to_string(to - thisYear);
     for (const auto& [name, c] : classes_) {
       if (c >= 3) EXPECT_EQ(row(profitAndLoss, name), OwnSide(c, Net(name, from, to))) << name << range;
@@ -326,7 +327,7 @@ TEST_P(BalanceSheetEarnings, TheTrialBalanceCountsTheYearsProfitOnce) {
   std::map<std::string, std::int64_t> rows;
   std::int64_t debitTotal = -1;
   std::int64_t creditTotal = -1;
-  for (const std::string& line : RenderReportLines()) {
+  for (const std::string& line : RenderReportBodyLines()) {
     std::int64_t debit = 0;
     std::int64_t credit = 0;
     const bool hasDebit = ParseCents(From(line, kTrialDebitColumn, kTrialColumnWidth), &debit);
@@ -361,10 +362,10 @@ TEST_P(BalanceSheetEarnings, ZeroAmountsAddTheDetailAccountsWithoutABalanceToThe
   Prepare(kTrialBalance);
   CurrentReportRequest.asOfDate = day;
   CurrentReportRequest.includeZeroRows = 1;
-  // The rows under the heading, its blank line and the column titles.
-  const std::vector<std::string> lines = RenderReportLines();
+  // The report's rows.
+  const std::vector<std::string> lines = RenderReportBodyLines();
   std::set<std::string> listed;
-  for (std::size_t i = 3; i < lines.size(); ++i) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string name = From(lines[i], kNameColumn, kNameWidth);
     if (!name.empty()) listed.insert(name);
   }
@@ -390,7 +391,7 @@ TEST_P(BalanceSheetEarnings, TheStatementsStartBelowTheRootsAndEndWithTheNetProf
   Post({day, "Bank", "Interest Income", 400});
   const auto names = [](const std::vector<std::string>& lines) {
     std::vector<std::string> shown;
-    for (std::size_t i = 2; i < lines.size(); ++i) shown.push_back(From(lines[i], kNameColumn, kNameWidth));
+    for (std::size_t i = 0; i < lines.size(); ++i) shown.push_back(From(lines[i], kNameColumn, kNameWidth));
     while (!shown.empty() && shown.back().empty()) shown.pop_back();
     return shown;
   };
@@ -398,7 +399,7 @@ TEST_P(BalanceSheetEarnings, TheStatementsStartBelowTheRootsAndEndWithTheNetProf
   CurrentReportRequest.fromDate = CurrentReportRequest.asOfDate = day;
   CurrentReportRequest.fiscalYear = 1;
   CurrentReportRequest.firstPeriod = CurrentReportRequest.lastPeriod = PeriodOf(day);
-  const std::vector<std::string> balanceSheet = names(RenderReportLines());
+  const std::vector<std::string> balanceSheet = names(RenderReportBodyLines());
   const std::vector<std::string> expected = {"Assets", "Bank", "", "Liabilities", "Payables",
                                              "", "Equity", "Current Earnings"};
   EXPECT_EQ(balanceSheet, expected);
@@ -412,7 +413,7 @@ TEST_P(BalanceSheetEarnings, TheStatementsStartBelowTheRootsAndEndWithTheNetProf
     CurrentReportRequest.fiscalYear = 1;
     CurrentReportRequest.firstPeriod = 1;
     CurrentReportRequest.lastPeriod = PeriodOf(day);
-    const std::vector<std::string> lines = RenderReportLines();
+    const std::vector<std::string> lines = RenderReportBodyLines();
     const std::vector<std::string> shown = names(lines);
     ASSERT_FALSE(shown.empty()) << report;
     EXPECT_EQ(shown.front(), "Income") << report;
@@ -446,7 +447,7 @@ TEST_P(BalanceSheetEarnings, ANetLossReadsAsANegativeAmountOnTheProfitAndLoss) {
     CurrentReportRequest.firstPeriod = 1;
     CurrentReportRequest.lastPeriod = PeriodOf(day);
     std::map<std::string, std::string> texts;
-    for (const std::string& line : RenderReportLines()) {
+    for (const std::string& line : RenderReportBodyLines()) {
       texts[From(line, kNameColumn, kNameWidth)] = From(line, kAmountColumn);
     }
     EXPECT_EQ(texts["Sales"], "$10.00") << report;

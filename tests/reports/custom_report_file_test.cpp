@@ -26,6 +26,7 @@
 #include "report_format_words.h"
 #include "report_resources.h"
 #include "sys/paths.h"
+#include "scoped_env.h"
 #include "temp_folder.h"
 
 namespace {
@@ -532,6 +533,9 @@ class CustomReportFolder : public ::testing::Test {
   }
 
   reporttest::ReportResources resources_{Resources()};
+  // The custom reports folder lies in a data folder of the case's own.
+  TempFolder data_;
+  ScopedEnv dataHome_{"XDG_DATA_HOME", data_.Path().c_str()};
   std::string folder_;
 };
 

@@ -22,6 +22,7 @@
 #include "reports/fields/report_run_values.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/list/report_print_orders.h"
+#include "reports/report_run_probe.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/job_expense_billing.h"
 #include "trade/sale_purchase_recording.h"
@@ -113,7 +114,7 @@ class JobExpenseReports : public tradetest::ItemDocumentsTest {
     order.filterSlot = slot;
     order.filterRecord = record;
     if (!PrintReportForOrder(order)) return {};
-    const std::vector<Money> amounts = Amounts(RenderReportLines());
+    const std::vector<Money> amounts = Amounts(RenderReportBodyLines());
     ProgramFailureFlag = 0;
     return amounts;
   }

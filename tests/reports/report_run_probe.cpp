@@ -28,7 +28,25 @@ void CountOnFirstSection(const ReportLineBuffer&, bool) {
   }
 }
 
+std::vector<std::string>* gBody = nullptr;
+
+void KeepBodyLines(const ReportLineBuffer& buffer, bool body) {
+  if (!body) return;
+  for (std::int32_t i = 0; i < buffer.height; ++i) gBody->push_back(WrittenLineText(buffer, i));
+}
+
 }  // namespace
+
+std::vector<std::string> RenderReportBodyLines() {
+  std::vector<std::string> lines;
+  gBody = &lines;
+  CurrentReportRun = ReportRun{};
+  CurrentReportRun.sinkKind = kSinkText;
+  CurrentReportRun.lineSink = KeepBodyLines;
+  Report_Generate(nullptr);
+  gBody = nullptr;
+  return lines;
+}
 
 CachedLineMemos RunCountingCachedLineMemos() {
   gCounted = false;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct CachedLineMemos {
   std::int32_t memos = 0;   // memo text ids named by the cached journal lines
@@ -11,3 +13,7 @@ struct CachedLineMemos {
 };
 
 CachedLineMemos RunCountingCachedLineMemos();
+
+// The prepared report's fixed-column lines without its page tops (the
+// company, title, page and heading lines): the body sections alone.
+std::vector<std::string> RenderReportBodyLines();

@@ -27,6 +27,7 @@
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
 #include "reports/fields/field_registration.h"
+#include "reports/list/report_commands.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/list/report_groups.h"
 #include "reports/preview/report_preview_window.h"
@@ -54,6 +55,9 @@
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
 #include "windows/window_test_support.h"
+#include "scoped_env.h"
+#include "setup/user_records.h"
+#include "data/system_chunks.h"
 #include "temp_folder.h"
 #include "reports/list/report_printing.h"
 #include "reports/list/saved_custom_reports.h"
@@ -89,6 +93,14 @@ void RegisterCustomiseReportWindow();
 extern std::int32_t CustomizedReport;
 
 namespace {
+
+// The preview's page-top lines: the company, the report's name and its
+// heading.
+std::string PreviewPageTop() {
+  std::string top;
+  for (std::size_t i = 0; i < 3 && i < PreviewLines().size(); ++i) top += PreviewLines()[i] + "\n";
+  return top;
+}
 
 constexpr int kTransactions = 200;
 
@@ -348,7 +360,7 @@ TEST_F(ReportWindows, TheListShowsTheCatalogueAndDisplayOpensThePreview) {
   ASSERT_NE(FindWindowSlot(kReportPreviewKind), -1);
   EXPECT_EQ(PreviewReport, balanceSheet);
   ASSERT_FALSE(PreviewLines().empty());
-  EXPECT_NE(PreviewLines().front().find("As of"), std::string::npos) << PreviewLines().front();
+  EXPECT_NE(PreviewPageTop().find("As of"), std::string::npos) << PreviewPageTop();
   EXPECT_EQ(RecordListCount(kPreviewRows), static_cast<std::int32_t>(PreviewLines().size()));
   SavePicture(kReportPreviewKind, "report_preview.png");
   // No line is marked: the end cell of the first line, beside the scroll
@@ -450,7 +462,7 @@ TEST_F(ReportWindows, ATypedDateRunsTheReportAgainAndARefusedOneKeepsTheRange) {
       const ReportRequest& r = CurrentReportRequest;
       EXPECT_EQ(c.field == kPreviewToField ? r.toDate : c.field == kPreviewAsOfField ? r.asOfDate : r.fromDate, c.day);
       ASSERT_FALSE(PreviewLines().empty());
-      EXPECT_NE(PreviewLines().front().find(c.heading), std::string::npos) << PreviewLines().front();
+      EXPECT_NE(PreviewPageTop().find(c.heading), std::string::npos) << PreviewPageTop();
       EXPECT_EQ(PreviousRequest.fromDate, CurrentReportRequest.fromDate) << "the new dates are kept";
     } else {
       EXPECT_EQ(ProgramFailureFlag, 1) << c.reportId;
@@ -1770,6 +1782,8 @@ TEST_F(ReportWindows, TheReportContextsFollowTheSelectionAndThePreview) {
 // the program comes back lists files added meanwhile and opens nothing
 // when the list is closed.
 TEST_F(ReportWindows, TheEditMenuDeletesTheSelectedSavedReport) {
+  TempFolder data;
+  ScopedEnv dataHome("XDG_DATA_HOME", data.Path().c_str());
   const std::string folder = sys::NativePath(GetCustomReportFolder().c_str());
   ASSERT_FALSE(folder.empty());
   const std::vector<std::string> names{"zzzz list test one.rpt", "zzzz list test two.rpt"};
@@ -1817,6 +1831,40 @@ TEST_F(ReportWindows, TheEditMenuDeletesTheSelectedSavedReport) {
   Pump();
   EXPECT_EQ(FindWindowSlot(kReportListKind), -1) << "the refresh opens no list";
   SetRequestedReportGroup(1);
+}
+
+// Save Report writes its file where the Save dialog says; the dialog starts
+// in the custom reports folder of the user's data folder, never beside the
+// program.
+TEST_F(ReportWindows, SaveReportWritesWhereTheSaveDialogSays) {
+  TempFolder data;
+  ScopedEnv dataHome("XDG_DATA_HOME", data.Path().c_str());
+  const std::string folder = sys::NativePath(GetCustomReportFolder().c_str());
+  EXPECT_EQ(folder.rfind(data.Path() + "/zorv/", 0), 0u) << folder;
+  SetRequestedReportGroup(1);
+  ReportListWindow* list = Open<ReportListWindow>(kReportListKind);
+  ASSERT_NE(list, nullptr);
+  const std::int32_t balanceSheet = FindReportCatalogEntry(5, 1, 0);
+  ASSERT_TRUE(list->SelectRecord(balanceSheet + 1));
+  ASSERT_TRUE(PrepareReportRun(balanceSheet, kReportListKind));
+  // The user's text styles (the fixture's user keeps none yet).
+  ASSERT_TRUE(BeginUpdate());
+  SaveCurrentUserBlob(BuildDefaultReportStyles(0));
+  EndUpdate();
+  TempFolder elsewhere;
+  // Another folder typed before the name proposed.
+  win::headless::PressKey(win::VK_HOME);
+  win::headless::TypeText(elsewhere.Path() + "/");
+  win::headless::PressKey(win::VK_RETURN);
+  SaveReportAsCustom(balanceSheet);
+  EXPECT_EQ(ProgramFailureFlag, 0);
+  const std::string name = FitReportFileName(GetReportCatalogName(balanceSheet).c_str()) + ".rpt";
+  CustomReportFile file;
+  EXPECT_EQ(ReadCustomReportAt(elsewhere.Path() + "/" + name, &file), kCustomReportRead) << name;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/" + name));
+  ProcessAppEvents();
+  CloseWindowsOfKind(kReportListKind);
+  Pump();
 }
 
 }  // namespace

@@ -54,6 +54,7 @@
 #include "reports/fields/tax_summary_fields.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/list/report_print_orders.h"
+#include "reports/report_run_probe.h"
 
 namespace {
 
@@ -282,7 +283,7 @@ class SalesPurchasesReports : public objectstest::ObjectsTest {
       CurrentReportRequest.toDate = agingDate;
       std::map<std::string, AgingRow> got;
       AgingRow gotTotal;
-      ReadAging(RenderReportLines(), &got, &gotTotal);
+      ReadAging(RenderReportBodyLines(), &got, &gotTotal);
       const std::string what = std::to_string(reportId) + " round " + std::to_string(round);
       EXPECT_EQ(got, want) << what;
       EXPECT_EQ(gotTotal, wantTotal) << what;
@@ -364,7 +365,7 @@ TEST_F(SalesPurchasesReports, TaxCollectedAndPaidEqualTheModel) {
     Prepare(kSalesTaxSummary, kTaxGroup);
     CurrentReportRequest.fromDate = from;
     CurrentReportRequest.toDate = to;
-    const std::vector<std::string> lines = RenderReportLines();
+    const std::vector<std::string> lines = RenderReportBodyLines();
     ASSERT_FALSE(lines.empty());
     // A code's row starts with the code; the report footer's line is the
     // last with figures and no code.
@@ -430,7 +431,7 @@ TEST_F(SalesPurchasesReports, SalesByItemEqualTheModel) {
   Prepare(kSalesByItem, kSalesGroup);
   std::map<std::string, std::pair<Cents, Cents>> got;
   Cents gotTotal = 0;
-  for (const std::string& line : RenderReportLines()) {
+  for (const std::string& line : RenderReportBodyLines()) {
     std::vector<std::string> words;
     std::istringstream in(line);
     for (std::string word; in >> word;) words.push_back(word);
@@ -465,7 +466,7 @@ TEST_F(SalesPurchasesReports, InventoryValueEqualsTheModel) {
   }
   EndUpdate();
   Prepare(kInventoryValuation, kInventoryGroup);
-  const std::vector<std::string> lines = RenderReportLines();
+  const std::vector<std::string> lines = RenderReportBodyLines();
   Cents got = 0;
   int rows = 0;
   for (const std::string& line : lines) {
@@ -587,7 +588,7 @@ TEST_F(SalesPurchasesReports, VendorPaymentsEqualTheModel) {
     Prepare(kVendorPayments, kPurchasesGroup);
     CurrentReportRequest.fromDate = from;
     CurrentReportRequest.toDate = to;
-    const GroupedFigures got = ReadGroups(RenderReportLines(), 31, {{47, 14}});
+    const GroupedFigures got = ReadGroups(RenderReportBodyLines(), 31, {{47, 14}});
     std::vector<std::pair<std::string, std::vector<Cents>>> want;
     for (const auto& [vendor, sum] : perVendor) want.emplace_back(vendor, std::vector<Cents>{sum});
     EXPECT_EQ(got.groups, want) << "round " << round;
@@ -654,7 +655,7 @@ TEST_F(SalesPurchasesReports, CategoryTransactionsEqualTheModel) {
     CurrentReportRequest.fromDate = from;
     CurrentReportRequest.toDate = to;
     CurrentReportRequest.filterSlots[0] = {accounts[0], accounts[1]};
-    const GroupedFigures got = ReadGroups(RenderReportLines(), 10, {{47, 14}});
+    const GroupedFigures got = ReadGroups(RenderReportBodyLines(), 10, {{47, 14}});
     std::vector<std::pair<std::string, std::vector<Cents>>> want;
     for (const auto& [category, sum] : perCategory) want.emplace_back(category, std::vector<Cents>{sum});
     EXPECT_EQ(got.groups, want) << "round " << round;
@@ -699,7 +700,7 @@ TEST_F(SalesPurchasesReports, JobBudgetsEqualTheModel) {
   }
   EndUpdate();
   Prepare(kJobBudgets, kJobsGroup);
-  const GroupedFigures got = ReadGroups(RenderReportLines(), 10, {{33, 13}, {48, 13}});
+  const GroupedFigures got = ReadGroups(RenderReportBodyLines(), 10, {{33, 13}, {48, 13}});
   const std::vector<std::pair<std::string, std::vector<Cents>>> wantGroups(want.begin(), want.end());
   EXPECT_EQ(got.groups, wantGroups);
   EXPECT_EQ(got.total, wantTotal);
@@ -726,7 +727,7 @@ TEST_F(SalesPurchasesReports, ThePrintOrdersOfTheListsKeepToTheRowsShown) {
   EndUpdate();
   const auto firstWords = [](std::int32_t width) {
     std::vector<std::string> words;
-    for (const std::string& line : RenderReportLines()) {
+    for (const std::string& line : RenderReportBodyLines()) {
       const std::string word = From(line, 0, width);
       if (!word.empty()) words.push_back(word);
     }
@@ -790,7 +791,7 @@ TEST_F(SalesPurchasesReports, ItemQuantitiesByLocationEqualTheModel) {
   Prepare(kItemsByLocation, kInventoryGroup);
   std::map<std::pair<std::string, std::string>, Cents> got;
   Cents gotTotal = -1;
-  for (const std::string& line : RenderReportLines()) {
+  for (const std::string& line : RenderReportBodyLines()) {
     Cents quantity = 0;
     if (!ParseCents(From(line, 47, 14), &quantity)) continue;
     if (From(line, 0, 12).empty()) {
@@ -838,7 +839,7 @@ TEST_F(SalesPurchasesReports, JobTransactionsByCustomerEqualTheModel) {
   Prepare(kCustomerJobTransactions, kJobsGroup);
   std::map<std::string, Cents> got;
   Cents gotTotal = 0;
-  for (const std::string& line : RenderReportLines()) {
+  for (const std::string& line : RenderReportBodyLines()) {
     Cents amount = 0;
     if (!ParseCents(From(line, 47, 14), &amount)) continue;
     if (From(line, 0, 8).empty()) {
@@ -997,7 +998,7 @@ TEST_F(SalesPurchasesReports, JobBalancesEqualTheModel) {
     std::map<std::string, Cents> gotTotals;
     std::vector<std::string> order;
     std::string heading;
-    for (const std::string& line : RenderReportLines()) {
+    for (const std::string& line : RenderReportBodyLines()) {
       Cents cents = 0;
       if (!ParseCents(From(line, 45, 14), &cents)) {
         if (!From(line, 0, 30).empty() && line[0] != ' ') heading = From(line, 0, 30);
@@ -1064,7 +1065,7 @@ TEST_F(SalesPurchasesReports, CardHistoryListsEachSidesCardsWithTheirMonths) {
     CurrentReportRequest.toDate = Day(static_cast<unsigned>(c.last), 28);
     std::map<std::string, Cents> got;
     Cents total = -1;
-    for (const std::string& line : RenderReportLines()) {
+    for (const std::string& line : RenderReportBodyLines()) {
       Cents cents = 0;
       if (!ParseCents(From(line, 45, 14), &cents)) continue;
       if (From(line, 0, 40).empty()) {
@@ -1142,7 +1143,7 @@ TEST_F(SalesPurchasesReports, ItemSalesHistoryEqualsTheModel) {
     CurrentReportRequest.toDate = Day(static_cast<unsigned>(last), 28);
     std::map<std::string, Cents> got;
     Cents gotTotal = -1;
-    for (const std::string& line : RenderReportLines()) {
+    for (const std::string& line : RenderReportBodyLines()) {
       Cents cents = 0;
       if (!ParseCents(From(line, 45, 14), &cents)) continue;
       if (From(line, 0, 12).empty()) {

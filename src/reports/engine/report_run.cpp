@@ -4,6 +4,7 @@
 #include "reports/engine/report_run.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "objects/record_lists.h"
 #include "reports/calculators/cash_basis_calculators.h"
 #include "reports/calculators/payroll_accrual_rows.h"
+#include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_merge_table.h"
 #include "reports/engine/report_values.h"
@@ -33,6 +35,7 @@
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
 #include "reports/fields/tax_summary_fields.h"
+#include "reports/list/report_contexts.h"
 
 ReportRun CurrentReportRun;
 
@@ -43,6 +46,12 @@ constexpr std::int16_t kEmptyReportItem = 9;
 constexpr std::int32_t kFirstFreedList = 332;
 constexpr std::int16_t kPrefReportAmountsWithoutSymbol = 738;
 constexpr std::int32_t kMoneyDecimalsAtLeast = 2;
+// The style block's display switches and, in each section kind's text
+// style, its justification.
+constexpr std::size_t kStyleDisplayFlagsByte = 132;
+constexpr std::size_t kFirstKindStyleByte = 4;
+constexpr std::size_t kKindStyleSize = 14;
+constexpr std::size_t kKindStyleJustifyByte = 6;
 
 ReportRun& Run() { return CurrentReportRun; }
 const ReportFormat& Format() { return LoadedReportFormat; }
@@ -502,8 +511,24 @@ void Report_GenerateBody(void* pageContext) {
 
 bool ReportBatchRunning = false;
 
+void TakeStyleDisplaySwitches() {
+  const std::int32_t i = CurrentReportContextIndex;
+  if (i < 0 || i >= kReportContextCount || !ReportContexts[i].has_value()) return;
+  const std::array<std::uint8_t, kReportStyleBlockSize>& block = ReportContexts[i]->styleBlock;
+  if (std::all_of(block.begin(), block.end(), [](std::uint8_t b) { return b == 0; })) return;
+  ReportRun& run = Run();
+  run.displayFlags = block[kStyleDisplayFlagsByte];
+  for (std::int32_t kind = kSectionPageHeader; kind <= kSectionTitle; ++kind) {
+    std::int16_t justify = 0;
+    std::memcpy(&justify, block.data() + kFirstKindStyleByte + kKindStyleSize * kind + kKindStyleJustifyByte,
+                sizeof justify);
+    run.kindJustify[kind] = justify;
+  }
+}
+
 void Report_Generate(void* pageContext) {
   CreateLineBuffers();
+  TakeStyleDisplaySwitches();
   const auto list = static_cast<std::int16_t>(CurrentReportRequest.listNumber);
   // The whole run reads one snapshot of the file, its records without a
   // look for other users' changes at each one.

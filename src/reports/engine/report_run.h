@@ -137,6 +137,10 @@ extern bool ReportBatchRunning;
 // empty list is refused (with a message unless a batch runs). The caller sets the sink kind, the
 // callbacks and the page height in CurrentReportRun first.
 void Report_Generate(void* pageContext);
+// The run's header switches from the current report context's text styles
+// (kept as they are when the context has none): whether the report header
+// and the title print, and how each header kind is aligned.
+void TakeStyleDisplaySwitches();
 // Resets the run state and makes both line buffers for the run's sink.
 void CreateLineBuffers();
 void ResetLineBuffer(ReportLineBuffer* buffer);

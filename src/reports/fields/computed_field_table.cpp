@@ -214,6 +214,7 @@ const ComputedFieldRow kComputedFields[] = {
     {26441, PeriodHeadingAsOfField, 0, 17, 24, 0, 0},
     {25231, TodayDateField, 0, 17, 14, 0, 0},
     {25232, PageNumberHeadingField, 0, 17, 9, 0, 0},
+    {25454, ReportTitleField, 0, 17, 40, 0, 0},
     {25209, SelectionKindWordField, 0, 17, 50, 0, 0},
     {25210, SelectionLevelWordField, 0, 17, 35, 0, 0},
     {25914, ReportModeNameField, 0, 17, 15, 0, 0},

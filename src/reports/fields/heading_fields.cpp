@@ -17,6 +17,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "reports/customise/report_option_setup.h"
+#include "reports/engine/report_catalog.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
@@ -236,6 +237,10 @@ void PageNumberHeadingField(std::int32_t /*recordId*/, char* out) {
   sys::CString text;
   LoadListStringParams(text, kFormattingTexts, kPageItem, std::to_string(ReportPageNumber).c_str(), "", "", "");
   WriteText(text, out);
+}
+
+void ReportTitleField(std::int32_t /*recordId*/, char* out) {
+  WriteText(GetReportCatalogName(Request().catalogueIndex), out);
 }
 
 void FilingStatusItemField(std::int32_t recordId, char* out) {

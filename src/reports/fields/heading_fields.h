@@ -34,6 +34,8 @@ void ConversionHeadingField(std::int32_t recordId, char* out);    // 25557
 void TodayDateField(std::int32_t recordId, char* out);            // 25231
 // "Page n" for the page the running report is making.
 void PageNumberHeadingField(std::int32_t recordId, char* out);    // 25232
+// The name of the report being run, as the report list names it.
+void ReportTitleField(std::int32_t recordId, char* out);          // 25454
 // The filing status named by the row id (string list 565).
 void FilingStatusItemField(std::int32_t recordId, char* out);     // 26909
 // The id a row groups by: the job of an allocation row (1 with job detail

@@ -124,7 +124,7 @@ void ExportReportAskingFile(std::int32_t catalogIndex, std::int32_t windowKind) 
   if (destination == kDestinationPdf) {
     if (!PrepareCheckedReportRun(catalogIndex, windowKind)) return;
     PrintToPdfAskingName(MakePdfFileName(name.c_str()).c_str(),
-                         [](PdfDevice* device, void*) { return DrawReportLinesOnPdf(device, RenderReportLines()); },
+                         [](PdfDevice* device, void*) { return DrawReportRunOnPdf(device); },
                          nullptr);
     return;
   }
@@ -164,11 +164,15 @@ void SaveReportAsCustom(std::int32_t catalogIndex) {
     ProgramFailureFlag = 1;
     return;
   }
-  // The list shows ".rpt" files of at most 31 characters: the name keeps
-  // that extension whatever was typed, and is cut before it.
+  // The file goes into the folder chosen. The list shows ".rpt" files of at
+  // most 31 characters: the name keeps that extension whatever was typed,
+  // and is cut before it.
   std::string fileName = BaseNamePart(request.fileName.c_str()).c_str();
   fileName.resize(std::min(fileName.size(), static_cast<std::size_t>(kMaxCustomReportName) - 4));
   fileName += ".rpt";
+  const std::string chosenFolder = GetDirectoryPart(request.fileName.c_str()).c_str();
+  const std::string path =
+      sys::NativePath(JoinPath(chosenFolder.empty() ? folder.c_str() : chosenFolder.c_str(), fileName.c_str()).c_str());
   SaveContextRequest();
   std::optional<ReportContext>& context = ReportContexts[CurrentReportContextIndex];
   if (!context) return;
@@ -176,13 +180,13 @@ void SaveReportAsCustom(std::int32_t catalogIndex) {
   context->reportGroup = static_cast<std::int16_t>(GetReportGroup(catalogIndex));
   context->reportSubKey = static_cast<std::int16_t>(GetReportSubKey(catalogIndex));
   FillStyleBlock(catalogIndex, &*context);
-  const std::int32_t result =
-      SaveCustomReportFile(CurrentReportContextIndex, fileName, GetReportCatalogName(catalogIndex).c_str());
+  const std::int32_t result = SaveCustomReportAt(CurrentReportContextIndex, path, GetReportCatalogName(catalogIndex).c_str());
   if (result != 0) {
     AlertListStringParams(kExportTexts, kSaveFailedItem, fileName.c_str(), std::to_string(result).c_str(), "", "");
     ProgramFailureFlag = 1;
     return;
   }
+  context->fileName = fileName;
   // The report list opens again with the saved report selected.
   RebuildCustomReportList();
   FreeRecordList(kReportListRows);

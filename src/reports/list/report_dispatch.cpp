@@ -62,14 +62,21 @@ void CollectLines(const ReportLineBuffer& buffer, bool /*body*/) {
 
 void CollectPageBreak(void*) { gCollected->push_back(std::string()); }
 
-bool DrawLines(PdfDevice* device, void* data) {
-  return DrawReportLinesOnPdf(device, *static_cast<const std::vector<std::string>*>(data));
+// The prepared report run in pages of the PDF page's lines.
+std::vector<std::vector<std::string>> RenderPdfPages() {
+  const auto linesPerPage = static_cast<std::int32_t>((GetPdfDefaultPage().Height() - 2 * kPageMargin) / kLineHeight);
+  return PaginateReportLines(RenderReportPages(linesPerPage), linesPerPage);
+}
+
+bool DrawPages(PdfDevice* device, void* data) {
+  return DrawReportPagesOnPdf(device, *static_cast<const std::vector<std::vector<std::string>>*>(data));
 }
 
 }  // namespace
 
-bool DrawReportLinesOnPdf(PdfDevice* device, const std::vector<std::string>& lines) {
-  return DrawReportPagesOnPdf(device, {lines});
+bool DrawReportRunOnPdf(PdfDevice* device) {
+  const std::vector<std::vector<std::string>> pages = RenderPdfPages();
+  return ProgramFailureFlag == 0 && DrawReportPagesOnPdf(device, pages);
 }
 
 bool DrawReportPagesOnPdf(PdfDevice* device, const std::vector<std::vector<std::string>>& pages) {
@@ -181,7 +188,7 @@ std::vector<std::string> RenderReportLinesOf(std::int32_t catalogIndex, ReportLi
 }
 
 bool PrintReportToPdf(const std::string& path) {
-  std::vector<std::string> lines = RenderReportLines();
+  std::vector<std::vector<std::string>> pages = RenderPdfPages();
   if (ProgramFailureFlag != 0) return false;
-  return PrintToPdf(path.c_str(), DrawLines, &lines);
+  return PrintToPdf(path.c_str(), DrawPages, &pages);
 }

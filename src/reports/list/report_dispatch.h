@@ -53,11 +53,12 @@ bool ReloadReportFormat(std::int32_t catalogIndex);
 // no lines when the format is refused.
 std::vector<std::string> RenderReportLinesOf(std::int32_t catalogIndex, ReportLinkSpots* links = nullptr);
 class PdfDevice;
-// Draws fixed-column lines on the PDF device's pages from its current page.
-bool DrawReportLinesOnPdf(PdfDevice* device, const std::vector<std::string>& lines);
-// The same for pages of lines already broken as the printer breaks them:
-// each starts a page of its own.
+// Draws pages of fixed-column lines on the PDF device from its current
+// page, each page of lines starting a page of its own.
 bool DrawReportPagesOnPdf(PdfDevice* device, const std::vector<std::vector<std::string>>& pages);
+// Runs the prepared report in pages of the PDF page's lines (the page tops
+// heading each) and draws them on the device.
+bool DrawReportRunOnPdf(PdfDevice* device);
 // Runs the prepared report into a PDF file at the path; false (the
 // printing error set) when it could not be written.
 bool PrintReportToPdf(const std::string& path);

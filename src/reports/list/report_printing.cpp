@@ -107,10 +107,10 @@ void StartRunPage(void*) {
 
 void ShowPrintingProgress(std::int32_t done, std::int32_t total) { SetProgressPosition(done, total); }
 
-// Runs the loaded report with pages of the given number of lines; with
-// spots, also collects each run page's linked figures.
-std::vector<std::vector<std::string>> RunReportPages(std::int32_t linesPerPage,
-                                                     std::vector<std::vector<PreviewHotSpot>>* spots = nullptr) {
+}  // namespace
+
+std::vector<std::vector<std::string>> RenderReportPages(std::int32_t linesPerPage,
+                                                        std::vector<std::vector<PreviewHotSpot>>* spots) {
   std::vector<std::vector<std::string>> pages(1);
   gRunPages = &pages;
   gRunSpots = spots;
@@ -130,6 +130,8 @@ std::vector<std::vector<std::string>> RunReportPages(std::int32_t linesPerPage,
   gRunSpots = nullptr;
   return pages;
 }
+
+namespace {
 
 PictureRecord* RecordPage(const std::vector<std::string>& lines, const PageGeometry& page, gdi::HDC ic) {
   PictureRecord* picture = OpenMemoryPicture(&page.printable);
@@ -247,7 +249,7 @@ std::vector<std::vector<std::string>> PrinterPages(std::int32_t report, bool fro
   const std::int32_t linesPerPage = LinesPerPage(CurrentPageGeometry());
   if (fromPreview && PreviewPagePictures() == nullptr) return PaginateReportLines({PreviewLines()}, linesPerPage);
   if (fromPreview && !ReloadReportFormat(report)) return {};
-  return PaginateReportLines(RunReportPages(linesPerPage), linesPerPage);
+  return PaginateReportLines(RenderReportPages(linesPerPage), linesPerPage);
 }
 
 // The print itself, inside the progress window.
@@ -300,7 +302,7 @@ bool RecordReportPages(PictureList* pictures, std::vector<std::vector<PreviewHot
   const std::int32_t linesPerPage = LinesPerPage(CurrentPageGeometry());
   std::vector<std::vector<PreviewHotSpot>> runSpots;
   const std::vector<std::vector<std::string>> runPages =
-      RunReportPages(linesPerPage, pageHotSpots != nullptr ? &runSpots : nullptr);
+      RenderReportPages(linesPerPage, pageHotSpots != nullptr ? &runSpots : nullptr);
   const std::vector<std::vector<std::string>> pages = PaginateReportLines(runPages, linesPerPage);
   if (ProgramFailureFlag != 0 || pages.empty()) return false;
   RecordPages(pages, pictures);

@@ -33,6 +33,11 @@ bool Report_CheckWidth();
 // window, on the printer the user picks in the Print dialog. Failures are
 // reported once.
 void PrintReport(bool fromPreview);
+// Runs the prepared report in pages of linesPerPage lines, each page
+// starting with the report's page tops; with spots, also each page's
+// linked figures (in characters and the page's lines).
+std::vector<std::vector<std::string>> RenderReportPages(std::int32_t linesPerPage,
+                                                        std::vector<std::vector<PreviewHotSpot>>* spots = nullptr);
 // The report's lines cut into pages of at most linesPerPage lines; a page
 // break of the run (an empty marker page) starts a new page.
 std::vector<std::vector<std::string>> PaginateReportLines(const std::vector<std::vector<std::string>>& runPages,

@@ -104,7 +104,7 @@ bool AskMailAddress(const std::string& reportName, std::string* address, std::st
 
 // Draws the pages given, or the report's lines rendered afresh.
 bool DrawPagesOnPdf(PdfDevice* device, void* pages) {
-  if (pages == nullptr) return DrawReportLinesOnPdf(device, RenderReportLines());
+  if (pages == nullptr) return DrawReportRunOnPdf(device);
   return DrawReportPagesOnPdf(device, *static_cast<const std::vector<std::vector<std::string>>*>(pages));
 }
 

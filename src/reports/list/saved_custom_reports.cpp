@@ -126,7 +126,7 @@ std::string NativePathOfName(const std::string& name) {
 
 std::string GetCustomReportFolder() {
   const sys::CString name = GetIndString(kCustomReportFolderList, kFolderNameItem);
-  const std::string folder = name.IsEmpty() ? std::string() : JoinPath(sys::GetModuleFolder().c_str(), name).c_str();
+  const std::string folder = name.IsEmpty() ? std::string() : JoinPath(sys::GetUserDataFolder().c_str(), name).c_str();
   if (folder.empty()) AlertFromStringList(kCustomReportFolderList, kFolderEmptyItem);
   return folder;
 }
@@ -172,7 +172,7 @@ void RebuildCustomReportList() {
   CustomReportNames.clear();
   const sys::CString name = GetIndString(kCustomReportFolderList, kFolderNameItem);
   if (name.IsEmpty()) return;
-  const sys::CString pattern = JoinPath(JoinPath(sys::GetModuleFolder().c_str(), name), "*.rpt");
+  const sys::CString pattern = JoinPath(JoinPath(sys::GetUserDataFolder().c_str(), name), "*.rpt");
   sys::WIN32_FIND_DATA found{};
   const sys::HANDLE search = sys::FindFirstFile(pattern, &found);
   if (search == sys::INVALID_HANDLE_VALUE) return;

@@ -1,4 +1,5 @@
-// Saved custom reports: the folder of ".rpt" files beside the program, the
+// Saved custom reports: the folder of ".rpt" files in the user's data
+// folder, the
 // sorted list of their names that the report list shows, and the moves
 // between a file and a report context: saving a context's columns, styles
 // and options, checking a file, reading it into a context and bringing an
@@ -35,7 +36,8 @@ enum CustomReportReadResult : std::int32_t {
   kCustomReportNotMatching = 3,
 };
 
-// The folder, in program form; empty (after a message) when it has no name.
+// The folder (string list 9800 names it) in the user's data folder, in
+// program form; empty (after a message) when it has no name.
 std::string GetCustomReportFolder();
 // The file's path in program form, the folder made first when missing;
 // empty (after a message) when either cannot be had.
