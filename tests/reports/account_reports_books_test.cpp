@@ -483,12 +483,12 @@ TEST_F(AccountReportsBooks, TheLedgerShowsEachAccountsLinesAndTotals) {
         (s.cents >= 0 ? all.debit : all.credit) += s.cents >= 0 ? s.cents : -s.cents;
       }
     }
-    const std::vector<std::string> out = RenderReportLines();
+    const std::vector<std::string> out = RenderReportBodyLines();
     std::map<std::string, std::vector<std::int64_t>> got;
     std::map<std::string, Sides> totals;
     std::string account;
     Sides lastTotal;
-    for (std::size_t i = 2; i < out.size(); ++i) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
       const std::string& line = out[i];
       Sides cents;
       const bool debit = ParseCents(From(line, kLedgerDebitColumn, kLedgerCreditColumn - kLedgerDebitColumn), &cents.debit);

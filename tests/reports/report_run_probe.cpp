@@ -29,24 +29,30 @@ void CountOnFirstSection(const ReportLineBuffer&, bool) {
 }
 
 std::vector<std::string>* gBody = nullptr;
+std::vector<std::string>* gPageTops = nullptr;
 
 void KeepBodyLines(const ReportLineBuffer& buffer, bool body) {
-  if (!body) return;
-  for (std::int32_t i = 0; i < buffer.height; ++i) gBody->push_back(WrittenLineText(buffer, i));
+  std::vector<std::string>* kept = body ? gBody : gPageTops;
+  if (kept == nullptr) return;
+  for (std::int32_t i = 0; i < buffer.height; ++i) kept->push_back(WrittenLineText(buffer, i));
 }
 
 }  // namespace
 
-std::vector<std::string> RenderReportBodyLines() {
-  std::vector<std::string> lines;
-  gBody = &lines;
+ReportLinesApart RenderReportLinesApart() {
+  ReportLinesApart lines;
+  gBody = &lines.body;
+  gPageTops = &lines.pageTops;
   CurrentReportRun = ReportRun{};
   CurrentReportRun.sinkKind = kSinkText;
   CurrentReportRun.lineSink = KeepBodyLines;
   Report_Generate(nullptr);
   gBody = nullptr;
+  gPageTops = nullptr;
   return lines;
 }
+
+std::vector<std::string> RenderReportBodyLines() { return RenderReportLinesApart().body; }
 
 CachedLineMemos RunCountingCachedLineMemos() {
   gCounted = false;

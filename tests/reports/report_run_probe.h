@@ -17,3 +17,11 @@ CachedLineMemos RunCountingCachedLineMemos();
 // The prepared report's fixed-column lines without its page tops (the
 // company, title, page and heading lines): the body sections alone.
 std::vector<std::string> RenderReportBodyLines();
+
+// The prepared report's fixed-column lines in one run, its page tops (title,
+// heading, company, page and column headings) apart from its body.
+struct ReportLinesApart {
+  std::vector<std::string> pageTops;
+  std::vector<std::string> body;
+};
+ReportLinesApart RenderReportLinesApart();

@@ -35,6 +35,7 @@
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
 #include "reports/list/report_dispatch.h"
+#include "reports/report_run_probe.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ constexpr std::int32_t kBalanceSheet = 5;
 constexpr std::int32_t kProfitAndLoss = 8;
 constexpr std::int32_t kGeneralLedger = 12;
 constexpr std::size_t kNameColumn = 7;
+// The heading's line among a report's page tops: below the company's name
+// and the report's title.
+constexpr std::size_t kHeadingTop = 2;
 constexpr std::size_t kNameWidth = 30;
 constexpr std::size_t kStatementAmountColumn = 37;
 constexpr std::size_t kTrialDebitColumn = 38;
@@ -483,36 +487,36 @@ class YearEndStatements : public objectstest::ObjectsTest, public ::testing::Wit
     ASSERT_TRUE(PrepareReportRun(index, kReportListKind));
   }
 
-  std::vector<std::string> BalanceSheetAt(DayNumber day) {
+  ReportLinesApart BalanceSheetAt(DayNumber day) {
     Prepare(kBalanceSheet);
     CurrentReportRequest.fromDate = CurrentReportRequest.asOfDate = day;
     CurrentReportRequest.fiscalYear = FiscalYearOf(day);
     CurrentReportRequest.firstPeriod = CurrentReportRequest.lastPeriod = PeriodOf(day);
-    return RenderReportLines();
+    return RenderReportLinesApart();
   }
 
-  std::vector<std::string> ProfitAndLossOver(DayNumber from, DayNumber to) {
+  ReportLinesApart ProfitAndLossOver(DayNumber from, DayNumber to) {
     Prepare(kProfitAndLoss);
     CurrentReportRequest.fromDate = from;
     CurrentReportRequest.toDate = to;
     CurrentReportRequest.fiscalYear = FiscalYearOf(from);
     CurrentReportRequest.firstPeriod = PeriodOf(from);
     CurrentReportRequest.lastPeriod = PeriodOf(to);
-    return RenderReportLines();
+    return RenderReportLinesApart();
   }
 
-  std::vector<std::string> TrialBalanceAt(DayNumber day) {
+  ReportLinesApart TrialBalanceAt(DayNumber day) {
     Prepare(kTrialBalance);
     CurrentReportRequest.asOfDate = day;
-    return RenderReportLines();
+    return RenderReportLinesApart();
   }
 
-  std::vector<std::string> LedgerOver(DayNumber from, DayNumber to) {
+  ReportLinesApart LedgerOver(DayNumber from, DayNumber to) {
     Prepare(kGeneralLedger);
     CurrentReportRequest.fromDate = from;
     CurrentReportRequest.toDate = to;
     CurrentReportRequest.includeZeroRows = 0;
-    return RenderReportLines();
+    return RenderReportLinesApart();
   }
 
   // The ledger's accounts as printed: the account's line, its opening
@@ -522,7 +526,7 @@ class YearEndStatements : public objectstest::ObjectsTest, public ::testing::Wit
   static std::vector<LedgerAccount> LedgerAccounts(const std::vector<std::string>& out, std::int64_t* debits,
                                                    std::int64_t* credits) {
     std::vector<LedgerAccount> ledger;
-    for (std::size_t i = 2; i < out.size(); ++i) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
       const std::string& line = out[i];
       std::int64_t debit = 0;
       std::int64_t credit = 0;
@@ -559,12 +563,11 @@ class YearEndStatements : public objectstest::ObjectsTest, public ::testing::Wit
     return rows;
   }
 
-  // The trial balance's rows below its heading, its blank line and its
-  // column titles (a row without figures counts 0), and its footer's debit
-  // and credit totals (the line with figures and no name).
+  // The trial balance's rows (a row without figures counts 0), and its
+  // footer's debit and credit totals (the line with figures and no name).
   static std::vector<Row> TrialRows(const std::vector<std::string>& lines, std::int64_t* debits, std::int64_t* credits) {
     std::vector<Row> rows;
-    for (std::size_t i = 3; i < lines.size(); ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
       std::int64_t debit = 0;
       std::int64_t credit = 0;
@@ -630,20 +633,23 @@ TEST_P(YearEndStatements, EveryStatementAgreesWithTheModel) {
     const DayNumber day = RandomDay();
     const std::string at = book + " at " + std::string(FormatDate(day, 0).c_str());
 
-    const std::vector<std::string> balanceSheet = BalanceSheetAt(day);
-    EXPECT_EQ(StatementRows(balanceSheet), ModelBalanceSheet(day)) << "balance sheet " << at;
-    ASSERT_FALSE(balanceSheet.empty());
-    EXPECT_EQ(Trimmed(balanceSheet[0]), "As of " + std::string(FormatDate(day, 0).c_str())) << at;
+    const ReportLinesApart balanceSheet = BalanceSheetAt(day);
+    EXPECT_EQ(StatementRows(balanceSheet.body), ModelBalanceSheet(day)) << "balance sheet " << at;
+    ASSERT_GE(balanceSheet.pageTops.size(), kHeadingTop + 1);
+    EXPECT_EQ(Trimmed(balanceSheet.pageTops[kHeadingTop]), "As of " + std::string(FormatDate(day, 0).c_str())) << at;
 
     // A trial balance without figures is refused as an empty report.
     std::int64_t debits = 0;
     std::int64_t credits = 0;
-    const std::vector<std::string> trialLines = TrialBalanceAt(day);
-    const std::vector<Row> trial = TrialRows(trialLines, &debits, &credits);
+    const ReportLinesApart trialLines = TrialBalanceAt(day);
+    const std::vector<Row> trial = TrialRows(trialLines.body, &debits, &credits);
     const std::vector<Row> wantTrial = ModelTrialBalance(day);
     EXPECT_EQ(ProgramFailureFlag != 0, wantTrial.empty()) << at;
     ProgramFailureFlag = 0;
-    if (!wantTrial.empty()) EXPECT_EQ(Trimmed(trialLines[0]), "As of " + std::string(FormatDate(day, 0).c_str())) << at;
+    if (!wantTrial.empty()) {
+      ASSERT_GE(trialLines.pageTops.size(), kHeadingTop + 1) << at;
+      EXPECT_EQ(Trimmed(trialLines.pageTops[kHeadingTop]), "As of " + std::string(FormatDate(day, 0).c_str())) << at;
+    }
     EXPECT_EQ(trial, wantTrial) << "trial balance " << at;
     std::int64_t wantDebits = 0;
     std::int64_t wantCredits = 0;
@@ -655,10 +661,10 @@ TEST_P(YearEndStatements, EveryStatementAgreesWithTheModel) {
     const auto [from, to] = RandomRange();
     const std::string over = book + " from " + std::string(FormatDate(from, 0).c_str()) + " to " +
                              std::string(FormatDate(to, 0).c_str());
-    const std::vector<std::string> profitAndLoss = ProfitAndLossOver(from, to);
-    EXPECT_EQ(StatementRows(profitAndLoss), ModelProfitAndLoss(from, to)) << "profit and loss " << over;
-    ASSERT_FALSE(profitAndLoss.empty());
-    EXPECT_EQ(Trimmed(profitAndLoss[0]), ModelPeriodHeading(from, to)) << over;
+    const ReportLinesApart profitAndLoss = ProfitAndLossOver(from, to);
+    EXPECT_EQ(StatementRows(profitAndLoss.body), ModelProfitAndLoss(from, to)) << "profit and loss " << over;
+    ASSERT_GE(profitAndLoss.pageTops.size(), kHeadingTop + 1);
+    EXPECT_EQ(Trimmed(profitAndLoss.pageTops[kHeadingTop]), ModelPeriodHeading(from, to)) << over;
 
     // The ledger over any two days of the three years.
     DayNumber first = RandomDay();
@@ -669,12 +675,12 @@ TEST_P(YearEndStatements, EveryStatementAgreesWithTheModel) {
     std::int64_t wantLedgerDebits = 0;
     std::int64_t wantLedgerCredits = 0;
     const std::vector<LedgerAccount> wantLedger = ModelLedger(first, last, &wantLedgerDebits, &wantLedgerCredits);
-    const std::vector<std::string> ledgerLines = LedgerOver(first, last);
+    const ReportLinesApart ledgerLines = LedgerOver(first, last);
     EXPECT_EQ(ProgramFailureFlag != 0, wantLedger.empty()) << "a range without lines is an empty report " << between;
     ProgramFailureFlag = 0;
     std::int64_t ledgerDebits = 0;
     std::int64_t ledgerCredits = 0;
-    const std::vector<LedgerAccount> ledger = LedgerAccounts(ledgerLines, &ledgerDebits, &ledgerCredits);
+    const std::vector<LedgerAccount> ledger = LedgerAccounts(ledgerLines.body, &ledgerDebits, &ledgerCredits);
     ASSERT_EQ(ledger.size(), wantLedger.size()) << "ledger " << between;
     for (std::size_t i = 0; i < ledger.size(); ++i) {
       EXPECT_TRUE(ledger[i] == wantLedger[i]) << "ledger " << between << " account " << wantLedger[i].name << " ("
@@ -682,7 +688,10 @@ TEST_P(YearEndStatements, EveryStatementAgreesWithTheModel) {
     }
     EXPECT_EQ(ledgerDebits, wantLedgerDebits) << between;
     EXPECT_EQ(ledgerCredits, wantLedgerCredits) << between;
-    if (!wantLedger.empty()) EXPECT_EQ(Trimmed(ledgerLines[0]), ModelPeriodHeading(first, last)) << between;
+    if (!wantLedger.empty()) {
+      ASSERT_GE(ledgerLines.pageTops.size(), kHeadingTop + 1) << between;
+      EXPECT_EQ(Trimmed(ledgerLines.pageTops[kHeadingTop]), ModelPeriodHeading(first, last)) << between;
+    }
   }
   EXPECT_EQ(ProgramFailureFlag, 0);
 }

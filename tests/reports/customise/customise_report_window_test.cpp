@@ -65,6 +65,7 @@
 #include "reports/preview/report_preview_window.h"
 #include "report_context_access.h"
 #include "reports/report_list_test_support.h"
+#include "reports/report_run_probe.h"
 #include "temp_folder.h"
 #include "win/controls.h"
 #include "win/headless.h"
@@ -821,6 +822,8 @@ TEST_F(CustomiseReportWindowTest, HiddenAndMovedColumnsReachTheRun) {
   PostBooks();
   ASSERT_TRUE(PrepareReportRun(Ledger(), kReportListKind));
   const std::vector<std::string> plain = RenderReportLines();
+  ASSERT_TRUE(PrepareReportRun(Ledger(), kReportListKind));
+  const std::vector<std::string> plainBody = RenderReportBodyLines();
   // The debit lines: those whose amount ends where the Debit heading ends.
   std::size_t debitEnd = 0;
   for (const std::string& line : plain) {
@@ -864,14 +867,14 @@ TEST_F(CustomiseReportWindowTest, HiddenAndMovedColumnsReachTheRun) {
   ASSERT_EQ(FindWindowSlot(kCustomiseReportKind), -1);
 
   ASSERT_TRUE(PrepareReportRun(Ledger(), kReportListKind));
-  const std::vector<std::string> arranged = RenderReportLines();
+  const std::vector<std::string> arranged = RenderReportBodyLines();
   const std::int32_t amountWidth = ContextColumnsOf(0)[0].width;
-  // The columns start at the report's left margin, where the date stood
-  // below the heading (which names the dates).
+  // The columns start at the report's left margin, where the date stood in
+  // the body (the page tops above it name the dates too).
   std::size_t margin = 0;
-  for (std::size_t i = 1; i < plain.size(); ++i) {
-    if (plain[i].find(wanted.front().date) != std::string::npos) {
-      margin = plain[i].find(wanted.front().date);
+  for (const std::string& line : plainBody) {
+    if (line.find(wanted.front().date) != std::string::npos) {
+      margin = line.find(wanted.front().date);
       break;
     }
   }
@@ -881,12 +884,11 @@ TEST_F(CustomiseReportWindowTest, HiddenAndMovedColumnsReachTheRun) {
     details.push_back(line + d.amount + " " + d.date);
   }
   std::vector<std::string> got;
-  for (std::size_t i = 1; i < arranged.size(); ++i) {
-    const std::string& line = arranged[i];
+  for (const std::string& line : arranged) {
     if (line.find('/') != std::string::npos && line.find_first_not_of(' ') < margin + amountWidth) got.push_back(line);
   }
   EXPECT_EQ(got, details);
-  for (const std::string& line : arranged) EXPECT_EQ(line.find("  Memo"), std::string::npos);
+  for (const std::string& line : RenderReportLines()) EXPECT_EQ(line.find("  Memo"), std::string::npos);
 
   // Cancel leaves the columns as the window found them.
   window = Customise(Ledger());
