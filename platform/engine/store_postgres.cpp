@@ -70,14 +70,15 @@ const char* const kKeysBeforeSql =
     "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4";
 
 // Ends the transactions holding the writer lock whose lease's connection
-// (kLocksPrefix and the same token) is gone.
+// is gone: named $3 (kLeasePrefix) and a token, with no connection named
+// $4 (kLocksPrefix) and the same token.
 const char* const kEndLapsedWriters =
     "SELECT count(pg_terminate_backend(a.pid)) FROM pg_locks l JOIN pg_stat_activity a ON a.pid=l.pid"
     " WHERE l.locktype='advisory' AND l.granted AND l.pid<>pg_backend_pid()"
     " AND l.database=(SELECT oid FROM pg_database WHERE datname=current_database())"
     " AND l.classid=$1::bigint::oid AND l.objid=$2::bigint::oid AND l.objsubid=2"
-    " AND a.application_name LIKE 'zorv lease %' AND NOT EXISTS (SELECT 1 FROM pg_stat_activity b"
-    " WHERE b.application_name='zorv locks ' || substr(a.application_name, 12))";
+    " AND left(a.application_name, length($3::text))=$3::text AND NOT EXISTS (SELECT 1 FROM pg_stat_activity b"
+    " WHERE b.application_name=$4::text || substr(a.application_name, length($3::text) + 1))";
 
 const char* const kSchema[] = {
     "CREATE TABLE zorv(application integer NOT NULL, version integer NOT NULL)",
@@ -160,7 +161,9 @@ class PostgresStore final : public Store {
     p.Int(kLockClass).Int(kWriterLockKey);
     Result got = Run("SELECT pg_try_advisory_xact_lock($1, $2)", p);
     if (got.Ok() && got.Int(0, 0) != 0) return true;
-    if (got.Ok() && Run(kEndLapsedWriters, p).Ok() && Run("SELECT pg_advisory_xact_lock($1, $2)", p).Ok()) {
+    Params lapsed;
+    lapsed.Int(kLockClass).Int(kWriterLockKey).Text(kLeasePrefix).Text(kLocksPrefix);
+    if (got.Ok() && Run(kEndLapsedWriters, lapsed).Ok() && Run("SELECT pg_advisory_xact_lock($1, $2)", p).Ok()) {
       return true;
     }
     Rollback();

@@ -139,8 +139,9 @@ std::vector<ZipItem> BackupItems(const std::string& companyPath, const std::stri
 
 bool ArchiveWouldReplaceCompanyFiles(const std::string& archive, const std::string& companyPath) {
   // The engine's own files beside a company file: its write-ahead log, its
-  // shared memory and the lock file of the programs that have it open.
-  static const char* const kEngineSuffixes[] = {"", "-wal", "-shm", ".lck"};
+  // shared memory and the lock file of the programs that have it open. The
+  // company file itself is the first of the backup's items.
+  static const char* const kEngineSuffixes[] = {"-wal", "-shm", ".lck"};
   for (const char* suffix : kEngineSuffixes)
     if (NamesSameFile(archive, companyPath + suffix)) return true;
   for (const ZipItem& item : BackupItems(companyPath, companyPath, false, std::string()))
