@@ -151,6 +151,15 @@ bool TakesBankFiles(std::int32_t account) {
 
 bool IsBankFileField(std::int32_t id) { return id == AccountWindow::kBankCodeField || id == AccountWindow::kUserNumberField; }
 
+// Inside the caller's update: turns one bit of the account's flag word
+// over and marks the field that shows it.
+void FlipFlag(std::int32_t account, std::uint32_t bit, std::int32_t fieldId) {
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
+  PutField<std::uint32_t>(r, account::kFlags, GetField<std::uint32_t>(r, account::kFlags) ^ bit);
+  ReleaseRecord(kRecordTypeAccount, account);
+  MarkRecordChanged(fieldId, account);
+}
+
 // A detail account created, renumbered or renamed changes the chart the
 // ledger transfer sends.
 void MarkChartChanged() {
@@ -666,10 +675,7 @@ bool AccountWindow::ToggleInactive() {
 bool AccountWindow::ToggleBankFileOption() {
   untouchedNew_ = 0;
   if (shown_ == 0 || !IsBankOrCardType(type_) || !BeginUpdate()) return false;
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, shown_, account::kSize);
-  PutField<std::uint32_t>(r, account::kFlags, GetField<std::uint32_t>(r, account::kFlags) ^ account::kBankFileBit7);
-  ReleaseRecord(kRecordTypeAccount, shown_);
-  MarkRecordChanged(kFieldBankFileOption, shown_);
+  FlipFlag(shown_, account::kBankFileBit7, kFieldBankFileOption);
   EndUpdate();
   ApplyPageStates();
   return true;
@@ -678,10 +684,7 @@ bool AccountWindow::ToggleBankFileOption() {
 bool AccountWindow::ToggleHeaderOption() {
   untouchedNew_ = 0;
   if (shown_ == 0 || !header_ || !BeginUpdate()) return false;
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, shown_, account::kSize);
-  PutField<std::uint32_t>(r, account::kFlags, GetField<std::uint32_t>(r, account::kFlags) ^ account::kHeaderOptionBit);
-  ReleaseRecord(kRecordTypeAccount, shown_);
-  MarkRecordChanged(account::kFieldHeaderOption, shown_);
+  FlipFlag(shown_, account::kHeaderOptionBit, account::kFieldHeaderOption);
   // The lists of the reports that show the header's total line.
   if (classification_ <= 2) {
     NotifyListUpdate(13, nullptr, false);

@@ -227,6 +227,26 @@ bool EndRecording(CreditSettlement* s, std::int32_t first) {
   return true;
 }
 
+// Inside the caller's update: writes the payment details over those of
+// the recorded settlement's first journal line, marking what changed.
+void StorePaymentDetails(const PaymentDetailsBlock& details, std::int32_t journalId) {
+  const std::int32_t line = GetTransactionFirstLine(journalId);
+  std::uint8_t* r = line != 0 ? UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize) : nullptr;
+  if (r == nullptr) return;
+  const bool methodChanged = GetField<std::int32_t>(r, journal::kPaymentMethod) != details.method;
+  if (methodChanged) PutField<std::int32_t>(r, journal::kPaymentMethod, details.method);
+  ReleaseRecord(kRecordTypeJournal, line);
+  if (methodChanged) MarkRecordChanged(kFieldPaymentMethod, line);
+  const struct {
+    std::int16_t item;
+    std::string text;
+  } first[] = {{3, ScrambleCString(details.cardNumber)}, {4, details.nameOnCard}, {5, details.reference},
+               {6, details.notes},  {7, details.expiry},  {9, details.methodReference}},
+    second[] = {{1, details.billingAddress}, {2, details.postalCode}, {6, details.approvalCode}};
+  for (const auto& t : first) JournalLine_SetFirstText(line, t.item, kFieldFirstText, t.text.c_str());
+  for (const auto& t : second) JournalLine_SetText(line, t.item, kFieldSecondText, t.text.c_str());
+}
+
 // A recorded settlement keeps its entry: only a changed rate posts it
 // again (as it stands, with the new exchange pair); changed payment
 // details are written over its first line's and a card checked for
@@ -247,7 +267,7 @@ std::int32_t RecordRecorded(CreditSettlement* s) {
   } else if (fits) {
     first = s->journalId;
   }
-  if (first != 0 && s->detailsChanged) CreditSettlement_StorePaymentDetails(s->details, first);
+  if (first != 0 && s->detailsChanged) StorePaymentDetails(s->details, first);
   if (first != 0 && charge) CardPayment_ChargeAfterCommit(first);
   return EndRecording(s, first) ? first : 0;
 }
@@ -361,24 +381,6 @@ std::int32_t CreditSettlement_Record(CreditSettlement* s) {
     return 0;
   }
   return first;
-}
-
-void CreditSettlement_StorePaymentDetails(const PaymentDetailsBlock& details, std::int32_t journalId) {
-  const std::int32_t line = GetTransactionFirstLine(journalId);
-  std::uint8_t* r = line != 0 ? UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize) : nullptr;
-  if (r == nullptr) return;
-  const bool methodChanged = GetField<std::int32_t>(r, journal::kPaymentMethod) != details.method;
-  if (methodChanged) PutField<std::int32_t>(r, journal::kPaymentMethod, details.method);
-  ReleaseRecord(kRecordTypeJournal, line);
-  if (methodChanged) MarkRecordChanged(kFieldPaymentMethod, line);
-  const struct {
-    std::int16_t item;
-    std::string text;
-  } first[] = {{3, ScrambleCString(details.cardNumber)}, {4, details.nameOnCard}, {5, details.reference},
-               {6, details.notes},  {7, details.expiry},  {9, details.methodReference}},
-    second[] = {{1, details.billingAddress}, {2, details.postalCode}, {6, details.approvalCode}};
-  for (const auto& t : first) JournalLine_SetFirstText(line, t.item, kFieldFirstText, t.text.c_str());
-  for (const auto& t : second) JournalLine_SetText(line, t.item, kFieldSecondText, t.text.c_str());
 }
 
 bool CreditSettlement_LoadRecorded(CreditSettlement* s, std::int32_t line) {

@@ -91,9 +91,6 @@ std::string CreditSettlement_NextNumber(const CreditSettlement& s);
 // account missing; an invalid date; a recorded settlement that changed
 // meanwhile. A typed refund check number used before is warned of.
 std::int32_t CreditSettlement_Record(CreditSettlement* s);
-// Inside the caller's update: writes the payment details over those of
-// the recorded settlement's first journal line, marking what changed.
-void CreditSettlement_StorePaymentDetails(const PaymentDetailsBlock& details, std::int32_t journalId);
 // Shows the recorded settlement whose journal line is given: mode 2 or 3
 // (3 too once an order it was applied to has become an invoice, which then
 // refuses erasing and reversing as a payment does).

@@ -37,6 +37,13 @@ constexpr std::int32_t kRegisterKind = 183;  // + side: the sales and purchases 
 constexpr std::int16_t kPrefOfferCredits[2] = {744, 745};
 constexpr std::int16_t kAskApplyAlert[2] = {1220, 1320};
 constexpr std::int16_t kAskNoInvoicesAlert[2] = {1221, 1321};
+// The answers of the credits question (1220 sales, 1320 purchases).
+constexpr std::int16_t kCreditsApply = 1;
+constexpr std::int16_t kCreditsShow = 2;
+constexpr std::int16_t kCreditsNotNow = 3;
+// The answer of the credits notice of a card with only orders (1221, 1321)
+// that shows them; OK is the default.
+constexpr std::int16_t kCreditsNoInvoicesShow = 1;
 // The answer each item of 1220 and 1320 gives: item 1, the default, is Not Now.
 constexpr std::int16_t kApplyAnswerOfItem[4] = {kCreditsNotNow, kCreditsNotNow, kCreditsApply, kCreditsShow};
 
@@ -62,6 +69,21 @@ bool HasAny(std::int32_t card, std::int16_t status) { return !Card_DocumentsWith
 
 // The side's register on the card's credits.
 void ShowCardCredits(std::int32_t side, std::int32_t card) { PostRegistryCommand(kRegisterKind + side, -card); }
+
+// Asks whether the card's credits, totalled as the text says, are applied
+// to its open documents; Not Now is the default.
+std::int16_t AskApplyCredits(std::int32_t side, const char* amountText) {
+  ParamText(amountText, "", "", "");
+  const std::int16_t item = AlertKind0(kAskApplyAlert[side]);
+  return item >= 1 && item <= 3 ? kApplyAnswerOfItem[item] : kCreditsNotNow;
+}
+
+// Says the card has credits of the text's total and no open document to
+// apply them to.
+std::int16_t AskCreditsNoInvoices(std::int32_t side, const char* amountText) {
+  ParamText(amountText, "", "", "");
+  return AlertKind0(kAskNoInvoicesAlert[side]);
+}
 
 }  // namespace
 
@@ -150,17 +172,6 @@ double Card_CreditTotal(std::int32_t side, std::int32_t card) {
   return R2(NegateIf(side == 0, total));
 }
 
-std::int16_t Payments_AskApplyCredits(std::int32_t side, const char* amountText) {
-  ParamText(amountText, "", "", "");
-  const std::int16_t item = AlertKind0(kAskApplyAlert[side]);
-  return item >= 1 && item <= 3 ? kApplyAnswerOfItem[item] : kCreditsNotNow;
-}
-
-std::int16_t Payments_AskCreditsNoInvoices(std::int32_t side, const char* amountText) {
-  ParamText(amountText, "", "", "");
-  return AlertKind0(kAskNoInvoicesAlert[side]);
-}
-
 bool Payments_OfferCardCredits(std::int32_t side, std::int32_t card) {
   if (card == 0 || GetPreferenceFlag(kPrefOfferCredits[side]) == 0 || !HasAny(card, kStatusCredit)) return false;
   const bool open = HasAny(card, kStatusOpen);
@@ -168,10 +179,10 @@ bool Payments_OfferCardCredits(std::int32_t side, std::int32_t card) {
   const sys::CString total =
       FormatCurrencyAmount(Card_CreditTotal(side, card), 2, Payments_CardCurrency(card).currency);
   if (!open) {
-    if (Payments_AskCreditsNoInvoices(side, total.c_str()) == kCreditsNoInvoicesShow) ShowCardCredits(side, card);
+    if (AskCreditsNoInvoices(side, total.c_str()) == kCreditsNoInvoicesShow) ShowCardCredits(side, card);
     return false;
   }
-  switch (Payments_AskApplyCredits(side, total.c_str())) {
+  switch (AskApplyCredits(side, total.c_str())) {
     case kCreditsApply: return Payments_ApplyCardCredits(side, card) > 0;
     case kCreditsShow: ShowCardCredits(side, card); return false;
     default: return false;

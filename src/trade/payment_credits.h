@@ -28,19 +28,6 @@ std::int32_t Payments_ApplyCardCredits(std::int32_t side, std::int32_t card);
 // The card's credits totalled in the user's sign (positive).
 double Card_CreditTotal(std::int32_t side, std::int32_t card);
 
-// The answers of the credits question (1220 sales, 1320 purchases).
-constexpr std::int16_t kCreditsApply = 1;
-constexpr std::int16_t kCreditsShow = 2;
-constexpr std::int16_t kCreditsNotNow = 3;
-// The answers of the credits notice of a card with only orders (1221, 1321).
-constexpr std::int16_t kCreditsNoInvoicesShow = 1;
-constexpr std::int16_t kCreditsNoInvoicesOk = 2;
-// Asks whether the card's credits, totalled as the text says, are applied
-// to its open documents; Not Now is the default.
-std::int16_t Payments_AskApplyCredits(std::int32_t side, const char* amountText);
-// Says the card has credits of the text's total and no open document to
-// apply them to; OK is the default.
-std::int16_t Payments_AskCreditsNoInvoices(std::int32_t side, const char* amountText);
 // A card just chosen for a payment of the side: with preference 744
 // (sales) or 745 (purchases), when it has orders or open documents and
 // credits, offers them: applied to its open documents, or shown in the

@@ -48,6 +48,7 @@ constexpr std::int16_t kLineKindHeading = 2;
 constexpr std::int16_t kRefusedLocationAlert = 637;
 constexpr std::int16_t kCardHoldAlert = 647;
 constexpr std::int32_t kActivityInformationKind = 153;
+constexpr std::int32_t kHistoricalSaleKind = 8;
 constexpr std::int32_t kHistoricalPurchaseKind = 9;
 constexpr int kLocationFlags = 62;
 constexpr std::uint32_t kLocationNotForSale = 2;
@@ -203,7 +204,6 @@ void CheckActivityLine(const SalePurchaseLine& line, std::int32_t index, const S
 // leave the card balances apart from the account. A historical sale or
 // purchase posts its one line there on purpose.
 bool IsTradeAccountOfLine(std::int32_t account, const SalePurchaseHeader& h, const RecordCheckOptions& o) {
-  constexpr std::int32_t kHistoricalSaleKind = 8;
   constexpr std::int32_t kLinkedReceivables = 6, kLinkedPayables = 12;
   if (h.SourceKind == kHistoricalSaleKind || h.SourceKind == kHistoricalPurchaseKind) return false;
   const std::int32_t currency = o.currency != nullptr ? o.currency->currency : 0;
