@@ -1,10 +1,14 @@
 // The payroll tax-table file reader; see tax_table_file.h.
 #include "payroll/tax_table_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+
+#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
+#include <cryptopp/arc4.h>
 
 namespace {
 
@@ -191,20 +195,10 @@ TaxTableFault TakeBlocks(FieldReader* reader, TaxTableContents* contents) {
 }  // namespace
 
 void Arc4Crypt(std::string_view key, std::string* data) {
-  std::array<std::uint8_t, 256> s{};
-  for (int i = 0; i < 256; ++i) s[i] = static_cast<std::uint8_t>(i);
-  std::uint8_t j = 0;
-  for (std::size_t i = 0; i < 256; ++i) {
-    j = static_cast<std::uint8_t>(j + s[i] + static_cast<std::uint8_t>(key[i % key.size()]));
-    std::swap(s[i], s[j]);
-  }
-  std::uint8_t a = 0, b = 0;
-  for (char& c : *data) {
-    a = static_cast<std::uint8_t>(a + 1);
-    b = static_cast<std::uint8_t>(b + s[a]);
-    std::swap(s[a], s[b]);
-    c = static_cast<char>(static_cast<std::uint8_t>(c) ^ s[static_cast<std::uint8_t>(s[a] + s[b])]);
-  }
+  // The key schedule reads no key byte past the 256th, the most the cipher takes.
+  CryptoPP::Weak::ARC4 cipher(reinterpret_cast<const CryptoPP::byte*>(key.data()),
+                              std::min<std::size_t>(key.size(), 256));
+  cipher.ProcessString(reinterpret_cast<CryptoPP::byte*>(data->data()), data->size());
 }
 
 TaxTableFault DecipherTaxTableFile(std::string_view file, std::string_view key, std::string* text) {

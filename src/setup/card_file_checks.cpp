@@ -26,8 +26,6 @@ constexpr std::int16_t kKindVendorLink = 47;
 
 // A text or address record names its owner: the owner's record type at 20
 // and its id at 16.
-constexpr int kOwnerIdOffset = 16;
-constexpr int kOwnerTypeOffset = 20;
 
 // Card fields the checks read.
 constexpr int kCardSortName = 68;
@@ -62,22 +60,6 @@ constexpr int kTaxLineOwner = 56;
 constexpr int kTaxLineCode = 60;
 
 bool IsCustomerOrVendor(std::int16_t kind) { return kind == kKindCustomerCard || kind == kKindVendorCard; }
-
-// A record the card names, which must exist (missing) and name the card as
-// its owner (wrongOwner).
-void CheckOwnedRecord(std::int16_t type, std::int32_t id, std::int16_t ownerType, std::int32_t owner,
-                      std::int32_t missing, std::int32_t wrongOwner) {
-  if (id == 0) return;
-  std::uint8_t* r = UseRecord(type, id);
-  if (r == nullptr) {
-    ReportVerifyProblem(missing);
-    return;
-  }
-  const bool owned =
-      FieldAt<std::int16_t>(r, kOwnerTypeOffset) == ownerType && FieldAt<std::int32_t>(r, kOwnerIdOffset) == owner;
-  ReleaseRecord(type, id);
-  if (!owned) ReportVerifyProblem(wrongOwner);
-}
 
 // The card's history or link record of the given kind, which must exist
 // and belong to the card.

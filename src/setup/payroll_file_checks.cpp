@@ -236,11 +236,7 @@ void CheckPayrollTaxRecord(const std::uint8_t* r) {
   const std::int16_t kind = KindOf(r);
   const auto category = FieldAt<std::int32_t>(r, kTaxCategory);
   if (kind == kKindStateTax) {
-    if (category == 0) return;
-    bool found = false;
-    const auto categoryKind = FieldOfRecord<std::int16_t>(kRecordTypePayrollCategory, category, kRecordKindOffset, &found);
-    if (!found) ReportVerifyProblem(83);
-    if (found && categoryKind != pc::kTaxes) ReportVerifyProblem(91);
+    CheckLinkOfKind(kRecordTypePayrollCategory, category, 83, pc::kTaxes, 91);
     return;
   }
   if (kind != kKindEmployerTax && kind != kKindCompanyTax) return;
@@ -252,12 +248,7 @@ void CheckPayrollTaxRecord(const std::uint8_t* r) {
     return;
   }
   for (int offset : kTaxExpenses) {
-    const auto expense = FieldAt<std::int32_t>(r, offset);
-    if (expense == 0) continue;
-    bool found = false;
-    const auto expenseKind = FieldOfRecord<std::int16_t>(kRecordTypePayrollCategory, expense, kRecordKindOffset, &found);
-    if (!found) ReportVerifyProblem(84);
-    if (found && expenseKind != pc::kExpenses) ReportVerifyProblem(94);
+    CheckLinkOfKind(kRecordTypePayrollCategory, FieldAt<std::int32_t>(r, offset), 84, pc::kExpenses, 94);
   }
 }
 
@@ -301,27 +292,11 @@ void CheckPayLineRecord(const std::uint8_t* r) {
   if (category == 0 || card == 0) ReportVerifyProblem(98);
   CheckLink(kRecordTypePayrollCategory, category, 8);
   CheckLink(kRecordTypeCard, card, 6);
-  const auto text = FieldAt<std::int32_t>(r, kPayLineText);
-  if (text != 0) {
-    std::uint8_t* t = UseRecord(kRecordTypeText2, text);
-    if (t == nullptr) {
-      ReportVerifyProblem(49);
-    } else {
-      const bool owned = FieldAt<std::int16_t>(t, kTextOwnerTypeOffset) == kRecordTypePayLine &&
-                         FieldAt<std::int32_t>(t, kTextOwnerIdOffset) == IdOf(r);
-      ReleaseRecord(kRecordTypeText2, text);
-      if (!owned) ReportVerifyProblem(53);
-    }
-  }
+  CheckOwnedRecord(kRecordTypeText2, FieldAt<std::int32_t>(r, kPayLineText), kRecordTypePayLine, IdOf(r), 49, 53);
   const auto state = FieldAt<std::int16_t>(r, kPayLineState);
   if (state < 0 || state > 3) ReportVerifyProblem(55);
 }
 
 void CheckTaxTableRecord(const std::uint8_t* r) {
-  const auto tax = FieldAt<std::int32_t>(r, kTableTax);
-  if (tax == 0) return;
-  bool found = false;
-  const auto kind = FieldOfRecord<std::int16_t>(kRecordTypePayrollTax, tax, kRecordKindOffset, &found);
-  if (!found) ReportVerifyProblem(86);
-  if (found && kind != kKindStateTax) ReportVerifyProblem(110);
+  CheckLinkOfKind(kRecordTypePayrollTax, FieldAt<std::int32_t>(r, kTableTax), 86, kKindStateTax, 110);
 }

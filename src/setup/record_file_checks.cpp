@@ -97,7 +97,7 @@ void CheckJournalJob(const std::uint8_t* r) {
   if (found) ReportUnless(header == 0, 16);
 }
 
-// What the journal check reads of a line's account. A walk keeps them by
+// What the posting checks read of a line's account. A walk keeps them by
 // account id, since thousands of lines name the same few accounts and the
 // walk itself changes no record; each walk starts afresh.
 struct AccountFacts {
@@ -117,21 +117,6 @@ AccountFacts FactsOfAccount(std::int32_t id) {
   }
   walkAccounts.emplace(id, facts);
   return facts;
-}
-
-void CheckJournalAccount(const std::uint8_t* r) {
-  const auto id = FieldAt<std::int32_t>(r, journal::kAccount);
-  if (id == 0) {
-    ReportVerifyProblem(3);
-    return;
-  }
-  const AccountFacts facts = FactsOfAccount(id);
-  if (!facts.found) {
-    ReportVerifyProblem(4);
-    return;
-  }
-  ReportUnless(!facts.header, 14);
-  if (FieldAt<std::int16_t>(r, journal::kFlagsFG) != 0) ReportUnless(facts.linkMarked, 15);
 }
 
 // The running balance of one group of a cross-check.
@@ -205,6 +190,45 @@ void CheckLink(std::int16_t type, std::int32_t id, std::int32_t code) {
 
 bool AnyRecordWithPrefix(std::int16_t type, std::int16_t index, const void* prefix, std::int16_t length) {
   return FindRecordId(type, index, static_cast<const std::uint8_t*>(prefix), length, kRelationEqual) != 0;
+}
+
+void CheckLinkOfKind(std::int16_t type, std::int32_t id, std::int32_t missing, std::int16_t kind,
+                     std::int32_t wrongKind) {
+  if (id == 0) return;
+  bool found = false;
+  const auto stored = FieldOfRecord<std::int16_t>(type, id, kRecordKindOffset, &found);
+  if (!found) ReportVerifyProblem(missing);
+  if (found && stored != kind) ReportVerifyProblem(wrongKind);
+}
+
+void CheckOwnedRecord(std::int16_t type, std::int32_t id, std::int16_t ownerType, std::int32_t owner,
+                      std::int32_t missing, std::int32_t wrongOwner) {
+  constexpr int kOwnerIdOffset = 16;
+  constexpr int kOwnerTypeOffset = 20;
+  if (id == 0) return;
+  std::uint8_t* r = UseRecord(type, id);
+  if (r == nullptr) {
+    ReportVerifyProblem(missing);
+    return;
+  }
+  const bool owned =
+      FieldAt<std::int16_t>(r, kOwnerTypeOffset) == ownerType && FieldAt<std::int32_t>(r, kOwnerIdOffset) == owner;
+  ReleaseRecord(type, id);
+  if (!owned) ReportVerifyProblem(wrongOwner);
+}
+
+void CheckPostingAccount(std::int32_t account, bool needsLink) {
+  if (account == 0) {
+    ReportVerifyProblem(3);
+    return;
+  }
+  const AccountFacts facts = FactsOfAccount(account);
+  if (!facts.found) {
+    ReportVerifyProblem(4);
+    return;
+  }
+  ReportUnless(!facts.header, 14);
+  if (needsLink) ReportUnless(facts.linkMarked, 15);
 }
 
 bool HoldsKind(const RecordFileCheck& check, std::int16_t kind) {
@@ -306,7 +330,7 @@ void CheckJournalRecord(const std::uint8_t* r) {
     ReportUnless(found, 79);
     if (found) ReportUnless(inventoried == 1, 51);
   }
-  CheckJournalAccount(r);
+  CheckPostingAccount(FieldAt<std::int32_t>(r, journal::kAccount), FieldAt<std::int16_t>(r, journal::kFlagsFG) != 0);
   if (sourceKind == kSourceGeneral) {
     const double tax = FieldAt<double>(r, journal::kTax);
     if ((flags & (journal::kFlagK | journal::kFlagL)) != 0 || (tax != 0 && tax != FieldAt<double>(r, journal::kAmount))) {

@@ -69,6 +69,18 @@ T FieldOfRecord(std::int16_t type, std::int32_t id, int offset, bool* found) {
 void CheckLink(std::int16_t type, std::int32_t id, std::int32_t code);
 // Whether any record of the type has the prefix on that index.
 bool AnyRecordWithPrefix(std::int16_t type, std::int16_t index, const void* prefix, std::int16_t length);
+// A link that, when set, must name a record of the type (missing) of the
+// kind (wrongKind).
+void CheckLinkOfKind(std::int16_t type, std::int32_t id, std::int32_t missing, std::int16_t kind,
+                     std::int32_t wrongKind);
+// A record another names, which when set must exist (missing) and name that
+// other, by type (at 20) and id (at 16), as its owner (wrongOwner).
+void CheckOwnedRecord(std::int16_t type, std::int32_t id, std::int16_t ownerType, std::int32_t owner,
+                      std::int32_t missing, std::int32_t wrongOwner);
+// The account a posting line names: it must be set (3), exist (4), not be a
+// header (14) and, when the line needs it, be marked for links (15). The
+// accounts are kept by id for the rest of the walk.
+void CheckPostingAccount(std::int32_t account, bool needsLink);
 
 // The families' own tests, one per record file.
 // The company records beside the company information record (type 1).

@@ -29,28 +29,6 @@ constexpr std::int16_t kKindJob = 20;
 constexpr std::int16_t kKindCategory = 128;
 constexpr std::int16_t kKindService = 57;
 
-// The kind of the record of the type with the id; found tells whether it
-// exists.
-std::int16_t KindOfRecord(std::int16_t type, std::int32_t id, bool* found) {
-  return FieldOfRecord<std::int16_t>(type, id, kRecordKindOffset, found);
-}
-
-// A text record (type 2) the record names at offset, which must exist (49)
-// and name the record as its owner (53).
-void CheckOwnedText(const std::uint8_t* r, int offset, std::int16_t ownerType) {
-  const auto text = FieldAt<std::int32_t>(r, offset);
-  if (text == 0) return;
-  std::uint8_t* t = UseRecord(kRecordTypeText2, text);
-  if (t == nullptr) {
-    ReportVerifyProblem(49);
-    return;
-  }
-  const bool owned = FieldAt<std::int16_t>(t, kTextOwnerTypeOffset) == ownerType &&
-                     FieldAt<std::int32_t>(t, kTextOwnerIdOffset) == IdOf(r);
-  ReleaseRecord(kRecordTypeText2, text);
-  if (!owned) ReportVerifyProblem(53);
-}
-
 // A job or category link: it must exist (missing), be of the kind when one
 // is given (wrongKind) and, unless headers are allowed, not be a header
 // job (16).
@@ -72,7 +50,7 @@ void CheckJobLink(std::int32_t id, std::int16_t kind, std::int32_t missing, std:
 void CheckCardOfKind(std::int32_t card, std::int16_t kind, std::int16_t otherKind) {
   if (card == 0) return;
   bool found = false;
-  const std::int16_t cardKind = KindOfRecord(kRecordTypeCard, card, &found);
+  const auto cardKind = FieldOfRecord<std::int16_t>(kRecordTypeCard, card, kRecordKindOffset, &found);
   if (!found) ReportVerifyProblem(6);
   if (found && cardKind != kind && cardKind != otherKind) ReportVerifyProblem(52);
 }
@@ -119,7 +97,6 @@ constexpr std::int16_t kSourcePayroll = 40;
 constexpr std::uint32_t kSecondAmountBits = (1u << 7) | (1u << 8);
 constexpr int kRepairSecondAmounts = 19;
 constexpr int kRepairContinuationText = 20;
-constexpr int kAccountLinkRequired = 508;
 }  // namespace stored
 
 void CheckStoredLineTexts(const std::uint8_t* r, std::int16_t source) {
@@ -132,24 +109,6 @@ void CheckStoredLineTexts(const std::uint8_t* r, std::int16_t source) {
     }
   }
   for (int offset : stored::kTexts) CheckLink(kRecordTypeText3, FieldAt<std::int32_t>(r, offset), 10);
-}
-
-void CheckStoredLineAccount(const std::uint8_t* r) {
-  const auto account = FieldAt<std::int32_t>(r, stored::kAccount);
-  if (account == 0) {
-    ReportVerifyProblem(3);
-    return;
-  }
-  std::uint8_t* a = UseRecord(kRecordTypeAccount, account);
-  if (a == nullptr) {
-    ReportVerifyProblem(4);
-    return;
-  }
-  const bool header = FieldAt<std::int16_t>(a, account::kHeader) != 0;
-  const bool linkRequired = FieldAt<std::int16_t>(a, stored::kAccountLinkRequired) != 0;
-  ReleaseRecord(kRecordTypeAccount, account);
-  if (header) ReportVerifyProblem(14);
-  if (FieldAt<std::int16_t>(r, stored::kPayrollFlag) != 0 && !linkRequired) ReportVerifyProblem(15);
 }
 
 // --- Activity slips (type 32) -------------------------------------------------------
@@ -173,10 +132,7 @@ void CheckSlipItem(const std::uint8_t* r) {
     ReportVerifyProblem(100);
     return;
   }
-  bool found = false;
-  const std::int16_t kind = KindOfRecord(kRecordTypeItem, item, &found);
-  if (!found) ReportVerifyProblem(101);
-  if (found && kind != kKindService) ReportVerifyProblem(111);
+  CheckLinkOfKind(kRecordTypeItem, item, 101, kKindService, 111);
 }
 
 void CheckSlipPayrollCategory(const std::uint8_t* r) {
@@ -236,7 +192,10 @@ void CheckStoredLineRecord(const std::uint8_t* r) {
   CheckLink(kRecordTypeTaxCode, FieldAt<std::int32_t>(r, stored::kTaxCode), 11);
   CheckJobLink(FieldAt<std::int32_t>(r, stored::kJob), kKindJob, 9, 147, true);
   CheckJobLink(FieldAt<std::int32_t>(r, stored::kCategory), kKindCategory, 148, 149, false);
-  if (source != stored::kSourcePayroll) CheckStoredLineAccount(r);
+  if (source != stored::kSourcePayroll) {
+    const bool needsLink = FieldAt<std::int16_t>(r, stored::kPayrollFlag) != 0;
+    CheckPostingAccount(FieldAt<std::int32_t>(r, stored::kAccount), needsLink);
+  }
   if (IsMultiCurrencyEnabled()) CheckLink(kRecordTypeCurrency, FieldAt<std::int32_t>(r, stored::kCurrency), 117);
   if (source != stored::kSourceGeneral) return;
   const double second = FieldAt<double>(r, stored::kSecondAmount);
@@ -262,7 +221,7 @@ void CheckContactLogRecord(const std::uint8_t* r) {
       CheckLink(kRecordTypeCard, card, 6);
     }
   }
-  CheckOwnedText(r, kText, kRecordTypeContactLog);
+  CheckOwnedRecord(kRecordTypeText2, FieldAt<std::int32_t>(r, kText), kRecordTypeContactLog, IdOf(r), 49, 53);
 }
 
 void CheckAddressRecord(const std::uint8_t* r) { CheckNamedOwner(r, kRecordTypeCard, kRecordTypeCard); }
@@ -333,7 +292,7 @@ void CheckActivitySlipRecord(const std::uint8_t* r) {
 }
 
 void CheckCurrencyRecord(const std::uint8_t* r) {
-  CheckOwnedText(r, kCurrencyText, kRecordTypeCurrency);
+  CheckOwnedRecord(kRecordTypeText2, FieldAt<std::int32_t>(r, kCurrencyText), kRecordTypeCurrency, IdOf(r), 49, 53);
   const bool local = IdOf(r) == GetLocalCurrencyId();
   for (int slot = 0; slot < kCurrencySlotCount; ++slot) CheckCurrencySlot(r, slot, local);
 }

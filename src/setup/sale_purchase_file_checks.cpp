@@ -38,16 +38,6 @@ constexpr std::int16_t kMostFrequency = 12;
 constexpr int kRepairUnusedTerms = 17;
 constexpr std::int16_t kMostDueType = 5;
 
-// A link that, when set, must name a record of the type (missing) of the kind (wrongKind).
-void CheckLinkOfKind(std::int16_t type, std::int32_t id, std::int32_t missing, std::int16_t kind,
-                     std::int32_t wrongKind) {
-  if (id == 0) return;
-  bool found = false;
-  const auto stored = FieldOfRecord<std::int16_t>(type, id, kRecordKindOffset, &found);
-  if (!found) ReportVerifyProblem(missing);
-  if (found && stored != kind) ReportVerifyProblem(wrongKind);
-}
-
 void CheckDocumentCurrency(const std::uint8_t* r) {
   const auto card = FieldAt<std::int32_t>(r, sale::kCard);
   const std::int32_t cardCurrency = card != 0 ? GetCardCurrency(card) : 0;

@@ -164,10 +164,7 @@ int FocusedButton() {
 
 void MoveFocusToNextButton(bool back) {
   const int count = kWelcomeExitButton - kWelcomeOpenButton + 1;
-  int at = 0;
-  for (int k = 0; k < count; ++k) {
-    if (win::GetFocus() == Button(kWelcomeOpenButton + k)) at = k;
-  }
+  const int at = FocusedButton() - kWelcomeOpenButton;
   const int next = (at + (back ? count - 1 : 1)) % count;
   if (win::HWND button = Button(kWelcomeOpenButton + next)) win::SetFocus(button);
   RedrawWelcome();

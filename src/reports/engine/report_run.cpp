@@ -25,6 +25,7 @@
 #include "reports/calculators/cash_basis_calculators.h"
 #include "reports/calculators/payroll_accrual_rows.h"
 #include "reports/customise/report_option_setup.h"
+#include "reports/engine/custom_report_file.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_merge_table.h"
 #include "reports/engine/report_values.h"
@@ -46,12 +47,6 @@ constexpr std::int16_t kEmptyReportItem = 9;
 constexpr std::int32_t kFirstFreedList = 332;
 constexpr std::int16_t kPrefReportAmountsWithoutSymbol = 738;
 constexpr std::int32_t kMoneyDecimalsAtLeast = 2;
-// The style block's display switches and, in each section kind's text
-// style, its justification.
-constexpr std::size_t kStyleDisplayFlagsByte = 132;
-constexpr std::size_t kFirstKindStyleByte = 4;
-constexpr std::size_t kKindStyleSize = 14;
-constexpr std::size_t kKindStyleJustifyByte = 6;
 
 ReportRun& Run() { return CurrentReportRun; }
 const ReportFormat& Format() { return LoadedReportFormat; }
@@ -517,12 +512,10 @@ void TakeStyleDisplaySwitches() {
   const std::array<std::uint8_t, kReportStyleBlockSize>& block = ReportContexts[i]->styleBlock;
   if (std::all_of(block.begin(), block.end(), [](std::uint8_t b) { return b == 0; })) return;
   ReportRun& run = Run();
-  run.displayFlags = block[kStyleDisplayFlagsByte];
+  const SavedStyleBlock styles = StyleBlockFromBytes(block.data());
+  run.displayFlags = styles.displayFlags;
   for (std::int32_t kind = kSectionPageHeader; kind <= kSectionTitle; ++kind) {
-    std::int16_t justify = 0;
-    std::memcpy(&justify, block.data() + kFirstKindStyleByte + kKindStyleSize * kind + kKindStyleJustifyByte,
-                sizeof justify);
-    run.kindJustify[kind] = justify;
+    run.kindJustify[kind] = styles.styles[static_cast<std::size_t>(kind)].justify;
   }
 }
 

@@ -1,8 +1,6 @@
 // Report contexts (report_contexts.h).
 #include "reports/list/report_contexts.h"
 
-#include <cstring>
-
 #include "reports/list/report_context_moves.h"
 
 std::optional<ReportContext> ReportContexts[kReportContextCount];
@@ -59,11 +57,8 @@ void ResetReportContext(std::int32_t i) {
 }
 
 std::int16_t ContextNegativeStyle(std::int32_t i) {
-  constexpr std::size_t kNegativeStyleByte = 130;
   if (!IsContext(i) || !ReportContexts[i].has_value()) return 0;
-  std::int16_t style = 0;
-  std::memcpy(&style, ReportContexts[i]->styleBlock.data() + kNegativeStyleByte, sizeof style);
-  return style;
+  return StyleBlockFromBytes(ReportContexts[i]->styleBlock.data()).negativeStyle;
 }
 
 void DisposeReportContexts() {
