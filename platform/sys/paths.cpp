@@ -201,7 +201,7 @@ std::string GetModuleFolder() {
   return full.substr(0, full.rfind('\\') + 1);
 }
 
-std::string GetUserDataFolder() {
+std::string UserDataFolderNativePath() {
   const char* data = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
   std::string folder = data != nullptr && data[0] == '/' ? std::string(data)
@@ -209,8 +209,10 @@ std::string GetUserDataFolder() {
   folder += "/zorv";
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
-  return WithTrailingSeparator(ProgramPath(folder.c_str()));
+  return folder;
 }
+
+std::string GetUserDataFolder() { return WithTrailingSeparator(ProgramPath(UserDataFolderNativePath().c_str())); }
 
 DWORD GetTempPath(DWORD size, LPSTR buffer) {
   const char* folder = std::getenv("TMPDIR");

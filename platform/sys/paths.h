@@ -46,6 +46,8 @@ std::string GetModuleFolder();
 // The user's data folder ($XDG_DATA_HOME/zorv, else ~/.local/share/zorv),
 // made when missing, ending in "\".
 std::string GetUserDataFolder();
+// The same folder as a native path, without a trailing separator.
+std::string UserDataFolderNativePath();
 // The temporary folder (TMPDIR, else /tmp), ending in "\".
 DWORD GetTempPath(DWORD size, LPSTR buffer);
 // The full path of an existing file, with "." and ".." resolved.

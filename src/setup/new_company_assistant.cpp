@@ -40,6 +40,7 @@
 #include "setup/layout_pages.h"
 #include "setup/new_company_settings.h"
 #include "setup/positions_view.h"
+#include "sys/paths.h"
 #include "win/controls.h"
 #include "win/focus.h"
 #include "win/messages.h"
@@ -926,16 +927,7 @@ int NewCompanyAssistantHoverStep() {
   return (hovered - kFirstStepZone) / 2;
 }
 
-std::string CompanyFilesFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  std::string folder = data != nullptr && data[0] == '/' ? std::string(data)
-                                                          : std::string(home != nullptr ? home : "") + "/.local/share";
-  folder += "/zorv";
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
-  return folder;
-}
+std::string CompanyFilesFolder() { return sys::UserDataFolderNativePath(); }
 
 std::string DefaultFileName(const std::string& companyName) {
   const std::string extension = Text(kTexts, kExtensionItem);

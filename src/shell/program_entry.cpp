@@ -648,20 +648,7 @@ void SetStartupHook(StartupHook hook) { startupHook = hook; }
 
 std::string StatusBarText() { return StatusPaneText(0); }
 
-std::string SampleCompanyPath() {
-  std::string folder;
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  if (data != nullptr && data[0] == '/') {
-    folder = data;
-  } else {
-    folder = std::string(home != nullptr ? home : "") + "/.local/share";
-  }
-  folder += "/zorv";
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
-  return folder + "/" + kSampleCompanyName;
-}
+std::string SampleCompanyPath() { return sys::UserDataFolderNativePath() + "/" + kSampleCompanyName; }
 
 // The sample company is made by the same creation run as File > New: the
 // chart of accounts, tax codes, terms and lists of a business type, and an
