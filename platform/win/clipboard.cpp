@@ -25,16 +25,18 @@ Clipboard board;
 
 HGLOBAL AsBlock(HANDLE data) { return static_cast<HGLOBAL>(data); }
 
+bool IsObjectFormat(UINT format) { return format == CF_BITMAP || format == CF_PALETTE; }
+bool IsBlockFormat(UINT format) { return format == CF_TEXT || format == CF_DIB; }
+
 void FreeFormat(UINT format, HANDLE keep = nullptr) {
   auto it = board.data.find(format);
   if (it == board.data.end() || it->second == nullptr || it->second == keep) return;
-  if (format == CF_BITMAP) gdi::DeleteObject(it->second);
-  if (format == CF_TEXT) sys::GlobalFree(AsBlock(it->second));
+  if (IsObjectFormat(format)) gdi::DeleteObject(it->second);
+  if (IsBlockFormat(format)) sys::GlobalFree(AsBlock(it->second));
 }
 
 void FreeData() {
-  FreeFormat(CF_BITMAP);
-  FreeFormat(CF_TEXT);
+  for (const UINT format : {CF_TEXT, CF_BITMAP, CF_DIB, CF_PALETTE}) FreeFormat(format);
   board.data.clear();
 }
 
@@ -106,8 +108,8 @@ BOOL EmptyClipboard() {
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
-  if (!board.open || (format != CF_TEXT && format != CF_BITMAP)) return nullptr;
-  if (format == CF_TEXT && sys::GlobalSize(AsBlock(data)) == 0) return nullptr;
+  if (!board.open || (!IsObjectFormat(format) && !IsBlockFormat(format))) return nullptr;
+  if (IsBlockFormat(format) && sys::GlobalSize(AsBlock(data)) == 0) return nullptr;
   FreeFormat(format, data);
   board.data[format] = data;
   if (format == CF_TEXT) {

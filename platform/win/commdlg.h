@@ -185,6 +185,31 @@ struct CHOOSEFONT {
 
 BOOL ChooseFont(CHOOSEFONT* cf);
 
+// ---- Colour ----
+//
+// Always shown fully open: forty-eight basic colours, the caller's sixteen
+// custom colours, a sample of the colour chosen so far and its red, green
+// and blue values (0-255; a larger value counts as 255, one that is no
+// number as 0), and Add to Custom
+// Colors, which puts the chosen colour in the custom slot last clicked (the
+// first at the start), then moves to the next. A click on a colour chooses
+// it. On OK rgbResult is the chosen colour; the custom colours are written
+// back to lpCustColors when the dialog closes either way, so they last as
+// long as the caller keeps its array. With CC_RGBINIT the dialog starts at
+// rgbResult, else at black.
+constexpr DWORD CC_RGBINIT = 0x00000001;
+constexpr DWORD CC_FULLOPEN = 0x00000002;
+
+struct CHOOSECOLOR {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  COLORREF rgbResult;
+  COLORREF* lpCustColors;  // sixteen colours; may be null
+  DWORD Flags;
+};
+
+BOOL ChooseColor(CHOOSECOLOR* cc);
+
 // The reason the last common dialog answered FALSE; 0 when it was cancelled.
 DWORD CommDlgExtendedError();
 

@@ -391,6 +391,26 @@ TEST_F(WindowSystemTest, ClipboardRoundTrip) {
   CloseClipboard();
   EXPECT_EQ(sys::GlobalSize(text), 0u);  // emptying freed the block
 
+  // A picture goes as a packed bitmap block, or a bitmap with its palette;
+  // a replaced block and everything held at emptying are given back.
+  ASSERT_TRUE(OpenClipboard(top));
+  HGLOBAL dib = testing::TextBlock("packed bitmap"), later = testing::TextBlock("another");
+  gdi::LOGPALETTE grey{0x300, 1, {{128, 128, 128, 0}}};
+  gdi::HPALETTE palette = gdi::CreatePalette(&grey);
+  EXPECT_EQ(SetClipboardData(CF_DIB, dib), dib);
+  EXPECT_EQ(SetClipboardData(CF_PALETTE, palette), palette);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_PALETTE));
+  EXPECT_EQ(SetClipboardData(CF_DIB, later), later);
+  EXPECT_EQ(sys::GlobalSize(dib), 0u);
+  EXPECT_EQ(GetClipboardData(CF_DIB), later);
+  EXPECT_EQ(GetClipboardData(CF_PALETTE), palette);
+  EmptyClipboard();
+  EXPECT_EQ(sys::GlobalSize(later), 0u);
+  EXPECT_EQ(gdi::GetObject(palette, 0, nullptr), 0);
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+  CloseClipboard();
+
   // Text another program put on the desktop arrives in the code page.
   internal::GetBackend().SetClipboardText("na\xC3\xAFve \xE2\x82\xAC");
   EXPECT_EQ(testing::ClipboardText(), "na\xEFve \x80");
