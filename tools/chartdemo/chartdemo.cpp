@@ -33,6 +33,7 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "cards/card_creation.h"
+#include "cards/default_terms.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
 #include "objects/adjustment_recording.h"
@@ -343,6 +344,11 @@ int main(int argc, char** argv) {
     // retained earnings, so the balance sheet balances.
     SetCompanyLinkedAccount(0, earnings);
     SetCompanyLinkedAccount(1, retained);
+    // The roles a new company keeps marked whether or not they have an
+    // account yet, and the code new cards of either side take.
+    for (int role : {0, 1, 2, 3, 4, 19, 20, 21, 22, 23}) SetCompanyLinkedAccountFlag(role, 1);
+    SetSalesPurchasesDefaultId(0, code);
+    SetSalesPurchasesDefaultId(1, code);
     PostSale(bank, sales, 1250);
     MakeTradeSetUp(bank, receivables, payables, services, freight, taxPayable, code, itemAccounts);
     EndUpdate();
