@@ -28,6 +28,10 @@ class AccountWindow : public WindowController {
   static constexpr std::int32_t kBudgetsButton = 4;
   // Opens Find Transactions on the account.
   static constexpr std::int32_t kFindTransactionsButton = 109;
+  // On the Details page of a linked detail account: the roles it fills,
+  // and the button that opens the set-up of the first of them.
+  static constexpr std::int32_t kLinkedRolesField = 326;
+  static constexpr std::int32_t kLinkedRolesButton = 325;
   static constexpr std::int32_t kFirstPageButton = 100;
   static constexpr std::int32_t kClassificationPopup = 201;
   static constexpr std::int32_t kTypePopup = 202;

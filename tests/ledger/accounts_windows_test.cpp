@@ -863,6 +863,52 @@ TEST_F(AccountsWindows, TheHeaderOptionBoxIsAHeadersOnly) {
   EXPECT_FALSE(boxShown()) << "the Profile page";
 }
 
+// The Details page of a detail account that fills linked-account roles
+// names them, and its Set Up button opens the set-up of the first role;
+// an account that fills none shows neither.
+TEST_F(AccountsWindows, ALinkedAccountNamesItsRolesAndOpensTheSetUpOfTheFirst) {
+  constexpr std::int32_t kSetupNavigatorKind = 4;
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, bank_, account::kSize);
+  PutField<std::int16_t>(r, account::kBanking, 1);  // the roles take bank accounts
+  ReleaseRecord(kRecordTypeAccount, bank_);
+  LinkedAccountBlock block = LinkedAccounts_Construct(0);
+  ASSERT_EQ(LinkedAccounts_SetAccount(&block, 13, bank_), 1);
+  ASSERT_EQ(LinkedAccounts_SetAccount(&block, 7, bank_), 1);
+  EndUpdate();
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, d1200_);
+  ASSERT_NE(w, nullptr);
+  const std::int32_t n = FindWindowSlot(kAccountWindowKind);
+  const auto buttonShown = [n] {
+    win::HWND button = FindChildWindowById(AccountWindow::kLinkedRolesButton, n);
+    return button != nullptr && win::IsWindowVisible(button) != 0;
+  };
+  ASSERT_TRUE(w->ShowPage(1));
+  EXPECT_FALSE(buttonShown()) << "an account of no role";
+  EXPECT_EQ(std::string(w->FieldText(AccountWindow::kLinkedRolesField).c_str()), "");
+  w->ShowAccount(bank_, 0);
+  ASSERT_TRUE(w->ShowPage(1));
+  EXPECT_TRUE(buttonShown());
+  const std::string roles = w->FieldText(AccountWindow::kLinkedRolesField).c_str();
+  const std::string first = GetLinkedAccountName(7).c_str();
+  const std::string second = GetLinkedAccountName(13).c_str();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(roles.find(first), 0u) << roles;
+  EXPECT_NE(roles.find(second), std::string::npos) << roles;
+  Picture(kAccountWindowKind, "account_linked_roles.png");
+  ClearAppEventQueues();
+  ClickControl(FindChildWindowById(AccountWindow::kLinkedRolesButton, n));
+  window_test::Pump();
+  ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, kSetupNavigatorKind);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, 7);
+  ASSERT_TRUE(w->ShowPage(0));
+  EXPECT_FALSE(buttonShown()) << "the Profile page";
+  w->ShowAccount(h1000_, 0);
+  ASSERT_TRUE(w->ShowPage(1));
+  EXPECT_FALSE(buttonShown()) << "a header";
+}
+
 // The chart-changed mark that the ledger transfer waits on: set by a detail
 // account created, renumbered or renamed in the window, by an account made
 // a header or a detail account, and by an account made from a number; a
