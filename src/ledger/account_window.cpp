@@ -17,6 +17,7 @@
 #include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "ledger/account_budgets_window.h"
@@ -273,8 +274,16 @@ void AccountWindow::TakeLookupText(std::int16_t* classification) {
   if (number.GetLength() > 2) newNumber_ = number.Left(6).Mid(2);
 }
 
+void AccountWindow::WritePendingCreationAudit() {
+  const std::int32_t created = std::exchange(creationPending_, 0);
+  if (created == 0 || GetKey(kRecordTypeAccount, created) == 0 || !BeginUpdate()) return;
+  Account_AuditCreation(created);
+  EndUpdate();
+}
+
 void AccountWindow::ShowAccount(std::int32_t account, std::int16_t classification) {
   CommitCurrentField(0);
+  WritePendingCreationAudit();
   shown_ = account;
   untouchedNew_ = 0;
   if (account != 0) {
@@ -602,10 +611,12 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     fields.header = header_;
     fields.type = ClassificationOfType(type_) == classification ? type_ : 0;
     fields.name = std::exchange(newName_, sys::CString());
+    fields.auditLater = true;
     std::int32_t id2 = Account_CreateRecord(fields);
     if (id2 == 0) return false;
     shown_ = id2;
     untouchedNew_ = id2;
+    creationPending_ = id2;
     classification_ = classification;
     type_ = Read<std::int16_t>(id2, account::kType);
     if (!header_) MarkChartChanged();
@@ -716,6 +727,7 @@ bool AccountWindow::ToggleHeaderOption() {
 // account was a slip and goes, and the window shows the one typed.
 bool AccountWindow::ReplaceUntouchedNew(std::int32_t found) {
   ProgramFailureFlag = 0;
+  creationPending_ = 0;  // made by mistake and taken back at once
   DeleteAccount(shown_);
   if (ProgramFailureFlag != 0) return false;
   shown_ = found;
@@ -739,6 +751,7 @@ bool AccountWindow::DeleteShown() {
   }
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
+  WritePendingCreationAudit();
   DeleteAccount(shown_);
   if (ProgramFailureFlag != 0) return false;
   ShowAccount(0, classification_);
@@ -870,11 +883,15 @@ std::int32_t AccountWindow::AcceptHandedRecord(sys::CString& text, std::int32_t 
 
 std::int32_t AccountWindow::OnClose() {
   if (WindowController::OnClose() == 0) return 0;
-  if (shown_ == 0 || !Account_IsForeign(shown_) || Account_GetCounterpart(shown_) != 0) return 1;
+  if (shown_ == 0 || !Account_IsForeign(shown_) || Account_GetCounterpart(shown_) != 0) {
+    WritePendingCreationAudit();
+    return 1;
+  }
   const AppWindowSlot* slot = CurrentSlot();
   if (slot != nullptr && (slot->windowFlags & kWindowClosedForConflict) != 0) {
     Account_ChangeCurrency(shown_, 0);
     ProgramFailureFlag = 0;
+    WritePendingCreationAudit();
     return 1;
   }
   Account_CheckCounterpartSet(shown_);

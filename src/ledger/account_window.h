@@ -110,10 +110,14 @@ class AccountWindow : public WindowController {
   bool CurrencyFieldShown(std::int32_t fieldId) const;
   void ApplyPageStates();
   std::int32_t EditFieldId() const;
+  void WritePendingCreationAudit();
 
   std::int32_t shown_ = 0;
   // The account this window has just created, until anything of it changes.
   std::int32_t untouchedNew_ = 0;
+  // The account this window created, whose audit entry waits until the user
+  // leaves it, so that the entry names the account as it was made.
+  std::int32_t creationPending_ = 0;
   // A blank window's start from the text typed in a lookup list: the new
   // account's name (accounts by name) or its number.
   sys::CString newName_;

@@ -15,6 +15,8 @@
 #include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/text_records.h"
+#include "data/record_navigation.h"
+#include "objects/audit_log.h"
 #include "ledger/account_budgets_window.h"
 #include "ledger/account_combine_window.h"
 #include "ledger/account_checks.h"
@@ -861,6 +863,52 @@ TEST_F(AccountsWindows, TheHeaderOptionBoxIsAHeadersOnly) {
   }
   EXPECT_TRUE(w->ShowPage(0));
   EXPECT_FALSE(boxShown()) << "the Profile page";
+}
+
+// The audit entries of accounts created, in the order written.
+std::vector<std::string> CreationEntries() {
+  const std::string created = AuditLogText(13).c_str();
+  const std::string prefix = created.substr(0, created.find('^'));
+  std::vector<std::string> texts;
+  for (std::uint8_t* r = FirstRecord(kRecordTypeAudit, 1); r != nullptr; r = NextRecord(kRecordTypeAudit, 1)) {
+    const auto textId = GetField<std::int32_t>(r, kAuditTextRecordOffset);
+    ReleaseRecord(kRecordTypeAudit, RecordImageId(r));
+    const std::string text = GetType39Text(1, textId).c_str();
+    if (text.rfind(prefix, 0) == 0) texts.push_back(text);
+  }
+  return texts;
+}
+
+// An account made in the window is audited once the user leaves it, by
+// showing another account, closing the window or deleting it, under the
+// number and name it was given there rather than the name it started with.
+TEST_F(AccountsWindows, AnAccountMadeInTheWindowIsAuditedAsItWasMadeWhenTheUserLeavesIt) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefAuditTrail, 1);
+  std::int32_t line = 0;
+  NewRecord(8, 11, &line);  // the file holds transactions
+  EndUpdate();
+  const auto make = [](AccountWindow* w, const char* number, const char* name) {
+    w->ShowAccount(0, 0);
+    ASSERT_TRUE(w->StoreField(AccountWindow::kNumberField, number));
+    ASSERT_TRUE(w->StoreField(AccountWindow::kNameField, name));
+  };
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, 0);
+  ASSERT_NE(w, nullptr);
+  make(w, "1300", "Petty Cash");
+  EXPECT_TRUE(CreationEntries().empty()) << "not while the account is being made";
+  w->ShowAccount(d1200_, 0);
+  ASSERT_EQ(CreationEntries().size(), 1u);
+  EXPECT_NE(CreationEntries()[0].find("Petty Cash"), std::string::npos) << CreationEntries()[0];
+  make(w, "1400", "Cash Float");
+  EXPECT_TRUE(w->DeleteShown());
+  ASSERT_EQ(CreationEntries().size(), 2u) << "deleting leaves the account too";
+  EXPECT_NE(CreationEntries()[1].find("Cash Float"), std::string::npos) << CreationEntries()[1];
+  make(w, "1500", "Till");
+  CloseWindowsOfKind(kAccountWindowKind);
+  Settle();
+  ASSERT_EQ(CreationEntries().size(), 3u) << "closing the window";
+  EXPECT_NE(CreationEntries()[2].find("Till"), std::string::npos) << CreationEntries()[2];
 }
 
 // The Details page of a detail account that fills linked-account roles
