@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/alerts.h"
+#include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/port_text_style.h"
@@ -145,9 +146,9 @@ std::int32_t SaveReportWindow::OnPaintExtra(std::int32_t queryOnly) {
   for (std::int32_t field : {kSaveNameField, kSaveDescriptionField}) {
     if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0) continue;
     const gdi::RECT rect = GetFieldRectById(field, own);
-    const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
+    gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
     if (field == kSaveDescriptionField) {
-      DrawTextInLines(FieldText(field).c_str(), &inset, 0, true);
+      DrawTextBox(description_.c_str(), static_cast<int>(description_.size()), &inset, gdi::DT_LEFT | gdi::DT_WORDBREAK);
     } else {
       DrawTextJustified(FieldText(field), 0, &inset);
     }
