@@ -128,6 +128,11 @@ class AccountsWindows : public ChartTest {
     ClickControl(control);
     Settle();
   }
+  // Whether the account window shows the control.
+  static bool ControlShown(std::int32_t controlId) {
+    win::HWND control = FindChildWindowById(controlId, FindWindowSlot(kAccountWindowKind));
+    return control != nullptr && win::IsWindowVisible(control) != 0;
+  }
   static void Picture(std::int32_t kind, const char* name) {
     const std::int32_t n = FindWindowSlot(kind);
     ASSERT_NE(n, -1);
@@ -846,10 +851,7 @@ TEST_F(AccountsWindows, TheHeaderOptionBoxIsAHeadersOnly) {
   AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, d1200_);
   ASSERT_NE(w, nullptr);
   const std::int32_t n = FindWindowSlot(kAccountWindowKind);
-  const auto boxShown = [n] {
-    win::HWND box = FindChildWindowById(AccountWindow::kHeaderOptionBox, n);
-    return box != nullptr && win::IsWindowVisible(box) != 0;
-  };
+  const auto boxShown = [] { return ControlShown(AccountWindow::kHeaderOptionBox); };
   ASSERT_TRUE(w->ShowPage(1));
   EXPECT_FALSE(boxShown());
   EXPECT_FALSE(w->ToggleHeaderOption());
@@ -927,10 +929,7 @@ TEST_F(AccountsWindows, ALinkedAccountNamesItsRolesAndOpensTheSetUpOfTheFirst) {
   AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, d1200_);
   ASSERT_NE(w, nullptr);
   const std::int32_t n = FindWindowSlot(kAccountWindowKind);
-  const auto buttonShown = [n] {
-    win::HWND button = FindChildWindowById(AccountWindow::kLinkedRolesButton, n);
-    return button != nullptr && win::IsWindowVisible(button) != 0;
-  };
+  const auto buttonShown = [] { return ControlShown(AccountWindow::kLinkedRolesButton); };
   ASSERT_TRUE(w->ShowPage(1));
   EXPECT_FALSE(buttonShown()) << "an account of no role";
   EXPECT_EQ(std::string(w->FieldText(AccountWindow::kLinkedRolesField).c_str()), "");
