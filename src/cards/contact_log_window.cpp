@@ -28,6 +28,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "objects/window_messages.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
@@ -214,6 +215,27 @@ std::int32_t ContactLogWindow::OpenSelected() {
     return 0;
   }
   OpenContactLogEntry(card_, SelectedRecord());
+  return 1;
+}
+
+std::int32_t ContactLogWindow::OnPrint() {
+  constexpr std::int32_t kContactLogReport = 53;
+  constexpr std::int32_t kCardReports = 6;
+  constexpr std::int32_t kReportContactLogList = 350;
+  ReportPrintOrder order;
+  order.reportId = kContactLogReport;
+  order.group = kCardReports;
+  order.listNumber = kReportContactLogList;
+  if (card_ > 0) {
+    order.filterSlot = 0;
+    order.filterRecord = card_;
+  }
+  const std::int32_t* shown = RecordListBlock(kContactLogList);
+  for (std::int32_t i = 0; shown != nullptr && i < RecordListCount(kContactLogList); ++i) {
+    ContactLogEntry entry;
+    if (ContactLog_Load(shown[i], &entry)) order.includeDay = std::max<DayNumber>(order.includeDay, entry.date);
+  }
+  RunReportPrintOrder(order);
   return 1;
 }
 

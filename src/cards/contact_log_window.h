@@ -34,6 +34,9 @@ class ContactLogWindow : public ListWindowController {
   std::int32_t SetEraseItemText(sys::CString& text) override;
   // Edit > Delete: deletes the selected entry.
   std::int32_t Revert() override;
+  // Prints the contact log report of the card (of every card without one),
+  // its dates widened to take in the latest of the entries shown.
+  std::int32_t OnPrint() override;
   sys::CString FieldText(std::int32_t fieldId) override;
 
   std::int32_t Card() const { return card_; }

@@ -373,6 +373,10 @@ bool Account_LeaveHierarchy(bool takeOut, std::int32_t account, std::int16_t cla
   return true;
 }
 
+void Account_AuditCreation(std::int32_t account) {
+  if (HasTransactions()) LogAuditMessage(kAuditNewAccount, Account_GetNumberAndName(account, true));
+}
+
 std::int32_t Account_CreateRecord(const NewAccount& f) {
   if (!IsValidClassification(f.classification) || f.number <= 0 || f.number > 9999) {
     ProgramFailureFlag = 1;
@@ -411,7 +415,7 @@ std::int32_t Account_CreateRecord(const NewAccount& f) {
       SendLists({11, 213, 151, 225, 247});
       NotifyReconcileList();
     }
-    if (HasTransactions()) LogAuditMessage(kAuditNewAccount, Account_GetNumberAndName(id, true));
+    if (!f.auditLater) Account_AuditCreation(id);
   }
   EndUpdate();
   ShowDamagedChartMessage();

@@ -29,6 +29,9 @@ struct NewAccount {
   bool inactive = false;
   bool headerOption = false;
   sys::CString name;
+  // The creation's audit entry is left to the caller, which writes it
+  // (Account_AuditCreation) once the account has its final number and name.
+  bool auditLater = false;
 };
 
 // Sets the level and parent of an account from its place on index 2;
@@ -41,6 +44,9 @@ bool Account_LeaveHierarchy(bool takeOut, std::int32_t account, std::int16_t cla
 // Creates an account, placed in the tree; 0 on failure. Runs in its own
 // update (nested in the caller's when there is one).
 std::int32_t Account_CreateRecord(const NewAccount& fields);
+// Inside an update: the audit entry of a created account, with its number
+// and name, once the file holds transactions.
+void Account_AuditCreation(std::int32_t account);
 // Renumbers an account, moving it in the tree when it leaves its place.
 bool Account_Renumber(std::int32_t account, std::int32_t number);
 // Switches an account between header and detail; the refusals (level 4

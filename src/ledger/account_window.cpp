@@ -17,6 +17,7 @@
 #include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "ledger/account_budgets_window.h"
@@ -73,6 +74,8 @@ constexpr std::int16_t kItemOfferCounterpart = 83;
 constexpr std::int16_t kMonthNames = 513;
 constexpr std::int32_t kLocalCurrencyField = 332;
 constexpr std::int32_t kCounterpartLabel = 306;
+constexpr std::int32_t kLinkedRolesLabel = 207;
+constexpr std::size_t kLinkedRolesChars = 60;
 constexpr std::int32_t kFieldBankFileOption = 2198;
 // Key filters of the Banking fields 400 to 405: nine digits, seventeen
 // digits, texts of 30 and 50, three capitals or "&", six digits.
@@ -150,6 +153,13 @@ bool TakesBankFiles(std::int32_t account) {
 }
 
 bool IsBankFileField(std::int32_t id) { return id == AccountWindow::kBankCodeField || id == AccountWindow::kUserNumberField; }
+
+// A detail account marked as filling linked-account roles: the Details page
+// names its roles and offers the set-up of the first.
+bool IsLinkedDetail(std::int32_t account) {
+  return account != 0 && Read<std::int16_t>(account, account::kDetail) != 0 &&
+         (Read<std::uint32_t>(account, account::kFlags) & account::kLinkedMarkBit) != 0;
+}
 
 // Inside the caller's update: turns one bit of the account's flag word
 // over and marks the field that shows it.
@@ -264,8 +274,16 @@ void AccountWindow::TakeLookupText(std::int16_t* classification) {
   if (number.GetLength() > 2) newNumber_ = number.Left(6).Mid(2);
 }
 
+void AccountWindow::WritePendingCreationAudit() {
+  const std::int32_t created = std::exchange(creationPending_, 0);
+  if (created == 0 || GetKey(kRecordTypeAccount, created) == 0 || !BeginUpdate()) return;
+  Account_AuditCreation(created);
+  EndUpdate();
+}
+
 void AccountWindow::ShowAccount(std::int32_t account, std::int16_t classification) {
   CommitCurrentField(0);
+  WritePendingCreationAudit();
   shown_ = account;
   untouchedNew_ = 0;
   if (account != 0) {
@@ -347,6 +365,7 @@ void AccountWindow::ApplyPageStates() {
     if (field.id == kOpeningField || field.id >= kFirstHistoryField) enabled = enabled && stored && detail;
     if (field.id >= kFirstHistoryField && field.id <= 639) enabled = enabled && IsHistorySlotOpen(HistoryCellSlot(field.id));
     if (IsBankFileField(field.id)) enabled = enabled && TakesBankFiles(shown_);
+    if (field.id == kLinkedRolesField) shown = shown && IsLinkedDetail(shown_);
     if (IsCurrencyPageField(field.id)) {
       shown = shown && CurrencyFieldShown(field.id);
       enabled = enabled && shown && stored;
@@ -363,6 +382,7 @@ void AccountWindow::ApplyPageStates() {
     const std::int32_t page = PageOfLabel(slot->items[i].id);
     bool shown = page == -1 || page == page_;
     if (slot->items[i].id == kCounterpartLabel) shown = shown && CurrencyFieldShown(kCounterpartNameField);
+    if (slot->items[i].id == kLinkedRolesLabel) shown = shown && IsLinkedDetail(shown_);
     SetItemState(i, shown ? 1 : 0, 0, 1);
   }
   const struct {
@@ -375,7 +395,8 @@ void AccountWindow::ApplyPageStates() {
                   {kBankFileBox, page_ == 2 && TakesBankFiles(shown_), true},
                   {kHeaderOptionBox, page_ == 1 && stored && !detail, true},
                   {kBudgetsButton, stored && detail, stored},
-                  {kFindTransactionsButton, detail, stored}};
+                  {kFindTransactionsButton, detail, stored},
+                  {kLinkedRolesButton, page_ == 1 && IsLinkedDetail(shown_), true}};
   for (const auto& c : controls) {
     if (win::HWND h = FindChildWindowById(c.id, n)) {
       win::ShowWindow(h, c.shown ? win::SW_SHOW : win::SW_HIDE);
@@ -483,6 +504,9 @@ sys::CString AccountWindow::FieldText(std::int32_t id) {
     case 400: case 401: case 402: case 403: return AccountText(a, static_cast<std::int16_t>(id - 398));
     case kBankCodeField:
     case kUserNumberField: return TakesBankFiles(a) ? AccountText(a, static_cast<std::int16_t>(id - 398)) : sys::CString();
+    case kLinkedRolesField:
+      return IsLinkedDetail(a) ? sys::CString(DescribeLinkedRoles(LinkedAccounts_Construct(0), a, kLinkedRolesChars).c_str())
+                               : sys::CString();
     default: return {};
   }
 }
@@ -587,10 +611,12 @@ bool AccountWindow::StoreField(std::int32_t id, const sys::CString& typed) {
     fields.header = header_;
     fields.type = ClassificationOfType(type_) == classification ? type_ : 0;
     fields.name = std::exchange(newName_, sys::CString());
+    fields.auditLater = true;
     std::int32_t id2 = Account_CreateRecord(fields);
     if (id2 == 0) return false;
     shown_ = id2;
     untouchedNew_ = id2;
+    creationPending_ = id2;
     classification_ = classification;
     type_ = Read<std::int16_t>(id2, account::kType);
     if (!header_) MarkChartChanged();
@@ -701,6 +727,7 @@ bool AccountWindow::ToggleHeaderOption() {
 // account was a slip and goes, and the window shows the one typed.
 bool AccountWindow::ReplaceUntouchedNew(std::int32_t found) {
   ProgramFailureFlag = 0;
+  creationPending_ = 0;  // made by mistake and taken back at once
   DeleteAccount(shown_);
   if (ProgramFailureFlag != 0) return false;
   shown_ = found;
@@ -724,6 +751,7 @@ bool AccountWindow::DeleteShown() {
   }
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
+  WritePendingCreationAudit();
   DeleteAccount(shown_);
   if (ProgramFailureFlag != 0) return false;
   ShowAccount(0, classification_);
@@ -855,11 +883,15 @@ std::int32_t AccountWindow::AcceptHandedRecord(sys::CString& text, std::int32_t 
 
 std::int32_t AccountWindow::OnClose() {
   if (WindowController::OnClose() == 0) return 0;
-  if (shown_ == 0 || !Account_IsForeign(shown_) || Account_GetCounterpart(shown_) != 0) return 1;
+  if (shown_ == 0 || !Account_IsForeign(shown_) || Account_GetCounterpart(shown_) != 0) {
+    WritePendingCreationAudit();
+    return 1;
+  }
   const AppWindowSlot* slot = CurrentSlot();
   if (slot != nullptr && (slot->windowFlags & kWindowClosedForConflict) != 0) {
     Account_ChangeCurrency(shown_, 0);
     ProgramFailureFlag = 0;
+    WritePendingCreationAudit();
     return 1;
   }
   Account_CheckCounterpartSet(shown_);
@@ -891,6 +923,9 @@ std::int32_t AccountWindow::OnItemHit(win::HWND control) {
       return 1;
     case kBudgetsButton:
       if (shown_ != 0 && CommitCurrentField(1) != 0) PostRegistryCommand(kAccountBudgetsKind, shown_);
+      return 1;
+    case kLinkedRolesButton:
+      if (shown_ != 0 && CommitCurrentField(1) != 0) OpenLinkedAccountSetupOfAccount(LinkedAccounts_Construct(0), shown_);
       return 1;
     default: return WindowController::OnItemHit(control);
   }

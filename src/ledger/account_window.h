@@ -28,6 +28,10 @@ class AccountWindow : public WindowController {
   static constexpr std::int32_t kBudgetsButton = 4;
   // Opens Find Transactions on the account.
   static constexpr std::int32_t kFindTransactionsButton = 109;
+  // On the Details page of a linked detail account: the roles it fills,
+  // and the button that opens the set-up of the first of them.
+  static constexpr std::int32_t kLinkedRolesField = 326;
+  static constexpr std::int32_t kLinkedRolesButton = 325;
   static constexpr std::int32_t kFirstPageButton = 100;
   static constexpr std::int32_t kClassificationPopup = 201;
   static constexpr std::int32_t kTypePopup = 202;
@@ -106,10 +110,14 @@ class AccountWindow : public WindowController {
   bool CurrencyFieldShown(std::int32_t fieldId) const;
   void ApplyPageStates();
   std::int32_t EditFieldId() const;
+  void WritePendingCreationAudit();
 
   std::int32_t shown_ = 0;
   // The account this window has just created, until anything of it changes.
   std::int32_t untouchedNew_ = 0;
+  // The account this window created, whose audit entry waits until the user
+  // leaves it, so that the entry names the account as it was made.
+  std::int32_t creationPending_ = 0;
   // A blank window's start from the text typed in a lookup list: the new
   // account's name (accounts by name) or its number.
   sys::CString newName_;

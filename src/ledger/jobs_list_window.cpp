@@ -11,6 +11,7 @@
 #include "objects/display_names.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "windows/field_validation.h"
 #include "windows/class_factory.h"
 #include "windows/grid_cells.h"
@@ -116,6 +117,24 @@ void JobsListWindow::UpdateBudgetsButton() {
   const std::int32_t n = ControllerWindowIndex();
   if (n < 0) return;
   if (win::HWND h = FindChildWindowById(kBudgetsButton, n)) win::EnableWindow(h, detail ? 1 : 0);
+}
+
+std::int32_t JobsListWindow::OnPrint() {
+  constexpr std::int32_t kJobListReport = 49;
+  constexpr std::int32_t kAccountsReports = 1;
+  constexpr std::int32_t kReportJobsList = 353;
+  constexpr std::int32_t kJobsSlot = 4;
+  ReportPrintOrder order;
+  order.reportId = kJobListReport;
+  order.group = kAccountsReports;
+  order.listNumber = kReportJobsList;
+  const std::int32_t* shown = RecordListBlock(kJobsListRecords);
+  if (!JobsList_Search().text.empty() && shown != nullptr) {
+    order.filterSlot = kJobsSlot;
+    order.filterRecords.assign(shown, shown + RecordListCount(kJobsListRecords));
+  }
+  RunReportPrintOrder(order);
+  return 1;
 }
 
 std::int32_t JobsListWindow::OnItemHit(win::HWND control) {

@@ -61,6 +61,9 @@ class JobsListWindow : public SearchListWindow {
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   // Keeps the Budgets button enabled for a selected detail job only.
   bool SelectRecord(std::int32_t id) override;
+  // Prints the job list report: of every job, or while a search is set of
+  // the jobs the list shows.
+  std::int32_t OnPrint() override;
 
   static constexpr std::int32_t kBudgetsButton = 5;
   static constexpr std::int32_t kSearchField = 202;

@@ -494,8 +494,8 @@ constexpr std::int16_t kIndexCurrency = 2;
 }  // namespace transaction_currency
 
 // The local currency's id in the company information record (field index
-// 148, change mark 673).
-constexpr int kCompanyLocalCurrencyOffset = 434;
+// 148, change mark 673), after the second text set at 432.
+constexpr int kCompanyLocalCurrencyOffset = 436;
 constexpr std::int32_t kFieldCompanyLocalCurrency = 673;
 
 // Allocation record (type 9): one job (kind 12) or category (kind 130)

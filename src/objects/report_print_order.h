@@ -40,6 +40,8 @@ struct ReportPrintOrder {
   // The as-of date, when set.
   bool asOfSet = false;
   DayNumber asOfDate = 0;
+  // A day the report's dates, as set, are widened to take in (0: none).
+  DayNumber includeDay = 0;
   // The range of reference numbers (empty: no bound).
   std::string referenceFrom;
   std::string referenceTo;

@@ -1,6 +1,7 @@
-// The verification pass's check of the company records (record type 1)
-// other than the company information record: the records of users, windows,
-// settings and stored chunks kept beside it, each naming its owner record.
+// The verification pass's check of the company records (record type 1): the
+// company information record through its own check, and the records of
+// users, windows, settings and stored chunks kept beside it, each naming its
+// owner record.
 #include "data/company_record.h"
 #include "data/record_layout.h"
 #include "objects/record_fields.h"
@@ -25,7 +26,9 @@ void CheckCompanyRecord(const std::uint8_t* r) {
   const auto owner = FieldAt<std::int32_t>(r, kSystemOwnerOffset);
   const auto item = FieldAt<std::int16_t>(r, kSystemItemOffset);
   const auto marker = FieldAt<std::int16_t>(r, kSystemMarkerOffset);
-  if (kind == kKindUserBlobChunk) {
+  if (kind == kKindCompanyRecord) {
+    CheckCompanyInformationRecord(r);
+  } else if (kind == kKindUserBlobChunk) {
     if (owner != 0 && !CompanyRecordExists(owner)) ReportVerifyProblem(82);
     if (marker == 0) ReportVerifyProblem(87);
   } else if (IsNumberedChunk(kind)) {

@@ -83,8 +83,10 @@ void CheckOwnedRecord(std::int16_t type, std::int32_t id, std::int16_t ownerType
 void CheckPostingAccount(std::int32_t account, bool needsLink);
 
 // The families' own tests, one per record file.
-// The company records beside the company information record (type 1).
+// The company records (type 1), the company information record by the
+// check of its own.
 void CheckCompanyRecord(const std::uint8_t* record);
+void CheckCompanyInformationRecord(const std::uint8_t* record);
 void CheckJournalRecord(const std::uint8_t* record);
 void CheckAccountRecord(const std::uint8_t* record);
 void CheckAllocationRecord(const std::uint8_t* record);

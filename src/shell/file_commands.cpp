@@ -25,6 +25,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
+#include "reports/list/report_list_window.h"
 #include "services/restore_command.h"
 #include "services/spell_engine.h"
 #include "sys/paths.h"
@@ -47,6 +48,8 @@ std::int32_t ImportExportMode = 0;
 namespace {
 
 constexpr std::int32_t kNewCompanyKind = 59;
+// The procedure table of the windows that print themselves.
+constexpr std::int32_t kPrintTable = 19;
 constexpr std::int16_t kOpenTitle = 299;
 constexpr std::int16_t kProgramTitleString = 261;
 constexpr std::int16_t kCompanyFileFilter = 144;
@@ -225,9 +228,14 @@ void CloseFrontWindowCommand() {
 }
 
 void PrintFrontWindowCommand() {
-  // Without a print procedure the report index would open; reports are not
-  // in the program yet.
-  if (CurrentWindow >= 0 && CurrentWindow < WindowCount) DispatchKindTable19(AppWindows[CurrentWindow].kind);
+  // A window that prints itself prints; otherwise the report index opens at
+  // the reports of the command centre shown.
+  const bool window = CurrentWindow >= 0 && CurrentWindow < WindowCount;
+  if (window && KindHasTableEntry(kPrintTable, AppWindows[CurrentWindow].kind)) {
+    DispatchKindTable19(AppWindows[CurrentWindow].kind);
+    return;
+  }
+  OpenReportListForCentre(GetCurrentCentre());
 }
 
 void DoEditCommand(std::int32_t command) {

@@ -3,6 +3,8 @@
 // list, reopened and deleted.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <string>
 #include <vector>
 
@@ -53,6 +55,7 @@
 #include "windows/field_link_index.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
+#include "objects/report_print_order.h"
 #include "windows/window_accessors.h"
 #include "windows/window_test_support.h"
 
@@ -254,6 +257,36 @@ TEST_F(CardWindowScreenTest, TheContactLogPageOpensTheCardsContactLog) {
   ClickButton(kContactLogWindowKind, kCloseButtonId);
   EXPECT_EQ(Own(kContactLogWindowKind), -1);
   EXPECT_NE(Own(kCardWindowKind), -1) << "the card window stays open";
+}
+
+// File > Print on a card's contact log hands the report engine the contact
+// log report of that card, its dates to take in the latest entry shown.
+TEST_F(CardWindowScreenTest, TheContactLogPrintsTheCardsContactLogReport) {
+  static std::vector<ReportPrintOrder> orders;
+  orders.clear();
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    orders.push_back(order);
+    return true;
+  });
+  const std::int32_t card = MakeCard(1, "Acme");
+  for (std::int32_t day : {2460010, 2460000}) {
+    ContactLogEntry entry;
+    entry.card = card;
+    entry.date = day;
+    entry.notes = "Called";
+    ASSERT_TRUE(ContactLog_Record(&entry, ContactLogEntry{}));
+  }
+  ProcTable_Dispatch(kContactLogWindowKind, card);
+  Pump();
+  ASSERT_NE(Own(kContactLogWindowKind), -1);
+  CurrentWindow = Own(kContactLogWindowKind);
+  EXPECT_EQ(DispatchKindTable19(kContactLogWindowKind), 1);
+  SetReportPrintRunner(nullptr);
+  ASSERT_EQ(orders.size(), 1u);
+  const ReportPrintOrder& order = orders[0];
+  EXPECT_EQ(std::make_tuple(order.reportId, order.group, order.listNumber), std::make_tuple(53, 6, 350));
+  EXPECT_EQ(std::make_pair(order.filterSlot, order.filterRecord), std::make_pair(0, card));
+  EXPECT_EQ(order.includeDay, 2460010u) << "the latest entry";
 }
 
 TEST_F(CardWindowScreenTest, TheContactLogWithoutACardOrWithADeletedOneOpensNothing) {

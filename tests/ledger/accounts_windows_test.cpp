@@ -15,6 +15,8 @@
 #include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/text_records.h"
+#include "data/record_navigation.h"
+#include "objects/audit_log.h"
 #include "ledger/account_budgets_window.h"
 #include "ledger/account_combine_window.h"
 #include "ledger/account_checks.h"
@@ -125,6 +127,11 @@ class AccountsWindows : public ChartTest {
     ASSERT_NE(control, nullptr) << controlId;
     ClickControl(control);
     Settle();
+  }
+  // Whether the account window shows the control.
+  static bool ControlShown(std::int32_t controlId) {
+    win::HWND control = FindChildWindowById(controlId, FindWindowSlot(kAccountWindowKind));
+    return control != nullptr && win::IsWindowVisible(control) != 0;
   }
   static void Picture(std::int32_t kind, const char* name) {
     const std::int32_t n = FindWindowSlot(kind);
@@ -844,10 +851,7 @@ TEST_F(AccountsWindows, TheHeaderOptionBoxIsAHeadersOnly) {
   AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, d1200_);
   ASSERT_NE(w, nullptr);
   const std::int32_t n = FindWindowSlot(kAccountWindowKind);
-  const auto boxShown = [n] {
-    win::HWND box = FindChildWindowById(AccountWindow::kHeaderOptionBox, n);
-    return box != nullptr && win::IsWindowVisible(box) != 0;
-  };
+  const auto boxShown = [] { return ControlShown(AccountWindow::kHeaderOptionBox); };
   ASSERT_TRUE(w->ShowPage(1));
   EXPECT_FALSE(boxShown());
   EXPECT_FALSE(w->ToggleHeaderOption());
@@ -861,6 +865,95 @@ TEST_F(AccountsWindows, TheHeaderOptionBoxIsAHeadersOnly) {
   }
   EXPECT_TRUE(w->ShowPage(0));
   EXPECT_FALSE(boxShown()) << "the Profile page";
+}
+
+// The audit entries of accounts created, in the order written.
+std::vector<std::string> CreationEntries() {
+  const std::string created = AuditLogText(13).c_str();
+  const std::string prefix = created.substr(0, created.find('^'));
+  std::vector<std::string> texts;
+  for (std::uint8_t* r = FirstRecord(kRecordTypeAudit, 1); r != nullptr; r = NextRecord(kRecordTypeAudit, 1)) {
+    const auto textId = GetField<std::int32_t>(r, kAuditTextRecordOffset);
+    ReleaseRecord(kRecordTypeAudit, RecordImageId(r));
+    const std::string text = GetType39Text(1, textId).c_str();
+    if (text.rfind(prefix, 0) == 0) texts.push_back(text);
+  }
+  return texts;
+}
+
+// An account made in the window is audited once the user leaves it, by
+// showing another account, closing the window or deleting it, under the
+// number and name it was given there rather than the name it started with.
+TEST_F(AccountsWindows, AnAccountMadeInTheWindowIsAuditedAsItWasMadeWhenTheUserLeavesIt) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefAuditTrail, 1);
+  std::int32_t line = 0;
+  NewRecord(8, 11, &line);  // the file holds transactions
+  EndUpdate();
+  const auto make = [](AccountWindow* w, const char* number, const char* name) {
+    w->ShowAccount(0, 0);
+    ASSERT_TRUE(w->StoreField(AccountWindow::kNumberField, number));
+    ASSERT_TRUE(w->StoreField(AccountWindow::kNameField, name));
+  };
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, 0);
+  ASSERT_NE(w, nullptr);
+  make(w, "1300", "Petty Cash");
+  EXPECT_TRUE(CreationEntries().empty()) << "not while the account is being made";
+  w->ShowAccount(d1200_, 0);
+  ASSERT_EQ(CreationEntries().size(), 1u);
+  EXPECT_NE(CreationEntries()[0].find("Petty Cash"), std::string::npos) << CreationEntries()[0];
+  make(w, "1400", "Cash Float");
+  EXPECT_TRUE(w->DeleteShown());
+  ASSERT_EQ(CreationEntries().size(), 2u) << "deleting leaves the account too";
+  EXPECT_NE(CreationEntries()[1].find("Cash Float"), std::string::npos) << CreationEntries()[1];
+  make(w, "1500", "Till");
+  CloseWindowsOfKind(kAccountWindowKind);
+  Settle();
+  ASSERT_EQ(CreationEntries().size(), 3u) << "closing the window";
+  EXPECT_NE(CreationEntries()[2].find("Till"), std::string::npos) << CreationEntries()[2];
+}
+
+// The Details page of a detail account that fills linked-account roles
+// names them, and its Set Up button opens the set-up of the first role;
+// an account that fills none shows neither.
+TEST_F(AccountsWindows, ALinkedAccountNamesItsRolesAndOpensTheSetUpOfTheFirst) {
+  constexpr std::int32_t kSetupNavigatorKind = 4;
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, bank_, account::kSize);
+  PutField<std::int16_t>(r, account::kBanking, 1);  // the roles take bank accounts
+  ReleaseRecord(kRecordTypeAccount, bank_);
+  LinkedAccountBlock block = LinkedAccounts_Construct(0);
+  ASSERT_EQ(LinkedAccounts_SetAccount(&block, 13, bank_), 1);
+  ASSERT_EQ(LinkedAccounts_SetAccount(&block, 7, bank_), 1);
+  EndUpdate();
+  AccountWindow* w = Open<AccountWindow>(kAccountWindowKind, d1200_);
+  ASSERT_NE(w, nullptr);
+  const std::int32_t n = FindWindowSlot(kAccountWindowKind);
+  const auto buttonShown = [] { return ControlShown(AccountWindow::kLinkedRolesButton); };
+  ASSERT_TRUE(w->ShowPage(1));
+  EXPECT_FALSE(buttonShown()) << "an account of no role";
+  EXPECT_EQ(std::string(w->FieldText(AccountWindow::kLinkedRolesField).c_str()), "");
+  w->ShowAccount(bank_, 0);
+  ASSERT_TRUE(w->ShowPage(1));
+  EXPECT_TRUE(buttonShown());
+  const std::string roles = w->FieldText(AccountWindow::kLinkedRolesField).c_str();
+  const std::string first = GetLinkedAccountName(7).c_str();
+  const std::string second = GetLinkedAccountName(13).c_str();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(roles.find(first), 0u) << roles;
+  EXPECT_NE(roles.find(second), std::string::npos) << roles;
+  Picture(kAccountWindowKind, "account_linked_roles.png");
+  ClearAppEventQueues();
+  ClickControl(FindChildWindowById(AccountWindow::kLinkedRolesButton, n));
+  window_test::Pump();
+  ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, kSetupNavigatorKind);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, 7);
+  ASSERT_TRUE(w->ShowPage(0));
+  EXPECT_FALSE(buttonShown()) << "the Profile page";
+  w->ShowAccount(h1000_, 0);
+  ASSERT_TRUE(w->ShowPage(1));
+  EXPECT_FALSE(buttonShown()) << "a header";
 }
 
 // The chart-changed mark that the ledger transfer waits on: set by a detail

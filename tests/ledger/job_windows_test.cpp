@@ -11,6 +11,7 @@
 #include "core/string_lists.h"
 
 #include <algorithm>
+#include <tuple>
 #include "data/preferences.h"
 #include "ledger/allocation_lookups.h"
 #include "ledger/job_accounts_window.h"
@@ -21,6 +22,7 @@
 #include "ledger/job_fixture.h"
 #include "ledger/job_window.h"
 #include "ledger/jobs_list_window.h"
+#include "objects/report_print_order.h"
 #include "objects/display_names.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_list_setup.h"
@@ -602,6 +604,38 @@ TEST_F(JobWindows, TheJobsListSearchKeepsTheMatchingJobs) {
   EXPECT_TRUE(JobsList_Search().text.empty());
   Open<JobsListWindow>(kJobsListKind, 0);
   EXPECT_EQ(Listed().size(), 2u) << "every job again";
+}
+
+// File > Print on the jobs list hands the report engine the job list
+// report: of every job, or while a search is set of the jobs it keeps.
+TEST_F(JobWindows, TheJobsListPrintsTheJobListReportOfTheJobsItShows) {
+  static std::vector<ReportPrintOrder> orders;
+  orders.clear();
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    orders.push_back(order);
+    return true;
+  });
+  const std::int32_t kitchen = NewJob("K100", 0, false);
+  NewJob("B200", 0, false);
+  JobsListWindow* list = Open<JobsListWindow>(kJobsListKind, 0);
+  ASSERT_NE(list, nullptr);
+  CurrentWindow = FindWindowSlot(kJobsListKind);
+  EXPECT_EQ(DispatchKindTable19(kJobsListKind), 1);
+  JobsList_Search().by = 0;
+  JobsList_Search().match = 0;
+  list->Search("K1");
+  ASSERT_EQ(Listed(), std::vector<std::int32_t>{kitchen});
+  CurrentWindow = FindWindowSlot(kJobsListKind);
+  EXPECT_EQ(DispatchKindTable19(kJobsListKind), 1);
+  list->Search("");
+  SetReportPrintRunner(nullptr);
+  ASSERT_EQ(orders.size(), 2u);
+  for (const ReportPrintOrder& order : orders) {
+    EXPECT_EQ(std::tie(order.reportId, order.group, order.listNumber), std::make_tuple(49, 1, 353));
+  }
+  EXPECT_TRUE(orders[0].filterRecords.empty()) << "every job";
+  EXPECT_EQ(orders[1].filterRecords, std::vector<std::int32_t>{kitchen}) << "the jobs the search keeps";
+  EXPECT_EQ(orders[1].filterSlot, 4);
 }
 
 // A click on a row's zoom arrow opens that row's job; a click on its

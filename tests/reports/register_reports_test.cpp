@@ -281,6 +281,32 @@ class RegisterReports : public objectstest::ObjectsTest {
   }
 };
 
+// A day an order names widens the report's dates to take it in: an earlier
+// day becomes the from date, a later one the to date, one inside them
+// leaves them.
+TEST_F(RegisterReports, AnOrdersDayWidensTheReportsDatesToTakeItIn) {
+  ReportPrintOrder order;
+  order.reportId = 53;  // the contact log
+  order.group = 6;
+  order.listNumber = 350;
+  order.datesSet = true;
+  const DayNumber from = DayNumberOf(2026, 3, 1);
+  const DayNumber to = DayNumberOf(2026, 3, 31);
+  order.fromDate = from;
+  order.toDate = to;
+  const struct {
+    DayNumber day;
+    DayNumber from, to;
+  } cases[] = {{from - 40, from - 40, to}, {to + 40, from, to + 40}, {from, from, to}, {to, from, to}};
+  for (const auto& c : cases) {
+    PreviousRequest = ReportRequest{};
+    order.includeDay = c.day;
+    ASSERT_TRUE(PrintReportForOrder(order)) << c.day;
+    EXPECT_EQ(std::make_pair(CurrentReportRequest.fromDate, CurrentReportRequest.toDate), std::make_pair(c.from, c.to))
+        << c.day;
+  }
+}
+
 TEST_F(RegisterReports, EachTabsReportListsItsDocumentsWithTheModelsTotals) {
   for (std::int32_t side = 0; side <= 1; ++side) {
     std::mt19937 random(static_cast<std::uint32_t>(151 + side));

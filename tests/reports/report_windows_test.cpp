@@ -60,6 +60,7 @@
 #include "data/system_chunks.h"
 #include "temp_folder.h"
 #include "reports/list/report_printing.h"
+#include "reports/list/save_report_window.h"
 #include "reports/list/saved_custom_reports.h"
 #include "services/printing_manager.h"
 #include "sys/global_memory.h"
@@ -1833,14 +1834,25 @@ TEST_F(ReportWindows, TheEditMenuDeletesTheSelectedSavedReport) {
   SetRequestedReportGroup(1);
 }
 
-// Save Report writes its file where the Save dialog says; the dialog starts
-// in the custom reports folder of the user's data folder, never beside the
-// program.
-TEST_F(ReportWindows, SaveReportWritesWhereTheSaveDialogSays) {
+// Save Report opens the save report window on the catalogue report's name
+// made fit for a file and its description; Save writes the file under the
+// name and with the description typed into the custom reports folder of
+// the user's data folder, never beside the program. A name that may not
+// start a file is refused with its message, and a name already saved asks
+// before it is replaced: no keeps the file as it was, yes replaces it.
+// Cancel saves nothing.
+TEST_F(ReportWindows, SaveReportTakesANameAndADescriptionInItsOwnWindow) {
   TempFolder data;
   ScopedEnv dataHome("XDG_DATA_HOME", data.Path().c_str());
   const std::string folder = sys::NativePath(GetCustomReportFolder().c_str());
   EXPECT_EQ(folder.rfind(data.Path() + "/zorv/", 0), 0u) << folder;
+  static std::vector<std::int16_t> alerts;
+  static std::int16_t answer = 1;
+  alerts.clear();
+  SetAlertResponder([](std::int16_t id) -> std::int16_t {
+    alerts.push_back(id);
+    return answer;
+  });
   SetRequestedReportGroup(1);
   ReportListWindow* list = Open<ReportListWindow>(kReportListKind);
   ASSERT_NE(list, nullptr);
@@ -1851,18 +1863,78 @@ TEST_F(ReportWindows, SaveReportWritesWhereTheSaveDialogSays) {
   ASSERT_TRUE(BeginUpdate());
   SaveCurrentUserBlob(BuildDefaultReportStyles(0));
   EndUpdate();
-  TempFolder elsewhere;
-  // Another folder typed before the name proposed.
-  win::headless::PressKey(win::VK_HOME);
-  win::headless::TypeText(elsewhere.Path() + "/");
-  win::headless::PressKey(win::VK_RETURN);
-  SaveReportAsCustom(balanceSheet);
-  EXPECT_EQ(ProgramFailureFlag, 0);
-  const std::string name = FitReportFileName(GetReportCatalogName(balanceSheet).c_str()) + ".rpt";
+  const auto openWindow = [balanceSheet] {
+    SaveReportAsCustom(balanceSheet);
+    Pump();
+    CurrentWindow = FindWindowSlot(kSaveReportKind);
+    return dynamic_cast<SaveReportWindow*>(GetKindController(kSaveReportKind));
+  };
+  const auto save = [] {
+    const std::int32_t n = FindWindowSlot(kSaveReportKind);
+    ASSERT_GE(n, 0);
+    CurrentWindow = n;
+    ClickControl(FindChildWindowById(kOkButtonId, n));
+    Pump();
+    ProgramFailureFlag = 0;  // as the main loop does before each event
+  };
+  const auto type = [](const std::string& text) {
+    win::headless::TypeText(text);
+    for (int i = 0; i < 2; ++i) {
+      window_test::PumpAsMainLoop();
+      ProcessAppEvents();
+    }
+  };
+  const auto tab = [] {
+    win::headless::PressKey(win::VK_TAB);
+    for (int i = 0; i < 2; ++i) {
+      window_test::PumpAsMainLoop();
+      ProcessAppEvents();
+    }
+  };
+  SaveReportWindow* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Name(), FitReportFileName(GetReportCatalogName(balanceSheet).c_str()));
+  EXPECT_FALSE(w->Description().empty());
+  SavePicture(kSaveReportKind, "save_report.png");
+  type("_Quarter");
+  alerts.clear();
+  save();
+  EXPECT_EQ(alerts.size(), 1u) << "a name that may not start a file";
+  EXPECT_GE(FindWindowSlot(kSaveReportKind), 0);
+  type("Quarter End");
+  tab();
+  type("For the bank");
+  alerts.clear();
+  save();
+  EXPECT_TRUE(alerts.empty());
+  EXPECT_LT(FindWindowSlot(kSaveReportKind), 0);
   CustomReportFile file;
-  EXPECT_EQ(ReadCustomReportAt(elsewhere.Path() + "/" + name, &file), kCustomReportRead) << name;
-  EXPECT_FALSE(std::filesystem::exists(folder + "/" + name));
-  ProcessAppEvents();
+  ASSERT_EQ(ReadCustomReportAt(folder + "/Quarter End.rpt", &file), kCustomReportRead);
+  EXPECT_EQ(file.description, "For the bank");
+  // The same name again, its replacement declined.
+  SaveReportWindow* again = openWindow();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Name(), "Quarter End") << "the context now comes from the saved report";
+  tab();
+  type("Replaced");
+  answer = 2;
+  alerts.clear();
+  save();
+  answer = 1;
+  EXPECT_EQ(alerts.size(), 1u) << "the question before replacing";
+  EXPECT_GE(FindWindowSlot(kSaveReportKind), 0);
+  ASSERT_EQ(ReadCustomReportAt(folder + "/Quarter End.rpt", &file), kCustomReportRead);
+  EXPECT_EQ(file.description, "For the bank");
+  save();
+  EXPECT_LT(FindWindowSlot(kSaveReportKind), 0) << "the replacement accepted";
+  ASSERT_EQ(ReadCustomReportAt(folder + "/Quarter End.rpt", &file), kCustomReportRead);
+  EXPECT_EQ(file.description, "Replaced");
+  ASSERT_NE(openWindow(), nullptr);
+  type("Never Saved");
+  ClickControl(FindChildWindowById(kSaveCancelButton, FindWindowSlot(kSaveReportKind)));
+  Pump();
+  EXPECT_LT(FindWindowSlot(kSaveReportKind), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/Never Saved.rpt"));
   CloseWindowsOfKind(kReportListKind);
   Pump();
 }

@@ -16,9 +16,13 @@
 
 #include "core/string_lists.h"
 #include "objects/currency_records.h"
+#include "objects/linked_accounts.h"
 #include "objects/objects_fixture.h"
 #include "objects/record_fields.h"
+#include "setup/chart_templates.h"
+#include "setup/company_creation.h"
 #include "setup/record_file_checks.h"
+#include "setup/small_company.h"
 #include "setup/verification_pass.h"
 #include "win/headless.h"
 #include "windows/dialog_manager.h"
@@ -97,6 +101,7 @@ class VerifyTest : public datatest::ObjectsTest {
     InstallDialogManager();
     window_test::MakeFrame();
     CreateCompanyAndUser();
+    GiveCompanyWhatCreationGives();
     TodayDayNumber = DayNumberOf(2026, 12, 14);
     ResetAnswers();
     SetAlertResponder(Answer);
@@ -108,6 +113,29 @@ class VerifyTest : public datatest::ObjectsTest {
     MdiClientWindow = nullptr;
     win::headless::Reset();
     ObjectsTest::TearDown();
+  }
+  // What company creation gives every file beside its company record: the
+  // default terms and tax codes, the linked-account roles it keeps marked
+  // (all but 5, 8 to 11 and 14 to 18), the earnings accounts of roles 0
+  // and 1 under an equity header and the bank account of roles 7 and 13,
+  // which every currency's slots then name.
+  static void GiveCompanyWhatCreationGives() {
+    constexpr std::uint32_t kUnmarkedRoles = (1u << 5) | (0xFu << 8) | (0x1Fu << 14);
+    ASSERT_TRUE(BeginUpdate());
+    ASSERT_TRUE(CreateDefaultTermsRecord());
+    std::fill(std::begin(RememberedAccounts), std::end(RememberedAccounts), 0);  // no chart template ran
+    ASSERT_TRUE(CreateDefaultTaxCodes());
+    const std::int32_t root = AddAccount(0, 0, 0, true, 0, "Balance Sheet");
+    const std::int32_t equity = AddAccount(root, 1, 2, true, 0, "Equity");
+    SetCompanyLinkedAccount(0, AddAccount(equity, 2, 2, false, 3900, "Current Year Earnings"));
+    SetCompanyLinkedAccount(1, AddAccount(equity, 2, 2, false, 3800, "Retained Earnings"));
+    const std::int32_t bank = AddAccount(AddAccount(root, 1, 0, true, 0, "Cash"), 2, 0, false, 1090, "Bank");
+    SetCompanyLinkedAccount(7, bank);
+    SetCompanyLinkedAccount(13, bank);
+    for (int role = 0; role < kLinkedRoleCount; ++role) {
+      SetCompanyLinkedAccountFlag(role, ((kUnmarkedRoles >> role) & 1u) == 0 ? 1 : 0);
+    }
+    EndUpdate();
   }
   // The local currency the program keeps for the open file goes with it,
   // so that the next test's file starts without one.

@@ -77,6 +77,19 @@ TEST_F(MenuCommandsTest, CommandsOpenTheirKindsWithTheirSelections) {
   EXPECT_TRUE(alertsShown.empty());
 }
 
+// File > Print prints a window that prints itself; with no window, or from
+// one that has nothing to print, it opens the report index.
+TEST_F(MenuCommandsTest, PrintWithoutAWindowThatPrintsOpensTheReportIndex) {
+  constexpr std::int32_t kReportIndexKind = 63;
+  ASSERT_TRUE(RegisterKindProc(16, kReportIndexKind, &Probe<kReportIndexKind>));
+  WindowProcRegistry_Construct();
+  CurrentWindow = -1;
+  DoMenuCommand(PackCommand(202, 8));
+  ProcessAppEvents();
+  const std::vector<std::pair<std::int32_t, std::int32_t>> expected = {{kReportIndexKind, 0}};
+  EXPECT_EQ(opened, expected);
+}
+
 TEST_F(MenuCommandsTest, BankRegisterNamesTheSetupSectionStillToDo) {
   struct Case {
     std::initializer_list<std::int16_t> done;

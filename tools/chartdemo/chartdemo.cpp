@@ -33,6 +33,7 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "cards/card_creation.h"
+#include "cards/default_terms.h"
 #include "ledger/account_routines.h"
 #include "ledger/account_tree.h"
 #include "objects/adjustment_recording.h"
@@ -167,6 +168,15 @@ std::int32_t Location(const char* code, const char* name) {
   return location.id;
 }
 
+// An account named by the company's linked accounts carries the mark the
+// account window shows its roles by, as a new company's chart does.
+void LinkAccount(std::int32_t role, std::int32_t account) {
+  SetCompanyLinkedAccount(role, account);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
+  PutField<std::uint32_t>(r, account::kFlags, GetField<std::uint32_t>(r, account::kFlags) | account::kLinkedMarkBit);
+  ReleaseRecord(kRecordTypeAccount, account);
+}
+
 // What sales and purchases post to, a customer and a supplier taxed at
 // the sample code with a credit limit of 1,000 that the company checks,
 // and two items, for the sales and purchases windows.
@@ -176,7 +186,7 @@ void MakeTradeSetUp(std::int32_t bank, std::int32_t receivables, std::int32_t pa
   // the Linked Accounts window shows and changes them.
   for (const auto& [role, account] : {std::pair{6, receivables}, {7, bank}, {8, services}, {12, payables}, {13, bank},
                                       {15, freight}}) {
-    SetCompanyLinkedAccount(role, account);
+    LinkAccount(role, account);
     SetCompanyLinkedAccountFlag(role, 1);
   }
   SetTaxCodeAccount40(code, taxPayable);
@@ -260,7 +270,7 @@ void MakeEuroBank() {
   if (!BeginUpdate()) return;
   const std::int32_t companyExchange = CreateExchangeAccount();
   SetCompanyLinkedAccountFlag(kExchangeRole, 1);
-  SetCompanyLinkedAccount(kExchangeRole, companyExchange);
+  LinkAccount(kExchangeRole, companyExchange);
   SetPreferenceFlag(kPrefMultiCurrency, 1);
   CreateDefaultCurrencies();
   EndUpdate();
@@ -341,8 +351,13 @@ int main(int argc, char** argv) {
     const std::int32_t code = MakeTaxCodes();
     // The year's profit gathers in current earnings, earlier years' in
     // retained earnings, so the balance sheet balances.
-    SetCompanyLinkedAccount(0, earnings);
-    SetCompanyLinkedAccount(1, retained);
+    LinkAccount(0, earnings);
+    LinkAccount(1, retained);
+    // The roles a new company keeps marked whether or not they have an
+    // account yet, and the code new cards of either side take.
+    for (int role : {0, 1, 2, 3, 4, 19, 20, 21, 22, 23}) SetCompanyLinkedAccountFlag(role, 1);
+    SetSalesPurchasesDefaultId(0, code);
+    SetSalesPurchasesDefaultId(1, code);
     PostSale(bank, sales, 1250);
     MakeTradeSetUp(bank, receivables, payables, services, freight, taxPayable, code, itemAccounts);
     EndUpdate();

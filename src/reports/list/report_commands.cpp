@@ -17,6 +17,7 @@
 #include "reports/list/report_contexts.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/list/report_list_window.h"
+#include "reports/list/save_report_window.h"
 #include "reports/list/saved_custom_reports.h"
 #include "reports/styles/report_styles.h"
 #include "services/pdf_printing.h"
@@ -40,6 +41,7 @@ constexpr std::int16_t kExportTexts = 9002;
 constexpr std::int16_t kExportFailedItem = 2;
 constexpr std::int16_t kSaveFailedItem = 3;
 constexpr std::int16_t kFilterDescriptionItem = 10;
+constexpr std::int16_t kReportDescriptions = 9001;
 
 void CheckOnly(win::HWND dialog, std::int16_t item) {
   for (std::int16_t i = kFirstFormatItem; i <= kPdfItem; ++i)
@@ -156,39 +158,37 @@ bool ExportPreparedReport(std::int32_t destination, const std::string& path, con
 void SaveReportAsCustom(std::int32_t catalogIndex) {
   // The path of a name in the folder makes the folder when it is missing.
   if (GetCustomReportPath("x.rpt").empty() || !IsValidCatalogIndex(catalogIndex)) return;
-  const std::string folder = GetCustomReportFolder();
-  FileDialogRequest request =
-      SaveRequest(kDestinationScreen, FitReportFileName(GetReportCatalogName(catalogIndex).c_str()), ".rpt");
-  request.initialFolder = sys::NativePath(folder.c_str()).c_str();
-  if (!RunFileDialog(&request)) {
-    ProgramFailureFlag = 1;
+  OpenSaveReportWindow(catalogIndex);
+}
+
+void ProposedSaveTexts(std::int32_t catalogIndex, std::string* name, std::string* description) {
+  const std::optional<ReportContext>& context = ReportContexts[CurrentReportContextIndex];
+  if (context && !context->fileName.empty()) {
+    *name = StripExtension(context->fileName);
+    *description = context->description;
     return;
   }
-  // The file goes into the folder chosen. The list shows ".rpt" files of at
-  // most 31 characters: the name keeps that extension whatever was typed,
-  // and is cut before it.
-  std::string fileName = BaseNamePart(request.fileName.c_str()).c_str();
-  fileName.resize(std::min(fileName.size(), static_cast<std::size_t>(kMaxCustomReportName) - 4));
-  fileName += ".rpt";
-  const std::string chosenFolder = GetDirectoryPart(request.fileName.c_str()).c_str();
-  const std::string path =
-      sys::NativePath(JoinPath(chosenFolder.empty() ? folder.c_str() : chosenFolder.c_str(), fileName.c_str()).c_str());
+  *name = FitReportFileName(GetReportCatalogName(catalogIndex).c_str());
+  *description = GetIndString(kReportDescriptions, static_cast<std::int16_t>(GetReportDescriptionIndex(catalogIndex))).c_str();
+}
+
+bool SaveReportToCustomFile(std::int32_t catalogIndex, const std::string& fileName, const std::string& description) {
+  if (!IsValidCatalogIndex(catalogIndex)) return false;
   SaveContextRequest();
   std::optional<ReportContext>& context = ReportContexts[CurrentReportContextIndex];
-  if (!context) return;
+  if (!context) return false;
   context->reportId = static_cast<std::int16_t>(GetReportCatalogId(catalogIndex));
   context->reportGroup = static_cast<std::int16_t>(GetReportGroup(catalogIndex));
   context->reportSubKey = static_cast<std::int16_t>(GetReportSubKey(catalogIndex));
   FillStyleBlock(catalogIndex, &*context);
-  const std::int32_t result = SaveCustomReportAt(CurrentReportContextIndex, path, GetReportCatalogName(catalogIndex).c_str());
+  const std::int32_t result = SaveCustomReportFile(CurrentReportContextIndex, fileName, description);
   if (result != 0) {
     AlertListStringParams(kExportTexts, kSaveFailedItem, fileName.c_str(), std::to_string(result).c_str(), "", "");
-    ProgramFailureFlag = 1;
-    return;
+    return false;
   }
-  context->fileName = fileName;
   // The report list opens again with the saved report selected.
   RebuildCustomReportList();
   FreeRecordList(kReportListRows);
   PostAppEvent(kOpenKindForValueQueue, kReportListKind, FindCustomReportIndex(fileName));
+  return true;
 }

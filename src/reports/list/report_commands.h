@@ -27,7 +27,14 @@ bool AskExportFileName(std::int32_t destination, const std::string& name, std::s
 // Runs the prepared report into the file at path (a path as the dialogs give
 // it); a file that could not be written is reported. True when written.
 bool ExportPreparedReport(std::int32_t destination, const std::string& path, const std::string& name);
-// Saves the report the preview shows, with the options of the current
-// context, under a name the user gives in the custom report folder, then
-// shows it in the report list.
+// Opens the save report window on the report the preview shows, where the
+// user names the saved report and describes it.
 void SaveReportAsCustom(std::int32_t catalogIndex);
+// The name and description the save window opens with: those of the saved
+// report the current context came from, else the catalogue report's name
+// made fit for a file and its catalogue description.
+void ProposedSaveTexts(std::int32_t catalogIndex, std::string* name, std::string* description);
+// Saves the report with the options of the current context as the file of
+// that name in the custom report folder, then shows it in the report list;
+// false (after a message) when it could not be saved.
+bool SaveReportToCustomFile(std::int32_t catalogIndex, const std::string& fileName, const std::string& description);

@@ -48,6 +48,12 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
     r.firstPeriod = PeriodOf(order.fromDate, order.yearEndDates);
     r.lastPeriod = PeriodOf(order.toDate, order.yearEndDates);
   }
+  if (order.includeDay != 0 && (order.includeDay < r.fromDate || order.includeDay > r.toDate)) {
+    r.fromDate = std::min(r.fromDate, order.includeDay);
+    r.toDate = std::max(r.toDate, order.includeDay);
+    r.firstPeriod = PeriodOf(r.fromDate, r.fromAdjustment != 0);
+    r.lastPeriod = PeriodOf(r.toDate, r.toAdjustment != 0);
+  }
   if (order.asOfSet) {
     r.asOfFlag = 1;
     r.asOfDate = order.asOfDate;

@@ -30,6 +30,7 @@
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/request_report.h"
 #include "reports/list/report_commands.h"
+#include "reports/list/save_report_window.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/list/report_printing.h"
 #include "reports/list/saved_custom_reports.h"
@@ -1053,4 +1054,5 @@ WindowController* ReportPreviewController() {
 void RegisterReportPreviewWindow() {
   RegisterKindProc(16, kReportPreviewKind, [](std::int32_t) { ReportPreviewController()->OnOpen(); });
   RegisterKindProc(1, kReportPreviewKind, [](std::int32_t) { ReportPreviewController()->OnOpen(); });
+  RegisterSaveReportWindow();
 }
