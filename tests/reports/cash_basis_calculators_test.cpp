@@ -492,7 +492,8 @@ TEST_F(CashBasisTest, TheCashBalanceSheetTakesTheAccrualsOutOfAssetsAndEarnings)
     }
     return std::string();
   };
-  // The amount of a line in cents, credits negative.
+  // The amount of a line in cents as the balance sheet shows it: the
+  // earnings on the credit side, a loss with a minus.
   const auto cents = [](const std::string& line) {
     const std::size_t dollar = line.rfind('$');
     if (dollar == std::string::npos) return 0L;
@@ -501,7 +502,7 @@ TEST_F(CashBasisTest, TheCashBalanceSheetTakesTheAccrualsOutOfAssetsAndEarnings)
       if (line[i] != ',' && line[i] != '.') digits += line[i];
     }
     const long value = std::stol(digits);
-    return line.find(" CR") != std::string::npos ? -value : value;
+    return line.find('-', dollar > 0 ? dollar - 1 : 0) != std::string::npos ? -value : value;
   };
   CurrentReportRequest.reportMode = 0;
   const std::vector<std::string> accrual = RenderReportLinesOf(index);
@@ -515,8 +516,9 @@ TEST_F(CashBasisTest, TheCashBalanceSheetTakesTheAccrualsOutOfAssetsAndEarnings)
   EXPECT_EQ(lineOf(cash, receivables), "");
   EXPECT_EQ(lineOf(cash, payables), "");
   // The 50.00 still owed by the customer was earned but not received, the
-  // 30.00 owed to the vendor spent but not paid.
-  EXPECT_EQ(cents(lineOf(cash, 3900)) - cents(lineOf(accrual, 3900)), 5000 - 3000);
+  // 30.00 owed to the vendor spent but not paid: the earnings on a cash
+  // basis are the difference less.
+  EXPECT_EQ(cents(lineOf(accrual, 3900)) - cents(lineOf(cash, 3900)), 5000 - 3000);
 }
 
 // The profit and loss rows turned to cash basis (list 340 in report mode 1):
