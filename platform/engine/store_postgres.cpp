@@ -64,7 +64,8 @@ const char* const kPlanSetting = "SET plan_cache_mode = force_generic_plan";
 // (holding back the server's cleanup), and the next read connects again.
 const char* const kReadBegin =
     "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET LOCAL idle_in_transaction_session_timeout='10s'";
-const char* const kNewestEvent = "; SELECT coalesce(max(seq), 0) FROM event";
+// The newest event and the snapshot the look's transaction reads in.
+const char* const kNewestEvent = "; SELECT coalesce(max(seq), 0), pg_current_snapshot()::text FROM event";
 const char* const kKeysAfterSql = "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key>$3 ORDER BY key LIMIT $4";
 const char* const kKeysBeforeSql =
     "SELECT key, id FROM idx WHERE type=$1 AND ix=$2 AND key<$3 ORDER BY key DESC LIMIT $4";
@@ -454,20 +455,29 @@ class PostgresStore final : public Store {
   // A look between updates (one at every record's release) takes one round
   // trip: the held snapshot ends, the next one begins, and the number is
   // read in it, so what the next reads see is what the number counts.
+  // When the snapshot ended was the last look's and the new one is the same
+  // (no transaction on the server ended between them), both see the same
+  // rows: what was read ahead in the first stays good and the read epoch is
+  // kept, as the SQLite store keeps it while the file's version stays.
   bool DataVersion(std::int64_t* version) override {
     if (writing_ || !holdReads_) {
       EndRead();
       return LastEventSeq(version);
     }
     Settle();
+    const bool heldSinceLook = reading_ && lookEpoch_ == epoch_;
     const std::string look = std::string(reading_ ? "COMMIT; " : "") + kReadBegin + kNewestEvent;
     Result r(PQexec(conn_, look.c_str()));
-    ++epoch_;
     reading_ = r.Ok() && r.Rows() == 1;
     if (reading_) {
       *version = r.Int(0, 0);
+      std::string snapshot = r.Text(0, 1);
+      if (!heldSinceLook || snapshot != lookSnapshot_) ++epoch_;
+      lookSnapshot_ = std::move(snapshot);
+      lookEpoch_ = epoch_;
       return true;
     }
+    ++epoch_;
     if (PQtransactionStatus(conn_) == PQTRANS_INERROR) Result(PQexec(conn_, "ROLLBACK"));
     return LastEventSeq(version);  // on a connection made again, when it was lost
   }
@@ -806,6 +816,9 @@ class PostgresStore final : public Store {
   bool events_ = false;
   bool listening_ = false;
   std::uint64_t epoch_ = 0;
+  // The snapshot the last look began, while the read epoch is lookEpoch_.
+  std::string lookSnapshot_;
+  std::uint64_t lookEpoch_ = 0;
   std::uint64_t seq_ = 0;
   LastError error_;
   std::unordered_map<const char*, std::string> prepared_;

@@ -9,6 +9,7 @@
 #include "core/failure.h"
 #include "core/memory.h"
 #include "data/record_access.h"
+#include "data/updates.h"
 #include "objects/record_lists.h"
 #include "objects/field_dictionary.h"
 
@@ -100,7 +101,12 @@ std::int32_t BuildRecordList(std::int16_t n) {
   const SortState outer = sortState;
   sortState = {};
   criteriaCount = 0;
+  // The build reads one snapshot of the file, without a look for other
+  // programs' changes at each record it releases (a round trip each on a
+  // server company); the next build sees what they committed meanwhile.
+  BeginHeldReads();
   if (listCases[n] != nullptr) listCases[n](n);
+  EndHeldReads();
   TrimRecordList(n);
   if (sortState.keyCount != 0) {
     RecordListInUse hold(n);

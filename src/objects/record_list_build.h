@@ -1,6 +1,6 @@
 // Building the numbered record lists: the frame around each list's case
-// (reset, trim, the sort after the build, the message when a list ran out of
-// room), the field criteria that filter records, and the stable multi-key
+// (reset, one held snapshot of the file for the case's reads, trim, the
+// sort after the build, the message when a list ran out of room), the field criteria that filter records, and the stable multi-key
 // sort of a list by report fields (a computed report field gives its value
 // through its callback).
 //

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <string>
+#include <utility>
+
 #include "data/data_fixture.h"
 #include "data/notifications.h"
 #include "data/preferences.h"
+#include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_setup.h"
@@ -46,6 +50,38 @@ TEST(ListChanger, AddsARecordAndChangesList22) {
   EndUpdate();
   CloseCompanyFile();
   ExitDataEngine();
+}
+
+// The other program of the snapshot test: a record that sorts last.
+TEST(ListChanger, AddsARecordThatSortsLast) {
+  if (HelperFolder() == nullptr) GTEST_SKIP() << "runs only as the other program of the snapshot test";
+  OpenAsOtherProgram(HelperFolder());
+  ASSERT_TRUE(IsCompanyFileOpen());
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t id = 0;
+  NewRecord(kWalkType, 9, &id);
+  EndUpdate();
+  CloseCompanyFile();
+  ExitDataEngine();
+}
+
+std::string snapshotFolder;
+
+// Lists every record of the walk type, each used and released; at the
+// first one the other program adds a record and ends.
+void BuildListWhileAnotherProgramAdds(std::int16_t n) {
+  bool first = true;
+  for (std::uint8_t* r = FirstRecord(kWalkType, kWalkIndex); r != nullptr; r = NextRecord(kWalkType, kWalkIndex)) {
+    const std::int32_t id = RecordImageId(r);
+    ReleaseRecord(kWalkType, id);
+    AppendToRecordList(n, id);
+    if (!std::exchange(first, false)) continue;
+    const pid_t changer = SpawnHelper("ListChanger.AddsARecordThatSortsLast", snapshotFolder);
+    ASSERT_NE(changer, 0);
+    int status = 0;
+    waitpid(changer, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
 }
 
 class RemoteRefreshTest : public DataTest {
@@ -100,6 +136,23 @@ TEST_F(RemoteRefreshTest, AnotherProgramsChangeRefreshesTheOpenListWindow) {
   EXPECT_EQ(refreshedCount, 2);
   EXPECT_EQ(RecordListCount(kCardsList), 2);
   EXPECT_EQ(CountAppEvents(4), 0);
+}
+
+// Fault mended: a list's build looked for other programs' changes at every
+// record it released, a round trip each on a server company, and took what
+// was committed midway. A build reads the one snapshot it began with; the
+// next build lists what was committed meanwhile.
+TEST_F(RemoteRefreshTest, AListIsBuiltFromOneSnapshot) {
+  CreateCompanyAndUser();
+  AddWalkRecord(1, 1);
+  AddWalkRecord(1, 2);
+  snapshotFolder = dir_;
+  SetRecordListCase(kCardsList, BuildListWhileAnotherProgramAdds);
+  BuildRecordList(kCardsList);
+  EXPECT_EQ(RecordListCount(kCardsList), 2);
+  SetRecordListCase(kCardsList, BuildWalkList);
+  BuildRecordList(kCardsList);
+  EXPECT_EQ(RecordListCount(kCardsList), 3);
 }
 
 }  // namespace

@@ -187,6 +187,23 @@ class AccountReportsBooks : public objectstest::PostedBooksTest {
     return rows;
   }
 
+  // The model of the balance sheet: its classifications' rows, assets
+  // debits positive, liabilities and equity credits positive, then the
+  // total of liabilities and equity.
+  std::vector<Row> ModelBalanceSheet(DayNumber from, DayNumber to) const {
+    std::vector<Row> rows;
+    std::int64_t liabilitiesAndEquity = 0;
+    for (const books::Account* a : chart_) {
+      const std::int16_t c = books::ClassificationOf(*a);
+      if (c > 2) continue;
+      const std::int64_t cents = c == 0 ? SumOf(a->name, from, to) : -SumOf(a->name, from, to);
+      if (Level(*a) < 2 || cents != 0) rows.push_back({Leaf(a->name), cents});
+      if (c > 0 && Level(*a) == 1) liabilitiesAndEquity += cents;
+    }
+    rows.push_back({"Total Liabilities & Equity", liabilitiesAndEquity});
+    return rows;
+  }
+
   // The model of the profit and loss: classifications 3 and 5, and the
   // others holding accounts below the top level, with the gross profit
   // after cost of sales, the operating profit after expenses when other
@@ -256,7 +273,7 @@ TEST_F(AccountReportsBooks, EveryFigureEqualsTheSplitsModel) {
     CurrentReportRequest.asOfDate = b;
     CurrentReportRequest.fiscalYear = year;
     CurrentReportRequest.firstPeriod = CurrentReportRequest.lastPeriod = PeriodOfDay(b);
-    ExpectRows(StatementRows(RenderReportBodyLines()), ModelStatement(0, 2, firstDay, b), "balance sheet " + std::to_string(round));
+    ExpectRows(StatementRows(RenderReportBodyLines()), ModelBalanceSheet(firstDay, b), "balance sheet " + std::to_string(round));
 
     Prepare(kProfitAndLoss);
     CurrentReportRequest.fromDate = a;
@@ -394,18 +411,25 @@ TEST_F(AccountReportsBooks, TheBalanceSheetBalances) {
   CurrentReportRequest.fromDate = last;
   CurrentReportRequest.fiscalYear = 1;
   CurrentReportRequest.firstPeriod = CurrentReportRequest.lastPeriod = PeriodOfDay(last);
-  std::int64_t balanceSheet = 0;
+  // Assets show debits positive, liabilities and equity credits positive.
+  std::int64_t assets = 0;
+  std::int64_t liabilitiesAndEquity = 0;
+  std::int64_t total = 0;
   for (const Row& row : StatementRows(RenderReportBodyLines())) {
+    if (row.name == "Total Liabilities & Equity") total = row.cents;
     for (const books::Account* a : chart_) {
-      if (Level(*a) == 1 && books::ClassificationOf(*a) <= 2 && Leaf(a->name) == row.name) balanceSheet += row.cents;
+      if (Level(*a) != 1 || books::ClassificationOf(*a) > 2 || Leaf(a->name) != row.name) continue;
+      (books::ClassificationOf(*a) == 0 ? assets : liabilitiesAndEquity) += row.cents;
     }
   }
   std::int64_t profit = 0;
   for (const books::Account* a : chart_) {
     if (Level(*a) == 1 && books::ClassificationOf(*a) >= 3) profit += SumOf(a->name, first, last);
   }
-  EXPECT_NE(balanceSheet, 0);
-  EXPECT_EQ(balanceSheet + profit, 0) << "assets, liabilities and equity differ by the profit not yet closed";
+  EXPECT_NE(assets, 0);
+  EXPECT_EQ(total, liabilitiesAndEquity);
+  EXPECT_EQ(assets - liabilitiesAndEquity + profit, 0)
+      << "assets differ from liabilities and equity by the profit not yet closed";
 }
 
 // The periods chosen as the customise window takes them: the dates they
@@ -433,7 +457,7 @@ TEST_F(AccountReportsBooks, AtPeriodEndsTheStatementsReadNoJournalLine) {
     Prepare(kBalanceSheet);
     ChoosePeriods(year, period, period, true);
     std::int64_t linesBefore = RecordReadCountOf(kRecordTypeJournal);
-    ExpectRows(StatementRows(RenderReportBodyLines()), ModelStatement(0, 2, firstDay, CurrentReportRequest.toDate),
+    ExpectRows(StatementRows(RenderReportBodyLines()), ModelBalanceSheet(firstDay, CurrentReportRequest.toDate),
                "balance sheet" + what);
     EXPECT_EQ(RecordReadCountOf(kRecordTypeJournal), linesBefore) << "balance sheet" << what;
 

@@ -223,16 +223,19 @@ class BalanceSheetEarnings : public objectstest::ObjectsTest, public ::testing::
   std::vector<Posting> posted_;
 };
 
-// Amounts print debit-positive, credits marked: the balance sheet's three
-// classifications add up to 0.
+// Assets print debits positive, liabilities and equity credits positive:
+// the earnings are the profit, and the assets equal the total of
+// liabilities and equity.
 TEST_P(BalanceSheetEarnings, CurrentEarningsAreIncomeLessExpenses) {
   const DayNumber day = GetFiscalYearStartDate(1) + 40;
   Post({day, "Bank", "Sales", 10000});
   Post({day, "Rent", "Payables", 3000});
   const std::map<std::string, std::int64_t> rows = BalanceSheetAt(GetFiscalYearStartDate(2) - 1);
-  EXPECT_EQ(rows.at("Current Earnings"), -7000);
-  EXPECT_EQ(rows.at("Equity"), -7000);
-  EXPECT_EQ(rows.at("Assets") + rows.at("Liabilities") + rows.at("Equity"), 0);
+  EXPECT_EQ(rows.at("Current Earnings"), 7000);
+  EXPECT_EQ(rows.at("Equity"), 7000);
+  EXPECT_EQ(rows.at("Liabilities"), 3000);
+  EXPECT_EQ(rows.at("Assets"), 10000);
+  EXPECT_EQ(rows.at("Total Liabilities & Equity"), 10000);
   EXPECT_EQ(ProgramFailureFlag, 0);
 }
 
@@ -269,13 +272,15 @@ TEST_P(BalanceSheetEarnings, StatementsMatchTheModelOnRandomEntries) {
     const DayNumber day = thisYear + static_cast<DayNumber>(random() % static_cast<std::uint32_t>(nextYear - thisYear));
     const std::map<std::string, std::int64_t> rows = BalanceSheetAt(day);
     const std::string at = " at day " + std::to_string(day - thisYear);
+    // Assets debits positive, liabilities and equity credits positive.
     for (const auto& [name, c] : classes_) {
       if (c > 2 || name == "Retained Earnings" || name == "Current Earnings") continue;
-      EXPECT_EQ(row(rows, name), Net(name, lastYear, day)) << name << at;
+      EXPECT_EQ(row(rows, name), c == 0 ? Net(name, lastYear, day) : -Net(name, lastYear, day)) << name << at;
     }
-    EXPECT_EQ(row(rows, "Retained Earnings"), Net("Retained Earnings", lastYear, day) - lastYearProfit) << at;
-    EXPECT_EQ(row(rows, "Current Earnings"), -Profit(thisYear, day)) << at;
-    EXPECT_EQ(row(rows, "Assets") + row(rows, "Liabilities") + row(rows, "Equity"), 0) << at;
+    EXPECT_EQ(row(rows, "Retained Earnings"), lastYearProfit - Net("Retained Earnings", lastYear, day)) << at;
+    EXPECT_EQ(row(rows, "Current Earnings"), Profit(thisYear, day)) << at;
+    EXPECT_EQ(row(rows, "Liabilities") + row(rows, "Equity"), row(rows, "Assets")) << at;
+    EXPECT_EQ(row(rows, "Total Liabilities & Equity"), row(rows, "Assets")) << at;
 
     DayNumber from = thisYear + static_cast<DayNumber>(random() % static_cast<std::uint32_t>(nextYear - thisYear));
     DayNumber to = thisYear + static_cast<DayNumber>(random() % static_cast<std::uint32_t>(nextYear - thisYear));
@@ -378,9 +383,9 @@ TEST_P(BalanceSheetEarnings, ZeroAmountsAddTheDetailAccountsWithoutABalanceToThe
 }
 
 // A chart's level-0 roots are no rows of the statements: the balance sheet
-// starts at its assets, with a blank row before liabilities and equity, and
-// the profit and loss starts at its income and ends with the net profit the
-// root carries. On a cash basis entries that are neither sales nor
+// starts at its assets, with a blank row before liabilities and equity and
+// before their total, and the profit and loss starts at its income and ends
+// with the net profit the root carries. On a cash basis entries that are neither sales nor
 // purchases count as they are, so that statement shows the same rows,
 // profit rows and a top header without amounts included.
 TEST_P(BalanceSheetEarnings, TheStatementsStartBelowTheRootsAndEndWithTheNetProfit) {
@@ -400,8 +405,8 @@ TEST_P(BalanceSheetEarnings, TheStatementsStartBelowTheRootsAndEndWithTheNetProf
   CurrentReportRequest.fiscalYear = 1;
   CurrentReportRequest.firstPeriod = CurrentReportRequest.lastPeriod = PeriodOf(day);
   const std::vector<std::string> balanceSheet = names(RenderReportBodyLines());
-  const std::vector<std::string> expected = {"Assets", "Bank", "", "Liabilities", "Payables",
-                                             "", "Equity", "Current Earnings"};
+  const std::vector<std::string> expected = {"Assets", "Bank", "", "Liabilities", "Payables", "", "Equity",
+                                             "Current Earnings", "", "Total Liabilities & Equity"};
   EXPECT_EQ(balanceSheet, expected);
 
   std::map<std::string, std::int64_t> statements[2];
@@ -458,6 +463,42 @@ TEST_P(BalanceSheetEarnings, ANetLossReadsAsANegativeAmountOnTheProfitAndLoss) {
     std::int64_t cents = 0;
     EXPECT_TRUE(ParseCents(net, &cents)) << report << " " << net;
     EXPECT_EQ(cents, -3000) << report << " " << net;
+  }
+  EXPECT_EQ(ProgramFailureFlag, 0);
+}
+
+// Fault mended: the balance sheet showed a loss in current earnings as an
+// unmarked amount, read as a profit, and had no total of liabilities and
+// equity. On both forms a loss and a deficit read negative, without the
+// credit mark, and the total row equals the assets.
+TEST_P(BalanceSheetEarnings, ALossReadsNegativeOnTheBalanceSheetAndLiabilitiesAndEquityTotalTheAssets) {
+  constexpr std::int32_t kCashBalanceSheet = 7;
+  const DayNumber day = GetFiscalYearStartDate(1) + 40;
+  Post({day, "Bank", "Capital", 2000});
+  Post({day, "Rent", "Bank", 4000});
+  Post({day, "Bank", "Sales", 1000});
+  for (const std::int32_t report : {kBalanceSheet, kCashBalanceSheet}) {
+    Prepare(report);
+    CurrentReportRequest.fromDate = CurrentReportRequest.asOfDate = day;
+    CurrentReportRequest.fiscalYear = 1;
+    CurrentReportRequest.firstPeriod = CurrentReportRequest.lastPeriod = PeriodOf(day);
+    std::map<std::string, std::string> texts;
+    for (const std::string& line : RenderReportBodyLines()) {
+      texts[From(line, kNameColumn, kNameWidth)] = From(line, kAmountColumn);
+    }
+    const struct {
+      const char* row;
+      std::int64_t cents;
+    } cases[] = {{"Bank", -1000},     {"Assets", -1000}, {"Capital", 2000},
+                 {"Current Earnings", -3000}, {"Equity", -1000}, {"Total Liabilities & Equity", -1000}};
+    for (const auto& c : cases) {
+      const std::string& text = texts[c.row];
+      EXPECT_EQ(text.find("CR"), std::string::npos) << report << " " << c.row << " " << text;
+      std::int64_t cents = 0;
+      EXPECT_TRUE(ParseCents(text, &cents)) << report << " " << c.row << " " << text;
+      EXPECT_EQ(cents, c.cents) << report << " " << c.row << " " << text;
+    }
+    EXPECT_EQ(texts["Capital"], "$20.00") << report;
   }
   EXPECT_EQ(ProgramFailureFlag, 0);
 }

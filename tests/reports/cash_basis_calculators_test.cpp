@@ -492,16 +492,17 @@ TEST_F(CashBasisTest, TheCashBalanceSheetTakesTheAccrualsOutOfAssetsAndEarnings)
     }
     return std::string();
   };
-  // The amount of a line in cents, credits negative.
+  // The amount of a line in cents as the balance sheet shows it: the
+  // earnings on the credit side, a loss negative (a minus or parentheses).
   const auto cents = [](const std::string& line) {
     const std::size_t dollar = line.rfind('$');
     if (dollar == std::string::npos) return 0L;
     std::string digits;
-    for (std::size_t i = dollar + 1; i < line.size() && line[i] != ' '; ++i) {
+    for (std::size_t i = dollar + 1; i < line.size() && line[i] != ' ' && line[i] != ')'; ++i) {
       if (line[i] != ',' && line[i] != '.') digits += line[i];
     }
     const long value = std::stol(digits);
-    return line.find(" CR") != std::string::npos ? -value : value;
+    return line.find_first_of("-(", dollar > 0 ? dollar - 1 : 0) != std::string::npos ? -value : value;
   };
   CurrentReportRequest.reportMode = 0;
   const std::vector<std::string> accrual = RenderReportLinesOf(index);
@@ -515,8 +516,22 @@ TEST_F(CashBasisTest, TheCashBalanceSheetTakesTheAccrualsOutOfAssetsAndEarnings)
   EXPECT_EQ(lineOf(cash, receivables), "");
   EXPECT_EQ(lineOf(cash, payables), "");
   // The 50.00 still owed by the customer was earned but not received, the
-  // 30.00 owed to the vendor spent but not paid.
-  EXPECT_EQ(cents(lineOf(cash, 3900)) - cents(lineOf(accrual, 3900)), 5000 - 3000);
+  // 30.00 owed to the vendor spent but not paid: the earnings on a cash
+  // basis are the difference less.
+  EXPECT_EQ(cents(lineOf(accrual, 3900)) - cents(lineOf(cash, 3900)), 5000 - 3000);
+  // Both forms balance: the assets' top account (1-0000) equals the total
+  // of liabilities and equity.
+  const auto starting = [](const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& line : lines) {
+      if (line.find(text) != std::string::npos) return line;
+    }
+    return std::string();
+  };
+  for (const std::vector<std::string>* form : {&accrual, &cash}) {
+    const std::string total = starting(*form, "Total Liabilities & Equity");
+    ASSERT_NE(total, "");
+    EXPECT_EQ(cents(starting(*form, "1-0000 ")), cents(total)) << total;
+  }
 }
 
 // The profit and loss rows turned to cash basis (list 340 in report mode 1):

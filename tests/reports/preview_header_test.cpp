@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "objects/restricted_kinds.h"
+#include "objects/user_restrictions.h"
 
 namespace {
 
@@ -121,6 +122,40 @@ TEST(PreviewHeader, TheUsersRestrictedKindsHoldBackTheReportsThatListThem) {
     EXPECT_EQ(IsReportRestrictedForUser(r), c.held) << c.what;
   }
   ClearRestrictedKinds();
+}
+
+// Beyond the lists of restricted kinds, a report whose access number the
+// user is barred from is held back: the balance sheet, profit and loss and
+// ledger in their first mode, the contact log in any.
+TEST(PreviewHeader, ABarredAccessNumberHoldsBackItsReport) {
+  constexpr std::int32_t kBalanceSheet = 5, kGeneralLedger = 12, kCustomerList = 51, kContactLog = 53;
+  const struct {
+    const char* what;
+    std::int32_t list;
+    std::int32_t reportId;
+    std::int32_t mode;
+    char bar;
+    bool held;
+  } cases[] = {
+      {"balance sheet", 339, kBalanceSheet, 0, 'B', true},
+      {"balance sheet in another mode", 339, kBalanceSheet, 1, 'B', false},
+      {"balance sheet, the ledger barred", 339, kBalanceSheet, 0, ')', false},
+      {"ledger", 338, kGeneralLedger, 0, ')', true},
+      {"contact log", 350, kContactLog, 0, '*', true},
+      {"contact log in another mode", 350, kContactLog, 2, '*', true},
+      {"customer list, the contact log barred", 342, kCustomerList, 0, '*', false},
+  };
+  for (const auto& c : cases) {
+    ClearRestrictedKinds();
+    UserRestrictions = {};
+    SetRestrictionBit(UserRestrictions.barredReports, c.bar, true);
+    ReportRequest r;
+    r.listNumber = c.list;
+    r.reportId = c.reportId;
+    r.reportMode = c.mode;
+    EXPECT_EQ(IsReportRestrictedForUser(r), c.held) << c.what;
+  }
+  UserRestrictions = {};
 }
 
 // The period pop-ups offer the twelve months, and the year-end adjustment

@@ -61,6 +61,9 @@ TEST_F(ReportAccess, EachBarRefusesTheReportsItNamesAndNoOthers) {
       {"Receivables Aging [Summary]", 'B', false},
       {"Trial Balance", 'B', false},
       {"Balance Sheet", 'P', false},
+      {"Contact Log", '*', true},
+      {"Contact Log", ')', false},
+      {"Customer List", '*', false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.report) + " barred by '" + c.bar + "'");

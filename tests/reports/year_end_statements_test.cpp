@@ -352,14 +352,19 @@ class YearEndStatements : public objectstest::ObjectsTest, public ::testing::Wit
     return order;
   }
 
-  // Top-level accounts always, the others with an amount.
+  // Top-level accounts always, the others with an amount; assets debits
+  // positive, liabilities and equity credits positive, so that a loss or a
+  // deficit is negative; then the total of liabilities and equity.
   std::vector<Row> ModelBalanceSheet(DayNumber day) const {
     std::vector<Row> rows;
+    std::int64_t liabilitiesAndEquity = 0;
     for (const int i : ChartOrder()) {
       if (A(i).classification > 2) continue;
-      const std::int64_t cents = Balance(i, day);
+      const std::int64_t cents = A(i).classification == 0 ? Balance(i, day) : -Balance(i, day);
       if (A(i).level < 2 || cents != 0) rows.push_back({A(i).name, cents});
+      if (A(i).classification > 0 && A(i).level == 1) liabilitiesAndEquity += cents;
     }
+    rows.push_back({"Total Liabilities & Equity", liabilitiesAndEquity});
     return rows;
   }
 

@@ -88,7 +88,13 @@ void BuildTrialBalanceList(std::int16_t n) {
   });
 }
 
-// Assets, liabilities and equity, each but the first after a blank row. On
+void AppendRowAfterBlank(std::int16_t n, std::int32_t row) {
+  AppendToRecordList(n, 0);
+  AppendToRecordList(n, row);
+}
+
+// Assets, liabilities and equity, each but the first after a blank row,
+// then the total of liabilities and equity, which balances the assets. On
 // a cash basis the accounts that only carry accruals are left out.
 void BuildBalanceSheetList(std::int16_t n) {
   const bool cashBasis = Request().reportMode == kCashBasisMode;
@@ -99,6 +105,7 @@ void BuildBalanceSheetList(std::int16_t n) {
       return BelowRoot(a) && !(cashBasis && IsAccrualAccount(a.id));
     });
   }
+  AppendRowAfterBlank(n, LiabilitiesAndEquityRow);
 }
 
 constexpr std::int16_t kIncome = 3, kCostOfSales = 4, kExpenses = 5, kOtherIncome = 7, kOtherExpenses = 8;
@@ -116,11 +123,6 @@ DeeperClasses FindDeeperClasses() {
     for (const AccountFacts& a : AccountsOfClass(c)) deeper.of[c] = deeper.of[c] || a.level > 1;
   }
   return deeper;
-}
-
-void AppendRowAfterBlank(std::int16_t n, std::int32_t row) {
-  AppendToRecordList(n, 0);
-  AppendToRecordList(n, row);
 }
 
 // The profit row that follows classification c, if any: the gross profit

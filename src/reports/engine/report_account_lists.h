@@ -1,11 +1,11 @@
 // The record lists that the account reports walk, built from the current
 // report request: the accounts of the trial balance with their balances at
 // the as-of date (list 337), the ledger's journal lines account by account
-// (list 338), the balance sheet's accounts (list 339), the profit and loss
-// accounts (list 340), the detail accounts of the chart (list 359) and the
-// rows of the cash flow worksheet (list 358: the number from 1 of each
-// worksheet row that is not a separator, in worksheet order; empty when no
-// analysis is on show).
+// (list 338), the balance sheet's accounts and its total of liabilities and
+// equity (list 339), the profit and loss accounts (list 340), the detail
+// accounts of the chart (list 359) and the rows of the cash flow worksheet
+// (list 358: the number from 1 of each worksheet row that is not a
+// separator, in worksheet order; empty when no analysis is on show).
 //
 // Accounts come in chart order (classification, then number). An account
 // is listed when its level is within the request's account level (0: every

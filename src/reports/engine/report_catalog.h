@@ -41,8 +41,8 @@ std::int32_t GetReportCatalogId(std::int32_t index);
 std::int32_t FindReportCatalogEntry(std::int32_t reportId, std::int32_t group, std::int32_t subKey);
 
 // The access number that bars a report (its bit of the user's barred
-// reports): the balance sheets 'B', the profit and loss statements 'P' and
-// the general ledgers ')'; 0 for a report no bar names.
+// reports): the balance sheets 'B', the profit and loss statements 'P', the
+// general ledgers ')' and the contact log '*'; 0 for a report no bar names.
 std::int32_t ReportAccessNumber(std::int32_t reportId);
 // Whether the signed-on user is barred from the report of that number.
 bool IsReportIdRestricted(std::int32_t reportId);

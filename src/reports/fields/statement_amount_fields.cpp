@@ -128,6 +128,19 @@ bool CashBasisBalanceSheet() {
   return Request().reportMode == kCashBasisMode && Request().listNumber == kBalanceSheetRows;
 }
 
+double AccountRowAmount(std::int32_t rowId, std::int32_t year, bool rangeMode, bool yearStartFlag);
+
+// Liabilities and equity together, debits positive as the accounts are:
+// the balances of the two classifications' top accounts.
+double LiabilitiesAndEquityAmount(std::int32_t year, bool yearStartFlag) {
+  constexpr std::int16_t kLiabilities = 1, kEquity = 2;
+  double sum = 0;
+  for (const std::int16_t k : {kLiabilities, kEquity}) {
+    sum = RoundToDecimals(2, sum + AccountRowAmount(GetAccountByClassKey(k), year, false, yearStartFlag));
+  }
+  return sum;
+}
+
 double AccountRowAmount(std::int32_t rowId, std::int32_t year, bool rangeMode, bool yearStartFlag) {
   const UsedAccount account(rowId);
   if (account.get() == nullptr) return 0;
@@ -177,6 +190,15 @@ double IncomeHeaderAmount(std::int32_t year, bool yearStartFlag, bool simpleRang
                               static_cast<std::int16_t>(Request().lastPeriod));
 }
 
+// The balance sheet's liabilities and equity, and their total, show credits
+// positive. The side is the classification's, not each account's, so a
+// contra account reads against its section and every section adds up.
+bool OnCreditSideOfBalanceSheet(std::int32_t rowId) {
+  if (rowId == LiabilitiesAndEquityRow) return true;
+  const UsedAccount account(rowId);
+  return account.get() != nullptr && GetField<std::int16_t>(account.get(), account::kClassification) > 0;
+}
+
 // The row prints when it is a heading row (level 0 or 1), a special row
 // above the spacer, has an amount, or zero rows are asked for.
 bool StatementRowHasAmount(std::int32_t rowId, bool rangeMode) {
@@ -191,6 +213,8 @@ bool StatementRowHasAmount(std::int32_t rowId, bool rangeMode) {
     return account.get() != nullptr && account.Level() < 2;
   }
   const double amount = StatementAccountAmount(rowId, Request().fiscalYear, 0, rangeMode, false);
+  const bool balanceSheet = !rangeMode && Request().listNumber == kBalanceSheetRows;
+  if (balanceSheet && OnCreditSideOfBalanceSheet(rowId)) ReportWorkingValues[0] = -amount;
   const std::int32_t absolute = rowId < 0 ? -rowId : rowId;
   if (absolute > kSpacerRow) return true;
   const UsedAccount account(rowId);
@@ -205,8 +229,13 @@ bool StatementRowHasAmount(std::int32_t rowId, bool rangeMode) {
 
 double StatementAccountAmount(std::int32_t rowId, std::int32_t year, std::int32_t slot, bool rangeMode,
                               bool yearStartFlag) {
-  const double result = IsSpecialRow(rowId) ? CombinedRowAmount(rowId, year, yearStartFlag)
-                                            : AccountRowAmount(rowId, year, rangeMode, yearStartFlag);
+  double result = 0;
+  if (rowId == LiabilitiesAndEquityRow && Request().listNumber == kBalanceSheetRows) {
+    result = LiabilitiesAndEquityAmount(year, yearStartFlag);
+  } else {
+    result = IsSpecialRow(rowId) ? CombinedRowAmount(rowId, year, yearStartFlag)
+                                 : AccountRowAmount(rowId, year, rangeMode, yearStartFlag);
+  }
   if (slot >= 0 && slot < kWorkingValueCount) ReportWorkingValues[slot] = result;
   return result;
 }

@@ -7,13 +7,20 @@
 // A row id is an account id, its negative (the total line of a header
 // account, read as the account), or a special row: above 0x7FFFFFF7, of
 // which the gross-profit, operating-profit and net-profit rows sum
-// classifications 3 to 4, 3 to 5, and 3 to 8 without 6; the others are 0
-// here. An account that cannot be read
-// counts 0; every callback writes its value. In report mode 1 (the cash
+// classifications 3 to 4, 3 to 5, and 3 to 8 without 6; on the balance
+// sheet the liabilities-and-equity row sums the top accounts of
+// classifications 1 and 2; the others are 0 here. An account that cannot be
+// read counts 0; every callback writes its value. In report mode 1 (the cash
 // basis) the amounts come from the prepared statement rows of the cash-basis
 // profit and loss (cash_basis_values.h): the range amount, the second
 // (year to date or budget) or the prior year's; a row they do not hold
 // counts 0.
+//
+// The amounts are kept debits positive; the row filters of the two
+// statements leave each row's amount on its own side in working value 0:
+// on the profit and loss an account's normal side, on the balance sheet
+// its classification's (assets debits positive, liabilities and equity
+// credits positive), so that a loss or a deficit reads negative.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +29,7 @@ constexpr std::int32_t kSpacerRow = 0x7FFFFFF8;
 constexpr std::int32_t GrossProfitRow = 0x7FFFFFF9;
 constexpr std::int32_t OperatingProfitRow = 0x7FFFFFFA;
 constexpr std::int32_t NetProfitRow = 0x7FFFFFFD;
+constexpr std::int32_t LiabilitiesAndEquityRow = 0x7FFFFFFF;
 
 // The row's amount for fiscal year `year` (0 previous, 1 current): with
 // rangeMode the periods' total adjusted to the report's dates, else the

@@ -15,6 +15,7 @@ constexpr std::int16_t kPercentItem = 5;
 constexpr std::int16_t kNegativePercentItem = 6;
 constexpr std::int16_t kCreditMarkItem = 7;
 constexpr std::int32_t kPercentDecimals = 1;
+constexpr std::int32_t kBalanceSheetRows = 339;
 constexpr std::int32_t kProfitAndLossRows = 340;
 
 sys::CString NoBaseText() { return GetIndString(kFormattingTexts, kNoBaseItem); }
@@ -54,11 +55,12 @@ sys::CString CompareText(double a, double base, bool changeMode, bool ratioMode)
 sys::CString SignedAmountText(std::int32_t k) {
   const double value = WorkingValue(k);
   LastCreditFlag = value < 0 ? 1 : 0;
-  // The profit and loss keeps its amounts on each account's own side, so a
-  // value below zero there is a loss, or an amount against its account's
-  // side, and reads as a negative amount. Elsewhere amounts are kept debits
-  // positive and a credit carries the credit mark.
-  const bool creditMark = value < 0 && CurrentReportRequest.listNumber != kProfitAndLossRows;
+  // The profit and loss and the balance sheet keep their amounts on each
+  // row's own side, so a value below zero there is a loss, a deficit or an
+  // amount against its side, and reads as a negative amount. Elsewhere
+  // amounts are kept debits positive and a credit carries the credit mark.
+  const std::int32_t list = CurrentReportRequest.listNumber;
+  const bool creditMark = value < 0 && list != kProfitAndLossRows && list != kBalanceSheetRows;
   const double shown = creditMark ? -value : value;
   // The report's whole-dollars option rounds the amount as the money cells do.
   sys::CString text =
