@@ -19,6 +19,7 @@
 #include "objects/card_updates.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_run.h"
+#include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_tax_links.h"
 #include "objects/payroll_wage_bases.h"
 #include "objects/record_fields.h"
@@ -60,8 +61,10 @@ std::int32_t MakeStateCategory(std::int32_t state, const std::string& code) {
   if (PayrollTax_FindByCode((code + kUnemploymentSuffix).c_str()) == 0) return 0;
   std::string name = GetIndString(kCardMessages, kItemStateCategoryName).c_str();
   if (const auto at = name.find("^0"); at != std::string::npos) name.replace(at, 2, code);
-  const std::int32_t category = CreatePayrollCategory({name.c_str(), kUnemploymentMode, kPercentOfBasis, kAmountLimit,
-                                                       FindDefaultWageCategory(2), FindDefaultWageCategory(0)});
+  const std::int32_t category =
+      CreatePayrollCategory(name.c_str(), kUnemploymentMode,
+                            {.basis = kPercentOfBasis, .basisCategory = FindDefaultWageCategory(2),
+                             .limit = kAmountLimit, .limitCategory = FindDefaultWageCategory(0)});
   if (category != 0) PayrollCategory_SetLinkedTax(category, state);
   return category;
 }
