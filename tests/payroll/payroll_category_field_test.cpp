@@ -5,94 +5,15 @@
 // field no category on a click but the lookup on Tab.
 #include "payroll/payroll_category_field.h"
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-
-#include "core/failure.h"
-#include "objects/record_list_build.h"
-#include "objects/record_list_payroll.h"
-#include "objects/record_lists.h"
-#include "payroll/payroll_fixture.h"
-#include "win/controls.h"
-#include "windows/event_queues.h"
-#include "windows/field_editing.h"
-#include "windows/window_test_support.h"
+#include "payroll/payroll_field_fixture.h"
 
 namespace {
 
-using namespace window_test;
+using namespace payroll_field_test;
 
-constexpr std::int32_t kFieldKind = 30;
 constexpr std::int16_t kWageList = 52;
 
-std::function<void(std::int32_t)> handler;
-void FieldProcedure(std::int32_t mode) { handler(mode); }
-
-class PayrollCategoryFieldTest : public datatest::PayrollTest {
- protected:
-  void SetUp() override {
-    datatest::PayrollTest::SetUp();
-    win::headless::Reset();
-    ResetWindowTable();
-    ClearFieldLinkIndex();
-    WindowProcRegistry_Construct();
-    InstallDialogManager();
-    MakeFrame();
-    WindowProcRegistry_Destruct();
-    RegisterKindProc(9, kFieldKind, FieldProcedure);
-    WindowProcRegistry_Construct();
-    ASSERT_EQ(OpenAppWindow(kFieldKind, kTestWindow), 1);
-    AppWindowSlot& slot = AppWindows[0];
-    slot.editFieldId = slot.fields[0].id;
-    slot.editHostFieldId = slot.fields[0].id;
-    CurrentWindow = 0;
-    InstallPayrollListCases();
-  }
-  void TearDown() override {
-    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
-    WindowProcRegistry_Destruct();
-    ClearKindProcRegistrations();
-    ClearFieldLinkIndex();
-    FrameWindow = nullptr;
-    MdiClientWindow = nullptr;
-    win::headless::Reset();
-    FreeAllRecordLists();
-    CommitCause = 0;
-    ProgramFailureFlag = 0;
-    datatest::PayrollTest::TearDown();
-  }
-
-  struct Outcome {
-    bool committed;
-    bool listOpened;
-  };
-  // Opens the edit, types the text (none: leaves the shown text) and
-  // commits with the cause.
-  Outcome Enter(const char* typed, std::int32_t cause) {
-    ClearAppEventQueues();
-    ProgramFailureFlag = 0;
-    EXPECT_EQ(CommitFieldEdit(kStartEdit), 1);
-    if (typed != nullptr) {
-      win::SendMessage(AppWindows[0].editHwnd, win::EM_SETSEL, 0, -1);
-      win::SendMessage(AppWindows[0].editHwnd, win::WM_CLEAR, 0, 0);
-      win::headless::TypeText(typed);
-      Pump();
-    }
-    CommitCause = cause;
-    const bool committed = CommitFieldEdit(kCommitField) == 1;
-    CommitCause = 0;
-    const bool opened = AppEventQueueReady(kMenuCommandQueue);
-    ProgramFailureFlag = 0;
-    return {committed, opened};
-  }
-  static std::string EditText() {
-    char text[300] = {};
-    win::GetWindowText(AppWindows[0].editHwnd, text, sizeof text);
-    return text;
-  }
-};
+using PayrollCategoryFieldTest = PayrollFieldTest;
 
 TEST_F(PayrollCategoryFieldTest, TypedTextsNameOneCategoryOrOpenTheList) {
   const std::int32_t base = Category(payroll_category::kWages, "Base Hourly", payroll_category::kHourlyBit);
