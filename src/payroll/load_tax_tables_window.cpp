@@ -8,7 +8,9 @@
 #include "core/string_lists.h"
 #include "payroll/payroll_information_window.h"
 #include "payroll/payroll_readiness.h"
+#include "payroll/payroll_settings_window.h"
 #include "payroll/tax_table_loading.h"
+#include "windows/class_factory.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -75,6 +77,7 @@ void OpenPayrollWindowKind(std::int32_t kind, std::int32_t parameter) {
 }
 
 void RegisterPayrollWindows() {
+  RegisterControllerClass(kPayrollSettingsKind, [](std::int32_t) -> WindowController* { return new PayrollSettingsWindow(); });
   RegisterKindProc(kOpenTable, kLoadTaxTablesKind, [](std::int32_t) { OpenPayrollWindowKind(kLoadTaxTablesKind, 0); });
   RegisterKindProc(kOpenWithTable, kLoadTaxTablesKind,
                    [](std::int32_t parameter) { OpenPayrollWindowKind(kLoadTaxTablesKind, parameter); });
