@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
+#include "data/keys.h"
 #include "data/notifications.h"
+#include "data/record_navigation.h"
+#include "objects/record_fields.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_id_lists.h"
 
@@ -12,6 +15,8 @@ namespace {
 constexpr std::int16_t kLinkedBack = 71;
 constexpr std::int16_t kLinked = 72;
 constexpr std::int32_t kFieldLinkedBack = 12638;
+constexpr std::int16_t kAccrualWages = 224;
+constexpr std::int16_t kCategoriesByType = 2;
 
 std::vector<std::int32_t> Load(std::int16_t kind, std::int32_t category) {
   return LoadIdList(kind, kRecordTypePayrollCategory, category);
@@ -65,3 +70,17 @@ bool LinkCategories(bool link, std::int32_t a, std::int32_t b) {
 void UnlinkCategoryForward(std::int32_t category) { Unlink(category, kLinked, kLinkedBack); }
 
 void UnlinkCategoryBackward(std::int32_t category) { Unlink(category, kLinkedBack, kLinked); }
+
+std::vector<std::int32_t> FindAccrualsOfWage(std::int32_t wage) {
+  std::vector<std::int32_t> accruals;
+  if (wage <= 0) return accruals;
+  std::uint8_t prefix[2];
+  PutField<std::int16_t>(prefix, 0, payroll_category::kAccruals);
+  for (std::int32_t id = FindRecordId(kRecordTypePayrollCategory, kCategoriesByType, prefix, 2, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypePayrollCategory, kCategoriesByType, prefix, 2, kRelationEqual)) {
+    for (std::int32_t named : Load(kAccrualWages, id)) {
+      if (named == wage) accruals.push_back(id);
+    }
+  }
+  return accruals;
+}

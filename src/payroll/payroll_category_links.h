@@ -16,3 +16,7 @@ bool LinkCategories(bool link, std::int32_t a, std::int32_t b);
 // and the lists 72 of those that name it, and its own two lists are emptied.
 void UnlinkCategoryForward(std::int32_t category);
 void UnlinkCategoryBackward(std::int32_t category);
+
+// The accruals (type code 50) whose list 224 names the wage, each once for
+// every slot that names it, in category order.
+std::vector<std::int32_t> FindAccrualsOfWage(std::int32_t wage);

@@ -11,6 +11,7 @@
 
 #include "data/company_record.h"
 #include "objects/payroll_id_lists.h"
+#include "payroll/payroll_category_links.h"
 #include "payroll/payroll_expense_refresh.h"
 #include "payroll/payroll_tax_links.h"
 #include "payroll/tax_table_rows.h"
@@ -139,6 +140,12 @@ TEST_F(PayrollCategoryCreationTest, AnAccrualIsFedByItsLinkedWage) {
   EXPECT_EQ(At<std::int16_t>(salary, 84), 0);
   EXPECT_EQ(LoadIdList(224, kRecordTypePayrollCategory, accruals[2]), std::vector<std::int32_t>{salary});
   EXPECT_EQ(At<std::uint32_t>(accruals[0], payroll_category::kFlags), 1u << 6 | 1u << 22);
+  EXPECT_EQ(FindAccrualsOfWage(hourly), (std::vector<std::int32_t>{accruals[0], accruals[1]}));
+  EXPECT_EQ(FindAccrualsOfWage(salary), std::vector<std::int32_t>{accruals[2]});
+  ASSERT_TRUE(BeginUpdate());
+  StoreIdList(224, kRecordTypePayrollCategory, accruals[2], {salary, hourly, salary});
+  EndUpdate();
+  EXPECT_EQ(FindAccrualsOfWage(salary), (std::vector<std::int32_t>{accruals[2], accruals[2]})) << "once a slot";
 }
 
 // The company's social security, Medicare and unemployment expenses and
