@@ -3,6 +3,7 @@
 // 11, boxes outside 1 to 31 and texts outside their fields), then random
 // employees against a model of the boxes written from the box table alone.
 #include "payroll/w2_box_amounts.h"
+#include "payroll/card_1099_amounts.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,31 @@ TEST_F(W2BoxAmountsTest, RandomEmployeesMatchTheModel) {
       EXPECT_NEAR(W2_BoxAmount(e, box), ModelBox(y, box, base), 0.005) << "employee " << i << " box " << box;
     }
   }
+}
+
+// A card's 1099 slots: its tracked slot and the record's seventeen amounts,
+// slots 18 and 19 on amounts 13 and 14, nothing outside 1 to 19.
+TEST_F(W2BoxAmountsTest, A1099SlotReadsItsAmountAndNothingPastTheSlots) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t card = 0;
+  NewRecord(kRecordTypeCard, 2, &card);
+  std::int32_t record = 0;
+  NewRecord(12, 47, &record);
+  std::uint8_t* r = UseRecordAtLeast(12, record, 24 + 8 * 17);
+  for (int a = 0; a < 17; ++a) PutField<double>(r, 24 + 8 * a, 100.0 + a);
+  ReleaseRecord(12, record);
+  std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, card, 448);
+  PutField<std::int16_t>(c, 318, 7);
+  PutField<double>(c, 320, 0.5);
+  PutField<std::int32_t>(c, 328, record);
+  ReleaseRecord(kRecordTypeCard, card);
+  EndUpdate();
+  const struct {
+    std::int32_t slot;
+    double amount;
+  } cases[] = {{1, 100.0}, {7, 106.5}, {17, 116.0}, {18, 113.0}, {19, 114.0}, {14, 113.0},
+               {0, 0.0},   {20, 0.0},  {-1, 0.0}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(Card_1099Amount(card, c.slot), c.amount) << c.slot;
 }
 
 }  // namespace
