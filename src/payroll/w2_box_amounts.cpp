@@ -1,6 +1,8 @@
 // The W-2 amounts; see w2_box_amounts.h.
 #include "payroll/w2_box_amounts.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/rounding.h"
@@ -31,6 +33,7 @@ constexpr int kLabelWidth = 12;
 constexpr int kBoxListBase = 78;
 constexpr double kDefaultWageBase = 60600.00;
 constexpr std::uint32_t kTipShift = 3;
+constexpr std::uint32_t kKindShift = 16;
 constexpr std::uint32_t kAllocatedTips = 2;
 constexpr std::int16_t kIndexEmployee = 3;
 constexpr std::int32_t kLastBox = 31;
@@ -139,7 +142,68 @@ SocialSecurity SocialSecurityOf(std::int32_t employee, bool atBase) {
   return s;
 }
 
+enum class TaxArea { kNone, kState, kLocal };
+
+// A tax category's area by its kind bits: 1 a state income tax, 2 a local
+// one (Maryland's counties count as the state's).
+TaxArea AreaOf(std::int32_t category) {
+  const std::uint8_t* r =
+      category > 0 ? UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize) : nullptr;
+  if (r == nullptr) return TaxArea::kNone;
+  const bool tax = GetField<std::int16_t>(r, payroll_category::kTypeCode) == payroll_category::kTaxes;
+  const std::uint32_t kind = GetField<std::uint32_t>(r, payroll_category::kFlags) >> kKindShift & 15u;
+  const bool maryland = std::memcmp(r + payroll_category::kTaxCode, "MD", 2) == 0;
+  ReleaseRecord(kRecordTypePayrollCategory, category);
+  if (!tax) return TaxArea::kNone;
+  if (kind == 1 || (kind == 2 && maryland)) return TaxArea::kState;
+  return kind == 2 ? TaxArea::kLocal : TaxArea::kNone;
+}
+
+// The distinct categories of the employee's history, in index order.
+std::vector<std::int32_t> HistoryCategories(std::int32_t employee) {
+  std::vector<std::int32_t> categories;
+  for (std::int32_t history : HistoryOf(employee)) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, history, payroll_history::kSize);
+    if (r == nullptr) continue;
+    const std::int32_t category = GetField<std::int32_t>(r, payroll_history::kCategory);
+    ReleaseRecord(kRecordTypePayrollHistory, history);
+    if (std::find(categories.begin(), categories.end(), category) == categories.end()) categories.push_back(category);
+  }
+  return categories;
+}
+
+double AdjustedYear(std::int32_t history) {
+  const std::uint8_t* r =
+      history != 0 ? UseRecordAtLeast(kRecordTypePayrollHistory, history, payroll_history::kSize) : nullptr;
+  if (r == nullptr) return 0.0;
+  const double adjustment = GetField<double>(r, payroll_history::kAmount);
+  ReleaseRecord(kRecordTypePayrollHistory, history);
+  return adjustment + TwelveMonths(history);
+}
+
 }  // namespace
+
+double Employee_StateLocalAmount(std::int32_t what, std::int32_t employee) {
+  if (what < 16 || what > 19 || employee <= 0) return 0.0;
+  const TaxArea wanted = what <= 17 ? TaxArea::kState : TaxArea::kLocal;
+  const std::int16_t selector = what % 2 == 0 ? 2 : 0;
+  double sum = 0.0;
+  for (std::int32_t category : HistoryCategories(employee)) {
+    if (AreaOf(category) == wanted) sum += AdjustedYear(FindPayrollHistoryRecord(employee, category, selector));
+  }
+  return sum;
+}
+
+std::int32_t Employee_W2FormCount(std::int32_t employee) {
+  std::int32_t states = 0;
+  std::int32_t locals = 0;
+  for (std::int32_t category : HistoryCategories(employee)) {
+    const TaxArea area = AreaOf(category);
+    if (area == TaxArea::kState) ++states;
+    if (area == TaxArea::kLocal) ++locals;
+  }
+  return std::max({(locals + 1) / 2, (states + 1) / 2, 1});
+}
 
 double PayrollTax_YearTotal(const char* code, std::int32_t employee, std::int16_t selector) {
   const std::int32_t category = PayrollTax_GetCategory(PayrollTax_FindByCode(code));

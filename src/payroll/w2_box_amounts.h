@@ -16,6 +16,13 @@
 double PayrollTax_YearTotal(const char* code, std::int32_t employee, std::int16_t selector);
 // Box 1 to 31; 0 for another box or no employee.
 double W2_BoxAmount(std::int32_t employee, std::int32_t box);
+// The state (16 wages, 17 tax) and local (18 wages, 19 tax) amounts of the
+// employee's state and local tax categories, each category once: its
+// adjustment and twelve months. Not rounded; 0 for another what.
+double Employee_StateLocalAmount(std::int32_t what, std::int32_t employee);
+// How many W-2 forms the employee's state and local taxes need, two lines
+// of each to a form; at least 1.
+std::int32_t Employee_W2FormCount(std::int32_t employee);
 // Box 12 codes (n 12 to 15) and box 14 labels (16 to 18) of the W-2
 // record, each read no further than its field; empty for another n.
 std::string EmployeeW2_Text(std::int32_t employee, std::int32_t n);

@@ -207,6 +207,40 @@ TEST_F(W2BoxAmountsTest, RandomEmployeesMatchTheModel) {
   }
 }
 
+// State and local lines: three state taxes and one local tax need two
+// forms, none one; each area's wages and tax add its categories' years
+// and adjustments.
+TEST_F(W2BoxAmountsTest, StateAndLocalTaxesFillTwoLinesAForm) {
+  const auto taxCategory = [](const char* code, std::uint32_t kind) {
+    const std::int32_t c = Category(payroll_category::kTaxes, code, kind << 16);
+    EXPECT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, c, payroll_category::kFullSize);
+    PutFieldText(r, payroll_category::kTaxCode, code, 5);
+    ReleaseRecord(kRecordTypePayrollCategory, c);
+    EndUpdate();
+    return c;
+  };
+  const std::int32_t states[] = {taxCategory("CA  ", 1), taxCategory("NY  ", 1), taxCategory("MDBA", 2)};
+  const std::int32_t local = taxCategory("NYC ", 2);
+  const std::int32_t none = Employee(Year{});
+  const std::int32_t taxed = Employee(Year{});
+  ASSERT_TRUE(BeginUpdate());
+  for (std::int32_t c : states) {
+    AddToPayrollHistory(taxed, c, 2, 1000.00, 3);
+    AddToPayrollHistory(taxed, c, 0, 50.00, 3);
+  }
+  AddToPayrollHistory(taxed, local, 2, 800.00, 4);
+  AddToPayrollHistory(taxed, local, 0, 8.00, 4);
+  EndUpdate();
+  EXPECT_EQ(Employee_W2FormCount(none), 1);
+  EXPECT_EQ(Employee_W2FormCount(taxed), 2);
+  const struct {
+    std::int32_t what;
+    double amount;
+  } cases[] = {{16, 3000.00}, {17, 150.00}, {18, 800.00}, {19, 8.00}, {15, 0.0}, {20, 0.0}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(Employee_StateLocalAmount(c.what, taxed), c.amount) << c.what;
+}
+
 // A card's 1099 slots: its tracked slot and the record's seventeen amounts,
 // slots 18 and 19 on amounts 13 and 14, nothing outside 1 to 19.
 TEST_F(W2BoxAmountsTest, A1099SlotReadsItsAmountAndNothingPastTheSlots) {
