@@ -11,6 +11,7 @@
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "payroll/payroll_readiness.h"
+#include "data/preferences.h"
 #include "payroll/payroll_tax_links.h"
 #include "payroll_fixture.h"
 
@@ -70,6 +71,24 @@ TEST_F(PayrollInformationTest, TheFirstStoreStartsPayrollAndALaterOneKeepsTheYea
   EXPECT_EQ(stored.stateText1, "123-4567-8");
   EXPECT_NE(StateRecord_GetCategory(california, true), 0) << "a rate for a state without an expense makes one";
   EXPECT_DOUBLE_EQ(stored.stateRate, 3.4);
+}
+
+// Payroll started elsewhere since the window opened: the store is refused
+// with its message and changes nothing.
+TEST_F(PayrollInformationTest, AStoreAfterPayrollStartedElsewhereChangesNothing) {
+  const PayrollInformation opened = LoadPayrollInformation();
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyFlagBit(792, 1);
+  EndUpdate();
+  PayrollInformation edited = opened;
+  edited.year = 2031;
+  edited.hours = 20.0;
+  alertsShown.clear();
+  EXPECT_FALSE(StorePayrollInformation(edited, opened));
+  EXPECT_EQ(std::string(GetParamText(0).c_str()), GetIndString(6040, 35).c_str());
+  EXPECT_NE(GetCurrentPayrollYear(), 2031);
+  EXPECT_DOUBLE_EQ(GetDefaultHoursPerWeek(), opened.hours);
+  EXPECT_EQ(GetPayrollCategoryIdB(), 0) << "no categories made";
 }
 
 }  // namespace
