@@ -12,6 +12,7 @@
 #include "objects/payroll_categories.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
+#include "payroll/payroll_category_links.h"
 
 namespace {
 
@@ -21,13 +22,10 @@ constexpr std::int32_t kFieldSecondAccount = 12616;
 constexpr std::int32_t kFieldUseCount = 12617;
 constexpr std::int32_t kFieldBasis = 12628;
 constexpr std::int32_t kFieldLimitBasis = 12629;
-constexpr std::int32_t kFieldAccrualCount = 12656;
-constexpr std::int32_t kFieldAccrualWages = 12636;
 constexpr std::int32_t kLiabilityRole = 23;
 constexpr std::int32_t kExpenseRole = 21;
 constexpr std::int16_t kTabList = 71;
 constexpr std::int16_t kTabParameter = 633;
-constexpr std::int16_t kAccrualWagesList = 224;
 
 constexpr int kSelectable = 64;
 constexpr int kOrderWord = 66;
@@ -144,28 +142,12 @@ void Announce(const std::int16_t (&lists)[N], std::int64_t tab) {
   NotifyListUpdate(kTabList, block, false);
 }
 
-bool IsHourlyWage(std::int32_t wage) {
-  const std::uint8_t* r = UseCategory(wage);
-  if (r == nullptr) return false;
-  const bool hourly = GetField<std::int16_t>(r, payroll_category::kTypeCode) == payroll_category::kWages &&
-                      (GetField<std::uint32_t>(r, payroll_category::kFlags) &
-                       (payroll_category::kBasisRecordBit | payroll_category::kHourlyBit)) == payroll_category::kHourlyBit;
-  ReleaseRecord(kRecordTypePayrollCategory, wage);
-  return hourly;
-}
-
-// The wage's list 76 takes the accrual; an hourly wage counts it at 84.
+// The wage's list 76 takes the accrual and the accrual's list 224 the wage.
 void FeedAccrualFromWage(std::int32_t accrual, std::int32_t wage) {
   std::vector<std::int32_t> accruals = LoadIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, wage);
   accruals.push_back(accrual);
-  StoreIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, wage, accruals);
-  if (std::uint8_t* r = IsHourlyWage(wage) ? UseCategory(wage) : nullptr) {
-    PutField<std::int16_t>(r, kAmount, static_cast<std::int16_t>(GetField<std::int16_t>(r, kAmount) + 1));
-    MarkRecordChanged(kFieldAccrualCount, wage);
-    ReleaseRecord(kRecordTypePayrollCategory, wage);
-  }
-  StoreIdList(kAccrualWagesList, kRecordTypePayrollCategory, accrual, {wage});
-  NotifyFieldChanged(kFieldAccrualWages, accrual);
+  SaveCategoryIdList76(wage, true, accruals);
+  SaveCategoryIdList224(accrual, {wage}, false);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "data/company_record.h"
+#include "data/preferences.h"
+#include "data/record_navigation.h"
+#include "objects/audit_log.h"
 #include "objects/payroll_id_lists.h"
 #include "payroll/payroll_category_links.h"
 #include "payroll/payroll_expense_refresh.h"
@@ -146,6 +149,33 @@ TEST_F(PayrollCategoryCreationTest, AnAccrualIsFedByItsLinkedWage) {
   StoreIdList(224, kRecordTypePayrollCategory, accruals[2], {salary, hourly, salary});
   EndUpdate();
   EXPECT_EQ(FindAccrualsOfWage(salary), (std::vector<std::int32_t>{accruals[2], accruals[2]})) << "once a slot";
+}
+
+// Changing the wages that feed an accrual writes one audit entry for each
+// wage taken out and each put in; the hourly wage's count follows list 76.
+TEST_F(PayrollCategoryCreationTest, TheWagesFeedingAnAccrualAreAudited) {
+  const std::int32_t hourly = Made([] { return CreateWageCategory("Base Hourly", true, false, 0, 1.0); });
+  const std::int32_t overtime = Made([] { return CreateWageCategory("Overtime", true, false, 0, 1.5); });
+  const std::int32_t accrual = Made([&] { return CreateAccrualCategory("Vacation", {.linkedWage = hourly}); });
+  const auto entries = [] {
+    int n = 0;
+    for (std::uint8_t* r = FirstRecord(kRecordTypeAudit, 1); r != nullptr; r = NextRecord(kRecordTypeAudit, 1)) {
+      ReleaseRecord(kRecordTypeAudit, RecordImageId(r));
+      ++n;
+    }
+    return n;
+  };
+  SetPreferenceFlag(kPrefAuditTrail, 1);
+  const int before = entries();
+  ASSERT_TRUE(BeginUpdate());
+  SaveCategoryIdList224(accrual, {overtime}, true);
+  SaveCategoryIdList76(hourly, false, {});
+  EndUpdate();
+  EXPECT_EQ(entries(), before + 2) << "Base Hourly out, Overtime in";
+  EXPECT_EQ(std::string(FormatAuditText(93, "Overtime", "Vacation", nullptr, nullptr).c_str()),
+            "Payroll category Vacation: wage Overtime now feeds it");
+  EXPECT_EQ(LoadIdList(224, kRecordTypePayrollCategory, accrual), std::vector<std::int32_t>{overtime});
+  EXPECT_EQ(At<std::int16_t>(hourly, 84), 0) << "one accrual counted, then none";
 }
 
 // The company's social security, Medicare and unemployment expenses and
