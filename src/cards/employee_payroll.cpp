@@ -378,15 +378,13 @@ std::int32_t PayrollTax_FindByName(std::int16_t list, const char* text) {
 std::int32_t Card_GetEmployeeTaxRecord(std::int32_t card, std::int32_t level) {
   if (level == 0) return PayrollTax_FindByCode("FED ");
   const std::int32_t tax = Card_GetLong(card, card::kTaxRef312);
-  const std::uint8_t* r = tax > 0 ? UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCompanionCode + 4) : nullptr;
-  if (r == nullptr) return 0;
-  char code[5] = {};
-  if (level == 1) {
-    std::memcpy(code, r + payroll_tax::kCode, 2);
-  } else {
-    std::memcpy(code, r + payroll_tax::kCompanionCode, 4);
-  }
-  ReleaseRecord(payroll_tax::kRecordType, tax);
+  if (tax <= 0) return 0;
+  // The state tax by the first two letters of the code; the local tax by
+  // the tax's companion code.
+  const std::string named = level == 1 ? std::string(PayrollTax_GetName(tax).c_str()).substr(0, 2)
+                                       : std::string(PayrollTax_GetCompanionCode(tax).c_str());
+  if (named.empty()) return 0;
+  const char* code = named.c_str();
   const std::int32_t found = PayrollTax_FindByCode(code);
   if (level == 1 || found == 0) return found;
   const std::uint8_t* local = UseRecordAtLeast(payroll_tax::kRecordType, found, payroll_tax::kFlags + 4);
