@@ -16,6 +16,7 @@
 #include "win/controls.h"
 #include "windows/event_queues.h"
 #include "windows/field_editing.h"
+#include "windows/field_entry_support.h"
 #include "windows/window_test_support.h"
 
 namespace payroll_field_test {
@@ -61,34 +62,9 @@ class PayrollFieldTest : public datatest::PayrollTest {
     datatest::PayrollTest::TearDown();
   }
 
-  struct Outcome {
-    bool committed;
-    bool listOpened;
-  };
-  // Opens the edit, types the text (none: leaves the shown text) and
-  // commits with the cause.
-  Outcome Enter(const char* typed, std::int32_t cause) {
-    ClearAppEventQueues();
-    ProgramFailureFlag = 0;
-    EXPECT_EQ(CommitFieldEdit(kStartEdit), 1);
-    if (typed != nullptr) {
-      win::SendMessage(AppWindows[0].editHwnd, win::EM_SETSEL, 0, -1);
-      win::SendMessage(AppWindows[0].editHwnd, win::WM_CLEAR, 0, 0);
-      win::headless::TypeText(typed);
-      Pump();
-    }
-    CommitCause = cause;
-    const bool committed = CommitFieldEdit(kCommitField) == 1;
-    CommitCause = 0;
-    const bool opened = AppEventQueueReady(kMenuCommandQueue);
-    ProgramFailureFlag = 0;
-    return {committed, opened};
-  }
-  static std::string EditText() {
-    char text[300] = {};
-    win::GetWindowText(AppWindows[0].editHwnd, text, sizeof text);
-    return text;
-  }
+  using Outcome = FieldEntryOutcome;
+  static Outcome Enter(const char* typed, std::int32_t cause) { return EnterInFirstWindow(typed, cause); }
+  static std::string EditText() { return FirstWindowEditText(); }
 };
 
 }  // namespace payroll_field_test
