@@ -24,7 +24,9 @@ ID = r"([A-Za-z_]\w*|\d+)"
 def built_ids(bin_folder):
     ids = {"STR#": set(), "ALRT": set()}
     dump = os.path.join(bin_folder, "rescomp")
-    for path in glob.glob(os.path.join(bin_folder, "*.rsrc")):
+    # The payroll texts are in the payroll resource file (.ezad).
+    paths = glob.glob(os.path.join(bin_folder, "*.rsrc")) + glob.glob(os.path.join(bin_folder, "*.ezad"))
+    for path in paths:
         text = subprocess.run([dump, "--dump", path], check=True, capture_output=True, text=True,
                               errors="replace").stdout
         for kind, number in re.findall(r"^'?(STR#|ALRT)'? +(-?\d+)", text, re.M):

@@ -32,6 +32,7 @@
 #include "objects/record_lists.h"
 #include "objects/record_lookup.h"
 #include "objects/record_fields.h"
+#include "payroll/filing_status.h"
 #include "payroll/payroll_tax_records.h"
 
 namespace {
@@ -303,13 +304,18 @@ bool Employee_SetPayFrequency(std::int32_t cardId, std::int16_t frequency) {
   });
 }
 
-std::int16_t ShownFilingStatus(std::int16_t stored, std::int16_t listKind) {
+std::int16_t ShownFilingStatus(std::int16_t stored, std::int32_t listKind) {
   return listKind == 3 && stored == 3 ? 2 : stored;
+}
+
+std::int32_t Employee_FilingStatusList(std::int32_t cardId, std::int32_t level) {
+  return PayrollTax_GetStatusList(Card_GetEmployeeTaxRecord(cardId, level));
 }
 
 bool Employee_SetFilingStatus(std::int32_t cardId, std::int32_t level, std::int16_t status) {
   if (level < 0 || level >= kWithholdingLevels) return false;
-  const std::int16_t listKind = static_cast<std::int16_t>(level + 1);
+  const std::int32_t listKind = Employee_FilingStatusList(cardId, level);
+  if (listKind == 0) return false;
   const std::int16_t stored = listKind == 3 && status == 2 ? 3 : status;
   return ChangeEmployee(cardId, [&](std::uint8_t* card) {
     const int offset = card::kFilingStatus + 2 * level;
@@ -317,7 +323,7 @@ bool Employee_SetFilingStatus(std::int32_t cardId, std::int32_t level, std::int1
     if (old == stored) return false;
     PutField<std::int16_t>(card, offset, stored);
     MarkRecordChanged(kFieldFilingStatus + level, cardId);
-    const std::int16_t names = static_cast<std::int16_t>(kFilingStatusNames + listKind - 1);
+    const auto names = static_cast<std::int16_t>(kFilingStatusListBase + listKind);
     AuditChange(cardId, kStatus, GetIndString(names, ShownFilingStatus(old, listKind) + 1).c_str(),
                 GetIndString(names, status + 1).c_str());
     return true;
@@ -372,15 +378,13 @@ std::int32_t PayrollTax_FindByName(std::int16_t list, const char* text) {
 std::int32_t Card_GetEmployeeTaxRecord(std::int32_t card, std::int32_t level) {
   if (level == 0) return PayrollTax_FindByCode("FED ");
   const std::int32_t tax = Card_GetLong(card, card::kTaxRef312);
-  const std::uint8_t* r = tax > 0 ? UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCompanionCode + 4) : nullptr;
-  if (r == nullptr) return 0;
-  char code[5] = {};
-  if (level == 1) {
-    std::memcpy(code, r + payroll_tax::kCode, 2);
-  } else {
-    std::memcpy(code, r + payroll_tax::kCompanionCode, 4);
-  }
-  ReleaseRecord(payroll_tax::kRecordType, tax);
+  if (tax <= 0) return 0;
+  // The state tax by the first two letters of the code; the local tax by
+  // the tax's companion code.
+  const std::string named = level == 1 ? std::string(PayrollTax_GetName(tax).c_str()).substr(0, 2)
+                                       : std::string(PayrollTax_GetCompanionCode(tax).c_str());
+  if (named.empty()) return 0;
+  const char* code = named.c_str();
   const std::int32_t found = PayrollTax_FindByCode(code);
   if (level == 1 || found == 0) return found;
   const std::uint8_t* local = UseRecordAtLeast(payroll_tax::kRecordType, found, payroll_tax::kFlags + 4);

@@ -16,3 +16,14 @@ bool LinkCategories(bool link, std::int32_t a, std::int32_t b);
 // and the lists 72 of those that name it, and its own two lists are emptied.
 void UnlinkCategoryForward(std::int32_t category);
 void UnlinkCategoryBackward(std::int32_t category);
+
+// The accruals (type code 50) whose list 224 names the wage, each once for
+// every slot that names it, in category order.
+std::vector<std::int32_t> FindAccrualsOfWage(std::int32_t wage);
+
+// A wage's list 76, the accruals its hours feed: an hourly wage counts one
+// accrual more (added) or less at its offset 84.
+void SaveCategoryIdList76(std::int32_t wage, bool added, const std::vector<std::int32_t>& ids);
+// An accrual's list 224, the wages that feed it; with audit, each wage
+// taken out (entry 94) or put in (93) is written to the audit log first.
+void SaveCategoryIdList224(std::int32_t accrual, const std::vector<std::int32_t>& ids, bool audit);

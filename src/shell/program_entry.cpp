@@ -47,6 +47,7 @@
 #include "data/updates.h"
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
+#include "payroll/load_tax_tables_window.h"
 #include "objects/cost_layer_conversion.h"
 #include "interchange/qif_import.h"
 #include "interchange/record_importers.h"
@@ -384,6 +385,7 @@ void InitApplication() {
   RegisterTransactionCurrencyDialogClass();
   RegisterEmailWindowClass();
   RegisterCardFileKinds();
+  RegisterPayrollWindows();
   RegisterStepProgressClass();
   RegisterAccountsListProcedures();
   RegisterTransactionSearch();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cards/card_deletion.h"
+#include "cards/card_fields.h"
 #include "cards/card_services.h"
 #include "cards/employee_payroll.h"
 #include "cards/employee_tax_links.h"
@@ -25,7 +26,11 @@
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_run.h"
+#include "data/preferences.h"
+#include "objects/record_list_setup.h"
 #include "payroll/payroll_tax_links.h"
+#include "payroll/standard_payroll_categories.h"
+#include "payroll/tax_table_loading.h"
 
 namespace datatest {
 namespace {
@@ -264,6 +269,30 @@ TEST_F(EmployeeTaxLinksTest, AnHourlyWageThatSlipsUseStaysLinked) {
   EXPECT_EQ(LoadIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, hourly), Ids{employee_});
   SetActivitySlipHeldCategory(nullptr);
   EXPECT_TRUE(CardInfo_CheckPayrollCategory(employee_, hourly, false));
+}
+
+// After the tax tables load while payroll is in use, an employee keeps a
+// tax reference only while it names a tax offered there.
+TEST_F(EmployeeTaxLinksTest, AfterTheTablesLoadOnlyOfferedTaxesStay) {
+  const std::int32_t offered = Tax("NY Income Tax", "NYIT");
+  const std::int32_t withdrawn = Tax("CA Income Tax", "CAIT");
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, offered, payroll_tax::kSize);
+  PutField<std::int16_t>(r, payroll_tax::kMayBeFirst, 1);
+  ReleaseRecord(payroll_tax::kRecordType, offered);
+  std::uint8_t* card = UseRecordAtLeast(kRecordTypeCard, employee_, card::kRecordLength);
+  PutField<std::int32_t>(card, card::kTaxRef312, offered);
+  PutField<std::int32_t>(card, card::kTaxRef308, withdrawn);
+  ReleaseRecord(kRecordTypeCard, employee_);
+  SetCompanyFlagBit(792, 1);
+  EndUpdate();
+  InstallRecordListServices();  // the employees' list, which the load walks
+  InstallEmployeePayrollHooks();
+  EXPECT_TRUE(LoadPayrollTaxTables());
+  SetTaxTablesLoadedHook(nullptr);
+  SetEmployeeBasicCategoriesHook(nullptr);
+  EXPECT_EQ(Card_GetLong(employee_, card::kTaxRef312), offered);
+  EXPECT_EQ(Card_GetLong(employee_, card::kTaxRef308), 0) << "no longer a second tax";
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "windows/field_editing.h"
 #include "windows/field_key_filters.h"
 #include "win/controls.h"
+#include "windows/field_entry_support.h"
 #include "windows/window_test_support.h"
 
 namespace {
@@ -120,34 +121,9 @@ class LookupFieldsTest : public objectstest::ObjectsTest {
     });
   }
 
-  struct Outcome {
-    bool committed;
-    bool listOpened;
-  };
-  // Opens the edit on the field, types the text (none: leaves the shown
-  // text alone) and commits with the cause.
-  Outcome Enter(const char* typed, std::int32_t cause) {
-    ClearAppEventQueues();
-    ProgramFailureFlag = 0;
-    EXPECT_EQ(CommitFieldEdit(kStartEdit), 1);
-    if (typed != nullptr) {
-      win::SendMessage(AppWindows[0].editHwnd, win::EM_SETSEL, 0, -1);
-      win::SendMessage(AppWindows[0].editHwnd, win::WM_CLEAR, 0, 0);
-      win::headless::TypeText(typed);
-      Pump();
-    }
-    CommitCause = cause;
-    const bool committed = CommitFieldEdit(kCommitField) == 1;
-    CommitCause = 0;
-    const bool opened = AppEventQueueReady(kMenuCommandQueue);
-    ProgramFailureFlag = 0;
-    return {committed, opened};
-  }
-  static std::string EditText() {
-    char text[300] = {};
-    win::GetWindowText(AppWindows[0].editHwnd, text, sizeof text);
-    return text;
-  }
+  using Outcome = FieldEntryOutcome;
+  static Outcome Enter(const char* typed, std::int32_t cause) { return EnterInFirstWindow(typed, cause); }
+  static std::string EditText() { return FirstWindowEditText(); }
 };
 
 struct Case {

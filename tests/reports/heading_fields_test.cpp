@@ -185,7 +185,7 @@ TEST_F(HeadingFieldsTest, TodaysDateFollowsTheReportDateBoxAndTheRowNamesAFiling
   DateRecToDayNumber(rec, &today);
   EXPECT_EQ(Text(25231), FormatDate(today, 0).c_str());
   const std::pair<std::int32_t, std::string> statuses[] = {
-      {1, "Single"}, {2, "Married"}, {4, "Head of household"}, {5, ""}, {0, ""}, {-2, ""}, {70000, ""}};
+      {1, "Single"}, {2, "Married"}, {3, ""}, {0, ""}, {-2, ""}, {70000, ""}};
   for (const auto& [row, text] : statuses) EXPECT_EQ(fieldreading::Text(26909, row), text) << row;
 }
 

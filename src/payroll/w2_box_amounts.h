@@ -1,0 +1,30 @@
+// The amounts of an employee's W-2, worked out from the employee's payroll
+// history of the payroll year, the social security wage base of the tax
+// tables and the adjustments kept in the employee's W-2 record (record
+// type 12, kind 44, named by the card at 304: eighteen adjustments from
+// offset 24, box b in slot (b - 1) mod 18). Boxes 1 to 9 are the federal
+// boxes, box 10 + n sums the categories of W-2 box list n of the employer's
+// W-2 set-up record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The twelve months of the employee's history of the tax's category with
+// the selector (0 amounts, 2 subject wages, 3 tips), rounded to cents; 0
+// when the tax, its category or the history is missing.
+double PayrollTax_YearTotal(const char* code, std::int32_t employee, std::int16_t selector);
+// Box 1 to 31; 0 for another box or no employee.
+double W2_BoxAmount(std::int32_t employee, std::int32_t box);
+// The state (16 wages, 17 tax) and local (18 wages, 19 tax) amounts of the
+// employee's state and local tax categories, each category once: its
+// adjustment and twelve months. Not rounded; 0 for another what.
+double Employee_StateLocalAmount(std::int32_t what, std::int32_t employee);
+// How many W-2 forms the employee's state and local taxes need, two lines
+// of each to a form; at least 1.
+std::int32_t Employee_W2FormCount(std::int32_t employee);
+// Box 12 codes (n 12 to 15) and box 14 labels (16 to 18) of the W-2
+// record, each read no further than its field; empty for another n.
+std::string EmployeeW2_Text(std::int32_t employee, std::int32_t n);
+// The box 12 codes of deferred compensation, case counting.
+bool IsDeferredCompCode(const std::string& code);

@@ -1,0 +1,270 @@
+// The W-2 amounts: the Part's cases (social security wages and tips cut at
+// the wage base, the earned income credit turned, box 29 on the slot of box
+// 11, boxes outside 1 to 31 and texts outside their fields), then random
+// employees against a model of the boxes written from the box table alone.
+#include "payroll/w2_box_amounts.h"
+#include "payroll/card_1099_amounts.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <random>
+
+#include "data/company_record.h"
+#include "objects/payroll_history.h"
+#include "payroll/payroll_tax_records.h"
+#include "payroll/tax_table_rows.h"
+#include "payroll_fixture.h"
+
+namespace datatest {
+namespace {
+
+constexpr int kCardW2 = 304;
+
+// What one employee's year holds, in the model's own terms.
+struct Year {
+  double federalWages = 0, federalTax = 0, ssWages = 0, ssTips = 0, ssTax = 0, medicareWages = 0, medicareTax = 0,
+         credit = 0;  // the advance credit paid, held negative in the history
+  std::array<double, 18> adjustments{};
+};
+
+double Cents(double x) { return std::round(x * 100.0) / 100.0; }
+
+// The boxes of the table: 3 and 7 cut wages and tips in proportion when
+// the wages pass the base (7 from the base on), the tips kept with no wages.
+double ModelBox(const Year& y, int box, double base) {
+  const double r = y.adjustments[static_cast<std::size_t>((box - 1) % 18)];
+  double wages = y.ssWages, tips = y.ssTips;
+  switch (box) {
+    case 1: return Cents(y.federalWages + r);
+    case 2: return Cents(y.federalTax + r);
+    case 3:
+      if (wages > base) {
+        tips = Cents(base / wages * tips);
+        wages = Cents(base);
+      }
+      return Cents(wages + (r - tips));
+    case 4: return Cents(y.ssTax + r);
+    case 5: return Cents(y.medicareWages + r);
+    case 6: return Cents(y.medicareTax + r);
+    case 7:
+      if (wages > 0 && wages >= base) tips = Cents(base / wages * tips);
+      return Cents(tips + r);
+    case 9: return Cents(r - (-y.credit));
+    default: return Cents(r);
+  }
+}
+
+class W2BoxAmountsTest : public PayrollTest {
+ protected:
+  void SetUp() override {
+    PayrollTest::SetUp();
+    for (const char* code : {"FED ", "FSOC", "FMED", "EIC "}) {
+      const std::int32_t tax = Tax({code, code});
+      const std::int32_t category = Category(payroll_category::kTaxes, code);
+      ASSERT_TRUE(BeginUpdate());
+      std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize);
+      PutField<std::int32_t>(r, payroll_tax::kCategory, category);
+      ReleaseRecord(payroll_tax::kRecordType, tax);
+      EndUpdate();
+      categories_[code] = category;
+    }
+  }
+  static std::int32_t Employee(const Year& y) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t card = 0;
+    NewRecord(kRecordTypeCard, 3, &card);
+    std::int32_t w2 = 0;
+    NewRecord(12, 44, &w2);
+    std::uint8_t* r = UseRecordAtLeast(12, w2, 220);
+    PutField<std::int32_t>(r, 16, card);
+    for (int s = 0; s < 18; ++s) PutField<double>(r, 24 + 8 * s, y.adjustments[static_cast<std::size_t>(s)]);
+    PutFieldText(r, 172 + 3, "AA", 3);
+    PutFieldText(r, 184, "UNION DUES1", 12);
+    ReleaseRecord(12, w2);
+    std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, card, 448);
+    PutField<std::int32_t>(c, kCardW2, w2);
+    ReleaseRecord(kRecordTypeCard, card);
+    EndUpdate();
+    return card;
+  }
+  void Post(std::int32_t card, const char* code, std::int16_t selector, double amount, int month) {
+    if (amount == 0) return;
+    ASSERT_TRUE(BeginUpdate());
+    AddToPayrollHistory(card, categories_[code], selector, amount, month);
+    EndUpdate();
+  }
+  // The year's amounts spread over two months.
+  void PostYear(std::int32_t card, const Year& y) {
+    const struct {
+      const char* code;
+      std::int16_t selector;
+      double amount;
+    } lines[] = {{"FED ", 2, y.federalWages}, {"FED ", 0, y.federalTax},     {"FSOC", 2, y.ssWages},
+                 {"FSOC", 3, y.ssTips},       {"FSOC", 0, y.ssTax},          {"FMED", 2, y.medicareWages},
+                 {"FMED", 0, y.medicareTax},  {"EIC ", 0, -y.credit}};
+    for (const auto& l : lines) {
+      const double first = Cents(l.amount * 0.25);
+      Post(card, l.code, l.selector, first, 1);
+      Post(card, l.code, l.selector, Cents(l.amount - first), 6);
+    }
+  }
+  static void WageBase(double base) {
+    const std::int32_t tax = PayrollTax_FindByCode("FSOC");
+    ASSERT_TRUE(BeginUpdate());
+    TaxTableRowValues row;
+    row.period = TaxTablePeriodNumber('A');
+    row.values[1] = base;
+    row.values[3] = 6.2;
+    CreateTaxTableRow(tax, tax_table_row::kBracket, row);
+    EndUpdate();
+  }
+  std::map<std::string, std::int32_t> categories_;
+};
+
+TEST_F(W2BoxAmountsTest, TheCasesOfTheBoxTable) {
+  WageBase(60000.00);
+  const struct {
+    double wages, tips;
+    double box3, box7;
+  } cases[] = {
+      {100000.00, 10000.00, 54000.00, 6000.00},
+      {50000.00, 5000.00, 45000.00, 5000.00},
+      {60000.00, 6000.00, 54000.00, 6000.00},
+      {0.00, 300.00, -300.00, 300.00},  // tips with no wages stay
+  };
+  for (const auto& c : cases) {
+    Year y;
+    y.ssWages = c.wages;
+    y.ssTips = c.tips;
+    const std::int32_t e = Employee(y);
+    PostYear(e, y);
+    EXPECT_DOUBLE_EQ(W2_BoxAmount(e, 3), c.box3) << c.wages;
+    EXPECT_DOUBLE_EQ(W2_BoxAmount(e, 7), c.box7) << c.wages;
+  }
+  Year credit;
+  credit.credit = 120.00;
+  credit.adjustments[10] = 7.5;
+  const std::int32_t e = Employee(credit);
+  PostYear(e, credit);
+  EXPECT_DOUBLE_EQ(W2_BoxAmount(e, 9), 120.00) << "an EIC history of -120.00";
+  EXPECT_DOUBLE_EQ(W2_BoxAmount(e, 29), 7.5) << "box 29 reads the slot of box 11";
+  EXPECT_DOUBLE_EQ(W2_BoxAmount(e, 0), 0.0);
+  EXPECT_DOUBLE_EQ(W2_BoxAmount(e, 32), 0.0);
+  EXPECT_DOUBLE_EQ(W2_BoxAmount(0, 1), 0.0);
+  EXPECT_EQ(EmployeeW2_Text(e, 13), "AA");
+  EXPECT_EQ(EmployeeW2_Text(e, 16), "UNION DUES1") << "eleven characters, no further";
+  EXPECT_EQ(EmployeeW2_Text(e, 11), "");
+  EXPECT_EQ(EmployeeW2_Text(e, 19), "");
+  EXPECT_FALSE(IsDeferredCompCode("aa"));
+  EXPECT_TRUE(IsDeferredCompCode("AA"));
+}
+
+TEST_F(W2BoxAmountsTest, NoWageBaseRowMeansTheDefaultBase) {
+  Year y;
+  y.ssWages = 70000.00;
+  y.ssTips = 7000.00;
+  const std::int32_t e = Employee(y);
+  PostYear(e, y);
+  EXPECT_DOUBLE_EQ(W2_BoxAmount(e, 3), ModelBox(y, 3, 60600.00));
+  EXPECT_DOUBLE_EQ(W2_BoxAmount(e, 7), ModelBox(y, 7, 60600.00));
+  // A wage base of 0 and no wages: the tips stay, nothing is divided by 0.
+  WageBase(0.0);
+  Year tipsOnly;
+  tipsOnly.ssTips = 300.00;
+  const std::int32_t tipped = Employee(tipsOnly);
+  PostYear(tipped, tipsOnly);
+  EXPECT_DOUBLE_EQ(W2_BoxAmount(tipped, 7), 300.00);
+  EXPECT_DOUBLE_EQ(W2_BoxAmount(tipped, 3), -300.00);
+}
+
+TEST_F(W2BoxAmountsTest, RandomEmployeesMatchTheModel) {
+  const double base = 184500.00;
+  WageBase(base);
+  std::mt19937 random(82);
+  std::uniform_int_distribution<int> cents(0, 30000000);
+  std::uniform_int_distribution<int> small(-5000, 5000);
+  std::bernoulli_distribution often(0.7);
+  const auto money = [&](bool some) { return some ? cents(random) / 100.0 : 0.0; };
+  for (int i = 0; i < 40; ++i) {
+    Year y;
+    y.federalWages = money(often(random));
+    y.federalTax = money(often(random)) / 10;
+    y.ssWages = money(often(random));
+    y.ssTips = Cents(money(often(random)) / 20);
+    y.ssTax = Cents(y.ssWages * 0.062);
+    y.medicareWages = money(often(random));
+    y.medicareTax = Cents(y.medicareWages * 0.0145);
+    y.credit = money(!often(random)) / 1000;
+    for (double& a : y.adjustments) a = often(random) ? 0.0 : small(random) / 100.0;
+    const std::int32_t e = Employee(y);
+    PostYear(e, y);
+    for (int box = 1; box <= 18; ++box) {
+      if (box == 8) continue;
+      EXPECT_NEAR(W2_BoxAmount(e, box), ModelBox(y, box, base), 0.005) << "employee " << i << " box " << box;
+    }
+  }
+}
+
+// State and local lines: three state taxes and one local tax need two
+// forms, none one; each area's wages and tax add its categories' years
+// and adjustments.
+TEST_F(W2BoxAmountsTest, StateAndLocalTaxesFillTwoLinesAForm) {
+  const auto taxCategory = [](const char* code, std::uint32_t kind) {
+    const std::int32_t c = Category(payroll_category::kTaxes, code, kind << 16);
+    EXPECT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, c, payroll_category::kFullSize);
+    PutFieldText(r, payroll_category::kTaxCode, code, 5);
+    ReleaseRecord(kRecordTypePayrollCategory, c);
+    EndUpdate();
+    return c;
+  };
+  const std::int32_t states[] = {taxCategory("CA  ", 1), taxCategory("NY  ", 1), taxCategory("MDBA", 2)};
+  const std::int32_t local = taxCategory("NYC ", 2);
+  const std::int32_t none = Employee(Year{});
+  const std::int32_t taxed = Employee(Year{});
+  ASSERT_TRUE(BeginUpdate());
+  for (std::int32_t c : states) {
+    AddToPayrollHistory(taxed, c, 2, 1000.00, 3);
+    AddToPayrollHistory(taxed, c, 0, 50.00, 3);
+  }
+  AddToPayrollHistory(taxed, local, 2, 800.00, 4);
+  AddToPayrollHistory(taxed, local, 0, 8.00, 4);
+  EndUpdate();
+  EXPECT_EQ(Employee_W2FormCount(none), 1);
+  EXPECT_EQ(Employee_W2FormCount(taxed), 2);
+  const struct {
+    std::int32_t what;
+    double amount;
+  } cases[] = {{16, 3000.00}, {17, 150.00}, {18, 800.00}, {19, 8.00}, {15, 0.0}, {20, 0.0}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(Employee_StateLocalAmount(c.what, taxed), c.amount) << c.what;
+}
+
+// A card's 1099 slots: its tracked slot and the record's seventeen amounts,
+// slots 18 and 19 on amounts 13 and 14, nothing outside 1 to 19.
+TEST_F(W2BoxAmountsTest, A1099SlotReadsItsAmountAndNothingPastTheSlots) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t card = 0;
+  NewRecord(kRecordTypeCard, 2, &card);
+  std::int32_t record = 0;
+  NewRecord(12, 47, &record);
+  std::uint8_t* r = UseRecordAtLeast(12, record, 24 + 8 * 17);
+  for (int a = 0; a < 17; ++a) PutField<double>(r, 24 + 8 * a, 100.0 + a);
+  ReleaseRecord(12, record);
+  std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, card, 448);
+  PutField<std::int16_t>(c, 318, 7);
+  PutField<double>(c, 320, 0.5);
+  PutField<std::int32_t>(c, 328, record);
+  ReleaseRecord(kRecordTypeCard, card);
+  EndUpdate();
+  const struct {
+    std::int32_t slot;
+    double amount;
+  } cases[] = {{1, 100.0}, {7, 106.5}, {17, 116.0}, {18, 113.0}, {19, 114.0}, {14, 113.0},
+               {0, 0.0},   {20, 0.0},  {-1, 0.0}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(Card_1099Amount(card, c.slot), c.amount) << c.slot;
+}
+
+}  // namespace
+}  // namespace datatest
