@@ -52,6 +52,14 @@ std::int32_t FindFirstTaxByCode(const char* code) { return FindTax(code, TaxRole
 
 std::int32_t FindSecondTaxByCode(const char* code) { return FindTax(code, TaxRole::kSecond); }
 
+std::uint32_t PayrollTax_GetFlagWord(std::int32_t tax) {
+  const std::uint8_t* r = tax > 0 ? UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize) : nullptr;
+  if (r == nullptr) return 0;
+  const auto word = GetField<std::uint32_t>(r, payroll_tax::kFlags);
+  ReleaseRecord(payroll_tax::kRecordType, tax);
+  return word;
+}
+
 sys::CString PayrollTax_GetText(std::int32_t tax) { return TextAt(tax, payroll_tax::kName, payroll_tax::kNameLength); }
 
 sys::CString PayrollTax_GetCompanionCode(std::int32_t tax) {
