@@ -20,19 +20,10 @@
 #include "payroll/pay_calc_record.h"
 #include "payroll/payroll_tax_records.h"
 #include "payroll/tax_table_load.h"
-#include "payroll_fixture.h"
+#include "pay_calc_fixture.h"
 
 namespace datatest {
 namespace {
-
-constexpr const char* kHistoryCodes[] = {"FSOC", "FMED", "AKUI", "CADI", "NJUI", "NJDI", "NJHC", "NJWF", "NJFL"};
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 std::vector<std::string> SplitTabs(const std::string& line, char separator = '\t') {
   std::vector<std::string> fields;
@@ -63,23 +54,13 @@ struct Pay {
   double secondExtra = 0;
 };
 
-class PayCalcTest : public PayrollTest {
+// The taxes whose history the cases seed.
+class PayCalcTest : public PayCalcTablesTest {
  protected:
   void SetUp() override {
-    PayrollTest::SetUp();
-    const std::string file = FileBytes(std::string(ZORV_PAY_CALC_DIR) + "/zorvtax2026.ptt");
-    ASSERT_EQ(LoadTaxTableFileBytes(file, GetIndString(6030, 40).c_str()), TaxTableFault::kNone);
-    for (const char* code : kHistoryCodes) {
-      const std::int32_t category = Category(payroll_category::kTaxes, code);
-      const std::int32_t tax = PayrollTax_FindByCode(code);
-      ASSERT_NE(tax, 0) << code;
-      ASSERT_TRUE(BeginUpdate());
-      PutField<std::int32_t>(UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize), payroll_tax::kCategory,
-                             category);
-      ReleaseRecord(payroll_tax::kRecordType, tax);
-      EndUpdate();
-      categories_[code] = category;
-    }
+    PayCalcTablesTest::SetUp();
+    LoadTables({{"FSOC", 0}, {"FMED", 0}, {"AKUI", 0}, {"CADI", 0}, {"NJUI", 0}, {"NJDI", 0}, {"NJHC", 0},
+                {"NJWF", 0}, {"NJFL", 0}});
   }
 
   // An employee card and its year-to-date tax (selector 0) and wages
@@ -137,8 +118,6 @@ class PayCalcTest : public PayrollTest {
     PayCalc_RunEmployeeTaxes(r);
     return r;
   }
-
-  std::map<std::string, std::int32_t> categories_;
 };
 
 TEST(RoundHalfUp, CutsTowardZeroAfterAddingAHalfAtAnyMagnitude) {
