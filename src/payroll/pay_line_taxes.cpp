@@ -162,14 +162,6 @@ void WriteStateTaxes(TransactionLine* lines, const PayCalcRecord& r) {
 
 }  // namespace
 
-std::int32_t FindPaycheckLineOfCategory(const TransactionLine* lines, std::int32_t category) {
-  const std::int32_t count = LineCount(lines);
-  for (std::int32_t i = 1; i < count; ++i) {
-    if (lines[i].payrollCategory == category) return i;
-  }
-  return -1;
-}
-
 std::int32_t TaxCategoryKind(std::int32_t category) {
   const std::uint32_t flags = FlagsOf(category);
   for (std::int32_t kind = 1; kind <= 8; ++kind) {

@@ -15,6 +15,7 @@
 
 #include "objects/transaction_lines.h"
 #include "payroll/pay_calc_record.h"
+#include "payroll/paycheck_line_accounts.h"
 
 // Slot 0 all wages; slot k (1 to 8) the wages not exempt from tax kind k:
 // federal income, state income, supplementary state and local, Medicare,
@@ -30,8 +31,6 @@ struct Paycheck {
   std::vector<std::int32_t> entries;  // the employee's categories in line order
 };
 
-// The first line from line 1 whose category is the id (signed); -1 for none.
-std::int32_t FindPaycheckLineOfCategory(const TransactionLine* lines, std::int32_t category);
 // The tax kind (1 to 8) a tax category names by its flag bits 1 to 8; 0 for none.
 std::int32_t TaxCategoryKind(std::int32_t category);
 
