@@ -4,6 +4,7 @@
 // that pay_calc_model.py worked out apart from the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -190,6 +191,51 @@ TEST_F(PayCalcTest, FederalWithholdingDividesAnnualRowsByEachFrequency) {
     const PayCalcRecord r = Run({.frequency = c.frequency, .wages = c.wages, .federalAllowances = 1});
     EXPECT_DOUBLE_EQ(r.federalTax, c.expected);
   }
+}
+
+// The worksheet way of the same tables: the pay annualised, the yearly
+// allowances taken off, the annual brackets, the year's tax divided back.
+// The engine divides the rows instead; at every bracket edge, for each
+// frequency, status and 0 to 5 allowances, the two stay within 5 cents.
+TEST_F(PayCalcTest, FederalWithholdingStaysWithinCentsOfTheAnnualisedWorksheet) {
+  struct Bracket {
+    double from, base, rate;
+  };
+  const struct {
+    char status;
+    std::vector<Bracket> brackets;
+  } tables[] = {
+      {'S', {{0, 0, 0}, {6400, 0, 10}, {18325, 1192.50, 12}, {54875, 5578.50, 22}}},
+      {'M', {{0, 0, 0}, {12000, 0, 10}, {35850, 2385.00, 12}}},
+  };
+  constexpr double kAllowance = 4300;
+  double largest = 0;
+  for (const auto& table : tables) {
+    for (const char frequency : {'W', 'E', 'T', 'M'}) {
+      const int periods = frequency == 'W' ? 52 : frequency == 'E' ? 26 : frequency == 'T' ? 24 : 12;
+      for (std::int16_t allowances = 0; allowances <= 5; ++allowances) {
+        for (const Bracket& edge : table.brackets) {
+          for (const double step : {-0.01, 0.0, 0.01}) {
+            const double wages = RoundHalfUp((edge.from + allowances * kAllowance) / periods + step, 2);
+            if (wages <= 0) continue;
+            const double annual = wages * periods - allowances * kAllowance;
+            double yearTax = 0;
+            for (const Bracket& b : table.brackets) {
+              if (annual >= b.from) yearTax = (annual - b.from) * b.rate / 100 + b.base;
+            }
+            const double worksheet = annual > 0 ? RoundHalfUp(yearTax / periods, 2) : 0;
+            const PayCalcRecord r = Run(
+                {.frequency = frequency, .federalStatus = table.status, .wages = wages, .federalAllowances = allowances});
+            SCOPED_TRACE(testing::Message() << table.status << frequency << " " << allowances << " allowances, "
+                                            << wages);
+            EXPECT_NEAR(r.federalTax, worksheet, 0.05);
+            largest = std::max(largest, std::fabs(r.federalTax - worksheet));
+          }
+        }
+      }
+    }
+  }
+  RecordProperty("largest_difference", testing::PrintToString(largest));
 }
 
 TEST_F(PayCalcTest, FederalExtraStandsAloneForNinetyNineAllowancesAndNoTaxableWages) {
