@@ -113,29 +113,22 @@ class Calculation {
     });
   }
 
-  double DeductionLimit(std::int32_t category, bool negative) {
+  // A deduction's limit takes its own-line basis as debit less credit, its
+  // other bases from the gross bases, and counts a per-hour limit as the
+  // amount itself; an expense's the line's signed amount, the taxable
+  // bases, and hours times the amount.
+  double Limit(std::int32_t category, bool negative, bool expense) {
     CategoryFields f;
     if (!ReadCategory(category, &f)) return 0;
     double limit = 0;
     if (f.limit() == 1) {
       const std::int32_t slot = BasisSlot(f.limitBasis);
-      limit = f.limitPercentage * (slot == kOwnLine ? LineAmountOf(f.limitBasis) : DeductionBase(slot, category)) / 100;
+      const double basis = slot == kOwnLine ? (expense ? SignedAmountOf(f.limitBasis) : LineAmountOf(f.limitBasis))
+                                            : (expense ? ExpenseBase(slot, category) : DeductionBase(slot, category));
+      limit = f.limitPercentage * basis / 100;
       if (negative) limit = std::abs(limit);
     } else if (f.limit() == 2) {
-      limit = PeriodLimit(f, category, kAmountsSelector, /*hoursTimesAmount=*/false);
-    }
-    return limit < 0 ? 0 : limit;
-  }
-  double ExpenseLimit(std::int32_t category, bool negative) {
-    CategoryFields f;
-    if (!ReadCategory(category, &f)) return 0;
-    double limit = 0;
-    if (f.limit() == 1) {
-      const std::int32_t slot = BasisSlot(f.limitBasis);
-      limit = f.limitPercentage * (slot == kOwnLine ? SignedAmountOf(f.limitBasis) : ExpenseBase(slot, category)) / 100;
-      if (negative) limit = std::abs(limit);
-    } else if (f.limit() == 2) {
-      limit = PeriodLimit(f, category, kAmountsSelector, /*hoursTimesAmount=*/true);
+      limit = PeriodLimit(f, category, kAmountsSelector, expense);
     }
     return limit < 0 ? 0 : limit;
   }
@@ -299,7 +292,7 @@ class Calculation {
     SetAmount(*line, a < 0 ? -a : 0, a < 0 ? 0 : a);
   }
   double DeductionLimitIfPositive(double a, std::int32_t id, bool negative) {
-    return a > 0 ? RoundToDecimals(2, DeductionLimit(id, negative)) : a;
+    return a > 0 ? RoundToDecimals(2, Limit(id, negative, false)) : a;
   }
 
   // Basis 2: the fixed amount per pay, per hour of the wage lines, or a
@@ -333,7 +326,7 @@ class Calculation {
       a = FixedAmount(f, id, /*deduction=*/false);
     }
     a = RoundToDecimals(2, a);
-    if (f.limit() != 0) a = std::min(a, RoundToDecimals(2, ExpenseLimit(id, negative)));
+    if (f.limit() != 0) a = std::min(a, RoundToDecimals(2, Limit(id, negative, true)));
     const double signedAmount = negative ? -a : a;
     negative = signedAmount < 0;
     a = std::abs(signedAmount);
@@ -399,11 +392,11 @@ std::int32_t PayLineCalculator_PercentBaseSlot(std::int32_t basisCategory, std::
 }
 
 double PayLineCalculator_DeductionLimit(PayLineCalculator& c, std::int32_t category, bool negative) {
-  return Calculation(c).DeductionLimit(category, negative);
+  return Calculation(c).Limit(category, negative, false);
 }
 
 double PayLineCalculator_ExpenseLimit(PayLineCalculator& c, std::int32_t category, bool negative) {
-  return Calculation(c).ExpenseLimit(category, negative);
+  return Calculation(c).Limit(category, negative, true);
 }
 
 void PayLineCalculator_Recalculate(PayLineCalculator& c, std::int32_t scope, bool calculate) {
