@@ -13,6 +13,7 @@
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
+#include "payroll/paycheck_lines.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ class Calculation {
       if (PayrollCategory_GetTypeCode(wage) != payroll_category::kWages) break;
       if (std::find(left.begin(), left.end(), wage) != left.end()) continue;
       if (choice >= 2 && IsExemptFrom(wage, choice - 1)) continue;
-      hours += salaryHours && wage == GetDefaultPayrollCategory() ? SalariedPeriodHours(lines_[i].quantity)
+      hours += salaryHours && wage == CompanyBaseWageCategory(false) ? SalariedPeriodHours(lines_[i].quantity)
                                                                   : lines_[i].quantity;
     }
     return RoundToDecimals(3, hours);
