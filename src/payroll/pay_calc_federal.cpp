@@ -7,8 +7,6 @@ namespace pay_calc {
 
 namespace {
 
-constexpr std::int16_t kOnlyExtra = 99;
-
 // The period letter of annual rows, or the pay frequency's.
 char RowPeriod(char annual, char frequency) { return annual == 'Y' ? 'A' : frequency; }
 

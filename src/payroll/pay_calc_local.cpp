@@ -15,7 +15,6 @@ namespace pay_calc {
 
 namespace {
 
-constexpr std::int16_t kOnlyExtra = 99;
 constexpr double kNewYorkDisabilityYearCap = 31.20;
 
 bool HasSecondTable(const PayCalcRecord& r) { return r.noSecondTable == 'N' && !IsStateCodeAlone(r.secondTableCode); }

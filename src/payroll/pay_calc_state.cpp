@@ -11,8 +11,6 @@ namespace pay_calc {
 
 namespace {
 
-constexpr double kOnlyExtra = 99;
-
 constexpr double kCreditFractions[27] = {0.75, 0.70, 0.65, 0.60, 0.55, 0.50, 0.45, 0.40, 0.35,
                                          0.30, 0.25, 0.20, 0.15, 0.14, 0.13, 0.12, 0.11, 0.10,
                                          0.09, 0.08, 0.07, 0.06, 0.05, 0.04, 0.03, 0.02, 0.01};

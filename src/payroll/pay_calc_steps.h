@@ -10,10 +10,11 @@ namespace pay_calc {
 
 // A maximum or upper bound above this (the most cents 32 bits hold) means no limit.
 constexpr double kNoLimit = 21474836.47;
-constexpr int kTaxSlot = 0;
 constexpr int kHistorySlot = 1;
 constexpr int kFormulaSlot = 3;
 constexpr int kBracketSlot = 4;
+// Allowances of 99 withhold only the extra amount.
+constexpr int kOnlyExtra = 99;
 
 // Copies at most N - 1 characters of the text into the field and ends it.
 template <std::size_t N>
