@@ -12,13 +12,12 @@
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
+#include "objects/payroll_standard_pay.h"
 #include "objects/record_fields.h"
 #include "payroll/paycheck_lines.h"
 
 namespace {
 
-constexpr std::int32_t kGroupMarkerAccruals = 0x7FFFFFFD;
-constexpr std::int32_t kGroupMarkerExpenses = 0x7FFFFFFE;
 constexpr int kPercentage = 68;
 constexpr int kLimitPercentage = 76;
 constexpr int kAmount = 84;
@@ -50,10 +49,7 @@ struct CategoryFields {
   std::int32_t mode() const { return static_cast<std::int32_t>((flags >> payroll_category::kModeShift) & 7); }
 };
 
-bool IsMarker(std::int32_t entry) {
-  const std::int32_t id = entry < 0 ? -entry : entry;
-  return id == kGroupMarkerAccruals || id == kGroupMarkerExpenses;
-}
+bool IsMarker(std::int32_t entry) { return IsPayLineMarker(entry < 0 ? -entry : entry); }
 
 bool ReadCategory(std::int32_t category, CategoryFields* f) {
   if (category < 0) category = -category;

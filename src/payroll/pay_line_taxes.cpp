@@ -12,6 +12,7 @@
 #include "data/record_access.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_id_lists.h"
+#include "objects/payroll_standard_pay.h"
 #include "objects/record_fields.h"
 #include "payroll/payroll_tax_links.h"
 #include "payroll/payroll_tax_records.h"
@@ -22,8 +23,6 @@ constexpr std::int16_t kPayFrequencyLetters = 564;  // + a tax's filing-status l
 constexpr std::int16_t kLookupAnyTax = 57;
 constexpr std::int16_t kLookupFirstTax = 48;
 constexpr std::int16_t kLookupSecondTax = 49;
-constexpr std::int32_t kGroupMarkerAccruals = 0x7FFFFFFD;
-constexpr std::int32_t kGroupMarkerExpenses = 0x7FFFFFFE;
 constexpr std::uint32_t kStatusListShift = 2;
 constexpr std::uint32_t kStatusListMask = 15;
 constexpr std::uint32_t kAreaMask = 3;
@@ -69,10 +68,7 @@ std::uint32_t FlagsOf(std::int32_t category) {
   return flags;
 }
 
-bool IsMarker(std::int32_t entry) {
-  const std::int32_t id = entry < 0 ? -entry : entry;
-  return id == kGroupMarkerAccruals || id == kGroupMarkerExpenses;
-}
+bool IsMarker(std::int32_t entry) { return IsPayLineMarker(entry < 0 ? -entry : entry); }
 
 double LineAmount(const TransactionLine& line) { return RoundToDecimals(2, line.debit - line.credit); }
 

@@ -5,6 +5,7 @@
 #include "data/updates.h"
 #include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
+#include "objects/payroll_standard_pay.h"
 #include "objects/record_fields.h"
 
 namespace {
@@ -13,8 +14,6 @@ constexpr std::int32_t kFieldFirstAccount = 12615;
 constexpr std::int32_t kFieldSecondAccount = 12616;
 constexpr std::int32_t kCardWageAccountIndex = 17;
 constexpr std::int32_t kWageExpenseRole = 22;
-constexpr std::int32_t kHeadingAccruals = 0x7FFFFFFD;
-constexpr std::int32_t kHeadingExpenses = 0x7FFFFFFE;
 
 // The card's wage expense account; an employee without one takes the
 // linked wage expense account and keeps it.
@@ -43,7 +42,7 @@ std::int32_t CardWageAccount(std::int32_t employee) {
 std::int32_t PaycheckLineAccount(std::int32_t row, std::int32_t employee, std::int32_t* field) {
   *field = 0;
   const std::int32_t category = row < 0 ? -row : row;
-  if (category == 0 || category == kHeadingAccruals || category == kHeadingExpenses) return 0;
+  if (category == 0 || IsPayLineMarker(category)) return 0;
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
   if (r == nullptr) return 0;
   const auto type = GetField<std::int16_t>(r, payroll_category::kTypeCode);
