@@ -59,15 +59,6 @@ bool ReadEmployeeCard(std::int32_t employee, EmployeeCard* card) {
   return true;
 }
 
-std::uint32_t FlagsOf(std::int32_t category) {
-  const std::uint8_t* r =
-      category > 0 ? UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kSize) : nullptr;
-  if (r == nullptr) return 0;
-  const auto flags = GetField<std::uint32_t>(r, payroll_category::kFlags);
-  ReleaseRecord(kRecordTypePayrollCategory, category);
-  return flags;
-}
-
 bool IsMarker(std::int32_t entry) { return IsPayLineMarker(entry < 0 ? -entry : entry); }
 
 double LineAmount(const TransactionLine& line) { return RoundToDecimals(2, line.debit - line.credit); }
@@ -158,8 +149,17 @@ void WriteStateTaxes(TransactionLine* lines, const PayCalcRecord& r) {
 
 }  // namespace
 
+std::uint32_t PayrollCategory_GetFlagWord(std::int32_t category) {
+  const std::uint8_t* r =
+      category > 0 ? UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kSize) : nullptr;
+  if (r == nullptr) return 0;
+  const auto flags = GetField<std::uint32_t>(r, payroll_category::kFlags);
+  ReleaseRecord(kRecordTypePayrollCategory, category);
+  return flags;
+}
+
 std::int32_t TaxCategoryKind(std::int32_t category) {
-  const std::uint32_t flags = FlagsOf(category);
+  const std::uint32_t flags = PayrollCategory_GetFlagWord(category);
   for (std::int32_t kind = 1; kind <= 8; ++kind) {
     if ((flags & (1u << kind)) != 0) return kind;
   }

@@ -31,6 +31,8 @@ struct Paycheck {
   std::vector<std::int32_t> entries;  // the employee's categories in line order
 };
 
+// A payroll category's flag word; 0 when there is no such category.
+std::uint32_t PayrollCategory_GetFlagWord(std::int32_t category);
 // The tax kind (1 to 8) a tax category names by its flag bits 1 to 8; 0 for none.
 std::int32_t TaxCategoryKind(std::int32_t category);
 

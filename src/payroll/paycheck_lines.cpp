@@ -12,6 +12,7 @@
 #include "objects/payroll_categories.h"
 #include "objects/payroll_standard_pay.h"
 #include "objects/record_fields.h"
+#include "payroll/pay_line_taxes.h"
 #include "payroll/paycheck_line_accounts.h"
 
 namespace {
@@ -29,15 +30,6 @@ bool IsEmployee(std::int32_t employee, bool* hourly) {
   return employeeCard;
 }
 
-std::uint32_t FlagsOf(std::int32_t category) {
-  const std::uint8_t* r =
-      category > 0 ? UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kSize) : nullptr;
-  if (r == nullptr) return 0;
-  const auto flags = GetField<std::uint32_t>(r, payroll_category::kFlags);
-  ReleaseRecord(kRecordTypePayrollCategory, category);
-  return flags;
-}
-
 bool IsCountedContribution(std::int32_t category) {
   return PayrollCategory_GetTypeCode(category) == payroll_category::kContributions &&
          PayrollModeIsCounted(PayrollCategory_GetModeBits(category < 0 ? -category : category));
@@ -46,7 +38,7 @@ bool IsCountedContribution(std::int32_t category) {
 bool HasMirror(std::int32_t category) {
   const std::int16_t type = PayrollCategory_GetTypeCode(category);
   if (type == payroll_category::kExpenses || IsCountedContribution(category)) return true;
-  return type == payroll_category::kWages && (FlagsOf(category) & kMirroredWageBit) != 0;
+  return type == payroll_category::kWages && (PayrollCategory_GetFlagWord(category) & kMirroredWageBit) != 0;
 }
 
 void PutAmount(TransactionLine& line, double amount) {
