@@ -32,8 +32,6 @@ constexpr std::uint32_t kAreaLocal = 2;
 constexpr int kFederal = 0;
 constexpr int kState = 1;
 constexpr int kSecond = 2;
-constexpr int kCardAllowances = 256;  // + 8 x level
-constexpr int kCardExtra = 280;       // + 8 x level
 
 struct EmployeeCard {
   std::int16_t frequency = 0;
@@ -50,8 +48,8 @@ bool ReadEmployeeCard(std::int32_t employee, EmployeeCard* card) {
   card->frequency = GetField<std::int16_t>(r, card::kLayout);
   for (int level = 0; level < 3; ++level) {
     card->status[level] = GetField<std::int16_t>(r, card::kFilingStatus + 2 * level);
-    card->allowances[level] = GetField<double>(r, kCardAllowances + 8 * level);
-    card->extra[level] = GetField<double>(r, kCardExtra + 8 * level);
+    card->allowances[level] = GetField<double>(r, card::kAllowances + 8 * level);
+    card->extra[level] = GetField<double>(r, card::kExtraWithholding + 8 * level);
   }
   card->firstTax = GetField<std::int32_t>(r, card::kTaxRef312);
   card->secondTax = GetField<std::int32_t>(r, card::kTaxRef308);

@@ -14,9 +14,6 @@ constexpr std::int32_t kChangedItem = 1;
 constexpr std::int32_t kNoEmployeeItem = 19;
 constexpr std::int32_t kAdviceItem = 20;
 constexpr std::int16_t kChangeAlert = 647;
-constexpr int kCardAllowances = 256;  // + 8 x level
-constexpr int kCardExtra = 280;       // + 8 x level
-constexpr int kCardStandardPay = 416;
 
 // The item of list 16203 that names each change, by code 2 to 18.
 constexpr std::int32_t kChangeItems[] = {17, 18, 2, 3, 5, 6, 7, 8, 9, 10, 12, 11, 13, 14, 4, 15, 16};
@@ -28,11 +25,11 @@ bool ReadCard(std::int32_t employee, EmployeePaySnapshot* s, bool* activeEmploye
   s->employee = employee;
   s->salaryOrRate = GetField<double>(r, card::kSalary);
   s->hourly = (GetField<std::uint32_t>(r, card::kFlags) & card::kFlagHourly) != 0;
-  s->standardPay = GetField<std::int32_t>(r, kCardStandardPay);
+  s->standardPay = GetField<std::int32_t>(r, card::kPayrollRecord);
   s->frequency = GetField<std::int16_t>(r, card::kLayout);
   for (int level = 0; level < 3; ++level) {
-    s->allowances[level] = GetField<double>(r, kCardAllowances + 8 * level);
-    s->extra[level] = GetField<double>(r, kCardExtra + 8 * level);
+    s->allowances[level] = GetField<double>(r, card::kAllowances + 8 * level);
+    s->extra[level] = GetField<double>(r, card::kExtraWithholding + 8 * level);
     s->status[level] = GetField<std::int16_t>(r, card::kFilingStatus + 2 * level);
   }
   *activeEmployee = GetField<std::int16_t>(r, card::kType) == card::kEmployee &&
