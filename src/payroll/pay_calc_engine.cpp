@@ -91,7 +91,7 @@ char AnnualFlagOf(const char* code) { return (FlagWordOf(code) & kAnnualBit) != 
 char ByStatusFlagOf(const char* code) { return (FlagWordOf(code) & kByStatusBits) != 0 ? 'Y' : 'N'; }
 
 void Chain(double& tax, double before, double& after) {
-  after = before - tax;
+  after = before - (tax > 0 ? tax : 0);
   if (after < 0) {
     tax = before;
     after = 0;

@@ -49,7 +49,8 @@ char AnnualFlagOf(const char* code);
 char ByStatusFlagOf(const char* code);
 
 // Net-pay chain: after = before - tax; a tax that would leave less than
-// nothing is cut to what was left.
+// nothing is cut to what was left. A negative tax (of negative wages) is
+// the caller's to drop and leaves the pay for the later taxes as it was.
 void Chain(double& tax, double before, double& after);
 
 // The formula row of the key into the row fields; false when there is none.

@@ -101,7 +101,8 @@ def periods(letter):
 
 
 def chain(tax, before):
-    after = before - tax
+    """A negative tax is dropped later and leaves the pay as it was."""
+    after = before - max(tax, 0.0)
     return (before, 0.0) if after < 0 else (tax, after)
 
 

@@ -10,6 +10,7 @@
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
 #include "payroll/pay_line_taxes.h"
+#include "payroll/paycheck_checks.h"
 #include "pay_calc_fixture.h"
 
 namespace datatest {
@@ -101,6 +102,40 @@ TEST_F(PayLineTaxesTest, AWeeklyCaliforniaPayWithholdsEachTaxAndNetsTheRest) {
   for (const auto& t : taxes) EXPECT_DOUBLE_EQ(Credit(t.code), t.credit) << t.code;
   EXPECT_DOUBLE_EQ(lines_[0].credit, 793.26) << "the net pay";
   EXPECT_DOUBLE_EQ(lines_[0].debit, 0);
+}
+
+TEST_F(PayLineTaxesTest, ANegativeOrEmptyPayWithholdsNothingAndANegativeNetIsRefused) {
+  const struct {
+    const char* name;
+    double wages;
+    double net;
+    std::int32_t zero, negative;
+  } cases[] = {
+      {"a negative wage line", -100.00, -100.00, 0, 11},
+      {"no pay, with a federal extra of 20.00", 0, 0, 13, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Paycheck p = Build(Employee({.extra = {20, 0, 0}}),
+                       {wage_, categories_["FED "], categories_["FMED"], categories_["FSOC"], categories_["CADI"]},
+                       {c.wages});
+    if (c.wages < 0) {
+      lines_[1].debit = 0;
+      lines_[1].credit = -c.wages;
+    }
+    BuildPayrollTaxLines(p, ComputeWageBases(p));
+    UpdateMirrorsAndNet(p);
+    for (const char* code : {"FED ", "FMED", "FSOC", "CADI"}) {
+      const TransactionLine& line = lines_[FindPaycheckLineOfCategory(lines_, categories_[code])];
+      EXPECT_EQ(line.credit, 0) << code;
+      EXPECT_EQ(line.debit, 0) << code;
+    }
+    EXPECT_DOUBLE_EQ(lines_[0].credit - lines_[0].debit, c.net);
+    EXPECT_EQ(PaycheckCheck_NetPayNotZero(lines_), c.zero);
+    EXPECT_EQ(PaycheckCheck_NetPayNotNegative(lines_), c.negative);
+    DisposeHandle(lines_);
+    lines_ = nullptr;
+  }
 }
 
 TEST_F(PayLineTaxesTest, AWageExemptFromATaxKindStaysOutOfThatBaseOnly) {
