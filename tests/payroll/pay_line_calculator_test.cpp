@@ -132,6 +132,23 @@ TEST_F(PayLineCalculatorTest, AMonthlyDeductionTakesItsShareUpToWhatTheMonthLeav
   }
 }
 
+TEST_F(PayLineCalculatorTest, FixedAmountsScaleByThePeriodsThePaycheckCovers) {
+  const struct {
+    std::int16_t period;
+    double expected;
+  } cases[] = {{0, 15.00}, {1, 17.31}, {2, 1.44}};  // 10 x 1.5; 50 x 12 / 52 x 1.5; 50 / 52 x 1.5
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.period);
+    const std::int32_t dues = Make("Dues", {.type = payroll_category::kDeductions, .calculation = 2,
+                                            .amount = k.period == 0 ? 10.0 : 50.0, .period = k.period});
+    PayLineCalculator& c = Paycheck(Employee(1), {salary_, dues}, {{1500.00, 0}}, 1.5);
+    PayLineCalculator_Recalculate(c, payroll_category::kWages, true);
+    EXPECT_DOUBLE_EQ(Line(dues).credit, k.expected);
+    DisposeHandle(c.paycheck.lines);
+    c.paycheck.lines = nullptr;
+  }
+}
+
 TEST_F(PayLineCalculatorTest, PerHourAmountsAndLimitsCountTheWageHours) {
   const std::int32_t deduction =
       Make("Per Hour", {.type = payroll_category::kDeductions, .calculation = 2, .limit = 2, .amount = 0.25,
