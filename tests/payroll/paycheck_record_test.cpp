@@ -16,11 +16,14 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/account_balances.h"
+#include "objects/linked_accounts.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
+#include "objects/record_lists.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
+#include "payroll/pay_run_recording.h"
 #include "payroll/paycheck_record.h"
 
 namespace {
@@ -276,6 +279,28 @@ struct ModelBooks {
   }
 };
 
+// The file's account balances and payroll history against the model's.
+void ExpectBooksOfModel(ModelBooks& books, const std::vector<std::int32_t>& accounts,
+                        const std::vector<std::int32_t>& employees, const std::vector<std::int32_t>& categories) {
+  for (std::int32_t account : accounts) {
+    EXPECT_EQ(Cents(AccountBalance(account)), books.accounts[account]) << "account " << account;
+  }
+  for (std::int32_t employee : employees) {
+    for (std::int32_t category : categories) {
+      const std::int32_t id = FindPayrollHistoryRecord(employee, category, 0);
+      for (int month = 0; month < 12; ++month) {
+        double stored = 0;
+        if (const std::uint8_t* h = id != 0 ? UseRecord(kRecordTypePayrollHistory, id) : nullptr) {
+          stored = GetField<double>(h, payroll_history::kMonthly + 8 * month);
+          ReleaseRecord(kRecordTypePayrollHistory, id);
+        }
+        EXPECT_EQ(Cents(stored), books.history[std::make_tuple(employee, category, month)])
+            << "employee " << employee << " category " << category << " month " << month;
+      }
+    }
+  }
+}
+
 TEST_F(PaycheckRecordTest, RandomPayRunsKeepTheBooksOfTheModel) {
   std::mt19937 random(8602);
   auto cents = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random) / 100.0; };
@@ -342,24 +367,57 @@ TEST_F(PaycheckRecordTest, RandomPayRunsKeepTheBooksOfTheModel) {
     FreeTransaction(&none, &back);
     FreeTransaction(&none, const_cast<TransactionLine**>(&r.lines));
   }
-  for (std::int32_t account : {bank_, wageExpense_, payable_}) {
-    EXPECT_EQ(Cents(AccountBalance(account)), books.accounts[account]) << "account " << account;
-  }
-  for (std::int32_t employee : employees) {
-    for (std::int32_t category : {wage_, deduction_, tax_, expense_}) {
-      const std::int32_t id = FindPayrollHistoryRecord(employee, category, 0);
-      for (int month = 0; month < 12; ++month) {
-        double stored = 0;
-        if (const std::uint8_t* h = id != 0 ? UseRecord(kRecordTypePayrollHistory, id) : nullptr) {
-          stored = GetField<double>(h, payroll_history::kMonthly + 8 * month);
-          ReleaseRecord(kRecordTypePayrollHistory, id);
-        }
-        const auto key = std::make_tuple(employee, category, month);
-        EXPECT_EQ(Cents(stored), books.history[key]) << "employee " << employee << " category " << category
-                                                     << " month " << month;
-      }
+  ExpectBooksOfModel(books, {bank_, wageExpense_, payable_}, employees, {wage_, deduction_, tax_, expense_});
+}
+
+TEST_F(PaycheckRecordTest, RandomPayRunsRecordAllTheirPaychecksOrNone) {
+  std::mt19937 random(8603);
+  auto cents = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random) / 100.0; };
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);
+  EndUpdate();
+  std::vector<std::int32_t> employees;
+  for (int i = 0; i < 3; ++i) employees.push_back(Employee({wage_, deduction_, tax_, accrual_, expense_}));
+  ModelBooks books;
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(testing::Message() << "run " << round);
+    const int month = 1 + std::uniform_int_distribution<int>(0, 11)(random);
+    const int spoiled = std::uniform_int_distribution<int>(-3, 2)(random);  // the paycheck dated outside the year
+    PayRun run;
+    run.chequeAccount = bank_;
+    ResetRecordList(kPayRunEmployees);
+    double net = 0;
+    for (std::size_t e = 0; e < employees.size(); ++e) {
+      auto line = std::make_unique<PayRunLine>();
+      const double wage = cents(0, 400000);
+      const double deduction = cents(0, static_cast<int>(wage * 20));
+      const double tax = cents(0, static_cast<int>(wage * 30));
+      Build(&line->paycheck, employees[e], wage, cents(0, 8000), deduction, tax, cents(0, 20000), cents(0, 800));
+      line->paycheck.payMethod = 1;
+      line->paycheck.payDate = static_cast<int>(e) == spoiled ? DayNumberOf(kYear + 1, month, 3) : DayNumberOf(kYear, month, 3);
+      line->lines = lines_;
+      lines_ = nullptr;
+      EmployeePaySnapshot_Load(&line->snapshot, employees[e]);
+      AppendToRecordList(kPayRunEmployees, employees[e]);
+      net += wage - deduction - tax;
+      run.lines.push_back(std::move(line));
     }
+    const std::int32_t journal = JournalCount();
+    const double bank = AccountBalance(bank_);
+    const std::int32_t result = ProcessPayroll_RecordRun(&run);
+    if (spoiled >= 0) {
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(JournalCount(), journal) << "a refused run writes nothing";
+      EXPECT_EQ(AccountBalance(bank_), bank);
+      continue;
+    }
+    ASSERT_EQ(result, static_cast<std::int32_t>(employees.size()));
+    EXPECT_EQ(Cents(run.totals.amounts[1]), Cents(net)) << "the cheque total is the run's net pay";
+    EXPECT_EQ(run.totals.counts[1], static_cast<std::int32_t>(employees.size()));
+    for (const auto& line : run.lines) books.Apply(line->lines, wageExpense_, deduction_, tax_, month - 1, 1);
   }
+  ExpectBooksOfModel(books, {bank_, wageExpense_, payable_}, employees, {wage_, deduction_, tax_, expense_});
+  ResetRecordList(kPayRunEmployees);
 }
 
 }  // namespace
