@@ -16,10 +16,10 @@
 #include "data/updates.h"
 #include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
-#include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
 #include "objects/reversal.h"
+#include "pay_books_fixture.h"
 #include "payroll/pay_run_recording.h"
 
 namespace {
@@ -32,10 +32,10 @@ std::int16_t Respond(std::int16_t alertId) {
   return 1;
 }
 
-class PayRunRecordingTest : public objectstest::ObjectsTest {
+class PayRunRecordingTest : public paytest::PayBooksTest {
  protected:
   void SetUp() override {
-    objectstest::ObjectsTest::SetUp();
+    paytest::PayBooksTest::SetUp();
     alerts.clear();
     SetAlertResponder(Respond);
     ASSERT_TRUE(BeginUpdate());
@@ -57,24 +57,9 @@ class PayRunRecordingTest : public objectstest::ObjectsTest {
   void TearDown() override {
     SetAlertResponder(nullptr);
     ResetRecordList(kPayRunEmployees);
-    objectstest::ObjectsTest::TearDown();
+    paytest::PayBooksTest::TearDown();
   }
 
-  template <typename Fill>
-  static std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size, Fill fill) {
-    std::int32_t id = 0;
-    NewRecord(type, kind, &id);
-    std::uint8_t* r = UseRecordAtLeast(type, id, size);
-    fill(r);
-    ReleaseRecord(type, id);
-    return id;
-  }
-  static std::int32_t Account(std::int16_t classification) {
-    return Make(kRecordTypeAccount, kKindAccount, account::kSize, [classification](std::uint8_t* r) {
-      PutField<std::int16_t>(r, account::kClassification, classification);
-      PutField<std::int16_t>(r, account::kDetail, 1);
-    });
-  }
   static void SetSalary(std::int32_t card, double salary) {
     ASSERT_TRUE(BeginUpdate());
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);

@@ -20,11 +20,11 @@
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/record_lists.h"
-#include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
 #include "payroll/pay_run_recording.h"
 #include "payroll/paycheck_record.h"
+#include "pay_books_fixture.h"
 
 namespace {
 
@@ -34,10 +34,10 @@ constexpr std::int16_t kYear = 2025;
 
 std::int64_t Cents(double amount) { return std::llround(amount * 100); }
 
-class PaycheckRecordTest : public objectstest::ObjectsTest {
+class PaycheckRecordTest : public paytest::PayBooksTest {
  protected:
   void SetUp() override {
-    objectstest::ObjectsTest::SetUp();
+    paytest::PayBooksTest::SetUp();
     ASSERT_TRUE(BeginUpdate());
     SetCurrentPayrollYear(kYear);
     bank_ = Account(0);
@@ -53,24 +53,9 @@ class PaycheckRecordTest : public objectstest::ObjectsTest {
   void TearDown() override {
     TransactionHeader* none = nullptr;
     FreeTransaction(&none, &lines_);
-    objectstest::ObjectsTest::TearDown();
+    paytest::PayBooksTest::TearDown();
   }
 
-  template <typename Fill>
-  static std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size, Fill fill) {
-    std::int32_t id = 0;
-    NewRecord(type, kind, &id);
-    std::uint8_t* r = UseRecordAtLeast(type, id, size);
-    fill(r);
-    ReleaseRecord(type, id);
-    return id;
-  }
-  static std::int32_t Account(std::int16_t classification) {
-    return Make(kRecordTypeAccount, kKindAccount, account::kSize, [classification](std::uint8_t* r) {
-      PutField<std::int16_t>(r, account::kClassification, classification);
-      PutField<std::int16_t>(r, account::kDetail, 1);
-    });
-  }
   static std::int32_t Category(std::int16_t type) {
     EXPECT_TRUE(BeginUpdate());
     const std::int32_t id = Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [type](std::uint8_t* r) {
