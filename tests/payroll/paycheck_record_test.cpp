@@ -1,7 +1,7 @@
 // Recording a paycheck as one transaction and loading it back: the header
 // values and lines kept, what is left out, a refused post writing nothing,
-// and random pay runs with reversals against a model of the books kept
-// apart from the program.
+// and random paychecks and pay runs, changed and reversed, against a model
+// of the books kept apart from the program.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -286,7 +286,7 @@ void ExpectBooksOfModel(ModelBooks& books, const std::vector<std::int32_t>& acco
   }
 }
 
-TEST_F(PaycheckRecordTest, RandomPayRunsKeepTheBooksOfTheModel) {
+TEST_F(PaycheckRecordTest, RandomPaychecksChangedAndReversedKeepTheBooksOfTheModel) {
   std::mt19937 random(8602);
   auto cents = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random) / 100.0; };
   std::vector<std::int32_t> employees;
@@ -330,6 +330,23 @@ TEST_F(PaycheckRecordTest, RandomPayRunsKeepTheBooksOfTheModel) {
       TransactionHeader* none = nullptr;
       FreeTransaction(&none, &recorded[k].lines);
       recorded.erase(recorded.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    if (!recorded.empty()) {
+      // A recorded paycheck changed to another pay method: loaded, taken
+      // out and recorded again from what was loaded, the books as before.
+      Recorded& changed = recorded[std::uniform_int_distribution<std::size_t>(0, recorded.size() - 1)(random)];
+      PaycheckModel loaded;
+      TransactionLine* back = nullptr;
+      NewZeroedBlock(&back, 0);
+      PaycheckModel_Load(&loaded, changed.first, &back);
+      loaded.payMethod = loaded.payMethod == 0 ? 1 : 0;
+      ASSERT_TRUE(BeginUpdate());
+      UnpostTransaction(true, false, changed.first);
+      changed.first = PaycheckModel_Record(loaded, back, false);
+      EndUpdate();
+      EXPECT_NE(changed.first, 0);
+      TransactionHeader* none = nullptr;
+      FreeTransaction(&none, &back);
     }
   }
 
