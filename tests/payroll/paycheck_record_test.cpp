@@ -4,6 +4,7 @@
 // of the books kept apart from the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -234,9 +235,10 @@ TEST_F(PaycheckRecordTest, APaycheckThatPostsNothingLeavesTheFileAsItWas) {
 }
 
 // The books as the model keeps them from the paychecks it made: account
-// balances, and payroll history per (employee, category, month) by the
-// posting rules: a line's amount, but the negated amount for a deduction or
-// tax that counts toward the pay and nothing for another counted line.
+// balances, and payroll history per (employee, category, month): a line's
+// signed amount (credits negative), but for a deduction or tax that counts
+// toward the pay the negated signed amount (what was withheld), and
+// nothing for another counted line.
 struct ModelBooks {
   std::map<std::int32_t, std::int64_t> accounts;
   std::map<std::tuple<std::int32_t, std::int32_t, int>, std::int64_t> history;
@@ -254,11 +256,10 @@ struct ModelBooks {
       if (signedCents != 0) accounts[account] += sign * signedCents;
       const std::int32_t c = std::abs(l.payrollCategory);
       if (c == 0) continue;
-      const std::int64_t magnitude = Cents(l.debit) + Cents(l.credit);
       if (l.flagI == 0) {
-        history[{l.card, c, month}] += sign * magnitude;
+        history[{l.card, c, month}] += sign * signedCents;
       } else if (c == deduction || c == tax) {
-        history[{l.card, c, month}] -= sign * magnitude;
+        history[{l.card, c, month}] -= sign * signedCents;
       }
     }
   }
@@ -303,9 +304,10 @@ TEST_F(PaycheckRecordTest, RandomPaychecksChangedAndReversedKeepTheBooksOfTheMod
     for (std::int32_t employee : employees) {
       SCOPED_TRACE(testing::Message() << "run " << run << " employee " << employee);
       PaycheckModel model;
-      const double wage = cents(0, 500000);
-      const double deduction = cents(0, static_cast<int>(wage * 20));
-      const double tax = cents(0, static_cast<int>(wage * 30));
+      // Now and then a negative wage, a correction of an earlier pay.
+      const double wage = cents(-50000, 500000);
+      const double deduction = cents(0, std::max(0, static_cast<int>(wage * 20)));
+      const double tax = cents(0, std::max(0, static_cast<int>(wage * 30)));
       Build(&model, employee, wage, cents(0, 8000), deduction, tax, cents(0, 20000), cents(0, 800));
       model.payDate = DayNumberOf(kYear, month, 10);
       if (std::uniform_int_distribution<int>(0, 5)(random) == 0) {
