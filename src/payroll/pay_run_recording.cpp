@@ -1,5 +1,6 @@
 #include "payroll/pay_run_recording.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "core/alerts.h"
@@ -10,6 +11,8 @@
 #include "objects/change_rules.h"
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_standard_pay.h"
 #include "objects/record_lists.h"
 #include "payroll/paycheck_checks.h"
 #include "payroll/paycheck_record.h"
@@ -126,6 +129,26 @@ void NumberCheque(PaycheckModel& paycheck) {
   }
 }
 
+// The total a line of the category adds to, a mirrored line (its negated
+// id) to its category's, so that the totals add up to the net pay; none for
+// markers, expenses, accruals and the contributions that behave as expenses.
+double* TotalOfCategory(PayRunTotals* totals, std::int32_t row) {
+  const std::int32_t category = std::abs(row);
+  if (category == 0 || category >= kAccrualGroupMarker) return nullptr;
+  switch (PayrollCategory_GetTypeCode(category)) {
+    case payroll_category::kWages:
+      return &totals->wages;
+    case payroll_category::kDeductions:
+      return &totals->deductions;
+    case payroll_category::kTaxes:
+      return &totals->taxes;
+    case payroll_category::kContributions:
+      return PayrollModeIsCounted(PayrollCategory_GetModeBits(category)) ? nullptr : &totals->deductions;
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 PayRunLine::~PayRunLine() {
@@ -166,6 +189,23 @@ std::int32_t ProcessPayroll_RecordRun(PayRun* run) {
   }
   EndUpdate();
   return recorded;
+}
+
+void PayRunTotals_Recompute(PayRun* run) {
+  run->included = PayRunTotals{};
+  for (const std::unique_ptr<PayRunLine>& line : run->lines) {
+    if (line == nullptr || !line->included) continue;
+    for (std::int32_t i = 1; i < LineCount(line->lines); ++i) {
+      const TransactionLine& l = line->lines[i];
+      const double amount = RoundToDecimals(2, l.credit != 0 ? -l.credit : l.debit);
+      double* total = TotalOfCategory(&run->included, l.payrollCategory);
+      if (total != nullptr) *total = RoundToDecimals(2, *total + amount);
+    }
+  }
+}
+
+double PayRunTotals_Net(const PayRunTotals& totals) {
+  return RoundToDecimals(2, totals.taxes + totals.deductions + totals.wages);
 }
 
 void ProcessPayroll_RemoveEmployee(PayRun* run, std::int32_t index) {

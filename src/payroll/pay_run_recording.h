@@ -26,6 +26,14 @@ struct PayRunLine {
   bool included = true;
 };
 
+// The wages, deductions and taxes of the included paychecks, each line's
+// amount a debit or a negated credit: their sum is the run's net pay.
+struct PayRunTotals {
+  double wages = 0;
+  double deductions = 0;
+  double taxes = 0;
+};
+
 // Pay methods 0 cash, 2 electronic, and the cheque total for every other.
 struct PayRunMethodTotals {
   double amounts[3] = {};
@@ -38,7 +46,15 @@ struct PayRun {
   std::int32_t chequeAccount = 0;
   std::int32_t electronicAccount = 0;
   PayRunMethodTotals totals;
+  PayRunTotals included;
 };
+
+// Works the included totals out again from every included paycheck's
+// lines after line 0: wages; deductions with the contributions that behave
+// as deductions; taxes. Other lines are left out.
+void PayRunTotals_Recompute(PayRun* run);
+// The run's net pay: the three totals added, to the cent.
+double PayRunTotals_Net(const PayRunTotals& totals);
 
 // The first check an included paycheck fails, 0 when it passes: 14, 29,
 // 30 or 31 its pay date; 5, 6 or 7 the run's account of its pay method

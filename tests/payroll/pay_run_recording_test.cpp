@@ -204,4 +204,50 @@ TEST_F(PayRunRecordingTest, APaycheckHandedBackReplacesItsEmployeesOrIsDropped) 
   EXPECT_FALSE(IsInRecordList(employee, kPayRunEmployees));
 }
 
+TEST_F(PayRunRecordingTest, TheIncludedTotalsAddUpToTheNetPayOfTheTickedPaychecks) {
+  auto category = [](std::int16_t type, std::uint32_t mode) {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t id = Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [=](std::uint8_t* r) {
+      PutField<std::int16_t>(r, payroll_category::kTypeCode, type);
+      PutField<std::uint32_t>(r, payroll_category::kFlags, mode << payroll_category::kModeShift);
+    });
+    EndUpdate();
+    return id;
+  };
+  const struct {
+    std::int32_t category;
+    double debit, credit;
+    double wages, deductions, taxes;
+  } lines[] = {
+      {wage_, 1000.00, 0, 1000.00, 0, 0},
+      {wage_, 0, 40.00, -40.00, 0, 0},  // a negative wage
+      {-wage_, 0, 15.00, -15.00, 0, 0},  // a mirrored wage counts with its category
+      {category(payroll_category::kDeductions, 0), 0, 25.55, 0, -25.55, 0},
+      {category(payroll_category::kContributions, 0), 0, 10.00, 0, -10.00, 0},
+      {category(payroll_category::kContributions, 1), 30.00, 0, 0, 0, 0},  // counted: an expense
+      {category(payroll_category::kTaxes, 0), 0, 120.40, 0, 0, -120.40},
+      {category(payroll_category::kExpenses, 0), 62.00, 0, 0, 0, 0},
+      {category(payroll_category::kAccruals, 0), 0, 0, 0, 0, 0},
+  };
+  PayRunLine& ticked = AddPaycheck(1, 0);
+  AddPaycheck(1, 500.00).included = false;
+  SetHandleSize(&ticked.lines, static_cast<std::int32_t>((1 + std::size(lines)) * sizeof(TransactionLine)));
+  PayRunTotals expected;
+  for (std::size_t i = 0; i < std::size(lines); ++i) {
+    TransactionLine& l = ticked.lines[i + 1];
+    std::memset(&l, 0, sizeof(l));
+    l.payrollCategory = lines[i].category;
+    l.debit = lines[i].debit;
+    l.credit = lines[i].credit;
+    expected.wages += lines[i].wages;
+    expected.deductions += lines[i].deductions;
+    expected.taxes += lines[i].taxes;
+  }
+  PayRunTotals_Recompute(&run_);
+  EXPECT_DOUBLE_EQ(run_.included.wages, expected.wages);
+  EXPECT_DOUBLE_EQ(run_.included.deductions, expected.deductions);
+  EXPECT_DOUBLE_EQ(run_.included.taxes, expected.taxes);
+  EXPECT_DOUBLE_EQ(PayRunTotals_Net(run_.included), 789.05) << "the unticked paycheck is left out";
+}
+
 }  // namespace
