@@ -222,6 +222,15 @@ for name, data in files.items():
     open(os.path.join(sys.argv[1], name + ".file"), "wb").write(b"\0" + data)
     open(os.path.join(sys.argv[1], name + ".body"), "wb").write(b"\1" + body)
 PY
+elif [ "$target" = fuzz_pay_calc ]; then
+  # Tables and a pay as the target reads them: a tax count, then each tax's
+  # code, table code, flags and rows; the history switches; the record.
+  /usr/bin/python3 -B - "$corpus" <<'PY'
+import random, sys
+for seed in range(4):
+    rng = random.Random(seed)
+    open(f"{sys.argv[1]}/pay{seed}.bin", "wb").write(bytes(rng.randrange(256) for _ in range(400)))
+PY
 elif [ "$target" = fuzz_import_requests ]; then
   # Outside requests: the request kind less 1 (9 a service sale, 14 a service
   # purchase, 23 customer payments), the option flags shifted right by one

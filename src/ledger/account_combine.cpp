@@ -87,7 +87,7 @@ constexpr std::int16_t kCheckedWindows[][2] = {
 constexpr std::int16_t kFindTransactionsKind = 57;
 constexpr std::int16_t kParamFindBy = 625;
 constexpr std::int16_t kParamFindAccount = 1271;
-constexpr std::int16_t kReconcileKind = 208;
+constexpr std::int16_t kProcessPayrollKind = 208;
 
 constexpr std::int16_t kBankAccountLists[] = {11, 213, 151, 225, 247};
 constexpr std::int16_t kChartListAfterCurrencies = 40;
@@ -185,7 +185,7 @@ void NotifyAccountRemoved(std::int32_t remove, std::int16_t classification, std:
   AppendPackedParameter(&find, kParamFindBy, kCompareEqual, &findBy);
   AppendPackedParameter(&find, kParamFindAccount, kCompareEqual, &remove);
   NotifyCheckWindow(kFindTransactionsKind, find);
-  NotifyCheckWindow(kReconcileKind, nullptr);
+  NotifyCheckWindow(kProcessPayrollKind, nullptr);
   NotifyAccountTree(classification);
   NotifyCurrencyAccountLists(currency, bank);
   NotifyDetailAccountLists();

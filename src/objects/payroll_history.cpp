@@ -179,14 +179,16 @@ void JournalLine_NotifyPayroll(std::int32_t categoryId, std::int64_t yearIndex, 
 
 namespace {
 
-// Posts a line's amount and hours with a sign; list update 41 follows.
+// Posts a line's signed amount (a credit negative, so that a negative wage
+// takes off and a withheld deduction or tax, negated, adds) and its hours
+// with a sign, as the history repair counts them; list update 41 follows.
 void PayrollLine(std::int32_t lineId, double sign, bool apply) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, lineId, journal::kSize);
   if (r == nullptr) return;
   const std::int32_t category = GetField<std::int32_t>(r, journal::kPayrollCategory);
   const std::int32_t employee = GetField<std::int32_t>(r, journal::kCard);
   const std::int32_t secondKind = GetField<std::int16_t>(r, journal::kSecondKind);
-  const double amount = GetField<double>(r, journal::kAmount);
+  const double amount = journal::SignedAmount(r);
   const double quantity = GetField<double>(r, journal::kQuantity);
   const bool flagI = (journal::Flags(r) & journal::kFlagI) != 0;
   const DayNumber date = GetField<DayNumber>(r, journal::kDate);

@@ -22,10 +22,13 @@ std::string PaddedCode(const char* code) {
 // The first tax in index order whose code matches and that may take the role.
 std::int32_t FindTax(const char* code, TaxRole role) {
   const std::string wanted = PaddedCode(code);
-  std::uint8_t prefix[2];
+  // Index 2 holds the kind, then the code: the kind and the code's four
+  // characters seek the candidates directly.
+  std::uint8_t prefix[6];
   PutField<std::int16_t>(prefix, 0, payroll_tax::kKindTax);
-  for (std::int32_t id = FindRecordId(payroll_tax::kRecordType, payroll_tax::kIndexKind, prefix, 2, kRelationEqual);
-       id != 0; id = NextMatchingRecordId(payroll_tax::kRecordType, payroll_tax::kIndexKind, prefix, 2, kRelationEqual)) {
+  std::memcpy(prefix + 2, wanted.data(), 4);
+  for (std::int32_t id = FindRecordId(payroll_tax::kRecordType, payroll_tax::kIndexKind, prefix, 6, kRelationEqual);
+       id != 0; id = NextMatchingRecordId(payroll_tax::kRecordType, payroll_tax::kIndexKind, prefix, 6, kRelationEqual)) {
     const std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kName);
     if (r == nullptr) continue;
     const bool same = std::memcmp(r + payroll_tax::kCode, wanted.data(), 4) == 0;
@@ -51,6 +54,14 @@ std::int32_t PayrollTax_FindByCode(const char* code) { return FindTax(code, TaxR
 std::int32_t FindFirstTaxByCode(const char* code) { return FindTax(code, TaxRole::kFirst); }
 
 std::int32_t FindSecondTaxByCode(const char* code) { return FindTax(code, TaxRole::kSecond); }
+
+std::uint32_t PayrollTax_GetFlagWord(std::int32_t tax) {
+  const std::uint8_t* r = tax > 0 ? UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize) : nullptr;
+  if (r == nullptr) return 0;
+  const auto word = GetField<std::uint32_t>(r, payroll_tax::kFlags);
+  ReleaseRecord(payroll_tax::kRecordType, tax);
+  return word;
+}
 
 sys::CString PayrollTax_GetText(std::int32_t tax) { return TextAt(tax, payroll_tax::kName, payroll_tax::kNameLength); }
 

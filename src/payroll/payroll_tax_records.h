@@ -16,6 +16,9 @@ std::int32_t PayrollTax_FindByCode(const char* code);
 std::int32_t FindFirstTaxByCode(const char* code);
 std::int32_t FindSecondTaxByCode(const char* code);
 
+// A tax's flag word (bits 0-1 area, 2-5 the filing-status list, 6 annual
+// rows); 0 when there is no such record.
+std::uint32_t PayrollTax_GetFlagWord(std::int32_t tax);
 // A tax's or state's name; empty when there is no such record.
 sys::CString PayrollTax_GetText(std::int32_t tax);
 // A tax's companion code, the tax that applies together with it.

@@ -160,6 +160,25 @@ std::int32_t TaxTable_Lookup(const char* key, std::int32_t slot, std::int32_t gr
 
 bool TaxTable_IsEmpty(std::int32_t slot) { return slot < 0 || slot >= kSlots || slots[slot] < 1; }
 
+std::int32_t TaxTable_NextRowOfTax(std::int32_t slot, std::int32_t group) {
+  if (slot < 2 || TaxTable_IsEmpty(slot)) return TaxTable_ClearSlot(slot);
+  const std::vector<std::int32_t> rows =
+      RowsOf(TaxTable_RowTax(slot), slot == kFormulaSlot ? tax_table_row::kFormula : tax_table_row::kBracket, group);
+  for (std::size_t k = 0; k + 1 < rows.size(); ++k) {
+    if (rows[k] == slots[slot]) return SetSlot(slot, rows[k + 1]);
+  }
+  return TaxTable_ClearSlot(slot);
+}
+
+std::int32_t TaxTable_RowTax(std::int32_t slot) {
+  if (slot < 2 || TaxTable_IsEmpty(slot)) return 0;
+  const std::uint8_t* r = UseRecordAtLeast(tax_table_row::kRecordType, slots[slot], tax_table_row::kSize);
+  if (r == nullptr) return 0;
+  const auto tax = GetField<std::int32_t>(r, tax_table_row::kTax);
+  ReleaseRecord(tax_table_row::kRecordType, slots[slot]);
+  return tax;
+}
+
 std::int32_t TaxTable_ClearSlot(std::int32_t slot) {
   if (slot >= 0 && slot < kSlots) slots[slot] = -1;
   return -1;

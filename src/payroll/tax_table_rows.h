@@ -50,6 +50,11 @@ std::int16_t TaxTablePeriodNumber(char letter);
 // row). 0 when found, -1 when not, the slot then -1.
 std::int32_t TaxTable_Lookup(const char* key, std::int32_t slot, std::int32_t group);
 bool TaxTable_IsEmpty(std::int32_t slot);
+// Moves a row slot (2 to 4) to the next row of the same tax, kind and
+// group in index order: 0, or -1 past the tax's last row, the slot then -1.
+std::int32_t TaxTable_NextRowOfTax(std::int32_t slot, std::int32_t group);
+// The payroll tax of the row in a row slot; 0 when the slot is empty.
+std::int32_t TaxTable_RowTax(std::int32_t slot);
 std::int32_t TaxTable_ClearSlot(std::int32_t slot);
 // The year-to-date sum of slot 1's history: of selector 0 (amounts), or of
 // the companion selector 2 (wages subject to the tax); 0 when none.

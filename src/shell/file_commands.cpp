@@ -17,11 +17,13 @@
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
 #include "data/preferences.h"
+#include "data/record_navigation.h"
 #include "data/updates.h"
 #include "ledger/item_editing.h"
 #include "ledger/items_list_window.h"
 #include "ledger/items_register.h"
 #include "ledger/locations_windows.h"
+#include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
@@ -58,7 +60,10 @@ constexpr std::int16_t kArchiveFilter = 156;
 constexpr std::int16_t kOtherFormTypeItem = 1;
 constexpr std::int16_t kImportRunningItem = 25;
 constexpr std::int16_t kBangPathItem = 38;
+constexpr std::int16_t kNoEmployeesItem = 46;
+constexpr std::int16_t kNoPayableEmployeesItem = 48;
 constexpr std::int16_t kEmployeesList = 124;
+constexpr std::int16_t kCardIndexByKind = 4;  // card kind, then the name
 constexpr std::int16_t kCheckSourceOption = 804;
 constexpr std::int16_t kNotificationSourceOption = 806;
 constexpr std::int16_t kFilterWindowPreference = 1000;
@@ -288,9 +293,17 @@ void OpenCustomizeFormsWindow(std::int32_t formType) {
   OpenKindWindow(kCustomizeFormsKind);
 }
 
-bool CheckEmployeesExist(bool) {
+bool CheckEmployeesExist(bool warn) {
+  std::uint8_t employeeKind[2];
+  PutField<std::int16_t>(employeeKind, 0, card::kEmployee);
+  if (FindRecordId(kRecordTypeCard, kCardIndexByKind, employeeKind, 2, kRelationEqual) == 0) {
+    if (warn) AlertFromStringList(kCommandMessageList, kNoEmployeesItem);
+    return false;
+  }
   BuildRecordList(kEmployeesList);
-  return RecordListCount(kEmployeesList) > 0;
+  if (RecordListCount(kEmployeesList) > 0) return true;
+  if (warn) AlertFromStringList(kCommandMessageList, kNoPayableEmployeesItem);
+  return false;
 }
 
 void TimesheetCommand() {

@@ -14,6 +14,7 @@
 #include "data/preferences.h"
 #include "objects/objects_fixture.h"
 #include "objects/window_kinds.h"
+#include "shell/file_commands.h"
 #include "windows/event_queues.h"
 #include "windows/menu_bar.h"
 #include "windows/procedure_registry.h"
@@ -124,6 +125,15 @@ TEST_F(MenuCommandsTest, BankRegisterNamesTheSetupSectionStillToDo) {
   DoMenuCommand(PackCommand(211, 4));
   EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, 183);
   EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, 4);
+}
+
+TEST_F(MenuCommandsTest, PayrollCommandsWithoutAnEmployeeSaySoWhenAsked) {
+  alertsShown.clear();
+  EXPECT_FALSE(CheckEmployeesExist(false));
+  EXPECT_TRUE(alertsShown.empty()) << "no message unless asked";
+  EXPECT_FALSE(CheckEmployeesExist(true));
+  ASSERT_EQ(alertsShown.size(), 1u);
+  EXPECT_EQ(GetParamText(0), GetIndString(kCommandMessageList, 46));
 }
 
 TEST_F(MenuCommandsTest, RestrictedCommandShowsItsMessageAndDoesNothingElse) {

@@ -1,0 +1,237 @@
+#include "payroll/pay_run_recording.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/string_lists.h"
+#include "core/rounding.h"
+#include "data/updates.h"
+#include "objects/change_rules.h"
+#include "objects/display_names.h"
+#include "objects/linked_accounts.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_standard_pay.h"
+#include "objects/record_lists.h"
+#include "payroll/paycheck_checks.h"
+#include "payroll/paycheck_record.h"
+
+namespace {
+
+constexpr std::int16_t kRunMessages = 16200;
+constexpr std::int16_t kChangeTexts = 16203;
+constexpr std::int16_t kAdviceItem = 20;
+constexpr std::int16_t kAdviceAlert = 647;
+constexpr std::int16_t kPayDateAlert = 7050;
+constexpr std::int16_t kNegativeNetItem = 97;
+constexpr std::int16_t kNotRecordedItem = 138;
+constexpr std::int16_t kNotInRunItem = 139;
+constexpr std::int32_t kLinkedCash = 19;
+constexpr std::int32_t kLinkedCheque = 20;
+constexpr std::int32_t kLinkedElectronic = 3;
+constexpr std::int32_t kPayMethodCash = 0;
+constexpr std::int32_t kChangedSettings = 15;
+
+// The slot of a pay method in the totals: cash, cheque (any other), electronic.
+int MethodSlot(std::int32_t method) { return method == kPayMethodCash ? 0 : method == kPayMethodElectronic ? 2 : 1; }
+
+struct MethodAccount {
+  std::int32_t account;
+  std::int32_t linkedRole;
+  std::int32_t code;
+};
+
+MethodAccount RunAccountOf(const PayRun& run, std::int32_t method) {
+  if (method == kPayMethodCash) return {run.cashAccount, kLinkedCash, 5};
+  if (method == kPayMethodElectronic) return {run.electronicAccount, kLinkedElectronic, 7};
+  return {run.chequeAccount, kLinkedCheque, 6};
+}
+
+double NetPay(const TransactionLine* lines) {
+  return LineCount(lines) == 0 ? 0 : RoundToDecimals(2, lines[0].credit - lines[0].debit);
+}
+
+void ShowWithAdvice(const std::string& text) {
+  ParamText(text.c_str(), GetIndString(kChangeTexts, kAdviceItem).c_str(), "", "");
+  AlertKind2(kAdviceAlert);
+}
+
+std::string EmployeeName(std::int32_t employee) { return Card_GetDisplayName(employee).c_str(); }
+
+void ShowCheckMessage(const PayRunLine& line, std::int32_t code) {
+  switch (code) {
+    case 5:
+    case 6:
+    case 7:
+      AlertFromStringList(kRunMessages, static_cast<std::int16_t>(71 + code - 5));
+      return;
+    case 11:
+      ShowWithAdvice(GetIndString(kRunMessages, kNegativeNetItem).c_str());
+      return;
+    case 14:
+      AlertKind2(kPayDateAlert);
+      return;
+    case 29:
+    case 30:
+    case 31:
+      PaycheckCheck_PayDate(line.paycheck, true);
+      return;
+    default:
+      return;
+  }
+}
+
+// The employee's entry: its place in record list 285; -1 when it is not
+// there or its paycheck was never built.
+std::int32_t IndexOfEmployee(const PayRun& run, std::int32_t employee) {
+  const std::int32_t index = FindInRecordList(employee, kPayRunEmployees);
+  if (index < 0 || index >= static_cast<std::int32_t>(run.lines.size()) || run.lines[index] == nullptr) return -1;
+  return index;
+}
+
+void ResetWorking(PaycheckModel* working, TransactionLine** workingLines) {
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, workingLines);
+  *working = PaycheckModel{};
+}
+
+// Stops at the first included paycheck that fails a check; its message is
+// shown after the update ended. Gives whether all passed.
+bool CheckIncludedLines(PayRun* run) {
+  for (std::size_t i = 0; i < run->lines.size(); ++i) {
+    const PayRunLine* line = run->lines[i].get();
+    if (line == nullptr || !line->included) continue;
+    const std::int32_t code = PayRun_CheckLine(*run, *line);
+    if (code == 0) continue;
+    EndUpdate();
+    if (code == kChangedSettings) {
+      ShowEmployeeChange(EmployeePaySnapshot_Compare(line->snapshot), line->snapshot, false);
+      ProcessPayroll_RemoveEmployee(run, static_cast<std::int32_t>(i));
+    } else {
+      ShowCheckMessage(*line, code);
+    }
+    return false;
+  }
+  return true;
+}
+
+// A paycheck without a reference takes its account's next free number; a
+// new paycheck's reference becomes the account's cheque number.
+void NumberCheque(PaycheckModel& paycheck) {
+  if (paycheck.reference.empty()) {
+    char text[32] = {};
+    NextFreeNumberText(paycheck.payFromAccount, text, sizeof(text));
+    paycheck.reference = text;
+  }
+  if (paycheck.mode <= 1 && !paycheck.reference.empty()) {
+    Account_SetNextChequeNumber(paycheck.payFromAccount, paycheck.reference.c_str());
+  }
+}
+
+// The total a line of the category adds to, a mirrored line (its negated
+// id) to its category's, so that the totals add up to the net pay; none for
+// markers, expenses, accruals and the contributions that behave as expenses.
+double* TotalOfCategory(PayRunTotals* totals, std::int32_t row) {
+  const std::int32_t category = std::abs(row);
+  if (category == 0 || category >= kAccrualGroupMarker) return nullptr;
+  switch (PayrollCategory_GetTypeCode(category)) {
+    case payroll_category::kWages:
+      return &totals->wages;
+    case payroll_category::kDeductions:
+      return &totals->deductions;
+    case payroll_category::kTaxes:
+      return &totals->taxes;
+    case payroll_category::kContributions:
+      return PayrollModeIsCounted(PayrollCategory_GetModeBits(category)) ? nullptr : &totals->deductions;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+PayRunLine::~PayRunLine() {
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &lines);
+}
+
+std::int32_t PayRun_CheckLine(const PayRun& run, const PayRunLine& line) {
+  if (const std::int32_t code = PaycheckCheck_PayDate(line.paycheck, false)) return code;
+  const MethodAccount method = RunAccountOf(run, line.paycheck.payMethod);
+  if (method.account == 0 || method.account != GetLinkedAccount(method.linkedRole, 0)) return method.code;
+  if (const std::int32_t code = PaycheckCheck_EmployeeExists(line.paycheck)) return code;
+  if (EmployeePaySnapshot_Compare(line.snapshot) != 0) return kChangedSettings;
+  return PaycheckCheck_NetPayNotNegative(line.lines);
+}
+
+std::int32_t ProcessPayroll_RecordRun(PayRun* run) {
+  if (BeginUpdate() == 0) return -1;
+  if (!CheckIncludedLines(run)) return -1;
+  run->totals = PayRunMethodTotals{};
+  std::int32_t recorded = 0;
+  for (const std::unique_ptr<PayRunLine>& line : run->lines) {
+    if (line == nullptr || !line->included) continue;
+    PaycheckModel& paycheck = line->paycheck;
+    NumberCheque(paycheck);
+    const int slot = MethodSlot(paycheck.payMethod);
+    run->totals.amounts[slot] = RoundToDecimals(2, run->totals.amounts[slot] + NetPay(line->lines));
+    ++run->totals.counts[slot];
+    if (PaycheckModel_Record(paycheck, line->lines, true) == 0) {
+      MarkUpdateForAbort();
+      EndUpdate();
+      run->totals = PayRunMethodTotals{};
+      AlertListStringParams(kRunMessages, kNotRecordedItem, EmployeeName(paycheck.employee).c_str(), "", "", "");
+      ProgramFailureFlag = 1;
+      return -1;
+    }
+    ++recorded;
+  }
+  EndUpdate();
+  return recorded;
+}
+
+void PayRunTotals_Recompute(PayRun* run) {
+  run->included = PayRunTotals{};
+  for (const std::unique_ptr<PayRunLine>& line : run->lines) {
+    if (line == nullptr || !line->included) continue;
+    for (std::int32_t i = 1; i < LineCount(line->lines); ++i) {
+      const TransactionLine& l = line->lines[i];
+      const double amount = RoundToDecimals(2, l.credit != 0 ? -l.credit : l.debit);
+      double* total = TotalOfCategory(&run->included, l.payrollCategory);
+      if (total != nullptr) *total = RoundToDecimals(2, *total + amount);
+    }
+  }
+}
+
+double PayRunTotals_Net(const PayRunTotals& totals) {
+  return RoundToDecimals(2, totals.taxes + totals.deductions + totals.wages);
+}
+
+void ProcessPayroll_RemoveEmployee(PayRun* run, std::int32_t index) {
+  if (index < 0 || index >= static_cast<std::int32_t>(run->lines.size())) return;
+  const std::int32_t employee = run->lines[index] != nullptr ? run->lines[index]->paycheck.employee : 0;
+  run->lines.erase(run->lines.begin() + index);
+  if (employee != 0) RemoveFromRecordList(kPayRunEmployees, employee);
+}
+
+void ProcessPayroll_TakeBack(PayRun* run, std::int32_t employee, PaycheckModel* working, TransactionLine** workingLines) {
+  if (employee < 0) {
+    ResetWorking(working, workingLines);
+    ProcessPayroll_RemoveEmployee(run, IndexOfEmployee(*run, -employee));
+    return;
+  }
+  const std::int32_t index = IndexOfEmployee(*run, employee);
+  if (index < 0) {
+    ResetWorking(working, workingLines);
+    AlertListStringParams(kRunMessages, kNotInRunItem, EmployeeName(employee).c_str(), "", "", "");
+    return;
+  }
+  PayRunLine& line = *run->lines[index];
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &line.lines);
+  line.lines = *workingLines;
+  *workingLines = nullptr;
+  line.paycheck = std::move(*working);
+  *working = PaycheckModel{};
+}

@@ -1,0 +1,81 @@
+// Recording a pay run: every included paycheck checked, then recorded
+// inside one update with the totals and counts by pay method; and a
+// paycheck handed back to the run by the Pay Employee window. Entry i of
+// the run belongs to employee i of record list 285 (empty when the
+// employee's paycheck could not be built).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "objects/transaction_lines.h"
+#include "payroll/pay_settings_snapshot.h"
+#include "payroll/paycheck_model.h"
+
+constexpr std::int16_t kPayRunEmployees = 285;
+
+struct PayRunLine {
+  PayRunLine() = default;
+  PayRunLine(const PayRunLine&) = delete;
+  PayRunLine& operator=(const PayRunLine&) = delete;
+  ~PayRunLine();
+  PaycheckModel paycheck;
+  TransactionLine* lines = nullptr;
+  EmployeePaySnapshot snapshot;
+  bool included = true;
+};
+
+// The wages, deductions and taxes of the included paychecks, each line's
+// amount a debit or a negated credit: their sum is the run's net pay.
+struct PayRunTotals {
+  double wages = 0;
+  double deductions = 0;
+  double taxes = 0;
+};
+
+// Pay methods 0 cash, 2 electronic, and the cheque total for every other.
+struct PayRunMethodTotals {
+  double amounts[3] = {};
+  std::int32_t counts[3] = {};
+};
+
+struct PayRun {
+  std::vector<std::unique_ptr<PayRunLine>> lines;
+  std::int32_t cashAccount = 0;
+  std::int32_t chequeAccount = 0;
+  std::int32_t electronicAccount = 0;
+  PayRunMethodTotals totals;
+  PayRunTotals included;
+};
+
+// Works the included totals out again from every included paycheck's
+// lines after line 0: wages; deductions with the contributions that behave
+// as deductions; taxes. Other lines are left out.
+void PayRunTotals_Recompute(PayRun* run);
+// The run's net pay: the three totals added, to the cent.
+double PayRunTotals_Net(const PayRunTotals& totals);
+
+// The first check an included paycheck fails, 0 when it passes: 14, 29,
+// 30 or 31 its pay date; 5, 6 or 7 the run's account of its pay method
+// missing or not the linked payroll account of that method (cash, cheque,
+// electronic); 3 no employee card; 15 the employee's pay settings changed
+// since the run was built; 11 a net pay below nothing.
+std::int32_t PayRun_CheckLine(const PayRun& run, const PayRunLine& line);
+
+// Checks every included paycheck, then records them all in one update; the
+// number recorded, or -1 when the update cannot be opened, a check stops
+// the run (its message shown, an employee whose settings changed taken out
+// of the run) or a paycheck cannot be posted (the whole update is given
+// up with a message naming the employee). Nothing is recorded unless all
+// are.
+std::int32_t ProcessPayroll_RecordRun(PayRun* run);
+
+// Takes an employee out of the run: the entry and the record list entry.
+void ProcessPayroll_RemoveEmployee(PayRun* run, std::int32_t index);
+
+// The Pay Employee window hands the employee's paycheck back: its entry
+// takes the working paycheck and lines, which are then reset. A negative
+// id hands nothing back and takes that employee out of the run. An
+// employee no longer in the run has the paycheck dropped with a message.
+void ProcessPayroll_TakeBack(PayRun* run, std::int32_t employee, PaycheckModel* working, TransactionLine** workingLines);

@@ -1,0 +1,23 @@
+// Checks of a paycheck before it is recorded, each answering 0 when it
+// passes or the code of the problem; the windows turn the codes into their
+// messages and decide the order.
+#pragma once
+
+#include <cstdint>
+
+#include "core/dates.h"
+#include "payroll/paycheck_model.h"
+
+// 3: the paycheck's employee card cannot be read.
+std::int32_t PaycheckCheck_EmployeeExists(const PaycheckModel& model);
+// 13: the net pay (line 0's credit less debit, in cents) is nothing or there
+// is no line 0. 11: it is below nothing.
+std::int32_t PaycheckCheck_NetPayNotZero(const TransactionLine* lines);
+std::int32_t PaycheckCheck_NetPayNotNegative(const TransactionLine* lines);
+// 22: an electronic paycheck while the company's electronic payments are off.
+std::int32_t PaycheckCheck_ElectronicEnabled(const PaycheckModel& model);
+// 14: a date outside the current payroll year; else 29, 30 or 31 for a
+// date before the fiscal year, before the lock date or barred by the
+// company, with its date message when asked (of the year-end kind in mode 4).
+std::int32_t CheckPayrollDate(DayNumber date, std::int32_t mode, bool message);
+std::int32_t PaycheckCheck_PayDate(const PaycheckModel& model, bool message);

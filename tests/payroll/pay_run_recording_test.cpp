@@ -1,0 +1,253 @@
+// Recording a pay run: every included paycheck in one update with the
+// totals by pay method, a failing check or a paycheck that cannot be
+// posted recording none, and a paycheck handed back to the run.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/memory.h"
+#include "core/string_lists.h"
+#include "data/company_record.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/linked_accounts.h"
+#include "objects/payroll_categories.h"
+#include "objects/record_fields.h"
+#include "objects/record_lists.h"
+#include "objects/reversal.h"
+#include "pay_books_fixture.h"
+#include "payroll/pay_run_recording.h"
+
+namespace {
+
+constexpr std::int16_t kYear = 2025;
+
+std::vector<std::int16_t> alerts;
+std::int16_t Respond(std::int16_t alertId) {
+  alerts.push_back(alertId);
+  return 1;
+}
+
+class PayRunRecordingTest : public paytest::PayBooksTest {
+ protected:
+  void SetUp() override {
+    paytest::PayBooksTest::SetUp();
+    alerts.clear();
+    SetAlertResponder(Respond);
+    ASSERT_TRUE(BeginUpdate());
+    SetCurrentPayrollYear(kYear);
+    run_.cashAccount = Account(0);
+    run_.chequeAccount = Account(0);
+    run_.electronicAccount = Account(0);
+    SetCompanyLinkedAccount(19, run_.cashAccount);
+    SetCompanyLinkedAccount(20, run_.chequeAccount);
+    SetCompanyLinkedAccount(3, run_.electronicAccount);
+    wages_ = Account(4);
+    payable_ = Account(1);
+    wage_ = Make(kRecordTypePayrollCategory, payroll_category::kWages, payroll_category::kFullSize, [](std::uint8_t* r) {
+      PutField<std::int16_t>(r, payroll_category::kTypeCode, payroll_category::kWages);
+    });
+    EndUpdate();
+    ResetRecordList(kPayRunEmployees);
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    ResetRecordList(kPayRunEmployees);
+    paytest::PayBooksTest::TearDown();
+  }
+
+  static void SetSalary(std::int32_t card, double salary) {
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
+    PutField<double>(r, card::kSalary, salary);
+    ReleaseRecord(kRecordTypeCard, card);
+    EndUpdate();
+  }
+  std::int32_t PayFrom(std::int32_t method) const {
+    return method == 0 ? run_.cashAccount : method == 2 ? run_.electronicAccount : run_.chequeAccount;
+  }
+
+  // Adds an employee's paycheck to the run: a wage and its net pay paid by
+  // the method, with no line amounts when empty.
+  PayRunLine& AddPaycheck(std::int32_t method, double wage, bool empty = false) {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t card = Make(kRecordTypeCard, card::kEmployee, card::kRecordLength, [](std::uint8_t* r) {
+      PutField<std::int16_t>(r, card::kType, card::kEmployee);
+      PutField<double>(r, card::kSalary, 52000);
+    });
+    EndUpdate();
+    AppendToRecordList(kPayRunEmployees, card);
+    auto line = std::make_unique<PayRunLine>();
+    line->paycheck.employee = card;
+    line->paycheck.payMethod = method;
+    line->paycheck.payFromAccount = PayFrom(method);
+    line->paycheck.payDate = DayNumberOf(kYear, 4, 15);
+    EmployeePaySnapshot_Load(&line->snapshot, card);
+    NewZeroedBlock(&line->lines, static_cast<std::int32_t>(2 * sizeof(TransactionLine)));
+    line->lines[0].account = line->paycheck.payFromAccount;
+    line->lines[0].card = card;
+    line->lines[1].account = wages_;
+    line->lines[1].card = card;
+    line->lines[1].payrollCategory = wage_;
+    if (!empty) {
+      line->lines[0].credit = wage;
+      line->lines[1].debit = wage;
+    }
+    run_.lines.push_back(std::move(line));
+    return *run_.lines.back();
+  }
+
+  static std::int32_t JournalCount() { return GetRecordCount(kRecordTypeJournal); }
+
+  PayRun run_;
+  std::int32_t wages_ = 0, payable_ = 0, wage_ = 0;
+};
+
+TEST_F(PayRunRecordingTest, EveryIncludedPaycheckIsRecordedWithTheTotalsOfItsPayMethod) {
+  AddPaycheck(0, 100.10);
+  AddPaycheck(1, 200.20);
+  AddPaycheck(3, 300.30);
+  AddPaycheck(2, 400.40);
+  AddPaycheck(1, 999.99).included = false;
+  EXPECT_EQ(ProcessPayroll_RecordRun(&run_), 4);
+  EXPECT_EQ(JournalCount(), 8) << "two journal lines for each ticked paycheck";
+  const struct {
+    int slot;
+    double amount;
+    std::int32_t count;
+  } expected[] = {{0, 100.10, 1}, {1, 500.50, 2}, {2, 400.40, 1}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.slot);
+    EXPECT_DOUBLE_EQ(run_.totals.amounts[e.slot], e.amount);
+    EXPECT_EQ(run_.totals.counts[e.slot], e.count);
+  }
+  EXPECT_FALSE(run_.lines[1]->paycheck.reference.empty()) << "an empty cheque number takes the account's next";
+  EXPECT_NE(run_.lines[1]->paycheck.reference, run_.lines[2]->paycheck.reference);
+}
+
+TEST_F(PayRunRecordingTest, APaycheckFailingACheckStopsTheRunWithNothingRecorded) {
+  const struct {
+    const char* name;
+    void (*spoil)(PayRun& run, PayRunLine& line);
+    std::size_t linesLeft;
+  } cases[] = {
+      {"a cash account that is not the linked one", [](PayRun& run, PayRunLine&) { run.cashAccount = run.chequeAccount; }, 2},
+      {"a pay date outside the payroll year",
+       [](PayRun&, PayRunLine& line) { line.paycheck.payDate = DayNumberOf(kYear + 1, 1, 2); }, 2},
+      {"a net pay below nothing",
+       [](PayRun&, PayRunLine& line) { std::swap(line.lines[0].credit, line.lines[0].debit); }, 2},
+      {"a changed salary", [](PayRun&, PayRunLine& line) { SetSalary(line.paycheck.employee, 60000); }, 1},
+  };
+  const std::int32_t cash = run_.cashAccount;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_.lines.clear();
+    run_.cashAccount = cash;
+    ResetRecordList(kPayRunEmployees);
+    AddPaycheck(1, 250.00);
+    c.spoil(run_, AddPaycheck(0, 125.00));
+    alerts.clear();
+    const std::int32_t journal = JournalCount();
+    EXPECT_EQ(ProcessPayroll_RecordRun(&run_), -1);
+    EXPECT_EQ(JournalCount(), journal);
+    EXPECT_FALSE(alerts.empty()) << "the check's message";
+    EXPECT_EQ(run_.lines.size(), c.linesLeft) << "an employee whose settings changed leaves the run";
+    EXPECT_EQ(RecordListCount(kPayRunEmployees), static_cast<std::int32_t>(c.linesLeft));
+    EXPECT_EQ(IsInTransaction(), 0) << "the update is ended";
+  }
+}
+
+TEST_F(PayRunRecordingTest, APaycheckThatCannotBePostedGivesUpTheWholeRun) {
+  AddPaycheck(1, 250.00);
+  AddPaycheck(1, 0, true).paycheck.chequeFlag = false;
+  EXPECT_EQ(ProcessPayroll_RecordRun(&run_), -1);
+  EXPECT_EQ(JournalCount(), 0) << "the paycheck before it is not recorded either";
+  EXPECT_EQ(alerts.size(), 1u) << "a message names the employee";
+  EXPECT_NE(ProgramFailureFlag, 0);
+  EXPECT_EQ(IsInTransaction(), 0);
+}
+
+TEST_F(PayRunRecordingTest, APaycheckHandedBackReplacesItsEmployeesOrIsDropped) {
+  AddPaycheck(1, 250.00);
+  PayRunLine& second = AddPaycheck(1, 300.00);
+  const std::int32_t employee = second.paycheck.employee;
+  auto working = [&](std::int32_t card, double net) {
+    PaycheckModel model;
+    model.employee = card;
+    TransactionLine* lines = nullptr;
+    NewZeroedBlock(&lines, static_cast<std::int32_t>(sizeof(TransactionLine)));
+    lines[0].credit = net;
+    return std::pair{std::move(model), lines};
+  };
+
+  auto [model, lines] = working(employee, 310.00);
+  ProcessPayroll_TakeBack(&run_, employee, &model, &lines);
+  EXPECT_EQ(lines, nullptr) << "the working lines are handed over";
+  EXPECT_EQ(model.employee, 0) << "and the working paycheck reset";
+  EXPECT_DOUBLE_EQ(run_.lines[1]->lines[0].credit, 310.00);
+  EXPECT_TRUE(alerts.empty());
+
+  auto [stray, strayLines] = working(employee + 1000, 50.00);
+  ProcessPayroll_TakeBack(&run_, employee + 1000, &stray, &strayLines);
+  EXPECT_EQ(alerts.size(), 1u) << "a paycheck of an employee not in the run is dropped with a message";
+  EXPECT_EQ(strayLines, nullptr);
+  EXPECT_EQ(run_.lines.size(), 2u);
+
+  auto [cancelled, cancelledLines] = working(employee, 0);
+  ProcessPayroll_TakeBack(&run_, -employee, &cancelled, &cancelledLines);
+  EXPECT_EQ(cancelledLines, nullptr);
+  ASSERT_EQ(run_.lines.size(), 1u) << "a negated id takes the employee out of the run";
+  EXPECT_FALSE(IsInRecordList(employee, kPayRunEmployees));
+}
+
+TEST_F(PayRunRecordingTest, TheIncludedTotalsAddUpToTheNetPayOfTheTickedPaychecks) {
+  auto category = [](std::int16_t type, std::uint32_t mode) {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t id = Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [=](std::uint8_t* r) {
+      PutField<std::int16_t>(r, payroll_category::kTypeCode, type);
+      PutField<std::uint32_t>(r, payroll_category::kFlags, mode << payroll_category::kModeShift);
+    });
+    EndUpdate();
+    return id;
+  };
+  const struct {
+    std::int32_t category;
+    double debit, credit;
+    double wages, deductions, taxes;
+  } lines[] = {
+      {wage_, 1000.00, 0, 1000.00, 0, 0},
+      {wage_, 0, 40.00, -40.00, 0, 0},  // a negative wage
+      {-wage_, 0, 15.00, -15.00, 0, 0},  // a mirrored wage counts with its category
+      {category(payroll_category::kDeductions, 0), 0, 25.55, 0, -25.55, 0},
+      {category(payroll_category::kContributions, 0), 0, 10.00, 0, -10.00, 0},
+      {category(payroll_category::kContributions, 1), 30.00, 0, 0, 0, 0},  // counted: an expense
+      {category(payroll_category::kTaxes, 0), 0, 120.40, 0, 0, -120.40},
+      {category(payroll_category::kExpenses, 0), 62.00, 0, 0, 0, 0},
+      {category(payroll_category::kAccruals, 0), 0, 0, 0, 0, 0},
+  };
+  PayRunLine& ticked = AddPaycheck(1, 0);
+  AddPaycheck(1, 500.00).included = false;
+  SetHandleSize(&ticked.lines, static_cast<std::int32_t>((1 + std::size(lines)) * sizeof(TransactionLine)));
+  PayRunTotals expected;
+  for (std::size_t i = 0; i < std::size(lines); ++i) {
+    TransactionLine& l = ticked.lines[i + 1];
+    std::memset(&l, 0, sizeof(l));
+    l.payrollCategory = lines[i].category;
+    l.debit = lines[i].debit;
+    l.credit = lines[i].credit;
+    expected.wages += lines[i].wages;
+    expected.deductions += lines[i].deductions;
+    expected.taxes += lines[i].taxes;
+  }
+  PayRunTotals_Recompute(&run_);
+  EXPECT_DOUBLE_EQ(run_.included.wages, expected.wages);
+  EXPECT_DOUBLE_EQ(run_.included.deductions, expected.deductions);
+  EXPECT_DOUBLE_EQ(run_.included.taxes, expected.taxes);
+  EXPECT_DOUBLE_EQ(PayRunTotals_Net(run_.included), 789.05) << "the unticked paycheck is left out";
+}
+
+}  // namespace
