@@ -21,6 +21,7 @@
 #include "banking/statement_session.h"
 #include "banking/transfer_money_window.h"
 #include "banking/undo_reconciliation_window.h"
+#include "forms/form_field_table.h"
 #include "trade/credit_settlement_window.h"
 #include "trade/historical_documents.h"
 #include "trade/sale_purchase_reversal.h"
@@ -470,6 +471,7 @@ void InitApplication() {
   LoadProgramConstants();
   InitPrintRecord();
   RegisterDataFields();
+  RegisterFormFields();
   RegisterTaxCodeReaders();
   RegisterCurrencySettings();
   InstallStartupServices();

@@ -1587,7 +1587,8 @@ const ComputedFieldRow kComputedFields[] = {
     // Supplied by sales and purchases information lists.
     {26091, InfoListTabField, 7907, 4, 5, 0, 0},
     // Printed-form fields: those showing the row's working values are built
-    // here; the rest wait for printed forms, which supply them.
+    // here; printed forms enter the ones they have built themselves, the rest
+    // wait for them.
     {25465, WriteEmptyValue, 0, 14, 14, 2, 7875},
     {25466, WriteEmptyValue, 0, 14, 14, 2, 7875},
     {25819, WriteEmptyValue, 0, 17, 19, 0, 0},
@@ -1606,15 +1607,12 @@ const ComputedFieldRow kComputedFields[] = {
     {25750, WriteEmptyValue, 0, 14, 14, 0, 9975},
     {25749, WriteEmptyValue, 0, 14, 14, 0, 9975},
     {25813, WriteEmptyValue, 0, 17, 3, 0, 0},
-    {26479, WriteEmptyValue, 0, 17, 26, 0, 0},
     {25812, WriteEmptyValue, 0, 17, 26, 0, 0},
     {25811, WriteEmptyValue, 0, 28, 255, 0, 0},
     {25761, WriteEmptyValue, 0, 12, 14, 3, 0},
     {26234, WriteEmptyValue, 0, 12, 14, 3, 0},
     {25760, WriteEmptyValue, 0, 26, 255, 0, 0},
     {25730, WriteEmptyValue, 0, 17, 16, 0, 0},
-    {25371, WriteEmptyValue, 0, 17, 255, 0, 0},
-    {25400, WriteEmptyValue, 0, 17, 255, 0, 0},
     {27076, WriteEmptyValue, 0, 3, 1, 0, 0},
     {27077, WriteEmptyValue, 0, 3, 1, 0, 0},
     {27078, WriteEmptyValue, 0, 3, 1, 0, 0},
@@ -1634,7 +1632,6 @@ const ComputedFieldRow kComputedFields[] = {
     {25407, WriteEmptyValue, 0, 10, 14, 2, 0},
     {25405, WriteEmptyValue, 0, 17, 14, 2, 0},
     {26881, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {26883, WriteEmptyValue, 0, 17, 255, 0, 0},
     {27405, WriteEmptyValue, 0, 17, 20, 0, 0},
     {25373, WriteEmptyValue, 0, 17, 20, 0, 0},
     {26886, WriteEmptyValue, 0, 17, 20, 0, 0},
@@ -1750,8 +1747,6 @@ const ComputedFieldRow kComputedFields[] = {
     {26782, WorkingValueField<9>, 0, 14, 14, 0, 7875},
     {26474, WriteEmptyValue, 0, 14, 14, 0, 9975},
     {26473, WriteEmptyValue, 0, 14, 14, 0, 9975},
-    {25463, WriteEmptyValue, 0, 17, 255, 0, 0},
-    {25464, WriteEmptyValue, 0, 17, 11, 0, 0},
     {25453, WriteEmptyValue, 0, 12, 14, 3, 0},
     {25455, WriteEmptyValue, 0, 12, 14, 3, 0},
     {25456, WriteEmptyValue, 0, 12, 14, 3, 0},

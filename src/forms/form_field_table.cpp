@@ -1,0 +1,37 @@
+// The computed form fields (form_field_table.h).
+#include "forms/form_field_table.h"
+
+#include <cstdint>
+
+#include "forms/cheque_text_fields.h"
+#include "objects/field_dictionary.h"
+
+namespace {
+
+struct FormFieldRow {
+  std::int16_t id;
+  ComputedFieldCallback callback;
+  std::int16_t link;
+  std::uint8_t format;
+  std::uint8_t width;
+  std::uint8_t decimals;
+  std::int16_t currencySource;
+};
+
+const FormFieldRow kFormFields[] = {
+    // A check's amount and date texts, and the amount in words.
+    {26479, ChequeAmountLineField, 0, 17, 26, 0, 0},
+    {25463, ChequeAsteriskAmountField, 0, 17, 255, 0, 0},
+    {26883, ChequeDateBoxesField, 0, 17, 255, 0, 0},
+    {25464, ChequeDayMonthYearField, 0, 17, 11, 0, 0},
+    {25371, ChequeAmountInWordsField, 0, 17, 255, 0, 0},
+    {25400, DocumentAmountInWordsField, 0, 17, 255, 0, 0},
+};
+
+}  // namespace
+
+void RegisterFormFields() {
+  for (const FormFieldRow& row : kFormFields) {
+    SetComputedFieldEntry(row.id, row.callback, row.link, row.format, row.width, row.decimals, row.currencySource);
+  }
+}
