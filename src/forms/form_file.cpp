@@ -214,6 +214,11 @@ FormElement ReadElementRecord(ByteReader& in, std::int32_t recordSize, std::int3
     in.Take(2);
   }
   *length = in.I32();
+  if (FormElementKind(element) == kFormElementPicture) {
+    // A picture's font fields hold its block in memory.
+    element.font = 0;
+    element.fontSize = 0;
+  }
   return element;
 }
 
