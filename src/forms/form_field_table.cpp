@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "forms/cheque_text_fields.h"
+#include "forms/payment_reference_fields.h"
 #include "objects/field_dictionary.h"
 
 namespace {
@@ -26,6 +27,15 @@ const FormFieldRow kFormFields[] = {
     {25464, ChequeDayMonthYearField, 0, 17, 11, 0, 0},
     {25371, ChequeAmountInWordsField, 0, 17, 255, 0, 0},
     {25400, DocumentAmountInWordsField, 0, 17, 255, 0, 0},
+    // Payment references and scan lines of sales and statements.
+    {25681, SaleReferenceField, 0, 17, 15, 0, 0},
+    {25682, SaleScanLineField, 0, 17, 15, 0, 0},
+    {26904, StatementScanLineField, 0, 17, 15, 0, 0},
+    {26921, StatementScanLineInRangeField, 0, 17, 15, 0, 0},
+    {26905, FirstOpenSaleNumberField, 0, 17, 15, 0, 0},
+    {26906, StatementReferenceField, 0, 17, 15, 0, 0},
+    {26922, FirstOpenSaleInRangeNumberField, 0, 17, 15, 0, 0},
+    {26923, StatementReferenceInRangeField, 0, 17, 15, 0, 0},
 };
 
 }  // namespace
