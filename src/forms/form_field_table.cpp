@@ -5,6 +5,7 @@
 
 #include "forms/cheque_text_fields.h"
 #include "forms/payment_reference_fields.h"
+#include "forms/statement_aging.h"
 #include "objects/field_dictionary.h"
 
 namespace {
@@ -36,6 +37,8 @@ const FormFieldRow kFormFields[] = {
     {26906, StatementReferenceField, 0, 17, 15, 0, 0},
     {26922, FirstOpenSaleInRangeNumberField, 0, 17, 15, 0, 0},
     {26923, StatementReferenceInRangeField, 0, 17, 15, 0, 0},
+    // Statement aging.
+    {25391, StatementAgeSaleField, 0, 14, 14, 0, 7875},
 };
 
 }  // namespace

@@ -1697,7 +1697,6 @@ const ComputedFieldRow kComputedFields[] = {
     {26027, WriteEmptyValue, 8406, 14, 14, 0, 7875},
     {25390, WriteEmptyValue, 0, 14, 14, 0, 7875},
     {26010, WriteEmptyValue, 3682, 14, 14, 0, 7875},
-    {25391, WriteEmptyValue, 0, 14, 14, 0, 7875},
     {26714, WriteEmptyValue, 0, 14, 14, 0, 7875},
     {25398, WriteEmptyValue, 0, 14, 14, 0, 3675},
     {25372, WriteEmptyValue, 0, 14, 14, 0, 0},
