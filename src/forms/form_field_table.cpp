@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "forms/cheque_text_fields.h"
+#include "forms/pay_stub_year_to_date.h"
 #include "forms/payment_reference_fields.h"
 #include "forms/statement_aging.h"
 #include "objects/field_dictionary.h"
@@ -39,6 +40,8 @@ const FormFieldRow kFormFields[] = {
     {26923, StatementReferenceInRangeField, 0, 17, 15, 0, 0},
     // Statement aging.
     {25391, StatementAgeSaleField, 0, 14, 14, 0, 7875},
+    // A pay stub's year-to-date figures.
+    {25405, PayStubYearToDateField, 0, 17, 14, 2, 0},
 };
 
 }  // namespace

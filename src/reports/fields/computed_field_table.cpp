@@ -1630,7 +1630,6 @@ const ComputedFieldRow kComputedFields[] = {
     {25406, WriteEmptyValue, 0, 10, 14, 2, 0},
     {25561, WriteEmptyValue, 0, 10, 14, 2, 0},
     {25407, WriteEmptyValue, 0, 10, 14, 2, 0},
-    {25405, WriteEmptyValue, 0, 17, 14, 2, 0},
     {26881, WriteEmptyValue, 0, 14, 14, 0, 7875},
     {27405, WriteEmptyValue, 0, 17, 20, 0, 0},
     {25373, WriteEmptyValue, 0, 17, 20, 0, 0},
