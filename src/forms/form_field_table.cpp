@@ -4,7 +4,10 @@
 #include <cstdint>
 
 #include "forms/cheque_text_fields.h"
+#include "forms/company_form_fields.h"
+#include "forms/document_amount_fields.h"
 #include "forms/pay_stub_year_to_date.h"
+#include "forms/payment_line_fields.h"
 #include "forms/payment_reference_fields.h"
 #include "forms/statement_aging.h"
 #include "objects/field_dictionary.h"
@@ -42,6 +45,70 @@ const FormFieldRow kFormFields[] = {
     {25391, StatementAgeSaleField, 0, 14, 14, 0, 7875},
     // A pay stub's year-to-date figures.
     {25405, PayStubYearToDateField, 0, 17, 14, 2, 0},
+    // Sale and purchase amounts, sign-turned for a purchase (the discount and paid
+    // ones for a sale).
+    {25384, DocumentTaxAmountField, 0, 14, 14, 0, 7875},
+    {25940, DocumentTaxAmountField, 3682, 14, 14, 0, 7875},
+    {25385, DocumentFreightField, 0, 14, 14, 0, 7875},
+    {25941, DocumentFreightField, 3682, 14, 14, 0, 7875},
+    {25386, DocumentTotalOfPartsField, 0, 14, 14, 0, 7875},
+    {26477, DocumentTotalOfPartsField, 3682, 14, 14, 0, 3675},
+    {26629, DocumentTotalOfPartsField, 8406, 14, 14, 0, 8400},
+    {25389, DocumentTotalKeptField, 0, 14, 14, 0, 7875},
+    {25664, DocumentSubtotalWithTaxField, 0, 14, 14, 0, 7875},
+    {25591, DocumentSecondAmountLessSubtotalField, 0, 14, 14, 0, 7875},
+    {25665, DocumentSecondAmountField, 0, 14, 14, 0, 7875},
+    {25666, DocumentFreightLessSecondField, 0, 14, 14, 0, 7875},
+    {25404, DocumentFreightTaxLessSecondField, 0, 14, 14, 0, 7875},
+    {25290, DocumentBalanceField, 0, 14, 14, 0, 7875},
+    {26026, DocumentBalanceField, 8406, 14, 14, 0, 7875},
+    {26476, DocumentBalanceField, 3682, 14, 14, 0, 3675},
+    {25757, DocumentSubtotalField, 0, 14, 14, 0, 7875},
+    {25553, DocumentSubtotalField, 8406, 14, 14, 0, 7875},
+    {26778, DocumentDiscountField, 0, 14, 14, 0, 7875},
+    {26779, DocumentDiscountField, 8406, 14, 14, 0, 8400},
+    {25387, DocumentPaidAndCreditsField, 0, 14, 14, 0, 7875},
+    {26027, DocumentPaidAndCreditsField, 8406, 14, 14, 0, 7875},
+    {25390, DocumentPaidAndCreditsField, 0, 14, 14, 0, 7875},
+    {26010, DocumentPaidAndCreditsField, 3682, 14, 14, 0, 7875},
+    {26713, DocumentFreightAddedField, 0, 14, 14, 0, 7875},
+    // Journal lines of checks, receipts and paychecks.
+    {25218, CreditTurnedLineAmountField, 0, 14, 14, 0, 18380},
+    {27019, CreditTurnedLineAmountField, 0, 14, 14, 0, 18380},
+    {27020, CreditTurnedLineAmountField, 0, 14, 14, 0, 18380},
+    {27021, CreditTurnedLineAmountField, 0, 14, 14, 0, 18380},
+    {26887, LineReversedAmountField, 0, 14, 14, 0, 18380},
+    {25406, LineWageAmountField, 0, 10, 14, 2, 0},
+    {25407, LineOtherPayrollAmountField, 0, 10, 14, 2, 0},
+    {25561, PayrollLineAmountField, 0, 10, 14, 2, 0},
+    {26881, ReceiptDocumentTotalField, 0, 14, 14, 0, 7875},
+    {27074, LinkedLineIsPaycheckField, 0, 3, 1, 0, 0},
+    {27076, LinkedLineIsPaycheckField, 0, 3, 1, 0, 0},
+    {27078, LinkedLineIsPaycheckField, 0, 3, 1, 0, 0},
+    {27077, LinkedLineIsNotPaycheckField, 0, 3, 1, 0, 0},
+    {27079, LinkedLineIsNotPaycheckField, 0, 3, 1, 0, 0},
+    {27024, AlwaysSetFlagField, 0, 3, 1, 0, 0},
+    {27025, AlwaysSetFlagField, 0, 3, 1, 0, 0},
+    {27415, PaidDocumentRemainderField, 0, 14, 14, 0, 18380},
+    {27403, CardAccountEndingField, 3681, 17, 11, 0, 0},
+    // The company's texts and the print run's values.
+    {25375, CompanyTextField<1>, 0, 28, 255, 0, 0},
+    {26290, CompanyTextField<2>, 0, 17, 21, 0, 0},
+    {25744, CompanyTextField<3>, 0, 17, 19, 0, 0},
+    {26291, CompanyTextField<3>, 0, 17, 19, 0, 0},
+    {25745, CompanyTextField<4>, 0, 17, 19, 0, 0},
+    {25972, CompanyTextField<5>, 0, 17, 19, 0, 0},
+    {26481, CompanyTextField<14>, 0, 17, 14, 0, 0},
+    {26708, CompanyTextField<15>, 0, 17, 11, 0, 0},
+    {25676, CompanyTextField<18>, 0, 17, 21, 0, 0},
+    {25677, CompanyTextField<19>, 0, 17, 21, 0, 0},
+    {26421, CompanyTextFirstPartField, 0, 17, 19, 0, 0},
+    {26422, CompanyTextDigitsPartField, 0, 17, 19, 0, 0},
+    {25820, CompanyNameBlockField, 0, 28, 255, 0, 0},
+    {25399, RunRangeStartField, 0, 17, 11, 0, 0},
+    {25560, RunRangeEndField, 0, 17, 11, 0, 0},
+    {26963, FirstValueInParenthesesField, 0, 17, 255, 0, 0},
+    {26964, SecondValueInParenthesesField, 0, 17, 255, 0, 0},
 };
 
 }  // namespace

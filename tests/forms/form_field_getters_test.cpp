@@ -1,0 +1,218 @@
+// The computed form fields of sales and purchases, of payment journal lines
+// and of the company and print run, on records this test writes: a purchase
+// stored with its figures turned prints what the sale prints, the working
+// values the fields keep, and the short texts the split fields meet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "data/company_record.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
+#include "data/text_records.h"
+#include "data/updates.h"
+#include "core/intl_settings.h"
+#include "forms/company_form_fields.h"
+#include "forms/form_field_table.h"
+#include "forms/form_run_state.h"
+#include "objects/field_dictionary.h"
+#include "objects/payroll_categories.h"
+#include "objects/posting_fixture.h"
+#include "objects/record_fields.h"
+#include "reports/fields/field_registration.h"
+#include "reports/computed_field_reading.h"
+#include "reports/fields/report_run_values.h"
+
+namespace {
+
+using fieldreading::Make;
+using fieldreading::Text;
+using fieldreading::Value;
+
+class FormFieldGetters : public objectstest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    RegisterDataFields();
+    RegisterFormFields();
+    ClearReportRunValues();
+  }
+  void TearDown() override {
+    ClearReportRunValues();
+    CurrentFormRun() = FormRunState{};
+    FreeFieldTables();
+    ObjectsTest::TearDown();
+  }
+  template <typename T>
+  static void Put(std::uint8_t* r, int offset, T value) {
+    std::memcpy(r + offset, &value, sizeof value);
+  }
+  // A sale, or a purchase with every figure turned.
+  static std::int32_t Document(bool purchase) {
+    const double sign = purchase ? -1 : 1;
+    return Make(kRecordTypeDocument, purchase ? 23 : 20, 400, [=](std::uint8_t* r) {
+      const struct {
+        int offset;
+        double value;
+      } figures[] = {{16, 10}, {24, 1}, {32, 2}, {40, 5}, {48, 3}, {56, 100}, {64, 4}, {72, 115}, {180, 90}};
+      for (const auto& f : figures) Put(r, f.offset, sign * f.value);
+    });
+  }
+  static std::int32_t Line(double amount, bool credit, std::int32_t category = 0, std::int16_t source = 0,
+                           std::int32_t document = 0, std::int32_t linked = 0) {
+    return Make(kRecordTypeJournal, 10, journal::kSize, [=](std::uint8_t* r) {
+      Put(r, journal::kAmount, amount);
+      Put(r, journal::kDocument, document);
+      Put(r, journal::kPayrollCategory, category);
+      Put<std::uint32_t>(r, journal::kFlags, credit ? journal::kCredit : 0);
+      Put(r, 106, source);
+      Put(r, 140, linked);
+    });
+  }
+  static std::int32_t Category(std::int16_t type) {
+    return Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [](std::uint8_t*) {});
+  }
+  // Gives the owner's general text record the text n (the record id at +offset).
+  static void SetText(std::int16_t type, std::int32_t owner, int offset, std::int16_t n, const char* text) {
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(type, owner, offset + 4);
+    std::int32_t textId = 0;
+    std::memcpy(&textId, r + offset, 4);
+    textId = SetType2Text(n, type, owner, textId, text);
+    std::memcpy(r + offset, &textId, 4);
+    MarkRecordChanged(type * 525, owner);
+    ReleaseRecord(type, owner);
+    EndUpdate();
+  }
+};
+
+TEST_F(FormFieldGetters, APurchaseOfTurnedFiguresPrintsWhatTheSalePrints) {
+  const std::int32_t sale = Document(false), purchase = Document(true);
+  const struct {
+    std::int32_t field;
+    double value;
+  } cases[] = {
+      {25384, 10}, {25940, 10}, {25385, 5}, {25941, 5}, {25386, 115}, {26477, 115}, {26629, 115}, {25389, 115},
+      {25664, 110}, {25591, -10}, {25665, 90}, {25666, 15}, {25404, 25}, {25290, 115}, {26026, 115}, {26476, 115},
+      {25757, 100}, {25553, 100}, {26713, 5},
+      // The discount and paid fields turn the sale's sign instead.
+      {26778, -4}, {26779, -4}, {25387, -10}, {26027, -10}, {25390, -10}, {26010, -10},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(Value<double>(c.field, sale), c.value) << c.field << " of the sale";
+    EXPECT_DOUBLE_EQ(Value<double>(c.field, purchase), c.value) << c.field << " of the purchase";
+    EXPECT_DOUBLE_EQ(Value<double>(c.field, 0), 0) << c.field << " without a document";
+    EXPECT_FALSE(std::signbit(Value<double>(c.field, 0))) << c.field << " writes 0, not -0";
+  }
+}
+
+TEST_F(FormFieldGetters, TheTotalSetsAndTheFreightAddsToTheWorkingValueOfAmountsTaken) {
+  const std::int32_t sale = Document(false);
+  ReportWorkingValues[8] = 7;
+  Value<double>(25389, sale);
+  EXPECT_DOUBLE_EQ(ReportWorkingValues[8], 115);
+  Value<double>(26713, sale);
+  Value<double>(26713, sale);
+  EXPECT_DOUBLE_EQ(ReportWorkingValues[8], 125);
+}
+
+TEST_F(FormFieldGetters, PaymentLinesPrintTheirAmountsSignedAsTheFormShowsThem) {
+  const std::int32_t wage = Category(payroll_category::kWages);
+  const std::int32_t deduction = Category(payroll_category::kDeductions);
+  const std::int32_t expense = Category(payroll_category::kExpenses);
+  const std::int32_t wageDebit = Line(50, false, wage);
+  const std::int32_t deductionCredit = Line(20, true, deduction);
+  const std::int32_t expenseCredit = Line(30, true, expense);
+  const std::int32_t expenseDebit = Line(30, false, expense);
+  const std::int32_t sale = Document(false), purchase = Document(true);
+  const std::int32_t receiptOfSale = Line(50, false, 0, 30, sale);
+  const std::int32_t receiptOfPurchase = Line(50, false, 0, 30, purchase);
+  const std::int32_t deposit = Line(50, false, 0, 23, sale);
+  const std::int32_t paycheck = Line(900, true, 0, 113);
+  const std::int32_t linkedToPaycheck = Line(900, true, 0, 22, 0, paycheck);
+  const struct {
+    std::int32_t field;
+    std::int32_t line;
+    double value;
+  } cases[] = {
+      {25218, wageDebit, 50}, {25218, deductionCredit, -20}, {27019, deductionCredit, -20},
+      {27020, deductionCredit, -20}, {27021, deductionCredit, -20},
+      {26887, wageDebit, -50}, {26887, deductionCredit, 20},
+      {25406, wageDebit, 50}, {25406, deductionCredit, 0},
+      {25407, wageDebit, 0}, {25407, deductionCredit, 20},
+      {25561, wageDebit, 50}, {25561, deductionCredit, -20}, {25561, expenseCredit, 30}, {25561, expenseDebit, -30},
+      {26881, receiptOfSale, 115}, {26881, receiptOfPurchase, 115}, {26881, deposit, 0},
+      {27415, receiptOfSale, 47}, {27415, receiptOfPurchase, -53}, {27415, wageDebit, 0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(Value<double>(c.field, c.line), c.value) << c.field << " of " << c.line;
+  const struct {
+    std::int32_t field;
+    std::int32_t line;
+    std::uint8_t flag;
+  } flags[] = {
+      {27074, linkedToPaycheck, 1}, {27076, linkedToPaycheck, 1}, {27078, linkedToPaycheck, 1},
+      {27077, linkedToPaycheck, 0}, {27079, linkedToPaycheck, 0},
+      {27074, wageDebit, 0}, {27077, wageDebit, 1},
+      {27024, 0, 1}, {27025, wageDebit, 1},
+  };
+  for (const auto& c : flags) EXPECT_EQ(Value<std::uint8_t>(c.field, c.line), c.flag) << c.field << " of " << c.line;
+}
+
+TEST_F(FormFieldGetters, ACardsAccountNumberShowsByWhatItsEndHolds) {
+  const std::int32_t card = Make(kRecordTypeCard, 15, card::kSize, [](std::uint8_t*) {});
+  const struct {
+    const char* account;
+    const char* shown;
+  } cases[] = {{"123456789", "6789"}, {"1234", "1234"}, {"12", "12"}, {"", ""}};
+  for (const auto& c : cases) {
+    SetText(kRecordTypeCard, card, 160, 7, c.account);
+    EXPECT_EQ(Text(27403, card), c.shown) << c.account;
+  }
+  EXPECT_EQ(Text(27403, 0), "");
+}
+
+TEST_F(FormFieldGetters, CompanyTextFiveSplitsIntoItsBoxesByWhatItHolds) {
+  const struct {
+    const char* text;
+    const char* first;
+    const char* digits;
+  } cases[] = {
+      {"123456789ABC1234X", "123456789", "1234"},
+      {"123456789ABCDEFG", "123456789", "ABCD"},  // no digit after the ninth character
+      {"1234567890", "123456789", "0"},
+      {"123456789AB", "123456789", "AB"},
+      {"12345678", "12345678", ""},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CompanyTextFirstPart(c.text), c.first) << c.text;
+    EXPECT_EQ(CompanyTextDigitsPart(c.text), c.digits) << c.text;
+  }
+  SetText(kRecordTypeSystem, GetCompanyInfoRecord(), 60, 5, "123456789ABC1234X");
+  SetText(kRecordTypeSystem, GetCompanyInfoRecord(), 60, 1, "1 Main Street");
+  SetText(kRecordTypeSystem, GetCompanyInfoRecord(), 60, 19, "Text nineteen");
+  EXPECT_EQ(Text(26421, 0), "123456789");
+  EXPECT_EQ(Text(26422, 0), "1234");
+  EXPECT_EQ(Text(25972, 0), "123456789ABC1234X");
+  EXPECT_EQ(Text(25375, 0), "1 Main Street");
+  EXPECT_EQ(Text(25677, 0), "Text nineteen");
+  const std::string name = GetCompanyName().c_str();
+  EXPECT_EQ(Text(25820, 0), name.empty() ? "1 Main Street" : name + "\r\n1 Main Street");
+}
+
+TEST_F(FormFieldGetters, PrintRunValuesComeFromTheRunsRangeAndWorkingValues) {
+  EXPECT_EQ(Text(25399, 0), "") << "no range";
+  CurrentFormRun().rangeStart = DayNumberOf(2025, 1, 1);
+  CurrentFormRun().rangeEnd = DayNumberOf(2025, 3, 31);
+  EXPECT_EQ(Text(25399, 0), std::string(FormatDate(DayNumberOf(2025, 1, 1), 0).c_str()));
+  EXPECT_EQ(Text(25560, 0), std::string(FormatDate(DayNumberOf(2025, 3, 31), 0).c_str()));
+  EXPECT_NE(Text(25399, 0), Text(25560, 0));
+  ReportWorkingValues[0] = 12.6;
+  ReportWorkingValues[1] = -2.4;
+  EXPECT_EQ(Text(26963, 0), "(13)");
+  EXPECT_EQ(Text(26964, 0), "(-2)");
+}
+
+}  // namespace
