@@ -6,6 +6,7 @@
 #include "forms/cheque_text_fields.h"
 #include "forms/company_form_fields.h"
 #include "forms/document_amount_fields.h"
+#include "forms/line_quantity_fields.h"
 #include "forms/pay_stub_year_to_date.h"
 #include "forms/payment_line_fields.h"
 #include "forms/payment_reference_fields.h"
@@ -109,6 +110,13 @@ const FormFieldRow kFormFields[] = {
     {25560, RunRangeEndField, 0, 17, 11, 0, 0},
     {26963, FirstValueInParenthesesField, 0, 17, 255, 0, 0},
     {26964, SecondValueInParenthesesField, 0, 17, 255, 0, 0},
+    // Quantities of sale and purchase lines and the working value 0 of item forms.
+    {25343, SignedLineQuantityField, 0, 12, 14, 3, 0},
+    {27217, SignedLineSecondQuantityField, 0, 12, 14, 3, 0},
+    {25452, LineItemsToMoveField, 0, 12, 14, 3, 0},
+    {25453, LineItemsToMoveTurnedField, 0, 12, 14, 3, 0},
+    {25455, LineItemsToMoveAddedField, 0, 12, 14, 3, 0},
+    {25456, LineOnHandAtLocationField, 0, 12, 14, 3, 0},
 };
 
 }  // namespace
