@@ -6,6 +6,7 @@
 #include "forms/cheque_text_fields.h"
 #include "forms/company_form_fields.h"
 #include "forms/document_amount_fields.h"
+#include "forms/form_row_fields.h"
 #include "forms/line_quantity_fields.h"
 #include "forms/pay_stub_year_to_date.h"
 #include "forms/payment_line_fields.h"
@@ -117,6 +118,28 @@ const FormFieldRow kFormFields[] = {
     {25453, LineItemsToMoveTurnedField, 0, 12, 14, 3, 0},
     {25455, LineItemsToMoveAddedField, 0, 12, 14, 3, 0},
     {25456, LineOnHandAtLocationField, 0, 12, 14, 3, 0},
+    // Rows of sales, purchases and statements, tax-code marks and the page.
+    {25381, LineAmountSignedField, 0, 14, 14, 0, 8400},
+    {25382, LineItemNumberField, 0, 17, 14, 0, 0},
+    {25741, LineShownItemNumberField, 0, 17, 14, 0, 0},
+    {25740, LineSupplierItemNumberField, 0, 17, 14, 0, 0},
+    {25742, LineShownSupplierItemNumberField, 0, 17, 14, 0, 0},
+    {25383, LineItemUnitField, 0, 17, 6, 0, 0},
+    {27248, LineLocationCodeField, 0, 17, 10, 0, 0},
+    {27249, LineLocationNameField, 0, 17, 30, 0, 0},
+    {25730, CustomerAddressTextField, 0, 17, 16, 0, 0},
+    {25380, PageNumberField, 0, 17, 3, 0, 0},
+    {27368, PaidDocumentOutstandingField, 0, 14, 14, 0, 18380},
+    {27369, StatementRowNumberField, 0, 17, 8, 0, 0},
+    {27374, StatementRowSaleNumberField, 0, 17, 8, 0, 0},
+    {27375, StatementRowSaleReferenceField, 0, 17, 20, 0, 0},
+    {27373, StatementRowDateField, 0, 7, 10, 0, 0},
+    {27376, StatementRowMemoField, 0, 17, 255, 0, 0},
+    {25542, TaxCodeMarkField, 8411, 17, 3, 0, 0},
+    {25752, TaxCodeMarkField, 8411, 17, 3, 0, 0},
+    {26085, TaxCodeMarkField, 9981, 17, 3, 0, 0},
+    {26712, TaxCodeMarkField, 9981, 17, 20, 0, 0},
+    {25813, FreightTaxCodeMarkField, 0, 17, 3, 0, 0},
 };
 
 }  // namespace

@@ -20,7 +20,9 @@
 #include "objects/field_dictionary.h"
 #include "objects/payroll_categories.h"
 #include "objects/posting_fixture.h"
+#include "objects/item_record.h"
 #include "objects/record_fields.h"
+#include "objects/record_texts.h"
 #include "reports/fields/field_registration.h"
 #include "reports/computed_field_reading.h"
 #include "reports/fields/report_run_values.h"
@@ -173,6 +175,20 @@ TEST_F(FormFieldGetters, ACardsAccountNumberShowsByWhatItsEndHolds) {
   EXPECT_EQ(Text(27403, 0), "");
 }
 
+TEST_F(FormFieldGetters, ACustomersOrSuppliersAddressTextShowsAndAnEmployeesDoesNot) {
+  for (const std::int16_t kind : {15, 16, 17}) {
+    const std::int32_t card = Make(kRecordTypeCard, kind, card::kSize, [](std::uint8_t*) {});
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
+    const std::int32_t address = SetType18Text(11, kRecordTypeCard, card, 0, "Attn: Accounts");
+    std::memcpy(r + 140, &address, 4);
+    MarkRecordChanged(kRecordTypeCard * 525, card);
+    ReleaseRecord(kRecordTypeCard, card);
+    EndUpdate();
+    EXPECT_EQ(Text(25730, card), kind <= 16 ? "Attn: Accounts" : "") << kind;
+  }
+}
+
 TEST_F(FormFieldGetters, CompanyTextFiveSplitsIntoItsBoxesByWhatItHolds) {
   const struct {
     const char* text;
@@ -213,6 +229,119 @@ TEST_F(FormFieldGetters, PrintRunValuesComeFromTheRunsRangeAndWorkingValues) {
   ReportWorkingValues[1] = -2.4;
   EXPECT_EQ(Text(26963, 0), "(13)");
   EXPECT_EQ(Text(26964, 0), "(-2)");
+}
+
+TEST_F(FormFieldGetters, LinesShowTheirItemsTextsUnitsAndLocation) {
+  const std::int32_t supplier = Make(kRecordTypeCard, 16, card::kSize, [](std::uint8_t*) {});
+  const std::int32_t item = Make(5, 1, 600, [&](std::uint8_t* r) {
+    std::strcpy(reinterpret_cast<char*>(r + item::kNumber), "WID-1");
+    std::strcpy(reinterpret_cast<char*>(r + item::kSellingUnit), "Each");
+    std::strcpy(reinterpret_cast<char*>(r + item::kBuyingUnit), "Box");
+    Put(r, item::kPrimarySupplier, supplier);
+  });
+  SetText(5, item, item::kTextRecord, 1, "SUP-77");
+  const std::int32_t hidden = Make(5, 1, 600, [](std::uint8_t* r) {
+    std::strcpy(reinterpret_cast<char*>(r + item::kNumber), "\\HID");
+  });
+  const std::int32_t location = Make(kRecordTypeLocation, 1, 200, [](std::uint8_t* r) {
+    std::strcpy(reinterpret_cast<char*>(r + location::kCode), "WH1");
+    std::strcpy(reinterpret_cast<char*>(r + location::kName), "Warehouse");
+  });
+  auto document = [&](std::int16_t kind, std::int32_t card) {
+    return Make(kRecordTypeDocument, kind, 400, [=](std::uint8_t* r) { Put(r, 88, card); });
+  };
+  auto line = [&](bool purchase, std::int32_t doc, std::int32_t lineItem, std::int32_t at) {
+    return Make(16, purchase ? 25 : 24, 200, [=](std::uint8_t* r) {
+      Put(r, 40, 12.5);
+      Put(r, 56, doc);
+      Put(r, 60, lineItem);
+      Put(r, 136, at);
+    });
+  };
+  const std::int32_t saleLine = line(false, document(20, 0), item, location);
+  const std::int32_t fromSupplier = line(true, document(23, supplier), item, 0);
+  const std::int32_t fromOther = line(true, document(23, supplier + 1000), item, 0);
+  const std::int32_t hiddenLine = line(false, document(20, 0), hidden, 0);
+  const struct {
+    std::int32_t field;
+    std::int32_t line;
+    std::string text;
+  } cases[] = {
+      {25382, saleLine, "WID-1"}, {25382, -saleLine, "WID-1"}, {25741, saleLine, "WID-1"},
+      {25382, hiddenLine, "\\HID"}, {25741, hiddenLine, ""},
+      {25383, saleLine, "Each"}, {25383, fromSupplier, "Box"},
+      {25740, fromSupplier, "SUP-77"}, {25742, fromSupplier, "SUP-77"}, {25740, fromOther, ""}, {25740, saleLine, ""},
+      {27248, saleLine, "WH1"}, {27249, -saleLine, "Warehouse"}, {27248, fromSupplier, ""}, {27248, 0, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Text(c.field, c.line), c.text) << c.field << " of " << c.line;
+  EXPECT_DOUBLE_EQ(Value<double>(25381, saleLine), 12.5);
+  EXPECT_DOUBLE_EQ(Value<double>(25381, fromSupplier), -12.5) << "a purchase line is sign-turned";
+}
+
+TEST_F(FormFieldGetters, StatementRowsReadASaleByItsIdAndAPaymentByItsNegatedId) {
+  const std::int32_t sale = Make(kRecordTypeDocument, 20, 400, [](std::uint8_t* r) {
+    std::strcpy(reinterpret_cast<char*>(r + 140), "00000042");
+    std::strcpy(reinterpret_cast<char*>(r + 150), "PO 7");
+    const DayNumber date = DayNumberOf(2025, 3, 4);
+    std::memcpy(r + 120, &date, 4);
+  });
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, sale, 400);
+  const std::int32_t memo = SetType27Text(2, kRecordTypeDocument, sale, 0, "Thank you");
+  std::memcpy(r + 96, &memo, 4);
+  MarkRecordChanged(kRecordTypeDocument * 525, sale);
+  ReleaseRecord(kRecordTypeDocument, sale);
+  EndUpdate();
+  const std::int32_t payment = Make(kRecordTypeJournal, 10, journal::kSize, [](std::uint8_t* r) {
+    std::strcpy(reinterpret_cast<char*>(r + journal::kReference), "CHK 9");
+    const DayNumber date = DayNumberOf(2025, 3, 9);
+    std::memcpy(r + journal::kDate, &date, 4);
+  });
+  ASSERT_TRUE(BeginUpdate());
+  r = UseRecordAtLeast(kRecordTypeJournal, payment, journal::kSize);
+  const std::int32_t note = SetType3Text(1, kRecordTypeJournal, payment, 0, "Paid in part");
+  std::memcpy(r + 64, &note, 4);
+  MarkRecordChanged(kRecordTypeJournal * 525, payment);
+  ReleaseRecord(kRecordTypeJournal, payment);
+  EndUpdate();
+  const struct {
+    std::int32_t field;
+    std::int32_t row;
+    std::string text;
+  } cases[] = {
+      {27369, sale, "00000042"}, {27369, -payment, "CHK 9"},
+      {27374, sale, "00000042"}, {27374, -payment, ""},
+      {27375, sale, "PO 7"}, {27375, -payment, ""},
+      {27376, sale, "Thank you"}, {27376, -payment, "  Paid in part"}, {27376, 0, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Text(c.field, c.row), c.text) << c.field << " of " << c.row;
+  EXPECT_EQ(Value<std::int32_t>(27373, sale), static_cast<std::int32_t>(DayNumberOf(2025, 3, 4)));
+  EXPECT_EQ(Value<std::int32_t>(27373, -payment), static_cast<std::int32_t>(DayNumberOf(2025, 3, 9)));
+}
+
+TEST_F(FormFieldGetters, TaxCodeMarksShowForEveryCodeAboveOne) {
+  const struct {
+    std::int32_t taxCode;
+    std::string mark;
+  } cases[] = {{0, ""}, {1, ""}, {2, "T"}, {40, "T"}, {-3, ""}};
+  for (const auto& c : cases) {
+    for (const std::int32_t field : {25542, 25752, 26085, 26712}) {
+      EXPECT_EQ(Text(field, c.taxCode), c.mark) << field << " of " << c.taxCode;
+    }
+    const std::int32_t document = Make(kRecordTypeDocument, 20, 400, [&](std::uint8_t* r) { Put(r, 112, c.taxCode); });
+    EXPECT_EQ(Text(25813, document), c.mark) << "the freight's code " << c.taxCode;
+  }
+  ReportPageNumber = 3;
+  EXPECT_EQ(Text(25380, 0), "3");
+}
+
+TEST_F(FormFieldGetters, APaymentLineShowsWhatItsDocumentStillOwes) {
+  const std::int32_t sale = Document(false), purchase = Document(true);
+  const std::int32_t onSale = Line(50, true, 0, 30, sale), onPurchase = Line(50, false, 0, 31, purchase);
+  // paid and credits (-10) less the discount (-4) less the line's amount
+  EXPECT_DOUBLE_EQ(Value<double>(27368, onSale), 44);
+  EXPECT_DOUBLE_EQ(Value<double>(27368, onPurchase), -56);
+  EXPECT_DOUBLE_EQ(Value<double>(27368, Line(50, false)), 0) << "no document";
 }
 
 }  // namespace
