@@ -8,6 +8,7 @@
 #include "forms/document_amount_fields.h"
 #include "forms/form_row_fields.h"
 #include "forms/line_quantity_fields.h"
+#include "forms/paid_document_fields.h"
 #include "forms/pay_stub_year_to_date.h"
 #include "forms/payment_line_fields.h"
 #include "forms/payment_reference_fields.h"
@@ -140,6 +141,16 @@ const FormFieldRow kFormFields[] = {
     {26085, TaxCodeMarkField, 9981, 17, 3, 0, 0},
     {26712, TaxCodeMarkField, 9981, 17, 20, 0, 0},
     {25813, FreightTaxCodeMarkField, 0, 17, 3, 0, 0},
+    // Documents a payment line pays, and sums over a document's lines.
+    {25373, PaidDocumentNumberFramedField, 0, 17, 20, 0, 0},
+    {27405, PaidDocumentNumberPlainField, 0, 17, 20, 0, 0},
+    {25374, PaidDocumentOwnNumberFramedField, 0, 17, 20, 0, 0},
+    {27406, PaidDocumentOwnNumberPlainField, 0, 17, 20, 0, 0},
+    {26886, PaidDocumentDateOrAccountField, 0, 17, 20, 0, 0},
+    {26885, PaidDocumentNumberOrAccountField, 0, 17, 20, 0, 0},
+    {25761, DocumentLinesQuantityField, 0, 12, 14, 3, 0},
+    {26234, DocumentFlaggedItemsQuantityField, 0, 12, 14, 3, 0},
+    {26711, DocumentLinesTaxField, 0, 14, 14, 0, 7875},
 };
 
 }  // namespace

@@ -344,4 +344,74 @@ TEST_F(FormFieldGetters, APaymentLineShowsWhatItsDocumentStillOwes) {
   EXPECT_DOUBLE_EQ(Value<double>(27368, Line(50, false)), 0) << "no document";
 }
 
+TEST_F(FormFieldGetters, APaymentLineNamesTheDocumentItPaysOrTheAccountOfADeposit) {
+  auto document = [&](std::int16_t kind, const char* number, const char* reference) {
+    return Make(kRecordTypeDocument, kind, 400, [=](std::uint8_t* r) {
+      std::strcpy(reinterpret_cast<char*>(r + 140), number);
+      std::strcpy(reinterpret_cast<char*>(r + 150), reference);
+      const DayNumber date = DayNumberOf(2025, 4, 2);
+      std::memcpy(r + 120, &date, 4);
+    });
+  };
+  const std::int32_t bill = document(23, "00000077", "INV-9");
+  const std::int32_t sale = document(20, "00000042", "");
+  const std::int32_t account = Make(kRecordTypeAccount, 7, account::kSize, [](std::uint8_t* r) {
+    std::strcpy(reinterpret_cast<char*>(r + 510), "Cash Drawer");
+  });
+  const std::int32_t billPayment = Line(10, true, 0, 31, bill);
+  const std::int32_t receipt = Line(10, false, 0, 30, sale);
+  const std::int32_t deposit = Make(kRecordTypeJournal, 10, journal::kSize, [&](std::uint8_t* r) {
+    Put<std::int16_t>(r, 106, 23);
+    Put(r, journal::kAccount, account);
+  });
+  const std::int32_t nothingPaid = Line(10, false, 0, 22);
+  const std::string saleDate = FormatDate(DayNumberOf(2025, 4, 2), 0).c_str();
+  const struct {
+    std::int32_t field;
+    std::int32_t line;
+    std::string text;
+  } cases[] = {
+      {25373, billPayment, "Ref. INV-9"}, {27405, billPayment, "INV-9"},
+      {25374, billPayment, "No. 00000077"}, {27406, billPayment, "00000077"},
+      {25373, receipt, "00000042"}, {27405, receipt, "00000042"}, {25374, receipt, "No. 00000042"},
+      {26885, receipt, "00000042"}, {26886, receipt, saleDate},
+      {26886, deposit, "Cash Drawer"}, {26886, billPayment, ""}, {26885, billPayment, ""},
+      {25373, nothingPaid, ""}, {25374, nothingPaid, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Text(c.field, c.line), c.text) << c.field << " of " << c.line;
+  EXPECT_FALSE(Text(26885, deposit).empty()) << "the deposit's account number";
+}
+
+TEST_F(FormFieldGetters, ADocumentsLinesSumTheirQuantitiesAndTaxes) {
+  const std::int32_t flagged = Make(5, 1, 600, [](std::uint8_t* r) { r[120] = 1; });
+  auto withLines = [&](bool purchase) {
+    const std::int32_t doc = Make(kRecordTypeDocument, purchase ? 23 : 20, 400, [](std::uint8_t*) {});
+    const struct {
+      double quantity, amount, taxed;
+      std::int16_t type;
+      std::int32_t item;
+    } lines[] = {{1.5, 10, 11, 0, flagged}, {2.25, 20, 22, 0, 0}, {3, 30, 40, 1, 0}};
+    std::int32_t number = 0;
+    for (const auto& l : lines) {
+      Make(16, purchase ? 25 : 24, 200, [&](std::uint8_t* r) {
+        Put(r, 16, purchase ? -l.quantity : l.quantity);
+        Put(r, 40, l.amount);
+        Put(r, 56, doc);
+        Put(r, 60, l.item);
+        Put(r, 80, ++number);
+        Put(r, 94, l.type);
+        Put(r, 104, l.taxed);
+      });
+    }
+    return doc;
+  };
+  const std::int32_t sale = withLines(false), purchase = withLines(true);
+  EXPECT_DOUBLE_EQ(Value<double>(25761, sale), 6.75);
+  EXPECT_DOUBLE_EQ(Value<double>(25761, purchase), 6.75);
+  EXPECT_DOUBLE_EQ(Value<double>(26234, sale), 1.5) << "only the flagged item's line";
+  EXPECT_DOUBLE_EQ(Value<double>(26711, sale), 3) << "item lines only";
+  EXPECT_DOUBLE_EQ(Value<double>(26711, purchase), -3);
+  EXPECT_DOUBLE_EQ(Value<double>(25761, 0), 0);
+}
+
 }  // namespace
