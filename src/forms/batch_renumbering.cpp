@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::int16_t kJournalBySet = 2;
 constexpr std::int16_t kAllocationsByLine = 2;
-constexpr std::int16_t kRecordTypeAllocation = 9;
 constexpr std::int16_t kJobAllocationKind = 12;
 constexpr std::int32_t kFieldLineReference = 3707;
 constexpr std::int32_t kFieldAllocationReference = 4738;

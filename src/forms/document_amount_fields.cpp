@@ -19,6 +19,7 @@ constexpr int kDiscount = 64;
 constexpr int kBalance = 72;
 constexpr int kSecondAmount = 180;
 constexpr std::int32_t kTakenSlot = 8;
+constexpr std::int32_t kAppliedSlot = 9;
 
 struct Document {
   explicit Document(std::int32_t id) : record(kRecordTypeDocument, id) {}
@@ -103,5 +104,14 @@ void DocumentFreightAddedField(std::int32_t id, char* out) {
   const Document d(id);
   const double value = d.Signed(d.At(kFreight));
   ReportWorkingValues[kTakenSlot] += value;
+  WriteMoneyValue(value, out);
+}
+
+void DocumentAppliedField(std::int32_t id, char* out) {
+  const Document d(id);
+  const double total = TotalOfParts(d);
+  ReportWorkingValues[kTakenSlot] = total;
+  const double value = RoundToDecimals(2, total - d.Signed(d.At(kFreight)));
+  ReportWorkingValues[kAppliedSlot] += value;
   WriteMoneyValue(value, out);
 }

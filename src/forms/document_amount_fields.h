@@ -22,3 +22,6 @@ void DocumentSubtotalField(std::int32_t id, char* out);           // 25757, 2555
 void DocumentDiscountField(std::int32_t id, char* out);           // 26778, 26779: +64, sale turned
 void DocumentPaidAndCreditsField(std::int32_t id, char* out);     // 25387, 26027, 25390, 26010
 void DocumentFreightAddedField(std::int32_t id, char* out);       // 26713: +40, added to slot 8
+// The total (25389, which it keeps in slot 8) less the freight, added to
+// working value 9 (the amounts applied).
+void DocumentAppliedField(std::int32_t id, char* out);            // 26714

@@ -8,12 +8,14 @@
 #include "forms/document_amount_fields.h"
 #include "forms/form_row_fields.h"
 #include "forms/line_quantity_fields.h"
+#include "forms/linked_record_form_fields.h"
 #include "forms/paid_document_fields.h"
 #include "forms/pay_stub_year_to_date.h"
 #include "forms/payment_line_fields.h"
 #include "forms/payment_reference_fields.h"
 #include "forms/statement_aging.h"
 #include "objects/field_dictionary.h"
+#include "reports/fields/tax_summary_fields.h"
 
 namespace {
 
@@ -151,6 +153,18 @@ const FormFieldRow kFormFields[] = {
     {25761, DocumentLinesQuantityField, 0, 12, 14, 3, 0},
     {26234, DocumentFlaggedItemsQuantityField, 0, 12, 14, 3, 0},
     {26711, DocumentLinesTaxField, 0, 14, 14, 0, 7875},
+    // Records the form's record names, and a sale's applied amount.
+    {25657, FormTaxCodeNameField, 3690, 17, 3, 0, 0},
+    {25779, FormTaxCodeNameField, 2641, 17, 3, 0, 0},
+    {25780, FormTaxCodeNameField, 2642, 17, 3, 0, 0},
+    {27391, FormTaxCodeNameField, 2769, 17, 3, 0, 0},
+    {27395, FormTaxCodeNameField, 2768, 17, 3, 0, 0},
+    {25809, FormTaxCodeDescriptionField, 5883, 17, 31, 0, 0},
+    {26086, TaxCodeRateField, 9981, 11, 7, 3, 0},
+    {26728, DocumentJobNumberField, 0, 17, 15, 0, 0},
+    {26735, DocumentJobNumberField, 8406, 17, 15, 0, 0},
+    {25748, JobAllocationAmountField, 0, 14, 14, 0, 0},
+    {26714, DocumentAppliedField, 0, 14, 14, 0, 7875},
 };
 
 }  // namespace

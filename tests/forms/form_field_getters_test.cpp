@@ -23,6 +23,7 @@
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
+#include "objects/tax_codes.h"
 #include "reports/fields/field_registration.h"
 #include "reports/computed_field_reading.h"
 #include "reports/fields/report_run_values.h"
@@ -412,6 +413,43 @@ TEST_F(FormFieldGetters, ADocumentsLinesSumTheirQuantitiesAndTaxes) {
   EXPECT_DOUBLE_EQ(Value<double>(26711, sale), 3) << "item lines only";
   EXPECT_DOUBLE_EQ(Value<double>(26711, purchase), -3);
   EXPECT_DOUBLE_EQ(Value<double>(25761, 0), 0);
+}
+
+TEST_F(FormFieldGetters, LinkedRecordsGiveTheTaxCodeTheJobAndTheAllocation) {
+  const std::int32_t code = Make(kRecordTypeTaxCode, 55, tax_code::kSize, [](std::uint8_t* r) {
+    std::strcpy(reinterpret_cast<char*>(r + tax_code::kCode), "GST");
+    std::strcpy(reinterpret_cast<char*>(r + tax_code::kDescription), "Goods and services");
+  });
+  for (const std::int32_t field : {25657, 25779, 25780, 27391, 27395}) {
+    EXPECT_EQ(Text(field, code), "GST") << field;
+    EXPECT_EQ(Text(field, 0), "") << field;
+  }
+  EXPECT_EQ(Text(25809, code), "Goods and services");
+  const std::int32_t job = Make(13, 20, 900, [](std::uint8_t* r) { std::strcpy(reinterpret_cast<char*>(r + 788), "J-100"); });
+  const std::int32_t document = Make(kRecordTypeDocument, 20, 400, [&](std::uint8_t* r) { Put(r, 188, job); });
+  EXPECT_EQ(Text(26728, document), "J-100");
+  EXPECT_EQ(Text(26735, document), "J-100");
+  EXPECT_EQ(Text(26728, Document(false)), "") << "no job";
+  const struct {
+    std::uint32_t flags;
+    double value;
+  } allocations[] = {{0, 40}, {1, -40}, {2, 40}};
+  for (const auto& c : allocations) {
+    const std::int32_t allocation = Make(9, 12, allocation::kSize, [&](std::uint8_t* r) {
+      Put(r, allocation::kAmount, 40.0);
+      Put(r, allocation::kFlags, c.flags);
+    });
+    EXPECT_DOUBLE_EQ(Value<double>(25748, allocation), c.value) << c.flags;
+  }
+}
+
+TEST_F(FormFieldGetters, TheAppliedAmountIsTheTotalLessTheFreightAndAddsUp) {
+  const std::int32_t sale = Document(false), purchase = Document(true);
+  ReportWorkingValues[9] = 1;
+  EXPECT_DOUBLE_EQ(Value<double>(26714, sale), 110);
+  EXPECT_DOUBLE_EQ(ReportWorkingValues[8], 115) << "set as the total sets it";
+  EXPECT_DOUBLE_EQ(Value<double>(26714, purchase), 110);
+  EXPECT_DOUBLE_EQ(ReportWorkingValues[9], 221);
 }
 
 }  // namespace
