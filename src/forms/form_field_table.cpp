@@ -2,6 +2,7 @@
 #include "forms/form_field_table.h"
 
 #include <cstdint>
+#include <iterator>
 
 #include "forms/cheque_text_fields.h"
 #include "forms/company_form_fields.h"
@@ -14,22 +15,12 @@
 #include "forms/payment_line_fields.h"
 #include "forms/payment_reference_fields.h"
 #include "forms/statement_aging.h"
-#include "objects/field_dictionary.h"
+#include "reports/fields/computed_field_table.h"
 #include "reports/fields/tax_summary_fields.h"
 
 namespace {
 
-struct FormFieldRow {
-  std::int16_t id;
-  ComputedFieldCallback callback;
-  std::int16_t link;
-  std::uint8_t format;
-  std::uint8_t width;
-  std::uint8_t decimals;
-  std::int16_t currencySource;
-};
-
-const FormFieldRow kFormFields[] = {
+const ComputedFieldRow kFormFields[] = {
     // A check's amount and date texts, and the amount in words.
     {26479, ChequeAmountLineField, 0, 17, 26, 0, 0},
     {25463, ChequeAsteriskAmountField, 0, 17, 255, 0, 0},
@@ -169,8 +160,4 @@ const FormFieldRow kFormFields[] = {
 
 }  // namespace
 
-void RegisterFormFields() {
-  for (const FormFieldRow& row : kFormFields) {
-    SetComputedFieldEntry(row.id, row.callback, row.link, row.format, row.width, row.decimals, row.currencySource);
-  }
-}
+void RegisterFormFields() { EnterComputedFieldRows(kFormFields, std::size(kFormFields)); }

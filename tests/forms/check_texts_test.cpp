@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -27,8 +26,7 @@
 #include "objects/record_fields.h"
 #include "reports/fields/field_registration.h"
 #include "reports/computed_field_reading.h"
-#include "python_command.h"
-#include "temp_folder.h"
+#include "model_output.h"
 #include "test_currencies.h"
 
 namespace {
@@ -156,23 +154,7 @@ TEST_F(CheckTexts, RandomAmountsGiveTheModelsTexts) {
     actual.push_back(kind == 0 ? AmountToWords(value, 0, true)
                                : kind == 1 ? ChequeAmountLine(value, 0) : AsteriskAmount(value));
   }
-  TempFolder folder;
-  const std::string input = folder.Path() + "/amounts.txt";
-  {
-    std::ofstream file(input);
-    for (const std::string& line : inputs) file << line << "\n";
-  }
-  const std::string command = PythonCommand() + " " ZORV_TEST_SOURCE_DIR "/check_texts_model.py < " + input;
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::vector<std::string> expected;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-    std::string line = buffer;
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    expected.push_back(line);
-  }
-  ASSERT_EQ(pclose(pipe), 0);
+  const std::vector<std::string> expected = formsmodel::ModelAnswers("check_texts_model.py", inputs);
   ASSERT_EQ(expected.size(), actual.size());
   for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << inputs[i];
 }

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -27,8 +26,7 @@
 #include "reports/fields/field_registration.h"
 #include "reports/computed_field_reading.h"
 #include "reports/fields/report_run_values.h"
-#include "python_command.h"
-#include "temp_folder.h"
+#include "model_output.h"
 
 namespace {
 
@@ -261,23 +259,7 @@ TEST_F(StatementAging, RandomStatementsGiveTheModelsBalancesBucketsAndInterest) 
     inputs.push_back(in.str());
     actual.push_back(out.str());
   }
-  TempFolder folder;
-  const std::string input = folder.Path() + "/statements.txt";
-  {
-    std::ofstream file(input);
-    for (const std::string& line : inputs) file << line << "\n";
-  }
-  const std::string command = PythonCommand() + " " ZORV_TEST_SOURCE_DIR "/statement_aging_model.py < " + input;
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::vector<std::string> expected;
-  char buffer[1024];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-    std::string line = buffer;
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    expected.push_back(line);
-  }
-  ASSERT_EQ(pclose(pipe), 0);
+  const std::vector<std::string> expected = formsmodel::ModelAnswers("statement_aging_model.py", inputs);
   ASSERT_EQ(expected.size(), actual.size());
   for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << inputs[i];
 }

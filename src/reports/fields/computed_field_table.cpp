@@ -7,6 +7,7 @@
 #include "reports/fields/card_address_fields.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "ledger/transaction_row_matchers.h"
 #include "objects/display_name_fields.h"
@@ -77,16 +78,6 @@ void WriteEmptyValue(std::int32_t /*recordId*/, char* out) { std::memset(out, 0,
 
 // Leaves the caller's buffer as it is.
 void WriteNothing(std::int32_t /*recordId*/, char* /*out*/) {}
-
-struct ComputedFieldRow {
-  std::int16_t id;
-  ComputedFieldCallback callback;
-  std::int16_t link;
-  std::uint8_t format;
-  std::uint8_t width;
-  std::uint8_t decimals;
-  std::int16_t currencySource;
-};
 
 const ComputedFieldRow kComputedFields[] = {
     // Row fields of the cash-flow statement and of the transaction list.
@@ -1817,9 +1808,14 @@ const ComputedFieldRow kComputedFields[] = {
 
 }  // namespace
 
-void RegisterComputedFields() {
-  for (const ComputedFieldRow& row : kComputedFields) {
+void EnterComputedFieldRows(const ComputedFieldRow* rows, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const ComputedFieldRow& row = rows[k];
     SetComputedFieldEntry(row.id, row.callback, row.link, row.format, row.width, row.decimals, row.currencySource);
   }
+}
+
+void RegisterComputedFields() {
+  EnterComputedFieldRows(kComputedFields, std::size(kComputedFields));
   RegisterDisplayNameFields();
 }
