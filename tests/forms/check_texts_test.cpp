@@ -22,35 +22,20 @@
 #include "forms/form_field_table.h"
 #include "forms/form_field_text.h"
 #include "objects/field_dictionary.h"
-#include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "reports/fields/field_registration.h"
 #include "reports/computed_field_reading.h"
 #include "model_output.h"
 #include "test_currencies.h"
+#include "form_fields_fixture.h"
 
 namespace {
 
 using fieldreading::Make;
 using fieldreading::Text;
 
-class CheckTexts : public objectstest::ObjectsTest {
+class CheckTexts : public formstest::FormFieldsTest {
  protected:
-  void SetUp() override {
-    ObjectsTest::SetUp();
-    RegisterDataFields();
-    RegisterFormFields();
-    OmitCurrencyText = 1;  // as a form print run sets it from the company's choice
-  }
-  void TearDown() override {
-    OmitCurrencyText = 0;
-    FreeFieldTables();
-    ObjectsTest::TearDown();
-  }
-  template <typename T>
-  static void Put(std::uint8_t* r, int offset, T value) {
-    std::memcpy(r + offset, &value, sizeof value);
-  }
   static std::int32_t ChequeLine(double amount, DayNumber date) {
     return Make(kRecordTypeJournal, 10, 208, [=](std::uint8_t* r) {
       Put(r, 16, amount);

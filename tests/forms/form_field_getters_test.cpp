@@ -19,7 +19,6 @@
 #include "forms/form_run_state.h"
 #include "objects/field_dictionary.h"
 #include "objects/payroll_categories.h"
-#include "objects/posting_fixture.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
@@ -27,6 +26,7 @@
 #include "reports/fields/field_registration.h"
 #include "reports/computed_field_reading.h"
 #include "reports/fields/report_run_values.h"
+#include "form_fields_fixture.h"
 
 namespace {
 
@@ -34,24 +34,8 @@ using fieldreading::Make;
 using fieldreading::Text;
 using fieldreading::Value;
 
-class FormFieldGetters : public objectstest::ObjectsTest {
+class FormFieldGetters : public formstest::FormFieldsTest {
  protected:
-  void SetUp() override {
-    ObjectsTest::SetUp();
-    RegisterDataFields();
-    RegisterFormFields();
-    ClearReportRunValues();
-  }
-  void TearDown() override {
-    ClearReportRunValues();
-    CurrentFormRun() = FormRunState{};
-    FreeFieldTables();
-    ObjectsTest::TearDown();
-  }
-  template <typename T>
-  static void Put(std::uint8_t* r, int offset, T value) {
-    std::memcpy(r + offset, &value, sizeof value);
-  }
   // A sale, or a purchase with every figure turned.
   static std::int32_t Document(bool purchase) {
     const double sign = purchase ? -1 : 1;

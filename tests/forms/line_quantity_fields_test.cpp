@@ -11,34 +11,19 @@
 #include "forms/line_quantity_fields.h"
 #include "objects/field_dictionary.h"
 #include "objects/item_locations.h"
-#include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "reports/fields/field_registration.h"
 #include "reports/computed_field_reading.h"
 #include "reports/fields/report_run_values.h"
+#include "form_fields_fixture.h"
 
 namespace {
 
 using fieldreading::Make;
 using fieldreading::Value;
 
-class LineQuantityFields : public objectstest::ObjectsTest {
+class LineQuantityFields : public formstest::FormFieldsTest {
  protected:
-  void SetUp() override {
-    ObjectsTest::SetUp();
-    RegisterDataFields();
-    RegisterFormFields();
-    ClearFormWorkingValues();
-  }
-  void TearDown() override {
-    ClearFormWorkingValues();
-    FreeFieldTables();
-    ObjectsTest::TearDown();
-  }
-  template <typename T>
-  static void Put(std::uint8_t* r, int offset, T value) {
-    std::memcpy(r + offset, &value, sizeof value);
-  }
   static std::int32_t Item(std::int16_t selling, std::int16_t buying) {
     return Make(5, 1, 600, [=](std::uint8_t* r) {
       Put(r, 122, selling);

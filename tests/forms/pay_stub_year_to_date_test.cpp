@@ -21,10 +21,10 @@
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
-#include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "reports/fields/field_registration.h"
 #include "reports/computed_field_reading.h"
+#include "form_fields_fixture.h"
 
 namespace {
 
@@ -33,26 +33,13 @@ using fieldreading::Text;
 
 constexpr std::int32_t kEmployee = 5;
 
-class PayStubYearToDate : public objectstest::ObjectsTest {
+class PayStubYearToDate : public formstest::FormFieldsTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
-    RegisterDataFields();
-    RegisterFormFields();
-    OmitCurrencyText = 1;  // as a form print run sets it from the company's choice
+    FormFieldsTest::SetUp();
     ASSERT_TRUE(BeginUpdate());
     SetCurrentPayrollYear(2025);
     EndUpdate();
-  }
-  void TearDown() override {
-    OmitCurrencyText = 0;
-    CurrentFormRun() = FormRunState{};
-    FreeFieldTables();
-    ObjectsTest::TearDown();
-  }
-  template <typename T>
-  static void Put(std::uint8_t* r, int offset, T value) {
-    std::memcpy(r + offset, &value, sizeof value);
   }
   static std::int32_t Category(std::int16_t type, std::int32_t mode = 0) {
     return Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [=](std::uint8_t* r) {

@@ -17,11 +17,11 @@
 #include "forms/payment_reference_fields.h"
 #include "forms/payment_references.h"
 #include "objects/field_dictionary.h"
-#include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "reports/fields/field_registration.h"
 #include "reports/computed_field_reading.h"
 #include "reports/fields/report_run_values.h"
+#include "form_fields_fixture.h"
 
 namespace {
 
@@ -78,21 +78,8 @@ TEST(PaymentReferences, TheReferenceAndTheScanLineJoinCodeNumberAndAmount) {
   EXPECT_EQ(PaymentScanLine_Make("12345674", "1234", 10).size(), 28u);
 }
 
-class PaymentReferenceFields : public objectstest::ObjectsTest {
+class PaymentReferenceFields : public formstest::FormFieldsTest {
  protected:
-  void SetUp() override {
-    ObjectsTest::SetUp();
-    RegisterDataFields();
-    RegisterFormFields();
-    CurrentFormRun() = FormRunState{};
-    ClearReportRunValues();
-  }
-  void TearDown() override {
-    CurrentFormRun() = FormRunState{};
-    ClearReportRunValues();
-    FreeFieldTables();
-    ObjectsTest::TearDown();
-  }
   static void SetBillerCode(const char* code) {
     ASSERT_TRUE(BeginUpdate());
     const std::int32_t company = GetCompanyInfoRecord();

@@ -21,12 +21,12 @@
 #include "forms/form_run_state.h"
 #include "forms/statement_aging.h"
 #include "objects/field_dictionary.h"
-#include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "reports/fields/field_registration.h"
 #include "reports/computed_field_reading.h"
 #include "reports/fields/report_run_values.h"
 #include "model_output.h"
+#include "form_fields_fixture.h"
 
 namespace {
 
@@ -49,25 +49,8 @@ struct SaleCase {
   std::vector<Line> lines;
 };
 
-class StatementAging : public objectstest::ObjectsTest {
+class StatementAging : public formstest::FormFieldsTest {
  protected:
-  void SetUp() override {
-    ObjectsTest::SetUp();
-    RegisterDataFields();
-    RegisterFormFields();
-    CurrentFormRun() = FormRunState{};
-    ClearReportRunValues();
-  }
-  void TearDown() override {
-    CurrentFormRun() = FormRunState{};
-    ClearReportRunValues();
-    FreeFieldTables();
-    ObjectsTest::TearDown();
-  }
-  template <typename T>
-  static void Put(std::uint8_t* r, int offset, T value) {
-    std::memcpy(r + offset, &value, sizeof value);
-  }
   static void SetAging(bool byDays, std::int16_t limit1, std::int16_t limit2) {
     ASSERT_TRUE(BeginUpdate());
     SetCompanyShort(kCompanyAgingOptionAOffset, 678, byDays ? 1 : 0);
