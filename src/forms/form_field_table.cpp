@@ -14,6 +14,7 @@
 #include "forms/pay_stub_year_to_date.h"
 #include "forms/payment_line_fields.h"
 #include "forms/payment_reference_fields.h"
+#include "forms/payment_sum_fields.h"
 #include "forms/statement_aging.h"
 #include "reports/fields/computed_field_table.h"
 #include "reports/fields/tax_summary_fields.h"
@@ -156,6 +157,12 @@ const ComputedFieldRow kFormFields[] = {
     {26735, DocumentJobNumberField, 8406, 17, 15, 0, 0},
     {25748, JobAllocationAmountField, 0, 14, 14, 0, 0},
     {26714, DocumentAppliedField, 0, 14, 14, 0, 7875},
+    // What a payment's lines applied and took as discount.
+    {25398, PaymentDiscountsField, 0, 14, 14, 0, 3675},
+    {25397, PaymentAppliedField, 0, 14, 14, 0, 3675},
+    {25372, PaymentRunningBalanceField, 0, 14, 14, 0, 0},
+    {25643, PaymentAppliedAddedField, 0, 14, 14, 0, 3675},
+    {25642, PaymentFinanceChargesAddedField, 0, 14, 14, 0, 3675},
 };
 
 }  // namespace
