@@ -16,6 +16,7 @@
 #include "forms/payment_reference_fields.h"
 #include "forms/payment_sum_fields.h"
 #include "forms/statement_aging.h"
+#include "forms/statement_row_amounts.h"
 #include "reports/fields/computed_field_table.h"
 #include "reports/fields/tax_summary_fields.h"
 
@@ -163,6 +164,11 @@ const ComputedFieldRow kFormFields[] = {
     {25372, PaymentRunningBalanceField, 0, 14, 14, 0, 0},
     {25643, PaymentAppliedAddedField, 0, 14, 14, 0, 3675},
     {25642, PaymentFinanceChargesAddedField, 0, 14, 14, 0, 3675},
+    // A statement row's amounts by kind.
+    {27377, RowChargesAndPaymentsField, 0, 14, 14, 0, 7875},
+    {27370, RowCreditsSettledField, 0, 14, 14, 0, 3675},
+    {27371, RowDiscountsField, 0, 14, 14, 0, 3675},
+    {27372, RowPaymentsReceivedField, 0, 14, 14, 0, 3675},
 };
 
 }  // namespace

@@ -1658,10 +1658,6 @@ const ComputedFieldRow kComputedFields[] = {
     {26232, WriteEmptyValue, 0, 17, 14, 0, 0},
     {26233, WriteEmptyValue, 0, 26, 255, 0, 0},
     {27329, WriteEmptyValue, 3772, 17, 8, 0, 0},
-    {27377, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {27370, WriteEmptyValue, 0, 14, 14, 0, 3675},
-    {27371, WriteEmptyValue, 0, 14, 14, 0, 3675},
-    {27372, WriteEmptyValue, 0, 14, 14, 0, 3675},
     // Supplied by payroll taxes and year-end forms.
     {25427, WriteEmptyValue, 0, 9, 15, 2, 0},
     {25428, WriteEmptyValue, 0, 9, 15, 2, 0},
