@@ -169,6 +169,12 @@ const ComputedFieldRow kFormFields[] = {
     {27370, RowCreditsSettledField, 0, 14, 14, 0, 3675},
     {27371, RowDiscountsField, 0, 14, 14, 0, 3675},
     {27372, RowPaymentsReceivedField, 0, 14, 14, 0, 3675},
+    // A payment's card, an item named once, a record's allocated job.
+    {25812, PaymentCardAddressField, 0, 17, 26, 0, 0},
+    {25811, PaymentCardTextField, 0, 28, 255, 0, 0},
+    {26232, LineFirstItemNumberField, 0, 17, 14, 0, 0},
+    {26233, LineFirstItemNameField, 0, 26, 255, 0, 0},
+    {26726, AllocatedJobNumberField, 0, 17, 15, 0, 0},
 };
 
 }  // namespace

@@ -2,13 +2,18 @@
 #include "forms/form_row_fields.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
+#include "data/keys.h"
+#include "data/record_access.h"
 #include "data/record_layout.h"
+#include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "forms/form_field_text.h"
 #include "objects/item_record.h"
@@ -20,7 +25,6 @@
 namespace {
 
 constexpr std::int16_t kRecordTypeLine = 16;
-constexpr std::int16_t kRecordTypeItem = 5;
 constexpr std::int16_t kPurchaseLineKind = 25;
 constexpr std::int16_t kPurchaseKind = 23;
 constexpr int kLineAmount = 40;
@@ -70,6 +74,61 @@ struct Row {
   RecordImage sale;
   RecordImage line;
 };
+
+constexpr std::int16_t kLinesByDocument = 2;
+constexpr std::int16_t kAllocationsByKind = 2;
+constexpr std::int16_t kJobAllocationKind = 130;
+constexpr int kLineNumber = 80;
+constexpr int kLineType = 94;
+constexpr int kCardGeneralText = 160;
+constexpr int kItemNameLength = 32;
+constexpr int kJobNumberLength = 15;
+
+std::vector<std::int32_t> IdsUnder(std::int16_t type, std::int16_t index, const std::uint8_t* key, std::int16_t length) {
+  std::vector<std::int32_t> ids;
+  for (const std::uint8_t* r = FindRecord(type, index, key, length, kRelationEqual); r != nullptr;
+       r = NextMatchingRecord(type, index, key, length, kRelationEqual)) {
+    ids.push_back(RecordImageId(r));
+    ReleaseRecord(type, ids.back());
+  }
+  return ids;
+}
+
+// The line's card, or the first card a line of its transaction names.
+RecordImage PaymentCard(std::int32_t id) {
+  const RecordImage line(kRecordTypeJournal, Magnitude(id));
+  std::int32_t card = line.IdAt(journal::kCard);
+  if (card == 0 && line.Exists()) {
+    std::uint8_t key[4];
+    const std::int32_t set = line.Get<std::int32_t>(journal::kSetId);
+    std::memcpy(key, &set, 4);
+    for (const std::int32_t other : IdsUnder(kRecordTypeJournal, journal::kIndexSet, key, 4)) {
+      card = RecordImage(kRecordTypeJournal, other).IdAt(journal::kCard);
+      if (card != 0) break;
+    }
+  }
+  const RecordImage record(kRecordTypeCard, card);
+  return record.Kind() <= kLargestCustomerKind ? record : RecordImage();
+}
+
+// The item of the line, or 0 when the nearest earlier item line of the same
+// document names the same item.
+std::int32_t ItemShownOnce(std::int32_t id) {
+  const RecordImage line(kRecordTypeLine, Magnitude(id));
+  const std::int32_t item = line.IdAt(kLineItem);
+  if (item == 0) return 0;
+  std::uint8_t key[4];
+  const std::int32_t document = line.Get<std::int32_t>(kLineDocument);
+  std::memcpy(key, &document, 4);
+  const std::int32_t number = line.Get<std::int32_t>(kLineNumber);
+  std::int32_t previous = 0;
+  for (const std::int32_t other : IdsUnder(kRecordTypeLine, kLinesByDocument, key, 4)) {
+    const RecordImage earlier(kRecordTypeLine, other);
+    if (earlier.Get<std::int32_t>(kLineNumber) >= number) break;
+    if (earlier.Get<std::int16_t>(kLineType) == 0 && earlier.IdAt(kLineItem) != 0) previous = earlier.IdAt(kLineItem);
+  }
+  return previous == item ? 0 : item;
+}
 
 void WriteMark(std::int32_t taxCode, char* out) {
   if (taxCode > 1) WriteFormFieldText(GetIndString(kFormTexts, kMarkItem).c_str(), out);
@@ -162,6 +221,35 @@ void StatementRowMemoField(std::int32_t id, char* out) {
   } else if (row.line.Exists()) {
     WriteFormFieldText(std::string("  ") + GetType3Text(1, row.line.IdAt(kLineMemoText)).c_str(), out);
   }
+}
+
+void PaymentCardAddressField(std::int32_t id, char* out) {
+  const RecordImage card = PaymentCard(id);
+  if (card.Exists()) WriteFormFieldText(GetType18Text(kAddressLineText, card.IdAt(kCardAddressText)).c_str(), out);
+}
+
+void PaymentCardTextField(std::int32_t id, char* out) {
+  const RecordImage card = PaymentCard(id);
+  if (card.Exists()) WriteFormFieldText(GetType2Text(1, card.IdAt(kCardGeneralText)).c_str(), out);
+}
+
+void LineFirstItemNumberField(std::int32_t id, char* out) {
+  WriteFormFieldText(RecordImage(kRecordTypeItem, ItemShownOnce(id)).Text(item::kNumber, kItemNumberLength), out);
+}
+
+void LineFirstItemNameField(std::int32_t id, char* out) {
+  WriteFormFieldText(RecordImage(kRecordTypeItem, ItemShownOnce(id)).Text(item::kName, kItemNameLength), out);
+}
+
+void AllocatedJobNumberField(std::int32_t id, char* out) {
+  if (id <= 0) return;
+  std::uint8_t key[6];
+  std::memcpy(key, &kJobAllocationKind, 2);
+  std::memcpy(key + 2, &id, 4);
+  const std::vector<std::int32_t> allocations = IdsUnder(kRecordTypeAllocation, kAllocationsByKind, key, 6);
+  if (allocations.empty()) return;
+  const RecordImage job(kRecordTypeJob, RecordImage(kRecordTypeAllocation, allocations.front()).IdAt(allocation::kTarget));
+  WriteFormFieldText(job.Text(job::kNumber, kJobNumberLength), out);
 }
 
 void TaxCodeMarkField(std::int32_t id, char* out) { WriteMark(id, out); }

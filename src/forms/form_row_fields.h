@@ -24,6 +24,18 @@ void StatementRowSaleReferenceField(std::int32_t id, char* out);          // 273
 void StatementRowDateField(std::int32_t id, char* out);                   // 27373
 void StatementRowMemoField(std::int32_t id, char* out);                   // 27376
 
+// The card of a payment's line, or of the first line of its transaction that
+// names one: a customer's or supplier's address text 11 (25812) and text 1
+// (25811); nothing for other cards. By the id's magnitude.
+void PaymentCardAddressField(std::int32_t id, char* out);     // 25812
+void PaymentCardTextField(std::int32_t id, char* out);        // 25811
+// A line's item number (26232) or name (26233), shown once for a run of
+// item lines of the same item.
+void LineFirstItemNumberField(std::int32_t id, char* out);    // 26232
+void LineFirstItemNameField(std::int32_t id, char* out);      // 26233
+// The job number of the first job allocation of a record.
+void AllocatedJobNumberField(std::int32_t id, char* out);     // 26726
+
 // Item 5 of list 20057 for a tax code id above 1 (0 none, 1 the code of no
 // tax), else nothing; the freight's tax code of a sale or purchase.
 void TaxCodeMarkField(std::int32_t id, char* out);               // 25542, 25752, 26085, 26712

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::int16_t kRecordTypeLine = 16;
-constexpr std::int16_t kRecordTypeItem = 5;
 constexpr std::int16_t kPurchaseLineKind = 25;
 constexpr int kQuantity = 16;
 constexpr int kItem = 60;

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr std::int16_t kRecordTypeLine = 16;
-constexpr std::int16_t kRecordTypeItem = 5;
 constexpr std::int16_t kPurchaseKind = 23;
 constexpr std::int16_t kPurchaseLineKind = 25;
 constexpr std::int16_t kLinesByDocument = 2;

@@ -436,4 +436,70 @@ TEST_F(FormFieldGetters, TheAppliedAmountIsTheTotalLessTheFreightAndAddsUp) {
   EXPECT_DOUBLE_EQ(ReportWorkingValues[9], 221);
 }
 
+TEST_F(FormFieldGetters, APaymentsCardIsItsLinesOrTheFirstOneItsTransactionNames) {
+  auto card = [&](std::int16_t kind, const char* address, const char* text) {
+    const std::int32_t id = Make(kRecordTypeCard, kind, card::kSize, [](std::uint8_t*) {});
+    EXPECT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, id, card::kSize);
+    const std::int32_t addressText = SetType18Text(11, kRecordTypeCard, id, 0, address);
+    const std::int32_t generalText = SetType2Text(1, kRecordTypeCard, id, 0, text);
+    std::memcpy(r + 140, &addressText, 4);
+    std::memcpy(r + 160, &generalText, 4);
+    MarkRecordChanged(kRecordTypeCard * 525, id);
+    ReleaseRecord(kRecordTypeCard, id);
+    EndUpdate();
+    return id;
+  };
+  const std::int32_t customer = card(15, "Attn: Payables", "Acme Stores");
+  const std::int32_t employee = card(17, "Home", "Ann");
+  auto line = [&](std::int32_t set, std::int32_t lineCard) {
+    return Make(kRecordTypeJournal, 10, journal::kSize, [=](std::uint8_t* r) {
+      Put(r, journal::kSetId, set);
+      Put(r, journal::kCard, lineCard);
+    });
+  };
+  const std::int32_t bankSide = line(801, 0);
+  line(801, customer);
+  const std::int32_t paycheck = line(802, employee);
+  EXPECT_EQ(Text(25812, bankSide), "Attn: Payables") << "the card another line of the transaction names";
+  EXPECT_EQ(Text(25811, -bankSide), "Acme Stores");
+  EXPECT_EQ(Text(25812, paycheck), "") << "an employee's card";
+  EXPECT_EQ(Text(25811, line(803, 0)), "") << "no card at all";
+}
+
+TEST_F(FormFieldGetters, AnItemIsNamedOnceForARunOfItsLinesAndAJobByItsAllocation) {
+  const std::int32_t bolt = Make(5, 1, 600, [](std::uint8_t* r) {
+    std::strcpy(reinterpret_cast<char*>(r + item::kNumber), "B-1");
+    std::strcpy(reinterpret_cast<char*>(r + item::kName), "Bolt");
+  });
+  const std::int32_t nut = Make(5, 1, 600, [](std::uint8_t* r) { std::strcpy(reinterpret_cast<char*>(r + item::kNumber), "N-1"); });
+  const std::int32_t doc = Make(kRecordTypeDocument, 20, 400, [](std::uint8_t*) {});
+  auto line = [&](std::int32_t number, std::int32_t lineItem, std::int16_t type) {
+    return Make(16, 24, 200, [=](std::uint8_t* r) {
+      Put(r, 56, doc);
+      Put(r, 60, lineItem);
+      Put(r, 80, number);
+      Put(r, 94, type);
+    });
+  };
+  const std::int32_t first = line(1, bolt, 0), again = line(2, bolt, 0), other = line(3, nut, 0);
+  const std::int32_t note = line(4, 0, 1), afterNote = line(5, nut, 0), back = line(6, bolt, 0);
+  const struct {
+    std::int32_t line;
+    const char* number;
+  } cases[] = {{first, "B-1"}, {again, ""}, {other, "N-1"}, {note, ""}, {afterNote, ""}, {back, "B-1"}};
+  for (const auto& c : cases) EXPECT_EQ(Text(26232, c.line), c.number) << "line " << c.line;
+  EXPECT_EQ(Text(26233, first), "Bolt");
+  EXPECT_EQ(Text(26233, again), "");
+
+  const std::int32_t job = Make(13, 20, 900, [](std::uint8_t* r) { std::strcpy(reinterpret_cast<char*>(r + 788), "J-7"); });
+  constexpr std::int32_t kRecord = 4242;
+  Make(9, 130, allocation::kSize, [&](std::uint8_t* r) {
+    Put(r, allocation::kJournalLine, kRecord);
+    Put(r, allocation::kTarget, job);
+  });
+  EXPECT_EQ(Text(26726, kRecord), "J-7");
+  EXPECT_EQ(Text(26726, kRecord + 1), "");
+}
+
 }  // namespace

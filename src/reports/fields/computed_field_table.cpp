@@ -1593,8 +1593,6 @@ const ComputedFieldRow kComputedFields[] = {
     {26819, WriteEmptyValue, 0, 17, 16, 0, 0},
     {25750, WriteEmptyValue, 0, 14, 14, 0, 9975},
     {25749, WriteEmptyValue, 0, 14, 14, 0, 9975},
-    {25812, WriteEmptyValue, 0, 17, 26, 0, 0},
-    {25811, WriteEmptyValue, 0, 28, 255, 0, 0},
     {25760, WriteEmptyValue, 0, 26, 255, 0, 0},
     {26903, WriteEmptyValue, 0, 14, 14, 0, 18380},
     {25746, WriteEmptyValue, 0, 17, 19, 0, 0},
@@ -1654,9 +1652,6 @@ const ComputedFieldRow kComputedFields[] = {
     {25563, WriteEmptyValue, 0, 17, 15, 0, 7875},
     {26080, WriteEmptyValue, 0, 9, 15, 6, 7875},
     {26081, WriteEmptyValue, 0, 9, 15, 6, 7875},
-    {26726, WriteEmptyValue, 0, 17, 15, 0, 0},
-    {26232, WriteEmptyValue, 0, 17, 14, 0, 0},
-    {26233, WriteEmptyValue, 0, 26, 255, 0, 0},
     {27329, WriteEmptyValue, 3772, 17, 8, 0, 0},
     // Supplied by payroll taxes and year-end forms.
     {25427, WriteEmptyValue, 0, 9, 15, 2, 0},
