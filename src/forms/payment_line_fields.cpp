@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/rounding.h"
-#include "core/string_lists.h"
 #include "data/record_layout.h"
 #include "forms/form_field_text.h"
 #include "objects/document_numbers.h"
@@ -25,8 +24,6 @@ constexpr int kDocument32 = 32;
 constexpr int kDocumentFreight = 40;
 constexpr int kDocumentSubtotal = 56;
 constexpr std::int16_t kCardAccountText = 7;
-constexpr std::int16_t kCardTextFormats = 20094;
-constexpr std::int16_t kAccountEndingItem = 20;
 constexpr std::size_t kShownEnding = 4;
 
 struct Line {
@@ -99,5 +96,5 @@ void CardAccountEndingField(std::int32_t id, char* out) {
   const std::string account = Card_GetText(id, kCardAccountText);
   if (account.empty()) return;
   const std::string ending = account.size() > kShownEnding ? account.substr(account.size() - kShownEnding) : account;
-  WriteFormFieldText(std::string(GetIndString(kCardTextFormats, kAccountEndingItem).c_str()) + ending, out);
+  WriteFormFieldText(ending, out);
 }

@@ -17,5 +17,5 @@ void LinkedLineIsNotPaycheckField(std::int32_t id, char* out);  // 27077, 27079
 void AlwaysSetFlagField(std::int32_t id, char* out);          // 27024, 27025
 void PaidDocumentRemainderField(std::int32_t id, char* out);  // 27415
 // The card's text 7 (an account number) shown by its last four characters,
-// or by all it holds when shorter, after item 20 of list 20094.
+// or by all it holds when shorter.
 void CardAccountEndingField(std::int32_t id, char* out);      // 27403
