@@ -6,7 +6,7 @@
 #include "core/number_format.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
-#include "forms/form_field_text.h"
+#include "forms/field_text_limit.h"
 #include "objects/currency_records.h"
 #include "objects/transaction_currency.h"
 #include "objects/transaction_lines.h"

@@ -11,7 +11,7 @@
 #include "core/string_utils.h"
 #include "data/record_layout.h"
 #include "forms/amount_words.h"
-#include "forms/form_field_text.h"
+#include "forms/field_text_limit.h"
 #include "objects/currency_records.h"
 #include "objects/record_fields.h"
 #include "objects/transaction_currency.h"

@@ -5,7 +5,7 @@
 #include "core/rounding.h"
 #include "core/string_utils.h"
 #include "data/company_record.h"
-#include "forms/form_field_text.h"
+#include "forms/field_text_limit.h"
 #include "forms/form_run_state.h"
 #include "reports/fields/report_run_values.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "forms/form_field_text.h"
+#include "forms/field_text_limit.h"
 #include "objects/document_numbers.h"
 
 // Text n of the company's general text record.

@@ -15,7 +15,7 @@
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
-#include "forms/form_field_text.h"
+#include "forms/field_text_limit.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"

@@ -1,7 +1,7 @@
 // The fields of records a form's record names (linked_record_form_fields.h).
 #include "forms/linked_record_form_fields.h"
 
-#include "forms/form_field_text.h"
+#include "forms/field_text_limit.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
 #include "reports/fields/record_image.h"

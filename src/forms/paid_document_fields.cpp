@@ -12,7 +12,7 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
-#include "forms/form_field_text.h"
+#include "forms/field_text_limit.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "reports/fields/record_image.h"

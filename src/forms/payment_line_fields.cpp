@@ -5,7 +5,7 @@
 
 #include "core/rounding.h"
 #include "data/record_layout.h"
-#include "forms/form_field_text.h"
+#include "forms/field_text_limit.h"
 #include "objects/document_numbers.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"

@@ -11,7 +11,7 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
-#include "forms/form_field_text.h"
+#include "forms/field_text_limit.h"
 #include "forms/form_run_state.h"
 #include "forms/payment_references.h"
 #include "objects/document_numbers.h"

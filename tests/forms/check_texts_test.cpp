@@ -17,17 +17,17 @@
 #include "core/number_format.h"
 #include "data/preferences.h"
 #include "data/record_layout.h"
+#include "form_fields_fixture.h"
 #include "forms/amount_words.h"
 #include "forms/cheque_text_fields.h"
+#include "forms/field_text_limit.h"
 #include "forms/form_field_table.h"
-#include "forms/form_field_text.h"
+#include "model_output.h"
 #include "objects/field_dictionary.h"
 #include "objects/record_fields.h"
-#include "reports/fields/field_registration.h"
 #include "reports/computed_field_reading.h"
-#include "model_output.h"
+#include "reports/fields/field_registration.h"
 #include "test_currencies.h"
-#include "form_fields_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Form field texts cut to their buffer (form_field_text.h).
-#include "forms/form_field_text.h"
+// Form field texts cut to their buffer (field_text_limit.h).
+#include "forms/field_text_limit.h"
 
 #include <cstring>
 
