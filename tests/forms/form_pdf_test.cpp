@@ -1,0 +1,174 @@
+// Forms printed to PDF and read back with pdftotext: every field's words
+// inside their element's rectangle, the sheets a label layout fills, and a
+// layout whose paper the table does not hold refused.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <regex>
+#include <string>
+
+#include "core/failure.h"
+#include "core/font_names.h"
+#include "core/number_format.h"
+#include "core/port_text_style.h"
+#include "core/resource_files.h"
+#include "core/settings_list.h"
+#include "forms/form_printing.h"
+#include "objects/field_dictionary.h"
+#include "services/printing_manager.h"
+#include "temp_folder.h"
+#include "win/headless.h"
+
+namespace {
+
+constexpr std::int32_t kTextField = 26251;
+constexpr std::int32_t kMoneyField = 26252;
+
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[512];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+void CustomerName(std::int32_t record, char* out) {
+  std::snprintf(out, 256, "Customer %d", record);
+}
+
+void BalanceDue(std::int32_t, char* out) {
+  const double amount = 1234.5;
+  std::memcpy(out, &amount, sizeof amount);
+}
+
+struct Word {
+  std::string text;
+  double left, top, right, bottom;  // thousandths of an inch
+  int page;
+};
+
+std::vector<Word> WordsOf(const std::string& path) {
+  const std::string xml = CommandOutput("pdftotext -bbox '" + path + "' -");
+  std::vector<Word> words;
+  const std::regex pattern(R"re(<page|<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  int page = -1;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), pattern); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    if (m.str(0) == "<page") {
+      ++page;
+      continue;
+    }
+    const double k = 1000 / 72.0;
+    words.push_back({m.str(5), std::stod(m.str(1)) * k, std::stod(m.str(2)) * k, std::stod(m.str(3)) * k,
+                     std::stod(m.str(4)) * k, page});
+  }
+  return words;
+}
+
+FormElement Element(std::uint32_t kind, AppRect rect, std::int32_t item) {
+  FormElement e;
+  SetFormElementKind(&e, kind);
+  e.rect = rect;
+  e.item = item;
+  e.fontSize = 10;
+  return e;
+}
+
+class FormPdfTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (CommandOutput("command -v pdftotext pdfinfo").empty()) GTEST_SKIP() << "poppler-utils are not installed";
+    win::headless::Reset();
+    OpenApplicationResourceFiles();
+    ClearFontNames();
+    SetUpDefaultFonts("Arial", 10, "Arial", 10, "MS Sans Serif", 8, false);
+    ProgramFailureFlag = 0;
+    savedFormat_ = LocalNumberFormat;
+    SettingsListSource = [](std::int16_t item) { return sys::CString(item == 9 ? "-" : item == 10 ? "(-)" : ""); };
+    LoadNumberTexts();
+    LocalNumberFormat = NumberFormat{2, 3, 1, ".", ",", "$", 0, 0, 0};
+    ASSERT_TRUE(AllocFieldTable(kTextField / 525, 60));
+    RegisterComputedField(kTextField, CustomerName, 0, 17, 40, 0);
+    RegisterComputedField(kMoneyField, BalanceDue, 0, 14, 14, 2);
+  }
+  void TearDown() override {
+    FreeFieldTables();
+    LocalNumberFormat = savedFormat_;
+    SettingsListSource = nullptr;
+    LoadNumberTexts();
+    ProgramFailureFlag = 0;
+    CloseResourceFiles();
+    win::headless::Reset();
+  }
+
+  TempFolder folder_;
+  NumberFormat savedFormat_;
+};
+
+TEST_F(FormPdfTest, FieldsPrintInsideTheirRectangles) {
+  FormLayout layout;
+  layout.form = {0, 0, 8500, 11000};
+  FormElement heading = Element(kFormElementText, {500, 500, 4000, 800}, 0);
+  heading.flags |= kFormFlagOwnText;
+  heading.text = "Remit payment to";
+  FormElement name = Element(kFormElementData, {1000, 1500, 5000, 1800}, 1);
+  FormElement due = Element(kFormElementData, {5000, 9000, 8000, 9300}, 2);
+  due.flags |= kFormJustifyRight << 4 | kFormFlagBorderTop | kFormFlagBorderBottom;
+  FormElement outside = Element(kFormElementData, {1000, 2000, 5000, 2300}, 3);  // past the field list
+  FormElement box = Element(kFormElementRectangle, {400, 400, 8100, 10600}, 0);
+  layout.elements = {heading, name, due, outside, box};
+  const std::string path = folder_.Native("invoice.pdf");
+  ASSERT_TRUE(PrintFormsToPdf({17, {42}, &layout, 1, {kTextField, kMoneyField}}, path));
+  const std::vector<Word> words = WordsOf(path);
+  struct Expected {
+    const char* text;
+    const FormElement* element;
+  };
+  const Expected expected[] = {{"Remit", &heading}, {"payment", &heading}, {"to", &heading},
+                               {"Customer", &name}, {"42", &name},         {"$1,234.50", &due}};
+  ASSERT_EQ(words.size(), std::size(expected));
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const AppRect& r = expected[i].element->rect;
+    EXPECT_EQ(words[i].text, expected[i].text);
+    EXPECT_GE(words[i].left, r.left - 1) << words[i].text;
+    EXPECT_LE(words[i].right, r.right + 1) << words[i].text;
+    EXPECT_GE(words[i].top, r.top - 1) << words[i].text;
+    EXPECT_LE(words[i].bottom, r.bottom + 1) << words[i].text;
+  }
+  EXPECT_GT(words[5].left, 6500) << "right-justified";
+}
+
+// Copies go cell after cell: 3 copies on a 2 x 1 label sheet fill it and
+// one cell of a second sheet.
+TEST_F(FormPdfTest, CopiesOnLabelSheets) {
+  FormLayout labels;
+  labels.form = {0, 0, 4250, 11000};
+  labels.formsAcross = 2;
+  labels.formsDown = 1;
+  labels.elements = {Element(kFormElementData, {250, 500, 4000, 800}, 1)};
+  const std::string path = folder_.Native("labels.pdf");
+  ASSERT_TRUE(PrintFormsToPdf({17, {7}, &labels, 3, {kTextField}}, path));
+  const std::vector<Word> words = WordsOf(path);
+  ASSERT_EQ(words.size(), 6u);
+  const int pages[] = {0, 0, 0, 0, 1, 1};
+  for (std::size_t i = 0; i < words.size(); ++i) EXPECT_EQ(words[i].page, pages[i]) << i;
+  EXPECT_LT(words[0].left, 4250);
+  EXPECT_GT(words[2].left, 4250);
+  EXPECT_LT(words[4].left, 4250);
+}
+
+TEST_F(FormPdfTest, PaperOutsideTheTableIsRefused) {
+  for (const std::int16_t paper : {-1, 10, 32767}) {
+    FormLayout layout;
+    layout.paperSize = paper;
+    ProgramFailureFlag = 0;
+    EXPECT_FALSE(PrintFormsToPdf({17, {1}, &layout, 1, {kTextField}}, folder_.Native("none.pdf"))) << paper;
+    EXPECT_EQ(ProgramFailureFlag, 1);
+  }
+}
+
+}  // namespace
