@@ -14,23 +14,6 @@ constexpr std::int32_t kPaperWidthsList = 536;
 constexpr std::int32_t kPaperHeightsList = 537;
 constexpr std::size_t kLongestCaption = 22;
 
-std::vector<std::int16_t> LoadIntList(std::int32_t id) {
-  std::vector<std::int16_t> values;
-  void* block = GetResource(MakeResType("IntU"), id);
-  if (block == nullptr) return values;
-  const auto* bytes = static_cast<const std::uint8_t*>(block);
-  const std::int32_t size = GetHandleSize(block);
-  std::int16_t count = 0;
-  if (size >= 2) std::memcpy(&count, bytes, 2);
-  for (std::int32_t i = 0; i < count && 2 + 2 * (i + 1) <= size; ++i) {
-    std::int16_t v;
-    std::memcpy(&v, bytes + 2 + 2 * i, 2);
-    values.push_back(v);
-  }
-  ReleaseResource(block);
-  return values;
-}
-
 bool IsTypeWithExtraSampleLine(std::int32_t formType) {
   return formType == 0 || formType == 24 || (formType >= 28 && formType <= 31);
 }
@@ -46,8 +29,30 @@ std::vector<PaperSize> BuildPaperSizeTable(const std::vector<std::int16_t>& widt
   return table;
 }
 
+std::vector<std::int16_t> ParseCountedInt16List(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::int16_t> values;
+  if (data == nullptr || size < 2) return values;
+  std::int16_t count = 0;
+  std::memcpy(&count, data, 2);
+  for (std::size_t i = 0; static_cast<std::int32_t>(i) < count && 2 + 2 * (i + 1) <= size; ++i) {
+    std::int16_t v;
+    std::memcpy(&v, data + 2 + 2 * i, 2);
+    values.push_back(v);
+  }
+  return values;
+}
+
+std::vector<std::int16_t> LoadCountedInt16List(const char (&type)[5], std::int32_t id) {
+  void* block = GetResource(MakeResType(type), id);
+  if (block == nullptr) return {};
+  std::vector<std::int16_t> values =
+      ParseCountedInt16List(static_cast<const std::uint8_t*>(block), static_cast<std::size_t>(GetHandleSize(block)));
+  ReleaseResource(block);
+  return values;
+}
+
 std::vector<PaperSize> LoadPaperSizeTable() {
-  return BuildPaperSizeTable(LoadIntList(kPaperWidthsList), LoadIntList(kPaperHeightsList));
+  return BuildPaperSizeTable(LoadCountedInt16List("IntU", kPaperWidthsList), LoadCountedInt16List("IntU", kPaperHeightsList));
 }
 
 bool IsPaperIndexValid(const std::vector<PaperSize>& table, std::int32_t index) {

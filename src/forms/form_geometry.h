@@ -10,6 +10,7 @@
 // takes only what its value holds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ struct PaperSize {
 // when the lists are empty or of different lengths.
 std::vector<PaperSize> BuildPaperSizeTable(const std::vector<std::int16_t>& widths,
                                            const std::vector<std::int16_t>& heights);
+// The values of a counted list of 16-bit values ('Ints', 'IntU') as the
+// resource reader delivers it, as many as the count says and the block holds.
+std::vector<std::int16_t> ParseCountedInt16List(const std::uint8_t* data, std::size_t size);
+// The values of the counted list resource of the type and id.
+std::vector<std::int16_t> LoadCountedInt16List(const char (&type)[5], std::int32_t id);
 // The table from 'IntU' 536 and 537; empty when either is missing.
 std::vector<PaperSize> LoadPaperSizeTable();
 // True when the index names an entry of the table with a size.

@@ -114,6 +114,7 @@ bool RenderPdfJob(PdfDevice* device, const FormPdfJob& print, const PaperSize& p
   job.output = &output;
   job.page = {0, 0, static_cast<double>(paper.width), static_cast<double>(paper.height)};
   job.fieldIds = print.fieldIds;
+  job.sample = print.sample;
   const FormLayout& layout = *print.layout;
   for (std::size_t i = 0; i < print.records.size() && ProgramFailureFlag == 0; ++i) {
     const std::int32_t record = print.records[i];

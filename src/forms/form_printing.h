@@ -61,7 +61,7 @@ bool FormPrint_Run(bool withProgress);
 // path (an e-mail attachment or a form saved as PDF); false, with the
 // printing error or the failure flag set, when it did not.
 bool PrintFormToPdf(std::int32_t formType, std::int32_t record, const FormLayout& layout, const std::string& path);
-// Several records' forms, each in its copies, one cell after another, into
+// Several records' forms (or one sample form), each in its copies, one cell after another, into
 // one PDF file; the data fields' ids are item n - 1 of fieldIds ('Ints' 4011
 // for PrintFormToPdf).
 struct FormPdfJob {
@@ -70,6 +70,7 @@ struct FormPdfJob {
   const FormLayout* layout = nullptr;
   std::int32_t copies = 1;
   std::vector<std::int16_t> fieldIds;
+  bool sample = false;  // the sample texts in place of a record's values
 };
 bool PrintFormsToPdf(const FormPdfJob& job, const std::string& path);
 

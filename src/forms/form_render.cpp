@@ -6,9 +6,6 @@
 
 #include "core/code128.h"
 #include "core/failure.h"
-#include "core/memory.h"
-#include "core/resource_files.h"
-#include "core/resource_layouts.h"
 #include "core/string_lists.h"
 #include "forms/form_field_text.h"
 #include "forms/form_lines.h"
@@ -303,22 +300,7 @@ bool DrawLines(FormRenderJob* job, std::int32_t record, double area, DoubleRect*
 
 }  // namespace
 
-std::vector<std::int16_t> LoadFormFieldIds() {
-  std::vector<std::int16_t> ids;
-  void* block = GetResource(MakeResType("Ints"), kFieldIdsResource);
-  if (block == nullptr) return ids;
-  const auto* bytes = static_cast<const std::uint8_t*>(block);
-  const std::int32_t size = GetHandleSize(block);
-  std::int16_t count = 0;
-  if (size >= 2) std::memcpy(&count, bytes, 2);
-  for (std::int32_t i = 0; i < count && 2 + 2 * (i + 1) <= size; ++i) {
-    std::int16_t id;
-    std::memcpy(&id, bytes + 2 + 2 * i, 2);
-    ids.push_back(id);
-  }
-  ReleaseResource(block);
-  return ids;
-}
+std::vector<std::int16_t> LoadFormFieldIds() { return LoadCountedInt16List("Ints", kFieldIdsResource); }
 
 bool FormRender_SetScale(FormRenderJob* job, const std::vector<PaperSize>& papers) {
   if (!IsPaperIndexValid(papers, job->layout->paperSize)) return false;

@@ -15,6 +15,8 @@
 #include "core/resource_files.h"
 #include "core/settings_list.h"
 #include "forms/form_printing.h"
+#include "forms/form_render.h"
+#include "forms/standard_layouts.h"
 #include "objects/field_dictionary.h"
 #include "services/printing_manager.h"
 #include "temp_folder.h"
@@ -169,6 +171,37 @@ TEST_F(FormPdfTest, PaperOutsideTheTableIsRefused) {
     EXPECT_FALSE(PrintFormsToPdf({17, {1}, &layout, 1, {kTextField}}, folder_.Native("none.pdf"))) << paper;
     EXPECT_EQ(ProgramFailureFlag, 1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped item invoice printed as a sample: its sample texts inside
+// their fields, and as many sample lines as the line area holds.
+TEST_F(FormPdfTest, SampleInvoice) {
+  const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(2, 0));
+  FormPdfJob job{2, {0}, &layout, 1, LoadFormFieldIds(), true};
+  const std::string path = folder_.Native("sample.pdf");
+  ASSERT_TRUE(PrintFormsToPdf(job, path));
+  const std::vector<Word> words = WordsOf(path);
+  std::int32_t bolts = 0, lastTop = 0;
+  for (const Word& w : words) {
+    EXPECT_EQ(w.page, 0);
+    EXPECT_LE(w.right, 8000 + 1) << w.text;
+    if (w.text == "BOLT-12") {
+      EXPECT_GT(w.top, lastTop);
+      lastTop = static_cast<std::int32_t>(w.top);
+      EXPECT_LT(w.bottom, 8800 + 1);
+      ++bolts;
+    }
+  }
+  // The description field (4.9 in) holds that many lines of the forms font.
+  EXPECT_GE(bolts, 20);
+  EXPECT_LE(bolts, 40);
+  bool total = false;
+  for (const Word& w : words) total = total || (w.text == "$1,378.13" && w.left > 6800 && w.top > 9000);
+  EXPECT_TRUE(total);
 }
 
 }  // namespace

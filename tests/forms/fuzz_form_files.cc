@@ -1,12 +1,14 @@
-// Fuzz target: custom form files and standard layout resources of arbitrary
-// bytes through their readers. The first byte picks a form file (even) or a
-// 'Cust' block (odd). A form file that reads must write again and read back
-// equal; a standard layout keeps to the count its block holds.
+// Fuzz target: custom form files and the forms' resources of arbitrary
+// bytes through their readers. The first byte picks, by its remainder by
+// three, a form file, a 'Cust' block or a counted 'Ints' or 'IntU' list. A
+// form file that reads must write again and read back equal; a standard
+// layout and a list keep to the count their block holds.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "forms/form_file.h"
+#include "forms/form_geometry.h"
 #include "forms/standard_layouts.h"
 
 namespace {
@@ -35,13 +37,22 @@ void StandardLayout(const std::uint8_t* data, std::size_t size) {
   if (layout.elements.size() + static_cast<std::size_t>(badKinds) > size / kStandardLayoutEntrySize) __builtin_trap();
 }
 
+void CountedList(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::int16_t> values = ParseCountedInt16List(data, size);
+  if (values.size() > size / 2) __builtin_trap();
+  const std::vector<PaperSize> papers = BuildPaperSizeTable(values, values);
+  for (std::size_t i = 0; i < papers.size() + 2; ++i) IsPaperIndexValid(papers, static_cast<std::int32_t>(i) - 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > 1 << 20) return 0;
-  if (data[0] % 2 == 0)
+  if (data[0] % 3 == 0)
     FormFile(data + 1, size - 1);
-  else
+  else if (data[0] % 3 == 1)
     StandardLayout(data + 1, size - 1);
+  else
+    CountedList(data + 1, size - 1);
   return 0;
 }
