@@ -150,7 +150,7 @@ bool PrintFormToPdf(std::int32_t formType, std::int32_t record, const FormLayout
 
 bool PrintFormsToPdf(const FormPdfJob& job, const std::string& path) {
   const std::vector<PaperSize> papers = LoadPaperSizeTable();
-  if (job.layout == nullptr || !IsPaperIndexValid(papers, job.layout->paperSize)) {
+  if (job.layout == nullptr || !IsLayoutPrintable(*job.layout, papers)) {
     AlertFromStringList(kPrintingList, kNoLayoutItem);
     ProgramFailureFlag = 1;
     return false;

@@ -302,6 +302,10 @@ bool DrawLines(FormRenderJob* job, std::int32_t record, double area, DoubleRect*
 
 std::vector<std::int16_t> LoadFormFieldIds() { return LoadCountedInt16List("Ints", kFieldIdsResource); }
 
+bool IsLayoutPrintable(const FormLayout& layout, const std::vector<PaperSize>& papers) {
+  return IsPaperIndexValid(papers, layout.paperSize) && layout.formsAcross >= 1 && layout.formsDown >= 1;
+}
+
 bool FormRender_SetScale(FormRenderJob* job, const std::vector<PaperSize>& papers) {
   if (!IsPaperIndexValid(papers, job->layout->paperSize)) return false;
   const PaperSize& paper = papers[static_cast<std::size_t>(job->layout->paperSize)];

@@ -38,6 +38,9 @@ struct FormRenderJob {
 
 // The data-field table of 'Ints' 4011.
 std::vector<std::int16_t> LoadFormFieldIds();
+// True when the layout's paper is in the table and it places at least one
+// form across and down: the renderer refuses any other.
+bool IsLayoutPrintable(const FormLayout& layout, const std::vector<PaperSize>& papers);
 // The scale for the layout's paper on the job's page; false for a paper
 // index the table does not hold.
 bool FormRender_SetScale(FormRenderJob* job, const std::vector<PaperSize>& papers);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -163,13 +164,20 @@ TEST_F(FormPdfTest, CopiesOnLabelSheets) {
   EXPECT_LT(words[4].left, 4250);
 }
 
-TEST_F(FormPdfTest, PaperOutsideTheTableIsRefused) {
-  for (const std::int16_t paper : {-1, 10, 32767}) {
+TEST_F(FormPdfTest, UnprintableLayoutsAreRefused) {
+  struct Case {
+    std::int16_t paper, across, down;
+  };
+  const Case cases[] = {{-1, 1, 1}, {10, 1, 1}, {32767, 1, 1}, {0, 0, 1}, {0, 1, 0}, {0, -2, 3}};
+  for (const Case& c : cases) {
     FormLayout layout;
-    layout.paperSize = paper;
+    layout.paperSize = c.paper;
+    layout.formsAcross = c.across;
+    layout.formsDown = c.down;
     ProgramFailureFlag = 0;
-    EXPECT_FALSE(PrintFormsToPdf({17, {1}, &layout, 1, {kTextField}}, folder_.Native("none.pdf"))) << paper;
+    EXPECT_FALSE(PrintFormsToPdf({17, {1}, &layout, 1, {kTextField}}, folder_.Native("none.pdf"))) << c.paper;
     EXPECT_EQ(ProgramFailureFlag, 1);
+    EXPECT_FALSE(std::filesystem::exists(folder_.Native("none.pdf")));
   }
 }
 
