@@ -213,3 +213,30 @@ TEST_F(FormPdfTest, SampleInvoice) {
 }
 
 }  // namespace
+
+namespace {
+
+void InvoiceCode(std::int32_t, char* out) { std::snprintf(out, 256, "INV-000123"); }
+
+// A barcode element reads back as its value with a Code 128 reader, with
+// its caption under the bars.
+TEST_F(FormPdfTest, BarcodesDecode) {
+  if (CommandOutput("command -v zbarimg pdftoppm").empty()) GTEST_SKIP() << "zbarimg or pdftoppm is not installed";
+  RegisterComputedField(kTextField, InvoiceCode, 0, 17, 40, 0);
+  FormLayout layout;
+  layout.form = {0, 0, 8500, 11000};
+  FormElement barcode = Element(kFormElementBarcode, {1000, 1000, 5000, 2500}, 1);
+  layout.elements = {barcode};
+  const std::string path = folder_.Native("barcode.pdf");
+  ASSERT_TRUE(PrintFormsToPdf({17, {5}, &layout, 1, {kTextField}}, path));
+  CommandOutput("pdftoppm -r 300 -png '" + path + "' '" + folder_.Native("barcode") + "'");
+  const std::string decoded = CommandOutput("zbarimg -q --raw '" + folder_.Native("barcode-1.png") + "'");
+  EXPECT_EQ(decoded, "INV-000123\n");
+  const std::vector<Word> words = WordsOf(path);
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(words[0].text, "*INV");
+  EXPECT_EQ(words[1].text, "123");
+  EXPECT_GT(words[0].top, 1000 + 14 / 25.4 * 1000 - 1);
+}
+
+}  // namespace
