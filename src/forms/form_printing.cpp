@@ -4,10 +4,14 @@
 
 #include "core/alerts.h"
 #include "core/failure.h"
+#include "core/string_lists.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
+#include "forms/form_file.h"
 #include "forms/form_render.h"
+#include "forms/standard_layouts.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/transaction_currency.h"
@@ -18,7 +22,12 @@
 namespace {
 
 constexpr std::int16_t kPrintingList = 20053;
+constexpr std::int16_t kFormTypeNamesList = 4014;
+constexpr std::int16_t kNoPaperItem = 1;
+constexpr std::int16_t kEmptySelectionItem = 6;
+constexpr std::int16_t kNamedLayoutItem = 8;
 constexpr std::int16_t kNoLayoutItem = 9;
+constexpr std::int32_t kUserLayoutSources = 348;  // one int16 per form type in the user settings record
 constexpr std::int32_t kJournalFlags = 96;
 constexpr std::uint16_t kJournalPrinted = 1u << 10;
 constexpr std::int32_t kDeliveryStatus = 192;
@@ -34,6 +43,8 @@ struct PrintState {
   std::map<std::int32_t, std::int32_t> deliveryDrawn;
   bool preview = false;
   bool email = false;
+  std::string customLayoutName;
+  PictureList previewPages;
 };
 
 PrintState& State() {
@@ -129,6 +140,108 @@ bool RenderPdfJob(PdfDevice* device, const FormPdfJob& print, const PaperSize& p
   return ProgramFailureFlag == 0;
 }
 
+std::int32_t UserLayoutSource(std::int32_t formType) {
+  const std::int32_t user = GetUserSettingsRecord();
+  if (user == 0 || formType < 0 || formType >= kFormTypeCount) return -1;
+  const std::uint8_t* r = UseRecordAtLeast(1, user, kUserLayoutSources + 2 * kFormTypeCount);
+  if (r == nullptr) return -1;
+  const std::int16_t source = GetField<std::int16_t>(r, kUserLayoutSources + 2 * formType);
+  ReleaseRecord(1, user);
+  return source;
+}
+
+// The layout of the request: a custom layout file by its name, else the
+// standard layout of its source (a source not chosen takes the user's, or
+// the first standard layout).
+bool LoadRequestLayout(const FormPrintRequest& request, FormLayout* layout) {
+  std::int32_t source = request.layoutSource;
+  if (source == kLayoutSourceUnchosen) source = UserLayoutSource(request.formType);
+  if (source == kLayoutSourceCustom && !State().customLayoutName.empty())
+    return FormFile_Load(request.formType, layout, State().customLayoutName);
+  if (source != 1) source = 0;
+  *layout = LoadStandardLayout(StandardLayoutResourceId(request.formType, source));
+  if (layout->elements.empty() && source == 1) *layout = LoadStandardLayout(StandardLayoutResourceId(request.formType, 0));
+  return !layout->elements.empty();
+}
+
+void ReportUnloadableLayout() {
+  const std::string& name = State().customLayoutName;
+  if (name.empty())
+    AlertFromStringList(kPrintingList, kNoLayoutItem);
+  else
+    AlertListStringParams(kPrintingList, kNamedLayoutItem, name.c_str(), "", "", "");
+  ProgramFailureFlag = 1;
+}
+
+bool IsPdfDestination() { return OutputDestination == kOutputPdfFile || OutputDestination == kOutputMail; }
+
+// The records' forms on the printer: recorded page by page, then sent as
+// one job (the PDF file printer asks for its file).
+bool PrintOnPaper(const FormPdfJob& print, const std::vector<PaperSize>& papers) {
+  GetPageSize();
+  const PageGeometry geometry = CurrentPageGeometry();
+  PictureList pages;
+  bool drawn;
+  {
+    PictureFormOutput output(FormPrint_IsPreview() ? &State().previewPages : &pages, geometry.printable,
+                             geometry.resolutionH, geometry.resolutionV);
+    FormRenderJob job;
+    job.layout = print.layout;
+    job.formType = print.formType;
+    job.output = &output;
+    job.page = {static_cast<double>(geometry.paper.left), static_cast<double>(geometry.paper.top),
+                static_cast<double>(geometry.paper.right), static_cast<double>(geometry.paper.bottom)};
+    job.fieldIds = print.fieldIds;
+    job.sample = print.sample;
+    job.toPaperOrPdf = !FormPrint_IsPreview();
+    drawn = FormRender_SetScale(&job, papers);
+    const FormLayout& layout = *print.layout;
+    for (std::size_t i = 0; drawn && i < print.records.size() && ProgramFailureFlag == 0; ++i) {
+      job.currency = CurrencyOfRecord(print.formType, print.records[i]);
+      RememberDelivery(print.formType, print.records[i]);
+      for (std::int32_t copy = 0; drawn && copy < print.copies; ++copy) {
+        if ((copy > 0 || i > 0) && NextFormCell(&job.cell, layout.formsAcross, layout.formsDown))
+          drawn = output.NextPage();
+        drawn = drawn && FormRender_DrawLayout(&job, print.records[i]);
+      }
+    }
+  }
+  if (FormPrint_IsPreview()) return drawn && ProgramFailureFlag == 0;
+  bool printed = drawn && ProgramFailureFlag == 0 && BeginPrintJob(nullptr);
+  for (std::int32_t n = 1; printed && n <= pages.count; ++n) PrintPage(n, pages.pictures[n - 1]);
+  printed = printed && EndPrintJob() && GetPrintError() == 0;
+  PictureList_KillAll(&pages);
+  return printed && ProgramFailureFlag == 0;
+}
+
+struct PdfRenderData {
+  const FormPdfJob* job;
+  PaperSize paper;
+};
+
+bool RenderOnDevice(PdfDevice* device, void* data) {
+  const auto* render = static_cast<const PdfRenderData*>(data);
+  return RenderPdfJob(device, *render->job, render->paper);
+}
+
+// The name proposed for the forms' PDF file: a sale's or purchase's
+// document word and number, else the layout's form type name.
+std::string ProposedPdfName(const FormPdfJob& print) {
+  if (IsDocumentFormType(print.formType) && !print.records.empty()) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, print.records[0], sale::kSize);
+    const std::string name = MakeFormPdfFileName(r);
+    if (r != nullptr) ReleaseRecord(kRecordTypeDocument, print.records[0]);
+    if (!name.empty()) return name;
+  }
+  return MakePdfFileName(GetIndString(kFormTypeNamesList, static_cast<std::int16_t>(print.formType + 1)).c_str());
+}
+
+// The records' forms saved as a PDF file, its name asked for.
+bool PrintOnPdfDestination(const FormPdfJob& print, const std::vector<PaperSize>& papers) {
+  PdfRenderData data{&print, papers[static_cast<std::size_t>(print.layout->paperSize)]};
+  return PrintToPdfAskingName(ProposedPdfName(print).c_str(), RenderOnDevice, &data);
+}
+
 }  // namespace
 
 FormPrintRequest& CurrentFormPrintRequest() { return State().request; }
@@ -202,3 +315,64 @@ void FormPrint_ClearPreview() { State().preview = false; }
 bool FormPrint_IsToPaper() { return !State().preview && GetPdfDevice() == nullptr; }
 
 void FormPrint_SetEmailMode(bool on) { State().email = on; }
+
+void SetFormPrintLayoutName(const std::string& name) { State().customLayoutName = name; }
+
+void PrintFormForRecord(std::int32_t formType, std::int32_t record, std::int32_t copies, std::int32_t notify) {
+  PrintFormForRecordFull(formType, record, kLayoutSourceUnchosen, 0, copies, 0, 0, notify);
+}
+
+void PrintFormForRecordFull(std::int32_t formType, std::int32_t record, std::int32_t layoutSource,
+                            std::int32_t cataloguePosition, std::int32_t copies, std::int32_t followOnCopies,
+                            std::int32_t secondFollowOnCopies, std::int32_t notify) {
+  if (formType < 0 || formType >= kFormTypeCount) return;
+  FormPrintRequest& request = State().request;
+  request = FormPrintRequest{};
+  request.layoutSource = layoutSource;
+  request.cataloguePosition = cataloguePosition;
+  request.formType = formType;
+  request.copies = copies;
+  request.followOnCopies = followOnCopies;
+  request.secondFollowOnCopies = secondFollowOnCopies;
+  request.notify = notify;
+  if (record != 0) State().printList = {record};
+  FormPrint_Run(true);
+}
+
+bool FormPrint_Run(bool) {
+  if (ProgramFailureFlag != 0) return false;
+  const FormPrintRequest request = State().request;
+  const std::vector<PaperSize> papers = LoadPaperSizeTable();
+  if (papers.empty()) {
+    AlertFromStringList(kPrintingList, kNoPaperItem);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  FormLayout layout;
+  if (!LoadRequestLayout(request, &layout) || !IsLayoutPrintable(layout, papers)) {
+    ReportUnloadableLayout();
+    FormPrintRequest_Reset();
+    return false;
+  }
+  FormPdfJob job;
+  job.formType = request.formType;
+  job.records = State().printList;
+  job.layout = &layout;
+  job.copies = FormPrint_IsPreview() ? 1 : std::max(request.copies, 1);
+  job.fieldIds = LoadFormFieldIds();
+  if (job.records.empty()) {
+    AlertFromStringList(kPrintingList, kEmptySelectionItem);
+    FormPrintRequest_Reset();
+    return true;
+  }
+  State().deliveryDrawn.clear();
+  const bool printed = IsPdfDestination() && !FormPrint_IsPreview() ? PrintOnPdfDestination(job, papers)
+                                                                    : PrintOnPaper(job, papers);
+  if (printed && !FormPrint_IsPreview()) MarkFormRecordsPrinted(request.formType, job.records);
+  FormPrintRequest_Reset();
+  return printed;
+}
+
+const PictureList& FormPreviewPages() { return State().previewPages; }
+
+void FormPreview_ForgetPages() { PictureList_KillAll(&State().previewPages); }

@@ -38,6 +38,9 @@ struct FormPrintRequest {
 FormPrintRequest& CurrentFormPrintRequest();
 void FormPrintRequest_Reset();
 
+// The custom layout file a request of layout source 2 prints with.
+void SetFormPrintLayoutName(const std::string& name);
+
 // The records a print without a single record walks, in print order (the
 // batch run sets it before printing).
 void SetFormPrintList(const std::vector<std::int32_t>& records);
@@ -91,3 +94,8 @@ void FormPrint_ClearPreview();
 bool FormPrint_IsToPaper();
 // E-mail mode: the run belongs to the e-mail sending window.
 void FormPrint_SetEmailMode(bool on);
+
+// The pages a preview run recorded, and their disposal.
+struct PictureList;
+const PictureList& FormPreviewPages();
+void FormPreview_ForgetPages();

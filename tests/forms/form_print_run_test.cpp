@@ -1,0 +1,169 @@
+// A print run of the shipped mailing labels for 31 cards: on the PDF file
+// printer (pages recorded and played on the printer) two sheets, and saved
+// as a PDF file the 31st label starting the second sheet in its first
+// cell; a run without records prints nothing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/font_names.h"
+#include "core/gdi_reference_table.h"
+#include "core/port_text_style.h"
+#include "core/resource_files.h"
+#include "core/string_lists.h"
+#include "forms/form_printing.h"
+#include "objects/field_dictionary.h"
+#include "services/printing_manager.h"
+#include "sys/global_memory.h"
+#include "temp_folder.h"
+#include "win/headless.h"
+#include "win/input.h"
+
+namespace {
+
+constexpr std::int32_t kCardNameAndAddress = 25388;  // the labels' field
+
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[512];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+void CardAddress(std::int32_t card, char* out) { std::snprintf(out, 256, "Card%d\r\nMain Street", card); }
+
+struct Label {
+  int page;
+  double left, top;  // thousandths of an inch
+};
+
+// Where each "CardN" word lies, by N.
+std::map<int, Label> LabelsOf(const std::string& path) {
+  const std::string xml = CommandOutput("pdftotext -bbox '" + path + "' -");
+  std::map<int, Label> labels;
+  const std::regex pattern(R"re(<page|<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>Card([0-9]+)</word>)re");
+  int page = -1;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), pattern); it != std::sregex_iterator(); ++it) {
+    if (it->str(0) == "<page") {
+      ++page;
+      continue;
+    }
+    labels[std::stoi(it->str(3))] = {page, std::stod(it->str(1)) * 1000 / 72, std::stod(it->str(2)) * 1000 / 72};
+  }
+  return labels;
+}
+
+class FormPrintRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils are not installed";
+    win::headless::Reset();
+    OpenApplicationResourceFiles();
+    ClearFontNames();
+    SetUpDefaultFonts("Arial", 10, "Arial", 10, "MS Sans Serif", 8, false);
+    ProgramFailureFlag = 0;
+    alerts_.clear();
+    SetAlertResponder([](std::int16_t) -> std::int16_t {
+      alerts_.push_back(GetParamText(0).c_str());
+      return 1;
+    });
+    ASSERT_TRUE(AllocFieldTable(kCardNameAndAddress / 525, 525));
+    RegisterComputedField(kCardNameAndAddress, CardAddress, 0, 17, 255, 0);
+    std::vector<std::int32_t> cards;
+    for (std::int32_t card = 1; card <= 31; ++card) cards.push_back(card);
+    SetFormPrintList(cards);
+  }
+  void TearDown() override {
+    SetFormPrintList({});
+    FreeFieldTables();
+    SetAlertResponder(nullptr);
+    OutputDestination = kOutputPrinter;
+    win::PRINTDLG& record = PrintDialogRecord();
+    sys::GlobalFree(record.hDevNames);
+    record = win::PRINTDLG{};
+    GetCurrentPrinterInfo() = PrinterInfo{};
+    ProgramFailureFlag = 0;
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    DisposeGdiReferenceTable();
+    CloseResourceFiles();
+    win::headless::Reset();
+  }
+  static void AnswerFileDialog(const std::string& typed) {
+    win::headless::InjectKey(win::VK_CONTROL, true);
+    win::headless::PressKey('A');
+    win::headless::InjectKey(win::VK_CONTROL, false);
+    win::headless::TypeText(typed);
+    win::headless::PressKey(win::VK_RETURN);
+  }
+  static void ExpectThirtyUp(const std::map<int, Label>& labels) {
+    ASSERT_EQ(labels.size(), 31u);
+    for (int n = 1; n <= 31; ++n) {
+      const Label& label = labels.at(n);
+      const int cell = (n - 1) % 30;
+      EXPECT_EQ(label.page, n <= 30 ? 0 : 1) << n;
+      const double left = 188 + (cell % 3) * 2750, top = 500 + (cell / 3) * 1000;
+      EXPECT_GE(label.left, left) << n;
+      EXPECT_LT(label.left, left + 2625) << n;
+      EXPECT_GE(label.top, top - 20) << n;
+      EXPECT_LT(label.top, top + 1000) << n;
+    }
+  }
+
+  static inline std::vector<std::string> alerts_;
+  TempFolder folder_;
+};
+
+TEST_F(FormPrintRunTest, LabelsOnThePdfFilePrinter) {
+  GetCurrentPrinterInfo() = PrinterInfo{"Save as PDF file", "PDF", "PDF:"};
+  PrintDialogRecord().hDevNames = sys::GlobalAlloc(sys::GHND, sizeof(win::DEVNAMES));
+  const std::string path = folder_.Native("labels.pdf");
+  AnswerFileDialog(path);
+  PrintFormForRecordFull(17, 0, 0, 0, 1, 0, 0, 0);
+  EXPECT_EQ(ProgramFailureFlag, 0);
+  ASSERT_TRUE(std::filesystem::exists(path));
+  // The printer's pages are pictures: their count is what can be read back.
+  const std::string info = CommandOutput("pdfinfo '" + path + "'");
+  EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+  EXPECT_TRUE(alerts_.empty());
+}
+
+TEST_F(FormPrintRunTest, LabelsSavedAsAPdfFile) {
+  OutputDestination = kOutputPdfFile;
+  const std::string path = folder_.Native("saved.pdf");
+  AnswerFileDialog(path);
+  PrintFormForRecordFull(17, 0, 0, 0, 1, 0, 0, 0);
+  EXPECT_EQ(ProgramFailureFlag, 0);
+  ASSERT_TRUE(std::filesystem::exists(path));
+  ExpectThirtyUp(LabelsOf(path));
+}
+
+TEST_F(FormPrintRunTest, NothingToPrint) {
+  SetFormPrintList({});
+  OutputDestination = kOutputPdfFile;
+  PrintFormForRecordFull(17, 0, 0, 0, 1, 0, 0, 0);
+  ASSERT_EQ(alerts_.size(), 1u);
+  EXPECT_EQ(alerts_[0], std::string(GetIndString(20053, 6).c_str()));
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+}
+
+TEST_F(FormPrintRunTest, AFormWithoutLayoutIsRefused) {
+  OutputDestination = kOutputPdfFile;
+  PrintFormForRecordFull(26, 0, 0, 0, 1, 0, 0, 0);
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  ASSERT_EQ(alerts_.size(), 1u);
+  EXPECT_EQ(alerts_[0], std::string(GetIndString(20053, 9).c_str()));
+}
+
+}  // namespace
