@@ -45,6 +45,7 @@
 #include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "forms/transaction_form_printing.h"
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
 #include "objects/cost_layer_conversion.h"
@@ -414,6 +415,7 @@ void InitApplication() {
   RegisterRegisterWindowClasses();
   RegisterAdjustInventoryClass();
   RegisterSalesWindowClasses();
+  InstallFormPrinting();
   SetReceivedOrderRecalculator(SalePurchase_RecalculateReceivedOrder);
   RegisterItemWindowProcedures();
   RegisterItemsListProcedures();

@@ -1,0 +1,145 @@
+// A stored sale printed from the sales window's print procedure (File >
+// Print) and from the action that follows recording, saved as a PDF file:
+// its number inside the number field of its invoice, a sale of layout 4
+// not printed, and the printed sale marked.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "data/data_fixture.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "forms/form_printing.h"
+#include "forms/transaction_form_printing.h"
+#include "objects/field_dictionary.h"
+#include "objects/record_fields.h"
+#include "objects/sale_purchase_records.h"
+#include "reports/fields/field_registration.h"
+#include "core/port_text_style.h"
+#include "core/resource_files.h"
+#include "services/printing_manager.h"
+#include "temp_folder.h"
+#include "trade/sales_window_state.h"
+#include "win/headless.h"
+#include "win/input.h"
+#include "windows/menu_command_list.h"
+#include "windows/procedure_registry.h"
+
+namespace {
+
+std::string CommandOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[512];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+class SalePrintingTest : public datatest::DataTest {
+ protected:
+  void SetUp() override {
+    if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils are not installed";
+    DataTest::SetUp();
+    win::headless::Reset();
+    OpenApplicationResourceFiles();
+    SetUpDefaultFonts("Arial", 10, "Arial", 10, "MS Sans Serif", 8, false);
+    RegisterDataFields();
+    ASSERT_EQ(ProgramFailureFlag, 0);
+    InstallFormPrinting();
+    WindowProcRegistry_Construct();
+    OutputDestination = kOutputPdfFile;
+  }
+  void TearDown() override {
+    SalesWindow_State(0).recordId = 0;
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    SetPrintMenuServices(PrintMenuServices{});
+    SetFormPrintList({});
+    OutputDestination = kOutputPrinter;
+    FreeFieldTables();
+    DisposeStandardFonts();
+    CloseResourceFiles();
+    win::headless::Reset();
+    DataTest::TearDown();
+  }
+  std::int32_t NewSale(const char* number, std::int16_t layout) {
+    std::vector<std::uint8_t> body(sale::kSize, 0);
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeDocument, 22, &id);
+    std::memcpy(&body[8], &id, 4);
+    const std::int16_t kind = 22;
+    std::memcpy(&body[12], &kind, 2);
+    std::memcpy(&body[sale::kLayout], &layout, 2);
+    const std::int16_t status = kStatusOpen;
+    std::memcpy(&body[sale::kStatus], &status, 2);
+    std::memcpy(&body[sale::kNumber], number, std::strlen(number));
+    UseRecord(kRecordTypeDocument, id);
+    SetRecordHandle(kRecordTypeDocument, id, body.data(), sale::kSize);
+    EndUpdate();
+    return id;
+  }
+  static void AnswerFileDialog(const std::string& typed) {
+    win::headless::InjectKey(win::VK_CONTROL, true);
+    win::headless::PressKey('A');
+    win::headless::InjectKey(win::VK_CONTROL, false);
+    win::headless::TypeText(typed);
+    win::headless::PressKey(win::VK_RETURN);
+  }
+  // The top-left corner of the word in the PDF, in thousandths of an inch;
+  // false when it is not there.
+  static bool FindWord(const std::string& path, const std::string& word, double* left, double* top) {
+    const std::string xml = CommandOutput("pdftotext -bbox '" + path + "' -");
+    const std::size_t at = xml.find(">" + word + "</word>");
+    if (at == std::string::npos) return false;
+    const std::size_t start = xml.rfind("<word", at);
+    std::sscanf(xml.c_str() + start, "<word xMin=\"%lf\" yMin=\"%lf\"", left, top);
+    *left *= 1000 / 72.0;
+    *top *= 1000 / 72.0;
+    return true;
+  }
+  TempFolder folder_;
+};
+
+TEST_F(SalePrintingTest, FilePrintPrintsTheWindowsSale) {
+  const std::int32_t sale = NewSale("00000042", 1);  // the item layout: form type 2
+  EXPECT_EQ(GetTransactionFormType(sale), 2);
+  SalesWindow_State(0).recordId = sale;
+  const std::string path = folder_.Native("Invoice 00000042.pdf");
+  AnswerFileDialog(path);
+  DispatchKindTable19(26);
+  ASSERT_TRUE(std::filesystem::exists(path));
+  double left = 0, top = 0;
+  ASSERT_TRUE(FindWord(path, "00000042", &left, &top));
+  EXPECT_GE(left, 6800 - 1);
+  EXPECT_GE(top, 950 - 1);
+  EXPECT_LT(top, 1150);
+  std::int16_t delivery = 0;
+  std::memcpy(&delivery, UseRecord(kRecordTypeDocument, sale) + 192, 2);
+  ReleaseRecord(kRecordTypeDocument, sale);
+  EXPECT_EQ(delivery, 3);
+}
+
+TEST_F(SalePrintingTest, RecordedSaleFollowUpPrints) {
+  const std::int32_t sale = NewSale("00000043", 0);
+  const std::string path = folder_.Native("follow.pdf");
+  AnswerFileDialog(path);
+  OpenLookupTarget(0, sale);
+  double left = 0, top = 0;
+  EXPECT_TRUE(FindWord(path, "00000043", &left, &top));
+}
+
+TEST_F(SalePrintingTest, LayoutFourHasNoForm) {
+  const std::int32_t sale = NewSale("00000044", 4);
+  EXPECT_EQ(GetTransactionFormType(sale), -1);
+  SalePurchase_PrintStored(sale);
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+  EXPECT_EQ(GetTransactionFormType(sale + 1000), -1);
+}
+
+}  // namespace
