@@ -9,6 +9,7 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
+#include "forms/form_catalogue.h"
 #include "forms/form_file.h"
 #include "forms/form_render.h"
 #include "forms/standard_layouts.h"
@@ -43,7 +44,6 @@ struct PrintState {
   std::map<std::int32_t, std::int32_t> deliveryDrawn;
   bool preview = false;
   bool email = false;
-  std::string customLayoutName;
   PictureList previewPages;
 };
 
@@ -150,22 +150,31 @@ std::int32_t UserLayoutSource(std::int32_t formType) {
   return source;
 }
 
-// The layout of the request: a custom layout file by its name, else the
-// standard layout of its source (a source not chosen takes the user's, or
-// the first standard layout).
+// The name of the request's custom layout: its entry in the main catalogue.
+std::string CustomLayoutName(const FormPrintRequest& request) {
+  const FormCatalogue& catalogue = MainFormCatalogue();
+  const std::int32_t at = request.cataloguePosition;
+  if (at < 1 || at >= static_cast<std::int32_t>(catalogue.size())) return {};
+  return catalogue[static_cast<std::size_t>(at)].name;
+}
+
+// The layout of the request: a custom layout file by the name of its
+// catalogue entry, else the standard layout of its source (a source not
+// chosen takes the user's, a custom one without an entry the first
+// standard layout).
 bool LoadRequestLayout(const FormPrintRequest& request, FormLayout* layout) {
   std::int32_t source = request.layoutSource;
   if (source == kLayoutSourceUnchosen) source = UserLayoutSource(request.formType);
-  if (source == kLayoutSourceCustom && !State().customLayoutName.empty())
-    return FormFile_Load(request.formType, layout, State().customLayoutName);
+  const std::string name = CustomLayoutName(request);
+  if (source == kLayoutSourceCustom && !name.empty()) return FormFile_Load(request.formType, layout, name);
   if (source != 1) source = 0;
   *layout = LoadStandardLayout(StandardLayoutResourceId(request.formType, source));
   if (layout->elements.empty() && source == 1) *layout = LoadStandardLayout(StandardLayoutResourceId(request.formType, 0));
   return !layout->elements.empty();
 }
 
-void ReportUnloadableLayout() {
-  const std::string& name = State().customLayoutName;
+void ReportUnloadableLayout(const FormPrintRequest& request) {
+  const std::string name = request.layoutSource == kLayoutSourceCustom ? CustomLayoutName(request) : std::string();
   if (name.empty())
     AlertFromStringList(kPrintingList, kNoLayoutItem);
   else
@@ -316,8 +325,6 @@ bool FormPrint_IsToPaper() { return !State().preview && GetPdfDevice() == nullpt
 
 void FormPrint_SetEmailMode(bool on) { State().email = on; }
 
-void SetFormPrintLayoutName(const std::string& name) { State().customLayoutName = name; }
-
 void PrintFormForRecord(std::int32_t formType, std::int32_t record, std::int32_t copies, std::int32_t notify) {
   PrintFormForRecordFull(formType, record, kLayoutSourceUnchosen, 0, copies, 0, 0, notify);
 }
@@ -350,7 +357,7 @@ bool FormPrint_Run(bool) {
   }
   FormLayout layout;
   if (!LoadRequestLayout(request, &layout) || !IsLayoutPrintable(layout, papers)) {
-    ReportUnloadableLayout();
+    ReportUnloadableLayout(request);
     FormPrintRequest_Reset();
     return false;
   }

@@ -38,9 +38,6 @@ struct FormPrintRequest {
 FormPrintRequest& CurrentFormPrintRequest();
 void FormPrintRequest_Reset();
 
-// The custom layout file a request of layout source 2 prints with.
-void SetFormPrintLayoutName(const std::string& name);
-
 // The records a print without a single record walks, in print order (the
 // batch run sets it before printing).
 void SetFormPrintList(const std::vector<std::int32_t>& records);

@@ -18,10 +18,14 @@
 #include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
+#include "data/path_text.h"
+#include "forms/form_catalogue.h"
+#include "forms/form_file.h"
 #include "forms/form_printing.h"
 #include "objects/field_dictionary.h"
 #include "services/printing_manager.h"
 #include "sys/global_memory.h"
+#include "scoped_env.h"
 #include "temp_folder.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -147,6 +151,34 @@ TEST_F(FormPrintRunTest, LabelsSavedAsAPdfFile) {
   EXPECT_EQ(ProgramFailureFlag, 0);
   ASSERT_TRUE(std::filesystem::exists(path));
   ExpectThirtyUp(LabelsOf(path));
+}
+
+// A custom layout chosen by its catalogue entry prints in place of the
+// standard one: one label to a sheet, where the file puts it.
+TEST_F(FormPrintRunTest, CustomLayoutByItsCatalogueEntry) {
+  TempFolder data;
+  ScopedEnv env("XDG_DATA_HOME", data.Path().c_str());
+  const std::string folder = GetFormsFolder(true, false);
+  FormLayout layout;
+  layout.form = {0, 0, 8500, 11000};
+  FormElement name;
+  name.rect = {4000, 5000, 8000, 5600};
+  name.item = 19;  // the card's name and address
+  name.fontSize = 12;
+  layout.elements = {name};
+  ASSERT_TRUE(FormFile_Save(17, &layout, JoinPath(folder.c_str(), "Big labels.frm").c_str(), "Big"));
+  const std::int32_t position = FindLayoutByName("Big labels", 17, false);
+  ASSERT_GT(position, 0);
+  SetFormPrintList({1, 2});
+  OutputDestination = kOutputPdfFile;
+  const std::string path = folder_.Native("big.pdf");
+  AnswerFileDialog(path);
+  PrintFormForRecordFull(17, 0, kLayoutSourceCustom, position, 1, 0, 0, 0);
+  const std::map<int, Label> labels = LabelsOf(path);
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(labels.at(2).page, 1);
+  EXPECT_GE(labels.at(1).left, 4000 - 1);
+  EXPECT_GE(labels.at(1).top, 5000 - 20);
 }
 
 TEST_F(FormPrintRunTest, NothingToPrint) {
