@@ -16,7 +16,7 @@ KIND_DATA, KIND_TEXT, KIND_PICTURE, KIND_RECT, KIND_LINE, KIND_BARCODE = range(6
 LEFT, CENTRE, RIGHT = 0, 1, 2
 OWN_TEXT = 1 << 7
 BORDER_TOP, BORDER_BOTTOM = 1 << 18, 1 << 19
-BODY, LINES, FOOT = 0, 1, 2
+BODY, LINES, FOOT, VOUCHER_LINES = 0, 1, 2, 4
 
 # Memory bit b comes from stored bit FROM[b] (the resource reader's order).
 FROM = [4, 5, 6, 7, 2, 3, 1, 0, 15, 14, 13, -1, 8, 9, 10, 11, 23, 22, 21, 20, 19]
@@ -52,13 +52,23 @@ FIELDS = [
     (25383, "Unit", "box"),
     (25388, "Name and Address", "Maria Lopez\\r\\n77 Elm Avenue\\r\\nDayton, OH 45402"),
     (25820, "Company Name and Address", "Northwind Tools\\r\\n500 Commerce Drive\\r\\nColumbus, OH 43215"),
+    (25240, "Payee", "Harbor Supply Co."),
+    (26479, "Amount in Words", "One thousand two hundred fifty and 00/100"),
+    (25463, "Amount with Asterisks", "*1250-00*"),
+    (3691, "Payment Date", "12/19/2026"),
+    (3707, "Payment Number", "1042"),
+    (3685, "Payment Memo", "December supplies"),
+    (25218, "Payment Amount", "$1,250.00"),
+    (25373, "Paid Document", "00001042"),
 ]
 FIELD = {name: number for number, (_, name, _) in enumerate(FIELDS, start=1)}
 
 # The standard texts of list 4012, by number from 1.
 TEXTS = ["Invoice", "Packing Slip", "Purchase Order", "Bill To:", "Ship To:", "Number:", "Date:",
          "Customer PO:", "Quantity", "Item", "Description", "Price", "Amount", "Subtotal:", "Tax:",
-         "Freight:", "Total:", "Vendor:", "From:", "Hours", "Rate", "Memo:"]
+         "Freight:", "Total:", "Vendor:", "From:", "Hours", "Rate", "Memo:", "Pay to the order of:",
+         "Payment", "Bill Payment", "Customer Refund", "Pay", "Receipt", "Received From:",
+         "Remittance Advice", "Paid To:", "Document"]
 TEXT = {t: n for n, t in enumerate(TEXTS, start=1)}
 
 # The address block sits in the window of a #10 envelope (4 1/2 x 1 1/8 in,
@@ -66,18 +76,18 @@ TEXT = {t: n for n, t in enumerate(TEXTS, start=1)}
 ADDRESS = (875, 2500, 5250, 3375)
 
 
-# An element: rectangle (left, top, right, bottom), item number, flags and
-# the pen width of rules. Data and text elements take the forms font.
-def data(name, rect, band=BODY, just=LEFT):
-    return (rect, FIELD[name], KIND_DATA | just << 4 | band << 12, 0)
+# An element: rectangle (left, top, right, bottom), item number, flags,
+# the pen width of rules and the variant (0: every variant). Data and text elements take the forms font.
+def data(name, rect, band=BODY, just=LEFT, variant=0):
+    return (rect, FIELD[name], KIND_DATA | just << 4 | band << 12, 0, variant)
 
 
-def text(words, rect, band=BODY, just=LEFT):
-    return (rect, TEXT[words], KIND_TEXT | just << 4 | band << 12, 0)
+def text(words, rect, band=BODY, just=LEFT, variant=0):
+    return (rect, TEXT[words], KIND_TEXT | just << 4 | band << 12, 0, variant)
 
 
 def rule(rect, width=1):
-    return (rect, 0, KIND_LINE, width)
+    return (rect, 0, KIND_LINE, width, 0)
 
 
 def header(title, card_words, card_field, second_words=None, second_field=None):
@@ -164,6 +174,85 @@ def mailing_label():
     return geometry, [data("Name and Address", (150, 100, 2475, 900))]
 
 
+# The check on top of a Letter sheet (3 1/2 in) with two vouchers under
+# it. The foot of the check, 5/8 in high, is the clear band the MICR line
+# is printed in: nothing of the form goes there.
+CHECK_BOTTOM = 3500
+MICR_BAND = 625
+VOUCHER_TITLES = [(1, "Payment"), (2, "Bill Payment"), (3, "Customer Refund"), (4, "Pay")]
+
+
+def voucher(top, band):
+    elements = [data("Payee", (500, top + 100, 4500, top + 300)),
+                data("Payment Date", (5000, top + 100, 6500, top + 300)),
+                data("Payment Number", (6600, top + 100, 8000, top + 300), just=RIGHT)]
+    elements += [text(words, (500, top + 400, 4500, top + 600), variant=v) for v, words in VOUCHER_TITLES]
+    elements += [text("Document", (500, top + 700, 2400, top + 900)),
+                 text("Memo:", (2500, top + 700, 6500, top + 900)),
+                 text("Amount", (6600, top + 700, 8000, top + 900), just=RIGHT),
+                 rule((500, top + 950, 8000, top + 950))]
+    # The first line element is as tall as the voucher's line area.
+    elements += [data("Payment Memo", (2500, top + 1000, 6500, top + 2900), band=band),
+                 data("Paid Document", (500, top + 1000, 2400, top + 1200), band=band, variant=2),
+                 data("Payment Amount", (6600, top + 1000, 8000, top + 1200), band=band, just=RIGHT)]
+    return elements
+
+
+def check():
+    face = [data("Company Name and Address", (500, 300, 4500, 1000)),
+            data("Payment Number", (6600, 300, 8000, 500), just=RIGHT),
+            data("Payment Date", (6600, 700, 8000, 900), just=RIGHT),
+            text("Pay to the order of:", (500, 1300, 2300, 1500)),
+            data("Payee", (2400, 1300, 6300, 1500)),
+            data("Amount with Asterisks", (6600, 1300, 8000, 1500), just=RIGHT),
+            data("Amount in Words", (500, 1700, 8000, 1900)),
+            rule((500, 1950, 8000, 1950)),
+            data("Payee", (875, 2100, 4500, 2300)),
+            text("Memo:", (500, 2500, 1200, 2700)),
+            data("Payment Memo", (1300, 2500, 5000, 2700))]
+    return LETTER, face + voucher(3700, LINES) + voucher(7400, VOUCHER_LINES)
+
+
+def receipt():
+    body = [data("Company Name and Address", (500, 500, 4500, 1300)),
+            text("Receipt", (5000, 500, 8000, 850), just=RIGHT),
+            text("Number:", (5500, 950, 6700, 1150), just=RIGHT),
+            data("Payment Number", (6800, 950, 8000, 1150), just=RIGHT),
+            text("Date:", (5500, 1150, 6700, 1350), just=RIGHT),
+            data("Payment Date", (6800, 1150, 8000, 1350), just=RIGHT),
+            text("Received From:", (875, 2300, 3000, 2500)),
+            data("Payee", (875, 2500, 5250, 2700)),
+            text("Document", (500, 3600, 2400, 3800)),
+            text("Amount", (6800, 3600, 8000, 3800), just=RIGHT),
+            rule((500, 3850, 8000, 3850)),
+            data("Paid Document", (500, 3900, 2400, 8800), band=LINES),
+            data("Payment Amount", (6800, 3900, 8000, 4100), band=LINES, just=RIGHT),
+            rule((500, 8900, 8000, 8900)),
+            text("Total:", (5500, 9000, 6700, 9200), just=RIGHT),
+            data("Payment Amount", (6800, 9000, 8000, 9200), just=RIGHT)]
+    return LETTER, body
+
+
+def remittance_advice():
+    body = [data("Company Name and Address", (500, 500, 4500, 1300)),
+            text("Remittance Advice", (4500, 500, 8000, 850), just=RIGHT),
+            text("Date:", (5500, 1150, 6700, 1350), just=RIGHT),
+            data("Payment Date", (6800, 1150, 8000, 1350), just=RIGHT),
+            text("Paid To:", (875, 2300, 3000, 2500)),
+            data("Payee", (875, 2500, 5250, 2700)),
+            text("Document", (500, 3600, 2400, 3800)),
+            text("Memo:", (2500, 3600, 6700, 3800)),
+            text("Amount", (6800, 3600, 8000, 3800), just=RIGHT),
+            rule((500, 3850, 8000, 3850)),
+            data("Payment Memo", (2500, 3900, 6700, 8800), band=LINES),
+            data("Paid Document", (500, 3900, 2400, 4100), band=LINES),
+            data("Payment Amount", (6800, 3900, 8000, 4100), band=LINES, just=RIGHT),
+            rule((500, 8900, 8000, 8900)),
+            text("Total:", (5500, 9000, 6700, 9200), just=RIGHT),
+            data("Payment Amount", (6800, 9000, 8000, 9200), just=RIGHT)]
+    return LETTER, body
+
+
 def layouts():
     invoice = lambda heads, fields: page_form("Invoice", "Bill To:", "Card Name and Address", heads, fields)
     order = lambda heads, fields: page_form("Purchase Order", "Vendor:", "Card Name and Address", heads, fields)
@@ -185,6 +274,11 @@ def layouts():
         13: ("Item purchase order", order(ITEM_COLUMNS, ITEM_FIELDS)),
         14: ("Professional purchase order", order(SERVICE_COLUMNS, SERVICE_FIELDS)),
         17: ("Mailing labels, 30 to a sheet", mailing_label()),
+        0: ("Check with two vouchers", check()),
+        24: ("Receipt", receipt()),
+        29: ("Remittance advice for bill payments", remittance_advice()),
+        30: ("Remittance advice for checks", remittance_advice()),
+        31: ("Remittance advice for credit refunds", remittance_advice()),
     }
 
 
@@ -208,11 +302,12 @@ def write(out):
         rect, down, across, paper = geometry
         out.write(f"\n# {title}.\n'Cust' {resource_id(form_type)}\n")
         out.write(f"  rect: {rect_text(rect)} v16: {down} v18: {across} v20: {paper}\n")
-        for erect, item, flags, extra in elements:
+        for erect, item, flags, extra, variant in elements:
             kind = flags & 0xF
             v24 = extra if kind in (KIND_RECT, KIND_LINE) else 0
             raw = stored_flags(flags).to_bytes(4, "little").hex().upper()
-            out.write(f"  rect: {rect_text(erect)} v16: {item} v18: 0 flags: x\"{raw}\" v24: {v24} v26: 0\n")
+            out.write(f"  rect: {rect_text(erect)} v16: {item} v18: {variant} flags: x\"{raw}\" v24: {v24} "
+                      "v26: 0\n")
         out.write("end\n")
     out.write("\n'Ints' 4011\n")
     for field_id, _, _ in FIELDS:

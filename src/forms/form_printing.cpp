@@ -11,6 +11,7 @@
 #include "data/updates.h"
 #include "forms/form_catalogue.h"
 #include "forms/form_file.h"
+#include "forms/form_lines.h"
 #include "forms/form_render.h"
 #include "forms/standard_layouts.h"
 #include "objects/record_fields.h"
@@ -112,6 +113,9 @@ void RememberDelivery(std::int32_t formType, std::int32_t record) {
   ReleaseRecord(type, record);
 }
 
+// A sample cheque shows the spend-money variant.
+std::int32_t SampleVariant(std::int32_t formType) { return formType == 0 ? kChequeVariantSpendMoney : 0; }
+
 std::int32_t CurrencyOfRecord(std::int32_t formType, std::int32_t record) {
   const std::int16_t type = RecordTypeOfForm(formType);
   return type == 0 || record <= 0 ? 0 : GetRecordCurrency(type, record, false);
@@ -130,6 +134,7 @@ bool RenderPdfJob(PdfDevice* device, const FormPdfJob& print, const PaperSize& p
   for (std::size_t i = 0; i < print.records.size() && ProgramFailureFlag == 0; ++i) {
     const std::int32_t record = print.records[i];
     job.currency = CurrencyOfRecord(print.formType, record);
+    job.variant = print.sample ? SampleVariant(print.formType) : FormVariantOf(print.formType, record);
     RememberDelivery(print.formType, record);
     for (std::int32_t copy = 0; copy < print.copies; ++copy) {
       const bool nextCell = copy > 0 || i > 0;
@@ -207,6 +212,7 @@ bool PrintOnPaper(const FormPdfJob& print, const std::vector<PaperSize>& papers)
     const FormLayout& layout = *print.layout;
     for (std::size_t i = 0; drawn && i < print.records.size() && ProgramFailureFlag == 0; ++i) {
       job.currency = CurrencyOfRecord(print.formType, print.records[i]);
+      job.variant = print.sample ? SampleVariant(print.formType) : FormVariantOf(print.formType, print.records[i]);
       RememberDelivery(print.formType, print.records[i]);
       for (std::int32_t copy = 0; drawn && copy < print.copies; ++copy) {
         if ((copy > 0 || i > 0) && NextFormCell(&job.cell, layout.formsAcross, layout.formsDown))

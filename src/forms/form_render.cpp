@@ -270,7 +270,7 @@ bool MoveToNextForm(FormRenderJob* job) {
 }
 
 bool DrawLines(FormRenderJob* job, std::int32_t record, double area, DoubleRect* form) {
-  const std::vector<std::int32_t> lines = job->sample ? SampleLineIds(job, area) : FormLineIds(job->formType, record);
+  const std::vector<std::int32_t> lines = job->sample ? SampleLineIds(job, area) : FormLineIds(job->formType, record, static_cast<std::int16_t>(job->variant));
   if (IsVoucherLineFormType(job->formType)) {
     double lineOffset = 0, voucherOffset = 0;
     for (const std::int32_t line : lines) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 #include "core/resource_files.h"
 #include "core/resource_layouts.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr std::int32_t kShippedTypes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17};
+constexpr std::int32_t kShippedTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 24, 29, 30, 31};
 
 std::int32_t ListCount(std::int32_t list) {
   std::int32_t n = 0;
@@ -75,12 +76,12 @@ TEST_F(StandardLayoutsTest, ElementsNameListedFieldsAndTexts) {
 TEST_F(StandardLayoutsTest, AddressesFitTheEnvelopeWindow) {
   const AppRect window{875, 2500, 5375, 3375};
   const std::vector<std::int16_t> ids = LoadFormFieldIds();
-  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14}) {
+  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 24, 29, 30, 31}) {
     const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(type, 0));
     const FormElement* address = nullptr;
     for (const FormElement& e : layout.elements) {
-      const bool isAddress = FormElementKind(e) == kFormElementData &&
-                             (ids[static_cast<std::size_t>(e.item - 1)] == 25377 || ids[static_cast<std::size_t>(e.item - 1)] == 7890);
+      const std::int16_t id = ids[static_cast<std::size_t>(e.item - 1)];
+      const bool isAddress = FormElementKind(e) == kFormElementData && (id == 25377 || id == 7890 || id == 25240);
       if (isAddress && address == nullptr) address = &e;
     }
     ASSERT_NE(address, nullptr) << type;
@@ -103,8 +104,26 @@ TEST_F(StandardLayoutsTest, MailingLabelsFitTheThirtyUpSheet) {
   }
 }
 
+// The check keeps the clear band at its foot (5/8 in, the MICR line's)
+// free, prints a heading for each of its four variants and its lines on
+// both vouchers.
+TEST_F(StandardLayoutsTest, CheckKeepsTheMicrBandClear) {
+  const FormLayout check = LoadStandardLayout(StandardLayoutResourceId(0, 0));
+  constexpr std::int32_t kCheckBottom = 3500, kClearBand = 625;
+  std::set<std::int16_t> variants;
+  std::set<std::uint32_t> bands;
+  for (const FormElement& e : check.elements) {
+    if (e.rect.top < kCheckBottom) EXPECT_LE(e.rect.bottom, kCheckBottom - kClearBand) << "item " << e.item;
+    if (e.rect.top < kCheckBottom) EXPECT_EQ(FormElementBand(e), kFormBandBody);
+    variants.insert(e.variant);
+    bands.insert(FormElementBand(e));
+  }
+  EXPECT_EQ(variants, (std::set<std::int16_t>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(bands.count(kFormBandLines) && bands.count(kFormBandVoucherLines));
+}
+
 TEST_F(StandardLayoutsTest, LineAreaIsTheFirstLineElement) {
-  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14}) {
+  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 24, 29, 30, 31}) {
     const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(type, 0));
     std::int32_t tallest = 0;
     const FormElement* first = nullptr;
