@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "core/failure.h"
@@ -20,24 +19,18 @@
 #include "forms/standard_layouts.h"
 #include "objects/field_dictionary.h"
 #include "services/printing_manager.h"
+#include "forms/pdf_words.h"
 #include "temp_folder.h"
 #include "win/headless.h"
 
 namespace {
 
+using formstest::CommandOutput;
+using formstest::PdfWord;
+using formstest::PdfWords;
+
 constexpr std::int32_t kTextField = 26251;
 constexpr std::int32_t kMoneyField = 26252;
-
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[512];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
 
 void CustomerName(std::int32_t record, char* out) {
   std::snprintf(out, 256, "Customer %d", record);
@@ -46,30 +39,6 @@ void CustomerName(std::int32_t record, char* out) {
 void BalanceDue(std::int32_t, char* out) {
   const double amount = 1234.5;
   std::memcpy(out, &amount, sizeof amount);
-}
-
-struct Word {
-  std::string text;
-  double left, top, right, bottom;  // thousandths of an inch
-  int page;
-};
-
-std::vector<Word> WordsOf(const std::string& path) {
-  const std::string xml = CommandOutput("pdftotext -bbox '" + path + "' -");
-  std::vector<Word> words;
-  const std::regex pattern(R"re(<page|<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-  int page = -1;
-  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), pattern); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    if (m.str(0) == "<page") {
-      ++page;
-      continue;
-    }
-    const double k = 1000 / 72.0;
-    words.push_back({m.str(5), std::stod(m.str(1)) * k, std::stod(m.str(2)) * k, std::stod(m.str(3)) * k,
-                     std::stod(m.str(4)) * k, page});
-  }
-  return words;
 }
 
 FormElement Element(std::uint32_t kind, AppRect rect, std::int32_t item) {
@@ -126,7 +95,7 @@ TEST_F(FormPdfTest, FieldsPrintInsideTheirRectangles) {
   layout.elements = {heading, name, due, outside, box};
   const std::string path = folder_.Native("invoice.pdf");
   ASSERT_TRUE(PrintFormsToPdf({17, {42}, &layout, 1, {kTextField, kMoneyField}}, path));
-  const std::vector<Word> words = WordsOf(path);
+  const std::vector<PdfWord> words = PdfWords(path);
   struct Expected {
     const char* text;
     const FormElement* element;
@@ -155,7 +124,7 @@ TEST_F(FormPdfTest, CopiesOnLabelSheets) {
   labels.elements = {Element(kFormElementData, {250, 500, 4000, 800}, 1)};
   const std::string path = folder_.Native("labels.pdf");
   ASSERT_TRUE(PrintFormsToPdf({17, {7}, &labels, 3, {kTextField}}, path));
-  const std::vector<Word> words = WordsOf(path);
+  const std::vector<PdfWord> words = PdfWords(path);
   ASSERT_EQ(words.size(), 6u);
   const int pages[] = {0, 0, 0, 0, 1, 1};
   for (std::size_t i = 0; i < words.size(); ++i) EXPECT_EQ(words[i].page, pages[i]) << i;
@@ -192,9 +161,9 @@ TEST_F(FormPdfTest, SampleInvoice) {
   FormPdfJob job{2, {0}, &layout, 1, LoadFormFieldIds(), true};
   const std::string path = folder_.Native("sample.pdf");
   ASSERT_TRUE(PrintFormsToPdf(job, path));
-  const std::vector<Word> words = WordsOf(path);
+  const std::vector<PdfWord> words = PdfWords(path);
   std::int32_t bolts = 0, lastTop = 0;
-  for (const Word& w : words) {
+  for (const PdfWord& w : words) {
     EXPECT_EQ(w.page, 0);
     EXPECT_LE(w.right, 8000 + 1) << w.text;
     if (w.text == "BOLT-12") {
@@ -208,7 +177,7 @@ TEST_F(FormPdfTest, SampleInvoice) {
   EXPECT_GE(bolts, 20);
   EXPECT_LE(bolts, 40);
   bool total = false;
-  for (const Word& w : words) total = total || (w.text == "$1,378.13" && w.left > 6800 && w.top > 9000);
+  for (const PdfWord& w : words) total = total || (w.text == "$1,378.13" && w.left > 6800 && w.top > 9000);
   EXPECT_TRUE(total);
 }
 
@@ -232,7 +201,7 @@ TEST_F(FormPdfTest, BarcodesDecode) {
   CommandOutput("pdftoppm -r 300 -png '" + path + "' '" + folder_.Native("barcode") + "'");
   const std::string decoded = CommandOutput("zbarimg -q --raw '" + folder_.Native("barcode-1.png") + "'");
   EXPECT_EQ(decoded, "INV-000123\n");
-  const std::vector<Word> words = WordsOf(path);
+  const std::vector<PdfWord> words = PdfWords(path);
   ASSERT_EQ(words.size(), 2u);
   EXPECT_EQ(words[0].text, "*INV");
   EXPECT_EQ(words[1].text, "123");

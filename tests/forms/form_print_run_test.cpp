@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 
 #include "core/alerts.h"
@@ -26,24 +25,17 @@
 #include "services/printing_manager.h"
 #include "sys/global_memory.h"
 #include "scoped_env.h"
+#include "forms/pdf_words.h"
 #include "temp_folder.h"
 #include "win/headless.h"
 #include "win/input.h"
 
 namespace {
 
-constexpr std::int32_t kCardNameAndAddress = 25388;  // the labels' field
+using formstest::AnswerFileDialog;
+using formstest::CommandOutput;
 
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[512];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
+constexpr std::int32_t kCardNameAndAddress = 25388;  // the labels' field
 
 void CardAddress(std::int32_t card, char* out) { std::snprintf(out, 256, "Card%d\r\nMain Street", card); }
 
@@ -54,16 +46,9 @@ struct Label {
 
 // Where each "CardN" word lies, by N.
 std::map<int, Label> LabelsOf(const std::string& path) {
-  const std::string xml = CommandOutput("pdftotext -bbox '" + path + "' -");
   std::map<int, Label> labels;
-  const std::regex pattern(R"re(<page|<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>Card([0-9]+)</word>)re");
-  int page = -1;
-  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), pattern); it != std::sregex_iterator(); ++it) {
-    if (it->str(0) == "<page") {
-      ++page;
-      continue;
-    }
-    labels[std::stoi(it->str(3))] = {page, std::stod(it->str(1)) * 1000 / 72, std::stod(it->str(2)) * 1000 / 72};
+  for (const formstest::PdfWord& word : formstest::PdfWords(path)) {
+    if (word.text.rfind("Card", 0) == 0) labels[std::stoi(word.text.substr(4))] = {word.page, word.left, word.top};
   }
   return labels;
 }
@@ -103,13 +88,6 @@ class FormPrintRunTest : public ::testing::Test {
     DisposeGdiReferenceTable();
     CloseResourceFiles();
     win::headless::Reset();
-  }
-  static void AnswerFileDialog(const std::string& typed) {
-    win::headless::InjectKey(win::VK_CONTROL, true);
-    win::headless::PressKey('A');
-    win::headless::InjectKey(win::VK_CONTROL, false);
-    win::headless::TypeText(typed);
-    win::headless::PressKey(win::VK_RETURN);
   }
   static void ExpectThirtyUp(const std::map<int, Label>& labels) {
     ASSERT_EQ(labels.size(), 31u);

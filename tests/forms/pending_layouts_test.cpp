@@ -18,20 +18,15 @@
 #include "data/record_layout.h"
 #include "data/updates.h"
 #include "forms/form_file.h"
+#include "forms/form_test_bytes.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 #include "win/headless.h"
 
 namespace {
 
-void Put16(std::vector<std::uint8_t>* b, std::int32_t v) {
-  b->push_back(static_cast<std::uint8_t>(v));
-  b->push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>* b, std::int64_t v) {
-  for (int i = 0; i < 4; ++i) b->push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
+using formstest::Put16;
+using formstest::Put32;
 
 void PutElement(std::vector<std::uint8_t>* b, std::uint32_t flags, std::int32_t item, std::int32_t fontWord) {
   for (const std::int32_t v : {100, 200, 1100, 400}) Put16(b, v);

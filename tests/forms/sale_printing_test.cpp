@@ -20,6 +20,7 @@
 #include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "services/printing_manager.h"
+#include "forms/pdf_words.h"
 #include "temp_folder.h"
 #include "trade/sales_window_state.h"
 #include "win/headless.h"
@@ -29,16 +30,8 @@
 
 namespace {
 
-std::string CommandOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[512];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
+using formstest::AnswerFileDialog;
+using formstest::CommandOutput;
 
 class SalePrintingTest : public datatest::DataTest {
  protected:
@@ -84,24 +77,16 @@ class SalePrintingTest : public datatest::DataTest {
     EndUpdate();
     return id;
   }
-  static void AnswerFileDialog(const std::string& typed) {
-    win::headless::InjectKey(win::VK_CONTROL, true);
-    win::headless::PressKey('A');
-    win::headless::InjectKey(win::VK_CONTROL, false);
-    win::headless::TypeText(typed);
-    win::headless::PressKey(win::VK_RETURN);
-  }
   // The top-left corner of the word in the PDF, in thousandths of an inch;
   // false when it is not there.
   static bool FindWord(const std::string& path, const std::string& word, double* left, double* top) {
-    const std::string xml = CommandOutput("pdftotext -bbox '" + path + "' -");
-    const std::size_t at = xml.find(">" + word + "</word>");
-    if (at == std::string::npos) return false;
-    const std::size_t start = xml.rfind("<word", at);
-    std::sscanf(xml.c_str() + start, "<word xMin=\"%lf\" yMin=\"%lf\"", left, top);
-    *left *= 1000 / 72.0;
-    *top *= 1000 / 72.0;
-    return true;
+    for (const formstest::PdfWord& found : formstest::PdfWords(path)) {
+      if (found.text != word) continue;
+      *left = found.left;
+      *top = found.top;
+      return true;
+    }
+    return false;
   }
   TempFolder folder_;
 };
