@@ -25,6 +25,8 @@ namespace {
 
 constexpr std::int16_t kPrintingList = 20053;
 constexpr std::int16_t kFormTypeNamesList = 4014;
+constexpr std::int16_t kPackingSlipAlert = 4000;
+constexpr std::int16_t kShippingLabelAlert = 4001;
 constexpr std::int16_t kNoPaperItem = 1;
 constexpr std::int16_t kEmptySelectionItem = 6;
 constexpr std::int16_t kNamedLayoutItem = 8;
@@ -257,6 +259,53 @@ bool PrintOnPdfDestination(const FormPdfJob& print, const std::vector<PaperSize>
   return PrintToPdfAskingName(ProposedPdfName(print).c_str(), RenderOnDevice, &data);
 }
 
+// One pass of the run: the request's form for every record of the print
+// list, marked when printed. A pass without records says so and prints
+// nothing.
+bool PrintPass(const FormPrintRequest& request, const std::vector<PaperSize>& papers) {
+  FormLayout layout;
+  if (!LoadRequestLayout(request, &layout) || !IsLayoutPrintable(layout, papers)) {
+    ReportUnloadableLayout(request);
+    return false;
+  }
+  FormPdfJob job;
+  job.formType = request.formType;
+  job.records = State().printList;
+  job.layout = &layout;
+  job.copies = FormPrint_IsPreview() ? 1 : std::max(request.copies, 1);
+  job.fieldIds = LoadFormFieldIds();
+  if (job.records.empty()) {
+    AlertFromStringList(kPrintingList, kEmptySelectionItem);
+    return true;
+  }
+  const bool printed = IsPdfDestination() && !FormPrint_IsPreview() ? PrintOnPdfDestination(job, papers)
+                                                                    : PrintOnPaper(job, papers);
+  if (printed && !FormPrint_IsPreview()) MarkFormRecordsPrinted(request.formType, job.records);
+  return printed;
+}
+
+// The follow-on pass after a pass of form type T, when its copies are asked
+// for and the question is answered with its first button: packing slips
+// ((T - 1) mod 3 + 5, alert 4000), then shipping labels ((T - 1) mod 4 + 8,
+// alert 4001). False when the run ends.
+bool NextFollowOnPass(FormPrintRequest* pass) {
+  const std::int32_t type = pass->formType;
+  FormPrintRequest next;
+  next.layoutSource = kLayoutSourceUnchosen;
+  if (pass->followOnCopies >= 1 && ShowAlert(kPackingSlipAlert, 2) == 1) {
+    next.formType = (type - 1) % 3 + 5;
+    next.copies = pass->followOnCopies;
+    next.secondFollowOnCopies = pass->secondFollowOnCopies;
+  } else if (pass->secondFollowOnCopies >= 1 && ShowAlert(kShippingLabelAlert, 2) == 1) {
+    next.formType = (type - 1) % 4 + 8;
+    next.copies = pass->secondFollowOnCopies;
+  } else {
+    return false;
+  }
+  *pass = next;
+  return true;
+}
+
 }  // namespace
 
 FormPrintRequest& CurrentFormPrintRequest() { return State().request; }
@@ -354,36 +403,22 @@ void PrintFormForRecordFull(std::int32_t formType, std::int32_t record, std::int
 
 bool FormPrint_Run(bool) {
   if (ProgramFailureFlag != 0) return false;
-  const FormPrintRequest request = State().request;
   const std::vector<PaperSize> papers = LoadPaperSizeTable();
   if (papers.empty()) {
     AlertFromStringList(kPrintingList, kNoPaperItem);
     ProgramFailureFlag = 1;
-    return false;
-  }
-  FormLayout layout;
-  if (!LoadRequestLayout(request, &layout) || !IsLayoutPrintable(layout, papers)) {
-    ReportUnloadableLayout(request);
     FormPrintRequest_Reset();
     return false;
-  }
-  FormPdfJob job;
-  job.formType = request.formType;
-  job.records = State().printList;
-  job.layout = &layout;
-  job.copies = FormPrint_IsPreview() ? 1 : std::max(request.copies, 1);
-  job.fieldIds = LoadFormFieldIds();
-  if (job.records.empty()) {
-    AlertFromStringList(kPrintingList, kEmptySelectionItem);
-    FormPrintRequest_Reset();
-    return true;
   }
   State().deliveryDrawn.clear();
-  const bool printed = IsPdfDestination() && !FormPrint_IsPreview() ? PrintOnPdfDestination(job, papers)
-                                                                    : PrintOnPaper(job, papers);
-  if (printed && !FormPrint_IsPreview()) MarkFormRecordsPrinted(request.formType, job.records);
+  bool printed = true;
+  FormPrintRequest pass = State().request;
+  while (printed && ProgramFailureFlag == 0) {
+    printed = PrintPass(pass, papers);
+    if (!printed || !NextFollowOnPass(&pass)) break;
+  }
   FormPrintRequest_Reset();
-  return printed;
+  return printed && ProgramFailureFlag == 0;
 }
 
 const PictureList& FormPreviewPages() { return State().previewPages; }

@@ -18,6 +18,7 @@
 #include "objects/sale_purchase_records.h"
 #include "reports/fields/field_registration.h"
 #include "core/port_text_style.h"
+#include "core/alerts.h"
 #include "core/resource_files.h"
 #include "services/printing_manager.h"
 #include "forms/pdf_words.h"
@@ -117,6 +118,29 @@ TEST_F(SalePrintingTest, RecordedSaleFollowUpPrints) {
   OpenLookupTarget(0, sale);
   double left = 0, top = 0;
   EXPECT_TRUE(FindWord(path, "00000043", &left, &top));
+}
+
+// A sale printed with packing slips and shipping labels asked for: each
+// follow-on pass comes only when its question is answered with Print.
+TEST_F(SalePrintingTest, FollowOnFormsWhenAskedFor) {
+  struct Case {
+    std::int16_t answers;  // the answer to both questions
+    std::size_t files;
+  };
+  const Case cases[] = {{1, 3}, {2, 1}};
+  std::int32_t number = 50;
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const std::int32_t sale = NewSale(("000000" + std::to_string(++number)).c_str(), 1);
+    SetAlertResponder(c.answers == 1 ? [](std::int16_t) -> std::int16_t { return 1; }
+                                     : [](std::int16_t) -> std::int16_t { return 2; });
+    for (const char* name : {"invoice.pdf", "slip.pdf", "label.pdf"}) AnswerFileDialog(folder.Native(name));
+    PrintFormForRecordFull(GetTransactionFormType(sale), sale, kLayoutSourceUnchosen, 0, 1, 1, 1, 0);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) ++files;
+    EXPECT_EQ(files, c.files) << c.answers;
+    win::headless::Reset();
+  }
 }
 
 TEST_F(SalePrintingTest, LayoutFourHasNoForm) {
