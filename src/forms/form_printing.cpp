@@ -1,5 +1,7 @@
 #include "forms/form_printing.h"
 
+#include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "core/alerts.h"
@@ -25,6 +27,10 @@ namespace {
 
 constexpr std::int16_t kPrintingList = 20053;
 constexpr std::int16_t kFormTypeNamesList = 4014;
+constexpr std::int16_t kFormNamesInSentenceList = 4013;
+constexpr std::int16_t kPaperNamesList = 536;
+constexpr std::int16_t kPreviewPaperAlert = 4050;
+constexpr std::int16_t kPrintPaperAlert = 4100;
 constexpr std::int16_t kPackingSlipAlert = 4000;
 constexpr std::int16_t kShippingLabelAlert = 4001;
 constexpr std::int16_t kNoPaperItem = 1;
@@ -191,10 +197,59 @@ void ReportUnloadableLayout(const FormPrintRequest& request) {
 
 bool IsPdfDestination() { return OutputDestination == kOutputPdfFile || OutputDestination == kOutputMail; }
 
+double RoundedRatio(double width, double height) {
+  return height == 0 ? 0 : std::round(width / height * 100) / 100;
+}
+
+// The entry of the paper table nearest in proportions to the page (the
+// first of equals).
+std::int32_t ClosestPaper(const std::vector<PaperSize>& papers, double ratio) {
+  std::int32_t closest = 0;
+  for (std::size_t i = 1; i < papers.size(); ++i) {
+    if (std::fabs(RoundedRatio(papers[i].width, papers[i].height) - ratio) <
+        std::fabs(RoundedRatio(papers[static_cast<std::size_t>(closest)].width,
+                               papers[static_cast<std::size_t>(closest)].height) - ratio))
+      closest = static_cast<std::int32_t>(i);
+  }
+  return closest;
+}
+
+std::string PaperSizeText(const PaperSize& paper) {
+  char text[64];
+  std::snprintf(text, sizeof text, " (%.3f x %.3f in)", paper.width / 1000.0, paper.height / 1000.0);
+  return text;
+}
+
+// Whether the printer's paper suits the layout's: the same proportions, or
+// no other entry of the table nearer to them. Otherwise the question
+// prints anyway (button 1), cancels the run (2) or opens the print set-up
+// and looks again.
+bool CheckPaper(std::int32_t formType, const FormLayout& layout, const std::vector<PaperSize>& papers) {
+  const auto index = static_cast<std::size_t>(layout.paperSize);
+  const double wanted = RoundedRatio(papers[index].width, papers[index].height);
+  while (ProgramFailureFlag == 0) {
+    GetPageSize();
+    const gdi::RECT& page = CurrentPageGeometry().paper;
+    const double ratio = RoundedRatio(page.right - page.left, page.bottom - page.top);
+    const std::int32_t closest = ClosestPaper(papers, ratio);
+    if (std::fabs(ratio - wanted) <= 0.01 || closest == layout.paperSize) return true;
+    const std::string form = GetIndString(kFormNamesInSentenceList, static_cast<std::int16_t>(formType + 1)).c_str();
+    const std::string printerPaper = GetIndString(kPaperNamesList, static_cast<std::int16_t>(closest + 1)).c_str();
+    const std::string layoutPaper = GetIndString(kPaperNamesList, static_cast<std::int16_t>(index + 1)).c_str();
+    ParamText(form.c_str(), printerPaper.c_str(), layoutPaper.c_str(), (layoutPaper + PaperSizeText(papers[index])).c_str());
+    const std::int16_t alert = static_cast<std::int16_t>((FormPrint_IsPreview() ? kPreviewPaperAlert : kPrintPaperAlert) +
+                                                         (IsLandscapePaperIndex(papers, layout.paperSize) ? 1 : 0));
+    const std::int16_t answer = ShowAlert(alert, 2);
+    if (answer == 1) return true;
+    if (answer == 2 || !RunPrintDialog()) ProgramFailureFlag = 1;
+  }
+  return false;
+}
+
 // The records' forms on the printer: recorded page by page, then sent as
 // one job (the PDF file printer asks for its file).
 bool PrintOnPaper(const FormPdfJob& print, const std::vector<PaperSize>& papers) {
-  GetPageSize();
+  if (!CheckPaper(print.formType, *print.layout, papers)) return false;
   const PageGeometry geometry = CurrentPageGeometry();
   PictureList pages;
   bool drawn;

@@ -121,6 +121,48 @@ TEST_F(FormPrintRunTest, LabelsOnThePdfFilePrinter) {
   EXPECT_TRUE(alerts_.empty());
 }
 
+// A form laid out for Legal paper on the printer's Letter asks first:
+// Cancel prints nothing, Print prints anyway.
+TEST_F(FormPrintRunTest, PaperQuestionBeforePrinting) {
+  TempFolder data;
+  ScopedEnv env("XDG_DATA_HOME", data.Path().c_str());
+  const std::string folder = GetFormsFolder(true, false);
+  FormLayout legal;
+  legal.form = {0, 0, 8500, 14000};
+  legal.paperSize = 1;
+  FormElement name;
+  name.rect = {500, 500, 4000, 900};
+  name.item = 19;
+  name.fontSize = 10;
+  legal.elements = {name};
+  ASSERT_TRUE(FormFile_Save(17, &legal, JoinPath(folder.c_str(), "Legal labels.frm").c_str(), "Legal"));
+  const std::int32_t position = FindLayoutByName("Legal labels", 17, false);
+  GetCurrentPrinterInfo() = PrinterInfo{"Save as PDF file", "PDF", "PDF:"};
+  PrintDialogRecord().hDevNames = sys::GlobalAlloc(sys::GHND, sizeof(win::DEVNAMES));
+  SetFormPrintList({1});
+  static std::int16_t answer;
+  static std::vector<std::int16_t> asked;
+  asked.clear();
+  SetAlertResponder([](std::int16_t id) -> std::int16_t {
+    asked.push_back(id);
+    alerts_.push_back(GetParamText(3).c_str());
+    return answer;
+  });
+  answer = 2;
+  PrintFormForRecordFull(17, 0, kLayoutSourceCustom, position, 1, 0, 0, 0);
+  EXPECT_EQ(ProgramFailureFlag, 1);
+  EXPECT_EQ(asked, (std::vector<std::int16_t>{4100}));
+  EXPECT_NE(alerts_[0].find("8.500 x 14.000 in"), std::string::npos) << alerts_[0];
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+  ProgramFailureFlag = 0;
+  answer = 1;
+  const std::string path = folder_.Native("legal.pdf");
+  AnswerFileDialog(path);
+  PrintFormForRecordFull(17, 0, kLayoutSourceCustom, position, 1, 0, 0, 0);
+  EXPECT_EQ(ProgramFailureFlag, 0);
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
 TEST_F(FormPrintRunTest, LabelsSavedAsAPdfFile) {
   OutputDestination = kOutputPdfFile;
   const std::string path = folder_.Native("saved.pdf");
