@@ -61,6 +61,18 @@ bool FormPrint_Run(bool withProgress);
 // path (an e-mail attachment or a form saved as PDF); false, with the
 // printing error or the failure flag set, when it did not.
 bool PrintFormToPdf(std::int32_t formType, std::int32_t record, const FormLayout& layout, const std::string& path);
+// Several records' forms (or one sample form), each in its copies, one cell after another, into
+// one PDF file; the data fields' ids are item n - 1 of fieldIds ('Ints' 4011
+// for PrintFormToPdf).
+struct FormPdfJob {
+  std::int32_t formType = 0;
+  std::vector<std::int32_t> records;
+  const FormLayout* layout = nullptr;
+  std::int32_t copies = 1;
+  std::vector<std::int16_t> fieldIds;
+  bool sample = false;  // the sample texts in place of a record's values
+};
+bool PrintFormsToPdf(const FormPdfJob& job, const std::string& path);
 
 // After a successful print: the records' printed marks and delivery
 // statuses (0 to be printed becomes 3, 2 printed and sent becomes 1).
@@ -79,3 +91,8 @@ void FormPrint_ClearPreview();
 bool FormPrint_IsToPaper();
 // E-mail mode: the run belongs to the e-mail sending window.
 void FormPrint_SetEmailMode(bool on);
+
+// The pages a preview run recorded, and their disposal.
+struct PictureList;
+const PictureList& FormPreviewPages();
+void FormPreview_ForgetPages();

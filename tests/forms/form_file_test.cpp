@@ -14,6 +14,7 @@
 #include "core/font_names.h"
 #include "core/resource_files.h"
 #include "core/string_lists.h"
+#include "forms/form_test_bytes.h"
 #include "data/path_text.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
@@ -21,14 +22,8 @@
 
 namespace {
 
-void Put16(std::vector<std::uint8_t>* b, std::int32_t v) {
-  b->push_back(static_cast<std::uint8_t>(v));
-  b->push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>* b, std::int64_t v) {
-  for (int i = 0; i < 4; ++i) b->push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
+using formstest::Put16;
+using formstest::Put32;
 
 void PutAt32(std::vector<std::uint8_t>* b, std::size_t at, std::int64_t v) {
   for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<std::uint8_t>(v >> (8 * i));

@@ -1,0 +1,21 @@
+// The lines a form's line bands repeat for one record: the lines of a sale
+// or purchase for its invoices, packing slips and orders, the journal lines
+// of a payment's transaction for its cheque, receipt, pay stub or
+// remittance advice. Each line is handed to the band by its record id.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The line ids of the record printed as the form type in the variant; none
+// for a form type without lines. A payment's lines leave out those marked
+// left out and the empty ones of flags bit 14, which only a paycheque's
+// cheque (variant 4) keeps.
+std::vector<std::int32_t> FormLineIds(std::int32_t formType, std::int32_t record, std::int16_t variant);
+// The variant a record prints in: a cheque's by the window that wrote its
+// payment (4 pay employee, 2 pay bills, 3 settling a customer credit, else
+// 1); 0 for the other form types.
+std::int16_t FormVariantOf(std::int32_t formType, std::int32_t record);
+// True for the form types that draw each line in bands 1 and 4 without
+// spreading them over further forms (cheques and receipts).
+bool IsVoucherLineFormType(std::int32_t formType);
