@@ -63,6 +63,7 @@ GOALS = {
     "DisplayReportInPreview": "200 ms",
     "ChangePreviewDates": "200 ms",
     "TwentyLineInvoiceToPdf": "50 ms",
+    "RenumberTenThousandChecks": "2 s",
     "LayoutFileOf500Written": "5 ms",
     "LayoutFileOf500Read": "5 ms",
 }
