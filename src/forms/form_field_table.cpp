@@ -175,6 +175,10 @@ const ComputedFieldRow kFormFields[] = {
     {26232, LineFirstItemNumberField, 0, 17, 14, 0, 0},
     {26233, LineFirstItemNameField, 0, 26, 255, 0, 0},
     {26726, AllocatedJobNumberField, 0, 17, 15, 0, 0},
+    // A sale's or purchase's currency symbol and exchange rate.
+    {25563, DocumentCurrencySymbolField, 0, 17, 15, 0, 7875},
+    {26080, DocumentExchangeRateField, 0, 9, 15, 6, 7875},
+    {26081, DocumentInverseRateField, 0, 9, 15, 6, 7875},
 };
 
 }  // namespace

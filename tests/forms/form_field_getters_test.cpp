@@ -23,6 +23,10 @@
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
 #include "objects/tax_codes.h"
+#include "objects/transaction_currency.h"
+#include "data/preferences.h"
+#include "objects/currency_records.h"
+#include "test_currencies.h"
 #include "reports/fields/field_registration.h"
 #include "reports/computed_field_reading.h"
 #include "reports/fields/report_run_values.h"
@@ -46,6 +50,11 @@ class FormFieldGetters : public formstest::FormFieldsTest {
       } figures[] = {{16, 10}, {24, 1}, {32, 2}, {40, 5}, {48, 3}, {56, 100}, {64, 4}, {72, 115}, {180, 90}};
       for (const auto& f : figures) Put(r, f.offset, sign * f.value);
     });
+  }
+  static void SetMultipleCurrencies(bool on) {
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefMultiCurrency, on ? 1 : 0);
+    EndUpdate();
   }
   static std::int32_t Line(double amount, bool credit, std::int32_t category = 0, std::int16_t source = 0,
                            std::int32_t document = 0, std::int32_t linked = 0) {
@@ -500,6 +509,35 @@ TEST_F(FormFieldGetters, AnItemIsNamedOnceForARunOfItsLinesAndAJobByItsAllocatio
   });
   EXPECT_EQ(Text(26726, kRecord), "J-7");
   EXPECT_EQ(Text(26726, kRecord + 1), "");
+}
+
+TEST_F(FormFieldGetters, ADocumentInAnotherCurrencyShowsItsSymbolAndRate) {
+  MakeTestCurrency("USD", 1);
+  const std::int32_t euro = MakeTestCurrency("EUR", 0.8);
+  ASSERT_TRUE(CurrencyRecordObject(euro).SetSymbol("EUR "));
+  const std::int32_t document = Make(kRecordTypeDocument, 20, 400, [](std::uint8_t*) {});
+  SetMultipleCurrencies(true);  // a transaction currency is stored only with them on
+  TransactionCurrency currency;
+  TransactionCurrency_SetCurrency(&currency, euro, true);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t held = TransactionCurrency_SaveFor(&currency, kRecordTypeDocument, document);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, document, 400);
+  std::memcpy(r + 172, &held, 4);
+  MarkRecordChanged(kRecordTypeDocument * 525, document);
+  ReleaseRecord(kRecordTypeDocument, document);
+  EndUpdate();
+  ASSERT_NE(held, 0);
+  SetMultipleCurrencies(false);
+  const std::string local = LocalNumberFormat.currencyText.c_str();
+  EXPECT_EQ(Text(25563, document), local) << "multiple currencies off";
+  EXPECT_DOUBLE_EQ(Value<double>(26080, document), 1);
+  EXPECT_DOUBLE_EQ(Value<double>(26081, document), 1);
+  SetMultipleCurrencies(true);
+  EXPECT_EQ(Text(25563, document), "EUR ");
+  EXPECT_DOUBLE_EQ(Value<double>(26080, document), 0.8);
+  EXPECT_DOUBLE_EQ(Value<double>(26081, document), 1.25);
+  EXPECT_EQ(Text(25563, Document(false)), local) << "a local sale";
+  EXPECT_DOUBLE_EQ(Value<double>(26080, Document(false)), 1);
 }
 
 }  // namespace

@@ -1649,9 +1649,6 @@ const ComputedFieldRow kComputedFields[] = {
     {26782, WorkingValueField<9>, 0, 14, 14, 0, 7875},
     {26474, WriteEmptyValue, 0, 14, 14, 0, 9975},
     {26473, WriteEmptyValue, 0, 14, 14, 0, 9975},
-    {25563, WriteEmptyValue, 0, 17, 15, 0, 7875},
-    {26080, WriteEmptyValue, 0, 9, 15, 6, 7875},
-    {26081, WriteEmptyValue, 0, 9, 15, 6, 7875},
     {27329, WriteEmptyValue, 3772, 17, 8, 0, 0},
     // Supplied by payroll taxes and year-end forms.
     {25427, WriteEmptyValue, 0, 9, 15, 2, 0},
