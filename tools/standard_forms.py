@@ -60,6 +60,11 @@ FIELDS = [
     (3685, "Payment Memo", "December supplies"),
     (25218, "Payment Amount", "$1,250.00"),
     (25373, "Paid Document", "00001042"),
+    (25560, "Statement Date", "12/31/2026"),
+    (27373, "Row Date", "12/19/2026"),
+    (27369, "Row Number", "00001042"),
+    (27375, "Row Reference", "PO-5521"),
+    (26225, "Row Balance Due", "$1,378.13"),
 ]
 FIELD = {name: number for number, (_, name, _) in enumerate(FIELDS, start=1)}
 
@@ -68,7 +73,7 @@ TEXTS = ["Invoice", "Packing Slip", "Purchase Order", "Bill To:", "Ship To:", "N
          "Customer PO:", "Quantity", "Item", "Description", "Price", "Amount", "Subtotal:", "Tax:",
          "Freight:", "Total:", "Vendor:", "From:", "Hours", "Rate", "Memo:", "Pay to the order of:",
          "Payment", "Bill Payment", "Customer Refund", "Pay", "Receipt", "Received From:",
-         "Remittance Advice", "Paid To:", "Document"]
+         "Remittance Advice", "Paid To:", "Document", "Statement", "Reference", "Balance Due"]
 TEXT = {t: n for n, t in enumerate(TEXTS, start=1)}
 
 # The address block sits in the window of a #10 envelope (4 1/2 x 1 1/8 in,
@@ -213,43 +218,51 @@ def check():
     return LETTER, face + voucher(3700, LINES) + voucher(7400, VOUCHER_LINES)
 
 
-def receipt():
+def payment_letter(title, party, numbered, with_memo):
+    """A receipt or a remittance advice: the payment's lines, each with the
+    document it pays (and the payment's memo), and their total."""
     body = [data("Company Name and Address", (500, 500, 4500, 1300)),
-            text("Receipt", (5000, 500, 8000, 850), just=RIGHT),
-            text("Number:", (5500, 950, 6700, 1150), just=RIGHT),
-            data("Payment Number", (6800, 950, 8000, 1150), just=RIGHT),
+            text(title, (4500, 500, 8000, 850), just=RIGHT),
             text("Date:", (5500, 1150, 6700, 1350), just=RIGHT),
             data("Payment Date", (6800, 1150, 8000, 1350), just=RIGHT),
-            text("Received From:", (875, 2300, 3000, 2500)),
+            text(party, (875, 2300, 3000, 2500)),
             data("Payee", (875, 2500, 5250, 2700)),
             text("Document", (500, 3600, 2400, 3800)),
             text("Amount", (6800, 3600, 8000, 3800), just=RIGHT),
-            rule((500, 3850, 8000, 3850)),
-            data("Paid Document", (500, 3900, 2400, 8800), band=LINES),
-            data("Payment Amount", (6800, 3900, 8000, 4100), band=LINES, just=RIGHT),
-            rule((500, 8900, 8000, 8900)),
-            text("Total:", (5500, 9000, 6700, 9200), just=RIGHT),
-            data("Payment Amount", (6800, 9000, 8000, 9200), just=RIGHT)]
+            rule((500, 3850, 8000, 3850))]
+    if numbered:
+        body += [text("Number:", (5500, 950, 6700, 1150), just=RIGHT),
+                 data("Payment Number", (6800, 950, 8000, 1150), just=RIGHT)]
+    # The first line element is as tall as the line area.
+    if with_memo:
+        body += [text("Memo:", (2500, 3600, 6700, 3800)), data("Payment Memo", (2500, 3900, 6700, 8800), band=LINES),
+                 data("Paid Document", (500, 3900, 2400, 4100), band=LINES)]
+    else:
+        body += [data("Paid Document", (500, 3900, 2400, 8800), band=LINES)]
+    body += [data("Payment Amount", (6800, 3900, 8000, 4100), band=LINES, just=RIGHT),
+             rule((500, 8900, 8000, 8900)),
+             text("Total:", (5500, 9000, 6700, 9200), just=RIGHT),
+             data("Payment Amount", (6800, 9000, 8000, 9200), just=RIGHT)]
     return LETTER, body
 
 
-def remittance_advice():
+def statement():
     body = [data("Company Name and Address", (500, 500, 4500, 1300)),
-            text("Remittance Advice", (4500, 500, 8000, 850), just=RIGHT),
+            text("Statement", (5000, 500, 8000, 850), just=RIGHT),
             text("Date:", (5500, 1150, 6700, 1350), just=RIGHT),
-            data("Payment Date", (6800, 1150, 8000, 1350), just=RIGHT),
-            text("Paid To:", (875, 2300, 3000, 2500)),
-            data("Payee", (875, 2500, 5250, 2700)),
-            text("Document", (500, 3600, 2400, 3800)),
-            text("Memo:", (2500, 3600, 6700, 3800)),
-            text("Amount", (6800, 3600, 8000, 3800), just=RIGHT),
+            data("Statement Date", (6800, 1150, 8000, 1350), just=RIGHT),
+            text("Bill To:", (875, 2300, 3000, 2500)),
+            data("Name and Address", ADDRESS),
+            text("Date:", (500, 3600, 1600, 3800)),
+            text("Number:", (1700, 3600, 3000, 3800)),
+            text("Reference", (3100, 3600, 5400, 3800)),
+            text("Balance Due", (6500, 3600, 8000, 3800), just=RIGHT),
             rule((500, 3850, 8000, 3850)),
-            data("Payment Memo", (2500, 3900, 6700, 8800), band=LINES),
-            data("Paid Document", (500, 3900, 2400, 4100), band=LINES),
-            data("Payment Amount", (6800, 3900, 8000, 4100), band=LINES, just=RIGHT),
-            rule((500, 8900, 8000, 8900)),
-            text("Total:", (5500, 9000, 6700, 9200), just=RIGHT),
-            data("Payment Amount", (6800, 9000, 8000, 9200), just=RIGHT)]
+            data("Row Date", (500, 3900, 1600, 8800), band=LINES),
+            data("Row Number", (1700, 3900, 3000, 4100), band=LINES),
+            data("Row Reference", (3100, 3900, 5400, 4100), band=LINES),
+            data("Row Balance Due", (6500, 3900, 8000, 4100), band=LINES, just=RIGHT),
+            rule((500, 8900, 8000, 8900))]
     return LETTER, body
 
 
@@ -275,10 +288,11 @@ def layouts():
         14: ("Professional purchase order", order(SERVICE_COLUMNS, SERVICE_FIELDS)),
         17: ("Mailing labels, 30 to a sheet", mailing_label()),
         0: ("Check with two vouchers", check()),
-        24: ("Receipt", receipt()),
-        29: ("Remittance advice for bill payments", remittance_advice()),
-        30: ("Remittance advice for checks", remittance_advice()),
-        31: ("Remittance advice for credit refunds", remittance_advice()),
+        24: ("Receipt", payment_letter("Receipt", "Received From:", True, False)),
+        15: ("Invoice statement", statement()),
+        29: ("Remittance advice for bill payments", payment_letter("Remittance Advice", "Paid To:", False, True)),
+        30: ("Remittance advice for checks", payment_letter("Remittance Advice", "Paid To:", False, True)),
+        31: ("Remittance advice for credit refunds", payment_letter("Remittance Advice", "Paid To:", False, True)),
     }
 
 

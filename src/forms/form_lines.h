@@ -1,7 +1,9 @@
 // The lines a form's line bands repeat for one record: the lines of a sale
-// or purchase for its invoices, packing slips and orders, the journal lines
-// of a payment's transaction for its cheque, receipt, pay stub or
-// remittance advice. Each line is handed to the band by its record id.
+// or purchase for its invoices, packing slips and orders (an item invoice
+// adds its order's lines as negative ids), the journal lines of a
+// payment's transaction for its cheque, receipt, pay stub or remittance
+// advice, a customer's open sales and credits for an invoice statement.
+// Each line is handed to the band by its record id.
 #pragma once
 
 #include <cstdint>

@@ -291,8 +291,12 @@ struct PdfRenderData {
   PaperSize paper;
 };
 
+// Draws the job on the device, whose page is first made the layout's paper.
 bool RenderOnDevice(PdfDevice* device, void* data) {
   const auto* render = static_cast<const PdfRenderData*>(data);
+  const DoubleRect box{0, 0, static_cast<double>(render->paper.width), static_cast<double>(render->paper.height)};
+  if (!device->Open(0.072, box, box, 0)) return false;
+  device->NewPage();
   return RenderPdfJob(device, *render->job, render->paper);
 }
 

@@ -1,7 +1,7 @@
-// The lines a payment's forms repeat: the journal lines of its transaction,
-// without the lines marked left out or the empty ones of flags bit 14,
-// which a paycheque's cheque keeps; and the cheque's variant by the window
-// that wrote the payment.
+// The lines a form repeats: a payment's journal lines without the lines
+// marked left out or the empty ones of flags bit 14, which a paycheque's
+// cheque keeps; a sale's lines with its order's; a statement's sales; and
+// the cheque's variant by the window that wrote the payment.
 #include "forms/form_lines.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "data/updates.h"
 #include "forms/form_layout.h"
 #include "objects/record_fields.h"
+#include "objects/sale_purchase_records.h"
 
 namespace {
 
@@ -24,6 +25,33 @@ struct Line {
 
 class FormLinesTest : public datatest::DataTest {
  protected:
+  std::int32_t Sale(std::int32_t card, std::int16_t status, std::int16_t layout, std::int32_t set) {
+    std::vector<std::uint8_t> body(sale::kSize, 0);
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeDocument, 22, &id);
+    std::memcpy(&body[8], &id, 4);
+    std::memcpy(&body[sale::kCard], &card, 4);
+    std::memcpy(&body[sale::kStatus], &status, 2);
+    std::memcpy(&body[sale::kLayout], &layout, 2);
+    std::memcpy(&body[sale::kSetId], &set, 4);
+    UseRecord(kRecordTypeDocument, id);
+    SetRecordHandle(kRecordTypeDocument, id, body.data(), sale::kSize);
+    EndUpdate();
+    return id;
+  }
+  std::int32_t LineOf(std::int32_t sale) {
+    std::vector<std::uint8_t> body(sale_line::kSize, 0);
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeDocumentLine, 24, &id);
+    std::memcpy(&body[8], &id, 4);
+    std::memcpy(&body[sale_line::kDocument], &sale, 4);
+    UseRecord(kRecordTypeDocumentLine, id);
+    SetRecordHandle(kRecordTypeDocumentLine, id, body.data(), sale_line::kSize);
+    EndUpdate();
+    return id;
+  }
   // The transaction's lines, line 0 first, written by the window kind.
   std::vector<std::int32_t> Payment(std::int32_t set, std::int16_t source, const std::vector<Line>& lines) {
     std::vector<std::int32_t> ids;
@@ -80,6 +108,22 @@ TEST_F(FormLinesTest, ChequeVariantsByTheirWindow) {
     EXPECT_EQ(FormVariantOf(24, cheque), 0);
   }
   EXPECT_EQ(FormVariantOf(0, 99999), 1);
+}
+
+// An item invoice adds the lines of the order it came from as negative ids
+// (an order does not, nor does a packing slip); an invoice statement walks
+// the customer's open sales and credits, not the closed ones.
+TEST_F(FormLinesTest, SaleLinesAndStatementRows) {
+  const std::int32_t order = Sale(7, kStatusOrder, kLayoutItem, 900);
+  const std::int32_t invoice = Sale(7, kStatusOpen, kLayoutItem, 900);
+  const std::int32_t credit = Sale(7, kStatusCredit, kLayoutService, 901);
+  Sale(7, kStatusClosed, kLayoutService, 902);
+  Sale(8, kStatusOpen, kLayoutService, 903);
+  const std::int32_t ordered = LineOf(order), invoiced = LineOf(invoice);
+  EXPECT_EQ(FormLineIds(2, invoice, 0), (std::vector<std::int32_t>{invoiced, -ordered}));
+  EXPECT_EQ(FormLineIds(6, invoice, 0), (std::vector<std::int32_t>{invoiced}));
+  EXPECT_EQ(FormLineIds(2, order, 0), (std::vector<std::int32_t>{ordered}));
+  EXPECT_EQ(FormLineIds(15, 7, 0), (std::vector<std::int32_t>{invoice, credit}));
 }
 
 }  // namespace

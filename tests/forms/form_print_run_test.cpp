@@ -161,6 +161,14 @@ TEST_F(FormPrintRunTest, PaperQuestionBeforePrinting) {
   PrintFormForRecordFull(17, 0, kLayoutSourceCustom, position, 1, 0, 0, 0);
   EXPECT_EQ(ProgramFailureFlag, 0);
   EXPECT_TRUE(std::filesystem::exists(path));
+
+  // Saved as a PDF file, the form's page is its own paper.
+  OutputDestination = kOutputPdfFile;
+  const std::string saved = folder_.Native("legal saved.pdf");
+  AnswerFileDialog(saved);
+  PrintFormForRecordFull(17, 0, kLayoutSourceCustom, position, 1, 0, 0, 0);
+  const std::string info = CommandOutput("pdfinfo '" + saved + "'");
+  EXPECT_NE(info.find("612 x 1008 pts"), std::string::npos) << info;
 }
 
 TEST_F(FormPrintRunTest, LabelsSavedAsAPdfFile) {

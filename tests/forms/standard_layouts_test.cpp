@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::int32_t kShippedTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 24, 29, 30, 31};
+constexpr std::int32_t kShippedTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 24, 29, 30, 31};
 
 std::int32_t ListCount(std::int32_t list) {
   std::int32_t n = 0;
@@ -76,12 +76,12 @@ TEST_F(StandardLayoutsTest, ElementsNameListedFieldsAndTexts) {
 TEST_F(StandardLayoutsTest, AddressesFitTheEnvelopeWindow) {
   const AppRect window{875, 2500, 5375, 3375};
   const std::vector<std::int16_t> ids = LoadFormFieldIds();
-  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 24, 29, 30, 31}) {
+  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 24, 29, 30, 31}) {
     const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(type, 0));
     const FormElement* address = nullptr;
     for (const FormElement& e : layout.elements) {
       const std::int16_t id = ids[static_cast<std::size_t>(e.item - 1)];
-      const bool isAddress = FormElementKind(e) == kFormElementData && (id == 25377 || id == 7890 || id == 25240);
+      const bool isAddress = FormElementKind(e) == kFormElementData && (id == 25377 || id == 7890 || id == 25240 || id == 25388);
       if (isAddress && address == nullptr) address = &e;
     }
     ASSERT_NE(address, nullptr) << type;
@@ -123,7 +123,7 @@ TEST_F(StandardLayoutsTest, CheckKeepsTheMicrBandClear) {
 }
 
 TEST_F(StandardLayoutsTest, LineAreaIsTheFirstLineElement) {
-  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 24, 29, 30, 31}) {
+  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 24, 29, 30, 31}) {
     const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(type, 0));
     std::int32_t tallest = 0;
     const FormElement* first = nullptr;
