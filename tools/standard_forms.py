@@ -65,6 +65,11 @@ FIELDS = [
     (27369, "Row Number", "00001042"),
     (27375, "Row Reference", "PO-5521"),
     (26225, "Row Balance Due", "$1,378.13"),
+    (25564, "Current", "$1,378.13"),
+    (25565, "Past Due 1", "$250.00"),
+    (25566, "Past Due 2", "$0.00"),
+    (25567, "Past Due 3", "$0.00"),
+    (25568, "Total Due", "$1,628.13"),
 ]
 FIELD = {name: number for number, (_, name, _) in enumerate(FIELDS, start=1)}
 
@@ -73,7 +78,8 @@ TEXTS = ["Invoice", "Packing Slip", "Purchase Order", "Bill To:", "Ship To:", "N
          "Customer PO:", "Quantity", "Item", "Description", "Price", "Amount", "Subtotal:", "Tax:",
          "Freight:", "Total:", "Vendor:", "From:", "Hours", "Rate", "Memo:", "Pay to the order of:",
          "Payment", "Bill Payment", "Customer Refund", "Pay", "Receipt", "Received From:",
-         "Remittance Advice", "Paid To:", "Document", "Statement", "Reference", "Balance Due"]
+         "Remittance Advice", "Paid To:", "Document", "Statement", "Reference", "Balance Due", "Current",
+         "Past Due 1", "Past Due 2", "Past Due 3", "Total Due"]
 TEXT = {t: n for n, t in enumerate(TEXTS, start=1)}
 
 # The address block sits in the window of a #10 envelope (4 1/2 x 1 1/8 in,
@@ -263,7 +269,17 @@ def statement():
             data("Row Reference", (3100, 3900, 5400, 4100), band=LINES),
             data("Row Balance Due", (6500, 3900, 8000, 4100), band=LINES, just=RIGHT),
             rule((500, 8900, 8000, 8900))]
-    return LETTER, body
+    return LETTER, body + aging()
+
+
+# The statement's foot: the customer's open amounts by age and the total due.
+def aging():
+    elements = []
+    for n, name in enumerate(["Current", "Past Due 1", "Past Due 2", "Past Due 3", "Total Due"]):
+        left, right = 500 + 1500 * n, 1900 + 1500 * n
+        elements += [text(name, (left, 9000, right, 9200), band=FOOT, just=RIGHT),
+                     data(name, (left, 9250, right, 9450), band=FOOT, just=RIGHT)]
+    return elements
 
 
 def layouts():

@@ -121,6 +121,7 @@ const ComputedFieldRow kFormFields[] = {
     {25740, LineSupplierItemNumberField, 0, 17, 14, 0, 0},
     {25742, LineShownSupplierItemNumberField, 0, 17, 14, 0, 0},
     {25383, LineItemUnitField, 0, 17, 6, 0, 0},
+    {25760, LineDescriptionField, 0, 26, 255, 0, 0},
     {27248, LineLocationCodeField, 0, 17, 10, 0, 0},
     {27249, LineLocationNameField, 0, 17, 30, 0, 0},
     {25730, CustomerAddressTextField, 0, 17, 16, 0, 0},

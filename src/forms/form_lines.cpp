@@ -115,4 +115,14 @@ std::int16_t FormVariantOf(std::int32_t formType, std::int32_t record) {
   }
 }
 
+DayNumber PaychequeDateOf(std::int32_t formType, std::int32_t record) {
+  if (formType != 0 && formType != 28) return 0;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, record, kSourceKind + 2);
+  if (r == nullptr) return 0;
+  const bool paycheque = GetField<std::int16_t>(r, kSourceKind) == kPayEmployeeSource;
+  const DayNumber date = paycheque ? GetField<DayNumber>(r, journal::kDate) : 0;
+  ReleaseRecord(kRecordTypeJournal, record);
+  return date;
+}
+
 bool IsVoucherLineFormType(std::int32_t formType) { return formType == 0 || formType == 24; }

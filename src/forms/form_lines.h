@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/dates.h"
+
 // The line ids of the record printed as the form type in the variant; none
 // for a form type without lines. A payment's lines leave out those marked
 // left out and the empty ones of flags bit 14, which only a paycheque's
@@ -18,6 +20,10 @@ std::vector<std::int32_t> FormLineIds(std::int32_t formType, std::int32_t record
 // payment (4 pay employee, 2 pay bills, 3 settling a customer credit, else
 // 1); 0 for the other form types.
 std::int16_t FormVariantOf(std::int32_t formType, std::int32_t record);
+// The date of the paycheque a cheque of the pay-employee window or a pay
+// stub prints, which its stub's year-to-date figures are taken at; 0 for
+// any other record.
+DayNumber PaychequeDateOf(std::int32_t formType, std::int32_t record);
 // True for the form types that draw each line in bands 1 and 4 without
 // spreading them over further forms (cheques and receipts).
 bool IsVoucherLineFormType(std::int32_t formType);

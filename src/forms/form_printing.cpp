@@ -15,6 +15,7 @@
 #include "forms/form_file.h"
 #include "forms/form_lines.h"
 #include "forms/form_render.h"
+#include "forms/line_quantity_fields.h"
 #include "forms/standard_layouts.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
@@ -50,6 +51,7 @@ constexpr std::int32_t kFieldDocumentDelivery = 7954;
 struct PrintState {
   FormPrintRequest request;
   std::vector<std::int32_t> printList;
+  FormRunState range;
   std::map<std::int32_t, std::int32_t> deliveryDrawn;
   bool preview = false;
   bool email = false;
@@ -121,6 +123,19 @@ void RememberDelivery(std::int32_t formType, std::int32_t record) {
   ReleaseRecord(type, record);
 }
 
+// The computed fields' run state for a run: the print range, no paycheque.
+void BeginFormRun() {
+  CurrentFormRun() = State().range;
+  CurrentFormRun().paychequeDate = 0;
+}
+
+// Before each form of a record: its working values start from 0 and a
+// paycheque's stub takes its year to date at the paycheque's date.
+void BeginRecordForm(std::int32_t formType, std::int32_t record) {
+  ClearFormWorkingValues();
+  CurrentFormRun().paychequeDate = PaychequeDateOf(formType, record);
+}
+
 // A sample cheque shows the spend-money variant.
 std::int32_t SampleVariant(std::int32_t formType) { return formType == 0 ? kChequeVariantSpendMoney : 0; }
 
@@ -139,6 +154,7 @@ bool RenderPdfJob(PdfDevice* device, const FormPdfJob& print, const PaperSize& p
   job.fieldIds = print.fieldIds;
   job.sample = print.sample;
   const FormLayout& layout = *print.layout;
+  BeginFormRun();
   for (std::size_t i = 0; i < print.records.size() && ProgramFailureFlag == 0; ++i) {
     const std::int32_t record = print.records[i];
     job.currency = CurrencyOfRecord(print.formType, record);
@@ -147,6 +163,7 @@ bool RenderPdfJob(PdfDevice* device, const FormPdfJob& print, const PaperSize& p
     for (std::int32_t copy = 0; copy < print.copies; ++copy) {
       const bool nextCell = copy > 0 || i > 0;
       if (nextCell && NextFormCell(&job.cell, layout.formsAcross, layout.formsDown) && !output.NextPage()) return false;
+      BeginRecordForm(print.formType, record);
       if (!FormRender_DrawLayout(&job, record)) return false;
     }
   }
@@ -267,6 +284,7 @@ bool PrintOnPaper(const FormPdfJob& print, const std::vector<PaperSize>& papers)
     job.toPaperOrPdf = !FormPrint_IsPreview();
     drawn = FormRender_SetScale(&job, papers);
     const FormLayout& layout = *print.layout;
+    BeginFormRun();
     for (std::size_t i = 0; drawn && i < print.records.size() && ProgramFailureFlag == 0; ++i) {
       job.currency = CurrencyOfRecord(print.formType, print.records[i]);
       job.variant = print.sample ? SampleVariant(print.formType) : FormVariantOf(print.formType, print.records[i]);
@@ -274,6 +292,7 @@ bool PrintOnPaper(const FormPdfJob& print, const std::vector<PaperSize>& papers)
       for (std::int32_t copy = 0; drawn && copy < print.copies; ++copy) {
         if ((copy > 0 || i > 0) && NextFormCell(&job.cell, layout.formsAcross, layout.formsDown))
           drawn = output.NextPage();
+        if (drawn) BeginRecordForm(print.formType, print.records[i]);
         drawn = drawn && FormRender_DrawLayout(&job, print.records[i]);
       }
     }
@@ -374,6 +393,8 @@ void FormPrintRequest_Reset() { State().request = FormPrintRequest{}; }
 void SetFormPrintList(const std::vector<std::int32_t>& records) { State().printList = records; }
 
 const std::vector<std::int32_t>& FormPrintList() { return State().printList; }
+
+void SetFormPrintRange(const FormRunState& range) { State().range = range; }
 
 bool PrintFormToPdf(std::int32_t formType, std::int32_t record, const FormLayout& layout, const std::string& path) {
   FormPdfJob job;

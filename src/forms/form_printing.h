@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "forms/form_layout.h"
+#include "forms/form_run_state.h"
 
 constexpr std::int32_t kFormPrintRunKind = 66;
 constexpr std::int32_t kFormEmailSendingKind = 224;
@@ -42,6 +43,10 @@ void FormPrintRequest_Reset();
 // batch run sets it before printing).
 void SetFormPrintList(const std::vector<std::int32_t>& records);
 const std::vector<std::int32_t>& FormPrintList();
+// The date range with its year-end flags and the option word that the runs
+// hand to their forms' computed fields (the batch selection sets them; the
+// paycheque date is the run's own). They stay until set again.
+void SetFormPrintRange(const FormRunState& range);
 
 // Starts a print of the form type for the record (0: the print list), with
 // the layout the record or the user's settings choose.

@@ -9,6 +9,7 @@
 #include "core/string_lists.h"
 #include "forms/form_field_text.h"
 #include "forms/form_lines.h"
+#include "forms/statement_aging.h"
 #include "objects/field_dictionary.h"
 #include "services/packed_dib.h"
 
@@ -269,8 +270,16 @@ bool MoveToNextForm(FormRenderJob* job) {
   return ProgramFailureFlag == 0;
 }
 
-bool DrawLines(FormRenderJob* job, std::int32_t record, double area, DoubleRect* form) {
-  const std::vector<std::int32_t> lines = job->sample ? SampleLineIds(job, area) : FormLineIds(job->formType, record, static_cast<std::int16_t>(job->variant));
+// A statement's open sales are aged into the working values before any
+// band is drawn, so that its buckets and total due are there for the bands.
+void AgeStatementLines(const FormRenderJob& job, const std::vector<std::int32_t>& lines) {
+  if (job.sample || job.formType != 15) return;
+  char value[256];
+  for (const std::int32_t line : lines) StatementAgeSaleField(line, value);
+}
+
+bool DrawLines(FormRenderJob* job, std::int32_t record, const std::vector<std::int32_t>& lines, double area,
+               DoubleRect* form) {
   if (IsVoucherLineFormType(job->formType)) {
     double lineOffset = 0, voucherOffset = 0;
     for (const std::int32_t line : lines) {
@@ -349,10 +358,13 @@ double FormRender_LineHeight(FormRenderJob* job, std::int32_t row) {
 bool FormRender_DrawLayout(FormRenderJob* job, std::int32_t record) {
   DoubleRect form = CellRect(*job);
   const double area = LineAreaHeight(*job);
+  const std::vector<std::int32_t> lines =
+      job->sample ? SampleLineIds(job, area) : FormLineIds(job->formType, record, static_cast<std::int16_t>(job->variant));
+  AgeStatementLines(*job, lines);
   DrawBackground(job, form);
   DrawBand(job, kFormBandFirst, 0, record, form);
   DrawBand(job, kFormBandBody, 0, record, form);
-  if (!DrawLines(job, record, area, &form)) return false;
+  if (!DrawLines(job, record, lines, area, &form)) return false;
   DrawBand(job, kFormBandFoot, 0, record, form);
   return ProgramFailureFlag == 0;
 }

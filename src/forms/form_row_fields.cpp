@@ -16,6 +16,7 @@
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "forms/field_text_limit.h"
+#include "forms/form_rects.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
@@ -47,6 +48,8 @@ constexpr std::int16_t kLargestCustomerKind = 16;
 constexpr std::int16_t kAddressLineText = 11;
 constexpr std::int16_t kDocumentMemoText = 2;
 constexpr std::int16_t kFormTexts = 20057;
+constexpr std::int16_t kDescriptionWordItem = 7;
+constexpr std::int32_t kLineDescriptionField = 8409;
 constexpr std::int16_t kMarkItem = 5;
 
 std::int32_t Magnitude(std::int32_t id) { return id == std::numeric_limits<std::int32_t>::min() ? 0 : std::abs(id); }
@@ -157,6 +160,14 @@ void LineShownSupplierItemNumberField(std::int32_t id, char* out) {
 void LineItemUnitField(std::int32_t id, char* out) {
   const ItemLine line(id);
   WriteFormFieldText(line.item.Text(line.IsPurchaseLine() ? item::kBuyingUnit : item::kSellingUnit, kUnitLength), out);
+}
+
+void LineDescriptionField(std::int32_t id, char* out) {
+  if (id == 0) {
+    WriteFormFieldText(GetIndString(kFormTexts, kDescriptionWordItem).c_str(), out);
+    return;
+  }
+  GetRecordFieldValue(Magnitude(id), kLineDescriptionField, reinterpret_cast<std::uint8_t*>(out));
 }
 
 void LineLocationCodeField(std::int32_t id, char* out) {

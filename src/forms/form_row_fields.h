@@ -12,6 +12,9 @@ void LineShownItemNumberField(std::int32_t id, char* out);       // 25741: none 
 void LineSupplierItemNumberField(std::int32_t id, char* out);    // 25740
 void LineShownSupplierItemNumberField(std::int32_t id, char* out);  // 25742
 void LineItemUnitField(std::int32_t id, char* out);              // 25383
+// A line's description text by the id's magnitude; for id 0 the word that
+// stands for it.
+void LineDescriptionField(std::int32_t id, char* out);           // 25760
 void LineLocationCodeField(std::int32_t id, char* out);          // 27248
 void LineLocationNameField(std::int32_t id, char* out);          // 27249
 void CustomerAddressTextField(std::int32_t id, char* out);           // 25730
