@@ -16,7 +16,7 @@ import sys
 FIGURES = ["seconds", "verify_s", "engine_us", "window_us", "startup_ms", "longest_step_ms", "slowest_s"]
 # The counter that is its floor.
 FLOORS = ["libzip_floor_s", "sqlite_floor_s", "sqlite_floor_ms", "sqlite_floor_us", "sqlite_scan_ms", "sqlite_us", "core_us",
-          "window_floor_ms"]
+          "window_floor_ms", "pdf_floor_ms", "file_floor_ms"]
 # Counters shown with the figure, floor or ratio already, or of no use in the table.
 SHOWN = set(FIGURES) | set(FLOORS) | {"ratio"}
 
@@ -62,6 +62,10 @@ GOALS = {
     "OpenReportList": "200 ms",
     "DisplayReportInPreview": "200 ms",
     "ChangePreviewDates": "200 ms",
+    "TwentyLineInvoiceToPdf": "50 ms",
+    "RenumberTenThousandChecks": "2 s",
+    "LayoutFileOf500Written": "5 ms",
+    "LayoutFileOf500Read": "5 ms",
 }
 
 UNITS = {"ns": "ns", "us": "µs", "ms": "ms", "s": "s"}

@@ -238,6 +238,31 @@ elif [ "$target" = fuzz_import_requests ]; then
   printf '\011\001Acme,,,,,,,00000001,3/1/2025,,,,,,Design,,4-1000,,,,,,,,,,300\r\nAcme,,,,,,,,3/1/2025,,,,,,Print,,4-1000,,,,,,,,,,45.5\r\n\r\nNobody,,,,,,,,13/45/2025\r\n' >"$corpus/sale.txt"
   printf '\016\003Name,Number,Date\r\nSupplies,,,,,,,,3/2/2025,,,,,,Paper,,6-1000,,,,,,,,,,120,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,20\r\n' >"$corpus/purchase.txt"
   printf '\027\001Acme,,,,,,,1-1100,3/5/2025,CR1,,00000001,,100\r\n' >"$corpus/payment.txt"
+elif [ "$target" = fuzz_form_files ]; then
+  # A form file of a data field, an own-text field, a picture and a line
+  # (first byte 0), a standard layout of three entries (1), a counted list
+  # of paper widths (2) and a stored layout of two elements in one record
+  # (3).
+  /usr/bin/python3 -B - "$corpus" <<'PY'
+import struct, sys
+head = struct.pack("<ihii", 1, 1, 13, 0) + b"EmxxZRVP" + struct.pack("<i", 0) + b"Invoice".ljust(32, b"\0")
+head = head.ljust(512, b"\0") + struct.pack("<hhhhhhhi", 0, 0, 8500, 11000, 1, 1, 0, 4)
+def record(kind, item, font, block):
+    return struct.pack("<hhhhihhIhhIIIhhhi", 100, 100, 900, 300, item, 0, 0, kind, 1, 0, 0, 0xFFFFFF, 0, font, 10, 0, len(block)) + block
+dib = struct.pack("<iiihhiiiiii", 40, 1, 1, 1, 24, 0, 0, 0, 0, 0, 0) + b"\1\2\3\0"
+body = record(0, 12, 0, b"") + record(1 | 0x80, 0, 1, b"Thanks\0") + record(2, 0, 0, dib) + record(4, 0, 1, b"")
+names = struct.pack("<h", 2) + b"Arial\0Courier New\0"
+open(sys.argv[1] + "/invoice.frm", "wb").write(b"\0" + head + body + struct.pack("<i", len(names)) + names)
+cust = struct.pack("<iiiihhhh", 0, 0, 8500, 11000, 1, 1, 0, 3)
+for kind, item in ((0, 12), (1, 3), (3, 0)):
+    cust += struct.pack("<iiiihhIhh", 100, 100, 900, 300, item, 0, kind | 0x1000, 1, 0)
+open(sys.argv[1] + "/standard.bin", "wb").write(b"\1" + cust)
+open(sys.argv[1] + "/widths.bin", "wb").write(b"\2" + struct.pack("<hhhh", 3, 8500, 8500, 4125))
+stored = struct.pack("<hhhhhhhi", 0, 0, 8500, 11000, 1, 1, 0, 2)
+stored += struct.pack("<hhhhihhih", 100, 100, 900, 300, 12, 0, 0x1000, 10 << 16, 0)
+stored += struct.pack("<hhhhihhih", 100, 400, 900, 400, 0, 0, 4, 1, 0)
+open(sys.argv[1] + "/stored.bin", "wb").write(b"\3\0" + stored)
+PY
 elif [ "$target" != fuzz_import_reader ]; then
   cp "$build"/bin/*.rsrc "$build"/bin/*.ezad "$corpus"/
 else

@@ -1,8 +1,6 @@
 // One payment out of a bank account (see spend_money_payment.h).
 #include "banking/spend_money_payment.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -503,62 +501,4 @@ bool SpendMoney_PrepareReversal(SpendMoneyPayment* p) {
   p->recordId = 0;
   p->entryState = 4;
   return true;
-}
-
-namespace {
-
-// The words of a check's amount, list 1402: 1-19 the numbers one to
-// nineteen, 20-27 twenty to ninety, then hundred, thousand, million,
-// billion, the "and" before the cents, and zero.
-constexpr std::int16_t kAmountWords = 1402;
-constexpr std::int16_t kFirstTensItem = 18;  // item 18 + n is n tens
-constexpr std::int16_t kHundredItem = 28;
-constexpr std::int16_t kFirstScaleItem = 28;  // item 28 + s is 1000 to the power s
-constexpr std::int16_t kAndItem = 32;
-constexpr std::int16_t kZeroItem = 33;
-
-std::string Word(long item) { return GetIndString(kAmountWords, static_cast<std::int16_t>(item)).c_str(); }
-
-void AppendWord(std::string& text, const std::string& word) {
-  if (word.empty()) return;
-  if (!text.empty()) text += ' ';
-  text += word;
-}
-
-// 1 to 999 in words.
-std::string HundredsInWords(long n) {
-  std::string text;
-  if (n >= 100) AppendWord(text, Word(n / 100) + " " + Word(kHundredItem));
-  n %= 100;
-  if (n >= 20) {
-    std::string tens = Word(kFirstTensItem + n / 10);
-    if (n % 10 != 0) tens += "-" + Word(n % 10);
-    AppendWord(text, tens);
-  } else if (n > 0) {
-    AppendWord(text, Word(n));
-  }
-  return text;
-}
-
-}  // namespace
-
-std::string CheckAmountInWords(double amount) {
-  constexpr double kLargest = 1e12;
-  if (!(amount > 0) || amount >= kLargest) return {};
-  const auto cents = static_cast<long long>(std::llround(amount * 100));
-  long long whole = cents / 100;
-  std::string words;
-  for (int scale = 3; scale >= 0; --scale) {
-    long long unit = 1;
-    for (int i = 0; i < scale; ++i) unit *= 1000;
-    const auto group = static_cast<long>(whole / unit);
-    whole %= unit;
-    if (group == 0) continue;
-    AppendWord(words, HundredsInWords(group));
-    if (scale > 0) AppendWord(words, Word(kFirstScaleItem + scale));
-  }
-  if (words.empty()) words = Word(kZeroItem);
-  char fraction[8];
-  std::snprintf(fraction, sizeof fraction, "%02lld", cents % 100);
-  return words + " " + Word(kAndItem) + " " + fraction + "/100";
 }

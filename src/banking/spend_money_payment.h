@@ -111,10 +111,6 @@ void SpendMoney_StoreCardRemittance(std::int32_t card, std::int16_t choice);
 // the caller's update. False when the payment is gone.
 bool SpendMoney_StoreSettingsInPlace(const SpendMoneyPayment& payment);
 
-// The check amount in words as a check's face gives it ("One Hundred
-// Five and 25/100"); empty for an amount that is not positive.
-std::string CheckAmountInWords(double amount);
-
 // Records the payment inside the caller's update: refuses an unbalanced
 // payment (alert 1400/36, nothing written) and one whose lines are no
 // longer usable (nothing said: the window re-checks itself), assigns the

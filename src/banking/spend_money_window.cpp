@@ -26,6 +26,7 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
+#include "forms/amount_words.h"
 #include "ledger/category_controls.h"
 #include "ledger/category_object.h"
 #include "ledger/find_transactions_window.h"
@@ -217,6 +218,13 @@ bool VendorHasOpenBills(std::int32_t card, DayNumber date) {
   const bool open = PaymentSet_Count(set) > 0;
   PaymentSet_Clear(&set);
   return open;
+}
+
+// The check face's amount in words, in the payment's currency; none until
+// the check has an amount.
+sys::CString AmountWordsText(const SpendMoneyPayment& p) {
+  if (!p.cheque || !(p.chequeAmount > 0)) return {};
+  return AmountToWords(p.chequeAmount, p.currency.currency, true).c_str();
 }
 
 SpendMoneyWindow* Controller() {
@@ -518,7 +526,7 @@ sys::CString SpendMoneyWindow::HeaderText(std::int32_t fieldId) const {
     case kSpendAddressField: return p.address.c_str();
     case kSpendMemoField: return p.memo.c_str();
     case kBalanceField: return CurrencyText(AccountBalance(Paying()));
-    case kAmountWordsField: return sys::CString(p.cheque ? CheckAmountInWords(p.chequeAmount).c_str() : "");
+    case kAmountWordsField: return AmountWordsText(p);
     case kCompanyField: return GetCompanyName();
     case kRemittanceField: return GetIndString(kRemittanceChoices, static_cast<std::int16_t>(p.remittanceChoice + 1));
     case kCategoryField: return GetCategoryName(p.category).c_str();

@@ -1,6 +1,7 @@
 // List 44 of the forms batch (record_list_forms.h).
 #include "objects/record_list_forms.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -51,13 +52,22 @@ bool PassesDelivery(const FormsFilter& filter, std::int16_t status) {
   return status == 0 || status == 2;
 }
 
-bool IsWholeNumber(const std::string& text) {
-  std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-  if (i >= text.size()) return false;
-  for (; i < text.size(); ++i) {
-    if (std::isdigit(static_cast<unsigned char>(text[i])) == 0) return false;
+bool IsDigitsOnly(const std::string& text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (std::isdigit(static_cast<unsigned char>(c)) == 0) return false;
   }
   return true;
+}
+
+// Two digit texts by value, at any length: without their leading zeros the
+// longer is the greater, and texts of one length compare digit by digit.
+int CompareDigitValues(const std::string& a, const std::string& b) {
+  const std::size_t aStart = std::min(a.find_first_not_of('0'), a.size());
+  const std::size_t bStart = std::min(b.find_first_not_of('0'), b.size());
+  const std::size_t aLength = a.size() - aStart, bLength = b.size() - bStart;
+  if (aLength != bLength) return aLength < bLength ? -1 : 1;
+  return a.compare(aStart, aLength, b, bStart, bLength);
 }
 
 std::string TextAt(const std::uint8_t* record, int offset, int length) {
@@ -117,10 +127,8 @@ std::int16_t MapFormStatusRange(std::int32_t choice) {
 }
 
 bool PassesFormNumberRange(const std::string& text, const std::string& from, const std::string& to) {
-  if (IsWholeNumber(from) && IsWholeNumber(to)) {
-    if (!IsWholeNumber(text)) return false;
-    const long long value = std::stoll(text);
-    return value >= std::stoll(from) && value <= std::stoll(to);
+  if (IsDigitsOnly(from) && IsDigitsOnly(to)) {
+    return IsDigitsOnly(text) && CompareDigitValues(text, from) >= 0 && CompareDigitValues(text, to) <= 0;
   }
   return CompareNoCase(text.c_str(), from.c_str()) >= 0 && CompareNoCase(text.c_str(), to.c_str()) <= 0;
 }

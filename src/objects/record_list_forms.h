@@ -41,9 +41,9 @@ FormsFilter& CurrentFormsFilter();
 // The last status the status choice walks to: 0-3 give 2-5, 4 gives 1,
 // 5 gives 0, any other 6 (every document of the side).
 std::int16_t MapFormStatusRange(std::int32_t choice);
-// Whether text passes the number range: with two whole-number bounds the
-// text must be a whole number between them, else it is compared without
-// case.
+// Whether text passes the number range: with two bounds of digits only the
+// text must be digits only and lie between them by value (at any length),
+// else it is compared without case.
 bool PassesFormNumberRange(const std::string& text, const std::string& from, const std::string& to);
 // The sales (or purchases) of the filter's layout, status range, delivery,
 // dates, numbers and card, appended to list 44.

@@ -21,6 +21,7 @@
 #include "banking/statement_session.h"
 #include "banking/transfer_money_window.h"
 #include "banking/undo_reconciliation_window.h"
+#include "forms/form_field_table.h"
 #include "trade/credit_settlement_window.h"
 #include "trade/historical_documents.h"
 #include "trade/sale_purchase_reversal.h"
@@ -45,6 +46,8 @@
 #include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "forms/pending_layouts.h"
+#include "forms/transaction_form_printing.h"
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
 #include "payroll/load_tax_tables_window.h"
@@ -301,7 +304,8 @@ void OnCompanyFileOpened() {
 }
 
 // The services the windows rely on: the record lists (the bank statement's
-// lines among them) and the event queues' facts and handlers (with other users' changes and deferred messages), the
+// lines among them) and the event queues' facts and handlers (with other users' changes, deferred messages and the
+// export of the form layouts older company files kept), the
 // menu commands, type-ahead completion, the window classes of the business
 // objects, the printer context the print procedures run with, and the
 // signed-on user's bar on every window kind's open.
@@ -310,6 +314,7 @@ void InstallStartupServices() {
   AppEventEnvironment env = GetAppEventEnvironment();
   env.doMenuCommand = DoMenuCommand;
   env.onCompanyFileOpened = OnCompanyFileOpened;
+  env.savePendingFormLayouts = ProcessPendingLayouts;
   SetAppEventEnvironment(env);
   InstallRecurringLists();
   InstallStatementLinesListCase();
@@ -416,6 +421,7 @@ void InitApplication() {
   RegisterRegisterWindowClasses();
   RegisterAdjustInventoryClass();
   RegisterSalesWindowClasses();
+  InstallFormPrinting();
   SetReceivedOrderRecalculator(SalePurchase_RecalculateReceivedOrder);
   RegisterItemWindowProcedures();
   RegisterItemsListProcedures();
@@ -472,6 +478,7 @@ void InitApplication() {
   LoadProgramConstants();
   InitPrintRecord();
   RegisterDataFields();
+  RegisterFormFields();
   RegisterTaxCodeReaders();
   RegisterCurrencySettings();
   InstallStartupServices();

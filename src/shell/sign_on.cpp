@@ -175,6 +175,7 @@ std::int32_t VerifySignOnUser() {
 
 // The queue of the event that follows a company file's opening.
 constexpr std::int16_t kCompanyOpenedQueue = 11;
+constexpr std::int16_t kPendingFormLayoutsQueue = 16;
 
 std::int32_t FinishCompanyFileOpen() {
   if (ProgramFailureFlag != 0 || QuitFlag != 0) ProgramFailureFlag = 1;
@@ -215,8 +216,10 @@ std::int32_t FinishCompanyFileOpen() {
   CheckFreeSpace();
   if (ProgramFailureFlag == 0) OfferVerifyAtOpen();
   // The company file is open: the work that follows an opening (recording
-  // the recurring transactions due) runs from its own event.
+  // the recurring transactions due, exporting the form layouts an older
+  // file kept) runs from its own events.
   PostAppEvent(kCompanyOpenedQueue, 0);
+  PostAppEvent(kPendingFormLayoutsQueue, 0);
   if (ProgramFailureFlag == 0 && GetPreferenceFlag(kOpenToDoPreference) != 0) {
     PostAppEvent(kOpenKindForValueQueue, kToDoListKind, 0);
     PostAppEvent(kOpenKindForValueQueue, kSecondStartKind, 0);

@@ -104,6 +104,7 @@ constexpr std::int32_t kSaveTemplateButton = 40;
 constexpr std::int16_t kRecurringTitleItem = 9;     // "^0: ^1" of the recurring list's texts
 constexpr std::int16_t kRecurringEditingItem = 13;  // what the window edits
 constexpr std::int32_t kTaxInclusiveBox = 12;
+constexpr std::int32_t kToBePrintedBox = 15;
 constexpr std::int32_t kSpellingButton = 16402;
 constexpr std::int32_t kBillExpensesButton = 8;
 constexpr std::int32_t kPaymentDetailsButton = 74;
@@ -517,6 +518,10 @@ void SalesWindow::RefreshButtons() {
   if (win::HWND box = FindChildWindowById(kTaxInclusiveBox, CurrentWindow)) {
     win::SendMessage(box, win::BM_SETCHECK, Document().header.TaxInclusive != 0 ? 1 : 0, 0);
     win::EnableWindow(box, stored ? 0 : 1);
+  }
+  if (win::HWND box = FindChildWindowById(kToBePrintedBox, CurrentWindow)) {
+    win::SendMessage(box, win::BM_SETCHECK, SalesWindow_IsToBePrinted(Document().header.CardOptionWord) ? 1 : 0, 0);
+    win::EnableWindow(box, fixed ? 0 : 1);
   }
 }
 
@@ -948,6 +953,16 @@ void SalesWindow::ToggleTaxInclusive() {
   RefreshAll();
 }
 
+// The document's form is printed in the next batch of forms while the box
+// is ticked; the e-mailing stays as it was.
+void SalesWindow::ToggleToBePrinted() {
+  if (SalesWindow_IsShownOnly(State().recordMode)) return;
+  SalePurchaseHeader& h = Document().header;
+  h.CardOptionWord = SalesWindow_TogglePrinting(h.CardOptionWord);
+  MarkChanged();
+  RefreshButtons();
+}
+
 void SalesWindow::ChooseStage(std::int32_t stage) {
   SalesWindowState& s = State();
   if (stage == s.stage) return;
@@ -1052,6 +1067,7 @@ std::int32_t SalesWindow::OnItemHit(win::HWND control) {
     case kUseRecurringButton: UseRecurring(); return 1;
     case kSaveTemplateButton: SaveTemplate(); return 1;
     case kTaxInclusiveBox: ToggleTaxInclusive(); return 1;
+    case kToBePrintedBox: ToggleToBePrinted(); return 1;
     case kBillExpensesButton: BillJobExpenses(); return 1;
     case kPaymentDetailsButton:
       if (side_ == 0 && CommitCurrentField(1) != 0) SalesWindow_OpenPaymentDetails();

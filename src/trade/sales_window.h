@@ -151,6 +151,7 @@ class SalesWindow : public WindowController {
   void ToggleLineTaxable(std::int32_t line);
   void ToggleFreightTaxable();
   void ToggleTaxInclusive();
+  void ToggleToBePrinted();
   // The tax zoom: the document's tax summary in the tax window, its taxes
   // typed over while the transaction may change.
   bool OpenTaxWindow();

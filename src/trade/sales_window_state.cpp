@@ -24,6 +24,18 @@ bool SalesWindow_IsShownOnly(std::int32_t recordMode) {
   return recordMode == kRecordModeFixed || recordMode == kRecordModeConversion;
 }
 
+bool SalesWindow_IsToBePrinted(std::int32_t delivery) { return delivery == 0 || delivery == 2; }
+
+std::int32_t SalesWindow_TogglePrinting(std::int32_t delivery) {
+  switch (delivery) {
+    case 0: return 3;
+    case 3: return 0;
+    case 2: return 1;
+    case 1: return 2;
+    default: return 0;
+  }
+}
+
 bool SalesWindow_ShowsAmountApplied(const SalesWindowState& s) { return s.recordMode != kRecordModeNew; }
 
 std::int32_t SalesWindow_EntryState(const SalesWindowState& s) {

@@ -71,6 +71,11 @@ std::int32_t SalesWindow_ModeOfStatus(std::int32_t status, bool changeable);
 bool SalesWindow_ShowsAmountApplied(const SalesWindowState& s);
 // Whether the window only shows its transaction (modes 3 and 6).
 bool SalesWindow_IsShownOnly(std::int32_t recordMode);
+// The To Be Printed box over a document's delivery status (0 to be printed,
+// 1 to be e-mailed, 2 both, 3 neither): ticked for 0 and 2; turning it
+// over keeps the e-mailing (0 and 3, 2 and 1 trade places).
+bool SalesWindow_IsToBePrinted(std::int32_t delivery);
+std::int32_t SalesWindow_TogglePrinting(std::int32_t delivery);
 // The entry state the window's commands follow: 0 a new transaction, 1 a
 // stored quote or order being converted, 2 a stored one that may change
 // (quotes and orders too), 3 one that may not, 4 a template being edited,

@@ -315,26 +315,5 @@ TEST_F(SpendMoneyPaymentTest, TheAmountSideGoesFromPaymentToPaymentAndOnEveryLin
   EXPECT_EQ(GetPreferenceFlag(kAmountSidePreference), 1) << "the side recorded is the next payment's";
 }
 
-TEST_F(SpendMoneyPaymentTest, ACheckAmountIsWrittenInWords) {
-  const struct {
-    double amount;
-    const char* words;
-  } cases[] = {
-      {0, ""},
-      {-5, ""},
-      {0.07, "Zero and 07/100"},
-      {1, "One and 00/100"},
-      {19.5, "Nineteen and 50/100"},
-      {40, "Forty and 00/100"},
-      {105.25, "One Hundred Five and 25/100"},
-      {1250.999, "One Thousand Two Hundred Fifty-One and 00/100"},
-      {2000017.01, "Two Million Seventeen and 01/100"},
-      {999999999999.99, "Nine Hundred Ninety-Nine Billion Nine Hundred Ninety-Nine Million Nine Hundred "
-                        "Ninety-Nine Thousand Nine Hundred Ninety-Nine and 99/100"},
-      {1e12, ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(CheckAmountInWords(c.amount), c.words) << c.amount;
-}
-
 }  // namespace
 }  // namespace bankingtest

@@ -355,7 +355,7 @@ TEST_F(SpendMoneyWindowTest, TheCheckFaceShowsTheAmountInWordsTheCompanyAndTheRe
   SpendMoneyWindow* w = Open();
   ASSERT_NE(w, nullptr);
   TypeHeader("", "6/3/2025", 1250.5, "Rent");
-  EXPECT_EQ(std::string(w->ShownText(115).c_str()), "One Thousand Two Hundred Fifty and 50/100");
+  EXPECT_EQ(std::string(w->ShownText(115).c_str()), "One Thousand Two Hundred Fifty and 50/100 Dollars");
   EXPECT_EQ(std::string(w->ShownText(116).c_str()), std::string(GetCompanyName().c_str()));
   w->ChooseCard(vendor);
   EXPECT_EQ(std::string(w->ShownText(121).c_str()), std::string(GetIndString(1728, 3).c_str()));
@@ -364,14 +364,14 @@ TEST_F(SpendMoneyWindowTest, TheCheckFaceShowsTheAmountInWordsTheCompanyAndTheRe
   ASSERT_TRUE(w->EditCommand()) << "erase";
 }
 
-// The amount in words of a six-figure check fits its field on one line, as
-// the window draws it.
-TEST_F(SpendMoneyWindowTest, TheAmountInWordsOfASixFigureCheckFitsItsField) {
+// One of the longest amounts in words a check has (from 100,000 amounts are
+// written in figures) fits its field on one line, as the window draws it.
+TEST_F(SpendMoneyWindowTest, ALongAmountInWordsFitsItsField) {
   SpendMoneyWindow* w = Open();
   ASSERT_NE(w, nullptr);
-  TypeHeader("", "6/3/2025", 777777.77, "Equipment");
+  TypeHeader("", "6/3/2025", 77777.77, "Equipment");
   const std::string words = w->ShownText(115).c_str();
-  ASSERT_EQ(words, "Seven Hundred Seventy-Seven Thousand Seven Hundred Seventy-Seven and 77/100");
+  ASSERT_EQ(words, "Seventy-Seven Thousand Seven Hundred Seventy-Seven and 77/100 Dollars");
   const std::int32_t n = CurrentWindow;
   SelectWindowPort(n);
   bool release = false;

@@ -138,4 +138,37 @@ TEST_F(FormsBatchList, TheFilterChoosesTheDocumentsOfTheBatch) {
   }
 }
 
+// Digit-only bounds compare by value at any length (up to the 255
+// characters a bound holds); a bound with any other character compares the
+// texts without case.
+TEST(FormNumberRange, DigitOnlyBoundsCompareByValueAtAnyLength) {
+  const std::string twenty(20, '9'), longBound = "1" + std::string(254, '0');
+  const struct {
+    std::string text, from, to;
+    bool passes;
+  } cases[] = {
+      {"9", "9", "100", true},
+      {"10", "9", "100", true},
+      {"100", "9", "100", true},
+      {"101", "9", "100", false},
+      {"8", "9", "100", false},
+      {"0010", "9", "100", true},
+      {"A2", "9", "100", false},
+      {"", "9", "100", false},
+      {twenty, "1", twenty, true},
+      {twenty + "0", "1", twenty, false},
+      {"12345678901234567890", "12345678901234567889", "12345678901234567891", true},
+      {"12345678901234567892", "12345678901234567889", "12345678901234567891", false},
+      {longBound, "1", longBound, true},
+      {"0" + longBound, longBound, longBound, true},
+      {"A2", "a10", "A3", true},
+      {"a10", "A1", "a2", true},
+      {"B", "a10", "A3", false},
+      {"-5", "-9", "9", false},  // a sign is no digit: "-5" comes after "-9" as text
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PassesFormNumberRange(c.text, c.from, c.to), c.passes) << c.text << " in " << c.from << " to " << c.to;
+  }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include "data/updates.h"
 #include "data/data_fixture.h"
 #include "bin_folder.h"
+#include "forms/form_field_table.h"
 #include "objects/field_dictionary.h"
 #include "objects/record_fields.h"
 #include "reports/fields/field_registration.h"
@@ -29,6 +30,7 @@ class FieldDictionaryTest : public datatest::DataTest {
   void SetUp() override {
     DataTest::SetUp();
     RegisterDataFields();
+    RegisterFormFields();
     ASSERT_EQ(ProgramFailureFlag, 0);
   }
   void TearDown() override {

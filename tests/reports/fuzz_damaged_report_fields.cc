@@ -19,6 +19,7 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
+#include "forms/form_field_table.h"
 #include "objects/field_dictionary.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
@@ -84,7 +85,10 @@ void RunEveryField(const std::vector<std::int32_t>& rows) {
 // The dictionary is the program's, not the file's: made once for every file.
 void RegisterFields() {
   static bool registered = false;
-  if (!registered) RegisterDataFields();
+  if (!registered) {
+    RegisterDataFields();
+    RegisterFormFields();
+  }
   registered = true;
 }
 

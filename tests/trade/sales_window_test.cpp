@@ -980,6 +980,40 @@ TEST_F(SalesWindowTest, TaxInclusiveEntryShowsTheOtherFiguresAndTakesTaxOutOfTyp
   EXPECT_EQ(Journal().at(receivables_), 22000);
 }
 
+// The To Be Printed box shows and turns over the document's delivery
+// status: ticked for a new sale, and a sale recorded with it cleared is
+// stored as needing no print, its e-mailing kept.
+TEST_F(SalesWindowTest, ToBePrintedBoxTurnsTheDeliveryStatusOver) {
+  struct Case {
+    std::int32_t before, after;
+    bool ticked;
+  };
+  const Case cases[] = {{0, 3, true}, {3, 0, false}, {2, 1, true}, {1, 2, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SalesWindow_IsToBePrinted(c.before), c.ticked) << c.before;
+    EXPECT_EQ(SalesWindow_TogglePrinting(c.before), c.after) << c.before;
+  }
+  SalesWindow* w = Open(kSalesWindowKind);
+  ASSERT_NE(w, nullptr);
+  win::HWND box = FindChildWindowById(15, CurrentWindow);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(win::SendMessage(box, win::BM_GETCHECK, 0, 0), 1);
+  ChooseCard(customer_);
+  ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+  TypeAndTab("Repairs");
+  TypeAndTab(Number(income_));
+  TypeAndTab("100");
+  ClickButton(15);
+  EXPECT_EQ(Shown(0).header.CardOptionWord, 3);
+  EXPECT_EQ(win::SendMessage(box, win::BM_GETCHECK, 0, 0), 0);
+  ClickButton(10);
+  ASSERT_EQ(Documents().size(), 1u);
+  std::int16_t stored = 0;
+  std::memcpy(&stored, UseRecord(kRecordTypeDocument, Documents()[0]) + sale::kCardOptionWord, 2);
+  ReleaseRecord(kRecordTypeDocument, Documents()[0]);
+  EXPECT_EQ(stored, 3);
+}
+
 }  // namespace
 
 TEST_F(SalesWindowTest, AnItemInvoiceTypedInTheWindowMovesStockAndCostOfSales) {

@@ -7,6 +7,7 @@
 #include "reports/fields/card_address_fields.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "ledger/transaction_row_matchers.h"
 #include "objects/display_name_fields.h"
@@ -77,16 +78,6 @@ void WriteEmptyValue(std::int32_t /*recordId*/, char* out) { std::memset(out, 0,
 
 // Leaves the caller's buffer as it is.
 void WriteNothing(std::int32_t /*recordId*/, char* /*out*/) {}
-
-struct ComputedFieldRow {
-  std::int16_t id;
-  ComputedFieldCallback callback;
-  std::int16_t link;
-  std::uint8_t format;
-  std::uint8_t width;
-  std::uint8_t decimals;
-  std::int16_t currencySource;
-};
 
 const ComputedFieldRow kComputedFields[] = {
     // Row fields of the cash-flow statement and of the transaction list.
@@ -1587,7 +1578,8 @@ const ComputedFieldRow kComputedFields[] = {
     // Supplied by sales and purchases information lists.
     {26091, InfoListTabField, 7907, 4, 5, 0, 0},
     // Printed-form fields: those showing the row's working values are built
-    // here; the rest wait for printed forms, which supply them.
+    // here; printed forms enter the ones they have built themselves, the rest
+    // wait for them.
     {25465, WriteEmptyValue, 0, 14, 14, 2, 7875},
     {25466, WriteEmptyValue, 0, 14, 14, 2, 7875},
     {25819, WriteEmptyValue, 0, 17, 19, 0, 0},
@@ -1599,114 +1591,23 @@ const ComputedFieldRow kComputedFields[] = {
     {26817, WriteEmptyValue, 0, 17, 25, 0, 0},
     {26818, WriteEmptyValue, 0, 17, 3, 0, 0},
     {26819, WriteEmptyValue, 0, 17, 16, 0, 0},
-    {26712, WriteEmptyValue, 9981, 17, 20, 0, 0},
-    {25752, WriteEmptyValue, 8411, 17, 3, 0, 0},
-    {26085, WriteEmptyValue, 9981, 17, 3, 0, 0},
-    {26086, WriteEmptyValue, 9981, 11, 7, 3, 0},
     {25750, WriteEmptyValue, 0, 14, 14, 0, 9975},
     {25749, WriteEmptyValue, 0, 14, 14, 0, 9975},
-    {25813, WriteEmptyValue, 0, 17, 3, 0, 0},
-    {26479, WriteEmptyValue, 0, 17, 26, 0, 0},
-    {25812, WriteEmptyValue, 0, 17, 26, 0, 0},
-    {25811, WriteEmptyValue, 0, 28, 255, 0, 0},
-    {25761, WriteEmptyValue, 0, 12, 14, 3, 0},
-    {26234, WriteEmptyValue, 0, 12, 14, 3, 0},
     {25760, WriteEmptyValue, 0, 26, 255, 0, 0},
-    {25730, WriteEmptyValue, 0, 17, 16, 0, 0},
-    {25371, WriteEmptyValue, 0, 17, 255, 0, 0},
-    {25400, WriteEmptyValue, 0, 17, 255, 0, 0},
-    {27076, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {27077, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {27078, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {27079, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {27024, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {27025, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {27074, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {27019, WriteEmptyValue, 0, 14, 14, 0, 18380},
-    {27020, WriteEmptyValue, 0, 14, 14, 0, 18380},
-    {27021, WriteEmptyValue, 0, 14, 14, 0, 18380},
-    {25218, WriteEmptyValue, 0, 14, 14, 0, 18380},
     {26903, WriteEmptyValue, 0, 14, 14, 0, 18380},
-    {26887, WriteEmptyValue, 0, 14, 14, 0, 18380},
-    {25748, WriteEmptyValue, 0, 14, 14, 0, 0},
-    {25406, WriteEmptyValue, 0, 10, 14, 2, 0},
-    {25561, WriteEmptyValue, 0, 10, 14, 2, 0},
-    {25407, WriteEmptyValue, 0, 10, 14, 2, 0},
-    {25405, WriteEmptyValue, 0, 17, 14, 2, 0},
-    {26881, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {26883, WriteEmptyValue, 0, 17, 255, 0, 0},
-    {27405, WriteEmptyValue, 0, 17, 20, 0, 0},
-    {25373, WriteEmptyValue, 0, 17, 20, 0, 0},
-    {26886, WriteEmptyValue, 0, 17, 20, 0, 0},
-    {26885, WriteEmptyValue, 0, 17, 20, 0, 0},
-    {25374, WriteEmptyValue, 0, 17, 20, 0, 0},
-    {27406, WriteEmptyValue, 0, 17, 20, 0, 0},
-    {25375, WriteEmptyValue, 0, 28, 255, 0, 0},
-    {26290, WriteEmptyValue, 0, 17, 21, 0, 0},
-    {25676, WriteEmptyValue, 0, 17, 21, 0, 0},
-    {25677, WriteEmptyValue, 0, 17, 21, 0, 0},
-    {26481, WriteEmptyValue, 0, 17, 14, 0, 0},
-    {26708, WriteEmptyValue, 0, 17, 11, 0, 0},
-    {25744, WriteEmptyValue, 0, 17, 19, 0, 0},
-    {26291, WriteEmptyValue, 0, 17, 19, 0, 0},
-    {25972, WriteEmptyValue, 0, 17, 19, 0, 0},
-    {26421, WriteEmptyValue, 0, 17, 19, 0, 0},
-    {26422, WriteEmptyValue, 0, 17, 19, 0, 0},
-    {25745, WriteEmptyValue, 0, 17, 19, 0, 0},
     {25746, WriteEmptyValue, 0, 17, 19, 0, 0},
-    {25820, WriteEmptyValue, 0, 28, 255, 0, 0},
     {25376, WriteEmptyValue, 0, 17, 16, 0, 0},
-    {25380, WriteEmptyValue, 0, 17, 3, 0, 0},
-    {25381, WriteEmptyValue, 0, 14, 14, 0, 8400},
     {25403, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {25591, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {25665, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {25666, WriteEmptyValue, 0, 14, 14, 0, 7875},
     {25401, WriteEmptyValue, 0, 14, 14, 0, 8400},
     {25541, WriteEmptyValue, 0, 14, 14, 2, 8400},
     {25402, WriteEmptyValue, 0, 15, 14, 4, 8400},
-    {25343, WriteEmptyValue, 0, 12, 14, 3, 0},
-    {27217, WriteEmptyValue, 0, 12, 14, 3, 0},
-    {25382, WriteEmptyValue, 0, 17, 14, 0, 0},
-    {25740, WriteEmptyValue, 0, 17, 14, 0, 0},
-    {25741, WriteEmptyValue, 0, 17, 14, 0, 0},
-    {25742, WriteEmptyValue, 0, 17, 14, 0, 0},
-    {25383, WriteEmptyValue, 0, 17, 6, 0, 0},
-    {25290, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {26026, WriteEmptyValue, 8406, 14, 14, 0, 7875},
-    {26476, WriteEmptyValue, 3682, 14, 14, 0, 3675},
-    {26711, WriteEmptyValue, 0, 14, 14, 0, 7875},
     {25562, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {25384, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {25940, WriteEmptyValue, 3682, 14, 14, 0, 7875},
     {25423, WriteEmptyValue, 3682, 17, 14, 0, 7875},
     {25424, WriteEmptyValue, 3682, 17, 14, 0, 7875},
-    {26778, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {26779, WriteEmptyValue, 8406, 14, 14, 0, 8400},
-    {25553, WriteEmptyValue, 8406, 14, 14, 0, 7875},
-    {25757, WriteEmptyValue, 0, 14, 14, 0, 7875},
     {25426, WriteEmptyValue, 0, 17, 20, 0, 0},
     {25758, WriteEmptyValue, 7893, 17, 1, 0, 0},
     {25759, WriteEmptyValue, 7893, 17, 1, 0, 0},
-    {25385, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {25941, WriteEmptyValue, 3682, 14, 14, 0, 7875},
-    {25386, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {26477, WriteEmptyValue, 3682, 14, 14, 0, 3675},
-    {26629, WriteEmptyValue, 8406, 14, 14, 0, 8400},
-    {25404, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {25664, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {25389, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {25387, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {26027, WriteEmptyValue, 8406, 14, 14, 0, 7875},
-    {25390, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {26010, WriteEmptyValue, 3682, 14, 14, 0, 7875},
-    {25391, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {26714, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {25398, WriteEmptyValue, 0, 14, 14, 0, 3675},
-    {25372, WriteEmptyValue, 0, 14, 14, 0, 0},
     {25204, WriteEmptyValue, 0, 7, 8, 0, 0},
-    {25399, WriteEmptyValue, 0, 17, 11, 0, 0},
-    {25560, WriteEmptyValue, 0, 17, 11, 0, 0},
     {25201, WorkingValueField<0>, 0, 14, 14, 0, 0},
     {25323, WorkingValueField<0>, 0, 9, 14, 2, 0},
     {25352, WorkingValueField<0>, 0, 12, 14, 3, 0},
@@ -1743,61 +1644,12 @@ const ComputedFieldRow kComputedFields[] = {
     {25915, WorkingValueField<7>, 0, 14, 14, 0, 0},
     {25640, WorkingValueField<8>, 0, 14, 14, 0, 3675},
     {26781, WorkingValueField<8>, 0, 14, 14, 0, 7875},
-    {26963, WriteEmptyValue, 0, 17, 255, 0, 0},
-    {26964, WriteEmptyValue, 0, 17, 255, 0, 0},
     {25396, WriteEmptyValue, 0, 17, 20, 0, 0},
     {25641, WorkingValueField<9>, 0, 14, 14, 0, 3675},
     {26782, WorkingValueField<9>, 0, 14, 14, 0, 7875},
     {26474, WriteEmptyValue, 0, 14, 14, 0, 9975},
     {26473, WriteEmptyValue, 0, 14, 14, 0, 9975},
-    {25463, WriteEmptyValue, 0, 17, 255, 0, 0},
-    {25464, WriteEmptyValue, 0, 17, 11, 0, 0},
-    {25453, WriteEmptyValue, 0, 12, 14, 3, 0},
-    {25455, WriteEmptyValue, 0, 12, 14, 3, 0},
-    {25456, WriteEmptyValue, 0, 12, 14, 3, 0},
-    {25452, WriteEmptyValue, 0, 12, 14, 3, 0},
-    {25563, WriteEmptyValue, 0, 17, 15, 0, 7875},
-    {26080, WriteEmptyValue, 0, 9, 15, 6, 7875},
-    {26081, WriteEmptyValue, 0, 9, 15, 6, 7875},
-    {25397, WriteEmptyValue, 0, 14, 14, 0, 3675},
-    {25642, WriteEmptyValue, 0, 14, 14, 0, 3675},
-    {26713, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {25643, WriteEmptyValue, 0, 14, 14, 0, 3675},
-    {25657, WriteEmptyValue, 3690, 17, 3, 0, 0},
-    {25779, WriteEmptyValue, 2641, 17, 3, 0, 0},
-    {25780, WriteEmptyValue, 2642, 17, 3, 0, 0},
-    {27391, WriteEmptyValue, 2769, 17, 3, 0, 0},
-    {27395, WriteEmptyValue, 2768, 17, 3, 0, 0},
-    {25809, WriteEmptyValue, 5883, 17, 31, 0, 0},
-    {25542, WriteEmptyValue, 8411, 17, 3, 0, 0},
-    {26726, WriteEmptyValue, 0, 17, 15, 0, 0},
-    {26728, WriteEmptyValue, 0, 17, 15, 0, 0},
-    {26735, WriteEmptyValue, 8406, 17, 15, 0, 0},
-    {25681, WriteEmptyValue, 0, 17, 15, 0, 0},
-    {25682, WriteEmptyValue, 0, 17, 15, 0, 0},
-    {26904, WriteEmptyValue, 0, 17, 15, 0, 0},
-    {26921, WriteEmptyValue, 0, 17, 15, 0, 0},
-    {26905, WriteEmptyValue, 0, 17, 15, 0, 0},
-    {26906, WriteEmptyValue, 0, 17, 15, 0, 0},
-    {26922, WriteEmptyValue, 0, 17, 15, 0, 0},
-    {26923, WriteEmptyValue, 0, 17, 15, 0, 0},
-    {27248, WriteEmptyValue, 0, 17, 10, 0, 0},
-    {27249, WriteEmptyValue, 0, 17, 30, 0, 0},
-    {26232, WriteEmptyValue, 0, 17, 14, 0, 0},
-    {26233, WriteEmptyValue, 0, 26, 255, 0, 0},
     {27329, WriteEmptyValue, 3772, 17, 8, 0, 0},
-    {27415, WriteEmptyValue, 0, 14, 14, 0, 18380},
-    {27368, WriteEmptyValue, 0, 14, 14, 0, 18380},
-    {27377, WriteEmptyValue, 0, 14, 14, 0, 7875},
-    {27369, WriteEmptyValue, 0, 17, 8, 0, 0},
-    {27370, WriteEmptyValue, 0, 14, 14, 0, 3675},
-    {27371, WriteEmptyValue, 0, 14, 14, 0, 3675},
-    {27372, WriteEmptyValue, 0, 14, 14, 0, 3675},
-    {27373, WriteEmptyValue, 0, 7, 10, 0, 0},
-    {27374, WriteEmptyValue, 0, 17, 8, 0, 0},
-    {27375, WriteEmptyValue, 0, 17, 20, 0, 0},
-    {27376, WriteEmptyValue, 0, 17, 255, 0, 0},
-    {27403, WriteEmptyValue, 3681, 17, 11, 0, 0},
     // Supplied by payroll taxes and year-end forms.
     {25427, WriteEmptyValue, 0, 9, 15, 2, 0},
     {25428, WriteEmptyValue, 0, 9, 15, 2, 0},
@@ -1939,9 +1791,14 @@ const ComputedFieldRow kComputedFields[] = {
 
 }  // namespace
 
-void RegisterComputedFields() {
-  for (const ComputedFieldRow& row : kComputedFields) {
+void EnterComputedFieldRows(const ComputedFieldRow* rows, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const ComputedFieldRow& row = rows[k];
     SetComputedFieldEntry(row.id, row.callback, row.link, row.format, row.width, row.decimals, row.currencySource);
   }
+}
+
+void RegisterComputedFields() {
+  EnterComputedFieldRows(kComputedFields, std::size(kComputedFields));
   RegisterDisplayNameFields();
 }

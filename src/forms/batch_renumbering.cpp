@@ -1,0 +1,145 @@
+// Renumbering a batch's checks (batch_renumbering.h).
+#include "forms/batch_renumbering.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "core/collation.h"
+#include "data/keys.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
+#include "data/record_navigation.h"
+#include "objects/record_fields.h"
+#include "reports/fields/record_image.h"
+
+namespace {
+
+constexpr std::int16_t kJournalBySet = 2;
+constexpr std::int16_t kAllocationsByLine = 2;
+constexpr std::int16_t kJobAllocationKind = 12;
+constexpr std::int32_t kFieldLineReference = 3707;
+constexpr std::int32_t kFieldAllocationReference = 4738;
+constexpr int kAllocationReferenceLength = 10;
+
+bool IsDigitsOnly(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<std::int32_t> IdsUnder(std::int16_t type, std::int16_t index, const std::uint8_t* prefix,
+                                   std::int16_t length) {
+  std::vector<std::int32_t> ids;
+  for (const std::uint8_t* r = FindRecord(type, index, prefix, length, kRelationEqual); r != nullptr;
+       r = NextMatchingRecord(type, index, prefix, length, kRelationEqual)) {
+    const std::int32_t id = RecordImageId(r);
+    ReleaseRecord(type, id);
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+std::vector<std::int32_t> LinesOfTransaction(std::int32_t setId) {
+  std::uint8_t key[4];
+  std::memcpy(key, &setId, 4);
+  return IdsUnder(kRecordTypeJournal, kJournalBySet, key, 4);
+}
+
+std::vector<std::int32_t> JobAllocationsOf(std::int32_t line) {
+  std::uint8_t key[6];
+  std::memcpy(key, &kJobAllocationKind, 2);
+  std::memcpy(key + 2, &line, 4);
+  return IdsUnder(kRecordTypeAllocation, kAllocationsByLine, key, 6);
+}
+
+void WriteReference(std::int16_t type, std::int32_t id, int offset, int length, std::int32_t field,
+                    const std::string& text) {
+  std::uint8_t* r = UseRecordAtLeast(type, id, offset + length);
+  if (r == nullptr) return;
+  std::memset(r + offset, 0, static_cast<std::size_t>(length));
+  std::memcpy(r + offset, text.data(), std::min<std::size_t>(text.size(), static_cast<std::size_t>(length)));
+  MarkRecordChanged(field, id);
+  ReleaseRecord(type, id);
+}
+
+// Every journal record of the check's transaction, and each one's job
+// allocations, take the number.
+void GiveTransactionNumber(std::int32_t cheque, const std::string& number) {
+  const RecordImage line(kRecordTypeJournal, cheque);
+  const std::int32_t setId = line.IdAt(journal::kSetId);
+  const std::vector<std::int32_t> lines = setId != 0 ? LinesOfTransaction(setId) : std::vector<std::int32_t>{cheque};
+  for (const std::int32_t id : lines) {
+    WriteReference(kRecordTypeJournal, id, journal::kReference, journal::kReferenceLength, kFieldLineReference, number);
+    for (const std::int32_t allocation : JobAllocationsOf(id)) {
+      WriteReference(kRecordTypeAllocation, allocation, allocation::kReference, kAllocationReferenceLength,
+                     kFieldAllocationReference, number);
+    }
+  }
+}
+
+void KeepLastChequeNumber(std::int32_t bankAccount, std::int32_t last) {
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, bankAccount, account::kSize);
+  if (r == nullptr) return;
+  if (GetField<std::int32_t>(r, account::kLastChequeNumber) != last) {
+    PutField<std::int32_t>(r, account::kLastChequeNumber, last);
+    MarkRecordChanged(account::kFieldLastCheque, bankAccount);
+  }
+  ReleaseRecord(kRecordTypeAccount, bankAccount);
+}
+
+}  // namespace
+
+std::string ReferenceSortKey(const std::string& reference, std::size_t width) {
+  if (!IsDigitsOnly(reference) || reference.size() >= width) return reference;
+  return std::string(width - reference.size(), ' ') + reference;
+}
+
+std::vector<std::int32_t> SortedByReference(const std::vector<std::int32_t>& records,
+                                            const std::vector<std::string>& references, std::size_t width) {
+  std::vector<std::string> keys(references.size());
+  std::transform(references.begin(), references.end(), keys.begin(),
+                 [width](const std::string& r) { return ReferenceSortKey(r, width); });
+  std::vector<std::size_t> order(records.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
+    return CompareNoCase(keys[a].c_str(), keys[b].c_str()) < 0;
+  });
+  std::vector<std::int32_t> sorted;
+  sorted.reserve(records.size());
+  for (const std::size_t k : order) sorted.push_back(records[k]);
+  return sorted;
+}
+
+std::vector<std::int32_t> NumbersFrom(std::int32_t next, std::size_t count, std::int32_t largest) {
+  std::vector<std::int32_t> numbers;
+  numbers.reserve(count);
+  std::int32_t number = next < 1 || next > largest ? 1 : next;
+  for (std::size_t k = 0; k < count; ++k) {
+    numbers.push_back(number);
+    number = number >= largest ? 1 : number + 1;
+  }
+  return numbers;
+}
+
+std::string ChequeReference(std::int32_t line) {
+  return RecordImage(kRecordTypeJournal, line).Text(journal::kReference, journal::kReferenceLength);
+}
+
+std::vector<std::int32_t> RenumberCheques(const std::vector<std::int32_t>& cheques, std::int32_t next,
+                                          std::int32_t bankAccount) {
+  std::vector<std::string> references;
+  references.reserve(cheques.size());
+  for (const std::int32_t cheque : cheques) references.push_back(ChequeReference(cheque));
+  const std::vector<std::int32_t> sorted = SortedByReference(cheques, references, kChequeReferenceWidth);
+  const std::vector<std::int32_t> numbers = NumbersFrom(next, sorted.size(), kLargestChequeNumber);
+  for (std::size_t k = 0; k < sorted.size(); ++k) {
+    const std::string number = std::to_string(numbers[k]);
+    if (CompareNoCase(ChequeReference(sorted[k]).c_str(), number.c_str()) != 0) GiveTransactionNumber(sorted[k], number);
+  }
+  if (!numbers.empty()) KeepLastChequeNumber(bankAccount, numbers.back());
+  return sorted;
+}
+
+std::int16_t DeliveryStatusAfterEmail(std::int16_t status) {
+  if (status == 2) return 0;
+  return status == 1 ? 3 : status;
+}

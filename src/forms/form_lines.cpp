@@ -1,0 +1,128 @@
+#include "forms/form_lines.h"
+
+#include "data/record_access.h"
+#include "forms/form_layout.h"
+#include "data/record_layout.h"
+#include "data/record_navigation.h"
+#include "objects/document_snapshot.h"
+#include "objects/record_fields.h"
+#include "objects/reversal.h"
+#include "objects/sale_purchase_records.h"
+
+namespace {
+
+constexpr std::int32_t kJournalFlags = 96;
+constexpr std::uint16_t kFlagLeftOut = 1u << 15;
+constexpr std::uint16_t kFlagZeroLine = 1u << 14;
+constexpr std::int32_t kSourceKind = 106;
+constexpr std::int32_t kInvoiceStatementType = 15;
+constexpr std::int16_t kIndexCardStatus = 4;  // sales by card and status
+constexpr std::int16_t kIndexSetStatus = 6;   // sales by set id and status
+constexpr std::int16_t kPayEmployeeSource = 113;
+constexpr std::int16_t kPayBillsSource = 31;
+constexpr std::int16_t kSettleCreditSource = 32;
+
+bool IsDocumentLineFormType(std::int32_t formType) {
+  return (formType >= 1 && formType <= 7) || (formType >= 12 && formType <= 14);
+}
+
+bool IsPaymentLineFormType(std::int32_t formType) {
+  return formType == 0 || formType == 24 || (formType >= 28 && formType <= 31);
+}
+
+// A payment's line that its form leaves out: one marked left out, or an
+// empty line of flags bit 14 (a paycheque's cheque keeps those).
+bool IsLeftOutLine(std::int32_t line, std::int32_t formType, std::int16_t variant) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, 136);
+  if (r == nullptr) return true;
+  const auto flags = GetField<std::uint16_t>(r, kJournalFlags);
+  const bool empty = GetField<std::int32_t>(r, 44) == 0 && GetField<std::int32_t>(r, 52) == 0 &&
+                     GetField<std::int32_t>(r, 128) == 0;
+  ReleaseRecord(kRecordTypeJournal, line);
+  if (flags & kFlagLeftOut) return true;
+  const bool keepsEmpty = formType == 0 && variant == kChequeVariantPaycheque;
+  return (flags & kFlagZeroLine) && empty && !keepsEmpty;
+}
+
+// The ids of the records of the type whose key of the index begins with the
+// prefix, in key order.
+std::vector<std::int32_t> RecordsWithKey(std::int16_t type, std::int16_t index, const std::uint8_t* prefix,
+                                         std::int32_t length) {
+  std::vector<std::int32_t> ids;
+  for (std::int32_t id = FindRecordId(type, index, prefix, length, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(type, index, prefix, length, kRelationEqual))
+    ids.push_back(id);
+  return ids;
+}
+
+// The sales of a card of one status, on the card and status index.
+std::vector<std::int32_t> CardSales(std::int32_t card, std::int16_t status) {
+  std::uint8_t key[6];
+  PutField<std::int32_t>(key, 0, card);
+  PutField<std::int16_t>(key, 4, status);
+  return RecordsWithKey(kRecordTypeDocument, kIndexCardStatus, key, 6);
+}
+
+// A sale's lines, then, for an item sale (layout 1) that is not an order,
+// the lines of the order it came from (the first sale of the same set id
+// and status 1) as negative ids.
+std::vector<std::int32_t> SaleLineIds(std::int32_t record) {
+  std::vector<std::int32_t> lines = DocumentLineIds(record);
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, record, sale::kSize);
+  if (r == nullptr) return lines;
+  const std::int16_t layout = GetField<std::int16_t>(r, sale::kLayout);
+  const std::int16_t status = GetField<std::int16_t>(r, sale::kStatus);
+  std::uint8_t key[6];
+  PutField<std::int32_t>(key, 0, GetField<std::int32_t>(r, sale::kSetId));
+  PutField<std::int16_t>(key, 4, kStatusOrder);
+  ReleaseRecord(kRecordTypeDocument, record);
+  if (layout != kLayoutItem || status == kStatusOrder) return lines;
+  const std::int32_t linked = FindRecordId(kRecordTypeDocument, kIndexSetStatus, key, 6, kRelationEqual);
+  if (linked == 0 || linked == record) return lines;
+  for (const std::int32_t line : DocumentLineIds(linked)) lines.push_back(-line);
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> FormLineIds(std::int32_t formType, std::int32_t record, std::int16_t variant) {
+  if (record <= 0) return {};
+  if (formType >= 1 && formType <= 4) return SaleLineIds(record);
+  if (IsDocumentLineFormType(formType)) return DocumentLineIds(record);
+  if (formType == kInvoiceStatementType) {
+    std::vector<std::int32_t> sales = CardSales(record, kStatusOpen);
+    for (const std::int32_t credit : CardSales(record, kStatusCredit)) sales.push_back(credit);
+    return sales;
+  }
+  if (!IsPaymentLineFormType(formType)) return {};
+  std::vector<std::int32_t> lines;
+  for (const std::int32_t line : TransactionLineIds(GetTransactionFirstLine(record)))
+    if (!IsLeftOutLine(line, formType, variant)) lines.push_back(line);
+  return lines;
+}
+
+std::int16_t FormVariantOf(std::int32_t formType, std::int32_t record) {
+  if (formType != 0) return 0;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, record, kSourceKind + 2);
+  if (r == nullptr) return kChequeVariantSpendMoney;
+  const std::int16_t source = GetField<std::int16_t>(r, kSourceKind);
+  ReleaseRecord(kRecordTypeJournal, record);
+  switch (source) {
+    case kPayEmployeeSource: return kChequeVariantPaycheque;
+    case kPayBillsSource: return kChequeVariantBillPayment;
+    case kSettleCreditSource: return kChequeVariantRefund;
+    default: return kChequeVariantSpendMoney;
+  }
+}
+
+DayNumber PaychequeDateOf(std::int32_t formType, std::int32_t record) {
+  if (formType != 0 && formType != 28) return 0;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, record, kSourceKind + 2);
+  if (r == nullptr) return 0;
+  const bool paycheque = GetField<std::int16_t>(r, kSourceKind) == kPayEmployeeSource;
+  const DayNumber date = paycheque ? GetField<DayNumber>(r, journal::kDate) : 0;
+  ReleaseRecord(kRecordTypeJournal, record);
+  return date;
+}
+
+bool IsVoucherLineFormType(std::int32_t formType) { return formType == 0 || formType == 24; }

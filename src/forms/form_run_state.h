@@ -1,0 +1,21 @@
+// What the running form print keeps for the computed fields of its forms:
+// the run's date range (a statement's date is its end), each end with its
+// year-end flag, the run's option word, and the date of the paycheck whose
+// stub is being drawn. The batch selection and the print run set it; it
+// stays until the next run sets it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/dates.h"
+
+struct FormRunState {
+  DayNumber rangeStart = 0;
+  std::int32_t rangeStartYearEnd = 0;
+  DayNumber rangeEnd = 0;
+  std::int32_t rangeEndYearEnd = 0;
+  std::uint32_t options = 0;
+  DayNumber paychequeDate = 0;
+};
+
+FormRunState& CurrentFormRun();

@@ -1,0 +1,18 @@
+// Printing the forms of the transaction windows: a stored sale or purchase
+// on the form its layout gives, with the follow-on forms the user's options
+// ask for, from the window's print procedure (File > Print), its print
+// button's menu and the action that may follow recording.
+#pragma once
+
+#include <cstdint>
+
+// The form type of a stored sale or purchase; -1 for a record that cannot
+// be read or whose layout has no printed form.
+std::int32_t GetTransactionFormType(std::int32_t record);
+// Prints the stored sale or purchase on its form.
+void SalePurchase_PrintStored(std::int32_t record);
+// The follow-up action of a recorded transaction; action 0 prints it.
+void OpenLookupTarget(std::int32_t action, std::int32_t record);
+// Registers the print procedures of the sales and purchases windows and
+// gives the print menu its services (start-up).
+void InstallFormPrinting();

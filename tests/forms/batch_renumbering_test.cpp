@@ -1,0 +1,108 @@
+// Renumbering a batch's checks on records this test writes: the order of
+// references, the numbers wrapping above 9,999,999, every line and job
+// allocation of a check's transaction taking its number, the account keeping
+// the last one; and the delivery status an e-mailed record takes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/record_access.h"
+#include "data/record_layout.h"
+#include "data/updates.h"
+#include "forms/batch_renumbering.h"
+#include "objects/posting_fixture.h"
+#include "objects/record_fields.h"
+#include "reports/computed_field_reading.h"
+#include "reports/fields/record_image.h"
+
+namespace {
+
+using fieldreading::Make;
+using Ids = std::vector<std::int32_t>;
+
+TEST(BatchRenumbering, ReferencesSortDigitsByValueAndOtherTextsWithoutCase) {
+  const struct {
+    std::vector<std::string> references;
+    std::size_t width;
+    std::vector<int> order;  // indexes into the references
+  } cases[] = {
+      {{"100", "9", "10"}, 8, {1, 2, 0}},
+      {{"A2", "a10"}, 8, {1, 0}},
+      {{"A2", "10", "9"}, 8, {2, 1, 0}},
+      {{"7", "", "7", "B"}, 8, {1, 0, 2, 3}},  // equal references keep their order
+      {{"123456789", "99"}, 10, {1, 0}},       // receipts: up to nine digits by value
+      {{"100000000", "99999999"}, 10, {1, 0}},
+  };
+  for (const auto& c : cases) {
+    Ids records;
+    for (std::size_t k = 0; k < c.references.size(); ++k) records.push_back(static_cast<std::int32_t>(100 + k));
+    Ids expected;
+    for (const int k : c.order) expected.push_back(100 + k);
+    EXPECT_EQ(SortedByReference(records, c.references, c.width), expected) << c.references[0];
+  }
+}
+
+TEST(BatchRenumbering, NumbersWrapToOneAboveTheLargest) {
+  EXPECT_EQ(NumbersFrom(9999999, 3, kLargestChequeNumber), (Ids{9999999, 1, 2}));
+  EXPECT_EQ(NumbersFrom(5, 3, kLargestChequeNumber), (Ids{5, 6, 7}));
+  EXPECT_EQ(NumbersFrom(0, 2, kLargestChequeNumber), (Ids{1, 2}));
+  EXPECT_EQ(NumbersFrom(999999999, 2, 999999999), (Ids{999999999, 1}));
+  EXPECT_TRUE(NumbersFrom(5, 0, kLargestChequeNumber).empty());
+}
+
+TEST(BatchRenumbering, AnEmailedRecordsStatusMovesOn) {
+  const struct {
+    std::int16_t before, after;
+  } cases[] = {{2, 0}, {1, 3}, {0, 0}, {3, 3}};
+  for (const auto& c : cases) EXPECT_EQ(DeliveryStatusAfterEmail(c.before), c.after) << c.before;
+}
+
+class ChequeRenumbering : public objectstest::ObjectsTest {
+ protected:
+  template <typename T>
+  static void Put(std::uint8_t* r, int offset, T value) {
+    std::memcpy(r + offset, &value, sizeof value);
+  }
+  static std::int32_t Line(std::int32_t setId, const char* reference) {
+    return Make(kRecordTypeJournal, 10, journal::kSize, [=](std::uint8_t* r) {
+      Put(r, journal::kSetId, setId);
+      std::strncpy(reinterpret_cast<char*>(r + journal::kReference), reference, journal::kReferenceLength);
+    });
+  }
+  static std::int32_t JobAllocation(std::int32_t line) {
+    return Make(9, 12, allocation::kSize, [=](std::uint8_t* r) { Put(r, allocation::kJournalLine, line); });
+  }
+  static std::string AllocationReference(std::int32_t id) {
+    return RecordImage(9, id).Text(allocation::kReference, 10);
+  }
+};
+
+TEST_F(ChequeRenumbering, EachChecksTransactionTakesTheNextNumberAndTheAccountKeepsTheLast) {
+  const std::int32_t bank = Make(kRecordTypeAccount, 7, account::kSize, [](std::uint8_t*) {});
+  struct Cheque {
+    std::int32_t first, second, allocation;
+  };
+  auto cheque = [&](std::int32_t setId, const char* reference) {
+    const std::int32_t first = Line(setId, reference), second = Line(setId, reference);
+    return Cheque{first, second, JobAllocation(second)};
+  };
+  const Cheque hundred = cheque(501, "100"), nine = cheque(502, "9"), ten = cheque(503, "10");
+  ASSERT_TRUE(BeginUpdate());
+  const Ids order = RenumberCheques({hundred.first, nine.first, ten.first}, 9999999, bank);
+  EndUpdate();
+  EXPECT_EQ(order, (Ids{nine.first, ten.first, hundred.first}));
+  const struct {
+    Cheque cheque;
+    const char* number;
+  } cases[] = {{nine, "9999999"}, {ten, "1"}, {hundred, "2"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChequeReference(c.cheque.first), c.number);
+    EXPECT_EQ(ChequeReference(c.cheque.second), c.number) << "every line of the transaction";
+    EXPECT_EQ(AllocationReference(c.cheque.allocation), c.number) << "and its job allocations";
+  }
+  EXPECT_EQ(RecordImage(kRecordTypeAccount, bank).Get<std::int32_t>(account::kLastChequeNumber), 2);
+}
+
+}  // namespace

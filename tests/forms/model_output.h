@@ -1,0 +1,39 @@
+// Running a model written apart from the code: the input lines go to the
+// Python script beside the tests, one answer line comes back for each.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "python_command.h"
+#include "temp_folder.h"
+
+namespace formsmodel {
+
+// The script's output lines for the input lines; empty when it failed.
+inline std::vector<std::string> ModelAnswers(const std::string& script, const std::vector<std::string>& inputs) {
+  TempFolder folder;
+  const std::string input = folder.Path() + "/cases.txt";
+  {
+    std::ofstream file(input);
+    for (const std::string& line : inputs) file << line << "\n";
+  }
+  const std::string command = PythonCommand() + " " ZORV_TEST_SOURCE_DIR "/" + script + " < " + input;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::vector<std::string> answers;
+  char buffer[1024];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+    std::string line = buffer;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    answers.push_back(line);
+  }
+  if (pclose(pipe) != 0) return {};
+  return answers;
+}
+
+}  // namespace formsmodel

@@ -1,0 +1,266 @@
+// Forms printed to PDF from records this test writes, read back with
+// pdftotext: an item invoice shows its company, its lines' descriptions and
+// amounts and its total; an invoice statement shows its customer's open
+// sales aged on the run's statement date; and each form of a run starts its
+// working values afresh. The expected figures are worked out here from the
+// records written, not through the forms' fields.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/dates.h"
+#include "core/failure.h"
+#include "core/font_names.h"
+#include "core/port_text_style.h"
+#include "core/resource_files.h"
+#include "data/company_record.h"
+#include "data/record_access.h"
+#include "data/record_layout.h"
+#include "data/text_records.h"
+#include "data/updates.h"
+#include "forms/form_printing.h"
+#include "forms/form_render.h"
+#include "forms/standard_layouts.h"
+#include "objects/item_locations.h"
+#include "objects/record_fields.h"
+#include "objects/sale_purchase_records.h"
+#include "reports/computed_field_reading.h"
+#include "form_fields_fixture.h"
+#include "forms/pdf_words.h"
+#include "temp_folder.h"
+#include "win/headless.h"
+
+namespace {
+
+using fieldreading::Make;
+using formstest::CommandOutput;
+using formstest::PdfWord;
+using formstest::PdfWords;
+
+constexpr char kCompany[] = "Quillfeather";
+constexpr std::int16_t kRecordTypeLine = 16;
+
+// Figures as the forms print them without a currency symbol.
+std::string Figure(double amount) {
+  const long long cents = std::llround(std::fabs(amount) * 100);
+  std::string whole = std::to_string(cents / 100);
+  for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<std::size_t>(at), ",");
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%s.%02lld", amount < 0 ? "-" : "", whole.c_str(), cents % 100);
+  return text;
+}
+
+class PrintedFormValues : public formstest::FormFieldsTest {
+ protected:
+  void SetUp() override {
+    if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils are not installed";
+    FormFieldsTest::SetUp();
+    win::headless::Reset();
+    OpenApplicationResourceFiles();
+    ClearFontNames();
+    SetUpDefaultFonts("Arial", 10, "Arial", 10, "MS Sans Serif", 8, false);
+    ProgramFailureFlag = 0;
+    NameTheCompany();
+  }
+  void TearDown() override {
+    SetFormPrintRange({});
+    CloseResourceFiles();
+    win::headless::Reset();
+    FormFieldsTest::TearDown();
+  }
+  static void NameTheCompany() {
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeSystem, GetCompanyInfoRecord(), kCompanyNameOffset + kCompanyNameSize);
+    std::memset(r + kCompanyNameOffset, 0, kCompanyNameSize);
+    std::memcpy(r + kCompanyNameOffset, kCompany, sizeof kCompany);
+    MarkRecordChanged(kRecordTypeSystem * 525, GetCompanyInfoRecord());
+    ReleaseRecord(kRecordTypeSystem, GetCompanyInfoRecord());
+    EndUpdate();
+  }
+  static std::int32_t Sale(std::int32_t card, DayNumber date, double total, const char* number) {
+    return Make(kRecordTypeDocument, 20, sale::kSize, [=](std::uint8_t* r) {
+      Put(r, sale::kCard, card);
+      Put(r, sale::kBalanceDue, total);
+      Put(r, sale::kDate, date);
+      Put<std::int16_t>(r, sale::kLayout, kLayoutItem);
+      Put(r, sale::kStatus, kStatusOpen);
+      std::strcpy(reinterpret_cast<char*>(r + sale::kNumber), number);
+    });
+  }
+  static std::int32_t Line(std::int32_t sale, std::int32_t position, double quantity, double amount,
+                           std::int32_t item = 0, std::int32_t location = 0) {
+    return Make(kRecordTypeLine, 24, sale_line::kSize, [=](std::uint8_t* r) {
+      Put(r, sale_line::kQuantity, quantity);
+      Put(r, sale_line::kAmount, amount);
+      Put(r, sale_line::kDocument, sale);
+      Put(r, sale_line::kItem, item);
+      Put(r, sale_line::kPosition, position);
+      Put(r, sale_line::kLocation, location);
+    });
+  }
+  static void Describe(std::int32_t line, const std::string& words) {
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeLine, line, sale_line::kSize);
+    std::int32_t text = 0;
+    std::memcpy(&text, r + sale_line::kDescriptionText, 4);
+    text = SetType2Text(1, kRecordTypeLine, line, text, words.c_str());
+    std::memcpy(r + sale_line::kDescriptionText, &text, 4);
+    MarkRecordChanged(kRecordTypeLine * 525, line);
+    ReleaseRecord(kRecordTypeLine, line);
+    EndUpdate();
+  }
+  std::vector<PdfWord> Print(std::int32_t formType, const std::vector<std::int32_t>& records, const FormLayout& layout,
+                             const std::vector<std::int16_t>& fieldIds) {
+    const std::string path = folder_.Native("form" + std::to_string(++printed_) + ".pdf");
+    EXPECT_TRUE(PrintFormsToPdf({formType, records, &layout, 1, fieldIds}, path));
+    return PdfWords(path);
+  }
+  // The words printed inside the element's rectangle on the page.
+  static std::vector<std::string> WordsIn(const std::vector<PdfWord>& words, const AppRect& box, int page = 0) {
+    std::vector<std::string> inside;
+    for (const PdfWord& w : words) {
+      if (w.page == page && w.left >= box.left - 1 && w.right <= box.right + 1 && w.top >= box.top - 1 &&
+          w.bottom <= box.bottom + 1)
+        inside.push_back(w.text);
+    }
+    return inside;
+  }
+  // The element of the standard layout that shows the field.
+  static AppRect FieldRect(const FormLayout& layout, std::int32_t field) {
+    const std::vector<std::int16_t> ids = LoadFormFieldIds();
+    for (const FormElement& e : layout.elements) {
+      if (FormElementKind(e) == kFormElementData && e.item >= 1 && static_cast<std::size_t>(e.item) <= ids.size() &&
+          ids[static_cast<std::size_t>(e.item - 1)] == field)
+        return e.rect;
+    }
+    ADD_FAILURE() << "no element shows field " << field;
+    return {};
+  }
+  static bool Has(const std::vector<std::string>& words, const std::string& word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+  }
+
+  TempFolder folder_;
+  int printed_ = 0;
+};
+
+TEST_F(PrintedFormValues, AnItemInvoiceShowsItsCompanyLinesAndTotal) {
+  std::mt19937 random(81);
+  std::uniform_int_distribution<int> cents(1, 250000);
+  const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(2, 0));
+  for (int round = 0; round < 3; ++round) {
+    const std::int32_t sale = Sale(0, DayNumberOf(2025, 3, 1), 0, ("INV" + std::to_string(round)).c_str());
+    std::vector<double> amounts;
+    double total = 0;
+    for (int n = 1; n <= 3; ++n) {
+      amounts.push_back(cents(random) / 100.0);
+      total += amounts.back();
+      Describe(Line(sale, n, n, amounts.back()), "Widget" + std::to_string(round) + "x" + std::to_string(n));
+    }
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, sale, sale::kSize);
+    Put(r, sale::kBalanceDue, std::round(total * 100) / 100);
+    MarkRecordChanged(kRecordTypeDocument * 525, sale);
+    ReleaseRecord(kRecordTypeDocument, sale);
+    EndUpdate();
+    const std::vector<PdfWord> words = Print(2, {sale}, layout, LoadFormFieldIds());
+    EXPECT_TRUE(Has(WordsIn(words, FieldRect(layout, 25820)), kCompany));
+    const std::vector<std::string> descriptions = WordsIn(words, FieldRect(layout, 25760));
+    const std::vector<std::string> lineAmounts = WordsIn(words, {6800, 3900, 8000, 8800});
+    for (int n = 1; n <= 3; ++n) {
+      EXPECT_TRUE(Has(descriptions, "Widget" + std::to_string(round) + "x" + std::to_string(n))) << round << " " << n;
+      EXPECT_TRUE(Has(lineAmounts, Figure(amounts[static_cast<std::size_t>(n - 1)]))) << round << " " << n;
+    }
+    EXPECT_TRUE(Has(WordsIn(words, FieldRect(layout, 25290)), Figure(total))) << round;
+  }
+}
+
+TEST_F(PrintedFormValues, AnInvoiceStatementAgesItsOpenSalesOnTheRunsDate) {
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyShort(kCompanyAgingOptionAOffset, 678, 1);  // by days, 30 and 60
+  SetCompanyShort(kCompanyAgingPeriodOffset, 675, 30);
+  SetCompanyShort(kCompanyAgingPeriodOffset + 2, 676, 60);
+  EndUpdate();
+  const std::int32_t card = Make(kRecordTypeCard, 1, 600, [](std::uint8_t*) {});
+  const DayNumber statement = DayNumberOf(2025, 6, 30);
+  std::mt19937 random(1581);
+  std::uniform_int_distribution<int> cents(100, 900000), age(0, 120);
+  double buckets[4] = {}, due = 0;
+  for (int n = 0; n < 6; ++n) {
+    const double total = cents(random) / 100.0;
+    const int overdue = age(random);  // no terms: due on the sale's date
+    Sale(card, statement - overdue, total, ("S" + std::to_string(n)).c_str());
+    buckets[overdue <= 0 ? 0 : overdue <= 30 ? 1 : overdue <= 60 ? 2 : 3] += total;
+    due += total;
+  }
+  SetFormPrintRange({DayNumberOf(2025, 6, 1), 0, statement, 0, 0, 0});
+  const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(15, 0));
+  const std::vector<PdfWord> words = Print(15, {card}, layout, LoadFormFieldIds());
+  EXPECT_TRUE(Has(WordsIn(words, FieldRect(layout, 25820)), kCompany));
+  const std::vector<std::string> date = WordsIn(words, FieldRect(layout, 25560));
+  ASSERT_EQ(date.size(), 1u);
+  EXPECT_EQ(date[0], "6/30/25");
+  const std::int32_t bucketFields[] = {25564, 25565, 25566, 25567};
+  for (int b = 0; b < 4; ++b) {
+    const std::vector<std::string> shown = WordsIn(words, FieldRect(layout, bucketFields[b]));
+    if (std::round(buckets[b] * 100) == 0)
+      EXPECT_TRUE(shown.empty()) << b;
+    else
+      EXPECT_TRUE(Has(shown, Figure(buckets[b]))) << "bucket " << b << " " << Figure(buckets[b]);
+  }
+  EXPECT_TRUE(Has(WordsIn(words, FieldRect(layout, 25568)), Figure(due))) << Figure(due);
+}
+
+// Two packing forms in one run, each line taking its items from the
+// quantity on hand: the second form's first line starts again from what is
+// on hand, not from what the first form left.
+TEST_F(PrintedFormValues, EachFormOfARunStartsItsWorkingValuesAfresh) {
+  const std::int32_t item = Make(kRecordTypeItem, 1, 600, [](std::uint8_t* r) {
+    Put<std::int16_t>(r, 122, 1);
+    Put<std::int16_t>(r, 124, 1);
+  });
+  constexpr std::int32_t kLocation = 2;
+  constexpr double kOnHand = 17;
+  Make(kRecordTypeItemLocation, kKindItemLocation, item_location::kSize, [=](std::uint8_t* r) {
+    Put(r, item_location::kItem, item);
+    Put(r, item_location::kLocation, kLocation);
+    Put(r, item_location::kOnHand, kOnHand);
+  });
+  const double quantities[] = {2, 3};
+  std::vector<std::int32_t> sales;
+  for (const double quantity : quantities) {
+    sales.push_back(Sale(0, DayNumberOf(2025, 3, 1), 0, "P"));
+    Line(sales.back(), 1, quantity, 0, item, kLocation);
+  }
+  FormLayout layout;
+  layout.form = {0, 0, 8500, 11000};
+  auto field = [](std::int32_t item, AppRect rect) {
+    FormElement e;
+    SetFormElementKind(&e, kFormElementData);
+    SetFormElementBand(&e, kFormBandLines);
+    e.flags |= kFormFlagPrintZero;
+    e.rect = rect;
+    e.item = item;
+    e.fontSize = 10;
+    return e;
+  };
+  // On hand looked up, the line's items taken off, what is left shown.
+  layout.elements = {field(1, {500, 1000, 1500, 1200}), field(2, {1600, 1000, 2600, 1200}),
+                     field(3, {3000, 1000, 5000, 1200})};
+  const std::vector<PdfWord> words = Print(6, sales, layout, {25456, 25455, 25352});
+  for (int form = 0; form < 2; ++form) {
+    char left[32];
+    std::snprintf(left, sizeof left, "%g", kOnHand - quantities[form]);
+    const std::vector<std::string> shown = WordsIn(words, {3000, 1000, 5000, 1200}, form);
+    ASSERT_EQ(shown.size(), 1u) << form;
+    EXPECT_EQ(shown[0], left) << "form " << form;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The shipped standard layouts and field lists: every layout reads, keeps
+// its elements on its sheet and in its cell, names only listed fields and
+// texts; addresses sit in the window of a #10 envelope and mailing labels
+// on the 30-up sheet; and a 'Cust' block shorter than its count is refused.
+#include "forms/standard_layouts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "core/resource_files.h"
+#include "core/resource_layouts.h"
+#include "core/string_lists.h"
+#include "forms/form_render.h"
+#include "win/headless.h"
+
+namespace {
+
+constexpr std::int32_t kShippedTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 24, 29, 30, 31};
+
+std::int32_t ListCount(std::int32_t list) {
+  std::int32_t n = 0;
+  while (!GetIndString(list, n + 1).IsEmpty()) ++n;
+  return n;
+}
+
+class StandardLayoutsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win::headless::Reset();
+    OpenApplicationResourceFiles();
+  }
+  void TearDown() override { CloseResourceFiles(); }
+};
+
+TEST_F(StandardLayoutsTest, EveryElementOnItsSheetAndInItsCell) {
+  for (const std::int32_t type : kShippedTypes) {
+    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(type, 0));
+    ASSERT_FALSE(layout.elements.empty()) << type;
+    const std::int32_t width = layout.form.right - layout.form.left, height = layout.form.bottom - layout.form.top;
+    EXPECT_LE(layout.form.left + layout.formsAcross * width, 8500) << type;
+    EXPECT_LE(layout.form.top + layout.formsDown * height, 11000) << type;
+    for (const FormElement& e : layout.elements) {
+      EXPECT_GE(e.rect.left, 0) << type;
+      EXPECT_GE(e.rect.top, 0) << type;
+      EXPECT_LE(e.rect.right, width) << type << " item " << e.item;
+      EXPECT_LE(e.rect.bottom, height) << type << " item " << e.item;
+    }
+  }
+}
+
+TEST_F(StandardLayoutsTest, ElementsNameListedFieldsAndTexts) {
+  const std::vector<std::int16_t> ids = LoadFormFieldIds();
+  ASSERT_FALSE(ids.empty());
+  EXPECT_EQ(ListCount(4011), static_cast<std::int32_t>(ids.size()));
+  EXPECT_EQ(ListCount(4015), static_cast<std::int32_t>(ids.size()));
+  const std::int32_t texts = ListCount(4012);
+  for (const std::int32_t type : kShippedTypes) {
+    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(type, 0));
+    for (const FormElement& e : layout.elements) {
+      if (FormElementKind(e) == kFormElementData) {
+        EXPECT_GE(e.item, 1) << type;
+        EXPECT_LE(e.item, static_cast<std::int32_t>(ids.size())) << type;
+      } else if (FormElementKind(e) == kFormElementText) {
+        EXPECT_GE(e.item, 1) << type;
+        EXPECT_LE(e.item, texts) << type;
+      }
+    }
+  }
+}
+
+// The first address of a letter-sized sale or purchase form is read through
+// the window of a #10 envelope (4 1/2 x 1 1/8 in, 7/8 in from the left and
+// 1/2 in up) with the sheet folded in three and lying up to 1/4 in low.
+TEST_F(StandardLayoutsTest, AddressesFitTheEnvelopeWindow) {
+  const AppRect window{875, 2500, 5375, 3375};
+  const std::vector<std::int16_t> ids = LoadFormFieldIds();
+  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 24, 29, 30, 31}) {
+    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(type, 0));
+    const FormElement* address = nullptr;
+    for (const FormElement& e : layout.elements) {
+      const std::int16_t id = ids[static_cast<std::size_t>(e.item - 1)];
+      const bool isAddress = FormElementKind(e) == kFormElementData && (id == 25377 || id == 7890 || id == 25240 || id == 25388);
+      if (isAddress && address == nullptr) address = &e;
+    }
+    ASSERT_NE(address, nullptr) << type;
+    EXPECT_GE(address->rect.left, window.left) << type;
+    EXPECT_LE(address->rect.right, window.right) << type;
+    EXPECT_GE(address->rect.top, window.top) << type;
+    EXPECT_LE(address->rect.bottom, window.bottom) << type;
+  }
+}
+
+// Mailing labels: thirty 1 x 2 5/8 in labels, three across and ten down.
+TEST_F(StandardLayoutsTest, MailingLabelsFitTheThirtyUpSheet) {
+  const FormLayout labels = LoadStandardLayout(StandardLayoutResourceId(17, 0));
+  EXPECT_EQ(labels.formsAcross, 3);
+  EXPECT_EQ(labels.formsDown, 10);
+  EXPECT_EQ(labels.form.bottom - labels.form.top, 1000);
+  for (const FormElement& e : labels.elements) {
+    EXPECT_LE(e.rect.right, 2625);
+    EXPECT_LE(e.rect.bottom, 1000);
+  }
+}
+
+// The check keeps the clear band at its foot (5/8 in, the MICR line's)
+// free, prints a heading for each of its four variants and its lines on
+// both vouchers.
+TEST_F(StandardLayoutsTest, CheckKeepsTheMicrBandClear) {
+  const FormLayout check = LoadStandardLayout(StandardLayoutResourceId(0, 0));
+  constexpr std::int32_t kCheckBottom = 3500, kClearBand = 625;
+  std::set<std::int16_t> variants;
+  std::set<std::uint32_t> bands;
+  for (const FormElement& e : check.elements) {
+    if (e.rect.top < kCheckBottom) EXPECT_LE(e.rect.bottom, kCheckBottom - kClearBand) << "item " << e.item;
+    if (e.rect.top < kCheckBottom) EXPECT_EQ(FormElementBand(e), kFormBandBody);
+    variants.insert(e.variant);
+    bands.insert(FormElementBand(e));
+  }
+  EXPECT_EQ(variants, (std::set<std::int16_t>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(bands.count(kFormBandLines) && bands.count(kFormBandVoucherLines));
+}
+
+TEST_F(StandardLayoutsTest, LineAreaIsTheFirstLineElement) {
+  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 24, 29, 30, 31}) {
+    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(type, 0));
+    std::int32_t tallest = 0;
+    const FormElement* first = nullptr;
+    for (const FormElement& e : layout.elements) {
+      if (FormElementBand(e) != kFormBandLines) continue;
+      if (first == nullptr) first = &e;
+      tallest = std::max(tallest, e.rect.bottom - e.rect.top);
+    }
+    ASSERT_NE(first, nullptr) << type;
+    EXPECT_EQ(first->rect.bottom - first->rect.top, tallest) << type;
+  }
+}
+
+TEST_F(StandardLayoutsTest, FieldListHoldsEachFieldOnce) {
+  const std::vector<FormElement> list = BuildDesignerFieldList(2);
+  ASSERT_FALSE(list.empty());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(FormElementKind(list[i]), kFormElementData);
+    for (std::size_t j = i + 1; j < list.size(); ++j)
+      EXPECT_FALSE(list[i].item == list[j].item && FormElementBand(list[i]) == FormElementBand(list[j]) &&
+                   list[i].variant == list[j].variant);
+  }
+  EXPECT_TRUE(FieldListHasField(list, list[0].item, list[0].flags));
+  EXPECT_FALSE(FieldListHasField(list, list[0].item, list[0].flags ^ (1u << 12)));
+  EXPECT_TRUE(BuildDesignerFieldList(26).empty());
+}
+
+TEST(StandardLayoutBlocks, CountsBoundedByTheBlock) {
+  std::vector<std::uint8_t> block(24 + 28, 0);
+  const std::int16_t one = 1, two = 2, nine = 9;
+  std::memcpy(&block[22], &one, 2);
+  std::memcpy(&block[24 + 20], &nine, 2);  // an unknown kind
+  FormLayout layout;
+  std::int32_t bad = 0;
+  EXPECT_TRUE(ParseStandardLayout(block.data(), block.size(), 3, 11, &layout, &bad));
+  EXPECT_TRUE(layout.elements.empty());
+  EXPECT_EQ(bad, 1);
+  block[24 + 20] = 0;
+  EXPECT_TRUE(ParseStandardLayout(block.data(), block.size(), 3, 11, &layout, &bad));
+  ASSERT_EQ(layout.elements.size(), 1u);
+  EXPECT_EQ(layout.elements[0].font, 3);
+  EXPECT_EQ(layout.elements[0].fontSize, 11);
+  EXPECT_EQ(layout.elements[0].fillColour, kWhite);
+  std::memcpy(&block[22], &two, 2);
+  EXPECT_FALSE(ParseStandardLayout(block.data(), block.size(), 3, 11, &layout, &bad));
+  EXPECT_FALSE(ParseStandardLayout(block.data(), 23, 3, 11, &layout, &bad));
+  const std::int16_t negative = -1;
+  std::memcpy(&block[22], &negative, 2);
+  EXPECT_FALSE(ParseStandardLayout(block.data(), block.size(), 3, 11, &layout, &bad));
+}
+
+}  // namespace

@@ -1,0 +1,358 @@
+#!/usr/bin/env python3
+"""Writes resources/ZORVTRES/standard_forms.rdef: the standard form layouts
+('Cust'), the data-field table ('Ints' 4011) with the fields' names (string
+list 4011) and sample texts (4015), and the standard texts (4012).
+
+The layouts are described here as readable tables and written in the form
+the resource reader converts: rectangles as top, left, bottom, right, and
+the element flags in their stored bit order. Lengths are thousandths of an
+inch on US Letter. Run it after changing a table:
+    tools/standard_forms.py > resources/ZORVTRES/standard_forms.rdef
+"""
+import sys
+
+# Element kinds and flag bits as the layouts hold them in memory.
+KIND_DATA, KIND_TEXT, KIND_PICTURE, KIND_RECT, KIND_LINE, KIND_BARCODE = range(6)
+LEFT, CENTRE, RIGHT = 0, 1, 2
+OWN_TEXT = 1 << 7
+BORDER_TOP, BORDER_BOTTOM = 1 << 18, 1 << 19
+BODY, LINES, FOOT, VOUCHER_LINES = 0, 1, 2, 4
+
+# Memory bit b comes from stored bit FROM[b] (the resource reader's order).
+FROM = [4, 5, 6, 7, 2, 3, 1, 0, 15, 14, 13, -1, 8, 9, 10, 11, 23, 22, 21, 20, 19]
+
+
+def stored_flags(flags):
+    stored = 0
+    for bit, source in enumerate(FROM):
+        if source >= 0 and flags >> bit & 1:
+            stored |= 1 << source
+    return stored
+
+
+# The data fields: number (from 1), report field id, name, sample text.
+FIELDS = [
+    (25377, "Card Name and Address", "Harbor Supply Co.\\r\\n1200 Market Street\\r\\nSpringfield, IL 62701-1234"),
+    (7890, "Ship To Address", "Harbor Supply Co.\\r\\n45 Dock Road\\r\\nSpringfield, IL 62702"),
+    (7904, "Number", "00001042"),
+    (7896, "Date", "12/19/2026"),
+    (7905, "Customer PO", "PO-5521"),
+    (7895, "Promised Date", "12/31/2026"),
+    (7910, "Memo", "Sale; Harbor Supply Co."),
+    (7911, "Comment", "Thank you for your business."),
+    (25384, "Subtotal", "$1,250.00"),
+    (25385, "Tax", "$103.13"),
+    (25757, "Freight", "$25.00"),
+    (25290, "Total", "$1,378.13"),
+    (25343, "Quantity", "2"),
+    (25382, "Item Number", "BOLT-12"),
+    (25760, "Description", "Steel bolts, box of 100"),
+    (25402, "Unit Price", "$12.50"),
+    (25381, "Amount", "$25.00"),
+    (25383, "Unit", "box"),
+    (25388, "Name and Address", "Maria Lopez\\r\\n77 Elm Avenue\\r\\nDayton, OH 45402"),
+    (25820, "Company Name and Address", "Northwind Tools\\r\\n500 Commerce Drive\\r\\nColumbus, OH 43215"),
+    (25240, "Payee", "Harbor Supply Co."),
+    (26479, "Amount in Words", "One thousand two hundred fifty and 00/100"),
+    (25463, "Amount with Asterisks", "*1250-00*"),
+    (3691, "Payment Date", "12/19/2026"),
+    (3707, "Payment Number", "1042"),
+    (3685, "Payment Memo", "December supplies"),
+    (25218, "Payment Amount", "$1,250.00"),
+    (25373, "Paid Document", "00001042"),
+    (25560, "Statement Date", "12/31/2026"),
+    (27373, "Row Date", "12/19/2026"),
+    (27369, "Row Number", "00001042"),
+    (27375, "Row Reference", "PO-5521"),
+    (26225, "Row Balance Due", "$1,378.13"),
+    (25564, "Current", "$1,378.13"),
+    (25565, "Past Due 1", "$250.00"),
+    (25566, "Past Due 2", "$0.00"),
+    (25567, "Past Due 3", "$0.00"),
+    (25568, "Total Due", "$1,628.13"),
+]
+FIELD = {name: number for number, (_, name, _) in enumerate(FIELDS, start=1)}
+
+# The standard texts of list 4012, by number from 1.
+TEXTS = ["Invoice", "Packing Slip", "Purchase Order", "Bill To:", "Ship To:", "Number:", "Date:",
+         "Customer PO:", "Quantity", "Item", "Description", "Price", "Amount", "Subtotal:", "Tax:",
+         "Freight:", "Total:", "Vendor:", "From:", "Hours", "Rate", "Memo:", "Pay to the order of:",
+         "Payment", "Bill Payment", "Customer Refund", "Pay", "Receipt", "Received From:",
+         "Remittance Advice", "Paid To:", "Document", "Statement", "Reference", "Balance Due", "Current",
+         "Past Due 1", "Past Due 2", "Past Due 3", "Total Due"]
+TEXT = {t: n for n, t in enumerate(TEXTS, start=1)}
+
+# The address block sits in the window of a #10 envelope (4 1/2 x 1 1/8 in,
+# 7/8 in from the left and 1/2 in up) when the sheet is folded in three.
+ADDRESS = (875, 2500, 5250, 3375)
+
+
+# An element: rectangle (left, top, right, bottom), item number, flags,
+# the pen width of rules and the variant (0: every variant). Data and text elements take the forms font.
+def data(name, rect, band=BODY, just=LEFT, variant=0):
+    return (rect, FIELD[name], KIND_DATA | just << 4 | band << 12, 0, variant)
+
+
+def text(words, rect, band=BODY, just=LEFT, variant=0):
+    return (rect, TEXT[words], KIND_TEXT | just << 4 | band << 12, 0, variant)
+
+
+def rule(rect, width=1):
+    return (rect, 0, KIND_LINE, width, 0)
+
+
+def header(title, card_words, card_field, second_words=None, second_field=None):
+    elements = [
+        data("Company Name and Address", (500, 500, 4500, 1300)),
+        text(title, (5000, 500, 8000, 850), just=RIGHT),
+        text("Number:", (5500, 950, 6700, 1150), just=RIGHT),
+        data("Number", (6800, 950, 8000, 1150), just=RIGHT),
+        text("Date:", (5500, 1150, 6700, 1350), just=RIGHT),
+        data("Date", (6800, 1150, 8000, 1350), just=RIGHT),
+        text("Customer PO:", (5500, 1350, 6700, 1550), just=RIGHT),
+        data("Customer PO", (6800, 1350, 8000, 1550), just=RIGHT),
+        text(card_words, (875, 2300, 3000, 2500)),
+        data(card_field, ADDRESS),
+    ]
+    if second_words:
+        elements += [text(second_words, (5500, 2300, 8000, 2500)),
+                     data(second_field, (5500, 2500, 8000, 3375))]
+    return elements
+
+
+def columns(headings, fields):
+    """Column headings with a rule under them, and the line band: the first
+    line element, the description, is as tall as the line area."""
+    elements = []
+    for words, (left, right), just in headings:
+        elements.append(text(words, (left, 3600, right, 3800), just=just))
+    elements.append(rule((500, 3850, 8000, 3850)))
+    ordered = sorted(fields, key=lambda f: f[0] != "Description")
+    for name, (left, right), just in ordered:
+        bottom = 8800 if name == "Description" else 4100
+        elements.append(data(name, (left, 3900, right, bottom), band=LINES, just=just))
+    elements.append(rule((500, 8900, 8000, 8900)))
+    return elements
+
+
+def totals(with_prices=True):
+    elements = [text("Memo:", (500, 9000, 1200, 9200)), data("Comment", (500, 9250, 5000, 9850))]
+    if not with_prices:
+        return elements
+    for row, (words, name) in enumerate([("Subtotal:", "Subtotal"), ("Freight:", "Freight"), ("Tax:", "Tax"),
+                                         ("Total:", "Total")]):
+        top = 9000 + 220 * row
+        elements += [text(words, (5500, top, 6700, top + 200), just=RIGHT),
+                     data(name, (6800, top, 8000, top + 200), just=RIGHT)]
+    return elements
+
+
+ITEM_COLUMNS = [("Quantity", (500, 1200), RIGHT), ("Item", (1300, 2400), LEFT), ("Description", (2500, 5400), LEFT),
+                ("Price", (5500, 6700), RIGHT), ("Amount", (6800, 8000), RIGHT)]
+ITEM_FIELDS = [("Quantity", (500, 1200), RIGHT), ("Item Number", (1300, 2400), LEFT),
+               ("Description", (2500, 5400), LEFT), ("Unit Price", (5500, 6700), RIGHT),
+               ("Amount", (6800, 8000), RIGHT)]
+SERVICE_COLUMNS = [("Description", (500, 6700), LEFT), ("Amount", (6800, 8000), RIGHT)]
+SERVICE_FIELDS = [("Description", (500, 6700), LEFT), ("Amount", (6800, 8000), RIGHT)]
+TIME_COLUMNS = [("Hours", (500, 1200), RIGHT), ("Description", (1300, 5400), LEFT), ("Rate", (5500, 6700), RIGHT),
+                ("Amount", (6800, 8000), RIGHT)]
+TIME_FIELDS = [("Quantity", (500, 1200), RIGHT), ("Description", (1300, 5400), LEFT),
+               ("Unit Price", (5500, 6700), RIGHT), ("Amount", (6800, 8000), RIGHT)]
+SLIP_COLUMNS = [("Quantity", (500, 1200), RIGHT), ("Item", (1300, 2400), LEFT), ("Description", (2500, 8000), LEFT)]
+SLIP_FIELDS = [("Quantity", (500, 1200), RIGHT), ("Item Number", (1300, 2400), LEFT),
+               ("Description", (2500, 8000), LEFT)]
+
+LETTER = ((0, 0, 8500, 11000), 1, 1, 0)
+
+
+def page_form(title, card_words, card_field, heads, fields, prices=True, second=("Ship To:", "Ship To Address")):
+    return LETTER, header(title, card_words, card_field, *second) + columns(heads, fields) + totals(prices)
+
+
+def shipping_label():
+    # Two across and five down, 4 x 2 in, on a Letter sheet.
+    geometry = ((156, 500, 4156, 2500), 5, 2, 0)
+    return geometry, [text("From:", (150, 100, 900, 280)),
+                      data("Company Name and Address", (150, 280, 3850, 800)),
+                      text("Ship To:", (150, 900, 1200, 1080)),
+                      data("Ship To Address", (400, 1080, 3850, 1900))]
+
+
+def mailing_label():
+    # The 30-up sheet: 1 x 2 5/8 in labels, three across on a 2 3/4 in step,
+    # ten down from 1/2 in.
+    geometry = ((188, 500, 2938, 1500), 10, 3, 0)
+    return geometry, [data("Name and Address", (150, 100, 2475, 900))]
+
+
+# The check on top of a Letter sheet (3 1/2 in) with two vouchers under
+# it. The foot of the check, 5/8 in high, is the clear band the MICR line
+# is printed in: nothing of the form goes there.
+CHECK_BOTTOM = 3500
+MICR_BAND = 625
+VOUCHER_TITLES = [(1, "Payment"), (2, "Bill Payment"), (3, "Customer Refund"), (4, "Pay")]
+
+
+def voucher(top, band):
+    elements = [data("Payee", (500, top + 100, 4500, top + 300)),
+                data("Payment Date", (5000, top + 100, 6500, top + 300)),
+                data("Payment Number", (6600, top + 100, 8000, top + 300), just=RIGHT)]
+    elements += [text(words, (500, top + 400, 4500, top + 600), variant=v) for v, words in VOUCHER_TITLES]
+    elements += [text("Document", (500, top + 700, 2400, top + 900)),
+                 text("Memo:", (2500, top + 700, 6500, top + 900)),
+                 text("Amount", (6600, top + 700, 8000, top + 900), just=RIGHT),
+                 rule((500, top + 950, 8000, top + 950))]
+    # The first line element is as tall as the voucher's line area.
+    elements += [data("Payment Memo", (2500, top + 1000, 6500, top + 2900), band=band),
+                 data("Paid Document", (500, top + 1000, 2400, top + 1200), band=band, variant=2),
+                 data("Payment Amount", (6600, top + 1000, 8000, top + 1200), band=band, just=RIGHT)]
+    return elements
+
+
+def check():
+    face = [data("Company Name and Address", (500, 300, 4500, 1000)),
+            data("Payment Number", (6600, 300, 8000, 500), just=RIGHT),
+            data("Payment Date", (6600, 700, 8000, 900), just=RIGHT),
+            text("Pay to the order of:", (500, 1300, 2300, 1500)),
+            data("Payee", (2400, 1300, 6300, 1500)),
+            data("Amount with Asterisks", (6600, 1300, 8000, 1500), just=RIGHT),
+            data("Amount in Words", (500, 1700, 8000, 1900)),
+            rule((500, 1950, 8000, 1950)),
+            data("Payee", (875, 2100, 4500, 2300)),
+            text("Memo:", (500, 2500, 1200, 2700)),
+            data("Payment Memo", (1300, 2500, 5000, 2700))]
+    return LETTER, face + voucher(3700, LINES) + voucher(7400, VOUCHER_LINES)
+
+
+def payment_letter(title, party, numbered, with_memo):
+    """A receipt or a remittance advice: the payment's lines, each with the
+    document it pays (and the payment's memo), and their total."""
+    body = [data("Company Name and Address", (500, 500, 4500, 1300)),
+            text(title, (4500, 500, 8000, 850), just=RIGHT),
+            text("Date:", (5500, 1150, 6700, 1350), just=RIGHT),
+            data("Payment Date", (6800, 1150, 8000, 1350), just=RIGHT),
+            text(party, (875, 2300, 3000, 2500)),
+            data("Payee", (875, 2500, 5250, 2700)),
+            text("Document", (500, 3600, 2400, 3800)),
+            text("Amount", (6800, 3600, 8000, 3800), just=RIGHT),
+            rule((500, 3850, 8000, 3850))]
+    if numbered:
+        body += [text("Number:", (5500, 950, 6700, 1150), just=RIGHT),
+                 data("Payment Number", (6800, 950, 8000, 1150), just=RIGHT)]
+    # The first line element is as tall as the line area.
+    if with_memo:
+        body += [text("Memo:", (2500, 3600, 6700, 3800)), data("Payment Memo", (2500, 3900, 6700, 8800), band=LINES),
+                 data("Paid Document", (500, 3900, 2400, 4100), band=LINES)]
+    else:
+        body += [data("Paid Document", (500, 3900, 2400, 8800), band=LINES)]
+    body += [data("Payment Amount", (6800, 3900, 8000, 4100), band=LINES, just=RIGHT),
+             rule((500, 8900, 8000, 8900)),
+             text("Total:", (5500, 9000, 6700, 9200), just=RIGHT),
+             data("Payment Amount", (6800, 9000, 8000, 9200), just=RIGHT)]
+    return LETTER, body
+
+
+def statement():
+    body = [data("Company Name and Address", (500, 500, 4500, 1300)),
+            text("Statement", (5000, 500, 8000, 850), just=RIGHT),
+            text("Date:", (5500, 1150, 6700, 1350), just=RIGHT),
+            data("Statement Date", (6800, 1150, 8000, 1350), just=RIGHT),
+            text("Bill To:", (875, 2300, 3000, 2500)),
+            data("Name and Address", ADDRESS),
+            text("Date:", (500, 3600, 1600, 3800)),
+            text("Number:", (1700, 3600, 3000, 3800)),
+            text("Reference", (3100, 3600, 5400, 3800)),
+            text("Balance Due", (6500, 3600, 8000, 3800), just=RIGHT),
+            rule((500, 3850, 8000, 3850)),
+            data("Row Date", (500, 3900, 1600, 8800), band=LINES),
+            data("Row Number", (1700, 3900, 3000, 4100), band=LINES),
+            data("Row Reference", (3100, 3900, 5400, 4100), band=LINES),
+            data("Row Balance Due", (6500, 3900, 8000, 4100), band=LINES, just=RIGHT),
+            rule((500, 8900, 8000, 8900))]
+    return LETTER, body + aging()
+
+
+# The statement's foot: the customer's open amounts by age and the total due.
+def aging():
+    elements = []
+    for n, name in enumerate(["Current", "Past Due 1", "Past Due 2", "Past Due 3", "Total Due"]):
+        left, right = 500 + 1500 * n, 1900 + 1500 * n
+        elements += [text(name, (left, 9000, right, 9200), band=FOOT, just=RIGHT),
+                     data(name, (left, 9250, right, 9450), band=FOOT, just=RIGHT)]
+    return elements
+
+
+def layouts():
+    invoice = lambda heads, fields: page_form("Invoice", "Bill To:", "Card Name and Address", heads, fields)
+    order = lambda heads, fields: page_form("Purchase Order", "Vendor:", "Card Name and Address", heads, fields)
+    slip = lambda: page_form("Packing Slip", "Ship To:", "Ship To Address", SLIP_COLUMNS, SLIP_FIELDS, prices=False,
+                             second=("Bill To:", "Card Name and Address"))
+    return {
+        1: ("Service invoice", invoice(SERVICE_COLUMNS, SERVICE_FIELDS)),
+        2: ("Item invoice", invoice(ITEM_COLUMNS, ITEM_FIELDS)),
+        3: ("Professional invoice", invoice(SERVICE_COLUMNS, SERVICE_FIELDS)),
+        4: ("Time billing invoice", invoice(TIME_COLUMNS, TIME_FIELDS)),
+        5: ("Service packing slip", slip()),
+        6: ("Item packing slip", slip()),
+        7: ("Professional packing slip", slip()),
+        8: ("Service shipping label", shipping_label()),
+        9: ("Item shipping label", shipping_label()),
+        10: ("Professional shipping label", shipping_label()),
+        11: ("Time billing shipping label", shipping_label()),
+        12: ("Service purchase order", order(SERVICE_COLUMNS, SERVICE_FIELDS)),
+        13: ("Item purchase order", order(ITEM_COLUMNS, ITEM_FIELDS)),
+        14: ("Professional purchase order", order(SERVICE_COLUMNS, SERVICE_FIELDS)),
+        17: ("Mailing labels, 30 to a sheet", mailing_label()),
+        0: ("Check with two vouchers", check()),
+        24: ("Receipt", payment_letter("Receipt", "Received From:", True, False)),
+        15: ("Invoice statement", statement()),
+        29: ("Remittance advice for bill payments", payment_letter("Remittance Advice", "Paid To:", False, True)),
+        30: ("Remittance advice for checks", payment_letter("Remittance Advice", "Paid To:", False, True)),
+        31: ("Remittance advice for credit refunds", payment_letter("Remittance Advice", "Paid To:", False, True)),
+    }
+
+
+def resource_id(form_type, source=0):
+    return 4000 + form_type + 30 * source if form_type < 30 else 4970 + form_type + 100 * source
+
+
+def rect_text(rect):
+    left, top, right, bottom = rect
+    return f"{top} {left} {bottom} {right}"
+
+
+def write(out):
+    out.write("# The standard form layouts and their field lists, written by\n"
+              "# tools/standard_forms.py from its tables (change them there). 'Cust'\n"
+              "# 4000 + form type holds a form type's standard layout; 'Ints' 4011\n"
+              "# gives each data-field number its report field, string list 4011 its\n"
+              "# name and 4015 its sample text; 4012 holds the standard texts.\n"
+              "file ZORVTRES.rsrc\n")
+    for form_type, (title, (geometry, elements)) in sorted(layouts().items()):
+        rect, down, across, paper = geometry
+        out.write(f"\n# {title}.\n'Cust' {resource_id(form_type)}\n")
+        out.write(f"  rect: {rect_text(rect)} v16: {down} v18: {across} v20: {paper}\n")
+        for erect, item, flags, extra, variant in elements:
+            kind = flags & 0xF
+            v24 = extra if kind in (KIND_RECT, KIND_LINE) else 0
+            raw = stored_flags(flags).to_bytes(4, "little").hex().upper()
+            out.write(f"  rect: {rect_text(erect)} v16: {item} v18: {variant} flags: x\"{raw}\" v24: {v24} "
+                      "v26: 0\n")
+        out.write("end\n")
+    out.write("\n'Ints' 4011\n")
+    for field_id, _, _ in FIELDS:
+        out.write(f"  value: {field_id}\n")
+    out.write("end\n\n'STR#' 4011\n")
+    for _, name, _ in FIELDS:
+        out.write(f"  text: \"{name}\"\n")
+    out.write("end\n\n'STR#' 4015\n")
+    for _, _, sample in FIELDS:
+        out.write(f"  text: \"{sample}\"\n")
+    out.write("end\n\n'STR#' 4012\n")
+    for words in TEXTS:
+        out.write(f"  text: \"{words}\"\n")
+    out.write("end\n")
+
+
+if __name__ == "__main__":
+    write(sys.stdout)
