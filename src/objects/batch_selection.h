@@ -66,6 +66,12 @@ struct BatchSelection {
   // Vendor year-end forms: only vendors that report (the card's flag at
   // 318).
   bool group7Switch = true;
+  // Cheques: the number the first cheque printed takes (0 keeps theirs).
+  std::int32_t nextChequeNumber = 0;
+  std::int32_t copies = 1;
+  // Sales: the packing slips and shipping labels printed with each sale.
+  std::int32_t packingSlipCopies = 0;
+  std::int32_t shippingLabelCopies = 0;
 };
 BatchSelection &CurrentBatchSelection();
 
