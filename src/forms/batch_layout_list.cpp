@@ -10,15 +10,12 @@ namespace {
 
 void AppendBatchLayouts(std::int16_t) {
   const std::int32_t formType = FormTypeForGroup(CurrentBatchSelection());
-  const FormCatalogue &catalogue = MainFormCatalogue();
+  const FormCatalogue& catalogue = MainFormCatalogue();
   for (std::size_t k = 1; k < catalogue.size(); ++k) {
-    if (catalogue[k].formType == formType)
-      AppendToRecordList(kBatchLayoutsList, static_cast<std::int32_t>(k));
+    if (catalogue[k].formType == formType) AppendToRecordList(kBatchLayoutsList, static_cast<std::int32_t>(k));
   }
 }
 
-} // namespace
+}  // namespace
 
-void InstallBatchLayoutList() {
-  SetRecordListCase(kBatchLayoutsList, AppendBatchLayouts);
-}
+void InstallBatchLayoutList() { SetRecordListCase(kBatchLayoutsList, AppendBatchLayouts); }

@@ -13,13 +13,12 @@ constexpr std::int16_t kBatchMessageList = 4000;
 constexpr std::int16_t kNothingMarkedItem = 81;
 
 // The listed records that are marked, in the list's order.
-std::vector<std::int32_t>
-BatchPrintList(const std::vector<std::int32_t> &listed,
-               const std::vector<std::int32_t> &marked);
+std::vector<std::int32_t> BatchPrintList(const std::vector<std::int32_t>& listed,
+                                         const std::vector<std::int32_t>& marked);
 // Prints the marked records of list 44 for the current batch selection;
 // false, with the failure flag set, when nothing was marked, the group
 // prints no form or the print failed or was cancelled.
-bool PrintFormsBatch_Run(const std::vector<std::int32_t> &marked);
+bool PrintFormsBatch_Run(const std::vector<std::int32_t>& marked);
 
 // With sent, to be printed and e-mailed becomes to be printed and to be
 // e-mailed becomes done; without, the status the record had is put back.

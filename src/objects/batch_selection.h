@@ -73,7 +73,7 @@ struct BatchSelection {
   std::int32_t packingSlipCopies = 0;
   std::int32_t shippingLabelCopies = 0;
 };
-BatchSelection &CurrentBatchSelection();
+BatchSelection& CurrentBatchSelection();
 
 // The record type of the group's records: journal records (7), sales and
 // purchases (15) or cards (11).
@@ -82,8 +82,8 @@ bool GroupAllowsEmail(std::int32_t group);
 // The option word's bits first..first + count - 1.
 std::uint32_t OptionBits(std::uint32_t options, int first, int count);
 // 0 vendor payments, 1 spend money, 2 customer refunds (3 names none).
-std::int32_t PaymentNoticeKind(const BatchSelection &selection);
+std::int32_t PaymentNoticeKind(const BatchSelection& selection);
 // The form type the group prints under the selection's options and mode;
 // -1 for card mail merge, and for payment notices of a kind that names no
 // form.
-std::int32_t FormTypeForGroup(const BatchSelection &selection);
+std::int32_t FormTypeForGroup(const BatchSelection& selection);

@@ -18,8 +18,7 @@ std::int16_t MapFormStatusRange(std::int32_t choice);
 // Whether text passes the number range: with two bounds of digits only the
 // text must be digits only and lie between them by value (at any length),
 // else it is compared without case.
-bool PassesFormNumberRange(const std::string &text, const std::string &from,
-                           const std::string &to);
+bool PassesFormNumberRange(const std::string& text, const std::string& from, const std::string& to);
 // The sales (or purchases) of the selection's layout, status range,
 // delivery, dates, numbers and customer, appended to list 44.
 void AppendFormsDocuments(bool purchases);

@@ -20,7 +20,7 @@
 namespace {
 
 class FormCatalogueTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     win::headless::Reset();
     OpenApplicationResourceFiles();
@@ -32,8 +32,7 @@ TEST_F(FormCatalogueTest, SortedAfterTheEmptyEntry) {
   FormCatalogue catalogue;
   EXPECT_EQ(FormCatalogue_InsertSorted(&catalogue, {"Beta", "", 1, 2}), 1);
   EXPECT_EQ(FormCatalogue_InsertSorted(&catalogue, {"alpha", "", 1, 2}), 1);
-  EXPECT_EQ(FormCatalogue_InsertSorted(&catalogue, {"BETA", "second", 1, 2}),
-            2);
+  EXPECT_EQ(FormCatalogue_InsertSorted(&catalogue, {"BETA", "second", 1, 2}), 2);
   ASSERT_EQ(catalogue.size(), 4u);
   EXPECT_EQ(catalogue[0], FormLayoutEntry{});
   EXPECT_EQ(catalogue[1].name, "alpha");
@@ -48,15 +47,13 @@ TEST_F(FormCatalogueTest, SortedAfterTheEmptyEntry) {
 TEST_F(FormCatalogueTest, StandardEntriesOfTheGroups) {
   struct Case {
     std::int32_t group;
-    std::size_t entries; // after the empty entry
+    std::size_t entries;  // after the empty entry
   };
-  const Case cases[] = {{0, 2}, {1, 22}, {2, 6},  {3, 4},  {4, 2},
-                        {5, 0}, {9, 0},  {10, 1}, {11, 3}, {12, 1}};
-  for (const Case &c : cases) {
+  const Case cases[] = {{0, 2}, {1, 22}, {2, 6}, {3, 4}, {4, 2}, {5, 0}, {9, 0}, {10, 1}, {11, 3}, {12, 1}};
+  for (const Case& c : cases) {
     FormCatalogue catalogue;
     FormCatalogue_Build(&catalogue, c.group, false);
-    EXPECT_EQ(catalogue.empty() ? 0 : catalogue.size() - 1, c.entries)
-        << c.group;
+    EXPECT_EQ(catalogue.empty() ? 0 : catalogue.size() - 1, c.entries) << c.group;
   }
   FormCatalogue payStubs;
   FormCatalogue_Build(&payStubs, 10, false);
@@ -72,16 +69,12 @@ TEST_F(FormCatalogueTest, CustomFilesAndTheSearch) {
   ScopedEnv env("XDG_DATA_HOME", data.Path().c_str());
   const std::string folder = GetFormsFolder(true, false);
   FormLayout layout;
-  ASSERT_TRUE(FormFile_Save(2, &layout,
-                            JoinPath(folder.c_str(), "Invoice.frm").c_str(),
-                            "My Invoice"));
-  ASSERT_TRUE(FormFile_Save(
-      12, &layout, JoinPath(folder.c_str(), "Order.frm").c_str(), "Orders"));
-  const FormCatalogue &catalogue = FormCatalogue_Rebuild(1);
+  ASSERT_TRUE(FormFile_Save(2, &layout, JoinPath(folder.c_str(), "Invoice.frm").c_str(), "My Invoice"));
+  ASSERT_TRUE(FormFile_Save(12, &layout, JoinPath(folder.c_str(), "Order.frm").c_str(), "Orders"));
+  const FormCatalogue& catalogue = FormCatalogue_Rebuild(1);
   std::size_t custom = 0;
-  for (const FormLayoutEntry &entry : catalogue) {
-    if (entry.source != 2)
-      continue;
+  for (const FormLayoutEntry& entry : catalogue) {
+    if (entry.source != 2) continue;
     ++custom;
     EXPECT_EQ(entry.name, "Invoice");
     EXPECT_EQ(entry.formName, "My Invoice");
@@ -99,8 +92,7 @@ TEST_F(FormCatalogueTest, CustomFilesAndTheSearch) {
   EXPECT_EQ(MainFormCatalogue()[static_cast<std::size_t>(standard)].source, 0);
   const std::int32_t preferred = FindLayoutByName(item, 2, true);
   EXPECT_EQ(MainFormCatalogue()[static_cast<std::size_t>(preferred)].source, 1);
-  EXPECT_EQ(MainFormCatalogue()[static_cast<std::size_t>(preferred)].formType,
-            2);
+  EXPECT_EQ(MainFormCatalogue()[static_cast<std::size_t>(preferred)].formType, 2);
 }
 
 // List 130 holds the catalogue positions of the form type the batch
@@ -108,7 +100,7 @@ TEST_F(FormCatalogueTest, CustomFilesAndTheSearch) {
 TEST_F(FormCatalogueTest, BatchLayoutsAreThoseOfTheBatchFormType) {
   TempFolder data;
   ScopedEnv env("XDG_DATA_HOME", data.Path().c_str());
-  const FormCatalogue &catalogue = FormCatalogue_Rebuild(11);
+  const FormCatalogue& catalogue = FormCatalogue_Rebuild(11);
   InstallBatchLayoutList();
   for (std::uint32_t kind = 0; kind <= 3; ++kind) {
     CurrentBatchSelection().formGroup = kGroupPaymentNotices;
@@ -122,12 +114,11 @@ TEST_F(FormCatalogueTest, BatchLayoutsAreThoseOfTheBatchFormType) {
     }
     ASSERT_EQ(count, 1) << kind;
     const std::int32_t position = RecordListBlock(kBatchLayoutsList)[0];
-    EXPECT_EQ(catalogue[static_cast<std::size_t>(position)].formType,
-              29 + static_cast<std::int32_t>(kind));
+    EXPECT_EQ(catalogue[static_cast<std::size_t>(position)].formType, 29 + static_cast<std::int32_t>(kind));
   }
   CurrentBatchSelection() = BatchSelection{};
   FreeRecordList(kBatchLayoutsList);
   SetRecordListCase(kBatchLayoutsList, nullptr);
 }
 
-} // namespace
+}  // namespace

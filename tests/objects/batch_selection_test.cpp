@@ -14,7 +14,7 @@ TEST(BatchFormType, EachGroupPrintsItsFormType) {
   } cases[] = {
       {kGroupCheques, kBatchModePrint, 0xFFFFFFFFu, 0},
       {kGroupSales, kBatchModePrint, 0, 1},
-      {kGroupSales, kBatchModePrint, 7, 8}, // option 7 prints form type 8
+      {kGroupSales, kBatchModePrint, 7, 8},  // option 7 prints form type 8
       {kGroupSales, kBatchModePrint, 10u | (3u << 20), 11},
       {kGroupSales, kBatchModeEmail, 10u | (3u << 20), 4},
       {kGroupPurchases, kBatchModePrint, 3u << 4, 15},
@@ -36,21 +36,18 @@ TEST(BatchFormType, EachGroupPrintsItsFormType) {
       {kGroupPaymentNotices, kBatchModePrint, 2u << 27, 31},
       {kGroupPaymentNotices, kBatchModePrint, 1u << 29, 29},
       {kGroupPaymentNotices, kBatchModeEmail, 1u << 29, 30},
-      {kGroupPaymentNotices, kBatchModePrint, 3u << 27,
-       -1}, // notice kind 3 names no form
+      {kGroupPaymentNotices, kBatchModePrint, 3u << 27, -1},  // notice kind 3 names no form
       {kGroupPaymentNotices, kBatchModeEmail, 3u << 29, -1},
       {kGroupEmployeeForms32, kBatchModePrint, 0, 32},
       {13, kBatchModePrint, 0, -1},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     BatchSelection s;
     s.formGroup = c.group;
     s.mode = c.mode;
     s.options = c.options;
-    EXPECT_EQ(FormTypeForGroup(s), c.formType)
-        << "group " << c.group << " mode " << c.mode << " options "
-        << c.options;
+    EXPECT_EQ(FormTypeForGroup(s), c.formType) << "group " << c.group << " mode " << c.mode << " options " << c.options;
   }
 }
 
-} // namespace
+}  // namespace

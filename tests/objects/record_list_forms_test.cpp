@@ -27,31 +27,29 @@ struct Doc {
   std::int16_t side;
   std::int16_t status;
   std::int16_t layout;
-  const char *number;
+  const char* number;
   std::int32_t card;
   std::int16_t delivery;
   std::int32_t day;
 };
 
 class FormsBatchList : public ObjectsTest {
-protected:
+ protected:
   void SetUp() override {
     ObjectsTest::SetUp();
     CreateCompanyAndUser();
-    for (std::int16_t n = 0; n < kRecordListCount; ++n)
-      SetRecordListCase(n, nullptr);
+    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
     InstallFormsListCases();
     const Doc docs[] = {
-        {22, 2, 0, "00000010", 5, 0, 1}, {22, 3, 0, "00000012", 6, 1, 2},
-        {22, 4, 0, "00000025", 5, 2, 3}, {22, 1, 0, "0000001A", 5, 0, 4},
-        {22, 5, 0, "00000011", 5, 0, 5}, {22, 2, 1, "00000013", 5, 0, 6},
+        {22, 2, 0, "00000010", 5, 0, 1}, {22, 3, 0, "00000012", 6, 1, 2}, {22, 4, 0, "00000025", 5, 2, 3},
+        {22, 1, 0, "0000001A", 5, 0, 4}, {22, 5, 0, "00000011", 5, 0, 5}, {22, 2, 1, "00000013", 5, 0, 6},
         {23, 2, 0, "00000014", 5, 0, 7},
     };
     ASSERT_TRUE(BeginUpdate());
-    for (const Doc &d : docs) {
+    for (const Doc& d : docs) {
       std::int32_t id = 0;
       NewRecord(kRecordTypeDocument, d.side, &id);
-      std::uint8_t *r = UseRecordAtLeast(kRecordTypeDocument, id, 200);
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, 200);
       PutField<std::int16_t>(r, 12, d.side);
       PutField<std::int16_t>(r, document::kStatus, d.status);
       PutField<std::int16_t>(r, 128, d.layout);
@@ -69,8 +67,7 @@ protected:
   void TearDown() override {
     CurrentBatchSelection() = BatchSelection{};
     FreeAllRecordLists();
-    for (std::int16_t n = 0; n < kRecordListCount; ++n)
-      SetRecordListCase(n, nullptr);
+    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
     ObjectsTest::TearDown();
   }
   std::int32_t Id(int k) const { return ids_[static_cast<std::size_t>(k)]; }
@@ -79,9 +76,9 @@ protected:
 
 TEST_F(FormsBatchList, TheFilterChoosesTheDocumentsOfTheBatch) {
   struct Case {
-    const char *name;
+    const char* name;
     BatchSelection filter;
-    std::vector<int> expected; // indexes of the documents, in walk order
+    std::vector<int> expected;  // indexes of the documents, in walk order
   };
   auto sales = [](std::int32_t statusChoice) {
     BatchSelection f;
@@ -110,7 +107,7 @@ TEST_F(FormsBatchList, TheFilterChoosesTheDocumentsOfTheBatch) {
   oneCard.oneCustomerOnly = true;
   oneCard.batchCustomer = 6;
   BatchSelection secondLayout = sales(9);
-  secondLayout.options = 8; // printed sales layout 8 - 7 = 1
+  secondLayout.options = 8;  // printed sales layout 8 - 7 = 1
   BatchSelection purchases = sales(9);
   purchases.formGroup = 2;
   purchases.purchasesStatusChoice = 9;
@@ -131,18 +128,14 @@ TEST_F(FormsBatchList, TheFilterChoosesTheDocumentsOfTheBatch) {
       {"purchases", purchases, {6}},
       {"a group above 12", labels, {}},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     CurrentBatchSelection() = c.filter;
     FreeRecordList(kFormsRecordsList);
     BuildRecordList(kFormsRecordsList);
-    const std::int32_t *block = RecordListBlock(kFormsRecordsList);
-    const Ids built =
-        block == nullptr
-            ? Ids{}
-            : Ids(block, block + RecordListCount(kFormsRecordsList));
+    const std::int32_t* block = RecordListBlock(kFormsRecordsList);
+    const Ids built = block == nullptr ? Ids{} : Ids(block, block + RecordListCount(kFormsRecordsList));
     Ids expected;
-    for (int k : c.expected)
-      expected.push_back(Id(k));
+    for (int k : c.expected) expected.push_back(Id(k));
     EXPECT_EQ(built, expected) << c.name;
   }
 }
@@ -157,20 +150,19 @@ struct Line {
   std::int16_t direction;
   std::int16_t source;
   std::int16_t origin;
-  const char *reference;
+  const char* reference;
   double amount;
   std::uint32_t flags;
   std::int16_t delivery;
-  std::int32_t card; // 1 for the first card made, 0 for none
+  std::int32_t card;  // 1 for the first card made, 0 for none
 };
 
 class FormsBatchGroups : public ObjectsTest {
-protected:
+ protected:
   void SetUp() override {
     ObjectsTest::SetUp();
     CreateCompanyAndUser();
-    for (std::int16_t n = 0; n < kRecordListCount; ++n)
-      SetRecordListCase(n, nullptr);
+    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
     InstallFormsListCases();
     ASSERT_TRUE(BeginUpdate());
     // Cards: customers A (owing 10), B (owing nothing), C (owing nothing
@@ -178,16 +170,16 @@ protected:
     // vendors D (reporting) and E, employee F.
     const struct {
       std::int16_t kind;
-      const char *name;
+      const char* name;
       double balance;
       std::int16_t reporting;
       std::uint8_t identifiers;
     } cards[] = {{15, "A", 10, 0, 1}, {15, "B", 0, 0, 0}, {15, "C", 0, 0, 1},
                  {16, "D", 0, 1, 0},  {16, "E", 0, 0, 0}, {17, "F", 0, 0, 0}};
-    for (const auto &c : cards) {
+    for (const auto& c : cards) {
       std::int32_t id = 0;
       NewRecord(kRecordTypeCard, c.kind, &id);
-      std::uint8_t *r = UseRecordAtLeast(kRecordTypeCard, id, card::kSize);
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, id, card::kSize);
       PutField<std::int16_t>(r, card::kType, c.kind);
       PutFieldText(r, card::kName, c.name, card::kCompanyNameLength);
       PutField<double>(r, 248, c.balance);
@@ -198,44 +190,40 @@ protected:
       cards_.push_back(id);
     }
     const Line lines[] = {
-        {900, 0, 0, 1, 0, 22, "101", 5, 0, 0, 0}, // 0 spend money cheque
-        {900, 0, 0, 1, 0, 31, "102", 5, 1u << 10, 0,
-         0},                                       // 1 printed vendor payment
-        {900, 0, 0, 2, 0, 22, "103", 5, 0, 0, 0},  // 2 a deposit
-        {900, 0, 0, 1, 0, 149, "104", 5, 0, 0, 0}, // 3 left out always
-        {900, 0, 0, 1, 0, 113, "105", 5, 0, 0, 0}, // 4 a paycheque
-        {901, 0, 0, 1, 0, 22, "106", 5, 0, 0, 0},  // 5 another account
-        {0, 4, 0, 2, 23, 23, "R1", 5, 0, 0, 0},    // 6 a receipt
-        {0, 4, 1, 2, 23, 23, "R1", 5, 0, 0, 0},    // 7 its second line
-        {0, 4, 0, 2, 23, 23, "R2", 0, 0, 0, 0},    // 8 no amount
-        {0, 4, 0, 2, 22, 22, "R3", 5, 0, 0, 0},    // 9 not a receipt's source
-        {0, 3, 0, 1, 31, 31, "P1", 5, 0, 0, 4},    // 10 vendor payment to D
-        {0, 3, 0, 1, 22, 22, "P2", 5, 0, 1,
-         5}, // 11 spend money to E, to e-mail
-        {0, 3, 0, 1, 32, 32, "P3", 5, 0, 0, 1},   // 12 customer refund to A
-        {0, 3, 0, 2, 22, 22, "P4", 5, 0, 0, 0},   // 13 spend money received
-        {0, 0, 0, 1, 0, 0, "", 20, 0x4u, 0, 3},   // 14 C's balance line
-        {0, 0, 0, 1, 113, 113, "S1", 5, 0, 0, 6}, // 15 F's paycheque
-        {0, 0, 0, 1, 113, 113, "S2", 5, 0, 3, 6}, // 16 F's paycheque, delivered
+        {900, 0, 0, 1, 0, 22, "101", 5, 0, 0, 0},         // 0 spend money cheque
+        {900, 0, 0, 1, 0, 31, "102", 5, 1u << 10, 0, 0},  // 1 printed vendor payment
+        {900, 0, 0, 2, 0, 22, "103", 5, 0, 0, 0},         // 2 a deposit
+        {900, 0, 0, 1, 0, 149, "104", 5, 0, 0, 0},        // 3 left out always
+        {900, 0, 0, 1, 0, 113, "105", 5, 0, 0, 0},        // 4 a paycheque
+        {901, 0, 0, 1, 0, 22, "106", 5, 0, 0, 0},         // 5 another account
+        {0, 4, 0, 2, 23, 23, "R1", 5, 0, 0, 0},           // 6 a receipt
+        {0, 4, 1, 2, 23, 23, "R1", 5, 0, 0, 0},           // 7 its second line
+        {0, 4, 0, 2, 23, 23, "R2", 0, 0, 0, 0},           // 8 no amount
+        {0, 4, 0, 2, 22, 22, "R3", 5, 0, 0, 0},           // 9 not a receipt's source
+        {0, 3, 0, 1, 31, 31, "P1", 5, 0, 0, 4},           // 10 vendor payment to D
+        {0, 3, 0, 1, 22, 22, "P2", 5, 0, 1, 5},           // 11 spend money to E, to e-mail
+        {0, 3, 0, 1, 32, 32, "P3", 5, 0, 0, 1},           // 12 customer refund to A
+        {0, 3, 0, 2, 22, 22, "P4", 5, 0, 0, 0},           // 13 spend money received
+        {0, 0, 0, 1, 0, 0, "", 20, 0x4u, 0, 3},           // 14 C's balance line
+        {0, 0, 0, 1, 113, 113, "S1", 5, 0, 0, 6},         // 15 F's paycheque
+        {0, 0, 0, 1, 113, 113, "S2", 5, 0, 3, 6},         // 16 F's paycheque, delivered
     };
     std::int32_t day = 1;
-    for (const Line &l : lines) {
+    for (const Line& l : lines) {
       std::int32_t id = 0;
       NewRecord(kRecordTypeJournal, 10, &id);
-      std::uint8_t *r = UseRecordAtLeast(kRecordTypeJournal, id, 200);
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, 200);
       PutField<std::int32_t>(r, journal::kAccount, l.account);
       PutField<std::int16_t>(r, journal::kJournalClass, l.journalClass);
       PutField<std::int32_t>(r, journal::kLineNumber, l.lineNumber);
       PutField<std::int16_t>(r, journal::kFlagsFG, l.direction);
       PutField<std::int16_t>(r, journal::kSourceKind, l.source);
       PutField<std::int16_t>(r, journal::kSecondKind, l.origin);
-      PutFieldText(r, journal::kReference, l.reference,
-                   journal::kReferenceLength);
+      PutFieldText(r, journal::kReference, l.reference, journal::kReferenceLength);
       PutField<double>(r, journal::kAmount, l.amount);
       PutField<std::uint32_t>(r, journal::kFlags, l.flags);
       PutField<std::int16_t>(r, 192, l.delivery);
-      const std::int32_t card =
-          l.card == 0 ? 0 : cards_[static_cast<std::size_t>(l.card - 1)];
+      const std::int32_t card = l.card == 0 ? 0 : cards_[static_cast<std::size_t>(l.card - 1)];
       PutField<std::int32_t>(r, journal::kCard, card);
       PutField<std::int32_t>(r, journal::kBalanceCard, card);
       PutField<DayNumber>(r, journal::kDate, DayNumberOf(2025, 4, day++));
@@ -250,17 +238,14 @@ protected:
     ClearRestrictedKinds();
     PayrollAvailable = false;
     FreeAllRecordLists();
-    for (std::int16_t n = 0; n < kRecordListCount; ++n)
-      SetRecordListCase(n, nullptr);
+    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
     ObjectsTest::TearDown();
   }
   Ids Built() {
     FreeRecordList(kFormsRecordsList);
     BuildRecordList(kFormsRecordsList);
-    const std::int32_t *block = RecordListBlock(kFormsRecordsList);
-    return block == nullptr
-               ? Ids{}
-               : Ids(block, block + RecordListCount(kFormsRecordsList));
+    const std::int32_t* block = RecordListBlock(kFormsRecordsList);
+    return block == nullptr ? Ids{} : Ids(block, block + RecordListCount(kFormsRecordsList));
   }
   std::vector<std::int32_t> cards_, lines_;
 };
@@ -277,33 +262,25 @@ TEST_F(FormsBatchGroups, EachGroupListsItsRecords) {
     return s;
   };
   const auto notices = [&](std::uint32_t kind) {
-    return with(group(kGroupPaymentNotices),
-                [kind](BatchSelection &s) { s.options = kind << 27; });
+    return with(group(kGroupPaymentNotices), [kind](BatchSelection& s) { s.options = kind << 27; });
   };
   const struct {
-    const char *name;
+    const char* name;
     BatchSelection selection;
     bool payroll;
     std::int16_t restrictedKind;
     std::vector<int> lines, cards;
   } cases[] = {
       {"cheques of the account", group(kGroupCheques), false, 0, {0, 1}, {}},
-      {"paycheques while payroll is available",
-       group(kGroupCheques),
-       true,
-       0,
-       {0, 1, 4},
-       {}},
+      {"paycheques while payroll is available", group(kGroupCheques), true, 0, {0, 1, 4}, {}},
       {"not yet printed",
-       with(group(kGroupCheques),
-            [](BatchSelection &s) { s.stillToDeliverOnly = true; }),
+       with(group(kGroupCheques), [](BatchSelection& s) { s.stillToDeliverOnly = true; }),
        false,
        0,
        {0},
        {}},
       {"vendor payments only",
-       with(group(kGroupCheques),
-            [](BatchSelection &s) { s.options = 2u << 12; }),
+       with(group(kGroupCheques), [](BatchSelection& s) { s.options = 2u << 12; }),
        false,
        0,
        {1},
@@ -311,7 +288,7 @@ TEST_F(FormsBatchGroups, EachGroupListsItsRecords) {
       {"a restricted kind", group(kGroupCheques), false, 22, {1}, {}},
       {"cheque numbers",
        with(group(kGroupCheques),
-            [](BatchSelection &s) {
+            [](BatchSelection& s) {
               s.useNumberRange = true;
               s.fromNumber = "102";
               s.toNumber = "110";
@@ -323,8 +300,7 @@ TEST_F(FormsBatchGroups, EachGroupListsItsRecords) {
       {"receipts", group(kGroupReceipts), false, 0, {6}, {}},
       {"pay stubs", group(kGroupPayStubs), true, 0, {15, 16}, {}},
       {"pay stubs to deliver",
-       with(group(kGroupPayStubs),
-            [](BatchSelection &s) { s.stillToDeliverOnly = true; }),
+       with(group(kGroupPayStubs), [](BatchSelection& s) { s.stillToDeliverOnly = true; }),
        true,
        0,
        {15},
@@ -336,7 +312,7 @@ TEST_F(FormsBatchGroups, EachGroupListsItsRecords) {
       {"notice kind 3", notices(3), false, 0, {}, {}},
       {"notices to one card",
        with(notices(0),
-            [&](BatchSelection &s) {
+            [&](BatchSelection& s) {
               s.oneCardOnly = true;
               s.batchCard = cards_[3];
             }),
@@ -346,7 +322,7 @@ TEST_F(FormsBatchGroups, EachGroupListsItsRecords) {
        {}},
       {"notices to another card",
        with(notices(0),
-            [&](BatchSelection &s) {
+            [&](BatchSelection& s) {
               s.oneCardOnly = true;
               s.batchCard = cards_[4];
             }),
@@ -355,20 +331,20 @@ TEST_F(FormsBatchGroups, EachGroupListsItsRecords) {
        {},
        {}},
       {"notices to cards with identifiers",
-       with(notices(2), [](BatchSelection &s) { s.identifiers[0] = 1; }),
+       with(notices(2), [](BatchSelection& s) { s.identifiers[0] = 1; }),
        false,
        0,
        {12},
        {}},
       {"identifiers the card lacks",
-       with(notices(0), [](BatchSelection &s) { s.identifiers[0] = 1; }),
+       with(notices(0), [](BatchSelection& s) { s.identifiers[0] = 1; }),
        false,
        0,
        {},
        {}},
       {"e-mailed notices",
        with(group(kGroupPaymentNotices),
-            [](BatchSelection &s) {
+            [](BatchSelection& s) {
               s.mode = kBatchModeEmail;
               s.options = 1u << 29;
               s.stillToDeliverOnly = true;
@@ -379,15 +355,14 @@ TEST_F(FormsBatchGroups, EachGroupListsItsRecords) {
        {}},
       {"statements owing", group(kGroupStatements), false, 0, {}, {0}},
       {"statements with zero balances",
-       with(group(kGroupStatements),
-            [](BatchSelection &s) { s.options = 1u << 8; }),
+       with(group(kGroupStatements), [](BatchSelection& s) { s.options = 1u << 8; }),
        false,
        0,
        {},
        {0, 1, 2}},
       {"e-mailed statements: bit 25 alone",
        with(group(kGroupStatements),
-            [](BatchSelection &s) {
+            [](BatchSelection& s) {
               s.mode = kBatchModeEmail;
               s.options = 1u << 8;
             }),
@@ -397,7 +372,7 @@ TEST_F(FormsBatchGroups, EachGroupListsItsRecords) {
        {0}},
       {"activity statements: balance at the statement date",
        with(group(kGroupStatements),
-            [](BatchSelection &s) {
+            [](BatchSelection& s) {
               s.options = 1u << 6;
               s.toDate = DayNumberOf(2025, 4, 1);
             }),
@@ -407,7 +382,7 @@ TEST_F(FormsBatchGroups, EachGroupListsItsRecords) {
        {0, 2}},
       {"identifiers",
        with(group(kGroupStatements),
-            [](BatchSelection &s) {
+            [](BatchSelection& s) {
               s.options = 1u << 8;
               s.identifiers[0] = 1;
             }),
@@ -416,37 +391,23 @@ TEST_F(FormsBatchGroups, EachGroupListsItsRecords) {
        {},
        {0, 2}},
       {"labels of vendors",
-       with(group(kGroupMailingLabels),
-            [](BatchSelection &s) { s.cardType = 2; }),
+       with(group(kGroupMailingLabels), [](BatchSelection& s) { s.cardType = 2; }),
        false,
        0,
        {},
        {3, 4}},
-      {"labels of every card",
-       group(kGroupMailingLabels),
-       false,
-       0,
-       {},
-       {0, 1, 2, 3, 4, 5}},
-      {"vendor year-end forms of reporting vendors",
-       group(kGroupVendorYearEnd),
-       false,
-       0,
-       {},
-       {3}},
+      {"labels of every card", group(kGroupMailingLabels), false, 0, {}, {0, 1, 2, 3, 4, 5}},
+      {"vendor year-end forms of reporting vendors", group(kGroupVendorYearEnd), false, 0, {}, {3}},
       {"employee forms", group(kGroupEmployeeYearEnd), false, 0, {}, {5}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     CurrentBatchSelection() = c.selection;
     PayrollAvailable = c.payroll;
     ClearRestrictedKinds();
-    if (c.restrictedKind != 0)
-      SetKindRestricted(c.restrictedKind, true);
+    if (c.restrictedKind != 0) SetKindRestricted(c.restrictedKind, true);
     Ids expected;
-    for (int k : c.lines)
-      expected.push_back(lines_[static_cast<std::size_t>(k)]);
-    for (int k : c.cards)
-      expected.push_back(cards_[static_cast<std::size_t>(k)]);
+    for (int k : c.lines) expected.push_back(lines_[static_cast<std::size_t>(k)]);
+    for (int k : c.cards) expected.push_back(cards_[static_cast<std::size_t>(k)]);
     EXPECT_EQ(Built(), expected) << c.name;
   }
 }
@@ -470,22 +431,18 @@ TEST(FormNumberRange, DigitOnlyBoundsCompareByValueAtAnyLength) {
       {"", "9", "100", false},
       {twenty, "1", twenty, true},
       {twenty + "0", "1", twenty, false},
-      {"12345678901234567890", "12345678901234567889", "12345678901234567891",
-       true},
-      {"12345678901234567892", "12345678901234567889", "12345678901234567891",
-       false},
+      {"12345678901234567890", "12345678901234567889", "12345678901234567891", true},
+      {"12345678901234567892", "12345678901234567889", "12345678901234567891", false},
       {longBound, "1", longBound, true},
       {"0" + longBound, longBound, longBound, true},
       {"A2", "a10", "A3", true},
       {"a10", "A1", "a2", true},
       {"B", "a10", "A3", false},
-      {"-5", "-9", "9",
-       false}, // a sign is no digit: "-5" comes after "-9" as text
+      {"-5", "-9", "9", false},  // a sign is no digit: "-5" comes after "-9" as text
   };
-  for (const auto &c : cases) {
-    EXPECT_EQ(PassesFormNumberRange(c.text, c.from, c.to), c.passes)
-        << c.text << " in " << c.from << " to " << c.to;
+  for (const auto& c : cases) {
+    EXPECT_EQ(PassesFormNumberRange(c.text, c.from, c.to), c.passes) << c.text << " in " << c.from << " to " << c.to;
   }
 }
 
-} // namespace
+}  // namespace
