@@ -21,6 +21,7 @@
 #include "banking/statement_session.h"
 #include "banking/transfer_money_window.h"
 #include "banking/undo_reconciliation_window.h"
+#include "forms/batch_layout_list.h"
 #include "forms/form_field_table.h"
 #include "trade/credit_settlement_window.h"
 #include "trade/historical_documents.h"
@@ -422,6 +423,7 @@ void InitApplication() {
   RegisterAdjustInventoryClass();
   RegisterSalesWindowClasses();
   InstallFormPrinting();
+  InstallBatchLayoutList();
   SetReceivedOrderRecalculator(SalePurchase_RecalculateReceivedOrder);
   RegisterItemWindowProcedures();
   RegisterItemsListProcedures();

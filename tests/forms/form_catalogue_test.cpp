@@ -8,7 +8,11 @@
 #include "core/resource_files.h"
 #include "core/string_lists.h"
 #include "data/path_text.h"
+#include "forms/batch_layout_list.h"
 #include "forms/form_file.h"
+#include "objects/batch_selection.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 #include "win/headless.h"
@@ -89,6 +93,32 @@ TEST_F(FormCatalogueTest, CustomFilesAndTheSearch) {
   const std::int32_t preferred = FindLayoutByName(item, 2, true);
   EXPECT_EQ(MainFormCatalogue()[static_cast<std::size_t>(preferred)].source, 1);
   EXPECT_EQ(MainFormCatalogue()[static_cast<std::size_t>(preferred)].formType, 2);
+}
+
+// List 130 holds the catalogue positions of the form type the batch
+// prints: one payment notice layout per notice kind, none for kind 3.
+TEST_F(FormCatalogueTest, BatchLayoutsAreThoseOfTheBatchFormType) {
+  TempFolder data;
+  ScopedEnv env("XDG_DATA_HOME", data.Path().c_str());
+  const FormCatalogue& catalogue = FormCatalogue_Rebuild(11);
+  InstallBatchLayoutList();
+  for (std::uint32_t kind = 0; kind <= 3; ++kind) {
+    CurrentBatchSelection().formGroup = kGroupPaymentNotices;
+    CurrentBatchSelection().options = kind << 27;
+    FreeRecordList(kBatchLayoutsList);
+    BuildRecordList(kBatchLayoutsList);
+    const std::int32_t count = RecordListCount(kBatchLayoutsList);
+    if (kind == 3) {
+      EXPECT_EQ(count, 0);
+      continue;
+    }
+    ASSERT_EQ(count, 1) << kind;
+    const std::int32_t position = RecordListBlock(kBatchLayoutsList)[0];
+    EXPECT_EQ(catalogue[static_cast<std::size_t>(position)].formType, 29 + static_cast<std::int32_t>(kind));
+  }
+  CurrentBatchSelection() = BatchSelection{};
+  FreeRecordList(kBatchLayoutsList);
+  SetRecordListCase(kBatchLayoutsList, nullptr);
 }
 
 }  // namespace

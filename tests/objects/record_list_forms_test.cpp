@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/restricted_kinds.h"
 #include "objects_fixture.h"
 
 namespace {
@@ -63,7 +65,7 @@ class FormsBatchList : public ObjectsTest {
     EndUpdate();
   }
   void TearDown() override {
-    CurrentFormsFilter() = FormsFilter{};
+    CurrentBatchSelection() = BatchSelection{};
     FreeAllRecordLists();
     for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
     ObjectsTest::TearDown();
@@ -75,42 +77,42 @@ class FormsBatchList : public ObjectsTest {
 TEST_F(FormsBatchList, TheFilterChoosesTheDocumentsOfTheBatch) {
   struct Case {
     const char* name;
-    FormsFilter filter;
+    BatchSelection filter;
     std::vector<int> expected;  // indexes of the documents, in walk order
   };
   auto sales = [](std::int32_t statusChoice) {
-    FormsFilter f;
-    f.formKind = 1;
+    BatchSelection f;
+    f.formGroup = 1;
     f.salesStatusChoice = statusChoice;
     return f;
   };
-  FormsFilter mail = sales(3);
-  mail.outputMode = kFormsOutputMail;
-  mail.deliveryFilterOn = true;
-  FormsFilter printed = sales(3);
-  printed.deliveryFilterOn = true;
-  FormsFilter numbers = sales(9);
-  numbers.numberRangeOn = true;
-  numbers.numberFrom = "11";
-  numbers.numberTo = "20";
-  FormsFilter texts = sales(9);
-  texts.numberRangeOn = true;
-  texts.numberFrom = "0000001";
-  texts.numberTo = "0000001Z";
-  FormsFilter dates = sales(9);
-  dates.dateRangeOn = true;
-  dates.dateFrom = DayNumberOf(2025, 3, 2);
-  dates.dateTo = DayNumberOf(2025, 3, 4);
-  FormsFilter oneCard = sales(3);
-  oneCard.oneCardOn = true;
-  oneCard.card = 6;
-  FormsFilter secondLayout = sales(9);
+  BatchSelection mail = sales(3);
+  mail.mode = kBatchModeEmail;
+  mail.stillToDeliverOnly = true;
+  BatchSelection printed = sales(3);
+  printed.stillToDeliverOnly = true;
+  BatchSelection numbers = sales(9);
+  numbers.useNumberRange = true;
+  numbers.fromNumber = "11";
+  numbers.toNumber = "20";
+  BatchSelection texts = sales(9);
+  texts.useNumberRange = true;
+  texts.fromNumber = "0000001";
+  texts.toNumber = "0000001Z";
+  BatchSelection dates = sales(9);
+  dates.useDateRange = true;
+  dates.fromDate = DayNumberOf(2025, 3, 2);
+  dates.toDate = DayNumberOf(2025, 3, 4);
+  BatchSelection oneCard = sales(3);
+  oneCard.oneCustomerOnly = true;
+  oneCard.batchCustomer = 6;
+  BatchSelection secondLayout = sales(9);
   secondLayout.options = 8;  // printed sales layout 8 - 7 = 1
-  FormsFilter purchases = sales(9);
-  purchases.formKind = 2;
+  BatchSelection purchases = sales(9);
+  purchases.formGroup = 2;
   purchases.purchasesStatusChoice = 9;
-  FormsFilter labels = sales(9);
-  labels.formKind = 13;
+  BatchSelection labels = sales(9);
+  labels.formGroup = 13;
   const Case cases[] = {
       {"statuses 2 to 4", sales(3), {0, 1, 2}},
       {"status 1 alone", sales(4), {3}},
@@ -124,10 +126,10 @@ TEST_F(FormsBatchList, TheFilterChoosesTheDocumentsOfTheBatch) {
       {"one card", oneCard, {1}},
       {"the second layout", secondLayout, {5}},
       {"purchases", purchases, {6}},
-      {"a form kind above 12", labels, {}},
+      {"a group above 12", labels, {}},
   };
   for (const Case& c : cases) {
-    CurrentFormsFilter() = c.filter;
+    CurrentBatchSelection() = c.filter;
     FreeRecordList(kFormsRecordsList);
     BuildRecordList(kFormsRecordsList);
     const std::int32_t* block = RecordListBlock(kFormsRecordsList);
@@ -135,6 +137,278 @@ TEST_F(FormsBatchList, TheFilterChoosesTheDocumentsOfTheBatch) {
     Ids expected;
     for (int k : c.expected) expected.push_back(Id(k));
     EXPECT_EQ(built, expected) << c.name;
+  }
+}
+
+// Journal records and cards of the other groups: cheques of a bank
+// account, receipts and payment notices of their classes, statement
+// customers by balance, cards of a kind.
+struct Line {
+  std::int32_t account;
+  std::int16_t journalClass;
+  std::int32_t lineNumber;
+  std::int16_t direction;
+  std::int16_t source;
+  std::int16_t origin;
+  const char* reference;
+  double amount;
+  std::uint32_t flags;
+  std::int16_t delivery;
+  std::int32_t card;  // 1 for the first card made, 0 for none
+};
+
+class FormsBatchGroups : public ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    CreateCompanyAndUser();
+    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
+    InstallFormsListCases();
+    ASSERT_TRUE(BeginUpdate());
+    // Cards: customers A (owing 10), B (owing nothing), C (owing nothing
+    // now but 20 less after its balance line dated after the statement),
+    // vendors D (reporting) and E, employee F.
+    const struct {
+      std::int16_t kind;
+      const char* name;
+      double balance;
+      std::int16_t reporting;
+      std::uint8_t identifiers;
+    } cards[] = {{15, "A", 10, 0, 1}, {15, "B", 0, 0, 0}, {15, "C", 0, 0, 1},
+                 {16, "D", 0, 1, 0},  {16, "E", 0, 0, 0}, {17, "F", 0, 0, 0}};
+    for (const auto& c : cards) {
+      std::int32_t id = 0;
+      NewRecord(kRecordTypeCard, c.kind, &id);
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, id, card::kSize);
+      PutField<std::int16_t>(r, card::kType, c.kind);
+      PutFieldText(r, card::kName, c.name, card::kCompanyNameLength);
+      PutField<double>(r, 248, c.balance);
+      PutField<std::int16_t>(r, card::kReporting, c.reporting);
+      r[card::kIdentifiers] = c.identifiers;
+      MarkRecordChanged(kRecordTypeCard * 525, id);
+      ReleaseRecord(kRecordTypeCard, id);
+      cards_.push_back(id);
+    }
+    const Line lines[] = {
+        {900, 0, 0, 1, 0, 22, "101", 5, 0, 0, 0},         // 0 spend money cheque
+        {900, 0, 0, 1, 0, 31, "102", 5, 1u << 10, 0, 0},  // 1 printed vendor payment
+        {900, 0, 0, 2, 0, 22, "103", 5, 0, 0, 0},         // 2 a deposit
+        {900, 0, 0, 1, 0, 149, "104", 5, 0, 0, 0},        // 3 left out always
+        {900, 0, 0, 1, 0, 113, "105", 5, 0, 0, 0},        // 4 a paycheque
+        {901, 0, 0, 1, 0, 22, "106", 5, 0, 0, 0},         // 5 another account
+        {0, 4, 0, 2, 23, 23, "R1", 5, 0, 0, 0},           // 6 a receipt
+        {0, 4, 1, 2, 23, 23, "R1", 5, 0, 0, 0},           // 7 its second line
+        {0, 4, 0, 2, 23, 23, "R2", 0, 0, 0, 0},           // 8 no amount
+        {0, 4, 0, 2, 22, 22, "R3", 5, 0, 0, 0},           // 9 not a receipt's source
+        {0, 3, 0, 1, 31, 31, "P1", 5, 0, 0, 4},           // 10 vendor payment to D
+        {0, 3, 0, 1, 22, 22, "P2", 5, 0, 1, 5},           // 11 spend money to E, to e-mail
+        {0, 3, 0, 1, 32, 32, "P3", 5, 0, 0, 1},           // 12 customer refund to A
+        {0, 3, 0, 2, 22, 22, "P4", 5, 0, 0, 0},           // 13 spend money received
+        {0, 0, 0, 1, 0, 0, "", 20, 0x4u, 0, 3},           // 14 C's balance line
+        {0, 0, 0, 1, 113, 113, "S1", 5, 0, 0, 6},         // 15 F's paycheque
+        {0, 0, 0, 1, 113, 113, "S2", 5, 0, 3, 6},         // 16 F's paycheque, delivered
+    };
+    std::int32_t day = 1;
+    for (const Line& l : lines) {
+      std::int32_t id = 0;
+      NewRecord(kRecordTypeJournal, 10, &id);
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, 200);
+      PutField<std::int32_t>(r, journal::kAccount, l.account);
+      PutField<std::int16_t>(r, journal::kJournalClass, l.journalClass);
+      PutField<std::int32_t>(r, journal::kLineNumber, l.lineNumber);
+      PutField<std::int16_t>(r, journal::kFlagsFG, l.direction);
+      PutField<std::int16_t>(r, journal::kSourceKind, l.source);
+      PutField<std::int16_t>(r, journal::kSecondKind, l.origin);
+      PutFieldText(r, journal::kReference, l.reference, journal::kReferenceLength);
+      PutField<double>(r, journal::kAmount, l.amount);
+      PutField<std::uint32_t>(r, journal::kFlags, l.flags);
+      PutField<std::int16_t>(r, 192, l.delivery);
+      const std::int32_t card = l.card == 0 ? 0 : cards_[static_cast<std::size_t>(l.card - 1)];
+      PutField<std::int32_t>(r, journal::kCard, card);
+      PutField<std::int32_t>(r, journal::kBalanceCard, card);
+      PutField<DayNumber>(r, journal::kDate, DayNumberOf(2025, 4, day++));
+      MarkRecordChanged(kRecordTypeJournal * 525, id);
+      ReleaseRecord(kRecordTypeJournal, id);
+      lines_.push_back(id);
+    }
+    EndUpdate();
+  }
+  void TearDown() override {
+    CurrentBatchSelection() = BatchSelection{};
+    ClearRestrictedKinds();
+    PayrollAvailable = false;
+    FreeAllRecordLists();
+    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
+    ObjectsTest::TearDown();
+  }
+  Ids Built() {
+    FreeRecordList(kFormsRecordsList);
+    BuildRecordList(kFormsRecordsList);
+    const std::int32_t* block = RecordListBlock(kFormsRecordsList);
+    return block == nullptr ? Ids{} : Ids(block, block + RecordListCount(kFormsRecordsList));
+  }
+  std::vector<std::int32_t> cards_, lines_;
+};
+
+TEST_F(FormsBatchGroups, EachGroupListsItsRecords) {
+  auto group = [](std::int32_t g) {
+    BatchSelection s;
+    s.formGroup = g;
+    s.bankAccount = 900;
+    return s;
+  };
+  auto with = [](BatchSelection s, auto change) {
+    change(s);
+    return s;
+  };
+  const auto notices = [&](std::uint32_t kind) {
+    return with(group(kGroupPaymentNotices), [kind](BatchSelection& s) { s.options = kind << 27; });
+  };
+  const struct {
+    const char* name;
+    BatchSelection selection;
+    bool payroll;
+    std::int16_t restrictedKind;
+    std::vector<int> lines, cards;
+  } cases[] = {
+      {"cheques of the account", group(kGroupCheques), false, 0, {0, 1}, {}},
+      {"paycheques while payroll is available", group(kGroupCheques), true, 0, {0, 1, 4}, {}},
+      {"not yet printed",
+       with(group(kGroupCheques), [](BatchSelection& s) { s.stillToDeliverOnly = true; }),
+       false,
+       0,
+       {0},
+       {}},
+      {"vendor payments only",
+       with(group(kGroupCheques), [](BatchSelection& s) { s.options = 2u << 12; }),
+       false,
+       0,
+       {1},
+       {}},
+      {"a restricted kind", group(kGroupCheques), false, 22, {1}, {}},
+      {"cheque numbers",
+       with(group(kGroupCheques),
+            [](BatchSelection& s) {
+              s.useNumberRange = true;
+              s.fromNumber = "102";
+              s.toNumber = "110";
+            }),
+       false,
+       0,
+       {1},
+       {}},
+      {"receipts", group(kGroupReceipts), false, 0, {6}, {}},
+      {"pay stubs", group(kGroupPayStubs), true, 0, {15, 16}, {}},
+      {"pay stubs to deliver",
+       with(group(kGroupPayStubs), [](BatchSelection& s) { s.stillToDeliverOnly = true; }),
+       true,
+       0,
+       {15},
+       {}},
+      {"no pay stubs without payroll", group(kGroupPayStubs), false, 0, {}, {}},
+      {"vendor payment notices", notices(0), false, 0, {10}, {}},
+      {"spend money notices", notices(1), false, 0, {11}, {}},
+      {"customer refund notices", notices(2), false, 0, {12}, {}},
+      {"notice kind 3", notices(3), false, 0, {}, {}},
+      {"notices to one card",
+       with(notices(0),
+            [&](BatchSelection& s) {
+              s.oneCardOnly = true;
+              s.batchCard = cards_[3];
+            }),
+       false,
+       0,
+       {10},
+       {}},
+      {"notices to another card",
+       with(notices(0),
+            [&](BatchSelection& s) {
+              s.oneCardOnly = true;
+              s.batchCard = cards_[4];
+            }),
+       false,
+       0,
+       {},
+       {}},
+      {"notices to cards with identifiers",
+       with(notices(2), [](BatchSelection& s) { s.identifiers[0] = 1; }),
+       false,
+       0,
+       {12},
+       {}},
+      {"identifiers the card lacks",
+       with(notices(0), [](BatchSelection& s) { s.identifiers[0] = 1; }),
+       false,
+       0,
+       {},
+       {}},
+      {"e-mailed notices",
+       with(group(kGroupPaymentNotices),
+            [](BatchSelection& s) {
+              s.mode = kBatchModeEmail;
+              s.options = 1u << 29;
+              s.stillToDeliverOnly = true;
+            }),
+       false,
+       0,
+       {11},
+       {}},
+      {"statements owing", group(kGroupStatements), false, 0, {}, {0}},
+      {"statements with zero balances",
+       with(group(kGroupStatements), [](BatchSelection& s) { s.options = 1u << 8; }),
+       false,
+       0,
+       {},
+       {0, 1, 2}},
+      {"e-mailed statements: bit 25 alone",
+       with(group(kGroupStatements),
+            [](BatchSelection& s) {
+              s.mode = kBatchModeEmail;
+              s.options = 1u << 8;
+            }),
+       false,
+       0,
+       {},
+       {0}},
+      {"activity statements: balance at the statement date",
+       with(group(kGroupStatements),
+            [](BatchSelection& s) {
+              s.options = 1u << 6;
+              s.toDate = DayNumberOf(2025, 4, 1);
+            }),
+       false,
+       0,
+       {},
+       {0, 2}},
+      {"identifiers",
+       with(group(kGroupStatements),
+            [](BatchSelection& s) {
+              s.options = 1u << 8;
+              s.identifiers[0] = 1;
+            }),
+       false,
+       0,
+       {},
+       {0, 2}},
+      {"labels of vendors",
+       with(group(kGroupMailingLabels), [](BatchSelection& s) { s.cardType = 2; }),
+       false,
+       0,
+       {},
+       {3, 4}},
+      {"labels of every card", group(kGroupMailingLabels), false, 0, {}, {0, 1, 2, 3, 4, 5}},
+      {"vendor year-end forms of reporting vendors", group(kGroupVendorYearEnd), false, 0, {}, {3}},
+      {"employee forms", group(kGroupEmployeeYearEnd), false, 0, {}, {5}},
+  };
+  for (const auto& c : cases) {
+    CurrentBatchSelection() = c.selection;
+    PayrollAvailable = c.payroll;
+    ClearRestrictedKinds();
+    if (c.restrictedKind != 0) SetKindRestricted(c.restrictedKind, true);
+    Ids expected;
+    for (int k : c.lines) expected.push_back(lines_[static_cast<std::size_t>(k)]);
+    for (int k : c.cards) expected.push_back(cards_[static_cast<std::size_t>(k)]);
+    EXPECT_EQ(Built(), expected) << c.name;
   }
 }
 

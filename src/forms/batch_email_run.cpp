@@ -1,0 +1,93 @@
+// The e-mail mode of a forms batch (batch_email_run.h).
+#include "forms/batch_email_run.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/string_lists.h"
+#include "forms/batch_print_run.h"
+#include "forms/form_layout.h"
+#include "forms/form_printing.h"
+#include "forms/standard_layouts.h"
+#include "objects/batch_selection.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_forms.h"
+#include "objects/record_lists.h"
+
+namespace {
+
+constexpr std::int16_t kMailBatchTexts = 5300;
+
+// The form the attachments are drawn with while a batch is sent (the
+// mail batch takes a plain printer function).
+struct MailForm {
+  std::int32_t formType = 0;
+  FormLayout layout;
+};
+MailForm& CurrentMailForm() {
+  static MailForm form;
+  return form;
+}
+
+bool PrintAttachment(std::int32_t record, const std::string& path) {
+  const MailForm& form = CurrentMailForm();
+  return PrintFormToPdf(form.formType, record, form.layout, path);
+}
+
+void WriteSentStatus(std::int32_t record, std::int32_t group, bool sent) {
+  if (GroupRecordType(group) == kRecordTypeDocument) {
+    SetSaleDeliveryStatus(record, sent);
+  } else {
+    SetJournalDeliveryStatus(record, sent);
+  }
+}
+
+// The standard layout of the form type, the second one when it has it.
+FormLayout StandardLayoutOf(std::int32_t formType) {
+  FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, 1));
+  if (layout.elements.empty()) layout = LoadStandardLayout(StandardLayoutResourceId(formType, 0));
+  return layout;
+}
+
+bool IsBlank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+std::vector<std::int32_t> ListedRecords() {
+  const std::int32_t* block = RecordListBlock(kFormsRecordsList);
+  if (block == nullptr) return {};
+  return {block, block + RecordListCount(kFormsRecordsList)};
+}
+
+}  // namespace
+
+bool AllMarkedHaveEmailAddress(const std::vector<std::int32_t>& marked, const std::vector<FormMailEntry>& entries) {
+  return std::all_of(marked.begin(), marked.end(), [&](std::int32_t record) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const FormMailEntry& e) { return e.document == record && !IsBlank(e.address); });
+  });
+}
+
+FormMailResult EmailFormsBatch_Run(const std::vector<std::int32_t>& marked, const std::vector<FormMailEntry>& entries) {
+  if (marked.empty()) {
+    AlertFromStringList(kBatchMessageList, kNothingMarkedItem);
+    return {};
+  }
+  if (!AllMarkedHaveEmailAddress(marked, entries)) {
+    ParamText(GetIndString(kMailBatchTexts, kNoAddressItem).c_str(), "", "", "");
+    AlertKind3(kNoAddressAlert);
+    return {};
+  }
+  const BatchSelection& s = CurrentBatchSelection();
+  CurrentMailForm().formType = FormTypeForGroup(s);
+  CurrentMailForm().layout = StandardLayoutOf(CurrentMailForm().formType);
+  FormMailBatch batch;
+  batch.documents = BatchPrintList(ListedRecords(), marked);
+  batch.entries = entries;
+  batch.batchKind = s.formGroup;
+  return EmailFormsBatch(batch, PrintAttachment, [](std::int32_t record, std::int32_t batchKind, bool sent) {
+    WriteSentStatus(record, batchKind, sent);
+  });
+}

@@ -1,0 +1,21 @@
+// The e-mail mode of a forms batch: each marked record of the batch list,
+// in list order, has its form drawn into a PDF attachment and sent to the
+// address of its e-mail entry (forms_mail_batch.h); each attempt writes the
+// record's delivery status back. Nothing is sent while a marked record has
+// no address.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "services/forms_mail_batch.h"
+
+constexpr std::int16_t kNoAddressAlert = 134;
+constexpr std::int16_t kNoAddressItem = 27;
+
+// Whether every marked record has an entry whose address, without its
+// leading and trailing blanks, is not empty.
+bool AllMarkedHaveEmailAddress(const std::vector<std::int32_t>& marked, const std::vector<FormMailEntry>& entries);
+// Sends the marked records' forms for the current batch selection; with a
+// record without an address, or nothing marked, says so and sends none.
+FormMailResult EmailFormsBatch_Run(const std::vector<std::int32_t>& marked, const std::vector<FormMailEntry>& entries);

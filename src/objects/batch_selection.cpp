@@ -1,0 +1,92 @@
+// The forms batch selection and its groups' form types (batch_selection.h).
+#include "objects/batch_selection.h"
+
+namespace {
+
+constexpr std::int32_t kSalesFirstFormType = 1;
+constexpr std::int32_t kPurchasesFirstFormType = 12;
+constexpr std::int32_t kPaymentNoticeFirstFormType = 29;
+constexpr std::int32_t kPaymentNoticeKinds = 3;
+
+bool IsEmail(const BatchSelection& selection) { return selection.mode == kBatchModeEmail; }
+
+std::int32_t SalesLayoutOption(const BatchSelection& s) {
+  return static_cast<std::int32_t>(IsEmail(s) ? OptionBits(s.options, 20, 2) : OptionBits(s.options, 0, 4));
+}
+
+std::int32_t PurchasesLayoutOption(const BatchSelection& s) {
+  return static_cast<std::int32_t>(IsEmail(s) ? OptionBits(s.options, 22, 2) : OptionBits(s.options, 4, 2));
+}
+
+bool ActivityStatements(const BatchSelection& s) { return OptionBits(s.options, IsEmail(s) ? 24 : 6, 1) != 0; }
+
+std::int32_t PaymentNoticeFormType(const BatchSelection& s) {
+  const std::int32_t kind = PaymentNoticeKind(s);
+  return kind < kPaymentNoticeKinds ? kPaymentNoticeFirstFormType + kind : kNoFormType;
+}
+
+}  // namespace
+
+BatchSelection& CurrentBatchSelection() {
+  static BatchSelection selection;
+  return selection;
+}
+
+std::int16_t GroupRecordType(std::int32_t group) {
+  switch (group) {
+    case kGroupCheques:
+    case kGroupReceipts:
+    case kGroupPayStubs:
+    case kGroupPaymentNotices:
+      return 7;
+    case kGroupSales:
+    case kGroupPurchases:
+      return 15;
+    default:
+      return 11;
+  }
+}
+
+bool GroupAllowsEmail(std::int32_t group) {
+  return group == kGroupSales || group == kGroupPurchases || group == kGroupStatements || group == kGroupPayStubs ||
+         group == kGroupPaymentNotices;
+}
+
+std::uint32_t OptionBits(std::uint32_t options, int first, int count) {
+  return (options >> first) & ((1u << count) - 1u);
+}
+
+std::int32_t PaymentNoticeKind(const BatchSelection& s) {
+  return static_cast<std::int32_t>(OptionBits(s.options, IsEmail(s) ? 29 : 27, 2));
+}
+
+std::int32_t FormTypeForGroup(const BatchSelection& s) {
+  switch (s.formGroup) {
+    case kGroupCheques:
+      return 0;
+    case kGroupSales:
+      return SalesLayoutOption(s) + kSalesFirstFormType;
+    case kGroupPurchases:
+      return PurchasesLayoutOption(s) + kPurchasesFirstFormType;
+    case kGroupStatements:
+      return ActivityStatements(s) ? 16 : 15;
+    case kGroupMailingLabels:
+      return 17;
+    case kGroupEmployeeYearEnd:
+      return 18 + static_cast<std::int32_t>(OptionBits(s.options, 7, 1));
+    case kGroupVendorYearEnd:
+      return 20 + static_cast<std::int32_t>(OptionBits(s.options, 15, 1));
+    case kGroupReceipts:
+      return 24;
+    case kGroupEmployeeForms26:
+      return 26;
+    case kGroupPayStubs:
+      return 28;
+    case kGroupPaymentNotices:
+      return PaymentNoticeFormType(s);
+    case kGroupEmployeeForms32:
+      return 32;
+    default:
+      return kNoFormType;
+  }
+}

@@ -1,0 +1,89 @@
+// The selection of a forms batch: one program-wide set of settings that the
+// batch window and the batch filter window edit, naming the form group
+// (cheques, sales, purchases, statements, labels, ...), the delivery mode
+// and the criteria the batch's records (list 44) must meet, and the form
+// type each group prints under the option word.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/dates.h"
+
+constexpr std::int32_t kBatchModePrint = 12;
+constexpr std::int32_t kBatchModeEmail = 13;
+constexpr std::int32_t kNoFormType = -1;
+
+constexpr std::int32_t kGroupCheques = 0;
+constexpr std::int32_t kGroupSales = 1;
+constexpr std::int32_t kGroupPurchases = 2;
+constexpr std::int32_t kGroupStatements = 3;
+constexpr std::int32_t kGroupMailingLabels = 4;
+constexpr std::int32_t kGroupCardMerge = 5;
+constexpr std::int32_t kGroupEmployeeYearEnd = 6;
+constexpr std::int32_t kGroupVendorYearEnd = 7;
+constexpr std::int32_t kGroupReceipts = 8;
+constexpr std::int32_t kGroupEmployeeForms26 = 9;
+constexpr std::int32_t kGroupPayStubs = 10;
+constexpr std::int32_t kGroupPaymentNotices = 11;
+constexpr std::int32_t kGroupEmployeeForms32 = 12;
+
+// The card type of a selection: 1 customer, 2 vendor, 3 employee,
+// 4 personal, 5 all; type n is the card kind n + 14.
+constexpr std::int32_t kCardTypeAll = 5;
+
+struct BatchSelection {
+  std::int32_t formGroup = -1;
+  std::int32_t mode = kBatchModePrint;
+  // The form options word (bit fields by mode: sales layout bits 0-3
+  // printed, 20-21 e-mailed; purchases 4-5 and 22-23; statement kind 6 and
+  // 24; include zero balances 8 and 25; cheque source 12-14; payment
+  // notice kind 27-28 and 29-30; the year-end summary forms 7 and 15).
+  std::uint32_t options = 0;
+  std::int32_t salesStatusChoice = 0;
+  std::int32_t purchasesStatusChoice = 0;
+  bool useNumberRange = false;
+  std::string fromNumber;
+  std::string toNumber;
+  bool useDateRange = false;
+  DayNumber fromDate = 0;
+  std::int32_t fromYearEnd = 0;
+  DayNumber toDate = 0;
+  std::int32_t toYearEnd = 0;
+  // Groups 1 to 3: only the chosen customer (or vendor).
+  bool oneCustomerOnly = false;
+  std::int32_t batchCustomer = 0;
+  // Groups 4 to 12: only the chosen card.
+  bool oneCardOnly = false;
+  std::int32_t batchCard = 0;
+  std::int32_t bankAccount = 0;
+  // The identifier letters as card identifier bits (empty: none asked).
+  std::array<std::uint8_t, 4> identifiers{};
+  std::array<std::int32_t, 3> customLists{};
+  std::int32_t cardType = kCardTypeAll;
+  bool stillToDeliverOnly = false;
+  // Vendor year-end forms: only vendors that report (the card's flag at
+  // 318).
+  bool group7Switch = true;
+  // Cheques: the number the first cheque printed takes (0 keeps theirs).
+  std::int32_t nextChequeNumber = 0;
+  std::int32_t copies = 1;
+  // Sales: the packing slips and shipping labels printed with each sale.
+  std::int32_t packingSlipCopies = 0;
+  std::int32_t shippingLabelCopies = 0;
+};
+BatchSelection& CurrentBatchSelection();
+
+// The record type of the group's records: journal records (7), sales and
+// purchases (15) or cards (11).
+std::int16_t GroupRecordType(std::int32_t group);
+bool GroupAllowsEmail(std::int32_t group);
+// The option word's bits first..first + count - 1.
+std::uint32_t OptionBits(std::uint32_t options, int first, int count);
+// 0 vendor payments, 1 spend money, 2 customer refunds (3 names none).
+std::int32_t PaymentNoticeKind(const BatchSelection& selection);
+// The form type the group prints under the selection's options and mode;
+// -1 for card mail merge, and for payment notices of a kind that names no
+// form.
+std::int32_t FormTypeForGroup(const BatchSelection& selection);

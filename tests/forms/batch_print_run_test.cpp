@@ -1,0 +1,244 @@
+// A forms batch of sales printed to one PDF file: only the marked sales of
+// the batch list, in list order, each marked printed afterwards; a run
+// cancelled at the file dialog or with nothing marked marks nothing.
+#include "forms/batch_print_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/port_text_style.h"
+#include "core/resource_files.h"
+#include "data/data_fixture.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "forms/batch_email_run.h"
+#include "forms/form_printing.h"
+#include "forms/pdf_words.h"
+#include "forms/standard_layouts.h"
+#include "objects/batch_selection.h"
+#include "objects/field_dictionary.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_forms.h"
+#include "objects/record_lists.h"
+#include "objects/sale_purchase_records.h"
+#include "reports/fields/field_registration.h"
+#include "scoped_env.h"
+#include "services/mail_sender.h"
+#include "services/printing_manager.h"
+#include "services/registry_values.h"
+#include "services/stand_in.h"
+#include "temp_folder.h"
+#include "win/headless.h"
+#include "win/input.h"
+
+namespace {
+
+using formstest::AnswerFileDialog;
+using formstest::CommandOutput;
+
+class BatchPrintRunTest : public datatest::DataTest {
+ protected:
+  void SetUp() override {
+    if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils are not installed";
+    DataTest::SetUp();
+    win::headless::Reset();
+    OpenApplicationResourceFiles();
+    SetUpDefaultFonts("Arial", 10, "Arial", 10, "MS Sans Serif", 8, false);
+    RegisterDataFields();
+    ASSERT_EQ(ProgramFailureFlag, 0);
+    InstallFormsListCases();
+    OutputDestination = kOutputPdfFile;
+    const struct {
+      const char* number;
+      std::int16_t delivery;
+    } sales[] = {{"00000101", 0}, {"00000102", 2}, {"00000103", 0}, {"00000104", 0}};
+    for (const auto& s : sales) sales_.push_back(NewSale(s.number, s.delivery));
+    BatchSelection& selection = CurrentBatchSelection();
+    selection.formGroup = kGroupSales;
+    selection.salesStatusChoice = 0;
+    BuildRecordList(kFormsRecordsList);
+  }
+  void TearDown() override {
+    CurrentBatchSelection() = BatchSelection{};
+    FreeAllRecordLists();
+    SetRecordListCase(kFormsRecordsList, nullptr);
+    SetFormPrintList({});
+    OutputDestination = kOutputPrinter;
+    ProgramFailureFlag = 0;
+    FreeFieldTables();
+    DisposeStandardFonts();
+    CloseResourceFiles();
+    win::headless::Reset();
+    DataTest::TearDown();
+  }
+  static std::int32_t NewSale(const char* number, std::int16_t delivery) {
+    std::vector<std::uint8_t> body(sale::kSize, 0);
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeDocument, 22, &id);
+    std::uint8_t* r = body.data();
+    PutField<std::int32_t>(r, 8, id);
+    PutField<std::int16_t>(r, 12, 22);
+    PutField<std::int16_t>(r, sale::kStatus, kStatusOpen);
+    PutField<std::int16_t>(r, 130, 26);
+    PutField<std::int16_t>(r, 192, delivery);
+    std::memcpy(r + sale::kNumber, number, std::strlen(number));
+    UseRecord(kRecordTypeDocument, id);
+    SetRecordHandle(kRecordTypeDocument, id, r, sale::kSize);
+    EndUpdate();
+    return id;
+  }
+  std::vector<std::int16_t> Deliveries() const {
+    std::vector<std::int16_t> statuses;
+    for (const std::int32_t id : sales_) {
+      statuses.push_back(GetField<std::int16_t>(UseRecord(kRecordTypeDocument, id), 192));
+      ReleaseRecord(kRecordTypeDocument, id);
+    }
+    return statuses;
+  }
+  std::vector<std::string> NumbersPrinted(const std::string& path) const {
+    std::vector<std::string> numbers;
+    for (const formstest::PdfWord& word : formstest::PdfWords(path)) {
+      if (word.text.rfind("000001", 0) == 0) numbers.push_back(word.text);
+    }
+    return numbers;
+  }
+  std::vector<std::int32_t> sales_;
+  TempFolder folder_;
+};
+
+TEST_F(BatchPrintRunTest, ThreeMarkedSalesPrintToOneFileAndAreMarked) {
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 4);
+  const std::string path = folder_.Native("Batch.pdf");
+  AnswerFileDialog(path);
+  // Marked out of list order: the list's order is kept.
+  EXPECT_TRUE(PrintFormsBatch_Run({sales_[3], sales_[0], sales_[1]}));
+  EXPECT_EQ(NumbersPrinted(path), (std::vector<std::string>{"00000101", "00000102", "00000104"}));
+  // Printed: to be printed becomes done, printed and e-mailed becomes to be
+  // e-mailed; the sale not marked keeps its status.
+  EXPECT_EQ(Deliveries(), (std::vector<std::int16_t>{3, 1, 0, 3}));
+}
+
+TEST_F(BatchPrintRunTest, ACancelledOrEmptyRunMarksNothing) {
+  win::headless::PressKey(win::VK_ESCAPE);
+  EXPECT_FALSE(PrintFormsBatch_Run({sales_[0], sales_[1]}));
+  EXPECT_EQ(Deliveries(), (std::vector<std::int16_t>{0, 2, 0, 0}));
+  ProgramFailureFlag = 0;
+  EXPECT_FALSE(PrintFormsBatch_Run({}));
+  EXPECT_NE(ProgramFailureFlag, 0);
+  EXPECT_EQ(Deliveries(), (std::vector<std::int16_t>{0, 2, 0, 0}));
+}
+
+// After an e-mail attempt the status comes from the one the form was drawn
+// with: sent, printed and e-mailed becomes to be printed and to be e-mailed
+// becomes done; not sent, the drawn status is put back.
+TEST_F(BatchPrintRunTest, DeliveryStatusAfterAnEmailAttempt) {
+  const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(1, 0));
+  const struct {
+    std::int16_t drawn;
+    bool sent;
+    std::int16_t after;
+  } cases[] = {{2, true, 0}, {1, true, 3}, {0, true, 0}, {3, true, 3}, {1, false, 1}, {2, false, 2}};
+  for (const auto& c : cases) {
+    const std::int32_t sale = NewSale("00000200", c.drawn);
+    ASSERT_TRUE(PrintFormToPdf(1, sale, layout, folder_.Native("mail.pdf"))) << c.drawn;
+    ASSERT_EQ(RememberedDeliveryStatus(sale), c.drawn);
+    ASSERT_TRUE(BeginUpdate());
+    PutField<std::int16_t>(UseRecord(kRecordTypeDocument, sale), 192, 9);
+    MarkRecordChanged(kRecordTypeDocument * 525, sale);
+    ReleaseRecord(kRecordTypeDocument, sale);
+    EndUpdate();
+    SetSaleDeliveryStatus(sale, c.sent);
+    EXPECT_EQ(GetField<std::int16_t>(UseRecord(kRecordTypeDocument, sale), 192), c.after)
+        << c.drawn << (c.sent ? " sent" : " not sent");
+    ReleaseRecord(kRecordTypeDocument, sale);
+  }
+}
+
+// E-mail mode against the SMTP stand-in on 127.0.0.1: each marked sale
+// is sent with its form and its delivery status moves on; a marked sale
+// without an address sends nothing at all.
+class BatchEmailRunTest : public BatchPrintRunTest {
+ protected:
+  void SetUp() override {
+    BatchPrintRunTest::SetUp();
+    if (IsSkipped()) return;
+    SetAlertResponder(RecordAlert);
+    alerts.clear();
+    for (const char* key : {kMailSettingsKey, "Software\\Zorv\\Internet"}) {
+      sys::HKEY open = nullptr;
+      ASSERT_EQ(sys::RegCreateKeyEx(sys::HKEY_CURRENT_USER, key, &open), 0);
+      sys::RegCloseKey(open);
+    }
+    const std::vector<std::string> words = stub_.Words();
+    ASSERT_EQ(words.size(), 2u) << "the stand-in did not start";
+    Set(kMailSettingsKey, "Transport", "SMTP");
+    Set(kMailSettingsKey, "Server", "127.0.0.1:" + words[0]);
+    Set(kMailSettingsKey, "Sender", "books@harbour.example");
+    Set(kMailSettingsKey, "User", "");
+    Set("Software\\Zorv\\Internet", "Plain To Local Test Server", "1");
+    CurrentBatchSelection().mode = kBatchModeEmail;
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    BatchPrintRunTest::TearDown();
+  }
+  static std::int16_t RecordAlert(std::int16_t id) {
+    alerts.push_back(id);
+    return 1;
+  }
+  static void Set(const char* key, const char* name, const std::string& value) {
+    ASSERT_TRUE(WriteRegistryValue(sys::HKEY_CURRENT_USER, key, name, sys::REG_SZ, value.c_str(),
+                                   static_cast<sys::DWORD>(value.size())));
+  }
+  std::vector<FormMailEntry> Entries(const char* secondAddress) const {
+    return {{sales_[0], "ada@example.com", "Invoice 101", "Attached."},
+            {sales_[1], secondAddress, "Invoice 102", "Attached."},
+            {sales_[2], "cy@example.com", "Invoice 103", "Attached."}};
+  }
+  std::int32_t MessagesTaken() const {
+    std::int32_t count = 0;
+    while (std::filesystem::exists(stubFolder_.Native("message-" + std::to_string(count + 1) + ".eml"))) ++count;
+    return count;
+  }
+  void SetDelivery(std::int32_t sale, std::int16_t status) {
+    ASSERT_TRUE(BeginUpdate());
+    PutField<std::int16_t>(UseRecord(kRecordTypeDocument, sale), 192, status);
+    MarkRecordChanged(kRecordTypeDocument * 525, sale);
+    ReleaseRecord(kRecordTypeDocument, sale);
+    EndUpdate();
+  }
+  static inline std::vector<std::int16_t> alerts;
+  TempFolder mailFolder_;
+  TempFolder stubFolder_;
+  ScopedEnv registry_{"ZORV_REGISTRY_DIR", mailFolder_.Native("registry").c_str()};
+  ScopedEnv config_{"XDG_CONFIG_HOME", mailFolder_.Native("config").c_str()};
+  StandIn stub_{"smtp_stub.py", {stubFolder_.Path(), "plain"}};
+};
+
+TEST_F(BatchEmailRunTest, MarkedSalesAreSentAndTheirStatusesMoveOn) {
+  SetDelivery(sales_[0], 1);
+  const FormMailResult result = EmailFormsBatch_Run({sales_[1], sales_[0]}, Entries("bo@example.com"));
+  EXPECT_EQ(result.sent, 2);
+  EXPECT_EQ(MessagesTaken(), 2);
+  // To be e-mailed (1) becomes done (3), printed and e-mailed (2) to be
+  // printed (0); the unmarked sales keep theirs.
+  EXPECT_EQ(Deliveries(), (std::vector<std::int16_t>{3, 0, 0, 0}));
+}
+
+TEST_F(BatchEmailRunTest, AMarkedSaleWithoutAddressSendsNothing) {
+  const FormMailResult result = EmailFormsBatch_Run({sales_[0], sales_[1]}, Entries("  "));
+  EXPECT_EQ(result.sent, 0);
+  EXPECT_EQ(MessagesTaken(), 0);
+  EXPECT_EQ(alerts, (std::vector<std::int16_t>{kNoAddressAlert}));
+  EXPECT_EQ(Deliveries(), (std::vector<std::int16_t>{0, 2, 0, 0}));
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// The form type each batch group prints under the option word and mode.
+#include "objects/batch_selection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(BatchFormType, EachGroupPrintsItsFormType) {
+  const struct {
+    std::int32_t group;
+    std::int32_t mode;
+    std::uint32_t options;
+    std::int32_t formType;
+  } cases[] = {
+      {kGroupCheques, kBatchModePrint, 0xFFFFFFFFu, 0},
+      {kGroupSales, kBatchModePrint, 0, 1},
+      {kGroupSales, kBatchModePrint, 7, 8},  // option 7 prints form type 8
+      {kGroupSales, kBatchModePrint, 10u | (3u << 20), 11},
+      {kGroupSales, kBatchModeEmail, 10u | (3u << 20), 4},
+      {kGroupPurchases, kBatchModePrint, 3u << 4, 15},
+      {kGroupPurchases, kBatchModeEmail, (3u << 4) | (1u << 22), 13},
+      {kGroupStatements, kBatchModePrint, 0, 15},
+      {kGroupStatements, kBatchModePrint, 1u << 6, 16},
+      {kGroupStatements, kBatchModeEmail, 1u << 6, 15},
+      {kGroupStatements, kBatchModeEmail, 1u << 24, 16},
+      {kGroupMailingLabels, kBatchModePrint, 0, 17},
+      {kGroupCardMerge, kBatchModePrint, 0, -1},
+      {kGroupEmployeeYearEnd, kBatchModePrint, 0, 18},
+      {kGroupEmployeeYearEnd, kBatchModePrint, 1u << 7, 19},
+      {kGroupVendorYearEnd, kBatchModePrint, 1u << 7, 20},
+      {kGroupVendorYearEnd, kBatchModePrint, 1u << 15, 21},
+      {kGroupReceipts, kBatchModePrint, 0, 24},
+      {kGroupEmployeeForms26, kBatchModePrint, 0, 26},
+      {kGroupPayStubs, kBatchModeEmail, 0, 28},
+      {kGroupPaymentNotices, kBatchModePrint, 0, 29},
+      {kGroupPaymentNotices, kBatchModePrint, 2u << 27, 31},
+      {kGroupPaymentNotices, kBatchModePrint, 1u << 29, 29},
+      {kGroupPaymentNotices, kBatchModeEmail, 1u << 29, 30},
+      {kGroupPaymentNotices, kBatchModePrint, 3u << 27, -1},  // notice kind 3 names no form
+      {kGroupPaymentNotices, kBatchModeEmail, 3u << 29, -1},
+      {kGroupEmployeeForms32, kBatchModePrint, 0, 32},
+      {13, kBatchModePrint, 0, -1},
+  };
+  for (const auto& c : cases) {
+    BatchSelection s;
+    s.formGroup = c.group;
+    s.mode = c.mode;
+    s.options = c.options;
+    EXPECT_EQ(FormTypeForGroup(s), c.formType) << "group " << c.group << " mode " << c.mode << " options " << c.options;
+  }
+}
+
+}  // namespace
