@@ -20,6 +20,7 @@
 #include "objects/lookup_list_window.h"
 #include "objects/transaction_lines.h"
 #include "objects/window_kinds.h"
+#include "payroll/payroll_category_list_window.h"
 #include "payroll/payroll_readiness.h"
 #include "reports/list/recent_reports_menu.h"
 #include "trade/register_actions.h"
@@ -484,6 +485,7 @@ void PayrollCommand(std::int32_t item) {
   const bool needsPayroll = item != 1 && (item < 9 || item > 12);
   if (needsPayroll && !CheckPayrollAvailable()) return;
   switch (item) {
+    case 2: PostAppEvent(kOpenKindForValueQueue, kPayrollCategoryListKind, PayrollMenuCategoryPosition()); return;
     case 3: TimesheetCommand(); return;
     case 4:
       if (!CheckEmployeesExist(true)) return;
@@ -681,6 +683,7 @@ void DispatchOwnMenu(std::int32_t menu, std::int32_t item) {
     case 215: PayrollCommand(item); break;
     case 217: case 218: ImportMenuCommand(menu, item); break;
     case 219: NewYearCommand(item); break;
+    case 234: PostAppEvent(kOpenKindForValueQueue, kPayrollCategoryListKind, item - 1); break;
     case 235: PostAppEvent(kOpenKindForValueQueue, 150, item - 1); break;
     case 220: PostAppEvent(kOpenKindForValueQueue, kSetupNavigatorKind, item == 2 ? 6 : item == 3 ? 12 : item == 4 ? 19 : 0); break;
     case 222: case 223: case 224: case 225: case 226: case 227: DocumentImportCommand(menu, item); break;
