@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/business_calendar.h"
+#include "analysis/business_calendar_window.h"
 #include "banking/bank_register_window.h"
 #include "banking/bank_statement_window.h"
 #include "banking/cash_flow_window.h"
@@ -301,7 +303,7 @@ void OnCompanyFileOpened() {
 
 // The services the windows rely on: the record lists (the bank statement's
 // lines among them) and the event queues' facts and handlers (with other users' changes and deferred messages), the
-// menu commands, type-ahead completion, the window classes of the business
+// business calendar's closed days, the menu commands, type-ahead completion, the window classes of the business
 // objects, the printer context the print procedures run with, and the
 // signed-on user's bar on every window kind's open.
 void InstallStartupServices() {
@@ -314,6 +316,7 @@ void InstallStartupServices() {
   InstallStatementLinesListCase();
   InstallDocumentPurgeHooks();
   InstallDocumentHistoryHook();
+  InstallBusinessCalendar();
   SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
   RegisterAccountGroupClasses();
   RegisterPaymentTextClasses();
@@ -379,6 +382,7 @@ void InitApplication() {
   RegisterShellKinds();
   InitStandardColours();
   RegisterCalendarPopupClass();
+  RegisterBusinessCalendarWindow();
   RegisterCalculatorClass();
   RegisterCurrencyConversionClass();
   RegisterTransactionCurrencyDialogClass();
