@@ -28,9 +28,7 @@ std::int16_t YearOf(DayNumber day) {
   return rec.year;
 }
 
-// January 1st of the year and its weekday (1 Sunday to 7 Saturday).
 DayNumber FirstOfYear(std::int16_t year) { return DayNumberOf(year, 1, 1); }
-std::int32_t WeekdayOf(DayNumber day) { return static_cast<std::int32_t>((day + 1) % 7) + 1; }
 
 void SetBit(std::uint8_t* bits, std::int32_t i, bool on) {
   const auto bit = static_cast<std::uint8_t>(1u << (i % 8));
@@ -72,6 +70,8 @@ void InstallBusinessCalendar() {
 
 std::int32_t Calendar_YearRecord(std::int16_t year) { return GetFiscalYearRecord(year); }
 
+std::int32_t Calendar_Weekday(DayNumber day) { return static_cast<std::int32_t>((day + 1) % 7) + 1; }
+
 std::int32_t Calendar_MonthNotes(std::int32_t yearRecord) {
   const std::uint8_t* record = UseYear(yearRecord);
   if (record == nullptr) return 0;
@@ -89,7 +89,7 @@ bool Calendar_CreateYear(std::int16_t year) {
   std::uint8_t* record = UseYear(id);
   if (record == nullptr) return false;
   std::memcpy(record + kFiscalYearYearOffset, &year, 2);
-  const std::int32_t w = WeekdayOf(FirstOfYear(year));
+  const std::int32_t w = Calendar_Weekday(FirstOfYear(year));
   for (std::int32_t i = 0; i < kCalendarDays; ++i) {
     if ((closed >> ((i + w - 1) % 7 + 1)) & 1u) SetBit(record + kCalendarDayBitsOffset, i, true);
   }
@@ -161,7 +161,7 @@ void Calendar_MarkWeekday(std::int32_t weekday, bool closed) {
     if (record == nullptr) continue;
     std::int16_t year = 0;
     std::memcpy(&year, record + kFiscalYearYearOffset, 2);
-    std::int32_t first = weekday - WeekdayOf(FirstOfYear(year));
+    std::int32_t first = weekday - Calendar_Weekday(FirstOfYear(year));
     if (first < 0) first += 7;
     bool changed = false;
     for (std::int32_t i = first; i < kCalendarDays; i += 7) {

@@ -32,6 +32,8 @@ std::int32_t Calendar_MonthNotes(std::int32_t yearRecord);
 bool Calendar_CreateYear(std::int16_t year);
 // Copies the year's day bits (kYearDayBitsSize bytes); 0 without a record.
 std::int32_t Calendar_YearDayBits(std::int16_t year, std::uint8_t* bits);
+// The day's weekday, 1 Sunday to 7 Saturday.
+std::int32_t Calendar_Weekday(DayNumber day);
 // Whether the calendar marks the day closed (false without a record).
 bool Calendar_IsClosedDay(DayNumber day);
 // The day itself when open, else the nearest earlier open day, stepping

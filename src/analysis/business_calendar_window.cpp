@@ -50,9 +50,6 @@ constexpr std::int32_t kNoteLines = 2;
 
 std::int32_t& MonthIndex() { return FiscalDateDefaults.monthsShown; }
 
-std::int32_t WeekdayOf(DayNumber day) { return static_cast<std::int32_t>((day + 1) % 7) + 1; }
-
-bool BitOf(const std::uint8_t* bits, std::int32_t i) { return ((bits[i / 8] >> (i % 8)) & 1) != 0; }
 
 }  // namespace
 
@@ -69,7 +66,7 @@ std::int16_t BusinessCalendarWindow::ShownYear() const {
 std::int32_t BusinessCalendarWindow::ShownMonth() const { return (MonthIndex() - 1) % 12 + 1; }
 
 std::int32_t BusinessCalendarWindow::CellDay(std::int32_t cell) const {
-  const std::int32_t w = WeekdayOf(DayNumberOf(ShownYear(), ShownMonth(), 1));
+  const std::int32_t w = Calendar_Weekday(DayNumberOf(ShownYear(), ShownMonth(), 1));
   const std::int32_t day = cell + 1 - w;
   return day >= 1 && day <= DaysInMonth(ShownMonth(), ShownYear()) ? day : 0;
 }
@@ -174,7 +171,7 @@ std::int32_t BusinessCalendarWindow::OnItemHit(win::HWND control) {
   return WindowController::OnItemHit(control);
 }
 
-void BusinessCalendarWindow::DrawCell(std::int32_t field, const std::uint8_t* bits, std::uint8_t weekdays) {
+void BusinessCalendarWindow::DrawCell(std::int32_t field, std::uint8_t weekdays) {
   const std::int32_t own = ControllerWindowIndex();
   if (FindFieldIndexById(field, own) < 0) return;
   const gdi::RECT rect = GetFieldRectById(field, own);
@@ -184,7 +181,7 @@ void BusinessCalendarWindow::DrawCell(std::int32_t field, const std::uint8_t* bi
     const std::int32_t day = CellDay(field);
     if (day != 0) {
       text.Format("%d", day);
-      shaded = BitOf(bits, DayOfYearIndex(ShownMonth(), day, ShownYear()));
+      shaded = Calendar_IsClosedDay(DayNumberOf(ShownYear(), ShownMonth(), day));
     }
   } else if (field <= kLastWeekdayCell) {
     const std::int32_t weekday = field - kFirstWeekdayCell + 1;
@@ -220,8 +217,7 @@ std::int32_t BusinessCalendarWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return 0;
-  std::uint8_t bits[kCalendarDayBitsSize] = {};
-  const bool hasYear = Calendar_YearDayBits(ShownYear(), bits) != 0;
+  const bool hasYear = Calendar_YearRecord(ShownYear()) != 0;
   const std::uint8_t weekdays = GetClosedWeekdays();
   const gdi::RECT title = GetFieldRectById(kTitle, own);
   EraseRect(&title);
@@ -234,7 +230,7 @@ std::int32_t BusinessCalendarWindow::OnPaintExtra(std::int32_t queryOnly) {
   DrawArrow(kPreviousArrow);
   DrawArrow(kNextArrow);
   if (!hasYear) return 1;
-  for (std::int32_t field = 1; field <= kClosedLegend; ++field) DrawCell(field, bits, weekdays);
+  for (std::int32_t field = 1; field <= kClosedLegend; ++field) DrawCell(field, weekdays);
   if (EditingNote()) return 1;
   gdi::RECT note = GetFieldRectById(kNote, own);
   EraseRect(&note);

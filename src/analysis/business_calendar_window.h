@@ -35,7 +35,7 @@ class BusinessCalendarWindow : public WindowController {
   void StepMonth(bool backwards);
 
  private:
-  void DrawCell(std::int32_t field, const std::uint8_t* bits, std::uint8_t weekdays);
+  void DrawCell(std::int32_t field, std::uint8_t weekdays);
   void DrawArrow(std::int32_t field);
   void InvalidateMonth();
   void HitWeekday(std::int32_t weekday);
