@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/period_balances.h"
+#include "ledger/account_period_balances.h"
 #include "core/company_links.h"
 #include "core/dates.h"
 #include "core/memory.h"
@@ -270,6 +271,25 @@ TEST_F(PeriodBalances, EveryAccountAtEveryPeriodOfEveryYearMatchesTheModel) {
       }
     }
   }
+}
+
+TEST_F(PeriodBalances, LastYearAndThisYearReadNoJournalLine) {
+  const std::vector<Posting> postings = PostRandom(77, 60);
+  const std::int64_t before = AccountBalanceLinesRead();
+  for (const ChartLine& line : kChart) {
+    for (std::int32_t y : {0, 1}) {
+      for (std::int32_t period = 0; period <= 13; ++period) Account_GetPeriodBalance(ids_[line.name], period, y);
+      Account_RangeTotal(ids_[line.name], y, 1, 12);
+    }
+  }
+  EXPECT_EQ(AccountBalanceLinesRead(), before);
+  // Year -2 reads the lines of years -2 to -5 of the account, each once.
+  std::int64_t lines = 0;
+  for (const Posting& p : postings) {
+    if ((p.debit == "Bank" || p.credit == "Bank") && p.yearIndex >= -5 && p.yearIndex <= -2) ++lines;
+  }
+  Account_GetPeriodBalance(ids_["Bank"], 12, -2);
+  EXPECT_EQ(AccountBalanceLinesRead() - before, lines);
 }
 
 TEST_F(PeriodBalances, EdgeCasesOfTheYearsAndSigns) {
