@@ -178,7 +178,7 @@ elif [ "$target" = fuzz_damaged_report_fields ]; then
   # Damaged records for the computed fields: a currency-mode byte, then
   # entries of a type index, a kind, a length of 10 bits and the body; one
   # record of each type with small ids at every fourth byte (so that links
-  # land on records), and a few cut short.
+  # land on records), a few cut short, and calendar years closed every day.
   /usr/bin/python3 -B - "$corpus" <<'PY'
 import struct, sys
 def entry(pick, kind, body):
@@ -186,10 +186,19 @@ def entry(pick, kind, body):
 body = bytearray(400)
 for at in range(16, 400, 4):
     struct.pack_into("<i", body, at, 1 + at % 7)
-records = b"".join(entry(pick, 1, bytes(body)) for pick in range(23))
-short = b"".join(entry(pick, 130, bytes(body[:30])) for pick in range(0, 23, 3))
+records = b"".join(entry(pick, 1, bytes(body)) for pick in range(24))
+short = b"".join(entry(pick, 130, bytes(body[:30])) for pick in range(0, 24, 3))
 open(sys.argv[1] + "/linked.bin", "wb").write(b"\x00" + records)
 open(sys.argv[1] + "/short.bin", "wb").write(b"\x01" + short)
+# Business calendar years (type 10, table entry 7): every day closed in
+# three years, and one year cut before its day bits.
+def year(y, closed):
+    r = bytearray(68)
+    struct.pack_into("<h", r, 20, y)
+    r[22:68] = bytes([0xFF if closed else 0]) * 46
+    return bytes(r)
+calendar = b"".join(entry(7, 13, year(y, True)) for y in (2024, 2025, 2026)) + entry(7, 13, year(2027, True)[:21])
+open(sys.argv[1] + "/calendar.bin", "wb").write(b"\x00" + calendar)
 PY
 elif [ "$target" = fuzz_stored_document ]; then
   # A stored sale: the kind byte, then a document of 352 bytes and two

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "analysis/business_calendar.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
-#include "data/fiscal_year_records.h"
 #include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/preferences.h"
@@ -26,10 +26,6 @@
 
 namespace {
 
-// The business calendar's day bits in a year's record: day i of the year
-// (0 for January 1st) is bit i % 8 of byte 22 + i / 8.
-constexpr int kCalendarDaysOffset = 22;
-constexpr int kCalendarLength = kCalendarDaysOffset + 46;
 constexpr std::int16_t kDocumentsBySideAndStatus = 3;
 constexpr std::int16_t kEmployeesByName = 4;
 constexpr std::int16_t kLinesOfCard = 6;
@@ -53,11 +49,6 @@ std::int16_t YearOf(DayNumber date) {
   return rec.year;
 }
 
-bool DayClosed(const std::uint8_t* record, DayNumber date, DayNumber firstOfYear) {
-  const auto index = static_cast<std::int64_t>(date) - static_cast<std::int64_t>(firstOfYear);
-  if (index < 0 || index >= 366) return false;
-  return ((record[kCalendarDaysOffset + index / 8] >> (index % 8)) & 1) != 0;
-}
 
 std::int32_t AccountCurrency(std::int32_t account) {
   const std::uint8_t* r = account != 0 ? UseRecordAtLeast(kRecordTypeAccount, account, account::kSize) : nullptr;
@@ -319,18 +310,9 @@ void AddDocuments(Gathering& g, bool purchases, std::int16_t status) {
 
 DayNumber CashFlow_PreviousBusinessDay(DayNumber date) {
   const std::int16_t current = GetCurrentFiscalYear();
-  std::int16_t year = YearOf(date);
+  const std::int16_t year = YearOf(date);
   if (year < current - 1 || year > current + 1) return date;
-  for (;;) {
-    const std::int32_t id = FindFiscalYearRecord(year);
-    const std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypeFiscalYear, id, kCalendarLength) : nullptr;
-    if (r == nullptr) return date;
-    const DayNumber first = DayNumberOf(year, 1, 1);
-    while (date >= first && DayClosed(r, date, first)) --date;
-    ReleaseRecord(kRecordTypeFiscalYear, id);
-    if (date >= first || year - 1 < current - 1) return date;
-    --year;
-  }
+  return Calendar_LastOpenDay(date);
 }
 
 CashFlowRow CashFlow_EmptyRow(std::int32_t account) {

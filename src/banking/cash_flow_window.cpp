@@ -56,7 +56,7 @@ constexpr std::int16_t kFieldTexts = 991;
 constexpr std::int16_t kAnalyzeFirstItem = 22;
 // The cash flow analysis report: run only from here, over the worksheet
 // this window keeps while it shows its analysis.
-constexpr std::int32_t kAnalysisReport = 127;
+constexpr std::int32_t kAnalysisReport = 141;
 constexpr std::int32_t kHiddenReportGroup = -1;
 constexpr std::int32_t kWorksheetList = 358;
 constexpr std::int32_t kSpreadsheetDestination = 6;

@@ -1,4 +1,4 @@
-// Fiscal-year records: finding them and moving the window of three years.
+// Calendar year records: finding them and moving the window of three years.
 #include "data/fiscal_year_records.h"
 
 #include <cstring>
@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr std::int16_t kFiscalYearIndex = 2;
-constexpr std::int16_t kFiscalYearKind = 1;
-
 std::int32_t CreateBareYear(std::int16_t year) {
   std::int32_t id = 0;
-  NewRecord(kRecordTypeFiscalYear, kFiscalYearKind, &id);
+  NewRecord(kRecordTypeFiscalYear, kCalendarYearKind, &id);
   std::uint8_t* record = id == 0 ? nullptr : UseRecord(kRecordTypeFiscalYear, id);
+  if (record != nullptr && GetRecordSize(record) < kCalendarYearLength) {
+    ResizeRecordBody(kRecordTypeFiscalYear, id, &record, kCalendarYearLength);
+  }
   if (record == nullptr) {
     MarkUpdateForAbort();
     return 0;
@@ -49,7 +49,7 @@ void SetFiscalYearCreator(FiscalYearCreator proc) { creator = proc == nullptr ? 
 std::int32_t FindFiscalYearRecord(std::int16_t year) {
   std::uint8_t key[2];
   std::memcpy(key, &year, 2);
-  return FindRecordId(kRecordTypeFiscalYear, kFiscalYearIndex, key, 2, kRelationEqual);
+  return FindRecordId(kRecordTypeFiscalYear, kCalendarYearIndex, key, 2, kRelationEqual);
 }
 
 void ShiftFiscalYearRecords(std::int16_t from, std::int16_t to) {

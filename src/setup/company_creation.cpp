@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "analysis/business_calendar.h"
 #include "core/failure.h"
 #include "core/fatal.h"
 #include "core/memory.h"
@@ -55,7 +56,6 @@ constexpr std::int32_t kFieldDefaultTaxCode = 609;
 constexpr int kConversionDateOffset = 312;
 constexpr int kPeriodCountOffset = 342;
 constexpr int kCompanyStartedOffset = 352;
-constexpr int kClosedWeekdaysOffset = 378;
 constexpr int kFirstTextSetOffset = 428;
 constexpr int kSecondTextSetOffset = 432;
 constexpr int kTemplateChoiceOffsets[] = {556, 558};
@@ -66,17 +66,6 @@ constexpr std::int16_t kFormTextList = 5300;
 constexpr std::int16_t kFirstUserList = 20045;
 constexpr std::int16_t kFirstUserItem = 80;
 constexpr std::uint8_t kSundayAndSaturday = (1u << 1) | (1u << 7);
-// Calendar years: record type 10, kind 13; text record id at 16, the year
-// at 20, one bit per day of a 366-day year from 22.
-constexpr std::int16_t kRecordTypeCalendar = 10;
-constexpr std::int16_t kCalendarKind = 13;
-constexpr std::int16_t kCalendarIndex = 2;
-constexpr int kCalendarTextsOffset = 16;
-constexpr int kCalendarYearOffset = 20;
-constexpr int kCalendarDaysOffset = 22;
-constexpr int kCalendarDays = 366;
-constexpr std::int32_t kCalendarLength = kCalendarDaysOffset + 46;
-constexpr std::int16_t kCalendarTextList = 2151;
 // List entries (record type 20): the text at 34, a number at 32.
 constexpr int kListNumberOffset = 32;
 constexpr int kListTextOffset = 34;
@@ -356,49 +345,11 @@ bool CreateNewCompanyRecord() {
 bool CreateDefaultCalendar() {
   std::uint8_t* record = UseCompanyRecord();
   if (record == nullptr) return false;
-  record[kClosedWeekdaysOffset] = kSundayAndSaturday;
-  MarkRecordChanged(RecordFieldId(kRecordTypeSystem, 0), GetCompanyInfoRecord());
   ReleaseRecord(kRecordTypeSystem, GetCompanyInfoRecord());
+  SetClosedWeekdays(kSundayAndSaturday);
   for (int y = -1; y <= 1; ++y) {
-    if (!CreateCalendarYearRecord(static_cast<std::int16_t>(NewCompany.fiscalYear + y))) return false;
+    if (!Calendar_CreateYear(static_cast<std::int16_t>(NewCompany.fiscalYear + y))) return false;
   }
-  return true;
-}
-
-bool CreateCalendarYearRecord(std::int16_t year) {
-  if (FindRecordId(kRecordTypeCalendar, kCalendarIndex, reinterpret_cast<const std::uint8_t*>(&year), 2,
-                        kRelationEqual) != 0) {
-    return true;
-  }
-  std::uint8_t* company = UseCompanyRecord();
-  const std::uint8_t closed = company == nullptr ? 0 : company[kClosedWeekdaysOffset];
-  if (company != nullptr) ReleaseRecord(kRecordTypeSystem, GetCompanyInfoRecord());
-  DateRec rec{};
-  rec.year = year;
-  rec.month = 1;
-  rec.day = 1;
-  DayNumber first = 0;
-  DateRecToDayNumber(rec, &first);
-  const int w = static_cast<int>((first + 1) % 7) + 1;  // Sunday = 1
-  std::int32_t id = 0;
-  NewRecord(kRecordTypeCalendar, kCalendarKind, &id);
-  std::uint8_t* record = id == 0 ? nullptr : UseRecordAtLeast(kRecordTypeCalendar, id, kCalendarLength);
-  if (record == nullptr) return false;
-  Put<std::int16_t>(record, kCalendarYearOffset, year);
-  for (int i = 0; i < kCalendarDays; ++i) {
-    const int weekday = (i + w - 1) % 7 + 1;
-    if ((closed >> weekday) & 1u) record[kCalendarDaysOffset + i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
-  }
-  ReleaseRecord(kRecordTypeCalendar, id);
-  std::int32_t texts = 0;
-  for (int n = 1; n <= 12; ++n) {
-    texts = SetType2Text(static_cast<std::int16_t>(n), kRecordTypeCalendar, id, texts,
-                         Item(kCalendarTextList, n).c_str());
-  }
-  record = UseRecord(kRecordTypeCalendar, id);
-  Put<std::int32_t>(record, kCalendarTextsOffset, texts);
-  MarkRecordChanged(RecordFieldId(kRecordTypeCalendar, 0), id);
-  ReleaseRecord(kRecordTypeCalendar, id);
   return true;
 }
 

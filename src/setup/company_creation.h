@@ -44,8 +44,6 @@ extern std::int32_t CreatedAdministratorId;
 // The steps, each inside the run's update.
 bool CreateNewCompanyRecord();
 bool CreateDefaultCalendar();
-// One calendar year (types 10, kind 13), unless the year already has one.
-bool CreateCalendarYearRecord(std::int16_t year);
 bool CreateDefaultListEntries();
 bool CreateDefaultTermsRecord();
 bool CreateDefaultTaxCodes();

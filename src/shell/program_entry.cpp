@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/business_calendar.h"
+#include "analysis/business_calendar_window.h"
 #include "banking/bank_register_window.h"
 #include "banking/bank_statement_window.h"
 #include "banking/cash_flow_window.h"
@@ -306,7 +308,7 @@ void OnCompanyFileOpened() {
 
 // The services the windows rely on: the record lists (the bank statement's
 // lines among them) and the event queues' facts and handlers (with other users' changes, deferred messages and the
-// export of the form layouts older company files kept), the
+// export of the form layouts older company files kept), the business calendar's closed days, the
 // menu commands, type-ahead completion, the window classes of the business
 // objects, the printer context the print procedures run with, and the
 // signed-on user's bar on every window kind's open.
@@ -321,6 +323,7 @@ void InstallStartupServices() {
   InstallStatementLinesListCase();
   InstallDocumentPurgeHooks();
   InstallDocumentHistoryHook();
+  InstallBusinessCalendar();
   SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
   RegisterAccountGroupClasses();
   RegisterPaymentTextClasses();
@@ -386,6 +389,7 @@ void InitApplication() {
   RegisterShellKinds();
   InitStandardColours();
   RegisterCalendarPopupClass();
+  RegisterBusinessCalendarWindow();
   RegisterCalculatorClass();
   RegisterCurrencyConversionClass();
   RegisterTransactionCurrencyDialogClass();

@@ -1,14 +1,19 @@
 // Recurring schedules: date steps, counts, saving and replacing templates,
-// the automatic recording of due templates and reminders.
+// the automatic recording of due templates and reminders, and the overdue
+// mark of a template due on a closed day.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "analysis/business_calendar.h"
 #include "chart_fixture.h"
+#include "core/company_links.h"
+#include "data/fiscal_year_records.h"
 #include "data/record_navigation.h"
 #include "ledger/recurring_recording.h"
 #include "ledger/recurring_schedule.h"
 #include "ledger/recurring_templates.h"
+#include "ledger/recurring_windows.h"
 #include "objects/record_lists.h"
 #include "objects/record_list_build.h"
 #include "win/headless.h"
@@ -229,6 +234,26 @@ TEST_F(RecurringTemplateTest, ChecksOfTheOkButton) {
     EXPECT_EQ(check.field, c.field) << c.what;
     EXPECT_EQ(check.item, c.item) << c.what;
   }
+}
+
+// Weekends closed: a template next due on Sunday 15 June 2025 is overdue
+// from Friday the 13th, the open day before it.
+TEST_F(RecurringTemplateTest, ATemplateDueOnAClosedDayIsOverdueFromTheOpenDayBefore) {
+  const auto savedHook = YearDayBitsHook;
+  InstallBusinessCalendar();
+  ASSERT_TRUE(BeginUpdate());
+  SetClosedWeekdays(static_cast<std::uint8_t>((1u << 1) | (1u << 7)));
+  ASSERT_TRUE(Calendar_CreateYear(2025));
+  EndUpdate();
+  RecurringSchedule s = NewRecurringSchedule(19, "Rent", D(2025, 6, 15));
+  const std::int32_t id = Save(s);
+  ASSERT_NE(id, 0);
+  EXPECT_FALSE(IsRecurringOverdue(id, D(2025, 6, 12)));
+  EXPECT_TRUE(IsRecurringOverdue(id, D(2025, 6, 13)));
+  YearDayBitsHook = nullptr;
+  EXPECT_FALSE(IsRecurringOverdue(id, D(2025, 6, 13))) << "without the calendar: due on the Sunday";
+  YearDayBitsHook = savedHook;
+  SetFiscalYearCreator(nullptr);
 }
 
 // Card-source templates store 0 to 3: stored 0 is weekly, not "never".

@@ -46,7 +46,7 @@ namespace {
 constexpr std::int32_t kTrialBalance = 1;
 constexpr std::int32_t kBalanceSheet = 5;
 constexpr std::int32_t kProfitAndLoss = 8;
-constexpr std::int32_t kGeneralLedger = 12;
+constexpr std::int32_t kGeneralLedger = 128;
 // Columns of the layouts (0-based): the name, the statements' amount and
 // the ledger's debit and credit columns.
 constexpr std::size_t kNameColumn = 7;

@@ -1,13 +1,18 @@
 // Company, card and contact-log fields on a small company file: line
 // cutting of notes and contact-log entries, balances signed for the card
-// type, the amount overdue by today, terms texts and the company's texts.
+// type, the amount overdue by today (a bill due on a closed day by the open
+// day before it), terms texts and the company's texts.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "analysis/business_calendar.h"
+#include "core/company_links.h"
 #include "core/dates.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
+#include "data/fiscal_year_records.h"
+#include "data/updates.h"
 #include "objects/card_updates.h"
 #include "objects/posting_fixture.h"
 #include "reports/fields/card_company_fields.h"
@@ -140,6 +145,30 @@ TEST_F(CardCompanyFields, OverdueCountsOpenDocumentsDueByToday) {
   Document(vendor, 23, 2, today - 40, net30, 12.5);
   EXPECT_EQ(Money(vendor, 25818), -12.5);
   EXPECT_EQ(Money(Card(15), 25818), 0);
+}
+
+TEST_F(CardCompanyFields, ABillDueOnAClosedDayIsOverdueFromTheOpenDayBefore) {
+  // Friday 4 July 2025, weekends closed: a bill and a sale due on Sunday the
+  // 6th. The bill is due by the Friday; a sale keeps its own due date.
+  TodayDayNumber = DayNumberOf(2025, 7, 4);
+  const auto savedHook = YearDayBitsHook;
+  InstallBusinessCalendar();
+  ASSERT_TRUE(BeginUpdate());
+  SetClosedWeekdays(static_cast<std::uint8_t>((1u << 1) | (1u << 7)));
+  ASSERT_TRUE(Calendar_CreateYear(2025));
+  EndUpdate();
+  const std::int32_t net30 = Terms(2, 0, 30);
+  const DayNumber sunday = DayNumberOf(2025, 7, 6);
+  const std::int32_t vendor = Card(16);
+  const std::int32_t customer = Card(15);
+  Document(vendor, 23, 2, sunday - 30, net30, 12.5);
+  Document(customer, 22, 2, sunday - 30, net30, 40);
+  EXPECT_EQ(Money(vendor, 25818), -12.5);
+  EXPECT_EQ(Money(customer, 25818), 0);
+  YearDayBitsHook = nullptr;
+  EXPECT_EQ(Money(vendor, 25818), 0) << "without the calendar the bill is due on the Sunday";
+  YearDayBitsHook = savedHook;
+  SetFiscalYearCreator(nullptr);
 }
 
 TEST_F(CardCompanyFields, TermsTexts) {

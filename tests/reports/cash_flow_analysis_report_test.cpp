@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr std::int32_t kCashFlowAnalysisReport = 127;
+constexpr std::int32_t kCashFlowAnalysisReport = 141;
 constexpr std::int32_t kHiddenGroup = -1;
 // The layout's columns (0-based start, width).
 constexpr std::size_t kDateColumn = 0;

@@ -188,7 +188,7 @@ print(top, left, styles[2], [x.decode() for x in names][8])
 print(lo, counts, rid2, lst, longtext, ids)
 )";
   EXPECT_EQ(RunPython(reader, {path}),
-            "Twxy ZRVP 13 0 13 5 17 1 0 Month summar\n"
+            "Twxy ZRVP 13 1 13 5 17 1 0 Month summar\n"
             "[(0, 10, 5), (1, 11, 4), (0, 12, 3), (1, 13, 2), (0, 14, 1)]\n"
             "500 0 (2, 10, 0, 0, 0, 0, 255) Font8\n"
             "12.5 (1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0) 17 339 Long text (3, 7, 8)\n");

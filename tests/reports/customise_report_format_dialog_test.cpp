@@ -103,7 +103,7 @@ class ReportFormatDialogRun : public objectstest::ObjectsTest {
     ASSERT_TRUE(CreateUserSettings(CompanyFile.userId));
     EndUpdate();
     ReloadCompanySettings();
-    ledger_ = FindReportCatalogEntry(12, 1, 0);
+    ledger_ = FindReportCatalogEntry(128, 1, 0);
     ASSERT_GE(ledger_, 0);
     AllocateReportContext(0);
     SavedStyleBlock block;
@@ -177,9 +177,9 @@ TEST_F(ReportFormatDialogRun, OkRefusesATwelveInchMarginAndTakesMinusOneAsZero) 
   EXPECT_EQ(ContextBlock().leftMargin, 0);
   EXPECT_EQ(ContextBlock().topMargin, 250);
   std::uint8_t stored[kReportStyleBlockSize] = {};
-  ReadUserStyleEntry(UserReportStyleSlot(12), stored);
+  ReadUserStyleEntry(UserReportStyleSlot(128), stored);
   EXPECT_EQ(StyleBlockFromBytes(stored).leftMargin, 0) << "the user's table holds the report's styles";
-  EXPECT_NE(UserReportStyleSlot(12), 0) << "the report has an entry of its own";
+  EXPECT_NE(UserReportStyleSlot(128), 0) << "the report has an entry of its own";
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 // the first byte picks. No field may read past a record (the engine keeps
 // each one in a block of its own length, so ASan sees it) or leave a record
 // in use. The update is aborted at the end, so every input starts from the
-// same file.
+// same file. The business calendar is installed, so the fields' due dates
+// step back over the damaged year records (type 10) too, and the To Do
+// List's report rows and the step-back itself run over them.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,12 +17,17 @@
 #include <vector>
 
 #include "fuzz_company.h"
+#include "analysis/business_calendar.h"
+#include "core/dates.h"
 #include "core/failure.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
 #include "forms/form_field_table.h"
 #include "objects/field_dictionary.h"
+#include "objects/record_lists.h"
+#include "objects/todo_list_entries.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
@@ -29,7 +36,7 @@
 namespace {
 
 // The record types the computed fields read.
-constexpr std::int16_t kRecordTypes[] = {2, 3, 4, 5, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 27, 29, 30, 35, 39, 42};
+constexpr std::int16_t kRecordTypes[] = {2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 27, 29, 30, 35, 39, 42};
 constexpr std::size_t kRecordTypeCount = sizeof kRecordTypes / sizeof kRecordTypes[0];
 constexpr std::size_t kRowCount = 10;
 // Fields that act on the window in front, not on a record.
@@ -82,12 +89,31 @@ void RunEveryField(const std::vector<std::int32_t>& rows) {
   }
 }
 
+// The To Do List's tabs as report rows, and the step back from a day of
+// each month of the three years around the current one.
+void RunCalendarReaders() {
+  const std::int16_t year = GetCurrentFiscalYear();
+  for (std::int32_t tab = 0; tab <= 8; ++tab) {
+    ResetRecordList(kToDoReportList);
+    AppendToDoListEntries(kToDoReportList, tab, DayNumberOf(year, 6, 15), tab == 6);
+    FreeRecordList(kToDoReportList);
+  }
+  for (std::int32_t y = year - 1; y <= year + 1; ++y) {
+    for (std::int32_t month = 1; month <= 12; ++month) {
+      DayNumber day = DayNumberOf(y, month, 28);
+      StepBackToCalendarDay(&day);
+    }
+  }
+  if (CountUsedRecords() != 0) __builtin_trap();
+}
+
 // The dictionary is the program's, not the file's: made once for every file.
 void RegisterFields() {
   static bool registered = false;
   if (!registered) {
     RegisterDataFields();
     RegisterFormFields();
+    InstallBusinessCalendar();
   }
   registered = true;
 }
@@ -108,6 +134,8 @@ void RunOnRecords(const std::uint8_t* data, std::size_t size) {
     rows.push_back(-id);
   }
   RunEveryField(rows);
+  ClearCompanySettingsCache();
+  RunCalendarReaders();
   ReleaseReportTextWrapper();
   MarkUpdateForAbort();
   EndUpdate();

@@ -106,7 +106,7 @@ TEST_F(PrintedPageTops, EveryPageCarriesTheCompanyTheTitleTheHeadingsAndItsNumbe
   const Case cases[] = {
       {1, kAccountsGroup, {"Number", "Account Name", "Debit", "Credit"}},
       {5, kAccountsGroup, {"Number", "Account Name", "Amount"}},
-      {12, kAccountsGroup, {"Date", "Memo", "Debit", "Credit"}},
+      {128, kAccountsGroup, {"Date", "Memo", "Debit", "Credit"}},
       {8, kAccountsGroup, {"Number", "Account Name", "Amount"}},
   };
   std::size_t mostPages = 0;

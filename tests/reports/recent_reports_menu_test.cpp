@@ -1,6 +1,7 @@
 // The recent reports menu: the stored count bounded by 25 and by the
-// record, only catalogue entries stored (hidden ones kept), and no 26th
-// entry added.
+// record, only catalogue entries stored (hidden ones kept), no 26th entry
+// added, and entries stored before the reports' renumbering read by their
+// present ids.
 #include "reports/list/recent_reports_menu.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,21 @@ TEST(RecentReportsMenu, OnlyCatalogueEntriesAreStored) {
   EXPECT_EQ(read[0].reportId, 100);
   EXPECT_EQ(read[1].reportId, 103);
   EXPECT_EQ(read[24].reportId, 126);
+}
+
+TEST(RecentReportsMenu, EntriesStoredBeforeTheRenumberingTakeThePresentIds) {
+  // The general ledger (12 before, 128 now) and the balance sheet (5, kept).
+  std::vector<std::uint8_t> record(28 + 6 * 25, 0);
+  WriteStoredRecentReports({{0, 12, 1, 0}, {1, 5, 1, 0}}, record.data());
+  std::vector<RecentReportEntry> read = ReadStoredRecentReports(record.data(), static_cast<std::int32_t>(record.size()));
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].reportId, 12) << "written now: the id is the present one";
+  const std::int16_t before = 0;
+  std::memcpy(record.data() + 22, &before, 2);
+  read = ReadStoredRecentReports(record.data(), static_cast<std::int32_t>(record.size()));
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0], (RecentReportEntry{-1, 128, 1, 0}));
+  EXPECT_EQ(read[1], (RecentReportEntry{-1, 5, 1, 0}));
 }
 
 TEST(RecentReportsMenu, NoTwentySixthEntry) {

@@ -19,6 +19,7 @@
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
+#include "data/record_access.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/books.h"
@@ -333,7 +334,7 @@ TEST_F(ReportBatchesBooks, ABatchIsRecordedAndDeletedOnlyWhenItsUpdateCommits) {
   // A draft of a batch another window deleted meanwhile: nothing is
   // written, and the list and its name records stay as they were.
   const ReportBatchList before = *ReportBatches;
-  BatchDraft stale = DraftOf("Stale", {12});
+  BatchDraft stale = DraftOf("Stale", {128});
   stale.batchIndex = 4;
   EXPECT_FALSE(RecordBatchDraft(&stale));
   EXPECT_EQ(*ReportBatches, before);
@@ -354,6 +355,43 @@ TEST_F(ReportBatchesBooks, ABatchIsRecordedAndDeletedOnlyWhenItsUpdateCommits) {
   EXPECT_FALSE(DeleteReportBatch(0));
 }
 
+// Batches stored before the reports moved to their present ids name them by
+// the old ids (the general ledger 12, the tax code list 70): they read as
+// the same reports, and once saved again they carry the mark and keep them.
+TEST_F(ReportBatchesBooks, ABatchStoredBeforeTheRenumberingKeepsItsReports) {
+  const std::vector<std::uint8_t> stream =
+      EncodeBatchStream({StoredBatch{0, {BatchReportEntry{12, 0, 1}, BatchReportEntry{70, 0, 1}}}});
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeSystem, kBatchRecordKind, &id);
+  std::uint8_t* record = UseRecordOrFail(kRecordTypeSystem, id);
+  ASSERT_NE(record, nullptr);
+  ResizeRecordBody(kRecordTypeSystem, id, &record, 26 + kBatchChunkSize);
+  const std::int16_t count = 1;
+  std::memcpy(record + 24, &count, 2);
+  std::memcpy(record + 26, stream.data(), stream.size());
+  ReleaseRecord(kRecordTypeSystem, id);
+  EndUpdate();
+
+  const auto names = [](const ReportBatch& batch) {
+    std::vector<std::string> found;
+    for (std::int32_t i = 0; i < CountListedReports(); ++i) {
+      if (IsInReportSet(batch.reportSet, i)) found.push_back(GetReportCatalogName(i).c_str());
+    }
+    return found;
+  };
+  const std::vector<std::string> expected{"General Ledger [Detail]", "Tax Code List"};
+  const ReportBatchList old = ReadReportBatches();
+  ASSERT_EQ(old.size(), 1u);
+  EXPECT_EQ(names(old[0]), expected);
+  ASSERT_TRUE(BeginUpdate());
+  SaveReportBatches(old);
+  EndUpdate();
+  const ReportBatchList saved = ReadReportBatches();
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(names(saved[0]), expected) << "read again with the mark";
+}
+
 TEST_F(ReportBatchesBooks, TickingSkipsHeadingsAndRefusesEntriesThatCannotBeBatched) {
   BatchDraft draft;
   std::int32_t heading = -1, unbatchable = -1;
@@ -366,9 +404,9 @@ TEST_F(ReportBatchesBooks, TickingSkipsHeadingsAndRefusesEntriesThatCannotBeBatc
     EXPECT_FALSE(TickBatchReport(&draft, unbatchable, true));
     EXPECT_NE(gShown.find("cannot be part of a batch"), std::string::npos) << gShown;
   }
-  EXPECT_TRUE(TickBatchReport(&draft, Entry(12), true));
-  EXPECT_FALSE(TickBatchReport(&draft, Entry(12), true)) << "ticked already";
-  EXPECT_TRUE(TickBatchReport(&draft, Entry(12), false));
+  EXPECT_TRUE(TickBatchReport(&draft, Entry(128), true));
+  EXPECT_FALSE(TickBatchReport(&draft, Entry(128), true)) << "ticked already";
+  EXPECT_TRUE(TickBatchReport(&draft, Entry(128), false));
   EXPECT_EQ(draft.chosenCount, 0);
   EXPECT_FALSE(draft.reportSet.empty());
 }
@@ -377,7 +415,7 @@ TEST_F(ReportBatchesBooks, AMonthEndBatchPrintsItsReportsInOnePdfFile) {
   if (CommandOutput("command -v pdfinfo").empty()) GTEST_SKIP() << "poppler-utils are not installed";
   PostBooks();
   ASSERT_TRUE(LoadReportBatches());
-  BatchDraft monthEnd = DraftOf("Month End", {1, 5, 8, 12});
+  BatchDraft monthEnd = DraftOf("Month End", {1, 5, 8, 128});
   ASSERT_TRUE(RecordBatchDraft(&monthEnd));
   CurrentReportRequest.reportId = 99;
   CurrentReportRequest.filterSlots[2] = {7, 8};
@@ -402,7 +440,7 @@ TEST_F(ReportBatchesBooks, EachReportTakesThePeriodsDatesAndAReportOfOneDateItsL
     std::int32_t k;
     DayNumber from, to;
   } cases[] = {
-      {12, 2, DayNumberOf(2025, 3, 1), DayNumberOf(2025, 3, 31)},
+      {128, 2, DayNumberOf(2025, 3, 1), DayNumberOf(2025, 3, 31)},
       {8, 13, DayNumberOf(2025, 4, 1), DayNumberOf(2025, 6, 30)},
       {5, 2, DayNumberOf(2025, 3, 31), DayNumberOf(2025, 3, 31)},
       {1, 16, DayNumberOf(2025, 1, 1), DayNumberOf(2025, 12, 31)},
@@ -424,7 +462,7 @@ TEST_F(ReportBatchesBooks, EachReportTakesThePeriodsDatesAndAReportOfOneDateItsL
 TEST_F(ReportBatchesBooks, ABatchWhoseReportsAllFailSaysSoAndIsNoSuccess) {
   // No transactions: every report of the batch has nothing to show.
   ASSERT_TRUE(LoadReportBatches());
-  BatchDraft batch = DraftOf("Ledgers", {12, 14});
+  BatchDraft batch = DraftOf("Ledgers", {128, 14});
   ASSERT_TRUE(RecordBatchDraft(&batch));
   TempFolder folder;
   PrintToPdfFile(folder.Native("none.pdf"));

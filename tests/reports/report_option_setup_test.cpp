@@ -47,7 +47,7 @@ TEST_F(ReportOptionSetUp, FirstSetUpGivesTheMonthToDate) {
   } cases[] = {
       {340, 8, Day(2005, 3, 1), Day(2005, 3, 31), 9, 9},  // whole periods
       {339, 5, Day(2005, 3, 17), 0, 9, 9},                 // one date
-      {338, 12, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},
+      {338, 128, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},
       {440, 15, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},  // the statement of cash flows
   };
   for (const Case& c : cases) {
@@ -69,7 +69,7 @@ TEST_F(ReportOptionSetUp, FirstSetUpGivesTheMonthToDate) {
 TEST_F(ReportOptionSetUp, TheDetailedLedgerLeavesOutAccountsWithoutLines) {
   struct Case {
     int reportId, includeZero;
-  } cases[] = {{12, 0}, {2, 1}};
+  } cases[] = {{128, 0}, {2, 1}};
   for (const Case& c : cases) {
     ResetPreviousRequest();
     SetUpReportOptions(338, c.reportId, 0);
@@ -92,7 +92,7 @@ TEST_F(ReportOptionSetUp, TheTrialBalanceIsAsOfTodayThenAsOfTheLastDateKept) {
 }
 
 TEST_F(ReportOptionSetUp, TheSameListCarriesDatesAndSelectionsAnotherForgetsThem) {
-  SetUpReportOptions(338, 12, 0);
+  SetUpReportOptions(338, 128, 0);
   CurrentReportRequest.fromDate = Day(2004, 8, 3);
   CurrentReportRequest.toDate = Day(2004, 11, 20);
   CurrentReportRequest.destination = 8;
@@ -105,7 +105,7 @@ TEST_F(ReportOptionSetUp, TheSameListCarriesDatesAndSelectionsAnotherForgetsThem
   CurrentReportRequest.filterSlots[0] = {account};
   KeepReportOptions();
 
-  SetUpReportOptions(338, 12, 0);
+  SetUpReportOptions(338, 128, 0);
   EXPECT_EQ(CurrentReportRequest.fromDate, Day(2004, 8, 3));
   EXPECT_EQ(CurrentReportRequest.toDate, Day(2004, 11, 20));
   EXPECT_EQ(CurrentReportRequest.destination, 8) << "the destination is kept whatever the list";

@@ -62,6 +62,8 @@
 #include "reports/list/report_printing.h"
 #include "reports/list/save_report_window.h"
 #include "reports/list/saved_custom_reports.h"
+#include "reports/engine/replacing_file.h"
+#include "reports/engine/custom_report_file.h"
 #include "services/printing_manager.h"
 #include "sys/global_memory.h"
 #include "win/input.h"
@@ -417,7 +419,7 @@ TEST_F(ReportWindows, AReportWithNothingToShowSaysSoAndOpensNoPreview) {
   PreviousRequest.includeZeroRows = 0;
   PreviousRequest.fromDate = DayNumberOf(2026, 1, 1);
   PreviousRequest.toDate = DayNumberOf(2026, 1, 31);
-  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(128, 1, 0), kReportListKind);
   Pump();
   EXPECT_EQ(FindWindowSlot(kReportPreviewKind), -1);
   EXPECT_EQ(alerts, 1);
@@ -563,7 +565,7 @@ void AnswerPrintAndSaveDialogs(const std::string& path) {
 
 TEST_F(ReportWindows, PrintPrintsOnThePdfFilePrinterFromTheListAndFromThePreview) {
   if (CommandOutput("command -v pdfinfo").empty()) GTEST_SKIP() << "poppler-utils are not installed";
-  const std::int32_t ledger = FindReportCatalogEntry(12, 1, 0);
+  const std::int32_t ledger = FindReportCatalogEntry(128, 1, 0);
   ASSERT_GE(ledger, 0);
   for (const bool fromPreview : {false, true}) {
     ProgramFailureFlag = 0;
@@ -647,7 +649,7 @@ TEST_F(ReportWindows, EveryLinkedFigureOfTheLedgerOpensWhatItShows) {
   PreviousRequest.listNumber = kLedgerLinesList;
   PreviousRequest.fromDate = DayNumberOf(year, 4, 1);
   PreviousRequest.toDate = DayNumberOf(year, 4, 30);
-  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(128, 1, 0), kReportListKind);
   auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
   ASSERT_NE(preview, nullptr);
   std::vector<PreviewHotSpot> onLine;
@@ -766,7 +768,7 @@ TEST_F(ReportWindows, TheRowsFollowTheWindowsSize) {
   PreviousRequest.listNumber = kLedgerLinesList;
   PreviousRequest.fromDate = DayNumberOf(year, 1, 1);
   PreviousRequest.toDate = DayNumberOf(year, 12, 31);
-  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(128, 1, 0), kReportListKind);
   auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
   ASSERT_NE(preview, nullptr);
   const std::int32_t n = CurrentWindow;
@@ -856,7 +858,7 @@ TEST_F(ReportWindows, ThePageViewShowsThePrintedPagesAndTheirLinks) {
   PreviousRequest.listNumber = kLedgerLinesList;
   PreviousRequest.fromDate = DayNumberOf(year, 1, 1);
   PreviousRequest.toDate = DayNumberOf(year, 12, 31);
-  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(128, 1, 0), kReportListKind);
   auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
   ASSERT_NE(preview, nullptr);
   ASSERT_EQ(PreviewViewMode, kPreviewScreenReport);
@@ -987,7 +989,7 @@ TEST_F(ReportWindows, ADraggedHeadingMovesItsColumnInTheArrangement) {
   PreviousRequest.listNumber = kLedgerLinesList;
   PreviousRequest.fromDate = DayNumberOf(year, 4, 1);
   PreviousRequest.toDate = DayNumberOf(year, 4, 30);
-  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(128, 1, 0), kReportListKind);
   auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
   ASSERT_NE(preview, nullptr);
   const std::vector<ReportColumnSpan> before = PreviewColumnSpans();
@@ -1066,7 +1068,7 @@ TEST_F(ReportWindows, TheHeaderShowsEachReportsOwnOptions) {
   } cases[] = {
       {5, {kPreviewFromField}, {3}, 141},
       {8, {kPreviewFirstPeriodField, kPreviewLastPeriodField}, {4, 5}, 160},
-      {12, {kPreviewFromField, kPreviewToField}, {4, 5}, 141},
+      {128, {kPreviewFromField, kPreviewToField}, {4, 5}, 141},
       {1, {kPreviewAsOfField}, {3}, 141},
   };
   const std::int32_t year = GetCurrentFiscalYear();
@@ -1114,7 +1116,7 @@ TEST_F(ReportWindows, TheHeaderShowsEachReportsOwnOptions) {
   PreviousRequest.listNumber = kLedgerLinesList;
   PreviousRequest.fromDate = DayNumberOf(year, 4, 1);
   PreviousRequest.toDate = DayNumberOf(year, 4, 30);
-  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(128, 1, 0), kReportListKind);
   auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
   ASSERT_NE(preview, nullptr);
   EXPECT_TRUE(preview->ShowsRestrictedMark());
@@ -1190,7 +1192,7 @@ TEST_F(ReportWindows, APeriodModeOrRedisplayRunsTheReportAgainInPlace) {
   PreviousRequest.listNumber = kLedgerLinesList;
   PreviousRequest.fromDate = DayNumberOf(year, 4, 1);
   PreviousRequest.toDate = DayNumberOf(year, 4, 30);
-  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(128, 1, 0), kReportListKind);
   preview = Open<ReportPreviewWindow>(kReportPreviewKind);
   ASSERT_NE(preview, nullptr);
   const std::vector<std::string> april = PreviewLines();
@@ -1233,7 +1235,7 @@ TEST_F(ReportWindows, ADraggedMarkSetsItsColumnsWidth) {
   PreviousRequest.listNumber = kLedgerLinesList;
   PreviousRequest.fromDate = DayNumberOf(year, 4, 1);
   PreviousRequest.toDate = DayNumberOf(year, 4, 30);
-  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(128, 1, 0), kReportListKind);
   auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
   ASSERT_NE(preview, nullptr);
   ASSERT_GE(PreviewColumnSpans().size(), 3u);
@@ -1327,7 +1329,7 @@ TEST_F(ReportWindows, AWideReportScrollsItsHeadingsAndLinesSidewaysTogether) {
   PreviousRequest.listNumber = kLedgerLinesList;
   PreviousRequest.fromDate = DayNumberOf(year, 4, 1);
   PreviousRequest.toDate = DayNumberOf(year, 4, 30);
-  RunReport(kDestinationScreen, FindReportCatalogEntry(12, 1, 0), kReportListKind);
+  RunReport(kDestinationScreen, FindReportCatalogEntry(128, 1, 0), kReportListKind);
   auto* preview = Open<ReportPreviewWindow>(kReportPreviewKind);
   ASSERT_NE(preview, nullptr);
   const win::RECT band = GetFieldRectById(kPreviewHeadingsField, CurrentWindow);
@@ -1458,7 +1460,7 @@ TEST_F(ReportWindows, EveryCataloguedReportsColumnsHaveNames) {
 TEST_F(ReportWindows, TheAgingColumnsAreNamedByHeadingsThatFitThem) {
   struct AgingReport {
     std::int32_t reportId, group;
-  } const reports[] = {{40, 3}, {41, 3}, {45, 4}, {46, 4}};
+  } const reports[] = {{130, 3}, {41, 3}, {132, 4}, {135, 4}};
   Open<ReportListWindow>(kReportListKind);
   for (const AgingReport& r : reports) {
     const std::int32_t index = FindReportCatalogEntry(r.reportId, r.group, 0);
@@ -1775,6 +1777,51 @@ TEST_F(ReportWindows, TheReportContextsFollowTheSelectionAndThePreview) {
   CurrentWindow = n;
   list->SwitchGroup(1);
   EXPECT_EQ(ReportContextReportId(0), 0) << "no preview: the switch empties the list's context";
+}
+
+// Custom reports saved before the reports moved to their present ids name
+// them by the old ids, in the header and in the options: such a file (minor
+// version 0) of the general ledger (12) and of the tax code list (70) loads
+// as that report. A file of the present version means what it says: 12
+// there is not the general ledger.
+TEST_F(ReportWindows, ACustomReportSavedBeforeTheRenumberingLoadsAsItsReport) {
+  TempFolder folder;
+  struct Case {
+    const char* name;
+    std::int16_t oldId;
+    std::int32_t minorVersion;
+    std::int32_t result;
+  } const cases[] = {
+      {"General Ledger [Detail]", 12, 0, kCustomReportRead},
+      {"Tax Code List", 70, 0, kCustomReportRead},
+      {"General Ledger [Detail]", 12, kCustomReportMinorVersion, kCustomReportNotMatching},
+  };
+  for (const Case& c : cases) {
+    std::int32_t index = -1;
+    for (std::int32_t i = 0; i < CountReportCatalog() && index < 0; ++i) {
+      if (GetReportCatalogName(i) == c.name) index = i;
+    }
+    ASSERT_GE(index, 0) << c.name;
+    ProgramFailureFlag = 0;
+    ASSERT_TRUE(PrepareReportRun(index, kReportListKind)) << c.name;
+    const std::string path = folder.Native("saved.rpt");
+    ASSERT_EQ(SaveCustomReportAt(0, path, "kept"), 0) << c.name;
+    CustomReportFile file;
+    ASSERT_EQ(ReadCustomReportAt(path, &file), kCustomReportRead) << c.name;
+    EXPECT_EQ(file.minorVersion, kCustomReportMinorVersion) << "a file written now carries the mark";
+    file.minorVersion = c.minorVersion;
+    file.reportId = c.oldId;
+    file.reportGroup = static_cast<std::int16_t>(GetReportGroup(index));
+    file.reportSubKey = static_cast<std::int16_t>(GetReportSubKey(index));
+    file.options.reportId = c.oldId;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(EncodeCustomReportFile(file, &bytes));
+    ASSERT_EQ(ReplaceFileWith(path, bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(LoadCustomReportAt(0, path), c.result) << c.name << " " << c.minorVersion;
+    if (c.result == kCustomReportRead) {
+      EXPECT_EQ(ReportContextReportId(0), GetReportCatalogId(index)) << c.name;
+    }
+  }
 }
 
 // While the saved reports are shown, the Edit menu's delete item names

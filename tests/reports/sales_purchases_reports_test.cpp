@@ -58,19 +58,19 @@
 
 namespace {
 
-constexpr std::int32_t kReceivablesAgingSummary = 40;
-constexpr std::int32_t kPayablesAgingSummary = 45;
+constexpr std::int32_t kReceivablesAgingSummary = 130;
+constexpr std::int32_t kPayablesAgingSummary = 132;
 constexpr std::int32_t kInventoryValuation = 55;
 constexpr std::int32_t kSalesByItem = 76;
 constexpr std::int32_t kSalesTaxSummary = 78;
 constexpr std::int32_t kCategoryTransactions = 121;
 constexpr std::int32_t kVendorPayments = 124;
-constexpr std::int32_t kJobBudgets = 125;
+constexpr std::int32_t kJobBudgets = 139;
 constexpr std::int32_t kJobsGroup = 1;
-constexpr std::int32_t kItemsByLocation = 126;
+constexpr std::int32_t kItemsByLocation = 140;
 constexpr std::int32_t kCustomerJobTransactions = 122;
 constexpr std::int32_t kJobBalances = 426;
-constexpr std::int32_t kItemSalesHistory = 23;
+constexpr std::int32_t kItemSalesHistory = 129;
 constexpr std::int32_t kSalesGroup = 3;
 constexpr std::int32_t kPurchasesGroup = 4;
 constexpr std::int32_t kInventoryGroup = 5;

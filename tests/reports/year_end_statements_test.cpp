@@ -42,7 +42,7 @@ namespace {
 constexpr std::int32_t kTrialBalance = 1;
 constexpr std::int32_t kBalanceSheet = 5;
 constexpr std::int32_t kProfitAndLoss = 8;
-constexpr std::int32_t kGeneralLedger = 12;
+constexpr std::int32_t kGeneralLedger = 128;
 constexpr std::size_t kNameColumn = 7;
 // The heading's line among a report's page tops: below the company's name
 // and the report's title.

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr std::int32_t kLedgerReportId = 12;
+constexpr std::int32_t kLedgerReportId = 128;
 
 void RegisterReportWindows() {
   RegisterReportListWindow();

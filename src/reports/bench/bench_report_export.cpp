@@ -167,7 +167,7 @@ BENCHMARK(BM_ExportFloor)->Arg(kDestinationTabs)->Arg(kDestinationCommas)->Unit(
 // nine styles with their fonts, its options and a few chosen accounts.
 CustomReportFile SampleFile() {
   CustomReportFile file;
-  file.reportId = 12;
+  file.reportId = 128;
   file.reportGroup = 1;
   file.reportSubKey = 1;
   file.description = "Month-end ledger for the accountant";

@@ -40,7 +40,7 @@ namespace {
 
 constexpr int kTransactions = 38000;
 constexpr std::size_t kPostedPerUpdate = 1000;
-constexpr std::int32_t kGeneralLedger = 12;
+constexpr std::int32_t kGeneralLedger = 128;
 
 // The ledger over the books' dates, set up as the report list sets it up.
 bool PrepareLedger(DayNumber from, DayNumber to) {

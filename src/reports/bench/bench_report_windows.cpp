@@ -41,7 +41,7 @@ constexpr int kTransactions = 10000;
 constexpr std::size_t kPostedPerUpdate = 1000;
 constexpr std::int32_t kBalanceSheet = 5;
 constexpr std::int32_t kProfitAndLoss = 8;
-constexpr std::int32_t kGeneralLedger = 12;
+constexpr std::int32_t kGeneralLedger = 128;
 
 void RegisterReportWindows() {
   RegisterReportListWindow();

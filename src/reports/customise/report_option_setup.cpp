@@ -17,7 +17,7 @@ namespace {
 
 ReportRequest& Request() { return CurrentReportRequest; }
 
-constexpr std::int32_t kDetailedLedgerReport = 12;
+constexpr std::int32_t kDetailedLedgerReport = 128;
 // The profit and loss and the balance sheet counted on a cash basis.
 constexpr std::int32_t kCashBasisProfitLossReport = 11;
 constexpr std::int32_t kCashBasisBalanceSheetReport = 7;
@@ -138,7 +138,7 @@ void SetUpStatementAccounts(bool sameList, std::int32_t reportId, std::int32_t s
 // for.
 // The item sales history report reads one fiscal year of the items' sales
 // history (analysis kind 1).
-constexpr std::int32_t kItemSalesHistoryReport = 23;
+constexpr std::int32_t kItemSalesHistoryReport = 129;
 constexpr std::int32_t kOneYearOfItemSales = 1;
 // The cards' history: its sub-key is the analysis kind of list 345.
 constexpr std::int32_t kCardHistoryReport = 25;
@@ -159,7 +159,7 @@ struct ReportChoices {
 };
 constexpr ReportChoices kReportChoices[] = {
     {43, 0, 3, 0},  // sales of every posted status
-    {45, 1, 0, 0}, {46, 1, 0, 0}, {47, 1, 0, 0},
+    {132, 1, 0, 0}, {135, 1, 0, 0}, {136, 1, 0, 0},
     {68, 1, 3, 0},  // purchases of every posted status
     {75, 1, 0, 0},
     {192, 0, 0, 0}, {193, 1, 0, 0},  // the integrity check's receivables and payables exceptions
@@ -170,7 +170,7 @@ constexpr ReportChoices kReportChoices[] = {
     {54, 0, 3, 0},  // every item
     {78, 0, 0, 2},  // tax on both sides
     {121, 0, 6, 0},  // categories of every journal
-    {126, 0, 2, 0},  // inventoried items
+    {140, 0, 2, 0},  // inventoried items
     {218, 0, 6, 0},  // the sales register's every sale
     {151, 1, 6, 0},  // the purchases register's every purchase
     {219, 0, 0, 1},  // open invoices (4: orders)

@@ -349,6 +349,10 @@ bool IsOlderCustomReportVersion(std::int32_t major, std::int32_t minor) {
   return major < 6 || (major == 6 && minor < 5);
 }
 
+bool IsCurrentCustomReportLayout(std::int32_t major, std::int32_t minor) {
+  return major == kCustomReportMajorVersion && minor >= 0 && minor <= kCustomReportMinorVersion;
+}
+
 bool EncodeCustomReportFile(const CustomReportFile& file, std::vector<std::uint8_t>* bytes) {
   if (file.description.size() > static_cast<std::size_t>(kCustomReportMaxDescription) ||
       file.description.find('\0') != std::string::npos ||

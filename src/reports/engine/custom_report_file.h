@@ -2,8 +2,10 @@
 // options and filter-slot ids as the user customised them, laid out
 // big-endian so that a file made on any machine reads on any other.
 //
-//   0    "Twxy" (an older "Twxx" reads too), "ZRVP", major 13, minor 0,
-//        style source, extra word, zeros to 512
+//   0    "Twxy" (an older "Twxx" reads too), "ZRVP", major 13, minor 1
+//        (minor 0 names reports by their ids before the renumbering of
+//        report_renumbering.h, in the same layout), style source, extra
+//        word, zeros to 512
 //   512  description length n (with its zero), column entry count m,
 //        report id, group and sub-key (16-bit each), the description
 //   526+n           m column entries: visible, width, column number (32-bit)
@@ -42,6 +44,7 @@ constexpr std::int32_t kCustomReportOptionsSize = 1132;
 constexpr std::int32_t kCustomReportSlots = 11;
 constexpr std::int32_t kCustomReportTextFilters = 9;
 constexpr std::int32_t kCustomReportMajorVersion = 13;
+constexpr std::int32_t kCustomReportMinorVersion = 1;
 
 struct SavedColumnEntry {
   std::int32_t visible = 0;
@@ -156,7 +159,7 @@ struct CustomReportFile {
   std::array<char, 4> formatTag{'T', 'w', 'x', 'y'};
   std::array<char, 4> creatorTag{'Z', 'R', 'V', 'P'};
   std::int32_t majorVersion = kCustomReportMajorVersion;
-  std::int32_t minorVersion = 0;
+  std::int32_t minorVersion = kCustomReportMinorVersion;
   // 0: the file's own fonts; otherwise the fonts, sizes, flags and colours
   // come from the user's default style entry.
   std::int32_t styleSource = 0;
@@ -180,6 +183,8 @@ struct CustomReportFile {
 // True for a version below 6.5, whose files hold 8-byte columns and no
 // options.
 bool IsOlderCustomReportVersion(std::int32_t major, std::int32_t minor);
+// True for the versions in the current layout: 13.0 and 13.1.
+bool IsCurrentCustomReportLayout(std::int32_t major, std::int32_t minor);
 
 // The file's bytes; false, with nothing written, when a field does not fit
 // its place (a description, text or font name too long, more than 81

@@ -120,7 +120,7 @@ std::int32_t GetReportCatalogId(std::int32_t index) {
 
 std::int32_t ReportAccessNumber(std::int32_t reportId) {
   constexpr std::int32_t kBalanceSheet = 5, kCashBalanceSheet = 7, kProfitAndLoss = 8, kCashProfitAndLoss = 11;
-  constexpr std::int32_t kGeneralLedger = 12, kCashLedger = 14, kContactLog = 53;
+  constexpr std::int32_t kGeneralLedger = 128, kCashLedger = 14, kContactLog = 53;
   switch (reportId) {
     case kBalanceSheet:
     case kCashBalanceSheet: return 'B';

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/period_balances.h"
 #include "core/dates.h"
 #include "core/number_format.h"
 #include "core/rounding.h"
@@ -13,7 +14,6 @@
 #include "data/company_record.h"
 #include "data/keys.h"
 #include "data/record_navigation.h"
-#include "ledger/account_period_balances.h"
 #include "objects/item_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
@@ -38,9 +38,7 @@ constexpr std::int16_t kColumnHeadings = 9199;
 constexpr std::int32_t kLastMonthRow = 60;
 constexpr std::int32_t kRowsPerBlock = 20;
 constexpr std::int32_t kLastPeriod = 13;
-constexpr int kDepthLimit = 8;
 
-constexpr std::int16_t kJournalByAccountPeriod = 5;
 constexpr std::int16_t kAccountsByHeaderAndClass = 4;
 constexpr std::int16_t kCurrencyReceivablesSlot = 4;
 constexpr std::int16_t kCurrencyPayablesSlot = 10;
@@ -61,74 +59,6 @@ std::int32_t Period(std::int32_t row) { return row % kRowsPerBlock; }
 RecordImage AccountImage(std::int32_t accountId) {
   RecordImage image(kRecordTypeAccount, accountId);
   return image.Size() >= account::kSize ? image : RecordImage();
-}
-
-bool CreditNormal(const RecordImage& image) { return (image.Get<std::uint32_t>(account::kFlags) & 1u) != 0; }
-
-std::vector<std::int32_t> ChildAccounts(std::int32_t header) {
-  std::uint8_t key[4];
-  std::memcpy(key, &header, 4);
-  std::vector<std::int32_t> children;
-  for (std::int32_t id = FindRecordId(kRecordTypeAccount, account::kIndexByParent, key, 4, kRelationEqual); id != 0;
-       id = NextMatchingRecordId(kRecordTypeAccount, account::kIndexByParent, key, 4, kRelationEqual)) {
-    if (id != header) children.push_back(id);
-  }
-  return children;
-}
-
-// The journal lines of an account in one period of a year, stored sign.
-double PeriodLinesTotal(std::int32_t accountId, std::int32_t yearIndex, std::int32_t period) {
-  std::uint8_t key[8];
-  const auto year = static_cast<std::int16_t>(yearIndex);
-  const auto p = static_cast<std::int16_t>(period);
-  std::memcpy(key, &accountId, 4);
-  std::memcpy(key + 4, &year, 2);
-  std::memcpy(key + 6, &p, 2);
-  double total = 0;
-  for (std::int32_t id = FindRecordId(kRecordTypeJournal, kJournalByAccountPeriod, key, 8, kRelationEqual); id != 0;
-       id = NextMatchingRecordId(kRecordTypeJournal, kJournalByAccountPeriod, key, 8, kRelationEqual)) {
-    const RecordImage line(kRecordTypeJournal, id);
-    if (line.Size() >= journal::kSize) total = R2(total + journal::SignedAmount(line.Bytes()));
-  }
-  return total;
-}
-
-// Periods first to last of a year from the journal lines, a header over its
-// detail accounts; stored sign.
-double LinesTotal(const RecordImage& account, std::int32_t yearIndex, std::int32_t first, std::int32_t last,
-                  int depth) {
-  if (account.Get<std::int16_t>(account::kHeader) == 0) {
-    double total = 0;
-    for (std::int32_t p = std::max(first, 1); p <= last && p <= kLastPeriod; ++p) {
-      total = R2(total + PeriodLinesTotal(account.Id(), yearIndex, p));
-    }
-    return total;
-  }
-  if (depth >= kDepthLimit) return 0;
-  double total = 0;
-  for (const std::int32_t child : ChildAccounts(account.Id())) {
-    const RecordImage image = AccountImage(child);
-    if (image.Exists()) total = R2(total + LinesTotal(image, yearIndex, first, last, depth + 1));
-  }
-  return total;
-}
-
-double StoredRangeTotal(const RecordImage& account, std::int32_t yearIndex, std::int32_t first, std::int32_t last) {
-  if (yearIndex == 0 || yearIndex == 1) {
-    return Account_PeriodsTotal(account.Bytes(), static_cast<std::int16_t>(yearIndex), static_cast<std::int16_t>(first),
-                                static_cast<std::int16_t>(last));
-  }
-  return LinesTotal(account, yearIndex, first, last, 0);
-}
-
-double StoredPeriodBalance(const RecordImage& account, std::int32_t period, std::int32_t yearIndex) {
-  const auto p = static_cast<std::int16_t>(period);
-  if (yearIndex <= 1) return Account_PeriodEndBalance(account.Bytes(), static_cast<std::int16_t>(yearIndex), p);
-  double balance = Account_PeriodEndBalance(account.Bytes(), 1, kLastPeriod);
-  for (std::int32_t y = 2; y <= yearIndex; ++y) {
-    balance = R2(balance + LinesTotal(account, y, 1, y == yearIndex ? period : kLastPeriod, 0));
-  }
-  return balance;
 }
 
 double ClassAmount(std::int16_t classification, std::int32_t yearIndex, std::int32_t first, std::int32_t last) {
@@ -323,20 +253,6 @@ sys::CString RatioText(std::int32_t row) {
 }
 
 }  // namespace
-
-double Account_RangeTotal(std::int32_t accountId, std::int32_t yearIndex, std::int32_t first, std::int32_t last) {
-  const RecordImage account = AccountImage(accountId);
-  if (!account.Exists()) return 0;
-  const double total = StoredRangeTotal(account, yearIndex, first, last);
-  return R2(CreditNormal(account) ? -total : total);
-}
-
-double Account_GetPeriodBalance(std::int32_t accountId, std::int32_t period, std::int32_t yearIndex) {
-  const RecordImage account = AccountImage(accountId);
-  if (!account.Exists()) return 0;
-  const double balance = StoredPeriodBalance(account, period, yearIndex);
-  return R2(CreditNormal(account) ? -balance : balance);
-}
 
 double GetAnalysisMeasure(std::int32_t row, bool previousYear) {
   return IsMonthRow(row) ? MonthMeasure(row) : SummaryMeasure(row, previousYear);

@@ -24,16 +24,6 @@ enum AnalysisKind : std::int32_t {
   kAnalysisProfitAndLoss = 7,
 };
 
-// The account's period amounts first to last of a fiscal year index (0 the
-// previous year, 1 the current; other years from the journal lines), header
-// accounts over their detail accounts, in display sign (credit-normal
-// accounts negated), to cents. 0 for a missing account.
-double Account_RangeTotal(std::int32_t accountId, std::int32_t yearIndex, std::int32_t first, std::int32_t last);
-// The account's balance at the end of a period of a fiscal year index, in
-// display sign, to cents; a year after the current one carries the current
-// year's closing balance forward with that year's journal lines.
-double Account_GetPeriodBalance(std::int32_t accountId, std::int32_t period, std::int32_t yearIndex);
-
 // The measure and the income of a row; previousYear moves a summary row one
 // fiscal year back (month rows ignore it).
 double GetAnalysisMeasure(std::int32_t row, bool previousYear);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "analysis/period_balances.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
@@ -14,7 +15,6 @@
 #include "objects/fiscal_periods.h"
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
-#include "reports/fields/business_analysis_fields.h"
 #include "reports/fields/opening_balance_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"

@@ -16,6 +16,7 @@
 #include "data/updates.h"
 #include "reports/engine/custom_report_file.h"
 #include "reports/engine/report_catalog.h"
+#include "reports/engine/report_renumbering.h"
 #include "reports/list/report_list_window.h"
 #include "reports/list/saved_custom_reports.h"
 #include "sys/paths.h"
@@ -71,9 +72,12 @@ std::vector<RecentReportEntry> ReadStoredRecentReports(const std::uint8_t* recor
   std::memcpy(&count, record + kCountOffset, 2);
   const std::int32_t held = (size - kEntriesOffset) / kStoredEntrySize;
   const std::int32_t n = std::clamp<std::int32_t>(count, 0, std::min(held, kMaxRecentReports));
+  std::int16_t mark = 0;
+  std::memcpy(&mark, record + kSystemMarkerOffset, 2);
   for (std::int32_t i = 0; i < n; ++i) {
     std::int16_t words[3];
     std::memcpy(words, record + kEntriesOffset + kStoredEntrySize * i, sizeof words);
+    if (mark < kRenumberedIdsMark) words[0] = RenumberedReportId(words[0]);
     entries.push_back({-1, words[0], words[1], words[2]});
   }
   return entries;
@@ -89,6 +93,7 @@ void WriteStoredRecentReports(const std::vector<RecentReportEntry>& entries, std
     ++count;
   }
   std::memcpy(record + kCountOffset, &count, 2);
+  std::memcpy(record + kSystemMarkerOffset, &kRenumberedIdsMark, 2);
 }
 
 std::string RecentReportsMenu::EntryMenuText(std::int32_t report) const {
@@ -171,8 +176,8 @@ void RecentReportsMenu::Refresh() {
     CustomReportFile file;
     std::int32_t catalogIndex = -1;
     if (path.empty() || ReadCustomReportAt(sys::NativePath(path.c_str()), &file) != kCustomReportRead ||
-        MatchCustomReport(file, &catalogIndex) != kCustomReportRead || file.majorVersion != kCustomReportMajorVersion ||
-        file.minorVersion != 0 || file.extraWord != 0)
+        MatchCustomReport(file, &catalogIndex) != kCustomReportRead ||
+        !IsCurrentCustomReportLayout(file.majorVersion, file.minorVersion) || file.extraWord != 0)
       continue;
     const std::int16_t index =
         (file.styles.displayFlags & kMenuFlag) != 0 ? static_cast<std::int16_t>(kFirstCustomReportIndex + n) : -1;

@@ -6,7 +6,8 @@
 //
 // The catalogue entries are kept per user in a company record of kind 207
 // (key: the kind, the user's id, 0): a 16-bit count at 24 and from 28 six
-// bytes per entry, the report id, group and sub-key. The custom entries are
+// bytes per entry, the report id, group and sub-key; its marker word (22)
+// is 1 when the ids are those of the renumbering (report_renumbering.h). The custom entries are
 // found again from the files each time.
 //
 // Policy: the stored count comes from the company file and is bounded by

@@ -25,6 +25,7 @@
 #include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/report_format.h"
+#include "reports/engine/report_renumbering.h"
 #include "reports/engine/report_run.h"
 #include "reports/engine/request_report.h"
 #include "reports/list/report_contexts.h"
@@ -133,18 +134,27 @@ ReportBatchList ReadReportBatches() {
   ReportBatchList list;
   std::vector<std::uint8_t> stream;
   std::int32_t count = 0;
+  std::int16_t mark = 0;
   bool first = true;
   for (std::int32_t id : BatchRecordIds()) {
     const std::uint8_t* record = UseRecord(kRecordTypeSystem, id);
     if (record == nullptr) break;
     const std::int32_t size = GetRecordSize(record);
-    if (first && size >= kBatchCountOffset + 2) count = static_cast<std::uint16_t>(record[kBatchCountOffset] | (record[kBatchCountOffset + 1] << 8));
+    if (first && size >= kBatchCountOffset + 2) {
+      count = static_cast<std::uint16_t>(record[kBatchCountOffset] | (record[kBatchCountOffset + 1] << 8));
+      std::memcpy(&mark, record + kSystemMarkerOffset, 2);
+    }
     first = false;
     const std::int32_t end = std::min(size, kBatchRecordSize);
     if (end > kBatchChunkOffset) stream.insert(stream.end(), record + kBatchChunkOffset, record + end);
     ReleaseRecord(kRecordTypeSystem, id);
   }
-  for (const StoredBatch& stored : DecodeBatchStream(stream, count)) list.push_back(BatchFromStored(stored));
+  for (StoredBatch& stored : DecodeBatchStream(stream, count)) {
+    if (mark < kRenumberedIdsMark) {
+      for (BatchReportEntry& e : stored.entries) e.reportId = RenumberedReportId(e.reportId);
+    }
+    list.push_back(BatchFromStored(stored));
+  }
   return list;
 }
 
@@ -176,10 +186,9 @@ void SaveReportBatches(const ReportBatchList& list) {
     if (GetRecordSize(record) < kBatchRecordSize) ResizeRecordBody(kRecordTypeSystem, id, &record, kBatchRecordSize);
     const std::int32_t owner = 0;
     const auto sequence = static_cast<std::int16_t>(c);
-    const std::int16_t zero = 0;
     std::memcpy(record + kSystemOwnerOffset, &owner, 4);
     std::memcpy(record + kSystemItemOffset, &sequence, 2);
-    std::memcpy(record + kSystemMarkerOffset, &zero, 2);
+    std::memcpy(record + kSystemMarkerOffset, &kRenumberedIdsMark, 2);
     if (c == 0) std::memcpy(record + kBatchCountOffset, &count, 2);
     std::memset(record + kBatchChunkOffset, 0, kBatchChunkSize);
     if (!chunks[c].empty()) std::memcpy(record + kBatchChunkOffset, chunks[c].data(), chunks[c].size());

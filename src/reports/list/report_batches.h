@@ -3,7 +3,9 @@
 //
 // Stored form: the batch stream (report_batch_stream.h) cut into chunks,
 // one chunk per company record of kind 48 from offset 26. The first record
-// holds the number of batches at 24; offset 20 numbers the records.
+// holds the number of batches at 24; offset 20 numbers the records. The
+// first record's marker word (22) is 1 when the entries carry the report ids
+// of the renumbering (report_renumbering.h), 0 before it.
 //
 // In memory each batch is its name record, its report count and a bit set
 // over the listed catalogue entries (bit i in byte i / 8, from the least

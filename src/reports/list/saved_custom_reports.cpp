@@ -20,6 +20,7 @@
 #include "reports/engine/request_report.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/report_format.h"
+#include "reports/engine/report_renumbering.h"
 #include "reports/list/report_contexts.h"
 #include "sys/files.h"
 #include "sys/paths.h"
@@ -268,6 +269,20 @@ ReportRequest RequestFromOptions(const SavedReportOptions& options,
   return request;
 }
 
+namespace {
+
+// A file written before the report renumbering names its report by the old
+// id, in its header and in its options.
+void TakeRenumberedIds(CustomReportFile* file) {
+  if (file->majorVersion > kCustomReportMajorVersion ||
+      (file->majorVersion == kCustomReportMajorVersion && file->minorVersion >= kCustomReportMinorVersion))
+    return;
+  file->reportId = RenumberedReportId(file->reportId);
+  if (file->hasOptions) file->options.reportId = RenumberedReportId(static_cast<std::int16_t>(file->options.reportId));
+}
+
+}  // namespace
+
 std::int32_t ReadCustomReportAt(const std::string& nativePath, CustomReportFile* file) {
   std::ifstream in(nativePath, std::ios::binary | std::ios::ate);
   if (!in) return kCustomReportNotOpened;
@@ -276,9 +291,10 @@ std::int32_t ReadCustomReportAt(const std::string& nativePath, CustomReportFile*
   std::vector<char> bytes(static_cast<std::size_t>(size));
   in.seekg(0);
   if (!in.read(bytes.data(), size)) return kCustomReportDamaged;
-  return DecodeCustomReportFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), file)
-             ? kCustomReportRead
-             : kCustomReportDamaged;
+  if (!DecodeCustomReportFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), file))
+    return kCustomReportDamaged;
+  TakeRenumberedIds(file);
+  return kCustomReportRead;
 }
 
 std::int32_t MatchCustomReport(const CustomReportFile& file, std::int32_t* catalogIndex) {
@@ -392,7 +408,7 @@ bool LoadCustomReportIntoContext(std::int32_t listIndex, std::int32_t contextInd
     ProgramFailureFlag = 0;
     return false;
   }
-  const bool older = !file.hasOptions || file.majorVersion != kCustomReportMajorVersion || file.minorVersion != 0;
+  const bool older = !file.hasOptions || !IsCurrentCustomReportLayout(file.majorVersion, file.minorVersion);
   if (older && !AskQuestion(name.c_str(), "", "", "", kCustomReportMessages, kUpgradeItem, 2, 1, false)) return false;
   if (LoadCustomReportAt(contextIndex, path) != kCustomReportRead) return false;
   if (!older) return true;

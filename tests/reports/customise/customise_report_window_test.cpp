@@ -80,7 +80,7 @@
 namespace {
 
 constexpr int kTransactions = 20;
-constexpr std::int32_t kLedgerReportId = 12;
+constexpr std::int32_t kLedgerReportId = 128;
 constexpr std::int32_t kLastFiscalMonthField = 661;
 
 class CustomiseReportWindowTest : public objectstest::ObjectsTest {
@@ -650,7 +650,7 @@ TEST_F(CustomiseReportWindowTest, TheAgingReportsLabelTheirDateAsOf) {
     std::int32_t index;
     std::int16_t caption;
   };
-  for (const Case& c : {Case{FindReportCatalogEntry(40, 3, 0), 42}, Case{FindReportCatalogEntry(45, 4, 0), 42},
+  for (const Case& c : {Case{FindReportCatalogEntry(130, 3, 0), 42}, Case{FindReportCatalogEntry(132, 4, 0), 42},
                         Case{Ledger(), 38}}) {
     ASSERT_GE(c.index, 0);
     ASSERT_NE(Customise(c.index), nullptr);

@@ -1,0 +1,239 @@
+// Account period balances and budgets (period_balances.h).
+#include "analysis/period_balances.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "core/company_links.h"
+#include "core/rounding.h"
+#include "data/company_record.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "ledger/account_period_balances.h"
+#include "objects/linked_accounts.h"
+#include "objects/record_fields.h"
+
+namespace {
+
+constexpr std::int32_t kSlots = 27;  // earlier years, then 13 of last year, 13 of this year
+constexpr std::int32_t kPeriods = 13;
+constexpr std::int32_t kBudgetYearPeriods = 12;
+constexpr std::int32_t kEarliestYear = -5;
+constexpr int kTreeLevels = 5;
+constexpr std::int32_t kCurrentEarningsRole = 0;
+constexpr std::int32_t kRetainedEarningsRole = 1;
+
+double R2(double x) { return RoundToDecimals(2, x); }
+
+// What the balances read of an account record.
+struct Account {
+  std::int32_t id = 0;
+  double opening = 0;
+  double slots[kSlots] = {};
+  double thisYearBudget[kPeriods] = {};
+  double nextYearBudget[kPeriods] = {};
+  bool creditNormal = false;
+  bool header = false;
+  std::int32_t currency = 0;
+};
+
+std::optional<Account> ReadAccount(std::int32_t id) {
+  if (id == 0) return std::nullopt;
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+  if (r == nullptr) return std::nullopt;
+  Account a;
+  a.id = id;
+  std::memcpy(&a.opening, r + account::kOpeningBrought, 8);
+  std::memcpy(a.slots, r + account::kEarlierYears, sizeof a.slots);
+  std::memcpy(a.thisYearBudget, r + account::kFirstBudgets, sizeof a.thisYearBudget);
+  std::memcpy(a.nextYearBudget, r + account::kSecondBudgets, sizeof a.nextYearBudget);
+  a.creditNormal = (GetField<std::uint32_t>(r, account::kFlags) & account::kCreditNormalBit) != 0;
+  a.header = GetField<std::int16_t>(r, account::kHeader) != 0;
+  a.currency = GetField<std::int32_t>(r, account::kCurrency);
+  ReleaseRecord(kRecordTypeAccount, id);
+  return a;
+}
+
+double InSign(const Account& a, double debitPositive) { return a.creditNormal ? -debitPositive : debitPositive; }
+
+// The opening balance and the slots 0 to last, debit positive.
+double StoredTo(const Account& a, std::int32_t lastSlot) {
+  double sum = a.opening;
+  for (std::int32_t s = 0; s <= std::min(lastSlot, kSlots - 1); ++s) sum += a.slots[s];
+  return R2(sum);
+}
+
+// Up to the end of the current year.
+double StoredToCurrentYearEnd(const Account& a) { return StoredTo(a, CompanyFiscal.periodCount + kPeriods); }
+
+std::vector<std::int32_t> ChildAccounts(std::int32_t header) {
+  std::uint8_t key[4];
+  std::memcpy(key, &header, 4);
+  std::vector<std::int32_t> children;
+  for (std::int32_t id = FindRecordId(kRecordTypeAccount, account::kIndexByParent, key, 4, kRelationEqual);
+       id != 0 && std::find(children.begin(), children.end(), id) == children.end();
+       id = NextMatchingRecordId(kRecordTypeAccount, account::kIndexByParent, key, 4, kRelationEqual)) {
+    children.push_back(id);
+  }
+  return children;
+}
+
+// The accounts of one walk down the tree: each account once, five levels.
+struct Walk {
+  std::vector<std::int32_t> met;
+  bool Enter(std::int32_t id) {
+    if (std::find(met.begin(), met.end(), id) != met.end()) return false;
+    met.push_back(id);
+    return true;
+  }
+};
+
+// A year's journal lines of a detail account over periods first to last,
+// debit positive.
+double JournalRange(std::int32_t accountId, std::int32_t yearIndex, std::int32_t first, std::int32_t last) {
+  double sum = 0;
+  for (std::int32_t p = std::max(first, 1); p <= std::min(last, kPeriods); ++p) {
+    sum = R2(sum + Account_PeriodLinesTotal(accountId, static_cast<std::int16_t>(yearIndex), static_cast<std::int16_t>(p)));
+  }
+  return sum;
+}
+
+// The journal lines of the detail accounts of a subtree, debit positive.
+double SubtreeJournalRange(const Account& a, std::int32_t yearIndex, std::int32_t first, std::int32_t last, int level,
+                           Walk* walk) {
+  if (!a.header) return JournalRange(a.id, yearIndex, first, last);
+  double sum = 0;
+  if (level + 1 >= kTreeLevels) return sum;
+  for (const std::int32_t child : ChildAccounts(a.id)) {
+    if (!walk->Enter(child)) continue;
+    const std::optional<Account> c = ReadAccount(child);
+    if (c) sum = R2(sum + SubtreeJournalRange(*c, yearIndex, first, last, level + 1, walk));
+  }
+  return sum;
+}
+
+// The range total, debit positive.
+double RangeDebits(const Account& a, std::int32_t yearIndex, std::int32_t first, std::int32_t last) {
+  if (yearIndex == 0 || yearIndex == 1) {
+    double sum = 0;
+    for (std::int32_t p = std::max(first, 1); p <= std::min(last, kPeriods); ++p) sum += a.slots[yearIndex * kPeriods + p];
+    return R2(sum);
+  }
+  Walk walk;
+  walk.Enter(a.id);
+  return SubtreeJournalRange(a, yearIndex, first, last, 0, &walk);
+}
+
+// The profit and loss of periods 1 to last of a year: every income and
+// expense amount, debit positive.
+double ProfitAndLossDebits(std::int32_t yearIndex, std::int32_t last) {
+  double sum = 0;
+  for (const std::int32_t top : GetProfitAndLossTopAccounts()) {
+    const std::optional<Account> t = ReadAccount(top);
+    if (t) sum = R2(sum + RangeDebits(*t, yearIndex, 1, last));
+  }
+  return sum;
+}
+
+bool IsCurrentEarnings(const Account& a) { return a.id == GetLinkedAccount(kCurrentEarningsRole, 0); }
+bool IsRetainedEarnings(const Account& a) { return a.id == GetLinkedAccount(kRetainedEarningsRole, a.currency); }
+
+double Balance(const Account& a, std::int32_t period, std::int32_t yearIndex, int level, Walk* walk);
+
+// The children's balances at the period, each added when it shares the
+// header's credit flag and taken off otherwise.
+double ChildBalances(const Account& header, std::int32_t period, std::int32_t yearIndex, int level, Walk* walk) {
+  double sum = 0;
+  if (level + 1 >= kTreeLevels) return sum;
+  for (const std::int32_t child : ChildAccounts(header.id)) {
+    if (!walk->Enter(child)) continue;
+    const std::optional<Account> c = ReadAccount(child);
+    if (!c) continue;
+    const double balance = Balance(*c, period, yearIndex, level + 1, walk);
+    sum = R2(c->creditNormal == header.creditNormal ? sum + balance : sum - balance);
+  }
+  return sum;
+}
+
+// A later year's journal lines to the last period, in the account's sign;
+// the retained-earnings account also takes on the year before's profit and
+// loss: the stored current earnings for next year, the year's own
+// profit and loss after it.
+double LaterYearAmounts(const Account& a, std::int32_t last, std::int32_t yearIndex) {
+  double sum = InSign(a, JournalRange(a.id, yearIndex, 1, last));
+  if (!IsRetainedEarnings(a)) return sum;
+  if (yearIndex == 2) {
+    const std::optional<Account> earnings = ReadAccount(GetLinkedAccount(kCurrentEarningsRole, 0));
+    if (earnings) sum = R2(sum + InSign(a, StoredToCurrentYearEnd(*earnings)));
+    return sum;
+  }
+  return R2(sum + InSign(a, ProfitAndLossDebits(yearIndex - 1, kPeriods)));
+}
+
+double Balance(const Account& a, std::int32_t period, std::int32_t yearIndex, int level, Walk* walk) {
+  if (yearIndex == 0 || yearIndex == 1) {
+    return R2(InSign(a, StoredTo(a, yearIndex * kPeriods + std::min(period, kPeriods))));
+  }
+  if (yearIndex < kEarliestYear) return 0;
+  if (IsCurrentEarnings(a)) return R2(InSign(a, ProfitAndLossDebits(yearIndex, period)));
+  if (a.header) return ChildBalances(a, period, yearIndex, level, walk);
+  if (yearIndex < 0) {
+    double sum = 0;
+    for (std::int32_t y = yearIndex; y >= kEarliestYear; --y) {
+      sum = R2(sum + InSign(a, JournalRange(a.id, y, 1, y == yearIndex ? period : kPeriods)));
+    }
+    return sum;
+  }
+  double sum = R2(InSign(a, StoredToCurrentYearEnd(a)));
+  for (std::int32_t y = 2; y <= yearIndex; ++y) {
+    sum = R2(sum + LaterYearAmounts(a, y == yearIndex ? period : kPeriods, y));
+  }
+  return sum;
+}
+
+double BudgetSum(const double budget[kPeriods], std::int32_t first, std::int32_t last) {
+  double sum = 0;
+  for (std::int32_t p = std::max(first, 1); p <= std::min(last, kPeriods); ++p) sum += budget[p - 1];
+  return sum;
+}
+
+}  // namespace
+
+double Account_GetPeriodBalance(std::int32_t accountId, std::int32_t period, std::int32_t yearIndex) {
+  const std::optional<Account> a = ReadAccount(accountId);
+  if (!a) return 0;
+  Walk walk;
+  walk.Enter(a->id);
+  return Balance(*a, period, yearIndex, 0, &walk);
+}
+
+double Account_RangeTotal(std::int32_t accountId, std::int32_t yearIndex, std::int32_t first, std::int32_t last) {
+  const std::optional<Account> a = ReadAccount(accountId);
+  if (!a) return 0;
+  return R2(InSign(*a, RangeDebits(*a, yearIndex, first, last)));
+}
+
+double Account_SumPeriods(std::int32_t accountId, std::int32_t n, bool thisYear, bool carry) {
+  const std::optional<Account> a = ReadAccount(accountId);
+  if (!a) return 0;
+  double sum = IsCurrentEarnings(*a) ? 0 : StoredTo(*a, kPeriods);
+  if (IsRetainedEarnings(*a)) {
+    const std::int32_t earnings = GetLinkedAccount(kCurrentEarningsRole, 0);
+    if (earnings != 0 && earnings != a->id) sum -= Account_GetPeriodBalance(earnings, kPeriods, 0);
+  }
+  if (thisYear) {
+    sum += BudgetSum(a->thisYearBudget, 1, n);
+  } else {
+    if (carry) sum += BudgetSum(a->thisYearBudget, 1, kBudgetYearPeriods);
+    sum += BudgetSum(a->nextYearBudget, 1, n);
+  }
+  return R2(InSign(*a, sum));
+}
+
+double Account_SumPeriodRange(std::int32_t accountId, std::int32_t first, std::int32_t last, bool thisYear) {
+  const std::optional<Account> a = ReadAccount(accountId);
+  if (!a) return 0;
+  return R2(InSign(*a, BudgetSum(thisYear ? a->thisYearBudget : a->nextYearBudget, first, last)));
+}
