@@ -27,6 +27,7 @@
 #include "trade/info_lists_window.h"
 #include "trade/payment_window.h"
 #include "trade/register_window.h"
+#include "timebilling/record_list_slips.h"
 #include "core/alerts.h"
 #include "core/collation.h"
 #include "core/drawing_port.h"
@@ -306,6 +307,7 @@ void OnCompanyFileOpened() {
 // signed-on user's bar on every window kind's open.
 void InstallStartupServices() {
   InstallRecordListServices();
+  InstallSlipListCases();
   AppEventEnvironment env = GetAppEventEnvironment();
   env.doMenuCommand = DoMenuCommand;
   env.onCompanyFileOpened = OnCompanyFileOpened;

@@ -2,7 +2,7 @@
 // indexes begin with a 16-bit billing value and the card at 76; the time-
 // billing list picks the index whose leading fields its flags fix, and
 // appends the ids from the keys alone.
-#include "objects/record_list_slips.h"
+#include "timebilling/record_list_slips.h"
 
 #include <algorithm>
 #include <cstring>
