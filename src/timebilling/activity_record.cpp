@@ -8,7 +8,6 @@
 #include "core/string_lists.h"
 #include "data/keys.h"
 #include "data/notifications.h"
-#include "data/packed_parameters.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
@@ -17,6 +16,7 @@
 #include "objects/record_fields.h"
 #include "objects/transaction_type_tests.h"
 #include "timebilling/activity_slip_record.h"
+#include "timebilling/slip_notices.h"
 
 namespace {
 
@@ -44,24 +44,14 @@ constexpr std::int16_t kSlipWindowKind = 156;
 constexpr std::int16_t kActivityWindowKind = 153;
 constexpr std::int16_t kTimesheetWindowKind = 221;
 
-void Put(void** block, std::int16_t parameter, std::int64_t value) {
-  AppendPackedParameter(block, parameter, kCompareEqual, &value);
-}
-
 void NotifyLists(const std::int16_t* lists, int count) {
   for (int i = 0; i < count; ++i) NotifyListUpdate(lists[i], nullptr, false);
 }
 
 void NotifyWindowList(bool hourly) {
   void* block = nullptr;
-  Put(&block, 605, hourly ? 2 : 1);
+  AppendSlipParameter(&block, 605, hourly ? 2 : 1);
   NotifyListUpdate(kActivitiesWindowList, block, false);
-}
-
-void NotifyCheckKind(std::int16_t kind, std::int16_t parameter, std::int32_t id) {
-  void* block = nullptr;
-  Put(&block, parameter, id);
-  NotifyCheckWindow(kind, block);
 }
 
 // The posting flag alone, silently: a missing account, or one not marked
@@ -186,13 +176,13 @@ void DeleteActivity(std::int32_t id) {
   NotifyWindowList(hourly);
   if (chargeable) {
     NotifyLists(kChargeableLists, 4);
-    NotifyCheckKind(kSalesWindowKind, 1281, id);
-    NotifyCheckKind(kKind131, 1230, id);
+    NotifySlipWindows(kSalesWindowKind, 1281, id);
+    NotifySlipWindows(kKind131, 1230, id);
   }
   if (hourly) {
     NotifyLists(kHourlyLists, 2);
-    NotifyCheckKind(kTimesheetWindowKind, 1338, id);
+    NotifySlipWindows(kTimesheetWindowKind, 1338, id);
   }
-  NotifyCheckKind(kSlipWindowKind, 1215, id);
-  NotifyCheckKind(kActivityWindowKind, 1212, id);
+  NotifySlipWindows(kSlipWindowKind, 1215, id);
+  NotifySlipWindows(kActivityWindowKind, 1212, id);
 }

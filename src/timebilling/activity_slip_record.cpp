@@ -9,15 +9,14 @@
 #include "core/rounding.h"
 #include "data/keys.h"
 #include "data/notifications.h"
-#include "data/packed_parameters.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_fields.h"
 #include "objects/document_numbers.h"
-#include "objects/fiscal_periods.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "timebilling/activity_record.h"
+#include "timebilling/slip_notices.h"
 
 namespace {
 
@@ -34,15 +33,9 @@ constexpr std::int16_t kTimesheetWindowKind = 221;
 constexpr std::int16_t kSlipChangesList = 286;
 constexpr std::int16_t kCustomersWithSlipsList = 135;
 constexpr std::int16_t kBillableSlipsList = 131;
-constexpr std::int16_t kActivityLogList = 110;
-constexpr std::int16_t kTimesheetGroupsList = 295;
 
 double R2(double x) { return RoundToDecimals(2, x); }
 double D(const std::uint8_t* r, int offset) { return GetField<double>(r, offset); }
-
-void Put(void** block, std::int16_t parameter, std::int64_t value) {
-  AppendPackedParameter(block, parameter, kCompareEqual, &value);
-}
 
 template <typename T>
 T ActivityValue(std::int32_t activity, int offset, T missing) {
@@ -72,29 +65,6 @@ bool TimeBillingFileOpen() { return (InstalledFilesCode() & kInstalledTimeBillin
 void Refuse(std::int16_t list, std::int16_t item) {
   AlertFromStringList(list, item);
   ProgramFailureFlag = 1;
-}
-
-// Lists 110 and 295 of the employee for the fiscal year and period of the date.
-void NotifyEmployeeDayLists(std::int32_t employee, DayNumber date, bool noLocalRefresh) {
-  std::int32_t year = 0;
-  std::int16_t period = 0;
-  Date_ToFiscalPeriod(date, false, &year, &period);
-  void* log = nullptr;
-  Put(&log, 1205, employee);
-  Put(&log, 2401, year);
-  Put(&log, 2402, period);
-  NotifyListUpdate(kActivityLogList, log, false);
-  void* groups = nullptr;
-  Put(&groups, 1340, employee);
-  Put(&groups, 2420, year);
-  Put(&groups, 2421, period);
-  NotifyListUpdate(kTimesheetGroupsList, groups, noLocalRefresh);
-}
-
-void NotifyCheckSlipWindows(std::int16_t kind, std::int16_t parameter, std::int32_t slip) {
-  void* block = nullptr;
-  Put(&block, parameter, slip);
-  NotifyCheckWindow(kind, block);
 }
 
 }  // namespace
@@ -191,20 +161,20 @@ void DeleteActivitySlip(std::int32_t slip, bool noLocalRefresh) {
   ReleaseRecord(kRecordTypeActivitySlip, slip);
   if (notes != 0) DeleteRecord(kRecordTypeText2, notes);
   DeleteRecord(kRecordTypeActivitySlip, slip);
-  NotifyCheckSlipWindows(kSlipWindowKind, 1219, slip);
+  NotifySlipWindows(kSlipWindowKind, 1219, slip);
   void* changes = nullptr;
-  Put(&changes, 640, 0);
+  AppendSlipParameter(&changes, 640, 0);
   NotifyListUpdate(kSlipChangesList, changes, false);
   if (customer != 0) {
     NotifyFieldChanged(kFieldCardSlips, customer);
     if (status == activity_slip::kStatusToBill) NotifyListUpdate(kCustomersWithSlipsList, nullptr, false);
     if (status != activity_slip::kStatusNonChargeable) {
       void* billable = nullptr;
-      Put(&billable, 1320, customer);
-      Put(&billable, 634, status);
+      AppendSlipParameter(&billable, 1320, customer);
+      AppendSlipParameter(&billable, 634, status);
       NotifyListUpdate(kBillableSlipsList, billable, false);
     }
   }
-  NotifyEmployeeDayLists(employee, date, noLocalRefresh);
-  NotifyCheckSlipWindows(kTimesheetWindowKind, 1343, slip);
+  NotifySlipEmployeeLists(employee, date, noLocalRefresh);
+  NotifySlipWindows(kTimesheetWindowKind, 1343, slip);
 }

@@ -8,13 +8,12 @@
 #include "core/failure.h"
 #include "data/keys.h"
 #include "data/notifications.h"
-#include "data/packed_parameters.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/text_records.h"
-#include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
 #include "timebilling/activity_slip_record.h"
+#include "timebilling/slip_notices.h"
 
 namespace {
 
@@ -67,29 +66,20 @@ std::int32_t MatchingLine(const std::uint8_t* entry, std::int32_t id) {
   return 0;
 }
 
-void Put(void** block, std::int16_t parameter, std::int64_t value) {
-  AppendPackedParameter(block, parameter, kCompareEqual, &value);
-}
-
 // The customer's slip lists after the entry's status was recomputed.
 void NotifyCustomerSlips(std::int32_t customer, std::int16_t oldStatus, std::int16_t status) {
   if (customer == 0) return;
   NotifyFieldChanged(kFieldCardSlips, customer);
   if (status != oldStatus) NotifyListUpdate(kCustomersWithSlipsList, nullptr, false);
   void* billable = nullptr;
-  Put(&billable, 1320, customer);
-  Put(&billable, 634, status);
+  AppendSlipParameter(&billable, 1320, customer);
+  AppendSlipParameter(&billable, 634, status);
   NotifyListUpdate(kBillableSlipsList, billable, false);
 }
 
 void NotifyTotals(std::int32_t employee, DayNumber date) {
-  std::int32_t year = 0;
-  std::int16_t period = 0;
-  Date_ToFiscalPeriod(date, false, &year, &period);
   void* block = nullptr;
-  Put(&block, 1340, employee);
-  Put(&block, 2420, year);
-  Put(&block, 2421, period);
+  AppendTimesheetParameters(&block, employee, date);
   NotifyFunctionUpdate(kTotalsProcedure, block);
 }
 
