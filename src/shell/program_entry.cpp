@@ -102,6 +102,7 @@
 #include "reports/engine/report_search_lists.h"
 #include "reports/engine/report_tax_lists.h"
 #include "reports/engine/report_payment_lists.h"
+#include "reports/engine/report_slip_lists.h"
 #include "reports/engine/report_timesheet_list.h"
 #include "reports/engine/report_transaction_lists.h"
 #include "reports/list/batch_editor_window.h"
@@ -487,6 +488,7 @@ void InitApplication() {
   RegisterReportTransactionLists();
   RegisterReportPaymentLists();
   RegisterReportTimesheetList();
+  RegisterReportSlipLists();
   RegisterCashBasisLists();
   RegisterMergeTemplateList();
   RegisterIntegritySummaryFields();
