@@ -121,7 +121,7 @@ std::uint8_t* CreateActivityRecord(std::int32_t* id, std::int32_t* incomeAccount
     *taxCode = 0;
   }
   if (values.hourly) {
-    CopyUtf8TextToField(a + activity::kUnit, activity::kUnitLength, GetIndString(kTexts, kHourText).c_str());
+    CopyUtf8TextToField(a + activity::kUnit, activity::kUnitLength, ActivityHourText().c_str());
   }
   MarkRecordChanged(activity::kFieldWhole, *id);
   NotifyListUpdate(kAllActivities, nullptr, false);
@@ -130,6 +130,40 @@ std::uint8_t* CreateActivityRecord(std::int32_t* id, std::int32_t* incomeAccount
   if (values.chargeable) NotifyLists(kChargeableLists, 4);
   if (values.hourly) NotifyLists(kHourlyLists, 2);
   return a;
+}
+
+std::string ActivityHourText() { return GetIndString(kTexts, kHourText).c_str(); }
+
+void NotifyActivityFieldChanged(std::int32_t id, std::int16_t code, bool flag) {
+  void* block = nullptr;
+  switch (code) {
+    case 2:
+    case 3:
+      MarkRecordChanged(code == 2 ? 2652 : flag ? 2693 : 2698, id);
+      AppendSlipParameter(&block, 604, code == 2 ? 1 : 2);
+      NotifyListUpdate(kActivitiesWindowList, block, false);
+      break;
+    case 4: MarkRecordChanged(2643, id); break;
+    case 7:
+      MarkRecordChanged(2657, id);
+      NotifySlipWindows(kSlipWindowKind, 1215, id);
+      NotifySlipWindows(kActivityWindowKind, 1212, id);
+      break;
+    case 8: MarkRecordChanged(2628, id); break;
+    case 9: MarkRecordChanged(2637, id); break;
+    case 10: MarkRecordChanged(2642, id); break;
+    case 11: MarkRecordChanged(2648, id); break;
+    case 12:
+      MarkRecordChanged(2700, id);
+      NotifySlipWindows(kActivityWindowKind, 1212, id);
+      NotifyListUpdate(kActiveActivities, nullptr, false);
+      if (flag) {
+        NotifyListUpdate(167, nullptr, false);
+        NotifyListUpdate(242, nullptr, false);
+      }
+      break;
+    default: break;
+  }
 }
 
 void Activity_SetIdentifier(std::int32_t id, const char* identifier) {

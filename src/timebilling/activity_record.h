@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace activity {
 constexpr std::int16_t kKind = 57;
@@ -61,6 +62,15 @@ struct NewActivity {
 // *incomeAccount and *taxCode hold what was stored.
 std::uint8_t* CreateActivityRecord(std::int32_t* id, std::int32_t* incomeAccount, std::int32_t* taxCode,
                                    const NewActivity& values);
+
+// The hour text an hourly activity's unit holds (list 11000 item 26).
+std::string ActivityHourText();
+
+// The change mark and notices of one changed field of an activity, by the
+// import's field code: 2 name, 3 description (textRecord: its text record
+// changed), 4 use description, 7 rate source, 8 rate, 9 income account,
+// 10 tax code, 11 unit, 12 inactive (chargeable: the activity is).
+void NotifyActivityFieldChanged(std::int32_t id, std::int16_t code, bool flag);
 
 // Stores a new identifier of an existing activity and sends its notices.
 void Activity_SetIdentifier(std::int32_t id, const char* identifier);
