@@ -68,24 +68,6 @@ struct Values {
   std::int32_t account = 0, taxCode = 0;
 };
 
-// Any characters up to the limit: the codes of a refusal and a cut (0 for
-// none) and whether a cut text is kept.
-bool TakeText(sys::CString text, std::int32_t limit, std::int32_t refused, std::int32_t cut, bool keepCut,
-              std::string* value) {
-  AllowAnyImportChars(limit);
-  const std::int32_t check = CheckImportFieldChars(text);
-  if (check == kImportFieldRefused) {
-    if (refused != 0) NoteImportError(refused);
-    return false;
-  }
-  if (check == kImportFieldCut) {
-    if (cut != 0) NoteImportError(cut);
-    if (!keepCut) return false;
-  }
-  *value = text.c_str();
-  return true;
-}
-
 std::int32_t Lookup(const char* text, std::int16_t kind) {
   std::int32_t id = 0, count = 0;
   bool exact = false;
@@ -192,8 +174,8 @@ bool ReadOneField(std::int16_t field, const sys::CString& text, Values& v) {
       v.identifier = identifier.c_str();
       return true;
     }
-    case 2: return TakeText(text, 30, kBadName, kNameCut, true, &v.name);
-    case 3: return TakeText(text, 255, kBadDescription, kDescriptionCut, true, &v.description);
+    case 2: return TakeImportText(text, 30, kBadName, kNameCut, true, &v.name);
+    case 3: return TakeImportText(text, 255, kBadDescription, kDescriptionCut, true, &v.description);
     case 4: v.useDescription = true; return true;
     case 5: v.hourly = false; return true;
     case 6: v.chargeable = false; return true;

@@ -23,32 +23,13 @@
 
 namespace {
 
+using timebillingtest::Answer;
+using timebillingtest::Shown;
 using timebillingtest::ActivityValues;
 using timebillingtest::MakeActivity;
 
-std::vector<std::string> shown;
-std::int16_t answer = 1;
-
-std::int16_t Answer(std::int16_t) {
-  shown.emplace_back(GetParamText(0).c_str());
-  return answer;
-}
-
-class ActivityRecords : public datatest::ObjectsTest {
+class ActivityRecords : public timebillingtest::TimeBillingTest {
  protected:
-  void SetUp() override {
-    ObjectsTest::SetUp();
-    CreateCompanyAndUser();
-    shown.clear();
-    answer = 1;
-    ProgramFailureFlag = 0;
-    SetAlertResponder(Answer);
-  }
-  void TearDown() override {
-    SetAlertResponder(nullptr);
-    ProgramFailureFlag = 0;
-    ObjectsTest::TearDown();
-  }
 
   template <typename T>
   static T Value(std::int32_t id, int offset) {
@@ -129,7 +110,7 @@ TEST_F(ActivityRecords, CreationKeepsTheFieldRulesForEveryMix) {
     EXPECT_EQ(Text(id, activity::kName, activity::kNameLength), Item(19)) << what;
     EXPECT_EQ(Text(id, activity::kIdentifier, activity::kIdentifierLength), "A1") << what;
   }
-  EXPECT_TRUE(shown.empty()) << "creation drops unusable accounts without a message";
+  EXPECT_TRUE(Shown().empty()) << "creation drops unusable accounts without a message";
 }
 
 // A 32-byte identifier field holds 31 bytes; a character of two, three or
@@ -173,12 +154,12 @@ TEST_F(ActivityRecords, EachUseRefusesTheDeletionWithItsOwnMessage) {
   for (const Case& c : cases) {
     const std::int32_t id = MakeActivity();
     MakeUse(c.recordType, c.kind, c.offset, id);
-    shown.clear();
+    Shown().clear();
     TryDelete(id);
     EXPECT_NE(ProgramFailureFlag, 0) << c.what;
     EXPECT_TRUE(Exists(id)) << c.what;
-    ASSERT_EQ(shown.size(), 1u) << c.what;
-    EXPECT_EQ(shown[0], Item(c.message)) << c.what;
+    ASSERT_EQ(Shown().size(), 1u) << c.what;
+    EXPECT_EQ(Shown()[0], Item(c.message)) << c.what;
   }
 }
 
@@ -192,23 +173,23 @@ TEST_F(ActivityRecords, HistoryAsksFirstAndADeletionTakesItAlong) {
   ASSERT_NE(keptHistory, 0);
   ASSERT_NE(deletedHistory, 0);
 
-  answer = 2;
+  Answer() = 2;
   TryDelete(kept);
   EXPECT_TRUE(Exists(kept)) << "button 2 keeps it";
   EXPECT_NE(UseRecord(kRecordTypeHistory, keptHistory), nullptr);
   ReleaseRecord(kRecordTypeHistory, keptHistory);
 
-  answer = 1;
+  Answer() = 1;
   TryDelete(deleted);
   EXPECT_FALSE(Exists(deleted));
   EXPECT_EQ(UseRecord(kRecordTypeHistory, deletedHistory), nullptr) << "its history went with it";
-  EXPECT_EQ(shown.size(), 2u) << "asked each time";
+  EXPECT_EQ(Shown().size(), 2u) << "asked each time";
 
   const std::int32_t unused = MakeActivity();
-  shown.clear();
+  Shown().clear();
   TryDelete(unused);
   EXPECT_FALSE(Exists(unused));
-  EXPECT_TRUE(shown.empty()) << "nothing to ask";
+  EXPECT_TRUE(Shown().empty()) << "nothing to ask";
 }
 
 }  // namespace

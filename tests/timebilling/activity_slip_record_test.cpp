@@ -23,33 +23,15 @@
 
 namespace {
 
+using timebillingtest::Shown;
 using timebillingtest::ActivityValues;
 using timebillingtest::MakeActivity;
 using timebillingtest::MakeSlip;
 using timebillingtest::SlipValue;
 using timebillingtest::SlipValues;
 
-std::vector<std::string> shown;
-
-std::int16_t Answer(std::int16_t) {
-  shown.emplace_back(GetParamText(0).c_str());
-  return 1;
-}
-
-class SlipRecords : public datatest::ObjectsTest {
+class SlipRecords : public timebillingtest::TimeBillingTest {
  protected:
-  void SetUp() override {
-    ObjectsTest::SetUp();
-    CreateCompanyAndUser();
-    shown.clear();
-    ProgramFailureFlag = 0;
-    SetAlertResponder(Answer);
-  }
-  void TearDown() override {
-    SetAlertResponder(nullptr);
-    ProgramFailureFlag = 0;
-    ObjectsTest::TearDown();
-  }
 
   static std::int32_t MakeCard(std::int16_t kind, double billingRate) {
     EXPECT_TRUE(BeginUpdate());
@@ -206,15 +188,15 @@ TEST_F(SlipRecords, ABilledOrPaidSlipIsNeverDeleted) {
       {"selected in a pay run only", selected, false, false, true, 0, 0},
   };
   for (const Case& c : cases) {
-    shown.clear();
+    Shown().clear();
     ProgramFailureFlag = c.failureBefore ? 1 : 0;
     EXPECT_EQ(CanDeleteActivitySlip(c.slip, GetSlipPayrollStatus(c.slip), c.timesheet), c.allowed) << c.what;
     EXPECT_EQ(ProgramFailureFlag != 0, !c.allowed) << c.what;
     if (c.item != 0) {
-      ASSERT_EQ(shown.size(), 1u) << c.what;
-      EXPECT_EQ(shown[0], GetIndString(c.list, c.item).c_str()) << c.what;
+      ASSERT_EQ(Shown().size(), 1u) << c.what;
+      EXPECT_EQ(Shown()[0], GetIndString(c.list, c.item).c_str()) << c.what;
     } else {
-      EXPECT_TRUE(shown.empty()) << c.what;
+      EXPECT_TRUE(Shown().empty()) << c.what;
     }
   }
   ProgramFailureFlag = 0;

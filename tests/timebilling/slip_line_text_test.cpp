@@ -18,12 +18,8 @@
 
 namespace {
 
-class SlipLineText : public datatest::ObjectsTest {
+class SlipLineText : public timebillingtest::TimeBillingTest {
  protected:
-  void SetUp() override {
-    ObjectsTest::SetUp();
-    CreateCompanyAndUser();
-  }
   static std::int32_t Notes(const std::string& text) {
     EXPECT_TRUE(BeginUpdate());
     const std::int32_t id = SetType2Text(1, kRecordTypeActivitySlip, 1, 0, text.c_str());

@@ -29,12 +29,8 @@ using timebillingtest::ActivityValues;
 using timebillingtest::MakeActivity;
 using timebillingtest::SlipValue;
 
-class SlipRecording : public datatest::ObjectsTest {
+class SlipRecording : public timebillingtest::TimeBillingTest {
  protected:
-  void SetUp() override {
-    ObjectsTest::SetUp();
-    CreateCompanyAndUser();
-  }
   static std::int32_t Record(const SlipEntry& e) {
     EXPECT_TRUE(BeginUpdate());
     const std::int32_t id = ActivitySlip_Record(e);

@@ -1,18 +1,55 @@
-// Activities and slips written straight into a test's company file, each in
-// an update of its own.
+// The time-billing tests' fixture (a company file and user, the messages
+// shown recorded and answered with a chosen button) and the activities and
+// slips written straight into its file, each in an update of its own.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "objects/objects_fixture.h"
 #include "objects/record_fields.h"
 #include "timebilling/activity_record.h"
 #include "timebilling/activity_slip_record.h"
 
 namespace timebillingtest {
+
+// The first text of each alert shown, and the button that answers them.
+inline std::vector<std::string>& Shown() {
+  static std::vector<std::string> shown;
+  return shown;
+}
+inline std::int16_t& Answer() {
+  static std::int16_t answer = 1;
+  return answer;
+}
+
+class TimeBillingTest : public datatest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    CreateCompanyAndUser();
+    Shown().clear();
+    Answer() = 1;
+    ProgramFailureFlag = 0;
+    SetAlertResponder([](std::int16_t) {
+      Shown().emplace_back(GetParamText(0).c_str());
+      return Answer();
+    });
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    ProgramFailureFlag = 0;
+    ObjectsTest::TearDown();
+  }
+};
 
 struct ActivityValues {
   bool chargeable = true;

@@ -26,14 +26,8 @@
 
 namespace {
 
+using timebillingtest::Shown;
 using timebillingtest::SlipValue;
-
-std::vector<std::string> shown;
-
-std::int16_t Answer(std::int16_t) {
-  shown.emplace_back(GetParamText(0).c_str());
-  return 1;
-}
 
 struct Entry {
   std::int16_t kind = activity_slip::kKindTimesheetEntry;
@@ -42,20 +36,8 @@ struct Entry {
   DayNumber date = DayNumberOf(2026, 12, 14);
 };
 
-class TimesheetEntries : public datatest::ObjectsTest {
+class TimesheetEntries : public timebillingtest::TimeBillingTest {
  protected:
-  void SetUp() override {
-    ObjectsTest::SetUp();
-    CreateCompanyAndUser();
-    shown.clear();
-    ProgramFailureFlag = 0;
-    SetAlertResponder(Answer);
-  }
-  void TearDown() override {
-    SetAlertResponder(nullptr);
-    ProgramFailureFlag = 0;
-    ObjectsTest::TearDown();
-  }
 
   // Makes the entry of employee 7 and gives it its line id.
   static std::int32_t Make(const Entry& e) {
@@ -218,17 +200,17 @@ TEST_F(TimesheetEntries, NoHoursDeleteAnEntryUnlessBilledOrTakenByPayroll) {
       ReleaseRecord(kRecordTypeSlipBilling, billing);
       EndUpdate();
     }
-    shown.clear();
+    Shown().clear();
     EXPECT_EQ(Change(id, 0), c.deleted) << c.what;
     const std::uint8_t* s = UseRecord(kRecordTypeActivitySlip, id);
     EXPECT_EQ(s == nullptr, c.deleted) << c.what;
     if (s != nullptr) ReleaseRecord(kRecordTypeActivitySlip, id);
     EXPECT_EQ(ProgramFailureFlag, 0) << c.what << ": the edit closes";
     if (c.item != 0) {
-      ASSERT_EQ(shown.size(), 1u) << c.what;
-      EXPECT_EQ(shown[0], GetIndString(c.list, c.item).c_str()) << c.what;
+      ASSERT_EQ(Shown().size(), 1u) << c.what;
+      EXPECT_EQ(Shown()[0], GetIndString(c.list, c.item).c_str()) << c.what;
     } else {
-      EXPECT_TRUE(shown.empty()) << c.what;
+      EXPECT_TRUE(Shown().empty()) << c.what;
     }
   }
 }
