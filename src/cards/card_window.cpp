@@ -1,5 +1,6 @@
 // The card information window and the opening of the card file's kinds.
 #include "cards/card_window.h"
+#include "cards/employee_tax_links.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -863,6 +864,7 @@ void OpenDefaultTerms(std::int32_t side) {
 void OpenNewEmployeeCard() { PostAppEvent(kOpenKindForValueQueue, kCardWindowKind, -3); }
 
 void RegisterCardFileKinds() {
+  InstallEmployeePayrollHooks();
   RegisterKindProc(kOpenTable, kCardWindowKind, [](std::int32_t) { OpenKindWithController(kCardWindowKind, 0); });
   RegisterKindProc(kOpenWithTable, kCardWindowKind,
                    [](std::int32_t card) { OpenKindWithController(kCardWindowKind, card); });

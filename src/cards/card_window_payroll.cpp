@@ -35,6 +35,7 @@
 #include "objects/payroll_history.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "payroll/filing_status.h"
 #include "win/controls.h"
 #include "win/focus.h"
 #include "windows/field_key_filters.h"
@@ -278,8 +279,9 @@ sys::CString CardWindow::PayrollFieldText(std::int32_t field) {
     case kWageAccountField: return Account_GetDisplayName(pay.account);
     case kFilingStatusField: {
       if (Card_GetEmployeeTaxRecord(card_, level_) == 0) return GetIndString(kCardMessages, kItemNoTax);
-      const auto listKind = static_cast<std::int16_t>(level_ + 1);
-      return GetIndString(static_cast<std::int16_t>(kFilingStatusNames + level_),
+      const std::int32_t listKind = Employee_FilingStatusList(card_, level_);
+      if (listKind == 0) return sys::CString();
+      return GetIndString(static_cast<std::int16_t>(kFilingStatusListBase + listKind),
                           ShownFilingStatus(pay.filingStatus[level_], listKind) + 1);
     }
     case kAllowancesField: {
@@ -407,10 +409,9 @@ bool CardWindow::HitPayrollField(std::int32_t field, std::int32_t fieldIndex) {
       RecalculateShownStandardPay();
     }
   } else if (field == kFilingStatusField) {
-    if (Card_GetEmployeeTaxRecord(card_, level_) != 0) {
-      const auto listKind = static_cast<std::int16_t>(level_ + 1);
+    if (const std::int32_t listKind = Employee_FilingStatusList(card_, level_); listKind != 0) {
       const std::int16_t shown = ShownFilingStatus(pay.filingStatus[level_], listKind);
-      const std::int32_t choice = PopupFieldSelectAt(fieldIndex, kFilingStatusNames + level_, shown);
+      const std::int32_t choice = PopupFieldSelectAt(fieldIndex, kFilingStatusListBase + listKind, shown);
       if (MayChange(card_, choice != shown)) Employee_SetFilingStatus(card_, level_, static_cast<std::int16_t>(choice));
     }
   } else if (field == kPayHistoryPeriodField) {

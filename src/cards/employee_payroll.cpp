@@ -32,6 +32,7 @@
 #include "objects/record_lists.h"
 #include "objects/record_lookup.h"
 #include "objects/record_fields.h"
+#include "payroll/filing_status.h"
 #include "payroll/payroll_tax_records.h"
 
 namespace {
@@ -303,13 +304,18 @@ bool Employee_SetPayFrequency(std::int32_t cardId, std::int16_t frequency) {
   });
 }
 
-std::int16_t ShownFilingStatus(std::int16_t stored, std::int16_t listKind) {
+std::int16_t ShownFilingStatus(std::int16_t stored, std::int32_t listKind) {
   return listKind == 3 && stored == 3 ? 2 : stored;
+}
+
+std::int32_t Employee_FilingStatusList(std::int32_t cardId, std::int32_t level) {
+  return PayrollTax_GetStatusList(Card_GetEmployeeTaxRecord(cardId, level));
 }
 
 bool Employee_SetFilingStatus(std::int32_t cardId, std::int32_t level, std::int16_t status) {
   if (level < 0 || level >= kWithholdingLevels) return false;
-  const std::int16_t listKind = static_cast<std::int16_t>(level + 1);
+  const std::int32_t listKind = Employee_FilingStatusList(cardId, level);
+  if (listKind == 0) return false;
   const std::int16_t stored = listKind == 3 && status == 2 ? 3 : status;
   return ChangeEmployee(cardId, [&](std::uint8_t* card) {
     const int offset = card::kFilingStatus + 2 * level;
@@ -317,7 +323,7 @@ bool Employee_SetFilingStatus(std::int32_t cardId, std::int32_t level, std::int1
     if (old == stored) return false;
     PutField<std::int16_t>(card, offset, stored);
     MarkRecordChanged(kFieldFilingStatus + level, cardId);
-    const std::int16_t names = static_cast<std::int16_t>(kFilingStatusNames + listKind - 1);
+    const auto names = static_cast<std::int16_t>(kFilingStatusListBase + listKind);
     AuditChange(cardId, kStatus, GetIndString(names, ShownFilingStatus(old, listKind) + 1).c_str(),
                 GetIndString(names, status + 1).c_str());
     return true;

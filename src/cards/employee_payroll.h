@@ -18,7 +18,6 @@
 
 constexpr std::int16_t kPayBasisNames = 548;       // Salary, Hourly
 constexpr std::int16_t kPayFrequencyNames = 564;   // Weekly ... Monthly
-constexpr std::int16_t kFilingStatusNames = 565;   // + the level's list kind - 1
 constexpr std::int16_t kPayHistoryPeriods = 607;   // the months, the quarters, the year
 constexpr std::int32_t kWithholdingLevels = 3;     // federal, state, local
 constexpr std::int32_t kPayHistoryYear = 16;       // the period selector of the whole year
@@ -55,10 +54,14 @@ bool Employee_StorePayValue(std::int32_t card, PayValue what, std::int32_t level
 bool Employee_SetPayBasis(std::int32_t card, bool hourly);
 // The pay frequency (1 to 4): the hours of a pay period follow it.
 bool Employee_SetPayFrequency(std::int32_t card, std::int16_t frequency);
-// The filing status of a withholding level as the pop-up numbers it; under
-// list kind 3 a chosen 2 is stored as 3 (and shown back as 2).
+// The filing status of a withholding level as the pop-up of its tax's
+// filing-status list numbers it (payroll/filing_status.h); under list 3 a
+// chosen 2 is stored as 3 (and shown back as 2). Refused when the level's
+// tax has no list.
 bool Employee_SetFilingStatus(std::int32_t card, std::int32_t level, std::int16_t status);
-std::int16_t ShownFilingStatus(std::int16_t stored, std::int16_t listKind);
+std::int16_t ShownFilingStatus(std::int16_t stored, std::int32_t listKind);
+// The filing-status list of the level's tax; 0 when none.
+std::int32_t Employee_FilingStatusList(std::int32_t card, std::int32_t level);
 bool Employee_SetWageAccount(std::int32_t card, std::int32_t account);
 
 // The payroll set-up of a card made or turned an employee: the company's

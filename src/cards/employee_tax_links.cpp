@@ -16,13 +16,19 @@
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/updates.h"
 #include "objects/card_updates.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_run.h"
+#include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_tax_links.h"
 #include "objects/payroll_wage_bases.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
 #include "payroll/payroll_tax_records.h"
+#include "payroll/standard_payroll_categories.h"
+#include "payroll/tax_table_loading.h"
 
 namespace {
 
@@ -60,8 +66,10 @@ std::int32_t MakeStateCategory(std::int32_t state, const std::string& code) {
   if (PayrollTax_FindByCode((code + kUnemploymentSuffix).c_str()) == 0) return 0;
   std::string name = GetIndString(kCardMessages, kItemStateCategoryName).c_str();
   if (const auto at = name.find("^0"); at != std::string::npos) name.replace(at, 2, code);
-  const std::int32_t category = CreatePayrollCategory({name.c_str(), kUnemploymentMode, kPercentOfBasis, kAmountLimit,
-                                                       FindDefaultWageCategory(2), FindDefaultWageCategory(0)});
+  const std::int32_t category =
+      CreatePayrollCategory(name.c_str(), kUnemploymentMode,
+                            {.basis = kPercentOfBasis, .basisCategory = FindDefaultWageCategory(2),
+                             .limit = kAmountLimit, .limitCategory = FindDefaultWageCategory(0)});
   if (category != 0) PayrollCategory_SetLinkedTax(category, state);
   return category;
 }
@@ -213,4 +221,43 @@ bool IsWageCategoryInUse(std::int32_t category, std::int32_t employee) {
     if (FindRecordId(kRecordTypeSlip, kSlipsByCategory, prefix, 8, kRelationEqual) != 0) return true;
   }
   return false;
+}
+
+namespace {
+
+constexpr std::int16_t kEmployeeList = 19;
+
+// The tax reference stays only while it names a tax the list offers there.
+void KeepOfferedTax(std::int32_t card, int offset, std::int32_t field, bool first) {
+  const std::int32_t tax = Card_GetLong(card, offset);
+  if (tax == 0) return;
+  const sys::CString code = PayrollTax_GetName(tax);
+  const std::int32_t offered = first ? FindFirstTaxByCode(code.c_str()) : FindSecondTaxByCode(code.c_str());
+  std::int32_t old = 0;
+  if (code.IsEmpty() || offered != tax) StoreTaxReference(card, offset, field, 0, &old);
+}
+
+void CheckEmployeeTaxesAfterLoad() {
+  if (!IsRecordListBuilt(kEmployeeList)) BuildRecordList(kEmployeeList);
+  RecordListInUse hold(kEmployeeList);
+  const std::int32_t* cards = RecordListBlock(kEmployeeList);
+  if (!BeginUpdate()) return;
+  for (std::int32_t i = 0; i < RecordListCount(kEmployeeList); ++i) {
+    KeepOfferedTax(cards[i], card::kTaxRef312, kFieldFederalTax, true);
+    KeepOfferedTax(cards[i], card::kTaxRef308, kFieldStateTax, false);
+    Employee_CollectTaxCodes(cards[i]);
+  }
+  EndUpdate();
+}
+
+void SetUpEmployeeBasics(std::int32_t card, bool startedNow, const std::vector<std::int32_t>& categories) {
+  if (startedNow) Employee_SetTaxDefaults(card);
+  for (std::int32_t category : categories) AddCategoryToEmployee(card, category);
+}
+
+}  // namespace
+
+void InstallEmployeePayrollHooks() {
+  SetTaxTablesLoadedHook(CheckEmployeeTaxesAfterLoad);
+  SetEmployeeBasicCategoriesHook(SetUpEmployeeBasics);
 }

@@ -28,6 +28,13 @@ void Employee_CollectTaxCodes(std::int32_t card);
 // Drops the employee from every tax category's list and empties its own.
 void Employee_RemoveFromCategoryLists75(std::int32_t card);
 
+// Installs the card file's part of payroll set-up: each employee's pay
+// set-up and the company's new basic expenses when payroll starts, and
+// after the tax tables load the tax references checked (a tax gone, or no
+// longer one an employee may have there, is cleared) and the tax
+// categories rebuilt.
+void InstallEmployeePayrollHooks();
+
 // The category that goes with another: the employer Medicare expense with
 // the Medicare tax's category and back, the same for social security; 0
 // for every other category.

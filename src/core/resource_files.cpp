@@ -435,3 +435,5 @@ std::uint32_t ReadBigEndian(const void* address, int n) {
 
 
 void SetResourceFolder(const char* folder) { gResourceFolder = folder ? folder : ""; }
+
+std::string ResourceFilesFolder() { return ProgramFolder(); }

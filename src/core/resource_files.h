@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/resource_layouts.h"
 #include "sys/files.h"
@@ -81,3 +82,5 @@ extern std::int32_t CheckBoxCellHeight;
 // The folder the six files are opened from, ending in a separator; empty (the
 // default) means the program's own folder. Tests point it at a folder.
 void SetResourceFolder(const char* folder);
+// That folder: the resource folder when set, else the program's own.
+std::string ResourceFilesFolder();

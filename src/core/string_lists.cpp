@@ -93,6 +93,14 @@ sys::CString GetIndString(std::int32_t listId, std::int32_t item) {
   return text;
 }
 
+std::int32_t CountIndStrings(std::int32_t listId) {
+  void* list = GetResource(MakeResType("STR#"), listId);
+  std::int16_t count = 0;
+  if (list != nullptr && GetHandleSize(list) >= 2) std::memcpy(&count, list, 2);
+  ReleaseResource(list);
+  return count;
+}
+
 void GetIndStringToBuffer(char* buffer, std::int32_t listId, std::int32_t item) {
   sys::CString text = GetIndString(listId, item);
   int length = text.GetLength() < kMaxItemLength ? text.GetLength() : kMaxItemLength;

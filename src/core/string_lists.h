@@ -17,6 +17,8 @@
 // "(R)", and for code pages 936 and 950 the first multiplication, pound, cent
 // and yen signs become their double-byte forms.
 sys::CString GetIndString(std::int32_t listId, std::int32_t item);
+// How many items the list holds; 0 for a missing list.
+std::int32_t CountIndStrings(std::int32_t listId);
 
 // The same text copied into a 256-byte buffer: at most 255 characters and a
 // terminating zero.

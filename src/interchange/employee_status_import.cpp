@@ -2,10 +2,9 @@
 // termination reason (210) of the employee card import. Each is read as
 // the card window offers it, so that what is imported is what a person
 // sees on the card:
-// - a federal or state status by its letter: S Single, M Married,
-//   O the third status of the level's list (married at the higher single
-//   rate, or married with one income), H Head of household;
-// - a local status by its letter: R Resident, N Nonresident, E Exempt;
+// - a status of each level by its letter: S Single, M Married, H Head of
+//   household, X or O the other status, where the filing-status list of
+//   the level's tax offers it;
 // - the reason by the reason's name as the termination window lists it,
 //   or by its first letters where they name only one reason.
 // Any other letter or name is remarked on and the stored value is kept.
@@ -17,13 +16,13 @@
 #include "core/string_lists.h"
 #include "interchange/card_import_record.h"
 #include "interchange/import_run.h"
+#include "payroll/filing_status.h"
 
 namespace {
 
 // A filing status field: the level, the warnings of the payroll switches
 // that are off, of a card without either payroll tax, of a letter the
-// level does not offer and of an empty text; and the letters of the
-// level's list in the pop-up's order.
+// level does not offer and of an empty text.
 struct FilingStatusField {
   std::int16_t field;
   std::int32_t level;
@@ -33,13 +32,14 @@ struct FilingStatusField {
   std::int32_t noTax1;
   std::int32_t unknown;
   std::int32_t empty;
-  const char* letters;
 };
 constexpr FilingStatusField kFilingStatusFields[] = {
-    {193, 0, 741, 742, 743, 744, 745, 748, "SMOH"},
-    {196, 1, 762, 763, 764, 765, 768, 770, "SMOH"},
-    {199, 2, 786, 787, 788, 789, 792, 794, "RNE"},
+    {193, 0, 741, 742, 743, 744, 745, 748},
+    {196, 1, 762, 763, 764, 765, 768, 770},
+    {199, 2, 786, 787, 788, 789, 792, 794},
 };
+// A stored status is its letter's place here under every list.
+constexpr char kStoredLetters[] = "SMHX";
 
 constexpr std::int16_t kReasonField = 210;
 constexpr std::int32_t kReasonEmpty = 860;
@@ -107,11 +107,13 @@ void WriteEmployeeFilingStatuses(std::int32_t card, const CardImportRecord& r) {
       NoteImportError(f.empty);
       continue;
     }
-    const char* at = std::strchr(f.letters, letter[0]);
-    if (at == nullptr) {
+    const char* at = std::strchr(kStoredLetters, letter[0] == 'O' ? 'X' : letter[0]);
+    const std::int32_t list = Employee_FilingStatusList(card, f.level);
+    const auto stored = static_cast<std::int16_t>(at != nullptr ? at - kStoredLetters : -1);
+    if (stored < 0 || FilingStatusLetter(list, stored) != *at) {
       NoteImportError(f.unknown);
       continue;
     }
-    Employee_SetFilingStatus(card, f.level, static_cast<std::int16_t>(at - f.letters));
+    Employee_SetFilingStatus(card, f.level, ShownFilingStatus(stored, list));
   }
 }

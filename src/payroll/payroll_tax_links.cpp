@@ -19,13 +19,9 @@ namespace {
 
 constexpr std::int32_t kFieldTaxCategory = 12080;
 constexpr std::int32_t kFieldStateFirst = 12088;
-constexpr std::int32_t kFieldCategoryTypeCode = 12601;
 constexpr std::int32_t kFieldFirstAccount = 12615;
-constexpr std::int32_t kFieldUseCount = 12617;
 constexpr std::int32_t kFieldLinkedState = 12632;
 constexpr std::int32_t kLiabilityRole = 23;
-constexpr std::int32_t kExpenseRole = 21;
-constexpr std::int16_t kCreatedLists[] = {55, 70, 87, 71};
 constexpr std::int16_t kDeletedLists[] = {68, 70, 87};
 
 // Records that name a category first in one of their keys.
@@ -112,32 +108,6 @@ std::vector<std::int32_t> FindStateRecords(const char* code) {
 std::int32_t StateRecord_GetCategory(std::int32_t state, bool first) {
   return LongOf(payroll_tax::kRecordType, state,
                 first ? payroll_tax::kStateFirstCategory : payroll_tax::kStateSecondCategory);
-}
-
-std::int32_t CreatePayrollCategory(const NewExpenseCategory& values) {
-  std::int32_t id = 0;
-  NewRecord(kRecordTypePayrollCategory, payroll_category::kExpenses, &id);
-  std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFullSize) : nullptr;
-  if (r == nullptr) return 0;
-  PutField<std::int16_t>(r, payroll_category::kTypeCode, payroll_category::kExpenses);
-  PutField<std::uint32_t>(r, payroll_category::kFlags,
-                          (values.mode & payroll_category::kModeMask) << payroll_category::kModeShift |
-                              (values.calculation & 3u) << payroll_category::kCalculationShift |
-                              (values.limit & 3u) << payroll_category::kLimitShift);
-  PutFieldText(r, payroll_category::kName, values.name, payroll_category::kNameLength);
-  PutField<std::int32_t>(r, payroll_category::kFirstAccount, GetLinkedAccount(kLiabilityRole, 0));
-  PutField<std::int32_t>(r, payroll_category::kSecondAccount, GetLinkedAccount(kExpenseRole, 0));
-  PutField<std::int32_t>(r, payroll_category::kCalculationBasis, values.calculationBasis);
-  PutField<std::int32_t>(r, payroll_category::kLimitBasis, values.limitBasis);
-  MarkRecordChanged(kFieldCategoryTypeCode, id);
-  ReleaseRecord(kRecordTypePayrollCategory, id);
-  // Each basis counts the categories that name it.
-  for (std::int32_t basis : {values.calculationBasis, values.limitBasis}) {
-    const std::int32_t uses = LongOf(kRecordTypePayrollCategory, basis, payroll_category::kUseCount);
-    PutLong(kRecordTypePayrollCategory, basis, payroll_category::kUseCount, uses + 1, kFieldUseCount);
-  }
-  Announce(kCreatedLists, std::size(kCreatedLists));
-  return id;
 }
 
 void PayrollCategory_SetLinkedTax(std::int32_t category, std::int32_t state) {

@@ -24,19 +24,6 @@ std::vector<std::int32_t> FindStateRecords(const char* code);
 // A state record's first (mode 2) or second category; 0 when none.
 std::int32_t StateRecord_GetCategory(std::int32_t state, bool first);
 
-// Creates an employer expense category (type code 41) with its mode,
-// calculation basis and limit kinds and its two basis categories, and the
-// default liability (23) and expense (21) accounts; gives its id, 0 when
-// it could not be made.
-struct NewExpenseCategory {
-  const char* name;
-  std::uint32_t mode;
-  std::uint32_t calculation;
-  std::uint32_t limit;
-  std::int32_t calculationBasis;
-  std::int32_t limitBasis;
-};
-std::int32_t CreatePayrollCategory(const NewExpenseCategory& values);
 // Links an expense category to a state record: the old state forgets it,
 // the new one takes it in its first slot for mode 2, else its second.
 void PayrollCategory_SetLinkedTax(std::int32_t category, std::int32_t state);

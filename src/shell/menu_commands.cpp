@@ -20,6 +20,7 @@
 #include "objects/lookup_list_window.h"
 #include "objects/transaction_lines.h"
 #include "objects/window_kinds.h"
+#include "payroll/payroll_readiness.h"
 #include "reports/list/recent_reports_menu.h"
 #include "trade/register_actions.h"
 #include "trade/register_window.h"
@@ -56,6 +57,10 @@ constexpr std::uint32_t kSetupTaxTables = 0x200;
 constexpr std::int32_t kFirstOwnMenu = 201;
 constexpr std::int32_t kLastOwnMenu = 262;
 constexpr std::int32_t kCommandCentreKind = 0;
+constexpr std::int32_t kSetupAssistantKind = 72;
+constexpr std::int32_t kLoadTaxTablesKind = 101;
+constexpr std::int32_t kPayrollInformationKind = 102;
+constexpr std::int16_t kItemPayrollNotSetUp = 28;
 constexpr std::int32_t kJournalKind = 56;
 constexpr std::int32_t kSelectAllItem = 15;  // of the Edit menu
 constexpr std::int32_t kSaveAsRecurringItem = 8;  // of the Edit menu
@@ -249,6 +254,16 @@ bool IsKindOpenAny(std::initializer_list<std::int32_t> kinds) {
 // of them), stopping at a failure.
 void CloseWindowsDownTo(std::int32_t keep) {
   while (WindowCount > keep && ProgramFailureFlag == 0) CloseAppWindow(AppWindows[WindowCount - 1].hwnd);
+}
+
+// Before the tax tables load: every window closes, last opened first, but
+// the command centre and the Setup Assistant; a refusal stops it.
+void CloseWindowsAboveSetupAssistant() {
+  for (std::int32_t i = WindowCount - 1; i >= 0 && ProgramFailureFlag == 0; --i) {
+    if (AppWindows[i].kind != kCommandCentreKind && AppWindows[i].kind != kSetupAssistantKind) {
+      CloseAppWindow(AppWindows[i].hwnd);
+    }
+  }
 }
 
 constexpr std::int16_t kHelpSearchItem = 46;
@@ -467,7 +482,7 @@ void CardFileCommand(std::int32_t item) {
 
 void PayrollCommand(std::int32_t item) {
   const bool needsPayroll = item != 1 && (item < 9 || item > 12);
-  if (needsPayroll && !PayrollAvailable) return;
+  if (needsPayroll && !CheckPayrollAvailable()) return;
   switch (item) {
     case 3: TimesheetCommand(); return;
     case 4:
@@ -496,8 +511,17 @@ void SetupCommand(std::int32_t item) {
     OpenDefaultTerms(item - 17);
     return;
   }
+  if (item == 9) {
+    CloseWindowsAboveSetupAssistant();
+    if (ProgramFailureFlag == 0) OpenKindWindow(kLoadTaxTablesKind);
+    return;
+  }
   if (item == 10) {
-    if (HasSetup(kSetupTaxTables | kSetupPayroll)) OpenKindWindow(102);
+    if (HasSetup(kSetupTaxTables | kSetupPayroll)) {
+      OpenKindWindow(kPayrollInformationKind);
+    } else {
+      ExplainPayrollNotReady(GetIndString(kCommandMessageList, kItemPayrollNotSetUp).c_str(), 1);
+    }
     return;
   }
   if (const Entry* e = FindEntry(206, item)) RunEntry(*e);

@@ -48,6 +48,7 @@
 #include "data/updates.h"
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
+#include "payroll/load_tax_tables_window.h"
 #include "objects/cost_layer_conversion.h"
 #include "interchange/qif_import.h"
 #include "interchange/record_importers.h"
@@ -387,6 +388,7 @@ void InitApplication() {
   RegisterTransactionCurrencyDialogClass();
   RegisterEmailWindowClass();
   RegisterCardFileKinds();
+  RegisterPayrollWindows();
   RegisterStepProgressClass();
   RegisterAccountsListProcedures();
   RegisterTransactionSearch();

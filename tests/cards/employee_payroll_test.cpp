@@ -228,7 +228,14 @@ TEST_F(EmployeePayrollTest, ALongCategoryListTakesSeveralRecordsAndGivesBackTheS
   EXPECT_EQ(GetRecordCount(kRecordTypePayrollIdList), 1);
 }
 
+// Each level's pop-up is its tax's filing-status list: federal list 4,
+// state list 2, local list 3, whose X (chosen 2) is stored as 3.
 TEST_F(EmployeePayrollTest, ALocalFilingStatusOfTwoIsStoredAsThree) {
+  MakeTax("Federal Income Tax", "FED ", 4 << 2);
+  MakeTax("CA", "CA  ", 2 << 2);
+  MakeTax("CA San Francisco", "CASF", 3 << 2 | 2);
+  EXPECT_FALSE(Employee_SetFilingStatus(employee_, 1, 1)) << "no state tax, no list";
+  ASSERT_TRUE(Employee_SetTaxReference(employee_, true, MakeTax("CA Income", "CAIT", 0, "CASF")));
   struct Case {
     std::int32_t level;
     std::int16_t chosen;
@@ -238,7 +245,7 @@ TEST_F(EmployeePayrollTest, ALocalFilingStatusOfTwoIsStoredAsThree) {
     Employee_SetFilingStatus(employee_, c.level, c.chosen);
     const std::int16_t stored = Field<std::int16_t>(employee_, card::kFilingStatus + 2 * c.level);
     EXPECT_EQ(stored, c.stored) << c.level;
-    EXPECT_EQ(ShownFilingStatus(stored, static_cast<std::int16_t>(c.level + 1)), c.chosen) << c.level;
+    EXPECT_EQ(ShownFilingStatus(stored, Employee_FilingStatusList(employee_, c.level)), c.chosen) << c.level;
   }
   const std::int32_t before = AuditEntries();
   EXPECT_FALSE(Employee_SetFilingStatus(employee_, 2, 1)) << "the status already stored";

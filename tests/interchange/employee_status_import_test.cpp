@@ -20,6 +20,27 @@ class EmployeeStatusImportTest : public importertest::EmployeeImportTest {
     EXPECT_TRUE(LoadEmployeePay(card, &pay));
     return pay.filingStatus[level];
   }
+  // A payroll tax with its filing-status list and area (2 local).
+  static void StatusTax(const char* code, std::uint32_t list, std::uint32_t area) {
+    std::int32_t id = 0;
+    NewRecord(payroll_tax::kRecordType, payroll_tax::kKindTax, &id);
+    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kSize);
+    std::memcpy(r + payroll_tax::kCode, code, 4);
+    PutField<std::uint32_t>(r, payroll_tax::kFlags, list << 2 | area);
+    ReleaseRecord(payroll_tax::kRecordType, id);
+  }
+  // The federal tax (list 4), the state tax of CAIT (list 2) and its local
+  // companion (list 3).
+  void MakeStatusTaxes() {
+    ASSERT_TRUE(BeginUpdate());
+    StatusTax("FED ", 4, 0);
+    StatusTax("CA  ", 2, 0);
+    StatusTax("CALO", 3, 2);
+    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, california_, payroll_tax::kSize);
+    std::memcpy(r + payroll_tax::kCompanionCode, "CALO", 4);
+    ReleaseRecord(payroll_tax::kRecordType, california_);
+    EndUpdate();
+  }
   static std::int32_t MakeCategory(const char* name) {
     std::int32_t id = 0;
     NewRecord(kRecordTypePayrollCategory, 41, &id);
@@ -30,9 +51,12 @@ class EmployeeStatusImportTest : public importertest::EmployeeImportTest {
   }
 };
 
-// Letters stored as the card window's pop-ups number their choices; the
-// local level keeps its third choice as 3.
+// Letters stored as the card window's pop-ups number their choices, each
+// level under its tax's filing-status list: the federal tax offers S, M,
+// H and X, the state tax S, M and H, the local tax S, M and X (its X kept
+// as 3). A letter the level's list does not offer keeps the stored status.
 TEST_F(EmployeeStatusImportTest, FilingStatusesTakeTheCardWindowsChoices) {
+  MakeStatusTaxes();
   struct Case {
     std::int16_t field;
     const char* text;
@@ -40,8 +64,9 @@ TEST_F(EmployeeStatusImportTest, FilingStatusesTakeTheCardWindowsChoices) {
     std::int16_t stored;
   };
   const Case cases[] = {
-      {193, "m", 0, 1}, {193, "H", 0, 3}, {193, "Single", 0, 0}, {196, "O", 1, 2},
-      {196, "h", 1, 3}, {199, "E", 2, 3},  {199, "nonresident", 2, 1},
+      {193, "m", 0, 1}, {193, "X", 0, 3}, {193, "Single", 0, 0}, {193, "h", 0, 2}, {196, "H", 1, 2},
+      {196, "X", 1, 0}, {196, "O", 1, 0}, {199, "O", 2, 3},      {199, "x", 2, 3}, {199, "H", 2, 0},
+      {199, "R", 2, 0},
   };
   std::vector<std::map<std::int16_t, std::string>> records;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -83,7 +108,8 @@ TEST_F(EmployeeStatusImportTest, TheTerminationReasonIsOneOfTheTerminationWindow
 // Each case updates one employee and names it in the log with its code; the
 // stored value is kept.
 TEST_F(EmployeeStatusImportTest, EachRefusalAndEmptyColumnIsLoggedAndTheCardKeepsItsValue) {
-  Import({{{1, "Filed"}, {172, "CAIT"}, {173, "CSDI"}, {193, "M"}, {196, "H"}, {199, "N"}, {170, "4/30/2026"},
+  MakeStatusTaxes();
+  Import({{{1, "Filed"}, {172, "CAIT"}, {173, "CSDI"}, {193, "M"}, {196, "H"}, {199, "X"}, {170, "4/30/2026"},
            {210, "Laid off"}, {174, "H"}},
           {{1, "HalfTaxed"}, {172, "CAIT"}},
           {{1, "Untaxed"}}});
@@ -95,7 +121,7 @@ TEST_F(EmployeeStatusImportTest, EachRefusalAndEmptyColumnIsLoggedAndTheCardKeep
     std::int32_t code;
   };
   const Case cases[] = {
-      {"Filed", 193, "X", 745},  {"Filed", 196, "Q", 768},  {"Filed", 199, "S", 792},
+      {"Filed", 193, "R", 745},  {"Filed", 196, "X", 768},  {"Filed", 199, "H", 792},
       {"Filed", 193, "", 748},   {"Filed", 196, "", 770},   {"Filed", 199, "", 794},
       {"Filed", 173, "", 641},   {"Filed", 174, "", 688},   {"Filed", 176, "", 687},
       {"Filed", 178, "", 686},   {"Filed", 210, "", 860},   {"Filed", 210, "Fired", 862},
@@ -108,8 +134,8 @@ TEST_F(EmployeeStatusImportTest, EachRefusalAndEmptyColumnIsLoggedAndTheCardKeep
   }
   const std::int32_t filed = CardNamed("Filed");
   EXPECT_EQ(FilingStatus(filed, 0), 1);
-  EXPECT_EQ(FilingStatus(filed, 1), 3);
-  EXPECT_EQ(FilingStatus(filed, 2), 1);
+  EXPECT_EQ(FilingStatus(filed, 1), 2);
+  EXPECT_EQ(FilingStatus(filed, 2), 3);
   EmployeePay pay;
   ASSERT_TRUE(LoadEmployeePay(filed, &pay));
   EXPECT_TRUE(pay.hourly);
