@@ -3,10 +3,13 @@
 // the list must hold, in order.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <set>
 #include <vector>
 
 #include "data/record_access.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
@@ -126,4 +129,79 @@ TEST_F(ReportSlipLists, RecurringChainsStartAtEachEmployeesHead) {
   EXPECT_EQ(Built(kEmployeeRecurringList), (Ids{head, next})) << "nothing for an employee without a head";
 }
 
+// Three activities (hourly and chargeable, chargeable by unit, hourly and
+// free) with one slip each in March: an open one with notes, a billed one
+// with a job, and one dated in April.
+TEST_F(ReportSlipLists, SlipListsKeepTheSlipsTheirFiltersTake) {
+  ASSERT_TRUE(BeginUpdate());
+  auto Activity = [](bool chargeable, bool hourly) {
+    return Make(kRecordTypeItem, 57, 560, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, 116, chargeable ? 1 : 0);
+      PutField<std::int16_t>(r, 500, hourly ? 1 : 0);
+    });
+  };
+  const std::int32_t hourly = Activity(true, true), byUnit = Activity(true, false), free = Activity(false, true);
+  const std::int32_t otherCustomer = Make(kRecordTypeCard, kKindCustomerCard, 420, [](std::uint8_t*) {});
+  auto MakeSlip = [&](std::int32_t activity, std::int32_t employee, std::int32_t customer, DayNumber date, double units,
+                      double rate, std::int16_t billed, std::int32_t job, const char* id) {
+    return Make(kRecordTypeActivitySlip, 59, activity_slip::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, activity_slip::kActivity, activity);
+      PutField<std::int32_t>(r, activity_slip::kEmployee, employee);
+      PutField<std::int32_t>(r, activity_slip::kCard, customer);
+      PutField<DayNumber>(r, activity_slip::kDate, date);
+      PutField<double>(r, activity_slip::kUnits, units);
+      PutField<double>(r, activity_slip::kRate, rate);
+      PutField<std::int16_t>(r, activity_slip::kStatus, billed);
+      if (billed == 2) PutField<double>(r, activity_slip::kUnitsBilled, units);
+      PutField<std::int32_t>(r, activity_slip::kJob, job);
+      PutFieldText(r, activity_slip::kSlipId, id, activity_slip::kSlipIdLength);
+    });
+  };
+  const std::int32_t open = MakeSlip(hourly, weekly_, customer_, Day(3, 10), 2, 50, 0, 0, "S1");
+  const std::int32_t billed = MakeSlip(byUnit, monthly_, otherCustomer, Day(3, 20), 1, 10, 2, 5, "S2");
+  MakeSlip(free, weekly_, 0, Day(4, 2), 3, 0, 1, 0, "S3");
+  std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, open, activity_slip::kSize);
+  PutField<std::int32_t>(s, activity_slip::kNotes, SetType2Text(1, kRecordTypeActivitySlip, open, 0, "Site visit"));
+  ReleaseRecord(kRecordTypeActivitySlip, open);
+  EndUpdate();
+
+  struct Case {
+    const char* what;
+    std::int16_t list;
+    std::function<void(ReportRequest&)> set;
+    Ids slips;
+  } const cases[] = {
+      {"every activity in the range", kSlipsByActivityList, [](ReportRequest&) {}, {open, billed}},
+      {"hourly activities", kSlipsByActivityList, [](ReportRequest& r) { r.reportMode = 1; }, {open}},
+      {"billed slips", kSlipsByActivityList, [](ReportRequest& r) { r.yearChoice = 2; }, {billed}},
+      {"an activity of slot 0", kSlipsByActivityList, [&](ReportRequest& r) { r.filterSlots[0] = {byUnit}; }, {billed}},
+      {"the memo in the notes", kSlipsByActivityList, [](ReportRequest& r) { std::strcpy(r.filterMemo, "site"); },
+       {open}},
+      {"an amount from 50", kSlipsByActivityList, [](ReportRequest& r) { r.rangeFromAmount = 50; }, {open}},
+      {"a reference range", kSlipsByActivityList,
+       [](ReportRequest& r) {
+         std::strcpy(r.rangeFromText, "S2");
+         std::strcpy(r.rangeToText, "S9");
+       },
+       {billed}},
+      {"an employee of slot 0", kSlipsByEmployeeList, [&](ReportRequest& r) { r.filterSlots[0] = {weekly_}; }, {open}},
+      {"a customer of slot 0", kSlipsByCustomerList, [&](ReportRequest& r) { r.filterSlots[0] = {otherCustomer}; },
+       {billed}},
+      {"chargeable activities", kSlipsOfChosenActivitiesList, [](ReportRequest& r) { r.yearChoice = 1; },
+       {open, billed}},
+      {"hourly slips", kHourlySlipsList, [](ReportRequest&) {}, {open}},
+      {"units left to bill", kSlipsLeftToBillList, [](ReportRequest&) {}, {open}},
+      {"a job of slot 4", kSlipsByJobList, [](ReportRequest& r) { r.filterSlots[4] = {5}; }, {billed}},
+  };
+  for (const Case& c : cases) {
+    ReportRequest request;
+    request.fromDate = Day(3, 1);
+    request.toDate = Day(3, 31);
+    c.set(request);
+    CurrentReportRequest = request;
+    EXPECT_EQ(Built(c.list), c.slips) << c.what;
+  }
+}
+
 }  // namespace
+

@@ -2,19 +2,24 @@
 // (report_slip_lists.h).
 #include "reports/engine/report_slip_lists.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/resource_files.h"
+#include "core/rounding.h"
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/text_records.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/report_selection_tests.h"
 #include "reports/engine/report_list_filters.h"
 #include "reports/fields/report_request.h"
+#include "timebilling/activity_record.h"
 #include "timebilling/activity_slip_record.h"
 
 namespace {
@@ -136,9 +141,150 @@ void AppendEmployeeRecurringChains(std::int16_t n) {
   }
 }
 
+// --- Slip by slip -------------------------------------------------------------
+
+constexpr std::int16_t kSlipsByCustomerIndex = 6;
+constexpr std::int16_t kSlipsByEmployeeIndex = 7;
+constexpr std::int16_t kSlipsByJobIndex = 16;
+
+struct SlipFacts {
+  std::int16_t kind = 0;
+  std::int32_t employee = 0, customer = 0, activity = 0, job = 0, notes = 0;
+  DayNumber date = 0;
+  std::int16_t billed = 0;
+  double units = 0, rate = 0, unitsLeft = 0;
+  std::string reference;
+};
+
+bool ReadSlip(std::int32_t slip, SlipFacts* f) {
+  const std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, slip, activity_slip::kSize);
+  if (s == nullptr) return false;
+  f->kind = GetField<std::int16_t>(s, kRecordKindOffset);
+  f->employee = GetField<std::int32_t>(s, activity_slip::kEmployee);
+  f->customer = GetField<std::int32_t>(s, activity_slip::kCard);
+  f->activity = GetField<std::int32_t>(s, activity_slip::kActivity);
+  f->job = GetField<std::int32_t>(s, activity_slip::kJob);
+  f->notes = GetField<std::int32_t>(s, activity_slip::kNotes);
+  f->date = GetField<DayNumber>(s, activity_slip::kDate);
+  f->billed = GetField<std::int16_t>(s, activity_slip::kStatus);
+  f->units = GetField<double>(s, activity_slip::kUnits);
+  f->rate = GetField<double>(s, activity_slip::kRate);
+  f->unitsLeft = ActivitySlip_LeftToBill(s).units;
+  const char* id = reinterpret_cast<const char*>(s + activity_slip::kSlipId);
+  f->reference.assign(id, strnlen(id, activity_slip::kSlipIdLength));
+  ReleaseRecord(kRecordTypeActivitySlip, slip);
+  return true;
+}
+
+// The activity's word of the choice (hourly) or the option (chargeable):
+// 0 takes every activity, 1 those with it set, 2 those with it clear. An
+// activity that cannot be read suits neither.
+bool ActivitySuits(std::int32_t activity, bool byOption) {
+  const std::uint8_t* a = activity != 0 ? UseRecordAtLeast(kRecordTypeItem, activity, activity::kSize) : nullptr;
+  if (a == nullptr) return false;
+  const bool set = GetField<std::int16_t>(a, byOption ? activity::kChargeable : activity::kHourly) != 0;
+  ReleaseRecord(kRecordTypeItem, activity);
+  switch (byOption ? Request().yearChoice : Request().reportMode) {
+    case 0: return true;
+    case 1: return set;
+    case 2: return !set;
+    default: return false;
+  }
+}
+
+bool BilledChosen(std::int16_t billed) {
+  switch (Request().yearChoice) {
+    case 0: return true;
+    case 1: return billed == activity_slip::kStatusToBill;
+    case 2: return billed == activity_slip::kStatusBilled;
+    default: return false;
+  }
+}
+
+bool NotesHoldMemo(std::int32_t notes) {
+  std::string memo = Request().filterMemo;
+  if (memo.empty()) return true;
+  std::string text = notes != 0 ? std::string(GetType2Text(1, notes).c_str()) : std::string();
+  for (std::string* t : {&memo, &text}) {
+    for (char& c : *t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return text.find(memo) != std::string::npos;
+}
+
+bool SlipPassesReportFilters(const SlipFacts& f) {
+  const ReportRequest& r = Request();
+  if (!InReportDateRange(f.date, false)) return false;
+  if ((r.rangeFromText[0] != '\0' || r.rangeToText[0] != '\0') &&
+      !IsTextInRange(f.reference.c_str(), r.rangeFromText, r.rangeToText, true)) {
+    return false;
+  }
+  const double amount = RoundToDecimals(2, f.units * f.rate);
+  if ((r.rangeFromAmount != 0 && amount < r.rangeFromAmount) || (r.rangeToAmount != 0 && amount > r.rangeToAmount)) {
+    return false;
+  }
+  return SlotAccepts(4, f.job) && NotesHoldMemo(f.notes);
+}
+
+bool CardHasReportIdentifiers(std::int32_t card) { return CardHasIdentifiers(Request().rangeCode.data(), card); }
+
+bool AnyCustomListChosen() {
+  const std::int32_t* entries = Request().customListEntries;
+  return entries[0] != 0 || entries[1] != 0 || entries[2] != 0;
+}
+
+bool SlipChosenFor(std::int16_t n, const SlipFacts& f) {
+  switch (n) {
+    case kSlipsByActivityList:
+      return ItemChosen(f.activity) && ActivitySuits(f.activity, false) && BilledChosen(f.billed) &&
+             SlipPassesReportFilters(f);
+    case kSlipsByEmployeeList:
+      return SlotAccepts(0, f.employee) && ActivitySuits(f.activity, false) && BilledChosen(f.billed) &&
+             SlipPassesReportFilters(f);
+    case kSlipsByCustomerList:
+      return SlotAccepts(0, f.customer) && SlipPassesReportFilters(f) &&
+             (!AnyCustomListChosen() || CardMatchesCustomLists(f.customer, Request().customListEntries)) &&
+             ActivitySuits(f.activity, false) && BilledChosen(f.billed);
+    case kSlipsOfChosenActivitiesList:
+      return SlotAccepts(0, f.employee) && SlipPassesReportFilters(f) && ActivitySuits(f.activity, false) &&
+             ActivitySuits(f.activity, true) && CardHasReportIdentifiers(f.employee);
+    case kHourlySlipsList:
+      return IsHourlyActivity(f.activity) && SlotAccepts(0, f.employee) && SlipPassesReportFilters(f) &&
+             CardHasReportIdentifiers(f.employee);
+    case kSlipsLeftToBillList:
+      return f.unitsLeft != 0 && IsChargeableActivity(f.activity) && SlotAccepts(0, f.employee) &&
+             SlipPassesReportFilters(f) && ActivitySuits(f.activity, false) && CardHasReportIdentifiers(f.employee);
+    case kSlipsByJobList:
+      return SlotAccepts(4, f.job) && ActivitySuits(f.activity, false) && BilledChosen(f.billed) &&
+             InReportDateRange(f.date, false);
+    default: return false;
+  }
+}
+
+std::vector<std::int32_t> SlipsWalked(std::int16_t n) {
+  switch (n) {
+    case kSlipsByActivityList: return RecordIdsUnder(kRecordTypeActivitySlip, activity_slip::kIndexActivity, nullptr, 0);
+    case kSlipsByEmployeeList: return RecordIdsUnder(kRecordTypeActivitySlip, kSlipsByEmployeeIndex, nullptr, 0);
+    case kSlipsByCustomerList: return RecordIdsUnder(kRecordTypeActivitySlip, kSlipsByCustomerIndex, nullptr, 0);
+    case kSlipsByJobList: return RecordIdsUnder(kRecordTypeActivitySlip, kSlipsByJobIndex, nullptr, 0);
+    default:
+      return RecordIdsUnder(kRecordTypeActivitySlip, activity_slip::kIndexKindEmployee, &activity_slip::kKindSlip, 2);
+  }
+}
+
+void BuildSlipList(std::int16_t n) {
+  for (const std::int32_t slip : SlipsWalked(n)) {
+    SlipFacts f;
+    if (ReadSlip(slip, &f) && SlipChosenFor(n, f)) AppendToRecordList(n, slip);
+  }
+}
+
 }  // namespace
 
 void RegisterReportSlipLists() {
+  for (const std::int16_t n : {kSlipsByActivityList, kSlipsByEmployeeList, kSlipsByCustomerList,
+                               kSlipsOfChosenActivitiesList, kHourlySlipsList, kSlipsLeftToBillList, kSlipsByJobList}) {
+    SetRecordListCase(n, BuildSlipList);
+  }
   SetRecordListCase(kEmployeeRecurringList, AppendEmployeeRecurringChains);
   SetRecordListCase(kEmployeePaidSlipsList, AppendEmployeeSlips);
   SetRecordListCase(kEmployeeTimesheetSlipsList, AppendEmployeeTimesheetSlips);
