@@ -33,15 +33,7 @@ class ActivityImportTest : public importertest::ImporterTest {
     income_ = Make(3, 1000, false);  // 4-1000
     EndUpdate();
   }
-  static std::string Row(const std::map<int, std::string>& fields) {
-    std::string row;
-    for (int field = 1; field <= 12; ++field) {
-      if (field > 1) row += ",";
-      const auto found = fields.find(field);
-      if (found != fields.end()) row += found->second;
-    }
-    return row + "\n";
-  }
+  static std::string Row(const std::map<int, std::string>& fields) { return CommaRow(fields, 12); }
   static std::int32_t Find(const char* identifier) {
     std::int32_t id = 0, count = 0;
     bool exact = false;

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "fuzz_company.h"
+#include "interchange/fuzz_import_file.h"
 #include "core/dates.h"
 #include "core/failure.h"
 #include "data/record_access.h"
@@ -95,26 +96,18 @@ std::size_t CheckActivities() {
   return count;
 }
 
-void ImportRows(const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(FilePath().c_str(), "wb");
-  if (file == nullptr) __builtin_trap();
-  std::fwrite(data + 1, 1, size - 1, file);
-  std::fclose(file);
-  const std::size_t before = CheckActivities();
-  ImportSettings = ImportRunSettings{};
-  ImportSettings.quiet = true;
-  ImportSettings.unattended = true;
-  ImportSettings.importKind = kActivityImportKind;
-  ImportSettings.duplicateOption = data[0] & 1;
-  ImportFieldOrder.assign(static_cast<std::size_t>(CountImportFields(kActivityImportKind)), 0);
+// Column n feeds field-list position n.
+void MatchInOrder(std::int32_t kind) {
+  ImportFieldOrder.assign(static_cast<std::size_t>(CountImportFields(kind)), 0);
   for (std::size_t p = 0; p < ImportFieldOrder.size(); ++p) ImportFieldOrder[p] = static_cast<std::int16_t>(p + 1);
-  if (OpenImportFile(FilePath().c_str(), kImportComma) != kImportFileOpened) return;
-  ImportSettings.delimiterType = kImportComma;
-  ResetImportReader();
-  if (!OpenImportLog(true)) __builtin_trap();
-  ImportSettings.direction = 1;
-  RunImport();
-  ProgramFailureFlag = 0;
+}
+
+void ImportRows(const std::uint8_t* data, std::size_t size) {
+  const std::size_t before = CheckActivities();
+  ImportRunSettings settings;
+  settings.importKind = kActivityImportKind;
+  settings.duplicateOption = data[0] & 1;
+  fuzzimport::ImportCommaFile(FilePath(), data, size, settings, MatchInOrder);
   Require(CheckActivities() <= before + size);
 }
 
