@@ -12,6 +12,7 @@
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "objects/record_fields.h"
+#include "timebilling/activity_record.h"
 #include "timebilling/activity_slip_record.h"
 #include "timebilling/slip_notices.h"
 
@@ -100,6 +101,104 @@ void Timesheet_AssignLineId(std::uint8_t* entry, std::int32_t id) {
   }
   PutField<std::int32_t>(entry, activity_slip::kTimesheetLine, line);
   MarkRecordChanged(kFieldTimesheetLine, id);
+}
+
+namespace {
+
+constexpr std::int32_t kFieldRate = 16803;
+constexpr std::int32_t kFieldCustomer = 16810;
+constexpr std::int32_t kFieldActivity = 16811;
+constexpr std::int32_t kFieldJob = 16812;
+constexpr std::int32_t kFieldTextRecord = 16816;
+constexpr std::int32_t kFieldFirstText = 16823;
+constexpr std::int32_t kFieldCategory = 16825;
+constexpr std::int32_t kFieldKind = 16828;
+constexpr std::int32_t kFieldSecondText = 16830;
+constexpr std::int32_t kFieldSlipId = 16821;
+
+template <typename T>
+void Change(std::uint8_t* s, std::int32_t id, int offset, T value, std::int32_t field) {
+  if (GetField<T>(s, offset) == value) return;
+  PutField<T>(s, offset, value);
+  MarkRecordChanged(field, id);
+}
+
+void LookUpRate(std::uint8_t* s, std::int32_t id) {
+  Change<double>(s, id, activity_slip::kRate,
+                 GetActivityRate(GetField<std::int32_t>(s, activity_slip::kActivity),
+                                 GetField<std::int32_t>(s, activity_slip::kEmployee),
+                                 GetField<std::int32_t>(s, activity_slip::kCard)),
+                 kFieldRate);
+}
+
+void ChangeText(std::uint8_t* s, std::int32_t id, std::int16_t number, const char* text) {
+  const std::int32_t old = GetField<std::int32_t>(s, activity_slip::kNotes);
+  Change<std::int32_t>(s, id, activity_slip::kNotes, SetType2Text(number, kRecordTypeActivitySlip, id, old, text),
+                       kFieldTextRecord);
+  MarkRecordChanged(number == 1 ? kFieldFirstText : kFieldSecondText, id);
+}
+
+// The kind follows the activity: a slip without one is a timesheet entry,
+// an entry with one a slip with its own slip ID.
+void FollowActivity(std::uint8_t* s, std::int32_t id) {
+  const bool hasActivity = GetField<std::int32_t>(s, activity_slip::kActivity) != 0;
+  const std::int16_t kind = GetField<std::int16_t>(s, kRecordKindOffset);
+  const std::int16_t wanted = hasActivity ? activity_slip::kKindSlip : activity_slip::kKindTimesheetEntry;
+  if (kind == wanted) return;
+  PutField<std::int16_t>(s, kRecordKindOffset, wanted);
+  MarkRecordChanged(kFieldKind, id);
+  if (hasActivity) {
+    LookUpRate(s, id);
+    ActivitySlip_PutSlipId(s, ActivitySlip_TakeSlipId("").c_str());
+  } else {
+    Change<double>(s, id, activity_slip::kRate, 0.0, kFieldRate);
+    ActivitySlip_PutSlipId(s, "");
+  }
+  MarkRecordChanged(kFieldSlipId, id);
+}
+
+void ChangeEntry(std::uint8_t* s, std::int32_t id, TimesheetRowValue what, std::int32_t value, const char* text) {
+  switch (what) {
+    case TimesheetRowValue::kCategory: Change(s, id, activity_slip::kPayrollCategory, value, kFieldCategory); break;
+    case TimesheetRowValue::kActivity:
+      Change(s, id, activity_slip::kActivity, value, kFieldActivity);
+      LookUpRate(s, id);
+      if (!IsChargeableActivity(value)) Change(s, id, activity_slip::kJob, 0, kFieldJob);
+      break;
+    case TimesheetRowValue::kJob: Change(s, id, activity_slip::kJob, value, kFieldJob); break;
+    case TimesheetRowValue::kCustomer:
+      Change(s, id, activity_slip::kCard, value, kFieldCustomer);
+      LookUpRate(s, id);
+      break;
+    case TimesheetRowValue::kFirstText: ChangeText(s, id, 1, text); break;
+    case TimesheetRowValue::kSecondText: ChangeText(s, id, 2, text); break;
+  }
+  FollowActivity(s, id);
+}
+
+}  // namespace
+
+void Timesheet_ChangeRowValue(const std::int32_t* entries, std::int32_t count, TimesheetRowValue what,
+                              std::int32_t value, const char* text) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t id = entries[i];
+    std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
+    if (s == nullptr) continue;
+    const std::int32_t oldCustomer = GetField<std::int32_t>(s, activity_slip::kCard);
+    const std::int16_t oldStatus = GetField<std::int16_t>(s, activity_slip::kStatus);
+    const std::int32_t oldLine = GetField<std::int32_t>(s, activity_slip::kTimesheetLine);
+    ChangeEntry(s, id, what, value, text != nullptr ? text : "");
+    Timesheet_AssignLineId(s, id);
+    const std::int16_t status = ActivitySlip_StoreStatus(s, id);
+    const std::int32_t customer = GetField<std::int32_t>(s, activity_slip::kCard);
+    const std::int32_t employee = GetField<std::int32_t>(s, activity_slip::kEmployee);
+    const DayNumber date = GetField<DayNumber>(s, activity_slip::kDate);
+    const bool lineChanged = GetField<std::int32_t>(s, activity_slip::kTimesheetLine) != oldLine;
+    ReleaseRecord(kRecordTypeActivitySlip, id);
+    if (oldCustomer != customer) NotifyCustomerSlips(oldCustomer, -1, oldStatus);
+    NotifyCustomerSlips(customer, oldCustomer != customer ? -1 : oldStatus, status);
+    if (lineChanged) NotifyTimesheetRows(employee, date, false);
+  }
 }
 
 bool Timesheet_ChangeHours(std::int32_t entry, double hours) {

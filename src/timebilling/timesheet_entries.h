@@ -20,6 +20,19 @@ constexpr std::int32_t kFieldTimesheetLine = 16827;
 // marks field 16827.
 void Timesheet_AssignLineId(std::uint8_t* entry, std::int32_t id);
 
+// The row values of a timesheet row that a change writes into every entry
+// of the row.
+enum class TimesheetRowValue { kCategory, kActivity, kJob, kCustomer, kFirstText, kSecondText };
+
+// Writes the new value (an id, or the text of the two texts) into each
+// entry: a new activity or customer looks
+// the rate up again, an activity that is not chargeable drops the job; the
+// entry becomes a slip (kind 59, with the next default slip ID) when it
+// gains an activity and a timesheet entry (kind 220, no rate or slip ID)
+// when it loses it; then its line id and status follow, with the notices.
+void Timesheet_ChangeRowValue(const std::int32_t* entries, std::int32_t count, TimesheetRowValue what,
+                              std::int32_t value, const char* text);
+
 // Puts new hours into the entry; 0 hours delete it unless it is billed or
 // taken by payroll (status 2 and above), when nothing changes and the
 // failure flag is left clear. Gives whether the entry changed or went.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -215,4 +216,93 @@ TEST_F(TimesheetEntries, NoHoursDeleteAnEntryUnlessBilledOrTakenByPayroll) {
   }
 }
 
+// The other half of the rule every writer keeps: a row value changed in
+// the grid rewrites each entry's rate, kind and status.
+TEST_F(TimesheetEntries, ChangingARowValueRecomputesRateKindAndStatus) {
+  timebillingtest::ActivityValues fifty, sixty, byCustomer, free;
+  fifty.rate = 50;
+  sixty.rate = 60;
+  byCustomer.rateSource = activity::kRateFromCustomer;
+  free.chargeable = false;
+  const std::int32_t at50 = timebillingtest::MakeActivity(fifty), at60 = timebillingtest::MakeActivity(sixty);
+  const std::int32_t ofCustomer = timebillingtest::MakeActivity(byCustomer), unpaid = timebillingtest::MakeActivity(free);
+  auto Customer = [](double rate) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeCard, kKindCustomerCard, &id);
+    std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, id, card::kSize);
+    PutField<std::int16_t>(c, card::kType, kKindCustomerCard);
+    PutField<double>(c, card::kRate224, rate);
+    ReleaseRecord(kRecordTypeCard, id);
+    EndUpdate();
+    return id;
+  };
+  const std::int32_t low = Customer(40), high = Customer(65);
+  auto Set = [](std::int32_t id, const std::function<void(std::uint8_t*)>& fill) {
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
+    fill(s);
+    ReleaseRecord(kRecordTypeActivitySlip, id);
+    EndUpdate();
+  };
+  auto ChangeRow = [](std::int32_t id, TimesheetRowValue what, std::int32_t value, const char* text = nullptr) {
+    ASSERT_TRUE(BeginUpdate());
+    Timesheet_ChangeRowValue(&id, 1, what, value, text);
+    EndUpdate();
+  };
+  auto SlipId = [](std::int32_t id) {
+    const std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
+    const std::string text(reinterpret_cast<const char*>(s + activity_slip::kSlipId));
+    ReleaseRecord(kRecordTypeActivitySlip, id);
+    return text;
+  };
+
+  Entry billed;
+  billed.kind = activity_slip::kKindSlip;
+  billed.activity = at50;
+  billed.customer = low;
+  const std::int32_t slip = Make(billed);
+  Set(slip, [](std::uint8_t* s) {
+    PutField<double>(s, activity_slip::kUnits, 2);
+    PutField<double>(s, activity_slip::kRate, 50);
+    PutField<double>(s, activity_slip::kUnitsBilled, 2);
+    PutField<double>(s, activity_slip::kAmountBilled, 100);
+    PutField<std::int16_t>(s, activity_slip::kStatus, activity_slip::kStatusBilled);
+    PutField<std::int32_t>(s, activity_slip::kJob, 3);
+  });
+  ClearAppEventQueues();
+  ChangeRow(slip, TimesheetRowValue::kActivity, at60);
+  EXPECT_DOUBLE_EQ(SlipValue<double>(slip, activity_slip::kRate), 60);
+  EXPECT_EQ(SlipValue<std::int16_t>(slip, activity_slip::kStatus), activity_slip::kStatusToBill)
+      << "20.00 more to bill at the new rate";
+  EXPECT_TRUE(ListsTold().count(135) == 1 && ListsTold().count(131) == 1);
+
+  ChangeRow(slip, TimesheetRowValue::kActivity, ofCustomer);
+  EXPECT_DOUBLE_EQ(SlipValue<double>(slip, activity_slip::kRate), 40) << "the customer's billing rate";
+  ChangeRow(slip, TimesheetRowValue::kCustomer, high);
+  EXPECT_DOUBLE_EQ(SlipValue<double>(slip, activity_slip::kRate), 65);
+
+  ChangeRow(slip, TimesheetRowValue::kActivity, unpaid);
+  EXPECT_EQ(SlipValue<std::int32_t>(slip, activity_slip::kJob), 0) << "no job without a charge";
+  EXPECT_EQ(SlipValue<std::int16_t>(slip, activity_slip::kStatus), activity_slip::kStatusNonChargeable);
+  EXPECT_DOUBLE_EQ(SlipValue<double>(slip, activity_slip::kRate), 0);
+
+  ChangeRow(slip, TimesheetRowValue::kActivity, 0);
+  EXPECT_EQ(SlipValue<std::int16_t>(slip, kRecordKindOffset), activity_slip::kKindTimesheetEntry);
+  EXPECT_EQ(SlipId(slip), "") << "an entry keeps no slip ID";
+
+  const std::int32_t entry = Make(Entry{});
+  ChangeRow(entry, TimesheetRowValue::kActivity, at50);
+  EXPECT_EQ(SlipValue<std::int16_t>(entry, kRecordKindOffset), activity_slip::kKindSlip);
+  EXPECT_EQ(SlipId(entry), "AS000001");
+  EXPECT_DOUBLE_EQ(SlipValue<double>(entry, activity_slip::kRate), 50);
+  EXPECT_EQ(SlipValue<std::int16_t>(entry, activity_slip::kStatus), activity_slip::kStatusToBill);
+
+  const std::int32_t lineBefore = Line(entry);
+  ChangeRow(entry, TimesheetRowValue::kFirstText, 0, "Site visit");
+  EXPECT_NE(Line(entry), lineBefore) << "other notes, another line";
+  EXPECT_EQ(std::string(GetType2Text(1, SlipValue<std::int32_t>(entry, activity_slip::kNotes)).c_str()), "Site visit");
+}
+
 }  // namespace
+
