@@ -49,6 +49,7 @@
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
 #include "payroll/load_tax_tables_window.h"
+#include "timebilling/activity_slip_window.h"
 #include "objects/cost_layer_conversion.h"
 #include "interchange/qif_import.h"
 #include "interchange/record_importers.h"
@@ -389,6 +390,7 @@ void InitApplication() {
   RegisterEmailWindowClass();
   RegisterCardFileKinds();
   RegisterPayrollWindows();
+  RegisterActivitySlipWindow();
   RegisterStepProgressClass();
   RegisterAccountsListProcedures();
   RegisterTransactionSearch();
