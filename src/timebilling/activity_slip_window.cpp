@@ -109,6 +109,7 @@ std::int32_t ActivitySlipWindow::OnOpen() {
   state_.date = CurrentSlipDate();
   if (WindowController::OnOpen() == 0) return 0;
   SetTitle(GetIndString(kActivitySlipTexts, kNewSlipTitleItem).c_str());
+  Redraw();
   BeginEditField(kSlipEmployeeField);
   return 1;
 }
@@ -121,6 +122,8 @@ std::int32_t ActivitySlipWindow::OnClose() {
 void ActivitySlipWindow::Redraw() const {
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return;
+  // The rate is typed only for a chargeable activity.
+  SetFieldEnabledById(kSlipRateField, state_.chargeable ? 1 : 0, 1, own);
   if (win::HWND button = FindChildWindowById(kSlipStopwatchButton, own)) {
     win::SetWindowText(button, GetIndString(kActivitySlipTexts, state_.watch.running ? kStopItem : kStartItem).c_str());
   }

@@ -167,6 +167,7 @@ TEST_F(ActivitySlipWindowTest, RecordsTheTypedSlipAndClearsForTheNextOfTheSameEm
   EXPECT_EQ(w->State().rate, 75);
   EXPECT_EQ(std::string(w->FieldText(kSlipRateField).c_str()), "75.00");
   TypeInto(kSlipUnitsField, "2.5");
+  EXPECT_EQ(EditingField(), kSlipRateField);
   EXPECT_EQ(std::string(w->FieldText(kSlipAmountField).c_str()), "187.50");
   TypeInto(kSlipNotesField, "Review of the books");
   Click(kSlipRecordButton);
@@ -216,6 +217,7 @@ TEST_F(ActivitySlipWindowTest, ANonChargeableActivityTakesNoRateAndNeedsNoCustom
   EXPECT_EQ(std::string(w->FieldText(kSlipRateField).c_str()), "");
   EXPECT_EQ(std::string(w->FieldText(kSlipAmountField).c_str()), "");
   TypeInto(kSlipUnitsField, "1.25");
+  EXPECT_EQ(EditingField(), kSlipNotesField) << "Tab passes the rate by";
   Click(kSlipRecordButton);
   ASSERT_EQ(SlipCount(), 1);
   EXPECT_EQ(SlipValue<std::int16_t>(LastSlip(), activity_slip::kStatus), activity_slip::kStatusNonChargeable);
