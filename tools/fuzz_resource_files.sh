@@ -123,6 +123,12 @@ elif [ "$target" = fuzz_bank_transaction_import ]; then
   # mark, card name, first name, card ID, address, payment type, method,
   # category.
   printf '\0001-1100,3/15/2025,102,Supplies,,40,,,,,,Y,Smith,Ann,C100,1 Main St,B,Check,Store\r\n,,,,6-1000,40\r\n\r\n1-1100,3/16/2025,,,,5,,,,,,,Twin Co,,,,Z,Cash,Stores\r\n,,,,6-1000,5\r\n' >"$corpus/payee.csv"
+elif [ "$target" = fuzz_activity_import ]; then
+  # Activities (first byte even: duplicates refused, odd: updated): ID,
+  # name, description, use description, not hourly, not chargeable, rate
+  # source, rate, income account, taxed, unit, inactive.
+  printf '\000A1,Design,Drawings,,,,A,75.1234,4-1000,Y,,N\r\nA2,Copies,,X,X,,E,0.10,41000,N,Page,\r\nA3,Free,,X,,X,C,9,4-1000,Y,Hour,Y\r\n,No ID\r\n' >"$corpus/activities.csv"
+  printf '\001A1,Redesign,,,X,X,C,1e400,4-9999,maybe,Days,Nope\r\nA4,"Caf\303\251, Ltd",,,,,Q,7x,4-1000\r\n' >"$corpus/updates.csv"
 elif [ "$target" = fuzz_outside_inputs ]; then
   # The first byte picks an add-on menu file (0), an upgrader hand-back
   # value (1), an FTP name listing (2) or an image file (3).

@@ -10,6 +10,7 @@
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "interchange/import_run.h"
 
 ImportCharRule ImportRule;
 
@@ -280,6 +281,22 @@ std::int32_t CheckImportFieldChars(sys::CString& text) {
 // The pieces in order: "(", a sign, the currency, a sign, the number, the
 // currency, a sign, ")"; each may be missing, a sign and parentheses are
 // one negative mark, two marks make the text malformed.
+bool TakeImportText(sys::CString text, std::int32_t limit, std::int32_t refused, std::int32_t cut, bool keepCut,
+                    std::string* value) {
+  AllowAnyImportChars(limit);
+  const std::int32_t check = CheckImportFieldChars(text);
+  if (check == kImportFieldRefused) {
+    if (refused != 0) NoteImportError(refused);
+    return false;
+  }
+  if (check == kImportFieldCut) {
+    if (cut != 0) NoteImportError(cut);
+    if (!keepCut) return false;
+  }
+  *value = text.c_str();
+  return true;
+}
+
 std::int32_t ReadImportAmount(const sys::CString& text, std::int32_t decimals, bool foreignSymbols, double* value) {
   AmountText a(text, foreignSymbols);
   int marks = 0;

@@ -56,6 +56,11 @@ constexpr std::int32_t kImportFieldOk = 0;
 constexpr std::int32_t kImportFieldCut = 1;
 constexpr std::int32_t kImportFieldRefused = 2;
 std::int32_t CheckImportFieldChars(sys::CString& text);
+// A field of any characters up to the limit: a refusal notes its code (0
+// for none) and takes nothing; a cut notes its code and is taken only with
+// keepCut. True when the text was taken into value.
+bool TakeImportText(sys::CString text, std::int32_t limit, std::int32_t refused, std::int32_t cut, bool keepCut,
+                    std::string* value);
 
 // An amount field read strictly: blanks around it, at most one currency
 // text at its start or end (the default currency's; with foreign symbols

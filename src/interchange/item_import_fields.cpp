@@ -17,24 +17,6 @@ constexpr std::int16_t kItemNoWord = 122;
 constexpr std::int16_t kCardLookup = 18;
 constexpr std::int16_t kFirstCustomListLookup = 91;
 
-// A text of any characters up to the limit: the code of a cut and of a
-// refusal (0 for none); false when the text is not taken.
-bool TakeText(sys::CString text, std::int32_t limit, std::int32_t cut, std::int32_t refused, bool keepCut,
-              std::string* value) {
-  AllowAnyImportChars(limit);
-  const std::int32_t check = CheckImportFieldChars(text);
-  if (check == kImportFieldRefused) {
-    if (refused != 0) NoteImportError(refused);
-    return false;
-  }
-  if (check == kImportFieldCut) {
-    if (cut != 0) NoteImportError(cut);
-    if (!keepCut) return false;
-  }
-  *value = text.c_str();
-  return true;
-}
-
 const Lookups* current = nullptr;
 
 std::int32_t Lookup(const sys::CString& text, std::int16_t kind) { return current->record(text.c_str(), kind); }
@@ -120,15 +102,15 @@ bool TakeBreak(const sys::CString& text, std::int16_t field, Values& v) {
 
 bool ReadOneField(std::int16_t field, const sys::CString& text, Values& v) {
   switch (field) {
-    case 1: return TakeText(text, 30, kNumberTooLong, kBadNumber, false, &v.number);
-    case 2: return TakeText(text, 30, kNameCut, kBadName, true, &v.name);
+    case 1: return TakeImportText(text, 30, kBadNumber, kNumberTooLong, false, &v.number);
+    case 2: return TakeImportText(text, 30, kBadName, kNameCut, true, &v.name);
     case 3: v.bought = true; return true;
     case 4: v.sold = true; return true;
     case 5: v.inventoried = true; return true;
     case 6: return TakeAccount(text, field, &v.asset);
     case 7: return TakeAccount(text, field, &v.income);
     case 8: return TakeAccount(text, field, &v.cost);
-    case 9: return TakeText(text, 255, 0, 0, false, &v.picture);
+    case 9: return TakeImportText(text, 255, 0, 0, false, &v.picture);
     case 10: {
       AllowAnyImportChars(255);
       sys::CString description = text;
@@ -166,14 +148,14 @@ bool ReadOneField(std::int16_t field, const sys::CString& text, Values& v) {
     }
     case 18: {
       std::string name;
-      if (!TakeText(text, 52, kSupplierCut, kBadSupplier, true, &name)) return false;
+      if (!TakeImportText(text, 52, kBadSupplier, kSupplierCut, true, &name)) return false;
       v.supplier = Lookup(name.c_str(), kCardLookup);
       if (v.supplier == 0) NoteImportError(kSupplierNotFound);
       return v.supplier != 0;
     }
-    case 19: return TakeText(text, 30, kSupplierNumberCut, kBadSupplierNumber, true, &v.supplierNumber);
+    case 19: return TakeImportText(text, 30, kBadSupplierNumber, kSupplierNumberCut, true, &v.supplierNumber);
     case 20: v.buyTax = 2; return true;
-    case 21: return TakeText(text, 5, kUnitCut, kBadUnit, true, &v.buyingUnit);
+    case 21: return TakeImportText(text, 5, kBadUnit, kUnitCut, true, &v.buyingUnit);
     case 22:
       if (TakeWholeCount(text, &v.perBuying)) return true;
       NoteImportError(kBadPerBuying);
@@ -190,7 +172,7 @@ bool ReadOneField(std::int16_t field, const sys::CString& text, Values& v) {
       if (TakeNumber(text, true, 11, 4, &v.price)) return true;
       NoteImportError(kBadPrice);
       return false;
-    case 26: return TakeText(text, 5, kUnitCut, kBadUnit, true, &v.sellingUnit);
+    case 26: return TakeImportText(text, 5, kBadUnit, kUnitCut, true, &v.sellingUnit);
     case 27: v.sellTax = 2; return true;
     case 28: {
       sys::CString upper = text;

@@ -2,6 +2,7 @@
 #include "interchange/record_importers.h"
 
 #include "interchange/account_budget_import.h"
+#include "interchange/activity_import.h"
 #include "interchange/account_import.h"
 #include "interchange/bank_transaction_import.h"
 #include "interchange/card_import.h"
@@ -34,6 +35,7 @@ void RegisterRecordImporters() {
   SetImporterOfKind(kAccountBudgetImportKind, ImportAccountBudgetRecord);
   SetImporterOfKind(kJobImportKind, ImportJobRecordOfRun);
   SetImporterOfKind(kItemImportKind, ImportItemRecordOfRun);
+  SetImporterOfKind(kActivityImportKind, ImportActivityRecordOfRun);
   SetImporterOfKind(kInventoryAdjustmentImportKind, ImportInventoryAdjustmentRecord);
   SetImporterOfKind(kContactLogImportKind, ImportContactLogRecord);
   SetImporterOfKind(kCustomListImportKind, ImportCustomListRecord);

@@ -12,7 +12,6 @@
 #include "objects/record_list_forms.h"
 #include "objects/record_list_payroll.h"
 #include "objects/record_list_selections.h"
-#include "objects/record_list_slips.h"
 #include "objects/record_lists.h"
 #include "objects/report_selection_tests.h"
 #include "objects/todo_list_entries.h"
@@ -23,7 +22,6 @@
 void InstallRecordListServices() {
   InstallRecordListCases();
   InstallDocumentListCases();
-  InstallSlipListCases();
   InstallSelectionListCases();
   InstallPayrollListCases();
   InstallFormsListCases();

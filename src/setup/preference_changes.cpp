@@ -23,6 +23,7 @@
 #include "objects/multi_currency.h"
 #include "objects/record_fields.h"
 #include "objects/record_texts.h"
+#include "setup/timesheet_option.h"
 #include "setup/users.h"
 #include "sys/profile.h"
 #include "windows/event_queues.h"
@@ -41,10 +42,9 @@ constexpr std::uint32_t kSalesConfirmedBit = 1u << 3;
 constexpr std::uint32_t kPurchasesConfirmedBit = 1u << 5;
 
 constexpr PreferenceOption kOptions[] = {
-    // Tab 1: system. Items 4, 5 and 8 (the ledger transfer link,
-    // currencies, categories) switch through their own routines; item 12
-    // (time sheets) belongs to an area this program does not have and is
-    // not offered.
+    // Tab 1: system. Items 4, 5, 8 and 12 (the ledger transfer link,
+    // currencies, categories, time sheets) switch through their own
+    // routines.
     {1, 1, 757, false, true, false},
     {1, 2, 728, false, false, false},
     {1, 3, 895, false, false, false},
@@ -56,6 +56,7 @@ constexpr PreferenceOption kOptions[] = {
     {1, 9, 772, false, true, false},
     {1, 10, 773, false, true, false},
     {1, 11, 910, false, true, false},
+    {1, 12, kPrefTimesheets, false, false, false},
     // Tab 2: windows and display.
     {2, 2, 727, false, false, false},
     {2, 3, 737, true, false, false},
@@ -362,6 +363,7 @@ std::int32_t ApplyPreferenceChange(int tab, int item, std::int32_t value) {
   if (o->preference == kPrefMultiCurrency) return ChangeMultipleCurrencies(stored != 0);
   if (o->preference == kPrefCategoryTracking) return ChangeCategoryTracking(stored != 0);
   if (o->preference == kPrefNegativeStock) return ChangeNegativeStock(stored != 0);
+  if (o->preference == kPrefTimesheets) return SetTimesheetsOption(stored != 0);
   // The link's change counts only when the stored bit then is the new one.
   if (o->preference == kPrefLedgerLink) return SetLedgerLinkOption(stored != 0) == stored ? 1 : 0;
   if (!Confirmed(*o, stored)) return 0;

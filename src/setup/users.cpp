@@ -104,17 +104,6 @@ void FailWithAlert(std::int16_t item) {
 }
 
 // The ids of the user records in name order.
-std::vector<std::int32_t> UserIdsByName() {
-  std::vector<std::int32_t> ids;
-  const std::uint8_t prefix[2] = {kKindUserSettings & 0xFF, kKindUserSettings >> 8};
-  for (std::int32_t id = FindRecordId(kRecordTypeSystem, kUserNameIndex, prefix, 2, kRelationEqual); id != 0;
-       id = NextMatchingRecordId(kRecordTypeSystem, kUserNameIndex, prefix, 2, kRelationEqual)) {
-    if (!ids.empty() && id == ids.back()) break;
-    ids.push_back(id);
-  }
-  return ids;
-}
-
 void CopyRestrictionsIntoEntry(std::int32_t restrictionsId, UserEntry* entry) {
   std::uint8_t* record = UseRecord(kRecordTypeSystem, restrictionsId);
   if (record == nullptr) return;
@@ -251,6 +240,17 @@ void CopyNewUserSettings(std::uint8_t* record) {
 }
 
 }  // namespace
+
+std::vector<std::int32_t> UserIdsByName() {
+  std::vector<std::int32_t> ids;
+  const std::uint8_t prefix[2] = {kKindUserSettings & 0xFF, kKindUserSettings >> 8};
+  for (std::int32_t id = FindRecordId(kRecordTypeSystem, kUserNameIndex, prefix, 2, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypeSystem, kUserNameIndex, prefix, 2, kRelationEqual)) {
+    if (!ids.empty() && id == ids.back()) break;
+    ids.push_back(id);
+  }
+  return ids;
+}
 
 std::string NormalizePassword(const std::string& password) {
   std::string text = password.substr(0, std::min(password.find('\0'), kPasswordLength));

@@ -72,6 +72,8 @@ std::int32_t CreateUserSubtype206Record(std::int32_t userId);
 // The users other than the administrator in name order, with their bars; a
 // user with a password shows the placeholder (list 2040 item 29).
 std::vector<UserEntry> LoadUserEntries();
+// The ids of the user settings records, by user name.
+std::vector<std::int32_t> UserIdsByName();
 // Writes the entries back and deletes the deleted ones, each in its own
 // update. Refused (false, nothing written) unless the signed-on user is an
 // active administrator.

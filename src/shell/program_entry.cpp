@@ -31,6 +31,7 @@
 #include "trade/info_lists_window.h"
 #include "trade/payment_window.h"
 #include "trade/register_window.h"
+#include "timebilling/record_list_slips.h"
 #include "core/alerts.h"
 #include "core/collation.h"
 #include "core/drawing_port.h"
@@ -54,6 +55,7 @@
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
 #include "payroll/load_tax_tables_window.h"
+#include "timebilling/activity_slip_window.h"
 #include "objects/cost_layer_conversion.h"
 #include "interchange/qif_import.h"
 #include "interchange/record_importers.h"
@@ -108,6 +110,7 @@
 #include "reports/engine/report_search_lists.h"
 #include "reports/engine/report_tax_lists.h"
 #include "reports/engine/report_payment_lists.h"
+#include "reports/engine/report_slip_lists.h"
 #include "reports/engine/report_timesheet_list.h"
 #include "reports/engine/report_transaction_lists.h"
 #include "reports/list/batch_editor_window.h"
@@ -314,6 +317,7 @@ void OnCompanyFileOpened() {
 // signed-on user's bar on every window kind's open.
 void InstallStartupServices() {
   InstallRecordListServices();
+  InstallSlipListCases();
   AppEventEnvironment env = GetAppEventEnvironment();
   env.doMenuCommand = DoMenuCommand;
   env.onCompanyFileOpened = OnCompanyFileOpened;
@@ -396,6 +400,7 @@ void InitApplication() {
   RegisterEmailWindowClass();
   RegisterCardFileKinds();
   RegisterPayrollWindows();
+  RegisterActivitySlipWindow();
   RegisterStepProgressClass();
   RegisterAccountsListProcedures();
   RegisterTransactionSearch();
@@ -500,6 +505,7 @@ void InitApplication() {
   RegisterReportTransactionLists();
   RegisterReportPaymentLists();
   RegisterReportTimesheetList();
+  RegisterReportSlipLists();
   RegisterCashBasisLists();
   RegisterMergeTemplateList();
   RegisterIntegritySummaryFields();

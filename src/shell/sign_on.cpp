@@ -27,8 +27,8 @@
 #include "setup/users.h"
 #include "setup/verification_pass.h"
 #include "shell/sign_on_settings.h"
-#include "trade/slip_billing.h"
 #include "setup/user_records.h"
+#include "timebilling/slip_billing.h"
 #include "windows/event_queues.h"
 
 std::string SignOnUserName;

@@ -27,10 +27,10 @@
 #include "objects/transaction_currency.h"
 #include "objects/transaction_type_tests.h"
 #include "setup/payment_terms.h"
+#include "timebilling/slip_billing.h"
 #include "trade/item_order_totals.h"
 #include "trade/receipt_split.h"
 #include "trade/sale_purchase_histories.h"
-#include "trade/slip_billing.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/rounding.h"
 #include "data/preferences.h"
 #include "objects/sale_purchase_records.h"
-#include "trade/slip_billing.h"
+#include "timebilling/slip_billing.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "fuzz_company.h"
+#include "interchange/fuzz_import_file.h"
 #include "core/dates.h"
 #include "core/failure.h"
 #include "data/record_access.h"
@@ -137,25 +138,11 @@ std::size_t CheckPostedAfter(std::int32_t lastSet) {
 }
 
 void ImportRows(const std::uint8_t* data, std::size_t size) {
-  const std::int32_t kind = (data[0] & 1) != 0 ? kReceiveMoneyImportKind : kSpendMoneyImportKind;
-  std::FILE* file = std::fopen(FilePath().c_str(), "wb");
-  if (file == nullptr) __builtin_trap();
-  std::fwrite(data + 1, 1, size - 1, file);
-  std::fclose(file);
   const std::int32_t lastSet = LastSet();
-  ImportSettings = ImportRunSettings{};
-  ImportSettings.quiet = true;
-  ImportSettings.unattended = true;
-  ImportSettings.importKind = kind;
-  ImportSettings.identificationOption = (data[0] >> 1) & 3;
-  MatchColumns(kind);
-  if (OpenImportFile(FilePath().c_str(), kImportComma) != kImportFileOpened) return;
-  ImportSettings.delimiterType = kImportComma;
-  ResetImportReader();
-  if (!OpenImportLog(true)) __builtin_trap();
-  ImportSettings.direction = 1;
-  RunImport();
-  ProgramFailureFlag = 0;
+  ImportRunSettings settings;
+  settings.importKind = (data[0] & 1) != 0 ? kReceiveMoneyImportKind : kSpendMoneyImportKind;
+  settings.identificationOption = (data[0] >> 1) & 3;
+  fuzzimport::ImportCommaFile(FilePath(), data, size, settings, MatchColumns);
   Require(CheckPostedAfter(lastSet) <= size);
 }
 

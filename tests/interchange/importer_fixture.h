@@ -61,6 +61,17 @@ class ImporterTest : public ledgertest::ChartTest {
     MatchColumns(kind, columns);
   }
 
+  // One comma record of that many fields: the given ones, the rest empty.
+  static std::string CommaRow(const std::map<int, std::string>& fields, int count) {
+    std::string row;
+    for (int field = 1; field <= count; ++field) {
+      if (field > 1) row += ",";
+      const auto found = fields.find(field);
+      if (found != fields.end()) row += found->second;
+    }
+    return row + "\n";
+  }
+
   void Run(const std::string& bytes) {
     const std::string path = dir_ + "/records.csv";
     std::ofstream(path, std::ios::binary) << bytes;

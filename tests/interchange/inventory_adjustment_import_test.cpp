@@ -115,15 +115,7 @@ class InventoryAdjustmentImportTest : public importertest::ImporterTest {
   }
 
   // One record: the given fields, every other column empty.
-  static std::string Row(const std::map<int, std::string>& fields) {
-    std::string row;
-    for (int field = 1; field <= 12; ++field) {
-      if (field > 1) row += ",";
-      const auto found = fields.find(field);
-      if (found != fields.end()) row += found->second;
-    }
-    return row + "\n";
-  }
+  static std::string Row(const std::map<int, std::string>& fields) { return CommaRow(fields, 12); }
   // A line of B-1 at MAIN dated and with a memo, the given fields added.
   static std::string Line(std::map<int, std::string> fields) {
     fields.insert({{2, "6/15/2025"}, {3, "Counted"}, {4, "B-1"}, {5, "MAIN"}, {9, "3-3100"}});

@@ -10,13 +10,13 @@
 #include "data/company_record.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_list_build.h"
-#include "objects/record_list_slips.h"
 #include "objects/record_lists.h"
 #include "reports/engine/report_timesheet_list.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"
 #include "reports/fields/timesheet_week_fields.h"
+#include "timebilling/record_list_slips.h"
 #include "card_field_records.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "objects/fiscal_periods.h"
 #include "objects/objects_fixture.h"
 #include "setup/preference_changes.h"
+#include "setup/timesheet_option.h"
 #include "setup/user_records.h"
 #include "setup/users.h"
 #include "win/controls.h"
@@ -82,9 +83,12 @@ TEST_F(PreferencesWindowTest, EveryCheckBoxStoresItsPreferenceInTheRightRecord) 
     ASSERT_TRUE(SwitchPreferencesTab(tab));
     for (int item = 1; item <= kPreferenceItems; ++item) {
       const PreferenceOption* o = FindPreferenceOption(tab, item);
-      // Currencies and categories switch through routines of their own
-      // (PreferenceSwitchesTest).
-      if (o == nullptr || o->preference == kPrefMultiCurrency || o->preference == kPrefCategoryTracking) continue;
+      // Currencies, categories and time sheets switch through routines of
+      // their own (PreferenceSwitchesTest, TimesheetOption).
+      if (o == nullptr || o->preference == kPrefMultiCurrency || o->preference == kPrefCategoryTracking ||
+          o->preference == kPrefTimesheets) {
+        continue;
+      }
       ++tried;
       const bool before = Checked(item);
       EXPECT_EQ(before, GetPreferenceItemState(tab, item) != 0);

@@ -4,7 +4,7 @@
 // without the slip's row, billings handed to the recorded sale of their
 // own user only, and removal, or deleting the sale, giving the slips back
 // what they took.
-#include "trade/slip_billing.h"
+#include "timebilling/slip_billing.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,8 @@
 #include "data/updates.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
-#include "objects/record_list_slips.h"
+#include "timebilling/record_list_slips.h"
+#include "timebilling/slip_records.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sale_purchase_reversal.h"
@@ -28,18 +29,15 @@ namespace {
 
 class SlipBilling : public objectstest::ObjectsTest {
  protected:
-  // A slip of units at the rate, for the card (0 for none).
+  // A slip of a chargeable activity, units at the rate, for the card (0
+  // for none).
   static std::int32_t MakeSlip(double units, double rate, std::int32_t card) {
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t id = 0;
-    NewRecord(kRecordTypeActivitySlip, 59, &id);
-    std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
-    PutField<double>(s, activity_slip::kUnits, units);
-    PutField<double>(s, activity_slip::kRate, rate);
-    PutField<std::int32_t>(s, activity_slip::kCard, card);
-    ReleaseRecord(kRecordTypeActivitySlip, id);
-    EndUpdate();
-    return id;
+    timebillingtest::SlipValues v;
+    v.activity = timebillingtest::MakeActivity();
+    v.units = units;
+    v.rate = rate;
+    v.customer = card;
+    return timebillingtest::MakeSlip(v);
   }
 
   template <typename T>
@@ -176,14 +174,11 @@ class SlipBillingSale : public tradetest::ItemDocumentsTest {};
 
 // Deleting a recorded time-billing sale gives its slips back what it billed.
 TEST_F(SlipBillingSale, DeletingTheSaleGivesItsSlipsBack) {
-  ASSERT_TRUE(BeginUpdate());
-  std::int32_t slip = 0;
-  NewRecord(kRecordTypeActivitySlip, 59, &slip);
-  std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, slip, activity_slip::kSize);
-  PutField<double>(s, activity_slip::kUnits, 2);
-  PutField<double>(s, activity_slip::kRate, 50);
-  ReleaseRecord(kRecordTypeActivitySlip, slip);
-  EndUpdate();
+  timebillingtest::SlipValues v;
+  v.activity = timebillingtest::MakeActivity();
+  v.units = 2;
+  v.rate = 50;
+  const std::int32_t slip = timebillingtest::MakeSlip(v);
   std::vector<std::uint8_t> row(kBillingRowSize, 0);
   PutField<double>(row.data(), 0, 2);
   PutField<double>(row.data(), 16, 100);
@@ -218,14 +213,11 @@ namespace {
 // pending billing of the negated amounts, so the slip is to bill again;
 // giving the reversal up bills it once more.
 TEST_F(SlipBillingSale, AReversalTakesTheSalesBillingsBackUntilItIsGivenUp) {
-  ASSERT_TRUE(BeginUpdate());
-  std::int32_t slip = 0;
-  NewRecord(kRecordTypeActivitySlip, 59, &slip);
-  std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, slip, activity_slip::kSize);
-  PutField<double>(s, activity_slip::kUnits, 2);
-  PutField<double>(s, activity_slip::kRate, 50);
-  ReleaseRecord(kRecordTypeActivitySlip, slip);
-  EndUpdate();
+  timebillingtest::SlipValues v;
+  v.activity = timebillingtest::MakeActivity();
+  v.units = 2;
+  v.rate = 50;
+  const std::int32_t slip = timebillingtest::MakeSlip(v);
   std::vector<std::uint8_t> row(kBillingRowSize, 0);
   PutField<double>(row.data(), 0, 2);
   PutField<double>(row.data(), 16, 100);

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "objects/record_list_build.h"
-#include "objects/record_list_slips.h"
 #include "objects/record_lists.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/slip_fields.h"
 #include "reports/fields/timesheet_week_fields.h"
+#include "timebilling/record_list_slips.h"
 
 void BuildTimesheetReportList(std::int16_t n) {
   std::vector<TimesheetWeekEntry>& table = TimesheetWeekTable();

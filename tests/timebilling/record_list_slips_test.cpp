@@ -10,11 +10,11 @@
 #include "core/dates.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "objects/objects_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
-#include "objects/record_list_slips.h"
 #include "objects/record_lists.h"
-#include "objects_fixture.h"
+#include "timebilling/record_list_slips.h"
 
 namespace {
 

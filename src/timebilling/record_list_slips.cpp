@@ -2,7 +2,7 @@
 // indexes begin with a 16-bit billing value and the card at 76; the time-
 // billing list picks the index whose leading fields its flags fix, and
 // appends the ids from the keys alone.
-#include "objects/record_list_slips.h"
+#include "timebilling/record_list_slips.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,16 +16,13 @@
 #include "objects/record_list_build.h"
 #include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
+#include "timebilling/activity_slip_record.h"
 
 namespace {
 
-constexpr std::int16_t kRecordTypeSlip = 32;
-constexpr std::int16_t kLoggedSlipKind = 59;
-constexpr int kSlipCard = 76;
-// Index 5: slip kind, the logged card, date.
-constexpr int kSlipLoggedCard = 72;
-constexpr int kSlipDate = 104;
-constexpr std::int16_t kSlipsByKindCardDate = 5;
+// Index 5: slip kind, the logged card (the employee), date.
+constexpr std::int16_t kSlipsByKindCardDate = activity_slip::kIndexKindEmployee;
+constexpr std::int16_t kLinkedSlipKinds[] = {activity_slip::kKindSlip, activity_slip::kKindTimesheetEntry};
 // Billing indexes: value, card, then X (offset 72) and Y (offset 84).
 constexpr std::int16_t kSlipsByCardX = 2;
 constexpr std::int16_t kSlipsByCard = 12;
@@ -34,9 +31,6 @@ constexpr std::int16_t kSlipsByCardXY = 15;
 constexpr std::int16_t kGroupedBillingValue = 2;
 constexpr char kGroupedMode = 'g';
 constexpr std::int32_t kFieldSlipSort = 6954;
-constexpr std::int16_t kLinkedSlipKinds[] = {59, 220};
-constexpr int kSlipHasLink = 128;
-constexpr int kSlipLink = 136;
 constexpr std::int32_t kGroupSortFields[] = {16817, 27104, 2737, 6954, 26331, 16816, 16801};
 
 struct SlipLink {
@@ -64,21 +58,21 @@ void ActivityLogCase(std::int16_t n) {
   const DayNumber from = settings.logFrom != 0 ? settings.logFrom : TodayDayNumber;
   const DayNumber to = settings.logTo != 0 ? settings.logTo : TodayDayNumber;
   std::uint8_t first[10];
-  const std::int16_t kind = kLoggedSlipKind;
+  const std::int16_t kind = activity_slip::kKindSlip;
   std::memcpy(first, &kind, 2);
   std::memcpy(first + 2, &settings.logCard, 4);
   std::memcpy(first + 6, &from, 4);
-  std::int32_t id = FindRecordId(kRecordTypeSlip, kSlipsByKindCardDate, first, 10, kRelationGreaterOrEqual);
+  std::int32_t id = FindRecordId(kRecordTypeActivitySlip, kSlipsByKindCardDate, first, 10, kRelationGreaterOrEqual);
   while (id != 0) {
-    const std::uint8_t* slip = UseRecord(kRecordTypeSlip, id);
+    const std::uint8_t* slip = UseRecord(kRecordTypeActivitySlip, id);
     if (slip == nullptr) break;
-    const bool inRange = GetField<std::int16_t>(slip, kRecordKindOffset) == kLoggedSlipKind &&
-                         GetField<std::int32_t>(slip, kSlipLoggedCard) == settings.logCard &&
-                         GetField<DayNumber>(slip, kSlipDate) <= to;
-    ReleaseRecord(kRecordTypeSlip, id);
+    const bool inRange = GetField<std::int16_t>(slip, kRecordKindOffset) == activity_slip::kKindSlip &&
+                         GetField<std::int32_t>(slip, activity_slip::kEmployee) == settings.logCard &&
+                         GetField<DayNumber>(slip, activity_slip::kDate) <= to;
+    ReleaseRecord(kRecordTypeActivitySlip, id);
     if (!inRange) break;
     AppendToRecordList(n, id);
-    id = NextRecordId(kRecordTypeSlip, kSlipsByKindCardDate);
+    id = NextRecordId(kRecordTypeActivitySlip, kSlipsByKindCardDate);
   }
 }
 
@@ -105,13 +99,13 @@ void BillableSlipsCase(std::int16_t n) {
       if (!s.flagA) key.Then(s.billingThird);
     }
   }
-  AppendRecordsByKey(n, kRecordTypeSlip, index, key.bytes, key.length, true, false);
+  AppendRecordsByKey(n, kRecordTypeActivitySlip, index, key.bytes, key.length, true, false);
   if (s.flagA && s.flagE) {
     SortKeyEntry* keys = nullptr;
     NewZeroedBlock(&keys, static_cast<std::int32_t>(sizeof(SortKeyEntry)));
     if (keys == nullptr) return;
     keys[0] = {kFieldSlipSort, {-1, -1}, 0};
-    SetSortKeys(keys, 1, kRecordTypeSlip);
+    SetSortKeys(keys, 1, kRecordTypeActivitySlip);
   }
 }
 
@@ -120,10 +114,10 @@ void BillingLineSlipsCase(std::int16_t n) {
     const std::uint8_t* line = settings.lineTable + static_cast<std::size_t>(row) * kBillingRowSize;
     if (GetField<double>(line, kBillingRowAmount) == 0 && GetField<double>(line, kBillingRowSecondAmount) == 0) continue;
     const std::int32_t slipId = GetField<std::int32_t>(line, kBillingRowSlip);
-    const std::uint8_t* slip = slipId != 0 ? UseRecord(kRecordTypeSlip, slipId) : nullptr;
+    const std::uint8_t* slip = slipId != 0 ? UseRecord(kRecordTypeActivitySlip, slipId) : nullptr;
     if (slip == nullptr) continue;
-    const bool ofCard = GetField<std::int32_t>(slip, kSlipCard) == settings.lineCard;
-    ReleaseRecord(kRecordTypeSlip, slipId);
+    const bool ofCard = GetField<std::int32_t>(slip, activity_slip::kCard) == settings.lineCard;
+    ReleaseRecord(kRecordTypeActivitySlip, slipId);
     if (ofCard) AppendToRecordList(n, slipId);
   }
 }
@@ -138,23 +132,23 @@ std::vector<SlipLink> CollectSlipLinks(std::int16_t n) {
     std::memcpy(first, &kind, 2);
     std::memcpy(first + 2, &s.groupEmployee, 4);
     std::memcpy(first + 6, &s.groupStart, 4);
-    std::int32_t id = FindRecordId(kRecordTypeSlip, kSlipsByKindCardDate, first, 10, kRelationGreaterOrEqual);
+    std::int32_t id = FindRecordId(kRecordTypeActivitySlip, kSlipsByKindCardDate, first, 10, kRelationGreaterOrEqual);
     while (id != 0) {
-      const std::uint8_t* slip = UseRecord(kRecordTypeSlip, id);
+      const std::uint8_t* slip = UseRecord(kRecordTypeActivitySlip, id);
       if (slip == nullptr) break;
-      const DayNumber date = GetField<DayNumber>(slip, kSlipDate);
+      const DayNumber date = GetField<DayNumber>(slip, activity_slip::kDate);
       const bool inRange = GetField<std::int16_t>(slip, kRecordKindOffset) == kind &&
-                           GetField<std::int32_t>(slip, kSlipLoggedCard) == s.groupEmployee && date <= s.groupEnd;
-      const bool linked = GetField<std::int32_t>(slip, kSlipHasLink) != 0;
-      const std::int32_t link = GetField<std::int32_t>(slip, kSlipLink);
-      ReleaseRecord(kRecordTypeSlip, id);
+                           GetField<std::int32_t>(slip, activity_slip::kEmployee) == s.groupEmployee && date <= s.groupEnd;
+      const bool linked = GetField<std::int32_t>(slip, activity_slip::kPayrollCategory) != 0;
+      const std::int32_t link = GetField<std::int32_t>(slip, activity_slip::kTimesheetLine);
+      ReleaseRecord(kRecordTypeActivitySlip, id);
       if (!inRange) break;
       const auto slot = static_cast<std::int32_t>(date - s.groupStart) + 1;
       if (linked && slot >= 1 && slot < kSlipGroupSlots) {
         links.push_back({id, link, slot});
         AppendToRecordList(n, id);
       }
-      id = NextRecordId(kRecordTypeSlip, kSlipsByKindCardDate);
+      id = NextRecordId(kRecordTypeActivitySlip, kSlipsByKindCardDate);
     }
   }
   return links;
@@ -168,9 +162,9 @@ void SortSlips(std::int16_t n) {
   NewZeroedBlock(&keys, static_cast<std::int32_t>(count * sizeof(SortKeyEntry)));
   if (keys == nullptr) return;
   for (std::int32_t k = 0; k < count; ++k) keys[k] = {kGroupSortFields[k], {-1, -1}, 0};
-  SetSortKeys(keys, count, kRecordTypeSlip);
+  SetSortKeys(keys, count, kRecordTypeActivitySlip);
   TrimRecordList(n);
-  SortRecordList(RecordListArray(n).block, kRecordTypeSlip);
+  SortRecordList(RecordListArray(n).block, kRecordTypeActivitySlip);
   SetSortKeys(nullptr, 0, 0);
 }
 

@@ -1,10 +1,10 @@
 // Billing activity slips (record type 32) through time-billing sales. Each
 // billing of a slip is a slip billing record (type 33, kind 60) naming the
 // slip, the sale and the units and amount it billed; the slip keeps running
-// totals of what was billed and a billing status (0 still to bill, 2 fully
-// billed). Billings made while a sale is entered carry the pending mark of
-// the signed-on user (the negated user id) instead of a sale until the sale
-// is recorded or given up.
+// totals of what was billed and its status, recomputed by the slip record's
+// rule whenever a billing changes them. Billings made while a sale is
+// entered carry the pending mark of the signed-on user (the negated user
+// id) instead of a sale until the sale is recorded or given up.
 //
 // The billing table of the time-billing sale being entered is rows of
 // kBillingRowSize bytes: units to bill now (f64 at 0), adjustment units to
@@ -16,34 +16,7 @@
 
 #include <cstdint>
 
-constexpr std::int16_t kRecordTypeActivitySlip = 32;
-constexpr std::int16_t kRecordTypeSlipBilling = 33;
-constexpr std::int16_t kSlipBillingKind = 60;
-
-namespace activity_slip {
-constexpr int kUnits = 16;
-constexpr int kRate = 24;
-constexpr int kAdjustmentUnits = 32;
-constexpr int kUnitsBilled = 40;
-constexpr int kAdjustmentAmount = 56;
-constexpr int kAmountBilled = 64;
-constexpr int kCard = 76;
-constexpr int kStatus = 112;
-constexpr int kSize = 140;
-constexpr std::int16_t kStatusToBill = 0;
-constexpr std::int16_t kStatusBilled = 2;
-}  // namespace activity_slip
-
-namespace slip_billing {
-constexpr int kUnits = 16;
-constexpr int kAmount = 24;
-constexpr int kSlip = 32;
-constexpr int kSale = 36;
-constexpr int kSaleKind = 40;
-constexpr int kSize = 42;
-constexpr std::int16_t kSaleKindSale = 22;
-constexpr std::int16_t kIndexSale = 3;
-}  // namespace slip_billing
+#include "timebilling/activity_slip_record.h"
 
 // The table of the sale being entered; rows null (or count 0 with rows)
 // as it stands. An absent table is a null pointer to this.

@@ -1,5 +1,5 @@
 // Billing activity slips through time-billing sales (see slip_billing.h).
-#include "trade/slip_billing.h"
+#include "timebilling/slip_billing.h"
 
 #include <cstring>
 #include <vector>
@@ -13,7 +13,7 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "objects/record_fields.h"
-#include "objects/record_list_slips.h"
+#include "timebilling/record_list_slips.h"
 
 namespace {
 
@@ -21,7 +21,6 @@ constexpr std::int32_t kFieldSlipCard = 5924;
 constexpr std::int32_t kFieldAdjustments = 16804;
 constexpr std::int32_t kFieldUnitsBilled = 16805;
 constexpr std::int32_t kFieldAmountBilled = 16808;
-constexpr std::int32_t kFieldStatus = 16820;
 constexpr std::int32_t kFieldBillingWhole = 17325;
 constexpr std::int16_t kSlipsToBillList = 135;
 constexpr std::int16_t kCardParameter = 1320;
@@ -29,26 +28,10 @@ constexpr int kRowUnitsNow = 0;
 constexpr int kRowAdjustmentUnits = 8;
 constexpr int kRowAmountNow = 16;
 constexpr int kRowAdjustmentAmount = 24;
-constexpr int kSlipUsedSize = activity_slip::kStatus + 2;
+constexpr int kSlipUsedSize = activity_slip::kSize;
 
 double R2(double x) { return RoundToDecimals(2, x); }
 double D(const std::uint8_t* r, int offset) { return GetField<double>(r, offset); }
-
-std::int16_t SlipStatus(const std::uint8_t* s) {
-  const double unitsLeft = R2(D(s, activity_slip::kUnits) + D(s, activity_slip::kAdjustmentUnits) -
-                              D(s, activity_slip::kUnitsBilled));
-  const double amountLeft = R2(R2(D(s, activity_slip::kUnits) * D(s, activity_slip::kRate)) +
-                               D(s, activity_slip::kAdjustmentAmount) - D(s, activity_slip::kAmountBilled));
-  return unitsLeft == 0 && amountLeft == 0 ? activity_slip::kStatusBilled : activity_slip::kStatusToBill;
-}
-
-// Stores the slip's status when it changed.
-void StoreStatus(std::uint8_t* s, std::int32_t slip) {
-  const std::int16_t status = SlipStatus(s);
-  if (status == GetField<std::int16_t>(s, activity_slip::kStatus)) return;
-  PutField<std::int16_t>(s, activity_slip::kStatus, status);
-  MarkRecordChanged(kFieldStatus, slip);
-}
 
 void SlipNotices(std::int32_t card, std::int16_t oldStatus, std::int16_t newStatus) {
   if (card == 0) return;
@@ -127,22 +110,17 @@ void ActivitySlip_Bill(std::int32_t slip, SlipBillingTable* table) {
     AddTo(s, slip, activity_slip::kAmountBilled, D(row, kRowAmountNow), kFieldAmountBilled);
     AddTo(s, slip, activity_slip::kAdjustmentUnits, D(row, kRowAdjustmentUnits), kFieldAdjustments);
     AddTo(s, slip, activity_slip::kAdjustmentAmount, D(row, kRowAdjustmentAmount), kFieldAdjustments);
-    StoreStatus(s, slip);
-    SlipNotices(card, oldStatus, GetField<std::int16_t>(s, activity_slip::kStatus));
+    SlipNotices(card, oldStatus, ActivitySlip_StoreStatus(s, slip));
     for (const int offset : {kRowUnitsNow, kRowAdjustmentUnits, kRowAmountNow, kRowAdjustmentAmount}) {
       PutField<double>(row, offset, 0);
     }
   } else if (!withTable) {
-    const double unitsLeft = R2(D(s, activity_slip::kUnits) + D(s, activity_slip::kAdjustmentUnits) -
-                                D(s, activity_slip::kUnitsBilled));
-    const double amountLeft = R2(R2(D(s, activity_slip::kUnits) * D(s, activity_slip::kRate)) +
-                                 D(s, activity_slip::kAdjustmentAmount) - D(s, activity_slip::kAmountBilled));
-    PutField<double>(s, activity_slip::kUnitsBilled, R2(unitsLeft + D(s, activity_slip::kUnitsBilled)));
+    const SlipLeftToBill left = ActivitySlip_LeftToBill(s);
+    PutField<double>(s, activity_slip::kUnitsBilled, R2(left.units + D(s, activity_slip::kUnitsBilled)));
     MarkRecordChanged(kFieldUnitsBilled, slip);
-    PutField<double>(s, activity_slip::kAmountBilled, R2(amountLeft + D(s, activity_slip::kAmountBilled)));
+    PutField<double>(s, activity_slip::kAmountBilled, R2(left.amount + D(s, activity_slip::kAmountBilled)));
     MarkRecordChanged(kFieldAmountBilled, slip);
-    PutField<std::int16_t>(s, activity_slip::kStatus, activity_slip::kStatusBilled);
-    MarkRecordChanged(kFieldStatus, slip);
+    SlipNotices(card, oldStatus, ActivitySlip_StoreStatus(s, slip));
   }
   if (record != 0) {
     MarkRecordChanged(kFieldBillingWhole, record);
@@ -194,8 +172,7 @@ void SlipBillings_Reverse(std::int32_t sale) {
     const std::int32_t card = GetField<std::int32_t>(s, activity_slip::kCard);
     AddTo(s, slip, activity_slip::kUnitsBilled, -units, kFieldUnitsBilled);
     AddTo(s, slip, activity_slip::kAmountBilled, -amount, kFieldAmountBilled);
-    StoreStatus(s, slip);
-    SlipNotices(card, oldStatus, GetField<std::int16_t>(s, activity_slip::kStatus));
+    SlipNotices(card, oldStatus, ActivitySlip_StoreStatus(s, slip));
     ReleaseRecord(kRecordTypeActivitySlip, slip);
   }
   EndUpdate();
@@ -216,8 +193,7 @@ void SlipBillings_Remove(std::int32_t saleOrMark, bool keepSlips) {
         const std::int32_t card = GetField<std::int32_t>(s, activity_slip::kCard);
         AddTo(s, slip, activity_slip::kUnitsBilled, -units, kFieldUnitsBilled);
         AddTo(s, slip, activity_slip::kAmountBilled, -amount, kFieldAmountBilled);
-        StoreStatus(s, slip);
-        SlipNotices(card, oldStatus, GetField<std::int16_t>(s, activity_slip::kStatus));
+        SlipNotices(card, oldStatus, ActivitySlip_StoreStatus(s, slip));
         ReleaseRecord(kRecordTypeActivitySlip, slip);
       }
       ReleaseRecord(kRecordTypeSlipBilling, id);

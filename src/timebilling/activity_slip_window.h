@@ -1,0 +1,94 @@
+// The activity slip window (kind 156), its single-slip view: one slip's
+// employee, slip ID, date, customer, activity, units, rate and notes, with
+// the stopwatch of an hourly activity. Record checks the slip and records
+// it through ActivitySlip_Record, then clears the window for the next slip
+// of the same employee; Cancel closes without recording.
+//
+// Texts are list 11300 of the time-billing file; the labels of the layout
+// are its items (field id − 141).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/dates.h"
+#include "timebilling/slip_time_units.h"
+#include "windows/window_controller.h"
+
+constexpr std::int32_t kActivitySlipKind = 156;
+constexpr std::int16_t kActivitySlipTexts = 11300;
+
+constexpr std::int32_t kSlipEmployeeField = 121;
+constexpr std::int32_t kSlipIdField = 123;
+constexpr std::int32_t kSlipDateField = 124;
+constexpr std::int32_t kSlipCustomerField = 126;
+constexpr std::int32_t kSlipActivityField = 129;
+constexpr std::int32_t kSlipUnitsField = 131;
+constexpr std::int32_t kSlipRateField = 132;
+constexpr std::int32_t kSlipNotesField = 136;
+constexpr std::int32_t kSlipActivityNameField = 158;
+constexpr std::int32_t kSlipElapsedField = 161;
+constexpr std::int32_t kSlipAmountField = 166;
+
+constexpr std::int32_t kSlipRecordButton = 1;
+constexpr std::int32_t kSlipCancelButton = 2;
+constexpr std::int32_t kSlipStopwatchButton = 40;
+constexpr std::int32_t kSlipClearButton = 41;
+
+// What the window holds of the slip being entered.
+struct SlipWindowState {
+  std::int32_t employee = 0;
+  std::int32_t customer = 0;
+  std::int32_t activity = 0;
+  bool chargeable = false;
+  bool hourly = false;
+  DayNumber date = 0;
+  double units = 0;
+  double rate = 0;
+  std::string slipId;  // empty: the next default ID, as field 123 shows
+  std::string notes;
+  SlipStopwatch watch;
+  bool changed = false;
+};
+
+class ActivitySlipWindow : public WindowController {
+ public:
+  ActivitySlipWindow();
+
+  std::int32_t OnOpen() override;
+  std::int32_t OnClose() override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  sys::CString FieldText(std::int32_t fieldId) override;
+
+  const SlipWindowState& State() const { return state_; }
+  // Record: checks the slip and records it; true when recorded.
+  bool Record();
+  // The stopwatch buttons at the instant given.
+  void StartOrStop(ProgramTime now);
+  void ClearStopwatch();
+
+ private:
+  void BeginField(std::int32_t fieldId);
+  bool CommitField(std::int32_t fieldId);
+  void ChooseEmployee(std::int32_t employee);
+  void ChooseCustomer(std::int32_t customer);
+  void ChooseActivity(std::int32_t activity);
+  // Each refusal of the checks before recording shows its text and moves
+  // the edit to the field at fault.
+  bool Refuse(std::int16_t item, std::int32_t field);
+  bool PassesChecks();
+  void ClearForNext();
+  void Redraw() const;
+
+  SlipWindowState state_;
+};
+
+// The current slip date of time billing: today's date when a company file
+// opens; a new slip takes it and editing a slip's date changes it.
+DayNumber& CurrentSlipDate();
+
+void RegisterActivitySlipWindow();

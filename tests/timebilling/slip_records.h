@@ -1,0 +1,118 @@
+// The time-billing tests' fixture (a company file and user, the messages
+// shown recorded and answered with a chosen button) and the activities and
+// slips written straight into its file, each in an update of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/string_lists.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/objects_fixture.h"
+#include "objects/record_fields.h"
+#include "timebilling/activity_record.h"
+#include "timebilling/activity_slip_record.h"
+
+namespace timebillingtest {
+
+// The first text of each alert shown, and the button that answers them.
+inline std::vector<std::string>& Shown() {
+  static std::vector<std::string> shown;
+  return shown;
+}
+inline std::int16_t& Answer() {
+  static std::int16_t answer = 1;
+  return answer;
+}
+
+class TimeBillingTest : public datatest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    CreateCompanyAndUser();
+    Shown().clear();
+    Answer() = 1;
+    ProgramFailureFlag = 0;
+    SetAlertResponder([](std::int16_t) {
+      Shown().emplace_back(GetParamText(0).c_str());
+      return Answer();
+    });
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    ProgramFailureFlag = 0;
+    ObjectsTest::TearDown();
+  }
+};
+
+struct ActivityValues {
+  bool chargeable = true;
+  bool hourly = true;
+  double rate = 0;
+  std::int16_t rateSource = activity::kRateOwn;
+  const char* identifier = "WORK";
+};
+
+inline std::int32_t MakeActivity(const ActivityValues& v = {}) {
+  EXPECT_TRUE(BeginUpdate());
+  std::int32_t id = 0, account = 0, taxCode = 0;
+  NewActivity values;
+  values.identifier = v.identifier;
+  values.chargeable = v.chargeable;
+  values.hourly = v.hourly;
+  values.rateSource = v.rateSource;
+  std::uint8_t* a = CreateActivityRecord(&id, &account, &taxCode, values);
+  EXPECT_NE(a, nullptr);
+  if (a != nullptr) {
+    if (v.chargeable) PutField<double>(a, activity::kRate, v.rate);
+    ReleaseRecord(kRecordTypeItem, id);
+  }
+  EndUpdate();
+  return id;
+}
+
+struct SlipValues {
+  std::int32_t activity = 0;
+  double units = 0, rate = 0;
+  std::int32_t customer = 0, employee = 0;
+  double adjustmentUnits = 0, adjustmentAmount = 0;
+  std::int16_t status = activity_slip::kStatusToBill;
+};
+
+inline std::int32_t MakeSlip(const SlipValues& v) {
+  EXPECT_TRUE(BeginUpdate());
+  std::int32_t id = 0;
+  NewRecord(kRecordTypeActivitySlip, activity_slip::kKindSlip, &id);
+  std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
+  EXPECT_NE(s, nullptr);
+  if (s != nullptr) {
+    PutField<std::int32_t>(s, activity_slip::kActivity, v.activity);
+    PutField<double>(s, activity_slip::kUnits, v.units);
+    PutField<double>(s, activity_slip::kRate, v.rate);
+    PutField<std::int32_t>(s, activity_slip::kCard, v.customer);
+    PutField<std::int32_t>(s, activity_slip::kEmployee, v.employee);
+    PutField<double>(s, activity_slip::kAdjustmentUnits, v.adjustmentUnits);
+    PutField<double>(s, activity_slip::kAdjustmentAmount, v.adjustmentAmount);
+    PutField<std::int16_t>(s, activity_slip::kStatus, v.status);
+    ReleaseRecord(kRecordTypeActivitySlip, id);
+  }
+  EndUpdate();
+  return id;
+}
+
+template <typename T>
+T SlipValue(std::int32_t id, int offset) {
+  const std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
+  if (s == nullptr) return T{};
+  const T value = GetField<T>(s, offset);
+  ReleaseRecord(kRecordTypeActivitySlip, id);
+  return value;
+}
+
+}  // namespace timebillingtest
