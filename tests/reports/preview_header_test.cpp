@@ -128,7 +128,7 @@ TEST(PreviewHeader, TheUsersRestrictedKindsHoldBackTheReportsThatListThem) {
 // user is barred from is held back: the balance sheet, profit and loss and
 // ledger in their first mode, the contact log in any.
 TEST(PreviewHeader, ABarredAccessNumberHoldsBackItsReport) {
-  constexpr std::int32_t kBalanceSheet = 5, kGeneralLedger = 12, kCustomerList = 51, kContactLog = 53;
+  constexpr std::int32_t kBalanceSheet = 5, kGeneralLedger = 128, kCustomerList = 51, kContactLog = 53;
   const struct {
     const char* what;
     std::int32_t list;
