@@ -138,7 +138,7 @@ void SetUpStatementAccounts(bool sameList, std::int32_t reportId, std::int32_t s
 // for.
 // The item sales history report reads one fiscal year of the items' sales
 // history (analysis kind 1).
-constexpr std::int32_t kItemSalesHistoryReport = 129;
+constexpr std::int32_t kItemSalesHistoryReport = 23;
 constexpr std::int32_t kOneYearOfItemSales = 1;
 // The cards' history: its sub-key is the analysis kind of list 345.
 constexpr std::int32_t kCardHistoryReport = 25;

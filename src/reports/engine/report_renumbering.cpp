@@ -13,7 +13,7 @@ struct Move {
 // List, Job Budget Analysis, Item Quantities by Location, Cash Flow
 // Analysis.
 constexpr Move kMoves[] = {
-    {12, 128},  {23, 129},  {40, 130},  {45, 132},  {46, 135},  {47, 136},
+    {12, 128},  {40, 130},  {45, 132},  {46, 135},  {47, 136},
     {67, 137},  {70, 138},  {125, 139}, {126, 140}, {127, 141},
 };
 

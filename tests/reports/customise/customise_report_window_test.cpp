@@ -1088,7 +1088,7 @@ TEST_F(CustomiseReportWindowTest, CustomListEntriesAreTypedFromTheReportsListsAn
   const std::int32_t red = MakeCustomListEntry(0, "Red");
   const std::int32_t large = MakeCustomListEntry(1, "Large");
   const std::int32_t retail = MakeCustomListEntry(3, "Retail");
-  CustomiseReportWindow* window = Customise(CatalogEntryOf(129));
+  CustomiseReportWindow* window = Customise(CatalogEntryOf(23));
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(Enabled(55) && Enabled(58) && Enabled(61)) << "the item analysis offers its custom lists";
   struct Step {
@@ -1371,7 +1371,7 @@ TEST_F(CustomiseReportWindowTest, AnEntryChosenInTheLookUpListIsStoredAndShown) 
   SetAppEventEnvironment(environment);
   MakeCustomListEntry(1, "Red");
   const std::int32_t rose = MakeCustomListEntry(1, "Rose");
-  CustomiseReportWindow* window = Customise(CatalogEntryOf(129));
+  CustomiseReportWindow* window = Customise(CatalogEntryOf(23));
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(window->BeginEditField(58) != 0);
   // Typed and left with Tab as the program's main loop takes the keys.
