@@ -32,6 +32,8 @@ constexpr std::int32_t kLinkedCheque = 20;
 constexpr std::int32_t kLinkedElectronic = 3;
 constexpr std::int32_t kPayMethodCash = 0;
 constexpr std::int32_t kChangedSettings = 15;
+constexpr std::int32_t kLineAccountMissing = 32;
+constexpr std::int16_t kLineAccountItem = 137;
 
 // The slot of a pay method in the totals: cash, cheque (any other), electronic.
 int MethodSlot(std::int32_t method) { return method == kPayMethodCash ? 0 : method == kPayMethodElectronic ? 2 : 1; }
@@ -108,6 +110,10 @@ bool CheckIncludedLines(PayRun* run) {
     if (code == kChangedSettings) {
       ShowEmployeeChange(EmployeePaySnapshot_Compare(line->snapshot), line->snapshot, false);
       ProcessPayroll_RemoveEmployee(run, static_cast<std::int32_t>(i));
+    } else if (code == kLineAccountMissing) {
+      const std::string name = EmployeeName(line->paycheck.employee);
+      ProcessPayroll_RemoveEmployee(run, static_cast<std::int32_t>(i));
+      AlertListStringParams(kRunMessages, kLineAccountItem, name.c_str(), "", "", "");
     } else {
       ShowCheckMessage(*line, code);
     }
@@ -160,6 +166,7 @@ std::int32_t PayRun_CheckLine(const PayRun& run, const PayRunLine& line) {
   if (const std::int32_t code = PaycheckCheck_PayDate(line.paycheck, false)) return code;
   const MethodAccount method = RunAccountOf(run, line.paycheck.payMethod);
   if (method.account == 0 || method.account != GetLinkedAccount(method.linkedRole, 0)) return method.code;
+  if (const std::int32_t code = PaycheckCheck_LineAccounts(line.lines)) return code;
   if (const std::int32_t code = PaycheckCheck_EmployeeExists(line.paycheck)) return code;
   if (EmployeePaySnapshot_Compare(line.snapshot) != 0) return kChangedSettings;
   return PaycheckCheck_NetPayNotNegative(line.lines);

@@ -59,14 +59,15 @@ double PayRunTotals_Net(const PayRunTotals& totals);
 // The first check an included paycheck fails, 0 when it passes: 14, 29,
 // 30 or 31 its pay date; 5, 6 or 7 the run's account of its pay method
 // missing or not the linked payroll account of that method (cash, cheque,
-// electronic); 3 no employee card; 15 the employee's pay settings changed
+// electronic); 32 a line account that cannot take the posting; 3 no
+// employee card; 15 the employee's pay settings changed
 // since the run was built; 11 a net pay below nothing.
 std::int32_t PayRun_CheckLine(const PayRun& run, const PayRunLine& line);
 
 // Checks every included paycheck, then records them all in one update; the
 // number recorded, or -1 when the update cannot be opened, a check stops
-// the run (its message shown, an employee whose settings changed taken out
-// of the run) or a paycheck cannot be posted (the whole update is given
+// the run (its message shown, an employee whose settings changed or with a
+// line account that cannot be posted to taken out of the run) or a paycheck cannot be posted (the whole update is given
 // up with a message naming the employee). Nothing is recorded unless all
 // are.
 std::int32_t ProcessPayroll_RecordRun(PayRun* run);

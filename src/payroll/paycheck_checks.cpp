@@ -4,6 +4,7 @@
 #include "core/rounding.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "objects/currency_records.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
 
@@ -21,7 +22,23 @@ bool NetPay(const TransactionLine* lines, double* net) {
   return true;
 }
 
+bool AccountTakesPostings(std::int32_t account) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, account, account::kSize);
+  if (r == nullptr) return false;
+  const bool takes = GetField<std::int16_t>(r, account::kDetail) != 0 &&
+                     IsLocalCurrency(GetField<std::int32_t>(r, account::kCurrency));
+  ReleaseRecord(kRecordTypeAccount, account);
+  return takes;
+}
+
 }  // namespace
+
+std::int32_t PaycheckCheck_LineAccounts(const TransactionLine* lines) {
+  for (std::int32_t i = 1; i < LineCount(lines); ++i) {
+    if (lines[i].account != 0 && !AccountTakesPostings(lines[i].account)) return 32;
+  }
+  return 0;
+}
 
 std::int32_t PaycheckCheck_EmployeeExists(const PaycheckModel& model) {
   const std::uint8_t* r =

@@ -14,6 +14,9 @@ std::int32_t PaycheckCheck_EmployeeExists(const PaycheckModel& model);
 // is no line 0. 11: it is below nothing.
 std::int32_t PaycheckCheck_NetPayNotZero(const TransactionLine* lines);
 std::int32_t PaycheckCheck_NetPayNotNegative(const TransactionLine* lines);
+// 32: a line after line 0 names an account that is missing, cannot take
+// postings or is not in the local currency.
+std::int32_t PaycheckCheck_LineAccounts(const TransactionLine* lines);
 // 22: an electronic paycheck while the company's electronic payments are off.
 std::int32_t PaycheckCheck_ElectronicEnabled(const PaycheckModel& model);
 // 14: a date outside the current payroll year; else 29, 30 or 31 for a

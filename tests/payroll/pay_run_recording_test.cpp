@@ -141,6 +141,15 @@ TEST_F(PayRunRecordingTest, APaycheckFailingACheckStopsTheRunWithNothingRecorded
       {"a net pay below nothing",
        [](PayRun&, PayRunLine& line) { std::swap(line.lines[0].credit, line.lines[0].debit); }, 2},
       {"a changed salary", [](PayRun&, PayRunLine& line) { SetSalary(line.paycheck.employee, 60000); }, 1},
+      {"a wage line on a header account",
+       [](PayRun&, PayRunLine& line) {
+         ASSERT_TRUE(BeginUpdate());
+         line.lines[1].account = Make(kRecordTypeAccount, kKindAccount, account::kSize, [](std::uint8_t* r) {
+           PutField<std::int16_t>(r, account::kClassification, 4);
+         });
+         EndUpdate();
+       },
+       1},
   };
   const std::int32_t cash = run_.cashAccount;
   for (const auto& c : cases) {
@@ -155,7 +164,7 @@ TEST_F(PayRunRecordingTest, APaycheckFailingACheckStopsTheRunWithNothingRecorded
     EXPECT_EQ(ProcessPayroll_RecordRun(&run_), -1);
     EXPECT_EQ(JournalCount(), journal);
     EXPECT_FALSE(alerts.empty()) << "the check's message";
-    EXPECT_EQ(run_.lines.size(), c.linesLeft) << "an employee whose settings changed leaves the run";
+    EXPECT_EQ(run_.lines.size(), c.linesLeft) << "a changed employee or a line account in question leaves the run";
     EXPECT_EQ(RecordListCount(kPayRunEmployees), static_cast<std::int32_t>(c.linesLeft));
     EXPECT_EQ(IsInTransaction(), 0) << "the update is ended";
   }

@@ -242,6 +242,7 @@ TEST_F(PaycheckRecordTest, APaycheckThatPostsNothingLeavesTheFileAsItWas) {
 struct ModelBooks {
   std::map<std::int32_t, std::int64_t> accounts;
   std::map<std::tuple<std::int32_t, std::int32_t, int>, std::int64_t> history;
+  std::map<std::tuple<std::int32_t, std::int32_t, int>, std::int64_t> hours;  // thousandths
   void Apply(const TransactionLine* lines, std::int32_t wageExpense, std::int32_t deduction, std::int32_t tax,
              int month, int sign) {
     bool accruals = false;
@@ -258,6 +259,7 @@ struct ModelBooks {
       if (c == 0) continue;
       if (l.flagI == 0) {
         history[{l.card, c, month}] += sign * signedCents;
+        hours[{l.card, c, month}] += sign * std::llround(l.quantity * 1000);
       } else if (c == deduction || c == tax) {
         history[{l.card, c, month}] -= sign * signedCents;
       }
@@ -265,23 +267,35 @@ struct ModelBooks {
   }
 };
 
-// The file's account balances and payroll history against the model's.
+// A month (0 to 11) of an employee's history record; 0 without one.
+double StoredMonth(std::int32_t employee, std::int32_t category, std::int16_t selector, int month) {
+  const std::int32_t id = FindPayrollHistoryRecord(employee, category, selector);
+  const std::uint8_t* h = id != 0 ? UseRecord(kRecordTypePayrollHistory, id) : nullptr;
+  if (h == nullptr) return 0;
+  const double stored = GetField<double>(h, payroll_history::kMonthly + 8 * month);
+  ReleaseRecord(kRecordTypePayrollHistory, id);
+  return stored;
+}
+
+// The file's account balances, payroll history amounts of the categories
+// and hours of the wage and the accrual against the model's.
 void ExpectBooksOfModel(ModelBooks& books, const std::vector<std::int32_t>& accounts,
-                        const std::vector<std::int32_t>& employees, const std::vector<std::int32_t>& categories) {
+                        const std::vector<std::int32_t>& employees, const std::vector<std::int32_t>& categories,
+                        const std::vector<std::int32_t>& hourCategories) {
   for (std::int32_t account : accounts) {
     EXPECT_EQ(Cents(AccountBalance(account)), books.accounts[account]) << "account " << account;
   }
   for (std::int32_t employee : employees) {
-    for (std::int32_t category : categories) {
-      const std::int32_t id = FindPayrollHistoryRecord(employee, category, 0);
-      for (int month = 0; month < 12; ++month) {
-        double stored = 0;
-        if (const std::uint8_t* h = id != 0 ? UseRecord(kRecordTypePayrollHistory, id) : nullptr) {
-          stored = GetField<double>(h, payroll_history::kMonthly + 8 * month);
-          ReleaseRecord(kRecordTypePayrollHistory, id);
-        }
-        EXPECT_EQ(Cents(stored), books.history[std::make_tuple(employee, category, month)])
+    for (int month = 0; month < 12; ++month) {
+      for (std::int32_t category : categories) {
+        const auto key = std::make_tuple(employee, category, month);
+        EXPECT_EQ(Cents(StoredMonth(employee, category, 0, month)), books.history[key])
             << "employee " << employee << " category " << category << " month " << month;
+      }
+      for (std::int32_t category : hourCategories) {
+        const auto key = std::make_tuple(employee, category, month);
+        EXPECT_EQ(std::llround(StoredMonth(employee, category, 1, month) * 1000), books.hours[key])
+            << "hours of employee " << employee << " category " << category << " month " << month;
       }
     }
   }
@@ -371,7 +385,8 @@ TEST_F(PaycheckRecordTest, RandomPaychecksChangedAndReversedKeepTheBooksOfTheMod
     FreeTransaction(&none, &back);
     FreeTransaction(&none, const_cast<TransactionLine**>(&r.lines));
   }
-  ExpectBooksOfModel(books, {bank_, wageExpense_, payable_}, employees, {wage_, deduction_, tax_, expense_});
+  ExpectBooksOfModel(books, {bank_, wageExpense_, payable_}, employees, {wage_, deduction_, tax_, expense_},
+                     {wage_, accrual_});
 }
 
 TEST_F(PaycheckRecordTest, RandomPayRunsRecordAllTheirPaychecksOrNone) {
@@ -420,7 +435,8 @@ TEST_F(PaycheckRecordTest, RandomPayRunsRecordAllTheirPaychecksOrNone) {
     EXPECT_EQ(run.totals.counts[1], static_cast<std::int32_t>(employees.size()));
     for (const auto& line : run.lines) books.Apply(line->lines, wageExpense_, deduction_, tax_, month - 1, 1);
   }
-  ExpectBooksOfModel(books, {bank_, wageExpense_, payable_}, employees, {wage_, deduction_, tax_, expense_});
+  ExpectBooksOfModel(books, {bank_, wageExpense_, payable_}, employees, {wage_, deduction_, tax_, expense_},
+                     {wage_, accrual_});
   ResetRecordList(kPayRunEmployees);
 }
 
