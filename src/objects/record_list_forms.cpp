@@ -210,8 +210,10 @@ bool InCustomLists(const BatchSelection& s, const std::uint8_t* card) {
   return true;
 }
 
+// A card record too short to hold the fields the batch reads is never
+// selected.
 bool CardSelected(const BatchSelection& s, const std::uint8_t* card) {
-  return HasIdentifiers(s, card) && InCustomLists(s, card);
+  return GetRecordSize(card) >= card::kSize && HasIdentifiers(s, card) && InCustomLists(s, card);
 }
 
 bool NoticeKindMatches(std::int32_t kind, const std::uint8_t* r) {
