@@ -10,7 +10,8 @@
 
 #include "services/forms_mail_batch.h"
 
-constexpr std::int16_t kNoAddressAlert = 134;
+// The plain message alert, its text the reason.
+constexpr std::int16_t kNoAddressAlert = 130;
 constexpr std::int16_t kNoAddressItem = 27;
 
 // Whether every marked record has an entry whose address, without its

@@ -7,6 +7,8 @@ constexpr std::int32_t kSalesFirstFormType = 1;
 constexpr std::int32_t kPurchasesFirstFormType = 12;
 constexpr std::int32_t kPaymentNoticeFirstFormType = 29;
 constexpr std::int32_t kPaymentNoticeKinds = 3;
+constexpr std::uint32_t kChequeSourceShift = 12;
+constexpr std::uint32_t kChequeSourceMask = 7;
 
 bool IsEmail(const BatchSelection& selection) { return selection.mode == kBatchModeEmail; }
 
@@ -89,4 +91,21 @@ std::int32_t FormTypeForGroup(const BatchSelection& s) {
     default:
       return kNoFormType;
   }
+}
+
+void ChangeBatchGroup(BatchSelection* s, std::int32_t group) {
+  if (group == s->formGroup) return;
+  s->useDateRange = false;
+  s->fromDate = s->toDate = 0;
+  s->fromYearEnd = s->toYearEnd = 0;
+  s->useNumberRange = false;
+  s->fromNumber.clear();
+  s->toNumber.clear();
+  s->formGroup = group;
+  if (group != kGroupEmployeeForms26) return;
+  s->stillToDeliverOnly = false;
+  s->options &= ~(kChequeSourceMask << kChequeSourceShift);
+  s->oneCardOnly = false;
+  s->batchCard = 0;
+  s->copies = 1;
 }

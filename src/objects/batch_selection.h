@@ -83,6 +83,11 @@ bool GroupAllowsEmail(std::int32_t group);
 std::uint32_t OptionBits(std::uint32_t options, int first, int count);
 // 0 vendor payments, 1 spend money, 2 customer refunds (3 names none).
 std::int32_t PaymentNoticeKind(const BatchSelection& selection);
+// Opening the batch for another group: the date and number ranges are
+// cleared and the group set; the employee forms of form type 26 start with
+// every employee, one copy each, and no cheque source. The same group
+// keeps the selection as it is.
+void ChangeBatchGroup(BatchSelection* selection, std::int32_t group);
 // The form type the group prints under the selection's options and mode;
 // -1 for card mail merge, and for payment notices of a kind that names no
 // form.

@@ -116,16 +116,26 @@ bool DocumentQualifies(const std::uint8_t* r, const BatchSelection& filter, bool
   return !filter.oneCustomerOnly || GetField<std::int32_t>(r, document::kCard) == filter.batchCustomer;
 }
 
-void AppendDocumentsUnder(const std::uint8_t* prefix, std::int16_t index, std::int16_t length,
-                          const BatchSelection& filter, bool purchases, std::int16_t layout) {
-  std::uint8_t* record = FindRecord(kRecordTypeDocument, index, prefix, length, kRelationEqual);
+// Appends to list 44 the records of the index under the key prefix that
+// the test keeps, in index order.
+template <typename Keep>
+void AppendRecordsUnder(std::int16_t recordType, std::int16_t index, const void* prefix, std::int16_t length,
+                        Keep keep) {
+  const auto* key = static_cast<const std::uint8_t*>(prefix);
+  std::uint8_t* record = FindRecord(recordType, index, key, length, kRelationEqual);
   while (record != nullptr) {
     const std::int32_t id = RecordImageId(record);
-    const bool keep = DocumentQualifies(record, filter, purchases, layout);
-    ReleaseRecord(kRecordTypeDocument, id);
-    if (keep) AppendToRecordList(kFormsRecordsList, id);
-    record = NextMatchingRecord(kRecordTypeDocument, index, prefix, length, kRelationEqual);
+    const bool kept = keep(record);
+    ReleaseRecord(recordType, id);
+    if (kept) AppendToRecordList(kFormsRecordsList, id);
+    record = NextMatchingRecord(recordType, index, key, length, kRelationEqual);
   }
+}
+
+void AppendDocumentsUnder(const std::uint8_t* prefix, std::int16_t index, std::int16_t length,
+                          const BatchSelection& filter, bool purchases, std::int16_t layout) {
+  AppendRecordsUnder(kRecordTypeDocument, index, prefix, length,
+                     [&](const std::uint8_t* r) { return DocumentQualifies(r, filter, purchases, layout); });
 }
 
 // Journal records of the batch's groups.
@@ -182,19 +192,6 @@ bool PayStubQualifies(const BatchSelection& s, const std::uint8_t* r) {
          PassesDelivery(s, JournalDelivery(r)) && JournalInDates(s, r) && PassesNumbers(s, Reference(r));
 }
 
-template <typename Keep>
-void AppendJournalUnder(std::int16_t index, const void* prefix, std::int16_t length, Keep keep) {
-  const auto* key = static_cast<const std::uint8_t*>(prefix);
-  std::uint8_t* record = FindRecord(kRecordTypeJournal, index, key, length, kRelationEqual);
-  while (record != nullptr) {
-    const std::int32_t id = RecordImageId(record);
-    const bool kept = keep(record);
-    ReleaseRecord(kRecordTypeJournal, id);
-    if (kept) AppendToRecordList(kFormsRecordsList, id);
-    record = NextMatchingRecord(kRecordTypeJournal, index, key, length, kRelationEqual);
-  }
-}
-
 // Cards of the batch's groups.
 
 bool HasIdentifiers(const BatchSelection& s, const std::uint8_t* card) {
@@ -213,8 +210,10 @@ bool InCustomLists(const BatchSelection& s, const std::uint8_t* card) {
   return true;
 }
 
+// A card record too short to hold the fields the batch reads is never
+// selected.
 bool CardSelected(const BatchSelection& s, const std::uint8_t* card) {
-  return HasIdentifiers(s, card) && InCustomLists(s, card);
+  return GetRecordSize(card) >= card::kSize && HasIdentifiers(s, card) && InCustomLists(s, card);
 }
 
 bool NoticeKindMatches(std::int32_t kind, const std::uint8_t* r) {
@@ -246,17 +245,7 @@ bool NoticeQualifies(const BatchSelection& s, const std::uint8_t* r) {
 
 template <typename Keep>
 void AppendCardsOfKind(std::int16_t kind, Keep keep) {
-  const std::int16_t index = kind != 0 ? kCardsOfKindByName : kCardsByName;
-  const auto* prefix = reinterpret_cast<const std::uint8_t*>(&kind);
-  const std::int16_t length = kind != 0 ? 2 : 0;
-  std::uint8_t* record = FindRecord(kRecordTypeCard, index, prefix, length, kRelationEqual);
-  while (record != nullptr) {
-    const std::int32_t id = RecordImageId(record);
-    const bool kept = keep(record);
-    ReleaseRecord(kRecordTypeCard, id);
-    if (kept) AppendToRecordList(kFormsRecordsList, id);
-    record = NextMatchingRecord(kRecordTypeCard, index, prefix, length, kRelationEqual);
-  }
+  AppendRecordsUnder(kRecordTypeCard, kind != 0 ? kCardsOfKindByName : kCardsByName, &kind, kind != 0 ? 2 : 0, keep);
 }
 
 std::int16_t CardKindOfType(std::int32_t cardType) {
@@ -321,7 +310,8 @@ void AppendPayStubs(const BatchSelection& s) {
     return false;
   });
   for (const std::int32_t card : cards) {
-    AppendJournalUnder(kJournalByCardAndDate, &card, 4, [&](const std::uint8_t* r) { return PayStubQualifies(s, r); });
+    AppendRecordsUnder(kRecordTypeJournal, kJournalByCardAndDate, &card, 4,
+                       [&](const std::uint8_t* r) { return PayStubQualifies(s, r); });
   }
 }
 
@@ -329,7 +319,7 @@ void FormsBatchCase(std::int16_t) {
   const BatchSelection& s = CurrentBatchSelection();
   switch (s.formGroup) {
     case kGroupCheques:
-      AppendJournalUnder(kJournalByAccount, &s.bankAccount, 4,
+      AppendRecordsUnder(kRecordTypeJournal, kJournalByAccount, &s.bankAccount, 4,
                          [&](const std::uint8_t* r) { return ChequeQualifies(s, r); });
       break;
     case kGroupSales:
@@ -354,14 +344,14 @@ void FormsBatchCase(std::int16_t) {
       AppendSelectedCards(s, card::kVendor, true, s.group7Switch);
       break;
     case kGroupReceipts:
-      AppendJournalUnder(kJournalByClass, &kReceiptsClass, 2,
+      AppendRecordsUnder(kRecordTypeJournal, kJournalByClass, &kReceiptsClass, 2,
                          [&](const std::uint8_t* r) { return ReceiptQualifies(s, r); });
       break;
     case kGroupPayStubs:
       AppendPayStubs(s);
       break;
     case kGroupPaymentNotices:
-      AppendJournalUnder(kJournalByClass, &kPaymentsClass, 2, [&](const std::uint8_t* r) {
+      AppendRecordsUnder(kRecordTypeJournal, kJournalByClass, &kPaymentsClass, 2, [&](const std::uint8_t* r) {
         return NoticeQualifies(s, r) && NoticeCardSelected(s, GetField<std::int32_t>(r, journal::kCard));
       });
       break;

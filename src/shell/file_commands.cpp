@@ -23,6 +23,7 @@
 #include "ledger/items_list_window.h"
 #include "ledger/items_register.h"
 #include "ledger/locations_windows.h"
+#include "objects/batch_selection.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -72,7 +73,6 @@ constexpr std::int32_t kTimesheetKind = 221;
 constexpr std::int32_t kPayrollSetupKind = 241;
 constexpr std::int32_t kLastEditTextMode = 6;
 
-std::int32_t printFormType = -1;
 std::int32_t customizeFormType = -1;
 
 // The folder the Open dialog starts in: that of the company file last
@@ -260,11 +260,11 @@ void DoEditCommand(std::int32_t command) {
 void OpenPrintFormsWindow(std::int32_t formType) {
   const std::int32_t open = FindWindowSlot(kPrintFormsKind);
   if (open >= 0) {
-    if (formType != printFormType) AlertFromStringList(kCommandMessageList, kOtherFormTypeItem);
+    if (formType != CurrentBatchSelection().formGroup) AlertFromStringList(kCommandMessageList, kOtherFormTypeItem);
     win::BringWindowToTop(AppWindows[open].hwnd);
     return;
   }
-  printFormType = formType;
+  ChangeBatchGroup(&CurrentBatchSelection(), formType);
   PostAppEvent(kOpenKindQueue, kPrintFormsKind);
   if (GetPreferenceFlag(kFilterWindowPreference) != 0) PostAppEvent(kOpenKindQueue, kPrintFormsFilterKind);
 }

@@ -14,6 +14,7 @@
 #include "core/failure.h"
 #include "core/port_text_style.h"
 #include "core/resource_files.h"
+#include "core/string_lists.h"
 #include "data/data_fixture.h"
 #include "data/record_access.h"
 #include "data/updates.h"
@@ -192,6 +193,7 @@ class BatchEmailRunTest : public BatchPrintRunTest {
   }
   static std::int16_t RecordAlert(std::int16_t id) {
     alerts.push_back(id);
+    alertText = GetParamText(0).c_str();
     return 1;
   }
   static void Set(const char* key, const char* name, const std::string& value) {
@@ -216,6 +218,7 @@ class BatchEmailRunTest : public BatchPrintRunTest {
     EndUpdate();
   }
   static inline std::vector<std::int16_t> alerts;
+  static inline std::string alertText;
   TempFolder mailFolder_;
   TempFolder stubFolder_;
   ScopedEnv registry_{"ZORV_REGISTRY_DIR", mailFolder_.Native("registry").c_str()};
@@ -238,6 +241,7 @@ TEST_F(BatchEmailRunTest, AMarkedSaleWithoutAddressSendsNothing) {
   EXPECT_EQ(result.sent, 0);
   EXPECT_EQ(MessagesTaken(), 0);
   EXPECT_EQ(alerts, (std::vector<std::int16_t>{kNoAddressAlert}));
+  EXPECT_NE(alertText.find("no e-mail address"), std::string::npos) << alertText;
   EXPECT_EQ(Deliveries(), (std::vector<std::int16_t>{0, 2, 0, 0}));
 }
 

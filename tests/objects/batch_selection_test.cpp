@@ -50,4 +50,42 @@ TEST(BatchFormType, EachGroupPrintsItsFormType) {
   }
 }
 
+// Another group clears the ranges and keeps the rest; the employee forms
+// of form type 26 also start over on every employee with one copy; the
+// same group keeps its ranges.
+TEST(BatchGroupChange, AnotherGroupClearsTheRanges) {
+  BatchSelection ranged;
+  ranged.formGroup = kGroupSales;
+  ranged.useDateRange = ranged.useNumberRange = true;
+  ranged.fromDate = 10;
+  ranged.toDate = 20;
+  ranged.toYearEnd = 1;
+  ranged.fromNumber = "1";
+  ranged.toNumber = "9";
+  ranged.stillToDeliverOnly = ranged.oneCardOnly = true;
+  ranged.batchCard = 7;
+  ranged.copies = 3;
+  ranged.options = 0xFFFFFFFFu;
+
+  BatchSelection same = ranged;
+  ChangeBatchGroup(&same, kGroupSales);
+  EXPECT_TRUE(same.useDateRange && same.useNumberRange);
+  EXPECT_EQ(same.fromNumber, "1");
+
+  for (const std::int32_t group : {kGroupCheques, kGroupEmployeeForms26}) {
+    BatchSelection s = ranged;
+    ChangeBatchGroup(&s, group);
+    EXPECT_EQ(s.formGroup, group);
+    EXPECT_FALSE(s.useDateRange || s.useNumberRange) << group;
+    EXPECT_EQ(s.fromDate + s.toDate + s.toYearEnd, 0) << group;
+    EXPECT_TRUE(s.fromNumber.empty() && s.toNumber.empty()) << group;
+    const bool startsOver = group == kGroupEmployeeForms26;
+    EXPECT_EQ(s.stillToDeliverOnly, !startsOver) << group;
+    EXPECT_EQ(s.oneCardOnly, !startsOver) << group;
+    EXPECT_EQ(s.batchCard, startsOver ? 0 : 7) << group;
+    EXPECT_EQ(s.copies, startsOver ? 1 : 3) << group;
+    EXPECT_EQ(s.options, startsOver ? 0xFFFF8FFFu : 0xFFFFFFFFu) << group;
+  }
+}
+
 }  // namespace

@@ -23,6 +23,34 @@ namespace {
 using datatest::ObjectsTest;
 using Ids = std::vector<std::int32_t>;
 
+// List 44 built afresh for the current selection.
+Ids BuiltBatchList() {
+  FreeRecordList(kFormsRecordsList);
+  BuildRecordList(kFormsRecordsList);
+  const std::int32_t* block = RecordListBlock(kFormsRecordsList);
+  return block == nullptr ? Ids{} : Ids(block, block + RecordListCount(kFormsRecordsList));
+}
+
+// A company with the forms list installed alone; the selection, the lists,
+// the restrictions and payroll put back after each case.
+class BatchListTest : public ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    CreateCompanyAndUser();
+    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
+    InstallFormsListCases();
+  }
+  void TearDown() override {
+    CurrentBatchSelection() = BatchSelection{};
+    ClearRestrictedKinds();
+    PayrollAvailable = false;
+    FreeAllRecordLists();
+    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
+    ObjectsTest::TearDown();
+  }
+};
+
 struct Doc {
   std::int16_t side;
   std::int16_t status;
@@ -33,13 +61,10 @@ struct Doc {
   std::int32_t day;
 };
 
-class FormsBatchList : public ObjectsTest {
+class FormsBatchList : public BatchListTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
-    CreateCompanyAndUser();
-    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
-    InstallFormsListCases();
+    BatchListTest::SetUp();
     const Doc docs[] = {
         {22, 2, 0, "00000010", 5, 0, 1}, {22, 3, 0, "00000012", 6, 1, 2}, {22, 4, 0, "00000025", 5, 2, 3},
         {22, 1, 0, "0000001A", 5, 0, 4}, {22, 5, 0, "00000011", 5, 0, 5}, {22, 2, 1, "00000013", 5, 0, 6},
@@ -63,12 +88,6 @@ class FormsBatchList : public ObjectsTest {
       ids_.push_back(id);
     }
     EndUpdate();
-  }
-  void TearDown() override {
-    CurrentBatchSelection() = BatchSelection{};
-    FreeAllRecordLists();
-    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
-    ObjectsTest::TearDown();
   }
   std::int32_t Id(int k) const { return ids_[static_cast<std::size_t>(k)]; }
   std::vector<std::int32_t> ids_;
@@ -130,10 +149,7 @@ TEST_F(FormsBatchList, TheFilterChoosesTheDocumentsOfTheBatch) {
   };
   for (const Case& c : cases) {
     CurrentBatchSelection() = c.filter;
-    FreeRecordList(kFormsRecordsList);
-    BuildRecordList(kFormsRecordsList);
-    const std::int32_t* block = RecordListBlock(kFormsRecordsList);
-    const Ids built = block == nullptr ? Ids{} : Ids(block, block + RecordListCount(kFormsRecordsList));
+    const Ids built = BuiltBatchList();
     Ids expected;
     for (int k : c.expected) expected.push_back(Id(k));
     EXPECT_EQ(built, expected) << c.name;
@@ -157,13 +173,10 @@ struct Line {
   std::int32_t card;  // 1 for the first card made, 0 for none
 };
 
-class FormsBatchGroups : public ObjectsTest {
+class FormsBatchGroups : public BatchListTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
-    CreateCompanyAndUser();
-    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
-    InstallFormsListCases();
+    BatchListTest::SetUp();
     ASSERT_TRUE(BeginUpdate());
     // Cards: customers A (owing 10), B (owing nothing), C (owing nothing
     // now but 20 less after its balance line dated after the statement),
@@ -232,20 +245,6 @@ class FormsBatchGroups : public ObjectsTest {
       lines_.push_back(id);
     }
     EndUpdate();
-  }
-  void TearDown() override {
-    CurrentBatchSelection() = BatchSelection{};
-    ClearRestrictedKinds();
-    PayrollAvailable = false;
-    FreeAllRecordLists();
-    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
-    ObjectsTest::TearDown();
-  }
-  Ids Built() {
-    FreeRecordList(kFormsRecordsList);
-    BuildRecordList(kFormsRecordsList);
-    const std::int32_t* block = RecordListBlock(kFormsRecordsList);
-    return block == nullptr ? Ids{} : Ids(block, block + RecordListCount(kFormsRecordsList));
   }
   std::vector<std::int32_t> cards_, lines_;
 };
@@ -408,7 +407,7 @@ TEST_F(FormsBatchGroups, EachGroupListsItsRecords) {
     Ids expected;
     for (int k : c.lines) expected.push_back(lines_[static_cast<std::size_t>(k)]);
     for (int k : c.cards) expected.push_back(cards_[static_cast<std::size_t>(k)]);
-    EXPECT_EQ(Built(), expected) << c.name;
+    EXPECT_EQ(BuiltBatchList(), expected) << c.name;
   }
 }
 
