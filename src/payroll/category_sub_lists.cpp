@@ -160,13 +160,13 @@ std::int32_t CategorySubListWindow::OnPaintExtra(std::int32_t queryOnly) {
 }
 
 void CategorySubListWindow::DrawRows(std::int32_t first, std::int32_t last) {
-  PaintRows(first, last, [](const RowPaint& p) {
+  PaintRows(first, last, [this](const RowPaint& p) {
     win::RECT name = GetFieldRectById(p.firstCell + kNameColumn, CurrentWindow);
     gdi::FillRect(p.dc, &name, p.white);
     if (p.id == 0) return;
     DrawCellText(p.dc, name, PayrollCategory_GetName(p.id).c_str(), 0, gdi::DT_LEFT, false);
+    DrawCellCheck(p.firstCell, IsCellChecked(p.id, p.firstCell));
   });
-  RedrawFocusColumn();
 }
 
 sys::CString CategorySubListWindow::FieldText(std::int32_t fieldId) {

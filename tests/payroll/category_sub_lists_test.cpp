@@ -135,11 +135,12 @@ TEST_F(CategorySubListsTest, ATickLinksBothWaysAndSelectAllTicksThenUnticksEvery
   CategorySubListWindow* list = Show(112, hourly_);
   ASSERT_NE(list, nullptr);
   const std::vector<std::int32_t> rows = {federal_, state_, dues_};
-  EXPECT_EQ(list->SetCellChecked(state_, 4001, 1), 1);
+  KindWindowDriver{112}.ClickField(4003);  // the second row's tick
   EXPECT_EQ(LoadCategoryIdList72(hourly_), std::vector<std::int32_t>{state_});
   ExpectLinksAgree(hourly_, rows);
   EXPECT_EQ(list->SetCellChecked(state_, 4001, 1), 1) << "a row already ticked stays ticked";
   EXPECT_EQ(LoadCategoryIdList72(hourly_), std::vector<std::int32_t>{state_});
+  KindWindowDriver{112}.Picture("category_sub_list_ticked.png");
 
   list->SelectAll();
   std::vector<std::int32_t> linked = LoadCategoryIdList72(hourly_);
