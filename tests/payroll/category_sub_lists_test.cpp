@@ -16,7 +16,7 @@
 #include "objects/record_lists.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_category_links.h"
-#include "payroll_fixture.h"
+#include "payroll_window_fixture.h"
 #include "windows/window_test_support.h"
 
 namespace datatest {
@@ -27,19 +27,14 @@ using namespace window_test;
 std::int32_t categoryInPayRun = 0;
 bool InPayRun(std::int32_t category) { return category == categoryInPayRun; }
 
-class CategorySubListsTest : public PayrollTest {
+class CategorySubListsTest : public PayrollWindowTest {
  protected:
-  void SetUp() override {
-    PayrollTest::SetUp();
-    win::headless::Reset();
-    ResetWindowTable();
-    ClearFieldLinkIndex();
+  void RegisterProcedures() override {
     RegisterCategorySubListProcedures();
     InstallPayrollListCases();
-    WindowProcRegistry_Construct();
-    InstallDialogManager();
-    MakeFrame();
-    ClearAppEventQueues();
+  }
+  void SetUp() override {
+    PayrollWindowTest::SetUp();
     categoryInPayRun = 0;
     SetPayRunCategoryTest(InPayRun);
     federal_ = Category(payroll_category::kTaxes, "Federal Income");
@@ -52,29 +47,10 @@ class CategorySubListsTest : public PayrollTest {
   }
   void TearDown() override {
     SetPayRunCategoryTest(nullptr);
-    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
-    WindowProcRegistry_Destruct();
-    ClearKindProcRegistrations();
-    ClearControllerClasses();
-    ClearFieldLinkIndex();
-    ClearAppEventQueues();
-    FreeAllRecordLists();
-    FrameWindow = nullptr;
-    MdiClientWindow = nullptr;
-    win::headless::Reset();
-    PayrollTest::TearDown();
-  }
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) {
-      Pump();
-      ProcessAppEvents();
-    }
+    PayrollWindowTest::TearDown();
   }
   static CategorySubListWindow* Show(std::int32_t kind, std::int32_t category) {
-    PostAppEvent(kOpenKindForValueQueue, kind, category);
-    Settle();
-    CurrentWindow = FindWindowSlot(kind);
-    return dynamic_cast<CategorySubListWindow*>(GetKindController(kind));
+    return PayrollWindowTest::Show<CategorySubListWindow>(kind, category);
   }
   static std::vector<std::string> RowNames(std::int16_t list) {
     std::vector<std::string> names;
