@@ -36,6 +36,15 @@ std::int16_t PayrollCategory_GetTypeCode(std::int32_t category) {
   return code;
 }
 
+std::uint32_t PayrollCategory_GetFlags(std::int32_t category) {
+  const std::uint8_t* r =
+      category > 0 ? UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFlags + 4) : nullptr;
+  if (r == nullptr) return 0;
+  const auto flags = GetField<std::uint32_t>(r, payroll_category::kFlags);
+  ReleaseRecord(kRecordTypePayrollCategory, category);
+  return flags;
+}
+
 std::int32_t PayrollCategory_GetModeBits(std::int32_t category) {
   const std::int32_t id = CategoryId(category);
   if (id == 0) return -1;

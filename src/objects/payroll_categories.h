@@ -53,6 +53,8 @@ sys::CString PayrollCategory_GetName(std::int32_t category);
 // A pay-line id taken negative counts by its magnitude; 0 for none and for
 // the two marker ids.
 std::int16_t PayrollCategory_GetTypeCode(std::int32_t category);
+// The flag word; 0 when the category cannot be read.
+std::uint32_t PayrollCategory_GetFlags(std::int32_t category);
 // The mode, bits 10 to 12 of the flag word; -1 for none.
 std::int32_t PayrollCategory_GetModeBits(std::int32_t category);
 // Modes 1, 2, 3 and 6 count as employer expenses.

@@ -4,6 +4,7 @@
 namespace {
 
 PayRunEmployeeTest payRunTest = nullptr;
+PayRunCategoryTest payRunCategoryTest = nullptr;
 HeldCategoryQuery slipQuery = nullptr;
 HeldCategoryQuery timesheetQuery = nullptr;
 
@@ -14,6 +15,12 @@ void SetProcessPayrollWindow(PayRunEmployeeTest test) { payRunTest = test; }
 bool GetProcessPayrollWindow() { return payRunTest != nullptr; }
 
 bool PayRun_HasEmployee(std::int32_t card) { return payRunTest != nullptr && card > 0 && payRunTest(card); }
+
+void SetPayRunCategoryTest(PayRunCategoryTest test) { payRunCategoryTest = test; }
+
+bool IsCategoryInPayRun(std::int32_t category) {
+  return payRunCategoryTest != nullptr && category > 0 && payRunCategoryTest(category);
+}
 
 void SetActivitySlipHeldCategory(HeldCategoryQuery query) { slipQuery = query; }
 void SetTimesheetHeldCategory(HeldCategoryQuery query) { timesheetQuery = query; }

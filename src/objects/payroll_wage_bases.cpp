@@ -37,16 +37,8 @@ constexpr std::int32_t kFutaBase = 5;
 constexpr std::int32_t kStateUnemploymentBase = 6;
 constexpr std::int32_t kStateDisabilityBase = 7;
 
-std::uint32_t CategoryFlags(std::int32_t category) {
-  const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFlags + 4);
-  if (r == nullptr) return 0;
-  const auto flags = GetField<std::uint32_t>(r, payroll_category::kFlags);
-  ReleaseRecord(kRecordTypePayrollCategory, category);
-  return flags;
-}
-
 std::int32_t BaseOfTax(std::int32_t taxCategory) {
-  return static_cast<std::int32_t>((CategoryFlags(taxCategory) >> kBaseShift) & 0xF);
+  return static_cast<std::int32_t>((PayrollCategory_GetFlags(taxCategory) >> kBaseShift) & 0xF);
 }
 
 bool Holds(const std::vector<std::int32_t>& ids, std::int32_t id) {
@@ -157,7 +149,7 @@ void PostLinkedWageBases(std::int32_t employeeId, std::int32_t categoryId, std::
   for (int n = 0; n < kBaseCount; ++n) bases[n] = FindDefaultType40Category(n);
   const std::vector<std::int32_t> links = LoadIdList(payroll_id_list::kCategoryLinks, kRecordTypePayrollCategory, categoryId);
   if (typeCode == payroll_category::kWages) {
-    const auto mode = static_cast<std::int32_t>((CategoryFlags(categoryId) >> kWageModeShift) & 3);
+    const auto mode = static_cast<std::int32_t>((PayrollCategory_GetFlags(categoryId) >> kWageModeShift) & 3);
     PostIntoBases(employeeId, bases, amount, month, mode,
                   [&](std::int32_t, std::int32_t baseCategory) { return !Holds(links, baseCategory); });
     return;

@@ -6,6 +6,7 @@
 #include "core/field_text.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
+#include "payroll/category_sub_lists.h"
 #include "payroll/payroll_category_list_window.h"
 #include "payroll/payroll_information_window.h"
 #include "payroll/payroll_readiness.h"
@@ -79,6 +80,7 @@ void OpenPayrollWindowKind(std::int32_t kind, std::int32_t parameter) {
 
 void RegisterPayrollWindows() {
   RegisterPayrollCategoryListProcedures();
+  RegisterCategorySubListProcedures();
   RegisterControllerClass(kPayrollSettingsKind, [](std::int32_t) -> WindowController* { return new PayrollSettingsWindow(); });
   RegisterKindProc(kOpenTable, kLoadTaxTablesKind, [](std::int32_t) { OpenPayrollWindowKind(kLoadTaxTablesKind, 0); });
   RegisterKindProc(kOpenWithTable, kLoadTaxTablesKind,

@@ -51,14 +51,6 @@ const TabRow* FindTab(std::int32_t tab) {
 
 std::int32_t shownTab = kWagesTab;
 
-std::uint32_t CategoryFlags(std::int32_t category) {
-  const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFlags + 4);
-  if (r == nullptr) return 0;
-  const auto flags = GetField<std::uint32_t>(r, payroll_category::kFlags);
-  ReleaseRecord(kRecordTypePayrollCategory, category);
-  return flags;
-}
-
 std::int32_t TaxKindBits(std::int32_t tax) {
   const std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kFlags + 2);
   if (r == nullptr) return 0;
@@ -109,7 +101,7 @@ std::int32_t PayrollTabNewParameter(std::int32_t tab) { return tab == kWagesTab 
 
 sys::CString PayrollTabKindText(std::int32_t tab, std::int32_t id) {
   if (tab == kTaxesTab) return GetIndString(kTaxKinds, TaxKindBits(id) + 1);
-  const std::uint32_t flags = CategoryFlags(id);
+  const std::uint32_t flags = PayrollCategory_GetFlags(id);
   const auto calculation =
       static_cast<std::int32_t>((flags >> payroll_category::kCalculationShift) & payroll_category::kCalculationMask);
   const auto mode = static_cast<std::int32_t>((flags >> payroll_category::kModeShift) & payroll_category::kModeMask);

@@ -18,7 +18,7 @@
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_category_tabs.h"
 #include "payroll/tax_table_rows.h"
-#include "payroll_fixture.h"
+#include "payroll_window_fixture.h"
 #include "windows/list_scrolling.h"
 #include "windows/posted_commands.h"
 #include "windows/window_test_support.h"
@@ -39,13 +39,9 @@ void RecordDetailOpen(std::int32_t parameter) {
   detailOpens.emplace_back(Kind, parameter);
 }
 
-class PayrollCategoryListTest : public PayrollTest {
+class PayrollCategoryListTest : public PayrollWindowTest {
  protected:
-  void SetUp() override {
-    PayrollTest::SetUp();
-    win::headless::Reset();
-    ResetWindowTable();
-    ClearFieldLinkIndex();
+  void RegisterProcedures() override {
     RegisterPayrollCategoryListProcedures();
     RegisterKindProc(1, 104, RecordDetailOpen<104>);
     RegisterKindProc(1, 106, RecordDetailOpen<106>);
@@ -53,42 +49,19 @@ class PayrollCategoryListTest : public PayrollTest {
     RegisterKindProc(1, 116, RecordDetailOpen<116>);
     RegisterKindProc(1, 127, RecordDetailOpen<127>);
     RegisterKindProc(1, 195, RecordDetailOpen<195>);
-    WindowProcRegistry_Construct();
-    InstallDialogManager();
-    MakeFrame();
+  }
+  void SetUp() override {
+    PayrollWindowTest::SetUp();
     detailOpens.clear();
     SetPayrollCategoryListTab(kWagesTab);
     ASSERT_TRUE(BeginUpdate());
     SetCompanyFlagBit(792, 1);
     EndUpdate();
-    ClearAppEventQueues();
-  }
-  void TearDown() override {
-    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
-    WindowProcRegistry_Destruct();
-    ClearKindProcRegistrations();
-    ClearControllerClasses();
-    ClearFieldLinkIndex();
-    ClearAppEventQueues();
-    FreeAllRecordLists();
-    FrameWindow = nullptr;
-    MdiClientWindow = nullptr;
-    win::headless::Reset();
-    PayrollTest::TearDown();
   }
 
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) {
-      Pump();
-      ProcessAppEvents();
-    }
-  }
   // What the menus do: the list's command for a menu position.
   static PayrollCategoryListWindow* Show(std::int32_t position) {
-    PostAppEvent(kOpenKindForValueQueue, kPayrollCategoryListKind, position);
-    Settle();
-    CurrentWindow = FindWindowSlot(kPayrollCategoryListKind);
-    return dynamic_cast<PayrollCategoryListWindow*>(GetKindController(kPayrollCategoryListKind));
+    return PayrollWindowTest::Show<PayrollCategoryListWindow>(kPayrollCategoryListKind, position);
   }
   static void Click(std::int32_t controlId) {
     const std::int32_t n = FindWindowSlot(kPayrollCategoryListKind);

@@ -1,0 +1,175 @@
+// The payroll category sub-lists: each member's rows, a tick linking both
+// ways, select-all ticking every row and then unticking them, and the
+// refusals that leave every link and the select-all state as they were.
+#include "payroll/category_sub_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/string_lists.h"
+#include "data/company_record.h"
+#include "objects/payroll_run.h"
+#include "objects/record_list_payroll.h"
+#include "objects/record_lists.h"
+#include "payroll/payroll_category_creation.h"
+#include "payroll/payroll_category_links.h"
+#include "payroll_window_fixture.h"
+#include "windows/window_test_support.h"
+
+namespace datatest {
+namespace {
+
+using namespace window_test;
+
+std::int32_t categoryInPayRun = 0;
+bool InPayRun(std::int32_t category) { return category == categoryInPayRun; }
+
+class CategorySubListsTest : public PayrollWindowTest {
+ protected:
+  void RegisterProcedures() override {
+    RegisterCategorySubListProcedures();
+    InstallPayrollListCases();
+  }
+  void SetUp() override {
+    PayrollWindowTest::SetUp();
+    categoryInPayRun = 0;
+    SetPayRunCategoryTest(InPayRun);
+    federal_ = Category(payroll_category::kTaxes, "Federal Income");
+    state_ = Category(payroll_category::kTaxes, "State Income");
+    ASSERT_TRUE(BeginUpdate());
+    hourly_ = CreateWageCategory("Hourly Pay", true, false, 0, 1.0);
+    salary_ = CreateWageCategory("Salary Pay", false, false, 0, 1.0);
+    dues_ = CreateDeductionCategory("Union Dues", {});
+    EndUpdate();
+  }
+  void TearDown() override {
+    SetPayRunCategoryTest(nullptr);
+    PayrollWindowTest::TearDown();
+  }
+  static CategorySubListWindow* Show(std::int32_t kind, std::int32_t category) {
+    return PayrollWindowTest::Show<CategorySubListWindow>(kind, category);
+  }
+  static std::vector<std::string> RowNames(std::int16_t list) {
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < RecordListCount(list); ++i) {
+      names.emplace_back(PayrollCategory_GetName(RecordListBlock(list)[i]).c_str());
+    }
+    return names;
+  }
+  // Both sides of every link agree.
+  static void ExpectLinksAgree(std::int32_t category, const std::vector<std::int32_t>& rows) {
+    const std::vector<std::int32_t> links = LoadCategoryIdList72(category);
+    for (std::int32_t row : rows) {
+      const bool forward = std::find(links.begin(), links.end(), row) != links.end();
+      const std::vector<std::int32_t> back = LoadCategoryIdList71(row);
+      EXPECT_EQ(forward, std::find(back.begin(), back.end(), category) != back.end()) << row;
+    }
+  }
+
+  std::int32_t federal_ = 0, state_ = 0, hourly_ = 0, salary_ = 0, dues_ = 0;
+};
+
+TEST_F(CategorySubListsTest, EachMemberListsItsOwnRows) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t expense = CreatePayrollCategory("Workers Comp", 5, {});
+  NewContribution contribution;
+  contribution.mode = 6;
+  const std::int32_t plan = CreateContributionCategory("Retirement", contribution);
+  const std::int32_t vacation = CreateAccrualCategory("Vacation", {});
+  EndUpdate();
+  const struct {
+    std::int32_t kind;
+    std::int32_t category;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {110, dues_, {"Federal Income", "State Income"}},
+      {111, expense, {"Hourly Pay", "Salary Pay"}},
+      {112, hourly_, {"Federal Income", "State Income", "Union Dues"}},
+      {128, vacation, {"Hourly Pay"}},
+      {196, plan, {"Hourly Pay", "Salary Pay"}},
+  };
+  for (const auto& c : cases) {
+    CategorySubListWindow* list = Show(c.kind, c.category);
+    ASSERT_NE(list, nullptr) << c.kind;
+    EXPECT_EQ(list->ShownCategory(), c.category);
+    EXPECT_EQ(RowNames(FindCategorySubList(c.kind)->rows), c.rows) << c.kind;
+    EXPECT_NE(std::string(list->FieldText(1).c_str()).find(PayrollCategory_GetName(c.category).c_str()),
+              std::string::npos)
+        << "the header names the category";
+  }
+}
+
+TEST_F(CategorySubListsTest, ACategoryOfZeroOpensNothing) {
+  EXPECT_EQ(Show(110, 0), nullptr);
+  EXPECT_EQ(FindWindowSlot(110), -1);
+}
+
+TEST_F(CategorySubListsTest, ATickLinksBothWaysAndSelectAllTicksThenUnticksEveryRow) {
+  CategorySubListWindow* list = Show(112, hourly_);
+  ASSERT_NE(list, nullptr);
+  const std::vector<std::int32_t> rows = {federal_, state_, dues_};
+  KindWindowDriver{112}.ClickField(4003);  // the second row's tick
+  EXPECT_EQ(LoadCategoryIdList72(hourly_), std::vector<std::int32_t>{state_});
+  ExpectLinksAgree(hourly_, rows);
+  EXPECT_EQ(list->SetCellChecked(state_, 4001, 1), 1) << "a row already ticked stays ticked";
+  EXPECT_EQ(LoadCategoryIdList72(hourly_), std::vector<std::int32_t>{state_});
+  KindWindowDriver{112}.Picture("category_sub_list_ticked.png");
+
+  list->SelectAll();
+  std::vector<std::int32_t> linked = LoadCategoryIdList72(hourly_);
+  std::sort(linked.begin(), linked.end());
+  std::vector<std::int32_t> every = rows;
+  std::sort(every.begin(), every.end());
+  EXPECT_EQ(linked, every);
+  ExpectLinksAgree(hourly_, rows);
+  EXPECT_FALSE(list->EditState()->IsState1()) << "the next select-all unticks";
+
+  list->SelectAll();
+  EXPECT_TRUE(LoadCategoryIdList72(hourly_).empty());
+  ExpectLinksAgree(hourly_, rows);
+  EXPECT_TRUE(list->EditState()->IsState1());
+}
+
+TEST_F(CategorySubListsTest, RefusalsLeaveTheLinksAndTheSelectAllStateAlone) {
+  CategorySubListWindow* list = Show(110, dues_);
+  ASSERT_NE(list, nullptr);
+  categoryInPayRun = dues_;
+  ParamText("", "", "", "");
+  EXPECT_EQ(list->SetCellChecked(federal_, 4001, 1), 0);
+  EXPECT_EQ(std::string(GetParamText(0).c_str()),
+            NewListStringParams2(7020, 6, "Union Dues", "", "", "").c_str());
+  list->SelectAll();
+  EXPECT_TRUE(LoadCategoryIdList72(dues_).empty());
+  EXPECT_TRUE(list->EditState()->IsState1());
+  EXPECT_TRUE(LoadCategoryIdList71(federal_).empty());
+
+  // A wage list refuses a single tick of the company's left-out category,
+  // not its select-all.
+  categoryInPayRun = 0;
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLong(kCompanyPayrollIdBOffset, 645, salary_);
+  EndUpdate();
+  ASSERT_EQ(GetPayrollCategoryIdB(), salary_);
+  CategorySubListWindow* wages = Show(112, salary_);
+  ASSERT_NE(wages, nullptr);
+  EXPECT_EQ(wages->SetCellChecked(federal_, 4001, 1), 0);
+  EXPECT_TRUE(LoadCategoryIdList72(salary_).empty());
+  wages->SelectAll();
+  EXPECT_EQ(LoadCategoryIdList72(salary_).size(), 3u);
+}
+
+TEST_F(CategorySubListsTest, ShowingAnotherCategoryKeepsTheSelectAllState) {
+  CategorySubListWindow* list = Show(112, hourly_);
+  ASSERT_NE(list, nullptr);
+  list->SelectAll();
+  Show(112, salary_);
+  EXPECT_EQ(list->ShownCategory(), salary_);
+  EXPECT_FALSE(list->EditState()->IsState1());
+  EXPECT_EQ(list->IsCellChecked(federal_, 4001), 0) << "the rows follow the shown category";
+}
+
+}  // namespace
+}  // namespace datatest
