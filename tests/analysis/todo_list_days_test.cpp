@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 
 #include "analysis/business_calendar.h"
 #include "analysis/todo_list_days.h"
@@ -13,25 +12,17 @@
 #include "data/updates.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
+#include "reports/report_list_test_support.h"
 
 namespace {
+
+using reportlisttest::Make;
 
 constexpr std::int32_t kSunday = 1;
 constexpr std::int32_t kSaturday = 7;
 constexpr std::int16_t kAfterMonthEnd = 4;
 
 DayNumber June(int day) { return DayNumberOf(2025, 6, day); }
-
-std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
-                  const std::function<void(std::uint8_t*)>& fill) {
-  std::int32_t id = 0;
-  NewRecord(type, kind, &id);
-  std::uint8_t* r = UseRecordAtLeast(type, id, size);
-  fill(r);
-  MarkRecordChanged(type * 525, id);
-  ReleaseRecord(type, id);
-  return id;
-}
 
 std::int32_t Terms(std::int16_t rule, std::int16_t discountDays, std::int16_t dueDays) {
   return Make(terms::kRecordType, terms::kKind, terms::kSize, [=](std::uint8_t* r) {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <random>
 #include <vector>
 
@@ -19,27 +18,18 @@
 #include "data/updates.h"
 #include "objects/item_record.h"
 #include "objects/list_refresh.h"
+#include "objects/objects_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
-#include "objects/objects_fixture.h"
+#include "reports/report_list_test_support.h"
 
 namespace {
 
+using reportlisttest::Make;
+
 using datatest::ObjectsTest;
 using Ids = std::vector<std::int32_t>;
-
-std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
-                  const std::function<void(std::uint8_t*)>& fill) {
-  std::int32_t id = 0;
-  NewRecord(type, kind, &id);
-  std::uint8_t* r = UseRecordAtLeast(type, id, size);
-  PutField<std::int16_t>(r, 12, kind);
-  fill(r);
-  MarkRecordChanged(type * 525, id);
-  ReleaseRecord(type, id);
-  return id;
-}
 
 DayNumber May(int day) { return DayNumberOf(2006, 5, day); }
 
