@@ -45,6 +45,11 @@ bool ToDoList_SetMark(std::int32_t mode, std::int32_t recordId) {
   return true;
 }
 
+void ToDoList_MarkAllRows(bool mark) {
+  InitIntArray(marked);
+  if (mark) AppendIntArrayToArray(RecordListBlock(kToDoList), RecordListCount(kToDoList), marked);
+}
+
 void ToDoList_PruneMarks() {
   for (std::int32_t i = marked.count - 1; i >= 0; --i) {
     if (!IsInRecordList(marked.block[i], kToDoList)) RemoveIntArrayElement(marked.block, &marked.count, i);

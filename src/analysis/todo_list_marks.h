@@ -14,6 +14,9 @@ IntArray& ToDoList_MarkedList();
 bool ToDoList_SetMark(std::int32_t mode, std::int32_t recordId);
 bool ToDoList_IsMarked(std::int32_t recordId);
 
+// Marks every row of list 42, or (mark false) clears every mark.
+void ToDoList_MarkAllRows(bool mark);
+
 // Removes every mark whose record list 42 no longer holds.
 void ToDoList_PruneMarks();
 

@@ -294,4 +294,17 @@ TEST_F(ToDoListEntries, MarksToggleAndLoseTheRowsARebuildDrops) {
   FreeIntArray(marked);
 }
 
+TEST_F(ToDoListEntries, SelectAllMarksEveryRowOfTheTabAndClearsThemAgain) {
+  ToDoListSettingsNow().tab = 1;
+  BuildRecordList(kToDoList);
+  IntArray& marked = ToDoList_MarkedList();
+  ToDoList_SetMark(1, openPurchase_);
+  ToDoList_MarkAllRows(true);
+  EXPECT_EQ(Ids(marked.block, marked.block + marked.count), (Ids{openPurchase_, latePurchase_, plainPurchase_}))
+      << "each row once, in the list's order";
+  ToDoList_MarkAllRows(false);
+  EXPECT_EQ(marked.count, 0);
+  FreeIntArray(marked);
+}
+
 }  // namespace
