@@ -53,6 +53,8 @@ void PostListUpdateProcedure(std::int16_t n) {
   }
 }
 
+ListRebuiltHook rebuiltHooks[kRecordListCount] = {};
+
 KindSet OpenKinds() {
   KindSet open;
   for (std::int32_t k = 0; k < kWindowKindCount; ++k) {
@@ -74,6 +76,7 @@ void RefreshList(std::int16_t n) {
   }
   BuildRecordList(n);
   if (!IsRecordListBuilt(n)) return;
+  if (rebuiltHooks[n] != nullptr) rebuiltHooks[n]();
   for (std::int32_t index = 0; index < WindowCount; ++index) {
     const std::int32_t kind = AppWindows[index].kind;
     if (kind < 0 || kind >= kWindowKindCount || !shown.test(static_cast<std::size_t>(kind))) continue;
@@ -96,6 +99,10 @@ KindSet BuildListDependencySet(std::int16_t n) {
     for (const std::int16_t kind : kCustomListKinds) kinds.set(static_cast<std::size_t>(kind));
   }
   return kinds;
+}
+
+void SetListRebuiltHook(std::int16_t n, ListRebuiltHook hook) {
+  if (n >= 0 && n < kRecordListCount) rebuiltHooks[n] = hook;
 }
 
 bool IsListShownByOpenWindow(std::int16_t n) { return (BuildListDependencySet(n) & OpenKinds()).any(); }

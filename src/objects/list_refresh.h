@@ -17,3 +17,8 @@ KindSet BuildListDependencySet(std::int16_t n);
 bool IsListShownByOpenWindow(std::int16_t n);
 // List n, or every list below 305 when n is -1.
 void RefreshDependentWindows(std::int32_t n);
+
+// Run when list n has been rebuilt by a refresh, before its windows redraw:
+// a window keeping ids of the list drops the ones it no longer holds.
+using ListRebuiltHook = void (*)();
+void SetListRebuiltHook(std::int16_t n, ListRebuiltHook hook);

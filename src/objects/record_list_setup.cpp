@@ -14,7 +14,6 @@
 #include "objects/record_list_selections.h"
 #include "objects/record_lists.h"
 #include "objects/report_selection_tests.h"
-#include "objects/todo_list_entries.h"
 #include "windows/deferred_messages.h"
 #include "windows/event_queues.h"
 #include "windows/grid_cells.h"
@@ -25,7 +24,6 @@ void InstallRecordListServices() {
   InstallSelectionListCases();
   InstallPayrollListCases();
   InstallFormsListCases();
-  InstallToDoListCase();
   LoadPatternWildcards();
   InstallLookupCompletion();
   SetRecordListPurgeHook(PurgeRecordLists);

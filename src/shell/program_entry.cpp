@@ -10,6 +10,7 @@
 
 #include "analysis/business_calendar.h"
 #include "analysis/business_calendar_window.h"
+#include "analysis/todo_list_entries.h"
 #include "banking/bank_register_window.h"
 #include "banking/bank_statement_window.h"
 #include "banking/cash_flow_window.h"
@@ -328,6 +329,7 @@ void InstallStartupServices() {
   InstallDocumentPurgeHooks();
   InstallDocumentHistoryHook();
   InstallBusinessCalendar();
+  InstallToDoListCase();
   SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
   RegisterAccountGroupClasses();
   RegisterPaymentTextClasses();

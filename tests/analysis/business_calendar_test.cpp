@@ -19,7 +19,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
-#include "objects/todo_list_entries.h"
+#include "analysis/todo_list_entries.h"
 
 namespace {
 

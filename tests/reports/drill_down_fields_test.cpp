@@ -1,6 +1,7 @@
 // Drill-down fields: the tests on a row's id and on the report request, the
 // window kinds a figure opens, the record kinds they depend on, and the
 // dates a report hands to the Items Register.
+#include "analysis/todo_list_entries.h"
 #include "reports/fields/drill_down_fields.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include "objects/fiscal_periods.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
-#include "objects/todo_list_entries.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
 #include "windows/event_queues.h"

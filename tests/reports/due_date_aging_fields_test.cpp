@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "analysis/todo_list_entries.h"
 #include "core/dates.h"
 #include "core/intl_settings.h"
 #include "data/company_record.h"
@@ -19,7 +20,6 @@
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/shared_operations.h"
-#include "objects/todo_list_entries.h"
 #include "reports/fields/due_date_aging_fields.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/todo_list_entries.h"
 #include "fuzz_company.h"
 #include "analysis/business_calendar.h"
 #include "core/dates.h"
@@ -27,7 +28,6 @@
 #include "forms/form_field_table.h"
 #include "objects/field_dictionary.h"
 #include "objects/record_lists.h"
-#include "objects/todo_list_entries.h"
 #include "reports/fields/field_registration.h"
 #include "reports/fields/report_request.h"
 #include "reports/fields/report_run_values.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "analysis/todo_list_entries.h"
 #include "core/dates.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -15,7 +16,6 @@
 #include "ledger/transaction_search.h"
 #include "objects/fiscal_periods.h"
 #include "objects/reversal.h"
-#include "objects/todo_list_entries.h"
 #include "objects/transaction_lines.h"
 #include "windows/event_queues.h"
 #include "reports/fields/report_request.h"

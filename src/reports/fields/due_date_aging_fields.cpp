@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "analysis/todo_list_entries.h"
 #include "core/intl_settings.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "objects/shared_operations.h"
-#include "objects/todo_list_entries.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
 

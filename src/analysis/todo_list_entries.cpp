@@ -1,10 +1,11 @@
 // The To Do List's entries as record lists (todo_list_entries.h).
-#include "objects/todo_list_entries.h"
+#include "analysis/todo_list_entries.h"
 
 #include <cstring>
 #include <functional>
 #include <initializer_list>
 
+#include "analysis/todo_list_marks.h"
 #include "core/memory.h"
 #include "core/rounding.h"
 #include "data/keys.h"
@@ -254,4 +255,7 @@ void AppendToDoListEntries(std::int16_t n, std::int32_t tab, DayNumber date, boo
   }
 }
 
-void InstallToDoListCase() { SetRecordListCase(kToDoList, ToDoListCase); }
+void InstallToDoListCase() {
+  SetRecordListCase(kToDoList, ToDoListCase);
+  InstallToDoListMarks();
+}

@@ -6,35 +6,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
-#include <functional>
+#include <random>
 #include <vector>
 
+#include "analysis/todo_list_entries.h"
+#include "analysis/todo_list_marks.h"
 #include "core/dates.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "objects/item_record.h"
+#include "objects/list_refresh.h"
+#include "objects/objects_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
-#include "objects/todo_list_entries.h"
-#include "objects_fixture.h"
+#include "reports/report_list_test_support.h"
 
 namespace {
 
+using reportlisttest::Make;
+
 using datatest::ObjectsTest;
 using Ids = std::vector<std::int32_t>;
-
-std::int32_t Make(std::int16_t type, std::int16_t kind, std::int32_t size,
-                  const std::function<void(std::uint8_t*)>& fill) {
-  std::int32_t id = 0;
-  NewRecord(type, kind, &id);
-  std::uint8_t* r = UseRecordAtLeast(type, id, size);
-  PutField<std::int16_t>(r, 12, kind);
-  fill(r);
-  MarkRecordChanged(type * 525, id);
-  ReleaseRecord(type, id);
-  return id;
-}
 
 DayNumber May(int day) { return DayNumberOf(2006, 5, day); }
 
@@ -187,6 +182,129 @@ TEST_F(ToDoListEntries, SetAsideTemplatesAndUndatedOrdersAreTakenWhenAsked) {
   ResetRecordList(kToDoReportList);
   AppendToDoListEntries(kToDoReportList, 6, May(15), true);
   EXPECT_EQ(Block(kToDoReportList), (Ids{saleOrder_, purchaseOrder_}));
+}
+
+struct Stock {
+  double committed;  // selling units, stored negative
+  std::int16_t sellingFactor;
+  double ordered;  // buying units
+  std::int16_t buyingFactor;
+  double onHand;
+  double level;
+  double lot;
+};
+
+std::int32_t StockItem(const Stock& s) {
+  return Make(kRecordTypeItem, 8, item::kSize, [&](std::uint8_t* r) {
+    PutField<double>(r, item::kCommittedQuantity, s.committed);
+    PutField<std::int16_t>(r, item::kItemsPerSellingUnit, s.sellingFactor);
+    PutField<double>(r, item::kOnOrderQuantity, s.ordered);
+    PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, s.buyingFactor);
+    PutField<double>(r, item::kOnHand, s.onHand);
+    PutField<double>(r, item::kRestockLevel, s.level);
+    PutField<double>(r, item::kReorderQuantity, s.lot);
+  });
+}
+
+// The reorder quantity in whole thousandths: the fewest lots covering the
+// fewest thousandths of a buying unit whose items cover the shortfall.
+double ModelReorderQuantity(const Stock& s) {
+  const auto milli = [](double x) { return static_cast<std::int64_t>(std::llround(x * 1000)); };
+  const std::int64_t shortfall = milli(s.level) - (s.sellingFactor * milli(s.committed) +
+                                                   s.buyingFactor * milli(s.ordered) + milli(s.onHand));
+  if (s.buyingFactor <= 0 || shortfall <= 0) return 0;
+  const std::int64_t units = (shortfall + s.buyingFactor - 1) / s.buyingFactor;
+  const std::int64_t lot = s.lot == 0 ? 1000 : milli(s.lot);
+  const std::int64_t lots = (units + lot - 1) / lot;
+  return static_cast<double>(lots * lot) / 1000;
+}
+
+TEST_F(ToDoListEntries, ReorderQuantityCoversTheShortfallInWholeLots) {
+  struct Case {
+    const char* what;
+    Stock stock;
+    double quantity;
+  };
+  const Case cases[] = {
+      {"15 short, 12 to a buying unit", {-2, 1, 1, 12, 5, 30, 0}, 2},
+      {"in lots of a half", {-2, 1, 1, 12, 5, 30, 0.5}, 1.5},
+      {"exactly covered", {0, 1, 0, 4, 2, 10, 0}, 2},
+      {"a third rounded up to the thousandth", {0, 1, 0, 3, 0, 1, 0.001}, 0.334},
+      {"committed in selling units of 6", {-1, 6, 0, 1, 0, 2, 0}, 8},
+      {"not short", {0, 1, 0, 1, 10, 5, 0}, 0},
+      {"a buying factor of 0 orders nothing", {0, 1, 0, 0, 0, 10, 0}, 0},
+      {"a negative buying factor orders nothing", {0, 1, 0, -3, 0, 10, 0}, 0},
+  };
+  ASSERT_TRUE(BeginUpdate());
+  std::vector<std::int32_t> ids;
+  for (const Case& c : cases) ids.push_back(StockItem(c.stock));
+  EndUpdate();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_DOUBLE_EQ(ToDoList_ReorderQuantity(ids[i]), cases[i].quantity) << cases[i].what;
+  }
+  EXPECT_EQ(ToDoList_ReorderQuantity(999999), 0) << "an item that cannot be read";
+}
+
+TEST_F(ToDoListEntries, ReorderQuantityAgreesWithAModelOnRandomStock) {
+  std::mt19937 random(83);
+  const auto thousandths = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random) / 1000.0;
+  };
+  const auto factor = [&](int low, int high) {
+    return static_cast<std::int16_t>(std::uniform_int_distribution<int>(low, high)(random));
+  };
+  std::vector<Stock> stocks;
+  for (int i = 0; i < 300; ++i) {
+    stocks.push_back({thousandths(-20000, 0), factor(1, 12), thousandths(0, 30000), factor(-1, 24),
+                      thousandths(-5000, 100000), thousandths(0, 400000),
+                      i % 3 == 0 ? 0 : thousandths(1, 25000)});
+  }
+  ASSERT_TRUE(BeginUpdate());
+  std::vector<std::int32_t> ids;
+  for (const Stock& s : stocks) ids.push_back(StockItem(s));
+  EndUpdate();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_NEAR(ToDoList_ReorderQuantity(ids[i]), ModelReorderQuantity(stocks[i]), 1e-9) << "stock " << i;
+  }
+}
+
+TEST_F(ToDoListEntries, MarksToggleAndLoseTheRowsARebuildDrops) {
+  ToDoListSettingsNow().tab = 8;
+  BuildRecordList(kToDoList);
+  IntArray& marked = ToDoList_MarkedList();
+  EXPECT_TRUE(ToDoList_SetMark(-1, contactDue_));
+  EXPECT_TRUE(ToDoList_SetMark(1, contactEarly_));
+  EXPECT_FALSE(ToDoList_SetMark(1, contactEarly_)) << "already marked";
+  EXPECT_FALSE(ToDoList_SetMark(0, 999999)) << "never marked";
+  EXPECT_FALSE(ToDoList_SetMark(2, contactDue_)) << "another mode changes no mark";
+  EXPECT_TRUE(ToDoList_SetMark(-1, contactEarly_));
+  EXPECT_FALSE(ToDoList_IsMarked(contactEarly_));
+  ToDoList_SetMark(1, contactEarly_);
+
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(14, contactDue_, 40);
+  PutField<DayNumber>(r, 32, 0);
+  MarkRecordChanged(14 * 525, contactDue_);
+  ReleaseRecord(14, contactDue_);
+  EndUpdate();
+  SetRecordListKeep(kToDoList, true);
+  RefreshDependentWindows(kToDoList);
+  SetRecordListKeep(kToDoList, false);
+  EXPECT_EQ(Ids(marked.block, marked.block + marked.count), Ids{contactEarly_});
+  FreeIntArray(marked);
+}
+
+TEST_F(ToDoListEntries, SelectAllMarksEveryRowOfTheTabAndClearsThemAgain) {
+  ToDoListSettingsNow().tab = 1;
+  BuildRecordList(kToDoList);
+  IntArray& marked = ToDoList_MarkedList();
+  ToDoList_SetMark(1, openPurchase_);
+  ToDoList_MarkAllRows(true);
+  EXPECT_EQ(Ids(marked.block, marked.block + marked.count), (Ids{openPurchase_, latePurchase_, plainPurchase_}))
+      << "each row once, in the list's order";
+  ToDoList_MarkAllRows(false);
+  EXPECT_EQ(marked.count, 0);
+  FreeIntArray(marked);
 }
 
 }  // namespace

@@ -37,5 +37,6 @@ ToDoListSettings& ToDoListSettingsNow();
 // order of tab 6 whatever its date.
 void AppendToDoListEntries(std::int16_t n, std::int32_t tab, DayNumber date, bool allDated);
 
-// Registers list 42: the window's tab on the session date.
+// Registers list 42: the window's tab on the session date, its marks
+// pruned whenever a refresh rebuilds it.
 void InstallToDoListCase();
