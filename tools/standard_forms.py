@@ -258,50 +258,41 @@ def payment_letter(title, party, numbered, with_memo):
     return LETTER, body
 
 
-def statement():
+def statement_page(dates, rows):
+    """A statement: the company, its dates, the customer, one row of
+    (heading, field, (left, right), justification) columns for each row
+    walked, whose first field is as tall as the row area, and the aging
+    foot."""
     body = [data("Company Name and Address", (500, 500, 4500, 1300)),
-            text("Statement", (5000, 500, 8000, 850), just=RIGHT),
-            text("Date:", (5500, 1150, 6700, 1350), just=RIGHT),
-            data("Statement Date", (6800, 1150, 8000, 1350), just=RIGHT),
-            text("Bill To:", (875, 2300, 3000, 2500)),
-            data("Name and Address", ADDRESS),
-            text("Date:", (500, 3600, 1600, 3800)),
-            text("Number:", (1700, 3600, 3000, 3800)),
-            text("Reference", (3100, 3600, 5400, 3800)),
-            text("Balance Due", (6500, 3600, 8000, 3800), just=RIGHT),
-            rule((500, 3850, 8000, 3850)),
-            data("Row Date", (500, 3900, 1600, 8800), band=LINES),
-            data("Row Number", (1700, 3900, 3000, 4100), band=LINES),
-            data("Row Reference", (3100, 3900, 5400, 4100), band=LINES),
-            data("Row Balance Due", (6500, 3900, 8000, 4100), band=LINES, just=RIGHT),
-            rule((500, 8900, 8000, 8900))]
+            text("Statement", (5000, 500, 8000, 850), just=RIGHT)]
+    for top, (words, field) in zip((1150, 950), dates):
+        body += [text(words, (5500, top, 6700, top + 200), just=RIGHT),
+                 data(field, (6800, top, 8000, top + 200), just=RIGHT)]
+    body += [text("Bill To:", (875, 2300, 3000, 2500)), data("Name and Address", ADDRESS)]
+    body += [text(words, (left, 3600, right, 3800), just=just) for words, _, (left, right), just in rows]
+    body.append(rule((500, 3850, 8000, 3850)))
+    for n, (_, field, (left, right), just) in enumerate(rows):
+        body.append(data(field, (left, 3900, right, 8800 if n == 0 else 4100), band=LINES, just=just))
+    body.append(rule((500, 8900, 8000, 8900)))
     return LETTER, body + aging()
+
+
+def statement():
+    """An invoice statement: the customer's open sales on the statement date."""
+    return statement_page([("Date:", "Statement Date")],
+                          [("Date:", "Row Date", (500, 1600), LEFT), ("Number:", "Row Number", (1700, 3000), LEFT),
+                           ("Reference", "Row Reference", (3100, 5400), LEFT),
+                           ("Balance Due", "Row Balance Due", (6500, 8000), RIGHT)])
 
 
 def activity_statement():
     """A statement of the customer's activity in the run's period: each
     charge and payment with the balance running after it."""
-    body = [data("Company Name and Address", (500, 500, 4500, 1300)),
-            text("Statement", (5000, 500, 8000, 850), just=RIGHT),
-            text("From:", (5500, 950, 6700, 1150), just=RIGHT),
-            data("Period Start", (6800, 950, 8000, 1150), just=RIGHT),
-            text("To:", (5500, 1150, 6700, 1350), just=RIGHT),
-            data("Statement Date", (6800, 1150, 8000, 1350), just=RIGHT),
-            text("Bill To:", (875, 2300, 3000, 2500)),
-            data("Name and Address", ADDRESS),
-            text("Date:", (500, 3600, 1600, 3800)),
-            text("Number:", (1700, 3600, 3000, 3800)),
-            text("Reference", (3100, 3600, 5000, 3800)),
-            text("Amount", (5100, 3600, 6500, 3800), just=RIGHT),
-            text("Balance", (6600, 3600, 8000, 3800), just=RIGHT),
-            rule((500, 3850, 8000, 3850)),
-            data("Row Date", (500, 3900, 1600, 8800), band=LINES),
-            data("Row Number", (1700, 3900, 3000, 4100), band=LINES),
-            data("Row Reference", (3100, 3900, 5000, 4100), band=LINES),
-            data("Row Amount", (5100, 3900, 6500, 4100), band=LINES, just=RIGHT),
-            data("Running Balance", (6600, 3900, 8000, 4100), band=LINES, just=RIGHT),
-            rule((500, 8900, 8000, 8900))]
-    return LETTER, body + aging()
+    return statement_page([("To:", "Statement Date"), ("From:", "Period Start")],
+                          [("Date:", "Row Date", (500, 1600), LEFT), ("Number:", "Row Number", (1700, 3000), LEFT),
+                           ("Reference", "Row Reference", (3100, 5000), LEFT),
+                           ("Amount", "Row Amount", (5100, 6500), RIGHT),
+                           ("Balance", "Running Balance", (6600, 8000), RIGHT)])
 
 
 def pay_stub():
