@@ -70,6 +70,11 @@ FIELDS = [
     (25566, "Past Due 2", "$0.00"),
     (25567, "Past Due 3", "$0.00"),
     (25568, "Total Due", "$1,628.13"),
+    (25399, "Period Start", "12/1/2026"),
+    (27377, "Row Amount", "$1,378.13"),
+    (25395, "Running Balance", "$1,628.13"),
+    (25561, "Pay Amount", "1,250.00"),
+    (25405, "Year to Date", "15,000.00"),
 ]
 FIELD = {name: number for number, (_, name, _) in enumerate(FIELDS, start=1)}
 
@@ -79,7 +84,8 @@ TEXTS = ["Invoice", "Packing Slip", "Purchase Order", "Bill To:", "Ship To:", "N
          "Freight:", "Total:", "Vendor:", "From:", "Hours", "Rate", "Memo:", "Pay to the order of:",
          "Payment", "Bill Payment", "Customer Refund", "Pay", "Receipt", "Received From:",
          "Remittance Advice", "Paid To:", "Document", "Statement", "Reference", "Balance Due", "Current",
-         "Past Due 1", "Past Due 2", "Past Due 3", "Total Due"]
+         "Past Due 1", "Past Due 2", "Past Due 3", "Total Due", "From:", "To:", "Balance", "Employee Information",
+         "Pay Stub", "Employee:", "Year to Date"]
 TEXT = {t: n for n, t in enumerate(TEXTS, start=1)}
 
 # The address block sits in the window of a #10 envelope (4 1/2 x 1 1/8 in,
@@ -252,24 +258,70 @@ def payment_letter(title, party, numbered, with_memo):
     return LETTER, body
 
 
-def statement():
+def statement_page(dates, rows):
+    """A statement: the company, its dates, the customer, one row of
+    (heading, field, (left, right), justification) columns for each row
+    walked, whose first field is as tall as the row area, and the aging
+    foot."""
     body = [data("Company Name and Address", (500, 500, 4500, 1300)),
-            text("Statement", (5000, 500, 8000, 850), just=RIGHT),
-            text("Date:", (5500, 1150, 6700, 1350), just=RIGHT),
-            data("Statement Date", (6800, 1150, 8000, 1350), just=RIGHT),
-            text("Bill To:", (875, 2300, 3000, 2500)),
-            data("Name and Address", ADDRESS),
-            text("Date:", (500, 3600, 1600, 3800)),
-            text("Number:", (1700, 3600, 3000, 3800)),
-            text("Reference", (3100, 3600, 5400, 3800)),
-            text("Balance Due", (6500, 3600, 8000, 3800), just=RIGHT),
-            rule((500, 3850, 8000, 3850)),
-            data("Row Date", (500, 3900, 1600, 8800), band=LINES),
-            data("Row Number", (1700, 3900, 3000, 4100), band=LINES),
-            data("Row Reference", (3100, 3900, 5400, 4100), band=LINES),
-            data("Row Balance Due", (6500, 3900, 8000, 4100), band=LINES, just=RIGHT),
-            rule((500, 8900, 8000, 8900))]
+            text("Statement", (5000, 500, 8000, 850), just=RIGHT)]
+    for top, (words, field) in zip((1150, 950), dates):
+        body += [text(words, (5500, top, 6700, top + 200), just=RIGHT),
+                 data(field, (6800, top, 8000, top + 200), just=RIGHT)]
+    body += [text("Bill To:", (875, 2300, 3000, 2500)), data("Name and Address", ADDRESS)]
+    body += [text(words, (left, 3600, right, 3800), just=just) for words, _, (left, right), just in rows]
+    body.append(rule((500, 3850, 8000, 3850)))
+    for n, (_, field, (left, right), just) in enumerate(rows):
+        body.append(data(field, (left, 3900, right, 8800 if n == 0 else 4100), band=LINES, just=just))
+    body.append(rule((500, 8900, 8000, 8900)))
     return LETTER, body + aging()
+
+
+def statement():
+    """An invoice statement: the customer's open sales on the statement date."""
+    return statement_page([("Date:", "Statement Date")],
+                          [("Date:", "Row Date", (500, 1600), LEFT), ("Number:", "Row Number", (1700, 3000), LEFT),
+                           ("Reference", "Row Reference", (3100, 5400), LEFT),
+                           ("Balance Due", "Row Balance Due", (6500, 8000), RIGHT)])
+
+
+def activity_statement():
+    """A statement of the customer's activity in the run's period: each
+    charge and payment with the balance running after it."""
+    return statement_page([("To:", "Statement Date"), ("From:", "Period Start")],
+                          [("Date:", "Row Date", (500, 1600), LEFT), ("Number:", "Row Number", (1700, 3000), LEFT),
+                           ("Reference", "Row Reference", (3100, 5000), LEFT),
+                           ("Amount", "Row Amount", (5100, 6500), RIGHT),
+                           ("Balance", "Running Balance", (6600, 8000), RIGHT)])
+
+
+def pay_stub():
+    """A paycheque's stub: each pay line's amount beside its year to date."""
+    body = [data("Company Name and Address", (500, 500, 4500, 1300)),
+            text("Pay Stub", (4500, 500, 8000, 850), just=RIGHT),
+            text("Number:", (5500, 950, 6700, 1150), just=RIGHT),
+            data("Payment Number", (6800, 950, 8000, 1150), just=RIGHT),
+            text("Date:", (5500, 1150, 6700, 1350), just=RIGHT),
+            data("Payment Date", (6800, 1150, 8000, 1350), just=RIGHT),
+            text("Employee:", (875, 2300, 3000, 2500)),
+            data("Payee", (875, 2500, 5250, 2700)),
+            text("Amount", (5000, 3600, 6400, 3800), just=RIGHT),
+            text("Year to Date", (6500, 3600, 8000, 3800), just=RIGHT),
+            rule((500, 3850, 8000, 3850)),
+            data("Pay Amount", (5000, 3900, 6400, 8800), band=LINES, just=RIGHT),
+            data("Year to Date", (6500, 3900, 8000, 4100), band=LINES, just=RIGHT),
+            rule((500, 8900, 8000, 8900)),
+            text("Total:", (5000, 9000, 6400, 9200), just=RIGHT),
+            data("Payment Amount", (6500, 9000, 8000, 9200), just=RIGHT)]
+    return LETTER, body
+
+
+def employee_information():
+    body = [data("Company Name and Address", (500, 500, 4500, 1300)),
+            text("Employee Information", (4500, 500, 8000, 850), just=RIGHT),
+            text("Employee:", (875, 2300, 3000, 2500)),
+            data("Name and Address", ADDRESS)]
+    return LETTER, body
 
 
 # The statement's foot: the customer's open amounts by age and the total due.
@@ -306,6 +358,10 @@ def layouts():
         0: ("Check with two vouchers", check()),
         24: ("Receipt", payment_letter("Receipt", "Received From:", True, False)),
         15: ("Invoice statement", statement()),
+        16: ("Activity statement", activity_statement()),
+        25: ("Period statement", activity_statement()),
+        26: ("Employee information", employee_information()),
+        28: ("Pay stub", pay_stub()),
         29: ("Remittance advice for bill payments", payment_letter("Remittance Advice", "Paid To:", False, True)),
         30: ("Remittance advice for checks", payment_letter("Remittance Advice", "Paid To:", False, True)),
         31: ("Remittance advice for credit refunds", payment_letter("Remittance Advice", "Paid To:", False, True)),

@@ -220,7 +220,7 @@ TEST_F(FormPrintRunTest, NothingToPrint) {
 
 TEST_F(FormPrintRunTest, AFormWithoutLayoutIsRefused) {
   OutputDestination = kOutputPdfFile;
-  PrintFormForRecordFull(26, 0, 0, 0, 1, 0, 0, 0);
+  PrintFormForRecordFull(27, 0, 0, 0, 1, 0, 0, 0);
   EXPECT_EQ(ProgramFailureFlag, 1);
   ASSERT_EQ(alerts_.size(), 1u);
   EXPECT_EQ(alerts_[0], std::string(GetIndString(20053, 9).c_str()));

@@ -263,4 +263,41 @@ TEST_F(PrintedFormValues, EachFormOfARunStartsItsWorkingValuesAfresh) {
   }
 }
 
+// The paycheque date a run hands to the computed fields, shown through a
+// field of this test: a paycheque's cheque and pay stub take the
+// paycheque's date, any other cheque none.
+void RunPaychequeDate(std::int32_t, char* out) {
+  std::snprintf(out, 256, "paid%d", static_cast<int>(CurrentFormRun().paychequeDate));
+}
+
+TEST_F(PrintedFormValues, APaychequesFormsTakeThePaychequesDate) {
+  constexpr std::int32_t kShownField = 26251;
+  RegisterComputedField(kShownField, RunPaychequeDate, 0, 17, 40, 0);
+  const DayNumber paid = DayNumberOf(2025, 3, 10);
+  auto payment = [&](std::int16_t source) {
+    return Make(kRecordTypeJournal, 10, journal::kSize, [=](std::uint8_t* r) {
+      Put(r, journal::kDate, paid);
+      Put(r, 106, source);
+    });
+  };
+  FormLayout layout;
+  layout.form = {0, 0, 8500, 11000};
+  FormElement shown;
+  SetFormElementKind(&shown, kFormElementData);
+  shown.rect = {1000, 1000, 5000, 1300};
+  shown.item = 1;
+  shown.fontSize = 10;
+  layout.elements = {shown};
+  const struct {
+    std::int32_t formType;
+    std::int16_t source;
+    DayNumber date;
+  } cases[] = {{0, 113, paid}, {28, 113, paid}, {0, 31, 0}, {28, 30, 0}};
+  for (const auto& c : cases) {
+    const std::vector<PdfWord> words = Print(c.formType, {payment(c.source)}, layout, {kShownField});
+    ASSERT_EQ(words.size(), 1u) << c.formType << " " << c.source;
+    EXPECT_EQ(words[0].text, "paid" + std::to_string(c.date)) << c.formType << " " << c.source;
+  }
+}
+
 }  // namespace

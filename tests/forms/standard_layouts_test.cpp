@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr std::int32_t kShippedTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 24, 29, 30, 31};
+constexpr std::int32_t kShippedTypes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                          13, 14, 15, 16, 17, 24, 25, 26, 28, 29, 30, 31};
 
 std::int32_t ListCount(std::int32_t list) {
   std::int32_t n = 0;
@@ -76,7 +77,7 @@ TEST_F(StandardLayoutsTest, ElementsNameListedFieldsAndTexts) {
 TEST_F(StandardLayoutsTest, AddressesFitTheEnvelopeWindow) {
   const AppRect window{875, 2500, 5375, 3375};
   const std::vector<std::int16_t> ids = LoadFormFieldIds();
-  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 24, 29, 30, 31}) {
+  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 16, 24, 25, 26, 28, 29, 30, 31}) {
     const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(type, 0));
     const FormElement* address = nullptr;
     for (const FormElement& e : layout.elements) {
@@ -123,7 +124,7 @@ TEST_F(StandardLayoutsTest, CheckKeepsTheMicrBandClear) {
 }
 
 TEST_F(StandardLayoutsTest, LineAreaIsTheFirstLineElement) {
-  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 24, 29, 30, 31}) {
+  for (const std::int32_t type : {1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 16, 24, 25, 28, 29, 30, 31}) {
     const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(type, 0));
     std::int32_t tallest = 0;
     const FormElement* first = nullptr;
@@ -148,7 +149,7 @@ TEST_F(StandardLayoutsTest, FieldListHoldsEachFieldOnce) {
   }
   EXPECT_TRUE(FieldListHasField(list, list[0].item, list[0].flags));
   EXPECT_FALSE(FieldListHasField(list, list[0].item, list[0].flags ^ (1u << 12)));
-  EXPECT_TRUE(BuildDesignerFieldList(26).empty());
+  EXPECT_TRUE(BuildDesignerFieldList(27).empty());
 }
 
 TEST(StandardLayoutBlocks, CountsBoundedByTheBlock) {
