@@ -49,6 +49,7 @@
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
 #include "payroll/load_tax_tables_window.h"
+#include "timebilling/activity_info_window.h"
 #include "timebilling/activity_slip_window.h"
 #include "objects/cost_layer_conversion.h"
 #include "interchange/qif_import.h"
@@ -391,6 +392,7 @@ void InitApplication() {
   RegisterCardFileKinds();
   RegisterPayrollWindows();
   RegisterActivitySlipWindow();
+  RegisterActivityInfoWindow();
   RegisterStepProgressClass();
   RegisterAccountsListProcedures();
   RegisterTransactionSearch();
