@@ -49,6 +49,7 @@
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
 #include "payroll/load_tax_tables_window.h"
+#include "timebilling/activities_list_window.h"
 #include "timebilling/activity_info_window.h"
 #include "timebilling/activity_slip_window.h"
 #include "objects/cost_layer_conversion.h"
@@ -312,6 +313,7 @@ void OnCompanyFileOpened() {
 void InstallStartupServices() {
   InstallRecordListServices();
   InstallSlipListCases();
+  InstallActivitiesListCase();
   AppEventEnvironment env = GetAppEventEnvironment();
   env.doMenuCommand = DoMenuCommand;
   env.onCompanyFileOpened = OnCompanyFileOpened;
@@ -452,6 +454,7 @@ void InitApplication() {
   RegisterTaxCodeWindowProcedures();
   RegisterTaxSummaryWindowProcedures();
   RegisterCurrenciesListClass();
+  RegisterActivitiesListWindow();
   RegisterCurrencyWindowClass();
   RegisterAboutWindowClass();
   RegisterInventorySetupPromptClass();

@@ -9,19 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/port_text_style.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
-#include "objects/record_list_setup.h"
-#include "objects/type_ahead.h"
-#include "timebilling/slip_records.h"
-#include "win/controls.h"
-#include "win/headless.h"
-#include "windows/event_queues.h"
-#include "windows/procedure_registry.h"
-#include "windows/window_accessors.h"
-#include "windows/window_closing.h"
-#include "windows/window_test_support.h"
+#include "timebilling/time_billing_windows.h"
 
 namespace {
 
@@ -31,75 +21,22 @@ using timebillingtest::MakeSlip;
 using timebillingtest::Shown;
 using timebillingtest::SlipValues;
 
-class ActivityInfoWindowTest : public timebillingtest::TimeBillingTest {
+class ActivityInfoWindowTest : public timebillingtest::TimeBillingWindowTest {
  protected:
   void SetUp() override {
-    TimeBillingTest::SetUp();
-    win::headless::Reset();
-    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
-    InitStandardColours();
-    ResetWindowTable();
-    ClearFieldLinkIndex();
-    SetTypeAheadEnvironment({});
-    RegisterActivityInfoWindow();
-    WindowProcRegistry_Construct();
-    InstallDialogManager();
-    InstallRecordListServices();
-    window_test::MakeFrame();
+    TimeBillingWindowTest::SetUp();
+    SetUpWindows(RegisterActivityInfoWindow);
     ActivityValues d;
     d.identifier = "DESIGN";
     design_ = MakeActivity(d);
     ClearAppEventQueues();
   }
-  void TearDown() override {
-    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
-    WindowProcRegistry_Destruct();
-    ClearKindProcRegistrations();
-    ClearControllerClasses();
-    ClearFieldLinkIndex();
-    ClearAppEventQueues();
-    SetPort(nullptr);
-    DisposeAllPortRecords();
-    DisposeStandardFonts();
-    FrameWindow = nullptr;
-    MdiClientWindow = nullptr;
-    win::headless::Reset();
-    TimeBillingTest::TearDown();
-  }
-
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) {
-      window_test::PumpAsMainLoop();
-      ProcessAppEvents();
-    }
-  }
-  static void Focus() { CurrentWindow = FindWindowSlot(kActivityInfoKind); }
   static ActivityInfoWindow* Window() {
     return dynamic_cast<ActivityInfoWindow*>(GetKindController(kActivityInfoKind));
   }
-  static ActivityInfoWindow* Open() {
-    PostAppEvent(kOpenKindQueue, kActivityInfoKind);
-    Settle();
-    Focus();
+  ActivityInfoWindow* Open() {
+    OpenKind(kActivityInfoKind);
     return Window();
-  }
-  static std::int32_t EditingField() {
-    Focus();
-    const AppWindowSlot* slot = CurrentSlot();
-    return slot != nullptr ? slot->editFieldId : 0;
-  }
-  static void TypeInto(std::int32_t field, const std::string& text) {
-    Focus();
-    ProgramFailureFlag = 0;
-    ASSERT_NE(Window()->BeginEditField(field), 0) << field;
-    if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->editHwnd != nullptr) {
-      win::SendMessage(slot->editHwnd, win::EM_SETSEL, 0, -1);
-      win::headless::PressKey(win::VK_BACK);
-    }
-    win::headless::TypeText(text);
-    win::headless::PressKey(win::VK_TAB);
-    Settle();
-    Focus();
   }
   static std::string Identifier(std::int32_t id) {
     const std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, id, activity::kSize);
@@ -107,14 +44,6 @@ class ActivityInfoWindowTest : public timebillingtest::TimeBillingTest {
     std::string text(reinterpret_cast<const char*>(a + activity::kIdentifier));
     ReleaseRecord(kRecordTypeItem, id);
     return text;
-  }
-  static void Click(std::int32_t id) {
-    Focus();
-    win::HWND control = FindChildWindowById(id, CurrentWindow);
-    ASSERT_NE(control, nullptr) << id;
-    ClickControl(control);
-    Settle();
-    Focus();
   }
   static bool Exists(std::int32_t id) { return id != 0 && GetKey(kRecordTypeItem, id) != 0; }
 
