@@ -10,6 +10,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "timebilling/activity_record.h"
+#include "timebilling/time_billing_windows.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -79,16 +80,10 @@ namespace {
 
 constexpr std::int16_t kOpenTable = 16;
 
-void OpenActivitiesListWindow() {
-  WindowController** slot = KindControllerSlot(kActivitiesListKind);
-  if (*slot == nullptr) *slot = new ActivitiesListWindow();
-  if ((*slot)->OnOpen() == 0 && FindWindowNumberOfKind(kActivitiesListKind) == -1) {
-    DestroyKindControllers(kActivitiesListKind);
-  }
-}
+WindowController* MakeListWindow() { return new ActivitiesListWindow(); }
 
 }  // namespace
 
 void RegisterActivitiesListWindow() {
-  RegisterKindProc(kOpenTable, kActivitiesListKind, [](std::int32_t) { OpenActivitiesListWindow(); });
+  RegisterKindProc(kOpenTable, kActivitiesListKind, [](std::int32_t) { OpenTimeBillingWindow(kActivitiesListKind, MakeListWindow, 0); });
 }

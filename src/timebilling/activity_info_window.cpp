@@ -1,8 +1,6 @@
 // The activity information window; see activity_info_window.h.
 #include "timebilling/activity_info_window.h"
 
-#include <cstdio>
-
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/field_text.h"
@@ -17,6 +15,7 @@
 #include "objects/record_lookup.h"
 #include "timebilling/activity_record.h"
 #include "timebilling/activity_slip_record.h"
+#include "timebilling/time_billing_windows.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
@@ -36,21 +35,6 @@ constexpr std::int16_t kRateCode = 8;
 constexpr std::int16_t kOpenWithTable = 1;
 constexpr std::int16_t kOpenTable = 16;
 
-std::string Fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
-std::string ActivityText(std::int32_t id, int offset) {
-  if (id == 0) return {};
-  const std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, id, activity::kSize);
-  if (a == nullptr) return {};
-  std::string text(reinterpret_cast<const char*>(a + offset));
-  ReleaseRecord(kRecordTypeItem, id);
-  return text;
-}
-
 double ActivityRate(std::int32_t id) {
   const std::uint8_t* a = id != 0 ? UseRecordAtLeast(kRecordTypeItem, id, activity::kSize) : nullptr;
   if (a == nullptr) return 0;
@@ -64,7 +48,7 @@ std::int32_t FindActivity(const std::string& text) {
   std::int32_t found = 0, count = 0;
   bool exact = false;
   LookupRecordByText(false, text.c_str(), kAllActivitiesLookup, &found, &count, &exact);
-  return exact && ActivityText(found, activity::kIdentifier) == text ? found : 0;
+  return exact && ActivityRecordText(found, activity::kIdentifier) == text ? found : 0;
 }
 
 // Runs the writer in an update of its own; false when it failed.
@@ -111,7 +95,7 @@ std::int32_t ActivityInfoWindow::OnClose() {
 
 void ActivityInfoWindow::Load(std::int32_t activityId) {
   state_.activity = activityId;
-  state_.identifier = ActivityText(activityId, activity::kIdentifier);
+  state_.identifier = ActivityRecordText(activityId, activity::kIdentifier);
   state_.hourly = IsHourlyActivity(activityId);
   state_.chargeable = IsChargeableActivity(activityId);
   state_.edited = true;
@@ -122,23 +106,16 @@ void ActivityInfoWindow::Clear() { state_ = ActivityInfoState{}; }
 sys::CString ActivityInfoWindow::FieldText(std::int32_t fieldId) {
   switch (fieldId) {
     case kActivityIdentifierField: return state_.identifier.c_str();
-    case kActivityNameField: return ActivityText(state_.activity, activity::kName).c_str();
+    case kActivityNameField: return ActivityRecordText(state_.activity, activity::kName).c_str();
     case kActivityRateField:
-      return state_.activity != 0 && state_.chargeable ? Fixed(ActivityRate(state_.activity), 2).c_str() : "";
+      return state_.activity != 0 && state_.chargeable ? FixedDecimals(ActivityRate(state_.activity), 2).c_str() : "";
     default: return sys::CString();
   }
 }
 
 std::int32_t ActivityInfoWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
-  const AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr) return 1;
-  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
-    const FieldEntry& field = slot->fields[i];
-    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
-    const gdi::RECT inset{field.rect.left + 3, field.rect.top + 1, field.rect.right - 3, field.rect.bottom - 1};
-    DrawTextJustified(FieldText(field.id), field.id == kActivityRateField ? 2 : 0, &inset);
-  }
+  DrawShownFieldTexts(*this, [](std::int32_t field) { return field == kActivityRateField; });
   return 1;
 }
 
@@ -151,7 +128,7 @@ std::int32_t ActivityInfoWindow::OnFieldEditBegin(sys::CString& text) {
   EditString = FieldText(field);
   if (field == kActivityRateField) {
     if (!state_.chargeable) return 0;
-    EditString = Fixed(ActivityRate(state_.activity), 4).c_str();
+    EditString = FixedDecimals(ActivityRate(state_.activity), 4).c_str();
     AllowAmountKeys(11, 4, false);
   } else {
     AllowTextKeys(kTextCharacters);
@@ -203,7 +180,7 @@ bool ActivityInfoWindow::CommitIdentifier(const std::string& typed) {
   }
   if (state_.activity != 0) {
     if (!InOwnUpdate([&] { Activity_SetIdentifier(state_.activity, typed.c_str()); })) return false;
-    state_.identifier = ActivityText(state_.activity, activity::kIdentifier);
+    state_.identifier = ActivityRecordText(state_.activity, activity::kIdentifier);
     return true;
   }
   NewActivity values;
@@ -221,7 +198,7 @@ bool ActivityInfoWindow::CommitIdentifier(const std::string& typed) {
   });
   if (!made) return false;
   state_.activity = id;
-  state_.identifier = ActivityText(id, activity::kIdentifier);
+  state_.identifier = ActivityRecordText(id, activity::kIdentifier);
   state_.edited = false;
   return true;
 }
@@ -241,7 +218,7 @@ bool ActivityInfoWindow::ReplaceNewActivity(std::int32_t found) {
 }
 
 bool ActivityInfoWindow::CommitName(const std::string& typed) {
-  if (typed == ActivityText(state_.activity, activity::kName)) return true;
+  if (typed == ActivityRecordText(state_.activity, activity::kName)) return true;
   const std::int32_t id = state_.activity;
   if (!InOwnUpdate([&] {
         std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, id, activity::kSize);
@@ -295,17 +272,11 @@ std::int32_t ActivityInfoWindow::OnItemHit(win::HWND control) {
 
 namespace {
 
-void OpenActivityInfoWindow(std::int32_t activityId) {
-  WindowController** slot = KindControllerSlot(kActivityInfoKind);
-  if (*slot == nullptr) *slot = new ActivityInfoWindow();
-  if ((*slot)->OnOpenWithRecord(activityId, 1) == 0 && FindWindowNumberOfKind(kActivityInfoKind) == -1) {
-    DestroyKindControllers(kActivityInfoKind);
-  }
-}
+WindowController* MakeInfoWindow() { return new ActivityInfoWindow(); }
 
 }  // namespace
 
 void RegisterActivityInfoWindow() {
-  RegisterKindProc(kOpenTable, kActivityInfoKind, [](std::int32_t) { OpenActivityInfoWindow(0); });
-  RegisterKindProc(kOpenWithTable, kActivityInfoKind, [](std::int32_t id) { OpenActivityInfoWindow(id); });
+  RegisterKindProc(kOpenTable, kActivityInfoKind, [](std::int32_t) { OpenTimeBillingWindow(kActivityInfoKind, MakeInfoWindow, 0); });
+  RegisterKindProc(kOpenWithTable, kActivityInfoKind, [](std::int32_t id) { OpenTimeBillingWindow(kActivityInfoKind, MakeInfoWindow, id); });
 }
