@@ -22,6 +22,7 @@
 #include "timebilling/slip_recording.h"
 #include "timebilling/time_billing_windows.h"
 #include "win/controls.h"
+#include "win/timers.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
@@ -76,6 +77,22 @@ ProgramTime Now() {
 }
 
 constexpr std::int16_t kOpenTable = 16;
+constexpr win::UINT_PTR kStopwatchTimer = 1;
+constexpr win::UINT kStopwatchTickMs = 1000;
+
+void StopwatchTick(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
+  if (auto* w = dynamic_cast<ActivitySlipWindow*>(GetKindController(kActivitySlipKind))) w->Tick(Now());
+}
+
+// The timer that redraws the running stopwatch goes with its window.
+void RunStopwatchTimer(std::int32_t own, bool running) {
+  if (own == -1) return;
+  if (running) {
+    win::SetTimer(AppWindows[own].hwnd, kStopwatchTimer, kStopwatchTickMs, StopwatchTick);
+  } else {
+    win::KillTimer(AppWindows[own].hwnd, kStopwatchTimer);
+  }
+}
 
 }  // namespace
 
@@ -99,6 +116,7 @@ std::int32_t ActivitySlipWindow::OnOpen() {
 }
 
 std::int32_t ActivitySlipWindow::OnClose() {
+  RunStopwatchTimer(ControllerWindowIndex(), false);
   state_ = SlipWindowState{};
   return WindowController::OnClose();
 }
@@ -106,6 +124,7 @@ std::int32_t ActivitySlipWindow::OnClose() {
 void ActivitySlipWindow::Redraw() const {
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return;
+  RunStopwatchTimer(own, state_.watch.running);
   // The rate is typed only for a chargeable activity.
   SetFieldEnabledById(kSlipRateField, state_.chargeable ? 1 : 0, 1, own);
   if (win::HWND button = FindChildWindowById(kSlipStopwatchButton, own)) {
@@ -303,6 +322,12 @@ void ActivitySlipWindow::StartOrStop(ProgramTime now) {
   }
   state_.changed = true;
   Redraw();
+}
+
+void ActivitySlipWindow::Tick(ProgramTime now) {
+  if (!state_.watch.running) return;
+  SlipStopwatch_Catch(&state_.watch, now);
+  InvalidateWindowClient(ControllerWindowIndex());
 }
 
 void ActivitySlipWindow::ClearStopwatch() {

@@ -72,6 +72,8 @@ class ActivitySlipWindow : public WindowController {
   // The stopwatch buttons at the instant given.
   void StartOrStop(ProgramTime now);
   void ClearStopwatch();
+  // While the stopwatch runs, its elapsed time follows the clock.
+  void Tick(ProgramTime now);
 
  private:
   void BeginField(std::int32_t fieldId);

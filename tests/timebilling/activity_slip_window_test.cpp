@@ -227,6 +227,8 @@ TEST_F(ActivitySlipWindowTest, TheStopwatchTimesTheUnitsAndItsButtonSaysWhatItWi
 
   const ProgramTime nine = kSlipTimeBase + 9 * 3600;
   w->StartOrStop(nine);
+  w->Tick(nine + 90);
+  EXPECT_EQ(std::string(w->FieldText(kSlipElapsedField).c_str()), "0:01:30") << "the running time shows";
   w->StartOrStop(nine + 5400);
   EXPECT_EQ(w->State().watch.elapsed, 5400u);
   EXPECT_EQ(w->State().units, 1.5);
