@@ -56,6 +56,8 @@
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
 #include "payroll/load_tax_tables_window.h"
+#include "timebilling/activities_list_window.h"
+#include "timebilling/activity_info_window.h"
 #include "timebilling/activity_slip_window.h"
 #include "objects/cost_layer_conversion.h"
 #include "interchange/qif_import.h"
@@ -319,6 +321,7 @@ void OnCompanyFileOpened() {
 void InstallStartupServices() {
   InstallRecordListServices();
   InstallSlipListCases();
+  InstallActivitiesListCase();
   AppEventEnvironment env = GetAppEventEnvironment();
   env.doMenuCommand = DoMenuCommand;
   env.onCompanyFileOpened = OnCompanyFileOpened;
@@ -403,6 +406,7 @@ void InitApplication() {
   RegisterCardFileKinds();
   RegisterPayrollWindows();
   RegisterActivitySlipWindow();
+  RegisterActivityInfoWindow();
   RegisterStepProgressClass();
   RegisterAccountsListProcedures();
   RegisterTransactionSearch();
@@ -464,6 +468,7 @@ void InitApplication() {
   RegisterTaxCodeWindowProcedures();
   RegisterTaxSummaryWindowProcedures();
   RegisterCurrenciesListClass();
+  RegisterActivitiesListWindow();
   RegisterCurrencyWindowClass();
   RegisterAboutWindowClass();
   RegisterInventorySetupPromptClass();

@@ -1,8 +1,6 @@
 // The activity slip window; see activity_slip_window.h.
 #include "timebilling/activity_slip_window.h"
 
-#include <cstdio>
-
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/field_text.h"
@@ -22,7 +20,9 @@
 #include "timebilling/activity_record.h"
 #include "timebilling/activity_slip_record.h"
 #include "timebilling/slip_recording.h"
+#include "timebilling/time_billing_windows.h"
 #include "win/controls.h"
+#include "win/timers.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
@@ -48,15 +48,9 @@ constexpr std::int16_t kNoUnitsOrRateItem = 40;
 constexpr std::int16_t kNoActivityItem = 41;
 constexpr std::int16_t kNewSlipTitleItem = 43;
 
-std::string Fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 // A rate with 4 decimals, trailing zeros trimmed down to 2.
 std::string RateText(double rate) {
-  std::string text = Fixed(rate, 4);
+  std::string text = FixedDecimals(rate, 4);
   while (text.size() > 3 && text.back() == '0' && text[text.size() - 3] != '.') text.pop_back();
   return text;
 }
@@ -67,22 +61,13 @@ std::string ClockText(std::uint32_t seconds) {
   return text;
 }
 
-std::string ActivityText(std::int32_t activityId, int offset) {
-  if (activityId == 0) return {};
-  const std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, activityId, activity::kSize);
-  if (a == nullptr) return {};
-  std::string text(reinterpret_cast<const char*>(a + offset));
-  ReleaseRecord(kRecordTypeItem, activityId);
-  return text;
-}
-
 // Units show in the user's time units for an hourly activity when they
 // have a length, else in hours with 2 decimals.
 bool InTimeUnits(bool hourly) { return hourly && ShowsTimeUnits(CurrentTimeBillingSettings()); }
 
 std::string UnitsText(double hours, bool hourly) {
-  if (InTimeUnits(hourly)) return Fixed(HoursToShownUnits(hours, CurrentTimeBillingSettings()), 0);
-  return Fixed(hours, 2);
+  if (InTimeUnits(hourly)) return FixedDecimals(HoursToShownUnits(hours, CurrentTimeBillingSettings()), 0);
+  return FixedDecimals(hours, 2);
 }
 
 ProgramTime Now() {
@@ -92,6 +77,22 @@ ProgramTime Now() {
 }
 
 constexpr std::int16_t kOpenTable = 16;
+constexpr win::UINT_PTR kStopwatchTimer = 1;
+constexpr win::UINT kStopwatchTickMs = 1000;
+
+void StopwatchTick(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
+  if (auto* w = dynamic_cast<ActivitySlipWindow*>(GetKindController(kActivitySlipKind))) w->Tick(Now());
+}
+
+// The timer that redraws the running stopwatch goes with its window.
+void RunStopwatchTimer(std::int32_t own, bool running) {
+  if (own == -1) return;
+  if (running) {
+    win::SetTimer(AppWindows[own].hwnd, kStopwatchTimer, kStopwatchTickMs, StopwatchTick);
+  } else {
+    win::KillTimer(AppWindows[own].hwnd, kStopwatchTimer);
+  }
+}
 
 }  // namespace
 
@@ -115,6 +116,7 @@ std::int32_t ActivitySlipWindow::OnOpen() {
 }
 
 std::int32_t ActivitySlipWindow::OnClose() {
+  RunStopwatchTimer(ControllerWindowIndex(), false);
   state_ = SlipWindowState{};
   return WindowController::OnClose();
 }
@@ -122,6 +124,7 @@ std::int32_t ActivitySlipWindow::OnClose() {
 void ActivitySlipWindow::Redraw() const {
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return;
+  RunStopwatchTimer(own, state_.watch.running);
   // The rate is typed only for a chargeable activity.
   SetFieldEnabledById(kSlipRateField, state_.chargeable ? 1 : 0, 1, own);
   if (win::HWND button = FindChildWindowById(kSlipStopwatchButton, own)) {
@@ -137,28 +140,22 @@ sys::CString ActivitySlipWindow::FieldText(std::int32_t fieldId) {
     case kSlipIdField: return s.slipId.empty() ? FormatNextNumberAS().c_str() : s.slipId.c_str();
     case kSlipDateField: return FormatDate(s.date, 0);
     case kSlipCustomerField: return s.customer != 0 ? Card_GetName(s.customer) : sys::CString();
-    case kSlipActivityField: return ActivityText(s.activity, activity::kIdentifier).c_str();
-    case kSlipActivityNameField: return ActivityText(s.activity, activity::kName).c_str();
+    case kSlipActivityField: return ActivityRecordText(s.activity, activity::kIdentifier).c_str();
+    case kSlipActivityNameField: return ActivityRecordText(s.activity, activity::kName).c_str();
     case kSlipUnitsField: return UnitsText(s.units, s.hourly).c_str();
     case kSlipRateField: return s.chargeable ? RateText(s.rate).c_str() : "";
     case kSlipNotesField: return s.notes.c_str();
     case kSlipElapsedField: return s.hourly ? ClockText(s.watch.elapsed).c_str() : "";
-    case kSlipAmountField: return s.chargeable ? Fixed(RoundToDecimals(2, s.units * s.rate), 2).c_str() : "";
+    case kSlipAmountField: return s.chargeable ? FixedDecimals(RoundToDecimals(2, s.units * s.rate), 2).c_str() : "";
     default: return sys::CString();
   }
 }
 
 std::int32_t ActivitySlipWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
-  const AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr) return 1;
-  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
-    const FieldEntry& field = slot->fields[i];
-    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
-    const gdi::RECT inset{field.rect.left + 3, field.rect.top + 1, field.rect.right - 3, field.rect.bottom - 1};
-    const bool number = field.id == kSlipUnitsField || field.id == kSlipRateField || field.id == kSlipAmountField;
-    DrawTextJustified(FieldText(field.id), number ? 2 : 0, &inset);
-  }
+  DrawShownFieldTexts(*this, [](std::int32_t field) {
+    return field == kSlipUnitsField || field == kSlipRateField || field == kSlipAmountField;
+  });
   return 1;
 }
 
@@ -327,6 +324,12 @@ void ActivitySlipWindow::StartOrStop(ProgramTime now) {
   Redraw();
 }
 
+void ActivitySlipWindow::Tick(ProgramTime now) {
+  if (!state_.watch.running) return;
+  SlipStopwatch_Catch(&state_.watch, now);
+  InvalidateWindowClient(ControllerWindowIndex());
+}
+
 void ActivitySlipWindow::ClearStopwatch() {
   if (!state_.hourly || CommitCurrentField(1) == 0) return;
   SlipStopwatch_Clear(&state_.watch);
@@ -418,16 +421,10 @@ std::int32_t ActivitySlipWindow::OnItemHit(win::HWND control) {
 
 namespace {
 
-void OpenActivitySlipWindow() {
-  WindowController** slot = KindControllerSlot(kActivitySlipKind);
-  if (*slot == nullptr) *slot = new ActivitySlipWindow();
-  if ((*slot)->OnOpen() == 0 && FindWindowNumberOfKind(kActivitySlipKind) == -1) {
-    DestroyKindControllers(kActivitySlipKind);
-  }
-}
+WindowController* MakeSlipWindow() { return new ActivitySlipWindow(); }
 
 }  // namespace
 
 void RegisterActivitySlipWindow() {
-  RegisterKindProc(kOpenTable, kActivitySlipKind, [](std::int32_t) { OpenActivitySlipWindow(); });
+  RegisterKindProc(kOpenTable, kActivitySlipKind, [](std::int32_t) { OpenTimeBillingWindow(kActivitySlipKind, MakeSlipWindow, 0); });
 }

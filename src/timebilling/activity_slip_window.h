@@ -56,6 +56,8 @@ class ActivitySlipWindow : public WindowController {
   ActivitySlipWindow();
 
   std::int32_t OnOpen() override;
+  // Opening on a stored slip is not offered yet: the window opens fresh.
+  std::int32_t OnOpenWithRecord(std::int32_t /*slip*/, std::int32_t /*doOpen*/) override { return OnOpen(); }
   std::int32_t OnClose() override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
@@ -70,6 +72,8 @@ class ActivitySlipWindow : public WindowController {
   // The stopwatch buttons at the instant given.
   void StartOrStop(ProgramTime now);
   void ClearStopwatch();
+  // While the stopwatch runs, its elapsed time follows the clock.
+  void Tick(ProgramTime now);
 
  private:
   void BeginField(std::int32_t fieldId);

@@ -11,21 +11,11 @@
 #include "cards/card_creation.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
-#include "core/port_text_style.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "objects/document_numbers.h"
 #include "objects/lookup_fields.h"
-#include "objects/record_list_setup.h"
-#include "objects/type_ahead.h"
-#include "timebilling/slip_records.h"
-#include "win/controls.h"
-#include "win/headless.h"
-#include "windows/event_queues.h"
-#include "windows/procedure_registry.h"
-#include "windows/window_accessors.h"
-#include "windows/window_closing.h"
-#include "windows/window_test_support.h"
+#include "timebilling/time_billing_windows.h"
 
 namespace {
 
@@ -35,21 +25,11 @@ using timebillingtest::MakeActivity;
 using timebillingtest::Shown;
 using timebillingtest::SlipValue;
 
-class ActivitySlipWindowTest : public timebillingtest::TimeBillingTest {
+class ActivitySlipWindowTest : public timebillingtest::TimeBillingWindowTest {
  protected:
   void SetUp() override {
-    TimeBillingTest::SetUp();
-    win::headless::Reset();
-    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
-    InitStandardColours();
-    ResetWindowTable();
-    ClearFieldLinkIndex();
-    SetTypeAheadEnvironment({});
-    RegisterActivitySlipWindow();
-    WindowProcRegistry_Construct();
-    InstallDialogManager();
-    InstallRecordListServices();
-    window_test::MakeFrame();
+    TimeBillingWindowTest::SetUp();
+    SetUpWindows(RegisterActivitySlipWindow);
     TodayDayNumber = DayNumberOf(2025, 3, 14);
     CurrentSlipDate() = 0;
     ASSERT_TRUE(BeginUpdate());
@@ -66,78 +46,23 @@ class ActivitySlipWindowTest : public timebillingtest::TimeBillingTest {
     admin_ = MakeActivity(admin);
     ClearAppEventQueues();
   }
-  void TearDown() override {
-    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
-    WindowProcRegistry_Destruct();
-    ClearKindProcRegistrations();
-    ClearControllerClasses();
-    ClearFieldLinkIndex();
-    ClearAppEventQueues();
-    SetPort(nullptr);
-    DisposeAllPortRecords();
-    DisposeStandardFonts();
-    FrameWindow = nullptr;
-    MdiClientWindow = nullptr;
-    win::headless::Reset();
-    TimeBillingTest::TearDown();
-  }
 
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) {
-      window_test::PumpAsMainLoop();
-      ProcessAppEvents();
-    }
-  }
-  static void Focus() { CurrentWindow = FindWindowSlot(kActivitySlipKind); }
   static ActivitySlipWindow* Window() {
     return dynamic_cast<ActivitySlipWindow*>(GetKindController(kActivitySlipKind));
   }
-  static ActivitySlipWindow* Open() {
-    PostAppEvent(kOpenKindQueue, kActivitySlipKind);
-    Settle();
-    Focus();
+  ActivitySlipWindow* Open() {
+    OpenKind(kActivitySlipKind);
     return Window();
   }
-  static std::int32_t EditingField() {
-    Focus();
-    const AppWindowSlot* slot = CurrentSlot();
-    return slot != nullptr ? slot->editFieldId : 0;
-  }
-  // Types over the field in edit and tabs out of it.
-  static void Type(const std::string& text) {
-    Focus();
-    if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->editHwnd != nullptr) {
-      win::SendMessage(slot->editHwnd, win::EM_SETSEL, 0, -1);
-      win::headless::PressKey(win::VK_BACK);
-    }
-    win::headless::TypeText(text);
-    win::headless::PressKey(win::VK_TAB);
-    Settle();
-    Focus();
-  }
-  static void TypeInto(std::int32_t field, const std::string& text) {
-    Focus();
-    ProgramFailureFlag = 0;
-    ASSERT_NE(Window()->BeginEditField(field), 0) << field;
-    Type(text);
-  }
   // A record chosen in a lookup field, as from its list.
-  static void Choose(std::int32_t field, std::int32_t record, const std::string& text) {
+  void Choose(std::int32_t field, std::int32_t record, const std::string& text) {
     Focus();
     ProgramFailureFlag = 0;
     ASSERT_NE(Window()->BeginEditField(field), 0) << field;
     SetHandedLookupRecord(record);
     Type(text);
   }
-  static void Click(std::int32_t id) {
-    Focus();
-    win::HWND control = FindChildWindowById(id, CurrentWindow);
-    ASSERT_NE(control, nullptr) << id;
-    ClickControl(control);
-    Settle();
-    Focus();
-  }
-  static std::string ButtonText(std::int32_t id) {
+  std::string ButtonText(std::int32_t id) const {
     Focus();
     char text[64] = {};
     win::GetWindowText(FindChildWindowById(id, CurrentWindow), text, sizeof text);
@@ -302,6 +227,8 @@ TEST_F(ActivitySlipWindowTest, TheStopwatchTimesTheUnitsAndItsButtonSaysWhatItWi
 
   const ProgramTime nine = kSlipTimeBase + 9 * 3600;
   w->StartOrStop(nine);
+  w->Tick(nine + 90);
+  EXPECT_EQ(std::string(w->FieldText(kSlipElapsedField).c_str()), "0:01:30") << "the running time shows";
   w->StartOrStop(nine + 5400);
   EXPECT_EQ(w->State().watch.elapsed, 5400u);
   EXPECT_EQ(w->State().units, 1.5);

@@ -1,0 +1,61 @@
+// The activity information window (kind 153), its Profile fields: the
+// identifier, name and rate of one activity. An activity is created as
+// soon as its identifier is typed into a new window, and every later edit
+// is written at once in its own update. Typing an existing activity's
+// identifier shows that activity; over a just-created activity nothing
+// else was entered for, it takes the place of the new one, which is
+// deleted only when its delete checks pass (a slip entered for it
+// meanwhile keeps it, with the check's message). OK (1) closes, New (10)
+// starts a new activity. Texts are list 11000.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "windows/window_controller.h"
+
+constexpr std::int32_t kActivityInfoKind = 153;
+constexpr std::int32_t kActivityIdentifierField = 3;
+constexpr std::int32_t kActivityNameField = 4;
+constexpr std::int32_t kActivityRateField = 8;
+constexpr std::int32_t kActivityOkButton = 1;
+constexpr std::int32_t kActivityNewButton = 10;
+
+struct ActivityInfoState {
+  std::int32_t activity = 0;  // 0: a new activity not yet created
+  std::string identifier;     // the shown activity's identifier
+  bool hourly = true;
+  bool chargeable = true;
+  bool edited = false;  // loaded, or edited since it was created
+};
+
+class ActivityInfoWindow : public WindowController {
+ public:
+  ActivityInfoWindow();
+
+  std::int32_t OnOpenWithRecord(std::int32_t activity, std::int32_t doOpen) override;
+  std::int32_t OnClose() override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  sys::CString FieldText(std::int32_t fieldId) override;
+
+  const ActivityInfoState& State() const { return state_; }
+  // The identifier typed: creates, renames or shows an activity; false
+  // when refused (the stored identifier is put back).
+  bool CommitIdentifier(const std::string& typed);
+
+ private:
+  void Load(std::int32_t activity);
+  void Clear();
+  bool CommitName(const std::string& typed);
+  bool CommitRate(double rate);
+  // Takes the place of a just-created activity with the found one; false
+  // when the new activity may not be deleted.
+  bool ReplaceNewActivity(std::int32_t found);
+
+  ActivityInfoState state_;
+};
+
+void RegisterActivityInfoWindow();

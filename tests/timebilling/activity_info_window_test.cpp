@@ -1,0 +1,136 @@
+// The activity information window driven by typing with Tab: an activity
+// created from its identifier, renamed, replaced by an existing one or
+// kept when a slip was entered for it meanwhile; its name and rate written
+// at once.
+#include "timebilling/activity_info_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "timebilling/time_billing_windows.h"
+
+namespace {
+
+using timebillingtest::ActivityValues;
+using timebillingtest::MakeActivity;
+using timebillingtest::MakeSlip;
+using timebillingtest::Shown;
+using timebillingtest::SlipValues;
+
+class ActivityInfoWindowTest : public timebillingtest::TimeBillingWindowTest {
+ protected:
+  void SetUp() override {
+    TimeBillingWindowTest::SetUp();
+    SetUpWindows(RegisterActivityInfoWindow);
+    ActivityValues d;
+    d.identifier = "DESIGN";
+    design_ = MakeActivity(d);
+    ClearAppEventQueues();
+  }
+  static ActivityInfoWindow* Window() {
+    return dynamic_cast<ActivityInfoWindow*>(GetKindController(kActivityInfoKind));
+  }
+  ActivityInfoWindow* Open() {
+    OpenKind(kActivityInfoKind);
+    return Window();
+  }
+  static std::string Identifier(std::int32_t id) {
+    const std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, id, activity::kSize);
+    if (a == nullptr) return {};
+    std::string text(reinterpret_cast<const char*>(a + activity::kIdentifier));
+    ReleaseRecord(kRecordTypeItem, id);
+    return text;
+  }
+  static bool Exists(std::int32_t id) { return id != 0 && GetKey(kRecordTypeItem, id) != 0; }
+
+  std::int32_t design_ = 0;
+};
+
+TEST_F(ActivityInfoWindowTest, TheIdentifierCreatesRenamesOrShowsAnActivity) {
+  ActivityInfoWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(EditingField(), kActivityIdentifierField);
+
+  TypeInto(kActivityIdentifierField, "DESIGN");
+  EXPECT_EQ(w->State().activity, design_) << "an existing identifier into a new window shows it";
+  ASSERT_EQ(GetRecordCount(kRecordTypeItem), 1);
+
+  Click(kActivityNewButton);
+  TypeInto(kActivityIdentifierField, "AUDIT");
+  const std::int32_t a = w->State().activity;
+  ASSERT_TRUE(Exists(a));
+  EXPECT_NE(a, design_);
+  EXPECT_EQ(Identifier(a), "AUDIT");
+
+  TypeInto(kActivityIdentifierField, "REVIEW");
+  EXPECT_EQ(w->State().activity, a) << "typed over before anything else: renamed";
+  EXPECT_EQ(Identifier(a), "REVIEW");
+
+  TypeInto(kActivityIdentifierField, "DESIGN");
+  EXPECT_FALSE(Exists(a)) << "the just-created activity gives way to the existing one";
+  EXPECT_EQ(w->State().activity, design_);
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(ActivityInfoWindowTest, AJustCreatedActivityThatASlipNamesIsKeptWithTheCheckMessage) {
+  ActivityInfoWindow* w = Open();
+  TypeInto(kActivityIdentifierField, "AUDIT");
+  const std::int32_t a = w->State().activity;
+  ASSERT_TRUE(Exists(a));
+  SlipValues slip;
+  slip.activity = a;
+  slip.units = 1;
+  MakeSlip(slip);
+
+  TypeInto(kActivityIdentifierField, "DESIGN");
+  EXPECT_TRUE(Exists(a));
+  EXPECT_EQ(w->State().activity, a);
+  EXPECT_EQ(Identifier(a), "AUDIT");
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0], GetIndString(11000, 33).c_str());
+  EXPECT_EQ(EditingField(), kActivityIdentifierField);
+}
+
+TEST_F(ActivityInfoWindowTest, AShownActivityRefusesAnEmptyOrTakenIdentifier) {
+  struct Case {
+    const char* typed;
+    std::int16_t item;
+  } const cases[] = {{"", 21}, {"DESIGN", 22}};
+  ActivityValues other;
+  other.identifier = "TRAVEL";
+  const std::int32_t travel = MakeActivity(other);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ActivityInfoWindow* w = Open();
+    TypeInto(kActivityIdentifierField, "TRAVEL");
+    ASSERT_EQ(w->State().activity, travel);
+    Shown().clear();
+    TypeInto(kActivityIdentifierField, c.typed);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_FALSE(Shown()[0].empty());
+    EXPECT_EQ(Shown()[0], GetIndString(11000, c.item).c_str());
+    EXPECT_EQ(Identifier(travel), "TRAVEL");
+    EXPECT_TRUE(Exists(design_));
+    ProgramFailureFlag = 0;
+    Click(kActivityOkButton);
+  }
+}
+
+TEST_F(ActivityInfoWindowTest, TheNameAndRateAreWrittenAtOnce) {
+  ActivityInfoWindow* w = Open();
+  TypeInto(kActivityIdentifierField, "DESIGN");
+  TypeInto(kActivityNameField, "Design work");
+  TypeInto(kActivityRateField, "82.125");
+  const std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, design_, activity::kSize);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(a + activity::kName)), "Design work");
+  EXPECT_EQ(GetField<double>(a, activity::kRate), 82.125);
+  ReleaseRecord(kRecordTypeItem, design_);
+  EXPECT_EQ(w->State().activity, design_);
+}
+
+}  // namespace

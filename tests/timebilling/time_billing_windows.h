@@ -1,0 +1,105 @@
+// The time-billing window tests' fixture: the time-billing company of
+// slip_records.h with the window machinery of a test program, headless, and
+// the typing and clicking of a person on the window of one kind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/port_text_style.h"
+#include "objects/record_list_setup.h"
+#include "objects/type_ahead.h"
+#include "timebilling/slip_records.h"
+#include "win/controls.h"
+#include "win/headless.h"
+#include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_test_support.h"
+
+namespace timebillingtest {
+
+class TimeBillingWindowTest : public TimeBillingTest {
+ protected:
+  // Registrations are made before the registry is built.
+  void SetUpWindows(void (*registerWindows)()) {
+    win::headless::Reset();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    SetTypeAheadEnvironment({});
+    InstallRecordListServices();
+    registerWindows();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+    ClearAppEventQueues();
+  }
+  void TearDown() override {
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    ClearAppEventQueues();
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    TimeBillingTest::TearDown();
+  }
+
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      window_test::PumpAsMainLoop();
+      ProcessAppEvents();
+    }
+  }
+  void Focus() const { CurrentWindow = FindWindowSlot(kind_); }
+  void OpenKind(std::int32_t kind) {
+    kind_ = kind;
+    PostAppEvent(kOpenKindQueue, kind);
+    Settle();
+    Focus();
+  }
+  std::int32_t EditingField() const {
+    Focus();
+    const AppWindowSlot* slot = CurrentSlot();
+    return slot != nullptr ? slot->editFieldId : 0;
+  }
+  // Types over the field in edit and tabs out of it.
+  void Type(const std::string& text) const {
+    Focus();
+    if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->editHwnd != nullptr) {
+      win::SendMessage(slot->editHwnd, win::EM_SETSEL, 0, -1);
+      win::headless::PressKey(win::VK_BACK);
+    }
+    win::headless::TypeText(text);
+    win::headless::PressKey(win::VK_TAB);
+    Settle();
+    Focus();
+  }
+  void TypeInto(std::int32_t field, const std::string& text) const {
+    Focus();
+    ProgramFailureFlag = 0;
+    ASSERT_NE(GetKindController(kind_)->BeginEditField(field), 0) << field;
+    Type(text);
+  }
+  void Click(std::int32_t id) const {
+    Focus();
+    win::HWND control = FindChildWindowById(id, CurrentWindow);
+    ASSERT_NE(control, nullptr) << id;
+    ClickControl(control);
+    Settle();
+    Focus();
+  }
+
+  std::int32_t kind_ = 0;
+};
+
+}  // namespace timebillingtest
