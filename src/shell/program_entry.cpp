@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/analysis_periods_window.h"
 #include "analysis/business_calendar.h"
 #include "analysis/business_calendar_window.h"
 #include "banking/bank_register_window.h"
@@ -383,6 +384,7 @@ void InitApplication() {
   InitStandardColours();
   RegisterCalendarPopupClass();
   RegisterBusinessCalendarWindow();
+  RegisterAnalysisPeriodsWindow();
   RegisterCalculatorClass();
   RegisterCurrencyConversionClass();
   RegisterTransactionCurrencyDialogClass();
