@@ -8,21 +8,9 @@
 
 #include "analysis/analysis_periods.h"
 #include "analysis/analysis_periods_window.h"
+#include "analysis/analysis_window_fixture.h"
 #include "core/company_links.h"
-#include "core/port_text_style.h"
-#include "objects/posting_fixture.h"
-#include "objects/record_list_setup.h"
-#include "objects/window_kinds.h"
 #include "win/controls.h"
-#include "win/headless.h"
-#include "windows/class_factory.h"
-#include "windows/control_drawing.h"
-#include "windows/event_queues.h"
-#include "windows/posted_commands.h"
-#include "windows/window_accessors.h"
-#include "windows/window_closing.h"
-#include "windows/window_table.h"
-#include "windows/window_test_support.h"
 
 namespace {
 
@@ -66,21 +54,10 @@ TEST(AnalysisPeriods, TheMouseMapsToAPeriodOfTheRow) {
   for (const Case& c : cases) EXPECT_EQ(AnalysisPeriodAt(*c.row, c.at, 7), c.period) << c.at.x << "," << c.at.y;
 }
 
-class AnalysisPeriodsWindowTest : public objectstest::ObjectsTest {
+class AnalysisPeriodsWindowTest : public analysistest::AnalysisWindowTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
-    win::headless::Reset();
-    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
-    InitStandardColours();
-    ResetWindowTable();
-    ClearFieldLinkIndex();
-    InstallRecordListServices();
-    ASSERT_TRUE(LoadWindowResourceTable());
-    RegisterAnalysisPeriodsWindow();
-    WindowProcRegistry_Construct();
-    InstallDialogManager();
-    window_test::MakeFrame();
+    SetUpWindows(RegisterAnalysisPeriodsWindow);
     savedFiscal_ = CompanyFiscal;
     CompanyFiscal.periodCount = 13;
     CompanyFiscal.lastMonth = 6;
@@ -89,31 +66,13 @@ class AnalysisPeriodsWindowTest : public objectstest::ObjectsTest {
   void TearDown() override {
     CompanyFiscal = savedFiscal_;
     AnalysisPeriodSelection = {};
-    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
-    WindowProcRegistry_Destruct();
-    ClearKindProcRegistrations();
-    ClearControllerClasses();
-    ClearFieldLinkIndex();
-    ClearAppEventQueues();
-    FreeWindowResourceTable();
-    SetPort(nullptr);
-    DisposeAllPortRecords();
-    DisposeStandardFonts();
-    FrameWindow = nullptr;
-    MdiClientWindow = nullptr;
-    win::headless::Reset();
-    ObjectsTest::TearDown();
+    AnalysisWindowTest::TearDown();
   }
 
   void Open(std::int32_t kind, AnalysisPeriods shown) {
     AnalysisPeriodSelection.kind = kind;
     AnalysisPeriodSelection.committed = shown;
-    PostOpenWindowOfKind(kAnalysisPeriodsKind);
-    for (int i = 0; i < 3; ++i) {
-      window_test::PumpAsMainLoop();
-      ProcessAppEvents();
-    }
-    CurrentWindow = FindWindowSlot(kAnalysisPeriodsKind);
+    OpenKind(kAnalysisPeriodsKind);
     window_ = dynamic_cast<AnalysisPeriodsWindow*>(GetKindController(kAnalysisPeriodsKind));
     ASSERT_NE(window_, nullptr);
     ASSERT_NE(CurrentSlot(), nullptr);
@@ -168,7 +127,7 @@ TEST_F(AnalysisPeriodsWindowTest, OneRowIsOfferedByTheYearAndTheAnalysis) {
     for (std::int32_t field = 21; field <= 32; ++field) EXPECT_EQ(Enabled(field), c.twelve) << c.kind << " " << field;
     EXPECT_EQ(Shown(8), c.kind == 51) << c.kind;
     EXPECT_EQ(CurrentSlot()->helpSubContext, c.kind * 100 - 4700);
-    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    CloseAllWindows();
   }
 }
 
