@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/analysis_periods_window.h"
 #include "analysis/business_calendar.h"
 #include "analysis/business_calendar_window.h"
 #include "analysis/todo_list_entries.h"
@@ -399,6 +400,7 @@ void InitApplication() {
   InitStandardColours();
   RegisterCalendarPopupClass();
   RegisterBusinessCalendarWindow();
+  RegisterAnalysisPeriodsWindow();
   RegisterCalculatorClass();
   RegisterCurrencyConversionClass();
   RegisterTransactionCurrencyDialogClass();

@@ -5,48 +5,25 @@
 // month arrows that stop at months 1 and 36.
 #include <gtest/gtest.h>
 
+#include "analysis/analysis_window_fixture.h"
 #include "analysis/business_calendar.h"
 #include "analysis/business_calendar_window.h"
 #include "core/alerts.h"
 #include "core/company_links.h"
-#include "core/port_text_style.h"
 #include "data/fiscal_year_records.h"
 #include "data/updates.h"
 #include "objects/fiscal_periods.h"
-#include "objects/posting_fixture.h"
-#include "objects/record_list_setup.h"
-#include "objects/window_kinds.h"
 #include "win/controls.h"
-#include "win/headless.h"
-#include "windows/class_factory.h"
-#include "windows/control_drawing.h"
-#include "windows/event_queues.h"
-#include "windows/posted_commands.h"
-#include "windows/window_accessors.h"
-#include "windows/window_closing.h"
-#include "windows/window_table.h"
-#include "windows/window_test_support.h"
 
 namespace {
 
 std::int16_t gAnswer = 1;
 std::int32_t gQuestions = 0;
 
-class BusinessCalendarWindowTest : public objectstest::ObjectsTest {
+class BusinessCalendarWindowTest : public analysistest::AnalysisWindowTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
-    win::headless::Reset();
-    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
-    InitStandardColours();
-    ResetWindowTable();
-    ClearFieldLinkIndex();
-    InstallRecordListServices();
-    ASSERT_TRUE(LoadWindowResourceTable());
-    RegisterBusinessCalendarWindow();
-    WindowProcRegistry_Construct();
-    InstallDialogManager();
-    window_test::MakeFrame();
+    SetUpWindows(RegisterBusinessCalendarWindow);
     savedHook_ = YearDayBitsHook;
     InstallBusinessCalendar();
     gAnswer = 1;
@@ -60,12 +37,7 @@ class BusinessCalendarWindowTest : public objectstest::ObjectsTest {
     for (std::int16_t year : {2024, 2025, 2026}) ASSERT_TRUE(Calendar_CreateYear(year));
     EndUpdate();
     FiscalDateDefaults.monthsShown = 12 + 3;  // March of the current year, 2025
-    PostOpenWindowOfKind(kBusinessCalendarKind);
-    for (int i = 0; i < 3; ++i) {
-      window_test::PumpAsMainLoop();
-      ProcessAppEvents();
-    }
-    CurrentWindow = FindWindowSlot(kBusinessCalendarKind);
+    OpenKind(kBusinessCalendarKind);
     window_ = dynamic_cast<BusinessCalendarWindow*>(GetKindController(kBusinessCalendarKind));
     ASSERT_NE(window_, nullptr);
   }
@@ -73,20 +45,7 @@ class BusinessCalendarWindowTest : public objectstest::ObjectsTest {
     SetAlertResponder(nullptr);
     YearDayBitsHook = savedHook_;
     SetFiscalYearCreator(nullptr);
-    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
-    WindowProcRegistry_Destruct();
-    ClearKindProcRegistrations();
-    ClearControllerClasses();
-    ClearFieldLinkIndex();
-    ClearAppEventQueues();
-    FreeWindowResourceTable();
-    SetPort(nullptr);
-    DisposeAllPortRecords();
-    DisposeStandardFonts();
-    FrameWindow = nullptr;
-    MdiClientWindow = nullptr;
-    win::headless::Reset();
-    ObjectsTest::TearDown();
+    AnalysisWindowTest::TearDown();
   }
 
   std::int32_t Hit(std::int32_t fieldId) {

@@ -1,0 +1,74 @@
+// The window machinery the analysis windows' tests run on, headless: fonts,
+// colours, the window table and resources, the record lists and a frame,
+// with the tested kind's procedures registered; the pieces of a window
+// opened and closed in one test are put away after it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "core/port_text_style.h"
+#include "objects/posting_fixture.h"
+#include "objects/record_list_setup.h"
+#include "objects/window_kinds.h"
+#include "win/headless.h"
+#include "windows/class_factory.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/posted_commands.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_table.h"
+#include "windows/window_test_support.h"
+
+namespace analysistest {
+
+class AnalysisWindowTest : public objectstest::ObjectsTest {
+ protected:
+  void SetUpWindows(void (*registerKind)()) {
+    ObjectsTest::SetUp();
+    win::headless::Reset();
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    InitStandardColours();
+    ResetWindowTable();
+    ClearFieldLinkIndex();
+    InstallRecordListServices();
+    ASSERT_TRUE(LoadWindowResourceTable());
+    registerKind();
+    WindowProcRegistry_Construct();
+    InstallDialogManager();
+    window_test::MakeFrame();
+  }
+
+  // Opens the kind as the main loop does and makes its window current.
+  static void OpenKind(std::int32_t kind) {
+    PostOpenWindowOfKind(kind);
+    for (int i = 0; i < 3; ++i) {
+      window_test::PumpAsMainLoop();
+      ProcessAppEvents();
+    }
+    CurrentWindow = FindWindowSlot(kind);
+  }
+
+  static void CloseAllWindows() {
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  }
+
+  void TearDown() override {
+    CloseAllWindows();
+    WindowProcRegistry_Destruct();
+    ClearKindProcRegistrations();
+    ClearControllerClasses();
+    ClearFieldLinkIndex();
+    ClearAppEventQueues();
+    FreeWindowResourceTable();
+    SetPort(nullptr);
+    DisposeAllPortRecords();
+    DisposeStandardFonts();
+    FrameWindow = nullptr;
+    MdiClientWindow = nullptr;
+    win::headless::Reset();
+    ObjectsTest::TearDown();
+  }
+};
+
+}  // namespace analysistest
