@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Checks that every string list and alert the code shows exists in the built
-resource files.
+resource files, and that no resource is in two of them: the program looks a
+resource up file by file, so a second one of the same kind and number would
+stand in for the first wherever it is shown.
 
 The code names a list or an alert by a number or by a constant with a single
 value in the tree; each call of the text and alert routines below is looked
@@ -21,17 +23,18 @@ ALERT_CALLS = r"ShowAlert|AlertWith|AlertKind[0-3]"
 ID = r"([A-Za-z_]\w*|\d+)"
 
 
-def built_ids(bin_folder):
-    ids = {"STR#": set(), "ALRT": set()}
+def built_resources(bin_folder):
+    """(kind, number) -> the resource files that hold it."""
+    held = {}
     dump = os.path.join(bin_folder, "rescomp")
     # The payroll texts are in the payroll resource file (.ezad).
     paths = glob.glob(os.path.join(bin_folder, "*.rsrc")) + glob.glob(os.path.join(bin_folder, "*.ezad"))
     for path in paths:
         text = subprocess.run([dump, "--dump", path], check=True, capture_output=True, text=True,
                               errors="replace").stdout
-        for kind, number in re.findall(r"^'?(STR#|ALRT)'? +(-?\d+)", text, re.M):
-            ids[kind].add(int(number))
-    return ids
+        for kind, number in re.findall(r"^'?([^' \n]{4})'? +(-?\d+)", text, re.M):
+            held.setdefault((kind, int(number)), []).append(os.path.basename(path))
+    return held
 
 
 def source_files(tree):
@@ -67,15 +70,18 @@ def main():
     os.chdir(tree)
     files = {path: open(path, encoding="utf-8", errors="replace").read() for path in source_files(".")}
     values = constants(files)
-    ids = built_ids(bin_folder)
+    held = built_resources(bin_folder)
     missing = []
     for kind, calls in (("STR#", LIST_CALLS), ("ALRT", ALERT_CALLS)):
         for number, places in sorted(named(files, values, calls).items()):
-            if number not in ids[kind]:
+            if (kind, number) not in held:
                 missing.append("%s %d, named at %s" % (kind, number, ", ".join(places[:3])))
     for line in missing:
         print("missing " + line)
-    return 1 if missing else 0
+    twice = sorted((key, names) for key, names in held.items() if len(names) > 1)
+    for (kind, number), names in twice:
+        print("%s %d is in %s" % (kind, number, " and ".join(sorted(names))))
+    return 1 if missing or twice else 0
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@
 bool PayrollSetUpFlag(int number);
 // Payroll may be used now; tells why not when it may not.
 bool CheckPayrollAvailable();
-// Alert 313 with the text, and the window of the case that helps (0 the
+// Alert 6043 with the text, and the window of the case that helps (0 the
 // tax tables, 1 the set-up navigator, 2 Payroll Information), the case
 // lowered by what is not done yet.
 void ExplainPayrollNotReady(const char* text, int caseNumber);

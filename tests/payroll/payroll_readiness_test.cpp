@@ -80,7 +80,7 @@ TEST_F(PayrollReadinessTest, TheRefusalNamesWhatIsMissingAndOpensTheWindowThatHe
       EXPECT_TRUE(alertsShown.empty()) << c.what;
       continue;
     }
-    EXPECT_EQ(alertsShown, std::vector<std::int16_t>{313}) << c.what;
+    EXPECT_EQ(alertsShown, std::vector<std::int16_t>{6043}) << c.what;
     EXPECT_EQ(std::string(GetParamText(0).c_str()), GetIndString(20094, 7).c_str()) << c.what;
     EXPECT_EQ(std::string(GetParamText(1).c_str()), GetIndString(20094, c.message).c_str()) << c.what;
     EXPECT_EQ(std::string(GetParamText(2).c_str()), GetIndString(20094, c.message == 2 ? 5 : 6).c_str()) << c.what;

@@ -62,7 +62,7 @@ TEST_F(PayrollTaxFieldsTest, ACodeNamesOneTaxOfTheList) {
   const Outcome o = Enter("NY", 12);
   EXPECT_FALSE(o.committed);
   EXPECT_EQ(tax, california);
-  EXPECT_EQ(datatest::alertsShown, std::vector<std::int16_t>{313}) << "payroll is not set up";
+  EXPECT_EQ(datatest::alertsShown, std::vector<std::int16_t>{6043}) << "payroll is not set up";
 }
 
 TEST_F(PayrollTaxFieldsTest, ACodeNamesOneState) {

@@ -1593,7 +1593,6 @@ const ComputedFieldRow kComputedFields[] = {
     {26819, WriteEmptyValue, 0, 17, 16, 0, 0},
     {25750, WriteEmptyValue, 0, 14, 14, 0, 9975},
     {25749, WriteEmptyValue, 0, 14, 14, 0, 9975},
-    {25760, WriteEmptyValue, 0, 26, 255, 0, 0},
     {26903, WriteEmptyValue, 0, 14, 14, 0, 18380},
     {25746, WriteEmptyValue, 0, 17, 19, 0, 0},
     {25376, WriteEmptyValue, 0, 17, 16, 0, 0},
