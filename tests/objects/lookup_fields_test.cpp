@@ -65,20 +65,7 @@ class LookupFieldsTest : public objectstest::ObjectsTest {
  protected:
   void SetUp() override {
     objectstest::ObjectsTest::SetUp();
-    win::headless::Reset();
-    ResetWindowTable();
-    ClearFieldLinkIndex();
-    WindowProcRegistry_Construct();
-    InstallDialogManager();
-    MakeFrame();
-    WindowProcRegistry_Destruct();
-    RegisterKindProc(9, kLookupKind, FieldProcedure);
-    WindowProcRegistry_Construct();
-    ASSERT_EQ(OpenAppWindow(kLookupKind, kTestWindow), 1);
-    AppWindowSlot& slot = AppWindows[0];
-    slot.editFieldId = slot.fields[0].id;
-    slot.editHostFieldId = slot.fields[0].id;
-    CurrentWindow = 0;
+    window_test::OpenFieldTestWindow(kLookupKind, FieldProcedure);
     for (std::int16_t list : {kAccountList, kCardList, kPaymentMethodList}) {
       Members(list).clear();
       SetRecordListCase(list, BuildMembers);

@@ -32,20 +32,7 @@ class PayrollFieldTest : public datatest::PayrollTest {
  protected:
   void SetUp() override {
     datatest::PayrollTest::SetUp();
-    win::headless::Reset();
-    ResetWindowTable();
-    ClearFieldLinkIndex();
-    WindowProcRegistry_Construct();
-    InstallDialogManager();
-    MakeFrame();
-    WindowProcRegistry_Destruct();
-    RegisterKindProc(9, kFieldKind, FieldProcedure);
-    WindowProcRegistry_Construct();
-    ASSERT_EQ(OpenAppWindow(kFieldKind, kTestWindow), 1);
-    AppWindowSlot& slot = AppWindows[0];
-    slot.editFieldId = slot.fields[0].id;
-    slot.editHostFieldId = slot.fields[0].id;
-    CurrentWindow = 0;
+    window_test::OpenFieldTestWindow(kFieldKind, FieldProcedure);
     InstallPayrollListCases();
   }
   void TearDown() override {

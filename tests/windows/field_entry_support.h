@@ -13,9 +13,32 @@
 #include "win/controls.h"
 #include "windows/event_queues.h"
 #include "windows/field_editing.h"
+#include "windows/field_link_index.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_opening.h"
+#include "windows/window_table.h"
 #include "windows/window_test_support.h"
 
 namespace window_test {
+
+// Opens the first window, of the kind the procedure draws, with its first
+// field as the one being edited, as the field tests start.
+inline void OpenFieldTestWindow(std::int32_t kind, KindProc procedure) {
+  win::headless::Reset();
+  ResetWindowTable();
+  ClearFieldLinkIndex();
+  WindowProcRegistry_Construct();
+  InstallDialogManager();
+  MakeFrame();
+  WindowProcRegistry_Destruct();
+  RegisterKindProc(9, kind, procedure);
+  WindowProcRegistry_Construct();
+  ASSERT_EQ(OpenAppWindow(kind, kTestWindow), 1);
+  AppWindowSlot& slot = AppWindows[0];
+  slot.editFieldId = slot.fields[0].id;
+  slot.editHostFieldId = slot.fields[0].id;
+  CurrentWindow = 0;
+}
 
 struct FieldEntryOutcome {
   bool committed;
