@@ -1,4 +1,4 @@
-// The W-2 amounts: the Part's cases (social security wages and tips cut at
+// The W-2 amounts: the edge cases (social security wages and tips cut at
 // the wage base, the earned income credit turned, box 29 on the slot of box
 // 11, boxes outside 1 to 31 and texts outside their fields), then random
 // employees against a model of the boxes written from the box table alone.
