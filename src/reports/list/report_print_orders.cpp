@@ -58,6 +58,7 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
     r.asOfFlag = 1;
     r.asOfDate = order.asOfDate;
   }
+  r.statusOnly = order.statementOnly ? 1 : 0;
   CopyText(order.referenceFrom, r.numberFromText);
   CopyText(order.referenceTo, r.numberToText);
 }
