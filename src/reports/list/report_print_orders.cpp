@@ -59,6 +59,7 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
     r.asOfDate = order.asOfDate;
   }
   r.statusOnly = order.statementOnly ? 1 : 0;
+  if (order.includeZeroRows >= 0) r.includeZeroRows = order.includeZeroRows;
   CopyText(order.referenceFrom, r.numberFromText);
   CopyText(order.referenceTo, r.numberToText);
 }
