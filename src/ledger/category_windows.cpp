@@ -18,6 +18,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "objects/window_messages.h"
 #include "win/controls.h"
 #include "win/painting.h"
@@ -107,6 +108,26 @@ std::int32_t CategoriesListWindow::SetEraseItemText(sys::CString& text) {
 
 std::int32_t CategoriesListWindow::Revert() {
   DeleteSelected();
+  return 1;
+}
+
+// The category list report of every category, or with a search on, of
+// the categories the search keeps.
+std::int32_t CategoriesListWindow::OnPrint() {
+  constexpr std::int32_t kCategoryListReport = 73;
+  constexpr std::int32_t kAccountsReports = 1;
+  constexpr std::int32_t kReportCategoriesList = 423;
+  constexpr std::int32_t kCategoriesSlot = 7;
+  ReportPrintOrder order;
+  order.reportId = kCategoryListReport;
+  order.group = kAccountsReports;
+  order.listNumber = kReportCategoriesList;
+  const std::int32_t* shown = RecordListBlock(category::kListCategories);
+  if (!CategoriesList_Search().text.empty() && shown != nullptr) {
+    order.filterSlot = kCategoriesSlot;
+    order.filterRecords.assign(shown, shown + RecordListCount(category::kListCategories));
+  }
+  RunReportPrintOrder(order);
   return 1;
 }
 

@@ -1,8 +1,9 @@
 // The categories list (window kind 192) and the category information
 // window (kind 193). The list shows every category of record list 141 with
 // its description and the number listed; New opens a blank information
-// window, Edit (or a double click) the selected category, and the Edit
-// menu's delete item deletes the selected category after its checks. A
+// window, Edit (or a double click) the selected category, Print the
+// category list report of the categories shown, and the Edit menu's
+// delete item deletes the selected category after its checks. A
 // search keeps only the categories whose name or description begins with
 // or contains the search text (field 203, chosen with pop-ups 200 and 201).
 // The
@@ -41,6 +42,7 @@ class CategoriesListWindow : public SearchListWindow {
   std::int32_t OnOpen() override { return OpenBuiltList(); }
   std::int32_t OnOpenWithRecord(std::int32_t /*parameter*/, std::int32_t /*doOpen*/) override { return OnOpen(); }
   std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnPrint() override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t MarkColumn() override { return 1; }

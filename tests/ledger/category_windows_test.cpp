@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "core/failure.h"
@@ -20,6 +21,7 @@
 #include "objects/posting_fixture.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "windows/control_drawing.h"
@@ -317,6 +319,45 @@ TEST_F(CategoryWindowsTest, TheCategoriesListSearchKeepsTheMatchingCategories) {
   EXPECT_TRUE(CategoriesList_Search().text.empty());
   EXPECT_EQ(OpenList() != nullptr, true);
   EXPECT_EQ(Listed(), (std::vector<std::int32_t>{coast, north})) << "every category again";
+}
+
+// File > Print on the categories list hands the report engine the
+// category list report: of every category, or while a search is set of
+// the categories it keeps.
+TEST_F(CategoryWindowsTest, TheCategoriesListPrintsTheCategoryListReportOfTheCategoriesItShows) {
+  static std::vector<ReportPrintOrder> orders;
+  orders.clear();
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    orders.push_back(order);
+    return true;
+  });
+  CategoryObject north;
+  CategoryObject_Construct(north, 0);
+  ASSERT_TRUE(CategoryObject_CreateNamed(north, "North"));
+  CategoryObject coast;
+  CategoryObject_Construct(coast, 0);
+  ASSERT_TRUE(CategoryObject_CreateNamed(coast, "Coast"));
+  CategoriesListWindow* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  CategoriesList_Search() = ListSearch{};
+  EXPECT_NE(FindChildWindowById(kPrintButtonId, FindWindowSlot(kCategoriesListKind)), nullptr);
+  CurrentWindow = FindWindowSlot(kCategoriesListKind);
+  EXPECT_EQ(DispatchKindTable19(kCategoriesListKind), 1);
+  CategoriesList_Search().by = 0;
+  CategoriesList_Search().match = kMatchBeginsWith;
+  list->Search("no");
+  ASSERT_EQ(Listed(), std::vector<std::int32_t>{north.categoryId});
+  CurrentWindow = FindWindowSlot(kCategoriesListKind);
+  EXPECT_EQ(DispatchKindTable19(kCategoriesListKind), 1);
+  list->Search("");
+  SetReportPrintRunner(nullptr);
+  ASSERT_EQ(orders.size(), 2u);
+  for (const ReportPrintOrder& order : orders) {
+    EXPECT_EQ(std::make_tuple(order.reportId, order.group, order.listNumber), std::make_tuple(73, 1, 423));
+  }
+  EXPECT_TRUE(orders[0].filterRecords.empty()) << "every category";
+  EXPECT_EQ(orders[1].filterRecords, std::vector<std::int32_t>{north.categoryId}) << "those the search keeps";
+  EXPECT_EQ(orders[1].filterSlot, 7);
 }
 
 // Another window or user renames, describes, switches off and deletes
