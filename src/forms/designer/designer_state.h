@@ -1,6 +1,7 @@
-// The form designer's shared state: the request its caller stored, the
-// layout being designed, the selection, the current tool and variant, the
-// undo copies, the changed mark and the screen scale of the canvas. One
+// The form designer's shared state (the request its caller stored is
+// CurrentDesignerRequest()): the layout being designed, the selection, the
+// current tool and variant, the undo copies, the changed mark and the
+// screen scale of the canvas. One
 // designer exists at a time; its dialogs (element properties, the info
 // palette, form setup, Save Form As) reach the open layout through
 // TheDesigner(). The designer's clipboard outlives the window, so elements
@@ -22,11 +23,6 @@ constexpr std::int32_t kDesignerToolPicture = 2;
 constexpr std::int32_t kDesignerToolRectangle = 3;
 constexpr std::int32_t kDesignerToolLine = 4;
 
-// Where the designer returns when it closes.
-constexpr std::int32_t kDesignerReturnNone = 0;
-constexpr std::int32_t kDesignerReturnBatchFilter = 1;
-constexpr std::int32_t kDesignerReturnChooser = 2;
-
 // The sheet every element stays on, in thousandths of an inch.
 constexpr std::int32_t kDesignerSheetLimit = 20000;
 
@@ -39,25 +35,21 @@ struct DesignerGrid {
 };
 
 struct DesignerState {
-  // Stored by the caller before it posts the open event.
-  std::int32_t requestFormType = 0;
-  std::int32_t requestLayoutSource = 0;
-  FormLayoutEntry requestEntry;
-  std::int32_t returningWindow = kDesignerReturnNone;
-  bool reopenAfterSave = false;
-
   // The layout being designed.
   std::int32_t formType = 0;
   std::int32_t layoutSource = 0;
   FormLayoutEntry entry;  // name: the file's base name; formName: the name stored in it
   std::optional<FormLayout> layout;
   std::vector<FormElement> fieldList;
+  // The layout as loaded or last saved, which the changed mark is held
+  // against; none while the layout was not loaded.
+  std::optional<FormLayout> savedLayout;
 
   std::int16_t currentVariant = 0;
   bool variantPopupDisabled = false;
   std::int32_t currentTool = kDesignerToolSelect;
   std::int32_t selectionCount = 0;
-  bool changed = false;
+  bool changed = false;  // set exactly while the layout differs from the saved one
 
   // Undo: the copy of the last snapshot and the one before it.
   std::optional<FormLayout> undoCurrent;

@@ -23,7 +23,26 @@ std::int32_t CountSelected(const FormLayout& layout) {
   return count;
 }
 
+// True when the layouts are the same but for the selected bits of the
+// first.
+bool SameButSelection(FormLayout* layout, const FormLayout& saved) {
+  if (layout->elements.size() != saved.elements.size()) return false;
+  std::vector<std::uint32_t> flags;
+  flags.reserve(layout->elements.size());
+  for (FormElement& element : layout->elements) {
+    flags.push_back(element.flags);
+    element.flags &= ~kFormFlagSelected;
+  }
+  const bool same = *layout == saved;
+  for (std::size_t i = 0; i < flags.size(); ++i) layout->elements[i].flags = flags[i];
+  return same;
+}
+
 }  // namespace
+
+void UpdateChangedMark(DesignerState* state) {
+  if (state->layout && state->savedLayout) state->changed = !SameButSelection(&*state->layout, *state->savedLayout);
+}
 
 bool DesignerCanCopyBlock(std::size_t size) {
   return MemoryReserveExists() && AvailableVirtualMemory() - kMemoryReserveSize >= static_cast<double>(size);
@@ -43,11 +62,14 @@ void TakeUndoSnapshot(DesignerState* state, bool before) {
     AlertFromStringList(kDesignerMessageList, kDesignerUndoFailedItem);
   }
   state->undoUnavailable = !state->undoPrevious.has_value();
+  if (!before) UpdateChangedMark(state);
 }
 
 void RefreshUndoSnapshot(DesignerState* state) {
-  if (state->snapshotsSuppressed != 0 || !state->layout || !state->undoCurrent) return;
-  if (CanCopyLayout(*state->layout)) state->undoCurrent = *state->layout;
+  if (state->snapshotsSuppressed == 0 && state->layout && state->undoCurrent && CanCopyLayout(*state->layout)) {
+    state->undoCurrent = *state->layout;
+  }
+  UpdateChangedMark(state);
 }
 
 void ResetDesignerUndo(DesignerState* state) {

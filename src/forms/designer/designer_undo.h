@@ -28,5 +28,8 @@ void RefreshUndoSnapshot(DesignerState* state);
 void ResetDesignerUndo(DesignerState* state);
 // The layout replaced by the previous copy; false when there is none.
 bool DesignerUndo(DesignerState* state);
+// The changed mark set exactly when the layout, selection aside, differs
+// from the one loaded or last saved.
+void UpdateChangedMark(DesignerState* state);
 // True when Undo has a copy to go back to.
 bool DesignerCanUndo(const DesignerState& state);
