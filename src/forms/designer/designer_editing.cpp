@@ -112,11 +112,12 @@ void MoveHandleEdges(AppRect* rect, std::int32_t handle, std::int32_t dx, std::i
   }
 }
 
-// The moved edges kept 100 from the opposite edge and on the sheet.
+// The moved edges kept 100 from the opposite edge, on the sheet and, as
+// every placed element, not before the form's left or top edge.
 void KeepResizeLimits(AppRect* rect, const AppRect& before, const AppRect& form) {
-  const std::int32_t minX = -form.left;
+  const std::int32_t minX = 0;
   const std::int32_t maxX = kDesignerSheetLimit - form.left;
-  const std::int32_t minY = -form.top;
+  const std::int32_t minY = 0;
   const std::int32_t maxY = kDesignerSheetLimit - form.top;
   if (rect->left != before.left) rect->left = std::clamp(rect->left, minX, std::max(minX, rect->right - kDesignerMinimumSize));
   if (rect->right != before.right) rect->right = std::clamp(rect->right, std::min(maxX, rect->left + kDesignerMinimumSize), maxX);
@@ -399,8 +400,8 @@ bool ApplyLineEnd(DesignerState* state, std::int32_t position, bool endFlag, std
   if (!state->layout || position < 0 || static_cast<std::size_t>(position) >= Elements(state).size()) return false;
   FormElement& line = Elements(state)[static_cast<std::size_t>(position)];
   const AppRect form = state->layout->form;
-  x = std::clamp(x, -form.left, kDesignerSheetLimit - form.left);
-  y = std::clamp(y, -form.top, kDesignerSheetLimit - form.top);
+  x = std::clamp(x, 0, kDesignerSheetLimit - form.left);
+  y = std::clamp(y, 0, kDesignerSheetLimit - form.top);
   const std::int32_t fixedX = endFlag ? line.rect.left : line.rect.right;
   const std::int32_t fixedY = endFlag ? line.rect.top : line.rect.bottom;
   std::int32_t movedX = 0, movedY = 0;

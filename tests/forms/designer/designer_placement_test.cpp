@@ -215,6 +215,7 @@ TEST_F(DesignerPlacementTest, AVerticalMoveTakesTheLineBandAlong) {
 }
 
 TEST_F(DesignerPlacementTest, HandlesStopAHundredFromTheOppositeEdge) {
+  state.layout->form = AppRect{500, 500, 8500, 10500};
   Add(Element(kFormElementText, {1000, 1000, 2000, 1500}));
   const struct {
     std::int32_t handle, dx, dy;
@@ -224,8 +225,8 @@ TEST_F(DesignerPlacementTest, HandlesStopAHundredFromTheOppositeEdge) {
       {4, -5000, -5000, {1000, 1000, 1100, 1100}},
       {5, 0, -300, {1000, 700, 2000, 1500}},
       {6, 500, 99, {1000, 1000, 2500, 1500}},
-      {7, -30000, 0, {0, 1000, 2000, 1500}},  // the sheet's left
-      {8, 0, 30000, {1000, 1000, 2000, 20000}},
+      {7, -30000, 0, {0, 1000, 2000, 1500}},  // the form's left, not the sheet's
+      {8, 0, 30000, {1000, 1000, 2000, 19500}},  // the sheet's bottom
   };
   for (const auto& c : cases) {
     const AppRect got = ResizedRect(state, At(0), c.handle, c.dx, c.dy);
