@@ -219,6 +219,7 @@ std::int32_t HitHandle(const DesignerState& state, const FormElement& element, s
 
 CanvasClick ClickCanvas(DesignerState* state, std::int32_t x, std::int32_t y, bool shift, bool doubleClick) {
   CanvasClick click;
+  ResetDesignerUndo(state);
   if (!state->layout) return click;
   const std::int32_t hit = HitElement(*state, x, y);
   if (hit < 0) {

@@ -60,7 +60,8 @@ struct CanvasClick {
   std::int32_t handle = 0;
   double ratio = 0;
 };
-// A click of the select tool at a layout point.
+// A click of the select tool at a layout point; like every canvas click
+// it starts a new undo history.
 CanvasClick ClickCanvas(DesignerState* state, std::int32_t x, std::int32_t y, bool shift, bool doubleClick);
 
 // Moves the selection by pixels, and the unselected elements of the current
