@@ -9,8 +9,10 @@
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/field_text.h"
+#include "core/intl_settings.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
+#include "data/preferences.h"
 #include "forms/designer/designer_canvas.h"
 #include "forms/designer/designer_commands.h"
 #include "forms/designer/designer_editing.h"
@@ -23,7 +25,6 @@
 #include "services/packed_dib.h"
 #include "win/input.h"
 #include "win/painting.h"
-#include "windows/class_factory.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
@@ -59,6 +60,8 @@ constexpr std::int16_t kFieldNames = 4011;
 constexpr std::int16_t kDesignerOpenItem = 7;
 constexpr std::int16_t kNewTextItem = 8;
 constexpr std::int16_t kSaveChangesAlert = 4120;
+constexpr std::int16_t kShowGridPreference = 968;
+constexpr std::int16_t kSnapToGridPreference = 969;
 constexpr std::int32_t kHoldTicks = 250;  // a quarter second before a held click drags
 
 constexpr gdi::COLORREF kCanvasBack = 0x00A0A0A0;
@@ -296,6 +299,14 @@ void Invalidate(std::int32_t own, std::int32_t field) {
   win::InvalidateRect(AppWindows[own].hwnd, &rect, win::TRUE);
 }
 
+// The grid as the company's preferences and the system's measurement
+// setting have it.
+void ReadGridSettings(DesignerState* state) {
+  state->grid.show = GetPreferenceFlag(kShowGridPreference) != 0;
+  state->grid.snap = GetPreferenceFlag(kSnapToGridPreference) != 0;
+  state->grid.metric = UsesMetric() != 0;
+}
+
 void ReturnToCaller() {
   FormDesignerRequest& request = CurrentDesignerRequest();
   const std::int32_t returning = request.returningWindow;
@@ -330,6 +341,7 @@ std::int32_t FormDesignerWindow::OnOpen() {
     PostClose();
     return 0;
   }
+  ReadGridSettings(&state);
   const gdi::RECT canvas = GetFieldRectById(kCanvasField, own);
   state.canvasWindow = AppWindows[own].hwnd;
   state.canvasRect = AppRect{canvas.left, canvas.top, canvas.right, canvas.bottom};
@@ -409,6 +421,7 @@ void FormDesignerWindow::Track(std::int32_t result, std::int32_t position, std::
 
 void FormDesignerWindow::ClickCanvasAt(gdi::POINT point) {
   DesignerState& state = State();
+  ReadGridSettings(&state);
   std::int32_t x = 0, y = 0;
   PixelsToLayoutPoint(state, point.x, point.y, &x, &y);
   const bool doubleClick = IsSecondClickOnField(kCanvasField) != 0;
