@@ -20,10 +20,6 @@ constexpr std::int32_t kPlacedOffset = 250;
 constexpr std::int32_t kCascadeRight = 90;
 constexpr std::int32_t kCascadeDown = 180;
 
-bool IsLineBand(std::uint32_t band) {
-  return band == kFormBandLines || band == kFormBandKept || band == kFormBandVoucherLines;
-}
-
 bool HasOwnBlocks(const FormElement& element) {
   return (element.picture.empty() || DesignerCanCopyBlock(element.picture.size())) &&
          (!element.text || DesignerCanCopyBlock(element.text->size() + 1));

@@ -22,10 +22,6 @@ constexpr std::int32_t kNewPictureHalfSize = 250;
 
 std::vector<FormElement>& Elements(DesignerState* state) { return state->layout->elements; }
 
-bool IsLineBand(std::uint32_t band) {
-  return band == kFormBandLines || band == kFormBandKept || band == kFormBandVoucherLines;
-}
-
 bool IsPicture(const FormElement& element) { return FormElementKind(element) == kFormElementPicture; }
 
 // A rectangle with its left and top edges moved out so it is at least the

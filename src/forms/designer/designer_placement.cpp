@@ -80,6 +80,10 @@ double DesignerGridSpacing(const DesignerState& state) { return GridSpacingInche
 
 bool DesignerSnaps(const DesignerState& state) { return state.grid.snap && DesignerGridSpacing(state) > 0; }
 
+bool IsLineBand(std::uint32_t band) {
+  return band == kFormBandLines || band == kFormBandKept || band == kFormBandVoucherLines;
+}
+
 void ConstrainPlacedElement(const DesignerState& state, FormElement* element, bool offset, bool noSnap) {
   const AppRect form = state.layout ? state.layout->form : AppRect{0, 0, 0, 0};
   KeepElementInForm(element, form);

@@ -28,3 +28,6 @@ void ConstrainPlacedElement(const DesignerState& state, FormElement* element, bo
 double DesignerGridSpacing(const DesignerState& state);
 // True when the grid snaps elements.
 bool DesignerSnaps(const DesignerState& state);
+// True for the bands whose elements form the rows of a form's lines (1, 3
+// and 4): they move, paste and insert together.
+bool IsLineBand(std::uint32_t band);
