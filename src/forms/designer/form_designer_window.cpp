@@ -63,6 +63,7 @@ constexpr std::int16_t kSaveChangesAlert = 4120;
 constexpr std::int16_t kShowGridPreference = 968;
 constexpr std::int16_t kSnapToGridPreference = 969;
 constexpr std::int32_t kHoldTicks = 250;  // a quarter second before a held click drags
+constexpr std::int32_t kPageSteps = 8;    // Page Up and Page Down scroll two inches
 
 constexpr gdi::COLORREF kCanvasBack = 0x00A0A0A0;
 constexpr gdi::COLORREF kLightGrey = 0x00C0C0C0;
@@ -342,10 +343,8 @@ std::int32_t FormDesignerWindow::OnOpen() {
     return 0;
   }
   ReadGridSettings(&state);
-  const gdi::RECT canvas = GetFieldRectById(kCanvasField, own);
-  state.canvasWindow = AppWindows[own].hwnd;
-  state.canvasRect = AppRect{canvas.left, canvas.top, canvas.right, canvas.bottom};
-  ComputeDesignerOffsets(&state, canvas.left, 0, 0, canvas.top, 0, 0);
+  scrollAcross_ = scrollDown_ = 0;
+  PlaceCanvas();
   if (!state.entry.formName.empty()) SetTitle(state.entry.formName.c_str());
   UpdateButtons();
   InvalidateWindowClient(own);
@@ -366,6 +365,33 @@ std::int32_t FormDesignerWindow::OnClose() {
   state.changed = false;
   ReturnToCaller();
   return WindowController::OnClose();
+}
+
+void FormDesignerWindow::PlaceCanvas() {
+  DesignerState& state = State();
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return;
+  const gdi::RECT canvas = GetFieldRectById(kCanvasField, own);
+  state.canvasWindow = AppWindows[own].hwnd;
+  state.canvasRect = AppRect{canvas.left, canvas.top, canvas.right, canvas.bottom};
+  ComputeDesignerOffsets(&state, canvas.left, DesignerScrollStep(state.ppiX), scrollAcross_, canvas.top,
+                         DesignerScrollStep(state.ppiY), scrollDown_);
+}
+
+void FormDesignerWindow::Scroll(std::int32_t stepsAcross, std::int32_t stepsDown) {
+  DesignerState& state = State();
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1 || !DesignerHasLayout(state)) return;
+  // The sheet's twenty inches less what the canvas shows, in steps.
+  const std::int32_t stepX = DesignerScrollStep(state.ppiX), stepY = DesignerScrollStep(state.ppiY);
+  const std::int32_t lastAcross =
+      std::max(0, (kDesignerSheetLimit / 1000 * state.ppiX - (state.canvasRect.right - state.canvasRect.left)) / stepX + 1);
+  const std::int32_t lastDown =
+      std::max(0, (kDesignerSheetLimit / 1000 * state.ppiY - (state.canvasRect.bottom - state.canvasRect.top)) / stepY + 1);
+  scrollAcross_ = std::clamp(scrollAcross_ + stepsAcross, 0, lastAcross);
+  scrollDown_ = std::clamp(scrollDown_ + stepsDown, 0, lastDown);
+  PlaceCanvas();
+  InvalidateWindowClient(own);
 }
 
 void FormDesignerWindow::UpdateButtons() {
@@ -536,6 +562,12 @@ std::int32_t FormDesignerWindow::OnKey(KeyEvent key) {
     case win::VK_UP: command = kDesignerKeyUp; break;
     case win::VK_DELETE: command = kDesignerCommandDelete; break;
     default: break;
+  }
+  const bool across = (win::GetKeyState(win::VK_CONTROL) & 0x8000) != 0;
+  if (key.character - kKeyNoCharacter == win::VK_NEXT || key.character - kKeyNoCharacter == win::VK_PRIOR) {
+    const std::int32_t steps = key.character - kKeyNoCharacter == win::VK_NEXT ? kPageSteps : -kPageSteps;
+    Scroll(across ? steps : 0, across ? 0 : steps);
+    return 1;
   }
   if (key.character == '\b') command = kDesignerCommandDelete;
   if (command == 0 || !DesignerHasLayout(state)) return 0;

@@ -2,7 +2,8 @@
 // on a canvas at screen scale, with rulers, the form's grid, the tools and
 // the buttons. A click of the select tool picks, toggles (Shift), drags or
 // resizes elements; the other tools draw a new element; the arrow keys move
-// the selection and Delete removes it. Done closes, asking first when the
+// the selection and Delete removes it; Page Up and Page Down scroll the
+// canvas down the sheet, with Ctrl across it. Done closes, asking first when the
 // layout changed, and the designer returns to the window it came from.
 #pragma once
 
@@ -26,11 +27,17 @@ class FormDesignerWindow : public WindowController {
   bool Save();
   void Done();
   void ChooseTool(std::int32_t tool);
+  // Scrolls the canvas by whole steps of a quarter inch, within the sheet.
+  void Scroll(std::int32_t stepsAcross, std::int32_t stepsDown);
 
  private:
   void ClickCanvasAt(gdi::POINT point);
   void Track(std::int32_t result, std::int32_t position, std::int32_t handle, double ratio, gdi::POINT start);
   void UpdateButtons();
+  void PlaceCanvas();
+
+  std::int32_t scrollAcross_ = 0;  // the canvas's scroll positions, in steps
+  std::int32_t scrollDown_ = 0;
 };
 
 // Registers kind 65's open procedure and class.

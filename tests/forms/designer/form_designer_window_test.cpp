@@ -69,6 +69,17 @@ TEST_F(FormDesignerWindowTest, ADrawnTextFieldMovesByArrowAndDoneAsks) {
   EXPECT_TRUE(alerts.empty());
   driver_.Picture("designer_window_text.png");
 
+  // Page Down shows the sheet two inches further down, the rulers with it.
+  const std::int32_t top = state.formTopPixels + state.scrollY;
+  win::headless::PressKey(win::VK_NEXT);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(state.formTopPixels + state.scrollY, top - 2 * state.ppiY);
+  driver_.Picture("designer_window_scrolled.png");
+  win::headless::PressKey(win::VK_PRIOR);
+  win::headless::PressKey(win::VK_PRIOR);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(state.formTopPixels + state.scrollY, top) << "no higher than the sheet's top";
+
   OpenKind(kFormDesignerKind);  // another request while it is open
   EXPECT_EQ(state.layout->elements.size(), before + 1);
   EXPECT_FALSE(alerts.empty());
