@@ -11,6 +11,7 @@
 #include "forms/form_file.h"
 #include "forms/form_rects.h"
 #include "forms/standard_layouts.h"
+#include "sys/paths.h"
 
 namespace {
 
@@ -109,6 +110,16 @@ bool SaveDesignerLayoutInPlace(DesignerState* state) {
     return false;
   }
   state->savedLayout = *state->layout;
+  state->changed = false;
+  return true;
+}
+
+bool DeleteDesignerLayoutFile(DesignerState* state) {
+  const std::string path = state->layoutSource == kLayoutSourceCustom ? DesignerLayoutPath(state->entry.name) : "";
+  if (path.empty() || sys::DeleteFile(path.c_str()) == 0) {
+    AlertListStringParams(kDesignerMessageList, kDesignerDeleteFailedItem, state->entry.name.c_str(), "", "", "");
+    return false;
+  }
   state->changed = false;
   return true;
 }

@@ -10,6 +10,7 @@
 #include "forms/designer/designer_state.h"
 
 constexpr std::int16_t kDesignerLowMemoryItem = 6;
+constexpr std::int16_t kDesignerDeleteFormItem = 21;
 constexpr std::int16_t kDesignerSaveFailedItem = 22;
 constexpr std::int16_t kDesignerDeleteFailedItem = 23;
 
@@ -28,6 +29,10 @@ bool LoadDesignerLayout(DesignerState* state, const FormDesignerRequest& request
 // cleared on success, kept (and the failure shown) when the write fails.
 // True when nothing needed writing or the write succeeded.
 bool SaveDesignerLayoutInPlace(DesignerState* state);
+// The custom layout's file deleted from the forms folder and the changed
+// mark cleared; false, the failure shown with the file's name, when the
+// layout is a standard one or its file could not be deleted.
+bool DeleteDesignerLayoutFile(DesignerState* state);
 // True when the layout name remembered for the form type names the deleted
 // file, so that it is forgotten with it.
 bool RemembersDeletedLayout(const std::string& remembered, const std::string& deletedName);

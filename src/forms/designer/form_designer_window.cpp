@@ -47,6 +47,7 @@ constexpr std::int32_t kFrontButton = 11;
 constexpr std::int32_t kBackButton = 12;
 constexpr std::int32_t kFormSetupButton = 13;
 constexpr std::int32_t kProcOpen = 16;
+constexpr std::int32_t kProcEditMenuItem = 11;
 
 constexpr std::int32_t kFormSetupKind = 81;
 constexpr std::int32_t kElementDialogKind = 82;
@@ -610,6 +611,21 @@ std::int32_t FormDesignerWindow::OnPaintExtra(std::int32_t queryOnly) {
   return 1;
 }
 
+void FormDesignerWindow::DeleteForm() {
+  if (!DeleteDesignerLayoutFile(&State())) return;
+  PostClose();
+}
+
 void RegisterFormDesignerWindow() {
   RegisterKindProc(kProcOpen, kFormDesignerKind, [](std::int32_t) { Controller()->OnOpen(); });
+  // Edit-menu item 7 deletes a custom layout's file.
+  RegisterKindProc(kProcEditMenuItem, kFormDesignerKind, [](std::int32_t setUp) {
+    if (setUp == 0) {
+      Controller()->DeleteForm();
+    } else if (State().layoutSource == kLayoutSourceCustom) {
+      SetEditMenuItemText(kDesignerMessageList, kDesignerDeleteFormItem);
+    } else {
+      SetEditMenuItemTextDefault();
+    }
+  });
 }

@@ -27,6 +27,9 @@ class FormDesignerWindow : public WindowController {
   bool Save();
   void Done();
   void ChooseTool(std::int32_t tool);
+  // Edit-menu item 7 of a custom layout: its file deleted, the designer
+  // closed.
+  void DeleteForm();
   // Scrolls the canvas by whole steps of a quarter inch, within the sheet.
   void Scroll(std::int32_t stepsAcross, std::int32_t stepsDown);
 

@@ -129,6 +129,29 @@ TEST_F(DesignerFileTest, UnsafeOrMissingNamesLoadNothing) {
   EXPECT_FALSE(state.layout.has_value());
 }
 
+TEST_F(DesignerFileTest, DeletingTakesOnlyACustomLayoutsOwnFile) {
+  TempFolder data;
+  ScopedEnv env("XDG_DATA_HOME", data.Path().c_str());
+  ASSERT_FALSE(GetFormsFolder(true, false).empty());
+  WriteInvoiceFile("Our Invoice");
+  WriteInvoiceFile("Other Invoice");
+  DesignerState state;
+  ASSERT_TRUE(LoadDesignerLayout(&state, CustomRequest("Our Invoice")));
+  state.changed = true;
+  ASSERT_TRUE(DeleteDesignerLayoutFile(&state));
+  EXPECT_FALSE(state.changed);
+  EXPECT_FALSE(std::filesystem::exists(data.Native("zorv/Forms/Our Invoice.frm")));
+  EXPECT_TRUE(std::filesystem::exists(data.Native("zorv/Forms/Other Invoice.frm")));
+  EXPECT_FALSE(DeleteDesignerLayoutFile(&state)) << "gone already";
+  EXPECT_GT(alerts_, 0);
+  state.entry.name = "../Forms/Other Invoice";
+  EXPECT_FALSE(DeleteDesignerLayoutFile(&state));
+  state.entry.name = "Other Invoice";
+  state.layoutSource = 0;
+  EXPECT_FALSE(DeleteDesignerLayoutFile(&state)) << "a standard layout has no file";
+  EXPECT_TRUE(std::filesystem::exists(data.Native("zorv/Forms/Other Invoice.frm")));
+}
+
 // A standard layout loads with its standard texts' words in blocks.
 TEST_F(DesignerFileTest, AStandardLayoutGivesItsTextsTheirWords) {
   DesignerState state;
