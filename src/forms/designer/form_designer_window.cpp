@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/drawing_port.h"
@@ -414,6 +415,117 @@ void FormDesignerWindow::ChooseTool(std::int32_t tool) {
   state.currentTool = tool;
 }
 
+namespace {
+
+// Outlines drawn inverted over the canvas while the mouse is tracked, so
+// that drawing them again takes them away.
+class TrackedOutlines {
+ public:
+  explicit TrackedOutlines(const DesignerState& state) : dc_(GetPortDC(&release_)) {
+    if (dc_ == nullptr) return;
+    saved_ = SaveDCState(dc_);
+    gdi::IntersectClipRect(dc_, state.canvasRect.left + 2, state.canvasRect.top + 2, state.canvasRect.right,
+                           state.canvasRect.bottom);
+    gdi::SetROP2(dc_, gdi::R2_NOT);
+    gdi::SelectObject(dc_, gdi::GetStockObject(gdi::NULL_BRUSH));
+  }
+  ~TrackedOutlines() {
+    if (dc_ == nullptr) return;
+    RestoreDCState(dc_, saved_);
+    if (release_) ReleasePortDC(dc_);
+  }
+  TrackedOutlines(const TrackedOutlines&) = delete;
+  TrackedOutlines& operator=(const TrackedOutlines&) = delete;
+
+  void Frames(const std::vector<AppRect>& rects) {
+    if (dc_ == nullptr) return;
+    for (const AppRect& r : rects) gdi::Rectangle(dc_, r.left, r.top, r.right, r.bottom);
+  }
+  void Segment(gdi::POINT from, gdi::POINT to) {
+    if (dc_ == nullptr) return;
+    gdi::MoveToEx(dc_, from.x, from.y, nullptr);
+    gdi::LineTo(dc_, to.x, to.y);
+  }
+
+ private:
+  bool release_ = false;
+  gdi::HDC dc_;
+  int saved_ = 0;
+};
+
+std::vector<AppRect> SelectionOutlines(const DesignerState& state) {
+  std::vector<AppRect> outlines;
+  for (const FormElement& element : state.layout->elements) {
+    if (!IsElementSelected(element)) continue;
+    const gdi::RECT r = PixelRect(state, element.rect);
+    outlines.push_back(AppRect{r.left, r.top, std::max(r.right, r.left + 1), std::max(r.bottom, r.top + 1)});
+  }
+  return outlines;
+}
+
+// The sheet in canvas pixels: the form's top-left to twenty inches on.
+AppRect SheetPixels(const DesignerState& state) {
+  const AppRect& form = state.layout->form;
+  return AppRect{LayoutXToPixels(state, -form.left), LayoutYToPixels(state, -form.top),
+                 LayoutXToPixels(state, kDesignerSheetLimit - form.left),
+                 LayoutYToPixels(state, kDesignerSheetLimit - form.top)};
+}
+
+// The outline of the element resized by the pointer's movement.
+std::vector<AppRect> ResizeOutline(const DesignerState& state, std::int32_t position, std::int32_t handle,
+                                   gdi::POINT moved) {
+  const FormElement& element = state.layout->elements[static_cast<std::size_t>(position)];
+  const AppRect rect = ResizedRect(state, element, handle, PixelsToLayoutX(state, moved.x), PixelsToLayoutY(state, moved.y));
+  const gdi::RECT r = PixelRect(state, rect);
+  return {AppRect{r.left, r.top, r.right, r.bottom}};
+}
+
+// Follows the pointer until the button is released, showing the drag's
+// outlines; answers the movement the outlines made.
+gdi::POINT FollowPointer(const DesignerState& state, CanvasClickResult result, std::int32_t position,
+                         std::int32_t handle, gdi::POINT start, gdi::POINT* now) {
+  TrackedOutlines shown(state);
+  gdi::POINT moved{0, 0};
+  std::vector<AppRect> outlines;
+  if (result == CanvasClickResult::kDragSelection || result == CanvasClickResult::kDragAfterHold) {
+    outlines = SelectionOutlines(state);
+  } else if (result == CanvasClickResult::kResize) {
+    outlines = ResizeOutline(state, position, handle, moved);
+  }
+  const AppRect bounds = SheetPixels(state);
+  const AppRect line = LayoutRectToPixels(state, state.layout->elements[static_cast<std::size_t>(position)].rect);
+  const gdi::POINT fixed = handle == 2 ? gdi::POINT{line.left, line.top} : gdi::POINT{line.right, line.bottom};
+  auto draw = [&]() {
+    if (result == CanvasClickResult::kDragLineEnd) {
+      shown.Segment(fixed, *now);
+    } else {
+      shown.Frames(outlines);
+    }
+  };
+  draw();
+  while (StillDown()) {
+    gdi::POINT at{};
+    GetMouse(&at);
+    if (at.x == now->x && at.y == now->y) continue;
+    draw();
+    std::int32_t dx = at.x - start.x - moved.x, dy = at.y - start.y - moved.y;
+    if (result == CanvasClickResult::kResize || result == CanvasClickResult::kDragLineEnd) {
+      moved = gdi::POINT{at.x - start.x, at.y - start.y};
+      if (result == CanvasClickResult::kResize) outlines = ResizeOutline(state, position, handle, moved);
+    } else if (ClampOutlineMove(&dx, &dy, bounds, &outlines)) {
+      moved.x += dx;
+      moved.y += dy;
+    }
+    *now = at;
+    draw();
+  }
+  draw();
+  GetMouse(now);
+  return moved;
+}
+
+}  // namespace
+
 void FormDesignerWindow::Track(std::int32_t result, std::int32_t position, std::int32_t handle, double ratio,
                                gdi::POINT start) {
   DesignerState& state = State();
@@ -423,18 +535,18 @@ void FormDesignerWindow::Track(std::int32_t result, std::int32_t position, std::
     while (StillDown() && win::GetTickCount() < until) GetMouse(&now);
     if (!StillDown()) return;
   }
-  while (StillDown()) GetMouse(&now);
-  GetMouse(&now);
+  const gdi::POINT moved = FollowPointer(state, static_cast<CanvasClickResult>(result), position, handle, start, &now);
   const gdi::RECT canvas{state.canvasRect.left, state.canvasRect.top, state.canvasRect.right, state.canvasRect.bottom};
-  if (!Inside(canvas, now) || (now.x == start.x && now.y == start.y)) return;
-  const std::int32_t dx = now.x - start.x, dy = now.y - start.y;
+  if (!Inside(canvas, now) || (moved.x == 0 && moved.y == 0 && now.x == start.x && now.y == start.y)) return;
+  const std::int32_t dx = moved.x, dy = moved.y;
   switch (static_cast<CanvasClickResult>(result)) {
     case CanvasClickResult::kDragSelection:
     case CanvasClickResult::kDragAfterHold:
       MoveSelectionWithUndo(&state, dx, dy);
       break;
     case CanvasClickResult::kResize:
-      ApplyResize(&state, position, handle, PixelsToLayoutX(state, dx), PixelsToLayoutY(state, dy), ratio);
+      ApplyResize(&state, position, handle, PixelsToLayoutX(state, now.x - start.x), PixelsToLayoutY(state, now.y - start.y),
+                  ratio);
       break;
     case CanvasClickResult::kDragLineEnd: {
       std::int32_t x = 0, y = 0;
