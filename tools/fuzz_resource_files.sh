@@ -253,11 +253,12 @@ elif [ "$target" = fuzz_import_requests ]; then
   printf '\011\001Acme,,,,,,,00000001,3/1/2025,,,,,,Design,,4-1000,,,,,,,,,,300\r\nAcme,,,,,,,,3/1/2025,,,,,,Print,,4-1000,,,,,,,,,,45.5\r\n\r\nNobody,,,,,,,,13/45/2025\r\n' >"$corpus/sale.txt"
   printf '\016\003Name,Number,Date\r\nSupplies,,,,,,,,3/2/2025,,,,,,Paper,,6-1000,,,,,,,,,,120,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,20\r\n' >"$corpus/purchase.txt"
   printf '\027\001Acme,,,,,,,1-1100,3/5/2025,CR1,,00000001,,100\r\n' >"$corpus/payment.txt"
-elif [ "$target" = fuzz_form_files ]; then
+elif [ "$target" = fuzz_form_files ] || [ "$target" = fuzz_designer_layouts ]; then
   # A form file of a data field, an own-text field, a picture and a line
   # (first byte 0), a standard layout of three entries (1), a counted list
   # of paper widths (2) and a stored layout of two elements in one record
-  # (3).
+  # (3). The designer's target edits the form file, its first byte seeding
+  # the edits.
   /usr/bin/python3 -B - "$corpus" <<'PY'
 import struct, sys
 head = struct.pack("<ihii", 1, 1, 13, 0) + b"EmxxZRVP" + struct.pack("<i", 0) + b"Invoice".ljust(32, b"\0")

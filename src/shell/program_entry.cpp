@@ -52,6 +52,7 @@
 #include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "forms/designer/form_designer_window.h"
 #include "forms/pending_layouts.h"
 #include "forms/transaction_form_printing.h"
 #include "interchange/import_dialog_windows.h"
@@ -453,6 +454,7 @@ void InitApplication() {
   RegisterPriceCalculationDialogClass();
   RegisterTransferInventoryClass();
   RegisterTransferMoneyClass();
+  RegisterFormDesignerWindow();
   RegisterPrepareBankDepositClass();
   RegisterPrepareElectronicPaymentsClass();
   RegisterReturnedPaymentsClass();
