@@ -26,6 +26,7 @@
 #include "banking/transfer_money_window.h"
 #include "banking/undo_reconciliation_window.h"
 #include "forms/batch_layout_list.h"
+#include "forms/designer/customize_form_chooser.h"
 #include "forms/form_field_table.h"
 #include "trade/credit_settlement_window.h"
 #include "trade/historical_documents.h"
@@ -401,6 +402,7 @@ void InitApplication() {
   RegisterCalendarPopupClass();
   RegisterBusinessCalendarWindow();
   RegisterAnalysisPeriodsWindow();
+  RegisterCustomizeFormChooser();
   RegisterCalculatorClass();
   RegisterCurrencyConversionClass();
   RegisterTransactionCurrencyDialogClass();
