@@ -27,6 +27,7 @@
 #include "banking/undo_reconciliation_window.h"
 #include "forms/batch_layout_list.h"
 #include "forms/designer/customize_form_chooser.h"
+#include "forms/designer/save_form_as_window.h"
 #include "forms/form_field_table.h"
 #include "trade/credit_settlement_window.h"
 #include "trade/historical_documents.h"
@@ -403,6 +404,7 @@ void InitApplication() {
   RegisterBusinessCalendarWindow();
   RegisterAnalysisPeriodsWindow();
   RegisterCustomizeFormChooser();
+  RegisterSaveFormAsWindow();
   RegisterCalculatorClass();
   RegisterCurrencyConversionClass();
   RegisterTransactionCurrencyDialogClass();

@@ -305,8 +305,7 @@ std::int32_t CustomizeFormChooser::OnPaintExtra(std::int32_t queryOnly) {
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   if (HasField(own, kTitleBox)) {
     const gdi::RECT box = GetFieldRectById(kTitleBox, own);
-    DrawCaptionedBox(GetIndString(kChooserTexts, ChooserTemplateOf(requestedTemplate).titleItem).c_str(), &box, true,
-                     true);
+    DrawGroupBox(GetIndString(kChooserTexts, ChooserTemplateOf(requestedTemplate).titleItem).c_str(), &box);
   }
   DrawLayoutName(own);
   DrawOption(own);
