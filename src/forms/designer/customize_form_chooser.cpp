@@ -293,7 +293,7 @@ void CustomizeFormChooser::DrawPreview(std::int32_t own) {
   EraseRect(&rect);
   rect = {rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};
   const ChooserPreview preview = ChooserPreviewPicture(requestedTemplate, Option(), ChosenSource());
-  if (preview.picture != 0) DrawPictureInRect(2, preview.picture, &rect, preview.scaled ? 2 : 0, false);
+  if (preview.picture != 0) DrawPictureInRect(2, preview.picture, &rect, preview.scaled ? 2 : 0, true);
 }
 
 std::int32_t CustomizeFormChooser::OnPaintExtra(std::int32_t queryOnly) {

@@ -92,6 +92,9 @@ TEST_F(ChooserWindowTest, CustomiseStoresTheChangedOptionAndAsksTheDesigner) {
   EXPECT_EQ(request.returningWindow, kReturnToChooser);
   EXPECT_FALSE(request.reopenAfterSave) << "a standard layout";
   EXPECT_LT(FindWindowSlot(kCustomizeFormChooserKind), 0);
+  CustomizeFormChooser* again = Open(5);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->FormType(), 13) << "the stored option opens the chooser again";
 }
 
 TEST_F(ChooserWindowTest, CustomiseWithNothingChangedKeepsTheStoredChoices) {
