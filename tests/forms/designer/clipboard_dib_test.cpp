@@ -51,6 +51,7 @@ TEST(ClipboardDib, OnlyWhatTheHeaderReachesIsCopiedAndOnlyWhenTheBlockHoldsIt) {
       {"a colour count past any block", {16, 27, 8, 0, 0, 0x40000000}, 4096, 0},
       {"8 bits, the full table", {3, 2, 8, 0, 0, 0}, 40 + 1024 + 8, 40 + 1024 + 8},
       {"24 bits, no table", {3, 2, 24, 0, 0, 0}, 40 + 24, 40 + 24},
+      {"10 x 10 of 24 bits: rows of 32 bytes", {10, 10, 24, 0, 0, 0}, 40 + 320, 40 + 320},
       {"rows past the block", {100000, 100000, 24, 0, 0, 0}, 4096, 0},
       {"run-length compressed", {16, 27, 4, 2, 216, 0}, 320, 0},
       {"a bit count of 5", {16, 27, 5, 0, 0, 0}, 4096, 0},
