@@ -10,7 +10,6 @@
 #include "win/dialogs.h"
 #include "win/messagebox.h"
 #include "win/messages.h"
-#include "win/program_resources.h"
 #include "windows/dialog_manager.h"
 
 namespace {
@@ -38,12 +37,6 @@ struct FieldDialogRun {
   bool line = false;
 };
 
-std::string ProgramString(int id) {
-  char text[32] = {};
-  win::LoadString(nullptr, static_cast<win::UINT>(id), text, sizeof text);
-  return text;
-}
-
 // A field's text in display units; 0 when it does not parse.
 double TypedValue(win::HWND dialog, int id) {
   char text[65] = {};
@@ -69,7 +62,7 @@ bool HorizontalChecked(win::HWND dialog, const FieldDialogRun& run) {
 void Fill(win::HWND dialog, FieldDialogRun& run) {
   ElementPropertyValues& v = *run.values;
   win::SetDlgItemText(dialog, kTitle, v.title.c_str());
-  const std::string unit = ProgramString(UsesMetric() != 0 ? kCentimetresString : kInchesString);
+  const std::string unit = ElementDialogString(UsesMetric() != 0 ? kCentimetresString : kInchesString);
   for (int id = kFirstUnit; id <= kLastUnit; ++id) win::SetDlgItemText(dialog, id, unit.c_str());
   if (run.line) {
     const bool vertical = LineOpensVertical(v);

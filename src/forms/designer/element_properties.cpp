@@ -27,13 +27,13 @@ double DisplayEdge(std::int32_t thousandths) {
   return ParseFractionNumber(text, 3) != 0 ? ParsedNumberValue : 0;
 }
 
-std::string ProgramString(std::int32_t id) {
+}  // namespace
+
+std::string ElementDialogString(std::int32_t id) {
   char text[64] = {};
   win::LoadString(nullptr, static_cast<win::UINT>(id), text, sizeof text);
   return text;
 }
-
-}  // namespace
 
 std::int32_t ElementValuesVariant(std::uint32_t kind) {
   switch (kind) {
@@ -57,7 +57,7 @@ ElementPropertyValues ElementValuesOf(const FormLayout& layout, const FormElemen
   values.height = element.rect.bottom - element.rect.top;
   values.width = element.rect.right - element.rect.left;
   if (values.variant >= 0)
-    values.title = ProgramString(kTitleStrings[static_cast<std::size_t>(values.variant)]);
+    values.title = ElementDialogString(kTitleStrings[static_cast<std::size_t>(values.variant)]);
   return values;
 }
 

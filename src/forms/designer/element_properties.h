@@ -42,6 +42,8 @@ struct ElementPropertyValues {
   std::string title;
 };
 
+// A string of the program file (the dialogs' titles and units).
+std::string ElementDialogString(std::int32_t id);
 // The values variant of an element kind; -1 for a kind without a dialog.
 std::int32_t ElementValuesVariant(std::uint32_t kind);
 ElementPropertyValues ElementValuesOf(const FormLayout& layout, const FormElement& element);
