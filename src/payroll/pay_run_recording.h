@@ -40,8 +40,20 @@ struct PayRunMethodTotals {
   std::int32_t counts[3] = {};
 };
 
+// Run codes: pay frequencies 1 to 4, and 5 for every employee.
+constexpr std::int32_t kRunEveryEmployee = 5;
+
 struct PayRun {
   std::vector<std::unique_ptr<PayRunLine>> lines;
+  // Whom the run pays: one employee, or with none every active employee
+  // of the run code's frequency; and the pay date, period and periods.
+  std::int32_t runCode = 1;
+  std::int32_t employee = 0;
+  DayNumber payDate = 0;
+  DayNumber periodStart = 0;
+  DayNumber periodEnd = 0;
+  double payPeriods = 1.0;
+  bool timesheets = false;  // employees may be paid from timesheets
   std::int32_t cashAccount = 0;
   std::int32_t chequeAccount = 0;
   std::int32_t electronicAccount = 0;

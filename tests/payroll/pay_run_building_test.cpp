@@ -1,0 +1,272 @@
+// Building a pay run: whom it pays by frequency, each paycheck from the
+// employee's standard pay scaled by the pay periods, the hours of payroll
+// time entries on the wage lines and off a salaried employee's base line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/memory.h"
+#include "data/company_record.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_id_lists.h"
+#include "objects/payroll_standard_pay.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "pay_books_fixture.h"
+#include "payroll/pay_run_building.h"
+#include "payroll/paycheck_line_accounts.h"
+#include "payroll/paycheck_standard_pay.h"
+#include "timebilling/activity_slip_record.h"
+
+namespace {
+
+constexpr std::int16_t kYear = 2025;
+constexpr int kBaseSalaryCategory = 296;
+constexpr std::int16_t kPrefTimesheets = 1011;
+
+class PayRunBuildingTest : public paytest::PayBooksTest {
+ protected:
+  void SetUp() override {
+    paytest::PayBooksTest::SetUp();
+    InstallPayRunListCases();
+    salary_ = Category(payroll_category::kWages, 0);
+    hourly_ = Category(payroll_category::kWages, payroll_category::kHourlyBit);
+    ASSERT_TRUE(BeginUpdate());
+    SetCurrentPayrollYear(kYear);
+    SetCompanyLong(kBaseSalaryCategory, 648, salary_);
+    SetCompanyLong(kBaseSalaryCategory + 4, 649, hourly_);
+    EndUpdate();
+    run_.payDate = run_.periodEnd = DayNumberOf(kYear, 4, 15);
+    run_.periodStart = DayNumberOf(kYear, 4, 9);
+    ProcessPayroll_SetOpenRun(&run_);
+    FreeRun();
+  }
+  void TearDown() override {
+    FreeRun();
+    ProcessPayroll_SetOpenRun(nullptr);
+    paytest::PayBooksTest::TearDown();
+  }
+  void FreeRun() {
+    run_.lines.clear();
+    for (const std::int16_t n : {kPayRunEmployees, kPayRunTimeEntries, kPayRunIncluded}) FreeRecordList(n);
+  }
+
+  static std::int32_t Category(std::int16_t type, std::uint32_t flags, double fixedRate = 0,
+                               std::int16_t salaryHours = 0) {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t id =
+        Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [=](std::uint8_t* r) {
+          PutField<std::int16_t>(r, payroll_category::kTypeCode, type);
+          PutField<std::uint32_t>(r, payroll_category::kFlags, flags | (fixedRate != 0 ? payroll_category::kFixedRateBit : 0));
+          PutField<double>(r, payroll_category::kFixedRate, fixedRate);
+          PutField<double>(r, payroll_category::kRateMultiplier, 1.0);
+          PutField<std::int16_t>(r, payroll_category::kSalaryHours, salaryHours);
+        });
+    EndUpdate();
+    return id;
+  }
+
+  struct CardSpec {
+    std::int16_t frequency = 1;
+    double pay = 52000;  // salary, or the hourly rate
+    bool hourly = false;
+    std::int16_t inactive = 0;
+    std::int32_t currency = 0;
+    double periodHours = 0;
+    std::vector<std::int32_t> extra = {};
+  };
+  std::int32_t Employee(const CardSpec& s) {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t card = Make(kRecordTypeCard, card::kEmployee, card::kRecordLength, [&s](std::uint8_t* r) {
+      PutField<std::int16_t>(r, card::kType, card::kEmployee);
+      PutField<std::int16_t>(r, card::kLayout, s.frequency);
+      PutField<double>(r, card::kSalary, s.pay);
+      PutField<std::uint32_t>(r, card::kFlags, s.hourly ? card::kFlagHourly : 0);
+      PutField<std::int16_t>(r, card::kInactive, s.inactive);
+      PutField<std::int32_t>(r, card::kCurrency, s.currency);
+      PutField<double>(r, card::kPeriodHours, s.periodHours);
+    });
+    std::vector<std::int32_t> categories = {s.hourly ? hourly_ : salary_};
+    categories.insert(categories.end(), s.extra.begin(), s.extra.end());
+    StoreIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, card, categories);
+    EndUpdate();
+    return card;
+  }
+
+  static std::int32_t Slip(std::int32_t employee, std::int32_t category, double hours, DayNumber date,
+                           std::int32_t status = 2) {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t id = Make(kRecordTypeActivitySlip, activity_slip::kKindTimesheetEntry, activity_slip::kSize,
+                                 [=](std::uint8_t* r) {
+                                   PutField<std::int32_t>(r, activity_slip::kEmployee, employee);
+                                   PutField<std::int32_t>(r, activity_slip::kPayrollCategory, category);
+                                   PutField<double>(r, activity_slip::kUnits, hours);
+                                   PutField<DayNumber>(r, activity_slip::kDate, date);
+                                   PutField<std::uint32_t>(r, activity_slip::kPayrollFlags, static_cast<std::uint32_t>(status));
+                                 });
+    EndUpdate();
+    return id;
+  }
+
+  std::vector<std::int32_t> RunEmployees() {
+    FreeRun();
+    BuildRecordList(kPayRunEmployees);
+    return std::vector<std::int32_t>(RecordListBlock(kPayRunEmployees),
+                                     RecordListBlock(kPayRunEmployees) + RecordListCount(kPayRunEmployees));
+  }
+
+  const TransactionLine& LineOf(std::size_t entry, std::int32_t category) {
+    const TransactionLine* lines = run_.lines.at(entry)->lines;
+    const std::int32_t at = FindPaycheckLineOfCategory(lines, category);
+    EXPECT_GE(at, 1);
+    return lines[std::max(at, 0)];
+  }
+
+  PayRun run_;
+  std::int32_t salary_ = 0, hourly_ = 0;
+};
+
+TEST_F(PayRunBuildingTest, TheRunPaysTheActiveLocalEmployeesOfItsFrequencyOrItsOneEmployee) {
+  const std::int32_t weekly = Employee({.frequency = 1});
+  Employee({.frequency = 1, .inactive = 1});
+  Employee({.frequency = 1, .currency = 7});
+  const std::int32_t monthly = Employee({.frequency = 4});
+  const struct {
+    std::int32_t runCode;
+    std::int32_t one;
+    std::vector<std::int32_t> expected;
+  } cases[] = {
+      {1, 0, {weekly}}, {4, 0, {monthly}}, {2, 0, {}}, {kRunEveryEmployee, 0, {weekly, monthly}}, {1, monthly, {monthly}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.runCode * 100 + c.one);
+    run_.runCode = c.runCode;
+    run_.employee = c.one;
+    std::vector<std::int32_t> got = RunEmployees();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST_F(PayRunBuildingTest, AnEmployeePaidFromTimesheetsJoinsOnlyWithEntriesTakenForTheRun) {
+  SetFlag(kPrefTimesheets, 1);
+  run_.timesheets = true;
+  const std::int32_t none = Employee({.pay = 20, .hourly = true});
+  const std::int32_t open = Employee({.pay = 20, .hourly = true});
+  const std::int32_t taken = Employee({.pay = 20, .hourly = true});
+  const std::int32_t salaried = Employee({});
+  Slip(open, hourly_, 8, run_.periodEnd, 0);
+  Slip(taken, hourly_, 8, run_.periodEnd, 2);
+  std::vector<std::int32_t> got = RunEmployees();
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::int32_t>{taken, salaried})) << none << " and " << open << " are left out";
+}
+
+TEST_F(PayRunBuildingTest, EachPaycheckIsTheStandardPayTimesThePeriodsAndANewRunIsTicked) {
+  const std::int32_t dues = Category(payroll_category::kDeductions, 0);
+  const std::int32_t a = Employee({.frequency = 1, .extra = {dues}});
+  const std::int32_t b = Employee({.frequency = 1, .pay = 26000});
+  const struct {
+    double periods;
+    double base;
+  } cases[] = {{1.0, 1000.00}, {2.0, 2000.00}, {1.5, 1500.00}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.periods);
+    FreeRun();
+    run_.payPeriods = c.periods;
+    ProcessPayroll_BuildRun(&run_, true);
+    ASSERT_EQ(run_.lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(LineOf(0, salary_).debit, c.base);
+    EXPECT_DOUBLE_EQ(LineOf(1, salary_).debit, c.base / 2);
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_TRUE(run_.lines[i]->included);
+      EXPECT_EQ(run_.lines[i]->paycheck.payPeriods, c.periods);
+      EXPECT_EQ(run_.lines[i]->paycheck.payDate, run_.payDate);
+    }
+  }
+  // Each standard pay the run had to make is its own employee's.
+  for (const std::int32_t employee : {a, b}) {
+    const std::vector<StandardPayLine> stored = StandardPay_ReadLines(Card_GetStandardPayChain(employee));
+    ASSERT_FALSE(stored.empty());
+    for (const StandardPayLine& line : stored) EXPECT_EQ(line.card, employee);
+  }
+}
+
+TEST_F(PayRunBuildingTest, ARunOfEveryEmployeeStartsEmptyAndUnticked) {
+  Employee({.frequency = 1});
+  Employee({.frequency = 4});
+  run_.runCode = kRunEveryEmployee;
+  ProcessPayroll_BuildRun(&run_, true);
+  ASSERT_EQ(run_.lines.size(), 2u);
+  for (const auto& line : run_.lines) {
+    EXPECT_FALSE(line->included);
+    for (std::int32_t i = 0; i < LineCount(line->lines); ++i) {
+      EXPECT_EQ(line->lines[i].debit, 0) << i;
+      EXPECT_EQ(line->lines[i].credit, 0) << i;
+    }
+  }
+}
+
+TEST_F(PayRunBuildingTest, ScalingTakesTheStandardAmountsAndHoursTimesThePeriods) {
+  TransactionLine* standard = nullptr;
+  TransactionLine* lines = nullptr;
+  Lines_Insert(&standard, 0);
+  standard[0].payrollCategory = hourly_;
+  standard[0].debit = 500.00;
+  standard[0].quantity = 40;
+  Lines_Insert(&lines, 0);
+  Lines_Insert(&lines, 1);
+  lines[1].payrollCategory = hourly_;
+  PaycheckModel model;
+  PaycheckModel_ScaleLines(model, lines, standard, false, 2, false);
+  EXPECT_EQ(lines[1].debit, 0) << "a wage line is scaled with the hours";
+  PaycheckModel_ScaleLines(model, lines, standard, true, 2, false);
+  EXPECT_DOUBLE_EQ(lines[1].debit, 1000.00);
+  EXPECT_DOUBLE_EQ(lines[1].quantity, 80.000);
+  EXPECT_DOUBLE_EQ(model.calculator.standardAmounts.at(1), 500.00);
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &standard);
+  FreeTransaction(&none, &lines);
+}
+
+TEST_F(PayRunBuildingTest, TimeEntriesAddTheirHoursAndTakeSalaryHoursOffTheBaseLine) {
+  SetFlag(kPrefTimesheets, 1);
+  run_.timesheets = true;
+  const std::int32_t overtime = Category(payroll_category::kWages, payroll_category::kHourlyBit, 12.3456);
+  const std::int32_t holiday = Category(payroll_category::kWages, payroll_category::kHourlyBit, 11.54, 1);
+  const std::int32_t worker = Employee({.pay = 10, .hourly = true, .extra = {overtime}});
+  const std::int32_t manager = Employee({.pay = 104000, .extra = {holiday}});
+  Slip(worker, overtime, 3, run_.periodStart);
+  Slip(worker, overtime, 4.5, run_.periodEnd);
+  Slip(manager, holiday, 8, run_.periodEnd);
+  Slip(worker, overtime, 100, run_.periodEnd + 1);  // after the period
+  ProcessPayroll_BuildRun(&run_, true);
+  ASSERT_EQ(run_.lines.size(), 2u);
+  const std::size_t w = run_.lines[0]->paycheck.employee == worker ? 0 : 1;
+  const struct {
+    const char* name;
+    std::size_t entry;
+    std::int32_t category;
+    double hours;
+    double amount;
+  } cases[] = {
+      {"two slips on one wage", w, overtime, 7.5, 92.59},
+      {"the hours that reduce the salary", 1 - w, holiday, 8, 92.32},
+      {"the salary less those hours", 1 - w, salary_, 0, 1907.68},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TransactionLine& line = LineOf(c.entry, c.category);
+    EXPECT_DOUBLE_EQ(line.quantity, c.hours);
+    EXPECT_DOUBLE_EQ(line.debit, c.amount);
+  }
+  EXPECT_EQ(run_.lines[1 - w]->paycheck.employee, manager);
+  EXPECT_EQ(GetHandleSize(LineOf(w, overtime).slips), 8) << "both slips kept on the line";
+}
+
+}  // namespace
