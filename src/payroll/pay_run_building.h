@@ -9,9 +9,6 @@
 
 #include "payroll/pay_run_recording.h"
 
-constexpr std::int16_t kPayRunTimeEntries = 305;
-constexpr std::int16_t kPayRunIncluded = 326;
-
 // The run of the open Process Payroll window (nullptr when it closes): the
 // run's record lists are built from it and the card file and categories
 // ask it whether an employee or category is in the run.

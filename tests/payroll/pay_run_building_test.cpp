@@ -11,6 +11,7 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_standard_pay.h"
@@ -40,6 +41,15 @@ class PayRunBuildingTest : public paytest::PayBooksTest {
     SetCurrentPayrollYear(kYear);
     SetCompanyLong(kBaseSalaryCategory, 648, salary_);
     SetCompanyLong(kBaseSalaryCategory + 4, 649, hourly_);
+    EndUpdate();
+    ASSERT_TRUE(BeginUpdate());
+    run_.cashAccount = Account(0);
+    run_.chequeAccount = Account(0);
+    run_.electronicAccount = Account(0);
+    SetCompanyLinkedAccount(19, run_.cashAccount);
+    SetCompanyLinkedAccount(20, run_.chequeAccount);
+    SetCompanyLinkedAccount(3, run_.electronicAccount);
+    wages_ = Account(4);
     EndUpdate();
     run_.payDate = run_.periodEnd = DayNumberOf(kYear, 4, 15);
     run_.periodStart = DayNumberOf(kYear, 4, 9);
@@ -82,7 +92,8 @@ class PayRunBuildingTest : public paytest::PayBooksTest {
   };
   std::int32_t Employee(const CardSpec& s) {
     EXPECT_TRUE(BeginUpdate());
-    const std::int32_t card = Make(kRecordTypeCard, card::kEmployee, card::kRecordLength, [&s](std::uint8_t* r) {
+    const std::int32_t card = Make(kRecordTypeCard, card::kEmployee, card::kRecordLength, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, card::kAccount, wages_);
       PutField<std::int16_t>(r, card::kType, card::kEmployee);
       PutField<std::int16_t>(r, card::kLayout, s.frequency);
       PutField<double>(r, card::kSalary, s.pay);
@@ -127,8 +138,15 @@ class PayRunBuildingTest : public paytest::PayBooksTest {
     return lines[std::max(at, 0)];
   }
 
+  static std::uint32_t SlipStatus(std::int32_t slip) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, slip, activity_slip::kSize);
+    const std::uint32_t status = GetField<std::uint32_t>(r, activity_slip::kPayrollFlags) & 0xF;
+    ReleaseRecord(kRecordTypeActivitySlip, slip);
+    return status;
+  }
+
   PayRun run_;
-  std::int32_t salary_ = 0, hourly_ = 0;
+  std::int32_t salary_ = 0, hourly_ = 0, wages_ = 0;
 };
 
 TEST_F(PayRunBuildingTest, TheRunPaysTheActiveLocalEmployeesOfItsFrequencyOrItsOneEmployee) {
@@ -267,6 +285,42 @@ TEST_F(PayRunBuildingTest, TimeEntriesAddTheirHoursAndTakeSalaryHoursOffTheBaseL
   }
   EXPECT_EQ(run_.lines[1 - w]->paycheck.employee, manager);
   EXPECT_EQ(GetHandleSize(LineOf(w, overtime).slips), 8) << "both slips kept on the line";
+}
+
+TEST_F(PayRunBuildingTest, RecordingKeepsTheMemoForTheNextRunAndReopensEntriesNobodyPaid) {
+  SetFlag(kPrefTimesheets, 1);
+  run_.timesheets = true;
+  const std::int32_t overtime = Category(payroll_category::kWages, payroll_category::kHourlyBit, 20);
+  const std::int32_t paid = Employee({.pay = 10, .hourly = true, .extra = {overtime}});
+  const std::int32_t left = Employee({.pay = 10, .hourly = true, .extra = {overtime}});
+  const std::int32_t paidSlip = Slip(paid, overtime, 8, run_.periodEnd);
+  const std::int32_t leftSlip = Slip(left, overtime, 5, run_.periodEnd);
+  ProcessPayroll_BuildRun(&run_, true);
+  ASSERT_EQ(run_.lines.size(), 2u);
+  const std::size_t p = run_.lines[0]->paycheck.employee == paid ? 0 : 1;
+  run_.lines[p]->paycheck.memo = "April overtime";
+  run_.lines[1 - p]->included = false;
+  ASSERT_EQ(ProcessPayroll_RecordRun(&run_), 1);
+  const struct {
+    std::int32_t slip;
+    std::uint32_t status;
+  } slips[] = {{paidSlip, 3}, {leftSlip, 0}};
+  for (const auto& s : slips) EXPECT_EQ(SlipStatus(s.slip), s.status) << s.slip;
+  StandardPayHeader header;
+  ASSERT_TRUE(StandardPay_LoadHeader(Card_GetStandardPayChain(paid), &header));
+  EXPECT_EQ(header.memo, "April overtime");
+
+  FreeRun();
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, leftSlip, activity_slip::kSize);
+  PutField<std::uint32_t>(r, activity_slip::kPayrollFlags, 2);
+  ReleaseRecord(kRecordTypeActivitySlip, leftSlip);
+  Slip(paid, overtime, 1, run_.periodEnd);
+  EndUpdate();
+  ProcessPayroll_BuildRun(&run_, true);
+  ASSERT_EQ(run_.lines.size(), 2u);
+  const std::size_t again = run_.lines[0]->paycheck.employee == paid ? 0 : 1;
+  EXPECT_EQ(run_.lines[again]->paycheck.memo, "April overtime") << "the next run shows the memo";
 }
 
 }  // namespace
