@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "core/memory.h"
@@ -12,6 +15,7 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/linked_accounts.h"
+#include "objects/payroll_history.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_standard_pay.h"
@@ -321,6 +325,102 @@ TEST_F(PayRunBuildingTest, RecordingKeepsTheMemoForTheNextRunAndReopensEntriesNo
   ASSERT_EQ(run_.lines.size(), 2u);
   const std::size_t again = run_.lines[0]->paycheck.employee == paid ? 0 : 1;
   EXPECT_EQ(run_.lines[again]->paycheck.memo, "April overtime") << "the next run shows the memo";
+}
+
+// The run model's random employees: each frequency's run built and
+// recorded; every paycheck's wages, hours and net pay, its balance and the
+// employee's payroll history are the model's.
+TEST_F(PayRunBuildingTest, RandomEmployeesArePaidAsTheRunModelWorksOut) {
+  std::ifstream cases(std::string(ZORV_PAY_CALC_DIR) + "/pay_run_cases.tsv");
+  ASSERT_TRUE(cases.good());
+  const std::int32_t overtime = Category(payroll_category::kWages, payroll_category::kHourlyBit);
+  ASSERT_TRUE(BeginUpdate());
+  PutField<double>(UseRecordAtLeast(kRecordTypePayrollCategory, overtime, payroll_category::kFullSize),
+                   payroll_category::kRateMultiplier, 1.5);
+  ReleaseRecord(kRecordTypePayrollCategory, overtime);
+  EndUpdate();
+  struct Expected {
+    double base, baseHours, overtime, overtimeHours, net;
+  };
+  std::map<int, std::int32_t> employees;
+  std::map<int, Expected> expected;
+  std::map<std::int32_t, double> runs;
+  std::string kind;
+  while (cases >> kind) {
+    if (kind == "R") {
+      std::int32_t frequency = 0;
+      double periods = 0;
+      cases >> frequency >> periods;
+      runs[frequency] = periods;
+    } else if (kind == "E") {
+      int index = 0, frequency = 0, hourly = 0;
+      double pay = 0, hours = 0;
+      cases >> index >> frequency >> hourly >> pay >> hours;
+      employees[index] = Employee({.frequency = static_cast<std::int16_t>(frequency), .pay = pay, .hourly = hourly != 0,
+                                   .periodHours = hours, .extra = {overtime}});
+    } else if (kind == "S") {
+      int index = 0;
+      double hours = 0;
+      cases >> index >> hours;
+      Slip(employees.at(index), overtime, hours, run_.periodEnd);
+    } else {
+      int index = 0;
+      Expected e{};
+      cases >> index >> e.base >> e.baseHours >> e.overtime >> e.overtimeHours >> e.net;
+      expected[index] = e;
+    }
+  }
+  ASSERT_EQ(expected.size(), 24u);
+  auto history = [](std::int32_t employee, std::int32_t category, std::int16_t selector) {
+    const std::int32_t id = FindPayrollHistoryRecord(employee, category, selector);
+    if (id == 0) return 0.0;
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, id, payroll_history::kSize);
+    double sum = 0;
+    for (int m = 0; m < 12; ++m) sum += GetField<double>(r, payroll_history::kMonthly + 8 * m);
+    ReleaseRecord(kRecordTypePayrollHistory, id);
+    return sum;
+  };
+  for (const auto& [frequency, periods] : runs) {
+    SCOPED_TRACE(frequency);
+    FreeRun();
+    run_.runCode = frequency;
+    run_.payPeriods = periods;
+    ProcessPayroll_BuildRun(&run_, true);
+    std::int32_t paychecks = 0;
+    for (const auto& [index, e] : expected) {
+      const std::int32_t employee = employees.at(index);
+      const std::int32_t at = FindInRecordList(employee, kPayRunEmployees);
+      if (at < 0) continue;
+      SCOPED_TRACE(index);
+      ++paychecks;
+      const TransactionLine* lines = run_.lines.at(static_cast<std::size_t>(at))->lines;
+      const std::int32_t base = run_.lines.at(static_cast<std::size_t>(at))->paycheck.baseWageCategory;
+      const TransactionLine& baseLine = lines[FindPaycheckLineOfCategory(lines, base)];
+      const TransactionLine& overtimeLine = lines[FindPaycheckLineOfCategory(lines, overtime)];
+      EXPECT_DOUBLE_EQ(baseLine.debit, e.base);
+      EXPECT_DOUBLE_EQ(baseLine.quantity, e.baseHours);
+      EXPECT_DOUBLE_EQ(overtimeLine.debit, e.overtime);
+      EXPECT_DOUBLE_EQ(overtimeLine.quantity, e.overtimeHours);
+      EXPECT_DOUBLE_EQ(lines[0].credit - lines[0].debit, e.net);
+      double debits = 0, credits = 0;
+      for (std::int32_t i = 0; i < LineCount(lines); ++i) {
+        debits += lines[i].debit;
+        credits += lines[i].credit;
+      }
+      EXPECT_NEAR(debits, credits, 0.001) << "the paycheck balances";
+    }
+    EXPECT_EQ(ProcessPayroll_RecordRun(&run_), paychecks);
+    for (const auto& [index, e] : expected) {
+      const std::int32_t employee = employees.at(index);
+      if (FindInRecordList(employee, kPayRunEmployees) < 0) continue;
+      SCOPED_TRACE(index);
+      const std::int32_t base = run_.lines.at(static_cast<std::size_t>(FindInRecordList(employee, kPayRunEmployees)))
+                                    ->paycheck.baseWageCategory;
+      EXPECT_NEAR(history(employee, base, 0), e.base, 0.001);
+      EXPECT_NEAR(history(employee, overtime, 0), e.overtime, 0.001);
+      EXPECT_NEAR(history(employee, overtime, 1), e.overtimeHours, 0.0001);
+    }
+  }
 }
 
 }  // namespace
