@@ -49,6 +49,7 @@ constexpr std::uint32_t kTimeEntryTaken = 2;
 constexpr std::uint32_t kTimeEntryOpen = 0;
 
 PayRunLineHandOff lineHandOff = nullptr;
+PayRunWorkingSource workingSource = nullptr;
 
 // The slot of a pay method in the totals: cash, cheque (any other), electronic.
 int MethodSlot(std::int32_t method) { return method == kPayMethodCash ? 0 : method == kPayMethodElectronic ? 2 : 1; }
@@ -287,6 +288,10 @@ double PayRunTotals_Net(const PayRunTotals& totals) {
 }
 
 void SetPayRunLineHandOff(PayRunLineHandOff handOff) { lineHandOff = handOff; }
+
+void SetPayRunWorkingSource(PayRunWorkingSource source) { workingSource = source; }
+
+PayRunWorkingPaycheck PayRun_WorkingPaycheck() { return workingSource != nullptr ? workingSource() : PayRunWorkingPaycheck{}; }
 
 std::int32_t ProcessPayroll_EditLine(PayRun* run, std::int32_t index) {
   if (index < 0 || index >= static_cast<std::int32_t>(run->lines.size()) || run->lines[index] == nullptr) return -1;

@@ -100,6 +100,15 @@ std::int32_t ProcessPayroll_RecordRun(PayRun* run);
 // window installs it while it can open; without it nothing opens.
 using PayRunLineHandOff = void (*)(const PayRunLine& line);
 void SetPayRunLineHandOff(PayRunLineHandOff handOff);
+// Where the Pay Employee window keeps the working paycheck it hands back to
+// the run; installed with the hand-off, null parts without it.
+struct PayRunWorkingPaycheck {
+  PaycheckModel* paycheck = nullptr;
+  TransactionLine** lines = nullptr;
+};
+using PayRunWorkingSource = PayRunWorkingPaycheck (*)();
+void SetPayRunWorkingSource(PayRunWorkingSource source);
+PayRunWorkingPaycheck PayRun_WorkingPaycheck();
 // Hands the paycheck at the index to the Pay Employee window, marked
 // reviewed, unless a check stops it: 5, 6 or 7 a pay-from account (the
 // set-up navigator opened on its linked account), 32 a line account (the

@@ -90,6 +90,17 @@ std::int32_t ProcessPayrollWindow::OnOpen() {
   return 1;
 }
 
+std::int32_t ProcessPayrollWindow::OnOpenWithRecord(std::int32_t employee, std::int32_t /*doOpen*/) {
+  if (ControllerWindowIndex() == -1 || employee == 0 || step_ != 1) return OnOpen();
+  const PayRunWorkingPaycheck working = PayRun_WorkingPaycheck();
+  if (working.paycheck == nullptr || working.lines == nullptr) return 1;
+  ProcessPayroll_TakeBack(&run_, employee, working.paycheck, working.lines);
+  PayRunTotals_Recompute(&run_);
+  ShowRunRows();
+  Redraw();
+  return 1;
+}
+
 std::int32_t ProcessPayrollWindow::OnClose() {
   ProcessPayroll_SetOpenRun(nullptr);
   run_.lines.clear();
@@ -106,6 +117,17 @@ std::int32_t ProcessPayrollWindow::UpdateFieldEnable(std::int32_t fieldIndex, st
 }
 
 void ProcessPayrollWindow::Redraw() { InvalidateWindowClient(ControllerWindowIndex()); }
+
+// The rows follow the run's employees as they are: an employee taken out
+// of the run is out of record list 285 too, so the list is not built again.
+void ProcessPayrollWindow::ShowRunRows() {
+  if (ControllerWindowIndex() < 0) return;
+  const std::int32_t saved = CurrentWindow;
+  CurrentWindow = ControllerWindowIndex();
+  RefreshList(1);
+  InvalidateWindowClient(CurrentWindow);
+  CurrentWindow = saved;
+}
 
 void ProcessPayrollWindow::EnableChoices() {
   const std::int32_t own = ControllerWindowIndex();
@@ -130,11 +152,11 @@ void ProcessPayrollWindow::Next() {
     PayRunTotals_Recompute(&run_);
     step_ = 1;
     EnableChoices();
-    RebuildShownList(false);
+    ShowRunRows();
   } else if (step_ == 1) {
     if (!ProcessPayroll_ConfirmAndRecord(&run_)) {
       ProgramFailureFlag = 0;
-      RebuildShownList(false);
+      ShowRunRows();
       return;
     }
     step_ = 2;
@@ -259,7 +281,7 @@ std::int32_t ProcessPayrollWindow::OpenSelected() {
   const std::int32_t index = FindInRecordList(CurrentRecordId(), kPayRunEmployees);
   if (index < 0) return 0;
   ProcessPayroll_EditLine(&run_, index);
-  RebuildShownList(false);
+  ShowRunRows();
   return 1;
 }
 

@@ -28,7 +28,10 @@ class ProcessPayrollWindow : public ListWindowController {
   ProcessPayrollWindow();
   ~ProcessPayrollWindow() override;
   std::int32_t OnOpen() override;
-  std::int32_t OnOpenWithRecord(std::int32_t, std::int32_t) override { return OnOpen(); }
+  // Opened again with an employee card id, the Pay Employee window hands
+  // that employee's paycheck back; with its negation it takes the employee
+  // out of the run.
+  std::int32_t OnOpenWithRecord(std::int32_t employee, std::int32_t doOpen) override;
   std::int32_t OnClose() override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
@@ -54,6 +57,7 @@ class ProcessPayrollWindow : public ListWindowController {
   PayRunLine* LineOfEmployee(std::int32_t employee);
   DayNumber* DateOfField(std::int32_t field);
   void Redraw();
+  void ShowRunRows();
   // The choices of whom to pay and when are changed only before Next.
   void EnableChoices();
   PayRun run_;

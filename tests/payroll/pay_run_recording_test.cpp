@@ -14,6 +14,7 @@
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "windows/event_queues.h"
 #include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
@@ -309,6 +310,52 @@ TEST_F(PayRunRecordingTest, GoingOnToRecordAsksAboutEachTickedPaycheckAndStopsWh
     if (c.recorded) EXPECT_EQ(run_.lines[1]->lines[0].account, run_.cashAccount);
     ProgramFailureFlag = 0;
   }
+}
+
+std::vector<std::int32_t> handedOff;
+void RecordHandOff(const PayRunLine& line) { handedOff.push_back(line.paycheck.employee); }
+
+TEST_F(PayRunRecordingTest, OpeningAPaycheckHandsItOverUnlessACheckStopsIt) {
+  SetPayRunLineHandOff(RecordHandOff);
+  const struct {
+    const char* name;
+    void (*spoil)(PayRun& run, PayRunLine& line);
+    std::int32_t code;
+    std::size_t linesLeft;
+  } cases[] = {
+      {"a paycheck that passes", [](PayRun&, PayRunLine&) {}, 0, 2},
+      {"a cash account that is not the linked one", [](PayRun& run, PayRunLine&) { run.cashAccount = run.chequeAccount; },
+       5, 2},
+      {"a changed salary", [](PayRun&, PayRunLine& line) { SetSalary(line.paycheck.employee, 61000); }, 15, 1},
+      {"a wage line on a header account",
+       [](PayRun&, PayRunLine& line) {
+         ASSERT_TRUE(BeginUpdate());
+         line.lines[1].account = Make(kRecordTypeAccount, kKindAccount, account::kSize, [](std::uint8_t* r) {
+           PutField<std::int16_t>(r, account::kClassification, 4);
+         });
+         EndUpdate();
+       },
+       32, 1},
+  };
+  const std::int32_t cash = run_.cashAccount;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_.lines.clear();
+    run_.cashAccount = cash;
+    ResetRecordList(kPayRunEmployees);
+    handedOff.clear();
+    AddPaycheck(1, 250.00);
+    PayRunLine& line = AddPaycheck(0, 125.00);
+    const std::int32_t employee = line.paycheck.employee;
+    c.spoil(run_, line);
+    ClearAppEventQueues();
+    EXPECT_EQ(ProcessPayroll_EditLine(&run_, 1), c.code);
+    EXPECT_EQ(handedOff, c.code == 0 ? std::vector<std::int32_t>{employee} : std::vector<std::int32_t>{});
+    EXPECT_EQ(run_.lines.size(), c.linesLeft);
+    if (c.code == 0) EXPECT_TRUE(run_.lines[1]->paycheck.reviewed);
+    EXPECT_EQ(CountAppEvents(kOpenKindForValueQueue), c.code == 5 ? 1 : 0) << "the set-up navigator for the account";
+  }
+  SetPayRunLineHandOff(nullptr);
 }
 
 }  // namespace

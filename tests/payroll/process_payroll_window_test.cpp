@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/alerts.h"
+#include "core/memory.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
@@ -120,6 +121,47 @@ TEST_F(ProcessPayrollWindowTest, NextBuildsTheRunThenRecordsTheTickedPaychecksAn
   window->Next();
   Settle();
   EXPECT_EQ(FindWindowSlot(kProcessPayrollKind), -1);
+}
+
+// What the Pay Employee window would hand back: one paycheck of a net pay.
+PaycheckModel workingPaycheck;
+TransactionLine* workingLines = nullptr;
+PayRunWorkingPaycheck Working() { return {&workingPaycheck, &workingLines}; }
+
+TEST_F(ProcessPayrollWindowTest, APaycheckHandedBackReplacesItsLineAndANegatedIdTakesTheEmployeeOut) {
+  const std::int32_t avery = Employee("Avery", 1, 52000);
+  const std::int32_t blake = Employee("Blake", 1, 26000);
+  SetPayRunWorkingSource(Working);
+  auto* window = Open();
+  ASSERT_NE(window, nullptr);
+  window->Next();
+  ASSERT_EQ(window->Step(), 1);
+  const struct {
+    const char* name;
+    std::int32_t parameter;
+    std::int32_t rows;
+    const char* net;
+  } cases[] = {
+      {"a changed paycheck of Avery", avery, 2, "1250.00"},
+      {"Blake taken out of the run", -blake, 1, "750.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    workingPaycheck = PaycheckModel{};
+    workingPaycheck.employee = avery;
+    NewZeroedBlock(&workingLines, static_cast<std::int32_t>(2 * sizeof(TransactionLine)));
+    workingLines[0].credit = 750.00;
+    workingLines[1].payrollCategory = salary_;
+    workingLines[1].debit = 750.00;
+    PostAppEvent(kOpenKindForValueQueue, kProcessPayrollKind, c.parameter);
+    Settle();
+    EXPECT_EQ(RecordListCount(kPayRunEmployees), c.rows);
+    EXPECT_EQ(window->Run().lines.size(), static_cast<std::size_t>(c.rows));
+    EXPECT_EQ(std::string(window->FieldText(kRunNetField).c_str()), c.net);
+    TransactionHeader* none = nullptr;
+    FreeTransaction(&none, &workingLines);
+  }
+  SetPayRunWorkingSource(nullptr);
 }
 
 TEST_F(ProcessPayrollWindowTest, TheFrequencyChosenPicksWhomTheRunPays) {
