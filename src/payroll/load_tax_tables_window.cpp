@@ -1,4 +1,5 @@
 // The load-tax-tables window; see load_tax_tables_window.h.
+#include "payroll/pay_employee_window.h"
 #include "payroll/load_tax_tables_window.h"
 
 #include "core/alerts.h"
@@ -81,6 +82,7 @@ void OpenPayrollWindowKind(std::int32_t kind, std::int32_t parameter) {
 void RegisterPayrollWindows() {
   RegisterPayrollCategoryListProcedures();
   RegisterCategorySubListProcedures();
+  RegisterPayEmployeeClass();
   RegisterControllerClass(kPayrollSettingsKind, [](std::int32_t) -> WindowController* { return new PayrollSettingsWindow(); });
   RegisterKindProc(kOpenTable, kLoadTaxTablesKind, [](std::int32_t) { OpenPayrollWindowKind(kLoadTaxTablesKind, 0); });
   RegisterKindProc(kOpenWithTable, kLoadTaxTablesKind,

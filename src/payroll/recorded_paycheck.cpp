@@ -146,6 +146,17 @@ std::int32_t RecordedPaycheck_Load(PaycheckModel* model, std::int32_t firstLine,
   return model->mode;
 }
 
+bool RecordedPaycheck_UsesTimesheets(std::int32_t firstLine) {
+  for (std::int32_t id : TransactionLineIds(firstLine)) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (r == nullptr) continue;
+    const bool slips = (journal::Flags(r) & journal::kSlipsLinked) != 0;
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (slips) return true;
+  }
+  return false;
+}
+
 std::int32_t PaycheckCheck_ChequeNumber(const PaycheckModel& model) {
   if (!model.chequeFlag || HasPlaceholderNumber(model)) return 0;
   if (GetPreferenceFlag(kPrefRefuseDuplicateCheques) == 0 && model.payFromAccount != 0) return 0;

@@ -27,6 +27,9 @@ std::string ChequeNumberPlaceholder();
 // 2 or 3; -1 when the transaction is gone (nothing is loaded).
 std::int32_t RecordedPaycheck_Load(PaycheckModel* model, std::int32_t firstLine, TransactionLine** lines);
 
+// Whether a line of the recorded paycheck pays hours of timesheet slips.
+bool RecordedPaycheck_UsesTimesheets(std::int32_t firstLine);
+
 // 16: a cheque paycheck whose typed number another journal line of the
 // pay-from account already carries, checked while duplicate numbers are
 // refused or without a pay-from account; a paycheck being changed does not
