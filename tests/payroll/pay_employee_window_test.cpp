@@ -158,6 +158,11 @@ TEST_F(PayEmployeeWindowTest, ARecordedPaycheckShowsItsValuesAndEditsOnlyWhatIts
     }
     EXPECT_EQ(FieldEnabled(kPayPeriodStartField), c.changeable) << "the pay period of a changeable one";
     EXPECT_FALSE(FieldEnabled(kPayMemoField));
+    Settle();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
+                                             window_test::PicturePath(c.changeable ? "pay_employee_recorded.png"
+                                                                                   : "pay_employee_fixed.png")
+                                                 .c_str()));
     EXPECT_TRUE(window->Cancel());
     Settle();
     EXPECT_EQ(FindWindowSlot(kPayEmployeeWindowKind), -1);
@@ -222,6 +227,9 @@ TEST_F(PayEmployeeWindowTest, OkHandsAStagedPaycheckBackOrDropsAnEmployeeWhoseSe
     EXPECT_TRUE(CellEnabled(1, kPayColumnHours)) << "an hourly wage's hours";
     EXPECT_TRUE(CellEnabled(1, kPayColumnAmount));
     EXPECT_TRUE(FieldEnabled(kPayMemoField));
+    Settle();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
+                                             window_test::PicturePath("pay_employee_new.png").c_str()));
     if (settingsChanged) {
       ASSERT_TRUE(BeginUpdate());
       std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, employee_, card::kRecordLength);
