@@ -35,6 +35,7 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
   void RegisterProcedures() override { RegisterPayEmployeeClass(); }
   void SetUp() override {
     PayrollWindowTest::SetUp();
+    ReloadCompanySettings();  // this company's fiscal year, not an earlier test's
     ASSERT_TRUE(BeginUpdate());
     SetCurrentPayrollYear(kYear);
     bank_ = Account(0);
