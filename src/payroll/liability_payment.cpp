@@ -267,6 +267,32 @@ double LiabilityRows_TickedTotal(const LiabilityRows& rows) {
   return total;
 }
 
+void LiabilityRows_SetTicked(const LiabilityPaymentModel& model, LiabilityRows* rows, std::int32_t row, bool ticked) {
+  if (row < 0 || row >= LineCount(rows->rows)) return;
+  rows->ticked[static_cast<std::size_t>(row)] = ticked;
+  if (model.mode != 0 || BeginUpdate() == 0) return;
+  const std::int16_t from = ticked ? kLiabilityUnpaid : kLiabilityTicked;
+  const std::int16_t to = ticked ? kLiabilityTicked : kLiabilityUnpaid;
+  for (std::int32_t i = 0; i < LineCount(model.liabilities); ++i) {
+    if (!SameRow(model, rows->rows[row], model.liabilities[i])) continue;
+    const std::int32_t id = model.liabilities[i].valueA;
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (r == nullptr) continue;
+    if (GetField<std::int16_t>(r, journal::kPaymentStatus) == from) {
+      PutField<std::int16_t>(r, journal::kPaymentStatus, to);
+      MarkRecordChanged(kFieldStatus, id);
+    }
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  EndUpdate();
+}
+
+void LiabilityRows_Release(const LiabilityPaymentModel& model, LiabilityRows* rows) {
+  for (std::int32_t row = 0; row < LineCount(rows->rows); ++row) {
+    if (rows->ticked[static_cast<std::size_t>(row)]) LiabilityRows_SetTicked(model, rows, row, false);
+  }
+}
+
 TransactionLine* PayLiabilities_BuildPaymentLines(const LiabilityPaymentModel& model, const LiabilityRows& rows) {
   TransactionLine* lines = nullptr;
   AppendLine(&lines);
@@ -290,7 +316,7 @@ TransactionLine* PayLiabilities_BuildPaymentLines(const LiabilityPaymentModel& m
 
 std::int32_t PayLiabilities_PostPayment(LiabilityPaymentModel* model, const LiabilityRows& rows) {
   TransactionLine* lines = PayLiabilities_BuildPaymentLines(*model, rows);
-  if (LineCount(lines) < 2) {
+  if (LineCount(lines) < 2 || model->account == 0) {
     FreeLines(&lines);
     return 0;
   }

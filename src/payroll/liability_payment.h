@@ -81,6 +81,12 @@ double LiabilityRow_Amount(const TransactionLine& row);
 // The ticked rows' amounts added, to the cent at each row.
 double LiabilityRows_TickedTotal(const LiabilityRows& rows);
 
+// Ticks or unticks a row, reserving its paycheck lines (unpaid to ticked)
+// or releasing them (ticked to unpaid) in an update of its own.
+void LiabilityRows_SetTicked(const LiabilityPaymentModel& model, LiabilityRows* rows, std::int32_t row, bool ticked);
+// Releases the reservations of every ticked row.
+void LiabilityRows_Release(const LiabilityPaymentModel& model, LiabilityRows* rows);
+
 // The payment's lines: line 0 on the account (the total a credit when above
 // 0), then every liability of each ticked row.
 TransactionLine* PayLiabilities_BuildPaymentLines(const LiabilityPaymentModel& model, const LiabilityRows& rows);

@@ -1,7 +1,8 @@
 // The Pay Employee window over a recorded paycheck opened by its journal
 // line and over a paycheck a pay run staged: what each state lets be
 // edited, saving, deleting and reversing from the window, and OK handing a
-// new paycheck back to its run or making the run drop the employee.
+// new paycheck back to its run or making the run drop the employee. Then
+// the Pay Liabilities window paying what such a paycheck withheld.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "core/memory.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
+#include "objects/linked_accounts.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
@@ -19,6 +21,7 @@
 #include "objects/reversal.h"
 #include "payroll/pay_employee_state.h"
 #include "payroll/pay_employee_window.h"
+#include "payroll/pay_liabilities_window.h"
 #include "payroll/paycheck_record.h"
 #include "payroll/recorded_paycheck.h"
 #include "payroll_window_fixture.h"
@@ -32,7 +35,10 @@ constexpr std::int16_t kYear = 2005;
 
 class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
  protected:
-  void RegisterProcedures() override { RegisterPayEmployeeClass(); }
+  void RegisterProcedures() override {
+    RegisterPayEmployeeClass();
+    RegisterPayLiabilitiesClass();
+  }
   void SetUp() override {
     PayrollWindowTest::SetUp();
     ReloadCompanySettings();  // this company's fiscal year, not an earlier test's
@@ -262,5 +268,69 @@ TEST_F(PayEmployeeWindowTest, OkHandsAStagedPaycheckBackOrDropsAnEmployeeWhoseSe
   }
 }
 
-}  // namespace
+TEST_F(PayEmployeeWindowTest, PayLiabilitiesTicksReservesAndPaysWhatAPaycheckWithheld) {
+  SetChangeable(true);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);  // the account payroll checks are written on
+  EndUpdate();
+  const std::int32_t paycheck = RecordPaycheck();
+  const std::int32_t taxLine = TransactionLineIds(paycheck)[2];
+  auto status = [taxLine] {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, taxLine, journal::kSize);
+    const std::int16_t s = GetField<std::int16_t>(r, journal::kPaymentStatus);
+    ReleaseRecord(kRecordTypeJournal, taxLine);
+    return s;
+  };
+  auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+  ASSERT_NE(window, nullptr);
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  window->SetType(kLiabilitiesTaxes);
+  ASSERT_EQ(LineCount(window->Rows().rows), 1);
+  EXPECT_STREQ(window->ShownText(kGridFirstCellId + kLiabColumnAmount).c_str(), "120.00");
 
+  ASSERT_TRUE(window->Tick(0, true));
+  EXPECT_EQ(status(), kLiabilityTicked) << "reserved while ticked";
+  EXPECT_STREQ(window->ShownText(kLiabAmountField).c_str(), "120.00");
+  ASSERT_TRUE(window->Tick(0, false));
+  EXPECT_EQ(status(), kLiabilityUnpaid);
+
+  ASSERT_TRUE(window->Tick(0, true));
+  const double bank = AccountBalance(bank_);
+  ASSERT_TRUE(window->Record());
+  EXPECT_EQ(status(), kLiabilityPaid);
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank - 120.00);
+  EXPECT_DOUBLE_EQ(AccountBalance(payable_), 0) << "the tax withheld is paid";
+
+  // The payment, opened by its journal line, deleted from the Edit menu or,
+  // when it may no longer be changed, reversed.
+  std::int32_t payment = 0;
+  for (std::int32_t id = 1; id <= GetRecordCount(kRecordTypeJournal) + 1; ++id) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (r == nullptr) continue;
+    const bool liability = GetField<std::int16_t>(r, journal::kSourceKind) == kPayLiabilitiesKind;
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (liability) {
+      payment = GetTransactionFirstLine(id);
+      break;
+    }
+  }
+  ASSERT_NE(payment, 0);
+  window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, payment);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Model().stored, payment);
+  EXPECT_TRUE(window->Rows().ticked.at(0)) << "a stored payment shows its rows ticked";
+  EXPECT_FALSE(window->Tick(0, false)) << "and they stay";
+  const bool changeable = window->Model().mode == kPaycheckStateChangeable;
+  ASSERT_TRUE(window->DeleteOrReverse());
+  if (!changeable) {
+    EXPECT_EQ(window->Model().mode, kPaycheckStateReversal);
+    window->CommitCurrentField(0);  // the reversal's date as proposed
+    ASSERT_TRUE(window->Record());
+  }
+  Settle();
+  EXPECT_EQ(GetTransactionFirstLine(payment) == 0, changeable);
+  EXPECT_EQ(status(), kLiabilityUnpaid) << "owed again";
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
+}
+
+}  // namespace
