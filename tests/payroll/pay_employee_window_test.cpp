@@ -291,6 +291,9 @@ TEST_F(PayEmployeeWindowTest, PayLiabilitiesTicksReservesAndPaysWhatAPaycheckWit
   ASSERT_TRUE(window->Tick(0, true));
   EXPECT_EQ(status(), kLiabilityTicked) << "reserved while ticked";
   EXPECT_STREQ(window->ShownText(kLiabAmountField).c_str(), "120.00");
+  Settle();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(kPayLiabilitiesKind)].hwnd,
+                                           window_test::PicturePath("pay_liabilities_ticked.png").c_str()));
   ASSERT_TRUE(window->Tick(0, false));
   EXPECT_EQ(status(), kLiabilityUnpaid);
 
