@@ -110,6 +110,44 @@ double Capped(double amount, double toDate, double limit) {
   return before < limit ? limit - before : 0;
 }
 
+// A line of a recorded paycheck (journal class 3, source kind 113): line 0
+// is the payment, naming the employee as its balance card.
+struct PaycheckLine {
+  std::int32_t set = 0, lineNumber = 0, category = 0, employee = 0;
+  DayNumber date = 0;
+  double signedAmount = 0;  // credits negative
+  bool excluded = false;    // a wage kept out of gross wages
+};
+
+constexpr std::int16_t kPaycheckSource = 113;
+constexpr std::int16_t kPaymentClass = 3;
+constexpr std::int16_t kJournalByClass = 4;
+
+// The paychecks' lines from the first day to the last, by date.
+std::vector<PaycheckLine> PaycheckLines(DayNumber first, DayNumber last) {
+  const std::int16_t lineClass = kPaymentClass;
+  const auto* prefix = reinterpret_cast<const std::uint8_t*>(&lineClass);
+  std::vector<PaycheckLine> lines;
+  for (std::uint8_t* r = FindRecord(kRecordTypeJournal, kJournalByClass, prefix, 2, kRelationEqual); r != nullptr;
+       r = NextMatchingRecord(kRecordTypeJournal, kJournalByClass, prefix, 2, kRelationEqual)) {
+    const std::int32_t id = RecordImageId(r);
+    PaycheckLine line;
+    line.date = GetField<DayNumber>(r, journal::kDate);
+    if (GetField<std::int16_t>(r, journal::kSourceKind) == kPaycheckSource && line.date >= first && line.date <= last) {
+      line.set = GetField<std::int32_t>(r, journal::kSetId);
+      line.lineNumber = GetField<std::int32_t>(r, journal::kLineNumber);
+      line.category = GetField<std::int32_t>(r, journal::kPayrollCategory);
+      line.employee = GetField<std::int32_t>(r, journal::kBalanceCard);
+      line.signedAmount = journal::SignedAmount(r);
+      line.excluded = (journal::Flags(r) & journal::kFlagI) != 0;
+      lines.push_back(line);
+    }
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  std::stable_sort(lines.begin(), lines.end(), [](const PaycheckLine& a, const PaycheckLine& b) { return a.date < b.date; });
+  return lines;
+}
+
 struct Sums {
   double subject = 0, taxable = 0, amount = 0, employer = 0;
   bool Any() const { return subject != 0 || taxable != 0 || amount != 0 || employer != 0; }
@@ -140,9 +178,18 @@ class Exporter {
   void EmployeeLine(std::int32_t card);
   void TrailerLines();
   void MonthLines(const std::vector<const HistoryRow*>& rows, int month, bool company);
-  void ApplyAmount(const ExportCategory& c, double a, Sums* s, Totals* t) const;
+  void ApplyAmount(const ExportCategory& c, double a, bool fromHistory, Sums* s, Totals* t) const;
   void ApplyWages(const ExportCategory& c, double a, double toDate, Sums* s, Totals* t) const;
   void SocialSecurityCap(const std::vector<const HistoryRow*>& rows, int month, bool company, Totals* t) const;
+  void PaycheckMonth(int month, std::int32_t employee);
+  void PaycheckDate(DayNumber day);
+  void Paycheck(std::int32_t set, Totals* reported);
+  void WageMonth(const std::vector<const HistoryRow*>& rows, int month, bool company, const Totals& reported);
+  void PaycheckAmountLine(const ExportCategory& c, const Sums& s, DayNumber day, bool company);
+  void PaycheckTotalsLine(const Totals& t, DayNumber day, bool company);
+  void WageLine(const ExportCategory& c, const Sums& s, int month, bool company);
+  void WageTotalsLine(const Totals& t, int month, bool company);
+  std::string AmountCode(const ExportCategory& c, bool anyLinkedTax) const;
   void AmountLine(const ExportCategory& c, const Sums& s, int month, bool company);
   void TotalsLine(const Totals& t, int month, bool company);
   std::string MonthEnd(int month) const;
@@ -151,6 +198,8 @@ class Exporter {
   const PayrollExportRequest& request_;
   PayrollExportFile& file_;
   std::vector<HistoryRow> rows_;
+  std::vector<PaycheckLine> paychecks_;
+  DayNumber first_ = 0, last_ = 0;
   std::map<std::int32_t, ExportCategory> categories_;
   std::int32_t socialSecurityExpense_ = 0;
   double socialSecurityBase_ = 0;
@@ -294,19 +343,20 @@ void Exporter::TrailerLines() {
   }
 }
 
-void Exporter::ApplyAmount(const ExportCategory& c, double a, Sums* s, Totals* t) const {
+void Exporter::ApplyAmount(const ExportCategory& c, double a, bool fromHistory, Sums* s, Totals* t) const {
+  const double net = fromHistory ? 1.0 : 0.0;
   switch (c.type) {
     case payroll_category::kWages:
       t->gross = Add(t->gross, a);
-      t->net = Add(t->net, a);
+      t->net = Add(t->net, net * a);
       s->amount = Add(s->amount, a);
       return;
     case payroll_category::kDeductions:
-      t->net = Add(t->net, -a);
+      t->net = Add(t->net, -net * a);
       s->amount = Add(s->amount, a);
       return;
     case payroll_category::kTaxes:
-      t->net = Add(t->net, -a);
+      t->net = Add(t->net, -net * a);
       if (c.taxCode == "FED ") t->withholding = Add(t->withholding, a);
       if (c.taxCode == "FMED") t->medicare = Add(t->medicare, a);
       if (c.taxCode == "FSOC") t->socialSecurity = Add(t->socialSecurity, a);
@@ -482,12 +532,254 @@ void Exporter::MonthLines(const std::vector<const HistoryRow*>& rows, int month,
     const ExportCategory& c = Category(row->category);
     if (!c.read) continue;
     const double a = row->months[month];
-    if (row->selector == 0) ApplyAmount(c, a, &sums, &totals);
+    if (row->selector == 0) ApplyAmount(c, a, true, &sums, &totals);
     if (row->selector == 2) ApplyWages(c, a, YearToDate(*row, month), &sums, &totals);
   }
   SocialSecurityCap(rows, month, company, &totals);
   if (current != 0 && sums.Any()) AmountLine(Category(current), sums, month, company);
   if (totals.Any()) TotalsLine(totals, month, company);
+}
+
+
+// The amount a paycheck line adds: deductions and taxes withheld count
+// the other way round; a wage kept out of gross wages adds nothing.
+double PaycheckAmount(const ExportCategory& c, const PaycheckLine& line) {
+  if (c.type == payroll_category::kWages && line.excluded) return 0;
+  const bool withheld = c.type == payroll_category::kDeductions || c.type == payroll_category::kTaxes;
+  return withheld ? -line.signedAmount : line.signedAmount;
+}
+
+std::string Exporter::AmountCode(const ExportCategory& c, bool anyLinkedTax) const {
+  std::string code = Tag(kDefaultCodeItem);
+  if (c.type == payroll_category::kTaxes && IsStateOrLocalKind(c.kind)) code = c.taxCode;
+  const bool linked = anyLinkedTax ? !c.linkedTax.empty() : (c.mode == 2 || c.mode == 3);
+  if (c.type == payroll_category::kExpenses && linked) code = c.linkedTax;
+  return code.substr(0, 2);
+}
+
+void Exporter::PaycheckAmountLine(const ExportCategory& c, const Sums& s, DayNumber day, bool company) {
+  const std::string code = AmountCode(c, !company);
+  const bool local = IsLocalStyleCategory(c);
+  file_.Text(Tag(static_cast<std::int16_t>((company ? kCompanyAmountTag : kEmployeeAmountTag) + (local ? 1 : 0))));
+  file_.Text(code);
+  file_.Text(FormatExportDay(day));
+  file_.Integer(c.id);
+  if (company) {
+    const bool second = c.type == payroll_category::kExpenses && c.mode == 2;
+    file_.Text(second ? TaxSecondIdTextForCode(code) : TaxIdTextForCode(code));
+  }
+  file_.Empty(3);
+  file_.Amount(s.amount != 0 ? s.amount : s.employer);
+  if (company) file_.Text(CategoryRateText(c));
+  file_.Empty(5);
+  file_.EndLine();
+}
+
+void Exporter::PaycheckTotalsLine(const Totals& t, DayNumber day, bool company) {
+  const std::string date = FormatExportDay(day);
+  if (company) {
+    file_.Text(Tag(kCompanyTotalsTag));
+    file_.Empty();
+    file_.Text(date);
+    file_.Amount(t.gross);
+    file_.Amount(t.net);
+    file_.Empty(2);
+  } else {
+    file_.Text(Tag(kEmployeeTotalsTag));
+    file_.Text(date);
+    file_.Amount(t.gross);
+    file_.Empty();
+    file_.Amount(t.net);
+    file_.Empty();
+  }
+  file_.Amount(t.socialSecurity);
+  file_.Empty();
+  file_.Amount(t.medicare);
+  file_.Empty();
+  file_.Amount(t.withholding);
+  if (company) {
+    file_.Empty();
+    file_.Amount(t.modeOne);
+    file_.Empty(4);
+    file_.Amount(t.credit);
+    file_.Empty(11);
+  } else {
+    file_.Empty(4);
+    file_.Amount(t.credit);
+    file_.Empty();
+    file_.Amount(t.modeOne);
+    file_.Empty(3);
+  }
+  file_.EndLine();
+}
+
+void Exporter::WageLine(const ExportCategory& c, const Sums& s, int month, bool company) {
+  const std::string code = AmountCode(c, false);
+  const bool local = IsLocalStyleCategory(c);
+  file_.Text(Tag(static_cast<std::int16_t>((company ? kCompanyAmountTag : kEmployeeAmountTag) + (local ? 1 : 0))));
+  file_.Text(code);
+  file_.Text(MonthEnd(month));
+  file_.Integer(c.id);
+  if (company) {
+    const bool second = c.type == payroll_category::kExpenses && c.mode == 2;
+    file_.Text(second ? TaxSecondIdTextForCode(code) : TaxIdTextForCode(code));
+  }
+  file_.Amount(s.subject);
+  file_.Amount(s.taxable);
+  if (company) {
+    file_.Empty(2);
+    file_.Text(CategoryRateText(c));
+    file_.Empty(3);
+  } else {
+    file_.Empty(5);
+  }
+  file_.Text(FormatExportDay(DayNumberOf(request_.period.year, month + 1, 1)));
+  file_.Text(MonthEnd(month));
+  file_.EndLine();
+}
+
+void Exporter::WageTotalsLine(const Totals& t, int month, bool company) {
+  file_.Text(Tag(company ? kCompanyTotalsTag : kEmployeeTotalsTag));
+  if (company) file_.Empty();
+  file_.Text(MonthEnd(month));
+  file_.Empty(3);
+  file_.Amount(t.ssWages);
+  file_.Empty();
+  file_.Amount(t.medicareWages);
+  file_.Empty();
+  file_.Amount(t.federalWages);
+  if (company) {
+    file_.Empty();
+    file_.Amount(t.modeOneTaxable);
+    file_.Empty(6);
+    file_.Amount(t.ssTips);
+    file_.Amount(t.modeOneSubject);
+  } else {
+    file_.Amount(t.withholding);
+    file_.Amount(t.modeOneTaxable);
+    file_.Empty(3);
+    file_.Amount(t.credit);
+    file_.Amount(t.ssTips);
+    file_.Empty();
+    file_.Amount(t.modeOneSubject);
+  }
+  file_.Text(FormatExportDay(DayNumberOf(request_.period.year, month + 1, 1)));
+  file_.Text(MonthEnd(month));
+  if (company) file_.Empty(7);
+  file_.EndLine();
+}
+
+// A paycheck date of the company: its net pay, then each category met on
+// the day with its amount, and the day's totals.
+void Exporter::PaycheckDate(DayNumber day) {
+  Totals totals;
+  std::vector<std::int32_t> categories;
+  for (const PaycheckLine& line : paychecks_) {
+    if (line.date != day) continue;
+    if (line.lineNumber == 0) totals.net = Add(totals.net, -line.signedAmount);
+    if (line.category != 0 && std::find(categories.begin(), categories.end(), line.category) == categories.end()) {
+      categories.push_back(line.category);
+    }
+  }
+  for (std::int32_t id : categories) {
+    const ExportCategory& c = Category(id);
+    if (!c.read) continue;
+    Sums sums;
+    for (const PaycheckLine& line : paychecks_) {
+      if (line.date == day && line.category == id) ApplyAmount(c, PaycheckAmount(c, line), false, &sums, &totals);
+    }
+    if (sums.amount != 0 || sums.employer != 0) PaycheckAmountLine(c, sums, day, true);
+  }
+  PaycheckTotalsLine(totals, day, true);
+}
+
+// One paycheck of an employee: a line per category line with an amount,
+// then its totals; its withholding and credit count as reported.
+void Exporter::Paycheck(std::int32_t set, Totals* reported) {
+  Totals totals;
+  DayNumber day = 0;
+  for (const PaycheckLine& line : paychecks_) {
+    if (line.set != set) continue;
+    day = line.date;
+    if (line.lineNumber == 0) totals.net = -line.signedAmount;
+    if (line.category == 0) continue;
+    const ExportCategory& c = Category(line.category);
+    if (!c.read) continue;
+    Sums sums;
+    ApplyAmount(c, PaycheckAmount(c, line), false, &sums, &totals);
+    if (sums.amount != 0 || sums.employer != 0) PaycheckAmountLine(c, sums, line.date, false);
+  }
+  reported->withholding = Add(reported->withholding, totals.withholding);
+  reported->credit = Add(reported->credit, totals.credit);
+  PaycheckTotalsLine(totals, day, false);
+}
+
+// The wages of a month from the payroll history beside the paychecks:
+// subject and taxable wages per category, social security cut at its
+// base; an employee's also the withholding and credit not yet reported.
+void Exporter::WageMonth(const std::vector<const HistoryRow*>& rows, int month, bool company, const Totals& reported) {
+  Totals totals;
+  Sums sums;
+  std::int32_t current = 0;
+  for (const HistoryRow* row : rows) {
+    if (row->category != current) {
+      if (current != 0 && (sums.subject != 0 || sums.taxable != 0)) WageLine(Category(current), sums, month, company);
+      sums = Sums{};
+      current = row->category;
+    }
+    const ExportCategory& c = Category(row->category);
+    if (!c.read) continue;
+    const double a = row->months[month];
+    if (row->selector == 2) ApplyWages(c, a, YearToDate(*row, month), &sums, &totals);
+    const bool federal = c.taxCode == "FED " || c.taxCode == "EIC ";
+    if (!company && row->selector == 0 && federal) {
+      Sums ignored;
+      ApplyAmount(c, a, false, &ignored, &totals);
+    }
+  }
+  if (current != 0 && (sums.subject != 0 || sums.taxable != 0)) WageLine(Category(current), sums, month, company);
+  SocialSecurityCap(rows, month, company, &totals);
+  if (!company) {
+    totals.withholding = totals.withholding > reported.withholding ? Add(totals.withholding, -reported.withholding) : 0;
+    totals.credit = totals.credit > reported.credit ? Add(totals.credit, -reported.credit) : 0;
+  }
+  const bool any = totals.ssWages != 0 || totals.medicareWages != 0 || totals.federalWages != 0 ||
+                   totals.modeOneTaxable != 0 || totals.ssTips != 0 || totals.modeOneSubject != 0 ||
+                   (!company && (totals.withholding != 0 || totals.credit != 0));
+  if (any) WageTotalsLine(totals, month, company);
+}
+
+// The paychecks of a month of the period: the company's by paycheck date,
+// or one employee's by paycheck (0 for the company); with whole months the
+// history's wages follow.
+void Exporter::PaycheckMonth(int month, std::int32_t employee) {
+  const std::int16_t year = request_.period.year;
+  const DayNumber from = std::max(first_, DayNumberOf(year, month + 1, 1));
+  const DayNumber to = std::min(last_, DayNumberOf(year, month + 1, DaysInMonth(month + 1, year)));
+  Totals reported;
+  std::vector<std::int32_t> done;
+  for (const PaycheckLine& line : paychecks_) {
+    if (line.lineNumber != 0 || line.date < from || line.date > to) continue;
+    if (employee == 0) {
+      if (std::find(done.begin(), done.end(), line.date) != done.end()) continue;
+      done.push_back(line.date);
+      PaycheckDate(line.date);
+    } else if (line.employee == employee) {
+      Paycheck(line.set, &reported);
+    }
+  }
+  DateRec a, b;
+  DayNumberToDateRec(first_, &a);
+  DayNumberToDateRec(last_, &b);
+  if (a.day != 1 || b.day != DaysInMonth(b.month, b.year)) return;
+  std::vector<const HistoryRow*> rows;
+  for (const HistoryRow& row : rows_) {
+    if (employee == 0 || row.employee == employee) rows.push_back(&row);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const HistoryRow* x, const HistoryRow* y) {
+    return x->category < y->category;
+  });
+  WageMonth(rows, month, employee == 0, reported);
 }
 
 void Exporter::Write() {
@@ -503,15 +795,22 @@ void Exporter::Write() {
     w3Text_ = GetField<std::int32_t>(r, kW2Text);
     ReleaseRecord(12, w3);
   }
+  first_ = TaxForms_PeriodStart(request_.period);
+  last_ = TaxForms_PeriodEnd(request_.period);
+  const bool monthly = TaxForms_UsesMonthlyHistory(request_.period);
+  if (!monthly) paychecks_ = PaycheckLines(first_, last_);
   HeaderAndPeriod();
   CategoryLines();
   EmployerLine();
   DateRec first, last;
-  DayNumberToDateRec(TaxForms_PeriodStart(request_.period), &first);
-  DayNumberToDateRec(TaxForms_PeriodEnd(request_.period), &last);
+  DayNumberToDateRec(first_, &first);
+  DayNumberToDateRec(last_, &last);
   std::vector<const HistoryRow*> all;
   for (const HistoryRow& row : rows_) all.push_back(&row);
-  for (int m = first.month - 1; m <= last.month - 1; ++m) MonthLines(all, m, true);
+  for (int m = first.month - 1; m <= last.month - 1; ++m) {
+    if (monthly) MonthLines(all, m, true);
+    else PaycheckMonth(m, 0);
+  }
   std::int16_t employeeKind = kKindEmployeeCard;
   std::vector<std::int32_t> cards;
   const auto* prefix = reinterpret_cast<const std::uint8_t*>(&employeeKind);
@@ -529,7 +828,10 @@ void Exporter::Write() {
       return a->category < b->category;
     });
     EmployeeLine(card);
-    for (int m = first.month - 1; m <= last.month - 1; ++m) MonthLines(own, m, false);
+    for (int m = first.month - 1; m <= last.month - 1; ++m) {
+      if (monthly) MonthLines(own, m, false);
+      else PaycheckMonth(m, card);
+    }
   }
   if (request_.w2Form) TrailerLines();
 }
