@@ -190,6 +190,7 @@ class Exporter {
   void WageLine(const ExportCategory& c, const Sums& s, int month, bool company);
   void WageTotalsLine(const Totals& t, int month, bool company);
   std::string AmountCode(const ExportCategory& c, bool anyLinkedTax) const;
+  void AmountLineHead(const ExportCategory& c, const std::string& code, const std::string& date, bool company);
   void AmountLine(const ExportCategory& c, const Sums& s, int month, bool company);
   void TotalsLine(const Totals& t, int month, bool company);
   std::string MonthEnd(int month) const;
@@ -451,20 +452,8 @@ void Exporter::SocialSecurityCap(const std::vector<const HistoryRow*>& rows, int
 }
 
 void Exporter::AmountLine(const ExportCategory& c, const Sums& s, int month, bool company) {
-  std::string code = Tag(kDefaultCodeItem);
-  if (c.type == payroll_category::kTaxes && IsStateOrLocalKind(c.kind)) code = c.taxCode;
-  if (c.type == payroll_category::kExpenses && (c.mode == 2 || c.mode == 3)) code = c.linkedTax;
-  code = code.substr(0, 2);
-  const bool local = IsLocalStyleCategory(c);
   const bool ownAmount = s.amount != 0;
-  file_.Text(Tag(static_cast<std::int16_t>((company ? kCompanyAmountTag : kEmployeeAmountTag) + (local ? 1 : 0))));
-  file_.Text(code);
-  file_.Text(MonthEnd(month));
-  file_.Integer(c.id);
-  if (company) {
-    const bool second = c.type == payroll_category::kExpenses && c.mode == 2;
-    file_.Text(second ? TaxSecondIdTextForCode(code) : TaxIdTextForCode(code));
-  }
+  AmountLineHead(c, AmountCode(c, false), MonthEnd(month), company);
   if (ownAmount) {
     file_.Empty(2);
   } else {
@@ -557,17 +546,21 @@ std::string Exporter::AmountCode(const ExportCategory& c, bool anyLinkedTax) con
   return code.substr(0, 2);
 }
 
-void Exporter::PaycheckAmountLine(const ExportCategory& c, const Sums& s, DayNumber day, bool company) {
-  const std::string code = AmountCode(c, !company);
+void Exporter::AmountLineHead(const ExportCategory& c, const std::string& code, const std::string& date,
+                              bool company) {
   const bool local = IsLocalStyleCategory(c);
   file_.Text(Tag(static_cast<std::int16_t>((company ? kCompanyAmountTag : kEmployeeAmountTag) + (local ? 1 : 0))));
   file_.Text(code);
-  file_.Text(FormatExportDay(day));
+  file_.Text(date);
   file_.Integer(c.id);
   if (company) {
     const bool second = c.type == payroll_category::kExpenses && c.mode == 2;
     file_.Text(second ? TaxSecondIdTextForCode(code) : TaxIdTextForCode(code));
   }
+}
+
+void Exporter::PaycheckAmountLine(const ExportCategory& c, const Sums& s, DayNumber day, bool company) {
+  AmountLineHead(c, AmountCode(c, !company), FormatExportDay(day), company);
   file_.Empty(3);
   file_.Amount(s.amount != 0 ? s.amount : s.employer);
   if (company) file_.Text(CategoryRateText(c));
@@ -614,16 +607,7 @@ void Exporter::PaycheckTotalsLine(const Totals& t, DayNumber day, bool company) 
 }
 
 void Exporter::WageLine(const ExportCategory& c, const Sums& s, int month, bool company) {
-  const std::string code = AmountCode(c, false);
-  const bool local = IsLocalStyleCategory(c);
-  file_.Text(Tag(static_cast<std::int16_t>((company ? kCompanyAmountTag : kEmployeeAmountTag) + (local ? 1 : 0))));
-  file_.Text(code);
-  file_.Text(MonthEnd(month));
-  file_.Integer(c.id);
-  if (company) {
-    const bool second = c.type == payroll_category::kExpenses && c.mode == 2;
-    file_.Text(second ? TaxSecondIdTextForCode(code) : TaxIdTextForCode(code));
-  }
+  AmountLineHead(c, AmountCode(c, false), MonthEnd(month), company);
   file_.Amount(s.subject);
   file_.Amount(s.taxable);
   if (company) {

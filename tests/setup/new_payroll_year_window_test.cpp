@@ -1,5 +1,5 @@
 // The Start a New Payroll Year assistant worked as a person works it, on a
-// company file as File > New makes it, payroll year 2026, with one yearly
+// company file of payroll year 2026, on 19 December 2026, with one yearly
 // history record: Next through the pages, a year the program cannot keep
 // refused on the year page, an earlier year asked about first, then Start:
 // the payroll year moves on with the history, and the file leaves
@@ -12,28 +12,16 @@
 
 #include "core/alerts.h"
 #include "core/dates.h"
-#include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "data/company_file.h"
 #include "data/company_record.h"
 #include "data/updates.h"
 #include "data/version_block.h"
 #include "engine/engine.h"
-#include "objects/window_kinds.h"
-#include "windows/control_drawing.h"
 #include "objects/payroll_history.h"
+#include "objects/record_fields.h"
 #include "payroll/new_payroll_year.h"
-#include "setup/new_company_fixture.h"
-#include "setup/setup_windows.h"
-#include "win/headless.h"
-#include "win/message_queue.h"
-#include "windows/dialog_manager.h"
-#include "windows/event_queues.h"
-#include "windows/field_link_index.h"
-#include "windows/procedure_registry.h"
-#include "windows/window_accessors.h"
-#include "windows/window_opening.h"
-#include "windows/window_test_support.h"
+#include "setup/layout_window_fixture.h"
 
 namespace datatest {
 namespace {
@@ -42,26 +30,14 @@ constexpr std::int16_t kGoBackAlert = 148;
 constexpr std::int16_t kBadYearItem = 25;
 constexpr std::int16_t kGoBackItem = 38;
 
-std::int32_t TodayYear() {
-  DateRec today;
-  DayNumberToDateRec(TodayDayNumber, &today);
-  return today.year;
-}
 
-class NewPayrollYearWindowTest : public NewCompanyTest {
+class NewPayrollYearWindowTest : public LayoutWindowTest {
  protected:
   void SetUp() override {
-    NewCompanyTest::SetUp();
-    win::headless::Reset();
-    ResetWindowTable();
-    ClearFieldLinkIndex();
-    RegisterSetupWindows();
-    WindowProcRegistry_Construct();
-    InstallDialogManager();
-    window_test::MakeFrame();
-    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
-    InitStandardColours();
-    ASSERT_TRUE(LoadWindowResourceTable());
+    LayoutWindowTest::SetUp();
+    CreateCompanyAndUser();
+    savedToday_ = TodayDayNumber;
+    TodayDayNumber = DayNumberOf(2026, 12, 19);
     ASSERT_TRUE(BeginUpdate());
     SetCurrentPayrollYear(2026);
     std::int32_t category = 0;
@@ -78,17 +54,8 @@ class NewPayrollYearWindowTest : public NewCompanyTest {
   }
   void TearDown() override {
     alertAnswer = 1;
-    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
-    FreeWindowResourceTable();
-    WindowProcRegistry_Destruct();
-    ClearKindProcRegistrations();
-    ClearFieldLinkIndex();
-    DisposeStandardFonts();
-    ClearAppEventQueues();
-    FrameWindow = nullptr;
-    MdiClientWindow = nullptr;
-    win::headless::Reset();
-    NewCompanyTest::TearDown();
+    TodayDayNumber = savedToday_;
+    LayoutWindowTest::TearDown();
   }
   static void Settle() {
     for (int i = 0; i < 3; ++i) {
@@ -124,6 +91,7 @@ class NewPayrollYearWindowTest : public NewCompanyTest {
   }
 
   std::int32_t history_ = 0;
+  DayNumber savedToday_ = 0;
 };
 
 TEST_F(NewPayrollYearWindowTest, NextThroughThePagesRefusesBadYearsAsksBeforeGoingBackAndStartMovesTheYearOn) {
@@ -172,14 +140,13 @@ TEST_F(NewPayrollYearWindowTest, NextThroughThePagesRefusesBadYearsAsksBeforeGoi
   TypeNewPayrollYear("27");  // two digits take today's century
   Click(kPayrollYearNext);
   ASSERT_EQ(NewPayrollYearPage(), kPayrollYearConfirmPage);
-  EXPECT_EQ(NewPayrollYearTyped(), std::to_string(TodayYear() / 100 * 100 + 27));
+  EXPECT_EQ(NewPayrollYearTyped(), "2027");
   EXPECT_TRUE(Shown(kPayrollYearStart));
   EXPECT_FALSE(Shown(kPayrollYearNext));
-  const std::int16_t to = static_cast<std::int16_t>(TodayYear() / 100 * 100 + 27);
   Click(kPayrollYearStart);
   EXPECT_EQ(Window(), nullptr) << "Start ends in the window's close";
-  EXPECT_EQ(GetCurrentPayrollYear(), to);
-  EXPECT_DOUBLE_EQ(LastYearsApril(), to == 2027 ? 250.0 : 0.0) << "the history moved with the year";
+  EXPECT_EQ(GetCurrentPayrollYear(), 2027);
+  EXPECT_DOUBLE_EQ(LastYearsApril(), 250.0) << "the history moved with the year";
   EXPECT_EQ(FileMark(), 0);
   EXPECT_EQ(CompanyFile.singleUserDepth, 0);
 }
