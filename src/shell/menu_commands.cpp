@@ -642,7 +642,12 @@ void NewYearCommand(std::int32_t item) {
   if (ProgramFailureFlag == 0) OfferSessionReport(kSessionReportNewYear);
   if (ProgramFailureFlag != 0 || RequireSingleUser() == 0) return;
   if (item == 1) OpenKindWindow(76);
-  if (item == 2 && HasSetup(kSetupPayrollYear)) OpenKindWindow(123);
+  if (item != 2) return;
+  if (HasSetup(kSetupPayrollYear)) {
+    OpenKindWindow(123);
+  } else {
+    ExplainPayrollNotReady(GetIndString(kCommandMessageList, kItemPayrollNotSetUp).c_str(), 2);
+  }
 }
 
 void ListPageCommand(std::int32_t menu, std::int32_t item) {
