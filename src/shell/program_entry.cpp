@@ -34,6 +34,7 @@
 #include "trade/payment_window.h"
 #include "trade/register_window.h"
 #include "timebilling/record_list_slips.h"
+#include "timebilling/slip_payroll_category.h"
 #include "core/alerts.h"
 #include "core/collation.h"
 #include "core/drawing_port.h"
@@ -322,6 +323,7 @@ void OnCompanyFileOpened() {
 void InstallStartupServices() {
   InstallRecordListServices();
   InstallSlipListCases();
+  InstallSlipPayCategoryLists();
   InstallActivitiesListCase();
   AppEventEnvironment env = GetAppEventEnvironment();
   env.doMenuCommand = DoMenuCommand;

@@ -19,11 +19,14 @@
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/lookup_fields.h"
+#include "objects/payroll_categories.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/window_messages.h"
 #include "timebilling/activity_record.h"
 #include "timebilling/activity_slip_record.h"
+#include "payroll/payroll_category_field.h"
+#include "timebilling/slip_payroll_category.h"
 #include "timebilling/slip_recording.h"
 #include "timebilling/time_billing_windows.h"
 #include "win/controls.h"
@@ -69,7 +72,12 @@ constexpr std::int16_t kEmployeeGoneItem = 61;
 constexpr std::int16_t kCustomerGoneItem = 62;
 constexpr std::int16_t kJobGoneItem = 64;
 constexpr std::int16_t kJobIsHeaderItem = 65;
+constexpr std::int16_t kPayrollLabelItem = 67;
+constexpr std::int16_t kNoPayrollCategoryItem = 68;
 constexpr std::int16_t kPaidHourlyItem = 69;
+constexpr std::int16_t kCategoryNotValidItem = 70;
+constexpr std::int16_t kHoursCategoryNotValidItem = 74;
+constexpr std::int16_t kNoPaidUnitsItem = 75;
 constexpr std::int16_t kPaidWarningItem = 71;
 constexpr std::int16_t kPaidWarningDetailItem = 72;
 constexpr std::int16_t kJobRequiredList = 20107;
@@ -201,6 +209,7 @@ std::int32_t ActivitySlipWindow::OnOpen() {
   state_.date = CurrentSlipDate();
   savedDate_ = CurrentSlipDate();
   closeAfterRecording_ = false;
+  openedFresh_ = true;
   if (WindowController::OnOpen() == 0) return 0;
   ShowTitle();
   Redraw();
@@ -227,6 +236,7 @@ std::int32_t ActivitySlipWindow::OnOpenWithRecord(std::int32_t slip, std::int32_
     return 0;
   }
   closeAfterRecording_ = !wasOpen;
+  openedFresh_ = false;
   ShowTitle();
   Redraw();
   BeginEditField(state_.employee != 0 ? kSlipIdField : kSlipEmployeeField);
@@ -301,8 +311,19 @@ void ActivitySlipWindow::Redraw() const {
   if (win::HWND button = FindChildWindowById(kSlipStopwatchButton, own)) {
     win::SetWindowText(button, GetIndString(kActivitySlipTexts, state_.watch.running ? kStopItem : kStartItem).c_str());
   }
+  const bool pay = PayMayShow();
+  if (win::HWND box = FindChildWindowById(kSlipPayCheckBox, own)) {
+    win::ShowWindow(box, pay ? win::SW_SHOW : win::SW_HIDE);
+    win::EnableWindow(box, openedFresh_ || state_.payrollStatus < activity_slip::kPayrollStatusPaid ? 1 : 0);
+    win::SendMessage(box, win::BM_SETCHECK, state_.payAsWages ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
+  }
+  const bool category = pay && state_.payAsWages && state_.payrollStatus < activity_slip::kPayrollStatusPaid;
+  SetFieldEnabledById(kSlipPayrollCategoryField, category ? 1 : 0, 1, own);
   InvalidateWindowClient(own);
 }
+
+// The pay check box belongs to an hourly activity of an employee payroll may pay.
+bool ActivitySlipWindow::PayMayShow() const { return state_.hourly && IsSlipEmployeePayable(state_.employee); }
 
 sys::CString ActivitySlipWindow::FieldText(std::int32_t fieldId) {
   const SlipWindowState& s = state_;
@@ -327,6 +348,10 @@ sys::CString ActivitySlipWindow::FieldText(std::int32_t fieldId) {
     case kSlipBilledUnitsField: return s.chargeable ? BlankWhenZero(s.unitsBilled).c_str() : "";
     case kSlipBilledAmountField: return money(s.amountBilled).c_str();
     case kSlipJobLabelField: return label(kJobLabelItem);
+    case kSlipPayrollLabelField:
+      return PayMayShow() && s.payAsWages ? GetIndString(kActivitySlipTexts, kPayrollLabelItem) : sys::CString();
+    case kSlipPayrollCategoryField:
+      return s.payAsWages && s.payrollCategory != 0 ? PayrollCategory_GetName(s.payrollCategory) : sys::CString();
     case kSlipTotalsLabelField: return label(kTotalsLabelItem);
     case kSlipElapsedField: return s.hourly ? ClockText(s.watch.elapsed).c_str() : "";
     case kSlipShownUnitsField: return units(s.units).c_str();
@@ -363,6 +388,10 @@ void ActivitySlipWindow::BeginField(std::int32_t fieldId) {
     case kSlipCustomerField: CardField_HandleNoNew(1, state_.customer, kCustomerLookup, &out); break;
     case kSlipActivityField: ItemField_Handle(1, state_.activity, kActivityLookup, &out); break;
     case kSlipJobField: JobField_Handle(1, state_.job, kDetailJobsLookup, &out); break;
+    case kSlipPayrollCategoryField:
+      SlipPayCategoriesEmployee(false) = state_.employee;
+      EditPayrollCategoryField(true, state_.payrollCategory, kSlipPayCategoriesList, &out);
+      break;
     case kSlipIdField: AllowTextKeys(kSlipIdCharacters); break;
     case kSlipDateField: {
       DayNumber date = state_.date;
@@ -415,6 +444,10 @@ bool ActivitySlipWindow::CommitField(std::int32_t fieldId) {
     case kSlipJobField:
       JobField_Handle(0, s.job, kDetailJobsLookup, &out);
       if (ProgramFailureFlag == 0) ChooseJob(out);
+      break;
+    case kSlipPayrollCategoryField:
+      EditPayrollCategoryField(false, s.payrollCategory, kSlipPayCategoriesList, &out);
+      if (ProgramFailureFlag == 0) ChoosePayrollCategory(out);
       break;
     case kSlipIdField: {
       sys::CString typed = EditString;
@@ -504,7 +537,7 @@ std::int32_t ActivitySlipWindow::AcceptHandedRecord(sys::CString& text, std::int
   if (slot == nullptr) return 0;
   const std::int32_t field = slot->editFieldId;
   if (field != kSlipEmployeeField && field != kSlipCustomerField && field != kSlipActivityField &&
-      field != kSlipJobField) {
+      field != kSlipJobField && field != kSlipPayrollCategoryField) {
     return 0;
   }
   TakeLookupChoice(&text, value);
@@ -555,6 +588,35 @@ void ActivitySlipWindow::ChooseActivity(std::int32_t activityId) {
   s.rate = 0;
   if (s.chargeable) LookUpActivityRate(s.activity, s.employee, s.customer, &s.rate);
   s.changed = true;
+}
+
+void ActivitySlipWindow::ChoosePayrollCategory(std::int32_t category) {
+  if (category == state_.payrollCategory) return;
+  state_.payrollCategory = category;
+  state_.changed = true;
+}
+
+void ActivitySlipWindow::TogglePay() {
+  if (CommitCurrentField(1) == 0) return;
+  ProgramFailureFlag = 0;
+  SlipWindowState& s = state_;
+  if (!s.payAsWages) {
+    SlipPayCategoriesEmployee(false) = s.employee;
+    const std::int32_t category = ChooseSlipPayrollCategory(false);
+    if (category == 0) return;
+    s.payrollCategory = category;
+  } else {
+    s.payrollCategory = 0;
+  }
+  s.payAsWages = !s.payAsWages;
+  s.changed = true;
+  Redraw();
+  if (s.payAsWages) {
+    BeginEditField(kSlipPayrollCategoryField);
+  } else if (CurrentSlot() != nullptr &&
+             (CurrentSlot()->editFieldId == kSlipPayrollCategoryField || CurrentSlot()->editFieldId <= 0)) {
+    BeginEditField(s.slip != 0 ? kSlipIdField : kSlipEmployeeField);
+  }
 }
 
 void ActivitySlipWindow::ChooseJob(std::int32_t job) {
@@ -619,9 +681,12 @@ bool ActivitySlipWindow::PassesChecks() {
       return false;
     }
   }
+  const bool paying = s.payAsWages && PayMayShow();
+  if (paying && s.payrollCategory == 0) return Refuse(kNoPayrollCategoryItem, kSlipPayrollCategoryField);
   if (s.units != 0 && (!s.chargeable || s.rate != 0)) return true;
   // Units or a chargeable rate of 0 are recorded only when the user says so.
-  ParamText(GetIndString(kActivitySlipTexts, kNoUnitsOrRateItem).c_str(), "", "", "");
+  const std::int16_t question = paying && s.units == 0 ? kNoPaidUnitsItem : kNoUnitsOrRateItem;
+  ParamText(GetIndString(kActivitySlipTexts, question).c_str(), "", "", "");
   if (AlertKind2(kZeroValuesAlert) == 1) return true;
   BeginEditField(s.units != 0 ? kSlipRateField : kSlipUnitsField);
   ProgramFailureFlag = 1;
@@ -630,8 +695,17 @@ bool ActivitySlipWindow::PassesChecks() {
 
 // What changed under the window since it was loaded refuses the slip; the
 // refresh then tells the user what.
-bool ActivitySlipWindow::VerifyReferences() const {
-  const SlipWindowState& s = state_;
+bool ActivitySlipWindow::VerifyReferences() {
+  SlipWindowState& s = state_;
+  // A category no longer the employee's refuses a slip that pays wages; else it goes.
+  if (s.payrollCategory != 0 && !IsSlipPayrollCategoryValid(s.employee, s.payrollCategory)) {
+    if (s.payAsWages && PayMayShow()) {
+      PostAppEvent(kCheckKindQueue, kActivitySlipKind);
+      ProgramFailureFlag = 1;
+      return false;
+    }
+    s.payrollCategory = 0;
+  }
   const bool sound = (s.slip == 0 || GetKey(kRecordTypeActivitySlip, s.slip) != 0) && IsWorkerCard(s.employee) &&
                      (s.customer == 0 || IsCardOfType(s.customer, kKindCustomerCard)) &&
                      (s.job == 0 || IsDetailJob(s.job)) && GetKey(kRecordTypeItem, s.activity) != 0 &&
@@ -757,6 +831,13 @@ std::int32_t ActivitySlipWindow::OnRefresh() {
     AlertFromStringList(kActivitySlipTexts, item);
     changed = true;
   };
+  if (s.slip != 0 && IsCardOfType(s.employee, kKindEmployeeCard)) {
+    const std::int32_t status = GetSlipPayrollStatus(s.slip);
+    if (status != s.payrollStatus) {
+      s.payrollStatus = status;
+      changed = true;
+    }
+  }
   if (s.customer != 0 && !IsCardOfType(s.customer, kKindCustomerCard)) {
     tell(kCustomerGoneItem);
     s.customer = 0;
@@ -785,6 +866,10 @@ std::int32_t ActivitySlipWindow::OnRefresh() {
     tell(kJobIsHeaderItem);
     s.job = 0;
   }
+  if (s.payrollCategory != 0 && !IsSlipPayrollCategoryValid(s.employee, s.payrollCategory)) {
+    tell(IsHoursPayrollCategory(s.payrollCategory) ? kHoursCategoryNotValidItem : kCategoryNotValidItem);
+    s.payrollCategory = 0;
+  }
   if (!changed) return 1;
   if (!s.hourly) SlipStopwatch_Clear(&s.watch);
   Redraw();
@@ -802,6 +887,7 @@ std::int32_t ActivitySlipWindow::OnItemHit(win::HWND control) {
       return 1;
     case kSlipStopwatchButton: StartOrStop(Now()); return 1;
     case kSlipClearButton: ClearStopwatch(); return 1;
+    case kSlipPayCheckBox: TogglePay(); return 1;
     default: return WindowController::OnItemHit(control);
   }
 }

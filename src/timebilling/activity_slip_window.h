@@ -6,7 +6,9 @@
 // next slip of the same employee; Cancel closes without recording. Opened
 // on a stored slip the window edits it, and closes after recording or
 // deleting it when it was not open before. The Edit menu's delete erases a
-// new slip or deletes a stored one by the slip's deletion checks.
+// new slip or deletes a stored one by the slip's deletion checks. While
+// payroll may pay the employee's hours of an hourly activity, a check box
+// pays them as wages under a wage category of the employee's.
 //
 // Texts are list 11300 of the time-billing file; the labels of the layout
 // are its items (field id − 141).
@@ -35,6 +37,7 @@ constexpr std::int32_t kSlipAdjustmentUnitsField = 137;
 constexpr std::int32_t kSlipAdjustmentAmountField = 138;
 constexpr std::int32_t kSlipBilledUnitsField = 139;
 constexpr std::int32_t kSlipBilledAmountField = 140;
+constexpr std::int32_t kSlipPayrollCategoryField = 142;
 constexpr std::int32_t kSlipJobLabelField = 150;
 constexpr std::int32_t kSlipTotalsLabelField = 151;
 constexpr std::int32_t kSlipActivityNameField = 158;
@@ -46,11 +49,13 @@ constexpr std::int32_t kSlipTotalUnitsField = 167;
 constexpr std::int32_t kSlipTotalAmountField = 168;
 constexpr std::int32_t kSlipUnitsLeftField = 169;
 constexpr std::int32_t kSlipAmountLeftField = 170;
+constexpr std::int32_t kSlipPayrollLabelField = 172;
 
 constexpr std::int32_t kSlipRecordButton = 1;
 constexpr std::int32_t kSlipCancelButton = 2;
 constexpr std::int32_t kSlipStopwatchButton = 40;
 constexpr std::int32_t kSlipClearButton = 41;
+constexpr std::int32_t kSlipPayCheckBox = 25;
 
 // What the window holds of the slip being entered.
 struct SlipWindowState {
@@ -109,6 +114,8 @@ class ActivitySlipWindow : public WindowController {
   bool Record();
   // Erases a new slip or deletes the stored one; true when done.
   bool DeleteSlip();
+  // The pay check box: pays the hours as wages or stops paying them.
+  void TogglePay();
   // The stopwatch buttons at the instant given.
   void StartOrStop(ProgramTime now);
   void ClearStopwatch();
@@ -122,12 +129,14 @@ class ActivitySlipWindow : public WindowController {
   void ChooseCustomer(std::int32_t customer);
   void ChooseActivity(std::int32_t activity);
   void ChooseJob(std::int32_t job);
+  void ChoosePayrollCategory(std::int32_t category);
+  bool PayMayShow() const;
   void WarnWhenPaid() const;
   bool LoadSlip(std::int32_t slip);
   bool Save();
   // Checks and records a changed slip; true when nothing is left to record.
   bool RecordPending();
-  bool VerifyReferences() const;
+  bool VerifyReferences();
   // Each refusal of the checks before recording shows its text and moves
   // the edit to the field at fault.
   bool Refuse(std::int16_t item, std::int32_t field);
@@ -139,6 +148,7 @@ class ActivitySlipWindow : public WindowController {
   SlipWindowState state_;
   DayNumber savedDate_ = 0;  // the current slip date before a stored slip was loaded
   bool closeAfterRecording_ = false;
+  bool openedFresh_ = false;  // opened by its menu item: the pay check box stays enabled
 };
 
 // The current slip date of time billing: today's date when a company file

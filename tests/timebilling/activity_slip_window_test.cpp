@@ -4,7 +4,8 @@
 // question before a slip of 0 units or rate, and the stopwatch. Then a
 // stored slip opened from elsewhere, edited and recorded or deleted; the
 // billing block's figures against a model in whole cents; the job; the
-// guards of a slip whose hours payroll paid; other users' changes.
+// guards of a slip whose hours payroll paid; other users' changes; the
+// check box that pays the hours as wages.
 #include "timebilling/activity_slip_window.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,12 @@
 #include "core/intl_settings.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "cards/employee_payroll.h"
+#include "core/resource_files.h"
+#include "data/preferences.h"
 #include "ledger/job_field.h"
+#include "objects/payroll_categories.h"
+#include "timebilling/slip_payroll_category.h"
 #include "objects/document_numbers.h"
 #include "objects/lookup_fields.h"
 #include "timebilling/time_billing_windows.h"
@@ -554,6 +560,68 @@ TEST_F(ActivitySlipWindowTest, ChangesByAnotherUserAreToldAndTheSlipFollowsThem)
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].rfind(Item(55), 0), 0u) << Shown()[0];
   EXPECT_EQ(SlipCount(), 0);
+}
+
+TEST_F(ActivitySlipWindowTest, ThePayCheckBoxPaysAnHourlySlipUnderTheEmployeesWageCategory) {
+  if ((InstalledFilesCode() & kInstalledDirectoryFile) == 0) GTEST_SKIP() << "the payroll file is not beside the tests";
+  InstallSlipPayCategoryLists();
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(1011, 1);
+  std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, employee_, card::kRecordLength);
+  PutField<std::int32_t>(c, card::kTaxRef308, 5);
+  PutField<std::int32_t>(c, card::kTaxRef312, 6);
+  ReleaseRecord(kRecordTypeCard, employee_);
+  EndUpdate();
+  ActivityValues byUnit;
+  byUnit.identifier = "COPIES";
+  byUnit.hourly = false;
+  const std::int32_t copies = MakeActivity(byUnit);
+  auto box = [] { return FindChildWindowById(kSlipPayCheckBox, FindWindowSlot(kActivitySlipKind)); };
+
+  ActivitySlipWindow* w = Open();
+  Choose(kSlipEmployeeField, employee_, "Ruth");
+  Choose(kSlipCustomerField, customer_, "Acme");
+  Choose(kSlipActivityField, copies, "COPIES");
+  ASSERT_NE(box(), nullptr);
+  EXPECT_FALSE(win::IsWindowVisible(box())) << "hours by the unit are not wages";
+  Choose(kSlipActivityField, consulting_, "CONSULT");
+  EXPECT_TRUE(win::IsWindowVisible(box()));
+
+  Shown().clear();
+  Click(kSlipPayCheckBox);
+  ASSERT_EQ(Shown().size(), 1u) << "no wage category is linked yet";
+  EXPECT_EQ(Shown()[0], GetIndString(8060, 90).c_str());
+  EXPECT_FALSE(w->State().payAsWages);
+
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t hourly = 0;
+  NewRecord(kRecordTypePayrollCategory, payroll_category::kWages, &hourly);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, hourly, payroll_category::kFullSize);
+  PutField<std::int16_t>(r, payroll_category::kTypeCode, payroll_category::kWages);
+  PutField<std::uint32_t>(r, payroll_category::kFlags, payroll_category::kHourlyBit);
+  PutFieldText(r, payroll_category::kName, "Hourly Wages", payroll_category::kNameLength);
+  ReleaseRecord(kRecordTypePayrollCategory, hourly);
+  AddCategoryToEmployee(employee_, hourly);
+  EndUpdate();
+  Shown().clear();
+  Click(kSlipPayCheckBox);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(w->State().payAsWages);
+  EXPECT_EQ(w->State().payrollCategory, hourly);
+  EXPECT_EQ(Text(kSlipPayrollCategoryField), "Hourly Wages");
+  EXPECT_EQ(EditingField(), kSlipPayrollCategoryField);
+  TypeInto(kSlipUnitsField, "3");
+  Click(kSlipRecordButton);
+  ASSERT_EQ(SlipCount(), 1);
+  EXPECT_NE(SlipValue<std::uint32_t>(LastSlip(), activity_slip::kPayrollFlags) & (1u << 4), 0u);
+  EXPECT_EQ(SlipValue<std::int32_t>(LastSlip(), activity_slip::kPayrollCategory), hourly);
+  EXPECT_FALSE(w->State().payAsWages) << "the next slip starts unpaid";
+
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(1011, 0);
+  EndUpdate();
+  Choose(kSlipActivityField, consulting_, "CONSULT");
+  EXPECT_FALSE(win::IsWindowVisible(box())) << "time sheets off";
 }
 
 }  // namespace
