@@ -20,6 +20,7 @@
 #include "objects/document_numbers.h"
 #include "objects/lookup_fields.h"
 #include "objects/payroll_categories.h"
+#include "objects/payroll_run.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/window_messages.h"
@@ -169,6 +170,13 @@ constexpr std::int16_t kOpenWithTable = 1;
 constexpr win::UINT_PTR kStopwatchTimer = 1;
 constexpr win::UINT kStopwatchTickMs = 1000;
 
+// The wage category the open slip window holds, which the card file and the
+// wage category windows may not change meanwhile.
+std::int32_t HeldCategory() {
+  const auto* w = dynamic_cast<ActivitySlipWindow*>(GetKindController(kActivitySlipKind));
+  return w != nullptr && w->ControllerWindowIndex() != -1 ? w->State().payrollCategory : 0;
+}
+
 void StopwatchTick(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
   if (auto* w = dynamic_cast<ActivitySlipWindow*>(GetKindController(kActivitySlipKind))) w->Tick(Now());
 }
@@ -211,6 +219,7 @@ std::int32_t ActivitySlipWindow::OnOpen() {
   closeAfterRecording_ = false;
   openedFresh_ = true;
   if (WindowController::OnOpen() == 0) return 0;
+  SetActivitySlipHeldCategory(HeldCategory);
   ShowTitle();
   Redraw();
   BeginEditField(kSlipEmployeeField);
@@ -288,6 +297,7 @@ std::int32_t ActivitySlipWindow::OnClose() {
     return 0;
   }
   RunStopwatchTimer(ControllerWindowIndex(), false);
+  SetActivitySlipHeldCategory(nullptr);
   if (state_.slip != 0) CurrentSlipDate() = savedDate_;
   state_ = SlipWindowState{};
   return WindowController::OnClose();

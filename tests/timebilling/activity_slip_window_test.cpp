@@ -25,6 +25,7 @@
 #include "data/preferences.h"
 #include "ledger/job_field.h"
 #include "objects/payroll_categories.h"
+#include "objects/payroll_run.h"
 #include "timebilling/slip_payroll_category.h"
 #include "objects/document_numbers.h"
 #include "objects/lookup_fields.h"
@@ -610,6 +611,7 @@ TEST_F(ActivitySlipWindowTest, ThePayCheckBoxPaysAnHourlySlipUnderTheEmployeesWa
   EXPECT_EQ(w->State().payrollCategory, hourly);
   EXPECT_EQ(Text(kSlipPayrollCategoryField), "Hourly Wages");
   EXPECT_EQ(EditingField(), kSlipPayrollCategoryField);
+  EXPECT_EQ(ActivitySlipHeldCategory(), hourly) << "the category is held while the slip is open";
   TypeInto(kSlipUnitsField, "3");
   Click(kSlipRecordButton);
   ASSERT_EQ(SlipCount(), 1);
@@ -622,6 +624,8 @@ TEST_F(ActivitySlipWindowTest, ThePayCheckBoxPaysAnHourlySlipUnderTheEmployeesWa
   EndUpdate();
   Choose(kSlipActivityField, consulting_, "CONSULT");
   EXPECT_FALSE(win::IsWindowVisible(box())) << "time sheets off";
+  Click(kSlipCancelButton);
+  EXPECT_EQ(ActivitySlipHeldCategory(), 0);
 }
 
 }  // namespace
