@@ -61,6 +61,7 @@
 #include "timebilling/activities_list_window.h"
 #include "timebilling/activity_info_window.h"
 #include "timebilling/activity_slip_window.h"
+#include "timebilling/prepare_invoices_window.h"
 #include "objects/cost_layer_conversion.h"
 #include "interchange/qif_import.h"
 #include "interchange/record_importers.h"
@@ -473,6 +474,7 @@ void InitApplication() {
   RegisterTaxSummaryWindowProcedures();
   RegisterCurrenciesListClass();
   RegisterActivitiesListWindow();
+  RegisterPrepareInvoicesWindow();
   RegisterCurrencyWindowClass();
   RegisterAboutWindowClass();
   RegisterInventorySetupPromptClass();
