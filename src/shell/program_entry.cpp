@@ -60,6 +60,7 @@
 #include "payroll/load_tax_tables_window.h"
 #include "timebilling/activities_list_window.h"
 #include "timebilling/activity_info_window.h"
+#include "timebilling/activity_log_window.h"
 #include "timebilling/activity_slip_window.h"
 #include "timebilling/prepare_invoices_window.h"
 #include "objects/cost_layer_conversion.h"
@@ -475,6 +476,7 @@ void InitApplication() {
   RegisterCurrenciesListClass();
   RegisterActivitiesListWindow();
   RegisterPrepareInvoicesWindow();
+  RegisterActivityLogWindow();
   RegisterCurrencyWindowClass();
   RegisterAboutWindowClass();
   RegisterInventorySetupPromptClass();

@@ -24,6 +24,7 @@
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "objects/window_messages.h"
+#include "timebilling/activity_log_window.h"
 #include "timebilling/activity_record.h"
 #include "timebilling/activity_slip_record.h"
 #include "payroll/payroll_category_field.h"
@@ -244,6 +245,8 @@ std::int32_t ActivitySlipWindow::OnOpenWithRecord(std::int32_t slip, std::int32_
     PostClose();
     return 0;
   }
+  // A new slip from the activity log is the log's card's.
+  if (slip == 0 && ActivityLogCard() != 0) state_.employee = ActivityLogCard();
   closeAfterRecording_ = !wasOpen;
   openedFresh_ = false;
   ShowTitle();
