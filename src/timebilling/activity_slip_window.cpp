@@ -331,6 +331,7 @@ void ActivitySlipWindow::Redraw() const {
     win::SendMessage(box, win::BM_SETCHECK, state_.payAsWages ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
   }
   const bool category = pay && state_.payAsWages && state_.payrollStatus < activity_slip::kPayrollStatusPaid;
+  SetFieldHiddenById(kSlipPayrollCategoryField, pay ? 0 : 1, 1, own);
   SetFieldEnabledById(kSlipPayrollCategoryField, category ? 1 : 0, 1, own);
   InvalidateWindowClient(own);
 }
