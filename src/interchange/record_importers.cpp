@@ -3,6 +3,7 @@
 
 #include "interchange/account_budget_import.h"
 #include "interchange/activity_import.h"
+#include "interchange/slip_import.h"
 #include "interchange/account_import.h"
 #include "interchange/bank_transaction_import.h"
 #include "interchange/card_import.h"
@@ -36,6 +37,7 @@ void RegisterRecordImporters() {
   SetImporterOfKind(kJobImportKind, ImportJobRecordOfRun);
   SetImporterOfKind(kItemImportKind, ImportItemRecordOfRun);
   SetImporterOfKind(kActivityImportKind, ImportActivityRecordOfRun);
+  SetImporterOfKind(kSlipImportKind, ImportSlipRecordOfRun);
   SetImporterOfKind(kInventoryAdjustmentImportKind, ImportInventoryAdjustmentRecord);
   SetImporterOfKind(kContactLogImportKind, ImportContactLogRecord);
   SetImporterOfKind(kCustomListImportKind, ImportCustomListRecord);
