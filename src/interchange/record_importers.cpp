@@ -4,6 +4,7 @@
 #include "interchange/account_budget_import.h"
 #include "interchange/activity_import.h"
 #include "interchange/slip_import.h"
+#include "interchange/timesheet_import.h"
 #include "interchange/account_import.h"
 #include "interchange/bank_transaction_import.h"
 #include "interchange/card_import.h"
@@ -38,6 +39,7 @@ void RegisterRecordImporters() {
   SetImporterOfKind(kItemImportKind, ImportItemRecordOfRun);
   SetImporterOfKind(kActivityImportKind, ImportActivityRecordOfRun);
   SetImporterOfKind(kSlipImportKind, ImportSlipRecordOfRun);
+  SetImporterOfKind(kTimesheetImportKind, ImportTimesheetRecordOfRun);
   SetImporterOfKind(kInventoryAdjustmentImportKind, ImportInventoryAdjustmentRecord);
   SetImporterOfKind(kContactLogImportKind, ImportContactLogRecord);
   SetImporterOfKind(kCustomListImportKind, ImportCustomListRecord);

@@ -27,6 +27,7 @@
 #include "interchange/import_run.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_build.h"
 #include "objects/record_lookup.h"
 #include "timebilling/activity_slip_record.h"
 #include "timebilling/slip_recording.h"
@@ -110,7 +111,9 @@ struct Values {
   bool badRate = false;
 };
 
+// A kind answered from a record list looks in the list built afresh.
 std::int32_t Lookup(const char* text, std::int16_t kind) {
+  if (!IsKeyedLookupKind(kind)) BuildRecordList(kind);
   std::int32_t id = 0, count = 0;
   bool exact = false;
   LookupRecordByText(true, text, kind, &id, &count, &exact);
