@@ -36,6 +36,7 @@
 #include "trade/payment_window.h"
 #include "trade/register_window.h"
 #include "timebilling/record_list_slips.h"
+#include "timebilling/slip_payroll_category.h"
 #include "core/alerts.h"
 #include "core/collation.h"
 #include "core/drawing_port.h"
@@ -62,7 +63,9 @@
 #include "payroll/load_tax_tables_window.h"
 #include "timebilling/activities_list_window.h"
 #include "timebilling/activity_info_window.h"
+#include "timebilling/activity_log_window.h"
 #include "timebilling/activity_slip_window.h"
+#include "timebilling/prepare_invoices_window.h"
 #include "objects/cost_layer_conversion.h"
 #include "interchange/qif_import.h"
 #include "interchange/record_importers.h"
@@ -325,6 +328,7 @@ void OnCompanyFileOpened() {
 void InstallStartupServices() {
   InstallRecordListServices();
   InstallSlipListCases();
+  InstallSlipPayCategoryLists();
   InstallActivitiesListCase();
   AppEventEnvironment env = GetAppEventEnvironment();
   env.doMenuCommand = DoMenuCommand;
@@ -477,6 +481,8 @@ void InitApplication() {
   RegisterTaxSummaryWindowProcedures();
   RegisterCurrenciesListClass();
   RegisterActivitiesListWindow();
+  RegisterPrepareInvoicesWindow();
+  RegisterActivityLogWindow();
   RegisterCurrencyWindowClass();
   RegisterAboutWindowClass();
   RegisterInventorySetupPromptClass();
