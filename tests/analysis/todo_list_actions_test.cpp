@@ -1,0 +1,192 @@
+// The To Do List's actions on the payment fixture's company (fiscal year
+// 2025): marked bills paid in one payment per vendor, after the discount
+// still open on the action date; a date the fiscal year refuses records
+// nothing and keeps every mark; a row that cannot be handled stays marked,
+// with one alert for all of them, and a retry pays nothing twice; the
+// follow-ups of marked contacts cleared; and the date pop-up's action that
+// runs nothing once the To Do List has closed.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "analysis/todo_list_actions.h"
+#include "analysis/todo_list_marks.h"
+#include "analysis/todo_list_window.h"
+#include "core/alerts.h"
+#include "core/dates.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/card_updates.h"
+#include "objects/record_fields.h"
+#include "trade/payment_fixture.h"
+#include "trade/payment_recording.h"
+
+namespace {
+
+std::map<std::int16_t, int> gAlerts;
+
+class ToDoListActions : public tradetest::PaymentTest {
+ protected:
+  void SetUp() override {
+    PaymentTest::SetUp();
+    savedToday_ = TodayDayNumber;
+    TodayDayNumber = June(20);
+    ToDoList_ActionDate() = June(20);
+    ToDoList_MarkAllRows(false);
+    gAlerts.clear();
+    SetAlertResponder([](std::int16_t id) -> std::int16_t {
+      ++gAlerts[id];
+      return 1;
+    });
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    ToDoList_MarkAllRows(false);
+    TodayDayNumber = savedToday_;
+    PaymentTest::TearDown();
+  }
+
+  static void Mark(const std::vector<std::int32_t>& ids) {
+    for (const std::int32_t id : ids) ToDoList_SetMark(1, id);
+  }
+  static std::vector<std::int32_t> Marked() {
+    const IntArray& m = ToDoList_MarkedList();
+    return m.block == nullptr ? std::vector<std::int32_t>{} : std::vector<std::int32_t>(m.block, m.block + m.count);
+  }
+  long Bank() const { return tradetest::Sum(Journal(), accounts_[tradetest::kBank]); }
+
+  static std::int32_t Contact(std::int32_t card, DayNumber followUp) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeContactLog, kRecordTypeContactLog, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeContactLog, id, contact_log::kSize);
+    PutField<std::int32_t>(r, contact_log::kCard, card);
+    PutField<DayNumber>(r, contact_log::kRecontactDate, followUp);
+    ReleaseRecord(kRecordTypeContactLog, id);
+    EndUpdate();
+    return id;
+  }
+  static DayNumber FollowUp(std::int32_t id) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeContactLog, id, contact_log::kSize);
+    const auto day = GetField<DayNumber>(r, contact_log::kRecontactDate);
+    ReleaseRecord(kRecordTypeContactLog, id);
+    return day;
+  }
+
+  DayNumber savedToday_ = 0;
+};
+
+TEST_F(ToDoListActions, MarkedBillsArePaidInOnePaymentPerVendor) {
+  const std::int32_t other = NewCard(1);
+  const std::int32_t first = Document(1, vendor_, 100, June(1));
+  const std::int32_t second = Document(1, vendor_, 50, June(2));
+  const std::int32_t third = Document(1, other, 70, June(3));
+  const std::int32_t unmarked = Document(1, vendor_, 30, June(4));
+  const std::size_t before = TransactionCount();
+  const long bank = Bank();
+  Mark({first, third, second});
+  ASSERT_TRUE(ToDoList_DoTabAction(1));
+  EXPECT_EQ(TransactionCount(), before + 2);
+  EXPECT_EQ(Bank(), bank - 22000);
+  for (const std::int32_t bill : {first, second, third}) EXPECT_EQ(Read(bill).balance, 0) << bill;
+  EXPECT_EQ(Read(unmarked).balance, -30);
+  EXPECT_TRUE(Marked().empty());
+  EXPECT_EQ(gAlerts[kToDoNotProcessedAlert], 0);
+}
+
+TEST_F(ToDoListActions, ABillIsPaidAfterTheDiscountStillOpenOnTheActionDate) {
+  struct Case {
+    DayNumber actionDate;
+    long paidCents;
+  } const cases[] = {{June(20), 9800}, {June(25), 9800}, {June(26), 10000}};
+  for (const Case& c : cases) {
+    const std::int32_t bill = Document(1, vendor_, 100, June(15), 2.0, 10);  // discount to the 25th
+    const long bank = Bank();
+    ToDoList_ActionDate() = c.actionDate;
+    Mark({bill});
+    ASSERT_TRUE(ToDoList_DoTabAction(5));
+    EXPECT_EQ(bank - Bank(), c.paidCents) << c.actionDate;
+    EXPECT_EQ(Read(bill).balance, 0) << c.actionDate;
+  }
+}
+
+// 99 of 100 paid without the discount leaves 1 owed against a discount of
+// 2 still open: the bill is paid the least amount, not a negative one.
+TEST_F(ToDoListActions, ABillWhoseDiscountExceedsWhatItOwesIsPaidOneCent) {
+  const std::int32_t bill = Document(1, vendor_, 100, June(15), 2.0, 10);
+  PaymentEntry part;
+  PaymentEntry_New(&part, 1, accounts_[tradetest::kBank], June(16));
+  PaymentEntry_SetCard(&part, vendor_);
+  const std::int32_t i = PaymentSet_IndexOf(part.set.documents, bill);
+  ASSERT_GE(i, 0);
+  PaymentEntry_SetDiscount(&part, i, 0);
+  PaymentEntry_SetApplied(&part, i, 99);
+  PaymentEntry_SetAmount(&part, 99, true);
+  ASSERT_NE(Payments_Record(&part), 0);
+  const long bank = Bank();
+  Mark({bill});
+  ASSERT_TRUE(ToDoList_DoTabAction(1));
+  EXPECT_EQ(bank - Bank(), 1);
+  EXPECT_TRUE(Marked().empty());
+}
+
+TEST_F(ToDoListActions, ADateBeforeTheFiscalYearRecordsNothingAndKeepsTheMarks) {
+  const std::int32_t bill = Document(1, vendor_, 100, June(1));
+  const DayNumber firstDay = DayNumberOf(2025, 1, 1);
+  ToDoList_ActionDate() = firstDay - 1;
+  Mark({bill});
+  const long bank = Bank();
+  EXPECT_FALSE(ToDoList_DoTabAction(1));
+  EXPECT_EQ(Bank(), bank);
+  EXPECT_EQ(Marked(), std::vector<std::int32_t>{bill});
+  EXPECT_EQ(gAlerts[kToDoNotProcessedAlert], 0);
+  ToDoList_ActionDate() = firstDay;
+  EXPECT_TRUE(ToDoList_DoTabAction(1));
+  EXPECT_EQ(Bank(), bank - 10000);
+}
+
+TEST_F(ToDoListActions, OnlyTheRowsThatFailedStayMarkedAndARetryPaysNothingTwice) {
+  const std::int32_t bill = Document(1, vendor_, 40, June(1));
+  const std::int32_t sale = Document(0, customer_, 25, June(1));  // no vendor's bill
+  Mark({sale, bill});
+  const std::size_t before = TransactionCount();
+  EXPECT_TRUE(ToDoList_DoTabAction(1));
+  EXPECT_EQ(Marked(), std::vector<std::int32_t>{sale});
+  EXPECT_EQ(gAlerts[kToDoNotProcessedAlert], 1);
+  EXPECT_EQ(TransactionCount(), before + 1);
+  EXPECT_TRUE(ToDoList_DoTabAction(1));
+  EXPECT_EQ(TransactionCount(), before + 1);
+  EXPECT_EQ(Marked(), std::vector<std::int32_t>{sale});
+  EXPECT_EQ(gAlerts[kToDoNotProcessedAlert], 2);
+}
+
+TEST_F(ToDoListActions, TemplatesThatCannotBeRecordedStayMarkedWithOneAlert) {
+  Mark({991, 992});
+  EXPECT_TRUE(ToDoList_DoTabAction(2));
+  EXPECT_EQ(Marked(), (std::vector<std::int32_t>{991, 992}));
+  EXPECT_EQ(gAlerts[kToDoNotProcessedAlert], 1);
+}
+
+TEST_F(ToDoListActions, ClearingFollowUpsTouchesOnlyTheMarkedContacts) {
+  const std::int32_t a = Contact(customer_, June(1));
+  const std::int32_t b = Contact(vendor_, June(2));
+  const std::int32_t c = Contact(customer_, June(3));
+  Mark({a, c});
+  EXPECT_TRUE(ToDoList_DoTabAction(8));
+  EXPECT_EQ(FollowUp(a), 0);
+  EXPECT_EQ(FollowUp(b), June(2));
+  EXPECT_EQ(FollowUp(c), 0);
+  EXPECT_TRUE(Marked().empty());
+}
+
+TEST_F(ToDoListActions, ThePopupRunsNothingOnceTheListHasClosed) {
+  const std::int32_t bill = Document(1, vendor_, 100, June(1));
+  Mark({bill});
+  const long bank = Bank();
+  EXPECT_FALSE(ToDoList_RunActionFromPopup());
+  EXPECT_EQ(Bank(), bank);
+  EXPECT_EQ(Read(bill).balance, -100);
+}
+
+}  // namespace
