@@ -27,6 +27,12 @@ DateEntryPopup::DateEntryPopup() : WindowController(kDateEntryPopupKind, kDateFi
   ToDoList_ActionDate() = TodayDayNumber;
 }
 
+std::int32_t DateEntryPopup::OnOpen() {
+  if (WindowController::OnOpen() == 0) return 0;
+  BeginEditField(kDateField);
+  return 1;
+}
+
 sys::CString DateEntryPopup::FieldText(std::int32_t fieldId) {
   return fieldId == kDateField ? FormatDate(ToDoList_ActionDate(), 0) : sys::CString();
 }

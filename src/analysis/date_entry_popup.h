@@ -16,6 +16,8 @@ constexpr std::int32_t kDateEntryPopupKind = 227;
 class DateEntryPopup : public WindowController {
  public:
   DateEntryPopup();
+  // Opens with the date being typed.
+  std::int32_t OnOpen() override;
   sys::CString FieldText(std::int32_t fieldId) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;

@@ -164,6 +164,7 @@ void ToDoListWindow::ShowTab() {
   const std::int32_t own = ControllerWindowIndex();
   if (win::HWND action = FindChildWindowById(kActionButton, own)) {
     win::SetWindowText(action, GetIndString(kToDoTexts, kActionTitleItem + Tab()).c_str());
+    win::ShowWindow(action, ToDoList_TabHasAction(Tab()) ? win::SW_SHOW : win::SW_HIDE);
   }
   if (own >= 0) InvalidateWindowClient(own);
 }
