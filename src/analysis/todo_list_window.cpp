@@ -1,6 +1,8 @@
 // The To Do List window (todo_list_window.h).
 #include "analysis/todo_list_window.h"
 
+#include <utility>
+
 #include "analysis/todo_list_actions.h"
 #include "analysis/todo_list_days.h"
 #include "analysis/todo_list_entries.h"
@@ -38,9 +40,12 @@ constexpr std::int32_t kCloseButton = 0x4002;
 constexpr std::int32_t kDatePopupKind = 227;
 constexpr std::int32_t kPayBillsKind = 31;
 constexpr std::int32_t kSalesKind = 26;
+constexpr std::int32_t kPurchasesKind = 27;
 constexpr std::int32_t kItemKind = 34;
 constexpr std::int32_t kContactLogEntryKind = 42;
+constexpr std::int32_t kOrdersTab = 6;
 constexpr std::int32_t kContactsTab = 8;
+constexpr std::int32_t kInvoiceStage = 2;
 constexpr std::int16_t kFrequencyNames = 521;
 constexpr std::int16_t kTitleItem = 58;
 constexpr std::int16_t kNothingMarkedItem = 69;
@@ -115,7 +120,39 @@ ToDoRowTexts ContactRow(std::int32_t id, DayNumber today) {
           followUp != 0 ? FormatDate(followUp, 0) : sys::CString()};
 }
 
+struct Supply {
+  bool bought = false;
+  std::int32_t supplier = 0;
+};
+
+Supply ReadSupply(std::int32_t itemId) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, itemId, item::kBought + 2);
+  if (r == nullptr) return {};
+  const Supply s{GetField<std::int16_t>(r, item::kBought) != 0, GetField<std::int32_t>(r, item::kPrimarySupplier)};
+  ReleaseRecord(kRecordTypeItem, itemId);
+  return s;
+}
+
 }  // namespace
+
+std::vector<ReorderEntry> ToDoList_OrderBlock(std::int32_t itemId) {
+  const Supply first = ReadSupply(itemId);
+  if (!first.bought || first.supplier == 0) return {};
+  const bool severalLocations = HasSeveralLocations();
+  std::vector<ReorderEntry> entries;
+  const auto add = [&](std::int32_t id) {
+    const double quantity = ToDoList_ReorderQuantity(id);
+    if (quantity > 0) entries.push_back({quantity, id, Item_LineLocation(id, true, severalLocations)});
+  };
+  add(itemId);
+  const std::int32_t* rows = RecordListBlock(kToDoList);
+  for (std::int32_t i = 0; rows != nullptr && i < RecordListCount(kToDoList); ++i) {
+    if (rows[i] == itemId) continue;
+    const Supply other = ReadSupply(rows[i]);
+    if (other.bought && other.supplier == first.supplier) add(rows[i]);
+  }
+  return entries;
+}
 
 std::int32_t& ToDoList_RequestedTab() { return requestedTab; }
 
@@ -224,9 +261,11 @@ void ToDoListWindow::OnEditStateChanged(std::int32_t state) {
   InvalidateControl(kControlIdBase + kListControl);
 }
 
-// Documents open in their own window, purchases to pay in Pay Bills for
-// their vendor, templates in the window of their transaction, items in
-// their information window and contacts in their log entry.
+// Documents open in their own window, orders there turned into the
+// invoice or bill to record, purchases to pay in Pay Bills for
+// their vendor, templates in the window of their transaction, items to
+// buy in a new purchase order (others in their information window) and
+// contacts in their log entry.
 std::int32_t ToDoListWindow::OpenSelected() {
   const std::int32_t id = SelectedRecord();
   if (id == 0) return 0;
@@ -241,12 +280,23 @@ std::int32_t ToDoListWindow::OpenSelected() {
       PostRegistryCommand(s.sourceKind, -id);
       break;
     }
-    case 7: PostRegistryCommand(kItemKind, id); break;
+    case 7: {
+      std::vector<ReorderEntry> order = ToDoList_OrderBlock(id);
+      if (order.empty()) {
+        PostRegistryCommand(kItemKind, id);
+        break;
+      }
+      PurchasesWindow_HandOrder(std::move(order));
+      PostRegistryCommand(kPurchasesKind, 0);
+      break;
+    }
     case kContactsTab: PostRegistryCommand(kContactLogEntryKind, id); break;
     default: {
       const PaymentDocument d = PaymentDocument_Read(id);
       if (!d.found) return 0;
-      PostRegistryCommand(d.kind == kSaleKind ? kSalesKind : kSalesKind + 1, id);
+      const std::int32_t side = d.kind == kSaleKind ? 0 : 1;
+      if (Tab() == kOrdersTab) SalesWindow_HandConversion(side, kInvoiceStage);
+      PostRegistryCommand(kSalesKind + side, id);
       break;
     }
   }

@@ -3,7 +3,9 @@
 // (column 0), the days late or, on the discount tab, the discount days
 // left (1), a name (2), a number, frequency, card kind or quantity on hand
 // (3), a date or quantity on order (4), the amount due, next date, follow-up
-// date or quantity committed (5) and the mark (6). A click or a drag down
+// date or quantity committed (5) and the mark (6). An order's zoom opens it
+// turned into its invoice or bill; a bought item's zoom opens a purchase
+// order to its supplier for every listed item it supplies. A click or a drag down
 // the mark column marks rows; the toggle button marks every row of the tab
 // or clears every mark. The action button (0x4000) opens the date entry
 // pop-up on the tabs that record transactions and clears the follow-ups of
@@ -13,10 +15,12 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/dates.h"
 #include "core/field_text.h"
 #include "objects/list_window_controller.h"
+#include "trade/sales_window.h"
 
 constexpr std::int32_t kToDoListKind = 62;
 constexpr std::int32_t kToDoTabCount = 9;
@@ -30,6 +34,12 @@ std::int32_t& ToDoList_RequestedTab();
 // for a record that cannot be read.
 using ToDoRowTexts = std::array<sys::CString, 5>;
 ToDoRowTexts ToDoList_RowTexts(std::int32_t tab, std::int32_t recordId, DayNumber today);
+
+// The purchase order a reorder row's zoom starts: the item in whole lots
+// of its buying units, then every other bought item of list 42 with the
+// same primary supplier; items that need no order are left out. Empty for
+// an item that is not bought or has no supplier.
+std::vector<ReorderEntry> ToDoList_OrderBlock(std::int32_t itemId);
 
 class ToDoListWindow : public ListWindowController {
  public:

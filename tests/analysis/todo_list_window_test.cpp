@@ -23,6 +23,7 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/card_updates.h"
+#include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
 #include "reports/report_list_test_support.h"
@@ -188,6 +189,66 @@ TEST_F(ToDoListWindowTest, ARowsZoomOpensItsRecordWhereItIsHandled) {
     EXPECT_EQ(GetAppEvent(13, 0).first, c.kind) << c.tab;
     CloseAllWindows();
   }
+}
+
+// Three short items of one supplier (one of them not bought) and one of
+// another: the zoom of the first orders it and the other bought item of its
+// supplier in whole lots, nothing of the rest.
+TEST_F(ToDoListWindowTest, AReorderZoomOrdersEveryListedItemOfTheSameSupplier) {
+  const auto item = [](std::int16_t bought, std::int32_t supplier, double onHand, double lot) {
+    return Make(kRecordTypeItem, 8, item::kSize, [=](std::uint8_t* r) {
+      PutField<std::int16_t>(r, item::kBought, bought);
+      PutField<std::int32_t>(r, item::kPrimarySupplier, supplier);
+      PutField<double>(r, item::kOnHand, onHand);
+      PutField<double>(r, item::kRestockLevel, 10);
+      PutField<double>(r, item::kReorderQuantity, lot);
+      PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, 1);
+      PutField<std::int16_t>(r, item::kItemsPerSellingUnit, 1);
+    });
+  };
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t first = item(1, 70, 3, 4);   // 7 short: two lots of 4
+  const std::int32_t second = item(1, 70, 9, 0);  // 1 short
+  const std::int32_t built = item(0, 70, 2, 0);
+  const std::int32_t elsewhere = item(1, 71, 0, 0);
+  EndUpdate();
+  ToDoListWindow* window = OpenOn(7);
+  ASSERT_NE(window, nullptr);
+  std::vector<std::int32_t> rows = Rows();
+  std::sort(rows.begin(), rows.end());
+  ASSERT_EQ(rows, (std::vector<std::int32_t>{first, second, built, elsewhere}));
+  const std::vector<ReorderEntry> order = ToDoList_OrderBlock(first);
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order[0].item, first);
+  EXPECT_EQ(order[0].quantity, 8);
+  EXPECT_EQ(order[1].item, second);
+  EXPECT_EQ(order[1].quantity, 1);
+  EXPECT_TRUE(ToDoList_OrderBlock(built).empty());
+  ClearAppEventQueues();
+  window->SelectRecord(elsewhere);
+  ASSERT_EQ(window->OpenSelected(), 1);
+  ASSERT_EQ(CountAppEvents(13), 1);
+  EXPECT_EQ(GetAppEvent(13, 0).first, 27) << "a new purchase order";
+  EXPECT_EQ(GetAppEvent(13, 0).second, 0);
+}
+
+TEST_F(ToDoListWindowTest, AnOrdersZoomOpensItAsTheInvoiceToRecord) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t order = Make(kRecordTypeDocument, 23, 200, [](std::uint8_t* r) {
+    PutField<std::int16_t>(r, 136, 1);
+    PutField<DayNumber>(r, 120, May(4));
+  });
+  EndUpdate();
+  ToDoListWindow* window = OpenOn(6);
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(Rows(), std::vector<std::int32_t>{order});
+  ClearAppEventQueues();
+  window->SelectRecord(order);
+  ASSERT_EQ(window->OpenSelected(), 1);
+  ASSERT_EQ(CountAppEvents(13), 1);
+  EXPECT_EQ(GetAppEvent(13, 0).first, 27);
+  EXPECT_EQ(GetAppEvent(13, 0).second, order);
+  SalesWindow_HandConversion(1, 0);
 }
 
 // The pop-up takes the first day of the fiscal year and refuses the day
