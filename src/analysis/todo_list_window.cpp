@@ -137,7 +137,7 @@ Supply ReadSupply(std::int32_t itemId) {
 
 std::vector<ReorderEntry> ToDoList_OrderBlock(std::int32_t itemId) {
   const Supply first = ReadSupply(itemId);
-  if (!first.bought || first.supplier == 0) return {};
+  if (!first.bought) return {};
   const bool severalLocations = HasSeveralLocations();
   std::vector<ReorderEntry> entries;
   const auto add = [&](std::int32_t id) {
@@ -149,7 +149,7 @@ std::vector<ReorderEntry> ToDoList_OrderBlock(std::int32_t itemId) {
   for (std::int32_t i = 0; rows != nullptr && i < RecordListCount(kToDoList); ++i) {
     if (rows[i] == itemId) continue;
     const Supply other = ReadSupply(rows[i]);
-    if (other.bought && other.supplier == first.supplier) add(rows[i]);
+    if (other.bought && first.supplier != 0 && other.supplier == first.supplier) add(rows[i]);
   }
   return entries;
 }

@@ -37,8 +37,8 @@ ToDoRowTexts ToDoList_RowTexts(std::int32_t tab, std::int32_t recordId, DayNumbe
 
 // The purchase order a reorder row's zoom starts: the item in whole lots
 // of its buying units, then every other bought item of list 42 with the
-// same primary supplier; items that need no order are left out. Empty for
-// an item that is not bought or has no supplier.
+// same primary supplier (none when it has no supplier); items that need no
+// order are left out. Empty for an item that is not bought.
 std::vector<ReorderEntry> ToDoList_OrderBlock(std::int32_t itemId);
 
 class ToDoListWindow : public ListWindowController {

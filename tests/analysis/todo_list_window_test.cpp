@@ -191,9 +191,10 @@ TEST_F(ToDoListWindowTest, ARowsZoomOpensItsRecordWhereItIsHandled) {
   }
 }
 
-// Three short items of one supplier (one of them not bought) and one of
-// another: the zoom of the first orders it and the other bought item of its
-// supplier in whole lots, nothing of the rest.
+// Three short items of one supplier (one of them not bought), one of
+// another and two without one: the zoom of the first orders it and the
+// other bought item of its supplier in whole lots, nothing of the rest; an
+// item without a supplier is ordered alone.
 TEST_F(ToDoListWindowTest, AReorderZoomOrdersEveryListedItemOfTheSameSupplier) {
   const auto item = [](std::int16_t bought, std::int32_t supplier, double onHand, double lot) {
     return Make(kRecordTypeItem, 8, item::kSize, [=](std::uint8_t* r) {
@@ -211,12 +212,14 @@ TEST_F(ToDoListWindowTest, AReorderZoomOrdersEveryListedItemOfTheSameSupplier) {
   const std::int32_t second = item(1, 70, 9, 0);  // 1 short
   const std::int32_t built = item(0, 70, 2, 0);
   const std::int32_t elsewhere = item(1, 71, 0, 0);
+  const std::int32_t noSupplier = item(1, 0, 0, 0);
+  const std::int32_t alsoNoSupplier = item(1, 0, 0, 0);
   EndUpdate();
   ToDoListWindow* window = OpenOn(7);
   ASSERT_NE(window, nullptr);
   std::vector<std::int32_t> rows = Rows();
   std::sort(rows.begin(), rows.end());
-  ASSERT_EQ(rows, (std::vector<std::int32_t>{first, second, built, elsewhere}));
+  ASSERT_EQ(rows, (std::vector<std::int32_t>{first, second, built, elsewhere, noSupplier, alsoNoSupplier}));
   const std::vector<ReorderEntry> order = ToDoList_OrderBlock(first);
   ASSERT_EQ(order.size(), 2u);
   EXPECT_EQ(order[0].item, first);
@@ -224,6 +227,9 @@ TEST_F(ToDoListWindowTest, AReorderZoomOrdersEveryListedItemOfTheSameSupplier) {
   EXPECT_EQ(order[1].item, second);
   EXPECT_EQ(order[1].quantity, 1);
   EXPECT_TRUE(ToDoList_OrderBlock(built).empty());
+  const std::vector<ReorderEntry> alone = ToDoList_OrderBlock(noSupplier);
+  ASSERT_EQ(alone.size(), 1u) << "an item without a supplier is ordered alone";
+  EXPECT_EQ(alone[0].item, noSupplier);
   ClearAppEventQueues();
   window->SelectRecord(elsewhere);
   ASSERT_EQ(window->OpenSelected(), 1);
