@@ -7,7 +7,10 @@
 // runs nothing once the To Do List has closed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "analysis/todo_list_actions.h"
@@ -129,6 +132,53 @@ TEST_F(ToDoListActions, ABillWhoseDiscountExceedsWhatItOwesIsPaidOneCent) {
   ASSERT_TRUE(ToDoList_DoTabAction(1));
   EXPECT_EQ(bank - Bank(), 1);
   EXPECT_TRUE(Marked().empty());
+}
+
+// Random bills of three vendors, some with discount terms, a random half
+// of them marked and paid on a random date: the bank pays what a model of
+// the terms says each marked bill owes after its discount, in one payment
+// per vendor with a marked bill (its discounts in a transaction of their
+// own), and the unmarked bills stay as they were.
+TEST_F(ToDoListActions, MarkedBillsArePaidWhatAModelOfTheirTermsSays) {
+  std::mt19937 random(83);
+  const std::int32_t vendors[] = {vendor_, NewCard(1), NewCard(1)};
+  struct Bill {
+    std::int32_t id;
+    long cents;
+    int percent;
+    int days;
+    int day;
+    bool marked;
+  };
+  for (int round = 0; round < 4; ++round) {
+    std::vector<Bill> bills;
+    for (int i = 0; i < 12; ++i) {
+      Bill b{0, 100 + static_cast<long>(random() % 90000), static_cast<int>(random() % 3) * 2, 5 + static_cast<int>(random() % 10),
+             1 + static_cast<int>(random() % 10), random() % 2 == 0};
+      b.id = Document(1, vendors[random() % 3], b.cents / 100.0, June(b.day), b.percent, static_cast<std::int16_t>(b.days));
+      bills.push_back(b);
+    }
+    const int payDay = 5 + static_cast<int>(random() % 15);
+    long expected = 0;
+    std::set<std::int32_t> paidVendors, discountedVendors;
+    for (const Bill& b : bills) {
+      if (!b.marked) continue;
+      ToDoList_SetMark(1, b.id);
+      paidVendors.insert(Read(b.id).card);
+      const bool inTime = payDay <= b.day + b.days;
+      const long discount = inTime ? std::lround(b.cents * b.percent / 100.0) : 0;
+      expected += b.cents - discount;
+      if (discount != 0) discountedVendors.insert(Read(b.id).card);
+    }
+    ToDoList_ActionDate() = June(payDay);
+    const long bank = Bank();
+    const std::size_t before = TransactionCount();
+    ASSERT_TRUE(ToDoList_DoTabAction(1));
+    EXPECT_EQ(bank - Bank(), expected);
+    EXPECT_EQ(TransactionCount(), before + paidVendors.size() + discountedVendors.size()) << "and one for the discounts";
+    for (const Bill& b : bills) EXPECT_EQ(std::lround(Read(b.id).balance * -100), b.marked ? 0 : b.cents) << round << " " << b.id;
+    EXPECT_TRUE(Marked().empty());
+  }
 }
 
 TEST_F(ToDoListActions, ADateBeforeTheFiscalYearRecordsNothingAndKeepsTheMarks) {
