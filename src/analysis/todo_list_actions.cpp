@@ -1,6 +1,8 @@
 // The To Do List's tab actions (todo_list_actions.h).
 #include "analysis/todo_list_actions.h"
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "analysis/todo_list_entries.h"
@@ -13,9 +15,14 @@
 #include "ledger/recurring_recording.h"
 #include "objects/card_updates.h"
 #include "objects/fiscal_periods.h"
+#include "objects/item_record.h"
 #include "objects/record_fields.h"
+#include "objects/document_numbers.h"
+#include "objects/sale_purchase_records.h"
 #include "trade/payment_application.h"
 #include "trade/payment_recording.h"
+#include "trade/sale_purchase_recording.h"
+#include "trade/sales_lines.h"
 #include "windows/posted_commands.h"
 
 namespace {
@@ -23,6 +30,8 @@ namespace {
 constexpr std::int32_t kFollowUpField = 7356;
 constexpr std::int32_t kBillSide = 1;
 constexpr double kLeastPayment = 0.01;
+constexpr std::int32_t kPurchasesKind = 27;
+constexpr std::int32_t kOrdersTab = 6;
 
 DayNumber actionDate = 0;
 IntArray pending;
@@ -65,6 +74,30 @@ bool PayVendor(std::int32_t vendor, const std::vector<std::int32_t>& purchases) 
   return Payments_Record(&entry) != 0;
 }
 
+// One purchase order to the supplier, a line for each item in whole lots of
+// its buying units, dated the action date; true when it was recorded.
+bool OrderFromSupplier(std::int32_t supplier, const std::vector<std::int32_t>& items) {
+  SalePurchaseDocument d;
+  SalePurchaseHeader& h = d.header;
+  h.IsPurchase = kBillSide;
+  h.SourceKind = kPurchasesKind;
+  h.Layout = kLayoutItem;
+  h.DocumentStage = kStageOrder;
+  h.Uninvoiced = 1;
+  h.Date = ToDoList_ActionDate();
+  SalesDocument_ApplyCard(&d, supplier);
+  std::strncpy(h.DocumentNumber, SalePurchaseNumber_Next(kBillSide).c_str(), sizeof(h.DocumentNumber) - 1);
+  for (const std::int32_t item : items) {
+    d.lines.emplace_back();
+    const std::size_t i = d.lines.size() - 1;
+    SalesLine_SetItem(&d, i, item);
+    SalesLine_SetQuantity(&d, i, -ToDoList_ReorderQuantity(item));
+  }
+  SalesDocument_RecalcTotals(&d);
+  std::int32_t id = 0;
+  return SalePurchase_Record(&d, Payments_CardCurrency(supplier), &id) == kRecorded;
+}
+
 void ReplaceMarksWithPending() {
   ToDoList_MarkAllRows(false);
   for (std::int32_t i = 0; i < pending.count; ++i) ToDoList_SetMark(1, pending.block[i]);
@@ -79,7 +112,7 @@ DayNumber& ToDoList_ActionDate() {
 
 IntArray& ToDoList_PendingList() { return pending; }
 
-bool ToDoList_TabHasAction(std::int32_t tab) { return (tab >= 1 && tab <= 5) || tab == 8; }
+bool ToDoList_TabHasAction(std::int32_t tab) { return tab >= 1 && tab <= 8 && tab != kOrdersTab; }
 
 void ToDoList_PayBills() {
   if (!ActionDateAccepted()) return;
@@ -106,6 +139,40 @@ void ToDoList_RecordRecurring(std::int32_t tab) {
     const std::int32_t templateId = tab == 2 ? id : -id;
     if (!RecordRecurringTemplateOnce(templateId, false, ToDoList_ActionDate())) AddPending(id);
     ProgramFailureFlag = 0;
+  }
+}
+
+// Items that are bought and have a supplier are ordered, one purchase
+// order for each supplier; an item whose reorder quantity is 0 (a buying
+// factor of 0 or less) gets no line. Items to build, and bought items
+// without a supplier, stay marked.
+void ToDoList_OrderItems() {
+  if (!ActionDateAccepted()) return;
+  std::vector<std::pair<std::int32_t, std::int32_t>> toOrder;  // supplier, item
+  for (const std::int32_t id : MarkedIds()) {
+    const ItemSupply s = ToDoList_ItemSupply(id);
+    if (!s.bought || s.supplier == 0) {
+      AddPending(id);
+    } else if (ToDoList_ReorderQuantity(id) > 0) {
+      toOrder.emplace_back(s.supplier, id);
+    }
+  }
+  while (!toOrder.empty()) {
+    const std::int32_t supplier = toOrder.front().first;
+    std::vector<std::int32_t> items;
+    std::vector<std::pair<std::int32_t, std::int32_t>> others;
+    for (const auto& entry : toOrder) {
+      if (entry.first == supplier) {
+        items.push_back(entry.second);
+      } else {
+        others.push_back(entry);
+      }
+    }
+    if (!OrderFromSupplier(supplier, items)) {
+      for (const std::int32_t item : items) AddPending(item);
+    }
+    ProgramFailureFlag = 0;
+    toOrder = others;
   }
 }
 
@@ -137,6 +204,7 @@ bool ToDoList_DoTabAction(std::int32_t tab) {
     case 2:
     case 3:
     case 4: ToDoList_RecordRecurring(tab); break;
+    case 7: ToDoList_OrderItems(); break;
     default: ToDoList_ClearFollowUps(); break;
   }
   EndLockOnly();

@@ -120,23 +120,10 @@ ToDoRowTexts ContactRow(std::int32_t id, DayNumber today) {
           followUp != 0 ? FormatDate(followUp, 0) : sys::CString()};
 }
 
-struct Supply {
-  bool bought = false;
-  std::int32_t supplier = 0;
-};
-
-Supply ReadSupply(std::int32_t itemId) {
-  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, itemId, item::kBought + 2);
-  if (r == nullptr) return {};
-  const Supply s{GetField<std::int16_t>(r, item::kBought) != 0, GetField<std::int32_t>(r, item::kPrimarySupplier)};
-  ReleaseRecord(kRecordTypeItem, itemId);
-  return s;
-}
-
 }  // namespace
 
 std::vector<ReorderEntry> ToDoList_OrderBlock(std::int32_t itemId) {
-  const Supply first = ReadSupply(itemId);
+  const ItemSupply first = ToDoList_ItemSupply(itemId);
   if (!first.bought) return {};
   const bool severalLocations = HasSeveralLocations();
   std::vector<ReorderEntry> entries;
@@ -148,7 +135,7 @@ std::vector<ReorderEntry> ToDoList_OrderBlock(std::int32_t itemId) {
   const std::int32_t* rows = RecordListBlock(kToDoList);
   for (std::int32_t i = 0; rows != nullptr && i < RecordListCount(kToDoList); ++i) {
     if (rows[i] == itemId) continue;
-    const Supply other = ReadSupply(rows[i]);
+    const ItemSupply other = ToDoList_ItemSupply(rows[i]);
     if (other.bought && first.supplier != 0 && other.supplier == first.supplier) add(rows[i]);
   }
   return entries;

@@ -7,6 +7,7 @@
 // runs nothing once the To Do List has closed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -21,6 +22,7 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/card_updates.h"
+#include "objects/item_record.h"
 #include "objects/record_fields.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_recording.h"
@@ -215,6 +217,50 @@ TEST_F(ToDoListActions, TemplatesThatCannotBeRecordedStayMarkedWithOneAlert) {
   Mark({991, 992});
   EXPECT_TRUE(ToDoList_DoTabAction(2));
   EXPECT_EQ(Marked(), (std::vector<std::int32_t>{991, 992}));
+  EXPECT_EQ(gAlerts[kToDoNotProcessedAlert], 1);
+}
+
+// Two short items of one vendor, one of another, one that is not bought,
+// one without a supplier and one whose buying factor is 0: one purchase
+// order for each vendor, a line for each item with something to order; the
+// item not bought and the one without a supplier stay marked.
+TEST_F(ToDoListActions, MarkedItemsAreOrderedInOnePurchaseOrderPerSupplier) {
+  const std::int32_t other = NewCard(1);
+  const auto item = [&](std::int16_t bought, std::int32_t supplier, double onHand, std::int16_t buyingFactor) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeItem, 8, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, id, item::kSellLocation + 16);
+    PutField<std::int16_t>(r, item::kBought, bought);
+    PutField<std::int32_t>(r, item::kPrimarySupplier, supplier);
+    PutField<std::int32_t>(r, item::kCostAccount, accounts_[tradetest::kExpense]);
+    PutField<double>(r, item::kOnHand, onHand);
+    PutField<double>(r, item::kRestockLevel, 10);
+    PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, buyingFactor);
+    PutField<std::int16_t>(r, item::kItemsPerSellingUnit, 1);
+    ReleaseRecord(kRecordTypeItem, id);
+    EndUpdate();
+    return id;
+  };
+  const std::int32_t first = item(1, vendor_, 4, 1);   // 6 to order
+  const std::int32_t second = item(1, vendor_, 9, 1);  // 1
+  const std::int32_t third = item(1, other, 0, 1);     // 10
+  const std::int32_t built = item(0, vendor_, 0, 1);
+  const std::int32_t noSupplier = item(1, 0, 0, 1);
+  const std::int32_t noFactor = item(1, vendor_, 0, 0);
+  const std::vector<std::int32_t> before = Card_DocumentsWithStatus(vendor_, 1);
+  Mark({first, built, third, second, noSupplier, noFactor});
+  ASSERT_TRUE(ToDoList_DoTabAction(7));
+  const std::vector<std::int32_t> ordersOfVendor = Card_DocumentsWithStatus(vendor_, 1);
+  ASSERT_EQ(ordersOfVendor.size(), before.size() + 1);
+  EXPECT_EQ(Card_DocumentsWithStatus(other, 1).size(), 1u);
+  const std::uint8_t* order = UseRecordAtLeast(kRecordTypeItem, first, item::kOnOrderQuantity + 8);
+  const double onOrder = GetField<double>(order, item::kOnOrderQuantity);
+  ReleaseRecord(kRecordTypeItem, first);
+  EXPECT_EQ(onOrder, 6) << "the order is on order for the item";
+  std::vector<std::int32_t> left = Marked();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::int32_t>{built, noSupplier}));
   EXPECT_EQ(gAlerts[kToDoNotProcessedAlert], 1);
 }
 
