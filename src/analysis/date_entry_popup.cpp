@@ -8,6 +8,7 @@
 #include "core/intl_settings.h"
 #include "objects/date_text_fields.h"
 #include "objects/fiscal_periods.h"
+#include "win/window.h"
 #include "windows/class_factory.h"
 #include "windows/field_validation.h"
 #include "windows/window_accessors.h"
@@ -78,6 +79,9 @@ bool DateEntryPopup::Confirm() {
     BeginEditField(kDateField);
     return false;
   }
+  // Out of sight at once, so that what the action says is not shown over
+  // it; the window itself goes once the event has been handled.
+  win::ShowWindow(AppWindows[ControllerWindowIndex()].hwnd, win::SW_HIDE);
   PostClose();
   return true;
 }
