@@ -20,7 +20,11 @@
 #include "objects/document_numbers.h"
 #include "objects/sale_purchase_records.h"
 #include "trade/payment_application.h"
+#include "objects/record_texts.h"
+#include "objects/sale_purchase_document.h"
 #include "trade/payment_recording.h"
+#include "trade/record_check_options.h"
+#include "trade/sales_window_state.h"
 #include "trade/sale_purchase_recording.h"
 #include "trade/sales_lines.h"
 #include "windows/posted_commands.h"
@@ -31,7 +35,6 @@ constexpr std::int32_t kFollowUpField = 7356;
 constexpr std::int32_t kBillSide = 1;
 constexpr double kLeastPayment = 0.01;
 constexpr std::int32_t kPurchasesKind = 27;
-constexpr std::int32_t kOrdersTab = 6;
 
 DayNumber actionDate = 0;
 IntArray pending;
@@ -98,6 +101,41 @@ bool OrderFromSupplier(std::int32_t supplier, const std::vector<std::int32_t>& i
   return SalePurchase_Record(&d, Payments_CardCurrency(supplier), &id) == kRecorded;
 }
 
+// The stored order changed in place into the invoice or bill it becomes,
+// dated the action date, through the checks a window's recording makes;
+// true when it was recorded.
+bool RecordOrderAsInvoice(std::int32_t id) {
+  SalePurchaseDocument d;
+  TransactionCurrency currency;
+  if (!SalePurchase_LoadDocument(id, &d, &currency) || d.header.Status != kStatusOrder) {
+    SalePurchase_FreeDocument(&d);
+    return false;
+  }
+  SalePurchaseHeader& h = d.header;
+  h.Date = ToDoList_ActionDate();
+  h.DocumentStage = kStageInvoice;
+  h.Uninvoiced = 0;
+  h.OptionFlag1 = 0;
+  for (SalePurchaseLine& l : d.lines) {
+    l.BackorderQuantity = 0;
+    if (h.IsPurchase != 0) {
+      l.PreviouslyReceived = l.Quantity;
+      l.ReceivedNow = 0;
+    }
+  }
+  SalesDocument_RecalcTotals(&d);
+  RecordCheckOptions options;
+  options.storedId = id;
+  options.unattended = true;
+  options.currency = &currency;
+  options.severalLocations = HasSeveralLocations();
+  options.recordMode = kRecordModeStoredOrder;
+  std::int32_t recorded = 0;
+  const bool ok = SalePurchase_CheckAndRecord(&d, currency, options, &recorded) == kRecorded;
+  SalePurchase_FreeDocument(&d);
+  return ok;
+}
+
 void ReplaceMarksWithPending() {
   ToDoList_MarkAllRows(false);
   for (std::int32_t i = 0; i < pending.count; ++i) ToDoList_SetMark(1, pending.block[i]);
@@ -112,7 +150,7 @@ DayNumber& ToDoList_ActionDate() {
 
 IntArray& ToDoList_PendingList() { return pending; }
 
-bool ToDoList_TabHasAction(std::int32_t tab) { return tab >= 1 && tab <= 8 && tab != kOrdersTab; }
+bool ToDoList_TabHasAction(std::int32_t tab) { return tab >= 1 && tab <= 8; }
 
 void ToDoList_PayBills() {
   if (!ActionDateAccepted()) return;
@@ -176,6 +214,14 @@ void ToDoList_OrderItems() {
   }
 }
 
+void ToDoList_RecordOrders() {
+  if (!ActionDateAccepted()) return;
+  for (const std::int32_t id : MarkedIds()) {
+    if (!RecordOrderAsInvoice(id)) AddPending(id);
+    ProgramFailureFlag = 0;
+  }
+}
+
 // An entry whose update cannot begin keeps its date and is not pending:
 // it stays listed, unmarked.
 void ToDoList_ClearFollowUps() {
@@ -204,6 +250,7 @@ bool ToDoList_DoTabAction(std::int32_t tab) {
     case 2:
     case 3:
     case 4: ToDoList_RecordRecurring(tab); break;
+    case 6: ToDoList_RecordOrders(); break;
     case 7: ToDoList_OrderItems(); break;
     default: ToDoList_ClearFollowUps(); break;
   }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
@@ -24,6 +25,7 @@
 #include "objects/card_updates.h"
 #include "objects/item_record.h"
 #include "objects/record_fields.h"
+#include "objects/tax_codes.h"
 #include "trade/payment_fixture.h"
 #include "trade/payment_recording.h"
 
@@ -77,6 +79,30 @@ class ToDoListActions : public tradetest::PaymentTest {
     const auto day = GetField<DayNumber>(r, contact_log::kRecontactDate);
     ReleaseRecord(kRecordTypeContactLog, id);
     return day;
+  }
+
+  // An order as the windows record one: on one line of the side's account,
+  // not taxable.
+  std::int32_t Order(std::int32_t side, std::int32_t card, double total, DayNumber date) {
+    SalePurchaseDocument d;
+    SalePurchaseHeader& h = d.header;
+    h.IsPurchase = side;
+    h.CardId = card;
+    h.Date = date;
+    h.SourceKind = 26 + side;
+    h.DocumentStage = kStageOrder;
+    h.Uninvoiced = 1;
+    h.TaxCodeId = kTaxCodeNotTaxable;
+    h.Subtotal = side == 0 ? total : -total;
+    std::strcpy(h.DocumentNumber, SalePurchaseNumber_Next(side).c_str());
+    SalePurchaseLine line;
+    line.AccountId = accounts_[side == 0 ? tradetest::kIncome : tradetest::kExpense];
+    line.Amount = h.Subtotal;
+    line.TaxCodeId = kTaxCodeNotTaxable;
+    d.lines = {line};
+    std::int32_t id = 0;
+    EXPECT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &id), kRecorded);
+    return id;
   }
 
   DayNumber savedToday_ = 0;
@@ -261,6 +287,34 @@ TEST_F(ToDoListActions, MarkedItemsAreOrderedInOnePurchaseOrderPerSupplier) {
   std::vector<std::int32_t> left = Marked();
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::int32_t>{built, noSupplier}));
+  EXPECT_EQ(gAlerts[kToDoNotProcessedAlert], 1);
+}
+
+// A purchase order and a sales order become a bill and an invoice dated
+// the action date, owing their totals; a bill that is no longer an order
+// stays marked.
+TEST_F(ToDoListActions, MarkedOrdersBecomeInvoicesAndBillsOnTheActionDate) {
+  ASSERT_TRUE(BeginUpdate());
+  ASSERT_EQ(CreateTaxCode("N-T", 0), kTaxCodeNotTaxable);
+  EndUpdate();
+  const std::int32_t purchaseOrder = Order(1, vendor_, 80, June(2));
+  const std::int32_t saleOrder = Order(0, customer_, 55, June(3));
+  const std::int32_t bill = Document(1, vendor_, 20, June(4));
+  ASSERT_EQ(Read(purchaseOrder).status, 1);
+  ToDoList_ActionDate() = June(18);
+  Mark({purchaseOrder, bill, saleOrder});
+  ASSERT_TRUE(ToDoList_DoTabAction(6));
+  struct Case {
+    std::int32_t id;
+    double balance;
+  } const cases[] = {{purchaseOrder, -80}, {saleOrder, 55}};
+  for (const Case& c : cases) {
+    const PaymentDocument d = Read(c.id);
+    EXPECT_EQ(d.status, 2) << c.id;
+    EXPECT_EQ(d.date, June(18)) << c.id;
+    EXPECT_EQ(d.balance, c.balance) << c.id;
+  }
+  EXPECT_EQ(Marked(), std::vector<std::int32_t>{bill});
   EXPECT_EQ(gAlerts[kToDoNotProcessedAlert], 1);
 }
 
