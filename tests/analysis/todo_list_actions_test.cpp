@@ -209,6 +209,24 @@ TEST_F(ToDoListActions, MarkedBillsArePaidWhatAModelOfTheirTermsSays) {
   }
 }
 
+TEST_F(ToDoListActions, ADiscountWithoutItsLinkedAccountLeavesThatVendorsBillsMarked) {
+  const std::int32_t other = NewCard(1);
+  const std::int32_t discounted = Document(1, vendor_, 100, June(15), 2.0, 10);
+  const std::int32_t plain = Document(1, vendor_, 30, June(15));
+  const std::int32_t elsewhere = Document(1, other, 45, June(15));
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(17, 0);
+  EndUpdate();
+  const long bank = Bank();
+  Mark({discounted, plain, elsewhere});
+  ASSERT_TRUE(ToDoList_DoTabAction(1));
+  EXPECT_EQ(bank - Bank(), 4500) << "only the other vendor is paid";
+  std::vector<std::int32_t> left = Marked();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::int32_t>{discounted, plain}));
+  EXPECT_EQ(gAlerts[kToDoNotProcessedAlert], 1);
+}
+
 TEST_F(ToDoListActions, ADateBeforeTheFiscalYearRecordsNothingAndKeepsTheMarks) {
   const std::int32_t bill = Document(1, vendor_, 100, June(1));
   const DayNumber firstDay = DayNumberOf(2025, 1, 1);
