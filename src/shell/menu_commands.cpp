@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include "analysis/todo_list_window.h"
 #include "cards/card_window.h"
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -231,7 +232,7 @@ void RunEntry(const Entry& e) {
       OpenKindWindow(kJournalKind);
       break;
     case Act::kToDo:
-      StartSelections.toDoTab = e.value;
+      ToDoList_RequestedTab() = e.value;
       OpenKindWindow(kToDoKind);
       break;
     case Act::kFind:

@@ -11,7 +11,9 @@
 #include "analysis/analysis_periods_window.h"
 #include "analysis/business_calendar.h"
 #include "analysis/business_calendar_window.h"
+#include "analysis/date_entry_popup.h"
 #include "analysis/todo_list_entries.h"
+#include "analysis/todo_list_window.h"
 #include "banking/bank_register_window.h"
 #include "banking/bank_statement_window.h"
 #include "banking/cash_flow_window.h"
@@ -410,6 +412,8 @@ void InitApplication() {
   RegisterAnalysisPeriodsWindow();
   RegisterCustomizeFormChooser();
   RegisterSaveFormAsWindow();
+  RegisterToDoListWindow();
+  RegisterDateEntryPopupClass();
   RegisterCalculatorClass();
   RegisterCurrencyConversionClass();
   RegisterTransactionCurrencyDialogClass();
