@@ -28,7 +28,6 @@ constexpr std::int32_t kPlaceholderItem = 46;
 constexpr std::int32_t kPayEmployeeTexts = 7050;
 constexpr std::int32_t kReversalMemoAfterNumber = 25;
 constexpr std::int32_t kReversalMemoBeforeNumber = 26;
-constexpr std::int16_t kPrefRefuseDuplicateCheques = 750;
 constexpr std::int16_t kDeleteRestrictionMessage = 23;
 constexpr std::uint32_t kPayMethodMask = 3;
 constexpr std::int32_t kFieldToBePrinted = 3699;
@@ -155,13 +154,6 @@ bool RecordedPaycheck_UsesTimesheets(std::int32_t firstLine) {
     if (slips) return true;
   }
   return false;
-}
-
-std::int32_t PaycheckCheck_ChequeNumber(const PaycheckModel& model) {
-  if (!model.chequeFlag || HasPlaceholderNumber(model)) return 0;
-  if (GetPreferenceFlag(kPrefRefuseDuplicateCheques) == 0 && model.payFromAccount != 0) return 0;
-  const std::int32_t own = model.mode == kPaycheckStateChangeable ? model.recordedId : 0;
-  return IsReferenceNumberUsed(model.payFromAccount, model.reference.c_str(), own) ? 16 : 0;
 }
 
 void PaycheckModel_AdvanceChequeNumber(PaycheckModel* model) {

@@ -30,12 +30,6 @@ std::int32_t RecordedPaycheck_Load(PaycheckModel* model, std::int32_t firstLine,
 // Whether a line of the recorded paycheck pays hours of timesheet slips.
 bool RecordedPaycheck_UsesTimesheets(std::int32_t firstLine);
 
-// 16: a cheque paycheck whose typed number another journal line of the
-// pay-from account already carries, checked while duplicate numbers are
-// refused or without a pay-from account; a paycheck being changed does not
-// count its own lines.
-std::int32_t PaycheckCheck_ChequeNumber(const PaycheckModel& model);
-
 // Before recording, inside the update: a placeholder number becomes the
 // next number of its counter, which takes it (the journal's without a
 // pay-from account, the spend counter for a reversal, else the account's

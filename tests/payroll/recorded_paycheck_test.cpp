@@ -21,6 +21,7 @@
 #include "objects/change_rules.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
+#include "payroll/paycheck_checks.h"
 #include "payroll/paycheck_record.h"
 #include "payroll/recorded_paycheck.h"
 #include "paycheck_books.h"
