@@ -27,7 +27,7 @@
 #include "timebilling/activity_log_window.h"
 #include "timebilling/activity_record.h"
 #include "timebilling/activity_slip_record.h"
-#include "payroll/payroll_category_field.h"
+#include "objects/payroll_category_field.h"
 #include "timebilling/slip_payroll_category.h"
 #include "timebilling/slip_recording.h"
 #include "timebilling/time_billing_windows.h"
