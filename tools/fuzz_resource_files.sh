@@ -40,6 +40,13 @@ elif [ "$target" = fuzz_packed_dib ]; then
   # A 3 by 2 DIB of 8 bits with a full colour table.
   { printf '\050\000\000\000\003\000\000\000\002\000\000\000\001\000\010\000'
     head -c 24 /dev/zero; head -c 1032 /dev/zero; } >"$corpus/dib8.bin"
+elif [ "$target" = fuzz_clipboard_dib ]; then
+  # A clipboard block of 320 bytes (a 16 by 27 DIB of 4 bits) and the same
+  # header in a block one byte short.
+  for seed in 'whole \100\001' 'short \077\001'; do
+    { printf "${seed#* }"; printf '\050\000\000\000\020\000\000\000\033\000\000\000\001\000\004\000'
+      head -c 304 /dev/zero; } >"$corpus/dib4_${seed%% *}.bin"
+  done
 elif [ "$target" = fuzz_field_values ]; then
   # Field values: format, offset (2 bytes), width, bit number, list; then the record.
   printf '\021\020\000\036\000\0000123456789abcdefText\r\nmore text\000' >"$corpus/text.bin"

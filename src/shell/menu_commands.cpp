@@ -11,6 +11,7 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "forms/designer/customize_form_chooser.h"
 #include "interchange/general_journal_import.h"
 #include "interchange/import_dialogs.h"
 #include "interchange/import_run.h"
@@ -701,7 +702,7 @@ void DispatchOwnMenu(std::int32_t menu, std::int32_t item) {
       if (item >= 1 && item <= 7) OpenHelpDocument(kFirstHelpDocument + item);
       break;
     case 248:
-      if (item >= 1 && item <= 13) OpenCustomizeFormsWindow(item - 1);
+      if (item >= 1 && item <= 13) OpenCustomizeFormChooser(item - 1);
       break;
     case 241: case 242:
       if (item == 1 || item == 2) ImportCommand(item == 1 ? 19 : 20, 0, menu == 242);

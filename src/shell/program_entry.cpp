@@ -26,6 +26,8 @@
 #include "banking/transfer_money_window.h"
 #include "banking/undo_reconciliation_window.h"
 #include "forms/batch_layout_list.h"
+#include "forms/designer/customize_form_chooser.h"
+#include "forms/designer/save_form_as_window.h"
 #include "forms/form_field_table.h"
 #include "trade/credit_settlement_window.h"
 #include "trade/historical_documents.h"
@@ -402,6 +404,8 @@ void InitApplication() {
   RegisterCalendarPopupClass();
   RegisterBusinessCalendarWindow();
   RegisterAnalysisPeriodsWindow();
+  RegisterCustomizeFormChooser();
+  RegisterSaveFormAsWindow();
   RegisterCalculatorClass();
   RegisterCurrencyConversionClass();
   RegisterTransactionCurrencyDialogClass();
