@@ -1,15 +1,25 @@
-// The line and rectangle dialogs (element_dialogs.h).
+// The picture, line and rectangle dialogs (element_dialogs.h).
 #include "forms/designer/element_dialogs.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "core/failure.h"
 #include "core/intl_settings.h"
+#include "core/memory.h"
 #include "core/number_parse.h"
+#include "core/pictures.h"
 #include "core/toolbox_windows.h"
+#include "data/disk_space.h"
+#include "forms/designer/clipboard_dib.h"
+#include "forms/designer/picture_proportions.h"
+#include "services/packed_dib.h"
+#include "win/clipboard.h"
 #include "win/controls.h"
 #include "win/dialogs.h"
 #include "win/messagebox.h"
 #include "win/messages.h"
+#include "win/painting.h"
 #include "windows/dialog_manager.h"
 
 namespace {
@@ -25,16 +35,25 @@ constexpr int kHorizontal = 1056;
 constexpr int kVertical = 1057;
 constexpr int kFirstSize = 1065;
 constexpr int kLastSize = 1070;
+constexpr int kPictureSize = 1118;
+constexpr int kLoadPicture = 1034;
+constexpr int kPastePicture = 1033;
 constexpr int kHelpButton = 1028;
+constexpr int kPictureHelp = 20124;
 constexpr int kLineHelp = 20126;
 constexpr int kRectangleHelp = 20125;
 constexpr int kInchesString = 323;
 constexpr int kCentimetresString = 324;
+constexpr int kUnknownDisplayDepth = 24;
+
+enum class DialogKind { kPicture, kLine, kRectangle };
 
 struct FieldDialogRun {
+  DialogKind kind = DialogKind::kRectangle;
   ElementPropertyValues* values = nullptr;
   std::int32_t* lineSize = nullptr;
-  bool line = false;
+  std::vector<std::uint8_t>* picture = nullptr;
+  double ratio = 0;
 };
 
 // A field's text in display units; 0 when it does not parse.
@@ -43,6 +62,11 @@ double TypedValue(win::HWND dialog, int id) {
   win::GetDlgItemText(dialog, id, text, sizeof text);
   sys::CString typed = text;
   return ParseFractionNumber(typed, 3) != 0 ? ParsedNumberValue : 0;
+}
+
+TypedMeasurements TypedFields(win::HWND dialog) {
+  return {TypedValue(dialog, kTopEdit), TypedValue(dialog, kLeftEdit), TypedValue(dialog, kHeightEdit),
+          TypedValue(dialog, kWidthEdit)};
 }
 
 void ShowThousandths(win::HWND dialog, int id, double thousandths) {
@@ -56,7 +80,31 @@ double PageLimit() {
 }
 
 bool HorizontalChecked(win::HWND dialog, const FieldDialogRun& run) {
-  return run.line && win::IsDlgButtonChecked(dialog, kHorizontal) != 0;
+  return run.kind == DialogKind::kLine && win::IsDlgButtonChecked(dialog, kHorizontal) != 0;
+}
+
+std::int32_t DisplayDepth(win::HWND dialog) {
+  gdi::HDC screen = win::GetDC(dialog);
+  if (screen == nullptr) return kUnknownDisplayDepth;
+  const std::int32_t depth = gdi::GetDeviceCaps(screen, gdi::BITSPIXEL);
+  win::ReleaseDC(dialog, screen);
+  return depth > 0 ? depth : kUnknownDisplayDepth;
+}
+
+// The size the picture takes as a bitmap of the display; nothing shown for
+// a block that holds no picture.
+void ShowPictureSize(win::HWND dialog, const std::vector<std::uint8_t>& picture) {
+  PackedDibLayout layout;
+  if (!PackedDibLayoutOf(picture.data(), picture.size(), &layout)) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "%d KB", PictureKilobytes(layout.width, layout.height, DisplayDepth(dialog)));
+  win::SetDlgItemText(dialog, kPictureSize, text);
+}
+
+void EnablePaste(win::HWND dialog) {
+  const bool held = win::IsClipboardFormatAvailable(win::CF_DIB) != 0 ||
+                    win::IsClipboardFormatAvailable(win::CF_BITMAP) != 0;
+  if (win::HWND paste = win::GetDlgItem(dialog, kPastePicture)) win::EnableWindow(paste, held ? 1 : 0);
 }
 
 void Fill(win::HWND dialog, FieldDialogRun& run) {
@@ -64,7 +112,7 @@ void Fill(win::HWND dialog, FieldDialogRun& run) {
   win::SetDlgItemText(dialog, kTitle, v.title.c_str());
   const std::string unit = ElementDialogString(UsesMetric() != 0 ? kCentimetresString : kInchesString);
   for (int id = kFirstUnit; id <= kLastUnit; ++id) win::SetDlgItemText(dialog, id, unit.c_str());
-  if (run.line) {
+  if (run.kind == DialogKind::kLine) {
     const bool vertical = LineOpensVertical(v);
     if (!vertical) v.height = v.width;
     win::CheckRadioButton(dialog, kHorizontal, kVertical, vertical ? kVertical : kHorizontal);
@@ -73,30 +121,111 @@ void Fill(win::HWND dialog, FieldDialogRun& run) {
   ShowThousandths(dialog, kLeftEdit, v.left);
   ShowThousandths(dialog, kHeightEdit, v.height);
   ShowThousandths(dialog, kWidthEdit, v.width);
+  if (run.kind == DialogKind::kPicture) {
+    ShowPictureSize(dialog, *run.picture);
+    EnablePaste(dialog);
+    return;
+  }
   const int size = std::clamp(*run.lineSize, 1, kLastSize - kFirstSize + 1);
   win::CheckRadioButton(dialog, kFirstSize, kLastSize, kFirstSize + size - 1);
 }
 
-void KeepOnPage(win::HWND dialog, const FieldDialogRun& run, int id) {
-  const TypedMeasurements typed{TypedValue(dialog, kTopEdit), TypedValue(dialog, kLeftEdit),
-                                TypedValue(dialog, kHeightEdit), TypedValue(dialog, kWidthEdit)};
+// A picture's height or width changed by hand takes the other along.
+void KeepPictureShape(win::HWND dialog, FieldDialogRun& run, int id, double kept) {
+  ElementPropertyValues& v = *run.values;
+  const bool heightTyped = id == kHeightEdit;
+  const double stored = heightTyped ? v.height : v.width;
+  if (run.ratio == 0 || ParseMeasurement(kept) == stored) return;
+  const TypedMeasurements typed = TypedFields(dialog);
+  const ProportionalSize size =
+      KeepPictureProportions(v, typed.left, typed.top, kept, heightTyped, run.ratio, PageLimit());
+  const std::int32_t own = ParseMeasurement(size.typed);
+  const std::int32_t other = ParseMeasurement(size.other);
+  (heightTyped ? v.height : v.width) = own;
+  (heightTyped ? v.width : v.height) = other;
+  ShowThousandths(dialog, heightTyped ? kWidthEdit : kHeightEdit, other);
+  ShowThousandths(dialog, id, own);
+}
+
+void KeepOnPage(win::HWND dialog, FieldDialogRun& run, int id) {
   const auto field = static_cast<MeasurementField>(id - kTopEdit);
-  const double kept = KeepMeasurementOnPage(*run.values, typed, field, HorizontalChecked(dialog, run), PageLimit());
+  const double kept =
+      KeepMeasurementOnPage(*run.values, TypedFields(dialog), field, HorizontalChecked(dialog, run), PageLimit());
   ShowThousandths(dialog, id, ParseMeasurement(kept));
+  if (run.kind == DialogKind::kPicture && (id == kHeightEdit || id == kWidthEdit)) KeepPictureShape(dialog, run, id, kept);
+}
+
+// A new picture: its proportions, and the size fields fitted to them.
+void TakePicture(win::HWND dialog, FieldDialogRun& run, std::vector<std::uint8_t> picture) {
+  if (picture.empty()) return;
+  *run.picture = std::move(picture);
+  run.ratio = PictureRatioOf(*run.picture);
+  const TypedMeasurements t = TypedFields(dialog);
+  const std::int32_t left = ParseMeasurement(t.left), top = ParseMeasurement(t.top);
+  const AppRect typed{left, top, left + ParseMeasurement(std::max(0.0, t.width)),
+                      top + ParseMeasurement(std::max(0.0, t.height))};
+  const AppRect fitted = FitRectToPictureRatio(typed, run.ratio);
+  run.values->height = fitted.bottom - fitted.top;
+  run.values->width = fitted.right - fitted.left;
+  ShowThousandths(dialog, kHeightEdit, run.values->height);
+  ShowThousandths(dialog, kWidthEdit, run.values->width);
+}
+
+std::vector<std::uint8_t> ChosenPictureFile() {
+  void* block = ChoosePictureFileAsDIB();
+  ProgramFailureFlag = 0;
+  if (block == nullptr) return {};
+  const auto* bytes = static_cast<const std::uint8_t*>(block);
+  std::vector<std::uint8_t> dib = CopyPackedDib(bytes, static_cast<std::size_t>(GetHandleSize(block)));
+  DisposeHandle(block);
+  return dib;
+}
+
+std::vector<std::uint8_t> ClipboardPicture(win::HWND dialog) {
+  if (win::OpenClipboard(dialog) == 0) return {};
+  std::vector<std::uint8_t> dib;
+  if (win::IsClipboardFormatAvailable(win::CF_DIB) != 0) {
+    dib = CopyClipboardDib(static_cast<sys::HGLOBAL>(win::GetClipboardData(win::CF_DIB)));
+  } else if (win::IsClipboardFormatAvailable(win::CF_BITMAP) != 0) {
+    auto* bitmap = static_cast<gdi::HBITMAP>(win::GetClipboardData(win::CF_BITMAP));
+    auto* palette = static_cast<gdi::HPALETTE>(win::GetClipboardData(win::CF_PALETTE));
+    void* block = nullptr;
+    if (bitmap != nullptr && BitmapToDib(bitmap, palette, &block) && block != nullptr) {
+      dib = CopyPackedDib(static_cast<const std::uint8_t*>(block), static_cast<std::size_t>(GetHandleSize(block)));
+      DisposeHandle(block);
+    }
+  }
+  win::CloseClipboard();
+  return dib;
 }
 
 void TakeFields(win::HWND dialog, FieldDialogRun& run) {
   ElementPropertyValues& v = *run.values;
+  if (run.kind == DialogKind::kPicture) {
+    if (ParseMeasurement(TypedValue(dialog, kHeightEdit)) != v.height)
+      KeepOnPage(dialog, run, kHeightEdit);
+    else if (ParseMeasurement(TypedValue(dialog, kWidthEdit)) != v.width)
+      KeepOnPage(dialog, run, kWidthEdit);
+  }
   v.top = ParseMeasurement(TypedValue(dialog, kTopEdit));
   v.left = ParseMeasurement(TypedValue(dialog, kLeftEdit));
   v.height = ParseMeasurement(TypedValue(dialog, kHeightEdit));
   v.width = ParseMeasurement(TypedValue(dialog, kWidthEdit));
-  if (run.line) SetLineOrientation(&v, HorizontalChecked(dialog, run), v.height);
+  if (run.kind == DialogKind::kLine) SetLineOrientation(&v, HorizontalChecked(dialog, run), v.height);
+  if (run.kind == DialogKind::kPicture) return;
   for (int id = kFirstSize; id <= kLastSize; ++id) {
     if (win::IsDlgButtonChecked(dialog, id) != 0) {
       *run.lineSize = id - kFirstSize + 1;
       break;
     }
+  }
+}
+
+int HelpCommand(DialogKind kind) {
+  switch (kind) {
+    case DialogKind::kPicture: return kPictureHelp;
+    case DialogKind::kLine: return kLineHelp;
+    default: return kRectangleHelp;
   }
 }
 
@@ -117,6 +246,14 @@ std::intptr_t FieldDialogProc(win::HWND dialog, win::UINT message, win::WPARAM w
     case kTopEdit: case kLeftEdit: case kHeightEdit: case kWidthEdit:
       if (win::HIWORD(wParam) == win::EN_KILLFOCUS) KeepOnPage(dialog, *run, id);
       return 0;
+    case kLoadPicture:
+      TakePicture(dialog, *run, ChosenPictureFile());
+      ShowPictureSize(dialog, *run->picture);
+      return 1;
+    case kPastePicture:
+      TakePicture(dialog, *run, ClipboardPicture(dialog));
+      ShowPictureSize(dialog, *run->picture);
+      return 1;
     case win::IDOK:
       TakeFields(dialog, *run);
       win::EndDialog(dialog, win::IDOK);
@@ -125,40 +262,50 @@ std::intptr_t FieldDialogProc(win::HWND dialog, win::UINT message, win::WPARAM w
       win::EndDialog(dialog, win::IDCANCEL);
       return 1;
     case kHelpButton:
-      win::PostMessage(FrameWindow, win::WM_COMMAND, run->line ? kLineHelp : kRectangleHelp, 0);
+      win::PostMessage(FrameWindow, win::WM_COMMAND, HelpCommand(run->kind), 0);
       return 1;
     default: return 0;
   }
 }
 
-bool RunFieldDialog(std::int32_t templateId, win::HWND owner, ElementPropertyValues* values, std::int32_t* lineSize) {
-  FieldDialogRun run{values, lineSize, templateId == kLineDialogTemplate};
-  return RunProgramDialog(templateId, owner, FieldDialogProc, reinterpret_cast<win::LPARAM>(&run)) == win::IDOK;
+bool RunFieldDialog(std::int32_t templateId, win::HWND owner, FieldDialogRun* run) {
+  return RunProgramDialog(templateId, owner, FieldDialogProc, reinterpret_cast<win::LPARAM>(run)) == win::IDOK;
 }
 
 }  // namespace
 
 bool LineFieldDialog(win::HWND owner, ElementPropertyValues* values, std::int32_t* lineSize) {
-  return RunFieldDialog(kLineDialogTemplate, owner, values, lineSize);
+  FieldDialogRun run{DialogKind::kLine, values, lineSize};
+  return RunFieldDialog(kLineDialogTemplate, owner, &run);
 }
 
 bool RectangleFieldDialog(win::HWND owner, ElementPropertyValues* values, std::int32_t* lineSize) {
-  return RunFieldDialog(kRectangleDialogTemplate, owner, values, lineSize);
+  FieldDialogRun run{DialogKind::kRectangle, values, lineSize};
+  return RunFieldDialog(kRectangleDialogTemplate, owner, &run);
 }
 
-ElementEditResult EditLineOrRectangle(win::HWND owner, FormLayout* layout, std::int32_t index,
-                                      const FormElement& posted) {
+bool PictureFieldDialog(win::HWND owner, ElementPropertyValues* values, std::vector<std::uint8_t>* picture) {
+  std::vector<std::uint8_t> current = *picture;
+  FieldDialogRun run{DialogKind::kPicture, values, nullptr, &current};
+  if (!RunFieldDialog(kPictureDialogTemplate, owner, &run)) return false;
+  *picture = std::move(current);
+  return true;
+}
+
+ElementEditResult EditElementProperties(win::HWND owner, FormLayout* layout, std::int32_t index,
+                                        const FormElement& posted) {
   if (!ElementStillAt(*layout, index, posted)) return ElementEditResult::kDropped;
   const FormElement opened = layout->elements[static_cast<std::size_t>(index)];
   const std::uint32_t kind = FormElementKind(opened);
-  if (kind != kFormElementLine && kind != kFormElementRectangle) return ElementEditResult::kUnchanged;
   ElementPropertyValues values = ElementValuesOf(*layout, opened);
-  std::int32_t lineSize = opened.font;
-  const bool ok = kind == kFormElementLine ? LineFieldDialog(owner, &values, &lineSize)
-                                           : RectangleFieldDialog(owner, &values, &lineSize);
-  if (!ok) return ElementEditResult::kUnchanged;
   FormElement edited = opened;
+  std::int32_t lineSize = opened.font;
+  bool ok = false;
+  if (kind == kFormElementPicture) ok = PictureFieldDialog(owner, &values, &edited.picture);
+  else if (kind == kFormElementLine) ok = LineFieldDialog(owner, &values, &lineSize);
+  else if (kind == kFormElementRectangle) ok = RectangleFieldDialog(owner, &values, &lineSize);
+  if (!ok) return ElementEditResult::kUnchanged;
   edited.rect = ElementRectOf(values);
-  edited.font = static_cast<std::int16_t>(lineSize);
+  if (kind != kFormElementPicture) edited.font = static_cast<std::int16_t>(lineSize);
   return ApplyElementEdit(layout, index, opened, edited);
 }

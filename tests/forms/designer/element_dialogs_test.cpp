@@ -9,7 +9,10 @@
 #include "forms/designer/element_dialogs.h"
 #include "objects/posting_fixture.h"
 #include "win/headless.h"
+#include "win/clipboard.h"
 #include "win/input.h"
+#include "sys/global_memory.h"
+#include <cstring>
 
 namespace {
 
@@ -48,7 +51,7 @@ class ElementDialogsTest : public objectstest::ObjectsTest {
     win::headless::TypeText(text);
   }
   ElementEditResult Edit(std::int32_t index) {
-    return EditLineOrRectangle(nullptr, &layout_, index, layout_.elements[static_cast<std::size_t>(index)]);
+    return EditElementProperties(nullptr, &layout_, index, layout_.elements[static_cast<std::size_t>(index)]);
   }
   FormLayout layout_;
 };
@@ -92,8 +95,84 @@ TEST_F(ElementDialogsTest, AnElementGoneSinceThePostTakesNoDialog) {
   const FormElement posted = layout_.elements[0];
   layout_.elements.erase(layout_.elements.begin());
   const FormLayout before = layout_;
-  EXPECT_EQ(EditLineOrRectangle(nullptr, &layout_, 0, posted), ElementEditResult::kDropped);
-  EXPECT_EQ(EditLineOrRectangle(nullptr, &layout_, 1, posted), ElementEditResult::kDropped);
+  EXPECT_EQ(EditElementProperties(nullptr, &layout_, 0, posted), ElementEditResult::kDropped);
+  EXPECT_EQ(EditElementProperties(nullptr, &layout_, 1, posted), ElementEditResult::kDropped);
+  EXPECT_EQ(layout_, before);
+}
+
+// A 300 x 150 picture of 24 bits put on the clipboard as a DIB.
+void PutPictureOnClipboard() {
+  const std::int32_t width = 300, height = 150, row = (width * 3 + 3) / 4 * 4;
+  const std::size_t size = 40 + static_cast<std::size_t>(row) * height;
+  sys::HGLOBAL memory = sys::GlobalAlloc(sys::GHND, size);
+  auto* bytes = static_cast<std::uint8_t*>(sys::GlobalLock(memory));
+  const std::uint32_t headerSize = 40;
+  const std::int16_t planes = 1, bits = 24;
+  std::memcpy(bytes, &headerSize, 4);
+  std::memcpy(bytes + 4, &width, 4);
+  std::memcpy(bytes + 8, &height, 4);
+  std::memcpy(bytes + 12, &planes, 2);
+  std::memcpy(bytes + 14, &bits, 2);
+  sys::GlobalUnlock(memory);
+  ASSERT_TRUE(win::OpenClipboard(nullptr));
+  win::EmptyClipboard();
+  win::SetClipboardData(win::CF_DIB, memory);
+  win::CloseClipboard();
+}
+
+class PictureDialogTest : public ElementDialogsTest {
+ protected:
+  void SetUp() override {
+    ElementDialogsTest::SetUp();
+    FormElement picture;
+    SetFormElementKind(&picture, kFormElementPicture);
+    picture.rect = {1000, 1000, 3000, 3000};
+    layout_.elements = {picture};
+    PutPictureOnClipboard();
+  }
+};
+
+TEST_F(PictureDialogTest, APastedPictureKeepsItsProportionsFromTheTopLeft) {
+  Alt('P');
+  Alt('O');
+  ASSERT_EQ(Edit(0), ElementEditResult::kApplied);
+  const FormElement& e = layout_.elements[0];
+  EXPECT_EQ(e.rect.left, 1000);
+  EXPECT_EQ(e.rect.top, 1000);
+  EXPECT_EQ(e.rect.right, 3000) << "2.000 wide";
+  EXPECT_EQ(e.rect.bottom, 2000) << "1.000 high";
+  EXPECT_EQ(e.picture.size(), 40u + 900u * 150u);
+}
+
+TEST_F(PictureDialogTest, ATypedHeightTakesTheWidthAlongAndStaysOnThePage) {
+  struct Case {
+    std::int32_t left;
+    const char* height;
+    std::int32_t keptHeight, keptWidth;
+  } const cases[] = {{1000, "1.5", 1500, 3000}, {18500, "1", 750, 1500}};
+  for (const Case& c : cases) {
+    layout_.elements[0].rect = {c.left, 1000, c.left + 1000, 2000};
+    layout_.elements[0].picture.clear();
+    PutPictureOnClipboard();
+    Alt('P');
+    Alt('H');
+    ReplaceFocusedText(c.height);
+    win::headless::PressKey(win::VK_TAB);
+    win::headless::PressKey(win::VK_RETURN);
+    ASSERT_EQ(Edit(0), ElementEditResult::kApplied) << c.left;
+    const AppRect& r = layout_.elements[0].rect;
+    EXPECT_EQ(r.bottom - r.top, c.keptHeight) << c.left;
+    EXPECT_EQ(r.right - r.left, c.keptWidth) << c.left;
+    EXPECT_EQ(r.left, c.left);
+  }
+}
+
+TEST_F(PictureDialogTest, CancelAfterAPasteKeepsTheElementsOwnPicture) {
+  layout_.elements[0].picture = {1, 2, 3};
+  const FormLayout before = layout_;
+  Alt('P');
+  win::headless::PressKey(win::VK_ESCAPE);
+  EXPECT_EQ(Edit(0), ElementEditResult::kUnchanged);
   EXPECT_EQ(layout_, before);
 }
 
