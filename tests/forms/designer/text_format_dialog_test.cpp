@@ -5,24 +5,19 @@
 #include <gtest/gtest.h>
 
 #include "core/font_names.h"
-#include "core/port_text_style.h"
 #include "forms/designer/element_font.h"
+#include "forms/designer/modal_dialog_fixture.h"
 #include "forms/designer/text_format_dialog.h"
-#include "objects/posting_fixture.h"
-#include "win/headless.h"
 #include "win/dialogs.h"
 #include "win/focus.h"
-#include "win/input.h"
 #include "win/timers.h"
 
 namespace {
 
-class TextFormatDialogTest : public objectstest::ObjectsTest {
+class TextFormatDialogTest : public designertest::ModalDialogTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
-    win::headless::Reset();
-    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    ModalDialogTest::SetUp();
     SetFormElementKind(&field_, kFormElementData);
     field_.item = 1;
     field_.rect = {1000, 1000, 3000, 1200};
@@ -31,17 +26,6 @@ class TextFormatDialogTest : public objectstest::ObjectsTest {
     field_.fontStyle = kElementFontBold | kElementFontItalic;
     field_.flags |= kFormJustifyRight << 4;
     field_.textColour = 0x123456;
-  }
-  void TearDown() override {
-    DisposeAllPortRecords();
-    DisposeStandardFonts();
-    win::headless::Reset();
-    ObjectsTest::TearDown();
-  }
-  static void Alt(char key) {
-    win::headless::InjectKey(win::VK_MENU, true);
-    win::headless::PressKey(key);
-    win::headless::InjectKey(win::VK_MENU, false);
   }
   FormLayout layout_;
   FormElement field_;
