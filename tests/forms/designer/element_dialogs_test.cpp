@@ -1,27 +1,24 @@
-// The line and rectangle dialogs run as a person would use them: a line
-// turned vertical keeps its length, a top past the page is pulled back
-// when its field is left, a line size is chosen by its key, Cancel changes
-// nothing, and an element deleted after the dialog was asked for takes no
-// dialog at all.
+// The picture, line and rectangle dialogs run as a person would use them:
+// a line turned vertical keeps its length, a top past the page is pulled
+// back when its field is left, a line size is chosen by its key, Cancel
+// changes nothing, an element deleted after the dialog was asked for takes
+// no dialog at all, and a pasted picture keeps its proportions as its
+// height is typed.
 #include <gtest/gtest.h>
 
-#include "core/port_text_style.h"
-#include "forms/designer/element_dialogs.h"
-#include "objects/posting_fixture.h"
-#include "win/headless.h"
-#include "win/clipboard.h"
-#include "win/input.h"
-#include "sys/global_memory.h"
 #include <cstring>
+
+#include "forms/designer/element_dialogs.h"
+#include "forms/designer/modal_dialog_fixture.h"
+#include "sys/global_memory.h"
+#include "win/clipboard.h"
 
 namespace {
 
-class ElementDialogsTest : public objectstest::ObjectsTest {
+class ElementDialogsTest : public designertest::ModalDialogTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
-    win::headless::Reset();
-    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+    ModalDialogTest::SetUp();
     FormElement line;
     SetFormElementKind(&line, kFormElementLine);
     line.rect = {500, 1000, 3500, 1000};
@@ -32,23 +29,6 @@ class ElementDialogsTest : public objectstest::ObjectsTest {
     box.font = 2;
     layout_.form = {0, 0, 8500, 11000};
     layout_.elements = {line, box};
-  }
-  void TearDown() override {
-    DisposeAllPortRecords();
-    DisposeStandardFonts();
-    win::headless::Reset();
-    ObjectsTest::TearDown();
-  }
-  static void Alt(char key) {
-    win::headless::InjectKey(win::VK_MENU, true);
-    win::headless::PressKey(key);
-    win::headless::InjectKey(win::VK_MENU, false);
-  }
-  static void ReplaceFocusedText(const char* text) {
-    win::headless::InjectKey(win::VK_CONTROL, true);
-    win::headless::PressKey('A');
-    win::headless::InjectKey(win::VK_CONTROL, false);
-    win::headless::TypeText(text);
   }
   ElementEditResult Edit(std::int32_t index) {
     return EditElementProperties(nullptr, &layout_, index, layout_.elements[static_cast<std::size_t>(index)]);
