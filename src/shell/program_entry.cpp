@@ -27,6 +27,7 @@
 #include "banking/undo_reconciliation_window.h"
 #include "forms/batch_layout_list.h"
 #include "forms/form_field_table.h"
+#include "forms/form_preview_window.h"
 #include "trade/credit_settlement_window.h"
 #include "trade/historical_documents.h"
 #include "trade/sale_purchase_reversal.h"
@@ -441,6 +442,7 @@ void InitApplication() {
   RegisterSalesWindowClasses();
   InstallFormPrinting();
   InstallBatchLayoutList();
+  RegisterFormPreviewWindow();
   SetReceivedOrderRecalculator(SalePurchase_RecalculateReceivedOrder);
   RegisterItemWindowProcedures();
   RegisterItemsListProcedures();
