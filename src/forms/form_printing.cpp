@@ -501,6 +501,21 @@ bool FormPrint_Run(bool) {
   return printed && ProgramFailureFlag == 0;
 }
 
+bool FormPrint_RecordSample(std::int32_t formType, const FormLayout& layout) {
+  const std::vector<PaperSize> papers = LoadPaperSizeTable();
+  if (!IsLayoutPrintable(layout, papers)) {
+    AlertFromStringList(kPrintingList, kNoLayoutItem);
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  FormPdfJob job{formType, {0}, &layout, 1, LoadFormFieldIds(), true};
+  const bool preview = FormPrint_IsPreview();
+  FormPrint_SetPreview();
+  const bool recorded = PrintOnPaper(job, papers);
+  if (!preview) FormPrint_ClearPreview();
+  return recorded;
+}
+
 const PictureList& FormPreviewPages() { return State().previewPages; }
 
 void FormPreview_ForgetPages() { PictureList_KillAll(&State().previewPages); }

@@ -97,6 +97,11 @@ bool FormPrint_IsToPaper();
 // E-mail mode: the run belongs to the e-mail sending window.
 void FormPrint_SetEmailMode(bool on);
 
+// Records one form of the layout, filled with its sample texts, into the
+// preview pages (the designer's preview); false when the layout cannot be
+// printed or the paper question was cancelled.
+bool FormPrint_RecordSample(std::int32_t formType, const FormLayout& layout);
+
 // The pages a preview run recorded, and their disposal.
 struct PictureList;
 const PictureList& FormPreviewPages();

@@ -4,6 +4,7 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "forms/form_layout.h"
+#include "forms/form_preview_window.h"
 #include "forms/form_printing.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
@@ -65,6 +66,10 @@ sys::CString DefaultFormName(std::int32_t kind) {
 
 void PrintWindowSalePurchase(std::int32_t kind, bool) { SalePurchase_PrintStored(WindowRecord(kind)); }
 
+void SetUpPreview(std::int32_t formType, std::int32_t record) {
+  FormPreview_SetRequest(formType, record, kLayoutSourceUnchosen, 0, 1, 0, 0);
+}
+
 }  // namespace
 
 std::int32_t GetTransactionFormType(std::int32_t record) {
@@ -92,6 +97,7 @@ void InstallFormPrinting() {
   services.printFormForRecord = PrintForRecord;
   services.defaultFormName = DefaultFormName;
   services.printSalePurchase = PrintWindowSalePurchase;
+  services.setUpPreview = SetUpPreview;
   SetPrintMenuServices(services);
   RegisterKindProc(kPrintProcedureTable, kSalesKind, [](std::int32_t) { SalePurchase_PrintStored(WindowRecord(kSalesKind)); });
   RegisterKindProc(kPrintProcedureTable, kPurchasesKind,

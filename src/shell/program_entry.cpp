@@ -31,6 +31,7 @@
 #include "forms/designer/customize_form_chooser.h"
 #include "forms/designer/save_form_as_window.h"
 #include "forms/form_field_table.h"
+#include "forms/form_preview_window.h"
 #include "trade/credit_settlement_window.h"
 #include "trade/historical_documents.h"
 #include "trade/sale_purchase_reversal.h"
@@ -454,6 +455,7 @@ void InitApplication() {
   RegisterSalesWindowClasses();
   InstallFormPrinting();
   InstallBatchLayoutList();
+  RegisterFormPreviewWindow();
   SetReceivedOrderRecalculator(SalePurchase_RecalculateReceivedOrder);
   RegisterItemWindowProcedures();
   RegisterItemsListProcedures();
