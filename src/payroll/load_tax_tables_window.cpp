@@ -10,6 +10,7 @@
 #include "payroll/payroll_category_list_window.h"
 #include "payroll/payroll_information_window.h"
 #include "payroll/payroll_readiness.h"
+#include "payroll/pay_periods_window.h"
 #include "payroll/payroll_settings_window.h"
 #include "payroll/process_payroll_window.h"
 #include "payroll/tax_table_loading.h"
@@ -83,6 +84,7 @@ void RegisterPayrollWindows() {
   RegisterPayrollCategoryListProcedures();
   RegisterCategorySubListProcedures();
   RegisterProcessPayrollWindow();
+  RegisterPayPeriodsWindow();
   RegisterControllerClass(kPayrollSettingsKind, [](std::int32_t) -> WindowController* { return new PayrollSettingsWindow(); });
   RegisterKindProc(kOpenTable, kLoadTaxTablesKind, [](std::int32_t) { OpenPayrollWindowKind(kLoadTaxTablesKind, 0); });
   RegisterKindProc(kOpenWithTable, kLoadTaxTablesKind,

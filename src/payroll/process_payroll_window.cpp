@@ -19,10 +19,12 @@
 #include "objects/payroll_categories.h"
 #include "objects/record_lists.h"
 #include "payroll/pay_period_dates.h"
+#include "payroll/pay_periods_window.h"
 #include "payroll/pay_run_building.h"
 #include "payroll/pay_run_confirmation.h"
 #include "windows/class_factory.h"
 #include "windows/field_validation.h"
+#include "windows/event_queues.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -74,6 +76,8 @@ std::int32_t ProcessPayrollWindow::OnOpen() {
   if (ControllerWindowIndex() == -1) {
     run_ = PayRun{};
     step_ = 0;
+    periodPart_ = 1.0;
+    wholePeriods_ = 0.0;
     run_.payDate = run_.periodEnd = TodayDayNumber;
     run_.periodStart = PayPeriodStartDate(run_.runCode - 1, run_.periodEnd, 1);
     run_.cashAccount = GetLinkedAccount(kLinkedCash, 0);
@@ -136,10 +140,19 @@ void ProcessPayrollWindow::EnableChoices() {
   }
 }
 
+void ProcessPayrollWindow::SetPayPeriods(double part, double whole) {
+  if (step_ != 0) return;
+  periodPart_ = part;
+  wholePeriods_ = whole;
+  run_.payPeriods = part + whole;
+  Redraw();
+}
+
 void ProcessPayrollWindow::ChooseFrequency(std::int32_t code) {
   if (step_ != 0 || code < 1 || code > kRunEveryEmployee || code == run_.runCode) return;
   run_.runCode = code;
-  run_.payPeriods = 1.0;
+  run_.payPeriods = periodPart_ = 1.0;
+  wholePeriods_ = 0.0;
   if (code != kRunEveryEmployee) run_.periodStart = PayPeriodStartDate(code - 1, run_.periodEnd, 1);
   Redraw();
 }
@@ -181,7 +194,7 @@ sys::CString ProcessPayrollWindow::FieldText(std::int32_t fieldId) {
     case kRunPeriodEndField: return FormatDate(run_.periodEnd, 0);
     case kRunPeriodsField: {
       char text[32];
-      std::snprintf(text, sizeof text, "%.3g", run_.payPeriods);
+      std::snprintf(text, sizeof text, "%.3f", run_.payPeriods);
       return text;
     }
     case kRunNetField: return step_ == 0 ? sys::CString() : sys::CString(Amount(PayRunTotals_Net(run_.included)).c_str());
@@ -256,6 +269,10 @@ std::int32_t ProcessPayrollWindow::OnFieldHit(std::int32_t fieldIndex) {
 }
 
 std::int32_t ProcessPayrollWindow::OnItemHit(win::HWND control) {
+  if (GetControlId(control) == kRunPayPeriodsButton) {
+    if (step_ == 0) PostAppEvent(kOpenKindQueue, kPayPeriodsKind);
+    return 1;
+  }
   if (GetControlId(control) != kOkButtonId) return ListWindowController::OnItemHit(control);
   Next();
   return 1;

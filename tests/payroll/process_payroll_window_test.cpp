@@ -18,6 +18,7 @@
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
+#include "payroll/pay_periods_window.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll_window_fixture.h"
 #include "windows/window_table.h"
@@ -32,7 +33,10 @@ constexpr std::int16_t kPrefNoConfirmation = 1005;
 
 class ProcessPayrollWindowTest : public PayrollWindowTest {
  protected:
-  void RegisterProcedures() override { RegisterProcessPayrollWindow(); }
+  void RegisterProcedures() override {
+    RegisterProcessPayrollWindow();
+    RegisterPayPeriodsWindow();
+  }
   void SetUp() override {
     PayrollWindowTest::SetUp();
     today_ = TodayDayNumber;
@@ -162,6 +166,65 @@ TEST_F(ProcessPayrollWindowTest, APaycheckHandedBackReplacesItsLineAndANegatedId
     FreeTransaction(&none, &workingLines);
   }
   SetPayRunWorkingSource(nullptr);
+}
+
+TEST_F(ProcessPayrollWindowTest, ThePayPeriodsTakeAPartAndWholePeriodsWithinAYear) {
+  const struct {
+    const char* name;
+    std::int32_t frequency;
+    double part, whole;  // typed; a negative one is not typed
+    double partAfter, wholeAfter;
+    std::int16_t message;  // item of list 16275, 0 for none
+    bool valid;
+  } cases[] = {
+      {"half a period alone", 0, 0.5, 0, 0.5, 0, 0, true},
+      {"nothing at all is refused at OK", 0, 0, 0, 0, 0, 5, false},
+      {"53 weekly periods become 52", 0, -1, 53, 1, 52, 7, true},
+      {"25 twice-a-month periods become 24", 2, -1, 25, 1, 24, 7, true},
+      {"a part of 1.001 is refused and the old part kept", 3, 1.001, -1, 1, 0, 6, true},
+      {"a part of 1 with two whole periods", 1, 1, 2, 1, 2, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_test::Alerts().clear();
+    ParamText("", "", "", "");
+    PayPeriodNumbers n;
+    n.frequency = c.frequency;
+    if (c.part >= 0) PayPeriods_TakePart(&n, c.part);
+    if (c.whole >= 0) PayPeriods_TakeWhole(&n, c.whole);
+    const bool valid = PayPeriods_Valid(n);
+    EXPECT_DOUBLE_EQ(n.part, c.partAfter);
+    EXPECT_DOUBLE_EQ(n.whole, c.wholeAfter);
+    EXPECT_EQ(valid, c.valid);
+    const std::string shown = GetParamText(0).c_str();
+    if (c.message == 0) {
+      EXPECT_TRUE(window_test::Alerts().empty()) << shown;
+    } else {
+      EXPECT_EQ(window_test::Alerts().size(), 1u);
+      EXPECT_EQ(shown.substr(0, 10), std::string(GetIndString(16275, c.message).c_str()).substr(0, 10));
+    }
+  }
+  EXPECT_DOUBLE_EQ(PayPeriods_Shown({.part = 1.5, .whole = 60, .frequency = 3}).part, 1.0);
+  EXPECT_DOUBLE_EQ(PayPeriods_Shown({.part = 1.5, .whole = 60, .frequency = 3}).whole, 12.0);
+
+  Employee("Avery", 1, 52000);
+  auto* run = Open();
+  ASSERT_NE(run, nullptr);
+  PostAppEvent(kOpenKindQueue, kPayPeriodsKind);
+  Settle();
+  auto* periods = dynamic_cast<PayPeriodsWindow*>(GetKindController(kPayPeriodsKind));
+  ASSERT_NE(periods, nullptr);
+  ASSERT_NE(FindWindowSlot(kPayPeriodsKind), -1);
+  CurrentWindow = FindWindowSlot(kPayPeriodsKind);
+  EXPECT_DOUBLE_EQ(periods->Numbers().part, 1.0);
+  EXPECT_TRUE(periods->Confirm());
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kPayPeriodsKind), -1);
+  run->SetPayPeriods(0.5, 1);
+  CurrentWindow = FindWindowSlot(kProcessPayrollKind);
+  run->Next();
+  EXPECT_DOUBLE_EQ(run->Run().lines.at(0)->paycheck.payPeriods, 1.5);
+  EXPECT_EQ(std::string(run->FieldText(kRunNetField).c_str()), "1500.00") << "the salary of one and a half weeks";
 }
 
 TEST_F(ProcessPayrollWindowTest, TheFrequencyChosenPicksWhomTheRunPays) {
