@@ -61,9 +61,10 @@ struct MethodAccount {
 };
 
 MethodAccount RunAccountOf(const PayRun& run, std::int32_t method) {
-  if (method == kPayMethodCash) return {run.cashAccount, kLinkedCash, 5};
-  if (method == kPayMethodElectronic) return {run.electronicAccount, kLinkedElectronic, 7};
-  return {run.chequeAccount, kLinkedCheque, 6};
+  const std::int32_t account = PayRun_AccountOfMethod(run, method);
+  if (method == kPayMethodCash) return {account, kLinkedCash, 5};
+  if (method == kPayMethodElectronic) return {account, kLinkedElectronic, 7};
+  return {account, kLinkedCheque, 6};
 }
 
 double NetPay(const TransactionLine* lines) {
@@ -224,6 +225,12 @@ double* TotalOfCategory(PayRunTotals* totals, std::int32_t row) {
 }
 
 }  // namespace
+
+std::int32_t PayRun_AccountOfMethod(const PayRun& run, std::int32_t method) {
+  if (method == kPayMethodCash) return run.cashAccount;
+  if (method == kPayMethodElectronic) return run.electronicAccount;
+  return run.chequeAccount;
+}
 
 PayRunLine::~PayRunLine() {
   TransactionHeader* none = nullptr;

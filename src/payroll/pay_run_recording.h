@@ -66,6 +66,10 @@ struct PayRun {
   PayRunTotals included;
 };
 
+// The run's pay-from account of a pay method: cash for 0, electronic for
+// 2, the cheque account for any other.
+std::int32_t PayRun_AccountOfMethod(const PayRun& run, std::int32_t method);
+
 // Works the included totals out again from every included paycheck's
 // lines after line 0: wages; deductions with the contributions that behave
 // as deductions; taxes. Other lines are left out.
