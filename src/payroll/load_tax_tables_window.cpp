@@ -12,6 +12,7 @@
 #include "payroll/payroll_readiness.h"
 #include "payroll/pay_periods_window.h"
 #include "payroll/payroll_settings_window.h"
+#include "payroll/payroll_start_window.h"
 #include "payroll/process_payroll_window.h"
 #include "payroll/tax_table_loading.h"
 #include "windows/class_factory.h"
@@ -85,6 +86,7 @@ void RegisterPayrollWindows() {
   RegisterCategorySubListProcedures();
   RegisterProcessPayrollWindow();
   RegisterPayPeriodsWindow();
+  RegisterPayrollStartWindow();
   RegisterControllerClass(kPayrollSettingsKind, [](std::int32_t) -> WindowController* { return new PayrollSettingsWindow(); });
   RegisterKindProc(kOpenTable, kLoadTaxTablesKind, [](std::int32_t) { OpenPayrollWindowKind(kLoadTaxTablesKind, 0); });
   RegisterKindProc(kOpenWithTable, kLoadTaxTablesKind,

@@ -19,6 +19,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
 #include "payroll/pay_periods_window.h"
+#include "payroll/payroll_start_window.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll_window_fixture.h"
 #include "windows/window_table.h"
@@ -36,6 +37,7 @@ class ProcessPayrollWindowTest : public PayrollWindowTest {
   void RegisterProcedures() override {
     RegisterProcessPayrollWindow();
     RegisterPayPeriodsWindow();
+    RegisterPayrollStartWindow();
   }
   void SetUp() override {
     PayrollWindowTest::SetUp();
@@ -225,6 +227,44 @@ TEST_F(ProcessPayrollWindowTest, ThePayPeriodsTakeAPartAndWholePeriodsWithinAYea
   run->Next();
   EXPECT_DOUBLE_EQ(run->Run().lines.at(0)->paycheck.payPeriods, 1.5);
   EXPECT_EQ(std::string(run->FieldText(kRunNetField).c_str()), "1500.00") << "the salary of one and a half weeks";
+}
+
+TEST_F(ProcessPayrollWindowTest, TheStartPageKeepsItsBoxAndGoesOnToTheWindowAskedFor) {
+  Employee("Avery", 1, 52000);
+  const struct {
+    const char* name;
+    std::int32_t next;
+    int toggles;
+    std::int32_t opened;
+  } cases[] = {
+      {"ticked twice, shown as before; on to Process Payroll", 208, 2, 208},
+      {"ticked once, not shown again; on to the Timesheet", 221, 1, 221},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefNoPayrollStart, 0);
+    EndUpdate();
+    PayrollStart_SetNextKind(c.next);
+    PostAppEvent(kOpenKindQueue, kPayrollStartKind);
+    Settle();
+    auto* start = dynamic_cast<PayrollStartWindow*>(GetKindController(kPayrollStartKind));
+    ASSERT_NE(start, nullptr);
+    CurrentWindow = FindWindowSlot(kPayrollStartKind);
+    for (int i = 0; i < c.toggles; ++i) start->ToggleNotShown();
+    EXPECT_EQ(GetPreferenceFlag(kPrefNoPayrollStart), c.toggles % 2);
+    ClearAppEventQueues();
+    start->GoOn();
+    bool opens = false;
+    for (std::int32_t i = 0; i < CountAppEvents(kOpenKindQueue); ++i) {
+      opens = opens || GetAppEvent(kOpenKindQueue, i).first == c.opened;
+    }
+    EXPECT_TRUE(opens);
+    ClearAppEventQueues();
+    start->PostClose();
+    Settle();
+    EXPECT_EQ(FindWindowSlot(kPayrollStartKind), -1);
+  }
 }
 
 TEST_F(ProcessPayrollWindowTest, TheFrequencyChosenPicksWhomTheRunPays) {
