@@ -13,6 +13,7 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/company_record.h"
+#include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/date_text_fields.h"
 #include "objects/linked_accounts.h"
@@ -22,6 +23,7 @@
 #include "payroll/pay_periods_window.h"
 #include "payroll/pay_run_building.h"
 #include "payroll/pay_run_confirmation.h"
+#include "payroll/pay_run_selection.h"
 #include "windows/class_factory.h"
 #include "windows/field_validation.h"
 #include "windows/event_queues.h"
@@ -161,7 +163,8 @@ void ProcessPayrollWindow::Next() {
   if (CommitCurrentField(1) == 0) return;
   if (step_ == 0) {
     ProcessPayroll_SetOpenRun(&run_);
-    ProcessPayroll_BuildRun(&run_, true);
+    if (!SelectionPasses()) return;
+    ProcessPayroll_BuildRun(&run_, false);
     PayRunTotals_Recompute(&run_);
     step_ = 1;
     EnableChoices();
@@ -178,6 +181,18 @@ void ProcessPayrollWindow::Next() {
     return;
   }
   Redraw();
+}
+
+// Whom the run pays is checked inside an update; a file that cannot be
+// updated keeps the window at its first step.
+bool ProcessPayrollWindow::SelectionPasses() {
+  if (BeginUpdate() == 0) return false;
+  const std::int32_t code = ProcessPayroll_CheckSelection(&run_);
+  EndUpdate();
+  if (code == 0) return true;
+  ProcessPayroll_ShowSelectionMessage(run_, code);
+  BeginEditField(kRunPayDateField);
+  return false;
 }
 
 PayRunLine* ProcessPayrollWindow::LineOfEmployee(std::int32_t employee) {

@@ -65,6 +65,7 @@ class ProcessPayrollWindow : public ListWindowController {
   DayNumber* DateOfField(std::int32_t field);
   void Redraw();
   void ShowRunRows();
+  bool SelectionPasses();
   // The choices of whom to pay and when are changed only before Next.
   void EnableChoices();
   PayRun run_;

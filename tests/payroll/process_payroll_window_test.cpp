@@ -19,6 +19,8 @@
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
 #include "payroll/pay_periods_window.h"
+#include "payroll/pay_run_building.h"
+#include "payroll/pay_run_selection.h"
 #include "payroll/payroll_start_window.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll_window_fixture.h"
@@ -265,6 +267,49 @@ TEST_F(ProcessPayrollWindowTest, TheStartPageKeepsItsBoxAndGoesOnToTheWindowAske
     Settle();
     EXPECT_EQ(FindWindowSlot(kPayrollStartKind), -1);
   }
+}
+
+TEST_F(ProcessPayrollWindowTest, WhomTheRunPaysIsCheckedBeforeItsPaychecksAreBuilt) {
+  const std::int32_t weekly = Employee("Avery", 1, 52000);
+  const std::int32_t inactive = Employee("Blake", 4, 26000);
+  const std::int32_t older = Employee("Casey", 6, 26000);  // twice a year, from an older file
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, inactive, card::kRecordLength);
+  PutField<std::int16_t>(r, card::kInactive, 1);
+  ReleaseRecord(kRecordTypeCard, inactive);
+  EndUpdate();
+  const struct {
+    const char* name;
+    std::int32_t runCode;
+    std::int32_t employee;
+    DayNumber payDate;
+    std::int32_t code;
+  } cases[] = {
+      {"the weekly employees", 1, 0, DayNumberOf(kYear, 3, 15), 0},
+      {"the one weekly employee", 1, weekly, DayNumberOf(kYear, 3, 15), 0},
+      {"nobody paid twice a month", 3, 0, DayNumberOf(kYear, 3, 15), 2},
+      {"nobody monthly but the inactive one", 4, 0, DayNumberOf(kYear, 3, 15), 2},
+      {"an inactive employee alone", 4, inactive, DayNumberOf(kYear, 3, 15), 9},
+      {"a pay frequency the tax tables do not know", kRunEveryEmployee, 0, DayNumberOf(kYear, 3, 15), 8},
+      {"a payment date in another payroll year", 1, 0, DayNumberOf(kYear + 1, 3, 15), 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PayRun run;
+    run.runCode = c.runCode;
+    run.employee = c.employee;
+    run.payDate = c.payDate;
+    ProcessPayroll_SetOpenRun(&run);
+    window_test::Alerts().clear();
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t code = ProcessPayroll_CheckSelection(&run);
+    EndUpdate();
+    EXPECT_EQ(code, c.code);
+    ProcessPayroll_ShowSelectionMessage(run, code);
+    EXPECT_EQ(window_test::Alerts().size(), c.code == 0 ? 0u : 1u);
+    ProcessPayroll_SetOpenRun(nullptr);
+  }
+  EXPECT_NE(older, 0);
 }
 
 TEST_F(ProcessPayrollWindowTest, TheFrequencyChosenPicksWhomTheRunPays) {
