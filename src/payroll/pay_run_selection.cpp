@@ -8,6 +8,8 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "payroll/paycheck_checks.h"
+#include "timebilling/activity_slip_record.h"
+#include "windows/posted_commands.h"
 
 namespace {
 
@@ -15,6 +17,10 @@ constexpr std::int16_t kRunMessages = 16200;
 constexpr std::int16_t kFrequencyNames = 16201;
 constexpr std::int32_t kCheckMode = 0;
 constexpr std::int16_t kPayDateAlert = 7050;
+constexpr std::int32_t kEntryStatusField = 16824;
+constexpr std::uint32_t kEntryChosen = 1;
+constexpr std::uint32_t kEntryTaken = 2;
+constexpr std::int32_t kSlipWindowKind = 156;
 
 struct CardFacts {
   bool found = false;
@@ -83,4 +89,24 @@ void ProcessPayroll_ShowSelectionMessage(const PayRun& run, std::int32_t code) {
     case 13: AlertListStringParams(kRunMessages, 136, frequency.c_str(), "", "", ""); return;
     default: return;
   }
+}
+
+void ProcessPayroll_TakeChosenTimeEntries() {
+  BuildRecordList(kPayRunTimeEntries);
+  bool changed = false;
+  for (std::int32_t i = 0; i < RecordListCount(kPayRunTimeEntries); ++i) {
+    const std::int32_t id = RecordListBlock(kPayRunTimeEntries)[i];
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
+    if (r == nullptr) continue;
+    const std::uint32_t flags = GetField<std::uint32_t>(r, activity_slip::kPayrollFlags);
+    if ((flags & activity_slip::kPayrollStatusMask) == kEntryChosen) {
+      PutField<std::uint32_t>(r, activity_slip::kPayrollFlags, (flags & ~activity_slip::kPayrollStatusMask) | kEntryTaken);
+      MarkRecordChanged(kEntryStatusField, id);
+      changed = true;
+    }
+    ReleaseRecord(kRecordTypeActivitySlip, id);
+  }
+  if (!changed) return;
+  PostRefreshWindowsOfKind(kSlipWindowKind);
+  PostRefreshAndRecord(kPayRunTimeEntries, true);
 }

@@ -16,3 +16,8 @@
 std::int32_t ProcessPayroll_CheckSelection(PayRun* run);
 // The message of a code of the check.
 void ProcessPayroll_ShowSelectionMessage(const PayRun& run, std::int32_t code);
+
+// The run's timesheet entries chosen for it (status 1) are taken into it
+// (status 2), inside the caller's update; the windows showing entries are
+// told when any changed.
+void ProcessPayroll_TakeChosenTimeEntries();

@@ -183,11 +183,13 @@ void ProcessPayrollWindow::Next() {
   Redraw();
 }
 
-// Whom the run pays is checked inside an update; a file that cannot be
-// updated keeps the window at its first step.
+// Whom the run pays is checked inside an update, which takes the chosen
+// time entries into the run; a file that cannot be updated keeps the
+// window at its first step.
 bool ProcessPayrollWindow::SelectionPasses() {
   if (BeginUpdate() == 0) return false;
   const std::int32_t code = ProcessPayroll_CheckSelection(&run_);
+  if (code == 0) ProcessPayroll_TakeChosenTimeEntries();
   EndUpdate();
   if (code == 0) return true;
   ProcessPayroll_ShowSelectionMessage(run_, code);

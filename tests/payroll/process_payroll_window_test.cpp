@@ -22,6 +22,7 @@
 #include "payroll/pay_run_building.h"
 #include "payroll/pay_run_selection.h"
 #include "payroll/payroll_start_window.h"
+#include "timebilling/activity_slip_record.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll_window_fixture.h"
 #include "windows/window_table.h"
@@ -310,6 +311,40 @@ TEST_F(ProcessPayrollWindowTest, WhomTheRunPaysIsCheckedBeforeItsPaychecksAreBui
     ProcessPayroll_SetOpenRun(nullptr);
   }
   EXPECT_NE(older, 0);
+}
+
+TEST_F(ProcessPayrollWindowTest, NextTakesTheChosenTimeEntriesIntoTheRun) {
+  const std::int32_t avery = Employee("Avery", 1, 52000);
+  auto slip = [&](std::uint32_t status, DayNumber date) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeActivitySlip, activity_slip::kKindTimesheetEntry, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
+    PutField<std::int32_t>(r, activity_slip::kEmployee, avery);
+    PutField<std::int32_t>(r, activity_slip::kPayrollCategory, salary_);
+    PutField<DayNumber>(r, activity_slip::kDate, date);
+    PutField<std::uint32_t>(r, activity_slip::kPayrollFlags, status);
+    ReleaseRecord(kRecordTypeActivitySlip, id);
+    EndUpdate();
+    return id;
+  };
+  const struct {
+    std::int32_t slip;
+    std::uint32_t after;
+  } slips[] = {
+      {slip(1, DayNumberOf(kYear, 3, 14)), 2},  // chosen: taken into the run
+      {slip(0, DayNumberOf(kYear, 3, 14)), 0},  // open: left
+      {slip(1, DayNumberOf(kYear, 3, 1)), 1},   // before the period: left
+  };
+  auto* window = Open();
+  ASSERT_NE(window, nullptr);
+  window->Next();
+  ASSERT_EQ(window->Step(), 1);
+  for (const auto& s : slips) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, s.slip, activity_slip::kSize);
+    EXPECT_EQ(GetField<std::uint32_t>(r, activity_slip::kPayrollFlags) & 0xF, s.after) << s.slip;
+    ReleaseRecord(kRecordTypeActivitySlip, s.slip);
+  }
 }
 
 TEST_F(ProcessPayrollWindowTest, TheFrequencyChosenPicksWhomTheRunPays) {
