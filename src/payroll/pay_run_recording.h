@@ -121,6 +121,12 @@ PayRunWorkingPaycheck PayRun_WorkingPaycheck();
 // -1 for an index with no paycheck.
 std::int32_t ProcessPayroll_EditLine(PayRun* run, std::int32_t index);
 
+// The run's time entries still taken into it (status 2) are open again:
+// after recording, those no recorded paycheck paid; when the run is given
+// up, all. The timesheet rows are told when any changed. Inside the
+// caller's update.
+void ProcessPayroll_ReopenTakenTimeEntries();
+
 // Takes an employee out of the run: the entry and the record list entry.
 void ProcessPayroll_RemoveEmployee(PayRun* run, std::int32_t index);
 

@@ -108,6 +108,10 @@ std::int32_t ProcessPayrollWindow::OnOpenWithRecord(std::int32_t employee, std::
 }
 
 std::int32_t ProcessPayrollWindow::OnClose() {
+  if (step_ == 1 && BeginUpdate() != 0) {
+    ProcessPayroll_ReopenTakenTimeEntries();
+    EndUpdate();
+  }
   ProcessPayroll_SetOpenRun(nullptr);
   run_.lines.clear();
   for (const std::int16_t n : {kPayRunEmployees, kPayRunTimeEntries, kPayRunIncluded}) FreeRecordList(n);

@@ -340,11 +340,17 @@ TEST_F(ProcessPayrollWindowTest, NextTakesTheChosenTimeEntriesIntoTheRun) {
   ASSERT_NE(window, nullptr);
   window->Next();
   ASSERT_EQ(window->Step(), 1);
-  for (const auto& s : slips) {
-    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, s.slip, activity_slip::kSize);
-    EXPECT_EQ(GetField<std::uint32_t>(r, activity_slip::kPayrollFlags) & 0xF, s.after) << s.slip;
-    ReleaseRecord(kRecordTypeActivitySlip, s.slip);
-  }
+  auto status = [](std::int32_t id) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
+    const std::uint32_t value = GetField<std::uint32_t>(r, activity_slip::kPayrollFlags) & 0xF;
+    ReleaseRecord(kRecordTypeActivitySlip, id);
+    return value;
+  };
+  for (const auto& s : slips) EXPECT_EQ(status(s.slip), s.after) << s.slip;
+  window->PostClose();
+  Settle();
+  ASSERT_EQ(FindWindowSlot(kProcessPayrollKind), -1);
+  EXPECT_EQ(status(slips[0].slip), 0u) << "a run given up leaves its entries open";
 }
 
 TEST_F(ProcessPayrollWindowTest, TheFrequencyChosenPicksWhomTheRunPays) {
