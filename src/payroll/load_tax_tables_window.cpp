@@ -12,7 +12,9 @@
 #include "payroll/payroll_category_list_window.h"
 #include "payroll/payroll_information_window.h"
 #include "payroll/payroll_readiness.h"
+#include "payroll/pay_periods_window.h"
 #include "payroll/payroll_settings_window.h"
+#include "payroll/payroll_start_window.h"
 #include "payroll/process_payroll_window.h"
 #include "payroll/tax_table_loading.h"
 #include "windows/class_factory.h"
@@ -87,6 +89,8 @@ void RegisterPayrollWindows() {
   RegisterProcessPayrollWindow();
   RegisterPayEmployeeClass();
   RegisterPayLiabilitiesClass();
+  RegisterPayPeriodsWindow();
+  RegisterPayrollStartWindow();
   RegisterControllerClass(kPayrollSettingsKind, [](std::int32_t) -> WindowController* { return new PayrollSettingsWindow(); });
   RegisterKindProc(kOpenTable, kLoadTaxTablesKind, [](std::int32_t) { OpenPayrollWindowKind(kLoadTaxTablesKind, 0); });
   RegisterKindProc(kOpenWithTable, kLoadTaxTablesKind,

@@ -27,7 +27,6 @@ constexpr std::int16_t kPrefTimesheets = 1011;
 constexpr std::int32_t kRecalculateFromWages = 39;
 constexpr std::uint32_t kNotFromTimesheets = 1u << 21;
 constexpr std::uint32_t kPayMethodMask = 3;
-constexpr std::int32_t kPayMethodCash = 0;
 // Timesheet entry statuses: chosen for the run, taken into it.
 constexpr std::int32_t kEntryChosen = 1;
 constexpr std::int32_t kEntryTaken = 2;
@@ -59,12 +58,6 @@ bool PaidFromTimesheets(const EmployeeCard& e) {
 
 std::int32_t PayMethodOf(const EmployeeCard& e) {
   return static_cast<std::int32_t>((e.flags >> card::kPaymentKindShift) & kPayMethodMask);
-}
-
-std::int32_t RunAccountOfMethod(const PayRun& run, std::int32_t method) {
-  if (method == kPayMethodCash) return run.cashAccount;
-  if (method == kPayMethodElectronic) return run.electronicAccount;
-  return run.chequeAccount;
 }
 
 struct TimeEntry {
@@ -197,7 +190,7 @@ std::unique_ptr<PayRunLine> BuildPaycheck(const PayRun& run, std::int32_t employ
   p.periodEnd = run.periodEnd;
   const bool fromTimesheets = PaidFromTimesheets(card);
   p.payMethod = PayMethodOf(card);
-  p.payFromAccount = RunAccountOfMethod(run, p.payMethod);
+  p.payFromAccount = PayRun_AccountOfMethod(run, p.payMethod);
   p.deliveryStatus = card.delivery;
   const std::vector<std::int32_t> entries = PaycheckLineEntries(employee);
   PaycheckModel_BeginLines(p, &line->lines, entries, fromTimesheets);

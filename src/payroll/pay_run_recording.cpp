@@ -61,9 +61,10 @@ struct MethodAccount {
 };
 
 MethodAccount RunAccountOf(const PayRun& run, std::int32_t method) {
-  if (method == kPayMethodCash) return {run.cashAccount, kLinkedCash, 5};
-  if (method == kPayMethodElectronic) return {run.electronicAccount, kLinkedElectronic, 7};
-  return {run.chequeAccount, kLinkedCheque, 6};
+  const std::int32_t account = PayRun_AccountOfMethod(run, method);
+  if (method == kPayMethodCash) return {account, kLinkedCash, 5};
+  if (method == kPayMethodElectronic) return {account, kLinkedElectronic, 7};
+  return {account, kLinkedCheque, 6};
 }
 
 double NetPay(const TransactionLine* lines) {
@@ -170,26 +171,6 @@ bool CheckIncludedLines(PayRun* run) {
   return true;
 }
 
-// Time entries taken into the run that no recorded paycheck paid are open
-// again; the timesheet rows are told when any changed.
-void ReopenUnpaidTimeEntries() {
-  bool changed = false;
-  const std::int32_t count = IsRecordListBuilt(kPayRunTimeEntries) ? RecordListCount(kPayRunTimeEntries) : 0;
-  for (std::int32_t i = 0; i < count; ++i) {
-    const std::int32_t id = RecordListBlock(kPayRunTimeEntries)[i];
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
-    if (r == nullptr) continue;
-    const std::uint32_t flags = GetField<std::uint32_t>(r, activity_slip::kPayrollFlags);
-    if ((flags & activity_slip::kPayrollStatusMask) == kTimeEntryTaken) {
-      PutField<std::uint32_t>(r, activity_slip::kPayrollFlags, (flags & ~activity_slip::kPayrollStatusMask) | kTimeEntryOpen);
-      MarkRecordChanged(kTimeEntryFieldStatus, id);
-      changed = true;
-    }
-    ReleaseRecord(kRecordTypeActivitySlip, id);
-  }
-  if (changed) PostRefreshAndRecord(kPayRunTimesheetRows, true);
-}
-
 // A paycheck without a reference takes its account's next free number; a
 // new paycheck's reference becomes the account's cheque number.
 void NumberCheque(PaycheckModel& paycheck) {
@@ -224,6 +205,12 @@ double* TotalOfCategory(PayRunTotals* totals, std::int32_t row) {
 }
 
 }  // namespace
+
+std::int32_t PayRun_AccountOfMethod(const PayRun& run, std::int32_t method) {
+  if (method == kPayMethodCash) return run.cashAccount;
+  if (method == kPayMethodElectronic) return run.electronicAccount;
+  return run.chequeAccount;
+}
 
 PayRunLine::~PayRunLine() {
   TransactionHeader* none = nullptr;
@@ -265,7 +252,7 @@ std::int32_t ProcessPayroll_RecordRun(PayRun* run) {
     PaycheckModel_AfterRecord(paycheck, true);
     ++recorded;
   }
-  ReopenUnpaidTimeEntries();
+  ProcessPayroll_ReopenTakenTimeEntries();
   EndUpdate();
   return recorded;
 }
@@ -285,6 +272,24 @@ void PayRunTotals_Recompute(PayRun* run) {
 
 double PayRunTotals_Net(const PayRunTotals& totals) {
   return RoundToDecimals(2, totals.taxes + totals.deductions + totals.wages);
+}
+
+void ProcessPayroll_ReopenTakenTimeEntries() {
+  bool changed = false;
+  const std::int32_t count = IsRecordListBuilt(kPayRunTimeEntries) ? RecordListCount(kPayRunTimeEntries) : 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t id = RecordListBlock(kPayRunTimeEntries)[i];
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
+    if (r == nullptr) continue;
+    const std::uint32_t flags = GetField<std::uint32_t>(r, activity_slip::kPayrollFlags);
+    if ((flags & activity_slip::kPayrollStatusMask) == kTimeEntryTaken) {
+      PutField<std::uint32_t>(r, activity_slip::kPayrollFlags, (flags & ~activity_slip::kPayrollStatusMask) | kTimeEntryOpen);
+      MarkRecordChanged(kTimeEntryFieldStatus, id);
+      changed = true;
+    }
+    ReleaseRecord(kRecordTypeActivitySlip, id);
+  }
+  if (changed) PostRefreshAndRecord(kPayRunTimesheetRows, true);
 }
 
 void SetPayRunLineHandOff(PayRunLineHandOff handOff) { lineHandOff = handOff; }

@@ -66,6 +66,10 @@ struct PayRun {
   PayRunTotals included;
 };
 
+// The run's pay-from account of a pay method: cash for 0, electronic for
+// 2, the cheque account for any other.
+std::int32_t PayRun_AccountOfMethod(const PayRun& run, std::int32_t method);
+
 // Works the included totals out again from every included paycheck's
 // lines after line 0: wages; deductions with the contributions that behave
 // as deductions; taxes. Other lines are left out.
@@ -116,6 +120,12 @@ PayRunWorkingPaycheck PayRun_WorkingPaycheck();
 // pay settings changed (taken out). Gives the code, 0 when handed over,
 // -1 for an index with no paycheck.
 std::int32_t ProcessPayroll_EditLine(PayRun* run, std::int32_t index);
+
+// The run's time entries still taken into it (status 2) are open again:
+// after recording, those no recorded paycheck paid; when the run is given
+// up, all. The timesheet rows are told when any changed. Inside the
+// caller's update.
+void ProcessPayroll_ReopenTakenTimeEntries();
 
 // Takes an employee out of the run: the entry and the record list entry.
 void ProcessPayroll_RemoveEmployee(PayRun* run, std::int32_t index);

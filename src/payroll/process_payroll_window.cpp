@@ -13,16 +13,20 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/company_record.h"
+#include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/date_text_fields.h"
 #include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_lists.h"
 #include "payroll/pay_period_dates.h"
+#include "payroll/pay_periods_window.h"
 #include "payroll/pay_run_building.h"
 #include "payroll/pay_run_confirmation.h"
+#include "payroll/pay_run_selection.h"
 #include "windows/class_factory.h"
 #include "windows/field_validation.h"
+#include "windows/event_queues.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -74,6 +78,8 @@ std::int32_t ProcessPayrollWindow::OnOpen() {
   if (ControllerWindowIndex() == -1) {
     run_ = PayRun{};
     step_ = 0;
+    periodPart_ = 1.0;
+    wholePeriods_ = 0.0;
     run_.payDate = run_.periodEnd = TodayDayNumber;
     run_.periodStart = PayPeriodStartDate(run_.runCode - 1, run_.periodEnd, 1);
     run_.cashAccount = GetLinkedAccount(kLinkedCash, 0);
@@ -102,6 +108,10 @@ std::int32_t ProcessPayrollWindow::OnOpenWithRecord(std::int32_t employee, std::
 }
 
 std::int32_t ProcessPayrollWindow::OnClose() {
+  if (step_ == 1 && BeginUpdate() != 0) {
+    ProcessPayroll_ReopenTakenTimeEntries();
+    EndUpdate();
+  }
   ProcessPayroll_SetOpenRun(nullptr);
   run_.lines.clear();
   for (const std::int16_t n : {kPayRunEmployees, kPayRunTimeEntries, kPayRunIncluded}) FreeRecordList(n);
@@ -136,10 +146,19 @@ void ProcessPayrollWindow::EnableChoices() {
   }
 }
 
+void ProcessPayrollWindow::SetPayPeriods(double part, double whole) {
+  if (step_ != 0) return;
+  periodPart_ = part;
+  wholePeriods_ = whole;
+  run_.payPeriods = part + whole;
+  Redraw();
+}
+
 void ProcessPayrollWindow::ChooseFrequency(std::int32_t code) {
   if (step_ != 0 || code < 1 || code > kRunEveryEmployee || code == run_.runCode) return;
   run_.runCode = code;
-  run_.payPeriods = 1.0;
+  run_.payPeriods = periodPart_ = 1.0;
+  wholePeriods_ = 0.0;
   if (code != kRunEveryEmployee) run_.periodStart = PayPeriodStartDate(code - 1, run_.periodEnd, 1);
   Redraw();
 }
@@ -148,7 +167,8 @@ void ProcessPayrollWindow::Next() {
   if (CommitCurrentField(1) == 0) return;
   if (step_ == 0) {
     ProcessPayroll_SetOpenRun(&run_);
-    ProcessPayroll_BuildRun(&run_, true);
+    if (!SelectionPasses()) return;
+    ProcessPayroll_BuildRun(&run_, false);
     PayRunTotals_Recompute(&run_);
     step_ = 1;
     EnableChoices();
@@ -167,6 +187,20 @@ void ProcessPayrollWindow::Next() {
   Redraw();
 }
 
+// Whom the run pays is checked inside an update, which takes the chosen
+// time entries into the run; a file that cannot be updated keeps the
+// window at its first step.
+bool ProcessPayrollWindow::SelectionPasses() {
+  if (BeginUpdate() == 0) return false;
+  const std::int32_t code = ProcessPayroll_CheckSelection(&run_);
+  if (code == 0) ProcessPayroll_TakeChosenTimeEntries();
+  EndUpdate();
+  if (code == 0) return true;
+  ProcessPayroll_ShowSelectionMessage(run_, code);
+  BeginEditField(kRunPayDateField);
+  return false;
+}
+
 PayRunLine* ProcessPayrollWindow::LineOfEmployee(std::int32_t employee) {
   const std::int32_t index = FindInRecordList(employee, kPayRunEmployees);
   if (index < 0 || index >= static_cast<std::int32_t>(run_.lines.size())) return nullptr;
@@ -181,7 +215,7 @@ sys::CString ProcessPayrollWindow::FieldText(std::int32_t fieldId) {
     case kRunPeriodEndField: return FormatDate(run_.periodEnd, 0);
     case kRunPeriodsField: {
       char text[32];
-      std::snprintf(text, sizeof text, "%.3g", run_.payPeriods);
+      std::snprintf(text, sizeof text, "%.3f", run_.payPeriods);
       return text;
     }
     case kRunNetField: return step_ == 0 ? sys::CString() : sys::CString(Amount(PayRunTotals_Net(run_.included)).c_str());
@@ -256,6 +290,10 @@ std::int32_t ProcessPayrollWindow::OnFieldHit(std::int32_t fieldIndex) {
 }
 
 std::int32_t ProcessPayrollWindow::OnItemHit(win::HWND control) {
+  if (GetControlId(control) == kRunPayPeriodsButton) {
+    if (step_ == 0) PostAppEvent(kOpenKindQueue, kPayPeriodsKind);
+    return 1;
+  }
   if (GetControlId(control) != kOkButtonId) return ListWindowController::OnItemHit(control);
   Next();
   return 1;

@@ -6,7 +6,8 @@
 // and net pay 4005 of each), opening a row hands its paycheck to the Pay
 // Employee window; Next again records the ticked paychecks and shows what
 // was paid by each pay method, and a last Next closes. Field 106 says what
-// the step asks, 310 the net pay of the ticked paychecks.
+// the step asks, 310 the net pay of the ticked paychecks; button 48 opens
+// the pay periods window.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ constexpr std::int32_t kRunPeriodEndField = 104;
 constexpr std::int32_t kRunPeriodsField = 105;
 constexpr std::int32_t kRunStepField = 106;
 constexpr std::int32_t kRunNetField = 310;
+constexpr std::int32_t kRunPayPeriodsButton = 48;
 
 class ProcessPayrollWindow : public ListWindowController {
  public:
@@ -52,16 +54,24 @@ class ProcessPayrollWindow : public ListWindowController {
   // Next: builds the run, records it, or closes.
   void Next();
   void ChooseFrequency(std::int32_t code);
+  // The run's pay periods: a part of one and whole ones, the run paying
+  // their sum; set by the pay periods window.
+  double PeriodPart() const { return periodPart_; }
+  double WholePeriods() const { return wholePeriods_; }
+  void SetPayPeriods(double part, double whole);
 
  private:
   PayRunLine* LineOfEmployee(std::int32_t employee);
   DayNumber* DateOfField(std::int32_t field);
   void Redraw();
   void ShowRunRows();
+  bool SelectionPasses();
   // The choices of whom to pay and when are changed only before Next.
   void EnableChoices();
   PayRun run_;
   std::int32_t step_ = 0;
+  double periodPart_ = 1.0;
+  double wholePeriods_ = 0.0;
 };
 
 void RegisterProcessPayrollWindow();

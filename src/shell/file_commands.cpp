@@ -28,6 +28,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/window_kinds.h"
+#include "payroll/payroll_start_window.h"
 #include "reports/list/report_list_window.h"
 #include "services/restore_command.h"
 #include "services/spell_engine.h"
@@ -298,7 +299,7 @@ void TimesheetCommand() {
   if (GetPreferenceFlag(kTimesheetPreference) != 0 || FindWindowSlot(208) >= 0 || FindWindowSlot(kTimesheetKind) >= 0) {
     OpenKindWindow(kTimesheetKind);
   } else {
-    StartSelections.payrollNextKind = kTimesheetKind;
+    PayrollStart_SetNextKind(kTimesheetKind);
     PostAppEvent(kOpenKindQueue, kPayrollSetupKind);
   }
 }

@@ -24,6 +24,7 @@
 #include "objects/window_kinds.h"
 #include "payroll/payroll_category_list_window.h"
 #include "payroll/payroll_readiness.h"
+#include "payroll/payroll_start_window.h"
 #include "reports/list/recent_reports_menu.h"
 #include "trade/register_actions.h"
 #include "trade/register_window.h"
@@ -492,7 +493,7 @@ void PayrollCommand(std::int32_t item) {
     case 4:
       if (!CheckEmployeesExist(true)) return;
       if (GetPreferenceFlag(1024) == 0 && !IsKindOpenAny({208, 221})) {
-        StartSelections.payrollNextKind = 208;
+        PayrollStart_SetNextKind(208);
         PostAppEvent(kOpenKindQueue, kPayrollSetupKind);
       } else {
         PostAppEvent(kOpenKindQueue, 208);

@@ -25,7 +25,6 @@ struct WindowStartSelections {
   std::int32_t importSubKind = 0;
   std::int32_t importVariant = 0;
   std::int32_t pendingInventoryCommand = 0;
-  std::int32_t payrollNextKind = 0;
   std::int32_t customListGroup = 0;
   std::int32_t reopenAfterBackupKind = -1;
 };

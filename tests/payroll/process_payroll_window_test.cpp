@@ -18,6 +18,11 @@
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
+#include "payroll/pay_periods_window.h"
+#include "payroll/pay_run_building.h"
+#include "payroll/pay_run_selection.h"
+#include "payroll/payroll_start_window.h"
+#include "timebilling/activity_slip_record.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll_window_fixture.h"
 #include "windows/window_table.h"
@@ -32,7 +37,11 @@ constexpr std::int16_t kPrefNoConfirmation = 1005;
 
 class ProcessPayrollWindowTest : public PayrollWindowTest {
  protected:
-  void RegisterProcedures() override { RegisterProcessPayrollWindow(); }
+  void RegisterProcedures() override {
+    RegisterProcessPayrollWindow();
+    RegisterPayPeriodsWindow();
+    RegisterPayrollStartWindow();
+  }
   void SetUp() override {
     PayrollWindowTest::SetUp();
     today_ = TodayDayNumber;
@@ -162,6 +171,186 @@ TEST_F(ProcessPayrollWindowTest, APaycheckHandedBackReplacesItsLineAndANegatedId
     FreeTransaction(&none, &workingLines);
   }
   SetPayRunWorkingSource(nullptr);
+}
+
+TEST_F(ProcessPayrollWindowTest, ThePayPeriodsTakeAPartAndWholePeriodsWithinAYear) {
+  const struct {
+    const char* name;
+    std::int32_t frequency;
+    double part, whole;  // typed; a negative one is not typed
+    double partAfter, wholeAfter;
+    std::int16_t message;  // item of list 16275, 0 for none
+    bool valid;
+  } cases[] = {
+      {"half a period alone", 0, 0.5, 0, 0.5, 0, 0, true},
+      {"nothing at all is refused at OK", 0, 0, 0, 0, 0, 5, false},
+      {"53 weekly periods become 52", 0, -1, 53, 1, 52, 7, true},
+      {"25 twice-a-month periods become 24", 2, -1, 25, 1, 24, 7, true},
+      {"a part of 1.001 is refused and the old part kept", 3, 1.001, -1, 1, 0, 6, true},
+      {"a part of 1 with two whole periods", 1, 1, 2, 1, 2, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_test::Alerts().clear();
+    ParamText("", "", "", "");
+    PayPeriodNumbers n;
+    n.frequency = c.frequency;
+    if (c.part >= 0) PayPeriods_TakePart(&n, c.part);
+    if (c.whole >= 0) PayPeriods_TakeWhole(&n, c.whole);
+    const bool valid = PayPeriods_Valid(n);
+    EXPECT_DOUBLE_EQ(n.part, c.partAfter);
+    EXPECT_DOUBLE_EQ(n.whole, c.wholeAfter);
+    EXPECT_EQ(valid, c.valid);
+    const std::string shown = GetParamText(0).c_str();
+    if (c.message == 0) {
+      EXPECT_TRUE(window_test::Alerts().empty()) << shown;
+    } else {
+      EXPECT_EQ(window_test::Alerts().size(), 1u);
+      EXPECT_EQ(shown.substr(0, 10), std::string(GetIndString(16275, c.message).c_str()).substr(0, 10));
+    }
+  }
+  EXPECT_DOUBLE_EQ(PayPeriods_Shown({.part = 1.5, .whole = 60, .frequency = 3}).part, 1.0);
+  EXPECT_DOUBLE_EQ(PayPeriods_Shown({.part = 1.5, .whole = 60, .frequency = 3}).whole, 12.0);
+
+  Employee("Avery", 1, 52000);
+  auto* run = Open();
+  ASSERT_NE(run, nullptr);
+  PostAppEvent(kOpenKindQueue, kPayPeriodsKind);
+  Settle();
+  auto* periods = dynamic_cast<PayPeriodsWindow*>(GetKindController(kPayPeriodsKind));
+  ASSERT_NE(periods, nullptr);
+  ASSERT_NE(FindWindowSlot(kPayPeriodsKind), -1);
+  CurrentWindow = FindWindowSlot(kPayPeriodsKind);
+  EXPECT_DOUBLE_EQ(periods->Numbers().part, 1.0);
+  EXPECT_TRUE(periods->Confirm());
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kPayPeriodsKind), -1);
+  run->SetPayPeriods(0.5, 1);
+  CurrentWindow = FindWindowSlot(kProcessPayrollKind);
+  run->Next();
+  EXPECT_DOUBLE_EQ(run->Run().lines.at(0)->paycheck.payPeriods, 1.5);
+  EXPECT_EQ(std::string(run->FieldText(kRunNetField).c_str()), "1500.00") << "the salary of one and a half weeks";
+}
+
+TEST_F(ProcessPayrollWindowTest, TheStartPageKeepsItsBoxAndGoesOnToTheWindowAskedFor) {
+  Employee("Avery", 1, 52000);
+  const struct {
+    const char* name;
+    std::int32_t next;
+    int toggles;
+    std::int32_t opened;
+  } cases[] = {
+      {"ticked twice, shown as before; on to Process Payroll", 208, 2, 208},
+      {"ticked once, not shown again; on to the Timesheet", 221, 1, 221},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefNoPayrollStart, 0);
+    EndUpdate();
+    PayrollStart_SetNextKind(c.next);
+    PostAppEvent(kOpenKindQueue, kPayrollStartKind);
+    Settle();
+    auto* start = dynamic_cast<PayrollStartWindow*>(GetKindController(kPayrollStartKind));
+    ASSERT_NE(start, nullptr);
+    CurrentWindow = FindWindowSlot(kPayrollStartKind);
+    for (int i = 0; i < c.toggles; ++i) start->ToggleNotShown();
+    EXPECT_EQ(GetPreferenceFlag(kPrefNoPayrollStart), c.toggles % 2);
+    ClearAppEventQueues();
+    start->GoOn();
+    bool opens = false;
+    for (std::int32_t i = 0; i < CountAppEvents(kOpenKindQueue); ++i) {
+      opens = opens || GetAppEvent(kOpenKindQueue, i).first == c.opened;
+    }
+    EXPECT_TRUE(opens);
+    ClearAppEventQueues();
+    start->PostClose();
+    Settle();
+    EXPECT_EQ(FindWindowSlot(kPayrollStartKind), -1);
+  }
+}
+
+TEST_F(ProcessPayrollWindowTest, WhomTheRunPaysIsCheckedBeforeItsPaychecksAreBuilt) {
+  const std::int32_t weekly = Employee("Avery", 1, 52000);
+  const std::int32_t inactive = Employee("Blake", 4, 26000);
+  const std::int32_t older = Employee("Casey", 6, 26000);  // twice a year, from an older file
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, inactive, card::kRecordLength);
+  PutField<std::int16_t>(r, card::kInactive, 1);
+  ReleaseRecord(kRecordTypeCard, inactive);
+  EndUpdate();
+  const struct {
+    const char* name;
+    std::int32_t runCode;
+    std::int32_t employee;
+    DayNumber payDate;
+    std::int32_t code;
+  } cases[] = {
+      {"the weekly employees", 1, 0, DayNumberOf(kYear, 3, 15), 0},
+      {"the one weekly employee", 1, weekly, DayNumberOf(kYear, 3, 15), 0},
+      {"nobody paid twice a month", 3, 0, DayNumberOf(kYear, 3, 15), 2},
+      {"nobody monthly but the inactive one", 4, 0, DayNumberOf(kYear, 3, 15), 2},
+      {"an inactive employee alone", 4, inactive, DayNumberOf(kYear, 3, 15), 9},
+      {"a pay frequency the tax tables do not know", kRunEveryEmployee, 0, DayNumberOf(kYear, 3, 15), 8},
+      {"a payment date in another payroll year", 1, 0, DayNumberOf(kYear + 1, 3, 15), 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PayRun run;
+    run.runCode = c.runCode;
+    run.employee = c.employee;
+    run.payDate = c.payDate;
+    ProcessPayroll_SetOpenRun(&run);
+    window_test::Alerts().clear();
+    ASSERT_TRUE(BeginUpdate());
+    const std::int32_t code = ProcessPayroll_CheckSelection(&run);
+    EndUpdate();
+    EXPECT_EQ(code, c.code);
+    ProcessPayroll_ShowSelectionMessage(run, code);
+    EXPECT_EQ(window_test::Alerts().size(), c.code == 0 ? 0u : 1u);
+    ProcessPayroll_SetOpenRun(nullptr);
+  }
+  EXPECT_NE(older, 0);
+}
+
+TEST_F(ProcessPayrollWindowTest, NextTakesTheChosenTimeEntriesIntoTheRun) {
+  const std::int32_t avery = Employee("Avery", 1, 52000);
+  auto slip = [&](std::uint32_t status, DayNumber date) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeActivitySlip, activity_slip::kKindTimesheetEntry, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
+    PutField<std::int32_t>(r, activity_slip::kEmployee, avery);
+    PutField<std::int32_t>(r, activity_slip::kPayrollCategory, salary_);
+    PutField<DayNumber>(r, activity_slip::kDate, date);
+    PutField<std::uint32_t>(r, activity_slip::kPayrollFlags, status);
+    ReleaseRecord(kRecordTypeActivitySlip, id);
+    EndUpdate();
+    return id;
+  };
+  const struct {
+    std::int32_t slip;
+    std::uint32_t after;
+  } slips[] = {
+      {slip(1, DayNumberOf(kYear, 3, 14)), 2},  // chosen: taken into the run
+      {slip(0, DayNumberOf(kYear, 3, 14)), 0},  // open: left
+      {slip(1, DayNumberOf(kYear, 3, 1)), 1},   // before the period: left
+  };
+  auto* window = Open();
+  ASSERT_NE(window, nullptr);
+  window->Next();
+  ASSERT_EQ(window->Step(), 1);
+  auto status = [](std::int32_t id) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
+    const std::uint32_t value = GetField<std::uint32_t>(r, activity_slip::kPayrollFlags) & 0xF;
+    ReleaseRecord(kRecordTypeActivitySlip, id);
+    return value;
+  };
+  for (const auto& s : slips) EXPECT_EQ(status(s.slip), s.after) << s.slip;
+  window->PostClose();
+  Settle();
+  ASSERT_EQ(FindWindowSlot(kProcessPayrollKind), -1);
+  EXPECT_EQ(status(slips[0].slip), 0u) << "a run given up leaves its entries open";
 }
 
 TEST_F(ProcessPayrollWindowTest, TheFrequencyChosenPicksWhomTheRunPays) {
