@@ -30,6 +30,7 @@
 #include "objects/reversal.h"
 #include "objects/user_restrictions.h"
 #include "objects/window_messages.h"
+#include "payroll/line_detail_window.h"
 #include "payroll/pay_employee_edits.h"
 #include "payroll/pay_employee_state.h"
 #include "payroll/paycheck_checks.h"
@@ -378,6 +379,7 @@ std::int32_t PayEmployeeWindow::OnFieldEditBegin(sys::CString& text) {
       const std::int32_t column = id >= kGridFirstCellId ? (id - kGridFirstCellId) % kPayColumns : -1;
       if (!CellEnabled(line, column)) return 0;
       const TransactionLine& l = Lines()[line];
+      currentLine_ = line;
       std::int32_t out = 0;
       if (column == kPayColumnHours) {
         AllowAmountKeys(kHoursKeys, 3, true);
@@ -506,6 +508,7 @@ std::int32_t PayEmployeeWindow::OnFieldHit(std::int32_t fieldIndex) {
     ChooseDelivery(fieldIndex);
     return 1;
   }
+  if (id >= kGridFirstCellId && LineAt(LineOfCell(id)) != nullptr) currentLine_ = LineOfCell(id);
   return WindowController::OnFieldHit(fieldIndex);
 }
 
@@ -744,6 +747,38 @@ bool PayEmployeeWindow::Print() {
   return true;
 }
 
+bool PayEmployeeWindow::OpenLineDetail(std::int32_t line) {
+  const TransactionLine* l = LineAt(line);
+  if (l == nullptr || !IsCategoryLine(*l)) return false;
+  currentLine_ = line;
+  StagedLineDetail staged;
+  staged.line = line;
+  staged.employee = Model().employee;
+  staged.category = l->payrollCategory;
+  if (l->payrollDetail != nullptr) {
+    staged.detail = *l->payrollDetail;
+  } else {
+    staged.detail.valueP = Model().periodStart;
+    staged.detail.valueQ = Model().periodEnd;
+    staged.detail.quantity = l->quantity;
+  }
+  StageLineDetail(staged, State());
+  PostRegistryCommand(kLineDetailKind, State());
+  return true;
+}
+
+// The detail the line detail window handed back, when it was not dropped.
+void PayEmployeeWindow::TakeLineDetail() {
+  if (StagedLineDetailMode() < 0) return;
+  const StagedLineDetail staged = StagedDetail();
+  ClearStagedLineDetail();
+  if (PayEmployee_TakeLineDetail(&Model(), Lines(), staged.line, staged.detail)) {
+    FollowAmount(Lines()[staged.line]);
+    MarkChanged();
+  }
+  RefreshAll();
+}
+
 std::int32_t PayEmployeeWindow::OnPrint() { return Print() ? 1 : 0; }
 
 std::int32_t PayEmployeeWindow::OnItemHit(win::HWND control) {
@@ -751,6 +786,9 @@ std::int32_t PayEmployeeWindow::OnItemHit(win::HWND control) {
     case kPayOkButton: Ok(); return 1;
     case kPayCancelButton: Cancel(); return 1;
     case kPayPrintButton: Print(); return 1;
+    case kPayLineDetailButton:
+      if (CommitCurrentField(1) != 0) OpenLineDetail(currentLine_);
+      return 1;
     case kPayToBePrintedBox:
       if (LineCount(Lines()) == 0 || State() == kPaycheckStateReversal) return 1;
       Model().toBePrinted = !Model().toBePrinted;
@@ -788,6 +826,10 @@ std::int32_t PayEmployeeWindow::OnClose() {
   changed_ = false;
   closeWithoutAsking_ = false;
   return WindowController::OnClose();
+}
+
+void PayEmployee_TakeLineDetailBack() {
+  if (IsKindOpen(kPayEmployeeWindowKind)) Controller()->TakeLineDetail();
 }
 
 void RegisterPayEmployeeClass() {

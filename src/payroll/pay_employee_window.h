@@ -32,6 +32,7 @@ constexpr std::int32_t kPayNetField = 54;
 constexpr std::int32_t kPayDeliveryField = 61;
 constexpr std::int32_t kPayToBePrintedBox = 21;
 constexpr std::int32_t kPayPrintButton = 41;
+constexpr std::int32_t kPayLineDetailButton = 34;
 constexpr std::int32_t kPayCancelButton = 16384;
 constexpr std::int32_t kPayOkButton = 16385;
 constexpr std::int32_t kPayColumns = 6;
@@ -74,6 +75,13 @@ class PayEmployeeWindow : public WindowController {
   // Prints the recorded paycheck's cheque, saving its changes first; false
   // when refused.
   bool Print();
+  // Stages the line's detail (a new one from its hours and the pay period)
+  // and opens the line detail window on it; false for a line without a
+  // category.
+  bool OpenLineDetail(std::int32_t line);
+  // The line takes the detail the line detail window left staged.
+  void TakeLineDetail();
+  std::int32_t CurrentLine() const { return currentLine_; }
   bool Changed() const { return changed_; }
 
  private:
@@ -98,6 +106,11 @@ class PayEmployeeWindow : public WindowController {
 
   bool changed_ = false;
   bool closeWithoutAsking_ = false;
+  std::int32_t currentLine_ = 1;
 };
+
+// The open window's line takes the line detail handed back (nothing when
+// the detail was dropped).
+void PayEmployee_TakeLineDetailBack();
 
 void RegisterPayEmployeeClass();

@@ -19,6 +19,7 @@
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
+#include "payroll/line_detail_window.h"
 #include "payroll/pay_employee_state.h"
 #include "payroll/pay_employee_window.h"
 #include "payroll/pay_liabilities_window.h"
@@ -38,6 +39,7 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
   void RegisterProcedures() override {
     RegisterPayEmployeeClass();
     RegisterPayLiabilitiesClass();
+    RegisterLineDetailClass();
   }
   void SetUp() override {
     PayrollWindowTest::SetUp();
@@ -266,6 +268,46 @@ TEST_F(PayEmployeeWindowTest, OkHandsAStagedPaycheckBackOrDropsAnEmployeeWhoseSe
       EndUpdate();
     }
   }
+}
+
+TEST_F(PayEmployeeWindowTest, ANewPaychecksLineDetailOpensAndItsOkGivesTheLineItsHours) {
+  PayRunLine line;
+  BuildPaycheck(&line.paycheck);
+  line.lines = lines_;
+  lines_ = nullptr;
+  EmployeePaySnapshot_Load(&line.snapshot, employee_);
+  PayEmployee_OpenRunLine(line);
+  Settle();
+  CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+  auto* window = dynamic_cast<PayEmployeeWindow*>(GetKindController(kPayEmployeeWindowKind));
+  ASSERT_NE(window, nullptr);
+  const struct {
+    const char* name;
+    bool ok;
+    double typed, hours;
+  } steps[] = {{"OK", true, 45, 45}, {"Cancel", false, 50, 40}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(window->OpenLineDetail(1));
+    Settle();
+    ASSERT_NE(FindWindowSlot(kLineDetailKind), -1) << "a new paycheck's detail opens";
+    CurrentWindow = FindWindowSlot(kLineDetailKind);
+    auto* detail = dynamic_cast<LineDetailWindow*>(GetKindController(kLineDetailKind));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_STREQ(detail->ShownText(kDetailHoursField).c_str(), "40") << "the line's hours, zeros trimmed";
+    detail->CommitCurrentField(0);
+    StagedDetail().detail.quantity = s.typed;  // as if typed
+    if (s.ok) detail->Ok();
+    else detail->Cancel();
+    Settle();
+    EXPECT_EQ(FindWindowSlot(kLineDetailKind), -1);
+    EXPECT_DOUBLE_EQ((*PayEmployee_WorkingLines())[1].quantity, s.hours);
+    EXPECT_EQ((*PayEmployee_WorkingLines())[1].payrollDetail != nullptr, s.ok) << "the line keeps the detail taken";
+    (*PayEmployee_WorkingLines())[1].quantity = 40;  // the next step starts from the card's hours again
+    DisposeAndClear(&(*PayEmployee_WorkingLines())[1].payrollDetail);
+  }
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &line.lines);
 }
 
 TEST_F(PayEmployeeWindowTest, PayLiabilitiesTicksReservesAndPaysWhatAPaycheckWithheld) {
