@@ -178,6 +178,22 @@ TEST_F(PayEmployeeWindowTest, ARecordedPaycheckShowsItsValuesAndEditsOnlyWhatIts
   }
 }
 
+TEST_F(PayEmployeeWindowTest, AnyLineOfARecordedPaycheckOpensItAsTheJournalAndFindTransactionsDo) {
+  const std::int32_t first = RecordPaycheck();
+  const std::vector<std::int32_t> ids = TransactionLineIds(first);
+  ASSERT_EQ(ids.size(), 3u);
+  for (std::int32_t line : ids) {
+    SCOPED_TRACE(line);
+    OpenTransactionFromJournalLine(line);
+    Settle();
+    ASSERT_NE(FindWindowSlot(kPayEmployeeWindowKind), -1);
+    EXPECT_EQ(PayEmployee_WorkingPaycheck()->recordedId, first);
+    CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+    dynamic_cast<PayEmployeeWindow*>(GetKindController(kPayEmployeeWindowKind))->Cancel();
+    Settle();
+  }
+}
+
 TEST_F(PayEmployeeWindowTest, TheEditMenuDeletesAChangeablePaycheckAndReversesAFixedOne) {
   for (const bool changeable : {true, false}) {
     SCOPED_TRACE(changeable ? "delete" : "reverse");
