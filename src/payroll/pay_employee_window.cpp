@@ -670,14 +670,18 @@ void PayEmployeeWindow::Close(bool withoutAsking) {
 
 // --- Delete, reverse, print ---------------------------------------------------------------
 
-std::int32_t PayEmployeeWindow::SetEraseItemText(sys::CString& text) {
-  if (State() == kPaycheckStateNew) {
+void SetEditItemOfState(std::int16_t list, std::int32_t state, sys::CString* text) {
+  if (state == kPaycheckStateNew) {
     SetEditMenuItemTextDefault();
-    return 1;
+    return;
   }
-  const auto item = static_cast<std::int16_t>(kEditItemBase + State());
-  text = GetIndString(kTexts, item);
-  SetEditMenuItemText(kTexts, item);
+  const auto item = static_cast<std::int16_t>(kEditItemBase + state);
+  *text = GetIndString(list, item);
+  SetEditMenuItemText(list, item);
+}
+
+std::int32_t PayEmployeeWindow::SetEraseItemText(sys::CString& text) {
+  SetEditItemOfState(kTexts, State(), &text);
   return 1;
 }
 

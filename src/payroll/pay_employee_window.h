@@ -109,6 +109,10 @@ class PayEmployeeWindow : public WindowController {
   std::int32_t currentLine_ = 1;
 };
 
+// The Edit menu's item of a payroll entry window by its state: the
+// default in state 0, else item 18 + state of the list.
+void SetEditItemOfState(std::int16_t list, std::int32_t state, sys::CString* text);
+
 // The open window's line takes the line detail handed back (nothing when
 // the detail was dropped).
 void PayEmployee_TakeLineDetailBack();

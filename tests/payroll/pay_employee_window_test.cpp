@@ -114,6 +114,17 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
     AddLine(wage_, expense_, 800.00, 40);
     AddLine(tax_, payable_, -120.00);
   }
+  // A run line of the paycheck, shown as the pay run shows it.
+  PayEmployeeWindow* ShowRunLine(PayRunLine* line) {
+    BuildPaycheck(&line->paycheck);
+    line->lines = lines_;
+    lines_ = nullptr;
+    EmployeePaySnapshot_Load(&line->snapshot, employee_);
+    PayEmployee_OpenRunLine(*line);
+    Settle();
+    CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+    return dynamic_cast<PayEmployeeWindow*>(GetKindController(kPayEmployeeWindowKind));
+  }
   std::int32_t RecordPaycheck() {
     PaycheckModel model;
     BuildPaycheck(&model);
@@ -239,14 +250,7 @@ TEST_F(PayEmployeeWindowTest, OkHandsAStagedPaycheckBackOrDropsAnEmployeeWhoseSe
   for (const bool settingsChanged : {false, true}) {
     SCOPED_TRACE(settingsChanged ? "settings changed" : "settings kept");
     PayRunLine line;
-    BuildPaycheck(&line.paycheck);
-    line.lines = lines_;
-    lines_ = nullptr;
-    EmployeePaySnapshot_Load(&line.snapshot, employee_);
-    PayEmployee_OpenRunLine(line);
-    Settle();
-    CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
-    auto* window = dynamic_cast<PayEmployeeWindow*>(GetKindController(kPayEmployeeWindowKind));
+    PayEmployeeWindow* window = ShowRunLine(&line);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(PayEmployee_WorkingPaycheck()->mode, kPaycheckStateNew);
     EXPECT_TRUE(CellEnabled(1, kPayColumnHours)) << "an hourly wage's hours";
@@ -288,14 +292,7 @@ TEST_F(PayEmployeeWindowTest, OkHandsAStagedPaycheckBackOrDropsAnEmployeeWhoseSe
 
 TEST_F(PayEmployeeWindowTest, ANewPaychecksLineDetailOpensAndItsOkGivesTheLineItsHours) {
   PayRunLine line;
-  BuildPaycheck(&line.paycheck);
-  line.lines = lines_;
-  lines_ = nullptr;
-  EmployeePaySnapshot_Load(&line.snapshot, employee_);
-  PayEmployee_OpenRunLine(line);
-  Settle();
-  CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
-  auto* window = dynamic_cast<PayEmployeeWindow*>(GetKindController(kPayEmployeeWindowKind));
+  PayEmployeeWindow* window = ShowRunLine(&line);
   ASSERT_NE(window, nullptr);
   const struct {
     const char* name;
