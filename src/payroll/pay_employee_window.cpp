@@ -30,6 +30,7 @@
 #include "objects/reversal.h"
 #include "objects/user_restrictions.h"
 #include "objects/window_messages.h"
+#include "payroll/job_allocation_window.h"
 #include "payroll/line_detail_window.h"
 #include "payroll/pay_employee_edits.h"
 #include "payroll/pay_employee_state.h"
@@ -783,6 +784,27 @@ void PayEmployeeWindow::TakeLineDetail() {
   RefreshAll();
 }
 
+bool PayEmployeeWindow::OpenJobAllocation(std::int32_t line) {
+  const TransactionLine* l = LineAt(line);
+  const bool mayTakeJob = l != nullptr && IsCategoryLine(*l) &&
+                          PayrollCategory_GetTypeCode(l->payrollCategory) != payroll_category::kAccruals &&
+                          l->account != 0;
+  if (!mayTakeJob) return false;
+  currentLine_ = line;
+  StageJobAllocation(line, l->jobAllocations, GetLineAmount(*l));
+  PostRegistryCommand(kJobAllocationKind, State() == kPaycheckStateNew ? 0 : 1);
+  return true;
+}
+
+void PayEmployeeWindow::TakeJobAllocation() {
+  TransactionLine* l = LineAt(StagedJobs().line);
+  if (l == nullptr || State() != kPaycheckStateNew) return;
+  DisposeAndClear(&l->jobAllocations);
+  l->jobAllocations = JobAllocation_Export(StagedJobs().allocation);
+  MarkChanged();
+  RefreshAll();
+}
+
 std::int32_t PayEmployeeWindow::OnPrint() { return Print() ? 1 : 0; }
 
 std::int32_t PayEmployeeWindow::OnItemHit(win::HWND control) {
@@ -792,6 +814,9 @@ std::int32_t PayEmployeeWindow::OnItemHit(win::HWND control) {
     case kPayPrintButton: Print(); return 1;
     case kPayLineDetailButton:
       if (CommitCurrentField(1) != 0) OpenLineDetail(currentLine_);
+      return 1;
+    case kPayJobsButton:
+      if (CommitCurrentField(1) != 0) OpenJobAllocation(currentLine_);
       return 1;
     case kPayToBePrintedBox:
       if (LineCount(Lines()) == 0 || State() == kPaycheckStateReversal) return 1;
@@ -834,6 +859,10 @@ std::int32_t PayEmployeeWindow::OnClose() {
 
 void PayEmployee_TakeLineDetailBack() {
   if (IsKindOpen(kPayEmployeeWindowKind)) Controller()->TakeLineDetail();
+}
+
+void PayEmployee_TakeJobAllocationBack() {
+  if (IsKindOpen(kPayEmployeeWindowKind)) Controller()->TakeJobAllocation();
 }
 
 void RegisterPayEmployeeClass() {

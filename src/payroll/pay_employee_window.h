@@ -33,6 +33,7 @@ constexpr std::int32_t kPayDeliveryField = 61;
 constexpr std::int32_t kPayToBePrintedBox = 21;
 constexpr std::int32_t kPayPrintButton = 41;
 constexpr std::int32_t kPayLineDetailButton = 34;
+constexpr std::int32_t kPayJobsButton = 35;
 constexpr std::int32_t kPayCancelButton = 16384;
 constexpr std::int32_t kPayOkButton = 16385;
 constexpr std::int32_t kPayColumns = 6;
@@ -81,6 +82,12 @@ class PayEmployeeWindow : public WindowController {
   bool OpenLineDetail(std::int32_t line);
   // The line takes the detail the line detail window left staged.
   void TakeLineDetail();
+  // Stages the line's job allocation and opens the job allocation window on
+  // it (only to look for a recorded paycheck); false for a line that may
+  // take no job.
+  bool OpenJobAllocation(std::int32_t line);
+  // The staged line takes the job allocation handed back.
+  void TakeJobAllocation();
   std::int32_t CurrentLine() const { return currentLine_; }
   bool Changed() const { return changed_; }
 
@@ -116,5 +123,7 @@ void SetEditItemOfState(std::int16_t list, std::int32_t state, sys::CString* tex
 // The open window's line takes the line detail handed back (nothing when
 // the detail was dropped).
 void PayEmployee_TakeLineDetailBack();
+// The open window's line takes the job allocation handed back.
+void PayEmployee_TakeJobAllocationBack();
 
 void RegisterPayEmployeeClass();

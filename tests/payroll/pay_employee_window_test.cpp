@@ -18,7 +18,10 @@
 #include "objects/account_balances.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_cases.h"
 #include "objects/reversal.h"
+#include "ledger/job_field.h"
+#include "payroll/job_allocation_window.h"
 #include "payroll/line_detail_window.h"
 #include "payroll/pay_employee_state.h"
 #include "payroll/pay_employee_window.h"
@@ -40,6 +43,7 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
     RegisterPayEmployeeClass();
     RegisterPayLiabilitiesClass();
     RegisterLineDetailClass();
+    RegisterJobAllocationClass();
   }
   void SetUp() override {
     PayrollWindowTest::SetUp();
@@ -319,6 +323,42 @@ TEST_F(PayEmployeeWindowTest, ANewPaychecksLineDetailOpensAndItsOkGivesTheLineIt
     (*PayEmployee_WorkingLines())[1].quantity = 40;  // the next step starts from the card's hours again
     DisposeAndClear(&(*PayEmployee_WorkingLines())[1].payrollDetail);
   }
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &line.lines);
+}
+
+TEST_F(PayEmployeeWindowTest, AWageLineSplitSixtyFortyOverTwoJobsKeepsBothShares) {
+  InstallRecordListCases();
+  const std::int32_t first = CreateJobFromNumber("100");
+  const std::int32_t second = CreateJobFromNumber("200");
+  ASSERT_NE(first, 0);
+  ASSERT_NE(second, 0);
+  PayRunLine line;
+  PayEmployeeWindow* window = ShowRunLine(&line);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->OpenJobAllocation(1));
+  Settle();
+  ASSERT_NE(FindWindowSlot(kJobAllocationKind), -1);
+  CurrentWindow = FindWindowSlot(kJobAllocationKind);
+  auto* jobs = dynamic_cast<JobAllocationWindow*>(GetKindController(kJobAllocationKind));
+  ASSERT_NE(jobs, nullptr);
+  JobAllocation& a = StagedJobs().allocation;
+  ASSERT_EQ(a.rows.size(), 2u);
+  EXPECT_STREQ(jobs->ShownText(kJobRemainingField).c_str(), "800.00") << "nothing allocated yet";
+  jobs->Tick(0, true);
+  JobAllocation_SetAmount(&a, 0, 480.00);  // 60 % typed into the first share
+  jobs->Tick(1, true);
+  EXPECT_STREQ(jobs->ShownText(kJobRemainingField).c_str(), "0.00");
+  jobs->Ok();
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kJobAllocationKind), -1);
+  const TransactionLine& wage = (*PayEmployee_WorkingLines())[1];
+  ASSERT_EQ(AllocationCount(wage.jobAllocations), 2);
+  EXPECT_DOUBLE_EQ(wage.jobAllocations[0].debit, 480.00);
+  EXPECT_DOUBLE_EQ(wage.jobAllocations[1].debit, 320.00);
+  CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+  EXPECT_STREQ(window->ShownText(kGridFirstCellId + kPayColumnJob).c_str(), GetIndString(20071, 175).c_str())
+      << "a line of several jobs says so";
   TransactionHeader* none = nullptr;
   FreeTransaction(&none, &line.lines);
 }
