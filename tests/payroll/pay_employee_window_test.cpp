@@ -349,6 +349,9 @@ TEST_F(PayEmployeeWindowTest, AWageLineSplitSixtyFortyOverTwoJobsKeepsBothShares
   JobAllocation_SetAmount(&a, 0, 480.00);  // 60 % typed into the first share
   jobs->Tick(1, true);
   EXPECT_STREQ(jobs->ShownText(kJobRemainingField).c_str(), "0.00");
+  Settle();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(kJobAllocationKind)].hwnd,
+                                           window_test::PicturePath("job_allocation_split.png").c_str()));
   jobs->Ok();
   Settle();
   EXPECT_EQ(FindWindowSlot(kJobAllocationKind), -1);
