@@ -1,4 +1,6 @@
 // The load-tax-tables window; see load_tax_tables_window.h.
+#include "payroll/job_allocation_window.h"
+#include "payroll/line_detail_window.h"
 #include "payroll/pay_employee_window.h"
 #include "payroll/pay_liabilities_window.h"
 #include "payroll/load_tax_tables_window.h"
@@ -91,6 +93,8 @@ void RegisterPayrollWindows() {
   RegisterPayLiabilitiesClass();
   RegisterPayPeriodsWindow();
   RegisterPayrollStartWindow();
+  RegisterLineDetailClass();
+  RegisterJobAllocationClass();
   RegisterControllerClass(kPayrollSettingsKind, [](std::int32_t) -> WindowController* { return new PayrollSettingsWindow(); });
   RegisterKindProc(kOpenTable, kLoadTaxTablesKind, [](std::int32_t) { OpenPayrollWindowKind(kLoadTaxTablesKind, 0); });
   RegisterKindProc(kOpenWithTable, kLoadTaxTablesKind,

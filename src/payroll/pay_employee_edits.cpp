@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
+#include "core/memory.h"
 #include "core/rounding.h"
 #include "objects/pay_rates.h"
 #include "objects/payroll_categories.h"
@@ -92,5 +94,27 @@ bool PayEmployee_SetLineAmount(PaycheckModel* model, TransactionLine* lines, std
   const std::int32_t category = std::abs(line.payrollCategory);
   *overLimit = ExcessOverLimit(model, lines, category, rounded);
   Recalculate(model, lines, AmountEditScope(category));
+  return true;
+}
+
+bool PayEmployee_TakeLineDetail(PaycheckModel* model, TransactionLine* lines, std::int32_t index,
+                                const PayrollDetail& detail) {
+  if (index <= 0 || index >= LineCount(lines)) return false;
+  TransactionLine& line = lines[index];
+  const PayrollDetail* old = line.payrollDetail;
+  const bool sameNote = old != nullptr && old->valueP == detail.valueP && old->valueQ == detail.valueQ &&
+                        std::strcmp(old->text, detail.text) == 0;
+  const bool newHours = model->mode == 0 && RoundToDecimals(3, detail.quantity - line.quantity) != 0;
+  if (sameNote && !newHours) return false;
+  if (line.payrollDetail == nullptr) NewZeroedBlock(&line.payrollDetail, sizeof(PayrollDetail));
+  const std::int32_t stored = line.payrollDetail->storedId;
+  const double hours = line.payrollDetail->quantity;
+  *line.payrollDetail = detail;
+  line.payrollDetail->storedId = stored;
+  if (model->mode != 0) {
+    line.payrollDetail->quantity = hours;  // a recorded line keeps its hours
+    return true;
+  }
+  PayEmployee_SetLineHours(model, lines, index, detail.quantity);
   return true;
 }

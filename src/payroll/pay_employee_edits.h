@@ -33,3 +33,9 @@ bool PayEmployee_SetLineHours(PaycheckModel* model, TransactionLine* lines, std:
 // excess (0 within it). False when the amount was the line's already.
 bool PayEmployee_SetLineAmount(PaycheckModel* model, TransactionLine* lines, std::int32_t index, double amount,
                                double* overLimit);
+
+// The line takes an edited line detail: a new paycheck's line (mode 0)
+// takes the detail's hours as typed hours, a recorded one only the
+// detail's dates and note. False when nothing differed.
+bool PayEmployee_TakeLineDetail(PaycheckModel* model, TransactionLine* lines, std::int32_t index,
+                                const PayrollDetail& detail);

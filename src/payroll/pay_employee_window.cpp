@@ -30,6 +30,8 @@
 #include "objects/reversal.h"
 #include "objects/user_restrictions.h"
 #include "objects/window_messages.h"
+#include "payroll/job_allocation_window.h"
+#include "payroll/line_detail_window.h"
 #include "payroll/pay_employee_edits.h"
 #include "payroll/pay_employee_state.h"
 #include "payroll/paycheck_checks.h"
@@ -378,6 +380,7 @@ std::int32_t PayEmployeeWindow::OnFieldEditBegin(sys::CString& text) {
       const std::int32_t column = id >= kGridFirstCellId ? (id - kGridFirstCellId) % kPayColumns : -1;
       if (!CellEnabled(line, column)) return 0;
       const TransactionLine& l = Lines()[line];
+      currentLine_ = line;
       std::int32_t out = 0;
       if (column == kPayColumnHours) {
         AllowAmountKeys(kHoursKeys, 3, true);
@@ -506,6 +509,7 @@ std::int32_t PayEmployeeWindow::OnFieldHit(std::int32_t fieldIndex) {
     ChooseDelivery(fieldIndex);
     return 1;
   }
+  if (id >= kGridFirstCellId && LineAt(LineOfCell(id)) != nullptr) currentLine_ = LineOfCell(id);
   return WindowController::OnFieldHit(fieldIndex);
 }
 
@@ -667,14 +671,18 @@ void PayEmployeeWindow::Close(bool withoutAsking) {
 
 // --- Delete, reverse, print ---------------------------------------------------------------
 
-std::int32_t PayEmployeeWindow::SetEraseItemText(sys::CString& text) {
-  if (State() == kPaycheckStateNew) {
+void SetEditItemOfState(std::int16_t list, std::int32_t state, sys::CString* text) {
+  if (state == kPaycheckStateNew) {
     SetEditMenuItemTextDefault();
-    return 1;
+    return;
   }
-  const auto item = static_cast<std::int16_t>(kEditItemBase + State());
-  text = GetIndString(kTexts, item);
-  SetEditMenuItemText(kTexts, item);
+  const auto item = static_cast<std::int16_t>(kEditItemBase + state);
+  *text = GetIndString(list, item);
+  SetEditMenuItemText(list, item);
+}
+
+std::int32_t PayEmployeeWindow::SetEraseItemText(sys::CString& text) {
+  SetEditItemOfState(kTexts, State(), &text);
   return 1;
 }
 
@@ -744,6 +752,59 @@ bool PayEmployeeWindow::Print() {
   return true;
 }
 
+bool PayEmployeeWindow::OpenLineDetail(std::int32_t line) {
+  const TransactionLine* l = LineAt(line);
+  if (l == nullptr || !IsCategoryLine(*l)) return false;
+  currentLine_ = line;
+  StagedLineDetail staged;
+  staged.line = line;
+  staged.employee = Model().employee;
+  staged.category = l->payrollCategory;
+  if (l->payrollDetail != nullptr) {
+    staged.detail = *l->payrollDetail;
+  } else {
+    staged.detail.valueP = Model().periodStart;
+    staged.detail.valueQ = Model().periodEnd;
+    staged.detail.quantity = l->quantity;
+  }
+  StageLineDetail(staged, State());
+  PostRegistryCommand(kLineDetailKind, State());
+  return true;
+}
+
+// The detail the line detail window handed back, when it was not dropped.
+void PayEmployeeWindow::TakeLineDetail() {
+  if (StagedLineDetailMode() < 0) return;
+  const StagedLineDetail staged = StagedDetail();
+  ClearStagedLineDetail();
+  if (PayEmployee_TakeLineDetail(&Model(), Lines(), staged.line, staged.detail)) {
+    FollowAmount(Lines()[staged.line]);
+    MarkChanged();
+  }
+  RefreshAll();
+}
+
+bool PayEmployeeWindow::OpenJobAllocation(std::int32_t line) {
+  const TransactionLine* l = LineAt(line);
+  const bool mayTakeJob = l != nullptr && IsCategoryLine(*l) &&
+                          PayrollCategory_GetTypeCode(l->payrollCategory) != payroll_category::kAccruals &&
+                          l->account != 0;
+  if (!mayTakeJob) return false;
+  currentLine_ = line;
+  StageJobAllocation(line, l->jobAllocations, GetLineAmount(*l));
+  PostRegistryCommand(kJobAllocationKind, State() == kPaycheckStateNew ? 0 : 1);
+  return true;
+}
+
+void PayEmployeeWindow::TakeJobAllocation() {
+  TransactionLine* l = LineAt(StagedJobs().line);
+  if (l == nullptr || State() != kPaycheckStateNew) return;
+  DisposeAndClear(&l->jobAllocations);
+  l->jobAllocations = JobAllocation_Export(StagedJobs().allocation);
+  MarkChanged();
+  RefreshAll();
+}
+
 std::int32_t PayEmployeeWindow::OnPrint() { return Print() ? 1 : 0; }
 
 std::int32_t PayEmployeeWindow::OnItemHit(win::HWND control) {
@@ -751,6 +812,12 @@ std::int32_t PayEmployeeWindow::OnItemHit(win::HWND control) {
     case kPayOkButton: Ok(); return 1;
     case kPayCancelButton: Cancel(); return 1;
     case kPayPrintButton: Print(); return 1;
+    case kPayLineDetailButton:
+      if (CommitCurrentField(1) != 0) OpenLineDetail(currentLine_);
+      return 1;
+    case kPayJobsButton:
+      if (CommitCurrentField(1) != 0) OpenJobAllocation(currentLine_);
+      return 1;
     case kPayToBePrintedBox:
       if (LineCount(Lines()) == 0 || State() == kPaycheckStateReversal) return 1;
       Model().toBePrinted = !Model().toBePrinted;
@@ -788,6 +855,14 @@ std::int32_t PayEmployeeWindow::OnClose() {
   changed_ = false;
   closeWithoutAsking_ = false;
   return WindowController::OnClose();
+}
+
+void PayEmployee_TakeLineDetailBack() {
+  if (IsKindOpen(kPayEmployeeWindowKind)) Controller()->TakeLineDetail();
+}
+
+void PayEmployee_TakeJobAllocationBack() {
+  if (IsKindOpen(kPayEmployeeWindowKind)) Controller()->TakeJobAllocation();
 }
 
 void RegisterPayEmployeeClass() {

@@ -32,6 +32,8 @@ constexpr std::int32_t kPayNetField = 54;
 constexpr std::int32_t kPayDeliveryField = 61;
 constexpr std::int32_t kPayToBePrintedBox = 21;
 constexpr std::int32_t kPayPrintButton = 41;
+constexpr std::int32_t kPayLineDetailButton = 34;
+constexpr std::int32_t kPayJobsButton = 35;
 constexpr std::int32_t kPayCancelButton = 16384;
 constexpr std::int32_t kPayOkButton = 16385;
 constexpr std::int32_t kPayColumns = 6;
@@ -74,6 +76,19 @@ class PayEmployeeWindow : public WindowController {
   // Prints the recorded paycheck's cheque, saving its changes first; false
   // when refused.
   bool Print();
+  // Stages the line's detail (a new one from its hours and the pay period)
+  // and opens the line detail window on it; false for a line without a
+  // category.
+  bool OpenLineDetail(std::int32_t line);
+  // The line takes the detail the line detail window left staged.
+  void TakeLineDetail();
+  // Stages the line's job allocation and opens the job allocation window on
+  // it (only to look for a recorded paycheck); false for a line that may
+  // take no job.
+  bool OpenJobAllocation(std::int32_t line);
+  // The staged line takes the job allocation handed back.
+  void TakeJobAllocation();
+  std::int32_t CurrentLine() const { return currentLine_; }
   bool Changed() const { return changed_; }
 
  private:
@@ -98,6 +113,17 @@ class PayEmployeeWindow : public WindowController {
 
   bool changed_ = false;
   bool closeWithoutAsking_ = false;
+  std::int32_t currentLine_ = 1;
 };
+
+// The Edit menu's item of a payroll entry window by its state: the
+// default in state 0, else item 18 + state of the list.
+void SetEditItemOfState(std::int16_t list, std::int32_t state, sys::CString* text);
+
+// The open window's line takes the line detail handed back (nothing when
+// the detail was dropped).
+void PayEmployee_TakeLineDetailBack();
+// The open window's line takes the job allocation handed back.
+void PayEmployee_TakeJobAllocationBack();
 
 void RegisterPayEmployeeClass();

@@ -20,6 +20,7 @@
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
 #include "objects/window_messages.h"
+#include "payroll/pay_employee_window.h"
 #include "payroll/recorded_paycheck.h"
 #include "win/painting.h"
 #include "windows/class_factory.h"
@@ -47,8 +48,7 @@ constexpr std::int16_t kDateCheckNew = 3;
 constexpr std::int32_t kMemoLength = 255;
 constexpr std::int32_t kRecordButton = 16385;
 constexpr std::int32_t kCancelButton = 16384;
-constexpr std::int16_t kEditTexts = 7050;
-constexpr std::int16_t kEditItemBase = 18;
+constexpr std::int16_t kLiabilityTexts = 16500;
 
 sys::CString Money(double x) { return FormatCurrency(x, 2, 1); }
 sys::CString DateText(DayNumber day) { return day != 0 ? FormatDate(day, 0) : sys::CString(); }
@@ -392,13 +392,7 @@ bool PayLiabilitiesWindow::Record() {
 }
 
 std::int32_t PayLiabilitiesWindow::SetEraseItemText(sys::CString& text) {
-  if (model_.mode == 0) {
-    SetEditMenuItemTextDefault();
-    return 1;
-  }
-  const auto item = static_cast<std::int16_t>(kEditItemBase + model_.mode);
-  text = GetIndString(kEditTexts, item);
-  SetEditMenuItemText(kEditTexts, item);
+  SetEditItemOfState(kLiabilityTexts, model_.mode, &text);
   return 1;
 }
 

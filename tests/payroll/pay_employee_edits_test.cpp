@@ -1,9 +1,11 @@
 // Hours and amounts typed into a new paycheck's lines: a wage paid for its
 // hours, a typed deduction kept while the net pay follows, an amount over
 // its limit kept with the excess told, and what each kind of line asks
-// the calculator to work out again.
+// the calculator to work out again; a line detail taken back, and the
+// detail's dates kept in order.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "data/updates.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
+#include "payroll/line_detail_window.h"
 #include "payroll/pay_employee_edits.h"
 #include "payroll/paycheck_lines.h"
 #include "payroll_fixture.h"
@@ -135,6 +138,65 @@ TEST_F(PayEmployeeEditsTest, EachKindOfLineAsksForItsOwnRecalculation) {
     EXPECT_EQ(scope.recalculate, c.expected.recalculate);
     EXPECT_EQ(scope.scope, c.expected.scope);
     EXPECT_EQ(scope.calculate, c.expected.calculate);
+  }
+}
+
+TEST_F(PayEmployeeEditsTest, AnEditedLineDetailGivesANewPaychecksLineItsHoursAndARecordedOneItsNote) {
+  const std::int32_t index = Line(overtime_);
+  PayrollDetail detail{};
+  detail.valueP = DayNumberOf(2025, 3, 1);
+  detail.valueQ = DayNumberOf(2025, 3, 14);
+  detail.quantity = 12;
+  std::snprintf(detail.text, sizeof detail.text, "%s", "Stocktake");
+  const struct {
+    const char* name;
+    std::int32_t mode;
+    double hours;
+    bool changed;
+    double lineHours, debit;
+  } steps[] = {
+      {"new paycheck: the detail's hours", 0, 12, true, 12, 360.00},
+      {"the same detail again", 0, 12, false, 12, 360.00},
+      {"recorded: hours stay", 2, 20, true, 12, 360.00},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    model_.mode = s.mode;
+    detail.quantity = s.hours;
+    if (s.mode != 0) std::snprintf(detail.text, sizeof detail.text, "%s", "Stocktake, second week");
+    EXPECT_EQ(PayEmployee_TakeLineDetail(&model_, lines_, index, detail), s.changed);
+    EXPECT_DOUBLE_EQ(lines_[index].quantity, s.lineHours);
+    EXPECT_DOUBLE_EQ(lines_[index].debit, s.debit);
+    ASSERT_NE(lines_[index].payrollDetail, nullptr);
+    EXPECT_STREQ(lines_[index].payrollDetail->text, detail.text);
+    EXPECT_DOUBLE_EQ(lines_[index].payrollDetail->quantity, s.lineHours);
+  }
+}
+
+TEST(LineDetailDates, ARangeTheWrongWayRoundMovesTheOtherDate) {
+  const DayNumber d10 = DayNumberOf(2025, 5, 10), d20 = DayNumberOf(2025, 5, 20), d25 = DayNumberOf(2025, 5, 25);
+  const struct {
+    const char* name;
+    bool first;
+    DayNumber typed;
+    bool ordered;
+    DayNumber from, to;
+  } cases[] = {
+      {"a first date inside", true, d10, true, d10, d20},
+      {"a first date after the last", true, d25, false, d25, d25},
+      {"a last date before the first", false, d10, false, d10, d10},
+      {"a last date after", false, d25, true, d20, d25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PayrollDetail detail{};
+    detail.valueP = DayNumberOf(2025, 5, 15);
+    detail.valueQ = d20;
+    if (!c.first) detail.valueP = d20;
+    const bool ordered = c.first ? LineDetail_SetFirstDate(&detail, c.typed) : LineDetail_SetLastDate(&detail, c.typed);
+    EXPECT_EQ(ordered, c.ordered);
+    EXPECT_EQ(LineDetail_FirstDate(detail), c.from);
+    EXPECT_EQ(LineDetail_LastDate(detail), c.to);
   }
 }
 

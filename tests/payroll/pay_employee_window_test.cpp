@@ -18,7 +18,11 @@
 #include "objects/account_balances.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_cases.h"
 #include "objects/reversal.h"
+#include "ledger/job_field.h"
+#include "payroll/job_allocation_window.h"
+#include "payroll/line_detail_window.h"
 #include "payroll/pay_employee_state.h"
 #include "payroll/pay_employee_window.h"
 #include "payroll/pay_liabilities_window.h"
@@ -38,6 +42,8 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
   void RegisterProcedures() override {
     RegisterPayEmployeeClass();
     RegisterPayLiabilitiesClass();
+    RegisterLineDetailClass();
+    RegisterJobAllocationClass();
   }
   void SetUp() override {
     PayrollWindowTest::SetUp();
@@ -112,6 +118,17 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
     AddLine(wage_, expense_, 800.00, 40);
     AddLine(tax_, payable_, -120.00);
   }
+  // A run line of the paycheck, shown as the pay run shows it.
+  PayEmployeeWindow* ShowRunLine(PayRunLine* line) {
+    BuildPaycheck(&line->paycheck);
+    line->lines = lines_;
+    lines_ = nullptr;
+    EmployeePaySnapshot_Load(&line->snapshot, employee_);
+    PayEmployee_OpenRunLine(*line);
+    Settle();
+    CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+    return dynamic_cast<PayEmployeeWindow*>(GetKindController(kPayEmployeeWindowKind));
+  }
   std::int32_t RecordPaycheck() {
     PaycheckModel model;
     BuildPaycheck(&model);
@@ -176,6 +193,22 @@ TEST_F(PayEmployeeWindowTest, ARecordedPaycheckShowsItsValuesAndEditsOnlyWhatIts
   }
 }
 
+TEST_F(PayEmployeeWindowTest, AnyLineOfARecordedPaycheckOpensItAsTheJournalAndFindTransactionsDo) {
+  const std::int32_t first = RecordPaycheck();
+  const std::vector<std::int32_t> ids = TransactionLineIds(first);
+  ASSERT_EQ(ids.size(), 3u);
+  for (std::int32_t line : ids) {
+    SCOPED_TRACE(line);
+    OpenTransactionFromJournalLine(line);
+    Settle();
+    ASSERT_NE(FindWindowSlot(kPayEmployeeWindowKind), -1);
+    EXPECT_EQ(PayEmployee_WorkingPaycheck()->recordedId, first);
+    CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+    dynamic_cast<PayEmployeeWindow*>(GetKindController(kPayEmployeeWindowKind))->Cancel();
+    Settle();
+  }
+}
+
 TEST_F(PayEmployeeWindowTest, TheEditMenuDeletesAChangeablePaycheckAndReversesAFixedOne) {
   for (const bool changeable : {true, false}) {
     SCOPED_TRACE(changeable ? "delete" : "reverse");
@@ -221,14 +254,7 @@ TEST_F(PayEmployeeWindowTest, OkHandsAStagedPaycheckBackOrDropsAnEmployeeWhoseSe
   for (const bool settingsChanged : {false, true}) {
     SCOPED_TRACE(settingsChanged ? "settings changed" : "settings kept");
     PayRunLine line;
-    BuildPaycheck(&line.paycheck);
-    line.lines = lines_;
-    lines_ = nullptr;
-    EmployeePaySnapshot_Load(&line.snapshot, employee_);
-    PayEmployee_OpenRunLine(line);
-    Settle();
-    CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
-    auto* window = dynamic_cast<PayEmployeeWindow*>(GetKindController(kPayEmployeeWindowKind));
+    PayEmployeeWindow* window = ShowRunLine(&line);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(PayEmployee_WorkingPaycheck()->mode, kPaycheckStateNew);
     EXPECT_TRUE(CellEnabled(1, kPayColumnHours)) << "an hourly wage's hours";
@@ -266,6 +292,78 @@ TEST_F(PayEmployeeWindowTest, OkHandsAStagedPaycheckBackOrDropsAnEmployeeWhoseSe
       EndUpdate();
     }
   }
+}
+
+TEST_F(PayEmployeeWindowTest, ANewPaychecksLineDetailOpensAndItsOkGivesTheLineItsHours) {
+  PayRunLine line;
+  PayEmployeeWindow* window = ShowRunLine(&line);
+  ASSERT_NE(window, nullptr);
+  const struct {
+    const char* name;
+    bool ok;
+    double typed, hours;
+  } steps[] = {{"OK", true, 45, 45}, {"Cancel", false, 50, 40}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(window->OpenLineDetail(1));
+    Settle();
+    ASSERT_NE(FindWindowSlot(kLineDetailKind), -1) << "a new paycheck's detail opens";
+    CurrentWindow = FindWindowSlot(kLineDetailKind);
+    auto* detail = dynamic_cast<LineDetailWindow*>(GetKindController(kLineDetailKind));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_STREQ(detail->ShownText(kDetailHoursField).c_str(), "40") << "the line's hours, zeros trimmed";
+    detail->CommitCurrentField(0);
+    StagedDetail().detail.quantity = s.typed;  // as if typed
+    if (s.ok) detail->Ok();
+    else detail->Cancel();
+    Settle();
+    EXPECT_EQ(FindWindowSlot(kLineDetailKind), -1);
+    EXPECT_DOUBLE_EQ((*PayEmployee_WorkingLines())[1].quantity, s.hours);
+    EXPECT_EQ((*PayEmployee_WorkingLines())[1].payrollDetail != nullptr, s.ok) << "the line keeps the detail taken";
+    (*PayEmployee_WorkingLines())[1].quantity = 40;  // the next step starts from the card's hours again
+    DisposeAndClear(&(*PayEmployee_WorkingLines())[1].payrollDetail);
+  }
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &line.lines);
+}
+
+TEST_F(PayEmployeeWindowTest, AWageLineSplitSixtyFortyOverTwoJobsKeepsBothShares) {
+  InstallRecordListCases();
+  const std::int32_t first = CreateJobFromNumber("100");
+  const std::int32_t second = CreateJobFromNumber("200");
+  ASSERT_NE(first, 0);
+  ASSERT_NE(second, 0);
+  PayRunLine line;
+  PayEmployeeWindow* window = ShowRunLine(&line);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->OpenJobAllocation(1));
+  Settle();
+  ASSERT_NE(FindWindowSlot(kJobAllocationKind), -1);
+  CurrentWindow = FindWindowSlot(kJobAllocationKind);
+  auto* jobs = dynamic_cast<JobAllocationWindow*>(GetKindController(kJobAllocationKind));
+  ASSERT_NE(jobs, nullptr);
+  JobAllocation& a = StagedJobs().allocation;
+  ASSERT_EQ(a.rows.size(), 2u);
+  EXPECT_STREQ(jobs->ShownText(kJobRemainingField).c_str(), "800.00") << "nothing allocated yet";
+  jobs->Tick(0, true);
+  JobAllocation_SetAmount(&a, 0, 480.00);  // 60 % typed into the first share
+  jobs->Tick(1, true);
+  EXPECT_STREQ(jobs->ShownText(kJobRemainingField).c_str(), "0.00");
+  Settle();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(kJobAllocationKind)].hwnd,
+                                           window_test::PicturePath("job_allocation_split.png").c_str()));
+  jobs->Ok();
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kJobAllocationKind), -1);
+  const TransactionLine& wage = (*PayEmployee_WorkingLines())[1];
+  ASSERT_EQ(AllocationCount(wage.jobAllocations), 2);
+  EXPECT_DOUBLE_EQ(wage.jobAllocations[0].debit, 480.00);
+  EXPECT_DOUBLE_EQ(wage.jobAllocations[1].debit, 320.00);
+  CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+  EXPECT_STREQ(window->ShownText(kGridFirstCellId + kPayColumnJob).c_str(), GetIndString(20071, 175).c_str())
+      << "a line of several jobs says so";
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &line.lines);
 }
 
 TEST_F(PayEmployeeWindowTest, PayLiabilitiesTicksReservesAndPaysWhatAPaycheckWithheld) {
