@@ -254,6 +254,11 @@ for name, data in files.items():
     open(os.path.join(sys.argv[1], name + ".file"), "wb").write(b"\0" + data)
     open(os.path.join(sys.argv[1], name + ".body"), "wb").write(b"\1" + body)
 PY
+elif [ "$target" = fuzz_tax_forms_list ]; then
+  # A forms list of a federal and a state form, and one whose title runs
+  # past its bound in two-byte characters.
+  printf '941\tQuarterly Federal Tax Return\tFederal\t941\t\t\t3\t0\tThe quarter\r\nDE 9\tQuarterly Return\tCA\tDE9\t\t\t3\t4\tThe state\r\n' >"$corpus/list.txt"
+  /usr/bin/python3 -B -c 'import sys; open(sys.argv[1], "wb").write(b"W2\t" + "\u00e9".encode() * 200 + b"\tFederal\tW-2\t\t\t2\t0\n")' "$corpus/long.txt"
 elif [ "$target" = fuzz_pay_calc ]; then
   # Tables and a pay as the target reads them: a tax count, then each tax's
   # code, table code, flags and rows; the history switches; the record.

@@ -289,10 +289,11 @@ TEST_F(PayrollExportBooksTest, RandomPaychecksExportAsTheModelReadsIt) {
   }
 }
 
-// The W-2 form ends in its five trailer lines; a file that cannot be made
-// gives no path and says so.
+// The W-2 form ends in its five trailer lines; a name goes out in UTF-8 as
+// the program holds it; a file that cannot be made gives no path and says
+// so.
 TEST_F(PayrollExportTest, TheW2FormEndsInItsTrailerAndAFileNotMadeSaysSo) {
-  const std::int32_t employee = Employee("Ames", "123456789");
+  const std::int32_t employee = Employee("Zoë Núñez", "123456789");
   History(employee, Category(payroll_category::kWages, "Wages"), 0, std::vector<double>(12, 100.0));
   PayrollExportRequest request;
   request.period = TaxFormsPeriod{2026};
@@ -307,6 +308,11 @@ TEST_F(PayrollExportTest, TheW2FormEndsInItsTrailerAndAFileNotMadeSaysSo) {
   ASSERT_GE(lines.size(), 5u);
   for (std::size_t i = lines.size() - 5; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("FORM\tW-2\t", 0), 0u) << i;
   EXPECT_NE(lines[lines.size() - 3].find("\t1\r"), std::string::npos) << "one employee with history";
+  bool named = false;
+  for (const std::string& line : lines) {
+    named = named || line.rfind("EMPLOYEE\t\t\tZoë Núñez\t\t123456789\t", 0) == 0;
+  }
+  EXPECT_TRUE(named);
   alertsShown.clear();
   request.folder = folder_ + "/missing";
   EXPECT_EQ(TaxForms_ExportPayrollInfo(request), "");
