@@ -1,11 +1,12 @@
-// Fuzz target of the activity slips import's rows: the input is a comma
-// file whose columns feed the 20 fields of kind 4 in order (the card's
-// names, slip ID, date, activity ID, the customer's names, units, rate,
-// job, notes, adjustment amount and units, billed amount and units, start
-// and stop times, wage category, card ID, record id). The file is imported
-// into a company file with the employee Ruth Ames (card ID EMP-1), the
-// customer Acme Stores and the activities CONSULT (hourly, chargeable at
-// 75), ADMIN (hourly, not chargeable) and COPIES (by the unit, 0.25).
+// Fuzz target of the activity slips import's rows: the input after its
+// first byte is a comma file whose columns feed the 20 fields of kind 4 in
+// order (the card's names, slip ID, date, activity ID, the customer's
+// names, units, rate, job, notes, adjustment amount and units, billed
+// amount and units, start and stop times, wage category, card ID, record
+// id). The file is imported into a company file with the employee Ruth
+// Ames (card ID EMP-1), the customer Acme Stores and the activities
+// CONSULT (hourly, chargeable at 75), ADMIN (hourly, not chargeable) and
+// COPIES (by the unit, 0.25).
 // Every slip must keep the slip rules: its status is the one its values
 // call for; a non-chargeable one has no rate, job, adjustments or billed
 // values; one by the unit no times; elapsed time is under a day; its card
@@ -108,23 +109,17 @@ std::size_t CheckSlips() {
   return count;
 }
 
-// Column n feeds field-list position n.
-void MatchInOrder(std::int32_t kind) {
-  ImportFieldOrder.assign(static_cast<std::size_t>(CountImportFields(kind)), 0);
-  for (std::size_t p = 0; p < ImportFieldOrder.size(); ++p) ImportFieldOrder[p] = static_cast<std::int16_t>(p + 1);
-}
-
 void ImportRows(const std::uint8_t* data, std::size_t size) {
   const std::size_t before = CheckSlips();
   ImportRunSettings settings;
   settings.importKind = kSlipImportKind;
-  fuzzimport::ImportCommaFile(FilePath(), data, size, settings, MatchInOrder);
+  fuzzimport::ImportCommaFile(FilePath(), data, size, settings, fuzzimport::MatchInOrder);
   Require(CheckSlips() <= before + size);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size >= 1) fuzzcompany::RunInput(data, size, nullptr, MakeCompany, ImportRows);
+  if (size >= 2) fuzzcompany::RunInput(data, size, nullptr, MakeCompany, ImportRows);
   return 0;
 }

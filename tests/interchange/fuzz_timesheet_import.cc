@@ -1,12 +1,13 @@
-// Fuzz target of the timesheet import's rows: the input is a comma file
-// whose columns feed the 14 fields of kind 26 in order (the employee's
-// names, wage category, job, the customer's names, notes, date, hours,
-// the employee's card ID and record id, second text, the customer's card
-// ID and record id). The file is imported into a company file with time
-// sheets on, the employee Ruth Ames (card ID EMP-1) linked to the hourly
-// wage category Hourly Wages, and the customer Acme Stores (C-1). Every
-// entry must be a timesheet entry: no activity, not chargeable, paid as
-// wages under Hourly Wages for Ruth Ames, with finite hours other than 0.
+// Fuzz target of the timesheet import's rows: the input after its first
+// byte is a comma file whose columns feed the 14 fields of kind 26 in
+// order (the employee's names, wage category, job, the customer's names,
+// notes, date, hours, the employee's card ID and record id, second text,
+// the customer's card ID and record id). The file is imported into a
+// company file with time sheets on, the employee Ruth Ames (card ID EMP-1)
+// linked to the hourly wage category Hourly Wages, and the customer Acme
+// Stores (C-1). Every entry must be a timesheet entry: no activity, not
+// chargeable, paid as wages under Hourly Wages for Ruth Ames, with finite
+// hours other than 0.
 // No more entries than the file has bytes. An internal error ends the
 // input's run and the next one starts on a company file made afresh.
 #include <cmath>
@@ -91,23 +92,17 @@ std::size_t CheckEntries() {
   return count;
 }
 
-// Column n feeds field-list position n.
-void MatchInOrder(std::int32_t kind) {
-  ImportFieldOrder.assign(static_cast<std::size_t>(CountImportFields(kind)), 0);
-  for (std::size_t p = 0; p < ImportFieldOrder.size(); ++p) ImportFieldOrder[p] = static_cast<std::int16_t>(p + 1);
-}
-
 void ImportRows(const std::uint8_t* data, std::size_t size) {
   const std::size_t before = CheckEntries();
   ImportRunSettings settings;
   settings.importKind = kTimesheetImportKind;
-  fuzzimport::ImportCommaFile(FilePath(), data, size, settings, MatchInOrder);
+  fuzzimport::ImportCommaFile(FilePath(), data, size, settings, fuzzimport::MatchInOrder);
   Require(CheckEntries() <= before + size);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size >= 1) fuzzcompany::RunInput(data, size, nullptr, MakeCompany, ImportRows);
+  if (size >= 2) fuzzcompany::RunInput(data, size, nullptr, MakeCompany, ImportRows);
   return 0;
 }

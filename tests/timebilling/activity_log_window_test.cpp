@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "cards/card_creation.h"
 #include "core/intl_settings.h"
 #include "objects/lookup_fields.h"
 #include "objects/record_lists.h"
@@ -18,9 +17,7 @@
 
 namespace {
 
-using timebillingtest::ActivityValues;
 using timebillingtest::BillSlip;
-using timebillingtest::MakeActivity;
 using timebillingtest::MakeSlip;
 using timebillingtest::SetSlipValue;
 using timebillingtest::Shown;
@@ -40,18 +37,11 @@ class ActivityLogWindowTest : public timebillingtest::TimeBillingWindowTest {
     TodayDayNumber = DayNumberOf(2025, 3, 20);
     SlipListSettingsNow() = SlipListSettings{};
     CurrentSlipDate() = 0;
-    ASSERT_TRUE(BeginUpdate());
-    CreateCard(&employee_, 3, "Ruth Ames", "", false, false, false);
-    CreateCard(&customer_, 1, "Acme Stores", "", false, false, false);
-    EndUpdate();
-    ActivityValues consulting;
-    consulting.identifier = "CONSULT";
-    consulting.rate = 75;
-    consulting_ = MakeActivity(consulting);
-    ActivityValues admin;
-    admin.identifier = "ADMIN";
-    admin.chargeable = false;
-    admin_ = MakeActivity(admin);
+    const timebillingtest::SlipCast cast = timebillingtest::MakeSlipCast();
+    employee_ = cast.employee;
+    customer_ = cast.customer;
+    consulting_ = cast.consulting;
+    admin_ = cast.admin;
     ClearAppEventQueues();
   }
   void TearDown() override {

@@ -15,7 +15,6 @@
 #include <random>
 #include <string>
 
-#include "cards/card_creation.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
 #include "data/record_access.h"
@@ -49,18 +48,11 @@ class ActivitySlipWindowTest : public timebillingtest::TimeBillingWindowTest {
     SetUpWindows(RegisterActivitySlipWindow);
     TodayDayNumber = DayNumberOf(2025, 3, 14);
     CurrentSlipDate() = 0;
-    ASSERT_TRUE(BeginUpdate());
-    CreateCard(&employee_, 3, "Ruth Ames", "", false, false, false);
-    CreateCard(&customer_, 1, "Acme Stores", "", false, false, false);
-    EndUpdate();
-    ActivityValues consulting;
-    consulting.identifier = "CONSULT";
-    consulting.rate = 75;
-    consulting_ = MakeActivity(consulting);
-    ActivityValues admin;
-    admin.identifier = "ADMIN";
-    admin.chargeable = false;
-    admin_ = MakeActivity(admin);
+    const timebillingtest::SlipCast cast = timebillingtest::MakeSlipCast();
+    employee_ = cast.employee;
+    customer_ = cast.customer;
+    consulting_ = cast.consulting;
+    admin_ = cast.admin;
     ClearAppEventQueues();
   }
 
