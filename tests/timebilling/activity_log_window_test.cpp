@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/card_creation.h"
 #include "core/intl_settings.h"
 #include "objects/lookup_fields.h"
 #include "objects/record_lists.h"
@@ -93,12 +94,23 @@ TEST_F(ActivityLogWindowTest, TheCardsSlipsFromTheFirstOfTheMonthToTodayAreListe
   ASSERT_NE(Log(), nullptr);
   EXPECT_TRUE(Rows().empty()) << "no card, no slips";
   EXPECT_EQ(EditingField(), kLogCardField);
+  EXPECT_EQ(std::string(Log()->FieldText(kLogCardLabelField).c_str()), "Employee");
   ChooseCard();
   EXPECT_EQ(Rows(), (std::vector<std::int32_t>{first, today})) << "the day after today is not listed";
   TypeInto(kLogFromField, FormatDate(DayNumberOf(2025, 2, 1), 0).c_str());
   EXPECT_EQ(Rows(), (std::vector<std::int32_t>{before, first, today}));
   TypeInto(kLogToField, FormatDate(DayNumberOf(2025, 1, 31), 0).c_str());
   EXPECT_TRUE(Rows().empty()) << "from after to";
+
+  std::int32_t vendor = 0;
+  ASSERT_TRUE(BeginUpdate());
+  CreateCard(&vendor, 2, "Field Crew", "", false, false, false);
+  EndUpdate();
+  Focus();
+  ASSERT_NE(Log()->BeginEditField(kLogCardField), 0);
+  SetHandedLookupRecord(vendor);
+  Type("Field");
+  EXPECT_EQ(std::string(Log()->FieldText(kLogCardLabelField).c_str()), "Vendor") << "a vendor's card";
 }
 
 TEST_F(ActivityLogWindowTest, EachTabShowsItsColumnsAndNonChargeableSlipsNoBillingFigures) {
