@@ -22,6 +22,7 @@
 
 #include "fuzz_company.h"
 #include "interchange/fuzz_import_file.h"
+#include "interchange/fuzz_slip_records.h"
 #include "cards/card_creation.h"
 #include "core/dates.h"
 #include "core/failure.h"
@@ -92,29 +93,12 @@ void CheckSlip(const std::uint8_t* s) {
   Require(std::memchr(s + activity_slip::kSlipId, 0, activity_slip::kSlipIdLength) != nullptr);
 }
 
-// Checks every slip; answers how many there are.
-std::size_t CheckSlips() {
-  std::size_t count = 0;
-  const std::int16_t kind = activity_slip::kKindSlip;
-  std::uint8_t* r = FindRecord(kRecordTypeActivitySlip, activity_slip::kIndexKindEmployee,
-                               reinterpret_cast<const std::uint8_t*>(&kind), 2, kRelationEqual);
-  while (r != nullptr) {
-    const std::int32_t id = RecordImageId(r);
-    if (GetRecordSize(r) >= activity_slip::kSize) CheckSlip(r);
-    ++count;
-    ReleaseRecord(kRecordTypeActivitySlip, id);
-    r = NextMatchingRecord(kRecordTypeActivitySlip, activity_slip::kIndexKindEmployee,
-                           reinterpret_cast<const std::uint8_t*>(&kind), 2, kRelationEqual);
-  }
-  return count;
-}
-
 void ImportRows(const std::uint8_t* data, std::size_t size) {
-  const std::size_t before = CheckSlips();
+  const std::size_t before = fuzzslips::CheckSlipsOfKind(activity_slip::kKindSlip, CheckSlip);
   ImportRunSettings settings;
   settings.importKind = kSlipImportKind;
   fuzzimport::ImportCommaFile(FilePath(), data, size, settings, fuzzimport::MatchInOrder);
-  Require(CheckSlips() <= before + size);
+  Require(fuzzslips::CheckSlipsOfKind(activity_slip::kKindSlip, CheckSlip) <= before + size);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "fuzz_company.h"
 #include "interchange/fuzz_import_file.h"
+#include "interchange/fuzz_slip_records.h"
 #include "cards/card_creation.h"
 #include "cards/employee_payroll.h"
 #include "core/dates.h"
@@ -75,29 +76,12 @@ void CheckEntry(const std::uint8_t* s) {
   Require(std::isfinite(hours) && hours != 0);
 }
 
-// Checks every entry; answers how many there are.
-std::size_t CheckEntries() {
-  std::size_t count = 0;
-  const std::int16_t kind = activity_slip::kKindTimesheetEntry;
-  std::uint8_t* r = FindRecord(kRecordTypeActivitySlip, activity_slip::kIndexKindEmployee,
-                               reinterpret_cast<const std::uint8_t*>(&kind), 2, kRelationEqual);
-  while (r != nullptr) {
-    const std::int32_t id = RecordImageId(r);
-    if (GetRecordSize(r) >= activity_slip::kSize) CheckEntry(r);
-    ++count;
-    ReleaseRecord(kRecordTypeActivitySlip, id);
-    r = NextMatchingRecord(kRecordTypeActivitySlip, activity_slip::kIndexKindEmployee,
-                           reinterpret_cast<const std::uint8_t*>(&kind), 2, kRelationEqual);
-  }
-  return count;
-}
-
 void ImportRows(const std::uint8_t* data, std::size_t size) {
-  const std::size_t before = CheckEntries();
+  const std::size_t before = fuzzslips::CheckSlipsOfKind(activity_slip::kKindTimesheetEntry, CheckEntry);
   ImportRunSettings settings;
   settings.importKind = kTimesheetImportKind;
   fuzzimport::ImportCommaFile(FilePath(), data, size, settings, fuzzimport::MatchInOrder);
-  Require(CheckEntries() <= before + size);
+  Require(fuzzslips::CheckSlipsOfKind(activity_slip::kKindTimesheetEntry, CheckEntry) <= before + size);
 }
 
 }  // namespace
