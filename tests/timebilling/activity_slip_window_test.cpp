@@ -553,6 +553,20 @@ TEST_F(ActivitySlipWindowTest, ChangesByAnotherUserAreToldAndTheSlipFollowsThem)
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].rfind(Item(55), 0), 0u) << Shown()[0];
   EXPECT_EQ(SlipCount(), 0);
+
+  const std::int32_t other = StoredSlip();
+  OpenOn(other);
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, employee_, card::kSize);
+  PutField<std::int16_t>(c, card::kType, kKindCustomerCard);
+  ReleaseRecord(kRecordTypeCard, employee_);
+  EndUpdate();
+  Shown().clear();
+  PostAppEvent(7, kActivitySlipKind);
+  Settle();
+  EXPECT_FALSE(IsOpen()) << "a card that may not own slips closes the window";
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].rfind(Item(61), 0), 0u) << Shown()[0];
 }
 
 TEST_F(ActivitySlipWindowTest, ThePayCheckBoxPaysAnHourlySlipUnderTheEmployeesWageCategory) {
