@@ -140,12 +140,12 @@ elif [ "$target" = fuzz_slip_import ]; then
   # Slips: card last and first names, slip ID, date, activity ID, customer
   # names, units, rate, job, notes, adjustment amount and units, billed
   # amount and units, start, stop, wage category, card ID, record id.
-  printf 'Ruth Ames,,S1,3/5/2025,CONSULT,Acme Stores,,2.5,75.1234,,Review,10,0.5,75,1,23:30,0:30,,,\r\n,,,,ADMIN,,,1,9,J1,,5,,,,9:00,10:00,,EMP-1,\r\n,,AS000001,13/13/2025,COPIES,Acme Stores,,1e400,x,,,,,,,8:00 PM,,,,1\r\n' >"$corpus/slips.csv"
+  printf '\000Ruth Ames,,S1,3/5/2025,CONSULT,Acme Stores,,2.5,75.1234,,Review,10,0.5,75,1,23:30,0:30,,,\r\n,,,,ADMIN,,,1,9,J1,,5,,,,9:00,10:00,,EMP-1,\r\n,,AS000001,13/13/2025,COPIES,Acme Stores,,1e400,x,,,,,,,8:00 PM,,,,1\r\n' >"$corpus/slips.csv"
 elif [ "$target" = fuzz_timesheet_import ]; then
   # Timesheet entries: employee last and first names, wage category, job,
   # customer names, notes, date, hours, employee card ID and record id,
   # second text, customer card ID and record id.
-  printf 'Ruth Ames,,Hourly Wages,,Acme Stores,,Audit,3/3/2025,7.5,,,Day one,,\r\n,,Hourly Wages,J1,,,,,0,EMP-1,,,C-1,\r\nRuth,Ames,Overtime,,,,,13/13/2025,1e400,,1,,,2\r\n' >"$corpus/timesheets.csv"
+  printf '\000Ruth Ames,,Hourly Wages,,Acme Stores,,Audit,3/3/2025,7.5,,,Day one,,\r\n,,Hourly Wages,J1,,,,,0,EMP-1,,,C-1,\r\nRuth,Ames,Overtime,,,,,13/13/2025,1e400,,1,,,2\r\n' >"$corpus/timesheets.csv"
 elif [ "$target" = fuzz_outside_inputs ]; then
   # The first byte picks an add-on menu file (0), an upgrader hand-back
   # value (1), an FTP name listing (2) or an image file (3).

@@ -21,6 +21,7 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
+#include "interchange/import_card_fields.h"
 #include "interchange/import_columns.h"
 #include "interchange/import_field_rules.h"
 #include "interchange/import_reader.h"
@@ -189,15 +190,6 @@ bool TakeTime(sys::CString text, std::int32_t bad, std::uint32_t* time) {
   return true;
 }
 
-bool TakeRecordId(sys::CString text, std::int32_t* id) {
-  AllowDigitImportChars(10, false, false);
-  if (CheckImportFieldChars(text) != kImportFieldOk) return false;
-  const long long value = std::atoll(text.c_str());
-  if (value <= 0 || value > 0x7FFFFFFF) return false;
-  *id = static_cast<std::int32_t>(value);
-  return true;
-}
-
 bool TakeActivity(sys::CString text, Values& v) {
   AllowAnyImportChars(30);
   const std::int32_t check = CheckImportFieldChars(text);
@@ -291,7 +283,7 @@ bool ReadOneField(std::int16_t field, const sys::CString& text, Values& v) {
     case 17: return TakeTime(text, kStopWithoutStart, &v.stop);
     case 18: return TakeCategory(text, v);
     case 19: return TakeText(text, 15, 0, 0, &v.cardId) && text != LoadCardText287();
-    case 20: return TakeRecordId(text, &v.cardRecord);
+    case 20: return TakeImportRecordId(text, &v.cardRecord);
     default: return false;
   }
 }
@@ -303,16 +295,8 @@ std::string FullName(const std::string& last, const std::string& first) {
   return text.c_str();
 }
 
-std::int16_t CardType(std::int32_t card) {
-  const std::uint8_t* c = card != 0 ? UseRecordAtLeast(kRecordTypeCard, card, card::kSize) : nullptr;
-  if (c == nullptr) return 0;
-  const std::int16_t type = GetField<std::int16_t>(c, card::kType);
-  ReleaseRecord(kRecordTypeCard, card);
-  return type;
-}
-
 bool IsWorker(std::int32_t card) {
-  const std::int16_t type = CardType(card);
+  const std::int16_t type = ImportCardType(card);
   return type == kKindEmployeeCard || type == kKindVendorCard;
 }
 
@@ -326,7 +310,7 @@ std::int32_t CardOfName(const std::string& name) {
   for (std::int32_t id = FindRecordId(kRecordTypeCard, kIndexSortName, key, sizeof key, kRelationEqual); id != 0;
        id = NextMatchingRecordId(kRecordTypeCard, kIndexSortName, key, sizeof key, kRelationEqual)) {
     if (Card_GetDisplayName(id) != sys::CString(name.c_str())) continue;
-    const std::int16_t type = CardType(id);
+    const std::int16_t type = ImportCardType(id);
     if (type == kKindEmployeeCard && std::find(employees.begin(), employees.end(), id) == employees.end()) {
       employees.push_back(id);
     } else if (type == kKindVendorCard && std::find(vendors.begin(), vendors.end(), id) == vendors.end()) {
@@ -342,14 +326,6 @@ std::int32_t CardOfName(const std::string& name) {
   return found.empty() ? 0 : found.front();
 }
 
-std::int32_t CardOfId(const std::string& cardId) {
-  std::uint8_t key[2 * card::kCardIdLength] = {};
-  const std::size_t n = std::min(cardId.size(), static_cast<std::size_t>(card::kCardIdLength - 1));
-  std::memcpy(key, cardId.data(), n);
-  std::memcpy(key + card::kCardIdLength, cardId.data(), n);
-  return FindRecordId(kRecordTypeCard, card::kIndexCardId, key, sizeof key, kRelationEqual);
-}
-
 // The card the record names; 0 after the code that refuses it.
 std::int32_t FindCard(const Values& v, std::int32_t way) {
   if (way == kByName) {
@@ -360,7 +336,7 @@ std::int32_t FindCard(const Values& v, std::int32_t way) {
     }
     return CardOfName(FullName(last, v.firstName));
   }
-  const std::int32_t card = way == kByCardId ? CardOfId(v.cardId) : v.cardRecord;
+  const std::int32_t card = way == kByCardId ? ImportCardOfId(v.cardId, 0) : v.cardRecord;
   const bool agrees = card != 0 && GetKey(kRecordTypeCard, card) != 0 && IsWorker(card) &&
                       (!v.present[19] || Card_GetCardId(card) == sys::CString(v.cardId.c_str())) &&
                       (!v.present[1] || Card_GetName(card) == sys::CString(v.lastName.c_str())) &&
@@ -403,7 +379,7 @@ void DropChargeableValues(Values& v) {
 
 // The wage category that pays the hours; 0 after the code that refuses it.
 std::int32_t WageCategory(const Values& v, std::int32_t card, bool hourly) {
-  if (CardType(card) == kKindVendorCard) {
+  if (ImportCardType(card) == kKindVendorCard) {
     NoteImportError(kCategoryOfVendor);
     return 0;
   }

@@ -21,6 +21,7 @@
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "interchange/import_card_fields.h"
 #include "interchange/import_columns.h"
 #include "interchange/import_field_rules.h"
 #include "interchange/import_reader.h"
@@ -110,15 +111,6 @@ std::int32_t CheckText(sys::CString& text, std::int32_t limit) {
   return CheckImportFieldChars(text);
 }
 
-bool TakeRecordId(sys::CString text, std::int32_t* id) {
-  AllowDigitImportChars(10, false, false);
-  if (CheckImportFieldChars(text) != kImportFieldOk) return false;
-  const long long value = std::atoll(text.c_str());
-  if (value <= 0 || value > 0x7FFFFFFF) return false;
-  *id = static_cast<std::int32_t>(value);
-  return true;
-}
-
 bool TakeCardId(sys::CString text, std::string* value) {
   if (CheckText(text, 15) != kImportFieldOk || text == LoadCardText287()) return false;
   *value = text.c_str();
@@ -192,10 +184,10 @@ bool ReadOneField(std::int16_t field, const sys::CString& text, Values& v) {
       v.hours = RoundToDecimals(2, ParsedNumberValue);
       return true;
     case 10: return TakeCardId(text, &v.cardId);
-    case 11: return TakeRecordId(text, &v.cardRecord);
+    case 11: return TakeImportRecordId(text, &v.cardRecord);
     case 12: return TakeEntryText(text, kSecondTextCut, kBadSecondText, &v.text2);
     case 13: return TakeCardId(text, &v.customerCardId);
-    case 14: return TakeRecordId(text, &v.customerRecord);
+    case 14: return TakeImportRecordId(text, &v.customerRecord);
     default: return false;
   }
 }
@@ -207,34 +199,12 @@ std::string FullName(const std::string& last, const std::string& first, std::int
   return text.c_str();
 }
 
-std::int16_t CardType(std::int32_t card) {
-  const std::uint8_t* c = card > 0 ? UseRecordAtLeast(kRecordTypeCard, card, card::kSize) : nullptr;
-  if (c == nullptr) return 0;
-  const std::int16_t type = GetField<std::int16_t>(c, card::kType);
-  ReleaseRecord(kRecordTypeCard, card);
-  return type;
-}
-
 bool IsInactive(std::int32_t card) {
   const std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
   if (c == nullptr) return false;
   const bool inactive = GetField<std::int16_t>(c, card::kInactive) != 0;
   ReleaseRecord(kRecordTypeCard, card);
   return inactive;
-}
-
-// The card of that type with the card ID; 0 for none.
-std::int32_t CardOfId(const std::string& cardId, std::int16_t type) {
-  if (cardId.empty()) return 0;
-  std::uint8_t key[2 * card::kCardIdLength] = {};
-  const std::size_t n = std::min(cardId.size(), static_cast<std::size_t>(card::kCardIdLength - 1));
-  std::memcpy(key, cardId.data(), n);
-  std::memcpy(key + card::kCardIdLength, cardId.data(), n);
-  for (std::int32_t id = FindRecordId(kRecordTypeCard, card::kIndexCardId, key, sizeof key, kRelationEqual); id != 0;
-       id = NextMatchingRecordId(kRecordTypeCard, card::kIndexCardId, key, sizeof key, kRelationEqual)) {
-    if (CardType(id) == type) return id;
-  }
-  return 0;
 }
 
 bool ShowsName(std::int32_t card, const std::string& name) {
@@ -275,10 +245,10 @@ bool TimesheetShowsCustomers() {
 std::int32_t FindCustomer(const Values& v) {
   std::int32_t byRecord = 0;
   if (v.present[14]) {
-    byRecord = CardType(v.customerRecord) == kKindCustomerCard ? v.customerRecord : 0;
+    byRecord = ImportCardType(v.customerRecord) == kKindCustomerCard ? v.customerRecord : 0;
     if (byRecord == 0) NoteImportError(kCustomerMismatch);
   }
-  const std::int32_t byId = v.present[13] ? CardOfId(v.customerCardId, kKindCustomerCard) : 0;
+  const std::int32_t byId = v.present[13] ? ImportCardOfId(v.customerCardId, kKindCustomerCard) : 0;
   const bool named = v.present[5] || v.present[6];
   if (!named && !v.present[13] && !v.present[14]) return 0;
   if (GetPreferenceFlag(kPrefTimesheets) == 0) {
@@ -307,13 +277,13 @@ std::int32_t FindEmployee(const Values& v) {
   }
   std::int32_t employee = 0;
   if (v.present[11]) {
-    if (CardType(v.cardRecord) != kKindEmployeeCard) {
+    if (ImportCardType(v.cardRecord) != kKindEmployeeCard) {
       NoteImportError(kNoSuchEmployee);
       return 0;
     }
     employee = v.cardRecord;
   }
-  const std::int32_t byId = v.present[10] ? CardOfId(v.cardId, kKindEmployeeCard) : 0;
+  const std::int32_t byId = v.present[10] ? ImportCardOfId(v.cardId, kKindEmployeeCard) : 0;
   if (v.present[1]) {
     const std::string name = FullName(v.lastName, v.firstName, kCardTexts, kEmployeeNameItem);
     const Found f = Lookup(name.c_str(), kEmployeeLookup);

@@ -31,6 +31,8 @@ namespace {
 
 constexpr std::int16_t kTexts = 11200;
 constexpr std::int16_t kSlipTexts = 11300;
+constexpr std::int16_t kEmployeeLabelItem = 1;
+constexpr std::int16_t kVendorLabelItem = 19;
 constexpr std::int16_t kNoSlipItem = 20;
 constexpr std::int16_t kDeleteSlipItem = 44;
 constexpr std::int16_t kHeadingsItem = 4;  // the details tab's seven, then the billing tab's
@@ -44,6 +46,14 @@ sys::CString TimeText(std::uint32_t time) {
   sys::CString text;
   if (time != 0) FormatTime(text, time, 0);
   return text;
+}
+
+bool IsVendorCard(std::int32_t card) {
+  const std::uint8_t* c = card != 0 ? UseRecordAtLeast(kRecordTypeCard, card, card::kSize) : nullptr;
+  if (c == nullptr) return false;
+  const bool vendor = GetField<std::int16_t>(c, card::kType) == kKindVendorCard;
+  ReleaseRecord(kRecordTypeCard, card);
+  return vendor;
 }
 
 // Cells right-aligned: the date, units and their figures.
@@ -138,6 +148,8 @@ void ActivityLogWindow::ShowTab(std::int32_t tab) {
 sys::CString ActivityLogWindow::FieldText(std::int32_t fieldId) {
   const SlipListSettings& s = SlipListSettingsNow();
   switch (fieldId) {
+    case kLogCardLabelField:
+      return GetIndString(kTexts, IsVendorCard(s.logCard) ? kVendorLabelItem : kEmployeeLabelItem);
     case kLogCardField: return s.logCard != 0 ? Card_GetDisplayName(s.logCard) : sys::CString();
     case kLogFromField: return FormatDate(s.logFrom, 0);
     case kLogToField: return FormatDate(s.logTo, 0);

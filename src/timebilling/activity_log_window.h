@@ -14,6 +14,7 @@
 #include "objects/list_window_controller.h"
 
 constexpr std::int32_t kActivityLogKind = 155;
+constexpr std::int32_t kLogCardLabelField = 1;
 constexpr std::int32_t kLogCardField = 4;
 constexpr std::int32_t kLogFromField = 5;
 constexpr std::int32_t kLogToField = 6;

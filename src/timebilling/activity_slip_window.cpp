@@ -85,6 +85,7 @@ constexpr std::int16_t kPaidWarningDetailItem = 72;
 constexpr std::int16_t kJobRequiredList = 20107;
 constexpr std::int16_t kJobRequiredItem = 13;
 constexpr std::int16_t kShowAndClose = 1;
+constexpr std::int16_t kCardChanged = 2;
 constexpr std::int16_t kCheckKindQueue = 7;
 
 // A rate with 4 decimals, trailing zeros trimmed down to 2.
@@ -127,6 +128,14 @@ bool IsCardOfType(std::int32_t card, std::int16_t type) {
   const bool is = GetField<std::int16_t>(c, card::kType) == type;
   ReleaseRecord(kRecordTypeCard, card);
   return is;
+}
+
+bool HasCurrency(std::int32_t card) {
+  const std::uint8_t* c = card != 0 ? UseRecordAtLeast(kRecordTypeCard, card, card::kSize) : nullptr;
+  if (c == nullptr) return false;
+  const bool foreign = GetField<std::int32_t>(c, card::kCurrency) != 0;
+  ReleaseRecord(kRecordTypeCard, card);
+  return foreign;
 }
 
 bool IsWorkerCard(std::int32_t card) {
@@ -836,8 +845,14 @@ std::int32_t ActivitySlipWindow::OnRefresh() {
     ShowOptionalListMessage(kActivitySlipTexts, kSlipGoneItem, kActivitySlipKind, kShowAndClose);
     return 1;
   }
-  if (s.employee != 0 && !IsWorkerCard(s.employee)) {
+  if (s.employee != 0 && GetKey(kRecordTypeCard, s.employee) == 0) {
     ShowOptionalListMessage(kActivitySlipTexts, kEmployeeGoneItem, kActivitySlipKind, kShowAndClose);
+    return 1;
+  }
+  // A card that may no longer own the slip, or no longer be paid for it.
+  if (s.employee != 0 &&
+      (!IsWorkerCard(s.employee) || (s.payAsWages && (IsCardOfType(s.employee, kKindVendorCard) || HasCurrency(s.employee))))) {
+    ShowOptionalListMessage(kActivitySlipTexts, kEmployeeGoneItem, kActivitySlipKind, kCardChanged);
     return 1;
   }
   bool changed = false;

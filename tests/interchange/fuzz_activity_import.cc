@@ -96,18 +96,12 @@ std::size_t CheckActivities() {
   return count;
 }
 
-// Column n feeds field-list position n.
-void MatchInOrder(std::int32_t kind) {
-  ImportFieldOrder.assign(static_cast<std::size_t>(CountImportFields(kind)), 0);
-  for (std::size_t p = 0; p < ImportFieldOrder.size(); ++p) ImportFieldOrder[p] = static_cast<std::int16_t>(p + 1);
-}
-
 void ImportRows(const std::uint8_t* data, std::size_t size) {
   const std::size_t before = CheckActivities();
   ImportRunSettings settings;
   settings.importKind = kActivityImportKind;
   settings.duplicateOption = data[0] & 1;
-  fuzzimport::ImportCommaFile(FilePath(), data, size, settings, MatchInOrder);
+  fuzzimport::ImportCommaFile(FilePath(), data, size, settings, fuzzimport::MatchInOrder);
   Require(CheckActivities() <= before + size);
 }
 

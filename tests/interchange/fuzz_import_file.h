@@ -1,6 +1,7 @@
 // What the import fuzz targets share: the input after its first byte
 // written as a comma file and imported quietly and unattended with the
-// given run settings, the columns matched as the target says.
+// given run settings, the columns matched as the target says (in order,
+// for most).
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,12 @@
 #include "interchange/import_run.h"
 
 namespace fuzzimport {
+
+// Column n feeds field-list position n.
+inline void MatchInOrder(std::int32_t kind) {
+  ImportFieldOrder.assign(static_cast<std::size_t>(CountImportFields(kind)), 0);
+  for (std::size_t p = 0; p < ImportFieldOrder.size(); ++p) ImportFieldOrder[p] = static_cast<std::int16_t>(p + 1);
+}
 
 // Imports data[1..size) as the file at path; the settings' kind, duplicate
 // and identification options are used, match pairs the kind's fields with

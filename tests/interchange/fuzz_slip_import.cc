@@ -1,11 +1,12 @@
-// Fuzz target of the activity slips import's rows: the input is a comma
-// file whose columns feed the 20 fields of kind 4 in order (the card's
-// names, slip ID, date, activity ID, the customer's names, units, rate,
-// job, notes, adjustment amount and units, billed amount and units, start
-// and stop times, wage category, card ID, record id). The file is imported
-// into a company file with the employee Ruth Ames (card ID EMP-1), the
-// customer Acme Stores and the activities CONSULT (hourly, chargeable at
-// 75), ADMIN (hourly, not chargeable) and COPIES (by the unit, 0.25).
+// Fuzz target of the activity slips import's rows: the input after its
+// first byte is a comma file whose columns feed the 20 fields of kind 4 in
+// order (the card's names, slip ID, date, activity ID, the customer's
+// names, units, rate, job, notes, adjustment amount and units, billed
+// amount and units, start and stop times, wage category, card ID, record
+// id). The file is imported into a company file with the employee Ruth
+// Ames (card ID EMP-1), the customer Acme Stores and the activities
+// CONSULT (hourly, chargeable at 75), ADMIN (hourly, not chargeable) and
+// COPIES (by the unit, 0.25).
 // Every slip must keep the slip rules: its status is the one its values
 // call for; a non-chargeable one has no rate, job, adjustments or billed
 // values; one by the unit no times; elapsed time is under a day; its card
@@ -21,6 +22,7 @@
 
 #include "fuzz_company.h"
 #include "interchange/fuzz_import_file.h"
+#include "interchange/fuzz_slip_records.h"
 #include "cards/card_creation.h"
 #include "core/dates.h"
 #include "core/failure.h"
@@ -91,40 +93,17 @@ void CheckSlip(const std::uint8_t* s) {
   Require(std::memchr(s + activity_slip::kSlipId, 0, activity_slip::kSlipIdLength) != nullptr);
 }
 
-// Checks every slip; answers how many there are.
-std::size_t CheckSlips() {
-  std::size_t count = 0;
-  const std::int16_t kind = activity_slip::kKindSlip;
-  std::uint8_t* r = FindRecord(kRecordTypeActivitySlip, activity_slip::kIndexKindEmployee,
-                               reinterpret_cast<const std::uint8_t*>(&kind), 2, kRelationEqual);
-  while (r != nullptr) {
-    const std::int32_t id = RecordImageId(r);
-    if (GetRecordSize(r) >= activity_slip::kSize) CheckSlip(r);
-    ++count;
-    ReleaseRecord(kRecordTypeActivitySlip, id);
-    r = NextMatchingRecord(kRecordTypeActivitySlip, activity_slip::kIndexKindEmployee,
-                           reinterpret_cast<const std::uint8_t*>(&kind), 2, kRelationEqual);
-  }
-  return count;
-}
-
-// Column n feeds field-list position n.
-void MatchInOrder(std::int32_t kind) {
-  ImportFieldOrder.assign(static_cast<std::size_t>(CountImportFields(kind)), 0);
-  for (std::size_t p = 0; p < ImportFieldOrder.size(); ++p) ImportFieldOrder[p] = static_cast<std::int16_t>(p + 1);
-}
-
 void ImportRows(const std::uint8_t* data, std::size_t size) {
-  const std::size_t before = CheckSlips();
+  const std::size_t before = fuzzslips::CheckSlipsOfKind(activity_slip::kKindSlip, CheckSlip);
   ImportRunSettings settings;
   settings.importKind = kSlipImportKind;
-  fuzzimport::ImportCommaFile(FilePath(), data, size, settings, MatchInOrder);
-  Require(CheckSlips() <= before + size);
+  fuzzimport::ImportCommaFile(FilePath(), data, size, settings, fuzzimport::MatchInOrder);
+  Require(fuzzslips::CheckSlipsOfKind(activity_slip::kKindSlip, CheckSlip) <= before + size);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size >= 1) fuzzcompany::RunInput(data, size, nullptr, MakeCompany, ImportRows);
+  if (size >= 2) fuzzcompany::RunInput(data, size, nullptr, MakeCompany, ImportRows);
   return 0;
 }

@@ -1,12 +1,13 @@
-// Fuzz target of the timesheet import's rows: the input is a comma file
-// whose columns feed the 14 fields of kind 26 in order (the employee's
-// names, wage category, job, the customer's names, notes, date, hours,
-// the employee's card ID and record id, second text, the customer's card
-// ID and record id). The file is imported into a company file with time
-// sheets on, the employee Ruth Ames (card ID EMP-1) linked to the hourly
-// wage category Hourly Wages, and the customer Acme Stores (C-1). Every
-// entry must be a timesheet entry: no activity, not chargeable, paid as
-// wages under Hourly Wages for Ruth Ames, with finite hours other than 0.
+// Fuzz target of the timesheet import's rows: the input after its first
+// byte is a comma file whose columns feed the 14 fields of kind 26 in
+// order (the employee's names, wage category, job, the customer's names,
+// notes, date, hours, the employee's card ID and record id, second text,
+// the customer's card ID and record id). The file is imported into a
+// company file with time sheets on, the employee Ruth Ames (card ID EMP-1)
+// linked to the hourly wage category Hourly Wages, and the customer Acme
+// Stores (C-1). Every entry must be a timesheet entry: no activity, not
+// chargeable, paid as wages under Hourly Wages for Ruth Ames, with finite
+// hours other than 0.
 // No more entries than the file has bytes. An internal error ends the
 // input's run and the next one starts on a company file made afresh.
 #include <cmath>
@@ -17,6 +18,7 @@
 
 #include "fuzz_company.h"
 #include "interchange/fuzz_import_file.h"
+#include "interchange/fuzz_slip_records.h"
 #include "cards/card_creation.h"
 #include "cards/employee_payroll.h"
 #include "core/dates.h"
@@ -74,40 +76,17 @@ void CheckEntry(const std::uint8_t* s) {
   Require(std::isfinite(hours) && hours != 0);
 }
 
-// Checks every entry; answers how many there are.
-std::size_t CheckEntries() {
-  std::size_t count = 0;
-  const std::int16_t kind = activity_slip::kKindTimesheetEntry;
-  std::uint8_t* r = FindRecord(kRecordTypeActivitySlip, activity_slip::kIndexKindEmployee,
-                               reinterpret_cast<const std::uint8_t*>(&kind), 2, kRelationEqual);
-  while (r != nullptr) {
-    const std::int32_t id = RecordImageId(r);
-    if (GetRecordSize(r) >= activity_slip::kSize) CheckEntry(r);
-    ++count;
-    ReleaseRecord(kRecordTypeActivitySlip, id);
-    r = NextMatchingRecord(kRecordTypeActivitySlip, activity_slip::kIndexKindEmployee,
-                           reinterpret_cast<const std::uint8_t*>(&kind), 2, kRelationEqual);
-  }
-  return count;
-}
-
-// Column n feeds field-list position n.
-void MatchInOrder(std::int32_t kind) {
-  ImportFieldOrder.assign(static_cast<std::size_t>(CountImportFields(kind)), 0);
-  for (std::size_t p = 0; p < ImportFieldOrder.size(); ++p) ImportFieldOrder[p] = static_cast<std::int16_t>(p + 1);
-}
-
 void ImportRows(const std::uint8_t* data, std::size_t size) {
-  const std::size_t before = CheckEntries();
+  const std::size_t before = fuzzslips::CheckSlipsOfKind(activity_slip::kKindTimesheetEntry, CheckEntry);
   ImportRunSettings settings;
   settings.importKind = kTimesheetImportKind;
-  fuzzimport::ImportCommaFile(FilePath(), data, size, settings, MatchInOrder);
-  Require(CheckEntries() <= before + size);
+  fuzzimport::ImportCommaFile(FilePath(), data, size, settings, fuzzimport::MatchInOrder);
+  Require(fuzzslips::CheckSlipsOfKind(activity_slip::kKindTimesheetEntry, CheckEntry) <= before + size);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size >= 1) fuzzcompany::RunInput(data, size, nullptr, MakeCompany, ImportRows);
+  if (size >= 2) fuzzcompany::RunInput(data, size, nullptr, MakeCompany, ImportRows);
   return 0;
 }

@@ -1,6 +1,7 @@
 // The activity slips import: the card found by record id, card ID or name,
-// the codes that refuse a record or remark on it, and what the stored slip
-// keeps of a chargeable or non-chargeable, hourly or unit activity.
+// the codes that refuse a record or remark on it, what the stored slip
+// keeps of a chargeable or non-chargeable, hourly or unit activity, and the
+// wage category that pays its hours.
 #include "interchange/slip_import.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +10,17 @@
 #include <string>
 
 #include "cards/card_creation.h"
+#include "cards/employee_payroll.h"
+#include "core/resource_files.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "interchange/importer_fixture.h"
 #include "interchange/record_importers.h"
 #include "objects/document_numbers.h"
+#include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
+#include "objects/record_list_setup.h"
 #include "timebilling/activity_record.h"
 #include "timebilling/activity_slip_record.h"
 #include "timebilling/slip_time_units.h"
@@ -26,6 +32,7 @@ class SlipImportTest : public importertest::ImporterTest {
  protected:
   void SetUp() override {
     ImporterTest::SetUp();
+    InstallRecordListServices();
     RegisterRecordImporters();
     MatchInOrder(kSlipImportKind);
     ASSERT_TRUE(BeginUpdate());
@@ -172,6 +179,51 @@ TEST_F(SlipImportTest, TimesPastMidnightTheDefaultSlipIdAndTheStatus) {
   EXPECT_EQ(Value<std::uint32_t>(activity_slip::kStartTime), static_cast<std::uint32_t>(kSlipTimeBase) + 23 * 3600 + 1800);
   EXPECT_EQ(Value<std::int16_t>(activity_slip::kStatus), activity_slip::kStatusBilled) << "billed in full";
   EXPECT_EQ(Value<DayNumber>(activity_slip::kDate), TodayDayNumber) << "no date: today";
+}
+
+TEST_F(SlipImportTest, AWageCategoryPaysTheHoursOnlyOfAnEmployeesHourlySlipUnderItsOwnCategory) {
+  if ((InstalledFilesCode() & kInstalledDirectoryFile) == 0) GTEST_SKIP() << "the payroll file is not beside the tests";
+  ASSERT_TRUE(BeginUpdate());
+  const auto category = [](const char* name) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypePayrollCategory, payroll_category::kWages, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFullSize);
+    PutField<std::int16_t>(r, payroll_category::kTypeCode, payroll_category::kWages);
+    PutField<std::uint32_t>(r, payroll_category::kFlags, payroll_category::kHourlyBit);
+    PutFieldText(r, payroll_category::kName, name, payroll_category::kNameLength);
+    ReleaseRecord(kRecordTypePayrollCategory, id);
+    return id;
+  };
+  const std::int32_t hourly = category("Hourly Wages");
+  category("Overtime");
+  AddCategoryToEmployee(ruth_, hourly);
+  SetPreferenceFlag(1011, 1);
+  EndUpdate();
+  struct Case {
+    const char* what;
+    std::map<int, std::string> fields;
+    std::int32_t code;  // 0: paid
+  } const cases[] = {
+      {"paid", {{1, "Ruth Ames"}, {5, "CONSULT"}, {8, "2"}}, 0},
+      {"no units", {{1, "Ruth Ames"}, {5, "CONSULT"}, {8, "0"}}, 600},
+      {"a vendor", {{19, "VEN-1"}, {5, "CONSULT"}, {8, "2"}}, 588},
+      {"an activity by the unit", {{1, "Ruth Ames"}, {5, "COPIES"}, {8, "2"}}, 590},
+      {"another employee's category", {{1, "Ruth Ames"}, {5, "CONSULT"}, {8, "2"}, {18, "Overtime"}}, 592},
+      {"no such category", {{1, "Ruth Ames"}, {5, "CONSULT"}, {8, "2"}, {18, "Bonus"}}, 591},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<int, std::string> fields = {{3, "S1"}, {6, "Acme Stores"}, {9, "75"}, {18, "Hourly Wages"}};
+    for (const auto& [field, text] : c.fields) fields[field] = text;
+    const std::string row = Row(fields);
+    const std::int32_t before = SlipCount();
+    Run(row);
+    ASSERT_EQ(SlipCount(), before + 1) << "the slip is stored either way\n" << Log();
+    if (c.code != 0) EXPECT_TRUE(Logged(c.code, row)) << Log();
+    const bool paid = (Value<std::uint32_t>(activity_slip::kPayrollFlags) & (1u << 4)) != 0;
+    EXPECT_EQ(paid, c.code == 0);
+    EXPECT_EQ(Value<std::int32_t>(activity_slip::kPayrollCategory), c.code == 0 ? hourly : 0);
+  }
 }
 
 }  // namespace

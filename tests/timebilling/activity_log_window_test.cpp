@@ -18,9 +18,7 @@
 
 namespace {
 
-using timebillingtest::ActivityValues;
 using timebillingtest::BillSlip;
-using timebillingtest::MakeActivity;
 using timebillingtest::MakeSlip;
 using timebillingtest::SetSlipValue;
 using timebillingtest::Shown;
@@ -40,18 +38,11 @@ class ActivityLogWindowTest : public timebillingtest::TimeBillingWindowTest {
     TodayDayNumber = DayNumberOf(2025, 3, 20);
     SlipListSettingsNow() = SlipListSettings{};
     CurrentSlipDate() = 0;
-    ASSERT_TRUE(BeginUpdate());
-    CreateCard(&employee_, 3, "Ruth Ames", "", false, false, false);
-    CreateCard(&customer_, 1, "Acme Stores", "", false, false, false);
-    EndUpdate();
-    ActivityValues consulting;
-    consulting.identifier = "CONSULT";
-    consulting.rate = 75;
-    consulting_ = MakeActivity(consulting);
-    ActivityValues admin;
-    admin.identifier = "ADMIN";
-    admin.chargeable = false;
-    admin_ = MakeActivity(admin);
+    const timebillingtest::SlipCast cast = timebillingtest::MakeSlipCast();
+    employee_ = cast.employee;
+    customer_ = cast.customer;
+    consulting_ = cast.consulting;
+    admin_ = cast.admin;
     ClearAppEventQueues();
   }
   void TearDown() override {
@@ -103,12 +94,23 @@ TEST_F(ActivityLogWindowTest, TheCardsSlipsFromTheFirstOfTheMonthToTodayAreListe
   ASSERT_NE(Log(), nullptr);
   EXPECT_TRUE(Rows().empty()) << "no card, no slips";
   EXPECT_EQ(EditingField(), kLogCardField);
+  EXPECT_EQ(std::string(Log()->FieldText(kLogCardLabelField).c_str()), "Employee");
   ChooseCard();
   EXPECT_EQ(Rows(), (std::vector<std::int32_t>{first, today})) << "the day after today is not listed";
   TypeInto(kLogFromField, FormatDate(DayNumberOf(2025, 2, 1), 0).c_str());
   EXPECT_EQ(Rows(), (std::vector<std::int32_t>{before, first, today}));
   TypeInto(kLogToField, FormatDate(DayNumberOf(2025, 1, 31), 0).c_str());
   EXPECT_TRUE(Rows().empty()) << "from after to";
+
+  std::int32_t vendor = 0;
+  ASSERT_TRUE(BeginUpdate());
+  CreateCard(&vendor, 2, "Field Crew", "", false, false, false);
+  EndUpdate();
+  Focus();
+  ASSERT_NE(Log()->BeginEditField(kLogCardField), 0);
+  SetHandedLookupRecord(vendor);
+  Type("Field");
+  EXPECT_EQ(std::string(Log()->FieldText(kLogCardLabelField).c_str()), "Vendor") << "a vendor's card";
 }
 
 TEST_F(ActivityLogWindowTest, EachTabShowsItsColumnsAndNonChargeableSlipsNoBillingFigures) {

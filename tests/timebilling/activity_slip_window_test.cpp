@@ -15,7 +15,6 @@
 #include <random>
 #include <string>
 
-#include "cards/card_creation.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
 #include "data/record_access.h"
@@ -49,18 +48,11 @@ class ActivitySlipWindowTest : public timebillingtest::TimeBillingWindowTest {
     SetUpWindows(RegisterActivitySlipWindow);
     TodayDayNumber = DayNumberOf(2025, 3, 14);
     CurrentSlipDate() = 0;
-    ASSERT_TRUE(BeginUpdate());
-    CreateCard(&employee_, 3, "Ruth Ames", "", false, false, false);
-    CreateCard(&customer_, 1, "Acme Stores", "", false, false, false);
-    EndUpdate();
-    ActivityValues consulting;
-    consulting.identifier = "CONSULT";
-    consulting.rate = 75;
-    consulting_ = MakeActivity(consulting);
-    ActivityValues admin;
-    admin.identifier = "ADMIN";
-    admin.chargeable = false;
-    admin_ = MakeActivity(admin);
+    const timebillingtest::SlipCast cast = timebillingtest::MakeSlipCast();
+    employee_ = cast.employee;
+    customer_ = cast.customer;
+    consulting_ = cast.consulting;
+    admin_ = cast.admin;
     ClearAppEventQueues();
   }
 
@@ -561,6 +553,20 @@ TEST_F(ActivitySlipWindowTest, ChangesByAnotherUserAreToldAndTheSlipFollowsThem)
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].rfind(Item(55), 0), 0u) << Shown()[0];
   EXPECT_EQ(SlipCount(), 0);
+
+  const std::int32_t other = StoredSlip();
+  OpenOn(other);
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, employee_, card::kSize);
+  PutField<std::int16_t>(c, card::kType, kKindCustomerCard);
+  ReleaseRecord(kRecordTypeCard, employee_);
+  EndUpdate();
+  Shown().clear();
+  PostAppEvent(7, kActivitySlipKind);
+  Settle();
+  EXPECT_FALSE(IsOpen()) << "a card that may not own slips closes the window";
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].rfind(Item(61), 0), 0u) << Shown()[0];
 }
 
 TEST_F(ActivitySlipWindowTest, ThePayCheckBoxPaysAnHourlySlipUnderTheEmployeesWageCategory) {

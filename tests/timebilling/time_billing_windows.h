@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "cards/card_creation.h"
 #include "core/port_text_style.h"
 #include "objects/record_list_setup.h"
 #include "objects/type_ahead.h"
@@ -20,6 +21,29 @@
 #include "windows/window_test_support.h"
 
 namespace timebillingtest {
+
+// What the slip windows' tests work with: the employee Ruth Ames, the
+// customer Acme Stores and the activities CONSULT (hourly, chargeable at
+// 75) and ADMIN (hourly, not chargeable).
+struct SlipCast {
+  std::int32_t employee = 0, customer = 0, consulting = 0, admin = 0;
+};
+inline SlipCast MakeSlipCast() {
+  SlipCast cast;
+  EXPECT_TRUE(BeginUpdate());
+  CreateCard(&cast.employee, 3, "Ruth Ames", "", false, false, false);
+  CreateCard(&cast.customer, 1, "Acme Stores", "", false, false, false);
+  EndUpdate();
+  ActivityValues consulting;
+  consulting.identifier = "CONSULT";
+  consulting.rate = 75;
+  cast.consulting = MakeActivity(consulting);
+  ActivityValues admin;
+  admin.identifier = "ADMIN";
+  admin.chargeable = false;
+  cast.admin = MakeActivity(admin);
+  return cast;
+}
 
 class TimeBillingWindowTest : public TimeBillingTest {
  protected:
