@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "analysis/analysis_periods_window.h"
+#include "analysis/balance_sheet_analysis.h"
+#include "analysis/balance_sheet_analysis_window.h"
 #include "analysis/business_calendar.h"
 #include "analysis/business_calendar_window.h"
 #include "analysis/date_entry_popup.h"
@@ -336,6 +338,7 @@ void InstallStartupServices() {
   InstallDocumentHistoryHook();
   InstallBusinessCalendar();
   InstallToDoListCase();
+  InstallBalanceSheetRows();
   SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
   RegisterAccountGroupClasses();
   RegisterPaymentTextClasses();
@@ -404,6 +407,7 @@ void InitApplication() {
   RegisterBusinessCalendarWindow();
   RegisterAnalysisPeriodsWindow();
   RegisterToDoListWindow();
+  RegisterBalanceSheetAnalysisWindow();
   RegisterDateEntryPopupClass();
   RegisterCalculatorClass();
   RegisterCurrencyConversionClass();
