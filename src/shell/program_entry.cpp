@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "analysis/analysis_periods_window.h"
+#include "analysis/balance_sheet_analysis.h"
+#include "analysis/balance_sheet_analysis_window.h"
 #include "analysis/business_calendar.h"
 #include "analysis/business_calendar_window.h"
 #include "analysis/date_entry_popup.h"
@@ -344,6 +346,7 @@ void InstallStartupServices() {
   InstallDocumentHistoryHook();
   InstallBusinessCalendar();
   InstallToDoListCase();
+  InstallBalanceSheetRows();
   SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
   RegisterAccountGroupClasses();
   RegisterPaymentTextClasses();
@@ -414,6 +417,7 @@ void InitApplication() {
   RegisterCustomizeFormChooser();
   RegisterSaveFormAsWindow();
   RegisterToDoListWindow();
+  RegisterBalanceSheetAnalysisWindow();
   RegisterDateEntryPopupClass();
   RegisterCalculatorClass();
   RegisterCurrencyConversionClass();

@@ -1,0 +1,204 @@
+// The balance sheet analysis window (balance_sheet_analysis_window.h).
+#include "analysis/balance_sheet_analysis_window.h"
+
+#include "analysis/analysis_periods.h"
+#include "analysis/balance_sheet_analysis.h"
+#include "core/company_links.h"
+#include "core/dates.h"
+#include "core/drawing_primitives.h"
+#include "core/field_text.h"
+#include "core/number_format.h"
+#include "core/string_lists.h"
+#include "gfx/gdi.h"
+#include "objects/display_names.h"
+#include "objects/fiscal_periods.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "win/window.h"
+#include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int32_t kCloseButton = 0x4000;
+constexpr std::int32_t kPeriodsButton = 0x400A;
+constexpr std::int32_t kLevelUpButton = 0x400B;
+constexpr std::int32_t kLevelDownButton = 0x400C;
+constexpr std::int32_t kHeadingField = 501;
+constexpr std::int32_t kFirstColumnHeading = 511;
+constexpr std::int32_t kColumns = 5;
+constexpr std::int32_t kTopLevel = 1;
+constexpr std::int32_t kDeepestLevel = 4;
+constexpr std::int32_t kIndentPerLevel = 10;
+constexpr std::int16_t kTexts = 4848;
+constexpr std::int16_t kNoPercentItem = 1;
+constexpr std::int16_t kTotalItem = 2;
+constexpr std::int16_t kAsOfItem = 3;
+constexpr std::int16_t kFirstViewHeadingItem = 11;  // 4 per view
+constexpr std::int16_t kMonthNames = 514;
+constexpr std::int16_t kPeriod13Item = 13;
+constexpr std::int32_t kProcOpen = 16;
+constexpr std::int32_t kProcOpenWithRecord = 1;
+
+BalanceSheetAnalysisWindow* Controller() {
+  WindowController** slot = KindControllerSlot(kBalanceSheetAnalysisKind);
+  if (*slot == nullptr) *slot = new BalanceSheetAnalysisWindow();
+  return static_cast<BalanceSheetAnalysisWindow*>(*slot);
+}
+
+bool periodChosen = false;
+
+// The period of today's date in the current year; 1 before it, the last
+// period after it.
+std::int32_t TodaysPeriod() {
+  std::int32_t yearIndex = 0;
+  std::int16_t period = 1;
+  Date_ToFiscalPeriod(TodayDayNumber, false, &yearIndex, &period);
+  if (yearIndex < 1) return 1;
+  if (yearIndex > 1) return 12;
+  return period;
+}
+
+sys::CString Heading(const BalanceSheetAnalysisState& s) {
+  const std::int32_t lastMonth = CompanyFiscal.lastMonth;
+  std::int32_t month = s.period + lastMonth;
+  if (month > 12) month -= 12;
+  sys::CString text = GetIndString(kMonthNames, s.period == 13 ? kPeriod13Item : month);
+  if (s.view == 2) return text;
+  std::int32_t year = CompanyFiscal.currentYear - (s.view == 1 ? 1 : 0);
+  if (s.period != 13 && month > lastMonth) --year;
+  sys::CString suffix;
+  suffix.Format("%d", year);
+  return text + GetIndString(kTexts, kAsOfItem) + suffix;
+}
+
+sys::CString PercentText(const BalanceSheetRow& row) {
+  if (!row.hasPercent) return GetIndString(kTexts, kNoPercentItem);
+  return FormatGroupedNumber(row.percent, 2, 1) + "%";
+}
+
+}  // namespace
+
+BalanceSheetAnalysisWindow::BalanceSheetAnalysisWindow()
+    : ListWindowController(kBalanceSheetAnalysisKind, kBalanceSheetRows, -1) {}
+
+std::int32_t BalanceSheetAnalysisWindow::OnOpen() {
+  BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
+  if (!periodChosen) {
+    s.period = TodaysPeriod();
+    periodChosen = true;
+  }
+  FreeRecordList(kBalanceSheetRows);
+  const std::int32_t opened = OpenBuiltList();
+  if (opened != 0) ShowState();
+  return opened;
+}
+
+std::int32_t BalanceSheetAnalysisWindow::OnOpenWithRecord(std::int32_t /*parameter*/, std::int32_t /*doOpen*/) {
+  if (ControllerWindowIndex() < 0) return OnOpen();
+  ApplySelection();
+  return 1;
+}
+
+void BalanceSheetAnalysisWindow::ShowState() {
+  const BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
+  const std::int32_t own = ControllerWindowIndex();
+  if (own < 0) return;
+  if (win::HWND up = FindChildWindowById(kLevelUpButton, own)) win::EnableWindow(up, s.level > kTopLevel ? 1 : 0);
+  if (win::HWND down = FindChildWindowById(kLevelDownButton, own)) {
+    win::EnableWindow(down, s.level < kDeepestLevel ? 1 : 0);
+  }
+  InvalidateWindowClient(own);
+}
+
+bool BalanceSheetAnalysisWindow::ChangeLevel(bool up) {
+  BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
+  const std::int32_t level = s.level + (up ? -1 : 1);
+  if (level < kTopLevel || level > kDeepestLevel) return false;
+  s.level = level;
+  RebuildShownList(true);
+  ShowState();
+  return true;
+}
+
+void BalanceSheetAnalysisWindow::OpenPeriods() {
+  const BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
+  AnalysisPeriodSelection.kind = kBalanceSheetAnalysisKind;
+  AnalysisPeriodSelection.committed = AnalysisPeriods{s.period, s.period, s.view, 0};
+  PostOpenWindowOfKind(kAnalysisPeriodsKind);
+}
+
+void BalanceSheetAnalysisWindow::ApplySelection() {
+  BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
+  s.period = AnalysisPeriodSelection.committed.end;
+  s.view = AnalysisPeriodSelection.committed.view;
+  RebuildShownList(true);
+  ShowState();
+}
+
+std::int32_t BalanceSheetAnalysisWindow::OnItemHit(win::HWND control) {
+  switch (GetControlId(control)) {
+    case kCloseButton: PostClose(); return 1;
+    case kPeriodsButton: OpenPeriods(); return 1;
+    case kLevelUpButton: ChangeLevel(true); return 1;
+    case kLevelDownButton: ChangeLevel(false); return 1;
+    default: return ListWindowController::OnItemHit(control);
+  }
+}
+
+std::int32_t BalanceSheetAnalysisWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return 0;
+  const BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
+  if (FindFieldIndexById(kHeadingField, own) >= 0) {
+    gdi::RECT rect = GetFieldRectById(kHeadingField, own);
+    EraseRect(&rect);
+    DrawTextJustified(Heading(s), kJustifyLeft, &rect);
+  }
+  for (std::int32_t k = 0; k < kColumns - 1; ++k) {
+    const std::int32_t field = kFirstColumnHeading + k;
+    if (FindFieldIndexById(field, own) < 0) continue;
+    gdi::RECT rect = GetFieldRectById(field, own);
+    EraseRect(&rect);
+    const auto item = static_cast<std::int16_t>(kFirstViewHeadingItem + 4 * s.view + k);
+    DrawTextJustified(GetIndString(kTexts, item), kJustifyRight, &rect);
+  }
+  LoadList(VisibleRows());
+  return 1;
+}
+
+void BalanceSheetAnalysisWindow::DrawRows(std::int32_t first, std::int32_t last) {
+  const BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
+  const bool compares = BalanceSheetView_Compares(s.view);
+  PaintRows(first, last, [&](const RowPaint& p) {
+    const BalanceSheetRow row = p.id != 0 ? BalanceSheet_Row(p.id, s) : BalanceSheetRow{};
+    for (std::int32_t k = 0; k < kColumns; ++k) {
+      win::RECT cell = GetFieldRectById(p.firstCell + k, CurrentWindow);
+      gdi::FillRect(p.dc, &cell, p.white);
+      if (!row.shown) continue;
+      sys::CString text;
+      if (k == 0) {
+        text = Account_GetName(row.account);
+        if (row.total) text = GetIndString(kTexts, kTotalItem) + text;
+        DrawCellText(p.dc, cell, text.c_str(), (row.level - 1) * kIndentPerLevel, gdi::DT_LEFT,
+                     row.header && !row.total);
+        continue;
+      }
+      if (!row.amounts) continue;
+      if (k == 1) text = FormatAmount(row.balance, 0);
+      if (k == 2 && compares) text = FormatAmount(row.comparison, 0);
+      if (k == 3 && compares) text = FormatAmount(row.balance - row.comparison, 0);
+      if (k == 4) text = PercentText(row);
+      DrawCellText(p.dc, cell, text.c_str(), 0, gdi::DT_RIGHT, false);
+    }
+  });
+}
+
+void RegisterBalanceSheetAnalysisWindow() {
+  RegisterKindProc(kProcOpen, kBalanceSheetAnalysisKind, [](std::int32_t) { Controller()->OnOpen(); });
+  RegisterKindProc(kProcOpenWithRecord, kBalanceSheetAnalysisKind,
+                   [](std::int32_t parameter) { Controller()->OnOpenWithRecord(parameter, 1); });
+}

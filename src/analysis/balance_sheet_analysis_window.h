@@ -1,0 +1,43 @@
+// The balance sheet analysis (kind 48): the rows of record list 13 with
+// each account's name indented by its level (headers in bold, a total row
+// after the sub-accounts of a header marked for one), its balance at the
+// end of the period in the view chosen and, in views 0, 1 and 3, its share
+// of its classification; in views 2 and 4 what it is compared with, the
+// difference and the change in percent. Periods (0x400A) opens the
+// analysis period dialog for the period and the view; Up a Level (0x400B)
+// and Down a Level (0x400C) list fewer or more levels of the chart; Close
+// (0x4000). Field 501 is the heading, 511 to 514 the column headings.
+// Texts: string list 4848.
+#pragma once
+
+#include <cstdint>
+
+#include "objects/list_window_controller.h"
+
+class BalanceSheetAnalysisWindow : public ListWindowController {
+ public:
+  BalanceSheetAnalysisWindow();
+  std::int32_t OnOpen() override;
+  // After the period dialog's OK: its period and view.
+  std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t OnRefresh() override {
+    RebuildShownList(true);
+    return 1;
+  }
+  std::int32_t MarkColumn() override { return 0; }
+  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+  void DrawRows(std::int32_t first, std::int32_t last) override;
+
+  // Lists one level fewer (up) or more; false at level 1 or 4.
+  bool ChangeLevel(bool up);
+  void OpenPeriods();
+  // The period dialog's committed period and view.
+  void ApplySelection();
+
+ private:
+  void ShowState();
+};
+
+void RegisterBalanceSheetAnalysisWindow();
