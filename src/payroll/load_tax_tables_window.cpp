@@ -8,6 +8,7 @@
 #include "core/string_lists.h"
 #include "payroll/category_sub_lists.h"
 #include "payroll/payroll_category_list_window.h"
+#include "payroll/payroll_category_window.h"
 #include "payroll/payroll_information_window.h"
 #include "payroll/payroll_readiness.h"
 #include "payroll/payroll_settings_window.h"
@@ -81,6 +82,7 @@ void OpenPayrollWindowKind(std::int32_t kind, std::int32_t parameter) {
 void RegisterPayrollWindows() {
   RegisterPayrollCategoryListProcedures();
   RegisterCategorySubListProcedures();
+  RegisterPayrollCategoryWindows();
   RegisterControllerClass(kPayrollSettingsKind, [](std::int32_t) -> WindowController* { return new PayrollSettingsWindow(); });
   RegisterKindProc(kOpenTable, kLoadTaxTablesKind, [](std::int32_t) { OpenPayrollWindowKind(kLoadTaxTablesKind, 0); });
   RegisterKindProc(kOpenWithTable, kLoadTaxTablesKind,

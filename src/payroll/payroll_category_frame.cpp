@@ -54,8 +54,18 @@ constexpr std::int32_t kFieldName = 12618;
 constexpr std::int32_t kFieldBasisPercent = 12624;
 constexpr std::int32_t kFieldLimitPercent = 12625;
 constexpr int kLimitPercent = 76;
-constexpr std::int32_t kBasisPercentRadio = 21;
-constexpr std::int32_t kLimitPercentRadio = 24;
+
+// A number of the record, its field id and the radio a non-zero value
+// selects.
+struct StoredValue {
+  int offset;
+  std::int32_t field;
+  std::int32_t radio;
+};
+constexpr StoredValue kBasisPercentValue{payroll_category::kRateMultiplier, kFieldBasisPercent, 21};
+constexpr StoredValue kLimitPercentValue{kLimitPercent, kFieldLimitPercent, 24};
+constexpr StoredValue kBasisAmountValue{84, 12626, 22};
+constexpr StoredValue kLimitAmountValue{92, 12627, 25};
 
 // Records that name a category first in one of their keys.
 constexpr std::int16_t kRecordTypeJournalLine = 7;
@@ -94,6 +104,26 @@ std::int32_t UseCount(std::int32_t category) {
   const auto count = GetField<std::int32_t>(r, payroll_category::kUseCount);
   ReleaseRecord(kRecordTypePayrollCategory, category);
   return count;
+}
+
+bool StoreValue(const PayrollCategoryMember& member, std::int32_t category, const StoredValue& value, double typed,
+                std::int32_t* impliedRadio) {
+  const std::uint8_t* shown = UseCategory(category);
+  if (shown == nullptr) return false;
+  const double stored = GetField<double>(shown, value.offset);
+  ReleaseRecord(kRecordTypePayrollCategory, category);
+  if (stored == typed) return true;
+  if (IsCategoryInPayRun(category)) return Refuse(member, member.changeInPayRun);
+  if (BeginUpdate() == 0) return false;
+  std::uint8_t* r = UseCategory(category);
+  if (r != nullptr) {
+    PutField<double>(r, value.offset, typed);
+    MarkRecordChanged(value.field, category);
+    ReleaseRecord(kRecordTypePayrollCategory, category);
+  }
+  EndUpdate();
+  if (typed != 0.0) *impliedRadio = value.radio;
+  return r != nullptr;
 }
 
 // The alert item that keeps the category, 0 when it may go.
@@ -171,23 +201,32 @@ bool PayrollCategoryFrame_StorePercent(const PayrollCategoryMember& member, std:
                                        double percent, std::int32_t* impliedRadio) {
   *impliedRadio = 0;
   if (percent > kLargestCategoryPercent) return Refuse(member, member.percentTooLarge);
-  const int offset = limit ? kLimitPercent : payroll_category::kRateMultiplier;
-  const std::uint8_t* shown = UseCategory(category);
-  if (shown == nullptr) return false;
-  const double stored = GetField<double>(shown, offset);
+  const StoredValue value = limit ? kLimitPercentValue : kBasisPercentValue;
+  return StoreValue(member, category, value, percent, impliedRadio);
+}
+
+bool PayrollCategoryFrame_StoreAmount(const PayrollCategoryMember& member, std::int32_t category, bool limit,
+                                      double amount, std::int32_t* impliedRadio) {
+  *impliedRadio = 0;
+  return StoreValue(member, category, limit ? kLimitAmountValue : kBasisAmountValue, amount, impliedRadio);
+}
+
+double PayrollCategoryFrame_Value(std::int32_t category, bool limit, bool amount) {
+  const StoredValue& value = amount ? (limit ? kLimitAmountValue : kBasisAmountValue)
+                                    : (limit ? kLimitPercentValue : kBasisPercentValue);
+  const std::uint8_t* r = UseCategory(category);
+  if (r == nullptr) return 0.0;
+  const double stored = GetField<double>(r, value.offset);
   ReleaseRecord(kRecordTypePayrollCategory, category);
-  if (stored == percent) return true;
-  if (IsCategoryInPayRun(category)) return Refuse(member, member.changeInPayRun);
-  if (BeginUpdate() == 0) return false;
-  std::uint8_t* r = UseCategory(category);
-  if (r != nullptr) {
-    PutField<double>(r, offset, percent);
-    MarkRecordChanged(limit ? kFieldLimitPercent : kFieldBasisPercent, category);
-    ReleaseRecord(kRecordTypePayrollCategory, category);
-  }
-  EndUpdate();
-  if (percent != 0.0) *impliedRadio = limit ? kLimitPercentRadio : kBasisPercentRadio;
-  return r != nullptr;
+  return stored;
+}
+
+std::int32_t PayrollCategoryFrame_Create(const PayrollCategoryMember& member, const char* name) {
+  if (member.typeCode != payroll_category::kDeductions) return 0;
+  CategoryCalculation calculation;
+  calculation.basisCategory = FindDefaultWageCategory(0);
+  calculation.limitCategory = calculation.basisCategory;
+  return CreateDeductionCategory(name, calculation);
 }
 
 std::uint32_t PayrollCategoryFrame_Code(std::int32_t category, bool limit) {

@@ -55,6 +55,17 @@ bool PayrollCategoryFrame_Rename(const PayrollCategoryMember& member, std::int32
 bool PayrollCategoryFrame_StorePercent(const PayrollCategoryMember& member, std::int32_t category, bool limit,
                                        double percent, std::int32_t* impliedRadio);
 
+// Stores the basis (or with limit the limit) amount per period; refused
+// while the open pay run uses the category. *impliedRadio is 22 or 25 for a
+// stored non-zero amount, else 0.
+bool PayrollCategoryFrame_StoreAmount(const PayrollCategoryMember& member, std::int32_t category, bool limit,
+                                      double amount, std::int32_t* impliedRadio);
+double PayrollCategoryFrame_Value(std::int32_t category, bool limit, bool amount);
+
+// Makes a category of the member's type with the name and the member's
+// initial values; 0 when the member makes none here. Inside an update.
+std::int32_t PayrollCategoryFrame_Create(const PayrollCategoryMember& member, const char* name);
+
 // The basis code (flag bits 6-7) or the limit code (bits 8-9): 0 entered or
 // none, 1 percent of a category, 2 an amount per period. Refused while the
 // open pay run uses the category; the same code writes nothing.
