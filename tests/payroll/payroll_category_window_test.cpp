@@ -2,7 +2,7 @@
 // deduction each time, the shown id only comes to the front, a typed name
 // or percent is written at once and a percent selects its radio, a radio
 // click writes its code, and the erase item deletes the deduction and
-// closes the window.
+// closes the window, or keeps both when the delete is refused.
 #include "payroll/payroll_category_window.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/updates.h"
+#include "objects/payroll_run.h"
 #include "payroll_window_fixture.h"
 #include "win/controls.h"
 #include "win/headless.h"
@@ -97,12 +98,24 @@ TEST_F(PayrollCategoryWindowTest, TypedValuesAreWrittenAtOnceAndSelectTheirRadio
   EXPECT_EQ(PayrollCategoryFrame_Code(dues, false), 2u) << "the basis is left alone";
 }
 
-TEST_F(PayrollCategoryWindowTest, TheEraseItemDeletesTheDeductionAndClosesTheWindow) {
+TEST_F(PayrollCategoryWindowTest, TheEraseItemDeletesTheDeductionAndClosesTheWindowUnlessRefused) {
   PayrollCategoryWindow* window = Show(0);
   const std::int32_t dues = window->ShownCategory();
   sys::CString text;
   EXPECT_EQ(window->SetEraseItemText(text), 1);
   EXPECT_EQ(std::string(text.c_str()), GetIndString(6080, 11).c_str());
+
+  SetPayRunCategoryTest([](std::int32_t) { return true; });
+  EXPECT_EQ(window->Revert(), 0);
+  Settle();
+  EXPECT_EQ(PayrollCategory_GetTypeCode(dues), payroll_category::kDeductions);
+  EXPECT_EQ(window->ShownCategory(), dues);
+  EXPECT_NE(FindWindowNumberOfKind(kDeductionKind), -1) << "a refused delete keeps the window open";
+  EXPECT_FALSE(IsFileLocked());
+
+  SetPayRunCategoryTest(nullptr);
+  ProgramFailureFlag = 0;
+  CurrentWindow = FindWindowSlot(kDeductionKind);
   EXPECT_EQ(window->Revert(), 1);
   Settle();
   EXPECT_EQ(PayrollCategory_GetTypeCode(dues), 0);
