@@ -40,6 +40,13 @@ elif [ "$target" = fuzz_packed_dib ]; then
   # A 3 by 2 DIB of 8 bits with a full colour table.
   { printf '\050\000\000\000\003\000\000\000\002\000\000\000\001\000\010\000'
     head -c 24 /dev/zero; head -c 1032 /dev/zero; } >"$corpus/dib8.bin"
+elif [ "$target" = fuzz_clipboard_dib ]; then
+  # A clipboard block of 320 bytes (a 16 by 27 DIB of 4 bits) and the same
+  # header in a block one byte short.
+  for seed in 'whole \100\001' 'short \077\001'; do
+    { printf "${seed#* }"; printf '\050\000\000\000\020\000\000\000\033\000\000\000\001\000\004\000'
+      head -c 304 /dev/zero; } >"$corpus/dib4_${seed%% *}.bin"
+  done
 elif [ "$target" = fuzz_field_values ]; then
   # Field values: format, offset (2 bytes), width, bit number, list; then the record.
   printf '\021\020\000\036\000\0000123456789abcdefText\r\nmore text\000' >"$corpus/text.bin"
@@ -129,6 +136,16 @@ elif [ "$target" = fuzz_activity_import ]; then
   # source, rate, income account, taxed, unit, inactive.
   printf '\000A1,Design,Drawings,,,,A,75.1234,4-1000,Y,,N\r\nA2,Copies,,X,X,,E,0.10,41000,N,Page,\r\nA3,Free,,X,,X,C,9,4-1000,Y,Hour,Y\r\n,No ID\r\n' >"$corpus/activities.csv"
   printf '\001A1,Redesign,,,X,X,C,1e400,4-9999,maybe,Days,Nope\r\nA4,"Caf\303\251, Ltd",,,,,Q,7x,4-1000\r\n' >"$corpus/updates.csv"
+elif [ "$target" = fuzz_slip_import ]; then
+  # Slips: card last and first names, slip ID, date, activity ID, customer
+  # names, units, rate, job, notes, adjustment amount and units, billed
+  # amount and units, start, stop, wage category, card ID, record id.
+  printf 'Ruth Ames,,S1,3/5/2025,CONSULT,Acme Stores,,2.5,75.1234,,Review,10,0.5,75,1,23:30,0:30,,,\r\n,,,,ADMIN,,,1,9,J1,,5,,,,9:00,10:00,,EMP-1,\r\n,,AS000001,13/13/2025,COPIES,Acme Stores,,1e400,x,,,,,,,8:00 PM,,,,1\r\n' >"$corpus/slips.csv"
+elif [ "$target" = fuzz_timesheet_import ]; then
+  # Timesheet entries: employee last and first names, wage category, job,
+  # customer names, notes, date, hours, employee card ID and record id,
+  # second text, customer card ID and record id.
+  printf 'Ruth Ames,,Hourly Wages,,Acme Stores,,Audit,3/3/2025,7.5,,,Day one,,\r\n,,Hourly Wages,J1,,,,,0,EMP-1,,,C-1,\r\nRuth,Ames,Overtime,,,,,13/13/2025,1e400,,1,,,2\r\n' >"$corpus/timesheets.csv"
 elif [ "$target" = fuzz_outside_inputs ]; then
   # The first byte picks an add-on menu file (0), an upgrader hand-back
   # value (1), an FTP name listing (2) or an image file (3).
@@ -253,11 +270,12 @@ elif [ "$target" = fuzz_import_requests ]; then
   printf '\011\001Acme,,,,,,,00000001,3/1/2025,,,,,,Design,,4-1000,,,,,,,,,,300\r\nAcme,,,,,,,,3/1/2025,,,,,,Print,,4-1000,,,,,,,,,,45.5\r\n\r\nNobody,,,,,,,,13/45/2025\r\n' >"$corpus/sale.txt"
   printf '\016\003Name,Number,Date\r\nSupplies,,,,,,,,3/2/2025,,,,,,Paper,,6-1000,,,,,,,,,,120,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,20\r\n' >"$corpus/purchase.txt"
   printf '\027\001Acme,,,,,,,1-1100,3/5/2025,CR1,,00000001,,100\r\n' >"$corpus/payment.txt"
-elif [ "$target" = fuzz_form_files ]; then
+elif [ "$target" = fuzz_form_files ] || [ "$target" = fuzz_designer_layouts ]; then
   # A form file of a data field, an own-text field, a picture and a line
   # (first byte 0), a standard layout of three entries (1), a counted list
   # of paper widths (2) and a stored layout of two elements in one record
-  # (3).
+  # (3). The designer's target edits the form file, its first byte seeding
+  # the edits.
   /usr/bin/python3 -B - "$corpus" <<'PY'
 import struct, sys
 head = struct.pack("<ihii", 1, 1, 13, 0) + b"EmxxZRVP" + struct.pack("<i", 0) + b"Invoice".ljust(32, b"\0")

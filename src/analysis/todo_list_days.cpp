@@ -27,18 +27,6 @@ DayNumber StepBack(DayNumber day) {
   return day;
 }
 
-// The document date moved by the terms' rule and their discount days (or
-// balance-due days); the document date itself without terms.
-DayNumber TermsDate(std::int32_t termsId, DayNumber documentDate, bool discount) {
-  const std::uint8_t* t = termsId != 0 ? UseRecordAtLeast(terms::kRecordType, termsId, terms::kDays2 + 2) : nullptr;
-  if (t == nullptr) return documentDate;
-  const auto rule = GetField<std::int16_t>(t, terms::kRule);
-  std::int32_t days = GetField<std::int16_t>(t, discount ? terms::kDays1 : terms::kDays2);
-  ReleaseRecord(terms::kRecordType, termsId);
-  AdjustDateForSchedule(documentDate, rule, &days);
-  return documentDate + static_cast<DayNumber>(days);
-}
-
 bool DocumentDays(std::int32_t tab, std::int32_t id, DayNumber today, std::int32_t* days) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, kDocumentReadSize);
   if (r == nullptr) return false;
@@ -46,7 +34,7 @@ bool DocumentDays(std::int32_t tab, std::int32_t id, DayNumber today, std::int32
   const auto documentDate = GetField<DayNumber>(r, kDocumentDate);
   ReleaseRecord(kRecordTypeDocument, id);
   if (documentDate == 0) return false;
-  const DayNumber date = TermsDate(termsId, documentDate, tab == kDiscountTab);
+  const DayNumber date = ToDoList_TermsDate(termsId, documentDate, tab == kDiscountTab);
   if (tab == kDiscountTab) {
     *days = static_cast<std::int32_t>(StepBack(date) - today);
   } else {
@@ -77,6 +65,16 @@ bool FollowUpDays(std::int32_t id, DayNumber today, std::int32_t* days) {
 }
 
 }  // namespace
+
+DayNumber ToDoList_TermsDate(std::int32_t termsId, DayNumber documentDate, bool discount) {
+  const std::uint8_t* t = termsId != 0 ? UseRecordAtLeast(terms::kRecordType, termsId, terms::kDays2 + 2) : nullptr;
+  if (t == nullptr) return documentDate;
+  const auto rule = GetField<std::int16_t>(t, terms::kRule);
+  std::int32_t days = GetField<std::int16_t>(t, discount ? terms::kDays1 : terms::kDays2);
+  ReleaseRecord(terms::kRecordType, termsId);
+  AdjustDateForSchedule(documentDate, rule, &days);
+  return documentDate + static_cast<DayNumber>(days);
+}
 
 bool ToDoList_RowDays(std::int32_t tab, std::int32_t recordId, DayNumber today, std::int32_t* days) {
   switch (tab) {

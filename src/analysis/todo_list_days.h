@@ -13,3 +13,8 @@
 // cannot be read, the date counted from is 0, a recurring entry does not
 // repeat, or the tab (6, 7 and any other) has no days column.
 bool ToDoList_RowDays(std::int32_t tab, std::int32_t recordId, DayNumber today, std::int32_t* days);
+
+// The document date moved by the terms' rule and their discount days (or
+// balance-due days), not moved over closed days; the document date itself
+// without terms.
+DayNumber ToDoList_TermsDate(std::int32_t termsId, DayNumber documentDate, bool discount);

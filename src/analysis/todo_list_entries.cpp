@@ -56,6 +56,7 @@ constexpr std::int16_t kItemsByName = 3;
 constexpr int kItemSecondQuantity = 24;
 constexpr int kItemFirstQuantity = 40;
 constexpr int kItemRestockLevel = 56;
+constexpr int kItemOnHand = 64;
 constexpr int kItemSecondFactor = 122;
 constexpr int kItemFirstFactor = 124;
 
@@ -144,11 +145,12 @@ void AppendDiscountablePurchases(std::int16_t n, DayNumber date) {
   }
 }
 
+// What the item will have: committed, on order and on hand together.
 bool BelowRestockLevel(const std::uint8_t* item) {
-  const double first = RoundToDecimals(3, Field<double>(item, kItemFirstQuantity) * Field<std::int16_t>(item, kItemFirstFactor));
-  const double second =
-      RoundToDecimals(3, Field<double>(item, kItemSecondQuantity) * Field<std::int16_t>(item, kItemSecondFactor));
-  return RoundToDecimals(3, first + second) < Field<double>(item, kItemRestockLevel);
+  const double onOrderAndHand = RoundToDecimals(
+      3, Field<double>(item, kItemFirstQuantity) * Field<std::int16_t>(item, kItemFirstFactor) + Field<double>(item, kItemOnHand));
+  const double second = Field<double>(item, kItemSecondQuantity) * Field<std::int16_t>(item, kItemSecondFactor);
+  return RoundToDecimals(3, second + onOrderAndHand) < Field<double>(item, kItemRestockLevel);
 }
 
 void SortBy(std::initializer_list<std::int32_t> fields, std::int16_t recordType) {

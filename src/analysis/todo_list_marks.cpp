@@ -76,3 +76,11 @@ double ToDoList_ReorderQuantity(std::int32_t itemId) {
   if (RoundToDecimals(3, lot * lots) < units) lots = RoundToDecimals(0, lots + 1);
   return RoundToDecimals(3, lots * lot);
 }
+
+ItemSupply ToDoList_ItemSupply(std::int32_t itemId) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, itemId, item::kBought + 2);
+  if (r == nullptr) return {};
+  const ItemSupply s{GetField<std::int16_t>(r, item::kBought) != 0, GetField<std::int32_t>(r, item::kPrimarySupplier)};
+  ReleaseRecord(kRecordTypeItem, itemId);
+  return s;
+}

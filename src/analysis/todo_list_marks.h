@@ -28,3 +28,11 @@ void InstallToDoListMarks();
 // item's minimum level. 0 for an item that cannot be read or is not short,
 // and for a buying factor of 0 or less (no order line).
 double ToDoList_ReorderQuantity(std::int32_t itemId);
+
+// Whether the item is bought, and from which primary supplier (0 for
+// none); neither for an item that cannot be read.
+struct ItemSupply {
+  bool bought = false;
+  std::int32_t supplier = 0;
+};
+ItemSupply ToDoList_ItemSupply(std::int32_t itemId);

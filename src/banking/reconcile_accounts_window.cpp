@@ -36,6 +36,7 @@
 #include "objects/record_lists.h"
 #include "objects/record_lookup.h"
 #include "objects/lookup_list_window.h"
+#include "objects/report_print_order.h"
 #include "objects/reversal.h"
 #include "objects/transaction_currency.h"
 #include "objects/transaction_lines.h"
@@ -77,6 +78,7 @@ constexpr std::int32_t kRecordButton = 1;
 constexpr std::int32_t kByDateRadio = 2;
 constexpr std::int32_t kByNumberRadio = 3;
 constexpr std::int32_t kMarkAllButton = 4;
+constexpr std::int32_t kPrintButton = 5;
 constexpr std::int32_t kChargesButton = 6;
 constexpr std::int32_t kUndoButton = 7;
 constexpr std::int32_t kMarkLineButton = 8;
@@ -106,6 +108,16 @@ constexpr std::int16_t kDifferenceItem = 23;
 constexpr std::int16_t kRecordQuestionItem = 24;
 constexpr std::int16_t kMarkAllItem = 26;
 constexpr std::int16_t kUnmarkAllItem = 27;
+// The reconciliation report: a hidden catalogue entry over the searched
+// account lines of every journal.
+constexpr std::int32_t kReconciliationReport = 345;
+constexpr std::int32_t kHiddenReportGroup = -1;
+constexpr std::int32_t kReconciliationReportKey = 2;
+constexpr std::int32_t kAccountLinesReportList = 343;
+constexpr std::int32_t kEveryJournal = 6;
+// The report's lines run from the first day there is, so that a line of
+// any earlier year still outstanding is in.
+constexpr DayNumber kFirstDay = 1;
 
 std::int32_t FirstBankAccount() {
   for (const std::int16_t kind : kBankAccountLookups) {
@@ -550,6 +562,34 @@ bool ReconcileAccountsWindow::Record() {
   return recorded;
 }
 
+std::int32_t ReconcileAccountsWindow::OnPrint() {
+  if (CommitCurrentField(1) == 0) return 1;
+  if (account_ == 0) {
+    AlertFromStringList(kTexts, kNoAccountItem);
+    return 1;
+  }
+  if (statementDate_ == 0) {
+    AlertFromStringList(kTexts, kNoDateItem);
+    return 1;
+  }
+  ReportPrintOrder order;
+  order.reportId = kReconciliationReport;
+  order.group = kHiddenReportGroup;
+  order.subKey = kReconciliationReportKey;
+  order.listNumber = kAccountLinesReportList;
+  order.reportMode = kEveryJournal;
+  order.filterSlot = 0;
+  order.filterRecord = account_;
+  order.datesSet = true;
+  order.fromDate = kFirstDay;
+  order.toDate = statementDate_;
+  order.asOfSet = true;
+  order.asOfDate = statementDate_;
+  order.statementOnly = true;
+  RunReportPrintOrder(order);
+  return 1;
+}
+
 // After changes elsewhere: an account gone or no longer a detail account
 // gives way to the first bank account (the window closes when none is
 // left); one made inactive closes the window.
@@ -671,6 +711,7 @@ std::int32_t ReconcileAccountsWindow::OnItemHit(win::HWND control) {
       if (CommitCurrentField(1) != 0) OpenLineTransaction(SelectedRecord());
       return 1;
     case kRecordButton: Record(); return 1;
+    case kPrintButton: return OnPrint();
     case kUndoButton: Undo(); return 1;
     case kByDateRadio: SetListOrder(false); return 1;
     case kByNumberRadio: SetListOrder(true); return 1;

@@ -37,6 +37,9 @@ class ReconcileAccountsWindow : public ListWindowController {
   std::int32_t OnOpenWithRecord(std::int32_t account, std::int32_t doOpen) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnRefresh() override;
+  // Prints the reconciliation report of the account up to the statement
+  // date, its lines cleared or outstanding as marked now.
+  std::int32_t OnPrint() override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;

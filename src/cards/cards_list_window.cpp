@@ -20,6 +20,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "win/input.h"
 #include "win/messages.h"
 #include "windows/event_queues.h"
@@ -38,6 +39,10 @@ constexpr std::int16_t kSearchFieldNames = 1734;
 constexpr std::int16_t kCardTypeNames = 1711;
 constexpr std::int16_t kListTexts = 1721;
 constexpr std::int32_t kSearchLength = 52;
+// The card list report: a hidden catalogue entry over this window's rows.
+constexpr std::int32_t kCardListReport = 348;
+constexpr std::int32_t kHiddenReportGroup = -1;
+constexpr std::int32_t kCardListReportKey = 3;
 
 constexpr const char* kSearchProcProperty = "ZorvCardsSearchProc";
 
@@ -200,6 +205,17 @@ std::int32_t CardsListWindow::OnItemHit(win::HWND control) {
     default:
       return ListWindowController::OnItemHit(control);
   }
+}
+
+// The report lists the rows as the tab and the search leave them.
+std::int32_t CardsListWindow::OnPrint() {
+  ReportPrintOrder order;
+  order.reportId = kCardListReport;
+  order.group = kHiddenReportGroup;
+  order.subKey = kCardListReportKey;
+  order.listNumber = kCardsListRows;
+  RunReportPrintOrder(order);
+  return 1;
 }
 
 std::int32_t CardsListWindow::OpenSelected() {

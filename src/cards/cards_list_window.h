@@ -1,7 +1,7 @@
 // The cards list (kind 41): the cards of record list 22 by name with their
 // card ID and type, a tab pop-up (all cards or one card type), the search
-// text and its field, and New, Open, Combine, Filter (the filter window)
-// and Close.
+// text and its field, and New, Open, Combine, Filter (the filter window),
+// Print (the card list report of the cards shown) and Close.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,7 @@ class CardsListWindow : public ListWindowController {
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnPrint() override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OpenSelected() override;
   void DrawRows(std::int32_t first, std::int32_t last) override;

@@ -3,6 +3,8 @@
 
 #include "interchange/account_budget_import.h"
 #include "interchange/activity_import.h"
+#include "interchange/slip_import.h"
+#include "interchange/timesheet_import.h"
 #include "interchange/account_import.h"
 #include "interchange/bank_transaction_import.h"
 #include "interchange/card_import.h"
@@ -36,6 +38,8 @@ void RegisterRecordImporters() {
   SetImporterOfKind(kJobImportKind, ImportJobRecordOfRun);
   SetImporterOfKind(kItemImportKind, ImportItemRecordOfRun);
   SetImporterOfKind(kActivityImportKind, ImportActivityRecordOfRun);
+  SetImporterOfKind(kSlipImportKind, ImportSlipRecordOfRun);
+  SetImporterOfKind(kTimesheetImportKind, ImportTimesheetRecordOfRun);
   SetImporterOfKind(kInventoryAdjustmentImportKind, ImportInventoryAdjustmentRecord);
   SetImporterOfKind(kContactLogImportKind, ImportContactLogRecord);
   SetImporterOfKind(kCustomListImportKind, ImportCustomListRecord);

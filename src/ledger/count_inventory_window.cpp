@@ -20,6 +20,7 @@
 #include "objects/record_list_selections.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
+#include "objects/report_print_order.h"
 #include "win/controls.h"
 #include "win/painting.h"
 #include "windows/event_queues.h"
@@ -42,6 +43,16 @@ constexpr std::int16_t kItemsList = 4;
 constexpr std::int16_t kLocationsList = 302;
 constexpr std::int16_t kRowsList = 312;
 constexpr std::int16_t kCountTexts = 1640;
+// The inventory reports printed from the window: the count sheet over the
+// inventoried items, and with several locations the item quantities by
+// location over the item-location pairs.
+constexpr std::int32_t kInventoryReports = 5;
+constexpr std::int32_t kCountSheetReport = 61;
+constexpr std::int32_t kInventoriedItemsReportList = 421;
+constexpr std::int32_t kItemsByLocationReport = 140;
+constexpr std::int32_t kItemLocationPairsReportList = 469;
+constexpr std::int32_t kItemSlot = 0;
+constexpr std::int32_t kLocationSlot = 10;
 constexpr std::int16_t kSeveralChosenItem = 8;
 constexpr std::int16_t kAllItem = 9;
 constexpr std::int16_t kNothingCountedItem = 10;
@@ -150,7 +161,6 @@ void CountInventoryWindow::SetOptionStates() {
   }
   SetItemVisible(kCountItemsListButton, severalLocations_ && !byLocation ? 1 : 0);
   SetItemVisible(kCountLocationsListButton, severalLocations_ && byLocation ? 1 : 0);
-  SetItemEnabled(kCountPrintButton, 0);
   auto show = [](const auto& ids, bool shown) {
     for (const std::int32_t id : ids) {
       const std::int32_t i = FindItemIndexById(id, CurrentWindow);
@@ -486,11 +496,34 @@ bool CountInventoryWindow::HandOverCounts() {
   return true;
 }
 
+std::int32_t CountInventoryWindow::OnPrint() {
+  const CountInventorySelection& chosen = CountSelection();
+  ReportPrintOrder order;
+  order.group = kInventoryReports;
+  if (!severalLocations_) {
+    order.reportId = kCountSheetReport;
+    order.listNumber = kInventoriedItemsReportList;
+    order.includeZeroRows = 1;
+  } else {
+    order.reportId = kItemsByLocationReport;
+    order.listNumber = kItemLocationPairsReportList;
+    order.includeZeroRows = chosen.includeZeroQuantities ? 1 : 0;
+  }
+  const bool byLocation = severalLocations_ && chosen.byLocation;
+  const std::vector<std::int32_t>& filter = byLocation ? chosen.locations : chosen.items;
+  if (!filter.empty()) {
+    order.filterSlot = byLocation ? kLocationSlot : kItemSlot;
+    order.filterRecords = filter;
+  }
+  RunReportPrintOrder(order);
+  return 1;
+}
+
 std::int32_t CountInventoryWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {
     case kCountCloseButton: PostAppEvent(kCloseKindQueue, kCountInventoryWindowKind); return 1;
     case kCountAdjustButton: HandOverCounts(); return 1;
-    case kCountPrintButton: return 1;
+    case kCountPrintButton: return OnPrint();
     case kCountItemsListButton: OpenChoiceList(kCountItemsField); return 1;
     case kCountLocationsListButton: OpenChoiceList(kCountLocationsField); return 1;
     case kCountByItemRadio: GroupByLocation(false); return 1;

@@ -43,6 +43,9 @@ class CountInventoryWindow : public WindowController {
   std::int32_t OnClose() override;
   std::int32_t OnRefresh() override;
   std::int32_t OnItemHit(win::HWND control) override;
+  // Prints the count sheet of the chosen items, or with several locations
+  // the item quantities by location of the chosen items or locations.
+  std::int32_t OnPrint() override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;

@@ -28,6 +28,7 @@ constexpr int kTaxCode = 72;        // tax categories: the tax's four-character 
 constexpr int kFixedRate = 76;
 constexpr int kCalculationBasis = 100;
 constexpr int kLimitBasis = 104;
+constexpr int kSalaryHours = 112;   // hourly wages, 16-bit: not 0 when their hours reduce a salary
 constexpr int kLinkedState = 132;   // expenses of mode 2 or 3: their state record
 constexpr int kFullSize = 140;
 constexpr std::uint32_t kBasisRecordBit = 1u << 0;

@@ -34,7 +34,7 @@ void TellHistoryLists(std::int32_t employeeId) {
 
 std::int32_t CreatePayrollHistoryRecord(std::int32_t employeeId, std::int32_t categoryId, std::int16_t selector) {
   std::int32_t id = 0;
-  NewRecord(kRecordTypePayrollHistory, 0, &id);
+  NewRecord(kRecordTypePayrollHistory, payroll_history::kKind, &id);
   std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, id, payroll_history::kSize);
   if (r == nullptr) r = UseRecordOrFail(kRecordTypePayrollHistory, id);
   PutField<std::int32_t>(r, payroll_history::kCategory, categoryId);

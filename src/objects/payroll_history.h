@@ -15,6 +15,7 @@ constexpr std::int16_t kRecordTypePayrollHistory = 26;
 
 // Payroll history record (type 26).
 namespace payroll_history {
+constexpr std::int16_t kKind = 42;  // the yearly record, the only kind the file holds
 constexpr int kCategory = 16;
 constexpr int kEmployee = 20;
 constexpr int kSelector = 28;

@@ -25,6 +25,9 @@ constexpr std::int16_t kChainType = 8;
 constexpr std::int32_t kTemplateKind = 40;
 constexpr std::int32_t kFieldStandardPay = 6180;
 constexpr std::int32_t kFieldChainCategory = 4228;
+constexpr std::int32_t kFieldChainText = 4206;
+constexpr std::int32_t kFieldChainFlags = 4244;
+constexpr std::int16_t kItemMemo = 1;
 constexpr int kBaseCategories = 296;  // company record: + 4 x basis (0 salary, 1 hourly)
 constexpr std::int16_t kPayTexts = 7050;
 constexpr std::int16_t kItemStandardMemo = 16;
@@ -41,10 +44,13 @@ constexpr int kJob = 44;
 constexpr int kPayrollCategory = 48;
 constexpr int kNextDate = 68;
 constexpr int kFlags = 76;
+constexpr int kLineStatus = 86;  // 16-bit: bit 1 the deposit flag, bit 0 the cheque flag
 constexpr int kCategory = 136;  // first record: the tracking category
 constexpr int kSize = 192;
 constexpr std::uint32_t kNegative = 1u << 2;
+constexpr std::uint32_t kCounts = 1u << 6;
 constexpr std::uint32_t kToBePrinted = 1u << 20;
+constexpr std::int16_t kStatusDeposit = 2;
 }  // namespace pay_chain
 
 struct CategoryFacts {
@@ -369,4 +375,47 @@ std::int32_t RecalculateStandardPay(std::int32_t card, TransactionLine** lines) 
   const std::int32_t written = WriteStandardPayChain(writer, 0, *lines);
   Card_SetStandardPayChain(card, written);
   return written;
+}
+
+std::vector<StandardPayLine> StandardPay_ReadLines(std::int32_t chain) {
+  std::vector<StandardPayLine> stored;
+  for (const std::int32_t id : StoredChainRecords(chain)) {
+    const std::uint8_t* r = UseRecordAtLeast(kChainType, id, pay_chain::kSize);
+    if (r == nullptr) continue;
+    StandardPayLine line;
+    line.record = id;
+    line.category = GetField<std::int32_t>(r, pay_chain::kPayrollCategory);
+    line.account = GetField<std::int32_t>(r, pay_chain::kAccount);
+    line.card = GetField<std::int32_t>(r, pay_chain::kCard);
+    line.job = GetField<std::int32_t>(r, pay_chain::kJob);
+    line.hours = GetField<double>(r, pay_chain::kHours);
+    line.magnitude = GetField<double>(r, pay_chain::kAmount);
+    const std::uint32_t flags = GetField<std::uint32_t>(r, pay_chain::kFlags);
+    line.amount = RoundToDecimals(2, (flags & pay_chain::kNegative) != 0 ? -line.magnitude : line.magnitude);
+    line.counts = (flags & pay_chain::kCounts) != 0;
+    line.deposit = (GetField<std::int16_t>(r, pay_chain::kLineStatus) & pay_chain::kStatusDeposit) != 0;
+    ReleaseRecord(kChainType, id);
+    stored.push_back(line);
+  }
+  return stored;
+}
+
+void StandardPay_KeepPaycheckHeader(std::int32_t chain, const std::string& memo, bool toBePrinted, bool final) {
+  std::uint8_t* first = chain > 0 ? UseRecordAtLeast(kChainType, chain, pay_chain::kSize) : nullptr;
+  if (first == nullptr) return;
+  std::int32_t text = GetField<std::int32_t>(first, pay_chain::kHeaderText);
+  if (final) text = SetType3Text(kItemMemo, kChainType, chain, text, memo.c_str());
+  const std::uint32_t flags = GetField<std::uint32_t>(first, pay_chain::kFlags);
+  PutField<std::uint32_t>(first, pay_chain::kFlags,
+                          toBePrinted ? flags | pay_chain::kToBePrinted : flags & ~pay_chain::kToBePrinted);
+  MarkRecordChanged(kFieldChainFlags, chain);
+  ReleaseRecord(kChainType, chain);
+  if (!final) return;
+  for (const std::int32_t id : StoredChainRecords(chain)) {
+    std::uint8_t* r = UseRecordAtLeast(kChainType, id, pay_chain::kSize);
+    if (r == nullptr) continue;
+    PutField<std::int32_t>(r, pay_chain::kHeaderText, text);
+    MarkRecordChanged(kFieldChainText, id);
+    ReleaseRecord(kChainType, id);
+  }
 }

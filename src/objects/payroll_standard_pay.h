@@ -69,6 +69,28 @@ class StandardPayWriter {
 std::int32_t WriteStandardPayChain(const StandardPayWriter& writer, std::int32_t oldChain,
                                    const TransactionLine* lines);
 
+// One stored line of a standard pay as a paycheck takes it: its category,
+// account, card, job, hours and signed amount, the counts flag (bit 6) and
+// the deposit flag (line status 2).
+struct StandardPayLine {
+  std::int32_t record = 0;
+  std::int32_t category = 0;
+  std::int32_t account = 0;
+  std::int32_t card = 0;
+  std::int32_t job = 0;
+  double hours = 0;
+  double amount = 0;
+  double magnitude = 0;
+  bool counts = false;
+  bool deposit = false;
+};
+// The chain's lines in chain order; none for a missing chain.
+std::vector<StandardPayLine> StandardPay_ReadLines(std::int32_t chain);
+// Keeps a recorded paycheck's to-be-printed flag in the chain's first
+// record and, when final, its memo as the chain's memo, every record then
+// naming that text record. Inside the caller's update.
+void StandardPay_KeepPaycheckHeader(std::int32_t chain, const std::string& memo, bool toBePrinted, bool final);
+
 // Builds the employee's lines afresh from its categories and the amounts of
 // the given chain, keeps the entered ones, and writes them: over the chain,
 // or as a new chain with the replace flag. The card takes the chain's id,

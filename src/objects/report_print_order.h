@@ -42,6 +42,11 @@ struct ReportPrintOrder {
   DayNumber asOfDate = 0;
   // A day the report's dates, as set, are widened to take in (0: none).
   DayNumber includeDay = 0;
+  // Whether rows without an amount print (-1 leaves the report's choice).
+  std::int32_t includeZeroRows = -1;
+  // Whether the lines' clearing is read as marked now rather than as
+  // reconciled by the as-of date.
+  bool statementOnly = false;
   // The range of reference numbers (empty: no bound).
   std::string referenceFrom;
   std::string referenceTo;

@@ -15,6 +15,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "objects/tax_code_edits.h"
 #include "objects/tax_codes.h"
 #include "objects/window_messages.h"
@@ -38,6 +39,10 @@ constexpr std::int16_t kTypeNumbers = 1700;
 constexpr std::int16_t kTypeCountList = 1701;
 constexpr std::int16_t kTypeNames = 1706;
 constexpr std::int16_t kSelectFirstItem = 5;
+// The tax code list report over every tax code.
+constexpr std::int32_t kTaxCodeListReport = 138;
+constexpr std::int32_t kAccountReports = 1;
+constexpr std::int32_t kTaxCodesReportList = 405;
 constexpr std::int16_t kDeleteItem = 6;
 
 }  // namespace
@@ -91,6 +96,15 @@ std::int32_t TaxCodesListWindow::SetEraseItemText(sys::CString& text) {
 
 std::int32_t TaxCodesListWindow::Revert() {
   DeleteSelected();
+  return 1;
+}
+
+std::int32_t TaxCodesListWindow::OnPrint() {
+  ReportPrintOrder order;
+  order.reportId = kTaxCodeListReport;
+  order.group = kAccountReports;
+  order.listNumber = kTaxCodesReportList;
+  RunReportPrintOrder(order);
   return 1;
 }
 

@@ -33,6 +33,8 @@ class TaxCodesListWindow : public ListWindowController {
   std::int32_t OnOpen() override;
   std::int32_t OnOpenWithRecord(std::int32_t /*parameter*/, std::int32_t /*doOpen*/) override { return OnOpen(); }
   std::int32_t OnItemHit(win::HWND control) override;
+  // Prints the tax code list report of every code.
+  std::int32_t OnPrint() override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t MarkColumn() override { return 1; }

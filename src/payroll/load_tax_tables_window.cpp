@@ -1,4 +1,6 @@
 // The load-tax-tables window; see load_tax_tables_window.h.
+#include "payroll/pay_employee_window.h"
+#include "payroll/pay_liabilities_window.h"
 #include "payroll/load_tax_tables_window.h"
 
 #include "core/alerts.h"
@@ -12,6 +14,7 @@
 #include "payroll/payroll_information_window.h"
 #include "payroll/payroll_readiness.h"
 #include "payroll/payroll_settings_window.h"
+#include "payroll/process_payroll_window.h"
 #include "payroll/tax_table_loading.h"
 #include "windows/class_factory.h"
 #include "windows/procedure_registry.h"
@@ -83,6 +86,9 @@ void RegisterPayrollWindows() {
   RegisterPayrollCategoryListProcedures();
   RegisterCategorySubListProcedures();
   RegisterPayrollCategoryWindows();
+  RegisterProcessPayrollWindow();
+  RegisterPayEmployeeClass();
+  RegisterPayLiabilitiesClass();
   RegisterControllerClass(kPayrollSettingsKind, [](std::int32_t) -> WindowController* { return new PayrollSettingsWindow(); });
   RegisterKindProc(kOpenTable, kLoadTaxTablesKind, [](std::int32_t) { OpenPayrollWindowKind(kLoadTaxTablesKind, 0); });
   RegisterKindProc(kOpenWithTable, kLoadTaxTablesKind,

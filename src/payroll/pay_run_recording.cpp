@@ -7,15 +7,20 @@
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "core/rounding.h"
+#include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/change_rules.h"
 #include "objects/display_names.h"
 #include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_standard_pay.h"
+#include "objects/record_fields.h"
 #include "objects/record_lists.h"
 #include "payroll/paycheck_checks.h"
 #include "payroll/paycheck_record.h"
+#include "payroll/paycheck_standard_pay.h"
+#include "timebilling/activity_slip_record.h"
+#include "windows/posted_commands.h"
 
 namespace {
 
@@ -34,6 +39,17 @@ constexpr std::int32_t kPayMethodCash = 0;
 constexpr std::int32_t kChangedSettings = 15;
 constexpr std::int32_t kLineAccountMissing = 32;
 constexpr std::int16_t kLineAccountItem = 137;
+constexpr std::int16_t kCategoryGoneItem = 112;
+constexpr std::int16_t kCategoryGonePromptItem = 126;
+constexpr std::int16_t kCategoryMissingItem = 96;
+constexpr std::int16_t kInactiveJobsItem = 95;
+constexpr std::int32_t kSetUpNavigatorKind = 4;
+constexpr std::int32_t kTimeEntryFieldStatus = 16824;
+constexpr std::uint32_t kTimeEntryTaken = 2;
+constexpr std::uint32_t kTimeEntryOpen = 0;
+
+PayRunLineHandOff lineHandOff = nullptr;
+PayRunWorkingSource workingSource = nullptr;
 
 // The slot of a pay method in the totals: cash, cheque (any other), electronic.
 int MethodSlot(std::int32_t method) { return method == kPayMethodCash ? 0 : method == kPayMethodElectronic ? 2 : 1; }
@@ -61,8 +77,27 @@ void ShowWithAdvice(const std::string& text) {
 
 std::string EmployeeName(std::int32_t employee) { return Card_GetDisplayName(employee).c_str(); }
 
+std::string ItemWithName(std::int16_t item, const std::string& name) {
+  sys::CString text = GetIndString(kRunMessages, item);
+  SubstituteParams(text, name.c_str(), name.c_str(), "", "");
+  return text.c_str();
+}
+
 void ShowCheckMessage(const PayRunLine& line, std::int32_t code) {
+  const std::string name = EmployeeName(line.paycheck.employee);
   switch (code) {
+    case 24:
+      ShowWithAdvice(ItemWithName(kCategoryGoneItem, name));
+      return;
+    case 25:
+      ShowWithAdvice(ItemWithName(kCategoryGonePromptItem, name));
+      return;
+    case 26:
+      ShowWithAdvice(ItemWithName(kCategoryMissingItem, name));
+      return;
+    case 27:
+      ShowWithAdvice(ItemWithName(kInactiveJobsItem, name));
+      return;
     case 5:
     case 6:
     case 7:
@@ -98,15 +133,26 @@ void ResetWorking(PaycheckModel* working, TransactionLine** workingLines) {
   *working = PaycheckModel{};
 }
 
+// The set-up navigator opened on the linked payroll account a pay-from
+// account check names.
+void OpenLinkedAccountSetUp(std::int32_t code) {
+  static constexpr std::int32_t kRoles[] = {kLinkedCash, kLinkedCheque, kLinkedElectronic};
+  if (code >= 5 && code <= 7) PostRegistryCommand(kSetUpNavigatorKind, kRoles[code - 5]);
+}
+
+// A paycheck stopped by these checks is opened for the user to put right.
+bool OpensForEditing(std::int32_t code) { return code == 11 || (code >= 24 && code <= 26); }
+
 // Stops at the first included paycheck that fails a check; its message is
 // shown after the update ended. Gives whether all passed.
 bool CheckIncludedLines(PayRun* run) {
   for (std::size_t i = 0; i < run->lines.size(); ++i) {
-    const PayRunLine* line = run->lines[i].get();
+    PayRunLine* line = run->lines[i].get();
     if (line == nullptr || !line->included) continue;
     const std::int32_t code = PayRun_CheckLine(*run, *line);
     if (code == 0) continue;
     EndUpdate();
+    if (code >= 24 && code <= 26) line->paycheck.trackingCategory = 0;
     if (code == kChangedSettings) {
       ShowEmployeeChange(EmployeePaySnapshot_Compare(line->snapshot), line->snapshot, false);
       ProcessPayroll_RemoveEmployee(run, static_cast<std::int32_t>(i));
@@ -116,10 +162,32 @@ bool CheckIncludedLines(PayRun* run) {
       AlertListStringParams(kRunMessages, kLineAccountItem, name.c_str(), "", "", "");
     } else {
       ShowCheckMessage(*line, code);
+      OpenLinkedAccountSetUp(code);
+      if (OpensForEditing(code)) ProcessPayroll_EditLine(run, static_cast<std::int32_t>(i));
     }
     return false;
   }
   return true;
+}
+
+// Time entries taken into the run that no recorded paycheck paid are open
+// again; the timesheet rows are told when any changed.
+void ReopenUnpaidTimeEntries() {
+  bool changed = false;
+  const std::int32_t count = IsRecordListBuilt(kPayRunTimeEntries) ? RecordListCount(kPayRunTimeEntries) : 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t id = RecordListBlock(kPayRunTimeEntries)[i];
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
+    if (r == nullptr) continue;
+    const std::uint32_t flags = GetField<std::uint32_t>(r, activity_slip::kPayrollFlags);
+    if ((flags & activity_slip::kPayrollStatusMask) == kTimeEntryTaken) {
+      PutField<std::uint32_t>(r, activity_slip::kPayrollFlags, (flags & ~activity_slip::kPayrollStatusMask) | kTimeEntryOpen);
+      MarkRecordChanged(kTimeEntryFieldStatus, id);
+      changed = true;
+    }
+    ReleaseRecord(kRecordTypeActivitySlip, id);
+  }
+  if (changed) PostRefreshAndRecord(kPayRunTimesheetRows, true);
 }
 
 // A paycheck without a reference takes its account's next free number; a
@@ -162,14 +230,16 @@ PayRunLine::~PayRunLine() {
   FreeTransaction(&none, &lines);
 }
 
-std::int32_t PayRun_CheckLine(const PayRun& run, const PayRunLine& line) {
+std::int32_t PayRun_CheckLine(const PayRun& run, PayRunLine& line) {
   if (const std::int32_t code = PaycheckCheck_PayDate(line.paycheck, false)) return code;
   const MethodAccount method = RunAccountOf(run, line.paycheck.payMethod);
   if (method.account == 0 || method.account != GetLinkedAccount(method.linkedRole, 0)) return method.code;
   if (const std::int32_t code = PaycheckCheck_LineAccounts(line.lines)) return code;
   if (const std::int32_t code = PaycheckCheck_EmployeeExists(line.paycheck)) return code;
   if (EmployeePaySnapshot_Compare(line.snapshot) != 0) return kChangedSettings;
-  return PaycheckCheck_NetPayNotNegative(line.lines);
+  if (const std::int32_t code = PaycheckCheck_NetPayNotNegative(line.lines)) return code;
+  if (const std::int32_t code = PaycheckCheck_DropInactiveJobs(line.lines)) return code;
+  return PaycheckCheck_Category(line.paycheck);
 }
 
 std::int32_t ProcessPayroll_RecordRun(PayRun* run) {
@@ -192,8 +262,10 @@ std::int32_t ProcessPayroll_RecordRun(PayRun* run) {
       ProgramFailureFlag = 1;
       return -1;
     }
+    PaycheckModel_AfterRecord(paycheck, true);
     ++recorded;
   }
+  ReopenUnpaidTimeEntries();
   EndUpdate();
   return recorded;
 }
@@ -213,6 +285,38 @@ void PayRunTotals_Recompute(PayRun* run) {
 
 double PayRunTotals_Net(const PayRunTotals& totals) {
   return RoundToDecimals(2, totals.taxes + totals.deductions + totals.wages);
+}
+
+void SetPayRunLineHandOff(PayRunLineHandOff handOff) { lineHandOff = handOff; }
+
+void SetPayRunWorkingSource(PayRunWorkingSource source) { workingSource = source; }
+
+PayRunWorkingPaycheck PayRun_WorkingPaycheck() { return workingSource != nullptr ? workingSource() : PayRunWorkingPaycheck{}; }
+
+std::int32_t ProcessPayroll_EditLine(PayRun* run, std::int32_t index) {
+  if (index < 0 || index >= static_cast<std::int32_t>(run->lines.size()) || run->lines[index] == nullptr) return -1;
+  PayRunLine& line = *run->lines[index];
+  const MethodAccount method = RunAccountOf(*run, line.paycheck.payMethod);
+  if (method.account == 0 || method.account != GetLinkedAccount(method.linkedRole, 0)) {
+    ShowCheckMessage(line, method.code);
+    OpenLinkedAccountSetUp(method.code);
+    return method.code;
+  }
+  if (PaycheckCheck_LineAccounts(line.lines) != 0) {
+    const std::string name = EmployeeName(line.paycheck.employee);
+    ProcessPayroll_RemoveEmployee(run, index);
+    AlertListStringParams(kRunMessages, kLineAccountItem, name.c_str(), "", "", "");
+    return kLineAccountMissing;
+  }
+  if (const std::int32_t code = PaycheckCheck_EmployeeExists(line.paycheck)) return code;
+  if (const std::int32_t change = EmployeePaySnapshot_Compare(line.snapshot)) {
+    ShowEmployeeChange(change, line.snapshot, true);
+    ProcessPayroll_RemoveEmployee(run, index);
+    return kChangedSettings;
+  }
+  line.paycheck.reviewed = true;
+  if (lineHandOff != nullptr) lineHandOff(line);
+  return 0;
 }
 
 void ProcessPayroll_RemoveEmployee(PayRun* run, std::int32_t index) {

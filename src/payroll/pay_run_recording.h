@@ -13,7 +13,12 @@
 #include "payroll/pay_settings_snapshot.h"
 #include "payroll/paycheck_model.h"
 
+// The run's record lists: its employees, the timesheet rows (one per
+// employee and week), their time entries and the included employees.
 constexpr std::int16_t kPayRunEmployees = 285;
+constexpr std::int16_t kPayRunTimesheetRows = 286;
+constexpr std::int16_t kPayRunTimeEntries = 305;
+constexpr std::int16_t kPayRunIncluded = 326;
 
 struct PayRunLine {
   PayRunLine() = default;
@@ -40,8 +45,20 @@ struct PayRunMethodTotals {
   std::int32_t counts[3] = {};
 };
 
+// Run codes: pay frequencies 1 to 4, and 5 for every employee.
+constexpr std::int32_t kRunEveryEmployee = 5;
+
 struct PayRun {
   std::vector<std::unique_ptr<PayRunLine>> lines;
+  // Whom the run pays: one employee, or with none every active employee
+  // of the run code's frequency; and the pay date, period and periods.
+  std::int32_t runCode = 1;
+  std::int32_t employee = 0;
+  DayNumber payDate = 0;
+  DayNumber periodStart = 0;
+  DayNumber periodEnd = 0;
+  double payPeriods = 1.0;
+  bool timesheets = false;  // employees may be paid from timesheets
   std::int32_t cashAccount = 0;
   std::int32_t chequeAccount = 0;
   std::int32_t electronicAccount = 0;
@@ -61,16 +78,44 @@ double PayRunTotals_Net(const PayRunTotals& totals);
 // missing or not the linked payroll account of that method (cash, cheque,
 // electronic); 32 a line account that cannot take the posting; 3 no
 // employee card; 15 the employee's pay settings changed
-// since the run was built; 11 a net pay below nothing.
-std::int32_t PayRun_CheckLine(const PayRun& run, const PayRunLine& line);
+// since the run was built; 11 a net pay below nothing; 27 job shares of
+// missing or inactive jobs (taken off); 24, 25 or 26 its tracking
+// category gone or missing.
+std::int32_t PayRun_CheckLine(const PayRun& run, PayRunLine& line);
 
 // Checks every included paycheck, then records them all in one update; the
 // number recorded, or -1 when the update cannot be opened, a check stops
 // the run (its message shown, an employee whose settings changed or with a
-// line account that cannot be posted to taken out of the run) or a paycheck cannot be posted (the whole update is given
-// up with a message naming the employee). Nothing is recorded unless all
-// are.
+// line account that cannot be posted to taken out of the run, a paycheck
+// with a net pay below nothing or a category to put right opened for
+// editing) or a paycheck cannot be posted (the whole update is given up
+// with a message naming the employee). Nothing is recorded unless all
+// are. Each recorded paycheck leaves its memo and printing flag in the
+// employee's standard pay, and the run's time entries that no recorded
+// paycheck paid are open again.
 std::int32_t ProcessPayroll_RecordRun(PayRun* run);
+
+// The Pay Employee window's side of changing a run's paycheck: it takes a
+// copy of the line's paycheck, lines and snapshot and opens on them. The
+// window installs it while it can open; without it nothing opens.
+using PayRunLineHandOff = void (*)(const PayRunLine& line);
+void SetPayRunLineHandOff(PayRunLineHandOff handOff);
+// Where the Pay Employee window keeps the working paycheck it hands back to
+// the run; installed with the hand-off, null parts without it.
+struct PayRunWorkingPaycheck {
+  PaycheckModel* paycheck = nullptr;
+  TransactionLine** lines = nullptr;
+};
+using PayRunWorkingSource = PayRunWorkingPaycheck (*)();
+void SetPayRunWorkingSource(PayRunWorkingSource source);
+PayRunWorkingPaycheck PayRun_WorkingPaycheck();
+// Hands the paycheck at the index to the Pay Employee window, marked
+// reviewed, unless a check stops it: 5, 6 or 7 a pay-from account (the
+// set-up navigator opened on its linked account), 32 a line account (the
+// employee taken out of the run), 3 no employee card, 15 the employee's
+// pay settings changed (taken out). Gives the code, 0 when handed over,
+// -1 for an index with no paycheck.
+std::int32_t ProcessPayroll_EditLine(PayRun* run, std::int32_t index);
 
 // Takes an employee out of the run: the entry and the record list entry.
 void ProcessPayroll_RemoveEmployee(PayRun* run, std::int32_t index);

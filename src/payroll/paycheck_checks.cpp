@@ -1,16 +1,25 @@
 // Paycheck checks before recording; see paycheck_checks.h.
 #include "payroll/paycheck_checks.h"
 
+#include "core/memory.h"
 #include "core/rounding.h"
+#include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
+#include "ledger/category_object.h"
+#include "objects/change_rules.h"
 #include "objects/currency_records.h"
+#include "objects/payroll_categories.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
+#include "payroll/recorded_paycheck.h"
 
 namespace {
 
 constexpr std::int16_t kPrefElectronicPayments = 958;
+constexpr std::int16_t kPrefJobsOnLines = 953;
+constexpr std::int16_t kPrefChequeNumbers = 750;
+constexpr int kThirdReservedWage = 296 + 4 * 2;
 constexpr std::int32_t kModeYearEnd = 4;
 constexpr std::int16_t kDateMessageYearEnd = 32;
 constexpr std::int16_t kDateMessage = 22;
@@ -31,7 +40,80 @@ bool AccountTakesPostings(std::int32_t account) {
   return takes;
 }
 
+bool JobUsable(std::int32_t id) {
+  const std::uint8_t* r = id > 0 ? UseRecordAtLeast(kRecordTypeJob, id, job::kInactive + 2) : nullptr;
+  if (r == nullptr) return false;
+  const bool active = GetField<std::uint16_t>(r, job::kInactive) == 0;
+  ReleaseRecord(kRecordTypeJob, id);
+  return active;
+}
+
+// An expense line, or a contribution counted as one, mirrored into the pay.
+bool IsMirroredExpenseLine(const TransactionLine& line) {
+  if (line.flagI == 0) return false;
+  const std::int16_t type = PayrollCategory_GetTypeCode(line.payrollCategory);
+  return type == payroll_category::kExpenses ||
+         (type == payroll_category::kContributions &&
+          PayrollModeIsCounted(PayrollCategory_GetModeBits(line.payrollCategory)));
+}
+
+bool NeedsJob(const TransactionLine& line) {
+  if (line.jobAllocations != nullptr || line.job != 0) return false;
+  if (line.debit == 0 && line.credit == 0 && line.quantity == 0) return false;
+  if (PayrollCategory_GetTypeCode(line.payrollCategory) == payroll_category::kAccruals) return false;
+  if (IsMirroredExpenseLine(line)) return false;
+  return line.payrollCategory != GetCompanyLong(kThirdReservedWage);
+}
+
+// Takes the shares of unusable jobs off the line; true when one went.
+bool DropUnusableShares(TransactionLine& line) {
+  const std::int32_t count = AllocationCount(line.jobAllocations);
+  std::int32_t kept = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (JobUsable(line.jobAllocations[i].target)) line.jobAllocations[kept++] = line.jobAllocations[i];
+  }
+  if (kept == count) return false;
+  if (kept == 0) {
+    DisposeAndClear(&line.jobAllocations);
+  } else {
+    SetHandleSize(&line.jobAllocations, static_cast<std::int32_t>(kept * sizeof(AllocationEntry)));
+  }
+  if (kept > 1) line.split = 1;
+  return true;
+}
+
 }  // namespace
+
+std::int32_t PaycheckCheck_JobsRequired(const TransactionLine* lines, std::int32_t* line) {
+  *line = -1;
+  if (GetPreferenceFlag(kPrefJobsOnLines) == 0) return 0;
+  for (std::int32_t i = 1; i < LineCount(lines); ++i) {
+    if (lines[i].payrollCategory <= 0 || !NeedsJob(lines[i])) continue;
+    *line = i;
+    return 12;
+  }
+  return 0;
+}
+
+std::int32_t PaycheckCheck_DropInactiveJobs(TransactionLine* lines) {
+  bool dropped = false;
+  for (std::int32_t i = 0; i < LineCount(lines); ++i) dropped = DropUnusableShares(lines[i]) || dropped;
+  return dropped ? 27 : 0;
+}
+
+std::int32_t PaycheckCheck_Category(const PaycheckModel& model) {
+  const bool prompt = CategoryPromptEnabled(true);
+  if (model.trackingCategory == 0) return prompt ? 26 : 0;
+  if (CategoryExists(model.trackingCategory)) return 0;
+  return prompt ? 25 : 24;
+}
+
+std::int32_t PaycheckCheck_ChequeNumber(const PaycheckModel& model) {
+  if (!model.chequeFlag || model.reference.empty() || model.reference == ChequeNumberPlaceholder()) return 0;
+  if (GetPreferenceFlag(kPrefChequeNumbers) == 0 && model.payFromAccount != 0) return 0;
+  const std::int32_t self = model.mode == kPaycheckModeChanging ? model.recordedId : 0;
+  return IsReferenceNumberUsed(model.payFromAccount, model.reference.c_str(), self) ? 16 : 0;
+}
 
 std::int32_t PaycheckCheck_LineAccounts(const TransactionLine* lines) {
   for (std::int32_t i = 1; i < LineCount(lines); ++i) {

@@ -24,3 +24,17 @@ std::int32_t PaycheckCheck_ElectronicEnabled(const PaycheckModel& model);
 // company, with its date message when asked (of the year-end kind in mode 4).
 std::int32_t CheckPayrollDate(DayNumber date, std::int32_t mode, bool message);
 std::int32_t PaycheckCheck_PayDate(const PaycheckModel& model, bool message);
+
+// 12: jobs are kept on lines and a line after line 0 with an amount or
+// hours has no job, other than an accrual, a mirrored expense line and the
+// company's third reserved wage; its index goes to line (else -1).
+std::int32_t PaycheckCheck_JobsRequired(const TransactionLine* lines, std::int32_t* line);
+// 27: a line's job shares named a job that is missing or inactive; those
+// shares are taken off the lines.
+std::int32_t PaycheckCheck_DropInactiveJobs(TransactionLine* lines);
+// 26: no tracking category while one must be chosen; 25 (prompting) or 24
+// (not prompting): the paycheck's category no longer exists.
+std::int32_t PaycheckCheck_Category(const PaycheckModel& model);
+// 16: the cheque number of a paycheck paid by cheque is already used on
+// its pay-from account (a recorded paycheck being changed not counting).
+std::int32_t PaycheckCheck_ChequeNumber(const PaycheckModel& model);

@@ -20,6 +20,7 @@
 #include "setup/integrity_check_window.h"
 #include "setup/linked_accounts_window.h"
 #include "setup/new_fiscal_year_window.h"
+#include "setup/new_payroll_year_window.h"
 #include "setup/online_service_window.h"
 #include "setup/opening_balances_window.h"
 #include "setup/setup_assistant_window.h"
@@ -109,6 +110,7 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenWithValueTable, kCustomListEntryKind, OpenCustomListEntry);
   RegisterCustomListEntryProcedures();
   RegisterKindProc(kOpenTable, kNewFiscalYearKind, OpenNewFiscalYearWindow);
+  RegisterKindProc(kOpenTable, kNewPayrollYearKind, OpenNewPayrollYearWindow);
   RegisterKindProc(kOpenTable, kIntegrityCheckKind, OpenIntegrityCheck);
   for (std::int32_t kind : kPurgeKinds) RegisterKindProc(kOpenTable, kind, PurgeWindowOpener(kind));
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "analysis/todo_list_window.h"
 #include "core/drawing_port.h"
 #include "core/failure.h"
 #include "core/pictures.h"
@@ -101,7 +102,6 @@ constexpr gdi::COLORREF kCaptionHot = Rgb(0, 192, 192);
 constexpr gdi::COLORREF kCaptionDisabled = Rgb(150, 150, 150);
 
 // Menu-command and window-kind numbers the bottom bar reaches.
-constexpr std::int32_t kToDoListKind = 62;
 constexpr std::int32_t kFindTransactionsKind = 57;
 constexpr std::int32_t kStartupKindOffset = 522;
 constexpr std::int32_t kOnlineKind = 202;
@@ -435,6 +435,7 @@ std::int32_t BarChoiceKind(std::int32_t k, std::int32_t choice) {
 void RunBarChoice(std::int32_t k, std::int32_t choice) {
   switch (k) {
     case 2:
+      ToDoList_RequestedTab() = choice;
       PostAppEvent(kOpenKindQueue, kToDoListKind);
       break;
     case 3:

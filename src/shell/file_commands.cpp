@@ -73,8 +73,6 @@ constexpr std::int32_t kTimesheetKind = 221;
 constexpr std::int32_t kPayrollSetupKind = 241;
 constexpr std::int32_t kLastEditTextMode = 6;
 
-std::int32_t customizeFormType = -1;
-
 // The folder the Open dialog starts in: that of the company file last
 // open, else the user's data folder (where the sample company file is).
 std::string OpenDialogFolder() {
@@ -280,17 +278,6 @@ void SetPaymentNotificationSource(std::int32_t source) {
   SetUserDisplayOption(kNotificationSourceOption, source, true);
   SetUserDisplayOption(kNotificationSourceOption, source, false);
   EndUpdate();
-}
-
-void OpenCustomizeFormsWindow(std::int32_t formType) {
-  const std::int32_t open = FindWindowSlot(kCustomizeFormsKind);
-  if (open >= 0) {
-    if (formType != customizeFormType) AlertFromStringList(kCommandMessageList, kOtherFormTypeItem);
-    win::BringWindowToTop(AppWindows[open].hwnd);
-    return;
-  }
-  customizeFormType = formType;
-  OpenKindWindow(kCustomizeFormsKind);
 }
 
 bool CheckEmployeesExist(bool warn) {

@@ -11,7 +11,6 @@
 
 constexpr std::int32_t kPrintFormsKind = 75;
 constexpr std::int32_t kPrintFormsFilterKind = 74;
-constexpr std::int32_t kCustomizeFormsKind = 200;
 
 void CloseCompanyFileCommand();
 // Closes the windows from the last opened down to the second, handles the
@@ -37,7 +36,6 @@ void DoEditCommand(std::int32_t command);
 void OpenPrintFormsWindow(std::int32_t formType);
 void SetCheckPrintSource(std::int32_t source);
 void SetPaymentNotificationSource(std::int32_t source);
-void OpenCustomizeFormsWindow(std::int32_t formType);
 // Nonzero when employee cards exist (record list 124 holds one).
 bool CheckEmployeesExist(bool warn);
 void TimesheetCommand();

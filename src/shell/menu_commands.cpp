@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include "analysis/todo_list_window.h"
 #include "cards/card_window.h"
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -11,6 +12,7 @@
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "forms/designer/customize_form_chooser.h"
 #include "interchange/general_journal_import.h"
 #include "interchange/import_dialogs.h"
 #include "interchange/import_run.h"
@@ -230,7 +232,7 @@ void RunEntry(const Entry& e) {
       OpenKindWindow(kJournalKind);
       break;
     case Act::kToDo:
-      StartSelections.toDoTab = e.value;
+      ToDoList_RequestedTab() = e.value;
       OpenKindWindow(kToDoKind);
       break;
     case Act::kFind:
@@ -641,7 +643,12 @@ void NewYearCommand(std::int32_t item) {
   if (ProgramFailureFlag == 0) OfferSessionReport(kSessionReportNewYear);
   if (ProgramFailureFlag != 0 || RequireSingleUser() == 0) return;
   if (item == 1) OpenKindWindow(76);
-  if (item == 2 && HasSetup(kSetupPayrollYear)) OpenKindWindow(123);
+  if (item != 2) return;
+  if (HasSetup(kSetupPayrollYear)) {
+    OpenKindWindow(123);
+  } else {
+    ExplainPayrollNotReady(GetIndString(kCommandMessageList, kItemPayrollNotSetUp).c_str(), 2);
+  }
 }
 
 void ListPageCommand(std::int32_t menu, std::int32_t item) {
@@ -701,7 +708,7 @@ void DispatchOwnMenu(std::int32_t menu, std::int32_t item) {
       if (item >= 1 && item <= 7) OpenHelpDocument(kFirstHelpDocument + item);
       break;
     case 248:
-      if (item >= 1 && item <= 13) OpenCustomizeFormsWindow(item - 1);
+      if (item >= 1 && item <= 13) OpenCustomizeFormChooser(item - 1);
       break;
     case 241: case 242:
       if (item == 1 || item == 2) ImportCommand(item == 1 ? 19 : 20, 0, menu == 242);

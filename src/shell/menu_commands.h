@@ -19,7 +19,6 @@ constexpr std::int32_t kSetupNavigatorKind = 4;
 // them; each belongs to the window's own area and lives here until that
 // area exists.
 struct WindowStartSelections {
-  std::int32_t toDoTab = 0;
   std::int32_t journalTab = 0;
   std::int32_t findTab = 0;
   std::int32_t importKind = 0;

@@ -11,7 +11,9 @@
 #include "analysis/analysis_periods_window.h"
 #include "analysis/business_calendar.h"
 #include "analysis/business_calendar_window.h"
+#include "analysis/date_entry_popup.h"
 #include "analysis/todo_list_entries.h"
+#include "analysis/todo_list_window.h"
 #include "banking/bank_register_window.h"
 #include "banking/bank_statement_window.h"
 #include "banking/cash_flow_window.h"
@@ -26,6 +28,8 @@
 #include "banking/transfer_money_window.h"
 #include "banking/undo_reconciliation_window.h"
 #include "forms/batch_layout_list.h"
+#include "forms/designer/customize_form_chooser.h"
+#include "forms/designer/save_form_as_window.h"
 #include "forms/form_field_table.h"
 #include "trade/credit_settlement_window.h"
 #include "trade/historical_documents.h"
@@ -34,6 +38,7 @@
 #include "trade/payment_window.h"
 #include "trade/register_window.h"
 #include "timebilling/record_list_slips.h"
+#include "timebilling/slip_payroll_category.h"
 #include "core/alerts.h"
 #include "core/collation.h"
 #include "core/drawing_port.h"
@@ -52,6 +57,7 @@
 #include "data/notifications.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "forms/designer/form_designer_window.h"
 #include "forms/pending_layouts.h"
 #include "forms/transaction_form_printing.h"
 #include "interchange/import_dialog_windows.h"
@@ -59,7 +65,9 @@
 #include "payroll/load_tax_tables_window.h"
 #include "timebilling/activities_list_window.h"
 #include "timebilling/activity_info_window.h"
+#include "timebilling/activity_log_window.h"
 #include "timebilling/activity_slip_window.h"
+#include "timebilling/prepare_invoices_window.h"
 #include "objects/cost_layer_conversion.h"
 #include "interchange/qif_import.h"
 #include "interchange/record_importers.h"
@@ -322,6 +330,7 @@ void OnCompanyFileOpened() {
 void InstallStartupServices() {
   InstallRecordListServices();
   InstallSlipListCases();
+  InstallSlipPayCategoryLists();
   InstallActivitiesListCase();
   AppEventEnvironment env = GetAppEventEnvironment();
   env.doMenuCommand = DoMenuCommand;
@@ -401,6 +410,10 @@ void InitApplication() {
   RegisterCalendarPopupClass();
   RegisterBusinessCalendarWindow();
   RegisterAnalysisPeriodsWindow();
+  RegisterCustomizeFormChooser();
+  RegisterSaveFormAsWindow();
+  RegisterToDoListWindow();
+  RegisterDateEntryPopupClass();
   RegisterCalculatorClass();
   RegisterCurrencyConversionClass();
   RegisterTransactionCurrencyDialogClass();
@@ -453,6 +466,7 @@ void InitApplication() {
   RegisterPriceCalculationDialogClass();
   RegisterTransferInventoryClass();
   RegisterTransferMoneyClass();
+  RegisterFormDesignerWindow();
   RegisterPrepareBankDepositClass();
   RegisterPrepareElectronicPaymentsClass();
   RegisterReturnedPaymentsClass();
@@ -471,6 +485,8 @@ void InitApplication() {
   RegisterTaxSummaryWindowProcedures();
   RegisterCurrenciesListClass();
   RegisterActivitiesListWindow();
+  RegisterPrepareInvoicesWindow();
+  RegisterActivityLogWindow();
   RegisterCurrencyWindowClass();
   RegisterAboutWindowClass();
   RegisterInventorySetupPromptClass();

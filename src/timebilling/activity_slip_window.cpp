@@ -10,21 +10,32 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "data/text_records.h"
 #include "data/updates.h"
+#include "ledger/job_field.h"
+#include "ledger/job_object.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
 #include "objects/lookup_fields.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_run.h"
 #include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
+#include "objects/window_messages.h"
+#include "timebilling/activity_log_window.h"
 #include "timebilling/activity_record.h"
 #include "timebilling/activity_slip_record.h"
+#include "objects/payroll_category_field.h"
+#include "timebilling/slip_payroll_category.h"
 #include "timebilling/slip_recording.h"
 #include "timebilling/time_billing_windows.h"
 #include "win/controls.h"
 #include "win/timers.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
+#include "windows/event_queues.h"
 #include "windows/focus_navigation.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -35,18 +46,46 @@ namespace {
 constexpr std::int16_t kEmployeeLookup = 184;
 constexpr std::int16_t kCustomerLookup = 173;
 constexpr std::int16_t kActivityLookup = 136;
+constexpr std::int16_t kDetailJobsLookup = 80;
 constexpr std::int16_t kZeroValuesAlert = 132;
+constexpr std::int16_t kPaidWarningAlert = 647;
+constexpr std::int16_t kPaidAsWages = 1 << 4;
 constexpr std::int32_t kSlipIdCharacters = 8;
 constexpr std::int32_t kNotesLength = 255;
 
 // Items of list 11300.
+constexpr std::int16_t kJobLabelItem = 9;
+constexpr std::int16_t kTotalsLabelItem = 10;
 constexpr std::int16_t kStartItem = 19;
 constexpr std::int16_t kStopItem = 20;
 constexpr std::int16_t kNoEmployeeItem = 37;
 constexpr std::int16_t kNoCustomerItem = 38;
 constexpr std::int16_t kNoUnitsOrRateItem = 40;
 constexpr std::int16_t kNoActivityItem = 41;
+constexpr std::int16_t kStoredSlipTitleItem = 42;
 constexpr std::int16_t kNewSlipTitleItem = 43;
+constexpr std::int16_t kDeleteSlipItem = 44;
+constexpr std::int16_t kEraseSlipItem = 50;
+constexpr std::int16_t kSlipGoneItem = 55;
+constexpr std::int16_t kActivityGoneItem = 56;
+constexpr std::int16_t kWasChargeableItem = 57;  // + the old chargeable flag
+constexpr std::int16_t kWasHourlyItem = 59;      // + the old hourly flag
+constexpr std::int16_t kEmployeeGoneItem = 61;
+constexpr std::int16_t kCustomerGoneItem = 62;
+constexpr std::int16_t kJobGoneItem = 64;
+constexpr std::int16_t kJobIsHeaderItem = 65;
+constexpr std::int16_t kPayrollLabelItem = 67;
+constexpr std::int16_t kNoPayrollCategoryItem = 68;
+constexpr std::int16_t kPaidHourlyItem = 69;
+constexpr std::int16_t kCategoryNotValidItem = 70;
+constexpr std::int16_t kHoursCategoryNotValidItem = 74;
+constexpr std::int16_t kNoPaidUnitsItem = 75;
+constexpr std::int16_t kPaidWarningItem = 71;
+constexpr std::int16_t kPaidWarningDetailItem = 72;
+constexpr std::int16_t kJobRequiredList = 20107;
+constexpr std::int16_t kJobRequiredItem = 13;
+constexpr std::int16_t kShowAndClose = 1;
+constexpr std::int16_t kCheckKindQueue = 7;
 
 // A rate with 4 decimals, trailing zeros trimmed down to 2.
 std::string RateText(double rate) {
@@ -70,6 +109,57 @@ std::string UnitsText(double hours, bool hourly) {
   return FixedDecimals(hours, 2);
 }
 
+// Adjustment and billed units are blank while 0.
+std::string BlankWhenZero(double value) { return value == 0 ? std::string() : FixedDecimals(value, 2); }
+
+double TypedValue(int decimals) { return RoundToDecimals(decimals, ParseDouble(EditString.c_str(), -1)); }
+
+std::string JobText(std::int32_t jobId, bool name) {
+  if (jobId == 0) return {};
+  JobObject job;
+  JobObject_Load(job, jobId);
+  return name ? JobObject_GetName(job) : Job_GetNumberText(job);
+}
+
+bool IsCardOfType(std::int32_t card, std::int16_t type) {
+  const std::uint8_t* c = card != 0 ? UseRecordAtLeast(kRecordTypeCard, card, card::kSize) : nullptr;
+  if (c == nullptr) return false;
+  const bool is = GetField<std::int16_t>(c, card::kType) == type;
+  ReleaseRecord(kRecordTypeCard, card);
+  return is;
+}
+
+bool IsWorkerCard(std::int32_t card) {
+  return IsCardOfType(card, kKindEmployeeCard) || IsCardOfType(card, kKindVendorCard);
+}
+
+bool IsDetailJob(std::int32_t jobId) {
+  if (GetKey(kRecordTypeJob, jobId) == 0) return false;
+  JobObject job;
+  JobObject_Load(job, jobId);
+  return !JobObject_IsHeader(job);
+}
+
+void DropChargeableValues(SlipWindowState& s) {
+  s.job = 0;
+  s.rate = 0;
+  s.adjustmentUnits = s.adjustmentAmount = 0;
+  s.unitsBilled = s.amountBilled = 0;
+}
+
+bool IsRightAligned(std::int32_t field) {
+  switch (field) {
+    case kSlipUnitsField:
+    case kSlipRateField:
+    case kSlipAdjustmentUnitsField:
+    case kSlipAdjustmentAmountField:
+    case kSlipBilledUnitsField:
+    case kSlipBilledAmountField:
+      return true;
+    default: return field >= kSlipShownUnitsField && field <= kSlipAmountLeftField;
+  }
+}
+
 ProgramTime Now() {
   ProgramTime now = 0;
   GetDateTime(&now);
@@ -77,8 +167,16 @@ ProgramTime Now() {
 }
 
 constexpr std::int16_t kOpenTable = 16;
+constexpr std::int16_t kOpenWithTable = 1;
 constexpr win::UINT_PTR kStopwatchTimer = 1;
 constexpr win::UINT kStopwatchTickMs = 1000;
+
+// The wage category the open slip window holds, which the card file and the
+// wage category windows may not change meanwhile.
+std::int32_t HeldCategory() {
+  const auto* w = dynamic_cast<ActivitySlipWindow*>(GetKindController(kActivitySlipKind));
+  return w != nullptr && w->ControllerWindowIndex() != -1 ? w->State().payrollCategory : 0;
+}
 
 void StopwatchTick(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
   if (auto* w = dynamic_cast<ActivitySlipWindow*>(GetKindController(kActivitySlipKind))) w->Tick(Now());
@@ -101,6 +199,16 @@ DayNumber& CurrentSlipDate() {
   return date;
 }
 
+SlipWindowTotals SlipTotalsOf(const SlipWindowState& s) {
+  SlipWindowTotals t;
+  t.amount = RoundToDecimals(2, s.units * s.rate);
+  t.totalUnits = RoundToDecimals(2, s.units + s.adjustmentUnits);
+  t.totalAmount = RoundToDecimals(2, t.amount + s.adjustmentAmount);
+  t.unitsLeft = RoundToDecimals(2, s.units + s.adjustmentUnits - s.unitsBilled);
+  t.amountLeft = RoundToDecimals(2, t.amount + s.adjustmentAmount - s.amountBilled);
+  return t;
+}
+
 ActivitySlipWindow::ActivitySlipWindow() : WindowController(kActivitySlipKind, 0, 0, 0) {}
 
 std::int32_t ActivitySlipWindow::OnOpen() {
@@ -108,33 +216,135 @@ std::int32_t ActivitySlipWindow::OnOpen() {
   if (CurrentSlipDate() == 0) CurrentSlipDate() = TodayDayNumber;
   state_ = SlipWindowState{};
   state_.date = CurrentSlipDate();
+  savedDate_ = CurrentSlipDate();
+  closeAfterRecording_ = false;
+  openedFresh_ = true;
   if (WindowController::OnOpen() == 0) return 0;
-  SetTitle(GetIndString(kActivitySlipTexts, kNewSlipTitleItem).c_str());
+  SetActivitySlipHeldCategory(HeldCategory);
+  ShowTitle();
   Redraw();
   BeginEditField(kSlipEmployeeField);
   return 1;
 }
 
+std::int32_t ActivitySlipWindow::OnOpenWithRecord(std::int32_t slip, std::int32_t /*doOpen*/) {
+  const bool wasOpen = ControllerWindowIndex() != -1;
+  if (wasOpen) {
+    if (slip != 0 && slip == state_.slip) return 1;
+    if (!RecordPending()) {
+      BeginEditField(CurrentSlot() != nullptr ? CurrentSlot()->focusFieldId : kSlipEmployeeField);
+      return 1;
+    }
+    if (state_.slip != 0) CurrentSlipDate() = savedDate_;
+    state_ = SlipWindowState{};
+    state_.date = CurrentSlipDate();
+  } else if (OnOpen() == 0) {
+    return 0;
+  }
+  if (slip != 0 && !LoadSlip(slip)) {
+    PostClose();
+    return 0;
+  }
+  // A new slip from the activity log is the log's card's.
+  if (slip == 0 && ActivityLogCard() != 0) state_.employee = ActivityLogCard();
+  closeAfterRecording_ = !wasOpen;
+  openedFresh_ = false;
+  ShowTitle();
+  Redraw();
+  BeginEditField(state_.employee != 0 ? kSlipIdField : kSlipEmployeeField);
+  return 1;
+}
+
+bool ActivitySlipWindow::LoadSlip(std::int32_t slip) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, slip, activity_slip::kSize);
+  if (r == nullptr) return false;
+  savedDate_ = CurrentSlipDate();
+  SlipWindowState& s = state_;
+  s.slip = slip;
+  s.employee = GetField<std::int32_t>(r, activity_slip::kEmployee);
+  s.customer = GetField<std::int32_t>(r, activity_slip::kCard);
+  s.activity = GetField<std::int32_t>(r, activity_slip::kActivity);
+  s.job = GetField<std::int32_t>(r, activity_slip::kJob);
+  s.date = GetField<DayNumber>(r, activity_slip::kDate);
+  s.units = GetField<double>(r, activity_slip::kUnits);
+  s.rate = GetField<double>(r, activity_slip::kRate);
+  s.adjustmentUnits = GetField<double>(r, activity_slip::kAdjustmentUnits);
+  s.adjustmentAmount = GetField<double>(r, activity_slip::kAdjustmentAmount);
+  s.unitsBilled = GetField<double>(r, activity_slip::kUnitsBilled);
+  s.amountBilled = GetField<double>(r, activity_slip::kAmountBilled);
+  s.slipId = reinterpret_cast<const char*>(r + activity_slip::kSlipId);
+  const std::int32_t notes = GetField<std::int32_t>(r, activity_slip::kNotes);
+  const std::uint32_t flags = GetField<std::uint32_t>(r, activity_slip::kPayrollFlags);
+  s.payAsWages = (flags & kPaidAsWages) != 0;
+  s.payrollStatus = static_cast<std::int32_t>(flags & activity_slip::kPayrollStatusMask);
+  s.payrollCategory = GetField<std::int32_t>(r, activity_slip::kPayrollCategory);
+  s.watch.start = GetField<std::uint32_t>(r, activity_slip::kStartTime);
+  s.watch.elapsed = GetField<std::uint32_t>(r, activity_slip::kElapsedSeconds);
+  s.watch.stop = GetField<std::uint32_t>(r, activity_slip::kStopTime);
+  ReleaseRecord(kRecordTypeActivitySlip, slip);
+  s.notes = notes != 0 ? GetType2Text(1, notes).c_str() : "";
+  s.chargeable = IsChargeableActivity(s.activity);
+  s.hourly = IsHourlyActivity(s.activity);
+  s.changed = false;
+  return true;
+}
+
 std::int32_t ActivitySlipWindow::OnClose() {
+  const AppWindowSlot* slot = CurrentSlot();
+  const bool forced = slot != nullptr && (slot->windowFlags & kWindowClosedForConflict) != 0;
+  if (forced) {
+    CommitCurrentField(0);
+    ProgramFailureFlag = 0;
+  } else if (!RecordPending()) {
+    ReopenEditAfterRefusedClose(*this);
+    return 0;
+  }
   RunStopwatchTimer(ControllerWindowIndex(), false);
+  SetActivitySlipHeldCategory(nullptr);
+  if (state_.slip != 0) CurrentSlipDate() = savedDate_;
   state_ = SlipWindowState{};
   return WindowController::OnClose();
+}
+
+void ActivitySlipWindow::ShowTitle() {
+  const std::int16_t item = state_.slip != 0 ? kStoredSlipTitleItem : kNewSlipTitleItem;
+  if (ControllerWindowIndex() != -1) SetTitle(GetIndString(kActivitySlipTexts, item).c_str());
 }
 
 void ActivitySlipWindow::Redraw() const {
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return;
   RunStopwatchTimer(own, state_.watch.running);
-  // The rate is typed only for a chargeable activity.
-  SetFieldEnabledById(kSlipRateField, state_.chargeable ? 1 : 0, 1, own);
+  // Rate, job, adjustments and billed values belong to a chargeable activity.
+  const std::int32_t chargeable = state_.chargeable ? 1 : 0;
+  for (std::int32_t field : {kSlipRateField, kSlipJobField, kSlipAdjustmentUnitsField, kSlipAdjustmentAmountField,
+                             kSlipBilledUnitsField, kSlipBilledAmountField}) {
+    SetFieldEnabledById(field, chargeable, 1, own);
+  }
   if (win::HWND button = FindChildWindowById(kSlipStopwatchButton, own)) {
     win::SetWindowText(button, GetIndString(kActivitySlipTexts, state_.watch.running ? kStopItem : kStartItem).c_str());
   }
+  const bool pay = PayMayShow();
+  if (win::HWND box = FindChildWindowById(kSlipPayCheckBox, own)) {
+    win::ShowWindow(box, pay ? win::SW_SHOW : win::SW_HIDE);
+    win::EnableWindow(box, openedFresh_ || state_.payrollStatus < activity_slip::kPayrollStatusPaid ? 1 : 0);
+    win::SendMessage(box, win::BM_SETCHECK, state_.payAsWages ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
+  }
+  const bool category = pay && state_.payAsWages && state_.payrollStatus < activity_slip::kPayrollStatusPaid;
+  SetFieldHiddenById(kSlipPayrollCategoryField, pay ? 0 : 1, 1, own);
+  SetFieldEnabledById(kSlipPayrollCategoryField, category ? 1 : 0, 1, own);
   InvalidateWindowClient(own);
 }
 
+// The pay check box belongs to an hourly activity of an employee payroll may pay.
+bool ActivitySlipWindow::PayMayShow() const { return state_.hourly && IsSlipEmployeePayable(state_.employee); }
+
 sys::CString ActivitySlipWindow::FieldText(std::int32_t fieldId) {
   const SlipWindowState& s = state_;
+  const SlipWindowTotals t = SlipTotalsOf(s);
+  auto money = [&s](double value) { return s.chargeable ? FixedDecimals(value, 2) : std::string(); };
+  auto units = [&s](double value) { return s.chargeable ? FixedDecimals(value, 2) : std::string(); };
+  auto label = [&s](std::int16_t item) { return s.chargeable ? GetIndString(kActivitySlipTexts, item) : sys::CString(); };
   switch (fieldId) {
     case kSlipEmployeeField: return s.employee != 0 ? Card_GetName(s.employee) : sys::CString();
     case kSlipIdField: return s.slipId.empty() ? FormatNextNumberAS().c_str() : s.slipId.c_str();
@@ -144,18 +354,33 @@ sys::CString ActivitySlipWindow::FieldText(std::int32_t fieldId) {
     case kSlipActivityNameField: return ActivityRecordText(s.activity, activity::kName).c_str();
     case kSlipUnitsField: return UnitsText(s.units, s.hourly).c_str();
     case kSlipRateField: return s.chargeable ? RateText(s.rate).c_str() : "";
+    case kSlipJobField: return s.chargeable ? JobText(s.job, false).c_str() : "";
+    case kSlipJobNameField: return s.chargeable ? JobText(s.job, true).c_str() : "";
     case kSlipNotesField: return s.notes.c_str();
+    case kSlipAdjustmentUnitsField: return s.chargeable ? BlankWhenZero(s.adjustmentUnits).c_str() : "";
+    case kSlipAdjustmentAmountField: return money(s.adjustmentAmount).c_str();
+    case kSlipBilledUnitsField: return s.chargeable ? BlankWhenZero(s.unitsBilled).c_str() : "";
+    case kSlipBilledAmountField: return money(s.amountBilled).c_str();
+    case kSlipJobLabelField: return label(kJobLabelItem);
+    case kSlipPayrollLabelField:
+      return PayMayShow() && s.payAsWages ? GetIndString(kActivitySlipTexts, kPayrollLabelItem) : sys::CString();
+    case kSlipPayrollCategoryField:
+      return s.payAsWages && s.payrollCategory != 0 ? PayrollCategory_GetName(s.payrollCategory) : sys::CString();
+    case kSlipTotalsLabelField: return label(kTotalsLabelItem);
     case kSlipElapsedField: return s.hourly ? ClockText(s.watch.elapsed).c_str() : "";
-    case kSlipAmountField: return s.chargeable ? FixedDecimals(RoundToDecimals(2, s.units * s.rate), 2).c_str() : "";
+    case kSlipShownUnitsField: return units(s.units).c_str();
+    case kSlipAmountField: return money(t.amount).c_str();
+    case kSlipTotalUnitsField: return units(t.totalUnits).c_str();
+    case kSlipTotalAmountField: return money(t.totalAmount).c_str();
+    case kSlipUnitsLeftField: return units(t.unitsLeft).c_str();
+    case kSlipAmountLeftField: return money(t.amountLeft).c_str();
     default: return sys::CString();
   }
 }
 
 std::int32_t ActivitySlipWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
-  DrawShownFieldTexts(*this, [](std::int32_t field) {
-    return field == kSlipUnitsField || field == kSlipRateField || field == kSlipAmountField;
-  });
+  DrawShownFieldTexts(*this, IsRightAligned);
   return 1;
 }
 
@@ -176,6 +401,11 @@ void ActivitySlipWindow::BeginField(std::int32_t fieldId) {
     case kSlipEmployeeField: CardField_HandleNoNew(1, state_.employee, kEmployeeLookup, &out); break;
     case kSlipCustomerField: CardField_HandleNoNew(1, state_.customer, kCustomerLookup, &out); break;
     case kSlipActivityField: ItemField_Handle(1, state_.activity, kActivityLookup, &out); break;
+    case kSlipJobField: JobField_Handle(1, state_.job, kDetailJobsLookup, &out); break;
+    case kSlipPayrollCategoryField:
+      SlipPayCategoriesEmployee(false) = state_.employee;
+      EditPayrollCategoryField(true, state_.payrollCategory, kSlipPayCategoriesList, &out);
+      break;
     case kSlipIdField: AllowTextKeys(kSlipIdCharacters); break;
     case kSlipDateField: {
       DayNumber date = state_.date;
@@ -185,6 +415,10 @@ void ActivitySlipWindow::BeginField(std::int32_t fieldId) {
     }
     case kSlipUnitsField: AllowNumberKeys(10, InTimeUnits(state_.hourly) ? 0 : 2, false); break;
     case kSlipRateField: AllowAmountKeys(15, 4, false); break;
+    case kSlipAdjustmentUnitsField:
+    case kSlipBilledUnitsField: AllowNumberKeys(10, 2, false); break;
+    case kSlipAdjustmentAmountField:
+    case kSlipBilledAmountField: AllowAmountKeys(15, 2, false); break;
     case kSlipNotesField: {
       sys::CString notes = state_.notes.c_str();
       TextField_Handle(1, &notes, 1, kNotesLength);
@@ -221,6 +455,14 @@ bool ActivitySlipWindow::CommitField(std::int32_t fieldId) {
       ItemField_Handle(0, s.activity, kActivityLookup, &out);
       if (ProgramFailureFlag == 0 && out != 0) ChooseActivity(out);
       break;
+    case kSlipJobField:
+      JobField_Handle(0, s.job, kDetailJobsLookup, &out);
+      if (ProgramFailureFlag == 0) ChooseJob(out);
+      break;
+    case kSlipPayrollCategoryField:
+      EditPayrollCategoryField(false, s.payrollCategory, kSlipPayCategoriesList, &out);
+      if (ProgramFailureFlag == 0) ChoosePayrollCategory(out);
+      break;
     case kSlipIdField: {
       sys::CString typed = EditString;
       typed.Trim();
@@ -249,12 +491,43 @@ bool ActivitySlipWindow::CommitField(std::int32_t fieldId) {
       s.watch.running = false;
       s.units = hours;
       s.changed = true;
+      WarnWhenPaid();
       break;
     }
     case kSlipRateField: {
-      const double rate = RoundToDecimals(4, ParseDouble(EditString.c_str(), -1));
+      const double rate = TypedValue(4);
       if (rate == s.rate) break;
       s.rate = rate;
+      s.changed = true;
+      break;
+    }
+    case kSlipAdjustmentUnitsField: {
+      const double units = TypedValue(2);
+      if (units == s.adjustmentUnits) break;
+      s.adjustmentUnits = units;
+      s.adjustmentAmount = RoundToDecimals(2, units * s.rate);
+      s.changed = true;
+      break;
+    }
+    case kSlipAdjustmentAmountField: {
+      const double amount = TypedValue(2);
+      if (amount == s.adjustmentAmount) break;
+      s.adjustmentAmount = amount;
+      s.changed = true;
+      break;
+    }
+    case kSlipBilledUnitsField: {
+      const double units = TypedValue(2);
+      if (units == s.unitsBilled) break;
+      s.unitsBilled = units;
+      s.amountBilled = RoundToDecimals(2, units * s.rate);
+      s.changed = true;
+      break;
+    }
+    case kSlipBilledAmountField: {
+      const double amount = TypedValue(2);
+      if (amount == s.amountBilled) break;
+      s.amountBilled = amount;
       s.changed = true;
       break;
     }
@@ -263,6 +536,7 @@ bool ActivitySlipWindow::CommitField(std::int32_t fieldId) {
       TextField_Handle(0, &notes, 1, kNotesLength);
       if (s.notes == notes.c_str()) break;
       s.notes = notes.c_str();
+      s.notesChanged = true;
       s.changed = true;
       break;
     }
@@ -276,16 +550,23 @@ std::int32_t ActivitySlipWindow::AcceptHandedRecord(sys::CString& text, std::int
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 0;
   const std::int32_t field = slot->editFieldId;
-  if (field != kSlipEmployeeField && field != kSlipCustomerField && field != kSlipActivityField) return 0;
+  if (field != kSlipEmployeeField && field != kSlipCustomerField && field != kSlipActivityField &&
+      field != kSlipJobField && field != kSlipPayrollCategoryField) {
+    return 0;
+  }
   TakeLookupChoice(&text, value);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
 // --- Choosing records ------------------------------------------------------------------------
 
+// A new employee takes none of the old one's payroll choices.
 void ActivitySlipWindow::ChooseEmployee(std::int32_t employee) {
   if (employee == state_.employee) return;
   state_.employee = employee;
+  state_.payAsWages = false;
+  state_.payrollCategory = 0;
+  state_.payrollStatus = 0;
   LookUpActivityRate(state_.activity, state_.employee, state_.customer, &state_.rate);
   state_.changed = true;
 }
@@ -300,14 +581,71 @@ void ActivitySlipWindow::ChooseCustomer(std::int32_t customer) {
 void ActivitySlipWindow::ChooseActivity(std::int32_t activityId) {
   if (activityId == state_.activity) return;
   SlipWindowState& s = state_;
+  const bool hourly = IsHourlyActivity(activityId);
+  // Hours paid through payroll stay hours.
+  if (s.hourly && !hourly && s.payrollStatus > 1) {
+    ParamText(GetIndString(kActivitySlipTexts, kPaidHourlyItem).c_str(), "", "", "");
+    AlertKind2(kMessageAlert);
+    EditString = ActivityRecordText(s.activity, activity::kIdentifier).c_str();
+    ProgramFailureFlag = 1;
+    return;
+  }
   s.activity = activityId;
   s.chargeable = IsChargeableActivity(activityId);
-  s.hourly = IsHourlyActivity(activityId);
-  // Only an hourly activity keeps the stopwatch's times.
-  if (!s.hourly) SlipStopwatch_Clear(&s.watch);
+  s.hourly = hourly;
+  // Only an hourly activity keeps the stopwatch's times and pays wages.
+  if (!s.hourly) {
+    SlipStopwatch_Clear(&s.watch);
+    s.payAsWages = false;
+  }
+  if (!s.chargeable) s.job = 0;
   s.rate = 0;
   if (s.chargeable) LookUpActivityRate(s.activity, s.employee, s.customer, &s.rate);
   s.changed = true;
+}
+
+void ActivitySlipWindow::ChoosePayrollCategory(std::int32_t category) {
+  if (category == state_.payrollCategory) return;
+  state_.payrollCategory = category;
+  state_.changed = true;
+}
+
+void ActivitySlipWindow::TogglePay() {
+  if (CommitCurrentField(1) == 0) return;
+  ProgramFailureFlag = 0;
+  SlipWindowState& s = state_;
+  if (!s.payAsWages) {
+    SlipPayCategoriesEmployee(false) = s.employee;
+    const std::int32_t category = ChooseSlipPayrollCategory(false);
+    if (category == 0) return;
+    s.payrollCategory = category;
+  } else {
+    s.payrollCategory = 0;
+  }
+  s.payAsWages = !s.payAsWages;
+  s.changed = true;
+  Redraw();
+  if (s.payAsWages) {
+    BeginEditField(kSlipPayrollCategoryField);
+  } else if (CurrentSlot() != nullptr &&
+             (CurrentSlot()->editFieldId == kSlipPayrollCategoryField || CurrentSlot()->editFieldId <= 0)) {
+    BeginEditField(s.slip != 0 ? kSlipIdField : kSlipEmployeeField);
+  }
+}
+
+void ActivitySlipWindow::ChooseJob(std::int32_t job) {
+  if (job == state_.job) return;
+  state_.job = job;
+  state_.changed = true;
+  WarnWhenPaid();
+}
+
+// A change to a slip whose hours payroll has paid is kept, with a warning.
+void ActivitySlipWindow::WarnWhenPaid() const {
+  if (state_.payrollStatus < activity_slip::kPayrollStatusPaid) return;
+  ParamText(GetIndString(kActivitySlipTexts, kPaidWarningItem).c_str(),
+            GetIndString(kActivitySlipTexts, kPaidWarningDetailItem).c_str(), "", "");
+  AlertKind0(kPaidWarningAlert);
 }
 
 // --- The stopwatch -----------------------------------------------------------------------------
@@ -350,58 +688,206 @@ bool ActivitySlipWindow::PassesChecks() {
   if (s.employee == 0) return Refuse(kNoEmployeeItem, kSlipEmployeeField);
   if (s.activity == 0) return Refuse(kNoActivityItem, kSlipActivityField);
   if (s.chargeable && s.customer == 0) return Refuse(kNoCustomerItem, kSlipCustomerField);
+  if (s.chargeable && s.job == 0 && JobsOptionEnabled(false)) {
+    BeginEditField(kSlipJobField);
+    if (!AskQuestionFromList(kJobRequiredList, kJobRequiredItem, 0, 1)) {
+      ProgramFailureFlag = 1;
+      return false;
+    }
+  }
+  const bool paying = s.payAsWages && PayMayShow();
+  if (paying && s.payrollCategory == 0) return Refuse(kNoPayrollCategoryItem, kSlipPayrollCategoryField);
   if (s.units != 0 && (!s.chargeable || s.rate != 0)) return true;
   // Units or a chargeable rate of 0 are recorded only when the user says so.
-  ParamText(GetIndString(kActivitySlipTexts, kNoUnitsOrRateItem).c_str(), "", "", "");
+  const std::int16_t question = paying && s.units == 0 ? kNoPaidUnitsItem : kNoUnitsOrRateItem;
+  ParamText(GetIndString(kActivitySlipTexts, question).c_str(), "", "", "");
   if (AlertKind2(kZeroValuesAlert) == 1) return true;
   BeginEditField(s.units != 0 ? kSlipRateField : kSlipUnitsField);
   ProgramFailureFlag = 1;
   return false;
 }
 
-bool ActivitySlipWindow::Record() {
-  if (CommitCurrentField(1) == 0) return false;
-  ProgramFailureFlag = 0;
-  if (!state_.changed) {
-    ClearForNext();
-    return true;
+// What changed under the window since it was loaded refuses the slip; the
+// refresh then tells the user what.
+bool ActivitySlipWindow::VerifyReferences() {
+  SlipWindowState& s = state_;
+  // A category no longer the employee's refuses a slip that pays wages; else it goes.
+  if (s.payrollCategory != 0 && !IsSlipPayrollCategoryValid(s.employee, s.payrollCategory)) {
+    if (s.payAsWages && PayMayShow()) {
+      PostAppEvent(kCheckKindQueue, kActivitySlipKind);
+      ProgramFailureFlag = 1;
+      return false;
+    }
+    s.payrollCategory = 0;
   }
-  if (!PassesChecks()) return false;
+  const bool sound = (s.slip == 0 || GetKey(kRecordTypeActivitySlip, s.slip) != 0) && IsWorkerCard(s.employee) &&
+                     (s.customer == 0 || IsCardOfType(s.customer, kKindCustomerCard)) &&
+                     (s.job == 0 || IsDetailJob(s.job)) && GetKey(kRecordTypeItem, s.activity) != 0 &&
+                     IsChargeableActivity(s.activity) == s.chargeable && IsHourlyActivity(s.activity) == s.hourly;
+  if (!sound) {
+    PostAppEvent(kCheckKindQueue, kActivitySlipKind);
+    ProgramFailureFlag = 1;
+  }
+  return sound;
+}
+
+bool ActivitySlipWindow::Save() {
   if (state_.watch.running) SlipStopwatch_Stop(&state_.watch, Now());
+  const SlipWindowState& s = state_;
   SlipEntry entry;
-  entry.activity = state_.activity;
-  entry.employee = state_.employee;
-  entry.customer = state_.customer;
-  entry.date = state_.date;
-  entry.units = state_.units;
-  entry.rate = state_.rate;
-  entry.startTime = state_.watch.start;
-  entry.stopTime = state_.watch.stop;
-  entry.elapsedSeconds = state_.watch.elapsed;
-  entry.notes = state_.notes;
-  entry.notesChanged = !state_.notes.empty();
-  entry.slipId = state_.slipId;
+  entry.slip = s.slip;
+  entry.activity = s.activity;
+  entry.employee = s.employee;
+  entry.customer = s.customer;
+  entry.job = s.job;
+  entry.date = s.date;
+  entry.units = s.units;
+  entry.rate = s.rate;
+  entry.adjustmentUnits = s.adjustmentUnits;
+  entry.adjustmentAmount = s.adjustmentAmount;
+  entry.unitsBilled = s.unitsBilled;
+  entry.amountBilled = s.amountBilled;
+  entry.startTime = s.watch.start;
+  entry.stopTime = s.watch.stop;
+  entry.elapsedSeconds = s.watch.elapsed;
+  entry.notes = s.notes;
+  entry.notesChanged = s.slip != 0 ? s.notesChanged : !s.notes.empty();
+  entry.slipId = s.slipId;
+  entry.payAsWages = s.payAsWages;
+  entry.payrollCategory = s.payrollCategory;
   entry.singleFromWindow = true;
   if (!BeginUpdate()) return false;
-  const std::int32_t slip = ActivitySlip_Record(entry);
+  const std::int32_t slip = VerifyReferences() ? ActivitySlip_Record(entry) : 0;
   if (slip == 0 || ProgramFailureFlag != 0) MarkUpdateForAbort();
   EndUpdate();
   if (slip == 0 || ProgramFailureFlag != 0) {
     ProgramFailureFlag = 1;
     return false;
   }
+  state_.changed = false;
+  return true;
+}
+
+bool ActivitySlipWindow::RecordPending() {
+  if (CommitCurrentField(1) == 0) return false;
+  ProgramFailureFlag = 0;
+  return !state_.changed || (PassesChecks() && Save());
+}
+
+bool ActivitySlipWindow::Record() {
+  if (!RecordPending()) return false;
+  if (closeAfterRecording_) {
+    PostClose();
+    return true;
+  }
   ClearForNext();
   return true;
 }
 
-// The next slip keeps the employee and the current slip date.
+// The next slip keeps the employee; after a stored slip the current slip
+// date is again the one before it was loaded.
 void ActivitySlipWindow::ClearForNext() {
   const std::int32_t employee = state_.employee;
+  if (state_.slip != 0) CurrentSlipDate() = savedDate_;
   state_ = SlipWindowState{};
   state_.employee = employee;
   state_.date = CurrentSlipDate();
+  ShowTitle();
   Redraw();
   BeginEditField(employee != 0 ? kSlipCustomerField : kSlipEmployeeField);
+}
+
+// --- Deleting --------------------------------------------------------------------------------
+
+std::int32_t ActivitySlipWindow::SetEraseItemText(sys::CString& text) {
+  return NameEraseMenuItem(true, kActivitySlipTexts, state_.slip != 0 ? kDeleteSlipItem : kEraseSlipItem, text);
+}
+
+std::int32_t ActivitySlipWindow::Revert() { return DeleteSlip() ? 1 : 0; }
+
+bool ActivitySlipWindow::DeleteSlip() {
+  ProgramFailureFlag = 0;
+  if (state_.slip != 0) {
+    if (!BeginUpdate()) return false;
+    if (CanDeleteActivitySlip(state_.slip, state_.payrollStatus, false)) {
+      CommitCurrentField(0);
+      DeleteActivitySlip(state_.slip, false);
+    }
+    if (ProgramFailureFlag != 0) MarkUpdateForAbort();
+    EndUpdate();
+    if (ProgramFailureFlag != 0) return false;
+  } else {
+    CommitCurrentField(0);
+  }
+  state_.changed = false;
+  if (closeAfterRecording_) {
+    PostClose();
+    return true;
+  }
+  ClearForNext();
+  return true;
+}
+
+// --- Changes made elsewhere ------------------------------------------------------------------
+
+std::int32_t ActivitySlipWindow::OnRefresh() {
+  SlipWindowState& s = state_;
+  if (s.slip != 0 && GetKey(kRecordTypeActivitySlip, s.slip) == 0) {
+    ShowOptionalListMessage(kActivitySlipTexts, kSlipGoneItem, kActivitySlipKind, kShowAndClose);
+    return 1;
+  }
+  if (s.employee != 0 && !IsWorkerCard(s.employee)) {
+    ShowOptionalListMessage(kActivitySlipTexts, kEmployeeGoneItem, kActivitySlipKind, kShowAndClose);
+    return 1;
+  }
+  bool changed = false;
+  auto tell = [&changed](std::int16_t item) {
+    AlertFromStringList(kActivitySlipTexts, item);
+    changed = true;
+  };
+  if (s.slip != 0 && IsCardOfType(s.employee, kKindEmployeeCard)) {
+    const std::int32_t status = GetSlipPayrollStatus(s.slip);
+    if (status != s.payrollStatus) {
+      s.payrollStatus = status;
+      changed = true;
+    }
+  }
+  if (s.customer != 0 && !IsCardOfType(s.customer, kKindCustomerCard)) {
+    tell(kCustomerGoneItem);
+    s.customer = 0;
+  }
+  if (s.activity != 0 && GetKey(kRecordTypeItem, s.activity) == 0) {
+    tell(kActivityGoneItem);
+    s.activity = 0;
+    s.chargeable = s.hourly = false;
+  } else if (s.activity != 0) {
+    const bool chargeable = IsChargeableActivity(s.activity);
+    const bool hourly = IsHourlyActivity(s.activity);
+    if (chargeable != s.chargeable) {
+      tell(static_cast<std::int16_t>(kWasChargeableItem + (s.chargeable ? 1 : 0)));
+      s.chargeable = chargeable;
+      if (!chargeable) DropChargeableValues(s);
+    }
+    if (hourly != s.hourly) {
+      tell(static_cast<std::int16_t>(kWasHourlyItem + (s.hourly ? 1 : 0)));
+      s.hourly = hourly;
+    }
+  }
+  if (s.job != 0 && GetKey(kRecordTypeJob, s.job) == 0) {
+    tell(kJobGoneItem);
+    s.job = 0;
+  } else if (s.job != 0 && !IsDetailJob(s.job)) {
+    tell(kJobIsHeaderItem);
+    s.job = 0;
+  }
+  if (s.payrollCategory != 0 && !IsSlipPayrollCategoryValid(s.employee, s.payrollCategory)) {
+    tell(IsHoursPayrollCategory(s.payrollCategory) ? kHoursCategoryNotValidItem : kCategoryNotValidItem);
+    s.payrollCategory = 0;
+  }
+  if (!changed) return 1;
+  if (!s.hourly) SlipStopwatch_Clear(&s.watch);
+  Redraw();
+  return 1;
 }
 
 std::int32_t ActivitySlipWindow::OnItemHit(win::HWND control) {
@@ -415,6 +901,7 @@ std::int32_t ActivitySlipWindow::OnItemHit(win::HWND control) {
       return 1;
     case kSlipStopwatchButton: StartOrStop(Now()); return 1;
     case kSlipClearButton: ClearStopwatch(); return 1;
+    case kSlipPayCheckBox: TogglePay(); return 1;
     default: return WindowController::OnItemHit(control);
   }
 }
@@ -426,5 +913,7 @@ WindowController* MakeSlipWindow() { return new ActivitySlipWindow(); }
 }  // namespace
 
 void RegisterActivitySlipWindow() {
-  RegisterKindProc(kOpenTable, kActivitySlipKind, [](std::int32_t) { OpenTimeBillingWindow(kActivitySlipKind, MakeSlipWindow, 0); });
+  RegisterKindProc(kOpenTable, kActivitySlipKind, [](std::int32_t) { OpenTimeBillingWindowFresh(kActivitySlipKind, MakeSlipWindow); });
+  RegisterKindProc(kOpenWithTable, kActivitySlipKind,
+                   [](std::int32_t slip) { OpenTimeBillingWindow(kActivitySlipKind, MakeSlipWindow, slip); });
 }

@@ -1,8 +1,14 @@
 // The activity slip window (kind 156), its single-slip view: one slip's
-// employee, slip ID, date, customer, activity, units, rate and notes, with
-// the stopwatch of an hourly activity. Record checks the slip and records
-// it through ActivitySlip_Record, then clears the window for the next slip
-// of the same employee; Cancel closes without recording.
+// employee, slip ID, date, customer, activity, units, rate, job, notes,
+// adjustment and billed values with the totals and what is left to bill,
+// and the stopwatch of an hourly activity. Record checks the slip and
+// records it through ActivitySlip_Record, then clears the window for the
+// next slip of the same employee; Cancel closes without recording. Opened
+// on a stored slip the window edits it, and closes after recording or
+// deleting it when it was not open before. The Edit menu's delete erases a
+// new slip or deletes a stored one by the slip's deletion checks. While
+// payroll may pay the employee's hours of an hourly activity, a check box
+// pays them as wages under a wage category of the employee's.
 //
 // Texts are list 11300 of the time-billing file; the labels of the layout
 // are its items (field id − 141).
@@ -25,40 +31,77 @@ constexpr std::int32_t kSlipCustomerField = 126;
 constexpr std::int32_t kSlipActivityField = 129;
 constexpr std::int32_t kSlipUnitsField = 131;
 constexpr std::int32_t kSlipRateField = 132;
+constexpr std::int32_t kSlipJobField = 134;
 constexpr std::int32_t kSlipNotesField = 136;
+constexpr std::int32_t kSlipAdjustmentUnitsField = 137;
+constexpr std::int32_t kSlipAdjustmentAmountField = 138;
+constexpr std::int32_t kSlipBilledUnitsField = 139;
+constexpr std::int32_t kSlipBilledAmountField = 140;
+constexpr std::int32_t kSlipPayrollCategoryField = 142;
+constexpr std::int32_t kSlipJobLabelField = 150;
+constexpr std::int32_t kSlipTotalsLabelField = 151;
 constexpr std::int32_t kSlipActivityNameField = 158;
+constexpr std::int32_t kSlipJobNameField = 159;
 constexpr std::int32_t kSlipElapsedField = 161;
+constexpr std::int32_t kSlipShownUnitsField = 165;
 constexpr std::int32_t kSlipAmountField = 166;
+constexpr std::int32_t kSlipTotalUnitsField = 167;
+constexpr std::int32_t kSlipTotalAmountField = 168;
+constexpr std::int32_t kSlipUnitsLeftField = 169;
+constexpr std::int32_t kSlipAmountLeftField = 170;
+constexpr std::int32_t kSlipPayrollLabelField = 172;
 
 constexpr std::int32_t kSlipRecordButton = 1;
 constexpr std::int32_t kSlipCancelButton = 2;
 constexpr std::int32_t kSlipStopwatchButton = 40;
 constexpr std::int32_t kSlipClearButton = 41;
+constexpr std::int32_t kSlipPayCheckBox = 25;
 
 // What the window holds of the slip being entered.
 struct SlipWindowState {
+  std::int32_t slip = 0;  // the stored slip; 0 for a new one
   std::int32_t employee = 0;
   std::int32_t customer = 0;
   std::int32_t activity = 0;
+  std::int32_t job = 0;
   bool chargeable = false;
   bool hourly = false;
   DayNumber date = 0;
   double units = 0;
   double rate = 0;
+  double adjustmentUnits = 0, adjustmentAmount = 0;
+  double unitsBilled = 0, amountBilled = 0;
   std::string slipId;  // empty: the next default ID, as field 123 shows
   std::string notes;
+  bool notesChanged = false;
+  bool payAsWages = false;
+  std::int32_t payrollCategory = 0;
+  std::int32_t payrollStatus = 0;
   SlipStopwatch watch;
   bool changed = false;
 };
+
+// The amounts a chargeable slip shows, each rounded to 2 decimals.
+struct SlipWindowTotals {
+  double amount = 0;
+  double totalUnits = 0, totalAmount = 0;
+  double unitsLeft = 0, amountLeft = 0;
+};
+SlipWindowTotals SlipTotalsOf(const SlipWindowState& s);
 
 class ActivitySlipWindow : public WindowController {
  public:
   ActivitySlipWindow();
 
   std::int32_t OnOpen() override;
-  // Opening on a stored slip is not offered yet: the window opens fresh.
-  std::int32_t OnOpenWithRecord(std::int32_t /*slip*/, std::int32_t /*doOpen*/) override { return OnOpen(); }
+  // Opens on the stored slip (0: a new slip); an open window first records
+  // its changed slip and stays as it is when that fails.
+  std::int32_t OnOpenWithRecord(std::int32_t slip, std::int32_t doOpen) override;
   std::int32_t OnClose() override;
+  std::int32_t OnRefresh() override;
+  std::int32_t SetEraseItemText(sys::CString& text) override;
+  // The Edit menu's delete.
+  std::int32_t Revert() override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
@@ -69,6 +112,10 @@ class ActivitySlipWindow : public WindowController {
   const SlipWindowState& State() const { return state_; }
   // Record: checks the slip and records it; true when recorded.
   bool Record();
+  // Erases a new slip or deletes the stored one; true when done.
+  bool DeleteSlip();
+  // The pay check box: pays the hours as wages or stops paying them.
+  void TogglePay();
   // The stopwatch buttons at the instant given.
   void StartOrStop(ProgramTime now);
   void ClearStopwatch();
@@ -81,14 +128,27 @@ class ActivitySlipWindow : public WindowController {
   void ChooseEmployee(std::int32_t employee);
   void ChooseCustomer(std::int32_t customer);
   void ChooseActivity(std::int32_t activity);
+  void ChooseJob(std::int32_t job);
+  void ChoosePayrollCategory(std::int32_t category);
+  bool PayMayShow() const;
+  void WarnWhenPaid() const;
+  bool LoadSlip(std::int32_t slip);
+  bool Save();
+  // Checks and records a changed slip; true when nothing is left to record.
+  bool RecordPending();
+  bool VerifyReferences();
   // Each refusal of the checks before recording shows its text and moves
   // the edit to the field at fault.
   bool Refuse(std::int16_t item, std::int32_t field);
   bool PassesChecks();
   void ClearForNext();
+  void ShowTitle();
   void Redraw() const;
 
   SlipWindowState state_;
+  DayNumber savedDate_ = 0;  // the current slip date before a stored slip was loaded
+  bool closeAfterRecording_ = false;
+  bool openedFresh_ = false;  // opened by its menu item: the pay check box stays enabled
 };
 
 // The current slip date of time billing: today's date when a company file

@@ -37,10 +37,21 @@ void DrawShownFieldTexts(WindowController& window, bool (*rightAligned)(std::int
   }
 }
 
-void OpenTimeBillingWindow(std::int32_t kind, WindowController* (*make)(), std::int32_t parameter) {
+namespace {
+
+void OpenThrough(std::int32_t kind, WindowController* (*make)(), std::int32_t (*open)(WindowController&, std::int32_t),
+                 std::int32_t parameter) {
   WindowController** slot = KindControllerSlot(kind);
   if (*slot == nullptr) *slot = make();
-  if ((*slot)->OnOpenWithRecord(parameter, 1) == 0 && FindWindowNumberOfKind(kind) == -1) {
-    DestroyKindControllers(kind);
-  }
+  if (open(**slot, parameter) == 0 && FindWindowNumberOfKind(kind) == -1) DestroyKindControllers(kind);
+}
+
+}  // namespace
+
+void OpenTimeBillingWindow(std::int32_t kind, WindowController* (*make)(), std::int32_t parameter) {
+  OpenThrough(kind, make, [](WindowController& w, std::int32_t p) { return w.OnOpenWithRecord(p, 1); }, parameter);
+}
+
+void OpenTimeBillingWindowFresh(std::int32_t kind, WindowController* (*make)()) {
+  OpenThrough(kind, make, [](WindowController& w, std::int32_t) { return w.OnOpen(); }, 0);
 }

@@ -20,3 +20,5 @@ void DrawShownFieldTexts(WindowController& window, bool (*rightAligned)(std::int
 // kind has none) with the parameter; a controller whose window did not
 // open is dropped.
 void OpenTimeBillingWindow(std::int32_t kind, WindowController* (*make)(), std::int32_t parameter);
+// The same, opening the window as its menu item does (OnOpen).
+void OpenTimeBillingWindowFresh(std::int32_t kind, WindowController* (*make)());

@@ -30,6 +30,7 @@
 #include "win/messagebox.h"
 #include "win/messages.h"
 #include "win/painting.h"
+#include "win/program_resources.h"
 #include "win/rects.h"
 #include "win/sysmetrics.h"
 #include "windows/window_table.h"
@@ -748,4 +749,14 @@ void MoveDialogItem(win::HWND dialog, std::int32_t item, const AppRect& rect) {
   win::HWND control = win::GetDlgItem(dialog, item);
   if (control == nullptr) return;
   win::MoveWindow(control, rect.left, rect.top, rect.right - rect.left + 1, rect.bottom - rect.top + 1, win::TRUE);
+}
+
+std::intptr_t RunProgramDialog(std::int32_t templateId, win::HWND owner, win::DLGPROC proc, win::LPARAM param) {
+  const win::ProgramResource* found = win::FindProgramResource(win::RT_DIALOG, templateId);
+  if (found == nullptr || found->size < sizeof(win::DLGTEMPLATE)) return -1;
+  // Copied so that the template is read on 16-bit boundaries.
+  std::vector<win::WORD> words((found->size + 1) / 2 + 1, 0);
+  std::memcpy(words.data(), found->data, found->size);
+  return win::DialogBoxIndirectParam(nullptr, reinterpret_cast<const win::DLGTEMPLATE*>(words.data()), owner, proc,
+                                     param);
 }

@@ -72,6 +72,9 @@ bool SubstituteDialogParams(char* text, std::size_t size);
 
 // Modeless dialogs from 'DLOG' resources.
 win::HWND OpenModelessDialog(std::int32_t dialogId);
+// Runs the program file's dialog template modally over the owner; answers
+// the result it ended with, -1 when the program file has no such template.
+std::intptr_t RunProgramDialog(std::int32_t templateId, win::HWND owner, win::DLGPROC proc, win::LPARAM param);
 using DialogFilter = bool (*)(win::HWND dialog, const win::MSG* msg, std::int16_t* itemHit);
 void ModelessDialogLoop(DialogFilter filter, std::int16_t* result);
 void CloseModelessDialog(win::HWND dialog);

@@ -127,6 +127,10 @@ class ToDoListEntries : public ObjectsTest {
     Item("Nut", 2, 3, 1.5, 2, 9);
     Item("Washer", 2, 3, 1.5, 2, 8);
     lowNoStock_ = Item("Anchor", 0, 1, 0, 1, 1);
+    // As short as the bolt on order and committed, but with stock on hand.
+    const std::int32_t stocked = Item("Screw", 2, 3, 1.5, 2, 10);
+    PutField<double>(UseRecord(kRecordTypeItem, stocked), 64, 5);
+    ReleaseRecord(kRecordTypeItem, stocked);
     contactEarly_ = Contact(May(2));
     contactDue_ = Contact(May(15));
     Contact(May(16));

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "bank_window_fixture.h"
 #include "banking/reconcile_accounts_window.h"
@@ -24,6 +26,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_list_documents.h"
+#include "objects/report_print_order.h"
 #include "objects/reversal.h"
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
@@ -179,6 +182,38 @@ TEST_F(ReconcileAccountsWindowTest, ChoosingTheWindowAgainKeepsTheTypedStatement
   EXPECT_EQ(std::string(w->ShownText(kOutOfBalanceField).c_str()), outOfBalance);
   EXPECT_EQ(w->StatementDate(), Day(2025, 12, 15));
   EXPECT_EQ(w->ShownAccount(), bank_);
+}
+
+// Print, by its button or File > Print, hands the report engine the
+// reconciliation report of the account from the first day to the
+// statement date, its lines read as marked now.
+TEST_F(ReconcileAccountsWindowTest, PrintHandsTheReconciliationReportTheAccountAndTheStatementDate) {
+  static std::vector<ReportPrintOrder> orders;
+  orders.clear();
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    orders.push_back(order);
+    return true;
+  });
+  PostBankLine(Day(2025, 12, 2), 120.25);
+  TodayDayNumber = Day(2025, 12, 20);
+  auto* w = OpenWindow<ReconcileAccountsWindow>(bank_);
+  ASSERT_NE(w, nullptr);
+  Focus();
+  ASSERT_NE(w->BeginEditField(kStatementDateField), 0);
+  TypeAndTab("12/15/2025");
+  ClickButton(5);
+  Focus();
+  EXPECT_EQ(DispatchKindTable19(kReconcileAccountsKind), 1);
+  SetReportPrintRunner(nullptr);
+  ASSERT_EQ(orders.size(), 2u);
+  for (const ReportPrintOrder& order : orders) {
+    EXPECT_EQ(std::make_tuple(order.reportId, order.group, order.subKey, order.listNumber),
+              std::make_tuple(345, -1, 2, 343));
+    EXPECT_EQ(std::make_pair(order.filterSlot, order.filterRecord), std::make_pair(0, bank_));
+    EXPECT_TRUE(order.datesSet && order.asOfSet && order.statementOnly);
+    EXPECT_EQ(std::make_tuple(order.fromDate, order.toDate, order.asOfDate),
+              std::make_tuple(DayNumber{1}, Day(2025, 12, 15), Day(2025, 12, 15)));
+  }
 }
 
 // After changes elsewhere the account is checked again: one gone gives way

@@ -289,6 +289,32 @@ TEST_F(CardWindowScreenTest, TheContactLogPrintsTheCardsContactLogReport) {
   EXPECT_EQ(order.includeDay, 2460010u) << "the latest entry";
 }
 
+// File > Print on the cards list hands the report engine the card list
+// report over the list's own rows, which the search has narrowed.
+TEST_F(CardWindowScreenTest, TheCardsListPrintsTheCardsItShows) {
+  static std::vector<ReportPrintOrder> orders;
+  orders.clear();
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    orders.push_back(order);
+    return true;
+  });
+  MakeCard(1, "Acme");
+  MakeCard(2, "Bolt Supply");
+  ProcTable_Dispatch(kCardsListWindowKind, 0);
+  Pump();
+  ASSERT_NE(Own(kCardsListWindowKind), -1);
+  auto* list = static_cast<CardsListWindow*>(GetKindController(kCardsListWindowKind));
+  list->Search("bol");
+  CurrentWindow = Own(kCardsListWindowKind);
+  EXPECT_NE(FindChildWindowById(kPrintButtonId, CurrentWindow), nullptr);
+  EXPECT_EQ(DispatchKindTable19(kCardsListWindowKind), 1);
+  SetReportPrintRunner(nullptr);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(std::make_tuple(orders[0].reportId, orders[0].group, orders[0].subKey, orders[0].listNumber),
+            std::make_tuple(348, -1, 3, 22));
+  EXPECT_EQ(RecordListCount(kCardsListRows), 1) << "the rows the report runs over";
+}
+
 TEST_F(CardWindowScreenTest, TheContactLogWithoutACardOrWithADeletedOneOpensNothing) {
   const std::int32_t card = MakeCard(2, "Bolt Supply");
   ProcTable_Dispatch(kContactLogWindowKind, 9999);

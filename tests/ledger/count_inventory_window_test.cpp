@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/alerts.h"
@@ -25,6 +27,7 @@
 #include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_selections.h"
+#include "objects/report_print_order.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
@@ -413,6 +416,51 @@ TEST_F(CountInventoryTest, SeveralLocationsListPairsUnderHeadingsAndRegroupingKe
   TypeAndTab(kCountInventoryWindowKind, "");
   EXPECT_TRUE(CountSelection().items.empty());
   EXPECT_EQ(w->RowCount(), 4);
+}
+
+// Print hands the report engine the count sheet of the chosen items with
+// every item counted, and with several locations the item quantities by
+// location of the chosen items or, grouped by location, of the chosen
+// locations, with zero quantities as the window shows them.
+TEST_F(CountInventoryTest, PrintHandsTheReportTheChosenItemsOrLocations) {
+  static std::vector<ReportPrintOrder> orders;
+  orders.clear();
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    orders.push_back(order);
+    return true;
+  });
+  CountInventoryWindow* w = OpenCount();
+  ASSERT_NE(w, nullptr);
+  CountSelection().items = {nut_};
+  EXPECT_EQ(w->OnPrint(), 1);
+  std::int32_t second = 0;
+  ASSERT_TRUE(BeginUpdate());
+  NewRecord(kRecordTypeLocation, 1, &second);
+  EndUpdate();
+  while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+  CountSelection() = CountInventorySelection{};
+  w = OpenCount();
+  ASSERT_NE(w, nullptr);
+  CountSelection().items = {bolt_};
+  EXPECT_EQ(w->OnPrint(), 1);
+  w->GroupByLocation(true);
+  w->ToggleIncludeZero();
+  CountSelection().locations = {second};
+  EXPECT_EQ(w->OnPrint(), 1);
+  SetReportPrintRunner(nullptr);
+  struct Want {
+    std::int32_t report, list, zero, slot;
+    std::vector<std::int32_t> chosen;
+  };
+  const Want want[] = {{61, 421, 1, 0, {nut_}}, {140, 469, 0, 0, {bolt_}}, {140, 469, 1, 10, {second}}};
+  ASSERT_EQ(orders.size(), std::size(want));
+  for (std::size_t i = 0; i < orders.size(); ++i) {
+    const ReportPrintOrder& o = orders[i];
+    EXPECT_EQ(std::make_tuple(o.reportId, o.group, o.listNumber, o.includeZeroRows, o.filterSlot),
+              std::make_tuple(want[i].report, 5, want[i].list, want[i].zero, want[i].slot))
+        << i;
+    EXPECT_EQ(o.filterRecords, want[i].chosen) << i;
+  }
 }
 
 }  // namespace

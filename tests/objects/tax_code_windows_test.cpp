@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/failure.h"
@@ -19,6 +20,7 @@
 #include "objects/posting_fixture.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_fields.h"
+#include "objects/report_print_order.h"
 #include "objects/record_lists.h"
 #include "objects/tax_code_records.h"
 #include "data/preferences.h"
@@ -231,6 +233,24 @@ TEST_F(TaxCodeWindowsTest, EmptyFileHasNoSelectionAndNothingToEdit) {
   win::HWND edit = FindChildWindowById(kOpenButtonId, FindWindowSlot(kTaxCodesListKind));
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(win::IsWindowEnabled(edit), 0) << "nothing to edit";
+}
+
+// Print (its button, or File > Print) hands the report engine the tax code
+// list report of every code.
+TEST_F(TaxCodeWindowsTest, PrintHandsTheReportTheTaxCodeList) {
+  static std::vector<ReportPrintOrder> orders;
+  orders.clear();
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    orders.push_back(order);
+    return true;
+  });
+  ASSERT_NE(OpenList(), nullptr);
+  EXPECT_NE(FindChildWindowById(kPrintButtonId, FindWindowSlot(kTaxCodesListKind)), nullptr);
+  EXPECT_EQ(DispatchKindTable19(kTaxCodesListKind), 1);
+  SetReportPrintRunner(nullptr);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(std::make_tuple(orders[0].reportId, orders[0].group, orders[0].listNumber, orders[0].filterSlot),
+            std::make_tuple(138, 1, 405, -1));
 }
 
 TEST_F(TaxCodeWindowsTest, DeleteFromTheEditMenuFollowsTheChecks) {

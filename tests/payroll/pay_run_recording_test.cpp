@@ -14,12 +14,14 @@
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "windows/event_queues.h"
 #include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
 #include "objects/reversal.h"
 #include "pay_books_fixture.h"
+#include "payroll/pay_run_confirmation.h"
 #include "payroll/pay_run_recording.h"
 
 namespace {
@@ -27,9 +29,10 @@ namespace {
 constexpr std::int16_t kYear = 2025;
 
 std::vector<std::int16_t> alerts;
+std::int16_t answer = 1;
 std::int16_t Respond(std::int16_t alertId) {
   alerts.push_back(alertId);
-  return 1;
+  return answer;
 }
 
 class PayRunRecordingTest : public paytest::PayBooksTest {
@@ -37,6 +40,7 @@ class PayRunRecordingTest : public paytest::PayBooksTest {
   void SetUp() override {
     paytest::PayBooksTest::SetUp();
     alerts.clear();
+    answer = 1;
     SetAlertResponder(Respond);
     ASSERT_TRUE(BeginUpdate());
     SetCurrentPayrollYear(kYear);
@@ -150,6 +154,19 @@ TEST_F(PayRunRecordingTest, APaycheckFailingACheckStopsTheRunWithNothingRecorded
          EndUpdate();
        },
        1},
+      {"a tracking category that no longer exists",
+       [](PayRun&, PayRunLine& line) { line.paycheck.trackingCategory = 4242; }, 2},
+      {"a job share of an inactive job",
+       [](PayRun&, PayRunLine& line) {
+         ASSERT_TRUE(BeginUpdate());
+         const std::int32_t job = Make(kRecordTypeJob, 1, job::kSize, [](std::uint8_t* r) {
+           PutField<std::uint16_t>(r, job::kInactive, 1);
+         });
+         EndUpdate();
+         NewZeroedBlock(&line.lines[1].jobAllocations, static_cast<std::int32_t>(sizeof(AllocationEntry)));
+         line.lines[1].jobAllocations[0] = {line.lines[1].debit, 0, job, 0, 0};
+       },
+       2},
   };
   const std::int32_t cash = run_.cashAccount;
   for (const auto& c : cases) {
@@ -167,6 +184,10 @@ TEST_F(PayRunRecordingTest, APaycheckFailingACheckStopsTheRunWithNothingRecorded
     EXPECT_EQ(run_.lines.size(), c.linesLeft) << "a changed employee or a line account in question leaves the run";
     EXPECT_EQ(RecordListCount(kPayRunEmployees), static_cast<std::int32_t>(c.linesLeft));
     EXPECT_EQ(IsInTransaction(), 0) << "the update is ended";
+    if (c.linesLeft == 2) {
+      EXPECT_EQ(run_.lines[1]->paycheck.trackingCategory, 0) << "a category that is gone is cleared";
+      EXPECT_EQ(run_.lines[1]->lines[1].jobAllocations, nullptr) << "an inactive job's share is taken off";
+    }
   }
 }
 
@@ -257,6 +278,84 @@ TEST_F(PayRunRecordingTest, TheIncludedTotalsAddUpToTheNetPayOfTheTickedPaycheck
   EXPECT_DOUBLE_EQ(run_.included.deductions, expected.deductions);
   EXPECT_DOUBLE_EQ(run_.included.taxes, expected.taxes);
   EXPECT_DOUBLE_EQ(PayRunTotals_Net(run_.included), 789.05) << "the unticked paycheck is left out";
+}
+
+TEST_F(PayRunRecordingTest, GoingOnToRecordAsksAboutEachTickedPaycheckAndStopsWhenTheUserDoes) {
+  SetFlag(1005, 1);  // no confirmation
+  const struct {
+    const char* name;
+    std::int16_t answer;
+    bool ticked;
+    bool recorded;
+    std::int32_t methodAfter;
+  } cases[] = {
+      {"going on pays the electronic paycheck in cash", 1, true, true, 0},
+      {"stopping records nothing", 2, true, false, 2},
+      {"with nothing ticked nothing is recorded", 1, false, false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_.lines.clear();
+    ResetRecordList(kPayRunEmployees);
+    AddPaycheck(1, 100.00).included = c.ticked;
+    PayRunLine& electronic = AddPaycheck(2, 200.00);
+    electronic.included = c.ticked;
+    answer = c.answer;
+    alerts.clear();
+    const std::int32_t journal = JournalCount();
+    EXPECT_EQ(ProcessPayroll_ConfirmAndRecord(&run_), c.recorded);
+    EXPECT_EQ(JournalCount() > journal, c.recorded);
+    EXPECT_EQ(alerts.size(), 1u) << "one question, or the message that none is ticked";
+    EXPECT_EQ(run_.lines[1]->paycheck.payMethod, c.methodAfter);
+    if (c.recorded) EXPECT_EQ(run_.lines[1]->lines[0].account, run_.cashAccount);
+    ProgramFailureFlag = 0;
+  }
+}
+
+std::vector<std::int32_t> handedOff;
+void RecordHandOff(const PayRunLine& line) { handedOff.push_back(line.paycheck.employee); }
+
+TEST_F(PayRunRecordingTest, OpeningAPaycheckHandsItOverUnlessACheckStopsIt) {
+  SetPayRunLineHandOff(RecordHandOff);
+  const struct {
+    const char* name;
+    void (*spoil)(PayRun& run, PayRunLine& line);
+    std::int32_t code;
+    std::size_t linesLeft;
+  } cases[] = {
+      {"a paycheck that passes", [](PayRun&, PayRunLine&) {}, 0, 2},
+      {"a cash account that is not the linked one", [](PayRun& run, PayRunLine&) { run.cashAccount = run.chequeAccount; },
+       5, 2},
+      {"a changed salary", [](PayRun&, PayRunLine& line) { SetSalary(line.paycheck.employee, 61000); }, 15, 1},
+      {"a wage line on a header account",
+       [](PayRun&, PayRunLine& line) {
+         ASSERT_TRUE(BeginUpdate());
+         line.lines[1].account = Make(kRecordTypeAccount, kKindAccount, account::kSize, [](std::uint8_t* r) {
+           PutField<std::int16_t>(r, account::kClassification, 4);
+         });
+         EndUpdate();
+       },
+       32, 1},
+  };
+  const std::int32_t cash = run_.cashAccount;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_.lines.clear();
+    run_.cashAccount = cash;
+    ResetRecordList(kPayRunEmployees);
+    handedOff.clear();
+    AddPaycheck(1, 250.00);
+    PayRunLine& line = AddPaycheck(0, 125.00);
+    const std::int32_t employee = line.paycheck.employee;
+    c.spoil(run_, line);
+    ClearAppEventQueues();
+    EXPECT_EQ(ProcessPayroll_EditLine(&run_, 1), c.code);
+    EXPECT_EQ(handedOff, c.code == 0 ? std::vector<std::int32_t>{employee} : std::vector<std::int32_t>{});
+    EXPECT_EQ(run_.lines.size(), c.linesLeft);
+    if (c.code == 0) EXPECT_TRUE(run_.lines[1]->paycheck.reviewed);
+    EXPECT_EQ(CountAppEvents(kOpenKindForValueQueue), c.code == 5 ? 1 : 0) << "the set-up navigator for the account";
+  }
+  SetPayRunLineHandOff(nullptr);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // list, a unique prefix or the shown name taken, a text naming two or no
 // categories opening the lookup list with the edit kept open, and an empty
 // field no category on a click but the lookup on Tab.
-#include "payroll/payroll_category_field.h"
+#include "objects/payroll_category_field.h"
 
 #include "payroll/payroll_field_fixture.h"
 

@@ -19,6 +19,7 @@
 #include "core/failure.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
+#include "data/updates.h"
 #include "objects/books.h"
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
@@ -31,6 +32,7 @@
 #include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_account_lists.h"
 #include "reports/engine/report_catalog.h"
+#include "reports/engine/report_list_filters.h"
 #include "reports/engine/report_search_lists.h"
 #include "reports/engine/request_report.h"
 #include "reports/fields/field_registration.h"
@@ -38,6 +40,7 @@
 #include "reports/fields/report_run_values.h"
 #include "reports/list/report_commands.h"
 #include "reports/list/report_dispatch.h"
+#include "reports/list/report_print_orders.h"
 #include "reports/report_run_probe.h"
 #include "temp_folder.h"
 
@@ -637,6 +640,96 @@ TEST_F(AccountReportsBooks, TheBankRegisterReportFromTheListKeepsToTheBankingAcc
     }
     EXPECT_FALSE(want.empty());
     EXPECT_EQ(got, want) << "year " << year;
+  }
+}
+
+// The reconciliation report of a bank account as Reconcile Accounts prints
+// it, over random clearing marks: the account's lines dated up to the
+// statement date that are not reconciled, in order, each cleared or
+// outstanding on its side, its amount in the column of its side, and the
+// outstanding withdrawals and deposits totalled, as a model of the marks
+// says.
+TEST_F(AccountReportsBooks, TheReconciliationReportListsTheUnreconciledLinesWithTheOutstandingTotals) {
+  constexpr std::size_t kStatusColumn = 39;
+  constexpr std::size_t kStatusWidth = 22;
+  constexpr std::size_t kWithdrawalColumn = 62;
+  constexpr std::size_t kDepositColumn = 76;
+  constexpr std::size_t kAmountWidth = 13;
+  constexpr std::int16_t kLinesByAccount = 5;
+  const auto bank = std::find_if(books_.accounts.begin(), books_.accounts.end(),
+                                 [](const books::Account& a) { return a.type == "BANK"; });
+  ASSERT_NE(bank, books_.accounts.end());
+  const std::int32_t account = books_.ids.at(bank->name);
+  const std::vector<std::int32_t> lines = RecordIdsUnder(kRecordTypeJournal, kLinesByAccount, &account, 4);
+  ASSERT_GT(lines.size(), 10u);
+  std::mt19937 random(345);
+  for (int round = 0; round < 3; ++round) {
+    const DayNumber statement = DayOfYear(random, static_cast<std::int32_t>(random() % 2));
+    struct Shown {
+      std::string status;
+      std::int64_t cents;  // money in positive
+      bool operator==(const Shown&) const = default;
+    };
+    std::vector<Shown> want;
+    std::int64_t outstandingOut = 0;
+    std::int64_t outstandingIn = 0;
+    ASSERT_TRUE(BeginUpdate());
+    for (std::int32_t line : lines) {
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+      const auto status = static_cast<std::int16_t>(random() % 3);
+      PutField<std::int16_t>(r, journal::kReconciliation, status);
+      PutField<DayNumber>(r, journal::kValueO, status == 2 ? statement - 1 : 0);
+      const bool credit = (GetField<std::uint32_t>(r, journal::kFlags) & journal::kCredit) != 0;
+      const bool yearEnd = (GetField<std::uint32_t>(r, journal::kFlags) & journal::kYearEnd) != 0;
+      const std::int64_t cents = std::llround(GetField<double>(r, journal::kAmount) * 100.0);
+      const DayNumber date = GetField<DayNumber>(r, journal::kDate);
+      ReleaseRecord(kRecordTypeJournal, line);
+      if (date > statement || (date == statement && yearEnd) || status == 2) continue;
+      want.push_back({std::string(status == 1 ? "Cleared" : "Outstanding") + (credit ? " Withdrawal" : " Deposit"),
+                      credit ? -cents : cents});
+      if (status == 0) (credit ? outstandingOut : outstandingIn) += cents;
+    }
+    EndUpdate();
+    ReportPrintOrder order;
+    order.reportId = 345;
+    order.group = -1;
+    order.subKey = 2;
+    order.listNumber = 343;
+    order.reportMode = 6;
+    order.filterSlot = 0;
+    order.filterRecord = account;
+    order.datesSet = true;
+    order.toDate = statement;
+    order.fromDate = 1;
+    order.asOfSet = true;
+    order.asOfDate = statement;
+    order.statementOnly = true;
+    PreviousRequest = ReportRequest{};
+    ASSERT_TRUE(PrintReportForOrder(order));
+    const std::vector<std::string> out = RenderReportBodyLines();
+    ProgramFailureFlag = 0;
+    std::vector<Shown> got;
+    std::vector<std::pair<std::int64_t, std::int64_t>> totals;
+    for (const std::string& line : out) {
+      std::int64_t money = 0;
+      std::int64_t deposit = 0;
+      const bool isOut = ParseCents(From(line, kWithdrawalColumn, kAmountWidth), &money);
+      const bool isIn = ParseCents(From(line, kDepositColumn, kAmountWidth), &deposit);
+      const std::string status = From(line, kStatusColumn, kStatusWidth);
+      if (!From(line, 0, kStatusColumn).empty() && (isOut || isIn)) {
+        EXPECT_NE(isOut, isIn) << "a line shows in one column: " << line;
+        got.push_back({status, isIn ? deposit : -money});
+      } else if (isOut || isIn || (!line.empty() && From(line, 0, kStatusColumn).empty() && !status.empty())) {
+        totals.emplace_back(isOut ? money : 0, isIn ? deposit : 0);
+      }
+    }
+    ASSERT_FALSE(want.empty()) << "statement day " << statement;
+
+    EXPECT_TRUE(got == want) << "statement day " << statement << ": " << got.size() << " rows, " << want.size()
+                             << " wanted";
+    ASSERT_FALSE(totals.empty());
+    EXPECT_EQ(totals.front(), std::make_pair(outstandingOut, outstandingIn)) << "the account's outstanding totals";
+    EXPECT_EQ(totals.back(), std::make_pair(outstandingOut, outstandingIn)) << "the report's outstanding totals";
   }
 }
 

@@ -62,7 +62,7 @@ std::int32_t UsedEntries(std::int32_t table) {
 TEST_F(FieldDictionaryTest, RegistersEveryTableInItsCounts) {
   std::int32_t data = 0;
   for (std::int32_t table = 1; table <= kLastDataTable; ++table) data += FieldRegistrationCount(table);
-  EXPECT_EQ(data, 990);
+  EXPECT_EQ(data, 991);
   struct Computed {
     std::int32_t table, registrations, ids, highest;
   };

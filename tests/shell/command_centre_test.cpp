@@ -300,7 +300,7 @@ TEST(CommandCentreBarMenus, ChoicesThatOpenNoWindowOfTheProgramAreGreyed) {
     std::string enabled;  // one mark per item: 1 enabled, 0 greyed
   };
   const Case cases[] = {
-      {"To Do List (not in the program)", 2, false, "000000000"},
+      {"To Do List: every tab", 2, false, "111111111"},
       {"Find Transactions without payroll", 3, false, "11111110"},
       {"Find Transactions with payroll", 3, true, "11111111"},
       {"analysis: jobs and cash flow", 4, false, "001100000"},

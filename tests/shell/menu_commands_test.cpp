@@ -39,7 +39,7 @@ class MenuCommandsTest : public ObjectsTest {
     for (auto [table, kind, proc] : {std::tuple{16, 1, &Probe<1>}, std::tuple{16, 56, &Probe<56>},
                                      std::tuple{16, 57, &Probe<57>}, std::tuple{16, 107, &Probe<107>},
                                      std::tuple{16, 6, &Probe<6>}, std::tuple{16, 7, &Probe<7>},
-                                     std::tuple{1, 0, &Probe<0>}}) {
+                                     std::tuple{16, 123, &Probe<123>}, std::tuple{1, 0, &Probe<0>}}) {
       ASSERT_TRUE(RegisterKindProc(table, kind, proc));
     }
     WindowProcRegistry_Construct();
@@ -134,6 +134,29 @@ TEST_F(MenuCommandsTest, PayrollCommandsWithoutAnEmployeeSaySoWhenAsked) {
   EXPECT_FALSE(CheckEmployeesExist(true));
   ASSERT_EQ(alertsShown.size(), 1u);
   EXPECT_EQ(GetParamText(0), GetIndString(kCommandMessageList, 46));
+}
+
+// Start a New Payroll Year opens its assistant once the payroll year is
+// set up, and before that says what payroll still needs.
+TEST_F(MenuCommandsTest, StartANewPayrollYearNeedsThePayrollYearSetUp) {
+  struct Case {
+    bool yearSetUp;
+    std::size_t alerts;
+    std::size_t opens;
+  };
+  for (const Case& c : {Case{false, 1, 0}, Case{true, 0, 1}}) {
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyFlagBit(792, c.yearSetUp ? 1 : 0);
+    EndUpdate();
+    opened.clear();
+    alertsShown.clear();
+    ProgramFailureFlag = 0;
+    DoMenuCommand(PackCommand(219, 2));
+    ASSERT_EQ(opened.size(), c.opens) << c.yearSetUp;
+    if (c.opens != 0) EXPECT_EQ(opened[0].first, 123);
+    ASSERT_EQ(alertsShown.size(), c.alerts) << c.yearSetUp;
+    if (c.alerts != 0) EXPECT_EQ(GetParamText(0), GetIndString(kCommandMessageList, 28));
+  }
 }
 
 TEST_F(MenuCommandsTest, RestrictedCommandShowsItsMessageAndDoesNothingElse) {
@@ -257,7 +280,7 @@ TEST_F(MenuCommandsTest, ImportsOfBarredDataAreRefusedBeforeAnyDialog) {
 TEST_F(MenuCommandsTest, AKindWithoutAWindowOfItsOwnOpensNothing) {
   ASSERT_TRUE(LoadWindowResourceTable());
   const std::int32_t before = WindowCount;
-  for (std::int32_t kind : {75, 155}) {  // windows not built yet
+  for (std::int32_t kind : {75, 157}) {  // windows not built yet
     ProgramFailureFlag = 0;
     EXPECT_FALSE(IsWindowKindBuilt(kind));
     EXPECT_NE(OpenWindowOfKind(kind), 0) << kind;

@@ -1,11 +1,18 @@
 // The activity slip window driven as a person would: the employee,
 // customer and activity chosen in their fields, units, rate and notes
 // typed with Tab, Record clicked; the checks that refuse a slip, the
-// question before a slip of 0 units or rate, and the stopwatch.
+// question before a slip of 0 units or rate, and the stopwatch. Then a
+// stored slip opened from elsewhere, edited and recorded or deleted; the
+// billing block's figures against a model in whole cents; the job; the
+// guards of a slip whose hours payroll paid; other users' changes; the
+// check box that pays the hours as wages.
 #include "timebilling/activity_slip_window.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <random>
 #include <string>
 
 #include "cards/card_creation.h"
@@ -13,6 +20,13 @@
 #include "core/intl_settings.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "cards/employee_payroll.h"
+#include "core/resource_files.h"
+#include "data/preferences.h"
+#include "ledger/job_field.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_run.h"
+#include "timebilling/slip_payroll_category.h"
 #include "objects/document_numbers.h"
 #include "objects/lookup_fields.h"
 #include "timebilling/time_billing_windows.h"
@@ -21,7 +35,10 @@ namespace {
 
 using timebillingtest::ActivityValues;
 using timebillingtest::Answer;
+using timebillingtest::BillSlip;
 using timebillingtest::MakeActivity;
+using timebillingtest::MakeSlip;
+using timebillingtest::SetSlipValue;
 using timebillingtest::Shown;
 using timebillingtest::SlipValue;
 
@@ -76,6 +93,43 @@ class ActivitySlipWindowTest : public timebillingtest::TimeBillingWindowTest {
       if (GetKey(kRecordTypeActivitySlip, id) != 0) last = id;
     }
     return last;
+  }
+
+  // A stored slip of Ruth's for Acme: 2 hours of consulting at 75, dated
+  // the first of the month.
+  std::int32_t StoredSlip() const {
+    const std::int32_t slip = MakeSlip({consulting_, 2, 75, customer_, employee_});
+    SetSlipValue<DayNumber>(slip, activity_slip::kDate, DayNumberOf(2025, 3, 1));
+    return slip;
+  }
+  // The slip opened from another window (an open-for-a-value event).
+  ActivitySlipWindow* OpenOn(std::int32_t slip) {
+    kind_ = kActivitySlipKind;
+    PostAppEvent(kOpenKindForValueQueue, kActivitySlipKind, slip);
+    Settle();
+    Focus();
+    return Window();
+  }
+  static bool IsOpen() { return FindWindowSlot(kActivitySlipKind) != -1; }
+  std::string Title() const {
+    char text[128] = {};
+    win::GetWindowText(AppWindows[FindWindowSlot(kActivitySlipKind)].hwnd, text, sizeof text);
+    return text;
+  }
+  std::string Text(std::int32_t field) const { return Window()->FieldText(field).c_str(); }
+  static std::string Item(std::int16_t item) { return GetIndString(kActivitySlipTexts, item).c_str(); }
+  // The Edit menu's delete, with the text it gives the menu item.
+  std::string DeleteText() const {
+    Focus();
+    sys::CString text;
+    Window()->SetEraseItemText(text);
+    return text.c_str();
+  }
+  void Delete() const {
+    Focus();
+    ProgramFailureFlag = 0;
+    DispatchKindTable11(0, kActivitySlipKind);
+    Settle();
   }
 
   std::int32_t employee_ = 0, customer_ = 0, consulting_ = 0, admin_ = 0;
@@ -253,6 +307,325 @@ TEST_F(ActivitySlipWindowTest, AnActivityNotHourlyDropsTheStopwatchTimes) {
   EXPECT_EQ(w->State().watch.elapsed, 0u);
   EXPECT_EQ(std::string(w->FieldText(kSlipElapsedField).c_str()), "");
   EXPECT_EQ(std::string(w->FieldText(kSlipRateField).c_str()), "0.25");
+}
+
+TEST_F(ActivitySlipWindowTest, AStoredSlipOpensForEditingAndClosesAfterRecordingOnlyWhenOpenedClosed) {
+  struct Case {
+    const char* what;
+    bool openBefore;
+    bool closesAfter;
+  } const cases[] = {
+      {"opened from elsewhere", false, true},
+      {"opened while the window was open", true, false},
+  };
+  const std::int32_t slip = StoredSlip();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetSlipValue<double>(slip, activity_slip::kUnits, 2);
+    if (c.openBefore) Open();
+    ActivitySlipWindow* w = OpenOn(slip);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->State().slip, slip);
+    EXPECT_EQ(w->State().employee, employee_);
+    EXPECT_EQ(w->State().date, DayNumberOf(2025, 3, 1));
+    EXPECT_EQ(Text(kSlipUnitsField), "2.00");
+    EXPECT_EQ(Text(kSlipAmountField), "150.00");
+    EXPECT_EQ(Title(), Item(42));
+    EXPECT_EQ(EditingField(), kSlipIdField);
+    TypeInto(kSlipUnitsField, c.openBefore ? "4" : "3");
+    Click(kSlipRecordButton);
+    EXPECT_EQ(SlipCount(), 1) << "the same slip is rewritten";
+    EXPECT_EQ(SlipValue<double>(slip, activity_slip::kUnits), c.openBefore ? 4 : 3);
+    EXPECT_EQ(SlipValue<std::int32_t>(slip, activity_slip::kCard), customer_);
+    EXPECT_EQ(IsOpen(), !c.closesAfter);
+    EXPECT_EQ(CurrentSlipDate(), TodayDayNumber) << "the date before the slip was loaded";
+    if (!IsOpen()) continue;
+    EXPECT_EQ(Window()->State().slip, 0);
+    EXPECT_EQ(Window()->State().employee, employee_);
+    EXPECT_EQ(Window()->State().date, TodayDayNumber);
+    EXPECT_EQ(Title(), Item(43));
+    Click(kSlipCancelButton);
+  }
+}
+
+TEST_F(ActivitySlipWindowTest, AChangedSlipIsRecordedBeforeTheWindowOpensOnAnother) {
+  const std::int32_t stored = StoredSlip();
+  Open();
+  Choose(kSlipEmployeeField, employee_, "Ruth");
+  Choose(kSlipCustomerField, customer_, "Acme");
+  Choose(kSlipActivityField, admin_, "ADMIN");
+  TypeInto(kSlipUnitsField, "1");
+  ActivitySlipWindow* w = OpenOn(stored);
+  EXPECT_EQ(SlipCount(), 2);
+  EXPECT_EQ(w->State().slip, stored);
+}
+
+// Units in hundredths, rates in ten-thousandths and amounts in cents; a
+// product rounds half away from zero to the cent.
+struct CentsModel {
+  long long units, rate, adjustmentUnits, billedUnits;
+  long long adjustmentAmount, billedAmount;
+  static long long Cents(long long hundredthsTimesTenThousandths) {
+    const long long q = std::llabs(hundredthsTimesTenThousandths);
+    const long long cents = (q + 5000) / 10000;
+    return hundredthsTimesTenThousandths < 0 ? -cents : cents;
+  }
+  long long Amount() const { return Cents(units * rate); }
+  long long TotalUnits() const { return units + adjustmentUnits; }
+  long long TotalAmount() const { return Amount() + adjustmentAmount; }
+  long long UnitsLeft() const { return TotalUnits() - billedUnits; }
+  long long AmountLeft() const { return TotalAmount() - billedAmount; }
+};
+
+std::string Decimals(long long value, int decimals) {
+  long long scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const long long q = std::llabs(value);
+  std::string fraction = std::to_string(q % scale);
+  fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+  return (value < 0 ? "-" : "") + std::to_string(q / scale) + "." + fraction;
+}
+
+TEST_F(ActivitySlipWindowTest, TheBillingBlockAndTheRecordedSlipFollowAModelInWholeCents) {
+  std::mt19937 random(8716);
+  auto pick = [&random](long long low, long long high) {
+    return std::uniform_int_distribution<long long>(low, high)(random);
+  };
+  for (int round = 0; round < 24; ++round) {
+    CentsModel m{pick(1, 4000), pick(1, 2500000), pick(0, 800), 0, 0, 0};
+    m.adjustmentAmount = CentsModel::Cents(m.adjustmentUnits * m.rate);
+    const int billing = round % 3;  // none, part, all of it
+    m.billedUnits = billing == 0 ? 0 : billing == 1 ? pick(1, m.TotalUnits()) : m.TotalUnits();
+    m.billedAmount = CentsModel::Cents(m.billedUnits * m.rate);
+    const bool typedAdjustment = round % 4 == 1;
+    if (typedAdjustment) m.adjustmentAmount = pick(0, 50000);
+    if (billing == 2) m.billedAmount = m.TotalAmount();
+    SCOPED_TRACE(round);
+
+    ActivitySlipWindow* w = Open();
+    Choose(kSlipEmployeeField, employee_, "Ruth");
+    Choose(kSlipCustomerField, customer_, "Acme");
+    Choose(kSlipActivityField, consulting_, "CONSULT");
+    TypeInto(kSlipUnitsField, Decimals(m.units, 2));
+    TypeInto(kSlipRateField, Decimals(m.rate, 4));
+    if (m.adjustmentUnits != 0) TypeInto(kSlipAdjustmentUnitsField, Decimals(m.adjustmentUnits, 2));
+    if (typedAdjustment) TypeInto(kSlipAdjustmentAmountField, Decimals(m.adjustmentAmount, 2));
+    if (m.billedUnits != 0) TypeInto(kSlipBilledUnitsField, Decimals(m.billedUnits, 2));
+    if (billing == 2) TypeInto(kSlipBilledAmountField, Decimals(m.billedAmount, 2));
+
+    EXPECT_EQ(Text(kSlipShownUnitsField), Decimals(m.units, 2));
+    EXPECT_EQ(Text(kSlipAmountField), Decimals(m.Amount(), 2));
+    EXPECT_EQ(Text(kSlipAdjustmentAmountField), Decimals(m.adjustmentAmount, 2));
+    EXPECT_EQ(Text(kSlipTotalUnitsField), Decimals(m.TotalUnits(), 2));
+    EXPECT_EQ(Text(kSlipTotalAmountField), Decimals(m.TotalAmount(), 2));
+    EXPECT_EQ(Text(kSlipBilledAmountField), Decimals(m.billedAmount, 2));
+    EXPECT_EQ(Text(kSlipUnitsLeftField), Decimals(m.UnitsLeft(), 2));
+    EXPECT_EQ(Text(kSlipAmountLeftField), Decimals(m.AmountLeft(), 2));
+    EXPECT_EQ(Text(kSlipAdjustmentUnitsField), m.adjustmentUnits == 0 ? "" : Decimals(m.adjustmentUnits, 2));
+    EXPECT_EQ(Text(kSlipBilledUnitsField), m.billedUnits == 0 ? "" : Decimals(m.billedUnits, 2));
+
+    Click(kSlipRecordButton);
+    const std::int32_t slip = LastSlip();
+    EXPECT_EQ(std::llround(SlipValue<double>(slip, activity_slip::kAdjustmentAmount) * 100), m.adjustmentAmount);
+    EXPECT_EQ(std::llround(SlipValue<double>(slip, activity_slip::kAmountBilled) * 100), m.billedAmount);
+    const bool billed = m.UnitsLeft() == 0 && m.AmountLeft() == 0;
+    EXPECT_EQ(SlipValue<std::int16_t>(slip, activity_slip::kStatus),
+              billed ? activity_slip::kStatusBilled : activity_slip::kStatusToBill);
+    EXPECT_EQ(w->State().adjustmentUnits, 0) << "cleared for the next slip";
+    Click(kSlipCancelButton);
+  }
+}
+
+TEST_F(ActivitySlipWindowTest, AJobGoesOnAChargeableSlipAndANonChargeableActivityDropsIt) {
+  const std::int32_t job = CreateJobFromNumber("J100");
+  ASSERT_NE(job, 0);
+  ActivitySlipWindow* w = Open();
+  Choose(kSlipEmployeeField, employee_, "Ruth");
+  Choose(kSlipCustomerField, customer_, "Acme");
+  Choose(kSlipActivityField, consulting_, "CONSULT");
+  Choose(kSlipJobField, job, "J100");
+  EXPECT_EQ(w->State().job, job);
+  EXPECT_EQ(Text(kSlipJobField), "J100");
+  EXPECT_EQ(Text(kSlipJobLabelField), Item(9));
+  Choose(kSlipActivityField, admin_, "ADMIN");
+  EXPECT_EQ(w->State().job, 0);
+  EXPECT_EQ(Text(kSlipJobLabelField), "") << "the job belongs to chargeable work";
+  EXPECT_EQ(Text(kSlipTotalsLabelField), "");
+  EXPECT_EQ(Text(kSlipAmountLeftField), "");
+  Choose(kSlipActivityField, consulting_, "CONSULT");
+  Choose(kSlipJobField, job, "J100");
+  TypeInto(kSlipUnitsField, "1");
+  Click(kSlipRecordButton);
+  EXPECT_EQ(SlipValue<std::int32_t>(LastSlip(), activity_slip::kJob), job);
+}
+
+TEST_F(ActivitySlipWindowTest, DeletingErasesANewSlipAndDeletesAStoredOneUnlessBilledOrPaid) {
+  struct Case {
+    const char* what;
+    bool billed;
+    std::uint32_t payrollFlags;
+    const char* refusal;  // empty: deleted
+  } const cases[] = {
+      {"an open slip", false, 0, ""},
+      {"a billed slip", true, 0, "This activity slip has been billed on an invoice and cannot be deleted."},
+      {"a slip payroll paid", false, 0x12, "The hours on this activity slip have been paid through payroll"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t slip = StoredSlip();
+    if (c.billed) BillSlip(slip);
+    SetSlipValue<std::uint32_t>(slip, activity_slip::kPayrollFlags, c.payrollFlags);
+    OpenOn(slip);
+    EXPECT_EQ(DeleteText(), Item(44));
+    Shown().clear();
+    Delete();
+    const bool deleted = c.refusal[0] == '\0';
+    EXPECT_EQ(GetKey(kRecordTypeActivitySlip, slip) == 0, deleted);
+    EXPECT_EQ(IsOpen(), !deleted) << "opened from elsewhere, it closes once deleted";
+    if (deleted) {
+      EXPECT_TRUE(Shown().empty());
+      continue;
+    }
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].rfind(c.refusal, 0), 0u) << Shown()[0];
+    Click(kSlipCancelButton);
+  }
+
+  ActivitySlipWindow* w = Open();
+  Choose(kSlipEmployeeField, employee_, "Ruth");
+  Choose(kSlipActivityField, admin_, "ADMIN");
+  TypeInto(kSlipUnitsField, "2");
+  const std::int32_t before = SlipCount();
+  EXPECT_EQ(DeleteText(), Item(50));
+  Delete();
+  EXPECT_EQ(SlipCount(), before);
+  EXPECT_TRUE(IsOpen());
+  EXPECT_EQ(w->State().activity, 0);
+  EXPECT_EQ(w->State().employee, employee_);
+  EXPECT_EQ(EditingField(), kSlipCustomerField);
+}
+
+TEST_F(ActivitySlipWindowTest, HoursPayrollPaidKeepAnHourlyActivityAndWarnOnChange) {
+  ActivityValues byUnit;
+  byUnit.identifier = "COPIES";
+  byUnit.hourly = false;
+  const std::int32_t copies = MakeActivity(byUnit);
+  ActivityValues design;
+  design.identifier = "DESIGN";
+  design.rate = 90;
+  const std::int32_t designing = MakeActivity(design);
+  const std::int32_t slip = StoredSlip();
+  SetSlipValue<std::uint32_t>(slip, activity_slip::kPayrollFlags, 0x12);
+  ActivitySlipWindow* w = OpenOn(slip);
+  Shown().clear();
+  Choose(kSlipActivityField, copies, "COPIES");
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0], Item(69));
+  EXPECT_EQ(w->State().activity, consulting_) << "refused";
+  EXPECT_TRUE(w->State().hourly);
+
+  Shown().clear();
+  Choose(kSlipActivityField, designing, "DESIGN");
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(w->State().activity, designing) << "another hourly activity is allowed";
+  TypeInto(kSlipUnitsField, "5");
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0], Item(71)) << "a change to paid hours is kept with a warning";
+  EXPECT_EQ(w->State().units, 5);
+}
+
+TEST_F(ActivitySlipWindowTest, ChangesByAnotherUserAreToldAndTheSlipFollowsThem) {
+  const std::int32_t slip = StoredSlip();
+  ActivitySlipWindow* w = OpenOn(slip);
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* a = UseRecordAtLeast(kRecordTypeItem, consulting_, activity::kSize);
+  PutField<std::int16_t>(a, activity::kChargeable, 0);
+  ReleaseRecord(kRecordTypeItem, consulting_);
+  EndUpdate();
+  Shown().clear();
+  PostAppEvent(7, kActivitySlipKind);
+  Settle();
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0], Item(58));
+  EXPECT_FALSE(w->State().chargeable);
+  EXPECT_EQ(w->State().rate, 0);
+  EXPECT_EQ(Text(kSlipAmountField), "");
+
+  ASSERT_TRUE(BeginUpdate());
+  DeleteActivitySlip(slip, false);
+  EndUpdate();
+  Shown().clear();
+  PostAppEvent(7, kActivitySlipKind);
+  Settle();
+  EXPECT_FALSE(IsOpen()) << "the deleted slip's window closes without recording";
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].rfind(Item(55), 0), 0u) << Shown()[0];
+  EXPECT_EQ(SlipCount(), 0);
+}
+
+TEST_F(ActivitySlipWindowTest, ThePayCheckBoxPaysAnHourlySlipUnderTheEmployeesWageCategory) {
+  if ((InstalledFilesCode() & kInstalledDirectoryFile) == 0) GTEST_SKIP() << "the payroll file is not beside the tests";
+  InstallSlipPayCategoryLists();
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(1011, 1);
+  std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, employee_, card::kRecordLength);
+  PutField<std::int32_t>(c, card::kTaxRef308, 5);
+  PutField<std::int32_t>(c, card::kTaxRef312, 6);
+  ReleaseRecord(kRecordTypeCard, employee_);
+  EndUpdate();
+  ActivityValues byUnit;
+  byUnit.identifier = "COPIES";
+  byUnit.hourly = false;
+  const std::int32_t copies = MakeActivity(byUnit);
+  auto box = [] { return FindChildWindowById(kSlipPayCheckBox, FindWindowSlot(kActivitySlipKind)); };
+
+  ActivitySlipWindow* w = Open();
+  Choose(kSlipEmployeeField, employee_, "Ruth");
+  Choose(kSlipCustomerField, customer_, "Acme");
+  Choose(kSlipActivityField, copies, "COPIES");
+  ASSERT_NE(box(), nullptr);
+  EXPECT_FALSE(win::IsWindowVisible(box())) << "hours by the unit are not wages";
+  Choose(kSlipActivityField, consulting_, "CONSULT");
+  EXPECT_TRUE(win::IsWindowVisible(box()));
+
+  Shown().clear();
+  Click(kSlipPayCheckBox);
+  ASSERT_EQ(Shown().size(), 1u) << "no wage category is linked yet";
+  EXPECT_EQ(Shown()[0], GetIndString(8060, 90).c_str());
+  EXPECT_FALSE(w->State().payAsWages);
+
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t hourly = 0;
+  NewRecord(kRecordTypePayrollCategory, payroll_category::kWages, &hourly);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, hourly, payroll_category::kFullSize);
+  PutField<std::int16_t>(r, payroll_category::kTypeCode, payroll_category::kWages);
+  PutField<std::uint32_t>(r, payroll_category::kFlags, payroll_category::kHourlyBit);
+  PutFieldText(r, payroll_category::kName, "Hourly Wages", payroll_category::kNameLength);
+  ReleaseRecord(kRecordTypePayrollCategory, hourly);
+  AddCategoryToEmployee(employee_, hourly);
+  EndUpdate();
+  Shown().clear();
+  Click(kSlipPayCheckBox);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(w->State().payAsWages);
+  EXPECT_EQ(w->State().payrollCategory, hourly);
+  EXPECT_EQ(Text(kSlipPayrollCategoryField), "Hourly Wages");
+  EXPECT_EQ(EditingField(), kSlipPayrollCategoryField);
+  EXPECT_EQ(ActivitySlipHeldCategory(), hourly) << "the category is held while the slip is open";
+  TypeInto(kSlipUnitsField, "3");
+  Click(kSlipRecordButton);
+  ASSERT_EQ(SlipCount(), 1);
+  EXPECT_NE(SlipValue<std::uint32_t>(LastSlip(), activity_slip::kPayrollFlags) & (1u << 4), 0u);
+  EXPECT_EQ(SlipValue<std::int32_t>(LastSlip(), activity_slip::kPayrollCategory), hourly);
+  EXPECT_FALSE(w->State().payAsWages) << "the next slip starts unpaid";
+
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(1011, 0);
+  EndUpdate();
+  Choose(kSlipActivityField, consulting_, "CONSULT");
+  EXPECT_FALSE(win::IsWindowVisible(box())) << "time sheets off";
+  Click(kSlipCancelButton);
+  EXPECT_EQ(ActivitySlipHeldCategory(), 0);
 }
 
 }  // namespace

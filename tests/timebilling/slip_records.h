@@ -107,6 +107,28 @@ inline std::int32_t MakeSlip(const SlipValues& v) {
 }
 
 template <typename T>
+void SetSlipValue(std::int32_t id, int offset, T value) {
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
+  ASSERT_NE(s, nullptr);
+  PutField<T>(s, offset, value);
+  ReleaseRecord(kRecordTypeActivitySlip, id);
+  EndUpdate();
+}
+
+// A billing record of the slip, as a time-billing sale leaves.
+inline void BillSlip(std::int32_t slip) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t billing = 0;
+  NewRecord(kRecordTypeSlipBilling, kSlipBillingKind, &billing);
+  std::uint8_t* b = UseRecordAtLeast(kRecordTypeSlipBilling, billing, slip_billing::kSize);
+  ASSERT_NE(b, nullptr);
+  PutField<std::int32_t>(b, slip_billing::kSlip, slip);
+  ReleaseRecord(kRecordTypeSlipBilling, billing);
+  EndUpdate();
+}
+
+template <typename T>
 T SlipValue(std::int32_t id, int offset) {
   const std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, id, activity_slip::kSize);
   if (s == nullptr) return T{};

@@ -286,6 +286,76 @@ void ReportGroupBanner(const std::string& folder, int group, const char* name) {
   Save(c, folder, 10000 + 2 * group);
 }
 
+
+// The customise-form chooser's previews: a page of the form kind in
+// miniature. A preprinted form shows its printed stock tinted, a plain
+// paper one only the lines the program prints.
+enum class Sketch { kCheck, kInvoice, kLabelSheet, kLabel, kTaxForm, kReceipt, kPayStub, kRemittance, kEmployee };
+
+void Rows(const Canvas& c, int left, int top, int right, int bottom, int step, COLORREF colour) {
+  for (int y = top; y < bottom; y += step) Line(c, left, y, right, y, 1, colour);
+}
+
+void FormPreview(const std::string& folder, int number, Sketch sketch, bool preprinted, int columns) {
+  constexpr COLORREF kStock = 0xD8F0D8, kRule = 0xA0A0A0;
+  const COLORREF tint = preprinted ? kStock : kPaper;
+  Canvas c = NewCanvas(110, 140, kPaper);
+  Box(c, {0, 0, 110, 140}, kPaper, kRule);
+  switch (sketch) {
+    case Sketch::kCheck:
+      Box(c, {6, 6, 104, 50}, tint, kInk);
+      Line(c, 12, 22, 70, 22, 1, kInk);
+      Box(c, {76, 14, 98, 24}, kPaper, kInk);
+      Line(c, 12, 34, 98, 34, 1, kInk);
+      Line(c, 60, 44, 98, 44, 1, kInk);
+      Rows(c, 8, 62, 102, 134, 10, kRule);
+      break;
+    case Sketch::kInvoice:
+    case Sketch::kReceipt:
+    case Sketch::kRemittance:
+      Box(c, {6, 6, 50, 16}, preprinted ? kTeal : kInk, kInk);
+      Box(c, {6, 22, 52, 42}, tint, kInk);
+      Box(c, {58, 22, 104, 42}, tint, kInk);
+    {
+      const int tableBottom = sketch == Sketch::kReceipt ? 90 : 120;
+      Box(c, {6, 48, 104, tableBottom}, kPaper, kInk);
+      Box(c, {6, 48, 104, 56}, tint, kInk);
+      for (int k = 1; k < columns; ++k) Line(c, 6 + 98 * k / columns, 48, 6 + 98 * k / columns, tableBottom, 1, kRule);
+      Rows(c, 8, 64, 102, tableBottom - 2, 8, kRule);
+      if (sketch == Sketch::kRemittance) Box(c, {64, 124, 104, 134}, tint, kInk);
+      else Box(c, {64, 122, 104, 132}, kPaper, kInk);
+      break;
+    }
+    case Sketch::kLabelSheet:
+      for (int row = 0; row < 7; ++row)
+        for (int col = 0; col < 3; ++col) Box(c, {6 + col * 34, 6 + row * 19, 36 + col * 34, 21 + row * 19}, tint, kRule);
+      break;
+    case Sketch::kLabel:
+      Box(c, {10, 50, 100, 90}, tint, kInk);
+      Rows(c, 16, 60, 90, 86, 8, kInk);
+      break;
+    case Sketch::kTaxForm:
+      for (int row = 0; row < 6; ++row)
+        for (int col = 0; col < 2; ++col)
+          Box(c, {6 + col * 50, 6 + row * 21, 54 + col * 50, 25 + row * 21}, tint, preprinted ? kRed : kInk);
+      break;
+    case Sketch::kPayStub:
+      Box(c, {6, 6, 104, 20}, tint, kInk);
+      Box(c, {6, 24, 104, 104}, kPaper, kInk);
+      Line(c, 55, 24, 55, 104, 1, kRule);
+      Rows(c, 8, 32, 102, 102, 8, kRule);
+      Box(c, {56, 110, 104, 124}, tint, kInk);
+      break;
+    case Sketch::kEmployee:
+      Box(c, {6, 6, 60, 16}, kInk, kInk);
+      for (int row = 0; row < 8; ++row) {
+        Line(c, 8, 30 + row * 13, 40, 30 + row * 13, 1, kRule);
+        Line(c, 46, 30 + row * 13, 102, 30 + row * 13, 1, kInk);
+      }
+      break;
+  }
+  Save(c, folder, number);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -323,5 +393,24 @@ int main(int argc, char** argv) {
                           "Purchases Reports", "Inventory Reports", "Card File Reports", "Payroll Reports",
                           "Time Billing Reports", "Reports"};
   for (int group = 0; group < 10; ++group) ReportGroupBanner(folder, group, groups[group]);
+  FormPreview(folder, 4060, Sketch::kCheck, true, 0);
+  FormPreview(folder, 4061, Sketch::kCheck, false, 0);
+  FormPreview(folder, 4062, Sketch::kInvoice, false, 2);
+  FormPreview(folder, 4063, Sketch::kInvoice, false, 5);
+  FormPreview(folder, 4064, Sketch::kInvoice, false, 3);
+  FormPreview(folder, 4065, Sketch::kLabelSheet, true, 0);
+  FormPreview(folder, 4066, Sketch::kLabel, false, 0);
+  FormPreview(folder, 4067, Sketch::kLabel, true, 0);
+  FormPreview(folder, 4068, Sketch::kTaxForm, true, 0);
+  FormPreview(folder, 4069, Sketch::kTaxForm, false, 0);
+  FormPreview(folder, 4070, Sketch::kTaxForm, true, 0);
+  FormPreview(folder, 4071, Sketch::kTaxForm, false, 0);
+  FormPreview(folder, 4072, Sketch::kReceipt, true, 2);
+  FormPreview(folder, 4073, Sketch::kReceipt, false, 2);
+  FormPreview(folder, 4074, Sketch::kTaxForm, false, 0);
+  FormPreview(folder, 4075, Sketch::kRemittance, false, 4);
+  FormPreview(folder, 4076, Sketch::kRemittance, false, 3);
+  FormPreview(folder, 4077, Sketch::kRemittance, false, 2);
+  FormPreview(folder, 4078, Sketch::kEmployee, false, 0);
   return 0;
 }

@@ -58,6 +58,8 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
     r.asOfFlag = 1;
     r.asOfDate = order.asOfDate;
   }
+  r.statusOnly = order.statementOnly ? 1 : 0;
+  if (order.includeZeroRows >= 0) r.includeZeroRows = order.includeZeroRows;
   CopyText(order.referenceFrom, r.numberFromText);
   CopyText(order.referenceTo, r.numberToText);
 }

@@ -1,5 +1,5 @@
 // The payroll-category lookup field; see payroll_category_field.h.
-#include "payroll/payroll_category_field.h"
+#include "objects/payroll_category_field.h"
 
 #include <strings.h>
 

@@ -1,0 +1,41 @@
+// What the To Do List's action button does for the marked rows of a tab:
+// pays the marked purchases vendor by vendor (tabs 1 and 5), records the
+// marked recurring templates (tabs 2 to 4), turns the marked orders into
+// invoices and bills (tab 6), orders the marked items to reorder from their
+// suppliers (tab 7) and clears the follow-up dates
+// of the marked contact-log entries (tab 8), every record in an update of
+// its own under one file lock, so that one failure undoes nothing else.
+// A record that could not be handled goes to the pending list; afterwards
+// exactly those rows stay marked, and alert 2200 says so once.
+#pragma once
+
+#include <cstdint>
+
+#include "core/dates.h"
+#include "objects/record_lists.h"
+
+constexpr std::int16_t kToDoTexts = 6262;
+constexpr std::int16_t kToDoNotProcessedAlert = 2200;
+
+// The date the tab's transactions are recorded on, chosen in the date
+// entry pop-up; the session date until then.
+DayNumber& ToDoList_ActionDate();
+
+// The records of the last action that could not be handled.
+IntArray& ToDoList_PendingList();
+
+// Whether the tab's rows are acted on here: the receivables tab has no
+// action.
+bool ToDoList_TabHasAction(std::int32_t tab);
+
+// Runs the action of the tab over the marked rows; false when it could
+// not run at all (the file lock refused, an unknown tab), the marks then
+// left as they were.
+bool ToDoList_DoTabAction(std::int32_t tab);
+
+// The steps, each over the marked list and inside the caller's lock.
+void ToDoList_PayBills();
+void ToDoList_RecordRecurring(std::int32_t tab);
+void ToDoList_RecordOrders();
+void ToDoList_OrderItems();
+void ToDoList_ClearFollowUps();

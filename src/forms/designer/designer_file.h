@@ -1,0 +1,38 @@
+// The form designer's layout files: loading the layout a request names (a
+// custom file of the forms folder or a standard layout), saving it in place
+// through the replacing write, deleting the custom file, and the names
+// allowed to be joined to the forms folder.
+#pragma once
+
+#include <string>
+
+#include "forms/designer/designer_request.h"
+#include "forms/designer/designer_state.h"
+
+constexpr std::int16_t kDesignerLowMemoryItem = 6;
+constexpr std::int16_t kDesignerDeleteFormItem = 21;
+constexpr std::int16_t kDesignerSaveFailedItem = 22;
+constexpr std::int16_t kDesignerDeleteFailedItem = 23;
+
+// True for a layout file name that stays inside the forms folder: not
+// empty, no "/" or "\", no control character and no leading ".".
+bool IsSafeLayoutFileName(const std::string& name);
+// The path of the named layout file in the forms folder; empty when the
+// folder is missing or the name is not safe.
+std::string DesignerLayoutPath(const std::string& name);
+
+// The request's layout made the designer's, every text field holding its
+// words, the field list built and the changed mark clear; false (no
+// layout) when it could not be read.
+bool LoadDesignerLayout(DesignerState* state, const FormDesignerRequest& request);
+// A changed custom layout written over its file; the changed mark is
+// cleared on success, kept (and the failure shown) when the write fails.
+// True when nothing needed writing or the write succeeded.
+bool SaveDesignerLayoutInPlace(DesignerState* state);
+// The custom layout's file deleted from the forms folder and the changed
+// mark cleared; false, the failure shown with the file's name, when the
+// layout is a standard one or its file could not be deleted.
+bool DeleteDesignerLayoutFile(DesignerState* state);
+// True when the layout name remembered for the form type names the deleted
+// file, so that it is forgotten with it.
+bool RemembersDeletedLayout(const std::string& remembered, const std::string& deletedName);

@@ -1,0 +1,24 @@
+// The signed-on user's form choices as the customise-form chooser edits
+// them: the form options word (the display options that keep each form
+// group's layout kind, in their print-mode places) and the layout source
+// of each form type (standard 0 or 1, custom 2) kept in the user's
+// settings record. The chooser works on a copy and writes it back only
+// when it differs from what is stored.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "forms/form_layout.h"
+
+struct FormChoices {
+  std::uint32_t options = 0;
+  std::array<std::int16_t, kFormTypeCount> sources{};
+  bool operator==(const FormChoices&) const = default;
+};
+
+// The stored choices; all zero without a signed-on user.
+FormChoices LoadFormChoices();
+// Writes the choices that differ from the stored ones inside one update;
+// false when the update was refused (nothing written).
+bool SaveFormChoices(const FormChoices& choices);

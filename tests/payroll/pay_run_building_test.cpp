@@ -1,0 +1,426 @@
+// Building a pay run: whom it pays by frequency, each paycheck from the
+// employee's standard pay scaled by the pay periods, the hours of payroll
+// time entries on the wage lines and off a salaried employee's base line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/memory.h"
+#include "data/company_record.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/linked_accounts.h"
+#include "objects/payroll_history.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_id_lists.h"
+#include "objects/payroll_standard_pay.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "pay_books_fixture.h"
+#include "payroll/pay_run_building.h"
+#include "payroll/paycheck_line_accounts.h"
+#include "payroll/paycheck_standard_pay.h"
+#include "timebilling/activity_slip_record.h"
+
+namespace {
+
+constexpr std::int16_t kYear = 2025;
+constexpr int kBaseSalaryCategory = 296;
+constexpr std::int16_t kPrefTimesheets = 1011;
+
+class PayRunBuildingTest : public paytest::PayBooksTest {
+ protected:
+  void SetUp() override {
+    paytest::PayBooksTest::SetUp();
+    InstallPayRunListCases();
+    salary_ = Category(payroll_category::kWages, 0);
+    hourly_ = Category(payroll_category::kWages, payroll_category::kHourlyBit);
+    ASSERT_TRUE(BeginUpdate());
+    SetCurrentPayrollYear(kYear);
+    SetCompanyLong(kBaseSalaryCategory, 648, salary_);
+    SetCompanyLong(kBaseSalaryCategory + 4, 649, hourly_);
+    EndUpdate();
+    ASSERT_TRUE(BeginUpdate());
+    run_.cashAccount = Account(0);
+    run_.chequeAccount = Account(0);
+    run_.electronicAccount = Account(0);
+    SetCompanyLinkedAccount(19, run_.cashAccount);
+    SetCompanyLinkedAccount(20, run_.chequeAccount);
+    SetCompanyLinkedAccount(3, run_.electronicAccount);
+    wages_ = Account(4);
+    EndUpdate();
+    run_.payDate = run_.periodEnd = DayNumberOf(kYear, 4, 15);
+    run_.periodStart = DayNumberOf(kYear, 4, 9);
+    ProcessPayroll_SetOpenRun(&run_);
+    FreeRun();
+  }
+  void TearDown() override {
+    FreeRun();
+    ProcessPayroll_SetOpenRun(nullptr);
+    paytest::PayBooksTest::TearDown();
+  }
+  void FreeRun() {
+    run_.lines.clear();
+    for (const std::int16_t n : {kPayRunEmployees, kPayRunTimeEntries, kPayRunIncluded}) FreeRecordList(n);
+  }
+
+  static std::int32_t Category(std::int16_t type, std::uint32_t flags, double fixedRate = 0,
+                               std::int16_t salaryHours = 0) {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t id =
+        Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [=](std::uint8_t* r) {
+          PutField<std::int16_t>(r, payroll_category::kTypeCode, type);
+          PutField<std::uint32_t>(r, payroll_category::kFlags, flags | (fixedRate != 0 ? payroll_category::kFixedRateBit : 0));
+          PutField<double>(r, payroll_category::kFixedRate, fixedRate);
+          PutField<double>(r, payroll_category::kRateMultiplier, 1.0);
+          PutField<std::int16_t>(r, payroll_category::kSalaryHours, salaryHours);
+        });
+    EndUpdate();
+    return id;
+  }
+
+  struct CardSpec {
+    std::int16_t frequency = 1;
+    double pay = 52000;  // salary, or the hourly rate
+    bool hourly = false;
+    std::int16_t inactive = 0;
+    std::int32_t currency = 0;
+    double periodHours = 0;
+    std::vector<std::int32_t> extra = {};
+  };
+  std::int32_t Employee(const CardSpec& s) {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t card = Make(kRecordTypeCard, card::kEmployee, card::kRecordLength, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, card::kAccount, wages_);
+      PutField<std::int16_t>(r, card::kType, card::kEmployee);
+      PutField<std::int16_t>(r, card::kLayout, s.frequency);
+      PutField<double>(r, card::kSalary, s.pay);
+      PutField<std::uint32_t>(r, card::kFlags, s.hourly ? card::kFlagHourly : 0);
+      PutField<std::int16_t>(r, card::kInactive, s.inactive);
+      PutField<std::int32_t>(r, card::kCurrency, s.currency);
+      PutField<double>(r, card::kPeriodHours, s.periodHours);
+    });
+    std::vector<std::int32_t> categories = {s.hourly ? hourly_ : salary_};
+    categories.insert(categories.end(), s.extra.begin(), s.extra.end());
+    StoreIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, card, categories);
+    EndUpdate();
+    return card;
+  }
+
+  static std::int32_t Slip(std::int32_t employee, std::int32_t category, double hours, DayNumber date,
+                           std::int32_t status = 2) {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t id = Make(kRecordTypeActivitySlip, activity_slip::kKindTimesheetEntry, activity_slip::kSize,
+                                 [=](std::uint8_t* r) {
+                                   PutField<std::int32_t>(r, activity_slip::kEmployee, employee);
+                                   PutField<std::int32_t>(r, activity_slip::kPayrollCategory, category);
+                                   PutField<double>(r, activity_slip::kUnits, hours);
+                                   PutField<DayNumber>(r, activity_slip::kDate, date);
+                                   PutField<std::uint32_t>(r, activity_slip::kPayrollFlags, static_cast<std::uint32_t>(status));
+                                 });
+    EndUpdate();
+    return id;
+  }
+
+  std::vector<std::int32_t> RunEmployees() {
+    FreeRun();
+    BuildRecordList(kPayRunEmployees);
+    return std::vector<std::int32_t>(RecordListBlock(kPayRunEmployees),
+                                     RecordListBlock(kPayRunEmployees) + RecordListCount(kPayRunEmployees));
+  }
+
+  const TransactionLine& LineOf(std::size_t entry, std::int32_t category) {
+    const TransactionLine* lines = run_.lines.at(entry)->lines;
+    const std::int32_t at = FindPaycheckLineOfCategory(lines, category);
+    EXPECT_GE(at, 1);
+    return lines[std::max(at, 0)];
+  }
+
+  static std::uint32_t SlipStatus(std::int32_t slip) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, slip, activity_slip::kSize);
+    const std::uint32_t status = GetField<std::uint32_t>(r, activity_slip::kPayrollFlags) & 0xF;
+    ReleaseRecord(kRecordTypeActivitySlip, slip);
+    return status;
+  }
+
+  PayRun run_;
+  std::int32_t salary_ = 0, hourly_ = 0, wages_ = 0;
+};
+
+TEST_F(PayRunBuildingTest, TheRunPaysTheActiveLocalEmployeesOfItsFrequencyOrItsOneEmployee) {
+  const std::int32_t weekly = Employee({.frequency = 1});
+  Employee({.frequency = 1, .inactive = 1});
+  Employee({.frequency = 1, .currency = 7});
+  const std::int32_t monthly = Employee({.frequency = 4});
+  const struct {
+    std::int32_t runCode;
+    std::int32_t one;
+    std::vector<std::int32_t> expected;
+  } cases[] = {
+      {1, 0, {weekly}}, {4, 0, {monthly}}, {2, 0, {}}, {kRunEveryEmployee, 0, {weekly, monthly}}, {1, monthly, {monthly}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.runCode * 100 + c.one);
+    run_.runCode = c.runCode;
+    run_.employee = c.one;
+    std::vector<std::int32_t> got = RunEmployees();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST_F(PayRunBuildingTest, AnEmployeePaidFromTimesheetsJoinsOnlyWithEntriesTakenForTheRun) {
+  SetFlag(kPrefTimesheets, 1);
+  run_.timesheets = true;
+  const std::int32_t none = Employee({.pay = 20, .hourly = true});
+  const std::int32_t open = Employee({.pay = 20, .hourly = true});
+  const std::int32_t taken = Employee({.pay = 20, .hourly = true});
+  const std::int32_t salaried = Employee({});
+  Slip(open, hourly_, 8, run_.periodEnd, 0);
+  Slip(taken, hourly_, 8, run_.periodEnd, 2);
+  std::vector<std::int32_t> got = RunEmployees();
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::int32_t>{taken, salaried})) << none << " and " << open << " are left out";
+}
+
+TEST_F(PayRunBuildingTest, EachPaycheckIsTheStandardPayTimesThePeriodsAndANewRunIsTicked) {
+  const std::int32_t dues = Category(payroll_category::kDeductions, 0);
+  const std::int32_t a = Employee({.frequency = 1, .extra = {dues}});
+  const std::int32_t b = Employee({.frequency = 1, .pay = 26000});
+  const struct {
+    double periods;
+    double base;
+  } cases[] = {{1.0, 1000.00}, {2.0, 2000.00}, {1.5, 1500.00}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.periods);
+    FreeRun();
+    run_.payPeriods = c.periods;
+    ProcessPayroll_BuildRun(&run_, true);
+    ASSERT_EQ(run_.lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(LineOf(0, salary_).debit, c.base);
+    EXPECT_DOUBLE_EQ(LineOf(1, salary_).debit, c.base / 2);
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_TRUE(run_.lines[i]->included);
+      EXPECT_EQ(run_.lines[i]->paycheck.payPeriods, c.periods);
+      EXPECT_EQ(run_.lines[i]->paycheck.payDate, run_.payDate);
+    }
+  }
+  // Each standard pay the run had to make is its own employee's.
+  for (const std::int32_t employee : {a, b}) {
+    const std::vector<StandardPayLine> stored = StandardPay_ReadLines(Card_GetStandardPayChain(employee));
+    ASSERT_FALSE(stored.empty());
+    for (const StandardPayLine& line : stored) EXPECT_EQ(line.card, employee);
+  }
+}
+
+TEST_F(PayRunBuildingTest, ARunOfEveryEmployeeStartsEmptyAndUnticked) {
+  Employee({.frequency = 1});
+  Employee({.frequency = 4});
+  run_.runCode = kRunEveryEmployee;
+  ProcessPayroll_BuildRun(&run_, true);
+  ASSERT_EQ(run_.lines.size(), 2u);
+  for (const auto& line : run_.lines) {
+    EXPECT_FALSE(line->included);
+    for (std::int32_t i = 0; i < LineCount(line->lines); ++i) {
+      EXPECT_EQ(line->lines[i].debit, 0) << i;
+      EXPECT_EQ(line->lines[i].credit, 0) << i;
+    }
+  }
+}
+
+TEST_F(PayRunBuildingTest, ScalingTakesTheStandardAmountsAndHoursTimesThePeriods) {
+  TransactionLine* standard = nullptr;
+  TransactionLine* lines = nullptr;
+  Lines_Insert(&standard, 0);
+  standard[0].payrollCategory = hourly_;
+  standard[0].debit = 500.00;
+  standard[0].quantity = 40;
+  Lines_Insert(&lines, 0);
+  Lines_Insert(&lines, 1);
+  lines[1].payrollCategory = hourly_;
+  PaycheckModel model;
+  PaycheckModel_ScaleLines(model, lines, standard, false, 2, false);
+  EXPECT_EQ(lines[1].debit, 0) << "a wage line is scaled with the hours";
+  PaycheckModel_ScaleLines(model, lines, standard, true, 2, false);
+  EXPECT_DOUBLE_EQ(lines[1].debit, 1000.00);
+  EXPECT_DOUBLE_EQ(lines[1].quantity, 80.000);
+  EXPECT_DOUBLE_EQ(model.calculator.standardAmounts.at(1), 500.00);
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &standard);
+  FreeTransaction(&none, &lines);
+}
+
+TEST_F(PayRunBuildingTest, TimeEntriesAddTheirHoursAndTakeSalaryHoursOffTheBaseLine) {
+  SetFlag(kPrefTimesheets, 1);
+  run_.timesheets = true;
+  const std::int32_t overtime = Category(payroll_category::kWages, payroll_category::kHourlyBit, 12.3456);
+  const std::int32_t holiday = Category(payroll_category::kWages, payroll_category::kHourlyBit, 11.54, 1);
+  const std::int32_t worker = Employee({.pay = 10, .hourly = true, .extra = {overtime}});
+  const std::int32_t manager = Employee({.pay = 104000, .extra = {holiday}});
+  Slip(worker, overtime, 3, run_.periodStart);
+  Slip(worker, overtime, 4.5, run_.periodEnd);
+  Slip(manager, holiday, 8, run_.periodEnd);
+  Slip(worker, overtime, 100, run_.periodEnd + 1);  // after the period
+  ProcessPayroll_BuildRun(&run_, true);
+  ASSERT_EQ(run_.lines.size(), 2u);
+  const std::size_t w = run_.lines[0]->paycheck.employee == worker ? 0 : 1;
+  const struct {
+    const char* name;
+    std::size_t entry;
+    std::int32_t category;
+    double hours;
+    double amount;
+  } cases[] = {
+      {"two slips on one wage", w, overtime, 7.5, 92.59},
+      {"the hours that reduce the salary", 1 - w, holiday, 8, 92.32},
+      {"the salary less those hours", 1 - w, salary_, 0, 1907.68},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TransactionLine& line = LineOf(c.entry, c.category);
+    EXPECT_DOUBLE_EQ(line.quantity, c.hours);
+    EXPECT_DOUBLE_EQ(line.debit, c.amount);
+  }
+  EXPECT_EQ(run_.lines[1 - w]->paycheck.employee, manager);
+  EXPECT_EQ(GetHandleSize(LineOf(w, overtime).slips), 8) << "both slips kept on the line";
+}
+
+TEST_F(PayRunBuildingTest, RecordingKeepsTheMemoForTheNextRunAndReopensEntriesNobodyPaid) {
+  SetFlag(kPrefTimesheets, 1);
+  run_.timesheets = true;
+  const std::int32_t overtime = Category(payroll_category::kWages, payroll_category::kHourlyBit, 20);
+  const std::int32_t paid = Employee({.pay = 10, .hourly = true, .extra = {overtime}});
+  const std::int32_t left = Employee({.pay = 10, .hourly = true, .extra = {overtime}});
+  const std::int32_t paidSlip = Slip(paid, overtime, 8, run_.periodEnd);
+  const std::int32_t leftSlip = Slip(left, overtime, 5, run_.periodEnd);
+  ProcessPayroll_BuildRun(&run_, true);
+  ASSERT_EQ(run_.lines.size(), 2u);
+  const std::size_t p = run_.lines[0]->paycheck.employee == paid ? 0 : 1;
+  run_.lines[p]->paycheck.memo = "April overtime";
+  run_.lines[1 - p]->included = false;
+  ASSERT_EQ(ProcessPayroll_RecordRun(&run_), 1);
+  const struct {
+    std::int32_t slip;
+    std::uint32_t status;
+  } slips[] = {{paidSlip, 3}, {leftSlip, 0}};
+  for (const auto& s : slips) EXPECT_EQ(SlipStatus(s.slip), s.status) << s.slip;
+  StandardPayHeader header;
+  ASSERT_TRUE(StandardPay_LoadHeader(Card_GetStandardPayChain(paid), &header));
+  EXPECT_EQ(header.memo, "April overtime");
+
+  FreeRun();
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, leftSlip, activity_slip::kSize);
+  PutField<std::uint32_t>(r, activity_slip::kPayrollFlags, 2);
+  ReleaseRecord(kRecordTypeActivitySlip, leftSlip);
+  Slip(paid, overtime, 1, run_.periodEnd);
+  EndUpdate();
+  ProcessPayroll_BuildRun(&run_, true);
+  ASSERT_EQ(run_.lines.size(), 2u);
+  const std::size_t again = run_.lines[0]->paycheck.employee == paid ? 0 : 1;
+  EXPECT_EQ(run_.lines[again]->paycheck.memo, "April overtime") << "the next run shows the memo";
+}
+
+// The run model's random employees: each frequency's run built and
+// recorded; every paycheck's wages, hours and net pay, its balance and the
+// employee's payroll history are the model's.
+TEST_F(PayRunBuildingTest, RandomEmployeesArePaidAsTheRunModelWorksOut) {
+  std::ifstream cases(std::string(ZORV_PAY_CALC_DIR) + "/pay_run_cases.tsv");
+  ASSERT_TRUE(cases.good());
+  const std::int32_t overtime = Category(payroll_category::kWages, payroll_category::kHourlyBit);
+  ASSERT_TRUE(BeginUpdate());
+  PutField<double>(UseRecordAtLeast(kRecordTypePayrollCategory, overtime, payroll_category::kFullSize),
+                   payroll_category::kRateMultiplier, 1.5);
+  ReleaseRecord(kRecordTypePayrollCategory, overtime);
+  EndUpdate();
+  struct Expected {
+    double base, baseHours, overtime, overtimeHours, net;
+  };
+  std::map<int, std::int32_t> employees;
+  std::map<int, Expected> expected;
+  std::map<std::int32_t, double> runs;
+  std::string kind;
+  while (cases >> kind) {
+    if (kind == "R") {
+      std::int32_t frequency = 0;
+      double periods = 0;
+      cases >> frequency >> periods;
+      runs[frequency] = periods;
+    } else if (kind == "E") {
+      int index = 0, frequency = 0, hourly = 0;
+      double pay = 0, hours = 0;
+      cases >> index >> frequency >> hourly >> pay >> hours;
+      employees[index] = Employee({.frequency = static_cast<std::int16_t>(frequency), .pay = pay, .hourly = hourly != 0,
+                                   .periodHours = hours, .extra = {overtime}});
+    } else if (kind == "S") {
+      int index = 0;
+      double hours = 0;
+      cases >> index >> hours;
+      Slip(employees.at(index), overtime, hours, run_.periodEnd);
+    } else {
+      int index = 0;
+      Expected e{};
+      cases >> index >> e.base >> e.baseHours >> e.overtime >> e.overtimeHours >> e.net;
+      expected[index] = e;
+    }
+  }
+  ASSERT_EQ(expected.size(), 24u);
+  auto history = [](std::int32_t employee, std::int32_t category, std::int16_t selector) {
+    const std::int32_t id = FindPayrollHistoryRecord(employee, category, selector);
+    if (id == 0) return 0.0;
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, id, payroll_history::kSize);
+    double sum = 0;
+    for (int m = 0; m < 12; ++m) sum += GetField<double>(r, payroll_history::kMonthly + 8 * m);
+    ReleaseRecord(kRecordTypePayrollHistory, id);
+    return sum;
+  };
+  for (const auto& [frequency, periods] : runs) {
+    SCOPED_TRACE(frequency);
+    FreeRun();
+    run_.runCode = frequency;
+    run_.payPeriods = periods;
+    ProcessPayroll_BuildRun(&run_, true);
+    std::int32_t paychecks = 0;
+    for (const auto& [index, e] : expected) {
+      const std::int32_t employee = employees.at(index);
+      const std::int32_t at = FindInRecordList(employee, kPayRunEmployees);
+      if (at < 0) continue;
+      SCOPED_TRACE(index);
+      ++paychecks;
+      const TransactionLine* lines = run_.lines.at(static_cast<std::size_t>(at))->lines;
+      const std::int32_t base = run_.lines.at(static_cast<std::size_t>(at))->paycheck.baseWageCategory;
+      const TransactionLine& baseLine = lines[FindPaycheckLineOfCategory(lines, base)];
+      const TransactionLine& overtimeLine = lines[FindPaycheckLineOfCategory(lines, overtime)];
+      EXPECT_DOUBLE_EQ(baseLine.debit, e.base);
+      EXPECT_DOUBLE_EQ(baseLine.quantity, e.baseHours);
+      EXPECT_DOUBLE_EQ(overtimeLine.debit, e.overtime);
+      EXPECT_DOUBLE_EQ(overtimeLine.quantity, e.overtimeHours);
+      EXPECT_DOUBLE_EQ(lines[0].credit - lines[0].debit, e.net);
+      double debits = 0, credits = 0;
+      for (std::int32_t i = 0; i < LineCount(lines); ++i) {
+        debits += lines[i].debit;
+        credits += lines[i].credit;
+      }
+      EXPECT_NEAR(debits, credits, 0.001) << "the paycheck balances";
+    }
+    EXPECT_EQ(ProcessPayroll_RecordRun(&run_), paychecks);
+    for (const auto& [index, e] : expected) {
+      const std::int32_t employee = employees.at(index);
+      if (FindInRecordList(employee, kPayRunEmployees) < 0) continue;
+      SCOPED_TRACE(index);
+      const std::int32_t base = run_.lines.at(static_cast<std::size_t>(FindInRecordList(employee, kPayRunEmployees)))
+                                    ->paycheck.baseWageCategory;
+      EXPECT_NEAR(history(employee, base, 0), e.base, 0.001);
+      EXPECT_NEAR(history(employee, overtime, 0), e.overtime, 0.001);
+      EXPECT_NEAR(history(employee, overtime, 1), e.overtimeHours, 0.0001);
+    }
+  }
+}
+
+}  // namespace
