@@ -12,6 +12,7 @@
 #include "core/string_lists.h"
 #include "payroll/category_sub_lists.h"
 #include "payroll/payroll_category_list_window.h"
+#include "payroll/payroll_category_window.h"
 #include "payroll/payroll_information_window.h"
 #include "payroll/payroll_readiness.h"
 #include "payroll/pay_periods_window.h"
@@ -88,6 +89,7 @@ void OpenPayrollWindowKind(std::int32_t kind, std::int32_t parameter) {
 void RegisterPayrollWindows() {
   RegisterPayrollCategoryListProcedures();
   RegisterCategorySubListProcedures();
+  RegisterPayrollCategoryWindows();
   RegisterProcessPayrollWindow();
   RegisterPayEmployeeClass();
   RegisterPayLiabilitiesClass();

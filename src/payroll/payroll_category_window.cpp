@@ -1,0 +1,234 @@
+// The payroll category detail windows; see payroll_category_window.h.
+#include "payroll/payroll_category_window.h"
+
+#include "core/failure.h"
+#include "core/field_text.h"
+#include "core/number_format.h"
+#include "core/port_text_style.h"
+#include "core/string_lists.h"
+#include "core/string_utils.h"
+#include "data/updates.h"
+#include "win/painting.h"
+#include "objects/payroll_categories.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_validation.h"
+#include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_closing.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int32_t kNameLength = 31;
+constexpr std::int32_t kPercentLength = 10;
+constexpr std::int32_t kAmountLength = 15;
+constexpr std::int32_t kDecimals = 5;
+constexpr std::int32_t kDrawnFields[] = {kCategoryNameField, kBasisPercentField, kBasisAmountField,
+                                         kLimitPercentField, kLimitAmountField};
+
+bool IsLimitField(std::int32_t field) { return field == kLimitPercentField || field == kLimitAmountField; }
+bool IsAmountField(std::int32_t field) { return field == kBasisAmountField || field == kLimitAmountField; }
+
+void CheckControl(std::int32_t id, bool on, bool visible, std::int32_t window) {
+  win::HWND control = FindChildWindowById(id, window);
+  if (control == nullptr) return;
+  win::SendMessage(control, win::BM_SETCHECK, on ? 1 : 0, 0);
+  win::ShowWindow(control, visible ? win::SW_SHOW : win::SW_HIDE);
+  win::InvalidateRect(control, nullptr, 1);
+}
+
+template <std::int32_t Kind>
+void OpenMember(std::int32_t category) {
+  WindowController** slot = KindControllerSlot(Kind);
+  if (*slot == nullptr) *slot = new PayrollCategoryWindow(*FindPayrollCategoryMember(Kind));
+  if ((*slot)->OnOpenWithRecord(category, 1) == 0 && FindWindowNumberOfKind(Kind) == -1) {
+    DestroyKindControllers(Kind);
+  }
+}
+
+}  // namespace
+
+PayrollCategoryWindow::PayrollCategoryWindow(const PayrollCategoryMember& member)
+    : WindowController(member.kind, 0, 0, 0), member_(member) {}
+
+std::int32_t PayrollCategoryWindow::OnOpenWithRecord(std::int32_t category, std::int32_t /*doOpen*/) {
+  if (ControllerWindowIndex() == -1) {
+    if (BeginExclusiveAccess() == 0) {
+      ProgramFailureFlag = 1;
+      return 0;
+    }
+    if (WindowController::OnOpen() == 0 || ControllerWindowIndex() == -1) {
+      EndExclusiveAccess();
+      return 0;
+    }
+  } else {
+    ActivateAppWindow(AppWindows[ControllerWindowIndex()].hwnd, 1);
+    if (category != 0 && category == shown_) return 1;
+    if (CommitCurrentField(1) == 0 || ProgramFailureFlag != 0) return 1;
+  }
+  if (category == 0) {
+    if (BeginUpdate() == 0) {
+      PostClose();
+      return 1;
+    }
+    category = PayrollCategoryFrame_Create(member_, GetIndString(member_.texts, member_.defaultName).c_str());
+    EndUpdate();
+  }
+  shown_ = category;
+  ShowCodes();
+  InvalidateWindowClient(ControllerWindowIndex());
+  BeginEditField(kCategoryNameField);
+  return 1;
+}
+
+std::int32_t PayrollCategoryWindow::OnClose() {
+  if (WindowController::OnClose() == 0) return 0;
+  shown_ = 0;
+  EndExclusiveAccess();
+  return 1;
+}
+
+sys::CString PayrollCategoryWindow::FieldText(std::int32_t fieldId) {
+  if (shown_ == 0) return sys::CString();
+  if (fieldId == kCategoryNameField) return PayrollCategory_GetName(shown_);
+  const bool amount = IsAmountField(fieldId);
+  const double value = PayrollCategoryFrame_Value(shown_, IsLimitField(fieldId), amount);
+  if (amount) return FormatCurrencyMinDecimals(value, kDecimals);
+  if (fieldId == kBasisPercentField || fieldId == kLimitPercentField) return FormatNumberWithSuffix(value, kDecimals);
+  return sys::CString();
+}
+
+std::int32_t PayrollCategoryWindow::OnFieldEditBegin(sys::CString& /*text*/) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || ProgramFailureFlag != 0) return 0;
+  const std::int32_t field = slot->editFieldId;
+  if (field != kCategoryNameField && shown_ == 0) return 0;
+  switch (field) {
+    case kCategoryNameField:
+      EditString = FieldText(field);
+      AllowTextKeys(kNameLength);
+      break;
+    case kBasisPercentField:
+    case kLimitPercentField:
+      EditString = FormatGroupedNumberTrimmed(PayrollCategoryFrame_Value(shown_, IsLimitField(field), false), kDecimals);
+      AllowPercentKeys(kPercentLength, kDecimals, false);
+      break;
+    case kBasisAmountField:
+    case kLimitAmountField:
+      EditString = FormatGroupedNumberTrimmed(PayrollCategoryFrame_Value(shown_, IsLimitField(field), true), kDecimals);
+      AllowAmountKeys(kAmountLength, kDecimals, false);
+      break;
+    default: return 0;
+  }
+  editing_ = 1;
+  return 1;
+}
+
+bool PayrollCategoryWindow::TakeTyped(std::int32_t field, const sys::CString& text) {
+  if (field == kCategoryNameField) {
+    if (shown_ != 0) return PayrollCategoryFrame_Rename(member_, shown_, text.c_str());
+    sys::CString name = text;
+    if (name.Trim().IsEmpty()) return PayrollCategoryFrame_Rename(member_, 0, "");
+    if (BeginUpdate() == 0) return false;
+    shown_ = PayrollCategoryFrame_Create(member_, name.c_str());
+    EndUpdate();
+    ShowCodes();
+    return shown_ != 0;
+  }
+  const double value = ParseDouble(text.c_str(), -1);
+  std::int32_t radio = 0;
+  const bool limit = IsLimitField(field);
+  const bool stored = IsAmountField(field) ? PayrollCategoryFrame_StoreAmount(member_, shown_, limit, value, &radio)
+                                           : PayrollCategoryFrame_StorePercent(member_, shown_, limit, value, &radio);
+  if (stored && radio != 0) ClickCode(limit, static_cast<std::uint32_t>(radio - (limit ? kFirstLimitRadio : kFirstBasisRadio)));
+  return stored;
+}
+
+std::int32_t PayrollCategoryWindow::OnFieldEditEnd(std::int32_t failed) {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || failed != 0) return 0;
+  const std::int32_t field = slot->editFieldId;
+  sys::CString text = EditString;
+  text.Trim();
+  if (!TakeTyped(field, text)) {
+    if (field == kCategoryNameField && text.IsEmpty()) EditString = FieldText(field);
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  InvalidateWindowClient(ControllerWindowIndex());
+  return WindowController::OnFieldEditEnd(failed);
+}
+
+void PayrollCategoryWindow::ClickCode(bool limit, std::uint32_t code) {
+  if (shown_ != 0) PayrollCategoryFrame_SetCode(member_, shown_, limit, code);
+  // A refused code puts the radios back on the stored one.
+  ShowCodes();
+}
+
+void PayrollCategoryWindow::ShowCodes() {
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return;
+  const std::uint32_t basis = PayrollCategoryFrame_Code(shown_, false);
+  const std::uint32_t limit = PayrollCategoryFrame_Code(shown_, true);
+  for (std::uint32_t code = 0; code < 3; ++code) {
+    CheckControl(kFirstBasisRadio + static_cast<std::int32_t>(code), code == basis, shown_ != 0, own);
+    CheckControl(kFirstLimitRadio + static_cast<std::int32_t>(code), code == limit, shown_ != 0, own);
+  }
+}
+
+std::int32_t PayrollCategoryWindow::OnItemHit(win::HWND control) {
+  const std::int32_t id = GetControlId(control);
+  if (id >= kFirstBasisRadio && id < kFirstBasisRadio + 3) {
+    ClickCode(false, static_cast<std::uint32_t>(id - kFirstBasisRadio));
+    return 1;
+  }
+  if (id >= kFirstLimitRadio && id < kFirstLimitRadio + 3) {
+    ClickCode(true, static_cast<std::uint32_t>(id - kFirstLimitRadio));
+    return 1;
+  }
+  switch (id) {
+    case kCloseButtonId:
+      if (CommitCurrentField(1) != 0 && ProgramFailureFlag == 0) PostClose();
+      return 1;
+    case kNewButtonId: return OnOpenWithRecord(0, 1);
+    case kFirstSubListButton:
+    case kFirstSubListButton + 1:
+      if (shown_ != 0) PostRegistryCommand(member_.subKinds[id - kFirstSubListButton], shown_);
+      return 1;
+    default: return WindowController::OnItemHit(control);
+  }
+}
+
+std::int32_t PayrollCategoryWindow::SetEraseItemText(sys::CString& text) {
+  text = GetIndString(member_.texts, member_.deleteMenuText);
+  return shown_ != 0 ? 1 : 0;
+}
+
+std::int32_t PayrollCategoryWindow::Revert() {
+  if (shown_ == 0) return 0;
+  CommitCurrentField(0);
+  if (PayrollCategoryFrame_Delete(member_, shown_) != 0) {
+    BeginEditField(kCategoryNameField);
+    return 0;
+  }
+  shown_ = 0;
+  PostClose();
+  return 1;
+}
+
+std::int32_t PayrollCategoryWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return 0;
+  SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
+  for (std::int32_t field : kDrawnFields) {
+    if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0) continue;
+    const gdi::RECT rect = GetFieldRectById(field, own);
+    const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
+    DrawTextJustified(FieldText(field), 0, &inset);
+  }
+  return 1;
+}
+
+void RegisterPayrollCategoryWindows() { RegisterKindProc(1, 106, OpenMember<106>); }

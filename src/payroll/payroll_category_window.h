@@ -1,0 +1,50 @@
+// The detail window of a payroll category (one kind per tab of the
+// category list): the name, the basis and limit percents and amounts and
+// their radios, each accepted edit written at once in its own update. It
+// is opened on a category id from the list, 0 making a new category with
+// the kind's default name; the same id again only brings it to the front.
+// While a window of the kind is open the company file is held in
+// exclusive access. Buttons open the kind's two sub-lists on the shown
+// category and make a new one; the Edit menu's erase item deletes it.
+#pragma once
+
+#include <cstdint>
+
+#include "payroll/payroll_category_frame.h"
+#include "windows/window_controller.h"
+
+constexpr std::int32_t kCategoryNameField = 1;
+constexpr std::int32_t kBasisPercentField = 4;
+constexpr std::int32_t kBasisAmountField = 6;
+constexpr std::int32_t kLimitPercentField = 7;
+constexpr std::int32_t kLimitAmountField = 9;
+constexpr std::int32_t kFirstBasisRadio = 20;   // 20-22: basis codes 0-2
+constexpr std::int32_t kFirstLimitRadio = 23;   // 23-25: limit codes 0-2
+constexpr std::int32_t kFirstSubListButton = kSetupButtonFirstId;
+
+class PayrollCategoryWindow : public WindowController {
+ public:
+  explicit PayrollCategoryWindow(const PayrollCategoryMember& member);
+  std::int32_t OnOpenWithRecord(std::int32_t category, std::int32_t doOpen) override;
+  std::int32_t OnClose() override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t SetEraseItemText(sys::CString& text) override;
+  // The Edit menu's erase item: deletes the shown category and closes.
+  std::int32_t Revert() override;
+  sys::CString FieldText(std::int32_t fieldId) override;
+
+  std::int32_t ShownCategory() const { return shown_; }
+
+ private:
+  bool TakeTyped(std::int32_t field, const sys::CString& text);
+  void ClickCode(bool limit, std::uint32_t code);
+  void ShowCodes();
+
+  const PayrollCategoryMember& member_;
+  std::int32_t shown_ = 0;
+};
+
+void RegisterPayrollCategoryWindows();
