@@ -1,6 +1,7 @@
 // The placement rules of the form designer (designer_placement.h).
 #include "forms/designer/designer_placement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "forms/designer/designer_canvas.h"
@@ -48,6 +49,12 @@ void KeepElementOnSheet(FormElement* element, const AppRect& form) {
   if (form.left + rect.left < 0) AppRect_Offset(&rect, -(form.left + rect.left), 0);
   if (form.top + rect.bottom > kDesignerSheetLimit) AppRect_Offset(&rect, 0, kDesignerSheetLimit - form.top - rect.bottom);
   if (form.top + rect.top < 0) AppRect_Offset(&rect, 0, -(form.top + rect.top));
+  // A form lying far off the sheet cannot hold the element on it: its
+  // coordinates still stay within what a layout file holds.
+  const std::int32_t right = std::max(rect.left, rect.right);
+  const std::int32_t bottom = std::max(rect.top, rect.bottom);
+  if (right > kDesignerSheetLimit) AppRect_Offset(&rect, kDesignerSheetLimit - right, 0);
+  if (bottom > kDesignerSheetLimit) AppRect_Offset(&rect, 0, kDesignerSheetLimit - bottom);
 }
 
 void SnapElementToGrid(FormElement* element, const AppRect& form, double spacing, bool metric) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/memory.h"
 #include "forms/designer/designer_editing.h"
 #include "forms/designer/designer_undo.h"
@@ -100,6 +102,25 @@ TEST_F(DesignerCommandsTest, PasteReplacesTheSelectionAQuarterInchOn) {
   EXPECT_EQ(state.selectionCount, 3);
   ASSERT_TRUE(DesignerUndo(&state));  // Undo twice: the paste again
   EXPECT_EQ(Items(), (std::vector<std::int32_t>{0, 2, 1, 2}));
+}
+
+// An element a damaged file holds with its sides the wrong way round, on
+// a form wider than the sheet, copied and pasted again and again, each
+// paste a quarter inch on, stays within the sheet and within what a
+// layout file's coordinates hold.
+TEST_F(DesignerCommandsTest, PastingAgainAndAgainKeepsAnInvertedElementOnTheSheet) {
+  state.layout->form = AppRect{0, 0, 20788, 11000};  // wider than the sheet, as a damaged file may say
+  Add(Element(kFormElementRectangle, 0, {20500, 266, 20000, 250}));
+  Select({0});
+  for (int paste = 0; paste < 60; ++paste) {
+    ASSERT_TRUE(CopySelection(&state));
+    ASSERT_TRUE(PasteClipboard(&state));
+  }
+  ASSERT_EQ(state.layout->elements.size(), 1u);
+  const AppRect& rect = state.layout->elements[0].rect;
+  EXPECT_LE(std::max(rect.left, rect.right), kDesignerSheetLimit);
+  EXPECT_LE(std::max(rect.top, rect.bottom), kDesignerSheetLimit);
+  EXPECT_GE(std::min(rect.left, rect.right), -32768);
 }
 
 TEST_F(DesignerCommandsTest, PasteSkipsFieldsTheFormTypeDoesNotOffer) {
