@@ -22,6 +22,8 @@
 #include "forms/designer/designer_placement.h"
 #include "forms/designer/designer_request.h"
 #include "forms/designer/designer_undo.h"
+#include "forms/designer/element_dialogs.h"
+#include "forms/designer/save_form_as_window.h"
 #include "objects/window_messages.h"
 #include "services/packed_dib.h"
 #include "win/input.h"
@@ -51,8 +53,6 @@ constexpr std::int32_t kProcOpen = 16;
 constexpr std::int32_t kProcEditMenuItem = 11;
 
 constexpr std::int32_t kFormSetupKind = 81;
-constexpr std::int32_t kElementDialogKind = 82;
-constexpr std::int32_t kSaveFormAsKind = 147;
 constexpr std::int32_t kInfoPaletteKind = 201;
 constexpr std::int32_t kChooserKind = 200;
 
@@ -587,7 +587,7 @@ void FormDesignerWindow::ClickCanvasAt(gdi::POINT point) {
       PostAppEvent(kOpenKindForValueQueue, kInfoPaletteKind, click.position);
       break;
     case CanvasClickResult::kOpenElementDialog:
-      PostAppEvent(kOpenKindForValueQueue, kElementDialogKind, click.position);
+      EditElement(click.position);
       break;
     case CanvasClickResult::kOpenFormSetup:
       PostAppEvent(kOpenKindQueue, kFormSetupKind);
@@ -621,10 +621,28 @@ std::int32_t FormDesignerWindow::OnFieldHit(std::int32_t fieldIndex) {
   return 1;
 }
 
+void FormDesignerWindow::EditElement(std::int32_t index) {
+  DesignerState& state = State();
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1 || index < 0 || index >= static_cast<std::int32_t>(state.layout->elements.size())) return;
+  const FormElement posted = state.layout->elements[static_cast<std::size_t>(index)];
+  TakeUndoSnapshot(&state, true);
+  if (EditElementProperties(AppWindows[own].hwnd, &*state.layout, index, posted) == ElementEditResult::kApplied) {
+    TakeUndoSnapshot(&state, false);
+    UpdateChangedMark(&state);
+  }
+  InvalidateDesignerCanvas(state);
+}
+
+void FormDesignerWindow::SaveAs() {
+  const DesignerState& state = State();
+  OpenSaveFormAs(state.formType, *state.layout, state.entry);
+}
+
 bool FormDesignerWindow::Save() {
   DesignerState& state = State();
   if (state.layoutSource != kLayoutSourceCustom) {
-    PostAppEvent(kOpenKindQueue, kSaveFormAsKind);
+    SaveAs();
     return false;
   }
   return SaveDesignerLayoutInPlace(&state);
@@ -638,7 +656,7 @@ void FormDesignerWindow::Done() {
     if (answer == 1) {
       // A standard layout is saved under a name of the user's; the designer stays.
       if (state.layoutSource != kLayoutSourceCustom) {
-        PostAppEvent(kOpenKindQueue, kSaveFormAsKind);
+        SaveAs();
         return;
       }
       if (!SaveDesignerLayoutInPlace(&state)) return;
@@ -652,7 +670,7 @@ std::int32_t FormDesignerWindow::OnItemHit(win::HWND control) {
   DesignerState& state = State();
   switch (GetControlId(control)) {
     case kDoneButton: Done(); break;
-    case kSaveAsButton: PostAppEvent(kOpenKindQueue, kSaveFormAsKind); break;
+    case kSaveAsButton: SaveAs(); break;
     case kSaveButton: Save(); break;
     case kUndoButton: DesignerUndo(&state); break;
     case kFrontButton: BringSelectionToFront(&state); break;

@@ -25,7 +25,12 @@ class FormDesignerWindow : public WindowController {
 
   // The steps behind the buttons.
   bool Save();
+  // Save Form As opened on a copy of the layout.
+  void SaveAs();
   void Done();
+  // The property dialog of the element at the index; its change is one
+  // undo step.
+  void EditElement(std::int32_t index);
   void ChooseTool(std::int32_t tool);
   // Edit-menu item 7 of a custom layout: its file deleted, the designer
   // closed.

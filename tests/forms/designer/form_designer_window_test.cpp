@@ -7,10 +7,17 @@
 #include "analysis/analysis_window_fixture.h"
 #include "core/alerts.h"
 #include "core/memory.h"
+#include "forms/designer/designer_canvas.h"
 #include "forms/designer/designer_editing.h"
 #include "forms/designer/designer_request.h"
 #include "forms/designer/designer_state.h"
+#include "forms/designer/designer_file.h"
+#include "forms/designer/designer_undo.h"
 #include "forms/designer/form_designer_window.h"
+#include "forms/designer/save_form_as_window.h"
+#include "forms/form_catalogue.h"
+#include "forms/form_file.h"
+#include "win/headless.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 #include "windows/event_queues.h"
@@ -23,7 +30,10 @@ std::int16_t answer = 2;
 class FormDesignerWindowTest : public analysistest::AnalysisWindowTest {
  protected:
   void SetUp() override {
-    SetUpWindows(RegisterFormDesignerWindow);
+    SetUpWindows([] {
+      RegisterFormDesignerWindow();
+      RegisterSaveFormAsWindow();
+    });
     MakeMemoryReserve();
     alerts.clear();
     answer = 2;
@@ -38,6 +48,30 @@ class FormDesignerWindowTest : public analysistest::AnalysisWindowTest {
   void TearDown() override {
     SetAlertResponder(nullptr);
     AnalysisWindowTest::TearDown();
+  }
+  // Opens the designer on a custom invoice layout holding one rule.
+  void OpenOnARule() {
+    GetFormsFolder(true, false);
+    FormLayout layout;
+    layout.form = {0, 0, 8500, 11000};
+    FormElement rule;
+    SetFormElementKind(&rule, kFormElementLine);
+    rule.rect = {500, 1000, 4000, 1000};
+    rule.font = 1;
+    layout.elements = {rule};
+    ASSERT_TRUE(FormFile_Save(0, &layout, DesignerLayoutPath("Ruled"), "Ruled Invoice"));
+    CurrentDesignerRequest().layoutSource = kLayoutSourceCustom;
+    CurrentDesignerRequest().entry = {"Ruled", "Ruled Invoice", 0, kLayoutSourceCustom};
+    OpenKind(kFormDesignerKind);
+    window_test::KindWindowDriver::Settle();
+    ASSERT_TRUE(TheDesigner().layout.has_value());
+  }
+  // The middle of the element on the screen.
+  win::POINT ScreenPointOf(const FormElement& element) const {
+    const AppRect pixels = LayoutRectToPixels(TheDesigner(), element.rect);
+    win::POINT point{(pixels.left + pixels.right) / 2, (pixels.top + pixels.bottom) / 2};
+    win::ClientToScreen(AppWindows[driver_.Slot()].hwnd, &point);
+    return point;
   }
   window_test::KindWindowDriver driver_{kFormDesignerKind};
   TempFolder data_;
@@ -97,6 +131,60 @@ TEST_F(FormDesignerWindowTest, AMissingLayoutClosesAtOnce) {
   OpenKind(kFormDesignerKind);
   window_test::KindWindowDriver::Settle();
   EXPECT_LT(FindWindowSlot(kFormDesignerKind), 0);
+}
+
+// A double-click opens the element's own dialog on it; what the dialog
+// changes is one step that Undo takes back.
+TEST_F(FormDesignerWindowTest, ADoubleClickEditsTheElementAndUndoTakesItBack) {
+  OpenOnARule();
+  DesignerState& state = TheDesigner();
+  const FormElement before = state.layout->elements[0];
+  const win::POINT point = ScreenPointOf(before);
+  // The clock restarts with every test: let an earlier test's last click
+  // age so that it does not pair with this one.
+  win::headless::AdvanceClock(win::GetDoubleClickTime() + 1);
+  win::headless::Click(point);
+  window_test::KindWindowDriver::Settle();
+  win::headless::Click(point);
+  win::headless::InjectKey(win::VK_MENU, true);
+  win::headless::PressKey('V');  // vertical, keeping the length
+  win::headless::InjectKey(win::VK_MENU, false);
+  win::headless::PressKey(win::VK_RETURN);
+  window_test::KindWindowDriver::Settle();
+  const FormElement& after = state.layout->elements[0];
+  EXPECT_EQ(after.rect.right - after.rect.left, 0) << "turned vertical";
+  EXPECT_EQ(after.rect.bottom - after.rect.top, before.rect.right - before.rect.left);
+  EXPECT_TRUE(state.changed);
+  driver_.ClickButton(10);
+  const AppRect& undone = state.layout->elements[0].rect;
+  EXPECT_EQ(undone.bottom - undone.top, 0) << "horizontal again";
+  EXPECT_EQ(undone.right - undone.left, before.rect.right - before.rect.left);
+  EXPECT_FALSE(state.changed);
+}
+
+// Save As hands the designer's layout to Save Form As, whose file the
+// customise-form chooser then lists as a custom layout of the form type.
+TEST_F(FormDesignerWindowTest, SaveAsWritesTheFileTheChooserThenLists) {
+  OpenKind(kFormDesignerKind);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_TRUE(TheDesigner().layout.has_value());
+  driver_.ClickButton(3);
+  auto* window = dynamic_cast<SaveFormAsWindow*>(GetKindController(kSaveFormAsKind));
+  ASSERT_NE(window, nullptr);
+  ASSERT_GE(FindWindowSlot(kSaveFormAsKind), 0);
+  CurrentWindow = FindWindowSlot(kSaveFormAsKind);
+  win::headless::InjectKey(win::VK_CONTROL, true);
+  win::headless::PressKey('A');
+  win::headless::InjectKey(win::VK_CONTROL, false);
+  win::headless::TypeText("Our Own Invoice");
+  win::headless::PressKey(win::VK_TAB);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_TRUE(window->Save());
+  window_test::KindWindowDriver::Settle();
+  const std::int32_t position = FindLayoutByName("Our Own Invoice", 0, false);
+  ASSERT_GE(position, 0);
+  EXPECT_EQ(MainFormCatalogue()[static_cast<std::size_t>(position)].source, kLayoutSourceCustom);
+  EXPECT_EQ(TheDesigner().entry.name, "Our Own Invoice") << "the designer goes on with the saved file";
 }
 
 }  // namespace
