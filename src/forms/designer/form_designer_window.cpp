@@ -51,6 +51,9 @@ constexpr std::int32_t kBackButton = 12;
 constexpr std::int32_t kFormSetupButton = 13;
 constexpr std::int32_t kProcOpen = 16;
 constexpr std::int32_t kProcEditMenuItem = 11;
+constexpr std::int32_t kProcFieldEdit = 9;
+constexpr std::int32_t kEditField = 199;
+constexpr std::int32_t kInputWithoutEditControl = 8;
 
 constexpr std::int32_t kFormSetupKind = 81;
 constexpr std::int32_t kInfoPaletteKind = 201;
@@ -345,6 +348,10 @@ std::int32_t FormDesignerWindow::OnOpen() {
     return 0;
   }
   ReadGridSettings(&state);
+  // The window edits without an edit control, so the Edit menu's commands
+  // come to its field-edit procedure.
+  AppWindows[own].editFieldId = kEditField;
+  AppWindows[own].editInputKind = kInputWithoutEditControl;
   scrollAcross_ = scrollDown_ = 0;
   PlaceCanvas();
   if (!state.entry.formName.empty()) SetTitle(state.entry.formName.c_str());
@@ -741,6 +748,14 @@ std::int32_t FormDesignerWindow::OnPaintExtra(std::int32_t queryOnly) {
   return 1;
 }
 
+void FormDesignerWindow::EditMenuCommand(std::int32_t command) {
+  DesignerState& state = State();
+  if (!DesignerHasLayout(state) || command < kDesignerCommandUndo || command > kDesignerCommandClear) return;
+  DesignerEditCommand(&state, command);
+  InvalidateDesignerCanvas(state);
+  UpdateButtons();
+}
+
 void FormDesignerWindow::DeleteForm() {
   if (!DeleteDesignerLayoutFile(&State())) return;
   PostClose();
@@ -748,6 +763,7 @@ void FormDesignerWindow::DeleteForm() {
 
 void RegisterFormDesignerWindow() {
   RegisterKindProc(kProcOpen, kFormDesignerKind, [](std::int32_t) { Controller()->OnOpen(); });
+  RegisterKindProc(kProcFieldEdit, kFormDesignerKind, [](std::int32_t command) { Controller()->EditMenuCommand(command); });
   // Edit-menu item 7 deletes a custom layout's file.
   RegisterKindProc(kProcEditMenuItem, kFormDesignerKind, [](std::int32_t setUp) {
     if (setUp == 0) {

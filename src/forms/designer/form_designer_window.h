@@ -35,6 +35,8 @@ class FormDesignerWindow : public WindowController {
   // Edit-menu item 7 of a custom layout: its file deleted, the designer
   // closed.
   void DeleteForm();
+  // Undo (2), Cut, Copy, Paste and Clear (3 to 6) of the Edit menu.
+  void EditMenuCommand(std::int32_t command);
   // Scrolls the canvas by whole steps of a quarter inch, within the sheet.
   void Scroll(std::int32_t stepsAcross, std::int32_t stepsDown);
 

@@ -8,6 +8,7 @@
 #include "core/alerts.h"
 #include "core/memory.h"
 #include "forms/designer/designer_canvas.h"
+#include "forms/designer/designer_commands.h"
 #include "forms/designer/designer_editing.h"
 #include "forms/designer/designer_request.h"
 #include "forms/designer/designer_state.h"
@@ -19,6 +20,7 @@
 #include "forms/form_file.h"
 #include "win/headless.h"
 #include "scoped_env.h"
+#include "shell/file_commands.h"
 #include "temp_folder.h"
 #include "windows/event_queues.h"
 
@@ -160,6 +162,27 @@ TEST_F(FormDesignerWindowTest, ADoubleClickEditsTheElementAndUndoTakesItBack) {
   EXPECT_EQ(undone.bottom - undone.top, 0) << "horizontal again";
   EXPECT_EQ(undone.right - undone.left, before.rect.right - before.rect.left);
   EXPECT_FALSE(state.changed);
+}
+
+// The Edit menu's Undo, Cut, Copy, Paste and Clear (items 1 and 3 to 6)
+// reach the designer's selection and clipboard.
+TEST_F(FormDesignerWindowTest, TheEditMenuCommandsEditTheSelection) {
+  OpenOnARule();
+  DesignerState& state = TheDesigner();
+  CurrentWindow = driver_.Slot();
+  ASSERT_NE(driver_.Slot(), -1);
+  SelectAllElements(&state);
+  struct Step {
+    std::int32_t item;
+    std::size_t elements;
+  };
+  // Cut, Paste back, Undo the paste, Paste again, Copy, Clear, Paste.
+  for (const Step step : {Step{3, 0}, Step{5, 1}, Step{1, 0}, Step{5, 1}, Step{4, 1}, Step{6, 0}, Step{5, 1}}) {
+    CurrentWindow = driver_.Slot();
+    DoEditCommand(step.item);
+    EXPECT_EQ(state.layout->elements.size(), step.elements) << "after item " << step.item;
+  }
+  EXPECT_TRUE(state.changed);
 }
 
 // Save As hands the designer's layout to Save Form As, whose file the
