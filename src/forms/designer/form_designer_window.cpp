@@ -23,6 +23,7 @@
 #include "forms/designer/designer_request.h"
 #include "forms/designer/designer_undo.h"
 #include "forms/designer/element_dialogs.h"
+#include "forms/designer/element_font.h"
 #include "forms/designer/save_form_as_window.h"
 #include "objects/window_messages.h"
 #include "services/packed_dib.h"
@@ -49,6 +50,7 @@ constexpr std::int32_t kUndoButton = 10;
 constexpr std::int32_t kFrontButton = 11;
 constexpr std::int32_t kBackButton = 12;
 constexpr std::int32_t kFormSetupButton = 13;
+constexpr std::int32_t kFontButton = 15;
 constexpr std::int32_t kProcOpen = 16;
 constexpr std::int32_t kProcEditMenuItem = 11;
 constexpr std::int32_t kProcFieldEdit = 9;
@@ -408,7 +410,7 @@ void FormDesignerWindow::UpdateButtons() {
   if (own == -1) return;
   const DesignerState& state = State();
   if (win::HWND undo = FindChildWindowById(kUndoButton, own)) win::EnableWindow(undo, DesignerCanUndo(state));
-  for (const std::int32_t id : {kFrontButton, kBackButton}) {
+  for (const std::int32_t id : {kFrontButton, kBackButton, kFontButton}) {
     if (win::HWND button = FindChildWindowById(id, own)) win::EnableWindow(button, state.selectionCount > 0);
   }
 }
@@ -641,6 +643,17 @@ void FormDesignerWindow::EditElement(std::int32_t index) {
   InvalidateDesignerCanvas(state);
 }
 
+void FormDesignerWindow::ChooseFont() {
+  DesignerState& state = State();
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return;
+  TakeUndoSnapshot(&state, true);
+  if (FormDesigner_ChooseElementFont(AppWindows[own].hwnd, &*state.layout, state.currentVariant)) {
+    TakeUndoSnapshot(&state, false);
+    UpdateChangedMark(&state);
+  }
+}
+
 void FormDesignerWindow::SaveAs() {
   const DesignerState& state = State();
   OpenSaveFormAs(state.formType, *state.layout, state.entry);
@@ -683,6 +696,7 @@ std::int32_t FormDesignerWindow::OnItemHit(win::HWND control) {
     case kFrontButton: BringSelectionToFront(&state); break;
     case kBackButton: SendSelectionToBack(&state); break;
     case kFormSetupButton: PostAppEvent(kOpenKindQueue, kFormSetupKind); break;
+    case kFontButton: ChooseFont(); break;
     default: return WindowController::OnItemHit(control);
   }
   InvalidateDesignerCanvas(state);

@@ -27,6 +27,8 @@ class FormDesignerWindow : public WindowController {
   bool Save();
   // Save Form As opened on a copy of the layout.
   void SaveAs();
+  // The font dialog for the selected data and text fields; one undo step.
+  void ChooseFont();
   void Done();
   // The property dialog of the element at the index; its change is one
   // undo step.

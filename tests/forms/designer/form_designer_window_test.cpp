@@ -23,6 +23,7 @@
 #include "shell/file_commands.h"
 #include "temp_folder.h"
 #include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
 
 namespace {
 
@@ -51,22 +52,25 @@ class FormDesignerWindowTest : public analysistest::AnalysisWindowTest {
     SetAlertResponder(nullptr);
     AnalysisWindowTest::TearDown();
   }
-  // Opens the designer on a custom invoice layout holding one rule.
-  void OpenOnARule() {
+  // Opens the designer on a custom invoice layout of the elements.
+  void OpenOn(const std::vector<FormElement>& elements) {
     GetFormsFolder(true, false);
     FormLayout layout;
     layout.form = {0, 0, 8500, 11000};
-    FormElement rule;
-    SetFormElementKind(&rule, kFormElementLine);
-    rule.rect = {500, 1000, 4000, 1000};
-    rule.font = 1;
-    layout.elements = {rule};
+    layout.elements = elements;
     ASSERT_TRUE(FormFile_Save(0, &layout, DesignerLayoutPath("Ruled"), "Ruled Invoice"));
     CurrentDesignerRequest().layoutSource = kLayoutSourceCustom;
     CurrentDesignerRequest().entry = {"Ruled", "Ruled Invoice", 0, kLayoutSourceCustom};
     OpenKind(kFormDesignerKind);
     window_test::KindWindowDriver::Settle();
     ASSERT_TRUE(TheDesigner().layout.has_value());
+  }
+  void OpenOnARule() {
+    FormElement rule;
+    SetFormElementKind(&rule, kFormElementLine);
+    rule.rect = {500, 1000, 4000, 1000};
+    rule.font = 1;
+    OpenOn({rule});
   }
   // The middle of the element on the screen.
   win::POINT ScreenPointOf(const FormElement& element) const {
@@ -183,6 +187,34 @@ TEST_F(FormDesignerWindowTest, TheEditMenuCommandsEditTheSelection) {
     EXPECT_EQ(state.layout->elements.size(), step.elements) << "after item " << step.item;
   }
   EXPECT_TRUE(state.changed);
+}
+
+// Font gives the first selected field's font to the whole selection, as
+// one step that Undo takes back.
+TEST_F(FormDesignerWindowTest, FontDressesTheSelectionAndUndoTakesItBack) {
+  std::vector<FormElement> texts(2);
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    SetFormElementKind(&texts[k], kFormElementText);
+    texts[k].flags |= kFormFlagOwnText;
+    texts[k].text = "Words";
+    texts[k].rect = {500, static_cast<std::int32_t>(500 + 500 * k), 3000, static_cast<std::int32_t>(700 + 500 * k)};
+    texts[k].fontSize = k == 0 ? 12 : 8;
+  }
+  OpenOn(texts);
+  DesignerState& state = TheDesigner();
+  EXPECT_FALSE(win::IsWindowEnabled(FindChildWindowById(15, driver_.Slot()))) << "nothing selected";
+  DispatchKindTable22(0, kFormDesignerKind);  // Edit > Select All
+  EXPECT_TRUE(win::IsWindowEnabled(FindChildWindowById(15, driver_.Slot())));
+  win::RECT button{};
+  win::GetWindowRect(FindChildWindowById(15, driver_.Slot()), &button);
+  win::headless::Click(win::POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+  win::headless::PressKey(win::VK_RETURN);  // the font dialog's OK
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(state.layout->elements[1].fontSize, 12);
+  EXPECT_TRUE(state.changed);
+  driver_.ClickButton(10);
+  EXPECT_EQ(state.layout->elements[1].fontSize, 8);
+  EXPECT_FALSE(state.changed);
 }
 
 // Save As hands the designer's layout to Save Form As, whose file the
