@@ -217,12 +217,15 @@ TEST_F(FormDesignerWindowTest, FontDressesTheSelectionAndUndoTakesItBack) {
   EXPECT_FALSE(state.changed);
 }
 
-// Save As hands the designer's layout to Save Form As, whose file the
-// customise-form chooser then lists as a custom layout of the form type.
+// Save As hands the designer's layout to Save Form As, whose file holds it
+// and which the customise-form chooser then lists as a custom layout of
+// the form type.
 TEST_F(FormDesignerWindowTest, SaveAsWritesTheFileTheChooserThenLists) {
   OpenKind(kFormDesignerKind);
   window_test::KindWindowDriver::Settle();
   ASSERT_TRUE(TheDesigner().layout.has_value());
+  const std::size_t elements = TheDesigner().layout->elements.size();
+  ASSERT_GT(elements, 0u);
   driver_.ClickButton(3);
   auto* window = dynamic_cast<SaveFormAsWindow*>(GetKindController(kSaveFormAsKind));
   ASSERT_NE(window, nullptr);
@@ -240,6 +243,8 @@ TEST_F(FormDesignerWindowTest, SaveAsWritesTheFileTheChooserThenLists) {
   ASSERT_GE(position, 0);
   EXPECT_EQ(MainFormCatalogue()[static_cast<std::size_t>(position)].source, kLayoutSourceCustom);
   EXPECT_EQ(TheDesigner().entry.name, "Our Own Invoice") << "the designer goes on with the saved file";
+  ASSERT_TRUE(TheDesigner().layout.has_value());
+  EXPECT_EQ(TheDesigner().layout->elements.size(), elements) << "the file holds the designer's layout";
 }
 
 }  // namespace
