@@ -41,9 +41,9 @@
 #include "win/messages.h"
 #include "win/program_resources.h"
 #include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
 #include "windows/field_editing.h"
 #include "windows/posted_commands.h"
-#include "windows/procedure_registry.h"
 #include "windows/window_closing.h"
 #include "windows/window_table.h"
 
@@ -73,6 +73,7 @@ constexpr std::int16_t kTimesheetPreference = 1024;
 constexpr std::int32_t kTimesheetKind = 221;
 constexpr std::int32_t kPayrollSetupKind = 241;
 constexpr std::int32_t kLastEditTextMode = 6;
+constexpr std::int32_t kInputWithoutEditControl = 8;
 
 // The folder the Open dialog starts in: that of the company file last
 // open, else the user's data folder (where the sample company file is).
@@ -244,7 +245,14 @@ void PrintFrontWindowCommand() {
 
 void DoEditCommand(std::int32_t command) {
   AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || slot->editFieldId == 0 || slot->editHwnd == nullptr) return;
+  if (slot == nullptr || slot->editFieldId == 0) return;
+  // A window editing without an edit control takes the command itself,
+  // through its field-edit procedure (Undo as 2, the others as their item).
+  if (slot->editInputKind == kInputWithoutEditControl) {
+    if (command >= 1 && command <= 6) DispatchKindTable9(command == 1 ? 2 : command, slot->kind);
+    return;
+  }
+  if (slot->editHwnd == nullptr) return;
   if (slot->editInputKind <= kLastEditTextMode) {
     static constexpr win::UINT kMessages[7] = {0, win::WM_UNDO, 0, win::WM_CUT, win::WM_COPY, win::WM_PASTE,
                                                win::WM_CLEAR};

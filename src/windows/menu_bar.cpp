@@ -26,6 +26,7 @@ namespace {
 
 constexpr ResType kMenuType = MakeResType("Menu");
 constexpr int kTitleLength = 48;
+constexpr std::int32_t kInputWithoutEditControl = 8;
 constexpr int kItemsOffset = 54;
 constexpr int kItemSize = 56;
 constexpr int kItemCommandOffset = 48;
@@ -278,17 +279,20 @@ void UpdateEditMenu() {
   win::HMENU menu = MenuHandles[kEditMenu];
   if (menu == nullptr) return;
   win::HWND edit = nullptr;
+  bool ownCommands = false;
   if (CurrentWindow >= 0 && CurrentWindow < WindowCount && AppWindows[CurrentWindow].editFieldId != 0) {
     edit = AppWindows[CurrentWindow].editHwnd;
+    // A window editing without an edit control takes the commands itself.
+    ownCommands = AppWindows[CurrentWindow].editInputKind == kInputWithoutEditControl;
   }
-  bool undo = false, selection = false;
-  if (edit != nullptr) {
+  bool undo = ownCommands, selection = ownCommands;
+  if (edit != nullptr && !ownCommands) {
     win::DWORD start = 0, end = 0;
     win::SendMessage(edit, win::EM_GETSEL, reinterpret_cast<win::WPARAM>(&start), reinterpret_cast<win::LPARAM>(&end));
     selection = start != end;
     undo = win::SendMessage(edit, win::EM_CANUNDO, 0, 0) != 0;
   }
-  const bool paste = edit != nullptr && win::IsClipboardFormatAvailable(win::CF_TEXT);
+  const bool paste = ownCommands || (edit != nullptr && win::IsClipboardFormatAvailable(win::CF_TEXT));
   const struct {
     int item;
     bool enabled;

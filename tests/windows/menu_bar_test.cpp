@@ -253,7 +253,8 @@ TEST_F(MenuBarTest, PrintFollowsTheWindowsPrintProcedureAndPurgeStaysOffered) {
 }
 
 // Undo, Cut, Copy, Paste and Clear are greyed without a field in edit, and
-// Cut, Copy and Clear follow the edit's selection.
+// Cut, Copy and Clear follow the edit's selection; a window that edits
+// without an edit control has them all.
 TEST_F(MenuBarTest, ClipboardItemsFollowTheFieldInEdit) {
   win::HMENU edit = MenuHandles[kEditMenu];
   auto greyed = [&](int item) { return Greyed(edit, MapMenuItemIndex(kEditMenu, item) - 1); };
@@ -274,6 +275,11 @@ TEST_F(MenuBarTest, ClipboardItemsFollowTheFieldInEdit) {
   slot.editFieldId = 0;
   UpdateEditMenu();
   for (int item : {3, 4, 6}) EXPECT_TRUE(greyed(item)) << item;
+  // A window editing without an edit control (input kind 8) takes all five.
+  slot.editFieldId = 199;
+  slot.editInputKind = 8;
+  UpdateEditMenu();
+  for (int item : {1, 3, 4, 5, 6}) EXPECT_FALSE(greyed(item)) << item;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "data/disk_space.h"
 #include "data/path_text.h"
 #include "forms/designer/designer_editing.h"
+#include "forms/designer/save_form_as.h"
 #include "forms/designer/designer_undo.h"
 #include "forms/form_file.h"
 #include "forms/form_rects.h"
@@ -56,17 +57,8 @@ void CheckMemoryForLayout(const FormLayout& layout) {
 
 }  // namespace
 
-bool IsSafeLayoutFileName(const std::string& name) {
-  if (name.empty() || name[0] == '.') return false;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) return false;
-  }
-  return true;
-}
-
 std::string DesignerLayoutPath(const std::string& name) {
-  if (!IsSafeLayoutFileName(name)) return {};
+  if (RefusalOfFormFileName(name) != 0) return {};
   const std::string folder = GetFormsFolder(false, false);
   if (folder.empty()) return {};
   return JoinPath(folder.c_str(), SetFormFileExtension(name).c_str()).c_str();
@@ -81,7 +73,7 @@ bool LoadDesignerLayout(DesignerState* state, const FormDesignerRequest& request
   state->fieldList = BuildDesignerFieldList(request.formType);
   FormLayout layout;
   if (request.layoutSource == kLayoutSourceCustom) {
-    if (!IsSafeLayoutFileName(request.entry.name) || !FormFile_Load(request.formType, &layout, request.entry.name)) {
+    if (RefusalOfFormFileName(request.entry.name) != 0 || !FormFile_Load(request.formType, &layout, request.entry.name)) {
       return false;
     }
   } else {

@@ -14,11 +14,8 @@ constexpr std::int16_t kDesignerDeleteFormItem = 21;
 constexpr std::int16_t kDesignerSaveFailedItem = 22;
 constexpr std::int16_t kDesignerDeleteFailedItem = 23;
 
-// True for a layout file name that stays inside the forms folder: not
-// empty, no "/" or "\", no control character and no leading ".".
-bool IsSafeLayoutFileName(const std::string& name);
 // The path of the named layout file in the forms folder; empty when the
-// folder is missing or the name is not safe.
+// folder is missing or Save Form As would refuse the name.
 std::string DesignerLayoutPath(const std::string& name);
 
 // The request's layout made the designer's, every text field holding its

@@ -22,6 +22,9 @@
 #include "forms/designer/designer_placement.h"
 #include "forms/designer/designer_request.h"
 #include "forms/designer/designer_undo.h"
+#include "forms/designer/element_dialogs.h"
+#include "forms/designer/element_font.h"
+#include "forms/designer/save_form_as_window.h"
 #include "objects/window_messages.h"
 #include "services/packed_dib.h"
 #include "win/input.h"
@@ -47,12 +50,14 @@ constexpr std::int32_t kUndoButton = 10;
 constexpr std::int32_t kFrontButton = 11;
 constexpr std::int32_t kBackButton = 12;
 constexpr std::int32_t kFormSetupButton = 13;
+constexpr std::int32_t kFontButton = 15;
 constexpr std::int32_t kProcOpen = 16;
 constexpr std::int32_t kProcEditMenuItem = 11;
+constexpr std::int32_t kProcFieldEdit = 9;
+constexpr std::int32_t kEditField = 199;
+constexpr std::int32_t kInputWithoutEditControl = 8;
 
 constexpr std::int32_t kFormSetupKind = 81;
-constexpr std::int32_t kElementDialogKind = 82;
-constexpr std::int32_t kSaveFormAsKind = 147;
 constexpr std::int32_t kInfoPaletteKind = 201;
 constexpr std::int32_t kChooserKind = 200;
 
@@ -345,6 +350,10 @@ std::int32_t FormDesignerWindow::OnOpen() {
     return 0;
   }
   ReadGridSettings(&state);
+  // The window edits without an edit control, so the Edit menu's commands
+  // come to its field-edit procedure.
+  AppWindows[own].editFieldId = kEditField;
+  AppWindows[own].editInputKind = kInputWithoutEditControl;
   scrollAcross_ = scrollDown_ = 0;
   PlaceCanvas();
   if (!state.entry.formName.empty()) SetTitle(state.entry.formName.c_str());
@@ -401,7 +410,7 @@ void FormDesignerWindow::UpdateButtons() {
   if (own == -1) return;
   const DesignerState& state = State();
   if (win::HWND undo = FindChildWindowById(kUndoButton, own)) win::EnableWindow(undo, DesignerCanUndo(state));
-  for (const std::int32_t id : {kFrontButton, kBackButton}) {
+  for (const std::int32_t id : {kFrontButton, kBackButton, kFontButton}) {
     if (win::HWND button = FindChildWindowById(id, own)) win::EnableWindow(button, state.selectionCount > 0);
   }
 }
@@ -587,7 +596,7 @@ void FormDesignerWindow::ClickCanvasAt(gdi::POINT point) {
       PostAppEvent(kOpenKindForValueQueue, kInfoPaletteKind, click.position);
       break;
     case CanvasClickResult::kOpenElementDialog:
-      PostAppEvent(kOpenKindForValueQueue, kElementDialogKind, click.position);
+      EditElement(click.position);
       break;
     case CanvasClickResult::kOpenFormSetup:
       PostAppEvent(kOpenKindQueue, kFormSetupKind);
@@ -621,10 +630,39 @@ std::int32_t FormDesignerWindow::OnFieldHit(std::int32_t fieldIndex) {
   return 1;
 }
 
+void FormDesignerWindow::EditElement(std::int32_t index) {
+  DesignerState& state = State();
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1 || index < 0 || index >= static_cast<std::int32_t>(state.layout->elements.size())) return;
+  const FormElement posted = state.layout->elements[static_cast<std::size_t>(index)];
+  TakeUndoSnapshot(&state, true);
+  if (EditElementProperties(AppWindows[own].hwnd, &*state.layout, index, posted) == ElementEditResult::kApplied) {
+    TakeUndoSnapshot(&state, false);
+    UpdateChangedMark(&state);
+  }
+  InvalidateDesignerCanvas(state);
+}
+
+void FormDesignerWindow::ChooseFont() {
+  DesignerState& state = State();
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return;
+  TakeUndoSnapshot(&state, true);
+  if (FormDesigner_ChooseElementFont(AppWindows[own].hwnd, &*state.layout, state.currentVariant)) {
+    TakeUndoSnapshot(&state, false);
+    UpdateChangedMark(&state);
+  }
+}
+
+void FormDesignerWindow::SaveAs() {
+  const DesignerState& state = State();
+  OpenSaveFormAs(state.formType, *state.layout, state.entry);
+}
+
 bool FormDesignerWindow::Save() {
   DesignerState& state = State();
   if (state.layoutSource != kLayoutSourceCustom) {
-    PostAppEvent(kOpenKindQueue, kSaveFormAsKind);
+    SaveAs();
     return false;
   }
   return SaveDesignerLayoutInPlace(&state);
@@ -638,7 +676,7 @@ void FormDesignerWindow::Done() {
     if (answer == 1) {
       // A standard layout is saved under a name of the user's; the designer stays.
       if (state.layoutSource != kLayoutSourceCustom) {
-        PostAppEvent(kOpenKindQueue, kSaveFormAsKind);
+        SaveAs();
         return;
       }
       if (!SaveDesignerLayoutInPlace(&state)) return;
@@ -652,12 +690,13 @@ std::int32_t FormDesignerWindow::OnItemHit(win::HWND control) {
   DesignerState& state = State();
   switch (GetControlId(control)) {
     case kDoneButton: Done(); break;
-    case kSaveAsButton: PostAppEvent(kOpenKindQueue, kSaveFormAsKind); break;
+    case kSaveAsButton: SaveAs(); break;
     case kSaveButton: Save(); break;
     case kUndoButton: DesignerUndo(&state); break;
     case kFrontButton: BringSelectionToFront(&state); break;
     case kBackButton: SendSelectionToBack(&state); break;
     case kFormSetupButton: PostAppEvent(kOpenKindQueue, kFormSetupKind); break;
+    case kFontButton: ChooseFont(); break;
     default: return WindowController::OnItemHit(control);
   }
   InvalidateDesignerCanvas(state);
@@ -723,6 +762,14 @@ std::int32_t FormDesignerWindow::OnPaintExtra(std::int32_t queryOnly) {
   return 1;
 }
 
+void FormDesignerWindow::EditMenuCommand(std::int32_t command) {
+  DesignerState& state = State();
+  if (!DesignerHasLayout(state) || command < kDesignerCommandUndo || command > kDesignerCommandClear) return;
+  DesignerEditCommand(&state, command);
+  InvalidateDesignerCanvas(state);
+  UpdateButtons();
+}
+
 void FormDesignerWindow::DeleteForm() {
   if (!DeleteDesignerLayoutFile(&State())) return;
   PostClose();
@@ -730,6 +777,7 @@ void FormDesignerWindow::DeleteForm() {
 
 void RegisterFormDesignerWindow() {
   RegisterKindProc(kProcOpen, kFormDesignerKind, [](std::int32_t) { Controller()->OnOpen(); });
+  RegisterKindProc(kProcFieldEdit, kFormDesignerKind, [](std::int32_t command) { Controller()->EditMenuCommand(command); });
   // Edit-menu item 7 deletes a custom layout's file.
   RegisterKindProc(kProcEditMenuItem, kFormDesignerKind, [](std::int32_t setUp) {
     if (setUp == 0) {

@@ -25,11 +25,20 @@ class FormDesignerWindow : public WindowController {
 
   // The steps behind the buttons.
   bool Save();
+  // Save Form As opened on a copy of the layout.
+  void SaveAs();
+  // The font dialog for the selected data and text fields; one undo step.
+  void ChooseFont();
   void Done();
+  // The property dialog of the element at the index; its change is one
+  // undo step.
+  void EditElement(std::int32_t index);
   void ChooseTool(std::int32_t tool);
   // Edit-menu item 7 of a custom layout: its file deleted, the designer
   // closed.
   void DeleteForm();
+  // Undo (2), Cut, Copy, Paste and Clear (3 to 6) of the Edit menu.
+  void EditMenuCommand(std::int32_t command);
   // Scrolls the canvas by whole steps of a quarter inch, within the sheet.
   void Scroll(std::int32_t stepsAcross, std::int32_t stepsDown);
 

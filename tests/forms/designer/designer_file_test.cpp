@@ -20,14 +20,6 @@
 
 namespace {
 
-TEST(DesignerFileNames, OnlyNamesThatStayInTheFormsFolder) {
-  for (const char* name : {"Our Invoice", "a", "Invoice 0305", "x.y"}) EXPECT_TRUE(IsSafeLayoutFileName(name)) << name;
-  for (const char* name : {"", ".hidden", "..", "../up", "a/b", "a\\b", "tab\there", "bell\a", "del\x7f"}) {
-    EXPECT_FALSE(IsSafeLayoutFileName(name)) << name;
-    EXPECT_TRUE(DesignerLayoutPath(name).empty()) << name;
-  }
-}
-
 TEST(DesignerFileNames, ADeleteForgetsOnlyItsOwnName) {
   EXPECT_TRUE(RemembersDeletedLayout("Our Invoice", "Our Invoice"));
   EXPECT_TRUE(RemembersDeletedLayout("Our Invoice.frm", "Our Invoice"));
@@ -78,6 +70,18 @@ class DesignerFileTest : public ::testing::Test {
   }
   static inline int alerts_ = 0;
 };
+
+// The designer opens only names that Save Form As would take: names that
+// stay inside the forms folder.
+TEST_F(DesignerFileTest, OnlyNamesThatStayInTheFormsFolderHaveAPath) {
+  TempFolder data;
+  ScopedEnv env("XDG_DATA_HOME", data.Path().c_str());
+  ASSERT_FALSE(GetFormsFolder(true, false).empty());
+  for (const char* name : {"Our Invoice", "a", "Invoice 0305"}) EXPECT_FALSE(DesignerLayoutPath(name).empty()) << name;
+  for (const char* name : {"", ".hidden", "..", "../up", "a/b", "a\\b", "x.y", "tab\there", "bell\a", "del\x7f"}) {
+    EXPECT_TRUE(DesignerLayoutPath(name).empty()) << name;
+  }
+}
 
 TEST_F(DesignerFileTest, ACustomLayoutLoadsSavesAndReloadsEqual) {
   TempFolder data;

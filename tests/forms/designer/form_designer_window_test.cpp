@@ -7,13 +7,23 @@
 #include "analysis/analysis_window_fixture.h"
 #include "core/alerts.h"
 #include "core/memory.h"
+#include "forms/designer/designer_canvas.h"
+#include "forms/designer/designer_commands.h"
 #include "forms/designer/designer_editing.h"
 #include "forms/designer/designer_request.h"
 #include "forms/designer/designer_state.h"
+#include "forms/designer/designer_file.h"
+#include "forms/designer/designer_undo.h"
 #include "forms/designer/form_designer_window.h"
+#include "forms/designer/save_form_as_window.h"
+#include "forms/form_catalogue.h"
+#include "forms/form_file.h"
+#include "win/headless.h"
 #include "scoped_env.h"
+#include "shell/file_commands.h"
 #include "temp_folder.h"
 #include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
 
 namespace {
 
@@ -23,7 +33,10 @@ std::int16_t answer = 2;
 class FormDesignerWindowTest : public analysistest::AnalysisWindowTest {
  protected:
   void SetUp() override {
-    SetUpWindows(RegisterFormDesignerWindow);
+    SetUpWindows([] {
+      RegisterFormDesignerWindow();
+      RegisterSaveFormAsWindow();
+    });
     MakeMemoryReserve();
     alerts.clear();
     answer = 2;
@@ -38,6 +51,33 @@ class FormDesignerWindowTest : public analysistest::AnalysisWindowTest {
   void TearDown() override {
     SetAlertResponder(nullptr);
     AnalysisWindowTest::TearDown();
+  }
+  // Opens the designer on a custom invoice layout of the elements.
+  void OpenOn(const std::vector<FormElement>& elements) {
+    GetFormsFolder(true, false);
+    FormLayout layout;
+    layout.form = {0, 0, 8500, 11000};
+    layout.elements = elements;
+    ASSERT_TRUE(FormFile_Save(0, &layout, DesignerLayoutPath("Ruled"), "Ruled Invoice"));
+    CurrentDesignerRequest().layoutSource = kLayoutSourceCustom;
+    CurrentDesignerRequest().entry = {"Ruled", "Ruled Invoice", 0, kLayoutSourceCustom};
+    OpenKind(kFormDesignerKind);
+    window_test::KindWindowDriver::Settle();
+    ASSERT_TRUE(TheDesigner().layout.has_value());
+  }
+  void OpenOnARule() {
+    FormElement rule;
+    SetFormElementKind(&rule, kFormElementLine);
+    rule.rect = {500, 1000, 4000, 1000};
+    rule.font = 1;
+    OpenOn({rule});
+  }
+  // The middle of the element on the screen.
+  win::POINT ScreenPointOf(const FormElement& element) const {
+    const AppRect pixels = LayoutRectToPixels(TheDesigner(), element.rect);
+    win::POINT point{(pixels.left + pixels.right) / 2, (pixels.top + pixels.bottom) / 2};
+    win::ClientToScreen(AppWindows[driver_.Slot()].hwnd, &point);
+    return point;
   }
   window_test::KindWindowDriver driver_{kFormDesignerKind};
   TempFolder data_;
@@ -97,6 +137,114 @@ TEST_F(FormDesignerWindowTest, AMissingLayoutClosesAtOnce) {
   OpenKind(kFormDesignerKind);
   window_test::KindWindowDriver::Settle();
   EXPECT_LT(FindWindowSlot(kFormDesignerKind), 0);
+}
+
+// A double-click opens the element's own dialog on it; what the dialog
+// changes is one step that Undo takes back.
+TEST_F(FormDesignerWindowTest, ADoubleClickEditsTheElementAndUndoTakesItBack) {
+  OpenOnARule();
+  DesignerState& state = TheDesigner();
+  const FormElement before = state.layout->elements[0];
+  const win::POINT point = ScreenPointOf(before);
+  // The clock restarts with every test: let an earlier test's last click
+  // age so that it does not pair with this one.
+  win::headless::AdvanceClock(win::GetDoubleClickTime() + 1);
+  win::headless::Click(point);
+  window_test::KindWindowDriver::Settle();
+  win::headless::Click(point);
+  win::headless::InjectKey(win::VK_MENU, true);
+  win::headless::PressKey('V');  // vertical, keeping the length
+  win::headless::InjectKey(win::VK_MENU, false);
+  win::headless::PressKey(win::VK_RETURN);
+  window_test::KindWindowDriver::Settle();
+  const FormElement& after = state.layout->elements[0];
+  EXPECT_EQ(after.rect.right - after.rect.left, 0) << "turned vertical";
+  EXPECT_EQ(after.rect.bottom - after.rect.top, before.rect.right - before.rect.left);
+  EXPECT_TRUE(state.changed);
+  driver_.ClickButton(10);
+  const AppRect& undone = state.layout->elements[0].rect;
+  EXPECT_EQ(undone.bottom - undone.top, 0) << "horizontal again";
+  EXPECT_EQ(undone.right - undone.left, before.rect.right - before.rect.left);
+  EXPECT_FALSE(state.changed);
+}
+
+// The Edit menu's Undo, Cut, Copy, Paste and Clear (items 1 and 3 to 6)
+// reach the designer's selection and clipboard.
+TEST_F(FormDesignerWindowTest, TheEditMenuCommandsEditTheSelection) {
+  OpenOnARule();
+  DesignerState& state = TheDesigner();
+  CurrentWindow = driver_.Slot();
+  ASSERT_NE(driver_.Slot(), -1);
+  SelectAllElements(&state);
+  struct Step {
+    std::int32_t item;
+    std::size_t elements;
+  };
+  // Cut, Paste back, Undo the paste, Paste again, Copy, Clear, Paste.
+  for (const Step step : {Step{3, 0}, Step{5, 1}, Step{1, 0}, Step{5, 1}, Step{4, 1}, Step{6, 0}, Step{5, 1}}) {
+    CurrentWindow = driver_.Slot();
+    DoEditCommand(step.item);
+    EXPECT_EQ(state.layout->elements.size(), step.elements) << "after item " << step.item;
+  }
+  EXPECT_TRUE(state.changed);
+}
+
+// Font gives the first selected field's font to the whole selection, as
+// one step that Undo takes back.
+TEST_F(FormDesignerWindowTest, FontDressesTheSelectionAndUndoTakesItBack) {
+  std::vector<FormElement> texts(2);
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    SetFormElementKind(&texts[k], kFormElementText);
+    texts[k].flags |= kFormFlagOwnText;
+    texts[k].text = "Words";
+    texts[k].rect = {500, static_cast<std::int32_t>(500 + 500 * k), 3000, static_cast<std::int32_t>(700 + 500 * k)};
+    texts[k].fontSize = k == 0 ? 12 : 8;
+  }
+  OpenOn(texts);
+  DesignerState& state = TheDesigner();
+  EXPECT_FALSE(win::IsWindowEnabled(FindChildWindowById(15, driver_.Slot()))) << "nothing selected";
+  DispatchKindTable22(0, kFormDesignerKind);  // Edit > Select All
+  EXPECT_TRUE(win::IsWindowEnabled(FindChildWindowById(15, driver_.Slot())));
+  win::RECT button{};
+  win::GetWindowRect(FindChildWindowById(15, driver_.Slot()), &button);
+  win::headless::Click(win::POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+  win::headless::PressKey(win::VK_RETURN);  // the font dialog's OK
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(state.layout->elements[1].fontSize, 12);
+  EXPECT_TRUE(state.changed);
+  driver_.ClickButton(10);
+  EXPECT_EQ(state.layout->elements[1].fontSize, 8);
+  EXPECT_FALSE(state.changed);
+}
+
+// Save As hands the designer's layout to Save Form As, whose file holds it
+// and which the customise-form chooser then lists as a custom layout of
+// the form type.
+TEST_F(FormDesignerWindowTest, SaveAsWritesTheFileTheChooserThenLists) {
+  OpenKind(kFormDesignerKind);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_TRUE(TheDesigner().layout.has_value());
+  const std::size_t elements = TheDesigner().layout->elements.size();
+  ASSERT_GT(elements, 0u);
+  driver_.ClickButton(3);
+  auto* window = dynamic_cast<SaveFormAsWindow*>(GetKindController(kSaveFormAsKind));
+  ASSERT_NE(window, nullptr);
+  ASSERT_GE(FindWindowSlot(kSaveFormAsKind), 0);
+  CurrentWindow = FindWindowSlot(kSaveFormAsKind);
+  win::headless::InjectKey(win::VK_CONTROL, true);
+  win::headless::PressKey('A');
+  win::headless::InjectKey(win::VK_CONTROL, false);
+  win::headless::TypeText("Our Own Invoice");
+  win::headless::PressKey(win::VK_TAB);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_TRUE(window->Save());
+  window_test::KindWindowDriver::Settle();
+  const std::int32_t position = FindLayoutByName("Our Own Invoice", 0, false);
+  ASSERT_GE(position, 0);
+  EXPECT_EQ(MainFormCatalogue()[static_cast<std::size_t>(position)].source, kLayoutSourceCustom);
+  EXPECT_EQ(TheDesigner().entry.name, "Our Own Invoice") << "the designer goes on with the saved file";
+  ASSERT_TRUE(TheDesigner().layout.has_value());
+  EXPECT_EQ(TheDesigner().layout->elements.size(), elements) << "the file holds the designer's layout";
 }
 
 }  // namespace
