@@ -27,6 +27,7 @@
 #include "banking/undo_reconciliation_window.h"
 #include "forms/batch_layout_list.h"
 #include "forms/designer/customize_form_chooser.h"
+#include "forms/designer/form_setup_window.h"
 #include "forms/designer/save_form_as_window.h"
 #include "forms/form_field_table.h"
 #include "trade/credit_settlement_window.h"
@@ -405,6 +406,7 @@ void InitApplication() {
   RegisterAnalysisPeriodsWindow();
   RegisterCustomizeFormChooser();
   RegisterSaveFormAsWindow();
+  RegisterFormSetupWindow();
   RegisterCalculatorClass();
   RegisterCurrencyConversionClass();
   RegisterTransactionCurrencyDialogClass();

@@ -59,6 +59,14 @@ bool SetFormsDown(FormSetupWork* work, std::int32_t count) { return SetCount(&wo
 
 bool SetFormsAcross(FormSetupWork* work, std::int32_t count) { return SetCount(&work->header.formsAcross, count); }
 
+bool SetWorkMeasurement(FormSetupWork* work, const FormLayout& layout, FormMeasure which, std::int32_t value) {
+  FormLayout moved = layout;
+  moved.form = work->header.form;
+  if (!SetFormMeasurement(&moved, which, value)) return false;
+  work->header.form = moved.form;
+  return true;
+}
+
 bool ConfirmFormSetup(const FormSetupWork& work, FormLayout* layout) {
   const bool pageChanged = PageSettingsDiffer(work.header, *layout);
   const bool formChanged = !SameRect(work.header.form, layout->form);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "forms/designer/form_setup_rules.h"
 #include "forms/form_layout.h"
 
 struct FormSetupWork {
@@ -27,6 +28,10 @@ FormSetupWork BeginFormSetup(const FormLayout& layout);
 // count of 0, which is refused.
 bool SetFormsDown(FormSetupWork* work, std::int32_t count);
 bool SetFormsAcross(FormSetupWork* work, std::int32_t count);
+// A typed top, left, height or width of the working form rectangle, kept
+// on the sheet together with the layout's printing elements; false (the
+// rectangle kept) when the sheet refuses it.
+bool SetWorkMeasurement(FormSetupWork* work, const FormLayout& layout, FormMeasure which, std::int32_t value);
 // Copies the page settings into the layout and installs the chosen
 // background as its last element, taking the old one out of the order.
 // True when the page settings, the form rectangle or the background changed.

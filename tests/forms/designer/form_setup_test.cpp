@@ -125,4 +125,16 @@ TEST(FormSetup, ACountOfNoFormsIsRefused) {
   EXPECT_EQ(work.header.formsAcross, 12);
 }
 
+TEST(FormSetup, AMoveOfTheWorkingFormKeepsTheLayoutsElementsOnTheSheet) {
+  FormLayout layout = Layout(false);
+  layout.elements.back().rect = {18500, 100, 19500, 600};
+  FormSetupWork work = BeginFormSetup(layout);
+  EXPECT_FALSE(SetWorkMeasurement(&work, layout, FormMeasure::kLeft, 1000));
+  EXPECT_EQ(work.header.form.left, 0);
+  EXPECT_TRUE(SetWorkMeasurement(&work, layout, FormMeasure::kLeft, 500));
+  EXPECT_EQ(work.header.form.left, 500);
+  EXPECT_EQ(work.header.form.right, 9000);
+  EXPECT_EQ(layout.form.left, 0) << "the layout waits for the confirm";
+}
+
 }  // namespace
