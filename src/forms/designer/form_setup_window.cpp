@@ -16,6 +16,7 @@
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "win/painting.h"
 #include "services/packed_dib.h"
 #include "data/preferences.h"
 #include "forms/designer/customize_form_chooser.h"
@@ -111,6 +112,13 @@ sys::CString PaperLength(std::int32_t thousandths) {
   return FormatGroupedNumberTrimmed(UsesMetric() != 0 ? inches * 2.54 : inches, kMeasureDecimals);
 }
 
+// The whole client, erased: a page or picture change leaves nothing behind.
+void RepaintClient(std::int32_t own) {
+  if (own == -1) return;
+  InvalidateWindowClient(own);
+  if (AppWindows[own].contentHwnd != nullptr) win::InvalidateRect(AppWindows[own].contentHwnd, nullptr, 1);
+}
+
 bool FieldShown(std::int32_t own, std::int32_t id) {
   const std::int32_t index = FindFieldIndexById(id, own);
   return index >= 0 && (AppWindows[own].fields[index].flags & kFieldEnabled) != 0;
@@ -161,8 +169,7 @@ void FormSetupWindow::SelectPage(std::int32_t page) {
   page_ = page;
   SelectRadio(page_);
   ShowPageControls();
-  const std::int32_t own = ControllerWindowIndex();
-  if (own != -1) InvalidateWindowClient(own);
+  RepaintClient(ControllerWindowIndex());
   if (page_ == kSetupLayoutPage)
     BeginEditField(IsLabelFormType(Request().formType) ? kSetupLabelRows : kSetupFormsDown);
   else
@@ -264,15 +271,13 @@ std::int32_t FormSetupWindow::OnFieldEditEnd(std::int32_t failed) {
 
 void FormSetupWindow::ChoosePlacement(std::int16_t placement) {
   work_.chosenPlacement = placement;
-  const std::int32_t own = ControllerWindowIndex();
-  if (own != -1) InvalidateWindowClient(own);
+  RepaintClient(ControllerWindowIndex());
 }
 
 void FormSetupWindow::ChoosePicture(std::vector<std::uint8_t> picture) {
   work_.chosenPicture = std::move(picture);
   ShowPageControls();
-  const std::int32_t own = ControllerWindowIndex();
-  if (own != -1) InvalidateWindowClient(own);
+  RepaintClient(ControllerWindowIndex());
 }
 
 void FormSetupWindow::PickPaper(std::int32_t fieldIndex) {
