@@ -10,7 +10,11 @@
 #include "analysis/analysis_window_fixture.h"
 #include "core/alerts.h"
 #include "data/preferences.h"
+#include "core/intl_settings.h"
 #include "forms/designer/form_setup_window.h"
+#include "scoped_env.h"
+#include "sys/profile.h"
+#include "temp_folder.h"
 #include "win/headless.h"
 #include "windows/event_queues.h"
 #include "windows/window_accessors.h"
@@ -156,6 +160,27 @@ TEST_F(FormSetupWindowTest, ThePaperSizeTextInInches) {
   EXPECT_STREQ(PaperSizeText(papers, 0).c_str(), "(8.5 x 11 in)");
   EXPECT_STREQ(PaperSizeText(papers, 1).c_str(), "(8.268 x 11.693 in)");
   EXPECT_STREQ(PaperSizeText(papers, 2).c_str(), "(a size the program does not know)");
+}
+
+// With the system's measurement set to metric, a form one inch wide shows
+// its width in centimetres with three decimals.
+TEST_F(FormSetupWindowTest, AMetricSettingShowsCentimetres) {
+  TempFolder folder;
+  ScopedEnv profile("ZORV_SYSTEM_PROFILE", folder.Native("win.ini").c_str());
+  ASSERT_TRUE(sys::WriteProfileString("intl", "iMeasure", "0"));
+  // The settings are read again now and once more after the test, whatever
+  // it found.
+  struct Reread {
+    Reread() { DestroyIntlSettings(); }
+    ~Reread() { DestroyIntlSettings(); }
+  } reread;
+  layout_.form = {0, 0, 1000, 11000};
+  FormSetupWindow* w = Open(0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_STREQ(w->FieldText(kSetupWidth).c_str(), "2.540");
+  EXPECT_STREQ(w->FieldText(kSetupHeight).c_str(), "27.940");
+  w->Cancel();
+  Pump();
 }
 
 }  // namespace
