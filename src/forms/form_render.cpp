@@ -197,21 +197,6 @@ void DrawBand(FormRenderJob* job, std::uint32_t band, double offset, std::int32_
   }
 }
 
-// The natural size of a picture in thousandths of an inch, from its
-// resolution or the screen's.
-bool PictureSize(const std::vector<std::uint8_t>& dib, std::int32_t* width, std::int32_t* height) {
-  PackedDibLayout layout;
-  if (!PackedDibLayoutOf(dib.data(), dib.size(), &layout)) return false;
-  std::int32_t xPels = 0, yPels = 0;
-  std::memcpy(&xPels, dib.data() + 24, 4);
-  std::memcpy(&yPels, dib.data() + 28, 4);
-  const double dpiX = xPels > 0 ? xPels * 0.0254 : kScreenDotsPerInch;
-  const double dpiY = yPels > 0 ? yPels * 0.0254 : kScreenDotsPerInch;
-  *width = static_cast<std::int32_t>(layout.width * 1000 / dpiX);
-  *height = static_cast<std::int32_t>(std::abs(layout.height) * 1000 / dpiY);
-  return true;
-}
-
 void DrawBackground(FormRenderJob* job, const DoubleRect& form) {
   const auto found = std::find_if(job->layout->elements.begin(), job->layout->elements.end(),
                                   [](const FormElement& e) { return (e.flags & kFormFlagBackground) != 0; });
@@ -308,6 +293,19 @@ bool DrawLines(FormRenderJob* job, std::int32_t record, const std::vector<std::i
 }
 
 }  // namespace
+
+bool PictureSize(const std::vector<std::uint8_t>& dib, std::int32_t* width, std::int32_t* height) {
+  PackedDibLayout layout;
+  if (!PackedDibLayoutOf(dib.data(), dib.size(), &layout)) return false;
+  std::int32_t xPels = 0, yPels = 0;
+  std::memcpy(&xPels, dib.data() + 24, 4);
+  std::memcpy(&yPels, dib.data() + 28, 4);
+  const double dpiX = xPels > 0 ? xPels * 0.0254 : kScreenDotsPerInch;
+  const double dpiY = yPels > 0 ? yPels * 0.0254 : kScreenDotsPerInch;
+  *width = static_cast<std::int32_t>(layout.width * 1000 / dpiX);
+  *height = static_cast<std::int32_t>(std::abs(layout.height) * 1000 / dpiY);
+  return true;
+}
 
 std::vector<std::int16_t> LoadFormFieldIds() { return LoadCountedInt16List("Ints", kFieldIdsResource); }
 

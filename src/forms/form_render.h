@@ -38,6 +38,9 @@ struct FormRenderJob {
 
 // The data-field table of 'Ints' 4011.
 std::vector<std::int16_t> LoadFormFieldIds();
+// The natural size of a picture in thousandths of an inch, from its
+// resolution or the screen's; false when it is no picture.
+bool PictureSize(const std::vector<std::uint8_t>& dib, std::int32_t* width, std::int32_t* height);
 // True when the layout's paper is in the table and it places at least one
 // form across and down: the renderer refuses any other.
 bool IsLayoutPrintable(const FormLayout& layout, const std::vector<PaperSize>& papers);

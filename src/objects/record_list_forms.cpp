@@ -376,6 +376,11 @@ bool PassesFormNumberRange(const std::string& text, const std::string& from, con
   return CompareNoCase(text.c_str(), from.c_str()) >= 0 && CompareNoCase(text.c_str(), to.c_str()) <= 0;
 }
 
+bool FormNumberBoundsInOrder(const std::string& from, const std::string& to) {
+  if (IsDigitsOnly(from) && IsDigitsOnly(to)) return CompareDigitValues(from, to) <= 0;
+  return CompareNoCase(from.c_str(), to.c_str()) <= 0;
+}
+
 void AppendFormsDocuments(bool purchases) {
   const BatchSelection& filter = CurrentBatchSelection();
   const std::int16_t side = purchases ? kPurchases : kSales;

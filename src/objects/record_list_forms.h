@@ -19,6 +19,10 @@ std::int16_t MapFormStatusRange(std::int32_t choice);
 // text must be digits only and lie between them by value (at any length),
 // else it is compared without case.
 bool PassesFormNumberRange(const std::string& text, const std::string& from, const std::string& to);
+// Whether a number range's from bound does not come after its to bound,
+// compared the way PassesFormNumberRange compares: by value when both are
+// digits only, else as text without case.
+bool FormNumberBoundsInOrder(const std::string& from, const std::string& to);
 // The sales (or purchases) of the selection's layout, status range,
 // delivery, dates, numbers and customer, appended to list 44.
 void AppendFormsDocuments(bool purchases);

@@ -31,6 +31,7 @@
 #include "banking/undo_reconciliation_window.h"
 #include "forms/batch_layout_list.h"
 #include "forms/designer/customize_form_chooser.h"
+#include "forms/designer/form_setup_window.h"
 #include "forms/designer/save_form_as_window.h"
 #include "forms/form_field_table.h"
 #include "forms/form_preview_window.h"
@@ -419,6 +420,7 @@ void InitApplication() {
   RegisterToDoListWindow();
   RegisterBalanceSheetAnalysisWindow();
   RegisterDateEntryPopupClass();
+  RegisterFormSetupWindow();
   RegisterCalculatorClass();
   RegisterCurrencyConversionClass();
   RegisterTransactionCurrencyDialogClass();

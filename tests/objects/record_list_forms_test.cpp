@@ -444,4 +444,28 @@ TEST(FormNumberRange, DigitOnlyBoundsCompareByValueAtAnyLength) {
   }
 }
 
+// The batch filter refuses a range whose from bound comes after its to
+// bound; digit-only bounds are ordered by value at any length, so that
+// receipt numbers of 9 digits make a range with 8-digit ones.
+TEST(FormNumberRange, BoundsAreOrderedAsTheRangeComparesThem) {
+  struct Case {
+    const char* from;
+    const char* to;
+    bool inOrder;
+  } const cases[] = {
+      {"99", "100", true},
+      {"100", "99", false},
+      {"99999999", "100000000", true},
+      {"100000000", "99999999", false},
+      {"0100", "99", false},
+      {"7", "7", true},
+      {"A2", "a10", false},
+      {"a10", "A2", true},
+      {"9", "A1", true},
+      {"", "5", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FormNumberBoundsInOrder(c.from, c.to), c.inOrder) << c.from << " to " << c.to;
+}
+
 }  // namespace

@@ -57,17 +57,6 @@ CustomizeFormChooser* Controller() {
   return static_cast<CustomizeFormChooser*>(*slot);
 }
 
-// A choice list (a count, then each text ended by a zero byte) of the texts.
-char* NewChoiceList(const std::vector<std::string>& texts) {
-  std::string bytes(2, '\0');
-  const auto count = static_cast<std::int16_t>(texts.size());
-  std::memcpy(bytes.data(), &count, 2);
-  for (const std::string& text : texts) bytes += text + '\0';
-  char* list = nullptr;
-  NewZeroedBlock(&list, static_cast<std::int32_t>(bytes.size()));
-  if (list != nullptr) std::memcpy(list, bytes.data(), bytes.size());
-  return list;
-}
 
 // The option texts of the template's pop-up, as it offers them.
 std::vector<std::string> OptionTexts(std::int32_t chooserTemplate) {
@@ -99,6 +88,17 @@ const FormLayoutEntry* CatalogueEntry(std::int32_t position) {
 bool HasField(std::int32_t own, std::int32_t field) { return FindFieldIndexById(field, own) >= 0; }
 
 }  // namespace
+
+char* NewChoiceList(const std::vector<std::string>& texts) {
+  std::string bytes(2, '\0');
+  const auto count = static_cast<std::int16_t>(texts.size());
+  std::memcpy(bytes.data(), &count, 2);
+  for (const std::string& text : texts) bytes += text + '\0';
+  char* list = nullptr;
+  NewZeroedBlock(&list, static_cast<std::int32_t>(bytes.size()));
+  if (list != nullptr) std::memcpy(list, bytes.data(), bytes.size());
+  return list;
+}
 
 CustomizeFormChooser::CustomizeFormChooser() : WindowController(kCustomizeFormChooserKind) {}
 

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "forms/designer/form_choices.h"
 #include "windows/window_controller.h"
@@ -49,6 +51,9 @@ class CustomizeFormChooser : public WindowController {
   std::int16_t description_ = 0;
 };
 
+// A choice list for a pop-up (a count, then each text ended by a zero
+// byte) of the texts, in a new block the caller disposes of.
+char* NewChoiceList(const std::vector<std::string>& texts);
 // Opens the chooser for the template (0 to 12); when it is open for another
 // template already it says so and comes to the front.
 void OpenCustomizeFormChooser(std::int32_t chooserTemplate);

@@ -171,15 +171,6 @@ void TakePicture(win::HWND dialog, FieldDialogRun& run, std::vector<std::uint8_t
   ShowThousandths(dialog, kWidthEdit, run.values->width);
 }
 
-std::vector<std::uint8_t> ChosenPictureFile() {
-  void* block = ChoosePictureFileAsDIB();
-  ProgramFailureFlag = 0;
-  if (block == nullptr) return {};
-  const auto* bytes = static_cast<const std::uint8_t*>(block);
-  std::vector<std::uint8_t> dib = CopyPackedDib(bytes, static_cast<std::size_t>(GetHandleSize(block)));
-  DisposeHandle(block);
-  return dib;
-}
 
 std::vector<std::uint8_t> ClipboardPicture(win::HWND dialog) {
   if (win::OpenClipboard(dialog) == 0) return {};
@@ -273,6 +264,16 @@ bool RunFieldDialog(std::int32_t templateId, win::HWND owner, FieldDialogRun* ru
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> ChosenPictureFile() {
+  void* block = ChoosePictureFileAsDIB();
+  ProgramFailureFlag = 0;
+  if (block == nullptr) return {};
+  const auto* bytes = static_cast<const std::uint8_t*>(block);
+  std::vector<std::uint8_t> dib = CopyPackedDib(bytes, static_cast<std::size_t>(GetHandleSize(block)));
+  DisposeHandle(block);
+  return dib;
+}
 
 bool LineFieldDialog(win::HWND owner, ElementPropertyValues* values, std::int32_t* lineSize) {
   FieldDialogRun run{DialogKind::kLine, values, lineSize};

@@ -19,6 +19,9 @@ constexpr std::int32_t kPictureDialogTemplate = 2002;
 constexpr std::int32_t kLineDialogTemplate = 2003;
 constexpr std::int32_t kRectangleDialogTemplate = 2004;
 
+// The picture of a file the user chooses, as a packed bitmap; empty when
+// none was chosen or it held no picture.
+std::vector<std::uint8_t> ChosenPictureFile();
 // Run modally over the owner; true when ended with OK, the values and the
 // line size or picture then taken from the dialog.
 bool LineFieldDialog(win::HWND owner, ElementPropertyValues* values, std::int32_t* lineSize);
