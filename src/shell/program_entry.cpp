@@ -26,6 +26,7 @@
 #include "banking/transfer_money_window.h"
 #include "banking/undo_reconciliation_window.h"
 #include "forms/batch_layout_list.h"
+#include "forms/batch_window.h"
 #include "forms/form_field_table.h"
 #include "forms/form_preview_window.h"
 #include "trade/credit_settlement_window.h"
@@ -443,6 +444,7 @@ void InitApplication() {
   InstallFormPrinting();
   InstallBatchLayoutList();
   RegisterFormPreviewWindow();
+  RegisterBatchWindow();
   SetReceivedOrderRecalculator(SalePurchase_RecalculateReceivedOrder);
   RegisterItemWindowProcedures();
   RegisterItemsListProcedures();

@@ -32,7 +32,6 @@
 #include "win/headless.h"
 #include "win/input.h"
 #include "windows/control_drawing.h"
-#include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
 #include "windows/field_link_index.h"
 #include "windows/procedure_registry.h"
@@ -58,7 +57,6 @@ class FormsWindowTest : public datatest::DataTest {
     InstallRecordListServices();
     RegisterWindows();
     WindowProcRegistry_Construct();
-    InstallDialogManager();
     window_test::MakeFrame();
     Shown().clear();
     SetAlertResponder([](std::int16_t) -> std::int16_t {
