@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/alerts.h"
@@ -13,6 +14,8 @@
 #include "forms/form_field_text.h"
 #include "gfx/gdi.h"
 #include "objects/batch_selection.h"
+#include "objects/display_names.h"
+#include "objects/field_dictionary.h"
 #include "objects/list_refresh.h"
 #include "objects/list_window_controller.h"
 #include "objects/record_list_forms.h"
@@ -28,31 +31,59 @@ namespace {
 
 constexpr std::int16_t kFormsBatchLabels = 4001;
 constexpr std::int32_t kTickColumn = 0;
-constexpr std::int32_t kFirstTextColumn = 1;
+constexpr std::int32_t kNumberColumn = 1;
+constexpr std::int32_t kDateColumn = 2;
+constexpr std::int32_t kNameColumn = 3;
 constexpr std::int32_t kAmountColumn = 4;
 constexpr std::int32_t kCopiesDigits = 2;
 constexpr std::int32_t kChequeDigits = 7;
 constexpr std::int32_t kLabelWidth = 110;
 
+// How a row names its record: by a text field of its own, by the card a
+// field of it holds, or as the card it is.
+enum class NameSource { kText, kCardField, kSelf };
+
 // The record fields a row shows (number, date, name, amount), by the kind
 // of record the group lists; 0 for a column left empty.
 struct RowFields {
-  std::int32_t fields[4];
+  std::int32_t number, date, name, amount;
+  NameSource nameSource;
 };
 
 RowFields RowFieldsOfGroup(std::int32_t group) {
   switch (group) {
     case kGroupCheques:
-    case kGroupReceipts: return {{3707, 3691, 3709, 3677}};
+    case kGroupReceipts: return {3707, 3691, 3709, 3677, NameSource::kText};
     case kGroupSales:
-    case kGroupPurchases: return {{7904, 7896, 7888, 7886}};
+    case kGroupPurchases: return {7904, 7896, 7888, 7886, NameSource::kCardField};
     case kGroupPayStubs:
-    case kGroupPaymentNotices: return {{3707, 3691, 3680, 3677}};
-    case kGroupEmployeeYearEnd:
-    case kGroupEmployeeForms32: return {{0, 0, 5846, 0}};
-    case kGroupVendorYearEnd: return {{0, 0, 5865, 0}};
-    default: return {{0, 0, 5846, 5806}};
+    case kGroupPaymentNotices: return {3707, 3691, 3680, 3677, NameSource::kCardField};
+    case kGroupStatements:
+    case kGroupMailingLabels:
+    case kGroupCardMerge: return {0, 0, 0, 5806, NameSource::kSelf};
+    default: return {0, 0, 0, 0, NameSource::kSelf};
   }
+}
+
+std::string RowName(const RowFields& row, std::int32_t record, std::int32_t formType) {
+  switch (row.nameSource) {
+    case NameSource::kText: return FormFieldText(record, row.name, formType, 0, false);
+    case NameSource::kCardField: {
+      std::uint8_t value[256] = {};
+      GetReportFieldValue(record, row.name, value);
+      std::int32_t card = 0;
+      std::memcpy(&card, value, sizeof card);
+      return Card_GetDisplayName(card).c_str();
+    }
+    case NameSource::kSelf: return Card_GetDisplayName(record).c_str();
+  }
+  return "";
+}
+
+std::string CellText(const RowFields& row, std::int32_t column, std::int32_t record, std::int32_t formType) {
+  if (column == kNameColumn) return RowName(row, record, formType);
+  const std::int32_t field = column == kNumberColumn ? row.number : column == kDateColumn ? row.date : row.amount;
+  return field == 0 ? "" : FormFieldText(record, field, formType, 0, false);
 }
 
 // The fields above the list each group shows, with the label item of
@@ -195,10 +226,8 @@ class BatchWindow : public ListWindowController {
       }
       if (p.id <= 0) return;
       if (IsMarked(p.id)) DrawCellCheck(p.firstCell + kTickColumn, 1);
-      for (std::int32_t column = kFirstTextColumn; column < kFormsBatchCellsPerRow; ++column) {
-        const std::int32_t field = row.fields[column - kFirstTextColumn];
-        if (field == 0) continue;
-        const std::string text = FormFieldText(p.id, field, formType, 0, false);
+      for (std::int32_t column = kNumberColumn; column < kFormsBatchCellsPerRow; ++column) {
+        const std::string text = CellText(row, column, p.id, formType);
         win::RECT cell = GetFieldRectById(p.firstCell + column, CurrentWindow);
         DrawCellText(p.dc, cell, text.c_str(), 0, column == kAmountColumn ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
       }
