@@ -19,6 +19,8 @@
 namespace {
 
 using formstest::AnswerFileDialog;
+using formstest::DeliveryOf;
+using formstest::NewSale;
 
 class BatchWindowTest : public formstest::FormsWindowTest {
  protected:
@@ -70,8 +72,8 @@ TEST_F(BatchWindowTest, ThreeTickedSalesPrintInListOrderAndAreMarked) {
   AnswerFileDialog(path);
   window_test::KindWindowDriver::Settle();
   EXPECT_EQ(WordsStarting(path, "000001"), (std::vector<std::string>{"00000101", "00000103", "00000104"})) << Shown();
-  const std::vector<std::int16_t> statuses{Delivery(sales_[0]), Delivery(sales_[1]), Delivery(sales_[2]),
-                                           Delivery(sales_[3])};
+  const std::vector<std::int16_t> statuses{DeliveryOf(sales_[0]), DeliveryOf(sales_[1]), DeliveryOf(sales_[2]),
+                                           DeliveryOf(sales_[3])};
   EXPECT_EQ(statuses, (std::vector<std::int16_t>{3, 0, 3, 3}));
   // The printed sales are no longer to be printed: the list keeps the one
   // left, and no mark of a sale it dropped.
