@@ -10,6 +10,7 @@
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/string_lists.h"
+#include "forms/batch_email_run.h"
 #include "forms/batch_print_run.h"
 #include "forms/form_field_text.h"
 #include "gfx/gdi.h"
@@ -65,19 +66,32 @@ RowFields RowFieldsOfGroup(std::int32_t group) {
   }
 }
 
+std::int32_t CardOfRow(const RowFields& row, std::int32_t record);
+
 std::string RowName(const RowFields& row, std::int32_t record, std::int32_t formType) {
   switch (row.nameSource) {
     case NameSource::kText: return FormFieldText(record, row.name, formType, 0, false);
+    case NameSource::kCardField:
+    case NameSource::kSelf: return Card_GetDisplayName(CardOfRow(row, record)).c_str();
+  }
+  return "";
+}
+
+// The card the row's record names: the card a field of it holds, or the
+// card it is; 0 for a payee named by text only.
+std::int32_t CardOfRow(const RowFields& row, std::int32_t record) {
+  switch (row.nameSource) {
     case NameSource::kCardField: {
       std::uint8_t value[256] = {};
       GetReportFieldValue(record, row.name, value);
       std::int32_t card = 0;
       std::memcpy(&card, value, sizeof card);
-      return Card_GetDisplayName(card).c_str();
+      return card;
     }
-    case NameSource::kSelf: return Card_GetDisplayName(record).c_str();
+    case NameSource::kSelf: return record;
+    case NameSource::kText: return 0;
   }
-  return "";
+  return 0;
 }
 
 std::string CellText(const RowFields& row, std::int32_t column, std::int32_t record, std::int32_t formType) {
@@ -108,6 +122,22 @@ struct BatchState {
   std::vector<std::int32_t> marked;
   bool allMarked = false;
 };
+
+BatchCardEmail cardEmail = nullptr;
+
+// Each listed record's e-mail entry: its card's first address, no subject
+// and no message of its own.
+std::vector<FormMailEntry> EmailEntries(const std::vector<std::int32_t>& listed) {
+  const BatchSelection& selection = CurrentBatchSelection();
+  const RowFields row = RowFieldsOfGroup(selection.formGroup);
+  const std::int32_t formType = FormTypeForGroup(selection);
+  std::vector<FormMailEntry> entries;
+  for (const std::int32_t record : listed) {
+    const std::int32_t card = CardOfRow(row, record);
+    entries.push_back({record, card != 0 && cardEmail != nullptr ? cardEmail(card, formType) : "", "", ""});
+  }
+  return entries;
+}
 
 BatchState& State() {
   static BatchState state;
@@ -141,7 +171,7 @@ class BatchWindow : public ListWindowController {
     for (const OptionField& option : kOptionFields) {
       SetFieldHiddenById(option.id, GroupShowsField(group, option.id) ? 0 : 1, 1, CurrentWindow);
     }
-    EnablePrint();
+    ShowMode();
     return opened;
   }
 
@@ -199,6 +229,9 @@ class BatchWindow : public ListWindowController {
   std::int32_t OnItemHit(win::HWND control) override {
     switch (GetControlId(control)) {
       case kFormsBatchPrintButton: Print(); return 1;
+      case kFormsBatchSendButton: Send(); return 1;
+      case kFormsBatchPrintMode:
+      case kFormsBatchEmailMode: PrintFormsBatch_SetMode(GetControlId(control)); return 1;
       case kFormsBatchMarkAllButton: MarkAllRecords(!State().allMarked); return 1;
       case kFormsBatchFilterButton:
         CommitCurrentField(0);
@@ -239,9 +272,23 @@ class BatchWindow : public ListWindowController {
     if (n >= 0) InvalidateWindowClient(n);
   }
 
-  void EnablePrint() {
-    if (win::HWND print = FindChildWindowById(kFormsBatchPrintButton, CurrentWindow)) {
-      win::EnableWindow(print, RecordListCount(kFormsRecordsList) > 0 ? 1 : 0);
+  // The radio of the mode checked, the e-mail radio only for groups that
+  // e-mail, and Print or Send by the mode, enabled while records are
+  // listed.
+  void ShowMode() {
+    const BatchSelection& selection = CurrentBatchSelection();
+    const bool email = selection.mode == kBatchModeEmail;
+    SelectRadio(email ? kFormsBatchEmailMode : kFormsBatchPrintMode);
+    if (win::HWND radio = FindChildWindowById(kFormsBatchEmailMode, CurrentWindow)) {
+      win::EnableWindow(radio, GroupAllowsEmail(selection.formGroup) ? 1 : 0);
+    }
+    const bool listed = RecordListCount(kFormsRecordsList) > 0;
+    for (const std::int32_t id : {kFormsBatchPrintButton, kFormsBatchSendButton}) {
+      win::HWND button = FindChildWindowById(id, CurrentWindow);
+      if (button == nullptr) continue;
+      const bool shown = (id == kFormsBatchSendButton) == email;
+      win::ShowWindow(button, shown ? win::SW_SHOW : win::SW_HIDE);
+      win::EnableWindow(button, listed ? 1 : 0);
     }
   }
 
@@ -310,6 +357,15 @@ class BatchWindow : public ListWindowController {
     RefreshDependentWindows(kFormsRecordsList);
   }
 
+  // Send: the marked records' forms e-mailed to their cards' addresses;
+  // the list is built again afterwards, as their statuses changed.
+  void Send() {
+    if (CommitCurrentField(1) == 0) return;
+    EmailFormsBatch_Run(State().marked, EmailEntries(ListedRecords()));
+    ProgramFailureFlag = 0;
+    RefreshDependentWindows(kFormsRecordsList);
+  }
+
   bool opening_ = false;
 };
 
@@ -348,10 +404,25 @@ void PrintFormsBatch_ListChanged() {
   if (FindWindowSlot(kFormsBatchWindowKind) < 0) return;
   const std::int32_t saved = CurrentWindow;
   CurrentWindow = FindWindowSlot(kFormsBatchWindowKind);
-  Controller()->EnablePrint();
+  Controller()->ShowMode();
   CurrentWindow = saved;
   Controller()->Redraw();
 }
+
+void PrintFormsBatch_SetMode(std::int32_t mode) {
+  BatchSelection& selection = CurrentBatchSelection();
+  if (mode == kFormsBatchEmailMode && !GroupAllowsEmail(selection.formGroup)) return;
+  selection.mode = mode == kFormsBatchEmailMode ? kBatchModeEmail : kBatchModePrint;
+  MarkAllRecords(false);
+  const std::int32_t n = FindWindowSlot(kFormsBatchWindowKind);
+  if (n < 0) return;
+  const std::int32_t saved = CurrentWindow;
+  CurrentWindow = n;
+  Controller()->ShowMode();
+  CurrentWindow = saved;
+}
+
+void SetBatchCardEmail(BatchCardEmail lookup) { cardEmail = lookup; }
 
 void RegisterBatchWindow() {
   RegisterKindProc(16, kFormsBatchWindowKind, [](std::int32_t) { Controller()->OnOpen(); });

@@ -164,6 +164,7 @@
 #include "services/printing_manager.h"
 #include "services/spell_engine.h"
 #include "shell/about_window.h"
+#include "shell/card_email.h"
 #include "shell/inventory_setup_prompt.h"
 #include "shell/control_subclass.h"
 #include "shell/app_window_proc.h"
@@ -445,6 +446,7 @@ void InitApplication() {
   InstallBatchLayoutList();
   RegisterFormPreviewWindow();
   RegisterBatchWindow();
+  SetBatchCardEmail([](std::int32_t card, std::int32_t formType) { return EmailOfCardAddress(card, 1, formType); });
   SetReceivedOrderRecalculator(SalePurchase_RecalculateReceivedOrder);
   RegisterItemWindowProcedures();
   RegisterItemsListProcedures();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "forms/batch_email_run.h"
 #include "forms/batch_print_run.h"
 #include "forms/forms_window_fixture.h"
 #include "objects/batch_selection.h"
@@ -19,6 +20,8 @@
 namespace {
 
 using formstest::AnswerFileDialog;
+// The e-mail texts, which say a record has no address.
+constexpr std::int16_t kMailTexts = 5300;
 using formstest::DeliveryOf;
 using formstest::NewSale;
 
@@ -128,6 +131,41 @@ TEST_F(BatchWindowTest, CopiesAndTheNextCheckNumberRefuseWhatTheyCannotTake) {
       << Shown();
   EXPECT_EQ(CurrentBatchSelection().nextChequeNumber, 9999999);
   batch_.Picture("forms_batch_checks.png");
+}
+
+}  // namespace
+
+namespace {
+
+// E-mail mode: the switch empties the marks and puts Send in Print's
+// place; a marked sale whose card has no address is said to have none and
+// nothing is sent or marked. Checks cannot be e-mailed.
+TEST_F(BatchWindowTest, EmailModeEmptiesTheMarksAndSendsNothingWithoutAnAddress) {
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  const std::int32_t n = FindWindowSlot(kFormsBatchWindowKind);
+  batch_.ClickField(TickCell(0));
+  ASSERT_EQ(PrintFormsBatch_Marked().size(), 1u);
+  batch_.ClickButton(kFormsBatchEmailMode);
+  EXPECT_EQ(CurrentBatchSelection().mode, kBatchModeEmail);
+  EXPECT_TRUE(PrintFormsBatch_Marked().empty());
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kFormsBatchPrintButton, n)));
+  EXPECT_TRUE(win::IsWindowVisible(FindChildWindowById(kFormsBatchSendButton, n)));
+  batch_.Picture("forms_batch_email.png");
+
+  batch_.ClickField(TickCell(1));
+  Shown().clear();
+  batch_.ClickButton(kFormsBatchSendButton);
+  EXPECT_NE(Shown().find(GetIndString(kMailTexts, kNoAddressItem).c_str()), std::string::npos) << Shown();
+  EXPECT_EQ(DeliveryOf(sales_[1]), 0);
+
+  batch_.ClickButton(kFormsBatchPrintMode);
+  EXPECT_EQ(CurrentBatchSelection().mode, kBatchModePrint);
+  EXPECT_TRUE(win::IsWindowVisible(FindChildWindowById(kFormsBatchPrintButton, n)));
+  batch_.ClickButton(kCloseButtonId);
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupCheques);
+  PrintFormsBatch_SetMode(kFormsBatchEmailMode);
+  EXPECT_EQ(CurrentBatchSelection().mode, kBatchModePrint);
 }
 
 }  // namespace
