@@ -33,6 +33,7 @@
 #include "forms/designer/customize_form_chooser.h"
 #include "forms/designer/form_setup_window.h"
 #include "forms/designer/save_form_as_window.h"
+#include "forms/batch_window.h"
 #include "forms/form_field_table.h"
 #include "forms/form_preview_window.h"
 #include "trade/credit_settlement_window.h"
@@ -174,6 +175,7 @@
 #include "services/printing_manager.h"
 #include "services/spell_engine.h"
 #include "shell/about_window.h"
+#include "shell/card_email.h"
 #include "shell/inventory_setup_prompt.h"
 #include "shell/control_subclass.h"
 #include "shell/app_window_proc.h"
@@ -462,6 +464,8 @@ void InitApplication() {
   InstallFormPrinting();
   InstallBatchLayoutList();
   RegisterFormPreviewWindow();
+  RegisterBatchWindow();
+  SetBatchCardEmail([](std::int32_t card, std::int32_t formType) { return EmailOfCardAddress(card, 1, formType); });
   SetReceivedOrderRecalculator(SalePurchase_RecalculateReceivedOrder);
   RegisterItemWindowProcedures();
   RegisterItemsListProcedures();

@@ -20,6 +20,7 @@
 #include "data/updates.h"
 #include "forms/batch_email_run.h"
 #include "forms/form_printing.h"
+#include "forms/form_test_sales.h"
 #include "forms/pdf_words.h"
 #include "forms/standard_layouts.h"
 #include "objects/batch_selection.h"
@@ -43,6 +44,7 @@ namespace {
 
 using formstest::AnswerFileDialog;
 using formstest::CommandOutput;
+using formstest::NewSale;
 
 class BatchPrintRunTest : public datatest::DataTest {
  protected:
@@ -78,23 +80,6 @@ class BatchPrintRunTest : public datatest::DataTest {
     CloseResourceFiles();
     win::headless::Reset();
     DataTest::TearDown();
-  }
-  static std::int32_t NewSale(const char* number, std::int16_t delivery) {
-    std::vector<std::uint8_t> body(sale::kSize, 0);
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t id = 0;
-    NewRecord(kRecordTypeDocument, 22, &id);
-    std::uint8_t* r = body.data();
-    PutField<std::int32_t>(r, 8, id);
-    PutField<std::int16_t>(r, 12, 22);
-    PutField<std::int16_t>(r, sale::kStatus, kStatusOpen);
-    PutField<std::int16_t>(r, 130, 26);
-    PutField<std::int16_t>(r, 192, delivery);
-    std::memcpy(r + sale::kNumber, number, std::strlen(number));
-    UseRecord(kRecordTypeDocument, id);
-    SetRecordHandle(kRecordTypeDocument, id, r, sale::kSize);
-    EndUpdate();
-    return id;
   }
   std::vector<std::int16_t> Deliveries() const {
     std::vector<std::int16_t> statuses;

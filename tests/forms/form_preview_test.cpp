@@ -18,6 +18,8 @@
 namespace {
 
 using formstest::AnswerFileDialog;
+using formstest::DeliveryOf;
+using formstest::NewSale;
 
 struct FramesCase {
   const char* name;
@@ -142,7 +144,7 @@ TEST_F(FormPreviewWindowTest, AStoredSalePreviewsThenPrints) {
   Open(kFormPreviewKind);
   ASSERT_GE(FindWindowSlot(kFormPreviewKind), 0) << Shown();
   EXPECT_EQ(FormPreview_PageCount(), 1);
-  EXPECT_EQ(Delivery(sale), 0) << "a preview marks nothing";
+  EXPECT_EQ(DeliveryOf(sale), 0) << "a preview marks nothing";
   preview_.Picture("form_preview_sale.png");
 
   const std::string path = folder_.Native("Preview.pdf");
@@ -151,7 +153,7 @@ TEST_F(FormPreviewWindowTest, AStoredSalePreviewsThenPrints) {
   PrintFrontWindowCommand();
   window_test::KindWindowDriver::Settle();
   EXPECT_EQ(WordsStarting(path, "00000321"), (std::vector<std::string>{"00000321"}));
-  EXPECT_EQ(Delivery(sale), 3);
+  EXPECT_EQ(DeliveryOf(sale), 3);
   EXPECT_LT(FindWindowSlot(kFormPreviewKind), 0);
 }
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "data/updates.h"
 #include "forms/form_printing.h"
 #include "forms/form_preview_window.h"
+#include "forms/form_test_sales.h"
 #include "forms/pdf_words.h"
 #include "objects/field_dictionary.h"
 #include "objects/record_fields.h"
@@ -32,7 +32,6 @@
 #include "win/headless.h"
 #include "win/input.h"
 #include "windows/control_drawing.h"
-#include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
 #include "windows/field_link_index.h"
 #include "windows/procedure_registry.h"
@@ -58,7 +57,6 @@ class FormsWindowTest : public datatest::DataTest {
     InstallRecordListServices();
     RegisterWindows();
     WindowProcRegistry_Construct();
-    InstallDialogManager();
     window_test::MakeFrame();
     Shown().clear();
     SetAlertResponder([](std::int16_t) -> std::int16_t {
@@ -99,29 +97,6 @@ class FormsWindowTest : public datatest::DataTest {
   static void Open(std::int32_t kind) {
     PostAppEvent(kOpenKindQueue, kind, 0);
     window_test::KindWindowDriver::Settle();
-  }
-  // A sale of the item layout, open, with its number and delivery status.
-  static std::int32_t NewSale(const char* number, std::int16_t delivery) {
-    std::vector<std::uint8_t> body(sale::kSize, 0);
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t id = 0;
-    NewRecord(kRecordTypeDocument, 22, &id);
-    std::uint8_t* r = body.data();
-    PutField<std::int32_t>(r, 8, id);
-    PutField<std::int16_t>(r, 12, 22);
-    PutField<std::int16_t>(r, sale::kStatus, kStatusOpen);
-    PutField<std::int16_t>(r, 130, 26);
-    PutField<std::int16_t>(r, 192, delivery);
-    std::memcpy(r + sale::kNumber, number, std::strlen(number));
-    UseRecord(kRecordTypeDocument, id);
-    SetRecordHandle(kRecordTypeDocument, id, r, sale::kSize);
-    EndUpdate();
-    return id;
-  }
-  static std::int16_t Delivery(std::int32_t sale) {
-    const std::int16_t status = GetField<std::int16_t>(UseRecord(kRecordTypeDocument, sale), 192);
-    ReleaseRecord(kRecordTypeDocument, sale);
-    return status;
   }
   // The words of the PDF file that begin with the prefix, in reading order.
   static std::vector<std::string> WordsStarting(const std::string& path, const std::string& prefix) {

@@ -203,7 +203,7 @@ TEST_F(CommandCentreTest, SwitchesCentresQueuesCommandsAndReopensAtTheLastCentre
   EXPECT_EQ(seen.afterTabClick, 2);
   EXPECT_EQ(seen.titleValue, 2);
   EXPECT_TRUE(seen.bankingButtonsShown);
-  EXPECT_TRUE(seen.printReceiptsDisabled) << "printing receipts is not in the program";
+  EXPECT_FALSE(seen.printReceiptsDisabled) << "the forms batch window is in the program";
   EXPECT_FALSE(seen.electronicPaymentsDisabled) << "the Electronic Payments window is in the program";
   EXPECT_TRUE(seen.journalEnabled);
   EXPECT_TRUE(seen.journalOpened) << "an enabled button queues its menu command";

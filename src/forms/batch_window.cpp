@@ -1,0 +1,430 @@
+#include "forms/batch_window.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/alerts.h"
+#include "core/drawing_primitives.h"
+#include "core/failure.h"
+#include "core/field_text.h"
+#include "core/string_lists.h"
+#include "forms/batch_email_run.h"
+#include "forms/batch_print_run.h"
+#include "forms/form_field_text.h"
+#include "gfx/gdi.h"
+#include "objects/batch_selection.h"
+#include "objects/display_names.h"
+#include "objects/field_dictionary.h"
+#include "objects/list_refresh.h"
+#include "objects/list_window_controller.h"
+#include "objects/record_list_forms.h"
+#include "objects/record_lists.h"
+#include "windows/event_queues.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_validation.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int16_t kFormsBatchLabels = 4001;
+constexpr std::int32_t kTickColumn = 0;
+constexpr std::int32_t kNumberColumn = 1;
+constexpr std::int32_t kDateColumn = 2;
+constexpr std::int32_t kNameColumn = 3;
+constexpr std::int32_t kAmountColumn = 4;
+constexpr std::int32_t kCopiesDigits = 2;
+constexpr std::int32_t kChequeDigits = 7;
+constexpr std::int32_t kLabelWidth = 110;
+
+// How a row names its record: by a text field of its own, by the card a
+// field of it holds, or as the card it is.
+enum class NameSource { kText, kCardField, kSelf };
+
+// The record fields a row shows (number, date, name, amount), by the kind
+// of record the group lists; 0 for a column left empty.
+struct RowFields {
+  std::int32_t number, date, name, amount;
+  NameSource nameSource;
+};
+
+RowFields RowFieldsOfGroup(std::int32_t group) {
+  switch (group) {
+    case kGroupCheques:
+    case kGroupReceipts: return {3707, 3691, 3709, 3677, NameSource::kText};
+    case kGroupSales:
+    case kGroupPurchases: return {7904, 7896, 7888, 7886, NameSource::kCardField};
+    case kGroupPayStubs:
+    case kGroupPaymentNotices: return {3707, 3691, 3680, 3677, NameSource::kCardField};
+    case kGroupStatements:
+    case kGroupMailingLabels:
+    case kGroupCardMerge: return {0, 0, 0, 5806, NameSource::kSelf};
+    default: return {0, 0, 0, 0, NameSource::kSelf};
+  }
+}
+
+std::int32_t CardOfRow(const RowFields& row, std::int32_t record);
+
+std::string RowName(const RowFields& row, std::int32_t record, std::int32_t formType) {
+  switch (row.nameSource) {
+    case NameSource::kText: return FormFieldText(record, row.name, formType, 0, false);
+    case NameSource::kCardField:
+    case NameSource::kSelf: return Card_GetDisplayName(CardOfRow(row, record)).c_str();
+  }
+  return "";
+}
+
+// The card the row's record names: the card a field of it holds, or the
+// card it is; 0 for a payee named by text only.
+std::int32_t CardOfRow(const RowFields& row, std::int32_t record) {
+  switch (row.nameSource) {
+    case NameSource::kCardField: {
+      std::uint8_t value[256] = {};
+      GetReportFieldValue(record, row.name, value);
+      std::int32_t card = 0;
+      std::memcpy(&card, value, sizeof card);
+      return card;
+    }
+    case NameSource::kSelf: return record;
+    case NameSource::kText: return 0;
+  }
+  return 0;
+}
+
+std::string CellText(const RowFields& row, std::int32_t column, std::int32_t record, std::int32_t formType) {
+  if (column == kNameColumn) return RowName(row, record, formType);
+  const std::int32_t field = column == kNumberColumn ? row.number : column == kDateColumn ? row.date : row.amount;
+  return field == 0 ? "" : FormFieldText(record, field, formType, 0, false);
+}
+
+// The fields above the list each group shows, with the label item of
+// string list 4001 drawn before each.
+struct OptionField {
+  std::int32_t id;
+  std::int16_t label;
+};
+constexpr OptionField kOptionFields[] = {
+    {kFormsBatchCopiesField, 1}, {kFormsBatchPackingSlipField, 2}, {kFormsBatchShippingLabelField, 3}, {kFormsBatchNextChequeField, 4}};
+
+bool GroupShowsField(std::int32_t group, std::int32_t field) {
+  switch (field) {
+    case kFormsBatchPackingSlipField:
+    case kFormsBatchShippingLabelField: return group == kGroupSales;
+    case kFormsBatchNextChequeField: return group == kGroupCheques;
+    default: return true;
+  }
+}
+
+struct BatchState {
+  std::vector<std::int32_t> marked;
+  bool allMarked = false;
+};
+
+BatchCardEmail cardEmail = nullptr;
+
+// Each listed record's e-mail entry: its card's first address, no subject
+// and no message of its own.
+std::vector<FormMailEntry> EmailEntries(const std::vector<std::int32_t>& listed) {
+  const BatchSelection& selection = CurrentBatchSelection();
+  const RowFields row = RowFieldsOfGroup(selection.formGroup);
+  const std::int32_t formType = FormTypeForGroup(selection);
+  std::vector<FormMailEntry> entries;
+  for (const std::int32_t record : listed) {
+    const std::int32_t card = CardOfRow(row, record);
+    entries.push_back({record, card != 0 && cardEmail != nullptr ? cardEmail(card, formType) : "", "", ""});
+  }
+  return entries;
+}
+
+BatchState& State() {
+  static BatchState state;
+  return state;
+}
+
+std::vector<std::int32_t> ListedRecords() {
+  const std::int32_t count = RecordListCount(kFormsRecordsList);
+  const std::int32_t* block = RecordListBlock(kFormsRecordsList);
+  return block == nullptr ? std::vector<std::int32_t>{} : std::vector<std::int32_t>(block, block + count);
+}
+
+bool IsMarked(std::int32_t record) {
+  const std::vector<std::int32_t>& marked = State().marked;
+  return std::find(marked.begin(), marked.end(), record) != marked.end();
+}
+
+class BatchWindow : public ListWindowController {
+ public:
+  BatchWindow() : ListWindowController(kFormsBatchWindowKind, kFormsRecordsList, -1) {}
+
+  std::int32_t OnOpen() override {
+    if (opening_ || FindWindowSlot(kFormsBatchWindowKind) >= 0) return OpenBuiltList();
+    ProgramFailureFlag = 0;
+    State() = {};
+    opening_ = true;
+    const std::int32_t opened = OpenBuiltList();
+    opening_ = false;
+    if (FindWindowSlot(kFormsBatchWindowKind) < 0) return opened;
+    const std::int32_t group = CurrentBatchSelection().formGroup;
+    for (const OptionField& option : kOptionFields) {
+      SetFieldHiddenById(option.id, GroupShowsField(group, option.id) ? 0 : 1, 1, CurrentWindow);
+    }
+    ShowMode();
+    return opened;
+  }
+
+  std::int32_t OnClose() override {
+    CommitCurrentField(0);
+    ProgramFailureFlag = 0;
+    State() = {};
+    return ListWindowController::OnClose();
+  }
+
+  std::int32_t IsCheckColumn(std::int32_t column) override { return column == kTickColumn ? 1 : 0; }
+  std::int32_t MarkColumn() override { return kTickColumn; }
+  std::int32_t OpenSelected() override { return 0; }
+  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+  std::int32_t IsCellChecked(std::int32_t record, std::int32_t) override { return IsMarked(record) ? 1 : 0; }
+  std::int32_t SetCellChecked(std::int32_t record, std::int32_t cellId, std::int32_t checked) override {
+    SetRecordMark(checked != 0 ? 1 : 0, record);
+    return IsCellChecked(record, cellId);
+  }
+
+  sys::CString FieldText(std::int32_t fieldId) override {
+    const BatchSelection& selection = CurrentBatchSelection();
+    switch (fieldId) {
+      case kFormsBatchCopiesField: return std::to_string(selection.copies).c_str();
+      case kFormsBatchPackingSlipField: return std::to_string(selection.packingSlipCopies).c_str();
+      case kFormsBatchShippingLabelField: return std::to_string(selection.shippingLabelCopies).c_str();
+      case kFormsBatchNextChequeField:
+        return selection.nextChequeNumber > 0 ? std::to_string(selection.nextChequeNumber).c_str() : "";
+      default: return ListWindowController::FieldText(fieldId);
+    }
+  }
+
+  std::int32_t OnFieldEditBegin(sys::CString& text) override {
+    const std::int32_t field = EditedField();
+    if (IsOptionField(field)) {
+      // One digit more than a check number holds, so that a number too
+      // large is typed and refused with its message.
+      AllowNumberKeys(field == kFormsBatchNextChequeField ? kChequeDigits + 1 : kCopiesDigits, 0, false);
+      EditString = FieldText(field);
+      text = EditString;
+    }
+    return ListWindowController::OnFieldEditBegin(text);
+  }
+
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override {
+    const std::int32_t field = EditedField();
+    if (IsOptionField(field) && failed == 0 && ProgramFailureFlag == 0 && !TakeOption(field, EditString)) {
+      EditString = FieldText(field);
+      ProgramFailureFlag = 1;
+      return 0;
+    }
+    return ListWindowController::OnFieldEditEnd(failed);
+  }
+
+  std::int32_t OnItemHit(win::HWND control) override {
+    switch (GetControlId(control)) {
+      case kFormsBatchPrintButton: Print(); return 1;
+      case kFormsBatchSendButton: Send(); return 1;
+      case kFormsBatchPrintMode:
+      case kFormsBatchEmailMode: PrintFormsBatch_SetMode(GetControlId(control)); return 1;
+      case kFormsBatchMarkAllButton: MarkAllRecords(!State().allMarked); return 1;
+      case kFormsBatchFilterButton:
+        CommitCurrentField(0);
+        ProgramFailureFlag = 0;
+        PostAppEvent(kOpenKindQueue, kFormsBatchFilterKind, 0);
+        return 1;
+      default: return ListWindowController::OnItemHit(control);
+    }
+  }
+
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override {
+    if (queryOnly != 0) return 1;
+    DrawOptionFields();
+    DrawRows(0, VisibleRows() - 1);
+    return 1;
+  }
+
+  void DrawRows(std::int32_t first, std::int32_t last) override {
+    const RowFields row = RowFieldsOfGroup(CurrentBatchSelection().formGroup);
+    const std::int32_t formType = FormTypeForGroup(CurrentBatchSelection());
+    PaintRows(first, last, [&](const RowPaint& p) {
+      for (std::int32_t column = 0; column < kFormsBatchCellsPerRow; ++column) {
+        win::RECT cell = GetFieldRectById(p.firstCell + column, CurrentWindow);
+        gdi::FillRect(p.dc, &cell, p.white);
+      }
+      if (p.id <= 0) return;
+      if (IsMarked(p.id)) DrawCellCheck(p.firstCell + kTickColumn, 1);
+      for (std::int32_t column = kNumberColumn; column < kFormsBatchCellsPerRow; ++column) {
+        const std::string text = CellText(row, column, p.id, formType);
+        win::RECT cell = GetFieldRectById(p.firstCell + column, CurrentWindow);
+        DrawCellText(p.dc, cell, text.c_str(), 0, column == kAmountColumn ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
+      }
+    });
+  }
+
+  void Redraw() {
+    const std::int32_t n = FindWindowSlot(kFormsBatchWindowKind);
+    if (n >= 0) InvalidateWindowClient(n);
+  }
+
+  // The radio of the mode checked, the e-mail radio only for groups that
+  // e-mail, and Print or Send by the mode, enabled while records are
+  // listed.
+  void ShowMode() {
+    const BatchSelection& selection = CurrentBatchSelection();
+    const bool email = selection.mode == kBatchModeEmail;
+    SelectRadio(email ? kFormsBatchEmailMode : kFormsBatchPrintMode);
+    if (win::HWND radio = FindChildWindowById(kFormsBatchEmailMode, CurrentWindow)) {
+      win::EnableWindow(radio, GroupAllowsEmail(selection.formGroup) ? 1 : 0);
+    }
+    const bool listed = RecordListCount(kFormsRecordsList) > 0;
+    for (const std::int32_t id : {kFormsBatchPrintButton, kFormsBatchSendButton}) {
+      win::HWND button = FindChildWindowById(id, CurrentWindow);
+      if (button == nullptr) continue;
+      const bool shown = (id == kFormsBatchSendButton) == email;
+      win::ShowWindow(button, shown ? win::SW_SHOW : win::SW_HIDE);
+      win::EnableWindow(button, listed ? 1 : 0);
+    }
+  }
+
+ private:
+  static bool IsOptionField(std::int32_t field) {
+    return std::any_of(std::begin(kOptionFields), std::end(kOptionFields),
+                       [field](const OptionField& option) { return option.id == field; });
+  }
+
+  static std::int32_t EditedField() {
+    const AppWindowSlot* slot = CurrentSlot();
+    return slot == nullptr ? 0 : slot->editFieldId;
+  }
+
+  // A typed copies count or next check number, refused with its message
+  // when out of range.
+  static bool TakeOption(std::int32_t field, const sys::CString& typed) {
+    const std::string digits = typed.c_str();
+    const std::int32_t value = digits.empty() ? 0 : std::atoi(digits.c_str());
+    BatchSelection& selection = CurrentBatchSelection();
+    switch (field) {
+      case kFormsBatchCopiesField:
+        if (value == 0) {
+          AlertFromStringList(kBatchMessageList, kCopiesZeroItem);
+          return false;
+        }
+        selection.copies = value;
+        return true;
+      case kFormsBatchPackingSlipField: selection.packingSlipCopies = value; return true;
+      case kFormsBatchShippingLabelField: selection.shippingLabelCopies = value; return true;
+      case kFormsBatchNextChequeField:
+        if (value > kMostNextChequeNumber) {
+          AlertFromStringList(kFormsBatchCheckTexts, kChequeNumberTooLargeItem);
+          return false;
+        }
+        selection.nextChequeNumber = value;
+        return true;
+      default: return true;
+    }
+  }
+
+  void DrawOptionFields() {
+    const AppWindowSlot* slot = CurrentSlot();
+    if (slot == nullptr) return;
+    const std::int32_t group = CurrentBatchSelection().formGroup;
+    for (const OptionField& option : kOptionFields) {
+      const std::int32_t index = FindFieldIndexById(option.id, CurrentWindow);
+      if (index < 0 || !GroupShowsField(group, option.id)) continue;
+      gdi::RECT rect = slot->fields[index].rect;
+      gdi::RECT label{rect.left - kLabelWidth, rect.top, rect.left - 4, rect.bottom};
+      DrawTextJustified(GetIndString(kFormsBatchLabels, option.label).c_str(), 1, &label);
+      if (slot->editFieldId == option.id) continue;
+      EraseRect(&rect);
+      rect.left += 3;
+      DrawTextJustified(FieldText(option.id).c_str(), 0, &rect);
+    }
+  }
+
+  // Print: the marked records through the batch run; the list is built
+  // again afterwards, as the marks and statuses of the printed records
+  // changed.
+  void Print() {
+    if (CommitCurrentField(1) == 0) return;
+    PrintFormsBatch_Run(State().marked);
+    ProgramFailureFlag = 0;
+    RefreshDependentWindows(kFormsRecordsList);
+  }
+
+  // Send: the marked records' forms e-mailed to their cards' addresses;
+  // the list is built again afterwards, as their statuses changed.
+  void Send() {
+    if (CommitCurrentField(1) == 0) return;
+    EmailFormsBatch_Run(State().marked, EmailEntries(ListedRecords()));
+    ProgramFailureFlag = 0;
+    RefreshDependentWindows(kFormsRecordsList);
+  }
+
+  bool opening_ = false;
+};
+
+BatchWindow* Controller() {
+  WindowController** slot = KindControllerSlot(kFormsBatchWindowKind);
+  if (*slot == nullptr) *slot = new BatchWindow();
+  return static_cast<BatchWindow*>(*slot);
+}
+
+}  // namespace
+
+const std::vector<std::int32_t>& PrintFormsBatch_Marked() { return State().marked; }
+
+void SetRecordMark(std::int32_t state, std::int32_t record) {
+  std::vector<std::int32_t>& marked = State().marked;
+  const bool on = state < 0 ? !IsMarked(record) : state != 0;
+  marked.erase(std::remove(marked.begin(), marked.end(), record), marked.end());
+  if (on) marked.push_back(record);
+  Controller()->Redraw();
+}
+
+void MarkAllRecords(bool on) {
+  State().marked = on ? ListedRecords() : std::vector<std::int32_t>{};
+  State().allMarked = on;
+  Controller()->Redraw();
+}
+
+void PrintFormsBatch_ListChanged() {
+  const std::vector<std::int32_t> listed = ListedRecords();
+  std::vector<std::int32_t>& marked = State().marked;
+  marked.erase(std::remove_if(marked.begin(), marked.end(),
+                              [&](std::int32_t record) {
+                                return std::find(listed.begin(), listed.end(), record) == listed.end();
+                              }),
+               marked.end());
+  if (FindWindowSlot(kFormsBatchWindowKind) < 0) return;
+  const std::int32_t saved = CurrentWindow;
+  CurrentWindow = FindWindowSlot(kFormsBatchWindowKind);
+  Controller()->ShowMode();
+  CurrentWindow = saved;
+  Controller()->Redraw();
+}
+
+void PrintFormsBatch_SetMode(std::int32_t mode) {
+  BatchSelection& selection = CurrentBatchSelection();
+  if (mode == kFormsBatchEmailMode && !GroupAllowsEmail(selection.formGroup)) return;
+  selection.mode = mode == kFormsBatchEmailMode ? kBatchModeEmail : kBatchModePrint;
+  MarkAllRecords(false);
+  const std::int32_t n = FindWindowSlot(kFormsBatchWindowKind);
+  if (n < 0) return;
+  const std::int32_t saved = CurrentWindow;
+  CurrentWindow = n;
+  Controller()->ShowMode();
+  CurrentWindow = saved;
+}
+
+void SetBatchCardEmail(BatchCardEmail lookup) { cardEmail = lookup; }
+
+void RegisterBatchWindow() {
+  RegisterKindProc(16, kFormsBatchWindowKind, [](std::int32_t) { Controller()->OnOpen(); });
+  SetListRebuiltHook(kFormsRecordsList, PrintFormsBatch_ListChanged);
+}

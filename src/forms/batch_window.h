@@ -1,0 +1,59 @@
+// The forms batch window (kind 75): the records of the batch selection's
+// form group (record list 44 over list control 9), one row each with a
+// tick cell, the record's number, date, name and amount. A click on a tick
+// cell marks or unmarks its record, dragging over further rows does the
+// same to them; Mark All (button 2) marks every listed record or none.
+// Above the list: the copies (field 1), the next check number (27, checks
+// only) and, for sales, the packing-slip (2) and shipping-label (3) copies
+// that follow each invoice. Print (button 1) prints the marked records
+// through the batch run, marked afterwards; Advanced Filters (14) opens
+// the batch filter window (kind 74); Cancel closes.
+//
+// Groups that may e-mail their forms offer the radio buttons Print (12)
+// and E-mail (13); a switch empties the marks. In e-mail mode Send (17)
+// takes Print's place and sends each marked record's form to the first
+// e-mail address of its card.
+//
+// When list 44 is built again (a record changed by this or another user)
+// the marks of records no longer listed are dropped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr std::int32_t kFormsBatchWindowKind = 75;
+constexpr std::int32_t kFormsBatchFilterKind = 74;
+constexpr std::int32_t kFormsBatchCopiesField = 1;
+constexpr std::int32_t kFormsBatchPackingSlipField = 2;
+constexpr std::int32_t kFormsBatchShippingLabelField = 3;
+constexpr std::int32_t kFormsBatchNextChequeField = 27;
+constexpr std::int32_t kFormsBatchPrintButton = 1;
+constexpr std::int32_t kFormsBatchMarkAllButton = 2;
+constexpr std::int32_t kFormsBatchFilterButton = 14;
+constexpr std::int32_t kFormsBatchPrintMode = 12;
+constexpr std::int32_t kFormsBatchEmailMode = 13;
+constexpr std::int32_t kFormsBatchSendButton = 17;
+constexpr std::int32_t kFormsBatchCellsPerRow = 5;
+constexpr std::int16_t kFormsBatchCheckTexts = 4010;
+constexpr std::int16_t kChequeNumberTooLargeItem = 76;
+constexpr std::int16_t kCopiesZeroItem = 93;
+constexpr std::int32_t kMostNextChequeNumber = 9999999;
+
+// The marked records, in marking order.
+const std::vector<std::int32_t>& PrintFormsBatch_Marked();
+// Marks (1), unmarks (0) or toggles (-1) the record.
+void SetRecordMark(std::int32_t state, std::int32_t record);
+// Every listed record marked, or none.
+void MarkAllRecords(bool on);
+// List 44 was built again: marks of records no longer listed go.
+void PrintFormsBatch_ListChanged();
+// Switches between print (12) and e-mail (13) mode; the marks go.
+void PrintFormsBatch_SetMode(std::int32_t mode);
+
+// The e-mail address of a card's address 1 for a form type, which the
+// shell, which keeps the cards' e-mail addresses, installs.
+using BatchCardEmail = std::string (*)(std::int32_t card, std::int32_t formType);
+void SetBatchCardEmail(BatchCardEmail lookup);
+
+void RegisterBatchWindow();

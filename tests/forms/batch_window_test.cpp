@@ -1,0 +1,171 @@
+// The forms batch window headless over four sales still to be printed:
+// ticks clicked on three
+// rows print those three to one PDF file, in list order, and mark them
+// printed; Mark All marks every listed sale or none; a rebuilt list keeps
+// only the marks of the sales it still lists; the copies and the next
+// check number refuse what they cannot take, with their messages.
+#include "forms/batch_window.h"
+
+#include <gtest/gtest.h>
+
+#include "forms/batch_email_run.h"
+#include "forms/batch_print_run.h"
+#include "forms/forms_window_fixture.h"
+#include "objects/batch_selection.h"
+#include "objects/list_refresh.h"
+#include "objects/record_list_forms.h"
+#include "objects/record_list_build.h"
+#include "windows/window_accessors.h"
+
+namespace {
+
+using formstest::AnswerFileDialog;
+// The e-mail texts, which say a record has no address.
+constexpr std::int16_t kMailTexts = 5300;
+using formstest::DeliveryOf;
+using formstest::NewSale;
+
+class BatchWindowTest : public formstest::FormsWindowTest {
+ protected:
+  void RegisterWindows() override {
+    InstallFormsListCases();
+    RegisterBatchWindow();
+  }
+  void SetUp() override {
+    FormsWindowTest::SetUp();
+    if (IsSkipped()) return;
+    for (const char* number : {"00000101", "00000102", "00000103", "00000104"}) sales_.push_back(NewSale(number, 0));
+    CurrentBatchSelection() = BatchSelection{};
+    ChangeBatchGroup(&CurrentBatchSelection(), kGroupSales);
+    CurrentBatchSelection().stillToDeliverOnly = true;
+  }
+  void TearDown() override {
+    CurrentBatchSelection() = BatchSelection{};
+    SetListRebuiltHook(kFormsRecordsList, nullptr);
+    SetRecordListCase(kFormsRecordsList, nullptr);
+    FormsWindowTest::TearDown();
+  }
+  // The tick cell of the visible row, counted from the top.
+  static std::int32_t TickCell(std::int32_t row) { return 4001 + kFormsBatchCellsPerRow * row; }
+  // Types into a field above the list and commits it with Tab, as the
+  // program's own message loop takes it.
+  void TypeOption(std::int32_t field, const char* text) const {
+    batch_.Type(field, text);
+    win::headless::PressKey(win::VK_TAB);
+    window_test::PumpAsMainLoop();
+    window_test::KindWindowDriver::Settle();
+  }
+  std::vector<std::int32_t> sales_;
+  window_test::KindWindowDriver batch_{kFormsBatchWindowKind};
+};
+
+TEST_F(BatchWindowTest, ThreeTickedSalesPrintInListOrderAndAreMarked) {
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 4);
+  // Ticked out of list order: the print keeps the list's.
+  for (std::int32_t row : {3, 0, 2}) batch_.ClickField(TickCell(row));
+  EXPECT_EQ(PrintFormsBatch_Marked(), (std::vector<std::int32_t>{sales_[3], sales_[0], sales_[2]}));
+  batch_.Picture("forms_batch_ticked.png");
+  const std::string path = folder_.Native("Invoices.pdf");
+  // The click goes first, the file dialog it opens then takes the name.
+  win::RECT print{};
+  win::GetWindowRect(FindChildWindowById(kFormsBatchPrintButton, batch_.Slot()), &print);
+  win::headless::Click(win::POINT{(print.left + print.right) / 2, (print.top + print.bottom) / 2});
+  AnswerFileDialog(path);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(WordsStarting(path, "000001"), (std::vector<std::string>{"00000101", "00000103", "00000104"})) << Shown();
+  const std::vector<std::int16_t> statuses{DeliveryOf(sales_[0]), DeliveryOf(sales_[1]), DeliveryOf(sales_[2]),
+                                           DeliveryOf(sales_[3])};
+  EXPECT_EQ(statuses, (std::vector<std::int16_t>{3, 0, 3, 3}));
+  // The printed sales are no longer to be printed: the list keeps the one
+  // left, and no mark of a sale it dropped.
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 1);
+  EXPECT_TRUE(PrintFormsBatch_Marked().empty());
+  batch_.Picture("forms_batch_printed.png");
+}
+
+TEST_F(BatchWindowTest, MarkAllAndARebuiltListKeepOnlyListedMarks) {
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  batch_.ClickButton(kFormsBatchMarkAllButton);
+  EXPECT_EQ(PrintFormsBatch_Marked(), sales_);
+  batch_.ClickButton(kFormsBatchMarkAllButton);
+  EXPECT_TRUE(PrintFormsBatch_Marked().empty());
+
+  batch_.ClickField(TickCell(1));
+  batch_.ClickField(TickCell(2));
+  // Another user prints sale 102 meanwhile: it leaves the list, and its mark
+  // with it.
+  ASSERT_TRUE(BeginUpdate());
+  PutField<std::int16_t>(UseRecord(kRecordTypeDocument, sales_[1]), 192, 3);
+  ReleaseRecord(kRecordTypeDocument, sales_[1]);
+  EndUpdate();
+  RefreshDependentWindows(kFormsRecordsList);
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 3);
+  EXPECT_EQ(PrintFormsBatch_Marked(), (std::vector<std::int32_t>{sales_[2]}));
+}
+
+TEST_F(BatchWindowTest, CopiesAndTheNextCheckNumberRefuseWhatTheyCannotTake) {
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  TypeOption(kFormsBatchCopiesField, "0");
+  EXPECT_NE(Shown().find(GetIndString(kBatchMessageList, kCopiesZeroItem).c_str()), std::string::npos) << Shown();
+  EXPECT_EQ(CurrentBatchSelection().copies, 1);
+  window_test::KindWindowDriver::Settle();
+  TypeOption(kFormsBatchCopiesField, "3");
+  EXPECT_EQ(CurrentBatchSelection().copies, 3);
+  batch_.ClickButton(kCloseButtonId);
+  ASSERT_LT(FindWindowSlot(kFormsBatchWindowKind), 0);
+
+  // Checks: the next number takes 9,999,999 and refuses 10,000,000.
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupCheques);
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  Shown().clear();
+  TypeOption(kFormsBatchNextChequeField, "9999999");
+  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(CurrentBatchSelection().nextChequeNumber, 9999999);
+  TypeOption(kFormsBatchNextChequeField, "10000000");
+  EXPECT_NE(Shown().find(GetIndString(kFormsBatchCheckTexts, kChequeNumberTooLargeItem).c_str()), std::string::npos)
+      << Shown();
+  EXPECT_EQ(CurrentBatchSelection().nextChequeNumber, 9999999);
+  batch_.Picture("forms_batch_checks.png");
+}
+
+}  // namespace
+
+namespace {
+
+// E-mail mode: the switch empties the marks and puts Send in Print's
+// place; a marked sale whose card has no address is said to have none and
+// nothing is sent or marked. Checks cannot be e-mailed.
+TEST_F(BatchWindowTest, EmailModeEmptiesTheMarksAndSendsNothingWithoutAnAddress) {
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  const std::int32_t n = FindWindowSlot(kFormsBatchWindowKind);
+  batch_.ClickField(TickCell(0));
+  ASSERT_EQ(PrintFormsBatch_Marked().size(), 1u);
+  batch_.ClickButton(kFormsBatchEmailMode);
+  EXPECT_EQ(CurrentBatchSelection().mode, kBatchModeEmail);
+  EXPECT_TRUE(PrintFormsBatch_Marked().empty());
+  EXPECT_FALSE(win::IsWindowVisible(FindChildWindowById(kFormsBatchPrintButton, n)));
+  EXPECT_TRUE(win::IsWindowVisible(FindChildWindowById(kFormsBatchSendButton, n)));
+  batch_.Picture("forms_batch_email.png");
+
+  batch_.ClickField(TickCell(1));
+  Shown().clear();
+  batch_.ClickButton(kFormsBatchSendButton);
+  EXPECT_NE(Shown().find(GetIndString(kMailTexts, kNoAddressItem).c_str()), std::string::npos) << Shown();
+  EXPECT_EQ(DeliveryOf(sales_[1]), 0);
+
+  batch_.ClickButton(kFormsBatchPrintMode);
+  EXPECT_EQ(CurrentBatchSelection().mode, kBatchModePrint);
+  EXPECT_TRUE(win::IsWindowVisible(FindChildWindowById(kFormsBatchPrintButton, n)));
+  batch_.ClickButton(kCloseButtonId);
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupCheques);
+  PrintFormsBatch_SetMode(kFormsBatchEmailMode);
+  EXPECT_EQ(CurrentBatchSelection().mode, kBatchModePrint);
+}
+
+}  // namespace
