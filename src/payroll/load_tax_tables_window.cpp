@@ -7,6 +7,10 @@
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "payroll/category_sub_lists.h"
+#include "payroll/job_allocation_window.h"
+#include "payroll/line_detail_window.h"
+#include "payroll/pay_employee_window.h"
+#include "payroll/pay_liabilities_window.h"
 #include "payroll/payroll_category_list_window.h"
 #include "payroll/payroll_information_window.h"
 #include "payroll/payroll_readiness.h"
@@ -87,6 +91,10 @@ void RegisterPayrollWindows() {
   RegisterProcessPayrollWindow();
   RegisterPayPeriodsWindow();
   RegisterPayrollStartWindow();
+  RegisterPayEmployeeClass();
+  RegisterPayLiabilitiesClass();
+  RegisterLineDetailClass();
+  RegisterJobAllocationClass();
   RegisterControllerClass(kPayrollSettingsKind, [](std::int32_t) -> WindowController* { return new PayrollSettingsWindow(); });
   RegisterKindProc(kOpenTable, kLoadTaxTablesKind, [](std::int32_t) { OpenPayrollWindowKind(kLoadTaxTablesKind, 0); });
   RegisterKindProc(kOpenWithTable, kLoadTaxTablesKind,

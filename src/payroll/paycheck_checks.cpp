@@ -12,6 +12,7 @@
 #include "objects/payroll_categories.h"
 #include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
+#include "payroll/recorded_paycheck.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ std::int32_t PaycheckCheck_Category(const PaycheckModel& model) {
 }
 
 std::int32_t PaycheckCheck_ChequeNumber(const PaycheckModel& model) {
-  if (!model.chequeFlag || model.reference.empty()) return 0;
+  if (!model.chequeFlag || model.reference.empty() || model.reference == ChequeNumberPlaceholder()) return 0;
   if (GetPreferenceFlag(kPrefChequeNumbers) == 0 && model.payFromAccount != 0) return 0;
   const std::int32_t self = model.mode == kPaycheckModeChanging ? model.recordedId : 0;
   return IsReferenceNumberUsed(model.payFromAccount, model.reference.c_str(), self) ? 16 : 0;

@@ -128,6 +128,16 @@ TransactionLine* LinesToPost(const PaycheckModel& model, const TransactionLine* 
 
 }  // namespace
 
+TransactionLine* CopyPaycheckLines(const TransactionLine* lines) {
+  TransactionLine* copy = nullptr;
+  NewZeroedBlock(&copy, 0);
+  for (std::int32_t i = 0; i < LineCount(lines); ++i) {
+    Lines_Insert(&copy, i);
+    copy[i] = CopyLine(lines[i], true);
+  }
+  return copy;
+}
+
 std::int32_t PaycheckModel_Record(const PaycheckModel& model, const TransactionLine* lines, bool final) {
   if (model.payFromAccount == 0 || LineCount(lines) == 0) return 0;
   TransactionHeader* header = nullptr;

@@ -36,6 +36,10 @@ constexpr double kStoredPayPeriodsScale = 1000.0;
 // when nothing was posted (no pay-from account or only empty lines).
 std::int32_t PaycheckModel_Record(const PaycheckModel& model, const TransactionLine* lines, bool final);
 
+// A copy of the paycheck's lines with blocks of their own (job and category
+// shares, slips, memos and line details), for a second owner to change.
+TransactionLine* CopyPaycheckLines(const TransactionLine* lines);
+
 // Records the paycheck in an update of its own; an update that cannot be
 // opened, or a post that gives nothing, leaves the file as it was and sets
 // the failure flag.

@@ -149,6 +149,10 @@ bool PrintMenuPreviewMode = false;
 
 void SetPrintMenuServices(const PrintMenuServices& newServices) { services = newServices; }
 
+void PrintFormThroughServices(std::int32_t formType, std::int32_t record) {
+  if (services.printFormForRecord != nullptr) services.printFormForRecord(formType, record);
+}
+
 PrintMenu& ThePrintMenu() {
   if (printMenu == nullptr) {
     printMenu = new PrintMenu();

@@ -95,6 +95,9 @@ struct PrintMenuServices {
   void (*printSalePurchase)(std::int32_t kind, bool preview) = nullptr;
 };
 void SetPrintMenuServices(const PrintMenuServices& services);
+// Prints the form type for the record through the services (nothing while
+// none are installed): for a window of a lower area that prints one form.
+void PrintFormThroughServices(std::int32_t formType, std::int32_t record);
 
 // True while the print menu's choice is a preview (actions 6 and 7).
 extern bool PrintMenuPreviewMode;

@@ -1,0 +1,425 @@
+#include "payroll/liability_payment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "core/failure.h"
+#include "core/intl_settings.h"
+#include "core/memory.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "data/key_walks.h"
+#include "data/keys.h"
+#include "data/record_access.h"
+#include "data/text_records.h"
+#include "data/updates.h"
+#include "objects/change_rules.h"
+#include "objects/document_numbers.h"
+#include "objects/payroll_categories.h"
+#include "objects/posting.h"
+#include "objects/record_fields.h"
+#include "objects/restricted_kinds.h"
+#include "objects/reversal.h"
+#include "payroll/recorded_paycheck.h"
+
+namespace {
+
+constexpr std::int16_t kJournalKindIndex = 4;
+constexpr int kKindKeyJournal = 0;
+constexpr int kKindKeyYear = 2;
+constexpr std::int16_t kPayrollJournal = 3;
+constexpr std::int32_t kPaycheckKind = 113;
+constexpr std::int32_t kChequeMethod = 1;
+constexpr std::int32_t kSecondMethod = 2;
+constexpr std::int32_t kFieldStatus = 3708;
+constexpr std::int32_t kFieldStatusOfTransaction = 3749;
+constexpr std::int16_t kTexts = 16500;
+constexpr std::int16_t kReversalAfterNumber = 32;
+constexpr std::int16_t kReversalBeforeNumber = 33;
+
+std::int32_t AppendLine(TransactionLine** lines) {
+  if (*lines == nullptr) NewZeroedBlock(lines, 0);
+  const std::int32_t n = LineCount(*lines);
+  Lines_Insert(lines, n);
+  std::memset(&(*lines)[n], 0, sizeof(TransactionLine));
+  return n;
+}
+
+void FreeLines(TransactionLine** lines) {
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, lines);
+}
+
+double SignedAmount(const TransactionLine& line) { return line.credit != 0 ? -line.credit : line.debit; }
+
+void SetSignedAmount(TransactionLine& line, double amount) {
+  const double rounded = RoundToDecimals(2, amount);
+  line.debit = rounded >= 0 ? rounded : 0;
+  line.credit = rounded < 0 ? RoundToDecimals(2, -rounded) : 0;
+}
+
+std::vector<std::int16_t> PassCodes(std::int32_t type) {
+  switch (type) {
+    case kLiabilitiesAll: return {payroll_category::kDeductions, payroll_category::kTaxes, payroll_category::kExpenses};
+    case kLiabilitiesDeductions: return {payroll_category::kDeductions};
+    case kLiabilitiesExpenses: return {payroll_category::kExpenses};
+    case kLiabilitiesContributions: return {payroll_category::kContributions};
+    case kLiabilitiesTaxes: return {payroll_category::kTaxes};
+    default: return {};
+  }
+}
+
+// The payroll journal's line ids in index order, all years.
+std::vector<std::int32_t> PayrollJournalLines() {
+  std::uint8_t key[kKeyBufferSize] = {};
+  const std::int16_t journal = kPayrollJournal;
+  const std::int16_t firstYear = std::numeric_limits<std::int16_t>::min();
+  std::memcpy(key + kKindKeyJournal, &journal, 2);
+  std::memcpy(key + kKindKeyYear, &firstYear, 2);
+  std::vector<std::int32_t> ids;
+  std::int16_t length = kKeyBufferSize;
+  std::int32_t position = 0;
+  for (std::int32_t found = GTEKey(kRecordTypeJournal, kJournalKindIndex, kKeyPrefixNative | kKeyResultNative, key,
+                                   &length, &position);
+       found != 0; found = NextKey(kRecordTypeJournal, kJournalKindIndex, kKeyResultNative, key, &length, &position)) {
+    length = kKeyBufferSize;
+    if (GetField<std::int16_t>(key, kKindKeyJournal) != kPayrollJournal) break;
+    std::int32_t id = 0;
+    if (KeyBufferRecordId(kRecordTypeJournal, kJournalKindIndex, key, &id) != 0) ids.push_back(id);
+  }
+  return ids;
+}
+
+// A paycheck line owed under the pass's type code, as a line of the
+// payment: on the other side, paying that line.
+bool ReadLiability(const LiabilityPaymentModel& model, std::int32_t id, std::int16_t code, TransactionLine* out) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+  if (r == nullptr) return false;
+  const std::uint32_t flags = journal::Flags(r);
+  const DayNumber date = GetField<DayNumber>(r, journal::kDate);
+  const std::int16_t source = GetField<std::int16_t>(r, journal::kSourceKind);
+  const std::int16_t status = GetField<std::int16_t>(r, journal::kPaymentStatus);
+  const std::int32_t category = GetField<std::int32_t>(r, journal::kPayrollCategory);
+  out->card = GetField<std::int32_t>(r, journal::kCard);
+  out->account = GetField<std::int32_t>(r, journal::kAccount);
+  const double amount = GetField<double>(r, journal::kAmount);
+  ReleaseRecord(kRecordTypeJournal, id);
+  const bool inRange = FiscalDateInRange(date, (flags & journal::kYearEnd) != 0 ? 1 : 0, model.datedFrom,
+                                         model.yearEnd ? 1 : 0, model.datedTo, model.yearEnd ? 1 : 0) != 0;
+  if (!inRange || source != kPaycheckKind || (flags & journal::kFlagI) == 0) return false;
+  if (status != kLiabilityUnpaid && status != kLiabilityTicked) return false;
+  if (!model.categories.empty() &&
+      std::find(model.categories.begin(), model.categories.end(), category) == model.categories.end()) {
+    return false;
+  }
+  if (PayrollCategory_GetTypeCode(category) != code) return false;
+  out->payrollCategory = category;
+  out->valueA = id;
+  out->valueE = kLiabilityPaymentLine;
+  ((flags & journal::kCredit) != 0 ? out->debit : out->credit) = amount;
+  return true;
+}
+
+bool SameRow(const LiabilityPaymentModel& model, const TransactionLine& row, const TransactionLine& line) {
+  if (row.payrollCategory != line.payrollCategory) return false;
+  return model.type != kLiabilitiesContributions || row.card == line.card;
+}
+
+// The stored status of a paycheck line a payment line pays turns over:
+// paid becomes unpaid, anything else paid.
+void TurnPaidStatus(std::int32_t paid) {
+  std::uint8_t* r = paid != 0 ? UseRecordAtLeast(kRecordTypeJournal, paid, journal::kSize) : nullptr;
+  if (r == nullptr) return;
+  const std::int16_t status = GetField<std::int16_t>(r, journal::kPaymentStatus);
+  PutField<std::int16_t>(r, journal::kPaymentStatus, status == kLiabilityPaid ? kLiabilityUnpaid : kLiabilityPaid);
+  MarkRecordChanged(kFieldStatus, paid);
+  ReleaseRecord(kRecordTypeJournal, paid);
+  const std::int32_t first = GetTransactionFirstLine(paid);
+  if (first != 0) MarkRecordChanged(kFieldStatusOfTransaction, first);
+}
+
+bool HasPlaceholder(const LiabilityPaymentModel& model) { return model.number == ChequeNumberPlaceholder(); }
+
+// A placeholder takes the next number of its counter: the spend counter
+// for a payment that is no cheque, else the account's next cheque.
+void IssueNumber(LiabilityPaymentModel* model) {
+  if (!HasPlaceholder(*model)) return;
+  if (!model->cheque) {
+    model->number = FormatNextDocumentNumber(kDocumentSpend);
+    return;
+  }
+  char text[journal::kReferenceLength + 1] = {};
+  NextFreeNumberText(model->account, text, sizeof(text));
+  model->number = text;
+}
+
+void StoreNumber(const LiabilityPaymentModel& model, bool issued) {
+  if (issued && !model.cheque) {
+    SetNextDocumentNumber(kDocumentSpend, model.number.c_str());
+  } else if (model.cheque && (issued || model.mode <= 1)) {
+    Account_SetNextChequeNumber(model.account, model.number.c_str());
+  }
+}
+
+void FillHeader(TransactionHeader* header, const LiabilityPaymentModel& model) {
+  header->date = model.date;
+  header->yearEnd = model.yearEnd ? 1 : 0;
+  header->memo = NewTextBlock(model.memo.c_str());
+  header->secondText = NewTextBlock(model.address.c_str());
+  header->journalClass = kPayrollJournal;
+  header->sourceKind = kPayLiabilitiesKind;
+  header->secondKind = kPayLiabilitiesKind;
+  header->valueS = model.datedTo;
+  header->valueT = model.datedFrom;
+  PutFieldText(reinterpret_cast<std::uint8_t*>(header->reference), 0, model.number.c_str(), sizeof(header->reference));
+}
+
+// Posts the lines; every paycheck line a line pays turns over.
+std::int32_t PostLines(LiabilityPaymentModel* model, TransactionLine** lines) {
+  const bool issued = HasPlaceholder(*model);
+  IssueNumber(model);
+  TransactionHeader* header = nullptr;
+  NewZeroedBlock(&header, sizeof(TransactionHeader));
+  FillHeader(header, *model);
+  std::vector<std::int32_t> paid;
+  for (std::int32_t i = 1; i < LineCount(*lines); ++i) paid.push_back((*lines)[i].valueA);
+  const std::int32_t first = PostTransactionLines(header, lines, TransactionCurrency{});
+  FreeTransaction(&header, lines);
+  if (first == 0 || ProgramFailureFlag != 0) return 0;
+  StoreNumber(*model, issued);
+  for (std::int32_t line : paid) TurnPaidStatus(line);
+  return first;
+}
+
+std::int32_t TypeOfCategories(const TransactionLine* lines) {
+  std::int16_t common = -1;
+  for (std::int32_t i = 0; i < LineCount(lines); ++i) {
+    const std::int16_t code = PayrollCategory_GetTypeCode(lines[i].payrollCategory);
+    if (common == -1) common = code;
+    if (code != common) return kLiabilitiesAll;
+  }
+  switch (common) {
+    case payroll_category::kDeductions: return kLiabilitiesDeductions;
+    case payroll_category::kTaxes: return kLiabilitiesTaxes;
+    case payroll_category::kExpenses: return kLiabilitiesExpenses;
+    case payroll_category::kContributions: return kLiabilitiesContributions;
+    default: return kLiabilitiesAll;
+  }
+}
+
+}  // namespace
+
+void LiabilityPayment_Free(LiabilityPaymentModel* model, LiabilityRows* rows) {
+  FreeLines(&model->liabilities);
+  FreeLines(&rows->rows);
+  rows->ticked.clear();
+}
+
+std::int32_t LiabilityTypeOfIndex(std::int32_t index) { return index < 3 ? index : kLiabilitiesTaxes; }
+std::int32_t IndexOfLiabilityType(std::int32_t type) { return type < 3 ? type : type - 1; }
+
+void PayLiabilities_FindLiabilities(LiabilityPaymentModel* model, LiabilityRows* rows) {
+  FreeLines(&model->liabilities);
+  NewZeroedBlock(&model->liabilities, 0);
+  const bool none = FiscalDateBefore(model->datedTo, model->yearEnd ? 1 : 0, model->datedFrom, model->yearEnd ? 1 : 0) != 0;
+  if (!none && !IsKindRestricted(kPaycheckKind)) {
+    const std::vector<std::int32_t> ids = PayrollJournalLines();
+    for (std::int16_t code : PassCodes(model->type)) {
+      for (std::int32_t id : ids) {
+        TransactionLine line{};
+        if (!ReadLiability(*model, id, code, &line)) continue;
+        const std::int32_t n = AppendLine(&model->liabilities);
+        model->liabilities[n] = line;
+      }
+    }
+  }
+  PayLiabilities_GroupRows(*model, rows);
+}
+
+void PayLiabilities_GroupRows(const LiabilityPaymentModel& model, LiabilityRows* rows) {
+  FreeLines(&rows->rows);
+  NewZeroedBlock(&rows->rows, 0);
+  for (std::int32_t i = 0; i < LineCount(model.liabilities); ++i) {
+    const TransactionLine& line = model.liabilities[i];
+    std::int32_t row = 0;
+    while (row < LineCount(rows->rows) && !SameRow(model, rows->rows[row], line)) ++row;
+    if (row == LineCount(rows->rows)) {
+      AppendLine(&rows->rows);
+      rows->rows[row] = line;
+      rows->rows[row].valueO = row + 1;  // the row number, its element id in the list
+      continue;
+    }
+    SetSignedAmount(rows->rows[row], RoundToDecimals(2, SignedAmount(rows->rows[row]) + SignedAmount(line)));
+  }
+  rows->ticked.assign(static_cast<std::size_t>(LineCount(rows->rows)), false);
+}
+
+double LiabilityRow_Amount(const TransactionLine& row) { return RoundToDecimals(2, SignedAmount(row)); }
+
+double LiabilityRows_TickedTotal(const LiabilityRows& rows) {
+  double total = 0;
+  for (std::int32_t i = 0; i < LineCount(rows.rows); ++i) {
+    if (rows.ticked[static_cast<std::size_t>(i)]) total = RoundToDecimals(2, total + SignedAmount(rows.rows[i]));
+  }
+  return total;
+}
+
+void LiabilityRows_SetTicked(const LiabilityPaymentModel& model, LiabilityRows* rows, std::int32_t row, bool ticked) {
+  if (row < 0 || row >= LineCount(rows->rows)) return;
+  rows->ticked[static_cast<std::size_t>(row)] = ticked;
+  if (model.mode != 0 || BeginUpdate() == 0) return;
+  const std::int16_t from = ticked ? kLiabilityUnpaid : kLiabilityTicked;
+  const std::int16_t to = ticked ? kLiabilityTicked : kLiabilityUnpaid;
+  for (std::int32_t i = 0; i < LineCount(model.liabilities); ++i) {
+    if (!SameRow(model, rows->rows[row], model.liabilities[i])) continue;
+    const std::int32_t id = model.liabilities[i].valueA;
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (r == nullptr) continue;
+    if (GetField<std::int16_t>(r, journal::kPaymentStatus) == from) {
+      PutField<std::int16_t>(r, journal::kPaymentStatus, to);
+      MarkRecordChanged(kFieldStatus, id);
+    }
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  EndUpdate();
+}
+
+void LiabilityRows_Release(const LiabilityPaymentModel& model, LiabilityRows* rows) {
+  for (std::int32_t row = 0; row < LineCount(rows->rows); ++row) {
+    if (rows->ticked[static_cast<std::size_t>(row)]) LiabilityRows_SetTicked(model, rows, row, false);
+  }
+}
+
+TransactionLine* PayLiabilities_BuildPaymentLines(const LiabilityPaymentModel& model, const LiabilityRows& rows) {
+  TransactionLine* lines = nullptr;
+  AppendLine(&lines);
+  TransactionLine& account = lines[0];
+  account.account = model.account;
+  account.card = model.payee;
+  account.valueB = model.cheque ? kChequeMethod : model.secondMethod ? kSecondMethod : 0;
+  account.flagH = model.toBePrinted ? 1 : 0;
+  const double total = LiabilityRows_TickedTotal(rows);
+  (total > 0 ? account.credit : account.debit) = RoundToDecimals(2, total > 0 ? total : -total);
+  for (std::int32_t r = 0; r < LineCount(rows.rows); ++r) {
+    if (!rows.ticked[static_cast<std::size_t>(r)]) continue;
+    for (std::int32_t i = 0; i < LineCount(model.liabilities); ++i) {
+      if (!SameRow(model, rows.rows[r], model.liabilities[i])) continue;
+      const std::int32_t n = AppendLine(&lines);
+      lines[n] = model.liabilities[i];
+    }
+  }
+  return lines;
+}
+
+std::int32_t PayLiabilities_PostPayment(LiabilityPaymentModel* model, const LiabilityRows& rows) {
+  TransactionLine* lines = PayLiabilities_BuildPaymentLines(*model, rows);
+  if (LineCount(lines) < 2 || model->account == 0) {
+    FreeLines(&lines);
+    return 0;
+  }
+  return PostLines(model, &lines);
+}
+
+bool LiabilityPayment_Load(LiabilityPaymentModel* model, std::int32_t firstLine) {
+  const std::vector<std::int32_t> ids = firstLine != 0 ? TransactionLineIds(firstLine) : std::vector<std::int32_t>{};
+  if (ids.empty()) return false;
+  FreeLines(&model->liabilities);
+  NewZeroedBlock(&model->liabilities, 0);
+  for (std::int32_t id : ids) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (r == nullptr) continue;
+    const std::uint32_t flags = journal::Flags(r);
+    const double amount = GetField<double>(r, journal::kAmount);
+    if (id == firstLine) {
+      const std::int32_t method = GetField<std::int32_t>(r, journal::kPaymentMethod);
+      model->stored = firstLine;
+      model->account = GetField<std::int32_t>(r, journal::kAccount);
+      model->cheque = method == kChequeMethod;
+      model->secondMethod = method == kSecondMethod;
+      model->toBePrinted = (flags & journal::kFlagH) != 0;
+      model->date = GetField<DayNumber>(r, journal::kDate);
+      model->yearEnd = (flags & journal::kYearEnd) != 0;
+      char reference[journal::kReferenceLength + 1] = {};
+      std::memcpy(reference, r + journal::kReference, journal::kReferenceLength);
+      model->number = reference;
+      model->datedTo = GetField<DayNumber>(r, journal::kValueS);
+      model->datedFrom = GetField<DayNumber>(r, journal::kValueT);
+      model->payee = GetField<std::int32_t>(r, journal::kCard);
+      model->amount = (flags & journal::kCredit) != 0 ? amount : -amount;
+      const std::int32_t texts = GetField<std::int32_t>(r, journal::kHeaderText);
+      ReleaseRecord(kRecordTypeJournal, id);
+      model->memo = GetType3Text(1, texts).c_str();
+      model->address = GetType3Text(2, texts).c_str();
+      continue;
+    }
+    TransactionLine line{};
+    line.account = GetField<std::int32_t>(r, journal::kAccount);
+    line.card = GetField<std::int32_t>(r, journal::kCard);
+    line.payrollCategory = GetField<std::int32_t>(r, journal::kPayrollCategory);
+    line.valueA = GetField<std::int32_t>(r, journal::kLinkedLine);
+    line.valueE = GetField<std::int16_t>(r, journal::kPaymentStatus);
+    ((flags & journal::kCredit) != 0 ? line.credit : line.debit) = amount;
+    ReleaseRecord(kRecordTypeJournal, id);
+    const std::int32_t n = AppendLine(&model->liabilities);
+    model->liabilities[n] = line;
+  }
+  model->type = TypeOfCategories(model->liabilities);
+  model->mode = IsTransactionChangeable(kRecordTypeJournal, firstLine) != 0 ? kPaycheckStateChangeable
+                                                                           : kPaycheckStateFixed;
+  return true;
+}
+
+bool LiabilityPayment_Delete(const LiabilityPaymentModel& model) {
+  ProgramFailureFlag = 0;
+  if (model.stored == 0 || BeginUpdate() == 0) {
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  UnpostTransactionWithCopy(model.stored, true, false);
+  if (ProgramFailureFlag != 0) MarkUpdateForAbort();
+  EndUpdate();
+  return ProgramFailureFlag == 0;
+}
+
+void LiabilityPayment_PrepareReversal(LiabilityPaymentModel* model) {
+  std::string memo = GetIndString(kTexts, kReversalBeforeNumber).c_str();
+  memo += model->number;
+  memo += GetIndString(kTexts, kReversalAfterNumber).c_str();
+  memo += FormatDate(model->date, model->yearEnd ? 1 : 0).c_str();
+  model->memo = memo;
+  model->number = ChequeNumberPlaceholder();
+  for (std::int32_t i = 0; i < LineCount(model->liabilities); ++i) {
+    std::swap(model->liabilities[i].debit, model->liabilities[i].credit);
+  }
+  model->amount = -model->amount;
+  model->mode = kPaycheckStateReversal;
+}
+
+std::int32_t LiabilityPayment_RecordReversal(LiabilityPaymentModel* model) {
+  ProgramFailureFlag = 0;
+  if (BeginUpdate() == 0) {
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  TransactionLine* lines = nullptr;
+  AppendLine(&lines);
+  lines[0].account = model->account;
+  lines[0].card = model->payee;
+  lines[0].valueB = model->cheque ? kChequeMethod : model->secondMethod ? kSecondMethod : 0;
+  (model->amount > 0 ? lines[0].credit : lines[0].debit) = RoundToDecimals(2, std::abs(model->amount));
+  for (std::int32_t i = 0; i < LineCount(model->liabilities); ++i) {
+    const std::int32_t n = AppendLine(&lines);
+    lines[n] = model->liabilities[i];
+    lines[n].valueE = kLiabilityPaymentLine;
+  }
+  const std::int32_t first = PostLines(model, &lines);
+  if (first == 0) {
+    ProgramFailureFlag = 1;
+    MarkUpdateForAbort();
+  }
+  EndUpdate();
+  return ProgramFailureFlag != 0 ? 0 : first;
+}

@@ -1,0 +1,112 @@
+// Paying payroll liabilities: the lines of recorded paychecks still owed
+// (deductions, taxes, employer expenses and contributions), grouped into
+// the rows the Pay Liabilities window ticks, and the payment that pays the
+// ticked rows, posted, loaded back, deleted or reversed.
+//
+// A liability is a journal line of a paycheck (source kind 113) that counts
+// toward the pay (flag bit 12), whose category is of the chosen type and
+// whose status word is 0 (unpaid) or 1 (ticked in an open window); a paid
+// line has status 2. The lines of a payment carry status 3 and the paycheck
+// line each pays, so taking a payment back unpays its lines (2 to 0).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/dates.h"
+#include "objects/transaction_lines.h"
+
+constexpr std::int32_t kPayLiabilitiesKind = 232;
+// Liability types: 0 deductions, taxes and expenses (three passes), 1
+// deductions, 2 employer expenses, 3 contributions, 4 taxes.
+constexpr std::int32_t kLiabilitiesAll = 0;
+constexpr std::int32_t kLiabilitiesDeductions = 1;
+constexpr std::int32_t kLiabilitiesExpenses = 2;
+constexpr std::int32_t kLiabilitiesContributions = 3;
+constexpr std::int32_t kLiabilitiesTaxes = 4;
+// Status words of paycheck lines and of a payment's lines.
+constexpr std::int16_t kLiabilityUnpaid = 0;
+constexpr std::int16_t kLiabilityTicked = 1;
+constexpr std::int16_t kLiabilityPaid = 2;
+constexpr std::int16_t kLiabilityPaymentLine = 3;
+
+struct LiabilityPaymentModel {
+  DayNumber date = 0;
+  bool yearEnd = false;
+  double amount = 0;  // the ticked rows' total
+  std::string memo;
+  std::string number;  // the cheque or document number
+  std::string address;
+  std::int32_t payee = 0;
+  bool cheque = true;
+  bool secondMethod = false;
+  bool toBePrinted = false;
+  std::int32_t account = 0;  // the account paid from
+  std::int32_t stored = 0;   // the first journal line of a stored payment
+  std::int32_t mode = 0;     // 0 new, 2 changeable, 3 fixed, 4 reversal
+  DayNumber datedFrom = 0;   // the paychecks whose liabilities are listed
+  DayNumber datedTo = 0;
+  std::vector<std::int32_t> categories;  // the categories listed; empty: all of the type
+  std::int32_t type = kLiabilitiesDeductions;
+  TransactionLine* liabilities = nullptr;  // one line per liability found or paid
+};
+
+// The rows of the window's list: the liabilities of one category netted,
+// for contributions one per category and employee, each ticked or not.
+struct LiabilityRows {
+  TransactionLine* rows = nullptr;
+  std::vector<bool> ticked;
+};
+
+// Frees the model's liability lines and the rows.
+void LiabilityPayment_Free(LiabilityPaymentModel* model, LiabilityRows* rows);
+
+// The pop-up's index of a type and back: types 0 to 2 are their own
+// index, type 4 (and 3) the last.
+std::int32_t LiabilityTypeOfIndex(std::int32_t index);
+std::int32_t IndexOfLiabilityType(std::int32_t type);
+
+// Finds the liabilities of the model's type, categories and dates into its
+// lines (for all types: deductions, then taxes, then expenses, each in
+// journal order) and groups them into rows, none ticked. Nothing is found
+// for dates the wrong way round or for a user barred from paychecks.
+void PayLiabilities_FindLiabilities(LiabilityPaymentModel* model, LiabilityRows* rows);
+// Groups the model's lines into rows: a line of a row's key (its category,
+// for contributions with its employee) adds its signed amount to the row,
+// a net of 0 or more kept as a debit, below 0 as a credit.
+void PayLiabilities_GroupRows(const LiabilityPaymentModel& model, LiabilityRows* rows);
+// A row's amount: its debit, or minus its credit.
+double LiabilityRow_Amount(const TransactionLine& row);
+// The ticked rows' amounts added, to the cent at each row.
+double LiabilityRows_TickedTotal(const LiabilityRows& rows);
+
+// Ticks or unticks a row, reserving its paycheck lines (unpaid to ticked)
+// or releasing them (ticked to unpaid) in an update of its own.
+void LiabilityRows_SetTicked(const LiabilityPaymentModel& model, LiabilityRows* rows, std::int32_t row, bool ticked);
+// Releases the reservations of every ticked row.
+void LiabilityRows_Release(const LiabilityPaymentModel& model, LiabilityRows* rows);
+
+// The payment's lines: line 0 on the account (the total a credit when above
+// 0), then every liability of each ticked row.
+TransactionLine* PayLiabilities_BuildPaymentLines(const LiabilityPaymentModel& model, const LiabilityRows& rows);
+
+// Posts the payment of the ticked rows inside the caller's update: a
+// placeholder number takes the next one of its counter, and every paycheck
+// line paid turns paid (a paid one, as a reversal pays it, unpaid again).
+// The first journal line, or 0 when nothing was posted.
+std::int32_t PayLiabilities_PostPayment(LiabilityPaymentModel* model, const LiabilityRows& rows);
+
+// Loads the stored payment from its first journal line: its values, its
+// lines as the model's liabilities and the type their categories give;
+// false when it is missing.
+bool LiabilityPayment_Load(LiabilityPaymentModel* model, std::int32_t firstLine);
+// Takes a stored payment out in an update of its own (its paycheck lines
+// unpaid again); false when refused.
+bool LiabilityPayment_Delete(const LiabilityPaymentModel& model);
+// Turns a loaded payment into its reversal (mode 4): the reversal's memo,
+// a placeholder number, every line's sides swapped.
+void LiabilityPayment_PrepareReversal(LiabilityPaymentModel* model);
+// Posts the reversal's lines (the loaded lines, each paying its paycheck
+// line back) in an update of its own; the first journal line or 0.
+std::int32_t LiabilityPayment_RecordReversal(LiabilityPaymentModel* model);

@@ -1,0 +1,454 @@
+// The Pay Liabilities window; see pay_liabilities_window.h.
+#include "payroll/pay_liabilities_window.h"
+
+#include "core/alerts.h"
+#include "core/dates.h"
+#include "core/failure.h"
+#include "core/field_text.h"
+#include "core/intl_settings.h"
+#include "core/number_format.h"
+#include "core/string_lists.h"
+#include "data/preferences.h"
+#include "data/updates.h"
+#include "objects/account_balances.h"
+#include "objects/date_text_fields.h"
+#include "objects/display_names.h"
+#include "objects/linked_accounts.h"
+#include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
+#include "objects/payroll_categories.h"
+#include "objects/record_fields.h"
+#include "objects/reversal.h"
+#include "objects/window_messages.h"
+#include "payroll/pay_employee_window.h"
+#include "payroll/recorded_paycheck.h"
+#include "win/painting.h"
+#include "windows/class_factory.h"
+#include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_state.h"
+#include "windows/field_validation.h"
+#include "windows/grid_cells.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int32_t kGrid = 9;
+constexpr std::int32_t kAlignField = 502;
+constexpr std::int16_t kTypeNames = 16501;
+constexpr std::int16_t kCategoryKinds = 20056;
+constexpr std::int16_t kAccrualKindItem = 49;
+constexpr std::int16_t kContributionKindItem = 98;
+constexpr std::int16_t kCardLookupList = 177;
+constexpr std::int32_t kChequeAccountRole = 20;
+constexpr std::int16_t kPrefPrintLiabilityCheques = 749;
+constexpr std::int16_t kDateCheckNew = 3;
+constexpr std::int32_t kMemoLength = 255;
+constexpr std::int32_t kRecordButton = 16385;
+constexpr std::int32_t kCancelButton = 16384;
+constexpr std::int16_t kLiabilityTexts = 16500;
+
+sys::CString Money(double x) { return FormatCurrency(x, 2, 1); }
+sys::CString DateText(DayNumber day) { return day != 0 ? FormatDate(day, 0) : sys::CString(); }
+
+// The kind of a category as list 20056 names it.
+sys::CString KindName(std::int32_t category) {
+  const std::int16_t type = PayrollCategory_GetTypeCode(category);
+  if (type == payroll_category::kAccruals) return GetIndString(kCategoryKinds, kAccrualKindItem);
+  if (type == payroll_category::kContributions) return GetIndString(kCategoryKinds, kContributionKindItem);
+  return GetIndString(kCategoryKinds, type);
+}
+
+// The first day of the month and the day the window's dates start from.
+DayNumber MonthStart(DayNumber day) {
+  DateRec rec;
+  DayNumberToDateRec(day, &rec);
+  return DayNumberOf(rec.year, rec.month, 1);
+}
+
+DayNumber& LastPaymentDate() {
+  static DayNumber date = 0;
+  return date;
+}
+
+std::int32_t& LastType() {
+  static std::int32_t type = kLiabilitiesDeductions;
+  return type;
+}
+
+}  // namespace
+
+PayLiabilitiesWindow::PayLiabilitiesWindow() : WindowController(kPayLiabilitiesKind, kLiabPayeeField, kLiabToField) {}
+
+PayLiabilitiesWindow::~PayLiabilitiesWindow() { LiabilityPayment_Free(&model_, &rows_); }
+
+std::int32_t PayLiabilitiesWindow::OnOpen() {
+  const bool wasOpen = IsKindOpen(kPayLiabilitiesKind);
+  OpenControllerWindow(kPayLiabilitiesKind);
+  if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return 0;
+  if (wasOpen) return 1;
+  AlignControlToField(kGrid, kAlignField);
+  NewPayment();
+  return 1;
+}
+
+void PayLiabilitiesWindow::NewPayment() {
+  LiabilityRows_Release(model_, &rows_);
+  LiabilityPayment_Free(&model_, &rows_);
+  model_ = LiabilityPaymentModel{};
+  model_.date = LastPaymentDate() != 0 ? LastPaymentDate() : TodayDayNumber;
+  model_.account = GetLinkedAccount(kChequeAccountRole, 0);
+  model_.number = ChequeNumberPlaceholder();
+  model_.toBePrinted = GetPreferenceFlag(kPrefPrintLiabilityCheques) != 0;
+  model_.type = LastType();
+  model_.datedFrom = MonthStart(model_.date);
+  model_.datedTo = model_.date;
+  changed_ = false;
+  FindRows();
+  BeginEditField(kLiabPayeeField);
+}
+
+std::int32_t PayLiabilitiesWindow::OnOpenWithRecord(std::int32_t firstLine, std::int32_t doOpen) {
+  if (doOpen == 0) return 0;
+  if (firstLine <= 0) return OnOpen();
+  if (IsKindOpen(kPayLiabilitiesKind) && changed_) {
+    AlertInvalidEntry();
+    ProgramFailureFlag = 1;
+    return 1;
+  }
+  if (OnOpen() == 0) return 0;
+  CommitCurrentField(0);
+  LiabilityRows_Release(model_, &rows_);
+  LiabilityPayment_Free(&model_, &rows_);
+  model_ = LiabilityPaymentModel{};
+  if (!LiabilityPayment_Load(&model_, GetTransactionFirstLine(firstLine))) {
+    NewPayment();
+    return 1;
+  }
+  PayLiabilities_GroupRows(model_, &rows_);
+  rows_.ticked.assign(rows_.ticked.size(), true);
+  changed_ = false;
+  RefreshAll();
+  return 1;
+}
+
+// A new payment lists what is owed; a stored one its own lines, ticked.
+void PayLiabilitiesWindow::FindRows() {
+  LiabilityRows_Release(model_, &rows_);
+  PayLiabilities_FindLiabilities(&model_, &rows_);
+  model_.amount = 0;
+  RefreshAll();
+}
+
+void PayLiabilitiesWindow::RefreshAll() {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  const bool entering = model_.mode == 0 || model_.mode == kPaycheckStateReversal;
+  SetControlData(kGrid, LineCount(rows_.rows));
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const std::int32_t id = slot->fields[i].id;
+    if (id >= kGridFirstCellId) {
+      const std::int32_t row = RowOfCell(id);
+      const bool exists = row >= 0 && row < LineCount(rows_.rows);
+      const bool tick = (id - kGridFirstCellId) % kLiabColumns == kLiabColumnTick;
+      SetFieldState(i, exists ? 1 : 0, exists && tick && model_.mode == 0 ? 1 : 0, 0, CurrentWindow);
+      continue;
+    }
+    const bool selection = id == kLiabTypeField || id == kLiabFromField || id == kLiabToField;
+    const bool editable = id == kLiabPayeeField || id == kLiabNumberField || id == kLiabMemoField || id == kLiabDateField;
+    if (selection || editable) SetFieldState(i, 1, (selection ? model_.mode == 0 : entering) ? 1 : 0, 0, CurrentWindow);
+  }
+  sys::CString text;
+  SetEraseItemText(text);
+  win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+std::int32_t PayLiabilitiesWindow::RowOfCell(std::int32_t cellId) const {
+  return ListRowOfCell(kGrid, kLiabColumns, cellId);
+}
+
+std::int32_t PayLiabilitiesWindow::LoadList(std::int32_t) {
+  RefreshAll();
+  return 1;
+}
+
+std::int32_t PayLiabilitiesWindow::RefreshList(std::int32_t) {
+  RefreshAll();
+  return 1;
+}
+
+sys::CString PayLiabilitiesWindow::ShownText(std::int32_t fieldId) const {
+  if (fieldId >= kGridFirstCellId) {
+    const std::int32_t row = RowOfCell(fieldId);
+    if (row < 0 || row >= LineCount(rows_.rows)) return {};
+    const TransactionLine& r = rows_.rows[row];
+    switch ((fieldId - kGridFirstCellId) % kLiabColumns) {
+      case kLiabColumnCategory: return PayrollCategory_GetName(r.payrollCategory);
+      case kLiabColumnKind: return KindName(r.payrollCategory);
+      case kLiabColumnAmount: return Money(LiabilityRow_Amount(r));
+      case kLiabColumnTick: return rows_.ticked[static_cast<std::size_t>(row)] ? "X" : "";
+      default: return {};
+    }
+  }
+  switch (fieldId) {
+    case kLiabAccountField: return model_.account != 0 ? Account_GetNumberText(model_.account, true) : sys::CString();
+    case kLiabAccountNameField: return model_.account != 0 ? Account_GetName(model_.account) : sys::CString();
+    case kLiabBalanceField: return model_.account != 0 ? Money(AccountBalance(model_.account)) : sys::CString();
+    case kLiabPayeeField: return model_.payee != 0 ? Card_GetName(model_.payee) : sys::CString();
+    case kLiabNumberField: return model_.number.c_str();
+    case kLiabMemoField: return model_.memo.c_str();
+    case kLiabDateField: return DateText(model_.date);
+    case kLiabAmountField: return Money(model_.amount);
+    case kLiabTypeField: return GetIndString(kTypeNames, IndexOfLiabilityType(model_.type) + 1);
+    case kLiabFromField: return DateText(model_.datedFrom);
+    case kLiabToField: return DateText(model_.datedTo);
+    default: return {};
+  }
+}
+
+std::int32_t PayLiabilitiesWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 1;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId || field.id == kAlignField) continue;
+    gdi::RECT rect = field.rect;
+    if (field.id == kLiabTypeField) {
+      DrawPopupFieldDefault(&rect, ShownText(field.id).c_str(), model_.mode == 0 ? 0 : 1);
+      continue;
+    }
+    rect.left += 3;
+    rect.right -= 3;
+    const std::int32_t column = field.id >= kGridFirstCellId ? (field.id - kGridFirstCellId) % kLiabColumns : -1;
+    const bool right = column == kLiabColumnAmount || field.id == kLiabAmountField || field.id == kLiabBalanceField;
+    DrawTextJustified(ShownText(field.id).c_str(), column == kLiabColumnTick ? 1 : right ? 2 : 0, &rect);
+  }
+  return 1;
+}
+
+std::int32_t PayLiabilitiesWindow::OnFieldEditBegin(sys::CString& text) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  std::int32_t yearEnd = model_.yearEnd ? 1 : 0;
+  std::int32_t out = 0;
+  switch (slot->editFieldId) {
+    case kLiabPayeeField: CardField_HandleNoNew(1, model_.payee, kCardLookupList, &out); break;
+    case kLiabNumberField: {
+      sys::CString number = model_.number.c_str();
+      RequiredTextField_Handle(1, &number);
+      AllowTextKeys(journal::kReferenceLength);
+      break;
+    }
+    case kLiabMemoField: {
+      sys::CString memo = model_.memo.c_str();
+      TextField_Handle(1, &memo, 1, kMemoLength);
+      break;
+    }
+    case kLiabDateField: DateField_HandleValidated(1, &model_.date, &yearEnd, kDateCheckNew); break;
+    case kLiabFromField: DateField_Display(model_.datedFrom, 0, 0); break;
+    case kLiabToField: DateField_Display(model_.datedTo, 0, 0); break;
+    default: return 0;
+  }
+  text = EditString;
+  return WindowController::OnFieldEditBegin(text);
+}
+
+void PayLiabilitiesWindow::CommitField(std::int32_t fieldId) {
+  sys::CString text = EditString;
+  text.TrimRight();
+  std::int32_t yearEnd = model_.yearEnd ? 1 : 0;
+  switch (fieldId) {
+    case kLiabPayeeField: {
+      std::int32_t out = model_.payee;
+      CardField_HandleNoNew(0, model_.payee, kCardLookupList, &out);
+      if (ProgramFailureFlag != 0 || out == model_.payee) return;
+      model_.payee = out;
+      model_.address = out != 0 ? Card_FormatNameAndAddress(1, out).c_str() : "";
+      break;
+    }
+    case kLiabNumberField:
+      RequiredTextField_Handle(0, &text);
+      if (ProgramFailureFlag != 0 || model_.number == text.c_str()) return;
+      model_.number = text.c_str();
+      break;
+    case kLiabMemoField:
+      if (model_.memo == text.c_str()) return;
+      model_.memo = text.c_str();
+      break;
+    case kLiabDateField: {
+      const DayNumber before = model_.date;
+      DateField_HandleValidated(0, &model_.date, &yearEnd, kDateCheckNew);
+      if (ProgramFailureFlag != 0 || model_.date == before) return;
+      break;
+    }
+    case kLiabFromField:
+    case kLiabToField: {
+      if (ParsedDayNumber == 0) return;
+      if (fieldId == kLiabFromField) SetDates(ParsedDayNumber, model_.datedTo);
+      else SetDates(model_.datedFrom, ParsedDayNumber);
+      return;
+    }
+    default: return;
+  }
+  changed_ = true;
+}
+
+std::int32_t PayLiabilitiesWindow::OnFieldEditEnd(std::int32_t failed) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  if (failed == 0 && ProgramFailureFlag == 0) CommitField(slot->editFieldId);
+  ProgramFailureFlag = ProgramFailureFlag != 0 || failed != 0 ? 1 : 0;
+  if (ProgramFailureFlag != 0) return 0;
+  RefreshAll();
+  return WindowController::OnFieldEditEnd(failed);
+}
+
+std::int32_t PayLiabilitiesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || slot->editFieldId != kLiabPayeeField) return 0;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
+bool PayLiabilitiesWindow::Tick(std::int32_t row, bool ticked) {
+  if (model_.mode != 0 || row < 0 || row >= LineCount(rows_.rows)) return false;
+  LiabilityRows_SetTicked(model_, &rows_, row, ticked);
+  model_.amount = LiabilityRows_TickedTotal(rows_);
+  changed_ = true;
+  RefreshAll();
+  return true;
+}
+
+void PayLiabilitiesWindow::ChooseType(std::int32_t fieldIndex) {
+  if (model_.mode != 0 || CommitCurrentField(1) == 0) return;
+  const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, kTypeNames, IndexOfLiabilityType(model_.type));
+  if (chosen >= 0) SetType(LiabilityTypeOfIndex(chosen));
+}
+
+void PayLiabilitiesWindow::SetType(std::int32_t type) {
+  if (model_.mode != 0 || type == model_.type) return;
+  model_.type = type;
+  model_.categories.clear();
+  FindRows();
+}
+
+void PayLiabilitiesWindow::SetDates(DayNumber from, DayNumber to) {
+  if (model_.mode != 0 || (from == model_.datedFrom && to == model_.datedTo)) return;
+  model_.datedFrom = from;
+  model_.datedTo = to;
+  FindRows();
+}
+
+std::int32_t PayLiabilitiesWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  const std::int32_t id = slot->fields[fieldIndex].id;
+  if (id == kLiabTypeField) {
+    ChooseType(fieldIndex);
+    return 1;
+  }
+  if (id >= kGridFirstCellId && (id - kGridFirstCellId) % kLiabColumns == kLiabColumnTick) {
+    const std::int32_t row = RowOfCell(id);
+    if (row >= 0 && row < LineCount(rows_.rows)) Tick(row, !rows_.ticked[static_cast<std::size_t>(row)]);
+    return 1;
+  }
+  return WindowController::OnFieldHit(fieldIndex);
+}
+
+// Records inside one update; a payment that posts nothing writes nothing.
+bool PayLiabilitiesWindow::Record() {
+  if (CommitCurrentField(1) == 0) return false;
+  if (model_.mode == kPaycheckStateChangeable || model_.mode == kPaycheckStateFixed) {
+    Close();
+    return true;
+  }
+  std::int32_t first = 0;
+  if (model_.mode == kPaycheckStateReversal) {
+    first = LiabilityPayment_RecordReversal(&model_);
+  } else {
+    ProgramFailureFlag = 0;
+    if (!BeginUpdate()) return false;
+    first = PayLiabilities_PostPayment(&model_, rows_);
+    if (first == 0 || ProgramFailureFlag != 0) MarkUpdateForAbort();
+    EndUpdate();
+    if (ProgramFailureFlag != 0) first = 0;
+  }
+  if (first == 0) {
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  if (model_.mode == kPaycheckStateReversal) {
+    Close();
+    return true;
+  }
+  LastPaymentDate() = model_.date;
+  rows_.ticked.assign(rows_.ticked.size(), false);  // paid now, no longer reserved
+  NewPayment();
+  return true;
+}
+
+std::int32_t PayLiabilitiesWindow::SetEraseItemText(sys::CString& text) {
+  SetEditItemOfState(kLiabilityTexts, model_.mode, &text);
+  return 1;
+}
+
+bool PayLiabilitiesWindow::DeleteOrReverse() {
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  switch (model_.mode) {
+    case kPaycheckStateChangeable:
+      if (!LiabilityPayment_Delete(model_)) return false;
+      Close();
+      return true;
+    case kPaycheckStateFixed:
+      LiabilityPayment_PrepareReversal(&model_);
+      changed_ = true;
+      RefreshAll();
+      BeginEditField(kLiabDateField);
+      return true;
+    default:
+      NewPayment();
+      return true;
+  }
+}
+
+std::int32_t PayLiabilitiesWindow::Revert() { return DeleteOrReverse() ? 1 : 0; }
+
+std::int32_t PayLiabilitiesWindow::OnItemHit(win::HWND control) {
+  switch (GetControlId(control)) {
+    case kRecordButton: Record(); return 1;
+    case kCancelButton:
+      CommitCurrentField(0);
+      ProgramFailureFlag = 0;
+      Close();
+      return 1;
+    default: return WindowController::OnItemHit(control);
+  }
+}
+
+void PayLiabilitiesWindow::Close() {
+  changed_ = false;
+  PostAppEvent(kCloseKindQueue, kPayLiabilitiesKind);
+}
+
+// Closing releases the rows the window reserved.
+std::int32_t PayLiabilitiesWindow::OnClose() {
+  if (!MayCloseEntryWindow(*this, changed_, model_.mode == kPaycheckStateChangeable)) {
+    ReopenEditAfterRefusedClose(*this);
+    return 0;
+  }
+  LastType() = model_.mode == 0 ? model_.type : LastType();
+  LiabilityRows_Release(model_, &rows_);
+  LiabilityPayment_Free(&model_, &rows_);
+  changed_ = false;
+  return WindowController::OnClose();
+}
+
+void RegisterPayLiabilitiesClass() {
+  RegisterControllerClass(kPayLiabilitiesKind,
+                          [](std::int32_t) -> WindowController* { return new PayLiabilitiesWindow(); });
+}

@@ -1,0 +1,85 @@
+// The Pay Liabilities window (kind 232, Payroll > Pay Liabilities): pays
+// payroll liabilities owed by recorded paychecks (liability_payment.h). The
+// account paid from (106, its name 108, its balance 104), the payee (115),
+// the number (117), the date (124), the memo (123) and the total paid (125);
+// the liability type (129, list 16501) and the paychecks' dates (135 to
+// 137) choose the rows of list control 9, four cells a row from 4001:
+// category, kind, amount owed and the tick, which reserves the row's lines
+// while the window is open. Record (16385) pays the ticked rows; opened
+// with a recorded payment's journal line it shows that payment, which the
+// Edit menu deletes (changeable) or turns into its reversal, recorded by
+// Record.
+#pragma once
+
+#include <cstdint>
+
+#include "payroll/liability_payment.h"
+#include "windows/window_controller.h"
+
+constexpr std::int32_t kLiabBalanceField = 104;
+constexpr std::int32_t kLiabAccountField = 106;
+constexpr std::int32_t kLiabAccountNameField = 108;
+constexpr std::int32_t kLiabPayeeField = 115;
+constexpr std::int32_t kLiabNumberField = 117;
+constexpr std::int32_t kLiabMemoField = 123;
+constexpr std::int32_t kLiabDateField = 124;
+constexpr std::int32_t kLiabAmountField = 125;
+constexpr std::int32_t kLiabTypeField = 129;
+constexpr std::int32_t kLiabFromField = 135;
+constexpr std::int32_t kLiabToField = 137;
+constexpr std::int32_t kLiabColumns = 4;
+constexpr std::int32_t kLiabColumnCategory = 0;
+constexpr std::int32_t kLiabColumnKind = 1;
+constexpr std::int32_t kLiabColumnAmount = 2;
+constexpr std::int32_t kLiabColumnTick = 3;
+
+class PayLiabilitiesWindow : public WindowController {
+ public:
+  PayLiabilitiesWindow();
+  ~PayLiabilitiesWindow() override;
+
+  std::int32_t OnOpen() override;
+  std::int32_t OnOpenWithRecord(std::int32_t firstLine, std::int32_t doOpen) override;
+  std::int32_t OnClose() override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t SetEraseItemText(sys::CString& text) override;
+  std::int32_t Revert() override;
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
+  std::int32_t LoadList(std::int32_t rows) override;
+  std::int32_t RefreshList(std::int32_t flag) override;
+  std::int32_t UpdateFieldEnable(std::int32_t, std::int32_t, std::int32_t) override { return 1; }
+
+  sys::CString ShownText(std::int32_t fieldId) const;
+  // The liability type and the paychecks' dates of a new payment, as the
+  // type pop-up and the date fields set them; the rows are found again.
+  void SetType(std::int32_t type);
+  void SetDates(DayNumber from, DayNumber to);
+  // Ticks or unticks a row of a new payment; false for a stored one.
+  bool Tick(std::int32_t row, bool ticked);
+  // Records the ticked rows (or the reversal being entered); false when
+  // nothing was recorded.
+  bool Record();
+  // Deletes a changeable stored payment or prepares the reversal of one.
+  bool DeleteOrReverse();
+  const LiabilityPaymentModel& Model() const { return model_; }
+  const LiabilityRows& Rows() const { return rows_; }
+
+ private:
+  void NewPayment();
+  void FindRows();
+  void RefreshAll();
+  std::int32_t RowOfCell(std::int32_t cellId) const;
+  void CommitField(std::int32_t fieldId);
+  void ChooseType(std::int32_t fieldIndex);
+  void Close();
+
+  LiabilityPaymentModel model_;
+  LiabilityRows rows_;
+  bool changed_ = false;
+};
+
+void RegisterPayLiabilitiesClass();

@@ -1,0 +1,434 @@
+// The Pay Employee window over a recorded paycheck opened by its journal
+// line and over a paycheck a pay run staged: what each state lets be
+// edited, saving, deleting and reversing from the window, and OK handing a
+// new paycheck back to its run or making the run drop the employee. Then
+// the Pay Liabilities window paying what such a paycheck withheld.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/memory.h"
+#include "core/string_lists.h"
+#include "data/company_record.h"
+#include "objects/linked_accounts.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/account_balances.h"
+#include "objects/payroll_id_lists.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_cases.h"
+#include "objects/reversal.h"
+#include "ledger/job_field.h"
+#include "payroll/job_allocation_window.h"
+#include "payroll/line_detail_window.h"
+#include "payroll/pay_employee_state.h"
+#include "payroll/pay_employee_window.h"
+#include "payroll/pay_liabilities_window.h"
+#include "payroll/paycheck_record.h"
+#include "payroll/recorded_paycheck.h"
+#include "payroll_window_fixture.h"
+#include "windows/event_queues.h"
+#include "windows/grid_cells.h"
+#include "windows/window_accessors.h"
+
+namespace {
+
+constexpr std::int16_t kYear = 2005;
+
+class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
+ protected:
+  void RegisterProcedures() override {
+    RegisterPayEmployeeClass();
+    RegisterPayLiabilitiesClass();
+    RegisterLineDetailClass();
+    RegisterJobAllocationClass();
+  }
+  void SetUp() override {
+    PayrollWindowTest::SetUp();
+    ReloadCompanySettings();  // this company's fiscal year, not an earlier test's
+    ASSERT_TRUE(BeginUpdate());
+    SetCurrentPayrollYear(kYear);
+    bank_ = Account(0);
+    expense_ = Account(4);
+    payable_ = Account(1);
+    EndUpdate();
+    wage_ = Category(payroll_category::kWages, "Hourly", payroll_category::kHourlyBit);
+    tax_ = Category(payroll_category::kTaxes, "Federal");
+    employee_ = Employee({wage_, tax_});
+  }
+  void TearDown() override {
+    PayEmployee_FreePaycheck();
+    TransactionHeader* none = nullptr;
+    FreeTransaction(&none, &lines_);
+    PayrollWindowTest::TearDown();
+  }
+  static std::int32_t Account(std::int16_t classification) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeAccount, kKindAccount, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<std::int16_t>(r, account::kClassification, classification);
+    PutField<std::int16_t>(r, account::kDetail, 1);
+    ReleaseRecord(kRecordTypeAccount, id);
+    return id;
+  }
+  std::int32_t Employee(const std::vector<std::int32_t>& categories) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t card = 0;
+    NewRecord(kRecordTypeCard, card::kEmployee, &card);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
+    PutField<std::int16_t>(r, card::kType, card::kEmployee);
+    PutField<std::int32_t>(r, card::kAccount, expense_);
+    PutField<std::int16_t>(r, card::kLayout, 1);
+    PutField<double>(r, card::kSalary, 20.00);
+    ReleaseRecord(kRecordTypeCard, card);
+    StoreIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, card, categories);
+    EndUpdate();
+    return card;
+  }
+  void AddLine(std::int32_t category, std::int32_t account, double amount, double hours = 0) {
+    const std::int32_t n = LineCount(lines_);
+    Lines_Insert(&lines_, n);
+    TransactionLine& line = lines_[n];
+    std::memset(&line, 0, sizeof(line));
+    line.payrollCategory = category;
+    line.card = employee_;
+    line.account = account;
+    (amount >= 0 ? line.debit : line.credit) = amount >= 0 ? amount : -amount;
+    line.quantity = hours;
+    line.flagI = category == tax_ ? 1 : 0;
+  }
+  // A cheque paycheck of 40 hours: 800.00 less 120.00 tax.
+  void BuildPaycheck(PaycheckModel* model) {
+    TransactionHeader* none = nullptr;
+    FreeTransaction(&none, &lines_);
+    NewZeroedBlock(&lines_, 0);
+    model->employee = employee_;
+    model->payFromAccount = bank_;
+    model->payDate = DayNumberOf(kYear, 3, 14);
+    model->periodStart = DayNumberOf(kYear, 3, 8);
+    model->periodEnd = DayNumberOf(kYear, 3, 14);
+    model->payMethod = 1;
+    model->chequeFlag = true;
+    model->reference = "501";
+    model->memo = "Week 11";
+    AddLine(0, bank_, -680.00);
+    lines_[0].flagF = 1;
+    AddLine(wage_, expense_, 800.00, 40);
+    AddLine(tax_, payable_, -120.00);
+  }
+  // A run line of the paycheck, shown as the pay run shows it.
+  PayEmployeeWindow* ShowRunLine(PayRunLine* line) {
+    BuildPaycheck(&line->paycheck);
+    line->lines = lines_;
+    lines_ = nullptr;
+    EmployeePaySnapshot_Load(&line->snapshot, employee_);
+    PayEmployee_OpenRunLine(*line);
+    Settle();
+    CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+    return dynamic_cast<PayEmployeeWindow*>(GetKindController(kPayEmployeeWindowKind));
+  }
+  std::int32_t RecordPaycheck() {
+    PaycheckModel model;
+    BuildPaycheck(&model);
+    return RecordPaycheckInUpdate(model, lines_);
+  }
+  static bool CellEnabled(std::int32_t line, std::int32_t column) {
+    const std::int32_t index = FindFieldIndexById(kGridFirstCellId + (line - 1) * kPayColumns + column, CurrentWindow);
+    return index >= 0 && (AppWindows[CurrentWindow].fields[index].flags & kFieldEnabled) != 0;
+  }
+  static bool FieldEnabled(std::int32_t id) {
+    const std::int32_t index = FindFieldIndexById(id, CurrentWindow);
+    return index >= 0 && (AppWindows[CurrentWindow].fields[index].flags & kFieldEnabled) != 0;
+  }
+
+  static void SetChangeable(bool changeable) {
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefTransactionsChangeable, changeable ? 1 : 0);
+    EndUpdate();
+  }
+
+  std::int32_t bank_ = 0, expense_ = 0, payable_ = 0, wage_ = 0, tax_ = 0, employee_ = 0;
+  TransactionLine* lines_ = nullptr;
+};
+
+TEST_F(PayEmployeeWindowTest, ARecordedPaycheckShowsItsValuesAndEditsOnlyWhatItsStateAllows) {
+  const struct {
+    const char* name;
+    bool changeable;
+    std::int32_t state;
+    const char* caption;
+  } cases[] = {
+      {"changeable", true, kPaycheckStateChangeable, "Save"},
+      {"only reversed", false, kPaycheckStateFixed, "Save"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetChangeable(c.changeable);
+    const std::int32_t first = RecordPaycheck();
+    ASSERT_NE(first, 0);
+    auto* window = Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(PayEmployee_WorkingPaycheck()->mode, c.state);
+    EXPECT_STREQ(window->ShownText(kPayChequeNumberField).c_str(), "501");
+    EXPECT_STREQ(window->ShownText(kPayMemoField).c_str(), "Week 11");
+    EXPECT_STREQ(window->ShownText(kPayNetField).c_str(), "680.00");
+    EXPECT_STREQ(window->ShownText(kGridFirstCellId + kPayColumnHours).c_str(), "40.000");
+    EXPECT_STREQ(window->ShownText(kGridFirstCellId + kPayColumnAmount).c_str(), "800.00");
+    EXPECT_STREQ(window->ShownText(kGridFirstCellId + kPayColumns + kPayColumnAmount).c_str(), "(120.00)");
+    for (std::int32_t column : {kPayColumnHours, kPayColumnAmount, kPayColumnJob}) {
+      EXPECT_FALSE(CellEnabled(1, column)) << "a recorded paycheck's lines are not edited, column " << column;
+    }
+    EXPECT_EQ(FieldEnabled(kPayPeriodStartField), c.changeable) << "the pay period of a changeable one";
+    EXPECT_FALSE(FieldEnabled(kPayMemoField));
+    Settle();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
+                                             window_test::PicturePath(c.changeable ? "pay_employee_recorded.png"
+                                                                                   : "pay_employee_fixed.png")
+                                                 .c_str()));
+    EXPECT_TRUE(window->Cancel());
+    Settle();
+    EXPECT_EQ(FindWindowSlot(kPayEmployeeWindowKind), -1);
+  }
+}
+
+TEST_F(PayEmployeeWindowTest, AnyLineOfARecordedPaycheckOpensItAsTheJournalAndFindTransactionsDo) {
+  const std::int32_t first = RecordPaycheck();
+  const std::vector<std::int32_t> ids = TransactionLineIds(first);
+  ASSERT_EQ(ids.size(), 3u);
+  for (std::int32_t line : ids) {
+    SCOPED_TRACE(line);
+    OpenTransactionFromJournalLine(line);
+    Settle();
+    ASSERT_NE(FindWindowSlot(kPayEmployeeWindowKind), -1);
+    EXPECT_EQ(PayEmployee_WorkingPaycheck()->recordedId, first);
+    CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+    dynamic_cast<PayEmployeeWindow*>(GetKindController(kPayEmployeeWindowKind))->Cancel();
+    Settle();
+  }
+}
+
+TEST_F(PayEmployeeWindowTest, TheEditMenuDeletesAChangeablePaycheckAndReversesAFixedOne) {
+  for (const bool changeable : {true, false}) {
+    SCOPED_TRACE(changeable ? "delete" : "reverse");
+    SetChangeable(changeable);
+    const double bank = AccountBalance(bank_);
+    const std::int32_t first = RecordPaycheck();
+    ASSERT_NE(first, 0);
+    auto* window = Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->DeleteOrReverse());
+    if (changeable) {
+      Settle();
+      EXPECT_EQ(GetTransactionFirstLine(first), 0) << "deleted";
+      EXPECT_EQ(FindWindowSlot(kPayEmployeeWindowKind), -1);
+    } else {
+      EXPECT_EQ(PayEmployee_WorkingPaycheck()->mode, kPaycheckStateReversal);
+      EXPECT_TRUE(FieldEnabled(kPayDateField)) << "the reversal's date is entered";
+      EXPECT_TRUE(window->Ok());
+      Settle();
+      EXPECT_EQ(GetTransactionFirstLine(first), first) << "the paycheck stays beside its reversal";
+      EXPECT_EQ(FindWindowSlot(kPayEmployeeWindowKind), -1);
+    }
+    EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank) << "the bank as before the paycheck";
+  }
+}
+
+TEST_F(PayEmployeeWindowTest, AReversalThatCannotBeRecordedKeepsTheWindowOpen) {
+  SetChangeable(false);
+  const std::int32_t first = RecordPaycheck();
+  auto* window = Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->DeleteOrReverse());
+  window->CommitCurrentField(0);  // the reversal's date as if typed
+  PayEmployee_WorkingPaycheck()->payDate = DayNumberOf(kYear - 2, 2, 1);  // outside the payroll year
+  const std::int32_t journal = GetRecordCount(kRecordTypeJournal);
+  EXPECT_FALSE(window->Ok());
+  Settle();
+  EXPECT_NE(FindWindowSlot(kPayEmployeeWindowKind), -1) << "open until the reversal is recorded";
+  EXPECT_EQ(GetRecordCount(kRecordTypeJournal), journal);
+}
+
+TEST_F(PayEmployeeWindowTest, OkHandsAStagedPaycheckBackOrDropsAnEmployeeWhoseSettingsChanged) {
+  for (const bool settingsChanged : {false, true}) {
+    SCOPED_TRACE(settingsChanged ? "settings changed" : "settings kept");
+    PayRunLine line;
+    PayEmployeeWindow* window = ShowRunLine(&line);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(PayEmployee_WorkingPaycheck()->mode, kPaycheckStateNew);
+    EXPECT_TRUE(CellEnabled(1, kPayColumnHours)) << "an hourly wage's hours";
+    EXPECT_TRUE(CellEnabled(1, kPayColumnAmount));
+    EXPECT_TRUE(FieldEnabled(kPayMemoField));
+    Settle();
+    EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
+                                             window_test::PicturePath("pay_employee_new.png").c_str()));
+    if (settingsChanged) {
+      ASSERT_TRUE(BeginUpdate());
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, employee_, card::kRecordLength);
+      PutField<double>(r, card::kSalary, 21.00);
+      ReleaseRecord(kRecordTypeCard, employee_);
+      EndUpdate();
+    }
+    ClearAppEventQueues();
+    EXPECT_TRUE(window->Ok());
+    bool runOpened = false;
+    for (std::int32_t i = 0; i < CountAppEvents(kOpenKindForValueQueue); ++i) {
+      const AppEvent event = GetAppEvent(kOpenKindForValueQueue, i);
+      if (event.first != kProcessPayrollKind) continue;
+      runOpened = true;
+      EXPECT_EQ(event.second, settingsChanged ? -employee_ : employee_) << "a negative id drops the employee";
+    }
+    EXPECT_TRUE(runOpened);
+    EXPECT_EQ(line.lines[1].quantity, 40) << "the run's own paycheck is a copy";
+    Settle();
+    TransactionHeader* none = nullptr;
+    FreeTransaction(&none, &line.lines);
+    if (settingsChanged) {
+      ASSERT_TRUE(BeginUpdate());
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, employee_, card::kRecordLength);
+      PutField<double>(r, card::kSalary, 20.00);
+      ReleaseRecord(kRecordTypeCard, employee_);
+      EndUpdate();
+    }
+  }
+}
+
+TEST_F(PayEmployeeWindowTest, ANewPaychecksLineDetailOpensAndItsOkGivesTheLineItsHours) {
+  PayRunLine line;
+  PayEmployeeWindow* window = ShowRunLine(&line);
+  ASSERT_NE(window, nullptr);
+  const struct {
+    const char* name;
+    bool ok;
+    double typed, hours;
+  } steps[] = {{"OK", true, 45, 45}, {"Cancel", false, 50, 40}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    ASSERT_TRUE(window->OpenLineDetail(1));
+    Settle();
+    ASSERT_NE(FindWindowSlot(kLineDetailKind), -1) << "a new paycheck's detail opens";
+    CurrentWindow = FindWindowSlot(kLineDetailKind);
+    auto* detail = dynamic_cast<LineDetailWindow*>(GetKindController(kLineDetailKind));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_STREQ(detail->ShownText(kDetailHoursField).c_str(), "40") << "the line's hours, zeros trimmed";
+    detail->CommitCurrentField(0);
+    StagedDetail().detail.quantity = s.typed;  // as if typed
+    if (s.ok) detail->Ok();
+    else detail->Cancel();
+    Settle();
+    EXPECT_EQ(FindWindowSlot(kLineDetailKind), -1);
+    EXPECT_DOUBLE_EQ((*PayEmployee_WorkingLines())[1].quantity, s.hours);
+    EXPECT_EQ((*PayEmployee_WorkingLines())[1].payrollDetail != nullptr, s.ok) << "the line keeps the detail taken";
+    (*PayEmployee_WorkingLines())[1].quantity = 40;  // the next step starts from the card's hours again
+    DisposeAndClear(&(*PayEmployee_WorkingLines())[1].payrollDetail);
+  }
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &line.lines);
+}
+
+TEST_F(PayEmployeeWindowTest, AWageLineSplitSixtyFortyOverTwoJobsKeepsBothShares) {
+  InstallRecordListCases();
+  const std::int32_t first = CreateJobFromNumber("100");
+  const std::int32_t second = CreateJobFromNumber("200");
+  ASSERT_NE(first, 0);
+  ASSERT_NE(second, 0);
+  PayRunLine line;
+  PayEmployeeWindow* window = ShowRunLine(&line);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->OpenJobAllocation(1));
+  Settle();
+  ASSERT_NE(FindWindowSlot(kJobAllocationKind), -1);
+  CurrentWindow = FindWindowSlot(kJobAllocationKind);
+  auto* jobs = dynamic_cast<JobAllocationWindow*>(GetKindController(kJobAllocationKind));
+  ASSERT_NE(jobs, nullptr);
+  JobAllocation& a = StagedJobs().allocation;
+  ASSERT_EQ(a.rows.size(), 2u);
+  EXPECT_STREQ(jobs->ShownText(kJobRemainingField).c_str(), "800.00") << "nothing allocated yet";
+  jobs->Tick(0, true);
+  JobAllocation_SetAmount(&a, 0, 480.00);  // 60 % typed into the first share
+  jobs->Tick(1, true);
+  EXPECT_STREQ(jobs->ShownText(kJobRemainingField).c_str(), "0.00");
+  jobs->Ok();
+  Settle();
+  EXPECT_EQ(FindWindowSlot(kJobAllocationKind), -1);
+  const TransactionLine& wage = (*PayEmployee_WorkingLines())[1];
+  ASSERT_EQ(AllocationCount(wage.jobAllocations), 2);
+  EXPECT_DOUBLE_EQ(wage.jobAllocations[0].debit, 480.00);
+  EXPECT_DOUBLE_EQ(wage.jobAllocations[1].debit, 320.00);
+  CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+  EXPECT_STREQ(window->ShownText(kGridFirstCellId + kPayColumnJob).c_str(), GetIndString(20071, 175).c_str())
+      << "a line of several jobs says so";
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &line.lines);
+}
+
+TEST_F(PayEmployeeWindowTest, PayLiabilitiesTicksReservesAndPaysWhatAPaycheckWithheld) {
+  SetChangeable(true);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);  // the account payroll checks are written on
+  EndUpdate();
+  const std::int32_t paycheck = RecordPaycheck();
+  const std::int32_t taxLine = TransactionLineIds(paycheck)[2];
+  auto status = [taxLine] {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, taxLine, journal::kSize);
+    const std::int16_t s = GetField<std::int16_t>(r, journal::kPaymentStatus);
+    ReleaseRecord(kRecordTypeJournal, taxLine);
+    return s;
+  };
+  auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+  ASSERT_NE(window, nullptr);
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  window->SetType(kLiabilitiesTaxes);
+  ASSERT_EQ(LineCount(window->Rows().rows), 1);
+  EXPECT_STREQ(window->ShownText(kGridFirstCellId + kLiabColumnAmount).c_str(), "120.00");
+
+  ASSERT_TRUE(window->Tick(0, true));
+  EXPECT_EQ(status(), kLiabilityTicked) << "reserved while ticked";
+  EXPECT_STREQ(window->ShownText(kLiabAmountField).c_str(), "120.00");
+  Settle();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(kPayLiabilitiesKind)].hwnd,
+                                           window_test::PicturePath("pay_liabilities_ticked.png").c_str()));
+  ASSERT_TRUE(window->Tick(0, false));
+  EXPECT_EQ(status(), kLiabilityUnpaid);
+
+  ASSERT_TRUE(window->Tick(0, true));
+  const double bank = AccountBalance(bank_);
+  ASSERT_TRUE(window->Record());
+  EXPECT_EQ(status(), kLiabilityPaid);
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank - 120.00);
+  EXPECT_DOUBLE_EQ(AccountBalance(payable_), 0) << "the tax withheld is paid";
+
+  // The payment, opened by its journal line, deleted from the Edit menu or,
+  // when it may no longer be changed, reversed.
+  std::int32_t payment = 0;
+  for (std::int32_t id = 1; id <= GetRecordCount(kRecordTypeJournal) + 1; ++id) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (r == nullptr) continue;
+    const bool liability = GetField<std::int16_t>(r, journal::kSourceKind) == kPayLiabilitiesKind;
+    ReleaseRecord(kRecordTypeJournal, id);
+    if (liability) {
+      payment = GetTransactionFirstLine(id);
+      break;
+    }
+  }
+  ASSERT_NE(payment, 0);
+  window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, payment);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Model().stored, payment);
+  EXPECT_TRUE(window->Rows().ticked.at(0)) << "a stored payment shows its rows ticked";
+  EXPECT_FALSE(window->Tick(0, false)) << "and they stay";
+  const bool changeable = window->Model().mode == kPaycheckStateChangeable;
+  ASSERT_TRUE(window->DeleteOrReverse());
+  if (!changeable) {
+    EXPECT_EQ(window->Model().mode, kPaycheckStateReversal);
+    window->CommitCurrentField(0);  // the reversal's date as proposed
+    ASSERT_TRUE(window->Record());
+  }
+  Settle();
+  EXPECT_EQ(GetTransactionFirstLine(payment) == 0, changeable);
+  EXPECT_EQ(status(), kLiabilityUnpaid) << "owed again";
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
+}
+
+}  // namespace
