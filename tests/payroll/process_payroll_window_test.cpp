@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "payroll/pay_periods_window.h"
 #include "payroll/pay_run_building.h"
 #include "payroll/pay_run_selection.h"
+#include "payroll/recorded_paycheck.h"
 #include "payroll/payroll_start_window.h"
 #include "timebilling/activity_slip_record.h"
 #include "payroll/payroll_category_creation.h"
@@ -253,6 +256,10 @@ TEST_F(ProcessPayrollWindowTest, PaychecksChangedInPayEmployeeAreRecordedAsTheRu
 
   window->Next();
   ASSERT_EQ(window->Step(), 2) << GetParamText(0).c_str();
+  std::set<std::string> numbers;
+  for (const std::unique_ptr<PayRunLine>& line : window->Run().lines) numbers.insert(line->paycheck.reference);
+  EXPECT_EQ(numbers.size(), 6u) << "each paycheck takes a number of its own, one opened in Pay Employee as well";
+  EXPECT_EQ(numbers.count(ChequeNumberPlaceholder()), 0u);
   for (const auto& [index, e] : expected) {
     SCOPED_TRACE(index);
     const std::int32_t id = FindPayrollHistoryRecord(e.employee, e.category, 0);
