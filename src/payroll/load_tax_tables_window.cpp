@@ -1,8 +1,4 @@
 // The load-tax-tables window; see load_tax_tables_window.h.
-#include "payroll/job_allocation_window.h"
-#include "payroll/line_detail_window.h"
-#include "payroll/pay_employee_window.h"
-#include "payroll/pay_liabilities_window.h"
 #include "payroll/load_tax_tables_window.h"
 
 #include "core/alerts.h"
@@ -11,6 +7,10 @@
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "payroll/category_sub_lists.h"
+#include "payroll/job_allocation_window.h"
+#include "payroll/line_detail_window.h"
+#include "payroll/pay_employee_window.h"
+#include "payroll/pay_liabilities_window.h"
 #include "payroll/payroll_category_list_window.h"
 #include "payroll/payroll_category_window.h"
 #include "payroll/payroll_information_window.h"
@@ -91,6 +91,8 @@ void RegisterPayrollWindows() {
   RegisterCategorySubListProcedures();
   RegisterPayrollCategoryWindows();
   RegisterProcessPayrollWindow();
+  RegisterPayPeriodsWindow();
+  RegisterPayrollStartWindow();
   RegisterPayEmployeeClass();
   RegisterPayLiabilitiesClass();
   RegisterPayPeriodsWindow();

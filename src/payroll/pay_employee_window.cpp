@@ -865,7 +865,14 @@ void PayEmployee_TakeJobAllocationBack() {
   if (IsKindOpen(kPayEmployeeWindowKind)) Controller()->TakeJobAllocation();
 }
 
+namespace {
+PayRunWorkingPaycheck WorkingPaycheckForRun() { return {PayEmployee_WorkingPaycheck(), PayEmployee_WorkingLines()}; }
+}  // namespace
+
+// The run's lines open here and the run takes the working paycheck back.
 void RegisterPayEmployeeClass() {
+  SetPayRunLineHandOff(PayEmployee_OpenRunLine);
+  SetPayRunWorkingSource(WorkingPaycheckForRun);
   RegisterKindProc(kOpenTable, kPayEmployeeWindowKind, [](std::int32_t) { Controller()->OnOpen(); });
   RegisterKindProc(kOpenWithValueTable, kPayEmployeeWindowKind,
                    [](std::int32_t parameter) { Controller()->OnOpenWithRecord(parameter, 1); });

@@ -19,6 +19,7 @@
 #include "payroll/paycheck_checks.h"
 #include "payroll/paycheck_record.h"
 #include "payroll/paycheck_standard_pay.h"
+#include "payroll/recorded_paycheck.h"
 #include "timebilling/activity_slip_record.h"
 #include "windows/posted_commands.h"
 
@@ -171,10 +172,11 @@ bool CheckIncludedLines(PayRun* run) {
   return true;
 }
 
-// A paycheck without a reference takes its account's next free number; a
-// new paycheck's reference becomes the account's cheque number.
+// A paycheck without a reference, or with the number still to be given that
+// Pay Employee shows, takes its account's next free number; a new
+// paycheck's reference becomes the account's cheque number.
 void NumberCheque(PaycheckModel& paycheck) {
-  if (paycheck.reference.empty()) {
+  if (paycheck.reference.empty() || paycheck.reference == ChequeNumberPlaceholder()) {
     char text[32] = {};
     NextFreeNumberText(paycheck.payFromAccount, text, sizeof(text));
     paycheck.reference = text;

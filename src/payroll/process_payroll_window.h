@@ -13,9 +13,9 @@
 #include <cstdint>
 
 #include "objects/list_window_controller.h"
+#include "payroll/pay_employee_state.h"
 #include "payroll/pay_run_recording.h"
 
-constexpr std::int32_t kProcessPayrollKind = 208;
 constexpr std::int32_t kRunFrequencyField = 101;
 constexpr std::int32_t kRunPayDateField = 102;
 constexpr std::int32_t kRunPeriodStartField = 103;

@@ -363,11 +363,13 @@ TEST_F(PayRunBuildingTest, RandomEmployeesArePaidAsTheRunModelWorksOut) {
       double hours = 0;
       cases >> index >> hours;
       Slip(employees.at(index), overtime, hours, run_.periodEnd);
-    } else {
+    } else if (kind == "X") {
       int index = 0;
       Expected e{};
       cases >> index >> e.base >> e.baseHours >> e.overtime >> e.overtimeHours >> e.net;
       expected[index] = e;
+    } else {
+      std::getline(cases, kind);  // the rows of the run changed in Pay Employee
     }
   }
   ASSERT_EQ(expected.size(), 24u);

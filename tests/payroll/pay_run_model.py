@@ -14,6 +14,12 @@ the net pay is the sum of the wages.
 Rows: E index frequency hourly pay periodHours; S index hours (an overtime
 time entry); R frequency periods (one run for each frequency); X index
 base baseHours overtime overtimeHours net (what the paycheck must be).
+
+A second, weekly run of one pay period has its paychecks opened and their
+hours typed anew before recording: the typed hours times the hourly rate
+replace the standard pay; a salaried paycheck stays as it was. Rows: W
+index hourly pay periodHours typedHours net (typedHours -1 when none is
+typed); B wages net (the wage expense and pay-from account totals).
 """
 import random
 import sys
@@ -25,6 +31,26 @@ OVERTIME_MULTIPLIER = 1.5
 
 def rounded(value, places):
     return float(Decimal(repr(value)).quantize(Decimal(1).scaleb(-places), rounding=ROUND_HALF_UP))
+
+
+def changed_run(rng, rows):
+    wages = 0.0
+    for index in range(6):
+        hourly = index < 4 or rng.random() < 0.5
+        if hourly:
+            pay = rng.randint(1200, 4500) / 100
+            period_hours = rng.choice([20, 37.5, 40])
+            typed = rng.randint(1, 240) / 4 if index != 3 else -1
+            hours = period_hours if typed < 0 else typed
+            net = float((Decimal(repr(pay)) * Decimal(repr(hours))).quantize(Decimal("0.01"), rounding=ROUND_HALF_UP))
+        else:
+            pay = float(rng.randint(200, 1200) * 100)
+            period_hours = 0
+            typed = -1
+            net = rounded(pay / PERIODS_PER_YEAR[1], 2)
+        wages = rounded(wages + net, 2)
+        rows.append(("W", index, int(hourly), pay, period_hours, typed, net))
+    rows.append(("B", wages, wages))
 
 
 def main():
@@ -63,6 +89,7 @@ def main():
                 overtime = rounded(rate * overtime_hours, 2)
         net = rounded(base + overtime, 2)
         rows.append(("X", index, base, base_hours, overtime, overtime_hours, net))
+    changed_run(rng, rows)
     with open(out, "w") as f:
         for row in rows:
             f.write("\t".join(str(v) for v in row) + "\n")

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,17 +19,23 @@
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
+#include "objects/account_balances.h"
 #include "objects/linked_accounts.h"
+#include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
+#include "payroll/pay_employee_window.h"
 #include "payroll/pay_periods_window.h"
 #include "payroll/pay_run_building.h"
 #include "payroll/pay_run_selection.h"
+#include "payroll/recorded_paycheck.h"
 #include "payroll/payroll_start_window.h"
 #include "timebilling/activity_slip_record.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll_window_fixture.h"
+#include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
 #include "windows/window_table.h"
 #include "windows/window_test_support.h"
 
@@ -38,6 +49,7 @@ constexpr std::int16_t kPrefNoConfirmation = 1005;
 class ProcessPayrollWindowTest : public PayrollWindowTest {
  protected:
   void RegisterProcedures() override {
+    RegisterPayEmployeeClass();
     RegisterProcessPayrollWindow();
     RegisterPayPeriodsWindow();
     RegisterPayrollStartWindow();
@@ -171,6 +183,99 @@ TEST_F(ProcessPayrollWindowTest, APaycheckHandedBackReplacesItsLineAndANegatedId
     FreeTransaction(&none, &workingLines);
   }
   SetPayRunWorkingSource(nullptr);
+}
+
+// Each paycheck of a weekly run opened in Pay Employee has its hours typed
+// anew; OK hands it back and the run records the changed paychecks, the
+// books, payroll history and net pay as the run model works them out.
+TEST_F(ProcessPayrollWindowTest, PaychecksChangedInPayEmployeeAreRecordedAsTheRunModelWorksOut) {
+  std::ifstream cases(std::string(ZORV_PAY_CALC_DIR) + "/pay_run_cases.tsv");
+  ASSERT_TRUE(cases.good());
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t hourly = CreateWageCategory("Base Hourly", true, false, 0, 1.0);
+  SetCompanyLong(kBaseSalaryCategory + 4, 649, hourly);
+  EndUpdate();
+  ReloadCompanySettings();
+  struct Expected {
+    std::int32_t employee, category;
+    double typed, net;
+  };
+  std::map<int, Expected> expected;
+  double wages = 0, paid = 0;
+  std::string kind;
+  while (cases >> kind) {
+    if (kind == "W") {
+      int index = 0, isHourly = 0;
+      double pay = 0, periodHours = 0;
+      Expected e{};
+      cases >> index >> isHourly >> pay >> periodHours >> e.typed >> e.net;
+      e.employee = Employee(("Worker " + std::to_string(index)).c_str(), 1, pay);
+      e.category = isHourly != 0 ? hourly : salary_;
+      ASSERT_TRUE(BeginUpdate());
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, e.employee, card::kRecordLength);
+      PutField<std::uint32_t>(r, card::kFlags, isHourly != 0 ? card::kFlagHourly : 0);
+      PutField<double>(r, card::kPeriodHours, periodHours);
+      ReleaseRecord(kRecordTypeCard, e.employee);
+      StoreIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, e.employee, {e.category});
+      EndUpdate();
+      expected[index] = e;
+    } else if (kind == "B") {
+      cases >> wages >> paid;
+    } else {
+      std::getline(cases, kind);
+    }
+  }
+  ASSERT_EQ(expected.size(), 6u);
+  auto* window = Open();
+  ASSERT_NE(window, nullptr);
+  window->Next();
+  ASSERT_EQ(window->Step(), 1) << GetParamText(0).c_str();
+  ASSERT_EQ(RecordListCount(kPayRunEmployees), 6);
+  const std::int32_t bank = window->Run().lines.at(0)->lines[0].account;
+  const double bankBefore = AccountBalance(bank), wagesBefore = AccountBalance(wages_);
+  for (const auto& [index, e] : expected) {
+    SCOPED_TRACE(index);
+    ASSERT_TRUE(window->SelectRecord(e.employee));
+    ASSERT_EQ(window->OpenSelected(), 1);
+    Settle();
+    auto* pay = dynamic_cast<PayEmployeeWindow*>(GetKindController(kPayEmployeeWindowKind));
+    ASSERT_NE(pay, nullptr) << "the run's line opens in Pay Employee";
+    if (e.typed >= 0) {
+      const std::int32_t slot = FindWindowSlot(kPayEmployeeWindowKind);
+      ASSERT_NE(pay->BeginEditField(kGridFirstCellId + kPayColumnHours), 0);
+      SetEditControlTextAndCommit(std::to_string(e.typed).c_str(), 1, slot);
+      window_test::Pump();
+    }
+    EXPECT_TRUE(pay->Ok());
+    Settle();
+    EXPECT_EQ(FindWindowSlot(kPayEmployeeWindowKind), -1);
+    const std::int32_t at = FindInRecordList(e.employee, kPayRunEmployees);
+    const PayRunLine& line = *window->Run().lines.at(static_cast<std::size_t>(at));
+    EXPECT_NEAR(line.lines[0].credit - line.lines[0].debit, e.net, 0.001) << "the run holds the changed paycheck";
+  }
+
+  window->Next();
+  ASSERT_EQ(window->Step(), 2) << GetParamText(0).c_str();
+  std::set<std::string> numbers;
+  for (const std::unique_ptr<PayRunLine>& line : window->Run().lines) numbers.insert(line->paycheck.reference);
+  EXPECT_EQ(numbers.size(), 6u) << "each paycheck takes a number of its own, one opened in Pay Employee as well";
+  EXPECT_EQ(numbers.count(ChequeNumberPlaceholder()), 0u);
+  for (const auto& [index, e] : expected) {
+    SCOPED_TRACE(index);
+    const std::int32_t id = FindPayrollHistoryRecord(e.employee, e.category, 0);
+    ASSERT_NE(id, 0);
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, id, payroll_history::kSize);
+    double sum = 0;
+    for (int m = 0; m < 12; ++m) sum += GetField<double>(r, payroll_history::kMonthly + 8 * m);
+    ReleaseRecord(kRecordTypePayrollHistory, id);
+    EXPECT_NEAR(sum, e.net, 0.001) << "the wage's payroll history";
+  }
+  EXPECT_NEAR(AccountBalance(wages_) - wagesBefore, wages, 0.001) << "the wage expense";
+  EXPECT_NEAR(bankBefore - AccountBalance(bank), paid, 0.001) << "the pay-from account";
+  char total[32];
+  std::snprintf(total, sizeof(total), "%.2f", paid);
+  EXPECT_NE(std::string(window->FieldText(kRunStepField).c_str()).find(total), std::string::npos)
+      << window->FieldText(kRunStepField).c_str();
 }
 
 TEST_F(ProcessPayrollWindowTest, ThePayPeriodsTakeAPartAndWholePeriodsWithinAYear) {
