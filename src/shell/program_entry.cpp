@@ -114,6 +114,7 @@
 #include "reports/engine/report_search_lists.h"
 #include "reports/engine/report_tax_lists.h"
 #include "reports/engine/report_payment_lists.h"
+#include "reports/engine/report_payroll_lists.h"
 #include "reports/engine/report_slip_lists.h"
 #include "reports/engine/report_timesheet_list.h"
 #include "reports/engine/report_transaction_lists.h"
@@ -513,6 +514,7 @@ void InitApplication() {
   RegisterReportTaxLists();
   RegisterReportTransactionLists();
   RegisterReportPaymentLists();
+  RegisterReportPayrollLists();
   RegisterReportTimesheetList();
   RegisterReportSlipLists();
   RegisterCashBasisLists();
