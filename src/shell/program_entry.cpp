@@ -114,6 +114,7 @@
 #include "reports/engine/report_search_lists.h"
 #include "reports/engine/report_tax_lists.h"
 #include "reports/engine/report_payment_lists.h"
+#include "reports/engine/report_payroll_line_lists.h"
 #include "reports/engine/report_payroll_lists.h"
 #include "reports/engine/report_slip_lists.h"
 #include "reports/engine/report_timesheet_list.h"
@@ -515,6 +516,7 @@ void InitApplication() {
   RegisterReportTransactionLists();
   RegisterReportPaymentLists();
   RegisterReportPayrollLists();
+  RegisterReportPayrollLineLists();
   RegisterReportTimesheetList();
   RegisterReportSlipLists();
   RegisterCashBasisLists();

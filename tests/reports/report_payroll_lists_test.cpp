@@ -147,7 +147,7 @@ TEST_F(ReportPayrollLists, HistoryListsHoldWhatTheModelQuerySelects) {
                                                         {7, -1}};
   for (const auto& [choice, kept] : choices) {
     const std::int16_t code = kept;
-    CurrentReportRequest.reportMode = choice;
+    CurrentReportRequest.yearChoice = choice;
     const Ids want = Where(made, [&](const History& h) {
       const bool accrual = h.category.typeCode == payroll_category::kAccruals;
       return h.category.id != reserved_ && h.selector == (accrual ? 1 : 0) &&
@@ -155,7 +155,7 @@ TEST_F(ReportPayrollLists, HistoryListsHoldWhatTheModelQuerySelects) {
     });
     EXPECT_EQ(Built(kPayrollHistoryByCategoryKindList), want) << "choice " << choice;
   }
-  CurrentReportRequest.reportMode = 0;
+  CurrentReportRequest.yearChoice = 0;
 
   auto taxOrExpense = [](const History& h) {
     return h.selector == 0 && (h.category.typeCode == payroll_category::kTaxes ||

@@ -83,7 +83,7 @@ std::int16_t TypeCodeOfChoice(std::int32_t choice) {
 
 void BuildHistoryByCategoryKind(std::int16_t n) {
   const std::int32_t reserved = GetPayrollCategoryIdB();
-  const std::int16_t wanted = TypeCodeOfChoice(Request().reportMode);
+  const std::int16_t wanted = TypeCodeOfChoice(Request().yearChoice);
   for (std::int32_t id : RecordIdsUnder(kRecordTypePayrollHistory, kHistoryById, nullptr, 0)) {
     const HistoryEntry e = EntryOf(id);
     if (e.category == reserved) continue;

@@ -9,7 +9,7 @@
 //   the reserved one.
 // - list 367: every history record but the reserved category's that is an
 //   amount record of a category other than an accrual, or an accrual's
-//   hours record; a choice of 1 to 5 keeps those of wages, deductions,
+//   hours record; a second choice of 1 to 5 keeps those of wages, deductions,
 //   taxes, expenses or accruals alone, 99 those of contributions.
 // - list 370: the amount records of taxes and of employer expenses of a
 //   mode below 4, of the categories slot 0 takes.
