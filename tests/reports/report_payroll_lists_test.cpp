@@ -17,6 +17,7 @@
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/posting_fixture.h"
+#include "payroll/company_payroll_settings.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -60,7 +61,8 @@ class ReportPayrollLists : public objectstest::ObjectsTest {
   void TearDown() override {
     FreeAllRecordLists();
     for (std::int16_t n : {kPayrollEmployeeHistoryList, kPayrollHistoryByCategoryKindList, kPayrollTaxHistoryList,
-                           kPayrollCompanionHistoryList, kPayrollReportEmployeesList})
+                           kPayrollCompanionHistoryList, kPayrollReportEmployeesList, kPayrollRegisterHistoryList,
+                           kPayrollRegisterAllHistoryList})
       SetRecordListCase(n, nullptr);
     CurrentReportRequest = ReportRequest{};
     FreeFieldTables();
@@ -78,11 +80,14 @@ class ReportPayrollLists : public objectstest::ObjectsTest {
     });
     return {id, typeCode, mode};
   }
-  static std::int32_t NewHistory(std::int32_t employee, std::int32_t category, std::int16_t selector) {
+  // Every month of the year holds the monthly amount.
+  static std::int32_t NewHistory(std::int32_t employee, std::int32_t category, std::int16_t selector,
+                                 double monthly = 0) {
     return Make(kRecordTypePayrollHistory, payroll_history::kKind, payroll_history::kSize, [&](std::uint8_t* r) {
       PutField<std::int32_t>(r, payroll_history::kCategory, category);
       PutField<std::int32_t>(r, payroll_history::kEmployee, employee);
       PutField<std::int16_t>(r, payroll_history::kSelector, selector);
+      for (int m = 0; m < 12; ++m) PutField<double>(r, payroll_history::kMonthly + 8 * m, monthly);
     });
   }
 
@@ -208,6 +213,59 @@ TEST_F(ReportPayrollLists, EmployeesAreThoseOfTheSlotWithTheIdentifiersAsked) {
     CurrentReportRequest.rangeCode = {c.identifiers, 0, 0, 0};
     EXPECT_EQ(Sorted(Built(kPayrollReportEmployeesList)), c.want) << int(c.identifiers);
   }
+}
+
+// The register lists over a table of records: each row says what lists 470
+// and 471 hold for it (1 the id, 2 the negated id and the id, 0 nothing).
+TEST_F(ReportPayrollLists, RegisterRowsByKindModeAndAmount) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t employee = Card(kKindEmployeeCard, 0);
+  const Category reserved = NewCategory(payroll_category::kWages, 0);
+  SetCompanyLong(kCompanyPayrollIdBOffset, 645, reserved.id);
+  const Category listed4 = NewCategory(payroll_category::kContributions, 4);
+  EndUpdate();
+  CompanyPayroll_SetCategoryList({listed4.id});
+  struct Row {
+    std::int16_t typeCode;
+    std::int32_t mode;
+    std::int16_t selector;
+    double monthly;
+    int in470, in471;
+  };
+  const Row rows[] = {
+      {payroll_category::kWages, 0, 0, 100, 1, 1},
+      {payroll_category::kWages, 0, 0, 0, 0, 1},
+      {payroll_category::kWages, 0, 2, 100, 0, 0},
+      {payroll_category::kDeductions, 0, 0, 5, 1, 1},
+      {payroll_category::kExpenses, 3, 0, 5, 1, 1},
+      {payroll_category::kTaxes, 0, 0, 5, 0, 0},
+      {payroll_category::kAccruals, 0, 1, 8, 0, 0},
+      {payroll_category::kContributions, 4, 0, 5, 1, 1},  // mode 4, not in the register list
+      {payroll_category::kContributions, 1, 0, 5, 1, 1},  // a counted mode
+      {payroll_category::kContributions, 0, 0, 5, 1, 0},
+      {payroll_category::kContributions, 5, 0, 0, 0, 0},
+      {payroll_category::kContributions, 1, 1, 5, 0, 0},
+  };
+  Ids want470, want471;
+  auto expect = [](Ids& ids, int how, std::int32_t id) {
+    if (how == 2) ids.push_back(-id);
+    if (how != 0) ids.push_back(id);
+  };
+  ASSERT_TRUE(BeginUpdate());
+  for (const Row& r : rows) {
+    const std::int32_t id = NewHistory(employee, NewCategory(r.typeCode, r.mode).id, r.selector, r.monthly);
+    expect(want470, r.in470, id);
+    expect(want471, r.in471, id);
+  }
+  NewHistory(employee, reserved.id, 0, 100);
+  const std::int32_t twice = NewHistory(employee, listed4.id, 0, 3);
+  const std::int32_t twiceZero = NewHistory(employee, listed4.id, 0, 0);
+  EndUpdate();
+  expect(want470, 2, twice);
+  expect(want471, 2, twice);
+  expect(want471, 2, twiceZero);
+  EXPECT_EQ(Built(kPayrollRegisterHistoryList), want470);
+  EXPECT_EQ(Built(kPayrollRegisterAllHistoryList), want471);
 }
 
 TEST_F(ReportPayrollLists, NoCompanionCategoryNoCompanionRecords) {

@@ -1,6 +1,7 @@
 // The payroll reports' record lists (report_payroll_lists.h).
 #include "reports/engine/report_payroll_lists.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "data/company_record.h"
@@ -10,7 +11,9 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/report_selection_tests.h"
+#include "payroll/company_payroll_settings.h"
 #include "reports/engine/report_list_filters.h"
+#include "reports/fields/payroll_category_fields.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
 
@@ -81,15 +84,53 @@ std::int16_t TypeCodeOfChoice(std::int32_t choice) {
   }
 }
 
+// An accrual's hours record or another category's amount record, of a
+// category other than the reserved one.
+bool IsReportedHistory(const HistoryEntry& e, std::int32_t reserved) {
+  const bool accrual = e.typeCode == payroll_category::kAccruals;
+  return e.category != reserved && e.selector == (accrual ? kHours : kAmounts);
+}
+
 void BuildHistoryByCategoryKind(std::int16_t n) {
   const std::int32_t reserved = GetPayrollCategoryIdB();
   const std::int16_t wanted = TypeCodeOfChoice(Request().yearChoice);
   for (std::int32_t id : RecordIdsUnder(kRecordTypePayrollHistory, kHistoryById, nullptr, 0)) {
     const HistoryEntry e = EntryOf(id);
-    if (e.category == reserved) continue;
-    const bool accrual = e.typeCode == payroll_category::kAccruals;
-    if (e.selector != (accrual ? kHours : kAmounts)) continue;
-    if (wanted == 0 || e.typeCode == wanted) AppendToRecordList(n, id);
+    if (IsReportedHistory(e, reserved) && (wanted == 0 || e.typeCode == wanted)) AppendToRecordList(n, id);
+  }
+}
+
+// The payroll register's rows: wages, deductions and expenses once; a
+// contribution of mode 4 also as its negated id first when the company's
+// register list holds its category; a contribution of another mode in list
+// 470, and in list 471 only when its mode is counted. List 471 keeps the
+// records without an amount over the report's dates too.
+void BuildRegisterHistory(std::int16_t n) {
+  const std::int32_t reserved = GetPayrollCategoryIdB();
+  const std::vector<std::int32_t> register228 = LoadCompanyIdList228();
+  const bool withZero = n == kPayrollRegisterAllHistoryList;
+  for (std::int32_t id : RecordIdsUnder(kRecordTypePayrollHistory, kHistoryById, nullptr, 0)) {
+    const HistoryEntry e = EntryOf(id);
+    if (!IsReportedHistory(e, reserved)) continue;
+    if (!withZero && GetHistoryAmountForReportPeriod(id) == 0) continue;
+    switch (e.typeCode) {
+      case payroll_category::kWages:
+      case payroll_category::kDeductions:
+      case payroll_category::kExpenses: AppendToRecordList(n, id); break;
+      case payroll_category::kContributions: {
+        const std::int32_t mode = PayrollCategory_GetModeBits(e.category);
+        if (mode == 4) {
+          if (std::find(register228.begin(), register228.end(), e.category) != register228.end()) {
+            AppendToRecordList(n, -id);
+          }
+          AppendToRecordList(n, id);
+        } else if (!withZero || PayrollModeIsCounted(mode)) {
+          AppendToRecordList(n, id);
+        }
+        break;
+      }
+      default: break;
+    }
   }
 }
 
@@ -123,4 +164,6 @@ void RegisterReportPayrollLists() {
   SetRecordListCase(kPayrollHistoryByCategoryKindList, BuildHistoryByCategoryKind);
   SetRecordListCase(kPayrollTaxHistoryList, BuildTaxHistory);
   SetRecordListCase(kPayrollCompanionHistoryList, BuildCompanionHistory);
+  SetRecordListCase(kPayrollRegisterHistoryList, BuildRegisterHistory);
+  SetRecordListCase(kPayrollRegisterAllHistoryList, BuildRegisterHistory);
 }

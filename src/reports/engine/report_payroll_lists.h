@@ -15,6 +15,12 @@
 //   mode below 4, of the categories slot 0 takes.
 // - list 372: the companion records (selector 2) of the company's category
 //   at 292; empty when it names none.
+// - lists 470 and 471: the payroll register's rows: the records list 367
+//   takes of wages, deductions, expenses and contributions with an amount
+//   over the report's dates (471 also those without); a contribution of
+//   mode 4 whose category the company's register list holds comes twice,
+//   its negated id first; one of another mode comes in 471 only when its
+//   mode is counted.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +30,8 @@ constexpr std::int16_t kPayrollHistoryByCategoryKindList = 367;
 constexpr std::int16_t kPayrollTaxHistoryList = 370;
 constexpr std::int16_t kPayrollCompanionHistoryList = 372;
 constexpr std::int16_t kPayrollReportEmployeesList = 373;
+constexpr std::int16_t kPayrollRegisterHistoryList = 470;
+constexpr std::int16_t kPayrollRegisterAllHistoryList = 471;
 
 // Installs the builders of the lists above.
 void RegisterReportPayrollLists();
