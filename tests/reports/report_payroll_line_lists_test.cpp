@@ -63,7 +63,7 @@ class ReportPayrollLineLists : public objectstest::ObjectsTest {
   }
   void TearDown() override {
     FreeAllRecordLists();
-    for (std::int16_t n : {kContributionLinesByValueList, kPayrollLiabilityLinesList, kContributionLinesByEmployeeList,
+    for (std::int16_t n : {kContributionLinesByValueList, kPayrollLiabilityLinesList, kLiabilityLinesByTransactionCardList, kContributionLinesByEmployeeList,
                            kContributionLinesByCategoryList, kPayLinesOfCategoryTypeList, kLiabilityPaymentLinesList})
       SetRecordListCase(n, nullptr);
     ClearRestrictedKinds();
@@ -113,6 +113,7 @@ class ReportPayrollLineLists : public objectstest::ObjectsTest {
         PutField<std::int32_t>(r, journal::kPayrollCategory, l.category);
         PutField<std::int32_t>(r, journal::kPaymentMethod, l.card);
         PutField<std::int16_t>(r, journal::kPaymentStatus, l.group);
+        PutField<std::int32_t>(r, journal::kSetId, 5000 + i);
       });
       made.push_back(l);
     }
@@ -152,12 +153,16 @@ TEST_F(ReportPayrollLineLists, ContributionAndLiabilityLinesLatestFirst) {
     return (l.kind == 98 && l.card != 0) || (l.kind == 232 && l.typeCode == payroll_category::kContributions);
   };
   EXPECT_EQ(Built(kPayrollLiabilityLinesList), Query(made, liability));
+  EXPECT_EQ(Built(kLiabilityLinesByTransactionCardList), Query(made, liability));
 
   CurrentReportRequest.filterSlots[0] = {chosen};
   EXPECT_EQ(Built(kContributionLinesByEmployeeList),
             Query(made, [&](const Line& l) { return Contribution(l) && l.employee == chosen; }));
   EXPECT_EQ(Built(kPayrollLiabilityLinesList),
             Query(made, [&](const Line& l) { return liability(l) && l.card == chosen; }));
+  // Each line is a transaction of its own: its card is the one it names.
+  EXPECT_EQ(Built(kLiabilityLinesByTransactionCardList),
+            Query(made, [&](const Line& l) { return liability(l) && l.employee == chosen; }));
   CurrentReportRequest.filterSlots[0] = {701};  // the value of the odd employees
   EXPECT_EQ(Built(kContributionLinesByValueList), Query(made, [&](const Line& l) {
               return Contribution(l) && (l.employee == employees_[1] || l.employee == employees_[3]);
@@ -171,6 +176,36 @@ TEST_F(ReportPayrollLineLists, ContributionAndLiabilityLinesLatestFirst) {
   SetKindRestricted(98, true);
   EXPECT_EQ(Built(kPayrollLiabilityLinesList),
             Query(made, [&](const Line& l) { return l.kind == 232 && liability(l); }));
+}
+
+// A line naming no card takes the card another line of its transaction
+// names.
+TEST_F(ReportPayrollLineLists, ALiabilityLineWithoutACardTakesItsTransactionsCard) {
+  const std::int32_t chosen = 77;
+  auto line = [&](std::int16_t kind, std::int32_t card, std::int32_t lineCard) {
+    return Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+      const DayNumber day = DayNumberOf(2005, 4, 20);
+      std::int32_t year = 0;
+      std::int16_t period = 0;
+      Date_ToFiscalPeriod(day, false, &year, &period);
+      PutField<DayNumber>(r, journal::kDate, day);
+      PutField<std::int16_t>(r, journal::kJournalClass, 3);
+      PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
+      PutField<std::int16_t>(r, journal::kPeriod, period);
+      PutField<std::int16_t>(r, journal::kSecondKind, kind);
+      PutField<std::int32_t>(r, journal::kCard, card);
+      PutField<std::int32_t>(r, journal::kPaymentMethod, lineCard);
+      PutField<std::int32_t>(r, journal::kSetId, 9001);
+    });
+  };
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t adjustment = line(98, 0, chosen);
+  line(19, chosen, 0);
+  EndUpdate();
+  CurrentReportRequest.fromDate = DayNumberOf(2005, 4, 1);
+  CurrentReportRequest.toDate = DayNumberOf(2005, 4, 30);
+  CurrentReportRequest.filterSlots[0] = {chosen};
+  EXPECT_EQ(Built(kLiabilityLinesByTransactionCardList), Ids{adjustment});
 }
 
 TEST_F(ReportPayrollLineLists, LinesOfTheChosenCategoryTypes) {

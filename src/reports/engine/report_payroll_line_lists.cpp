@@ -13,6 +13,7 @@
 #include "reports/engine/report_list_filters.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_request.h"
+#include "trade/payment_application.h"
 
 namespace {
 
@@ -106,6 +107,13 @@ void BuildLiabilityLines(std::int16_t n) {
   }
 }
 
+// Slot 0 takes the card of the line's transaction.
+void BuildLiabilityLinesByTransactionCard(std::int16_t n) {
+  for (const PayLine& l : LatestFirst()) {
+    if (IsLiabilityLine(l) && SlotAccepts(0, JournalLine_GetCardId(l.id))) AppendToRecordList(n, l.id);
+  }
+}
+
 // The type code the second choice word picks for list 456; 0 for none.
 std::int16_t PayLineTypeOfChoice(std::int32_t choice) {
   switch (choice) {
@@ -166,6 +174,7 @@ void BuildLiabilityPaymentLines(std::int16_t n) {
 void RegisterReportPayrollLineLists() {
   SetRecordListCase(kContributionLinesByValueList, BuildContributionLinesByValue);
   SetRecordListCase(kPayrollLiabilityLinesList, BuildLiabilityLines);
+  SetRecordListCase(kLiabilityLinesByTransactionCardList, BuildLiabilityLinesByTransactionCard);
   SetRecordListCase(kContributionLinesByEmployeeList, BuildContributionLinesByEmployee);
   SetRecordListCase(kContributionLinesByCategoryList, BuildContributionLinesByCategory);
   SetRecordListCase(kPayLinesOfCategoryTypeList, BuildPayLinesOfCategoryType);

@@ -10,6 +10,9 @@
 // - list 430: the liability lines: an adjustment naming a card, a payment of
 //   a contribution, of a kind the user may open; with slot 0 set, those
 //   whose card it takes.
+// - list 434: the liability lines as list 430 takes them, whose
+//   transaction's card (the line's own, else the first its transaction's
+//   lines carry) slot 0 takes.
 // - list 456: the paycheck lines of the category type the second choice
 //   word picks (0 deductions, 1 expenses, 2 and 4 taxes, 3 contributions)
 //   in the status group the option picks (0 any, 1 group 2, 2 groups 0 and
@@ -25,6 +28,7 @@
 
 constexpr std::int16_t kContributionLinesByValueList = 429;
 constexpr std::int16_t kPayrollLiabilityLinesList = 430;
+constexpr std::int16_t kLiabilityLinesByTransactionCardList = 434;
 constexpr std::int16_t kContributionLinesByEmployeeList = 435;
 constexpr std::int16_t kContributionLinesByCategoryList = 436;
 constexpr std::int16_t kPayLinesOfCategoryTypeList = 456;
