@@ -127,6 +127,8 @@
 #include "reports/engine/report_search_lists.h"
 #include "reports/engine/report_tax_lists.h"
 #include "reports/engine/report_payment_lists.h"
+#include "reports/engine/report_payroll_line_lists.h"
+#include "reports/engine/report_payroll_lists.h"
 #include "reports/engine/report_slip_lists.h"
 #include "reports/engine/report_timesheet_list.h"
 #include "reports/engine/report_transaction_lists.h"
@@ -541,6 +543,8 @@ void InitApplication() {
   RegisterReportTaxLists();
   RegisterReportTransactionLists();
   RegisterReportPaymentLists();
+  RegisterReportPayrollLists();
+  RegisterReportPayrollLineLists();
   RegisterReportTimesheetList();
   RegisterReportSlipLists();
   RegisterCashBasisLists();
