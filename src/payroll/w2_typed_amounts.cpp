@@ -16,7 +16,6 @@ namespace {
 constexpr std::int16_t kRecordTypeCardRecords = 12;
 constexpr std::int16_t kW2Kind = 44;
 constexpr std::int16_t kIndexByOwner = 2;  // kind, owner, 0
-constexpr int kCardW2Record = 304;
 constexpr int kOwner = 16;
 constexpr int kSlots = 24;
 constexpr int kRecordSize = 224;  // the W-3 record reaches its text record id at 220
@@ -31,14 +30,6 @@ constexpr std::int32_t kFirstCodeBox = 12;
 constexpr std::int32_t kLastCodeBox = 15;
 
 double Cents(double x) { return RoundToDecimals(2, x); }
-
-std::int32_t EmployeeW2Record(std::int32_t employee) {
-  const std::uint8_t* card = employee > 0 ? UseRecordAtLeast(kRecordTypeCard, employee, kCardW2Record + 4) : nullptr;
-  if (card == nullptr) return 0;
-  const std::int32_t id = GetField<std::int32_t>(card, kCardW2Record);
-  ReleaseRecord(kRecordTypeCard, employee);
-  return id;
-}
 
 double Slot(std::int32_t record, std::int32_t slot) {
   const std::uint8_t* r = record != 0 ? UseRecordAtLeast(kRecordTypeCardRecords, record, kRecordSize) : nullptr;
@@ -83,7 +74,7 @@ double EmployeesSum(std::int32_t row, const std::vector<std::int32_t>& employees
 
 bool W2_StoreTypedAmount(std::int32_t employee, std::int32_t box, double typed) {
   if (box < 1 || box > kLastBox) return false;
-  return StoreDifference(EmployeeW2Record(employee), box - 1, W2_BoxAmount(employee, box), typed);
+  return StoreDifference(Employee_W2RecordId(employee), box - 1, W2_BoxAmount(employee, box), typed);
 }
 
 double Employee_DeferredCompTotal(std::int32_t employee) {
