@@ -41,16 +41,8 @@ constexpr std::int32_t kFirstListBox = 10;
 
 double Round(double x) { return RoundToDecimals(2, x); }
 
-std::int32_t W2RecordOf(std::int32_t employee) {
-  const std::uint8_t* card = employee > 0 ? UseRecordAtLeast(kRecordTypeCard, employee, kCardW2Record + 4) : nullptr;
-  if (card == nullptr) return 0;
-  const std::int32_t id = GetField<std::int32_t>(card, kCardW2Record);
-  ReleaseRecord(kRecordTypeCard, employee);
-  return id;
-}
-
 double Adjustment(std::int32_t employee, std::int32_t box) {
-  const std::int32_t id = W2RecordOf(employee);
+  const std::int32_t id = Employee_W2RecordId(employee);
   const std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypeCardRecords, id, kW2RecordSize) : nullptr;
   if (r == nullptr) return 0.0;
   const double value = GetField<double>(r, kAdjustments + 8 * ((box - 1) % kAdjustmentSlots));
@@ -183,6 +175,15 @@ double AdjustedYear(std::int32_t history) {
 
 }  // namespace
 
+std::int32_t Employee_W2RecordId(std::int32_t employee) {
+  const std::uint8_t* card = employee > 0 ? UseRecordAtLeast(kRecordTypeCard, employee, kCardW2Record + 4) : nullptr;
+  if (card == nullptr) return 0;
+  const std::int32_t id = GetField<std::int32_t>(card, kCardW2Record);
+  ReleaseRecord(kRecordTypeCard, employee);
+  return id;
+}
+
+
 double Employee_StateLocalAmount(std::int32_t what, std::int32_t employee) {
   if (what < 16 || what > 19 || employee <= 0) return 0.0;
   const TaxArea wanted = what <= 17 ? TaxArea::kState : TaxArea::kLocal;
@@ -237,7 +238,7 @@ double W2_BoxAmount(std::int32_t employee, std::int32_t box) {
 std::string EmployeeW2_Text(std::int32_t employee, std::int32_t n) {
   const bool code = n >= 12 && n <= 15;
   const bool label = n >= 16 && n <= 18;
-  const std::int32_t id = code || label ? W2RecordOf(employee) : 0;
+  const std::int32_t id = code || label ? Employee_W2RecordId(employee) : 0;
   if (id == 0) return std::string();
   const int offset = code ? kCodes + kCodeWidth * (n - 12) : kLabels + kLabelWidth * (n - 16);
   return RecordText(kRecordTypeCardRecords, id, offset, (code ? kCodeWidth : kLabelWidth) - 1);

@@ -14,6 +14,8 @@
 // the selector (0 amounts, 2 subject wages, 3 tips), rounded to cents; 0
 // when the tax, its category or the history is missing.
 double PayrollTax_YearTotal(const char* code, std::int32_t employee, std::int16_t selector);
+// The id of the employee's W-2 record; 0 when the card names none.
+std::int32_t Employee_W2RecordId(std::int32_t employee);
 // Box 1 to 31; 0 for another box or no employee.
 double W2_BoxAmount(std::int32_t employee, std::int32_t box);
 // The state (16 wages, 17 tax) and local (18 wages, 19 tax) amounts of the

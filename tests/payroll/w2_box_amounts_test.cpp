@@ -4,12 +4,15 @@
 // employees against a model of the boxes written from the box table alone.
 #include "payroll/w2_box_amounts.h"
 #include "payroll/card_1099_amounts.h"
+#include "payroll/w2_typed_amounts.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <random>
+#include <vector>
 
 #include "data/company_record.h"
 #include "objects/payroll_history.h"
@@ -205,6 +208,81 @@ TEST_F(W2BoxAmountsTest, RandomEmployeesMatchTheModel) {
       EXPECT_NEAR(W2_BoxAmount(e, box), ModelBox(y, box, base), 0.005) << "employee " << i << " box " << box;
     }
   }
+}
+
+// Typed amounts over random employees: a typed W-2 box comes back exactly
+// and moves only its own slot; a W-3 row is the model's W-2 boxes of its
+// employees plus its slot, and a typed total comes back exactly without
+// moving any W-2.
+TEST_F(W2BoxAmountsTest, TypedW2AndW3AmountsComeBackExactly) {
+  const double base = 184500.00;
+  WageBase(base);
+  std::mt19937 random(88);
+  std::uniform_int_distribution<int> cents(0, 9000000);
+  std::uniform_int_distribution<int> small(-5000, 5000);
+  std::uniform_int_distribution<int> pick(0, 7);
+  const int boxes[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 13};
+  std::vector<Year> years(8);
+  std::vector<std::int32_t> employees;
+  for (Year& y : years) {
+    y.federalWages = cents(random) / 100.0;
+    y.federalTax = Cents(y.federalWages * 0.12);
+    y.ssWages = cents(random) / 100.0;
+    y.ssTips = Cents(cents(random) / 2000.0);
+    y.ssTax = Cents(y.ssWages * 0.062);
+    y.medicareWages = y.ssWages;
+    y.medicareTax = Cents(y.medicareWages * 0.0145);
+    for (double& a : y.adjustments) a = small(random) / 100.0;
+    employees.push_back(Employee(y));
+    PostYear(employees.back(), y);
+  }
+  // Model W-2 box of employee i: the worked-out box, or what was typed.
+  std::map<std::pair<int, int>, double> typed;
+  const auto w2 = [&](int i, int box) {
+    const auto t = typed.find({i, box});
+    return t != typed.end() ? t->second : ModelBox(years[static_cast<std::size_t>(i)], box, base);
+  };
+  const auto sumOf = [&](int box) {
+    double sum = 0;
+    for (int i = 0; i < 8; ++i) sum += w2(i, box);
+    return Cents(sum);
+  };
+  for (int round = 0; round < 30; ++round) {
+    const int i = pick(random);
+    const int box = boxes[static_cast<std::size_t>(round % 11)];
+    const double v = (cents(random) - 4500000) / 100.0;
+    W2_StoreTypedAmount(employees[static_cast<std::size_t>(i)], box, v);
+    typed[{i, box}] = v;
+    EXPECT_DOUBLE_EQ(W2_BoxAmount(employees[static_cast<std::size_t>(i)], box), v) << "box " << box;
+  }
+  std::array<double, 13> slots{};
+  for (int row = 1; row <= 11; ++row) {
+    if (row == 8) continue;
+    EXPECT_NEAR(W3_RowAmount(row, employees), sumOf(row), 0.005) << "row " << row;
+  }
+  EXPECT_NEAR(W3_RowAmount(12, employees), sumOf(13), 0.005) << "box 12b holds code AA";
+  for (int round = 0; round < 20; ++round) {
+    const int row = boxes[static_cast<std::size_t>(round % 10)];
+    const double total = cents(random) / 10.0;
+    ASSERT_TRUE(W3_StoreTypedTotal(row, employees, total)) << row;
+    slots[static_cast<std::size_t>(row - 1)] = Cents(total - sumOf(row));
+    EXPECT_DOUBLE_EQ(W3_RowAmount(row, employees), total) << "row " << row;
+  }
+  for (int row = 1; row <= 11; ++row) {
+    if (row == 8) continue;
+    EXPECT_NEAR(W3_RowAmount(row, employees), Cents(sumOf(row) + slots[static_cast<std::size_t>(row - 1)]), 0.005)
+        << "row " << row;
+    for (int e = 0; e < 8; ++e) {
+      EXPECT_NEAR(W2_BoxAmount(employees[static_cast<std::size_t>(e)], row), w2(e, row), 0.005) << "a W-2 moved";
+    }
+  }
+  // Row 13 is its slot alone; rows 14 and 15 hold texts, not amounts.
+  EXPECT_TRUE(W3_StoreTypedTotal(13, employees, 42.10));
+  EXPECT_DOUBLE_EQ(W3_RowAmount(13, employees), 42.10);
+  EXPECT_FALSE(W3_StoreTypedTotal(14, employees, 5.00));
+  EXPECT_DOUBLE_EQ(W3_RowAmount(15, employees), 0.0);
+  EXPECT_EQ(W3_RecordId(), W3_RecordId()) << "one W-3 record";
+  EXPECT_FALSE(W2_StoreTypedAmount(employees[0], 19, 1.00)) << "the windows show boxes 1 to 18";
 }
 
 // State and local lines: three state taxes and one local tax need two

@@ -1,0 +1,143 @@
+// The W-2 set-up; see w2_setup.h.
+#include "payroll/w2_setup.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "data/company_record.h"
+#include "data/keys.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "data/updates.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_id_lists.h"
+#include "objects/payroll_taxes.h"
+#include "objects/record_fields.h"
+
+namespace {
+
+constexpr std::int16_t kTexts = 8080;
+constexpr std::int16_t kRefusedCodeItem = 41;
+constexpr std::int16_t kNoticeStyle = 1;
+constexpr std::int16_t kRecordTypeCardRecords = 12;
+constexpr std::int16_t kEmployeeW2Kind = 44;
+constexpr std::int16_t kIndexByOwner = 2;  // kind, owner, 0
+constexpr int kOwner = 16;
+constexpr int kEmployeeCodes = 172;
+constexpr int kEmployeeLabels = 184;
+constexpr int kEmployeeW2Size = 220;
+constexpr std::int32_t kEmployeeFirstCodeField = 6382;
+constexpr std::int32_t kCodeSlots = 4;
+constexpr std::int32_t kSlots = 7;
+constexpr std::int32_t kFieldCompanyW2Setup = 643;
+
+int DefaultOffset(std::int32_t slot) {
+  return slot < kCodeSlots ? w2_setup::kDefaultCodes + w2_setup::kCodeWidth * slot
+                           : w2_setup::kDefaultLabels + w2_setup::kLabelWidth * (slot - kCodeSlots);
+}
+int EmployeeOffset(std::int32_t slot) {
+  return slot < kCodeSlots ? kEmployeeCodes + w2_setup::kCodeWidth * slot
+                           : kEmployeeLabels + w2_setup::kLabelWidth * (slot - kCodeSlots);
+}
+int Width(std::int32_t slot) { return slot < kCodeSlots ? w2_setup::kCodeWidth : w2_setup::kLabelWidth; }
+
+// Inside the caller's update. Every employee's W-2 record is found by its
+// kind (the W-3 record, of the same kind, has no owner).
+void PassDefaultToEmployees(std::int32_t slot, const std::string& old, const std::string& text) {
+  const std::int16_t kind = kEmployeeW2Kind;
+  const auto* prefix = reinterpret_cast<const std::uint8_t*>(&kind);
+  for (std::int32_t w2 = FindRecordId(kRecordTypeCardRecords, kIndexByOwner, prefix, 2, kRelationEqual); w2 != 0;
+       w2 = NextMatchingRecordId(kRecordTypeCardRecords, kIndexByOwner, prefix, 2, kRelationEqual)) {
+    if (RecordText(kRecordTypeCardRecords, w2, EmployeeOffset(slot), Width(slot) - 1) != old) continue;
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCardRecords, w2, kEmployeeW2Size);
+    if (r == nullptr) continue;
+    const bool employee = GetField<std::int32_t>(r, kOwner) != 0;
+    if (employee) PutFieldText(r, EmployeeOffset(slot), text.c_str(), Width(slot));
+    ReleaseRecord(kRecordTypeCardRecords, w2);
+    if (employee) MarkRecordChanged(kEmployeeFirstCodeField + slot, w2);
+  }
+}
+
+std::vector<std::int32_t> BoxList(std::int32_t box, std::int32_t setup) {
+  return LoadIdList(static_cast<std::int16_t>(w2_setup::kBoxListBase + box), payroll_tax::kRecordType, setup);
+}
+
+// Adds or removes one value of a list, storing it only when it changes.
+void SetMember(std::int16_t kind, std::int16_t ownerType, std::int32_t owner, std::int32_t value, bool add) {
+  std::vector<std::int32_t> ids = LoadIdList(kind, ownerType, owner);
+  const auto at = std::find(ids.begin(), ids.end(), value);
+  if ((at != ids.end()) == add) return;
+  if (add) {
+    ids.push_back(value);
+  } else {
+    ids.erase(at);
+  }
+  StoreIdList(kind, ownerType, owner, ids);
+}
+
+}  // namespace
+
+bool W2_CheckBox12Code(const std::string& text) {
+  if (text.size() <= 1 || text == "AA" || text == "BB") return true;
+  AskQuestionFromList(kTexts, kRefusedCodeItem, kNoticeStyle, 1);
+  ProgramFailureFlag = 1;
+  return false;
+}
+
+std::int32_t W2Setup_Id() {
+  const std::int32_t stored = GetCompanyLong(kCompanyPayrollRecordOffset);
+  if (stored != 0) return stored;
+  if (!BeginUpdate()) {
+    ProgramFailureFlag = 1;
+    return 0;
+  }
+  std::int32_t id = 0;
+  NewRecord(payroll_tax::kRecordType, w2_setup::kKind, &id);
+  MarkRecordChanged(w2_setup::kFieldWhole, id);
+  SetCompanyLong(kCompanyPayrollRecordOffset, kFieldCompanyW2Setup, id);
+  EndUpdate();
+  return id;
+}
+
+std::string W2Setup_Default(std::int32_t slot) {
+  if (slot < 0 || slot >= kSlots) return std::string();
+  return RecordText(payroll_tax::kRecordType, GetCompanyLong(kCompanyPayrollRecordOffset), DefaultOffset(slot),
+                    Width(slot) - 1);
+}
+
+bool W2Setup_StoreDefault(std::int32_t slot, const std::string& text) {
+  if (slot < 0 || slot >= kSlots) return false;
+  const std::string old = W2Setup_Default(slot);
+  if (text == old || (slot < kCodeSlots && !W2_CheckBox12Code(text))) return false;
+  const std::int32_t setup = W2Setup_Id();
+  if (setup == 0 || !BeginUpdate()) return false;
+  std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, setup, w2_setup::kSize);
+  if (r == nullptr) {
+    EndUpdate();
+    return false;
+  }
+  PutFieldText(r, DefaultOffset(slot), text.c_str(), Width(slot));
+  ReleaseRecord(payroll_tax::kRecordType, setup);
+  MarkRecordChanged(w2_setup::kFieldFirstCode + slot, setup);
+  PassDefaultToEmployees(slot, old, text);
+  EndUpdate();
+  return true;
+}
+
+bool W2Setup_BoxHasCategory(std::int32_t box, std::int32_t category) {
+  const std::int32_t setup = GetCompanyLong(kCompanyPayrollRecordOffset);
+  if (setup == 0 || box < 0 || box >= w2_setup::kBoxes) return false;
+  const std::vector<std::int32_t> ids = BoxList(box, setup);
+  return std::find(ids.begin(), ids.end(), category) != ids.end();
+}
+
+void W2Setup_SetBoxCategory(std::int32_t box, std::int32_t category, bool add) {
+  if (box < 0 || box >= w2_setup::kBoxes || category <= 0) return;
+  const std::int32_t setup = W2Setup_Id();
+  if (setup == 0 || !BeginUpdate()) return;
+  SetMember(static_cast<std::int16_t>(w2_setup::kBoxListBase + box), payroll_tax::kRecordType, setup, category, add);
+  SetMember(w2_setup::kCategoryBoxes, kRecordTypePayrollCategory, category, box + 1, add);
+  EndUpdate();
+}
