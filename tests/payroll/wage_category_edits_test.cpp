@@ -1,8 +1,10 @@
 // The rate edits of a wage category: the multiplier at its edges (a
 // multiplier of 0 or below is refused as well as one above 999.9999), the
 // locks of the base hourly wage and of the open pay run, and the fixed-rate
-// flag a fixed rate sets and a multiplier clears. Every refusal writes
-// nothing and leaves no update open.
+// flag a fixed rate sets and a multiplier clears, and the switch between
+// hourly and salary: refused for the base wages, in the pay run and for a
+// wage feeding an accrual, and clearing the rates on its way through a
+// salary. Every refusal writes nothing and leaves no update open.
 #include "payroll/wage_category_edits.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +33,9 @@ class WageCategoryEditsTest : public PayrollTest {
     SetPayRunCategoryTest(InPayRun);
     ASSERT_TRUE(BeginUpdate());
     baseHourly_ = CreateWageCategory("Base Hourly", true, false, 0, 1.0);
+    baseSalary_ = CreateWageCategory("Base Salary", false, false, 0, 0.0);
     overtime_ = CreateWageCategory("Overtime", true, false, 0, 1.5);
+    SetCompanyLong(kCompanyPayrollIdNOffset, 648, baseSalary_);
     SetCompanyLong(kCompanyPayrollIdNOffset + 4, 649, baseHourly_);
     EndUpdate();
     Clear();
@@ -49,6 +53,7 @@ class WageCategoryEditsTest : public PayrollTest {
     return item == 0 ? std::string() : std::string(GetIndString(kWageTexts, item).c_str());
   }
 
+  std::int32_t baseSalary_ = 0;
   std::int32_t baseHourly_ = 0;
   std::int32_t overtime_ = 0;
 };
@@ -112,6 +117,49 @@ TEST_F(WageCategoryEditsTest, AFixedRateSetsTheFixedRateFormAndAMultiplierClears
   EXPECT_FALSE(WageCategory_PaysFixedRate(overtime_));
   EXPECT_DOUBLE_EQ(WageCategory_Multiplier(overtime_), 2.0);
   EXPECT_FALSE(IsInTransaction());
+}
+
+TEST_F(WageCategoryEditsTest, AWageThroughASalaryComesBackHourlyByAMultiplierOf1) {
+  ASSERT_TRUE(WageCategory_StoreFixedRate(overtime_, 25.0));
+  ASSERT_TRUE(WageCategory_SetHourly(overtime_, false));
+  EXPECT_FALSE(WageCategory_IsHourly(overtime_));
+  EXPECT_DOUBLE_EQ(WageCategory_Multiplier(overtime_), 0.0);
+  EXPECT_DOUBLE_EQ(WageCategory_FixedRate(overtime_), 0.0);
+  EXPECT_FALSE(WageCategory_PaysFixedRate(overtime_));
+  ASSERT_TRUE(WageCategory_SetHourly(overtime_, true));
+  EXPECT_TRUE(WageCategory_IsHourly(overtime_));
+  EXPECT_DOUBLE_EQ(WageCategory_Multiplier(overtime_), 1.0);
+  EXPECT_DOUBLE_EQ(WageCategory_FixedRate(overtime_), 0.0);
+  EXPECT_FALSE(WageCategory_PaysFixedRate(overtime_));
+  EXPECT_FALSE(IsInTransaction());
+}
+
+TEST_F(WageCategoryEditsTest, TheTypeStaysForBaseWagesThePayRunAndAWageFeedingAnAccrual) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t feeding = CreateWageCategory("Regular Hours", true, false, 0, 1.0);
+  NewAccrual leave;
+  leave.linkedWage = feeding;
+  ASSERT_NE(CreateAccrualCategory("Vacation", leave), 0);
+  EndUpdate();
+  const struct {
+    std::int32_t wage;
+    bool hourly;  // the type it has and keeps
+    bool inPayRun;
+    std::int16_t refusal;
+  } cases[] = {{baseSalary_, false, false, kWageBaseCategoryKept},
+               {baseHourly_, true, false, kWageBaseCategoryKept},
+               {overtime_, true, true, kWageChangeInPayRun},
+               {feeding, true, false, kWageFeedsAccruals}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wage);
+    Clear();
+    wageInPayRun = c.inPayRun ? c.wage : 0;
+    EXPECT_FALSE(WageCategory_SetHourly(c.wage, !c.hourly));
+    EXPECT_EQ(Alerted(), Item(c.refusal));
+    EXPECT_NE(ProgramFailureFlag, 0);
+    EXPECT_EQ(WageCategory_IsHourly(c.wage), c.hourly);
+    EXPECT_FALSE(IsFileLocked());
+  }
 }
 
 }  // namespace
