@@ -10,6 +10,7 @@
 #include "data/updates.h"
 #include "win/painting.h"
 #include "objects/payroll_categories.h"
+#include "payroll/wage_category_window.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/posted_commands.h"
@@ -38,10 +39,10 @@ void CheckControl(std::int32_t id, bool on, bool visible, std::int32_t window) {
   win::InvalidateRect(control, nullptr, 1);
 }
 
-template <std::int32_t Kind>
+template <std::int32_t Kind, class Window>
 void OpenMember(std::int32_t category) {
   WindowController** slot = KindControllerSlot(Kind);
-  if (*slot == nullptr) *slot = new PayrollCategoryWindow(*FindPayrollCategoryMember(Kind));
+  if (*slot == nullptr) *slot = new Window(*FindPayrollCategoryMember(Kind));
   if ((*slot)->OnOpenWithRecord(category, 1) == 0 && FindWindowNumberOfKind(Kind) == -1) {
     DestroyKindControllers(Kind);
   }
@@ -208,7 +209,7 @@ std::int32_t PayrollCategoryWindow::SetEraseItemText(sys::CString& text) {
 std::int32_t PayrollCategoryWindow::Revert() {
   if (shown_ == 0) return 0;
   CommitCurrentField(0);
-  if (PayrollCategoryFrame_Delete(member_, shown_) != 0) {
+  if (DeleteShown() != 0) {
     BeginEditField(kCategoryNameField);
     return 0;
   }
@@ -217,12 +218,16 @@ std::int32_t PayrollCategoryWindow::Revert() {
   return 1;
 }
 
+std::span<const std::int32_t> PayrollCategoryWindow::DrawnFields() const { return kDrawnFields; }
+
+std::int32_t PayrollCategoryWindow::DeleteShown() { return PayrollCategoryFrame_Delete(member_, shown_); }
+
 std::int32_t PayrollCategoryWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return 0;
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
-  for (std::int32_t field : kDrawnFields) {
+  for (std::int32_t field : DrawnFields()) {
     if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0) continue;
     const gdi::RECT rect = GetFieldRectById(field, own);
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
@@ -231,4 +236,7 @@ std::int32_t PayrollCategoryWindow::OnPaintExtra(std::int32_t queryOnly) {
   return 1;
 }
 
-void RegisterPayrollCategoryWindows() { RegisterKindProc(1, 106, OpenMember<106>); }
+void RegisterPayrollCategoryWindows() {
+  RegisterKindProc(1, 104, OpenMember<104, WageCategoryWindow>);
+  RegisterKindProc(1, 106, OpenMember<106, PayrollCategoryWindow>);
+}

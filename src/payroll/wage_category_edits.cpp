@@ -148,3 +148,17 @@ bool WageCategory_SetFixedRateForm(std::int32_t category, bool fixedRate) {
   EndUpdate();
   return r != nullptr;
 }
+
+std::int32_t WageCategory_Delete(const PayrollCategoryMember& member, std::int32_t category) {
+  std::int16_t refusal = 0;
+  if (category == CompanyBaseWageCategory(false)) refusal = kWageDeleteBaseSalary;
+  if (category == CompanyBaseWageCategory(true)) refusal = kWageDeleteBaseHourly;
+  if (!LoadIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, category).empty()) {
+    refusal = kWageDeleteFeedsAccruals;
+  }
+  if (refusal != 0) {
+    Refuse(refusal);
+    return category;
+  }
+  return PayrollCategoryFrame_Delete(member, category);
+}

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "payroll/payroll_category_frame.h"
+
 constexpr std::int16_t kWageTexts = 6060;
 constexpr double kLargestWageMultiplier = 999.9999;
 
@@ -18,6 +20,9 @@ constexpr std::int16_t kWageMultiplierTooLarge = 10;
 constexpr std::int16_t kWageChangeInPayRun = 14;
 constexpr std::int16_t kWageBaseCategoryKept = 18;
 constexpr std::int16_t kWageFeedsAccruals = 23;
+constexpr std::int16_t kWageDeleteBaseSalary = 15;
+constexpr std::int16_t kWageDeleteBaseHourly = 16;
+constexpr std::int16_t kWageDeleteFeedsAccruals = 24;
 
 // Stores the multiplier of the employee's base rate; a multiplier not above
 // 0 or above 999.9999 is refused. A wage paid at a fixed rate goes back to
@@ -33,6 +38,10 @@ bool WageCategory_StoreFixedRate(std::int32_t category, double rate);
 bool WageCategory_SetHourly(std::int32_t category, bool hourly);
 // Makes an hourly wage pay at its fixed rate or by the multiplier.
 bool WageCategory_SetFixedRateForm(std::int32_t category, bool fixedRate);
+
+// Deletes the wage as the frame does (0 when it went, else its id); the
+// base wages and a wage feeding accruals stay.
+std::int32_t WageCategory_Delete(const PayrollCategoryMember& member, std::int32_t category);
 
 bool WageCategory_IsHourly(std::int32_t category);
 double WageCategory_Multiplier(std::int32_t category);
