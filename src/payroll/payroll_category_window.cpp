@@ -31,14 +31,6 @@ constexpr std::int32_t kDrawnFields[] = {kCategoryNameField, kBasisPercentField,
 bool IsLimitField(std::int32_t field) { return field == kLimitPercentField || field == kLimitAmountField; }
 bool IsAmountField(std::int32_t field) { return field == kBasisAmountField || field == kLimitAmountField; }
 
-void CheckControl(std::int32_t id, bool on, bool visible, std::int32_t window) {
-  win::HWND control = FindChildWindowById(id, window);
-  if (control == nullptr) return;
-  win::SendMessage(control, win::BM_SETCHECK, on ? 1 : 0, 0);
-  win::ShowWindow(control, visible ? win::SW_SHOW : win::SW_HIDE);
-  win::InvalidateRect(control, nullptr, 1);
-}
-
 template <std::int32_t Kind, class Window>
 void OpenMember(std::int32_t category) {
   WindowController** slot = KindControllerSlot(Kind);
@@ -49,6 +41,14 @@ void OpenMember(std::int32_t category) {
 }
 
 }  // namespace
+
+void ShowCategoryRadio(std::int32_t id, bool on, bool visible, std::int32_t window) {
+  win::HWND control = FindChildWindowById(id, window);
+  if (control == nullptr) return;
+  win::SendMessage(control, win::BM_SETCHECK, on ? 1 : 0, 0);
+  win::ShowWindow(control, visible ? win::SW_SHOW : win::SW_HIDE);
+  win::InvalidateRect(control, nullptr, 1);
+}
 
 PayrollCategoryWindow::PayrollCategoryWindow(const PayrollCategoryMember& member)
     : WindowController(member.kind, 0, 0, 0), member_(member) {}
@@ -173,8 +173,8 @@ void PayrollCategoryWindow::ShowCodes() {
   const std::uint32_t basis = PayrollCategoryFrame_Code(shown_, false);
   const std::uint32_t limit = PayrollCategoryFrame_Code(shown_, true);
   for (std::uint32_t code = 0; code < 3; ++code) {
-    CheckControl(kFirstBasisRadio + static_cast<std::int32_t>(code), code == basis, shown_ != 0, own);
-    CheckControl(kFirstLimitRadio + static_cast<std::int32_t>(code), code == limit, shown_ != 0, own);
+    ShowCategoryRadio(kFirstBasisRadio + static_cast<std::int32_t>(code), code == basis, shown_ != 0, own);
+    ShowCategoryRadio(kFirstLimitRadio + static_cast<std::int32_t>(code), code == limit, shown_ != 0, own);
   }
 }
 

@@ -53,4 +53,7 @@ class PayrollCategoryWindow : public WindowController {
   void ClickCode(bool limit, std::uint32_t code);
 };
 
+// Checks or clears the radio of the window and shows or hides it.
+void ShowCategoryRadio(std::int32_t id, bool on, bool visible, std::int32_t window);
+
 void RegisterPayrollCategoryWindows();

@@ -6,7 +6,6 @@
 #include "core/string_utils.h"
 #include "windows/window_table.h"
 #include "payroll/wage_category_edits.h"
-#include "win/painting.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/window_accessors.h"
@@ -19,14 +18,6 @@ constexpr std::int32_t kRateDecimals = 4;
 constexpr std::int32_t kDrawnFields[] = {kCategoryNameField, kWageMultiplierField, kWageFixedRateField};
 
 bool IsRateField(std::int32_t field) { return field == kWageMultiplierField || field == kWageFixedRateField; }
-
-void ShowRadio(std::int32_t id, bool on, bool visible, std::int32_t window) {
-  win::HWND control = FindChildWindowById(id, window);
-  if (control == nullptr) return;
-  win::SendMessage(control, win::BM_SETCHECK, on ? 1 : 0, 0);
-  win::ShowWindow(control, visible ? win::SW_SHOW : win::SW_HIDE);
-  win::InvalidateRect(control, nullptr, 1);
-}
 
 }  // namespace
 
@@ -78,10 +69,10 @@ void WageCategoryWindow::ShowCodes() {
   const bool shown = shown_ != 0;
   const bool hourly = shown && WageCategory_IsHourly(shown_);
   const bool fixedRate = hourly && WageCategory_PaysFixedRate(shown_);
-  ShowRadio(kWageSalaryRadio, shown && !hourly, shown, own);
-  ShowRadio(kWageHourlyRadio, hourly, shown, own);
-  ShowRadio(kWageMultiplierRadio, hourly && !fixedRate, hourly, own);
-  ShowRadio(kWageFixedRateRadio, fixedRate, hourly, own);
+  ShowCategoryRadio(kWageSalaryRadio, shown && !hourly, shown, own);
+  ShowCategoryRadio(kWageHourlyRadio, hourly, shown, own);
+  ShowCategoryRadio(kWageMultiplierRadio, hourly && !fixedRate, hourly, own);
+  ShowCategoryRadio(kWageFixedRateRadio, fixedRate, hourly, own);
   InvalidateWindowClient(own);
 }
 
