@@ -157,6 +157,10 @@ void ClearRecordLinks(const PayrollCategoryMember& member, std::int32_t category
   PayrollCategory_SetBasisCategory(category, 0);
   if (member.typeCode == payroll_category::kAccruals) return;
   PayrollCategory_SetLimitCategory(category, 0);
+  if (member.typeCode == payroll_category::kWages) {
+    PayrollCategory_SetWageAccount(category, 0);
+    return;
+  }
   PayrollCategory_SetPayableAccount(category, 0);
   if (member.typeCode != payroll_category::kExpenses) return;
   PayrollCategory_SetExpenseAccount(category, 0);

@@ -4,7 +4,8 @@
 // flag a fixed rate sets and a multiplier clears, and the switch between
 // hourly and salary: refused for the base wages, in the pay run and for a
 // wage feeding an accrual, and clearing the rates on its way through a
-// salary. Every refusal writes nothing and leaves no update open.
+// salary; and the delete, which keeps the base wages and a wage feeding
+// an accrual. Every refusal writes nothing and leaves no update open.
 #include "payroll/wage_category_edits.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,31 @@ TEST_F(WageCategoryEditsTest, TheTypeStaysForBaseWagesThePayRunAndAWageFeedingAn
     EXPECT_EQ(Alerted(), Item(c.refusal));
     EXPECT_NE(ProgramFailureFlag, 0);
     EXPECT_EQ(WageCategory_IsHourly(c.wage), c.hourly);
+    EXPECT_FALSE(IsFileLocked());
+  }
+}
+
+TEST_F(WageCategoryEditsTest, ADeleteKeepsTheBaseWagesAndAWageFeedingAnAccrual) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t feeding = CreateWageCategory("Regular Hours", true, false, 0, 1.0);
+  NewAccrual leave;
+  leave.linkedWage = feeding;
+  ASSERT_NE(CreateAccrualCategory("Vacation", leave), 0);
+  EndUpdate();
+  const PayrollCategoryMember& wages = *FindPayrollCategoryMember(104);
+  const struct {
+    std::int32_t wage;
+    std::int16_t refusal;
+  } cases[] = {{baseSalary_, kWageDeleteBaseSalary},
+               {baseHourly_, kWageDeleteBaseHourly},
+               {feeding, kWageDeleteFeedsAccruals},
+               {overtime_, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wage);
+    Clear();
+    EXPECT_EQ(WageCategory_Delete(wages, c.wage), c.refusal == 0 ? 0 : c.wage);
+    EXPECT_EQ(Alerted(), Item(c.refusal));
+    EXPECT_EQ(PayrollCategory_GetTypeCode(c.wage), c.refusal == 0 ? 0 : payroll_category::kWages);
     EXPECT_FALSE(IsFileLocked());
   }
 }
