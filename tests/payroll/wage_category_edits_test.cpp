@@ -54,6 +54,17 @@ class WageCategoryEditsTest : public PayrollTest {
     return item == 0 ? std::string() : std::string(GetIndString(kWageTexts, item).c_str());
   }
 
+  // An hourly wage whose hours feed a vacation accrual.
+  static std::int32_t WageFeedingAnAccrual() {
+    if (BeginUpdate() == 0) return 0;
+    const std::int32_t wage = CreateWageCategory("Regular Hours", true, false, 0, 1.0);
+    NewAccrual leave;
+    leave.linkedWage = wage;
+    CreateAccrualCategory("Vacation", leave);
+    EndUpdate();
+    return wage;
+  }
+
   std::int32_t baseSalary_ = 0;
   std::int32_t baseHourly_ = 0;
   std::int32_t overtime_ = 0;
@@ -136,12 +147,8 @@ TEST_F(WageCategoryEditsTest, AWageThroughASalaryComesBackHourlyByAMultiplierOf1
 }
 
 TEST_F(WageCategoryEditsTest, TheTypeStaysForBaseWagesThePayRunAndAWageFeedingAnAccrual) {
-  ASSERT_TRUE(BeginUpdate());
-  const std::int32_t feeding = CreateWageCategory("Regular Hours", true, false, 0, 1.0);
-  NewAccrual leave;
-  leave.linkedWage = feeding;
-  ASSERT_NE(CreateAccrualCategory("Vacation", leave), 0);
-  EndUpdate();
+  const std::int32_t feeding = WageFeedingAnAccrual();
+  ASSERT_NE(feeding, 0);
   const struct {
     std::int32_t wage;
     bool hourly;  // the type it has and keeps
@@ -164,12 +171,8 @@ TEST_F(WageCategoryEditsTest, TheTypeStaysForBaseWagesThePayRunAndAWageFeedingAn
 }
 
 TEST_F(WageCategoryEditsTest, ADeleteKeepsTheBaseWagesAndAWageFeedingAnAccrual) {
-  ASSERT_TRUE(BeginUpdate());
-  const std::int32_t feeding = CreateWageCategory("Regular Hours", true, false, 0, 1.0);
-  NewAccrual leave;
-  leave.linkedWage = feeding;
-  ASSERT_NE(CreateAccrualCategory("Vacation", leave), 0);
-  EndUpdate();
+  const std::int32_t feeding = WageFeedingAnAccrual();
+  ASSERT_NE(feeding, 0);
   const PayrollCategoryMember& wages = *FindPayrollCategoryMember(104);
   const struct {
     std::int32_t wage;
