@@ -29,8 +29,13 @@ namespace {
 constexpr std::int16_t kAccrualLists[] = {70, 88, 327};
 constexpr std::int16_t kDeductionLists[] = {54, 56, 59, 68, 70};
 constexpr std::int16_t kExpenseLists[] = {55, 70, 87};
+constexpr std::int16_t kWageLists[] = {52, 53, 76, 77, 56, 60, 68, 70, 291, 299};
 
 constexpr PayrollCategoryMember kMembers[] = {
+    {.kind = 104, .tab = 0, .typeCode = payroll_category::kWages, .texts = 6060, .areaItem = 2, .defaultName = 17,
+     .lists = kWageLists, .subKinds = {112, 109}, .guardsUseCount = true, .nameEmpty = 8, .nameInUse = 11,
+     .percentTooLarge = 0, .changeInPayRun = 14, .deleteInPayRun = 26, .deleteUsedAsBasis = 13, .deleteHistory = 19,
+     .deleteJournalLines = 20, .deletePayLines = 25, .deleteMenuText = 12},
     {.kind = 127, .tab = 1, .typeCode = payroll_category::kAccruals, .texts = 7070, .areaItem = 3, .defaultName = 16,
      .lists = kAccrualLists, .subKinds = {128, 109}, .guardsUseCount = true, .nameEmpty = 11, .nameInUse = 13,
      .percentTooLarge = 15, .changeInPayRun = 18, .deleteInPayRun = 22, .deleteUsedAsBasis = 17, .deleteHistory = 19,
@@ -152,6 +157,10 @@ void ClearRecordLinks(const PayrollCategoryMember& member, std::int32_t category
   PayrollCategory_SetBasisCategory(category, 0);
   if (member.typeCode == payroll_category::kAccruals) return;
   PayrollCategory_SetLimitCategory(category, 0);
+  if (member.typeCode == payroll_category::kWages) {
+    PayrollCategory_SetWageAccount(category, 0);
+    return;
+  }
   PayrollCategory_SetPayableAccount(category, 0);
   if (member.typeCode != payroll_category::kExpenses) return;
   PayrollCategory_SetExpenseAccount(category, 0);
@@ -222,6 +231,7 @@ double PayrollCategoryFrame_Value(std::int32_t category, bool limit, bool amount
 }
 
 std::int32_t PayrollCategoryFrame_Create(const PayrollCategoryMember& member, const char* name) {
+  if (member.typeCode == payroll_category::kWages) return CreateWageCategory(name, false, false, 0, 1.0);
   if (member.typeCode != payroll_category::kDeductions) return 0;
   CategoryCalculation calculation;
   calculation.basisCategory = FindDefaultWageCategory(0);

@@ -10,6 +10,7 @@
 #include "data/updates.h"
 #include "win/painting.h"
 #include "objects/payroll_categories.h"
+#include "payroll/wage_category_window.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/posted_commands.h"
@@ -30,24 +31,24 @@ constexpr std::int32_t kDrawnFields[] = {kCategoryNameField, kBasisPercentField,
 bool IsLimitField(std::int32_t field) { return field == kLimitPercentField || field == kLimitAmountField; }
 bool IsAmountField(std::int32_t field) { return field == kBasisAmountField || field == kLimitAmountField; }
 
-void CheckControl(std::int32_t id, bool on, bool visible, std::int32_t window) {
-  win::HWND control = FindChildWindowById(id, window);
-  if (control == nullptr) return;
-  win::SendMessage(control, win::BM_SETCHECK, on ? 1 : 0, 0);
-  win::ShowWindow(control, visible ? win::SW_SHOW : win::SW_HIDE);
-  win::InvalidateRect(control, nullptr, 1);
-}
-
-template <std::int32_t Kind>
+template <std::int32_t Kind, class Window>
 void OpenMember(std::int32_t category) {
   WindowController** slot = KindControllerSlot(Kind);
-  if (*slot == nullptr) *slot = new PayrollCategoryWindow(*FindPayrollCategoryMember(Kind));
+  if (*slot == nullptr) *slot = new Window(*FindPayrollCategoryMember(Kind));
   if ((*slot)->OnOpenWithRecord(category, 1) == 0 && FindWindowNumberOfKind(Kind) == -1) {
     DestroyKindControllers(Kind);
   }
 }
 
 }  // namespace
+
+void ShowCategoryRadio(std::int32_t id, bool on, bool visible, std::int32_t window) {
+  win::HWND control = FindChildWindowById(id, window);
+  if (control == nullptr) return;
+  win::SendMessage(control, win::BM_SETCHECK, on ? 1 : 0, 0);
+  win::ShowWindow(control, visible ? win::SW_SHOW : win::SW_HIDE);
+  win::InvalidateRect(control, nullptr, 1);
+}
 
 PayrollCategoryWindow::PayrollCategoryWindow(const PayrollCategoryMember& member)
     : WindowController(member.kind, 0, 0, 0), member_(member) {}
@@ -172,8 +173,8 @@ void PayrollCategoryWindow::ShowCodes() {
   const std::uint32_t basis = PayrollCategoryFrame_Code(shown_, false);
   const std::uint32_t limit = PayrollCategoryFrame_Code(shown_, true);
   for (std::uint32_t code = 0; code < 3; ++code) {
-    CheckControl(kFirstBasisRadio + static_cast<std::int32_t>(code), code == basis, shown_ != 0, own);
-    CheckControl(kFirstLimitRadio + static_cast<std::int32_t>(code), code == limit, shown_ != 0, own);
+    ShowCategoryRadio(kFirstBasisRadio + static_cast<std::int32_t>(code), code == basis, shown_ != 0, own);
+    ShowCategoryRadio(kFirstLimitRadio + static_cast<std::int32_t>(code), code == limit, shown_ != 0, own);
   }
 }
 
@@ -208,7 +209,7 @@ std::int32_t PayrollCategoryWindow::SetEraseItemText(sys::CString& text) {
 std::int32_t PayrollCategoryWindow::Revert() {
   if (shown_ == 0) return 0;
   CommitCurrentField(0);
-  if (PayrollCategoryFrame_Delete(member_, shown_) != 0) {
+  if (DeleteShown() != 0) {
     BeginEditField(kCategoryNameField);
     return 0;
   }
@@ -217,12 +218,16 @@ std::int32_t PayrollCategoryWindow::Revert() {
   return 1;
 }
 
+std::span<const std::int32_t> PayrollCategoryWindow::DrawnFields() const { return kDrawnFields; }
+
+std::int32_t PayrollCategoryWindow::DeleteShown() { return PayrollCategoryFrame_Delete(member_, shown_); }
+
 std::int32_t PayrollCategoryWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return 0;
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
-  for (std::int32_t field : kDrawnFields) {
+  for (std::int32_t field : DrawnFields()) {
     if (AppWindows[own].editFieldId == field || FindFieldIndexById(field, own) < 0) continue;
     const gdi::RECT rect = GetFieldRectById(field, own);
     const gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
@@ -231,4 +236,7 @@ std::int32_t PayrollCategoryWindow::OnPaintExtra(std::int32_t queryOnly) {
   return 1;
 }
 
-void RegisterPayrollCategoryWindows() { RegisterKindProc(1, 106, OpenMember<106>); }
+void RegisterPayrollCategoryWindows() {
+  RegisterKindProc(1, 104, OpenMember<104, WageCategoryWindow>);
+  RegisterKindProc(1, 106, OpenMember<106, PayrollCategoryWindow>);
+}

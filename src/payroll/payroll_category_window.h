@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "payroll/payroll_category_frame.h"
 #include "windows/window_controller.h"
@@ -38,13 +39,21 @@ class PayrollCategoryWindow : public WindowController {
 
   std::int32_t ShownCategory() const { return shown_; }
 
- private:
-  bool TakeTyped(std::int32_t field, const sys::CString& text);
-  void ClickCode(bool limit, std::uint32_t code);
-  void ShowCodes();
+ protected:
+  // What a member with other fields and controls does in their place.
+  virtual bool TakeTyped(std::int32_t field, const sys::CString& text);
+  virtual void ShowCodes();
+  virtual std::span<const std::int32_t> DrawnFields() const;
+  virtual std::int32_t DeleteShown();
 
   const PayrollCategoryMember& member_;
   std::int32_t shown_ = 0;
+
+ private:
+  void ClickCode(bool limit, std::uint32_t code);
 };
+
+// Checks or clears the radio of the window and shows or hides it.
+void ShowCategoryRadio(std::int32_t id, bool on, bool visible, std::int32_t window);
 
 void RegisterPayrollCategoryWindows();

@@ -2,7 +2,10 @@
 // deduction each time, the shown id only comes to the front, a typed name
 // or percent is written at once and a percent selects its radio, a radio
 // click writes its code, and the erase item deletes the deduction and
-// closes the window, or keeps both when the delete is refused.
+// closes the window, or keeps both when the delete is refused. The wage
+// window as the list's New opens it: a salary, whose rate radios show only
+// once it is hourly, a refused multiplier put back in its field, and the
+// base hourly wage kept by the erase item.
 #include "payroll/payroll_category_window.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +15,22 @@
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/updates.h"
+#include "data/company_record.h"
 #include "objects/payroll_run.h"
+#include "payroll/payroll_category_creation.h"
+#include "payroll/wage_category_edits.h"
+#include "payroll/wage_category_window.h"
 #include "payroll_window_fixture.h"
 #include "win/controls.h"
 #include "win/headless.h"
+#include "windows/field_validation.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
 namespace datatest {
 namespace {
 
+constexpr std::int32_t kWageKind = 104;
 constexpr std::int32_t kDeductionKind = 106;
 
 class PayrollCategoryWindowTest : public PayrollWindowTest {
@@ -31,8 +40,9 @@ class PayrollCategoryWindowTest : public PayrollWindowTest {
     return PayrollWindowTest::Show<PayrollCategoryWindow>(kDeductionKind, category);
   }
   // Types over the field as a person would and ends the edit as Close does.
-  static void Type(PayrollCategoryWindow* window, std::int32_t field, const char* text) {
-    CurrentWindow = FindWindowSlot(kDeductionKind);
+  static void Type(PayrollCategoryWindow* window, std::int32_t field, const char* text,
+                   std::int32_t kind = kDeductionKind) {
+    CurrentWindow = FindWindowSlot(kind);
     ProgramFailureFlag = 0;
     ASSERT_NE(window->BeginEditField(field), 0) << field;
     if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->editHwnd != nullptr) {
@@ -43,7 +53,19 @@ class PayrollCategoryWindowTest : public PayrollWindowTest {
     Settle();
     window->CommitCurrentField(1);
     Settle();
-    CurrentWindow = FindWindowSlot(kDeductionKind);
+    CurrentWindow = FindWindowSlot(kind);
+  }
+  static bool Visible(PayrollCategoryWindow* window, std::int32_t id) {
+    return win::IsWindowVisible(FindChildWindowById(id, window->ControllerWindowIndex())) != 0;
+  }
+  static bool Checked(PayrollCategoryWindow* window, std::int32_t id) {
+    return win::SendMessage(FindChildWindowById(id, window->ControllerWindowIndex()), win::BM_GETCHECK, 0, 0) != 0;
+  }
+  static void Click(PayrollCategoryWindow* window, std::int32_t id) {
+    ProgramFailureFlag = 0;
+    CurrentWindow = FindWindowSlot(window->Kind());
+    window->OnItemHit(FindChildWindowById(id, window->ControllerWindowIndex()));
+    Settle();
   }
   static std::string Name(std::int32_t category) { return PayrollCategory_GetName(category).c_str(); }
 };
@@ -120,6 +142,47 @@ TEST_F(PayrollCategoryWindowTest, TheEraseItemDeletesTheDeductionAndClosesTheWin
   Settle();
   EXPECT_EQ(PayrollCategory_GetTypeCode(dues), 0);
   EXPECT_EQ(FindWindowNumberOfKind(kDeductionKind), -1);
+  EXPECT_FALSE(IsFileLocked());
+}
+
+TEST_F(PayrollCategoryWindowTest, ANewWageIsASalaryWhoseRatesShowOnceItIsHourly) {
+  auto* window = PayrollWindowTest::Show<WageCategoryWindow>(kWageKind, -1);
+  ASSERT_NE(window, nullptr);
+  const std::int32_t wage = window->ShownCategory();
+  ASSERT_NE(wage, 0);
+  EXPECT_EQ(Name(wage), GetIndString(kWageTexts, 17).c_str());
+  EXPECT_EQ(PayrollCategory_GetTypeCode(wage), payroll_category::kWages);
+  EXPECT_TRUE(Checked(window, kWageSalaryRadio));
+  EXPECT_FALSE(Visible(window, kWageMultiplierRadio));
+  EXPECT_FALSE(Visible(window, kWageFixedRateRadio));
+
+  Click(window, kWageHourlyRadio);
+  EXPECT_TRUE(WageCategory_IsHourly(wage));
+  EXPECT_TRUE(Checked(window, kWageHourlyRadio));
+  EXPECT_TRUE(Visible(window, kWageMultiplierRadio));
+  EXPECT_TRUE(Checked(window, kWageMultiplierRadio));
+
+  Type(window, kWageFixedRateField, "25", kWageKind);
+  EXPECT_DOUBLE_EQ(WageCategory_FixedRate(wage), 25.0);
+  EXPECT_TRUE(Checked(window, kWageFixedRateRadio)) << "a fixed rate selects its radio";
+  Type(window, kWageMultiplierField, "0", kWageKind);
+  EXPECT_NE(ProgramFailureFlag, 0);
+  EXPECT_DOUBLE_EQ(WageCategory_Multiplier(wage), 1.0);
+  EXPECT_EQ(std::string(EditString.c_str()), "1") << "the stored multiplier is put back";
+  EXPECT_FALSE(IsFileLocked());
+}
+
+TEST_F(PayrollCategoryWindowTest, TheEraseItemKeepsTheBaseHourlyWage) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t baseHourly = CreateWageCategory("Base Hourly", true, false, 0, 1.0);
+  SetCompanyLong(kCompanyPayrollIdNOffset + 4, 649, baseHourly);
+  EndUpdate();
+  auto* window = PayrollWindowTest::Show<WageCategoryWindow>(kWageKind, baseHourly);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Revert(), 0);
+  Settle();
+  EXPECT_EQ(PayrollCategory_GetTypeCode(baseHourly), payroll_category::kWages);
+  EXPECT_NE(FindWindowNumberOfKind(kWageKind), -1);
   EXPECT_FALSE(IsFileLocked());
 }
 

@@ -1,0 +1,164 @@
+// The rate edits of a wage category; see wage_category_edits.h.
+#include "payroll/wage_category_edits.h"
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_id_lists.h"
+#include "objects/payroll_run.h"
+#include "objects/record_fields.h"
+#include "payroll/paycheck_lines.h"
+
+namespace {
+
+constexpr std::int32_t kFieldHourly = 12603;
+constexpr std::int32_t kFieldFlags = 12606;
+constexpr std::int32_t kFieldOptionWord = 12655;
+constexpr int kOptionWord = 86;
+constexpr std::int32_t kFieldMultiplier = 12622;
+constexpr std::int32_t kFieldFixedRate = 12623;
+
+bool Refuse(std::int16_t item) {
+  AlertFromStringList(kWageTexts, item);
+  ProgramFailureFlag = 1;
+  return false;
+}
+
+double StoredNumber(std::int32_t category, int offset) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
+  if (r == nullptr) return 0.0;
+  const double value = GetField<double>(r, offset);
+  ReleaseRecord(kRecordTypePayrollCategory, category);
+  return value;
+}
+
+// The refusal of any change to the wage's rates, 0 when it may change.
+std::int16_t RateChangeRefusal(std::int32_t category) {
+  if (category == CompanyBaseWageCategory(true)) return kWageBaseCategoryKept;
+  if (IsCategoryInPayRun(category)) return kWageChangeInPayRun;
+  return 0;
+}
+
+std::int16_t TypeChangeRefusal(std::int32_t category) {
+  if (category == CompanyBaseWageCategory(false) || category == CompanyBaseWageCategory(true)) {
+    return kWageBaseCategoryKept;
+  }
+  if (IsCategoryInPayRun(category)) return kWageChangeInPayRun;
+  return 0;
+}
+
+void PutFixedRateFlag(std::uint8_t* r, std::int32_t category, bool fixedRate) {
+  const auto flags = GetField<std::uint32_t>(r, payroll_category::kFlags);
+  const std::uint32_t wanted =
+      fixedRate ? flags | payroll_category::kFixedRateBit : flags & ~payroll_category::kFixedRateBit;
+  if (wanted == flags) return;
+  PutField<std::uint32_t>(r, payroll_category::kFlags, wanted);
+  MarkRecordChanged(kFieldFlags, category);
+}
+
+// Writes the number and, when fixedRate differs from the stored flag, the
+// fixed-rate flag; inside its own update.
+bool WriteRate(std::int32_t category, int offset, std::int32_t field, double value, bool fixedRate) {
+  if (BeginUpdate() == 0) return false;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
+  if (r != nullptr) {
+    PutField<double>(r, offset, value);
+    MarkRecordChanged(field, category);
+    PutFixedRateFlag(r, category, fixedRate);
+    ReleaseRecord(kRecordTypePayrollCategory, category);
+  }
+  EndUpdate();
+  return r != nullptr;
+}
+
+}  // namespace
+
+double WageCategory_Multiplier(std::int32_t category) {
+  return StoredNumber(category, payroll_category::kRateMultiplier);
+}
+
+double WageCategory_FixedRate(std::int32_t category) { return StoredNumber(category, payroll_category::kFixedRate); }
+
+bool WageCategory_IsHourly(std::int32_t category) {
+  return (PayrollCategory_GetFlags(category) & payroll_category::kHourlyBit) != 0;
+}
+
+bool WageCategory_PaysFixedRate(std::int32_t category) {
+  return (PayrollCategory_GetFlags(category) & payroll_category::kFixedRateBit) != 0;
+}
+
+bool WageCategory_StoreMultiplier(std::int32_t category, double multiplier) {
+  if (multiplier == WageCategory_Multiplier(category)) return true;
+  if (const std::int16_t refusal = RateChangeRefusal(category); refusal != 0) return Refuse(refusal);
+  // A multiplier of 0 or less would pay nothing or take pay back.
+  if (!(multiplier > 0.0)) return Refuse(kWageMultiplierNotPositive);
+  if (multiplier > kLargestWageMultiplier) return Refuse(kWageMultiplierTooLarge);
+  return WriteRate(category, payroll_category::kRateMultiplier, kFieldMultiplier, multiplier, false);
+}
+
+bool WageCategory_StoreFixedRate(std::int32_t category, double rate) {
+  if (rate == WageCategory_FixedRate(category)) return true;
+  if (const std::int16_t refusal = RateChangeRefusal(category); refusal != 0) return Refuse(refusal);
+  const bool fixedRate = WageCategory_PaysFixedRate(category) || rate != 0.0;
+  return WriteRate(category, payroll_category::kFixedRate, kFieldFixedRate, rate, fixedRate);
+}
+
+bool WageCategory_SetHourly(std::int32_t category, bool hourly) {
+  if (WageCategory_IsHourly(category) == hourly) return true;
+  if (const std::int16_t refusal = TypeChangeRefusal(category); refusal != 0) return Refuse(refusal);
+  if (!hourly && !LoadIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, category).empty()) {
+    return Refuse(kWageFeedsAccruals);
+  }
+  if (BeginUpdate() == 0) return false;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
+  if (r != nullptr) {
+    const auto flags = GetField<std::uint32_t>(r, payroll_category::kFlags);
+    if (hourly) {
+      PutField<std::uint32_t>(r, payroll_category::kFlags, flags | payroll_category::kHourlyBit);
+      if (GetField<double>(r, payroll_category::kRateMultiplier) == 0.0) {
+        PutField<double>(r, payroll_category::kRateMultiplier, 1.0);
+      }
+    } else {
+      PutField<std::uint32_t>(r, payroll_category::kFlags,
+                              flags & ~(payroll_category::kHourlyBit | payroll_category::kFixedRateBit));
+      PutField<double>(r, payroll_category::kRateMultiplier, 0.0);
+      PutField<double>(r, payroll_category::kFixedRate, 0.0);
+      PutField<std::int16_t>(r, kOptionWord, 0);
+      for (std::int32_t field : {kFieldFlags, kFieldFixedRate, kFieldOptionWord}) MarkRecordChanged(field, category);
+    }
+    MarkRecordChanged(kFieldHourly, category);
+    MarkRecordChanged(kFieldMultiplier, category);
+    ReleaseRecord(kRecordTypePayrollCategory, category);
+  }
+  EndUpdate();
+  return r != nullptr;
+}
+
+bool WageCategory_SetFixedRateForm(std::int32_t category, bool fixedRate) {
+  if (WageCategory_PaysFixedRate(category) == fixedRate) return true;
+  if (const std::int16_t refusal = RateChangeRefusal(category); refusal != 0) return Refuse(refusal);
+  if (BeginUpdate() == 0) return false;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
+  if (r != nullptr) {
+    PutFixedRateFlag(r, category, fixedRate);
+    ReleaseRecord(kRecordTypePayrollCategory, category);
+  }
+  EndUpdate();
+  return r != nullptr;
+}
+
+std::int32_t WageCategory_Delete(const PayrollCategoryMember& member, std::int32_t category) {
+  std::int16_t refusal = 0;
+  if (category == CompanyBaseWageCategory(false)) refusal = kWageDeleteBaseSalary;
+  if (category == CompanyBaseWageCategory(true)) refusal = kWageDeleteBaseHourly;
+  if (!LoadIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, category).empty()) {
+    refusal = kWageDeleteFeedsAccruals;
+  }
+  if (refusal != 0) {
+    Refuse(refusal);
+    return category;
+  }
+  return PayrollCategoryFrame_Delete(member, category);
+}

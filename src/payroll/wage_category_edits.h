@@ -1,0 +1,49 @@
+// The edits particular to a wage category: its rate multiplier and its
+// fixed hourly rate, whether it pays hourly and which of the two rates an
+// hourly wage pays by, each written in its own update that is ended on
+// every path. The company's base wages keep their rates and type, and the
+// open pay run locks them. A refusal shows an item of the wage texts, sets
+// the failure flag and writes nothing; the stored value typed again writes
+// nothing either.
+#pragma once
+
+#include <cstdint>
+
+#include "payroll/payroll_category_frame.h"
+
+constexpr std::int16_t kWageTexts = 6060;
+constexpr double kLargestWageMultiplier = 999.9999;
+
+// Items of the wage texts.
+constexpr std::int16_t kWageMultiplierNotPositive = 9;
+constexpr std::int16_t kWageMultiplierTooLarge = 10;
+constexpr std::int16_t kWageChangeInPayRun = 14;
+constexpr std::int16_t kWageBaseCategoryKept = 18;
+constexpr std::int16_t kWageFeedsAccruals = 23;
+constexpr std::int16_t kWageDeleteBaseSalary = 15;
+constexpr std::int16_t kWageDeleteBaseHourly = 16;
+constexpr std::int16_t kWageDeleteFeedsAccruals = 24;
+
+// Stores the multiplier of the employee's base rate; a multiplier not above
+// 0 or above 999.9999 is refused. A wage paid at a fixed rate goes back to
+// the multiplier.
+bool WageCategory_StoreMultiplier(std::int32_t category, double multiplier);
+// Stores the fixed hourly rate; a rate other than 0 makes the wage pay at
+// its fixed rate.
+bool WageCategory_StoreFixedRate(std::int32_t category, double rate);
+
+// Makes the wage hourly or a salary. A wage whose hours feed accruals stays
+// hourly. A salary has neither rate, and an hourly wage without a
+// multiplier gets 1.
+bool WageCategory_SetHourly(std::int32_t category, bool hourly);
+// Makes an hourly wage pay at its fixed rate or by the multiplier.
+bool WageCategory_SetFixedRateForm(std::int32_t category, bool fixedRate);
+
+// Deletes the wage as the frame does (0 when it went, else its id); the
+// base wages and a wage feeding accruals stay.
+std::int32_t WageCategory_Delete(const PayrollCategoryMember& member, std::int32_t category);
+
+bool WageCategory_IsHourly(std::int32_t category);
+double WageCategory_Multiplier(std::int32_t category);
+double WageCategory_FixedRate(std::int32_t category);
+bool WageCategory_PaysFixedRate(std::int32_t category);

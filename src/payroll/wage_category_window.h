@@ -1,0 +1,31 @@
+// The wage category window: the payroll category window with the wage's
+// name, its salary and hourly radios and, for an hourly wage, the radios
+// choosing between a multiplier of the employee's base rate and a fixed
+// hourly rate, with the two rate fields. The list's New (-1) makes a wage.
+#pragma once
+
+#include <cstdint>
+
+#include "payroll/payroll_category_window.h"
+
+constexpr std::int32_t kWageMultiplierField = 2;
+constexpr std::int32_t kWageFixedRateField = 3;
+constexpr std::int32_t kWageSalaryRadio = 10;
+constexpr std::int32_t kWageHourlyRadio = 11;
+constexpr std::int32_t kWageMultiplierRadio = 12;
+constexpr std::int32_t kWageFixedRateRadio = 13;
+
+class WageCategoryWindow : public PayrollCategoryWindow {
+ public:
+  explicit WageCategoryWindow(const PayrollCategoryMember& member) : PayrollCategoryWindow(member) {}
+  std::int32_t OnOpenWithRecord(std::int32_t category, std::int32_t doOpen) override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  sys::CString FieldText(std::int32_t fieldId) override;
+
+ protected:
+  bool TakeTyped(std::int32_t field, const sys::CString& text) override;
+  void ShowCodes() override;
+  std::span<const std::int32_t> DrawnFields() const override;
+  std::int32_t DeleteShown() override;
+};
