@@ -13,6 +13,7 @@
 #include "core/pictures.h"
 #include "core/port_text_style.h"
 #include "core/resource_files.h"
+#include "core/resource_layouts.h"
 #include "core/string_lists.h"
 #include "forms/designer/designer_request.h"
 #include "forms/designer/form_chooser.h"
@@ -63,7 +64,7 @@ std::vector<std::string> OptionTexts(std::int32_t chooserTemplate) {
   const ChooserTemplate& row = ChooserTemplateOf(chooserTemplate);
   const bool skipTimeBilling = chooserTemplate == kChooserSalesTemplate && !TimeBillingInstalled();
   std::vector<std::string> texts;
-  const std::int16_t count = GetResourceCount('STR#', row.optionList);
+  const std::int16_t count = GetResourceCount(MakeResType("STR#"), row.optionList);
   for (std::int16_t item = 1; item <= count; ++item) {
     if (skipTimeBilling && item == kTimeBillingSalesItem) continue;
     texts.emplace_back(GetIndString(row.optionList, item).c_str());

@@ -24,6 +24,7 @@
 #include "forms/designer/designer_undo.h"
 #include "forms/designer/element_dialogs.h"
 #include "forms/designer/element_font.h"
+#include "forms/designer/form_setup_window.h"
 #include "forms/designer/save_form_as_window.h"
 #include "objects/window_messages.h"
 #include "services/packed_dib.h"
@@ -57,7 +58,6 @@ constexpr std::int32_t kProcFieldEdit = 9;
 constexpr std::int32_t kEditField = 199;
 constexpr std::int32_t kInputWithoutEditControl = 8;
 
-constexpr std::int32_t kFormSetupKind = 81;
 constexpr std::int32_t kInfoPaletteKind = 201;
 constexpr std::int32_t kChooserKind = 200;
 
@@ -599,7 +599,7 @@ void FormDesignerWindow::ClickCanvasAt(gdi::POINT point) {
       EditElement(click.position);
       break;
     case CanvasClickResult::kOpenFormSetup:
-      PostAppEvent(kOpenKindQueue, kFormSetupKind);
+      OpenSetup();
       break;
     case CanvasClickResult::kNothing:
       break;
@@ -641,6 +641,23 @@ void FormDesignerWindow::EditElement(std::int32_t index) {
     UpdateChangedMark(&state);
   }
   InvalidateDesignerCanvas(state);
+}
+
+// Form Setup works on a copy of the layout; what its OK changes comes back
+// as one undo step.
+void FormDesignerWindow::OpenSetup() {
+  const DesignerState& state = State();
+  if (!state.layout) return;
+  OpenFormSetup(state.formType, *state.layout, [](const FormLayout& changed) {
+    DesignerState& designer = State();
+    if (!designer.layout) return;
+    TakeUndoSnapshot(&designer, true);
+    *designer.layout = changed;
+    designer.selectionCount = CountSelectedElements(*designer.layout);
+    TakeUndoSnapshot(&designer, false);
+    UpdateChangedMark(&designer);
+    InvalidateDesignerCanvas(designer);
+  });
 }
 
 void FormDesignerWindow::ChooseFont() {
@@ -695,7 +712,7 @@ std::int32_t FormDesignerWindow::OnItemHit(win::HWND control) {
     case kUndoButton: DesignerUndo(&state); break;
     case kFrontButton: BringSelectionToFront(&state); break;
     case kBackButton: SendSelectionToBack(&state); break;
-    case kFormSetupButton: PostAppEvent(kOpenKindQueue, kFormSetupKind); break;
+    case kFormSetupButton: OpenSetup(); break;
     case kFontButton: ChooseFont(); break;
     default: return WindowController::OnItemHit(control);
   }

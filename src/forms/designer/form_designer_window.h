@@ -33,6 +33,7 @@ class FormDesignerWindow : public WindowController {
   // The property dialog of the element at the index; its change is one
   // undo step.
   void EditElement(std::int32_t index);
+  void OpenSetup();
   void ChooseTool(std::int32_t tool);
   // Edit-menu item 7 of a custom layout: its file deleted, the designer
   // closed.

@@ -15,6 +15,7 @@
 #include "forms/designer/designer_file.h"
 #include "forms/designer/designer_undo.h"
 #include "forms/designer/form_designer_window.h"
+#include "forms/designer/form_setup_window.h"
 #include "forms/designer/save_form_as_window.h"
 #include "forms/form_catalogue.h"
 #include "forms/form_file.h"
@@ -36,6 +37,7 @@ class FormDesignerWindowTest : public analysistest::AnalysisWindowTest {
     SetUpWindows([] {
       RegisterFormDesignerWindow();
       RegisterSaveFormAsWindow();
+      RegisterFormSetupWindow();
     });
     MakeMemoryReserve();
     alerts.clear();
@@ -191,6 +193,28 @@ TEST_F(FormDesignerWindowTest, TheEditMenuCommandsEditTheSelection) {
 
 // Font gives the first selected field's font to the whole selection, as
 // one step that Undo takes back.
+// Form Setup opens on the designer's layout; a height changed there and
+// confirmed reaches the designer's form as one undo step.
+TEST_F(FormDesignerWindowTest, FormSetupChangesTheFormAndUndoTakesItBack) {
+  std::vector<FormElement> rule(1);
+  SetFormElementKind(&rule[0], kFormElementLine);
+  rule[0].rect = {500, 500, 3000, 500};
+  OpenOn(rule);
+  DesignerState& state = TheDesigner();
+  const std::int32_t height = state.layout->form.bottom;
+  driver_.ClickButton(13);
+  auto* setup = dynamic_cast<FormSetupWindow*>(GetKindController(kFormSetupKind));
+  ASSERT_NE(setup, nullptr) << "Form Setup opens";
+  ASSERT_TRUE(setup->TakeTyped(kSetupHeight, "10"));
+  ASSERT_TRUE(setup->Confirm());
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(state.layout->form.bottom, 10000);
+  EXPECT_TRUE(state.changed);
+  driver_.ClickButton(10);  // Undo
+  EXPECT_EQ(state.layout->form.bottom, height);
+  EXPECT_FALSE(state.changed);
+}
+
 TEST_F(FormDesignerWindowTest, FontDressesTheSelectionAndUndoTakesItBack) {
   std::vector<FormElement> texts(2);
   for (std::size_t k = 0; k < texts.size(); ++k) {
