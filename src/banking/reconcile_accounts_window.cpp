@@ -104,8 +104,11 @@ constexpr std::int16_t kNoAccountLeftItem = 21;
 constexpr std::int16_t kClosedReason = 1;
 constexpr std::int16_t kNoDateItem = 19;
 constexpr std::int16_t kNothingToUndoItem = 22;
-constexpr std::int16_t kDifferenceItem = 23;
-constexpr std::int16_t kRecordQuestionItem = 24;
+// Recording: the question when it balances (1 records) and, out of
+// balance, alerts 1421 or 1422; answer 3 prints the report instead.
+constexpr std::int16_t kRecordAlert = 1420;
+constexpr std::int16_t kRecordAnswer = 1;
+constexpr std::int16_t kPrintReportAnswer = 3;
 constexpr std::int16_t kMarkAllItem = 26;
 constexpr std::int16_t kUnmarkAllItem = 27;
 // The reconciliation report: a hidden catalogue entry over the searched
@@ -551,14 +554,17 @@ bool ReconcileAccountsWindow::Record() {
   const ReconcileTotals totals = Reconcile_Totals(account_, statementDate_);
   const double difference = Reconcile_Difference(account_, totals, statementBalance_);
   bool recorded = false;
+  std::int16_t answer = 0;
   if (difference != 0) {
-    AlertListStringParams(kTexts, kDifferenceItem, Amount(difference < 0 ? -difference : difference).c_str(), "", "",
-                          "");
-  } else if (AskQuestionFromList(kTexts, kRecordQuestionItem, 0, 1)) {
-    recorded = Reconcile_Write(account_, statementDate_, statementBalance_, totals);
+    ParamText(Amount(difference < 0 ? -difference : difference).c_str(), "", "", "");
+    answer = AlertKind2(Reconcile_OutOfBalanceAlert(account_, difference));
+  } else {
+    answer = AlertKind2(kRecordAlert);
+    if (answer == kRecordAnswer) recorded = Reconcile_Write(account_, statementDate_, statementBalance_, totals);
   }
   EndUpdate();
   if (recorded) Rebuild();
+  if (answer == kPrintReportAnswer) OnPrint();
   return recorded;
 }
 

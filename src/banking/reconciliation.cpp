@@ -259,6 +259,12 @@ double Reconcile_Difference(std::int32_t account, const ReconcileTotals& totals,
             statementBalance);
 }
 
+std::int16_t Reconcile_OutOfBalanceAlert(std::int32_t account, double difference) {
+  constexpr std::int16_t kMoreAlert = 1421;
+  constexpr std::int16_t kLessAlert = 1422;
+  return (difference < 0) == SignBitSet(account) ? kMoreAlert : kLessAlert;
+}
+
 void Reconcile_SumCleared(const std::int32_t* lines, std::int32_t count, double* deposits, double* withdrawals) {
   double in = 0;
   double out = 0;

@@ -65,6 +65,10 @@ double Reconcile_CalculatedBalance(std::int32_t account, double reconciledBalanc
 // Calculated balance less the statement balance, rounded to cents: a
 // reconciliation is recorded only when it is 0.
 double Reconcile_Difference(std::int32_t account, const ReconcileTotals& totals, double statementBalance);
+// The alert that says a reconciliation is out of balance by a difference
+// of the shown balances: 1421 when the marked lines come to more on the
+// account's debit side than the statement, else 1422.
+std::int16_t Reconcile_OutOfBalanceAlert(std::int32_t account, double difference);
 
 // The cleared deposits and withdrawals over a set of lines (status 1 only).
 void Reconcile_SumCleared(const std::int32_t* lines, std::int32_t count, double* deposits, double* withdrawals);

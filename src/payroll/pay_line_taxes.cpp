@@ -102,9 +102,12 @@ char LetterOfTax(std::int32_t tax, std::int16_t index, char otherwise) {
   return letter == '\0' ? otherwise : letter;
 }
 
+// The text cut to the field, which always ends in a 0.
 template <std::size_t N>
 void PutText(char (&field)[N], const std::string& text) {
-  std::snprintf(field, N, "%s", text.c_str());
+  const std::size_t length = std::min(text.size(), N - 1);
+  std::memcpy(field, text.data(), length);
+  field[length] = '\0';
 }
 
 std::string TaxCode(std::int32_t tax) { return tax > 0 ? PayrollTax_GetName(tax).c_str() : std::string(); }

@@ -120,6 +120,53 @@ constexpr std::int32_t kStatementDateField = 103;
 constexpr std::int32_t kClosingBalanceField = 102;
 constexpr std::int32_t kOutOfBalanceField = 108;
 
+// Record asks first: out of balance it says by how much and on which side
+// (1421 with the marked lines above the statement, 1422 below), balanced
+// it asks to record (1420); Print Report (3) prints the reconciliation
+// report instead and records nothing, only Record (1) records.
+TEST_F(ReconcileAccountsWindowTest, RecordAsksOnWhichSideItIsOutAndPrintReportRecordsNothing) {
+  static std::vector<ReportPrintOrder> orders;
+  orders.clear();
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    orders.push_back(order);
+    return true;
+  });
+  static std::int16_t answer = 0;
+  SetAlertResponder([](std::int16_t id) {
+    Alerts().push_back(id);
+    return answer;
+  });
+  PostBankLine(Day(2025, 12, 2), 120.25);
+  PostBankLine(Day(2025, 12, 3), -40.10);
+  TodayDayNumber = Day(2025, 12, 20);
+  auto* w = OpenWindow<ReconcileAccountsWindow>(bank_);
+  ASSERT_NE(w, nullptr);
+  ClickButton(4);  // Mark All: 80.15 cleared
+  const struct {
+    const char* statement;
+    std::int16_t answer;
+    std::int16_t alert;
+    std::size_t printed;
+    std::int32_t listedAfter;
+  } cases[] = {
+      {"75.15", 1, 1421, 0, 2}, {"85.15", 3, 1422, 1, 2}, {"80.15", 3, 1420, 1, 2},
+      {"80.15", 2, 1420, 0, 2}, {"80.15", 1, 1420, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Alerts().clear();
+    orders.clear();
+    answer = c.answer;
+    Focus();
+    ASSERT_NE(w->BeginEditField(kClosingBalanceField), 0) << c.statement;
+    TypeAndTab(c.statement);
+    ClickButton(1);
+    EXPECT_EQ(Alerts(), std::vector<std::int16_t>{c.alert}) << c.statement << " answered " << c.answer;
+    EXPECT_EQ(orders.size(), c.printed) << c.statement << " answered " << c.answer;
+    EXPECT_EQ(RecordListCount(kReconcileList), c.listedAfter) << c.statement << " answered " << c.answer;
+  }
+  SetReportPrintRunner(nullptr);
+}
+
 // A statement date before the account's last reconciliation, or after
 // today, is asked about first, once (not also warned of as other date
 // fields do); No keeps the date shown before.

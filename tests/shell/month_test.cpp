@@ -1537,8 +1537,8 @@ constexpr int kReconcileRecordButton = 1;
 constexpr int kReconcileMarkAllButton = 4;
 constexpr int kReconcileUndoButton = 7;
 constexpr int kReconcileImportButton = 12;
-constexpr std::int16_t kYesByDefaultQuestion = kQuestionAlert + 1;
-constexpr std::int16_t kYes = 1;
+constexpr std::int16_t kRecordReconciliationAlert = 1420;
+constexpr std::int16_t kRecordAnswer = 1;
 
 win::HWND ReconcileWindow() { return ps::WindowOfKind(kReconcileAccountsKind); }
 
@@ -1632,7 +1632,7 @@ void RecordReconciliation(Script& s, const Month& month) {
   ps::SelectFieldText(s);
   ps::Type(s, [&month] { return Money(month.balances.at(month.accounts.at(kChecking))); });
   ps::Tab(s);
-  s.ExpectAlert(kYesByDefaultQuestion, kYes);
+  s.ExpectAlert(kRecordReconciliationAlert, kRecordAnswer);
   s.StartClock("recording the reconciliation");
   ps::ClickItem(s, ReconcileWindow, kReconcileRecordButton);
   s.WaitUntil("the lines reconciled", [] { return ps::ListRows(kReconcileAccountsKind).empty(); });
