@@ -657,6 +657,7 @@ void FormDesignerWindow::OpenSetup() {
     TakeUndoSnapshot(&designer, false);
     UpdateChangedMark(&designer);
     InvalidateDesignerCanvas(designer);
+    Controller()->UpdateButtons();
   });
 }
 

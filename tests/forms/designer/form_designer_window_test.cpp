@@ -210,6 +210,7 @@ TEST_F(FormDesignerWindowTest, FormSetupChangesTheFormAndUndoTakesItBack) {
   window_test::KindWindowDriver::Settle();
   EXPECT_EQ(state.layout->form.bottom, 10000);
   EXPECT_TRUE(state.changed);
+  EXPECT_EQ(FindWindowSlot(kFormSetupKind), -1) << "OK closes Form Setup";
   driver_.ClickButton(10);  // Undo
   EXPECT_EQ(state.layout->form.bottom, height);
   EXPECT_FALSE(state.changed);
