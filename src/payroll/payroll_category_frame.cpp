@@ -20,6 +20,7 @@
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_run.h"
 #include "objects/record_fields.h"
+#include "payroll/accrual_category_edits.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_category_links.h"
 #include "payroll/payroll_tax_links.h"
@@ -232,6 +233,11 @@ double PayrollCategoryFrame_Value(std::int32_t category, bool limit, bool amount
 
 std::int32_t PayrollCategoryFrame_Create(const PayrollCategoryMember& member, const char* name) {
   if (member.typeCode == payroll_category::kWages) return CreateWageCategory(name, false, false, 0, 1.0);
+  if (member.typeCode == payroll_category::kAccruals) {
+    NewAccrual accrual;
+    accrual.calculation.basisCategory = FindDefaultAccrualBasis();
+    return CreateAccrualCategory(name, accrual);
+  }
   if (member.typeCode != payroll_category::kDeductions) return 0;
   CategoryCalculation calculation;
   calculation.basisCategory = FindDefaultWageCategory(0);
@@ -272,7 +278,10 @@ std::int32_t PayrollCategoryFrame_Delete(const PayrollCategoryMember& member, st
   UnlinkCategoryEmployees(category);
   UnlinkCategoryForward(category);
   UnlinkCategoryBackward(category);
-  if (member.typeCode == payroll_category::kAccruals) SaveCategoryIdList224(category, {}, true);
+  if (member.typeCode == payroll_category::kAccruals) {
+    SetAccrualSourceBackLinks(category, {});
+    SaveCategoryIdList224(category, {}, true);
+  }
   ClearRecordLinks(member, category);
   DeleteRecord(kRecordTypePayrollCategory, category);
   AnnounceMember(member);

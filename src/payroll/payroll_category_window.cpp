@@ -10,6 +10,7 @@
 #include "data/updates.h"
 #include "win/painting.h"
 #include "objects/payroll_categories.h"
+#include "payroll/accrual_category_window.h"
 #include "payroll/wage_category_window.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
@@ -239,4 +240,5 @@ std::int32_t PayrollCategoryWindow::OnPaintExtra(std::int32_t queryOnly) {
 void RegisterPayrollCategoryWindows() {
   RegisterKindProc(1, 104, OpenMember<104, WageCategoryWindow>);
   RegisterKindProc(1, 106, OpenMember<106, PayrollCategoryWindow>);
+  RegisterKindProc(1, 127, OpenMember<127, AccrualCategoryWindow>);
 }

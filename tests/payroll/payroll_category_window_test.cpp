@@ -5,7 +5,10 @@
 // closes the window, or keeps both when the delete is refused. The wage
 // window as the list's New opens it: a salary, whose rate radios show only
 // once it is hourly, a refused multiplier put back in its field, and the
-// base hourly wage kept by the erase item.
+// base hourly wage kept by the erase item. The accrual window: its linked
+// wages shown as one name, "(All)" or "(Several chosen)", typed as a name
+// or emptied, its hours and percent with their radios, and its option
+// check boxes.
 #include "payroll/payroll_category_window.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +20,8 @@
 #include "data/updates.h"
 #include "data/company_record.h"
 #include "objects/payroll_run.h"
+#include "payroll/accrual_category_edits.h"
+#include "payroll/accrual_category_window.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/wage_category_edits.h"
 #include "payroll/wage_category_window.h"
@@ -32,6 +37,7 @@ namespace {
 
 constexpr std::int32_t kWageKind = 104;
 constexpr std::int32_t kDeductionKind = 106;
+constexpr std::int32_t kAccrualKind = 127;
 
 class PayrollCategoryWindowTest : public PayrollWindowTest {
  protected:
@@ -183,6 +189,89 @@ TEST_F(PayrollCategoryWindowTest, TheEraseItemKeepsTheBaseHourlyWage) {
   Settle();
   EXPECT_EQ(PayrollCategory_GetTypeCode(baseHourly), payroll_category::kWages);
   EXPECT_NE(FindWindowNumberOfKind(kWageKind), -1);
+  EXPECT_FALSE(IsFileLocked());
+}
+
+TEST_F(PayrollCategoryWindowTest, TheAccrualsWagesShowAsOneNameAllOrSeveral) {
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t regular = CreateWageCategory("Regular Hours", true, false, 0, 1.0);
+  const std::int32_t overtime = CreateWageCategory("Overtime", true, false, 0, 1.5);
+  CreateWageCategory("Salary", false, false, 0, 0.0);
+  EndUpdate();
+  auto* window = PayrollWindowTest::Show<AccrualCategoryWindow>(kAccrualKind, 0);
+  ASSERT_NE(window, nullptr);
+  const std::int32_t leave = window->ShownCategory();
+  ASSERT_NE(leave, 0);
+  EXPECT_EQ(Name(leave), GetIndString(kAccrualTexts, 16).c_str());
+  EXPECT_EQ(PayrollCategory_GetTypeCode(leave), payroll_category::kAccruals);
+  const std::string all = GetIndString(9100, 177).c_str();
+  const std::string several = GetIndString(9100, 176).c_str();
+
+  const struct {
+    const char* typed;
+    bool taken;
+    std::vector<std::int32_t> wages;
+    std::string shown;
+  } cases[] = {{"regular hours", true, {regular}, "Regular Hours"},
+               {"Salary", false, {regular}, "Regular Hours"},  // not hourly
+               {"Bonus", false, {regular}, "Regular Hours"},
+               {"", true, {}, ""}};
+  for (const auto& c : cases) {
+    Type(window, kAccrualWagesField, c.typed, kAccrualKind);
+    EXPECT_EQ(ProgramFailureFlag == 0, c.taken) << c.typed;
+    EXPECT_EQ(AccrualCategory_Sources(leave), c.wages) << c.typed;
+    EXPECT_EQ(std::string(window->FieldText(kAccrualWagesField).c_str()), c.shown) << c.typed;
+  }
+
+  const PayrollCategoryMember& member = *FindPayrollCategoryMember(kAccrualKind);
+  ASSERT_TRUE(AccrualCategory_SetSources(member, leave, {regular, overtime}));
+  EXPECT_EQ(std::string(window->FieldText(kAccrualWagesField).c_str()), all);
+  Type(window, kAccrualWagesField, all.c_str(), kAccrualKind);
+  EXPECT_EQ(AccrualCategory_Sources(leave), (std::vector<std::int32_t>{regular, overtime})) << "the shown text keeps them";
+  ASSERT_TRUE(BeginUpdate());
+  CreateWageCategory("Night Shift", true, false, 0, 1.25);
+  EndUpdate();
+  EXPECT_EQ(std::string(window->FieldText(kAccrualWagesField).c_str()), several) << "no longer every hourly wage";
+  Type(window, kAccrualWagesField, several.c_str(), kAccrualKind);
+  EXPECT_EQ(AccrualCategory_Sources(leave).size(), 2u);
+  EXPECT_FALSE(IsFileLocked());
+}
+
+TEST_F(PayrollCategoryWindowTest, TheAccrualsHoursAndPercentSelectTheirRadiosAndTheBoxesToggle) {
+  auto* window = PayrollWindowTest::Show<AccrualCategoryWindow>(kAccrualKind, 0);
+  ASSERT_NE(window, nullptr);
+  const std::int32_t leave = window->ShownCategory();
+  EXPECT_TRUE(Checked(window, kFirstBasisRadio));
+  const struct {
+    std::int32_t field;
+    const char* typed;
+    bool taken;
+    std::int32_t radio;
+  } cases[] = {{kAccrualHoursField, "1234567.125", true, kFirstBasisRadio + 2},  // hours have no upper bound
+               {kAccrualPercentField, "1000", true, kFirstBasisRadio + 1},
+               {kAccrualPercentField, "1000.00001", false, kFirstBasisRadio + 1}};
+  for (const auto& c : cases) {
+    Type(window, c.field, c.typed, kAccrualKind);
+    EXPECT_EQ(ProgramFailureFlag == 0, c.taken) << c.typed;
+    EXPECT_TRUE(Checked(window, c.radio)) << c.typed;
+  }
+  EXPECT_DOUBLE_EQ(PayrollCategoryFrame_Value(leave, false, true), 1234567.125);
+  EXPECT_DOUBLE_EQ(PayrollCategoryFrame_Value(leave, false, false), 1000.0);
+  EXPECT_NE(std::string(window->FieldText(kAccrualHoursField).c_str()).find("567.125"), std::string::npos);
+
+  const struct {
+    std::int32_t box;
+    std::uint32_t bit;
+  } boxes[] = {{kAccrualFirstOptionBox, kAccrualFirstOptionBit}, {kAccrualSecondOptionBox, kAccrualSecondOptionBit}};
+  for (const auto& b : boxes) {
+    Click(window, b.box);
+    EXPECT_NE(PayrollCategory_GetFlags(leave) & b.bit, 0u) << b.box;
+    EXPECT_TRUE(Checked(window, b.box));
+    EXPECT_EQ(PayrollCategoryFrame_Code(leave, false), 1u) << "a box is not a radio";
+  }
+  Click(window, kAccrualFirstOptionBox);
+  EXPECT_EQ(PayrollCategory_GetFlags(leave) & kAccrualFirstOptionBit, 0u);
+  EXPECT_TRUE(Checked(window, kAccrualSecondOptionBox)) << "the other box is left alone";
   EXPECT_FALSE(IsFileLocked());
 }
 
