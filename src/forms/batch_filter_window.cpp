@@ -1,6 +1,7 @@
 // The forms batch filter window (batch_filter_window.h).
 #include "forms/batch_filter_window.h"
 
+#include <array>
 #include <string>
 
 #include "core/alerts.h"
@@ -55,6 +56,10 @@ bool ReadDate(const sys::CString& typed, DayNumber* day) {
   if (ParseDate(text, 0) == 0) return false;
   *day = ParsedDayNumber;
   return true;
+}
+
+std::array<std::int32_t, 4> RangeFields(const BatchFilterIds& ids) {
+  return {ids.fromDateField, ids.toDateField, ids.fromNumberField, ids.toNumberField};
 }
 
 bool IsRangeField(const BatchFilterIds& ids, std::int32_t field) {
@@ -150,9 +155,7 @@ class BatchFilterWindow : public WindowController {
     DrawLabel(own, ids_->toDateField, kDatesToLabel);
     DrawLabel(own, ids_->fromNumberField, kNumbersFromLabel);
     DrawLabel(own, ids_->toNumberField, kNumbersToLabel);
-    for (const std::int32_t field : {ids_->fromDateField, ids_->toDateField, ids_->fromNumberField, ids_->toNumberField}) {
-      DrawField(own, field);
-    }
+    for (const std::int32_t field : RangeFields(*ids_)) DrawField(own, field);
     return 1;
   }
 
@@ -216,20 +219,14 @@ class BatchFilterWindow : public WindowController {
   void ShowGroupControls() {
     const std::int32_t own = ControllerWindowIndex();
     for (const BatchFilterIds& ids : kGroupIds) {
-      for (const std::int32_t field : {ids.fromDateField, ids.toDateField, ids.fromNumberField, ids.toNumberField}) {
+      for (const std::int32_t field : RangeFields(ids)) {
         if (ids_ == nullptr || !IsRangeField(*ids_, field)) SetFieldHiddenById(field, 1, 1, own);
       }
-    }
-    for (const BatchFilterIds& ids : kGroupIds) {
       for (const std::int32_t box : {ids.stillToDeliverBox, ids.dateRangeBox, ids.numberRangeBox}) {
         const bool ownBox = ids_ != nullptr && (box == ids_->stillToDeliverBox || box == ids_->dateRangeBox ||
                                                  box == ids_->numberRangeBox);
         SetItemVisible(box, ownBox ? 1 : 0);
       }
-    }
-    if (ids_ == nullptr) return;
-    for (const std::int32_t field : {ids_->fromDateField, ids_->toDateField, ids_->fromNumberField, ids_->toNumberField}) {
-      SetFieldHiddenById(field, 0, 1, own);
     }
   }
 
