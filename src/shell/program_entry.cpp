@@ -33,6 +33,7 @@
 #include "forms/designer/customize_form_chooser.h"
 #include "forms/designer/form_setup_window.h"
 #include "forms/designer/save_form_as_window.h"
+#include "forms/batch_filter_window.h"
 #include "forms/batch_window.h"
 #include "forms/form_field_table.h"
 #include "forms/form_preview_window.h"
@@ -467,6 +468,7 @@ void InitApplication() {
   InstallBatchLayoutList();
   RegisterFormPreviewWindow();
   RegisterBatchWindow();
+  RegisterBatchFilterWindow();
   SetBatchCardEmail([](std::int32_t card, std::int32_t formType) { return EmailOfCardAddress(card, 1, formType); });
   SetReceivedOrderRecalculator(SalePurchase_RecalculateReceivedOrder);
   RegisterItemWindowProcedures();

@@ -1,0 +1,38 @@
+// The batch filter window's checks (batch_filter_checks.h).
+#include "forms/batch_filter_checks.h"
+
+#include "objects/record_list_forms.h"
+
+namespace {
+
+bool ActivityStatements(const BatchSelection& s) {
+  return OptionBits(s.options, s.mode == kBatchModeEmail ? 24 : 6, 1) != 0;
+}
+
+std::int16_t MissingCardRefusal(const BatchSelection& s) {
+  switch (s.formGroup) {
+    case kGroupSales:
+    case kGroupStatements: return s.oneCustomerOnly && s.batchCustomer == 0 ? kFilterNoCustomerItem : 0;
+    case kGroupPurchases: return s.oneCustomerOnly && s.batchCustomer == 0 ? kFilterNoVendorItem : 0;
+    case kGroupPayStubs: return s.oneCardOnly && s.batchCard == 0 ? kFilterNoEmployeeItem : 0;
+    case kGroupCheques:
+    case kGroupReceipts: return 0;
+    default: return s.oneCardOnly && s.batchCard == 0 ? kFilterNoCardItem : 0;
+  }
+}
+
+}  // namespace
+
+bool GroupFiltersByRanges(std::int32_t group) {
+  return group == kGroupCheques || group == kGroupSales || group == kGroupPurchases || group == kGroupReceipts ||
+         group == kGroupPayStubs || group == kGroupPaymentNotices;
+}
+
+std::int16_t BatchFilterRefusal(const BatchSelection& s) {
+  if (const std::int16_t item = MissingCardRefusal(s); item != 0) return item;
+  if (s.formGroup == kGroupStatements && ActivityStatements(s) && s.fromDate == 0) return kFilterNoStatementDateItem;
+  if (!GroupFiltersByRanges(s.formGroup)) return 0;
+  if (s.useDateRange && s.fromDate != 0 && s.toDate != 0 && s.toDate < s.fromDate) return kFilterDatesOutOfOrderItem;
+  if (s.useNumberRange && !FormNumberBoundsInOrder(s.fromNumber, s.toNumber)) return kFilterNumbersOutOfOrderItem;
+  return 0;
+}

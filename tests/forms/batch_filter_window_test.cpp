@@ -1,0 +1,150 @@
+// The batch filter window's checks over selections of each kind of group,
+// and the window headless over four sales still to be printed: a number
+// range confirmed with OK narrows the batch window's list; a range out of
+// order is refused with its message and Cancel leaves the batch as it was.
+#include "forms/batch_filter_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "forms/batch_filter_checks.h"
+#include "forms/batch_window.h"
+#include "forms/forms_window_fixture.h"
+#include "objects/batch_selection.h"
+#include "objects/list_refresh.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_forms.h"
+#include "windows/window_accessors.h"
+
+namespace {
+
+struct RefusalCase {
+  const char* what;
+  std::int32_t group;
+  bool useNumbers;
+  const char* from;
+  const char* to;
+  DayNumber fromDate, toDate;
+  bool oneOnly;
+  std::int16_t refusal;
+};
+
+// A selection of the group with the case's ranges and, when asked, one
+// card (or customer) only with none chosen.
+BatchSelection SelectionOf(const RefusalCase& c) {
+  BatchSelection s;
+  ChangeBatchGroup(&s, c.group);
+  s.useNumberRange = c.useNumbers;
+  s.fromNumber = c.from;
+  s.toNumber = c.to;
+  s.useDateRange = c.fromDate != 0 || c.toDate != 0;
+  s.fromDate = c.fromDate;
+  s.toDate = c.toDate;
+  s.oneCustomerOnly = s.oneCardOnly = c.oneOnly;
+  return s;
+}
+
+TEST(BatchFilterChecks, RefusalsOfTheConfirmedSelection) {
+  const RefusalCase cases[] = {
+      {"two and three digits in increasing value", kGroupSales, true, "12", "123", 0, 0, false, 0},
+      {"three digits then two", kGroupSales, true, "123", "12", 0, 0, false, kFilterNumbersOutOfOrderItem},
+      {"eight digits then nine, by value", kGroupReceipts, true, "99999999", "100000000", 0, 0, false, 0},
+      {"nine digits then eight", kGroupReceipts, true, "100000000", "99999999", 0, 0, false,
+       kFilterNumbersOutOfOrderItem},
+      {"leading zeros do not count", kGroupCheques, true, "0099", "100", 0, 0, false, 0},
+      {"a letter compares as text", kGroupPurchases, true, "A12", "A9", 0, 0, false, 0},
+      {"text without case, out of order", kGroupPurchases, true, "b", "A", 0, 0, false,
+       kFilterNumbersOutOfOrderItem},
+      {"a range turned off is not checked", kGroupSales, false, "9", "1", 0, 0, false, 0},
+      {"dates in order", kGroupPayStubs, false, "", "", 100, 100, false, 0},
+      {"dates out of order", kGroupPaymentNotices, false, "", "", 101, 100, false, kFilterDatesOutOfOrderItem},
+      {"one customer without a customer", kGroupSales, false, "", "", 0, 0, true, kFilterNoCustomerItem},
+      {"one vendor without a vendor", kGroupPurchases, false, "", "", 0, 0, true, kFilterNoVendorItem},
+      {"one employee without an employee", kGroupPayStubs, false, "", "", 0, 0, true, kFilterNoEmployeeItem},
+      {"one card without a card", kGroupMailingLabels, false, "", "", 0, 0, true, kFilterNoCardItem},
+      {"card merge asks for no range", kGroupCardMerge, true, "9", "1", 0, 0, false, 0},
+  };
+  for (const RefusalCase& c : cases) {
+    EXPECT_EQ(BatchFilterRefusal(SelectionOf(c)), c.refusal) << c.what;
+  }
+  BatchSelection statements;
+  ChangeBatchGroup(&statements, kGroupStatements);
+  statements.options = 1u << 6;
+  EXPECT_EQ(BatchFilterRefusal(statements), kFilterNoStatementDateItem);
+  statements.fromDate = 100;
+  EXPECT_EQ(BatchFilterRefusal(statements), 0);
+}
+
+class BatchFilterWindowTest : public formstest::FormsWindowTest {
+ protected:
+  void RegisterWindows() override {
+    InstallFormsListCases();
+    RegisterBatchWindow();
+    RegisterBatchFilterWindow();
+  }
+  void SetUp() override {
+    FormsWindowTest::SetUp();
+    if (IsSkipped()) return;
+    for (const char* number : {"00000101", "00000102", "00000103", "00000104"}) formstest::NewSale(number, 0);
+    CurrentBatchSelection() = BatchSelection{};
+    ChangeBatchGroup(&CurrentBatchSelection(), kGroupSales);
+    CurrentBatchSelection().stillToDeliverOnly = true;
+  }
+  void TearDown() override {
+    CurrentBatchSelection() = BatchSelection{};
+    SetListRebuiltHook(kFormsRecordsList, nullptr);
+    SetRecordListCase(kFormsRecordsList, nullptr);
+    FormsWindowTest::TearDown();
+  }
+  void OpenFilter() {
+    batch_.ClickButton(kFormsBatchFilterButton);
+    ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0) << Shown();
+  }
+  window_test::KindWindowDriver batch_{kFormsBatchWindowKind};
+  window_test::KindWindowDriver filter_{kFormsBatchFilterKind};
+};
+
+TEST_F(BatchFilterWindowTest, NumberRangeNarrowsTheBatchAndCancelLeavesIt) {
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 4);
+  OpenFilter();
+  const BatchFilterIds* ids = BatchFilterIdsOfGroup(kGroupSales);
+  ASSERT_NE(ids, nullptr);
+  // Typing a bound turns the number range on.
+  filter_.Type(ids->fromNumberField, "102");
+  filter_.Type(ids->toNumberField, "103");
+  filter_.ClickField(ids->fromDateField);
+  filter_.Picture("forms_batch_filter_sales.png");
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_EQ(Shown(), "");
+  EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0);
+  EXPECT_TRUE(CurrentBatchSelection().useNumberRange);
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 2);
+
+  // Bounds out of order are refused on the open window; Cancel then leaves
+  // the batch on the range it had.
+  OpenFilter();
+  filter_.Type(ids->fromNumberField, "104");
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_NE(Shown().find(GetIndString(kFormsBatchCheckTexts, kFilterNumbersOutOfOrderItem).c_str()),
+            std::string::npos)
+      << Shown();
+  ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0);
+  filter_.ClickButton(kCloseButtonId);
+  EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0);
+  EXPECT_EQ(CurrentBatchSelection().fromNumber, "102");
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 2);
+
+  // Turning the range off clears it: every sale is listed again.
+  OpenFilter();
+  filter_.ClickButton(ids->numberRangeBox);
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_FALSE(CurrentBatchSelection().useNumberRange);
+  EXPECT_EQ(CurrentBatchSelection().fromNumber, "");
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 4);
+}
+
+}  // namespace
