@@ -33,6 +33,7 @@
 #include "reports/list/report_dispatch.h"
 #include "reports/report_list_test_support.h"
 #include "reports/report_run_probe.h"
+#include "reports/report_text_columns.h"
 
 namespace {
 
@@ -49,26 +50,8 @@ constexpr std::size_t kDateColumn = 0, kDateWidth = 8;
 constexpr std::size_t kEmployeeColumn = 9, kCategoryColumn = 32, kNameWidth = 22;
 constexpr std::size_t kAmountColumn = 55, kAmountWidth = 14;
 
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string From(const std::string& line, std::size_t column, std::size_t width) {
-  return line.size() <= column ? std::string() : Trimmed(line.substr(column, width));
-}
-
-// A money text in cents; negative with a minus or parentheses.
-bool ParseCents(const std::string& text, Cents* cents) {
-  if (text.find_first_of("0123456789") == std::string::npos) return false;
-  std::string digits;
-  for (char c : text) {
-    if ((c >= '0' && c <= '9') || c == '.') digits += c;
-  }
-  *cents = std::llround(std::stod(digits) * 100.0) * (text.find_first_of("-(") != std::string::npos ? -1 : 1);
-  return true;
-}
+using reporttext::From;
+using reporttext::ParseCents;
 
 struct Row {
   std::string employee, category;
