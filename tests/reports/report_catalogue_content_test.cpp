@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/failure.h"
+#include "core/resource_files.h"
 #include "core/string_lists.h"
 #include "objects/objects_fixture.h"
 #include "reports/engine/report_catalog.h"
@@ -61,7 +62,11 @@ TEST_F(BuiltReportCatalogue, EachGroupsEntriesFollowOneAnotherUnderAHeading) {
     EXPECT_EQ(GetReportDescriptionFlag(i), 0) << name << ": a group starts with a heading";
     groupsSeen.push_back(group);
   }
-  EXPECT_EQ(groupsSeen, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+  // The payroll group is in the catalogue of both optional files.
+  std::vector<std::int32_t> groups = {1, 2, 3, 4, 5, 6};
+  const std::int32_t both = kInstalledDirectoryFile | kInstalledTimeBillingFile;
+  if ((InstalledFilesCode() & both) == both) groups.push_back(7);
+  EXPECT_EQ(groupsSeen, groups);
 }
 
 // The groups' tabs in their places for each pair of optional files, the

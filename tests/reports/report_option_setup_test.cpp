@@ -66,6 +66,22 @@ TEST_F(ReportOptionSetUp, FirstSetUpGivesTheMonthToDate) {
   }
 }
 
+// The payroll category reports' lines take the dates of the report before,
+// the month to date at first.
+TEST_F(ReportOptionSetUp, ThePayrollCategoryListsTakeTheDatesOfTheReportBefore) {
+  for (const int list : {456, 463}) {
+    ResetPreviousRequest();
+    SetUpReportOptions(list, 162, 0);
+    EXPECT_EQ(CurrentReportRequest.fromDate, Day(2005, 3, 1)) << list;
+    EXPECT_EQ(CurrentReportRequest.toDate, Day(2005, 3, 17)) << list;
+    PreviousRequest.fromDate = Day(2005, 1, 4);
+    PreviousRequest.toDate = Day(2005, 2, 9);
+    SetUpReportOptions(list, 164, 0);
+    EXPECT_EQ(CurrentReportRequest.fromDate, Day(2005, 1, 4)) << list;
+    EXPECT_EQ(CurrentReportRequest.toDate, Day(2005, 2, 9)) << list;
+  }
+}
+
 TEST_F(ReportOptionSetUp, TheDetailedLedgerLeavesOutAccountsWithoutLines) {
   struct Case {
     int reportId, includeZero;

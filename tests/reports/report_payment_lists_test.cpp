@@ -33,6 +33,7 @@
 #include "reports/fields/report_run_values.h"
 #include "reports/list/report_dispatch.h"
 #include "reports/list/report_print_orders.h"
+#include "reports/report_text_columns.h"
 #include "windows/event_queues.h"
 
 namespace {
@@ -45,25 +46,8 @@ constexpr std::size_t kReferenceColumn = 9;
 constexpr std::size_t kAmountColumn = 47;
 constexpr std::size_t kAmountWidth = 14;
 
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string From(const std::string& line, std::size_t column, std::size_t width) {
-  return line.size() <= column ? std::string() : Trimmed(line.substr(column, width));
-}
-
-bool ParseCents(const std::string& text, Cents* cents) {
-  if (text.find_first_of("0123456789") == std::string::npos) return false;
-  std::string digits;
-  for (char c : text) {
-    if ((c >= '0' && c <= '9') || c == '.') digits += c;
-  }
-  *cents = std::llround(std::stod(digits) * 100.0) * (text.find_first_of("-(") != std::string::npos ? -1 : 1);
-  return true;
-}
+using reporttext::From;
+using reporttext::ParseCents;
 
 // The rows of a payments report by reference, and its total (the amount
 // line without a reference).

@@ -313,6 +313,10 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
     case 469:
       TakePreviousDateRange(true);
       break;
+    case 456:
+    case 463:
+      TakePreviousDateRange(false);
+      break;
     default:
       break;
   }
