@@ -137,7 +137,11 @@ void InfoPaletteWindow::ShowPageControls() {
                 {kPaletteWidth, sizePage},
                 {kPaletteBorderWidth, !sizePage},
                 {kPaletteSample, !sizePage}};
-  for (const auto& f : fields) SetFieldEnabledById(f.id, f.enabled ? 1 : 0, 1, own);
+  // The other page's fields are hidden as well, so none shows through.
+  for (const auto& f : fields) {
+    SetFieldEnabledById(f.id, f.enabled ? 1 : 0, 1, own);
+    SetFieldHiddenById(f.id, f.enabled ? 0 : 1, 1, own);
+  }
   AppWindowSlot& slot = AppWindows[own];
   for (std::int32_t i = 0; i < slot.itemCount; ++i) {
     const std::int32_t id = slot.items[i].id;
