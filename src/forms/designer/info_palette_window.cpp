@@ -16,6 +16,7 @@
 #include "core/string_utils.h"
 #include "win/painting.h"
 #include "forms/designer/customize_form_chooser.h"
+#include "forms/designer/designer_window_parts.h"
 #include "forms/designer/designer_state.h"
 #include "forms/designer/form_designer_window.h"
 #include "forms/designer/text_format_dialog.h"
@@ -31,9 +32,6 @@
 namespace {
 
 constexpr std::int16_t kProcOpenWith = 1;
-constexpr std::int16_t kTooLargeList = 4020;
-constexpr std::int16_t kTooLargeMetricItem = 4;
-constexpr std::int16_t kTooLargeInchesItem = 5;
 constexpr std::int16_t kFieldNames = 4011;
 constexpr std::int16_t kBorderWidths = 1063;
 constexpr std::int32_t kMeasureDigits = 6;
@@ -64,23 +62,6 @@ bool IsTextElement(const FormElement& element) { return FormElementKind(element)
 AppRect DesignerForm() {
   const DesignerState& designer = TheDesigner();
   return designer.layout ? designer.layout->form : AppRect{0, 0, 0, 0};
-}
-
-void ReportValueTooLarge() {
-  AlertFromStringList(kTooLargeList, UsesMetric() != 0 ? kTooLargeMetricItem : kTooLargeInchesItem);
-  ProgramFailureFlag = 1;
-}
-
-// The whole client, erased: a page change leaves nothing behind.
-void RepaintClient(std::int32_t own) {
-  if (own == -1) return;
-  InvalidateWindowClient(own);
-  if (AppWindows[own].contentHwnd != nullptr) win::InvalidateRect(AppWindows[own].contentHwnd, nullptr, 1);
-}
-
-bool FieldShown(std::int32_t own, std::int32_t id) {
-  const std::int32_t index = FindFieldIndexById(id, own);
-  return index >= 0 && (AppWindows[own].fields[index].flags & kFieldEnabled) != 0;
 }
 
 sys::CString ElementCaption(const FormElement& element) {
@@ -114,7 +95,7 @@ void InfoPaletteWindow::SelectPage(std::int32_t page) {
   work_.page = page;
   SelectRadio(page);
   ShowPageControls();
-  RepaintClient(ControllerWindowIndex());
+  RepaintWindowClient(ControllerWindowIndex());
   if (page == kInfoPaletteSizePage)
     BeginEditField(IsTextElement(work_.working) ? kPaletteText : kPaletteTop);
   else
@@ -200,7 +181,7 @@ bool InfoPaletteWindow::TakeTyped(std::int32_t fieldId, const std::string& typed
   const std::int32_t value = ParseMeasurement(ParseDouble(typed.c_str(), kMeasureDecimals));
   if (value == PaletteMeasureValue(work_.working, MeasureOf(fieldId))) return true;
   if (!SetPaletteMeasure(&work_, DesignerForm(), MeasureOf(fieldId), value)) {
-    ReportValueTooLarge();
+    ReportMeasurementTooLarge();
     return false;
   }
   return true;
@@ -237,7 +218,7 @@ void InfoPaletteWindow::PickBorderWidth(std::int32_t fieldIndex) {
   DisposeAndClear(&list);
   if (picked < 0 || picked >= static_cast<std::int32_t>(widths.size())) return;
   work_.working.borderWidth = static_cast<std::int16_t>(picked + 1);
-  RepaintClient(ControllerWindowIndex());
+  RepaintWindowClient(ControllerWindowIndex());
 }
 
 std::int32_t InfoPaletteWindow::OnFieldHit(std::int32_t fieldIndex) {
@@ -310,7 +291,7 @@ std::int32_t InfoPaletteWindow::OnItemHit(win::HWND control) {
 // The caption in a box drawn with the element's border: a rounded frame, or
 // a line along each side that has one.
 void InfoPaletteWindow::DrawSample(std::int32_t own) {
-  if (!FieldShown(own, kPaletteSample)) return;
+  if (!WindowFieldEnabled(own, kPaletteSample)) return;
   const gdi::RECT field = GetFieldRectById(kPaletteSample, own);
   EraseRect(&field);
   const std::int32_t pen = work_.working.borderWidth;
@@ -351,13 +332,13 @@ std::int32_t InfoPaletteWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (own == -1) return 0;
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   for (std::int32_t field : {kPaletteName, kPaletteText, kPaletteTop, kPaletteLeft, kPaletteHeight, kPaletteWidth}) {
-    if (AppWindows[own].editFieldId == field || !FieldShown(own, field)) continue;
+    if (AppWindows[own].editFieldId == field || !WindowFieldEnabled(own, field)) continue;
     const gdi::RECT rect = GetFieldRectById(field, own);
     gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
     const sys::CString text = field == kPaletteName ? ElementCaption(work_.working) : FieldText(field);
     DrawTextJustified(text, IsMeasureField(field) ? kJustifyRight : kJustifyLeft, &inset);
   }
-  if (FieldShown(own, kPaletteBorderWidth)) {
+  if (WindowFieldEnabled(own, kPaletteBorderWidth)) {
     const gdi::RECT rect = GetFieldRectById(kPaletteBorderWidth, own);
     DrawPopupFieldDefault(&rect, GetIndString(kBorderWidths, work_.working.borderWidth).c_str(), 0);
   }
