@@ -37,7 +37,7 @@ constexpr std::int16_t kBorderWidths = 1063;
 constexpr std::int32_t kMeasureDigits = 6;
 constexpr std::int32_t kSignedMeasureDigits = 7;
 constexpr std::int32_t kMeasureDecimals = 3;
-constexpr std::int32_t kTextLimit = 255;
+constexpr std::int32_t kTextLines = 6;  // what field 6 shows at once
 constexpr std::int32_t kRoundedCorner = 20;
 
 InfoPaletteWindow* Controller() {
@@ -67,6 +67,14 @@ AppRect DesignerForm() {
 sys::CString ElementCaption(const FormElement& element) {
   if (IsTextElement(element)) return sys::CString(element.text.value_or(std::string()).c_str());
   return GetIndString(kFieldNames, static_cast<std::int16_t>(element.item));
+}
+
+// A text broken into lines at its words and its own line ends.
+void DrawWrapped(const sys::CString& text, gdi::RECT* rect) {
+  bool release = false;
+  gdi::HDC dc = GetPortDC(&release);
+  gdi::DrawText(dc, text.c_str(), -1, rect, gdi::DT_LEFT | gdi::DT_WORDBREAK);
+  if (release) ReleasePortDC(dc);
 }
 
 }  // namespace
@@ -165,7 +173,7 @@ std::int32_t InfoPaletteWindow::OnFieldEditBegin(sys::CString& text) {
   ClearKeyFilter();
   const AppRect form = DesignerForm();
   if (field == kPaletteText)
-    AllowTextKeys(kTextLimit);
+    AllowMultilineTextKeys(kTextLines);
   else if ((field == kPaletteTop && form.top != 0) || (field == kPaletteLeft && form.left != 0))
     AllowNumberKeys(kSignedMeasureDigits, kMeasureDecimals, true);
   else
@@ -297,7 +305,7 @@ void InfoPaletteWindow::DrawSample(std::int32_t own) {
   const std::int32_t pen = work_.working.borderWidth;
   const gdi::RECT box{field.left + pen, field.top + pen, field.right - pen, field.bottom - pen};
   gdi::RECT inside{box.left + 4, box.top + 4, box.right - 4, box.bottom - 4};
-  DrawTextJustified(ElementCaption(work_.working), kJustifyLeft, &inside);
+  DrawWrapped(ElementCaption(work_.working), &inside);
   bool release = false;
   gdi::HDC dc = GetPortDC(&release);
   gdi::HPEN border = gdi::CreatePen(gdi::PS_SOLID, pen, work_.working.borderColour);
@@ -335,6 +343,10 @@ std::int32_t InfoPaletteWindow::OnPaintExtra(std::int32_t queryOnly) {
     if (AppWindows[own].editFieldId == field || !WindowFieldEnabled(own, field)) continue;
     const gdi::RECT rect = GetFieldRectById(field, own);
     gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
+    if (field == kPaletteText) {
+      DrawWrapped(FieldText(field), &inset);
+      continue;
+    }
     const sys::CString text = field == kPaletteName ? ElementCaption(work_.working) : FieldText(field);
     DrawTextJustified(text, IsMeasureField(field) ? kJustifyRight : kJustifyLeft, &inset);
   }
