@@ -32,6 +32,7 @@
 #include "forms/batch_layout_list.h"
 #include "forms/designer/customize_form_chooser.h"
 #include "forms/designer/form_setup_window.h"
+#include "forms/designer/info_palette_window.h"
 #include "forms/designer/save_form_as_window.h"
 #include "forms/batch_filter_window.h"
 #include "forms/batch_window.h"
@@ -426,6 +427,7 @@ void InitApplication() {
   RegisterBalanceSheetAnalysisWindow();
   RegisterDateEntryPopupClass();
   RegisterFormSetupWindow();
+  RegisterInfoPaletteWindow();
   RegisterCalculatorClass();
   RegisterCurrencyConversionClass();
   RegisterTransactionCurrencyDialogClass();

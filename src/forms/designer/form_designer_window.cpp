@@ -25,6 +25,7 @@
 #include "forms/designer/element_dialogs.h"
 #include "forms/designer/element_font.h"
 #include "forms/designer/form_setup_window.h"
+#include "forms/designer/info_palette_window.h"
 #include "forms/designer/save_form_as_window.h"
 #include "objects/window_messages.h"
 #include "services/packed_dib.h"
@@ -58,7 +59,6 @@ constexpr std::int32_t kProcFieldEdit = 9;
 constexpr std::int32_t kEditField = 199;
 constexpr std::int32_t kInputWithoutEditControl = 8;
 
-constexpr std::int32_t kInfoPaletteKind = 201;
 constexpr std::int32_t kChooserKind = 200;
 
 constexpr std::int16_t kToolNames = 65;
@@ -641,6 +641,22 @@ void FormDesignerWindow::EditElement(std::int32_t index) {
     UpdateChangedMark(&state);
   }
   InvalidateDesignerCanvas(state);
+}
+
+void FormDesignerWindow::ApplyInfo(std::int32_t index, const InfoPaletteWork& work, bool accept) {
+  DesignerState& state = State();
+  if (!DesignerHasLayout(state)) return;
+  TakeUndoSnapshot(&state, true);
+  if (ApplyInfoPalette(&*state.layout, index, work, accept, state.currentVariant) == ElementEditResult::kApplied) {
+    TakeUndoSnapshot(&state, false);
+    UpdateChangedMark(&state);
+  }
+  InvalidateDesignerCanvas(state);
+  UpdateButtons();
+}
+
+void ApplyDesignerInfoPalette(std::int32_t index, const InfoPaletteWork& work, bool accept) {
+  if (Controller()->ControllerWindowIndex() != -1) Controller()->ApplyInfo(index, work, accept);
 }
 
 // Form Setup works on a copy of the layout; what its OK changes comes back

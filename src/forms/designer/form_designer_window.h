@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "forms/designer/info_palette.h"
 #include "windows/window_controller.h"
 
 class FormDesignerWindow : public WindowController {
@@ -34,6 +35,9 @@ class FormDesignerWindow : public WindowController {
   // undo step.
   void EditElement(std::int32_t index);
   void OpenSetup();
+  // The info palette's OK (accept) or Cancel for the element at the index;
+  // a change is one undo step.
+  void ApplyInfo(std::int32_t index, const InfoPaletteWork& work, bool accept);
   void ChooseTool(std::int32_t tool);
   // Edit-menu item 7 of a custom layout: its file deleted, the designer
   // closed.
@@ -52,6 +56,9 @@ class FormDesignerWindow : public WindowController {
   std::int32_t scrollAcross_ = 0;  // the canvas's scroll positions, in steps
   std::int32_t scrollDown_ = 0;
 };
+
+// The info palette's result handed to the open designer.
+void ApplyDesignerInfoPalette(std::int32_t index, const InfoPaletteWork& work, bool accept);
 
 // Registers kind 65's open procedure and class.
 void RegisterFormDesignerWindow();

@@ -20,6 +20,7 @@
 #include "services/packed_dib.h"
 #include "data/preferences.h"
 #include "forms/designer/customize_form_chooser.h"
+#include "forms/designer/designer_window_parts.h"
 #include "forms/designer/element_dialogs.h"
 #include "forms/form_render.h"
 #include "windows/control_drawing.h"
@@ -34,9 +35,6 @@
 namespace {
 
 constexpr std::int16_t kProcOpen = 16;
-constexpr std::int16_t kTooLargeList = 4020;
-constexpr std::int16_t kTooLargeMetricItem = 4;
-constexpr std::int16_t kTooLargeInchesItem = 5;
 constexpr std::int16_t kTitleItem = 64;
 constexpr std::int16_t kFormTypeNameBase = 9;
 constexpr std::int16_t kUnknownPaperItem = 59;
@@ -88,11 +86,6 @@ std::int32_t MeasureValue(const AppRect& form, std::int32_t id) {
   }
 }
 
-void ReportValueTooLarge() {
-  AlertFromStringList(kTooLargeList, UsesMetric() != 0 ? kTooLargeMetricItem : kTooLargeInchesItem);
-  ProgramFailureFlag = 1;
-}
-
 sys::CString SetupText(std::int16_t item) { return GetIndString(kFormSetupTexts, item); }
 
 std::vector<std::string> ListTexts(std::int16_t list) {
@@ -110,18 +103,6 @@ std::vector<std::string> ListTexts(std::int16_t list) {
 sys::CString PaperLength(std::int32_t thousandths) {
   const double inches = thousandths / 1000.0;
   return FormatGroupedNumberTrimmed(UsesMetric() != 0 ? inches * 2.54 : inches, kMeasureDecimals);
-}
-
-// The whole client, erased: a page or picture change leaves nothing behind.
-void RepaintClient(std::int32_t own) {
-  if (own == -1) return;
-  InvalidateWindowClient(own);
-  if (AppWindows[own].contentHwnd != nullptr) win::InvalidateRect(AppWindows[own].contentHwnd, nullptr, 1);
-}
-
-bool FieldShown(std::int32_t own, std::int32_t id) {
-  const std::int32_t index = FindFieldIndexById(id, own);
-  return index >= 0 && (AppWindows[own].fields[index].flags & kFieldEnabled) != 0;
 }
 
 void DrawDib(gdi::HDC dc, const std::vector<std::uint8_t>& dib, const gdi::RECT& box) {
@@ -169,7 +150,7 @@ void FormSetupWindow::SelectPage(std::int32_t page) {
   page_ = page;
   SelectRadio(page_);
   ShowPageControls();
-  RepaintClient(ControllerWindowIndex());
+  RepaintWindowClient(ControllerWindowIndex());
   if (page_ == kSetupLayoutPage)
     BeginEditField(IsLabelFormType(Request().formType) ? kSetupLabelRows : kSetupFormsDown);
   else
@@ -251,7 +232,7 @@ bool FormSetupWindow::TakeTyped(std::int32_t fieldId, const std::string& typed) 
   const std::int32_t value = ParseMeasurement(ParseDouble(typed.c_str(), kMeasureDecimals));
   if (value == MeasureValue(work_.header.form, fieldId)) return true;
   if (!SetWorkMeasurement(&work_, Request().layout, MeasureOf(fieldId), value)) {
-    ReportValueTooLarge();
+    ReportMeasurementTooLarge();
     return false;
   }
   return true;
@@ -271,13 +252,13 @@ std::int32_t FormSetupWindow::OnFieldEditEnd(std::int32_t failed) {
 
 void FormSetupWindow::ChoosePlacement(std::int16_t placement) {
   work_.chosenPlacement = placement;
-  RepaintClient(ControllerWindowIndex());
+  RepaintWindowClient(ControllerWindowIndex());
 }
 
 void FormSetupWindow::ChoosePicture(std::vector<std::uint8_t> picture) {
   work_.chosenPicture = std::move(picture);
   ShowPageControls();
-  RepaintClient(ControllerWindowIndex());
+  RepaintWindowClient(ControllerWindowIndex());
 }
 
 void FormSetupWindow::PickPaper(std::int32_t fieldIndex) {
@@ -370,7 +351,7 @@ std::int32_t FormSetupWindow::OnItemHit(win::HWND control) {
 }
 
 void FormSetupWindow::DrawPopup(std::int32_t own, std::int32_t fieldId, const sys::CString& text) {
-  if (!FieldShown(own, fieldId)) return;
+  if (!WindowFieldEnabled(own, fieldId)) return;
   const gdi::RECT rect = GetFieldRectById(fieldId, own);
   DrawPopupFieldDefault(&rect, text.c_str(), 0);
 }
@@ -378,7 +359,7 @@ void FormSetupWindow::DrawPopup(std::int32_t own, std::int32_t fieldId, const sy
 // The form at the preview's scale inside field 17, with the chosen picture
 // drawn by its placement and clipped to the form's frame.
 void FormSetupWindow::DrawPreview(std::int32_t own) {
-  if (!FieldShown(own, kSetupPreview)) return;
+  if (!WindowFieldEnabled(own, kSetupPreview)) return;
   const gdi::RECT field = GetFieldRectById(kSetupPreview, own);
   EraseRect(&field);
   FrameRect(&field);
@@ -425,7 +406,7 @@ std::int32_t FormSetupWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (own == -1) return 0;
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
   for (std::int32_t field = kSetupFormsDown; field <= kSetupWidth; ++field) {
-    if (AppWindows[own].editFieldId == field || !FieldShown(own, field)) continue;
+    if (AppWindows[own].editFieldId == field || !WindowFieldEnabled(own, field)) continue;
     const gdi::RECT rect = GetFieldRectById(field, own);
     gdi::RECT inset{rect.left + 3, rect.top + 1, rect.right - 3, rect.bottom - 1};
     DrawTextJustified(FieldText(field), IsCountField(field) ? kJustifyLeft : kJustifyRight, &inset);

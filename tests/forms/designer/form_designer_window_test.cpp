@@ -16,6 +16,7 @@
 #include "forms/designer/designer_undo.h"
 #include "forms/designer/form_designer_window.h"
 #include "forms/designer/form_setup_window.h"
+#include "forms/designer/info_palette_window.h"
 #include "forms/designer/save_form_as_window.h"
 #include "forms/form_catalogue.h"
 #include "forms/form_file.h"
@@ -38,6 +39,7 @@ class FormDesignerWindowTest : public analysistest::AnalysisWindowTest {
       RegisterFormDesignerWindow();
       RegisterSaveFormAsWindow();
       RegisterFormSetupWindow();
+      RegisterInfoPaletteWindow();
     });
     MakeMemoryReserve();
     alerts.clear();
@@ -195,6 +197,89 @@ TEST_F(FormDesignerWindowTest, TheEditMenuCommandsEditTheSelection) {
 // one step that Undo takes back.
 // Form Setup opens on the designer's layout; a height changed there and
 // confirmed reaches the designer's form as one undo step.
+// A double-click on a text field opens the info palette on it; its OK is
+// one undo step, and a second opening keeps the palette's first element.
+TEST_F(FormDesignerWindowTest, TheInfoPaletteEditsADoubleClickedFieldAsOneUndoStep) {
+  std::vector<FormElement> texts(2);
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    SetFormElementKind(&texts[k], kFormElementText);
+    texts[k].text = "Thank you";
+    texts[k].flags |= kFormFlagOwnText;
+    texts[k].rect = {500, static_cast<std::int32_t>(1000 + 1000 * k), 3000, static_cast<std::int32_t>(1400 + 1000 * k)};
+  }
+  OpenOn(texts);
+  DesignerState& state = TheDesigner();
+  const win::POINT point = ScreenPointOf(state.layout->elements[0]);
+  win::headless::AdvanceClock(win::GetDoubleClickTime() + 1);
+  win::headless::Click(point);
+  window_test::KindWindowDriver::Settle();
+  win::headless::Click(point);
+  window_test::KindWindowDriver::Settle();
+  auto* palette = dynamic_cast<InfoPaletteWindow*>(GetKindController(kInfoPaletteKind));
+  ASSERT_NE(palette, nullptr);
+  ASSERT_NE(FindWindowSlot(kInfoPaletteKind), -1) << "the palette opens";
+  EXPECT_EQ(palette->Index(), 0);
+  PostAppEvent(kOpenKindForValueQueue, kInfoPaletteKind, 1);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(palette->Index(), 0) << "an open palette keeps its element";
+  const FormLayout before = *state.layout;
+
+  ASSERT_TRUE(palette->TakeTyped(kPaletteTop, "2"));
+  ASSERT_TRUE(palette->TakeTyped(kPaletteText, "Thanks"));
+  palette->SelectPage(kInfoPaletteBorderPage);
+  palette->ToggleBorder(kFormFlagRounded);
+  EXPECT_EQ(*state.layout, before) << "the layout waits for OK";
+  ASSERT_TRUE(palette->Confirm());
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(FindWindowSlot(kInfoPaletteKind), -1) << "OK closes the palette";
+  const FormElement& edited = state.layout->elements[0];
+  EXPECT_EQ(edited.rect.top, 2000);
+  EXPECT_EQ(edited.rect.bottom, 2400);
+  EXPECT_EQ(edited.text, "Thanks");
+  EXPECT_NE(edited.flags & kFormFlagRounded, 0u);
+  EXPECT_TRUE(state.changed);
+  driver_.ClickButton(10);  // Undo
+  EXPECT_EQ(state.layout->elements[0].rect.top, 1000);
+  EXPECT_EQ(state.layout->elements[0].text, "Thank you");
+  EXPECT_FALSE(state.changed);
+}
+
+// The designer goes on while the palette is open: once its element is
+// deleted, OK and Cancel leave the layout as it is.
+TEST_F(FormDesignerWindowTest, TheInfoPaletteDropsItsEditOnceItsElementIsGone) {
+  for (const bool ok : {true, false}) {
+    std::vector<FormElement> texts(2);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      SetFormElementKind(&texts[k], kFormElementData);
+      texts[k].item = static_cast<std::int32_t>(k + 1);
+      texts[k].rect = {500, 1000, 3000, 1400};
+    }
+    OpenOn(texts);
+    DesignerState& state = TheDesigner();
+    PostAppEvent(kOpenKindForValueQueue, kInfoPaletteKind, 0);
+    window_test::KindWindowDriver::Settle();
+    auto* palette = dynamic_cast<InfoPaletteWindow*>(GetKindController(kInfoPaletteKind));
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(palette->TakeTyped(kPaletteWidth, "4"));
+    ClearSelection(&state);
+    state.layout->elements[0].flags |= kFormFlagSelected;
+    state.selectionCount = 1;
+    CurrentWindow = driver_.Slot();
+    DesignerEditCommand(&state, kDesignerCommandClear);
+    const FormLayout afterDelete = *state.layout;
+    ASSERT_EQ(afterDelete.elements.size(), 1u);
+    if (ok)
+      ASSERT_TRUE(palette->Confirm());
+    else
+      palette->Cancel();
+    window_test::KindWindowDriver::Settle();
+    EXPECT_EQ(*state.layout, afterDelete) << ok;
+    EXPECT_EQ(FindWindowSlot(kInfoPaletteKind), -1) << ok;
+    driver_.ClickButton(1);  // Done
+    window_test::KindWindowDriver::Settle();
+  }
+}
+
 TEST_F(FormDesignerWindowTest, FormSetupChangesTheFormAndUndoTakesItBack) {
   std::vector<FormElement> rule(1);
   SetFormElementKind(&rule[0], kFormElementLine);
