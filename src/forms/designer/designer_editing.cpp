@@ -112,9 +112,11 @@ void MoveHandleEdges(AppRect* rect, std::int32_t handle, std::int32_t dx, std::i
 // every placed element, not before the form's left or top edge.
 void KeepResizeLimits(AppRect* rect, const AppRect& before, const AppRect& form) {
   const std::int32_t minX = 0;
-  const std::int32_t maxX = kDesignerSheetLimit - form.left;
+  // The sheet's far edges as seen from the form's corner, never before its
+  // near ones (a damaged form may lie past the sheet).
+  const std::int32_t maxX = std::max(minX, std::min(kDesignerSheetLimit, kDesignerSheetLimit - form.left));
   const std::int32_t minY = 0;
-  const std::int32_t maxY = kDesignerSheetLimit - form.top;
+  const std::int32_t maxY = std::max(minY, std::min(kDesignerSheetLimit, kDesignerSheetLimit - form.top));
   if (rect->left != before.left) rect->left = std::clamp(rect->left, minX, std::max(minX, rect->right - kDesignerMinimumSize));
   if (rect->right != before.right) rect->right = std::clamp(rect->right, std::min(maxX, rect->left + kDesignerMinimumSize), maxX);
   if (rect->top != before.top) rect->top = std::clamp(rect->top, minY, std::max(minY, rect->bottom - kDesignerMinimumSize));
@@ -397,8 +399,8 @@ bool ApplyLineEnd(DesignerState* state, std::int32_t position, bool endFlag, std
   if (!state->layout || position < 0 || static_cast<std::size_t>(position) >= Elements(state).size()) return false;
   FormElement& line = Elements(state)[static_cast<std::size_t>(position)];
   const AppRect form = state->layout->form;
-  x = std::clamp(x, 0, kDesignerSheetLimit - form.left);
-  y = std::clamp(y, 0, kDesignerSheetLimit - form.top);
+  x = std::clamp(x, 0, std::max(0, std::min(kDesignerSheetLimit, kDesignerSheetLimit - form.left)));
+  y = std::clamp(y, 0, std::max(0, std::min(kDesignerSheetLimit, kDesignerSheetLimit - form.top)));
   const std::int32_t fixedX = endFlag ? line.rect.left : line.rect.right;
   const std::int32_t fixedY = endFlag ? line.rect.top : line.rect.bottom;
   std::int32_t movedX = 0, movedY = 0;

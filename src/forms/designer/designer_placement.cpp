@@ -55,6 +55,11 @@ void KeepElementOnSheet(FormElement* element, const AppRect& form) {
   const std::int32_t bottom = std::max(rect.top, rect.bottom);
   if (right > kDesignerSheetLimit) AppRect_Offset(&rect, kDesignerSheetLimit - right, 0);
   if (bottom > kDesignerSheetLimit) AppRect_Offset(&rect, 0, kDesignerSheetLimit - bottom);
+  // A damaged form (its sides the wrong way round) can push an edge anywhere:
+  // no edge leaves the sheet's size either way.
+  for (std::int32_t* edge : {&rect.left, &rect.top, &rect.right, &rect.bottom}) {
+    *edge = std::clamp(*edge, -kDesignerSheetLimit, kDesignerSheetLimit);
+  }
 }
 
 void SnapElementToGrid(FormElement* element, const AppRect& form, double spacing, bool metric) {

@@ -105,22 +105,34 @@ TEST_F(DesignerCommandsTest, PasteReplacesTheSelectionAQuarterInchOn) {
 }
 
 // An element a damaged file holds with its sides the wrong way round, on
-// a form wider than the sheet, copied and pasted again and again, each
+// a form wider than the sheet or itself the wrong way round, copied and pasted again and again, each
 // paste a quarter inch on, stays within the sheet and within what a
 // layout file's coordinates hold.
 TEST_F(DesignerCommandsTest, PastingAgainAndAgainKeepsAnInvertedElementOnTheSheet) {
-  state.layout->form = AppRect{0, 0, 20788, 11000};  // wider than the sheet, as a damaged file may say
-  Add(Element(kFormElementRectangle, 0, {20500, 266, 20000, 250}));
-  Select({0});
-  for (int paste = 0; paste < 60; ++paste) {
-    ASSERT_TRUE(CopySelection(&state));
-    ASSERT_TRUE(PasteClipboard(&state));
+  const struct {
+    AppRect form;  // as a damaged file may give it
+    AppRect element;
+  } cases[] = {
+      {{0, 0, 20788, 11000}, {20500, 266, 20000, 250}},     // wider than the sheet
+      {{29285, -223, -30508, 10759}, {250, 350, 5993, 550}},  // its sides the wrong way round, off the sheet
+  };
+  for (const auto& c : cases) {
+    state.layout->elements.clear();
+    state.selectionCount = 0;
+    state.layout->form = c.form;
+    Add(Element(kFormElementRectangle, 0, c.element));
+    Select({0});
+    for (int paste = 0; paste < 60; ++paste) {
+      ASSERT_TRUE(CopySelection(&state));
+      ASSERT_TRUE(PasteClipboard(&state));
+    }
+    ASSERT_EQ(state.layout->elements.size(), 1u);
+    const AppRect& rect = state.layout->elements[0].rect;
+    EXPECT_LE(std::max(rect.left, rect.right), kDesignerSheetLimit) << c.form.left;
+    EXPECT_LE(std::max(rect.top, rect.bottom), kDesignerSheetLimit) << c.form.left;
+    EXPECT_GE(std::min(rect.left, rect.right), -kDesignerSheetLimit) << c.form.left;
+    EXPECT_GE(std::min(rect.top, rect.bottom), -kDesignerSheetLimit) << c.form.left;
   }
-  ASSERT_EQ(state.layout->elements.size(), 1u);
-  const AppRect& rect = state.layout->elements[0].rect;
-  EXPECT_LE(std::max(rect.left, rect.right), kDesignerSheetLimit);
-  EXPECT_LE(std::max(rect.top, rect.bottom), kDesignerSheetLimit);
-  EXPECT_GE(std::min(rect.left, rect.right), -32768);
 }
 
 TEST_F(DesignerCommandsTest, PasteSkipsFieldsTheFormTypeDoesNotOffer) {
