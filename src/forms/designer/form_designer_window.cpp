@@ -27,6 +27,7 @@
 #include "forms/designer/form_setup_window.h"
 #include "forms/designer/info_palette_window.h"
 #include "forms/designer/save_form_as_window.h"
+#include "forms/form_preview_window.h"
 #include "objects/window_messages.h"
 #include "services/packed_dib.h"
 #include "win/input.h"
@@ -52,6 +53,7 @@ constexpr std::int32_t kUndoButton = 10;
 constexpr std::int32_t kFrontButton = 11;
 constexpr std::int32_t kBackButton = 12;
 constexpr std::int32_t kFormSetupButton = 13;
+constexpr std::int32_t kPreviewButton = 14;
 constexpr std::int32_t kFontButton = 15;
 constexpr std::int32_t kProcOpen = 16;
 constexpr std::int32_t kProcEditMenuItem = 11;
@@ -725,6 +727,9 @@ std::int32_t FormDesignerWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {
     case kDoneButton: Done(); break;
     case kSaveAsButton: SaveAs(); break;
+    case kPreviewButton:
+      if (state.layout) FormPreview_ShowLayout(state.formType, *state.layout);
+      break;
     case kSaveButton: Save(); break;
     case kUndoButton: DesignerUndo(&state); break;
     case kFrontButton: BringSelectionToFront(&state); break;

@@ -18,6 +18,7 @@
 #include "forms/designer/form_setup_window.h"
 #include "forms/designer/info_palette_window.h"
 #include "forms/designer/save_form_as_window.h"
+#include "forms/form_preview_window.h"
 #include "forms/form_catalogue.h"
 #include "forms/form_file.h"
 #include "win/headless.h"
@@ -39,6 +40,7 @@ class FormDesignerWindowTest : public analysistest::AnalysisWindowTest {
       RegisterFormDesignerWindow();
       RegisterSaveFormAsWindow();
       RegisterFormSetupWindow();
+      RegisterFormPreviewWindow();
       RegisterInfoPaletteWindow();
     });
     MakeMemoryReserve();
@@ -299,6 +301,22 @@ TEST_F(FormDesignerWindowTest, FormSetupChangesTheFormAndUndoTakesItBack) {
   driver_.ClickButton(10);  // Undo
   EXPECT_EQ(state.layout->form.bottom, height);
   EXPECT_FALSE(state.changed);
+}
+
+// Preview shows one sample form of the layout being designed, with the
+// element drawn there now, and leaves the designer's layout as it was.
+TEST_F(FormDesignerWindowTest, PreviewShowsASampleFormOfTheLayoutBeingDesigned) {
+  std::vector<FormElement> rule(1);
+  SetFormElementKind(&rule[0], kFormElementLine);
+  rule[0].rect = {500, 500, 3000, 500};
+  OpenOn(rule);
+  DesignerState& state = TheDesigner();
+  driver_.ClickButton(14);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_GE(FindWindowSlot(kFormPreviewKind), 0) << "Preview opens";
+  EXPECT_EQ(FormPreview_PageCount(), 1);
+  EXPECT_FALSE(state.changed);
+  EXPECT_EQ(state.layout->elements.size(), 1u);
 }
 
 TEST_F(FormDesignerWindowTest, FontDressesTheSelectionAndUndoTakesItBack) {
