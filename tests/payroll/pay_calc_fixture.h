@@ -24,8 +24,10 @@ class PayCalcTablesTest : public PayrollTest {
     int kind;
   };
 
-  void LoadTables(std::initializer_list<LinkedTax> linked) {
-    std::ifstream in(std::string(ZORV_PAY_CALC_DIR) + "/zorvtax2026.ptt", std::ios::binary);
+  // The test tables, or the file at `path` (the tables the program ships).
+  void LoadTables(std::initializer_list<LinkedTax> linked,
+                  const std::string& path = std::string(ZORV_PAY_CALC_DIR) + "/zorvtax2026.ptt") {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     ASSERT_EQ(LoadTaxTableFileBytes(bytes.str(), GetIndString(6030, 40).c_str()), TaxTableFault::kNone);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bin_folder.h"
 #include "core/string_lists.h"
 #include "objects/payroll_history.h"
 #include "payroll/pay_calc_record.h"
@@ -236,6 +237,51 @@ TEST_F(PayCalcTest, FederalWithholdingStaysWithinCentsOfTheAnnualisedWorksheet) 
     }
   }
   RecordProperty("largest_difference", testing::PrintToString(largest));
+}
+
+// The 2026 tables the program ships, loaded as a company loads them: each
+// pay's withholding against the year's tax worked out by hand from the
+// annual percentage method for a Form W-4 from 2019 or earlier (wages times
+// the periods, less 4,300.00 an allowance, on the status's schedule,
+// divided back), and Pennsylvania's flat 3.07%. The engine divides the rows
+// instead of the year, so the two may differ by cents.
+class ShippedTablesTest : public PayCalcTest {
+ protected:
+  void SetUp() override {
+    PayCalcTablesTest::SetUp();
+    LoadTables({{"FSOC", 0}, {"FMED", 0}}, TestBinFolder() + "/" + GetIndString(6030, 10).c_str());
+  }
+};
+
+TEST_F(ShippedTablesTest, FederalAndPennsylvaniaWithholdingFollowThe2026Tables) {
+  const struct {
+    char frequency;
+    char status;
+    std::int16_t allowances;
+    double wages;
+    double federal;  // by hand: the year's tax over the periods
+    double state;
+  } cases[] = {
+      {'M', 'S', 1, 5000.00, 461.33, 153.50},    // 55,700: 1,240 + 12% of 35,800 = 5,536 a year
+      {'E', 'M', 2, 2000.00, 92.69, 61.40},      // 43,400: 10% of 24,100 = 2,410 a year
+      {'W', 'S', 0, 1500.00, 196.58, 46.05},     // 78,000: 5,800 + 22% of 20,100 = 10,222 a year
+      {'M', 'S', 1, 600.00, 0.00, 18.42},        // 2,900: under the 7,500 the schedule leaves untaxed
+      {'M', 'M', 3, 20000.00, 2928.33, 614.00},  // 227,100: 11,600 + 22% of 107,000 = 35,140 a year
+      {'T', 'S', 2, 12000.00, 2663.93, 368.40},  // 279,400: 58,448 + 35% of 15,675 = 63,934.25 a year
+      {'E', 'M', 0, 35000.00, 9681.67, 1074.50},  // 910,000: 206,583.50 + 37% of 122,000 = 251,723.50
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frequency << c.status << " " << c.allowances << " allowances, " << c.wages);
+    const PayCalcRecord r = Run({.frequency = c.frequency,
+                                 .federalStatus = c.status,
+                                 .stateStatus = c.status,
+                                 .stateTaxCode = "PA  ",
+                                 .localTaxCode = "PA  ",
+                                 .wages = c.wages,
+                                 .federalAllowances = c.allowances});
+    EXPECT_NEAR(r.federalTax, c.federal, 0.05);
+    EXPECT_NEAR(r.stateTax, c.state, 0.005);
+  }
 }
 
 TEST_F(PayCalcTest, FederalExtraStandsAloneForNinetyNineAllowancesAndNoTaxableWages) {
