@@ -98,6 +98,14 @@ void TellOnce(bool* told, std::int16_t item) {
 
 }  // namespace
 
+TimesheetRowValues Timesheet_RowValuesOf(std::int32_t entry) {
+  const std::uint8_t* s = entry != 0 ? UseRecordAtLeast(kRecordTypeActivitySlip, entry, activity_slip::kSize) : nullptr;
+  if (s == nullptr) return {};
+  const TimesheetRowValues row = RowValuesOf(s);
+  ReleaseRecord(kRecordTypeActivitySlip, entry);
+  return row;
+}
+
 std::int32_t Timesheet_CreateSlip(const TimesheetRowValues& row, std::int32_t employee, DayNumber date, double hours) {
   const std::int16_t kind = row.activity != 0 ? activity_slip::kKindSlip : activity_slip::kKindTimesheetEntry;
   std::int32_t id = 0;

@@ -27,6 +27,9 @@ struct TimesheetRowValues {
   std::string first, second;
 };
 
+// The row values an entry holds; none for a missing entry.
+TimesheetRowValues Timesheet_RowValuesOf(std::int32_t entry);
+
 // Makes the employee's entry of the hours on the date; gives its id, 0 when
 // no record could be made.
 std::int32_t Timesheet_CreateSlip(const TimesheetRowValues& row, std::int32_t employee, DayNumber date, double hours);
