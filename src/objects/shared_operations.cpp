@@ -18,6 +18,7 @@ constexpr std::int16_t kYearTotalsKind = 127;
 constexpr std::int16_t kTermsDayOfMonth = 3;
 constexpr std::int16_t kTermsAfterMonthEnd = 4;
 constexpr std::int16_t kTermsDayOfNextMonth = 5;
+constexpr int kCompanyFirstWeekday = 422;
 
 // The target day in the given month, or the month's last day when shorter.
 DayNumber DayInMonth(std::int32_t year, std::int32_t month, std::int32_t targetDay) {
@@ -56,6 +57,8 @@ DayNumber GetWeekStart(DayNumber date, std::int32_t firstWeekday) {
 }
 
 DayNumber GetWeekEnd(DayNumber date) { return date + 6; }
+
+std::int32_t GetFirstWeekday() { return GetCompanyInfoRecord() == 0 ? 0 : GetCompanyShort(kCompanyFirstWeekday); }
 
 void* NewHandleFromText(const char* text) {
   if (text == nullptr || text[0] == '\0') return nullptr;

@@ -19,6 +19,9 @@ void AdjustDateForSchedule(DayNumber date, std::int16_t termsKind, std::int32_t*
 // Sunday); the week's end is six days after the given date.
 DayNumber GetWeekStart(DayNumber date, std::int32_t firstWeekday);
 DayNumber GetWeekEnd(DayNumber date);
+// The company's first day of the week (0 Monday to 6 Sunday); 0 without a
+// company record.
+std::int32_t GetFirstWeekday();
 
 // A new block holding the text and its terminator; null for an empty text.
 void* NewHandleFromText(const char* text);

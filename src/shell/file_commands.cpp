@@ -38,6 +38,7 @@
 #include "shell/program_entry.h"
 #include "shell/sign_on.h"
 #include "shell/sign_on_window.h"
+#include "timebilling/timesheet_window.h"
 #include "win/messages.h"
 #include "win/program_resources.h"
 #include "windows/event_queues.h"
@@ -136,6 +137,7 @@ void ResetSessionGlobals() {
   ItemsRegister_ResetSession(TodayDayNumber);
   ItemsList_ResetSearch();
   LocationsList_ResetSearch();
+  Timesheet_ResetForCompanyFile();
 }
 
 void CloseCompanyFileCommand() {

@@ -484,6 +484,15 @@ void CardFileCommand(std::int32_t item) {
   if (const Entry* e = FindEntry(214, item)) RunEntry(*e);
 }
 
+// Time Billing item 4 opens the timesheet as the Payroll menu does.
+void TimeBillingCommand(std::int32_t item) {
+  if (item == 4) {
+    TimesheetCommand();
+    return;
+  }
+  if (const Entry* e = FindEntry(216, item)) RunEntry(*e);
+}
+
 void PayrollCommand(std::int32_t item) {
   const bool needsPayroll = item != 1 && (item < 9 || item > 12);
   if (needsPayroll && !CheckPayrollAvailable()) return;
@@ -689,6 +698,7 @@ void DispatchOwnMenu(std::int32_t menu, std::int32_t item) {
     case 213: InventoryCommand(item); break;
     case 214: CardFileCommand(item); break;
     case 215: PayrollCommand(item); break;
+    case 216: TimeBillingCommand(item); break;
     case 217: case 218: ImportMenuCommand(menu, item); break;
     case 219: NewYearCommand(item); break;
     case 234: PostAppEvent(kOpenKindForValueQueue, kPayrollCategoryListKind, item - 1); break;

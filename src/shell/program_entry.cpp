@@ -75,6 +75,7 @@
 #include "timebilling/activity_log_window.h"
 #include "timebilling/activity_slip_window.h"
 #include "timebilling/prepare_invoices_window.h"
+#include "timebilling/timesheet_window.h"
 #include "objects/cost_layer_conversion.h"
 #include "interchange/qif_import.h"
 #include "interchange/record_importers.h"
@@ -505,6 +506,7 @@ void InitApplication() {
   RegisterActivitiesListWindow();
   RegisterPrepareInvoicesWindow();
   RegisterActivityLogWindow();
+  RegisterTimesheetWindow();
   RegisterCurrencyWindowClass();
   RegisterAboutWindowClass();
   RegisterInventorySetupPromptClass();

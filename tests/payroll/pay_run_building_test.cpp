@@ -26,7 +26,9 @@
 #include "payroll/pay_run_building.h"
 #include "payroll/paycheck_line_accounts.h"
 #include "payroll/paycheck_standard_pay.h"
+#include "payroll/pay_run_selection.h"
 #include "timebilling/activity_slip_record.h"
+#include "timebilling/timesheet_writes.h"
 
 namespace {
 
@@ -423,6 +425,80 @@ TEST_F(PayRunBuildingTest, RandomEmployeesArePaidAsTheRunModelWorksOut) {
       EXPECT_NEAR(history(employee, overtime, 1), e.overtimeHours, 0.0001);
     }
   }
+}
+
+// Hours typed into the timesheet by day, chosen for the run and taken into
+// it, are what the built run pays: each employee's overtime line holds the
+// week's hours at the rate the timesheet pay model works out, and an entry
+// after the period stays open and unpaid.
+TEST_F(PayRunBuildingTest, HoursEnteredOnTheTimesheetArePaidAsTheTimesheetModelWorksOut) {
+  std::ifstream cases(std::string(ZORV_PAY_CALC_DIR) + "/timesheet_pay_cases.tsv");
+  ASSERT_TRUE(cases.good());
+  SetFlag(kPrefTimesheets, 1);
+  run_.timesheets = true;
+  const std::int32_t overtime = Category(payroll_category::kWages, payroll_category::kHourlyBit);
+  ASSERT_TRUE(BeginUpdate());
+  PutField<double>(UseRecordAtLeast(kRecordTypePayrollCategory, overtime, payroll_category::kFullSize),
+                   payroll_category::kRateMultiplier, 1.5);
+  ReleaseRecord(kRecordTypePayrollCategory, overtime);
+  EndUpdate();
+  struct Expected {
+    double hours, amount;
+  };
+  std::map<int, std::int32_t> employees;
+  std::map<int, Expected> expected;
+  std::vector<std::int32_t> inPeriod, afterPeriod;
+  TimesheetRowValues row;
+  row.category = overtime;
+  std::string kind;
+  while (cases >> kind) {
+    int index = 0;
+    cases >> index;
+    if (kind == "E") {
+      double rate = 0;
+      cases >> rate;
+      employees[index] = Employee({.pay = rate, .hourly = true, .extra = {overtime}});
+    } else if (kind == "H") {
+      int day = 0;
+      double hours = 0;
+      cases >> day >> hours;
+      ASSERT_TRUE(BeginUpdate());
+      const std::int32_t entry = Timesheet_CreateSlip(row, employees.at(index), run_.periodStart + day, hours);
+      EndUpdate();
+      ASSERT_NE(entry, 0);
+      (run_.periodStart + day <= run_.periodEnd ? inPeriod : afterPeriod).push_back(entry);
+    } else {
+      Expected e{};
+      cases >> e.hours >> e.amount;
+      expected[index] = e;
+    }
+  }
+  ASSERT_EQ(expected.size(), 8u);
+  // Process Payroll's choice of the period's entries, then Next.
+  ASSERT_TRUE(BeginUpdate());
+  for (const std::int32_t entry : inPeriod) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeActivitySlip, entry, activity_slip::kSize);
+    PutField<std::uint32_t>(r, activity_slip::kPayrollFlags, GetField<std::uint32_t>(r, activity_slip::kPayrollFlags) | 1);
+    ReleaseRecord(kRecordTypeActivitySlip, entry);
+  }
+  ProcessPayroll_TakeChosenTimeEntries();
+  EndUpdate();
+  FreeRun();
+  ProcessPayroll_BuildRun(&run_, true);
+  for (const auto& [index, e] : expected) {
+    SCOPED_TRACE(index);
+    const std::int32_t at = FindInRecordList(employees.at(index), kPayRunEmployees);
+    if (e.hours == 0) {
+      EXPECT_LT(at, 0) << "an employee paid from timesheets without hours is not in the run";
+      continue;
+    }
+    ASSERT_GE(at, 0);
+    const TransactionLine& line = LineOf(static_cast<std::size_t>(at), overtime);
+    EXPECT_DOUBLE_EQ(line.quantity, e.hours);
+    EXPECT_DOUBLE_EQ(line.debit, e.amount);
+  }
+  for (const std::int32_t entry : inPeriod) EXPECT_EQ(SlipStatus(entry), 2u) << entry;
+  for (const std::int32_t entry : afterPeriod) EXPECT_EQ(SlipStatus(entry), 0u) << entry;
 }
 
 }  // namespace

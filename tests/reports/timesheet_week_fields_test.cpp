@@ -17,6 +17,7 @@
 #include "reports/fields/report_run_values.h"
 #include "reports/fields/timesheet_week_fields.h"
 #include "timebilling/record_list_slips.h"
+#include "timebilling/timesheet_week.h"
 #include "card_field_records.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST_F(TimesheetWeekFields, TheWeeksTitleNamesTheFirstDaysYearOnlyWhenItDiffers)
       {Day(2026, 6, 1), Day(2026, 6, 7), "June 1 to June 7, 2026"},
       {Day(2025, 12, 29), Day(2026, 1, 4), "December 29, 2025 to January 4, 2026"},
   };
-  for (const Case& c : cases) EXPECT_EQ(std::string(TimesheetWeekRangeText(c.first, c.last).c_str()), c.title);
+  for (const Case& c : cases) EXPECT_EQ(std::string(Timesheet_FormatWeekTitle(c.first, c.last).c_str()), c.title);
   CurrentReportRequest.fromDate = Day(2026, 4, 2);  // a Thursday
   EXPECT_EQ(Text(1, 27225), "March 30 to April 5, 2026");
   SetFirstWeekDay(6);

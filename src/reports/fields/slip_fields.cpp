@@ -46,7 +46,6 @@ constexpr int kItemNameLength = 31;
 constexpr int kJobNumber = 788;
 constexpr int kJobNumberLength = 15;
 constexpr int kCardPeriodHours = 408;
-constexpr int kCompanyFirstWeekDay = 422;
 constexpr std::int32_t kShortNotesLength = 81;
 constexpr std::int16_t kDayNames = 8060;
 constexpr char kYes[] = "YES";
@@ -61,8 +60,6 @@ sys::CString FlatNotes(const RecordImage& slip, std::int16_t n) {
   TrimString(notes, false);
   return notes;
 }
-
-std::int32_t FirstWeekDay() { return GetCompanyInfoRecord() == 0 ? 0 : GetCompanyShort(kCompanyFirstWeekDay); }
 
 // Day d (1 to 7) of the report's week.
 DayNumber DayOfReportWeek(std::int32_t d) { return ReportWeekStart() + static_cast<DayNumber>(d - 1); }
@@ -87,7 +84,7 @@ double CardUnitsOn(std::int32_t card, DayNumber day) {
 
 }  // namespace
 
-DayNumber ReportWeekStart() { return GetWeekStart(CurrentReportRequest.fromDate, FirstWeekDay()); }
+DayNumber ReportWeekStart() { return GetWeekStart(CurrentReportRequest.fromDate, GetFirstWeekday()); }
 
 sys::CString TimesheetDayName(std::int32_t d, std::int32_t w) {
   std::int32_t c = d + w + 2;
@@ -114,7 +111,7 @@ void SlipCardIdField(std::int32_t id, char* out) { WriteLongValue(Slip(id).IdAt(
 void SlipWeekStartField(std::int32_t id, char* out) {
   const RecordImage slip = Slip(id);
   if (!slip.Exists()) return WriteLongValue(0, out);
-  WriteLongValue(static_cast<std::int32_t>(GetWeekStart(slip.Get<DayNumber>(kDate), FirstWeekDay())), out);
+  WriteLongValue(static_cast<std::int32_t>(GetWeekStart(slip.Get<DayNumber>(kDate), GetFirstWeekday())), out);
 }
 
 void SlipPayrollCategoryNameField(std::int32_t id, char* out) {
@@ -186,7 +183,7 @@ void WeekTotalField(std::int32_t /*id*/, char* out) {
 
 template <std::int32_t Day>
 void DayNameField(std::int32_t /*id*/, char* out) {
-  WriteTextValue(TimesheetDayName(Day, FirstWeekDay()), out);
+  WriteTextValue(TimesheetDayName(Day, GetFirstWeekday()), out);
 }
 template void DayNameField<1>(std::int32_t, char*);
 template void DayNameField<2>(std::int32_t, char*);

@@ -1,13 +1,13 @@
 // The week grid of the timesheet report: the week table that the report's
 // row list fills (one entry per row: the row id and the slip of each day of
-// the week), the day columns read from it and the week's title.
+// the week), the day columns read from it and the week's title
+// (timebilling/timesheet_week.h).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "core/dates.h"
-#include "sys/cstring.h"
 
 constexpr int kTimesheetWeekDays = 7;
 
@@ -22,10 +22,6 @@ static_assert(sizeof(TimesheetWeekEntry) == 36);
 
 // The table of the timesheet report being run; its row list replaces it.
 std::vector<TimesheetWeekEntry>& TimesheetWeekTable();
-
-// The title of a week from its first to its last day, such as "March 30 to
-// April 5, 2026", naming the first day's year too when the two years differ.
-sys::CString TimesheetWeekRangeText(DayNumber first, DayNumber last);
 
 // Field routines.
 void ReportWeekRangeField(std::int32_t id, char* out);  // 27225

@@ -1,0 +1,686 @@
+// The timesheet window; see timesheet_window.h.
+#include "timebilling/timesheet_window.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/alerts.h"
+#include "core/failure.h"
+#include "core/field_text.h"
+#include "core/resource_files.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "core/string_utils.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "ledger/job_field.h"
+#include "objects/display_names.h"
+#include "objects/lookup_fields.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_category_field.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "objects/shared_operations.h"
+#include "objects/window_messages.h"
+#include "timebilling/activity_record.h"
+#include "timebilling/activity_slip_record.h"
+#include "timebilling/record_list_slips.h"
+#include "timebilling/slip_payroll_category.h"
+#include "timebilling/time_billing_windows.h"
+#include "timebilling/timesheet_entries.h"
+#include "timebilling/timesheet_week.h"
+#include "win/painting.h"
+#include "windows/event_queues.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_state.h"
+#include "windows/field_validation.h"
+#include "windows/grid_cells.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_decorations.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int16_t kTexts = 8060;
+constexpr std::int16_t kPrefTimesheets = 1011;
+constexpr std::int16_t kPrefPayrollOnly = 1012;
+constexpr std::int16_t kTimesheetQuestionAlert = 152;
+constexpr std::int16_t kPaidChangeAlert = 647;
+constexpr std::int16_t kNotInUseItem = 51;
+constexpr std::int16_t kSettingsChangedItem = 52;
+constexpr std::int16_t kEraseSlipsItem = 56;
+constexpr std::int16_t kNoLongerEmployeeItem = 58;
+constexpr std::int16_t kNotCustomerItem = 60;
+constexpr std::int16_t kNotHourlyActivityItem = 62;
+constexpr std::int16_t kNotLinkedItem = 65;
+constexpr std::int16_t kPaidChangeFirstItem = 66;
+constexpr std::int16_t kPaidChangeSecondItem = 67;
+constexpr std::int16_t kNoCategoryItem = 68;
+constexpr std::int16_t kNoCustomerItem = 69;
+constexpr std::int16_t kNoHoursItem = 70;
+constexpr std::int16_t kNotHoursCategoryItem = 73;
+constexpr std::int16_t kEraseMenuItem = 78;
+constexpr std::int16_t kPaidRowItem = 81;
+constexpr std::int16_t kEmployeeLookup = 175;
+constexpr std::int16_t kCustomerLookup = 173;
+constexpr std::int16_t kActivityLookup = 136;
+constexpr std::int16_t kPreferencesMenu = 206;
+constexpr std::int16_t kPreferencesItem = 4;
+constexpr std::int16_t kOpenTable = 16;
+constexpr std::int32_t kGrid = 9;
+constexpr std::int32_t kNotesLength = 255;
+constexpr std::int32_t kHoursKeys = 11;
+constexpr std::int32_t kTotalsArea = 22;
+constexpr std::int16_t kColumnLines = 8060;  // layout 1: 8061
+// Display items (their index is one less): the weekday names of days 1 to
+// 7 from 5, the days of the month from 21; the headings of each layout.
+constexpr std::int32_t kFirstWeekdayItem = 5;
+constexpr std::int32_t kFirstDayNumberItem = 21;
+constexpr std::int32_t kLayoutZeroItems[] = {3, 13, 15, 16, 18, 19};
+constexpr std::int32_t kLayoutOneItems[] = {4, 14, 17, 20};
+constexpr std::uint32_t kStatusPaid = 3;
+
+TimesheetState state;
+
+using namespace timesheet_cell;
+
+// The cell of a column in the layout: layout 1 has category 1, job 4 and
+// notes 7 where layout 0 has 0, 3 and 6.
+std::int32_t CellOfLayout(std::int32_t cell, std::int32_t layout) {
+  if (layout == 0) return cell;
+  switch (cell) {
+    case kCategory: return 1;
+    case kJob: return 4;
+    case kNotes: return 7;
+    default: return cell;
+  }
+}
+
+// The layout-0 column of a cell; -1 for a cell of no column of the layout.
+std::int32_t ColumnOfCell(std::int32_t cell, std::int32_t layout) {
+  if (cell >= kFirstDay && cell < kFirstDay + kTimesheetDays) return cell;
+  if (cell == kRowTotal) return cell;
+  for (const std::int32_t column : {kCategory, kActivity, kJob, kCustomer, kNotes}) {
+    if (CellOfLayout(column, layout) == cell) return layout == 1 && (column == kActivity || column == kCustomer) ? -1 : column;
+  }
+  return -1;
+}
+
+std::int32_t GroupCount() { return RecordListCount(kTimesheetGroupsList) / kSlipGroupSlots; }
+
+// Slot 0 is the row's first entry, 1 to 7 the days; 0 past the lines.
+std::int32_t EntryAt(std::int32_t row, std::int32_t slot) {
+  if (row < 0 || row >= GroupCount()) return 0;
+  return RecordListBlock(kTimesheetGroupsList)[row * kSlipGroupSlots + slot];
+}
+
+std::vector<std::int32_t> DayEntries(std::int32_t row) {
+  std::vector<std::int32_t> entries;
+  for (std::int32_t day = 1; day <= kTimesheetDays; ++day) {
+    if (const std::int32_t entry = EntryAt(row, day); entry != 0) entries.push_back(entry);
+  }
+  return entries;
+}
+
+TimesheetRowValues ValuesOfRow(std::int32_t row) {
+  return row < GroupCount() ? Timesheet_RowValuesOf(EntryAt(row, 0)) : state.pending;
+}
+
+double Units(std::int32_t entry) {
+  const std::uint8_t* s = entry != 0 ? UseRecordAtLeast(kRecordTypeActivitySlip, entry, activity_slip::kSize) : nullptr;
+  if (s == nullptr) return 0;
+  const double units = GetField<double>(s, activity_slip::kUnits);
+  ReleaseRecord(kRecordTypeActivitySlip, entry);
+  return units;
+}
+
+sys::CString Hours(double hours) { return FixedDecimals(RoundToDecimals(2, hours), 2).c_str(); }
+
+bool IsActiveEmployee(std::int32_t card) {
+  const std::uint8_t* c = card != 0 ? UseRecordAtLeast(kRecordTypeCard, card, card::kSize) : nullptr;
+  if (c == nullptr) return false;
+  const bool active = GetField<std::int16_t>(c, card::kType) == kKindEmployeeCard && GetField<std::int16_t>(c, card::kInactive) == 0;
+  ReleaseRecord(kRecordTypeCard, card);
+  return active;
+}
+
+bool IsCustomerCard(std::int32_t card) {
+  const std::uint8_t* c = card != 0 ? UseRecordAtLeast(kRecordTypeCard, card, card::kSize) : nullptr;
+  if (c == nullptr) return false;
+  const bool customer = GetField<std::int16_t>(c, card::kType) == kKindCustomerCard;
+  ReleaseRecord(kRecordTypeCard, card);
+  return customer;
+}
+
+bool AnyEntryPaid(const std::vector<std::int32_t>& entries) {
+  return std::any_of(entries.begin(), entries.end(),
+                     [](std::int32_t e) { return static_cast<std::uint32_t>(GetSlipPayrollStatus(e)) >= kStatusPaid; });
+}
+
+bool Refuse(std::int16_t item) {
+  AlertFromStringList(kTexts, item);
+  ProgramFailureFlag = 1;
+  return false;
+}
+
+// The category must be one of the employee's hours categories.
+bool CheckCategory(std::int32_t category) {
+  if (category == 0) return Refuse(kNoCategoryItem);
+  if (!IsSlipPayrollCategoryValid(state.employee, category)) {
+    return Refuse(IsHoursPayrollCategory(category) ? kNotLinkedItem : kNotHoursCategoryItem);
+  }
+  return true;
+}
+
+// A row's values before its first hours: a category, and a customer for a
+// chargeable activity.
+bool IsRowComplete(const TimesheetRowValues& row) {
+  if (row.category == 0) return Refuse(kNoCategoryItem);
+  if (IsChargeableActivity(row.activity) && row.customer == 0) return Refuse(kNoCustomerItem);
+  return true;
+}
+
+void WarnPaidChange() {
+  ParamText(GetIndString(kTexts, kPaidChangeFirstItem).c_str(), GetIndString(kTexts, kPaidChangeSecondItem).c_str(), "", "");
+  AlertKind0(kPaidChangeAlert);
+}
+}  // namespace
+
+TimesheetState& TimesheetNow() { return state; }
+
+void Timesheet_ResetForCompanyFile() {
+  state = TimesheetState{};
+  state.weekStart = TodayDayNumber;
+}
+
+std::int32_t Timesheet_LayoutMode() {
+  const bool timeBilling = (InstalledFilesCode() & kInstalledTimeBillingFile) != 0;
+  return GetPreferenceFlag(kPrefPayrollOnly) != 0 || !timeBilling ? 1 : 0;
+}
+
+TimesheetWindow::TimesheetWindow() : WindowController(kTimesheetWindowKind, kTimesheetEmployeeField, kTimesheetEmployeeField) {}
+
+std::int32_t TimesheetWindow::OnOpen() {
+  if (ControllerWindowIndex() != -1) return 1;
+  OpenControllerWindow(kTimesheetWindowKind);
+  AppWindowSlot* slot = CurrentSlot();
+  if (ProgramFailureFlag != 0 || slot == nullptr) return 0;
+  state.layoutMode = Timesheet_LayoutMode();
+  state.firstWeekday = GetFirstWeekday();
+  if (state.weekStart == 0) state.weekStart = TodayDayNumber;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    FieldEntry& field = slot->fields[i];
+    if (field.id >= kGridFirstCellId && ColumnOfCell((field.id - kGridFirstCellId) % kTimesheetCellsPerRow, state.layoutMode) < 0) {
+      field.flags |= kFieldHidden;
+    }
+  }
+  state.employee = 0;
+  state.pending = {};
+  state.rowPending = false;
+  ShowWeek(state.weekStart);
+  BeginEditField(kTimesheetEmployeeField);
+  return 1;
+}
+
+std::int32_t TimesheetWindow::OnClose() {
+  state.employee = 0;
+  state.pending = {};
+  state.rowPending = false;
+  FreeRecordList(kTimesheetGroupsList);
+  return WindowController::OnClose();
+}
+
+std::int32_t TimesheetWindow::RowCount() const { return GroupCount() + (state.employee != 0 ? 1 : 0); }
+
+std::int32_t TimesheetWindow::RowOfCell(std::int32_t fieldId) const {
+  return ListRowOfCell(kGrid, kTimesheetCellsPerRow, fieldId);
+}
+
+// --- The week and its rows -------------------------------------------------------------------
+
+void TimesheetWindow::ShowWeek(DayNumber date) {
+  state.weekStart = GetWeekStart(date, state.firstWeekday);
+  SetHeadings();
+  Rebuild();
+}
+
+void TimesheetWindow::StepWeek(bool next) {
+  if (!LeavePendingRow() || CommitCurrentField(1) == 0) return;
+  ShowWeek(next ? state.weekStart + kTimesheetDays : state.weekStart - kTimesheetDays);
+}
+
+void TimesheetWindow::SetHeadings() {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  for (std::int32_t day = 1; day <= kTimesheetDays; ++day) {
+    const std::int32_t weekday = kFirstWeekdayItem + day - 2;
+    const std::int32_t number = kFirstDayNumberItem + day - 2;
+    if (number >= slot->itemCount) break;
+    slot->items[weekday].id = Timesheet_WeekdayTextItem(state.firstWeekday, day);
+    slot->items[number].id = Timesheet_DayNumberTextItem(state.weekStart, day);
+  }
+  for (const std::int32_t item : kLayoutZeroItems) SetItemState(item - 1, state.layoutMode == 0 ? 1 : 0, 0, 0);
+  for (const std::int32_t item : kLayoutOneItems) SetItemState(item - 1, state.layoutMode == 1 ? 1 : 0, 0, 0);
+  InvalidateWindowClient(ControllerWindowIndex());
+}
+
+void TimesheetWindow::Rebuild() {
+  SlipListSettings& s = SlipListSettingsNow();
+  s.groupEmployee = state.employee;
+  s.groupStart = state.weekStart;
+  s.groupEnd = state.weekStart + kTimesheetDays - 1;
+  FreeRecordList(kTimesheetGroupsList);
+  if (state.employee != 0) BuildRecordList(kTimesheetGroupsList);
+  SetControlData(kGrid, RowCount());
+  UpdateTotals();
+  RefreshCells();
+}
+
+void TimesheetWindow::UpdateTotals() {
+  state.totals = Timesheet_SumTotals(RecordListBlock(kTimesheetGroupsList), RecordListCount(kTimesheetGroupsList));
+  InvalidateFieldById(kTotalsArea, 0);
+}
+
+// A line's cells are enabled (its job only with no activity or a
+// chargeable one); on the entry row only the category until a row is
+// started; rows past it are empty.
+void TimesheetWindow::RefreshCells() {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  const std::int32_t lines = GroupCount();
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const std::int32_t id = slot->fields[i].id;
+    if (id == kTimesheetEmployeeField) SetFieldState(i, state.employee, 1, 0, CurrentWindow);
+    if (id < kGridFirstCellId || (slot->fields[i].flags & kFieldHidden) != 0) continue;
+    const std::int32_t row = RowOfCell(id);
+    const std::int32_t column = ColumnOfCell((id - kGridFirstCellId) % kTimesheetCellsPerRow, state.layoutMode);
+    const bool entryRow = row == lines && state.employee != 0;
+    bool enabled = (row < lines || entryRow) && column != kRowTotal;
+    if (entryRow && column != kCategory) enabled = state.rowPending;
+    if (enabled && column == kJob) {
+      const std::int32_t activity = ValuesOfRow(row).activity;
+      enabled = activity == 0 || IsChargeableActivity(activity);
+    }
+    SetFieldState(i, row < lines ? EntryAt(row, 0) : 0, enabled ? 1 : 0, 0, CurrentWindow);
+  }
+  for (const std::int32_t id : {kTimesheetClearEmployee, kTimesheetCopyWeek, kTimesheetStandardHours, kTimesheetErase}) {
+    SetItemEnabled(id, state.employee != 0 ? 1 : 0);
+  }
+  win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+std::int32_t TimesheetWindow::LoadList(std::int32_t) {
+  RefreshCells();
+  return 1;
+}
+
+std::int32_t TimesheetWindow::RefreshList(std::int32_t) {
+  Rebuild();
+  return 1;
+}
+
+// The settings read at opening must hold and the employee must still be an
+// active employee card.
+std::int32_t TimesheetWindow::OnRefresh() {
+  if (GetPreferenceFlag(kPrefTimesheets) == 0 || state.layoutMode != Timesheet_LayoutMode() ||
+      state.firstWeekday != GetFirstWeekday()) {
+    AlertFromStringList(kTexts, kSettingsChangedItem);
+    PostAppEvent(kCloseKindQueue, kTimesheetWindowKind);
+    return 1;
+  }
+  if (state.employee != 0 && !IsActiveEmployee(state.employee)) {
+    state.employee = 0;
+    AlertFromStringList(kTexts, kNoLongerEmployeeItem);
+  }
+  Rebuild();
+  return 1;
+}
+
+// --- Texts and drawing -----------------------------------------------------------------------
+
+sys::CString TimesheetWindow::FieldText(std::int32_t fieldId) {
+  switch (fieldId) {
+    case kTimesheetEmployeeField: return state.employee != 0 ? Card_GetDisplayName(state.employee) : sys::CString();
+    case kTimesheetTitleField: return Timesheet_FormatWeekTitle(state.weekStart, state.weekStart + kTimesheetDays - 1);
+    case kTimesheetWeekTotalField: return state.totals.week != 0 ? Hours(state.totals.week) : sys::CString();
+    default: break;
+  }
+  if (fieldId >= kTimesheetFirstTotalField && fieldId < kTimesheetFirstTotalField + kTimesheetDays) {
+    const double total = state.totals.days[fieldId - kTimesheetFirstTotalField];
+    return total != 0 ? Hours(total) : sys::CString();
+  }
+  if (fieldId < kGridFirstCellId) return {};
+  const std::int32_t row = RowOfCell(fieldId);
+  const bool line = row < GroupCount();
+  if (!line && !(row == GroupCount() && state.employee != 0)) return {};
+  const std::int32_t column = ColumnOfCell((fieldId - kGridFirstCellId) % kTimesheetCellsPerRow, state.layoutMode);
+  if (column >= kFirstDay && column < kFirstDay + kTimesheetDays) {
+    const std::int32_t entry = EntryAt(row, column - kFirstDay + 1);
+    return entry != 0 ? Hours(Units(entry)) : sys::CString();
+  }
+  if (column == kRowTotal) {
+    if (!line) return {};
+    double total = 0;
+    for (const std::int32_t entry : DayEntries(row)) total += Units(entry);
+    return Hours(total);
+  }
+  if (!line && !state.rowPending) return {};
+  const TimesheetRowValues values = ValuesOfRow(row);
+  switch (column) {
+    case kCategory: return values.category != 0 ? PayrollCategory_GetName(values.category) : sys::CString();
+    case kActivity: return ActivityRecordText(values.activity, activity::kIdentifier).c_str();
+    case kJob: return values.job != 0 ? Job_GetText(values.job) : sys::CString();
+    case kCustomer: return values.customer != 0 ? Card_GetDisplayName(values.customer) : sys::CString();
+    case kNotes: return LineBreaksToSpaces(sys::CString(values.first.c_str()));
+    default: return {};
+  }
+}
+
+std::int32_t TimesheetWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 1;
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId || field.id == kTotalsArea) continue;
+    gdi::RECT rect = field.rect;
+    rect.left += 3;
+    rect.right -= 3;
+    std::int32_t justification = field.id == kTimesheetTitleField ? 1 : 0;
+    bool paid = false;
+    if (field.id >= kTimesheetFirstTotalField && field.id <= kTimesheetWeekTotalField) justification = 2;
+    if (field.id >= kGridFirstCellId) {
+      const std::int32_t column = ColumnOfCell((field.id - kGridFirstCellId) % kTimesheetCellsPerRow, state.layoutMode);
+      if (column >= kFirstDay) justification = 2;
+      if (column >= kFirstDay && column < kFirstDay + kTimesheetDays) {
+        const std::int32_t entry = EntryAt(RowOfCell(field.id), column - kFirstDay + 1);
+        paid = entry != 0 && static_cast<std::uint32_t>(GetSlipPayrollStatus(entry)) >= kStatusPaid;
+      }
+    }
+    DrawTextJustifiedInColours(FieldText(field.id).c_str(), justification, &rect, paid);
+  }
+  DrawListColumnLines(kColumnLines + state.layoutMode, kGrid);
+  return 1;
+}
+
+// --- Editing ---------------------------------------------------------------------------------
+
+std::int32_t TimesheetWindow::OnFieldEditBegin(sys::CString& text) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || ProgramFailureFlag != 0) return 0;
+  const std::int32_t id = slot->editFieldId;
+  EditString = FieldText(id);
+  std::int32_t out = 0;
+  if (id == kTimesheetEmployeeField) {
+    CardField_HandleNoNew(1, state.employee, kEmployeeLookup, &out);
+  } else if (id >= kGridFirstCellId) {
+    const std::int32_t row = RowOfCell(id);
+    const TimesheetRowValues values = ValuesOfRow(row);
+    const std::int32_t column = ColumnOfCell((id - kGridFirstCellId) % kTimesheetCellsPerRow, state.layoutMode);
+    switch (column) {
+      case kCategory:
+        SlipPayCategoriesEmployee(true) = state.employee;
+        EditPayrollCategoryField(true, values.category, kTimesheetPayCategoriesList, &out);
+        break;
+      case kActivity: ItemField_Handle(1, values.activity, kActivityLookup, &out); break;
+      case kJob: JobField_Lookup(false, true, values.job, &out, kJobFieldDetail); break;
+      case kCustomer: CardField_HandleNoNew(1, values.customer, kCustomerLookup, &out); break;
+      case kNotes:
+        EditString = values.first.c_str();
+        AllowTextKeys(kNotesLength);
+        break;
+      default:
+        if (column < kFirstDay || column >= kFirstDay + kTimesheetDays) return 0;
+        AllowAmountKeys(kHoursKeys, 2, false);
+        break;
+    }
+  } else {
+    return 0;
+  }
+  text = EditString;
+  return WindowController::OnFieldEditBegin(text);
+}
+
+std::int32_t TimesheetWindow::OnFieldEditEnd(std::int32_t failed) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return 0;
+  if (failed == 0 && ProgramFailureFlag == 0 && !CommitCell(slot->editFieldId)) ProgramFailureFlag = 1;
+  if (failed != 0 || ProgramFailureFlag != 0) return 0;
+  editing_ = 0;
+  InvalidateWindowClient(ControllerWindowIndex());
+  return 1;
+}
+
+bool TimesheetWindow::CommitCell(std::int32_t fieldId) {
+  std::int32_t out = 0;
+  if (fieldId == kTimesheetEmployeeField) {
+    CardField_HandleNoNew(0, state.employee, kEmployeeLookup, &out);
+    if (ProgramFailureFlag != 0) return false;
+    if (out != state.employee && LeavePendingRow()) SetEmployee(out);
+    return ProgramFailureFlag == 0;
+  }
+  if (fieldId < kGridFirstCellId) return true;
+  const std::int32_t row = RowOfCell(fieldId);
+  const std::int32_t column = ColumnOfCell((fieldId - kGridFirstCellId) % kTimesheetCellsPerRow, state.layoutMode);
+  if (column >= kFirstDay && column < kFirstDay + kTimesheetDays) return CommitDay(row, column - kFirstDay + 1);
+  const TimesheetRowValues values = ValuesOfRow(row);
+  switch (column) {
+    case kCategory:
+      EditPayrollCategoryField(false, values.category, kTimesheetPayCategoriesList, &out);
+      if (ProgramFailureFlag != 0 || out == values.category) return ProgramFailureFlag == 0;
+      return CommitRowValue(row, column, out, nullptr);
+    case kActivity:
+      ItemField_Handle(0, values.activity, kActivityLookup, &out);
+      if (ProgramFailureFlag != 0 || out == values.activity) return ProgramFailureFlag == 0;
+      return CommitRowValue(row, column, out, nullptr);
+    case kJob:
+      JobField_Lookup(false, false, values.job, &out, kJobFieldDetail);
+      if (ProgramFailureFlag != 0 || out == values.job) return ProgramFailureFlag == 0;
+      return CommitRowValue(row, column, out, nullptr);
+    case kCustomer:
+      CardField_HandleNoNew(0, values.customer, kCustomerLookup, &out);
+      if (ProgramFailureFlag != 0 || out == values.customer) return ProgramFailureFlag == 0;
+      return CommitRowValue(row, column, out, nullptr);
+    case kNotes:
+      if (values.first == EditString.c_str()) return true;
+      return CommitRowValue(row, column, 0, EditString.c_str());
+    default: return true;
+  }
+}
+
+// A value typed on the entry row starts or fills the row being started; on
+// a line it is checked and written into each of the line's entries.
+bool TimesheetWindow::CommitRowValue(std::int32_t row, std::int32_t column, std::int32_t value, const char* text) {
+  if (column == kCategory && value != 0 && !CheckCategory(value)) return false;
+  if (column == kActivity && value != 0 && !IsHourlyActivity(value)) return Refuse(kNotHourlyActivityItem);
+  if (column == kCustomer && value != 0 && !IsCustomerCard(value)) return Refuse(kNotCustomerItem);
+  if (row >= GroupCount()) {
+    TimesheetRowValues& p = state.pending;
+    if (column == kCategory && value == 0) {
+      if (p.activity == 0 && p.job == 0 && p.customer == 0) {
+        p = {};
+        state.rowPending = false;
+      }
+    } else if (column == kCategory) {
+      if (!state.rowPending) p = {};
+      p.category = value;
+      state.rowPending = true;
+    } else if (column == kActivity) {
+      p.activity = value;
+      if (!IsChargeableActivity(value)) p.job = 0;
+    } else if (column == kJob) {
+      p.job = value;
+    } else if (column == kCustomer) {
+      p.customer = value;
+    } else {
+      p.first = text;
+    }
+    RefreshCells();
+    return true;
+  }
+  const std::vector<std::int32_t> entries = DayEntries(row);
+  const TimesheetRowValues values = ValuesOfRow(row);
+  if (column == kCategory && AnyEntryPaid(entries)) {
+    AlertFromStringList(kTexts, kPaidRowItem);
+    return true;
+  }
+  if (column == kCategory && value == 0) return Refuse(kNoCategoryItem);
+  const bool chargeable = IsChargeableActivity(column == kActivity ? value : values.activity);
+  if (chargeable && (column == kActivity ? values.customer : value) == 0 && (column == kActivity || column == kCustomer)) {
+    return Refuse(kNoCustomerItem);
+  }
+  static constexpr TimesheetRowValue kWhat[] = {TimesheetRowValue::kCategory, TimesheetRowValue::kCategory,
+                                                TimesheetRowValue::kActivity, TimesheetRowValue::kJob,
+                                                TimesheetRowValue::kJob,      TimesheetRowValue::kCustomer,
+                                                TimesheetRowValue::kFirstText};
+  if (!BeginUpdate()) return false;
+  Timesheet_ChangeRowValue(entries.data(), static_cast<std::int32_t>(entries.size()), kWhat[column], value, text);
+  EndUpdate();
+  if (column == kJob && std::any_of(entries.begin(), entries.end(), [](std::int32_t e) { return GetSlipPayrollStatus(e) > 1; })) {
+    WarnPaidChange();
+  }
+  Rebuild();
+  return true;
+}
+
+// Hours typed into a day: a new entry in an empty cell (the entry row's
+// values complete first), new hours or, for 0, the entry's deletion.
+bool TimesheetWindow::CommitDay(std::int32_t row, std::int32_t day) {
+  const double typed = RoundToDecimals(2, ParseDouble(EditString.c_str(), -1));
+  const std::int32_t entry = EntryAt(row, day);
+  if (entry != 0 && typed == RoundToDecimals(2, Units(entry))) return true;
+  if (entry == 0 && typed == 0) return true;
+  const TimesheetRowValues values = ValuesOfRow(row);
+  if (entry == 0 && !IsRowComplete(values)) return false;
+  if (!BeginUpdate()) return false;
+  const bool locked = entry != 0 && GetSlipPayrollStatus(entry) > 1;
+  if (entry != 0) {
+    Timesheet_ChangeHours(entry, typed);
+  } else {
+    Timesheet_CreateSlip(values, state.employee, state.weekStart + day - 1, typed);
+  }
+  EndUpdate();
+  if (entry == 0 && row >= GroupCount()) {
+    state.pending = {};
+    state.rowPending = false;
+  }
+  if (locked && typed != 0) WarnPaidChange();
+  Rebuild();
+  return true;
+}
+
+// A row being started may be left only once it has hours.
+bool TimesheetWindow::LeavePendingRow() {
+  if (!state.rowPending) return true;
+  if (!IsRowComplete(state.pending)) return false;
+  return Refuse(kNoHoursItem);
+}
+
+// --- The employee and the buttons ------------------------------------------------------------
+
+void TimesheetWindow::SetEmployee(std::int32_t employee) {
+  state.employee = employee;
+  state.pending = {};
+  state.rowPending = false;
+  if (employee != 0) {
+    SlipPayCategoriesEmployee(true) = employee;
+    FreeRecordList(kTimesheetPayCategoriesList);
+    if (ChooseSlipPayrollCategory(true) == 0) state.employee = 0;
+    ProgramFailureFlag = 0;
+  }
+  Rebuild();
+}
+
+void TimesheetWindow::CopyPreviousWeek() {
+  if (state.employee == 0 || !BeginUpdate()) return;
+  Timesheet_CopyPreviousWeek(state.employee, state.weekStart, state.firstWeekday);
+  EndUpdate();
+  Rebuild();
+}
+
+void TimesheetWindow::LoadStandardHours() {
+  if (state.employee == 0 || !BeginUpdate()) return;
+  SlipPayCategoriesEmployee(true) = state.employee;
+  FreeRecordList(kTimesheetPayCategoriesList);
+  Timesheet_LoadStandardHours(state.employee, state.weekStart);
+  EndUpdate();
+  Rebuild();
+}
+
+// With activities shown, erasing activity slips is asked first.
+void TimesheetWindow::Erase() {
+  if (state.employee == 0) return;
+  const std::int32_t* groups = RecordListBlock(kTimesheetGroupsList);
+  const std::int32_t count = RecordListCount(kTimesheetGroupsList);
+  bool slips = false;
+  for (std::int32_t row = 0; row < GroupCount(); ++row) {
+    for (const std::int32_t entry : DayEntries(row)) {
+      if (Timesheet_RowValuesOf(entry).activity != 0) slips = true;
+    }
+  }
+  if (state.layoutMode == 0 && slips) {
+    ParamText(GetIndString(kTexts, kEraseSlipsItem).c_str(), "", "", "");
+    if (AlertKind0(kTimesheetQuestionAlert) != 1) return;
+  }
+  state.pending = {};
+  state.rowPending = false;
+  if (!BeginUpdate()) return;
+  const std::vector<std::int32_t> rows(groups, groups + count);
+  Timesheet_EraseRows(rows.data(), count);
+  EndUpdate();
+  Rebuild();
+  BeginEditField(kTimesheetEmployeeField);
+}
+
+std::int32_t TimesheetWindow::OnItemHit(win::HWND control) {
+  const std::int32_t id = GetControlId(control);
+  switch (id) {
+    case kCloseButtonId:
+      if (LeavePendingRow() && CommitCurrentField(1) != 0) PostAppEvent(kCloseKindQueue, kTimesheetWindowKind);
+      return 1;
+    case kTimesheetPreviousWeek:
+    case kTimesheetNextWeek: StepWeek(id == kTimesheetNextWeek); return 1;
+    default: break;
+  }
+  if (CommitCurrentField(1) == 0) return 1;
+  switch (id) {
+    case kTimesheetClearEmployee:
+      if (LeavePendingRow()) SetEmployee(0);
+      BeginEditField(kTimesheetEmployeeField);
+      return 1;
+    case kTimesheetCopyWeek: CopyPreviousWeek(); return 1;
+    case kTimesheetStandardHours: LoadStandardHours(); return 1;
+    case kTimesheetErase: Erase(); return 1;
+    default: return WindowController::OnItemHit(control);
+  }
+}
+
+std::int32_t TimesheetWindow::SetEraseItemText(sys::CString& text) {
+  return NameEraseMenuItem(true, kTexts, kEraseMenuItem, text);
+}
+
+std::int32_t TimesheetWindow::Revert() {
+  Erase();
+  return 1;
+}
+
+namespace {
+
+WindowController* MakeTimesheetWindow() { return new TimesheetWindow(); }
+
+// Timesheets must be in use; OK on the message opens the Preferences.
+void OpenTimesheetWindow(std::int32_t) {
+  if (GetPreferenceFlag(kPrefTimesheets) == 0) {
+    ParamText(GetIndString(kTexts, kNotInUseItem).c_str(), "", "", "");
+    if (AlertKind0(kTimesheetQuestionAlert) == 1) PostAppEvent(kMenuCommandQueue, kPreferencesMenu, kPreferencesItem);
+    return;
+  }
+  OpenTimeBillingWindowFresh(kTimesheetWindowKind, MakeTimesheetWindow);
+}
+
+}  // namespace
+
+void RegisterTimesheetWindow() { RegisterKindProc(kOpenTable, kTimesheetWindowKind, OpenTimesheetWindow); }

@@ -1,0 +1,98 @@
+// The timesheet (window kind 221): one employee's hours for one week, a row
+// for each timesheet line (record list 295) and an entry row at the end
+// while an employee is chosen. A row starts when a payroll category is
+// chosen on the entry row and becomes a line with its first hours; each
+// day cell holds one entry. With the time-billing file open and
+// preference 1012 clear the rows also show activity and customer (layout
+// 0), else only the payroll columns (layout 1). The week and the values of
+// a row being started outlive the window. Texts are list 8060.
+#pragma once
+
+#include <cstdint>
+
+#include "core/dates.h"
+#include "timebilling/timesheet_writes.h"
+#include "windows/window_controller.h"
+
+constexpr std::int32_t kTimesheetWindowKind = 221;
+constexpr std::int32_t kTimesheetEmployeeField = 6;
+constexpr std::int32_t kTimesheetTitleField = 11;
+constexpr std::int32_t kTimesheetFirstTotalField = 14;
+constexpr std::int32_t kTimesheetWeekTotalField = 21;
+constexpr std::int32_t kTimesheetCellsPerRow = 26;
+constexpr std::int32_t kTimesheetPreviousWeek = 16391;
+constexpr std::int32_t kTimesheetNextWeek = 16392;
+constexpr std::int32_t kTimesheetClearEmployee = 16386;
+constexpr std::int32_t kTimesheetCopyWeek = 16387;
+constexpr std::int32_t kTimesheetStandardHours = 16388;
+constexpr std::int32_t kTimesheetErase = 16389;
+
+// Cells of a row.
+namespace timesheet_cell {
+constexpr std::int32_t kCategory = 0;       // layout 1: 1
+constexpr std::int32_t kActivity = 2;
+constexpr std::int32_t kJob = 3;            // layout 1: 4
+constexpr std::int32_t kCustomer = 5;
+constexpr std::int32_t kNotes = 6;          // layout 1: 7
+constexpr std::int32_t kFirstDay = 10;      // to 16
+constexpr std::int32_t kRowTotal = 25;
+}  // namespace timesheet_cell
+
+// What the timesheet keeps between openings and while it is open.
+struct TimesheetState {
+  DayNumber weekStart = 0;
+  std::int32_t employee = 0;
+  TimesheetRowValues pending;  // the row being started on the entry row
+  bool rowPending = false;
+  std::int32_t layoutMode = 0;
+  std::int32_t firstWeekday = 0;
+  TimesheetTotals totals;
+};
+TimesheetState& TimesheetNow();
+
+// A company file was opened: the week of today, no employee, no row values.
+void Timesheet_ResetForCompanyFile();
+
+// The layout the settings call for: 1 (payroll only) with preference 1012
+// set or without the time-billing file, else 0.
+std::int32_t Timesheet_LayoutMode();
+
+class TimesheetWindow : public WindowController {
+ public:
+  TimesheetWindow();
+  std::int32_t OnOpen() override;
+  std::int32_t OnClose() override;
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldEditEnd(std::int32_t failed) override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  std::int32_t LoadList(std::int32_t rows) override;
+  std::int32_t RefreshList(std::int32_t flag) override;
+  std::int32_t OnRefresh() override;
+  std::int32_t SetEraseItemText(sys::CString& text) override;
+  std::int32_t Revert() override;
+  std::int32_t UpdateFieldEnable(std::int32_t, std::int32_t, std::int32_t) override { return 1; }
+  sys::CString FieldText(std::int32_t fieldId) override;
+
+  void SetEmployee(std::int32_t employee);
+  void ShowWeek(DayNumber date);
+  void StepWeek(bool next);
+  void CopyPreviousWeek();
+  void LoadStandardHours();
+  void Erase();
+  // Rows shown: the lines of the week, and the entry row with an employee.
+  std::int32_t RowCount() const;
+
+ private:
+  bool CommitCell(std::int32_t fieldId);
+  bool CommitDay(std::int32_t row, std::int32_t day);
+  bool CommitRowValue(std::int32_t row, std::int32_t cell, std::int32_t value, const char* text);
+  bool LeavePendingRow();
+  void Rebuild();
+  void RefreshCells();
+  void SetHeadings();
+  void UpdateTotals();
+  std::int32_t RowOfCell(std::int32_t fieldId) const;
+};
+
+void RegisterTimesheetWindow();

@@ -1,0 +1,229 @@
+// The timesheet window as a person uses it: opening refused while
+// timesheets are off, the week of today by the first weekday with its title
+// and headings, the entry row only with an employee, a row started by its
+// category that must get hours before it is left, hours typed by day into
+// lines with their totals, and the week copied and erased by the buttons.
+#include "timebilling/timesheet_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cards/employee_payroll.h"
+#include "data/company_record.h"
+#include "data/preferences.h"
+#include "data/record_layout.h"
+#include "objects/lookup_fields.h"
+#include "objects/payroll_categories.h"
+#include "objects/record_lists.h"
+#include "timebilling/record_list_slips.h"
+#include "timebilling/slip_payroll_category.h"
+#include "timebilling/time_billing_windows.h"
+#include "windows/grid_cells.h"
+
+namespace {
+
+using timebillingtest::Shown;
+using timebillingtest::SlipValue;
+
+constexpr std::int16_t kPrefTimesheets = 1011;
+constexpr int kCompanyFirstWeekday = 422;
+
+void RegisterTimesheet() {
+  InstallSlipListCases();
+  InstallSlipPayCategoryLists();
+  RegisterTimesheetWindow();
+}
+
+class TimesheetWindowTest : public timebillingtest::TimeBillingWindowTest {
+ protected:
+  void SetUp() override {
+    TimeBillingWindowTest::SetUp();
+    SetUpWindows(RegisterTimesheet);
+    TodayDayNumber = DayNumberOf(2026, 12, 16);  // a Wednesday
+    Timesheet_ResetForCompanyFile();
+    SlipListSettingsNow() = SlipListSettings{};
+    MakeEmployee();
+    SetTimesheets(1);
+    ClearAppEventQueues();
+  }
+  void TearDown() override {
+    FreeRecordList(kTimesheetGroupsList);
+    FreeRecordList(kTimesheetPayCategoriesList);
+    SlipPayCategoriesEmployee(true) = 0;
+    SlipListSettingsNow() = SlipListSettings{};
+    TimeBillingWindowTest::TearDown();
+  }
+  static void SetTimesheets(std::int32_t on) {
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(kPrefTimesheets, on);
+    EndUpdate();
+  }
+  void MakeEmployee() {
+    ASSERT_TRUE(BeginUpdate());
+    NewRecord(kRecordTypeCard, kKindEmployeeCard, &employee_);
+    std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, employee_, card::kRecordLength);
+    PutField<std::int16_t>(c, card::kType, kKindEmployeeCard);
+    PutFieldText(c, card::kName, "Ames", card::kLastNameLength);
+    PutField<std::int32_t>(c, card::kTaxRef308, 5);
+    PutField<std::int32_t>(c, card::kTaxRef312, 6);
+    ReleaseRecord(kRecordTypeCard, employee_);
+    NewRecord(kRecordTypePayrollCategory, payroll_category::kWages, &hourly_);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, hourly_, payroll_category::kFullSize);
+    PutField<std::int16_t>(r, payroll_category::kTypeCode, payroll_category::kWages);
+    PutField<std::uint32_t>(r, payroll_category::kFlags, payroll_category::kHourlyBit);
+    PutFieldText(r, payroll_category::kName, "Hourly", payroll_category::kNameLength);
+    ReleaseRecord(kRecordTypePayrollCategory, hourly_);
+    AddCategoryToEmployee(employee_, hourly_);
+    EndUpdate();
+  }
+  static TimesheetWindow* Sheet() { return dynamic_cast<TimesheetWindow*>(GetKindController(kTimesheetWindowKind)); }
+  std::string Text(std::int32_t field) const {
+    Focus();
+    return Sheet()->FieldText(field).c_str();
+  }
+  static std::int32_t Cell(std::int32_t row, std::int32_t cell) {
+    return kGridFirstCellId + row * kTimesheetCellsPerRow + cell;
+  }
+  static std::int32_t Day(std::int32_t row, std::int32_t day) { return Cell(row, timesheet_cell::kFirstDay + day - 1); }
+  void ChooseEmployee() {
+    SetHandedLookupRecord(employee_);
+    TypeInto(kTimesheetEmployeeField, "Ames");
+  }
+  void ChooseCategory(std::int32_t row) {
+    SetHandedLookupRecord(hourly_);
+    TypeInto(Cell(row, TimesheetNow().layoutMode == 0 ? 0 : 1), "Hourly");
+  }
+  std::int32_t Entry(DayNumber date, double hours) const {
+    TimesheetRowValues row;
+    row.category = hourly_;
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t id = Timesheet_CreateSlip(row, employee_, date, hours);
+    EndUpdate();
+    return id;
+  }
+  std::vector<std::string> DayTexts(std::int32_t row) const {
+    std::vector<std::string> texts;
+    for (std::int32_t day = 1; day <= 7; ++day) texts.push_back(Text(Day(row, day)));
+    texts.push_back(Text(Cell(row, timesheet_cell::kRowTotal)));
+    return texts;
+  }
+  std::vector<std::int16_t> ItemTexts(std::int32_t firstItem) const {
+    Focus();
+    std::vector<std::int16_t> ids;
+    for (std::int32_t i = 0; i < 7; ++i) ids.push_back(CurrentSlot()->items[firstItem - 1 + i].id);
+    return ids;
+  }
+
+  std::int32_t employee_ = 0, hourly_ = 0;
+};
+
+std::vector<std::int32_t>& MenuCommands() {
+  static std::vector<std::int32_t> commands;
+  return commands;
+}
+
+TEST_F(TimesheetWindowTest, OpeningWhileTimesheetsAreOffOffersThePreferencesAndStaysClosed) {
+  SetTimesheets(0);
+  const AppEventEnvironment kept = GetAppEventEnvironment();
+  AppEventEnvironment environment = kept;
+  environment.doMenuCommand = [](std::int32_t packed) { MenuCommands().push_back(packed); };
+  SetAppEventEnvironment(environment);
+  for (const std::int16_t answer : {1, 2}) {
+    SCOPED_TRACE(answer);
+    timebillingtest::Answer() = answer;
+    Shown().clear();
+    MenuCommands().clear();
+    OpenKind(kTimesheetWindowKind);
+    EXPECT_LT(FindWindowSlot(kTimesheetWindowKind), 0);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0], GetIndString(8060, 51).c_str());
+    EXPECT_EQ(MenuCommands(), answer == 1 ? std::vector<std::int32_t>{(206 << 16) + 4} : std::vector<std::int32_t>{})
+        << "the Preferences";
+  }
+  SetAppEventEnvironment(kept);
+}
+
+TEST_F(TimesheetWindowTest, TheWeekOfTodayStartsOnTheFirstWeekdayWithItsTitleAndHeadings) {
+  OpenKind(kTimesheetWindowKind);
+  ASSERT_NE(Sheet(), nullptr);
+  EXPECT_EQ(EditingField(), kTimesheetEmployeeField);
+  EXPECT_EQ(Text(kTimesheetTitleField), "December 14 to December 20, 2026");
+  EXPECT_EQ(ItemTexts(5), (std::vector<std::int16_t>{3, 4, 5, 6, 7, 8, 9})) << "Monday first";
+  EXPECT_EQ(ItemTexts(21), (std::vector<std::int16_t>{29, 30, 31, 32, 33, 34, 35})) << "the 14th to the 20th";
+  EXPECT_EQ(Sheet()->RowCount(), 0) << "no entry row without an employee";
+  Click(kTimesheetNextWeek);
+  Click(kTimesheetNextWeek);
+  EXPECT_EQ(Text(kTimesheetTitleField), "December 28, 2026 to January 3, 2027") << "across the year end";
+  EXPECT_EQ(ItemTexts(21), (std::vector<std::int16_t>{43, 44, 45, 46, 16, 17, 18}));
+  Click(kTimesheetPreviousWeek);
+  EXPECT_EQ(Text(kTimesheetTitleField), "December 21 to December 27, 2026");
+  ChooseEmployee();
+  EXPECT_EQ(TimesheetNow().employee, employee_);
+  EXPECT_EQ(Sheet()->RowCount(), 1) << "one entry row";
+
+  Click(kCloseButtonId);
+  EXPECT_LT(FindWindowSlot(kTimesheetWindowKind), 0);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyShort(kCompanyFirstWeekday, RecordFieldId(1, 0), 6);
+  EndUpdate();
+  OpenKind(kTimesheetWindowKind);
+  EXPECT_EQ(Text(kTimesheetTitleField), "December 20 to December 26, 2026") << "the last week shown, from Sunday";
+  EXPECT_EQ(ItemTexts(5), (std::vector<std::int16_t>{9, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(TimesheetNow().employee, 0) << "closing forgot the employee";
+}
+
+TEST_F(TimesheetWindowTest, ARowStartedByItsCategoryMustGetHoursAndThenTakesHoursByDay) {
+  OpenKind(kTimesheetWindowKind);
+  ChooseEmployee();
+  ChooseCategory(0);
+  EXPECT_TRUE(TimesheetNow().rowPending);
+  EXPECT_EQ(Text(Cell(0, TimesheetNow().layoutMode == 0 ? 0 : 1)), "Hourly");
+  Shown().clear();
+  Click(kTimesheetNextWeek);
+  ASSERT_EQ(Shown().size(), 1u) << "a new row without hours is not left";
+  EXPECT_EQ(Shown()[0], GetIndString(8060, 70).c_str());
+  EXPECT_EQ(Text(kTimesheetTitleField), "December 14 to December 20, 2026");
+
+  TypeInto(Day(0, 3), "7.5");
+  EXPECT_FALSE(TimesheetNow().rowPending);
+  EXPECT_EQ(Sheet()->RowCount(), 2) << "the line and a new entry row";
+  TypeInto(Day(0, 4), "8");
+  EXPECT_EQ(DayTexts(0), (std::vector<std::string>{"", "", "7.50", "8.00", "", "", "", "15.50"}));
+  EXPECT_EQ(Text(kTimesheetWeekTotalField), "15.50");
+  EXPECT_EQ(Text(kTimesheetFirstTotalField + 2), "7.50");
+  EXPECT_EQ(Text(kTimesheetFirstTotalField), "") << "an empty day shows no total";
+  const std::int32_t wednesday = RecordListBlock(kTimesheetGroupsList)[3];
+  EXPECT_EQ(SlipValue<DayNumber>(wednesday, activity_slip::kDate), DayNumberOf(2026, 12, 16));
+  EXPECT_EQ(SlipValue<std::int32_t>(wednesday, activity_slip::kPayrollCategory), hourly_);
+  EXPECT_EQ(SlipValue<std::int32_t>(wednesday, activity_slip::kTimesheetLine),
+            SlipValue<std::int32_t>(RecordListBlock(kTimesheetGroupsList)[4], activity_slip::kTimesheetLine));
+
+  TypeInto(Day(0, 3), "0");
+  EXPECT_EQ(DayTexts(0), (std::vector<std::string>{"", "", "", "8.00", "", "", "", "8.00"})) << "0 hours delete the entry";
+}
+
+TEST_F(TimesheetWindowTest, TheButtonsCopyTheLatestEarlierWeekAndEraseWhatPayrollHasNotTaken) {
+  const DayNumber shown = DayNumberOf(2026, 12, 14);
+  Entry(shown - 14, 8);
+  Entry(shown - 12, 6.25);
+  OpenKind(kTimesheetWindowKind);
+  ChooseEmployee();
+  Click(kTimesheetCopyWeek);
+  EXPECT_EQ(DayTexts(0), (std::vector<std::string>{"8.00", "", "6.25", "", "", "", "", "14.25"}));
+  EXPECT_EQ(Text(kTimesheetWeekTotalField), "14.25");
+  const std::int32_t monday = RecordListBlock(kTimesheetGroupsList)[1];
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, monday, activity_slip::kSize);
+  PutField<std::uint32_t>(s, activity_slip::kPayrollFlags, 0x10 | 2);
+  ReleaseRecord(kRecordTypeActivitySlip, monday);
+  EndUpdate();
+  Shown().clear();
+  Click(kTimesheetErase);
+  EXPECT_EQ(DayTexts(0), (std::vector<std::string>{"8.00", "", "", "", "", "", "", "8.00"})) << "taken by payroll, kept";
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0], GetIndString(8060, 76).c_str());
+}
+
+}  // namespace
