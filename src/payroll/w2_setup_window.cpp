@@ -219,11 +219,6 @@ std::int32_t W2SetupWindow::OnFieldEditBegin(sys::CString& /*text*/) {
   if (field == kW2SetupEmployerTextField || field == kW2SetupFederalIdField) {
     AllowTextKeys(kTextLength);
   } else if (IsDefaultField(field)) {
-    // A default belongs to a box: the list shows that box while it is typed.
-    if (BoxOfField(field) != box_) {
-      box_ = BoxOfField(field);
-      InvalidateWindowClient(ControllerWindowIndex());
-    }
     if (SlotOfField(field) < kCodeSlots) {
       AllowCodeKeys(GetIndString(kTexts, kCodeKeysItem).c_str(), kCodeLength, true);
     } else {
@@ -263,11 +258,16 @@ std::int32_t W2SetupWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   const std::int32_t id = slot != nullptr && fieldIndex >= 0 && fieldIndex < slot->fieldCount ? slot->fields[fieldIndex].id : 0;
   if (id == kW2SetupPageField) {
-    if (!sequence_ && CommitCurrentField(1) != 0) ChoosePage(PopupFieldSelectAt(fieldIndex, kPageNames, page_ + 1) - 1);
+    if (!sequence_ && CommitCurrentField(1) != 0) ChoosePage(PopupFieldSelectAt(fieldIndex, kPageNames, page_));
     return 1;
   }
   if (IsSelectorField(id)) {
     ChooseBox(id - kW2SetupFirstSelectorField);
+    return 1;
+  }
+  // A default belongs to a box: the list shows that box while it is typed.
+  if (IsDefaultField(id) && BoxOfField(id) != box_) {
+    ChooseBox(BoxOfField(id));
     return 1;
   }
   return ListWindowController::OnFieldHit(fieldIndex);

@@ -148,7 +148,6 @@ TEST_F(W2SetupWindowTest, ATypedDefaultCodeReachesTheEmployeesHoldingTheOldOneAn
   EXPECT_EQ(W2Setup_Default(0), "E");
   EXPECT_EQ(EmployeeW2_Text(d, 12), "E");
   EXPECT_EQ(EmployeeW2_Text(g, 12), "G");
-  EXPECT_EQ(window->CurrentBox(), 2);  // typing 12a's default shows box 12a's list
 
   for (const char* refused : {"AB", "BA"}) {
     EXPECT_FALSE(Type(window, box12a, refused)) << refused;
@@ -168,6 +167,12 @@ TEST_F(W2SetupWindowTest, ATickedCategoryGoesIntoTheChosenBoxOnlyAndASelectorMov
   ASSERT_NE(window, nullptr);
   window->ChooseBox(4);  // 12c
   EXPECT_EQ(AppWindows[window->ControllerWindowIndex()].editFieldId, kW2SetupFirstDefaultField + 2);
+  // A click on box 14's second label shows that box.
+  CurrentWindow = window->ControllerWindowIndex();
+  window->OnFieldHit(FindFieldIndexById(kW2SetupFirstDefaultField + 5, CurrentWindow));
+  EXPECT_EQ(window->CurrentBox(), 7);
+  EXPECT_EQ(AppWindows[window->ControllerWindowIndex()].editFieldId, kW2SetupFirstDefaultField + 5);
+  window->ChooseBox(4);
   EXPECT_EQ(window->SetCellChecked(k401, 4001, 1), 1);
   EXPECT_TRUE(W2Setup_BoxHasCategory(4, k401));
   for (std::int32_t box : {0, 1, 2, 3, 5, 6, 7, 8}) EXPECT_FALSE(W2Setup_BoxHasCategory(box, k401)) << box;
