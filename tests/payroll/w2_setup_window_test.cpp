@@ -62,24 +62,6 @@ class W2SetupWindowTest : public PayrollWindowTest {
     Settle();
     return ended;
   }
-  // An employee whose W-2 record holds the code of box 12a.
-  static std::int32_t Employee(const char* code) {
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t card = 0;
-    NewRecord(kRecordTypeCard, card::kEmployee, &card);
-    std::int32_t w2 = 0;
-    NewRecord(12, 44, &w2);
-    std::uint8_t* r = UseRecordAtLeast(12, w2, 220);
-    PutField<std::int32_t>(r, 16, card);
-    PutFieldText(r, 172, code, 3);
-    ReleaseRecord(12, w2);
-    std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
-    PutField<std::int16_t>(c, card::kType, card::kEmployee);
-    PutField<std::int32_t>(c, 304, w2);
-    ReleaseRecord(kRecordTypeCard, card);
-    EndUpdate();
-    return card;
-  }
 };
 
 TEST_F(W2SetupWindowTest, EachOpeningGivesItsPageAndTitleAndOnlyTheLoneWindowKeepsThePage) {
@@ -138,8 +120,8 @@ TEST_F(W2SetupWindowTest, NextAloneOpensTheW2BatchAndTheStepsEndAtThePayrollTaxF
 
 TEST_F(W2SetupWindowTest, ATypedDefaultCodeReachesTheEmployeesHoldingTheOldOneAndARefusedCodeKeepsTheEdit) {
   ASSERT_TRUE(W2Setup_StoreDefault(0, "D"));
-  const std::int32_t d = Employee("D");
-  const std::int32_t g = Employee("G");
+  const std::int32_t d = EmployeeWithW2("D", "");
+  const std::int32_t g = EmployeeWithW2("G", "");
   StorePageOption(0);
   W2SetupWindow* window = Open(0);
   ASSERT_NE(window, nullptr);
