@@ -20,6 +20,7 @@
 #include "payroll/payroll_start_window.h"
 #include "payroll/process_payroll_window.h"
 #include "payroll/tax_table_loading.h"
+#include "payroll/w2_setup_window.h"
 #include "windows/class_factory.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -99,6 +100,7 @@ void RegisterPayrollWindows() {
   RegisterPayrollStartWindow();
   RegisterLineDetailClass();
   RegisterJobAllocationClass();
+  RegisterW2SetupWindow();
   RegisterControllerClass(kPayrollSettingsKind, [](std::int32_t) -> WindowController* { return new PayrollSettingsWindow(); });
   RegisterKindProc(kOpenTable, kLoadTaxTablesKind, [](std::int32_t) { OpenPayrollWindowKind(kLoadTaxTablesKind, 0); });
   RegisterKindProc(kOpenWithTable, kLoadTaxTablesKind,

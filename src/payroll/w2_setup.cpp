@@ -2,6 +2,7 @@
 #include "payroll/w2_setup.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/alerts.h"
@@ -10,11 +11,13 @@
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
+#include "payroll/w2_typed_amounts.h"
 
 namespace {
 
@@ -32,6 +35,10 @@ constexpr std::int32_t kEmployeeFirstCodeField = 6382;
 constexpr std::int32_t kCodeSlots = 4;
 constexpr std::int32_t kSlots = 7;
 constexpr std::int32_t kFieldCompanyW2Setup = 643;
+constexpr int kW3TextRecord = 220;
+constexpr int kW3Size = 224;
+constexpr std::int32_t kW3Texts = 10;
+constexpr std::int32_t kFieldW3TextBase = 6407;  // string n is 6407 + n
 
 int DefaultOffset(std::int32_t slot) {
   return slot < kCodeSlots ? w2_setup::kDefaultCodes + w2_setup::kCodeWidth * slot
@@ -140,4 +147,56 @@ void W2Setup_SetBoxCategory(std::int32_t box, std::int32_t category, bool add) {
   SetMember(static_cast<std::int16_t>(w2_setup::kBoxListBase + box), payroll_tax::kRecordType, setup, category, add);
   SetMember(w2_setup::kCategoryBoxes, kRecordTypePayrollCategory, category, box + 1, add);
   EndUpdate();
+}
+
+std::string W2Setup_EmployerText() {
+  return RecordText(payroll_tax::kRecordType, GetCompanyLong(kCompanyPayrollRecordOffset), w2_setup::kEmployerText,
+                    w2_setup::kEmployerTextWidth - 1);
+}
+
+bool W2Setup_StoreEmployerText(const std::string& text) {
+  if (text == W2Setup_EmployerText()) return false;
+  const std::int32_t setup = W2Setup_Id();
+  if (setup == 0 || !BeginUpdate()) return false;
+  std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, setup, w2_setup::kSize);
+  if (r != nullptr) {
+    PutFieldText(r, w2_setup::kEmployerText, text.c_str(), w2_setup::kEmployerTextWidth);
+    ReleaseRecord(payroll_tax::kRecordType, setup);
+    MarkRecordChanged(w2_setup::kFieldEmployerText, setup);
+  }
+  EndUpdate();
+  return r != nullptr;
+}
+
+std::string W3_Text(std::int32_t n) {
+  if (n < 1 || n > kW3Texts) return std::string();
+  std::uint8_t key[8] = {};
+  std::memcpy(key, &kEmployeeW2Kind, 2);
+  const std::int32_t w3 = FindRecordId(kRecordTypeCardRecords, kIndexByOwner, key, 8, kRelationEqual);
+  const std::uint8_t* r = w3 != 0 ? UseRecordAtLeast(kRecordTypeCardRecords, w3, kW3Size) : nullptr;
+  if (r == nullptr) return std::string();
+  const std::int32_t texts = GetField<std::int32_t>(r, kW3TextRecord);
+  ReleaseRecord(kRecordTypeCardRecords, w3);
+  return texts != 0 ? std::string(GetType2Text(static_cast<std::int16_t>(n), texts).c_str()) : std::string();
+}
+
+bool W3_StoreText(std::int32_t n, const std::string& text) {
+  if (n < 1 || n > kW3Texts || text == W3_Text(n)) return false;
+  const std::int32_t w3 = W3_RecordId();
+  if (w3 == 0 || !BeginUpdate()) return false;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCardRecords, w3, kW3Size);
+  if (r != nullptr) {
+    const std::int32_t old = GetField<std::int32_t>(r, kW3TextRecord);
+    ReleaseRecord(kRecordTypeCardRecords, w3);
+    const std::int32_t texts =
+        SetType2Text(static_cast<std::int16_t>(n), kRecordTypeCardRecords, w3, old, text.c_str());
+    r = UseRecordAtLeast(kRecordTypeCardRecords, w3, kW3Size);
+    if (r != nullptr) {
+      PutField<std::int32_t>(r, kW3TextRecord, texts);
+      ReleaseRecord(kRecordTypeCardRecords, w3);
+    }
+    MarkRecordChanged(kFieldW3TextBase + n, w3);
+  }
+  EndUpdate();
+  return r != nullptr;
 }

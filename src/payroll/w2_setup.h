@@ -21,7 +21,9 @@ constexpr std::int32_t kFieldWhole = 12075;
 constexpr std::int32_t kFieldFirstCode = 12092;  // codes 12092-12095, labels 12096-12098
 constexpr std::int16_t kBoxListBase = 78;
 constexpr std::int16_t kCategoryBoxes = 70;
-constexpr std::int32_t kBoxes = 9;  // 10, 11, 12a-12d, 14 lines 1-3
+constexpr std::int32_t kBoxes = 9;
+constexpr std::int32_t kFieldEmployerText = 12099;
+constexpr int kEmployerTextWidth = 20;  // 10, 11, 12a-12d, 14 lines 1-3
 }  // namespace w2_setup
 
 // True for an empty text, one character, "AA" or "BB" (case counting);
@@ -37,6 +39,18 @@ std::string W2Setup_Default(std::int32_t slot);
 // holds exactly the old one. A code refused by W2_CheckBox12Code, a failing
 // update or an unchanged text store nothing; false when nothing was stored.
 bool W2Setup_StoreDefault(std::int32_t slot, const std::string& text);
+// The set-up record's text of up to 19 characters (the establishment
+// number), and its store inside an own update; false when unchanged or the
+// file cannot be updated.
+std::string W2Setup_EmployerText();
+bool W2Setup_StoreEmployerText(const std::string& text);
+// String n (1 to 10) of the W-3 record's texts: 1 to 8 the contact and
+// employer texts, 9 the W-3 state code, 10 the employer's state ID.
+std::string W3_Text(std::int32_t n);
+// Stores string n inside its own update, keeping the text record's id in the
+// W-3 record; false when unchanged, n is outside 1 to 10 or the file cannot
+// be updated.
+bool W3_StoreText(std::int32_t n, const std::string& text);
 // Whether the category is summed into box list n (0 to 8).
 bool W2Setup_BoxHasCategory(std::int32_t box, std::int32_t category);
 // Adds the category to box list n, or removes it, on both sides.

@@ -55,6 +55,26 @@ class PayrollTest : public ObjectsTest {
     EndUpdate();
     return id;
   }
+  // An employee whose W-2 record holds the code of box 12a and the label of
+  // box 14's first line.
+  static std::int32_t EmployeeWithW2(const char* code, const char* label) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t card = 0;
+    NewRecord(kRecordTypeCard, card::kEmployee, &card);
+    std::int32_t w2 = 0;
+    NewRecord(12, 44, &w2);
+    std::uint8_t* r = UseRecordAtLeast(12, w2, 220);
+    PutField<std::int32_t>(r, 16, card);
+    PutFieldText(r, 172, code, 3);
+    PutFieldText(r, 184, label, 12);
+    ReleaseRecord(12, w2);
+    std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
+    PutField<std::int16_t>(c, card::kType, card::kEmployee);
+    PutField<std::int32_t>(c, 304, w2);
+    ReleaseRecord(kRecordTypeCard, card);
+    EndUpdate();
+    return card;
+  }
   static std::int32_t Category(std::int16_t typeCode, const char* name, std::uint32_t flags = 0) {
     EXPECT_TRUE(BeginUpdate());
     std::int32_t id = 0;

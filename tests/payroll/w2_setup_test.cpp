@@ -14,29 +14,7 @@
 namespace datatest {
 namespace {
 
-class W2SetupTest : public PayrollTest {
- protected:
-  // An employee whose W-2 record holds the code of box 12a and the label of
-  // box 14's first line.
-  static std::int32_t Employee(const char* code, const char* label) {
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t card = 0;
-    NewRecord(kRecordTypeCard, card::kEmployee, &card);
-    std::int32_t w2 = 0;
-    NewRecord(12, 44, &w2);
-    std::uint8_t* r = UseRecordAtLeast(12, w2, 220);
-    PutField<std::int32_t>(r, 16, card);
-    PutFieldText(r, 172, code, 3);
-    PutFieldText(r, 184, label, 12);
-    ReleaseRecord(12, w2);
-    std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
-    PutField<std::int16_t>(c, card::kType, card::kEmployee);
-    PutField<std::int32_t>(c, 304, w2);
-    ReleaseRecord(kRecordTypeCard, card);
-    EndUpdate();
-    return card;
-  }
-};
+using W2SetupTest = PayrollTest;
 
 TEST_F(W2SetupTest, Box12CodesOfOneCharacterOrTheTwoDoubledLetters) {
   const struct {
@@ -53,9 +31,9 @@ TEST_F(W2SetupTest, Box12CodesOfOneCharacterOrTheTwoDoubledLetters) {
 }
 
 TEST_F(W2SetupTest, AChangedDefaultReachesOnlyTheEmployeesHoldingTheOldOne) {
-  const std::int32_t d = Employee("D", "UNION DUES");
-  const std::int32_t g = Employee("G", "HEALTH");
-  const std::int32_t lower = Employee("d", "union dues");
+  const std::int32_t d = EmployeeWithW2("D", "UNION DUES");
+  const std::int32_t g = EmployeeWithW2("G", "HEALTH");
+  const std::int32_t lower = EmployeeWithW2("d", "union dues");
   ASSERT_TRUE(W2Setup_StoreDefault(0, "D"));
   ASSERT_TRUE(W2Setup_StoreDefault(4, "UNION DUES"));
 
