@@ -66,10 +66,10 @@ TEST_F(ReportOptionSetUp, FirstSetUpGivesTheMonthToDate) {
   }
 }
 
-// The payroll category reports' lines take the dates of the report before,
-// the month to date at first.
+// The payroll reports' lists take the dates of the report before, the month
+// to date at first.
 TEST_F(ReportOptionSetUp, ThePayrollCategoryListsTakeTheDatesOfTheReportBefore) {
-  for (const int list : {456, 463}) {
+  for (const int list : {367, 382, 429, 430, 434, 435, 436, 456, 463, 470, 471}) {
     ResetPreviousRequest();
     SetUpReportOptions(list, 162, 0);
     EXPECT_EQ(CurrentReportRequest.fromDate, Day(2005, 3, 1)) << list;
@@ -79,6 +79,27 @@ TEST_F(ReportOptionSetUp, ThePayrollCategoryListsTakeTheDatesOfTheReportBefore) 
     SetUpReportOptions(list, 164, 0);
     EXPECT_EQ(CurrentReportRequest.fromDate, Day(2005, 1, 4)) << list;
     EXPECT_EQ(CurrentReportRequest.toDate, Day(2005, 2, 9)) << list;
+  }
+}
+
+// The payroll reports over history and paycheck lines read the payroll year
+// their start date lies in: the current one, or the one before it; a date
+// in neither leaves the current year.
+TEST_F(ReportOptionSetUp, ThePayrollHistoryListsReadTheYearOfTheirStartDate) {
+  SetCurrentPayrollYear(2005);
+  struct Case {
+    DayNumber from;
+    int yearChoice;
+  } cases[] = {{Day(2005, 1, 4), 1}, {Day(2004, 11, 2), 0}, {Day(2003, 6, 1), 1}};
+  for (const int list : {367, 382, 429, 435, 436, 470, 471}) {
+    for (const Case& c : cases) {
+      PreviousRequest.fromDate = c.from;
+      PreviousRequest.toDate = c.from + 20;
+      PreviousRequest.payrollYearChoice = 0;
+      SetUpReportOptions(list, 226, 0);
+      EXPECT_EQ(CurrentReportRequest.fromDate, c.from) << list;
+      EXPECT_EQ(CurrentReportRequest.payrollYearChoice, c.yearChoice) << list << " from " << c.from;
+    }
   }
 }
 

@@ -197,6 +197,11 @@ void TakePreviousDateRange(bool withFlags) {
              PeriodOf(r.toDate, withFlags ? r.toAdjustment : 0).period);
 }
 
+void UpdatePayrollYearChoice(DayNumber day) {
+  const std::int32_t choice = PayrollYearChoiceOf(day);
+  if (choice >= 0) Request().payrollYearChoice = choice;
+}
+
 std::int32_t CustomizeReport_CommitDate(bool isStart) {
   ReportRequest& r = Request();
   const DayNumber edited = isStart ? r.fromDate : r.toDate;

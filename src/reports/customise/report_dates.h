@@ -44,6 +44,9 @@ void DatesFromPeriods();
 void TakePreviousDateRange(bool withFlags);
 // AsOfDate today, its flag 0.
 void SetAsOfToday();
+// PayrollYearChoice 1 when the day lies in the current payroll year, 0 in
+// the one before; unchanged otherwise.
+void UpdatePayrollYearChoice(DayNumber day);
 // When no first period is set, both periods become today's period in the
 // current fiscal year (its first period before it, its last after it).
 void DefaultPeriodsFromToday();

@@ -248,6 +248,14 @@ void SetUpOpenDocumentsChoice(bool sameList, std::int32_t reportId) {
   TakeModeFromReportChoice();
 }
 
+// The payroll reports over history and paycheck lines run in the current
+// payroll year unless the dates they take lie in the one before.
+void SetUpPayrollYearDates(bool withFlags) {
+  Request().payrollYearChoice = 1;
+  TakePreviousDateRange(withFlags);
+  UpdatePayrollYearChoice(Request().fromDate);
+}
+
 void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId, std::int32_t subKey) {
   ApplyReportChoices(reportId, subKey);
   // The lists of a side's documents take the cards of that side (their
@@ -313,9 +321,26 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
     case 469:
       TakePreviousDateRange(true);
       break;
+    case 430:
+    case 434:
     case 456:
     case 463:
       TakePreviousDateRange(false);
+      break;
+    case 367:
+    case 470:
+    case 471:
+      SetUpPayrollYearDates(false);
+      if (sameList) Request().yearChoice = PreviousRequest.yearChoice;
+      break;
+    case 429:
+    case 435:
+    case 436:
+      SetUpPayrollYearDates(false);
+      break;
+    case 382:
+      SetUpPayrollYearDates(true);
+      Request().yearChoice = PreviousRequest.yearChoice;
       break;
     default:
       break;
