@@ -45,6 +45,7 @@ constexpr std::int32_t kNameCell = 1;
 constexpr std::int32_t kChequeCell = 2;
 constexpr std::int32_t kGrossCell = 3;
 constexpr std::int32_t kNetCell = 4;
+constexpr std::int32_t kArrowIndent = 12;
 
 std::string Amount(double value) {
   char text[64];
@@ -351,12 +352,13 @@ void ProcessPayrollWindow::DrawRows(std::int32_t first, std::int32_t last) {
       win::RECT rect = GetFieldRectById(p.firstCell + cell, CurrentWindow);
       gdi::FillRect(p.dc, &rect, p.white);
       if (p.id == 0) continue;
+      if (cell == ZoomColumn()) DrawZoomArrow(p.dc, rect.left + 5, (rect.top + rect.bottom) / 2);
       std::string text;
       if (cell == kNameCell) text = Card_GetDisplayName(p.id).c_str();
       if (line != nullptr && cell == kChequeCell) text = line->paycheck.reference;
       if (line != nullptr && cell == kGrossCell) text = Amount(GrossPay(line->lines));
       if (line != nullptr && cell == kNetCell) text = Amount(NetPay(line->lines));
-      DrawCellText(p.dc, rect, text.c_str(), 0, cell >= kGrossCell ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
+      DrawCellText(p.dc, rect, text.c_str(), cell == ZoomColumn() ? kArrowIndent : 0, cell >= kGrossCell ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
     }
     DrawCellCheck(p.firstCell, line != nullptr && line->included ? 1 : 0);
   });

@@ -36,6 +36,7 @@
 #include "payroll_window_fixture.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
 #include "windows/window_table.h"
 #include "windows/window_test_support.h"
 
@@ -477,6 +478,54 @@ TEST_F(ProcessPayrollWindowTest, TheFrequencyChosenPicksWhomTheRunPays) {
     EXPECT_EQ(RecordListCount(kPayRunEmployees), c.employees);
     window->PostClose();
     Settle();
+  }
+}
+
+// A row of the run opens its paycheck in Pay Employee at one click on the
+// employee's name, where the row's open arrow is, or at a double click
+// on another of its cells; a click on the tick only ticks.
+TEST_F(ProcessPayrollWindowTest, OneClickOnANameOrADoubleClickOpensTheRowsPaycheck) {
+  Employee("Avery", 1, 52000);
+  const std::int32_t blake = Employee("Blake", 1, 26000);
+  const struct {
+    const char* name;
+    std::int32_t column;
+    int clicks;
+    bool opens;
+  } cases[] = {
+      {"one click on the name", 1, 1, true},
+      {"one click on the gross pay selects", 3, 1, false},
+      {"a double click on the gross pay", 3, 2, true},
+      {"a double click on the net pay", 4, 2, true},
+      {"a click on the tick", 0, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* window = Open();
+    ASSERT_NE(window, nullptr);
+    window->Next();
+    ASSERT_EQ(window->Step(), 1);
+    Settle();
+    CurrentWindow = FindWindowSlot(kProcessPayrollKind);
+    const std::int32_t row = FindInRecordList(blake, kPayRunEmployees);
+    ASSERT_GE(row, 0);
+    win::RECT rect = GetFieldRectById(GridRowFirstCellId(row, CurrentWindow) + c.column, CurrentWindow);
+    win::POINT point{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    win::ClientToScreen(AppWindows[CurrentWindow].hwnd, &point);
+    win::headless::AdvanceClock(1000);
+    for (int i = 0; i < c.clicks; ++i) {
+      win::headless::Click(point);
+      window_test::Pump();
+    }
+    Settle();
+    const bool opened = FindWindowSlot(kPayEmployeeWindowKind) >= 0;
+    EXPECT_EQ(opened, c.opens);
+    if (opened) EXPECT_EQ(PayEmployee_WorkingPaycheck()->employee, blake) << "the clicked row's paycheck";
+    if (c.column == 0) EXPECT_EQ(window->IsCellChecked(blake, 0), 0) << "the tick is taken off";
+    if (opened) PostCloseWindowsOfKind(kPayEmployeeWindowKind);
+    window->PostClose();
+    Settle();
+    ASSERT_EQ(FindWindowSlot(kProcessPayrollKind), -1);
   }
 }
 
