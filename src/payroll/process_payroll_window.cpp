@@ -23,6 +23,7 @@
 #include "payroll/pay_periods_window.h"
 #include "payroll/pay_run_building.h"
 #include "payroll/pay_run_confirmation.h"
+#include "payroll/pay_run_printing.h"
 #include "payroll/pay_run_selection.h"
 #include "windows/class_factory.h"
 #include "windows/field_validation.h"
@@ -145,6 +146,10 @@ void ProcessPayrollWindow::EnableChoices() {
   for (std::int32_t field = kRunFrequencyField; field <= kRunPeriodEndField; ++field) {
     SetFieldEnabledById(field, step_ == 0 ? 1 : 0, 1, own);
   }
+  const bool printable = step_ == 2 && run_.totals.counts[kPayMethodCheque] > 0;
+  if (win::HWND print = FindChildWindowById(kRunPrintPaychecksButton, own)) {
+    SetChildShownAndEnabled(print, printable, printable, true);
+  }
 }
 
 void ProcessPayrollWindow::SetPayPeriods(double part, double whole) {
@@ -181,6 +186,7 @@ void ProcessPayrollWindow::Next() {
       return;
     }
     step_ = 2;
+    EnableChoices();
   } else {
     PostClose();
     return;
@@ -293,6 +299,10 @@ std::int32_t ProcessPayrollWindow::OnFieldHit(std::int32_t fieldIndex) {
 std::int32_t ProcessPayrollWindow::OnItemHit(win::HWND control) {
   if (GetControlId(control) == kRunPayPeriodsButton) {
     if (step_ == 0) PostAppEvent(kOpenKindQueue, kPayPeriodsKind);
+    return 1;
+  }
+  if (GetControlId(control) == kRunPrintPaychecksButton) {
+    if (step_ == 2 && CommitCurrentField(1) != 0) ProcessPayroll_PrintPaychecks(run_);
     return 1;
   }
   if (GetControlId(control) != kOkButtonId) return ListWindowController::OnItemHit(control);

@@ -4,10 +4,11 @@
 // Next builds the run and lists its employees (list control 9 over record
 // list 285: the tick 4001, name 4002, cheque number 4003, gross pay 4004
 // and net pay 4005 of each), the name's open arrow or a double click
-// hands the row's paycheck to the Pay Employee window; Next again records the ticked paychecks and shows what
-// was paid by each pay method, and a last Next closes. Field 106 says what
-// the step asks, 310 the net pay of the ticked paychecks; button 48 opens
-// the pay periods window.
+// handing the row's paycheck to the Pay Employee window; Next again
+// records the ticked paychecks and shows what was paid by each pay method,
+// button 36 then printing the paychecks paid by check, and a last Next
+// closes. Field 106 says what the step asks, 310 the net pay of the ticked
+// paychecks; button 48 opens the pay periods window.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@ constexpr std::int32_t kRunPeriodsField = 105;
 constexpr std::int32_t kRunStepField = 106;
 constexpr std::int32_t kRunNetField = 310;
 constexpr std::int32_t kRunPayPeriodsButton = 48;
+constexpr std::int32_t kRunPrintPaychecksButton = 36;
 
 class ProcessPayrollWindow : public ListWindowController {
  public:
