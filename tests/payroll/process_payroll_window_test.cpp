@@ -546,7 +546,7 @@ TEST_F(ProcessPayrollWindowTest, OneClickOnANameOrADoubleClickOpensTheRowsPayche
 // Printing the recorded run: the paychecks paid by check go to the forms
 // batch, all three of the payment date from the check account, and print
 // to one PDF file each with its net pay and the check number the run gave
-// it; a user barred from printing paychecks is told so and no batch opens.
+// it.
 class PaycheckPrintingTest : public ProcessPayrollWindowTest {
  protected:
   void RegisterProcedures() override {
@@ -659,16 +659,42 @@ TEST_F(PaycheckPrintingTest, TheRecordedPaychecksPrintWithTheirNetPayAndCheckNum
   EXPECT_EQ(printed.size(), 3u) << "every paycheck printed once";
 }
 
-TEST_F(PaycheckPrintingTest, AUserBarredFromPrintingPaychecksIsToldAndNoBatchOpens) {
+// A user barred from printing paychecks is told so and no batch opens; a
+// batch already open for another kind of form is told of and keeps its
+// own records.
+TEST_F(PaycheckPrintingTest, PrintingIsRefusedToABarredUserAndLeavesABatchOfOtherForms) {
   auto* window = RecordRun();
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(window->Step(), 2);
-  UserRestrictions.featureKeys[0] = CommandFeatureKey(14, 6);
-  window_test::Alerts().clear();
-  ClickButton(kProcessPayrollKind, kRunPrintPaychecksButton);
-  EXPECT_EQ(FindWindowSlot(kFormsBatchWindowKind), -1);
-  ASSERT_EQ(window_test::Alerts().size(), 1u);
-  EXPECT_EQ(std::string(GetParamText(0).c_str()), std::string(GetIndString(20044, 49).c_str()));
+  const struct {
+    const char* name;
+    bool barred;
+    std::int32_t openGroup;  // the group of a batch open before, -1 none
+    std::int16_t item;       // of list 20044
+  } cases[] = {
+      {"a user barred from printing paychecks", true, -1, 49},
+      {"a batch open for sales", false, kGroupSales, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UserRestrictions = UserRestrictionSet{};
+    if (c.barred) UserRestrictions.featureKeys[0] = CommandFeatureKey(14, 6);
+    CurrentBatchSelection() = BatchSelection{};
+    if (c.openGroup >= 0) {
+      ChangeBatchGroup(&CurrentBatchSelection(), c.openGroup);
+      PostAppEvent(kOpenKindQueue, kFormsBatchWindowKind);
+      Settle();
+      ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0);
+    }
+    window_test::Alerts().clear();
+    ClickButton(kProcessPayrollKind, kRunPrintPaychecksButton);
+    EXPECT_EQ(FindWindowSlot(kFormsBatchWindowKind) >= 0, c.openGroup >= 0);
+    EXPECT_EQ(CurrentBatchSelection().formGroup, c.openGroup);
+    ASSERT_EQ(window_test::Alerts().size(), 1u);
+    EXPECT_EQ(std::string(GetParamText(0).c_str()), std::string(GetIndString(20044, c.item).c_str()));
+    PostCloseWindowsOfKind(kFormsBatchWindowKind);
+    Settle();
+  }
 }
 
 }  // namespace
