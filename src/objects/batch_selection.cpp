@@ -62,6 +62,11 @@ std::int32_t PaymentNoticeKind(const BatchSelection& s) {
   return static_cast<std::int32_t>(OptionBits(s.options, IsEmail(s) ? 29 : 27, 2));
 }
 
+void SetChequeSource(BatchSelection* s, std::uint32_t source) {
+  s->options = (s->options & ~(kChequeSourceMask << kChequeSourceShift)) |
+               ((source & kChequeSourceMask) << kChequeSourceShift);
+}
+
 std::int32_t FormTypeForGroup(const BatchSelection& s) {
   switch (s.formGroup) {
     case kGroupCheques:

@@ -88,6 +88,10 @@ std::int32_t PaymentNoticeKind(const BatchSelection& selection);
 // every employee, one copy each, and no cheque source. The same group
 // keeps the selection as it is.
 void ChangeBatchGroup(BatchSelection* selection, std::int32_t group);
+// The cheques a cheque batch lists by the kind of payment they are, 0 for
+// every kind; paychecks are kind 4.
+constexpr std::uint32_t kChequeSourcePaychecks = 4;
+void SetChequeSource(BatchSelection* selection, std::uint32_t source);
 // The form type the group prints under the selection's options and mode;
 // -1 for card mail merge, and for payment notices of a kind that names no
 // form.

@@ -13,6 +13,7 @@
 #include "objects/transaction_lines.h"
 #include "payroll/pay_line_calculator.h"
 
+constexpr std::int32_t kPayMethodCheque = 1;
 constexpr std::int32_t kPayMethodElectronic = 2;
 // Mode word of a recorded paycheck being changed.
 constexpr std::int32_t kPaycheckModeChanging = 2;

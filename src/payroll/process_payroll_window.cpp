@@ -23,6 +23,7 @@
 #include "payroll/pay_periods_window.h"
 #include "payroll/pay_run_building.h"
 #include "payroll/pay_run_confirmation.h"
+#include "payroll/pay_run_printing.h"
 #include "payroll/pay_run_selection.h"
 #include "windows/class_factory.h"
 #include "windows/field_validation.h"
@@ -45,6 +46,7 @@ constexpr std::int32_t kNameCell = 1;
 constexpr std::int32_t kChequeCell = 2;
 constexpr std::int32_t kGrossCell = 3;
 constexpr std::int32_t kNetCell = 4;
+constexpr std::int32_t kArrowIndent = 12;
 
 std::string Amount(double value) {
   char text[64];
@@ -144,6 +146,10 @@ void ProcessPayrollWindow::EnableChoices() {
   for (std::int32_t field = kRunFrequencyField; field <= kRunPeriodEndField; ++field) {
     SetFieldEnabledById(field, step_ == 0 ? 1 : 0, 1, own);
   }
+  const bool printable = step_ == 2 && run_.totals.counts[kPayMethodCheque] > 0;
+  if (win::HWND print = FindChildWindowById(kRunPrintPaychecksButton, own)) {
+    SetChildShownAndEnabled(print, printable, printable, true);
+  }
 }
 
 void ProcessPayrollWindow::SetPayPeriods(double part, double whole) {
@@ -180,6 +186,7 @@ void ProcessPayrollWindow::Next() {
       return;
     }
     step_ = 2;
+    EnableChoices();
   } else {
     PostClose();
     return;
@@ -294,6 +301,10 @@ std::int32_t ProcessPayrollWindow::OnItemHit(win::HWND control) {
     if (step_ == 0) PostAppEvent(kOpenKindQueue, kPayPeriodsKind);
     return 1;
   }
+  if (GetControlId(control) == kRunPrintPaychecksButton) {
+    if (step_ == 2 && CommitCurrentField(1) != 0) ProcessPayroll_PrintPaychecks(run_);
+    return 1;
+  }
   if (GetControlId(control) != kOkButtonId) return ListWindowController::OnItemHit(control);
   Next();
   return 1;
@@ -351,12 +362,13 @@ void ProcessPayrollWindow::DrawRows(std::int32_t first, std::int32_t last) {
       win::RECT rect = GetFieldRectById(p.firstCell + cell, CurrentWindow);
       gdi::FillRect(p.dc, &rect, p.white);
       if (p.id == 0) continue;
+      if (cell == ZoomColumn()) DrawZoomArrow(p.dc, rect.left + 5, (rect.top + rect.bottom) / 2);
       std::string text;
       if (cell == kNameCell) text = Card_GetDisplayName(p.id).c_str();
       if (line != nullptr && cell == kChequeCell) text = line->paycheck.reference;
       if (line != nullptr && cell == kGrossCell) text = Amount(GrossPay(line->lines));
       if (line != nullptr && cell == kNetCell) text = Amount(NetPay(line->lines));
-      DrawCellText(p.dc, rect, text.c_str(), 0, cell >= kGrossCell ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
+      DrawCellText(p.dc, rect, text.c_str(), cell == ZoomColumn() ? kArrowIndent : 0, cell >= kGrossCell ? gdi::DT_RIGHT : gdi::DT_LEFT, false);
     }
     DrawCellCheck(p.firstCell, line != nullptr && line->included ? 1 : 0);
   });

@@ -3,11 +3,12 @@
 // date 102 and the pay period 103 to 104 with its number of periods 105;
 // Next builds the run and lists its employees (list control 9 over record
 // list 285: the tick 4001, name 4002, cheque number 4003, gross pay 4004
-// and net pay 4005 of each), opening a row hands its paycheck to the Pay
-// Employee window; Next again records the ticked paychecks and shows what
-// was paid by each pay method, and a last Next closes. Field 106 says what
-// the step asks, 310 the net pay of the ticked paychecks; button 48 opens
-// the pay periods window.
+// and net pay 4005 of each), the name's open arrow or a double click
+// handing the row's paycheck to the Pay Employee window; Next again
+// records the ticked paychecks and shows what was paid by each pay method,
+// button 36 then printing the paychecks paid by check, and a last Next
+// closes. Field 106 says what the step asks, 310 the net pay of the ticked
+// paychecks; button 48 opens the pay periods window.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@ constexpr std::int32_t kRunPeriodsField = 105;
 constexpr std::int32_t kRunStepField = 106;
 constexpr std::int32_t kRunNetField = 310;
 constexpr std::int32_t kRunPayPeriodsButton = 48;
+constexpr std::int32_t kRunPrintPaychecksButton = 36;
 
 class ProcessPayrollWindow : public ListWindowController {
  public:
@@ -42,6 +44,10 @@ class ProcessPayrollWindow : public ListWindowController {
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t recordId) override;
   std::int32_t IsCheckColumn(std::int32_t column) override { return column == 0 ? 1 : 0; }
+  // The name carries the row's open arrow, so one click on it opens the
+  // paycheck; every cell takes clicks, a double click opening as well.
+  std::int32_t ZoomColumn() override { return 1; }
+  std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   std::int32_t IsCellChecked(std::int32_t recordId, std::int32_t cellId) override;
   std::int32_t SetCellChecked(std::int32_t recordId, std::int32_t cellId, std::int32_t checked) override;
   std::int32_t OpenSelected() override;

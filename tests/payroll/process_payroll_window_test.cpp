@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -15,11 +16,21 @@
 #include <vector>
 
 #include "core/alerts.h"
+#include "core/port_text_style.h"
 #include "core/memory.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
+#include "forms/batch_window.h"
+#include "forms/form_field_table.h"
+#include "forms/form_printing.h"
+#include "forms/pdf_words.h"
 #include "objects/account_balances.h"
+#include "objects/batch_selection.h"
+#include "objects/field_dictionary.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_forms.h"
+#include "objects/user_restrictions.h"
 #include "objects/linked_accounts.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
@@ -34,8 +45,12 @@
 #include "timebilling/activity_slip_record.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll_window_fixture.h"
+#include "reports/fields/field_registration.h"
+#include "services/printing_manager.h"
+#include "temp_folder.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
+#include "windows/posted_commands.h"
 #include "windows/window_table.h"
 #include "windows/window_test_support.h"
 
@@ -476,6 +491,208 @@ TEST_F(ProcessPayrollWindowTest, TheFrequencyChosenPicksWhomTheRunPays) {
     window->Next();
     EXPECT_EQ(RecordListCount(kPayRunEmployees), c.employees);
     window->PostClose();
+    Settle();
+  }
+}
+
+// A row of the run opens its paycheck in Pay Employee at one click on the
+// employee's name, where the row's open arrow is, or at a double click
+// on another of its cells; a click on the tick only ticks.
+TEST_F(ProcessPayrollWindowTest, OneClickOnANameOrADoubleClickOpensTheRowsPaycheck) {
+  Employee("Avery", 1, 52000);
+  const std::int32_t blake = Employee("Blake", 1, 26000);
+  const struct {
+    const char* name;
+    std::int32_t column;
+    int clicks;
+    bool opens;
+  } cases[] = {
+      {"one click on the name", 1, 1, true},
+      {"one click on the gross pay selects", 3, 1, false},
+      {"a double click on the gross pay", 3, 2, true},
+      {"a double click on the net pay", 4, 2, true},
+      {"a click on the tick", 0, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* window = Open();
+    ASSERT_NE(window, nullptr);
+    window->Next();
+    ASSERT_EQ(window->Step(), 1);
+    Settle();
+    CurrentWindow = FindWindowSlot(kProcessPayrollKind);
+    const std::int32_t row = FindInRecordList(blake, kPayRunEmployees);
+    ASSERT_GE(row, 0);
+    win::RECT rect = GetFieldRectById(GridRowFirstCellId(row, CurrentWindow) + c.column, CurrentWindow);
+    win::POINT point{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    win::ClientToScreen(AppWindows[CurrentWindow].hwnd, &point);
+    win::headless::AdvanceClock(1000);
+    for (int i = 0; i < c.clicks; ++i) {
+      win::headless::Click(point);
+      window_test::Pump();
+    }
+    Settle();
+    const bool opened = FindWindowSlot(kPayEmployeeWindowKind) >= 0;
+    EXPECT_EQ(opened, c.opens);
+    if (opened) EXPECT_EQ(PayEmployee_WorkingPaycheck()->employee, blake) << "the clicked row's paycheck";
+    if (c.column == 0) EXPECT_EQ(window->IsCellChecked(blake, 0), 0) << "the tick is taken off";
+    if (opened) PostCloseWindowsOfKind(kPayEmployeeWindowKind);
+    window->PostClose();
+    Settle();
+    ASSERT_EQ(FindWindowSlot(kProcessPayrollKind), -1);
+  }
+}
+
+// Printing the recorded run: the paychecks paid by check go to the forms
+// batch, all three of the payment date from the check account, and print
+// to one PDF file each with its net pay and the check number the run gave
+// it.
+class PaycheckPrintingTest : public ProcessPayrollWindowTest {
+ protected:
+  void RegisterProcedures() override {
+    ProcessPayrollWindowTest::RegisterProcedures();
+    InstallFormsListCases();
+    RegisterBatchWindow();
+  }
+  void SetUp() override {
+    if (formstest::CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils are not installed";
+    ProcessPayrollWindowTest::SetUp();
+    SetUpDefaultFonts("Arial", 10, "Arial", 10, "MS Sans Serif", 8, false);
+    RegisterDataFields();
+    RegisterFormFields();
+    OutputDestination = kOutputPdfFile;
+    payrollAvailable_ = PayrollAvailable;
+    PayrollAvailable = true;
+    CurrentBatchSelection() = BatchSelection{};
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
+    CurrentBatchSelection() = BatchSelection{};
+    UserRestrictions = UserRestrictionSet{};
+    PayrollAvailable = payrollAvailable_;
+    SetRecordListCase(kFormsRecordsList, nullptr);
+    SetFormPrintList({});
+    OutputDestination = kOutputPrinter;
+    FreeFieldTables();
+    DisposeStandardFonts();
+    ProcessPayrollWindowTest::TearDown();
+  }
+  // A weekly run of the three employees, each paid by check, recorded and
+  // at its last step; the check account's last number was 1040.
+  ProcessPayrollWindow* RecordRun() {
+    EXPECT_TRUE(BeginUpdate());
+    const std::int32_t cheques = GetLinkedAccount(20, 0);
+    PutField<std::int32_t>(UseRecordAtLeast(kRecordTypeAccount, cheques, account::kSize), account::kLastChequeNumber,
+                           1040);
+    ReleaseRecord(kRecordTypeAccount, cheques);
+    EndUpdate();
+    for (const auto& [name, salary] : {std::pair{"Avery", 52000.0}, {"Blake", 26000.0}, {"Casey", 39000.0}}) {
+      const std::int32_t card = Employee(name, 1, salary);
+      EXPECT_TRUE(BeginUpdate());
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
+      PutField<std::uint32_t>(r, card::kFlags, std::uint32_t{kPayMethodCheque} << card::kPaymentKindShift);
+      ReleaseRecord(kRecordTypeCard, card);
+      EndUpdate();
+    }
+    auto* window = Open();
+    if (window == nullptr) return nullptr;
+    window->Next();
+    window->Next();
+    Settle();
+    return window;
+  }
+  static void ClickButton(std::int32_t kind, std::int32_t id) {
+    win::RECT r{};
+    win::GetWindowRect(FindChildWindowById(id, FindWindowSlot(kind)), &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Settle();
+  }
+  bool payrollAvailable_ = false;
+  TempFolder folder_;
+};
+
+TEST_F(PaycheckPrintingTest, TheRecordedPaychecksPrintWithTheirNetPayAndCheckNumbers) {
+  auto* window = RecordRun();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->Step(), 2) << GetParamText(0).c_str();
+  ASSERT_EQ(window->Run().totals.counts[1], 3) << "three paychecks paid by check";
+  std::map<std::string, std::string> expected;  // check number -> net pay
+  for (const std::unique_ptr<PayRunLine>& line : window->Run().lines) {
+    char net[32];
+    std::snprintf(net, sizeof net, "%.2f", line->lines[0].credit - line->lines[0].debit);
+    expected[line->paycheck.reference] = net;
+  }
+  EXPECT_EQ(expected.size(), 3u) << "a check number each";
+  for (const char* number : {"1041", "1042", "1043"}) EXPECT_EQ(expected.count(number), 1u) << number;
+  window_test::KindWindowDriver{kProcessPayrollKind}.Picture("process_payroll_print_paychecks.png");
+
+  ClickButton(kProcessPayrollKind, kRunPrintPaychecksButton);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << "the forms batch opens";
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 3) << "the run's paychecks are listed";
+  ClickButton(kFormsBatchWindowKind, kFormsBatchMarkAllButton);
+  window_test::KindWindowDriver{kFormsBatchWindowKind}.Picture("forms_batch_paychecks.png");
+  const std::string path = folder_.Native("Paychecks.pdf");
+  win::RECT print{};
+  win::GetWindowRect(FindChildWindowById(kFormsBatchPrintButton, FindWindowSlot(kFormsBatchWindowKind)), &print);
+  win::headless::Click(win::POINT{(print.left + print.right) / 2, (print.top + print.bottom) / 2});
+  formstest::AnswerFileDialog(path);
+  Settle();
+
+  std::map<int, std::vector<std::string>> pages;
+  for (const formstest::PdfWord& word : formstest::PdfWords(path)) pages[word.page].push_back(word.text);
+  ASSERT_EQ(pages.size(), 3u) << "one page a paycheck";
+  std::set<std::string> printed;
+  for (const auto& [page, words] : pages) {
+    SCOPED_TRACE(page);
+    const auto number = std::find_if(words.begin(), words.end(), [&](const std::string& w) { return expected.count(w) != 0; });
+    ASSERT_NE(number, words.end()) << "a check number of the run";
+    const std::string net = expected[*number];
+    const bool hasNet = std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+      std::string digits;
+      for (const char ch : w) if (ch != ',' && ch != '$' && ch != '*') digits += ch;
+      return digits == net;
+    });
+    EXPECT_TRUE(hasNet) << "net pay " << net << " on the paycheck numbered " << *number;
+    printed.insert(*number);
+  }
+  EXPECT_EQ(printed.size(), 3u) << "every paycheck printed once";
+}
+
+// A user barred from printing paychecks is told so and no batch opens; a
+// batch already open for another kind of form is told of and keeps its
+// own records.
+TEST_F(PaycheckPrintingTest, PrintingIsRefusedToABarredUserAndLeavesABatchOfOtherForms) {
+  auto* window = RecordRun();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->Step(), 2);
+  const struct {
+    const char* name;
+    bool barred;
+    std::int32_t openGroup;  // the group of a batch open before, -1 none
+    std::int16_t item;       // of list 20044
+  } cases[] = {
+      {"a user barred from printing paychecks", true, -1, 49},
+      {"a batch open for sales", false, kGroupSales, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UserRestrictions = UserRestrictionSet{};
+    if (c.barred) UserRestrictions.featureKeys[0] = CommandFeatureKey(14, 6);
+    CurrentBatchSelection() = BatchSelection{};
+    if (c.openGroup >= 0) {
+      ChangeBatchGroup(&CurrentBatchSelection(), c.openGroup);
+      PostAppEvent(kOpenKindQueue, kFormsBatchWindowKind);
+      Settle();
+      ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0);
+    }
+    window_test::Alerts().clear();
+    ClickButton(kProcessPayrollKind, kRunPrintPaychecksButton);
+    EXPECT_EQ(FindWindowSlot(kFormsBatchWindowKind) >= 0, c.openGroup >= 0);
+    EXPECT_EQ(CurrentBatchSelection().formGroup, c.openGroup);
+    ASSERT_EQ(window_test::Alerts().size(), 1u);
+    EXPECT_EQ(std::string(GetParamText(0).c_str()), std::string(GetIndString(20044, c.item).c_str()));
+    PostCloseWindowsOfKind(kFormsBatchWindowKind);
     Settle();
   }
 }
