@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "objects/fiscal_periods.h"
+
 AnalysisPeriodSelectionRecord AnalysisPeriodSelection;
 
 namespace {
@@ -30,6 +32,26 @@ std::int32_t AnalysisPeriodBoxCount(std::int32_t kind, std::int32_t periodCount)
 std::int32_t AnalysisPeriodMonth(std::int32_t lastFiscalMonth, std::int32_t position) {
   const std::int32_t month = lastFiscalMonth + position + 1;
   return month > kMonths ? month - kMonths : month;
+}
+
+std::int32_t AnalysisPeriodMonthItem(std::int32_t lastFiscalMonth, std::int32_t period) {
+  constexpr std::int32_t kPeriod13 = 13;
+  if (period == kPeriod13) return kPeriod13;
+  return AnalysisPeriodMonth(lastFiscalMonth, period - 1);
+}
+
+std::int32_t AnalysisPeriodCalendarYear(std::int32_t lastFiscalMonth, std::int32_t fiscalYear, std::int32_t period) {
+  if (period <= kMonths && AnalysisPeriodMonth(lastFiscalMonth, period - 1) > lastFiscalMonth) return fiscalYear - 1;
+  return fiscalYear;
+}
+
+std::int32_t AnalysisPeriodOfDay(DayNumber day) {
+  std::int32_t yearIndex = 0;
+  std::int16_t period = 1;
+  Date_ToFiscalPeriod(day, false, &yearIndex, &period);
+  if (yearIndex < 1) return 1;
+  if (yearIndex > 1) return kMonths;
+  return period;
 }
 
 void AnalysisPeriods_FitView(AnalysisPeriods* periods, std::int32_t group) {

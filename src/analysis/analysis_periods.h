@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/dates.h"
 #include "gfx/gdi.h"
 
 constexpr std::int32_t kAnalysisPeriodsKind = 47;
@@ -45,6 +46,16 @@ std::int32_t AnalysisPeriodMonth(std::int32_t lastFiscalMonth, std::int32_t posi
 // A view the rows do not offer falls back to 0: items offer views 0-3,
 // cards 0-2.
 void AnalysisPeriods_FitView(AnalysisPeriods* periods, std::int32_t group);
+
+// An analysis heading's month for a period 1-13: the item of the month
+// names list (1-12 for the calendar month, 13 for period 13), and the
+// calendar year that month falls in when the fiscal year numbered
+// fiscalYear ends in month lastFiscalMonth.
+std::int32_t AnalysisPeriodMonthItem(std::int32_t lastFiscalMonth, std::int32_t period);
+std::int32_t AnalysisPeriodCalendarYear(std::int32_t lastFiscalMonth, std::int32_t fiscalYear, std::int32_t period);
+// The period an analysis starts on: the day's period in the current year,
+// 1 for a day before that year and the last period for one after it.
+std::int32_t AnalysisPeriodOfDay(DayNumber day);
 
 // A row of period boxes as laid out in the dialog.
 struct AnalysisPeriodRow {

@@ -38,7 +38,6 @@ constexpr std::int16_t kTotalItem = 2;
 constexpr std::int16_t kAsOfItem = 3;
 constexpr std::int16_t kFirstViewHeadingItem = 11;  // 4 per view
 constexpr std::int16_t kMonthNames = 514;
-constexpr std::int16_t kPeriod13Item = 13;
 constexpr std::int32_t kProcOpen = 16;
 constexpr std::int32_t kProcOpenWithRecord = 1;
 
@@ -50,27 +49,13 @@ BalanceSheetAnalysisWindow* Controller() {
 
 bool periodChosen = false;
 
-// The period of today's date in the current year; 1 before it, the last
-// period after it.
-std::int32_t TodaysPeriod() {
-  std::int32_t yearIndex = 0;
-  std::int16_t period = 1;
-  Date_ToFiscalPeriod(TodayDayNumber, false, &yearIndex, &period);
-  if (yearIndex < 1) return 1;
-  if (yearIndex > 1) return 12;
-  return period;
-}
-
 sys::CString Heading(const BalanceSheetAnalysisState& s) {
   const std::int32_t lastMonth = CompanyFiscal.lastMonth;
-  std::int32_t month = s.period + lastMonth;
-  if (month > 12) month -= 12;
-  sys::CString text = GetIndString(kMonthNames, s.period == 13 ? kPeriod13Item : month);
+  sys::CString text = GetIndString(kMonthNames, static_cast<std::int16_t>(AnalysisPeriodMonthItem(lastMonth, s.period)));
   if (s.view == 2) return text;
-  std::int32_t year = CompanyFiscal.currentYear - (s.view == 1 ? 1 : 0);
-  if (s.period != 13 && month > lastMonth) --year;
+  const std::int32_t fiscalYear = CompanyFiscal.currentYear - (s.view == 1 ? 1 : 0);
   sys::CString suffix;
-  suffix.Format("%d", year);
+  suffix.Format("%d", AnalysisPeriodCalendarYear(lastMonth, fiscalYear, s.period));
   return text + GetIndString(kTexts, kAsOfItem) + suffix;
 }
 
@@ -87,7 +72,7 @@ BalanceSheetAnalysisWindow::BalanceSheetAnalysisWindow()
 std::int32_t BalanceSheetAnalysisWindow::OnOpen() {
   BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
   if (!periodChosen) {
-    s.period = TodaysPeriod();
+    s.period = AnalysisPeriodOfDay(TodayDayNumber);
     periodChosen = true;
   }
   FreeRecordList(kBalanceSheetRows);

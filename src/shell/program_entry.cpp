@@ -14,6 +14,8 @@
 #include "analysis/business_calendar.h"
 #include "analysis/business_calendar_window.h"
 #include "analysis/date_entry_popup.h"
+#include "analysis/profit_loss_analysis.h"
+#include "analysis/profit_loss_analysis_window.h"
 #include "analysis/todo_list_entries.h"
 #include "analysis/todo_list_window.h"
 #include "banking/bank_register_window.h"
@@ -355,6 +357,7 @@ void InstallStartupServices() {
   InstallBusinessCalendar();
   InstallToDoListCase();
   InstallBalanceSheetRows();
+  InstallProfitLossRows();
   SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
   RegisterAccountGroupClasses();
   RegisterPaymentTextClasses();
@@ -426,6 +429,7 @@ void InitApplication() {
   RegisterSaveFormAsWindow();
   RegisterToDoListWindow();
   RegisterBalanceSheetAnalysisWindow();
+  RegisterProfitLossAnalysisWindow();
   RegisterDateEntryPopupClass();
   RegisterFormSetupWindow();
   RegisterInfoPaletteWindow();
