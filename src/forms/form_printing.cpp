@@ -11,6 +11,7 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
+#include "forms/default_layout_names.h"
 #include "forms/form_catalogue.h"
 #include "forms/form_file.h"
 #include "forms/form_lines.h"
@@ -38,7 +39,6 @@ constexpr std::int16_t kNoPaperItem = 1;
 constexpr std::int16_t kEmptySelectionItem = 6;
 constexpr std::int16_t kNamedLayoutItem = 8;
 constexpr std::int16_t kNoLayoutItem = 9;
-constexpr std::int32_t kUserLayoutSources = 348;  // one int16 per form type in the user settings record
 constexpr std::int32_t kJournalFlags = 96;
 constexpr std::uint16_t kJournalPrinted = 1u << 10;
 constexpr std::int32_t kDeliveryStatus = 192;
@@ -170,16 +170,6 @@ bool RenderPdfJob(PdfDevice* device, const FormPdfJob& print, const PaperSize& p
   return ProgramFailureFlag == 0;
 }
 
-std::int32_t UserLayoutSource(std::int32_t formType) {
-  const std::int32_t user = GetUserSettingsRecord();
-  if (user == 0 || formType < 0 || formType >= kFormTypeCount) return -1;
-  const std::uint8_t* r = UseRecordAtLeast(1, user, kUserLayoutSources + 2 * kFormTypeCount);
-  if (r == nullptr) return -1;
-  const std::int16_t source = GetField<std::int16_t>(r, kUserLayoutSources + 2 * formType);
-  ReleaseRecord(1, user);
-  return source;
-}
-
 // The name of the request's custom layout: its entry in the main catalogue.
 std::string CustomLayoutName(const FormPrintRequest& request) {
   const FormCatalogue& catalogue = MainFormCatalogue();
@@ -188,13 +178,22 @@ std::string CustomLayoutName(const FormPrintRequest& request) {
   return catalogue[static_cast<std::size_t>(at)].name;
 }
 
+// The request with its layout given: a source not chosen takes the layout
+// the user chose for the form type.
+FormPrintRequest WithChosenLayout(const FormPrintRequest& request) {
+  if (request.layoutSource != kLayoutSourceUnchosen) return request;
+  FormPrintRequest chosen = request;
+  const ChosenLayout layout = ChooseLayoutForPrinting(request.formType);
+  chosen.layoutSource = layout.source;
+  chosen.cataloguePosition = layout.position;
+  return chosen;
+}
+
 // The layout of the request: a custom layout file by the name of its
-// catalogue entry, else the standard layout of its source (a source not
-// chosen takes the user's, a custom one without an entry the first
-// standard layout).
+// catalogue entry, else the standard layout of its source (a custom one
+// without an entry the first standard layout).
 bool LoadRequestLayout(const FormPrintRequest& request, FormLayout* layout) {
   std::int32_t source = request.layoutSource;
-  if (source == kLayoutSourceUnchosen) source = UserLayoutSource(request.formType);
   const std::string name = CustomLayoutName(request);
   if (source == kLayoutSourceCustom && !name.empty()) return FormFile_Load(request.formType, layout, name);
   if (source != 1) source = 0;
@@ -340,7 +339,8 @@ bool PrintOnPdfDestination(const FormPdfJob& print, const std::vector<PaperSize>
 // One pass of the run: the request's form for every record of the print
 // list, marked when printed. A pass without records says so and prints
 // nothing.
-bool PrintPass(const FormPrintRequest& request, const std::vector<PaperSize>& papers) {
+bool PrintPass(const FormPrintRequest& asked, const std::vector<PaperSize>& papers) {
+  const FormPrintRequest request = WithChosenLayout(asked);
   FormLayout layout;
   if (!LoadRequestLayout(request, &layout) || !IsLayoutPrintable(layout, papers)) {
     ReportUnloadableLayout(request);

@@ -14,6 +14,7 @@
 #include "data/record_navigation.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "forms/default_layout_names.h"
 #include "forms/form_file.h"
 #include "forms/form_rects.h"
 #include "objects/record_fields.h"
@@ -212,9 +213,11 @@ bool ExportPendingLayout(std::int32_t formType, const std::string& folder, bool*
   }
   TakeTexts(&layout);
   if (BeginUpdate() == 0) return false;
-  if (FormFile_Save(formType, &layout, path, formName))
+  if (FormFile_Save(formType, &layout, path, formName)) {
     DeleteStoredLayout(chain, texts);
-  else
+    if (GetUserLayoutSource(formType) == kLayoutSourceCustom)
+      SetDefaultLayoutName(formType, BaseNamePart(path.c_str()).c_str());
+  } else
     AlertListStringParams(kFormFileList, kFormFileNotMadeItem, path.c_str(), "", "", "");
   EndUpdate();
   return ProgramFailureFlag == 0;

@@ -17,6 +17,8 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/updates.h"
+#include "forms/default_layout_names.h"
+#include "forms/designer/form_choices.h"
 #include "forms/form_file.h"
 #include "forms/form_test_bytes.h"
 #include "scoped_env.h"
@@ -192,6 +194,24 @@ TEST_F(PendingLayoutExport, LayoutsBecomeFilesAndABrokenChainStays) {
   std::string lettered = name;
   lettered.back() = 'A';
   EXPECT_TRUE(std::filesystem::exists(folder + lettered + ".frm"));
+}
+
+// An exported layout of a form type whose user source is custom becomes
+// the layout remembered for it; a form type printed from a standard
+// layout remembers nothing.
+TEST_F(PendingLayoutExport, AnExportedLayoutIsRememberedWhereTheUserPrintsCustomLayouts) {
+  TempFolder data;
+  ScopedEnv env("XDG_DATA_HOME", data.Path().c_str());
+  CreateCompanyAndUser();
+  TodayDayNumber = DayNumberOf(2026, 3, 5);
+  FormChoices choices = LoadFormChoices();
+  choices.sources[2] = kLayoutSourceCustom;
+  ASSERT_TRUE(SaveFormChoices(choices));
+  StoreChain(2, StoredLayout());
+  StoreChain(17, StoredLayout());
+  ProcessPendingLayouts();
+  EXPECT_EQ(GetCustomLayoutName(2), PendingLayoutFileName(2, 3, 5));
+  EXPECT_EQ(GetCustomLayoutName(17), "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/resource_files.h"
 #include "core/resource_layouts.h"
 #include "core/string_lists.h"
+#include "forms/default_layout_names.h"
 #include "forms/designer/designer_request.h"
 #include "forms/designer/form_chooser.h"
 #include "forms/form_catalogue.h"
@@ -228,8 +229,8 @@ bool CustomizeFormChooser::Customise() {
   const std::int32_t formType = FormType();
   if (formType >= 0 && formType < kFormTypeCount)
     choices_.sources[static_cast<std::size_t>(formType)] = static_cast<std::int16_t>(entry->source);
-  const bool changed = !(LoadFormChoices() == choices_);
-  if (!SaveFormChoices(choices_)) return false;
+  const bool changed = !(LoadFormChoices() == choices_) || GetCustomLayoutName(formType) != entry->name;
+  if (!SaveFormChoicesAndLayout(choices_, formType, entry->name)) return false;
   FormDesignerRequest& request = CurrentDesignerRequest();
   request.formType = formType;
   request.layoutSource = entry->source;

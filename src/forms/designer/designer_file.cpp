@@ -5,10 +5,15 @@
 #include "core/memory.h"
 #include "core/string_lists.h"
 #include "data/disk_space.h"
+#include "data/keys.h"
+#include "data/notifications.h"
+#include "data/packed_parameters.h"
+#include "data/updates.h"
 #include "data/path_text.h"
 #include "forms/designer/designer_editing.h"
 #include "forms/designer/save_form_as.h"
 #include "forms/designer/designer_undo.h"
+#include "forms/default_layout_names.h"
 #include "forms/form_file.h"
 #include "forms/form_rects.h"
 #include "forms/standard_layouts.h"
@@ -17,6 +22,10 @@
 namespace {
 
 constexpr std::int16_t kStandardTextList = 4012;
+// The forms list of other programs hears of a changed layout file by
+// function update 5 with parameter 618.
+constexpr std::int16_t kLayoutFilesUpdate = 5;
+constexpr std::int16_t kLayoutFilesParameter = 618;
 
 // Every text field holds its words in its own block, an own text naming
 // no standard text.
@@ -113,7 +122,22 @@ bool DeleteDesignerLayoutFile(DesignerState* state) {
     return false;
   }
   state->changed = false;
+  ForgetDeletedLayoutName(state->formType, state->entry.name);
   return true;
+}
+
+void ForgetDeletedLayoutName(std::int32_t formType, const std::string& deletedName) {
+  if (!RemembersDeletedLayout(GetCustomLayoutName(formType), deletedName) || BeginUpdate() == 0) return;
+  SetDefaultLayoutName(formType, "");
+  EndUpdate();
+  TellOfChangedLayoutFiles();
+}
+
+void TellOfChangedLayoutFiles() {
+  void* block = nullptr;
+  const std::int16_t one = 1;
+  AppendPackedParameter(&block, kLayoutFilesParameter, kRelationEqual, &one);
+  NotifyFunctionUpdate(kLayoutFilesUpdate, block);
 }
 
 bool RemembersDeletedLayout(const std::string& remembered, const std::string& deletedName) {

@@ -26,10 +26,16 @@ bool LoadDesignerLayout(DesignerState* state, const FormDesignerRequest& request
 // cleared on success, kept (and the failure shown) when the write fails.
 // True when nothing needed writing or the write succeeded.
 bool SaveDesignerLayoutInPlace(DesignerState* state);
-// The custom layout's file deleted from the forms folder and the changed
-// mark cleared; false, the failure shown with the file's name, when the
+// The custom layout's file deleted from the forms folder, the changed
+// mark cleared and the form type's remembered layout forgotten when it is
+// that file; false, the failure shown with the file's name, when the
 // layout is a standard one or its file could not be deleted.
 bool DeleteDesignerLayoutFile(DesignerState* state);
 // True when the layout name remembered for the form type names the deleted
 // file, so that it is forgotten with it.
 bool RemembersDeletedLayout(const std::string& remembered, const std::string& deletedName);
+// Forgets the form type's remembered layout name when it names the deleted
+// file, and tells the other programs' forms lists.
+void ForgetDeletedLayoutName(std::int32_t formType, const std::string& deletedName);
+// Tells the other programs' forms lists that the layout files changed.
+void TellOfChangedLayoutFiles();

@@ -5,6 +5,7 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "forms/default_layout_names.h"
 #include "objects/record_fields.h"
 
 namespace {
@@ -64,4 +65,12 @@ bool SaveFormChoices(const FormChoices& choices) {
   }
   EndUpdate();
   return true;
+}
+
+bool SaveFormChoicesAndLayout(const FormChoices& choices, std::int32_t formType, const std::string& layoutName) {
+  if (BeginUpdate() == 0) return false;
+  const bool saved = SaveFormChoices(choices);
+  if (saved) SetDefaultLayoutName(formType, layoutName);
+  EndUpdate();
+  return saved;
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "forms/form_layout.h"
 
@@ -22,3 +23,6 @@ FormChoices LoadFormChoices();
 // Writes the choices that differ from the stored ones inside one update;
 // false when the update was refused (nothing written).
 bool SaveFormChoices(const FormChoices& choices);
+// The same, and the layout name remembered for the form type, in one
+// update; false when the update was refused.
+bool SaveFormChoicesAndLayout(const FormChoices& choices, std::int32_t formType, const std::string& layoutName);

@@ -9,9 +9,7 @@
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
-#include "data/notifications.h"
-#include "data/packed_parameters.h"
-#include "data/keys.h"
+#include "forms/designer/designer_file.h"
 #include "forms/designer/designer_request.h"
 #include "forms/designer/form_choices.h"
 #include "windows/event_queues.h"
@@ -26,10 +24,6 @@ namespace {
 constexpr std::int16_t kAllowedItem = 3;
 constexpr std::int16_t kProcOpen = 16;
 constexpr std::int32_t kFormNameLines = 2;
-// The forms list of other programs hears of a new layout file by function
-// update 5 with parameter 618.
-constexpr std::int16_t kLayoutFilesUpdate = 5;
-constexpr std::int16_t kLayoutFilesParameter = 618;
 
 struct SaveFormAsRequest {
   std::int32_t formType = 0;
@@ -48,21 +42,14 @@ SaveFormAsWindow* Controller() {
   return static_cast<SaveFormAsWindow*>(*slot);
 }
 
-void TellOtherProgramsOfTheFile() {
-  void* block = nullptr;
-  const std::int16_t one = 1;
-  AppendPackedParameter(&block, kLayoutFilesParameter, kRelationEqual, &one);
-  NotifyFunctionUpdate(kLayoutFilesUpdate, block);
-}
-
-// The saved file becomes the user's custom layout of the form type and the
-// designer's next load; when the company file takes no update the file
-// stays written and nothing else changes.
+// The saved file becomes the user's custom layout of the form type, the
+// layout its prints use, and the designer's next load; when the company
+// file takes no update the file stays written and nothing else changes.
 void HandSavedLayoutToDesigner(std::int32_t formType, const SaveFormAsNames& names) {
   FormChoices choices = LoadFormChoices();
   if (formType >= 0 && formType < kFormTypeCount)
     choices.sources[static_cast<std::size_t>(formType)] = static_cast<std::int16_t>(kLayoutSourceCustom);
-  if (!SaveFormChoices(choices)) {
+  if (!SaveFormChoicesAndLayout(choices, formType, names.fileName)) {
     ProgramFailureFlag = 0;
     return;
   }
@@ -71,7 +58,7 @@ void HandSavedLayoutToDesigner(std::int32_t formType, const SaveFormAsNames& nam
   request.layoutSource = kLayoutSourceCustom;
   request.entry = FormLayoutEntry{names.fileName, names.formName, formType, kLayoutSourceCustom};
   request.reopenAfterSave = true;
-  TellOtherProgramsOfTheFile();
+  TellOfChangedLayoutFiles();
   PostAppEvent(kOpenKindQueue, kFormDesignerKind);
 }
 
