@@ -39,8 +39,8 @@ void StartUpWithoutACompany(Script& s) {
   });
 }
 
-void MakeRetailCompany(Script& s, const std::string& name, std::string& companyFile,
-                       const std::string& picturePrefix) {
+void MakeCompany(Script& s, const std::string& name, const CompanyKind& kind, std::string& companyFile,
+                 const std::string& picturePrefix) {
   ClickField(s, kWelcomeWindowKind, [] { return kWelcomeNewField; }, 1);
   WaitForWindow(s, "the new company assistant", Assistant);
   Press(s, win::VK_RETURN);  // the introduction
@@ -51,14 +51,30 @@ void MakeRetailCompany(Script& s, const std::string& name, std::string& companyF
   Type(s, "802-555-0142");
   Press(s, win::VK_RETURN);
   s.WaitUntil("the accounting period", [] { return NewCompanyAssistantPage() == 2; });
+  if (kind.fiscalYear != 0) {
+    ClickField(s, kNewCompanyAssistantKind, [] { return kAssistantFiscalYear; }, 1);
+    SelectFieldText(s);
+    Type(s, std::to_string(kind.fiscalYear));
+    Tab(s);
+    ChoosePopupEntry(s, kNewCompanyAssistantKind, kAssistantConversionMonth, kind.conversionMonth);
+    s.WaitUntil("the period chosen", [kind] {
+      return NewCompanyAssistantText(kAssistantFiscalYear) == std::to_string(kind.fiscalYear) &&
+             NewCompany.conversionMonth == kind.conversionMonth;
+    });
+  }
   Press(s, win::VK_RETURN);
   s.WaitUntil("its confirmation", [] { return NewCompanyAssistantPage() == 3; });
   Press(s, win::VK_RETURN);
   s.WaitUntil("how the accounts list starts", [] { return NewCompanyAssistantPage() == 4; });
   Press(s, win::VK_RETURN);
   s.WaitUntil("the kind of business", [] { return NewCompanyAssistantPage() == 5; });
-  ChoosePopupEntry(s, kNewCompanyAssistantKind, kAssistantIndustry, kRetailIndustry);
-  s.WaitUntil("retail chosen", [] { return NewCompany.industryGroup == kRetailIndustry; });
+  ChoosePopupEntry(s, kNewCompanyAssistantKind, kAssistantIndustry, kind.industry);
+  if (kind.businessRow != 0) {
+    ClickField(s, kNewCompanyAssistantKind, [kind] { return kAssistantBusinessTypeCell + kind.businessRow; }, 1);
+  }
+  s.WaitUntil("the kind of business chosen", [kind] {
+    return NewCompany.industryGroup == kind.industry && NewCompany.businessType == kind.businessRow + 1;
+  });
   Picture(s, picturePrefix + "_business.png");
   Press(s, win::VK_RETURN);
   s.WaitUntil("the company file", [] { return NewCompanyAssistantPage() == 6; });
@@ -79,6 +95,11 @@ void MakeRetailCompany(Script& s, const std::string& name, std::string& companyF
     win::GetWindowText(WindowOfKind(kCommandCentreKind), title, sizeof title);
     EXPECT_EQ(std::string(title), name + " - Command Center");
   });
+}
+
+void MakeRetailCompany(Script& s, const std::string& name, std::string& companyFile,
+                       const std::string& picturePrefix) {
+  MakeCompany(s, name, CompanyKind{kRetailIndustry}, companyFile, picturePrefix);
 }
 
 void VerifyTheFile(Script& s) {

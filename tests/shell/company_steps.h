@@ -10,9 +10,22 @@ namespace program_script {
 
 // A start with no company file named: the welcome window, nothing open.
 void StartUpWithoutACompany(Script& s);
-// The welcome window's New and every page of the assistant, for a retail
-// business of that name; the file's path is noted in companyFile when the
+// The kind of business a new company starts from: the entry of the
+// assistant's industry pop-up and the row (from 0) of its kinds of
+// business; with a year, the fiscal year is typed and the conversion month
+// chosen (1 January), else both stay as proposed.
+struct CompanyKind {
+  int industry = 0;
+  int businessRow = 0;
+  int fiscalYear = 0;
+  int conversionMonth = 0;
+};
+// The welcome window's New and every page of the assistant, for a business
+// of that name and kind; the file's path is noted in companyFile when the
 // assistant shows it. Ends on the command centre, signed on to the file.
+void MakeCompany(Script& s, const std::string& name, const CompanyKind& kind, std::string& companyFile,
+                 const std::string& picturePrefix);
+// The same for a retail business, its fiscal year as proposed.
 void MakeRetailCompany(Script& s, const std::string& name, std::string& companyFile,
                        const std::string& picturePrefix);
 // File > Verify: a problem's alert would fail the test with its text.

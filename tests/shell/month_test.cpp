@@ -128,6 +128,10 @@ namespace {
 
 using program_script::Script;
 namespace ps = program_script;
+using ps::CloseFrontWindow;
+using ps::OpenTimed;
+using ps::TypeIntoField;
+using ps::TypeOver;
 
 constexpr win::UINT kCloseWindowCommand = 20204;
 constexpr win::UINT kAccountsListCommand = 20401;
@@ -316,36 +320,6 @@ void ConfirmLinkedAccounts(Script& s) {
     s.Do("the section confirmed", [section] { EXPECT_TRUE(IsSectionConfirmed(section)); });
     ++section;
   }
-}
-
-// File > Close Window.
-void CloseFrontWindow(Script& s, std::int32_t kind) {
-  ps::ChooseMenuCommand(s, kCloseWindowCommand);
-  ps::WaitForKindClosed(s, kind);
-}
-
-// Types over the field's text and leaves it with Tab.
-// The menu command that opens a window of the kind, timed from the command
-// to the window in front, drawn and idle: the script's tick comes only
-// once no input is waiting and nothing is left to draw.
-void OpenTimed(Script& s, win::UINT command, std::int32_t kind, const std::string& step) {
-  s.StartClock(step);
-  ps::ChooseMenuCommand(s, command);
-  ps::WaitForFrontKind(s, kind);
-  s.StopClock(step);
-}
-
-void TypeOver(Script& s, const std::string& text) {
-  ps::SelectFieldText(s);
-  ps::Type(s, text);
-  ps::Tab(s);
-}
-
-// A click on the field of the front window of the kind, then the text typed
-// over its own and Tab.
-void TypeIntoField(Script& s, std::int32_t kind, std::int32_t field, const std::string& text) {
-  ps::ClickField(s, kind, [field] { return field; }, 1);
-  TypeOver(s, text);
 }
 
 // A click on the cell of a visible row of the window's lines.

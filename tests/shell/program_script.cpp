@@ -35,6 +35,7 @@ Script* running = nullptr;
 // A tick of the virtual clock: short, so that the clocks measure the
 // program rather than the script.
 constexpr win::UINT kTickMs = 1;
+constexpr win::UINT kCloseWindowCommand = 20204;
 
 }  // namespace
 
@@ -164,6 +165,17 @@ void SelectFieldText(Script& s) {
   });
 }
 
+void TypeOver(Script& s, const std::string& text) {
+  SelectFieldText(s);
+  Type(s, text);
+  Tab(s);
+}
+
+void TypeIntoField(Script& s, std::int32_t kind, std::int32_t field, const std::string& text) {
+  ClickField(s, kind, [field] { return field; }, 1);
+  TypeOver(s, text);
+}
+
 void ClickItem(Script& s, std::function<win::HWND()> window, int itemId) {
   s.Do("click item " + std::to_string(itemId), [window, itemId] {
     win::HWND parent = window();
@@ -272,6 +284,18 @@ void ChooseMenuCommand(Script& s, win::UINT command) {
     }
     win::PostMessage(FrameWindow, win::WM_COMMAND, command, 0);
   });
+}
+
+void CloseFrontWindow(Script& s, std::int32_t kind) {
+  ChooseMenuCommand(s, kCloseWindowCommand);
+  WaitForKindClosed(s, kind);
+}
+
+void OpenTimed(Script& s, win::UINT command, std::int32_t kind, const std::string& step) {
+  s.StartClock(step);
+  ChooseMenuCommand(s, command);
+  WaitForFrontKind(s, kind);
+  s.StopClock(step);
 }
 
 void Picture(Script& s, const std::string& name) {

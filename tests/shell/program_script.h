@@ -86,6 +86,11 @@ void PressWith(Script& s, win::UINT modifier, win::UINT vk);
 void Tab(Script& s);
 // Selects the whole text of the field with the keyboard (Home, Shift+End).
 void SelectFieldText(Script& s);
+// Types over the field's text and leaves it with Tab.
+void TypeOver(Script& s, const std::string& text);
+// A click on the field of the front window of the kind, then the text typed
+// over its own and Tab.
+void TypeIntoField(Script& s, std::int32_t kind, std::int32_t field, const std::string& text);
 // A click on the middle of the child control of that id in the window the
 // getter answers at the tick; fails when there is none.
 void ClickItem(Script& s, std::function<win::HWND()> window, int itemId);
@@ -105,6 +110,12 @@ void DragCaption(Script& s, std::function<win::HWND()> window, int dx, int dy);
 // The menu command, chosen as the menu bar sends it; fails when the
 // frame's menu does not offer it enabled.
 void ChooseMenuCommand(Script& s, win::UINT command);
+// File > Close Window, and the wait until the kind has no window open.
+void CloseFrontWindow(Script& s, std::int32_t kind);
+// The menu command that opens a window of the kind, timed from the command
+// to the window in front, drawn and idle: the script's tick comes only
+// once no input is waiting and nothing is left to draw.
+void OpenTimed(Script& s, win::UINT command, std::int32_t kind, const std::string& step);
 // Writes the active window (the frame when none) and everything in it to
 // the picture folder.
 void Picture(Script& s, const std::string& name);
