@@ -386,9 +386,6 @@ std::int32_t TimesheetWindow::OnPaintExtra(std::int32_t queryOnly) {
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const FieldEntry& field = slot->fields[i];
     if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId || field.id == kTotalsArea) continue;
-    gdi::RECT rect = field.rect;
-    rect.left += 3;
-    rect.right -= 3;
     std::int32_t justification = field.id == kTimesheetTitleField ? 1 : 0;
     bool paid = false;
     if (field.id >= kTimesheetFirstTotalField && field.id <= kTimesheetWeekTotalField) justification = 2;
@@ -400,6 +397,9 @@ std::int32_t TimesheetWindow::OnPaintExtra(std::int32_t queryOnly) {
         paid = entry != 0 && static_cast<std::uint32_t>(GetSlipPayrollStatus(entry)) >= kStatusPaid;
       }
     }
+    // Numbers keep the narrow day columns' room.
+    const std::int32_t inset = justification == 2 ? 1 : 3;
+    const gdi::RECT rect{field.rect.left + inset, field.rect.top, field.rect.right - inset, field.rect.bottom};
     DrawTextJustifiedInColours(FieldText(field.id).c_str(), justification, &rect, paid);
   }
   DrawListColumnLines(kColumnLines + state.layoutMode, kGrid);

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "cards/employee_payroll.h"
+#include "cards/employee_standard_pay.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_layout.h"
 #include "objects/lookup_fields.h"
 #include "objects/payroll_categories.h"
+#include "objects/payroll_standard_pay.h"
 #include "objects/record_lists.h"
 #include "timebilling/record_list_slips.h"
 #include "timebilling/slip_payroll_category.h"
@@ -114,6 +116,39 @@ class TimesheetWindowTest : public timebillingtest::TimeBillingWindowTest {
     std::vector<std::int16_t> ids;
     for (std::int32_t i = 0; i < 7; ++i) ids.push_back(CurrentSlot()->items[firstItem - 1 + i].id);
     return ids;
+  }
+
+  std::int32_t Category(const char* name, std::uint32_t flags) const {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypePayrollCategory, payroll_category::kWages, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFullSize);
+    PutField<std::int16_t>(r, payroll_category::kTypeCode, payroll_category::kWages);
+    PutField<std::uint32_t>(r, payroll_category::kFlags, flags);
+    PutFieldText(r, payroll_category::kName, name, payroll_category::kNameLength);
+    ReleaseRecord(kRecordTypePayrollCategory, id);
+    AddCategoryToEmployee(employee_, id);
+    EndUpdate();
+    return id;
+  }
+  // The employee's standard pay with the hours of a pay period of each
+  // category given, at the pay frequency.
+  void StandardPay(std::int16_t frequency, const std::vector<std::pair<std::int32_t, double>>& hours) const {
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, employee_, card::kRecordLength);
+    PutField<std::int16_t>(c, card::kLayout, frequency);
+    ReleaseRecord(kRecordTypeCard, employee_);
+    TransactionLine* lines = nullptr;
+    StandardPay_Rebuild(employee_, 0, &lines, false);
+    EndUpdate();
+    for (std::int32_t i = 0; i < LineCount(lines); ++i) {
+      for (const auto& [category, h] : hours) {
+        if (lines[i].payrollCategory == category) lines[i].quantity = h;
+      }
+    }
+    CardInfo_SaveStandardPay(employee_, lines, 0);
+    TransactionHeader* none = nullptr;
+    FreeTransaction(&none, &lines);
   }
 
   std::int32_t employee_ = 0, hourly_ = 0;
@@ -224,6 +259,33 @@ TEST_F(TimesheetWindowTest, TheButtonsCopyTheLatestEarlierWeekAndEraseWhatPayrol
   EXPECT_EQ(DayTexts(0), (std::vector<std::string>{"8.00", "", "", "", "", "", "", "8.00"})) << "taken by payroll, kept";
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0], GetIndString(8060, 76).c_str());
+}
+
+// The standard pay's hours a week go on the week's first day, only for the
+// employee's hourly wages and only when not 0; a frequency without weekly
+// hours gives none.
+TEST_F(TimesheetWindowTest, StandardHoursComeAsWeeklyHoursOnTheFirstDayForTheHourlyWages) {
+  const std::int32_t overtime = Category("Overtime", payroll_category::kHourlyBit);
+  const std::int32_t bonus = Category("Bonus", 0);
+  const struct {
+    const char* what;
+    std::int16_t frequency;
+    std::vector<std::string> days;
+  } cases[] = {
+      {"every other week: half the 80 hours", 2, {"40.00", "", "", "", "", "", "", "40.00"}},
+      {"weekly", 1, {"80.00", "", "", "", "", "", "", "80.00"}},
+      {"a frequency without weekly hours", 7, {"", "", "", "", "", "", "", ""}},
+  };
+  OpenKind(kTimesheetWindowKind);
+  ChooseEmployee();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StandardPay(c.frequency, {{hourly_, 80}, {overtime, 0}, {bonus, 10}});
+    Click(kTimesheetStandardHours);
+    EXPECT_EQ(DayTexts(0), c.days);
+    EXPECT_EQ(Text(Cell(1, TimesheetNow().layoutMode == 0 ? 0 : 1)), "") << "no second line";
+    Click(kTimesheetErase);
+  }
 }
 
 }  // namespace
