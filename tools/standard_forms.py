@@ -30,6 +30,10 @@ def stored_flags(flags):
     return stored
 
 
+W2_BOX_NAMES = ["Wages", "Federal Income Tax", "Social Security Wages", "Social Security Tax", "Medicare Wages",
+                "Medicare Tax", "Social Security Tips", "Allocated Tips", "Box 9", "Dependent Care Benefits",
+                "Nonqualified Plans"]
+
 # The data fields: number (from 1), report field id, name, sample text.
 FIELDS = [
     (25377, "Card Name and Address", "Harbor Supply Co.\\r\\n1200 Market Street\\r\\nSpringfield, IL 62701-1234"),
@@ -75,8 +79,70 @@ FIELDS = [
     (25395, "Running Balance", "$1,628.13"),
     (25561, "Pay Amount", "1,250.00"),
     (25405, "Year to Date", "15,000.00"),
+    (25821, "W-2 Wages", "41,250.00"),
+    (25822, "W-2 Federal Income Tax", "4,870.00"),
+    (25823, "W-2 Social Security Wages", "41,250.00"),
+    (25824, "W-2 Social Security Tax", "2,557.50"),
+    (25825, "W-2 Medicare Wages", "41,250.00"),
+    (25826, "W-2 Medicare Tax", "598.13"),
+    (25827, "W-2 Social Security Tips", "0.00"),
+    (25828, "W-2 Allocated Tips", "0.00"),
+    (25829, "W-2 Box 9", "0.00"),
+    (25830, "W-2 Dependent Care Benefits", "0.00"),
+    (25831, "W-2 Nonqualified Plans", "0.00"),
+    (25832, "W-2 Box 12a Amount", "2,000.00"),
+    (25833, "W-2 Box 12b Amount", "0.00"),
+    (25834, "W-2 Box 12c Amount", "0.00"),
+    (25835, "W-2 Box 12d Amount", "0.00"),
+    (25836, "W-2 Box 14 Line 1 Amount", "312.00"),
+    (25837, "W-2 Box 14 Line 2 Amount", "0.00"),
+    (25838, "W-2 Box 14 Line 3 Amount", "0.00"),
+    (25839, "W-2 Box 12a Code", "D"),
+    (25840, "W-2 Box 12b Code", "E"),
+    (25841, "W-2 Box 12c Code", "G"),
+    (25846, "W-2 Box 12d Code", "W"),
+    (25842, "W-2 Box 14 Line 1 Label", "UNION DUES"),
+    (25843, "W-2 Box 14 Line 2 Label", "HEALTH"),
+    (25844, "W-2 Box 14 Line 3 Label", "CASDI"),
+    (25845, "W-2 Statutory Employee", "X"),
+    (25848, "W-2 Third-Party Sick Pay", "X"),
+    (25847, "W-2 Retirement Plan", "X"),
+    (26791, "W-3 Number of Forms W-2", "12"),
+    (25744, "Company Text 3", "12-3456789"),
+    (26794, "W-3 Wages", "41,250.00"),
+    (26795, "W-3 Federal Income Tax", "4,870.00"),
+    (26796, "W-3 Social Security Wages", "41,250.00"),
+    (26797, "W-3 Social Security Tax", "2,557.50"),
+    (26798, "W-3 Medicare Wages", "41,250.00"),
+    (26799, "W-3 Medicare Tax", "598.13"),
+    (26800, "W-3 Social Security Tips", "0.00"),
+    (26801, "W-3 Allocated Tips", "0.00"),
+    (26802, "W-3 Box 9", "0.00"),
+    (26803, "W-3 Dependent Care Benefits", "0.00"),
+    (26804, "W-3 Nonqualified Plans", "0.00"),
+    (26805, "W-3 Deferred Compensation", "2,000.00"),
+    (26807, "W-3 Third-Party Sick Pay Tax", "0.00"),
+    (26810, "W-3 State Wages", "0.00"),
+    (26811, "W-3 State Income Tax", "0.00"),
+    (26812, "W-3 Local Wages", "0.00"),
+    (26813, "W-3 Local Income Tax", "0.00"),
 ]
 FIELD = {name: number for number, (_, name, _) in enumerate(FIELDS, start=1)}
+
+# The captions of the W-2 and W-3 boxes, as the IRS instructions for the
+# forms number and name them.
+W2_BOX_CAPTIONS = ["1 Wages, tips, other comp.", "2 Federal income tax withheld", "3 Social security wages",
+                   "4 Social security tax withheld", "5 Medicare wages and tips", "6 Medicare tax withheld",
+                   "7 Social security tips", "8 Allocated tips", "9", "10 Dependent care benefits",
+                   "11 Nonqualified plans"]
+W2_TEXTS = W2_BOX_CAPTIONS + [
+    "Form W-2", "Wage and Tax Statement", "b Employer identification number (EIN)",
+    "c Employer's name, address, and ZIP code", "e Employee's name, f address and ZIP code", "12a", "12b", "12c",
+    "12d", "13", "Statutory employee", "Retirement plan", "Third-party sick pay", "14 Other", "15 State",
+    "Employer's state ID number", "16 State wages, tips, etc.", "17 State income tax", "18 Local wages, tips, etc.",
+    "19 Local income tax", "20 Locality name", "Form W-3", "Transmittal of Wage and Tax Statements",
+    "c Total number of Forms W-2", "e Employer identification number (EIN)", "f Employer's name and address",
+    "12a Deferred compensation", "14 Income tax withheld by payer of third-party sick pay"]
 
 # The standard texts of list 4012, by number from 1.
 TEXTS = ["Invoice", "Packing Slip", "Purchase Order", "Bill To:", "Ship To:", "Number:", "Date:",
@@ -85,7 +151,7 @@ TEXTS = ["Invoice", "Packing Slip", "Purchase Order", "Bill To:", "Ship To:", "N
          "Payment", "Bill Payment", "Customer Refund", "Pay", "Receipt", "Received From:",
          "Remittance Advice", "Paid To:", "Document", "Statement", "Reference", "Balance Due", "Current",
          "Past Due 1", "Past Due 2", "Past Due 3", "Total Due", "From:", "To:", "Balance", "Employee Information",
-         "Pay Stub", "Employee:", "Year to Date"]
+         "Pay Stub", "Employee:", "Year to Date"] + W2_TEXTS
 TEXT = {t: n for n, t in enumerate(TEXTS, start=1)}
 
 # The address block sits in the window of a #10 envelope (4 1/2 x 1 1/8 in,
@@ -334,6 +400,113 @@ def aging():
     return elements
 
 
+# The W-2 and W-3 on plain paper, one to a sheet, as substitute forms: the
+# employer and employee boxes down the left, the numbered amount boxes two
+# to a row on the right, the state and local boxes along the foot. A box's
+# caption sits on its top edge, its value under it.
+FORM_TOP, BOX_HIGH = 900, 420
+COLUMNS = (4200, 6100, 8000)
+
+
+def box_top(row):
+    return FORM_TOP + BOX_HIGH * row
+
+
+def amount_box(caption, field, row, column, last_column=None):
+    left, right = COLUMNS[column], COLUMNS[(column if last_column is None else last_column) + 1]
+    top = box_top(row)
+    return [rule((left, top, right, top)),
+            text(caption, (left + 40, top + 20, right - 40, top + 190)),
+            data(field, (left + 40, top + 200, right - 40, top + 400), just=RIGHT)]
+
+
+def code_box(caption, code, amount, row):
+    left, right = COLUMNS[1], COLUMNS[2]
+    top = box_top(row)
+    return [rule((left, top, right, top)),
+            text(caption, (left + 40, top + 20, left + 600, top + 190)),
+            data(code, (left + 40, top + 200, left + 600, top + 400)),
+            data(amount, (left + 700, top + 200, right - 40, top + 400), just=RIGHT)]
+
+
+def left_box(caption, field, top, bottom):
+    return [rule((500, top, COLUMNS[0], top)),
+            text(caption, (540, top + 20, COLUMNS[0] - 40, top + 190)),
+            data(field, (540, top + 200, COLUMNS[0] - 40, bottom - 20))]
+
+
+def form_frame(title, name, rows, divided):
+    """The frame of rows boxes high, the two amount columns divided down to
+    row `divided`."""
+    bottom = box_top(rows)
+    return [text(title, (500, 500, 2400, 800)), text(name, (2500, 500, 8000, 800)),
+            rule((500, FORM_TOP, 500, bottom)), rule((COLUMNS[0], FORM_TOP, COLUMNS[0], box_top(rows - 1))),
+            rule((COLUMNS[1], FORM_TOP, COLUMNS[1], box_top(divided))), rule((8000, FORM_TOP, 8000, bottom)),
+            rule((500, bottom, 8000, bottom))]
+
+
+def state_row(row, boxes):
+    """The foot's boxes: (caption, field or None, left, right)."""
+    top = box_top(row)
+    elements = [rule((500, top, 8000, top))]
+    for caption, field, left, right in boxes:
+        elements += [rule((left, top, left, top + BOX_HIGH)), text(caption, (left + 40, top + 20, right - 40, top + 190))]
+        if field:
+            elements.append(data(field, (left + 40, top + 200, right - 40, top + 400), just=RIGHT))
+    return elements
+
+
+def w2():
+    body = form_frame("Form W-2", "Wage and Tax Statement", 11, 10)
+    body += left_box("b Employer identification number (EIN)", "Company Text 3", box_top(0), box_top(1))
+    body += left_box("c Employer's name, address, and ZIP code", "Company Name and Address", box_top(1), box_top(4))
+    body += left_box("e Employee's name, f address and ZIP code", "Name and Address", box_top(4), box_top(8))
+    for n in range(10):
+        row, column = divmod(n, 2)
+        if n == 8:
+            continue  # box 9 is left empty on the form
+        body += amount_box(W2_BOX_CAPTIONS[n], "W-2 " + W2_BOX_NAMES[n], row, column)
+    body += amount_box(W2_BOX_CAPTIONS[8], "W-2 Box 9", 4, 0)
+    body += amount_box(W2_BOX_CAPTIONS[10], "W-2 Nonqualified Plans", 5, 0)
+    for k, part in enumerate("abcd"):
+        body += code_box("12" + part, "W-2 Box 12%s Code" % part, "W-2 Box 12%s Amount" % part, 5 + k)
+    top = box_top(6)
+    body += [rule((COLUMNS[0], top, COLUMNS[1], top)), text("13", (COLUMNS[0] + 40, top + 20, COLUMNS[0] + 400, top + 190))]
+    for k, name in enumerate(["Statutory employee", "Retirement plan", "Third-party sick pay"]):
+        y = top + 200 + 200 * k
+        body += [data("W-2 " + name.title(), (COLUMNS[0] + 40, y, COLUMNS[0] + 240, y + 190)),
+                 text(name, (COLUMNS[0] + 300, y, COLUMNS[1] - 40, y + 190))]
+    top = box_top(8)
+    body += [rule((COLUMNS[0], top, COLUMNS[1], top)), text("14 Other", (COLUMNS[0] + 40, top + 20, COLUMNS[1] - 40, top + 190))]
+    for k in range(3):
+        y = top + 200 + 200 * k
+        body += [data("W-2 Box 14 Line %d Label" % (k + 1), (COLUMNS[0] + 40, y, COLUMNS[0] + 1000, y + 190)),
+                 data("W-2 Box 14 Line %d Amount" % (k + 1), (COLUMNS[0] + 1000, y, COLUMNS[1] - 40, y + 190),
+                      just=RIGHT)]
+    body += state_row(10, [("15 State", None, 500, 1100), ("Employer's state ID number", None, 1100, 2700),
+                           ("16 State wages, tips, etc.", None, 2700, 3800), ("17 State income tax", None, 3800, 4900),
+                           ("18 Local wages, tips, etc.", None, 4900, 6000), ("19 Local income tax", None, 6000, 7000),
+                           ("20 Locality name", None, 7000, 8000)])
+    return LETTER, body
+
+
+def w3():
+    body = form_frame("Form W-3", "Transmittal of Wage and Tax Statements", 8, 6)
+    body += left_box("c Total number of Forms W-2", "W-3 Number of Forms W-2", box_top(0), box_top(1))
+    body += left_box("e Employer identification number (EIN)", "Company Text 3", box_top(1), box_top(2))
+    body += left_box("f Employer's name and address", "Company Name and Address", box_top(2), box_top(5))
+    for n in range(11):
+        row, column = divmod(n, 2)
+        body += amount_box(W2_BOX_CAPTIONS[n], "W-3 " + W2_BOX_NAMES[n], row, column)
+    body += amount_box("12a Deferred compensation", "W-3 Deferred Compensation", 5, 1)
+    body += amount_box("14 Income tax withheld by payer of third-party sick pay", "W-3 Third-Party Sick Pay Tax", 6, 0, 1)
+    body += state_row(7, [("16 State wages, tips, etc.", "W-3 State Wages", 500, 2375),
+                          ("17 State income tax", "W-3 State Income Tax", 2375, 4250),
+                          ("18 Local wages, tips, etc.", "W-3 Local Wages", 4250, 6125),
+                          ("19 Local income tax", "W-3 Local Income Tax", 6125, 8000)])
+    return LETTER, body
+
+
 def layouts():
     invoice = lambda heads, fields: page_form("Invoice", "Bill To:", "Card Name and Address", heads, fields)
     order = lambda heads, fields: page_form("Purchase Order", "Vendor:", "Card Name and Address", heads, fields)
@@ -362,6 +535,8 @@ def layouts():
         25: ("Period statement", activity_statement()),
         26: ("Employee information", employee_information()),
         28: ("Pay stub", pay_stub()),
+        18: ("W-2 on plain paper", w2()),
+        19: ("W-3 on plain paper", w3()),
         29: ("Remittance advice for bill payments", payment_letter("Remittance Advice", "Paid To:", False, True)),
         30: ("Remittance advice for checks", payment_letter("Remittance Advice", "Paid To:", False, True)),
         31: ("Remittance advice for credit refunds", payment_letter("Remittance Advice", "Paid To:", False, True)),

@@ -17,6 +17,7 @@
 #include "forms/payment_sum_fields.h"
 #include "forms/statement_aging.h"
 #include "forms/statement_row_amounts.h"
+#include "forms/w2_form_fields.h"
 #include "reports/fields/computed_field_table.h"
 #include "reports/fields/tax_summary_fields.h"
 
@@ -180,6 +181,54 @@ const ComputedFieldRow kFormFields[] = {
     {25563, DocumentCurrencySymbolField, 0, 17, 15, 0, 7875},
     {26080, DocumentExchangeRateField, 0, 9, 15, 6, 7875},
     {26081, DocumentInverseRateField, 0, 9, 15, 6, 7875},
+    // An employee's W-2: the box amounts, codes, labels and box 13 marks.
+    {25821, W2BoxAmountField<1>, 0, 9, 15, 2, 0},
+    {25822, W2BoxAmountField<2>, 0, 9, 15, 2, 0},
+    {25823, W2BoxAmountField<3>, 0, 9, 15, 2, 0},
+    {25824, W2BoxAmountField<4>, 0, 9, 15, 2, 0},
+    {25825, W2BoxAmountField<5>, 0, 9, 15, 2, 0},
+    {25826, W2BoxAmountField<6>, 0, 9, 15, 2, 0},
+    {25827, W2BoxAmountField<7>, 0, 9, 15, 2, 0},
+    {25828, W2BoxAmountField<8>, 0, 9, 15, 2, 0},
+    {25829, W2BoxAmountField<9>, 0, 9, 15, 2, 0},
+    {25830, W2BoxAmountField<10>, 0, 9, 15, 2, 0},
+    {25831, W2BoxAmountField<11>, 0, 9, 15, 2, 0},
+    {25832, W2BoxAmountField<12>, 0, 9, 15, 2, 0},
+    {25833, W2BoxAmountField<13>, 0, 9, 15, 2, 0},
+    {25834, W2BoxAmountField<14>, 0, 9, 15, 2, 0},
+    {25835, W2BoxAmountField<15>, 0, 9, 15, 2, 0},
+    {25836, W2BoxAmountField<16>, 0, 9, 15, 2, 0},
+    {25837, W2BoxAmountField<17>, 0, 9, 15, 2, 0},
+    {25838, W2BoxAmountField<18>, 0, 9, 15, 2, 0},
+    {25839, W2TextField<12>, 0, 17, 2, 0, 0},
+    {25840, W2TextField<13>, 0, 17, 2, 0, 0},
+    {25841, W2TextField<14>, 0, 17, 2, 0, 0},
+    {25846, W2TextField<15>, 0, 17, 2, 0, 0},
+    {25842, W2TextField<16>, 0, 17, 11, 0, 0},
+    {25843, W2TextField<17>, 0, 17, 11, 0, 0},
+    {25844, W2TextField<18>, 0, 17, 11, 0, 0},
+    {25845, W2FlagField<0>, 0, 17, 1, 0, 0},
+    {25848, W2FlagField<1>, 0, 17, 1, 0, 0},
+    {25847, W2FlagField<2>, 0, 17, 1, 0, 0},
+    // The W-3 over the employees of the run.
+    {26791, W3FormCountField, 0, 4, 5, 0, 0},
+    {26794, W3RowTotalField<1>, 0, 9, 15, 2, 0},
+    {26795, W3RowTotalField<2>, 0, 9, 15, 2, 0},
+    {26796, W3RowTotalField<3>, 0, 9, 15, 2, 0},
+    {26797, W3RowTotalField<4>, 0, 9, 15, 2, 0},
+    {26798, W3RowTotalField<5>, 0, 9, 15, 2, 0},
+    {26799, W3RowTotalField<6>, 0, 9, 15, 2, 0},
+    {26800, W3RowTotalField<7>, 0, 9, 15, 2, 0},
+    {26801, W3RowTotalField<8>, 0, 9, 15, 2, 0},
+    {26802, W3RowTotalField<9>, 0, 9, 15, 2, 0},
+    {26803, W3RowTotalField<10>, 0, 9, 15, 2, 0},
+    {26804, W3RowTotalField<11>, 0, 9, 15, 2, 0},
+    {26805, W3RowTotalField<12>, 0, 9, 15, 2, 0},
+    {26807, W3RowTotalField<13>, 0, 9, 15, 2, 0},
+    {26810, W3RowTotalField<16>, 0, 9, 15, 2, 0},
+    {26811, W3RowTotalField<17>, 0, 9, 15, 2, 0},
+    {26812, W3RowTotalField<18>, 0, 9, 15, 2, 0},
+    {26813, W3RowTotalField<19>, 0, 9, 15, 2, 0},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "forms/form_printing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -123,10 +124,20 @@ void RememberDelivery(std::int32_t formType, std::int32_t record) {
   ReleaseRecord(type, record);
 }
 
-// The computed fields' run state for a run: the print range, no paycheque.
-void BeginFormRun() {
+// The W-3 and the 1096 total the run's records on one form.
+bool SumsTheRun(std::int32_t formType) { return formType == 19 || formType == 21; }
+
+// How many of the run's records get forms of their own.
+std::size_t FormsOfRun(std::int32_t formType, const std::vector<std::int32_t>& records) {
+  return SumsTheRun(formType) ? std::min<std::size_t>(records.size(), 1) : records.size();
+}
+
+// The computed fields' run state for a run: the print range, no paycheque,
+// and the records a form totalling the run reads.
+void BeginFormRun(std::int32_t formType, const std::vector<std::int32_t>& records) {
   CurrentFormRun() = State().range;
   CurrentFormRun().paychequeDate = 0;
+  if (SumsTheRun(formType)) CurrentFormRun().selected = records;
 }
 
 // Before each form of a record: its working values start from 0 and a
@@ -154,8 +165,8 @@ bool RenderPdfJob(PdfDevice* device, const FormPdfJob& print, const PaperSize& p
   job.fieldIds = print.fieldIds;
   job.sample = print.sample;
   const FormLayout& layout = *print.layout;
-  BeginFormRun();
-  for (std::size_t i = 0; i < print.records.size() && ProgramFailureFlag == 0; ++i) {
+  BeginFormRun(print.formType, print.records);
+  for (std::size_t i = 0; i < FormsOfRun(print.formType, print.records) && ProgramFailureFlag == 0; ++i) {
     const std::int32_t record = print.records[i];
     job.currency = CurrencyOfRecord(print.formType, record);
     job.variant = print.sample ? SampleVariant(print.formType) : FormVariantOf(print.formType, record);
@@ -283,8 +294,8 @@ bool PrintOnPaper(const FormPdfJob& print, const std::vector<PaperSize>& papers)
     job.toPaperOrPdf = !FormPrint_IsPreview();
     drawn = FormRender_SetScale(&job, papers);
     const FormLayout& layout = *print.layout;
-    BeginFormRun();
-    for (std::size_t i = 0; drawn && i < print.records.size() && ProgramFailureFlag == 0; ++i) {
+    BeginFormRun(print.formType, print.records);
+    for (std::size_t i = 0; drawn && i < FormsOfRun(print.formType, print.records) && ProgramFailureFlag == 0; ++i) {
       job.currency = CurrencyOfRecord(print.formType, print.records[i]);
       job.variant = print.sample ? SampleVariant(print.formType) : FormVariantOf(print.formType, print.records[i]);
       RememberDelivery(print.formType, print.records[i]);

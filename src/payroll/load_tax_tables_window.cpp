@@ -20,6 +20,7 @@
 #include "payroll/payroll_start_window.h"
 #include "payroll/process_payroll_window.h"
 #include "payroll/tax_table_loading.h"
+#include "payroll/w2_form_window.h"
 #include "payroll/w2_setup_window.h"
 #include "windows/class_factory.h"
 #include "windows/procedure_registry.h"
@@ -101,6 +102,7 @@ void RegisterPayrollWindows() {
   RegisterLineDetailClass();
   RegisterJobAllocationClass();
   RegisterW2SetupWindow();
+  RegisterW2FormWindow();
   RegisterControllerClass(kPayrollSettingsKind, [](std::int32_t) -> WindowController* { return new PayrollSettingsWindow(); });
   RegisterKindProc(kOpenTable, kLoadTaxTablesKind, [](std::int32_t) { OpenPayrollWindowKind(kLoadTaxTablesKind, 0); });
   RegisterKindProc(kOpenWithTable, kLoadTaxTablesKind,

@@ -164,16 +164,61 @@ std::vector<std::int32_t> HistoryCategories(std::int32_t employee) {
   return categories;
 }
 
-double AdjustedYear(std::int32_t history) {
+void AppendThrice(std::vector<std::int32_t>* lines, std::int32_t category) {
+  lines->insert(lines->end(), 3, category);
+}
+
+bool Listed(const std::vector<std::int32_t>& lines, std::int32_t category) {
+  return std::find(lines.begin(), lines.end(), category) != lines.end();
+}
+
+}  // namespace
+
+double PayrollHistory_Adjustment(std::int32_t history) {
   const std::uint8_t* r =
       history != 0 ? UseRecordAtLeast(kRecordTypePayrollHistory, history, payroll_history::kSize) : nullptr;
   if (r == nullptr) return 0.0;
   const double adjustment = GetField<double>(r, payroll_history::kAmount);
   ReleaseRecord(kRecordTypePayrollHistory, history);
-  return adjustment + TwelveMonths(history);
+  return adjustment;
 }
 
-}  // namespace
+double PayrollHistory_AdjustedYear(std::int32_t history) {
+  return history != 0 ? PayrollHistory_Adjustment(history) + TwelveMonths(history) : 0.0;
+}
+
+double W2_BoxAdjustment(std::int32_t employee, std::int32_t box) {
+  return box >= 1 && box <= kAdjustmentSlots ? Adjustment(employee, box) : 0.0;
+}
+
+std::int32_t PayrollCategory_TaxArea(std::int32_t category) {
+  const TaxArea area = AreaOf(category);
+  return area == TaxArea::kState ? 1 : (area == TaxArea::kLocal ? 2 : 0);
+}
+
+std::string PayrollCategory_StateCode(std::int32_t category) {
+  return RecordText(kRecordTypePayrollCategory, category, payroll_category::kTaxCode, 2);
+}
+
+std::vector<std::int32_t> Employee_W2Lines(std::int32_t employee) {
+  std::vector<std::int32_t> lines;
+  for (std::int32_t box = 1; box <= kAdjustmentSlots; ++box) lines.push_back(-box);
+  const std::vector<std::int32_t> categories = HistoryCategories(employee);
+  for (std::int32_t state : categories) {
+    if (AreaOf(state) != TaxArea::kState || Listed(lines, state)) continue;
+    AppendThrice(&lines, state);
+    const std::string code = PayrollCategory_StateCode(state);
+    for (std::int32_t local : categories) {
+      if (AreaOf(local) == TaxArea::kLocal && !Listed(lines, local) && PayrollCategory_StateCode(local) == code) {
+        AppendThrice(&lines, local);
+      }
+    }
+  }
+  for (std::int32_t local : categories) {
+    if (AreaOf(local) == TaxArea::kLocal && !Listed(lines, local)) AppendThrice(&lines, local);
+  }
+  return lines;
+}
 
 std::int32_t Employee_W2RecordId(std::int32_t employee) {
   const std::uint8_t* card = employee > 0 ? UseRecordAtLeast(kRecordTypeCard, employee, kCardW2Record + 4) : nullptr;
@@ -190,7 +235,7 @@ double Employee_StateLocalAmount(std::int32_t what, std::int32_t employee) {
   const std::int16_t selector = what % 2 == 0 ? 2 : 0;
   double sum = 0.0;
   for (std::int32_t category : HistoryCategories(employee)) {
-    if (AreaOf(category) == wanted) sum += AdjustedYear(FindPayrollHistoryRecord(employee, category, selector));
+    if (AreaOf(category) == wanted) sum += PayrollHistory_AdjustedYear(FindPayrollHistoryRecord(employee, category, selector));
   }
   return sum;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The twelve months of the employee's history of the tax's category with
 // the selector (0 amounts, 2 subject wages, 3 tips), rounded to cents; 0
@@ -16,12 +17,29 @@
 double PayrollTax_YearTotal(const char* code, std::int32_t employee, std::int16_t selector);
 // The id of the employee's W-2 record; 0 when the card names none.
 std::int32_t Employee_W2RecordId(std::int32_t employee);
+// The adjustment kept for box 1 to 18 in the employee's W-2 record; 0 without
+// one.
+double W2_BoxAdjustment(std::int32_t employee, std::int32_t box);
+// A history record's adjustment; 0 for none.
+double PayrollHistory_Adjustment(std::int32_t history);
 // Box 1 to 31; 0 for another box or no employee.
 double W2_BoxAmount(std::int32_t employee, std::int32_t box);
 // The state (16 wages, 17 tax) and local (18 wages, 19 tax) amounts of the
 // employee's state and local tax categories, each category once: its
 // adjustment and twelve months. Not rounded; 0 for another what.
 double Employee_StateLocalAmount(std::int32_t what, std::int32_t employee);
+// Whether a payroll category is a state income tax (1; Maryland's local
+// taxes count as the state's), a local income tax (2) or neither (0).
+std::int32_t PayrollCategory_TaxArea(std::int32_t category);
+// The state code of a tax category: the first two characters of its code.
+std::string PayrollCategory_StateCode(std::int32_t category);
+// The lines of the employee's W-2 as the W-2 form window lists them: -1 to
+// -18 for boxes 1 to 18, then each state tax category met in the history
+// three times, each followed by the local taxes of its state three times
+// each, then the other local taxes three times each.
+std::vector<std::int32_t> Employee_W2Lines(std::int32_t employee);
+// A history record's adjustment plus its twelve months; 0 for none.
+double PayrollHistory_AdjustedYear(std::int32_t history);
 // How many W-2 forms the employee's state and local taxes need, two lines
 // of each to a form; at least 1.
 std::int32_t Employee_W2FormCount(std::int32_t employee);

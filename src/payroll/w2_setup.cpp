@@ -17,6 +17,7 @@
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
+#include "payroll/w2_box_amounts.h"
 #include "payroll/w2_typed_amounts.h"
 
 namespace {
@@ -35,6 +36,9 @@ constexpr std::int32_t kEmployeeFirstCodeField = 6382;
 constexpr std::int32_t kCodeSlots = 4;
 constexpr std::int32_t kSlots = 7;
 constexpr std::int32_t kFieldCompanyW2Setup = 643;
+constexpr int kCardW2Record = 304;
+constexpr std::int32_t kFirstTextBox = 12;
+constexpr std::int32_t kFieldW2Whole = 6300;
 constexpr int kW3TextRecord = 220;
 constexpr int kW3Size = 224;
 constexpr std::int32_t kW3Texts = 10;
@@ -196,6 +200,51 @@ bool W3_StoreText(std::int32_t n, const std::string& text) {
       ReleaseRecord(kRecordTypeCardRecords, w3);
     }
     MarkRecordChanged(kFieldW3TextBase + n, w3);
+  }
+  EndUpdate();
+  return r != nullptr;
+}
+
+std::int32_t Employee_EnsureW2Record(std::int32_t employee) {
+  const std::int32_t stored = Employee_W2RecordId(employee);
+  if (stored != 0) return stored;
+  const std::uint8_t* card = employee > 0 ? UseRecordAtLeast(kRecordTypeCard, employee, card::kRecordLength) : nullptr;
+  if (card == nullptr) return 0;
+  const bool isEmployee = GetField<std::int16_t>(card, card::kType) == card::kEmployee;
+  ReleaseRecord(kRecordTypeCard, employee);
+  if (!isEmployee || !BeginUpdate()) return 0;
+  std::int32_t w2 = 0;
+  NewRecord(kRecordTypeCardRecords, kEmployeeW2Kind, &w2);
+  std::uint8_t* r = w2 != 0 ? UseRecordAtLeast(kRecordTypeCardRecords, w2, kEmployeeW2Size) : nullptr;
+  if (r != nullptr) {
+    PutField<std::int32_t>(r, kOwner, employee);
+    for (std::int32_t slot = 0; slot < kSlots; ++slot) {
+      PutFieldText(r, EmployeeOffset(slot), W2Setup_Default(slot).c_str(), Width(slot));
+    }
+    ReleaseRecord(kRecordTypeCardRecords, w2);
+    MarkRecordChanged(kFieldW2Whole, w2);
+  }
+  std::uint8_t* c = r != nullptr ? UseRecordAtLeast(kRecordTypeCard, employee, card::kRecordLength) : nullptr;
+  if (c != nullptr) {
+    PutField<std::int32_t>(c, kCardW2Record, w2);
+    ReleaseRecord(kRecordTypeCard, employee);
+    MarkRecordChanged(card::kFieldBase, employee);
+  }
+  EndUpdate();
+  return c != nullptr ? w2 : 0;
+}
+
+bool EmployeeW2_StoreText(std::int32_t employee, std::int32_t n, const std::string& text) {
+  const std::int32_t slot = n - kFirstTextBox;
+  if (slot < 0 || slot >= kSlots || text == EmployeeW2_Text(employee, n)) return false;
+  if (slot < kCodeSlots && !W2_CheckBox12Code(text)) return false;
+  const std::int32_t w2 = Employee_W2RecordId(employee);
+  if (w2 == 0 || !BeginUpdate()) return false;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCardRecords, w2, kEmployeeW2Size);
+  if (r != nullptr) {
+    PutFieldText(r, EmployeeOffset(slot), text.c_str(), Width(slot));
+    ReleaseRecord(kRecordTypeCardRecords, w2);
+    MarkRecordChanged(kEmployeeFirstCodeField + slot, w2);
   }
   EndUpdate();
   return r != nullptr;

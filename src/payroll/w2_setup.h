@@ -51,6 +51,14 @@ std::string W3_Text(std::int32_t n);
 // W-3 record; false when unchanged, n is outside 1 to 10 or the file cannot
 // be updated.
 bool W3_StoreText(std::int32_t n, const std::string& text);
+// The employee's W-2 record, made when the card names none with the set-up's
+// default codes and labels inside its own update; 0 for a card that is no
+// employee or a file that cannot be updated.
+std::int32_t Employee_EnsureW2Record(std::int32_t employee);
+// Stores the employee's box 12 code (n 12 to 15) or box 14 label (16 to
+// 18) inside its own update; a code W2_CheckBox12Code refuses, an unchanged
+// text or a missing W-2 record store nothing and give false.
+bool EmployeeW2_StoreText(std::int32_t employee, std::int32_t n, const std::string& text);
 // Whether the category is summed into box list n (0 to 8).
 bool W2Setup_BoxHasCategory(std::int32_t box, std::int32_t category);
 // Adds the category to box list n, or removes it, on both sides.

@@ -2,12 +2,14 @@
 #include "payroll/w2_typed_amounts.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/rounding.h"
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "data/updates.h"
+#include "objects/payroll_history.h"
 #include "objects/record_fields.h"
 #include "payroll/w2_box_amounts.h"
 
@@ -28,6 +30,8 @@ constexpr std::int32_t kFirstStateRow = 16;
 constexpr std::int32_t kLastRow = 19;
 constexpr std::int32_t kFirstCodeBox = 12;
 constexpr std::int32_t kLastCodeBox = 15;
+constexpr std::int32_t kFieldHistoryAdjustment = 13666;
+constexpr std::int16_t kIndexHistoryByEmployee = 3;
 
 double Cents(double x) { return RoundToDecimals(2, x); }
 
@@ -75,6 +79,46 @@ double EmployeesSum(std::int32_t row, const std::vector<std::int32_t>& employees
 bool W2_StoreTypedAmount(std::int32_t employee, std::int32_t box, double typed) {
   if (box < 1 || box > kLastBox) return false;
   return StoreDifference(Employee_W2RecordId(employee), box - 1, W2_BoxAmount(employee, box), typed);
+}
+
+bool PayrollHistory_StoreTypedAmount(std::int32_t history, double typed) {
+  const double shown = PayrollHistory_AdjustedYear(history);
+  if (history == 0 || Cents(typed) == Cents(shown) || !BeginUpdate()) return false;
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, history, payroll_history::kSize);
+  if (r != nullptr) {
+    const double old = GetField<double>(r, payroll_history::kAmount);
+    PutField<double>(r, payroll_history::kAmount, Cents(Cents(typed - shown) + old));
+    ReleaseRecord(kRecordTypePayrollHistory, history);
+    MarkRecordChanged(kFieldHistoryAdjustment, history);
+  }
+  EndUpdate();
+  return r != nullptr;
+}
+
+void W2_RemoveAdjustments(std::int32_t employee) {
+  if (employee <= 0 || !BeginUpdate()) return;
+  const std::int32_t w2 = Employee_W2RecordId(employee);
+  if (std::uint8_t* r = w2 != 0 ? UseRecordAtLeast(kRecordTypeCardRecords, w2, kRecordSize) : nullptr) {
+    for (int slot = 0; slot < kLastBox; ++slot) PutField<double>(r, kSlots + 8 * slot, 0.0);
+    ReleaseRecord(kRecordTypeCardRecords, w2);
+    MarkRecordChanged(kFieldWhole, w2);
+  }
+  std::uint8_t prefix[4];
+  PutField<std::int32_t>(prefix, 0, employee);
+  std::vector<std::int32_t> adjusted;
+  for (std::int32_t id = FindRecordId(kRecordTypePayrollHistory, kIndexHistoryByEmployee, prefix, 4, kRelationEqual);
+       id != 0; id = NextMatchingRecordId(kRecordTypePayrollHistory, kIndexHistoryByEmployee, prefix, 4, kRelationEqual)) {
+    adjusted.push_back(id);
+  }
+  for (std::int32_t id : adjusted) {
+    std::uint8_t* h = UseRecordAtLeast(kRecordTypePayrollHistory, id, payroll_history::kSize);
+    if (h == nullptr) continue;
+    const bool clear = GetField<double>(h, payroll_history::kAmount) != 0.0;
+    if (clear) PutField<double>(h, payroll_history::kAmount, 0.0);
+    ReleaseRecord(kRecordTypePayrollHistory, id);
+    if (clear) MarkRecordChanged(kFieldHistoryAdjustment, id);
+  }
+  EndUpdate();
 }
 
 double Employee_DeferredCompTotal(std::int32_t employee) {

@@ -13,6 +13,13 @@
 // nothing changed, the box is outside 1 to 18, the employee has no W-2
 // record or the file cannot be updated.
 bool W2_StoreTypedAmount(std::int32_t employee, std::int32_t box, double typed);
+// Stores the typed amount of a state or local line: the history record's
+// adjustment moves by the difference from its adjusted year, inside its
+// own update; false when nothing changed or the record is missing.
+bool PayrollHistory_StoreTypedAmount(std::int32_t history, double typed);
+// Clears the employee's eighteen box adjustments and the adjustment of
+// every history record of the employee, inside one update.
+void W2_RemoveAdjustments(std::int32_t employee);
 // The boxes 12a to 12d whose code is a deferred compensation code, summed.
 double Employee_DeferredCompTotal(std::int32_t employee);
 // The W-3 record's id, made when missing; 0 when it cannot be made.

@@ -156,6 +156,9 @@ TEST_F(W2SetupWindowTest, ATickedCategoryGoesIntoTheChosenBoxOnlyAndASelectorMov
   EXPECT_EQ(AppWindows[window->ControllerWindowIndex()].editFieldId, kW2SetupFirstDefaultField + 5);
   window->ChooseBox(4);
   EXPECT_EQ(window->SetCellChecked(k401, 4001, 1), 1);
+  Settle();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[window->ControllerWindowIndex()].hwnd,
+                                           window_test::PicturePath("w2_setup_box_12c.png").c_str()));
   EXPECT_TRUE(W2Setup_BoxHasCategory(4, k401));
   for (std::int32_t box : {0, 1, 2, 3, 5, 6, 7, 8}) EXPECT_FALSE(W2Setup_BoxHasCategory(box, k401)) << box;
   window->ChooseBox(0);

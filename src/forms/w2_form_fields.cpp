@@ -1,0 +1,51 @@
+// The printed W-2 and W-3 fields; see w2_form_fields.h.
+#include "forms/w2_form_fields.h"
+
+#include "core/string_lists.h"
+#include "data/record_access.h"
+#include "forms/field_text_limit.h"
+#include "forms/form_run_state.h"
+#include "objects/record_fields.h"
+#include "payroll/w2_box_amounts.h"
+#include "payroll/w2_typed_amounts.h"
+#include "reports/fields/record_image.h"
+
+namespace {
+
+constexpr std::int16_t kRecordTypeCardRecords = 12;
+constexpr int kFlagsOffset = 168;
+constexpr int kW2Size = 220;
+constexpr std::int16_t kMarkTexts = 20094;
+constexpr std::int16_t kMarkItem = 1;
+
+std::uint32_t Flags(std::int32_t employee) {
+  const std::int32_t w2 = Employee_W2RecordId(employee);
+  const std::uint8_t* r = w2 != 0 ? UseRecordAtLeast(kRecordTypeCardRecords, w2, kW2Size) : nullptr;
+  if (r == nullptr) return 0;
+  const std::uint32_t flags = GetField<std::uint32_t>(r, kFlagsOffset);
+  ReleaseRecord(kRecordTypeCardRecords, w2);
+  return flags;
+}
+
+}  // namespace
+
+void WriteW2BoxAmount(std::int32_t employee, std::int32_t box, char* out) {
+  WriteMoneyValue(W2_BoxAmount(employee, box), out);
+}
+
+void WriteW2Text(std::int32_t employee, std::int32_t n, char* out) {
+  WriteFormFieldText(EmployeeW2_Text(employee, n), out);
+}
+
+void WriteW2Flag(std::int32_t employee, std::uint32_t bit, char* out) {
+  const bool set = (Flags(employee) & (1u << bit)) != 0;
+  WriteFormFieldText(set ? GetIndString(kMarkTexts, kMarkItem).c_str() : "", out);
+}
+
+void WriteW3RowTotal(std::int32_t row, char* out) { WriteMoneyValue(W3_RowAmount(row, CurrentFormRun().selected), out); }
+
+void W3FormCountField(std::int32_t /*id*/, char* out) {
+  std::int32_t count = 0;
+  for (std::int32_t employee : CurrentFormRun().selected) count += Employee_W2FormCount(employee);
+  WriteShortValue(count, out);
+}

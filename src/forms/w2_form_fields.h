@@ -1,0 +1,37 @@
+// The computed fields of the printed W-2 and W-3. A W-2 field takes the
+// employee's card id as its record: the box amounts (25821 + box - 1 for
+// boxes 1 to 18), the box 12 codes (25839, 25840, 25841, 25846), the box 14
+// labels (25842 to 25844) and the box 13 marks (25845, 25848, 25847). A W-3
+// field reads the employees the print run selected (FormRunState's
+// selection): the number of W-2 forms (26791), the totals of boxes 1 to 11
+// (26794 on), the deferred compensation of box 12 (26805), the third-party
+// sick pay tax withheld, its own slot alone (26807), and the state and local
+// wages and taxes (26810 to 26813); each total is its W-2 amounts plus the
+// W-3 record's adjustment.
+#pragma once
+
+#include <cstdint>
+
+void WriteW2BoxAmount(std::int32_t employee, std::int32_t box, char* out);
+void WriteW2Text(std::int32_t employee, std::int32_t n, char* out);
+// The mark (list 20094 item 1) when the bit of the box 13 flags is set.
+void WriteW2Flag(std::int32_t employee, std::uint32_t bit, char* out);
+void WriteW3RowTotal(std::int32_t row, char* out);
+
+template <std::int32_t Box>
+void W2BoxAmountField(std::int32_t employee, char* out) {
+  WriteW2BoxAmount(employee, Box, out);
+}
+template <std::int32_t N>
+void W2TextField(std::int32_t employee, char* out) {
+  WriteW2Text(employee, N, out);
+}
+template <std::uint32_t Bit>
+void W2FlagField(std::int32_t employee, char* out) {
+  WriteW2Flag(employee, Bit, out);
+}
+template <std::int32_t Row>
+void W3RowTotalField(std::int32_t /*id*/, char* out) {
+  WriteW3RowTotal(Row, out);
+}
+void W3FormCountField(std::int32_t id, char* out);

@@ -1,0 +1,385 @@
+// The W-2 form window; see w2_form_window.h.
+#include "payroll/w2_form_window.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/failure.h"
+#include "core/field_text.h"
+#include "core/number_format.h"
+#include "core/port_text_style.h"
+#include "core/rounding.h"
+#include "core/string_lists.h"
+#include "data/notifications.h"
+#include "data/record_access.h"
+#include "data/text_records.h"
+#include "data/updates.h"
+#include "objects/display_names.h"
+#include "objects/document_numbers.h"
+#include "objects/payroll_categories.h"
+#include "objects/payroll_history.h"
+#include "objects/record_fields.h"
+#include "objects/record_lists.h"
+#include "payroll/w2_box_amounts.h"
+#include "payroll/w2_setup.h"
+#include "payroll/w2_typed_amounts.h"
+#include "win/controls.h"
+#include "win/painting.h"
+#include "windows/event_queues.h"
+#include "windows/field_editing.h"
+#include "windows/field_key_filters.h"
+#include "windows/field_state.h"
+#include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
+#include "windows/grid_cells.h"
+#include "windows/procedure_registry.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+
+namespace {
+
+constexpr std::int32_t kGrid = 9;
+constexpr std::int32_t kAlignField = 503;
+constexpr std::int16_t kLinesList = 69;
+constexpr std::int16_t kTexts = 8090;
+constexpr std::int16_t kCodeKeysItem = 9;
+constexpr std::int16_t kAdjustedMarkItem = 10;
+constexpr std::int16_t kLineNames = 8091;
+constexpr std::int16_t kBoxNames = 8094;
+constexpr std::int32_t kOpenWithTable = 1;
+constexpr std::int32_t kCardKind = 40;
+constexpr std::int16_t kIdText = 7;
+constexpr std::int32_t kFieldCardId = 5846;
+constexpr std::int32_t kFieldFlags = 6389;
+constexpr std::int32_t kFieldAmountChanged = 6439;
+constexpr std::int32_t kW2Notice = 0x7ffffffb;
+constexpr std::int32_t kIdLength = 11;
+constexpr std::int32_t kCodeLength = 2;
+constexpr std::int32_t kLabelLength = 11;
+constexpr std::int32_t kAmountWidth = 15;
+constexpr int kFlagsOffset = 168;
+constexpr int kW2Size = 220;
+constexpr std::int16_t kRecordTypeCardRecords = 12;
+constexpr std::int32_t kStateKind = 16;
+constexpr std::int32_t kLocalKind = 19;
+// The bit of the box 13 flags each check box sets: 21 bit 0, 22 bit 2, 23 bit 1.
+constexpr std::uint32_t kFlagBits[3] = {1u << 0, 1u << 2, 1u << 1};
+
+W2FormWindow* Controller() {
+  WindowController** slot = KindControllerSlot(kW2FormKind);
+  if (*slot == nullptr) *slot = new W2FormWindow();
+  return static_cast<W2FormWindow*>(*slot);
+}
+
+sys::CString Money(double x) { return FormatCurrency(RoundToDecimals(2, x), 2, 1); }
+
+std::uint32_t Flags(std::int32_t employee) {
+  const std::int32_t w2 = Employee_W2RecordId(employee);
+  const std::uint8_t* r = w2 != 0 ? UseRecordAtLeast(kRecordTypeCardRecords, w2, kW2Size) : nullptr;
+  if (r == nullptr) return 0;
+  const std::uint32_t flags = GetField<std::uint32_t>(r, kFlagsOffset);
+  ReleaseRecord(kRecordTypeCardRecords, w2);
+  return flags;
+}
+
+// Stores the card's social security number as string 7 of its text record.
+void StoreIdText(std::int32_t employee, const std::string& text) {
+  if (text == Card_GetText(employee, kIdText) || !BeginUpdate()) return;
+  std::uint8_t* card = UseRecordAtLeast(kRecordTypeCard, employee, card::kRecordLength);
+  if (card != nullptr) {
+    const std::int32_t old = GetField<std::int32_t>(card, card::kMainText);
+    ReleaseRecord(kRecordTypeCard, employee);
+    const std::int32_t texts = SetType2Text(kIdText, kRecordTypeCard, employee, old, text.c_str());
+    if (texts != old && (card = UseRecordAtLeast(kRecordTypeCard, employee, card::kRecordLength)) != nullptr) {
+      PutField<std::int32_t>(card, card::kMainText, texts);
+      ReleaseRecord(kRecordTypeCard, employee);
+    }
+    MarkRecordChanged(kFieldCardId, employee);
+  }
+  EndUpdate();
+}
+
+std::string Trimmed(const sys::CString& text) {
+  sys::CString t = text;
+  t.Trim();
+  return t.c_str();
+}
+
+}  // namespace
+
+W2FormWindow::W2FormWindow() : WindowController(kW2FormKind, kW2FormIdField, 4999) {}
+
+std::int32_t W2FormWindow::OnOpenWithRecord(std::int32_t employee, std::int32_t doOpen) {
+  if (doOpen == 0) return 0;
+  const bool wasOpen = ControllerWindowIndex() >= 0;
+  if (wasOpen && employee == employee_) {
+    OpenControllerWindow(kW2FormKind);
+    return 1;
+  }
+  if (wasOpen && CommitCurrentField(0) == 0) return 0;
+  if (Employee_EnsureW2Record(employee) == 0) {
+    ProgramFailureFlag = 1;
+    if (wasOpen) PostAppEvent(kCloseKindQueue, kW2FormKind);
+    return 0;
+  }
+  OpenControllerWindow(kW2FormKind);
+  if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return 0;
+  employee_ = employee;
+  editRow_ = -1;
+  editColumn_ = -1;
+  lines_ = Employee_W2Lines(employee);
+  SetRecordListFromArray(lines_.data(), static_cast<std::int32_t>(lines_.size()), kLinesList);
+  if (!wasOpen) AlignControlToField(kGrid, kAlignField);
+  RefreshRows();
+  ShowFlags();
+  BeginEditField(kW2FormIdField);
+  return 1;
+}
+
+std::int32_t W2FormWindow::OnClose() {
+  CommitCurrentField(1);
+  ProgramFailureFlag = 0;
+  employee_ = 0;
+  editRow_ = -1;
+  editColumn_ = -1;
+  lines_.clear();
+  return WindowController::OnClose();
+}
+
+std::int32_t W2FormWindow::RowKind(std::int32_t row) const {
+  if (row < 0 || row >= static_cast<std::int32_t>(lines_.size())) return 0;
+  const std::int32_t value = lines_[static_cast<std::size_t>(row)];
+  if (value < 0) {
+    const std::int32_t box = -value;
+    return box <= 11 ? box : (box <= 15 ? 12 : 14);
+  }
+  std::int32_t kind = PayrollCategory_TaxArea(value) == 1 ? kStateKind : kLocalKind;
+  if (row > 0 && lines_[static_cast<std::size_t>(row - 1)] == value) ++kind;
+  if (row > 1 && lines_[static_cast<std::size_t>(row - 2)] == value) ++kind;
+  return kind;
+}
+
+// The history record of a wages (selector 2) or tax (selector 0) line, and
+// of the first line of a locality (its name); 0 for other rows.
+std::int32_t W2FormWindow::RowHistory(std::int32_t row) const {
+  const std::int32_t kind = RowKind(row);
+  if (kind <= kStateKind) return 0;
+  const std::int32_t category = lines_[static_cast<std::size_t>(row)];
+  const bool wages = kind == kStateKind + 1 || kind == kLocalKind + 1;
+  return FindPayrollHistoryRecord(employee_, category, wages ? 2 : 0);
+}
+
+double W2FormWindow::RowAmount(std::int32_t row) const {
+  const std::int32_t kind = RowKind(row);
+  if (kind == 0 || kind == kStateKind || kind == kLocalKind) return 0.0;
+  const std::int32_t value = lines_[static_cast<std::size_t>(row)];
+  if (value < 0) return W2_BoxAmount(employee_, -value);
+  return RoundToDecimals(2, PayrollHistory_AdjustedYear(RowHistory(row)));
+}
+
+bool W2FormWindow::IsCellEditable(std::int32_t row, std::int32_t column) const {
+  const std::int32_t kind = RowKind(row);
+  if (kind == 0) return false;
+  if (column == kW2FormCodeColumn) return kind == 12;
+  if (column == kW2FormLabelColumn) return kind == 14;
+  if (column == kW2FormAmountColumn) return kind != kStateKind && kind != kLocalKind;
+  return false;
+}
+
+sys::CString W2FormWindow::CellText(std::int32_t row, std::int32_t column) const {
+  const std::int32_t kind = RowKind(row);
+  if (kind == 0) return {};
+  const std::int32_t value = lines_[static_cast<std::size_t>(row)];
+  const std::int32_t box = value < 0 ? -value : 0;
+  switch (column) {
+    case 0: return GetIndString(kBoxNames, static_cast<std::int16_t>(kind));
+    case kW2FormCodeColumn: return kind == 12 ? EmployeeW2_Text(employee_, box).c_str() : "";
+    case kW2FormLabelColumn: return kind == 14 ? EmployeeW2_Text(employee_, box).c_str() : "";
+    case 3: return kind >= kStateKind ? PayrollCategory_StateCode(value).c_str() : "";
+    case 4: return GetIndString(kLineNames, static_cast<std::int16_t>(box != 0 ? box : kind + 3));
+    case kW2FormAmountColumn:
+      return kind == kStateKind || kind == kLocalKind ? sys::CString() : Money(RowAmount(row));
+    case 7: return kind == kLocalKind ? PayrollCategory_GetName(value) : sys::CString();
+    case kW2FormMarkColumn: {
+      const double adjustment =
+          box != 0 ? W2_BoxAdjustment(employee_, box) : PayrollHistory_Adjustment(RowHistory(row));
+      const bool amountRow = kind != kStateKind && kind != kLocalKind;
+      return amountRow && adjustment != 0.0 ? GetIndString(kTexts, kAdjustedMarkItem) : sys::CString();
+    }
+    default: return {};
+  }
+}
+
+void W2FormWindow::RefreshRows() {
+  AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr) return;
+  AttachRecordListToControl(kGrid, kLinesList);
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const std::int32_t id = slot->fields[i].id;
+    if (id <= kListCellIdBase) continue;
+    const std::int32_t row = ListRowOfCell(kGrid, kW2FormColumns, id);
+    const std::int32_t column = (id - kListCellIdBase - 1) % kW2FormColumns;
+    const bool filled = RowKind(row) != 0;
+    SetFieldState(i, filled ? row + 1 : 0, IsCellEditable(row, column) ? 1 : 0, 0, CurrentWindow);
+  }
+  if (editRow_ >= 0 && IsCellEditable(editRow_, editColumn_)) {
+    const std::int32_t cell = ListCellOfRow(kGrid, kW2FormColumns, editRow_, editColumn_);
+    if (cell != 0 && cell != slot->editFieldId && slot->editFieldId > kListCellIdBase) {
+      slot->editFieldId = cell;
+      MoveFieldEditor(cell, 1);
+    }
+  }
+  win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+}
+
+void W2FormWindow::ShowFlags() {
+  const std::uint32_t flags = Flags(employee_);
+  for (std::int32_t n = 0; n < 3; ++n) SetItemCheck(kW2FormFirstFlagBox + n, (flags & kFlagBits[n]) != 0 ? 1 : 0);
+}
+
+void W2FormWindow::ToggleFlag(std::int32_t box) {
+  const std::int32_t n = box - kW2FormFirstFlagBox;
+  const std::int32_t w2 = Employee_W2RecordId(employee_);
+  if (n < 0 || n > 2 || w2 == 0 || !BeginUpdate()) return;
+  if (std::uint8_t* r = UseRecordAtLeast(kRecordTypeCardRecords, w2, kW2Size)) {
+    PutField<std::uint32_t>(r, kFlagsOffset, GetField<std::uint32_t>(r, kFlagsOffset) ^ kFlagBits[n]);
+    ReleaseRecord(kRecordTypeCardRecords, w2);
+    MarkRecordChanged(kFieldFlags, w2);
+  }
+  EndUpdate();
+  ShowFlags();
+}
+
+void W2FormWindow::RemoveAdjustments() {
+  if (employee_ == 0 || CommitCurrentField(1) == 0) return;
+  W2_RemoveAdjustments(employee_);
+  NotifyFieldChanged(kFieldAmountChanged, kW2Notice);
+  RefreshRows();
+}
+
+bool W2FormWindow::EditCell(std::int32_t row, std::int32_t column) {
+  if (!IsCellEditable(row, column)) return false;
+  if (ScrollListToRow(kGrid, row)) RefreshRows();
+  const std::int32_t cell = ListCellOfRow(kGrid, kW2FormColumns, row, column);
+  if (cell == 0) return false;
+  editRow_ = row;
+  editColumn_ = column;
+  return BeginEditField(cell) != 0;
+}
+
+std::int32_t W2FormWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  const std::int32_t id = slot->fields[fieldIndex].id;
+  if (id <= kListCellIdBase) return WindowController::OnFieldHit(fieldIndex);
+  const std::int32_t row = ListRowOfCell(kGrid, kW2FormColumns, id);
+  const std::int32_t column = (id - kListCellIdBase - 1) % kW2FormColumns;
+  if (IsCellEditable(row, column) && CommitCurrentField(1) != 0) EditCell(row, column);
+  return 1;
+}
+
+std::int32_t W2FormWindow::OnFocusOutOfView() {
+  if (editRow_ >= 0 && ScrollListToRow(kGrid, editRow_)) RefreshRows();
+  return 1;
+}
+
+std::int32_t W2FormWindow::LoadList(std::int32_t) {
+  RefreshRows();
+  return 1;
+}
+
+std::int32_t W2FormWindow::OnFieldEditBegin(sys::CString& text) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || employee_ == 0) return 0;
+  if (slot->editFieldId == kW2FormIdField) {
+    editRow_ = -1;
+    AllowTextKeys(kIdLength);
+    EditString = Card_GetText(employee_, kIdText).c_str();
+  } else if (slot->editFieldId > kListCellIdBase) {
+    editRow_ = ListRowOfCell(kGrid, kW2FormColumns, slot->editFieldId);
+    editColumn_ = (slot->editFieldId - kListCellIdBase - 1) % kW2FormColumns;
+    if (!IsCellEditable(editRow_, editColumn_)) return 0;
+    if (editColumn_ == kW2FormCodeColumn) AllowCodeKeys(GetIndString(kTexts, kCodeKeysItem).c_str(), kCodeLength, true);
+    if (editColumn_ == kW2FormLabelColumn) AllowTextKeys(kLabelLength);
+    if (editColumn_ == kW2FormAmountColumn) AllowAmountKeysDefault(kAmountWidth, true);
+    EditString = CellText(editRow_, editColumn_);
+  } else {
+    return 0;
+  }
+  text = EditString;
+  return WindowController::OnFieldEditBegin(text);
+}
+
+std::int32_t W2FormWindow::OnFieldEditEnd(std::int32_t failed) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || failed != 0 || ProgramFailureFlag != 0) return 0;
+  const std::string text = Trimmed(EditString);
+  if (slot->editFieldId == kW2FormIdField) StoreIdText(employee_, text);
+  if (slot->editFieldId > kListCellIdBase && IsCellEditable(editRow_, editColumn_)) {
+    const std::int32_t value = lines_[static_cast<std::size_t>(editRow_)];
+    if (editColumn_ == kW2FormCodeColumn || editColumn_ == kW2FormLabelColumn) {
+      // A refused code keeps the edit open with the error flag set.
+      if (editColumn_ == kW2FormCodeColumn && !W2_CheckBox12Code(text)) return 0;
+      if (EmployeeW2_StoreText(employee_, -value, text)) NotifyFieldChanged(kFieldAmountChanged, kW2Notice);
+    }
+    if (editColumn_ == kW2FormAmountColumn) {
+      const double typed = RoundToDecimals(2, ParseDouble(text.c_str(), 2));
+      const bool stored = value < 0 ? W2_StoreTypedAmount(employee_, -value, typed)
+                                    : PayrollHistory_StoreTypedAmount(RowHistory(editRow_), typed);
+      if (stored) NotifyFieldChanged(kFieldAmountChanged, kW2Notice);
+    }
+  }
+  editing_ = 0;
+  RefreshRows();
+  if (NavigationState >= kNavigationForwardArrow) OnTabKey();
+  return ProgramFailureFlag == 0 ? 1 : 0;
+}
+
+std::int32_t W2FormWindow::OnItemHit(win::HWND control) {
+  const std::int32_t id = GetControlId(control);
+  if (id >= kW2FormFirstFlagBox && id < kW2FormFirstFlagBox + 3) {
+    ToggleFlag(id);
+    return 1;
+  }
+  switch (id) {
+    case kW2FormRemoveButton: RemoveAdjustments(); return 1;
+    case kW2FormCardButton:
+      if (CommitCurrentField(1) != 0) PostAppEvent(kOpenKindForValueQueue, kCardKind, employee_);
+      return 1;
+    case kOkButtonId:
+      if (CommitCurrentField(1) != 0) PostAppEvent(kCloseKindQueue, kW2FormKind);
+      return 1;
+    default: return WindowController::OnItemHit(control);
+  }
+}
+
+std::int32_t W2FormWindow::OnPaintExtra(std::int32_t queryOnly) {
+  if (queryOnly != 0) return 1;
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || employee_ == 0) return 1;
+  SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
+  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+    const FieldEntry& field = slot->fields[i];
+    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
+    gdi::RECT rect = field.rect;
+    rect.left += 3;
+    rect.right -= 3;
+    if (field.id == kW2FormIdField) DrawTextJustified(Card_GetText(employee_, kIdText).c_str(), 0, &rect);
+    if (field.id == kW2FormNameField) DrawTextJustified(Card_GetFullName(employee_).c_str(), 0, &rect);
+    if (field.id == kW2FormAddressField) {
+      DrawTextInLines(Card_FormatAddressBlock(0, employee_).c_str(), &rect, 0, false);
+    }
+    if (field.id <= kListCellIdBase) continue;
+    const std::int32_t row = ListRowOfCell(kGrid, kW2FormColumns, field.id);
+    const std::int32_t column = (field.id - kListCellIdBase - 1) % kW2FormColumns;
+    const std::int32_t justify = column == 0 || column >= kW2FormAmountColumn ? 2 : 0;
+    DrawTextJustified(CellText(row, column).c_str(), column == kW2FormMarkColumn ? 1 : justify, &rect);
+  }
+  return 1;
+}
+
+void ShowW2FormWindow(std::int32_t employee) { Controller()->OnOpenWithRecord(employee, 1); }
+
+void RegisterW2FormWindow() { RegisterKindProc(kOpenWithTable, kW2FormKind, ShowW2FormWindow); }
