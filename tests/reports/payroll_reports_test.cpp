@@ -138,13 +138,15 @@ GroupedReport ReadGrouped(const std::vector<std::string>& lines, const GroupedLa
   GroupedReport printed;
   bool open = false;
   for (const std::string& line : lines) {
-    std::vector<Cents> amounts;
+    std::vector<Cents> amounts;  // a blank column reads 0
+    bool anyAmount = false;
     for (std::size_t column : layout.amountColumns) {
       Cents cents = 0;
-      if (ParseCents(From(line, column, kAmountWidth), &cents)) amounts.push_back(cents);
+      if (ParseCents(From(line, column, kAmountWidth), &cents)) anyAmount = true;
+      amounts.push_back(cents);
     }
     const std::string name = From(line, 0, 31);
-    if (amounts.empty()) {
+    if (!anyAmount) {
       if (!name.empty()) printed.groups.push_back({name, {}, {}}), open = true;
       continue;
     }
@@ -493,12 +495,14 @@ class PayrollHistoryReports : public PayrollReports {
 
 bool CountedMode(std::int32_t mode) { return mode == 1 || mode == 2 || mode == 3 || mode == 6; }
 
-// The register prints, under each employee, the rows of the categories the
-// register list names with an amount over the dates: wages, deductions
+// The register prints, under each employee, the rows with an amount over
+// the dates. Of the categories the register list names: wages, deductions
 // (negated) and expenses in the paycheck column; a contribution of a
 // counted mode or of mode 4 in the employer's column, one of mode 4 also
-// negated in the paycheck column. The summary prints each category's amount
-// of every employee (an accrual's hours) but wages kept apart.
+// negated in the paycheck column. The others' amounts in the last column,
+// negated for deductions and contributions withheld from the pay. The
+// summary prints each category's amount of every employee (an accrual's
+// hours) but wages kept apart.
 TEST_F(PayrollHistoryReports, RegisterAndSummaryPrintTheHistoryOfTheDatesMonths) {
   const std::vector<HistoryMade> history = RandomHistory(4417);
   GroupedModel reg, summary;
@@ -507,22 +511,25 @@ TEST_F(PayrollHistoryReports, RegisterAndSummaryPrintTheHistoryOfTheDatesMonths)
     const bool accrual = c.typeCode == payroll_category::kAccruals;
     if (h.selector == (accrual ? 1 : 0)) summary.Add(c.name, {"", {h.InDates()}}, false);
     if (h.selector != 0 || h.InDates() == 0) continue;
-    // A row the register list leaves out still brings its employee's heading.
-    const auto row = [&](Cents paycheck, Cents employer, bool shown) {
-      if (!shown) paycheck = employer = 0;
-      reg.Add(kEmployeeNames[h.employee], {c.name, {paycheck, employer}}, shown);
+    const Cents amount = h.InDates();
+    const auto row = [&](Cents paycheck, Cents employer, Cents other) {
+      reg.Add(kEmployeeNames[h.employee], {c.name, {paycheck, employer, other}});
     };
     switch (c.typeCode) {
       case payroll_category::kWages:
       case payroll_category::kExpenses:
-        row(h.InDates(), 0, c.inRegister);
+        c.inRegister ? row(amount, 0, 0) : row(0, 0, amount);
         break;
       case payroll_category::kDeductions:
-        row(-h.InDates(), 0, c.inRegister);
+        c.inRegister ? row(-amount, 0, 0) : row(0, 0, -amount);
         break;
       case payroll_category::kContributions:
-        if (c.mode == 4 && c.inRegister) row(-h.InDates(), 0, true);
-        row(0, h.InDates(), c.inRegister && (CountedMode(c.mode) || c.mode == 4));
+        if (c.mode == 4 && c.inRegister) row(-amount, 0, 0);
+        if (c.inRegister && (CountedMode(c.mode) || c.mode == 4)) {
+          row(0, amount, 0);
+        } else {
+          row(0, 0, CountedMode(c.mode) ? amount : -amount);  // withheld from the pay
+        }
         break;
       default:
         break;
@@ -530,7 +537,7 @@ TEST_F(PayrollHistoryReports, RegisterAndSummaryPrintTheHistoryOfTheDatesMonths)
   }
   const GroupedReport wantRegister = reg.Report();
   ASSERT_EQ(wantRegister.groups.size(), std::size(kEmployeeNames));
-  const GroupedLayout registerLayout{2, 30, 2, 30, {33, 48}};
+  const GroupedLayout registerLayout{2, 30, 2, 30, {33, 48, 63}};
   const GroupedReport gotRegister = ReadGrouped(Render(kRegisterReport), registerLayout);
   EXPECT_EQ(gotRegister.groups, wantRegister.groups);
   EXPECT_EQ(gotRegister.totals, wantRegister.totals);
