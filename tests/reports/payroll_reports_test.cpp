@@ -26,10 +26,12 @@
 #include "objects/fiscal_periods.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
+#include "objects/payroll_id_lists.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
 #include "payroll/company_payroll_settings.h"
+#include "reports/calculators/payroll_accrual_rows.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/report_payroll_lists.h"
 #include "reports/engine/report_payroll_line_lists.h"
@@ -54,6 +56,7 @@ constexpr std::int32_t kSummaryReport = 229;
 constexpr std::int32_t kActivitySummaryReport = 234;
 constexpr std::int32_t kActivityDetailReport = 235;
 constexpr std::int32_t kLiabilitiesReport = 238;
+constexpr std::int32_t kAccrualBalancesReport = 239;
 constexpr std::int32_t kPayrollGroup = 7;
 // The catalogue that holds the payroll group.
 constexpr std::int32_t kCatalogueWithPayroll = 9002;
@@ -546,6 +549,133 @@ TEST_F(PayrollHistoryReports, RegisterAndSummaryPrintTheHistoryOfTheDatesMonths)
   ASSERT_GT(wantSummary.groups.size(), 10u);
   const GroupedReport gotSummary = ReadGrouped(Render(kSummaryReport), {0, 0, 0, 0, {kAmountColumn}, true});
   EXPECT_EQ(gotSummary.groups, wantSummary.groups);
+}
+
+// Accrual hours in quarter hours and pay rates in cents, so that every
+// figure is exact: each employee's history of two accruals over the first
+// half of the year with hours carried into it, and over April to June
+// paycheck lines accruing hours and a wage linked to both accruals using
+// them.
+TEST_F(PayrollHistoryReports, AccrualBalancesCarryAccrueUseAndValueTheHours) {
+  RegisterPayrollAccrualList();
+  from_ = DayNumberOf(2025, 4, 1);
+  to_ = DayNumberOf(2025, 6, 30);
+  std::mt19937 rng(9127);
+  const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(rng); };
+  const char* const accrualNames[] = {"Sick Leave", "Vacation"};
+  const std::int64_t rateCents[] = {2000, 1840, 3116};
+  struct Hours {
+    std::int64_t months[6] = {}, carried = 0, accrued = 0, used = 0;  // quarter hours
+    bool inPaychecks = false;
+  };
+  Hours hours[3][2];
+  ASSERT_TRUE(BeginUpdate());
+  std::vector<std::int32_t> accruals;
+  const auto category = [](std::int16_t type, const char* name) {
+    return Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, payroll_category::kTypeCode, type);
+      PutFieldText(r, payroll_category::kName, name, 32);
+    });
+  };
+  for (const char* name : accrualNames) accruals.push_back(category(payroll_category::kAccruals, name));
+  const std::int32_t holidayPay = category(payroll_category::kWages, "Holiday Pay");
+  StoreIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, holidayPay, accruals);
+  for (std::int32_t a : accruals) StoreIdList(224, kRecordTypePayrollCategory, a, {holidayPay});
+  std::int32_t set = 900;
+  const auto paycheckLine = [&](std::int32_t employee, std::int32_t cat, DayNumber day, std::int64_t quarters) {
+    std::int32_t year = 0;
+    std::int16_t period = 0;
+    Date_ToFiscalPeriod(day, false, &year, &period);
+    Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, journal::kCard, employee);
+      PutField<std::int32_t>(r, journal::kPayrollCategory, cat);
+      PutField<double>(r, journal::kQuantity, static_cast<double>(quarters) / 4.0);
+      PutField<DayNumber>(r, journal::kDate, day);
+      PutField<std::int32_t>(r, journal::kSetId, ++set);
+      PutField<std::int16_t>(r, journal::kSourceKind, 113);
+      PutField<std::int16_t>(r, journal::kJournalClass, 3);
+      PutField<std::int16_t>(r, journal::kPeriod, period);
+      PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
+    });
+  };
+  std::vector<std::int32_t> employees;
+  for (std::size_t e = 0; e < std::size(kEmployeeNames); ++e) {
+    const std::int32_t employee = Make(kRecordTypeCard, kKindEmployeeCard, card::kRecordLength, [&](std::uint8_t* r) {
+      PutFieldText(r, card::kName, kEmployeeNames[e], card::kLastNameLength);
+      PutField<std::uint32_t>(r, card::kFlags, card::kFlagHourly);
+      PutField<double>(r, card::kSalary, static_cast<double>(rateCents[e]) / 100.0);
+    });
+    employees.push_back(employee);
+    StoreIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, employee, {accruals[0], accruals[1], holidayPay});
+    for (std::size_t a = 0; a < 2; ++a) {
+      Hours& h = hours[e][a];
+      if (pick(4) == 0) continue;  // no history of this accrual
+      h.carried = pick(3) == 0 ? 0 : pick(160);
+      for (std::int64_t& m : h.months) m = pick(3) == 0 ? 0 : pick(64) - 8;
+      Make(kRecordTypePayrollHistory, payroll_history::kKind, payroll_history::kSize, [&](std::uint8_t* r) {
+        PutField<std::int32_t>(r, payroll_history::kCategory, accruals[a]);
+        PutField<std::int32_t>(r, payroll_history::kEmployee, employee);
+        PutField<std::int16_t>(r, payroll_history::kSelector, 1);
+        PutField<double>(r, payroll_history::kOpening, static_cast<double>(h.carried) / 4.0);
+        for (int m = 0; m < 6; ++m) PutField<double>(r, payroll_history::kMonthly + 8 * m, static_cast<double>(h.months[m]) / 4.0);
+      });
+    }
+    for (int i = 0; i < 6; ++i) {
+      const DayNumber day = from_ + pick(to_ - from_ + 1);
+      const std::int64_t quarters = 1 + pick(40);
+      if (pick(3) == 0) {
+        paycheckLine(employee, holidayPay, day, quarters);
+        for (Hours& h : hours[e]) h.used += quarters, h.inPaychecks = true;
+      } else {
+        const std::size_t a = static_cast<std::size_t>(pick(2));
+        paycheckLine(employee, accruals[a], day, quarters);
+        hours[e][a].accrued += quarters;
+        hours[e][a].inPaychecks = true;
+      }
+    }
+  }
+  // A paycheck line before the dates counts for nothing here.
+  paycheckLine(employees[0], accruals[0], from_ - 3, 40);
+  EndUpdate();
+
+  // The model, rows in employee and category order; Opening, Accrued, Used,
+  // Balance in quarter hours, Value in cents.
+  GroupedModel want;
+  for (std::size_t e = 0; e < std::size(kEmployeeNames); ++e) {
+    for (std::size_t a = 0; a < 2; ++a) {
+      const Hours& h = hours[e][a];
+      const std::int64_t before = h.months[0] + h.months[1] + h.months[2];
+      const std::int64_t during = h.months[3] + h.months[4] + h.months[5];
+      std::int64_t accrued = h.accrued, used = h.used;
+      if (!h.inPaychecks && during == 0 && h.carried + before == 0) continue;
+      const std::int64_t rest = during - accrued + used;  // the history beyond the paychecks
+      (rest >= 0 ? accrued : used) += rest >= 0 ? rest : -rest;
+      const std::int64_t opening = h.carried + before, balance = opening + accrued - used;
+      const std::int64_t value = balance * rateCents[e];  // in quarter cents
+      const std::int64_t valueCents = value >= 0 ? (value + 2) / 4 : -((-value + 2) / 4);
+      // Hours print with the cents' two decimals: a quarter hour is 25.
+      want.Add(kEmployeeNames[e] + std::string(" / ") + accrualNames[a],
+               {"", {25 * opening, 25 * accrued, 25 * used, 25 * balance, valueCents}}, false);
+    }
+  }
+  GroupedReport got;
+  for (const std::string& line : Render(kAccrualBalancesReport)) {
+    std::vector<Cents> amounts;
+    for (std::size_t column : {46u, 57u, 68u, 79u, 90u}) {
+      Cents cents = 0;
+      if (ParseCents(From(line, column, column == 90u ? 12 : 10), &cents)) amounts.push_back(cents);
+    }
+    const std::string employee = From(line, 0, 24);
+    if (amounts.size() == 5 && !employee.empty()) {
+      got.groups.push_back({employee + " / " + From(line, 25, 20), {}, amounts});
+    } else if (amounts.size() == 1) {
+      got.totals = amounts;
+    }
+  }
+  const GroupedReport model = want.Report();
+  ASSERT_GT(model.groups.size(), 3u);
+  EXPECT_EQ(got.groups, model.groups);
+  EXPECT_EQ(got.totals, std::vector<Cents>{model.totals[4]});
 }
 
 }  // namespace
