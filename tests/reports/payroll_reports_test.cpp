@@ -57,6 +57,8 @@ constexpr std::int32_t kActivitySummaryReport = 234;
 constexpr std::int32_t kActivityDetailReport = 235;
 constexpr std::int32_t kLiabilitiesReport = 238;
 constexpr std::int32_t kAccrualBalancesReport = 239;
+constexpr std::int32_t kCategoryTransactionsByEmployeeReport = 241;
+constexpr std::int32_t kLiabilityPaymentsByEmployeeReport = 242;
 constexpr std::int32_t kPayrollGroup = 7;
 // The catalogue that holds the payroll group.
 constexpr std::int32_t kCatalogueWithPayroll = 9002;
@@ -382,18 +384,26 @@ TEST_F(PayrollReports, CategoryReportsPrintEachLineTheyTakeAndTheTotal) {
 }
 
 // The contributions by employee (one total line each), by category (line by
-// line) and the liabilities by category, each group's total and the report's.
+// line) and the liabilities by category; the deductions of the paychecks and
+// the payments of taxes employee by employee; each group's total and the
+// report's.
 TEST_F(PayrollReports, ActivityAndLiabilityReportsGroupTheLinesTheyTake) {
   const std::vector<Line> made = RandomBooks(8831);
-  GroupedModel byEmployee, byCategory, liabilities;
+  GroupedModel byEmployee, byCategory, liabilities, deductionsByEmployee, taxesPaidByEmployee;
   for (const Line& l : made) {
     if (!InDates(l)) continue;
     const GroupRow row{EmployeeName(l.employee), {Signed(l)}};
+    const GroupRow categoryRow{kCategories[l.category].name, {Signed(l)}};
+    const std::int16_t type = kCategories[l.category].typeCode;
     if (IsContribution(l)) {
       byEmployee.Add(EmployeeName(l.employee), row, false);
       byCategory.Add(kCategories[l.category].name, row);
     }
     if (IsLiability(l)) liabilities.Add(kCategories[l.category].name, row);
+    if (l.kind == 113 && l.paycheck && l.employee != kNoEmployee && type == payroll_category::kDeductions)
+      deductionsByEmployee.Add(EmployeeName(l.employee), categoryRow);
+    if (l.kind == 232 && l.employee != kNoEmployee && type == payroll_category::kTaxes)
+      taxesPaidByEmployee.Add(EmployeeName(l.employee), categoryRow);
   }
   const GroupedLayout summary{0, 0, 0, 0, {32}, true};
   const GroupedLayout detail{2, kDateWidth, 11, 31, {43}};
@@ -401,15 +411,18 @@ TEST_F(PayrollReports, ActivityAndLiabilityReportsGroupTheLinesTheyTake) {
     std::int32_t report;
     const GroupedModel& model;
     const GroupedLayout& layout;
+    std::int32_t categoryChoice;
   } cases[] = {
-      {kActivitySummaryReport, byEmployee, summary},
-      {kActivityDetailReport, byCategory, detail},
-      {kLiabilitiesReport, liabilities, detail},
+      {kActivitySummaryReport, byEmployee, summary, 0},
+      {kActivityDetailReport, byCategory, detail, 0},
+      {kLiabilitiesReport, liabilities, detail, 0},
+      {kCategoryTransactionsByEmployeeReport, deductionsByEmployee, detail, 0},
+      {kLiabilityPaymentsByEmployeeReport, taxesPaidByEmployee, detail, 3},
   };
   for (const Case& c : cases) {
     const GroupedReport want = c.model.Report();
     ASSERT_GT(want.groups.size(), 1u) << "too few groups to tell, report " << c.report;
-    const GroupedReport got = ReadGrouped(Render(c.report), c.layout);
+    const GroupedReport got = ReadGrouped(Render(c.report, c.categoryChoice), c.layout);
     EXPECT_EQ(got.groups, want.groups) << "report " << c.report;
     EXPECT_EQ(got.totals, want.totals) << "report " << c.report;
   }
