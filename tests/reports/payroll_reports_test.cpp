@@ -1,11 +1,14 @@
-// The payroll category reports as they print over random posted payroll
-// lines: each line of the report's dates the report takes, with its
-// employee's and category's names and its amount (a credit negative), and
-// the total at the end, against a model of the lines the test made.
+// The payroll reports as they print over random posted payroll lines and
+// random payroll history: each line of the report's dates the report takes,
+// with its employee's and category's names and its amount (a credit
+// negative), grouped and totalled as the report groups them; the register's
+// and the summary's history amounts over the dates' months. Each against a
+// model of the records the test made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <ostream>
 #include <random>
 #include <string>
@@ -16,15 +19,21 @@
 #include "core/memory.h"
 #include "core/resource_files.h"
 #include "core/resource_layouts.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/field_dictionary.h"
 #include "objects/fiscal_periods.h"
 #include "objects/payroll_categories.h"
+#include "objects/payroll_history.h"
+#include "objects/payroll_id_lists.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
+#include "payroll/company_payroll_settings.h"
+#include "reports/calculators/payroll_accrual_rows.h"
 #include "reports/engine/report_catalog.h"
+#include "reports/engine/report_payroll_lists.h"
 #include "reports/engine/report_payroll_line_lists.h"
 #include "reports/engine/request_report.h"
 #include "reports/fields/field_registration.h"
@@ -42,6 +51,14 @@ using Cents = std::int64_t;
 
 constexpr std::int32_t kCategoryTransactionsReport = 162;
 constexpr std::int32_t kLiabilityPaymentsReport = 164;
+constexpr std::int32_t kRegisterReport = 226;
+constexpr std::int32_t kSummaryReport = 229;
+constexpr std::int32_t kActivitySummaryReport = 234;
+constexpr std::int32_t kActivityDetailReport = 235;
+constexpr std::int32_t kLiabilitiesReport = 238;
+constexpr std::int32_t kAccrualBalancesReport = 239;
+constexpr std::int32_t kCategoryTransactionsByEmployeeReport = 241;
+constexpr std::int32_t kLiabilityPaymentsByEmployeeReport = 242;
 constexpr std::int32_t kPayrollGroup = 7;
 // The catalogue that holds the payroll group.
 constexpr std::int32_t kCatalogueWithPayroll = 9002;
@@ -82,12 +99,114 @@ Printed Read(const std::vector<std::string>& lines) {
   return printed;
 }
 
+// A report printed in groups: each group's heading (or in a summary the
+// name on its total line), its rows and its totals, then the report's
+// totals. A row is a line with text in the marker column; a line of
+// amounts alone closes the open group, or after it is the report's total.
+struct GroupedLayout {
+  std::size_t markerColumn, markerWidth;  // text only a row has
+  std::size_t textColumn, textWidth;      // the row's name
+  std::vector<std::size_t> amountColumns;
+  bool summary = false;  // no rows: a group is its name and its totals
+};
+
+struct GroupRow {
+  std::string text;
+  std::vector<Cents> amounts;
+  bool operator==(const GroupRow&) const = default;
+  bool operator<(const GroupRow& o) const { return std::tie(text, amounts) < std::tie(o.text, o.amounts); }
+  friend void PrintTo(const GroupRow& r, std::ostream* out) {
+    *out << r.text;
+    for (Cents c : r.amounts) *out << " | " << c;
+  }
+};
+
+struct Group {
+  std::string name;
+  std::vector<GroupRow> rows;  // sorted: the order within a group is the list's
+  std::vector<Cents> totals;
+  bool operator==(const Group&) const = default;
+  friend void PrintTo(const Group& g, std::ostream* out) {
+    *out << "[" << g.name << ":";
+    for (const GroupRow& r : g.rows) PrintTo(r, out), *out << ";";
+    for (Cents c : g.totals) *out << " =" << c;
+    *out << "]";
+  }
+};
+
+struct GroupedReport {
+  std::vector<Group> groups;
+  std::vector<Cents> totals;
+};
+
+GroupedReport ReadGrouped(const std::vector<std::string>& lines, const GroupedLayout& layout) {
+  GroupedReport printed;
+  bool open = false;
+  for (const std::string& line : lines) {
+    std::vector<Cents> amounts;  // a blank column reads 0
+    bool anyAmount = false;
+    for (std::size_t column : layout.amountColumns) {
+      Cents cents = 0;
+      if (ParseCents(From(line, column, kAmountWidth), &cents)) anyAmount = true;
+      amounts.push_back(cents);
+    }
+    const std::string name = From(line, 0, 31);
+    if (!anyAmount) {
+      if (!name.empty()) printed.groups.push_back({name, {}, {}}), open = true;
+      continue;
+    }
+    if (layout.summary && !name.empty()) {
+      printed.groups.push_back({name, {}, amounts});
+      continue;
+    }
+    if (!layout.summary && !From(line, layout.markerColumn, layout.markerWidth).empty() && open) {
+      printed.groups.back().rows.push_back({From(line, layout.textColumn, layout.textWidth), amounts});
+    } else if (open) {
+      printed.groups.back().totals = amounts;
+      open = false;
+    } else {
+      printed.totals = amounts;
+    }
+  }
+  for (Group& g : printed.groups) std::sort(g.rows.begin(), g.rows.end());
+  return printed;
+}
+
+// Rows gathered into groups by name, the groups in name order, each with
+// the totals of its rows' amounts, and the totals of all.
+struct GroupedModel {
+  std::map<std::string, Group> groups;
+  std::vector<Cents> totals;
+
+  void Add(const std::string& group, const GroupRow& row, bool withRow = true) {
+    Group& g = groups[group];
+    g.name = group;
+    if (withRow) g.rows.push_back(row);
+    g.totals.resize(row.amounts.size());
+    totals.resize(row.amounts.size());
+    for (std::size_t i = 0; i < row.amounts.size(); ++i) {
+      g.totals[i] += row.amounts[i];
+      totals[i] += row.amounts[i];
+    }
+  }
+  GroupedReport Report() const {
+    GroupedReport want;
+    for (const auto& [name, g] : groups) {
+      want.groups.push_back(g);
+      std::sort(want.groups.back().rows.begin(), want.groups.back().rows.end());
+    }
+    want.totals = totals;
+    return want;
+  }
+};
+
 struct Line {
   DayNumber day;
   std::int16_t kind;
   bool paycheck;  // the paycheck line mark
   bool credit;
   std::size_t employee;  // index into the names, or none
+  std::size_t payee;     // the card a liability adjustment is for, or none
   std::size_t category;
   Cents cents;
 };
@@ -102,7 +221,7 @@ const CategoryMade kCategories[] = {
     {"Health Plan", payroll_category::kDeductions},  {"Union Dues", payroll_category::kDeductions},
     {"Workers Comp", payroll_category::kExpenses},    {"Federal Tax", payroll_category::kTaxes},
     {"State Tax", payroll_category::kTaxes},          {"Retirement Match", payroll_category::kContributions},
-    {"Base Hourly", payroll_category::kWages},
+    {"Base Hourly", payroll_category::kWages},        {"Dental Match", payroll_category::kContributions},
 };
 
 class PayrollReports : public objectstest::ObjectsTest {
@@ -149,6 +268,7 @@ class PayrollReports : public objectstest::ObjectsTest {
       l.paycheck = pick(5) != 0;
       l.credit = pick(2) == 0;
       l.employee = pick(6) == 0 ? kNoEmployee : pick(std::size(kEmployeeNames));
+      l.payee = pick(3) == 0 ? kNoEmployee : pick(std::size(kEmployeeNames));
       l.category = pick(std::size(kCategories));
       l.cents = 1 + static_cast<Cents>(pick(250000));
       Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
@@ -163,6 +283,7 @@ class PayrollReports : public objectstest::ObjectsTest {
         PutField<std::uint32_t>(r, journal::kFlags, (l.paycheck ? journal::kFlagI : 0u) | (l.credit ? journal::kCredit : 0u));
         PutField<double>(r, journal::kAmount, static_cast<double>(l.cents) / 100.0);
         PutField<std::int32_t>(r, journal::kCard, l.employee == kNoEmployee ? 0 : employees_[l.employee]);
+        PutField<std::int32_t>(r, journal::kPaymentMethod, l.payee == kNoEmployee ? 0 : employees_[l.payee]);
         PutField<std::int32_t>(r, journal::kPayrollCategory, categories_[l.category]);
         PutField<std::int32_t>(r, journal::kSetId, 7000 + i);
       });
@@ -172,8 +293,9 @@ class PayrollReports : public objectstest::ObjectsTest {
     return made;
   }
 
-  // The report's lines from the catalogue's payroll group, over the dates.
-  Printed Print(std::int32_t report, std::int32_t categoryChoice) {
+  // The report's body lines from the catalogue's payroll group, over the
+  // dates in the current payroll year.
+  std::vector<std::string> Render(std::int32_t report, std::int32_t categoryChoice = 0) {
     const std::int32_t index = FindReportCatalogEntry(report, kPayrollGroup, 0);
     EXPECT_GE(index, 0) << report;
     if (index < 0 || !PrepareReportRun(index, kReportListKind)) return {};
@@ -181,10 +303,12 @@ class PayrollReports : public objectstest::ObjectsTest {
     CurrentReportRequest.toDate = to_;
     CurrentReportRequest.reportChoice2 = categoryChoice;
     CurrentReportRequest.yearChoice = 0;
-    Printed printed = Read(RenderReportBodyLines());
+    CurrentReportRequest.payrollYearChoice = 1;
+    std::vector<std::string> lines = RenderReportBodyLines();
     ProgramFailureFlag = 0;
-    return printed;
+    return lines;
   }
+  Printed Print(std::int32_t report, std::int32_t categoryChoice) { return Read(Render(report, categoryChoice)); }
 
   // The model: the lines of the dates that pass, latest first, a credit
   // negated, and their total.
@@ -203,6 +327,23 @@ class PayrollReports : public objectstest::ObjectsTest {
     want.totals.push_back(total);
     return want;
   }
+
+  bool InDates(const Line& l) const { return l.day >= from_ && l.day <= to_; }
+
+  // A contribution paid with a paycheck that names its employee.
+  static bool IsContribution(const Line& l) {
+    return l.kind == 113 && l.paycheck && l.employee != kNoEmployee &&
+           kCategories[l.category].typeCode == payroll_category::kContributions;
+  }
+  // A liability adjustment for a card, or a payment of a contribution.
+  static bool IsLiability(const Line& l) {
+    if (l.kind == 98) return l.payee != kNoEmployee;
+    return l.kind == 232 && kCategories[l.category].typeCode == payroll_category::kContributions;
+  }
+  static std::string EmployeeName(std::size_t employee) {
+    return employee == kNoEmployee ? std::string() : kEmployeeNames[employee];
+  }
+  static Cents Signed(const Line& l) { return l.credit ? -l.cents : l.cents; }
 
   std::vector<std::int32_t> employees_;
   std::vector<std::int32_t> categories_;
@@ -240,6 +381,314 @@ TEST_F(PayrollReports, CategoryReportsPrintEachLineTheyTakeAndTheTotal) {
     EXPECT_EQ(gotPaid.rows, wantPaid.rows) << "choice " << c.choice;
     EXPECT_EQ(gotPaid.totals, wantPaid.totals) << "choice " << c.choice;
   }
+}
+
+// The contributions by employee (one total line each), by category (line by
+// line) and the liabilities by category; the deductions of the paychecks and
+// the payments of taxes employee by employee; each group's total and the
+// report's.
+TEST_F(PayrollReports, ActivityAndLiabilityReportsGroupTheLinesTheyTake) {
+  const std::vector<Line> made = RandomBooks(8831);
+  GroupedModel byEmployee, byCategory, liabilities, deductionsByEmployee, taxesPaidByEmployee;
+  for (const Line& l : made) {
+    if (!InDates(l)) continue;
+    const GroupRow row{EmployeeName(l.employee), {Signed(l)}};
+    const GroupRow categoryRow{kCategories[l.category].name, {Signed(l)}};
+    const std::int16_t type = kCategories[l.category].typeCode;
+    if (IsContribution(l)) {
+      byEmployee.Add(EmployeeName(l.employee), row, false);
+      byCategory.Add(kCategories[l.category].name, row);
+    }
+    if (IsLiability(l)) liabilities.Add(kCategories[l.category].name, row);
+    if (l.kind == 113 && l.paycheck && l.employee != kNoEmployee && type == payroll_category::kDeductions)
+      deductionsByEmployee.Add(EmployeeName(l.employee), categoryRow);
+    if (l.kind == 232 && l.employee != kNoEmployee && type == payroll_category::kTaxes)
+      taxesPaidByEmployee.Add(EmployeeName(l.employee), categoryRow);
+  }
+  const GroupedLayout summary{0, 0, 0, 0, {32}, true};
+  const GroupedLayout detail{2, kDateWidth, 11, 31, {43}};
+  struct Case {
+    std::int32_t report;
+    const GroupedModel& model;
+    const GroupedLayout& layout;
+    std::int32_t categoryChoice;
+  } cases[] = {
+      {kActivitySummaryReport, byEmployee, summary, 0},
+      {kActivityDetailReport, byCategory, detail, 0},
+      {kLiabilitiesReport, liabilities, detail, 0},
+      {kCategoryTransactionsByEmployeeReport, deductionsByEmployee, detail, 0},
+      {kLiabilityPaymentsByEmployeeReport, taxesPaidByEmployee, detail, 3},
+  };
+  for (const Case& c : cases) {
+    const GroupedReport want = c.model.Report();
+    ASSERT_GT(want.groups.size(), 1u) << "too few groups to tell, report " << c.report;
+    const GroupedReport got = ReadGrouped(Render(c.report, c.categoryChoice), c.layout);
+    EXPECT_EQ(got.groups, want.groups) << "report " << c.report;
+    EXPECT_EQ(got.totals, want.totals) << "report " << c.report;
+  }
+}
+
+// Payroll history of every employee in random categories of each kind and
+// mode, the company's register list a random part of them.
+class PayrollHistoryReports : public PayrollReports {
+ protected:
+  struct CategoryMade {
+    std::int32_t id;
+    std::string name;
+    std::int16_t typeCode;
+    std::int32_t mode;
+    bool inRegister;
+  };
+  struct HistoryMade {
+    std::size_t employee, category;
+    std::int16_t selector;
+    Cents months[12];
+    // The months of the report's dates, February to May.
+    Cents InDates() const { return months[1] + months[2] + months[3] + months[4]; }
+  };
+
+  void SetUp() override {
+    PayrollReports::SetUp();
+    RegisterReportPayrollLists();
+    SetCurrentPayrollYear(2025);
+    from_ = DayNumberOf(2025, 2, 1);
+    to_ = DayNumberOf(2025, 5, 31);
+  }
+
+  std::vector<HistoryMade> RandomHistory(unsigned seed) {
+    std::mt19937 rng(seed);
+    const auto pick = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(rng); };
+    const std::int16_t types[] = {payroll_category::kWages,    payroll_category::kDeductions,
+                                  payroll_category::kExpenses, payroll_category::kTaxes,
+                                  payroll_category::kAccruals, payroll_category::kContributions};
+    EXPECT_TRUE(BeginUpdate());
+    for (const char* name : kEmployeeNames) {
+      employees_.push_back(Make(kRecordTypeCard, kKindEmployeeCard, card::kSize, [&](std::uint8_t* r) {
+        PutFieldText(r, card::kName, name, card::kLastNameLength);
+      }));
+    }
+    std::vector<std::int32_t> registerList;
+    for (int i = 0; i < 16; ++i) {
+      const std::int16_t type = i < 6 ? types[i] : i < 13 ? payroll_category::kContributions : types[pick(6)];
+      CategoryMade c{0, "Category " + std::string(1, static_cast<char>('A' + i)), type,
+                     static_cast<std::int32_t>(i >= 6 && i < 13 ? i - 6 : pick(8)), pick(4) != 0};
+      c.id = Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [&](std::uint8_t* r) {
+        PutField<std::int16_t>(r, payroll_category::kTypeCode, type);
+        PutField<std::uint32_t>(r, payroll_category::kFlags, static_cast<std::uint32_t>(c.mode) << payroll_category::kModeShift);
+        PutFieldText(r, payroll_category::kName, c.name.c_str(), 32);
+      });
+      if (c.inRegister) registerList.push_back(c.id);
+      made_.push_back(c);
+    }
+    std::vector<HistoryMade> history;
+    for (std::size_t e = 0; e < employees_.size(); ++e) {
+      for (std::size_t c = 0; c < made_.size(); ++c) {
+        if (pick(4) == 0) continue;
+        HistoryMade h{e, c, static_cast<std::int16_t>(pick(5) == 0 ? 2 : made_[c].typeCode == payroll_category::kAccruals),
+                      {}};
+        const bool quiet = pick(6) == 0;  // nothing in the report's months
+        for (int m = 0; m < 12; ++m) {
+          const bool inDates = m >= 1 && m <= 4;
+          h.months[m] = (quiet && inDates) || pick(3) == 0 ? 0 : 1 + static_cast<Cents>(pick(90000));
+        }
+        Make(kRecordTypePayrollHistory, payroll_history::kKind, payroll_history::kSize, [&](std::uint8_t* r) {
+          PutField<std::int32_t>(r, payroll_history::kCategory, made_[c].id);
+          PutField<std::int32_t>(r, payroll_history::kEmployee, employees_[e]);
+          PutField<std::int16_t>(r, payroll_history::kSelector, h.selector);
+          for (int m = 0; m < 12; ++m)
+            PutField<double>(r, payroll_history::kMonthly + 8 * m, static_cast<double>(h.months[m]) / 100.0);
+        });
+        history.push_back(h);
+      }
+    }
+    EndUpdate();
+    CompanyPayroll_SetCategoryList(registerList);
+    return history;
+  }
+
+  std::vector<CategoryMade> made_;
+};
+
+bool CountedMode(std::int32_t mode) { return mode == 1 || mode == 2 || mode == 3 || mode == 6; }
+
+// The register prints, under each employee, the rows with an amount over
+// the dates. Of the categories the register list names: wages, deductions
+// (negated) and expenses in the paycheck column; a contribution of a
+// counted mode or of mode 4 in the employer's column, one of mode 4 also
+// negated in the paycheck column. The others' amounts in the last column,
+// negated for deductions and contributions withheld from the pay. The
+// summary prints each category's amount of every employee (an accrual's
+// hours) but wages kept apart.
+TEST_F(PayrollHistoryReports, RegisterAndSummaryPrintTheHistoryOfTheDatesMonths) {
+  const std::vector<HistoryMade> history = RandomHistory(4417);
+  GroupedModel reg, summary;
+  for (const HistoryMade& h : history) {
+    const CategoryMade& c = made_[h.category];
+    const bool accrual = c.typeCode == payroll_category::kAccruals;
+    if (h.selector == (accrual ? 1 : 0)) summary.Add(c.name, {"", {h.InDates()}}, false);
+    if (h.selector != 0 || h.InDates() == 0) continue;
+    const Cents amount = h.InDates();
+    const auto row = [&](Cents paycheck, Cents employer, Cents other) {
+      reg.Add(kEmployeeNames[h.employee], {c.name, {paycheck, employer, other}});
+    };
+    switch (c.typeCode) {
+      case payroll_category::kWages:
+      case payroll_category::kExpenses:
+        c.inRegister ? row(amount, 0, 0) : row(0, 0, amount);
+        break;
+      case payroll_category::kDeductions:
+        c.inRegister ? row(-amount, 0, 0) : row(0, 0, -amount);
+        break;
+      case payroll_category::kContributions:
+        if (c.mode == 4 && c.inRegister) row(-amount, 0, 0);
+        if (c.inRegister && (CountedMode(c.mode) || c.mode == 4)) {
+          row(0, amount, 0);
+        } else {
+          row(0, 0, CountedMode(c.mode) ? amount : -amount);  // withheld from the pay
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  const GroupedReport wantRegister = reg.Report();
+  ASSERT_EQ(wantRegister.groups.size(), std::size(kEmployeeNames));
+  const GroupedLayout registerLayout{2, 30, 2, 30, {33, 48, 63}};
+  const GroupedReport gotRegister = ReadGrouped(Render(kRegisterReport), registerLayout);
+  EXPECT_EQ(gotRegister.groups, wantRegister.groups);
+  EXPECT_EQ(gotRegister.totals, wantRegister.totals);
+
+  const GroupedReport wantSummary = summary.Report();
+  ASSERT_GT(wantSummary.groups.size(), 10u);
+  const GroupedReport gotSummary = ReadGrouped(Render(kSummaryReport), {0, 0, 0, 0, {kAmountColumn}, true});
+  EXPECT_EQ(gotSummary.groups, wantSummary.groups);
+}
+
+// Accrual hours in quarter hours and pay rates in cents, so that every
+// figure is exact: each employee's history of two accruals over the first
+// half of the year with hours carried into it, and over April to June
+// paycheck lines accruing hours and a wage linked to both accruals using
+// them.
+TEST_F(PayrollHistoryReports, AccrualBalancesCarryAccrueUseAndValueTheHours) {
+  RegisterPayrollAccrualList();
+  from_ = DayNumberOf(2025, 4, 1);
+  to_ = DayNumberOf(2025, 6, 30);
+  std::mt19937 rng(9127);
+  const auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(rng); };
+  const char* const accrualNames[] = {"Sick Leave", "Vacation"};
+  const std::int64_t rateCents[] = {2000, 1840, 3116};
+  struct Hours {
+    std::int64_t months[6] = {}, carried = 0, accrued = 0, used = 0;  // quarter hours
+    bool inPaychecks = false;
+  };
+  Hours hours[3][2];
+  ASSERT_TRUE(BeginUpdate());
+  std::vector<std::int32_t> accruals;
+  const auto category = [](std::int16_t type, const char* name) {
+    return Make(kRecordTypePayrollCategory, type, payroll_category::kFullSize, [&](std::uint8_t* r) {
+      PutField<std::int16_t>(r, payroll_category::kTypeCode, type);
+      PutFieldText(r, payroll_category::kName, name, 32);
+    });
+  };
+  for (const char* name : accrualNames) accruals.push_back(category(payroll_category::kAccruals, name));
+  const std::int32_t holidayPay = category(payroll_category::kWages, "Holiday Pay");
+  StoreIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, holidayPay, accruals);
+  for (std::int32_t a : accruals) StoreIdList(224, kRecordTypePayrollCategory, a, {holidayPay});
+  std::int32_t set = 900;
+  const auto paycheckLine = [&](std::int32_t employee, std::int32_t cat, DayNumber day, std::int64_t quarters) {
+    std::int32_t year = 0;
+    std::int16_t period = 0;
+    Date_ToFiscalPeriod(day, false, &year, &period);
+    Make(kRecordTypeJournal, kKindJournalLine, journal::kSize, [&](std::uint8_t* r) {
+      PutField<std::int32_t>(r, journal::kCard, employee);
+      PutField<std::int32_t>(r, journal::kPayrollCategory, cat);
+      PutField<double>(r, journal::kQuantity, static_cast<double>(quarters) / 4.0);
+      PutField<DayNumber>(r, journal::kDate, day);
+      PutField<std::int32_t>(r, journal::kSetId, ++set);
+      PutField<std::int16_t>(r, journal::kSourceKind, 113);
+      PutField<std::int16_t>(r, journal::kJournalClass, 3);
+      PutField<std::int16_t>(r, journal::kPeriod, period);
+      PutField<std::int16_t>(r, journal::kYearIndex, static_cast<std::int16_t>(year));
+    });
+  };
+  std::vector<std::int32_t> employees;
+  for (std::size_t e = 0; e < std::size(kEmployeeNames); ++e) {
+    const std::int32_t employee = Make(kRecordTypeCard, kKindEmployeeCard, card::kRecordLength, [&](std::uint8_t* r) {
+      PutFieldText(r, card::kName, kEmployeeNames[e], card::kLastNameLength);
+      PutField<std::uint32_t>(r, card::kFlags, card::kFlagHourly);
+      PutField<double>(r, card::kSalary, static_cast<double>(rateCents[e]) / 100.0);
+    });
+    employees.push_back(employee);
+    StoreIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, employee, {accruals[0], accruals[1], holidayPay});
+    for (std::size_t a = 0; a < 2; ++a) {
+      Hours& h = hours[e][a];
+      if (pick(4) == 0) continue;  // no history of this accrual
+      h.carried = pick(3) == 0 ? 0 : pick(160);
+      for (std::int64_t& m : h.months) m = pick(3) == 0 ? 0 : pick(64) - 8;
+      Make(kRecordTypePayrollHistory, payroll_history::kKind, payroll_history::kSize, [&](std::uint8_t* r) {
+        PutField<std::int32_t>(r, payroll_history::kCategory, accruals[a]);
+        PutField<std::int32_t>(r, payroll_history::kEmployee, employee);
+        PutField<std::int16_t>(r, payroll_history::kSelector, 1);
+        PutField<double>(r, payroll_history::kOpening, static_cast<double>(h.carried) / 4.0);
+        for (int m = 0; m < 6; ++m) PutField<double>(r, payroll_history::kMonthly + 8 * m, static_cast<double>(h.months[m]) / 4.0);
+      });
+    }
+    for (int i = 0; i < 6; ++i) {
+      const DayNumber day = from_ + pick(to_ - from_ + 1);
+      const std::int64_t quarters = 1 + pick(40);
+      if (pick(3) == 0) {
+        paycheckLine(employee, holidayPay, day, quarters);
+        for (Hours& h : hours[e]) h.used += quarters, h.inPaychecks = true;
+      } else {
+        const std::size_t a = static_cast<std::size_t>(pick(2));
+        paycheckLine(employee, accruals[a], day, quarters);
+        hours[e][a].accrued += quarters;
+        hours[e][a].inPaychecks = true;
+      }
+    }
+  }
+  // A paycheck line before the dates counts for nothing here.
+  paycheckLine(employees[0], accruals[0], from_ - 3, 40);
+  EndUpdate();
+
+  // The model, rows in employee and category order; Opening, Accrued, Used,
+  // Balance in quarter hours, Value in cents.
+  GroupedModel want;
+  for (std::size_t e = 0; e < std::size(kEmployeeNames); ++e) {
+    for (std::size_t a = 0; a < 2; ++a) {
+      const Hours& h = hours[e][a];
+      const std::int64_t before = h.months[0] + h.months[1] + h.months[2];
+      const std::int64_t during = h.months[3] + h.months[4] + h.months[5];
+      std::int64_t accrued = h.accrued, used = h.used;
+      if (!h.inPaychecks && during == 0 && h.carried + before == 0) continue;
+      const std::int64_t rest = during - accrued + used;  // the history beyond the paychecks
+      (rest >= 0 ? accrued : used) += rest >= 0 ? rest : -rest;
+      const std::int64_t opening = h.carried + before, balance = opening + accrued - used;
+      const std::int64_t value = balance * rateCents[e];  // in quarter cents
+      const std::int64_t valueCents = value >= 0 ? (value + 2) / 4 : -((-value + 2) / 4);
+      // Hours print with the cents' two decimals: a quarter hour is 25.
+      want.Add(kEmployeeNames[e] + std::string(" / ") + accrualNames[a],
+               {"", {25 * opening, 25 * accrued, 25 * used, 25 * balance, valueCents}}, false);
+    }
+  }
+  GroupedReport got;
+  for (const std::string& line : Render(kAccrualBalancesReport)) {
+    std::vector<Cents> amounts;
+    for (std::size_t column : {46u, 57u, 68u, 79u, 90u}) {
+      Cents cents = 0;
+      if (ParseCents(From(line, column, column == 90u ? 12 : 10), &cents)) amounts.push_back(cents);
+    }
+    const std::string employee = From(line, 0, 24);
+    if (amounts.size() == 5 && !employee.empty()) {
+      got.groups.push_back({employee + " / " + From(line, 25, 20), {}, amounts});
+    } else if (amounts.size() == 1) {
+      got.totals = amounts;
+    }
+  }
+  const GroupedReport model = want.Report();
+  ASSERT_GT(model.groups.size(), 3u);
+  EXPECT_EQ(got.groups, model.groups);
+  EXPECT_EQ(got.totals, std::vector<Cents>{model.totals[4]});
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "reports/customise/report_option_checks.h"
 #include "reports/customise/report_option_setup.h"
 #include "reports/engine/report_catalog.h"
+#include "reports/engine/report_payroll_line_lists.h"
 #include "reports/engine/request_report.h"
 #include "sys/global_memory.h"
 #include "windows/control_drawing.h"
@@ -40,6 +41,13 @@ constexpr std::int32_t kTaxSideField = 178;
 constexpr std::int16_t kTaxSideList = 9133;
 // The record-kind pop-up of the card and job lists.
 constexpr std::int32_t kRecordKindField = 101;
+// The payroll category type of the category reports: of the paycheck lines
+// (9153) or of the liability payments (9149).
+constexpr std::int32_t kCategoryTypeField = 84;
+constexpr std::int16_t kPayLineTypeList = 9153;
+constexpr std::int16_t kLiabilityPaymentTypeList = 9149;
+constexpr std::int32_t kLiabilityPaymentsList = 463;
+constexpr std::int32_t kPayLinesList = 456;
 
 bool IsModeField(std::int32_t id) {
   switch (id) {
@@ -125,7 +133,7 @@ std::int32_t* CustomiseReportWindow::ChoiceWord(std::int32_t id) const {
   ReportRequest& r = CurrentReportRequest;
   if (IsModeField(id)) return &r.reportMode;
   if (IsYearField(id)) return &r.yearChoice;
-  if (id == kOpenDocumentsChoiceField) return &r.reportChoice2;
+  if (id == kOpenDocumentsChoiceField || id == kCategoryTypeField) return &r.reportChoice2;
   if (id == kTaxSideField) return &r.reportChoice5;
   if (id == 526) return &r.reportClass;
   SavedReportOptions* kept = KeptOptions();
@@ -137,6 +145,7 @@ std::int16_t CustomiseReportWindow::PopupList(std::int32_t id) const {
   const ReportRequest& r = CurrentReportRequest;
   switch (id) {
     case 101: return IsReportIdRestricted(r.reportId) ? 25351 : 529;
+    case kCategoryTypeField: return l == kLiabilityPaymentsList ? kLiabilityPaymentTypeList : kPayLineTypeList;
     case 105: return 561;
     case 106: return HasCustomPeriodChoice(l, r.reportId) ? kCustomPeriodList : 575;
     case 122: return 9109;
@@ -177,6 +186,10 @@ std::int16_t CustomiseReportWindow::PopupList(std::int32_t id) const {
 bool CustomiseReportWindow::ChooseItem(std::int32_t id, std::int32_t value) {
   ReportRequest& r = CurrentReportRequest;
   if (std::int32_t* word = ChoiceWord(id)) {
+    // The categories chosen for the paycheck lines are of the type chosen.
+    if (id == kCategoryTypeField && LayoutListNumber == kPayLinesList &&
+        PayLineTypeOfChoice(*word) != PayLineTypeOfChoice(value))
+      ClearReportFilterSlot(0);
     *word = value;
     if (PopupList(id) == kCustomPeriodList) SetCustomPeriodDates(value);
     if (id == kAccountYearField) UpdateAccountOptions(true, false);

@@ -114,17 +114,6 @@ void BuildLiabilityLinesByTransactionCard(std::int16_t n) {
   }
 }
 
-// The type code the second choice word picks for list 456; 0 for none.
-std::int16_t PayLineTypeOfChoice(std::int32_t choice) {
-  switch (choice) {
-    case 0: return payroll_category::kDeductions;
-    case 1: return payroll_category::kExpenses;
-    case 2: case 4: return payroll_category::kTaxes;
-    case 3: return payroll_category::kContributions;
-    default: return 0;
-  }
-}
-
 bool StatusGroupChosen(std::int16_t group, std::int32_t option) {
   switch (option) {
     case 0: return true;
@@ -170,6 +159,16 @@ void BuildLiabilityPaymentLines(std::int16_t n) {
 }
 
 }  // namespace
+
+std::int16_t PayLineTypeOfChoice(std::int32_t choice) {
+  switch (choice) {
+    case 0: return payroll_category::kDeductions;
+    case 1: return payroll_category::kExpenses;
+    case 2: case 4: return payroll_category::kTaxes;
+    case 3: return payroll_category::kContributions;
+    default: return 0;
+  }
+}
 
 void RegisterReportPayrollLineLists() {
   SetRecordListCase(kContributionLinesByValueList, BuildContributionLinesByValue);

@@ -36,3 +36,6 @@ constexpr std::int16_t kLiabilityPaymentLinesList = 463;
 
 // Installs the builders of the lists above.
 void RegisterReportPayrollLineLists();
+// The category type code list 456 takes for the second choice word; 0 for
+// none.
+std::int16_t PayLineTypeOfChoice(std::int32_t choice);

@@ -196,7 +196,8 @@ void RowCategoryNameField(std::int32_t history, char* out) {
 }
 
 void RowEmployeeNameField(std::int32_t history, char* out) {
-  const std::int32_t employee = RecordImage(kRecordTypePayrollHistory, history).IdAt(payroll_history::kEmployee);
+  const std::int32_t row = history < 0 ? -history : history;
+  const std::int32_t employee = RecordImage(kRecordTypePayrollHistory, row).IdAt(payroll_history::kEmployee);
   if (employee != 0) WriteTextValue(Card_GetDisplayName(employee), out);
 }
 

@@ -43,7 +43,8 @@ void PaycheckColumnField(std::int32_t row, char* out);         // 27674
 void PaycheckColumnCaptionField(std::int32_t row, char* out);  // 27675
 template <int Which>
 void PaycheckAmountField(std::int32_t row, char* out);  // 27676, 27684, 27685
-// History row fields (the id is a payroll history record).
+// History row fields (the id is a payroll history record; the names also
+// read a register's negated row).
 void RowWagesForPeriodField(std::int32_t history, char* out);
 void RowAmountForPeriodField(std::int32_t history, char* out);
 void RowSelectionMonthsField(std::int32_t history, char* out);

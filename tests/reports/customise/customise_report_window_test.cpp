@@ -19,7 +19,9 @@
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
+#include "core/memory.h"
 #include "core/port_text_style.h"
+#include "core/resource_files.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
@@ -641,6 +643,44 @@ TEST_F(CustomiseReportWindowTest, TheWrongTaxAmountsTakeTheirSideFromTheirPopUp)
   // Another report's window has no side pop-up.
   ASSERT_NE(Customise(FindReportCatalogEntry(19, 3, 0)), nullptr);
   EXPECT_FALSE(Enabled(178));
+}
+
+// The payroll category reports show the category type they take in field 84
+// and take another from it; the paycheck lines' categories chosen go when
+// the type changes, and stay when another choice names the same type.
+TEST_F(CustomiseReportWindowTest, TheCategoryReportsTakeTheirCategoryTypeFromTheirPopUp) {
+  void* catalogue = GetResource(MakeResType("RInd"), 9002);  // the catalogue with the payroll group
+  ASSERT_NE(catalogue, nullptr);
+  AdoptReportCatalog(catalogue, GetHandleSize(catalogue));
+  ReleaseResource(catalogue);
+  struct Case {
+    std::int32_t report;
+    std::int16_t list;
+    std::int32_t item;
+    const char* shown;
+  } cases[] = {{162, 9153, 0, "Deductions"}, {162, 9153, 3, "Contributions"},
+               {164, 9149, 0, "All Types"},  {164, 9149, 2, "Expenses"}};
+  for (const Case& c : cases) {
+    CustomiseReportWindow* window = Customise(FindReportCatalogEntry(c.report, 7, 0));
+    ASSERT_NE(window, nullptr) << c.report;
+    EXPECT_TRUE(Enabled(84)) << c.report;
+    EXPECT_EQ(window->PopupList(84), c.list) << c.report;
+    ASSERT_TRUE(window->ChooseItem(84, c.item)) << c.report;
+    EXPECT_EQ(CurrentReportRequest.reportChoice2, c.item) << c.report;
+    EXPECT_STREQ(window->FieldText(84).c_str(), c.shown) << c.report;
+    Close();
+  }
+  CustomiseReportWindow* window = Customise(FindReportCatalogEntry(162, 7, 0));
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->ChooseItem(84, 2));
+  CurrentReportRequest.filterSlots[0] = {41};
+  ASSERT_TRUE(window->ChooseItem(84, 4));  // taxes again
+  EXPECT_EQ(CurrentReportRequest.filterSlots[0], std::vector<std::int32_t>{41});
+  ASSERT_TRUE(window->ChooseItem(84, 0));
+  EXPECT_TRUE(CurrentReportRequest.filterSlots[0].empty());
+  Close();
+  ASSERT_NE(Customise(Ledger()), nullptr);
+  EXPECT_FALSE(Enabled(84));
 }
 
 // The aging reports age as of their one date, and its label says so; the
