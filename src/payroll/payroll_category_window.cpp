@@ -11,6 +11,7 @@
 #include "win/painting.h"
 #include "objects/payroll_categories.h"
 #include "payroll/accrual_category_window.h"
+#include "payroll/expense_category_window.h"
 #include "payroll/wage_category_window.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
@@ -240,5 +241,6 @@ std::int32_t PayrollCategoryWindow::OnPaintExtra(std::int32_t queryOnly) {
 void RegisterPayrollCategoryWindows() {
   RegisterKindProc(1, 104, OpenMember<104, WageCategoryWindow>);
   RegisterKindProc(1, 106, OpenMember<106, PayrollCategoryWindow>);
+  RegisterKindProc(1, 108, OpenMember<108, ExpenseCategoryWindow>);
   RegisterKindProc(1, 127, OpenMember<127, AccrualCategoryWindow>);
 }
