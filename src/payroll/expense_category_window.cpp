@@ -8,6 +8,7 @@
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "objects/payroll_categories.h"
+#include "objects/window_messages.h"
 #include "payroll/expense_category_edits.h"
 #include "payroll/accrual_category_edits.h"
 #include "payroll/payroll_tax_links.h"
@@ -52,8 +53,6 @@ constexpr std::int32_t kDrawnFields[] = {kCategoryNameField,     kExpenseModeFie
                                          kExpenseRateField,      kExpenseWageBaseField,     kBasisLabel,
                                          kLimitLabel,            kStateLabel,               kStateTextLabel,
                                          kRateLabel,             kWageBaseLabel};
-constexpr std::int16_t kEraseTexts = 20071;
-constexpr std::int16_t kEraseTransaction = 17;
 
 bool IsLimitField(std::int32_t field) {
   return field == kExpenseLimitPercentField || field == kExpenseLimitAmountField;
@@ -108,7 +107,7 @@ sys::CString ExpenseCategoryWindow::FieldText(std::int32_t fieldId) {
   const std::int32_t own = ControllerWindowIndex();
   for (const Label& label : kLabels) {
     if (label.field == fieldId) {
-      return IsFieldUsableById(label.labelled, own) ? GetIndString(member_.texts, label.item) : sys::CString();
+      return IsFieldUsableById(label.field, own) ? GetIndString(member_.texts, label.item) : sys::CString();
     }
   }
   if (fieldId != kCategoryNameField && fieldId != kExpenseModeField && !IsFieldUsableById(fieldId, own)) {
@@ -227,6 +226,9 @@ void ExpenseCategoryWindow::EnableFields() {
   enable(kExpenseStateTextField, shown_ != 0 && ExpenseCategory_State(shown_) != 0);
   enable(kExpenseRateField, taxLike);
   enable(kExpenseWageBaseField, taxLike);
+  // A label goes with its field, so that a click on the field in its place
+  // reaches the field.
+  for (const Label& label : kLabels) enable(label.field, IsFieldUsableById(label.labelled, own));
   // Modes 0 and 1 show their name in place of the pop-up.
   SetFieldEnabledById(kExpenseModeField, mode >= kFirstChosenExpenseMode ? 1 : 0, 1, own);
   SetFieldHiddenById(kExpenseModeField, mode >= kFirstChosenExpenseMode ? 0 : 1, 1, own);
@@ -251,6 +253,8 @@ void ExpenseCategoryWindow::ShowCodes() {
   if (win::HWND wages = FindChildWindowById(kWagesButton, own); wages != nullptr) {
     win::EnableWindow(wages, shown_ != 0 && ExpenseCategory_HasAggregateBasis(shown_) ? 1 : 0);
   }
+  sys::CString eraseText;
+  SetEraseItemText(eraseText);
   InvalidateWindowClient(own);
 }
 
@@ -268,11 +272,10 @@ std::int32_t ExpenseCategoryWindow::OnItemHit(win::HWND control) {
 }
 
 std::int32_t ExpenseCategoryWindow::SetEraseItemText(sys::CString& text) {
-  if (shown_ != 0 && ExpenseModeIsCompanyTax(ExpenseCategory_Mode(shown_))) {
-    text = GetIndString(kEraseTexts, kEraseTransaction);
-    return 0;
-  }
-  return PayrollCategoryWindow::SetEraseItemText(text);
+  // The company's own employer taxes are never deleted: the item keeps its
+  // default text, greyed.
+  const bool deletable = shown_ != 0 && !ExpenseModeIsCompanyTax(ExpenseCategory_Mode(shown_));
+  return NameEraseMenuItem(deletable, member_.texts, member_.deleteMenuText, text);
 }
 
 std::span<const std::int32_t> ExpenseCategoryWindow::DrawnFields() const { return kDrawnFields; }

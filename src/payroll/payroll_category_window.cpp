@@ -10,6 +10,7 @@
 #include "data/updates.h"
 #include "win/painting.h"
 #include "objects/payroll_categories.h"
+#include "objects/window_messages.h"
 #include "payroll/accrual_category_window.h"
 #include "payroll/expense_category_window.h"
 #include "payroll/wage_category_window.h"
@@ -204,8 +205,7 @@ std::int32_t PayrollCategoryWindow::OnItemHit(win::HWND control) {
 }
 
 std::int32_t PayrollCategoryWindow::SetEraseItemText(sys::CString& text) {
-  text = GetIndString(member_.texts, member_.deleteMenuText);
-  return shown_ != 0 ? 1 : 0;
+  return NameEraseMenuItem(shown_ != 0, member_.texts, member_.deleteMenuText, text);
 }
 
 std::int32_t PayrollCategoryWindow::Revert() {

@@ -32,7 +32,10 @@
 #include "payroll_window_fixture.h"
 #include "win/controls.h"
 #include "win/headless.h"
+#include "windows/control_drawing.h"
 #include "windows/field_validation.h"
+#include "windows/menu_bar.h"
+#include "windows/posted_commands.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -288,6 +291,16 @@ class ExpenseCategoryWindowTest : public PayrollCategoryWindowTest {
   static bool Usable(PayrollCategoryWindow* window, std::int32_t field) {
     return IsFieldUsableById(field, window->ControllerWindowIndex());
   }
+  // Clicks the middle of the field as a person would; the field edited then.
+  static std::int32_t ClickField(PayrollCategoryWindow* window, std::int32_t field) {
+    const std::int32_t own = window->ControllerWindowIndex();
+    win::RECT r = GetFieldRectById(field, own);
+    ClientRectToScreen(AppWindows[own].hwnd, &r);
+    ProgramFailureFlag = 0;
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Settle();
+    return AppWindows[own].editFieldId;
+  }
 };
 
 TEST_F(ExpenseCategoryWindowTest, EachModeShowsItsOwnFieldsAndRadios) {
@@ -317,6 +330,11 @@ TEST_F(ExpenseCategoryWindowTest, EachModeShowsItsOwnFieldsAndRadios) {
     EXPECT_TRUE(Usable(window, kExpenseModeField));
     EXPECT_EQ(std::string(window->FieldText(kExpenseModeField).c_str()),
               GetIndString(kExpenseModeChoices, static_cast<std::int16_t>(c.mode - 1)).c_str());
+    // The two groups share their place: a click reaches the shown field.
+    for (const std::int32_t field : {kExpenseBasisPercentField, kExpenseLimitAmountField, kExpenseStateField,
+                                     kExpenseRateField, kExpenseWageBaseField}) {
+      if (Usable(window, field)) EXPECT_EQ(ClickField(window, field), field) << "mode " << c.mode;
+    }
     if (c.state) {
       Type(window, kExpenseStateField, "ca", kExpenseKind);
       EXPECT_EQ(ExpenseCategory_State(expense), california) << "typed as its code";
@@ -373,11 +391,20 @@ TEST_F(ExpenseCategoryWindowTest, AStateLinkedExpenseWithoutAStateIsNotLeft) {
 }
 
 TEST_F(ExpenseCategoryWindowTest, TheCompanysEmployerTaxesShowTheirModeAndAreNotErased) {
+  win::HMENU editMenu = win::CreatePopupMenu();
+  for (win::UINT item = 1; item <= 16; ++item) win::AppendMenu(editMenu, win::MF_STRING, 20300 + item, "-");
+  MenuHandles[kEditMenu] = editMenu;
+  const auto eraseItem = [editMenu] {
+    return std::string(GetMenuItemTextPending(editMenu, MapMenuItemIndex(kEditMenu, 7)).c_str());
+  };
   ASSERT_TRUE(BeginUpdate());
   const std::int32_t futa = CreatePayrollCategory("Federal Unemployment", 1, CategoryCalculation{});
   EndUpdate();
-  ExpenseCategoryWindow* window = ShowExpense(futa);
+  ExpenseCategoryWindow* window = ShowExpense(0);
   ASSERT_NE(window, nullptr);
+  EXPECT_EQ(eraseItem(), GetIndString(kExpenseTexts, 32).c_str()) << "a new expense may be deleted";
+  ShowExpense(futa);
+  EXPECT_EQ(eraseItem(), GetIndString(20071, 17).c_str()) << "the default text";
   EXPECT_FALSE(Usable(window, kExpenseModeField)) << "no pop-up for modes 0 and 1";
   EXPECT_EQ(std::string(window->FieldText(kExpenseModeField).c_str()), GetIndString(kExpenseModeNames, 2).c_str());
   EXPECT_TRUE(Usable(window, kExpenseRateField));
@@ -396,6 +423,9 @@ TEST_F(ExpenseCategoryWindowTest, TheCompanysEmployerTaxesShowTheirModeAndAreNot
   EXPECT_TRUE(Checked(window, kExpenseOptionBox));
   SetPayRunCategoryTest(nullptr);
   EXPECT_FALSE(IsFileLocked());
+  DiscardPendingMenuChanges();
+  MenuHandles[kEditMenu] = nullptr;
+  win::DestroyMenu(editMenu);
 }
 
 }  // namespace
