@@ -60,6 +60,7 @@ constexpr std::int32_t kFieldName = 12618;
 constexpr std::int32_t kFieldBasisPercent = 12624;
 constexpr std::int32_t kFieldLimitPercent = 12625;
 constexpr int kLimitPercent = 76;
+constexpr std::uint32_t kNewExpenseMode = 4;
 
 // A number of the record, its field id and the radio a non-zero value
 // selects.
@@ -238,11 +239,14 @@ std::int32_t PayrollCategoryFrame_Create(const PayrollCategoryMember& member, co
     accrual.calculation.basisCategory = FindDefaultAccrualBasis();
     return CreateAccrualCategory(name, accrual);
   }
-  if (member.typeCode != payroll_category::kDeductions) return 0;
   CategoryCalculation calculation;
   calculation.basisCategory = FindDefaultWageCategory(0);
   calculation.limitCategory = calculation.basisCategory;
-  return CreateDeductionCategory(name, calculation);
+  if (member.typeCode == payroll_category::kDeductions) return CreateDeductionCategory(name, calculation);
+  if (member.typeCode != payroll_category::kExpenses) return 0;
+  // A new expense is worked out as a percent of the gross wages, no limit.
+  calculation.basis = 1;
+  return CreatePayrollCategory(name, kNewExpenseMode, calculation);
 }
 
 std::uint32_t PayrollCategoryFrame_Code(std::int32_t category, bool limit) {

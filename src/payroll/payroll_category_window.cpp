@@ -10,7 +10,9 @@
 #include "data/updates.h"
 #include "win/painting.h"
 #include "objects/payroll_categories.h"
+#include "objects/window_messages.h"
 #include "payroll/accrual_category_window.h"
+#include "payroll/expense_category_window.h"
 #include "payroll/wage_category_window.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
@@ -203,8 +205,7 @@ std::int32_t PayrollCategoryWindow::OnItemHit(win::HWND control) {
 }
 
 std::int32_t PayrollCategoryWindow::SetEraseItemText(sys::CString& text) {
-  text = GetIndString(member_.texts, member_.deleteMenuText);
-  return shown_ != 0 ? 1 : 0;
+  return NameEraseMenuItem(shown_ != 0, member_.texts, member_.deleteMenuText, text);
 }
 
 std::int32_t PayrollCategoryWindow::Revert() {
@@ -240,5 +241,6 @@ std::int32_t PayrollCategoryWindow::OnPaintExtra(std::int32_t queryOnly) {
 void RegisterPayrollCategoryWindows() {
   RegisterKindProc(1, 104, OpenMember<104, WageCategoryWindow>);
   RegisterKindProc(1, 106, OpenMember<106, PayrollCategoryWindow>);
+  RegisterKindProc(1, 108, OpenMember<108, ExpenseCategoryWindow>);
   RegisterKindProc(1, 127, OpenMember<127, AccrualCategoryWindow>);
 }

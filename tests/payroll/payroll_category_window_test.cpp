@@ -8,7 +8,9 @@
 // base hourly wage kept by the erase item. The accrual window: its linked
 // wages shown as one name, "(All)" or "(Several chosen)", typed as a name
 // or emptied, its hours and percent with their radios, and its option
-// check boxes.
+// check boxes. The expense window: the fields and radios of its mode, a
+// state typed as its code, a state-linked expense kept until it has a
+// state, and the company's employer taxes kept by the erase item.
 #include "payroll/payroll_category_window.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +24,18 @@
 #include "objects/payroll_run.h"
 #include "payroll/accrual_category_edits.h"
 #include "payroll/accrual_category_window.h"
+#include "payroll/expense_category_edits.h"
+#include "payroll/expense_category_window.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/wage_category_edits.h"
 #include "payroll/wage_category_window.h"
 #include "payroll_window_fixture.h"
 #include "win/controls.h"
 #include "win/headless.h"
+#include "windows/control_drawing.h"
 #include "windows/field_validation.h"
+#include "windows/menu_bar.h"
+#include "windows/posted_commands.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -38,6 +45,7 @@ namespace {
 constexpr std::int32_t kWageKind = 104;
 constexpr std::int32_t kDeductionKind = 106;
 constexpr std::int32_t kAccrualKind = 127;
+constexpr std::int32_t kExpenseKind = 108;
 
 class PayrollCategoryWindowTest : public PayrollWindowTest {
  protected:
@@ -273,6 +281,151 @@ TEST_F(PayrollCategoryWindowTest, TheAccrualsHoursAndPercentSelectTheirRadiosAnd
   EXPECT_EQ(PayrollCategory_GetFlags(leave) & kAccrualFirstOptionBit, 0u);
   EXPECT_TRUE(Checked(window, kAccrualSecondOptionBox)) << "the other box is left alone";
   EXPECT_FALSE(IsFileLocked());
+}
+
+class ExpenseCategoryWindowTest : public PayrollCategoryWindowTest {
+ protected:
+  static ExpenseCategoryWindow* ShowExpense(std::int32_t category) {
+    return PayrollWindowTest::Show<ExpenseCategoryWindow>(kExpenseKind, category);
+  }
+  static bool Usable(PayrollCategoryWindow* window, std::int32_t field) {
+    return IsFieldUsableById(field, window->ControllerWindowIndex());
+  }
+  // Clicks the middle of the field as a person would; the field edited then.
+  static std::int32_t ClickField(PayrollCategoryWindow* window, std::int32_t field) {
+    const std::int32_t own = window->ControllerWindowIndex();
+    win::RECT r = GetFieldRectById(field, own);
+    ClientRectToScreen(AppWindows[own].hwnd, &r);
+    ProgramFailureFlag = 0;
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Settle();
+    return AppWindows[own].editFieldId;
+  }
+};
+
+TEST_F(ExpenseCategoryWindowTest, EachModeShowsItsOwnFieldsAndRadios) {
+  const std::int32_t california = State("CA", "California", "", "");
+  ExpenseCategoryWindow* window = ShowExpense(0);
+  ASSERT_NE(window, nullptr);
+  const std::int32_t expense = window->ShownCategory();
+  EXPECT_EQ(Name(expense), GetIndString(kExpenseTexts, 37).c_str());
+  EXPECT_TRUE(Checked(window, kFirstBasisRadio + 1)) << "a new expense is a percent";
+  EXPECT_TRUE(Checked(window, kFirstLimitRadio)) << "with no limit";
+  EXPECT_FALSE(Visible(window, kFirstBasisRadio)) << "an expense has no basis code 0";
+
+  const struct {
+    std::int32_t mode;
+    bool calculated, state, rate;
+  } cases[] = {{2, false, true, true}, {3, false, true, true}, {5, true, false, false}, {4, true, false, false}};
+  for (const auto& c : cases) {
+    window->ChooseMode(c.mode);
+    ASSERT_EQ(ExpenseCategory_Mode(expense), c.mode);
+    EXPECT_EQ(Usable(window, kExpenseBasisPercentField), c.calculated) << c.mode;
+    EXPECT_EQ(Usable(window, kExpenseLimitAmountField), c.calculated) << c.mode;
+    EXPECT_EQ(Visible(window, kFirstBasisRadio + 1), c.calculated) << c.mode;
+    EXPECT_EQ(Visible(window, kFirstLimitRadio + 2), c.calculated) << c.mode;
+    EXPECT_EQ(Usable(window, kExpenseStateField), c.state) << c.mode;
+    EXPECT_EQ(Usable(window, kExpenseRateField), c.rate) << c.mode;
+    EXPECT_EQ(Usable(window, kExpenseWageBaseField), c.rate) << c.mode;
+    EXPECT_TRUE(Usable(window, kExpenseModeField));
+    EXPECT_EQ(std::string(window->FieldText(kExpenseModeField).c_str()),
+              GetIndString(kExpenseModeChoices, static_cast<std::int16_t>(c.mode - 1)).c_str());
+    // The two groups share their place: a click reaches the shown field.
+    for (const std::int32_t field : {kExpenseBasisPercentField, kExpenseLimitAmountField, kExpenseStateField,
+                                     kExpenseRateField, kExpenseWageBaseField}) {
+      if (Usable(window, field)) EXPECT_EQ(ClickField(window, field), field) << "mode " << c.mode;
+    }
+    if (c.state) {
+      Type(window, kExpenseStateField, "ca", kExpenseKind);
+      EXPECT_EQ(ExpenseCategory_State(expense), california) << "typed as its code";
+      EXPECT_EQ(std::string(window->FieldText(kExpenseStateNameField).c_str()), "California");
+      EXPECT_TRUE(Usable(window, kExpenseStateTextField));
+    }
+  }
+  EXPECT_EQ(ExpenseCategory_State(expense), 0) << "mode 4 and 5 drop the state";
+  EXPECT_FALSE(Usable(window, kExpenseStateTextField));
+  EXPECT_FALSE(IsFileLocked());
+}
+
+TEST_F(ExpenseCategoryWindowTest, TypedValuesAreStoredByTheMode) {
+  ExpenseCategoryWindow* window = ShowExpense(0);
+  const std::int32_t expense = window->ShownCategory();
+  Type(window, kExpenseLimitAmountField, "140", kExpenseKind);
+  EXPECT_TRUE(Checked(window, kFirstLimitRadio + 2)) << "an amount selects its radio";
+  Type(window, kExpenseBasisPercentField, "2", kExpenseKind);
+  window->ChooseMode(2);
+  EXPECT_DOUBLE_EQ(ExpenseCategory_WageBase(expense), 7000.0) << "percent 2 of a limit of 140";
+  Type(window, kExpenseRateField, "3.4", kExpenseKind);
+  EXPECT_DOUBLE_EQ(ExpenseCategory_Maximum(expense), 238.0);
+  Type(window, kExpenseRateField, "100.5", kExpenseKind);
+  EXPECT_NE(ProgramFailureFlag, 0);
+  EXPECT_DOUBLE_EQ(ExpenseCategory_Rate(expense), 3.4);
+  EXPECT_EQ(std::string(EditString.c_str()), "3.4") << "the stored rate is put back";
+  Type(window, kExpenseWageBaseField, "8000", kExpenseKind);
+  EXPECT_DOUBLE_EQ(ExpenseCategory_Maximum(expense), 272.0);
+  Type(window, kExpenseStateField, "ZZ", kExpenseKind);
+  EXPECT_NE(ProgramFailureFlag, 0) << "no such state";
+  EXPECT_EQ(ExpenseCategory_State(expense), 0);
+  EXPECT_FALSE(IsFileLocked());
+}
+
+TEST_F(ExpenseCategoryWindowTest, AStateLinkedExpenseWithoutAStateIsNotLeft) {
+  const std::int32_t oregon = State("OR", "Oregon", "", "");
+  ExpenseCategoryWindow* window = ShowExpense(0);
+  const std::int32_t expense = window->ShownCategory();
+  window->ChooseMode(3);
+  for (const std::int32_t button : {kCloseButtonId, kNewButtonId}) {
+    alertsShown.clear();
+    Click(window, button);
+    EXPECT_FALSE(alertsShown.empty()) << button;
+    EXPECT_EQ(std::string(GetParamText(0).c_str()), GetIndString(kExpenseTexts, kExpenseMode3WithoutState).c_str());
+    EXPECT_EQ(window->ShownCategory(), expense) << button;
+    EXPECT_NE(FindWindowNumberOfKind(kExpenseKind), -1) << button;
+  }
+  Type(window, kExpenseStateField, "OR", kExpenseKind);
+  ASSERT_EQ(ExpenseCategory_State(expense), oregon);
+  Click(window, kCloseButtonId);
+  Settle();
+  EXPECT_EQ(FindWindowNumberOfKind(kExpenseKind), -1);
+  EXPECT_FALSE(IsFileLocked());
+}
+
+TEST_F(ExpenseCategoryWindowTest, TheCompanysEmployerTaxesShowTheirModeAndAreNotErased) {
+  win::HMENU editMenu = win::CreatePopupMenu();
+  for (win::UINT item = 1; item <= 16; ++item) win::AppendMenu(editMenu, win::MF_STRING, 20300 + item, "-");
+  MenuHandles[kEditMenu] = editMenu;
+  const auto eraseItem = [editMenu] {
+    return std::string(GetMenuItemTextPending(editMenu, MapMenuItemIndex(kEditMenu, 7)).c_str());
+  };
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t futa = CreatePayrollCategory("Federal Unemployment", 1, CategoryCalculation{});
+  EndUpdate();
+  ExpenseCategoryWindow* window = ShowExpense(0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(eraseItem(), GetIndString(kExpenseTexts, 32).c_str()) << "a new expense may be deleted";
+  ShowExpense(futa);
+  EXPECT_EQ(eraseItem(), GetIndString(20071, 17).c_str()) << "the default text";
+  EXPECT_FALSE(Usable(window, kExpenseModeField)) << "no pop-up for modes 0 and 1";
+  EXPECT_EQ(std::string(window->FieldText(kExpenseModeField).c_str()), GetIndString(kExpenseModeNames, 2).c_str());
+  EXPECT_TRUE(Usable(window, kExpenseRateField));
+  EXPECT_FALSE(Usable(window, kExpenseStateField));
+  sys::CString text;
+  EXPECT_EQ(window->SetEraseItemText(text), 0);
+  EXPECT_EQ(window->Revert(), 0);
+  Settle();
+  EXPECT_EQ(PayrollCategory_GetTypeCode(futa), payroll_category::kExpenses);
+  EXPECT_NE(FindWindowNumberOfKind(kExpenseKind), -1);
+
+  // The option box is no value of the pay run.
+  SetPayRunCategoryTest([](std::int32_t) { return true; });
+  Click(window, kExpenseOptionBox);
+  EXPECT_NE(PayrollCategory_GetFlags(futa) & kExpenseOptionBit, 0u);
+  EXPECT_TRUE(Checked(window, kExpenseOptionBox));
+  SetPayRunCategoryTest(nullptr);
+  EXPECT_FALSE(IsFileLocked());
+  DiscardPendingMenuChanges();
+  MenuHandles[kEditMenu] = nullptr;
+  win::DestroyMenu(editMenu);
 }
 
 }  // namespace
