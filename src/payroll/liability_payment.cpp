@@ -14,17 +14,14 @@
 #include "data/key_walks.h"
 #include "data/keys.h"
 #include "data/record_access.h"
-#include "data/record_navigation.h"
 #include "data/text_records.h"
-#include "data/company_record.h"
 #include "data/updates.h"
 #include "objects/change_rules.h"
 #include "objects/document_numbers.h"
 #include "objects/payroll_categories.h"
 #include "objects/posting.h"
-#include "objects/record_list_build.h"
+#include "objects/record_list_payroll.h"
 #include "objects/record_list_walks.h"
-#include "objects/record_lists.h"
 #include "objects/record_fields.h"
 #include "objects/restricted_kinds.h"
 #include "objects/reversal.h"
@@ -216,34 +213,10 @@ std::int32_t TypeOfCategories(const TransactionLine* lines) {
 }
 
 constexpr std::int16_t kCategoriesByCode = 2;
-constexpr std::uint32_t kUnusedCategoryBit = 1u << 0;
-constexpr std::int32_t kFieldCategoryName = 12618;
 
 void AppendCategoriesOfCode(std::int16_t n, std::int16_t code) {
   AppendRecordsByKey(n, kRecordTypePayrollCategory, kCategoriesByCode, reinterpret_cast<const std::uint8_t*>(&code),
                      2, true, false);
-}
-
-void AppendTaxCategoriesInUse(std::int16_t n) {
-  const std::int32_t reserved = GetCompanyLong(kCompanyPayrollIdBOffset);
-  const std::int16_t code = payroll_category::kTaxes;
-  const auto* prefix = reinterpret_cast<const std::uint8_t*>(&code);
-  std::uint8_t* r = FindRecord(kRecordTypePayrollCategory, kCategoriesByCode, prefix, 2, kRelationEqual);
-  while (r != nullptr) {
-    const std::int32_t id = RecordImageId(r);
-    const bool inUse = (GetField<std::uint32_t>(r, payroll_category::kFlags) & kUnusedCategoryBit) == 0;
-    ReleaseRecord(kRecordTypePayrollCategory, id);
-    if (inUse && id != reserved) AppendToRecordList(n, id);
-    r = NextMatchingRecord(kRecordTypePayrollCategory, kCategoriesByCode, prefix, 2, kRelationEqual);
-  }
-}
-
-void SortByCategoryName() {
-  SortKeyEntry* keys = nullptr;
-  NewZeroedBlock(&keys, static_cast<std::int32_t>(sizeof(SortKeyEntry)));
-  if (keys == nullptr) return;
-  keys[0] = {kFieldCategoryName, {-1, -1}, 0};
-  SetSortKeys(keys, 1, kRecordTypePayrollCategory);
 }
 
 }  // namespace
@@ -257,7 +230,7 @@ void AppendLiabilityCategories(std::int16_t n, std::int32_t type) {
       return;
     case kLiabilitiesTaxes:
       AppendTaxCategoriesInUse(n);
-      SortByCategoryName();
+      SortPayrollCategoriesByName();
       return;
     default:
       for (const std::int16_t code : PassCodes(type)) AppendCategoriesOfCode(n, code);
