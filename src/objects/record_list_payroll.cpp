@@ -93,7 +93,7 @@ void WagesAndDeductionsSortedByName(std::int16_t n) {
 }
 
 template <typename Keep>
-void AppendCategoriesInUse(std::int16_t n, std::int16_t index, Keep keep) {
+void WalkCategoriesInUse(std::int16_t n, std::int16_t index, Keep keep) {
   const std::int32_t reserved = GetCompanyLong(kCompanyPayrollIdBOffset);
   std::uint8_t* record = FirstRecord(kRecordTypePayrollCategory, index);
   while (record != nullptr) {
@@ -104,6 +104,11 @@ void AppendCategoriesInUse(std::int16_t n, std::int16_t index, Keep keep) {
     if ((flags & kUnusedBit) == 0 && id != reserved && keep(code, flags)) AppendToRecordList(n, id);
     record = NextRecord(kRecordTypePayrollCategory, index);
   }
+}
+
+template <typename Keep>
+void AppendCategoriesInUse(std::int16_t n, std::int16_t index, Keep keep) {
+  WalkCategoriesInUse(n, index, keep);
   SortByCategoryName(true);
 }
 
@@ -169,3 +174,10 @@ void AppendTaxesWithTables(std::int16_t n) {
     record = NextMatchingRecord(kRecordTypePayrollTax, kTaxesByKind, prefix, 2, kRelationEqual);
   }
 }
+
+void AppendTaxCategoriesInUse(std::int16_t n) {
+  WalkCategoriesInUse(n, kCategoriesById,
+                      [](std::int16_t code, std::uint32_t) { return code == payroll_category::kTaxes; });
+}
+
+void SortPayrollCategoriesByName() { SortByCategoryName(false); }

@@ -15,3 +15,9 @@ void InstallPayrollListCases();
 // Payroll taxes of tax kind 34 that have a tax-table row of row kind 35
 // or 36.
 void AppendTaxesWithTables(std::int16_t n);
+
+// The tax categories in use (flag bit 0 clear) other than the company's
+// reserved category, in record order.
+void AppendTaxCategoriesInUse(std::int16_t n);
+// The list being built is sorted by the categories' names.
+void SortPayrollCategoriesByName();

@@ -20,6 +20,8 @@
 #include "objects/document_numbers.h"
 #include "objects/payroll_categories.h"
 #include "objects/posting.h"
+#include "objects/record_list_payroll.h"
+#include "objects/record_list_walks.h"
 #include "objects/record_fields.h"
 #include "objects/restricted_kinds.h"
 #include "objects/reversal.h"
@@ -210,7 +212,31 @@ std::int32_t TypeOfCategories(const TransactionLine* lines) {
   }
 }
 
+constexpr std::int16_t kCategoriesByCode = 2;
+
+void AppendCategoriesOfCode(std::int16_t n, std::int16_t code) {
+  AppendRecordsByKey(n, kRecordTypePayrollCategory, kCategoriesByCode, reinterpret_cast<const std::uint8_t*>(&code),
+                     2, true, false);
+}
+
 }  // namespace
+
+void AppendLiabilityCategories(std::int16_t n, std::int32_t type) {
+  switch (type) {
+    case kLiabilitiesAll:
+      AppendCategoriesOfCode(n, payroll_category::kDeductions);
+      AppendCategoriesOfCode(n, payroll_category::kExpenses);
+      AppendTaxCategoriesInUse(n);
+      return;
+    case kLiabilitiesTaxes:
+      AppendTaxCategoriesInUse(n);
+      SortPayrollCategoriesByName();
+      return;
+    default:
+      for (const std::int16_t code : PassCodes(type)) AppendCategoriesOfCode(n, code);
+      return;
+  }
+}
 
 void LiabilityPayment_Free(LiabilityPaymentModel* model, LiabilityRows* rows) {
   FreeLines(&model->liabilities);

@@ -59,6 +59,12 @@ struct LiabilityRows {
   std::vector<bool> ticked;
 };
 
+// The categories the filter of a type offers, into list n: the deductions
+// and employer expenses by the category index, then the taxes in use other
+// than the company's reserved category (by name when only taxes are
+// offered); contributions for their own type.
+void AppendLiabilityCategories(std::int16_t n, std::int32_t type);
+
 // Frees the model's liability lines and the rows.
 void LiabilityPayment_Free(LiabilityPaymentModel* model, LiabilityRows* rows);
 

@@ -17,6 +17,9 @@
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
 #include "objects/payroll_categories.h"
+#include "objects/payroll_category_field.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
 #include "objects/window_messages.h"
@@ -49,6 +52,9 @@ constexpr std::int32_t kMemoLength = 255;
 constexpr std::int32_t kRecordButton = 16385;
 constexpr std::int32_t kCancelButton = 16384;
 constexpr std::int16_t kLiabilityTexts = 16500;
+constexpr std::int16_t kFilterTexts = 9100;
+constexpr std::int16_t kSeveralChosenItem = 176;
+constexpr std::int16_t kAllChosenItem = 177;
 
 sys::CString Money(double x) { return FormatCurrency(x, 2, 1); }
 sys::CString DateText(DayNumber day) { return day != 0 ? FormatDate(day, 0) : sys::CString(); }
@@ -78,6 +84,19 @@ std::int32_t& LastType() {
   return type;
 }
 
+// The liability type whose categories record list 298 offers.
+std::int32_t& OfferedType() {
+  static std::int32_t type = kLiabilitiesDeductions;
+  return type;
+}
+
+void BuildOfferedCategories(std::int16_t n) { AppendLiabilityCategories(n, OfferedType()); }
+
+void OfferCategoriesOfType(std::int32_t type) {
+  OfferedType() = type;
+  FreeRecordList(kLiabilityCategoryList);
+}
+
 }  // namespace
 
 PayLiabilitiesWindow::PayLiabilitiesWindow() : WindowController(kPayLiabilitiesKind, kLiabPayeeField, kLiabToField) {}
@@ -103,6 +122,7 @@ void PayLiabilitiesWindow::NewPayment() {
   model_.number = ChequeNumberPlaceholder();
   model_.toBePrinted = GetPreferenceFlag(kPrefPrintLiabilityCheques) != 0;
   model_.type = LastType();
+  OfferCategoriesOfType(model_.type);
   model_.datedFrom = MonthStart(model_.date);
   model_.datedTo = model_.date;
   changed_ = false;
@@ -156,7 +176,7 @@ void PayLiabilitiesWindow::RefreshAll() {
       SetFieldState(i, exists ? 1 : 0, exists && tick && model_.mode == 0 ? 1 : 0, 0, CurrentWindow);
       continue;
     }
-    const bool selection = id == kLiabTypeField || id == kLiabFromField || id == kLiabToField;
+    const bool selection = id == kLiabTypeField || id == kLiabCategoryField || id == kLiabFromField || id == kLiabToField;
     const bool editable = id == kLiabPayeeField || id == kLiabNumberField || id == kLiabMemoField || id == kLiabDateField;
     if (selection || editable) SetFieldState(i, 1, (selection ? model_.mode == 0 : entering) ? 1 : 0, 0, CurrentWindow);
   }
@@ -202,6 +222,10 @@ sys::CString PayLiabilitiesWindow::ShownText(std::int32_t fieldId) const {
     case kLiabDateField: return DateText(model_.date);
     case kLiabAmountField: return Money(model_.amount);
     case kLiabTypeField: return GetIndString(kTypeNames, IndexOfLiabilityType(model_.type) + 1);
+    case kLiabCategoryField:
+      if (model_.categories.empty()) return GetIndString(kFilterTexts, kAllChosenItem);
+      if (model_.categories.size() == 1) return PayrollCategory_GetName(model_.categories[0]);
+      return GetIndString(kFilterTexts, kSeveralChosenItem);
     case kLiabFromField: return DateText(model_.datedFrom);
     case kLiabToField: return DateText(model_.datedTo);
     default: return {};
@@ -250,6 +274,7 @@ std::int32_t PayLiabilitiesWindow::OnFieldEditBegin(sys::CString& text) {
     case kLiabDateField: DateField_HandleValidated(1, &model_.date, &yearEnd, kDateCheckNew); break;
     case kLiabFromField: DateField_Display(model_.datedFrom, 0, 0); break;
     case kLiabToField: DateField_Display(model_.datedTo, 0, 0); break;
+    case kLiabCategoryField: EditPayrollCategoryField(true, FilteredCategory(), kLiabilityCategoryList, &out); break;
     default: return 0;
   }
   text = EditString;
@@ -283,6 +308,12 @@ void PayLiabilitiesWindow::CommitField(std::int32_t fieldId) {
       DateField_HandleValidated(0, &model_.date, &yearEnd, kDateCheckNew);
       if (ProgramFailureFlag != 0 || model_.date == before) return;
       break;
+    }
+    case kLiabCategoryField: {
+      std::int32_t chosen = FilteredCategory();
+      EditPayrollCategoryField(false, chosen, kLiabilityCategoryList, &chosen);
+      if (ProgramFailureFlag == 0) SetCategoryFilter(chosen);
+      return;
     }
     case kLiabFromField:
     case kLiabToField: {
@@ -333,7 +364,19 @@ void PayLiabilitiesWindow::SetType(std::int32_t type) {
   if (model_.mode != 0 || type == model_.type) return;
   model_.type = type;
   model_.categories.clear();
+  OfferCategoriesOfType(type);
   FindRows();
+}
+
+void PayLiabilitiesWindow::SetCategoryFilter(std::int32_t category) {
+  if (model_.mode != 0 || category == FilteredCategory()) return;
+  model_.categories.clear();
+  if (category != 0) model_.categories.push_back(category);
+  FindRows();
+}
+
+std::int32_t PayLiabilitiesWindow::FilteredCategory() const {
+  return model_.categories.size() == 1 ? model_.categories[0] : 0;
 }
 
 void PayLiabilitiesWindow::SetDates(DayNumber from, DayNumber to) {
@@ -449,6 +492,7 @@ std::int32_t PayLiabilitiesWindow::OnClose() {
 }
 
 void RegisterPayLiabilitiesClass() {
+  SetRecordListCase(kLiabilityCategoryList, BuildOfferedCategories);
   RegisterControllerClass(kPayLiabilitiesKind,
                           [](std::int32_t) -> WindowController* { return new PayLiabilitiesWindow(); });
 }

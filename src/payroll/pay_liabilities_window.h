@@ -2,8 +2,9 @@
 // payroll liabilities owed by recorded paychecks (liability_payment.h). The
 // account paid from (106, its name 108, its balance 104), the payee (115),
 // the number (117), the date (124), the memo (123) and the total paid (125);
-// the liability type (129, list 16501) and the paychecks' dates (135 to
-// 137) choose the rows of list control 9, four cells a row from 4001:
+// the liability type (129, list 16501), one category of the type or all
+// (133, from record list 298) and the paychecks' dates (135 to 137) choose
+// the rows of list control 9, four cells a row from 4001:
 // category, kind, amount owed and the tick, which reserves the row's lines
 // while the window is open. Record (16385) pays the ticked rows; opened
 // with a recorded payment's journal line it shows that payment, which the
@@ -25,6 +26,8 @@ constexpr std::int32_t kLiabMemoField = 123;
 constexpr std::int32_t kLiabDateField = 124;
 constexpr std::int32_t kLiabAmountField = 125;
 constexpr std::int32_t kLiabTypeField = 129;
+constexpr std::int32_t kLiabCategoryField = 133;
+constexpr std::int16_t kLiabilityCategoryList = 298;
 constexpr std::int32_t kLiabFromField = 135;
 constexpr std::int32_t kLiabToField = 137;
 constexpr std::int32_t kLiabColumns = 4;
@@ -58,6 +61,9 @@ class PayLiabilitiesWindow : public WindowController {
   // type pop-up and the date fields set them; the rows are found again.
   void SetType(std::int32_t type);
   void SetDates(DayNumber from, DayNumber to);
+  // One category listed alone, or 0 for every category of the type; the
+  // rows are found again.
+  void SetCategoryFilter(std::int32_t category);
   // Ticks or unticks a row of a new payment; false for a stored one.
   bool Tick(std::int32_t row, bool ticked);
   // Records the ticked rows (or the reversal being entered); false when
@@ -75,6 +81,7 @@ class PayLiabilitiesWindow : public WindowController {
   std::int32_t RowOfCell(std::int32_t cellId) const;
   void CommitField(std::int32_t fieldId);
   void ChooseType(std::int32_t fieldIndex);
+  std::int32_t FilteredCategory() const;
   void Close();
 
   LiabilityPaymentModel model_;

@@ -279,7 +279,9 @@ void OpenPrintFormsWindow(std::int32_t formType) {
 }
 
 void SetCheckPrintSource(std::int32_t source) {
-  if (FindWindowSlot(kPrintFormsKind) >= 0 || BeginUpdate() == 0) return;
+  if (FindWindowSlot(kPrintFormsKind) >= 0) return;
+  SetChequeSource(&CurrentBatchSelection(), static_cast<std::uint32_t>(source));
+  if (BeginUpdate() == 0) return;
   SetUserDisplayOption(kCheckSourceOption, source, false);
   EndUpdate();
 }

@@ -34,6 +34,9 @@ void PrintFrontWindowCommand();
 void DoEditCommand(std::int32_t command);
 
 void OpenPrintFormsWindow(std::int32_t formType);
+// The kind of checks the forms batch opened next lists (0 every kind, 2
+// bill payments, 4 paychecks), kept as the user's option too; nothing
+// changes while the batch is open.
 void SetCheckPrintSource(std::int32_t source);
 void SetPaymentNotificationSource(std::int32_t source);
 // Nonzero when employee cards exist (record list 124 holds one).

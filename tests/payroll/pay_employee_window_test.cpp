@@ -30,6 +30,7 @@
 #include "payroll/recorded_paycheck.h"
 #include "payroll_window_fixture.h"
 #include "windows/event_queues.h"
+#include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
 #include "windows/window_accessors.h"
 
@@ -432,6 +433,68 @@ TEST_F(PayEmployeeWindowTest, PayLiabilitiesTicksReservesAndPaysWhatAPaycheckWit
   EXPECT_EQ(GetTransactionFirstLine(payment) == 0, changeable);
   EXPECT_EQ(status(), kLiabilityUnpaid) << "owed again";
   EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
+}
+
+// The category filter of Pay Liabilities: a paycheck withholding two taxes
+// lists both; the name of one typed into the filter lists it alone, an
+// empty filter both again, a category of another type is not taken, and a
+// new liability type lists all its categories.
+TEST_F(PayEmployeeWindowTest, TheCategoryFilterListsOneCategoryOfTheTypeOrAll) {
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);
+  EndUpdate();
+  const std::int32_t state = Category(payroll_category::kTaxes, "State");
+  Category(payroll_category::kDeductions, "Union Dues");
+  PaycheckModel model;
+  BuildPaycheck(&model);
+  lines_[0].credit = 650.00;
+  AddLine(state, payable_, -30.00);
+  lines_[LineCount(lines_) - 1].flagI = 1;
+  ASSERT_NE(RecordPaycheckInUpdate(model, lines_), 0);
+  auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+  ASSERT_NE(window, nullptr);
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  window->SetType(kLiabilitiesTaxes);
+  const std::int32_t slot = FindWindowSlot(kPayLiabilitiesKind);
+  const struct {
+    const char* name;
+    const char* typed;
+    bool taken;
+    const char* shown;
+    std::vector<double> owed;
+  } cases[] = {
+      {"every tax", nullptr, true, "(All)", {120.00, 30.00}},
+      {"the state tax alone", "State", true, "State", {30.00}},
+      {"a deduction is no tax", "Union Dues", false, "State", {30.00}},
+      {"an empty filter", "", true, "(All)", {120.00, 30.00}},
+      {"the federal tax alone", "federal", true, "Federal", {120.00}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearAppEventQueues();
+    ProgramFailureFlag = 0;
+    if (c.typed != nullptr) {
+      ASSERT_NE(window->BeginEditField(kLiabCategoryField), 0);
+      SetEditControlTextAndCommit(c.typed, 1, slot);
+      window_test::Pump();
+    }
+    EXPECT_EQ(ProgramFailureFlag == 0, c.taken) << "a name the list does not offer keeps the edit open";
+    if (!c.taken) {
+      EXPECT_GT(CountAppEvents(kMenuCommandQueue), 0) << "and opens the list of the type's categories";
+      ProgramFailureFlag = 0;
+      SetEditControlTextAndCommit("State", 1, slot);  // the user takes the one shown back
+      window_test::Pump();
+    }
+    EXPECT_STREQ(window->ShownText(kLiabCategoryField).c_str(), c.shown);
+    std::vector<double> owed;
+    for (std::int32_t row = 0; row < LineCount(window->Rows().rows); ++row) {
+      owed.push_back(LiabilityRow_Amount(window->Rows().rows[row]));
+    }
+    EXPECT_EQ(owed, c.owed);
+  }
+  window->SetType(kLiabilitiesAll);
+  EXPECT_STREQ(window->ShownText(kLiabCategoryField).c_str(), "(All)") << "a new type lists all its categories";
+  EXPECT_EQ(LineCount(window->Rows().rows), 2);
 }
 
 }  // namespace

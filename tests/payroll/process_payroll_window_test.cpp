@@ -602,12 +602,7 @@ class PaycheckPrintingTest : public ProcessPayrollWindowTest {
     Settle();
     return window;
   }
-  static void ClickButton(std::int32_t kind, std::int32_t id) {
-    win::RECT r{};
-    win::GetWindowRect(FindChildWindowById(id, FindWindowSlot(kind)), &r);
-    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    Settle();
-  }
+  static void ClickButton(std::int32_t kind, std::int32_t id) { window_test::KindWindowDriver{kind}.ClickButton(id); }
   bool payrollAvailable_ = false;
   TempFolder folder_;
 };
@@ -633,6 +628,7 @@ TEST_F(PaycheckPrintingTest, TheRecordedPaychecksPrintWithTheirNetPayAndCheckNum
   ClickButton(kFormsBatchWindowKind, kFormsBatchMarkAllButton);
   window_test::KindWindowDriver{kFormsBatchWindowKind}.Picture("forms_batch_paychecks.png");
   const std::string path = folder_.Native("Paychecks.pdf");
+  // The click goes first, the file dialog it opens then takes the name.
   win::RECT print{};
   win::GetWindowRect(FindChildWindowById(kFormsBatchPrintButton, FindWindowSlot(kFormsBatchWindowKind)), &print);
   win::headless::Click(win::POINT{(print.left + print.right) / 2, (print.top + print.bottom) / 2});

@@ -12,6 +12,7 @@
 #include "core/string_lists.h"
 #include "interchange/import_run.h"
 #include "data/preferences.h"
+#include "objects/batch_selection.h"
 #include "objects/objects_fixture.h"
 #include "objects/window_kinds.h"
 #include "shell/file_commands.h"
@@ -134,6 +135,24 @@ TEST_F(MenuCommandsTest, PayrollCommandsWithoutAnEmployeeSaySoWhenAsked) {
   EXPECT_FALSE(CheckEmployeesExist(true));
   ASSERT_EQ(alertsShown.size(), 1u);
   EXPECT_EQ(GetParamText(0), GetIndString(kCommandMessageList, 46));
+}
+
+// Each menu's Print Checks lists the checks of its own kind in the forms
+// batch it opens: the bill payments from Purchases, every kind from
+// Banking.
+TEST_F(MenuCommandsTest, PrintChecksListsTheChecksOfItsMenu) {
+  SetSetupSections({785, 787, 789});
+  const struct {
+    std::int32_t menu, item;
+    std::uint32_t source;
+  } cases[] = {{212, 11, 2}, {210, 6, 0}, {212, 11, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menu);
+    DoMenuCommand(PackCommand(c.menu, c.item));
+    EXPECT_EQ(CurrentBatchSelection().formGroup, kGroupCheques);
+    EXPECT_EQ(OptionBits(CurrentBatchSelection().options, 12, 3), c.source);
+  }
+  CurrentBatchSelection() = BatchSelection{};
 }
 
 // Start a New Payroll Year opens its assistant once the payroll year is
