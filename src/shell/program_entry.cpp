@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/aging_analysis_window.h"
 #include "analysis/analysis_periods_window.h"
 #include "analysis/balance_sheet_analysis.h"
 #include "analysis/balance_sheet_analysis_window.h"
@@ -429,6 +430,7 @@ void InitApplication() {
   RegisterToDoListWindow();
   RegisterBalanceSheetAnalysisWindow();
   RegisterProfitLossAnalysisWindow();
+  RegisterAgingAnalysisWindows();
   RegisterDateEntryPopupClass();
   RegisterFormSetupWindow();
   RegisterInfoPaletteWindow();
