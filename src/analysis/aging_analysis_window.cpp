@@ -197,6 +197,12 @@ bool AgingAnalysisWindow::SelectView(std::int32_t view) {
   return true;
 }
 
+void AgingAnalysisWindow::ShowOptions(bool listChanged) {
+  PassStateToLists(side_);
+  if (listChanged) RebuildShownList(true);
+  ShowState();
+}
+
 void AgingAnalysisWindow::ShowState() {
   const AgingSideState& s = AgingSideNow(side_);
   const std::int32_t own = ControllerWindowIndex();

@@ -40,6 +40,9 @@ class AgingAnalysisWindow : public ListWindowController {
 
   // Views 1 and 2 need their card or document; false when it is missing.
   bool SelectView(std::int32_t view);
+  // After the options changed: the rows again, listed afresh when which
+  // documents a card's list holds changed.
+  void ShowOptions(bool listChanged);
 
  private:
   void ShowState();

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "analysis/aging_analysis_window.h"
+#include "analysis/aging_options_window.h"
 #include "analysis/analysis_periods_window.h"
 #include "analysis/balance_sheet_analysis.h"
 #include "analysis/balance_sheet_analysis_window.h"
@@ -432,6 +433,7 @@ void InitApplication() {
   RegisterProfitLossAnalysisWindow();
   RegisterAgingAnalysisWindows();
   RegisterDateEntryPopupClass();
+  RegisterAgingOptionsWindows();
   RegisterFormSetupWindow();
   RegisterInfoPaletteWindow();
   RegisterCalculatorClass();

@@ -15,6 +15,7 @@
 
 #include "analysis/aging_analysis.h"
 #include "analysis/aging_analysis_window.h"
+#include "analysis/aging_options_window.h"
 #include "analysis/analysis_window_fixture.h"
 #include "core/dates.h"
 #include "data/record_access.h"
@@ -123,7 +124,10 @@ struct SeededDocument {
 class AgingAnalysisBooks : public analysistest::AnalysisWindowTest {
  protected:
   void SetUp() override {
-    SetUpWindows(RegisterAgingAnalysisWindows);
+    SetUpWindows([] {
+      RegisterAgingAnalysisWindows();
+      RegisterAgingOptionsWindows();
+    });
     DocumentListSettingsNow() = DocumentListSettings{};
     ASSERT_TRUE(BeginUpdate());
     Seed();
@@ -299,6 +303,44 @@ TEST_F(AgingAnalysisBooks, TheWindowDrillsFromTheCardsToADocumentAndBackAndForge
     EXPECT_EQ(AgingSideNow(side).view, 0);
     EXPECT_EQ(AgingSideNow(side).agingDate, kAsAt - 1) << "the date outlives the window";
   }
+}
+
+TEST_F(AgingAnalysisBooks, TheOptionsAgeAsAtTheirDateFromTheDueDateAndListTheClosedDocumentsOnOK) {
+  const std::int32_t side = 0;
+  const std::int32_t card = cards_[side][0];
+  AgingSideNow(side).agingDate = kAsAt;
+  OpenKind(kReceivablesAnalysisKind);
+  auto* window = dynamic_cast<AgingAnalysisWindow*>(GetKindController(kReceivablesAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  window->OnOpenWithRecord(-card, 1);
+  const std::size_t openCount = Shown(kReceivablesList).size();
+  const auto choose = [&](bool ok) {
+    OpenKind(kReceivablesOptionsKind);
+    auto* options = dynamic_cast<AgingOptionsWindow*>(GetKindController(kReceivablesOptionsKind));
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->Working().agingDate, kAsAt) << "the dialog starts from the side's options";
+    options->Working().agingDate = kAsAt + 10;
+    options->Working().dueDateAging = true;
+    options->Working().listOption = true;
+    CurrentWindow = FindWindowSlot(kReceivablesOptionsKind);
+    if (ok) {
+      EXPECT_TRUE(options->Confirm());
+    } else {
+      options->OnItemHit(FindChildWindowById(0x4002, CurrentWindow));
+    }
+    for (int i = 0; i < 3; ++i) ProcessAppEvents();
+  };
+  choose(false);
+  EXPECT_EQ(AgingSideNow(side).agingDate, kAsAt) << "Cancel keeps the options";
+  EXPECT_FALSE(AgingSideNow(side).dueDateAging);
+  EXPECT_EQ(Shown(kReceivablesList).size(), openCount);
+  choose(true);
+  EXPECT_EQ(AgingSideNow(side).agingDate, kAsAt + 10);
+  EXPECT_TRUE(AgingSideNow(side).dueDateAging);
+  std::size_t withClosed = 0;
+  for (const SeededDocument& d : documents_) withClosed += d.card == card ? 1 : 0;
+  EXPECT_EQ(Shown(kReceivablesList).size(), withClosed) << "the card's closed documents are listed too";
+  EXPECT_EQ(AgingSideNow(side).view, 1) << "the window keeps its card";
 }
 
 }  // namespace
