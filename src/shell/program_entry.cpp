@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/aging_analysis_window.h"
+#include "analysis/aging_options_window.h"
 #include "analysis/analysis_periods_window.h"
 #include "analysis/balance_sheet_analysis.h"
 #include "analysis/balance_sheet_analysis_window.h"
@@ -430,7 +432,9 @@ void InitApplication() {
   RegisterToDoListWindow();
   RegisterBalanceSheetAnalysisWindow();
   RegisterProfitLossAnalysisWindow();
+  RegisterAgingAnalysisWindows();
   RegisterDateEntryPopupClass();
+  RegisterAgingOptionsWindows();
   RegisterFormSetupWindow();
   RegisterInfoPaletteWindow();
   RegisterCalculatorClass();

@@ -6,6 +6,7 @@
 // figures against a model of the documents kept apart from the code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "analysis/aging_analysis.h"
+#include "analysis/aging_analysis_window.h"
+#include "analysis/aging_options_window.h"
 #include "analysis/analysis_window_fixture.h"
 #include "core/dates.h"
 #include "data/record_access.h"
@@ -118,24 +121,24 @@ struct SeededDocument {
   std::int64_t cents;  // as the side shows it: positive owed
 };
 
-class AgingAnalysisBooks : public datatest::ObjectsTest {
+class AgingAnalysisBooks : public analysistest::AnalysisWindowTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
-    CreateCompanyAndUser();
-    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
-    InstallDocumentListCases();
+    SetUpWindows([] {
+      RegisterAgingAnalysisWindows();
+      RegisterAgingOptionsWindows();
+    });
     DocumentListSettingsNow() = DocumentListSettings{};
     ASSERT_TRUE(BeginUpdate());
     Seed();
     EndUpdate();
   }
   void TearDown() override {
+    CloseAllWindows();
     FreeAllRecordLists();
-    for (std::int16_t n = 0; n < kRecordListCount; ++n) SetRecordListCase(n, nullptr);
     DocumentListSettingsNow() = DocumentListSettings{};
     AgingSideNow(0) = AgingSideNow(1) = AgingSideState{};
-    ObjectsTest::TearDown();
+    AnalysisWindowTest::TearDown();
   }
 
   void Seed() {
@@ -263,6 +266,81 @@ TEST_F(AgingAnalysisBooks, TheDocumentsOfACardAreAgedOneByOneAndTotalledInTheirL
       EXPECT_EQ(got, want) << "document " << d.id << (d.cents == 0 ? " owing nothing" : "");
     }
   }
+}
+
+std::vector<std::int32_t> Shown(std::int16_t list) {
+  const std::int32_t* block = RecordListBlock(list);
+  return block == nullptr ? std::vector<std::int32_t>{} : std::vector<std::int32_t>(block, block + RecordListCount(list));
+}
+
+TEST_F(AgingAnalysisBooks, TheWindowDrillsFromTheCardsToADocumentAndBackAndForgetsItOnClosing) {
+  for (std::int32_t side = 0; side <= 1; ++side) {
+    const std::int32_t kind = side == 0 ? kReceivablesAnalysisKind : kPayablesAnalysisKind;
+    const std::int16_t list = side == 0 ? kReceivablesList : kPayablesList;
+    OpenKind(kind);
+    auto* window = dynamic_cast<AgingAnalysisWindow*>(GetKindController(kind));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Shown(list), cards_[side]) << "every card has an open document, side " << side;
+    EXPECT_FALSE(window->SelectView(1)) << "no card chosen yet";
+    const std::int32_t card = cards_[side][0];
+    window->OnOpenWithRecord(-card, 1);
+    EXPECT_EQ(AgingSideNow(side).view, 1);
+    std::vector<std::int32_t> open;
+    for (const SeededDocument& d : documents_) {
+      if (d.card == card && d.status != 4) open.push_back(d.id);
+    }
+    std::vector<std::int32_t> shown = Shown(list);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, open) << "the card's open documents, side " << side;
+    window->OnOpenWithRecord(open.front(), 1);
+    EXPECT_EQ(AgingSideNow(side).view, 2);
+    EXPECT_EQ(AgingSideNow(side).card, card) << "a document brings its card";
+    EXPECT_TRUE(window->SelectView(0));
+    EXPECT_EQ(AgingSideNow(side).card, 0);
+    EXPECT_EQ(Shown(list), cards_[side]);
+    AgingSideNow(side).agingDate = kAsAt - 1;
+    CloseAllWindows();
+    EXPECT_EQ(AgingSideNow(side).view, 0);
+    EXPECT_EQ(AgingSideNow(side).agingDate, kAsAt - 1) << "the date outlives the window";
+  }
+}
+
+TEST_F(AgingAnalysisBooks, TheOptionsAgeAsAtTheirDateFromTheDueDateAndListTheClosedDocumentsOnOK) {
+  const std::int32_t side = 0;
+  const std::int32_t card = cards_[side][0];
+  AgingSideNow(side).agingDate = kAsAt;
+  OpenKind(kReceivablesAnalysisKind);
+  auto* window = dynamic_cast<AgingAnalysisWindow*>(GetKindController(kReceivablesAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  window->OnOpenWithRecord(-card, 1);
+  const std::size_t openCount = Shown(kReceivablesList).size();
+  const auto choose = [&](bool ok) {
+    OpenKind(kReceivablesOptionsKind);
+    auto* options = dynamic_cast<AgingOptionsWindow*>(GetKindController(kReceivablesOptionsKind));
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->Working().agingDate, kAsAt) << "the dialog starts from the side's options";
+    options->Working().agingDate = kAsAt + 10;
+    options->Working().dueDateAging = true;
+    options->Working().listOption = true;
+    CurrentWindow = FindWindowSlot(kReceivablesOptionsKind);
+    if (ok) {
+      EXPECT_TRUE(options->Confirm());
+    } else {
+      options->OnItemHit(FindChildWindowById(0x4002, CurrentWindow));
+    }
+    for (int i = 0; i < 3; ++i) ProcessAppEvents();
+  };
+  choose(false);
+  EXPECT_EQ(AgingSideNow(side).agingDate, kAsAt) << "Cancel keeps the options";
+  EXPECT_FALSE(AgingSideNow(side).dueDateAging);
+  EXPECT_EQ(Shown(kReceivablesList).size(), openCount);
+  choose(true);
+  EXPECT_EQ(AgingSideNow(side).agingDate, kAsAt + 10);
+  EXPECT_TRUE(AgingSideNow(side).dueDateAging);
+  std::size_t withClosed = 0;
+  for (const SeededDocument& d : documents_) withClosed += d.card == card ? 1 : 0;
+  EXPECT_EQ(Shown(kReceivablesList).size(), withClosed) << "the card's closed documents are listed too";
+  EXPECT_EQ(AgingSideNow(side).view, 1) << "the window keeps its card";
 }
 
 }  // namespace

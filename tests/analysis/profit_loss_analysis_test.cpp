@@ -21,6 +21,7 @@
 #include "core/company_links.h"
 #include "core/dates.h"
 #include "core/memory.h"
+#include "core/number_format.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
@@ -422,7 +423,8 @@ TEST_F(ProfitLossAnalysisTest, EachDisplayShowsItsCellsAndNothingToCompareWithSh
       {"change", 2, 2, "Rent", {"$200.00", "$100.00", "100.00%"}},
       {"nothing last year", 2, 2, "Goods", {"$800.00", "$0.00", "n/a"}},
       {"shares of income", 2, 3, "Rent", {"25.00%", "n/a", ""}},
-      {"net profit", 2, 1, "=net", {"$600.00", "-$100.00", "$700.00"}},
+      // A loss last year, in the negative form the settings give.
+      {"net profit", 2, 1, "=net", {"$600.00", FormatAmount(-100, 0).c_str(), "$700.00"}},
       {"header above the level", 0, 0, "Income", {"", "", ""}},
   };
   for (const Case& c : cases) {

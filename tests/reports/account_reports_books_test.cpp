@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "analysis/profit_loss_analysis.h"
 #include "core/failure.h"
 #include "data/record_access.h"
 #include "data/record_layout.h"
@@ -307,6 +308,72 @@ TEST_F(AccountReportsBooks, EveryFigureEqualsTheSplitsModel) {
     ExpectRows(rows, want, "trial balance " + std::to_string(round));
     EXPECT_EQ(debits, wantDebits) << "the debit column's total";
     EXPECT_EQ(credits, wantCredits) << "the credit column's total";
+  }
+  EXPECT_EQ(ProgramFailureFlag, 0);
+}
+
+// The day's fiscal period (1-13) in its year.
+std::int16_t PeriodOf(DayNumber day) {
+  std::int32_t year = 0;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(day, false, &year, &period);
+  return period;
+}
+
+// The first and last days of periods first to last of fiscal year y.
+std::pair<DayNumber, DayNumber> PeriodDays(std::int32_t y, std::int16_t first, std::int16_t last) {
+  DayNumber day = GetFiscalYearStartDate(static_cast<std::int16_t>(y));
+  while (PeriodOf(day) < first) ++day;
+  DayNumber end = day;
+  while (PeriodOf(end + 1) <= last && PeriodOf(end + 1) >= first) ++end;
+  return {day, end};
+}
+
+// The profit and loss analysis over whole periods of either year lists what
+// the Profit & Loss report prints for the same periods: each account's
+// amount and the gross, operating and net profit.
+TEST_F(AccountReportsBooks, TheProfitAndLossAnalysisShowsTheReportsFiguresOverWholePeriods) {
+  std::mt19937 random(24105);
+  const auto cents = [](double x) { return std::llround(x * 100); };
+  for (int round = 0; round < 6; ++round) {
+    const std::int32_t year = static_cast<std::int32_t>(random() % 2);
+    auto first = static_cast<std::int16_t>(1 + random() % 12);
+    auto last = static_cast<std::int16_t>(1 + random() % 12);
+    if (first > last) std::swap(first, last);
+    const auto [from, to] = PeriodDays(year, first, last);
+    Prepare(kProfitAndLoss);
+    CurrentReportRequest.fromDate = from;
+    CurrentReportRequest.toDate = to;
+    CurrentReportRequest.fiscalYear = year;
+    CurrentReportRequest.firstPeriod = first;
+    CurrentReportRequest.lastPeriod = last;
+    const std::vector<Row> printed = StatementRows(RenderReportBodyLines());
+
+    const ProfitLossAnalysisState s{year == 1 ? 0 : 1, first, last, 4, 0};
+    bool deeper[9] = {};
+    for (const books::Account* a : chart_) {
+      const std::int16_t c = books::ClassificationOf(*a);
+      if (c >= 3) deeper[c] = deeper[c] || Level(*a) > 1;
+    }
+    std::vector<Row> shown;
+    for (std::int16_t c = 3; c <= 8; ++c) {
+      if (c == 3 || c == 5 || deeper[c]) {
+        for (const books::Account* a : chart_) {
+          if (books::ClassificationOf(*a) != c) continue;
+          const std::int64_t amount = cents(ProfitLoss_Figures(a->id, s).range);
+          if (Level(*a) < 2 || amount != 0) shown.push_back({Leaf(a->name), amount});
+        }
+      }
+      if (c == 4 && deeper[3] && deeper[4]) {
+        shown.push_back({"Gross Profit", cents(ProfitLoss_Figures(kProfitLossGrossProfitRow, s).range)});
+      }
+      if (c == 5 && (deeper[7] || deeper[8])) {
+        shown.push_back({"Operating Profit", cents(ProfitLoss_Figures(kProfitLossOperatingProfitRow, s).range)});
+      }
+    }
+    shown.push_back({"Net Profit (Loss)", cents(ProfitLoss_Figures(kProfitLossNetProfitRow, s).range)});
+    ExpectRows(printed, shown, "periods " + std::to_string(first) + "-" + std::to_string(last) + " of year " +
+                                   std::to_string(year));
   }
   EXPECT_EQ(ProgramFailureFlag, 0);
 }
