@@ -35,10 +35,8 @@ bool IsActivityStatementRun(const BatchSelection& s) { return OptionBits(s.optio
 
 void SetStatementDefaults(BatchSelection* s, DayNumber today) {
   if (IsActivityStatementRun(*s)) {
-    if (s->fromDate == 0 && s->toDate == 0) {
-      s->fromDate = FirstOfMonth(today);
-      s->toDate = today;
-    }
+    if (s->toDate == 0) s->toDate = today;
+    if (s->fromDate == 0) s->fromDate = FirstOfMonth(s->toDate);
     s->useDateRange = true;
   } else {
     if (s->toDate == 0) s->toDate = today;

@@ -27,8 +27,9 @@ std::string BatchDateText(DayNumber day);
 bool ReadBatchDate(const sys::CString& typed, DayNumber* day);
 
 bool IsActivityStatementRun(const BatchSelection& s);
-// Activity statements run from the first of today's month to today when
-// neither end is set; an invoice statement is dated today when undated.
+// An activity period without an end ends today, one without a start
+// starts on the first of its end's month; an invoice statement is dated
+// today when undated.
 void SetStatementDefaults(BatchSelection* s, DayNumber today);
 // Switches the mode's statement kind. An invoice statement keeps the
 // activity period's end aside and is dated today unless it is limited to

@@ -32,6 +32,7 @@ TEST(BatchStatementOptions, EachKindStartsWithItsDates) {
   const Case cases[] = {
       {"activity, undated", kBatchModePrint, kPrintActivityBit, 0, 0, Day(6, 1), Day(6, 18), true},
       {"activity, dated", kBatchModePrint, kPrintActivityBit, Day(3, 1), Day(3, 31), Day(3, 1), Day(3, 31), true},
+      {"activity, ending only", kBatchModePrint, kPrintActivityBit, 0, Day(3, 20), Day(3, 1), Day(3, 20), true},
       {"activity by e-mail", kBatchModeEmail, kEmailActivityBit, 0, 0, Day(6, 1), Day(6, 18), true},
       {"the print bit in e-mail mode", kBatchModeEmail, kPrintActivityBit, 0, 0, 0, Day(6, 18), false},
       {"invoice, undated", kBatchModePrint, 0, 0, 0, 0, Day(6, 18), false},

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <sstream>
 
@@ -20,6 +21,7 @@
 #include "forms/forms_window_fixture.h"
 #include "model_output.h"
 #include "objects/batch_selection.h"
+#include "windows/window_accessors.h"
 #include "objects/list_refresh.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_forms.h"
@@ -252,6 +254,79 @@ TEST_F(StatementBatchTest, EachCustomersStatementGivesTheModelsBalances) {
       EXPECT_EQ(Printed(page, &date), expected) << customers[k].name << " as of " << asOf << ": " << inputs[k];
       EXPECT_EQ(date, std::string(FormatDate(statement, 0).c_str())) << customers[k].name;
     }
+  }
+}
+
+// The statement kind pop-up and the dates each kind shows: an invoice
+// statement is dated today and takes a typed as-of date; activity
+// statements show their period, which Print refuses without a start or
+// with its start after its end; the box limits an invoice statement to its
+// as-of date.
+TEST_F(StatementBatchTest, TheStatementKindShowsItsDatesAndPrintChecksThePeriod) {
+  TodayDayNumber = DayNumberOf(2025, 6, 18);
+  Write(Customer{"Alder", {Invoice{"00000101", DayNumberOf(2025, 5, 2), 120, {}}}});
+  CurrentBatchSelection() = BatchSelection{};
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupStatements);
+  Open(kFormsBatchWindowKind);
+  const window_test::KindWindowDriver batch{kFormsBatchWindowKind};
+  ASSERT_GE(batch.Slot(), 0) << Shown();
+  const BatchSelection& s = CurrentBatchSelection();
+  const auto shown = [&](std::int32_t field) { return FindFieldIndexById(field, batch.Slot()) >= 0 &&
+                                                       !IsFieldHiddenById(field, batch.Slot()); };
+  EXPECT_EQ(FormTypeForGroup(s), 15);
+  EXPECT_EQ(s.toDate, TodayDayNumber) << "an invoice statement is dated today";
+  EXPECT_TRUE(shown(kFormsBatchAsOfField));
+  EXPECT_FALSE(shown(kFormsBatchPeriodFromField));
+  batch.Picture("statements_batch_invoice.png");
+
+  batch.Type(kFormsBatchAsOfField, "5/31/25");
+  win::headless::PressKey(win::VK_TAB);
+  window_test::PumpAsMainLoop();
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(s.toDate, DayNumberOf(2025, 5, 31));
+
+  batch.ClickButton(kFormsBatchAsOfBox);
+  EXPECT_EQ(GetUserDisplayOption(kStatementAsOfOption, false), 1);
+  batch.ClickButton(kFormsBatchAsOfBox);
+  EXPECT_EQ(GetUserDisplayOption(kStatementAsOfOption, false), 0);
+
+  // The click opens the pop-up; Down and Return then pick its second
+  // item, activity statements.
+  win::RECT popup = GetFieldRectById(kFormsBatchStatementKindField, batch.Slot());
+  ClientRectToScreen(AppWindows[batch.Slot()].hwnd, &popup);
+  win::headless::Click(win::POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2});
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_RETURN);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_EQ(FormTypeForGroup(s), 16) << "activity statements";
+  EXPECT_TRUE(shown(kFormsBatchPeriodFromField));
+  EXPECT_TRUE(shown(kFormsBatchPeriodToField));
+  EXPECT_FALSE(shown(kFormsBatchAsOfField));
+  EXPECT_EQ(s.fromDate, DayNumberOf(2025, 5, 1)) << "the period starts on the first of its end's month";
+  EXPECT_EQ(s.toDate, DayNumberOf(2025, 5, 31));
+  EXPECT_TRUE(s.useDateRange);
+  batch.Picture("statements_batch_activity.png");
+
+  struct Case {
+    const char* from;
+    const char* refusal;  // the start of the message shown; empty: printed
+  };
+  const std::string noStart = GetIndString(kFormsBatchCheckTexts, kNoActivityStartItem).c_str();
+  const std::string outOfOrder = GetIndString(kFormsBatchCheckTexts, kActivityDatesOutOfOrderItem).c_str();
+  ASSERT_FALSE(noStart.empty());
+  ASSERT_FALSE(outOfOrder.empty());
+  const Case cases[] = {{"", noStart.c_str()}, {"6/1/25", outOfOrder.c_str()}};
+  for (const Case& c : cases) {
+    batch.Type(kFormsBatchPeriodFromField, c.from);
+    win::headless::PressKey(win::VK_TAB);
+    window_test::PumpAsMainLoop();
+    window_test::KindWindowDriver::Settle();
+    MarkAllRecords(true);
+    Shown().clear();
+    batch.ClickButton(kFormsBatchPrintButton);
+    window_test::KindWindowDriver::Settle();
+    EXPECT_NE(Shown().find(c.refusal), std::string::npos) << c.from << ": " << Shown();
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path())) << c.from << ": nothing printed";
   }
 }
 
