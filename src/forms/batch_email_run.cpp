@@ -8,6 +8,7 @@
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "forms/batch_print_run.h"
+#include "forms/batch_statement_options.h"
 #include "forms/form_layout.h"
 #include "forms/form_printing.h"
 #include "forms/standard_layouts.h"
@@ -82,6 +83,7 @@ FormMailResult EmailFormsBatch_Run(const std::vector<std::int32_t>& marked, cons
   }
   const BatchSelection& s = CurrentBatchSelection();
   CurrentMailForm().formType = FormTypeForGroup(s);
+  SetFormPrintRange(BatchRunRange(s));
   CurrentMailForm().layout = StandardLayoutOf(CurrentMailForm().formType);
   FormMailBatch batch;
   batch.documents = BatchPrintList(ListedRecords(), marked);

@@ -11,6 +11,7 @@
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "forms/batch_filter_checks.h"
+#include "forms/batch_statement_options.h"
 #include "forms/batch_window.h"
 #include "gfx/gdi.h"
 #include "objects/batch_selection.h"
@@ -42,21 +43,6 @@ constexpr BatchFilterIds kGroupIds[] = {
     {kGroupPurchases, 43, 44, 45, 17, 18, 19, 20}, {kGroupReceipts, 46, 47, 48, 40, 41, 42, 43},
     {kGroupPayStubs, 97, 95, 33, 4, 5, 11, 12},    {kGroupPaymentNotices, 94, 95, 33, 4, 5, 11, 12},
 };
-
-std::string DateText(DayNumber day) { return day != 0 ? std::string(FormatDate(day, 0).c_str()) : std::string(); }
-
-// A typed date: 0 for an empty text, false for one that is no date.
-bool ReadDate(const sys::CString& typed, DayNumber* day) {
-  sys::CString text = typed;
-  text.Trim();
-  if (text.IsEmpty()) {
-    *day = 0;
-    return true;
-  }
-  if (ParseDate(text, 0) == 0) return false;
-  *day = ParsedDayNumber;
-  return true;
-}
 
 std::array<std::int32_t, 4> RangeFields(const BatchFilterIds& ids) {
   return {ids.fromDateField, ids.toDateField, ids.fromNumberField, ids.toNumberField};
@@ -94,8 +80,8 @@ class BatchFilterWindow : public WindowController {
   sys::CString FieldText(std::int32_t fieldId) override {
     if (fieldId == kBatchFilterCaptionField) return GetIndString(kBatchFilterGroupTitles, filter_.formGroup + 1);
     if (ids_ == nullptr) return sys::CString();
-    if (fieldId == ids_->fromDateField) return DateText(filter_.fromDate).c_str();
-    if (fieldId == ids_->toDateField) return DateText(filter_.toDate).c_str();
+    if (fieldId == ids_->fromDateField) return BatchDateText(filter_.fromDate).c_str();
+    if (fieldId == ids_->toDateField) return BatchDateText(filter_.toDate).c_str();
     if (fieldId == ids_->fromNumberField) return filter_.fromNumber.c_str();
     if (fieldId == ids_->toNumberField) return filter_.toNumber.c_str();
     return sys::CString();
@@ -162,7 +148,7 @@ class BatchFilterWindow : public WindowController {
  private:
   bool StoreField(std::int32_t field, const sys::CString& text) {
     if (field == ids_->fromDateField || field == ids_->toDateField) {
-      if (!ReadDate(text, field == ids_->fromDateField ? &filter_.fromDate : &filter_.toDate)) return false;
+      if (!ReadBatchDate(text, field == ids_->fromDateField ? &filter_.fromDate : &filter_.toDate)) return false;
       if (!text.IsEmpty()) filter_.useDateRange = true;
       return true;
     }

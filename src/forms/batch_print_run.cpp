@@ -8,6 +8,7 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "forms/batch_renumbering.h"
+#include "forms/batch_statement_options.h"
 #include "forms/form_printing.h"
 #include "objects/batch_selection.h"
 #include "objects/record_fields.h"
@@ -91,6 +92,7 @@ bool PrintFormsBatch_Run(const std::vector<std::int32_t>& marked) {
   std::int32_t slips = 0, labels = 0;
   if (s.formGroup == kGroupSales) SalesFollowOnCopies(s, &slips, &labels);
   SetFormPrintList(printList);
+  SetFormPrintRange(BatchRunRange(s));
   PrintFormForRecordFull(formType, 0, kLayoutSourceUnchosen, 0, s.copies, slips, labels, 0);
   return ProgramFailureFlag == 0;
 }

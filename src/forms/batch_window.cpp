@@ -9,9 +9,13 @@
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/field_text.h"
+#include "core/memory.h"
 #include "core/string_lists.h"
+#include "data/preferences.h"
+#include "data/updates.h"
 #include "forms/batch_email_run.h"
 #include "forms/batch_print_run.h"
+#include "forms/batch_statement_options.h"
 #include "forms/form_field_text.h"
 #include "gfx/gdi.h"
 #include "objects/batch_selection.h"
@@ -21,9 +25,11 @@
 #include "objects/list_window_controller.h"
 #include "objects/record_list_forms.h"
 #include "objects/record_lists.h"
+#include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
+#include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -38,7 +44,7 @@ constexpr std::int32_t kNameColumn = 3;
 constexpr std::int32_t kAmountColumn = 4;
 constexpr std::int32_t kCopiesDigits = 2;
 constexpr std::int32_t kChequeDigits = 7;
-constexpr std::int32_t kLabelWidth = 110;
+constexpr std::int32_t kDateDigits = 10;
 
 // How a row names its record: by a text field of its own, by the card a
 // field of it holds, or as the card it is.
@@ -101,26 +107,45 @@ std::string CellText(const RowFields& row, std::int32_t column, std::int32_t rec
 }
 
 // The fields above the list each group shows, with the label item of
-// string list 4001 drawn before each.
+// string list 4001 drawn before each in the width given.
 struct OptionField {
   std::int32_t id;
   std::int16_t label;
+  std::int32_t labelWidth;
 };
 constexpr OptionField kOptionFields[] = {
-    {kFormsBatchCopiesField, 1}, {kFormsBatchPackingSlipField, 2}, {kFormsBatchShippingLabelField, 3}, {kFormsBatchNextChequeField, 4}};
+    {kFormsBatchCopiesField, 1, 110},       {kFormsBatchPackingSlipField, 2, 110},
+    {kFormsBatchShippingLabelField, 3, 110}, {kFormsBatchNextChequeField, 4, 110},
+    {kFormsBatchStatementKindField, 5, 84},  {kFormsBatchPeriodFromField, 6, 42},
+    {kFormsBatchPeriodToField, 7, 30},       {kFormsBatchAsOfField, 8, 48}};
 
-bool GroupShowsField(std::int32_t group, std::int32_t field) {
+bool ShowsField(const BatchSelection& s, std::int32_t field) {
+  const bool statements = s.formGroup == kGroupStatements;
   switch (field) {
     case kFormsBatchPackingSlipField:
-    case kFormsBatchShippingLabelField: return group == kGroupSales;
-    case kFormsBatchNextChequeField: return group == kGroupCheques;
+    case kFormsBatchShippingLabelField: return s.formGroup == kGroupSales;
+    case kFormsBatchNextChequeField: return s.formGroup == kGroupCheques;
+    case kFormsBatchStatementKindField: return statements;
+    case kFormsBatchPeriodFromField:
+    case kFormsBatchPeriodToField: return statements && IsActivityStatementRun(s);
+    case kFormsBatchAsOfField:
+    case kFormsBatchAsOfBox: return statements && !IsActivityStatementRun(s);
     default: return true;
   }
 }
 
+bool IsDateField(std::int32_t field) {
+  return field == kFormsBatchPeriodFromField || field == kFormsBatchPeriodToField || field == kFormsBatchAsOfField;
+}
+
+bool AsOfLimit() { return GetUserDisplayOption(kStatementAsOfOption, false) != 0; }
+
 struct BatchState {
   std::vector<std::int32_t> marked;
   bool allMarked = false;
+  // An activity period's end kept aside while an invoice statement is
+  // dated otherwise.
+  DayNumber keptStatementDate = 0;
 };
 
 BatchCardEmail cardEmail = nullptr;
@@ -163,14 +188,13 @@ class BatchWindow : public ListWindowController {
     if (opening_ || FindWindowSlot(kFormsBatchWindowKind) >= 0) return OpenBuiltList();
     ProgramFailureFlag = 0;
     State() = {};
+    if (CurrentBatchSelection().formGroup == kGroupStatements)
+      SetStatementDefaults(&CurrentBatchSelection(), TodayDayNumber);
     opening_ = true;
     const std::int32_t opened = OpenBuiltList();
     opening_ = false;
     if (FindWindowSlot(kFormsBatchWindowKind) < 0) return opened;
-    const std::int32_t group = CurrentBatchSelection().formGroup;
-    for (const OptionField& option : kOptionFields) {
-      SetFieldHiddenById(option.id, GroupShowsField(group, option.id) ? 0 : 1, 1, CurrentWindow);
-    }
+    ShowOptionFields();
     ShowMode();
     return opened;
   }
@@ -200,13 +224,22 @@ class BatchWindow : public ListWindowController {
       case kFormsBatchShippingLabelField: return std::to_string(selection.shippingLabelCopies).c_str();
       case kFormsBatchNextChequeField:
         return selection.nextChequeNumber > 0 ? std::to_string(selection.nextChequeNumber).c_str() : "";
+      case kFormsBatchStatementKindField:
+        return GetIndString(kStatementKindList, IsActivityStatementRun(selection) ? 2 : 1);
+      case kFormsBatchPeriodFromField: return BatchDateText(selection.fromDate).c_str();
+      case kFormsBatchPeriodToField:
+      case kFormsBatchAsOfField: return BatchDateText(selection.toDate).c_str();
       default: return ListWindowController::FieldText(fieldId);
     }
   }
 
   std::int32_t OnFieldEditBegin(sys::CString& text) override {
     const std::int32_t field = EditedField();
-    if (IsOptionField(field)) {
+    if (IsDateField(field)) {
+      AllowTextKeys(kDateDigits);
+      EditString = FieldText(field);
+      text = EditString;
+    } else if (IsOptionField(field)) {
       // One digit more than a check number holds, so that a number too
       // large is typed and refused with its message.
       AllowNumberKeys(field == kFormsBatchNextChequeField ? kChequeDigits + 1 : kCopiesDigits, 0, false);
@@ -223,7 +256,25 @@ class BatchWindow : public ListWindowController {
       ProgramFailureFlag = 1;
       return 0;
     }
-    return ListWindowController::OnFieldEditEnd(failed);
+    const bool redated = IsDateField(field) && failed == 0 && EditString != FieldText(field);
+    if (redated && !TakeDate(field, EditString)) {
+      EditString = FieldText(field);
+      ProgramFailureFlag = 1;
+      return 0;
+    }
+    const std::int32_t ended = ListWindowController::OnFieldEditEnd(failed);
+    if (redated) RefreshDependentWindows(kFormsRecordsList);
+    return ended;
+  }
+
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override {
+    const AppWindowSlot* slot = CurrentSlot();
+    if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount ||
+        slot->fields[fieldIndex].id != kFormsBatchStatementKindField)
+      return ListWindowController::OnFieldHit(fieldIndex);
+    if (CommitCurrentField(1) == 0) return 1;
+    PickStatementKind(slot->fields[fieldIndex].rect);
+    return 1;
   }
 
   std::int32_t OnItemHit(win::HWND control) override {
@@ -233,6 +284,7 @@ class BatchWindow : public ListWindowController {
       case kFormsBatchPrintMode:
       case kFormsBatchEmailMode: PrintFormsBatch_SetMode(GetControlId(control)); return 1;
       case kFormsBatchMarkAllButton: MarkAllRecords(!State().allMarked); return 1;
+      case kFormsBatchAsOfBox: ToggleAsOfLimit(); return 1;
       case kFormsBatchFilterButton:
         CommitCurrentField(0);
         ProgramFailureFlag = 0;
@@ -270,6 +322,27 @@ class BatchWindow : public ListWindowController {
   void Redraw() {
     const std::int32_t n = FindWindowSlot(kFormsBatchWindowKind);
     if (n >= 0) InvalidateWindowClient(n);
+  }
+
+  // The option fields and the as-of box of the group and statement kind;
+  // a hidden field is disabled too, so that no edit lands in it.
+  void ShowOptionFields() {
+    const BatchSelection& selection = CurrentBatchSelection();
+    for (const OptionField& option : kOptionFields) {
+      const bool shown = ShowsField(selection, option.id);
+      SetFieldHiddenById(option.id, shown ? 0 : 1, 1, CurrentWindow);
+      SetFieldEnabledById(option.id, shown ? 1 : 0, 0, CurrentWindow);
+    }
+    if (win::HWND box = FindChildWindowById(kFormsBatchAsOfBox, CurrentWindow)) {
+      win::ShowWindow(box, ShowsField(selection, kFormsBatchAsOfBox) ? win::SW_SHOW : win::SW_HIDE);
+      SetItemCheck(kFormsBatchAsOfBox, AsOfLimit() ? 1 : 0);
+    }
+    const AppWindowSlot* slot = CurrentSlot();
+    if (slot != nullptr && slot->editFieldId != 0 && !ShowsField(selection, slot->editFieldId)) {
+      CommitCurrentField(0);
+      ProgramFailureFlag = 0;
+      BeginEditField(kFormsBatchCopiesField);
+    }
   }
 
   // The radio of the mode checked, the e-mail radio only for groups that
@@ -330,16 +403,65 @@ class BatchWindow : public ListWindowController {
     }
   }
 
+  // A typed date of the statement: the activity period's start or end,
+  // or the as-of date, which dates an invoice statement.
+  static bool TakeDate(std::int32_t field, const sys::CString& typed) {
+    DayNumber day = 0;
+    if (!ReadBatchDate(typed, &day)) return false;
+    BatchSelection& selection = CurrentBatchSelection();
+    (field == kFormsBatchPeriodFromField ? selection.fromDate : selection.toDate) = day;
+    return true;
+  }
+
+  // The statement kind chosen from its pop-up: the fields of the kind are
+  // shown and the list is built again for it.
+  void PickStatementKind(const gdi::RECT& rect) {
+    void* list = NewEmptyStringList();
+    for (std::int16_t item = 1; item <= 2; ++item) AppendStringToList(GetIndString(kStatementKindList, item), &list);
+    BatchSelection& selection = CurrentBatchSelection();
+    const std::int32_t current = IsActivityStatementRun(selection) ? kActivityStatementChoice : kInvoiceStatementChoice;
+    const std::int32_t chosen = TrackPopupList(&rect, list, current, 0, 0, 0, 0);
+    DisposeHandle(list);
+    if (chosen == current || chosen < 0) return;
+    ChooseStatementKind(&selection, chosen, TodayDayNumber, AsOfLimit(), &State().keptStatementDate);
+    ShowOptionFields();
+    RefreshDependentWindows(kFormsRecordsList);
+    Redraw();
+  }
+
+  void ToggleAsOfLimit() {
+    if (BeginUpdate() == 0) return;
+    SetUserDisplayOption(kStatementAsOfOption, AsOfLimit() ? 0 : 1, false);
+    EndUpdate();
+    SetItemCheck(kFormsBatchAsOfBox, AsOfLimit() ? 1 : 0);
+  }
+
   void DrawOptionFields() {
     const AppWindowSlot* slot = CurrentSlot();
     if (slot == nullptr) return;
-    const std::int32_t group = CurrentBatchSelection().formGroup;
+    const BatchSelection& selection = CurrentBatchSelection();
+    // The row of option fields is erased to the window's right edge first:
+    // the fields of other groups and kinds, and the as-of box, share it.
+    win::RECT client{};
+    win::GetClientRect(slot->hwnd, &client);
+    gdi::RECT row{client.left, client.bottom, client.right, client.top};
     for (const OptionField& option : kOptionFields) {
       const std::int32_t index = FindFieldIndexById(option.id, CurrentWindow);
-      if (index < 0 || !GroupShowsField(group, option.id)) continue;
+      if (index < 0) continue;
+      row.top = std::min(row.top, slot->fields[index].rect.top);
+      row.bottom = std::max(row.bottom, slot->fields[index].rect.bottom);
+    }
+    EraseRect(&row);
+    for (const OptionField& option : kOptionFields) {
+      const std::int32_t index = FindFieldIndexById(option.id, CurrentWindow);
+      if (index < 0 || !ShowsField(selection, option.id)) continue;
       gdi::RECT rect = slot->fields[index].rect;
-      gdi::RECT label{rect.left - kLabelWidth, rect.top, rect.left - 4, rect.bottom};
+      gdi::RECT label{rect.left - option.labelWidth, rect.top, rect.left - 4, rect.bottom};
       DrawTextJustified(GetIndString(kFormsBatchLabels, option.label).c_str(), 1, &label);
+      if (option.id == kFormsBatchStatementKindField) {
+        DrawPopupFieldDefault(&rect, FieldText(option.id).c_str(), 0);
+        continue;
+      }
       if (slot->editFieldId == option.id) continue;
       EraseRect(&rect);
       rect.left += 3;
@@ -352,6 +474,10 @@ class BatchWindow : public ListWindowController {
   // changed.
   void Print() {
     if (CommitCurrentField(1) == 0) return;
+    if (const std::int16_t refusal = StatementPeriodRefusal(CurrentBatchSelection())) {
+      AlertFromStringList(kFormsBatchCheckTexts, refusal);
+      return;
+    }
     PrintFormsBatch_Run(State().marked);
     ProgramFailureFlag = 0;
     RefreshDependentWindows(kFormsRecordsList);
@@ -361,6 +487,10 @@ class BatchWindow : public ListWindowController {
   // the list is built again afterwards, as their statuses changed.
   void Send() {
     if (CommitCurrentField(1) == 0) return;
+    if (const std::int16_t refusal = StatementPeriodRefusal(CurrentBatchSelection())) {
+      AlertFromStringList(kFormsBatchCheckTexts, refusal);
+      return;
+    }
     EmailFormsBatch_Run(State().marked, EmailEntries(ListedRecords()));
     ProgramFailureFlag = 0;
     RefreshDependentWindows(kFormsRecordsList);

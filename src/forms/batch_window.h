@@ -9,6 +9,12 @@
 // through the batch run, marked afterwards; Advanced Filters (14) opens
 // the batch filter window (kind 74); Cancel closes.
 //
+// Statements show the statement kind pop-up (field 10, invoice or
+// activity) and their dates: an activity statement's period from field 19
+// to field 20, an invoice statement's as-of date (54) with the box (88)
+// that limits it to that date, later payments taken back; Print refuses an
+// activity period without a start or ending before it starts.
+//
 // Groups that may e-mail their forms offer the radio buttons Print (12)
 // and E-mail (13); a switch empties the marks. In e-mail mode Send (17)
 // takes Print's place and sends each marked record's form to the first
@@ -28,6 +34,13 @@ constexpr std::int32_t kFormsBatchCopiesField = 1;
 constexpr std::int32_t kFormsBatchPackingSlipField = 2;
 constexpr std::int32_t kFormsBatchShippingLabelField = 3;
 constexpr std::int32_t kFormsBatchNextChequeField = 27;
+constexpr std::int32_t kFormsBatchStatementKindField = 10;
+constexpr std::int32_t kFormsBatchPeriodFromField = 19;
+constexpr std::int32_t kFormsBatchPeriodToField = 20;
+constexpr std::int32_t kFormsBatchAsOfField = 54;
+constexpr std::int32_t kFormsBatchAsOfBox = 88;
+// The user option the as-of box keeps.
+constexpr std::int16_t kStatementAsOfOption = 1041;
 constexpr std::int32_t kFormsBatchPrintButton = 1;
 constexpr std::int32_t kFormsBatchMarkAllButton = 2;
 constexpr std::int32_t kFormsBatchFilterButton = 14;

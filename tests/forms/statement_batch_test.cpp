@@ -1,0 +1,333 @@
+// Statements printed from the forms batch window, read back from their
+// PDF file: random customers with invoices and payments before and after
+// the statement date each get one statement whose statement date, aging
+// buckets and total due are those of the statement model
+// (statement_aging_model.py), written apart from the code, both dated today
+// and limited to the as-of date.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sstream>
+
+#include "core/intl_settings.h"
+#include "data/preferences.h"
+#include "forms/batch_statement_options.h"
+#include "forms/batch_window.h"
+#include "forms/form_field_table.h"
+#include "forms/forms_window_fixture.h"
+#include "model_output.h"
+#include "objects/batch_selection.h"
+#include "windows/window_accessors.h"
+#include "objects/list_refresh.h"
+#include "objects/record_list_build.h"
+#include "objects/record_list_forms.h"
+#include "reports/computed_field_reading.h"
+
+namespace {
+
+using fieldreading::Make;
+using formstest::AnswerFileDialog;
+using formstest::PdfWord;
+using formstest::PdfWords;
+
+constexpr std::int16_t kAsOfOption = 1041;
+constexpr std::int16_t kSaleKind = 20;
+constexpr std::int16_t kPaymentLineKind = 10;
+
+template <typename T>
+void Put(std::uint8_t* r, int offset, T value) {
+  std::memcpy(r + offset, &value, sizeof value);
+}
+
+struct Payment {
+  DayNumber date;
+  double amount;
+};
+struct Invoice {
+  std::string number;
+  DayNumber date;
+  double total;
+  std::vector<Payment> payments;
+  double BalanceDue() const {
+    double due = total;
+    for (const Payment& p : payments) due -= p.amount;
+    return std::round(due * 100) / 100;
+  }
+};
+struct Customer {
+  std::string name;
+  std::vector<Invoice> invoices;
+};
+
+std::string Money(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  return text;
+}
+
+std::string IsoDate(DayNumber d) {
+  DateRec r{};
+  DayNumberToDateRec(d, &r);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", r.year, r.month, r.day);
+  return text;
+}
+
+// A printed amount ("$1,234.50") as its figure with two decimals.
+std::string Figure(const std::string& printed) {
+  std::string digits;
+  for (const char c : printed)
+    if (c != '$' && c != ',') digits += c;
+  return Money(std::atof(digits.c_str()));
+}
+
+class StatementBatchTest : public formstest::FormsWindowTest {
+ protected:
+  void RegisterWindows() override {
+    InstallFormsListCases();
+    RegisterBatchWindow();
+  }
+  void SetUp() override {
+    FormsWindowTest::SetUp();
+    if (IsSkipped()) return;
+    CreateCompanyAndUser();
+    RegisterFormFields();
+  }
+  void TearDown() override {
+    CurrentBatchSelection() = BatchSelection{};
+    SetListRebuiltHook(kFormsRecordsList, nullptr);
+    SetRecordListCase(kFormsRecordsList, nullptr);
+    FormsWindowTest::TearDown();
+  }
+  // The customer card with its balance, its open invoices each with its
+  // balance due and the payment lines applied to it.
+  static void Write(const Customer& c) {
+    double balance = 0;
+    for (const Invoice& i : c.invoices) balance += i.BalanceDue();
+    const std::int32_t card = Make(kRecordTypeCard, card::kCustomer, card::kSize, [&](std::uint8_t* r) {
+      std::memcpy(r + card::kName, c.name.data(), c.name.size());
+      Put(r, card::kBalanceBase + 8, balance);
+    });
+    for (const Invoice& i : c.invoices) {
+      const std::int32_t sale = Make(kRecordTypeDocument, kSaleKind, sale::kSize, [&](std::uint8_t* r) {
+        Put(r, 12, kSaleKind);
+        Put(r, sale::kSubtotal, i.total);
+        Put(r, sale::kBalanceDue, i.BalanceDue());
+        Put(r, sale::kCard, card);
+        Put(r, sale::kDate, i.date);
+        Put(r, sale::kStatus, kStatusOpen);
+        std::memcpy(r + sale::kNumber, i.number.data(), i.number.size());
+      });
+      for (const Payment& p : i.payments) {
+        Make(kRecordTypeJournal, kPaymentLineKind, journal::kSize, [&](std::uint8_t* r) {
+          Put(r, journal::kAmount, p.amount);
+          Put(r, 52, sale);
+          Put(r, journal::kDate, p.date);
+          Put<std::uint32_t>(r, journal::kFlags, journal::kCredit);
+        });
+      }
+    }
+  }
+  // The model's input line of a customer's statement: aging by days at
+  // the company's 30 and 60 days, invoices without terms or interest, the
+  // balance due of each and its payments as credits.
+  static std::string ModelInput(const Customer& c, DayNumber statement, bool asOf) {
+    std::ostringstream in;
+    in << "1 30 60 " << IsoDate(statement) << " 0 " << (asOf ? 1 : 0) << " " << c.invoices.size();
+    for (const Invoice& i : c.invoices) {
+      in << " sale " << Money(i.BalanceDue()) << " " << IsoDate(i.date) << " 0 0 " << i.payments.size();
+      for (const Payment& p : i.payments) in << " " << IsoDate(p.date) << " " << Money(p.amount) << " 1";
+    }
+    return in.str();
+  }
+  // What the foot of a customer's printed statement says: the four
+  // buckets and the total due (an empty bucket as 0.00); and the date
+  // printed after "Date:".
+  static std::string Printed(const std::vector<PdfWord>& page, std::string* date) {
+    std::vector<std::pair<double, std::string>> labels, totals;
+    double dateTop = -1, dateRight = 0;
+    for (const PdfWord& w : page) {
+      if (w.text == "Date:" && w.top < 2000) {
+        dateTop = w.top;
+        dateRight = w.right;
+      }
+    }
+    for (const PdfWord& w : page) {
+      if (std::fabs(w.top - 9000) < 30 && (w.text == "Current" || w.text == "Past" || w.text == "Total"))
+        labels.emplace_back(w.left, w.text);
+      if (std::fabs(w.top - 9250) < 30) totals.emplace_back(w.left, Figure(w.text));
+      if (dateTop >= 0 && std::fabs(w.top - dateTop) < 30 && w.left > dateRight) *date = w.text;
+    }
+    std::sort(labels.begin(), labels.end());
+    std::vector<std::string> columns(labels.size(), "0.00");
+    for (const auto& [left, figure] : totals) {
+      std::size_t nearest = 0;
+      for (std::size_t k = 1; k < labels.size(); ++k)
+        if (std::fabs(labels[k].first - left) < std::fabs(labels[nearest].first - left)) nearest = k;
+      if (!labels.empty()) columns[nearest] = figure;
+    }
+    std::string out;
+    for (const std::string& column : columns) out += (out.empty() ? "" : " ") + column;
+    return out;
+  }
+  void SetAsOf(bool on) {
+    ASSERT_TRUE(BeginUpdate());
+    SetUserDisplayOption(kAsOfOption, on ? 1 : 0, false);
+    EndUpdate();
+  }
+  // Sales > Print Statements: the batch window lists the customers owing,
+  // Mark All ticks them and Print prints them to the PDF file.
+  void PrintStatements(DayNumber statement, const std::string& path) {
+    CurrentBatchSelection() = BatchSelection{};
+    ChangeBatchGroup(&CurrentBatchSelection(), kGroupStatements);
+    CurrentBatchSelection().toDate = statement;
+    Open(kFormsBatchWindowKind);
+    const window_test::KindWindowDriver batch{kFormsBatchWindowKind};
+    ASSERT_GE(batch.Slot(), 0) << Shown();
+    batch.ClickButton(kFormsBatchMarkAllButton);
+    win::RECT print{};
+    win::GetWindowRect(FindChildWindowById(kFormsBatchPrintButton, batch.Slot()), &print);
+    win::headless::Click(win::POINT{(print.left + print.right) / 2, (print.top + print.bottom) / 2});
+    AnswerFileDialog(path);
+    window_test::KindWindowDriver::Settle();
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
+  }
+};
+
+TEST_F(StatementBatchTest, EachCustomersStatementGivesTheModelsBalances) {
+  std::mt19937 random(8124);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const DayNumber statement = DayNumberOf(2025, 6, 30);
+  const char* names[] = {"Alder", "Birch", "Cedar", "Elm", "Hazel", "Larch"};
+  std::vector<Customer> customers;
+  int number = 100;
+  for (const char* name : names) {
+    Customer c{name, {}};
+    const int invoices = pick(1, 4);
+    for (int k = 0; k < invoices; ++k) {
+      Invoice i{"00000" + std::to_string(++number), statement - pick(-5, 120), pick(1000, 250000) / 100.0, {}};
+      // Payments leave something owing; some come after the statement.
+      double left = i.total;
+      const int payments = pick(0, 2);
+      for (int p = 0; p < payments && left > 1; ++p) {
+        const double amount = std::max(0.01, std::floor(left * pick(10, 60)) / 100.0);
+        i.payments.push_back({i.date + pick(1, 60), amount});
+        left -= amount;
+      }
+      c.invoices.push_back(i);
+    }
+    std::sort(c.invoices.begin(), c.invoices.end(), [](const Invoice& a, const Invoice& b) { return a.date < b.date; });
+    Write(c);
+    customers.push_back(c);
+  }
+  for (const bool asOf : {false, true}) {
+    SetAsOf(asOf);
+    std::vector<std::string> inputs;
+    for (const Customer& c : customers) inputs.push_back(ModelInput(c, statement, asOf));
+    const std::vector<std::string> answers = formsmodel::ModelAnswers("statement_aging_model.py", inputs);
+    ASSERT_EQ(answers.size(), customers.size());
+    const std::string path = folder_.Native(asOf ? "as of.pdf" : "today.pdf");
+    PrintStatements(statement, path);
+    const std::vector<PdfWord> words = PdfWords(path);
+    for (std::size_t k = 0; k < customers.size(); ++k) {
+      const auto named = std::find_if(words.begin(), words.end(),
+                                      [&](const PdfWord& w) { return w.text == customers[k].name; });
+      ASSERT_NE(named, words.end()) << customers[k].name << " has a statement" << Shown();
+      std::vector<PdfWord> page;
+      std::copy_if(words.begin(), words.end(), std::back_inserter(page),
+                   [&](const PdfWord& w) { return w.page == named->page; });
+      // The model gives each row, the buckets 0 to 3, the total due,
+      // interest and the last row again: the foot shows the buckets and
+      // the total due.
+      std::istringstream answer(answers[k]);
+      std::vector<std::string> figures{std::istream_iterator<std::string>(answer), std::istream_iterator<std::string>()};
+      ASSERT_EQ(figures.size(), customers[k].invoices.size() + 7);
+      std::string expected;
+      for (std::size_t f = customers[k].invoices.size(); f < customers[k].invoices.size() + 5; ++f)
+        expected += (expected.empty() ? "" : " ") + figures[f];
+      std::string date;
+      EXPECT_EQ(Printed(page, &date), expected) << customers[k].name << " as of " << asOf << ": " << inputs[k];
+      EXPECT_EQ(date, std::string(FormatDate(statement, 0).c_str())) << customers[k].name;
+    }
+  }
+}
+
+// The statement kind pop-up and the dates each kind shows: an invoice
+// statement is dated today and takes a typed as-of date; activity
+// statements show their period, which Print refuses without a start or
+// with its start after its end; the box limits an invoice statement to its
+// as-of date.
+TEST_F(StatementBatchTest, TheStatementKindShowsItsDatesAndPrintChecksThePeriod) {
+  TodayDayNumber = DayNumberOf(2025, 6, 18);
+  Write(Customer{"Alder", {Invoice{"00000101", DayNumberOf(2025, 5, 2), 120, {}}}});
+  CurrentBatchSelection() = BatchSelection{};
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupStatements);
+  Open(kFormsBatchWindowKind);
+  const window_test::KindWindowDriver batch{kFormsBatchWindowKind};
+  ASSERT_GE(batch.Slot(), 0) << Shown();
+  const BatchSelection& s = CurrentBatchSelection();
+  const auto shown = [&](std::int32_t field) { return FindFieldIndexById(field, batch.Slot()) >= 0 &&
+                                                       !IsFieldHiddenById(field, batch.Slot()); };
+  EXPECT_EQ(FormTypeForGroup(s), 15);
+  EXPECT_EQ(s.toDate, TodayDayNumber) << "an invoice statement is dated today";
+  EXPECT_TRUE(shown(kFormsBatchAsOfField));
+  EXPECT_FALSE(shown(kFormsBatchPeriodFromField));
+  batch.Picture("statements_batch_invoice.png");
+
+  batch.Type(kFormsBatchAsOfField, "5/31/25");
+  win::headless::PressKey(win::VK_TAB);
+  window_test::PumpAsMainLoop();
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(s.toDate, DayNumberOf(2025, 5, 31));
+
+  batch.ClickButton(kFormsBatchAsOfBox);
+  EXPECT_EQ(GetUserDisplayOption(kStatementAsOfOption, false), 1);
+  batch.ClickButton(kFormsBatchAsOfBox);
+  EXPECT_EQ(GetUserDisplayOption(kStatementAsOfOption, false), 0);
+
+  // The click opens the pop-up; Down and Return then pick its second
+  // item, activity statements.
+  win::RECT popup = GetFieldRectById(kFormsBatchStatementKindField, batch.Slot());
+  ClientRectToScreen(AppWindows[batch.Slot()].hwnd, &popup);
+  win::headless::Click(win::POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2});
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_RETURN);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_EQ(FormTypeForGroup(s), 16) << "activity statements";
+  EXPECT_TRUE(shown(kFormsBatchPeriodFromField));
+  EXPECT_TRUE(shown(kFormsBatchPeriodToField));
+  EXPECT_FALSE(shown(kFormsBatchAsOfField));
+  EXPECT_EQ(s.fromDate, DayNumberOf(2025, 5, 1)) << "the period starts on the first of its end's month";
+  EXPECT_EQ(s.toDate, DayNumberOf(2025, 5, 31));
+  EXPECT_TRUE(s.useDateRange);
+  batch.Picture("statements_batch_activity.png");
+
+  struct Case {
+    const char* from;
+    const char* refusal;  // the start of the message shown; empty: printed
+  };
+  const std::string noStart = GetIndString(kFormsBatchCheckTexts, kNoActivityStartItem).c_str();
+  const std::string outOfOrder = GetIndString(kFormsBatchCheckTexts, kActivityDatesOutOfOrderItem).c_str();
+  ASSERT_FALSE(noStart.empty());
+  ASSERT_FALSE(outOfOrder.empty());
+  const Case cases[] = {{"", noStart.c_str()}, {"6/1/25", outOfOrder.c_str()}};
+  for (const Case& c : cases) {
+    batch.Type(kFormsBatchPeriodFromField, c.from);
+    win::headless::PressKey(win::VK_TAB);
+    window_test::PumpAsMainLoop();
+    window_test::KindWindowDriver::Settle();
+    MarkAllRecords(true);
+    Shown().clear();
+    batch.ClickButton(kFormsBatchPrintButton);
+    window_test::KindWindowDriver::Settle();
+    EXPECT_NE(Shown().find(c.refusal), std::string::npos) << c.from << ": " << Shown();
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path())) << c.from << ": nothing printed";
+  }
+}
+
+}  // namespace
