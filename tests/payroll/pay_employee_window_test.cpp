@@ -75,16 +75,13 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
     return id;
   }
   std::int32_t Employee(const std::vector<std::int32_t>& categories) {
+    const std::int32_t card = EmployeeCard(categories);
     EXPECT_TRUE(BeginUpdate());
-    std::int32_t card = 0;
-    NewRecord(kRecordTypeCard, card::kEmployee, &card);
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
-    PutField<std::int16_t>(r, card::kType, card::kEmployee);
     PutField<std::int32_t>(r, card::kAccount, expense_);
     PutField<std::int16_t>(r, card::kLayout, 1);
     PutField<double>(r, card::kSalary, 20.00);
     ReleaseRecord(kRecordTypeCard, card);
-    StoreIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, card, categories);
     EndUpdate();
     return card;
   }
