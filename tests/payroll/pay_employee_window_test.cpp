@@ -12,6 +12,7 @@
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "objects/linked_accounts.h"
+#include "objects/lookup_list_window.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
@@ -478,6 +479,10 @@ TEST_F(PayEmployeeWindowTest, TheCategoryFilterListsOneCategoryOfTheTypeOrAll) {
     EXPECT_EQ(ProgramFailureFlag == 0, c.taken) << "a name the list does not offer keeps the edit open";
     if (!c.taken) {
       EXPECT_GT(CountAppEvents(kMenuCommandQueue), 0) << "and opens the list of the type's categories";
+      LookupDescriptor list;
+      ASSERT_TRUE(LoadLookupDescriptor(FieldLookupType(AppWindows[slot]), &list));
+      EXPECT_EQ(list.DisplayList(), kLiabilityCategoryList) << "the list offers the categories the filter takes";
+      EXPECT_EQ(list.SearchList(), kLiabilityCategoryList);
       ProgramFailureFlag = 0;
       SetEditControlTextAndCommit("State", 1, slot);  // the user takes the one shown back
       window_test::Pump();
