@@ -57,18 +57,6 @@ class PayrollTest : public ObjectsTest {
     EndUpdate();
     return id;
   }
-  // An employee card holding the payroll categories, inside an update of
-  // its own.
-  static std::int32_t EmployeeCard(const std::vector<std::int32_t>& categories) {
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t card = 0;
-    NewRecord(kRecordTypeCard, card::kEmployee, &card);
-    PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength), card::kType, card::kEmployee);
-    ReleaseRecord(kRecordTypeCard, card);
-    StoreIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, card, categories);
-    EndUpdate();
-    return card;
-  }
   static std::int32_t Category(std::int16_t typeCode, const char* name, std::uint32_t flags = 0) {
     EXPECT_TRUE(BeginUpdate());
     std::int32_t id = 0;
@@ -80,6 +68,18 @@ class PayrollTest : public ObjectsTest {
     ReleaseRecord(kRecordTypePayrollCategory, id);
     EndUpdate();
     return id;
+  }
+  // An employee card holding the payroll categories, inside an update of
+  // its own.
+  static std::int32_t EmployeeCard(const std::vector<std::int32_t>& categories) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t card = 0;
+    NewRecord(kRecordTypeCard, card::kEmployee, &card);
+    PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength), card::kType, card::kEmployee);
+    ReleaseRecord(kRecordTypeCard, card);
+    StoreIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, card, categories);
+    EndUpdate();
+    return card;
   }
 };
 
