@@ -340,7 +340,7 @@ std::int32_t PayLiabilitiesWindow::OnFieldEditEnd(std::int32_t failed) {
 std::int32_t PayLiabilitiesWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || slot->editFieldId != kLiabPayeeField) return 0;
+  if (slot == nullptr || (slot->editFieldId != kLiabPayeeField && slot->editFieldId != kLiabCategoryField)) return 0;
   TakeLookupChoice(&text, value);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }

@@ -45,6 +45,21 @@ struct PayRunMethodTotals {
   std::int32_t counts[3] = {};
 };
 
+// A row that reports read from the run (pay_run_report_rows.h): the run's
+// line, the paycheck line from 1, its job share and the row's kind: the
+// line or its first job share, a further job share, or the first or last
+// date of the line's detail.
+constexpr std::int32_t kReportRowLine = 0;
+constexpr std::int32_t kReportRowFurtherJob = 1;
+constexpr std::int32_t kReportRowFirstDate = 2;
+constexpr std::int32_t kReportRowLastDate = 3;
+struct PayRunReportRow {
+  std::int32_t line;
+  std::int32_t transactionLine;
+  std::int32_t allocation;
+  std::int32_t kind;
+};
+
 // Run codes: pay frequencies 1 to 4, and 5 for every employee.
 constexpr std::int32_t kRunEveryEmployee = 5;
 
@@ -64,6 +79,7 @@ struct PayRun {
   std::int32_t electronicAccount = 0;
   PayRunMethodTotals totals;
   PayRunTotals included;
+  std::vector<PayRunReportRow> reportRows;
 };
 
 // The run's pay-from account of a pay method: cash for 0, electronic for

@@ -24,6 +24,7 @@
 #include "payroll/pay_run_building.h"
 #include "payroll/pay_run_confirmation.h"
 #include "payroll/pay_run_printing.h"
+#include "payroll/pay_run_report_rows.h"
 #include "payroll/pay_run_selection.h"
 #include "windows/class_factory.h"
 #include "windows/field_validation.h"
@@ -116,7 +117,10 @@ std::int32_t ProcessPayrollWindow::OnClose() {
   }
   ProcessPayroll_SetOpenRun(nullptr);
   run_.lines.clear();
-  for (const std::int16_t n : {kPayRunEmployees, kPayRunTimeEntries, kPayRunIncluded}) FreeRecordList(n);
+  run_.reportRows.clear();
+  for (const std::int16_t n : {kPayRunEmployees, kPayRunTimeEntries, kPayRunIncluded, kPayRunReportRows}) {
+    FreeRecordList(n);
+  }
   return ListWindowController::OnClose();
 }
 
@@ -376,5 +380,6 @@ void ProcessPayrollWindow::DrawRows(std::int32_t first, std::int32_t last) {
 
 void RegisterProcessPayrollWindow() {
   InstallPayRunListCases();
+  InstallPayRunReportList();
   RegisterControllerClass(kProcessPayrollKind, [](std::int32_t) -> WindowController* { return new ProcessPayrollWindow(); });
 }

@@ -12,6 +12,7 @@
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "objects/linked_accounts.h"
+#include "objects/lookup_list_window.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
@@ -75,16 +76,13 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
     return id;
   }
   std::int32_t Employee(const std::vector<std::int32_t>& categories) {
+    const std::int32_t card = EmployeeCard(categories);
     EXPECT_TRUE(BeginUpdate());
-    std::int32_t card = 0;
-    NewRecord(kRecordTypeCard, card::kEmployee, &card);
     std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
-    PutField<std::int16_t>(r, card::kType, card::kEmployee);
     PutField<std::int32_t>(r, card::kAccount, expense_);
     PutField<std::int16_t>(r, card::kLayout, 1);
     PutField<double>(r, card::kSalary, 20.00);
     ReleaseRecord(kRecordTypeCard, card);
-    StoreIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, card, categories);
     EndUpdate();
     return card;
   }
@@ -481,6 +479,10 @@ TEST_F(PayEmployeeWindowTest, TheCategoryFilterListsOneCategoryOfTheTypeOrAll) {
     EXPECT_EQ(ProgramFailureFlag == 0, c.taken) << "a name the list does not offer keeps the edit open";
     if (!c.taken) {
       EXPECT_GT(CountAppEvents(kMenuCommandQueue), 0) << "and opens the list of the type's categories";
+      LookupDescriptor list;
+      ASSERT_TRUE(LoadLookupDescriptor(FieldLookupType(AppWindows[slot]), &list));
+      EXPECT_EQ(list.DisplayList(), kLiabilityCategoryList) << "the list offers the categories the filter takes";
+      EXPECT_EQ(list.SearchList(), kLiabilityCategoryList);
       ProgramFailureFlag = 0;
       SetEditControlTextAndCommit("State", 1, slot);  // the user takes the one shown back
       window_test::Pump();

@@ -4,11 +4,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/objects_fixture.h"
 #include "objects/payroll_categories.h"
+#include "objects/payroll_id_lists.h"
 #include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
 
@@ -86,6 +88,18 @@ class PayrollTest : public ObjectsTest {
     ReleaseRecord(kRecordTypePayrollCategory, id);
     EndUpdate();
     return id;
+  }
+  // An employee card holding the payroll categories, inside an update of
+  // its own.
+  static std::int32_t EmployeeCard(const std::vector<std::int32_t>& categories) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t card = 0;
+    NewRecord(kRecordTypeCard, card::kEmployee, &card);
+    PutField<std::int16_t>(UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength), card::kType, card::kEmployee);
+    ReleaseRecord(kRecordTypeCard, card);
+    StoreIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, card, categories);
+    EndUpdate();
+    return card;
   }
 };
 

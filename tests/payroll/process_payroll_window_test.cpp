@@ -39,6 +39,7 @@
 #include "payroll/pay_employee_window.h"
 #include "payroll/pay_periods_window.h"
 #include "payroll/pay_run_building.h"
+#include "payroll/pay_run_report_rows.h"
 #include "payroll/pay_run_selection.h"
 #include "payroll/recorded_paycheck.h"
 #include "payroll/payroll_start_window.h"
@@ -138,6 +139,9 @@ TEST_F(ProcessPayrollWindowTest, NextBuildsTheRunThenRecordsTheTickedPaychecksAn
   ASSERT_EQ(window->Step(), 1);
   ASSERT_EQ(RecordListCount(kPayRunEmployees), 2) << "the weekly employees";
   EXPECT_EQ(std::string(window->FieldText(kRunNetField).c_str()), "1500.00");
+  BuildRecordList(kPayRunReportRows);
+  EXPECT_EQ(RecordListCount(kPayRunReportRows), 2) << "the report rows of the open run: a salary line each";
+  FreeRecordList(kPayRunReportRows);
   window->SetCellChecked(blake, 4001, 0);
   EXPECT_EQ(std::string(window->FieldText(kRunNetField).c_str()), "1000.00");
   Settle();
