@@ -70,6 +70,9 @@ constexpr std::int16_t kActivityLookup = 136;
 constexpr std::int16_t kPreferencesMenu = 206;
 constexpr std::int16_t kPreferencesItem = 4;
 constexpr std::int16_t kOpenTable = 16;
+constexpr std::int16_t kOpenForValueTable = 1;
+constexpr std::int16_t kWeekCalendarKind = 229;
+constexpr std::int32_t kCalendarDate = -1;
 constexpr std::int32_t kGrid = 9;
 constexpr std::int32_t kNotesLength = 255;
 constexpr std::int32_t kHoursKeys = 11;
@@ -225,6 +228,29 @@ std::int32_t TimesheetWindow::OnOpen() {
   return 1;
 }
 
+std::int32_t TimesheetWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) {
+  if (doOpen == 0) return 0;
+  if (ControllerWindowIndex() == -1 && OnOpen() == 0) return 0;
+  CurrentWindow = ControllerWindowIndex();
+  if (parameter == kCalendarDate) {
+    const auto date = static_cast<DayNumber>(AppWindows[ControllerWindowIndex()].dateValue);
+    if (date == 0 || !LeavePendingRow() || CommitCurrentField(1) == 0) return 1;
+    ShowWeek(date);
+    return 1;
+  }
+  const std::uint8_t* s = parameter > 0 ? UseRecordAtLeast(kRecordTypeActivitySlip, parameter, activity_slip::kSize) : nullptr;
+  if (s == nullptr) return 1;
+  const std::int32_t employee = GetField<std::int32_t>(s, activity_slip::kEmployee);
+  const DayNumber date = GetField<DayNumber>(s, activity_slip::kDate);
+  ReleaseRecord(kRecordTypeActivitySlip, parameter);
+  if (!LeavePendingRow() || CommitCurrentField(1) == 0) return 1;
+  state.weekStart = GetWeekStart(date, state.firstWeekday);
+  SetHeadings();
+  SetEmployee(employee);
+  BeginEditField(kTimesheetEmployeeField);
+  return 1;
+}
+
 std::int32_t TimesheetWindow::OnClose() {
   state.employee = 0;
   state.pending = {};
@@ -237,6 +263,11 @@ std::int32_t TimesheetWindow::RowCount() const { return GroupCount() + (state.em
 
 std::int32_t TimesheetWindow::RowOfCell(std::int32_t fieldId) const {
   return ListRowOfCell(kGrid, kTimesheetCellsPerRow, fieldId);
+}
+
+std::int32_t TimesheetWindow::CurrentRow() const {
+  const AppWindowSlot* slot = CurrentSlot();
+  return slot != nullptr && slot->editFieldId >= kGridFirstCellId ? RowOfCell(slot->editFieldId) : -1;
 }
 
 // --- The week and its rows -------------------------------------------------------------------
@@ -654,8 +685,49 @@ std::int32_t TimesheetWindow::OnItemHit(win::HWND control) {
     case kTimesheetCopyWeek: CopyPreviousWeek(); return 1;
     case kTimesheetStandardHours: LoadStandardHours(); return 1;
     case kTimesheetErase: Erase(); return 1;
+    case kTimesheetChooseWeek:
+      if (!LeavePendingRow()) return 1;
+      AppWindows[ControllerWindowIndex()].dateValue = static_cast<std::int32_t>(state.weekStart);
+      PostAppEvent(kOpenKindForValueQueue, kWeekCalendarKind, ControllerWindowIndex() << 16);
+      return 1;
     default: return WindowController::OnItemHit(control);
   }
+}
+
+std::int32_t TimesheetWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  const std::int32_t id = slot->fields[fieldIndex].id;
+  const bool onStartedRow = id >= kGridFirstCellId && RowOfCell(id) == GroupCount();
+  if (state.rowPending && !onStartedRow && !LeavePendingRow()) {
+    ProgramFailureFlag = 0;
+    return 1;
+  }
+  return WindowController::OnFieldHit(fieldIndex);
+}
+
+std::int32_t TimesheetWindow::OnLineCommand(std::int32_t item) {
+  const std::int32_t row = CurrentRow();
+  if (item != kTimesheetLineDeleteItem || row < 0) return 0;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  DeleteLine(row);
+  return 1;
+}
+
+// The entry row only forgets the row being started.
+void TimesheetWindow::DeleteLine(std::int32_t row) {
+  if (row >= GroupCount()) {
+    state.pending = {};
+    state.rowPending = false;
+  } else if (BeginUpdate()) {
+    std::vector<std::int32_t> group(kSlipGroupSlots);
+    for (std::int32_t slot = 0; slot < kSlipGroupSlots; ++slot) group[slot] = EntryAt(row, slot);
+    Timesheet_EraseRows(group.data(), kSlipGroupSlots);
+    EndUpdate();
+  }
+  Rebuild();
+  BeginEditField(kTimesheetEmployeeField);
 }
 
 std::int32_t TimesheetWindow::SetEraseItemText(sys::CString& text) {
@@ -681,6 +753,18 @@ void OpenTimesheetWindow(std::int32_t) {
   OpenTimeBillingWindowFresh(kTimesheetWindowKind, MakeTimesheetWindow);
 }
 
+// The same, then the entry's week or the week calendar's day.
+void ShowTimesheetWindow(std::int32_t parameter) {
+  if (GetPreferenceFlag(kPrefTimesheets) == 0) {
+    OpenTimesheetWindow(0);
+    return;
+  }
+  OpenTimeBillingWindow(kTimesheetWindowKind, MakeTimesheetWindow, parameter);
+}
+
 }  // namespace
 
-void RegisterTimesheetWindow() { RegisterKindProc(kOpenTable, kTimesheetWindowKind, OpenTimesheetWindow); }
+void RegisterTimesheetWindow() {
+  RegisterKindProc(kOpenTable, kTimesheetWindowKind, OpenTimesheetWindow);
+  RegisterKindProc(kOpenForValueTable, kTimesheetWindowKind, ShowTimesheetWindow);
+}

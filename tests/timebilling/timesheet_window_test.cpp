@@ -151,6 +151,20 @@ class TimesheetWindowTest : public timebillingtest::TimeBillingWindowTest {
     FreeTransaction(&none, &lines);
   }
 
+  // A click on the field, as the window's field hit takes it.
+  void HitField(std::int32_t id) const {
+    Focus();
+    const AppWindowSlot* slot = CurrentSlot();
+    for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+      if (slot->fields[i].id == id) {
+        Sheet()->OnFieldHit(i);
+        Settle();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no field " << id;
+  }
+
   std::int32_t employee_ = 0, hourly_ = 0;
 };
 
@@ -259,6 +273,59 @@ TEST_F(TimesheetWindowTest, TheButtonsCopyTheLatestEarlierWeekAndEraseWhatPayrol
   EXPECT_EQ(DayTexts(0), (std::vector<std::string>{"8.00", "", "", "", "", "", "", "8.00"})) << "taken by payroll, kept";
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0], GetIndString(8060, 76).c_str());
+}
+
+TEST_F(TimesheetWindowTest, ARowBeingStartedKeepsTheClicksUntilItHasHoursOrIsEmptied) {
+  OpenKind(kTimesheetWindowKind);
+  ChooseEmployee();
+  ChooseCategory(0);
+  Shown().clear();
+  HitField(kTimesheetEmployeeField);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0], GetIndString(8060, 70).c_str());
+  EXPECT_TRUE(TimesheetNow().rowPending);
+  SetHandedLookupRecord(0);
+  TypeInto(Cell(0, TimesheetNow().layoutMode == 0 ? 0 : 1), "");
+  EXPECT_FALSE(TimesheetNow().rowPending) << "an emptied category abandons the row";
+  Shown().clear();
+  HitField(kTimesheetEmployeeField);
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(TimesheetWindowTest, DeletingALineKeepsOnlyWhatPayrollHasTaken) {
+  const DayNumber week = DayNumberOf(2026, 12, 14);
+  const std::int32_t monday = Entry(week, 8);
+  const std::int32_t tuesday = Entry(week + 1, 7);
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, tuesday, activity_slip::kSize);
+  PutField<std::uint32_t>(s, activity_slip::kPayrollFlags, 0x10 | 2);
+  ReleaseRecord(kRecordTypeActivitySlip, tuesday);
+  EndUpdate();
+  OpenKind(kTimesheetWindowKind);
+  ChooseEmployee();
+  ASSERT_EQ(DayTexts(0), (std::vector<std::string>{"8.00", "7.00", "", "", "", "", "", "15.00"}));
+  Focus();
+  ASSERT_NE(Sheet()->BeginEditField(Day(0, 3)), 0);
+  EXPECT_EQ(Sheet()->OnLineCommand(kTimesheetLineDeleteItem), 1);
+  EXPECT_EQ(DayTexts(0), (std::vector<std::string>{"", "7.00", "", "", "", "", "", "7.00"}));
+  EXPECT_EQ(SlipValue<std::int32_t>(monday, activity_slip::kEmployee), 0) << "deleted";
+  EXPECT_EQ(EditingField(), kTimesheetEmployeeField);
+}
+
+TEST_F(TimesheetWindowTest, AnEntryOrTheWeekCalendarsDayShowsItsWeek) {
+  const std::int32_t entry = Entry(DayNumberOf(2027, 1, 6), 4);
+  PostAppEvent(kOpenKindForValueQueue, kTimesheetWindowKind, entry);
+  Settle();
+  Focus();
+  ASSERT_NE(Sheet(), nullptr);
+  EXPECT_EQ(TimesheetNow().employee, employee_);
+  EXPECT_EQ(Text(kTimesheetTitleField), "January 4 to January 10, 2027");
+  EXPECT_EQ(DayTexts(0), (std::vector<std::string>{"", "", "4.00", "", "", "", "", "4.00"}));
+  AppWindows[FindWindowSlot(kTimesheetWindowKind)].dateValue = static_cast<std::int32_t>(DayNumberOf(2026, 11, 26));
+  PostAppEvent(kOpenKindForValueQueue, kTimesheetWindowKind, -1);
+  Settle();
+  EXPECT_EQ(Text(kTimesheetTitleField), "November 23 to November 29, 2026");
+  EXPECT_EQ(TimesheetNow().employee, employee_) << "the employee stays";
 }
 
 // The standard pay's hours a week go on the week's first day, only for the
