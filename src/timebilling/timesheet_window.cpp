@@ -61,9 +61,12 @@ constexpr std::int16_t kPaidChangeSecondItem = 67;
 constexpr std::int16_t kNoCategoryItem = 68;
 constexpr std::int16_t kNoCustomerItem = 69;
 constexpr std::int16_t kNoHoursItem = 70;
+constexpr std::int16_t kNoJobItem = 71;
+constexpr std::int16_t kJobQuestionKind = 2;
 constexpr std::int16_t kNotHoursCategoryItem = 73;
 constexpr std::int16_t kEraseMenuItem = 78;
 constexpr std::int16_t kPaidRowItem = 81;
+constexpr std::int16_t kBilledActivityItem = 91;
 constexpr std::int16_t kEmployeeLookup = 175;
 constexpr std::int16_t kCustomerLookup = 173;
 constexpr std::int16_t kActivityLookup = 136;
@@ -178,12 +181,27 @@ bool CheckCategory(std::int32_t category) {
   return true;
 }
 
-// A row's values before its first hours: a category, and a customer for a
-// chargeable activity.
+// A row's values before its first hours: a category, a job where the job
+// option asks for one unless the user goes on without, and a customer for
+// a chargeable activity.
 bool IsRowComplete(const TimesheetRowValues& row) {
   if (row.category == 0) return Refuse(kNoCategoryItem);
+  if (Timesheet_JobMissing(row) && !AskQuestionFromList(kTexts, kNoJobItem, kJobQuestionKind, 1)) {
+    ProgramFailureFlag = 1;
+    return false;
+  }
   if (IsChargeableActivity(row.activity) && row.customer == 0) return Refuse(kNoCustomerItem);
   return true;
+}
+
+bool AnyEntryBilled(const std::vector<std::int32_t>& entries) {
+  return std::any_of(entries.begin(), entries.end(), [](std::int32_t e) {
+    const std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, e, activity_slip::kSize);
+    if (s == nullptr) return false;
+    const bool billed = GetField<double>(s, activity_slip::kUnitsBilled) != 0;
+    ReleaseRecord(kRecordTypeActivitySlip, e);
+    return billed;
+  });
 }
 
 void WarnPaidChange() {
@@ -559,6 +577,10 @@ bool TimesheetWindow::CommitRowValue(std::int32_t row, std::int32_t column, std:
     return true;
   }
   if (column == kCategory && value == 0) return Refuse(kNoCategoryItem);
+  if (column == kActivity && value == 0 && AnyEntryBilled(entries)) {
+    AlertFromStringList(kTexts, kBilledActivityItem);
+    return true;
+  }
   const bool chargeable = IsChargeableActivity(column == kActivity ? value : values.activity);
   if (chargeable && (column == kActivity ? values.customer : value) == 0 && (column == kActivity || column == kCustomer)) {
     return Refuse(kNoCustomerItem);
@@ -585,7 +607,7 @@ bool TimesheetWindow::CommitDay(std::int32_t row, std::int32_t day) {
   if (entry != 0 && typed == RoundToDecimals(2, Units(entry))) return true;
   if (entry == 0 && typed == 0) return true;
   const TimesheetRowValues values = ValuesOfRow(row);
-  if (entry == 0 && !IsRowComplete(values)) return false;
+  if (entry == 0 && row >= GroupCount() && !IsRowComplete(values)) return false;
   if (!BeginUpdate()) return false;
   const bool locked = entry != 0 && GetSlipPayrollStatus(entry) > 1;
   if (entry != 0) {

@@ -31,6 +31,7 @@ using timebillingtest::SlipValue;
 
 constexpr std::int16_t kPrefTimesheets = 1011;
 constexpr int kCompanyFirstWeekday = 422;
+constexpr std::int16_t kPrefJobs = 953;
 
 void RegisterTimesheet() {
   InstallSlipListCases();
@@ -290,6 +291,30 @@ TEST_F(TimesheetWindowTest, ARowBeingStartedKeepsTheClicksUntilItHasHoursOrIsEmp
   Shown().clear();
   HitField(kTimesheetEmployeeField);
   EXPECT_TRUE(Shown().empty());
+}
+
+// With jobs on, a new row without a job asks first; its second button keeps
+// the row without an entry.
+TEST_F(TimesheetWindowTest, ANewRowWithoutAJobAsksWhileJobsAreOn) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefJobs, 1);
+  EndUpdate();
+  OpenKind(kTimesheetWindowKind);
+  ChooseEmployee();
+  ChooseCategory(0);
+  for (const std::int16_t answer : {2, 1}) {
+    SCOPED_TRACE(answer);
+    timebillingtest::Answer() = answer;
+    Shown().clear();
+    Focus();
+    ProgramFailureFlag = 0;
+    ASSERT_NE(Sheet()->BeginEditField(Day(0, 1)), 0);
+    Type("6");
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0], GetIndString(8060, 71).c_str());
+    EXPECT_EQ(TimesheetNow().rowPending, answer == 2);
+    EXPECT_EQ(Text(Day(0, 1)), answer == 2 ? "" : "6.00");
+  }
 }
 
 TEST_F(TimesheetWindowTest, DeletingALineKeepsOnlyWhatPayrollHasTaken) {
