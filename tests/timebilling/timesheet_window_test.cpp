@@ -72,14 +72,8 @@ class TimesheetWindowTest : public timebillingtest::TimeBillingWindowTest {
     PutField<std::int32_t>(c, card::kTaxRef308, 5);
     PutField<std::int32_t>(c, card::kTaxRef312, 6);
     ReleaseRecord(kRecordTypeCard, employee_);
-    NewRecord(kRecordTypePayrollCategory, payroll_category::kWages, &hourly_);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, hourly_, payroll_category::kFullSize);
-    PutField<std::int16_t>(r, payroll_category::kTypeCode, payroll_category::kWages);
-    PutField<std::uint32_t>(r, payroll_category::kFlags, payroll_category::kHourlyBit);
-    PutFieldText(r, payroll_category::kName, "Hourly", payroll_category::kNameLength);
-    ReleaseRecord(kRecordTypePayrollCategory, hourly_);
-    AddCategoryToEmployee(employee_, hourly_);
     EndUpdate();
+    hourly_ = Category("Hourly", payroll_category::kHourlyBit);
   }
   static TimesheetWindow* Sheet() { return dynamic_cast<TimesheetWindow*>(GetKindController(kTimesheetWindowKind)); }
   std::string Text(std::int32_t field) const {
@@ -120,17 +114,7 @@ class TimesheetWindowTest : public timebillingtest::TimeBillingWindowTest {
   }
 
   std::int32_t Category(const char* name, std::uint32_t flags) const {
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t id = 0;
-    NewRecord(kRecordTypePayrollCategory, payroll_category::kWages, &id);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFullSize);
-    PutField<std::int16_t>(r, payroll_category::kTypeCode, payroll_category::kWages);
-    PutField<std::uint32_t>(r, payroll_category::kFlags, flags);
-    PutFieldText(r, payroll_category::kName, name, payroll_category::kNameLength);
-    ReleaseRecord(kRecordTypePayrollCategory, id);
-    AddCategoryToEmployee(employee_, id);
-    EndUpdate();
-    return id;
+    return timebillingtest::MakeLinkedCategory(employee_, name, payroll_category::kWages, flags);
   }
   // The employee's standard pay with the hours of a pay period of each
   // category given, at the pay frequency.
