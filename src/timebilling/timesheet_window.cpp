@@ -17,6 +17,7 @@
 #include "ledger/job_field.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
+#include "objects/payroll_run.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_category_field.h"
 #include "objects/record_fields.h"
@@ -208,6 +209,11 @@ void WarnPaidChange() {
   ParamText(GetIndString(kTexts, kPaidChangeFirstItem).c_str(), GetIndString(kTexts, kPaidChangeSecondItem).c_str(), "", "");
   AlertKind0(kPaidChangeAlert);
 }
+// The wage category of a row being started, which the card file and the
+// wage category windows may not change meanwhile; the rows' entries name
+// theirs in the file.
+std::int32_t HeldCategory() { return state.rowPending ? state.pending.category : 0; }
+
 }  // namespace
 
 TimesheetState& TimesheetNow() { return state; }
@@ -241,6 +247,7 @@ std::int32_t TimesheetWindow::OnOpen() {
   state.employee = 0;
   state.pending = {};
   state.rowPending = false;
+  SetTimesheetHeldCategory(HeldCategory);
   ShowWeek(state.weekStart);
   BeginEditField(kTimesheetEmployeeField);
   return 1;
@@ -270,6 +277,7 @@ std::int32_t TimesheetWindow::OnOpenWithRecord(std::int32_t parameter, std::int3
 }
 
 std::int32_t TimesheetWindow::OnClose() {
+  SetTimesheetHeldCategory(nullptr);
   state.employee = 0;
   state.pending = {};
   state.rowPending = false;

@@ -17,6 +17,7 @@
 #include "data/record_layout.h"
 #include "objects/lookup_fields.h"
 #include "objects/payroll_categories.h"
+#include "objects/payroll_run.h"
 #include "objects/payroll_standard_pay.h"
 #include "objects/record_lists.h"
 #include "timebilling/record_list_slips.h"
@@ -264,6 +265,7 @@ TEST_F(TimesheetWindowTest, ARowBeingStartedKeepsTheClicksUntilItHasHoursOrIsEmp
   OpenKind(kTimesheetWindowKind);
   ChooseEmployee();
   ChooseCategory(0);
+  EXPECT_EQ(TimesheetHeldCategory(), hourly_) << "the row's category is held";
   Shown().clear();
   HitField(kTimesheetEmployeeField);
   ASSERT_EQ(Shown().size(), 1u);
@@ -272,6 +274,7 @@ TEST_F(TimesheetWindowTest, ARowBeingStartedKeepsTheClicksUntilItHasHoursOrIsEmp
   SetHandedLookupRecord(0);
   TypeInto(Cell(0, TimesheetNow().layoutMode == 0 ? 0 : 1), "");
   EXPECT_FALSE(TimesheetNow().rowPending) << "an emptied category abandons the row";
+  EXPECT_EQ(TimesheetHeldCategory(), 0);
   Shown().clear();
   HitField(kTimesheetEmployeeField);
   EXPECT_TRUE(Shown().empty());
