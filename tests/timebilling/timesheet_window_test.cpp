@@ -280,6 +280,36 @@ TEST_F(TimesheetWindowTest, ARowBeingStartedKeepsTheClicksUntilItHasHoursOrIsEmp
   EXPECT_TRUE(Shown().empty());
 }
 
+// Payroll only (preference 1012): the category, job and notes columns of
+// the second layout, the activity and customer columns hidden.
+TEST_F(TimesheetWindowTest, PayrollOnlyShowsTheCategoryJobAndNotesColumns) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(1012, 1);
+  EndUpdate();
+  OpenKind(kTimesheetWindowKind);
+  EXPECT_EQ(TimesheetNow().layoutMode, 1);
+  Focus();
+  const AppWindowSlot* slot = CurrentSlot();
+  const auto hidden = [slot](std::int32_t id) {
+    for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+      if (slot->fields[i].id == id) return (slot->fields[i].flags & kFieldHidden) != 0;
+    }
+    return true;
+  };
+  const struct {
+    std::int32_t cell;
+    bool hidden;
+  } cells[] = {{0, true}, {1, false}, {2, true}, {3, true}, {4, false}, {5, true}, {6, true}, {7, false}, {10, false}};
+  for (const auto& c : cells) EXPECT_EQ(hidden(Cell(0, c.cell)), c.hidden) << c.cell;
+  EXPECT_EQ(slot->items[2].flags & kItemShown, 0u) << "the first layout's category heading";
+  EXPECT_NE(slot->items[3].flags & kItemShown, 0u) << "this layout's";
+  ChooseEmployee();
+  ChooseCategory(0);
+  TypeInto(Day(0, 2), "3.25");
+  EXPECT_EQ(Text(Cell(0, 1)), "Hourly");
+  EXPECT_EQ(DayTexts(0), (std::vector<std::string>{"", "3.25", "", "", "", "", "", "3.25"}));
+}
+
 // With jobs on, a new row without a job asks first; its second button keeps
 // the row without an entry.
 TEST_F(TimesheetWindowTest, ANewRowWithoutAJobAsksWhileJobsAreOn) {
