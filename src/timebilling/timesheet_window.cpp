@@ -17,6 +17,7 @@
 #include "ledger/job_field.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
+#include "objects/payroll_run.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_category_field.h"
 #include "objects/record_fields.h"
@@ -61,15 +62,21 @@ constexpr std::int16_t kPaidChangeSecondItem = 67;
 constexpr std::int16_t kNoCategoryItem = 68;
 constexpr std::int16_t kNoCustomerItem = 69;
 constexpr std::int16_t kNoHoursItem = 70;
+constexpr std::int16_t kNoJobItem = 71;
+constexpr std::int16_t kJobQuestionKind = 2;
 constexpr std::int16_t kNotHoursCategoryItem = 73;
 constexpr std::int16_t kEraseMenuItem = 78;
 constexpr std::int16_t kPaidRowItem = 81;
+constexpr std::int16_t kBilledActivityItem = 91;
 constexpr std::int16_t kEmployeeLookup = 175;
 constexpr std::int16_t kCustomerLookup = 173;
 constexpr std::int16_t kActivityLookup = 136;
 constexpr std::int16_t kPreferencesMenu = 206;
 constexpr std::int16_t kPreferencesItem = 4;
 constexpr std::int16_t kOpenTable = 16;
+constexpr std::int16_t kOpenForValueTable = 1;
+constexpr std::int16_t kWeekCalendarKind = 229;
+constexpr std::int32_t kCalendarDate = -1;
 constexpr std::int32_t kGrid = 9;
 constexpr std::int32_t kNotesLength = 255;
 constexpr std::int32_t kHoursKeys = 11;
@@ -175,18 +182,38 @@ bool CheckCategory(std::int32_t category) {
   return true;
 }
 
-// A row's values before its first hours: a category, and a customer for a
-// chargeable activity.
+// A row's values before its first hours: a category, a job where the job
+// option asks for one unless the user goes on without, and a customer for
+// a chargeable activity.
 bool IsRowComplete(const TimesheetRowValues& row) {
   if (row.category == 0) return Refuse(kNoCategoryItem);
+  if (Timesheet_JobMissing(row) && !AskQuestionFromList(kTexts, kNoJobItem, kJobQuestionKind, 1)) {
+    ProgramFailureFlag = 1;
+    return false;
+  }
   if (IsChargeableActivity(row.activity) && row.customer == 0) return Refuse(kNoCustomerItem);
   return true;
+}
+
+bool AnyEntryBilled(const std::vector<std::int32_t>& entries) {
+  return std::any_of(entries.begin(), entries.end(), [](std::int32_t e) {
+    const std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, e, activity_slip::kSize);
+    if (s == nullptr) return false;
+    const bool billed = GetField<double>(s, activity_slip::kUnitsBilled) != 0;
+    ReleaseRecord(kRecordTypeActivitySlip, e);
+    return billed;
+  });
 }
 
 void WarnPaidChange() {
   ParamText(GetIndString(kTexts, kPaidChangeFirstItem).c_str(), GetIndString(kTexts, kPaidChangeSecondItem).c_str(), "", "");
   AlertKind0(kPaidChangeAlert);
 }
+// The wage category of a row being started, which the card file and the
+// wage category windows may not change meanwhile; the rows' entries name
+// theirs in the file.
+std::int32_t HeldCategory() { return state.rowPending ? state.pending.category : 0; }
+
 }  // namespace
 
 TimesheetState& TimesheetNow() { return state; }
@@ -220,12 +247,37 @@ std::int32_t TimesheetWindow::OnOpen() {
   state.employee = 0;
   state.pending = {};
   state.rowPending = false;
+  SetTimesheetHeldCategory(HeldCategory);
   ShowWeek(state.weekStart);
   BeginEditField(kTimesheetEmployeeField);
   return 1;
 }
 
+std::int32_t TimesheetWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) {
+  if (doOpen == 0) return 0;
+  if (ControllerWindowIndex() == -1 && OnOpen() == 0) return 0;
+  CurrentWindow = ControllerWindowIndex();
+  if (parameter == kCalendarDate) {
+    const auto date = static_cast<DayNumber>(AppWindows[ControllerWindowIndex()].dateValue);
+    if (date == 0 || !LeavePendingRow() || CommitCurrentField(1) == 0) return 1;
+    ShowWeek(date);
+    return 1;
+  }
+  const std::uint8_t* s = parameter > 0 ? UseRecordAtLeast(kRecordTypeActivitySlip, parameter, activity_slip::kSize) : nullptr;
+  if (s == nullptr) return 1;
+  const std::int32_t employee = GetField<std::int32_t>(s, activity_slip::kEmployee);
+  const DayNumber date = GetField<DayNumber>(s, activity_slip::kDate);
+  ReleaseRecord(kRecordTypeActivitySlip, parameter);
+  if (!LeavePendingRow() || CommitCurrentField(1) == 0) return 1;
+  state.weekStart = GetWeekStart(date, state.firstWeekday);
+  SetHeadings();
+  SetEmployee(employee);
+  BeginEditField(kTimesheetEmployeeField);
+  return 1;
+}
+
 std::int32_t TimesheetWindow::OnClose() {
+  SetTimesheetHeldCategory(nullptr);
   state.employee = 0;
   state.pending = {};
   state.rowPending = false;
@@ -237,6 +289,11 @@ std::int32_t TimesheetWindow::RowCount() const { return GroupCount() + (state.em
 
 std::int32_t TimesheetWindow::RowOfCell(std::int32_t fieldId) const {
   return ListRowOfCell(kGrid, kTimesheetCellsPerRow, fieldId);
+}
+
+std::int32_t TimesheetWindow::CurrentRow() const {
+  const AppWindowSlot* slot = CurrentSlot();
+  return slot != nullptr && slot->editFieldId >= kGridFirstCellId ? RowOfCell(slot->editFieldId) : -1;
 }
 
 // --- The week and its rows -------------------------------------------------------------------
@@ -528,6 +585,10 @@ bool TimesheetWindow::CommitRowValue(std::int32_t row, std::int32_t column, std:
     return true;
   }
   if (column == kCategory && value == 0) return Refuse(kNoCategoryItem);
+  if (column == kActivity && value == 0 && AnyEntryBilled(entries)) {
+    AlertFromStringList(kTexts, kBilledActivityItem);
+    return true;
+  }
   const bool chargeable = IsChargeableActivity(column == kActivity ? value : values.activity);
   if (chargeable && (column == kActivity ? values.customer : value) == 0 && (column == kActivity || column == kCustomer)) {
     return Refuse(kNoCustomerItem);
@@ -554,7 +615,7 @@ bool TimesheetWindow::CommitDay(std::int32_t row, std::int32_t day) {
   if (entry != 0 && typed == RoundToDecimals(2, Units(entry))) return true;
   if (entry == 0 && typed == 0) return true;
   const TimesheetRowValues values = ValuesOfRow(row);
-  if (entry == 0 && !IsRowComplete(values)) return false;
+  if (entry == 0 && row >= GroupCount() && !IsRowComplete(values)) return false;
   if (!BeginUpdate()) return false;
   const bool locked = entry != 0 && GetSlipPayrollStatus(entry) > 1;
   if (entry != 0) {
@@ -654,8 +715,49 @@ std::int32_t TimesheetWindow::OnItemHit(win::HWND control) {
     case kTimesheetCopyWeek: CopyPreviousWeek(); return 1;
     case kTimesheetStandardHours: LoadStandardHours(); return 1;
     case kTimesheetErase: Erase(); return 1;
+    case kTimesheetChooseWeek:
+      if (!LeavePendingRow()) return 1;
+      AppWindows[ControllerWindowIndex()].dateValue = static_cast<std::int32_t>(state.weekStart);
+      PostAppEvent(kOpenKindForValueQueue, kWeekCalendarKind, ControllerWindowIndex() << 16);
+      return 1;
     default: return WindowController::OnItemHit(control);
   }
+}
+
+std::int32_t TimesheetWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const AppWindowSlot* slot = CurrentSlot();
+  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
+  const std::int32_t id = slot->fields[fieldIndex].id;
+  const bool onStartedRow = id >= kGridFirstCellId && RowOfCell(id) == GroupCount();
+  if (state.rowPending && !onStartedRow && !LeavePendingRow()) {
+    ProgramFailureFlag = 0;
+    return 1;
+  }
+  return WindowController::OnFieldHit(fieldIndex);
+}
+
+std::int32_t TimesheetWindow::OnLineCommand(std::int32_t item) {
+  const std::int32_t row = CurrentRow();
+  if (item != kTimesheetLineDeleteItem || row < 0) return 0;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  DeleteLine(row);
+  return 1;
+}
+
+// The entry row only forgets the row being started.
+void TimesheetWindow::DeleteLine(std::int32_t row) {
+  if (row >= GroupCount()) {
+    state.pending = {};
+    state.rowPending = false;
+  } else if (BeginUpdate()) {
+    std::vector<std::int32_t> group(kSlipGroupSlots);
+    for (std::int32_t slot = 0; slot < kSlipGroupSlots; ++slot) group[slot] = EntryAt(row, slot);
+    Timesheet_EraseRows(group.data(), kSlipGroupSlots);
+    EndUpdate();
+  }
+  Rebuild();
+  BeginEditField(kTimesheetEmployeeField);
 }
 
 std::int32_t TimesheetWindow::SetEraseItemText(sys::CString& text) {
@@ -681,6 +783,18 @@ void OpenTimesheetWindow(std::int32_t) {
   OpenTimeBillingWindowFresh(kTimesheetWindowKind, MakeTimesheetWindow);
 }
 
+// The same, then the entry's week or the week calendar's day.
+void ShowTimesheetWindow(std::int32_t parameter) {
+  if (GetPreferenceFlag(kPrefTimesheets) == 0) {
+    OpenTimesheetWindow(0);
+    return;
+  }
+  OpenTimeBillingWindow(kTimesheetWindowKind, MakeTimesheetWindow, parameter);
+}
+
 }  // namespace
 
-void RegisterTimesheetWindow() { RegisterKindProc(kOpenTable, kTimesheetWindowKind, OpenTimesheetWindow); }
+void RegisterTimesheetWindow() {
+  RegisterKindProc(kOpenTable, kTimesheetWindowKind, OpenTimesheetWindow);
+  RegisterKindProc(kOpenForValueTable, kTimesheetWindowKind, ShowTimesheetWindow);
+}

@@ -26,6 +26,8 @@ constexpr std::int32_t kTimesheetClearEmployee = 16386;
 constexpr std::int32_t kTimesheetCopyWeek = 16387;
 constexpr std::int32_t kTimesheetStandardHours = 16388;
 constexpr std::int32_t kTimesheetErase = 16389;
+constexpr std::int32_t kTimesheetChooseWeek = 16393;
+constexpr std::int32_t kTimesheetLineDeleteItem = 10;  // the Edit menu's line item
 
 // Cells of a row.
 namespace timesheet_cell {
@@ -61,10 +63,17 @@ class TimesheetWindow : public WindowController {
  public:
   TimesheetWindow();
   std::int32_t OnOpen() override;
+  // An entry's id shows that entry's employee and week; -1 the week of the
+  // day the week calendar kept in the window's date word.
+  std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) override;
   std::int32_t OnClose() override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnItemHit(win::HWND control) override;
+  // A click away from a row being started is refused until it has hours.
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  // Edit item 10 deletes the current line's entries that an erase may.
+  std::int32_t OnLineCommand(std::int32_t item) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t LoadList(std::int32_t rows) override;
   std::int32_t RefreshList(std::int32_t flag) override;
@@ -80,6 +89,7 @@ class TimesheetWindow : public WindowController {
   void CopyPreviousWeek();
   void LoadStandardHours();
   void Erase();
+  void DeleteLine(std::int32_t row);
   // Rows shown: the lines of the week, and the entry row with an employee.
   std::int32_t RowCount() const;
 
@@ -93,6 +103,7 @@ class TimesheetWindow : public WindowController {
   void SetHeadings();
   void UpdateTotals();
   std::int32_t RowOfCell(std::int32_t fieldId) const;
+  std::int32_t CurrentRow() const;
 };
 
 void RegisterTimesheetWindow();

@@ -60,12 +60,6 @@ void NotifyNewEntry(std::int32_t customer, std::int16_t status, std::int32_t emp
   NotifyListUpdate(kSlipChangesList, changes, false);
 }
 
-// No job where the job option asks for one: a row without an activity or
-// with a chargeable one.
-bool JobMissing(const TimesheetRowValues& row) {
-  return row.job == 0 && JobsOptionEnabled(false) && (row.activity == 0 || IsChargeableActivity(row.activity));
-}
-
 TimesheetRowValues RowValuesOf(const std::uint8_t* s) {
   TimesheetRowValues row;
   row.category = GetField<std::int32_t>(s, activity_slip::kPayrollCategory);
@@ -97,6 +91,10 @@ void TellOnce(bool* told, std::int16_t item) {
 }
 
 }  // namespace
+
+bool Timesheet_JobMissing(const TimesheetRowValues& row) {
+  return row.job == 0 && JobsOptionEnabled(false) && (row.activity == 0 || IsChargeableActivity(row.activity));
+}
 
 TimesheetRowValues Timesheet_RowValuesOf(std::int32_t entry) {
   const std::uint8_t* s = entry != 0 ? UseRecordAtLeast(kRecordTypeActivitySlip, entry, activity_slip::kSize) : nullptr;
@@ -165,7 +163,7 @@ bool Timesheet_CopyPreviousWeek(std::int32_t employee, DayNumber weekStart, std:
   }
   bool toldJob = false;
   for (const Copy& c : copies) {
-    if (JobMissing(c.row)) TellOnce(&toldJob, kCopiesLackJobItem);
+    if (Timesheet_JobMissing(c.row)) TellOnce(&toldJob, kCopiesLackJobItem);
     Timesheet_CreateSlip(c.row, employee, c.date - source + weekStart, c.hours);
   }
   return true;
@@ -187,7 +185,7 @@ std::int32_t Timesheet_LoadStandardHours(std::int32_t employee, DayNumber weekSt
     TimesheetRowValues row;
     row.category = line.category;
     row.job = line.job;
-    if (JobMissing(row)) TellOnce(&toldJob, kStandardLacksJobItem);
+    if (Timesheet_JobMissing(row)) TellOnce(&toldJob, kStandardLacksJobItem);
     if (Timesheet_CreateSlip(row, employee, weekStart, hours) != 0) ++made;
   }
   return made;

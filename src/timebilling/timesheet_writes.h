@@ -27,6 +27,10 @@ struct TimesheetRowValues {
   std::string first, second;
 };
 
+// Whether the row lacks a job the job option asks for: no job while jobs
+// are on, and no activity or a chargeable one.
+bool Timesheet_JobMissing(const TimesheetRowValues& row);
+
 // The row values an entry holds; none for a missing entry.
 TimesheetRowValues Timesheet_RowValuesOf(std::int32_t entry);
 

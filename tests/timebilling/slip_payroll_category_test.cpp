@@ -50,17 +50,7 @@ class SlipPayrollCategory : public timebillingtest::TimeBillingTest {
   }
   // A category linked to the employee.
   static std::int32_t Linked(std::int32_t employee, const char* name, std::int16_t code, std::uint32_t flags) {
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t id = 0;
-    NewRecord(kRecordTypePayrollCategory, code, &id);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFullSize);
-    PutField<std::int16_t>(r, payroll_category::kTypeCode, code);
-    PutField<std::uint32_t>(r, payroll_category::kFlags, flags);
-    PutFieldText(r, payroll_category::kName, name, payroll_category::kNameLength);
-    ReleaseRecord(kRecordTypePayrollCategory, id);
-    AddCategoryToEmployee(employee, id);
-    EndUpdate();
-    return id;
+    return timebillingtest::MakeLinkedCategory(employee, name, code, flags);
   }
   static std::string Text(std::int16_t item) { return GetIndString(8060, item).c_str(); }
   static bool CardOpening(std::int32_t employee) {

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "cards/employee_payroll.h"
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/objects_fixture.h"
+#include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "timebilling/activity_record.h"
 #include "timebilling/activity_slip_record.h"
@@ -126,6 +128,21 @@ inline void BillSlip(std::int32_t slip) {
   PutField<std::int32_t>(b, slip_billing::kSlip, slip);
   ReleaseRecord(kRecordTypeSlipBilling, billing);
   EndUpdate();
+}
+
+// A payroll category of the type code and flags linked to the employee.
+inline std::int32_t MakeLinkedCategory(std::int32_t employee, const char* name, std::int16_t code, std::uint32_t flags) {
+  EXPECT_TRUE(BeginUpdate());
+  std::int32_t id = 0;
+  NewRecord(kRecordTypePayrollCategory, code, &id);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFullSize);
+  PutField<std::int16_t>(r, payroll_category::kTypeCode, code);
+  PutField<std::uint32_t>(r, payroll_category::kFlags, flags);
+  PutFieldText(r, payroll_category::kName, name, payroll_category::kNameLength);
+  ReleaseRecord(kRecordTypePayrollCategory, id);
+  AddCategoryToEmployee(employee, id);
+  EndUpdate();
+  return id;
 }
 
 template <typename T>

@@ -17,6 +17,7 @@
 #include "data/record_layout.h"
 #include "objects/lookup_fields.h"
 #include "objects/payroll_categories.h"
+#include "objects/payroll_run.h"
 #include "objects/payroll_standard_pay.h"
 #include "objects/record_lists.h"
 #include "timebilling/record_list_slips.h"
@@ -31,6 +32,7 @@ using timebillingtest::SlipValue;
 
 constexpr std::int16_t kPrefTimesheets = 1011;
 constexpr int kCompanyFirstWeekday = 422;
+constexpr std::int16_t kPrefJobs = 953;
 
 void RegisterTimesheet() {
   InstallSlipListCases();
@@ -71,14 +73,8 @@ class TimesheetWindowTest : public timebillingtest::TimeBillingWindowTest {
     PutField<std::int32_t>(c, card::kTaxRef308, 5);
     PutField<std::int32_t>(c, card::kTaxRef312, 6);
     ReleaseRecord(kRecordTypeCard, employee_);
-    NewRecord(kRecordTypePayrollCategory, payroll_category::kWages, &hourly_);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, hourly_, payroll_category::kFullSize);
-    PutField<std::int16_t>(r, payroll_category::kTypeCode, payroll_category::kWages);
-    PutField<std::uint32_t>(r, payroll_category::kFlags, payroll_category::kHourlyBit);
-    PutFieldText(r, payroll_category::kName, "Hourly", payroll_category::kNameLength);
-    ReleaseRecord(kRecordTypePayrollCategory, hourly_);
-    AddCategoryToEmployee(employee_, hourly_);
     EndUpdate();
+    hourly_ = Category("Hourly", payroll_category::kHourlyBit);
   }
   static TimesheetWindow* Sheet() { return dynamic_cast<TimesheetWindow*>(GetKindController(kTimesheetWindowKind)); }
   std::string Text(std::int32_t field) const {
@@ -119,17 +115,7 @@ class TimesheetWindowTest : public timebillingtest::TimeBillingWindowTest {
   }
 
   std::int32_t Category(const char* name, std::uint32_t flags) const {
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t id = 0;
-    NewRecord(kRecordTypePayrollCategory, payroll_category::kWages, &id);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFullSize);
-    PutField<std::int16_t>(r, payroll_category::kTypeCode, payroll_category::kWages);
-    PutField<std::uint32_t>(r, payroll_category::kFlags, flags);
-    PutFieldText(r, payroll_category::kName, name, payroll_category::kNameLength);
-    ReleaseRecord(kRecordTypePayrollCategory, id);
-    AddCategoryToEmployee(employee_, id);
-    EndUpdate();
-    return id;
+    return timebillingtest::MakeLinkedCategory(employee_, name, payroll_category::kWages, flags);
   }
   // The employee's standard pay with the hours of a pay period of each
   // category given, at the pay frequency.
@@ -149,6 +135,20 @@ class TimesheetWindowTest : public timebillingtest::TimeBillingWindowTest {
     CardInfo_SaveStandardPay(employee_, lines, 0);
     TransactionHeader* none = nullptr;
     FreeTransaction(&none, &lines);
+  }
+
+  // A click on the field, as the window's field hit takes it.
+  void HitField(std::int32_t id) const {
+    Focus();
+    const AppWindowSlot* slot = CurrentSlot();
+    for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+      if (slot->fields[i].id == id) {
+        Sheet()->OnFieldHit(i);
+        Settle();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no field " << id;
   }
 
   std::int32_t employee_ = 0, hourly_ = 0;
@@ -259,6 +259,115 @@ TEST_F(TimesheetWindowTest, TheButtonsCopyTheLatestEarlierWeekAndEraseWhatPayrol
   EXPECT_EQ(DayTexts(0), (std::vector<std::string>{"8.00", "", "", "", "", "", "", "8.00"})) << "taken by payroll, kept";
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0], GetIndString(8060, 76).c_str());
+}
+
+TEST_F(TimesheetWindowTest, ARowBeingStartedKeepsTheClicksUntilItHasHoursOrIsEmptied) {
+  OpenKind(kTimesheetWindowKind);
+  ChooseEmployee();
+  ChooseCategory(0);
+  EXPECT_EQ(TimesheetHeldCategory(), hourly_) << "the row's category is held";
+  Shown().clear();
+  HitField(kTimesheetEmployeeField);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0], GetIndString(8060, 70).c_str());
+  EXPECT_TRUE(TimesheetNow().rowPending);
+  SetHandedLookupRecord(0);
+  TypeInto(Cell(0, TimesheetNow().layoutMode == 0 ? 0 : 1), "");
+  EXPECT_FALSE(TimesheetNow().rowPending) << "an emptied category abandons the row";
+  EXPECT_EQ(TimesheetHeldCategory(), 0);
+  Shown().clear();
+  HitField(kTimesheetEmployeeField);
+  EXPECT_TRUE(Shown().empty());
+}
+
+// Payroll only (preference 1012): the category, job and notes columns of
+// the second layout, the activity and customer columns hidden.
+TEST_F(TimesheetWindowTest, PayrollOnlyShowsTheCategoryJobAndNotesColumns) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(1012, 1);
+  EndUpdate();
+  OpenKind(kTimesheetWindowKind);
+  EXPECT_EQ(TimesheetNow().layoutMode, 1);
+  Focus();
+  const AppWindowSlot* slot = CurrentSlot();
+  const auto hidden = [slot](std::int32_t id) {
+    for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+      if (slot->fields[i].id == id) return (slot->fields[i].flags & kFieldHidden) != 0;
+    }
+    return true;
+  };
+  const struct {
+    std::int32_t cell;
+    bool hidden;
+  } cells[] = {{0, true}, {1, false}, {2, true}, {3, true}, {4, false}, {5, true}, {6, true}, {7, false}, {10, false}};
+  for (const auto& c : cells) EXPECT_EQ(hidden(Cell(0, c.cell)), c.hidden) << c.cell;
+  EXPECT_EQ(slot->items[2].flags & kItemShown, 0u) << "the first layout's category heading";
+  EXPECT_NE(slot->items[3].flags & kItemShown, 0u) << "this layout's";
+  ChooseEmployee();
+  ChooseCategory(0);
+  TypeInto(Day(0, 2), "3.25");
+  EXPECT_EQ(Text(Cell(0, 1)), "Hourly");
+  EXPECT_EQ(DayTexts(0), (std::vector<std::string>{"", "3.25", "", "", "", "", "", "3.25"}));
+}
+
+// With jobs on, a new row without a job asks first; its second button keeps
+// the row without an entry.
+TEST_F(TimesheetWindowTest, ANewRowWithoutAJobAsksWhileJobsAreOn) {
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(kPrefJobs, 1);
+  EndUpdate();
+  OpenKind(kTimesheetWindowKind);
+  ChooseEmployee();
+  ChooseCategory(0);
+  for (const std::int16_t answer : {2, 1}) {
+    SCOPED_TRACE(answer);
+    timebillingtest::Answer() = answer;
+    Shown().clear();
+    Focus();
+    ProgramFailureFlag = 0;
+    ASSERT_NE(Sheet()->BeginEditField(Day(0, 1)), 0);
+    Type("6");
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0], GetIndString(8060, 71).c_str());
+    EXPECT_EQ(TimesheetNow().rowPending, answer == 2);
+    EXPECT_EQ(Text(Day(0, 1)), answer == 2 ? "" : "6.00");
+  }
+}
+
+TEST_F(TimesheetWindowTest, DeletingALineKeepsOnlyWhatPayrollHasTaken) {
+  const DayNumber week = DayNumberOf(2026, 12, 14);
+  const std::int32_t monday = Entry(week, 8);
+  const std::int32_t tuesday = Entry(week + 1, 7);
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, tuesday, activity_slip::kSize);
+  PutField<std::uint32_t>(s, activity_slip::kPayrollFlags, 0x10 | 2);
+  ReleaseRecord(kRecordTypeActivitySlip, tuesday);
+  EndUpdate();
+  OpenKind(kTimesheetWindowKind);
+  ChooseEmployee();
+  ASSERT_EQ(DayTexts(0), (std::vector<std::string>{"8.00", "7.00", "", "", "", "", "", "15.00"}));
+  Focus();
+  ASSERT_NE(Sheet()->BeginEditField(Day(0, 3)), 0);
+  EXPECT_EQ(Sheet()->OnLineCommand(kTimesheetLineDeleteItem), 1);
+  EXPECT_EQ(DayTexts(0), (std::vector<std::string>{"", "7.00", "", "", "", "", "", "7.00"}));
+  EXPECT_EQ(SlipValue<std::int32_t>(monday, activity_slip::kEmployee), 0) << "deleted";
+  EXPECT_EQ(EditingField(), kTimesheetEmployeeField);
+}
+
+TEST_F(TimesheetWindowTest, AnEntryOrTheWeekCalendarsDayShowsItsWeek) {
+  const std::int32_t entry = Entry(DayNumberOf(2027, 1, 6), 4);
+  PostAppEvent(kOpenKindForValueQueue, kTimesheetWindowKind, entry);
+  Settle();
+  Focus();
+  ASSERT_NE(Sheet(), nullptr);
+  EXPECT_EQ(TimesheetNow().employee, employee_);
+  EXPECT_EQ(Text(kTimesheetTitleField), "January 4 to January 10, 2027");
+  EXPECT_EQ(DayTexts(0), (std::vector<std::string>{"", "", "4.00", "", "", "", "", "4.00"}));
+  AppWindows[FindWindowSlot(kTimesheetWindowKind)].dateValue = static_cast<std::int32_t>(DayNumberOf(2026, 11, 26));
+  PostAppEvent(kOpenKindForValueQueue, kTimesheetWindowKind, -1);
+  Settle();
+  EXPECT_EQ(Text(kTimesheetTitleField), "November 23 to November 29, 2026");
+  EXPECT_EQ(TimesheetNow().employee, employee_) << "the employee stays";
 }
 
 // The standard pay's hours a week go on the week's first day, only for the
