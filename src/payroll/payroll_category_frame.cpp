@@ -31,6 +31,7 @@ constexpr std::int16_t kAccrualLists[] = {70, 88, 327};
 constexpr std::int16_t kDeductionLists[] = {54, 56, 59, 68, 70};
 constexpr std::int16_t kExpenseLists[] = {55, 70, 87};
 constexpr std::int16_t kWageLists[] = {52, 53, 76, 77, 56, 60, 68, 70, 291, 299};
+constexpr std::int16_t kContributionLists[] = {56, 137, 68, 70};
 
 constexpr PayrollCategoryMember kMembers[] = {
     {.kind = 104, .tab = 0, .typeCode = payroll_category::kWages, .texts = 6060, .areaItem = 2, .defaultName = 17,
@@ -49,6 +50,10 @@ constexpr PayrollCategoryMember kMembers[] = {
      .lists = kExpenseLists, .subKinds = {111, 109}, .guardsUseCount = false, .nameEmpty = 31, .nameInUse = 33,
      .percentTooLarge = 36, .changeInPayRun = 43, .deleteInPayRun = 46, .deleteUsedAsBasis = 0, .deleteHistory = 44,
      .deleteJournalLines = 45, .deletePayLines = 49, .deleteMenuText = 32},
+    {.kind = 195, .tab = 99, .typeCode = payroll_category::kContributions, .texts = 7100, .areaItem = 2,
+     .defaultName = 21, .lists = kContributionLists, .subKinds = {196, 109}, .guardsUseCount = true, .nameEmpty = 22,
+     .nameInUse = 25, .percentTooLarge = 27, .changeInPayRun = 26, .deleteInPayRun = 31, .deleteUsedAsBasis = 35,
+     .deleteHistory = 29, .deleteJournalLines = 30, .deletePayLines = 36, .deleteMenuText = 28},
 };
 
 constexpr std::int16_t kCategoriesByType = 2;
@@ -61,6 +66,7 @@ constexpr std::int32_t kFieldBasisPercent = 12624;
 constexpr std::int32_t kFieldLimitPercent = 12625;
 constexpr int kLimitPercent = 76;
 constexpr std::uint32_t kNewExpenseMode = 4;
+constexpr std::uint32_t kNewContributionMode = 6;  // paid by the employer
 
 // A number of the record, its field id and the radio a non-zero value
 // selects.
@@ -164,7 +170,7 @@ void ClearRecordLinks(const PayrollCategoryMember& member, std::int32_t category
     return;
   }
   PayrollCategory_SetPayableAccount(category, 0);
-  if (member.typeCode != payroll_category::kExpenses) return;
+  if (member.typeCode != payroll_category::kExpenses && member.typeCode != payroll_category::kContributions) return;
   PayrollCategory_SetExpenseAccount(category, 0);
   PayrollCategory_SetLinkedTax(category, 0);
 }
@@ -243,10 +249,12 @@ std::int32_t PayrollCategoryFrame_Create(const PayrollCategoryMember& member, co
   calculation.basisCategory = FindDefaultWageCategory(0);
   calculation.limitCategory = calculation.basisCategory;
   if (member.typeCode == payroll_category::kDeductions) return CreateDeductionCategory(name, calculation);
-  if (member.typeCode != payroll_category::kExpenses) return 0;
-  // A new expense is worked out as a percent of the gross wages, no limit.
+  // A new expense or contribution is worked out as a percent of the gross
+  // wages, no limit.
   calculation.basis = 1;
-  return CreatePayrollCategory(name, kNewExpenseMode, calculation);
+  if (member.typeCode == payroll_category::kExpenses) return CreatePayrollCategory(name, kNewExpenseMode, calculation);
+  if (member.typeCode != payroll_category::kContributions) return 0;
+  return CreateContributionCategory(name, {.mode = kNewContributionMode, .calculation = calculation});
 }
 
 std::uint32_t PayrollCategoryFrame_Code(std::int32_t category, bool limit) {
