@@ -16,6 +16,7 @@
 #include "objects/record_fields.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_category_links.h"
+#include "payroll/payroll_category_values.h"
 
 namespace {
 
@@ -33,36 +34,6 @@ constexpr std::int16_t kRecordTypeJournalLine = 7;
 constexpr std::int16_t kRecordTypePayLine = 8;
 constexpr std::int16_t kByCategory = 8;
 constexpr std::int16_t kChangedLists[] = {56, 137, 68, 70};
-
-bool Refuse(const PayrollCategoryMember& member, std::int16_t item) {
-  AlertFromStringList(member.texts, item);
-  ProgramFailureFlag = 1;
-  return false;
-}
-
-std::uint8_t* UseCategory(std::int32_t id) {
-  return id > 0 ? UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFullSize) : nullptr;
-}
-
-template <class T>
-T Value(std::int32_t category, int offset) {
-  const std::uint8_t* r = UseCategory(category);
-  if (r == nullptr) return T{};
-  const T value = GetField<T>(r, offset);
-  ReleaseRecord(kRecordTypePayrollCategory, category);
-  return value;
-}
-
-template <class T>
-void PutValue(std::int32_t category, int offset, T value, std::int32_t field) {
-  std::uint8_t* r = UseCategory(category);
-  if (r == nullptr) return;
-  if (GetField<T>(r, offset) != value) {
-    PutField<T>(r, offset, value);
-    MarkRecordChanged(field, category);
-  }
-  ReleaseRecord(kRecordTypePayrollCategory, category);
-}
 
 bool Named(std::int16_t type, std::int32_t category) {
   std::uint8_t prefix[4];
@@ -101,8 +72,8 @@ bool IsBasisOfOtherCategory(std::int32_t category) {
   }
   for (std::int32_t id : all) {
     if (id == category) continue;
-    if (Value<std::int32_t>(id, payroll_category::kCalculationBasis) == category ||
-        Value<std::int32_t>(id, payroll_category::kLimitBasis) == category) {
+    if (PayrollCategoryValue<std::int32_t>(id, payroll_category::kCalculationBasis) == category ||
+        PayrollCategoryValue<std::int32_t>(id, payroll_category::kLimitBasis) == category) {
       return true;
     }
   }
@@ -120,22 +91,22 @@ bool ContributionCategory_ChooseMode(const PayrollCategoryMember& member, std::i
   const std::int32_t old = ContributionCategory_Mode(category);
   if (old < 0 || mode < 0 || mode > static_cast<std::int32_t>(payroll_category::kModeMask)) return false;
   if (mode == old) return true;
-  if (const std::int16_t refusal = ModeRefusal(member, category); refusal != 0) return Refuse(member, refusal);
+  if (const std::int16_t refusal = ModeRefusal(member, category); refusal != 0) return PayrollCategoryFrame_Refuse(member, refusal);
   if (BeginUpdate() == 0) {
     ProgramFailureFlag = 1;
     return false;
   }
   const std::uint32_t flags = PayrollCategory_GetFlags(category);
   const std::uint32_t mask = payroll_category::kModeMask << payroll_category::kModeShift;
-  PutValue<std::uint32_t>(category, payroll_category::kFlags,
+  PutPayrollCategoryValue<std::uint32_t>(category, payroll_category::kFlags,
                           (flags & ~mask) | static_cast<std::uint32_t>(mode) << payroll_category::kModeShift, kFieldMode);
   if (ContributionModeIsEmployerPaid(mode)) {
-    if (Value<std::int32_t>(category, payroll_category::kSecondAccount) == 0) {
+    if (PayrollCategoryValue<std::int32_t>(category, payroll_category::kSecondAccount) == 0) {
       PayrollCategory_SetExpenseAccount(category, GetLinkedAccount(kExpenseRole, 0));
     }
   } else {
-    PayrollCategory_SetBasisCategory(category, WageOrGross(Value<std::int32_t>(category, payroll_category::kCalculationBasis)));
-    PayrollCategory_SetLimitCategory(category, WageOrGross(Value<std::int32_t>(category, payroll_category::kLimitBasis)));
+    PayrollCategory_SetBasisCategory(category, WageOrGross(PayrollCategoryValue<std::int32_t>(category, payroll_category::kCalculationBasis)));
+    PayrollCategory_SetLimitCategory(category, WageOrGross(PayrollCategoryValue<std::int32_t>(category, payroll_category::kLimitBasis)));
     PayrollCategory_SetExpenseAccount(category, 0);
   }
   if ((old == kLinkedTaxMode) != (mode == kLinkedTaxMode)) {
@@ -147,18 +118,18 @@ bool ContributionCategory_ChooseMode(const PayrollCategoryMember& member, std::i
 }
 
 double ContributionCategory_Amount(std::int32_t category, ContributionAmount which) {
-  return Value<double>(category, AmountOffset(which));
+  return PayrollCategoryValue<double>(category, AmountOffset(which));
 }
 
 bool ContributionCategory_StoreAmount(const PayrollCategoryMember& member, std::int32_t category,
                                       ContributionAmount which, double amount) {
   if (ContributionCategory_Amount(category, which) == amount) return true;
-  if (IsCategoryInPayRun(category)) return Refuse(member, member.changeInPayRun);
+  if (IsCategoryInPayRun(category)) return PayrollCategoryFrame_Refuse(member, member.changeInPayRun);
   if (BeginUpdate() == 0) {
     ProgramFailureFlag = 1;
     return false;
   }
-  PutValue<double>(category, AmountOffset(which), amount,
+  PutPayrollCategoryValue<double>(category, AmountOffset(which), amount,
                    which == ContributionAmount::kPercentBasis ? kFieldPercentBasisAmount : kFieldFurtherAmount);
   EndUpdate();
   return true;
@@ -174,7 +145,7 @@ bool ContributionCategory_SetCode(const PayrollCategoryMember& member, std::int3
   }
   const bool set = PayrollCategoryFrame_SetCode(member, category, limit, code);
   if (set && !limit && code != kPercentCode) {
-    PutValue<double>(category, kPercentBasisAmount, 0.0, kFieldPercentBasisAmount);
+    PutPayrollCategoryValue<double>(category, kPercentBasisAmount, 0.0, kFieldPercentBasisAmount);
   }
   EndUpdate();
   return set;

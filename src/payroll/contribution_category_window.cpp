@@ -5,11 +5,10 @@
 #include "core/number_format.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
-#include "data/record_access.h"
 #include "objects/payroll_categories.h"
-#include "objects/record_fields.h"
 #include "payroll/accrual_category_edits.h"
 #include "payroll/contribution_category_edits.h"
+#include "payroll/payroll_category_values.h"
 #include "windows/field_key_filters.h"
 #include "windows/field_validation.h"
 #include "windows/window_accessors.h"
@@ -53,10 +52,7 @@ double StoredValue(std::int32_t category, std::int32_t field) {
 // Button 2 lists the wages left out of a percent of the gross or net wages.
 bool HasDefaultWageBasis(std::int32_t category) {
   if (PayrollCategoryFrame_Code(category, false) != kPercentCode) return false;
-  const std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
-  if (r == nullptr) return false;
-  const auto basis = GetField<std::int32_t>(r, payroll_category::kCalculationBasis);
-  ReleaseRecord(kRecordTypePayrollCategory, category);
+  const auto basis = PayrollCategoryValue<std::int32_t>(category, payroll_category::kCalculationBasis);
   return basis != 0 && (basis == FindDefaultWageCategory(0) || basis == FindDefaultWageCategory(1));
 }
 

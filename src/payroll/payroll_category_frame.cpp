@@ -87,12 +87,6 @@ constexpr std::int16_t kByCategory = 8;
 constexpr std::int16_t kRecordTypePayrollHistory = 26;
 constexpr std::int16_t kHistoryByCategory = 2;
 
-bool Refuse(const PayrollCategoryMember& member, std::int16_t item) {
-  AlertFromStringList(member.texts, item);
-  ProgramFailureFlag = 1;
-  return false;
-}
-
 std::uint8_t* UseCategory(std::int32_t id) {
   return id > 0 ? UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFullSize) : nullptr;
 }
@@ -126,7 +120,7 @@ bool StoreValue(const PayrollCategoryMember& member, std::int32_t category, cons
   const double stored = GetField<double>(shown, value.offset);
   ReleaseRecord(kRecordTypePayrollCategory, category);
   if (stored == typed) return true;
-  if (IsCategoryInPayRun(category)) return Refuse(member, member.changeInPayRun);
+  if (IsCategoryInPayRun(category)) return PayrollCategoryFrame_Refuse(member, member.changeInPayRun);
   if (BeginUpdate() == 0) return false;
   std::uint8_t* r = UseCategory(category);
   if (r != nullptr) {
@@ -177,6 +171,12 @@ void ClearRecordLinks(const PayrollCategoryMember& member, std::int32_t category
 
 }  // namespace
 
+bool PayrollCategoryFrame_Refuse(const PayrollCategoryMember& member, std::int16_t item) {
+  AlertFromStringList(member.texts, item);
+  ProgramFailureFlag = 1;
+  return false;
+}
+
 const PayrollCategoryMember* FindPayrollCategoryMember(std::int32_t kind) {
   const auto* row = std::find_if(std::begin(kMembers), std::end(kMembers),
                                  [kind](const PayrollCategoryMember& m) { return m.kind == kind; });
@@ -196,12 +196,12 @@ std::int32_t FindPayrollCategoryNamed(std::int16_t typeCode, const char* name, s
 bool PayrollCategoryFrame_Rename(const PayrollCategoryMember& member, std::int32_t category, const char* name) {
   sys::CString text = name;
   text.Trim();
-  if (text.IsEmpty()) return Refuse(member, member.nameEmpty);
+  if (text.IsEmpty()) return PayrollCategoryFrame_Refuse(member, member.nameEmpty);
   if (PayrollCategory_GetName(category) == text) return true;
   if (BeginUpdate() == 0) return false;
   if (FindPayrollCategoryNamed(member.typeCode, text.c_str(), category) != 0) {
     EndUpdate();
-    return Refuse(member, member.nameInUse);
+    return PayrollCategoryFrame_Refuse(member, member.nameInUse);
   }
   std::uint8_t* r = UseCategory(category);
   if (r != nullptr) {
@@ -217,7 +217,7 @@ bool PayrollCategoryFrame_Rename(const PayrollCategoryMember& member, std::int32
 bool PayrollCategoryFrame_StorePercent(const PayrollCategoryMember& member, std::int32_t category, bool limit,
                                        double percent, std::int32_t* impliedRadio) {
   *impliedRadio = 0;
-  if (percent > kLargestCategoryPercent) return Refuse(member, member.percentTooLarge);
+  if (percent > kLargestCategoryPercent) return PayrollCategoryFrame_Refuse(member, member.percentTooLarge);
   const StoredValue value = limit ? kLimitPercentValue : kBasisPercentValue;
   return StoreValue(member, category, value, percent, impliedRadio);
 }
@@ -265,7 +265,7 @@ std::uint32_t PayrollCategoryFrame_Code(std::int32_t category, bool limit) {
 bool PayrollCategoryFrame_SetCode(const PayrollCategoryMember& member, std::int32_t category, bool limit,
                                   std::uint32_t code) {
   if (PayrollCategoryFrame_Code(category, limit) == code) return true;
-  if (IsCategoryInPayRun(category)) return Refuse(member, member.changeInPayRun);
+  if (IsCategoryInPayRun(category)) return PayrollCategoryFrame_Refuse(member, member.changeInPayRun);
   if (BeginUpdate() == 0) return false;
   std::uint8_t* r = UseCategory(category);
   if (r != nullptr) {
@@ -284,7 +284,7 @@ std::int32_t PayrollCategoryFrame_Delete(const PayrollCategoryMember& member, st
   if (const std::int16_t refusal = DeleteRefusal(member, category); refusal != 0) {
     // Ended here so that the next edit is not nested in a refused delete.
     EndUpdate();
-    Refuse(member, refusal);
+    PayrollCategoryFrame_Refuse(member, refusal);
     return category;
   }
   UnlinkCategoryEmployees(category);

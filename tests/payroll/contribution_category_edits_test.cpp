@@ -60,15 +60,6 @@ class ContributionCategoryEditsTest : public PayrollTest {
     ReleaseRecord(kRecordTypePayrollCategory, category);
     return value;
   }
-  static void JournalLineFor(std::int32_t category) {
-    ASSERT_TRUE(BeginUpdate());
-    std::int32_t line = 0;
-    NewRecord(kRecordTypeJournal, 10, &line);
-    std::uint8_t* j = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
-    PutField<std::int32_t>(j, journal::kPayrollCategory, category);
-    ReleaseRecord(kRecordTypeJournal, line);
-    EndUpdate();
-  }
   static std::string Text(std::int16_t item) { return GetIndString(kContributionTexts, item).c_str(); }
 
   const PayrollCategoryMember* member_ = nullptr;

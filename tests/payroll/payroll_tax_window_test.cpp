@@ -6,16 +6,13 @@
 // opens only once the tax tables are loaded.
 #include "payroll/payroll_tax_window.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "core/failure.h"
 #include "data/company_record.h"
-#include "data/file_spec.h"
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/linked_accounts.h"
@@ -24,7 +21,6 @@
 #include "payroll/payroll_tax_view.h"
 #include "payroll/tax_table_rows.h"
 #include "payroll_window_fixture.h"
-#include "sys/ticks.h"
 #include "win/controls.h"
 #include "windows/event_queues.h"
 #include "windows/window_accessors.h"
@@ -36,8 +32,6 @@ namespace {
 constexpr std::int32_t kTaxKind = 116;
 constexpr std::int32_t kLiabilityAccount = 2310;
 constexpr std::uint32_t kEveryPeriodBit = 1u << 6;
-std::uint64_t fastMs = 0;
-std::uint64_t FastClock() { return fastMs += 2; }
 
 class PayrollTaxWindowTest : public PayrollWindowTest {
  protected:
@@ -197,19 +191,7 @@ TEST_F(PayrollTaxWindowTest, ACategoryWhoseUpdateIsRefusedStaysWithItsTax) {
   const std::int32_t category = CreateTaxCategory(tax_);
   EndUpdate();
   ASSERT_NE(category, 0);
-  const std::string lockPath = std::string(CompanyFileSpec.GetPath().c_str()) + ".lck";
-  const int other = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(other, 0);
-  struct flock byteZero {};
-  byteZero.l_type = F_WRLCK;
-  byteZero.l_whence = SEEK_SET;
-  byteZero.l_len = 1;
-  ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &byteZero), 0) << "another open holds the data-file lock";
-  sys::SetTickSource(FastClock);
-  alertAnswer = 2;  // the busy file's question: give up
-  PayrollTax_ReleaseCategory(tax_);
-  sys::SetTickSource(nullptr);
-  ::close(other);
+  WithTheFileLockedElsewhere([&] { PayrollTax_ReleaseCategory(tax_); });
   EXPECT_EQ(PayrollCategory_GetTypeCode(category), payroll_category::kTaxes);
   EXPECT_EQ(PayrollTax_GetCategory(tax_), category);
   EXPECT_EQ(ProgramFailureFlag, 0) << "nothing to tell: the category stays for the next time";
