@@ -15,6 +15,7 @@
 #include "objects/record_fields.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_category_links.h"
+#include "payroll/payroll_category_values.h"
 #include "payroll/payroll_expense_refresh.h"
 #include "payroll/payroll_tax_links.h"
 
@@ -45,16 +46,10 @@ constexpr std::int16_t kAuditStateText1 = 81;
 constexpr std::int16_t kAuditStateText2 = 82;
 constexpr std::int16_t kAuditState = 83;
 
-bool Refuse(const PayrollCategoryMember& member, std::int16_t item) {
-  AlertFromStringList(member.texts, item);
-  ProgramFailureFlag = 1;
-  return false;
-}
-
 // Ends the caller's update before refusing, so that nothing is written.
 bool RefuseInUpdate(const PayrollCategoryMember& member, std::int16_t item) {
   EndUpdate();
-  return Refuse(member, item);
+  return PayrollCategoryFrame_Refuse(member, item);
 }
 
 bool BeginOrFail() {
@@ -63,38 +58,14 @@ bool BeginOrFail() {
   return false;
 }
 
-std::uint8_t* UseExpense(std::int32_t id) {
-  return id > 0 ? UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFullSize) : nullptr;
-}
-
-template <class T>
-T ExpenseValue(std::int32_t expense, int offset) {
-  const std::uint8_t* r = UseExpense(expense);
-  if (r == nullptr) return T{};
-  const T value = GetField<T>(r, offset);
-  ReleaseRecord(kRecordTypePayrollCategory, expense);
-  return value;
-}
-
-template <class T>
-void PutExpenseValue(std::int32_t expense, int offset, T value, std::int32_t field) {
-  std::uint8_t* r = UseExpense(expense);
-  if (r == nullptr) return;
-  if (GetField<T>(r, offset) != value) {
-    PutField<T>(r, offset, value);
-    MarkRecordChanged(field, expense);
-  }
-  ReleaseRecord(kRecordTypePayrollCategory, expense);
-}
-
 void PutFlagBits(std::int32_t expense, std::uint32_t mask, std::uint32_t bits, std::int32_t field) {
   const std::uint32_t flags = PayrollCategory_GetFlags(expense);
-  PutExpenseValue<std::uint32_t>(expense, payroll_category::kFlags, (flags & ~mask) | (bits & mask), field);
+  PutPayrollCategoryValue<std::uint32_t>(expense, payroll_category::kFlags, (flags & ~mask) | (bits & mask), field);
 }
 
 void StoreMaximum(std::int32_t expense) {
   const double maximum = RoundToDecimals(2, ExpenseCategory_Rate(expense) * ExpenseCategory_WageBase(expense) / 100.0);
-  PutExpenseValue<double>(expense, kMaximum, maximum, kFieldMaximum);
+  PutPayrollCategoryValue<double>(expense, kMaximum, maximum, kFieldMaximum);
 }
 
 bool AuditsMode(std::int32_t mode) { return mode >= 0 && mode <= 2; }
@@ -136,10 +107,10 @@ void TakeTaxLikeCalculation(std::int32_t expense) {
               kFieldFlags);
   PutFlagBits(expense, 3u << payroll_category::kLimitShift, kAmountCode << payroll_category::kLimitShift,
               kFieldLimitCode);
-  PutExpenseValue<std::int16_t>(expense, kLimitPeriod, kYearlyPeriod, kFieldLimitPeriod);
+  PutPayrollCategoryValue<std::int16_t>(expense, kLimitPeriod, kYearlyPeriod, kFieldLimitPeriod);
   const double rate = ExpenseCategory_Rate(expense);
   if (rate != 0.0) {
-    PutExpenseValue<double>(expense, kWageBase, RoundToDecimals(2, ExpenseCategory_Maximum(expense) * 100.0 / rate),
+    PutPayrollCategoryValue<double>(expense, kWageBase, RoundToDecimals(2, ExpenseCategory_Maximum(expense) * 100.0 / rate),
                             kFieldWageBase);
   }
 }
@@ -152,34 +123,34 @@ bool ExpenseModeTakesState(std::int32_t mode) { return mode == 2 || mode == 3; }
 bool ExpenseModeIsCompanyTax(std::int32_t mode) { return mode == 0 || mode == 1; }
 
 std::int32_t ExpenseCategory_State(std::int32_t expense) {
-  return ExpenseValue<std::int32_t>(expense, payroll_category::kLinkedState);
+  return PayrollCategoryValue<std::int32_t>(expense, payroll_category::kLinkedState);
 }
 double ExpenseCategory_Rate(std::int32_t expense) {
-  return ExpenseValue<double>(expense, payroll_category::kRateMultiplier);
+  return PayrollCategoryValue<double>(expense, payroll_category::kRateMultiplier);
 }
-double ExpenseCategory_WageBase(std::int32_t expense) { return ExpenseValue<double>(expense, kWageBase); }
-double ExpenseCategory_Maximum(std::int32_t expense) { return ExpenseValue<double>(expense, kMaximum); }
+double ExpenseCategory_WageBase(std::int32_t expense) { return PayrollCategoryValue<double>(expense, kWageBase); }
+double ExpenseCategory_Maximum(std::int32_t expense) { return PayrollCategoryValue<double>(expense, kMaximum); }
 
 bool ExpenseCategory_HasAggregateBasis(std::int32_t expense) {
   if (!ExpenseModeIsCalculated(ExpenseCategory_Mode(expense))) return false;
   if (PayrollCategoryFrame_Code(expense, false) != kPercentCode) return false;
-  const std::int32_t basis = ExpenseValue<std::int32_t>(expense, payroll_category::kCalculationBasis);
+  const std::int32_t basis = PayrollCategoryValue<std::int32_t>(expense, payroll_category::kCalculationBasis);
   return PayrollCategory_GetTypeCode(basis) == payroll_category::kWages &&
          (PayrollCategory_GetFlags(basis) & payroll_category::kBasisRecordBit) != 0;
 }
 
 bool ExpenseCategory_StoreRate(const PayrollCategoryMember& member, std::int32_t expense, double rate) {
-  if (rate > kLargestExpenseRate) return Refuse(member, kExpenseRateTooLarge);
+  if (rate > kLargestExpenseRate) return PayrollCategoryFrame_Refuse(member, kExpenseRateTooLarge);
   const double stored = ExpenseCategory_Rate(expense);
   if (stored == rate) return true;
-  if (IsCategoryInPayRun(expense)) return Refuse(member, member.changeInPayRun);
+  if (IsCategoryInPayRun(expense)) return PayrollCategoryFrame_Refuse(member, member.changeInPayRun);
   if (!BeginOrFail()) return false;
   if (const std::int32_t mode = ExpenseCategory_Mode(expense); AuditsMode(mode)) {
     LogAuditMessage3(kAuditRate, PayrollCategory_GetName(expense).c_str(), ModeName(mode).c_str(),
                      FormatGroupedNumberTrimmed(stored, kRateDecimals).c_str(),
                      FormatGroupedNumberTrimmed(rate, kRateDecimals).c_str());
   }
-  PutExpenseValue<double>(expense, payroll_category::kRateMultiplier, rate, kFieldRate);
+  PutPayrollCategoryValue<double>(expense, payroll_category::kRateMultiplier, rate, kFieldRate);
   StoreMaximum(expense);
   EndUpdate();
   return true;
@@ -188,13 +159,13 @@ bool ExpenseCategory_StoreRate(const PayrollCategoryMember& member, std::int32_t
 bool ExpenseCategory_StoreWageBase(const PayrollCategoryMember& member, std::int32_t expense, double wageBase) {
   const double stored = ExpenseCategory_WageBase(expense);
   if (stored == wageBase) return true;
-  if (IsCategoryInPayRun(expense)) return Refuse(member, member.changeInPayRun);
+  if (IsCategoryInPayRun(expense)) return PayrollCategoryFrame_Refuse(member, member.changeInPayRun);
   if (!BeginOrFail()) return false;
   if (AuditsMode(ExpenseCategory_Mode(expense))) {
     LogAuditMessage2(kAuditWageBase, PayrollCategory_GetName(expense).c_str(), FormatAmount(stored, 0).c_str(),
                      FormatAmount(wageBase, 0).c_str());
   }
-  PutExpenseValue<double>(expense, kWageBase, wageBase, kFieldWageBase);
+  PutPayrollCategoryValue<double>(expense, kWageBase, wageBase, kFieldWageBase);
   StoreMaximum(expense);
   EndUpdate();
   return true;
@@ -213,8 +184,8 @@ bool ExpenseCategory_ChooseMode(const PayrollCategoryMember& member, std::int32_
   if (state != 0) PayrollCategory_SetLinkedTax(expense, 0);
   PutFlagBits(expense, payroll_category::kModeMask << payroll_category::kModeShift,
               static_cast<std::uint32_t>(mode) << payroll_category::kModeShift, kFieldMode);
-  std::int32_t basis = ExpenseValue<std::int32_t>(expense, payroll_category::kCalculationBasis);
-  std::int32_t limit = ExpenseValue<std::int32_t>(expense, payroll_category::kLimitBasis);
+  std::int32_t basis = PayrollCategoryValue<std::int32_t>(expense, payroll_category::kCalculationBasis);
+  std::int32_t limit = PayrollCategoryValue<std::int32_t>(expense, payroll_category::kLimitBasis);
   if (!ExpenseModeIsCalculated(mode)) {
     TakeTaxLikeCalculation(expense);
     limit = FindDefaultWageCategory(kGrossWages);
@@ -235,8 +206,8 @@ bool ExpenseCategory_LinkState(const PayrollCategoryMember& member, std::int32_t
   const std::int32_t old = ExpenseCategory_State(expense);
   if (state == 0 || state == old) return true;
   const std::int32_t mode = ExpenseCategory_Mode(expense);
-  if (IsCategoryInPayRun(expense)) return Refuse(member, member.changeInPayRun);
-  if (SlotHolder(state, mode, expense) != 0) return Refuse(member, SlotRefusal(mode));
+  if (IsCategoryInPayRun(expense)) return PayrollCategoryFrame_Refuse(member, member.changeInPayRun);
+  if (SlotHolder(state, mode, expense) != 0) return PayrollCategoryFrame_Refuse(member, SlotRefusal(mode));
   if (!BeginOrFail()) return false;
   if (AuditsMode(mode)) {
     LogAuditMessage2(kAuditState, PayrollCategory_GetName(expense).c_str(), PayrollTax_GetName(old).c_str(),
@@ -271,7 +242,7 @@ bool ExpenseCategory_StoreStateText(std::int32_t expense, const char* text) {
 bool ExpenseCategory_MayLeave(const PayrollCategoryMember& member, std::int32_t expense) {
   const std::int32_t mode = ExpenseCategory_Mode(expense);
   if (!ExpenseModeTakesState(mode) || ExpenseCategory_State(expense) != 0) return true;
-  return Refuse(member, mode == 2 ? kExpenseMode2WithoutState : kExpenseMode3WithoutState);
+  return PayrollCategoryFrame_Refuse(member, mode == 2 ? kExpenseMode2WithoutState : kExpenseMode3WithoutState);
 }
 
 std::int32_t ExpenseCategory_Delete(const PayrollCategoryMember& member, std::int32_t expense) {

@@ -13,6 +13,7 @@
 #include "payroll/pay_liabilities_window.h"
 #include "payroll/payroll_category_list_window.h"
 #include "payroll/payroll_category_window.h"
+#include "payroll/payroll_tax_window.h"
 #include "payroll/payroll_information_window.h"
 #include "payroll/payroll_readiness.h"
 #include "payroll/pay_periods_window.h"
@@ -92,6 +93,7 @@ void RegisterPayrollWindows() {
   RegisterPayrollCategoryListProcedures();
   RegisterCategorySubListProcedures();
   RegisterPayrollCategoryWindows();
+  RegisterPayrollTaxWindow();
   RegisterProcessPayrollWindow();
   RegisterPayPeriodsWindow();
   RegisterPayrollStartWindow();

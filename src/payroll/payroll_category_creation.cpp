@@ -2,6 +2,7 @@
 // payroll_category_creation.h.
 #include "payroll/payroll_category_creation.h"
 
+#include <string>
 #include <vector>
 
 #include "data/keys.h"
@@ -11,6 +12,7 @@
 #include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_id_lists.h"
+#include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
 #include "payroll/payroll_category_links.h"
 
@@ -47,12 +49,16 @@ constexpr std::uint32_t kFirstOptionBit = 1u << 22;
 constexpr std::uint32_t kCodeShift = 29;
 constexpr std::uint32_t kCodeBits = 3u << kCodeShift;
 constexpr std::uint32_t kBasisRecordOption4 = 1u << 9;
+constexpr std::uint32_t kTaxBits = 3u << 13 | 0xFu << 16 | 3u << 20;  // 13-14, 16-19, 20-21
+constexpr std::int32_t kFieldTaxCategory = 12080;
 
 constexpr std::int16_t kWageLists[] = {52, 53, 76, 77, 56, 60, 68, 70, 291, 299};
 constexpr std::int16_t kDeductionLists[] = {54, 56, 59, 68, 70};
 constexpr std::int16_t kAccrualLists[] = {56, 59, 68, 70, 88, 327};
 constexpr std::int16_t kExpenseLists[] = {55, 70, 87};
 constexpr std::int16_t kContributionLists[] = {56, 137, 70, 87};
+// Not the category list's tab list: the taxes tab lists the payroll taxes.
+constexpr std::int16_t kTaxLists[] = {68, 70, 87};
 constexpr std::int64_t kWageTab = 0;
 constexpr std::int64_t kAccrualTab = 1;
 constexpr std::int64_t kDeductionTab = 2;
@@ -233,6 +239,32 @@ std::int32_t CreateContributionCategory(const char* name, const NewContribution&
   }
   SetBases(id, contribution.calculation);
   Announce(kContributionLists, kContributionTab);
+  return id;
+}
+
+std::int32_t CreateTaxCategory(std::int32_t tax) {
+  const std::uint8_t* t = tax > 0 ? UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize) : nullptr;
+  if (t == nullptr) return 0;
+  const auto taxFlags = GetField<std::uint32_t>(t, payroll_tax::kFlags);
+  ReleaseRecord(payroll_tax::kRecordType, tax);
+  const std::string name = RecordText(payroll_tax::kRecordType, tax, payroll_tax::kName, payroll_tax::kNameLength);
+  const std::string code = RecordText(payroll_tax::kRecordType, tax, payroll_tax::kCode, payroll_tax::kCodeLength);
+  const auto bit = [taxFlags](int from, int to) { return (taxFlags >> from & 1u) << to; };
+  const std::uint32_t bits = bit(0, 13) | bit(1, 14) | bit(9, 16) | bit(10, 17) | bit(11, 18) | bit(12, 19) |
+                             bit(7, 20) | bit(8, 21);
+  const std::int32_t id = NewCategory(payroll_category::kTaxes, name.c_str(), kTaxBits, bits, [&](std::uint8_t* r) {
+    PutFieldText(r, payroll_category::kTaxCode, code.c_str(), payroll_tax::kCodeLength);
+    PutField<std::int16_t>(r, kOrderWord, static_cast<std::int16_t>(taxFlags & 3u));
+    PutField<std::int16_t>(r, kSelectable, 1);
+  });
+  if (id == 0) return 0;
+  if (std::uint8_t* named = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize); named != nullptr) {
+    PutField<std::int32_t>(named, payroll_tax::kCategory, id);
+    MarkRecordChanged(kFieldTaxCategory, tax);
+    ReleaseRecord(payroll_tax::kRecordType, tax);
+  }
+  PayrollCategory_SetPayableAccount(id, GetLinkedAccount(kLiabilityRole, 0));
+  for (std::int16_t list : kTaxLists) NotifyListUpdate(list, nullptr, false);
   return id;
 }
 

@@ -57,6 +57,11 @@ struct NewContribution {
 };
 std::int32_t CreateContributionCategory(const char* name, const NewContribution& contribution);
 
+// A payroll tax's own category (type code 40), named and coded as the tax,
+// with linked account 23 as its liability account; the tax names it back.
+// 0 when the tax cannot be used.
+std::int32_t CreateTaxCategory(std::int32_t tax);
+
 // The accounts; each stored and marked only when it differs.
 void PayrollCategory_SetWageAccount(std::int32_t category, std::int32_t account);
 void PayrollCategory_SetExpenseAccount(std::int32_t category, std::int32_t account);

@@ -31,6 +31,7 @@ constexpr std::int16_t kAccrualLists[] = {70, 88, 327};
 constexpr std::int16_t kDeductionLists[] = {54, 56, 59, 68, 70};
 constexpr std::int16_t kExpenseLists[] = {55, 70, 87};
 constexpr std::int16_t kWageLists[] = {52, 53, 76, 77, 56, 60, 68, 70, 291, 299};
+constexpr std::int16_t kContributionLists[] = {56, 137, 68, 70};
 
 constexpr PayrollCategoryMember kMembers[] = {
     {.kind = 104, .tab = 0, .typeCode = payroll_category::kWages, .texts = 6060, .areaItem = 2, .defaultName = 17,
@@ -49,6 +50,10 @@ constexpr PayrollCategoryMember kMembers[] = {
      .lists = kExpenseLists, .subKinds = {111, 109}, .guardsUseCount = false, .nameEmpty = 31, .nameInUse = 33,
      .percentTooLarge = 36, .changeInPayRun = 43, .deleteInPayRun = 46, .deleteUsedAsBasis = 0, .deleteHistory = 44,
      .deleteJournalLines = 45, .deletePayLines = 49, .deleteMenuText = 32},
+    {.kind = 195, .tab = 99, .typeCode = payroll_category::kContributions, .texts = 7100, .areaItem = 2,
+     .defaultName = 21, .lists = kContributionLists, .subKinds = {196, 109}, .guardsUseCount = true, .nameEmpty = 22,
+     .nameInUse = 25, .percentTooLarge = 27, .changeInPayRun = 26, .deleteInPayRun = 31, .deleteUsedAsBasis = 35,
+     .deleteHistory = 29, .deleteJournalLines = 30, .deletePayLines = 36, .deleteMenuText = 28},
 };
 
 constexpr std::int16_t kCategoriesByType = 2;
@@ -61,6 +66,7 @@ constexpr std::int32_t kFieldBasisPercent = 12624;
 constexpr std::int32_t kFieldLimitPercent = 12625;
 constexpr int kLimitPercent = 76;
 constexpr std::uint32_t kNewExpenseMode = 4;
+constexpr std::uint32_t kNewContributionMode = 6;  // paid by the employer
 
 // A number of the record, its field id and the radio a non-zero value
 // selects.
@@ -80,12 +86,6 @@ constexpr std::int16_t kRecordTypePayLine = 8;
 constexpr std::int16_t kByCategory = 8;
 constexpr std::int16_t kRecordTypePayrollHistory = 26;
 constexpr std::int16_t kHistoryByCategory = 2;
-
-bool Refuse(const PayrollCategoryMember& member, std::int16_t item) {
-  AlertFromStringList(member.texts, item);
-  ProgramFailureFlag = 1;
-  return false;
-}
 
 std::uint8_t* UseCategory(std::int32_t id) {
   return id > 0 ? UseRecordAtLeast(kRecordTypePayrollCategory, id, payroll_category::kFullSize) : nullptr;
@@ -120,7 +120,7 @@ bool StoreValue(const PayrollCategoryMember& member, std::int32_t category, cons
   const double stored = GetField<double>(shown, value.offset);
   ReleaseRecord(kRecordTypePayrollCategory, category);
   if (stored == typed) return true;
-  if (IsCategoryInPayRun(category)) return Refuse(member, member.changeInPayRun);
+  if (IsCategoryInPayRun(category)) return PayrollCategoryFrame_Refuse(member, member.changeInPayRun);
   if (BeginUpdate() == 0) return false;
   std::uint8_t* r = UseCategory(category);
   if (r != nullptr) {
@@ -164,12 +164,18 @@ void ClearRecordLinks(const PayrollCategoryMember& member, std::int32_t category
     return;
   }
   PayrollCategory_SetPayableAccount(category, 0);
-  if (member.typeCode != payroll_category::kExpenses) return;
+  if (member.typeCode != payroll_category::kExpenses && member.typeCode != payroll_category::kContributions) return;
   PayrollCategory_SetExpenseAccount(category, 0);
   PayrollCategory_SetLinkedTax(category, 0);
 }
 
 }  // namespace
+
+bool PayrollCategoryFrame_Refuse(const PayrollCategoryMember& member, std::int16_t item) {
+  AlertFromStringList(member.texts, item);
+  ProgramFailureFlag = 1;
+  return false;
+}
 
 const PayrollCategoryMember* FindPayrollCategoryMember(std::int32_t kind) {
   const auto* row = std::find_if(std::begin(kMembers), std::end(kMembers),
@@ -190,12 +196,12 @@ std::int32_t FindPayrollCategoryNamed(std::int16_t typeCode, const char* name, s
 bool PayrollCategoryFrame_Rename(const PayrollCategoryMember& member, std::int32_t category, const char* name) {
   sys::CString text = name;
   text.Trim();
-  if (text.IsEmpty()) return Refuse(member, member.nameEmpty);
+  if (text.IsEmpty()) return PayrollCategoryFrame_Refuse(member, member.nameEmpty);
   if (PayrollCategory_GetName(category) == text) return true;
   if (BeginUpdate() == 0) return false;
   if (FindPayrollCategoryNamed(member.typeCode, text.c_str(), category) != 0) {
     EndUpdate();
-    return Refuse(member, member.nameInUse);
+    return PayrollCategoryFrame_Refuse(member, member.nameInUse);
   }
   std::uint8_t* r = UseCategory(category);
   if (r != nullptr) {
@@ -211,7 +217,7 @@ bool PayrollCategoryFrame_Rename(const PayrollCategoryMember& member, std::int32
 bool PayrollCategoryFrame_StorePercent(const PayrollCategoryMember& member, std::int32_t category, bool limit,
                                        double percent, std::int32_t* impliedRadio) {
   *impliedRadio = 0;
-  if (percent > kLargestCategoryPercent) return Refuse(member, member.percentTooLarge);
+  if (percent > kLargestCategoryPercent) return PayrollCategoryFrame_Refuse(member, member.percentTooLarge);
   const StoredValue value = limit ? kLimitPercentValue : kBasisPercentValue;
   return StoreValue(member, category, value, percent, impliedRadio);
 }
@@ -243,10 +249,12 @@ std::int32_t PayrollCategoryFrame_Create(const PayrollCategoryMember& member, co
   calculation.basisCategory = FindDefaultWageCategory(0);
   calculation.limitCategory = calculation.basisCategory;
   if (member.typeCode == payroll_category::kDeductions) return CreateDeductionCategory(name, calculation);
-  if (member.typeCode != payroll_category::kExpenses) return 0;
-  // A new expense is worked out as a percent of the gross wages, no limit.
+  // A new expense or contribution is worked out as a percent of the gross
+  // wages, no limit.
   calculation.basis = 1;
-  return CreatePayrollCategory(name, kNewExpenseMode, calculation);
+  if (member.typeCode == payroll_category::kExpenses) return CreatePayrollCategory(name, kNewExpenseMode, calculation);
+  if (member.typeCode != payroll_category::kContributions) return 0;
+  return CreateContributionCategory(name, {.mode = kNewContributionMode, .calculation = calculation});
 }
 
 std::uint32_t PayrollCategoryFrame_Code(std::int32_t category, bool limit) {
@@ -257,7 +265,7 @@ std::uint32_t PayrollCategoryFrame_Code(std::int32_t category, bool limit) {
 bool PayrollCategoryFrame_SetCode(const PayrollCategoryMember& member, std::int32_t category, bool limit,
                                   std::uint32_t code) {
   if (PayrollCategoryFrame_Code(category, limit) == code) return true;
-  if (IsCategoryInPayRun(category)) return Refuse(member, member.changeInPayRun);
+  if (IsCategoryInPayRun(category)) return PayrollCategoryFrame_Refuse(member, member.changeInPayRun);
   if (BeginUpdate() == 0) return false;
   std::uint8_t* r = UseCategory(category);
   if (r != nullptr) {
@@ -276,7 +284,7 @@ std::int32_t PayrollCategoryFrame_Delete(const PayrollCategoryMember& member, st
   if (const std::int16_t refusal = DeleteRefusal(member, category); refusal != 0) {
     // Ended here so that the next edit is not nested in a refused delete.
     EndUpdate();
-    Refuse(member, refusal);
+    PayrollCategoryFrame_Refuse(member, refusal);
     return category;
   }
   UnlinkCategoryEmployees(category);

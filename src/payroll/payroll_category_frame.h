@@ -36,6 +36,9 @@ struct PayrollCategoryMember {
   std::int16_t deleteMenuText;
 };
 
+// Shows the member's alert of the item and sets the failure flag; false.
+bool PayrollCategoryFrame_Refuse(const PayrollCategoryMember& member, std::int16_t item);
+
 // The member of a window kind; null for any other kind.
 const PayrollCategoryMember* FindPayrollCategoryMember(std::int32_t kind);
 

@@ -12,6 +12,7 @@
 #include "objects/payroll_categories.h"
 #include "objects/window_messages.h"
 #include "payroll/accrual_category_window.h"
+#include "payroll/contribution_category_window.h"
 #include "payroll/expense_category_window.h"
 #include "payroll/wage_category_window.h"
 #include "windows/field_key_filters.h"
@@ -243,4 +244,5 @@ void RegisterPayrollCategoryWindows() {
   RegisterKindProc(1, 106, OpenMember<106, PayrollCategoryWindow>);
   RegisterKindProc(1, 108, OpenMember<108, ExpenseCategoryWindow>);
   RegisterKindProc(1, 127, OpenMember<127, AccrualCategoryWindow>);
+  RegisterKindProc(1, 195, OpenMember<195, ContributionCategoryWindow>);
 }

@@ -5,21 +5,17 @@
 // a change whose update is refused writes nothing.
 #include "payroll/accrual_category_edits.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "core/failure.h"
-#include "data/file_spec.h"
 #include "data/updates.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_run.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll_fixture.h"
-#include "sys/ticks.h"
 
 namespace datatest {
 namespace {
@@ -28,8 +24,6 @@ constexpr std::int32_t kAccrualKind = 127;
 constexpr int kAccrualCount = 84;
 std::int32_t categoryInPayRun = 0;
 bool InPayRun(std::int32_t category) { return category == categoryInPayRun; }
-std::uint64_t fastMs = 0;
-std::uint64_t FastClock() { return fastMs += 2; }
 
 class AccrualCategoryEditsTest : public PayrollTest {
  protected:
@@ -59,15 +53,6 @@ class AccrualCategoryEditsTest : public PayrollTest {
   }
   static std::vector<std::int32_t> Accruals(std::int32_t wage) {
     return LoadIdList(payroll_id_list::kWageAccruals, kRecordTypePayrollCategory, wage);
-  }
-  static void JournalLineFor(std::int32_t category) {
-    ASSERT_TRUE(BeginUpdate());
-    std::int32_t line = 0;
-    NewRecord(kRecordTypeJournal, 10, &line);
-    std::uint8_t* j = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
-    PutField<std::int32_t>(j, journal::kPayrollCategory, category);
-    ReleaseRecord(kRecordTypeJournal, line);
-    EndUpdate();
   }
 
   const PayrollCategoryMember* member_ = nullptr;
@@ -159,19 +144,7 @@ TEST_F(AccrualCategoryEditsTest, DroppingAWageWithJournalLinesAsksAndStopKeepsIt
 
 TEST_F(AccrualCategoryEditsTest, AChangeWhoseUpdateIsRefusedWritesNothing) {
   ASSERT_TRUE(AccrualCategory_SetSources(*member_, vacation_, {regular_}));
-  const std::string lockPath = std::string(CompanyFileSpec.GetPath().c_str()) + ".lck";
-  const int other = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(other, 0);
-  struct flock byteZero {};
-  byteZero.l_type = F_WRLCK;
-  byteZero.l_whence = SEEK_SET;
-  byteZero.l_len = 1;
-  ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &byteZero), 0) << "another open holds the data-file lock";
-  sys::SetTickSource(FastClock);
-  alertAnswer = 2;
-  EXPECT_FALSE(AccrualCategory_SetSources(*member_, vacation_, {overtime_}));
-  sys::SetTickSource(nullptr);
-  ::close(other);
+  WithTheFileLockedElsewhere([&] { EXPECT_FALSE(AccrualCategory_SetSources(*member_, vacation_, {overtime_})); });
   EXPECT_NE(ProgramFailureFlag, 0);
   EXPECT_EQ(AccrualCategory_Sources(vacation_), std::vector<std::int32_t>{regular_});
   EXPECT_EQ(AccrualCount(regular_), 1);

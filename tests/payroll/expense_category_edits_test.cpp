@@ -6,9 +6,7 @@
 // delete that keeps the company's own employer taxes.
 #include "payroll/expense_category_edits.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -17,7 +15,6 @@
 
 #include "core/failure.h"
 #include "core/string_lists.h"
-#include "data/file_spec.h"
 #include "data/updates.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_run.h"
@@ -25,7 +22,6 @@
 #include "payroll/payroll_category_links.h"
 #include "payroll/payroll_tax_links.h"
 #include "payroll_fixture.h"
-#include "sys/ticks.h"
 
 namespace datatest {
 namespace {
@@ -34,8 +30,6 @@ constexpr std::int32_t kExpenseKind = 108;
 constexpr int kLimitPeriod = 110;
 std::int32_t categoryInPayRun = 0;
 bool InPayRun(std::int32_t category) { return category == categoryInPayRun; }
-std::uint64_t fastMs = 0;
-std::uint64_t FastClock() { return fastMs += 2; }
 
 class ExpenseCategoryEditsTest : public PayrollTest {
  protected:
@@ -312,21 +306,14 @@ TEST_F(ExpenseCategoryEditsTest, LeavingAnAggregateBasisEmptiesTheLeftOutWages) 
 
 TEST_F(ExpenseCategoryEditsTest, AChangeWhoseUpdateIsRefusedWritesNothing) {
   const std::int32_t sui = ExpenseInMode("CA Unemployment", 2, california_);
-  const std::string lockPath = std::string(CompanyFileSpec.GetPath().c_str()) + ".lck";
-  const int other = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(other, 0);
-  struct flock byteZero {};
-  byteZero.l_type = F_WRLCK;
-  byteZero.l_whence = SEEK_SET;
-  byteZero.l_len = 1;
-  ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &byteZero), 0) << "another open holds the data-file lock";
-  sys::SetTickSource(FastClock);
-  alertAnswer = 2;  // the busy file's question: give up
-  const bool moded = ExpenseCategory_ChooseMode(*member_, sui, 5);
-  const bool linked = ExpenseCategory_LinkState(*member_, sui, oregon_);
-  const bool rated = ExpenseCategory_StoreRate(*member_, sui, 3.0);
-  sys::SetTickSource(nullptr);
-  ::close(other);
+  bool moded = true;
+  bool linked = true;
+  bool rated = true;
+  WithTheFileLockedElsewhere([&] {
+    moded = ExpenseCategory_ChooseMode(*member_, sui, 5);
+    linked = ExpenseCategory_LinkState(*member_, sui, oregon_);
+    rated = ExpenseCategory_StoreRate(*member_, sui, 3.0);
+  });
   EXPECT_FALSE(moded);
   EXPECT_FALSE(linked);
   EXPECT_FALSE(rated);

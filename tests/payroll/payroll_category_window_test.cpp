@@ -10,7 +10,9 @@
 // or emptied, its hours and percent with their radios, and its option
 // check boxes. The expense window: the fields and radios of its mode, a
 // state typed as its code, a state-linked expense kept until it has a
-// state, and the company's employer taxes kept by the erase item.
+// state, and the company's employer taxes kept by the erase item. The
+// contribution window: its mode's name, its radios and the further amount
+// of a percent basis, enabled with the percent only.
 #include "payroll/payroll_category_window.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,8 @@
 #include "objects/payroll_run.h"
 #include "payroll/accrual_category_edits.h"
 #include "payroll/accrual_category_window.h"
+#include "payroll/contribution_category_edits.h"
+#include "payroll/contribution_category_window.h"
 #include "payroll/expense_category_edits.h"
 #include "payroll/expense_category_window.h"
 #include "payroll/payroll_category_creation.h"
@@ -46,6 +50,7 @@ constexpr std::int32_t kWageKind = 104;
 constexpr std::int32_t kDeductionKind = 106;
 constexpr std::int32_t kAccrualKind = 127;
 constexpr std::int32_t kExpenseKind = 108;
+constexpr std::int32_t kContributionKind = 195;
 
 class PayrollCategoryWindowTest : public PayrollWindowTest {
  protected:
@@ -426,6 +431,30 @@ TEST_F(ExpenseCategoryWindowTest, TheCompanysEmployerTaxesShowTheirModeAndAreNot
   DiscardPendingMenuChanges();
   MenuHandles[kEditMenu] = nullptr;
   win::DestroyMenu(editMenu);
+}
+
+TEST_F(PayrollCategoryWindowTest, AContributionsFurtherAmountGoesWithItsPercentBasis) {
+  auto* window = PayrollWindowTest::Show<ContributionCategoryWindow>(kContributionKind, 0);
+  ASSERT_NE(window, nullptr);
+  const std::int32_t plan = window->ShownCategory();
+  ASSERT_NE(plan, 0);
+  EXPECT_EQ(Name(plan), GetIndString(kContributionTexts, 21).c_str());
+  EXPECT_EQ(std::string(window->FieldText(kContributionModeField).c_str()), GetIndString(kContributionModeNames, 7).c_str());
+  EXPECT_TRUE(Checked(window, kFirstBasisRadio + 1));
+  EXPECT_TRUE(Checked(window, kContributionOptionBox));
+  const std::int32_t own = window->ControllerWindowIndex();
+  EXPECT_TRUE(IsFieldUsableById(kContributionPercentBasisAmountField, own));
+  Type(window, kContributionPercentBasisAmountField, "12.5", kContributionKind);
+  EXPECT_DOUBLE_EQ(ContributionCategory_Amount(plan, ContributionAmount::kPercentBasis), 12.5);
+  Type(window, kContributionBasisAmountField, "30", kContributionKind);
+  EXPECT_TRUE(Checked(window, kFirstBasisRadio + 2)) << "an amount selects its radio";
+  EXPECT_DOUBLE_EQ(ContributionCategory_Amount(plan, ContributionAmount::kPercentBasis), 0.0);
+  EXPECT_FALSE(IsFieldUsableById(kContributionPercentBasisAmountField, own));
+  window->ChooseMode(0);
+  EXPECT_EQ(std::string(window->FieldText(kContributionModeField).c_str()), GetIndString(kContributionModeNames, 1).c_str());
+  Click(window, kContributionOptionBox);
+  EXPECT_EQ(PayrollCategory_GetFlags(plan) & kContributionOptionBit, 0u);
+  EXPECT_FALSE(IsFileLocked());
 }
 
 }  // namespace

@@ -2,17 +2,24 @@
 // company record, and small makers of the payroll records the tests read.
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "data/file_spec.h"
 #include "data/record_access.h"
+#include "data/record_layout.h"
 #include "data/updates.h"
 #include "objects/objects_fixture.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
+#include "sys/ticks.h"
 
 namespace datatest {
 
@@ -100,6 +107,35 @@ class PayrollTest : public ObjectsTest {
     StoreIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, card, categories);
     EndUpdate();
     return card;
+  }
+  // A journal line that names the category.
+  static void JournalLineFor(std::int32_t category) {
+    ASSERT_TRUE(BeginUpdate());
+    std::int32_t line = 0;
+    NewRecord(kRecordTypeJournal, 10, &line);
+    std::uint8_t* j = UseRecordAtLeast(kRecordTypeJournal, line, journal::kSize);
+    PutField<std::int32_t>(j, journal::kPayrollCategory, category);
+    ReleaseRecord(kRecordTypeJournal, line);
+    EndUpdate();
+  }
+  // Runs the steps while another open of the file holds its lock, so that
+  // every update they begin is refused (the busy file's question answered
+  // by giving up, the waiting cut short).
+  static void WithTheFileLockedElsewhere(const std::function<void()>& steps) {
+    const std::string lockPath = std::string(CompanyFileSpec.GetPath().c_str()) + ".lck";
+    const int other = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    struct flock byteZero {};
+    byteZero.l_type = F_WRLCK;
+    byteZero.l_whence = SEEK_SET;
+    byteZero.l_len = 1;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &byteZero), 0) << "another open holds the data-file lock";
+    static std::uint64_t fastMs = 0;
+    sys::SetTickSource([] { return fastMs += 2; });
+    alertAnswer = 2;
+    steps();
+    sys::SetTickSource(nullptr);
+    ::close(other);
   }
 };
 

@@ -1,0 +1,36 @@
+// The contribution category window: the payroll category window with the
+// contribution's name and mode (a pop-up of list 604), its basis percent
+// or amount with the further amount of a percent basis, its limit percent
+// or amount and a further amount, the basis and limit radios and check box
+// 105 for flag bit 15. Wages and Employees open its sub-lists.
+#pragma once
+
+#include <cstdint>
+
+#include "payroll/payroll_category_window.h"
+
+constexpr std::int32_t kContributionModeField = 16;
+constexpr std::int32_t kContributionBasisPercentField = 17;
+constexpr std::int32_t kContributionBasisAmountField = 21;
+constexpr std::int32_t kContributionPercentBasisAmountField = 23;
+constexpr std::int32_t kContributionLimitPercentField = 24;
+constexpr std::int32_t kContributionLimitAmountField = 28;
+constexpr std::int32_t kContributionFurtherAmountField = 30;
+constexpr std::int32_t kContributionOptionBox = 105;
+
+class ContributionCategoryWindow : public PayrollCategoryWindow {
+ public:
+  explicit ContributionCategoryWindow(const PayrollCategoryMember& member) : PayrollCategoryWindow(member) {}
+  std::int32_t OnFieldEditBegin(sys::CString& text) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  std::int32_t OnItemHit(win::HWND control) override;
+  sys::CString FieldText(std::int32_t fieldId) override;
+
+  // The mode pop-up's choice: item n of list 604 is mode n - 1.
+  void ChooseMode(std::int32_t mode);
+
+ protected:
+  bool TakeTyped(std::int32_t field, const sys::CString& text) override;
+  void ShowCodes() override;
+  std::span<const std::int32_t> DrawnFields() const override;
+};
