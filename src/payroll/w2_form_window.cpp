@@ -12,6 +12,7 @@
 #include "core/port_text_style.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
+#include "core/string_utils.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
