@@ -17,11 +17,8 @@
 #include "payroll/w2_box_amounts.h"
 #include "payroll/w2_setup.h"
 #include "payroll/w2_typed_amounts.h"
-#include "win/painting.h"
 #include "windows/event_queues.h"
-#include "windows/field_editing.h"
 #include "windows/field_key_filters.h"
-#include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
@@ -48,6 +45,7 @@ constexpr std::int32_t kStateIdText = 10;
 constexpr std::int32_t kTextLength = 19;
 constexpr std::int32_t kStateCodeLength = 2;
 constexpr std::int32_t kAmountWidth = 15;
+constexpr std::int32_t kSickPayTaxRow = 13;  // its correction alone
 
 W3TotalsWindow* Controller() {
   WindowController** slot = KindControllerSlot(kW3TotalsKind);
@@ -70,7 +68,12 @@ std::string UpperCase(std::string text) {
 
 }  // namespace
 
-W3TotalsWindow::W3TotalsWindow() : WindowController(kW3TotalsKind, kW3TotalsEmployerTextField, 4999) {}
+W3TotalsWindow::W3TotalsWindow() : LineGridWindow(kW3TotalsKind, kW3TotalsEmployerTextField, kRowsList, kW3TotalsColumns) {}
+
+std::int32_t W3TotalsWindow::CellJustification(std::int32_t column) const {
+  if (column == kW3TotalsMarkColumn) return 1;
+  return column == 1 ? 0 : 2;
+}
 
 std::int32_t W3TotalsWindow::OnOpen() {
   const bool wasOpen = ControllerWindowIndex() >= 0;
@@ -81,9 +84,8 @@ std::int32_t W3TotalsWindow::OnOpen() {
   for (std::int32_t n = 0; n < kW3Rows; ++n) rows[n] = n + 1;
   SetRecordListFromArray(rows, kW3Rows, kRowsList);
   AlignControlToField(kGrid, kAlignField);
-  editRow_ = 0;
-  editColumn_ = -1;
-  RefreshRows();
+  ForgetEdit();
+  RefreshLines();
   BeginEditField(kW3TotalsEmployerTextField);
   return 1;
 }
@@ -91,8 +93,7 @@ std::int32_t W3TotalsWindow::OnOpen() {
 std::int32_t W3TotalsWindow::OnClose() {
   CommitCurrentField(1);
   ProgramFailureFlag = 0;
-  editRow_ = 0;
-  editColumn_ = -1;
+  ForgetEdit();
   return WindowController::OnClose();
 }
 
@@ -110,14 +111,16 @@ std::string W3TotalsWindow::StateCode() const {
   return differ ? std::string(GetIndString(kTexts, kSeveralStatesItem).c_str()) : common;
 }
 
-bool W3TotalsWindow::IsCellEditable(std::int32_t row, std::int32_t column) const {
+bool W3TotalsWindow::IsCellEditable(std::int32_t line, std::int32_t column) const {
+  const std::int32_t row = line + 1;
   if (column == kW3TotalsAmountColumn) return IsAmountRow(row);
   if (column == kW3TotalsStateCodeColumn) return row == kW3StateCodeRow;
   if (column == kW3TotalsStateIdColumn) return row == kW3StateIdRow;
   return false;
 }
 
-sys::CString W3TotalsWindow::CellText(std::int32_t row, std::int32_t column) const {
+sys::CString W3TotalsWindow::CellText(std::int32_t line, std::int32_t column) const {
+  const std::int32_t row = line + 1;
   if (row < 1 || row > kW3Rows) return {};
   switch (column) {
     case 0: return GetIndString(kBoxNames, static_cast<std::int16_t>(row));
@@ -136,62 +139,10 @@ sys::CString W3TotalsWindow::CellText(std::int32_t row, std::int32_t column) con
   }
 }
 
-void W3TotalsWindow::RefreshRows() {
-  AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr) return;
-  AttachRecordListToControl(kGrid, kRowsList);
-  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
-    const std::int32_t id = slot->fields[i].id;
-    if (id <= kListCellIdBase) continue;
-    const std::int32_t row = RowOf(ListRowOfCell(kGrid, kW3TotalsColumns, id));
-    const std::int32_t column = (id - kListCellIdBase - 1) % kW3TotalsColumns;
-    SetFieldState(i, row, IsCellEditable(row, column) ? 1 : 0, 0, CurrentWindow);
-  }
-  if (editRow_ != 0 && slot->editFieldId > kListCellIdBase) {
-    const std::int32_t cell = ListCellOfRow(kGrid, kW3TotalsColumns, editRow_ - 1, editColumn_);
-    if (cell != 0 && cell != slot->editFieldId) {
-      slot->editFieldId = cell;
-      MoveFieldEditor(cell, 1);
-    }
-  }
-  win::InvalidateRect(slot->contentHwnd, nullptr, 1);
-}
-
-bool W3TotalsWindow::EditCell(std::int32_t row, std::int32_t column) {
-  if (!IsCellEditable(row, column)) return false;
-  if (ScrollListToRow(kGrid, row - 1)) RefreshRows();
-  const std::int32_t cell = ListCellOfRow(kGrid, kW3TotalsColumns, row - 1, column);
-  if (cell == 0) return false;
-  editRow_ = row;
-  editColumn_ = column;
-  return BeginEditField(cell) != 0;
-}
-
 void W3TotalsWindow::RemoveCorrections() {
   if (CommitCurrentField(1) == 0) return;
   W3_RemoveCorrections();
-  RefreshRows();
-}
-
-std::int32_t W3TotalsWindow::OnFieldHit(std::int32_t fieldIndex) {
-  const AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
-  const std::int32_t id = slot->fields[fieldIndex].id;
-  if (id <= kListCellIdBase) return WindowController::OnFieldHit(fieldIndex);
-  const std::int32_t row = RowOf(ListRowOfCell(kGrid, kW3TotalsColumns, id));
-  const std::int32_t column = (id - kListCellIdBase - 1) % kW3TotalsColumns;
-  if (IsCellEditable(row, column) && CommitCurrentField(1) != 0) EditCell(row, column);
-  return 1;
-}
-
-std::int32_t W3TotalsWindow::OnFocusOutOfView() {
-  if (editRow_ != 0 && ScrollListToRow(kGrid, editRow_ - 1)) RefreshRows();
-  return 1;
-}
-
-std::int32_t W3TotalsWindow::LoadList(std::int32_t) {
-  RefreshRows();
-  return 1;
+  RefreshLines();
 }
 
 std::int32_t W3TotalsWindow::OnFieldEditBegin(sys::CString& text) {
@@ -199,24 +150,23 @@ std::int32_t W3TotalsWindow::OnFieldEditBegin(sys::CString& text) {
   if (slot == nullptr) return 0;
   const std::int32_t field = slot->editFieldId;
   if (field == kW3TotalsEmployerTextField || field == kW3TotalsFederalIdField) {
-    editRow_ = 0;
+    ForgetEdit();
     AllowTextKeys(kTextLength);
     EditString = field == kW3TotalsEmployerTextField ? sys::CString(W2Setup_EmployerText().c_str())
                                                      : GetCompanyText(kFederalIdText);
   } else if (field > kListCellIdBase) {
-    editRow_ = RowOf(ListRowOfCell(kGrid, kW3TotalsColumns, field));
-    editColumn_ = (field - kListCellIdBase - 1) % kW3TotalsColumns;
-    if (!IsCellEditable(editRow_, editColumn_)) return 0;
-    if (editColumn_ == kW3TotalsAmountColumn) {
+    if (!TakeCellEdit(field)) return 0;
+    const std::int32_t row = EditLine() + 1;
+    if (EditColumn() == kW3TotalsAmountColumn) {
       AllowAmountKeysDefault(kAmountWidth, true);
-      const double shown = editRow_ == 13 ? W3_RowCorrection(editRow_) : W3_RowAmount(editRow_, Employees());
+      const double shown = row == kSickPayTaxRow ? W3_RowCorrection(row) : W3_RowAmount(row, Employees());
       EditString = FormatCurrency(shown, 2, 1);
     }
-    if (editColumn_ == kW3TotalsStateCodeColumn) {
+    if (EditColumn() == kW3TotalsStateCodeColumn) {
       AllowNonDigitTextKeys(kStateCodeLength);
       EditString = StateCode().c_str();
     }
-    if (editColumn_ == kW3TotalsStateIdColumn) {
+    if (EditColumn() == kW3TotalsStateIdColumn) {
       AllowTextKeys(kTextLength);
       EditString = W3_Text(kStateIdText).c_str();
     }
@@ -237,18 +187,19 @@ std::int32_t W3TotalsWindow::OnFieldEditEnd(std::int32_t failed) {
     CompareCompanyText(kFederalIdText, kFieldFederalId, text.c_str());
     EndUpdate();
   }
-  if (field > kListCellIdBase && IsCellEditable(editRow_, editColumn_)) {
-    if (editColumn_ == kW3TotalsAmountColumn) {
-      W3_StoreTypedTotal(editRow_, Employees(), RoundToDecimals(2, ParseDouble(text.c_str(), 2)));
+  if (field > kListCellIdBase && IsCellEditable(EditLine(), EditColumn())) {
+    const std::int32_t row = EditLine() + 1;
+    if (EditColumn() == kW3TotalsAmountColumn) {
+      W3_StoreTypedTotal(row, Employees(), RoundToDecimals(2, ParseDouble(text.c_str(), 2)));
     }
     // A state code left as shown (the employees' own) is not kept as typed.
-    if (editColumn_ == kW3TotalsStateCodeColumn && UpperCase(text) != StateCode()) {
+    if (EditColumn() == kW3TotalsStateCodeColumn && UpperCase(text) != StateCode()) {
       W3_StoreText(kStateCodeText, UpperCase(text));
     }
-    if (editColumn_ == kW3TotalsStateIdColumn) W3_StoreText(kStateIdText, text);
+    if (EditColumn() == kW3TotalsStateIdColumn) W3_StoreText(kStateIdText, text);
   }
   editing_ = 0;
-  RefreshRows();
+  RefreshLines();
   if (NavigationState >= kNavigationForwardArrow) OnTabKey();
   return ProgramFailureFlag == 0 ? 1 : 0;
 }
@@ -271,24 +222,20 @@ std::int32_t W3TotalsWindow::OnPaintExtra(std::int32_t queryOnly) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 1;
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
-  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
-    const FieldEntry& field = slot->fields[i];
-    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
-    gdi::RECT rect = field.rect;
+  for (std::int32_t field : {kW3TotalsEmployerTextField, kW3TotalsFederalIdField, kW3TotalsCompanyField}) {
+    const std::int32_t i = FindFieldIndexById(field, CurrentWindow);
+    if (i < 0 || field == slot->editFieldId) continue;
+    gdi::RECT rect = slot->fields[i].rect;
     rect.left += 3;
     rect.right -= 3;
-    if (field.id == kW3TotalsEmployerTextField) DrawTextJustified(W2Setup_EmployerText().c_str(), 0, &rect);
-    if (field.id == kW3TotalsFederalIdField) DrawTextJustified(GetCompanyText(kFederalIdText).c_str(), 0, &rect);
-    if (field.id == kW3TotalsCompanyField) {
+    if (field == kW3TotalsEmployerTextField) DrawTextJustified(W2Setup_EmployerText().c_str(), 0, &rect);
+    if (field == kW3TotalsFederalIdField) DrawTextJustified(GetCompanyText(kFederalIdText).c_str(), 0, &rect);
+    if (field == kW3TotalsCompanyField) {
       const std::string block = std::string(GetCompanyName().c_str()) + "\r" + GetCompanyText(1).c_str();
       DrawTextInLines(block.c_str(), &rect, 0, false);
     }
-    if (field.id <= kListCellIdBase) continue;
-    const std::int32_t row = RowOf(ListRowOfCell(kGrid, kW3TotalsColumns, field.id));
-    const std::int32_t column = (field.id - kListCellIdBase - 1) % kW3TotalsColumns;
-    const std::int32_t justify = column == 1 ? 0 : (column == kW3TotalsMarkColumn ? 1 : 2);
-    DrawTextJustified(CellText(row, column).c_str(), justify, &rect);
   }
+  PaintCells();
   return 1;
 }
 

@@ -10,12 +10,13 @@
 //
 // Cells (fields 4001 on, six to a row): 0 the box, 1 what the row is, 2 the
 // amount, 3 the state code, 4 the state ID, 5 the mark of a corrected row.
+// Row K (1 to 19) is list line K - 1.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "windows/window_controller.h"
+#include "payroll/line_grid_window.h"
 
 constexpr std::int32_t kW3TotalsKind = 176;
 constexpr std::int32_t kW3TotalsEmployerTextField = 1;
@@ -34,33 +35,31 @@ constexpr std::int32_t kW3Rows = 19;
 // The employees the W-3 totals, as the W-2 print batch chose them.
 constexpr std::int16_t kW3EmployeesList = 402;
 
-class W3TotalsWindow : public WindowController {
+class W3TotalsWindow : public LineGridWindow {
  public:
   W3TotalsWindow();
   std::int32_t OnOpen() override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
-  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
-  std::int32_t OnFocusOutOfView() override;
-  std::int32_t LoadList(std::int32_t rows) override;
   std::int32_t OnClose() override;
 
-  // Row 1 to 19 of list row 0 to 18.
-  static std::int32_t RowOf(std::int32_t listRow) { return listRow >= 0 && listRow < kW3Rows ? listRow + 1 : 0; }
-  sys::CString CellText(std::int32_t row, std::int32_t column) const;
-  bool IsCellEditable(std::int32_t row, std::int32_t column) const;
+  sys::CString CellText(std::int32_t line, std::int32_t column) const override;
+  bool IsCellEditable(std::int32_t line, std::int32_t column) const override;
+  // The cell of row K as the list shows it, and the edit of its cell.
+  sys::CString RowText(std::int32_t row, std::int32_t column) const { return CellText(row - 1, column); }
+  bool EditRow(std::int32_t row, std::int32_t column) { return EditCell(row - 1, column); }
   // The W-3 state code as the row shows it.
   std::string StateCode() const;
-  bool EditCell(std::int32_t row, std::int32_t column);
   void RemoveCorrections();
 
+ protected:
+  bool IsLineFilled(std::int32_t line) const override { return line >= 0 && line < kW3Rows; }
+  std::int32_t CellJustification(std::int32_t column) const override;
+
  private:
-  void RefreshRows();
   std::vector<std::int32_t> Employees() const;
-  std::int32_t editRow_ = 0;
-  std::int32_t editColumn_ = -1;
 };
 
 void OpenW3TotalsWindow(std::int32_t unused);

@@ -74,21 +74,11 @@ class W3TotalsWindowTest : public PayrollWindowTest {
   static bool Type(W3TotalsWindow* window, std::int32_t row, std::int32_t column, const char* text) {
     CurrentWindow = window->ControllerWindowIndex();
     ProgramFailureFlag = 0;
-    EXPECT_TRUE(window->EditCell(row, column)) << row;
-    if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->editHwnd != nullptr) {
-      win::SendMessage(slot->editHwnd, win::EM_SETSEL, 0, -1);
-      win::headless::PressKey(win::VK_BACK);
-    }
-    win::headless::TypeText(text);
-    Settle();
-    CurrentWindow = window->ControllerWindowIndex();
-    const bool ended = window->CommitCurrentField(1) != 0;
-    ProgramFailureFlag = 0;
-    Settle();
-    return ended;
+    EXPECT_TRUE(window->EditRow(row, column)) << row;
+    return TypeOverEdit(window, text);
   }
   static std::string Amount(W3TotalsWindow* window, std::int32_t row) {
-    return window->CellText(row, kW3TotalsAmountColumn).c_str();
+    return window->RowText(row, kW3TotalsAmountColumn).c_str();
   }
   static std::string Figure(double amount) {
     char text[64];
@@ -127,7 +117,7 @@ TEST_F(W3TotalsWindowTest, EachRowIsItsEmployeesW2sPlusItsCorrectionAndATypedTot
   ASSERT_NE(window, nullptr);
   for (std::int32_t row = 1; row <= 12; ++row) {
     EXPECT_EQ(Amount(window, row), Figure(Cents(sums[static_cast<std::size_t>(row)]))) << row;
-    EXPECT_EQ(std::string(window->CellText(row, kW3TotalsMarkColumn).c_str()), "") << row;
+    EXPECT_EQ(std::string(window->RowText(row, kW3TotalsMarkColumn).c_str()), "") << row;
   }
   for (int round = 0; round < 5; ++round) {
     const std::int32_t row = pick(random);
@@ -136,7 +126,7 @@ TEST_F(W3TotalsWindowTest, EachRowIsItsEmployeesW2sPlusItsCorrectionAndATypedTot
     EXPECT_DOUBLE_EQ(W3_RowAmount(row, employees), typed) << row;
     EXPECT_DOUBLE_EQ(W3_RowCorrection(row), Cents(typed - Cents(sums[static_cast<std::size_t>(row)]))) << row;
     EXPECT_EQ(Amount(window, row), Figure(typed)) << row;
-    EXPECT_EQ(std::string(window->CellText(row, kW3TotalsMarkColumn).c_str()),
+    EXPECT_EQ(std::string(window->RowText(row, kW3TotalsMarkColumn).c_str()),
               W3_RowCorrection(row) != 0 ? Mark() : "")
         << row;
   }
@@ -169,7 +159,7 @@ TEST_F(W3TotalsWindowTest, TheCasesOfTheRows) {
   EXPECT_EQ(window->StateCode(), "CA");
   EXPECT_TRUE(Type(window, kW3StateIdRow, kW3TotalsStateIdColumn, "123-4567-8"));
   EXPECT_EQ(W3_Text(10), "123-4567-8");
-  EXPECT_EQ(std::string(window->CellText(kW3StateIdRow, kW3TotalsMarkColumn).c_str()), Mark());
+  EXPECT_EQ(std::string(window->RowText(kW3StateIdRow, kW3TotalsMarkColumn).c_str()), Mark());
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[window->ControllerWindowIndex()].hwnd,
                                            window_test::PicturePath("w3_totals_corrected.png").c_str()));
 
