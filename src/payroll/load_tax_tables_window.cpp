@@ -23,6 +23,7 @@
 #include "payroll/tax_table_loading.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w2_setup_window.h"
+#include "payroll/w3_totals_window.h"
 #include "windows/class_factory.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -105,6 +106,7 @@ void RegisterPayrollWindows() {
   RegisterJobAllocationClass();
   RegisterW2SetupWindow();
   RegisterW2FormWindow();
+  RegisterW3TotalsWindow();
   RegisterControllerClass(kPayrollSettingsKind, [](std::int32_t) -> WindowController* { return new PayrollSettingsWindow(); });
   RegisterKindProc(kOpenTable, kLoadTaxTablesKind, [](std::int32_t) { OpenPayrollWindowKind(kLoadTaxTablesKind, 0); });
   RegisterKindProc(kOpenWithTable, kLoadTaxTablesKind,

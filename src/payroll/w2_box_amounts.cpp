@@ -200,6 +200,23 @@ std::string PayrollCategory_StateCode(std::int32_t category) {
   return RecordText(kRecordTypePayrollCategory, category, payroll_category::kTaxCode, 2);
 }
 
+std::string Employees_CommonStateCode(const std::vector<std::int32_t>& employees, bool* differ) {
+  *differ = false;
+  std::string common;
+  for (std::int32_t employee : employees) {
+    for (std::int32_t category : HistoryCategories(employee)) {
+      if (AreaOf(category) != TaxArea::kState) continue;
+      const std::string code = PayrollCategory_StateCode(category);
+      if (common.empty()) common = code;
+      if (!code.empty() && code != common) {
+        *differ = true;
+        return std::string();
+      }
+    }
+  }
+  return common;
+}
+
 std::vector<std::int32_t> Employee_W2Lines(std::int32_t employee) {
   std::vector<std::int32_t> lines;
   for (std::int32_t box = 1; box <= kAdjustmentSlots; ++box) lines.push_back(-box);

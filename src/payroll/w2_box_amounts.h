@@ -38,6 +38,10 @@ std::string PayrollCategory_StateCode(std::int32_t category);
 // three times, each followed by the local taxes of its state three times
 // each, then the other local taxes three times each.
 std::vector<std::int32_t> Employee_W2Lines(std::int32_t employee);
+// The state code the employees' state income taxes share, walking each
+// employee's history in order; empty with *differ set when a later code
+// differs from the first, empty without a state tax.
+std::string Employees_CommonStateCode(const std::vector<std::int32_t>& employees, bool* differ);
 // A history record's adjustment plus its twelve months; 0 for none.
 double PayrollHistory_AdjustedYear(std::int32_t history);
 // How many W-2 forms the employee's state and local taxes need, two lines

@@ -12,6 +12,7 @@
 #include "core/port_text_style.h"
 #include "core/rounding.h"
 #include "core/string_lists.h"
+#include "core/string_utils.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
@@ -26,11 +27,8 @@
 #include "payroll/w2_setup.h"
 #include "payroll/w2_typed_amounts.h"
 #include "win/controls.h"
-#include "win/painting.h"
 #include "windows/event_queues.h"
-#include "windows/field_editing.h"
 #include "windows/field_key_filters.h"
-#include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
@@ -109,7 +107,12 @@ std::string Trimmed(const sys::CString& text) {
 
 }  // namespace
 
-W2FormWindow::W2FormWindow() : WindowController(kW2FormKind, kW2FormIdField, 4999) {}
+W2FormWindow::W2FormWindow() : LineGridWindow(kW2FormKind, kW2FormIdField, kLinesList, kW2FormColumns) {}
+
+std::int32_t W2FormWindow::CellJustification(std::int32_t column) const {
+  if (column == kW2FormMarkColumn) return 1;
+  return column == 0 || column >= kW2FormAmountColumn ? 2 : 0;
+}
 
 std::int32_t W2FormWindow::OnOpenWithRecord(std::int32_t employee, std::int32_t doOpen) {
   if (doOpen == 0) return 0;
@@ -127,12 +130,11 @@ std::int32_t W2FormWindow::OnOpenWithRecord(std::int32_t employee, std::int32_t 
   OpenControllerWindow(kW2FormKind);
   if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return 0;
   employee_ = employee;
-  editRow_ = -1;
-  editColumn_ = -1;
+  ForgetEdit();
   lines_ = Employee_W2Lines(employee);
   SetRecordListFromArray(lines_.data(), static_cast<std::int32_t>(lines_.size()), kLinesList);
   if (!wasOpen) AlignControlToField(kGrid, kAlignField);
-  RefreshRows();
+  RefreshLines();
   ShowFlags();
   BeginEditField(kW2FormIdField);
   return 1;
@@ -142,8 +144,7 @@ std::int32_t W2FormWindow::OnClose() {
   CommitCurrentField(1);
   ProgramFailureFlag = 0;
   employee_ = 0;
-  editRow_ = -1;
-  editColumn_ = -1;
+  ForgetEdit();
   lines_.clear();
   return WindowController::OnClose();
 }
@@ -212,28 +213,6 @@ sys::CString W2FormWindow::CellText(std::int32_t row, std::int32_t column) const
   }
 }
 
-void W2FormWindow::RefreshRows() {
-  AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr) return;
-  AttachRecordListToControl(kGrid, kLinesList);
-  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
-    const std::int32_t id = slot->fields[i].id;
-    if (id <= kListCellIdBase) continue;
-    const std::int32_t row = ListRowOfCell(kGrid, kW2FormColumns, id);
-    const std::int32_t column = (id - kListCellIdBase - 1) % kW2FormColumns;
-    const bool filled = RowKind(row) != 0;
-    SetFieldState(i, filled ? row + 1 : 0, IsCellEditable(row, column) ? 1 : 0, 0, CurrentWindow);
-  }
-  if (editRow_ >= 0 && IsCellEditable(editRow_, editColumn_)) {
-    const std::int32_t cell = ListCellOfRow(kGrid, kW2FormColumns, editRow_, editColumn_);
-    if (cell != 0 && cell != slot->editFieldId && slot->editFieldId > kListCellIdBase) {
-      slot->editFieldId = cell;
-      MoveFieldEditor(cell, 1);
-    }
-  }
-  win::InvalidateRect(slot->contentHwnd, nullptr, 1);
-}
-
 void W2FormWindow::ShowFlags() {
   const std::uint32_t flags = Flags(employee_);
   for (std::int32_t n = 0; n < 3; ++n) SetItemCheck(kW2FormFirstFlagBox + n, (flags & kFlagBits[n]) != 0 ? 1 : 0);
@@ -256,55 +235,22 @@ void W2FormWindow::RemoveAdjustments() {
   if (employee_ == 0 || CommitCurrentField(1) == 0) return;
   W2_RemoveAdjustments(employee_);
   NotifyFieldChanged(kFieldAmountChanged, kW2Notice);
-  RefreshRows();
-}
-
-bool W2FormWindow::EditCell(std::int32_t row, std::int32_t column) {
-  if (!IsCellEditable(row, column)) return false;
-  if (ScrollListToRow(kGrid, row)) RefreshRows();
-  const std::int32_t cell = ListCellOfRow(kGrid, kW2FormColumns, row, column);
-  if (cell == 0) return false;
-  editRow_ = row;
-  editColumn_ = column;
-  return BeginEditField(cell) != 0;
-}
-
-std::int32_t W2FormWindow::OnFieldHit(std::int32_t fieldIndex) {
-  const AppWindowSlot* slot = CurrentSlot();
-  if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
-  const std::int32_t id = slot->fields[fieldIndex].id;
-  if (id <= kListCellIdBase) return WindowController::OnFieldHit(fieldIndex);
-  const std::int32_t row = ListRowOfCell(kGrid, kW2FormColumns, id);
-  const std::int32_t column = (id - kListCellIdBase - 1) % kW2FormColumns;
-  if (IsCellEditable(row, column) && CommitCurrentField(1) != 0) EditCell(row, column);
-  return 1;
-}
-
-std::int32_t W2FormWindow::OnFocusOutOfView() {
-  if (editRow_ >= 0 && ScrollListToRow(kGrid, editRow_)) RefreshRows();
-  return 1;
-}
-
-std::int32_t W2FormWindow::LoadList(std::int32_t) {
-  RefreshRows();
-  return 1;
+  RefreshLines();
 }
 
 std::int32_t W2FormWindow::OnFieldEditBegin(sys::CString& text) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || employee_ == 0) return 0;
   if (slot->editFieldId == kW2FormIdField) {
-    editRow_ = -1;
+    ForgetEdit();
     AllowTextKeys(kIdLength);
     EditString = Card_GetText(employee_, kIdText).c_str();
   } else if (slot->editFieldId > kListCellIdBase) {
-    editRow_ = ListRowOfCell(kGrid, kW2FormColumns, slot->editFieldId);
-    editColumn_ = (slot->editFieldId - kListCellIdBase - 1) % kW2FormColumns;
-    if (!IsCellEditable(editRow_, editColumn_)) return 0;
-    if (editColumn_ == kW2FormCodeColumn) AllowCodeKeys(GetIndString(kTexts, kCodeKeysItem).c_str(), kCodeLength, true);
-    if (editColumn_ == kW2FormLabelColumn) AllowTextKeys(kLabelLength);
-    if (editColumn_ == kW2FormAmountColumn) AllowAmountKeysDefault(kAmountWidth, true);
-    EditString = CellText(editRow_, editColumn_);
+    if (!TakeCellEdit(slot->editFieldId)) return 0;
+    if (EditColumn() == kW2FormCodeColumn) AllowCodeKeys(GetIndString(kTexts, kCodeKeysItem).c_str(), kCodeLength, true);
+    if (EditColumn() == kW2FormLabelColumn) AllowTextKeys(kLabelLength);
+    if (EditColumn() == kW2FormAmountColumn) AllowAmountKeysDefault(kAmountWidth, true);
+    EditString = CellText(EditLine(), EditColumn());
   } else {
     return 0;
   }
@@ -317,22 +263,22 @@ std::int32_t W2FormWindow::OnFieldEditEnd(std::int32_t failed) {
   if (slot == nullptr || failed != 0 || ProgramFailureFlag != 0) return 0;
   const std::string text = Trimmed(EditString);
   if (slot->editFieldId == kW2FormIdField) StoreIdText(employee_, text);
-  if (slot->editFieldId > kListCellIdBase && IsCellEditable(editRow_, editColumn_)) {
-    const std::int32_t value = lines_[static_cast<std::size_t>(editRow_)];
-    if (editColumn_ == kW2FormCodeColumn || editColumn_ == kW2FormLabelColumn) {
+  if (slot->editFieldId > kListCellIdBase && IsCellEditable(EditLine(), EditColumn())) {
+    const std::int32_t value = lines_[static_cast<std::size_t>(EditLine())];
+    if (EditColumn() == kW2FormCodeColumn || EditColumn() == kW2FormLabelColumn) {
       // A refused code keeps the edit open with the error flag set.
-      if (editColumn_ == kW2FormCodeColumn && !W2_CheckBox12Code(text)) return 0;
+      if (EditColumn() == kW2FormCodeColumn && !W2_CheckBox12Code(text)) return 0;
       if (EmployeeW2_StoreText(employee_, -value, text)) NotifyFieldChanged(kFieldAmountChanged, kW2Notice);
     }
-    if (editColumn_ == kW2FormAmountColumn) {
+    if (EditColumn() == kW2FormAmountColumn) {
       const double typed = RoundToDecimals(2, ParseDouble(text.c_str(), 2));
       const bool stored = value < 0 ? W2_StoreTypedAmount(employee_, -value, typed)
-                                    : PayrollHistory_StoreTypedAmount(RowHistory(editRow_), typed);
+                                    : PayrollHistory_StoreTypedAmount(RowHistory(EditLine()), typed);
       if (stored) NotifyFieldChanged(kFieldAmountChanged, kW2Notice);
     }
   }
   editing_ = 0;
-  RefreshRows();
+  RefreshLines();
   if (NavigationState >= kNavigationForwardArrow) OnTabKey();
   return ProgramFailureFlag == 0 ? 1 : 0;
 }
@@ -360,23 +306,17 @@ std::int32_t W2FormWindow::OnPaintExtra(std::int32_t queryOnly) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || employee_ == 0) return 1;
   SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
-  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
-    const FieldEntry& field = slot->fields[i];
-    if ((field.flags & kFieldHidden) != 0 || field.id == slot->editFieldId) continue;
-    gdi::RECT rect = field.rect;
+  for (std::int32_t field : {kW2FormIdField, kW2FormNameField, kW2FormAddressField}) {
+    const std::int32_t i = FindFieldIndexById(field, CurrentWindow);
+    if (i < 0 || field == slot->editFieldId) continue;
+    gdi::RECT rect = slot->fields[i].rect;
     rect.left += 3;
     rect.right -= 3;
-    if (field.id == kW2FormIdField) DrawTextJustified(Card_GetText(employee_, kIdText).c_str(), 0, &rect);
-    if (field.id == kW2FormNameField) DrawTextJustified(Card_GetFullName(employee_).c_str(), 0, &rect);
-    if (field.id == kW2FormAddressField) {
-      DrawTextInLines(Card_FormatAddressBlock(0, employee_).c_str(), &rect, 0, false);
-    }
-    if (field.id <= kListCellIdBase) continue;
-    const std::int32_t row = ListRowOfCell(kGrid, kW2FormColumns, field.id);
-    const std::int32_t column = (field.id - kListCellIdBase - 1) % kW2FormColumns;
-    const std::int32_t justify = column == 0 || column >= kW2FormAmountColumn ? 2 : 0;
-    DrawTextJustified(CellText(row, column).c_str(), column == kW2FormMarkColumn ? 1 : justify, &rect);
+    if (field == kW2FormIdField) DrawTextJustified(Card_GetText(employee_, kIdText).c_str(), 0, &rect);
+    if (field == kW2FormNameField) DrawTextJustified(Card_GetFullName(employee_).c_str(), 0, &rect);
+    if (field == kW2FormAddressField) DrawTextInLines(Card_FormatAddressBlock(0, employee_).c_str(), &rect, 0, false);
   }
+  PaintCells();
   return 1;
 }
 

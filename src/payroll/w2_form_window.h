@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "windows/window_controller.h"
+#include "payroll/line_grid_window.h"
 
 constexpr std::int32_t kW2FormKind = 122;
 constexpr std::int32_t kW2FormIdField = 1;
@@ -29,17 +29,14 @@ constexpr std::int32_t kW2FormLabelColumn = 2;
 constexpr std::int32_t kW2FormAmountColumn = 5;
 constexpr std::int32_t kW2FormMarkColumn = 8;
 
-class W2FormWindow : public WindowController {
+class W2FormWindow : public LineGridWindow {
  public:
   W2FormWindow();
   std::int32_t OnOpenWithRecord(std::int32_t employee, std::int32_t doOpen) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
-  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
-  std::int32_t OnFocusOutOfView() override;
-  std::int32_t LoadList(std::int32_t rows) override;
   std::int32_t OnClose() override;
 
   std::int32_t Employee() const { return employee_; }
@@ -48,21 +45,20 @@ class W2FormWindow : public WindowController {
   // for box 14's lines; 16 to 18 a state's lines, 19 to 21 a locality's.
   std::int32_t RowKind(std::int32_t row) const;
   // The text of a row's cell as the list shows it.
-  sys::CString CellText(std::int32_t row, std::int32_t column) const;
-  bool IsCellEditable(std::int32_t row, std::int32_t column) const;
+  sys::CString CellText(std::int32_t row, std::int32_t column) const override;
+  bool IsCellEditable(std::int32_t row, std::int32_t column) const override;
   double RowAmount(std::int32_t row) const;
-  // Begins the edit of the row's cell, scrolling it into view.
-  bool EditCell(std::int32_t row, std::int32_t column);
   void RemoveAdjustments();
   void ToggleFlag(std::int32_t box);
 
+ protected:
+  bool IsLineFilled(std::int32_t row) const override { return RowKind(row) != 0; }
+  std::int32_t CellJustification(std::int32_t column) const override;
+
  private:
   std::int32_t RowHistory(std::int32_t row) const;
-  void RefreshRows();
   void ShowFlags();
   std::int32_t employee_ = 0;
-  std::int32_t editRow_ = -1;
-  std::int32_t editColumn_ = -1;
   std::vector<std::int32_t> lines_;
 };
 

@@ -174,9 +174,7 @@ bool W2Setup_StoreEmployerText(const std::string& text) {
 
 std::string W3_Text(std::int32_t n) {
   if (n < 1 || n > kW3Texts) return std::string();
-  std::uint8_t key[8] = {};
-  std::memcpy(key, &kEmployeeW2Kind, 2);
-  const std::int32_t w3 = FindRecordId(kRecordTypeCardRecords, kIndexByOwner, key, 8, kRelationEqual);
+  const std::int32_t w3 = W3_ExistingRecordId();
   const std::uint8_t* r = w3 != 0 ? UseRecordAtLeast(kRecordTypeCardRecords, w3, kW3Size) : nullptr;
   if (r == nullptr) return std::string();
   const std::int32_t texts = GetField<std::int32_t>(r, kW3TextRecord);

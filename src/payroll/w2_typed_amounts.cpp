@@ -12,6 +12,7 @@
 #include "objects/payroll_history.h"
 #include "objects/record_fields.h"
 #include "payroll/w2_box_amounts.h"
+#include "payroll/w2_setup.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ constexpr std::int32_t kFirstCodeBox = 12;
 constexpr std::int32_t kLastCodeBox = 15;
 constexpr std::int32_t kFieldHistoryAdjustment = 13666;
 constexpr std::int16_t kIndexHistoryByEmployee = 3;
+constexpr std::int32_t kW3StateCodeText = 9;
+constexpr std::int32_t kW3StateIdText = 10;
 
 double Cents(double x) { return RoundToDecimals(2, x); }
 
@@ -129,10 +132,14 @@ double Employee_DeferredCompTotal(std::int32_t employee) {
   return Cents(sum);
 }
 
-std::int32_t W3_RecordId() {
+std::int32_t W3_ExistingRecordId() {
   std::uint8_t key[8] = {};
   std::memcpy(key, &kW2Kind, 2);
-  const std::int32_t found = FindRecordId(kRecordTypeCardRecords, kIndexByOwner, key, 8, kRelationEqual);
+  return FindRecordId(kRecordTypeCardRecords, kIndexByOwner, key, 8, kRelationEqual);
+}
+
+std::int32_t W3_RecordId() {
+  const std::int32_t found = W3_ExistingRecordId();
   if (found != 0 || !BeginUpdate()) return found;
   std::int32_t id = 0;
   NewRecord(kRecordTypeCardRecords, kW2Kind, &id);
@@ -149,10 +156,25 @@ std::int32_t W3_RecordId() {
 double W3_RowAmount(std::int32_t row, const std::vector<std::int32_t>& employees) {
   const std::int32_t slot = W3Slot(row);
   if (slot < 0) return 0.0;
-  std::uint8_t key[8] = {};
-  std::memcpy(key, &kW2Kind, 2);
-  const std::int32_t w3 = FindRecordId(kRecordTypeCardRecords, kIndexByOwner, key, 8, kRelationEqual);
-  return Cents(EmployeesSum(row, employees) + Slot(w3, slot));
+  return Cents(EmployeesSum(row, employees) + Slot(W3_ExistingRecordId(), slot));
+}
+
+double W3_RowCorrection(std::int32_t row) {
+  const std::int32_t slot = W3Slot(row);
+  return slot >= 0 ? Slot(W3_ExistingRecordId(), slot) : 0.0;
+}
+
+void W3_RemoveCorrections() {
+  const std::int32_t w3 = W3_ExistingRecordId();
+  if (w3 == 0 || !BeginUpdate()) return;
+  if (std::uint8_t* r = UseRecordAtLeast(kRecordTypeCardRecords, w3, kRecordSize)) {
+    for (int slot = 0; slot < kLastBox; ++slot) PutField<double>(r, kSlots + 8 * slot, 0.0);
+    ReleaseRecord(kRecordTypeCardRecords, w3);
+    MarkRecordChanged(kFieldWhole, w3);
+  }
+  EndUpdate();
+  W3_StoreText(kW3StateCodeText, "");
+  W3_StoreText(kW3StateIdText, "");
 }
 
 bool W3_StoreTypedTotal(std::int32_t row, const std::vector<std::int32_t>& employees, double typed) {

@@ -22,6 +22,8 @@ bool PayrollHistory_StoreTypedAmount(std::int32_t history, double typed);
 void W2_RemoveAdjustments(std::int32_t employee);
 // The boxes 12a to 12d whose code is a deferred compensation code, summed.
 double Employee_DeferredCompTotal(std::int32_t employee);
+// The W-3 record's id; 0 while there is none.
+std::int32_t W3_ExistingRecordId();
 // The W-3 record's id, made when missing; 0 when it cannot be made.
 std::int32_t W3_RecordId();
 // Row 1 to 13 or 16 to 19 of the W-3 over the employees: rows 1 to 11 sum
@@ -29,5 +31,10 @@ std::int32_t W3_RecordId();
 // 16 to 19 the state and local wages and taxes; row 13 is its slot alone.
 // Rounded to cents; 0 for rows 14, 15 and others.
 double W3_RowAmount(std::int32_t row, const std::vector<std::int32_t>& employees);
+// The W-3 record's own correction of a row; 0 for rows without one.
+double W3_RowCorrection(std::int32_t row);
+// Clears every correction of the W-3 record and its state code and state
+// ID texts, inside one update.
+void W3_RemoveCorrections();
 // Stores a typed total of an amount row, as W2_StoreTypedAmount does.
 bool W3_StoreTypedTotal(std::int32_t row, const std::vector<std::int32_t>& employees, double typed);

@@ -31,7 +31,7 @@
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
 #include "reports/computed_field_reading.h"
-#include "form_fields_fixture.h"
+#include "printed_forms_fixture.h"
 #include "forms/pdf_words.h"
 #include "temp_folder.h"
 #include "win/headless.h"
@@ -39,7 +39,6 @@
 namespace {
 
 using fieldreading::Make;
-using formstest::CommandOutput;
 using formstest::PdfWord;
 using formstest::PdfWords;
 
@@ -56,23 +55,11 @@ std::string Figure(double amount) {
   return text;
 }
 
-class PrintedFormValues : public formstest::FormFieldsTest {
+class PrintedFormValues : public formstest::PrintedFormsTest {
  protected:
   void SetUp() override {
-    if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils are not installed";
-    FormFieldsTest::SetUp();
-    win::headless::Reset();
-    OpenApplicationResourceFiles();
-    ClearFontNames();
-    SetUpDefaultFonts("Arial", 10, "Arial", 10, "MS Sans Serif", 8, false);
-    ProgramFailureFlag = 0;
-    NameTheCompany();
-  }
-  void TearDown() override {
-    SetFormPrintRange({});
-    CloseResourceFiles();
-    win::headless::Reset();
-    FormFieldsTest::TearDown();
+    PrintedFormsTest::SetUp();
+    if (!IsSkipped()) NameTheCompany();
   }
   static void NameTheCompany() {
     ASSERT_TRUE(BeginUpdate());
@@ -117,9 +104,7 @@ class PrintedFormValues : public formstest::FormFieldsTest {
   }
   std::vector<PdfWord> Print(std::int32_t formType, const std::vector<std::int32_t>& records, const FormLayout& layout,
                              const std::vector<std::int16_t>& fieldIds) {
-    const std::string path = folder_.Native("form" + std::to_string(++printed_) + ".pdf");
-    EXPECT_TRUE(PrintFormsToPdf({formType, records, &layout, 1, fieldIds}, path));
-    return PdfWords(path);
+    return PrintToWords(formType, records, layout, fieldIds);
   }
   // The words printed inside the element's rectangle on the page.
   static std::vector<std::string> WordsIn(const std::vector<PdfWord>& words, const AppRect& box, int page = 0) {
@@ -145,9 +130,6 @@ class PrintedFormValues : public formstest::FormFieldsTest {
   static bool Has(const std::vector<std::string>& words, const std::string& word) {
     return std::find(words.begin(), words.end(), word) != words.end();
   }
-
-  TempFolder folder_;
-  int printed_ = 0;
 };
 
 TEST_F(PrintedFormValues, AnItemInvoiceShowsItsCompanyLinesAndTotal) {

@@ -17,31 +17,21 @@
 #include <string>
 #include <vector>
 
-#include "core/failure.h"
-#include "core/font_names.h"
-#include "core/port_text_style.h"
-#include "core/resource_files.h"
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
-#include "forms/form_printing.h"
-#include "forms/form_render.h"
 #include "forms/form_run_state.h"
 #include "forms/standard_layouts.h"
-#include "form_fields_fixture.h"
-#include "forms/pdf_words.h"
+#include "printed_forms_fixture.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
 #include "payroll/w2_setup.h"
 #include "payroll/w2_typed_amounts.h"
-#include "temp_folder.h"
-#include "win/headless.h"
 
 namespace {
 
-using formstest::CommandOutput;
 using formstest::PdfWord;
 using formstest::PdfWords;
 
@@ -89,26 +79,15 @@ double ModelBox(const Year& y, std::int32_t box) {
   }
 }
 
-class PrintedW2Forms : public formstest::FormFieldsTest {
+class PrintedW2Forms : public formstest::PrintedFormsTest {
  protected:
   void SetUp() override {
-    if (CommandOutput("command -v pdftotext").empty()) GTEST_SKIP() << "poppler-utils are not installed";
-    FormFieldsTest::SetUp();
-    win::headless::Reset();
-    OpenApplicationResourceFiles();
-    ClearFontNames();
-    SetUpDefaultFonts("Arial", 10, "Arial", 10, "MS Sans Serif", 8, false);
-    ProgramFailureFlag = 0;
+    PrintedFormsTest::SetUp();
+    if (IsSkipped()) return;
     for (const char* code : {"FED ", "FSOC", "FMED"}) categories_[code] = TaxWithCategory(code);
     k401_ = NewCategory(payroll_category::kDeductions);
     W2Setup_SetBoxCategory(2, k401_, true);  // box 12a
     ASSERT_TRUE(W2Setup_StoreDefault(0, "D"));
-  }
-  void TearDown() override {
-    CurrentFormRun() = FormRunState{};
-    CloseResourceFiles();
-    win::headless::Reset();
-    FormFieldsTest::TearDown();
   }
   static std::int32_t NewCategory(std::int16_t type) {
     EXPECT_TRUE(BeginUpdate());
@@ -165,9 +144,7 @@ class PrintedW2Forms : public formstest::FormFieldsTest {
   }
   std::vector<PdfWord> Print(std::int32_t formType, const std::vector<std::int32_t>& records) {
     const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, 0));
-    const std::string path = folder_.Native("form" + std::to_string(++printed_) + ".pdf");
-    EXPECT_TRUE(PrintFormsToPdf({formType, records, &layout, 1, LoadFormFieldIds()}, path));
-    return PdfWords(path);
+    return PrintToWords(formType, records, layout, LoadFormFieldIds());
   }
   // The words printed on the page inside the rectangle of the layout's
   // element showing the field.
@@ -213,8 +190,6 @@ class PrintedW2Forms : public formstest::FormFieldsTest {
 
   std::map<std::string, std::int32_t> categories_;
   std::int32_t k401_ = 0;
-  TempFolder folder_;
-  int printed_ = 0;
 };
 
 // The field of W-2 box 1 to 14 (12 being box 12a).

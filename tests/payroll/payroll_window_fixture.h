@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/failure.h"
 #include "objects/record_lists.h"
 #include "payroll_fixture.h"
+#include "win/controls.h"
+#include "win/headless.h"
+#include "windows/window_controller.h"
 #include "windows/window_test_support.h"
 
 namespace datatest {
@@ -46,6 +50,21 @@ class PayrollWindowTest : public PayrollTest {
       window_test::Pump();
       ProcessAppEvents();
     }
+  }
+  // Types over the edit the window has begun, then ends it; false when the
+  // window refused the text.
+  static bool TypeOverEdit(WindowController* window, const char* text) {
+    if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->editHwnd != nullptr) {
+      win::SendMessage(slot->editHwnd, win::EM_SETSEL, 0, -1);
+      win::headless::PressKey(win::VK_BACK);
+    }
+    win::headless::TypeText(text);
+    Settle();
+    CurrentWindow = window->ControllerWindowIndex();
+    const bool ended = window->CommitCurrentField(1) != 0;
+    ProgramFailureFlag = 0;
+    Settle();
+    return ended;
   }
   template <typename Window>
   static Window* Show(std::int32_t kind, std::int32_t value) {

@@ -71,17 +71,7 @@ class W2FormWindowTest : public PayrollWindowTest {
     CurrentWindow = window->ControllerWindowIndex();
     ProgramFailureFlag = 0;
     EXPECT_TRUE(column < 0 ? window->BeginEditField(kW2FormIdField) != 0 : window->EditCell(row, column));
-    if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->editHwnd != nullptr) {
-      win::SendMessage(slot->editHwnd, win::EM_SETSEL, 0, -1);
-      win::headless::PressKey(win::VK_BACK);
-    }
-    win::headless::TypeText(text);
-    Settle();
-    CurrentWindow = window->ControllerWindowIndex();
-    const bool ended = window->CommitCurrentField(1) != 0;
-    ProgramFailureFlag = 0;
-    Settle();
-    return ended;
+    return TypeOverEdit(window, text);
   }
   static std::string Mark() { return GetIndString(8090, 10).c_str(); }
   std::int32_t federal_ = 0;

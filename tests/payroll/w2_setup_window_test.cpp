@@ -50,17 +50,7 @@ class W2SetupWindowTest : public PayrollWindowTest {
     CurrentWindow = window->ControllerWindowIndex();
     ProgramFailureFlag = 0;
     EXPECT_NE(window->BeginEditField(field), 0) << field;
-    if (AppWindowSlot* slot = CurrentSlot(); slot != nullptr && slot->editHwnd != nullptr) {
-      win::SendMessage(slot->editHwnd, win::EM_SETSEL, 0, -1);
-      win::headless::PressKey(win::VK_BACK);
-    }
-    win::headless::TypeText(text);
-    Settle();
-    CurrentWindow = window->ControllerWindowIndex();
-    const bool ended = window->CommitCurrentField(1) != 0;
-    ProgramFailureFlag = 0;
-    Settle();
-    return ended;
+    return TypeOverEdit(window, text);
   }
 };
 
