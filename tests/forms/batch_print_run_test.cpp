@@ -20,13 +20,12 @@
 #include "data/updates.h"
 #include "forms/batch_email_run.h"
 #include "forms/default_layout_names.h"
-#include "forms/designer/designer_file.h"
 #include "forms/designer/form_choices.h"
-#include "forms/form_file.h"
 #include "forms/form_printing.h"
 #include "forms/form_test_sales.h"
 #include "forms/pdf_words.h"
 #include "forms/standard_layouts.h"
+#include "forms/text_layout_file.h"
 #include "objects/batch_selection.h"
 #include "objects/field_dictionary.h"
 #include "objects/record_fields.h"
@@ -242,15 +241,7 @@ TEST_F(BatchEmailRunTest, TheFormSentIsOnTheRememberedLayout) {
   const ScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
   GetFormsFolder(true, false);
   const std::int32_t formType = FormTypeForGroup(CurrentBatchSelection());
-  FormLayout layout;
-  layout.form = {0, 0, 8500, 11000};
-  FormElement text;
-  SetFormElementKind(&text, kFormElementText);
-  text.flags |= kFormFlagOwnText;
-  text.text = "Zanzibar";
-  text.rect = {500, 500, 3000, 800};
-  layout.elements = {text};
-  ASSERT_TRUE(FormFile_Save(formType, &layout, DesignerLayoutPath("Our Invoice"), "Our Invoice"));
+  ASSERT_TRUE(formstest::SaveTextLayoutFile(formType, "Our Invoice", "Zanzibar"));
   ASSERT_TRUE(BeginUpdate());
   FormChoices choices = LoadFormChoices();
   choices.sources[static_cast<std::size_t>(formType)] = kLayoutSourceCustom;

@@ -12,8 +12,7 @@
 #include "data/record_layout.h"
 #include "data/updates.h"
 #include "forms/batch_renumbering.h"
-#include "core/memory.h"
-#include "objects/posting.h"
+#include "objects/posted_cheques.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "reports/computed_field_reading.h"
@@ -115,43 +114,16 @@ TEST_F(ChequeRenumbering, EachChecksTransactionTakesTheNextNumberAndTheAccountKe
 // from 1.
 class UsedChequeNumbers : public objectstest::ObjectsTest {
  protected:
-  static std::int32_t Account(std::int32_t number, bool bank) {
-    std::int32_t id = 0;
-    NewRecord(kRecordTypeAccount, kKindAccount, &id);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-    PutField<std::int32_t>(r, account::kNumber, number);
-    PutField<std::int16_t>(r, account::kLevel, 1);
-    PutField<std::int16_t>(r, account::kDetail, 1);
-    PutField<std::int16_t>(r, account::kBanking, bank ? 1 : 0);
-    ReleaseRecord(kRecordTypeAccount, id);
-    return id;
-  }
   // A check paid from the account; its first line.
   std::int32_t Cheque(std::int32_t from, const char* number) const {
-    TransactionHeader* header = nullptr;
-    NewZeroedBlock(&header, sizeof(TransactionHeader));
-    header->date = DayNumberOf(2025, 4, 1);
-    header->sourceKind = 22;
-    header->secondKind = 22;
-    std::memcpy(header->reference, number, std::strlen(number));
-    TransactionLine* lines = nullptr;
-    Lines_Insert(&lines, 0);
-    Lines_Insert(&lines, 1);
-    lines[0].account = from;
-    lines[0].credit = 10;
-    lines[0].flagF = 1;
-    lines[1].account = expense_;
-    lines[1].debit = 10;
-    const std::int32_t first = PostTransactionLines(header, &lines, TransactionCurrency{});
-    FreeTransaction(&header, &lines);
-    return first;
+    return objectstest::PostTestCheque(from, expense_, DayNumberOf(2025, 4, 1), number);
   }
   void SetUp() override {
     ObjectsTest::SetUp();
     ASSERT_TRUE(BeginUpdate());
-    bank_ = Account(1100, true);
-    otherBank_ = Account(1200, true);
-    expense_ = Account(6000, false);
+    bank_ = objectstest::NewTestAccount(0, 1100, true);
+    otherBank_ = objectstest::NewTestAccount(0, 1200, true);
+    expense_ = objectstest::NewTestAccount(5, 6000, false);
     EndUpdate();
   }
   std::int32_t bank_ = 0, otherBank_ = 0, expense_ = 0;
