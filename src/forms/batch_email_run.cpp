@@ -11,7 +11,6 @@
 #include "forms/batch_statement_options.h"
 #include "forms/form_layout.h"
 #include "forms/form_printing.h"
-#include "forms/standard_layouts.h"
 #include "objects/batch_selection.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_forms.h"
@@ -43,13 +42,6 @@ void WriteSentStatus(std::int32_t record, std::int32_t group, bool sent) {
   } else {
     SetJournalDeliveryStatus(record, sent);
   }
-}
-
-// The standard layout of the form type, the second one when it has it.
-FormLayout StandardLayoutOf(std::int32_t formType) {
-  FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, 1));
-  if (layout.elements.empty()) layout = LoadStandardLayout(StandardLayoutResourceId(formType, 0));
-  return layout;
 }
 
 bool IsBlank(const std::string& text) {
@@ -84,7 +76,7 @@ FormMailResult EmailFormsBatch_Run(const std::vector<std::int32_t>& marked, cons
   const BatchSelection& s = CurrentBatchSelection();
   CurrentMailForm().formType = FormTypeForGroup(s);
   SetFormPrintRange(BatchRunRange(s));
-  CurrentMailForm().layout = StandardLayoutOf(CurrentMailForm().formType);
+  if (!LoadChosenLayout(CurrentMailForm().formType, &CurrentMailForm().layout)) return {};
   FormMailBatch batch;
   batch.documents = BatchPrintList(ListedRecords(), marked);
   batch.entries = entries;

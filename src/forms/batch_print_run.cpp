@@ -5,6 +5,7 @@
 
 #include "core/alerts.h"
 #include "core/failure.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "forms/batch_renumbering.h"
@@ -21,6 +22,9 @@ constexpr int kDeliveryOffset = 192;
 constexpr std::int32_t kSaleDeliveryField = 7954;
 constexpr std::int32_t kJournalDeliveryField = 3782;
 constexpr std::int32_t kSalesOptionWithoutSlips = 3;
+constexpr std::int16_t kPrefWarnUsedNumbers = 750;
+constexpr std::int16_t kChequeNumberUsedItem = 86;
+constexpr std::int16_t kUsedNumberVariant = 1;
 
 std::vector<std::int32_t> ListedRecords() {
   const std::int32_t* block = RecordListBlock(kFormsRecordsList);
@@ -88,6 +92,9 @@ bool PrintFormsBatch_Run(const std::vector<std::int32_t>& marked) {
     ProgramFailureFlag = 1;
     return false;
   }
+  if (s.formGroup == kGroupCheques && s.nextChequeNumber != 0 && GetPreferenceFlag(kPrefWarnUsedNumbers) != 0 &&
+      ChequeNumbersTaken(printList, s.nextChequeNumber, s.bankAccount))
+    AlertListAt(kBatchMessageList, kChequeNumberUsedItem, kUsedNumberVariant);
   if (s.formGroup == kGroupCheques && s.nextChequeNumber != 0 && !RenumberBatchCheques(&printList, s)) return false;
   std::int32_t slips = 0, labels = 0;
   if (s.formGroup == kGroupSales) SalesFollowOnCopies(s, &slips, &labels);

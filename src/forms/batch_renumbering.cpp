@@ -10,6 +10,7 @@
 #include "data/record_access.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
+#include "objects/change_rules.h"
 #include "objects/record_fields.h"
 #include "reports/fields/record_image.h"
 
@@ -142,4 +143,19 @@ std::vector<std::int32_t> RenumberCheques(const std::vector<std::int32_t>& chequ
 std::int16_t DeliveryStatusAfterEmail(std::int16_t status) {
   if (status == 2) return 0;
   return status == 1 ? 3 : status;
+}
+
+bool ChequeNumbersTaken(const std::vector<std::int32_t>& cheques, std::int32_t next, std::int32_t bankAccount) {
+  std::vector<std::int32_t> ownSets;
+  for (const std::int32_t cheque : cheques) ownSets.push_back(RecordImage(kRecordTypeJournal, cheque).IdAt(journal::kSetId));
+  const auto isOwn = [&](std::int32_t line) {
+    const std::int32_t setId = RecordImage(kRecordTypeJournal, line).IdAt(journal::kSetId);
+    return std::find(cheques.begin(), cheques.end(), line) != cheques.end() ||
+           (setId != 0 && std::find(ownSets.begin(), ownSets.end(), setId) != ownSets.end());
+  };
+  for (const std::int32_t number : NumbersFrom(next, cheques.size(), kLargestChequeNumber)) {
+    const std::vector<std::int32_t> lines = JournalRecordsWithReference(bankAccount, std::to_string(number).c_str());
+    if (!std::all_of(lines.begin(), lines.end(), isOwn)) return true;
+  }
+  return false;
 }

@@ -32,6 +32,11 @@ std::string ChequeReference(std::int32_t line);
 std::vector<std::int32_t> RenumberCheques(const std::vector<std::int32_t>& cheques, std::int32_t next,
                                           std::int32_t bankAccount);
 
+// True when one of the count numbers from next on is already the reference
+// of a journal record of the bank account outside the checks' own
+// transactions.
+bool ChequeNumbersTaken(const std::vector<std::int32_t>& cheques, std::int32_t next, std::int32_t bankAccount);
+
 // After an e-mail is sent: to be printed and e-mailed (2) becomes to be
 // printed (0), to be e-mailed (1) becomes done (3); others stay.
 std::int16_t DeliveryStatusAfterEmail(std::int16_t status);

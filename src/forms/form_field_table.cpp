@@ -42,6 +42,7 @@ const ComputedFieldRow kFormFields[] = {
     {26923, StatementReferenceInRangeField, 0, 17, 15, 0, 0},
     // Statement aging.
     {25391, StatementAgeSaleField, 0, 14, 14, 0, 7875},
+    {26225, StatementRowBalanceDueField, 0, 14, 14, 0, 0},
     // A pay stub's year-to-date figures.
     {25405, PayStubYearToDateField, 0, 17, 14, 2, 0},
     // Sale and purchase amounts, sign-turned for a purchase (the discount and paid

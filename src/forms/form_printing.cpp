@@ -407,6 +407,15 @@ const std::vector<std::int32_t>& FormPrintList() { return State().printList; }
 
 void SetFormPrintRange(const FormRunState& range) { State().range = range; }
 
+bool LoadChosenLayout(std::int32_t formType, FormLayout* layout) {
+  FormPrintRequest asked;
+  asked.formType = formType;
+  const FormPrintRequest request = WithChosenLayout(asked);
+  if (LoadRequestLayout(request, layout)) return true;
+  ReportUnloadableLayout(request);
+  return false;
+}
+
 bool PrintFormToPdf(std::int32_t formType, std::int32_t record, const FormLayout& layout, const std::string& path) {
   FormPdfJob job;
   job.formType = formType;

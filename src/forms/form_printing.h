@@ -62,6 +62,11 @@ void PrintFormForRecordFull(std::int32_t formType, std::int32_t record, std::int
 // cancelled.
 bool FormPrint_Run(bool withProgress);
 
+// The layout a print of the form type takes when none is given: the one the
+// user remembered or the user's standard one. False, with the printing
+// error shown and the failure flag set, when it cannot be loaded.
+bool LoadChosenLayout(std::int32_t formType, FormLayout* layout);
+
 // Prints the form type for one record with the layout into a PDF file at
 // path (an e-mail attachment or a form saved as PDF); false, with the
 // printing error or the failure flag set, when it did not.

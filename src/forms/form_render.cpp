@@ -9,6 +9,7 @@
 #include "core/string_lists.h"
 #include "forms/form_field_text.h"
 #include "forms/form_lines.h"
+#include "forms/form_run_state.h"
 #include "forms/statement_aging.h"
 #include "objects/field_dictionary.h"
 #include "services/packed_dib.h"
@@ -292,6 +293,16 @@ bool DrawLines(FormRenderJob* job, std::int32_t record, const std::vector<std::i
   return true;
 }
 
+bool DrawBands(FormRenderJob* job, std::int32_t record, const std::vector<std::int32_t>& lines, double area) {
+  DoubleRect form = CellRect(*job);
+  DrawBackground(job, form);
+  DrawBand(job, kFormBandFirst, 0, record, form);
+  DrawBand(job, kFormBandBody, 0, record, form);
+  if (!DrawLines(job, record, lines, area, &form)) return false;
+  DrawBand(job, kFormBandFoot, 0, record, form);
+  return ProgramFailureFlag == 0;
+}
+
 }  // namespace
 
 bool PictureSize(const std::vector<std::uint8_t>& dib, std::int32_t* width, std::int32_t* height) {
@@ -354,15 +365,14 @@ double FormRender_LineHeight(FormRenderJob* job, std::int32_t row) {
 }
 
 bool FormRender_DrawLayout(FormRenderJob* job, std::int32_t record) {
-  DoubleRect form = CellRect(*job);
   const double area = LineAreaHeight(*job);
   const std::vector<std::int32_t> lines =
       job->sample ? SampleLineIds(job, area) : FormLineIds(job->formType, record, static_cast<std::int16_t>(job->variant));
   AgeStatementLines(*job, lines);
-  DrawBackground(job, form);
-  DrawBand(job, kFormBandFirst, 0, record, form);
-  DrawBand(job, kFormBandBody, 0, record, form);
-  if (!DrawLines(job, record, lines, area, &form)) return false;
-  DrawBand(job, kFormBandFoot, 0, record, form);
-  return ProgramFailureFlag == 0;
+  // A statement's rows show their sales' balances on its date only while
+  // it is drawn.
+  CurrentFormRun().drawingStatement = !job->sample && (job->formType == 15 || job->formType == 16);
+  const bool drawn = DrawBands(job, record, lines, area);
+  CurrentFormRun().drawingStatement = false;
+  return drawn;
 }

@@ -1,8 +1,8 @@
 // What the running form print keeps for the computed fields of its forms:
 // the run's date range (a statement's date is its end), each end with its
 // year-end flag, the run's option word, the date of the paycheck whose
-// stub is being drawn, and the records a form that sums a whole run (the
-// W-3) was printed for. The batch selection and the print run set it; it
+// stub is being drawn, whether a statement's form is being drawn, and the
+// records a form that sums a whole run (the W-3) was printed for. The batch selection and the print run set it; it
 // stays until the next run sets it.
 #pragma once
 
@@ -18,6 +18,7 @@ struct FormRunState {
   std::int32_t rangeEndYearEnd = 0;
   std::uint32_t options = 0;
   DayNumber paychequeDate = 0;
+  bool drawingStatement = false;
   std::vector<std::int32_t> selected;
 };
 

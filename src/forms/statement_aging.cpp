@@ -16,6 +16,7 @@
 #include "objects/shared_operations.h"
 #include "reports/fields/record_image.h"
 #include "reports/fields/report_run_values.h"
+#include "reports/fields/sale_purchase_fields.h"
 
 namespace {
 
@@ -164,6 +165,16 @@ double AccruedInterest(const std::vector<AppliedLine>& lines, DayNumber dueDate,
   // An amount overpaid earns no interest back.
   if (from < statementDate && unpaid > 0) interest += static_cast<double>(statementDate - from) * unpaid * dailyRate;
   return Round2(interest);
+}
+
+void StatementRowBalanceDueField(std::int32_t id, char* out) {
+  const FormRunState& run = CurrentFormRun();
+  const RecordImage sale(kRecordTypeDocument, id);
+  if (!run.drawingStatement || !sale.Exists()) {
+    OutstandingAmountField(id, out);
+    return;
+  }
+  WriteMoneyValue(BalanceOnStatementDate(sale, LinesAppliedTo(id), run), out);
 }
 
 void StatementAgeSaleField(std::int32_t id, char* out) {

@@ -46,6 +46,11 @@ struct AppliedLine {
 double AccruedInterest(const std::vector<AppliedLine>& lines, DayNumber dueDate, DayNumber statementDate,
                        std::int32_t statementYearEnd, double dailyRate);
 
+// Field 26225 while a statement is drawn: the sale's balance on the
+// statement date as its aging takes it, so that its row agrees with the
+// total due; elsewhere the amount due at the report's start date.
+void StatementRowBalanceDueField(std::int32_t id, char* out);
+
 // Field 25391: ages the sale (a journal line by its negated id ages
 // nothing) on the running statement's date and gives its balance (or the
 // row balance, when the company shows row balances on other statements).

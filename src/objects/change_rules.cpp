@@ -178,20 +178,23 @@ void Account_SetNextChequeNumber(std::int32_t accountId, const char* text) {
   ReleaseRecord(kRecordTypeAccount, accountId);
 }
 
-bool IsReferenceNumberUsed(std::int32_t accountId, const char* text, std::int32_t excludedLine) {
+std::vector<std::int32_t> JournalRecordsWithReference(std::int32_t accountId, const char* text) {
   std::uint8_t key[32];
   PutField<std::int32_t>(key, 0, accountId);
   PutField<std::int16_t>(key, 4, 1);
   std::int16_t length = TwiceKey(key, 6, text, journal::kReferenceLength);
-  bool used = false;
+  std::vector<std::int32_t> ids;
   for (std::uint8_t* r = FindRecord(kRecordTypeJournal, journal::kIndexReference, key, length, kRelationEqual);
-       r != nullptr && !used; r = NextMatchingRecord(kRecordTypeJournal, journal::kIndexReference, key, length, kRelationEqual)) {
-    std::int32_t id = RecordImageId(r);
-    ReleaseRecord(kRecordTypeJournal, id);
-    used = id != excludedLine;
-    if (used) break;
+       r != nullptr; r = NextMatchingRecord(kRecordTypeJournal, journal::kIndexReference, key, length, kRelationEqual)) {
+    ids.push_back(RecordImageId(r));
+    ReleaseRecord(kRecordTypeJournal, ids.back());
   }
-  return used;
+  return ids;
+}
+
+bool IsReferenceNumberUsed(std::int32_t accountId, const char* text, std::int32_t excludedLine) {
+  const std::vector<std::int32_t> ids = JournalRecordsWithReference(accountId, text);
+  return std::any_of(ids.begin(), ids.end(), [excludedLine](std::int32_t id) { return id != excludedLine; });
 }
 
 std::int32_t WarnIfNumberUsed(std::int32_t accountId, const char* text, std::int32_t excludedLine) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/dates.h"
 
@@ -17,6 +18,8 @@ std::int32_t GetNextChequeNumber(std::int32_t accountId);
 void NextFreeNumberText(std::int32_t accountId, char* text, int size);
 void Account_SetNextChequeNumber(std::int32_t accountId, const char* text);
 bool IsReferenceNumberUsed(std::int32_t accountId, const char* text, std::int32_t excludedLine);
+// The journal records of the account whose reference is the text.
+std::vector<std::int32_t> JournalRecordsWithReference(std::int32_t accountId, const char* text);
 std::int32_t WarnIfNumberUsed(std::int32_t accountId, const char* text, std::int32_t excludedLine);
 bool IsJournalTextRecorded(const char* text);
 bool IsDuplicateCheckOn(std::int32_t side, bool cardReference);

@@ -19,10 +19,13 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "forms/batch_email_run.h"
+#include "forms/default_layout_names.h"
+#include "forms/designer/form_choices.h"
 #include "forms/form_printing.h"
 #include "forms/form_test_sales.h"
 #include "forms/pdf_words.h"
 #include "forms/standard_layouts.h"
+#include "forms/text_layout_file.h"
 #include "objects/batch_selection.h"
 #include "objects/field_dictionary.h"
 #include "objects/record_fields.h"
@@ -228,6 +231,36 @@ TEST_F(BatchEmailRunTest, AMarkedSaleWithoutAddressSendsNothing) {
   EXPECT_EQ(alerts, (std::vector<std::int16_t>{kNoAddressAlert}));
   EXPECT_NE(alertText.find("no e-mail address"), std::string::npos) << alertText;
   EXPECT_EQ(Deliveries(), (std::vector<std::int16_t>{0, 2, 0, 0}));
+}
+
+// A sale is sent on the layout the user remembered for its form, as it is
+// printed, not on a standard one.
+TEST_F(BatchEmailRunTest, TheFormSentIsOnTheRememberedLayout) {
+  CreateCompanyAndUser();
+  const TempFolder data;
+  const ScopedEnv dataHome{"XDG_DATA_HOME", data.Path().c_str()};
+  GetFormsFolder(true, false);
+  const std::int32_t formType = FormTypeForGroup(CurrentBatchSelection());
+  ASSERT_TRUE(formstest::SaveTextLayoutFile(formType, "Our Invoice", "Zanzibar"));
+  ASSERT_TRUE(BeginUpdate());
+  FormChoices choices = LoadFormChoices();
+  choices.sources[static_cast<std::size_t>(formType)] = kLayoutSourceCustom;
+  ASSERT_TRUE(SaveFormChoices(choices));
+  SetDefaultLayoutName(formType, "Our Invoice");
+  EndUpdate();
+
+  const FormMailResult result = EmailFormsBatch_Run({sales_[0]}, Entries("bo@example.com"));
+  ASSERT_EQ(result.sent, 1) << alertText;
+  const std::string attachment = folder_.Native("sent.pdf");
+  CommandOutput("python3 -c \"import email, sys\n"
+                "message = email.message_from_binary_file(open(sys.argv[1], 'rb'))\n"
+                "for part in message.walk():\n"
+                "    if part.get_filename():\n"
+                "        open(sys.argv[2], 'wb').write(part.get_payload(decode=True))\" '" +
+                stubFolder_.Native("message-1.eml") + "' '" + attachment + "'");
+  std::vector<std::string> words;
+  for (const formstest::PdfWord& word : formstest::PdfWords(attachment)) words.push_back(word.text);
+  EXPECT_EQ(words, (std::vector<std::string>{"Zanzibar"})) << "the attachment read from " << attachment;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "data/record_layout.h"
 #include "data/updates.h"
 #include "forms/batch_renumbering.h"
+#include "objects/posted_cheques.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 #include "reports/computed_field_reading.h"
@@ -103,6 +104,56 @@ TEST_F(ChequeRenumbering, EachChecksTransactionTakesTheNextNumberAndTheAccountKe
     EXPECT_EQ(AllocationReference(c.cheque.allocation), c.number) << "and its job allocations";
   }
   EXPECT_EQ(RecordImage(kRecordTypeAccount, bank).Get<std::int32_t>(account::kLastChequeNumber), 2);
+}
+
+
+// Before the checks are renumbered, the numbers they will take are looked
+// up among the account's recorded checks: a number held by another check
+// of the account is taken, one held by a check of the batch or by a check
+// of another account is not, and numbers wrapping past 9,999,999 go on
+// from 1.
+class UsedChequeNumbers : public objectstest::ObjectsTest {
+ protected:
+  // A check paid from the account; its first line.
+  std::int32_t Cheque(std::int32_t from, const char* number) const {
+    return objectstest::PostTestCheque(from, expense_, DayNumberOf(2025, 4, 1), number);
+  }
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    ASSERT_TRUE(BeginUpdate());
+    bank_ = objectstest::NewTestAccount(0, 1100, true);
+    otherBank_ = objectstest::NewTestAccount(0, 1200, true);
+    expense_ = objectstest::NewTestAccount(5, 6000, false);
+    EndUpdate();
+  }
+  std::int32_t bank_ = 0, otherBank_ = 0, expense_ = 0;
+};
+
+TEST_F(UsedChequeNumbers, ANumberHeldByAnotherCheckOfTheAccountIsTaken) {
+  ASSERT_TRUE(BeginUpdate());
+  // The batch: three checks, one of them numbered 7 already.
+  const Ids batch{Cheque(bank_, "7"), Cheque(bank_, ""), Cheque(bank_, "")};
+  Cheque(bank_, "105");
+  Cheque(bank_, "2");
+  Cheque(otherBank_, "200");
+  Cheque(bank_, "10a");
+  EndUpdate();
+  const struct {
+    std::int32_t next;
+    bool taken;
+  } cases[] = {
+      {102, false},      // 102 to 104
+      {103, true},       // 103 to 105
+      {105, true},       // 105 to 107
+      {106, false},      // 106 to 108
+      {5, false},        // 5 to 7: 7 is the batch's own check
+      {1, true},         // 1 to 3
+      {200, false},      // 200 is a check of another account
+      {9999998, false},  // 9,999,998, 9,999,999 and 1
+      {9999999, true},   // 9,999,999, 1 and 2
+      {10, false},       // "10a" is no number
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChequeNumbersTaken(batch, c.next, bank_), c.taken) << c.next;
 }
 
 }  // namespace

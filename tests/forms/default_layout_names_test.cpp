@@ -17,7 +17,7 @@
 #include "forms/designer/designer_file.h"
 #include "forms/designer/form_choices.h"
 #include "forms/form_catalogue.h"
-#include "forms/form_file.h"
+#include "forms/text_layout_file.h"
 #include "objects/record_fields.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
@@ -56,15 +56,7 @@ class DefaultLayoutNames : public datatest::DataTest {
     return id;
   }
   static void SaveLayoutFile(std::int32_t formType, const std::string& name) {
-    FormLayout layout;
-    layout.form = {0, 0, 8500, 11000};
-    FormElement text;
-    SetFormElementKind(&text, kFormElementText);
-    text.flags |= kFormFlagOwnText;
-    text.text = "Thanks";
-    text.rect = {500, 500, 3000, 800};
-    layout.elements = {text};
-    ASSERT_TRUE(FormFile_Save(formType, &layout, DesignerLayoutPath(name), name));
+    ASSERT_TRUE(formstest::SaveTextLayoutFile(formType, name, "Thanks"));
   }
   static void SetUserSource(std::int32_t formType, std::int16_t source) {
     FormChoices choices = LoadFormChoices();

@@ -174,6 +174,15 @@ class StatementBatchTest : public formstest::FormsWindowTest {
     for (const std::string& column : columns) out += (out.empty() ? "" : " ") + column;
     return out;
   }
+  // The figure in the Balance Due column of the row of the invoice
+  // number; empty when there is no such row.
+  static std::string RowBalance(const std::vector<PdfWord>& page, const std::string& number) {
+    const auto row = std::find_if(page.begin(), page.end(), [&](const PdfWord& w) { return w.text == number; });
+    if (row == page.end()) return "";
+    for (const PdfWord& w : page)
+      if (std::fabs(w.top - row->top) < 30 && w.left >= 6500) return Figure(w.text);
+    return "";
+  }
   void SetAsOf(bool on) {
     ASSERT_TRUE(BeginUpdate());
     SetUserDisplayOption(kAsOfOption, on ? 1 : 0, false);
@@ -252,6 +261,12 @@ TEST_F(StatementBatchTest, EachCustomersStatementGivesTheModelsBalances) {
         expected += (expected.empty() ? "" : " ") + figures[f];
       std::string date;
       EXPECT_EQ(Printed(page, &date), expected) << customers[k].name << " as of " << asOf << ": " << inputs[k];
+      // Each invoice's row shows the balance the model ages it by, so the
+      // rows add up to the total due.
+      for (std::size_t i = 0; i < customers[k].invoices.size(); ++i) {
+        EXPECT_EQ(RowBalance(page, customers[k].invoices[i].number), figures[i])
+            << customers[k].name << " invoice " << customers[k].invoices[i].number << " as of " << asOf;
+      }
       EXPECT_EQ(date, std::string(FormatDate(statement, 0).c_str())) << customers[k].name;
     }
   }

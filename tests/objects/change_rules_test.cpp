@@ -18,6 +18,7 @@
 #include "objects/change_rules.h"
 #include "objects/linked_accounts.h"
 #include "objects/posting.h"
+#include "objects/posted_cheques.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
 
@@ -30,37 +31,12 @@ constexpr std::int16_t kPrefWarnDuplicateNumbers = 750;
 class ChangeRules : public ObjectsTest {
  protected:
   std::int32_t NewAccount(std::int16_t classification, std::int32_t number, bool bank) {
-    std::int32_t id = 0;
-    NewRecord(kRecordTypeAccount, kKindAccount, &id);
-    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-    PutField<std::int16_t>(r, account::kClassification, classification);
-    PutField<std::int32_t>(r, account::kNumber, number);
-    PutField<std::int16_t>(r, account::kLevel, 1);
-    PutField<std::int16_t>(r, account::kDetail, 1);
-    PutField<std::int16_t>(r, account::kBanking, bank ? 1 : 0);
-    ReleaseRecord(kRecordTypeAccount, id);
-    return id;
+    return objectstest::NewTestAccount(classification, number, bank);
   }
 
   // A cheque of the bank account: its first line carries flag F and the number.
   std::int32_t PostCheque(DayNumber date, const char* number) {
-    TransactionHeader* header = nullptr;
-    NewZeroedBlock(&header, sizeof(TransactionHeader));
-    header->date = date;
-    header->sourceKind = 22;
-    header->secondKind = 22;
-    std::memcpy(header->reference, number, std::strlen(number));
-    TransactionLine* lines = nullptr;
-    Lines_Insert(&lines, 0);
-    Lines_Insert(&lines, 1);
-    lines[0].account = bank_;
-    lines[0].credit = 10;
-    lines[0].flagF = 1;
-    lines[1].account = expense_;
-    lines[1].debit = 10;
-    std::int32_t first = PostTransactionLines(header, &lines, TransactionCurrency{});
-    FreeTransaction(&header, &lines);
-    return first;
+    return objectstest::PostTestCheque(bank_, expense_, date, number);
   }
 
   void SetUp() override {
