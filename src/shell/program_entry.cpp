@@ -18,6 +18,8 @@
 #include "analysis/date_entry_popup.h"
 #include "analysis/profit_loss_analysis.h"
 #include "analysis/profit_loss_analysis_window.h"
+#include "analysis/sales_analysis.h"
+#include "analysis/sales_analysis_window.h"
 #include "analysis/todo_list_entries.h"
 #include "analysis/todo_list_window.h"
 #include "banking/bank_register_window.h"
@@ -359,6 +361,7 @@ void InstallStartupServices() {
   InstallToDoListCase();
   InstallBalanceSheetRows();
   InstallProfitLossRows();
+  InstallSalesAnalysisRows();
   SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
   RegisterAccountGroupClasses();
   RegisterPaymentTextClasses();
@@ -431,6 +434,7 @@ void InitApplication() {
   RegisterToDoListWindow();
   RegisterBalanceSheetAnalysisWindow();
   RegisterProfitLossAnalysisWindow();
+  RegisterSalesAnalysisWindow();
   RegisterAgingAnalysisWindows();
   RegisterDateEntryPopupClass();
   RegisterAgingOptionsWindows();
