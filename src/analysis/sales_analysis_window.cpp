@@ -35,7 +35,6 @@ constexpr std::int16_t kFirstButtonTitleItem = 111;    // one per display, from 
 constexpr std::int16_t kNoPercentItem = 25;
 constexpr std::int16_t kRangeItem = 27;
 constexpr std::int16_t kYearItem = 28;
-constexpr std::int16_t kMonthNames = 514;
 constexpr std::int32_t kLastPeriod = 12;
 constexpr std::int32_t kProcOpen = 16;
 constexpr std::int32_t kProcOpenWithRecord = 1;
@@ -48,20 +47,11 @@ SalesAnalysisWindow* Controller() {
 
 bool rangeChosen = false;
 
-sys::CString MonthName(std::int32_t period) {
-  return GetIndString(kMonthNames, static_cast<std::int16_t>(AnalysisPeriodMonthItem(CompanyFiscal.lastMonth, period)));
-}
-
 }  // namespace
 
 sys::CString SalesAnalysis_Heading(const SalesAnalysisState& s) {
-  sys::CString text = MonthName(s.first);
-  if (s.first != s.last) text = text + GetIndString(kTexts, kRangeItem) + MonthName(s.last);
-  if (s.mode > 1) return text;
-  const std::int32_t fiscalYear = CompanyFiscal.currentYear - (s.mode == 1 ? 1 : 0);
-  sys::CString year;
-  year.Format("%d", AnalysisPeriodCalendarYear(CompanyFiscal.lastMonth, fiscalYear, s.last));
-  return text + GetIndString(kTexts, kYearItem) + year;
+  return AnalysisPeriodsHeading(s.first, s.last, s.mode <= 1, s.mode == 1 ? 1 : 0, GetIndString(kTexts, kRangeItem),
+                                GetIndString(kTexts, kYearItem));
 }
 
 sys::CString SalesAnalysis_CellText(const SalesCell& cell) {
