@@ -16,6 +16,7 @@
 #include "analysis/business_calendar.h"
 #include "analysis/business_calendar_window.h"
 #include "analysis/date_entry_popup.h"
+#include "analysis/inventory_analysis_window.h"
 #include "analysis/profit_loss_analysis.h"
 #include "analysis/profit_loss_analysis_window.h"
 #include "analysis/sales_analysis.h"
@@ -435,6 +436,7 @@ void InitApplication() {
   RegisterBalanceSheetAnalysisWindow();
   RegisterProfitLossAnalysisWindow();
   RegisterSalesAnalysisWindow();
+  RegisterInventoryAnalysisWindow();
   RegisterAgingAnalysisWindows();
   RegisterDateEntryPopupClass();
   RegisterAgingOptionsWindows();

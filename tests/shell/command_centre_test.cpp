@@ -303,7 +303,7 @@ TEST(CommandCentreBarMenus, ChoicesThatOpenNoWindowOfTheProgramAreGreyed) {
       {"To Do List: every tab", 2, false, "111111111"},
       {"Find Transactions without payroll", 3, false, "11111110"},
       {"Find Transactions with payroll", 3, true, "11111111"},
-      {"analysis: all but payroll totals and inventory", 4, false, "111111100"},
+      {"analysis: all but payroll totals", 4, false, "111111101"},
       {"report groups by their tabs' places", 5, false, "1111111"},
       {"report groups with both modules", 5, true, "111111111"},
   };
