@@ -1,11 +1,9 @@
 // The inventory analysis window (inventory_analysis_window.h).
 #include "analysis/inventory_analysis_window.h"
 
-#include <cstring>
-#include <string>
-
 #include "analysis/analysis_periods.h"
 #include "analysis/inventory_analysis.h"
+#include "analysis/stored_text.h"
 #include "core/drawing_primitives.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
@@ -57,12 +55,6 @@ void PassStateToList() {
 
 sys::CString Quantity(double q) { return FormatGroupedNumberTrimmed(q, 3); }
 
-// A text kept in a record field of the given width, not always ended.
-sys::CString StoredText(const std::uint8_t* r, int offset, int width) {
-  const auto* text = reinterpret_cast<const char*>(r + offset);
-  return sys::CString(std::string(text, strnlen(text, static_cast<std::size_t>(width))).c_str());
-}
-
 // The group key list 314 holds beside the row at `row`.
 std::int32_t GroupOfRow(std::int32_t row) {
   const std::int32_t* keys = RecordListBlock(kGroupKeys);
@@ -77,7 +69,7 @@ OrderTexts OrderRow(std::int32_t document, std::int32_t item) {
   const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, document, sale::kSize);
   if (r == nullptr) return {};
   OrderTexts t;
-  t.number = StoredText(r, sale::kNumber, sale::kNumberLength);
+  t.number = StoredFieldText(r, sale::kNumber, sale::kNumberLength);
   t.card = Card_GetDisplayName(GetField<std::int32_t>(r, sale::kCard));
   t.date = FormatDate(GetField<DayNumber>(r, sale::kDate), 0);
   const auto promised = GetField<DayNumber>(r, sale::kPromisedDate);
