@@ -1,10 +1,8 @@
 // The receivables and payables analysis windows (aging_analysis_window.h).
 #include "analysis/aging_analysis_window.h"
 
-#include <cstring>
-#include <string>
-
 #include "analysis/aging_analysis.h"
+#include "analysis/stored_text.h"
 #include "core/drawing_primitives.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
@@ -68,12 +66,6 @@ AgingAnalysisWindow* Controller(std::int32_t side) {
 
 sys::CString Text(std::int32_t side, std::int16_t item) { return GetIndString(kSideTexts[side], item); }
 
-// A text kept in a record field of the given width, not always ended.
-sys::CString StoredText(const std::uint8_t* r, int offset, int width) {
-  const auto* text = reinterpret_cast<const char*>(r + offset);
-  return sys::CString(std::string(text, strnlen(text, static_cast<std::size_t>(width))).c_str());
-}
-
 // The lists follow the side's view, card and document.
 void PassStateToLists(std::int32_t side) {
   const AgingSideState& s = AgingSideNow(side);
@@ -95,7 +87,7 @@ std::int32_t CardOfDocument(std::int32_t document) {
 sys::CString DocumentNumber(std::int32_t document) {
   const std::uint8_t* r = document > 0 ? UseRecordAtLeast(kRecordTypeDocument, document, sale::kSize) : nullptr;
   if (r == nullptr) return {};
-  const sys::CString number = StoredText(r, sale::kNumber, sale::kNumberLength);
+  const sys::CString number = StoredFieldText(r, sale::kNumber, sale::kNumberLength);
   ReleaseRecord(kRecordTypeDocument, document);
   return number;
 }
@@ -112,10 +104,10 @@ RowLabel LabelOf(std::int32_t view, std::int32_t id) {
   if (r == nullptr) return {};
   RowLabel label;
   if (view == 1) {
-    label.name = StoredText(r, sale::kNumber, sale::kNumberLength);
+    label.name = StoredFieldText(r, sale::kNumber, sale::kNumberLength);
     label.date = FormatDate(GetField<DayNumber>(r, sale::kDate), 0);
   } else {
-    label.name = StoredText(r, journal::kReference, journal::kReferenceLength);
+    label.name = StoredFieldText(r, journal::kReference, journal::kReferenceLength);
     label.date = FormatDate(GetField<DayNumber>(r, journal::kDate), 0);
   }
   ReleaseRecord(type, id);

@@ -2,12 +2,10 @@
 #include "analysis/aging_options_window.h"
 
 #include "analysis/aging_analysis_window.h"
-#include "core/drawing_primitives.h"
+#include "analysis/date_box.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
-#include "objects/date_text_fields.h"
 #include "win/window.h"
-#include "windows/field_validation.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
@@ -67,32 +65,19 @@ sys::CString AgingOptionsWindow::FieldText(std::int32_t fieldId) {
 
 std::int32_t AgingOptionsWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
-  const std::int32_t own = ControllerWindowIndex();
-  if (own < 0 || FindFieldIndexById(kDateField, own) < 0) return 1;
-  gdi::RECT rect = GetFieldRectById(kDateField, own);
-  EraseRect(&rect);
-  FrameRect(&rect);
   // The date under the edit too, which covers it once it is shown.
-  rect.left += 3;
-  DrawTextJustified(FieldText(kDateField), kJustifyLeft, &rect);
+  DateBox_Draw(kDateField, ControllerWindowIndex(), working_.agingDate, true);
   return 1;
 }
 
 std::int32_t AgingOptionsWindow::OnFieldEditBegin(sys::CString& text) {
   if (!EditingDate(CurrentSlot())) return 1;
-  DateField_Display(working_.agingDate, 0, 0);
-  text = EditString;
+  text = DateBox_EditText(working_.agingDate);
   return WindowController::OnFieldEditBegin(text);
 }
 
 std::int32_t AgingOptionsWindow::OnFieldEditEnd(std::int32_t failed) {
-  if (EditingDate(CurrentSlot()) && failed == 0) {
-    DayNumber day = working_.agingDate;
-    std::int32_t yearEnd = 0;
-    WarnedDateField_Handle(0, &day, &yearEnd);
-    if (ProgramFailureFlag != 0) return 0;
-    working_.agingDate = day;
-  }
+  if (EditingDate(CurrentSlot()) && failed == 0 && !DateBox_TakeTyped(&working_.agingDate)) return 0;
   return WindowController::OnFieldEditEnd(failed);
 }
 

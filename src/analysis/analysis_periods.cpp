@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/company_links.h"
+#include "core/string_lists.h"
 #include "objects/fiscal_periods.h"
 
 AnalysisPeriodSelectionRecord AnalysisPeriodSelection;
@@ -14,6 +16,11 @@ constexpr std::int32_t kMonths = 12;
 constexpr std::int32_t kItemRows = 0;
 constexpr std::int32_t kLastItemView = 3;
 constexpr std::int32_t kLastCardView = 2;
+constexpr std::int16_t kMonthNames = 514;
+
+sys::CString MonthName(std::int32_t period) {
+  return GetIndString(kMonthNames, static_cast<std::int16_t>(AnalysisPeriodMonthItem(CompanyFiscal.lastMonth, period)));
+}
 
 }  // namespace
 
@@ -43,6 +50,16 @@ std::int32_t AnalysisPeriodMonthItem(std::int32_t lastFiscalMonth, std::int32_t 
 std::int32_t AnalysisPeriodCalendarYear(std::int32_t lastFiscalMonth, std::int32_t fiscalYear, std::int32_t period) {
   if (period <= kMonths && AnalysisPeriodMonth(lastFiscalMonth, period - 1) > lastFiscalMonth) return fiscalYear - 1;
   return fiscalYear;
+}
+
+sys::CString AnalysisPeriodsHeading(std::int32_t first, std::int32_t last, bool withYear, std::int32_t yearsBack,
+                                    const sys::CString& join, const sys::CString& yearJoin) {
+  sys::CString text = MonthName(first);
+  if (first != last) text = text + join + MonthName(last);
+  if (!withYear) return text;
+  sys::CString year;
+  year.Format("%d", AnalysisPeriodCalendarYear(CompanyFiscal.lastMonth, CompanyFiscal.currentYear - yearsBack, last));
+  return text + yearJoin + year;
 }
 
 std::int32_t AnalysisPeriodOfDay(DayNumber day) {

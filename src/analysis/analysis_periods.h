@@ -11,6 +11,7 @@
 
 #include "core/dates.h"
 #include "gfx/gdi.h"
+#include "sys/cstring.h"
 
 constexpr std::int32_t kAnalysisPeriodsKind = 47;
 constexpr std::int32_t kBalanceSheetAnalysisKind = 48;
@@ -53,6 +54,12 @@ void AnalysisPeriods_FitView(AnalysisPeriods* periods, std::int32_t group);
 // fiscalYear ends in month lastFiscalMonth.
 std::int32_t AnalysisPeriodMonthItem(std::int32_t lastFiscalMonth, std::int32_t period);
 std::int32_t AnalysisPeriodCalendarYear(std::int32_t lastFiscalMonth, std::int32_t fiscalYear, std::int32_t period);
+// An analysis heading: the first period's month name, `join` and the last
+// one's when they differ, and with a year `yearJoin` and the calendar year
+// the last period falls in, in the fiscal year yearsBack before the
+// current one.
+sys::CString AnalysisPeriodsHeading(std::int32_t first, std::int32_t last, bool withYear, std::int32_t yearsBack,
+                                    const sys::CString& join, const sys::CString& yearJoin);
 // The period an analysis starts on: the day's period in the current year,
 // 1 for a day before that year and the last period for one after it.
 std::int32_t AnalysisPeriodOfDay(DayNumber day);

@@ -37,7 +37,6 @@ constexpr std::int16_t kNoPercentItem = 1;
 constexpr std::int16_t kTotalItem = 2;
 constexpr std::int16_t kAsOfItem = 3;
 constexpr std::int16_t kFirstViewHeadingItem = 11;  // 4 per view
-constexpr std::int16_t kMonthNames = 514;
 constexpr std::int32_t kProcOpen = 16;
 constexpr std::int32_t kProcOpenWithRecord = 1;
 
@@ -50,13 +49,8 @@ BalanceSheetAnalysisWindow* Controller() {
 bool periodChosen = false;
 
 sys::CString Heading(const BalanceSheetAnalysisState& s) {
-  const std::int32_t lastMonth = CompanyFiscal.lastMonth;
-  sys::CString text = GetIndString(kMonthNames, static_cast<std::int16_t>(AnalysisPeriodMonthItem(lastMonth, s.period)));
-  if (s.view == 2) return text;
-  const std::int32_t fiscalYear = CompanyFiscal.currentYear - (s.view == 1 ? 1 : 0);
-  sys::CString suffix;
-  suffix.Format("%d", AnalysisPeriodCalendarYear(lastMonth, fiscalYear, s.period));
-  return text + GetIndString(kTexts, kAsOfItem) + suffix;
+  return AnalysisPeriodsHeading(s.period, s.period, s.view != 2, s.view == 1 ? 1 : 0, sys::CString(),
+                                GetIndString(kTexts, kAsOfItem));
 }
 
 sys::CString PercentText(const BalanceSheetRow& row) {

@@ -1,16 +1,14 @@
 // The date entry pop-up (date_entry_popup.h).
 #include "analysis/date_entry_popup.h"
 
+#include "analysis/date_box.h"
 #include "analysis/todo_list_actions.h"
 #include "analysis/todo_list_window.h"
-#include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/intl_settings.h"
-#include "objects/date_text_fields.h"
 #include "objects/fiscal_periods.h"
 #include "win/window.h"
 #include "windows/class_factory.h"
-#include "windows/field_validation.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -41,31 +39,19 @@ sys::CString DateEntryPopup::FieldText(std::int32_t fieldId) {
 std::int32_t DateEntryPopup::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
-  if (own < 0 || FindFieldIndexById(kDateField, own) < 0) return 1;
-  gdi::RECT rect = GetFieldRectById(kDateField, own);
-  EraseRect(&rect);
-  FrameRect(&rect);
-  if (EditingDate(&AppWindows[own])) return 1;
-  rect.left += 3;
-  DrawTextJustified(FieldText(kDateField), kJustifyLeft, &rect);
+  if (own < 0) return 1;
+  DateBox_Draw(kDateField, own, ToDoList_ActionDate(), !EditingDate(&AppWindows[own]));
   return 1;
 }
 
 std::int32_t DateEntryPopup::OnFieldEditBegin(sys::CString& text) {
   if (!EditingDate(CurrentSlot())) return 1;
-  DateField_Display(ToDoList_ActionDate(), 0, 0);
-  text = EditString;
+  text = DateBox_EditText(ToDoList_ActionDate());
   return WindowController::OnFieldEditBegin(text);
 }
 
 std::int32_t DateEntryPopup::OnFieldEditEnd(std::int32_t failed) {
-  if (EditingDate(CurrentSlot()) && failed == 0) {
-    DayNumber day = ToDoList_ActionDate();
-    std::int32_t yearEnd = 0;
-    WarnedDateField_Handle(0, &day, &yearEnd);
-    if (ProgramFailureFlag != 0) return 0;
-    ToDoList_ActionDate() = day;
-  }
+  if (EditingDate(CurrentSlot()) && failed == 0 && !DateBox_TakeTyped(&ToDoList_ActionDate())) return 0;
   return WindowController::OnFieldEditEnd(failed);
 }
 

@@ -46,7 +46,6 @@ constexpr std::int16_t kOperatingProfitItem = 28;
 constexpr std::int16_t kRangeItem = 29;
 constexpr std::int16_t kYearItem = 30;
 constexpr std::int16_t kNetProfitItem = 31;
-constexpr std::int16_t kMonthNames = 514;
 constexpr std::int32_t kProcOpen = 16;
 constexpr std::int32_t kProcOpenWithRecord = 1;
 
@@ -57,10 +56,6 @@ ProfitLossAnalysisWindow* Controller() {
 }
 
 bool rangeChosen = false;
-
-sys::CString MonthName(std::int32_t period) {
-  return GetIndString(kMonthNames, static_cast<std::int16_t>(AnalysisPeriodMonthItem(CompanyFiscal.lastMonth, period)));
-}
 
 sys::CString PercentText(bool has, double percent) {
   if (!has) return GetIndString(kTexts, kNoPercentItem);
@@ -95,13 +90,8 @@ sys::CString ColumnHeading(const ProfitLossAnalysisState& s, std::int32_t k) {
 }  // namespace
 
 sys::CString ProfitLossAnalysis_Heading(const ProfitLossAnalysisState& s) {
-  sys::CString text = MonthName(s.first);
-  if (s.first != s.last) text = text + GetIndString(kTexts, kRangeItem) + MonthName(s.last);
-  if (s.view == 2) return text;
-  const std::int32_t fiscalYear = CompanyFiscal.currentYear - (s.view == 1 ? 1 : 0);
-  sys::CString year;
-  year.Format("%d", AnalysisPeriodCalendarYear(CompanyFiscal.lastMonth, fiscalYear, s.last));
-  return text + GetIndString(kTexts, kYearItem) + year;
+  return AnalysisPeriodsHeading(s.first, s.last, s.view != 2, s.view == 1 ? 1 : 0, GetIndString(kTexts, kRangeItem),
+                                GetIndString(kTexts, kYearItem));
 }
 
 ProfitLossCellTexts ProfitLossAnalysis_CellTexts(const ProfitLossRow& row, const ProfitLossAnalysisState& s) {

@@ -79,6 +79,7 @@ constexpr std::int16_t kRecipeLinesList = 106;
 constexpr std::int32_t kAccountWindowKind = 16;
 constexpr std::int32_t kBuildComponentsKind = 84;
 constexpr std::int32_t kMoveItemsKind = 236;
+constexpr std::int32_t kInventoryAnalysisKind = 51;
 constexpr std::int32_t kCopyFromButton = 6;
 constexpr std::int16_t kPrefSpellCheckBeforeClosing = 1040;
 constexpr std::int32_t kCopyPricesButton = 14;
@@ -668,10 +669,9 @@ void ItemWindow::ShowControls(std::int32_t own) {
       {kItemSpellingButton, v == kItemViewProfile || v == kItemViewDetails, item, false},
       {kItemOnHandRegisterButton, v == kItemViewProfile && item && s.inventoried, true, false},
       {kItemValueRegisterButton, v == kItemViewProfile && item && s.inventoried, true, false},
-      // The inventory analysis these open is not in the program yet.
-      {kItemCommittedAnalysisButton, v == kItemViewProfile && item && s.inventoried, false, false},
-      {kItemOnOrderAnalysisButton, v == kItemViewProfile && item && s.inventoried, false, false},
-      {kItemAvailableAnalysisButton, v == kItemViewProfile && item && s.inventoried, false, false},
+      {kItemCommittedAnalysisButton, v == kItemViewProfile && item && s.inventoried, true, false},
+      {kItemOnOrderAnalysisButton, v == kItemViewProfile && item && s.inventoried, true, false},
+      {kItemAvailableAnalysisButton, v == kItemViewProfile && item && s.inventoried, true, false},
       {kItemNewButton, true, true, false},
       {kItemCloseButton, true, true, false},
   };
@@ -1156,6 +1156,13 @@ std::int32_t ItemWindow::OnItemHit(win::HWND control) {
     case kItemValueRegisterButton:
       CommitCurrentField(0);
       ItemInformation_OpenItemsRegister(s.item);
+      return 1;
+    // The inventory analysis of the item: its open orders.
+    case kItemCommittedAnalysisButton:
+    case kItemOnOrderAnalysisButton:
+    case kItemAvailableAnalysisButton:
+      CommitCurrentField(0);
+      PostRegistryCommand(kInventoryAnalysisKind, s.item);
       return 1;
     case kCopyFromButton:
     case kCopyPricesButton:

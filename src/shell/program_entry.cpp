@@ -16,8 +16,11 @@
 #include "analysis/business_calendar.h"
 #include "analysis/business_calendar_window.h"
 #include "analysis/date_entry_popup.h"
+#include "analysis/inventory_analysis_window.h"
 #include "analysis/profit_loss_analysis.h"
 #include "analysis/profit_loss_analysis_window.h"
+#include "analysis/sales_analysis.h"
+#include "analysis/sales_analysis_window.h"
 #include "analysis/todo_list_entries.h"
 #include "analysis/todo_list_window.h"
 #include "banking/bank_register_window.h"
@@ -360,6 +363,7 @@ void InstallStartupServices() {
   InstallToDoListCase();
   InstallBalanceSheetRows();
   InstallProfitLossRows();
+  InstallSalesAnalysisRows();
   SetTypeAheadEnvironment({TypeAheadAllowed, TypeAheadCompletion});
   RegisterAccountGroupClasses();
   RegisterPaymentTextClasses();
@@ -432,6 +436,8 @@ void InitApplication() {
   RegisterToDoListWindow();
   RegisterBalanceSheetAnalysisWindow();
   RegisterProfitLossAnalysisWindow();
+  RegisterSalesAnalysisWindow();
+  RegisterInventoryAnalysisWindow();
   RegisterAgingAnalysisWindows();
   RegisterDateEntryPopupClass();
   RegisterAgingOptionsWindows();

@@ -373,6 +373,25 @@ TEST_F(ItemWindowTest, TheRegisterButtonsOpenTheItemsRegisterFromTheFirstOfTheMo
       << "an item not inventoried has no register";
 }
 
+TEST_F(ItemWindowTest, TheAnalysisButtonsAskForTheItemsInventoryAnalysis) {
+  const std::int32_t kept = MakeItem("ST-2", "Stocked", true, true, true);
+  for (const std::int32_t button : {kItemCommittedAnalysisButton, kItemOnOrderAnalysisButton, kItemAvailableAnalysisButton}) {
+    ItemWindow* window = Open(kept);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(ItemState().item, kept);
+    win::HWND control = FindChildWindowById(button, CurrentWindow);
+    ASSERT_NE(control, nullptr) << button;
+    EXPECT_NE(win::IsWindowEnabled(control), 0) << button;
+    ClearAppEventQueues();
+    window->OnItemHit(control);
+    ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1) << button;
+    EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, 51) << "the inventory analysis, button " << button;
+    EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, kept);
+  }
+  ItemState().item = 0;
+  ItemState().touched = false;
+}
+
 TEST_F(ItemWindowTest, CopyFromAsksThenTakesTheItemChosenInTheList) {
   const std::int32_t source = MakeItem("SRC-1", "Source", true, true, false);
   const std::int32_t target = MakeItem("TGT-1", "Target", false, true, false);

@@ -1,7 +1,8 @@
 // Due dates, aging columns, aging headings and status texts of sales and
 // purchases on a small company file: tables of the boundary cases, and the
 // aging column of random documents against a model of the terms and the
-// aging periods written apart from the program, on the standard calendar.
+// aging periods written apart from the program, on the standard calendar;
+// the aging analysis windows put each document in the same column.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -250,37 +251,12 @@ TEST_F(DueDateAgingFields, RandomDocumentsAgeAsTheModelSays) {
                                          {p1, p2, p3});
         ASSERT_EQ(AgingColumn(id), expected) << "kind " << kind << " days " << days << " date " << date << " from "
                                              << from << " by due date " << byDueDate << " by days " << byDays;
-      }
-    }
-  }
-}
-
-// The receivables and payables analysis windows put each document in the
-// column the aging reports give it, whatever the terms, periods and aging.
-TEST_F(DueDateAgingFields, TheAgingWindowsAgeAsTheReports) {
-  std::mt19937 random(24108);
-  const std::int16_t kinds[] = {0, 1, 2, 3, 4, 5};
-  for (int round = 0; round < 12; ++round) {
-    const int p1 = 1 + static_cast<int>(random() % 40);
-    const int p2 = p1 + 1 + static_cast<int>(random() % 40);
-    const int p3 = p2 + 1 + static_cast<int>(random() % 40);
-    SetAging({p1, p2, p3}, random() % 3 != 0, false);
-    const AgingRules rules = AgingRules_OfCompany();
-    for (int doc = 0; doc < 12; ++doc) {
-      const std::int16_t kind = kinds[random() % 6];
-      const auto days = static_cast<std::int16_t>(kind == 3 || kind == 5 ? random() % 28 : random() % 90);
-      const std::int32_t terms = random() % 5 == 0 ? 0 : Terms(kind, 0, days);
-      const DayNumber date = Day(2024, 1, 1) + random() % 730;
-      const std::int32_t id = Document(random() % 2 == 0 ? kSaleKind : kPurchaseKind, 2, date, terms);
-      for (int look = 0; look < 4; ++look) {
-        AgingSideState state;
-        state.agingDate = date - 40 + random() % 300;
-        state.dueDateAging = random() % 2 == 0;
-        CurrentReportRequest.fromDate = state.agingDate;
-        CurrentReportRequest.reportMode = state.dueDateAging ? 1 : 0;
-        ASSERT_EQ(AgingAnalysis_DocumentColumn(id, rules, state), AgingColumn(id) + 1)
-            << "kind " << kind << " days " << days << " date " << date << " as at " << state.agingDate
-            << " by due date " << state.dueDateAging << " by days " << rules.byDays;
+        // The receivables and payables analysis windows age it as the reports do.
+        AgingSideState window;
+        window.agingDate = from;
+        window.dueDateAging = byDueDate;
+        ASSERT_EQ(AgingAnalysis_DocumentColumn(id, AgingRules_OfCompany(), window), expected + 1)
+            << "the aging window, kind " << kind << " days " << days << " date " << date << " from " << from;
       }
     }
   }

@@ -303,7 +303,7 @@ TEST(CommandCentreBarMenus, ChoicesThatOpenNoWindowOfTheProgramAreGreyed) {
       {"To Do List: every tab", 2, false, "111111111"},
       {"Find Transactions without payroll", 3, false, "11111110"},
       {"Find Transactions with payroll", 3, true, "11111111"},
-      {"analysis: balance sheet, profit and loss, jobs, cash flow, receivables and payables", 4, false, "111101100"},
+      {"analysis: every window, payroll totals without payroll the inventory analysis", 4, false, "111111111"},
       {"report groups by their tabs' places", 5, false, "1111111"},
       {"report groups with both modules", 5, true, "111111111"},
   };

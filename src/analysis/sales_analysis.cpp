@@ -1,0 +1,199 @@
+// The sales analysis's rows and figures (sales_analysis.h).
+#include "analysis/sales_analysis.h"
+
+#include <cstring>
+#include <vector>
+
+#include "analysis/history_sums.h"
+#include "core/company_links.h"
+#include "core/rounding.h"
+#include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "objects/item_history.h"
+#include "objects/item_record.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
+#include "objects/transaction_lines.h"
+
+namespace {
+
+constexpr std::int16_t kSoldItems = 4;    // item kind, sold flag
+constexpr std::int16_t kCardsOfKind = 4;  // card kind
+constexpr std::int16_t kHistoryByCodeOwnerYear = 2;
+constexpr std::int16_t kCardKinds[3] = {0, card::kCustomer, 17};
+constexpr int kCardHistorySize = 128;
+
+SalesAnalysisState state;
+
+std::vector<std::int32_t> IdsUnder(std::int16_t type, std::int16_t index, const std::uint8_t* key, std::int16_t length) {
+  std::vector<std::int32_t> ids;
+  for (std::int32_t id = FindRecordId(type, index, key, length, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(type, index, key, length, kRelationEqual)) {
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+std::vector<std::int32_t> RowsOf(std::int32_t rows) {
+  if (rows == 0) {
+    const std::int16_t key[2] = {kKindItemRecord, 1};
+    return IdsUnder(kRecordTypeItem, kSoldItems, reinterpret_cast<const std::uint8_t*>(key), 4);
+  }
+  const std::int16_t kind = kCardKinds[rows == 1 ? 1 : 2];
+  return IdsUnder(kRecordTypeCard, kCardsOfKind, reinterpret_cast<const std::uint8_t*>(&kind), 2);
+}
+
+void SalesRowsCase(std::int16_t n) {
+  const std::vector<std::int32_t> rows = RowsOf(state.rows);
+  ResetRecordList(n);
+  SetRecordListFromArray(rows.data(), static_cast<std::int32_t>(rows.size()), n);
+}
+
+// The history record of the owner and fiscal year; 0 for none.
+std::int32_t HistoryOf(std::int16_t type, std::int16_t code, std::int32_t owner, std::int16_t year) {
+  std::uint8_t key[8];
+  std::memcpy(key, &code, 2);
+  std::memcpy(key + 2, &owner, 4);
+  std::memcpy(key + 6, &year, 2);
+  return FindRecordId(type, kHistoryByCodeOwnerYear, key, sizeof key, kRelationEqual);
+}
+
+std::int16_t FiscalYear(std::int32_t yearsBack) {
+  return static_cast<std::int16_t>(CompanyFiscal.currentYear - yearsBack);
+}
+
+std::int32_t ChosenYearsBack(const SalesAnalysisState& s) { return s.mode == 1 ? 1 : 0; }
+
+SalesCell Money(double x) { return {SalesCell::kMoney, x}; }
+SalesCell Units(double x) { return {SalesCell::kUnits, x}; }
+SalesCell Ratio(double part, double whole) {
+  if (whole == 0) return {SalesCell::kNoPercent, 0};
+  return {SalesCell::kPercent, part * 100 / whole};
+}
+SalesCell Margin(const SalesYear& y) { return Ratio(y.profit, y.sales); }
+
+SalesRowCells ItemCells(std::int32_t item, const SalesAnalysisState& s) {
+  SalesRowCells out;
+  SalesCell* c = out.cells;
+  const SalesYear chosen = SalesAnalysis_ItemYear(item, ChosenYearsBack(s), s);
+  const SalesYear now = s.mode >= 2 ? SalesAnalysis_ItemYear(item, 0, s) : chosen;
+  const SalesYear before = s.mode >= 2 ? SalesAnalysis_ItemYear(item, 1, s) : SalesYear{};
+  if (!now.found && !before.found && !chosen.found) return out;
+  const auto against = [&](double a, double b, bool percent, bool units) {
+    c[0] = units ? Units(a) : Money(a);
+    c[1] = units ? Units(b) : Money(b);
+    if (percent) {
+      c[3] = Ratio(a - b, b);
+    } else {
+      c[2] = units ? Units(RoundToDecimals(3, a - b)) : Money(RoundToDecimals(2, a - b));
+    }
+  };
+  switch (s.display) {
+    case 1: c[0] = Money(chosen.sales); c[1] = Money(chosen.cost); c[2] = Money(chosen.profit); break;
+    case 2: c[0] = Money(chosen.sales); c[1] = Money(chosen.cost); c[3] = Margin(chosen); break;
+    case 3:
+      c[0] = Money(chosen.sales);
+      c[1] = Units(chosen.units);
+      c[2] = chosen.units == 0 ? SalesCell{SalesCell::kNoPercent, 0} : Money(chosen.cost / chosen.units);
+      break;
+    case 7: against(now.sales, before.sales, false, false); break;
+    case 8: against(now.units, before.units, false, true); break;
+    case 9: against(now.profit, before.profit, false, false); break;
+    case 12: against(now.sales, before.sales, true, false); break;
+    case 13: against(now.units, before.units, true, true); break;
+    case 14: against(now.profit, before.profit, true, false); break;
+    case 15: {
+      c[0] = Margin(now);
+      c[1] = Margin(before);
+      if (c[0].kind == SalesCell::kPercent && c[1].kind == SalesCell::kPercent) {
+        c[2] = {SalesCell::kPercent, c[0].value - c[1].value};
+      } else {
+        c[2] = {SalesCell::kNoPercent, 0};
+      }
+      break;
+    }
+    default: break;
+  }
+  return out;
+}
+
+SalesRowCells CardCells(std::int32_t cardId, const SalesAnalysisState& s, double cardTotal, bool multiCurrency) {
+  SalesRowCells out;
+  SalesCell* c = out.cells;
+  const SalesYear chosen = SalesAnalysis_CardYear(cardId, ChosenYearsBack(s), s);
+  const SalesYear now = s.mode == 2 ? SalesAnalysis_CardYear(cardId, 0, s) : chosen;
+  const SalesYear before = s.mode == 2 ? SalesAnalysis_CardYear(cardId, 1, s) : SalesYear{};
+  if (!now.found && !before.found && !chosen.found) return out;
+  switch (s.display) {
+    case 16:
+      c[0] = Money(chosen.sales);
+      c[1] = multiCurrency ? SalesCell{SalesCell::kNoPercent, 0} : Ratio(chosen.sales, cardTotal);
+      break;
+    case 18:
+      c[0] = Money(now.sales);
+      c[1] = Money(before.sales);
+      c[2] = Money(RoundToDecimals(2, now.sales - before.sales));
+      break;
+    case 19:
+      c[0] = Money(now.sales);
+      c[1] = Money(before.sales);
+      c[3] = Ratio(now.sales - before.sales, before.sales);
+      break;
+    default: break;
+  }
+  return out;
+}
+
+}  // namespace
+
+SalesAnalysisState& SalesAnalysisNow() { return state; }
+
+SalesDisplayGroup SalesAnalysis_Displays(std::int32_t rows, std::int32_t mode) {
+  if (rows != 0) return mode == 2 ? SalesDisplayGroup{2, {18, 19}} : SalesDisplayGroup{1, {16}};
+  if (mode == 2) return {3, {7, 8, 9}};
+  if (mode == 3) return {4, {12, 13, 14, 15}};
+  return {3, {1, 2, 3}};
+}
+
+SalesYear SalesAnalysis_ItemYear(std::int32_t item, std::int32_t yearsBack, const SalesAnalysisState& s) {
+  const std::int32_t id = HistoryOf(kRecordTypeHistory, kHistorySales, item, FiscalYear(yearsBack));
+  const std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypeHistory, id, item_history::kSize) : nullptr;
+  if (r == nullptr) return {};
+  SalesYear y;
+  y.found = true;
+  y.sales = ItemHistory_SumSales(r, s.first, s.last);
+  y.cost = ItemHistory_SumCosts(r, s.first, s.last);
+  y.units = ItemHistory_SumUnits(r, s.first, s.last);
+  y.profit = RoundToDecimals(2, y.sales - y.cost);
+  ReleaseRecord(kRecordTypeHistory, id);
+  return y;
+}
+
+SalesYear SalesAnalysis_CardYear(std::int32_t cardId, std::int32_t yearsBack, const SalesAnalysisState& s) {
+  const std::int32_t id = HistoryOf(card_history::kRecordType, card_history::kKind, cardId, FiscalYear(yearsBack));
+  const std::uint8_t* r = id != 0 ? UseRecordAtLeast(card_history::kRecordType, id, kCardHistorySize) : nullptr;
+  if (r == nullptr) return {};
+  SalesYear y;
+  y.found = true;
+  y.sales = CardHistory_SumSales(r, s.first, s.last);
+  ReleaseRecord(card_history::kRecordType, id);
+  return y;
+}
+
+double SalesAnalysis_CardTotal(const SalesAnalysisState& s) {
+  if (s.rows == 0) return 0;
+  double total = 0;
+  for (const std::int32_t cardId : RowsOf(s.rows)) {
+    total = RoundToDecimals(2, total + SalesAnalysis_CardYear(cardId, ChosenYearsBack(s), s).sales);
+  }
+  return total;
+}
+
+SalesRowCells SalesAnalysis_Cells(std::int32_t rowId, const SalesAnalysisState& s, double cardTotal) {
+  if (rowId <= 0) return {};
+  if (s.rows == 0) return ItemCells(rowId, s);
+  return CardCells(rowId, s, cardTotal, IsMultiCurrencyEnabled());
+}
+
+void InstallSalesAnalysisRows() { SetRecordListCase(kSalesAnalysisRows, SalesRowsCase); }

@@ -1,0 +1,125 @@
+// The inventory analysis on a small company with one location: an item's
+// quantities in its selling and buying units (a unit factor of nothing
+// taken as one), what open sales and purchase orders still have to deliver
+// or receive of it, and the window going from the items to an item's
+// orders and back.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "analysis/analysis_periods.h"
+#include "analysis/analysis_window_fixture.h"
+#include "analysis/inventory_analysis.h"
+#include "analysis/inventory_analysis_window.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/item_record.h"
+#include "objects/record_fields.h"
+#include "objects/record_lists.h"
+#include "objects/sale_purchase_records.h"
+#include "reports/report_list_test_support.h"
+
+namespace {
+
+using reportlisttest::Make;
+
+class InventoryAnalysisTest : public analysistest::AnalysisWindowTest {
+ protected:
+  void SetUp() override {
+    SetUpWindows(RegisterInventoryAnalysisWindow);
+    InventoryAnalysisNow() = InventoryAnalysisState{};
+    ASSERT_TRUE(BeginUpdate());
+    shelf_ = Item(10, -2, 4, 3, 2);
+    board_ = Item(5, -1, 1, 0, 0);
+    sale_ = Order(kKindSale, {{shelf_, 5, 1}, {board_, 9, 0}, {shelf_, 2.5, 0}});
+    purchase_ = Order(kKindPurchase, {{shelf_, 4, 1}});
+    Order(kKindSale, {{board_, 1, 0}});
+    EndUpdate();
+  }
+  void TearDown() override {
+    InventoryAnalysisNow() = InventoryAnalysisState{};
+    FreeAllRecordLists();
+    AnalysisWindowTest::TearDown();
+  }
+
+  static std::int32_t Item(double onHand, double committed, double onOrder, std::int16_t selling,
+                           std::int16_t buying) {
+    return Make(kRecordTypeItem, kKindItemRecord, item::kSize, [=](std::uint8_t* r) {
+      PutField<double>(r, item::kOnHand, onHand);
+      PutField<double>(r, item::kCommittedQuantity, committed);
+      PutField<double>(r, item::kOnOrderQuantity, onOrder);
+      PutField<std::int16_t>(r, item::kItemsPerSellingUnit, selling);
+      PutField<std::int16_t>(r, item::kItemsPerBuyingUnit, buying);
+    });
+  }
+  struct Line {
+    std::int32_t item;
+    double ordered, delivered;
+  };
+  static std::int32_t Order(std::int16_t side, const std::vector<Line>& lines) {
+    const std::int32_t id = Make(kRecordTypeDocument, side, sale::kSize,
+                                 [](std::uint8_t* r) { PutField<std::int16_t>(r, sale::kStatus, 1); });
+    for (const Line& l : lines) {
+      Make(kRecordTypeDocumentLine, side == kKindSale ? kKindSaleLine : kKindPurchaseLine, sale_line::kSize,
+           [&](std::uint8_t* r) {
+             PutField<std::int32_t>(r, sale_line::kDocument, id);
+             PutField<std::int32_t>(r, sale_line::kItem, l.item);
+             PutField<double>(r, sale_line::kOrderedQuantity, l.ordered);
+             PutField<double>(r, sale_line::kPreviouslyReceived, l.delivered);
+           });
+    }
+    return id;
+  }
+  static std::vector<std::int32_t> Shown() {
+    const std::int32_t* block = RecordListBlock(kInventoryAnalysisRows);
+    return block == nullptr ? std::vector<std::int32_t>{}
+                            : std::vector<std::int32_t>(block, block + RecordListCount(kInventoryAnalysisRows));
+  }
+
+  std::int32_t shelf_ = 0, board_ = 0, sale_ = 0, purchase_ = 0;
+};
+
+TEST_F(InventoryAnalysisTest, AnItemsQuantitiesAreInItsSellingAndBuyingUnits) {
+  struct Case {
+    const char* what;
+    std::int32_t item;
+    double onHand, committed, onOrder, available;
+  } const cases[] = {
+      // Committed 2 of 3 a selling unit, on order 4 of 2 a buying unit.
+      {"the shelf", shelf_, 10, 6, 8, 12},
+      {"the board, without unit factors", board_, 5, 1, 1, 5},
+  };
+  for (const Case& c : cases) {
+    const InventoryQuantities q = InventoryAnalysis_ItemQuantities(c.item);
+    ASSERT_TRUE(q.shown) << c.what;
+    EXPECT_DOUBLE_EQ(q.onHand, c.onHand) << c.what;
+    EXPECT_DOUBLE_EQ(q.committed, c.committed) << c.what;
+    EXPECT_DOUBLE_EQ(q.onOrder, c.onOrder) << c.what;
+    EXPECT_DOUBLE_EQ(q.available, c.available) << c.what;
+  }
+  EXPECT_FALSE(InventoryAnalysis_ItemQuantities(999).shown);
+}
+
+TEST_F(InventoryAnalysisTest, AnOrderStillHasToDeliverOrReceiveItsLinesOutstandingQuantities) {
+  EXPECT_DOUBLE_EQ(InventoryAnalysis_OrderQuantity(sale_, shelf_), 19.5) << "(4 + 2.5) selling units of 3";
+  EXPECT_DOUBLE_EQ(InventoryAnalysis_OrderQuantity(sale_, board_), 9);
+  EXPECT_DOUBLE_EQ(InventoryAnalysis_OrderQuantity(purchase_, shelf_), 6) << "3 buying units of 2";
+  EXPECT_DOUBLE_EQ(InventoryAnalysis_OrderQuantity(purchase_, board_), 0);
+}
+
+TEST_F(InventoryAnalysisTest, TheWindowGoesFromTheItemsToAnItemsOrdersAndBack) {
+  OpenKind(kInventoryAnalysisKind);
+  auto* window = dynamic_cast<InventoryAnalysisWindow*>(GetKindController(kInventoryAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(Shown(), (std::vector<std::int32_t>{shelf_, board_}));
+  EXPECT_FALSE(window->SelectView(1)) << "one location has no locations view";
+  EXPECT_FALSE(window->SelectView(2)) << "no item chosen yet";
+  window->OnOpenWithRecord(shelf_, 1);
+  EXPECT_EQ(InventoryAnalysisNow().view, 2);
+  EXPECT_EQ(Shown(), (std::vector<std::int32_t>{sale_, purchase_})) << "the sales orders, then the purchase orders";
+  EXPECT_TRUE(window->SelectView(0));
+  EXPECT_EQ(InventoryAnalysisNow().item, 0) << "leaving the orders forgets the item";
+  EXPECT_EQ(Shown(), (std::vector<std::int32_t>{shelf_, board_}));
+}
+
+}  // namespace
