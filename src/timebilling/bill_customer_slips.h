@@ -77,7 +77,7 @@ BilledSlipTotals BillSlips_BilledTotals(const std::vector<std::int32_t>& slips, 
 // Rows that bill nothing but adjust write their adjustment to the slip.
 void BillSlips_ApplyAdjustOnlyRows(std::vector<SlipBillRow>* rows);
 // Appends the lines of the rows that bill something to the customer's
-// sale and marks their slips billed; the sale's owner then recomputes its
+// sale (posting to the activity's income account) and marks their slips billed; the sale's owner then recomputes its
 // tax summary and totals. Slips that cannot be read or belong to another
 // card are skipped. Gives the number of lines added.
 std::int32_t BillSlips_AppendLines(SalePurchaseDocument* sale, std::vector<SlipBillRow>* rows,
