@@ -16,6 +16,9 @@
 #include "objects/sale_purchase_document.h"
 #include "timebilling/slip_line_text.h"
 
+// The window that bills a customer's slips.
+constexpr std::int32_t kBillCustomerSlipsKind = 157;
+
 struct SlipBillRow {
   double billUnits = 0;
   double adjustUnits = 0;
