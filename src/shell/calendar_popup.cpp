@@ -10,6 +10,7 @@
 #include "core/intl_settings.h"
 #include "core/memory.h"
 #include "core/string_lists.h"
+#include "timebilling/timesheet_window.h"
 #include "win/input.h"
 #include "win/sysmetrics.h"
 #include "windows/event_queues.h"
@@ -241,7 +242,7 @@ void WeekCalendarPopup::PlaceBesideOwner() {
 std::int32_t WeekCalendarPopup::PutValueBack(const char* /*text*/) {
   if (!IsValidWindowNumber(originWindow())) return 0;
   AppWindows[originWindow()].dateValue = static_cast<std::int32_t>(selected().ToDayNumber());
-  PostAppEvent(kOpenKindForValueQueue, kTimesheetKind, -1);
+  PostAppEvent(kOpenKindForValueQueue, kTimesheetWindowKind, -1);
   return 1;
 }
 

@@ -54,7 +54,6 @@ class CalendarPopup : public FieldPopupController {
 };
 
 constexpr std::int32_t kWeekCalendarKind = 229;
-constexpr std::int32_t kTimesheetKind = 221;
 
 class WeekCalendarPopup : public CalendarPopup {
  public:

@@ -71,7 +71,6 @@ constexpr std::int16_t kCheckSourceOption = 804;
 constexpr std::int16_t kNotificationSourceOption = 806;
 constexpr std::int16_t kFilterWindowPreference = 1000;
 constexpr std::int16_t kTimesheetPreference = 1024;
-constexpr std::int32_t kTimesheetKind = 221;
 constexpr std::int32_t kPayrollSetupKind = 241;
 constexpr std::int32_t kLastEditTextMode = 6;
 constexpr std::int32_t kInputWithoutEditControl = 8;
@@ -308,10 +307,10 @@ bool CheckEmployeesExist(bool warn) {
 
 void TimesheetCommand() {
   if (!CheckEmployeesExist(true)) return;
-  if (GetPreferenceFlag(kTimesheetPreference) != 0 || FindWindowSlot(208) >= 0 || FindWindowSlot(kTimesheetKind) >= 0) {
-    OpenKindWindow(kTimesheetKind);
+  if (GetPreferenceFlag(kTimesheetPreference) != 0 || FindWindowSlot(208) >= 0 || FindWindowSlot(kTimesheetWindowKind) >= 0) {
+    OpenKindWindow(kTimesheetWindowKind);
   } else {
-    PayrollStart_SetNextKind(kTimesheetKind);
+    PayrollStart_SetNextKind(kTimesheetWindowKind);
     PostAppEvent(kOpenKindQueue, kPayrollSetupKind);
   }
 }

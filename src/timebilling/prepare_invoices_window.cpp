@@ -11,6 +11,7 @@
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "timebilling/activity_slip_record.h"
+#include "timebilling/bill_customer_slips.h"
 #include "timebilling/time_billing_windows.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr std::int32_t kColumns = 4;
-constexpr std::int32_t kBillCustomerSlipsKind = 157;
 
 }  // namespace
 

@@ -50,6 +50,7 @@
 #include "objects/tax_summary_window.h"
 #include "objects/transaction_lines.h"
 #include "objects/window_messages.h"
+#include "timebilling/bill_customer_slips.h"
 #include "timebilling/slip_billing.h"
 #include "trade/historical_entry_window.h"
 #include "trade/job_expense_billing.h"
@@ -1867,6 +1868,8 @@ bool SalesWindow::Record() {
     return true;
   }
   ShowNew();
+  // A sale recorded while a customer's slips are being billed closes.
+  if (side_ == 0 && IsKindOpen(kBillCustomerSlipsKind)) PostClose();
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "objects/calculator_popup.h"
 #include "objects/field_arrows.h"
 #include "shell/calendar_popup.h"
+#include "timebilling/timesheet_window.h"
 #include "win/backend_sdl.h"
 #include "win/controls.h"
 #include "win/input.h"
@@ -62,7 +63,7 @@ class FieldPopups : public WindowTest {
     InitStandardColours();
     WindowProcRegistry_Destruct();
     RegisterKindProc(9, kEditingKind, FieldProcedure);
-    RegisterKindProc(1, kTimesheetKind, [](std::int32_t value) { timesheetOpenedWith = value; });
+    RegisterKindProc(1, kTimesheetWindowKind, [](std::int32_t value) { timesheetOpenedWith = value; });
     WindowProcRegistry_Construct();
     RegisterCalendarPopupClass();
     RegisterCalculatorClass();
@@ -202,12 +203,34 @@ TEST_F(FieldPopups, TheWeekCalendarStartsOnTheOwnersDayAndHandsTheChosenDayToThe
   Pump();
   EXPECT_EQ(AppWindows[0].dateValue, DayNumberOf(2026, 3, 6));
   ASSERT_EQ(CountAppEvents(kOpenKindForValueQueue), 1);
-  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, kTimesheetKind);
+  EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).first, kTimesheetWindowKind);
   EXPECT_EQ(GetAppEvent(kOpenKindForValueQueue, 0).second, -1);
   ProcessAppEvents();
   Pump();
   EXPECT_EQ(FindWindowSlot(kWeekCalendarKind), -1);
   EXPECT_EQ(timesheetOpenedWith, -1);
+}
+
+TEST_F(FieldPopups, AClickOnADayOfTheWeekCalendarHandsItOverAndCloses) {
+  AppWindows[0].dateValue = DayNumberOf(2026, 2, 27);
+  CurrentWindow = 0;
+  PostAppEvent(kOpenKindForValueQueue, kWeekCalendarKind, 0 << 16);
+  ProcessAppEvents();
+  Pump();
+  const std::int32_t popup = FindWindowSlot(kWeekCalendarKind);
+  ASSERT_NE(popup, -1);
+  win::RECT cell = GetFieldRectById(10, popup);  // Tuesday 10 February
+  win::POINT point{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+  win::ClientToScreen(AppWindows[popup].hwnd, &point);
+  timesheetOpenedWith = 0;
+  win::headless::Click(point);
+  for (int i = 0; i < 3; ++i) {
+    Pump();
+    ProcessAppEvents();
+  }
+  EXPECT_EQ(AppWindows[0].dateValue, DayNumberOf(2026, 2, 10));
+  EXPECT_EQ(timesheetOpenedWith, -1);
+  EXPECT_EQ(FindWindowSlot(kWeekCalendarKind), -1);
 }
 
 TEST_F(FieldPopups, ADateFieldAtTheScreenEdgeLeavesThePopupWhereItsResourcePutIt) {

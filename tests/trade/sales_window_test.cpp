@@ -43,6 +43,7 @@
 #include "ledger/recurring_windows.h"
 #include "data/text_records.h"
 #include "objects/audit_log.h"
+#include "timebilling/bill_customer_slips.h"
 #include "objects/display_names.h"
 #include "objects/payment_text_popup.h"
 #include "objects/document_numbers.h"
@@ -664,6 +665,27 @@ TEST_F(SalesWindowTest, AQuoteIsSavedWithoutPostingAndEmptyLinesAreNotRecorded) 
   ReleaseRecord(kRecordTypeDocument, Documents()[0]);
   EXPECT_TRUE(Journal().empty());
   EXPECT_EQ(SalesWindow_State(0).stage, kStageQuote) << "the next sale is a quote too";
+}
+
+// A sale recorded while a customer's slips are being billed closes its
+// window; without the slips window a new sale follows.
+TEST_F(SalesWindowTest, RecordingWhileSlipsAreBilledClosesTheSalesWindow) {
+  for (const bool billing : {false, true}) {
+    SCOPED_TRACE(billing);
+    if (billing) ASSERT_EQ(OpenAppWindow(kBillCustomerSlipsKind, window_test::kTestWindow), 1);
+    SalesWindow* w = Open(kSalesWindowKind);
+    ASSERT_NE(w, nullptr);
+    ChooseCard(customer_);
+    ASSERT_TRUE(w->EditCell(0, kSalesColumnDescription));
+    TypeAndTab("Estimate");
+    TypeAndTab(Number(income_));
+    TypeAndTab("300");
+    ClickButton(10);
+    Settle();
+    EXPECT_EQ(FindWindowSlot(kSalesWindowKind) >= 0, !billing);
+    EXPECT_EQ(FindWindowSlot(kBillCustomerSlipsKind) >= 0, billing);
+  }
+  EXPECT_EQ(Documents().size(), 2u);
 }
 
 // A quote whose freight is taxed keeps the freight's tax code when it is

@@ -2,8 +2,8 @@
 // the slip record's layout: a slip billed in full without a billing table,
 // through its row of the table (once only), adjustments alone, a table
 // without the slip's row, billings handed to the recorded sale of their
-// own user only, and removal, or deleting the sale, giving the slips back
-// what they took.
+// own user only, the lines of billed rows recorded with their billings,
+// and removal, or deleting the sale, giving the slips back what they took.
 #include "timebilling/slip_billing.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +18,13 @@
 #include "data/updates.h"
 #include "objects/posting_fixture.h"
 #include "objects/record_fields.h"
+#include "timebilling/activity_record.h"
+#include "timebilling/bill_customer_slips.h"
 #include "timebilling/record_list_slips.h"
 #include "timebilling/slip_records.h"
 #include "trade/item_documents_fixture.h"
 #include "trade/sale_purchase_recording.h"
+#include "trade/sales_lines.h"
 #include "trade/sale_purchase_reversal.h"
 #include "trade/sales_window_reversal.h"
 
@@ -203,6 +206,52 @@ TEST_F(SlipBillingSale, DeletingTheSaleGivesItsSlipsBack) {
   EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeActivitySlip, slip, activity_slip::kAmountBilled), 0);
   EXPECT_EQ(Read<std::int16_t>(kRecordTypeActivitySlip, slip, activity_slip::kStatus), activity_slip::kStatusToBill);
   EXPECT_EQ(GetRecordCount(kRecordTypeSlipBilling), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The lines the bill customer slips rows give a time-billing sale record,
+// and the recorded sale takes the slips' billings: a slip billed in full
+// is billed, one billed in part stays to bill.
+TEST_F(SlipBillingSale, TheBilledRowsLinesRecordAndTheSaleTakesTheirBillings) {
+  timebillingtest::SlipValues v;
+  v.activity = timebillingtest::MakeActivity();
+  v.customer = customer_;
+  v.units = 3;
+  v.rate = 45.5;
+  const std::int32_t whole = timebillingtest::MakeSlip(v);
+  v.units = 4;
+  const std::int32_t part = timebillingtest::MakeSlip(v);
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* activity = UseRecordAtLeast(kRecordTypeItem, v.activity, activity::kSize);
+  PutField<std::int32_t>(activity, activity::kIncomeAccount, accounts_[kIncome]);
+  ReleaseRecord(kRecordTypeItem, v.activity);
+  EndUpdate();
+  std::vector<SlipBillRow> rows = BillSlips_RebuildRows({whole, part}, {}, customer_);
+  BillSlips_BeginBill(&rows[0], BillSlips_Facts(whole), false);
+  BillSlips_CommitBill(&rows[1], BillSlips_Facts(part), 1.5, true);
+
+  SalePurchaseDocument d = NewDocument(false, kStageInvoice);
+  d.header.Layout = kLayoutTimeBilling;
+  ASSERT_EQ(BillSlips_AppendLines(&d, &rows, {}), 2);
+  EXPECT_EQ(d.lines[1].AccountId, accounts_[kIncome]) << "the activity's income account";
+  SalesDocument_RecalcTotals(&d);
+  EXPECT_DOUBLE_EQ(d.header.Subtotal, 136.5 + 68.25);
+  std::int32_t sale = 0;
+  ASSERT_EQ(SalePurchase_Record(&d, TransactionCurrency{}, &sale), kRecorded);
+  SlipBillings_AssignToSale(sale);
+
+  EXPECT_EQ(Read<std::int16_t>(kRecordTypeActivitySlip, whole, activity_slip::kStatus), activity_slip::kStatusBilled);
+  EXPECT_EQ(Read<std::int16_t>(kRecordTypeActivitySlip, part, activity_slip::kStatus), activity_slip::kStatusToBill);
+  EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeActivitySlip, part, activity_slip::kUnitsBilled), 1.5);
+  EXPECT_DOUBLE_EQ(Read<double>(kRecordTypeActivitySlip, part, activity_slip::kAmountBilled), 68.25);
+  EXPECT_EQ(GetRecordCount(kRecordTypeSlipBilling), 2);
+  for (std::int32_t id = FirstRecordId(kRecordTypeSlipBilling, 1); id != 0;
+       id = NextRecordId(kRecordTypeSlipBilling, 1)) {
+    EXPECT_EQ(Read<std::int32_t>(kRecordTypeSlipBilling, id, slip_billing::kSale), sale);
+  }
 }
 
 }  // namespace

@@ -3,17 +3,23 @@
 // quiet run, deferred messages, modeless dialogs and the fatal dialog.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
+#include "core/alerts.h"
 #include "core/failure.h"
+#include "gfx/gdi.h"
 #include "win/controls.h"
 #include "win/focus.h"
 #include "win/input.h"
+#include "win/messages.h"
+#include "win/painting.h"
 #include "win/rects.h"
 #include "win/timers.h"
 #include "window_test_support.h"
 #include "windows/deferred_messages.h"
+#include "windows/dialog_manager.h"
 #include "windows/event_queues.h"
 
 namespace window_test {
@@ -86,6 +92,43 @@ TEST_F(AlertTest, AnAlertShowsItsParametersIconAndButtons) {
       [](win::HWND dialog) { EXPECT_EQ(win::GetDlgItem(dialog, kAlertIconItem), nullptr); });
   EXPECT_EQ(ShowAlert(kMessageAlert, 4), 0);
   EXPECT_EQ(AlertKind0(999), 0);  // no such alert
+}
+
+// Each button of the time-billing and timesheet alerts holds its whole
+// text in its own font, with room for its frame.
+TEST_F(AlertTest, TheTimeBillingAlertsButtonsHoldTheirWholeTexts) {
+  constexpr int kFrameRoom = 6;
+  // The font a control without one of its own draws in.
+  gdi::LOGFONT face{};
+  face.lfHeight = -11;
+  face.lfWeight = gdi::FW_NORMAL;
+  std::snprintf(face.lfFaceName, sizeof face.lfFaceName, "%s", "MS Sans Serif");
+  const gdi::HGDIOBJ interfaceFont = gdi::CreateFontIndirect(&face);
+  for (const std::int16_t alert : {152, 414, 647, 678, 701, 1599}) {
+    SCOPED_TRACE(alert);
+    DialogItem items[8];
+    std::int32_t count = 0;
+    ASSERT_TRUE(ReadDialogItems(alert, items, 8, &count));
+    Run([alert] { return ShowAlert(alert, 0); }, [&](win::HWND dialog) {
+      for (int id = 1; id <= count; ++id) {
+        if (items[id - 1].kind != kItemPushButton) continue;
+        win::HWND button = win::GetDlgItem(dialog, id);
+        ASSERT_NE(button, nullptr) << id;
+        const std::string text = ItemText(dialog, id);
+        win::HDC dc = win::GetDC(button);
+        const auto font = reinterpret_cast<gdi::HGDIOBJ>(win::SendMessage(button, win::WM_GETFONT, 0, 0));
+        const gdi::HGDIOBJ before = gdi::SelectObject(dc, font != nullptr ? font : interfaceFont);
+        gdi::SIZE size{};
+        gdi::GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        gdi::SelectObject(dc, before);
+        win::ReleaseDC(button, dc);
+        win::RECT client{};
+        win::GetClientRect(button, &client);
+        EXPECT_LE(size.cx + kFrameRoom, client.right - client.left) << "button " << id << " \"" << text << "\"";
+      }
+    });
+  }
+  gdi::DeleteObject(interfaceFont);
 }
 
 TEST_F(AlertTest, AQuestionWithNoDefaultAnswersNoOnReturn) {

@@ -70,6 +70,7 @@
 #include "shell/help_menus.h"
 #include "win/controls.h"
 #include "shell/owner_drawing.h"
+#include "timebilling/timesheet_window.h"
 #include "win/mdi.h"
 #include "win/message_queue.h"
 #include "win/messages.h"
@@ -313,7 +314,7 @@ int main(int argc, char** argv) {
   RegisterEmailWindowClass();
   RegisterCalendarPopupClass();
   RegisterReportTransactionFilterProcedures();
-  RegisterKindProc(1, kTimesheetKind, [](std::int32_t) {
+  RegisterKindProc(1, kTimesheetWindowKind, [](std::int32_t) {
     const std::int32_t owner = FindWindowSlot(kEmailWindowKind);
     std::printf("timesheet asked for day %d\n", owner >= 0 ? AppWindows[owner].dateValue : 0);
     std::fflush(stdout);
