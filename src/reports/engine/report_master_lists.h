@@ -28,7 +28,8 @@
 // - list 360: the build components of the chosen items in that order, or of
 //   every inventoried item by number (by name with the second choice 1).
 // - list 421: the inventoried items that slot 0 takes, by number (by name
-//   with the second choice 1).
+//   with the second choice 1); for report 166 each item's journal lines
+//   dated in the range instead.
 // - list 422: the items whose inventory asset account slot 0 takes, sorted
 //   by that account's number (name with the second choice 1).
 // - list 449: audit log entries of the event kinds the choice picks, dated
