@@ -1,22 +1,27 @@
-// The items register report as the Items Register prints it: over random
-// inventory adjustments of several items, the report of one item or of
-// every item between two dates lists the lines a model of the adjustments,
-// written apart from the program, takes, in its order, with their quantity,
-// amount and total.
+// The inventory reports the Items Register and Move Items print, over
+// random inventory adjustments of several items at several locations
+// against a model of the adjustments written apart from the program: the
+// items register report of one item or of every item between two dates
+// lists the lines the model takes, in its order, with their quantity,
+// amount and total; the item location quantities report lists what each
+// item holds at each location where that is not zero, item by item.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/failure.h"
 #include "objects/adjustment_recording.h"
 #include "objects/field_dictionary.h"
 #include "objects/record_lists.h"
+#include "objects/record_texts.h"
 #include "reports/engine/report_catalog.h"
 #include "reports/engine/report_master_lists.h"
 #include "reports/engine/request_report.h"
@@ -83,7 +88,7 @@ std::ostream& operator<<(std::ostream& out, const Row& r) {
   return out << r.date << " " << r.item << " " << r.quantity << " " << r.cents;
 }
 
-class ItemsRegisterReport : public tradetest::ItemDocumentsTest {
+class InventoryLineReports : public tradetest::ItemDocumentsTest {
  protected:
   void SetUp() override {
     ItemDocumentsTest::SetUp();
@@ -99,6 +104,11 @@ class ItemsRegisterReport : public tradetest::ItemDocumentsTest {
       MarkRecordChanged(item::kFieldWhole, items_[i]);
       ReleaseRecord(kRecordTypeItem, items_[i]);
     }
+    for (std::int32_t location = 1; location <= 5; ++location) {
+      std::uint8_t* r = UseRecordAtLeast(kRecordTypeLocation, location, location::kName + location::kNameLength);
+      std::snprintf(reinterpret_cast<char*>(r + location::kName), location::kNameLength, "Place %d", location);
+      ReleaseRecord(kRecordTypeLocation, location);
+    }
     EndUpdate();
   }
   void TearDown() override {
@@ -110,12 +120,12 @@ class ItemsRegisterReport : public tradetest::ItemDocumentsTest {
     ItemDocumentsTest::TearDown();
   }
 
-  void Adjust(int item, DayNumber date, Milli quantity, Money cents) {
+  void Adjust(int item, DayNumber date, Milli quantity, Money cents, std::int32_t location = 1) {
     InventoryAdjustment a;
     a.date = date;
     AdjustmentLine line;
     line.item = items_[item];
-    line.location = 1;
+    line.location = location;
     line.quantity = static_cast<double>(quantity) / 1000;
     line.amount = static_cast<double>(cents) / 100;
     line.unitCost = line.quantity != 0 ? line.amount / line.quantity : 0;
@@ -160,7 +170,7 @@ class ItemsRegisterReport : public tradetest::ItemDocumentsTest {
   }
 };
 
-TEST_F(ItemsRegisterReport, ListsTheChosenItemsLinesBetweenTheDatesItemByItem) {
+TEST_F(InventoryLineReports, TheItemsRegisterReportListsTheChosenItemsLinesBetweenTheDatesItemByItem) {
   struct Adjustment {
     int item;
     DayNumber date;
@@ -214,6 +224,58 @@ TEST_F(ItemsRegisterReport, ListsTheChosenItemsLinesBetweenTheDatesItemByItem) {
       EXPECT_EQ(printedTotal, total);
     }
   }
+}
+
+// Units moved in and out of random locations, some taken out again to
+// nothing: each item's locations holding a quantity, items by number.
+TEST_F(InventoryLineReports, TheItemLocationQuantitiesReportListsWhatEachItemHoldsWhere) {
+  std::mt19937 random(214);
+  std::map<std::pair<int, std::int32_t>, Milli> held;
+  const DayNumber day = DayNumberOf(2025, 3, 1);
+  for (int i = 0; i < 18; ++i) {
+    const int item = static_cast<int>(random() % kItemCount);
+    const std::int32_t location = 1 + static_cast<std::int32_t>(random() % 5);
+    const Milli quantity = 1000 + static_cast<Milli>(random() % 9000);
+    Adjust(item, day, quantity, quantity / 100, location);
+    held[{item, location}] += quantity;
+    if (random() % 4 == 0) {
+      Adjust(item, day, -held[{item, location}], -1, location);
+      held[{item, location}] = 0;
+    }
+  }
+  // Items by number (the fixture numbers them backwards), their locations
+  // in any order: here by name.
+  std::vector<std::tuple<std::string, std::string, Milli>> want;
+  for (int item = kItemCount - 1; item >= 0; --item) {
+    for (std::int32_t location = 1; location <= 5; ++location) {
+      const auto it = held.find({item, location});
+      if (it == held.end() || it->second == 0) continue;
+      want.emplace_back("N-" + std::to_string(kItemCount - item), "Place " + std::to_string(location), it->second);
+    }
+  }
+  ASSERT_GT(want.size(), 3u);
+  ASSERT_LT(want.size(), held.size()) << "some location emptied again";
+  ReportPrintOrder order;
+  order.reportId = 214;
+  order.group = 5;
+  order.subKey = 5;
+  order.listNumber = 464;
+  ASSERT_TRUE(PrintReportForOrder(order));
+  std::vector<std::tuple<std::string, std::string, Milli>> rows;
+  for (const std::string& line : RenderReportBodyLines()) {
+    const std::string number = Column(line, 0, 12);
+    if (number.empty()) continue;
+    rows.emplace_back(number, Column(line, 36, 22), Scaled(Column(line, 59, 10), 1000));
+  }
+  ProgramFailureFlag = 0;
+  // Within an item the list keeps no order of its own.
+  for (std::size_t first = 0; first < rows.size();) {
+    std::size_t last = first;
+    while (last < rows.size() && std::get<0>(rows[last]) == std::get<0>(rows[first])) ++last;
+    std::sort(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.begin() + static_cast<std::ptrdiff_t>(last));
+    first = last;
+  }
+  EXPECT_EQ(rows, want);
 }
 
 }  // namespace
