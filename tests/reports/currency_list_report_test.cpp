@@ -27,21 +27,12 @@
 #include "reports/fields/report_run_values.h"
 #include "reports/list/report_print_orders.h"
 #include "reports/report_run_probe.h"
+#include "reports/report_text_columns.h"
 #include "windows/event_queues.h"
 
 namespace {
 
 constexpr std::int32_t kCurrencyNameField = 17858;
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string Column(const std::string& line, std::size_t column, std::size_t width) {
-  return line.size() <= column ? std::string() : Trimmed(line.substr(column, width));
-}
 
 struct Row {
   std::string code, name, symbol;
@@ -104,9 +95,9 @@ TEST_F(CurrencyListReport, ListsEveryCurrencyByNameWithItsCodeSymbolAndRate) {
   ASSERT_TRUE(PrintReportForOrder(order));
   std::vector<Row> rows;
   for (const std::string& line : RenderReportBodyLines()) {
-    const std::string rate = Column(line, 47, 14);
+    const std::string rate = reporttext::From(line, 47, 14);
     if (rate.empty()) continue;
-    rows.push_back({Column(line, 0, 4), Column(line, 5, 32), Column(line, 38, 8), std::llround(std::stod(rate) * 1e6)});
+    rows.push_back({reporttext::From(line, 0, 4), reporttext::From(line, 5, 32), reporttext::From(line, 38, 8), std::llround(std::stod(rate) * 1e6)});
   }
   EXPECT_EQ(rows, want);
 }

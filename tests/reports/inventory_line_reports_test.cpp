@@ -30,6 +30,7 @@
 #include "reports/fields/report_run_values.h"
 #include "reports/list/report_print_orders.h"
 #include "reports/report_run_probe.h"
+#include "reports/report_text_columns.h"
 #include "trade/item_documents_fixture.h"
 #include "windows/event_queues.h"
 
@@ -46,16 +47,6 @@ constexpr std::size_t kQuantityColumn = 60;
 constexpr std::size_t kQuantityWidth = 10;
 constexpr std::size_t kAmountColumn = 71;
 constexpr std::size_t kAmountWidth = 13;
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string Column(const std::string& line, std::size_t column, std::size_t width) {
-  return line.size() <= column ? std::string() : Trimmed(line.substr(column, width));
-}
 
 // A printed number in units of 1/scale; a minus sign or brackets negate it.
 std::int64_t Scaled(const std::string& text, double scale) {
@@ -155,13 +146,13 @@ class InventoryLineReports : public tradetest::ItemDocumentsTest {
     Money total = 0;
     bool totalSeen = false;
     for (const std::string& line : RenderReportBodyLines()) {
-      const std::string name = Column(line, kNameColumn, kNameWidth);
-      const std::string amount = Column(line, kAmountColumn, kAmountWidth);
+      const std::string name = reporttext::From(line, kNameColumn, kNameWidth);
+      const std::string amount = reporttext::From(line, kAmountColumn, kAmountWidth);
       if (name.empty() && !amount.empty()) {
         total = Scaled(amount, 100);
         totalSeen = true;
       } else if (!name.empty()) {
-        rows.push_back({PrintedDate(Column(line, 0, 8)), name, Scaled(Column(line, kQuantityColumn, kQuantityWidth), 1000), Scaled(amount, 100)});
+        rows.push_back({PrintedDate(reporttext::From(line, 0, 8)), name, Scaled(reporttext::From(line, kQuantityColumn, kQuantityWidth), 1000), Scaled(amount, 100)});
       }
     }
     ProgramFailureFlag = 0;
@@ -263,9 +254,9 @@ TEST_F(InventoryLineReports, TheItemLocationQuantitiesReportListsWhatEachItemHol
   ASSERT_TRUE(PrintReportForOrder(order));
   std::vector<std::tuple<std::string, std::string, Milli>> rows;
   for (const std::string& line : RenderReportBodyLines()) {
-    const std::string number = Column(line, 0, 12);
+    const std::string number = reporttext::From(line, 0, 12);
     if (number.empty()) continue;
-    rows.emplace_back(number, Column(line, 36, 22), Scaled(Column(line, 59, 10), 1000));
+    rows.emplace_back(number, reporttext::From(line, 36, 22), Scaled(reporttext::From(line, 59, 10), 1000));
   }
   ProgramFailureFlag = 0;
   // Within an item the list keeps no order of its own.
