@@ -21,7 +21,7 @@
 // - list 391: activities by number (by name with the second choice 1)
 //   that slot 0 takes: any (choice 0), or those whose word at 500 is set
 //   (1) or clear (2).
-// - list 399: every currency by code.
+// - list 399: every currency by name, then code (currency index 3).
 // - lists 354 and 355: sold items with a price (any price with zero rows
 //   included): the chosen ones sorted by number (by name, then number, with
 //   the second choice 1), else every one in that order.
