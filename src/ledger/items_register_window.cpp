@@ -26,6 +26,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "objects/reversal.h"
 #include "windows/event_queues.h"
 #include "windows/field_state.h"
@@ -54,6 +55,12 @@ constexpr std::int32_t kOneItemColumnLines = 1581;
 // The window's texts: the headings of columns 5 to 13.
 constexpr std::int16_t kWindowTexts = 1940;
 constexpr std::int16_t kFirstHeadingItem = 9;
+// The items register report, over the chosen items' lines.
+constexpr std::int32_t kRegisterReport = 166;
+constexpr std::int32_t kInventoryReports = 5;
+constexpr std::int32_t kRegisterReportSubKey = 2;
+constexpr std::int32_t kItemLinesReportList = 421;
+constexpr std::int32_t kItemSlot = 0;
 
 ItemsRegisterWindow* Controller() {
   WindowController** slot = KindControllerSlot(kItemsRegisterKind);
@@ -102,7 +109,6 @@ std::int32_t ItemsRegisterWindow::Open(std::int32_t item) {
   const std::int32_t opened = wasOpen ? 1 : OpenList(-1);
   if (opened == 0 || ControllerWindowIndex() < 0) return 0;
   CurrentWindow = ControllerWindowIndex();
-  SetItemEnabled(kPrintButton, 0);
   ChooseView(s.view);
   WarnBeforeStart();
   BeginEditField(OneItem() && s.item == 0 ? kItemField : kStartField);
@@ -305,9 +311,32 @@ std::int32_t ItemsRegisterWindow::OnItemHit(win::HWND control) {
     case kAdjustButton:
       if (CommitCurrentField(1) != 0) PostAppEvent(kOpenKindQueue, kAdjustKind);
       return 1;
-    case kPrintButton: return 1;
+    case kPrintButton: return OnPrint();
     default: return ListWindowController::OnItemHit(control);
   }
+}
+
+std::int32_t ItemsRegisterWindow::OnPrint() {
+  ItemsRegisterState& s = RegisterState();
+  ReportPrintOrder order;
+  order.reportId = kRegisterReport;
+  order.group = kInventoryReports;
+  order.subKey = kRegisterReportSubKey;
+  order.listNumber = kItemLinesReportList;
+  order.datesSet = true;
+  order.fromDate = s.start;
+  order.toDate = s.end;
+  order.yearEndDates = s.startYearEnd && s.endYearEnd;
+  if (OneItem()) {
+    order.filterSlot = kItemSlot;
+    order.filterRecord = s.item;
+  }
+  if (s.warningArmed && FiscalDateBefore(s.start, s.startYearEnd ? 1 : 0, GetEarliestEntryDate(), 0) != 0) {
+    s.warningArmed = false;
+    AlertFromStringList(kRegisterTexts, kBeforeEarliestItem);
+  }
+  RunReportPrintOrder(order);
+  return 1;
 }
 
 std::int32_t ItemsRegisterWindow::OpenSelected() {

@@ -4,8 +4,8 @@
 // The item is typed into field 6 (its name shows in field 8), the dates
 // into fields 9 and 10. A row's zoom arrow, or a double click on the
 // selected row, opens the transaction that posted the line; buttons open
-// Transfer Inventory (11) and Adjust Inventory (12); Print (13) waits for
-// the report engine.
+// Transfer Inventory (11) and Adjust Inventory (12); Print (13) prints the
+// items register report over the window's dates and item.
 //
 // Cells from 4001 over list control 9, 15 a row: zoom arrow (0), its click
 // cell (1), date (2), source journal (3), reference (4); in the all-items
@@ -41,6 +41,9 @@ class ItemsRegisterWindow : public ListWindowController {
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnItemHit(win::HWND control) override;
+  // Prints the items register report of the register's dates, for its one
+  // item in the one-item view.
+  std::int32_t OnPrint() override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OpenSelected() override;
   std::int32_t MarkColumn() override { return kColumns - 1; }

@@ -19,6 +19,7 @@
 #include "objects/record_lists.h"
 #include "objects/record_lookup.h"
 #include "objects/record_texts.h"
+#include "objects/report_print_order.h"
 #include "objects/window_messages.h"
 #include "win/painting.h"
 #include "windows/class_factory.h"
@@ -38,6 +39,12 @@ constexpr std::int32_t kGrid = 9;
 constexpr std::int16_t kLocationsList = 302;
 constexpr std::int16_t kOneLocationAlert = 9633;
 constexpr std::int16_t kNoItemsAlert = 9634;
+constexpr std::int16_t kPrintWithMovesAlert = 9637;
+// The item location quantities report, over the quantities not zero.
+constexpr std::int32_t kQuantitiesReport = 214;
+constexpr std::int32_t kInventoryReports = 5;
+constexpr std::int32_t kQuantitiesReportSubKey = 5;
+constexpr std::int32_t kQuantitiesReportList = 464;
 constexpr std::int32_t kLocationsListKind = 233;
 constexpr std::int32_t kItemWindowKind = 34;
 constexpr std::int32_t kQuantityKeys = 11;
@@ -391,6 +398,22 @@ bool MoveItemsWindow::RecordMoves() {
     BeginEditField(kGoToField);
   }
   return recorded;
+}
+
+std::int32_t MoveItemsWindow::OnPrint() {
+  if (CommitCurrentField(1) == 0) return 1;
+  BeginEditField(kGoToField);
+  if (!moves_.Entries().empty()) {
+    if (AlertKind1(kPrintWithMovesAlert) != 1 || !RecordMoves()) return 1;
+  }
+  ReportPrintOrder order;
+  order.reportId = kQuantitiesReport;
+  order.group = kInventoryReports;
+  order.subKey = kQuantitiesReportSubKey;
+  order.listNumber = kQuantitiesReportList;
+  order.yearChoice = byName_ ? 1 : 0;
+  RunReportPrintOrder(order);
+  return 1;
 }
 
 std::int32_t MoveItemsWindow::OnItemHit(win::HWND control) {

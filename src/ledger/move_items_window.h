@@ -6,6 +6,8 @@
 // is still to be placed, in red while not 0. Field 3 goes to the item
 // whose text begins with what is typed; Record (button 30) writes the
 // moves. Tab walks the location cells row by row. Closing the window drops moves not recorded.
+// Print records pending moves when the user agrees, then prints the
+// quantities of the items at their locations.
 //
 // Cells from 4001 over list control 9, 28 a row: 0 the item, 1 on hand,
 // 2 to 13 the visible location columns, 14 to 25 unused (they keep the
@@ -44,6 +46,7 @@ class MoveItemsWindow : public WindowController {
   std::int32_t OnOpenWithRecord(std::int32_t item, std::int32_t doOpen) override;
   std::int32_t OnClose() override;
   std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnPrint() override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;

@@ -12,6 +12,7 @@
 #include "objects/currency_records.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "objects/window_messages.h"
 #include "windows/class_factory.h"
 #include "windows/field_state.h"
@@ -29,6 +30,10 @@ constexpr std::int32_t kRateColumn = 4;
 constexpr std::int32_t kRateDecimals = 6;
 constexpr std::int16_t kTexts = 5200;
 constexpr std::int16_t kDeleteItem = 30;
+// The currency list report, over every currency by name.
+constexpr std::int32_t kCurrencyListReport = 131;
+constexpr std::int32_t kAccountReports = 1;
+constexpr std::int32_t kCurrenciesReportList = 399;
 
 }  // namespace
 
@@ -50,6 +55,15 @@ CurrenciesListWindow::CurrenciesListWindow()
     : ListWindowController(kCurrenciesListKind, kCurrenciesListRecords, kCurrencyWindowKind) {}
 
 std::int32_t CurrenciesListWindow::OnOpen() { return OpenBuiltList(); }
+
+std::int32_t CurrenciesListWindow::OnPrint() {
+  ReportPrintOrder order;
+  order.reportId = kCurrencyListReport;
+  order.group = kAccountReports;
+  order.listNumber = kCurrenciesReportList;
+  RunReportPrintOrder(order);
+  return 1;
+}
 
 void CurrenciesListWindow::Rebuild() { RebuildShownList(true); }
 

@@ -1,7 +1,8 @@
 // The currencies list (window kind 162): the company's currencies in record
 // list 112 with each one's name (the local currency marked), code, symbol
 // and exchange rate. The Edit menu's erase command deletes the selected
-// currency under the currency's own checks, with the file held exclusively.
+// currency under the currency's own checks, with the file held exclusively;
+// Print prints the currency list report.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,8 @@ class CurrenciesListWindow : public ListWindowController {
   std::int32_t OnOpen() override;
   std::int32_t OnOpenWithRecord(std::int32_t /*parameter*/, std::int32_t /*doOpen*/) override { return OnOpen(); }
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  // Prints the currency list report: every currency by name.
+  std::int32_t OnPrint() override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   std::int32_t MarkColumn() override { return 0; }
   std::int32_t SetEraseItemText(sys::CString& text) override;

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "core/alerts.h"
@@ -26,6 +28,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "win/headless.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
@@ -359,6 +362,56 @@ TEST_F(ItemsRegisterTest, OpeningForAnItemTakesTheDatesAReportHandedOver) {
   EXPECT_EQ(RegisterState().end, DayNumberOf(2025, 7, 31));
   EXPECT_FALSE(RegisterState().reportDatesPending);
   EXPECT_EQ(RecordListCount(kItemsRegisterList), 1) << "the July line only";
+}
+
+// Print asks for the items register report over the register's dates, of
+// its item in the one-item view and of every item otherwise; a start before
+// the earliest entry date warns once, whatever the view.
+TEST_F(ItemsRegisterTest, PrintAsksForTheRegisterReportOfItsDatesAndItem) {
+  static std::vector<ReportPrintOrder> orders;
+  orders.clear();
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    orders.push_back(order);
+    return true;
+  });
+  ASSERT_TRUE(BeginUpdate());
+  SetEarliestEntryDate(static_cast<std::int32_t>(DayNumberOf(2025, 3, 1)));
+  EndUpdate();
+  PostAppEvent(kOpenKindForValueQueue, kItemsRegisterKind, bolt_);
+  Settle();
+  auto* w = dynamic_cast<ItemsRegisterWindow*>(GetKindController(kItemsRegisterKind));
+  ASSERT_NE(w, nullptr);
+  CurrentWindow = FindWindowSlot(kItemsRegisterKind);
+  w->SetDates(DayNumberOf(2025, 4, 1), false, DayNumberOf(2025, 4, 30), false);
+  Settle();
+  Alerts().clear();
+  EXPECT_EQ(w->OnPrint(), 1);
+  w->ChooseView(kRegisterAllItems);
+  Settle();
+  w->SetDates(DayNumberOf(2025, 2, 1), false, DayNumberOf(2025, 5, 31), false);
+  Settle();
+  const std::size_t alertsBefore = Alerts().size();
+  EXPECT_EQ(w->OnPrint(), 1);
+  EXPECT_EQ(Alerts().size(), alertsBefore + 1) << "a start before the earliest entry date warns";
+  EXPECT_EQ(w->OnPrint(), 1);
+  EXPECT_EQ(Alerts().size(), alertsBefore + 1) << "once";
+  SetReportPrintRunner(nullptr);
+  struct Want {
+    DayNumber from, to;
+    std::int32_t slot, item;
+  };
+  const Want want[] = {{DayNumberOf(2025, 4, 1), DayNumberOf(2025, 4, 30), 0, bolt_},
+                       {DayNumberOf(2025, 2, 1), DayNumberOf(2025, 5, 31), -1, 0},
+                       {DayNumberOf(2025, 2, 1), DayNumberOf(2025, 5, 31), -1, 0}};
+  ASSERT_EQ(orders.size(), std::size(want));
+  for (std::size_t i = 0; i < orders.size(); ++i) {
+    const ReportPrintOrder& o = orders[i];
+    EXPECT_EQ(std::make_tuple(o.reportId, o.group, o.subKey, o.listNumber), std::make_tuple(166, 5, 2, 421)) << i;
+    EXPECT_TRUE(o.datesSet) << i;
+    EXPECT_EQ(std::make_tuple(o.fromDate, o.toDate, o.filterSlot, o.filterRecord),
+              std::make_tuple(want[i].from, want[i].to, want[i].slot, want[i].item))
+        << i;
+  }
 }
 
 }  // namespace

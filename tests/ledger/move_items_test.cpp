@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/alerts.h"
@@ -35,6 +36,7 @@
 #include "objects/record_list_setup.h"
 #include "objects/window_messages.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "objects/record_texts.h"
 #include "win/controls.h"
 #include "win/headless.h"
@@ -583,6 +585,45 @@ TEST_F(MoveItemsTest, ClosingWithUnrecordedMovesAsksFirst) {
   close();
   EXPECT_TRUE(Alerts().empty()) << "nothing typed: no question";
   EXPECT_LT(FindWindowSlot(kMoveItemsKind), 0);
+}
+
+// Print asks first while moves are not recorded: cancelled, nothing is
+// printed and the moves stay; agreed, they are recorded and the item
+// location quantities report is printed.
+TEST_F(MoveItemsTest, PrintRecordsPendingMovesFirstWhenAskedTo) {
+  static std::vector<ReportPrintOrder> orders;
+  orders.clear();
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    orders.push_back(order);
+    return true;
+  });
+  MoveItemsWindow* w = Open();
+  ASSERT_NE(w, nullptr);
+  TypeAndTab("5");  // five of the bolts to BACK, taken from MAIN
+  ASSERT_TRUE(w->EditCell(0, 1));
+  TypeAndTab("5");
+  ASSERT_FALSE(w->Moves().Entries().empty());
+  Alerts().clear();
+  AlertAnswer() = 2;
+  EXPECT_EQ(w->OnPrint(), 1);
+  EXPECT_EQ(Alerts(), std::vector<std::int16_t>{9637});
+  EXPECT_TRUE(orders.empty()) << "cancelled: nothing printed";
+  EXPECT_FALSE(w->Moves().Entries().empty()) << "and the moves stay";
+  Focus();
+  AlertAnswer() = 1;
+  EXPECT_EQ(w->OnPrint(), 1);
+  EXPECT_TRUE(w->Moves().Entries().empty()) << "recorded first";
+  EXPECT_DOUBLE_EQ(At(bolt_, back_), 5);
+  Alerts().clear();
+  Focus();
+  EXPECT_EQ(w->OnPrint(), 1);
+  EXPECT_TRUE(Alerts().empty()) << "nothing pending: no question";
+  SetReportPrintRunner(nullptr);
+  ASSERT_EQ(orders.size(), 2u);
+  for (const ReportPrintOrder& o : orders) {
+    EXPECT_EQ(std::make_tuple(o.reportId, o.group, o.subKey, o.listNumber, o.yearChoice),
+              std::make_tuple(214, 5, 5, 464, 0));
+  }
 }
 
 TEST_F(MoveItemsTest, MovesOfALocationDeletedMeanwhileAreDroppedWithANotice) {

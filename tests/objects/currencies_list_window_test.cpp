@@ -1,6 +1,6 @@
 // The currencies list over the starting currencies of a company with
 // multiple currencies: its rows, and deleting from the Edit menu, refused
-// for the local currency and a currency an account uses.
+// for the local currency and a currency an account uses, and Print.
 #include "objects/currencies_list_window.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "win/headless.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
@@ -126,6 +127,25 @@ TEST_F(CurrenciesListTest, DeleteKeepsTheLocalAndUsedCurrenciesAndDeletesAnUnuse
   list->Revert();
   EXPECT_EQ(GetKey(kRecordTypeCurrency, euro), 0);
   EXPECT_EQ(FindInRecordList(euro, kCurrenciesListRecords), -1);
+}
+
+// Print asks for the currency list report over every currency.
+TEST_F(CurrenciesListTest, PrintAsksForTheCurrencyListReport) {
+  static std::vector<ReportPrintOrder> orders;
+  orders.clear();
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    orders.push_back(order);
+    return true;
+  });
+  CurrenciesListWindow* list = OpenList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->OnPrint(), 1);
+  SetReportPrintRunner(nullptr);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].reportId, 131);
+  EXPECT_EQ(orders[0].group, 1);
+  EXPECT_EQ(orders[0].listNumber, 399);
+  EXPECT_EQ(orders[0].filterSlot, -1);
 }
 
 }  // namespace

@@ -128,18 +128,22 @@ TEST_F(PayrollCategoryFields, ScopesKindsPeriodsAndNames) {
   const std::int32_t wages = Category(payroll_category::kWages, 0, 0, "Salary");
   const std::int32_t row = History(0, wages, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
   struct Period {
-    std::int32_t list, reportMode, catalogue;
+    std::int32_t list, reportMode, report, catalogue;
     double amount;
     double selected;
   } periods[] = {
-      {367, 14, 0, 15, 24},  {0, 13, 0, 15, 15},  {0, 3, 0, 4, 4},   {367, 3, 0, 3, 0},
-      {0, 16, 0, 78, 78},    {367, 17, 0, 78, 0}, {0, 2, 73, 24, 3},
+      {367, 14, 0, 0, 15, 24}, {0, 13, 0, 0, 15, 15}, {0, 3, 0, 0, 4, 4},    {367, 3, 0, 0, 3, 0},
+      {0, 16, 0, 0, 78, 78},   {367, 17, 0, 0, 78, 0}, {0, 2, 73, 9, 24, 3}, {0, 2, 9, 73, 3, 3},
   };
+  // The quarterly report is report number 73, wherever the catalogue holds
+  // it.
   for (const Period& p : periods) {
     CurrentReportRequest.listNumber = p.list;
     CurrentReportRequest.reportMode = p.reportMode;
+    CurrentReportRequest.reportId = p.report;
     CurrentReportRequest.catalogueIndex = p.catalogue;
-    EXPECT_DOUBLE_EQ(GetHistoryAmountForReportPeriod(row), p.amount) << p.list << "/" << p.reportMode;
+    EXPECT_DOUBLE_EQ(GetHistoryAmountForReportPeriod(row), p.amount)
+        << p.list << "/" << p.reportMode << " report " << p.report << " at " << p.catalogue;
     if (p.selected != 0) EXPECT_DOUBLE_EQ(Value<double>(26326, row), p.selected) << p.reportMode;
   }
   EXPECT_EQ(Text(26324, row), "Salary");

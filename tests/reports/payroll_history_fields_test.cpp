@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/dates.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/field_dictionary.h"
@@ -134,6 +135,38 @@ TEST_F(PayrollHistoryFields, ThePeriodCodeOfADateReport) {
     CurrentReportRequest.toDate = c.to;
     EXPECT_EQ(GetReportPeriodCode(), c.code) << c.from << " " << c.to;
   }
+}
+
+// The report's number, not its place in the catalogue, decides that the
+// history report over list 366 takes its period from its dates, and which
+// reports title their period with the payroll year.
+TEST_F(PayrollHistoryFields, TheReportNumberNotItsCataloguePlaceChoosesThePeriodRules) {
+  const std::int32_t history = History(7, wages_, 0, 100);
+  const bool payrollWas = PayrollAvailable;
+  PayrollAvailable = true;
+  struct Case {
+    std::int32_t reportId, catalogueIndex, reportMode;
+    std::int32_t code;
+    bool yearTitled;
+  } cases[] = {
+      {70, 5, 0, 14, false}, {69, 70, 0, 0, false}, {69, 4, 3, 3, true}, {12, 69, 3, 3, false},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.listNumber = 366;
+    CurrentReportRequest.reportId = c.reportId;
+    CurrentReportRequest.catalogueIndex = c.catalogueIndex;
+    CurrentReportRequest.reportMode = c.reportMode;
+    CurrentReportRequest.fromDate = DayNumberOf(2025, 4, 1);
+    CurrentReportRequest.toDate = DayNumberOf(2025, 6, 30);
+    EXPECT_EQ(GetReportPeriodCode(), c.code) << "report " << c.reportId << " at " << c.catalogueIndex;
+    if (c.reportMode != 0) {
+      const std::string title = Text(25913, history);
+      // The month's name alone, or followed by the payroll year.
+      EXPECT_EQ(title.find(' ') != std::string::npos, c.yearTitled)
+          << "report " << c.reportId << " at " << c.catalogueIndex << ": " << title;
+    }
+  }
+  PayrollAvailable = payrollWas;
 }
 
 TEST_F(PayrollHistoryFields, APartMonthIsCorrectedByTheEmployeesOwnLines) {

@@ -76,10 +76,15 @@ TEST_F(PayrollLineFields, KindsNamesHoursAndSignedAmounts) {
     EXPECT_EQ(Value<std::int16_t>(25419, line), c.kind) << c.category;
     EXPECT_EQ(Value<std::int16_t>(27694, c.category), c.group) << c.category;
     EXPECT_DOUBLE_EQ(JournalLine_SignedPayrollAmount(line), c.signedAmount) << c.category << c.credit;
-    CurrentReportRequest.catalogueIndex = 108;
+    // Only the paycheck detail report (number 108, wherever the catalogue
+    // holds it) shows the amount.
+    CurrentReportRequest.reportId = 108;
+    CurrentReportRequest.catalogueIndex = 12;
     EXPECT_DOUBLE_EQ(Value<double>(26230, line), c.signedAmount);
-    CurrentReportRequest.catalogueIndex = 0;
+    CurrentReportRequest.reportId = 0;
     EXPECT_DOUBLE_EQ(Value<double>(26230, line), 0);
+    CurrentReportRequest.catalogueIndex = 108;
+    EXPECT_DOUBLE_EQ(Value<double>(26230, line), 0) << "the catalogue place is not the report";
     EXPECT_DOUBLE_EQ(Value<double>(26231, line), 7.5);
   }
   const std::int32_t line = Line(wages, 1, false);

@@ -23,6 +23,7 @@
 #include "objects/record_lists.h"
 #include "objects/record_texts.h"
 #include "objects/report_selection_tests.h"
+#include "objects/restricted_kinds.h"
 #include "objects/sale_purchase_records.h"
 #include "objects/transaction_lines.h"
 #include "reports/engine/report_list_filters.h"
@@ -59,6 +60,9 @@ constexpr std::int16_t kItemAuditKind = 221;
 constexpr int kAuditItem = 68;
 constexpr std::int16_t kComponentsOfItem = 2;
 constexpr std::int16_t kItemsByAssetAccount = 12;
+constexpr std::int32_t kItemLinesReport = 166;
+constexpr std::int16_t kJournalByItem = 19;
+constexpr std::uint32_t kUnlistedLine = 0x8000;
 
 constexpr std::int16_t kRecordTypeItemLocation = 42;
 constexpr std::int16_t kLocationsByCode = 2;
@@ -273,11 +277,39 @@ void BuildItemsByAssetAccount(std::int16_t n) {
   SortListBy({Request().yearChoice == 1 ? 26871 : 25776}, kRecordTypeItem);
 }
 
-void BuildInventoriedItems(std::int16_t n) {
+std::vector<std::int32_t> ChosenInventoriedItems() {
   const std::int16_t key[2] = {kKindItemRecord, 1};
   const std::int16_t index = Request().yearChoice == 1 ? kInventoriedByName : kInventoriedByNumber;
+  std::vector<std::int32_t> items;
   for (std::int32_t id : RecordIdsUnder(kRecordTypeItem, index, key, 4)) {
-    if (ItemChosen(id)) AppendToRecordList(n, id);
+    if (ItemChosen(id)) items.push_back(id);
+  }
+  return items;
+}
+
+// The item's journal lines dated in the report's range, in the item index's
+// order; with several currencies or a restricted journal kind, lines kept
+// off the lists and lines of a restricted kind are passed over.
+void AppendItemLinesInRange(std::int16_t n, std::int32_t item) {
+  const bool screened = IsMultiCurrencyEnabled() || HasRestrictedKinds(kRecordTypeJournal);
+  for (std::int32_t id : RecordIdsUnder(kRecordTypeJournal, kJournalByItem, &item, 4)) {
+    const RecordImage line(kRecordTypeJournal, id);
+    const std::uint32_t flags = line.Get<std::uint32_t>(journal::kFlags);
+    if (!InReportDateRange(line.Get<DayNumber>(journal::kDate), (flags & journal::kYearEnd) != 0)) continue;
+    if (screened && ((flags & kUnlistedLine) != 0 || IsKindRestricted(line.Get<std::int16_t>(journal::kSourceKind)))) {
+      continue;
+    }
+    AppendToRecordList(n, id);
+  }
+}
+
+// The chosen inventoried items; for the items register's report, their
+// journal lines in the report's range instead, item by item.
+void BuildInventoriedItems(std::int16_t n) {
+  const bool lines = Request().reportId == kItemLinesReport;
+  for (std::int32_t id : ChosenInventoriedItems()) {
+    if (lines) AppendItemLinesInRange(n, id);
+    else AppendToRecordList(n, id);
   }
 }
 

@@ -21,14 +21,15 @@
 // - list 391: activities by number (by name with the second choice 1)
 //   that slot 0 takes: any (choice 0), or those whose word at 500 is set
 //   (1) or clear (2).
-// - list 399: every currency by code.
+// - list 399: every currency by name, then code (currency index 3).
 // - lists 354 and 355: sold items with a price (any price with zero rows
 //   included): the chosen ones sorted by number (by name, then number, with
 //   the second choice 1), else every one in that order.
 // - list 360: the build components of the chosen items in that order, or of
 //   every inventoried item by number (by name with the second choice 1).
 // - list 421: the inventoried items that slot 0 takes, by number (by name
-//   with the second choice 1).
+//   with the second choice 1); for report 166 each item's journal lines
+//   dated in the range instead.
 // - list 422: the items whose inventory asset account slot 0 takes, sorted
 //   by that account's number (name with the second choice 1).
 // - list 449: audit log entries of the event kinds the choice picks, dated

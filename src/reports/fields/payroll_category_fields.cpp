@@ -66,7 +66,7 @@ struct Span {
 Span ReportSpan() {
   const std::int32_t code = GetReportPeriodCode();
   const std::int32_t d = ReportDerivesPeriodFromDates() ? 1 : 0;
-  if (Request().catalogueIndex == kQuarterlyReport) return code == 4 ? Span{0, 11} : Span{3 * code, 3 * code + 2};
+  if (Request().reportId == kQuarterlyReport) return code == 4 ? Span{0, 11} : Span{3 * code, 3 * code + 2};
   if (d == 1 && code == 0) return {Day(Request().fromDate), Day(Request().toDate), true};
   if (code < 12 + d) return {code - d, code - d};
   if (code == 16 + d) return {0, 11};

@@ -23,6 +23,9 @@ namespace {
 
 constexpr std::int16_t kHoursSelector = 1;
 constexpr std::int32_t kCurrentYearSlot = 1;
+// The report over the employees' history (list 366) that takes its period
+// from its dates.
+constexpr std::int32_t kDatedHistoryReport = 70;
 constexpr std::int16_t kJournalByPayrollCategory = 8;
 constexpr std::uint32_t kNegatedAmountBit = 1u << 8;
 constexpr std::uint32_t kPayrollBit12 = 1u << 12;
@@ -198,8 +201,8 @@ sys::CString ColumnHeading(std::int32_t column) {
 sys::CString PayrollPeriodTitle() {
   const Period p = ReportPeriod();
   if (p.ByDates()) return DateRangeText();
-  const std::int32_t catalogue = Request().catalogueIndex;
-  if (PayrollAvailable && std::find(std::begin(kPayrollTitleReports), std::end(kPayrollTitleReports), catalogue) !=
+  const std::int32_t report = Request().reportId;
+  if (PayrollAvailable && std::find(std::begin(kPayrollTitleReports), std::end(kPayrollTitleReports), report) !=
                               std::end(kPayrollTitleReports)) {
     const std::int32_t year = GetCurrentPayrollYear() - (YearSlot() == 0 ? 1 : 0);
     return sys::CString((std::string(PeriodName(kPayrollPeriodNames, p.code + 1 - p.d).c_str()) + " " +
@@ -254,7 +257,7 @@ double LineSideAmount(std::int32_t lineId, bool expenses) {
 bool ReportDerivesPeriodFromDates() {
   const std::int32_t list = Request().listNumber;
   return list == 367 || list == 434 || list == 456 || list == 463 || list == 470 || list == 471 ||
-         (list == 366 && Request().catalogueIndex == 70);
+         (list == 366 && Request().reportId == kDatedHistoryReport);
 }
 
 std::int32_t GetReportPeriodCode() {

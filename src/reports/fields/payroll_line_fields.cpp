@@ -172,7 +172,7 @@ void LineCategoryNameField(std::int32_t lineId, char* out) {
 void LineHoursField(std::int32_t lineId, char* out) { WriteMoneyValue(Line(lineId).Get<double>(journal::kQuantity), out); }
 
 void LineSignedAmountField(std::int32_t lineId, char* out) {
-  const bool detail = CurrentReportRequest.catalogueIndex == kPaycheckDetailReport;
+  const bool detail = CurrentReportRequest.reportId == kPaycheckDetailReport;
   WriteMoneyValue(detail && lineId > 0 ? JournalLine_SignedPayrollAmount(lineId) : 0, out);
 }
 
