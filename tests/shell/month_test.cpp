@@ -130,6 +130,7 @@ using program_script::Script;
 namespace ps = program_script;
 using ps::CloseFrontWindow;
 using ps::OpenTimed;
+using ps::ReadAccountTabs;
 using ps::TypeIntoField;
 using ps::TypeOver;
 
@@ -335,22 +336,6 @@ void TypeIntoCell(Script& s, std::int32_t kind, std::int32_t row, std::int32_t c
   ps::SelectFieldText(s);
   ps::Type(s, std::move(text));
   ps::Tab(s);
-}
-
-// The list's tabs of one classification each.
-constexpr std::int32_t kClassificationTabs[] = {1, 2, 3, 4, 5, 6, 8, 9};
-
-// The accounts list's rows, tab by tab of each classification (a tab's
-// accounts fit the rows shown).
-void ReadAccountTabs(Script& s, std::vector<std::vector<std::string>>& rows) {
-  s.Do("forget the rows", [&rows] { rows.clear(); });
-  for (const std::int32_t tab : kClassificationTabs) {
-    ps::ClickItem(s, [] { return ps::WindowOfKind(kAccountsListKind); }, AccountsTabButton(tab));
-    s.WaitUntil("the tab shown", [tab] { return AccountsListTab() == tab; });
-    s.Do("read the tab", [&rows] {
-      for (auto& row : ps::ListRows(kAccountsListKind)) rows.push_back(std::move(row));
-    });
-  }
 }
 
 // A window a menu command opened closes by File > Close Window before any
