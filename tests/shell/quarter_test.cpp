@@ -36,6 +36,7 @@
 #include "objects/transaction_lines.h"
 #include "payroll/filing_status.h"
 #include "payroll/load_tax_tables_window.h"
+#include "payroll/pay_employee_window.h"
 #include "payroll/payroll_category_list_window.h"
 #include "payroll/payroll_category_tabs.h"
 #include "payroll/payroll_category_window.h"
@@ -47,6 +48,7 @@
 #include "temp_folder.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_controller.h"
 #include "windows/window_table.h"
@@ -65,6 +67,9 @@ constexpr win::UINT kPayrollCategoriesCommand = 21502;
 constexpr std::int32_t kDeductionWindowKind = 106;
 constexpr win::UINT kProcessPayrollCommand = 21504;
 constexpr win::UINT kAccountsListCommand = 20401;
+constexpr std::int32_t kPayEmployeeKind = 113;
+// The net pay cell of the run's first row, where its selection shows.
+constexpr std::int32_t kRunFirstNetCell = 4005;
 constexpr std::size_t kBalanceColumn = 3;
 constexpr std::int32_t kCardsListWindowKind = 41;
 constexpr std::int16_t kConfirmPayrollYearAlert = 6040;
@@ -372,7 +377,7 @@ struct PayRun {
 constexpr double kStandardHours = 80;
 const PayRun kPayRuns[] = {
     {2, "1/16/2026", "1/3/26"},      {2, "1/30/2026", "1/17/26"}, {4, "1/31/2026", "1/1/26"},
-    {2, "2/13/2026", "1/31/26"},     {2, "2/27/2026", "2/14/26"}, {4, "2/28/2026", "2/1/26"},
+    {2, "2/13/2026", "1/31/26", 86}, {2, "2/27/2026", "2/14/26"}, {4, "2/28/2026", "2/1/26"},
     {2, "3/13/2026", "2/28/26"},     {2, "3/27/2026", "3/14/26"}, {4, "3/31/2026", "3/1/26"},
 };
 
@@ -439,6 +444,20 @@ std::map<std::string, PaycheckFigures> PayTheRun(Quarter& quarter, const PayRun&
   return paid;
 }
 
+// The run's only paycheck opened from its row in Pay Employee: the hours
+// of its first line, its base wages, typed over, and OK hands it back.
+void ChangeTheHours(Script& s, double hours) {
+  ps::ClickField(s, kProcessPayrollKind, [] { return kRunFirstNetCell; }, 2);
+  ps::WaitForFrontKind(s, kPayEmployeeKind);
+  ps::ClickField(s, kPayEmployeeKind,
+                 [] { return GridRowFirstCellId(0, FindWindowSlot(kPayEmployeeKind)) + kPayColumnHours; }, 1);
+  ps::TypeOver(s, std::to_string(static_cast<int>(hours)));
+  ps::Picture(s, "quarter_changed_paycheck.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPayEmployeeKind); }, kPayOkButton);
+  ps::WaitForKindClosed(s, kPayEmployeeKind);
+  ps::WaitForFrontKind(s, kProcessPayrollKind);
+}
+
 // Payroll > Process Payroll: whom to pay, the date and the period's end;
 // Next lists the paychecks, each checked against the model; Next and the
 // confirmation's Record record them, and a last Next closes.
@@ -455,6 +474,7 @@ void ProcessThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
     EXPECT_EQ(window->FieldText(kRunPeriodStartField).c_str(), std::string(run.periodStart)) << step;
   });
   ps::ClickItem(s, [] { return ps::WindowOfKind(kProcessPayrollKind); }, kOkButtonId);
+  if (run.changedHours != 0) ChangeTheHours(s, run.changedHours);
   auto paid = std::make_shared<std::map<std::string, PaycheckFigures>>();
   s.Do("the model pays the run", [&quarter, run, paid] { *paid = PayTheRun(quarter, run); });
   s.Do("the paychecks against the model", [step, paid] { ExpectThePaychecks(step, *paid); });
