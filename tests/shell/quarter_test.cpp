@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -36,7 +37,9 @@
 #include "objects/transaction_lines.h"
 #include "payroll/filing_status.h"
 #include "payroll/load_tax_tables_window.h"
+#include "payroll/liability_payment.h"
 #include "payroll/pay_employee_window.h"
+#include "payroll/pay_liabilities_window.h"
 #include "payroll/payroll_category_list_window.h"
 #include "payroll/payroll_category_tabs.h"
 #include "payroll/payroll_category_window.h"
@@ -48,7 +51,9 @@
 #include "temp_folder.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "windows/control_drawing.h"
 #include "windows/grid_cells.h"
+#include "windows/window_accessors.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_controller.h"
 #include "windows/window_table.h"
@@ -68,6 +73,8 @@ constexpr std::int32_t kDeductionWindowKind = 106;
 constexpr win::UINT kProcessPayrollCommand = 21504;
 constexpr win::UINT kAccountsListCommand = 20401;
 constexpr std::int32_t kPayEmployeeKind = 113;
+constexpr win::UINT kPayLiabilitiesCommand = 21518;
+constexpr std::int32_t kLiabilitiesGrid = 9;
 // The net pay cell of the run's first row, where its selection shows.
 constexpr std::int32_t kRunFirstNetCell = 4005;
 constexpr std::size_t kBalanceColumn = 3;
@@ -355,8 +362,12 @@ struct Quarter {
     f.federalUnemployment = Cents(unemploymentWages * kFederalUnemploymentRate);
     return f;
   }
-  void Post(const PaycheckFigures& f) {
+  // What the paychecks of each month (1 January) leave owed.
+  std::map<int, double> owedByMonth;
+
+  void Post(const PaycheckFigures& f, int month) {
     const double employer = f.employerSocialSecurity + f.employerMedicare + f.federalUnemployment;
+    owedByMonth[month] = Cents(owedByMonth[month] + f.gross - f.net + employer);
     balances[kWagesAccount] += f.gross;
     balances[kEmployerExpenseAccount] += employer;
     balances[kPayrollChecking] -= f.net;
@@ -375,6 +386,7 @@ struct PayRun {
   double changedHours = 0;
 };
 constexpr double kStandardHours = 80;
+constexpr const char* kLastJanuaryPayDate = "1/31/2026";
 const PayRun kPayRuns[] = {
     {2, "1/16/2026", "1/3/26"},      {2, "1/30/2026", "1/17/26"}, {4, "1/31/2026", "1/1/26"},
     {2, "2/13/2026", "1/31/26", 86}, {2, "2/27/2026", "2/14/26"}, {4, "2/28/2026", "2/1/26"},
@@ -485,8 +497,8 @@ void ProcessThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
     auto* window = dynamic_cast<ProcessPayrollWindow*>(GetKindController(kProcessPayrollKind));
     return window != nullptr && window->Step() == 2;
   });
-  s.Do("the model posts the paychecks", [&quarter, paid] {
-    for (const auto& [who, figures] : *paid) quarter.Post(figures);
+  s.Do("the model posts the paychecks", [&quarter, paid, run] {
+    for (const auto& [who, figures] : *paid) quarter.Post(figures, std::atoi(run.payDate));
   });
   ps::ClickItem(s, [] { return ps::WindowOfKind(kProcessPayrollKind); }, kOkButtonId);
   ps::WaitForKindClosed(s, kProcessPayrollKind);
@@ -513,6 +525,52 @@ void CheckBalances(Script& s, Quarter& quarter, const std::string& step) {
     }
   });
   CloseFrontWindow(s, kAccountsListKind);
+}
+
+// Payroll > Payroll Liabilities: January's paychecks' liabilities of every
+// kind, every row ticked, paid on a date in February; the total against
+// the model's, then Record, which shows a new payment, and Close.
+constexpr std::int32_t kMostLiabilityRows = 12;
+constexpr int kEveryLiability = 1;  // deductions, taxes and expenses
+
+void PayJanuarysLiabilities(Script& s, Quarter& quarter) {
+  ps::ChooseMenuCommand(s, kPayLiabilitiesCommand);
+  ps::WaitForFrontKind(s, kPayLiabilitiesKind);
+  ps::ChoosePopupEntry(s, kPayLiabilitiesKind, kLiabTypeField, kEveryLiability);
+  TypeIntoField(s, kPayLiabilitiesKind, kLiabDateField, "2/15/2026");
+  TypeIntoField(s, kPayLiabilitiesKind, kLiabFromField, "1/1/2026");
+  TypeIntoField(s, kPayLiabilitiesKind, kLiabToField, "1/31/2026");
+  for (std::int32_t row = 0; row < kMostLiabilityRows; ++row) {
+    s.Do("tick a row that is there", [row] {
+      auto* window = dynamic_cast<PayLiabilitiesWindow*>(GetKindController(kPayLiabilitiesKind));
+      if (window == nullptr || row >= LineCount(window->Rows().rows)) return;
+      const std::int32_t slot = FindWindowSlot(kPayLiabilitiesKind);
+      win::RECT cell = GetFieldRectById(ListCellOfRow(kLiabilitiesGrid, kLiabColumns, row, kLiabColumnTick), slot);
+      ClientRectToScreen(AppWindows[slot].hwnd, &cell);
+      win::headless::Click(win::POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    });
+  }
+  ps::Picture(s, "quarter_liabilities.png");
+  s.Do("the total owed against the model", [&quarter] {
+    auto* window = dynamic_cast<PayLiabilitiesWindow*>(GetKindController(kPayLiabilitiesKind));
+    ASSERT_NE(window, nullptr);
+    const double owed = quarter.owedByMonth[1];
+    std::string shown = window->ShownText(kLiabAmountField).c_str();
+    std::erase(shown, ',');
+    EXPECT_NEAR(std::strtod(shown.c_str(), nullptr), owed, 0.001)
+        << "January's liabilities paid: the window's total " << shown << ", the model's " << owed;
+  });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPayLiabilitiesKind); }, kOkButtonId);
+  s.WaitUntil("a new payment shown", [] {
+    auto* window = dynamic_cast<PayLiabilitiesWindow*>(GetKindController(kPayLiabilitiesKind));
+    return window != nullptr && LineCount(window->Rows().rows) == 0;
+  });
+  CloseFrontWindow(s, kPayLiabilitiesKind);
+  s.Do("the model pays them", [&quarter] {
+    const double owed = quarter.owedByMonth[1];
+    quarter.balances[kLiabilitiesAccount] -= owed;
+    quarter.balances[kPayrollChecking] -= owed;
+  });
 }
 
 // Ctrl+Q offers the session report first: Return goes on without it.
@@ -551,6 +609,10 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   for (const PayRun& run : kPayRuns) {
     ProcessThePayRun(first, quarter, run);
     CheckBalances(first, quarter, std::string("after the pay run of ") + run.payDate);
+    if (std::string(run.payDate) == kLastJanuaryPayDate) {
+      PayJanuarysLiabilities(first, quarter);
+      CheckBalances(first, quarter, "after January's liabilities were paid");
+    }
   }
   first.StopClock(Script::kSinceStart, "the quarter's steps");
   Quit(first);
