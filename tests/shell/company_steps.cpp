@@ -116,6 +116,16 @@ void ReadAccountTabs(Script& s, std::vector<std::vector<std::string>>& rows) {
   }
 }
 
+void PassTheSessionReportOffer(Script& s) {
+  s.WaitUntil("the session report offered", [] { return ActiveDialog() != nullptr; });
+  Press(s, win::VK_RETURN);
+}
+
+void Quit(Script& s) {
+  PressWith(s, win::VK_CONTROL, 'Q');
+  PassTheSessionReportOffer(s);
+}
+
 void VerifyTheFile(Script& s) {
   s.ExpectAlert(kVerifyQuestionAlert, 1);
   s.ExpectAlert(kMessageAlert, 1);

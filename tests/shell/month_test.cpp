@@ -56,6 +56,7 @@
 #include "bin_folder.h"
 #include "cards/card_window.h"
 #include "company_steps.h"
+#include "end_to_end_test.h"
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/number_format.h"
@@ -130,6 +131,8 @@ using program_script::Script;
 namespace ps = program_script;
 using ps::CloseFrontWindow;
 using ps::OpenTimed;
+using ps::PassTheSessionReportOffer;
+using ps::Quit;
 using ps::ReadAccountTabs;
 using ps::TypeIntoField;
 using ps::TypeOver;
@@ -1469,18 +1472,6 @@ void CheckFigures(Script& s, Month& month) {
   CheckStock(s, month);
 }
 
-// Ctrl+Q, File > Restore and the like offer the session report first:
-// Return goes on without it.
-void PassTheSessionReportOffer(Script& s) {
-  s.WaitUntil("the session report offered", [] { return ps::ActiveDialog() != nullptr; });
-  ps::Press(s, win::VK_RETURN);
-}
-
-void Quit(Script& s) {
-  ps::PressWith(s, win::VK_CONTROL, 'Q');
-  PassTheSessionReportOffer(s);
-}
-
 // The second start, on the company file the month left: the administrator,
 // who has no password, signs on with Return.
 void SignOnAgain(Script& s) {
@@ -2035,22 +2026,7 @@ void PrintTheProfitAndLoss(Script& s, const Month& month) {
   CloseFrontWindow(s, kReportListKind);
 }
 
-class MonthTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    win::headless::Reset();
-    SetResourceFolder(TestBinFolder().c_str());
-  }
-  void TearDown() override { win::headless::Reset(); }
-
-  static void Report(const Script& s) {
-    for (const auto& [name, ms] : s.Timings()) std::printf("  %-34s %8.1f ms\n", name.c_str(), ms);
-  }
-
-  TempFolder folder_;
-  ScopedEnv data_{"XDG_DATA_HOME", (folder_.Path() + "/data").c_str()};
-  ScopedEnv config_{"XDG_CONFIG_HOME", (folder_.Path() + "/config").c_str()};
-};
+class MonthTest : public EndToEndTest {};
 
 TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   Month month;

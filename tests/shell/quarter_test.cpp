@@ -23,6 +23,7 @@
 #include "cards/card_window_pages.h"
 #include "cards/employee_payroll.h"
 #include "company_steps.h"
+#include "end_to_end_test.h"
 #include "core/alerts.h"
 #include "core/number_format.h"
 #include "core/resource_files.h"
@@ -573,29 +574,7 @@ void PayJanuarysLiabilities(Script& s, Quarter& quarter) {
   });
 }
 
-// Ctrl+Q offers the session report first: Return goes on without it.
-void Quit(Script& s) {
-  ps::PressWith(s, win::VK_CONTROL, 'Q');
-  s.WaitUntil("the session report offered", [] { return ps::ActiveDialog() != nullptr; });
-  ps::Press(s, win::VK_RETURN);
-}
-
-class QuarterTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    win::headless::Reset();
-    SetResourceFolder(TestBinFolder().c_str());
-  }
-  void TearDown() override { win::headless::Reset(); }
-
-  static void Report(const Script& s) {
-    for (const auto& [name, ms] : s.Timings()) std::printf("  %-34s %8.1f ms\n", name.c_str(), ms);
-  }
-
-  TempFolder folder_;
-  ScopedEnv data_{"XDG_DATA_HOME", (folder_.Path() + "/data").c_str()};
-  ScopedEnv config_{"XDG_CONFIG_HOME", (folder_.Path() + "/config").c_str()};
-};
+class QuarterTest : public EndToEndTest {};
 
 TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   Quarter quarter;
@@ -615,7 +594,7 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
     }
   }
   first.StopClock(Script::kSinceStart, "the quarter's steps");
-  Quit(first);
+  ps::Quit(first);
   EXPECT_EQ(first.Run(""), 0);
   Report(first);
   ASSERT_FALSE(HasFailure()) << first.Done();
