@@ -39,6 +39,7 @@ constexpr std::int32_t kFieldFederalTax = 5835;
 constexpr const char* kUnemploymentSuffix = "UI";
 // The taxes that apply to every employee, by code.
 constexpr const char* kEveryonesTaxes[] = {"FED ", "FMED", "FSOC", "EIC ", "FUTA"};
+constexpr const char* kEarnedIncomeCredit = "EIC ";
 // The state's unemployment category: mode 2, a percentage of the wages,
 // limited by an amount; the default wage bases 2 and 0.
 constexpr std::uint32_t kUnemploymentMode = 2;
@@ -81,7 +82,8 @@ void RemoveId(std::vector<std::int32_t>* ids, std::int32_t id) {
   ids->erase(std::remove(ids->begin(), ids->end(), id), ids->end());
 }
 
-// The tax categories of the taxes that apply to the employee.
+// The tax categories of the taxes that apply to the employee; a tax
+// without one gets its category now.
 std::vector<std::int32_t> TaxCategoriesOf(std::int32_t card) {
   std::vector<std::int32_t> taxes;
   for (const char* code : kEveryonesTaxes) AddId(&taxes, PayrollTax_FindByCode(code));
@@ -90,8 +92,25 @@ std::vector<std::int32_t> TaxCategoriesOf(std::int32_t card) {
   AddId(&taxes, Card_GetEmployeeTaxRecord(card, 1));
   AddId(&taxes, Card_GetEmployeeTaxRecord(card, 2));
   std::vector<std::int32_t> categories;
-  for (std::int32_t tax : taxes) AddId(&categories, PayrollTax_GetCategory(tax));
+  for (std::int32_t tax : taxes) {
+    const std::int32_t own = PayrollTax_GetCategory(tax);
+    AddId(&categories, own != 0 ? own : CreateTaxCategory(tax));
+  }
   return categories;
+}
+
+// A tax category that now applies goes on the employee's paychecks (the
+// earned income credit's only through its own list), with the employer's
+// expense that goes with it; one that no longer applies comes off them.
+void JoinTaxCategory(std::int32_t card, std::int32_t category) {
+  if (PayrollCategory_GetTaxCode(category) == kEarnedIncomeCredit) return;
+  AddCategoryToEmployee(card, category);
+  AddCategoryToEmployee(card, CompanionCategory(category));
+}
+
+void LeaveTaxCategory(std::int32_t card, std::int32_t category) {
+  RemoveCategoryFromEmployee(card, category);
+  RemoveCategoryFromEmployee(card, CompanionCategory(category));
 }
 
 void SetEmployeeInList73(std::int32_t category, std::int32_t card, bool in) {
@@ -175,10 +194,14 @@ void Employee_CollectTaxCodes(std::int32_t card) {
   const std::vector<std::int32_t> before = LoadEmployeeIdList75(card);
   const std::vector<std::int32_t> after = TaxCategoriesOf(card);
   StoreEmployeeIdList75(card, after);
-  for (std::int32_t category : after) SetEmployeeInList73(category, card, true);
+  for (std::int32_t category : after) {
+    SetEmployeeInList73(category, card, true);
+    if (std::find(before.begin(), before.end(), category) == before.end()) JoinTaxCategory(card, category);
+  }
   for (std::int32_t category : before) {
     if (std::find(after.begin(), after.end(), category) != after.end()) continue;
     SetEmployeeInList73(category, card, false);
+    LeaveTaxCategory(card, category);
     DeleteUnusedTaxCategory(category);
   }
 }

@@ -18,6 +18,20 @@ DayNumber SingleTwiceMonthlyStart(DayNumber endDate) {
   return endDate - (days == 28 ? 13 : days == 31 ? 15 : 14);
 }
 
+// Monthly periods that end on a month's last day are whole months, the
+// first starting on the 1st of its month; any other end date counts back to
+// the day after the same day of the month so many months before, that day
+// clamped to shorter months.
+DayNumber MonthlyStart(DayNumber endDate, std::int32_t periods) {
+  DateRec date;
+  DayNumberToDateRec(endDate, &date);
+  if (date.day != DaysInMonth(date.month, date.year)) {
+    return AdvanceDateByFrequency(endDate, kMonthlyFrequency, 0, date.day, -periods) + 1;
+  }
+  const std::int32_t months = date.year * 12 + (date.month - 1) - (periods - 1);
+  return DayNumberOf(months / 12, months % 12 + 1, 1);
+}
+
 }  // namespace
 
 DayNumber PayPeriodStartDate(std::int32_t frequencyIndex, DayNumber endDate, std::int32_t periods) {
@@ -26,11 +40,7 @@ DayNumber PayPeriodStartDate(std::int32_t frequencyIndex, DayNumber endDate, std
     case 0: return single ? endDate - 6 : Back(endDate, periods, 7, 6);
     case 1: return single ? endDate - 13 : Back(endDate, periods, 14, 13);
     case 2: return single ? SingleTwiceMonthlyStart(endDate) : Back(endDate, periods, 15, 14);
-    case 3: {
-      DateRec date;
-      DayNumberToDateRec(endDate, &date);
-      return AdvanceDateByFrequency(endDate, kMonthlyFrequency, 0, date.day, single ? -1 : -periods) + 1;
-    }
+    case 3: return MonthlyStart(endDate, single ? 1 : periods);
     case 4: return endDate - 6;
     default: return 0;
   }

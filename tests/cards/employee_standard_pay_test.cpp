@@ -71,9 +71,12 @@ TEST_F(EmployeeStandardPayTest, SavingWritesANewChainInPlaceOfTheOld) {
 TEST_F(EmployeeStandardPayTest, APayrollTaxChangeBuildsTheStandardPayAgain) {
   ASSERT_TRUE(BeginUpdate());
   std::int32_t tax = 0;
-  NewRecord(payroll_tax::kRecordType, 0, &tax);
-  UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize);
-  ReleaseRecord(payroll_tax::kRecordType, tax);
+  std::int32_t other = 0;
+  for (std::int32_t* made : {&tax, &other}) {
+    NewRecord(payroll_tax::kRecordType, 0, made);
+    UseRecordAtLeast(payroll_tax::kRecordType, *made, payroll_tax::kSize);
+    ReleaseRecord(payroll_tax::kRecordType, *made);
+  }
   EndUpdate();
   EXPECT_EQ(Card_GetStandardPayChain(employee_), 0);
   ASSERT_TRUE(Employee_SetTaxReference(employee_, true, tax));
@@ -82,7 +85,7 @@ TEST_F(EmployeeStandardPayTest, APayrollTaxChangeBuildsTheStandardPayAgain) {
   const std::int32_t records = GetRecordCount(8);
   EXPECT_FALSE(Employee_SetTaxReference(employee_, true, tax)) << "the same tax changes nothing";
   EXPECT_EQ(Card_GetStandardPayChain(employee_), chain);
-  ASSERT_TRUE(Employee_SetTaxReference(employee_, true, tax + 1000));
+  ASSERT_TRUE(Employee_SetTaxReference(employee_, true, other));
   EXPECT_NE(Card_GetStandardPayChain(employee_), chain) << "replaced by a new chain";
   EXPECT_EQ(GetRecordCount(8), records);
 }

@@ -22,6 +22,7 @@
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
@@ -144,7 +145,8 @@ TEST_F(EmployeeTaxLinksTest, TheStateTaxBringsItsStatesCategories) {
     EndUpdate();
     EXPECT_EQ(Card_GetLong(employee_, card::kTaxRef308), tax) << s.tax;
     if (created != 0) nyCategory = created;
-    Ids wanted = {kept};
+    // The tax's own category goes on the employee's paychecks too.
+    Ids wanted = {kept, PayrollTax_GetCategory(tax)};
     if (s.caLinked) wanted.insert(wanted.end(), {caUnemployment, caDisability});
     if (s.nyLinked) wanted.push_back(nyCategory);
     EXPECT_EQ(Sorted(Employee_GetCategories(employee_)), Sorted(wanted)) << s.tax;
@@ -226,6 +228,55 @@ TEST_F(EmployeeTaxLinksTest, EmployerMedicareAndSocialSecurityFollowTheirTaxes) 
   EXPECT_EQ(Sorted(Employee_GetCategories(employee_)), Sorted({medicareTax, medicareExpense}))
       << "unlinking the employer's social security also unlinks its tax";
   EXPECT_TRUE(LoadIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, socialTax).empty());
+}
+
+// Taxes loaded from the tables have no categories yet: the employee's
+// first tax makes each of them one, and the paychecks carry them with the
+// employer's social security expense, the earned income credit only in the
+// taxes list.
+TEST_F(EmployeeTaxLinksTest, ATaxWithoutACategoryGetsOneOnThePaychecks) {
+  const std::int32_t socialExpense = Category(payroll_category::kExpenses, "Employer Social Security");
+  const std::int32_t liabilities = 55;
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLong(kCompanyPayrollIdBOffset, 525, socialExpense);
+  SetCompanyLinkedAccount(23, liabilities);
+  EndUpdate();
+  const std::int32_t federal = Tax("Federal Income Tax", "FED ");
+  const std::int32_t social = Tax("Social Security", "FSOC");
+  const std::int32_t credit = Tax("Earned Income Credit", "EIC ");
+  const std::int32_t state = Tax("Pennsylvania Income Tax", "PA  ");
+  ASSERT_TRUE(BeginUpdate());
+  Card_SetEmployeeTaxRef312(employee_, state);
+  EndUpdate();
+  struct Made {
+    std::int32_t tax;
+    const char* name;
+    const char* code;
+  } made[] = {{federal, "Federal Income Tax", "FED "},
+              {social, "Social Security", "FSOC"},
+              {credit, "Earned Income Credit", "EIC "},
+              {state, "Pennsylvania Income Tax", "PA  "}};
+  Ids taxes;
+  for (const Made& m : made) {
+    const std::int32_t category = PayrollTax_GetCategory(m.tax);
+    ASSERT_NE(category, 0) << m.name;
+    EXPECT_EQ(PayrollCategory_GetTypeCode(category), payroll_category::kTaxes) << m.name;
+    EXPECT_EQ(std::string(PayrollCategory_GetName(category).c_str()), m.name);
+    EXPECT_EQ(std::string(PayrollCategory_GetTaxCode(category).c_str()), m.code);
+    EXPECT_EQ(CategoryLong(category, payroll_category::kFirstAccount), liabilities) << m.name;
+    EXPECT_EQ(LoadCategoryIdList73(category), Ids{employee_}) << m.name;
+    taxes.push_back(category);
+  }
+  EXPECT_EQ(Sorted(LoadEmployeeIdList75(employee_)), Sorted(taxes));
+  EXPECT_EQ(Sorted(Employee_GetCategories(employee_)),
+            Sorted({taxes[0], taxes[1], socialExpense, taxes[3]}));
+  // Another state tax: the first one's category leaves the paychecks.
+  const std::int32_t other = Tax("Ohio Income Tax", "OH  ");
+  ASSERT_TRUE(BeginUpdate());
+  Card_SetEmployeeTaxRef312(employee_, other);
+  EndUpdate();
+  EXPECT_EQ(Sorted(Employee_GetCategories(employee_)),
+            Sorted({taxes[0], taxes[1], socialExpense, PayrollTax_GetCategory(other)}));
 }
 
 TEST_F(EmployeeTaxLinksTest, APayRunHoldsItsEmployees) {

@@ -32,10 +32,18 @@ TEST(PayPeriodStartDate, CountsBackByFrequencyAndPeriods) {
       {2, DayNumberOf(2026, 8, 15), 1, DayNumberOf(2026, 7, 31)},
       // Monthly: the day after the same day of the month n months back.
       {3, DayNumberOf(2026, 6, 15), 1, DayNumberOf(2026, 5, 16)},
+      {3, DayNumberOf(2026, 3, 30), 1, DayNumberOf(2026, 3, 1)},
+      {3, DayNumberOf(2026, 5, 29), 3, DayNumberOf(2026, 3, 1)},
+      // Ending on a month's last day: whole months, whatever the month
+      // before holds.
       {3, DayNumberOf(2026, 3, 31), 1, DayNumberOf(2026, 3, 1)},
       {3, DayNumberOf(2028, 3, 31), 1, DayNumberOf(2028, 3, 1)},
-      {3, DayNumberOf(2026, 6, 30), 3, DayNumberOf(2026, 3, 31)},
+      {3, DayNumberOf(2026, 2, 28), 1, DayNumberOf(2026, 2, 1)},
+      {3, DayNumberOf(2028, 2, 29), 1, DayNumberOf(2028, 2, 1)},
+      {3, DayNumberOf(2026, 4, 30), 1, DayNumberOf(2026, 4, 1)},
+      {3, DayNumberOf(2026, 6, 30), 3, DayNumberOf(2026, 4, 1)},
       {3, DayNumberOf(2026, 1, 31), 2, DayNumberOf(2025, 12, 1)},
+      {3, DayNumberOf(2026, 2, 28), 14, DayNumberOf(2025, 1, 1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "index " << c.index << ", end " << c.end << ", periods " << c.periods);

@@ -7,6 +7,7 @@
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
 #include "data/preferences.h"
+#include "ledger/accounts_list_window.h"
 #include "setup/new_company_assistant.h"
 #include "setup/new_company_settings.h"
 #include "setup/preferences_window.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr int kRetailIndustry = 2;  // the industry list's second entry
 constexpr win::UINT kVerifyCommand = 20212;
 constexpr win::UINT kPreferencesCommand = 20604;
+// The accounts list's tabs of one classification each.
+constexpr std::int32_t kClassificationTabs[] = {1, 2, 3, 4, 5, 6, 8, 9};
 
 win::HWND Assistant() { return NewCompanyAssistantHandle(); }
 
@@ -100,6 +103,27 @@ void MakeCompany(Script& s, const std::string& name, const CompanyKind& kind, st
 void MakeRetailCompany(Script& s, const std::string& name, std::string& companyFile,
                        const std::string& picturePrefix) {
   MakeCompany(s, name, CompanyKind{kRetailIndustry}, companyFile, picturePrefix);
+}
+
+void ReadAccountTabs(Script& s, std::vector<std::vector<std::string>>& rows) {
+  s.Do("forget the rows", [&rows] { rows.clear(); });
+  for (const std::int32_t tab : kClassificationTabs) {
+    ClickItem(s, [] { return WindowOfKind(kAccountsListKind); }, AccountsTabButton(tab));
+    s.WaitUntil("the tab shown", [tab] { return AccountsListTab() == tab; });
+    s.Do("read the tab", [&rows] {
+      for (auto& row : ListRows(kAccountsListKind)) rows.push_back(std::move(row));
+    });
+  }
+}
+
+void PassTheSessionReportOffer(Script& s) {
+  s.WaitUntil("the session report offered", [] { return ActiveDialog() != nullptr; });
+  Press(s, win::VK_RETURN);
+}
+
+void Quit(Script& s) {
+  PressWith(s, win::VK_CONTROL, 'Q');
+  PassTheSessionReportOffer(s);
 }
 
 void VerifyTheFile(Script& s) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "program_script.h"
 
@@ -28,6 +29,14 @@ void MakeCompany(Script& s, const std::string& name, const CompanyKind& kind, st
 // The same for a retail business, its fiscal year as proposed.
 void MakeRetailCompany(Script& s, const std::string& name, std::string& companyFile,
                        const std::string& picturePrefix);
+// The open accounts list's rows, tab by tab of each classification (a
+// tab's accounts fit the rows shown): number, name, kind and balance.
+void ReadAccountTabs(Script& s, std::vector<std::vector<std::string>>& rows);
+// Ctrl+Q, File > Restore and the like offer the session report first:
+// Return goes on without it.
+void PassTheSessionReportOffer(Script& s);
+// Ctrl+Q, past the session report's offer.
+void Quit(Script& s);
 // File > Verify: a problem's alert would fail the test with its text.
 void VerifyTheFile(Script& s);
 // Setup > Preferences, the first tab: other users' changes refresh this

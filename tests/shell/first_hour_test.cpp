@@ -52,6 +52,7 @@
 #include "objects/lookup_list_window.h"
 #include "objects/tax_codes.h"
 #include "company_steps.h"
+#include "end_to_end_test.h"
 #include "program_script.h"
 #include "scoped_env.h"
 #include "setup/change_password_window.h"
@@ -567,22 +568,7 @@ void ReverseRefund(Script& s, Books& books) {
   });
 }
 
-class FirstHourTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    win::headless::Reset();
-    SetResourceFolder(TestBinFolder().c_str());
-  }
-  void TearDown() override { win::headless::Reset(); }
-
-  static void Report(const Script& s) {
-    for (const auto& [name, ms] : s.Timings()) std::printf("  %-28s %8.1f ms\n", name.c_str(), ms);
-  }
-
-  TempFolder folder_;
-  ScopedEnv data_{"XDG_DATA_HOME", (folder_.Path() + "/data").c_str()};
-  ScopedEnv config_{"XDG_CONFIG_HOME", (folder_.Path() + "/config").c_str()};
-};
+class FirstHourTest : public EndToEndTest {};
 
 TEST_F(FirstHourTest, ABookkeepersFirstHourEndToEnd) {
   Books books;

@@ -56,6 +56,7 @@
 #include "bin_folder.h"
 #include "cards/card_window.h"
 #include "company_steps.h"
+#include "end_to_end_test.h"
 #include "core/alerts.h"
 #include "core/dates.h"
 #include "core/number_format.h"
@@ -130,6 +131,9 @@ using program_script::Script;
 namespace ps = program_script;
 using ps::CloseFrontWindow;
 using ps::OpenTimed;
+using ps::PassTheSessionReportOffer;
+using ps::Quit;
+using ps::ReadAccountTabs;
 using ps::TypeIntoField;
 using ps::TypeOver;
 
@@ -335,22 +339,6 @@ void TypeIntoCell(Script& s, std::int32_t kind, std::int32_t row, std::int32_t c
   ps::SelectFieldText(s);
   ps::Type(s, std::move(text));
   ps::Tab(s);
-}
-
-// The list's tabs of one classification each.
-constexpr std::int32_t kClassificationTabs[] = {1, 2, 3, 4, 5, 6, 8, 9};
-
-// The accounts list's rows, tab by tab of each classification (a tab's
-// accounts fit the rows shown).
-void ReadAccountTabs(Script& s, std::vector<std::vector<std::string>>& rows) {
-  s.Do("forget the rows", [&rows] { rows.clear(); });
-  for (const std::int32_t tab : kClassificationTabs) {
-    ps::ClickItem(s, [] { return ps::WindowOfKind(kAccountsListKind); }, AccountsTabButton(tab));
-    s.WaitUntil("the tab shown", [tab] { return AccountsListTab() == tab; });
-    s.Do("read the tab", [&rows] {
-      for (auto& row : ps::ListRows(kAccountsListKind)) rows.push_back(std::move(row));
-    });
-  }
 }
 
 // A window a menu command opened closes by File > Close Window before any
@@ -1484,18 +1472,6 @@ void CheckFigures(Script& s, Month& month) {
   CheckStock(s, month);
 }
 
-// Ctrl+Q, File > Restore and the like offer the session report first:
-// Return goes on without it.
-void PassTheSessionReportOffer(Script& s) {
-  s.WaitUntil("the session report offered", [] { return ps::ActiveDialog() != nullptr; });
-  ps::Press(s, win::VK_RETURN);
-}
-
-void Quit(Script& s) {
-  ps::PressWith(s, win::VK_CONTROL, 'Q');
-  PassTheSessionReportOffer(s);
-}
-
 // The second start, on the company file the month left: the administrator,
 // who has no password, signs on with Return.
 void SignOnAgain(Script& s) {
@@ -2050,22 +2026,7 @@ void PrintTheProfitAndLoss(Script& s, const Month& month) {
   CloseFrontWindow(s, kReportListKind);
 }
 
-class MonthTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    win::headless::Reset();
-    SetResourceFolder(TestBinFolder().c_str());
-  }
-  void TearDown() override { win::headless::Reset(); }
-
-  static void Report(const Script& s) {
-    for (const auto& [name, ms] : s.Timings()) std::printf("  %-34s %8.1f ms\n", name.c_str(), ms);
-  }
-
-  TempFolder folder_;
-  ScopedEnv data_{"XDG_DATA_HOME", (folder_.Path() + "/data").c_str()};
-  ScopedEnv config_{"XDG_CONFIG_HOME", (folder_.Path() + "/config").c_str()};
-};
+class MonthTest : public EndToEndTest {};
 
 TEST_F(MonthTest, ASmallBusinesssMonthEndToEnd) {
   Month month;

@@ -256,6 +256,23 @@ void DragCaption(Script& s, std::function<win::HWND()> window, int dx, int dy) {
   });
 }
 
+void Maximise(Script& s, std::function<win::HWND()> window) {
+  s.Do("maximise the window", [window] {
+    win::HWND hwnd = window();
+    if (hwnd == nullptr) {
+      ADD_FAILURE() << "no window to maximise";
+      return;
+    }
+    if (win::IsZoomed(hwnd)) return;
+    // The caption's boxes, from its right end: close, then maximise.
+    const win::RECT r = ScreenRect(hwnd);
+    const int box = win::GetSystemMetrics(win::SM_CYCAPTION) - 4;
+    const int maximiseRight = r.right - win::GetSystemMetrics(win::SM_CXFRAME) - 2 - box - 2;
+    const int top = r.top + win::GetSystemMetrics(win::SM_CYFRAME) + 2;
+    win::headless::Click(win::POINT{maximiseRight - box / 2, top + box / 2});
+  });
+}
+
 namespace {
 
 // The pop-up of the menu bar that holds the command, null when none.

@@ -107,6 +107,9 @@ void ClickField(Script& s, std::int32_t kind, std::function<std::int32_t()> fiel
 void ChoosePopupEntry(Script& s, std::int32_t kind, std::int32_t fieldId, int entry);
 // Drags the window by its caption by (dx, dy).
 void DragCaption(Script& s, std::function<win::HWND()> window, int dx, int dy);
+// A click on the maximise box of the window's caption, unless the window
+// is maximised already.
+void Maximise(Script& s, std::function<win::HWND()> window);
 // The menu command, chosen as the menu bar sends it; fails when the
 // frame's menu does not offer it enabled.
 void ChooseMenuCommand(Script& s, win::UINT command);

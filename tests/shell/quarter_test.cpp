@@ -8,7 +8,12 @@
 // checked against the hiring as typed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <span>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,20 +23,28 @@
 #include "cards/card_window_pages.h"
 #include "cards/employee_payroll.h"
 #include "company_steps.h"
+#include "end_to_end_test.h"
 #include "core/alerts.h"
+#include "core/number_format.h"
 #include "core/resource_files.h"
 #include "data/company_file_state.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "ledger/accounts_list_window.h"
 #include "objects/display_names.h"
 #include "objects/list_window_controller.h"
 #include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
+#include "objects/transaction_lines.h"
 #include "payroll/filing_status.h"
 #include "payroll/load_tax_tables_window.h"
+#include "payroll/liability_payment.h"
+#include "payroll/pay_employee_window.h"
+#include "payroll/pay_liabilities_window.h"
 #include "payroll/payroll_category_list_window.h"
 #include "payroll/payroll_category_tabs.h"
 #include "payroll/payroll_category_window.h"
+#include "payroll/process_payroll_window.h"
 #include "payroll/payroll_readiness.h"
 #include "program_script.h"
 #include "scoped_env.h"
@@ -39,6 +52,9 @@
 #include "temp_folder.h"
 #include "win/headless.h"
 #include "win/input.h"
+#include "windows/control_drawing.h"
+#include "windows/grid_cells.h"
+#include "windows/window_accessors.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_controller.h"
 #include "windows/window_table.h"
@@ -55,12 +71,21 @@ constexpr win::UINT kLoadTaxTablesCommand = 20609;
 constexpr win::UINT kPayrollInformationCommand = 20610;
 constexpr win::UINT kPayrollCategoriesCommand = 21502;
 constexpr std::int32_t kDeductionWindowKind = 106;
+constexpr win::UINT kProcessPayrollCommand = 21504;
+constexpr win::UINT kAccountsListCommand = 20401;
+constexpr std::int32_t kPayEmployeeKind = 113;
+constexpr win::UINT kPayLiabilitiesCommand = 21518;
+constexpr std::int32_t kLiabilitiesGrid = 9;
+// The net pay cell of the run's first row, where its selection shows.
+constexpr std::int32_t kRunFirstNetCell = 4005;
+constexpr std::size_t kBalanceColumn = 3;
 constexpr std::int32_t kCardsListWindowKind = 41;
 constexpr std::int16_t kConfirmPayrollYearAlert = 6040;
 // The payroll information window and its payroll year (its other field
 // names are the card window's too).
 constexpr std::int32_t kPayrollInformationKind = 102;
 constexpr std::int32_t kPayrollYearField = 1;
+constexpr std::int32_t kFederalRateField = 4;
 
 constexpr const char* kCompanyName = "Elm Row Hair Studio";
 // The accounts of the salon's chart the payroll posts to.
@@ -85,7 +110,7 @@ struct Employee {
   const char* stateTax;
   bool unionDues;
 };
-const Employee kSalaried{"Moira Kestrel", false, 48000.00, 4, 'S', 1, "", false};
+const Employee kSalaried{"Moira Kestrel", false, 48000.00, 4, 'S', 1, "PA", false};
 const Employee kHourly{"Tomas Vell", true, 18.50, 2, 'M', 0, "PA", true};
 // The deductions are listed by name: the union dues come fourth.
 constexpr int kUnionDuesRow = 3;
@@ -142,12 +167,14 @@ void LoadTheTaxTables(Script& s) {
   ps::WaitForKindClosed(s, kLoadTaxTablesKind);
 }
 
-// Setup > Payroll Information: the payroll year, then OK, which asks to
+// Setup > Payroll Information: the payroll year and the federal
+// unemployment rate, then OK, which asks to
 // confirm the year and starts payroll.
 void EnterPayrollInformation(Script& s) {
   ps::ChooseMenuCommand(s, kPayrollInformationCommand);
   ps::WaitForFrontKind(s, kPayrollInformationKind);
   TypeIntoField(s, kPayrollInformationKind, kPayrollYearField, std::to_string(kPayrollYear));
+  TypeIntoField(s, kPayrollInformationKind, kFederalRateField, "0.6");
   ps::Picture(s, "quarter_payroll_information.png");
   s.ExpectAlert(kConfirmPayrollYearAlert, 1);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kPayrollInformationKind); }, kOkButtonId);
@@ -252,36 +279,322 @@ void HireTheEmployees(Script& s) {
   CloseFrontWindow(s, kCardsListWindowKind);
 }
 
-void Quit(Script& s) { ps::PressWith(s, win::VK_CONTROL, 'Q'); }
+// The payroll as the test models it from the 2026 public tables (IRS
+// Publication 15-T's annual percentage method for a Form W-4 from 2019 or
+// earlier, Publication 15's rates, the social security wage base, the
+// Form 940 wage base and Pennsylvania's flat rate), by plain arithmetic.
+constexpr double kSocialSecurityRate = 0.062;
+constexpr double kSocialSecurityWageBase = 184500.00;
+constexpr double kMedicareRate = 0.0145;
+constexpr double kFederalUnemploymentRate = 0.006;
+constexpr double kFederalUnemploymentWageBase = 7000.00;
+constexpr double kPennsylvaniaRate = 0.0307;
+constexpr double kWithholdingAllowance = 4300.00;
+// The rate over each amount of the annual wages, with the tax below it.
+struct Bracket {
+  double over;
+  double taxBelow;
+  double rate;
+};
+constexpr Bracket kSingleBrackets[] = {{0, 0, 0},           {7500, 0, 0.10},         {19900, 1240, 0.12},
+                                       {57900, 5800, 0.22}, {113200, 17966, 0.24},   {209275, 41024, 0.32},
+                                       {263725, 58448, 0.35}, {648100, 192979.25, 0.37}};
+constexpr Bracket kMarriedBrackets[] = {{0, 0, 0},             {19300, 0, 0.10},        {44100, 2480, 0.12},
+                                        {120100, 11600, 0.22}, {230700, 35932, 0.24},   {422850, 82048, 0.32},
+                                        {531750, 116896, 0.35}, {788000, 206583.50, 0.37}};
+constexpr int kPeriodsOfFrequency[] = {0, 52, 26, 24, 12};
 
-class QuarterTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    win::headless::Reset();
-    SetResourceFolder(TestBinFolder().c_str());
+double Cents(double amount) { return std::floor(amount * 100.0 + 0.5) / 100.0; }
+
+double FederalWithholding(const Employee& employee, double gross) {
+  const int periods = kPeriodsOfFrequency[employee.frequency];
+  const double annual = gross * periods - employee.allowances * kWithholdingAllowance;
+  double tax = 0;
+  for (const Bracket& b : employee.filingStatus == 'S' ? std::span(kSingleBrackets) : std::span(kMarriedBrackets)) {
+    if (annual > b.over) tax = b.taxBelow + (annual - b.over) * b.rate;
   }
-  void TearDown() override { win::headless::Reset(); }
+  return Cents(tax / periods);
+}
 
-  static void Report(const Script& s) {
-    for (const auto& [name, ms] : s.Timings()) std::printf("  %-34s %8.1f ms\n", name.c_str(), ms);
-  }
-
-  TempFolder folder_;
-  ScopedEnv data_{"XDG_DATA_HOME", (folder_.Path() + "/data").c_str()};
-  ScopedEnv config_{"XDG_CONFIG_HOME", (folder_.Path() + "/config").c_str()};
+// One paycheck's figures.
+struct PaycheckFigures {
+  double gross = 0;
+  double federal = 0;
+  double socialSecurity = 0;
+  double medicare = 0;
+  double state = 0;
+  double dues = 0;
+  double net = 0;
+  double employerSocialSecurity = 0;
+  double employerMedicare = 0;
+  double federalUnemployment = 0;
 };
 
-TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
+// The accounts the payroll posts to, by the names of the salon's chart.
+constexpr const char* kPayrollChecking = "Payroll Checking Account";
+constexpr const char* kLiabilitiesAccount = "Federal Withholding Payable";
+constexpr const char* kEmployerExpenseAccount = "Payroll Taxes";
+
+struct Quarter {
   std::string companyFile;
+  // Each employee's wages so far this year, by name.
+  std::map<std::string, double> yearWages;
+  // The balance each account's row shows, by name: a debit raises an asset
+  // or expense account's and lowers a liability's.
+  std::map<std::string, double> balances;
+  std::vector<std::vector<std::string>> accountRows;
+
+  // A paycheck of the gross, its wages counted into the year.
+  PaycheckFigures Pay(const Employee& employee, double gross) {
+    PaycheckFigures f;
+    f.gross = gross;
+    double& year = yearWages[employee.name];
+    const double socialSecurityWages = std::max(0.0, std::min(gross, kSocialSecurityWageBase - year));
+    const double unemploymentWages = std::max(0.0, std::min(gross, kFederalUnemploymentWageBase - year));
+    year += gross;
+    f.federal = FederalWithholding(employee, gross);
+    f.socialSecurity = Cents(socialSecurityWages * kSocialSecurityRate);
+    f.medicare = Cents(gross * kMedicareRate);
+    f.state = *employee.stateTax != '\0' ? Cents(gross * kPennsylvaniaRate) : 0;
+    f.dues = employee.unionDues ? kUnionDues : 0;
+    f.net = Cents(gross - f.federal - f.socialSecurity - f.medicare - f.state - f.dues);
+    f.employerSocialSecurity = f.socialSecurity;
+    f.employerMedicare = f.medicare;
+    f.federalUnemployment = Cents(unemploymentWages * kFederalUnemploymentRate);
+    return f;
+  }
+  // What the paychecks of each month (1 January) leave owed.
+  std::map<int, double> owedByMonth;
+
+  void Post(const PaycheckFigures& f, int month) {
+    const double employer = f.employerSocialSecurity + f.employerMedicare + f.federalUnemployment;
+    owedByMonth[month] = Cents(owedByMonth[month] + f.gross - f.net + employer);
+    balances[kWagesAccount] += f.gross;
+    balances[kEmployerExpenseAccount] += employer;
+    balances[kPayrollChecking] -= f.net;
+    balances[kLiabilitiesAccount] += f.gross - f.net + employer;
+  }
+};
+
+// A pay run: the employees of a frequency (the pop-up's entry, as the
+// frequency numbers them) paid on a date for the pay period that ends on
+// it (its start as the window works it out), and the hours each hourly
+// employee's paycheck is changed to (0: its standard pay as it is).
+struct PayRun {
+  std::int16_t frequency;
+  const char* payDate;
+  const char* periodStart;
+  double changedHours = 0;
+};
+constexpr double kStandardHours = 80;
+constexpr const char* kLastJanuaryPayDate = "1/31/2026";
+const PayRun kPayRuns[] = {
+    {2, "1/16/2026", "1/3/26"},      {2, "1/30/2026", "1/17/26"}, {4, "1/31/2026", "1/1/26"},
+    {2, "2/13/2026", "1/31/26", 86}, {2, "2/27/2026", "2/14/26"}, {4, "2/28/2026", "2/1/26"},
+    {2, "3/13/2026", "2/28/26"},     {2, "3/27/2026", "3/14/26"}, {4, "3/31/2026", "3/1/26"},
+};
+
+// The paycheck's lines by category name, each line's amount (a debit or a
+// credit) as a positive figure; the net pay on the empty name.
+std::map<std::string, double> PaycheckAmounts(const PayRunLine& line) {
+  std::map<std::string, double> amounts;
+  for (std::int32_t i = 0; i < LineCount(line.lines); ++i) {
+    const TransactionLine& l = line.lines[i];
+    const std::string name = i == 0 ? "" : PayrollCategory_GetName(l.payrollCategory).c_str();
+    if (i != 0 && name.empty()) continue;  // a mirror or a group's marker
+    amounts[name] += l.debit + l.credit;
+  }
+  return amounts;
+}
+
+// The figures of each paycheck of the run in review against the model's.
+void ExpectThePaychecks(const std::string& step, const std::map<std::string, PaycheckFigures>& expected) {
+  auto* window = dynamic_cast<ProcessPayrollWindow*>(GetKindController(kProcessPayrollKind));
+  ASSERT_NE(window, nullptr) << step;
+  EXPECT_EQ(window->Run().lines.size(), expected.size()) << step;
+  for (const auto& line : window->Run().lines) {
+    const std::string who = Card_GetName(line->paycheck.employee).c_str();
+    const auto model = expected.find(who);
+    if (model == expected.end()) {
+      ADD_FAILURE() << step << ": a paycheck for " << who;
+      continue;
+    }
+    const PaycheckFigures& f = model->second;
+    std::map<std::string, double> shown = PaycheckAmounts(*line);
+    const struct {
+      const char* figure;
+      double shown;
+      double modelled;
+    } figures[] = {
+        {"gross", shown["Base Salary"] + shown["Base Hourly"], f.gross},
+        {"Federal Income Tax", shown["Federal Income Tax"], f.federal},
+        {"Social Security", shown["Social Security"], f.socialSecurity},
+        {"Medicare", shown["Medicare"], f.medicare},
+        {"Pennsylvania Income Tax", shown["Pennsylvania Income Tax"], f.state},
+        {kUnionDuesCategory, shown[kUnionDuesCategory], f.dues},
+        {"net pay", shown[""], f.net},
+        {"Employer Social Security", shown["Employer Social Security"], f.employerSocialSecurity},
+        {"Employer Medicare", shown["Employer Medicare"], f.employerMedicare},
+        {"Federal Unemployment", shown["Federal Unemployment"], f.federalUnemployment},
+    };
+    for (const auto& c : figures) {
+      EXPECT_NEAR(c.shown, c.modelled, 0.001)
+          << step << ", " << who << ": " << c.figure << " is " << c.shown << ", the model's " << c.modelled;
+    }
+  }
+}
+
+// The employees the run pays, each with the model's paycheck.
+std::map<std::string, PaycheckFigures> PayTheRun(Quarter& quarter, const PayRun& run) {
+  std::map<std::string, PaycheckFigures> paid;
+  for (const Employee* employee : kEmployees) {
+    if (employee->frequency != run.frequency) continue;
+    const double hours = run.changedHours != 0 ? run.changedHours : kStandardHours;
+    const double gross = employee->hourly ? Cents(hours * employee->amount)
+                                          : Cents(employee->amount / kPeriodsOfFrequency[employee->frequency]);
+    paid[employee->name] = quarter.Pay(*employee, gross);
+  }
+  return paid;
+}
+
+// The run's only paycheck opened from its row in Pay Employee: the hours
+// of its first line, its base wages, typed over, and OK hands it back.
+void ChangeTheHours(Script& s, double hours) {
+  ps::ClickField(s, kProcessPayrollKind, [] { return kRunFirstNetCell; }, 2);
+  ps::WaitForFrontKind(s, kPayEmployeeKind);
+  ps::ClickField(s, kPayEmployeeKind,
+                 [] { return GridRowFirstCellId(0, FindWindowSlot(kPayEmployeeKind)) + kPayColumnHours; }, 1);
+  ps::TypeOver(s, std::to_string(static_cast<int>(hours)));
+  ps::Picture(s, "quarter_changed_paycheck.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPayEmployeeKind); }, kPayOkButton);
+  ps::WaitForKindClosed(s, kPayEmployeeKind);
+  ps::WaitForFrontKind(s, kProcessPayrollKind);
+}
+
+// Payroll > Process Payroll: whom to pay, the date and the period's end;
+// Next lists the paychecks, each checked against the model; Next and the
+// confirmation's Record record them, and a last Next closes.
+void ProcessThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
+  const std::string step = std::string("the pay run of ") + run.payDate;
+  ps::ChooseMenuCommand(s, kProcessPayrollCommand);
+  ps::WaitForFrontKind(s, kProcessPayrollKind);
+  ps::ChoosePopupEntry(s, kProcessPayrollKind, kRunFrequencyField, run.frequency);
+  TypeIntoField(s, kProcessPayrollKind, kRunPayDateField, run.payDate);
+  TypeIntoField(s, kProcessPayrollKind, kRunPeriodEndField, run.payDate);
+  s.Do("the period's start follows its end", [run, step] {
+    auto* window = dynamic_cast<ProcessPayrollWindow*>(GetKindController(kProcessPayrollKind));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->FieldText(kRunPeriodStartField).c_str(), std::string(run.periodStart)) << step;
+  });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kProcessPayrollKind); }, kOkButtonId);
+  if (run.changedHours != 0) ChangeTheHours(s, run.changedHours);
+  auto paid = std::make_shared<std::map<std::string, PaycheckFigures>>();
+  s.Do("the model pays the run", [&quarter, run, paid] { *paid = PayTheRun(quarter, run); });
+  s.Do("the paychecks against the model", [step, paid] { ExpectThePaychecks(step, *paid); });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kProcessPayrollKind); }, kOkButtonId);
+  s.WaitUntil("the pay run's confirmation", [] { return ps::ActiveDialog() != nullptr; });
+  ps::Press(s, win::VK_RETURN);  // Record
+  s.WaitUntil("the run recorded", [] {
+    auto* window = dynamic_cast<ProcessPayrollWindow*>(GetKindController(kProcessPayrollKind));
+    return window != nullptr && window->Step() == 2;
+  });
+  s.Do("the model posts the paychecks", [&quarter, paid, run] {
+    for (const auto& [who, figures] : *paid) quarter.Post(figures, std::atoi(run.payDate));
+  });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kProcessPayrollKind); }, kOkButtonId);
+  ps::WaitForKindClosed(s, kProcessPayrollKind);
+}
+
+// Every account the payroll posted to shows its modelled balance in the
+// accounts list, maximised to show a whole tab of the salon's chart.
+void CheckBalances(Script& s, Quarter& quarter, const std::string& step) {
+  ps::ChooseMenuCommand(s, kAccountsListCommand);
+  ps::WaitForFrontKind(s, kAccountsListKind);
+  ps::Maximise(s, [] { return ps::WindowOfKind(kAccountsListKind); });
+  s.WaitUntil("the accounts list maximised", [] { return win::IsZoomed(ps::WindowOfKind(kAccountsListKind)); });
+  ps::ReadAccountTabs(s, quarter.accountRows);
+  s.Do("compare the balances", [&quarter, step] {
+    for (const auto& [name, balance] : quarter.balances) {
+      bool listed = false;
+      for (const auto& row : quarter.accountRows) {
+        if (row.size() <= kBalanceColumn || row[1] != name) continue;
+        listed = true;
+        EXPECT_EQ(row[kBalanceColumn], FormatCurrency(balance, 2, 0).c_str())
+            << step << ": the balance of " << name << " is " << row[kBalanceColumn] << ", the model's " << balance;
+      }
+      EXPECT_TRUE(listed) << step << ": " << name;
+    }
+  });
+  CloseFrontWindow(s, kAccountsListKind);
+}
+
+// Payroll > Payroll Liabilities: January's paychecks' liabilities of every
+// kind, every row ticked, paid on a date in February; the total against
+// the model's, then Record, which shows a new payment, and Close.
+constexpr std::int32_t kMostLiabilityRows = 12;
+constexpr int kEveryLiability = 1;  // deductions, taxes and expenses
+
+void PayJanuarysLiabilities(Script& s, Quarter& quarter) {
+  ps::ChooseMenuCommand(s, kPayLiabilitiesCommand);
+  ps::WaitForFrontKind(s, kPayLiabilitiesKind);
+  ps::ChoosePopupEntry(s, kPayLiabilitiesKind, kLiabTypeField, kEveryLiability);
+  TypeIntoField(s, kPayLiabilitiesKind, kLiabDateField, "2/15/2026");
+  TypeIntoField(s, kPayLiabilitiesKind, kLiabFromField, "1/1/2026");
+  TypeIntoField(s, kPayLiabilitiesKind, kLiabToField, "1/31/2026");
+  for (std::int32_t row = 0; row < kMostLiabilityRows; ++row) {
+    s.Do("tick a row that is there", [row] {
+      auto* window = dynamic_cast<PayLiabilitiesWindow*>(GetKindController(kPayLiabilitiesKind));
+      if (window == nullptr || row >= LineCount(window->Rows().rows)) return;
+      const std::int32_t slot = FindWindowSlot(kPayLiabilitiesKind);
+      win::RECT cell = GetFieldRectById(ListCellOfRow(kLiabilitiesGrid, kLiabColumns, row, kLiabColumnTick), slot);
+      ClientRectToScreen(AppWindows[slot].hwnd, &cell);
+      win::headless::Click(win::POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    });
+  }
+  ps::Picture(s, "quarter_liabilities.png");
+  s.Do("the total owed against the model", [&quarter] {
+    auto* window = dynamic_cast<PayLiabilitiesWindow*>(GetKindController(kPayLiabilitiesKind));
+    ASSERT_NE(window, nullptr);
+    const double owed = quarter.owedByMonth[1];
+    std::string shown = window->ShownText(kLiabAmountField).c_str();
+    std::erase(shown, ',');
+    EXPECT_NEAR(std::strtod(shown.c_str(), nullptr), owed, 0.001)
+        << "January's liabilities paid: the window's total " << shown << ", the model's " << owed;
+  });
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPayLiabilitiesKind); }, kOkButtonId);
+  s.WaitUntil("a new payment shown", [] {
+    auto* window = dynamic_cast<PayLiabilitiesWindow*>(GetKindController(kPayLiabilitiesKind));
+    return window != nullptr && LineCount(window->Rows().rows) == 0;
+  });
+  CloseFrontWindow(s, kPayLiabilitiesKind);
+  s.Do("the model pays them", [&quarter] {
+    const double owed = quarter.owedByMonth[1];
+    quarter.balances[kLiabilitiesAccount] -= owed;
+    quarter.balances[kPayrollChecking] -= owed;
+  });
+}
+
+class QuarterTest : public EndToEndTest {};
+
+TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
+  Quarter quarter;
   Script first;
   ps::StartUpWithoutACompany(first);
-  ps::MakeCompany(first, kCompanyName, kSalon, companyFile, "quarter");
+  ps::MakeCompany(first, kCompanyName, kSalon, quarter.companyFile, "quarter");
   LoadTheTaxTables(first);
   EnterPayrollInformation(first);
   SetTheUnionDues(first);
   HireTheEmployees(first);
+  for (const PayRun& run : kPayRuns) {
+    ProcessThePayRun(first, quarter, run);
+    CheckBalances(first, quarter, std::string("after the pay run of ") + run.payDate);
+    if (std::string(run.payDate) == kLastJanuaryPayDate) {
+      PayJanuarysLiabilities(first, quarter);
+      CheckBalances(first, quarter, "after January's liabilities were paid");
+    }
+  }
   first.StopClock(Script::kSinceStart, "the quarter's steps");
-  Quit(first);
+  ps::Quit(first);
   EXPECT_EQ(first.Run(""), 0);
   Report(first);
   ASSERT_FALSE(HasFailure()) << first.Done();
