@@ -23,20 +23,6 @@ constexpr std::int32_t kFieldFirstAccount = 12615;
 constexpr std::int32_t kFieldLinkedState = 12632;
 constexpr std::int32_t kLiabilityRole = 23;
 constexpr std::int16_t kTaxCategoryLists[] = {68, 70, 87};
-constexpr std::int32_t kFieldCategoryWhole = 12600;
-constexpr int kSelectableWord = 64;
-constexpr int kOrderWord = 66;
-// The tax's flag bits a tax category copies: its area (bits 0-1 to 13-14),
-// its kind (9-12 to 16-19) and its two switches (7 and 8 to 20 and 21).
-constexpr std::uint32_t kTaxAreaBits = 3u;
-constexpr std::uint32_t kTaxKindBits = 15u << 9;
-constexpr std::uint32_t kTaxResidentBit = 1u << 7;
-constexpr std::uint32_t kTaxNonResidentBit = 1u << 8;
-
-std::uint32_t TaxCategoryFlags(std::uint32_t taxFlags) {
-  return (taxFlags & kTaxAreaBits) << 13 | (taxFlags & kTaxKindBits) << 7 | (taxFlags & kTaxResidentBit) << 13 |
-         (taxFlags & kTaxNonResidentBit) << 13;
-}
 
 // Records that name a category first in one of their keys.
 constexpr std::int16_t kRecordTypeJournalLine = 7;
@@ -138,34 +124,6 @@ void PayrollCategory_SetLinkedTax(std::int32_t category, std::int32_t state) {
   const bool first = PayrollCategory_GetModeBits(category) == 2;
   PutLong(payroll_tax::kRecordType, state, first ? payroll_tax::kStateFirstCategory : payroll_tax::kStateSecondCategory,
           category, kFieldStateFirst + (first ? 0 : 1));
-}
-
-std::int32_t CreateTaxCategory(std::int32_t tax) {
-  const std::uint8_t* t = tax > 0 ? UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kCompanionCode) : nullptr;
-  if (t == nullptr) return 0;
-  const std::string code(reinterpret_cast<const char*>(t + payroll_tax::kCode),
-                         strnlen(reinterpret_cast<const char*>(t + payroll_tax::kCode), payroll_tax::kCodeLength - 1));
-  const std::string name(reinterpret_cast<const char*>(t + payroll_tax::kName),
-                         strnlen(reinterpret_cast<const char*>(t + payroll_tax::kName), payroll_tax::kNameLength - 1));
-  const auto taxFlags = GetField<std::uint32_t>(t, payroll_tax::kFlags);
-  ReleaseRecord(payroll_tax::kRecordType, tax);
-  std::int32_t category = 0;
-  NewRecord(kRecordTypePayrollCategory, payroll_category::kTaxes, &category);
-  std::uint8_t* r =
-      category != 0 ? UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize) : nullptr;
-  if (r == nullptr) return 0;
-  PutField<std::int16_t>(r, payroll_category::kTypeCode, payroll_category::kTaxes);
-  PutFieldText(r, payroll_category::kName, name.c_str(), payroll_category::kNameLength);
-  PutFieldText(r, payroll_category::kTaxCode, code.c_str(), payroll_tax::kCodeLength);
-  PutField<std::int16_t>(r, kSelectableWord, 1);
-  PutField<std::int16_t>(r, kOrderWord, static_cast<std::int16_t>(taxFlags & kTaxAreaBits));
-  PutField<std::uint32_t>(r, payroll_category::kFlags, TaxCategoryFlags(taxFlags));
-  PutField<std::int32_t>(r, payroll_category::kFirstAccount, GetLinkedAccount(kLiabilityRole, 0));
-  MarkRecordChanged(kFieldCategoryWhole, category);
-  ReleaseRecord(kRecordTypePayrollCategory, category);
-  PutLong(payroll_tax::kRecordType, tax, payroll_tax::kCategory, category, kFieldTaxCategory);
-  Announce(kTaxCategoryLists, std::size(kTaxCategoryLists));
-  return category;
 }
 
 void DeleteUnusedTaxCategory(std::int32_t category) {

@@ -28,12 +28,6 @@ std::int32_t StateRecord_GetCategory(std::int32_t state, bool first);
 // the new one takes it in its first slot for mode 2, else its second.
 void PayrollCategory_SetLinkedTax(std::int32_t category, std::int32_t state);
 
-// Makes a tax's own tax category (type code 40) and names it in the tax:
-// the tax's name and code, selectable, sorted by the tax's area, with the
-// tax's area, kind and switch bits, owed on the payroll liabilities
-// account. 0 (nothing made) when the tax cannot be used.
-std::int32_t CreateTaxCategory(std::int32_t tax);
-
 // Deletes a tax category nothing uses any more: not a basis record, no use
 // count, the default liability account, and no history, journal line,
 // standard pay line, id list of its own or open pay run naming it. Its tax
