@@ -163,6 +163,33 @@ TEST_F(ProcessPayrollWindowTest, NextBuildsTheRunThenRecordsTheTickedPaychecksAn
   EXPECT_EQ(FindWindowSlot(kProcessPayrollKind), -1);
 }
 
+// The pay run report is offered, and runs on the open run, only while the
+// paychecks are reviewed.
+std::vector<std::pair<std::int32_t, DayNumber>> reportsRun;
+TEST_F(ProcessPayrollWindowTest, ThePayRunReportRunsOnTheRunWhileItsPaychecksAreReviewed) {
+  Employee("Avery", 1, 52000);
+  SetPayRunReportRunner([](std::int32_t report, const PayRun& run) { reportsRun.emplace_back(report, run.payDate); });
+  auto* window = Open();
+  ASSERT_NE(window, nullptr);
+  const DayNumber payDate = window->Run().payDate;
+  for (const std::int32_t step : {0, 1, 2}) {
+    SCOPED_TRACE(step);
+    if (step > 0) window->Next();
+    ASSERT_EQ(window->Step(), step);
+    Settle();
+    const win::HWND button = FindChildWindowById(kRunReportButton, FindWindowSlot(kProcessPayrollKind));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(win::IsWindowVisible(button) != 0, step == 1);
+    reportsRun.clear();
+    window->OnItemHit(button);
+    const std::vector<std::pair<std::int32_t, DayNumber>> expected =
+        step == 1 ? std::vector<std::pair<std::int32_t, DayNumber>>{{224, payDate}}
+                  : std::vector<std::pair<std::int32_t, DayNumber>>{};
+    EXPECT_EQ(reportsRun, expected);
+  }
+  SetPayRunReportRunner(nullptr);
+}
+
 // What the Pay Employee window would hand back: one paycheck of a net pay.
 PaycheckModel workingPaycheck;
 TransactionLine* workingLines = nullptr;
