@@ -40,6 +40,7 @@
 #include "payroll/pay_periods_window.h"
 #include "payroll/pay_run_building.h"
 #include "payroll/pay_run_report_rows.h"
+#include "windows/progress_window.h"
 #include "payroll/pay_run_selection.h"
 #include "payroll/recorded_paycheck.h"
 #include "payroll/payroll_start_window.h"
@@ -152,6 +153,7 @@ TEST_F(ProcessPayrollWindowTest, NextBuildsTheRunThenRecordsTheTickedPaychecksAn
   window->Next();
   ASSERT_EQ(window->Step(), 2) << GetParamText(0).c_str();
   EXPECT_EQ(Journal(), journal + 2) << "one paycheck of two lines";
+  EXPECT_EQ(CurrentProgress, nullptr) << "the recording's progress window has closed";
   EXPECT_EQ(window->Run().totals.counts[0] + window->Run().totals.counts[1] + window->Run().totals.counts[2], 1);
   EXPECT_NE(std::string(window->FieldText(kRunStepField).c_str()).find("1000.00"), std::string::npos);
   Settle();
