@@ -2,10 +2,7 @@
 
 #include "core/intl_settings.h"
 #include "core/string_lists.h"
-#include "payroll/pay_run_building.h"
-#include "payroll/pay_run_report_rows.h"
 #include "reports/fields/payroll_history_fields.h"
-#include "reports/fields/record_image.h"
 
 namespace {
 
@@ -17,24 +14,7 @@ const PayRun* OpenRun() { return ProcessPayroll_OpenRun(); }
 
 std::int32_t RowKind(const PayRun* run, std::int32_t row) { return run != nullptr ? PayRunRow_Kind(*run, row) : -1; }
 
-void WriteDate(DayNumber day, char* out) { WriteTextValue(FormatDate(day, 0), out); }
-
 }  // namespace
-
-void PayRunRowEmployeeField(std::int32_t row, char* out) {
-  const PayRun* run = OpenRun();
-  WriteLongValue(run != nullptr ? PayRunRow_Employee(*run, row) : 0, out);
-}
-
-void PayRunRowCategoryField(std::int32_t row, char* out) {
-  const PayRun* run = OpenRun();
-  WriteLongValue(run != nullptr ? PayRunRow_Category(*run, row) : 0, out);
-}
-
-void PayRunRowJobField(std::int32_t row, char* out) {
-  const PayRun* run = OpenRun();
-  WriteLongValue(run != nullptr ? PayRunRow_Job(*run, row) : 0, out);
-}
 
 void PayRunRowHasJobField(std::int32_t row, char* out) {
   const PayRun* run = OpenRun();
@@ -58,26 +38,7 @@ void PayRunPeriodField(std::int32_t, char* out) {
 
 void PayRunPayDateField(std::int32_t, char* out) {
   const PayRun* run = OpenRun();
-  if (run != nullptr) {
-    WriteDate(run->payDate, out);
-  } else {
-    WriteTextValue(sys::CString(), out);
-  }
-}
-
-void PayRunRowGrossPayField(std::int32_t row, char* out) {
-  const PayRun* run = OpenRun();
-  WriteMoneyValue(run != nullptr ? PayRunRow_GrossPay(*run, row) : 0, out);
-}
-
-void PayRunRowNetPayField(std::int32_t row, char* out) {
-  const PayRun* run = OpenRun();
-  WriteMoneyValue(run != nullptr ? PayRunRow_NetPay(*run, row) : 0, out);
-}
-
-void PayRunRowNameField(std::int32_t row, char* out) {
-  const PayRun* run = OpenRun();
-  WriteTextValue(run != nullptr ? PayRunRow_CategoryName(*run, row) : std::string(), out);
+  WriteTextValue(run != nullptr ? FormatDate(run->payDate, 0) : sys::CString(), out);
 }
 
 void PayRunRowDetailTextField(std::int32_t row, char* out) {
@@ -94,16 +55,6 @@ void PayRunRowDetailTextField(std::int32_t row, char* out) {
 void PayRunRowHoursField(std::int32_t row, char* out) {
   const PayRun* run = OpenRun();
   WriteMoneyValue(RowKind(run, row) == 0 ? PayRunRow_Hours(*run, row) : 0, out);
-}
-
-void PayRunRowAmountField(std::int32_t row, char* out) {
-  const PayRun* run = OpenRun();
-  WriteMoneyValue(run != nullptr ? PayRunRow_Amount(*run, row) : 0, out);
-}
-
-void PayRunRowAllocatedAmountField(std::int32_t row, char* out) {
-  const PayRun* run = OpenRun();
-  WriteMoneyValue(run != nullptr ? PayRunRow_AllocatedAmount(*run, row) : 0, out);
 }
 
 void PayRunRowFollowsLineField(std::int32_t row, char* out) {
