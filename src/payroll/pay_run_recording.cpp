@@ -6,6 +6,7 @@
 #include "core/alerts.h"
 #include "core/failure.h"
 #include "core/string_lists.h"
+#include "core/toolbox_windows.h"
 #include "core/rounding.h"
 #include "data/record_access.h"
 #include "data/updates.h"
@@ -22,6 +23,7 @@
 #include "payroll/recorded_paycheck.h"
 #include "timebilling/activity_slip_record.h"
 #include "windows/posted_commands.h"
+#include "windows/progress_window.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ constexpr std::int16_t kAdviceAlert = 647;
 constexpr std::int16_t kPayDateAlert = 7050;
 constexpr std::int16_t kNegativeNetItem = 97;
 constexpr std::int16_t kNotRecordedItem = 138;
+constexpr std::int16_t kRecordingItem = 77;
 constexpr std::int16_t kNotInRunItem = 139;
 constexpr std::int32_t kLinkedCash = 19;
 constexpr std::int32_t kLinkedCheque = 20;
@@ -235,8 +238,15 @@ std::int32_t ProcessPayroll_RecordRun(PayRun* run) {
   if (BeginUpdate() == 0) return -1;
   if (!CheckIncludedLines(run)) return -1;
   run->totals = PayRunMethodTotals{};
+  // The progress shows where there is a display to show it on: a step for
+  // each paycheck of the run, recorded or not, and one to finish.
+  const bool progress = FrameWindow != nullptr && OpenProgressWindow(nullptr) != 0;
+  SetProgressMessage(GetIndString(kRunMessages, kRecordingItem).c_str(), true);
+  const auto steps = static_cast<std::int32_t>(run->lines.size()) + 1;
   std::int32_t recorded = 0;
+  std::int32_t done = 0;
   for (const std::unique_ptr<PayRunLine>& line : run->lines) {
+    SetProgressPosition(++done, steps);
     if (line == nullptr || !line->included) continue;
     PaycheckModel& paycheck = line->paycheck;
     NumberCheque(paycheck);
@@ -244,6 +254,7 @@ std::int32_t ProcessPayroll_RecordRun(PayRun* run) {
     run->totals.amounts[slot] = RoundToDecimals(2, run->totals.amounts[slot] + NetPay(line->lines));
     ++run->totals.counts[slot];
     if (PaycheckModel_Record(paycheck, line->lines, true) == 0) {
+      if (progress) CloseProgressWindow();
       MarkUpdateForAbort();
       EndUpdate();
       run->totals = PayRunMethodTotals{};
@@ -255,6 +266,8 @@ std::int32_t ProcessPayroll_RecordRun(PayRun* run) {
     ++recorded;
   }
   ProcessPayroll_ReopenTakenTimeEntries();
+  SetProgressPosition(steps, steps);
+  if (progress) CloseProgressWindow();
   EndUpdate();
   return recorded;
 }

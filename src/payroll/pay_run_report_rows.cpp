@@ -19,6 +19,9 @@
 
 namespace {
 
+PayRunReportCardsQuery gReportCards = nullptr;
+PayRunReportRunner gReportRunner = nullptr;
+
 constexpr std::int16_t kRunTexts = 16200;
 constexpr std::int16_t kFirstDateItem = 140;
 constexpr std::int16_t kLastDateItem = 141;
@@ -228,8 +231,17 @@ bool PayrollCategory_LinkedToEmployee(std::int32_t employee, std::int32_t catego
                      [&](std::int32_t accrual) { return std::find(held.begin(), held.end(), accrual) != held.end(); });
 }
 
+void SetPayRunReportCards(PayRunReportCardsQuery query) { gReportCards = query; }
+
 void InstallPayRunReportList() {
   SetRecordListCase(kPayRunReportRows, [](std::int16_t n) {
-    if (PayRun* run = ProcessPayroll_OpenRun()) ProcessPayroll_BuildReportRows(run, n, {});
+    PayRun* run = ProcessPayroll_OpenRun();
+    if (run != nullptr) ProcessPayroll_BuildReportRows(run, n, gReportCards != nullptr ? gReportCards() : std::vector<std::int32_t>());
   });
+}
+
+void SetPayRunReportRunner(PayRunReportRunner runner) { gReportRunner = runner; }
+
+void ProcessPayroll_RunReport(std::int32_t report, const PayRun& run) {
+  if (gReportRunner != nullptr) gReportRunner(report, run);
 }

@@ -46,5 +46,16 @@ double PayRunRow_NetPay(const PayRun& run, std::int32_t row);
 // True when the category is a wage that feeds an accrual the employee has.
 bool PayrollCategory_LinkedToEmployee(std::int32_t employee, std::int32_t category);
 
-// Record list 468: the rows of the open pay run, none while no run is open.
+// Record list 468: the rows of the open pay run, none while no run is open,
+// for the employees the running report chooses (every included one when it
+// chooses none). The report engine installs the question of whom it
+// chooses; without it every included employee is taken.
+using PayRunReportCardsQuery = std::vector<std::int32_t> (*)();
+void SetPayRunReportCards(PayRunReportCardsQuery query);
 void InstallPayRunReportList();
+
+// The reports the Process Payroll window runs on its run go to the report
+// engine, which installs the runner at start-up; without one nothing runs.
+using PayRunReportRunner = void (*)(std::int32_t report, const PayRun& run);
+void SetPayRunReportRunner(PayRunReportRunner runner);
+void ProcessPayroll_RunReport(std::int32_t report, const PayRun& run);

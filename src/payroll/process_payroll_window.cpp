@@ -36,6 +36,7 @@ namespace {
 
 constexpr std::int16_t kFrequencyNames = 16201;
 constexpr std::int16_t kRunTexts = 16200;
+constexpr std::int32_t kPayRunReport = 224;
 constexpr std::int16_t kItemChoose = 50;
 constexpr std::int16_t kItemReview = 51;
 constexpr std::int16_t kItemRecorded = 52;
@@ -153,6 +154,9 @@ void ProcessPayrollWindow::EnableChoices() {
   const bool printable = step_ == 2 && run_.totals.counts[kPayMethodCheque] > 0;
   if (win::HWND print = FindChildWindowById(kRunPrintPaychecksButton, own)) {
     SetChildShownAndEnabled(print, printable, printable, true);
+  }
+  if (win::HWND report = FindChildWindowById(kRunReportButton, own)) {
+    SetChildShownAndEnabled(report, step_ == 1, step_ == 1, true);
   }
 }
 
@@ -307,6 +311,10 @@ std::int32_t ProcessPayrollWindow::OnItemHit(win::HWND control) {
   }
   if (GetControlId(control) == kRunPrintPaychecksButton) {
     if (step_ == 2 && CommitCurrentField(1) != 0) ProcessPayroll_PrintPaychecks(run_);
+    return 1;
+  }
+  if (GetControlId(control) == kRunReportButton) {
+    if (step_ == 1 && CommitCurrentField(1) != 0) ProcessPayroll_RunReport(kPayRunReport, run_);
     return 1;
   }
   if (GetControlId(control) != kOkButtonId) return ListWindowController::OnItemHit(control);

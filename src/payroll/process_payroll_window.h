@@ -26,6 +26,7 @@ constexpr std::int32_t kRunStepField = 106;
 constexpr std::int32_t kRunNetField = 310;
 constexpr std::int32_t kRunPayPeriodsButton = 48;
 constexpr std::int32_t kRunPrintPaychecksButton = 36;
+constexpr std::int32_t kRunReportButton = 49;
 
 class ProcessPayrollWindow : public ListWindowController {
  public:

@@ -77,6 +77,7 @@
 #include "interchange/import_dialog_windows.h"
 #include "interchange/import_run.h"
 #include "payroll/load_tax_tables_window.h"
+#include "payroll/pay_run_report_rows.h"
 #include "timebilling/activities_list_window.h"
 #include "timebilling/activity_info_window.h"
 #include "timebilling/activity_log_window.h"
@@ -589,6 +590,18 @@ void InitApplication() {
     source.extra = details.preset;
     RunReportWithPresets(details.report, kHiddenReportGroup, details.subKey, details.list, kIntegrityCheckCaller,
                          source);
+  });
+  SetPayRunReportRunner([](std::int32_t report, const PayRun& run) {
+    constexpr std::int32_t kPayrollReportGroup = 7;
+    ReportPresetSource source;
+    source.payrollOpen = true;
+    source.paymentDate = run.payDate;
+    source.payPeriodStart = run.periodStart;
+    source.payPeriodEnd = run.periodEnd;
+    source.allEmployees = run.employee == 0;
+    source.employee = run.employee;
+    source.payFrequency = run.runCode;
+    RunReportWithPresets(report, kPayrollReportGroup, 0, kPayRunReportRows, kProcessPayrollCaller, source);
   });
   RegisterPayrollAccrualList();
   RegisterTaxSummaryRowsList();

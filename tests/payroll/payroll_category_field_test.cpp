@@ -5,6 +5,7 @@
 // field no category on a click but the lookup on Tab.
 #include "objects/payroll_category_field.h"
 
+#include "objects/lookup_list_window.h"
 #include "payroll/payroll_field_fixture.h"
 
 namespace {
@@ -52,6 +53,23 @@ TEST_F(PayrollCategoryFieldTest, TypedTextsNameOneCategoryOrOpenTheList) {
     } else {
       EXPECT_EQ(out, c.expected) << what;
     }
+  }
+}
+
+// The lookup list a field opens shows and searches the record list the
+// field takes its category from, not the wage list of other fields.
+TEST_F(PayrollCategoryFieldTest, TheLookupListOpenedShowsTheFieldsOwnRecordList) {
+  const std::int32_t base = Category(payroll_category::kWages, "Base Hourly", payroll_category::kHourlyBit);
+  for (const std::int16_t list : {52, 76, 87, 137, 291, 298, 299, 327}) {
+    std::int32_t out = 0;
+    handler = [&](std::int32_t mode) { EditPayrollCategoryField(mode != 0, base, list, &out); };
+    ASSERT_EQ(CommitFieldEdit(kStartEdit), 1) << list;
+    LookupDescriptor descriptor;
+    ASSERT_TRUE(LoadLookupDescriptor(AppWindows[0].lookupListKind, &descriptor)) << list;
+    EXPECT_EQ(descriptor.ValidationList(), list);
+    EXPECT_EQ(descriptor.DisplayList(), list);
+    EXPECT_EQ(descriptor.SearchList(), list);
+    CommitFieldEdit(kCommitField);
   }
 }
 

@@ -40,6 +40,7 @@
 #include "payroll/pay_periods_window.h"
 #include "payroll/pay_run_building.h"
 #include "payroll/pay_run_report_rows.h"
+#include "windows/progress_window.h"
 #include "payroll/pay_run_selection.h"
 #include "payroll/recorded_paycheck.h"
 #include "payroll/payroll_start_window.h"
@@ -152,6 +153,7 @@ TEST_F(ProcessPayrollWindowTest, NextBuildsTheRunThenRecordsTheTickedPaychecksAn
   window->Next();
   ASSERT_EQ(window->Step(), 2) << GetParamText(0).c_str();
   EXPECT_EQ(Journal(), journal + 2) << "one paycheck of two lines";
+  EXPECT_EQ(CurrentProgress, nullptr) << "the recording's progress window has closed";
   EXPECT_EQ(window->Run().totals.counts[0] + window->Run().totals.counts[1] + window->Run().totals.counts[2], 1);
   EXPECT_NE(std::string(window->FieldText(kRunStepField).c_str()).find("1000.00"), std::string::npos);
   Settle();
@@ -161,6 +163,33 @@ TEST_F(ProcessPayrollWindowTest, NextBuildsTheRunThenRecordsTheTickedPaychecksAn
   window->Next();
   Settle();
   EXPECT_EQ(FindWindowSlot(kProcessPayrollKind), -1);
+}
+
+// The pay run report is offered, and runs on the open run, only while the
+// paychecks are reviewed.
+std::vector<std::pair<std::int32_t, DayNumber>> reportsRun;
+TEST_F(ProcessPayrollWindowTest, ThePayRunReportRunsOnTheRunWhileItsPaychecksAreReviewed) {
+  Employee("Avery", 1, 52000);
+  SetPayRunReportRunner([](std::int32_t report, const PayRun& run) { reportsRun.emplace_back(report, run.payDate); });
+  auto* window = Open();
+  ASSERT_NE(window, nullptr);
+  const DayNumber payDate = window->Run().payDate;
+  for (const std::int32_t step : {0, 1, 2}) {
+    SCOPED_TRACE(step);
+    if (step > 0) window->Next();
+    ASSERT_EQ(window->Step(), step);
+    Settle();
+    const win::HWND button = FindChildWindowById(kRunReportButton, FindWindowSlot(kProcessPayrollKind));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(win::IsWindowVisible(button) != 0, step == 1);
+    reportsRun.clear();
+    window->OnItemHit(button);
+    const std::vector<std::pair<std::int32_t, DayNumber>> expected =
+        step == 1 ? std::vector<std::pair<std::int32_t, DayNumber>>{{224, payDate}}
+                  : std::vector<std::pair<std::int32_t, DayNumber>>{};
+    EXPECT_EQ(reportsRun, expected);
+  }
+  SetPayRunReportRunner(nullptr);
 }
 
 // What the Pay Employee window would hand back: one paycheck of a net pay.

@@ -12,6 +12,7 @@
 #include "objects/record_lists.h"
 #include "objects/report_selection_tests.h"
 #include "payroll/company_payroll_settings.h"
+#include "payroll/pay_run_report_rows.h"
 #include "reports/engine/report_list_filters.h"
 #include "reports/fields/payroll_category_fields.h"
 #include "reports/fields/record_image.h"
@@ -166,4 +167,6 @@ void RegisterReportPayrollLists() {
   SetRecordListCase(kPayrollCompanionHistoryList, BuildCompanionHistory);
   SetRecordListCase(kPayrollRegisterHistoryList, BuildRegisterHistory);
   SetRecordListCase(kPayrollRegisterAllHistoryList, BuildRegisterHistory);
+  // The pay run's rows are those of the employees the report chooses.
+  SetPayRunReportCards([] { return Request().filterSlots[0]; });
 }

@@ -46,6 +46,7 @@
 #include "reports/fields/mixed_row_fields.h"
 #include "reports/fields/open_history_fields.h"
 #include "reports/fields/opening_balance_fields.h"
+#include "reports/fields/pay_run_fields.h"
 #include "reports/fields/payroll_accrual_fields.h"
 #include "reports/fields/payroll_category_fields.h"
 #include "reports/fields/payroll_history_fields.h"
@@ -1400,24 +1401,24 @@ const ComputedFieldRow kComputedFields[] = {
     {27251, WriteEmptyValue, 3683, 14, 15, 0, 0},
     {27252, WriteEmptyValue, 0, 3, 1, 0, 0},
     {27253, WriteEmptyValue, 0, 17, 40, 0, 0},
-    {27319, WriteEmptyValue, 0, 5, 5, 0, 0},
-    {27320, WriteEmptyValue, 0, 5, 5, 0, 0},
-    {27321, WriteEmptyValue, 0, 5, 5, 0, 0},
-    {27333, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {27304, WriteEmptyValue, 0, 17, 20, 0, 0},
-    {27305, WriteEmptyValue, 0, 17, 30, 0, 0},
-    {27306, WriteEmptyValue, 0, 17, 10, 0, 0},
+    {27319, PayRunRowNumberField<PayRunRow_Employee>, 0, 5, 5, 0, 0},
+    {27320, PayRunRowNumberField<PayRunRow_Category>, 0, 5, 5, 0, 0},
+    {27321, PayRunRowNumberField<PayRunRow_Job>, 0, 5, 5, 0, 0},
+    {27333, PayRunRowHasJobField, 0, 3, 1, 0, 0},
+    {27304, PayRunFrequencyField, 0, 17, 20, 0, 0},
+    {27305, PayRunPeriodField, 0, 17, 30, 0, 0},
+    {27306, PayRunPayDateField, 0, 17, 10, 0, 0},
     {27310, WriteEmptyValue, 0, 17, 10, 0, 0},
-    {27311, WriteEmptyValue, 0, 10, 12, 2, 0},
-    {27312, WriteEmptyValue, 0, 10, 14, 0, 0},
-    {27314, WriteEmptyValue, 0, 17, 32, 0, 0},
-    {27318, WriteEmptyValue, 0, 17, 28, 0, 0},
-    {27315, WriteEmptyValue, 0, 12, 9, 3, 0},
-    {27316, WriteEmptyValue, 0, 10, 14, 2, 0},
-    {27402, WriteEmptyValue, 0, 3, 1, 0, 0},
-    {27330, WriteEmptyValue, 0, 3, 1, 0, 0},
+    {27311, PayRunRowMoneyField<PayRunRow_GrossPay>, 0, 10, 12, 2, 0},
+    {27312, PayRunRowMoneyField<PayRunRow_NetPay>, 0, 10, 14, 0, 0},
+    {27314, PayRunRowTextField<PayRunRow_CategoryName>, 0, 17, 32, 0, 0},
+    {27318, PayRunRowDetailTextField, 0, 17, 28, 0, 0},
+    {27315, PayRunRowHoursField, 0, 12, 9, 3, 0},
+    {27316, PayRunRowMoneyField<PayRunRow_Amount>, 0, 10, 14, 2, 0},
+    {27402, PayRunRowFollowsLineField, 0, 3, 1, 0, 0},
+    {27330, PayRunRowIsLineOrDateField, 0, 3, 1, 0, 0},
     {27332, WriteEmptyValue, 0, 5, 5, 0, 0},
-    {27331, WriteEmptyValue, 0, 10, 14, 2, 0},
+    {27331, PayRunRowMoneyField<PayRunRow_AllocatedAmount>, 0, 10, 14, 2, 0},
     {27184, WriteEmptyValue, 0, 17, 255, 0, 0},
     {27185, WriteEmptyValue, 0, 17, 255, 0, 0},
     {27186, WriteEmptyValue, 0, 17, 255, 0, 0},
