@@ -19,6 +19,13 @@ constexpr std::int32_t kBasisPercentField = 4;
 constexpr std::int32_t kBasisAmountField = 6;
 constexpr std::int32_t kLimitPercentField = 7;
 constexpr std::int32_t kLimitAmountField = 9;
+// A deduction's payable account: typed as its number into field 2, whose
+// name is shown beside it in field 51, or with accounts shown by name
+// (preference 903 as the window read it when it opened) as its name into
+// field 3.
+constexpr std::int32_t kPayableNumberField = 2;
+constexpr std::int32_t kPayableNameField = 3;
+constexpr std::int32_t kPayableNameBesideField = 51;
 constexpr std::int32_t kFirstBasisRadio = 20;   // 20-22: basis codes 0-2
 constexpr std::int32_t kFirstLimitRadio = 23;   // 23-25: limit codes 0-2
 constexpr std::int32_t kFirstSubListButton = kSetupButtonFirstId;
@@ -51,6 +58,13 @@ class PayrollCategoryWindow : public WindowController {
 
  private:
   void ClickCode(bool limit, std::uint32_t code);
+  bool HasPayableAccount() const;
+  std::int32_t PayableEditField() const;
+  void TakeAccountEditByName();
+  bool StorePayableAccount();
+  sys::CString PayableLabel() const;
+
+  bool accountsByName_ = false;
 };
 
 // Checks or clears the radio of the window and shows or hides it.
