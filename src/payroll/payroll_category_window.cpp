@@ -37,9 +37,11 @@ constexpr std::int32_t kAmountLength = 15;
 constexpr std::int32_t kDecimals = 5;
 constexpr std::int32_t kDrawnFields[] = {kCategoryNameField, kBasisPercentField,  kBasisAmountField,
                                          kLimitPercentField, kLimitAmountField,   kPayableNumberField,
-                                         kPayableNameField,  kPayableNameBesideField};
+                                         kPayableNameField,  kPayableNameBesideField, kBasisPeriodField,
+                                         kLimitPeriodField};
 constexpr std::int16_t kPayableLabel = 13;  // item of the member's texts
 constexpr std::int32_t kLiabilityClassification = 1;
+constexpr std::uint32_t kAmountCode = 2;  // an amount per period
 constexpr std::uint32_t kEditFlags = kFieldClickable | kFieldFramed | kFieldFilled;
 
 bool IsLimitField(std::int32_t field) { return field == kLimitPercentField || field == kLimitAmountField; }
@@ -113,6 +115,11 @@ sys::CString PayrollCategoryWindow::FieldText(std::int32_t fieldId) {
     const auto account = PayrollCategoryValue<std::int32_t>(shown_, payroll_category::kFirstAccount);
     if (account == 0 || !HasPayableAccount() || (fieldId == kPayableNameField) != accountsByName_) return {};
     return fieldId == kPayableNumberField ? Account_GetNumberText(account, true) : Account_GetName(account);
+  }
+  if (fieldId == kBasisPeriodField || fieldId == kLimitPeriodField) {
+    const bool limit = fieldId == kLimitPeriodField;
+    const std::int16_t period = PayrollCategoryFrame_Period(shown_, limit);
+    return GetIndString(limit ? kLimitPeriodChoices : kBasisPeriodChoices, static_cast<std::int16_t>(period + 1));
   }
   const bool amount = IsAmountField(fieldId);
   const double value = PayrollCategoryFrame_Value(shown_, IsLimitField(fieldId), amount);
@@ -195,6 +202,23 @@ void PayrollCategoryWindow::ClickCode(bool limit, std::uint32_t code) {
   if (shown_ != 0) PayrollCategoryFrame_SetCode(member_, shown_, limit, code);
   // A refused code puts the radios back on the stored one.
   ShowCodes();
+}
+
+std::int32_t PayrollCategoryWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const std::int32_t field = GetFieldIdAt(fieldIndex, ControllerWindowIndex());
+  if (field != kBasisPeriodField && field != kLimitPeriodField) return WindowController::OnFieldHit(fieldIndex);
+  if (shown_ == 0 || CommitCurrentField(1) == 0 || ProgramFailureFlag != 0) return 1;
+  const bool limit = field == kLimitPeriodField;
+  const std::int16_t current = PayrollCategoryFrame_Period(shown_, limit);
+  const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, limit ? kLimitPeriodChoices : kBasisPeriodChoices, current);
+  if (chosen != current) ChoosePeriod(limit, static_cast<std::int16_t>(chosen));
+  return 1;
+}
+
+void PayrollCategoryWindow::ChoosePeriod(bool limit, std::int16_t period) {
+  if (shown_ == 0 || !PayrollCategoryFrame_SetPeriod(member_, shown_, limit, period)) return;
+  ClickCode(limit, kAmountCode);
+  InvalidateWindowClient(ControllerWindowIndex());
 }
 
 bool PayrollCategoryWindow::HasPayableAccount() const { return member_.typeCode == payroll_category::kDeductions; }

@@ -26,6 +26,12 @@ constexpr std::int32_t kLimitAmountField = 9;
 constexpr std::int32_t kPayableNumberField = 2;
 constexpr std::int32_t kPayableNameField = 3;
 constexpr std::int32_t kPayableNameBesideField = 51;
+// The periods of a deduction's basis and limit amounts, chosen from
+// pop-ups; choosing one also selects its amount's radio.
+constexpr std::int32_t kBasisPeriodField = 32;
+constexpr std::int32_t kLimitPeriodField = 34;
+constexpr std::int16_t kBasisPeriodChoices = 579;
+constexpr std::int16_t kLimitPeriodChoices = 555;
 constexpr std::int32_t kFirstBasisRadio = 20;   // 20-22: basis codes 0-2
 constexpr std::int32_t kFirstLimitRadio = 23;   // 23-25: limit codes 0-2
 constexpr std::int32_t kFirstSubListButton = kSetupButtonFirstId;
@@ -38,6 +44,7 @@ class PayrollCategoryWindow : public WindowController {
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   // The Edit menu's erase item: deletes the shown category and closes.
@@ -45,6 +52,8 @@ class PayrollCategoryWindow : public WindowController {
   sys::CString FieldText(std::int32_t fieldId) override;
 
   std::int32_t ShownCategory() const { return shown_; }
+  // The period pop-up's choice: the code of the chosen item.
+  void ChoosePeriod(bool limit, std::int16_t period);
 
  protected:
   // What a member with other fields and controls does in their place.

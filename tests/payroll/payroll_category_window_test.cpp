@@ -1,7 +1,8 @@
 // The deduction window as the category list opens it: id 0 makes a new
 // deduction each time, the shown id only comes to the front, a typed name
 // or percent is written at once and a percent selects its radio, a radio
-// click writes its code, the liability account is typed by number or by
+// click writes its code, a chosen period selects its amount's radio, the
+// liability account is typed by number or by
 // name as the preference says, and the erase item deletes the deduction and
 // closes the window, or keeps both when the delete is refused. The wage
 // window as the list's New opens it: a salary, whose rate radios show only
@@ -192,6 +193,40 @@ TEST_F(PayrollCategoryWindowTest, ADeductionsLiabilityAccountIsTypedByNumberOrBy
     Click(window, kCloseButtonId);
     ASSERT_EQ(FindWindowNumberOfKind(kDeductionKind), -1) << c.typed;
   }
+}
+
+// A chosen period is stored, shown by its name and selects its amount's
+// radio, the other side's code left alone; while the open pay run uses
+// the deduction the period and the radios stay.
+TEST_F(PayrollCategoryWindowTest, AChosenPeriodIsShownAndSelectsItsAmountsRadio) {
+  PayrollCategoryWindow* window = Show(0);
+  const std::int32_t deduction = window->ShownCategory();
+  const struct {
+    bool limit;
+    std::int16_t period;
+    const char* shown;
+    std::uint32_t basisCode;
+    std::uint32_t limitCode;
+  } cases[] = {{false, 3, "Per Hour", 2, 0},
+               {true, 1, "Per Month", 2, 2},
+               {false, 0, "Per Pay Period", 2, 2},
+               {true, 2, "Per Year", 2, 2}};
+  for (const auto& c : cases) {
+    ProgramFailureFlag = 0;
+    window->ChoosePeriod(c.limit, c.period);
+    EXPECT_EQ(PayrollCategoryFrame_Period(deduction, c.limit), c.period) << c.shown;
+    EXPECT_EQ(window->FieldText(c.limit ? kLimitPeriodField : kBasisPeriodField).c_str(), std::string(c.shown));
+    EXPECT_EQ(PayrollCategoryFrame_Code(deduction, false), c.basisCode) << c.shown;
+    EXPECT_EQ(PayrollCategoryFrame_Code(deduction, true), c.limitCode) << c.shown;
+  }
+  Click(window, kFirstLimitRadio);
+  SetPayRunCategoryTest([](std::int32_t) { return true; });
+  alertsShown.clear();
+  window->ChoosePeriod(true, 0);
+  SetPayRunCategoryTest(nullptr);
+  EXPECT_FALSE(alertsShown.empty());
+  EXPECT_EQ(PayrollCategoryFrame_Period(deduction, true), 2);
+  EXPECT_EQ(PayrollCategoryFrame_Code(deduction, true), 0u);
 }
 
 TEST_F(PayrollCategoryWindowTest, TheEraseItemDeletesTheDeductionAndClosesTheWindowUnlessRefused) {
