@@ -11,6 +11,7 @@
 #include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "win/painting.h"
 #include "objects/payroll_categories.h"
 #include "payroll/payroll_category_creation.h"
@@ -219,6 +220,17 @@ void PayrollCategoryWindow::ChoosePeriod(bool limit, std::int16_t period) {
   if (shown_ == 0 || !PayrollCategoryFrame_SetPeriod(member_, shown_, limit, period)) return;
   ClickCode(limit, kAmountCode);
   InvalidateWindowClient(ControllerWindowIndex());
+}
+
+std::int32_t PayrollCategoryWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value,
+                                                      std::int32_t queryOnly) {
+  const std::int32_t own = ControllerWindowIndex();
+  if (!HasPayableAccount() || own == -1 || AppWindows[own].editFieldId != PayableEditField()) {
+    return WindowController::AcceptHandedRecord(text, value, queryOnly);
+  }
+  if (queryOnly != 0) return 1;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
 bool PayrollCategoryWindow::HasPayableAccount() const { return member_.typeCode == payroll_category::kDeductions; }

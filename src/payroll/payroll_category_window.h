@@ -45,6 +45,8 @@ class PayrollCategoryWindow : public WindowController {
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  // An account chosen from the lookup list ends the account edit with it.
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   // The Edit menu's erase item: deletes the shown category and closes.
