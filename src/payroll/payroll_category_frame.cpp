@@ -23,6 +23,7 @@
 #include "payroll/accrual_category_edits.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_category_links.h"
+#include "payroll/payroll_category_values.h"
 #include "payroll/payroll_tax_links.h"
 
 namespace {
@@ -65,6 +66,10 @@ constexpr std::int32_t kFieldName = 12618;
 constexpr std::int32_t kFieldBasisPercent = 12624;
 constexpr std::int32_t kFieldLimitPercent = 12625;
 constexpr int kLimitPercent = 76;
+constexpr int kBasisPeriod = 108;
+constexpr int kLimitPeriod = 110;
+constexpr std::int32_t kFieldBasisPeriod = 12630;
+constexpr std::int32_t kFieldLimitPeriod = 12631;
 constexpr std::uint32_t kNewExpenseMode = 4;
 constexpr std::uint32_t kNewContributionMode = 6;  // paid by the employer
 
@@ -236,6 +241,21 @@ double PayrollCategoryFrame_Value(std::int32_t category, bool limit, bool amount
   const double stored = GetField<double>(r, value.offset);
   ReleaseRecord(kRecordTypePayrollCategory, category);
   return stored;
+}
+
+std::int16_t PayrollCategoryFrame_Period(std::int32_t category, bool limit) {
+  return PayrollCategoryValue<std::int16_t>(category, limit ? kLimitPeriod : kBasisPeriod);
+}
+
+bool PayrollCategoryFrame_SetPeriod(const PayrollCategoryMember& member, std::int32_t category, bool limit,
+                                    std::int16_t period) {
+  if (PayrollCategoryFrame_Period(category, limit) == period) return true;
+  if (IsCategoryInPayRun(category)) return PayrollCategoryFrame_Refuse(member, member.changeInPayRun);
+  if (BeginUpdate() == 0) return false;
+  PutPayrollCategoryValue<std::int16_t>(category, limit ? kLimitPeriod : kBasisPeriod, period,
+                                        limit ? kFieldLimitPeriod : kFieldBasisPeriod);
+  EndUpdate();
+  return true;
 }
 
 std::int32_t PayrollCategoryFrame_Create(const PayrollCategoryMember& member, const char* name) {

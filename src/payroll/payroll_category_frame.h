@@ -65,6 +65,14 @@ bool PayrollCategoryFrame_StoreAmount(const PayrollCategoryMember& member, std::
                                       double amount, std::int32_t* impliedRadio);
 double PayrollCategoryFrame_Value(std::int32_t category, bool limit, bool amount);
 
+// The period of the basis (or with limit the limit) amount: 0 per pay
+// period, 1 per month, 2 per year, and for a basis 3 per hour. Stored in
+// its own update; refused while the open pay run uses the category; the
+// same period writes nothing.
+std::int16_t PayrollCategoryFrame_Period(std::int32_t category, bool limit);
+bool PayrollCategoryFrame_SetPeriod(const PayrollCategoryMember& member, std::int32_t category, bool limit,
+                                    std::int16_t period);
+
 // Makes a category of the member's type with the name and the member's
 // initial values; 0 when the member makes none here. Inside an update.
 std::int32_t PayrollCategoryFrame_Create(const PayrollCategoryMember& member, const char* name);

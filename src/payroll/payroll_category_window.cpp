@@ -7,15 +7,22 @@
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
+#include "data/preferences.h"
 #include "data/updates.h"
+#include "objects/display_names.h"
+#include "objects/lookup_fields.h"
+#include "objects/lookup_list_window.h"
 #include "win/painting.h"
 #include "objects/payroll_categories.h"
+#include "payroll/payroll_category_creation.h"
+#include "payroll/payroll_category_values.h"
 #include "objects/window_messages.h"
 #include "payroll/accrual_category_window.h"
 #include "payroll/contribution_category_window.h"
 #include "payroll/expense_category_window.h"
 #include "payroll/wage_category_window.h"
 #include "windows/field_key_filters.h"
+#include "windows/field_state.h"
 #include "windows/field_validation.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
@@ -29,8 +36,14 @@ constexpr std::int32_t kNameLength = 31;
 constexpr std::int32_t kPercentLength = 10;
 constexpr std::int32_t kAmountLength = 15;
 constexpr std::int32_t kDecimals = 5;
-constexpr std::int32_t kDrawnFields[] = {kCategoryNameField, kBasisPercentField, kBasisAmountField,
-                                         kLimitPercentField, kLimitAmountField};
+constexpr std::int32_t kDrawnFields[] = {kCategoryNameField, kBasisPercentField,  kBasisAmountField,
+                                         kLimitPercentField, kLimitAmountField,   kPayableNumberField,
+                                         kPayableNameField,  kPayableNameBesideField, kBasisPeriodField,
+                                         kLimitPeriodField};
+constexpr std::int16_t kPayableLabel = 13;  // item of the member's texts
+constexpr std::int32_t kLiabilityClassification = 1;
+constexpr std::uint32_t kAmountCode = 2;  // an amount per period
+constexpr std::uint32_t kEditFlags = kFieldClickable | kFieldFramed | kFieldFilled;
 
 bool IsLimitField(std::int32_t field) { return field == kLimitPercentField || field == kLimitAmountField; }
 bool IsAmountField(std::int32_t field) { return field == kBasisAmountField || field == kLimitAmountField; }
@@ -67,6 +80,8 @@ std::int32_t PayrollCategoryWindow::OnOpenWithRecord(std::int32_t category, std:
       EndExclusiveAccess();
       return 0;
     }
+    accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
+    if (accountsByName_ && HasPayableAccount()) TakeAccountEditByName();
   } else {
     ActivateAppWindow(AppWindows[ControllerWindowIndex()].hwnd, 1);
     if (category != 0 && category == shown_) return 1;
@@ -97,6 +112,16 @@ std::int32_t PayrollCategoryWindow::OnClose() {
 sys::CString PayrollCategoryWindow::FieldText(std::int32_t fieldId) {
   if (shown_ == 0) return sys::CString();
   if (fieldId == kCategoryNameField) return PayrollCategory_GetName(shown_);
+  if (fieldId == kPayableNumberField || fieldId == kPayableNameField || fieldId == kPayableNameBesideField) {
+    const auto account = PayrollCategoryValue<std::int32_t>(shown_, payroll_category::kFirstAccount);
+    if (account == 0 || !HasPayableAccount() || (fieldId == kPayableNameField) != accountsByName_) return {};
+    return fieldId == kPayableNumberField ? Account_GetNumberText(account, true) : Account_GetName(account);
+  }
+  if (fieldId == kBasisPeriodField || fieldId == kLimitPeriodField) {
+    const bool limit = fieldId == kLimitPeriodField;
+    const std::int16_t period = PayrollCategoryFrame_Period(shown_, limit);
+    return GetIndString(limit ? kLimitPeriodChoices : kBasisPeriodChoices, static_cast<std::int16_t>(period + 1));
+  }
   const bool amount = IsAmountField(fieldId);
   const double value = PayrollCategoryFrame_Value(shown_, IsLimitField(fieldId), amount);
   if (amount) return FormatCurrencyMinDecimals(value, kDecimals);
@@ -124,6 +149,14 @@ std::int32_t PayrollCategoryWindow::OnFieldEditBegin(sys::CString& /*text*/) {
       EditString = FormatGroupedNumberTrimmed(PayrollCategoryFrame_Value(shown_, IsLimitField(field), true), kDecimals);
       AllowAmountKeys(kAmountLength, kDecimals, false);
       break;
+    case kPayableNumberField:
+    case kPayableNameField: {
+      if (field != PayableEditField()) return 0;
+      std::int32_t unused = 0;
+      AccountField_Handle(1, PayrollCategoryValue<std::int32_t>(shown_, payroll_category::kFirstAccount),
+                          kLiabilityClassification, &unused, PayableLabel().c_str(), true, false);
+      break;
+    }
     default: return 0;
   }
   editing_ = 1;
@@ -141,6 +174,7 @@ bool PayrollCategoryWindow::TakeTyped(std::int32_t field, const sys::CString& te
     ShowCodes();
     return shown_ != 0;
   }
+  if (field == kPayableNumberField || field == kPayableNameField) return StorePayableAccount();
   const double value = ParseDouble(text.c_str(), -1);
   std::int32_t radio = 0;
   const bool limit = IsLimitField(field);
@@ -169,6 +203,72 @@ void PayrollCategoryWindow::ClickCode(bool limit, std::uint32_t code) {
   if (shown_ != 0) PayrollCategoryFrame_SetCode(member_, shown_, limit, code);
   // A refused code puts the radios back on the stored one.
   ShowCodes();
+}
+
+std::int32_t PayrollCategoryWindow::OnFieldHit(std::int32_t fieldIndex) {
+  const std::int32_t field = GetFieldIdAt(fieldIndex, ControllerWindowIndex());
+  if (field != kBasisPeriodField && field != kLimitPeriodField) return WindowController::OnFieldHit(fieldIndex);
+  if (shown_ == 0 || CommitCurrentField(1) == 0 || ProgramFailureFlag != 0) return 1;
+  const bool limit = field == kLimitPeriodField;
+  const std::int16_t current = PayrollCategoryFrame_Period(shown_, limit);
+  const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, limit ? kLimitPeriodChoices : kBasisPeriodChoices, current);
+  if (chosen != current) ChoosePeriod(limit, static_cast<std::int16_t>(chosen));
+  return 1;
+}
+
+void PayrollCategoryWindow::ChoosePeriod(bool limit, std::int16_t period) {
+  if (shown_ == 0 || !PayrollCategoryFrame_SetPeriod(member_, shown_, limit, period)) return;
+  ClickCode(limit, kAmountCode);
+  InvalidateWindowClient(ControllerWindowIndex());
+}
+
+std::int32_t PayrollCategoryWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value,
+                                                      std::int32_t queryOnly) {
+  const std::int32_t own = ControllerWindowIndex();
+  if (!HasPayableAccount() || own == -1 || AppWindows[own].editFieldId != PayableEditField()) {
+    return WindowController::AcceptHandedRecord(text, value, queryOnly);
+  }
+  if (queryOnly != 0) return 1;
+  TakeLookupChoice(&text, value);
+  return WindowController::AcceptHandedRecord(text, value, queryOnly);
+}
+
+bool PayrollCategoryWindow::HasPayableAccount() const { return member_.typeCode == payroll_category::kDeductions; }
+
+std::int32_t PayrollCategoryWindow::PayableEditField() const {
+  return accountsByName_ ? kPayableNameField : kPayableNumberField;
+}
+
+sys::CString PayrollCategoryWindow::PayableLabel() const { return GetIndString(member_.texts, kPayableLabel); }
+
+// By name the name field takes the edit (its frame, click and place in the
+// focus order) and the number field is neither drawn nor edited.
+void PayrollCategoryWindow::TakeAccountEditByName() {
+  AppWindowSlot* slot = &AppWindows[ControllerWindowIndex()];
+  const std::int32_t from = FindFieldIndexById(kPayableNumberField, ControllerWindowIndex());
+  const std::int32_t to = FindFieldIndexById(kPayableNameField, ControllerWindowIndex());
+  if (from < 0 || to < 0) return;
+  slot->fields[to].flags |= slot->fields[from].flags & kEditFlags;
+  slot->fields[from].flags &= ~kEditFlags;
+  for (std::int32_t k = 0; k < slot->focusOrderCount; ++k) {
+    if (slot->focusOrder[k].fieldId == kPayableNumberField) slot->focusOrder[k].fieldId = kPayableNameField;
+  }
+  RebuildFieldRegions();
+}
+
+// The typed account becomes the payable account; a text naming no account,
+// or several, keeps the edit open on the lookup list. An account of another
+// classification is warned about and taken all the same.
+bool PayrollCategoryWindow::StorePayableAccount() {
+  const auto stored = PayrollCategoryValue<std::int32_t>(shown_, payroll_category::kFirstAccount);
+  std::int32_t chosen = stored;
+  AccountField_Handle(0, stored, kLiabilityClassification, &chosen, PayableLabel().c_str(), true, false);
+  if (ProgramFailureFlag != 0) return false;
+  if (chosen == 0 || chosen == stored) return true;
+  if (BeginUpdate() == 0) return false;
+  PayrollCategory_SetPayableAccount(shown_, chosen);
+  EndUpdate();
+  return true;
 }
 
 void PayrollCategoryWindow::ShowCodes() {

@@ -19,6 +19,19 @@ constexpr std::int32_t kBasisPercentField = 4;
 constexpr std::int32_t kBasisAmountField = 6;
 constexpr std::int32_t kLimitPercentField = 7;
 constexpr std::int32_t kLimitAmountField = 9;
+// A deduction's payable account: typed as its number into field 2, whose
+// name is shown beside it in field 51, or with accounts shown by name
+// (preference 903 as the window read it when it opened) as its name into
+// field 3.
+constexpr std::int32_t kPayableNumberField = 2;
+constexpr std::int32_t kPayableNameField = 3;
+constexpr std::int32_t kPayableNameBesideField = 51;
+// The periods of a deduction's basis and limit amounts, chosen from
+// pop-ups; choosing one also selects its amount's radio.
+constexpr std::int32_t kBasisPeriodField = 32;
+constexpr std::int32_t kLimitPeriodField = 34;
+constexpr std::int16_t kBasisPeriodChoices = 579;
+constexpr std::int16_t kLimitPeriodChoices = 555;
 constexpr std::int32_t kFirstBasisRadio = 20;   // 20-22: basis codes 0-2
 constexpr std::int32_t kFirstLimitRadio = 23;   // 23-25: limit codes 0-2
 constexpr std::int32_t kFirstSubListButton = kSetupButtonFirstId;
@@ -31,6 +44,9 @@ class PayrollCategoryWindow : public WindowController {
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
+  // An account chosen from the lookup list ends the account edit with it.
+  std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   // The Edit menu's erase item: deletes the shown category and closes.
@@ -38,6 +54,8 @@ class PayrollCategoryWindow : public WindowController {
   sys::CString FieldText(std::int32_t fieldId) override;
 
   std::int32_t ShownCategory() const { return shown_; }
+  // The period pop-up's choice: the code of the chosen item.
+  void ChoosePeriod(bool limit, std::int16_t period);
 
  protected:
   // What a member with other fields and controls does in their place.
@@ -51,6 +69,13 @@ class PayrollCategoryWindow : public WindowController {
 
  private:
   void ClickCode(bool limit, std::uint32_t code);
+  bool HasPayableAccount() const;
+  std::int32_t PayableEditField() const;
+  void TakeAccountEditByName();
+  bool StorePayableAccount();
+  sys::CString PayableLabel() const;
+
+  bool accountsByName_ = false;
 };
 
 // Checks or clears the radio of the window and shows or hides it.

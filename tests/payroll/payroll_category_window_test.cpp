@@ -1,7 +1,9 @@
 // The deduction window as the category list opens it: id 0 makes a new
 // deduction each time, the shown id only comes to the front, a typed name
 // or percent is written at once and a percent selects its radio, a radio
-// click writes its code, and the erase item deletes the deduction and
+// click writes its code, a chosen period selects its amount's radio, the
+// liability account is typed by number or by
+// name as the preference says, and the erase item deletes the deduction and
 // closes the window, or keeps both when the delete is refused. The wage
 // window as the list's New opens it: a salary, whose rate radios show only
 // once it is hourly, a refused multiplier put back in its field, and the
@@ -23,6 +25,11 @@
 #include "core/string_lists.h"
 #include "data/updates.h"
 #include "data/company_record.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "objects/display_names.h"
+#include "objects/record_fields.h"
+#include "payroll/payroll_category_values.h"
 #include "objects/payroll_run.h"
 #include "payroll/accrual_category_edits.h"
 #include "payroll/accrual_category_window.h"
@@ -87,6 +94,18 @@ class PayrollCategoryWindowTest : public PayrollWindowTest {
     Settle();
   }
   static std::string Name(std::int32_t category) { return PayrollCategory_GetName(category).c_str(); }
+  // A detail account, inside the caller's update.
+  static std::int32_t MakeAccount(const char* name, std::int32_t number, std::int16_t classification) {
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeAccount, kKindAccount, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    PutField<std::int32_t>(r, account::kNumber, number);
+    PutField<std::int16_t>(r, account::kClassification, classification);
+    PutField<std::int16_t>(r, account::kDetail, 1);
+    PutFieldText(r, account::kName, name, account::kNameLength);
+    ReleaseRecord(kRecordTypeAccount, id);
+    return id;
+  }
 };
 
 TEST_F(PayrollCategoryWindowTest, OpeningIdZeroTwiceMakesTwoDeductionsAndTheShownIdOnlyComesToTheFront) {
@@ -137,6 +156,77 @@ TEST_F(PayrollCategoryWindowTest, TypedValuesAreWrittenAtOnceAndSelectTheirRadio
   window->OnItemHit(FindChildWindowById(kFirstLimitRadio, window->ControllerWindowIndex()));
   EXPECT_EQ(PayrollCategoryFrame_Code(dues, true), 0u);
   EXPECT_EQ(PayrollCategoryFrame_Code(dues, false), 2u) << "the basis is left alone";
+}
+
+// The liability account is typed where the preference read on opening
+// puts it: by number into field 2, its name shown beside it, or by name
+// into field 3, the number field then left blank. An account of another
+// classification is warned about and taken all the same.
+TEST_F(PayrollCategoryWindowTest, ADeductionsLiabilityAccountIsTypedByNumberOrByNameAsThePreferenceSays) {
+  BeginUpdate();
+  const std::int32_t dues = MakeAccount("Union Dues Payable", 2300, 1);
+  const std::int32_t rent = MakeAccount("Rent", 6200, 5);
+  EndUpdate();
+  const struct {
+    std::int32_t byName;
+    std::int32_t field;
+    const char* typed;
+    std::int32_t account;
+    bool warned;
+  } cases[] = {{0, kPayableNumberField, "22300", dues, false},
+               {0, kPayableNumberField, "66200", rent, true},
+               {1, kPayableNameField, "Union Dues Payable", dues, false},
+               {1, kPayableNameField, "Rent", rent, true}};
+  for (const auto& c : cases) {
+    SetPreferenceValue(kPrefAccountsByName, c.byName);
+    PayrollCategoryWindow* window = Show(0);
+    const std::int32_t deduction = window->ShownCategory();
+    alertsShown.clear();
+    Type(window, c.field, c.typed);
+    EXPECT_EQ(ProgramFailureFlag, 0) << c.typed;
+    EXPECT_EQ(PayrollCategoryValue<std::int32_t>(deduction, payroll_category::kFirstAccount), c.account) << c.typed;
+    EXPECT_EQ(!alertsShown.empty(), c.warned) << c.typed;
+    const std::string name = Account_GetName(c.account).c_str();
+    EXPECT_EQ(window->FieldText(kPayableNameField).c_str(), c.byName != 0 ? name : "") << c.typed;
+    EXPECT_EQ(window->FieldText(kPayableNameBesideField).c_str(), c.byName != 0 ? "" : name) << c.typed;
+    EXPECT_EQ(window->FieldText(kPayableNumberField).IsEmpty(), c.byName != 0) << c.typed;
+    Click(window, kCloseButtonId);
+    ASSERT_EQ(FindWindowNumberOfKind(kDeductionKind), -1) << c.typed;
+  }
+}
+
+// A chosen period is stored, shown by its name and selects its amount's
+// radio, the other side's code left alone; while the open pay run uses
+// the deduction the period and the radios stay.
+TEST_F(PayrollCategoryWindowTest, AChosenPeriodIsShownAndSelectsItsAmountsRadio) {
+  PayrollCategoryWindow* window = Show(0);
+  const std::int32_t deduction = window->ShownCategory();
+  const struct {
+    bool limit;
+    std::int16_t period;
+    const char* shown;
+    std::uint32_t basisCode;
+    std::uint32_t limitCode;
+  } cases[] = {{false, 3, "Per Hour", 2, 0},
+               {true, 1, "Per Month", 2, 2},
+               {false, 0, "Per Pay Period", 2, 2},
+               {true, 2, "Per Year", 2, 2}};
+  for (const auto& c : cases) {
+    ProgramFailureFlag = 0;
+    window->ChoosePeriod(c.limit, c.period);
+    EXPECT_EQ(PayrollCategoryFrame_Period(deduction, c.limit), c.period) << c.shown;
+    EXPECT_EQ(window->FieldText(c.limit ? kLimitPeriodField : kBasisPeriodField).c_str(), std::string(c.shown));
+    EXPECT_EQ(PayrollCategoryFrame_Code(deduction, false), c.basisCode) << c.shown;
+    EXPECT_EQ(PayrollCategoryFrame_Code(deduction, true), c.limitCode) << c.shown;
+  }
+  Click(window, kFirstLimitRadio);
+  SetPayRunCategoryTest([](std::int32_t) { return true; });
+  alertsShown.clear();
+  window->ChoosePeriod(true, 0);
+  SetPayRunCategoryTest(nullptr);
+  EXPECT_FALSE(alertsShown.empty());
+  EXPECT_EQ(PayrollCategoryFrame_Period(deduction, true), 2);
+  EXPECT_EQ(PayrollCategoryFrame_Code(deduction, true), 0u);
 }
 
 TEST_F(PayrollCategoryWindowTest, TheEraseItemDeletesTheDeductionAndClosesTheWindowUnlessRefused) {
