@@ -1,6 +1,7 @@
 #include "forms/form_lines.h"
 
 #include "data/record_access.h"
+#include "forms/activity_statement_lines.h"
 #include "forms/form_layout.h"
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
@@ -16,6 +17,7 @@ constexpr std::uint16_t kFlagLeftOut = 1u << 15;
 constexpr std::uint16_t kFlagZeroLine = 1u << 14;
 constexpr std::int32_t kSourceKind = 106;
 constexpr std::int32_t kInvoiceStatementType = 15;
+constexpr std::int32_t kActivityStatementType = 16;
 constexpr std::int16_t kIndexCardStatus = 4;  // sales by card and status
 constexpr std::int16_t kIndexSetStatus = 6;   // sales by set id and status
 constexpr std::int16_t kPayEmployeeSource = 113;
@@ -94,6 +96,7 @@ std::vector<std::int32_t> FormLineIds(std::int32_t formType, std::int32_t record
     for (const std::int32_t credit : CardSales(record, kStatusCredit)) sales.push_back(credit);
     return sales;
   }
+  if (formType == kActivityStatementType) return ActivityStatementLineIds(record);
   if (!IsPaymentLineFormType(formType)) return {};
   std::vector<std::int32_t> lines;
   for (const std::int32_t line : TransactionLineIds(GetTransactionFirstLine(record)))

@@ -2,7 +2,8 @@
 // or purchase for its invoices, packing slips and orders (an item invoice
 // adds its order's lines as negative ids), the journal lines of a
 // payment's transaction for its cheque, receipt, pay stub or remittance
-// advice, a customer's open sales and credits for an invoice statement.
+// advice, a customer's open sales and credits for an invoice statement, the
+// customer's activity of the period for an activity statement.
 // Each line is handed to the band by its record id.
 #pragma once
 
