@@ -229,9 +229,12 @@ class BatchWindow : public ListWindowController {
   std::int32_t ZoomColumn() override {
     return ListsEmployeesForW2(CurrentBatchSelection().formGroup) ? kNumberColumn : -1;
   }
-  // A tick cell is a button that marks its row; it never opens the row.
+  // A tick cell is a button that marks its row, also when the click lands
+  // on the cell control over it; it never opens the row.
   std::int32_t OnButtonHit(std::int32_t id) override {
-    if (GridCellColumn(id, CurrentWindow) == kTickColumn) return 0;
+    const AppWindowSlot* slot = CurrentSlot();
+    const std::int32_t cell = id == kCellControlId && slot != nullptr ? slot->focusFieldId : id;
+    if (GridCellColumn(cell, CurrentWindow) == kTickColumn) return 0;
     return ListWindowController::OnButtonHit(id);
   }
   std::int32_t OpenSelected() override {

@@ -213,6 +213,10 @@ TEST_F(BatchWindowTest, W2EmployeesZoomToTheirW2AndTheW3TotalsFollowTheMarks) {
   // The W-3 totals the marked employees, in marking order, and follows
   // each change of the marks.
   for (std::int32_t row : {2, 0}) batch_.ClickField(TickCell(row));
+  // On a display the click may land on the cell control over the tick.
+  CurrentWindow = batch_.Slot();
+  GetKindController(kFormsBatchWindowKind)->OnButtonHit(kCellControlId);
+  window_test::KindWindowDriver::Settle();
   EXPECT_LT(FindWindowSlot(kW2FormKind), 0);
   batch_.Picture("forms_batch_w2_marked.png");
   batch_.ClickButton(kFormsBatchW3TotalsButton);
