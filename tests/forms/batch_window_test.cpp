@@ -10,19 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include "data/record_access.h"
-#include "data/updates.h"
 #include "forms/batch_email_run.h"
 #include "forms/batch_print_run.h"
+#include "forms/form_test_employees.h"
 #include "forms/forms_window_fixture.h"
 #include "objects/batch_selection.h"
 #include "objects/list_refresh.h"
-#include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_forms.h"
 #include "objects/record_lists.h"
 #include "payroll/w2_form_window.h"
-#include "payroll/w2_setup.h"
 #include "payroll/w3_totals_window.h"
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
@@ -67,17 +64,6 @@ class BatchWindowTest : public formstest::FormsWindowTest {
     win::headless::PressKey(win::VK_TAB);
     window_test::PumpAsMainLoop();
     window_test::KindWindowDriver::Settle();
-  }
-  static std::int32_t NewEmployee() {
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t card = 0;
-    NewRecord(kRecordTypeCard, card::kEmployee, &card);
-    std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
-    PutField<std::int16_t>(c, card::kType, card::kEmployee);
-    ReleaseRecord(kRecordTypeCard, card);
-    EndUpdate();
-    EXPECT_NE(Employee_EnsureW2Record(card), 0);
-    return card;
   }
   static std::vector<std::int32_t> ListOf(std::int16_t list) {
     const std::int32_t* block = RecordListBlock(list);
@@ -202,7 +188,7 @@ TEST_F(BatchWindowTest, EmailModeEmptiesTheMarksAndSendsNothingWithoutAnAddress)
 namespace {
 
 TEST_F(BatchWindowTest, W2EmployeesZoomToTheirW2AndTheW3TotalsFollowTheMarks) {
-  for (int n = 0; n < 3; ++n) NewEmployee();
+  for (int n = 0; n < 3; ++n) formstest::NewEmployeeWithW2();
   ChangeBatchGroup(&CurrentBatchSelection(), kGroupEmployeeYearEnd);
   Open(kFormsBatchWindowKind);
   ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
@@ -246,7 +232,7 @@ TEST_F(BatchWindowTest, W2EmployeesZoomToTheirW2AndTheW3TotalsFollowTheMarks) {
 }
 
 TEST_F(BatchWindowTest, OnlyW2sOfferTheW3TotalsAndAZoomToAW2) {
-  NewEmployee();
+  formstest::NewEmployeeWithW2();
   struct Case {
     std::int32_t group;
     bool totals, zoom;
