@@ -25,6 +25,8 @@
 #include "objects/list_window_controller.h"
 #include "objects/record_list_forms.h"
 #include "objects/record_lists.h"
+#include "payroll/w2_form_window.h"
+#include "payroll/w3_totals_window.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
@@ -180,6 +182,18 @@ bool IsMarked(std::int32_t record) {
   return std::find(marked.begin(), marked.end(), record) != marked.end();
 }
 
+bool ListsEmployeesForW2(std::int32_t group) { return group == kGroupEmployeeYearEnd || group == kGroupEmployeeForms32; }
+
+// The employees marked for W-2s, as the W-3 totals window reads them; an
+// open W-3 totals window shows the new totals.
+void ShareMarkedEmployees() {
+  if (CurrentBatchSelection().formGroup != kGroupEmployeeYearEnd) return;
+  const std::vector<std::int32_t>& marked = State().marked;
+  SetRecordListFromArray(marked.data(), static_cast<std::int32_t>(marked.size()), kW3EmployeesList);
+  const std::int32_t n = FindWindowSlot(kW3TotalsKind);
+  if (n >= 0) InvalidateWindowClient(n);
+}
+
 class BatchWindow : public ListWindowController {
  public:
   BatchWindow() : ListWindowController(kFormsBatchWindowKind, kFormsRecordsList, -1) {}
@@ -202,13 +216,32 @@ class BatchWindow : public ListWindowController {
   std::int32_t OnClose() override {
     CommitCurrentField(0);
     ProgramFailureFlag = 0;
+    PostAppEvent(kCloseKindQueue, kW2FormKind, 0);
+    PostAppEvent(kCloseKindQueue, kW3TotalsKind, 0);
+    FreeRecordList(kW3EmployeesList);
     State() = {};
     return ListWindowController::OnClose();
   }
 
   std::int32_t IsCheckColumn(std::int32_t column) override { return column == kTickColumn ? 1 : 0; }
   std::int32_t MarkColumn() override { return kTickColumn; }
-  std::int32_t OpenSelected() override { return 0; }
+  // An employee's row opens the employee's W-2.
+  std::int32_t ZoomColumn() override {
+    return ListsEmployeesForW2(CurrentBatchSelection().formGroup) ? kNumberColumn : -1;
+  }
+  // A tick cell is a button that marks its row, also when the click lands
+  // on the cell control over it; it never opens the row.
+  std::int32_t OnButtonHit(std::int32_t id) override {
+    const AppWindowSlot* slot = CurrentSlot();
+    const std::int32_t cell = id == kCellControlId && slot != nullptr ? slot->focusFieldId : id;
+    if (GridCellColumn(cell, CurrentWindow) == kTickColumn) return 0;
+    return ListWindowController::OnButtonHit(id);
+  }
+  std::int32_t OpenSelected() override {
+    if (!ListsEmployeesForW2(CurrentBatchSelection().formGroup) || SelectedRecord() == 0) return 0;
+    PostAppEvent(kOpenKindForValueQueue, kW2FormKind, SelectedRecord());
+    return 1;
+  }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   std::int32_t IsCellChecked(std::int32_t record, std::int32_t) override { return IsMarked(record) ? 1 : 0; }
   std::int32_t SetCellChecked(std::int32_t record, std::int32_t cellId, std::int32_t checked) override {
@@ -285,6 +318,11 @@ class BatchWindow : public ListWindowController {
       case kFormsBatchEmailMode: PrintFormsBatch_SetMode(GetControlId(control)); return 1;
       case kFormsBatchMarkAllButton: MarkAllRecords(!State().allMarked); return 1;
       case kFormsBatchAsOfBox: ToggleAsOfLimit(); return 1;
+      case kFormsBatchW3TotalsButton:
+        if (CommitCurrentField(1) == 0) return 1;
+        ShareMarkedEmployees();
+        PostAppEvent(kOpenKindQueue, kW3TotalsKind, 0);
+        return 1;
       case kFormsBatchFilterButton:
         CommitCurrentField(0);
         ProgramFailureFlag = 0;
@@ -311,6 +349,10 @@ class BatchWindow : public ListWindowController {
       }
       if (p.id <= 0) return;
       if (IsMarked(p.id)) DrawCellCheck(p.firstCell + kTickColumn, 1);
+      if (ZoomColumn() == kNumberColumn) {
+        const win::RECT cell = GetFieldRectById(p.firstCell + kNumberColumn, CurrentWindow);
+        DrawZoomArrow(p.dc, cell.left + 5, (cell.top + cell.bottom) / 2);
+      }
       for (std::int32_t column = kNumberColumn; column < kFormsBatchCellsPerRow; ++column) {
         const std::string text = CellText(row, column, p.id, formType);
         win::RECT cell = GetFieldRectById(p.firstCell + column, CurrentWindow);
@@ -362,6 +404,9 @@ class BatchWindow : public ListWindowController {
       const bool shown = (id == kFormsBatchSendButton) == email;
       win::ShowWindow(button, shown ? win::SW_SHOW : win::SW_HIDE);
       win::EnableWindow(button, listed ? 1 : 0);
+    }
+    if (win::HWND totals = FindChildWindowById(kFormsBatchW3TotalsButton, CurrentWindow)) {
+      win::ShowWindow(totals, selection.formGroup == kGroupEmployeeYearEnd ? win::SW_SHOW : win::SW_HIDE);
     }
   }
 
@@ -514,12 +559,14 @@ void SetRecordMark(std::int32_t state, std::int32_t record) {
   const bool on = state < 0 ? !IsMarked(record) : state != 0;
   marked.erase(std::remove(marked.begin(), marked.end(), record), marked.end());
   if (on) marked.push_back(record);
+  ShareMarkedEmployees();
   Controller()->Redraw();
 }
 
 void MarkAllRecords(bool on) {
   State().marked = on ? ListedRecords() : std::vector<std::int32_t>{};
   State().allMarked = on;
+  ShareMarkedEmployees();
   Controller()->Redraw();
 }
 
@@ -531,6 +578,7 @@ void PrintFormsBatch_ListChanged() {
                                 return std::find(listed.begin(), listed.end(), record) == listed.end();
                               }),
                marked.end());
+  ShareMarkedEmployees();
   if (FindWindowSlot(kFormsBatchWindowKind) < 0) return;
   const std::int32_t saved = CurrentWindow;
   CurrentWindow = FindWindowSlot(kFormsBatchWindowKind);

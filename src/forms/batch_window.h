@@ -20,6 +20,11 @@
 // takes Print's place and sends each marked record's form to the first
 // e-mail address of its card.
 //
+// For W-2s, the zoom arrow of an employee's row (or a double click on it)
+// opens the employee's W-2 form (kind 122), and W-3 Totals (button 4) the
+// W-3 totals (kind 176) over the marked employees (record list 402, kept
+// as the marks change). Closing the batch closes both.
+//
 // When list 44 is built again (a record changed by this or another user)
 // the marks of records no longer listed are dropped.
 #pragma once
@@ -47,6 +52,7 @@ constexpr std::int32_t kFormsBatchFilterButton = 14;
 constexpr std::int32_t kFormsBatchPrintMode = 12;
 constexpr std::int32_t kFormsBatchEmailMode = 13;
 constexpr std::int32_t kFormsBatchSendButton = 17;
+constexpr std::int32_t kFormsBatchW3TotalsButton = 4;
 constexpr std::int32_t kFormsBatchCellsPerRow = 5;
 constexpr std::int16_t kFormsBatchCheckTexts = 4010;
 constexpr std::int16_t kChequeNumberTooLargeItem = 76;

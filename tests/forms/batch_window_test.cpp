@@ -3,18 +3,26 @@
 // rows print those three to one PDF file, in list order, and mark them
 // printed; Mark All marks every listed sale or none; a rebuilt list keeps
 // only the marks of the sales it still lists; the copies and the next
-// check number refuse what they cannot take, with their messages.
+// check number refuse what they cannot take, with their messages. Over
+// employees for W-2s: the zoom arrow opens a W-2, W-3 Totals totals the
+// marked employees as the marks change, and closing closes both.
 #include "forms/batch_window.h"
 
 #include <gtest/gtest.h>
 
 #include "forms/batch_email_run.h"
 #include "forms/batch_print_run.h"
+#include "forms/form_test_employees.h"
 #include "forms/forms_window_fixture.h"
 #include "objects/batch_selection.h"
 #include "objects/list_refresh.h"
-#include "objects/record_list_forms.h"
 #include "objects/record_list_build.h"
+#include "objects/record_list_forms.h"
+#include "objects/record_lists.h"
+#include "payroll/w2_form_window.h"
+#include "payroll/w3_totals_window.h"
+#include "windows/event_queues.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 
 namespace {
@@ -30,6 +38,8 @@ class BatchWindowTest : public formstest::FormsWindowTest {
   void RegisterWindows() override {
     InstallFormsListCases();
     RegisterBatchWindow();
+    RegisterW2FormWindow();
+    RegisterW3TotalsWindow();
   }
   void SetUp() override {
     FormsWindowTest::SetUp();
@@ -54,6 +64,11 @@ class BatchWindowTest : public formstest::FormsWindowTest {
     win::headless::PressKey(win::VK_TAB);
     window_test::PumpAsMainLoop();
     window_test::KindWindowDriver::Settle();
+  }
+  static std::vector<std::int32_t> ListOf(std::int16_t list) {
+    const std::int32_t* block = RecordListBlock(list);
+    return block == nullptr ? std::vector<std::int32_t>{}
+                            : std::vector<std::int32_t>(block, block + RecordListCount(list));
   }
   std::vector<std::int32_t> sales_;
   window_test::KindWindowDriver batch_{kFormsBatchWindowKind};
@@ -166,6 +181,79 @@ TEST_F(BatchWindowTest, EmailModeEmptiesTheMarksAndSendsNothingWithoutAnAddress)
   ChangeBatchGroup(&CurrentBatchSelection(), kGroupCheques);
   PrintFormsBatch_SetMode(kFormsBatchEmailMode);
   EXPECT_EQ(CurrentBatchSelection().mode, kBatchModePrint);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BatchWindowTest, W2EmployeesZoomToTheirW2AndTheW3TotalsFollowTheMarks) {
+  for (int n = 0; n < 3; ++n) formstest::NewEmployeeWithW2();
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupEmployeeYearEnd);
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  const std::vector<std::int32_t> listed = ListOf(kFormsRecordsList);
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_TRUE(win::IsWindowVisible(FindChildWindowById(kFormsBatchW3TotalsButton, batch_.Slot())));
+
+  // The W-3 totals the marked employees, in marking order, and follows
+  // each change of the marks.
+  for (std::int32_t row : {2, 0}) batch_.ClickField(TickCell(row));
+  // On a display the click may land on the cell control over the tick.
+  CurrentWindow = batch_.Slot();
+  GetKindController(kFormsBatchWindowKind)->OnButtonHit(kCellControlId);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_LT(FindWindowSlot(kW2FormKind), 0);
+  batch_.Picture("forms_batch_w2_marked.png");
+  batch_.ClickButton(kFormsBatchW3TotalsButton);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_GE(FindWindowSlot(kW3TotalsKind), 0) << Shown();
+  EXPECT_EQ(ListOf(kW3EmployeesList), (std::vector<std::int32_t>{listed[2], listed[0]}));
+  batch_.ClickField(TickCell(2));
+  EXPECT_EQ(ListOf(kW3EmployeesList), (std::vector<std::int32_t>{listed[0]}));
+  batch_.ClickButton(kFormsBatchMarkAllButton);
+  EXPECT_EQ(ListOf(kW3EmployeesList), listed);
+
+  // A row's zoom arrow opens that employee's W-2.
+  batch_.ClickField(TickCell(1) + 1);
+  window_test::KindWindowDriver::Settle();
+  const auto* w2 = dynamic_cast<W2FormWindow*>(GetKindController(kW2FormKind));
+  ASSERT_GE(FindWindowSlot(kW2FormKind), 0) << Shown();
+  ASSERT_NE(w2, nullptr);
+  EXPECT_EQ(w2->Employee(), listed[1]);
+  batch_.Picture("forms_batch_w2_zoomed.png");
+
+  PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_LT(FindWindowSlot(kFormsBatchWindowKind), 0);
+  EXPECT_LT(FindWindowSlot(kW2FormKind), 0);
+  EXPECT_LT(FindWindowSlot(kW3TotalsKind), 0);
+  EXPECT_EQ(RecordListCount(kW3EmployeesList), 0);
+}
+
+TEST_F(BatchWindowTest, OnlyW2sOfferTheW3TotalsAndAZoomToAW2) {
+  formstest::NewEmployeeWithW2();
+  struct Case {
+    std::int32_t group;
+    bool totals, zoom;
+  };
+  for (const Case c : {Case{kGroupSales, false, false}, Case{kGroupEmployeeYearEnd, true, true},
+                       Case{kGroupEmployeeForms32, false, true}, Case{kGroupVendorYearEnd, false, false}}) {
+    ChangeBatchGroup(&CurrentBatchSelection(), c.group);
+    CurrentBatchSelection().stillToDeliverOnly = c.group == kGroupSales;
+    Open(kFormsBatchWindowKind);
+    ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << c.group << Shown();
+    EXPECT_EQ(win::IsWindowVisible(FindChildWindowById(kFormsBatchW3TotalsButton, batch_.Slot())) != 0, c.totals)
+        << c.group;
+    if (RecordListCount(kFormsRecordsList) > 0) {
+      batch_.ClickField(TickCell(0) + 1);
+      window_test::KindWindowDriver::Settle();
+    }
+    EXPECT_EQ(FindWindowSlot(kW2FormKind) >= 0, c.zoom) << c.group;
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
+    ASSERT_LT(FindWindowSlot(kFormsBatchWindowKind), 0) << c.group;
+  }
 }
 
 }  // namespace

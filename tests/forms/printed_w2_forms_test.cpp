@@ -21,6 +21,7 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "forms/form_run_state.h"
+#include "forms/form_test_employees.h"
 #include "forms/standard_layouts.h"
 #include "printed_forms_fixture.h"
 #include "objects/payroll_categories.h"
@@ -111,17 +112,6 @@ class PrintedW2Forms : public formstest::PrintedFormsTest {
     EndUpdate();
     return category;
   }
-  static std::int32_t NewEmployee() {
-    EXPECT_TRUE(BeginUpdate());
-    std::int32_t card = 0;
-    NewRecord(kRecordTypeCard, card::kEmployee, &card);
-    std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
-    Put<std::int16_t>(c, card::kType, card::kEmployee);
-    ReleaseRecord(kRecordTypeCard, card);
-    EndUpdate();
-    EXPECT_NE(Employee_EnsureW2Record(card), 0);
-    return card;
-  }
   // Posts an amount over the year's months, the way paychecks add up.
   static void PostYear(std::int32_t employee, std::int32_t category, std::int16_t selector, double amount) {
     const double first = Cents(amount * 0.4);
@@ -131,7 +121,7 @@ class PrintedW2Forms : public formstest::PrintedFormsTest {
     EndUpdate();
   }
   std::int32_t Employee(const Year& y) {
-    const std::int32_t e = NewEmployee();
+    const std::int32_t e = formstest::NewEmployeeWithW2();
     PostYear(e, categories_["FED "], 2, y.federalWages);
     PostYear(e, categories_["FED "], 0, y.federalTax);
     PostYear(e, categories_["FSOC"], 2, y.ssWages);
