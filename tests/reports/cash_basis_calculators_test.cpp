@@ -615,6 +615,22 @@ TEST_F(CashBasisTest, InCashBasisModeTheStatementFieldsReadThePreparedRows) {
     EXPECT_EQ(out[0], 1) << "the range filter shows the row, mode " << mode;
     EXPECT_EQ(std::labs(Cents(ReportWorkingValues[0])), expected) << "the range filter's amount, mode " << mode;
   }
+  // The period column shows the prepared range amount for report 63 only,
+  // the second amount (none prepared here) for any other, wherever the
+  // catalogue places them.
+  CurrentReportRequest.reportMode = kCashBasisMode;
+  const struct {
+    std::int32_t reportId, catalogueIndex;
+    long cents;
+  } periodCases[] = {{63, 5, 5000}, {11, 63, 0}};
+  for (const auto& c : periodCases) {
+    CurrentReportRequest.reportId = c.reportId;
+    CurrentReportRequest.catalogueIndex = c.catalogueIndex;
+    ComputedFieldCallbackOf(25271)(sales, out);
+    double amount = 0;
+    std::memcpy(&amount, out, sizeof amount);
+    EXPECT_EQ(std::labs(Cents(amount)), c.cents) << "report " << c.reportId << " at " << c.catalogueIndex;
+  }
 }
 
 // The model: each payment of a document gives each of its accounts the

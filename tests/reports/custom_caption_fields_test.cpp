@@ -64,7 +64,7 @@ TEST_F(CustomCaptionFields, CaptionsFollowTheCardKindRowCardAndSelection) {
   CompanyText(428, "Field ", 12);
   const std::int32_t vendor = Card(16);
   struct Case {
-    std::int32_t cardKind, reportMode, catalogueIndex, customFieldsOff, field, row;
+    std::int32_t cardKind, reportMode, reportId, customFieldsOff, field, row;
     std::string expected;
   } cases[] = {
       {2, 0, 10, 0, 26492, 0, "List 4"},
@@ -74,14 +74,14 @@ TEST_F(CustomCaptionFields, CaptionsFollowTheCardKindRowCardAndSelection) {
       {4, 0, 10, 0, 26628, 0, "Field 12"},
       {0, 1, 10, 0, 26493, 0, "List 5"},
       {0, 1, 10, 0, 26512, 0, "Field 5"},
-      // Generic catalogue entries and a switched-off custom-field choice use the defaults.
+      // Generic reports and a switched-off custom-field choice use the defaults.
       {0, 1, 51, 0, 26492, 0, Item(2241, 4)},
       {0, 1, 42, 0, 26494, 0, Item(20510, 43)},
       {0, 1, 86, 0, 26511, 0, Item(2241, 1)},
       {0, 1, 10, 1, 26511, 0, Item(2241, 1)},
       {0, 1, 10, 1, 26492, 0, "List 4"},
       {0, 0, 10, 0, 26493, 0, Item(2241, 5)},
-      // Index 66 reads the kind of the row's card (vendor: strings 7 to 9) and adds ":".
+      // Report 66 reads the kind of the row's card (vendor: strings 7 to 9) and adds ":".
       {0, 0, 66, 0, 26492, vendor, "List 7:"},
       {0, 0, 66, 0, 26513, vendor, "Field 9:"},
       {0, 1, 66, 0, 26492, vendor, "List 4:"},
@@ -95,10 +95,12 @@ TEST_F(CustomCaptionFields, CaptionsFollowTheCardKindRowCardAndSelection) {
   for (const Case& c : cases) {
     CurrentReportRequest.cardKind = c.cardKind;
     CurrentReportRequest.reportMode = c.reportMode;
-    CurrentReportRequest.catalogueIndex = c.catalogueIndex;
+    CurrentReportRequest.reportId = c.reportId;
+    // Every report sits at the catalogue place of number 66: the place must not count.
+    CurrentReportRequest.catalogueIndex = 66;
     CurrentReportRequest.customFieldsOff = c.customFieldsOff;
     EXPECT_EQ(Text(c.field, c.row), c.expected) << c.field << " kind " << c.cardKind << " mode " << c.reportMode
-                                                << " index " << c.catalogueIndex;
+                                                << " report " << c.reportId;
   }
 }
 
@@ -123,7 +125,7 @@ TEST_F(CustomCaptionFields, StoredCaptionStrings) {
 
 TEST_F(CustomCaptionFields, HeadingsBySideIndexVariantAndDateOption) {
   struct Case {
-    std::int32_t field, side, catalogueIndex, variant, dateOption, row;
+    std::int32_t field, side, reportId, variant, dateOption, row;
     std::string expected;
   } cases[] = {
       {25345, 0, 0, 0, 0, 0, Item(991, 24)},
@@ -148,17 +150,19 @@ TEST_F(CustomCaptionFields, HeadingsBySideIndexVariantAndDateOption) {
   };
   for (const Case& c : cases) {
     CurrentReportRequest.ledgerSide = c.side;
-    CurrentReportRequest.catalogueIndex = c.catalogueIndex;
+    CurrentReportRequest.reportId = c.reportId;
+    // Every report sits at the catalogue place of number 86: the place must not count.
+    CurrentReportRequest.catalogueIndex = 86;
     CurrentReportRequest.variant = c.variant;
     CurrentReportRequest.dateOption = c.dateOption;
-    EXPECT_EQ(Text(c.field, c.row), c.expected) << c.field << " side " << c.side << " index " << c.catalogueIndex;
+    EXPECT_EQ(Text(c.field, c.row), c.expected) << c.field << " side " << c.side << " report " << c.reportId;
   }
   EXPECT_NE(Item(991, 130), "");
   EXPECT_NE(Item(992, 332), "");
   EXPECT_NE(Item(572, 6), "");
   EXPECT_EQ(Text(25765, 0), "Amount Received:") << "the usual suffix";
   CurrentReportRequest.ledgerSide = 1;
-  CurrentReportRequest.catalogueIndex = 32;
+  CurrentReportRequest.reportId = 32;
   EXPECT_EQ(Text(25765, 0), "Amount Paid Total:") << "report 32's suffix";
 }
 

@@ -290,36 +290,40 @@ TEST_F(DrillDownFields, RowsHandTheFindTransactionsWindowItsSearch) {
   }
 
   const DayNumber untouched = DayNumberOf(2020, 1, 1);
+  // Each statement sits at a place of the catalogue unlike its number: the
+  // number alone picks the dates.
   struct StatementCase {
     const char* what;
-    std::int32_t field, index, row, fiscalYear;
+    std::int32_t field, report, index, row, fiscalYear;
     DayNumber asOf, from, to;
     std::int32_t firstPeriod, lastPeriod;
     std::int32_t want;
     DayNumber start, end;
   } statements[] = {
-      {"trial balance to its date", 26851, 1, detail, 1, DayNumberOf(2025, 5, 10), 0, 0, 1, 12, 1,
+      {"trial balance to its date", 26851, 1, 3, detail, 1, DayNumberOf(2025, 5, 10), 0, 0, 1, 12, 1,
        DayNumberOf(2025, 1, 1), DayNumberOf(2025, 5, 10)},
-      {"trial balance dated next year", 26851, 1, detail, 1, DayNumberOf(2026, 2, 1), 0, 0, 1, 12, 1,
+      {"trial balance dated next year", 26851, 1, 3, detail, 1, DayNumberOf(2026, 2, 1), 0, 0, 1, 12, 1,
        DayNumberOf(2025, 1, 1), DayNumberOf(2025, 12, 31)},
-      {"balance sheet: the month to its date", 26851, 5, -detail, 1, 0, DayNumberOf(2025, 3, 17), 0, 1, 12, 1,
+      {"balance sheet: the month to its date", 26851, 5, 1, -detail, 1, 0, DayNumberOf(2025, 3, 17), 0, 1, 12, 1,
        DayNumberOf(2025, 3, 1), DayNumberOf(2025, 3, 17)},
-      {"profit and loss: its periods", 26851, 8, detail, 1, 0, 0, 0, 2, 4, 1, DayNumberOf(2025, 2, 1),
+      {"profit and loss: its periods", 26851, 8, 2, detail, 1, 0, 0, 0, 2, 4, 1, DayNumberOf(2025, 2, 1),
        DayNumberOf(2025, 4, 30)},
-      {"next year's periods", 26851, 12, detail, 2, 0, 0, 0, 5, 5, 1, DayNumberOf(2026, 5, 1),
+      {"next year's periods", 26851, 12, 7, detail, 2, 0, 0, 0, 5, 5, 1, DayNumberOf(2026, 5, 1),
        DayNumberOf(2026, 5, 31)},
-      {"the year to the end date", 26851, 31, detail, 1, 0, 0, DayNumberOf(2025, 6, 15), 1, 12, 1,
+      {"the year to the end date", 26851, 31, 4, detail, 1, 0, 0, DayNumberOf(2025, 6, 15), 1, 12, 1,
        DayNumberOf(2025, 1, 1), DayNumberOf(2025, 6, 15)},
-      {"the year to today", 26851, 59, detail, 1, 0, 0, 0, 1, 12, 1, DayNumberOf(2025, 1, 1), TodayDayNumber},
-      {"another statement sets no dates", 26851, 2, detail, 1, 0, 0, 0, 1, 12, 1, untouched, untouched},
-      {"a header account does not drill", 26851, 8, header, 1, 0, 0, 0, 2, 4, 0, untouched, untouched},
-      {"nor last year's report", 26851, 8, detail, 0, 0, 0, 0, 2, 4, 1, untouched, untouched},
-      {"77: the year to its last period", 27030, 77, detail, 1, 0, 0, 0, 3, 6, 1, DayNumberOf(2025, 1, 1),
+      {"the year to today", 26851, 59, 6, detail, 1, 0, 0, 0, 1, 12, 1, DayNumberOf(2025, 1, 1), TodayDayNumber},
+      {"another statement sets no dates", 26851, 2, 1, detail, 1, 0, 0, 0, 1, 12, 1, untouched, untouched},
+      {"nor one at a statement's number", 26851, 128, 8, detail, 1, 0, 0, 0, 1, 12, 1, untouched, untouched},
+      {"a header account does not drill", 26851, 8, 2, header, 1, 0, 0, 0, 2, 4, 0, untouched, untouched},
+      {"nor last year's report", 26851, 8, 2, detail, 0, 0, 0, 0, 2, 4, 1, untouched, untouched},
+      {"77: the year to its last period", 27030, 77, 56, detail, 1, 0, 0, 0, 3, 6, 1, DayNumberOf(2025, 1, 1),
        DayNumberOf(2025, 6, 30)},
-      {"another report sets nothing", 27030, 8, detail, 1, 0, 0, 0, 3, 6, 1, untouched, untouched},
+      {"another report sets nothing", 27030, 8, 77, detail, 1, 0, 0, 0, 3, 6, 1, untouched, untouched},
   };
   for (const StatementCase& c : statements) {
     CurrentReportRequest = ReportRequest{};
+    CurrentReportRequest.reportId = c.report;
     CurrentReportRequest.catalogueIndex = c.index;
     CurrentReportRequest.fiscalYear = c.fiscalYear;
     CurrentReportRequest.asOfDate = c.asOf;

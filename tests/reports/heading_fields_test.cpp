@@ -129,6 +129,30 @@ TEST_F(HeadingFieldsTest, ThePeriodHeadingNamesWholeMonthsOrElseTheDates) {
   }
 }
 
+// The integrity check's summary words its date range its own way, whatever
+// place the catalogue gives it; no other report does, even at that place.
+TEST_F(HeadingFieldsTest, TheCheckSummaryNamesItsDateRangeInItsOwnWords) {
+  CurrentReportRequest.fromDate = DayNumberOf(2024, 3, 5);
+  CurrentReportRequest.toDate = DayNumberOf(2024, 5, 30);
+  const std::string from = FormatDate(CurrentReportRequest.fromDate, 0).c_str();
+  const std::string to = FormatDate(CurrentReportRequest.toDate, 0).c_str();
+  const auto range = [&](std::int16_t item) {
+    sys::CString text;
+    LoadListStringParams(text, 20056, item, from.c_str(), to.c_str(), "", "");
+    return std::string(text.c_str());
+  };
+  ASSERT_NE(range(141), range(50));
+  struct Case {
+    std::int32_t reportId, catalogueIndex;
+    std::int16_t item;
+  } cases[] = {{225, 93, 141}, {225, 107, 141}, {8, 225, 50}, {1, 3, 50}};
+  for (const Case& c : cases) {
+    CurrentReportRequest.reportId = c.reportId;
+    CurrentReportRequest.catalogueIndex = c.catalogueIndex;
+    EXPECT_EQ(Text(25973), range(c.item)) << "report " << c.reportId << " at " << c.catalogueIndex;
+  }
+}
+
 TEST_F(HeadingFieldsTest, OptionFlagsAndNumbers) {
   struct Case {
     std::int32_t reportMode, variant, reportNumber;

@@ -124,14 +124,16 @@ TEST_F(ItemSalesHistoryFilter, SumsMatchTheModelOfRandomSaleLines) {
   }
   for (int run = 0; run < 24; ++run) {
     ReportRequest& request = CurrentReportRequest;
-    request.catalogueIndex = run % 3 == 0 ? 24 : 7;
+    request.reportId = run % 3 == 0 ? 24 : 7;
+    // The comparison report sits at another report's place, and that one at its number.
+    request.catalogueIndex = run % 3 == 0 ? 7 : 24;
     request.fiscalYear = static_cast<std::int32_t>(random() % 2);
     request.firstPeriod = static_cast<std::int32_t>(1 + random() % 12);
     request.lastPeriod = request.firstPeriod + static_cast<std::int32_t>(random() % (13 - request.firstPeriod));
     const int chosen = kCurrentYear + request.fiscalYear - 1;
     request.fromDate = DayNumberOf(chosen, request.firstPeriod, 1 + static_cast<int>(random() % 20));
     request.toDate = DayNumberOf(chosen, request.lastPeriod, 10) + static_cast<DayNumber>(random() % 18);
-    const bool comparison = request.catalogueIndex == 24;
+    const bool comparison = request.reportId == 24;
     const Sums stored = ModelSums(lines, comparison ? kCurrentYear : chosen, request);
     const Sums other = comparison ? ModelSums(lines, chosen, request) : Sums{};
     const bool any = stored.cents != 0 || stored.costCents != 0 || stored.milliUnits != 0 || other.cents != 0 ||

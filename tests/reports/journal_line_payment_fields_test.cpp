@@ -132,7 +132,12 @@ TEST_F(JournalLinePaymentFields, AmountsBySideAndRowId) {
   EXPECT_EQ(Text(debit, 25346), "");
   EXPECT_EQ(Text(debit, 27160), "\x01");
   EXPECT_EQ(Text(-credit, 25346), "");
+  // Report 208's rows stand for lines by negative ids, wherever it sits in
+  // the catalogue; another report at that place reads none.
   CurrentReportRequest.catalogueIndex = 208;
+  EXPECT_EQ(Money(-debit, 25351), 0);
+  CurrentReportRequest.reportId = 208;
+  CurrentReportRequest.catalogueIndex = 40;
   EXPECT_EQ(Money(-debit, 25351), 12.5);
   EXPECT_EQ(Money(debit, 27052), 0);
 }

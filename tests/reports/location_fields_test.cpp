@@ -93,6 +93,26 @@ TEST_F(LocationFields, OneLocationFallsBackToTheItem) {
   EXPECT_EQ(Money(elsewhere, 27400), 0);
 }
 
+// The item view report takes its location choice from its second choice
+// word, any other report from its mode, wherever the catalogue places them.
+TEST_F(LocationFields, TheItemViewReportChoosesLocationsByItsSecondChoice) {
+  Location("MAIN");
+  Location("BACK");
+  struct Case {
+    std::int32_t reportId, catalogueIndex, reportMode, reportChoice2;
+    bool locationView;
+  } cases[] = {
+      {20, 62, 0, 1, true}, {20, 62, 1, 0, false}, {66, 20, 1, 0, true}, {66, 20, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    CurrentReportRequest.reportId = c.reportId;
+    CurrentReportRequest.catalogueIndex = c.catalogueIndex;
+    CurrentReportRequest.reportMode = c.reportMode;
+    CurrentReportRequest.reportChoice2 = c.reportChoice2;
+    EXPECT_EQ(Text(1, 25707), c.locationView ? "\x01" : "") << "report " << c.reportId << " at " << c.catalogueIndex;
+  }
+}
+
 TEST_F(LocationFields, PairMembersAreReadThroughTheRowsPairNumber) {
   const std::int32_t main = Record(41, 41, 80, [](std::uint8_t* r) {
     std::strcpy(reinterpret_cast<char*>(r + location::kCode), "MAIN");

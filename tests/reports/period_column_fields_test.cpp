@@ -62,7 +62,7 @@ TEST_F(PeriodColumnFields, OneColumnPerPeriodThenTheTotal) {
   struct Case {
     std::int32_t first;
     std::int32_t last;
-    std::int32_t catalogueIndex;
+    std::int32_t reportId;
     std::int16_t count;
     std::vector<std::string> headings;
   } cases[] = {
@@ -75,9 +75,11 @@ TEST_F(PeriodColumnFields, OneColumnPerPeriodThenTheTotal) {
   for (const Case& c : cases) {
     CurrentReportRequest.firstPeriod = c.first;
     CurrentReportRequest.lastPeriod = c.last;
-    CurrentReportRequest.catalogueIndex = c.catalogueIndex;
+    CurrentReportRequest.reportId = c.reportId;
+    // Every report sits at the catalogue place of number 62: the place must not count.
+    CurrentReportRequest.catalogueIndex = 62;
     CurrentReportRequest.reportMode = 1;
-    SCOPED_TRACE(std::to_string(c.first) + "-" + std::to_string(c.last) + " in " + std::to_string(c.catalogueIndex));
+    SCOPED_TRACE(std::to_string(c.first) + "-" + std::to_string(c.last) + " in " + std::to_string(c.reportId));
     EXPECT_EQ(Value<std::int16_t>(25788, 0), c.count);
     const std::vector<Column> columns = Walk();
     ASSERT_EQ(columns.size(), c.headings.size());

@@ -49,7 +49,7 @@ bool Flag(std::int32_t row, std::int32_t field) { return Text(row, field) == "\x
 
 TEST_F(ReportStateFields, CurrencyColumnsByCatalogueIndex) {
   for (std::int32_t index : {46, 32, 151, 7}) {
-    CurrentReportRequest.catalogueIndex = index;
+    CurrentReportRequest.reportId = index;
     EXPECT_TRUE(Flag(1, 26078)) << index;  // one currency: every column applies
     EXPECT_TRUE(Flag(1, 26079)) << index;
   }
@@ -82,7 +82,9 @@ TEST_F(ReportStateFields, CurrencyColumnsByCatalogueIndex) {
   };
   for (const Case& c : cases) {
     CurrentReportRequest = ReportRequest{};
-    CurrentReportRequest.catalogueIndex = c.index;
+    CurrentReportRequest.reportId = c.index;
+    // Every report sits at the catalogue place of number 46: the place must not count.
+    CurrentReportRequest.catalogueIndex = 46;
     CurrentReportRequest.filterSlots[0] = c.cards;
     CurrentReportRequest.filterSlots[9] = c.currencies;
     CurrentReportRequest.currencyMode = c.mode;
@@ -99,7 +101,9 @@ TEST_F(ReportStateFields, ValidRowIdsAndThePayrollResourceFlag) {
                {1, 0x7FFFFFF7, true},  {1, 0x7FFFFFF8, false}, {163, -0x7FFFFFF8, false},
                {163, -2147483647 - 1, false}};
   for (const Case& c : cases) {
-    CurrentReportRequest.catalogueIndex = c.index;
+    CurrentReportRequest.reportId = c.index;
+    // Every report sits at the catalogue place of number 163: the place must not count.
+    CurrentReportRequest.catalogueIndex = 163;
     EXPECT_EQ(Flag(c.row, 26785), c.valid) << c.index << " " << c.row;
   }
   const bool saved = PayrollAvailable;

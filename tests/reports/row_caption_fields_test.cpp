@@ -51,7 +51,7 @@ class RowCaptionFields : public objectstest::ObjectsTest {
 
 TEST_F(RowCaptionFields, JobReportCaptionsFollowTheAlternativeLabels) {
   struct Case {
-    std::int32_t altLabels, reportChoice2, catalogueIndex;
+    std::int32_t altLabels, reportChoice2, reportId;
     std::int16_t first, second;
   } cases[] = {
       {0, 2, 188, 277, 133}, {1, 2, 188, 133, 95}, {1, 2, 189, 133, 95}, {1, 0, 188, 277, 95},
@@ -60,9 +60,11 @@ TEST_F(RowCaptionFields, JobReportCaptionsFollowTheAlternativeLabels) {
   for (const Case& c : cases) {
     CurrentReportRequest.altLabels = c.altLabels;
     CurrentReportRequest.reportChoice2 = c.reportChoice2;
-    CurrentReportRequest.catalogueIndex = c.catalogueIndex;
-    EXPECT_EQ(Text(1, 26992), List(992, c.first)) << c.altLabels << c.reportChoice2 << c.catalogueIndex;
-    EXPECT_EQ(Text(1, 26993), List(992, c.second)) << c.altLabels << c.reportChoice2 << c.catalogueIndex;
+    CurrentReportRequest.reportId = c.reportId;
+    // Every report sits at the catalogue place of number 188: the place must not count.
+    CurrentReportRequest.catalogueIndex = 188;
+    EXPECT_EQ(Text(1, 26992), List(992, c.first)) << c.altLabels << c.reportChoice2 << c.reportId;
+    EXPECT_EQ(Text(1, 26993), List(992, c.second)) << c.altLabels << c.reportChoice2 << c.reportId;
   }
 }
 

@@ -74,7 +74,7 @@ class SlipGroupingFields : public objectstest::ObjectsTest {
 TEST_F(SlipGroupingFields, GroupsFollowTheLabelsTheKindAndTheCatalogue) {
   const std::string cafe = "Harbor Cafe", dana = "Dana Lee", work = "Consulting";
   struct Case {
-    std::int32_t altLabels, kind, catalogue;
+    std::int32_t altLabels, kind, report;
     std::string firstCaption, secondCaption, firstName, secondName;
     std::string group1, group2, group3;
     std::int32_t id1, id2, id3, number, byKind1, notOther;
@@ -90,8 +90,10 @@ TEST_F(SlipGroupingFields, GroupsFollowTheLabelsTheKindAndTheCatalogue) {
   for (const Case& c : cases) {
     CurrentReportRequest.altLabels = c.altLabels;
     CurrentReportRequest.reportChoice2 = c.kind;
-    CurrentReportRequest.catalogueIndex = c.catalogue;
-    const std::string at = std::to_string(c.altLabels) + "/" + std::to_string(c.kind) + "/" + std::to_string(c.catalogue);
+    CurrentReportRequest.reportId = c.report;
+    // Every report sits at the catalogue place of number 189: the place must not count.
+    CurrentReportRequest.catalogueIndex = 189;
+    const std::string at = std::to_string(c.altLabels) + "/" + std::to_string(c.kind) + "/" + std::to_string(c.report);
     EXPECT_EQ(Text(slip_, 25696), c.firstCaption) << at;
     EXPECT_EQ(Text(slip_, 25697), c.secondCaption) << at;
     EXPECT_EQ(Text(slip_, 25698), c.firstName) << at;
@@ -107,7 +109,7 @@ TEST_F(SlipGroupingFields, GroupsFollowTheLabelsTheKindAndTheCatalogue) {
     EXPECT_EQ(Text(slip_, 26890), c.byKind1 ? "\x01" : "") << at;
     EXPECT_EQ(Text(slip_, 26891), c.notOther ? "\x01" : "") << at;
   }
-  CurrentReportRequest.catalogueIndex = 1;
+  CurrentReportRequest.reportId = 1;
   CurrentReportRequest.altLabels = 7;
   EXPECT_EQ(Long(slip_, 26330), 7);
 }

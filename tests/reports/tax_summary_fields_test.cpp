@@ -408,7 +408,7 @@ TEST_F(TaxSummaryFields, CodesOfTypesZeroAndOneOnlyWhenChosen) {
   const std::int32_t plain = Code("GST", 2);
   for (std::int32_t code : {consolidated, noTax, plain}) JournalRecord(code, 0, 19, 0, false);
   struct Case {
-    std::int32_t catalogue;
+    std::int32_t report;
     std::vector<std::int32_t> chosen;
     std::vector<std::int32_t> codes;
   };
@@ -419,12 +419,14 @@ TEST_F(TaxSummaryFields, CodesOfTypesZeroAndOneOnlyWhenChosen) {
   };
   for (const Case& c : cases) {
     DisposeTaxSummaryRows();
-    CurrentReportRequest.catalogueIndex = c.catalogue;
+    CurrentReportRequest.reportId = c.report;
+    // Every report sits at the catalogue place of number 113: the place must not count.
+    CurrentReportRequest.catalogueIndex = 113;
     CurrentReportRequest.filterSlots[0] = c.chosen;
     BuildTaxSummaryRows();
     std::vector<std::int32_t> walked;
     for (std::int32_t row = 1; row < TaxSummaryRowCount(); ++row) walked.push_back(TaxSummaryRowAt(row).taxCodeId);
-    EXPECT_EQ(walked, c.codes) << c.catalogue << " with " << c.chosen.size() << " chosen";
+    EXPECT_EQ(walked, c.codes) << c.report << " with " << c.chosen.size() << " chosen";
   }
 }
 
@@ -585,7 +587,7 @@ TEST_F(TaxSummaryFields, ReconciliationAmounts) {
   const std::int32_t entries[] = {saleLine, -5, purchaseLine, otherLine};
   SetRecordListFromArray(entries, 4, 458);
   struct Case {
-    std::int32_t catalogue, id;
+    std::int32_t report, id;
     double ledger, working, total, difference;
   };
   // Ledger: periods 3 to 5 (30) and the balance before period 3 (5 + 130 +
@@ -598,8 +600,10 @@ TEST_F(TaxSummaryFields, ReconciliationAmounts) {
       {0, 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    CurrentReportRequest.catalogueIndex = c.catalogue;
-    const std::string where = std::to_string(c.catalogue) + " line " + std::to_string(c.id);
+    CurrentReportRequest.reportId = c.report;
+    // Every report sits at the catalogue place of number 208: the place must not count.
+    CurrentReportRequest.catalogueIndex = 208;
+    const std::string where = std::to_string(c.report) + " line " + std::to_string(c.id);
     EXPECT_DOUBLE_EQ(FieldMoney(26737, c.id), c.ledger) << where;
     EXPECT_DOUBLE_EQ(FieldMoney(26736, c.id), c.working) << where;
     EXPECT_DOUBLE_EQ(FieldMoney(27199, c.id), c.total) << where;
@@ -640,12 +644,13 @@ TEST_F(TaxSummaryFields, RowAccountAndCodeTexts) {
   EndUpdate();
   const std::int32_t line = RecordTaxLine(kRecordTypeJournal, entry, code, {});
   struct Case {
-    std::int32_t catalogue, id, account;
+    std::int32_t report, id, account;
   };
   for (const Case& c : {Case{0, line, own}, Case{0, -entry, 0}, Case{208, -entry, own}, Case{208, -linking, other},
                         Case{208, 0, 0}}) {
-    CurrentReportRequest.catalogueIndex = c.catalogue;
-    EXPECT_EQ(FieldLong(27207, c.id), c.account) << c.catalogue << " " << c.id;
+    CurrentReportRequest.reportId = c.report;
+    CurrentReportRequest.catalogueIndex = 208;
+    EXPECT_EQ(FieldLong(27207, c.id), c.account) << c.report << " " << c.id;
   }
   struct TypeCase {
     std::int16_t type;

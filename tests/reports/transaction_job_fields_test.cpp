@@ -202,10 +202,13 @@ TEST_F(TransactionJobFields, ReferencesOfDigitsArePaddedToEight) {
   for (const Case& c : cases) EXPECT_EQ(Text(withReference(c.reference), 25771), c.shown) << c.reference;
   const std::int32_t allocation =
       Record(9, 12, 80, [](std::uint8_t* r) { std::strcpy(reinterpret_cast<char*>(r + 56), "77"); });
-  CurrentReportRequest.catalogueIndex = 175;
+  CurrentReportRequest.reportId = 175;
   EXPECT_EQ(Text(allocation, 25771), "00000077");
-  CurrentReportRequest.catalogueIndex = 0;
+  // Another report at the catalogue place of number 175 shows its lines' references.
+  CurrentReportRequest.reportId = 0;
+  CurrentReportRequest.catalogueIndex = 175;
   const std::int32_t line = withReference("1234");
+  EXPECT_EQ(Text(line, 25771), "00001234");
   EXPECT_EQ(Text(0, 25771), "");
   EXPECT_EQ(Text(-line, 25771), "");
   CurrentReportRequest.showReferences = 0;

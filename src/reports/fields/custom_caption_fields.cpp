@@ -43,13 +43,13 @@ void WriteString(int offset, std::int32_t n, char* out) {
 // The base of the card kind's three captions; -1 for the default caption.
 std::int32_t CaptionBase(std::int32_t rowId, bool customFields) {
   const ReportRequest& request = Request();
-  if (request.catalogueIndex == 66 && rowId > 0 && request.reportMode == 0) {
+  if (request.reportId == 66 && rowId > 0 && request.reportMode == 0) {
     const std::int16_t kind = RecordImage(kCardType, rowId).Kind();
     if (kind != 0) return 3 * kind - 42;
   }
   if (request.cardKind != 0) return 3 * request.cardKind - 3;
-  const std::int32_t index = request.catalogueIndex;
-  const bool generic = index == 42 || index == 51 || index == 86;
+  const std::int32_t report = request.reportId;
+  const bool generic = report == 42 || report == 51 || report == 86;
   if (request.reportMode != 0 && !generic && !(customFields && request.customFieldsOff != 0)) {
     return 3 * request.reportMode;
   }
@@ -71,7 +71,7 @@ void WriteCaption(std::int32_t rowId, std::int32_t k, bool customFields, char* o
   } else if (text > 0) {
     caption = GetType2Text(static_cast<std::int16_t>(base + k), text);
   }
-  if (Request().catalogueIndex == 66 || Request().catalogueIndex == 76) caption += ":";
+  if (Request().reportId == 66 || Request().reportId == 76) caption += ":";
   WriteTextValue(caption, out);
 }
 
@@ -83,14 +83,14 @@ std::int32_t SideItem(std::int32_t forDebit, std::int32_t forCredit, std::int32_
   return side == 0 ? forDebit : side == 1 ? forCredit : rowId;
 }
 
-void WriteWithSuffix(std::int32_t item, std::int32_t alternateIndex, char* out) {
+void WriteWithSuffix(std::int32_t item, std::int32_t alternateReport, char* out) {
   sys::CString text = Heading(item);
-  text += GetIndString(kFieldTexts, Request().catalogueIndex == alternateIndex ? 86 : 85);
+  text += GetIndString(kFieldTexts, Request().reportId == alternateReport ? 86 : 85);
   WriteTextValue(text, out);
 }
 
-std::int32_t CatalogueBase(std::int32_t index) {
-  switch (index) {
+std::int32_t ReportHeadingBase(std::int32_t report) {
+  switch (report) {
     case 56: return 41;
     case 86: return 66;
     case 151:
@@ -125,7 +125,7 @@ void SelectionCaptionField(std::int32_t /*rowId*/, char* out) {
 void SideHeadingField(std::int32_t /*rowId*/, char* out) { WriteTextValue(Heading(Request().ledgerSide + 24), out); }
 
 void CatalogueSideHeadingField(std::int32_t /*rowId*/, char* out) {
-  WriteTextValue(Heading(Request().ledgerSide + CatalogueBase(Request().catalogueIndex)), out);
+  WriteTextValue(Heading(Request().ledgerSide + ReportHeadingBase(Request().reportId)), out);
 }
 
 void SideOrRowHeadingField(std::int32_t rowId, char* out) { WriteTextValue(Heading(SideItem(57, 58, rowId)), out); }
@@ -137,8 +137,8 @@ void SideHeadingWithNoteField(std::int32_t rowId, char* out) { WriteWithSuffix(S
 void VariantHeadingField(std::int32_t /*rowId*/, char* out) {
   const std::int32_t variant = Request().variant;
   const std::int32_t v = variant == 5 || variant == 6 ? 6 : variant == 7 || variant == 8 ? 3 : 0;
-  const std::int32_t index = Request().catalogueIndex;
-  const std::int32_t w = index == 26 ? 1 : index == 64 ? 2 : 0;
+  const std::int32_t report = Request().reportId;
+  const std::int32_t w = report == 26 ? 1 : report == 64 ? 2 : 0;
   WriteTextValue(GetIndString(kVariantHeadings, 324 + v + w), out);
 }
 

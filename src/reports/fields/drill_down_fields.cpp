@@ -46,14 +46,14 @@ constexpr std::int32_t kSearchAccountsWithDates = -1;
 constexpr std::int32_t kCategoryRows = 5;
 constexpr std::int32_t kJobRows = 6;
 constexpr std::int32_t kAllocationReport = 376;
-// The catalogue indexes of the statements whose account rows drill into the
+// The report numbers of the statements whose account rows drill into the
 // find-transactions window over their dates.
-constexpr std::int32_t kTrialBalanceIndex = 1;
-constexpr std::int32_t kBalanceSheetIndex = 5;
-constexpr std::int32_t kYearToDateIndex = 31;
-constexpr std::int32_t kToTodayIndex = 59;
-constexpr std::int32_t kYearToPeriodIndex = 77;
-constexpr std::int32_t kPeriodRangeIndexes[] = {6, 8, 9, 10, 12, 62, 63, 77};
+constexpr std::int32_t kTrialBalanceReport = 1;
+constexpr std::int32_t kBalanceSheetReport = 5;
+constexpr std::int32_t kYearToDateReport = 31;
+constexpr std::int32_t kToTodayReport = 59;
+constexpr std::int32_t kYearToPeriodReport = 77;
+constexpr std::int32_t kPeriodRangeReports[] = {6, 8, 9, 10, 12, 62, 63, 77};
 constexpr std::int16_t kLastRegularPeriod = 12;
 constexpr std::int16_t kListUpdateQueue = 3;
 
@@ -110,9 +110,9 @@ DayNumber PeriodEnd(std::int32_t period, std::int32_t yearIndex) {
   return day;
 }
 
-bool IsPeriodRangeIndex(std::int32_t index) {
-  for (std::int32_t i : kPeriodRangeIndexes) {
-    if (i == index) return true;
+bool IsPeriodRangeReport(std::int32_t report) {
+  for (std::int32_t i : kPeriodRangeReports) {
+    if (i == report) return true;
   }
   return false;
 }
@@ -125,27 +125,27 @@ void SearchAccountsBetween(DayNumber start, DayNumber end) {
   SetFindToDate(end, 0);
 }
 
-// The dates an account row of a statement searches, by its catalogue
-// index; false for a statement that sets none.
+// The dates an account row of a statement searches, by its report number;
+// false for a statement that sets none.
 bool StatementSearchDates(DayNumber* start, DayNumber* end) {
   const ReportRequest& r = CurrentReportRequest;
   const DayNumber yearStart = GetFiscalYearStartDate(1);
   const DayNumber yearEnd = PeriodEnd(kLastRegularPeriod, 1);
-  const std::int32_t index = r.catalogueIndex;
-  if (index == kTrialBalanceIndex) {
+  const std::int32_t report = r.reportId;
+  if (report == kTrialBalanceReport) {
     *start = yearStart;
     const bool inYear = FiscalDateBefore(r.asOfDate, r.asOfAdjustment, yearStart, 0) == 0 &&
                         FiscalDateBefore(yearEnd, 1, r.asOfDate, r.asOfAdjustment) == 0;
     *end = inYear ? r.asOfDate : yearEnd;
-  } else if (index == kBalanceSheetIndex) {
+  } else if (report == kBalanceSheetReport) {
     *start = FirstOfMonth(r.fromDate);
     *end = r.fromDate;
-  } else if (IsPeriodRangeIndex(index)) {
+  } else if (IsPeriodRangeReport(report)) {
     *start = FirstOfMonth(PeriodEnd(r.firstPeriod, r.fiscalYear));
     *end = PeriodEnd(r.lastPeriod, r.fiscalYear);
-  } else if (index == kYearToDateIndex || index == kToTodayIndex) {
+  } else if (report == kYearToDateReport || report == kToTodayReport) {
     *start = yearStart;
-    *end = index == kYearToDateIndex ? r.toDate : TodayDayNumber;
+    *end = report == kYearToDateReport ? r.toDate : TodayDayNumber;
   } else {
     return false;
   }
@@ -307,7 +307,7 @@ void SearchStatementDatesField(std::int32_t id, char* out) {
 }
 
 void SearchYearToPeriodField(std::int32_t id, char* out) {
-  if (!DrillsIntoSearch(id, out) || CurrentReportRequest.catalogueIndex != kYearToPeriodIndex) return;
+  if (!DrillsIntoSearch(id, out) || CurrentReportRequest.reportId != kYearToPeriodReport) return;
   const ReportRequest& r = CurrentReportRequest;
   SearchAccountsBetween(GetFiscalYearStartDate(static_cast<std::int16_t>(r.fiscalYear)), PeriodEnd(r.lastPeriod, r.fiscalYear));
 }

@@ -33,7 +33,7 @@ constexpr std::int16_t kPageItem = 8;
 constexpr std::int16_t kDateRangeItem = 50;
 // The integrity check's summary names its range in its own words.
 constexpr std::int16_t kCheckDateRangeItem = 141;
-constexpr std::int32_t kCheckSummaryIndex = 225;
+constexpr std::int32_t kCheckSummaryReport = 225;
 constexpr std::int16_t kHeadingWords = 991;
 constexpr std::int16_t kReportModeNames = 561;
 constexpr std::int16_t kToWordItem = 4;
@@ -273,7 +273,7 @@ void ToDateTextField(std::int32_t /*recordId*/, char* out) {
 }
 
 void DateRangeHeadingField(std::int32_t /*recordId*/, char* out) {
-  const std::int16_t item = Request().catalogueIndex == kCheckSummaryIndex ? kCheckDateRangeItem : kDateRangeItem;
+  const std::int16_t item = Request().reportId == kCheckSummaryReport ? kCheckDateRangeItem : kDateRangeItem;
   const sys::CString from = FormatDate(Request().fromDate, Request().fromAdjustment);
   const sys::CString to = FormatDate(Request().toDate, Request().toAdjustment);
   sys::CString text;

@@ -50,7 +50,7 @@ double SalesHistoryAtCursor(std::int32_t itemId, int base) {
 }
 
 constexpr std::int16_t kLinesByItem = 3;  // item, kind
-// The catalogue's reports that set the current year beside the chosen one.
+// The reports that set the current year beside the chosen one.
 constexpr std::int32_t kYearComparisonReports[] = {24, 116};
 
 struct HistorySums {
@@ -112,8 +112,8 @@ HistorySums SalesHistorySums(std::int32_t itemId, std::int64_t year) {
 }
 
 bool IsYearComparisonReport() {
-  for (const std::int32_t index : kYearComparisonReports) {
-    if (CurrentReportRequest.catalogueIndex == index) return true;
+  for (const std::int32_t report : kYearComparisonReports) {
+    if (CurrentReportRequest.reportId == report) return true;
   }
   return false;
 }

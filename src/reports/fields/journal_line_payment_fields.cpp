@@ -69,7 +69,7 @@ constexpr int kCategoryKind = 12;
 constexpr int kCategoryFlags = 16;
 
 constexpr std::int16_t kJournalByAccountPeriod = 5;
-constexpr std::int32_t kAccountRowsIndex = 208;
+constexpr std::int32_t kAccountRowsReport = 208;
 constexpr std::int32_t kAllocationRowReport = 376;
 
 constexpr std::int16_t kFieldTexts = 20056;
@@ -258,7 +258,7 @@ void JournalLineAccountNameField(std::int32_t id, char* out) {
 }
 
 void LineStoredAmountField(std::int32_t id, char* out) {
-  if (id < 0 && Request().catalogueIndex == kAccountRowsIndex) id = -id;
+  if (id < 0 && Request().reportId == kAccountRowsReport) id = -id;
   WriteMoneyValue(id > 0 ? Journal(id).Get<double>(kAmount) : 0, out);
 }
 
@@ -448,7 +448,7 @@ void PaymentEntryTextField(std::int32_t id, char* out) {
 }
 
 void AccountRowTransactionAmountField(std::int32_t id, char* out) {
-  if (Request().catalogueIndex == kAccountRowsIndex) {
+  if (Request().reportId == kAccountRowsReport) {
     if (id >= 0) return WriteMoneyValue(0, out);
     id = -id;
   }

@@ -87,7 +87,7 @@ constexpr std::int16_t kPaymentSources = 16506;
 constexpr std::int16_t kFieldTexts = 20056;
 constexpr std::int16_t kSplitJobNameItem = 130;
 constexpr std::int16_t kSplitJobItem = 131;
-constexpr std::int32_t kAccountRowsIndex = 208;
+constexpr std::int32_t kAccountRowsReport = 208;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
@@ -235,7 +235,7 @@ void TransactionCardAnnualPayField(std::int32_t id, char* out) {
 void LinkedAddressIdField(std::int32_t id, char* out) { WriteLongValue(Journal(id).IdAt(kAddressRecord), out); }
 
 void JobTextField(std::int32_t id, char* out) {
-  if (id < 0 && Request().catalogueIndex == kAccountRowsIndex) id = -id;
+  if (id < 0 && Request().reportId == kAccountRowsReport) id = -id;
   RecordImage job;
   if (JobOfLine(id, &job, true, out)) WriteTextValue(Job_GetText(job.Id()), out);
 }

@@ -27,7 +27,7 @@ constexpr int kLineLocation = 136;
 constexpr int kLocationText = 58;
 constexpr int kLocationAddressText = 66;
 constexpr int kQuantity = 24;
-constexpr std::int32_t kItemViewIndex = 20;
+constexpr std::int32_t kItemViewReport = 20;
 constexpr std::int32_t kAddressWidth = 40;
 
 sys::CString LineLocationCode(const RecordImage& line) {
@@ -58,7 +58,7 @@ double ItemQuantityAtLocation(std::int32_t item, std::int32_t location) {
 
 std::int32_t GetLocationSplitOption() {
   const ReportRequest& request = CurrentReportRequest;
-  return request.catalogueIndex == kItemViewIndex ? request.reportChoice2 : request.reportMode;
+  return request.reportId == kItemViewReport ? request.reportChoice2 : request.reportMode;
 }
 
 bool IsLocationView() { return HasSeveralLocations() && GetLocationSplitOption() == 1; }

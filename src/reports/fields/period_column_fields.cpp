@@ -24,8 +24,8 @@ constexpr std::int16_t kAdjustmentPeriod = 13;
 constexpr std::int32_t kNoTotalReports[] = {62, 84};
 
 bool HasTotalColumn(std::int32_t first, std::int32_t last) {
-  for (const std::int32_t index : kNoTotalReports) {
-    if (CurrentReportRequest.catalogueIndex == index) return false;
+  for (const std::int32_t report : kNoTotalReports) {
+    if (CurrentReportRequest.reportId == report) return false;
   }
   return last > first;
 }

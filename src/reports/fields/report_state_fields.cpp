@@ -13,10 +13,10 @@ namespace {
 
 constexpr std::int32_t kCardSlot = 0;
 constexpr std::int32_t kCurrencySlot = 9;
-constexpr std::int32_t kNoCurrencyColumnIndex = 46;
-constexpr std::int32_t kCardOrCurrencyIndexA = 32;
-constexpr std::int32_t kCardOrCurrencyIndexB = 33;
-constexpr std::int32_t kAbsoluteRowIndex = 163;
+constexpr std::int32_t kNoCurrencyColumnReport = 46;
+constexpr std::int32_t kCardOrCurrencyReportA = 32;
+constexpr std::int32_t kCardOrCurrencyReportB = 33;
+constexpr std::int32_t kAbsoluteRowReport = 163;
 constexpr std::int32_t kFirstSpecialRow = 0x7FFFFFF8;
 constexpr std::int32_t kLocalCurrencyMode = 1;
 constexpr std::int32_t kFirstLateColumn = 5;
@@ -26,8 +26,8 @@ constexpr int kFirstQuantityBreak = 224;
 bool HoldsOne(std::int32_t slot) { return CurrentReportRequest.filterSlots[slot].size() == 1; }
 std::int32_t OnlyId(std::int32_t slot) { return CurrentReportRequest.filterSlots[slot][0]; }
 
-bool IsOneCardIndex(std::int32_t index) {
-  return (index >= 151 && index <= 155) || index == 218 || index == 219;
+bool IsOneCardReport(std::int32_t report) {
+  return (report >= 151 && report <= 155) || report == 218 || report == 219;
 }
 
 bool EarlyColumnOrNoSelection() {
@@ -38,15 +38,15 @@ bool EarlyColumnOrNoSelection() {
 bool CurrencyColumnShown() {
   const ReportRequest& r = CurrentReportRequest;
   if (!IsMultiCurrencyEnabled()) return true;
-  if (r.catalogueIndex == kNoCurrencyColumnIndex) return false;
-  if (IsOneCardIndex(r.catalogueIndex)) return HoldsOne(kCardSlot);
+  if (r.reportId == kNoCurrencyColumnReport) return false;
+  if (IsOneCardReport(r.reportId)) return HoldsOne(kCardSlot);
   return HoldsOne(kCardSlot) || HoldsOne(kCurrencySlot) || r.currencyMode != 0;
 }
 
 bool CurrencyColumnLocal() {
   const ReportRequest& r = CurrentReportRequest;
   if (!IsMultiCurrencyEnabled()) return true;
-  if (r.catalogueIndex != kCardOrCurrencyIndexA && r.catalogueIndex != kCardOrCurrencyIndexB)
+  if (r.reportId != kCardOrCurrencyReportA && r.reportId != kCardOrCurrencyReportB)
     return HoldsOne(kCurrencySlot) || r.currencyMode != 0;
   const bool anyMode = r.currencyMode != kLocalCurrencyMode;
   if (HoldsOne(kCurrencySlot)) return IsLocalCurrency(OnlyId(kCurrencySlot)) || anyMode;
@@ -63,7 +63,7 @@ void CurrencyColumnLocalField(std::int32_t /*id*/, char* out) { WriteFlagValue(C
 
 void ValidRowIdField(std::int32_t id, char* out) {
   std::int64_t row = id;
-  if (CurrentReportRequest.catalogueIndex == kAbsoluteRowIndex && row < 0) row = -row;
+  if (CurrentReportRequest.reportId == kAbsoluteRowReport && row < 0) row = -row;
   WriteFlagValue(row > 0 && row < kFirstSpecialRow, out);
 }
 

@@ -34,7 +34,7 @@ const ReportRequest& Request() { return CurrentReportRequest; }
 bool AlternativeCaptions(bool kindZeroToo) {
   const ReportRequest& r = Request();
   const bool kind = r.reportChoice2 == 2 || (kindZeroToo && r.reportChoice2 == 0);
-  return r.altLabels != 0 && kind && (r.catalogueIndex == 188 || r.catalogueIndex == 189);
+  return r.altLabels != 0 && kind && (r.reportId == 188 || r.reportId == 189);
 }
 
 }  // namespace

@@ -44,9 +44,9 @@ const ReportRequest& Request() { return CurrentReportRequest; }
 
 bool GroupingBy(std::int32_t kind) { return Request().altLabels != 0 && Request().reportChoice2 == kind; }
 
-bool CatalogueIn(std::initializer_list<std::int32_t> indexes) {
-  for (const std::int32_t index : indexes) {
-    if (Request().catalogueIndex == index) return true;
+bool ReportIn(std::initializer_list<std::int32_t> reports) {
+  for (const std::int32_t report : reports) {
+    if (Request().reportId == report) return true;
   }
   return false;
 }
@@ -67,22 +67,22 @@ struct Group {
 
 Group CardOrActivityGroup() {
   if (!GroupingBy(0)) return {};
-  if (CatalogueIn({120, 121})) return {kSecondCardNameField, kSecondCard};
-  if (CatalogueIn({122, 123, 124, 125, 188, 189})) return {kActivityNameField, kActivity};
+  if (ReportIn({120, 121})) return {kSecondCardNameField, kSecondCard};
+  if (ReportIn({122, 123, 124, 125, 188, 189})) return {kActivityNameField, kActivity};
   return {};
 }
 
 Group CardGroup() {
   if (Request().altLabels == 0) return {};
   const std::int32_t kind = Request().reportChoice2;
-  if (kind == 1 && CatalogueIn({120, 121, 124, 125})) return {kFirstCardNameField, kFirstCard};
-  if (kind == 1 && CatalogueIn({122, 123, 188, 189})) return {kSecondCardNameField, kSecondCard};
-  if (kind == 2 && CatalogueIn({188, 189})) return {kFirstCardNameField, kFirstCard};
+  if (kind == 1 && ReportIn({120, 121, 124, 125})) return {kFirstCardNameField, kFirstCard};
+  if (kind == 1 && ReportIn({122, 123, 188, 189})) return {kSecondCardNameField, kSecondCard};
+  if (kind == 2 && ReportIn({188, 189})) return {kFirstCardNameField, kFirstCard};
   return {};
 }
 
 Group JobGroup() {
-  if (!GroupingBy(2) || !CatalogueIn({120, 121, 122, 123, 124, 125, 188, 189})) return {};
+  if (!GroupingBy(2) || !ReportIn({120, 121, 122, 123, 124, 125, 188, 189})) return {};
   return {kJobDescriptionField, kJob};
 }
 
@@ -131,7 +131,7 @@ void GroupSecondNameField(std::int32_t slip, char* out) {
 }
 
 void GroupingNumberField(std::int32_t /*id*/, char* out) {
-  if (Request().catalogueIndex == 1) {
+  if (Request().reportId == 1) {
     WriteShortValue(Request().altLabels, out);
   } else {
     WriteShortValue(Request().altLabels != 0 ? Request().reportChoice2 + 1 : 0, out);

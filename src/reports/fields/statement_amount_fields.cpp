@@ -32,9 +32,9 @@ const ReportRequest& Request() { return CurrentReportRequest; }
 // they do not hold counts 0.
 bool PreparedRows() { return Request().reportMode == kCashBasisMode; }
 
-// The catalogue entry whose period column shows the prepared range amount;
+// The report whose period column shows the prepared range amount;
 // every other shows the second amount.
-constexpr std::int32_t kPreparedRangeEntry = 63;
+constexpr std::int32_t kPreparedRangeReport = 63;
 
 // An account record kept in use for the life of the object.
 class UsedAccount {
@@ -293,7 +293,7 @@ double StatementPeriodAmount(std::int32_t rowId) {
   };
   double result = 0;
   if (PreparedRows()) {
-    result = Request().catalogueIndex == kPreparedRangeEntry ? GetCashBasisCurrent(rowId) : GetCashBasisSecond(rowId);
+    result = Request().reportId == kPreparedRangeReport ? GetCashBasisCurrent(rowId) : GetCashBasisSecond(rowId);
   } else if (IsSpecialRow(rowId)) {
     for (std::int16_t k = kFirstIncomeClass; k <= LastClassOfCombinedRow(rowId); ++k) {
       if (k == kUncountedClass) continue;

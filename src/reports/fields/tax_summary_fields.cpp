@@ -54,7 +54,7 @@ constexpr std::int16_t kTaxCodeIndexByCode = 2;
 constexpr std::int16_t kRowsOfCodeList = 375;
 // The summary report lists each code and rate once.
 constexpr std::int32_t kMergingReport = 78;
-constexpr std::int32_t kChosenCodesCatalogue = 113;
+constexpr std::int32_t kChosenCodesReport = 113;
 constexpr std::int16_t kPaidSideType = 9;
 constexpr std::int16_t kCollectedSideType = 10;
 
@@ -75,7 +75,7 @@ constexpr std::int16_t kTransferEntryKinds[] = {22, 23};
 constexpr std::int16_t kItemTexts = 522;
 
 // The tax reconciliation.
-constexpr std::int32_t kTaxRecordsCatalogue = 208;
+constexpr std::int32_t kTaxRecordsReport = 208;
 constexpr std::int16_t kTaxRecordsList = 458;
 constexpr std::int16_t kLastCodeType = 10;
 constexpr std::int16_t kCodeTypeNames = 1706;
@@ -115,7 +115,7 @@ std::int32_t FindTaxLine(std::int16_t ownerType, std::int32_t ownerId, std::int3
 
 std::vector<std::int32_t> CodesToWalk() {
   const ReportRequest& request = CurrentReportRequest;
-  if (request.catalogueIndex != kChosenCodesCatalogue && !request.filterSlots[0].empty()) {
+  if (request.reportId != kChosenCodesReport && !request.filterSlots[0].empty()) {
     return request.filterSlots[0];
   }
   std::vector<std::int32_t> all;
@@ -288,7 +288,7 @@ std::int32_t RowJournalRecord(std::int32_t row) {
 // records report a journal record given as -id.
 std::int32_t RowAccount(std::int32_t id) {
   if (id > 0) return TaxRecord_GetAccount(id);
-  if (CurrentReportRequest.catalogueIndex != kTaxRecordsCatalogue) return 0;
+  if (CurrentReportRequest.reportId != kTaxRecordsReport) return 0;
   const RecordImage record(kRecordTypeJournal, -id);
   const std::int32_t linked = record.IdAt(journal::kLinkedLine);
   if (linked != 0) return RecordImage(kRecordTypeJournal, linked).IdAt(journal::kAccount);
@@ -595,7 +595,7 @@ void TaxLineDifferenceField(std::int32_t id, char* out) {
     double ledger = 0;
     LedgerBalance(id, &ledger);
     const double first =
-        CurrentReportRequest.catalogueIndex == kTaxRecordsCatalogue ? TaxRecordsTotal(id) : WorkingBalance(id);
+        CurrentReportRequest.reportId == kTaxRecordsReport ? TaxRecordsTotal(id) : WorkingBalance(id);
     difference = Round2(first - ledger);
   }
   WriteMoneyValue(difference, out);

@@ -43,7 +43,7 @@ constexpr int kJobNameLength = 15;
 constexpr int kReferenceLength = 8;
 constexpr std::int16_t kPreferenceMemoFirst = 746;
 constexpr std::int16_t kPayrollSourceKind = 19;
-constexpr std::int32_t kAllocationReferenceIndex = 175;
+constexpr std::int32_t kAllocationReferenceReport = 175;
 
 // Transaction tax records: the owner's record type and id.
 constexpr std::int16_t kTaxRecordType = 19;
@@ -355,7 +355,7 @@ void LineSourceRecordTypeField(std::int32_t lineId, char* out) {
 
 void ReportReferenceField(std::int32_t row, char* out) {
   if (row <= 0 || Request().showReferences == 0) return WriteEmptyText(out);
-  const bool allocations = Request().catalogueIndex == kAllocationReferenceIndex;
+  const bool allocations = Request().reportId == kAllocationReferenceReport;
   const RecordImage record(allocations ? kRecordTypeAllocation : kRecordTypeJournal, row);
   const std::string text = record.Text(allocations ? allocation::kReference : journal::kReference, kReferenceLength);
   sys::CString shown(text.c_str());
