@@ -615,7 +615,7 @@ bool PayEmployeeWindow::Ok() {
     return true;
   }
   if (code != 0) {
-    if (code == 11) ShowCheckMessage(code);
+    if (code == 11 || code == kNoClearingAccount || code == kBankDetailsIncomplete) ShowCheckMessage(code);
     ProgramFailureFlag = 1;
     return false;
   }

@@ -1176,6 +1176,7 @@ TEST_F(ReportWindows, SaveReportIsOfferedForEveryReportButThePayRuns) {
     const win::HWND save = FindChildWindowById(kPreviewSaveButton, CurrentWindow);
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(win::IsWindowEnabled(save) != 0, c.saveEnabled);
+    if (c.reportId == 224) SavePicture(kReportPreviewKind, "report_preview_pay_run.png");
   }
   ProcessPayroll_SetOpenRun(nullptr);
   FreeRecordList(kPayRunEmployees);
