@@ -56,7 +56,7 @@ void CopyModel(const PaycheckModel& from, PaycheckModel* to) {
   to->frequency = from.frequency;
   to->reviewed = from.reviewed;
   to->baseWageCategory = from.baseWageCategory;
-  to->paymentDetails = from.paymentDetails != nullptr ? std::make_unique<PaymentDetails>(*from.paymentDetails) : nullptr;
+  to->paymentDetails = from.paymentDetails != nullptr ? std::make_unique<BankDetails>(*from.paymentDetails) : nullptr;
   to->calculator = from.calculator;
 }
 

@@ -73,6 +73,15 @@ constexpr std::int16_t kZeroNetItem = 31;
 constexpr std::int16_t kOkItem = 33;
 constexpr std::int16_t kSaveItem = 34;
 constexpr std::int16_t kElectronicOffItem = 88;
+constexpr std::int16_t kBankDetailsItem = 74;
+constexpr std::int32_t kBankDetailsIncomplete = 28;
+// The clearing account of electronic payments missing: the banking texts'
+// message, and the set-up navigator opened on its accounts.
+constexpr std::int32_t kNoClearingAccount = 8;
+constexpr std::int16_t kBankingTexts = 1400;
+constexpr std::int16_t kNoClearingItem = 69;
+constexpr std::int32_t kSetUpNavigatorKind = 4;
+constexpr std::int32_t kAccountsSection = 3;
 constexpr std::int16_t kDeductionLimitItem = 27;
 constexpr std::int16_t kExpenseLimitItem = 28;
 constexpr std::int16_t kMethods = 1727;
@@ -556,6 +565,7 @@ std::int32_t PayEmployeeWindow::CheckNewPaycheck() {
     }
   }
   if (PaycheckCheck_NetPayNotNegative(Lines()) != 0) return 11;
+  if (const std::int32_t code = PaycheckCheck_ElectronicSetup(&Model())) return code;
   if (PaycheckCheck_ElectronicEnabled(m) != 0) {
     if (!AskQuestionFromList(kTexts, kElectronicOffItem, kQuestionStyle, 1)) return 22;
     Paycheck_SetPayMethod(&Model(), Lines(), 1, GetLinkedAccount(kMethodAccounts[1], 0));
@@ -578,6 +588,11 @@ void PayEmployeeWindow::ShowCheckMessage(std::int32_t code) {
       break;
     }
     case 11: AlertFromStringList(kTexts, kNegativeNetItem); break;
+    case kNoClearingAccount:
+      AlertFromStringList(kBankingTexts, kNoClearingItem);
+      PostAppEvent(kOpenKindForValueQueue, kSetUpNavigatorKind, kAccountsSection);
+      break;
+    case kBankDetailsIncomplete: AlertFromStringList(kTexts, kBankDetailsItem); break;
     case 16: AlertListStringParams(kShellTexts, kNumberUsedItem, Model().reference.c_str(), "", "", ""); break;
     default: break;
   }
@@ -600,7 +615,7 @@ bool PayEmployeeWindow::Ok() {
     return true;
   }
   if (code != 0) {
-    if (code == 11) ShowCheckMessage(code);
+    if (code == 11 || code == kNoClearingAccount || code == kBankDetailsIncomplete) ShowCheckMessage(code);
     ProgramFailureFlag = 1;
     return false;
   }
@@ -610,11 +625,18 @@ bool PayEmployeeWindow::Ok() {
   return true;
 }
 
+bool PayEmployeeWindow::ElectronicSetupPasses() {
+  const std::int32_t code = PaycheckCheck_ElectronicSetup(&Model());
+  if (code != 0) ShowCheckMessage(code);
+  return code == 0;
+}
+
 bool PayEmployeeWindow::OkRecorded() {
   if (!changed_) {
     Close(true);
     return true;
   }
+  if (!ElectronicSetupPasses()) return false;
   ProgramFailureFlag = 0;
   if (!BeginUpdate()) return false;
   if (IsTransactionChangeable(kRecordTypeJournal, Model().recordedId) == 0 && State() == kPaycheckStateChangeable) {
@@ -735,6 +757,7 @@ bool PayEmployeeWindow::Print() {
   if (CommitCurrentField(1) == 0) return false;
   std::int32_t record = Recorded() ? m.recordedId : 0;
   if (Recorded() && changed_) {
+    if (!ElectronicSetupPasses()) return false;
     ProgramFailureFlag = 0;
     if (!BeginUpdate()) return false;
     record = RecordedPaycheck_SaveChanges(&Model(), Lines());

@@ -104,6 +104,9 @@ class PayEmployeeWindow : public WindowController {
   void CommitCell(std::int32_t line, std::int32_t column);
   std::int32_t CheckNewPaycheck();
   void ShowCheckMessage(std::int32_t code);
+  // An electronic paycheck needs the clearing account and complete bank
+  // accounts; false, with the message, when it lacks them.
+  bool ElectronicSetupPasses();
   bool OkRecorded();
   bool OkReversal();
   void ChooseMethod(std::int32_t fieldIndex);

@@ -191,6 +191,10 @@ std::unique_ptr<PayRunLine> BuildPaycheck(const PayRun& run, std::int32_t employ
   const bool fromTimesheets = PaidFromTimesheets(card);
   p.payMethod = PayMethodOf(card);
   p.payFromAccount = PayRun_AccountOfMethod(run, p.payMethod);
+  if (p.payMethod == kPayMethodElectronic) {
+    p.paymentDetails = std::make_unique<BankDetails>(0);
+    p.paymentDetails->LoadFromCard(employee, 0);
+  }
   p.deliveryStatus = card.delivery;
   const std::vector<std::int32_t> entries = PaycheckLineEntries(employee);
   PaycheckModel_BeginLines(p, &line->lines, entries, fromTimesheets);

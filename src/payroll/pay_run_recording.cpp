@@ -47,6 +47,8 @@ constexpr std::int16_t kCategoryGoneItem = 112;
 constexpr std::int16_t kCategoryGonePromptItem = 126;
 constexpr std::int16_t kCategoryMissingItem = 96;
 constexpr std::int16_t kInactiveJobsItem = 95;
+constexpr std::int16_t kBankDetailsItem = 119;
+constexpr std::int32_t kBankDetailsMissing = 28;
 constexpr std::int32_t kSetUpNavigatorKind = 4;
 constexpr std::int32_t kTimeEntryFieldStatus = 16824;
 constexpr std::uint32_t kTimeEntryTaken = 2;
@@ -103,6 +105,9 @@ void ShowCheckMessage(const PayRunLine& line, std::int32_t code) {
     case 27:
       ShowWithAdvice(ItemWithName(kInactiveJobsItem, name));
       return;
+    case kBankDetailsMissing:
+      ShowWithAdvice(ItemWithName(kBankDetailsItem, name));
+      return;
     case 5:
     case 6:
     case 7:
@@ -146,7 +151,9 @@ void OpenLinkedAccountSetUp(std::int32_t code) {
 }
 
 // A paycheck stopped by these checks is opened for the user to put right.
-bool OpensForEditing(std::int32_t code) { return code == 11 || (code >= 24 && code <= 26); }
+bool OpensForEditing(std::int32_t code) {
+  return code == 11 || (code >= 24 && code <= 26) || code == kBankDetailsMissing;
+}
 
 // Stops at the first included paycheck that fails a check; its message is
 // shown after the update ended. Gives whether all passed.
@@ -231,7 +238,10 @@ std::int32_t PayRun_CheckLine(const PayRun& run, PayRunLine& line) {
   if (EmployeePaySnapshot_Compare(line.snapshot) != 0) return kChangedSettings;
   if (const std::int32_t code = PaycheckCheck_NetPayNotNegative(line.lines)) return code;
   if (const std::int32_t code = PaycheckCheck_DropInactiveJobs(line.lines)) return code;
-  return PaycheckCheck_Category(line.paycheck);
+  if (const std::int32_t code = PaycheckCheck_Category(line.paycheck)) return code;
+  // A missing clearing account already failed the pay-from account check.
+  const std::int32_t code = PaycheckCheck_ElectronicSetup(&line.paycheck);
+  return code == kBankDetailsMissing ? code : 0;
 }
 
 std::int32_t ProcessPayroll_RecordRun(PayRun* run) {

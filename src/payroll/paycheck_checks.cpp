@@ -11,12 +11,14 @@
 #include "objects/currency_records.h"
 #include "objects/payroll_categories.h"
 #include "objects/fiscal_periods.h"
+#include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "payroll/recorded_paycheck.h"
 
 namespace {
 
 constexpr std::int16_t kPrefElectronicPayments = 958;
+constexpr std::int32_t kLinkedElectronicClearing = 3;
 constexpr std::int16_t kPrefJobsOnLines = 953;
 constexpr std::int16_t kPrefChequeNumbers = 750;
 constexpr int kThirdReservedWage = 296 + 4 * 2;
@@ -142,6 +144,15 @@ std::int32_t PaycheckCheck_NetPayNotNegative(const TransactionLine* lines) {
 
 std::int32_t PaycheckCheck_ElectronicEnabled(const PaycheckModel& model) {
   return model.payMethod == kPayMethodElectronic && GetPreferenceFlag(kPrefElectronicPayments) == 0 ? 22 : 0;
+}
+
+std::int32_t PaycheckCheck_ElectronicSetup(PaycheckModel* model) {
+  if (model->payMethod != kPayMethodElectronic) return 0;
+  const std::int32_t clearing = GetLinkedAccount(kLinkedElectronicClearing, 0);
+  if (clearing == 0) return 8;
+  model->payFromAccount = clearing;
+  const BankDetails* details = model->paymentDetails.get();
+  return details == nullptr || details->count < 1 || details->Validate() != 0 ? 28 : 0;
 }
 
 std::int32_t CheckPayrollDate(DayNumber date, std::int32_t mode, bool message) {

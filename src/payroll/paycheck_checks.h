@@ -19,6 +19,10 @@ std::int32_t PaycheckCheck_NetPayNotNegative(const TransactionLine* lines);
 std::int32_t PaycheckCheck_LineAccounts(const TransactionLine* lines);
 // 22: an electronic paycheck while the company's electronic payments are off.
 std::int32_t PaycheckCheck_ElectronicEnabled(const PaycheckModel& model);
+// Of an electronic paycheck only. 8: the clearing account of electronic
+// payments is missing; with it the paycheck is paid from that account.
+// 28: the paycheck has no bank accounts or they do not pass their checks.
+std::int32_t PaycheckCheck_ElectronicSetup(PaycheckModel* model);
 // 14: a date outside the current payroll year; else 29, 30 or 31 for a
 // date before the fiscal year, before the lock date or barred by the
 // company, with its date message when asked (of the year-end kind in mode 4).

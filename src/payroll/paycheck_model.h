@@ -2,7 +2,8 @@
 // record that a pay run line or the Pay Employee window owns together with
 // the paycheck's lines (line 0 the payment, then a line per payroll
 // category). Pay methods: 0 cash, 1 cheque, 2 electronic, which carries the
-// employee's payment details.
+// bank accounts the net pay is deposited into (up to three, with each
+// one's share); recording stores them as the paycheck's deposit split.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "core/dates.h"
+#include "objects/bank_details.h"
 #include "objects/transaction_lines.h"
 #include "payroll/pay_line_calculator.h"
 
@@ -41,6 +43,6 @@ struct PaycheckModel {
   std::int32_t frequency = 0;  // the code of the run that built the paycheck
   bool reviewed = false;       // handed to the Pay Employee window once
   std::int32_t baseWageCategory = 0;
-  std::unique_ptr<PaymentDetails> paymentDetails;
+  std::unique_ptr<BankDetails> paymentDetails;
   PayLineCalculator calculator;
 };

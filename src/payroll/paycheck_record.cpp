@@ -96,10 +96,6 @@ void FillHeader(TransactionHeader* header, const PaycheckModel& model, bool fina
   header->valueU = static_cast<std::int32_t>(std::lround(model.payPeriods * kStoredPayPeriodsScale));
   header->payrollOption = static_cast<std::uint8_t>(model.payMethod & kPayMethodMask);
   header->valueR = model.deliveryStatus;
-  if (model.payMethod == kPayMethodElectronic && model.paymentDetails != nullptr) {
-    NewZeroedBlock(&header->payment, sizeof(PaymentDetails));
-    *header->payment = *model.paymentDetails;
-  }
   PutFieldText(reinterpret_cast<std::uint8_t*>(header->reference), 0, model.reference.c_str(),
                sizeof(header->reference));
 }
@@ -143,6 +139,12 @@ std::int32_t PaycheckModel_Record(const PaycheckModel& model, const TransactionL
   TransactionHeader* header = nullptr;
   NewZeroedBlock(&header, sizeof(TransactionHeader));
   FillHeader(header, model, final);
+  // The deposit split is stored beside line 0 as it is posted.
+  PackedBankDetails packed;
+  if (model.payMethod == kPayMethodElectronic && model.paymentDetails != nullptr) {
+    model.paymentDetails->Pack(&packed);
+    header->packedBankDetails = &packed;
+  }
   TransactionLine* copy = LinesToPost(model, lines, final);
   std::int32_t first = 0;
   if (LineCount(copy) > 0) {
@@ -196,6 +198,11 @@ void LoadHeader(PaycheckModel* model, const std::uint8_t* r, std::int32_t firstL
   model->recordedId = firstLine;
   model->payMethod = static_cast<std::int32_t>((flags >> journal::kPayrollOptionShift) & kPayMethodMask);
   model->deliveryStatus = GetField<std::int16_t>(r, journal::kValueR);
+  const std::int32_t split = GetField<std::int32_t>(r, journal::kDepositSplit);
+  if (model->payMethod == kPayMethodElectronic && split != 0) {
+    model->paymentDetails = std::make_unique<BankDetails>(1);
+    model->paymentDetails->LoadFromDepositRecord(split, 0);
+  }
   model->chequeFlag = status == kStatusCheque;
   model->depositFlag = status == kStatusDeposit;
   model->toBePrinted = (flags & journal::kFlagH) != 0;

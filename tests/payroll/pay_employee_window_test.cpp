@@ -13,6 +13,7 @@
 #include "data/company_record.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_list_window.h"
+#include "core/alerts.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
@@ -291,6 +292,66 @@ TEST_F(PayEmployeeWindowTest, OkHandsAStagedPaycheckBackOrDropsAnEmployeeWhoseSe
       EndUpdate();
     }
   }
+}
+
+// OK hands an electronic paycheck back to its run only with the clearing
+// account of electronic payments and complete bank accounts; otherwise it
+// says what is missing and the window stays.
+std::vector<std::int16_t> alertsShown;
+
+TEST_F(PayEmployeeWindowTest, OkKeepsAnElectronicPaycheckUntilItsBankAccountsAreComplete) {
+  SetAlertResponder([](std::int16_t id) -> std::int16_t {
+    alertsShown.push_back(id);
+    return 1;
+  });
+  ASSERT_TRUE(BeginUpdate());
+  SetPreferenceFlag(958, 1);
+  EndUpdate();
+  const struct {
+    const char* what;
+    bool clearing;
+    const char* accountNumber;  // null: no bank accounts
+    bool handedBack;
+  } cases[] = {
+      {"complete", true, "1234567", true},
+      {"no bank accounts", true, nullptr, false},
+      {"the account number empty", true, "", false},
+      {"no clearing account", false, "1234567", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyLinkedAccount(3, c.clearing ? bank_ : 0);
+    EndUpdate();
+    PayRunLine line;
+    BuildPaycheck(&line.paycheck);
+    line.paycheck.payMethod = kPayMethodElectronic;
+    line.paycheck.chequeFlag = false;
+    if (c.accountNumber != nullptr) {
+      line.paycheck.paymentDetails = std::make_unique<BankDetails>(1);
+      line.paycheck.paymentDetails->count = 1;
+      line.paycheck.paymentDetails->entries[0].branchCode = "021000021";
+      line.paycheck.paymentDetails->entries[0].accountNumber = c.accountNumber;
+    }
+    line.lines = lines_;
+    lines_ = nullptr;
+    EmployeePaySnapshot_Load(&line.snapshot, employee_);
+    PayEmployee_OpenRunLine(line);
+    Settle();
+    CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+    auto* window = dynamic_cast<PayEmployeeWindow*>(GetKindController(kPayEmployeeWindowKind));
+    ASSERT_NE(window, nullptr);
+    alertsShown.clear();
+    ClearAppEventQueues();
+    EXPECT_EQ(window->Ok(), c.handedBack);
+    EXPECT_EQ(alertsShown.empty(), c.handedBack) << "what is missing is said";
+    if (!c.handedBack) window->Cancel();
+    Settle();
+    ProgramFailureFlag = 0;
+    TransactionHeader* none = nullptr;
+    FreeTransaction(&none, &line.lines);
+  }
+  SetAlertResponder(nullptr);
 }
 
 TEST_F(PayEmployeeWindowTest, ANewPaychecksLineDetailOpensAndItsOkGivesTheLineItsHours) {

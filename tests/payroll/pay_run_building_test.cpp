@@ -221,6 +221,44 @@ TEST_F(PayRunBuildingTest, EachPaycheckIsTheStandardPayTimesThePeriodsAndANewRun
   }
 }
 
+// An employee paid electronically brings the bank account kept on the card
+// into the paycheck; one paid by cheque brings none.
+TEST_F(PayRunBuildingTest, AnElectronicPaycheckTakesTheBankAccountOfTheCard) {
+  const std::int32_t cheque = Employee({.frequency = 1});
+  const std::int32_t electronic = Employee({.frequency = 1});
+  ASSERT_TRUE(BeginUpdate());
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, electronic, card::kRecordLength);
+  PutField<std::uint32_t>(r, card::kFlags,
+                          GetField<std::uint32_t>(r, card::kFlags) |
+                              (static_cast<std::uint32_t>(kPayMethodElectronic) << card::kPaymentKindShift));
+  ReleaseRecord(kRecordTypeCard, electronic);
+  BankDetails onCard(0);
+  onCard.LoadFromCard(electronic, 0);
+  onCard.count = 1;
+  onCard.entries[0].branchCode = "021000021";
+  onCard.entries[0].accountNumber = "55501234";
+  onCard.entries[0].accountName = "Everyday";
+  ASSERT_EQ(onCard.SaveToCard(), 1);
+  EndUpdate();
+  ProcessPayroll_BuildRun(&run_, true);
+  ASSERT_EQ(run_.lines.size(), 2u);
+  for (const auto& line : run_.lines) {
+    const PaycheckModel& p = line->paycheck;
+    SCOPED_TRACE(p.employee);
+    if (p.employee == cheque) {
+      EXPECT_EQ(p.paymentDetails, nullptr);
+      continue;
+    }
+    ASSERT_EQ(p.employee, electronic);
+    EXPECT_EQ(p.payMethod, kPayMethodElectronic);
+    ASSERT_NE(p.paymentDetails, nullptr);
+    EXPECT_EQ(p.paymentDetails->count, 1);
+    EXPECT_EQ(p.paymentDetails->entries[0].branchCode, "021000021");
+    EXPECT_EQ(p.paymentDetails->entries[0].accountNumber, "55501234");
+    EXPECT_EQ(p.paymentDetails->entries[0].accountName, "Everyday");
+  }
+}
+
 TEST_F(PayRunBuildingTest, ARunOfEveryEmployeeStartsEmptyAndUnticked) {
   Employee({.frequency = 1});
   Employee({.frequency = 4});

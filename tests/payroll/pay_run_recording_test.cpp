@@ -23,6 +23,8 @@
 #include "pay_books_fixture.h"
 #include "payroll/pay_run_confirmation.h"
 #include "payroll/pay_run_recording.h"
+#include "payroll/paycheck_record.h"
+#include "payroll/paycheck_checks.h"
 
 namespace {
 
@@ -101,6 +103,16 @@ class PayRunRecordingTest : public paytest::PayBooksTest {
       line->lines[0].credit = wage;
       line->lines[1].debit = wage;
     }
+    if (method == kPayMethodElectronic) {
+      line->paycheck.paymentDetails = std::make_unique<BankDetails>(1);
+      BankDetails& details = *line->paycheck.paymentDetails;
+      details.count = 1;
+      details.entries[0].branchCode = "021000021";
+      details.entries[0].accountNumber = "1234567";
+      details.entries[0].accountName = "Checking";
+      details.entries[0].splitKind = kSplitPercentage;
+      details.entries[0].splitValue = 100;
+    }
     run_.lines.push_back(std::move(line));
     return *run_.lines.back();
   }
@@ -130,6 +142,34 @@ TEST_F(PayRunRecordingTest, EveryIncludedPaycheckIsRecordedWithTheTotalsOfItsPay
     EXPECT_EQ(run_.totals.counts[e.slot], e.count);
   }
   EXPECT_FALSE(run_.lines[1]->paycheck.reference.empty()) << "an empty cheque number takes the account's next";
+  // The electronic paycheck's bank account is kept beside its payment line,
+  // and comes back with the recorded paycheck.
+  std::vector<std::int32_t> splits, paymentLines;
+  for (std::int32_t id = 1; id <= JournalCount(); ++id) {
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, id, journal::kSize);
+    if (r == nullptr) continue;
+    if (const std::int32_t split = GetField<std::int32_t>(r, journal::kDepositSplit)) {
+      splits.push_back(split);
+      paymentLines.push_back(id);
+    }
+    ReleaseRecord(kRecordTypeJournal, id);
+  }
+  ASSERT_EQ(splits.size(), 1u);
+  PaycheckModel loaded;
+  TransactionLine* loadedLines = nullptr;
+  PaycheckModel_Load(&loaded, paymentLines[0], &loadedLines);
+  ASSERT_NE(loaded.paymentDetails, nullptr);
+  EXPECT_EQ(loaded.paymentDetails->entries[0].accountNumber, "1234567");
+  EXPECT_EQ(PaycheckCheck_ElectronicSetup(&loaded), 0);
+  TransactionHeader* none = nullptr;
+  FreeTransaction(&none, &loadedLines);
+  BankDetails stored(1);
+  stored.LoadFromDepositRecord(splits[0], 400.40);
+  EXPECT_EQ(stored.count, 1);
+  EXPECT_EQ(stored.entries[0].branchCode, "021000021");
+  EXPECT_EQ(stored.entries[0].accountNumber, "1234567");
+  EXPECT_EQ(stored.entries[0].accountName, "Checking");
+  EXPECT_DOUBLE_EQ(stored.entries[0].amount, 400.40);
   EXPECT_NE(run_.lines[1]->paycheck.reference, run_.lines[2]->paycheck.reference);
 }
 
@@ -154,6 +194,13 @@ TEST_F(PayRunRecordingTest, APaycheckFailingACheckStopsTheRunWithNothingRecorded
          EndUpdate();
        },
        1},
+      {"an electronic paycheck without its bank accounts",
+       [](PayRun& run, PayRunLine& line) {
+         line.paycheck.payMethod = kPayMethodElectronic;
+         line.paycheck.payFromAccount = run.electronicAccount;
+         line.lines[0].account = run.electronicAccount;
+       },
+       2},
       {"a tracking category that no longer exists",
        [](PayRun&, PayRunLine& line) { line.paycheck.trackingCategory = 4242; }, 2},
       {"a job share of an inactive job",

@@ -1,11 +1,12 @@
 // The checks before a paycheck is recorded: the employee's settings
 // compared with the pay run's snapshot and the message of each change, the
-// net pay, the pay date and electronic payments.
+// net pay, the pay date and electronic payments with their bank accounts.
 #include <gtest/gtest.h>
 
 #include "core/memory.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
+#include "objects/linked_accounts.h"
 #include "objects/record_fields.h"
 #include "payroll/paycheck_checks.h"
 #include "payroll/pay_settings_snapshot.h"
@@ -135,6 +136,69 @@ TEST_F(PaycheckChecksTest, TheEmployeeDateAndPaymentMethodAreChecked) {
   EndUpdate();
   model.payMethod = 1;
   EXPECT_EQ(PaycheckCheck_ElectronicEnabled(model), 0) << "a cheque";
+}
+
+// An electronic paycheck is paid from the clearing account of electronic
+// payments into the bank accounts it carries; each account needs its
+// routing and account numbers, and the percentages may not pass 100.
+TEST_F(PaycheckChecksTest, AnElectronicPaycheckNeedsTheClearingAccountAndCompleteBankAccounts) {
+  const auto account = [](const char* routing, const char* number, std::int32_t kind, double share) {
+    BankAccountEntry e;
+    e.branchCode = routing;
+    e.accountNumber = number;
+    e.splitKind = kind;
+    e.splitValue = share;
+    return e;
+  };
+  const BankAccountEntry full = account("021000021", "1234567", kSplitPercentage, 60);
+  const BankAccountEntry rest = account("011000015", "7654321", kSplitRemainder, 0);
+  const struct {
+    const char* what;
+    std::int32_t method;
+    bool clearing;
+    bool details;
+    std::int32_t count;
+    BankAccountEntry entries[3];
+    std::int32_t code;
+  } cases[] = {
+      {"a cheque is not checked", kPayMethodCheque, false, false, 0, {}, 0},
+      {"no clearing account", kPayMethodElectronic, false, true, 1, {full}, 8},
+      {"no bank accounts", kPayMethodElectronic, true, false, 0, {}, 28},
+      {"none of its accounts in use", kPayMethodElectronic, true, true, 0, {full}, 28},
+      {"one complete account", kPayMethodElectronic, true, true, 1, {full}, 0},
+      {"two complete accounts", kPayMethodElectronic, true, true, 2, {full, rest}, 0},
+      {"the first routing number empty", kPayMethodElectronic, true, true, 1, {account("", "1", 0, 100)}, 28},
+      {"the second account number empty", kPayMethodElectronic, true, true, 2,
+       {full, account("011000015", "", kSplitRemainder, 0)}, 28},
+      {"the third account's numbers empty", kPayMethodElectronic, true, true, 3, {full, rest, BankAccountEntry{}}, 28},
+      {"an unused third account may be empty", kPayMethodElectronic, true, true, 2,
+       {full, rest, BankAccountEntry{}}, 0},
+      {"percentages above 100 together", kPayMethodElectronic, true, true, 2,
+       {full, account("011000015", "7654321", kSplitPercentage, 60)}, 28},
+      {"one percentage above 100", kPayMethodElectronic, true, true, 1, {account("021000021", "1", 0, 100.01)}, 28},
+  };
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t clearing = 0;
+  NewRecord(kRecordTypeAccount, 0, &clearing);
+  EndUpdate();
+  constexpr std::int32_t kOtherAccount = 999;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyLinkedAccount(3, c.clearing ? clearing : 0);
+    EndUpdate();
+    PaycheckModel model;
+    model.payMethod = c.method;
+    model.payFromAccount = kOtherAccount;
+    if (c.details) {
+      model.paymentDetails = std::make_unique<BankDetails>(1);
+      model.paymentDetails->count = c.count;
+      for (int n = 0; n < 3; ++n) model.paymentDetails->entries[n] = c.entries[n];
+    }
+    EXPECT_EQ(PaycheckCheck_ElectronicSetup(&model), c.code);
+    const bool paidFromClearing = c.method == kPayMethodElectronic && c.clearing;
+    EXPECT_EQ(model.payFromAccount, paidFromClearing ? clearing : kOtherAccount);
+  }
 }
 
 }  // namespace

@@ -79,6 +79,12 @@
 #include "reports/list/report_context_moves.h"
 #include "reports/list/report_send_to.h"
 #include "reports/list/recent_reports_menu.h"
+#include "reports/report_list_test_support.h"
+#include "reports/engine/report_payroll_lists.h"
+#include "payroll/pay_run_building.h"
+#include "payroll/pay_run_recording.h"
+#include "payroll/pay_run_report_rows.h"
+#include "objects/payroll_categories.h"
 
 #include <cstdio>
 #include <map>
@@ -1124,6 +1130,56 @@ TEST_F(ReportWindows, TheHeaderShowsEachReportsOwnOptions) {
   ClearRestrictedKinds();
   EXPECT_TRUE(preview->Redisplay());
   EXPECT_FALSE(preview->ShowsRestrictedMark());
+}
+
+// Save Report keeps a report to run again later; the pay run's report lists
+// the paychecks of the run open in Process Payroll, which a kept report
+// could not find again, so its preview does not offer it.
+TEST_F(ReportWindows, SaveReportIsOfferedForEveryReportButThePayRuns) {
+  InstallPayRunReportList();
+  RegisterReportPayrollLists();
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t employee =
+      reportlisttest::Make(kRecordTypeCard, kKindEmployeeCard, card::kSize, [](std::uint8_t* r) {
+        PutFieldText(r, card::kName, "Avery", card::kLastNameLength);
+      });
+  const std::int32_t wages =
+      reportlisttest::Make(kRecordTypePayrollCategory, payroll_category::kWages, payroll_category::kFullSize,
+                           [](std::uint8_t* r) { PutFieldText(r, payroll_category::kName, "Base Salary", 32); });
+  EndUpdate();
+  PayRun run;
+  auto line = std::make_unique<PayRunLine>();
+  line->paycheck.employee = employee;
+  NewZeroedBlock(&line->lines, static_cast<std::int32_t>(2 * sizeof(TransactionLine)));
+  line->lines[1].payrollCategory = wages;
+  line->lines[1].debit = 1000.0;
+  run.lines.push_back(std::move(line));
+  ResetRecordList(kPayRunEmployees);
+  AppendToRecordList(kPayRunEmployees, employee);
+  ProcessPayroll_SetOpenRun(&run);
+  const std::int32_t year = GetCurrentFiscalYear();
+  const struct {
+    std::int32_t reportId;
+    std::int32_t group;  // 7: payroll
+    bool saveEnabled;
+  } cases[] = {{128, 1, true}, {5, 1, true}, {224, 7, false}, {128, 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reportId);
+    ProgramFailureFlag = 0;
+    PreviousRequest.fromDate = DayNumberOf(year, 4, 1);
+    PreviousRequest.toDate = DayNumberOf(year, 4, 30);
+    const std::int32_t index = FindReportCatalogEntry(c.reportId, c.group, 0);
+    ASSERT_GE(index, 0);
+    RunReport(kDestinationScreen, index, kReportListKind);
+    ASSERT_EQ(ProgramFailureFlag, 0);
+    ASSERT_NE(Open<ReportPreviewWindow>(kReportPreviewKind), nullptr);
+    const win::HWND save = FindChildWindowById(kPreviewSaveButton, CurrentWindow);
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(win::IsWindowEnabled(save) != 0, c.saveEnabled);
+    if (c.reportId == 224) SavePicture(kReportPreviewKind, "report_preview_pay_run.png");
+  }
+  ProcessPayroll_SetOpenRun(nullptr);
+  FreeRecordList(kPayRunEmployees);
 }
 
 // The profit and loss's periods chosen in the header: the report runs again

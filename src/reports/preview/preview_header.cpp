@@ -13,6 +13,8 @@ namespace {
 
 // The year-end adjustment period of a company that keeps thirteen.
 constexpr std::int32_t kYearEndPeriod = 13;
+// The pay run's report list: the rows of the open pay run.
+constexpr std::int32_t kPayRunReportList = 468;
 
 bool IsIn(std::int32_t v, std::initializer_list<std::int32_t> set) {
   for (std::int32_t s : set) {
@@ -187,6 +189,7 @@ PreviewHeaderLayout PreviewHeader_Layout(const ReportRequest& q, std::int32_t su
   h.itemShown[11] = false;
   h.itemShown[12] = l == 460;
   h.toCaptionLeft = h.fieldShown[kPreviewLastPeriodField] ? kPreviewToCaptionWideLeft : kPreviewToCaptionLeft;
+  h.saveEnabled = l != kPayRunReportList;
   return h;
 }
 

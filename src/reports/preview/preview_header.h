@@ -3,7 +3,9 @@
 // last periods 10 and 11, the report-mode pop-ups 13 and 14) and which of
 // their captions (items 3 to 12) a report shows, and where the as-of date,
 // the from date and the "to" caption stand; what choosing a period does to
-// the request; and whether the signed-on user's restrictions hold back some
+// the request; whether Save Report may keep the report (a pay run's report
+// lists the open run, which a saved report could not find again); and
+// whether the signed-on user's restrictions hold back some
 // of the report's records (the preview then shows picture 650).
 #pragma once
 
@@ -42,6 +44,7 @@ struct PreviewHeaderLayout {
   std::int32_t asOfLeft = kPreviewNarrowLeft;
   std::int32_t fromLeft = kPreviewNarrowLeft;
   std::int32_t toCaptionLeft = kPreviewToCaptionLeft;
+  bool saveEnabled = true;
 };
 
 // The header of the request's report; subKey is the catalogue sub-key of

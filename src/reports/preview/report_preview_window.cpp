@@ -570,6 +570,8 @@ void ReportPreviewWindow::SetUpHeader() {
                  (slot->items[index].flags & kItemBanded) != 0 ? 1 : 0, 1);
   }
   MoveItemTo(FindItemIndexById(5, CurrentWindow), top, ScaleHorizontal(header.toCaptionLeft), &change);
+  if (win::HWND save = FindChildWindowById(kPreviewSaveButton, CurrentWindow))
+    win::EnableWindow(save, header.saveEnabled ? win::TRUE : win::FALSE);
   RebuildFieldRegions();
   // Erased as well: a hidden caption or field leaves nothing behind.
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
