@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/alerts.h"
+#include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
@@ -175,7 +176,12 @@ void BillCustomerSlipsWindow::RefreshCells() {
     const bool held = row >= 0 && row < static_cast<std::int32_t>(rows_.size());
     SetFieldState(i, held ? rows_[row].slip : 0, held && (cell == kBill || cell == kAdjust) ? 1 : 0, 0, CurrentWindow);
   }
-  win::InvalidateRect(slot->contentHwnd, nullptr, 1);
+  Redraw();
+}
+
+// The rows and totals are drawn afresh over an erased window.
+void BillCustomerSlipsWindow::Redraw() {
+  if (const AppWindowSlot* slot = CurrentSlot()) win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
 
 std::int32_t BillCustomerSlipsWindow::LoadList(std::int32_t) {
@@ -220,6 +226,12 @@ sys::CString BillCustomerSlipsWindow::FieldText(std::int32_t fieldId) {
 
 std::int32_t BillCustomerSlipsWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
+  // The totals change without their area being erased.
+  if (const AppWindowSlot* slot = CurrentSlot()) {
+    for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
+      if (slot->fields[i].id < kGridFirstCellId) EraseRect(&slot->fields[i].rect);
+    }
+  }
   DrawShownFieldTexts(*this, RightAligned);
   DrawListColumnLines(kColumnLines, kGrid);
   return 1;
@@ -235,7 +247,7 @@ std::int32_t BillCustomerSlipsWindow::OnFieldEditBegin(sys::CString& text) {
   if (!focusing_ && (id - kGridFirstCellId) % kBillSlipsCellsPerRow == kBill) {
     BillSlips_BeginBill(&rows_[row], BillSlips_Facts(rows_[row].slip), false);
     BillSlips_ComputeTaxes(&rows_);
-    InvalidateWindowClient(ControllerWindowIndex());
+    Redraw();
   }
   EditString = FieldText(id);
   AllowAmountKeys(kAmountKeys, 2, true);
@@ -249,7 +261,7 @@ std::int32_t BillCustomerSlipsWindow::OnFieldEditEnd(std::int32_t failed) {
   if (failed == 0 && ProgramFailureFlag == 0 && !CommitCell(slot->editFieldId)) ProgramFailureFlag = 1;
   if (failed != 0 || ProgramFailureFlag != 0) return 0;
   editing_ = 0;
-  InvalidateWindowClient(ControllerWindowIndex());
+  Redraw();
   return 1;
 }
 
@@ -275,13 +287,13 @@ bool BillCustomerSlipsWindow::CommitCell(std::int32_t fieldId) {
 void BillCustomerSlipsWindow::SelectAll() {
   BillSlips_SelectAll(&rows_);
   BillSlips_ComputeTaxes(&rows_);
-  InvalidateWindowClient(ControllerWindowIndex());
+  Redraw();
 }
 
 void BillCustomerSlipsWindow::ClearAll() {
   BillSlips_ClearAll(&rows_);
   BillSlips_ComputeTaxes(&rows_);
-  InvalidateWindowClient(ControllerWindowIndex());
+  Redraw();
 }
 
 bool BillCustomerSlipsWindow::Bill() {

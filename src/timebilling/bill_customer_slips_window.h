@@ -77,6 +77,7 @@ class BillCustomerSlipsWindow : public WindowController {
   void Rebuild();
   void RefreshCells();
   void FocusFirstBill();
+  void Redraw();
   bool CommitCell(std::int32_t fieldId);
   std::int32_t RowOfCell(std::int32_t fieldId) const;
 

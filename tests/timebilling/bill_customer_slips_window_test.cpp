@@ -2,7 +2,8 @@
 // slips billed wholly and in part and adjusted through the typed cells,
 // the totals under the list, and OK handing the billing rows to the sales
 // window (a stand-in here that appends them to a sale), checked against
-// figures worked out in whole cents.
+// figures worked out in whole cents. Pictures of the window go to
+// ZORV_SCREENSHOTS.
 #include "timebilling/bill_customer_slips_window.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,8 @@ TEST_F(BillCustomerSlipsWindowTest, TypedBillsAndAdjustmentsBecomeTheSalesLinesA
   EXPECT_EQ(Text(kBillTotal), "$307.50");
   EXPECT_EQ(Text(kAdjustTotal), "($25.00)");
   EXPECT_EQ(Text(kStaysTotal), "$455.00");
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(kBillCustomerSlipsKind)].hwnd,
+                                           window_test::PicturePath("bill_customer_slips.png").c_str()));
 
   Click(kBillSlipsOkButton);
   Settle();
