@@ -17,6 +17,7 @@
 namespace {
 
 using namespace bill_slips_cell;
+using timebillingtest::Shown;
 using timebillingtest::SlipValue;
 
 SalePurchaseDocument standInSale;
@@ -156,6 +157,28 @@ TEST_F(BillCustomerSlipsWindowTest, SelectAllBillsEveryRowWhollyAndClearAllNothi
   Click(kBillSlipsClearAllButton);
   EXPECT_EQ(Text(kBillTotal), "$0.00");
   EXPECT_EQ(Text(kStaysTotal), "$337.50");
+}
+
+// While the window bills one customer, opening it for another says so and
+// changes nothing; opening it for the same customer keeps the typed rows.
+TEST_F(BillCustomerSlipsWindowTest, OpeningForAnotherCustomerIsRefusedWhileTheWindowIsOpen) {
+  const std::int32_t slip = Slip(2);
+  std::int32_t other = 0;
+  ASSERT_TRUE(BeginUpdate());
+  CreateCard(&other, 1, "Baker Supply", "", false, false, false);
+  EndUpdate();
+  OpenFor(cast_.customer);
+  ASSERT_NE(Window(), nullptr);
+  TypeInto(Cell(slip, kBill), "50");
+  Shown().clear();
+  for (const std::int32_t customer : {other, cast_.customer}) {
+    SCOPED_TRACE(customer);
+    OpenFor(customer);
+    EXPECT_EQ(Shown().size(), customer == other ? 1U : 0U);
+    EXPECT_EQ(Window()->Customer(), cast_.customer);
+    EXPECT_EQ(Text(Cell(slip, kBill)), "$50.00");
+    Shown().clear();
+  }
 }
 
 }  // namespace
