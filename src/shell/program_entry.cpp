@@ -82,6 +82,7 @@
 #include "timebilling/activity_info_window.h"
 #include "timebilling/activity_log_window.h"
 #include "timebilling/activity_slip_window.h"
+#include "timebilling/bill_customer_slips_window.h"
 #include "timebilling/prepare_invoices_window.h"
 #include "timebilling/timesheet_window.h"
 #include "objects/cost_layer_conversion.h"
@@ -520,6 +521,7 @@ void InitApplication() {
   RegisterCurrenciesListClass();
   RegisterActivitiesListWindow();
   RegisterPrepareInvoicesWindow();
+  RegisterBillCustomerSlipsWindow();
   RegisterActivityLogWindow();
   RegisterTimesheetWindow();
   RegisterCurrencyWindowClass();

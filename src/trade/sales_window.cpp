@@ -51,6 +51,7 @@
 #include "objects/transaction_lines.h"
 #include "objects/window_messages.h"
 #include "timebilling/bill_customer_slips.h"
+#include "timebilling/bill_customer_slips_window.h"
 #include "timebilling/slip_billing.h"
 #include "trade/historical_entry_window.h"
 #include "trade/job_expense_billing.h"
@@ -379,6 +380,10 @@ std::int32_t SalesWindow::OnOpenWithRecord(std::int32_t id, std::int32_t doOpen)
   }
   if (id == 0 && side_ == 0 && JobExpense_HasHanded()) {
     TakeHandedExpenses();
+    return 1;
+  }
+  if (id == 0 && side_ == 0 && BillSlips_HasHanded()) {
+    TakeHandedSlipBilling();
     return 1;
   }
   if (id == 0 && side_ == 1 && !HandedOrder().empty()) {
@@ -2404,6 +2409,36 @@ void SalesWindow::TakeHandedExpenses() {
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
   JobExpense_AppendSaleLines(&Document(), rows, target);
+  MarkChanged();
+  RefreshAll();
+}
+
+// Slips billed in the bill customer slips window: their lines join the
+// customer's time-billing sale on screen, or a new time-billing invoice
+// for the customer. Unrecorded changes to another sale are asked about
+// first; a refusal drops the hand-over.
+void SalesWindow::TakeHandedSlipBilling() {
+  HandedSlipBilling handed;
+  BillSlips_TakeHanded(&handed);
+  if (OnOpen() == 0) return;
+  CommitCurrentField(0);
+  ProgramFailureFlag = 0;
+  const SalePurchaseDocument& shown = Document();
+  const bool extend = shown.header.CardId == handed.customer && shown.header.Layout == kLayoutTimeBilling &&
+                      !SalesWindow_IsShownOnly(State().recordMode);
+  if (!extend) {
+    if (State().changed) {
+      ConfirmForCurrentWindow(false);
+      if (ProgramFailureFlag != 0) return;
+    }
+    ShowNew();
+    ApplyCard(handed.customer);
+    SalesWindow_SetLayoutAndStage(side_, kStageInvoice, kLayoutTimeBilling);
+  }
+  if (!BeginUpdate()) return;
+  BillSlips_AppendLines(&Document(), &handed.rows, handed.options);
+  EndUpdate();
+  SalesDocument_RecalcTotals(&Document());
   MarkChanged();
   RefreshAll();
 }

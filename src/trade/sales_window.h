@@ -222,6 +222,7 @@ class SalesWindow : public WindowController {
   void TakeHandedOrder();
   void TakeHandedExpenses();
   void TakeHandedSaleLines();
+  void TakeHandedSlipBilling();
   void DropPendingSlipBillings();
   void AppendLineWhenLastUsed();
   bool TabToNextCell(std::int32_t line, std::int32_t column);

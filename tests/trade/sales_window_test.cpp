@@ -44,6 +44,8 @@
 #include "data/text_records.h"
 #include "objects/audit_log.h"
 #include "timebilling/bill_customer_slips.h"
+#include "timebilling/bill_customer_slips_window.h"
+#include "timebilling/slip_records.h"
 #include "objects/display_names.h"
 #include "objects/payment_text_popup.h"
 #include "objects/document_numbers.h"
@@ -686,6 +688,38 @@ TEST_F(SalesWindowTest, RecordingWhileSlipsAreBilledClosesTheSalesWindow) {
     EXPECT_EQ(FindWindowSlot(kBillCustomerSlipsKind) >= 0, billing);
   }
   EXPECT_EQ(Documents().size(), 2u);
+}
+
+// Slips billed in the bill customer slips window reach the sales window as
+// lines of the customer's time-billing invoice; a second billing while that
+// invoice is on screen adds to it.
+TEST_F(SalesWindowTest, BilledSlipsBecomeLinesOfTheCustomersTimeBillingInvoice) {
+  timebillingtest::SlipValues v;
+  v.activity = timebillingtest::MakeActivity();
+  v.customer = customer_;
+  v.rate = 60;
+  v.units = 2;
+  const std::int32_t whole = timebillingtest::MakeSlip(v);
+  v.units = 3;
+  const std::int32_t part = timebillingtest::MakeSlip(v);
+  for (const auto& [slip, amount] : {std::pair{whole, 120.0}, std::pair{part, 90.0}}) {
+    std::vector<SlipBillRow> rows = BillSlips_RebuildRows({slip}, {}, customer_);
+    BillSlips_CommitBill(&rows[0], BillSlips_Facts(slip), amount, false);
+    BillSlips_HandToSale(HandedSlipBilling{customer_, rows, {}});
+    PostAppEvent(kOpenKindForValueQueue, kSalesWindowKind, 0);
+    Settle();
+  }
+  ASSERT_GE(FindWindowSlot(kSalesWindowKind), 0);
+  const SalePurchaseDocument& d = Shown(0);
+  EXPECT_EQ(d.header.CardId, customer_);
+  EXPECT_EQ(d.header.Layout, kLayoutTimeBilling);
+  ASSERT_GE(d.lines.size(), 2u);
+  EXPECT_DOUBLE_EQ(d.lines[0].Quantity, 2);
+  EXPECT_DOUBLE_EQ(d.lines[0].Amount, 120);
+  EXPECT_DOUBLE_EQ(d.lines[1].Quantity, 1.5);
+  EXPECT_DOUBLE_EQ(d.lines[1].Amount, 90);
+  EXPECT_DOUBLE_EQ(d.header.Subtotal, 210);
+  EXPECT_FALSE(BillSlips_HasHanded());
 }
 
 // A quote whose freight is taxed keeps the freight's tax code when it is
