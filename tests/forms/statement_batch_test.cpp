@@ -110,20 +110,9 @@ class StatementBatchTest : public formstest::FormsWindowTest {
   static void Write(const Customer& c) {
     double balance = 0;
     for (const Invoice& i : c.invoices) balance += i.BalanceDue();
-    const std::int32_t card = Make(kRecordTypeCard, card::kCustomer, card::kSize, [&](std::uint8_t* r) {
-      std::memcpy(r + card::kName, c.name.data(), c.name.size());
-      Put(r, card::kBalanceBase + 8, balance);
-    });
+    const std::int32_t card = WriteCard(c.name, balance);
     for (const Invoice& i : c.invoices) {
-      const std::int32_t sale = Make(kRecordTypeDocument, kSaleKind, sale::kSize, [&](std::uint8_t* r) {
-        Put(r, 12, kSaleKind);
-        Put(r, sale::kSubtotal, i.total);
-        Put(r, sale::kBalanceDue, i.BalanceDue());
-        Put(r, sale::kCard, card);
-        Put(r, sale::kDate, i.date);
-        Put(r, sale::kStatus, kStatusOpen);
-        std::memcpy(r + sale::kNumber, i.number.data(), i.number.size());
-      });
+      const std::int32_t sale = WriteSale(card, i);
       for (const Payment& p : i.payments) {
         Make(kRecordTypeJournal, kPaymentLineKind, journal::kSize, [&](std::uint8_t* r) {
           Put(r, journal::kAmount, p.amount);
@@ -133,6 +122,24 @@ class StatementBatchTest : public formstest::FormsWindowTest {
         });
       }
     }
+  }
+  static std::int32_t WriteCard(const std::string& name, double balance) {
+    return Make(kRecordTypeCard, card::kCustomer, card::kSize, [&](std::uint8_t* r) {
+      std::memcpy(r + card::kName, name.data(), name.size());
+      Put(r, card::kBalanceBase + 8, balance);
+    });
+  }
+  // An open invoice of the customer owing its balance due.
+  static std::int32_t WriteSale(std::int32_t card, const Invoice& i) {
+    return Make(kRecordTypeDocument, kSaleKind, sale::kSize, [&](std::uint8_t* r) {
+      Put(r, 12, kSaleKind);
+      Put(r, sale::kSubtotal, i.total);
+      Put(r, sale::kBalanceDue, i.BalanceDue());
+      Put(r, sale::kCard, card);
+      Put(r, sale::kDate, i.date);
+      Put(r, sale::kStatus, kStatusOpen);
+      std::memcpy(r + sale::kNumber, i.number.data(), i.number.size());
+    });
   }
   // The model's input line of a customer's statement: aging by days at
   // the company's 30 and 60 days, invoices without terms or interest, the
@@ -368,21 +375,9 @@ TEST_F(StatementBatchTest, ActivityStatementsRunTheBalanceThroughThePeriodsSales
       owedNow += i.BalanceDue();
       invoices.emplace_back(i, acts);
     }
-    const std::int32_t card = Make(kRecordTypeCard, card::kCustomer, card::kSize, [&](std::uint8_t* r) {
-      std::memcpy(r + card::kName, e.name.data(), e.name.size());
-      Put(r, card::kBalanceBase + 8, std::round(owedNow * 100) / 100);
-    });
+    const std::int32_t card = WriteCard(e.name, std::round(owedNow * 100) / 100);
     for (const auto& [invoice, acts] : invoices) {
-      const Invoice& i = invoice;
-      const std::int32_t sale = Make(kRecordTypeDocument, kSaleKind, sale::kSize, [&](std::uint8_t* r) {
-        Put(r, 12, kSaleKind);
-        Put(r, sale::kSubtotal, i.total);
-        Put(r, sale::kBalanceDue, i.BalanceDue());
-        Put(r, sale::kCard, card);
-        Put(r, sale::kDate, i.date);
-        Put(r, sale::kStatus, kStatusOpen);
-        std::memcpy(r + sale::kNumber, i.number.data(), i.number.size());
-      });
+      const std::int32_t sale = WriteSale(card, invoice);
       for (const Activity& a : acts) {
         WriteTransaction(card, sale, a);
         if (a.date < start) e.broughtForward += a.amount;
