@@ -126,6 +126,7 @@ FIELDS = [
     (26811, "W-3 State Income Tax", "0.00"),
     (26812, "W-3 Local Wages", "0.00"),
     (26813, "W-3 Local Income Tax", "0.00"),
+    (25372, "Balance Change", "$250.00"),
 ]
 FIELD = {name: number for number, (_, name, _) in enumerate(FIELDS, start=1)}
 
@@ -353,11 +354,12 @@ def statement():
 
 def activity_statement():
     """A statement of the customer's activity in the run's period: each
-    charge and payment with the balance running after it."""
+    charge and payment with the balance running after it. The row's change
+    moves the running balance, so it stands before the balance."""
     return statement_page([("To:", "Statement Date"), ("From:", "Period Start")],
                           [("Date:", "Row Date", (500, 1600), LEFT), ("Number:", "Row Number", (1700, 3000), LEFT),
                            ("Reference", "Row Reference", (3100, 5000), LEFT),
-                           ("Amount", "Row Amount", (5100, 6500), RIGHT),
+                           ("Amount", "Balance Change", (5100, 6500), RIGHT),
                            ("Balance", "Running Balance", (6600, 8000), RIGHT)])
 
 

@@ -57,22 +57,32 @@ std::vector<ActivityLine> CustomerLinesInPeriod(std::int32_t customer, const For
   return lines;
 }
 
-// The customer's sales of the status dated before the period start.
-std::vector<std::int32_t> SalesBeforePeriod(std::int32_t customer, std::int16_t status, const FormRunState& run) {
+// The customer's sales of the three statuses that count, dated before the
+// period start (or, with throughEnd, on or before the statement date).
+std::vector<std::int32_t> CustomerSales(std::int32_t customer, const FormRunState& run, bool throughEnd) {
   std::vector<std::int32_t> sales;
-  std::uint8_t key[6];
-  PutField<std::int32_t>(key, 0, customer);
-  PutField<std::int16_t>(key, 4, status);
-  for (std::int32_t id = FindRecordId(kRecordTypeDocument, kSalesByCardAndStatus, key, 6, kRelationEqual); id != 0;
-       id = NextMatchingRecordId(kRecordTypeDocument, kSalesByCardAndStatus, key, 6, kRelationEqual)) {
-    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize);
-    if (r == nullptr) continue;
-    const DayNumber date = GetField<DayNumber>(r, sale::kDate);
-    const std::int32_t yearEnd = (GetField<std::uint16_t>(r, sale::kFlags) & 1u) != 0 ? 1 : 0;
-    ReleaseRecord(kRecordTypeDocument, id);
-    if (FiscalDateBefore(date, yearEnd, run.rangeStart, run.rangeStartYearEnd) != 0) sales.push_back(id);
+  for (const std::int16_t status : {kStatusOpen, kStatusCredit, kStatusClosed}) {
+    std::uint8_t key[6];
+    PutField<std::int32_t>(key, 0, customer);
+    PutField<std::int16_t>(key, 4, status);
+    for (std::int32_t id = FindRecordId(kRecordTypeDocument, kSalesByCardAndStatus, key, 6, kRelationEqual); id != 0;
+         id = NextMatchingRecordId(kRecordTypeDocument, kSalesByCardAndStatus, key, 6, kRelationEqual)) {
+      const std::uint8_t* r = UseRecordAtLeast(kRecordTypeDocument, id, sale::kSize);
+      if (r == nullptr) continue;
+      const DayNumber date = GetField<DayNumber>(r, sale::kDate);
+      const std::int32_t yearEnd = (GetField<std::uint16_t>(r, sale::kFlags) & 1u) != 0 ? 1 : 0;
+      ReleaseRecord(kRecordTypeDocument, id);
+      const bool counts = throughEnd ? FiscalDateBefore(run.rangeEnd, run.rangeEndYearEnd, date, yearEnd) == 0
+                                     : FiscalDateBefore(date, yearEnd, run.rangeStart, run.rangeStartYearEnd) != 0;
+      if (counts) sales.push_back(id);
+    }
   }
   return sales;
+}
+
+void AgeSales(const std::vector<std::int32_t>& sales) {
+  char value[256];
+  for (const std::int32_t id : sales) StatementAgeSaleField(id, value);
 }
 
 // Ages the sales dated before the period on the day before it; gives the
@@ -80,18 +90,23 @@ std::vector<std::int32_t> SalesBeforePeriod(std::int32_t customer, std::int16_t 
 double AgedBalanceBeforePeriod(std::int32_t customer) {
   FormRunState& run = CurrentFormRun();
   const FormRunState kept = run;
-  std::vector<std::int32_t> sales;
-  for (const std::int16_t status : {kStatusOpen, kStatusCredit, kStatusClosed})
-    for (const std::int32_t id : SalesBeforePeriod(customer, status, run)) sales.push_back(id);
+  const std::vector<std::int32_t> sales = CustomerSales(customer, run, false);
   run.rangeEnd = run.rangeStart - 1;
   run.rangeEndYearEnd = 0;
-  char value[256];
-  for (const std::int32_t id : sales) StatementAgeSaleField(id, value);
+  AgeSales(sales);
   run.rangeEnd = kept.rangeEnd;
   run.rangeEndYearEnd = kept.rangeEndYearEnd;
   double balance = ReportWorkingValues[kTotalDueSlot];
   if ((run.options & kInterestInBalanceOption) != 0) balance -= ReportWorkingValues[kInterestSlot];
   return Round2(balance);
+}
+
+// The statement's foot ages what the customer owes on the statement date,
+// from slots cleared of the ageing before the period.
+void AgeOnStatementDate(std::int32_t customer) {
+  for (std::int32_t slot = 0; slot <= kInterestSlot; ++slot) ReportWorkingValues[slot] = 0;
+  ReportWorkingValues[kRowBalanceSlot] = 0;
+  AgeSales(CustomerSales(customer, CurrentFormRun(), true));
 }
 
 }  // namespace
@@ -111,6 +126,10 @@ std::vector<std::int32_t> ReduceActivityLines(const std::vector<ActivityLine>& l
 
 std::vector<std::int32_t> ActivityStatementLineIds(std::int32_t customer) {
   const double broughtForward = AgedBalanceBeforePeriod(customer);
+  AgeOnStatementDate(customer);
   ReportWorkingValues[kBroughtForwardSlot] = broughtForward;
-  return ReduceActivityLines(CustomerLinesInPeriod(customer, CurrentFormRun()));
+  // The rows are journal lines, which the row fields take by negated id.
+  std::vector<std::int32_t> rows = ReduceActivityLines(CustomerLinesInPeriod(customer, CurrentFormRun()));
+  for (std::int32_t& row : rows) row = -row;
+  return rows;
 }

@@ -24,9 +24,11 @@ struct ActivityLine {
 // transaction's lines applied to the customer as it is drawn.
 std::vector<std::int32_t> ReduceActivityLines(const std::vector<ActivityLine>& lines);
 
-// The statement's rows for the customer within the running period. Ages
-// the customer's sales dated before the period on the day before it, and
-// leaves the balance brought forward (the total due, less the interest
-// when the run adds interest to the balance) in working value 6, which the
-// rows' running balance moves from.
+// The statement's rows for the customer within the running period, as
+// negated journal line ids. Ages the customer's sales dated before the
+// period on the day before it, and leaves the balance brought forward (the
+// total due, less the interest when the run adds interest to the balance)
+// in working value 6, which the rows' running balance moves from; then ages
+// the sales dated up to the statement date on it into the aging slots the
+// statement's foot shows.
 std::vector<std::int32_t> ActivityStatementLineIds(std::int32_t customer);

@@ -1,7 +1,10 @@
 // The forms batch filter window (batch_filter_window.h).
 #include "forms/batch_filter_window.h"
 
+#include <strings.h>
+
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "core/alerts.h"
@@ -10,12 +13,15 @@
 #include "core/intl_settings.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
+#include "data/record_navigation.h"
 #include "forms/batch_filter_checks.h"
 #include "forms/batch_statement_options.h"
 #include "forms/batch_window.h"
 #include "gfx/gdi.h"
 #include "objects/batch_selection.h"
+#include "objects/display_names.h"
 #include "objects/list_refresh.h"
+#include "objects/record_fields.h"
 #include "objects/record_list_forms.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
@@ -37,6 +43,23 @@ constexpr std::int16_t kNumbersToLabel = 4;
 constexpr std::int32_t kLabelWidth = 100;
 constexpr std::int32_t kDateLength = 10;
 constexpr std::int32_t kNumberLength = 255;
+
+constexpr std::int16_t kCardsOfKindByName = 4;
+constexpr std::int32_t kCardNameLength = 52;
+
+bool ChoosesCustomer(std::int32_t group) { return group == kGroupSales || group == kGroupStatements; }
+
+// The customer card whose name is the text, in any case; 0 for none.
+std::int32_t CustomerNamed(const sys::CString& text) {
+  const std::int16_t kind = card::kCustomer;
+  std::uint8_t key[2];
+  std::memcpy(key, &kind, sizeof kind);
+  for (std::int32_t id = FindRecordId(kRecordTypeCard, kCardsOfKindByName, key, 2, kRelationEqual); id != 0;
+       id = NextMatchingRecordId(kRecordTypeCard, kCardsOfKindByName, key, 2, kRelationEqual)) {
+    if (strcasecmp(Card_GetDisplayName(id).c_str(), text.c_str()) == 0) return id;
+  }
+  return 0;
+}
 
 constexpr BatchFilterIds kGroupIds[] = {
     {kGroupCheques, 31, 32, 33, 9, 10, 11, 12},  {kGroupSales, 37, 38, 39, 13, 14, 15, 16},
@@ -69,6 +92,7 @@ class BatchFilterWindow : public WindowController {
     ShowChecks();
     UpdateAllFields(1);
     if (ids_ != nullptr) BeginEditField(ids_->fromDateField);
+    else if (ChoosesCustomer(filter_.formGroup)) BeginEditField(kCustomerField);
     return 1;
   }
 
@@ -79,6 +103,9 @@ class BatchFilterWindow : public WindowController {
 
   sys::CString FieldText(std::int32_t fieldId) override {
     if (fieldId == kBatchFilterCaptionField) return GetIndString(kBatchFilterGroupTitles, filter_.formGroup + 1);
+    if (fieldId == kCustomerField) {
+      return filter_.batchCustomer != 0 ? Card_GetDisplayName(filter_.batchCustomer) : sys::CString();
+    }
     if (ids_ == nullptr) return sys::CString();
     if (fieldId == ids_->fromDateField) return BatchDateText(filter_.fromDate).c_str();
     if (fieldId == ids_->toDateField) return BatchDateText(filter_.toDate).c_str();
@@ -89,10 +116,15 @@ class BatchFilterWindow : public WindowController {
 
   std::int32_t OnFieldEditBegin(sys::CString& /*text*/) override {
     AppWindowSlot* slot = CurrentSlot();
-    if (slot == nullptr || ids_ == nullptr || !IsRangeField(*ids_, slot->editFieldId) || ProgramFailureFlag != 0) {
-      return 0;
-    }
+    if (slot == nullptr || ProgramFailureFlag != 0) return 0;
     const std::int32_t field = slot->editFieldId;
+    if (field == kCustomerField && ChoosesCustomer(filter_.formGroup)) {
+      EditString = FieldText(field);
+      AllowTextKeys(kCardNameLength);
+      editing_ = 1;
+      return 1;
+    }
+    if (ids_ == nullptr || !IsRangeField(*ids_, field)) return 0;
     EditString = FieldText(field);
     const bool isDate = field == ids_->fromDateField || field == ids_->toDateField;
     AllowTextKeys(isDate ? kDateLength : kNumberLength);
@@ -105,7 +137,9 @@ class BatchFilterWindow : public WindowController {
     AppWindowSlot* slot = CurrentSlot();
     if (slot == nullptr || failed != 0) return 0;
     const std::int32_t field = slot->editFieldId;
-    if (ids_ != nullptr && IsRangeField(*ids_, field) && EditString != FieldText(field)) {
+    if (field == kCustomerField && EditString != FieldText(field)) {
+      TakeCustomer(EditString);
+    } else if (ids_ != nullptr && IsRangeField(*ids_, field) && EditString != FieldText(field)) {
       if (!StoreField(field, EditString)) {
         ProgramFailureFlag = 0;
         return 0;
@@ -123,6 +157,10 @@ class BatchFilterWindow : public WindowController {
       Confirm();
       return 1;
     }
+    if (id == kAllCustomersRadio || id == kOneCustomerRadio) {
+      ChooseOneCustomer(id == kOneCustomerRadio);
+      return 1;
+    }
     if (ids_ != nullptr && (id == ids_->stillToDeliverBox || id == ids_->dateRangeBox || id == ids_->numberRangeBox)) {
       ToggleBox(id);
       return 1;
@@ -136,6 +174,7 @@ class BatchFilterWindow : public WindowController {
     if (own == -1) return 0;
     SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
     DrawField(own, kBatchFilterCaptionField);
+    if (ChoosesCustomer(filter_.formGroup)) DrawField(own, kCustomerField);
     if (ids_ == nullptr) return 1;
     DrawLabel(own, ids_->fromDateField, kDatesFromLabel);
     DrawLabel(own, ids_->toDateField, kDatesToLabel);
@@ -146,6 +185,33 @@ class BatchFilterWindow : public WindowController {
   }
 
  private:
+  // A typed name chooses the customer it names and turns one customer on;
+  // an emptied field forgets the customer. A name of no customer is
+  // said so and leaves none chosen, which OK refuses.
+  void TakeCustomer(const sys::CString& text) {
+    std::int32_t id = 0;
+    if (!text.IsEmpty()) {
+      id = CustomerNamed(text);
+      if (id == 0) AlertFromStringList(kFormsBatchCheckTexts, kFilterNoCustomerItem);
+      ProgramFailureFlag = 0;
+      filter_.oneCustomerOnly = true;
+    }
+    filter_.batchCustomer = id;
+    ShowChecks();
+    InvalidateFieldInWindow(kCustomerField, ControllerWindowIndex());
+  }
+
+  // All customers forgets the one chosen; one customer without a customer
+  // takes the focus to its name.
+  void ChooseOneCustomer(bool one) {
+    if (CommitCurrentField(1) == 0) return;
+    filter_.oneCustomerOnly = one;
+    if (!one) filter_.batchCustomer = 0;
+    ShowChecks();
+    InvalidateWindowClient(ControllerWindowIndex());
+    if (one && filter_.batchCustomer == 0) BeginEditField(kCustomerField);
+  }
+
   bool StoreField(std::int32_t field, const sys::CString& text) {
     if (field == ids_->fromDateField || field == ids_->toDateField) {
       if (!ReadBatchDate(text, field == ids_->fromDateField ? &filter_.fromDate : &filter_.toDate)) return false;
@@ -181,6 +247,7 @@ class BatchFilterWindow : public WindowController {
 
   // The field a refusal reopens.
   std::int32_t RefusedField(std::int16_t item) const {
+    if (item == kFilterNoCustomerItem) return kCustomerField;
     if (ids_ == nullptr) return 0;
     if (item == kFilterDatesOutOfOrderItem) return ids_->fromDateField;
     if (item == kFilterNumbersOutOfOrderItem) return ids_->fromNumberField;
@@ -204,6 +271,10 @@ class BatchFilterWindow : public WindowController {
   // Only the group's own fields and boxes are shown.
   void ShowGroupControls() {
     const std::int32_t own = ControllerWindowIndex();
+    const bool customer = ChoosesCustomer(filter_.formGroup);
+    SetFieldHiddenById(kCustomerField, customer ? 0 : 1, 1, own);
+    SetItemVisible(kAllCustomersRadio, customer ? 1 : 0);
+    SetItemVisible(kOneCustomerRadio, customer ? 1 : 0);
     for (const BatchFilterIds& ids : kGroupIds) {
       for (const std::int32_t field : RangeFields(ids)) {
         if (ids_ == nullptr || !IsRangeField(*ids_, field)) SetFieldHiddenById(field, 1, 1, own);
@@ -217,6 +288,8 @@ class BatchFilterWindow : public WindowController {
   }
 
   void ShowChecks() {
+    SetItemCheck(kAllCustomersRadio, filter_.oneCustomerOnly ? 0 : 1);
+    SetItemCheck(kOneCustomerRadio, filter_.oneCustomerOnly ? 1 : 0);
     if (ids_ == nullptr) return;
     SetItemCheck(ids_->stillToDeliverBox, filter_.stillToDeliverOnly ? 1 : 0);
     SetItemCheck(ids_->dateRangeBox, filter_.useDateRange ? 1 : 0);

@@ -13,6 +13,10 @@
 #include <cstdint>
 
 constexpr std::int32_t kBatchFilterCaptionField = 200;
+// Sales and statements: all customers or one, typed by name in field 3.
+constexpr std::int32_t kAllCustomersRadio = 52;
+constexpr std::int32_t kOneCustomerRadio = 53;
+constexpr std::int32_t kCustomerField = 3;
 constexpr std::int16_t kBatchFilterGroupTitles = 4019;
 
 // The ids one group's range filters take in the window.

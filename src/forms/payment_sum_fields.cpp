@@ -143,7 +143,8 @@ void PaymentDiscountsField(std::int32_t id, char* out) { WriteMoneyValue(Payment
 void PaymentAppliedField(std::int32_t id, char* out) { WriteMoneyValue(Payment_SumLinkedLines(id, true, true), out); }
 
 void PaymentRunningBalanceField(std::int32_t id, char* out) {
-  const Payment p(id);
+  // An activity statement's rows hand their lines by negated id.
+  const Payment p(id < 0 ? 0 - id : id);
   const double value = Round2(SumFor(p, true, true) - SumFor(p, false, true));
   ReportWorkingValues[kRunningBalanceSlot] = Round2(ReportWorkingValues[kRunningBalanceSlot] + value);
   WriteMoneyValue(value, out);

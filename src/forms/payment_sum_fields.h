@@ -19,6 +19,6 @@ double Payment_SumLinkedLines(std::int32_t line, bool mode, bool allRoles);
 
 void PaymentDiscountsField(std::int32_t id, char* out);          // 25398
 void PaymentAppliedField(std::int32_t id, char* out);            // 25397
-void PaymentRunningBalanceField(std::int32_t id, char* out);     // 25372: and slot 6
+void PaymentRunningBalanceField(std::int32_t id, char* out);     // 25372: and slot 6; a line or its negated id
 void PaymentAppliedAddedField(std::int32_t id, char* out);       // 25643: added to slot 9
 void PaymentFinanceChargesAddedField(std::int32_t id, char* out);  // 25642: added to slot 8

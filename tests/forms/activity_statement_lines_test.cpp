@@ -96,7 +96,7 @@ TEST_F(ActivityStatementRows, TheCustomersLinesOfThePeriodInDateOrder) {
   Line(kCustomer, 0, Day(2025, 4, 1), 7, false);
   Line(kOtherCustomer, 0, Day(2025, 3, 15), 9, false);
   const std::int32_t middle = Line(kCustomer, 0, Day(2025, 3, 15), 12, false);
-  EXPECT_EQ(FormLineIds(kActivityStatement, kCustomer, 0), (std::vector<std::int32_t>{first, middle, late}));
+  EXPECT_EQ(FormLineIds(kActivityStatement, kCustomer, 0), (std::vector<std::int32_t>{-first, -middle, -late}));
 }
 
 TEST_F(ActivityStatementRows, TheBalanceBroughtForwardIsWhatTheEarlierSalesOwedTheDayBefore) {
@@ -124,6 +124,9 @@ TEST_F(ActivityStatementRows, InterestAddedToTheBalanceIsNotBroughtForward) {
   ReportWorkingValues[kInterestSlot] = 2.25;
   FormLineIds(kActivityStatement, kCustomer, 0);
   EXPECT_DOUBLE_EQ(ReportWorkingValues[6], 50);
+  // The first statement's foot aged from cleared slots.
+  ReportWorkingValues[kTotalDueSlot] = 50;
+  ReportWorkingValues[kInterestSlot] = 2.25;
   CurrentFormRun().options |= kInterestInBalanceOption;
   FormLineIds(kActivityStatement, kCustomer, 0);
   EXPECT_DOUBLE_EQ(ReportWorkingValues[6], 47.75);

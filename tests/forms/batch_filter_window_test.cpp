@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "forms/batch_filter_checks.h"
 #include "forms/batch_window.h"
 #include "forms/forms_window_fixture.h"
 #include "objects/batch_selection.h"
+#include "objects/display_names.h"
 #include "objects/list_refresh.h"
+#include "objects/record_fields.h"
+#include "reports/computed_field_reading.h"
 #include "objects/record_list_build.h"
 #include "objects/record_list_forms.h"
 #include "windows/window_accessors.h"
@@ -145,6 +149,56 @@ TEST_F(BatchFilterWindowTest, NumberRangeNarrowsTheBatchAndCancelLeavesIt) {
   EXPECT_FALSE(CurrentBatchSelection().useNumberRange);
   EXPECT_EQ(CurrentBatchSelection().fromNumber, "");
   EXPECT_EQ(RecordListCount(kFormsRecordsList), 4);
+}
+
+// Statements of one customer: the radio for one customer takes the focus
+// to the customer's name, a name typed chooses that customer and the batch
+// lists only its statement; a name of no customer is refused; all
+// customers lists every customer owing again.
+TEST_F(BatchFilterWindowTest, OneCustomersStatementIsChosenByName) {
+  for (const char* name : {"Alder", "Birch", "Cedar"}) {
+    fieldreading::Make(kRecordTypeCard, card::kCustomer, card::kSize, [&](std::uint8_t* r) {
+      std::memcpy(r + card::kName, name, std::strlen(name));
+      const double balance = 10;
+      std::memcpy(r + card::kBalanceBase + 8, &balance, sizeof balance);
+    });
+  }
+  CurrentBatchSelection() = BatchSelection{};
+  ChangeBatchGroup(&CurrentBatchSelection(), kGroupStatements);
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 3);
+  const BatchSelection& s = CurrentBatchSelection();
+
+  OpenFilter();
+  filter_.ClickButton(kOneCustomerRadio);
+  EXPECT_EQ(AppWindows[filter_.Slot()].editFieldId, kCustomerField) << "the name is asked for";
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_NE(Shown().find(GetIndString(kFormsBatchCheckTexts, kFilterNoCustomerItem).c_str()), std::string::npos)
+      << "one customer needs a customer: " << Shown();
+  Shown().clear();
+  filter_.Type(kCustomerField, "Rowan");
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_NE(Shown().find(GetIndString(kFormsBatchCheckTexts, kFilterNoCustomerItem).c_str()), std::string::npos)
+      << "no customer is named so: " << Shown();
+  ASSERT_GE(FindWindowSlot(kFormsBatchFilterKind), 0);
+  EXPECT_EQ(s.batchCustomer, 0) << "the batch is left as it was";
+  Shown().clear();
+  filter_.Type(kCustomerField, "birch");
+  filter_.Picture("forms_batch_filter_one_customer.png");
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_EQ(Shown(), "");
+  EXPECT_LT(FindWindowSlot(kFormsBatchFilterKind), 0);
+  EXPECT_TRUE(s.oneCustomerOnly);
+  ASSERT_EQ(RecordListCount(kFormsRecordsList), 1);
+  EXPECT_EQ(std::string(Card_GetDisplayName(RecordListBlock(kFormsRecordsList)[0]).c_str()), "Birch");
+
+  OpenFilter();
+  filter_.ClickButton(kAllCustomersRadio);
+  filter_.ClickButton(kOkButtonId);
+  EXPECT_FALSE(s.oneCustomerOnly);
+  EXPECT_EQ(s.batchCustomer, 0) << "all customers forgets the one";
+  EXPECT_EQ(RecordListCount(kFormsRecordsList), 3);
 }
 
 }  // namespace

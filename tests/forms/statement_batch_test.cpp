@@ -77,12 +77,14 @@ std::string IsoDate(DayNumber d) {
   return text;
 }
 
-// A printed amount ("$1,234.50") as its figure with two decimals.
+// A printed amount ("$1,234.50", a negative one "($1,234.50)") as its
+// figure with two decimals.
 std::string Figure(const std::string& printed) {
   std::string digits;
   for (const char c : printed)
-    if (c != '$' && c != ',') digits += c;
-  return Money(std::atof(digits.c_str()));
+    if (c != '$' && c != ',' && c != '(' && c != ')') digits += c;
+  const double figure = std::atof(digits.c_str());
+  return Money(!printed.empty() && printed[0] == '(' ? 0 - figure : figure);
 }
 
 class StatementBatchTest : public formstest::FormsWindowTest {
@@ -108,20 +110,9 @@ class StatementBatchTest : public formstest::FormsWindowTest {
   static void Write(const Customer& c) {
     double balance = 0;
     for (const Invoice& i : c.invoices) balance += i.BalanceDue();
-    const std::int32_t card = Make(kRecordTypeCard, card::kCustomer, card::kSize, [&](std::uint8_t* r) {
-      std::memcpy(r + card::kName, c.name.data(), c.name.size());
-      Put(r, card::kBalanceBase + 8, balance);
-    });
+    const std::int32_t card = WriteCard(c.name, balance);
     for (const Invoice& i : c.invoices) {
-      const std::int32_t sale = Make(kRecordTypeDocument, kSaleKind, sale::kSize, [&](std::uint8_t* r) {
-        Put(r, 12, kSaleKind);
-        Put(r, sale::kSubtotal, i.total);
-        Put(r, sale::kBalanceDue, i.BalanceDue());
-        Put(r, sale::kCard, card);
-        Put(r, sale::kDate, i.date);
-        Put(r, sale::kStatus, kStatusOpen);
-        std::memcpy(r + sale::kNumber, i.number.data(), i.number.size());
-      });
+      const std::int32_t sale = WriteSale(card, i);
       for (const Payment& p : i.payments) {
         Make(kRecordTypeJournal, kPaymentLineKind, journal::kSize, [&](std::uint8_t* r) {
           Put(r, journal::kAmount, p.amount);
@@ -131,6 +122,24 @@ class StatementBatchTest : public formstest::FormsWindowTest {
         });
       }
     }
+  }
+  static std::int32_t WriteCard(const std::string& name, double balance) {
+    return Make(kRecordTypeCard, card::kCustomer, card::kSize, [&](std::uint8_t* r) {
+      std::memcpy(r + card::kName, name.data(), name.size());
+      Put(r, card::kBalanceBase + 8, balance);
+    });
+  }
+  // An open invoice of the customer owing its balance due.
+  static std::int32_t WriteSale(std::int32_t card, const Invoice& i) {
+    return Make(kRecordTypeDocument, kSaleKind, sale::kSize, [&](std::uint8_t* r) {
+      Put(r, 12, kSaleKind);
+      Put(r, sale::kSubtotal, i.total);
+      Put(r, sale::kBalanceDue, i.BalanceDue());
+      Put(r, sale::kCard, card);
+      Put(r, sale::kDate, i.date);
+      Put(r, sale::kStatus, kStatusOpen);
+      std::memcpy(r + sale::kNumber, i.number.data(), i.number.size());
+    });
   }
   // The model's input line of a customer's statement: aging by days at
   // the company's 30 and 60 days, invoices without terms or interest, the
@@ -190,9 +199,15 @@ class StatementBatchTest : public formstest::FormsWindowTest {
   }
   // Sales > Print Statements: the batch window lists the customers owing,
   // Mark All ticks them and Print prints them to the PDF file.
-  void PrintStatements(DayNumber statement, const std::string& path) {
+  // With a start date, they are activity statements of the period.
+  void PrintStatements(DayNumber statement, const std::string& path, DayNumber start = 0) {
     CurrentBatchSelection() = BatchSelection{};
     ChangeBatchGroup(&CurrentBatchSelection(), kGroupStatements);
+    if (start != 0) {
+      DayNumber keptAside = 0;
+      ChooseStatementKind(&CurrentBatchSelection(), kActivityStatementChoice, statement, false, &keptAside);
+      CurrentBatchSelection().fromDate = start;
+    }
     CurrentBatchSelection().toDate = statement;
     Open(kFormsBatchWindowKind);
     const window_test::KindWindowDriver batch{kFormsBatchWindowKind};
@@ -269,6 +284,144 @@ TEST_F(StatementBatchTest, EachCustomersStatementGivesTheModelsBalances) {
       }
       EXPECT_EQ(date, std::string(FormatDate(statement, 0).c_str())) << customers[k].name;
     }
+  }
+}
+
+// A customer's transaction as recording leaves it: a sale debits the
+// receivables line of the invoice, a payment credits it beside the bank's
+// debit, each line naming the customer as the card whose balance it moves.
+struct Activity {
+  std::string reference;
+  DayNumber date;
+  double amount;  // a sale's total; 0 - the amount paid for a payment
+};
+
+void WriteTransaction(std::int32_t customer, std::int32_t sale, const Activity& a) {
+  static std::int32_t set = 9000;
+  ++set;
+  const bool payment = a.amount < 0;
+  const std::int16_t kind = payment ? 30 : 26;
+  for (std::int32_t n = 0; n < 2; ++n) {
+    // Line 0 is the receivables line of a sale and the bank line of a payment.
+    const bool receivables = (n == 0) != payment;
+    const bool credit = n == 1;
+    Make(kRecordTypeJournal, kPaymentLineKind, journal::kSize, [&](std::uint8_t* r) {
+      Put(r, journal::kAmount, std::fabs(a.amount));
+      Put(r, journal::kBalanceCard, customer);
+      Put(r, journal::kCard, customer);
+      Put(r, journal::kDocument, receivables ? sale : 0);
+      Put(r, journal::kSetId, set);
+      Put(r, journal::kLineNumber, n);
+      Put(r, journal::kDate, a.date);
+      Put(r, journal::kJournalClass, static_cast<std::int16_t>(payment ? 4 : 1));
+      Put(r, journal::kSourceKind, kind);
+      Put(r, journal::kSecondKind, kind);
+      std::memcpy(r + journal::kReference, a.reference.data(), a.reference.size());
+      const std::uint32_t applied = receivables ? (1u << journal::kCardKindShift) | (1u << journal::kDocumentIndexShift) : 0;
+      Put<std::uint32_t>(r, journal::kFlags, applied | (credit ? journal::kCredit : 0u));
+    });
+  }
+}
+
+// Activity statements printed from the batch window: random customers with
+// invoices and payments before, inside and after the period each get a row
+// per sale and payment of the period in date order with its date, number,
+// the change to the balance and the balance after it, which runs from what
+// the customer owed the day before the period; the model is the customer's
+// ledger kept in the test.
+TEST_F(StatementBatchTest, ActivityStatementsRunTheBalanceThroughThePeriodsSalesAndPayments) {
+  std::mt19937 random(4417);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const DayNumber start = DayNumberOf(2025, 6, 1);
+  const DayNumber end = DayNumberOf(2025, 6, 30);
+  const char* names[] = {"Aspen", "Beech", "Holly", "Maple", "Rowan"};
+  struct Expected {
+    std::string name;
+    std::vector<Activity> rows;
+    double broughtForward = 0;
+  };
+  std::vector<Expected> expected;
+  int number = 200;
+  for (const char* name : names) {
+    Expected e{name, {}, 0};
+    std::vector<Activity> all;
+    std::vector<std::pair<Invoice, std::vector<Activity>>> invoices;
+    std::vector<DayNumber> used;
+    // Each transaction of a customer on a day of its own, so the rows have one order.
+    auto freeDay = [&](DayNumber low, DayNumber high) {
+      for (;;) {
+        const DayNumber d = low + pick(0, static_cast<int>(high - low));
+        if (std::find(used.begin(), used.end(), d) == used.end()) {
+          used.push_back(d);
+          return d;
+        }
+      }
+    };
+    double owedNow = 0;
+    const int count = pick(2, 6);
+    for (int k = 0; k < count; ++k) {
+      Invoice i{"S" + std::to_string(++number), freeDay(start - 45, end + 10), pick(1000, 90000) / 100.0, {}};
+      std::vector<Activity> acts{{i.number, i.date, i.total}};
+      double left = i.total;
+      const int payments = pick(0, 3);
+      for (int p = 0; p < payments; ++p) {
+        const double paid = std::floor(left * pick(10, 50)) / 100.0;
+        if (paid < 0.01) break;
+        const DayNumber day = freeDay(i.date + 1, i.date + 40);
+        i.payments.push_back({day, paid});
+        acts.push_back({"P" + std::to_string(++number), day, 0 - paid});
+        left -= paid;
+      }
+      owedNow += i.BalanceDue();
+      invoices.emplace_back(i, acts);
+    }
+    const std::int32_t card = WriteCard(e.name, std::round(owedNow * 100) / 100);
+    for (const auto& [invoice, acts] : invoices) {
+      const std::int32_t sale = WriteSale(card, invoice);
+      for (const Activity& a : acts) {
+        WriteTransaction(card, sale, a);
+        if (a.date < start) e.broughtForward += a.amount;
+        if (a.date >= start && a.date <= end) e.rows.push_back(a);
+      }
+    }
+    std::sort(e.rows.begin(), e.rows.end(), [](const Activity& a, const Activity& b) { return a.date < b.date; });
+    expected.push_back(e);
+  }
+  const std::string path = folder_.Native("activity.pdf");
+  PrintStatements(end, path, start);
+  const std::vector<PdfWord> words = PdfWords(path);
+  for (const Expected& e : expected) {
+    const auto named = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == e.name; });
+    ASSERT_NE(named, words.end()) << e.name << " has a statement" << Shown();
+    std::vector<PdfWord> page;
+    std::copy_if(words.begin(), words.end(), std::back_inserter(page),
+                 [&](const PdfWord& w) { return w.page == named->page; });
+    // The rows as printed, top to bottom: date, number, change, balance.
+    std::vector<std::pair<double, std::string>> printed;
+    for (const PdfWord& w : page) {
+      if (w.top < 3890 || w.top > 8800 || w.left >= 1600) continue;
+      std::string row = w.text;
+      for (const double left : {1700.0, 5100.0, 6600.0})
+        for (const PdfWord& o : page)
+          if (std::fabs(o.top - w.top) < 30 && o.left >= left && o.left < left + 1400)
+            row += " " + (left < 5000 ? o.text : Figure(o.text));
+      printed.emplace_back(w.top, row);
+    }
+    std::sort(printed.begin(), printed.end());
+    std::vector<std::string> rows;
+    for (const auto& [top, row] : printed) rows.push_back(row);
+    std::vector<std::string> want;
+    double balance = std::round(e.broughtForward * 100) / 100;
+    for (const Activity& a : e.rows) {
+      balance = std::round((balance + a.amount) * 100) / 100;
+      want.push_back(std::string(FormatDate(a.date, 0).c_str()) + " " + a.reference + " " + Money(a.amount) +
+                     " " + Money(balance));
+    }
+    EXPECT_EQ(rows, want) << e.name << " brought forward " << Money(e.broughtForward);
+    std::string totalDue;
+    for (const PdfWord& w : page)
+      if (std::fabs(w.top - 9250) < 30 && w.left >= 6500) totalDue = Figure(w.text);
+    EXPECT_EQ(totalDue, Money(balance)) << e.name << ": the total due is the balance at the end of the period";
   }
 }
 
