@@ -72,6 +72,11 @@ class PayrollWindowTest : public PayrollTest {
     Settle();
     return ended;
   }
+  // The fonts the program starts with when its settings name none; other
+  // tests may have left others.
+  static void UseStartingFonts() {
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+  }
   // The current window's labels that leave no gap to what stands beside
   // them: a label needs its text's width and the gap drawing keeps.
   static std::vector<std::string> CrowdedLabels() {
