@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "core/drawing_primitives.h"
 #include "core/failure.h"
+#include "core/port_text_style.h"
+#include "core/string_lists.h"
 #include "objects/record_lists.h"
 #include "payroll_fixture.h"
 #include "win/controls.h"
@@ -65,6 +71,26 @@ class PayrollWindowTest : public PayrollTest {
     ProgramFailureFlag = 0;
     Settle();
     return ended;
+  }
+  // The fonts the program starts with when its settings name none; other
+  // tests may have left others.
+  static void UseStartingFonts() {
+    SetUpDefaultFonts("MS Sans Serif", 8, "MS Sans Serif", 8, "MS Sans Serif", 8, false);
+  }
+  // The current window's labels that leave no gap to what stands beside
+  // them: a label needs its text's width and the gap drawing keeps.
+  static std::vector<std::string> CrowdedLabels() {
+    constexpr std::int32_t kGap = 5;
+    std::vector<std::string> crowded;
+    const AppWindowSlot* slot = CurrentSlot();
+    for (std::int32_t i = 0; slot != nullptr && i < slot->itemCount; ++i) {
+      const DisplayItemEntry& item = slot->items[i];
+      if ((item.flags & kItemShown) == 0 || (item.flags & kItemDecoration) != 0 || item.id == 0) continue;
+      const sys::CString text = GetIndString(slot->labelsResourceId, item.id);
+      SetTextStyle(item.font, item.style, LabelFont.pointSize);
+      if (TextWidth(text.c_str(), false) + kGap >= item.rect.right - item.rect.left) crowded.emplace_back(text.c_str());
+    }
+    return crowded;
   }
   template <typename Window>
   static Window* Show(std::int32_t kind, std::int32_t value) {

@@ -208,5 +208,11 @@ TEST_F(W2FormWindowTest, AnEmployeeWithoutAW2RecordGetsOneWithTheDefaultsAndTheS
   EXPECT_EQ(window->Employee(), card);
 }
 
+TEST_F(W2FormWindowTest, TheColumnHeadersKeepApart) {
+  UseStartingFonts();
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(CrowdedLabels(), std::vector<std::string>());
+}
+
 }  // namespace
 }  // namespace datatest

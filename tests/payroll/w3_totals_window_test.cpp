@@ -172,5 +172,22 @@ TEST_F(W3TotalsWindowTest, TheCasesOfTheRows) {
   EXPECT_EQ(window->StateCode(), GetIndString(8100, 8).c_str());
 }
 
+// Each row's caption is drawn whole inside its cell, and the headers keep
+// apart.
+TEST_F(W3TotalsWindowTest, EveryCaptionAndHeaderFitsItsPlace) {
+  UseStartingFonts();
+  W3TotalsWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(CrowdedLabels(), std::vector<std::string>());
+  const std::int32_t cell = FindFieldIndexById(kListCellIdBase + 2, CurrentWindow);
+  ASSERT_GE(cell, 0);
+  const gdi::RECT rect = CurrentSlot()->fields[cell].rect;
+  SetTextStyle(DataFont.fontNumber, 0, DataFont.pointSize);
+  for (std::int32_t row = 1; row <= kW3Rows; ++row) {
+    const sys::CString caption = window->RowText(row, 1);
+    EXPECT_LE(TextWidth(caption.c_str(), false), rect.right - rect.left - 6) << caption.c_str();
+  }
+}
+
 }  // namespace
 }  // namespace datatest
