@@ -25,9 +25,11 @@
 #include "company_steps.h"
 #include "end_to_end_test.h"
 #include "core/alerts.h"
+#include "core/dates.h"
 #include "core/number_format.h"
 #include "core/resource_files.h"
 #include "data/company_file_state.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "ledger/accounts_list_window.h"
@@ -48,8 +50,11 @@
 #include "payroll/payroll_readiness.h"
 #include "program_script.h"
 #include "scoped_env.h"
+#include "setup/preferences_window.h"
+#include "setup/timesheet_option.h"
 #include "shell/program_entry.h"
 #include "temp_folder.h"
+#include "timebilling/timesheet_window.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "windows/control_drawing.h"
@@ -72,6 +77,7 @@ constexpr win::UINT kPayrollInformationCommand = 20610;
 constexpr win::UINT kPayrollCategoriesCommand = 21502;
 constexpr std::int32_t kDeductionWindowKind = 106;
 constexpr win::UINT kProcessPayrollCommand = 21504;
+constexpr win::UINT kTimesheetsCommand = 21503;
 constexpr win::UINT kAccountsListCommand = 20401;
 constexpr std::int32_t kPayEmployeeKind = 113;
 constexpr win::UINT kPayLiabilitiesCommand = 21518;
@@ -203,8 +209,9 @@ int CardsListRow(const std::string& name) {
 }
 
 // The employee's card opened from its row of the cards list; its payroll
-// details: on the wages tab the pay basis, the amount and the frequency,
-// on the taxes tab the federal allowances.
+// details: on the personal tab the state's tax, on the wages tab the pay
+// basis, the amount and the frequency, on the taxes tab the federal
+// allowances.
 void SetUpThePay(Script& s, const Employee& employee) {
   const std::string name = employee.name;
   ps::Picture(s, "quarter_cards.png");
@@ -213,7 +220,12 @@ void SetUpThePay(Script& s, const Employee& employee) {
   const std::string who = employee.hourly ? "hourly" : "salaried";
   ps::ClickItem(s, CardWindow, kPayrollDetailsTab);
   ps::ClickItem(s, CardWindow, kCardPersonalTab);
-  if (*employee.stateTax != '\0') TypeIntoField(s, kCardWindowKind, kPayrollTaxField, employee.stateTax);
+  // The state's tax goes in both tax fields: the timesheet takes only an
+  // employee with both set.
+  if (*employee.stateTax != '\0') {
+    TypeIntoField(s, kCardWindowKind, kPayrollTaxField, employee.stateTax);
+    TypeIntoField(s, kCardWindowKind, kStateTaxField, employee.stateTax);
+  }
   ps::Picture(s, "quarter_personal_" + who + ".png");
   ps::ClickItem(s, CardWindow, kCardWagesTab);
   if (employee.hourly) ps::ChoosePopupEntry(s, kCardWindowKind, kPayBasisField, kPayBasisEntryHourly);
@@ -378,21 +390,42 @@ struct Quarter {
 
 // A pay run: the employees of a frequency (the pop-up's entry, as the
 // frequency numbers them) paid on a date for the pay period that ends on
-// it (its start as the window works it out), and the hours each hourly
-// employee's paycheck is changed to (0: its standard pay as it is).
+// it (its start as the window works it out), the hours each hourly
+// employee's paycheck is changed to (0: its standard pay as it is) and
+// whether the hourly employee's hours come from the timesheet.
 struct PayRun {
   std::int16_t frequency;
   const char* payDate;
   const char* periodStart;
   double changedHours = 0;
+  bool fromTimesheet = false;
 };
 constexpr double kStandardHours = 80;
 constexpr const char* kLastJanuaryPayDate = "1/31/2026";
 const PayRun kPayRuns[] = {
     {2, "1/16/2026", "1/3/26"},      {2, "1/30/2026", "1/17/26"}, {4, "1/31/2026", "1/1/26"},
     {2, "2/13/2026", "1/31/26", 86}, {2, "2/27/2026", "2/14/26"}, {4, "2/28/2026", "2/1/26"},
-    {2, "3/13/2026", "2/28/26"},     {2, "3/27/2026", "3/14/26"}, {4, "3/31/2026", "3/1/26"},
+    {2, "3/13/2026", "2/28/26"},     {2, "3/27/2026", "3/14/26", 0, true}, {4, "3/31/2026", "3/1/26"},
 };
+
+// The hourly employee's hours of the timesheet's pay period, a day at a
+// time, over two weeks and not the standard pay's.
+struct TimesheetDay {
+  int month;
+  int day;
+  double hours;
+  const char* typed;
+};
+const TimesheetDay kTimesheetDays[] = {
+    {3, 16, 8, "8"}, {3, 17, 8, "8"}, {3, 18, 9.25, "9.25"}, {3, 19, 8, "8"}, {3, 20, 7.5, "7.5"},
+    {3, 23, 8, "8"}, {3, 24, 8, "8"}, {3, 25, 8, "8"},       {3, 26, 6, "6"}, {3, 27, 4.75, "4.75"},
+};
+
+double TimesheetHours() {
+  double hours = 0;
+  for (const TimesheetDay& d : kTimesheetDays) hours += d.hours;
+  return hours;
+}
 
 // The paycheck's lines by category name, each line's amount (a debit or a
 // credit) as a positive figure; the net pay on the empty name.
@@ -449,12 +482,88 @@ std::map<std::string, PaycheckFigures> PayTheRun(Quarter& quarter, const PayRun&
   std::map<std::string, PaycheckFigures> paid;
   for (const Employee* employee : kEmployees) {
     if (employee->frequency != run.frequency) continue;
-    const double hours = run.changedHours != 0 ? run.changedHours : kStandardHours;
+    const double hours = run.fromTimesheet     ? TimesheetHours()
+                         : run.changedHours != 0 ? run.changedHours
+                                                 : kStandardHours;
     const double gross = employee->hourly ? Cents(hours * employee->amount)
                                           : Cents(employee->amount / kPeriodsOfFrequency[employee->frequency]);
     paid[employee->name] = quarter.Pay(*employee, gross);
   }
   return paid;
+}
+
+// Setup > Preferences, the first tab: the timesheets' box ticked, which
+// asks to be agreed, then Close.
+constexpr win::UINT kPreferencesCommand = 20604;
+constexpr int kTimesheetsBox = kFirstItemCheckBox + 11;
+constexpr std::int16_t kTimesheetsOnAlert = 701;
+constexpr std::int16_t kAgreeButton = 2;
+
+void TurnOnTimesheets(Script& s) {
+  ps::ChooseMenuCommand(s, kPreferencesCommand);
+  ps::WaitForWindow(s, "the preferences window", PreferencesWindowHandle);
+  ps::ClickItem(s, PreferencesWindowHandle, kFirstTabButton);
+  s.ExpectAlert(kTimesheetsOnAlert, kAgreeButton);
+  ps::ClickItem(s, PreferencesWindowHandle, kTimesheetsBox);
+  s.WaitUntil("timesheets on", [] { return GetPreferenceFlag(kPrefTimesheets) != 0; });
+  ps::ClickItem(s, PreferencesWindowHandle, kPreferencesCloseButton);
+  s.WaitUntil("the preferences closed", [] { return PreferencesWindowHandle() == nullptr; });
+}
+
+// The timesheet's week stepped back or on, a click at a time, until it
+// shows the day; a year is the most it steps.
+constexpr int kMostWeekSteps = 53;
+
+void ShowTheWeekOf(Script& s, DayNumber day) {
+  for (int n = 0; n < kMostWeekSteps; ++n) {
+    s.Do("a week nearer the day", [day] {
+      const DayNumber start = TimesheetNow().weekStart;
+      if (day >= start && day < start + 7) return;
+      win::HWND sheet = ps::WindowOfKind(kTimesheetWindowKind);
+      win::HWND button = sheet != nullptr ? win::GetDlgItem(sheet, day < start ? kTimesheetPreviousWeek : kTimesheetNextWeek)
+                                          : nullptr;
+      if (button == nullptr) return;
+      const win::RECT r = ps::ScreenRect(button);
+      win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    });
+  }
+  s.WaitUntil("the week of the day shown", [day] {
+    const DayNumber start = TimesheetNow().weekStart;
+    return day >= start && day < start + 7;
+  });
+}
+
+// A cell of the timesheet's first row, the category's by the layout shown.
+std::int32_t TimesheetCell(std::int32_t cell) { return kGridFirstCellId + cell; }
+std::int32_t CategoryCell() {
+  return TimesheetCell(TimesheetNow().layoutMode == 0 ? timesheet_cell::kCategory : timesheet_cell::kCategory + 1);
+}
+
+// Payroll > Timesheets: the hourly employee chosen, and each week of the
+// timesheet's days a row of the base hourly wages with each day's hours.
+void EnterTheTimesheet(Script& s) {
+  ps::ChooseMenuCommand(s, kTimesheetsCommand);
+  ps::WaitForFrontKind(s, kTimesheetWindowKind);
+  TypeIntoField(s, kTimesheetWindowKind, kTimesheetEmployeeField, kHourly.name);
+  s.WaitUntil("the employee chosen", [] { return TimesheetNow().employee == CardOfName(kHourly.name); });
+  DayNumber week = 0;
+  for (const TimesheetDay& d : kTimesheetDays) {
+    const DayNumber day = DayNumberOf(kPayrollYear, d.month, d.day);
+    if (week == 0 || day >= week + 7) {
+      ShowTheWeekOf(s, day);
+      week = day;  // the days are a working week each
+      ps::ClickField(s, kTimesheetWindowKind, CategoryCell, 1);
+      ps::TypeOver(s, "Base Hourly");
+      s.WaitUntil("a row started", [] { return TimesheetNow().rowPending; });
+    }
+    ps::ClickField(s, kTimesheetWindowKind, [day] {
+      return TimesheetCell(timesheet_cell::kFirstDay + static_cast<std::int32_t>(day - TimesheetNow().weekStart));
+    }, 1);
+    ps::TypeOver(s, d.typed);
+  }
+  s.WaitUntil("the last week's hours", [] { return !TimesheetNow().rowPending; });
+  ps::Picture(s, "quarter_timesheet.png");
+  CloseFrontWindow(s, kTimesheetWindowKind);
 }
 
 // The run's only paycheck opened from its row in Pay Employee: the hours
@@ -586,6 +695,10 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   SetTheUnionDues(first);
   HireTheEmployees(first);
   for (const PayRun& run : kPayRuns) {
+    if (run.fromTimesheet) {
+      TurnOnTimesheets(first);
+      EnterTheTimesheet(first);
+    }
     ProcessThePayRun(first, quarter, run);
     CheckBalances(first, quarter, std::string("after the pay run of ") + run.payDate);
     if (std::string(run.payDate) == kLastJanuaryPayDate) {
