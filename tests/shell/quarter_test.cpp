@@ -33,6 +33,8 @@
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "ledger/accounts_list_window.h"
+#include "ledger/find_transactions_window.h"
+#include "ledger/transaction_search.h"
 #include "objects/display_names.h"
 #include "objects/list_window_controller.h"
 #include "objects/payroll_categories.h"
@@ -41,6 +43,7 @@
 #include "payroll/filing_status.h"
 #include "payroll/load_tax_tables_window.h"
 #include "payroll/liability_payment.h"
+#include "payroll/pay_employee_state.h"
 #include "payroll/pay_employee_window.h"
 #include "payroll/pay_liabilities_window.h"
 #include "payroll/payroll_category_list_window.h"
@@ -48,6 +51,7 @@
 #include "payroll/payroll_category_window.h"
 #include "payroll/process_payroll_window.h"
 #include "payroll/payroll_readiness.h"
+#include "payroll/recorded_paycheck.h"
 #include "program_script.h"
 #include "scoped_env.h"
 #include "setup/preferences_window.h"
@@ -377,6 +381,19 @@ struct Quarter {
   }
   // What the paychecks of each month (1 January) leave owed.
   std::map<int, double> owedByMonth;
+  // Each recorded paycheck's figures, by pay date and employee.
+  std::map<std::string, std::map<std::string, PaycheckFigures>> paychecks;
+
+  // A reversal takes the paycheck's postings back out and its wages out of
+  // the year.
+  void Reverse(const Employee& employee, const PaycheckFigures& f) {
+    const double employer = f.employerSocialSecurity + f.employerMedicare + f.federalUnemployment;
+    yearWages[employee.name] -= f.gross;
+    balances[kWagesAccount] -= f.gross;
+    balances[kEmployerExpenseAccount] -= employer;
+    balances[kPayrollChecking] += f.net;
+    balances[kLiabilitiesAccount] -= f.gross - f.net + employer;
+  }
 
   void Post(const PaycheckFigures& f, int month) {
     const double employer = f.employerSocialSecurity + f.employerMedicare + f.federalUnemployment;
@@ -609,6 +626,7 @@ void ProcessThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
   });
   s.Do("the model posts the paychecks", [&quarter, paid, run] {
     for (const auto& [who, figures] : *paid) quarter.Post(figures, std::atoi(run.payDate));
+    quarter.paychecks[run.payDate] = *paid;
   });
   ps::ClickItem(s, [] { return ps::WindowOfKind(kProcessPayrollKind); }, kOkButtonId);
   ps::WaitForKindClosed(s, kProcessPayrollKind);
@@ -683,6 +701,56 @@ void PayJanuarysLiabilities(Script& s, Quarter& quarter) {
   });
 }
 
+// Setup > Preferences, the last tab's first box: recorded transactions
+// can no longer be changed, only reversed.
+constexpr int kSecurityTab = kFirstTabButton + 7;
+
+void MakeTransactionsUnchangeable(Script& s) {
+  ps::ChooseMenuCommand(s, kPreferencesCommand);
+  ps::WaitForWindow(s, "the preferences window", PreferencesWindowHandle);
+  ps::ClickItem(s, PreferencesWindowHandle, kSecurityTab);
+  ps::ClickItem(s, PreferencesWindowHandle, kFirstItemCheckBox);
+  s.WaitUntil("transactions unchangeable", [] { return GetPreferenceFlag(kPrefTransactionsChangeable) == 0; });
+  ps::ClickItem(s, PreferencesWindowHandle, kPreferencesCloseButton);
+  s.WaitUntil("the preferences closed", [] { return PreferencesWindowHandle() == nullptr; });
+}
+
+// Lists > Find Transactions, the card tab: the hourly employee's paycheck
+// of the day opened from its row in Pay Employee, which may only reverse
+// it; Edit > Erase Transaction turns it into its reversal, dated at the
+// quarter's end, and OK records it.
+constexpr win::UINT kFindTransactionsCommand = 21409;
+constexpr win::UINT kEraseTransactionCommand = 20307;
+constexpr const char* kReversedPayDate = "3/13/2026";
+constexpr const char* kReversalDate = "3/31/2026";
+
+void ReverseThePaycheck(Script& s, Quarter& quarter) {
+  MakeTransactionsUnchangeable(s);
+  ps::ChooseMenuCommand(s, kFindTransactionsCommand);
+  ps::WaitForFrontKind(s, kFindTransactionsKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFindTransactionsKind); }, kFindFirstTabButton + kFindCard);
+  TypeIntoField(s, kFindTransactionsKind, kFindRecordField, kHourly.name);
+  TypeIntoField(s, kFindTransactionsKind, kFindToField, kReversedPayDate);
+  TypeIntoField(s, kFindTransactionsKind, kFindFromField, kReversedPayDate);
+  s.WaitUntil("the paycheck found", [] { return !ps::ListRows(kFindTransactionsKind).empty(); });
+  ps::Picture(s, "quarter_find_paycheck.png");
+  ps::ClickField(s, kFindTransactionsKind, [] { return kGridFirstCellId; }, 1);
+  ps::WaitForFrontKind(s, kPayEmployeeKind);
+  s.Do("a recorded paycheck to reverse", [] {
+    EXPECT_EQ(PayEmployee_WorkingPaycheck()->mode, kPaycheckStateFixed) << "the paycheck opened to be reversed";
+  });
+  ps::ChooseMenuCommand(s, kEraseTransactionCommand);
+  s.WaitUntil("the reversal shown", [] { return PayEmployee_WorkingPaycheck()->mode == kPaycheckStateReversal; });
+  TypeIntoField(s, kPayEmployeeKind, kPayDateField, kReversalDate);
+  ps::Picture(s, "quarter_reversal.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPayEmployeeKind); }, kPayOkButton);
+  ps::WaitForKindClosed(s, kPayEmployeeKind);
+  CloseFrontWindow(s, kFindTransactionsKind);
+  s.Do("the model reverses it", [&quarter] {
+    quarter.Reverse(kHourly, quarter.paychecks[kReversedPayDate][kHourly.name]);
+  });
+}
+
 class QuarterTest : public EndToEndTest {};
 
 TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
@@ -706,6 +774,8 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
       CheckBalances(first, quarter, "after January's liabilities were paid");
     }
   }
+  ReverseThePaycheck(first, quarter);
+  CheckBalances(first, quarter, "after the paycheck was reversed");
   first.StopClock(Script::kSinceStart, "the quarter's steps");
   ps::Quit(first);
   EXPECT_EQ(first.Run(""), 0);
