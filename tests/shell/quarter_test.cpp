@@ -16,6 +16,7 @@
 #include <span>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bin_folder.h"
@@ -510,21 +511,28 @@ std::map<std::string, PaycheckFigures> PayTheRun(Quarter& quarter, const PayRun&
 }
 
 // Setup > Preferences, the first tab: the timesheets' box ticked, which
-// asks to be agreed, then Close.
+// asks to be agreed.
 constexpr win::UINT kPreferencesCommand = 20604;
 constexpr int kTimesheetsBox = kFirstItemCheckBox + 11;
 constexpr std::int16_t kTimesheetsOnAlert = 701;
 constexpr std::int16_t kAgreeButton = 2;
 
-void TurnOnTimesheets(Script& s) {
+// A box of a tab of the preferences clicked, the setting then as asked,
+// and Close.
+void ClickPreference(Script& s, int tab, int box, const std::string& what, Script::Condition done) {
   ps::ChooseMenuCommand(s, kPreferencesCommand);
   ps::WaitForWindow(s, "the preferences window", PreferencesWindowHandle);
-  ps::ClickItem(s, PreferencesWindowHandle, kFirstTabButton);
-  s.ExpectAlert(kTimesheetsOnAlert, kAgreeButton);
-  ps::ClickItem(s, PreferencesWindowHandle, kTimesheetsBox);
-  s.WaitUntil("timesheets on", [] { return GetPreferenceFlag(kPrefTimesheets) != 0; });
+  ps::ClickItem(s, PreferencesWindowHandle, tab);
+  ps::ClickItem(s, PreferencesWindowHandle, box);
+  s.WaitUntil(what, std::move(done));
   ps::ClickItem(s, PreferencesWindowHandle, kPreferencesCloseButton);
   s.WaitUntil("the preferences closed", [] { return PreferencesWindowHandle() == nullptr; });
+}
+
+void TurnOnTimesheets(Script& s) {
+  s.ExpectAlert(kTimesheetsOnAlert, kAgreeButton);
+  ClickPreference(s, kFirstTabButton, kTimesheetsBox, "timesheets on",
+                  [] { return GetPreferenceFlag(kPrefTimesheets) != 0; });
 }
 
 // The timesheet's week stepped back or on, a click at a time, until it
@@ -706,13 +714,8 @@ void PayJanuarysLiabilities(Script& s, Quarter& quarter) {
 constexpr int kSecurityTab = kFirstTabButton + 7;
 
 void MakeTransactionsUnchangeable(Script& s) {
-  ps::ChooseMenuCommand(s, kPreferencesCommand);
-  ps::WaitForWindow(s, "the preferences window", PreferencesWindowHandle);
-  ps::ClickItem(s, PreferencesWindowHandle, kSecurityTab);
-  ps::ClickItem(s, PreferencesWindowHandle, kFirstItemCheckBox);
-  s.WaitUntil("transactions unchangeable", [] { return GetPreferenceFlag(kPrefTransactionsChangeable) == 0; });
-  ps::ClickItem(s, PreferencesWindowHandle, kPreferencesCloseButton);
-  s.WaitUntil("the preferences closed", [] { return PreferencesWindowHandle() == nullptr; });
+  ClickPreference(s, kSecurityTab, kFirstItemCheckBox, "transactions unchangeable",
+                  [] { return GetPreferenceFlag(kPrefTransactionsChangeable) == 0; });
 }
 
 // Lists > Find Transactions, the card tab: the hourly employee's paycheck
