@@ -16,6 +16,7 @@
 #include <span>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bin_folder.h"
@@ -25,12 +26,16 @@
 #include "company_steps.h"
 #include "end_to_end_test.h"
 #include "core/alerts.h"
+#include "core/dates.h"
 #include "core/number_format.h"
 #include "core/resource_files.h"
 #include "data/company_file_state.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
 #include "ledger/accounts_list_window.h"
+#include "ledger/find_transactions_window.h"
+#include "ledger/transaction_search.h"
 #include "objects/display_names.h"
 #include "objects/list_window_controller.h"
 #include "objects/payroll_categories.h"
@@ -39,6 +44,7 @@
 #include "payroll/filing_status.h"
 #include "payroll/load_tax_tables_window.h"
 #include "payroll/liability_payment.h"
+#include "payroll/pay_employee_state.h"
 #include "payroll/pay_employee_window.h"
 #include "payroll/pay_liabilities_window.h"
 #include "payroll/payroll_category_list_window.h"
@@ -46,10 +52,14 @@
 #include "payroll/payroll_category_window.h"
 #include "payroll/process_payroll_window.h"
 #include "payroll/payroll_readiness.h"
+#include "payroll/recorded_paycheck.h"
 #include "program_script.h"
 #include "scoped_env.h"
+#include "setup/preferences_window.h"
+#include "setup/timesheet_option.h"
 #include "shell/program_entry.h"
 #include "temp_folder.h"
+#include "timebilling/timesheet_window.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "windows/control_drawing.h"
@@ -72,6 +82,7 @@ constexpr win::UINT kPayrollInformationCommand = 20610;
 constexpr win::UINT kPayrollCategoriesCommand = 21502;
 constexpr std::int32_t kDeductionWindowKind = 106;
 constexpr win::UINT kProcessPayrollCommand = 21504;
+constexpr win::UINT kTimesheetsCommand = 21503;
 constexpr win::UINT kAccountsListCommand = 20401;
 constexpr std::int32_t kPayEmployeeKind = 113;
 constexpr win::UINT kPayLiabilitiesCommand = 21518;
@@ -203,8 +214,9 @@ int CardsListRow(const std::string& name) {
 }
 
 // The employee's card opened from its row of the cards list; its payroll
-// details: on the wages tab the pay basis, the amount and the frequency,
-// on the taxes tab the federal allowances.
+// details: on the personal tab the state's tax, on the wages tab the pay
+// basis, the amount and the frequency, on the taxes tab the federal
+// allowances.
 void SetUpThePay(Script& s, const Employee& employee) {
   const std::string name = employee.name;
   ps::Picture(s, "quarter_cards.png");
@@ -213,7 +225,12 @@ void SetUpThePay(Script& s, const Employee& employee) {
   const std::string who = employee.hourly ? "hourly" : "salaried";
   ps::ClickItem(s, CardWindow, kPayrollDetailsTab);
   ps::ClickItem(s, CardWindow, kCardPersonalTab);
-  if (*employee.stateTax != '\0') TypeIntoField(s, kCardWindowKind, kPayrollTaxField, employee.stateTax);
+  // The state's tax goes in both tax fields: the timesheet takes only an
+  // employee with both set.
+  if (*employee.stateTax != '\0') {
+    TypeIntoField(s, kCardWindowKind, kPayrollTaxField, employee.stateTax);
+    TypeIntoField(s, kCardWindowKind, kStateTaxField, employee.stateTax);
+  }
   ps::Picture(s, "quarter_personal_" + who + ".png");
   ps::ClickItem(s, CardWindow, kCardWagesTab);
   if (employee.hourly) ps::ChoosePopupEntry(s, kCardWindowKind, kPayBasisField, kPayBasisEntryHourly);
@@ -365,6 +382,19 @@ struct Quarter {
   }
   // What the paychecks of each month (1 January) leave owed.
   std::map<int, double> owedByMonth;
+  // Each recorded paycheck's figures, by pay date and employee.
+  std::map<std::string, std::map<std::string, PaycheckFigures>> paychecks;
+
+  // A reversal takes the paycheck's postings back out and its wages out of
+  // the year.
+  void Reverse(const Employee& employee, const PaycheckFigures& f) {
+    const double employer = f.employerSocialSecurity + f.employerMedicare + f.federalUnemployment;
+    yearWages[employee.name] -= f.gross;
+    balances[kWagesAccount] -= f.gross;
+    balances[kEmployerExpenseAccount] -= employer;
+    balances[kPayrollChecking] += f.net;
+    balances[kLiabilitiesAccount] -= f.gross - f.net + employer;
+  }
 
   void Post(const PaycheckFigures& f, int month) {
     const double employer = f.employerSocialSecurity + f.employerMedicare + f.federalUnemployment;
@@ -378,21 +408,42 @@ struct Quarter {
 
 // A pay run: the employees of a frequency (the pop-up's entry, as the
 // frequency numbers them) paid on a date for the pay period that ends on
-// it (its start as the window works it out), and the hours each hourly
-// employee's paycheck is changed to (0: its standard pay as it is).
+// it (its start as the window works it out), the hours each hourly
+// employee's paycheck is changed to (0: its standard pay as it is) and
+// whether the hourly employee's hours come from the timesheet.
 struct PayRun {
   std::int16_t frequency;
   const char* payDate;
   const char* periodStart;
   double changedHours = 0;
+  bool fromTimesheet = false;
 };
 constexpr double kStandardHours = 80;
 constexpr const char* kLastJanuaryPayDate = "1/31/2026";
 const PayRun kPayRuns[] = {
     {2, "1/16/2026", "1/3/26"},      {2, "1/30/2026", "1/17/26"}, {4, "1/31/2026", "1/1/26"},
     {2, "2/13/2026", "1/31/26", 86}, {2, "2/27/2026", "2/14/26"}, {4, "2/28/2026", "2/1/26"},
-    {2, "3/13/2026", "2/28/26"},     {2, "3/27/2026", "3/14/26"}, {4, "3/31/2026", "3/1/26"},
+    {2, "3/13/2026", "2/28/26"},     {2, "3/27/2026", "3/14/26", 0, true}, {4, "3/31/2026", "3/1/26"},
 };
+
+// The hourly employee's hours of the timesheet's pay period, a day at a
+// time, over two weeks and not the standard pay's.
+struct TimesheetDay {
+  int month;
+  int day;
+  double hours;
+  const char* typed;
+};
+const TimesheetDay kTimesheetDays[] = {
+    {3, 16, 8, "8"}, {3, 17, 8, "8"}, {3, 18, 9.25, "9.25"}, {3, 19, 8, "8"}, {3, 20, 7.5, "7.5"},
+    {3, 23, 8, "8"}, {3, 24, 8, "8"}, {3, 25, 8, "8"},       {3, 26, 6, "6"}, {3, 27, 4.75, "4.75"},
+};
+
+double TimesheetHours() {
+  double hours = 0;
+  for (const TimesheetDay& d : kTimesheetDays) hours += d.hours;
+  return hours;
+}
 
 // The paycheck's lines by category name, each line's amount (a debit or a
 // credit) as a positive figure; the net pay on the empty name.
@@ -449,12 +500,95 @@ std::map<std::string, PaycheckFigures> PayTheRun(Quarter& quarter, const PayRun&
   std::map<std::string, PaycheckFigures> paid;
   for (const Employee* employee : kEmployees) {
     if (employee->frequency != run.frequency) continue;
-    const double hours = run.changedHours != 0 ? run.changedHours : kStandardHours;
+    const double hours = run.fromTimesheet     ? TimesheetHours()
+                         : run.changedHours != 0 ? run.changedHours
+                                                 : kStandardHours;
     const double gross = employee->hourly ? Cents(hours * employee->amount)
                                           : Cents(employee->amount / kPeriodsOfFrequency[employee->frequency]);
     paid[employee->name] = quarter.Pay(*employee, gross);
   }
   return paid;
+}
+
+// Setup > Preferences, the first tab: the timesheets' box ticked, which
+// asks to be agreed.
+constexpr win::UINT kPreferencesCommand = 20604;
+constexpr int kTimesheetsBox = kFirstItemCheckBox + 11;
+constexpr std::int16_t kTimesheetsOnAlert = 701;
+constexpr std::int16_t kAgreeButton = 2;
+
+// A box of a tab of the preferences clicked, the setting then as asked,
+// and Close.
+void ClickPreference(Script& s, int tab, int box, const std::string& what, Script::Condition done) {
+  ps::ChooseMenuCommand(s, kPreferencesCommand);
+  ps::WaitForWindow(s, "the preferences window", PreferencesWindowHandle);
+  ps::ClickItem(s, PreferencesWindowHandle, tab);
+  ps::ClickItem(s, PreferencesWindowHandle, box);
+  s.WaitUntil(what, std::move(done));
+  ps::ClickItem(s, PreferencesWindowHandle, kPreferencesCloseButton);
+  s.WaitUntil("the preferences closed", [] { return PreferencesWindowHandle() == nullptr; });
+}
+
+void TurnOnTimesheets(Script& s) {
+  s.ExpectAlert(kTimesheetsOnAlert, kAgreeButton);
+  ClickPreference(s, kFirstTabButton, kTimesheetsBox, "timesheets on",
+                  [] { return GetPreferenceFlag(kPrefTimesheets) != 0; });
+}
+
+// The timesheet's week stepped back or on, a click at a time, until it
+// shows the day; a year is the most it steps.
+constexpr int kMostWeekSteps = 53;
+
+void ShowTheWeekOf(Script& s, DayNumber day) {
+  for (int n = 0; n < kMostWeekSteps; ++n) {
+    s.Do("a week nearer the day", [day] {
+      const DayNumber start = TimesheetNow().weekStart;
+      if (day >= start && day < start + 7) return;
+      win::HWND sheet = ps::WindowOfKind(kTimesheetWindowKind);
+      win::HWND button = sheet != nullptr ? win::GetDlgItem(sheet, day < start ? kTimesheetPreviousWeek : kTimesheetNextWeek)
+                                          : nullptr;
+      if (button == nullptr) return;
+      const win::RECT r = ps::ScreenRect(button);
+      win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    });
+  }
+  s.WaitUntil("the week of the day shown", [day] {
+    const DayNumber start = TimesheetNow().weekStart;
+    return day >= start && day < start + 7;
+  });
+}
+
+// A cell of the timesheet's first row, the category's by the layout shown.
+std::int32_t TimesheetCell(std::int32_t cell) { return kGridFirstCellId + cell; }
+std::int32_t CategoryCell() {
+  return TimesheetCell(TimesheetNow().layoutMode == 0 ? timesheet_cell::kCategory : timesheet_cell::kCategory + 1);
+}
+
+// Payroll > Timesheets: the hourly employee chosen, and each week of the
+// timesheet's days a row of the base hourly wages with each day's hours.
+void EnterTheTimesheet(Script& s) {
+  ps::ChooseMenuCommand(s, kTimesheetsCommand);
+  ps::WaitForFrontKind(s, kTimesheetWindowKind);
+  TypeIntoField(s, kTimesheetWindowKind, kTimesheetEmployeeField, kHourly.name);
+  s.WaitUntil("the employee chosen", [] { return TimesheetNow().employee == CardOfName(kHourly.name); });
+  DayNumber week = 0;
+  for (const TimesheetDay& d : kTimesheetDays) {
+    const DayNumber day = DayNumberOf(kPayrollYear, d.month, d.day);
+    if (week == 0 || day >= week + 7) {
+      ShowTheWeekOf(s, day);
+      week = day;  // the days are a working week each
+      ps::ClickField(s, kTimesheetWindowKind, CategoryCell, 1);
+      ps::TypeOver(s, "Base Hourly");
+      s.WaitUntil("a row started", [] { return TimesheetNow().rowPending; });
+    }
+    ps::ClickField(s, kTimesheetWindowKind, [day] {
+      return TimesheetCell(timesheet_cell::kFirstDay + static_cast<std::int32_t>(day - TimesheetNow().weekStart));
+    }, 1);
+    ps::TypeOver(s, d.typed);
+  }
+  s.WaitUntil("the last week's hours", [] { return !TimesheetNow().rowPending; });
+  ps::Picture(s, "quarter_timesheet.png");
+  CloseFrontWindow(s, kTimesheetWindowKind);
 }
 
 // The run's only paycheck opened from its row in Pay Employee: the hours
@@ -500,6 +634,7 @@ void ProcessThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
   });
   s.Do("the model posts the paychecks", [&quarter, paid, run] {
     for (const auto& [who, figures] : *paid) quarter.Post(figures, std::atoi(run.payDate));
+    quarter.paychecks[run.payDate] = *paid;
   });
   ps::ClickItem(s, [] { return ps::WindowOfKind(kProcessPayrollKind); }, kOkButtonId);
   ps::WaitForKindClosed(s, kProcessPayrollKind);
@@ -574,6 +709,51 @@ void PayJanuarysLiabilities(Script& s, Quarter& quarter) {
   });
 }
 
+// Setup > Preferences, the last tab's first box: recorded transactions
+// can no longer be changed, only reversed.
+constexpr int kSecurityTab = kFirstTabButton + 7;
+
+void MakeTransactionsUnchangeable(Script& s) {
+  ClickPreference(s, kSecurityTab, kFirstItemCheckBox, "transactions unchangeable",
+                  [] { return GetPreferenceFlag(kPrefTransactionsChangeable) == 0; });
+}
+
+// Lists > Find Transactions, the card tab: the hourly employee's paycheck
+// of the day opened from its row in Pay Employee, which may only reverse
+// it; Edit > Erase Transaction turns it into its reversal, dated at the
+// quarter's end, and OK records it.
+constexpr win::UINT kFindTransactionsCommand = 21409;
+constexpr win::UINT kEraseTransactionCommand = 20307;
+constexpr const char* kReversedPayDate = "3/13/2026";
+constexpr const char* kReversalDate = "3/31/2026";
+
+void ReverseThePaycheck(Script& s, Quarter& quarter) {
+  MakeTransactionsUnchangeable(s);
+  ps::ChooseMenuCommand(s, kFindTransactionsCommand);
+  ps::WaitForFrontKind(s, kFindTransactionsKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFindTransactionsKind); }, kFindFirstTabButton + kFindCard);
+  TypeIntoField(s, kFindTransactionsKind, kFindRecordField, kHourly.name);
+  TypeIntoField(s, kFindTransactionsKind, kFindToField, kReversedPayDate);
+  TypeIntoField(s, kFindTransactionsKind, kFindFromField, kReversedPayDate);
+  s.WaitUntil("the paycheck found", [] { return !ps::ListRows(kFindTransactionsKind).empty(); });
+  ps::Picture(s, "quarter_find_paycheck.png");
+  ps::ClickField(s, kFindTransactionsKind, [] { return kGridFirstCellId; }, 1);
+  ps::WaitForFrontKind(s, kPayEmployeeKind);
+  s.Do("a recorded paycheck to reverse", [] {
+    EXPECT_EQ(PayEmployee_WorkingPaycheck()->mode, kPaycheckStateFixed) << "the paycheck opened to be reversed";
+  });
+  ps::ChooseMenuCommand(s, kEraseTransactionCommand);
+  s.WaitUntil("the reversal shown", [] { return PayEmployee_WorkingPaycheck()->mode == kPaycheckStateReversal; });
+  TypeIntoField(s, kPayEmployeeKind, kPayDateField, kReversalDate);
+  ps::Picture(s, "quarter_reversal.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kPayEmployeeKind); }, kPayOkButton);
+  ps::WaitForKindClosed(s, kPayEmployeeKind);
+  CloseFrontWindow(s, kFindTransactionsKind);
+  s.Do("the model reverses it", [&quarter] {
+    quarter.Reverse(kHourly, quarter.paychecks[kReversedPayDate][kHourly.name]);
+  });
+}
+
 class QuarterTest : public EndToEndTest {};
 
 TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
@@ -586,6 +766,10 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   SetTheUnionDues(first);
   HireTheEmployees(first);
   for (const PayRun& run : kPayRuns) {
+    if (run.fromTimesheet) {
+      TurnOnTimesheets(first);
+      EnterTheTimesheet(first);
+    }
     ProcessThePayRun(first, quarter, run);
     CheckBalances(first, quarter, std::string("after the pay run of ") + run.payDate);
     if (std::string(run.payDate) == kLastJanuaryPayDate) {
@@ -593,6 +777,8 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
       CheckBalances(first, quarter, "after January's liabilities were paid");
     }
   }
+  ReverseThePaycheck(first, quarter);
+  CheckBalances(first, quarter, "after the paycheck was reversed");
   first.StopClock(Script::kSinceStart, "the quarter's steps");
   ps::Quit(first);
   EXPECT_EQ(first.Run(""), 0);
