@@ -166,6 +166,8 @@ std::int32_t PayrollCategoryWindow::OnFieldEditBegin(sys::CString& /*text*/) {
       const int offset = field == kLimitCategoryField ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
       std::int32_t unused = 0;
       PayrollCategoryField_Handle(1, PayrollCategoryValue<std::int32_t>(shown_, offset), kBasisCategoryChoices, &unused);
+      // A lookup edit, so that a name naming several opens the list.
+      if (AppWindowSlot* slot = CurrentSlot()) slot->editKind = kLookupEditKind;
       break;
     }
     case kPayableNumberField:
@@ -245,9 +247,10 @@ void PayrollCategoryWindow::ChoosePeriod(bool limit, std::int16_t period) {
 std::int32_t PayrollCategoryWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value,
                                                       std::int32_t queryOnly) {
   const std::int32_t own = ControllerWindowIndex();
-  if (!HasDeductionFields() || own == -1 || AppWindows[own].editFieldId != PayableEditField()) {
-    return WindowController::AcceptHandedRecord(text, value, queryOnly);
-  }
+  const std::int32_t edited = own == -1 ? 0 : AppWindows[own].editFieldId;
+  const bool lookupField =
+      edited == PayableEditField() || edited == kBasisCategoryField || edited == kLimitCategoryField;
+  if (!HasDeductionFields() || !lookupField) return WindowController::AcceptHandedRecord(text, value, queryOnly);
   if (queryOnly != 0) return 1;
   TakeLookupChoice(&text, value);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
@@ -297,9 +300,15 @@ bool PayrollCategoryWindow::StorePayableAccount() {
 bool PayrollCategoryWindow::StoreBasisCategory(bool limit) {
   const int offset = limit ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
   const auto stored = PayrollCategoryValue<std::int32_t>(shown_, offset);
-  std::int32_t chosen = stored;
-  PayrollCategoryField_Handle(0, stored, kBasisCategoryChoices, &chosen);
-  if (ProgramFailureFlag != 0) return false;
+  // The record chosen in the lookup list, else the one the typed name names.
+  std::int32_t chosen = TakeHandedLookupRecord();
+  if (chosen != 0 && IsInRecordList(chosen, kBasisCategoryChoices)) {
+    EndLookupEdit();
+  } else {
+    chosen = stored;
+    PayrollCategoryField_Handle(0, stored, kBasisCategoryChoices, &chosen);
+    if (ProgramFailureFlag != 0) return false;
+  }
   if (chosen == 0 || chosen == stored) return true;
   if (IsCategoryInPayRun(shown_)) return PayrollCategoryFrame_Refuse(member_, member_.changeInPayRun);
   if (BeginUpdate() == 0) return false;

@@ -29,6 +29,7 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "objects/display_names.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "payroll/payroll_category_values.h"
 #include "objects/payroll_run.h"
@@ -46,6 +47,8 @@
 #include "win/controls.h"
 #include "win/headless.h"
 #include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/focus_navigation.h"
 #include "windows/field_validation.h"
 #include "windows/menu_bar.h"
 #include "windows/posted_commands.h"
@@ -236,6 +239,39 @@ TEST_F(PayrollCategoryWindowTest, ATypedBasisOrLimitCategorySelectsThePercentRad
   Type(window, kBasisCategoryField, "No Such Wage");
   Settle();
   EXPECT_EQ(PayrollCategoryValue<std::int32_t>(deduction, payroll_category::kCalculationBasis), hourly);
+}
+
+// A name that several choices start with keeps the edit open and asks for
+// the lookup list of the wages and basis records; the record the list
+// hands back is stored.
+TEST_F(PayrollCategoryWindowTest, ABasisCategoryNamingSeveralAsksForItsLookupList) {
+  BeginUpdate();
+  BuildStandardPayrollCategories();
+  EndUpdate();
+  PayrollCategoryWindow* window = Show(0);
+  const std::int32_t deduction = window->ShownCategory();
+  const std::int32_t slot = window->ControllerWindowIndex();
+  const std::int32_t commission = FindPayrollCategoryNamed(payroll_category::kWages, "Commission", 0);
+  for (const std::int32_t field : {kBasisCategoryField, kLimitCategoryField}) {
+    ClearAppEventQueues();
+    ProgramFailureFlag = 0;
+    CurrentWindow = slot;
+    ASSERT_NE(window->BeginEditField(field), 0) << field;
+    SetEditControlTextAndCommit("Base", 1, slot);
+    window_test::Pump();
+    EXPECT_NE(ProgramFailureFlag, 0) << field;
+    EXPECT_GT(CountAppEvents(kMenuCommandQueue), 0) << field;
+    LookupDescriptor list;
+    ASSERT_TRUE(LoadLookupDescriptor(FieldLookupType(AppWindows[slot]), &list)) << field;
+    EXPECT_EQ(list.DisplayList(), kBasisCategoryChoices) << field;
+    ProgramFailureFlag = 0;
+    CurrentWindow = slot;
+    sys::CString handed;  // the list hands the record itself
+    window->AcceptHandedRecord(handed, commission, 0);
+    Settle();
+    const int offset = field == kLimitCategoryField ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
+    EXPECT_EQ(PayrollCategoryValue<std::int32_t>(deduction, offset), commission) << field;
+  }
 }
 
 // A chosen period is stored, shown by its name and selects its amount's
