@@ -17,6 +17,18 @@ constexpr std::int16_t kWageList = 52;
 
 using PayrollCategoryFieldTest = PayrollFieldTest;
 
+// The edit the handler begins opens a lookup list that validates, shows
+// and searches the list.
+void ExpectLookupOfList(std::int16_t list) {
+  ASSERT_EQ(CommitFieldEdit(kStartEdit), 1) << list;
+  LookupDescriptor descriptor;
+  EXPECT_TRUE(LoadLookupDescriptor(AppWindows[0].lookupListKind, &descriptor)) << list;
+  EXPECT_EQ(descriptor.ValidationList(), list);
+  EXPECT_EQ(descriptor.DisplayList(), list);
+  EXPECT_EQ(descriptor.SearchList(), list);
+  CommitFieldEdit(kCommitField);
+}
+
 TEST_F(PayrollCategoryFieldTest, TypedTextsNameOneCategoryOrOpenTheList) {
   const std::int32_t base = Category(payroll_category::kWages, "Base Hourly", payroll_category::kHourlyBit);
   const std::int32_t bonus = Category(payroll_category::kWages, "Bonus");
@@ -64,13 +76,7 @@ TEST_F(PayrollCategoryFieldTest, TheLookupListOpenedShowsTheFieldsOwnRecordList)
   for (const std::int16_t list : {52, 76, 87, 137, 291, 298, 299, 327}) {
     std::int32_t out = 0;
     handler = [&](std::int32_t mode) { EditPayrollCategoryField(mode != 0, base, list, &out); };
-    ASSERT_EQ(CommitFieldEdit(kStartEdit), 1) << list;
-    LookupDescriptor descriptor;
-    ASSERT_TRUE(LoadLookupDescriptor(AppWindows[0].lookupListKind, &descriptor)) << list;
-    EXPECT_EQ(descriptor.ValidationList(), list);
-    EXPECT_EQ(descriptor.DisplayList(), list);
-    EXPECT_EQ(descriptor.SearchList(), list);
-    CommitFieldEdit(kCommitField);
+    ExpectLookupOfList(list);
   }
 }
 
@@ -82,13 +88,7 @@ TEST_F(PayrollCategoryFieldTest, TheBasisLookupListsShowTheFieldsOwnRecordList) 
   for (const std::int16_t list : {53, 56, 77}) {
     std::int32_t out = 0;
     handler = [&](std::int32_t mode) { PayrollCategoryField_Handle(mode, base, list, &out); };
-    ASSERT_EQ(CommitFieldEdit(kStartEdit), 1) << list;
-    LookupDescriptor descriptor;
-    ASSERT_TRUE(LoadLookupDescriptor(AppWindows[0].lookupListKind, &descriptor)) << list;
-    EXPECT_EQ(descriptor.ValidationList(), list);
-    EXPECT_EQ(descriptor.DisplayList(), list);
-    EXPECT_EQ(descriptor.SearchList(), list);
-    CommitFieldEdit(kCommitField);
+    ExpectLookupOfList(list);
   }
 }
 
