@@ -238,13 +238,14 @@ constexpr std::int16_t kHourlyWagesList = 76;
 constexpr std::int16_t kFlaggedWagesList = 77;
 constexpr std::uint32_t kCategoryBit9 = 1u << 9;
 
-// Lists 53 and 77 put in front, in walk order, the leading wages whose flag
-// bit 0 is set: list 53 those without bit 9 (the reserved one left out),
-// list 77 those with it. The walk ends at the first wage without bit 0.
+// Lists 53 and 77 put in front, in walk order, the leading basis records
+// (flag bit 0, which the basis records walk ahead of the wages with): list
+// 53 those without bit 9 (the reserved one left out), list 77 those with
+// it. The walk ends at the first wage that is no basis record.
 void InsertLeadingFlaggedWages(std::int16_t n, std::int32_t reserved) {
   std::int32_t position = 0;
   WalkCategoriesOfCode(payroll_category::kWages, [&](std::int32_t id, std::uint32_t flags) {
-    if ((flags & payroll_category::kSalaryBit) == 0) return false;
+    if ((flags & payroll_category::kBasisRecordBit) == 0) return false;
     const bool bit9 = (flags & kCategoryBit9) != 0;
     const bool take = n == kFlaggedWagesList ? bit9 : !bit9 && id != reserved;
     if (take) InsertIntoRecordList(n, id, position++);
@@ -532,12 +533,13 @@ void AppendLocationsOfItem(std::int16_t n, std::int32_t item) {
 }
 
 void AppendPayrollCategoriesOfKind(std::int16_t n) {
-  // Lists 76 and 77 keep the wages with flag bit 1 alone; list 53 leaves
-  // out the company's reserved category.
+  // The wages, salaried and hourly, without the basis records; lists 76
+  // and 77 keep the hourly ones (flag bit 1) alone; list 53 leaves out the
+  // company's reserved category.
   const bool flaggedOnly = n == kHourlyWagesList || n == kFlaggedWagesList;
   const std::int32_t reserved = n == kWagesWithoutReservedList ? GetCompanyLong(kCompanyPayrollIdBOffset) : 0;
   AppendCategoriesOfCode(n, payroll_category::kWages, [=](std::int32_t id, std::uint32_t flags) {
-    return (flags & payroll_category::kSalaryBit) == 0 &&
+    return (flags & payroll_category::kBasisRecordBit) == 0 &&
            (!flaggedOnly || (flags & payroll_category::kHourlyBit) != 0) && (reserved == 0 || id != reserved);
   });
   if (n == kWagesWithoutReservedList || n == kFlaggedWagesList) InsertLeadingFlaggedWages(n, reserved);
@@ -545,7 +547,7 @@ void AppendPayrollCategoriesOfKind(std::int16_t n) {
 
 void AppendWageAndDeductionCategories(std::int16_t n) {
   const std::int32_t reserved = GetCompanyLong(kCompanyPayrollIdBOffset);
-  const std::uint32_t setAside = payroll_category::kSalaryBit | kCategoryBit9;
+  const std::uint32_t setAside = payroll_category::kBasisRecordBit | kCategoryBit9;
   AppendCategoriesOfCode(n, payroll_category::kWages, [=](std::int32_t id, std::uint32_t flags) {
     return (flags & setAside) != setAside && id != reserved;
   });

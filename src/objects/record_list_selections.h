@@ -65,12 +65,13 @@ void SetLocationListItems(std::int32_t itemOfList309, std::int32_t itemOfList313
 void AppendItemLocationRecords(std::int16_t n, std::int32_t item);
 // The locations at which an item has a quantity record, in location order.
 void AppendLocationsOfItem(std::int16_t n, std::int32_t item);
-// Active payroll categories of type code 38 (wages); for lists 76 and 77
-// only those with flag bit 1, for list 53 not the company's reserved one.
-// Lists 53 and 77 then put the leading wages with flag bit 0 in front:
-// list 53 those without flag bit 9, list 77 those with it.
+// The wages (type code 38) that are no basis record (flag bit 0), salaried
+// and hourly; for lists 76 and 77 only the hourly ones (flag bit 1), for
+// list 53 not the company's reserved one. Lists 53 and 77 then put the
+// leading basis records in front: list 53 those without flag bit 9, list
+// 77 those with it.
 void AppendPayrollCategoriesOfKind(std::int16_t n);
-// List 56: the wages but those with both flag bits 0 and 9 and the
+// List 56: the wages but the basis records with flag bit 9 and the
 // company's reserved one, then every deduction.
 void AppendWageAndDeductionCategories(std::int16_t n);
 // List 330: active wages, the deductions, then the contributions whose

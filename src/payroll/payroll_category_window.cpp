@@ -9,9 +9,13 @@
 #include "core/string_utils.h"
 #include "data/preferences.h"
 #include "data/updates.h"
+#include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
+#include "objects/payroll_run.h"
+#include "objects/record_list_build.h"
+#include "objects/record_lists.h"
 #include "win/painting.h"
 #include "objects/payroll_categories.h"
 #include "payroll/payroll_category_creation.h"
@@ -39,10 +43,11 @@ constexpr std::int32_t kDecimals = 5;
 constexpr std::int32_t kDrawnFields[] = {kCategoryNameField, kBasisPercentField,  kBasisAmountField,
                                          kLimitPercentField, kLimitAmountField,   kPayableNumberField,
                                          kPayableNameField,  kPayableNameBesideField, kBasisPeriodField,
-                                         kLimitPeriodField};
+                                         kLimitPeriodField,  kBasisCategoryField,     kLimitCategoryField};
 constexpr std::int16_t kPayableLabel = 13;  // item of the member's texts
 constexpr std::int32_t kLiabilityClassification = 1;
-constexpr std::uint32_t kAmountCode = 2;  // an amount per period
+constexpr std::uint32_t kPercentCode = 1;  // a percent of a category
+constexpr std::uint32_t kAmountCode = 2;   // an amount per period
 constexpr std::uint32_t kEditFlags = kFieldClickable | kFieldFramed | kFieldFilled;
 
 bool IsLimitField(std::int32_t field) { return field == kLimitPercentField || field == kLimitAmountField; }
@@ -81,7 +86,8 @@ std::int32_t PayrollCategoryWindow::OnOpenWithRecord(std::int32_t category, std:
       return 0;
     }
     accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
-    if (accountsByName_ && HasPayableAccount()) TakeAccountEditByName();
+    if (accountsByName_ && HasDeductionFields()) TakeAccountEditByName();
+    if (HasDeductionFields() && !IsRecordListBuilt(kBasisCategoryChoices)) BuildRecordList(kBasisCategoryChoices);
   } else {
     ActivateAppWindow(AppWindows[ControllerWindowIndex()].hwnd, 1);
     if (category != 0 && category == shown_) return 1;
@@ -114,8 +120,13 @@ sys::CString PayrollCategoryWindow::FieldText(std::int32_t fieldId) {
   if (fieldId == kCategoryNameField) return PayrollCategory_GetName(shown_);
   if (fieldId == kPayableNumberField || fieldId == kPayableNameField || fieldId == kPayableNameBesideField) {
     const auto account = PayrollCategoryValue<std::int32_t>(shown_, payroll_category::kFirstAccount);
-    if (account == 0 || !HasPayableAccount() || (fieldId == kPayableNameField) != accountsByName_) return {};
+    if (account == 0 || !HasDeductionFields() || (fieldId == kPayableNameField) != accountsByName_) return {};
     return fieldId == kPayableNumberField ? Account_GetNumberText(account, true) : Account_GetName(account);
+  }
+  if (fieldId == kBasisCategoryField || fieldId == kLimitCategoryField) {
+    if (!HasDeductionFields()) return {};
+    const int offset = fieldId == kLimitCategoryField ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
+    return PayrollCategory_GetName(PayrollCategoryValue<std::int32_t>(shown_, offset));
   }
   if (fieldId == kBasisPeriodField || fieldId == kLimitPeriodField) {
     const bool limit = fieldId == kLimitPeriodField;
@@ -149,6 +160,16 @@ std::int32_t PayrollCategoryWindow::OnFieldEditBegin(sys::CString& /*text*/) {
       EditString = FormatGroupedNumberTrimmed(PayrollCategoryFrame_Value(shown_, IsLimitField(field), true), kDecimals);
       AllowAmountKeys(kAmountLength, kDecimals, false);
       break;
+    case kBasisCategoryField:
+    case kLimitCategoryField: {
+      if (!HasDeductionFields()) return 0;
+      const int offset = field == kLimitCategoryField ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
+      std::int32_t unused = 0;
+      PayrollCategoryField_Handle(1, PayrollCategoryValue<std::int32_t>(shown_, offset), kBasisCategoryChoices, &unused);
+      // A lookup edit, so that a name naming several opens the list.
+      if (AppWindowSlot* slot = CurrentSlot()) slot->editKind = kLookupEditKind;
+      break;
+    }
     case kPayableNumberField:
     case kPayableNameField: {
       if (field != PayableEditField()) return 0;
@@ -175,6 +196,7 @@ bool PayrollCategoryWindow::TakeTyped(std::int32_t field, const sys::CString& te
     return shown_ != 0;
   }
   if (field == kPayableNumberField || field == kPayableNameField) return StorePayableAccount();
+  if (field == kBasisCategoryField || field == kLimitCategoryField) return StoreBasisCategory(field == kLimitCategoryField);
   const double value = ParseDouble(text.c_str(), -1);
   std::int32_t radio = 0;
   const bool limit = IsLimitField(field);
@@ -225,15 +247,17 @@ void PayrollCategoryWindow::ChoosePeriod(bool limit, std::int16_t period) {
 std::int32_t PayrollCategoryWindow::AcceptHandedRecord(sys::CString& text, std::int32_t value,
                                                       std::int32_t queryOnly) {
   const std::int32_t own = ControllerWindowIndex();
-  if (!HasPayableAccount() || own == -1 || AppWindows[own].editFieldId != PayableEditField()) {
-    return WindowController::AcceptHandedRecord(text, value, queryOnly);
-  }
+  const std::int32_t edited = own == -1 ? 0 : AppWindows[own].editFieldId;
+  const bool lookupField =
+      edited == PayableEditField() || edited == kBasisCategoryField || edited == kLimitCategoryField;
+  if (!HasDeductionFields() || !lookupField) return WindowController::AcceptHandedRecord(text, value, queryOnly);
   if (queryOnly != 0) return 1;
   TakeLookupChoice(&text, value);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
 }
 
-bool PayrollCategoryWindow::HasPayableAccount() const { return member_.typeCode == payroll_category::kDeductions; }
+// The account, basis and limit category and period fields are a deduction's.
+bool PayrollCategoryWindow::HasDeductionFields() const { return member_.typeCode == payroll_category::kDeductions; }
 
 std::int32_t PayrollCategoryWindow::PayableEditField() const {
   return accountsByName_ ? kPayableNameField : kPayableNumberField;
@@ -268,6 +292,33 @@ bool PayrollCategoryWindow::StorePayableAccount() {
   if (BeginUpdate() == 0) return false;
   PayrollCategory_SetPayableAccount(shown_, chosen);
   EndUpdate();
+  return true;
+}
+
+// The typed category becomes the basis (or limit) category, refused while
+// the open pay run uses the deduction; a change selects the percent's radio.
+bool PayrollCategoryWindow::StoreBasisCategory(bool limit) {
+  const int offset = limit ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
+  const auto stored = PayrollCategoryValue<std::int32_t>(shown_, offset);
+  // The record chosen in the lookup list, else the one the typed name names.
+  std::int32_t chosen = TakeHandedLookupRecord();
+  if (chosen != 0 && IsInRecordList(chosen, kBasisCategoryChoices)) {
+    EndLookupEdit();
+  } else {
+    chosen = stored;
+    PayrollCategoryField_Handle(0, stored, kBasisCategoryChoices, &chosen);
+    if (ProgramFailureFlag != 0) return false;
+  }
+  if (chosen == 0 || chosen == stored) return true;
+  if (IsCategoryInPayRun(shown_)) return PayrollCategoryFrame_Refuse(member_, member_.changeInPayRun);
+  if (BeginUpdate() == 0) return false;
+  if (limit) {
+    PayrollCategory_SetLimitCategory(shown_, chosen);
+  } else {
+    PayrollCategory_SetBasisCategory(shown_, chosen);
+  }
+  EndUpdate();
+  ClickCode(limit, kPercentCode);
   return true;
 }
 

@@ -26,6 +26,11 @@ constexpr std::int32_t kLimitAmountField = 9;
 constexpr std::int32_t kPayableNumberField = 2;
 constexpr std::int32_t kPayableNameField = 3;
 constexpr std::int32_t kPayableNameBesideField = 51;
+// The categories a deduction's basis and limit percents are taken of,
+// typed by name; a change selects the percent's radio.
+constexpr std::int32_t kBasisCategoryField = 5;
+constexpr std::int32_t kLimitCategoryField = 8;
+constexpr std::int16_t kBasisCategoryChoices = 53;
 // The periods of a deduction's basis and limit amounts, chosen from
 // pop-ups; choosing one also selects its amount's radio.
 constexpr std::int32_t kBasisPeriodField = 32;
@@ -69,10 +74,11 @@ class PayrollCategoryWindow : public WindowController {
 
  private:
   void ClickCode(bool limit, std::uint32_t code);
-  bool HasPayableAccount() const;
+  bool HasDeductionFields() const;
   std::int32_t PayableEditField() const;
   void TakeAccountEditByName();
   bool StorePayableAccount();
+  bool StoreBasisCategory(bool limit);
   sys::CString PayableLabel() const;
 
   bool accountsByName_ = false;

@@ -5,6 +5,7 @@
 // field no category on a click but the lookup on Tab.
 #include "objects/payroll_category_field.h"
 
+#include "objects/date_text_fields.h"
 #include "objects/lookup_list_window.h"
 #include "payroll/payroll_field_fixture.h"
 
@@ -15,6 +16,18 @@ using namespace payroll_field_test;
 constexpr std::int16_t kWageList = 52;
 
 using PayrollCategoryFieldTest = PayrollFieldTest;
+
+// The edit the handler begins opens a lookup list that validates, shows
+// and searches the list.
+void ExpectLookupOfList(std::int16_t list) {
+  ASSERT_EQ(CommitFieldEdit(kStartEdit), 1) << list;
+  LookupDescriptor descriptor;
+  EXPECT_TRUE(LoadLookupDescriptor(AppWindows[0].lookupListKind, &descriptor)) << list;
+  EXPECT_EQ(descriptor.ValidationList(), list);
+  EXPECT_EQ(descriptor.DisplayList(), list);
+  EXPECT_EQ(descriptor.SearchList(), list);
+  CommitFieldEdit(kCommitField);
+}
 
 TEST_F(PayrollCategoryFieldTest, TypedTextsNameOneCategoryOrOpenTheList) {
   const std::int32_t base = Category(payroll_category::kWages, "Base Hourly", payroll_category::kHourlyBit);
@@ -63,13 +76,19 @@ TEST_F(PayrollCategoryFieldTest, TheLookupListOpenedShowsTheFieldsOwnRecordList)
   for (const std::int16_t list : {52, 76, 87, 137, 291, 298, 299, 327}) {
     std::int32_t out = 0;
     handler = [&](std::int32_t mode) { EditPayrollCategoryField(mode != 0, base, list, &out); };
-    ASSERT_EQ(CommitFieldEdit(kStartEdit), 1) << list;
-    LookupDescriptor descriptor;
-    ASSERT_TRUE(LoadLookupDescriptor(AppWindows[0].lookupListKind, &descriptor)) << list;
-    EXPECT_EQ(descriptor.ValidationList(), list);
-    EXPECT_EQ(descriptor.DisplayList(), list);
-    EXPECT_EQ(descriptor.SearchList(), list);
-    CommitFieldEdit(kCommitField);
+    ExpectLookupOfList(list);
+  }
+}
+
+// The basis and limit fields' lookup over the wages and basis records
+// (53), the wages and deductions (56) and the flagged wages (77) shows and
+// searches that same list.
+TEST_F(PayrollCategoryFieldTest, TheBasisLookupListsShowTheFieldsOwnRecordList) {
+  const std::int32_t base = Category(payroll_category::kWages, "Base Hourly", payroll_category::kHourlyBit);
+  for (const std::int16_t list : {53, 56, 77}) {
+    std::int32_t out = 0;
+    handler = [&](std::int32_t mode) { PayrollCategoryField_Handle(mode, base, list, &out); };
+    ExpectLookupOfList(list);
   }
 }
 

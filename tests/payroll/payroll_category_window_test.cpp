@@ -1,7 +1,8 @@
 // The deduction window as the category list opens it: id 0 makes a new
 // deduction each time, the shown id only comes to the front, a typed name
 // or percent is written at once and a percent selects its radio, a radio
-// click writes its code, a chosen period selects its amount's radio, the
+// click writes its code, a typed basis or limit category selects the
+// percent's radio, a chosen period selects its amount's radio, the
 // liability account is typed by number or by
 // name as the preference says, and the erase item deletes the deduction and
 // closes the window, or keeps both when the delete is refused. The wage
@@ -28,6 +29,7 @@
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "objects/display_names.h"
+#include "objects/lookup_list_window.h"
 #include "objects/record_fields.h"
 #include "payroll/payroll_category_values.h"
 #include "objects/payroll_run.h"
@@ -38,12 +40,15 @@
 #include "payroll/expense_category_edits.h"
 #include "payroll/expense_category_window.h"
 #include "payroll/payroll_category_creation.h"
+#include "payroll/standard_payroll_categories.h"
 #include "payroll/wage_category_edits.h"
 #include "payroll/wage_category_window.h"
 #include "payroll_window_fixture.h"
 #include "win/controls.h"
 #include "win/headless.h"
 #include "windows/control_drawing.h"
+#include "windows/event_queues.h"
+#include "windows/focus_navigation.h"
 #include "windows/field_validation.h"
 #include "windows/menu_bar.h"
 #include "windows/posted_commands.h"
@@ -192,6 +197,80 @@ TEST_F(PayrollCategoryWindowTest, ADeductionsLiabilityAccountIsTypedByNumberOrBy
     EXPECT_EQ(window->FieldText(kPayableNumberField).IsEmpty(), c.byName != 0) << c.typed;
     Click(window, kCloseButtonId);
     ASSERT_EQ(FindWindowNumberOfKind(kDeductionKind), -1) << c.typed;
+  }
+}
+
+// A basis or limit category typed by name replaces the stored one, moving
+// its use, and selects the percent's radio; the choices are the salaried
+// and hourly wages and the basis records, as the standard categories make
+// them. A name no category of the list has keeps the stored one.
+TEST_F(PayrollCategoryWindowTest, ATypedBasisOrLimitCategorySelectsThePercentRadio) {
+  BeginUpdate();
+  BuildStandardPayrollCategories();
+  EndUpdate();
+  FreeAllRecordLists();
+  PayrollCategoryWindow* window = Show(0);
+  const std::int32_t deduction = window->ShownCategory();
+  const auto uses = [](std::int32_t category) {
+    return PayrollCategoryValue<std::int32_t>(category, payroll_category::kUseCount);
+  };
+  const struct {
+    std::int32_t field;
+    const char* typed;
+  } cases[] = {{kBasisCategoryField, "Base Salary"},
+               {kLimitCategoryField, "Taxable Wages"},
+               {kBasisCategoryField, "Base Hourly"}};
+  for (const auto& c : cases) {
+    const bool limit = c.field == kLimitCategoryField;
+    const int offset = limit ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
+    const std::int32_t wanted = FindPayrollCategoryNamed(payroll_category::kWages, c.typed, 0);
+    ASSERT_NE(wanted, 0) << c.typed;
+    const std::int32_t before = PayrollCategoryValue<std::int32_t>(deduction, offset);
+    const std::int32_t usesBefore = uses(before);
+    const std::int32_t wantedUsesBefore = uses(wanted);
+    Type(window, c.field, c.typed);
+    EXPECT_EQ(PayrollCategoryValue<std::int32_t>(deduction, offset), wanted) << c.typed;
+    EXPECT_EQ(PayrollCategoryFrame_Code(deduction, limit), 1u) << c.typed;
+    EXPECT_EQ(std::string(window->FieldText(c.field).c_str()), c.typed);
+    EXPECT_EQ(uses(wanted), wantedUsesBefore + 1) << c.typed;
+    if (before != 0 && before != wanted) EXPECT_EQ(uses(before), usesBefore - 1) << c.typed;
+  }
+  const std::int32_t hourly = FindPayrollCategoryNamed(payroll_category::kWages, "Base Hourly", 0);
+  Type(window, kBasisCategoryField, "No Such Wage");
+  Settle();
+  EXPECT_EQ(PayrollCategoryValue<std::int32_t>(deduction, payroll_category::kCalculationBasis), hourly);
+}
+
+// A name that several choices start with keeps the edit open and asks for
+// the lookup list of the wages and basis records; the record the list
+// hands back is stored.
+TEST_F(PayrollCategoryWindowTest, ABasisCategoryNamingSeveralAsksForItsLookupList) {
+  BeginUpdate();
+  BuildStandardPayrollCategories();
+  EndUpdate();
+  PayrollCategoryWindow* window = Show(0);
+  const std::int32_t deduction = window->ShownCategory();
+  const std::int32_t slot = window->ControllerWindowIndex();
+  const std::int32_t commission = FindPayrollCategoryNamed(payroll_category::kWages, "Commission", 0);
+  for (const std::int32_t field : {kBasisCategoryField, kLimitCategoryField}) {
+    ClearAppEventQueues();
+    ProgramFailureFlag = 0;
+    CurrentWindow = slot;
+    ASSERT_NE(window->BeginEditField(field), 0) << field;
+    SetEditControlTextAndCommit("Base", 1, slot);
+    window_test::Pump();
+    EXPECT_NE(ProgramFailureFlag, 0) << field;
+    EXPECT_GT(CountAppEvents(kMenuCommandQueue), 0) << field;
+    LookupDescriptor list;
+    ASSERT_TRUE(LoadLookupDescriptor(FieldLookupType(AppWindows[slot]), &list)) << field;
+    EXPECT_EQ(list.DisplayList(), kBasisCategoryChoices) << field;
+    ProgramFailureFlag = 0;
+    CurrentWindow = slot;
+    sys::CString handed;  // the list hands the record itself
+    window->AcceptHandedRecord(handed, commission, 0);
+    Settle();
+    const int offset = field == kLimitCategoryField ? payroll_category::kLimitBasis : payroll_category::kCalculationBasis;
+    EXPECT_EQ(PayrollCategoryValue<std::int32_t>(deduction, offset), commission) << field;
   }
 }
 

@@ -1,7 +1,8 @@
 // The fixture of the payroll window tests: the payroll fixture with the
 // frame, a fresh window table and procedure registry holding what the test
-// registers, and the settling of the program's events; a window of a kind
-// is shown by the open-for-a-value event the menus and buttons post.
+// registers, the payroll category lists built as the program builds them,
+// and the settling of the program's events; a window of a kind is shown by
+// the open-for-a-value event the menus and buttons post.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "core/failure.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
+#include "objects/record_list_payroll.h"
 #include "objects/record_lists.h"
 #include "payroll_fixture.h"
 #include "win/controls.h"
@@ -34,6 +36,7 @@ class PayrollWindowTest : public PayrollTest {
     InstallDialogManager();
     window_test::MakeFrame();
     ClearAppEventQueues();
+    InstallPayrollListCases();
   }
   void TearDown() override {
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
