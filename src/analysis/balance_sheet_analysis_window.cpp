@@ -2,6 +2,7 @@
 #include "analysis/balance_sheet_analysis_window.h"
 
 #include "analysis/analysis_periods.h"
+#include "analysis/chart_level_buttons.h"
 #include "analysis/balance_sheet_analysis.h"
 #include "core/company_links.h"
 #include "core/dates.h"
@@ -24,13 +25,9 @@ namespace {
 
 constexpr std::int32_t kCloseButton = 0x4000;
 constexpr std::int32_t kPeriodsButton = 0x400A;
-constexpr std::int32_t kLevelUpButton = 0x400B;
-constexpr std::int32_t kLevelDownButton = 0x400C;
 constexpr std::int32_t kHeadingField = 501;
 constexpr std::int32_t kFirstColumnHeading = 511;
 constexpr std::int32_t kColumns = 5;
-constexpr std::int32_t kTopLevel = 1;
-constexpr std::int32_t kDeepestLevel = 4;
 constexpr std::int32_t kIndentPerLevel = 10;
 constexpr std::int16_t kTexts = 4848;
 constexpr std::int16_t kNoPercentItem = 1;
@@ -85,18 +82,13 @@ void BalanceSheetAnalysisWindow::ShowState() {
   const BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
   const std::int32_t own = ControllerWindowIndex();
   if (own < 0) return;
-  if (win::HWND up = FindChildWindowById(kLevelUpButton, own)) win::EnableWindow(up, s.level > kTopLevel ? 1 : 0);
-  if (win::HWND down = FindChildWindowById(kLevelDownButton, own)) {
-    win::EnableWindow(down, s.level < kDeepestLevel ? 1 : 0);
-  }
+  ShowChartLevelButtons(own, s.level);
   InvalidateWindowClient(own);
 }
 
 bool BalanceSheetAnalysisWindow::ChangeLevel(bool up) {
   BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
-  const std::int32_t level = s.level + (up ? -1 : 1);
-  if (level < kTopLevel || level > kDeepestLevel) return false;
-  s.level = level;
+  if (!StepChartLevel(&s.level, up)) return false;
   RebuildShownList(true);
   ShowState();
   return true;
@@ -121,8 +113,8 @@ std::int32_t BalanceSheetAnalysisWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {
     case kCloseButton: PostClose(); return 1;
     case kPeriodsButton: OpenPeriods(); return 1;
-    case kLevelUpButton: ChangeLevel(true); return 1;
-    case kLevelDownButton: ChangeLevel(false); return 1;
+    case kChartLevelUpButton: ChangeLevel(true); return 1;
+    case kChartLevelDownButton: ChangeLevel(false); return 1;
     default: return ListWindowController::OnItemHit(control);
   }
 }

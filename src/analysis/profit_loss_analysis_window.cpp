@@ -2,6 +2,7 @@
 #include "analysis/profit_loss_analysis_window.h"
 
 #include "analysis/analysis_periods.h"
+#include "analysis/chart_level_buttons.h"
 #include "core/company_links.h"
 #include "core/dates.h"
 #include "core/drawing_primitives.h"
@@ -23,8 +24,6 @@ namespace {
 
 constexpr std::int32_t kCloseButton = 0x4000;
 constexpr std::int32_t kPeriodsButton = 0x400A;
-constexpr std::int32_t kLevelUpButton = 0x400B;
-constexpr std::int32_t kLevelDownButton = 0x400C;
 constexpr std::int32_t kFirstDisplayButton = 0x4016;  // + display - 1
 constexpr std::int32_t kDifferenceDisplay = 1;
 constexpr std::int32_t kLastDisplay = 3;
@@ -32,8 +31,6 @@ constexpr std::int32_t kIncomeShareDisplay = 3;
 constexpr std::int32_t kHeadingField = 501;
 constexpr std::int32_t kFirstColumnHeading = 511;
 constexpr std::int32_t kAmountColumns = 3;
-constexpr std::int32_t kTopLevel = 1;
-constexpr std::int32_t kDeepestLevel = 4;
 constexpr std::int32_t kIndentPerLevel = 10;
 constexpr std::int16_t kTexts = 1170;
 constexpr std::int16_t kFirstViewHeadingItem = 1;  // 3 per view
@@ -135,10 +132,7 @@ void ProfitLossAnalysisWindow::ShowState() {
   const ProfitLossAnalysisState& s = ProfitLossAnalysisNow();
   const std::int32_t own = ControllerWindowIndex();
   if (own < 0) return;
-  if (win::HWND up = FindChildWindowById(kLevelUpButton, own)) win::EnableWindow(up, s.level > kTopLevel ? 1 : 0);
-  if (win::HWND down = FindChildWindowById(kLevelDownButton, own)) {
-    win::EnableWindow(down, s.level < kDeepestLevel ? 1 : 0);
-  }
+  ShowChartLevelButtons(own, s.level);
   for (std::int32_t display = kDifferenceDisplay; display <= kLastDisplay; ++display) {
     win::HWND button = FindChildWindowById(kFirstDisplayButton + display - 1, own);
     if (button == nullptr) continue;
@@ -150,9 +144,7 @@ void ProfitLossAnalysisWindow::ShowState() {
 
 bool ProfitLossAnalysisWindow::ChangeLevel(bool up) {
   ProfitLossAnalysisState& s = ProfitLossAnalysisNow();
-  const std::int32_t level = s.level + (up ? -1 : 1);
-  if (level < kTopLevel || level > kDeepestLevel) return false;
-  s.level = level;
+  if (!StepChartLevel(&s.level, up)) return false;
   RebuildShownList(true);
   ShowState();
   return true;
@@ -191,8 +183,8 @@ std::int32_t ProfitLossAnalysisWindow::OnItemHit(win::HWND control) {
   switch (id) {
     case kCloseButton: PostClose(); return 1;
     case kPeriodsButton: OpenPeriods(); return 1;
-    case kLevelUpButton: ChangeLevel(true); return 1;
-    case kLevelDownButton: ChangeLevel(false); return 1;
+    case kChartLevelUpButton: ChangeLevel(true); return 1;
+    case kChartLevelDownButton: ChangeLevel(false); return 1;
     default: break;
   }
   if (id >= kFirstDisplayButton && id < kFirstDisplayButton + kLastDisplay) {
