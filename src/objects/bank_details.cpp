@@ -16,20 +16,31 @@
 namespace {
 
 // Card record fields.
-constexpr int kCardFlags = 176;
-// The first account's texts live in the card's main text record, where the
-// card window edits them.
-constexpr int kCardBankText = card::kMainText;
-constexpr int kCardAccountCount = 350;
+constexpr int kCardFlags = card::kFlags;
+constexpr int kCardAccountCount = card::kBankAccountCount;
 constexpr std::uint32_t kCardFlagA = 1u << 12;
-constexpr std::uint32_t kCardDeposit = 1u << 16;
+// An account's type: bit 16 + n of the card's flags for account n.
+constexpr int kCardAccountTypeBit = 16;
 constexpr std::uint32_t kCardBit19 = 1u << 19;
 constexpr std::uint32_t kCardBit20 = 1u << 20;
 constexpr std::int32_t kFieldCardWhole = 5775;
 constexpr std::int16_t kCardTextItem = 4;
-constexpr std::int16_t kCardBranchItem = 8;
-constexpr std::int16_t kCardNumberItem = 9;
-constexpr std::int16_t kCardNameItem = 10;
+// Where an employee's accounts keep their texts: the first in the card's
+// main text record, where the card window edits it, the second and third in
+// the card's bank text record; the items of the branch code, account number
+// and account name.
+struct CardAccountTexts {
+  int textOffset;
+  std::int16_t items[3];
+};
+constexpr CardAccountTexts kCardAccounts[3] = {
+    {card::kMainText, {8, 9, 10}},
+    {card::kBankDetails, {10, 11, 12}},
+    {card::kBankDetails, {13, 14, 15}},
+};
+// The card keeps the shares of the first two accounts; the last account in
+// use takes the rest.
+constexpr std::int32_t kCardShares = 2;
 
 // Deposit split record (type 37, kind 210).
 constexpr std::int16_t kDepositKind = 210;
@@ -87,29 +98,49 @@ void BankAccountEntry_Reset(BankAccountEntry* entry) {
 
 std::int32_t BankDetails::LoadFromCard(std::int32_t card, double amount) {
   cardId = card;
-  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kSize);
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
   if (r == nullptr) {
     cardId = 0;
     return 0;
   }
+  for (BankAccountEntry& e : entries) BankAccountEntry_Reset(&e);
   employee = RecordImageKind(r) == kKindEmployeeCard ? 1 : 0;
-  std::uint32_t flags = GetField<std::uint32_t>(r, kCardFlags);
-  std::int32_t text = GetField<std::int32_t>(r, kCardBankText);
+  const std::uint32_t flags = GetField<std::uint32_t>(r, kCardFlags);
   BankAccountEntry& first = entries[0];
   first.amount = amount;
-  first.branchCode = GetType2Text(kCardBranchItem, text).c_str();
-  first.accountNumber = GetType2Text(kCardNumberItem, text).c_str();
-  first.accountName = GetType2Text(kCardNameItem, text).c_str();
-  first.depositFlag = (flags & kCardDeposit) != 0 ? 1 : 0;
   if (employee != 0) {
-    count = GetField<std::int16_t>(r, kCardAccountCount);
+    count = std::clamp<std::int32_t>(GetField<std::int16_t>(r, kCardAccountCount), 0, 3);
+    for (std::int32_t n = 0; n < count; ++n) LoadCardAccount(r, n);
+    if (count > 0) SetAccountShares(r);
   } else {
     count = 1;
+    LoadCardAccount(r, 0);
     first.cardFlagA = (flags & kCardFlagA) != 0 ? 1 : 0;
-    first.cardText = GetType2Text(kCardTextItem, text).c_str();
+    first.cardText = GetType2Text(kCardTextItem, GetField<std::int32_t>(r, card::kMainText)).c_str();
   }
   ReleaseRecord(kRecordTypeCard, card);
   return 1;
+}
+
+void BankDetails::LoadCardAccount(const std::uint8_t* cardRecord, std::int32_t n) {
+  const CardAccountTexts& where = kCardAccounts[n];
+  const std::int32_t text = GetField<std::int32_t>(cardRecord, where.textOffset);
+  BankAccountEntry& e = entries[n];
+  e.branchCode = GetType2Text(where.items[0], text).c_str();
+  e.accountNumber = GetType2Text(where.items[1], text).c_str();
+  e.accountName = GetType2Text(where.items[2], text).c_str();
+  e.depositFlag = (GetField<std::uint32_t>(cardRecord, kCardFlags) & (1u << (kCardAccountTypeBit + n))) != 0 ? 1 : 0;
+}
+
+void BankDetails::SetAccountShares(const std::uint8_t* cardRecord) {
+  SetAccountCount(count);
+  if (count == 1) return;
+  for (std::int32_t n = 0; n < kCardShares; ++n) {
+    entries[n].splitValue = GetField<double>(cardRecord, card::kPaymentSplit + 8 * n);
+    entries[n].splitKind = GetField<std::int16_t>(cardRecord, card::kPaymentSplitKind + 2 * n);
+  }
+  entries[count - 1].splitValue = 0;
+  entries[count - 1].splitKind = kSplitRemainder;
 }
 
 std::int32_t BankDetails::LoadFromDepositRecord(std::int32_t recordId, double totalValue) {
@@ -137,20 +168,35 @@ std::int32_t BankDetails::LoadFromDepositRecord(std::int32_t recordId, double to
 
 std::int32_t BankDetails::SaveToCard() {
   if (employee == 0) return 0;
-  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, cardId, card::kSize);
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, cardId, card::kRecordLength);
   if (r == nullptr) return 0;
   std::uint32_t flags = (GetField<std::uint32_t>(r, kCardFlags) & ~kCardBit19) | kCardBit20;
-  flags = entries[0].depositFlag == 1 ? (flags | kCardDeposit) : (flags & ~kCardDeposit);
+  for (std::int32_t n = 0; n < 3; ++n) {
+    const std::uint32_t type = 1u << (kCardAccountTypeBit + n);
+    flags = n < count && entries[n].depositFlag == 1 ? (flags | type) : (flags & ~type);
+  }
   PutField<std::uint32_t>(r, kCardFlags, flags);
   PutField<std::int16_t>(r, kCardAccountCount, static_cast<std::int16_t>(count));
-  std::int32_t text = GetField<std::int32_t>(r, kCardBankText);
-  text = SetType2Text(kCardBranchItem, kRecordTypeCard, cardId, text, entries[0].branchCode.c_str());
-  text = SetType2Text(kCardNumberItem, kRecordTypeCard, cardId, text, entries[0].accountNumber.c_str());
-  text = SetType2Text(kCardNameItem, kRecordTypeCard, cardId, text, entries[0].accountName.c_str());
-  PutField<std::int32_t>(r, kCardBankText, text);
+  for (std::int32_t n = 0; n < 3; ++n) SaveCardAccount(r, n);
+  for (std::int32_t n = 0; n < kCardShares; ++n) {
+    PutField<double>(r, card::kPaymentSplit + 8 * n, n < count ? entries[n].splitValue : 0);
+    PutField<std::int16_t>(r, card::kPaymentSplitKind + 2 * n,
+                           static_cast<std::int16_t>(n < count ? entries[n].splitKind : kSplitRemainder));
+  }
   MarkRecordChanged(kFieldCardWhole, cardId);
   ReleaseRecord(kRecordTypeCard, cardId);
   return 1;
+}
+
+// Account n's texts onto the card; an account not in use is emptied.
+void BankDetails::SaveCardAccount(std::uint8_t* cardRecord, std::int32_t n) const {
+  const CardAccountTexts& where = kCardAccounts[n];
+  const bool used = n < count;
+  const BankAccountEntry& e = entries[n];
+  const std::string texts[3] = {used ? e.branchCode : "", used ? e.accountNumber : "", used ? e.accountName : ""};
+  std::int32_t text = GetField<std::int32_t>(cardRecord, where.textOffset);
+  for (int k = 0; k < 3; ++k) text = SetType2Text(where.items[k], kRecordTypeCard, cardId, text, texts[k].c_str());
+  PutField<std::int32_t>(cardRecord, where.textOffset, text);
 }
 
 std::int32_t BankDetails::Validate() const {

@@ -51,6 +51,13 @@ class BankDetails {
   const BankAccountEntry& GetEntry(std::int32_t n) const;
   void ForgetMissingCard();
 
+ private:
+  void LoadCardAccount(const std::uint8_t* cardRecord, std::int32_t n);
+  void SetAccountShares(const std::uint8_t* cardRecord);
+  void SaveCardAccount(std::uint8_t* cardRecord, std::int32_t n) const;
+
+ public:
+
   std::int32_t cardId = 0;
   BankAccountEntry entries[3];
   std::int32_t count;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/employee_details.h"
 #include "core/memory.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
@@ -27,6 +28,7 @@
 #include "payroll/paycheck_line_accounts.h"
 #include "payroll/paycheck_standard_pay.h"
 #include "payroll/pay_run_selection.h"
+#include "payroll/paycheck_checks.h"
 #include "timebilling/activity_slip_record.h"
 #include "timebilling/timesheet_writes.h"
 
@@ -256,6 +258,70 @@ TEST_F(PayRunBuildingTest, AnElectronicPaycheckTakesTheBankAccountOfTheCard) {
     EXPECT_EQ(p.paymentDetails->entries[0].branchCode, "021000021");
     EXPECT_EQ(p.paymentDetails->entries[0].accountNumber, "55501234");
     EXPECT_EQ(p.paymentDetails->entries[0].accountName, "Everyday");
+  }
+}
+
+// Each account as the card window stores it: its texts, share, kind and
+// whether it is a savings account.
+struct CardAccount {
+  const char* routing;
+  const char* number;
+  const char* name;
+  double share;
+  std::int16_t kind;
+  bool savings;
+};
+
+TEST_F(PayRunBuildingTest, EveryBankAccountOfTheCardReachesTheElectronicPaycheck) {
+  const CardAccount kAccounts[3] = {{"021000021", "5550001", "Everyday", 60, kSplitPercentage, false},
+                                    {"011000015", "5550002", "Savings", 150, kSplitFixed, true},
+                                    {"091000019", "5550003", "Holidays", 0, kSplitRemainder, false}};
+  struct Case {
+    std::int16_t count;
+    // What the paycheck's accounts take as shares: the card's for all but
+    // the last, which takes the rest; one account takes it all.
+    double shares[3];
+    std::int32_t kinds[3];
+  };
+  const Case cases[] = {
+      {1, {100, 0, 0}, {kSplitPercentage, kSplitRemainder, kSplitRemainder}},
+      {2, {60, 0, 0}, {kSplitPercentage, kSplitRemainder, kSplitRemainder}},
+      {3, {60, 150, 0}, {kSplitPercentage, kSplitFixed, kSplitRemainder}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    FreeRun();
+    const std::int32_t employee = Employee({.frequency = 1});
+    ASSERT_TRUE(Employee_SetPaymentKind(employee, kElectronicPay));
+    if (c.count > 1) ASSERT_TRUE(Employee_StoreBankCount(employee, c.count));
+    for (std::int16_t n = 0; n < c.count; ++n) {
+      const CardAccount& a = kAccounts[n];
+      ASSERT_TRUE(Employee_StoreBankItem(employee, n, BankItem::kRouting, a.routing));
+      ASSERT_TRUE(Employee_StoreBankItem(employee, n, BankItem::kNumber, a.number));
+      ASSERT_TRUE(Employee_StoreBankItem(employee, n, BankItem::kName, a.name));
+      if (a.savings) ASSERT_TRUE(Employee_SetSavingsAccount(employee, n, true));
+      if (n < 2) {
+        Employee_SetSplitKind(employee, n, a.kind);
+        Employee_StorePaymentSplit(employee, n, a.share);
+      }
+    }
+    run_.employee = employee;
+    ProcessPayroll_BuildRun(&run_, true);
+    ASSERT_EQ(run_.lines.size(), 1u);
+    PaycheckModel& p = run_.lines[0]->paycheck;
+    ASSERT_NE(p.paymentDetails, nullptr);
+    ASSERT_EQ(p.paymentDetails->count, c.count);
+    for (std::int16_t n = 0; n < c.count; ++n) {
+      SCOPED_TRACE(n);
+      const BankAccountEntry& e = p.paymentDetails->entries[n];
+      EXPECT_EQ(e.branchCode, kAccounts[n].routing);
+      EXPECT_EQ(e.accountNumber, kAccounts[n].number);
+      EXPECT_EQ(e.accountName, kAccounts[n].name);
+      EXPECT_EQ(e.depositFlag, kAccounts[n].savings ? 1 : 0);
+      EXPECT_EQ(e.splitValue, c.shares[n]);
+      EXPECT_EQ(e.splitKind, c.kinds[n]);
+    }
+    EXPECT_EQ(PaycheckCheck_ElectronicSetup(&p), 0);
   }
 }
 
