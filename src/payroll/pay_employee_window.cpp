@@ -11,6 +11,7 @@
 #include "core/field_text.h"
 #include "core/intl_settings.h"
 #include "core/number_format.h"
+#include "core/rounding.h"
 #include "core/string_lists.h"
 #include "core/string_utils.h"
 #include "data/preferences.h"
@@ -34,6 +35,8 @@
 #include "payroll/line_detail_window.h"
 #include "payroll/pay_employee_edits.h"
 #include "payroll/pay_employee_state.h"
+#include "payroll/payment_details_edits.h"
+#include "payroll/payment_details_window.h"
 #include "payroll/paycheck_checks.h"
 #include "payroll/paycheck_lines.h"
 #include "payroll/recorded_paycheck.h"
@@ -238,6 +241,7 @@ void PayEmployeeWindow::RefreshFields() {
   SetItemVisible(kPayToBePrintedBox, m.chequeFlag ? 1 : 0);
   SetItemCheck(kPayToBePrintedBox, m.toBePrinted ? 1 : 0);
   SetItemEnabled(kPayPrintButton, Recorded() && m.chequeFlag ? 1 : 0);
+  SetItemVisible(kPayPaymentDetailsButton, m.payMethod == kPayMethodElectronic ? 1 : 0);
   if (win::HWND ok = FindChildWindowById(kPayOkButton, CurrentWindow)) {
     win::SetWindowText(ok, GetIndString(kTexts, Recorded() ? kSaveItem : kOkItem).c_str());
   }
@@ -536,6 +540,7 @@ void PayEmployeeWindow::ChooseMethod(std::int32_t fieldIndex) {
     return;
   }
   Paycheck_SetPayMethod(&m, Lines(), chosen, GetLinkedAccount(kMethodAccounts[chosen], 0));
+  if (chosen == kPayMethodElectronic) GivePaymentDetailsTheNetPay();
   MarkChanged();
   RefreshAll();
 }
@@ -592,7 +597,10 @@ void PayEmployeeWindow::ShowCheckMessage(std::int32_t code) {
       AlertFromStringList(kBankingTexts, kNoClearingItem);
       PostAppEvent(kOpenKindForValueQueue, kSetUpNavigatorKind, kAccountsSection);
       break;
-    case kBankDetailsIncomplete: AlertFromStringList(kTexts, kBankDetailsItem); break;
+    case kBankDetailsIncomplete:
+      AlertFromStringList(kTexts, kBankDetailsItem);
+      OpenPaymentDetails();
+      break;
     case 16: AlertListStringParams(kShellTexts, kNumberUsedItem, Model().reference.c_str(), "", "", ""); break;
     default: break;
   }
@@ -619,6 +627,7 @@ bool PayEmployeeWindow::Ok() {
     ProgramFailureFlag = 1;
     return false;
   }
+  if (Model().payMethod == kPayMethodElectronic) GivePaymentDetailsTheNetPay();
   changed_ = false;
   PostAppEvent(kCloseKindQueue, kPayEmployeeWindowKind);
   PostRegistryCommand(kProcessPayrollKind, employee);
@@ -819,6 +828,35 @@ bool PayEmployeeWindow::OpenJobAllocation(std::int32_t line) {
   return true;
 }
 
+bool PayEmployeeWindow::OpenPaymentDetails() {
+  PaycheckModel& m = Model();
+  if (m.payMethod != kPayMethodElectronic) return false;
+  GivePaymentDetailsTheNetPay();
+  StagePaymentDetails(*m.paymentDetails);
+  const bool editable = State() == kPaycheckStateNew || State() == kPaycheckStateChangeable;
+  PostRegistryCommand(kPaymentDetailsKind, editable ? 1 : 0);
+  return true;
+}
+
+// An electronic paycheck without payment details takes the card's.
+void PayEmployeeWindow::GivePaymentDetailsTheNetPay() {
+  PaycheckModel& m = Model();
+  if (m.paymentDetails == nullptr) {
+    m.paymentDetails = std::make_unique<BankDetails>(0);
+    m.paymentDetails->LoadFromCard(m.employee, 0);
+  }
+  m.paymentDetails->SetTotal(RoundToDecimals(2, NetPay()));
+  PaymentDetails_SplitDeposits(m.paymentDetails.get());
+}
+
+void PayEmployeeWindow::TakePaymentDetails(const BankDetails& details) {
+  PaycheckModel& m = Model();
+  if (m.paymentDetails == nullptr) return;
+  *m.paymentDetails = details;
+  MarkChanged();
+  RefreshAll();
+}
+
 void PayEmployeeWindow::TakeJobAllocation() {
   TransactionLine* l = LineAt(StagedJobs().line);
   if (l == nullptr || State() != kPaycheckStateNew) return;
@@ -840,6 +878,9 @@ std::int32_t PayEmployeeWindow::OnItemHit(win::HWND control) {
       return 1;
     case kPayJobsButton:
       if (CommitCurrentField(1) != 0) OpenJobAllocation(currentLine_);
+      return 1;
+    case kPayPaymentDetailsButton:
+      if (CommitCurrentField(1) != 0) OpenPaymentDetails();
       return 1;
     case kPayToBePrintedBox:
       if (LineCount(Lines()) == 0 || State() == kPaycheckStateReversal) return 1;
@@ -886,6 +927,10 @@ void PayEmployee_TakeLineDetailBack() {
 
 void PayEmployee_TakeJobAllocationBack() {
   if (IsKindOpen(kPayEmployeeWindowKind)) Controller()->TakeJobAllocation();
+}
+
+void PayEmployee_TakePaymentDetailsBack(const BankDetails& details) {
+  if (IsKindOpen(kPayEmployeeWindowKind)) Controller()->TakePaymentDetails(details);
 }
 
 namespace {

@@ -9,12 +9,14 @@
 // Fields: the pay-from account (1, its name 12, its balance 53), the check
 // number (2), date (3), pay period (4 to 5), employee (6), payee address
 // (7), memo (9), payment method (15, list 1727), net pay (54), delivery
-// status (61, list 1728) and the to-be-printed box (21). The lines are rows of list control 9 from line 1, six cells a
+// status (61, list 1728) and the to-be-printed box (21); an electronic
+// paycheck's payment details open from button 36. The lines are rows of list control 9 from line 1, six cells a
 // row: category, hours, account number, account name, amount, job.
 #pragma once
 
 #include <cstdint>
 
+#include "objects/bank_details.h"
 #include "windows/window_controller.h"
 
 constexpr std::int32_t kPayAccountField = 1;
@@ -34,6 +36,7 @@ constexpr std::int32_t kPayToBePrintedBox = 21;
 constexpr std::int32_t kPayPrintButton = 41;
 constexpr std::int32_t kPayLineDetailButton = 34;
 constexpr std::int32_t kPayJobsButton = 35;
+constexpr std::int32_t kPayPaymentDetailsButton = 36;
 constexpr std::int32_t kPayCancelButton = 16384;
 constexpr std::int32_t kPayOkButton = 16385;
 constexpr std::int32_t kPayColumns = 6;
@@ -88,6 +91,13 @@ class PayEmployeeWindow : public WindowController {
   bool OpenJobAllocation(std::int32_t line);
   // The staged line takes the job allocation handed back.
   void TakeJobAllocation();
+  // Stages the electronic paycheck's payment details (from the employee's
+  // card when it has none yet) with the net pay and opens the payment
+  // details window on them, editable for a new or a changeable paycheck;
+  // false for a paycheck not paid electronically.
+  bool OpenPaymentDetails();
+  // The paycheck takes the payment details handed back.
+  void TakePaymentDetails(const BankDetails& details);
   std::int32_t CurrentLine() const { return currentLine_; }
   bool Changed() const { return changed_; }
 
@@ -110,6 +120,7 @@ class PayEmployeeWindow : public WindowController {
   bool OkRecorded();
   bool OkReversal();
   void ChooseMethod(std::int32_t fieldIndex);
+  void GivePaymentDetailsTheNetPay();
   void ChooseDelivery(std::int32_t fieldIndex);
   void MarkChanged();
   void Close(bool withoutAsking);
@@ -128,5 +139,7 @@ void SetEditItemOfState(std::int16_t list, std::int32_t state, sys::CString* tex
 void PayEmployee_TakeLineDetailBack();
 // The open window's line takes the job allocation handed back.
 void PayEmployee_TakeJobAllocationBack();
+// The open window's paycheck takes the payment details handed back.
+void PayEmployee_TakePaymentDetailsBack(const BankDetails& details);
 
 void RegisterPayEmployeeClass();

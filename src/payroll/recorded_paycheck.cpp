@@ -13,6 +13,7 @@
 #include "data/record_access.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "objects/bank_details.h"
 #include "objects/change_rules.h"
 #include "objects/document_numbers.h"
 #include "objects/fiscal_periods.h"
@@ -34,6 +35,7 @@ constexpr std::int32_t kFieldToBePrinted = 3699;
 constexpr std::int32_t kFieldPeriodEnd = 3750;
 constexpr std::int32_t kFieldPeriodStart = 3768;
 constexpr std::int32_t kFieldDeliveryStatus = 3782;
+constexpr std::int32_t kFieldDepositSplit = 3772;
 constexpr std::int32_t kFieldDetailText = 23630;
 constexpr std::int32_t kFieldDetailValueP = 23631;
 constexpr std::int32_t kFieldDetailValueQ = 23632;
@@ -117,8 +119,29 @@ void WriteLineDetail(const PayrollDetail& detail) {
   ReleaseRecord(kRecordTypePayrollDetail, detail.storedId);
 }
 
+// An electronic paycheck's payment details are written over its deposit
+// split record; a paycheck paid otherwise keeps none.
+void WritePaymentDetailsInPlace(const PaycheckModel& model) {
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, model.recordedId, journal::kSize);
+  if (r == nullptr) return;
+  const std::int32_t stored = GetField<std::int32_t>(r, journal::kDepositSplit);
+  std::int32_t split = 0;
+  if (model.payMethod == kPayMethodElectronic && model.paymentDetails != nullptr) {
+    PackedBankDetails packed;
+    model.paymentDetails->Pack(&packed);
+    split = DepositSplitRecord_Save(&packed, r, true);
+  }
+  if (split != stored) {
+    PutField<std::int32_t>(r, journal::kDepositSplit, split);
+    MarkRecordChanged(kFieldDepositSplit, model.recordedId);
+  }
+  ReleaseRecord(kRecordTypeJournal, model.recordedId);
+  if (split == 0) DepositSplitRecord_Delete(stored);
+}
+
 std::int32_t SaveInPlace(const PaycheckModel& model, const TransactionLine* lines, const StoredHeader& stored) {
   WriteHeaderInPlace(model, stored);
+  WritePaymentDetailsInPlace(model);
   if (stored.periodStart != model.periodStart || stored.periodEnd != model.periodEnd) WritePayPeriodInPlace(model);
   for (std::int32_t i = 0; i < LineCount(lines); ++i) {
     if (lines[i].payrollDetail != nullptr && lines[i].payrollDetail->storedId != 0) WriteLineDetail(*lines[i].payrollDetail);

@@ -5,7 +5,10 @@
 // the Pay Liabilities window paying what such a paycheck withheld.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "core/memory.h"
@@ -22,6 +25,8 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_cases.h"
 #include "objects/reversal.h"
+#include "cards/card_fields.h"
+#include "cards/employee_details.h"
 #include "ledger/job_field.h"
 #include "payroll/job_allocation_window.h"
 #include "payroll/line_detail_window.h"
@@ -29,6 +34,8 @@
 #include "payroll/pay_employee_window.h"
 #include "payroll/pay_liabilities_window.h"
 #include "payroll/paycheck_record.h"
+#include "payroll/payment_details_edits.h"
+#include "payroll/payment_details_window.h"
 #include "payroll/recorded_paycheck.h"
 #include "payroll_window_fixture.h"
 #include "windows/event_queues.h"
@@ -47,6 +54,7 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
     RegisterPayLiabilitiesClass();
     RegisterLineDetailClass();
     RegisterJobAllocationClass();
+    RegisterPaymentDetailsClass();
   }
   void SetUp() override {
     PayrollWindowTest::SetUp();
@@ -345,6 +353,16 @@ TEST_F(PayEmployeeWindowTest, OkKeepsAnElectronicPaycheckUntilItsBankAccountsAre
     ClearAppEventQueues();
     EXPECT_EQ(window->Ok(), c.handedBack);
     EXPECT_EQ(alertsShown.empty(), c.handedBack) << "what is missing is said";
+    ProgramFailureFlag = 0;
+    Settle();
+    EXPECT_EQ(FindWindowSlot(kPaymentDetailsKind) != -1, c.clearing && !c.handedBack)
+        << "incomplete bank accounts open the payment details";
+    if (FindWindowSlot(kPaymentDetailsKind) != -1) {
+      CurrentWindow = FindWindowSlot(kPaymentDetailsKind);
+      dynamic_cast<PaymentDetailsWindow*>(GetKindController(kPaymentDetailsKind))->Cancel();
+      Settle();
+      CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+    }
     if (!c.handedBack) window->Cancel();
     Settle();
     ProgramFailureFlag = 0;
@@ -558,6 +576,290 @@ TEST_F(PayEmployeeWindowTest, TheCategoryFilterListsOneCategoryOfTheTypeOrAll) {
   window->SetType(kLiabilitiesAll);
   EXPECT_STREQ(window->ShownText(kLiabCategoryField).c_str(), "(All)") << "a new type lists all its categories";
   EXPECT_EQ(LineCount(window->Rows().rows), 2);
+}
+
+// The employee's card keeps two bank accounts: 60 percent into the first,
+// the rest into the second.
+void StoreTwoBankAccounts(std::int32_t employee) {
+  Employee_SetPaymentKind(employee, kElectronicPay);
+  Employee_StoreBankCount(employee, 2);
+  const char* texts[2][3] = {{"021000021", "5550001", "Everyday"}, {"011000015", "5550002", "Savings"}};
+  for (std::int16_t n = 0; n < 2; ++n) {
+    Employee_StoreBankItem(employee, n, BankItem::kRouting, texts[n][0]);
+    Employee_StoreBankItem(employee, n, BankItem::kNumber, texts[n][1]);
+    Employee_StoreBankItem(employee, n, BankItem::kName, texts[n][2]);
+  }
+  Employee_SetSplitKind(employee, 0, kSplitPercentage);
+  Employee_StorePaymentSplit(employee, 0, 60);
+}
+
+std::vector<std::int16_t> detailsAlerts;
+std::int16_t detailsAnswer = 1;
+
+class PaymentDetailsWindowTest : public PayEmployeeWindowTest {
+ protected:
+  void SetUp() override {
+    PayEmployeeWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(958, 1);
+    SetCompanyLinkedAccount(3, bank_);
+    EndUpdate();
+    StoreTwoBankAccounts(employee_);
+    detailsAlerts.clear();
+    SetAlertResponder([](std::int16_t id) -> std::int16_t {
+      detailsAlerts.push_back(id);
+      return detailsAnswer;
+    });
+  }
+  void TearDown() override {
+    SetAlertResponder(nullptr);
+    PayEmployeeWindowTest::TearDown();
+  }
+  // The new electronic paycheck of a run, without payment details yet.
+  PayEmployeeWindow* ShowElectronicRunLine(PayRunLine* line) {
+    BuildPaycheck(&line->paycheck);
+    line->paycheck.payMethod = kPayMethodElectronic;
+    line->paycheck.chequeFlag = false;
+    line->lines = lines_;
+    lines_ = nullptr;
+    EmployeePaySnapshot_Load(&line->snapshot, employee_);
+    PayEmployee_OpenRunLine(*line);
+    Settle();
+    CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+    return dynamic_cast<PayEmployeeWindow*>(GetKindController(kPayEmployeeWindowKind));
+  }
+  static PaymentDetailsWindow* OpenDetails(PayEmployeeWindow* pay) {
+    CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+    if (!pay->OpenPaymentDetails()) return nullptr;
+    Settle();
+    CurrentWindow = FindWindowSlot(kPaymentDetailsKind);
+    return dynamic_cast<PaymentDetailsWindow*>(GetKindController(kPaymentDetailsKind));
+  }
+  static bool TypeInto(PaymentDetailsWindow* details, std::int32_t field, const char* text) {
+    CurrentWindow = details->ControllerWindowIndex();
+    if (details->BeginEditField(field) == 0) return false;
+    return TypeOverEdit(details, text);
+  }
+  static void Free(PayRunLine* line) {
+    TransactionHeader* none = nullptr;
+    FreeTransaction(&none, &line->lines);
+  }
+};
+
+TEST_F(PaymentDetailsWindowTest, TheDetailsOfTheCardOpenWithTheirDepositsOfTheNetPay) {
+  PayRunLine line;
+  PayEmployeeWindow* pay = ShowElectronicRunLine(&line);
+  ASSERT_NE(pay, nullptr);
+  PaymentDetailsWindow* details = OpenDetails(pay);
+  ASSERT_NE(details, nullptr) << "button 36 opens the details";
+  const struct {
+    std::int32_t field;
+    const char* text;
+  } shown[] = {
+      {kDetailsCountField, "Two Accounts"}, {kDetailsRoutingFields[0], "021000021"}, {kDetailsNumberFields[1], "5550002"},
+      {kDetailsNameFields[1], "Savings"},   {kDetailsShareKindFields[0], "Percent"}, {kDetailsDepositFields[0], "408.00"},
+      {kDetailsDepositFields[1], "272.00"}, {kDetailsRestFields[0], "Rest of the pay"}, {kDetailsRestFields[1], ""},
+      {kDetailsShareFields[1], ""},         {kDetailsRoutingFields[2], ""},
+  };
+  for (const auto& f : shown) EXPECT_STREQ(details->ShownText(f.field).c_str(), f.text) << "field " << f.field;
+  EXPECT_TRUE(FieldEnabled(kDetailsShareFields[0]));
+  EXPECT_FALSE(FieldEnabled(kDetailsShareFields[1])) << "the last account takes the rest";
+  EXPECT_FALSE(FieldEnabled(kDetailsDepositFields[0]));
+  EXPECT_FALSE(FieldEnabled(kDetailsRoutingFields[2])) << "a third account is not in use";
+  Settle();
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
+                                           window_test::PicturePath("payment_details.png").c_str()));
+  EXPECT_TRUE(details->Ok());
+  Settle();
+  EXPECT_TRUE(detailsAlerts.empty()) << "an unchanged window asks nothing";
+  const BankDetails* taken = PayEmployee_WorkingPaycheck()->paymentDetails.get();
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->count, 2);
+  EXPECT_EQ(taken->entries[1].amount, 272.00);
+  Free(&line);
+}
+
+TEST_F(PaymentDetailsWindowTest, EditsAreCheckedAndOkHandsThemBackAndOffersTheCard) {
+  const struct {
+    const char* name;
+    std::int16_t answer;  // to keeping the details on the card
+    bool kept;
+  } cases[] = {{"kept on the card", 1, true}, {"not kept", 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    detailsAnswer = c.answer;
+    PayRunLine line;
+    PayEmployeeWindow* pay = ShowElectronicRunLine(&line);
+    ASSERT_NE(pay, nullptr);
+    PaymentDetailsWindow* details = OpenDetails(pay);
+    ASSERT_NE(details, nullptr);
+    detailsAlerts.clear();
+    EXPECT_FALSE(TypeInto(details, kDetailsShareFields[0], "120")) << "a share above 100 percent";
+    EXPECT_EQ(details->Details().entries[0].splitValue, 60);
+    EXPECT_FALSE(detailsAlerts.empty());
+    details->CommitCurrentField(0);
+    ProgramFailureFlag = 0;
+    EXPECT_TRUE(TypeInto(details, kDetailsShareFields[0], "75"));
+    EXPECT_STREQ(details->ShownText(kDetailsDepositFields[0]).c_str(), "510.00");
+    EXPECT_STREQ(details->ShownText(kDetailsDepositFields[1]).c_str(), "170.00");
+    EXPECT_TRUE(TypeInto(details, kDetailsNumberFields[1], ""));
+    detailsAlerts.clear();
+    CurrentWindow = details->ControllerWindowIndex();
+    EXPECT_FALSE(details->Ok()) << "the second account lacks its number";
+    EXPECT_EQ(AppWindows[CurrentWindow].editFieldId, kDetailsNumberFields[1]);
+    EXPECT_FALSE(detailsAlerts.empty());
+    ProgramFailureFlag = 0;
+    EXPECT_TRUE(TypeOverEdit(details, "7770002"));
+    detailsAlerts.clear();
+    CurrentWindow = details->ControllerWindowIndex();
+    EXPECT_TRUE(details->Ok());
+    Settle();
+    EXPECT_EQ(FindWindowSlot(kPaymentDetailsKind), -1);
+    EXPECT_EQ(detailsAlerts, std::vector<std::int16_t>{906}) << "a changed window asks about the card";
+    const BankDetails* taken = PayEmployee_WorkingPaycheck()->paymentDetails.get();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->entries[1].accountNumber, "7770002");
+    EXPECT_EQ(taken->entries[0].splitValue, 75);
+    EXPECT_STREQ(Employee_GetBankItem(employee_, 1, BankItem::kNumber).c_str(), c.kept ? "7770002" : "5550002");
+    EXPECT_EQ(Card_GetPaymentSplit(employee_, 0), c.kept ? 75 : 60);
+    CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+    pay->Cancel();
+    Settle();
+    PayEmployee_FreePaycheck();
+    Free(&line);
+    StoreTwoBankAccounts(employee_);
+  }
+  detailsAnswer = 1;
+}
+
+TEST_F(PaymentDetailsWindowTest, ARecordedPaychecksDetailsAreSavedInPlaceOrOnlyShown) {
+  for (const bool changeable : {true, false}) {
+    SCOPED_TRACE(changeable ? "changeable" : "fixed");
+    SetChangeable(changeable);
+    PaycheckModel model;
+    BuildPaycheck(&model);
+    model.payMethod = kPayMethodElectronic;
+    model.chequeFlag = false;
+    model.payFromAccount = bank_;
+    lines_[0].account = bank_;
+    model.paymentDetails = std::make_unique<BankDetails>(0);
+    model.paymentDetails->LoadFromCard(employee_, 0);
+    const std::int32_t first = RecordPaycheckInUpdate(model, lines_);
+    ASSERT_NE(first, 0);
+    auto* pay = Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first);
+    ASSERT_NE(pay, nullptr);
+    PaymentDetailsWindow* details = OpenDetails(pay);
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(FieldEnabled(kDetailsNumberFields[0]), changeable) << "editable only while the paycheck may change";
+    if (changeable) {
+      EXPECT_TRUE(TypeInto(details, kDetailsNumberFields[0], "8880001"));
+      detailsAnswer = 2;
+    }
+    CurrentWindow = details->ControllerWindowIndex();
+    EXPECT_TRUE(details->Ok());
+    Settle();
+    detailsAnswer = 1;
+    CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
+    EXPECT_TRUE(pay->Ok());
+    Settle();
+    EXPECT_EQ(GetTransactionFirstLine(first), first) << "the same transaction, written in place";
+    const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, first, journal::kSize);
+    ASSERT_NE(r, nullptr);
+    const std::int32_t split = GetField<std::int32_t>(r, journal::kDepositSplit);
+    ReleaseRecord(kRecordTypeJournal, first);
+    BankDetails stored(1);
+    stored.LoadFromDepositRecord(split, 0);
+    EXPECT_EQ(stored.count, 2);
+    EXPECT_EQ(stored.entries[0].accountNumber, changeable ? "8880001" : "5550001");
+    EXPECT_EQ(stored.entries[1].accountName, "Savings");
+    EXPECT_EQ(GetRecordCount(kRecordTypeBankDetails), changeable ? 1 : 2) << "one deposit record a paycheck";
+  }
+}
+
+TEST_F(PaymentDetailsWindowTest, SharesAndTheNumberOfAccountsKeepThePercentagesWithinTheWhole) {
+  const struct {
+    const char* name;
+    std::int32_t count;
+    double first, second;  // typed shares of accounts 1 and 2, percentages
+    ShareEdit secondEdit;
+  } cases[] = {
+      {"60 and 60 percent", 3, 60, 60, ShareEdit::kRefused},
+      {"60 and 40 percent", 3, 60, 40, ShareEdit::kTaken},
+      {"the second as typed before", 3, 0, 0, ShareEdit::kUnchanged},
+      {"the last account takes no share", 2, 60, 60, ShareEdit::kUnchanged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BankDetails d(0);
+    d.SetAccountCount(1);
+    ASSERT_TRUE(PaymentDetails_ChangeCount(&d, c.count));
+    if (c.first != 0) EXPECT_EQ(PaymentDetails_TakeShare(&d, 0, c.first), ShareEdit::kTaken);
+    detailsAlerts.clear();
+    EXPECT_EQ(PaymentDetails_TakeShare(&d, 1, c.second), c.secondEdit);
+    EXPECT_EQ(detailsAlerts.empty(), c.secondEdit != ShareEdit::kRefused);
+    ProgramFailureFlag = 0;
+    EXPECT_LE(d.TotalPercent(-1), 100);
+  }
+  BankDetails d(0);
+  d.count = 3;
+  for (std::int32_t n = 0; n < 3; ++n) d.entries[n].accountName = "Account";
+  ASSERT_TRUE(PaymentDetails_ChangeCount(&d, 1));
+  EXPECT_EQ(d.entries[0].splitValue, 100) << "one account takes it all";
+  EXPECT_EQ(d.entries[0].splitKind, kSplitPercentage);
+  EXPECT_EQ(d.entries[1].accountName, "") << "the accounts dropped lose their texts";
+  EXPECT_EQ(d.entries[2].accountName, "");
+  EXPECT_EQ(d.entries[0].accountName, "Account");
+  ASSERT_TRUE(PaymentDetails_ChangeCount(&d, 3));
+  EXPECT_EQ(d.entries[1].splitKind, kSplitPercentage);
+  EXPECT_EQ(d.entries[2].splitKind, kSplitRemainder) << "the third takes the rest";
+  EXPECT_FALSE(PaymentDetails_ChangeCount(&d, 4));
+}
+
+// The deposits worked out apart, in cents: each account before the last
+// takes its percentage of the net pay (half a cent up) or its amount, never
+// more than is left; the last takes what is left.
+std::vector<std::int64_t> ModelDeposits(std::int64_t netCents, const std::vector<std::pair<int, std::int64_t>>& shares) {
+  std::vector<std::int64_t> deposits;
+  std::int64_t left = netCents;
+  for (const auto& [kind, value] : shares) {
+    std::int64_t want = kind == kSplitPercentage ? (netCents * value + 5000) / 10000 : value;
+    want = std::max<std::int64_t>(0, std::min(want, left));
+    deposits.push_back(want);
+    left -= want;
+  }
+  deposits.push_back(left);
+  return deposits;
+}
+
+TEST(PaymentDetailsDeposits, EachAccountGetsItsShareAndTheLastTheRestAsTheModelWorksOut) {
+  std::mt19937 random(86);
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    const std::int64_t netCents = std::uniform_int_distribution<std::int64_t>(0, 500000)(random);
+    const std::int32_t count = std::uniform_int_distribution<std::int32_t>(1, 3)(random);
+    BankDetails d(0);
+    d.count = count;
+    std::vector<std::pair<int, std::int64_t>> shares;
+    for (std::int32_t n = 0; n + 1 < count; ++n) {
+      const int kind = std::uniform_int_distribution<int>(0, 1)(random);
+      // Percentages in hundredths of a percent, amounts in cents.
+      const std::int64_t value = kind == kSplitPercentage ? std::uniform_int_distribution<std::int64_t>(0, 5000)(random)
+                                                          : std::uniform_int_distribution<std::int64_t>(0, 300000)(random);
+      shares.emplace_back(kind, value);
+      d.entries[n].splitKind = kind;
+      d.entries[n].splitValue = static_cast<double>(value) / 100;
+    }
+    d.entries[count - 1].splitKind = kSplitRemainder;
+    d.total = -static_cast<double>(netCents) / 100;
+    PaymentDetails_SplitDeposits(&d);
+    const std::vector<std::int64_t> expected = count == 1 ? std::vector<std::int64_t>{netCents}
+                                                          : ModelDeposits(netCents, shares);
+    for (std::int32_t n = 0; n < 3; ++n) {
+      const std::int64_t cents = std::llround(d.entries[n].amount * 100);
+      EXPECT_EQ(cents, n < count ? expected[static_cast<std::size_t>(n)] : 0) << "account " << n;
+    }
+  }
 }
 
 }  // namespace
