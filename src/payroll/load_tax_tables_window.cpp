@@ -8,7 +8,7 @@
 #include "core/string_lists.h"
 #include "payroll/category_sub_lists.h"
 #include "payroll/job_allocation_window.h"
-#include "payroll/payment_details_window.h"
+#include "payroll/paycheck_details_window.h"
 #include "payroll/line_detail_window.h"
 #include "payroll/pay_employee_window.h"
 #include "payroll/pay_liabilities_window.h"
@@ -106,7 +106,7 @@ void RegisterPayrollWindows() {
   RegisterPayrollStartWindow();
   RegisterLineDetailClass();
   RegisterJobAllocationClass();
-  RegisterPaymentDetailsClass();
+  RegisterPaycheckDetailsClass();
   RegisterW2SetupWindow();
   RegisterW2FormWindow();
   RegisterW3TotalsWindow();

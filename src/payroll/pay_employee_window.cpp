@@ -35,8 +35,8 @@
 #include "payroll/line_detail_window.h"
 #include "payroll/pay_employee_edits.h"
 #include "payroll/pay_employee_state.h"
-#include "payroll/payment_details_edits.h"
-#include "payroll/payment_details_window.h"
+#include "payroll/paycheck_details_edits.h"
+#include "payroll/paycheck_details_window.h"
 #include "payroll/paycheck_checks.h"
 #include "payroll/paycheck_lines.h"
 #include "payroll/recorded_paycheck.h"
@@ -832,9 +832,9 @@ bool PayEmployeeWindow::OpenPaymentDetails() {
   PaycheckModel& m = Model();
   if (m.payMethod != kPayMethodElectronic) return false;
   GivePaymentDetailsTheNetPay();
-  StagePaymentDetails(*m.paymentDetails);
+  StagePaycheckDetails(*m.paymentDetails);
   const bool editable = State() == kPaycheckStateNew || State() == kPaycheckStateChangeable;
-  PostRegistryCommand(kPaymentDetailsKind, editable ? 1 : 0);
+  PostRegistryCommand(kPaycheckDetailsKind, editable ? 1 : 0);
   return true;
 }
 
@@ -846,7 +846,7 @@ void PayEmployeeWindow::GivePaymentDetailsTheNetPay() {
     m.paymentDetails->LoadFromCard(m.employee, 0);
   }
   m.paymentDetails->SetTotal(RoundToDecimals(2, NetPay()));
-  PaymentDetails_SplitDeposits(m.paymentDetails.get());
+  PaycheckDetails_SplitDeposits(m.paymentDetails.get());
 }
 
 void PayEmployeeWindow::TakePaymentDetails(const BankDetails& details) {

@@ -34,8 +34,8 @@
 #include "payroll/pay_employee_window.h"
 #include "payroll/pay_liabilities_window.h"
 #include "payroll/paycheck_record.h"
-#include "payroll/payment_details_edits.h"
-#include "payroll/payment_details_window.h"
+#include "payroll/paycheck_details_edits.h"
+#include "payroll/paycheck_details_window.h"
 #include "payroll/recorded_paycheck.h"
 #include "payroll_window_fixture.h"
 #include "windows/event_queues.h"
@@ -54,7 +54,7 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
     RegisterPayLiabilitiesClass();
     RegisterLineDetailClass();
     RegisterJobAllocationClass();
-    RegisterPaymentDetailsClass();
+    RegisterPaycheckDetailsClass();
   }
   void SetUp() override {
     PayrollWindowTest::SetUp();
@@ -355,11 +355,11 @@ TEST_F(PayEmployeeWindowTest, OkKeepsAnElectronicPaycheckUntilItsBankAccountsAre
     EXPECT_EQ(alertsShown.empty(), c.handedBack) << "what is missing is said";
     ProgramFailureFlag = 0;
     Settle();
-    EXPECT_EQ(FindWindowSlot(kPaymentDetailsKind) != -1, c.clearing && !c.handedBack)
+    EXPECT_EQ(FindWindowSlot(kPaycheckDetailsKind) != -1, c.clearing && !c.handedBack)
         << "incomplete bank accounts open the payment details";
-    if (FindWindowSlot(kPaymentDetailsKind) != -1) {
-      CurrentWindow = FindWindowSlot(kPaymentDetailsKind);
-      dynamic_cast<PaymentDetailsWindow*>(GetKindController(kPaymentDetailsKind))->Cancel();
+    if (FindWindowSlot(kPaycheckDetailsKind) != -1) {
+      CurrentWindow = FindWindowSlot(kPaycheckDetailsKind);
+      dynamic_cast<PaycheckDetailsWindow*>(GetKindController(kPaycheckDetailsKind))->Cancel();
       Settle();
       CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
     }
@@ -596,7 +596,7 @@ void StoreTwoBankAccounts(std::int32_t employee) {
 std::vector<std::int16_t> detailsAlerts;
 std::int16_t detailsAnswer = 1;
 
-class PaymentDetailsWindowTest : public PayEmployeeWindowTest {
+class PaycheckDetailsWindowTest : public PayEmployeeWindowTest {
  protected:
   void SetUp() override {
     PayEmployeeWindowTest::SetUp();
@@ -629,14 +629,14 @@ class PaymentDetailsWindowTest : public PayEmployeeWindowTest {
     CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
     return dynamic_cast<PayEmployeeWindow*>(GetKindController(kPayEmployeeWindowKind));
   }
-  static PaymentDetailsWindow* OpenDetails(PayEmployeeWindow* pay) {
+  static PaycheckDetailsWindow* OpenDetails(PayEmployeeWindow* pay) {
     CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
     if (!pay->OpenPaymentDetails()) return nullptr;
     Settle();
-    CurrentWindow = FindWindowSlot(kPaymentDetailsKind);
-    return dynamic_cast<PaymentDetailsWindow*>(GetKindController(kPaymentDetailsKind));
+    CurrentWindow = FindWindowSlot(kPaycheckDetailsKind);
+    return dynamic_cast<PaycheckDetailsWindow*>(GetKindController(kPaycheckDetailsKind));
   }
-  static bool TypeInto(PaymentDetailsWindow* details, std::int32_t field, const char* text) {
+  static bool TypeInto(PaycheckDetailsWindow* details, std::int32_t field, const char* text) {
     CurrentWindow = details->ControllerWindowIndex();
     if (details->BeginEditField(field) == 0) return false;
     return TypeOverEdit(details, text);
@@ -647,11 +647,11 @@ class PaymentDetailsWindowTest : public PayEmployeeWindowTest {
   }
 };
 
-TEST_F(PaymentDetailsWindowTest, TheDetailsOfTheCardOpenWithTheirDepositsOfTheNetPay) {
+TEST_F(PaycheckDetailsWindowTest, TheDetailsOfTheCardOpenWithTheirDepositsOfTheNetPay) {
   PayRunLine line;
   PayEmployeeWindow* pay = ShowElectronicRunLine(&line);
   ASSERT_NE(pay, nullptr);
-  PaymentDetailsWindow* details = OpenDetails(pay);
+  PaycheckDetailsWindow* details = OpenDetails(pay);
   ASSERT_NE(details, nullptr) << "button 36 opens the details";
   const struct {
     std::int32_t field;
@@ -680,7 +680,7 @@ TEST_F(PaymentDetailsWindowTest, TheDetailsOfTheCardOpenWithTheirDepositsOfTheNe
   Free(&line);
 }
 
-TEST_F(PaymentDetailsWindowTest, EditsAreCheckedAndOkHandsThemBackAndOffersTheCard) {
+TEST_F(PaycheckDetailsWindowTest, EditsAreCheckedAndOkHandsThemBackAndOffersTheCard) {
   const struct {
     const char* name;
     std::int16_t answer;  // to keeping the details on the card
@@ -692,7 +692,7 @@ TEST_F(PaymentDetailsWindowTest, EditsAreCheckedAndOkHandsThemBackAndOffersTheCa
     PayRunLine line;
     PayEmployeeWindow* pay = ShowElectronicRunLine(&line);
     ASSERT_NE(pay, nullptr);
-    PaymentDetailsWindow* details = OpenDetails(pay);
+    PaycheckDetailsWindow* details = OpenDetails(pay);
     ASSERT_NE(details, nullptr);
     detailsAlerts.clear();
     EXPECT_FALSE(TypeInto(details, kDetailsShareFields[0], "120")) << "a share above 100 percent";
@@ -715,7 +715,7 @@ TEST_F(PaymentDetailsWindowTest, EditsAreCheckedAndOkHandsThemBackAndOffersTheCa
     CurrentWindow = details->ControllerWindowIndex();
     EXPECT_TRUE(details->Ok());
     Settle();
-    EXPECT_EQ(FindWindowSlot(kPaymentDetailsKind), -1);
+    EXPECT_EQ(FindWindowSlot(kPaycheckDetailsKind), -1);
     EXPECT_EQ(detailsAlerts, std::vector<std::int16_t>{906}) << "a changed window asks about the card";
     const BankDetails* taken = PayEmployee_WorkingPaycheck()->paymentDetails.get();
     ASSERT_NE(taken, nullptr);
@@ -733,7 +733,7 @@ TEST_F(PaymentDetailsWindowTest, EditsAreCheckedAndOkHandsThemBackAndOffersTheCa
   detailsAnswer = 1;
 }
 
-TEST_F(PaymentDetailsWindowTest, ARecordedPaychecksDetailsAreSavedInPlaceOrOnlyShown) {
+TEST_F(PaycheckDetailsWindowTest, ARecordedPaychecksDetailsAreSavedInPlaceOrOnlyShown) {
   for (const bool changeable : {true, false}) {
     SCOPED_TRACE(changeable ? "changeable" : "fixed");
     SetChangeable(changeable);
@@ -749,7 +749,7 @@ TEST_F(PaymentDetailsWindowTest, ARecordedPaychecksDetailsAreSavedInPlaceOrOnlyS
     ASSERT_NE(first, 0);
     auto* pay = Show<PayEmployeeWindow>(kPayEmployeeWindowKind, first);
     ASSERT_NE(pay, nullptr);
-    PaymentDetailsWindow* details = OpenDetails(pay);
+    PaycheckDetailsWindow* details = OpenDetails(pay);
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(FieldEnabled(kDetailsNumberFields[0]), changeable) << "editable only while the paycheck may change";
     if (changeable) {
@@ -777,7 +777,7 @@ TEST_F(PaymentDetailsWindowTest, ARecordedPaychecksDetailsAreSavedInPlaceOrOnlyS
   }
 }
 
-TEST_F(PaymentDetailsWindowTest, SharesAndTheNumberOfAccountsKeepThePercentagesWithinTheWhole) {
+TEST_F(PaycheckDetailsWindowTest, SharesAndTheNumberOfAccountsKeepThePercentagesWithinTheWhole) {
   const struct {
     const char* name;
     std::int32_t count;
@@ -793,10 +793,10 @@ TEST_F(PaymentDetailsWindowTest, SharesAndTheNumberOfAccountsKeepThePercentagesW
     SCOPED_TRACE(c.name);
     BankDetails d(0);
     d.SetAccountCount(1);
-    ASSERT_TRUE(PaymentDetails_ChangeCount(&d, c.count));
-    if (c.first != 0) EXPECT_EQ(PaymentDetails_TakeShare(&d, 0, c.first), ShareEdit::kTaken);
+    ASSERT_TRUE(PaycheckDetails_ChangeCount(&d, c.count));
+    if (c.first != 0) EXPECT_EQ(PaycheckDetails_TakeShare(&d, 0, c.first), ShareEdit::kTaken);
     detailsAlerts.clear();
-    EXPECT_EQ(PaymentDetails_TakeShare(&d, 1, c.second), c.secondEdit);
+    EXPECT_EQ(PaycheckDetails_TakeShare(&d, 1, c.second), c.secondEdit);
     EXPECT_EQ(detailsAlerts.empty(), c.secondEdit != ShareEdit::kRefused);
     ProgramFailureFlag = 0;
     EXPECT_LE(d.TotalPercent(-1), 100);
@@ -804,16 +804,16 @@ TEST_F(PaymentDetailsWindowTest, SharesAndTheNumberOfAccountsKeepThePercentagesW
   BankDetails d(0);
   d.count = 3;
   for (std::int32_t n = 0; n < 3; ++n) d.entries[n].accountName = "Account";
-  ASSERT_TRUE(PaymentDetails_ChangeCount(&d, 1));
+  ASSERT_TRUE(PaycheckDetails_ChangeCount(&d, 1));
   EXPECT_EQ(d.entries[0].splitValue, 100) << "one account takes it all";
   EXPECT_EQ(d.entries[0].splitKind, kSplitPercentage);
   EXPECT_EQ(d.entries[1].accountName, "") << "the accounts dropped lose their texts";
   EXPECT_EQ(d.entries[2].accountName, "");
   EXPECT_EQ(d.entries[0].accountName, "Account");
-  ASSERT_TRUE(PaymentDetails_ChangeCount(&d, 3));
+  ASSERT_TRUE(PaycheckDetails_ChangeCount(&d, 3));
   EXPECT_EQ(d.entries[1].splitKind, kSplitPercentage);
   EXPECT_EQ(d.entries[2].splitKind, kSplitRemainder) << "the third takes the rest";
-  EXPECT_FALSE(PaymentDetails_ChangeCount(&d, 4));
+  EXPECT_FALSE(PaycheckDetails_ChangeCount(&d, 4));
 }
 
 // The deposits worked out apart, in cents: each account before the last
@@ -832,7 +832,7 @@ std::vector<std::int64_t> ModelDeposits(std::int64_t netCents, const std::vector
   return deposits;
 }
 
-TEST(PaymentDetailsDeposits, EachAccountGetsItsShareAndTheLastTheRestAsTheModelWorksOut) {
+TEST(PaycheckDetailsDeposits, EachAccountGetsItsShareAndTheLastTheRestAsTheModelWorksOut) {
   std::mt19937 random(86);
   for (int trial = 0; trial < 400; ++trial) {
     SCOPED_TRACE(trial);
@@ -852,7 +852,7 @@ TEST(PaymentDetailsDeposits, EachAccountGetsItsShareAndTheLastTheRestAsTheModelW
     }
     d.entries[count - 1].splitKind = kSplitRemainder;
     d.total = -static_cast<double>(netCents) / 100;
-    PaymentDetails_SplitDeposits(&d);
+    PaycheckDetails_SplitDeposits(&d);
     const std::vector<std::int64_t> expected = count == 1 ? std::vector<std::int64_t>{netCents}
                                                           : ModelDeposits(netCents, shares);
     for (std::int32_t n = 0; n < 3; ++n) {

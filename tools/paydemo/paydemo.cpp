@@ -4,6 +4,10 @@
 // weekly, one paid by the hour weekly with overtime), signed on as
 // Administrator without a password:
 //   paydemo FILE      then   zorv FILE
+// With "electronic" after the file, electronic payments are on and the
+// hourly employee is paid electronically into two bank accounts, 60
+// percent into the first:
+//   paydemo FILE electronic
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -11,12 +15,14 @@
 #include <vector>
 
 #include "cards/card_creation.h"
+#include "cards/employee_details.h"
 #include "core/resource_files.h"
 #include "data/company_file.h"
 #include "data/company_file_state.h"
 #include "data/company_record.h"
 #include "data/file_spec.h"
 #include "data/notifications.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "ledger/account_tree.h"
@@ -72,9 +78,9 @@ struct Person {
 
 // An employee paid weekly in cash from the wages account, with the base
 // wage of its basis and, when hourly, the overtime wage.
-void Employee(const Person& p, std::int32_t wages, std::int32_t overtime) {
+std::int32_t Employee(const Person& p, std::int32_t wages, std::int32_t overtime) {
   std::int32_t id = 0;
-  if (!BeginUpdate()) return;
+  if (!BeginUpdate()) return 0;
   CreateCard(&id, kEmployeeType, p.name, "", false, false, false);
   std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, id, card::kRecordLength);
   PutField<std::int16_t>(r, card::kLayout, 1);
@@ -92,6 +98,26 @@ void Employee(const Person& p, std::int32_t wages, std::int32_t overtime) {
   TransactionHeader* none = nullptr;
   FreeTransaction(&none, &lines);
   EndUpdate();
+  return id;
+}
+
+constexpr std::int16_t kPrefElectronicPayments = 958;
+
+void PayElectronically(std::int32_t employee) {
+  if (BeginUpdate()) {
+    SetPreferenceFlag(kPrefElectronicPayments, 1);
+    EndUpdate();
+  }
+  Employee_SetPaymentKind(employee, kElectronicPay);
+  Employee_StoreBankCount(employee, 2);
+  const char* const texts[2][3] = {{"021000021", "4401002001", "Everyday"}, {"011000015", "4401002002", "Savings"}};
+  for (std::int16_t n = 0; n < 2; ++n) {
+    Employee_StoreBankItem(employee, n, BankItem::kRouting, texts[n][0]);
+    Employee_StoreBankItem(employee, n, BankItem::kNumber, texts[n][1]);
+    Employee_StoreBankItem(employee, n, BankItem::kName, texts[n][2]);
+  }
+  Employee_SetSplitKind(employee, 0, 0);
+  Employee_StorePaymentSplit(employee, 0, 60);
 }
 
 std::int32_t CategoryNamed(const char* name) {
@@ -104,8 +130,9 @@ std::int32_t CategoryNamed(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: paydemo FILE\n");
+  const bool electronic = argc == 3 && std::string(argv[2]) == "electronic";
+  if (argc != 2 && !electronic) {
+    std::fprintf(stderr, "usage: paydemo FILE [electronic]\n");
     return 2;
   }
   const std::string path = std::filesystem::absolute(argv[1]).string();
@@ -152,7 +179,8 @@ int main(int argc, char** argv) {
   const std::int32_t overtime = CategoryNamed("Overtime (1.5x)");
   Employee({"Alvarez, Maria", false, 52000, 0}, wages, overtime);
   Employee({"Brooks, Daniel", false, 41600, 0}, wages, overtime);
-  Employee({"Chen, Lily", true, 18.50, 40}, wages, overtime);
+  const std::int32_t hourly = Employee({"Chen, Lily", true, 18.50, 40}, wages, overtime);
+  if (electronic) PayElectronically(hourly);
   CloseCompanyFile();
   ExitDataEngine();
   std::printf("%s\n", path.c_str());

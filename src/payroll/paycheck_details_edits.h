@@ -28,29 +28,29 @@ constexpr std::int32_t kDetailsAccountTypeField = 22;
 constexpr std::int32_t kDetailsRestFields[2] = {19, 20};
 
 // The text of an account that a text field edits; null for another field.
-const std::string* PaymentDetails_TextOfField(const BankDetails& details, std::int32_t field);
-std::string* PaymentDetails_TextOfField(BankDetails* details, std::int32_t field);
+const std::string* PaycheckDetails_TextOfField(const BankDetails& details, std::int32_t field);
+std::string* PaycheckDetails_TextOfField(BankDetails* details, std::int32_t field);
 // Whether a field belongs to an account in use, for a share or its kind to
 // an account before the last, and for the rest to the last.
-bool PaymentDetails_FieldInUse(const BankDetails& details, std::int32_t field);
+bool PaycheckDetails_FieldInUse(const BankDetails& details, std::int32_t field);
 // The account (0 or 1) whose share a field edits, -1 for another field.
-std::int32_t PaymentDetails_ShareAccountOfField(std::int32_t field);
+std::int32_t PaycheckDetails_ShareAccountOfField(std::int32_t field);
 
 enum class ShareEdit { kUnchanged, kTaken, kRefused };
 // A typed share: a percentage above 100, or one that takes the
 // percentages together above 100, is refused with its message.
-ShareEdit PaymentDetails_TakeShare(BankDetails* details, std::int32_t account, double value);
+ShareEdit PaycheckDetails_TakeShare(BankDetails* details, std::int32_t account, double value);
 // The share of account 0 or 1 becomes a percentage or an amount; false
 // when nothing changed.
-bool PaymentDetails_SetShareKind(BankDetails* details, std::int32_t account, std::int32_t kind);
+bool PaycheckDetails_SetShareKind(BankDetails* details, std::int32_t account, std::int32_t kind);
 // A new number of accounts (1 to 3): the shares as BankDetails gives them,
 // the accounts dropped lose their texts; false when nothing changed.
-bool PaymentDetails_ChangeCount(BankDetails* details, std::int32_t count);
+bool PaycheckDetails_ChangeCount(BankDetails* details, std::int32_t count);
 
 // Each account's deposit of the net pay (the magnitude of the total), in
 // order: a percentage of it, or an amount, each at most what is left; the
 // last account takes what is left.
-void PaymentDetails_SplitDeposits(BankDetails* details);
+void PaycheckDetails_SplitDeposits(BankDetails* details);
 
 // Where a validation problem is shown: the field that takes the focus and
 // the message of list 16300; field 0 for no problem.
@@ -58,4 +58,4 @@ struct DetailsProblem {
   std::int32_t field = 0;
   std::int16_t item = 0;
 };
-DetailsProblem PaymentDetails_ProblemOf(std::int32_t code);
+DetailsProblem PaycheckDetails_ProblemOf(std::int32_t code);

@@ -1,6 +1,6 @@
 // The edits of a paycheck's electronic payment details; see
-// payment_details_edits.h.
-#include "payroll/payment_details_edits.h"
+// paycheck_details_edits.h.
+#include "payroll/paycheck_details_edits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,7 @@ bool HasShare(const BankDetails& details, std::int32_t account) {
 
 }  // namespace
 
-const std::string* PaymentDetails_TextOfField(const BankDetails& details, std::int32_t field) {
+const std::string* PaycheckDetails_TextOfField(const BankDetails& details, std::int32_t field) {
   for (std::int32_t n = 0; n < 3; ++n) {
     const BankAccountEntry& e = details.entries[n];
     if (field == kDetailsRoutingFields[n]) return &e.branchCode;
@@ -33,11 +33,11 @@ const std::string* PaymentDetails_TextOfField(const BankDetails& details, std::i
   return nullptr;
 }
 
-std::string* PaymentDetails_TextOfField(BankDetails* details, std::int32_t field) {
-  return const_cast<std::string*>(PaymentDetails_TextOfField(*details, field));
+std::string* PaycheckDetails_TextOfField(BankDetails* details, std::int32_t field) {
+  return const_cast<std::string*>(PaycheckDetails_TextOfField(*details, field));
 }
 
-bool PaymentDetails_FieldInUse(const BankDetails& details, std::int32_t field) {
+bool PaycheckDetails_FieldInUse(const BankDetails& details, std::int32_t field) {
   for (std::int32_t n = 0; n < 3; ++n) {
     if (field == kDetailsRoutingFields[n] || field == kDetailsNumberFields[n] || field == kDetailsNameFields[n] ||
         field == kDetailsDepositFields[n]) {
@@ -49,14 +49,14 @@ bool PaymentDetails_FieldInUse(const BankDetails& details, std::int32_t field) {
   return true;
 }
 
-std::int32_t PaymentDetails_ShareAccountOfField(std::int32_t field) {
+std::int32_t PaycheckDetails_ShareAccountOfField(std::int32_t field) {
   for (std::int32_t n = 0; n < 2; ++n) {
     if (field == kDetailsShareFields[n]) return n;
   }
   return -1;
 }
 
-ShareEdit PaymentDetails_TakeShare(BankDetails* details, std::int32_t account, double value) {
+ShareEdit PaycheckDetails_TakeShare(BankDetails* details, std::int32_t account, double value) {
   if (!HasShare(*details, account)) return ShareEdit::kUnchanged;
   BankAccountEntry& e = details->entries[account];
   value = RoundToDecimals(2, value);
@@ -68,28 +68,28 @@ ShareEdit PaymentDetails_TakeShare(BankDetails* details, std::int32_t account, d
     return ShareEdit::kRefused;
   }
   e.splitValue = value;
-  PaymentDetails_SplitDeposits(details);
+  PaycheckDetails_SplitDeposits(details);
   return ShareEdit::kTaken;
 }
 
-bool PaymentDetails_SetShareKind(BankDetails* details, std::int32_t account, std::int32_t kind) {
+bool PaycheckDetails_SetShareKind(BankDetails* details, std::int32_t account, std::int32_t kind) {
   if (!HasShare(*details, account) || (kind != kSplitPercentage && kind != kSplitFixed)) return false;
   BankAccountEntry& e = details->entries[account];
   if (e.splitKind == kind) return false;
   e.splitKind = kind;
-  PaymentDetails_SplitDeposits(details);
+  PaycheckDetails_SplitDeposits(details);
   return true;
 }
 
-bool PaymentDetails_ChangeCount(BankDetails* details, std::int32_t count) {
+bool PaycheckDetails_ChangeCount(BankDetails* details, std::int32_t count) {
   if (count < 1 || count > 3 || count == details->count) return false;
   details->SetAccountCount(count);
   for (std::int32_t n = count; n < 3; ++n) BankAccountEntry_Reset(&details->entries[n]);
-  PaymentDetails_SplitDeposits(details);
+  PaycheckDetails_SplitDeposits(details);
   return true;
 }
 
-void PaymentDetails_SplitDeposits(BankDetails* details) {
+void PaycheckDetails_SplitDeposits(BankDetails* details) {
   details->SetTotal(details->total);
   const double net = std::fabs(details->total);
   double left = net;
@@ -109,7 +109,7 @@ void PaymentDetails_SplitDeposits(BankDetails* details) {
   }
 }
 
-DetailsProblem PaymentDetails_ProblemOf(std::int32_t code) {
+DetailsProblem PaycheckDetails_ProblemOf(std::int32_t code) {
   switch (code) {
     case 1: case 2: case 3: return {kDetailsRoutingFields[code - 1], kNumberMissingItem};
     case 4: case 5: case 6: return {kDetailsNumberFields[code - 4], kNumberMissingItem};

@@ -1,5 +1,5 @@
-// The electronic payment details window; see payment_details_window.h.
-#include "payroll/payment_details_window.h"
+// The electronic payment details window; see paycheck_details_window.h.
+#include "payroll/paycheck_details_window.h"
 
 #include <cmath>
 #include <string>
@@ -14,7 +14,7 @@
 #include "ledger/account_routines.h"
 #include "objects/display_names.h"
 #include "payroll/pay_employee_window.h"
-#include "payroll/payment_details_edits.h"
+#include "payroll/paycheck_details_edits.h"
 #include "win/painting.h"
 #include "windows/class_factory.h"
 #include "windows/control_drawing.h"
@@ -66,7 +66,7 @@ std::int32_t DepositAccountOfField(std::int32_t field) {
 
 bool IsDeposit(std::int32_t field) { return DepositAccountOfField(field) >= 0; }
 
-bool IsAmount(std::int32_t field) { return PaymentDetails_ShareAccountOfField(field) >= 0 || IsDeposit(field); }
+bool IsAmount(std::int32_t field) { return PaycheckDetails_ShareAccountOfField(field) >= 0 || IsDeposit(field); }
 
 std::int32_t KeyFilterOfField(std::int32_t field) {
   for (std::int32_t n = 0; n < 3; ++n) {
@@ -83,23 +83,23 @@ std::string Trimmed(sys::CString text) {
 
 }  // namespace
 
-void StagePaymentDetails(const BankDetails& details) { Staged() = details; }
+void StagePaycheckDetails(const BankDetails& details) { Staged() = details; }
 
-std::optional<BankDetails> TakeStagedPaymentDetails() {
+std::optional<BankDetails> TakeStagedPaycheckDetails() {
   std::optional<BankDetails> taken = Staged();
   Staged().reset();
   return taken;
 }
 
-PaymentDetailsWindow::PaymentDetailsWindow() : WindowController(kPaymentDetailsKind, 0, 0) {}
+PaycheckDetailsWindow::PaycheckDetailsWindow() : WindowController(kPaycheckDetailsKind, 0, 0) {}
 
-std::int32_t PaymentDetailsWindow::OnOpenWithRecord(std::int32_t editable, std::int32_t doOpen) {
+std::int32_t PaycheckDetailsWindow::OnOpenWithRecord(std::int32_t editable, std::int32_t doOpen) {
   if (doOpen == 0 || !Staged().has_value()) return 0;
-  details_ = *TakeStagedPaymentDetails();
-  PaymentDetails_SplitDeposits(&details_);
+  details_ = *TakeStagedPaycheckDetails();
+  PaycheckDetails_SplitDeposits(&details_);
   editable_ = editable != 0;
   changed_ = false;
-  OpenControllerWindow(kPaymentDetailsKind);
+  OpenControllerWindow(kPaycheckDetailsKind);
   if (ProgramFailureFlag != 0 || CurrentSlot() == nullptr) return 0;
   RefreshFields();
   if (editable_) BeginEditField(kDetailsRoutingFields[0]);
@@ -108,29 +108,29 @@ std::int32_t PaymentDetailsWindow::OnOpenWithRecord(std::int32_t editable, std::
 
 // Only an editable window edits, and only the fields of the accounts in
 // use; the deposits are only shown.
-bool PaymentDetailsWindow::FieldEnabled(std::int32_t field) const {
+bool PaycheckDetailsWindow::FieldEnabled(std::int32_t field) const {
   const bool shownOnly = field == kDetailsEmployeeField || IsDeposit(field) || field == kDetailsRestFields[0] ||
                          field == kDetailsRestFields[1];
-  return editable_ && !shownOnly && PaymentDetails_FieldInUse(details_, field);
+  return editable_ && !shownOnly && PaycheckDetails_FieldInUse(details_, field);
 }
 
-void PaymentDetailsWindow::RefreshFields() {
+void PaycheckDetailsWindow::RefreshFields() {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
   for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
     const std::int32_t id = slot->fields[i].id;
-    SetFieldState(i, PaymentDetails_FieldInUse(details_, id) ? 1 : 0, FieldEnabled(id) ? 1 : 0, 0, CurrentWindow);
+    SetFieldState(i, PaycheckDetails_FieldInUse(details_, id) ? 1 : 0, FieldEnabled(id) ? 1 : 0, 0, CurrentWindow);
   }
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
 
-sys::CString PaymentDetailsWindow::ShownText(std::int32_t field) const {
+sys::CString PaycheckDetailsWindow::ShownText(std::int32_t field) const {
   if (field == kDetailsEmployeeField) return Card_GetDisplayName(details_.cardId);
   if (field == kDetailsCountField) return GetIndString(kCounts, static_cast<std::int16_t>(details_.count));
   if (field == kDetailsAccountTypeField) {
     return GetIndString(kAccountTypes, static_cast<std::int16_t>(details_.entries[0].depositFlag + 1));
   }
-  if (!PaymentDetails_FieldInUse(details_, field)) return {};
+  if (!PaycheckDetails_FieldInUse(details_, field)) return {};
   if (field == kDetailsRestFields[0] || field == kDetailsRestFields[1]) return GetIndString(kTexts, kRestItem);
   for (std::int32_t n = 0; n < 2; ++n) {
     const BankAccountEntry& e = details_.entries[n];
@@ -140,11 +140,11 @@ sys::CString PaymentDetailsWindow::ShownText(std::int32_t field) const {
   if (const std::int32_t account = DepositAccountOfField(field); account >= 0) {
     return FormatCurrency(details_.entries[account].amount, 2, 1);
   }
-  const std::string* text = PaymentDetails_TextOfField(details_, field);
+  const std::string* text = PaycheckDetails_TextOfField(details_, field);
   return text != nullptr ? sys::CString(text->c_str()) : sys::CString();
 }
 
-std::int32_t PaymentDetailsWindow::OnPaintExtra(std::int32_t queryOnly) {
+std::int32_t PaycheckDetailsWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return 1;
@@ -163,13 +163,13 @@ std::int32_t PaymentDetailsWindow::OnPaintExtra(std::int32_t queryOnly) {
   return 1;
 }
 
-void PaymentDetailsWindow::MarkChanged() { changed_ = true; }
+void PaycheckDetailsWindow::MarkChanged() { changed_ = true; }
 
-std::int32_t PaymentDetailsWindow::OnFieldEditBegin(sys::CString& text) {
+std::int32_t PaycheckDetailsWindow::OnFieldEditBegin(sys::CString& text) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || !FieldEnabled(slot->editFieldId) || IsPopup(slot->editFieldId)) return 0;
   const std::int32_t field = slot->editFieldId;
-  const std::int32_t share = PaymentDetails_ShareAccountOfField(field);
+  const std::int32_t share = PaycheckDetails_ShareAccountOfField(field);
   if (share >= 0) {
     if (details_.entries[share].splitKind == kSplitPercentage) {
       AllowNumberKeys(kShareKeys, 2, false);
@@ -187,17 +187,17 @@ std::int32_t PaymentDetailsWindow::OnFieldEditBegin(sys::CString& text) {
 
 // A routing number not of nine characters is only warned about; a share
 // that takes the percentages above 100 keeps the edit open.
-std::int32_t PaymentDetailsWindow::OnFieldEditEnd(std::int32_t failed) {
+std::int32_t PaycheckDetailsWindow::OnFieldEditEnd(std::int32_t failed) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || failed != 0 || ProgramFailureFlag != 0) return 0;
   const std::int32_t field = slot->editFieldId;
   const std::string typed = Trimmed(EditString);
   if (typed != ShownText(field).c_str()) {
-    if (const std::int32_t share = PaymentDetails_ShareAccountOfField(field); share >= 0) {
-      const ShareEdit edit = PaymentDetails_TakeShare(&details_, share, ParseDouble(typed.c_str(), 2));
+    if (const std::int32_t share = PaycheckDetails_ShareAccountOfField(field); share >= 0) {
+      const ShareEdit edit = PaycheckDetails_TakeShare(&details_, share, ParseDouble(typed.c_str(), 2));
       if (edit == ShareEdit::kRefused) return 0;
       if (edit == ShareEdit::kTaken) MarkChanged();
-    } else if (std::string* text = PaymentDetails_TextOfField(&details_, field)) {
+    } else if (std::string* text = PaycheckDetails_TextOfField(&details_, field)) {
       if (!typed.empty() && IsRouting(field)) {
         CheckNineCharCode(typed.c_str(), true);
         ProgramFailureFlag = 0;
@@ -210,7 +210,7 @@ std::int32_t PaymentDetailsWindow::OnFieldEditEnd(std::int32_t failed) {
   return WindowController::OnFieldEditEnd(failed);
 }
 
-std::int32_t PaymentDetailsWindow::OnFieldHit(std::int32_t fieldIndex) {
+std::int32_t PaycheckDetailsWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
   const std::int32_t id = slot->fields[fieldIndex].id;
@@ -223,22 +223,22 @@ std::int32_t PaymentDetailsWindow::OnFieldHit(std::int32_t fieldIndex) {
   return 1;
 }
 
-void PaymentDetailsWindow::ChooseCount(std::int32_t fieldIndex) {
+void PaycheckDetailsWindow::ChooseCount(std::int32_t fieldIndex) {
   const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, kCounts, details_.count - 1);
-  if (chosen < 0 || !PaymentDetails_ChangeCount(&details_, chosen + 1)) return;
+  if (chosen < 0 || !PaycheckDetails_ChangeCount(&details_, chosen + 1)) return;
   MarkChanged();
   RefreshFields();
   BeginEditField(kDetailsRoutingFields[0]);
 }
 
-void PaymentDetailsWindow::ChooseShareKind(std::int32_t fieldIndex, std::int32_t account) {
+void PaycheckDetailsWindow::ChooseShareKind(std::int32_t fieldIndex, std::int32_t account) {
   const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, kShareKinds, details_.entries[account].splitKind);
-  if (chosen < 0 || !PaymentDetails_SetShareKind(&details_, account, chosen)) return;
+  if (chosen < 0 || !PaycheckDetails_SetShareKind(&details_, account, chosen)) return;
   MarkChanged();
   RefreshFields();
 }
 
-void PaymentDetailsWindow::ChooseAccountType(std::int32_t fieldIndex) {
+void PaycheckDetailsWindow::ChooseAccountType(std::int32_t fieldIndex) {
   const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, kAccountTypes, details_.entries[0].depositFlag);
   if (chosen < 0 || chosen > 1 || chosen == details_.entries[0].depositFlag) return;
   details_.entries[0].depositFlag = chosen;
@@ -248,8 +248,8 @@ void PaymentDetailsWindow::ChooseAccountType(std::int32_t fieldIndex) {
 
 // The first problem of the details, with its message and the focus on its
 // field; false when there is none.
-bool PaymentDetailsWindow::ShowProblem() {
-  const DetailsProblem problem = PaymentDetails_ProblemOf(details_.Validate());
+bool PaycheckDetailsWindow::ShowProblem() {
+  const DetailsProblem problem = PaycheckDetails_ProblemOf(details_.Validate());
   if (problem.field == 0) return false;
   AlertFromStringList(kTexts, problem.item);
   BeginEditField(problem.field);
@@ -257,7 +257,7 @@ bool PaymentDetailsWindow::ShowProblem() {
   return true;
 }
 
-void PaymentDetailsWindow::OfferToStoreOnCard() {
+void PaycheckDetailsWindow::OfferToStoreOnCard() {
   const sys::CString onCard =
       NewListStringParams2(kTexts, kStoreOnCardItem, Card_GetDisplayName(details_.cardId).c_str(), "", "", "");
   ParamText(GetIndString(kTexts, kStoreQuestionItem).c_str(), onCard.c_str(), "", "");
@@ -266,24 +266,24 @@ void PaymentDetailsWindow::OfferToStoreOnCard() {
   EndUpdate();
 }
 
-bool PaymentDetailsWindow::Ok() {
+bool PaycheckDetailsWindow::Ok() {
   if (CommitCurrentField(1) == 0) return false;
   if (editable_ && ShowProblem()) return false;
   PayEmployee_TakePaymentDetailsBack(details_);
-  PostAppEvent(kCloseKindQueue, kPaymentDetailsKind);
+  PostAppEvent(kCloseKindQueue, kPaycheckDetailsKind);
   if (editable_ && changed_) OfferToStoreOnCard();
   changed_ = false;
   return true;
 }
 
-void PaymentDetailsWindow::Cancel() {
+void PaycheckDetailsWindow::Cancel() {
   CommitCurrentField(0);
   ProgramFailureFlag = 0;
   changed_ = false;
-  PostAppEvent(kCloseKindQueue, kPaymentDetailsKind);
+  PostAppEvent(kCloseKindQueue, kPaycheckDetailsKind);
 }
 
-std::int32_t PaymentDetailsWindow::OnItemHit(win::HWND control) {
+std::int32_t PaycheckDetailsWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {
     case kOkButtonId: Ok(); return 1;
     case kCloseButtonId: Cancel(); return 1;
@@ -291,7 +291,7 @@ std::int32_t PaymentDetailsWindow::OnItemHit(win::HWND control) {
   }
 }
 
-void RegisterPaymentDetailsClass() {
-  RegisterControllerClass(kPaymentDetailsKind,
-                          [](std::int32_t) -> WindowController* { return new PaymentDetailsWindow(); });
+void RegisterPaycheckDetailsClass() {
+  RegisterControllerClass(kPaycheckDetailsKind,
+                          [](std::int32_t) -> WindowController* { return new PaycheckDetailsWindow(); });
 }

@@ -14,15 +14,15 @@
 #include "objects/bank_details.h"
 #include "windows/window_controller.h"
 
-constexpr std::int32_t kPaymentDetailsKind = 218;
+constexpr std::int32_t kPaycheckDetailsKind = 218;
 
 // The details staged for the window, taken once when it opens.
-void StagePaymentDetails(const BankDetails& details);
-std::optional<BankDetails> TakeStagedPaymentDetails();
+void StagePaycheckDetails(const BankDetails& details);
+std::optional<BankDetails> TakeStagedPaycheckDetails();
 
-class PaymentDetailsWindow : public WindowController {
+class PaycheckDetailsWindow : public WindowController {
  public:
-  PaymentDetailsWindow();
+  PaycheckDetailsWindow();
   std::int32_t OnOpenWithRecord(std::int32_t editable, std::int32_t doOpen) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
@@ -53,4 +53,4 @@ class PaymentDetailsWindow : public WindowController {
   bool changed_ = false;
 };
 
-void RegisterPaymentDetailsClass();
+void RegisterPaycheckDetailsClass();
