@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/alerts.h"
 #include "core/failure.h"
@@ -114,13 +115,22 @@ bool PaycheckDetailsWindow::FieldEnabled(std::int32_t field) const {
   return editable_ && !shownOnly && PaycheckDetails_FieldInUse(details_, field);
 }
 
+// The fields of accounts not in use are hidden, and so are the shares of
+// the last account and the rest of the others.
 void PaycheckDetailsWindow::RefreshFields() {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr) return;
-  for (std::int32_t i = 0; i < slot->fieldCount; ++i) {
-    const std::int32_t id = slot->fields[i].id;
-    SetFieldState(i, PaycheckDetails_FieldInUse(details_, id) ? 1 : 0, FieldEnabled(id) ? 1 : 0, 0, CurrentWindow);
+  if (layoutFlags_.empty()) {
+    for (std::int32_t i = 0; i < slot->fieldCount; ++i) layoutFlags_.push_back(slot->fields[i].flags);
   }
+  for (std::int32_t i = 0; i < slot->fieldCount && i < static_cast<std::int32_t>(layoutFlags_.size()); ++i) {
+    FieldEntry& field = slot->fields[i];
+    const std::uint32_t own = layoutFlags_[static_cast<std::size_t>(i)];
+    const bool shown = PaycheckDetails_FieldInUse(details_, field.id);
+    field.flags = shown ? own : (own & ~(kFieldFilled | kFieldFramed | kFieldClickable)) | kFieldHidden;
+    SetFieldState(i, shown ? 1 : 0, FieldEnabled(field.id) ? 1 : 0, 0, CurrentWindow);
+  }
+  RebuildFieldRegions();
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
 }
 
@@ -225,10 +235,12 @@ std::int32_t PaycheckDetailsWindow::OnFieldHit(std::int32_t fieldIndex) {
 
 void PaycheckDetailsWindow::ChooseCount(std::int32_t fieldIndex) {
   const std::int32_t chosen = PopupFieldSelectAt(fieldIndex, kCounts, details_.count - 1);
+  const std::int32_t before = details_.count;
   if (chosen < 0 || !PaycheckDetails_ChangeCount(&details_, chosen + 1)) return;
   MarkChanged();
   RefreshFields();
-  BeginEditField(kDetailsRoutingFields[0]);
+  // An account added is filled in next.
+  BeginEditField(kDetailsRoutingFields[details_.count > before ? before : 0]);
 }
 
 void PaycheckDetailsWindow::ChooseShareKind(std::int32_t fieldIndex, std::int32_t account) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "objects/bank_details.h"
 #include "windows/window_controller.h"
@@ -49,6 +50,7 @@ class PaycheckDetailsWindow : public WindowController {
   void MarkChanged();
 
   BankDetails details_{1};
+  std::vector<std::uint32_t> layoutFlags_;  // each field's flags as laid out
   bool editable_ = false;
   bool changed_ = false;
 };
