@@ -13,11 +13,13 @@
 #include "core/string_lists.h"
 #include "data/key_walks.h"
 #include "data/keys.h"
+#include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/change_rules.h"
 #include "objects/document_numbers.h"
+#include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
 #include "objects/posting.h"
 #include "objects/record_list_payroll.h"
@@ -41,6 +43,9 @@ constexpr std::int32_t kFieldStatusOfTransaction = 3749;
 constexpr std::int16_t kTexts = 16500;
 constexpr std::int16_t kReversalAfterNumber = 32;
 constexpr std::int16_t kReversalBeforeNumber = 33;
+constexpr std::int16_t kPrefGroupWithElectronic = 1018;
+constexpr std::int16_t kPrefElectronicPayments = 958;
+constexpr std::int32_t kClearingRole = 3;
 
 std::int32_t AppendLine(TransactionLine** lines) {
   if (*lines == nullptr) NewZeroedBlock(lines, 0);
@@ -154,7 +159,7 @@ void IssueNumber(LiabilityPaymentModel* model) {
     return;
   }
   char text[journal::kReferenceLength + 1] = {};
-  NextFreeNumberText(model->account, text, sizeof(text));
+  NextFreeNumberText(LiabilityPayment_Account(*model), text, sizeof(text));
   model->number = text;
 }
 
@@ -162,7 +167,7 @@ void StoreNumber(const LiabilityPaymentModel& model, bool issued) {
   if (issued && !model.cheque) {
     SetNextDocumentNumber(kDocumentSpend, model.number.c_str());
   } else if (model.cheque && (issued || model.mode <= 1)) {
-    Account_SetNextChequeNumber(model.account, model.number.c_str());
+    Account_SetNextChequeNumber(LiabilityPayment_Account(model), model.number.c_str());
   }
 }
 
@@ -244,6 +249,34 @@ void LiabilityPayment_Free(LiabilityPaymentModel* model, LiabilityRows* rows) {
   rows->ticked.clear();
 }
 
+std::int32_t LiabilityPayment_Account(const LiabilityPaymentModel& model) {
+  return model.route == kRouteElectronic ? model.electronicAccount : model.account;
+}
+
+std::int32_t LiabilityPayment_StartingRoute(std::int32_t last) {
+  std::int32_t route = last;
+  if (route == kRouteNotChosen) {
+    route = GetPreferenceFlag(kPrefGroupWithElectronic) != 0 ? kRouteElectronic : kRouteFromAccount;
+  }
+  return route == kRouteElectronic && GetPreferenceFlag(kPrefElectronicPayments) == 0 ? kRouteFromAccount : route;
+}
+
+std::int32_t LiabilityPayment_CheckRoute(const LiabilityPaymentModel& model) {
+  const std::int32_t clearing = GetLinkedAccount(kClearingRole, 0);
+  const bool grouped = model.route == kRouteElectronic;
+  if (grouped && clearing == 0) return 6;
+  if ((grouped || (clearing != 0 && model.account == clearing)) && model.payee == 0) return 17;
+  if (grouped && GetPreferenceFlag(kPrefElectronicPayments) == 0) return 9;
+  return 0;
+}
+
+void LiabilityPayment_KeepRoute(std::int32_t route) {
+  const std::int16_t grouped = route == kRouteElectronic ? 1 : 0;
+  if (GetPreferenceFlag(kPrefGroupWithElectronic) == grouped || BeginUpdate() == 0) return;
+  SetPreferenceFlag(kPrefGroupWithElectronic, grouped);
+  EndUpdate();
+}
+
 std::int32_t LiabilityTypeOfIndex(std::int32_t index) { return index < 3 ? index : kLiabilitiesTaxes; }
 std::int32_t IndexOfLiabilityType(std::int32_t type) { return type < 3 ? type : type - 1; }
 
@@ -323,7 +356,7 @@ TransactionLine* PayLiabilities_BuildPaymentLines(const LiabilityPaymentModel& m
   TransactionLine* lines = nullptr;
   AppendLine(&lines);
   TransactionLine& account = lines[0];
-  account.account = model.account;
+  account.account = LiabilityPayment_Account(model);
   account.card = model.payee;
   account.valueB = model.cheque ? kChequeMethod : model.secondMethod ? kSecondMethod : 0;
   account.flagH = model.toBePrinted ? 1 : 0;
@@ -342,7 +375,7 @@ TransactionLine* PayLiabilities_BuildPaymentLines(const LiabilityPaymentModel& m
 
 std::int32_t PayLiabilities_PostPayment(LiabilityPaymentModel* model, const LiabilityRows& rows) {
   TransactionLine* lines = PayLiabilities_BuildPaymentLines(*model, rows);
-  if (LineCount(lines) < 2 || model->account == 0) {
+  if (LineCount(lines) < 2 || LiabilityPayment_Account(*model) == 0) {
     FreeLines(&lines);
     return 0;
   }

@@ -30,6 +30,12 @@ constexpr std::int16_t kLiabilityUnpaid = 0;
 constexpr std::int16_t kLiabilityTicked = 1;
 constexpr std::int16_t kLiabilityPaid = 2;
 constexpr std::int16_t kLiabilityPaymentLine = 3;
+// How a payment is paid: grouped with electronic payments (posted on the
+// clearing account, linked account 3) or from the paying account; -1 before
+// one was ever chosen.
+constexpr std::int32_t kRouteElectronic = 0;
+constexpr std::int32_t kRouteFromAccount = 1;
+constexpr std::int32_t kRouteNotChosen = -1;
 
 struct LiabilityPaymentModel {
   DayNumber date = 0;
@@ -42,7 +48,9 @@ struct LiabilityPaymentModel {
   bool cheque = true;
   bool secondMethod = false;
   bool toBePrinted = false;
-  std::int32_t account = 0;  // the account paid from
+  std::int32_t account = 0;  // the paying account
+  std::int32_t route = kRouteFromAccount;
+  std::int32_t electronicAccount = 0;  // the clearing account of electronic payments
   std::int32_t stored = 0;   // the first journal line of a stored payment
   std::int32_t mode = 0;     // 0 new, 2 changeable, 3 fixed, 4 reversal
   DayNumber datedFrom = 0;   // the paychecks whose liabilities are listed
@@ -64,6 +72,21 @@ struct LiabilityRows {
 // than the company's reserved category (by name when only taxes are
 // offered); contributions for their own type.
 void AppendLiabilityCategories(std::int16_t n, std::int32_t type);
+
+// The account the payment is posted on: the clearing account when it is
+// grouped with electronic payments, else the paying account.
+std::int32_t LiabilityPayment_Account(const LiabilityPaymentModel& model);
+// The route a new payment starts with: the one chosen last, or before any
+// was chosen the one the company's preference keeps; electronic payments
+// turned off pay from the account.
+std::int32_t LiabilityPayment_StartingRoute(std::int32_t last);
+// What the route needs before the payment is recorded: 6 no clearing
+// account (grouped with electronic payments), 9 electronic payments turned
+// off, 17 no payee (grouped, or paid from the clearing account); 0 when it
+// has it.
+std::int32_t LiabilityPayment_CheckRoute(const LiabilityPaymentModel& model);
+// The company's preference takes the route a payment was last made by.
+void LiabilityPayment_KeepRoute(std::int32_t route);
 
 // Frees the model's liability lines and the rows.
 void LiabilityPayment_Free(LiabilityPaymentModel* model, LiabilityRows* rows);

@@ -13,6 +13,7 @@
 #include "objects/account_balances.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
+#include "objects/electronic_clearing.h"
 #include "objects/linked_accounts.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
@@ -55,6 +56,11 @@ constexpr std::int16_t kLiabilityTexts = 16500;
 constexpr std::int16_t kFilterTexts = 9100;
 constexpr std::int16_t kSeveralChosenItem = 176;
 constexpr std::int16_t kAllChosenItem = 177;
+constexpr std::int16_t kElectronicOffItem = 40;
+constexpr std::int16_t kPayeeRequiredItem = 43;
+constexpr std::int16_t kPrefElectronicPayments = 958;
+constexpr std::int32_t kRefusedForCardField = 1;
+constexpr std::int32_t kRefusedForAccount = 2;
 
 sys::CString Money(double x) { return FormatCurrency(x, 2, 1); }
 sys::CString DateText(DayNumber day) { return day != 0 ? FormatDate(day, 0) : sys::CString(); }
@@ -77,6 +83,11 @@ DayNumber MonthStart(DayNumber day) {
 DayNumber& LastPaymentDate() {
   static DayNumber date = 0;
   return date;
+}
+
+std::int32_t& LastRoute() {
+  static std::int32_t route = kRouteNotChosen;
+  return route;
 }
 
 std::int32_t& LastType() {
@@ -119,6 +130,8 @@ void PayLiabilitiesWindow::NewPayment() {
   model_ = LiabilityPaymentModel{};
   model_.date = LastPaymentDate() != 0 ? LastPaymentDate() : TodayDayNumber;
   model_.account = GetLinkedAccount(kChequeAccountRole, 0);
+  model_.electronicAccount = GetRequiredLinkedAccount(false);
+  model_.route = LiabilityPayment_StartingRoute(LastRoute());
   model_.number = ChequeNumberPlaceholder();
   model_.toBePrinted = GetPreferenceFlag(kPrefPrintLiabilityCheques) != 0;
   model_.type = LastType();
@@ -180,6 +193,12 @@ void PayLiabilitiesWindow::RefreshAll() {
     const bool editable = id == kLiabPayeeField || id == kLiabNumberField || id == kLiabMemoField || id == kLiabDateField;
     if (selection || editable) SetFieldState(i, 1, (selection ? model_.mode == 0 : entering) ? 1 : 0, 0, CurrentWindow);
   }
+  SetItemVisible(kLiabGroupElectronicRadio, model_.mode <= 1 ? 1 : 0);
+  SetItemVisible(kLiabPayFromAccountRadio, model_.mode <= 1 ? 1 : 0);
+  SetItemEnabled(kLiabGroupElectronicRadio, model_.mode == 0 ? 1 : 0);
+  SetItemEnabled(kLiabPayFromAccountRadio, model_.mode == 0 ? 1 : 0);
+  SetItemCheck(kLiabGroupElectronicRadio, model_.route == kRouteElectronic ? 1 : 0);
+  SetItemCheck(kLiabPayFromAccountRadio, model_.route == kRouteElectronic ? 0 : 1);
   sys::CString text;
   SetEraseItemText(text);
   win::InvalidateRect(slot->contentHwnd, nullptr, 1);
@@ -212,10 +231,11 @@ sys::CString PayLiabilitiesWindow::ShownText(std::int32_t fieldId) const {
       default: return {};
     }
   }
+  const std::int32_t account = LiabilityPayment_Account(model_);
   switch (fieldId) {
-    case kLiabAccountField: return model_.account != 0 ? Account_GetNumberText(model_.account, true) : sys::CString();
-    case kLiabAccountNameField: return model_.account != 0 ? Account_GetName(model_.account) : sys::CString();
-    case kLiabBalanceField: return model_.account != 0 ? Money(AccountBalance(model_.account)) : sys::CString();
+    case kLiabAccountField: return account != 0 ? Account_GetNumberText(account, true) : sys::CString();
+    case kLiabAccountNameField: return account != 0 ? Account_GetName(account) : sys::CString();
+    case kLiabBalanceField: return account != 0 ? Money(AccountBalance(account)) : sys::CString();
     case kLiabPayeeField: return model_.payee != 0 ? Card_GetName(model_.payee) : sys::CString();
     case kLiabNumberField: return model_.number.c_str();
     case kLiabMemoField: return model_.memo.c_str();
@@ -290,6 +310,14 @@ void PayLiabilitiesWindow::CommitField(std::int32_t fieldId) {
       std::int32_t out = model_.payee;
       CardField_HandleNoNew(0, model_.payee, kCardLookupList, &out);
       if (ProgramFailureFlag != 0 || out == model_.payee) return;
+      // A payment grouped with electronic payments goes to a card that may
+      // be paid electronically.
+      if (model_.route == kRouteElectronic && !CheckCardForElectronicPayment(out, kRefusedForCardField, false)) {
+        model_.payee = 0;
+        model_.address.clear();
+        ProgramFailureFlag = 1;
+        return;
+      }
       model_.payee = out;
       model_.address = out != 0 ? Card_FormatNameAndAddress(1, out).c_str() : "";
       break;
@@ -402,6 +430,47 @@ std::int32_t PayLiabilitiesWindow::OnFieldHit(std::int32_t fieldIndex) {
   return WindowController::OnFieldHit(fieldIndex);
 }
 
+bool PayLiabilitiesWindow::ChooseRoute(std::int32_t route) {
+  if (model_.mode != 0 || CommitCurrentField(1) == 0) return false;
+  if (route == kRouteElectronic) {
+    if (GetPreferenceFlag(kPrefElectronicPayments) == 0) {
+      AlertListStringParams(kLiabilityTexts, kElectronicOffItem, Card_GetName(model_.payee).c_str(), "", "", "");
+      RefreshAll();
+      return false;
+    }
+    const std::int32_t clearing = GetRequiredLinkedAccount(true);
+    if (clearing == 0) {
+      RefreshAll();
+      return false;
+    }
+    if (!CheckCardForElectronicPayment(model_.payee, kRefusedForAccount, false)) {
+      RefreshAll();
+      BeginEditField(kLiabPayeeField);
+      return false;
+    }
+    model_.electronicAccount = clearing;
+  }
+  if (route != model_.route) changed_ = true;
+  model_.route = route;
+  RefreshAll();
+  return true;
+}
+
+// What the route needs, with its message; false when it lacks it.
+bool PayLiabilitiesWindow::RouteChecksPass() {
+  switch (LiabilityPayment_CheckRoute(model_)) {
+    case 0: return true;
+    case 9: AlertListStringParams(kLiabilityTexts, kElectronicOffItem, Card_GetName(model_.payee).c_str(), "", "", ""); break;
+    case 17:
+      AlertFromStringList(kLiabilityTexts, kPayeeRequiredItem);
+      BeginEditField(kLiabPayeeField);
+      break;
+    default: break;
+  }
+  ProgramFailureFlag = 1;
+  return false;
+}
+
 // Records inside one update; a payment that posts nothing writes nothing.
 bool PayLiabilitiesWindow::Record() {
   if (CommitCurrentField(1) == 0) return false;
@@ -409,6 +478,7 @@ bool PayLiabilitiesWindow::Record() {
     Close();
     return true;
   }
+  if (model_.mode == 0 && !RouteChecksPass()) return false;
   std::int32_t first = 0;
   if (model_.mode == kPaycheckStateReversal) {
     first = LiabilityPayment_RecordReversal(&model_);
@@ -429,6 +499,7 @@ bool PayLiabilitiesWindow::Record() {
     return true;
   }
   LastPaymentDate() = model_.date;
+  LastRoute() = model_.route;
   rows_.ticked.assign(rows_.ticked.size(), false);  // paid now, no longer reserved
   NewPayment();
   return true;
@@ -464,6 +535,8 @@ std::int32_t PayLiabilitiesWindow::Revert() { return DeleteOrReverse() ? 1 : 0; 
 std::int32_t PayLiabilitiesWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {
     case kRecordButton: Record(); return 1;
+    case kLiabGroupElectronicRadio: ChooseRoute(kRouteElectronic); return 1;
+    case kLiabPayFromAccountRadio: ChooseRoute(kRouteFromAccount); return 1;
     case kCancelButton:
       CommitCurrentField(0);
       ProgramFailureFlag = 0;
@@ -485,6 +558,10 @@ std::int32_t PayLiabilitiesWindow::OnClose() {
     return 0;
   }
   LastType() = model_.mode == 0 ? model_.type : LastType();
+  if (model_.mode == 0) {
+    LastRoute() = model_.route;
+    LiabilityPayment_KeepRoute(model_.route);
+  }
   LiabilityRows_Release(model_, &rows_);
   LiabilityPayment_Free(&model_, &rows_);
   changed_ = false;

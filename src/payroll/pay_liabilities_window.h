@@ -6,7 +6,8 @@
 // (133, from record list 298) and the paychecks' dates (135 to 137) choose
 // the rows of list control 9, four cells a row from 4001:
 // category, kind, amount owed and the tick, which reserves the row's lines
-// while the window is open. Record (16385) pays the ticked rows; opened
+// while the window is open. A new payment is grouped with electronic
+// payments (radio 50) or paid from the account (51). Record (16385) pays the ticked rows; opened
 // with a recorded payment's journal line it shows that payment, which the
 // Edit menu deletes (changeable) or turns into its reversal, recorded by
 // Record.
@@ -35,6 +36,8 @@ constexpr std::int32_t kLiabColumnCategory = 0;
 constexpr std::int32_t kLiabColumnKind = 1;
 constexpr std::int32_t kLiabColumnAmount = 2;
 constexpr std::int32_t kLiabColumnTick = 3;
+constexpr std::int32_t kLiabGroupElectronicRadio = 50;
+constexpr std::int32_t kLiabPayFromAccountRadio = 51;
 
 class PayLiabilitiesWindow : public WindowController {
  public:
@@ -64,6 +67,11 @@ class PayLiabilitiesWindow : public WindowController {
   // One category listed alone, or 0 for every category of the type; the
   // rows are found again.
   void SetCategoryFilter(std::int32_t category);
+  // The radio buttons: the payment grouped with electronic payments (it
+  // needs electronic payments turned on, the clearing account and a payee
+  // that may be paid electronically) or paid from the paying account; false
+  // when refused.
+  bool ChooseRoute(std::int32_t route);
   // Ticks or unticks a row of a new payment; false for a stored one.
   bool Tick(std::int32_t row, bool ticked);
   // Records the ticked rows (or the reversal being entered); false when
@@ -83,6 +91,7 @@ class PayLiabilitiesWindow : public WindowController {
   void ChooseType(std::int32_t fieldIndex);
   std::int32_t FilteredCategory() const;
   void Close();
+  bool RouteChecksPass();
 
   LiabilityPaymentModel model_;
   LiabilityRows rows_;

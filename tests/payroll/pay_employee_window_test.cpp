@@ -21,10 +21,12 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/account_balances.h"
+#include "objects/display_names.h"
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_cases.h"
 #include "objects/reversal.h"
+#include "cards/card_creation.h"
 #include "cards/card_fields.h"
 #include "cards/employee_details.h"
 #include "ledger/job_field.h"
@@ -860,6 +862,136 @@ TEST(PaycheckDetailsDeposits, EachAccountGetsItsShareAndTheLastTheRestAsTheModel
       EXPECT_EQ(cents, n < count ? expected[static_cast<std::size_t>(n)] : 0) << "account " << n;
     }
   }
+}
+
+TEST_F(PayEmployeeWindowTest, ANewLiabilityPaymentStartsByTheRouteChosenLastOrTheCompanysPreference) {
+  const struct {
+    std::int32_t last;
+    std::int32_t grouped;     // preference 1018
+    std::int32_t electronic;  // preference 958
+    std::int32_t route;
+  } cases[] = {
+      {kRouteNotChosen, 1, 1, kRouteElectronic},  {kRouteNotChosen, 0, 1, kRouteFromAccount},
+      {kRouteNotChosen, 1, 0, kRouteFromAccount}, {kRouteElectronic, 0, 1, kRouteElectronic},
+      {kRouteElectronic, 1, 0, kRouteFromAccount}, {kRouteFromAccount, 1, 1, kRouteFromAccount},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.last * 100 + c.grouped * 10 + c.electronic);
+    ASSERT_TRUE(BeginUpdate());
+    SetPreferenceFlag(1018, c.grouped);
+    SetPreferenceFlag(958, c.electronic);
+    EndUpdate();
+    EXPECT_EQ(LiabilityPayment_StartingRoute(c.last), c.route);
+  }
+}
+
+TEST_F(PayEmployeeWindowTest, ALiabilityPaymentsRouteNeedsTheClearingAccountAPayeeAndElectronicPayments) {
+  const std::int32_t clearing = Account(0);
+  const struct {
+    const char* name;
+    std::int32_t route;
+    bool clearingSet, fromClearing, payee, electronic;
+    std::int32_t code;
+  } cases[] = {
+      {"grouped", kRouteElectronic, true, false, true, true, 0},
+      {"grouped without a clearing account", kRouteElectronic, false, false, true, true, 6},
+      {"grouped without a payee", kRouteElectronic, true, false, false, true, 17},
+      {"grouped with electronic payments off", kRouteElectronic, true, false, true, false, 9},
+      {"from the clearing account without a payee", kRouteFromAccount, true, true, false, false, 17},
+      {"from the bank without a payee", kRouteFromAccount, true, false, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyLinkedAccount(3, c.clearingSet ? clearing : 0);
+    SetPreferenceFlag(958, c.electronic ? 1 : 0);
+    EndUpdate();
+    LiabilityPaymentModel model;
+    model.route = c.route;
+    model.account = c.fromClearing ? clearing : bank_;
+    model.electronicAccount = c.clearingSet ? clearing : 0;
+    model.payee = c.payee ? employee_ : 0;
+    EXPECT_EQ(LiabilityPayment_CheckRoute(model), c.code);
+  }
+}
+
+TEST_F(PayEmployeeWindowTest, PayLiabilitiesGroupedWithElectronicPaymentsPaysFromTheClearingAccount) {
+  SetChangeable(true);
+  const std::int32_t clearing = Account(0);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(20, bank_);
+  SetCompanyLinkedAccount(3, clearing);
+  SetPreferenceFlag(958, 1);
+  std::int32_t customer = 0, vendor = 0;
+  CreateCard(&customer, 1, "Dana Client", "", false, false, false);
+  CreateCard(&vendor, 2, "Tax Office", "", false, false, false);
+  EndUpdate();
+  RecordPaycheck();
+  detailsAlerts.clear();
+  SetAlertResponder([](std::int16_t id) -> std::int16_t {
+    detailsAlerts.push_back(id);
+    return 1;
+  });
+  auto* window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Model().route, kRouteFromAccount) << "never chosen, the preference off";
+  window->SetDates(DayNumberOf(kYear, 3, 1), DayNumberOf(kYear, 3, 31));
+  window->SetType(kLiabilitiesTaxes);
+  ASSERT_EQ(LineCount(window->Rows().rows), 1);
+  ASSERT_TRUE(window->Tick(0, true));
+
+  ASSERT_TRUE(window->BeginEditField(kLiabPayeeField));
+  ASSERT_TRUE(TypeOverEdit(window, "Dana Client"));
+  ASSERT_EQ(window->Model().payee, customer);
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_FALSE(window->ChooseRoute(kRouteElectronic)) << "a customer is not paid electronically";
+  EXPECT_EQ(window->Model().route, kRouteFromAccount);
+  ProgramFailureFlag = 0;
+  CurrentWindow = window->ControllerWindowIndex();
+  window->BeginEditField(kLiabPayeeField);
+  ASSERT_TRUE(TypeOverEdit(window, "Tax Office"));
+  ASSERT_EQ(window->Model().payee, vendor);
+  CurrentWindow = window->ControllerWindowIndex();
+  ASSERT_TRUE(window->ChooseRoute(kRouteElectronic));
+  EXPECT_STREQ(window->ShownText(kLiabAccountField).c_str(), Account_GetNumberText(clearing, true).c_str())
+      << "the clearing account is shown";
+  CurrentWindow = window->ControllerWindowIndex();
+  window->BeginEditField(kLiabPayeeField);
+  EXPECT_FALSE(TypeOverEdit(window, "Dana Client")) << "nor is a customer taken once grouped";
+  EXPECT_EQ(window->Model().payee, 0);
+  ProgramFailureFlag = 0;
+  CurrentWindow = window->ControllerWindowIndex();
+  detailsAlerts.clear();
+  EXPECT_FALSE(window->Record()) << "a grouped payment needs its payee";
+  EXPECT_FALSE(detailsAlerts.empty());
+  ProgramFailureFlag = 0;
+  CurrentWindow = window->ControllerWindowIndex();
+  EXPECT_EQ(AppWindows[CurrentWindow].editFieldId, kLiabPayeeField) << "the payee is asked for";
+  ASSERT_TRUE(TypeOverEdit(window, "Tax Office"));
+  const double bank = AccountBalance(bank_);
+  CurrentWindow = window->ControllerWindowIndex();
+  ASSERT_TRUE(window->Record());
+  EXPECT_DOUBLE_EQ(AccountBalance(clearing), -120.00) << "waiting in the clearing account";
+  EXPECT_DOUBLE_EQ(AccountBalance(bank_), bank);
+  EXPECT_EQ(window->Model().route, kRouteElectronic) << "the next payment is grouped too";
+
+  // Closing keeps the route for the company, and the next opening takes it.
+  for (const std::int32_t route : {kRouteElectronic, kRouteFromAccount}) {
+    SCOPED_TRACE(route);
+    PostAppEvent(kCloseKindQueue, kPayLiabilitiesKind);
+    Settle();
+    ASSERT_EQ(FindWindowSlot(kPayLiabilitiesKind), -1);
+    EXPECT_EQ(GetPreferenceFlag(1018), route == kRouteElectronic ? 1 : 0);
+    window = Show<PayLiabilitiesWindow>(kPayLiabilitiesKind, 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Model().route, route);
+    CurrentWindow = window->ControllerWindowIndex();
+    ASSERT_TRUE(window->ChooseRoute(kRouteFromAccount));
+    EXPECT_STREQ(window->ShownText(kLiabAccountField).c_str(), Account_GetNumberText(bank_, true).c_str());
+  }
+  PostAppEvent(kCloseKindQueue, kPayLiabilitiesKind);
+  Settle();
+  SetAlertResponder(nullptr);
 }
 
 }  // namespace
