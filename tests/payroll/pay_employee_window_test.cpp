@@ -128,9 +128,12 @@ class PayEmployeeWindowTest : public datatest::PayrollWindowTest {
     AddLine(wage_, expense_, 800.00, 40);
     AddLine(tax_, payable_, -120.00);
   }
-  // A run line of the paycheck, shown as the pay run shows it.
-  PayEmployeeWindow* ShowRunLine(PayRunLine* line) {
+  // A run line of the paycheck, shown as the pay run shows it; paid
+  // electronically, it has no payment details yet.
+  PayEmployeeWindow* ShowRunLine(PayRunLine* line, std::int32_t payMethod = 1) {
     BuildPaycheck(&line->paycheck);
+    line->paycheck.payMethod = payMethod;
+    line->paycheck.chequeFlag = payMethod != kPayMethodElectronic;
     line->lines = lines_;
     lines_ = nullptr;
     EmployeePaySnapshot_Load(&line->snapshot, employee_);
@@ -618,19 +621,6 @@ class PaycheckDetailsWindowTest : public PayEmployeeWindowTest {
     SetAlertResponder(nullptr);
     PayEmployeeWindowTest::TearDown();
   }
-  // The new electronic paycheck of a run, without payment details yet.
-  PayEmployeeWindow* ShowElectronicRunLine(PayRunLine* line) {
-    BuildPaycheck(&line->paycheck);
-    line->paycheck.payMethod = kPayMethodElectronic;
-    line->paycheck.chequeFlag = false;
-    line->lines = lines_;
-    lines_ = nullptr;
-    EmployeePaySnapshot_Load(&line->snapshot, employee_);
-    PayEmployee_OpenRunLine(*line);
-    Settle();
-    CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
-    return dynamic_cast<PayEmployeeWindow*>(GetKindController(kPayEmployeeWindowKind));
-  }
   static PaycheckDetailsWindow* OpenDetails(PayEmployeeWindow* pay) {
     CurrentWindow = FindWindowSlot(kPayEmployeeWindowKind);
     if (!pay->OpenPaymentDetails()) return nullptr;
@@ -651,7 +641,7 @@ class PaycheckDetailsWindowTest : public PayEmployeeWindowTest {
 
 TEST_F(PaycheckDetailsWindowTest, TheDetailsOfTheCardOpenWithTheirDepositsOfTheNetPay) {
   PayRunLine line;
-  PayEmployeeWindow* pay = ShowElectronicRunLine(&line);
+  PayEmployeeWindow* pay = ShowRunLine(&line, kPayMethodElectronic);
   ASSERT_NE(pay, nullptr);
   PaycheckDetailsWindow* details = OpenDetails(pay);
   ASSERT_NE(details, nullptr) << "button 36 opens the details";
@@ -692,7 +682,7 @@ TEST_F(PaycheckDetailsWindowTest, EditsAreCheckedAndOkHandsThemBackAndOffersTheC
     SCOPED_TRACE(c.name);
     detailsAnswer = c.answer;
     PayRunLine line;
-    PayEmployeeWindow* pay = ShowElectronicRunLine(&line);
+    PayEmployeeWindow* pay = ShowRunLine(&line, kPayMethodElectronic);
     ASSERT_NE(pay, nullptr);
     PaycheckDetailsWindow* details = OpenDetails(pay);
     ASSERT_NE(details, nullptr);
