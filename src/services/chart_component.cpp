@@ -98,11 +98,12 @@ void Paint(win::HWND chart) {
   const int zero = span > 0 ? top + static_cast<int>((base - top) * (highest / span)) : base;
   gdi::MoveToEx(dc, client.left + kMargin, zero, nullptr);
   gdi::LineTo(dc, client.right - kMargin, zero);
-  if (count == 0 || span <= 0 || base <= top || width <= 0) {
+  if (count == 0 || base <= top || width <= 0) {
     win::EndPaint(chart, &paint);
     return;
   }
-  const double scale = (base - top) / span;
+  // With every value 0 the labels still name the slots.
+  const double scale = span > 0 ? (base - top) / span : 0;
   const bool paired = !contents.second.empty();
   gdi::HBRUSH bar = gdi::CreateSolidBrush(win::RGB(52, 101, 164));
   gdi::HBRUSH secondBar = gdi::CreateSolidBrush(win::RGB(245, 121, 0));

@@ -159,6 +159,24 @@ TEST_F(ChartWindowTest, ASecondSeriesStandsBesideTheFirstAndLossesHangBelowTheZe
   for (const Probe& p : probes) EXPECT_EQ(win::headless::GetWindowPixel(chart, {p.x, zero + p.dy}), p.colour) << p.what;
 }
 
+// A run of nothing but zeros (a quiet year) still names its slots.
+TEST_F(ChartWindowTest, ARunOfZerosStillShowsItsLabels) {
+  CreateChartWindow(&list_);
+  win::HWND chart = CurrentChartWindow();
+  ASSERT_NE(chart, nullptr);
+  FillChartSeries({0, 0, 0}, {}, {"January", "February", "March"});
+  ResizeChartWindow();
+  win::UpdateWindow(window_);
+  win::UpdateWindow(chart);
+  win::RECT client{};
+  win::GetClientRect(chart, &client);
+  int inked = 0;
+  for (int y = client.bottom - 8 - 18 + 2; y < client.bottom - 8; ++y) {  // under the base line
+    for (int x = 8; x < client.right - 8; ++x) inked += win::headless::GetWindowPixel(chart, {x, y}) != 0xFFFFFFu ? 1 : 0;
+  }
+  EXPECT_GT(inked, 50) << "the labels' row holds their text";
+}
+
 TEST_F(ChartWindowTest, WithoutTheComponentNothingIsMadeOrKept) {
   SetChartComponentPresent(false);
   CreateChartWindow(&list_);
