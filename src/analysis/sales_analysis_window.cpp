@@ -1,6 +1,7 @@
 // The sales analysis window (sales_analysis_window.h).
 #include "analysis/sales_analysis_window.h"
 
+#include "analysis/analysis_chart.h"
 #include "analysis/analysis_periods.h"
 #include "core/company_links.h"
 #include "core/dates.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr std::int32_t kCloseButton = 0x4000;
 constexpr std::int32_t kPeriodsButton = 0x400A;
 constexpr std::int32_t kFirstDisplayButton = 0x4030;
-constexpr std::int32_t kDisplayButtons = 4;
+constexpr std::int32_t kDisplayButtons = 6;
 constexpr std::int32_t kHeadingField = 501;
 constexpr std::int32_t kFirstColumnHeading = 511;  // the row's name, then the four figures
 constexpr std::int32_t kFigureCells = 4;
@@ -46,6 +47,20 @@ SalesAnalysisWindow* Controller() {
 }
 
 bool rangeChosen = false;
+
+// The list displays of the rows and mode, then their charts.
+SalesDisplayGroup OfferedDisplays(const SalesAnalysisState& s) {
+  SalesDisplayGroup all = SalesAnalysis_Displays(s.rows, s.mode);
+  const SalesDisplayGroup charts = SalesAnalysis_ChartDisplays(s.rows, s.mode);
+  for (std::int32_t k = 0; k < charts.count && all.count < kDisplayButtons; ++k) all.displays[all.count++] = charts.displays[k];
+  return all;
+}
+
+const char* ItemLabel(std::int32_t item) {
+  static sys::CString name;
+  name = Item_GetName(item);
+  return name.c_str();
+}
 
 }  // namespace
 
@@ -74,7 +89,9 @@ std::int32_t SalesAnalysisWindow::OnOpen() {
   }
   FreeRecordList(kSalesAnalysisRows);
   const std::int32_t opened = OpenBuiltList();
-  if (opened != 0) ShowState();
+  if (opened == 0) return 0;
+  BuildChart();
+  ShowState();
   return opened;
 }
 
@@ -84,12 +101,41 @@ std::int32_t SalesAnalysisWindow::OnOpenWithRecord(std::int32_t /*parameter*/, s
   return 1;
 }
 
+std::int32_t SalesAnalysisWindow::OnRefresh() {
+  RebuildShownList(true);
+  BuildChart();
+  return 1;
+}
+
+std::int32_t SalesAnalysisWindow::OnClose() {
+  AnalysisChart_Remove(ControllerWindowIndex(), &chartValues_);
+  return ListWindowController::OnClose();
+}
+
+void SalesAnalysisWindow::BuildChart() {
+  const SalesAnalysisState& s = SalesAnalysisNow();
+  const std::int32_t own = ControllerWindowIndex();
+  const bool top = SalesAnalysis_IsTopChart(s.display);
+  if (!top && !SalesAnalysis_IsPeriodChart(s.display)) {
+    AnalysisChart_Remove(own, &chartValues_);
+    return;
+  }
+  if (!AnalysisChart_Make(own, &chartValues_)) return;
+  if (top) {
+    SalesAnalysis_AddTopValues(s, chartValues_);
+    AnalysisChart_ShowTopValues(own, chartValues_, ItemLabel, SalesAnalysis_Heading(s));
+    return;
+  }
+  const SalesChartSeries series = SalesAnalysis_PeriodSeries(s);
+  AnalysisChart_ShowPeriods(own, s.first, series.values, series.lastYear);
+}
+
 void SalesAnalysisWindow::ShowState() {
   const SalesAnalysisState& s = SalesAnalysisNow();
   cardTotal_ = SalesAnalysis_CardTotal(s);
   const std::int32_t own = ControllerWindowIndex();
   if (own < 0) return;
-  const SalesDisplayGroup group = SalesAnalysis_Displays(s.rows, s.mode);
+  const SalesDisplayGroup group = OfferedDisplays(s);
   for (std::int32_t k = 0; k < kDisplayButtons; ++k) {
     win::HWND button = FindChildWindowById(kFirstDisplayButton + k, own);
     if (button == nullptr) continue;
@@ -105,9 +151,10 @@ void SalesAnalysisWindow::ShowState() {
 
 bool SalesAnalysisWindow::ChooseDisplay(std::int32_t k) {
   SalesAnalysisState& s = SalesAnalysisNow();
-  const SalesDisplayGroup group = SalesAnalysis_Displays(s.rows, s.mode);
+  const SalesDisplayGroup group = OfferedDisplays(s);
   if (k < 0 || k >= group.count) return false;
   s.display = group.displays[k];
+  BuildChart();
   ShowState();
   return true;
 }
@@ -127,11 +174,12 @@ void SalesAnalysisWindow::ApplySelection() {
   s.last = std::min(chosen.end, kLastPeriod);
   s.mode = chosen.view;
   s.rows = chosen.rows;
-  const SalesDisplayGroup group = SalesAnalysis_Displays(s.rows, s.mode);
+  const SalesDisplayGroup group = OfferedDisplays(s);
   bool inGroup = false;
   for (std::int32_t k = 0; k < group.count; ++k) inGroup = inGroup || group.displays[k] == s.display;
   if (!inGroup) s.display = group.displays[0];
   if (rowsChanged) RebuildShownList(true);
+  BuildChart();
   ShowState();
 }
 
@@ -152,6 +200,8 @@ std::int32_t SalesAnalysisWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return 0;
+  // The chart stands over the heading and the list.
+  if (AnalysisChart_Shown(own)) return 1;
   const SalesAnalysisState& s = SalesAnalysisNow();
   if (FindFieldIndexById(kHeadingField, own) >= 0) {
     gdi::RECT rect = GetFieldRectById(kHeadingField, own);
