@@ -3,6 +3,7 @@
 
 #include "analysis/analysis_chart.h"
 #include "analysis/analysis_periods.h"
+#include "analysis/analysis_print.h"
 #include "analysis/chart_level_buttons.h"
 #include "analysis/balance_sheet_analysis.h"
 #include "core/company_links.h"
@@ -27,6 +28,9 @@ namespace {
 constexpr std::int32_t kCloseButton = 0x4000;
 constexpr std::int32_t kPeriodsButton = 0x400A;
 constexpr std::int32_t kFirstDisplayButton = 0x4019;  // + display - 1
+constexpr std::int32_t kPrintButton = 0x401F;
+constexpr std::int32_t kBalanceSheetReport = 5;
+constexpr std::int32_t kBalanceSheetReportList = 339;
 constexpr std::int32_t kHeadingField = 501;
 constexpr std::int32_t kFirstColumnHeading = 511;
 constexpr std::int32_t kColumns = 5;
@@ -57,6 +61,9 @@ const char* AccountLabel(std::int32_t account) {
   name = Account_GetName(account);
   return name.c_str();
 }
+
+// This year's and last year's balances are what the Balance Sheet prints.
+bool ViewPrints(const BalanceSheetAnalysisState& s) { return s.view == 0 || s.view == 1; }
 
 sys::CString PercentText(const BalanceSheetRow& row) {
   if (!row.hasPercent) return GetIndString(kTexts, kNoPercentItem);
@@ -110,6 +117,7 @@ void BalanceSheetAnalysisWindow::ShowState() {
     win::ShowWindow(button, BalanceSheetView_Compares(s.view) ? win::SW_HIDE : win::SW_SHOW);
     win::EnableWindow(button, display != s.display ? 1 : 0);
   }
+  if (win::HWND print = FindChildWindowById(kPrintButton, own)) win::EnableWindow(print, ViewPrints(s) ? 1 : 0);
   InvalidateWindowClient(own);
 }
 
@@ -124,6 +132,15 @@ void BalanceSheetAnalysisWindow::BuildChart() {
   if (!AnalysisChart_Make(own, &chartValues_)) return;
   BalanceSheet_AddChartValues(classification, s, chartValues_);
   AnalysisChart_ShowTopValues(own, chartValues_, AccountLabel, Heading(s));
+}
+
+std::int32_t BalanceSheetAnalysisWindow::OnPrint() {
+  const BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
+  if (!ViewPrints(s)) return 0;
+  ReportPrintOrder order =
+      AnalysisPrint_PeriodsOrder(kBalanceSheetReport, kBalanceSheetReportList, s.period, s.period, s.view, s.level);
+  order.fromDate = order.toDate;  // a balance sheet is as of one day
+  return RunReportPrintOrder(order) ? 1 : 0;
 }
 
 bool BalanceSheetAnalysisWindow::ChooseDisplay(std::int32_t display) {
@@ -170,6 +187,7 @@ std::int32_t BalanceSheetAnalysisWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {
     case kCloseButton: PostClose(); return 1;
     case kPeriodsButton: OpenPeriods(); return 1;
+    case kPrintButton: OnPrint(); return 1;
     case kChartLevelUpButton: ChangeLevel(true); return 1;
     case kChartLevelDownButton: ChangeLevel(false); return 1;
     default: break;

@@ -9,6 +9,8 @@
 // (0x4000). In views 0, 1 and 3 List (0x4019) shows the list and Assets,
 // Liabilities and Equity (0x401A to 0x401C) a chart of that
 // classification's largest accounts in its place, titled with the heading.
+// Print (0x401F) prints this year's or last year's Balance Sheet at the
+// end of the period to the level shown (views 0 and 1).
 // Field 501 is the heading, 511 to 514 the column headings. Texts: string
 // list 4848.
 #pragma once
@@ -28,6 +30,8 @@ class BalanceSheetAnalysisWindow : public ListWindowController {
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnRefresh() override;
   std::int32_t OnClose() override;
+  // False, printing nothing, in a view the catalogue has no report for.
+  std::int32_t OnPrint() override;
   std::int32_t MarkColumn() override { return 0; }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   void DrawRows(std::int32_t first, std::int32_t last) override;

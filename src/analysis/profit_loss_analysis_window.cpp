@@ -3,6 +3,7 @@
 
 #include "analysis/analysis_chart.h"
 #include "analysis/analysis_periods.h"
+#include "analysis/analysis_print.h"
 #include "analysis/chart_level_buttons.h"
 #include "core/company_links.h"
 #include "core/dates.h"
@@ -26,6 +27,9 @@ namespace {
 constexpr std::int32_t kCloseButton = 0x4000;
 constexpr std::int32_t kPeriodsButton = 0x400A;
 constexpr std::int32_t kFirstDisplayButton = 0x4016;  // + display - 1
+constexpr std::int32_t kPrintButton = 0x401F;
+constexpr std::int32_t kProfitLossReport = 8;
+constexpr std::int32_t kProfitLossReportList = 340;
 constexpr std::int32_t kListButton = 0x401D;
 constexpr std::int32_t kChartButton = 0x401E;
 constexpr std::int32_t kListDisplay = 0;
@@ -136,6 +140,9 @@ std::int32_t ProfitLossAnalysisWindow::OnOpenWithRecord(std::int32_t /*parameter
 
 namespace {
 
+// This year's and last year's amounts are what the Profit & Loss prints.
+bool ViewPrints(const ProfitLossAnalysisState& s) { return s.view == 0 || s.view == 1; }
+
 std::int32_t ChartDisplay(const ProfitLossAnalysisState& s) {
   return ProfitLossView_Compares(s.view) ? kProfitLossComparingChartDisplay : kProfitLossChartDisplay;
 }
@@ -180,7 +187,17 @@ void ProfitLossAnalysisWindow::ShowState() {
   }
   ShowDisplayButton(own, kListButton, !compares, s.display == kListDisplay);
   ShowDisplayButton(own, kChartButton, true, ProfitLoss_ChartShown(s));
+  if (win::HWND print = FindChildWindowById(kPrintButton, own)) win::EnableWindow(print, ViewPrints(s) ? 1 : 0);
   InvalidateWindowClient(own);
+}
+
+std::int32_t ProfitLossAnalysisWindow::OnPrint() {
+  const ProfitLossAnalysisState& s = ProfitLossAnalysisNow();
+  if (!ViewPrints(s)) return 0;
+  return RunReportPrintOrder(
+             AnalysisPrint_PeriodsOrder(kProfitLossReport, kProfitLossReportList, s.first, s.last, s.view, s.level))
+             ? 1
+             : 0;
 }
 
 void ProfitLossAnalysisWindow::BuildChart() {
@@ -239,6 +256,7 @@ std::int32_t ProfitLossAnalysisWindow::OnItemHit(win::HWND control) {
   switch (id) {
     case kCloseButton: PostClose(); return 1;
     case kPeriodsButton: OpenPeriods(); return 1;
+    case kPrintButton: OnPrint(); return 1;
     case kChartLevelUpButton: ChangeLevel(true); return 1;
     case kChartLevelDownButton: ChangeLevel(false); return 1;
     case kListButton: ChooseDisplay(kListDisplay); return 1;

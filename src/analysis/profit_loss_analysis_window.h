@@ -11,7 +11,9 @@
 // (0x401E) choose between the list and a bar chart of the net profit of
 // each period of the range (beside what it is compared with in views 2 and
 // 4), which takes the place of the heading and the list. Field 501 is the
-// heading, 511 to 513 the column headings. Texts: string list 1170.
+// heading, 511 to 513 the column headings. Print (0x401F) prints this
+// year's or last year's Profit & Loss over the range to the level shown
+// (views 0 and 1). Texts: string list 1170.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,8 @@ class ProfitLossAnalysisWindow : public ListWindowController {
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OnRefresh() override;
   std::int32_t OnClose() override;
+  // False, printing nothing, in a view the catalogue has no report for.
+  std::int32_t OnPrint() override;
   std::int32_t MarkColumn() override { return 0; }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   void DrawRows(std::int32_t first, std::int32_t last) override;

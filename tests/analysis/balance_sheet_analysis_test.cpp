@@ -22,6 +22,7 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/posting.h"
+#include "objects/report_print_order.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -334,6 +335,50 @@ TEST_F(BalanceSheetAnalysisTest, TheDisplaysShowAChartOfAClassificationInTheList
   ASSERT_TRUE(window->ChooseDisplay(3));
   ASSERT_TRUE(window->ChooseDisplay(1));
   EXPECT_EQ(chart(), nullptr) << "the list takes the chart's place again";
+}
+
+// Print hands the report engine the Balance Sheet as of the period's last
+// day in the view's year, to the level shown; the budget and the comparing
+// views, which the report does not show, print nothing.
+TEST_F(BalanceSheetAnalysisTest, PrintOrdersTheBalanceSheetAtThePeriodsEndInTheViewsYear) {
+  OpenKind(kBalanceSheetAnalysisKind);
+  auto* window = dynamic_cast<BalanceSheetAnalysisWindow*>(GetKindController(kBalanceSheetAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  static std::vector<ReportPrintOrder> orders;
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    orders.push_back(order);
+    return true;
+  });
+  struct Case {
+    std::int32_t view, period, level;
+    bool prints;
+    DayNumber day;
+    std::int32_t year;
+  } const cases[] = {
+      {0, 3, 4, true, DayNumberOf(2025, 3, 31), 1},
+      {1, 2, 2, true, DayNumberOf(2024, 2, 29), 0},
+      {0, 13, 3, true, DayNumberOf(2025, 12, 31), 1},
+      {2, 3, 4, false, 0, 0},
+      {3, 3, 4, false, 0, 0},
+      {4, 3, 4, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    BalanceSheetAnalysisNow() = BalanceSheetAnalysisState{c.view, c.period, c.level, 1};
+    orders.clear();
+    EXPECT_EQ(window->OnPrint(), c.prints ? 1 : 0) << "view " << c.view;
+    ASSERT_EQ(orders.size(), c.prints ? 1u : 0u) << "view " << c.view;
+    if (!c.prints) continue;
+    const ReportPrintOrder& o = orders[0];
+    EXPECT_EQ(o.reportId, 5);
+    EXPECT_EQ(o.listNumber, 339);
+    EXPECT_EQ(o.fromDate, c.day) << "view " << c.view << " period " << c.period;
+    EXPECT_EQ(o.toDate, c.day) << "view " << c.view << " period " << c.period;
+    EXPECT_TRUE(o.asOfSet);
+    EXPECT_EQ(o.asOfDate, c.day);
+    EXPECT_EQ(o.fiscalYear, c.year);
+    EXPECT_EQ(o.accountLevel, c.level);
+  }
+  SetReportPrintRunner(nullptr);
 }
 
 }  // namespace

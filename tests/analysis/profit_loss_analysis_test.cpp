@@ -26,6 +26,7 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/posting.h"
+#include "objects/report_print_order.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -555,6 +556,56 @@ TEST_F(ProfitLossAnalysisTest, TheChartButtonShowsTheNetProfitOfEachPeriodInTheL
   EXPECT_EQ(GetChartContents(chart())->values, std::vector<double>{800}) << "a new range redraws the chart";
   ASSERT_TRUE(window->ChooseDisplay(1));
   EXPECT_EQ(chart(), nullptr);
+}
+
+// Print hands the report engine the Profit & Loss over the range's whole
+// periods of the view's year, to the level shown; the views the report does
+// not show print nothing.
+TEST_F(ProfitLossAnalysisTest, PrintOrdersTheProfitAndLossOverTheRangesPeriodsOfTheViewsYear) {
+  MakeChart(kChart);
+  OpenKind(kProfitLossAnalysisKind);
+  auto* window = dynamic_cast<ProfitLossAnalysisWindow*>(GetKindController(kProfitLossAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  static std::vector<ReportPrintOrder> orders;
+  orders.clear();
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    orders.push_back(order);
+    return true;
+  });
+  struct Case {
+    std::int32_t lastMonth, fiscalYear, view, first, last, level;
+    bool prints;
+    DayNumber from, to;
+    std::int32_t year;
+  } const cases[] = {
+      {12, 2025, 0, 2, 4, 4, true, DayNumberOf(2025, 2, 1), DayNumberOf(2025, 4, 30), 1},
+      {12, 2025, 1, 2, 2, 2, true, DayNumberOf(2024, 2, 1), DayNumberOf(2024, 2, 29), 0},
+      // A year ending in June: periods 6 and 7 are December and January.
+      {6, 2026, 0, 6, 7, 3, true, DayNumberOf(2025, 12, 1), DayNumberOf(2026, 1, 31), 1},
+      {6, 2026, 1, 1, 12, 1, true, DayNumberOf(2024, 7, 1), DayNumberOf(2025, 6, 30), 0},
+      {12, 2025, 2, 2, 4, 4, false, 0, 0, 0},
+      {12, 2025, 3, 2, 4, 4, false, 0, 0, 0},
+  };
+  const CompanyFiscalSettings kept = CompanyFiscal;
+  for (const Case& c : cases) {
+    CompanyFiscal.lastMonth = c.lastMonth;
+    CompanyFiscal.currentYear = c.fiscalYear;
+    ProfitLossAnalysisNow() = ProfitLossAnalysisState{c.view, c.first, c.last, c.level, 0};
+    orders.clear();
+    EXPECT_EQ(window->OnPrint(), c.prints ? 1 : 0) << "view " << c.view;
+    ASSERT_EQ(orders.size(), c.prints ? 1u : 0u) << "view " << c.view;
+    if (!c.prints) continue;
+    const ReportPrintOrder& o = orders[0];
+    EXPECT_EQ(o.reportId, 8);
+    EXPECT_EQ(o.listNumber, 340);
+    EXPECT_TRUE(o.datesSet);
+    EXPECT_EQ(o.fromDate, c.from) << "view " << c.view << " periods " << c.first << "-" << c.last;
+    EXPECT_EQ(o.toDate, c.to) << "view " << c.view << " periods " << c.first << "-" << c.last;
+    EXPECT_EQ(o.fiscalYear, c.year);
+    EXPECT_EQ(o.accountLevel, c.level);
+  }
+  CompanyFiscal = kept;
+  SetReportPrintRunner(nullptr);
 }
 
 }  // namespace
