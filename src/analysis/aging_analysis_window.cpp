@@ -9,6 +9,7 @@
 #include "core/number_format.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "gfx/gdi.h"
 #include "ledger/find_transactions_window.h"
 #include "objects/display_names.h"
@@ -17,6 +18,8 @@
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
 #include "objects/sale_purchase_records.h"
+#include "objects/window_messages.h"
+#include "trade/historical_documents.h"
 #include "win/window.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
@@ -52,6 +55,11 @@ constexpr std::int16_t kCardItem = 10;
 constexpr std::int16_t kDocumentItem = 11;
 constexpr std::int16_t kAmountItem = 12;
 constexpr std::int32_t kOptionsKinds[2] = {54, 55};
+// What is said of a card (customer, vendor) or a document (sale, purchase)
+// deleted or changed meanwhile, before the window closes.
+constexpr std::int16_t kCardGoneItem = 25;
+constexpr std::int16_t kDocumentGoneItem = 27;
+constexpr std::int16_t kDeletedReason = 1;
 constexpr std::int32_t kProcOpen = 16;
 constexpr std::int32_t kProcOpenWithRecord = 1;
 
@@ -161,6 +169,22 @@ std::int32_t AgingAnalysisWindow::OnOpenWithRecord(std::int32_t parameter, std::
   PassStateToLists(side_);
   RebuildShownList(true);
   ShowState();
+  return 1;
+}
+
+std::int32_t AgingAnalysisWindow::OnRefresh() {
+  const AgingSideState& s = AgingSideNow(side_);
+  std::int16_t gone = 0;
+  if (s.card != 0 && !Historical_IsCardOfSide(s.card, side_)) {
+    gone = static_cast<std::int16_t>(kCardGoneItem + side_);
+  } else if (s.document != 0 && GetKey(kRecordTypeDocument, s.document) == 0) {
+    gone = static_cast<std::int16_t>(kDocumentGoneItem + side_);
+  }
+  if (gone != 0) {
+    ShowOptionalListMessage(kHistoricalTexts, gone, KindOf(side_), kDeletedReason);
+    return 1;
+  }
+  RebuildShownList(true);
   return 1;
 }
 
