@@ -27,6 +27,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "objects/sale_purchase_records.h"
 #include "reports/report_list_test_support.h"
 
@@ -396,6 +397,47 @@ TEST_F(AgingAnalysisBooks, AChosenCardOrDocumentDeletedMeanwhileIsSaidAndTheWind
     ProgramFailureFlag = 0;
   }
   SetAlertResponder(nullptr);
+}
+
+// Print asks for the side's aging summary of every card in view 0, and for
+// the card's aging detail once a card or one of its documents is shown,
+// each as at the side's aging date.
+TEST_F(AgingAnalysisBooks, PrintOrdersTheSidesAgingSummaryOrTheCardsDetailAsAtTheAgingDate) {
+  static std::vector<ReportPrintOrder> orders;
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    orders.push_back(order);
+    return true;
+  });
+  struct Case {
+    std::int32_t side, view, report, group;
+  } const cases[] = {{0, 0, 130, 3}, {0, 1, 41, 3}, {0, 2, 41, 3}, {1, 0, 132, 4}, {1, 1, 135, 4}, {1, 2, 135, 4}};
+  for (const Case& c : cases) {
+    const std::int32_t kind = c.side == 0 ? kReceivablesAnalysisKind : kPayablesAnalysisKind;
+    AgingSideNow(c.side).agingDate = kAsAt - 3;
+    OpenKind(kind);
+    auto* window = dynamic_cast<AgingAnalysisWindow*>(GetKindController(kind));
+    ASSERT_NE(window, nullptr);
+    const SeededDocument* shown = nullptr;
+    for (const SeededDocument& d : documents_) {
+      if (d.side == c.side && d.status != 4 && shown == nullptr) shown = &d;
+    }
+    ASSERT_NE(shown, nullptr);
+    if (c.view == 1) window->OnOpenWithRecord(-shown->card, 1);
+    if (c.view == 2) window->OnOpenWithRecord(shown->id, 1);
+    orders.clear();
+    EXPECT_EQ(window->OnPrint(), 1);
+    ASSERT_EQ(orders.size(), 1u);
+    const ReportPrintOrder& o = orders[0];
+    const std::string where = "side " + std::to_string(c.side) + " view " + std::to_string(c.view);
+    EXPECT_EQ(o.reportId, c.report) << where;
+    EXPECT_EQ(o.group, c.group) << where;
+    EXPECT_EQ(o.side, c.side) << where;
+    EXPECT_TRUE(o.datesSet);
+    EXPECT_EQ(o.fromDate, kAsAt - 3) << where;
+    EXPECT_EQ(o.filterRecord, c.view == 0 ? 0 : shown->card) << where;
+    CloseAllWindows();
+  }
+  SetReportPrintRunner(nullptr);
 }
 
 }  // namespace
