@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr std::int32_t kAccountsReports = 1;
 constexpr std::int32_t kLastMonthPeriod = 12;
 
 DayNumber PeriodDay(std::int32_t period, std::int32_t yearsBack, bool firstDay) {
@@ -20,12 +19,13 @@ DayNumber PeriodDay(std::int32_t period, std::int32_t yearsBack, bool firstDay) 
 
 }  // namespace
 
-ReportPrintOrder AnalysisPrint_PeriodsOrder(std::int32_t reportId, std::int32_t listNumber, std::int32_t first,
-                                            std::int32_t last, std::int32_t yearsBack, std::int32_t level) {
+ReportPrintOrder AnalysisPrint_PeriodsOrder(const AnalysisReport& report, std::int32_t first, std::int32_t last,
+                                            std::int32_t yearsBack, std::int32_t level) {
   ReportPrintOrder order;
-  order.reportId = reportId;
-  order.group = kAccountsReports;
-  order.listNumber = listNumber;
+  order.reportId = report.reportId;
+  order.group = report.group;
+  order.subKey = report.subKey;
+  order.listNumber = report.listNumber;
   order.datesSet = true;
   order.fromDate = PeriodDay(first, yearsBack, true);
   order.toDate = PeriodDay(last, yearsBack, false);

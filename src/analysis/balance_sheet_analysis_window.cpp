@@ -29,8 +29,7 @@ constexpr std::int32_t kCloseButton = 0x4000;
 constexpr std::int32_t kPeriodsButton = 0x400A;
 constexpr std::int32_t kFirstDisplayButton = 0x4019;  // + display - 1
 constexpr std::int32_t kPrintButton = 0x401F;
-constexpr std::int32_t kBalanceSheetReport = 5;
-constexpr std::int32_t kBalanceSheetReportList = 339;
+constexpr AnalysisReport kBalanceSheetReport{5, 1, 0, 339};
 constexpr std::int32_t kHeadingField = 501;
 constexpr std::int32_t kFirstColumnHeading = 511;
 constexpr std::int32_t kColumns = 5;
@@ -138,7 +137,7 @@ std::int32_t BalanceSheetAnalysisWindow::OnPrint() {
   const BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
   if (!ViewPrints(s)) return 0;
   ReportPrintOrder order =
-      AnalysisPrint_PeriodsOrder(kBalanceSheetReport, kBalanceSheetReportList, s.period, s.period, s.view, s.level);
+      AnalysisPrint_PeriodsOrder(kBalanceSheetReport, s.period, s.period, s.view, s.level);
   order.fromDate = order.toDate;  // a balance sheet is as of one day
   return RunReportPrintOrder(order) ? 1 : 0;
 }

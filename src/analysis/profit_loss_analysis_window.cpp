@@ -28,8 +28,7 @@ constexpr std::int32_t kCloseButton = 0x4000;
 constexpr std::int32_t kPeriodsButton = 0x400A;
 constexpr std::int32_t kFirstDisplayButton = 0x4016;  // + display - 1
 constexpr std::int32_t kPrintButton = 0x401F;
-constexpr std::int32_t kProfitLossReport = 8;
-constexpr std::int32_t kProfitLossReportList = 340;
+constexpr AnalysisReport kProfitLossReport{8, 1, 0, 340};
 constexpr std::int32_t kListButton = 0x401D;
 constexpr std::int32_t kChartButton = 0x401E;
 constexpr std::int32_t kListDisplay = 0;
@@ -194,10 +193,7 @@ void ProfitLossAnalysisWindow::ShowState() {
 std::int32_t ProfitLossAnalysisWindow::OnPrint() {
   const ProfitLossAnalysisState& s = ProfitLossAnalysisNow();
   if (!ViewPrints(s)) return 0;
-  return RunReportPrintOrder(
-             AnalysisPrint_PeriodsOrder(kProfitLossReport, kProfitLossReportList, s.first, s.last, s.view, s.level))
-             ? 1
-             : 0;
+  return RunReportPrintOrder(AnalysisPrint_PeriodsOrder(kProfitLossReport, s.first, s.last, s.view, s.level)) ? 1 : 0;
 }
 
 void ProfitLossAnalysisWindow::BuildChart() {

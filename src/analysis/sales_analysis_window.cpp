@@ -3,6 +3,7 @@
 
 #include "analysis/analysis_chart.h"
 #include "analysis/analysis_periods.h"
+#include "analysis/analysis_print.h"
 #include "core/company_links.h"
 #include "core/dates.h"
 #include "core/drawing_primitives.h"
@@ -25,6 +26,9 @@ constexpr std::int32_t kCloseButton = 0x4000;
 constexpr std::int32_t kPeriodsButton = 0x400A;
 constexpr std::int32_t kFirstDisplayButton = 0x4030;
 constexpr std::int32_t kDisplayButtons = 6;
+constexpr std::int32_t kPrintButton = 0x401F;
+// The sales histories the catalogue prints: the items', the customers'.
+constexpr AnalysisReport kHistoryReports[2] = {{23, 5, 0, 345}, {25, 3, 3, 345}};
 constexpr std::int32_t kHeadingField = 501;
 constexpr std::int32_t kFirstColumnHeading = 511;  // the row's name, then the four figures
 constexpr std::int32_t kFigureCells = 4;
@@ -112,6 +116,13 @@ std::int32_t SalesAnalysisWindow::OnClose() {
   return ListWindowController::OnClose();
 }
 
+std::int32_t SalesAnalysisWindow::OnPrint() {
+  const SalesAnalysisState& s = SalesAnalysisNow();
+  if (s.rows > 1) return 0;
+  const std::int32_t yearsBack = s.mode == 1 ? 1 : 0;
+  return RunReportPrintOrder(AnalysisPrint_PeriodsOrder(kHistoryReports[s.rows], s.first, s.last, yearsBack, 0)) ? 1 : 0;
+}
+
 void SalesAnalysisWindow::BuildChart() {
   const SalesAnalysisState& s = SalesAnalysisNow();
   const std::int32_t own = ControllerWindowIndex();
@@ -146,6 +157,7 @@ void SalesAnalysisWindow::ShowState() {
     win::SetWindowText(button, GetIndString(kTexts, item).c_str());
     win::EnableWindow(button, group.displays[k] != s.display ? 1 : 0);
   }
+  if (win::HWND print = FindChildWindowById(kPrintButton, own)) win::EnableWindow(print, s.rows <= 1 ? 1 : 0);
   InvalidateWindowClient(own);
 }
 
@@ -192,6 +204,7 @@ std::int32_t SalesAnalysisWindow::OnItemHit(win::HWND control) {
   switch (id) {
     case kCloseButton: PostClose(); return 1;
     case kPeriodsButton: OpenPeriods(); return 1;
+    case kPrintButton: OnPrint(); return 1;
     default: return ListWindowController::OnItemHit(control);
   }
 }

@@ -27,6 +27,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "reports/report_list_test_support.h"
 #include "services/chart_component.h"
 #include "services/chart_window.h"
@@ -390,6 +391,50 @@ TEST_F(SalesAnalysisTest, TheChartDisplaysPutAChartInTheListsPlace) {
   AnalysisPeriodSelection.committed = AnalysisPeriods{3, 5, 3, 0};
   window->ApplySelection();
   EXPECT_EQ(chart(), nullptr) << "the percent displays have no chart";
+}
+
+// Print asks for the items' or the customers' sales histories over the
+// range's whole periods of the chosen year (last year in mode 1); the other
+// cards have no such report and print nothing.
+TEST_F(SalesAnalysisTest, PrintOrdersTheSalesHistoriesOverTheRangeOfTheChosenYear) {
+  OpenKind(kSalesAnalysisKind);
+  auto* window = dynamic_cast<SalesAnalysisWindow*>(GetKindController(kSalesAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  static std::vector<ReportPrintOrder> orders;
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    orders.push_back(order);
+    return true;
+  });
+  const std::int32_t year = CompanyFiscal.currentYear;
+  const std::int32_t lastMonth = CompanyFiscal.lastMonth;
+  ASSERT_EQ(lastMonth, 12) << "periods are the calendar's months";
+  struct Case {
+    SalesAnalysisState state;
+    bool prints;
+    std::int32_t report, group, subKey;
+    DayNumber from, to;
+    std::int32_t fiscalYear;
+  } const cases[] = {
+      {{2, 4, 0, 0, 1}, true, 23, 5, 0, DayNumberOf(year, 2, 1), DayNumberOf(year, 4, 30), 1},
+      {{6, 6, 1, 0, 1}, true, 23, 5, 0, DayNumberOf(year - 1, 6, 1), DayNumberOf(year - 1, 6, 30), 0},
+      {{1, 12, 2, 1, 18}, true, 25, 3, 3, DayNumberOf(year, 1, 1), DayNumberOf(year, 12, 31), 1},
+      {{1, 12, 0, 2, 16}, false, 0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SalesAnalysisNow() = c.state;
+    orders.clear();
+    EXPECT_EQ(window->OnPrint(), c.prints ? 1 : 0) << "rows " << c.state.rows;
+    ASSERT_EQ(orders.size(), c.prints ? 1u : 0u) << "rows " << c.state.rows;
+    if (!c.prints) continue;
+    const ReportPrintOrder& o = orders[0];
+    EXPECT_EQ(o.reportId, c.report);
+    EXPECT_EQ(o.group, c.group);
+    EXPECT_EQ(o.subKey, c.subKey);
+    EXPECT_EQ(o.fromDate, c.from) << "mode " << c.state.mode;
+    EXPECT_EQ(o.toDate, c.to) << "mode " << c.state.mode;
+    EXPECT_EQ(o.fiscalYear, c.fiscalYear) << "mode " << c.state.mode;
+  }
+  SetReportPrintRunner(nullptr);
 }
 
 }  // namespace

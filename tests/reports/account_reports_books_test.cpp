@@ -392,7 +392,7 @@ TEST_F(AccountReportsBooks, TheAnalysesPrintOrdersPrintTheStatementsOfTheirPerio
     if (first > last) std::swap(first, last);
     const std::string where = "periods " + std::to_string(first) + "-" + std::to_string(last) + " of year " +
                               std::to_string(year);
-    ASSERT_TRUE(PrintReportForOrder(AnalysisPrint_PeriodsOrder(kProfitAndLoss, 340, first, last, 1 - year, 4))) << where;
+    ASSERT_TRUE(PrintReportForOrder(AnalysisPrint_PeriodsOrder({kProfitAndLoss, 1, 0, 340}, first, last, 1 - year, 4))) << where;
     const std::vector<Row> ordered = StatementRows(RenderReportBodyLines());
     const auto [from, to] = PeriodDays(year, first, last);
     Prepare(kProfitAndLoss);
@@ -403,7 +403,7 @@ TEST_F(AccountReportsBooks, TheAnalysesPrintOrdersPrintTheStatementsOfTheirPerio
     CurrentReportRequest.lastPeriod = last;
     ExpectRows(ordered, StatementRows(RenderReportBodyLines()), "profit and loss " + where);
 
-    ReportPrintOrder balanceSheet = AnalysisPrint_PeriodsOrder(kBalanceSheet, 339, last, last, 1 - year, 4);
+    ReportPrintOrder balanceSheet = AnalysisPrint_PeriodsOrder({kBalanceSheet, 1, 0, 339}, last, last, 1 - year, 4);
     balanceSheet.fromDate = balanceSheet.toDate;
     ASSERT_TRUE(PrintReportForOrder(balanceSheet)) << where;
     const std::vector<Row> orderedSheet = StatementRows(RenderReportBodyLines());
