@@ -72,7 +72,7 @@ sys::CString PercentText(const BalanceSheetRow& row) {
 }  // namespace
 
 BalanceSheetAnalysisWindow::BalanceSheetAnalysisWindow()
-    : ListWindowController(kBalanceSheetAnalysisKind, kBalanceSheetRows, -1) {}
+    : ChartAnalysisWindow(kBalanceSheetAnalysisKind, kBalanceSheetRows, -1) {}
 
 std::int32_t BalanceSheetAnalysisWindow::OnOpen() {
   BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
@@ -92,17 +92,6 @@ std::int32_t BalanceSheetAnalysisWindow::OnOpenWithRecord(std::int32_t /*paramet
   if (ControllerWindowIndex() < 0) return OnOpen();
   ApplySelection();
   return 1;
-}
-
-std::int32_t BalanceSheetAnalysisWindow::OnRefresh() {
-  RebuildShownList(true);
-  BuildChart();
-  return 1;
-}
-
-std::int32_t BalanceSheetAnalysisWindow::OnClose() {
-  AnalysisChart_Remove(ControllerWindowIndex(), &chartValues_);
-  return ListWindowController::OnClose();
 }
 
 void BalanceSheetAnalysisWindow::ShowState() {
@@ -196,7 +185,7 @@ std::int32_t BalanceSheetAnalysisWindow::OnItemHit(win::HWND control) {
     ChooseDisplay(id - kFirstDisplayButton + 1);
     return 1;
   }
-  return ListWindowController::OnItemHit(control);
+  return ChartAnalysisWindow::OnItemHit(control);
 }
 
 std::int32_t BalanceSheetAnalysisWindow::OnPaintExtra(std::int32_t queryOnly) {

@@ -17,10 +17,9 @@
 
 #include <cstdint>
 
-#include "objects/list_window_controller.h"
-#include "services/chart_values.h"
+#include "analysis/chart_analysis_window.h"
 
-class BalanceSheetAnalysisWindow : public ListWindowController {
+class BalanceSheetAnalysisWindow : public ChartAnalysisWindow {
  public:
   BalanceSheetAnalysisWindow();
   std::int32_t OnOpen() override;
@@ -28,8 +27,6 @@ class BalanceSheetAnalysisWindow : public ListWindowController {
   std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
-  std::int32_t OnRefresh() override;
-  std::int32_t OnClose() override;
   // False, printing nothing, in a view the catalogue has no report for.
   std::int32_t OnPrint() override;
   std::int32_t MarkColumn() override { return 0; }
@@ -47,10 +44,7 @@ class BalanceSheetAnalysisWindow : public ListWindowController {
 
  private:
   void ShowState();
-  // Makes the display's chart afresh, or removes the chart for the list.
-  void BuildChart();
-
-  ChartValueList* chartValues_ = nullptr;
+  void BuildChart() override;
 };
 
 void RegisterBalanceSheetAnalysisWindow();

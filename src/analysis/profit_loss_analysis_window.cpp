@@ -115,7 +115,7 @@ ProfitLossCellTexts ProfitLossAnalysis_CellTexts(const ProfitLossRow& row, const
 }
 
 ProfitLossAnalysisWindow::ProfitLossAnalysisWindow()
-    : ListWindowController(kProfitLossAnalysisKind, kProfitLossRows, -1) {}
+    : ChartAnalysisWindow(kProfitLossAnalysisKind, kProfitLossRows, -1) {}
 
 std::int32_t ProfitLossAnalysisWindow::OnOpen() {
   ProfitLossAnalysisState& s = ProfitLossAnalysisNow();
@@ -156,17 +156,6 @@ void ShowDisplayButton(std::int32_t own, std::int32_t id, bool offered, bool cho
 }
 
 }  // namespace
-
-std::int32_t ProfitLossAnalysisWindow::OnRefresh() {
-  RebuildShownList(true);
-  BuildChart();
-  return 1;
-}
-
-std::int32_t ProfitLossAnalysisWindow::OnClose() {
-  AnalysisChart_Remove(ControllerWindowIndex(), &chartValues_);
-  return ListWindowController::OnClose();
-}
 
 void ProfitLossAnalysisWindow::ShowState() {
   const ProfitLossAnalysisState& s = ProfitLossAnalysisNow();
@@ -263,7 +252,7 @@ std::int32_t ProfitLossAnalysisWindow::OnItemHit(win::HWND control) {
     ChooseDisplay(id - kFirstDisplayButton + 1);
     return 1;
   }
-  return ListWindowController::OnItemHit(control);
+  return ChartAnalysisWindow::OnItemHit(control);
 }
 
 std::int32_t ProfitLossAnalysisWindow::OnPaintExtra(std::int32_t queryOnly) {

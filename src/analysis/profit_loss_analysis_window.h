@@ -19,10 +19,9 @@
 #include <cstdint>
 
 #include "analysis/profit_loss_analysis.h"
-#include "objects/list_window_controller.h"
-#include "services/chart_values.h"
+#include "analysis/chart_analysis_window.h"
 
-class ProfitLossAnalysisWindow : public ListWindowController {
+class ProfitLossAnalysisWindow : public ChartAnalysisWindow {
  public:
   ProfitLossAnalysisWindow();
   std::int32_t OnOpen() override;
@@ -30,8 +29,6 @@ class ProfitLossAnalysisWindow : public ListWindowController {
   std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
-  std::int32_t OnRefresh() override;
-  std::int32_t OnClose() override;
   // False, printing nothing, in a view the catalogue has no report for.
   std::int32_t OnPrint() override;
   std::int32_t MarkColumn() override { return 0; }
@@ -50,10 +47,7 @@ class ProfitLossAnalysisWindow : public ListWindowController {
 
  private:
   void ShowState();
-  // Makes the chart afresh while it is the display, else removes it.
-  void BuildChart();
-
-  ChartValueList* chartValues_ = nullptr;
+  void BuildChart() override;
 };
 
 // The heading of the state: the first period's month, " to " and the last

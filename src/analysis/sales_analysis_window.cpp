@@ -83,7 +83,7 @@ sys::CString SalesAnalysis_CellText(const SalesCell& cell) {
   }
 }
 
-SalesAnalysisWindow::SalesAnalysisWindow() : ListWindowController(kSalesAnalysisKind, kSalesAnalysisRows, -1) {}
+SalesAnalysisWindow::SalesAnalysisWindow() : ChartAnalysisWindow(kSalesAnalysisKind, kSalesAnalysisRows, -1) {}
 
 std::int32_t SalesAnalysisWindow::OnOpen() {
   SalesAnalysisState& s = SalesAnalysisNow();
@@ -103,17 +103,6 @@ std::int32_t SalesAnalysisWindow::OnOpenWithRecord(std::int32_t /*parameter*/, s
   if (ControllerWindowIndex() < 0) return OnOpen();
   ApplySelection();
   return 1;
-}
-
-std::int32_t SalesAnalysisWindow::OnRefresh() {
-  RebuildShownList(true);
-  BuildChart();
-  return 1;
-}
-
-std::int32_t SalesAnalysisWindow::OnClose() {
-  AnalysisChart_Remove(ControllerWindowIndex(), &chartValues_);
-  return ListWindowController::OnClose();
 }
 
 std::int32_t SalesAnalysisWindow::OnPrint() {
@@ -205,7 +194,7 @@ std::int32_t SalesAnalysisWindow::OnItemHit(win::HWND control) {
     case kCloseButton: PostClose(); return 1;
     case kPeriodsButton: OpenPeriods(); return 1;
     case kPrintButton: OnPrint(); return 1;
-    default: return ListWindowController::OnItemHit(control);
+    default: return ChartAnalysisWindow::OnItemHit(control);
   }
 }
 

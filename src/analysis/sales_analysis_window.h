@@ -11,9 +11,9 @@
 #include <cstdint>
 
 #include "analysis/sales_analysis.h"
-#include "objects/list_window_controller.h"
+#include "analysis/chart_analysis_window.h"
 
-class SalesAnalysisWindow : public ListWindowController {
+class SalesAnalysisWindow : public ChartAnalysisWindow {
  public:
   SalesAnalysisWindow();
   std::int32_t OnOpen() override;
@@ -21,8 +21,6 @@ class SalesAnalysisWindow : public ListWindowController {
   std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
-  std::int32_t OnRefresh() override;
-  std::int32_t OnClose() override;
   // False, printing nothing, for the cards the catalogue has no history
   // report of.
   std::int32_t OnPrint() override;
@@ -38,10 +36,8 @@ class SalesAnalysisWindow : public ListWindowController {
 
  private:
   void ShowState();
-  // Makes the display's chart afresh, or removes the chart for a list.
-  void BuildChart();
+  void BuildChart() override;
   double cardTotal_ = 0;
-  ChartValueList* chartValues_ = nullptr;
 };
 
 // The heading: the first period's month, " to " and the last one's when

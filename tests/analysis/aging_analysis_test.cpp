@@ -27,7 +27,6 @@
 #include "objects/record_list_build.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
-#include "objects/report_print_order.h"
 #include "objects/sale_purchase_records.h"
 #include "reports/report_list_test_support.h"
 
@@ -403,11 +402,8 @@ TEST_F(AgingAnalysisBooks, AChosenCardOrDocumentDeletedMeanwhileIsSaidAndTheWind
 // the card's aging detail once a card or one of its documents is shown,
 // each as at the side's aging date.
 TEST_F(AgingAnalysisBooks, PrintOrdersTheSidesAgingSummaryOrTheCardsDetailAsAtTheAgingDate) {
-  static std::vector<ReportPrintOrder> orders;
-  SetReportPrintRunner([](const ReportPrintOrder& order) {
-    orders.push_back(order);
-    return true;
-  });
+  CapturePrintOrders();
+  std::vector<ReportPrintOrder>& orders = PrintOrders();
   struct Case {
     std::int32_t side, view, report, group;
   } const cases[] = {{0, 0, 130, 3}, {0, 1, 41, 3}, {0, 2, 41, 3}, {1, 0, 132, 4}, {1, 1, 135, 4}, {1, 2, 135, 4}};
@@ -437,7 +433,6 @@ TEST_F(AgingAnalysisBooks, PrintOrdersTheSidesAgingSummaryOrTheCardsDetailAsAtTh
     EXPECT_EQ(o.filterRecord, c.view == 0 ? 0 : shown->card) << where;
     CloseAllWindows();
   }
-  SetReportPrintRunner(nullptr);
 }
 
 }  // namespace

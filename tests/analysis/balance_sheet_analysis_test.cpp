@@ -22,7 +22,6 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/posting.h"
-#include "objects/report_print_order.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -303,11 +302,7 @@ TEST_F(BalanceSheetAnalysisTest, TheDisplaysShowAChartOfAClassificationInTheList
   OpenKind(kBalanceSheetAnalysisKind);
   auto* window = dynamic_cast<BalanceSheetAnalysisWindow*>(GetKindController(kBalanceSheetAnalysisKind));
   ASSERT_NE(window, nullptr);
-  const std::int32_t own = FindWindowSlot(kBalanceSheetAnalysisKind);
-  const auto chart = [own]() {
-    CurrentWindow = own;
-    return CurrentChartWindow();
-  };
+  const auto chart = [] { return ChartOfKind(kBalanceSheetAnalysisKind); };
   AnalysisPeriodSelection.committed = AnalysisPeriods{3, 3, 0, 0};
   window->ApplySelection();
   EXPECT_EQ(chart(), nullptr) << "the list comes first";
@@ -344,11 +339,8 @@ TEST_F(BalanceSheetAnalysisTest, PrintOrdersTheBalanceSheetAtThePeriodsEndInTheV
   OpenKind(kBalanceSheetAnalysisKind);
   auto* window = dynamic_cast<BalanceSheetAnalysisWindow*>(GetKindController(kBalanceSheetAnalysisKind));
   ASSERT_NE(window, nullptr);
-  static std::vector<ReportPrintOrder> orders;
-  SetReportPrintRunner([](const ReportPrintOrder& order) {
-    orders.push_back(order);
-    return true;
-  });
+  CapturePrintOrders();
+  std::vector<ReportPrintOrder>& orders = PrintOrders();
   struct Case {
     std::int32_t view, period, level;
     bool prints;
@@ -378,7 +370,6 @@ TEST_F(BalanceSheetAnalysisTest, PrintOrdersTheBalanceSheetAtThePeriodsEndInTheV
     EXPECT_EQ(o.fiscalYear, c.year);
     EXPECT_EQ(o.accountLevel, c.level);
   }
-  SetReportPrintRunner(nullptr);
 }
 
 }  // namespace

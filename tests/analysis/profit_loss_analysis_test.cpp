@@ -26,7 +26,6 @@
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/posting.h"
-#include "objects/report_print_order.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -525,11 +524,8 @@ TEST_F(ProfitLossAnalysisTest, TheChartButtonShowsTheNetProfitOfEachPeriodInTheL
   OpenKind(kProfitLossAnalysisKind);
   auto* window = dynamic_cast<ProfitLossAnalysisWindow*>(GetKindController(kProfitLossAnalysisKind));
   ASSERT_NE(window, nullptr);
+  const auto chart = [] { return ChartOfKind(kProfitLossAnalysisKind); };
   const std::int32_t own = FindWindowSlot(kProfitLossAnalysisKind);
-  const auto chart = [own]() {
-    CurrentWindow = own;
-    return CurrentChartWindow();
-  };
   const auto enabled = [own](std::int32_t id) {
     win::HWND h = FindChildWindowById(id, own);
     return h != nullptr && win::IsWindowEnabled(h) != 0;
@@ -566,12 +562,8 @@ TEST_F(ProfitLossAnalysisTest, PrintOrdersTheProfitAndLossOverTheRangesPeriodsOf
   OpenKind(kProfitLossAnalysisKind);
   auto* window = dynamic_cast<ProfitLossAnalysisWindow*>(GetKindController(kProfitLossAnalysisKind));
   ASSERT_NE(window, nullptr);
-  static std::vector<ReportPrintOrder> orders;
-  orders.clear();
-  SetReportPrintRunner([](const ReportPrintOrder& order) {
-    orders.push_back(order);
-    return true;
-  });
+  CapturePrintOrders();
+  std::vector<ReportPrintOrder>& orders = PrintOrders();
   struct Case {
     std::int32_t lastMonth, fiscalYear, view, first, last, level;
     bool prints;
@@ -605,7 +597,6 @@ TEST_F(ProfitLossAnalysisTest, PrintOrdersTheProfitAndLossOverTheRangesPeriodsOf
     EXPECT_EQ(o.accountLevel, c.level);
   }
   CompanyFiscal = kept;
-  SetReportPrintRunner(nullptr);
 }
 
 }  // namespace

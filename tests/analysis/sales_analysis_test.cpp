@@ -27,7 +27,6 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
-#include "objects/report_print_order.h"
 #include "reports/report_list_test_support.h"
 #include "services/chart_component.h"
 #include "services/chart_window.h"
@@ -364,11 +363,7 @@ TEST_F(SalesAnalysisTest, TheChartDisplaysPutAChartInTheListsPlace) {
   OpenKind(kSalesAnalysisKind);
   auto* window = dynamic_cast<SalesAnalysisWindow*>(GetKindController(kSalesAnalysisKind));
   ASSERT_NE(window, nullptr);
-  const std::int32_t own = FindWindowSlot(kSalesAnalysisKind);
-  const auto chart = [own]() {
-    CurrentWindow = own;
-    return CurrentChartWindow();
-  };
+  const auto chart = [] { return ChartOfKind(kSalesAnalysisKind); };
   AnalysisPeriodSelection.committed = AnalysisPeriods{1, 12, 0, 0};
   window->ApplySelection();
   ASSERT_TRUE(window->ChooseDisplay(3));
@@ -400,11 +395,8 @@ TEST_F(SalesAnalysisTest, PrintOrdersTheSalesHistoriesOverTheRangeOfTheChosenYea
   OpenKind(kSalesAnalysisKind);
   auto* window = dynamic_cast<SalesAnalysisWindow*>(GetKindController(kSalesAnalysisKind));
   ASSERT_NE(window, nullptr);
-  static std::vector<ReportPrintOrder> orders;
-  SetReportPrintRunner([](const ReportPrintOrder& order) {
-    orders.push_back(order);
-    return true;
-  });
+  CapturePrintOrders();
+  std::vector<ReportPrintOrder>& orders = PrintOrders();
   const std::int32_t year = CompanyFiscal.currentYear;
   const std::int32_t lastMonth = CompanyFiscal.lastMonth;
   ASSERT_EQ(lastMonth, 12) << "periods are the calendar's months";
@@ -434,7 +426,6 @@ TEST_F(SalesAnalysisTest, PrintOrdersTheSalesHistoriesOverTheRangeOfTheChosenYea
     EXPECT_EQ(o.toDate, c.to) << "mode " << c.state.mode;
     EXPECT_EQ(o.fiscalYear, c.fiscalYear) << "mode " << c.state.mode;
   }
-  SetReportPrintRunner(nullptr);
 }
 
 }  // namespace

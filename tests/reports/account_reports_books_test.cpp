@@ -330,6 +330,17 @@ std::pair<DayNumber, DayNumber> PeriodDays(std::int32_t y, std::int16_t first, s
   return {day, end};
 }
 
+// The Profit & Loss over whole periods first to last of year index y.
+void PrepareProfitAndLoss(std::int32_t y, std::int16_t first, std::int16_t last) {
+  const auto [from, to] = PeriodDays(y, first, last);
+  ASSERT_TRUE(PrepareReportRun(FindReportCatalogEntry(kProfitAndLoss, 1, 0), kReportListKind));
+  CurrentReportRequest.fromDate = from;
+  CurrentReportRequest.toDate = to;
+  CurrentReportRequest.fiscalYear = y;
+  CurrentReportRequest.firstPeriod = first;
+  CurrentReportRequest.lastPeriod = last;
+}
+
 // The profit and loss analysis over whole periods of either year lists what
 // the Profit & Loss report prints for the same periods: each account's
 // amount and the gross, operating and net profit.
@@ -341,13 +352,7 @@ TEST_F(AccountReportsBooks, TheProfitAndLossAnalysisShowsTheReportsFiguresOverWh
     auto first = static_cast<std::int16_t>(1 + random() % 12);
     auto last = static_cast<std::int16_t>(1 + random() % 12);
     if (first > last) std::swap(first, last);
-    const auto [from, to] = PeriodDays(year, first, last);
-    Prepare(kProfitAndLoss);
-    CurrentReportRequest.fromDate = from;
-    CurrentReportRequest.toDate = to;
-    CurrentReportRequest.fiscalYear = year;
-    CurrentReportRequest.firstPeriod = first;
-    CurrentReportRequest.lastPeriod = last;
+    PrepareProfitAndLoss(year, first, last);
     const std::vector<Row> printed = StatementRows(RenderReportBodyLines());
 
     const ProfitLossAnalysisState s{year == 1 ? 0 : 1, first, last, 4, 0};
@@ -394,13 +399,8 @@ TEST_F(AccountReportsBooks, TheAnalysesPrintOrdersPrintTheStatementsOfTheirPerio
                               std::to_string(year);
     ASSERT_TRUE(PrintReportForOrder(AnalysisPrint_PeriodsOrder({kProfitAndLoss, 1, 0, 340}, first, last, 1 - year, 4))) << where;
     const std::vector<Row> ordered = StatementRows(RenderReportBodyLines());
-    const auto [from, to] = PeriodDays(year, first, last);
-    Prepare(kProfitAndLoss);
-    CurrentReportRequest.fromDate = from;
-    CurrentReportRequest.toDate = to;
-    CurrentReportRequest.fiscalYear = year;
-    CurrentReportRequest.firstPeriod = first;
-    CurrentReportRequest.lastPeriod = last;
+    const DayNumber to = PeriodDays(year, first, last).second;
+    PrepareProfitAndLoss(year, first, last);
     ExpectRows(ordered, StatementRows(RenderReportBodyLines()), "profit and loss " + where);
 
     ReportPrintOrder balanceSheet = AnalysisPrint_PeriodsOrder({kBalanceSheet, 1, 0, 339}, last, last, 1 - year, 4);
