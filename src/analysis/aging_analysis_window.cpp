@@ -9,6 +9,7 @@
 #include "core/number_format.h"
 #include "core/string_lists.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "gfx/gdi.h"
 #include "ledger/find_transactions_window.h"
 #include "objects/display_names.h"
@@ -16,7 +17,10 @@
 #include "objects/record_list_build.h"
 #include "objects/record_list_documents.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "objects/sale_purchase_records.h"
+#include "objects/window_messages.h"
+#include "trade/historical_documents.h"
 #include "win/window.h"
 #include "windows/posted_commands.h"
 #include "windows/procedure_registry.h"
@@ -29,6 +33,14 @@ constexpr std::int32_t kCloseButton = 0x4000;
 constexpr std::int32_t kOpenButton = 0x4005;
 constexpr std::int32_t kFirstViewButton = 0x4020;
 constexpr std::int32_t kOptionsButton = 0x4023;
+constexpr std::int32_t kPrintButton = 0x401F;
+// The aging reports of each side: the summary of every card, the detail
+// of one card, in their catalogue group, over the aged documents.
+constexpr std::int32_t kSummaryReports[2] = {130, 132};
+constexpr std::int32_t kDetailReports[2] = {41, 135};
+constexpr std::int32_t kReportGroups[2] = {3, 4};
+constexpr std::int16_t kAgedDocumentsList = 362;
+constexpr std::int32_t kCardSlot = 0;
 constexpr std::int32_t kViews = 3;
 constexpr std::int32_t kHeadingField = 501;
 constexpr std::int32_t kChosenField = 204;
@@ -52,6 +64,11 @@ constexpr std::int16_t kCardItem = 10;
 constexpr std::int16_t kDocumentItem = 11;
 constexpr std::int16_t kAmountItem = 12;
 constexpr std::int32_t kOptionsKinds[2] = {54, 55};
+// What is said of a card (customer, vendor) or a document (sale, purchase)
+// deleted or changed meanwhile, before the window closes.
+constexpr std::int16_t kCardGoneItem = 25;
+constexpr std::int16_t kDocumentGoneItem = 27;
+constexpr std::int16_t kDeletedReason = 1;
 constexpr std::int32_t kProcOpen = 16;
 constexpr std::int32_t kProcOpenWithRecord = 1;
 
@@ -164,6 +181,38 @@ std::int32_t AgingAnalysisWindow::OnOpenWithRecord(std::int32_t parameter, std::
   return 1;
 }
 
+std::int32_t AgingAnalysisWindow::OnRefresh() {
+  const AgingSideState& s = AgingSideNow(side_);
+  std::int16_t gone = 0;
+  if (s.card != 0 && !Historical_IsCardOfSide(s.card, side_)) {
+    gone = static_cast<std::int16_t>(kCardGoneItem + side_);
+  } else if (s.document != 0 && GetKey(kRecordTypeDocument, s.document) == 0) {
+    gone = static_cast<std::int16_t>(kDocumentGoneItem + side_);
+  }
+  if (gone != 0) {
+    ShowOptionalListMessage(kHistoricalTexts, gone, KindOf(side_), kDeletedReason);
+    return 1;
+  }
+  RebuildShownList(true);
+  return 1;
+}
+
+std::int32_t AgingAnalysisWindow::OnPrint() {
+  const AgingSideState& s = AgingSideNow(side_);
+  ReportPrintOrder order;
+  order.reportId = s.card != 0 ? kDetailReports[side_] : kSummaryReports[side_];
+  order.group = kReportGroups[side_];
+  order.listNumber = kAgedDocumentsList;
+  order.side = side_;
+  order.datesSet = true;
+  order.fromDate = order.toDate = s.agingDate;
+  if (s.card != 0) {
+    order.filterSlot = kCardSlot;
+    order.filterRecord = s.card;
+  }
+  return RunReportPrintOrder(order) ? 1 : 0;
+}
+
 std::int32_t AgingAnalysisWindow::OnClose() {
   AgingSideState& s = AgingSideNow(side_);
   s.view = 0;
@@ -234,6 +283,7 @@ std::int32_t AgingAnalysisWindow::OnItemHit(win::HWND control) {
     case kCloseButton: PostClose(); return 1;
     case kOpenButton: OpenSelected(); return 1;
     case kOptionsButton: PostOpenWindowOfKind(kOptionsKinds[side_]); return 1;
+    case kPrintButton: OnPrint(); return 1;
     default: return ListWindowController::OnItemHit(control);
   }
 }

@@ -7,8 +7,10 @@
 // (0x4005) shows the card's documents, the document's lines, or a line's
 // transaction in its own window; the radio buttons All (0x4020), Card
 // (0x4021) and Document (0x4022) go back to a view; Options (0x4023) opens
-// the side's options (kinds 54 and 55); Close (0x4000). Texts: string
-// lists 1250 and 1350.
+// the side's options (kinds 54 and 55); Print (0x401F) prints the side's
+// aging summary, or for one card or document the card's aging detail, as
+// at the aging date; Close (0x4000). Texts: string
+// lists 1250 and 1350, and 2101 for a card or document deleted meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +30,11 @@ class AgingAnalysisWindow : public ListWindowController {
   std::int32_t OnClose() override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
-  std::int32_t OnRefresh() override {
-    RebuildShownList(true);
-    return 1;
-  }
+  // A chosen card that is gone or no longer of the side's kind, or a
+  // chosen document that is gone, is said and the window closes; else the
+  // rows are listed afresh.
+  std::int32_t OnRefresh() override;
+  std::int32_t OnPrint() override;
   std::int32_t MarkColumn() override { return 1; }
   std::int32_t ZoomColumn() override { return 0; }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }

@@ -73,4 +73,23 @@ BalanceSheetRow BalanceSheet_Row(std::int32_t rowId, const BalanceSheetAnalysisS
   return row;
 }
 
+std::int32_t BalanceSheet_ChartClassification(const BalanceSheetAnalysisState& s) {
+  if (BalanceSheetView_Compares(s.view) || s.display <= kBalanceSheetListDisplay) return -1;
+  return s.display - 2;
+}
+
+void BalanceSheet_AddChartValues(std::int32_t classification, const BalanceSheetAnalysisState& s,
+                                 ChartValueList* list) {
+  if (list == nullptr) return;
+  if (!IsRecordListBuilt(kBalanceSheetRows)) BuildRecordList(kBalanceSheetRows);
+  const std::int32_t* rows = RecordListBlock(kBalanceSheetRows);
+  const std::int32_t count = RecordListCount(kBalanceSheetRows);
+  for (std::int32_t i = 0; rows != nullptr && i < count; ++i) {
+    if (rows[i] <= 0) continue;
+    const AnalysisAccountFacts f = AnalysisAccount_Read(rows[i]);
+    if (!f.found || f.classification != classification || (f.header && f.level != s.level)) continue;
+    ChartTopValues_Add(BalanceSheet_Balance(rows[i], s.view, s.period), rows[i], list);
+  }
+}
+
 void InstallBalanceSheetRows() { SetRecordListCase(kBalanceSheetRows, BalanceSheetRowsCase); }

@@ -8,14 +8,18 @@
 
 #include <cstdint>
 
+#include "services/chart_values.h"
+
 constexpr std::int16_t kBalanceSheetRows = 13;
 
 // Views: 0 this year, 1 last year, 2 this year against last year, 3 the
-// budget, 4 this year against the budget.
+// budget, 4 this year against the budget. Displays of views 0, 1 and 3: 1
+// the list, 2 to 4 the chart of assets, liabilities or equity.
 struct BalanceSheetAnalysisState {
   std::int32_t view = 0;
   std::int32_t period = 1;
   std::int32_t level = 4;
+  std::int32_t display = 1;
 };
 BalanceSheetAnalysisState& BalanceSheetAnalysisNow();
 
@@ -45,6 +49,19 @@ struct BalanceSheetRow {
   bool hasPercent = false;
 };
 BalanceSheetRow BalanceSheet_Row(std::int32_t rowId, const BalanceSheetAnalysisState& state);
+
+constexpr std::int32_t kBalanceSheetListDisplay = 1;
+constexpr std::int32_t kBalanceSheetLastDisplay = 4;
+// The classification the display charts; -1 for the list, and in the
+// comparing views, which chart nothing.
+std::int32_t BalanceSheet_ChartClassification(const BalanceSheetAnalysisState& state);
+
+// Adds to the chart's list the balance in the view of every account of
+// list 13 (built here when it is not) in the classification that is a
+// detail account or a header at the level; the list keeps the twelve
+// largest above 0 and sums the rest.
+void BalanceSheet_AddChartValues(std::int32_t classification, const BalanceSheetAnalysisState& state,
+                                 ChartValueList* list);
 
 // Registers list 13, built for the level of BalanceSheetAnalysisNow().
 void InstallBalanceSheetRows();

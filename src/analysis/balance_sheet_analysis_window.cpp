@@ -1,7 +1,9 @@
 // The balance sheet analysis window (balance_sheet_analysis_window.h).
 #include "analysis/balance_sheet_analysis_window.h"
 
+#include "analysis/analysis_chart.h"
 #include "analysis/analysis_periods.h"
+#include "analysis/analysis_print.h"
 #include "analysis/chart_level_buttons.h"
 #include "analysis/balance_sheet_analysis.h"
 #include "core/company_links.h"
@@ -25,6 +27,9 @@ namespace {
 
 constexpr std::int32_t kCloseButton = 0x4000;
 constexpr std::int32_t kPeriodsButton = 0x400A;
+constexpr std::int32_t kFirstDisplayButton = 0x4019;  // + display - 1
+constexpr std::int32_t kPrintButton = 0x401F;
+constexpr AnalysisReport kBalanceSheetReport{5, 1, 0, 339};
 constexpr std::int32_t kHeadingField = 501;
 constexpr std::int32_t kFirstColumnHeading = 511;
 constexpr std::int32_t kColumns = 5;
@@ -50,6 +55,15 @@ sys::CString Heading(const BalanceSheetAnalysisState& s) {
                                 GetIndString(kTexts, kAsOfItem));
 }
 
+const char* AccountLabel(std::int32_t account) {
+  static sys::CString name;
+  name = Account_GetName(account);
+  return name.c_str();
+}
+
+// This year's and last year's balances are what the Balance Sheet prints.
+bool ViewPrints(const BalanceSheetAnalysisState& s) { return s.view == 0 || s.view == 1; }
+
 sys::CString PercentText(const BalanceSheetRow& row) {
   if (!row.hasPercent) return GetIndString(kTexts, kNoPercentItem);
   return FormatGroupedNumber(row.percent, 2, 1) + "%";
@@ -58,7 +72,7 @@ sys::CString PercentText(const BalanceSheetRow& row) {
 }  // namespace
 
 BalanceSheetAnalysisWindow::BalanceSheetAnalysisWindow()
-    : ListWindowController(kBalanceSheetAnalysisKind, kBalanceSheetRows, -1) {}
+    : ChartAnalysisWindow(kBalanceSheetAnalysisKind, kBalanceSheetRows, -1) {}
 
 std::int32_t BalanceSheetAnalysisWindow::OnOpen() {
   BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
@@ -68,7 +82,9 @@ std::int32_t BalanceSheetAnalysisWindow::OnOpen() {
   }
   FreeRecordList(kBalanceSheetRows);
   const std::int32_t opened = OpenBuiltList();
-  if (opened != 0) ShowState();
+  if (opened == 0) return 0;
+  BuildChart();
+  ShowState();
   return opened;
 }
 
@@ -83,13 +99,54 @@ void BalanceSheetAnalysisWindow::ShowState() {
   const std::int32_t own = ControllerWindowIndex();
   if (own < 0) return;
   ShowChartLevelButtons(own, s.level);
+  for (std::int32_t display = kBalanceSheetListDisplay; display <= kBalanceSheetLastDisplay; ++display) {
+    win::HWND button = FindChildWindowById(kFirstDisplayButton + display - 1, own);
+    if (button == nullptr) continue;
+    win::ShowWindow(button, BalanceSheetView_Compares(s.view) ? win::SW_HIDE : win::SW_SHOW);
+    win::EnableWindow(button, display != s.display ? 1 : 0);
+  }
+  if (win::HWND print = FindChildWindowById(kPrintButton, own)) win::EnableWindow(print, ViewPrints(s) ? 1 : 0);
   InvalidateWindowClient(own);
+}
+
+void BalanceSheetAnalysisWindow::BuildChart() {
+  const BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
+  const std::int32_t own = ControllerWindowIndex();
+  const std::int32_t classification = BalanceSheet_ChartClassification(s);
+  if (classification < 0) {
+    AnalysisChart_Remove(own, &chartValues_);
+    return;
+  }
+  if (!AnalysisChart_Make(own, &chartValues_)) return;
+  BalanceSheet_AddChartValues(classification, s, chartValues_);
+  AnalysisChart_ShowTopValues(own, chartValues_, AccountLabel, Heading(s));
+}
+
+std::int32_t BalanceSheetAnalysisWindow::OnPrint() {
+  const BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
+  if (!ViewPrints(s)) return 0;
+  ReportPrintOrder order =
+      AnalysisPrint_PeriodsOrder(kBalanceSheetReport, s.period, s.period, s.view, s.level);
+  order.fromDate = order.toDate;  // a balance sheet is as of one day
+  return RunReportPrintOrder(order) ? 1 : 0;
+}
+
+bool BalanceSheetAnalysisWindow::ChooseDisplay(std::int32_t display) {
+  BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
+  if (BalanceSheetView_Compares(s.view) || display < kBalanceSheetListDisplay || display > kBalanceSheetLastDisplay) {
+    return false;
+  }
+  s.display = display;
+  BuildChart();
+  ShowState();
+  return true;
 }
 
 bool BalanceSheetAnalysisWindow::ChangeLevel(bool up) {
   BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
   if (!StepChartLevel(&s.level, up)) return false;
   RebuildShownList(true);
+  BuildChart();
   ShowState();
   return true;
 }
@@ -104,8 +161,13 @@ void BalanceSheetAnalysisWindow::OpenPeriods() {
 void BalanceSheetAnalysisWindow::ApplySelection() {
   BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
   s.period = AnalysisPeriodSelection.committed.end;
-  s.view = AnalysisPeriodSelection.committed.view;
+  // A new view starts on the list; a new period alone keeps the chart.
+  if (AnalysisPeriodSelection.committed.view != s.view) {
+    s.view = AnalysisPeriodSelection.committed.view;
+    s.display = kBalanceSheetListDisplay;
+  }
   RebuildShownList(true);
+  BuildChart();
   ShowState();
 }
 
@@ -113,16 +175,25 @@ std::int32_t BalanceSheetAnalysisWindow::OnItemHit(win::HWND control) {
   switch (GetControlId(control)) {
     case kCloseButton: PostClose(); return 1;
     case kPeriodsButton: OpenPeriods(); return 1;
+    case kPrintButton: OnPrint(); return 1;
     case kChartLevelUpButton: ChangeLevel(true); return 1;
     case kChartLevelDownButton: ChangeLevel(false); return 1;
-    default: return ListWindowController::OnItemHit(control);
+    default: break;
   }
+  const std::int32_t id = GetControlId(control);
+  if (id >= kFirstDisplayButton && id <= kFirstDisplayButton + kBalanceSheetLastDisplay - 1) {
+    ChooseDisplay(id - kFirstDisplayButton + 1);
+    return 1;
+  }
+  return ChartAnalysisWindow::OnItemHit(control);
 }
 
 std::int32_t BalanceSheetAnalysisWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return 0;
+  // The chart stands over the heading and the list.
+  if (AnalysisChart_Shown(own)) return 1;
   const BalanceSheetAnalysisState& s = BalanceSheetAnalysisNow();
   if (FindFieldIndexById(kHeadingField, own) >= 0) {
     gdi::RECT rect = GetFieldRectById(kHeadingField, own);

@@ -6,15 +6,20 @@
 // difference and the change in percent. Periods (0x400A) opens the
 // analysis period dialog for the period and the view; Up a Level (0x400B)
 // and Down a Level (0x400C) list fewer or more levels of the chart; Close
-// (0x4000). Field 501 is the heading, 511 to 514 the column headings.
-// Texts: string list 4848.
+// (0x4000). In views 0, 1 and 3 List (0x4019) shows the list and Assets,
+// Liabilities and Equity (0x401A to 0x401C) a chart of that
+// classification's largest accounts in its place, titled with the heading.
+// Print (0x401F) prints this year's or last year's Balance Sheet at the
+// end of the period to the level shown (views 0 and 1).
+// Field 501 is the heading, 511 to 514 the column headings. Texts: string
+// list 4848.
 #pragma once
 
 #include <cstdint>
 
-#include "objects/list_window_controller.h"
+#include "analysis/chart_analysis_window.h"
 
-class BalanceSheetAnalysisWindow : public ListWindowController {
+class BalanceSheetAnalysisWindow : public ChartAnalysisWindow {
  public:
   BalanceSheetAnalysisWindow();
   std::int32_t OnOpen() override;
@@ -22,10 +27,8 @@ class BalanceSheetAnalysisWindow : public ListWindowController {
   std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
-  std::int32_t OnRefresh() override {
-    RebuildShownList(true);
-    return 1;
-  }
+  // False, printing nothing, in a view the catalogue has no report for.
+  std::int32_t OnPrint() override;
   std::int32_t MarkColumn() override { return 0; }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   void DrawRows(std::int32_t first, std::int32_t last) override;
@@ -33,11 +36,15 @@ class BalanceSheetAnalysisWindow : public ListWindowController {
   // Lists one level fewer (up) or more; false at level 1 or 4.
   bool ChangeLevel(bool up);
   void OpenPeriods();
+  // Display 1 the list, 2 to 4 the chart of a classification (views 0, 1
+  // and 3); false when the view offers no such display.
+  bool ChooseDisplay(std::int32_t display);
   // The period dialog's committed period and view.
   void ApplySelection();
 
  private:
   void ShowState();
+  void BuildChart() override;
 };
 
 void RegisterBalanceSheetAnalysisWindow();

@@ -9,7 +9,9 @@
 #include "core/intl_settings.h"
 #include "core/number_format.h"
 #include "core/string_lists.h"
+#include "objects/window_messages.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
 #include "gfx/gdi.h"
 #include "objects/display_names.h"
 #include "objects/record_fields.h"
@@ -28,6 +30,7 @@ namespace {
 
 constexpr std::int32_t kCloseButton = 0x4000;
 constexpr std::int32_t kOpenButton = 0x4005;
+constexpr std::int32_t kOptionsButton = 0x400A;
 constexpr std::int32_t kFirstViewButton = 0x4040;
 constexpr std::int32_t kViews = 3;
 constexpr std::int32_t kOrdersView = 2;
@@ -37,6 +40,8 @@ constexpr std::int32_t kRowCells = 8;  // zoom, then seven texts
 constexpr std::int16_t kTexts = 5161;
 constexpr std::int16_t kFirstHeadingItem = 1;  // seven per view
 constexpr std::int16_t kChosenItem = 22;
+constexpr std::int16_t kItemGoneItem = 23;  // before the window closes
+constexpr std::int16_t kDeletedReason = 1;
 constexpr std::int16_t kGroupKeys = 314;
 constexpr std::int32_t kSalesKind = 26;
 constexpr std::int32_t kProcOpen = 16;
@@ -99,8 +104,12 @@ std::int32_t InventoryAnalysisWindow::OnOpen() {
 
 std::int32_t InventoryAnalysisWindow::OnOpenWithRecord(std::int32_t parameter, std::int32_t /*doOpen*/) {
   if (ControllerWindowIndex() < 0 && OnOpen() == 0) return 0;
-  if (parameter <= 0) return 1;
   InventoryAnalysisState& s = InventoryAnalysisNow();
+  if (parameter == 0) {
+    TakeShowAll(AnalysisPeriodSelection.committed.view != 0);
+    return 1;
+  }
+  if (parameter < 0) return 1;
   s.item = parameter;
   s.view = kOrdersView;
   PassStateToList();
@@ -133,6 +142,38 @@ bool InventoryAnalysisWindow::SelectView(std::int32_t view) {
   return true;
 }
 
+std::int32_t InventoryAnalysisWindow::OnRefresh() {
+  severalLocations_ = HasSeveralLocations();
+  const InventoryAnalysisState& s = InventoryAnalysisNow();
+  if (s.item != 0 && GetKey(kRecordTypeItem, s.item) == 0) {
+    ShowOptionalListMessage(kTexts, kItemGoneItem, kInventoryAnalysisKind, kDeletedReason);
+    return 1;
+  }
+  RebuildShownList(true);
+  ShowState();
+  return 1;
+}
+
+void InventoryAnalysisWindow::OpenOptions() {
+  if (!OptionsOffered()) return;
+  AnalysisPeriodSelection.kind = kInventoryAnalysisKind;
+  AnalysisPeriodSelection.committed = AnalysisPeriods{1, 1, InventoryAnalysisNow().showAll ? 1 : 0, 0};
+  PostOpenWindowOfKind(kAnalysisPeriodsKind);
+}
+
+bool InventoryAnalysisWindow::OptionsOffered() const {
+  return severalLocations_ && InventoryAnalysisNow().view != kOrdersView;
+}
+
+void InventoryAnalysisWindow::TakeShowAll(bool showAll) {
+  InventoryAnalysisState& s = InventoryAnalysisNow();
+  if (s.showAll == showAll) return;
+  s.showAll = showAll;
+  PassStateToList();
+  RebuildShownList(true);
+  ShowState();
+}
+
 void InventoryAnalysisWindow::ShowState() {
   const InventoryAnalysisState& s = InventoryAnalysisNow();
   const std::int32_t own = ControllerWindowIndex();
@@ -144,6 +185,7 @@ void InventoryAnalysisWindow::ShowState() {
     win::ShowWindow(radio, view != 1 || severalLocations_ ? win::SW_SHOW : win::SW_HIDE);
     win::EnableWindow(radio, view != kOrdersView || s.item != 0 ? 1 : 0);
   }
+  if (win::HWND options = FindChildWindowById(kOptionsButton, own)) win::EnableWindow(options, OptionsOffered() ? 1 : 0);
   InvalidateWindowClient(own);
 }
 
@@ -176,6 +218,7 @@ std::int32_t InventoryAnalysisWindow::OnItemHit(win::HWND control) {
   switch (id) {
     case kCloseButton: PostClose(); return 1;
     case kOpenButton: OpenSelected(); return 1;
+    case kOptionsButton: OpenOptions(); return 1;
     default: return ListWindowController::OnItemHit(control);
   }
 }

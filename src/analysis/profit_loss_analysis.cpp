@@ -145,4 +145,20 @@ ProfitLossRow ProfitLoss_Row(std::int32_t rowId, const ProfitLossAnalysisState& 
   return row;
 }
 
+bool ProfitLoss_ChartShown(const ProfitLossAnalysisState& s) {
+  return s.display == (ProfitLossView_Compares(s.view) ? kProfitLossComparingChartDisplay : kProfitLossChartDisplay);
+}
+
+ProfitLossChartSeries ProfitLoss_ChartSeries(const ProfitLossAnalysisState& s) {
+  ProfitLossChartSeries series;
+  for (std::int32_t p = s.first; p <= s.last; ++p) {
+    ProfitLossAnalysisState one = s;
+    one.first = one.last = p;
+    const ProfitLossFigures f = ProfitFigures(kProfitLossNetProfitRow, one);
+    series.amounts.push_back(f.range);
+    if (ProfitLossView_Compares(s.view)) series.comparisons.push_back(f.comparison);
+  }
+  return series;
+}
+
 void InstallProfitLossRows() { SetRecordListCase(kProfitLossRows, ProfitLossRowsCase); }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 constexpr std::int16_t kProfitLossRows = 14;
 // Rows that sum classifications 3 to 4, 3 to 5, and 3 to 8.
@@ -18,8 +19,9 @@ constexpr std::int32_t kProfitLossOperatingProfitRow = 2147483642;
 constexpr std::int32_t kProfitLossNetProfitRow = 2147483645;
 
 // Views: 0 this year, 1 last year, 2 this year against last year, 3 the
-// budget, 4 this year against the budget. Displays of views 2 and 4: 1 the
-// difference in money, 2 in percent, 3 the shares of income.
+// budget, 4 this year against the budget. Displays of views 0, 1 and 3: 0
+// the list, 1 the chart; of views 2 and 4: 1 the difference in money, 2 in
+// percent, 3 the shares of income, 4 the chart.
 struct ProfitLossAnalysisState {
   std::int32_t view = 0;
   std::int32_t first = 1;
@@ -62,6 +64,19 @@ struct ProfitLossRow {
   bool hasComparisonShare = false;
 };
 ProfitLossRow ProfitLoss_Row(std::int32_t rowId, const ProfitLossAnalysisState& state);
+
+constexpr std::int32_t kProfitLossChartDisplay = 1;
+constexpr std::int32_t kProfitLossComparingChartDisplay = 4;
+bool ProfitLoss_ChartShown(const ProfitLossAnalysisState& state);
+
+// The chart's bars, one for each period of the range: the net profit over
+// that period alone in the view, and in views 2 and 4 what it is compared
+// with (empty in the other views).
+struct ProfitLossChartSeries {
+  std::vector<double> amounts;
+  std::vector<double> comparisons;
+};
+ProfitLossChartSeries ProfitLoss_ChartSeries(const ProfitLossAnalysisState& state);
 
 // Registers list 14, built for the level of ProfitLossAnalysisNow().
 void InstallProfitLossRows();

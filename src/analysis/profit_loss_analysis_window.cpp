@@ -1,7 +1,9 @@
 // The profit and loss analysis window (profit_loss_analysis_window.h).
 #include "analysis/profit_loss_analysis_window.h"
 
+#include "analysis/analysis_chart.h"
 #include "analysis/analysis_periods.h"
+#include "analysis/analysis_print.h"
 #include "analysis/chart_level_buttons.h"
 #include "core/company_links.h"
 #include "core/dates.h"
@@ -25,6 +27,11 @@ namespace {
 constexpr std::int32_t kCloseButton = 0x4000;
 constexpr std::int32_t kPeriodsButton = 0x400A;
 constexpr std::int32_t kFirstDisplayButton = 0x4016;  // + display - 1
+constexpr std::int32_t kPrintButton = 0x401F;
+constexpr AnalysisReport kProfitLossReport{8, 1, 0, 340};
+constexpr std::int32_t kListButton = 0x401D;
+constexpr std::int32_t kChartButton = 0x401E;
+constexpr std::int32_t kListDisplay = 0;
 constexpr std::int32_t kDifferenceDisplay = 1;
 constexpr std::int32_t kLastDisplay = 3;
 constexpr std::int32_t kIncomeShareDisplay = 3;
@@ -108,7 +115,7 @@ ProfitLossCellTexts ProfitLossAnalysis_CellTexts(const ProfitLossRow& row, const
 }
 
 ProfitLossAnalysisWindow::ProfitLossAnalysisWindow()
-    : ListWindowController(kProfitLossAnalysisKind, kProfitLossRows, -1) {}
+    : ChartAnalysisWindow(kProfitLossAnalysisKind, kProfitLossRows, -1) {}
 
 std::int32_t ProfitLossAnalysisWindow::OnOpen() {
   ProfitLossAnalysisState& s = ProfitLossAnalysisNow();
@@ -118,7 +125,9 @@ std::int32_t ProfitLossAnalysisWindow::OnOpen() {
   }
   FreeRecordList(kProfitLossRows);
   const std::int32_t opened = OpenBuiltList();
-  if (opened != 0) ShowState();
+  if (opened == 0) return 0;
+  BuildChart();
+  ShowState();
   return opened;
 }
 
@@ -128,23 +137,69 @@ std::int32_t ProfitLossAnalysisWindow::OnOpenWithRecord(std::int32_t /*parameter
   return 1;
 }
 
+namespace {
+
+// This year's and last year's amounts are what the Profit & Loss prints.
+bool ViewPrints(const ProfitLossAnalysisState& s) { return s.view == 0 || s.view == 1; }
+
+std::int32_t ChartDisplay(const ProfitLossAnalysisState& s) {
+  return ProfitLossView_Compares(s.view) ? kProfitLossComparingChartDisplay : kProfitLossChartDisplay;
+}
+
+// Shows the display's button while the view offers it, enabled unless it
+// is the display shown.
+void ShowDisplayButton(std::int32_t own, std::int32_t id, bool offered, bool chosen) {
+  win::HWND button = FindChildWindowById(id, own);
+  if (button == nullptr) return;
+  win::ShowWindow(button, offered ? win::SW_SHOW : win::SW_HIDE);
+  win::EnableWindow(button, chosen ? 0 : 1);
+}
+
+}  // namespace
+
 void ProfitLossAnalysisWindow::ShowState() {
   const ProfitLossAnalysisState& s = ProfitLossAnalysisNow();
   const std::int32_t own = ControllerWindowIndex();
   if (own < 0) return;
-  ShowChartLevelButtons(own, s.level);
-  for (std::int32_t display = kDifferenceDisplay; display <= kLastDisplay; ++display) {
-    win::HWND button = FindChildWindowById(kFirstDisplayButton + display - 1, own);
-    if (button == nullptr) continue;
-    win::ShowWindow(button, ProfitLossView_Compares(s.view) ? win::SW_SHOW : win::SW_HIDE);
-    win::EnableWindow(button, display != s.display ? 1 : 0);
+  const bool compares = ProfitLossView_Compares(s.view);
+  // The chart is of the net profit alone: the level does not change it.
+  if (ProfitLoss_ChartShown(s)) {
+    for (std::int32_t id : {kChartLevelUpButton, kChartLevelDownButton}) {
+      if (win::HWND button = FindChildWindowById(id, own)) win::EnableWindow(button, 0);
+    }
+  } else {
+    ShowChartLevelButtons(own, s.level);
   }
+  for (std::int32_t display = kDifferenceDisplay; display <= kLastDisplay; ++display) {
+    ShowDisplayButton(own, kFirstDisplayButton + display - 1, compares, display == s.display);
+  }
+  ShowDisplayButton(own, kListButton, !compares, s.display == kListDisplay);
+  ShowDisplayButton(own, kChartButton, true, ProfitLoss_ChartShown(s));
+  if (win::HWND print = FindChildWindowById(kPrintButton, own)) win::EnableWindow(print, ViewPrints(s) ? 1 : 0);
   InvalidateWindowClient(own);
+}
+
+std::int32_t ProfitLossAnalysisWindow::OnPrint() {
+  const ProfitLossAnalysisState& s = ProfitLossAnalysisNow();
+  if (!ViewPrints(s)) return 0;
+  return RunReportPrintOrder(AnalysisPrint_PeriodsOrder(kProfitLossReport, s.first, s.last, s.view, s.level)) ? 1 : 0;
+}
+
+void ProfitLossAnalysisWindow::BuildChart() {
+  const ProfitLossAnalysisState& s = ProfitLossAnalysisNow();
+  const std::int32_t own = ControllerWindowIndex();
+  if (!ProfitLoss_ChartShown(s)) {
+    AnalysisChart_Remove(own, &chartValues_);
+    return;
+  }
+  if (!AnalysisChart_Make(own, &chartValues_)) return;
+  const ProfitLossChartSeries series = ProfitLoss_ChartSeries(s);
+  AnalysisChart_ShowPeriods(own, s.first, series.amounts, series.comparisons);
 }
 
 bool ProfitLossAnalysisWindow::ChangeLevel(bool up) {
   ProfitLossAnalysisState& s = ProfitLossAnalysisNow();
-  if (!StepChartLevel(&s.level, up)) return false;
+  if (ProfitLoss_ChartShown(s) || !StepChartLevel(&s.level, up)) return false;
   RebuildShownList(true);
   ShowState();
   return true;
@@ -152,8 +207,10 @@ bool ProfitLossAnalysisWindow::ChangeLevel(bool up) {
 
 bool ProfitLossAnalysisWindow::ChooseDisplay(std::int32_t display) {
   ProfitLossAnalysisState& s = ProfitLossAnalysisNow();
-  if (!ProfitLossView_Compares(s.view) || display < kDifferenceDisplay || display > kLastDisplay) return false;
+  const std::int32_t lowest = ProfitLossView_Compares(s.view) ? kDifferenceDisplay : kListDisplay;
+  if (display < lowest || display > ChartDisplay(s)) return false;
   s.display = display;
+  BuildChart();
   ShowState();
   return true;
 }
@@ -172,9 +229,10 @@ void ProfitLossAnalysisWindow::ApplySelection() {
   s.last = chosen.end;
   if (chosen.view != s.view) {
     s.view = chosen.view;
-    s.display = ProfitLossView_Compares(s.view) ? kDifferenceDisplay : 0;
+    s.display = ProfitLossView_Compares(s.view) ? kDifferenceDisplay : kListDisplay;
   }
   RebuildShownList(true);
+  BuildChart();
   ShowState();
 }
 
@@ -183,21 +241,26 @@ std::int32_t ProfitLossAnalysisWindow::OnItemHit(win::HWND control) {
   switch (id) {
     case kCloseButton: PostClose(); return 1;
     case kPeriodsButton: OpenPeriods(); return 1;
+    case kPrintButton: OnPrint(); return 1;
     case kChartLevelUpButton: ChangeLevel(true); return 1;
     case kChartLevelDownButton: ChangeLevel(false); return 1;
+    case kListButton: ChooseDisplay(kListDisplay); return 1;
+    case kChartButton: ChooseDisplay(ChartDisplay(ProfitLossAnalysisNow())); return 1;
     default: break;
   }
   if (id >= kFirstDisplayButton && id < kFirstDisplayButton + kLastDisplay) {
     ChooseDisplay(id - kFirstDisplayButton + 1);
     return 1;
   }
-  return ListWindowController::OnItemHit(control);
+  return ChartAnalysisWindow::OnItemHit(control);
 }
 
 std::int32_t ProfitLossAnalysisWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return 0;
+  // The chart stands over the heading and the list.
+  if (AnalysisChart_Shown(own)) return 1;
   const ProfitLossAnalysisState& s = ProfitLossAnalysisNow();
   if (FindFieldIndexById(kHeadingField, own) >= 0) {
     gdi::RECT rect = GetFieldRectById(kHeadingField, own);

@@ -7,16 +7,21 @@
 // of the amounts, the shares of income (% of Income, 0x4018). Periods
 // (0x400A) opens the analysis period dialog for the range and the view; Up
 // a Level (0x400B) and Down a Level (0x400C) list fewer or more levels of
-// the chart; Close (0x4000). Field 501 is the heading, 511 to 513 the
-// column headings. Texts: string list 1170.
+// the chart; Close (0x4000). List (0x401D, views 0, 1 and 3) and Chart
+// (0x401E) choose between the list and a bar chart of the net profit of
+// each period of the range (beside what it is compared with in views 2 and
+// 4), which takes the place of the heading and the list. Field 501 is the
+// heading, 511 to 513 the column headings. Print (0x401F) prints this
+// year's or last year's Profit & Loss over the range to the level shown
+// (views 0 and 1). Texts: string list 1170.
 #pragma once
 
 #include <cstdint>
 
 #include "analysis/profit_loss_analysis.h"
-#include "objects/list_window_controller.h"
+#include "analysis/chart_analysis_window.h"
 
-class ProfitLossAnalysisWindow : public ListWindowController {
+class ProfitLossAnalysisWindow : public ChartAnalysisWindow {
  public:
   ProfitLossAnalysisWindow();
   std::int32_t OnOpen() override;
@@ -24,17 +29,17 @@ class ProfitLossAnalysisWindow : public ListWindowController {
   std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
-  std::int32_t OnRefresh() override {
-    RebuildShownList(true);
-    return 1;
-  }
+  // False, printing nothing, in a view the catalogue has no report for.
+  std::int32_t OnPrint() override;
   std::int32_t MarkColumn() override { return 0; }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   void DrawRows(std::int32_t first, std::int32_t last) override;
 
-  // Lists one level fewer (up) or more; false at level 1 or 4.
+  // Lists one level fewer (up) or more; false at level 1 or 4 and while
+  // the chart is shown.
   bool ChangeLevel(bool up);
-  // Views 2 and 4 only: 1 difference, 2 change, 3 shares of income.
+  // Views 0, 1 and 3: 0 the list, 1 the chart; views 2 and 4: 1 difference,
+  // 2 change, 3 shares of income, 4 the chart.
   bool ChooseDisplay(std::int32_t display);
   void OpenPeriods();
   // The period dialog's committed range and view.
@@ -42,6 +47,7 @@ class ProfitLossAnalysisWindow : public ListWindowController {
 
  private:
   void ShowState();
+  void BuildChart() override;
 };
 
 // The heading of the state: the first period's month, " to " and the last

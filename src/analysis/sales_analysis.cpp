@@ -156,6 +156,19 @@ SalesDisplayGroup SalesAnalysis_Displays(std::int32_t rows, std::int32_t mode) {
   return {3, {1, 2, 3}};
 }
 
+SalesDisplayGroup SalesAnalysis_ChartDisplays(std::int32_t rows, std::int32_t mode) {
+  if (rows != 0) return mode == 2 ? SalesDisplayGroup{1, {20}} : SalesDisplayGroup{1, {17}};
+  if (mode == 2) return {2, {10, 11}};
+  if (mode == 3) return {};
+  return {3, {4, 5, 6}};
+}
+
+bool SalesAnalysis_IsTopChart(std::int32_t display) { return display == 4 || display == 5; }
+
+bool SalesAnalysis_IsPeriodChart(std::int32_t display) {
+  return display == 6 || display == 10 || display == 11 || display == 17 || display == 20;
+}
+
 SalesYear SalesAnalysis_ItemYear(std::int32_t item, std::int32_t yearsBack, const SalesAnalysisState& s) {
   const std::int32_t id = HistoryOf(kRecordTypeHistory, kHistorySales, item, FiscalYear(yearsBack));
   const std::uint8_t* r = id != 0 ? UseRecordAtLeast(kRecordTypeHistory, id, item_history::kSize) : nullptr;
@@ -194,6 +207,37 @@ SalesRowCells SalesAnalysis_Cells(std::int32_t rowId, const SalesAnalysisState& 
   if (rowId <= 0) return {};
   if (s.rows == 0) return ItemCells(rowId, s);
   return CardCells(rowId, s, cardTotal, IsMultiCurrencyEnabled());
+}
+
+void SalesAnalysis_AddTopValues(const SalesAnalysisState& s, ChartValueList* list) {
+  if (list == nullptr || s.rows != 0 || !SalesAnalysis_IsTopChart(s.display)) return;
+  const bool profit = s.display == 5;
+  const std::int32_t yearsBack = (profit ? s.mode >= 1 : s.mode == 1) ? 1 : 0;
+  for (const std::int32_t item : RowsOf(0)) {
+    const SalesYear y = SalesAnalysis_ItemYear(item, yearsBack, s);
+    if (y.found) ChartTopValues_Add(profit ? y.profit : y.sales, item, list);
+  }
+}
+
+SalesChartSeries SalesAnalysis_PeriodSeries(const SalesAnalysisState& s) {
+  SalesChartSeries series;
+  if (!SalesAnalysis_IsPeriodChart(s.display)) return series;
+  const std::vector<std::int32_t> rows = RowsOf(s.rows);
+  const auto sum = [&](std::int32_t period, std::int32_t yearsBack) {
+    SalesAnalysisState one = s;
+    one.first = one.last = period;
+    double total = 0;
+    for (const std::int32_t row : rows) {
+      const SalesYear y = s.rows == 0 ? SalesAnalysis_ItemYear(row, yearsBack, one) : SalesAnalysis_CardYear(row, yearsBack, one);
+      total = RoundToDecimals(2, total + (s.display == 11 ? y.profit : y.sales));
+    }
+    return total;
+  };
+  for (std::int32_t p = s.first; p <= s.last; ++p) {
+    series.values.push_back(sum(p, s.mode == 2 ? 0 : ChosenYearsBack(s)));
+    if (s.mode == 2) series.lastYear.push_back(sum(p, 1));
+  }
+  return series;
 }
 
 void InstallSalesAnalysisRows() { SetRecordListCase(kSalesAnalysisRows, SalesRowsCase); }

@@ -1,7 +1,9 @@
 // The sales analysis window (sales_analysis_window.h).
 #include "analysis/sales_analysis_window.h"
 
+#include "analysis/analysis_chart.h"
 #include "analysis/analysis_periods.h"
+#include "analysis/analysis_print.h"
 #include "core/company_links.h"
 #include "core/dates.h"
 #include "core/drawing_primitives.h"
@@ -23,7 +25,10 @@ namespace {
 constexpr std::int32_t kCloseButton = 0x4000;
 constexpr std::int32_t kPeriodsButton = 0x400A;
 constexpr std::int32_t kFirstDisplayButton = 0x4030;
-constexpr std::int32_t kDisplayButtons = 4;
+constexpr std::int32_t kDisplayButtons = 6;
+constexpr std::int32_t kPrintButton = 0x401F;
+// The sales histories the catalogue prints: the items', the customers'.
+constexpr AnalysisReport kHistoryReports[2] = {{23, 5, 0, 345}, {25, 3, 3, 345}};
 constexpr std::int32_t kHeadingField = 501;
 constexpr std::int32_t kFirstColumnHeading = 511;  // the row's name, then the four figures
 constexpr std::int32_t kFigureCells = 4;
@@ -47,6 +52,20 @@ SalesAnalysisWindow* Controller() {
 
 bool rangeChosen = false;
 
+// The list displays of the rows and mode, then their charts.
+SalesDisplayGroup OfferedDisplays(const SalesAnalysisState& s) {
+  SalesDisplayGroup all = SalesAnalysis_Displays(s.rows, s.mode);
+  const SalesDisplayGroup charts = SalesAnalysis_ChartDisplays(s.rows, s.mode);
+  for (std::int32_t k = 0; k < charts.count && all.count < kDisplayButtons; ++k) all.displays[all.count++] = charts.displays[k];
+  return all;
+}
+
+const char* ItemLabel(std::int32_t item) {
+  static sys::CString name;
+  name = Item_GetName(item);
+  return name.c_str();
+}
+
 }  // namespace
 
 sys::CString SalesAnalysis_Heading(const SalesAnalysisState& s) {
@@ -64,7 +83,7 @@ sys::CString SalesAnalysis_CellText(const SalesCell& cell) {
   }
 }
 
-SalesAnalysisWindow::SalesAnalysisWindow() : ListWindowController(kSalesAnalysisKind, kSalesAnalysisRows, -1) {}
+SalesAnalysisWindow::SalesAnalysisWindow() : ChartAnalysisWindow(kSalesAnalysisKind, kSalesAnalysisRows, -1) {}
 
 std::int32_t SalesAnalysisWindow::OnOpen() {
   SalesAnalysisState& s = SalesAnalysisNow();
@@ -74,7 +93,9 @@ std::int32_t SalesAnalysisWindow::OnOpen() {
   }
   FreeRecordList(kSalesAnalysisRows);
   const std::int32_t opened = OpenBuiltList();
-  if (opened != 0) ShowState();
+  if (opened == 0) return 0;
+  BuildChart();
+  ShowState();
   return opened;
 }
 
@@ -84,12 +105,37 @@ std::int32_t SalesAnalysisWindow::OnOpenWithRecord(std::int32_t /*parameter*/, s
   return 1;
 }
 
+std::int32_t SalesAnalysisWindow::OnPrint() {
+  const SalesAnalysisState& s = SalesAnalysisNow();
+  if (s.rows > 1) return 0;
+  const std::int32_t yearsBack = s.mode == 1 ? 1 : 0;
+  return RunReportPrintOrder(AnalysisPrint_PeriodsOrder(kHistoryReports[s.rows], s.first, s.last, yearsBack, 0)) ? 1 : 0;
+}
+
+void SalesAnalysisWindow::BuildChart() {
+  const SalesAnalysisState& s = SalesAnalysisNow();
+  const std::int32_t own = ControllerWindowIndex();
+  const bool top = SalesAnalysis_IsTopChart(s.display);
+  if (!top && !SalesAnalysis_IsPeriodChart(s.display)) {
+    AnalysisChart_Remove(own, &chartValues_);
+    return;
+  }
+  if (!AnalysisChart_Make(own, &chartValues_)) return;
+  if (top) {
+    SalesAnalysis_AddTopValues(s, chartValues_);
+    AnalysisChart_ShowTopValues(own, chartValues_, ItemLabel, SalesAnalysis_Heading(s));
+    return;
+  }
+  const SalesChartSeries series = SalesAnalysis_PeriodSeries(s);
+  AnalysisChart_ShowPeriods(own, s.first, series.values, series.lastYear);
+}
+
 void SalesAnalysisWindow::ShowState() {
   const SalesAnalysisState& s = SalesAnalysisNow();
   cardTotal_ = SalesAnalysis_CardTotal(s);
   const std::int32_t own = ControllerWindowIndex();
   if (own < 0) return;
-  const SalesDisplayGroup group = SalesAnalysis_Displays(s.rows, s.mode);
+  const SalesDisplayGroup group = OfferedDisplays(s);
   for (std::int32_t k = 0; k < kDisplayButtons; ++k) {
     win::HWND button = FindChildWindowById(kFirstDisplayButton + k, own);
     if (button == nullptr) continue;
@@ -100,14 +146,16 @@ void SalesAnalysisWindow::ShowState() {
     win::SetWindowText(button, GetIndString(kTexts, item).c_str());
     win::EnableWindow(button, group.displays[k] != s.display ? 1 : 0);
   }
+  if (win::HWND print = FindChildWindowById(kPrintButton, own)) win::EnableWindow(print, s.rows <= 1 ? 1 : 0);
   InvalidateWindowClient(own);
 }
 
 bool SalesAnalysisWindow::ChooseDisplay(std::int32_t k) {
   SalesAnalysisState& s = SalesAnalysisNow();
-  const SalesDisplayGroup group = SalesAnalysis_Displays(s.rows, s.mode);
+  const SalesDisplayGroup group = OfferedDisplays(s);
   if (k < 0 || k >= group.count) return false;
   s.display = group.displays[k];
+  BuildChart();
   ShowState();
   return true;
 }
@@ -127,11 +175,12 @@ void SalesAnalysisWindow::ApplySelection() {
   s.last = std::min(chosen.end, kLastPeriod);
   s.mode = chosen.view;
   s.rows = chosen.rows;
-  const SalesDisplayGroup group = SalesAnalysis_Displays(s.rows, s.mode);
+  const SalesDisplayGroup group = OfferedDisplays(s);
   bool inGroup = false;
   for (std::int32_t k = 0; k < group.count; ++k) inGroup = inGroup || group.displays[k] == s.display;
   if (!inGroup) s.display = group.displays[0];
   if (rowsChanged) RebuildShownList(true);
+  BuildChart();
   ShowState();
 }
 
@@ -144,7 +193,8 @@ std::int32_t SalesAnalysisWindow::OnItemHit(win::HWND control) {
   switch (id) {
     case kCloseButton: PostClose(); return 1;
     case kPeriodsButton: OpenPeriods(); return 1;
-    default: return ListWindowController::OnItemHit(control);
+    case kPrintButton: OnPrint(); return 1;
+    default: return ChartAnalysisWindow::OnItemHit(control);
   }
 }
 
@@ -152,6 +202,8 @@ std::int32_t SalesAnalysisWindow::OnPaintExtra(std::int32_t queryOnly) {
   if (queryOnly != 0) return 1;
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return 0;
+  // The chart stands over the heading and the list.
+  if (AnalysisChart_Shown(own)) return 1;
   const SalesAnalysisState& s = SalesAnalysisNow();
   if (FindFieldIndexById(kHeadingField, own) >= 0) {
     gdi::RECT rect = GetFieldRectById(kHeadingField, own);

@@ -37,6 +37,11 @@ struct ReportPrintOrder {
   DayNumber fromDate = 0;
   DayNumber toDate = 0;
   bool yearEndDates = false;
+  // The fiscal year the report reads (0 last year, 1 this year; -1 leaves
+  // the report's choice) and the deepest account level it lists (0 leaves
+  // it).
+  std::int32_t fiscalYear = -1;
+  std::int32_t accountLevel = 0;
   // The as-of date, when set.
   bool asOfSet = false;
   DayNumber asOfDate = 0;

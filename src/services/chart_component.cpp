@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/gdi.h"
@@ -39,6 +40,41 @@ int LabelRows(win::HDC dc, const std::vector<std::string>& labels, int slot) {
   return rows;
 }
 
+// The lowest and highest value of the run, each taken with 0.
+std::pair<double, double> ValueSpan(const ChartContents& contents) {
+  double lowest = 0, highest = 0;
+  for (const std::vector<double>* run : {&contents.values, &contents.second}) {
+    for (double value : *run) {
+      lowest = std::min(lowest, value);
+      highest = std::max(highest, value);
+    }
+  }
+  return {lowest, highest};
+}
+
+// Draws one value's bar from the zero line within [left, right).
+void DrawBar(win::HDC dc, gdi::HBRUSH brush, int left, int right, int zero, double value, double scale) {
+  const int height = static_cast<int>(scale * (value < 0 ? -value : value));
+  if (height <= 0) return;
+  win::RECT r{left, value > 0 ? zero - height : zero, right, value > 0 ? zero : zero + height};
+  gdi::FillRect(dc, &r, brush);
+}
+
+// Centred under its slot, over as many slots as there are rows, so that it
+// meets no label of its own row; the first and last labels move inwards
+// rather than lose their ends.
+void DrawLabel(win::HDC dc, const win::RECT& client, const std::string& text, int left, int slot, int rows, int row,
+               int base) {
+  const int centre = left + slot / 2;
+  const int half = rows * slot / 2 - 1;
+  win::RECT label{centre - half, base + 2 + row * kLabelHeight, centre + half, base + (row + 1) * kLabelHeight};
+  const int shift = std::max(0, static_cast<int>(client.left - label.left)) -
+                    std::max(0, static_cast<int>(label.right - client.right));
+  label.left += shift;
+  label.right += shift;
+  gdi::DrawText(dc, text.c_str(), -1, &label, gdi::DT_CENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
+}
+
 void Paint(win::HWND chart) {
   win::PAINTSTRUCT paint{};
   win::HDC dc = win::BeginPaint(chart, &paint);
@@ -51,45 +87,37 @@ void Paint(win::HWND chart) {
   gdi::SetBkMode(dc, gdi::TRANSPARENT);
   win::RECT title{client.left + kMargin, client.top + 2, client.right - kMargin, client.top + kTitleHeight};
   gdi::DrawText(dc, contents.title.c_str(), -1, &title, gdi::DT_CENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
-  const int count = static_cast<int>(contents.values.size());
-  const double largest = count > 0 ? *std::max_element(contents.values.begin(), contents.values.end()) : 0;
+  const int count = static_cast<int>(std::max(contents.values.size(), contents.second.size()));
+  const auto [lowest, highest] = ValueSpan(contents);
   const int width = client.right - client.left - 2 * kMargin;
   const int slot = count > 0 ? width / count : width;
   const int rows = slot > 0 ? LabelRows(dc, contents.labels, slot) : 1;
   const int base = client.bottom - rows * kLabelHeight - kMargin;
   const int top = client.top + kTitleHeight + kMargin;
-  gdi::MoveToEx(dc, client.left + kMargin, base, nullptr);
-  gdi::LineTo(dc, client.right - kMargin, base);
-  if (count == 0 || largest <= 0 || base <= top || width <= 0) {
+  const double span = highest - lowest;
+  const int zero = span > 0 ? top + static_cast<int>((base - top) * (highest / span)) : base;
+  gdi::MoveToEx(dc, client.left + kMargin, zero, nullptr);
+  gdi::LineTo(dc, client.right - kMargin, zero);
+  if (count == 0 || base <= top || width <= 0) {
     win::EndPaint(chart, &paint);
     return;
   }
+  // With every value 0 the labels still name the slots.
+  const double scale = span > 0 ? (base - top) / span : 0;
+  const bool paired = !contents.second.empty();
   gdi::HBRUSH bar = gdi::CreateSolidBrush(win::RGB(52, 101, 164));
+  gdi::HBRUSH secondBar = gdi::CreateSolidBrush(win::RGB(245, 121, 0));
   for (int i = 0; i < count; ++i) {
     const int left = client.left + kMargin + i * slot;
-    const double value = contents.values[static_cast<std::size_t>(i)];
-    if (value > 0) {
-      const int height = static_cast<int>((base - top) * (value / largest));
-      win::RECT r{left + slot / 6, base - height, left + slot - slot / 6, base};
-      gdi::FillRect(dc, &r, bar);
-    }
-    if (static_cast<std::size_t>(i) < contents.labels.size()) {
-      // Centred under its bar, over as many slots as there are rows, so
-      // that it meets no label of its own row.
-      const int centre = left + slot / 2;
-      const int half = rows * slot / 2 - 1;
-      const int row = i % rows;
-      win::RECT label{centre - half, base + 2 + row * kLabelHeight, centre + half, base + (row + 1) * kLabelHeight};
-      // The first and last labels move inwards rather than lose their ends.
-      const int shift = std::max(0, static_cast<int>(client.left - label.left)) -
-                        std::max(0, static_cast<int>(label.right - client.right));
-      label.left += shift;
-      label.right += shift;
-      gdi::DrawText(dc, contents.labels[static_cast<std::size_t>(i)].c_str(), -1, &label,
-                    gdi::DT_CENTER | gdi::DT_SINGLELINE | gdi::DT_NOPREFIX);
-    }
+    const int inner = left + slot / 6, outer = left + slot - slot / 6;
+    const int middle = paired ? (inner + outer) / 2 : outer;
+    const auto at = static_cast<std::size_t>(i);
+    if (at < contents.values.size()) DrawBar(dc, bar, inner, middle, zero, contents.values[at], scale);
+    if (at < contents.second.size()) DrawBar(dc, secondBar, middle, outer, zero, contents.second[at], scale);
+    if (at < contents.labels.size()) DrawLabel(dc, client, contents.labels[at], left, slot, rows, i % rows, base);
   }
   gdi::DeleteObject(bar);
+  gdi::DeleteObject(secondBar);
   win::EndPaint(chart, &paint);
 }
 
@@ -146,15 +174,20 @@ win::LRESULT Send(win::HWND chart, int message, win::WPARAM wParam, win::LPARAM 
 void OpenData(win::HWND chart) {
   if (ChartContents* contents = Find(chart)) {
     contents->values.clear();
+    contents->second.clear();
     contents->labels.clear();
   }
 }
 
-void SetValue(win::HWND chart, int index, double value) {
+void SetValue(win::HWND chart, int series, int index, double value) {
   ChartContents* contents = Find(chart);
-  if (contents == nullptr || index < 0 || static_cast<std::size_t>(index) >= kMostValues) return;
-  if (contents->values.size() <= static_cast<std::size_t>(index)) contents->values.resize(index + 1);
-  contents->values[static_cast<std::size_t>(index)] = value;
+  if (contents == nullptr || series < 0 || series >= kChartMostSeries || index < 0 ||
+      static_cast<std::size_t>(index) >= kMostValues) {
+    return;
+  }
+  std::vector<double>& run = series == 0 ? contents->values : contents->second;
+  if (run.size() <= static_cast<std::size_t>(index)) run.resize(static_cast<std::size_t>(index) + 1);
+  run[static_cast<std::size_t>(index)] = value;
 }
 
 void CloseData(win::HWND chart) {

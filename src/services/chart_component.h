@@ -13,10 +13,13 @@
 //                answers the style word (wParam 1) or sets it to lParam
 //                (wParam 0);
 //   open data    begins a new run of values (the old ones go);
-//   set value    sets value i of the run (0 to 4095);
+//   set value    sets value i (0 to 4095) of series 0 or 1 of the run;
 //   close data   ends the run and redraws.
-// Bars rise from a base line in proportion to the largest value; values of
-// 0 or less draw no bar.
+// Each value has its slot, a second series' bar beside the first's. Bars
+// rise from the zero line, or fall from it for values below 0, in
+// proportion to the span from the lowest value (or 0) to the highest (or
+// 0); the zero line is the base while no value is below 0. A value of 0
+// draws no bar.
 #pragma once
 
 #include <cstdint>
@@ -29,13 +32,14 @@ struct ChartComponent {
   win::HWND (*create)(win::HWND parent, int x, int y, int width, int height);
   win::LRESULT (*send)(win::HWND chart, int message, win::WPARAM wParam, win::LPARAM lParam);
   void (*openData)(win::HWND chart);
-  void (*setValue)(win::HWND chart, int index, double value);
+  void (*setValue)(win::HWND chart, int series, int index, double value);
   void (*closeData)(win::HWND chart);
 };
 
 constexpr int kChartSetTitle = 33;
 constexpr int kChartSetLabel = 37;
 constexpr int kChartStyle = 68;
+constexpr int kChartMostSeries = 2;
 
 // Reads the setting and makes the table there or absent (start-up).
 void LoadChartComponent();
@@ -47,7 +51,8 @@ void SetChartComponentPresent(bool present);
 // What a chart shows (for tests).
 struct ChartContents {
   std::string title;
-  std::vector<double> values;
+  std::vector<double> values;  // the first series
+  std::vector<double> second;  // the second series; empty with one
   std::vector<std::string> labels;
   std::uint32_t style = 0;
 };

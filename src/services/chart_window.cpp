@@ -73,7 +73,7 @@ void FillChartValues(const ChartValueList* list, ChartLabelProc label) {
   if (chart == nullptr || window == nullptr || list == nullptr) return;
   chart->openData(window);
   for (std::int32_t i = 0; i < list->count && i < kChartSlots; ++i) {
-    chart->setValue(window, i, list->values[i]);
+    chart->setValue(window, 0, i, list->values[i]);
     if (label != nullptr) {
       const char* text = list->ids[i] < 1 ? "" : label(list->ids[i]);
       chart->send(window, kChartSetLabel, static_cast<win::WPARAM>(i), reinterpret_cast<win::LPARAM>(text != nullptr ? text : ""));
@@ -86,4 +86,18 @@ void SetChartTitle(const char* text) {
   const ChartComponent* chart = ChartComponentTable();
   win::HWND window = CurrentChartWindow();
   if (chart != nullptr && window != nullptr) chart->send(window, kChartSetTitle, 3, reinterpret_cast<win::LPARAM>(text));
+}
+
+void FillChartSeries(const std::vector<double>& values, const std::vector<double>& second,
+                     const std::vector<std::string>& labels) {
+  const ChartComponent* chart = ChartComponentTable();
+  win::HWND window = CurrentChartWindow();
+  if (chart == nullptr || window == nullptr) return;
+  chart->openData(window);
+  for (std::size_t i = 0; i < values.size(); ++i) chart->setValue(window, 0, static_cast<int>(i), values[i]);
+  for (std::size_t i = 0; i < second.size(); ++i) chart->setValue(window, 1, static_cast<int>(i), second[i]);
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    chart->send(window, kChartSetLabel, static_cast<win::WPARAM>(i), reinterpret_cast<win::LPARAM>(labels[i].c_str()));
+  }
+  chart->closeData(window);
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "services/chart_values.h"
 #include "win/window.h"
@@ -25,6 +27,10 @@ void ResizeChartWindow();
 // Hands the list's values to the chart, labelled through label (when not
 // null; ids below 1 get no label).
 void FillChartValues(const ChartValueList* list, ChartLabelProc label);
+// Hands the chart one series of values, or two (second not empty) drawn
+// side by side, each point labelled in order.
+void FillChartSeries(const std::vector<double>& values, const std::vector<double>& second,
+                     const std::vector<std::string>& labels);
 void SetChartTitle(const char* text);
 // The current window's chart; null when it has none.
 win::HWND CurrentChartWindow();

@@ -17,7 +17,9 @@
 #include "analysis/aging_analysis_window.h"
 #include "analysis/aging_options_window.h"
 #include "analysis/analysis_window_fixture.h"
+#include "core/alerts.h"
 #include "core/dates.h"
+#include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/objects_fixture.h"
@@ -341,6 +343,96 @@ TEST_F(AgingAnalysisBooks, TheOptionsAgeAsAtTheirDateFromTheDueDateAndListTheClo
   for (const SeededDocument& d : documents_) withClosed += d.card == card ? 1 : 0;
   EXPECT_EQ(Shown(kReceivablesList).size(), withClosed) << "the card's closed documents are listed too";
   EXPECT_EQ(AgingSideNow(side).view, 1) << "the window keeps its card";
+}
+
+// A card or document the window shows, deleted meanwhile, is said when the
+// window checks its records (list 2101: the customer, the vendor, the sale,
+// the purchase) and the window closes; with both still there it stays.
+TEST_F(AgingAnalysisBooks, AChosenCardOrDocumentDeletedMeanwhileIsSaidAndTheWindowCloses) {
+  window_test::Alerts().clear();
+  SetAlertResponder(window_test::RecordAlert);
+  struct Case {
+    std::int32_t side;
+    bool document;
+    std::int16_t item;
+  } const cases[] = {{0, false, 25}, {1, false, 26}, {0, true, 27}, {1, true, 28}};
+  std::vector<std::int32_t> deletedCards;
+  for (const Case& c : cases) {
+    const std::int32_t kind = c.side == 0 ? kReceivablesAnalysisKind : kPayablesAnalysisKind;
+    const std::string where = "side " + std::to_string(c.side) + (c.document ? " document" : " card");
+    OpenKind(kind);
+    auto* window = dynamic_cast<AgingAnalysisWindow*>(GetKindController(kind));
+    ASSERT_NE(window, nullptr);
+    std::int32_t card = 0, document = 0;
+    for (const SeededDocument& d : documents_) {
+      const bool cardKept = std::find(deletedCards.begin(), deletedCards.end(), d.card) == deletedCards.end();
+      if (d.side == c.side && d.status != 4 && cardKept && document == 0) {
+        card = d.card;
+        document = d.id;
+      }
+    }
+    window->OnOpenWithRecord(c.document ? document : -card, 1);
+    window_test::Alerts().clear();
+    window->OnRefresh();
+    ProcessAppEvents();
+    EXPECT_TRUE(window_test::Alerts().empty()) << where;
+    ASSERT_GE(FindWindowSlot(kind), 0) << "nothing vanished, " << where;
+    ASSERT_TRUE(BeginUpdate());
+    if (c.document) {
+      DeleteRecord(kRecordTypeDocument, document);
+    } else {
+      DeleteRecord(kRecordTypeCard, card);
+      deletedCards.push_back(card);
+    }
+    EndUpdate();
+    CurrentWindow = FindWindowSlot(kind);
+    window->OnRefresh();
+    for (int i = 0; i < 3; ++i) ProcessAppEvents();
+    ASSERT_EQ(window_test::Alerts().size(), 1u) << where;
+    EXPECT_NE(std::string(GetParamText(0).c_str()).find(GetIndString(2101, c.item).c_str()), std::string::npos)
+        << where;
+    EXPECT_LT(FindWindowSlot(kind), 0) << "the window closes, " << where;
+    CloseAllWindows();
+    ProgramFailureFlag = 0;
+  }
+  SetAlertResponder(nullptr);
+}
+
+// Print asks for the side's aging summary of every card in view 0, and for
+// the card's aging detail once a card or one of its documents is shown,
+// each as at the side's aging date.
+TEST_F(AgingAnalysisBooks, PrintOrdersTheSidesAgingSummaryOrTheCardsDetailAsAtTheAgingDate) {
+  CapturePrintOrders();
+  std::vector<ReportPrintOrder>& orders = PrintOrders();
+  struct Case {
+    std::int32_t side, view, report, group;
+  } const cases[] = {{0, 0, 130, 3}, {0, 1, 41, 3}, {0, 2, 41, 3}, {1, 0, 132, 4}, {1, 1, 135, 4}, {1, 2, 135, 4}};
+  for (const Case& c : cases) {
+    const std::int32_t kind = c.side == 0 ? kReceivablesAnalysisKind : kPayablesAnalysisKind;
+    AgingSideNow(c.side).agingDate = kAsAt - 3;
+    OpenKind(kind);
+    auto* window = dynamic_cast<AgingAnalysisWindow*>(GetKindController(kind));
+    ASSERT_NE(window, nullptr);
+    const SeededDocument* shown = nullptr;
+    for (const SeededDocument& d : documents_) {
+      if (d.side == c.side && d.status != 4 && shown == nullptr) shown = &d;
+    }
+    ASSERT_NE(shown, nullptr);
+    if (c.view == 1) window->OnOpenWithRecord(-shown->card, 1);
+    if (c.view == 2) window->OnOpenWithRecord(shown->id, 1);
+    orders.clear();
+    EXPECT_EQ(window->OnPrint(), 1);
+    ASSERT_EQ(orders.size(), 1u);
+    const ReportPrintOrder& o = orders[0];
+    const std::string where = "side " + std::to_string(c.side) + " view " + std::to_string(c.view);
+    EXPECT_EQ(o.reportId, c.report) << where;
+    EXPECT_EQ(o.group, c.group) << where;
+    EXPECT_EQ(o.side, c.side) << where;
+    EXPECT_TRUE(o.datesSet);
+    EXPECT_EQ(o.fromDate, kAsAt - 3) << where;
+    EXPECT_EQ(o.filterRecord, c.view == 0 ? 0 : shown->card) << where;
+    CloseAllWindows();
+  }
 }
 
 }  // namespace

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/port_text_style.h"
 #include "objects/posting_fixture.h"
+#include "objects/report_print_order.h"
+#include "services/chart_window.h"
 #include "objects/record_list_setup.h"
 #include "objects/window_kinds.h"
 #include "win/headless.h"
@@ -49,11 +53,33 @@ class AnalysisWindowTest : public objectstest::ObjectsTest {
     CurrentWindow = FindWindowSlot(kind);
   }
 
+  // The chart the kind's window shows in its list's place; null without
+  // one.
+  static win::HWND ChartOfKind(std::int32_t kind) {
+    CurrentWindow = FindWindowSlot(kind);
+    return CurrentChartWindow();
+  }
+
+  // Keeps each print order a window hands over instead of printing it,
+  // until the test ends.
+  static std::vector<ReportPrintOrder>& PrintOrders() {
+    static std::vector<ReportPrintOrder> orders;
+    return orders;
+  }
+  static void CapturePrintOrders() {
+    PrintOrders().clear();
+    SetReportPrintRunner([](const ReportPrintOrder& order) {
+      PrintOrders().push_back(order);
+      return true;
+    });
+  }
+
   static void CloseAllWindows() {
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
   }
 
   void TearDown() override {
+    SetReportPrintRunner(nullptr);
     CloseAllWindows();
     WindowProcRegistry_Destruct();
     ClearKindProcRegistrations();

@@ -5,7 +5,10 @@
 // shows no percent; and the window's level buttons stop at levels 1 and 4.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,9 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/transaction_lines.h"
+#include "services/chart_component.h"
+#include "services/chart_window.h"
+#include "windows/window_table.h"
 
 namespace {
 
@@ -42,6 +48,32 @@ const std::vector<ChartLine> kChart = {
 
 bool CreditNormal(std::int16_t c) { return c == 1 || c == 2 || c == 3; }
 
+struct Slot {
+  std::int64_t cents;
+  std::int32_t id;
+  bool operator==(const Slot&) const = default;
+};
+
+// What a chart of the largest values holds, from the values in list order:
+// those above 0 from the largest down (the earlier first among equals), and
+// past thirteen of them, the twelfth's followers summed under id -1.
+std::vector<Slot> LargestValues(std::vector<Slot> values) {
+  std::erase_if(values, [](const Slot& v) { return v.cents <= 0; });
+  std::stable_sort(values.begin(), values.end(), [](const Slot& a, const Slot& b) { return a.cents > b.cents; });
+  if (values.size() <= 13) return values;
+  std::int64_t others = 0;
+  for (std::size_t i = 12; i < values.size(); ++i) others += values[i].cents;
+  values.resize(12);
+  values.push_back({others, -1});
+  return values;
+}
+
+std::vector<Slot> SlotsOf(const ChartValueList& list) {
+  std::vector<Slot> slots;
+  for (std::int32_t i = 0; i < list.count; ++i) slots.push_back({std::llround(list.values[i] * 100), list.ids[i]});
+  return slots;
+}
+
 class BalanceSheetAnalysisTest : public analysistest::AnalysisWindowTest {
  protected:
   void SetUp() override {
@@ -49,35 +81,36 @@ class BalanceSheetAnalysisTest : public analysistest::AnalysisWindowTest {
       InstallBalanceSheetRows();
       RegisterBalanceSheetAnalysisWindow();
     });
-    ASSERT_TRUE(BeginUpdate());
-    std::int32_t number = 0;
-    for (const ChartLine& line : kChart) {
-      bool header = false;
-      for (const ChartLine& other : kChart) header = header || std::string(other.parent) == line.name;
-      std::int32_t id = 0;
-      NewRecord(kRecordTypeAccount, kKindAccount, &id);
-      std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
-      const std::int32_t parent = *line.parent != 0 ? ids_.at(line.parent) : 0;
-      const std::int16_t level = static_cast<std::int16_t>(parent == 0 ? 1 : levels_.at(line.parent) + 1);
-      std::uint32_t flags = CreditNormal(line.classification) ? account::kCreditNormalBit : 0;
-      if (line.total) flags |= account::kHeaderOptionBit;
-      PutField<std::int32_t>(r, account::kNumber, number += 10);
-      PutField<std::int16_t>(r, account::kLevel, level);
-      PutField<std::int16_t>(r, account::kClassification, line.classification);
-      PutField<std::int16_t>(r, account::kHeader, header ? 1 : 0);
-      PutField<std::int16_t>(r, account::kDetail, header ? 0 : 1);
-      PutField<std::int32_t>(r, account::kParent, parent);
-      PutField<std::uint32_t>(r, account::kFlags, flags);
-      PutFieldText(r, account::kName, line.name, account::kNameLength);
-      MarkRecordChanged(account::kFieldWhole, id);
-      ReleaseRecord(kRecordTypeAccount, id);
-      ids_[line.name] = id;
-      levels_[line.name] = level;
-    }
-    EndUpdate();
+    for (const ChartLine& line : kChart) MakeAccount(line, kChart);
     ClearCompanySettingsCache();
     BalanceSheetAnalysisNow() = BalanceSheetAnalysisState{};
   }
+  void MakeAccount(const ChartLine& line, const std::vector<ChartLine>& chart) {
+    ASSERT_TRUE(BeginUpdate());
+    bool header = false;
+    for (const ChartLine& other : chart) header = header || std::string(other.parent) == line.name;
+    std::int32_t id = 0;
+    NewRecord(kRecordTypeAccount, kKindAccount, &id);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeAccount, id, account::kSize);
+    const std::int32_t parent = *line.parent != 0 ? ids_.at(line.parent) : 0;
+    const std::int16_t level = static_cast<std::int16_t>(parent == 0 ? 1 : levels_.at(line.parent) + 1);
+    std::uint32_t flags = CreditNormal(line.classification) ? account::kCreditNormalBit : 0;
+    if (line.total) flags |= account::kHeaderOptionBit;
+    PutField<std::int32_t>(r, account::kNumber, number_ += 10);
+    PutField<std::int16_t>(r, account::kLevel, level);
+    PutField<std::int16_t>(r, account::kClassification, line.classification);
+    PutField<std::int16_t>(r, account::kHeader, header ? 1 : 0);
+    PutField<std::int16_t>(r, account::kDetail, header ? 0 : 1);
+    PutField<std::int32_t>(r, account::kParent, parent);
+    PutField<std::uint32_t>(r, account::kFlags, flags);
+    PutFieldText(r, account::kName, line.name, account::kNameLength);
+    MarkRecordChanged(account::kFieldWhole, id);
+    ReleaseRecord(kRecordTypeAccount, id);
+    ids_[line.name] = id;
+    levels_[line.name] = level;
+    EndUpdate();
+  }
+
   void TearDown() override {
     BalanceSheetAnalysisNow() = BalanceSheetAnalysisState{};
     FreeAllRecordLists();
@@ -126,6 +159,7 @@ class BalanceSheetAnalysisTest : public analysistest::AnalysisWindowTest {
 
   std::map<std::string, std::int32_t> ids_;
   std::map<std::string, std::int32_t> levels_;
+  std::int32_t number_ = 0;
 };
 
 TEST_F(BalanceSheetAnalysisTest, EachLevelListsTheChartWithItsBlankAndTotalRows) {
@@ -189,6 +223,153 @@ TEST_F(BalanceSheetAnalysisTest, TheLevelButtonsStopAtTheTopAndTheDeepestLevel) 
   }
   EXPECT_FALSE(window->ChangeLevel(true));
   EXPECT_EQ(RecordListCount(kBalanceSheetRows), 5) << "the three top accounts and two blank rows";
+}
+
+// Sixteen more assets under Current with random balances at the ends of
+// periods 3 and 6 (some in credit): at level 4 the chart of assets ranks the
+// detail accounts, at level 2 the Current header at that level and
+// Equipment; liabilities and equity chart their own accounts only.
+TEST_F(BalanceSheetAnalysisTest, TheChartRanksTheBalancesOfTheClassificationsAccountsAtTheLevel) {
+  SetChartComponentPresent(true);
+  std::vector<std::string> names;
+  for (int i = 1; i <= 16; ++i) names.push_back("Stock " + std::to_string(i));
+  for (const std::string& name : names) MakeAccount({0, name.c_str(), "Current", false}, kChart);
+  names.insert(names.end(), {"Bank", "Receivables", "Equipment"});
+  std::mt19937 random(83104);
+  std::uniform_int_distribution<int> cents(-30000, 200000);
+  std::set<int> used;
+  std::map<std::string, std::int64_t> byPeriod3, byPeriod6;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    for (std::int32_t period : {1 + static_cast<std::int32_t>(k % 3), 4 + static_cast<std::int32_t>(k % 3)}) {
+      int c = 0;
+      while (c == 0 || !used.insert(c).second) c = cents(random);
+      const DayNumber date = DayNumberOf(2025, period, 5);
+      if (c > 0) {
+        Post(names[k].c_str(), "Capital", c / 100.0, date);
+      } else {
+        Post("Capital", names[k].c_str(), -c / 100.0, date);
+      }
+      if (period <= 3) byPeriod3[names[k]] += c;
+      byPeriod6[names[k]] += c;
+    }
+  }
+  const auto modelOf = [&](const std::map<std::string, std::int64_t>& balances, std::int32_t level) {
+    std::vector<Slot> values;
+    for (const std::int32_t row : Rows()) {
+      for (const auto& [name, id] : ids_) {
+        const bool asset = std::find(names.begin(), names.end(), name) != names.end();
+        if (id != row || !(asset || (name == "Current" && level == 2))) continue;
+        std::int64_t sum = 0;
+        for (const auto& [account, amount] : balances) {
+          const bool under = account == name || (name == "Current" && account != "Equipment");
+          if (under) sum += amount;
+        }
+        values.push_back({sum, id});
+      }
+    }
+    return LargestValues(values);
+  };
+  for (std::int32_t level : {4, 2}) {
+    for (std::int32_t period : {3, 6}) {
+      BalanceSheetAnalysisNow() = BalanceSheetAnalysisState{0, period, level, 2};
+      FreeRecordList(kBalanceSheetRows);
+      ChartValueList list;
+      BalanceSheet_AddChartValues(0, BalanceSheetAnalysisNow(), &list);
+      const std::vector<Slot> want = modelOf(period == 3 ? byPeriod3 : byPeriod6, level);
+      EXPECT_EQ(SlotsOf(list), want) << "level " << level << " period " << period;
+      if (level == 4) EXPECT_EQ(want.back().id, -1) << "the books reach the others slot";
+    }
+  }
+  BalanceSheetAnalysisNow() = BalanceSheetAnalysisState{0, 6, 4, 4};
+  ChartValueList equity;
+  BalanceSheet_AddChartValues(2, BalanceSheetAnalysisNow(), &equity);
+  ASSERT_EQ(equity.count, 1);
+  EXPECT_EQ(equity.ids[0], ids_.at("Capital"));
+  std::int64_t capital = 0;
+  for (const auto& [name, amount] : byPeriod6) capital += amount;
+  EXPECT_EQ(std::llround(equity.values[0] * 100), capital);
+}
+
+// The display buttons put the chart of a classification in the list's
+// place, titled with the heading and labelled with the accounts' names; a
+// new period keeps and redraws it, a new view goes back to the list, and
+// the comparing views offer no chart.
+TEST_F(BalanceSheetAnalysisTest, TheDisplaysShowAChartOfAClassificationInTheListsPlace) {
+  SetChartComponentPresent(true);
+  Post("Bank", "Capital", 300, DayNumberOf(2025, 2, 10));
+  Post("Equipment", "Capital", 500, DayNumberOf(2025, 2, 12));
+  Post("Receivables", "Capital", 40, DayNumberOf(2025, 5, 12));
+  OpenKind(kBalanceSheetAnalysisKind);
+  auto* window = dynamic_cast<BalanceSheetAnalysisWindow*>(GetKindController(kBalanceSheetAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  const auto chart = [] { return ChartOfKind(kBalanceSheetAnalysisKind); };
+  AnalysisPeriodSelection.committed = AnalysisPeriods{3, 3, 0, 0};
+  window->ApplySelection();
+  EXPECT_EQ(chart(), nullptr) << "the list comes first";
+  ASSERT_TRUE(window->ChooseDisplay(2));
+  ASSERT_NE(chart(), nullptr);
+  const ChartContents* shown = GetChartContents(chart());
+  EXPECT_EQ(shown->values, (std::vector<double>{500, 300}));
+  EXPECT_EQ(shown->labels, (std::vector<std::string>{"Equipment", "Bank"}));
+  EXPECT_EQ(shown->title, "March, 2025");
+  ASSERT_TRUE(window->ChooseDisplay(4));
+  EXPECT_EQ(GetChartContents(chart())->labels, std::vector<std::string>{"Capital"});
+  ASSERT_TRUE(window->ChooseDisplay(2));
+  AnalysisPeriodSelection.committed = AnalysisPeriods{5, 5, 0, 0};
+  window->ApplySelection();
+  ASSERT_NE(chart(), nullptr) << "a new period keeps the chart";
+  EXPECT_EQ(GetChartContents(chart())->values, (std::vector<double>{500, 300, 40}));
+  EXPECT_EQ(GetChartContents(chart())->title, "May, 2025");
+  AnalysisPeriodSelection.committed = AnalysisPeriods{5, 5, 2, 0};
+  window->ApplySelection();
+  EXPECT_EQ(chart(), nullptr) << "a new view goes back to the list";
+  EXPECT_EQ(BalanceSheetAnalysisNow().display, 1);
+  EXPECT_FALSE(window->ChooseDisplay(2)) << "a comparing view charts nothing";
+  AnalysisPeriodSelection.committed = AnalysisPeriods{5, 5, 0, 0};
+  window->ApplySelection();
+  ASSERT_TRUE(window->ChooseDisplay(3));
+  ASSERT_TRUE(window->ChooseDisplay(1));
+  EXPECT_EQ(chart(), nullptr) << "the list takes the chart's place again";
+}
+
+// Print hands the report engine the Balance Sheet as of the period's last
+// day in the view's year, to the level shown; the budget and the comparing
+// views, which the report does not show, print nothing.
+TEST_F(BalanceSheetAnalysisTest, PrintOrdersTheBalanceSheetAtThePeriodsEndInTheViewsYear) {
+  OpenKind(kBalanceSheetAnalysisKind);
+  auto* window = dynamic_cast<BalanceSheetAnalysisWindow*>(GetKindController(kBalanceSheetAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  CapturePrintOrders();
+  std::vector<ReportPrintOrder>& orders = PrintOrders();
+  struct Case {
+    std::int32_t view, period, level;
+    bool prints;
+    DayNumber day;
+    std::int32_t year;
+  } const cases[] = {
+      {0, 3, 4, true, DayNumberOf(2025, 3, 31), 1},
+      {1, 2, 2, true, DayNumberOf(2024, 2, 29), 0},
+      {0, 13, 3, true, DayNumberOf(2025, 12, 31), 1},
+      {2, 3, 4, false, 0, 0},
+      {3, 3, 4, false, 0, 0},
+      {4, 3, 4, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    BalanceSheetAnalysisNow() = BalanceSheetAnalysisState{c.view, c.period, c.level, 1};
+    orders.clear();
+    EXPECT_EQ(window->OnPrint(), c.prints ? 1 : 0) << "view " << c.view;
+    ASSERT_EQ(orders.size(), c.prints ? 1u : 0u) << "view " << c.view;
+    if (!c.prints) continue;
+    const ReportPrintOrder& o = orders[0];
+    EXPECT_EQ(o.reportId, 5);
+    EXPECT_EQ(o.listNumber, 339);
+    EXPECT_EQ(o.fromDate, c.day) << "view " << c.view << " period " << c.period;
+    EXPECT_EQ(o.toDate, c.day) << "view " << c.view << " period " << c.period;
+    EXPECT_TRUE(o.asOfSet);
+    EXPECT_EQ(o.asOfDate, c.day);
+    EXPECT_EQ(o.fiscalYear, c.year);
+    EXPECT_EQ(o.accountLevel, c.level);
+  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // quantities in its selling and buying units (a unit factor of nothing
 // taken as one), what open sales and purchase orders still have to deliver
 // or receive of it, and the window going from the items to an item's
-// orders and back.
+// orders and back; with two locations added, the period dialog's show-all
+// box listing every pair; a chosen item deleted meanwhile.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,7 +14,11 @@
 #include "analysis/inventory_analysis_window.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "core/alerts.h"
+#include "core/string_lists.h"
+#include "objects/item_locations.h"
 #include "objects/item_record.h"
+#include "objects/record_texts.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
 #include "objects/sale_purchase_records.h"
@@ -120,6 +125,73 @@ TEST_F(InventoryAnalysisTest, TheWindowGoesFromTheItemsToAnItemsOrdersAndBack) {
   EXPECT_TRUE(window->SelectView(0));
   EXPECT_EQ(InventoryAnalysisNow().item, 0) << "leaving the orders forgets the item";
   EXPECT_EQ(Shown(), (std::vector<std::int32_t>{shelf_, board_}));
+}
+
+// With several locations, Options opens the period dialog on the show-all
+// flag and its OK lists every location under every item, or again only
+// where an item is kept; with one location it is not offered.
+TEST_F(InventoryAnalysisTest, TheDialogsShowAllBoxListsEveryLocationUnderEveryItem) {
+  OpenKind(kInventoryAnalysisKind);
+  auto* window = dynamic_cast<InventoryAnalysisWindow*>(GetKindController(kInventoryAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  window->OpenOptions();
+  EXPECT_NE(AnalysisPeriodSelection.kind, kInventoryAnalysisKind) << "one location has nothing to show all of";
+  CloseAllWindows();
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t locations[2] = {};
+  const char* const codes[2] = {"BACK", "FRONT"};
+  for (int k = 0; k < 2; ++k) {
+    locations[k] = Make(kRecordTypeLocation, 124, 72,
+                        [&](std::uint8_t* r) { PutFieldText(r, location::kCode, codes[k], location::kCodeLength); });
+  }
+  Make(kRecordTypeItemLocation, kKindItemLocation, item_location::kSize, [&](std::uint8_t* r) {
+    PutField<std::int32_t>(r, item_location::kItem, shelf_);
+    PutField<std::int32_t>(r, item_location::kLocation, locations[0]);
+  });
+  EndUpdate();
+  ASSERT_TRUE(HasSeveralLocations());
+  OpenKind(kInventoryAnalysisKind);
+  window = dynamic_cast<InventoryAnalysisWindow*>(GetKindController(kInventoryAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  const std::vector<std::int32_t> kept = {shelf_, -locations[0]};
+  EXPECT_EQ(Shown(), kept);
+  AnalysisPeriodSelection = AnalysisPeriodSelectionRecord{};
+  window->OpenOptions();
+  EXPECT_EQ(AnalysisPeriodSelection.kind, kInventoryAnalysisKind);
+  EXPECT_EQ(AnalysisPeriodSelection.committed.view, 0) << "the box starts clear";
+  AnalysisPeriodSelection.committed.view = 1;
+  window->OnOpenWithRecord(0, 1);
+  EXPECT_TRUE(InventoryAnalysisNow().showAll);
+  EXPECT_EQ(Shown(), (std::vector<std::int32_t>{shelf_, -locations[0], -locations[1], board_, -locations[0],
+                                                -locations[1]}));
+  AnalysisPeriodSelection.committed.view = 0;
+  window->OnOpenWithRecord(0, 1);
+  EXPECT_EQ(Shown(), kept);
+}
+
+// The item whose orders the window shows, deleted meanwhile, is said when
+// the window checks its records, and the window closes.
+TEST_F(InventoryAnalysisTest, AChosenItemDeletedMeanwhileIsSaidAndTheWindowCloses) {
+  window_test::Alerts().clear();
+  SetAlertResponder(window_test::RecordAlert);
+  OpenKind(kInventoryAnalysisKind);
+  auto* window = dynamic_cast<InventoryAnalysisWindow*>(GetKindController(kInventoryAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  window->OnOpenWithRecord(board_, 1);
+  window->OnRefresh();
+  ProcessAppEvents();
+  EXPECT_TRUE(window_test::Alerts().empty());
+  ASSERT_GE(FindWindowSlot(kInventoryAnalysisKind), 0);
+  ASSERT_TRUE(BeginUpdate());
+  DeleteRecord(kRecordTypeItem, board_);
+  EndUpdate();
+  CurrentWindow = FindWindowSlot(kInventoryAnalysisKind);
+  window->OnRefresh();
+  for (int i = 0; i < 3; ++i) ProcessAppEvents();
+  ASSERT_EQ(window_test::Alerts().size(), 1u);
+  EXPECT_NE(std::string(GetParamText(0).c_str()).find(GetIndString(5161, 23).c_str()), std::string::npos);
+  EXPECT_LT(FindWindowSlot(kInventoryAnalysisKind), 0);
+  SetAlertResponder(nullptr);
 }
 
 }  // namespace

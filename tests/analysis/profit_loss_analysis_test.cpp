@@ -30,6 +30,9 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "objects/transaction_lines.h"
+#include "services/chart_component.h"
+#include "services/chart_window.h"
+#include "windows/window_table.h"
 #include "win/window.h"
 #include "windows/window_accessors.h"
 
@@ -464,6 +467,136 @@ TEST_F(ProfitLossAnalysisTest, TheButtonsChangeTheLevelAndTheComparingViewsDispl
   window->ApplySelection();
   EXPECT_EQ(ProfitLossAnalysisNow().display, 0);
   EXPECT_FALSE(shown(0x4016));
+}
+
+// The chart's bars on random entries of both years and random budgets: one
+// for each period of a range, the net profit of that period alone in the
+// view, and in the comparing views a second bar of last year's or the
+// budget's, as the model works them out.
+TEST_F(ProfitLossAnalysisTest, TheChartsBarsAreEachPeriodsNetProfitAndWhatItIsComparedWith) {
+  MakeChart(kChart);
+  std::mt19937 random(83205);
+  std::uniform_int_distribution<int> pick(0, 7), period(1, 12), cents(-20000, 90000), yearPick(0, 1);
+  std::vector<Entry> entries;
+  for (int i = 0; i < 80; ++i) {
+    Entry e{yearPick(random), period(random), kProfitAndLossDetails[pick(random)], cents(random)};
+    if (CreditNormal(ChartLineClass(e.account))) e.debitCents = -e.debitCents;
+    entries.push_back(e);
+    Post(e.account, e.debitCents, DayNumberOf(kLastYear + e.yearIndex, e.period, 1 + i % 28));
+  }
+  std::map<std::string, std::vector<std::int64_t>> budgets;
+  for (const char* name : kProfitAndLossDetails) {
+    std::vector<std::int64_t> b(13);
+    for (std::int64_t& x : b) x = cents(random);
+    budgets[name] = b;
+    SetBudgets(name, b);
+  }
+  const Model model(kChart, entries, budgets);
+  const std::pair<std::int32_t, std::int32_t> ranges[] = {{1, 12}, {3, 3}, {5, 9}};
+  for (std::int32_t view = 0; view <= 4; ++view) {
+    for (const auto& [first, last] : ranges) {
+      const ProfitLossAnalysisState s{view, first, last, 4, ProfitLossView_Compares(view) ? 4 : 1};
+      const ProfitLossChartSeries got = ProfitLoss_ChartSeries(s);
+      const std::string where = "view " + std::to_string(view) + " periods " + std::to_string(first) + "-" +
+                                std::to_string(last);
+      ASSERT_EQ(got.amounts.size(), static_cast<std::size_t>(last - first + 1)) << where;
+      ASSERT_EQ(got.comparisons.size(), ProfitLossView_Compares(view) ? got.amounts.size() : 0u) << where;
+      for (std::int32_t p = first; p <= last; ++p) {
+        const Model::Figures want = model.Profit(8, ProfitLossAnalysisState{view, p, p, 4, 0});
+        const auto at = static_cast<std::size_t>(p - first);
+        EXPECT_EQ(Cents(got.amounts[at]), want.range) << where << " bar " << p;
+        if (ProfitLossView_Compares(view)) EXPECT_EQ(Cents(got.comparisons[at]), want.comparison) << where << " bar " << p;
+      }
+    }
+  }
+}
+
+// Chart shows the bars in the list's place, labelled with the periods'
+// months, two to a period in a comparing view; the level buttons rest
+// while it is shown, and List or a new view's first display bring the list
+// back.
+TEST_F(ProfitLossAnalysisTest, TheChartButtonShowsTheNetProfitOfEachPeriodInTheListsPlace) {
+  SetChartComponentPresent(true);
+  MakeChart(kChart);
+  Post("Goods", -80000, DayNumberOf(2025, 3, 10));
+  Post("Rent", 20000, DayNumberOf(2025, 4, 12));
+  Post("Rent", 10000, DayNumberOf(2024, 3, 12));
+  OpenKind(kProfitLossAnalysisKind);
+  auto* window = dynamic_cast<ProfitLossAnalysisWindow*>(GetKindController(kProfitLossAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  const auto chart = [] { return ChartOfKind(kProfitLossAnalysisKind); };
+  const std::int32_t own = FindWindowSlot(kProfitLossAnalysisKind);
+  const auto enabled = [own](std::int32_t id) {
+    win::HWND h = FindChildWindowById(id, own);
+    return h != nullptr && win::IsWindowEnabled(h) != 0;
+  };
+  AnalysisPeriodSelection.committed = AnalysisPeriods{2, 4, 0, 0};
+  window->ApplySelection();
+  EXPECT_EQ(chart(), nullptr);
+  ASSERT_TRUE(window->ChooseDisplay(1));
+  ASSERT_NE(chart(), nullptr);
+  EXPECT_EQ(GetChartContents(chart())->values, (std::vector<double>{0, 800, -200}));
+  EXPECT_TRUE(GetChartContents(chart())->second.empty());
+  EXPECT_EQ(GetChartContents(chart())->labels, (std::vector<std::string>{"February", "March", "April"}));
+  EXPECT_FALSE(enabled(0x400B));
+  EXPECT_FALSE(window->ChangeLevel(true)) << "the chart has no levels";
+  AnalysisPeriodSelection.committed = AnalysisPeriods{3, 4, 2, 0};
+  window->ApplySelection();
+  EXPECT_EQ(chart(), nullptr) << "a new view starts on its first display";
+  EXPECT_TRUE(enabled(0x400B));
+  ASSERT_TRUE(window->ChooseDisplay(4));
+  EXPECT_EQ(GetChartContents(chart())->values, (std::vector<double>{800, -200}));
+  EXPECT_EQ(GetChartContents(chart())->second, (std::vector<double>{-100, 0}));
+  AnalysisPeriodSelection.committed = AnalysisPeriods{3, 3, 2, 0};
+  window->ApplySelection();
+  EXPECT_EQ(GetChartContents(chart())->values, std::vector<double>{800}) << "a new range redraws the chart";
+  ASSERT_TRUE(window->ChooseDisplay(1));
+  EXPECT_EQ(chart(), nullptr);
+}
+
+// Print hands the report engine the Profit & Loss over the range's whole
+// periods of the view's year, to the level shown; the views the report does
+// not show print nothing.
+TEST_F(ProfitLossAnalysisTest, PrintOrdersTheProfitAndLossOverTheRangesPeriodsOfTheViewsYear) {
+  MakeChart(kChart);
+  OpenKind(kProfitLossAnalysisKind);
+  auto* window = dynamic_cast<ProfitLossAnalysisWindow*>(GetKindController(kProfitLossAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  CapturePrintOrders();
+  std::vector<ReportPrintOrder>& orders = PrintOrders();
+  struct Case {
+    std::int32_t lastMonth, fiscalYear, view, first, last, level;
+    bool prints;
+    DayNumber from, to;
+    std::int32_t year;
+  } const cases[] = {
+      {12, 2025, 0, 2, 4, 4, true, DayNumberOf(2025, 2, 1), DayNumberOf(2025, 4, 30), 1},
+      {12, 2025, 1, 2, 2, 2, true, DayNumberOf(2024, 2, 1), DayNumberOf(2024, 2, 29), 0},
+      // A year ending in June: periods 6 and 7 are December and January.
+      {6, 2026, 0, 6, 7, 3, true, DayNumberOf(2025, 12, 1), DayNumberOf(2026, 1, 31), 1},
+      {6, 2026, 1, 1, 12, 1, true, DayNumberOf(2024, 7, 1), DayNumberOf(2025, 6, 30), 0},
+      {12, 2025, 2, 2, 4, 4, false, 0, 0, 0},
+      {12, 2025, 3, 2, 4, 4, false, 0, 0, 0},
+  };
+  const CompanyFiscalSettings kept = CompanyFiscal;
+  for (const Case& c : cases) {
+    CompanyFiscal.lastMonth = c.lastMonth;
+    CompanyFiscal.currentYear = c.fiscalYear;
+    ProfitLossAnalysisNow() = ProfitLossAnalysisState{c.view, c.first, c.last, c.level, 0};
+    orders.clear();
+    EXPECT_EQ(window->OnPrint(), c.prints ? 1 : 0) << "view " << c.view;
+    ASSERT_EQ(orders.size(), c.prints ? 1u : 0u) << "view " << c.view;
+    if (!c.prints) continue;
+    const ReportPrintOrder& o = orders[0];
+    EXPECT_EQ(o.reportId, 8);
+    EXPECT_EQ(o.listNumber, 340);
+    EXPECT_TRUE(o.datesSet);
+    EXPECT_EQ(o.fromDate, c.from) << "view " << c.view << " periods " << c.first << "-" << c.last;
+    EXPECT_EQ(o.toDate, c.to) << "view " << c.view << " periods " << c.first << "-" << c.last;
+    EXPECT_EQ(o.fiscalYear, c.year);
+    EXPECT_EQ(o.accountLevel, c.level);
+  }
+  CompanyFiscal = kept;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -27,6 +28,9 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "reports/report_list_test_support.h"
+#include "services/chart_component.h"
+#include "services/chart_window.h"
+#include "windows/window_table.h"
 
 namespace {
 
@@ -257,7 +261,7 @@ TEST_F(SalesAnalysisTest, TheDisplayButtonsFollowTheModeAndTheRowsFromThePeriodD
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->ChooseDisplay(2));
   EXPECT_EQ(SalesAnalysisNow().display, 3);
-  EXPECT_FALSE(window->ChooseDisplay(3)) << "this year's items have three list displays";
+  EXPECT_FALSE(window->ChooseDisplay(6)) << "this year's items have three list displays and three charts";
   struct Case {
     AnalysisPeriods chosen;
     std::int32_t display;
@@ -277,6 +281,151 @@ TEST_F(SalesAnalysisTest, TheDisplayButtonsFollowTheModeAndTheRowsFromThePeriodD
     EXPECT_EQ(static_cast<std::size_t>(RecordListCount(kSalesAnalysisRows)), c.rows);
   }
   EXPECT_EQ(SalesAnalysisNow().last, 12);
+}
+
+// The charts' figures over random ranges against the histories: each
+// period's bar sums the period over every listed row (the items' sales or
+// profit, the customers' sales) of the chosen year, or of both years in
+// mode 2; the largest items' chart holds each item's sales or profit over
+// the range, from the largest down.
+TEST_F(SalesAnalysisTest, TheChartsFiguresAreTheHistoriesSummedByPeriodOrRankedByItem) {
+  SetChartComponentPresent(true);
+  std::mt19937 random(83206);
+  std::vector<std::pair<std::int32_t, std::int32_t>> ranges = {{1, 12}, {4, 4}};
+  for (int i = 0; i < 4; ++i) {
+    const std::int32_t a = 1 + static_cast<std::int32_t>(random() % 12), b = 1 + static_cast<std::int32_t>(random() % 12);
+    ranges.emplace_back(std::min(a, b), std::max(a, b));
+  }
+  const auto periodSum = [&](std::int32_t rows, std::int32_t display, std::int32_t period, int back) {
+    std::int64_t sum = 0;
+    for (const std::int32_t row : rows == 0 ? items_ : customers_) {
+      if (rows != 0) {
+        const auto it = cardHistory_.find({row, back});
+        if (it != cardHistory_.end()) sum += Sum(it->second, period, period);
+        continue;
+      }
+      const auto it = itemHistory_.find({row, back});
+      if (it == itemHistory_.end()) continue;
+      sum += Sum(it->second.sales, period, period) - (display == 11 ? Sum(it->second.costs, period, period) : 0);
+    }
+    return sum;
+  };
+  const auto cents = [](const std::vector<double>& v) {
+    std::vector<std::int64_t> out;
+    for (double x : v) out.push_back(std::llround(x * 100));
+    return out;
+  };
+  struct Chart {
+    std::int32_t rows, mode, display;
+  } const charts[] = {{0, 0, 6}, {0, 1, 6}, {0, 2, 10}, {0, 2, 11}, {1, 0, 17}, {1, 1, 17}, {1, 2, 20}};
+  for (const Chart& c : charts) {
+    for (const auto& [first, last] : ranges) {
+      const SalesAnalysisState s{first, last, c.mode, c.rows, c.display};
+      const SalesChartSeries got = SalesAnalysis_PeriodSeries(s);
+      std::vector<std::int64_t> values, lastYear;
+      for (std::int32_t p = first; p <= last; ++p) {
+        values.push_back(periodSum(c.rows, c.display, p, c.mode == 1 ? 1 : 0));
+        if (c.mode == 2) lastYear.push_back(periodSum(c.rows, c.display, p, 1));
+      }
+      const std::string where = "display " + std::to_string(c.display) + " mode " + std::to_string(c.mode) +
+                                " periods " + std::to_string(first) + "-" + std::to_string(last);
+      EXPECT_EQ(cents(got.values), values) << where;
+      EXPECT_EQ(cents(got.lastYear), lastYear) << where;
+    }
+  }
+  for (std::int32_t display : {4, 5}) {
+    for (std::int32_t mode : {0, 1}) {
+      for (const auto& [first, last] : ranges) {
+        std::vector<std::pair<std::int64_t, std::int32_t>> want;
+        for (const std::int32_t item : items_) {
+          const auto it = itemHistory_.find({item, mode});
+          if (it == itemHistory_.end()) continue;
+          const std::int64_t sales = Sum(it->second.sales, first, last);
+          const std::int64_t value = display == 4 ? sales : sales - Sum(it->second.costs, first, last);
+          if (value > 0) want.emplace_back(value, item);
+        }
+        std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        ChartValueList list;
+        SalesAnalysis_AddTopValues(SalesAnalysisState{first, last, mode, 0, display}, &list);
+        std::vector<std::pair<std::int64_t, std::int32_t>> got;
+        for (std::int32_t i = 0; i < list.count; ++i) got.emplace_back(std::llround(list.values[i] * 100), list.ids[i]);
+        EXPECT_EQ(got, want) << "display " << display << " mode " << mode << " periods " << first << "-" << last;
+      }
+    }
+  }
+}
+
+// The chart buttons follow the list displays' and put the chart in the
+// list's place: the largest items titled with the heading, or one bar a
+// period, two against last year; a list display takes the chart away.
+TEST_F(SalesAnalysisTest, TheChartDisplaysPutAChartInTheListsPlace) {
+  SetChartComponentPresent(true);
+  OpenKind(kSalesAnalysisKind);
+  auto* window = dynamic_cast<SalesAnalysisWindow*>(GetKindController(kSalesAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  const auto chart = [] { return ChartOfKind(kSalesAnalysisKind); };
+  AnalysisPeriodSelection.committed = AnalysisPeriods{1, 12, 0, 0};
+  window->ApplySelection();
+  ASSERT_TRUE(window->ChooseDisplay(3));
+  EXPECT_EQ(SalesAnalysisNow().display, 4);
+  ASSERT_NE(chart(), nullptr);
+  EXPECT_EQ(GetChartContents(chart())->values.size(), items_.size()) << "every item sold something this year";
+  EXPECT_EQ(GetChartContents(chart())->title, std::string(SalesAnalysis_Heading(SalesAnalysisNow()).c_str()));
+  ASSERT_TRUE(window->ChooseDisplay(5));
+  EXPECT_EQ(GetChartContents(chart())->values.size(), 12u);
+  EXPECT_EQ(GetChartContents(chart())->labels.front(), "January");
+  ASSERT_TRUE(window->ChooseDisplay(0));
+  EXPECT_EQ(chart(), nullptr);
+  AnalysisPeriodSelection.committed = AnalysisPeriods{3, 5, 2, 1};
+  window->ApplySelection();
+  EXPECT_EQ(SalesAnalysisNow().display, 18);
+  ASSERT_TRUE(window->ChooseDisplay(2));
+  EXPECT_EQ(SalesAnalysisNow().display, 20);
+  EXPECT_EQ(GetChartContents(chart())->values.size(), 3u);
+  EXPECT_EQ(GetChartContents(chart())->second.size(), 3u) << "last year's bars beside this year's";
+  AnalysisPeriodSelection.committed = AnalysisPeriods{3, 5, 3, 0};
+  window->ApplySelection();
+  EXPECT_EQ(chart(), nullptr) << "the percent displays have no chart";
+}
+
+// Print asks for the items' or the customers' sales histories over the
+// range's whole periods of the chosen year (last year in mode 1); the other
+// cards have no such report and print nothing.
+TEST_F(SalesAnalysisTest, PrintOrdersTheSalesHistoriesOverTheRangeOfTheChosenYear) {
+  OpenKind(kSalesAnalysisKind);
+  auto* window = dynamic_cast<SalesAnalysisWindow*>(GetKindController(kSalesAnalysisKind));
+  ASSERT_NE(window, nullptr);
+  CapturePrintOrders();
+  std::vector<ReportPrintOrder>& orders = PrintOrders();
+  const std::int32_t year = CompanyFiscal.currentYear;
+  const std::int32_t lastMonth = CompanyFiscal.lastMonth;
+  ASSERT_EQ(lastMonth, 12) << "periods are the calendar's months";
+  struct Case {
+    SalesAnalysisState state;
+    bool prints;
+    std::int32_t report, group, subKey;
+    DayNumber from, to;
+    std::int32_t fiscalYear;
+  } const cases[] = {
+      {{2, 4, 0, 0, 1}, true, 23, 5, 0, DayNumberOf(year, 2, 1), DayNumberOf(year, 4, 30), 1},
+      {{6, 6, 1, 0, 1}, true, 23, 5, 0, DayNumberOf(year - 1, 6, 1), DayNumberOf(year - 1, 6, 30), 0},
+      {{1, 12, 2, 1, 18}, true, 25, 3, 3, DayNumberOf(year, 1, 1), DayNumberOf(year, 12, 31), 1},
+      {{1, 12, 0, 2, 16}, false, 0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SalesAnalysisNow() = c.state;
+    orders.clear();
+    EXPECT_EQ(window->OnPrint(), c.prints ? 1 : 0) << "rows " << c.state.rows;
+    ASSERT_EQ(orders.size(), c.prints ? 1u : 0u) << "rows " << c.state.rows;
+    if (!c.prints) continue;
+    const ReportPrintOrder& o = orders[0];
+    EXPECT_EQ(o.reportId, c.report);
+    EXPECT_EQ(o.group, c.group);
+    EXPECT_EQ(o.subKey, c.subKey);
+    EXPECT_EQ(o.fromDate, c.from) << "mode " << c.state.mode;
+    EXPECT_EQ(o.toDate, c.to) << "mode " << c.state.mode;
+    EXPECT_EQ(o.fiscalYear, c.fiscalYear) << "mode " << c.state.mode;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "analysis/analysis_print.h"
 #include "analysis/profit_loss_analysis.h"
 #include "core/failure.h"
 #include "data/record_access.h"
@@ -329,6 +330,17 @@ std::pair<DayNumber, DayNumber> PeriodDays(std::int32_t y, std::int16_t first, s
   return {day, end};
 }
 
+// The Profit & Loss over whole periods first to last of year index y.
+void PrepareProfitAndLoss(std::int32_t y, std::int16_t first, std::int16_t last) {
+  const auto [from, to] = PeriodDays(y, first, last);
+  ASSERT_TRUE(PrepareReportRun(FindReportCatalogEntry(kProfitAndLoss, 1, 0), kReportListKind));
+  CurrentReportRequest.fromDate = from;
+  CurrentReportRequest.toDate = to;
+  CurrentReportRequest.fiscalYear = y;
+  CurrentReportRequest.firstPeriod = first;
+  CurrentReportRequest.lastPeriod = last;
+}
+
 // The profit and loss analysis over whole periods of either year lists what
 // the Profit & Loss report prints for the same periods: each account's
 // amount and the gross, operating and net profit.
@@ -340,13 +352,7 @@ TEST_F(AccountReportsBooks, TheProfitAndLossAnalysisShowsTheReportsFiguresOverWh
     auto first = static_cast<std::int16_t>(1 + random() % 12);
     auto last = static_cast<std::int16_t>(1 + random() % 12);
     if (first > last) std::swap(first, last);
-    const auto [from, to] = PeriodDays(year, first, last);
-    Prepare(kProfitAndLoss);
-    CurrentReportRequest.fromDate = from;
-    CurrentReportRequest.toDate = to;
-    CurrentReportRequest.fiscalYear = year;
-    CurrentReportRequest.firstPeriod = first;
-    CurrentReportRequest.lastPeriod = last;
+    PrepareProfitAndLoss(year, first, last);
     const std::vector<Row> printed = StatementRows(RenderReportBodyLines());
 
     const ProfitLossAnalysisState s{year == 1 ? 0 : 1, first, last, 4, 0};
@@ -374,6 +380,39 @@ TEST_F(AccountReportsBooks, TheProfitAndLossAnalysisShowsTheReportsFiguresOverWh
     shown.push_back({"Net Profit (Loss)", cents(ProfitLoss_Figures(kProfitLossNetProfitRow, s).range)});
     ExpectRows(printed, shown, "periods " + std::to_string(first) + "-" + std::to_string(last) + " of year " +
                                    std::to_string(year));
+  }
+  EXPECT_EQ(ProgramFailureFlag, 0);
+}
+
+// What the account analyses print is the statement of their periods in
+// their year: the order each hands the report engine prints what the
+// Profit & Loss and the Balance Sheet print when asked for those periods
+// of that year directly, last year's as well as this year's.
+TEST_F(AccountReportsBooks, TheAnalysesPrintOrdersPrintTheStatementsOfTheirPeriodsAndYear) {
+  std::mt19937 random(24110);
+  for (int round = 0; round < 6; ++round) {
+    const std::int32_t year = round % 2;
+    auto first = static_cast<std::int16_t>(1 + random() % 12);
+    auto last = static_cast<std::int16_t>(1 + random() % 12);
+    if (first > last) std::swap(first, last);
+    const std::string where = "periods " + std::to_string(first) + "-" + std::to_string(last) + " of year " +
+                              std::to_string(year);
+    ASSERT_TRUE(PrintReportForOrder(AnalysisPrint_PeriodsOrder({kProfitAndLoss, 1, 0, 340}, first, last, 1 - year, 4))) << where;
+    const std::vector<Row> ordered = StatementRows(RenderReportBodyLines());
+    const DayNumber to = PeriodDays(year, first, last).second;
+    PrepareProfitAndLoss(year, first, last);
+    ExpectRows(ordered, StatementRows(RenderReportBodyLines()), "profit and loss " + where);
+
+    ReportPrintOrder balanceSheet = AnalysisPrint_PeriodsOrder({kBalanceSheet, 1, 0, 339}, last, last, 1 - year, 4);
+    balanceSheet.fromDate = balanceSheet.toDate;
+    ASSERT_TRUE(PrintReportForOrder(balanceSheet)) << where;
+    const std::vector<Row> orderedSheet = StatementRows(RenderReportBodyLines());
+    Prepare(kBalanceSheet);
+    CurrentReportRequest.fromDate = to;
+    CurrentReportRequest.asOfDate = to;
+    CurrentReportRequest.fiscalYear = year;
+    CurrentReportRequest.firstPeriod = CurrentReportRequest.lastPeriod = last;
+    ExpectRows(orderedSheet, StatementRows(RenderReportBodyLines()), "balance sheet " + where);
   }
   EXPECT_EQ(ProgramFailureFlag, 0);
 }

@@ -123,6 +123,60 @@ TEST_F(ChartWindowTest, LabelsTooWideForTheirBarsAreStaggeredOverMoreRows) {
   }
 }
 
+// Two series share each label's slot, the second's bar beside the first's;
+// a value below 0 hangs from the zero line, which then rises off the base.
+TEST_F(ChartWindowTest, ASecondSeriesStandsBesideTheFirstAndLossesHangBelowTheZeroLine) {
+  CreateChartWindow(&list_);
+  win::HWND chart = CurrentChartWindow();
+  ASSERT_NE(chart, nullptr);
+  FillChartSeries({3, -1}, {2, 0}, {"Jan", "Feb"});
+  ResizeChartWindow();
+  const ChartContents* contents = GetChartContents(chart);
+  EXPECT_EQ(contents->values, (std::vector<double>{3, -1}));
+  EXPECT_EQ(contents->second, (std::vector<double>{2, 0}));
+  EXPECT_EQ(contents->labels, (std::vector<std::string>{"Jan", "Feb"}));
+  win::UpdateWindow(window_);
+  win::UpdateWindow(chart);
+  win::RECT client{};
+  win::GetClientRect(chart, &client);
+  int zero = client.bottom - 1;
+  while (zero > 0 && win::headless::GetWindowPixel(chart, {client.right - 9, zero}) != 0x000000u) --zero;
+  EXPECT_LT(zero, client.bottom - 18 - 8 - 10) << "the zero line stands above the base to leave the loss room";
+  const int slot = (client.right - 16) / 2;
+  const win::DWORD first = 0x3465A4, second = 0xF57900, white = 0xFFFFFF;
+  struct Probe {
+    const char* what;
+    int x, dy;
+    win::DWORD colour;
+  } const probes[] = {
+      {"January's first series rises", 8 + slot / 6 + 2, -5, first},
+      {"nothing of it below the line", 8 + slot / 6 + 2, 5, white},
+      {"January's second series beside it", 8 + slot - slot / 6 - 3, -5, second},
+      {"February's loss hangs below", 8 + slot + slot / 6 + 2, 5, first},
+      {"nothing of it above the line", 8 + slot + slot / 6 + 2, -5, white},
+      {"February's second series is 0", 8 + 2 * slot - slot / 6 - 3, -5, white},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(win::headless::GetWindowPixel(chart, {p.x, zero + p.dy}), p.colour) << p.what;
+}
+
+// A run of nothing but zeros (a quiet year) still names its slots.
+TEST_F(ChartWindowTest, ARunOfZerosStillShowsItsLabels) {
+  CreateChartWindow(&list_);
+  win::HWND chart = CurrentChartWindow();
+  ASSERT_NE(chart, nullptr);
+  FillChartSeries({0, 0, 0}, {}, {"January", "February", "March"});
+  ResizeChartWindow();
+  win::UpdateWindow(window_);
+  win::UpdateWindow(chart);
+  win::RECT client{};
+  win::GetClientRect(chart, &client);
+  int inked = 0;
+  for (int y = client.bottom - 8 - 18 + 2; y < client.bottom - 8; ++y) {  // under the base line
+    for (int x = 8; x < client.right - 8; ++x) inked += win::headless::GetWindowPixel(chart, {x, y}) != 0xFFFFFFu ? 1 : 0;
+  }
+  EXPECT_GT(inked, 50) << "the labels' row holds their text";
+}
+
 TEST_F(ChartWindowTest, WithoutTheComponentNothingIsMadeOrKept) {
   SetChartComponentPresent(false);
   CreateChartWindow(&list_);
