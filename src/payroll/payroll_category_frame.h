@@ -39,6 +39,10 @@ struct PayrollCategoryMember {
 // Shows the member's alert of the item and sets the failure flag; false.
 bool PayrollCategoryFrame_Refuse(const PayrollCategoryMember& member, std::int16_t item);
 
+// Whether a journal line (or a pay line) names the category.
+bool JournalLinesNameCategory(std::int32_t category);
+bool PayLinesNameCategory(std::int32_t category);
+
 // The member of a window kind; null for any other kind.
 const PayrollCategoryMember* FindPayrollCategoryMember(std::int32_t kind);
 
