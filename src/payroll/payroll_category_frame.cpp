@@ -335,7 +335,7 @@ std::int32_t PayrollCategoryFrame_Delete(const PayrollCategoryMember& member, st
     PayrollCategoryFrame_Refuse(member, refusal);
     return category;
   }
-  if (member.typeCode == payroll_category::kAccruals || member.typeCode == payroll_category::kContributions) {
+  if (member.typeCode != payroll_category::kDeductions && member.typeCode != payroll_category::kExpenses) {
     RebuildStandardPayForCategory(category, false);
   }
   UnlinkCategoryEmployees(category);
