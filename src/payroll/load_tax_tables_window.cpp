@@ -14,6 +14,7 @@
 #include "payroll/payroll_category_list_window.h"
 #include "payroll/payroll_category_window.h"
 #include "payroll/payroll_tax_window.h"
+#include "payroll/payroll_totals_window.h"
 #include "payroll/payroll_information_window.h"
 #include "payroll/payroll_readiness.h"
 #include "payroll/pay_periods_window.h"
@@ -95,6 +96,7 @@ void RegisterPayrollWindows() {
   RegisterPayrollCategoryListProcedures();
   RegisterCategorySubListProcedures();
   RegisterPayrollCategoryWindows();
+  RegisterPayrollTotalsWindow();
   RegisterPayrollTaxWindow();
   RegisterProcessPayrollWindow();
   RegisterPayPeriodsWindow();
