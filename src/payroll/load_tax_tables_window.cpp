@@ -13,6 +13,7 @@
 #include "payroll/pay_liabilities_window.h"
 #include "payroll/payroll_category_list_window.h"
 #include "payroll/payroll_category_window.h"
+#include "payroll/employment_classification_windows.h"
 #include "payroll/payroll_tax_window.h"
 #include "payroll/payroll_totals_window.h"
 #include "payroll/payroll_information_window.h"
@@ -97,6 +98,7 @@ void RegisterPayrollWindows() {
   RegisterCategorySubListProcedures();
   RegisterPayrollCategoryWindows();
   RegisterPayrollTotalsWindow();
+  RegisterEmploymentClassificationWindows();
   RegisterPayrollTaxWindow();
   RegisterProcessPayrollWindow();
   RegisterPayPeriodsWindow();

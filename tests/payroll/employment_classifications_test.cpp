@@ -17,7 +17,13 @@
 #include "objects/record_list_build.h"
 #include "objects/record_list_cases.h"
 #include "objects/record_lists.h"
-#include "payroll_fixture.h"
+#include "payroll/employment_classification_windows.h"
+#include "payroll_window_fixture.h"
+#include "windows/event_queues.h"
+#include "windows/window_accessors.h"
+#include "windows/window_controller.h"
+#include "windows/window_table.h"
+#include "windows/window_test_support.h"
 
 namespace datatest {
 namespace {
@@ -145,6 +151,53 @@ TEST_F(EmploymentClassificationsTest, ATypedNameWhoseUpdateIsRefusedWritesNothin
   EXPECT_EQ(std::string(Classification_GetName(none).c_str()), "Casual");
   EXPECT_TRUE(Classification_TakeTypedName(&shown, "   "));
   EXPECT_EQ(std::string(Classification_GetName(shown).c_str()), "Temporary") << "an empty text changes nothing";
+  EXPECT_FALSE(IsFileLocked());
+}
+
+class ClassificationWindowsTest : public PayrollWindowTest {
+ protected:
+  void RegisterProcedures() override {
+    InstallRecordListCases();
+    RegisterEmploymentClassificationWindows();
+  }
+};
+
+// Lists > Employment Classifications: New opens the classification window
+// with none, the name typed makes one that the list shows by name, the
+// window's erase item deletes it and closes the window.
+TEST_F(ClassificationWindowsTest, NewMakesAClassificationTheListShowsAndTheEraseItemDeletesIt) {
+  ASSERT_TRUE(BeginUpdate());
+  NamedList_Create("Seasonal");
+  EndUpdate();
+  PostAppEvent(kOpenKindQueue, kClassificationsListKind);
+  Settle();
+  auto* list = dynamic_cast<ClassificationsListWindow*>(GetKindController(kClassificationsListKind));
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(FindWindowSlot(kClassificationsListKind), -1);
+  EXPECT_EQ(RecordListCount(kClassificationsList), 1);
+
+  window_test::KindWindowDriver{kClassificationsListKind}.ClickButton(kNewButtonId);
+  auto* one = dynamic_cast<ClassificationWindow*>(GetKindController(kClassificationWindowKind));
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(FindWindowSlot(kClassificationWindowKind), -1);
+  EXPECT_EQ(one->Shown(), 0);
+  CurrentWindow = one->ControllerWindowIndex();
+  ASSERT_NE(one->BeginEditField(kClassificationNameField), 0);
+  ASSERT_TRUE(TypeOverEdit(one, "Apprentice"));
+  ASSERT_NE(one->Shown(), 0);
+  EXPECT_EQ(std::string(Classification_GetName(one->Shown()).c_str()), "Apprentice");
+  list->RebuildShownList(false);  // as the notice of list 284 has it rebuilt
+  Settle();
+  ASSERT_EQ(RecordListCount(kClassificationsList), 2);
+  EXPECT_EQ(std::string(Classification_GetName(RecordListBlock(kClassificationsList)[0]).c_str()), "Apprentice");
+  window_test::KindWindowDriver{kClassificationsListKind}.Picture("employment_classifications.png");
+
+  const std::int32_t made = one->Shown();
+  CurrentWindow = one->ControllerWindowIndex();
+  EXPECT_EQ(one->Revert(), 1);
+  Settle();
+  EXPECT_TRUE(Classification_GetName(made).IsEmpty());
+  EXPECT_EQ(FindWindowSlot(kClassificationWindowKind), -1);
   EXPECT_FALSE(IsFileLocked());
 }
 
