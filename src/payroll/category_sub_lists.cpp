@@ -17,6 +17,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
 #include "payroll/payroll_category_links.h"
+#include "windows/event_queues.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -30,6 +31,7 @@ constexpr std::int32_t kHeaderField = 1;
 constexpr std::int32_t kNameColumn = 1;
 
 constexpr std::int32_t kCardIdColumn = 2;
+constexpr std::int32_t kEmployeesSubList = 109;
 
 constexpr CategorySubList kSubLists[] = {
     {109, 19, 0, 0, false, true},      // the category's employees
@@ -239,6 +241,13 @@ void ShowSubList(std::int32_t category) {
 }
 
 }  // namespace
+
+void CloseSubListsShowing(std::int32_t category, std::int32_t ownSubList) {
+  for (const std::int32_t kind : {kEmployeesSubList, ownSubList}) {
+    const auto* window = dynamic_cast<const CategorySubListWindow*>(GetKindController(kind));
+    if (window != nullptr && window->ShownCategory() == category) PostAppEvent(kCloseKindQueue, kind, 0);
+  }
+}
 
 void RegisterCategorySubListProcedures() {
   RegisterKindProc(1, 109, ShowSubList<109>);

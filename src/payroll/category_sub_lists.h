@@ -82,4 +82,8 @@ class CategorySubListWindow : public ListWindowController {
   std::int32_t category_ = 0;
 };
 
+// Closes the employee list and the category's own sub-list when they show
+// the category (a category being deleted).
+void CloseSubListsShowing(std::int32_t category, std::int32_t ownSubList);
+
 void RegisterCategorySubListProcedures();

@@ -22,6 +22,7 @@
 #include "objects/record_fields.h"
 #include "payroll/accrual_category_edits.h"
 #include "payroll/category_standard_pay.h"
+#include "payroll/category_sub_lists.h"
 #include "payroll/payroll_category_audit.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_category_links.h"
@@ -335,6 +336,7 @@ std::int32_t PayrollCategoryFrame_Delete(const PayrollCategoryMember& member, st
     PayrollCategoryFrame_Refuse(member, refusal);
     return category;
   }
+  CloseSubListsShowing(category, member.subKinds[0]);
   if (member.typeCode != payroll_category::kDeductions && member.typeCode != payroll_category::kExpenses) {
     RebuildStandardPayForCategory(category, false);
   }

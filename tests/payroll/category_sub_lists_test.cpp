@@ -19,6 +19,7 @@
 #include "objects/record_list_payroll.h"
 #include "objects/record_lists.h"
 #include "payroll/payroll_category_creation.h"
+#include "payroll/payroll_category_frame.h"
 #include "payroll/payroll_category_links.h"
 #include "payroll_window_fixture.h"
 #include "windows/window_test_support.h"
@@ -270,6 +271,25 @@ TEST_F(CategorySubListsTest, TheCategorysEmployeesAreTickedThroughTheCardFile) {
   EXPECT_TRUE(employees().empty()) << "the pay run guards no employee list";
   SetEmployeeCategoryLink(nullptr);
   EXPECT_FALSE(IsFileLocked());
+}
+
+// A deleted category takes its open sub-list and its employee list with it;
+// the lists of another category stay.
+TEST_F(CategorySubListsTest, DeletingACategoryClosesTheListsShowingIt) {
+  const PayrollCategoryMember& deductions = *FindPayrollCategoryMember(106);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t other = CreateDeductionCategory("Charity", {});
+  EndUpdate();
+  ASSERT_NE(Show(110, other), nullptr);
+  ASSERT_NE(Show(109, other), nullptr);
+  ASSERT_EQ(PayrollCategoryFrame_Delete(deductions, dues_), 0);
+  Settle();
+  EXPECT_NE(FindWindowSlot(110), -1) << "showing another deduction";
+  EXPECT_NE(FindWindowSlot(109), -1);
+  ASSERT_EQ(PayrollCategoryFrame_Delete(deductions, other), 0);
+  Settle();
+  EXPECT_EQ(FindWindowSlot(110), -1);
+  EXPECT_EQ(FindWindowSlot(109), -1);
 }
 
 }  // namespace
