@@ -10,6 +10,7 @@
 
 #include "core/alerts.h"
 #include "core/failure.h"
+#include "core/string_lists.h"
 #include "data/keys.h"
 #include "data/notifications.h"
 #include "data/packed_parameters.h"
@@ -167,6 +168,20 @@ void UnlinkCategoryEmployees(std::int32_t category) {
   StoreIdList(kCategoryEmployees, kRecordTypePayrollCategory, category, {});
 }
 
+// The question before a basis change that the employees of the category
+// would feel: items of the contribution texts as its two lines.
+constexpr std::int16_t kBasisQuestion = 691;
+constexpr std::int16_t kQuestionTexts = 7100;
+constexpr std::int16_t kLeavingEnteredTexts = 40;
+constexpr std::int16_t kToEnteredTexts = 42;
+
+bool ConfirmBasisChange(std::int32_t category, std::int16_t firstText) {
+  if (!CategoryHasLinkedEmployees(category)) return true;
+  ParamText(GetIndString(kQuestionTexts, firstText).c_str(),
+            GetIndString(kQuestionTexts, static_cast<std::int16_t>(firstText + 1)).c_str(), "", "");
+  return AlertKind2(kBasisQuestion) == 1;
+}
+
 // The members whose employees' standard pay follows the basis.
 bool RebuildsStandardPay(const PayrollCategoryMember& member) {
   return member.typeCode == payroll_category::kDeductions || member.typeCode == payroll_category::kAccruals ||
@@ -306,10 +321,21 @@ std::uint32_t PayrollCategoryFrame_Code(std::int32_t category, bool limit) {
   return PayrollCategory_GetFlags(category) >> shift & 3u;
 }
 
+bool ConfirmBasisLeavesUserEntered(std::int32_t category) { return ConfirmBasisChange(category, kLeavingEnteredTexts); }
+
+bool ConfirmBasisToUserEntered(std::int32_t category) { return ConfirmBasisChange(category, kToEnteredTexts); }
+
 bool PayrollCategoryFrame_SetCode(const PayrollCategoryMember& member, std::int32_t category, bool limit,
                                   std::uint32_t code) {
-  if (PayrollCategoryFrame_Code(category, limit) == code) return true;
+  const std::uint32_t stored = PayrollCategoryFrame_Code(category, limit);
+  if (stored == code) return true;
   if (IsCategoryInPayRun(category)) return PayrollCategoryFrame_Refuse(member, member.changeInPayRun);
+  // The employees' entered amounts go or come with a basis entered on
+  // each paycheck; a declined question changes nothing.
+  if (!limit && RebuildsStandardPay(member)) {
+    if (stored == 0 && !ConfirmBasisLeavesUserEntered(category)) return false;
+    if (code == 0 && !ConfirmBasisToUserEntered(category)) return false;
+  }
   if (BeginUpdate() == 0) return false;
   std::uint8_t* r = UseCategory(category);
   if (r != nullptr) {
