@@ -20,6 +20,7 @@
 #include "objects/card_updates.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_run.h"
+#include "payroll/category_sub_lists.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_tax_links.h"
 #include "objects/payroll_wage_bases.h"
@@ -283,4 +284,5 @@ void SetUpEmployeeBasics(std::int32_t card, bool startedNow, const std::vector<s
 void InstallEmployeePayrollHooks() {
   SetTaxTablesLoadedHook(CheckEmployeeTaxesAfterLoad);
   SetEmployeeBasicCategoriesHook(SetUpEmployeeBasics);
+  SetEmployeeCategoryLink(CardInfo_CheckPayrollCategory);
 }

@@ -16,6 +16,7 @@
 #include "objects/record_fields.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_category_links.h"
+#include "payroll/payroll_category_audit.h"
 #include "payroll/payroll_category_values.h"
 
 namespace {
@@ -30,23 +31,14 @@ constexpr std::int32_t kGrossWages = 0;
 constexpr std::int32_t kLinkedTaxMode = 4;
 constexpr std::uint32_t kPercentCode = 1;
 constexpr std::int16_t kCategoriesByCode = 2;  // type code, selectable word, name
-constexpr std::int16_t kRecordTypeJournalLine = 7;
-constexpr std::int16_t kRecordTypePayLine = 8;
-constexpr std::int16_t kByCategory = 8;
 constexpr std::int16_t kChangedLists[] = {56, 137, 68, 70};
-
-bool Named(std::int16_t type, std::int32_t category) {
-  std::uint8_t prefix[4];
-  PutField<std::int32_t>(prefix, 0, category);
-  return FindRecordId(type, kByCategory, prefix, 4, kRelationEqual) != 0;
-}
 
 // The item of the texts that keeps the mode, 0 when it may change.
 std::int16_t ModeRefusal(const PayrollCategoryMember& member, std::int32_t category) {
   if (IsCategoryInPayRun(category)) return member.changeInPayRun;
   if (IsBasisOfOtherCategory(category)) return kContributionModeUsedAsBasis;
-  if (Named(kRecordTypeJournalLine, category)) return kContributionModeJournalLines;
-  if (Named(kRecordTypePayLine, category)) return kContributionModePayLines;
+  if (JournalLinesNameCategory(category)) return kContributionModeJournalLines;
+  if (PayLinesNameCategory(category)) return kContributionModePayLines;
   return 0;
 }
 
@@ -131,6 +123,7 @@ bool ContributionCategory_StoreAmount(const PayrollCategoryMember& member, std::
   }
   PutPayrollCategoryValue<double>(category, AmountOffset(which), amount,
                    which == ContributionAmount::kPercentBasis ? kFieldPercentBasisAmount : kFieldFurtherAmount);
+  if (which == ContributionAmount::kPercentBasis) LogPercentBasisAmount(member, category, amount);
   EndUpdate();
   return true;
 }

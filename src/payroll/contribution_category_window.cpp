@@ -21,6 +21,7 @@ constexpr std::int32_t kPercentDecimals = 5;
 constexpr std::int32_t kAmountLength = 15;
 constexpr std::uint32_t kPercentCode = 1;
 constexpr std::int32_t kWagesButton = kFirstSubListButton;
+constexpr std::int16_t kExpenseLabelItem = 20;
 constexpr std::int32_t kDrawnFields[] = {kCategoryNameField,
                                          kContributionModeField,
                                          kContributionBasisPercentField,
@@ -28,7 +29,14 @@ constexpr std::int32_t kDrawnFields[] = {kCategoryNameField,
                                          kContributionPercentBasisAmountField,
                                          kContributionLimitPercentField,
                                          kContributionLimitAmountField,
-                                         kContributionFurtherAmountField};
+                                         kContributionFurtherAmountField,
+                                         kContributionExpenseNumberField,
+                                         kContributionExpenseNameField,
+                                         kContributionExpenseBesideField,
+                                         kContributionPayableNumberField,
+                                         kContributionPayableNameField,
+                                         kContributionPayableBesideField,
+                                         kContributionExpenseLabel};
 
 bool IsLimitField(std::int32_t field) {
   return field == kContributionLimitPercentField || field == kContributionLimitAmountField;
@@ -60,6 +68,12 @@ bool HasDefaultWageBasis(std::int32_t category) {
 
 sys::CString ContributionCategoryWindow::FieldText(std::int32_t fieldId) {
   if (shown_ == 0) return sys::CString();
+  if (AccountRow(fieldId) != nullptr) return PayrollCategoryWindow::FieldText(fieldId);
+  if (fieldId == kContributionExpenseLabel) {
+    return ContributionModeIsEmployerPaid(ContributionCategory_Mode(shown_))
+               ? GetIndString(member_.texts, kExpenseLabelItem)
+               : sys::CString();
+  }
   if (fieldId == kContributionModeField) {
     return GetIndString(kContributionModeNames, static_cast<std::int16_t>(ContributionCategory_Mode(shown_) + 1));
   }
@@ -74,7 +88,7 @@ std::int32_t ContributionCategoryWindow::OnFieldEditBegin(sys::CString& text) {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || ProgramFailureFlag != 0) return 0;
   const std::int32_t field = slot->editFieldId;
-  if (field == kCategoryNameField) return PayrollCategoryWindow::OnFieldEditBegin(text);
+  if (field == kCategoryNameField || AccountRow(field) != nullptr) return PayrollCategoryWindow::OnFieldEditBegin(text);
   if (shown_ == 0 || field == kContributionModeField || !IsFieldUsableById(field, ControllerWindowIndex())) return 0;
   if (IsPercentField(field)) {
     EditString = FormatGroupedNumberTrimmed(StoredValue(shown_, field), kPercentDecimals);
@@ -88,7 +102,7 @@ std::int32_t ContributionCategoryWindow::OnFieldEditBegin(sys::CString& text) {
 }
 
 bool ContributionCategoryWindow::TakeTyped(std::int32_t field, const sys::CString& text) {
-  if (field == kCategoryNameField) return PayrollCategoryWindow::TakeTyped(field, text);
+  if (field == kCategoryNameField || AccountRow(field) != nullptr) return PayrollCategoryWindow::TakeTyped(field, text);
   if (shown_ == 0) return false;
   const double value = ParseDouble(text.c_str(), -1);
   bool taken = false;
@@ -129,6 +143,7 @@ std::int32_t ContributionCategoryWindow::OnFieldHit(std::int32_t fieldIndex) {
 void ContributionCategoryWindow::ShowCodes() {
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return;
+  EnableAccountFields();
   const bool shown = shown_ != 0;
   const std::uint32_t basis = PayrollCategoryFrame_Code(shown_, false);
   const std::uint32_t limit = PayrollCategoryFrame_Code(shown_, true);
@@ -167,3 +182,10 @@ std::int32_t ContributionCategoryWindow::OnItemHit(win::HWND control) {
 }
 
 std::span<const std::int32_t> ContributionCategoryWindow::DrawnFields() const { return kDrawnFields; }
+
+// The expense account is the employer's only: a contribution withheld from
+// the employee has none.
+bool ContributionCategoryWindow::AccountFieldUsable(const CategoryAccountField& row) const {
+  if (shown_ == 0) return false;
+  return !row.expenseAccount || ContributionModeIsEmployerPaid(ContributionCategory_Mode(shown_));
+}

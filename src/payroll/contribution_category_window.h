@@ -17,6 +17,16 @@ constexpr std::int32_t kContributionLimitPercentField = 24;
 constexpr std::int32_t kContributionLimitAmountField = 28;
 constexpr std::int32_t kContributionFurtherAmountField = 30;
 constexpr std::int32_t kContributionOptionBox = 105;
+// The expense account, paid by the employer only (3 by number with its
+// name 5 beside it, 7 by name, labelled by 31), and the payable account
+// (10, 12 and 14), with the lookup arrows 4, 8, 11 and 15.
+constexpr std::int32_t kContributionExpenseNumberField = 3;
+constexpr std::int32_t kContributionExpenseBesideField = 5;
+constexpr std::int32_t kContributionExpenseNameField = 7;
+constexpr std::int32_t kContributionPayableNumberField = 10;
+constexpr std::int32_t kContributionPayableBesideField = 12;
+constexpr std::int32_t kContributionPayableNameField = 14;
+constexpr std::int32_t kContributionExpenseLabel = 31;
 
 class ContributionCategoryWindow : public PayrollCategoryWindow {
  public:
@@ -33,4 +43,5 @@ class ContributionCategoryWindow : public PayrollCategoryWindow {
   bool TakeTyped(std::int32_t field, const sys::CString& text) override;
   void ShowCodes() override;
   std::span<const std::int32_t> DrawnFields() const override;
+  bool AccountFieldUsable(const CategoryAccountField& row) const override;
 };

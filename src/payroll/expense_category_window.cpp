@@ -52,7 +52,9 @@ constexpr std::int32_t kDrawnFields[] = {kCategoryNameField,     kExpenseModeFie
                                          kExpenseStateField,     kExpenseStateNameField,    kExpenseStateTextField,
                                          kExpenseRateField,      kExpenseWageBaseField,     kBasisLabel,
                                          kLimitLabel,            kStateLabel,               kStateTextLabel,
-                                         kRateLabel,             kWageBaseLabel};
+                                         kRateLabel,             kWageBaseLabel,            kExpenseAccountNumberField,
+                                         kExpenseAccountNameField, kExpensePayableNumberField, kExpensePayableNameField,
+                                         kExpenseAccountBesideField, kExpensePayableBesideField};
 
 bool IsLimitField(std::int32_t field) {
   return field == kExpenseLimitPercentField || field == kExpenseLimitAmountField;
@@ -104,6 +106,7 @@ bool ExpenseCategoryWindow::MayLeaveShown() {
 
 sys::CString ExpenseCategoryWindow::FieldText(std::int32_t fieldId) {
   if (shown_ == 0) return sys::CString();
+  if (AccountRow(fieldId) != nullptr) return PayrollCategoryWindow::FieldText(fieldId);
   const std::int32_t own = ControllerWindowIndex();
   for (const Label& label : kLabels) {
     if (label.field == fieldId) {
@@ -134,7 +137,7 @@ std::int32_t ExpenseCategoryWindow::OnFieldEditBegin(sys::CString& text) {
   AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || ProgramFailureFlag != 0) return 0;
   const std::int32_t field = slot->editFieldId;
-  if (field == kCategoryNameField) return PayrollCategoryWindow::OnFieldEditBegin(text);
+  if (field == kCategoryNameField || AccountRow(field) != nullptr) return PayrollCategoryWindow::OnFieldEditBegin(text);
   if (shown_ == 0 || !IsFieldUsableById(field, ControllerWindowIndex())) return 0;
   if (field == kExpenseStateField || field == kExpenseStateTextField) {
     EditString = FieldText(field);
@@ -153,7 +156,7 @@ std::int32_t ExpenseCategoryWindow::OnFieldEditBegin(sys::CString& text) {
 }
 
 bool ExpenseCategoryWindow::TakeTyped(std::int32_t field, const sys::CString& text) {
-  if (field == kCategoryNameField) return PayrollCategoryWindow::TakeTyped(field, text);
+  if (field == kCategoryNameField || AccountRow(field) != nullptr) return PayrollCategoryWindow::TakeTyped(field, text);
   if (shown_ == 0) return false;
   bool taken = false;
   if (field == kExpenseStateField) {
@@ -238,6 +241,7 @@ void ExpenseCategoryWindow::ShowCodes() {
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return;
   EnableFields();
+  EnableAccountFields();
   const bool calculated = shown_ != 0 && ExpenseModeIsCalculated(ExpenseCategory_Mode(shown_));
   const std::uint32_t basis = PayrollCategoryFrame_Code(shown_, false);
   const std::uint32_t limit = PayrollCategoryFrame_Code(shown_, true);

@@ -26,6 +26,15 @@ constexpr std::int32_t kExpenseWageBaseField = 16;
 constexpr std::int32_t kExpenseModeField = 35;
 constexpr std::int32_t kExpenseStateNameField = 52;
 constexpr std::int32_t kExpenseOptionBox = 30;
+// The expense account (2 by number with its name 50 beside it, 3 by name)
+// and the payable account (4, 51 and 5), with the lookup arrows 41 and 42,
+// or 141 and 142 by name.
+constexpr std::int32_t kExpenseAccountNumberField = 2;
+constexpr std::int32_t kExpenseAccountNameField = 3;
+constexpr std::int32_t kExpensePayableNumberField = 4;
+constexpr std::int32_t kExpensePayableNameField = 5;
+constexpr std::int32_t kExpenseAccountBesideField = 50;
+constexpr std::int32_t kExpensePayableBesideField = 51;
 
 class ExpenseCategoryWindow : public PayrollCategoryWindow {
  public:

@@ -14,7 +14,9 @@
 #include "payroll/pay_liabilities_window.h"
 #include "payroll/payroll_category_list_window.h"
 #include "payroll/payroll_category_window.h"
+#include "payroll/employment_classification_windows.h"
 #include "payroll/payroll_tax_window.h"
+#include "payroll/payroll_totals_window.h"
 #include "payroll/payroll_information_window.h"
 #include "payroll/payroll_readiness.h"
 #include "payroll/pay_periods_window.h"
@@ -96,6 +98,8 @@ void RegisterPayrollWindows() {
   RegisterPayrollCategoryListProcedures();
   RegisterCategorySubListProcedures();
   RegisterPayrollCategoryWindows();
+  RegisterPayrollTotalsWindow();
+  RegisterEmploymentClassificationWindows();
   RegisterPayrollTaxWindow();
   RegisterProcessPayrollWindow();
   RegisterPayPeriodsWindow();

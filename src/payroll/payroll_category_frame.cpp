@@ -10,6 +10,7 @@
 
 #include "core/alerts.h"
 #include "core/failure.h"
+#include "core/string_lists.h"
 #include "data/keys.h"
 #include "data/notifications.h"
 #include "data/packed_parameters.h"
@@ -21,6 +22,9 @@
 #include "objects/payroll_run.h"
 #include "objects/record_fields.h"
 #include "payroll/accrual_category_edits.h"
+#include "payroll/category_standard_pay.h"
+#include "payroll/category_sub_lists.h"
+#include "payroll/payroll_category_audit.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_category_links.h"
 #include "payroll/payroll_category_values.h"
@@ -73,17 +77,20 @@ constexpr std::int32_t kFieldLimitPeriod = 12631;
 constexpr std::uint32_t kNewExpenseMode = 4;
 constexpr std::uint32_t kNewContributionMode = 6;  // paid by the employer
 
-// A number of the record, its field id and the radio a non-zero value
-// selects.
+// A number of the record, its field id, the radio a non-zero value selects
+// and the code whose audit entry tells of it.
 struct StoredValue {
   int offset;
   std::int32_t field;
   std::int32_t radio;
+  bool limit;
+  std::uint32_t code;
 };
-constexpr StoredValue kBasisPercentValue{payroll_category::kRateMultiplier, kFieldBasisPercent, 21};
-constexpr StoredValue kLimitPercentValue{kLimitPercent, kFieldLimitPercent, 24};
-constexpr StoredValue kBasisAmountValue{84, 12626, 22};
-constexpr StoredValue kLimitAmountValue{92, 12627, 25};
+constexpr StoredValue kBasisPercentValue{payroll_category::kRateMultiplier, kFieldBasisPercent, 21, false, 1};
+constexpr StoredValue kLimitPercentValue{kLimitPercent, kFieldLimitPercent, 24, true, 1};
+constexpr StoredValue kBasisAmountValue{84, 12626, 22, false, 2};
+constexpr StoredValue kLimitAmountValue{92, 12627, 25, true, 2};
+constexpr std::int16_t kStandardPayLinesList = 281;
 
 // Records that name a category first in one of their keys.
 constexpr std::int16_t kRecordTypeJournalLine = 7;
@@ -132,6 +139,7 @@ bool StoreValue(const PayrollCategoryMember& member, std::int32_t category, cons
     PutField<double>(r, value.offset, typed);
     MarkRecordChanged(value.field, category);
     ReleaseRecord(kRecordTypePayrollCategory, category);
+    LogPayrollCategoryBasis(member, category, value.limit, value.code);
   }
   EndUpdate();
   if (typed != 0.0) *impliedRadio = value.radio;
@@ -143,8 +151,8 @@ std::int16_t DeleteRefusal(const PayrollCategoryMember& member, std::int32_t cat
   if (IsCategoryInPayRun(category)) return member.deleteInPayRun;
   if (member.guardsUseCount && UseCount(category) != 0) return member.deleteUsedAsBasis;
   if (Named(kRecordTypePayrollHistory, kHistoryByCategory, category)) return member.deleteHistory;
-  if (Named(kRecordTypeJournalLine, kByCategory, category)) return member.deleteJournalLines;
-  if (Named(kRecordTypePayLine, kByCategory, category)) return member.deletePayLines;
+  if (JournalLinesNameCategory(category)) return member.deleteJournalLines;
+  if (PayLinesNameCategory(category)) return member.deletePayLines;
   return 0;
 }
 
@@ -158,6 +166,26 @@ void UnlinkCategoryEmployees(std::int32_t category) {
     StoreIdList(kEmployeeCategories, kRecordTypeCard, card, ids);
   }
   StoreIdList(kCategoryEmployees, kRecordTypePayrollCategory, category, {});
+}
+
+// The question before a basis change that the employees of the category
+// would feel: items of the contribution texts as its two lines.
+constexpr std::int16_t kBasisQuestion = 691;
+constexpr std::int16_t kQuestionTexts = 7100;
+constexpr std::int16_t kLeavingEnteredTexts = 40;
+constexpr std::int16_t kToEnteredTexts = 42;
+
+bool ConfirmBasisChange(std::int32_t category, std::int16_t firstText) {
+  if (!CategoryHasLinkedEmployees(category)) return true;
+  ParamText(GetIndString(kQuestionTexts, firstText).c_str(),
+            GetIndString(kQuestionTexts, static_cast<std::int16_t>(firstText + 1)).c_str(), "", "");
+  return AlertKind2(kBasisQuestion) == 1;
+}
+
+// The members whose employees' standard pay follows the basis.
+bool RebuildsStandardPay(const PayrollCategoryMember& member) {
+  return member.typeCode == payroll_category::kDeductions || member.typeCode == payroll_category::kAccruals ||
+         member.typeCode == payroll_category::kContributions;
 }
 
 void ClearRecordLinks(const PayrollCategoryMember& member, std::int32_t category) {
@@ -181,6 +209,12 @@ bool PayrollCategoryFrame_Refuse(const PayrollCategoryMember& member, std::int16
   ProgramFailureFlag = 1;
   return false;
 }
+
+bool JournalLinesNameCategory(std::int32_t category) {
+  return Named(kRecordTypeJournalLine, kByCategory, category);
+}
+
+bool PayLinesNameCategory(std::int32_t category) { return Named(kRecordTypePayLine, kByCategory, category); }
 
 const PayrollCategoryMember* FindPayrollCategoryMember(std::int32_t kind) {
   const auto* row = std::find_if(std::begin(kMembers), std::end(kMembers),
@@ -254,6 +288,11 @@ bool PayrollCategoryFrame_SetPeriod(const PayrollCategoryMember& member, std::in
   if (BeginUpdate() == 0) return false;
   PutPayrollCategoryValue<std::int16_t>(category, limit ? kLimitPeriod : kBasisPeriod, period,
                                         limit ? kFieldLimitPeriod : kFieldBasisPeriod);
+  // Without the amount's code selected, selecting it tells of the period.
+  constexpr std::uint32_t kAmountCode = 2;
+  if (PayrollCategoryFrame_Code(category, limit) == kAmountCode) {
+    LogPayrollCategoryBasis(member, category, limit, kAmountCode);
+  }
   EndUpdate();
   return true;
 }
@@ -282,10 +321,21 @@ std::uint32_t PayrollCategoryFrame_Code(std::int32_t category, bool limit) {
   return PayrollCategory_GetFlags(category) >> shift & 3u;
 }
 
+bool ConfirmBasisLeavesUserEntered(std::int32_t category) { return ConfirmBasisChange(category, kLeavingEnteredTexts); }
+
+bool ConfirmBasisToUserEntered(std::int32_t category) { return ConfirmBasisChange(category, kToEnteredTexts); }
+
 bool PayrollCategoryFrame_SetCode(const PayrollCategoryMember& member, std::int32_t category, bool limit,
                                   std::uint32_t code) {
-  if (PayrollCategoryFrame_Code(category, limit) == code) return true;
+  const std::uint32_t stored = PayrollCategoryFrame_Code(category, limit);
+  if (stored == code) return true;
   if (IsCategoryInPayRun(category)) return PayrollCategoryFrame_Refuse(member, member.changeInPayRun);
+  // The employees' entered amounts go or come with a basis entered on
+  // each paycheck; a declined question changes nothing.
+  if (!limit && RebuildsStandardPay(member)) {
+    if (stored == 0 && !ConfirmBasisLeavesUserEntered(category)) return false;
+    if (code == 0 && !ConfirmBasisToUserEntered(category)) return false;
+  }
   if (BeginUpdate() == 0) return false;
   std::uint8_t* r = UseCategory(category);
   if (r != nullptr) {
@@ -294,6 +344,11 @@ bool PayrollCategoryFrame_SetCode(const PayrollCategoryMember& member, std::int3
     PutField<std::uint32_t>(r, payroll_category::kFlags, (flags & ~(3u << shift)) | (code & 3u) << shift);
     MarkRecordChanged(limit ? kFieldLimitCode : kFieldFlags, category);
     ReleaseRecord(kRecordTypePayrollCategory, category);
+    LogPayrollCategoryBasis(member, category, limit, code);
+    if (!limit && RebuildsStandardPay(member)) {
+      RebuildStandardPayForCategory(category, false);
+      NotifyListUpdate(kStandardPayLinesList, nullptr, false);
+    }
   }
   EndUpdate();
   return r != nullptr;
@@ -306,6 +361,10 @@ std::int32_t PayrollCategoryFrame_Delete(const PayrollCategoryMember& member, st
     EndUpdate();
     PayrollCategoryFrame_Refuse(member, refusal);
     return category;
+  }
+  CloseSubListsShowing(category, member.subKinds[0]);
+  if (member.typeCode != payroll_category::kDeductions && member.typeCode != payroll_category::kExpenses) {
+    RebuildStandardPayForCategory(category, false);
   }
   UnlinkCategoryEmployees(category);
   UnlinkCategoryForward(category);

@@ -39,6 +39,10 @@ struct PayrollCategoryMember {
 // Shows the member's alert of the item and sets the failure flag; false.
 bool PayrollCategoryFrame_Refuse(const PayrollCategoryMember& member, std::int16_t item);
 
+// Whether a journal line (or a pay line) names the category.
+bool JournalLinesNameCategory(std::int32_t category);
+bool PayLinesNameCategory(std::int32_t category);
+
 // The member of a window kind; null for any other kind.
 const PayrollCategoryMember* FindPayrollCategoryMember(std::int32_t kind);
 
@@ -77,9 +81,17 @@ bool PayrollCategoryFrame_SetPeriod(const PayrollCategoryMember& member, std::in
 // initial values; 0 when the member makes none here. Inside an update.
 std::int32_t PayrollCategoryFrame_Create(const PayrollCategoryMember& member, const char* name);
 
+// Whether a basis may leave (or come back to) the amount entered on each
+// paycheck: asked only while an employee has the category both ways, going
+// on only on the question's first button.
+bool ConfirmBasisLeavesUserEntered(std::int32_t category);
+bool ConfirmBasisToUserEntered(std::int32_t category);
+
 // The basis code (flag bits 6-7) or the limit code (bits 8-9): 0 entered or
 // none, 1 percent of a category, 2 an amount per period. Refused while the
-// open pay run uses the category; the same code writes nothing.
+// open pay run uses the category; the same code writes nothing. For a
+// deduction, accrual or contribution a basis leaving or coming back to code
+// 0 asks first and, declined, writes nothing.
 std::uint32_t PayrollCategoryFrame_Code(std::int32_t category, bool limit);
 bool PayrollCategoryFrame_SetCode(const PayrollCategoryMember& member, std::int32_t category, bool limit,
                                   std::uint32_t code);

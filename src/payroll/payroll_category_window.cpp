@@ -18,6 +18,7 @@
 #include "objects/record_lists.h"
 #include "win/painting.h"
 #include "objects/payroll_categories.h"
+#include "payroll/payroll_category_audit.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll/payroll_category_values.h"
 #include "objects/window_messages.h"
@@ -44,8 +45,6 @@ constexpr std::int32_t kDrawnFields[] = {kCategoryNameField, kBasisPercentField,
                                          kLimitPercentField, kLimitAmountField,   kPayableNumberField,
                                          kPayableNameField,  kPayableNameBesideField, kBasisPeriodField,
                                          kLimitPeriodField,  kBasisCategoryField,     kLimitCategoryField};
-constexpr std::int16_t kPayableLabel = 13;  // item of the member's texts
-constexpr std::int32_t kLiabilityClassification = 1;
 constexpr std::uint32_t kPercentCode = 1;  // a percent of a category
 constexpr std::uint32_t kAmountCode = 2;   // an amount per period
 constexpr std::uint32_t kEditFlags = kFieldClickable | kFieldFramed | kFieldFilled;
@@ -86,7 +85,7 @@ std::int32_t PayrollCategoryWindow::OnOpenWithRecord(std::int32_t category, std:
       return 0;
     }
     accountsByName_ = GetPreferenceValue(kPrefAccountsByName) != 0;
-    if (accountsByName_ && HasDeductionFields()) TakeAccountEditByName();
+    if (accountsByName_) TakeAccountEditsByName();
     if (HasDeductionFields() && !IsRecordListBuilt(kBasisCategoryChoices)) BuildRecordList(kBasisCategoryChoices);
   } else {
     ActivateAppWindow(AppWindows[ControllerWindowIndex()].hwnd, 1);
@@ -118,10 +117,11 @@ std::int32_t PayrollCategoryWindow::OnClose() {
 sys::CString PayrollCategoryWindow::FieldText(std::int32_t fieldId) {
   if (shown_ == 0) return sys::CString();
   if (fieldId == kCategoryNameField) return PayrollCategory_GetName(shown_);
-  if (fieldId == kPayableNumberField || fieldId == kPayableNameField || fieldId == kPayableNameBesideField) {
-    const auto account = PayrollCategoryValue<std::int32_t>(shown_, payroll_category::kFirstAccount);
-    if (account == 0 || !HasDeductionFields() || (fieldId == kPayableNameField) != accountsByName_) return {};
-    return fieldId == kPayableNumberField ? Account_GetNumberText(account, true) : Account_GetName(account);
+  if (const CategoryAccountField* row = AccountRow(fieldId); row != nullptr) {
+    const std::int32_t account = CategoryAccountFieldAccount(shown_, *row);
+    const bool nameForm = fieldId == row->nameField;
+    if (account == 0 || !AccountFieldUsable(*row) || nameForm != accountsByName_) return {};
+    return fieldId == row->numberField ? Account_GetNumberText(account, true) : Account_GetName(account);
   }
   if (fieldId == kBasisCategoryField || fieldId == kLimitCategoryField) {
     if (!HasDeductionFields()) return {};
@@ -145,6 +145,14 @@ std::int32_t PayrollCategoryWindow::OnFieldEditBegin(sys::CString& /*text*/) {
   if (slot == nullptr || ProgramFailureFlag != 0) return 0;
   const std::int32_t field = slot->editFieldId;
   if (field != kCategoryNameField && shown_ == 0) return 0;
+  if (const CategoryAccountField* row = AccountRow(field); row != nullptr) {
+    if (field != AccountEditField(*row) || !AccountFieldUsable(*row)) return 0;
+    std::int32_t unused = 0;
+    AccountField_Handle(1, CategoryAccountFieldAccount(shown_, *row), row->classification, &unused,
+                        AccountLabel(*row).c_str(), true, false);
+    editing_ = 1;
+    return 1;
+  }
   switch (field) {
     case kCategoryNameField:
       EditString = FieldText(field);
@@ -170,14 +178,6 @@ std::int32_t PayrollCategoryWindow::OnFieldEditBegin(sys::CString& /*text*/) {
       if (AppWindowSlot* slot = CurrentSlot()) slot->editKind = kLookupEditKind;
       break;
     }
-    case kPayableNumberField:
-    case kPayableNameField: {
-      if (field != PayableEditField()) return 0;
-      std::int32_t unused = 0;
-      AccountField_Handle(1, PayrollCategoryValue<std::int32_t>(shown_, payroll_category::kFirstAccount),
-                          kLiabilityClassification, &unused, PayableLabel().c_str(), true, false);
-      break;
-    }
     default: return 0;
   }
   editing_ = 1;
@@ -195,7 +195,7 @@ bool PayrollCategoryWindow::TakeTyped(std::int32_t field, const sys::CString& te
     ShowCodes();
     return shown_ != 0;
   }
-  if (field == kPayableNumberField || field == kPayableNameField) return StorePayableAccount();
+  if (const CategoryAccountField* row = AccountRow(field); row != nullptr) return StoreAccount(*row);
   if (field == kBasisCategoryField || field == kLimitCategoryField) return StoreBasisCategory(field == kLimitCategoryField);
   const double value = ParseDouble(text.c_str(), -1);
   std::int32_t radio = 0;
@@ -248,9 +248,10 @@ std::int32_t PayrollCategoryWindow::AcceptHandedRecord(sys::CString& text, std::
                                                       std::int32_t queryOnly) {
   const std::int32_t own = ControllerWindowIndex();
   const std::int32_t edited = own == -1 ? 0 : AppWindows[own].editFieldId;
-  const bool lookupField =
-      edited == PayableEditField() || edited == kBasisCategoryField || edited == kLimitCategoryField;
-  if (!HasDeductionFields() || !lookupField) return WindowController::AcceptHandedRecord(text, value, queryOnly);
+  const CategoryAccountField* row = AccountRow(edited);
+  const bool accountField = row != nullptr && edited == AccountEditField(*row);
+  const bool categoryField = HasDeductionFields() && (edited == kBasisCategoryField || edited == kLimitCategoryField);
+  if (!accountField && !categoryField) return WindowController::AcceptHandedRecord(text, value, queryOnly);
   if (queryOnly != 0) return 1;
   TakeLookupChoice(&text, value);
   return WindowController::AcceptHandedRecord(text, value, queryOnly);
@@ -259,40 +260,73 @@ std::int32_t PayrollCategoryWindow::AcceptHandedRecord(sys::CString& text, std::
 // The account, basis and limit category and period fields are a deduction's.
 bool PayrollCategoryWindow::HasDeductionFields() const { return member_.typeCode == payroll_category::kDeductions; }
 
-std::int32_t PayrollCategoryWindow::PayableEditField() const {
-  return accountsByName_ ? kPayableNameField : kPayableNumberField;
+const CategoryAccountField* PayrollCategoryWindow::AccountRow(std::int32_t field) const {
+  return FindCategoryAccountField(member_.kind, field);
 }
 
-sys::CString PayrollCategoryWindow::PayableLabel() const { return GetIndString(member_.texts, kPayableLabel); }
+std::int32_t PayrollCategoryWindow::AccountEditField(const CategoryAccountField& row) const {
+  return accountsByName_ ? row.nameField : row.numberField;
+}
+
+sys::CString PayrollCategoryWindow::AccountLabel(const CategoryAccountField& row) const {
+  return GetIndString(member_.texts, row.labelItem);
+}
+
+bool PayrollCategoryWindow::AccountFieldUsable(const CategoryAccountField& /*row*/) const { return shown_ != 0; }
 
 // By name the name field takes the edit (its frame, click and place in the
 // focus order) and the number field is neither drawn nor edited.
-void PayrollCategoryWindow::TakeAccountEditByName() {
-  AppWindowSlot* slot = &AppWindows[ControllerWindowIndex()];
-  const std::int32_t from = FindFieldIndexById(kPayableNumberField, ControllerWindowIndex());
-  const std::int32_t to = FindFieldIndexById(kPayableNameField, ControllerWindowIndex());
-  if (from < 0 || to < 0) return;
-  slot->fields[to].flags |= slot->fields[from].flags & kEditFlags;
-  slot->fields[from].flags &= ~kEditFlags;
-  for (std::int32_t k = 0; k < slot->focusOrderCount; ++k) {
-    if (slot->focusOrder[k].fieldId == kPayableNumberField) slot->focusOrder[k].fieldId = kPayableNameField;
+void PayrollCategoryWindow::TakeAccountEditsByName() {
+  const std::int32_t own = ControllerWindowIndex();
+  AppWindowSlot* slot = &AppWindows[own];
+  for (const CategoryAccountField& row : CategoryAccountFields(member_.kind)) {
+    const std::int32_t from = FindFieldIndexById(row.numberField, own);
+    const std::int32_t to = FindFieldIndexById(row.nameField, own);
+    if (from < 0 || to < 0) continue;
+    slot->fields[to].flags |= slot->fields[from].flags & kEditFlags;
+    slot->fields[from].flags &= ~kEditFlags;
+    for (std::int32_t k = 0; k < slot->focusOrderCount; ++k) {
+      if (slot->focusOrder[k].fieldId == row.numberField) slot->focusOrder[k].fieldId = row.nameField;
+    }
   }
   RebuildFieldRegions();
 }
 
-// The typed account becomes the payable account; a text naming no account,
-// or several, keeps the edit open on the lookup list. An account of another
-// classification is warned about and taken all the same.
-bool PayrollCategoryWindow::StorePayableAccount() {
-  const auto stored = PayrollCategoryValue<std::int32_t>(shown_, payroll_category::kFirstAccount);
+void PayrollCategoryWindow::EnableAccountFields() {
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1) return;
+  for (const CategoryAccountField& row : CategoryAccountFields(member_.kind)) {
+    const bool usable = AccountFieldUsable(row);
+    for (const std::int32_t field : {row.numberField, row.nameField, row.numberArrow, row.nameArrow}) {
+      const bool nameForm = field == row.nameField || field == row.nameArrow;
+      const bool on = usable && nameForm == accountsByName_;
+      SetFieldEnabledById(field, on ? 1 : 0, 1, own);
+      SetFieldHiddenById(field, on ? 0 : 1, 1, own);
+    }
+  }
+}
+
+std::int32_t PayrollCategoryWindow::ArrowTargetField(std::int32_t arrowFieldId) {
+  const CategoryAccountField* row = AccountRow(arrowFieldId);
+  if (row == nullptr) return WindowController::ArrowTargetField(arrowFieldId);
+  const bool arrow = arrowFieldId == row->numberArrow || arrowFieldId == row->nameArrow;
+  return arrow && AccountFieldUsable(*row) ? AccountEditField(*row) : 0;
+}
+
+// The typed account replaces the stored one; a text naming no account, or
+// several, keeps the edit open on the lookup list. An account of another
+// classification is warned about and taken all the same. A refused change
+// puts the stored account's text back.
+bool PayrollCategoryWindow::StoreAccount(const CategoryAccountField& row) {
+  const std::int32_t stored = CategoryAccountFieldAccount(shown_, row);
   std::int32_t chosen = stored;
-  AccountField_Handle(0, stored, kLiabilityClassification, &chosen, PayableLabel().c_str(), true, false);
+  AccountField_Handle(0, stored, row.classification, &chosen, AccountLabel(row).c_str(), true, false);
   if (ProgramFailureFlag != 0) return false;
   if (chosen == 0 || chosen == stored) return true;
-  if (BeginUpdate() == 0) return false;
-  PayrollCategory_SetPayableAccount(shown_, chosen);
-  EndUpdate();
-  return true;
+  if (StoreCategoryAccountField(shown_, row, chosen)) return true;
+  std::int32_t unused = 0;
+  AccountField_Handle(1, stored, row.classification, &unused, AccountLabel(row).c_str(), true, false);
+  return false;
 }
 
 // The typed category becomes the basis (or limit) category, refused while
@@ -316,6 +350,7 @@ bool PayrollCategoryWindow::StoreBasisCategory(bool limit) {
     PayrollCategory_SetLimitCategory(shown_, chosen);
   } else {
     PayrollCategory_SetBasisCategory(shown_, chosen);
+    LogBasisCategoryChange(member_, shown_);
   }
   EndUpdate();
   ClickCode(limit, kPercentCode);
@@ -325,6 +360,7 @@ bool PayrollCategoryWindow::StoreBasisCategory(bool limit) {
 void PayrollCategoryWindow::ShowCodes() {
   const std::int32_t own = ControllerWindowIndex();
   if (own == -1) return;
+  EnableAccountFields();
   const std::uint32_t basis = PayrollCategoryFrame_Code(shown_, false);
   const std::uint32_t limit = PayrollCategoryFrame_Code(shown_, true);
   for (std::uint32_t code = 0; code < 3; ++code) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "payroll/category_account_fields.h"
 #include "payroll/payroll_category_frame.h"
 #include "windows/window_controller.h"
 
@@ -53,6 +54,8 @@ class PayrollCategoryWindow : public WindowController {
   // An account chosen from the lookup list ends the account edit with it.
   std::int32_t AcceptHandedRecord(sys::CString& text, std::int32_t value, std::int32_t queryOnly) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  // An account's lookup arrow edits its account in the form shown.
+  std::int32_t ArrowTargetField(std::int32_t arrowFieldId) override;
   std::int32_t SetEraseItemText(sys::CString& text) override;
   // The Edit menu's erase item: deletes the shown category and closes.
   std::int32_t Revert() override;
@@ -68,6 +71,12 @@ class PayrollCategoryWindow : public WindowController {
   virtual void ShowCodes();
   virtual std::span<const std::int32_t> DrawnFields() const;
   virtual std::int32_t DeleteShown();
+  // Whether the account of the row is edited now; by default while a
+  // category is shown.
+  virtual bool AccountFieldUsable(const CategoryAccountField& row) const;
+  // The account fields and arrows of the form shown, enabled while usable.
+  void EnableAccountFields();
+  const CategoryAccountField* AccountRow(std::int32_t field) const;
 
   const PayrollCategoryMember& member_;
   std::int32_t shown_ = 0;
@@ -75,11 +84,11 @@ class PayrollCategoryWindow : public WindowController {
  private:
   void ClickCode(bool limit, std::uint32_t code);
   bool HasDeductionFields() const;
-  std::int32_t PayableEditField() const;
-  void TakeAccountEditByName();
-  bool StorePayableAccount();
+  std::int32_t AccountEditField(const CategoryAccountField& row) const;
+  void TakeAccountEditsByName();
+  bool StoreAccount(const CategoryAccountField& row);
   bool StoreBasisCategory(bool limit);
-  sys::CString PayableLabel() const;
+  sys::CString AccountLabel(const CategoryAccountField& row) const;
 
   bool accountsByName_ = false;
 };

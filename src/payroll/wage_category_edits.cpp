@@ -9,6 +9,7 @@
 #include "objects/payroll_id_lists.h"
 #include "objects/payroll_run.h"
 #include "objects/record_fields.h"
+#include "payroll/category_standard_pay.h"
 #include "payroll/paycheck_lines.h"
 
 namespace {
@@ -68,6 +69,7 @@ bool WriteRate(std::int32_t category, int offset, std::int32_t field, double val
     MarkRecordChanged(field, category);
     PutFixedRateFlag(r, category, fixedRate);
     ReleaseRecord(kRecordTypePayrollCategory, category);
+    RebuildStandardPayForCategory(category, true);
   }
   EndUpdate();
   return r != nullptr;
@@ -131,6 +133,7 @@ bool WageCategory_SetHourly(std::int32_t category, bool hourly) {
     MarkRecordChanged(kFieldHourly, category);
     MarkRecordChanged(kFieldMultiplier, category);
     ReleaseRecord(kRecordTypePayrollCategory, category);
+    RebuildStandardPayForCategory(category, false);
   }
   EndUpdate();
   return r != nullptr;
@@ -144,6 +147,7 @@ bool WageCategory_SetFixedRateForm(std::int32_t category, bool fixedRate) {
   if (r != nullptr) {
     PutFixedRateFlag(r, category, fixedRate);
     ReleaseRecord(kRecordTypePayrollCategory, category);
+    RebuildStandardPayForCategory(category, true);
   }
   EndUpdate();
   return r != nullptr;

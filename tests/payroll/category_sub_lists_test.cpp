@@ -11,10 +11,15 @@
 
 #include "core/string_lists.h"
 #include "data/company_record.h"
+#include "data/record_access.h"
+#include "objects/payroll_id_lists.h"
 #include "objects/payroll_run.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_cases.h"
 #include "objects/record_list_payroll.h"
 #include "objects/record_lists.h"
 #include "payroll/payroll_category_creation.h"
+#include "payroll/payroll_category_frame.h"
 #include "payroll/payroll_category_links.h"
 #include "payroll_window_fixture.h"
 #include "windows/window_test_support.h"
@@ -31,6 +36,7 @@ class CategorySubListsTest : public PayrollWindowTest {
  protected:
   void RegisterProcedures() override {
     RegisterCategorySubListProcedures();
+    InstallRecordListCases();
     InstallPayrollListCases();
   }
   void SetUp() override {
@@ -169,6 +175,121 @@ TEST_F(CategorySubListsTest, ShowingAnotherCategoryKeepsTheSelectAllState) {
   EXPECT_EQ(list->ShownCategory(), salary_);
   EXPECT_FALSE(list->EditState()->IsState1());
   EXPECT_EQ(list->IsCellChecked(federal_, 4001), 0) << "the rows follow the shown category";
+}
+
+// A stand-in for the card file's link: both lists, in an update of its own,
+// and a refusal with the failure flag for the employee it is told to keep.
+std::int32_t employeeKept = 0;
+std::vector<std::int32_t> linkCalls;
+bool StandInLink(std::int32_t card, std::int32_t category, bool link) {
+  linkCalls.push_back(card);
+  if (card == employeeKept) {
+    ProgramFailureFlag = 1;
+    return false;
+  }
+  using namespace payroll_id_list;
+  std::vector<std::int32_t> employees = LoadIdList(kCategoryEmployees, kRecordTypePayrollCategory, category);
+  std::vector<std::int32_t> categories = LoadIdList(kEmployeeCategories, kRecordTypeCard, card);
+  if ((std::find(employees.begin(), employees.end(), card) != employees.end()) == link) return false;
+  if (!BeginUpdate()) return false;
+  if (link) {
+    employees.push_back(card);
+    categories.push_back(category);
+  } else {
+    std::erase(employees, card);
+    std::erase(categories, category);
+  }
+  StoreIdList(kCategoryEmployees, kRecordTypePayrollCategory, category, employees);
+  StoreIdList(kEmployeeCategories, kRecordTypeCard, card, categories);
+  EndUpdate();
+  return true;
+}
+
+// The employees of a category: the employee cards by name with their
+// identifiers under the category's name, a tick linking the employee and
+// the category through the card file, select-all handing every employee to
+// it in list order and stopping at the first refusal with the rows before
+// it linked and the select-all state kept.
+TEST_F(CategorySubListsTest, TheCategorysEmployeesAreTickedThroughTheCardFile) {
+  const auto card = [](std::int16_t type, const char* name, const char* id) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t c = 0;
+    NewRecord(kRecordTypeCard, type, &c);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, c, card::kRecordLength);
+    PutField<std::int16_t>(r, card::kType, type);
+    PutFieldText(r, card::kName, name, card::kLastNameLength);
+    PutFieldText(r, card::kSortName, name, card::kSortNameLength);
+    PutFieldText(r, card::kCardId, id, card::kCardIdLength);
+    ReleaseRecord(kRecordTypeCard, c);
+    EndUpdate();
+    return c;
+  };
+  const std::int32_t rivera = card(card::kEmployee, "Rivera", "E-002");
+  const std::int32_t adams = card(card::kEmployee, "Adams", "E-001");
+  card(card::kCustomer, "Baker Supplies", "C-001");
+  const std::int32_t chen = card(card::kEmployee, "Chen", "E-003");
+  SetEmployeeCategoryLink(StandInLink);
+  employeeKept = 0;
+  linkCalls.clear();
+
+  CategorySubListWindow* list = Show(109, hourly_);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(std::string(list->FieldText(1).c_str()), "Hourly Pay") << "headed by the category's name";
+  const std::int16_t rows = FindCategorySubList(109)->rows;
+  ASSERT_EQ(std::vector<std::int32_t>(RecordListBlock(rows), RecordListBlock(rows) + RecordListCount(rows)),
+            (std::vector<std::int32_t>{adams, chen, rivera}))
+      << "the employees only, by name";
+  EXPECT_EQ(std::string(list->FieldText(4002).c_str()), "Adams");
+  EXPECT_EQ(std::string(list->FieldText(4003).c_str()), "E-001");
+
+  const auto employees = [this] {
+    return LoadIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, hourly_);
+  };
+  EXPECT_EQ(list->SetCellChecked(rivera, 4001, 1), 1);
+  EXPECT_EQ(employees(), std::vector<std::int32_t>{rivera});
+  EXPECT_EQ(LoadIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, rivera),
+            std::vector<std::int32_t>{hourly_});
+
+  // A refusal part-way keeps the rows before it and the state.
+  employeeKept = rivera;
+  list->SetCellChecked(rivera, 4001, 1);
+  ProgramFailureFlag = 0;
+  employeeKept = chen;
+  linkCalls.clear();
+  list->SelectAll();
+  EXPECT_EQ(linkCalls, (std::vector<std::int32_t>{adams, chen})) << "a row already ticked is not handed over";
+  EXPECT_EQ(employees(), (std::vector<std::int32_t>{rivera, adams}));
+  EXPECT_TRUE(list->EditState()->IsState1()) << "the next select-all still ticks";
+  ProgramFailureFlag = 0;
+
+  employeeKept = 0;
+  list->SelectAll();
+  EXPECT_EQ(employees().size(), 3u);
+  EXPECT_FALSE(list->EditState()->IsState1());
+  categoryInPayRun = hourly_;
+  list->SelectAll();
+  EXPECT_TRUE(employees().empty()) << "the pay run guards no employee list";
+  SetEmployeeCategoryLink(nullptr);
+  EXPECT_FALSE(IsFileLocked());
+}
+
+// A deleted category takes its open sub-list and its employee list with it;
+// the lists of another category stay.
+TEST_F(CategorySubListsTest, DeletingACategoryClosesTheListsShowingIt) {
+  const PayrollCategoryMember& deductions = *FindPayrollCategoryMember(106);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t other = CreateDeductionCategory("Charity", {});
+  EndUpdate();
+  ASSERT_NE(Show(110, other), nullptr);
+  ASSERT_NE(Show(109, other), nullptr);
+  ASSERT_EQ(PayrollCategoryFrame_Delete(deductions, dues_), 0);
+  Settle();
+  EXPECT_NE(FindWindowSlot(110), -1) << "showing another deduction";
+  EXPECT_NE(FindWindowSlot(109), -1);
+  ASSERT_EQ(PayrollCategoryFrame_Delete(deductions, other), 0);
+  Settle();
+  EXPECT_EQ(FindWindowSlot(110), -1);
+  EXPECT_EQ(FindWindowSlot(109), -1);
 }
 
 }  // namespace

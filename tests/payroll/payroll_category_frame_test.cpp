@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,42 @@ TEST_F(PayrollCategoryFrameTest, ADeleteTakesTheLinksAndTheUsesOfItsBases) {
   EXPECT_EQ(LoadIdList(kEmployeeCategories, kRecordTypeCard, kEmployee), std::vector<std::int32_t>{health_});
   EXPECT_TRUE(LoadIdList(kCategoryEmployees, kRecordTypePayrollCategory, dues_).empty());
   EXPECT_FALSE(IsFileLocked());
+}
+
+// A basis leaving, or coming back to, the amount entered on each paycheck
+// asks first while an employee has the deduction both ways; declined,
+// the code stays. Other changes of the basis, the limit and a deduction
+// no employee has ask nothing.
+TEST_F(PayrollCategoryFrameTest, ABasisLeavingOrReturningToTheEnteredAmountAsksWhileEmployeesHaveIt) {
+  const std::int32_t employee = EmployeeCard({dues_});
+  ASSERT_TRUE(BeginUpdate());
+  StoreIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, dues_, {employee});
+  EndUpdate();
+  const struct {
+    std::int32_t category;
+    bool limit;
+    std::uint32_t from, to;
+    std::int16_t answer;
+    bool asked;
+    bool changed;
+  } cases[] = {{dues_, false, 0, 1, 2, true, false},   {dues_, false, 0, 2, 1, true, true},
+               {dues_, false, 2, 1, 2, false, true},   {dues_, false, 1, 0, 2, true, false},
+               {dues_, false, 1, 0, 1, true, true},    {dues_, true, 0, 2, 2, false, true},
+               {health_, false, 0, 1, 2, false, true}, {health_, false, 1, 0, 2, false, true}};
+  for (const auto& c : cases) {
+    alertAnswer = 1;
+    alertsShown.clear();
+    ASSERT_TRUE(PayrollCategoryFrame_SetCode(*deductions_, c.category, c.limit, c.from) || alertsShown.empty());
+    ASSERT_EQ(PayrollCategoryFrame_Code(c.category, c.limit), c.from);
+    alertsShown.clear();
+    alertAnswer = c.answer;
+    EXPECT_EQ(PayrollCategoryFrame_SetCode(*deductions_, c.category, c.limit, c.to), c.changed)
+        << c.from << " to " << c.to;
+    EXPECT_EQ(std::count(alertsShown.begin(), alertsShown.end(), 691) == 1, c.asked) << c.from << " to " << c.to;
+    EXPECT_EQ(PayrollCategoryFrame_Code(c.category, c.limit), c.changed ? c.to : c.from) << c.from << " to " << c.to;
+    EXPECT_FALSE(IsFileLocked());
+  }
+  alertAnswer = 1;
 }
 
 }  // namespace

@@ -20,7 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/string_lists.h"
@@ -33,6 +37,13 @@
 #include "objects/record_fields.h"
 #include "payroll/payroll_category_values.h"
 #include "objects/payroll_run.h"
+#include "objects/audit_log.h"
+#include "objects/payroll_id_lists.h"
+#include "objects/payroll_standard_pay.h"
+#include "data/record_navigation.h"
+#include "data/text_records.h"
+#include "payroll/category_account_fields.h"
+#include "payroll/category_standard_pay.h"
 #include "payroll/accrual_category_edits.h"
 #include "payroll/accrual_category_window.h"
 #include "payroll/contribution_category_edits.h"
@@ -624,6 +635,225 @@ TEST_F(PayrollCategoryWindowTest, AContributionsFurtherAmountGoesWithItsPercentB
   Click(window, kContributionOptionBox);
   EXPECT_EQ(PayrollCategory_GetFlags(plan) & kContributionOptionBit, 0u);
   EXPECT_FALSE(IsFileLocked());
+}
+
+// The expense and contribution accounts are typed where the preference
+// read on opening puts them, by number (the name shown beside) or by name,
+// each form with its own lookup arrow, the other form's arrow hidden. An
+// expense account of classification 4 or 5 is taken without a warning; any
+// other classification is warned about and taken all the same.
+TEST_F(PayrollCategoryWindowTest, TheExpenseAndContributionAccountsAreTypedInTheFormThePreferenceSays) {
+  BeginUpdate();
+  const std::int32_t taxes = MakeAccount("Payroll Taxes", 6100, 5);
+  const std::int32_t sales = MakeAccount("Other Sales", 5100, 4);
+  const std::int32_t equity = MakeAccount("Owner Drawings", 4100, 3);
+  const std::int32_t payable = MakeAccount("Payroll Payable", 2300, 1);
+  EndUpdate();
+  const struct {
+    std::int32_t kind;
+    std::int32_t byName;
+    std::int32_t field;
+    const char* typed;
+    bool expenseAccount;
+    std::int32_t account;
+    bool warned;
+  } cases[] = {{kExpenseKind, 0, kExpenseAccountNumberField, "66100", true, taxes, false},
+               {kExpenseKind, 0, kExpenseAccountNumberField, "55100", true, sales, false},
+               {kExpenseKind, 0, kExpenseAccountNumberField, "44100", true, equity, true},
+               {kExpenseKind, 1, kExpenseAccountNameField, "Payroll Taxes", true, taxes, false},
+               {kExpenseKind, 0, kExpensePayableNumberField, "22300", false, payable, false},
+               {kExpenseKind, 1, kExpensePayableNameField, "Payroll Taxes", false, taxes, true},
+               {kContributionKind, 0, kContributionExpenseNumberField, "66100", true, taxes, false},
+               {kContributionKind, 1, kContributionExpenseNameField, "Owner Drawings", true, equity, true},
+               {kContributionKind, 0, kContributionPayableNumberField, "66100", false, taxes, true},
+               {kContributionKind, 1, kContributionPayableNameField, "Payroll Payable", false, payable, false}};
+  for (const auto& c : cases) {
+    SetPreferenceValue(kPrefAccountsByName, c.byName);
+    PayrollCategoryWindow* window = PayrollWindowTest::Show<PayrollCategoryWindow>(c.kind, 0);
+    ASSERT_NE(window, nullptr) << c.typed;
+    const std::int32_t category = window->ShownCategory();
+    const CategoryAccountField* row = FindCategoryAccountField(c.kind, c.field);
+    ASSERT_NE(row, nullptr) << c.field;
+    EXPECT_EQ(row->expenseAccount, c.expenseAccount) << c.field;
+    alertsShown.clear();
+    Type(window, c.field, c.typed, c.kind);
+    EXPECT_EQ(ProgramFailureFlag, 0) << c.typed;
+    EXPECT_EQ(CategoryAccountFieldAccount(category, *row), c.account) << c.typed;
+    EXPECT_EQ(!alertsShown.empty(), c.warned) << c.typed;
+    const std::string name = Account_GetName(c.account).c_str();
+    EXPECT_EQ(window->FieldText(row->nameField).c_str(), c.byName != 0 ? name : "") << c.typed;
+    EXPECT_EQ(window->FieldText(row->besideField).c_str(), c.byName != 0 ? "" : name) << c.typed;
+    EXPECT_EQ(window->FieldText(row->numberField).IsEmpty(), c.byName != 0) << c.typed;
+    // The arrow of the form shown edits the account; the other is hidden.
+    const std::int32_t own = window->ControllerWindowIndex();
+    const std::int32_t shownArrow = c.byName != 0 ? row->nameArrow : row->numberArrow;
+    const std::int32_t hiddenArrow = c.byName != 0 ? row->numberArrow : row->nameArrow;
+    EXPECT_EQ(window->ArrowTargetField(shownArrow), c.field) << c.typed;
+    EXPECT_TRUE(IsFieldUsableById(shownArrow, own)) << c.typed;
+    EXPECT_FALSE(IsFieldUsableById(hiddenArrow, own)) << c.typed;
+    Click(window, kCloseButtonId);
+    ASSERT_EQ(FindWindowNumberOfKind(c.kind), -1) << c.typed;
+  }
+}
+
+// A contribution withheld from the employee has no expense account: its
+// fields, arrow and label go with the employer-paid modes.
+TEST_F(PayrollCategoryWindowTest, AContributionsExpenseAccountIsEditedInTheEmployerPaidModesOnly) {
+  auto* window = PayrollWindowTest::Show<ContributionCategoryWindow>(kContributionKind, 0);
+  ASSERT_NE(window, nullptr);
+  const std::int32_t own = window->ControllerWindowIndex();
+  const struct {
+    std::int32_t mode;
+    bool employerPaid;
+  } cases[] = {{6, true}, {0, false}, {4, false}, {1, true}};
+  for (const auto& c : cases) {
+    window->ChooseMode(c.mode);
+    ASSERT_EQ(ContributionCategory_Mode(window->ShownCategory()), c.mode);
+    EXPECT_EQ(IsFieldUsableById(kContributionExpenseNumberField, own), c.employerPaid) << c.mode;
+    EXPECT_EQ(IsFieldUsableById(4, own), c.employerPaid) << "its arrow, mode " << c.mode;
+    EXPECT_EQ(window->ArrowTargetField(4) != 0, c.employerPaid) << c.mode;
+    EXPECT_EQ(window->FieldText(kContributionExpenseLabel).IsEmpty(), !c.employerPaid) << c.mode;
+    EXPECT_TRUE(IsFieldUsableById(kContributionPayableNumberField, own)) << c.mode;
+    CurrentWindow = own;
+    EXPECT_EQ(window->BeginEditField(kContributionExpenseNumberField) != 0 &&
+                  AppWindows[own].editFieldId == kContributionExpenseNumberField,
+              c.employerPaid)
+        << c.mode;
+    window->CommitCurrentField(1);
+  }
+}
+
+// Recorded transactions naming a contribution keep its payable account
+// unless the user agrees to leave them on the old one; the expense account
+// changes without the question.
+TEST_F(PayrollCategoryWindowTest, AContributionsPayableAccountLeavesItsTransactionsOnlyWhenTheUserAgrees) {
+  BeginUpdate();
+  const std::int32_t payable = MakeAccount("Plan Payable", 2400, 1);
+  const std::int32_t cost = MakeAccount("Plan Cost", 6400, 5);
+  EndUpdate();
+  const struct {
+    bool transactions;
+    std::int16_t answer;
+    bool asked;
+    bool changed;
+  } cases[] = {{false, 2, false, true}, {true, 1, true, true}, {true, 2, true, false}};
+  for (const auto& c : cases) {
+    auto* window = PayrollWindowTest::Show<ContributionCategoryWindow>(kContributionKind, 0);
+    const std::int32_t plan = window->ShownCategory();
+    const std::int32_t before = PayrollCategoryValue<std::int32_t>(plan, payroll_category::kFirstAccount);
+    if (c.transactions) JournalLineFor(plan);
+    EXPECT_EQ(ConfirmAccountChange(plan, false), !c.transactions);
+    alertsShown.clear();
+    alertAnswer = c.answer;
+    Type(window, kContributionPayableNumberField, "22400", kContributionKind);
+    EXPECT_EQ(std::count(alertsShown.begin(), alertsShown.end(), 641) == 1, c.asked) << c.transactions;
+    EXPECT_EQ(PayrollCategoryValue<std::int32_t>(plan, payroll_category::kFirstAccount), c.changed ? payable : before);
+    if (c.asked) EXPECT_EQ(std::string(GetParamText(0).c_str()), GetIndString(kContributionTexts, 32).c_str());
+    if (!c.changed) EXPECT_EQ(std::string(window->FieldText(kContributionPayableNumberField).c_str()),
+                              Account_GetNumberText(before, true).c_str()) << "the old account stays shown";
+    alertsShown.clear();
+    Type(window, kContributionExpenseNumberField, "66400", kContributionKind);
+    EXPECT_TRUE(alertsShown.empty());
+    EXPECT_EQ(PayrollCategoryValue<std::int32_t>(plan, payroll_category::kSecondAccount), cost);
+    alertAnswer = 1;
+    Click(window, kCloseButtonId);
+    Settle();
+  }
+  EXPECT_FALSE(IsFileLocked());
+}
+
+// Each change of a deduction's basis or limit is written to the audit
+// trail as the basis or limit now stands: the value stored and the radio
+// it selects, a period chosen while its amount is selected, a radio, and a
+// changed basis category.
+TEST_F(PayrollCategoryWindowTest, EachBasisAndLimitChangeIsWrittenToTheAuditTrail) {
+  BeginUpdate();
+  BuildStandardPayrollCategories();
+  EndUpdate();
+  SetPreferenceFlag(kPrefAuditTrail, 1);
+  const auto texts = [] {
+    std::vector<std::string> all;
+    for (std::uint8_t* r = FirstRecord(kRecordTypeAudit, 1); r != nullptr; r = NextRecord(kRecordTypeAudit, 1)) {
+      std::int32_t textId = 0;
+      std::memcpy(&textId, r + kAuditTextRecordOffset, 4);
+      ReleaseRecord(kRecordTypeAudit, RecordImageId(r));
+      all.emplace_back(GetType39Text(1, textId).c_str());
+    }
+    return all;
+  };
+  PayrollCategoryWindow* window = Show(0);
+  const std::int32_t plan = window->ShownCategory();
+  Type(window, kCategoryNameField, "Dental Plan");
+  const struct {
+    std::function<void()> step;
+    std::vector<std::string> written;
+  } cases[] = {
+      {[&] { Type(window, kBasisPercentField, "2.5"); },
+       {"Deduction Dental Plan: calculation basis set to 2.5% of Gross Wages",
+        "Deduction Dental Plan: calculation basis set to 2.5% of Gross Wages"}},
+      {[&] { Type(window, kBasisCategoryField, "Base Salary"); },
+       {"Deduction Dental Plan: calculation basis now 2.5% of Base Salary"}},
+      {[&] { Type(window, kBasisAmountField, "12.5"); },
+       {"Deduction Dental Plan: calculation basis set to $12.50 Per Pay Period",
+        "Deduction Dental Plan: calculation basis set to $12.50 Per Pay Period"}},
+      {[&] { window->ChoosePeriod(false, 2); }, {"Deduction Dental Plan: calculation basis set to $12.50 Per Year"}},
+      {[&] { Type(window, kLimitPercentField, "5"); },
+       {"Deduction Dental Plan: limit set to 5% of Gross Wages", "Deduction Dental Plan: limit set to 5% of Gross Wages"}},
+      {[&] { Type(window, kLimitCategoryField, "Base Salary"); }, {}},
+      {[&] { Click(window, kFirstLimitRadio); }, {"Deduction Dental Plan: limit removed"}},
+      {[&] { Click(window, kFirstLimitRadio); }, {}},
+      {[&] { Click(window, kFirstBasisRadio); },
+       {"Deduction Dental Plan: calculation basis set to the amount entered on each paycheck"}},
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = texts().size();
+    c.step();
+    const std::vector<std::string> all = texts();
+    ASSERT_GE(all.size(), before);
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.written)
+        << (c.written.empty() ? "nothing" : c.written.front());
+  }
+  EXPECT_EQ(PayrollCategoryFrame_Code(plan, false), 0u);
+}
+
+// A new basis code builds the standard pay again of the employees linked
+// with the category both ways; an employee the category lists but who does
+// not list it is left alone, and the expense's codes rebuild nothing.
+TEST_F(PayrollCategoryWindowTest, ANewBasisCodeRebuildsTheStandardPayOfTheEmployeesLinkedBothWays) {
+  BeginUpdate();
+  BuildStandardPayrollCategories();
+  EndUpdate();
+  const struct {
+    std::int32_t kind;
+    bool employeeListsIt;
+    bool rebuilt;
+  } cases[] = {{kDeductionKind, true, true},
+               {kDeductionKind, false, false},
+               {kContributionKind, true, true},
+               {kExpenseKind, true, false}};
+  for (const auto& c : cases) {
+    PayrollCategoryWindow* window = PayrollWindowTest::Show<PayrollCategoryWindow>(c.kind, 0);
+    const std::int32_t category = window->ShownCategory();
+    const std::int32_t employee = EmployeeCard(c.employeeListsIt ? std::vector<std::int32_t>{category}
+                                                                 : std::vector<std::int32_t>{});
+    ASSERT_TRUE(BeginUpdate());
+    StoreIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, category, {employee});
+    EndUpdate();
+    EXPECT_EQ(CategoryHasLinkedEmployees(category), c.employeeListsIt);
+    ASSERT_EQ(Card_GetStandardPayChain(employee), 0);
+    Click(window, kFirstBasisRadio + 2);
+    ASSERT_EQ(PayrollCategoryFrame_Code(category, false), 2u) << c.kind;
+    const std::int32_t chain = Card_GetStandardPayChain(employee);
+    EXPECT_EQ(chain != 0, c.rebuilt) << c.kind;
+    if (c.rebuilt) {
+      const std::vector<StandardPayLine> lines = StandardPay_ReadLines(chain);
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [category](const StandardPayLine& l) {
+        return l.category == category;
+      })) << c.kind;
+    }
+    Click(window, kCloseButtonId);
+    Settle();
+  }
 }
 
 }  // namespace

@@ -10,13 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/failure.h"
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/updates.h"
+#include "objects/payroll_id_lists.h"
 #include "objects/payroll_run.h"
+#include "objects/payroll_standard_pay.h"
+#include "objects/record_fields.h"
 #include "payroll/payroll_category_creation.h"
 #include "payroll_fixture.h"
 
@@ -189,6 +195,40 @@ TEST_F(WageCategoryEditsTest, ADeleteKeepsTheBaseWagesAndAWageFeedingAnAccrual) 
     EXPECT_EQ(PayrollCategory_GetTypeCode(c.wage), c.refusal == 0 ? 0 : payroll_category::kWages);
     EXPECT_FALSE(IsFileLocked());
   }
+}
+
+// Each change of how the wage pays builds the standard pay again of the
+// employee linked with it both ways, with a line for the wage; a refused
+// change builds nothing.
+TEST_F(WageCategoryEditsTest, EachRateOrTypeChangeRebuildsTheStandardPayOfTheWagesEmployees) {
+  const std::int32_t employee = EmployeeCard({overtime_});
+  ASSERT_TRUE(BeginUpdate());
+  StoreIdList(payroll_id_list::kCategoryEmployees, kRecordTypePayrollCategory, overtime_, {employee});
+  EndUpdate();
+  const struct {
+    const char* change;
+    std::function<bool()> step;
+    bool rebuilt;
+  } cases[] = {{"multiplier", [this] { return WageCategory_StoreMultiplier(overtime_, 2.0); }, true},
+               {"refused multiplier", [this] { return WageCategory_StoreMultiplier(overtime_, 0.0); }, false},
+               {"fixed rate", [this] { return WageCategory_StoreFixedRate(overtime_, 30.0); }, true},
+               {"multiplier form", [this] { return WageCategory_SetFixedRateForm(overtime_, false); }, true},
+               {"salary", [this] { return WageCategory_SetHourly(overtime_, false); }, true}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(BeginUpdate());
+    Card_SetStandardPayChain(employee, 0);
+    EndUpdate();
+    Clear();
+    EXPECT_EQ(c.step(), c.rebuilt) << c.change;
+    const std::int32_t chain = Card_GetStandardPayChain(employee);
+    EXPECT_EQ(chain != 0, c.rebuilt) << c.change;
+    if (!c.rebuilt) continue;
+    const std::vector<StandardPayLine> lines = StandardPay_ReadLines(chain);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [this](const StandardPayLine& l) {
+      return l.category == overtime_;
+    })) << c.change;
+  }
+  EXPECT_FALSE(IsFileLocked());
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// The payroll totals window: the employee typed by name shows the rows of
+// the employee's history with the accrual and expense headers and the
+// totals of the period chosen, each period summing its own months; the
+// arrow of a row opens its category in its own window; an emptied employee
+// field shows nobody.
+#include "payroll/payroll_totals_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/failure.h"
+#include "core/string_lists.h"
+#include "data/record_access.h"
+#include "data/updates.h"
+#include "objects/payroll_history.h"
+#include "objects/record_fields.h"
+#include "objects/record_list_cases.h"
+#include "objects/record_lists.h"
+#include "payroll/payroll_category_creation.h"
+#include "payroll/payroll_totals.h"
+#include "payroll_window_fixture.h"
+#include "windows/event_queues.h"
+#include "windows/window_accessors.h"
+#include "windows/window_table.h"
+#include "windows/window_test_support.h"
+
+namespace datatest {
+namespace {
+
+class PayrollTotalsWindowTest : public PayrollWindowTest {
+ protected:
+  void RegisterProcedures() override {
+    InstallRecordListCases();
+    RegisterPayrollTotalsWindow();
+  }
+  static PayrollTotalsWindow* Open() {
+    PostAppEvent(kOpenKindQueue, kPayrollTotalsKind);
+    Settle();
+    CurrentWindow = FindWindowSlot(kPayrollTotalsKind);
+    return dynamic_cast<PayrollTotalsWindow*>(GetKindController(kPayrollTotalsKind));
+  }
+  static std::int32_t NamedEmployee(const char* name) {
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t c = 0;
+    NewRecord(kRecordTypeCard, card::kEmployee, &c);
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, c, card::kRecordLength);
+    PutField<std::int16_t>(r, card::kType, card::kEmployee);
+    PutFieldText(r, card::kName, name, card::kLastNameLength);
+    PutFieldText(r, card::kSortName, name, card::kSortNameLength);
+    ReleaseRecord(kRecordTypeCard, c);
+    EndUpdate();
+    return c;
+  }
+  static std::string Text(PayrollTotalsWindow* window, std::int32_t field) {
+    return window->FieldText(field).c_str();
+  }
+};
+
+TEST_F(PayrollTotalsWindowTest, TheEmployeesRowsAndTotalsFollowThePeriodChosen) {
+  const std::int32_t garcia = NamedEmployee("Garcia");
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t salary = CreateWageCategory("Salary", false, false, 0, 0.0);
+  const std::int32_t dues = CreateDeductionCategory("Union Dues", {});
+  const std::int32_t comp = CreatePayrollCategory("Workers Comp", 5, {});
+  const std::int32_t vacation = CreateAccrualCategory("Vacation", {});
+  for (std::int32_t month : {6, 7, 8, 9}) {
+    AddToPayrollHistory(garcia, salary, 0, 1000.00 + month, month);
+    AddToPayrollHistory(garcia, dues, 0, 20.00, month);
+    AddToPayrollHistory(garcia, comp, 0, 5.00, month);
+    AddToPayrollHistory(garcia, vacation, 1, 3.333, month);
+  }
+  EndUpdate();
+
+  PayrollTotalsWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(RecordListCount(kTotalsRowsList), 0) << "nobody's totals at first";
+  window_test::KindWindowDriver driver{kPayrollTotalsKind};
+  CurrentWindow = window->ControllerWindowIndex();
+  ASSERT_EQ(AppWindows[CurrentWindow].editFieldId, kTotalsEmployeeField) << "the employee is asked for first";
+  ASSERT_NE(window->BeginEditField(kTotalsEmployeeField), 0);
+  ASSERT_TRUE(TypeOverEdit(window, "Garcia"));
+  ASSERT_EQ(window->Employee(), garcia);
+  ASSERT_EQ(RecordListCount(kTotalsRowsList), 6) << "four rows and two headers";
+
+  const struct {
+    std::int32_t period;
+    const char* gross;
+    const char* net;
+    const char* cost;
+  } cases[] = {{6, "$1,006.00", "$986.00", "$1,011.00"},
+               {kTotalsFirstQuarter + 2, "$3,021.00", "$2,961.00", "$3,036.00"},
+               {kTotalsYear, "$4,030.00", "$3,950.00", "$4,050.00"},
+               {0, "$0.00", "$0.00", "$0.00"}};
+  for (const auto& c : cases) {
+    window->SetPeriod(c.period);
+    EXPECT_EQ(Text(window, kTotalsPeriodField), GetIndString(kTotalsPeriodNames, c.period + 1).c_str());
+    EXPECT_EQ(Text(window, kFirstTotalField), c.gross) << c.period;
+    EXPECT_EQ(Text(window, kFirstTotalField + 5), c.net) << c.period;
+    EXPECT_EQ(Text(window, kFirstTotalField + 7), c.cost) << c.period;
+  }
+  window->SetPeriod(kTotalsFirstQuarter + 2);
+  driver.Picture("payroll_totals.png");
+
+  // A row's arrow opens its category's own window.
+  const struct {
+    std::int32_t category;
+    std::int32_t kind;
+  } opens[] = {{salary, 104}, {dues, 106}, {comp, 108}, {vacation, 127}};
+  for (const auto& o : opens) {
+    std::int32_t kind = 0, record = 0;
+    PayrollTotalsWindow::CategoryWindowOf(o.category, &kind, &record);
+    EXPECT_EQ(kind, o.kind);
+    EXPECT_EQ(record, o.category);
+  }
+
+  CurrentWindow = window->ControllerWindowIndex();
+  ASSERT_NE(window->BeginEditField(kTotalsEmployeeField), 0);
+  EXPECT_FALSE(TypeOverEdit(window, "")) << "the edit stays open on the list";
+  EXPECT_EQ(window->Employee(), 0) << "an empty entry shows nobody";
+  EXPECT_EQ(RecordListCount(kTotalsRowsList), 0);
+  EXPECT_EQ(Text(window, kFirstTotalField), "$0.00");
+}
+
+}  // namespace
+}  // namespace datatest
