@@ -31,12 +31,13 @@ struct ReportPrintOrder {
   std::int32_t filterSlot = -1;
   std::int32_t filterRecord = 0;
   std::vector<std::int32_t> filterRecords;
-  // The report's dates, with the months they fall in, when set; both are
-  // year-end adjustment dates when asked.
+  // The report's dates, with the months they fall in, when set; each is a
+  // year-end adjustment date when its flag says so.
   bool datesSet = false;
   DayNumber fromDate = 0;
   DayNumber toDate = 0;
-  bool yearEndDates = false;
+  bool fromYearEnd = false;
+  bool toYearEnd = false;
   // The as-of date, when set.
   bool asOfSet = false;
   DayNumber asOfDate = 0;

@@ -44,9 +44,10 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
   if (order.datesSet) {
     r.fromDate = order.fromDate;
     r.toDate = order.toDate;
-    r.fromAdjustment = r.toAdjustment = order.yearEndDates ? 1 : 0;
-    r.firstPeriod = PeriodOf(order.fromDate, order.yearEndDates);
-    r.lastPeriod = PeriodOf(order.toDate, order.yearEndDates);
+    r.fromAdjustment = order.fromYearEnd ? 1 : 0;
+    r.toAdjustment = order.toYearEnd ? 1 : 0;
+    r.firstPeriod = PeriodOf(order.fromDate, order.fromYearEnd);
+    r.lastPeriod = PeriodOf(order.toDate, order.toYearEnd);
   }
   if (order.includeDay != 0 && (order.includeDay < r.fromDate || order.includeDay > r.toDate)) {
     r.fromDate = std::min(r.fromDate, order.includeDay);
