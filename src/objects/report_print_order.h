@@ -45,6 +45,8 @@ struct ReportPrintOrder {
   DayNumber includeDay = 0;
   // Whether rows without an amount print (-1 leaves the report's choice).
   std::int32_t includeZeroRows = -1;
+  // The deepest account level listed (-1 leaves the report's choice).
+  std::int32_t accountLevel = -1;
   // Whether the lines' clearing is read as marked now rather than as
   // reconciled by the as-of date.
   bool statementOnly = false;

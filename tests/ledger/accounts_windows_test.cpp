@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/number_format.h"
 #include "core/string_lists.h"
@@ -34,6 +36,7 @@
 #include "objects/multi_currency.h"
 #include "objects/display_names.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "win/window.h"
@@ -41,6 +44,7 @@
 #include "windows/event_queues.h"
 #include "windows/field_validation.h"
 #include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
 #include "objects/linked_accounts.h"
@@ -675,6 +679,36 @@ TEST_F(AccountsWindows, TheBudgetsButtonOpensTheAccountsBudgets) {
   Click(kAccountWindowKind, AccountWindow::kBudgetsButton);
   EXPECT_NE(FindWindowSlot(kAccountBudgetsKind), -1);
   EXPECT_EQ(SelectedBudget.account, d1200_);
+}
+
+// The list's Print button asks for the File menu's Print, whose print
+// procedure orders the account list report of the whole chart: every
+// account to level 4, those without a balance too.
+TEST_F(AccountsWindows, PrintAsksForTheAccountListOfTheWholeChart) {
+  static std::vector<ReportPrintOrder> orders;
+  static std::vector<std::int32_t> commands;
+  orders.clear();
+  commands.clear();
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    orders.push_back(order);
+    return true;
+  });
+  const AppEventEnvironment kept = GetAppEventEnvironment();
+  AppEventEnvironment environment = kept;
+  environment.doMenuCommand = [](std::int32_t command) { commands.push_back(command); };
+  SetAppEventEnvironment(environment);
+  ASSERT_NE(Open<AccountsListWindow>(kAccountsListKind, 0), nullptr);
+  Click(kAccountsListKind, kPrintButtonId);
+  EXPECT_EQ(commands, std::vector<std::int32_t>{202 << 16 | 8});
+  DispatchKindTable19(kAccountsListKind);
+  SetReportPrintRunner(nullptr);
+  SetAppEventEnvironment(kept);
+  ASSERT_EQ(orders.size(), 1u);
+  const ReportPrintOrder& o = orders[0];
+  EXPECT_EQ(std::make_tuple(o.reportId, o.group, o.subKey, o.listNumber), std::make_tuple(59, 1, 0, 337));
+  EXPECT_EQ(o.accountLevel, 4);
+  EXPECT_EQ(o.includeZeroRows, 1);
+  EXPECT_FALSE(o.datesSet);
 }
 
 // Accepting the offer made when an account turns foreign creates its

@@ -61,6 +61,7 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
   }
   r.statusOnly = order.statementOnly ? 1 : 0;
   if (order.includeZeroRows >= 0) r.includeZeroRows = order.includeZeroRows;
+  if (order.accountLevel >= 0) r.accountLevel = order.accountLevel;
   CopyText(order.referenceFrom, r.numberFromText);
   CopyText(order.referenceTo, r.numberToText);
 }
