@@ -20,6 +20,8 @@
 #include "core/string_lists.h"
 #include "data/record_access.h"
 #include "data/text_records.h"
+#include "data/company_file_state.h"
+#include "data/company_record.h"
 #include "data/updates.h"
 #include "ledger/chart_fixture.h"
 #include "objects/display_names.h"
@@ -103,6 +105,7 @@ std::ostream& operator<<(std::ostream& out, const Transaction& t) {
 struct Posted {
   int journal = 0;
   int order = 0;
+  std::int32_t firstLine = 0;
   Transaction shown;
 };
 
@@ -192,7 +195,8 @@ class TransactionJournalReport : public ledgertest::ChartTest {
       p.shown.lines.push_back(shown);
     }
     ASSERT_TRUE(BeginUpdate());
-    ASSERT_NE(PostTransactionLines(header, &lines, TransactionCurrency{}), 0);
+    p.firstLine = PostTransactionLines(header, &lines, TransactionCurrency{});
+    ASSERT_NE(p.firstLine, 0);
     EndUpdate();
     FreeTransaction(&header, &lines);
     posted_.push_back(p);
@@ -221,8 +225,7 @@ class TransactionJournalReport : public ledgertest::ChartTest {
     return shown;
   }
 
-  // The report of the tab as the window's Print orders it, read back from
-  // its columns: a header line has a date first, a line an account number.
+  // The report of the tab as the window's Print orders it.
   static Printed Print(int tab, DayNumber from, DayNumber to, const std::string& idFrom, const std::string& idTo) {
     ReportPrintOrder order;
     order.reportId = 333;
@@ -235,9 +238,15 @@ class TransactionJournalReport : public ledgertest::ChartTest {
     order.toDate = to;
     order.referenceFrom = idFrom;
     order.referenceTo = idTo;
+    return Print(order);
+  }
+
+  // The report read back from its columns: a header line has a date
+  // first, a line an account number.
+  static Printed Print(const ReportPrintOrder& order) {
     Printed printed;
     if (!PrintReportForOrder(order)) {
-      ADD_FAILURE() << "no report for tab " << tab;
+      ADD_FAILURE() << "no report for choice " << order.reportMode;
       return printed;
     }
     const std::vector<std::string> body = RenderReportBodyLines();
@@ -301,6 +310,64 @@ TEST_F(TransactionJournalReport, EachTabPrintsItsJournalsTransactionsInRangeWith
     }
   }
   EXPECT_GT(listed, 60u) << "the random books leave most cases something to list";
+}
+
+// The session's entries, as the offer to print them asks: the lines the
+// signed-on user entered since the file was opened, of every journal, in
+// the order they were entered; another user's and earlier ones are left
+// out.
+TEST_F(TransactionJournalReport, TheSessionChoiceListsTheUsersEntriesSinceTheFileWasOpened) {
+  std::mt19937 random(7);
+  const DayNumber today = DayNumberOf(2025, 3, 12);
+  for (int order = 0; order < 24; ++order) {
+    PostRandom(random, static_cast<int>(random() % kJournals), DayNumberOf(2025, 3, 1) + static_cast<DayNumber>(random() % 28),
+               order);
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  // Each transaction entered by this user or another, yesterday or today,
+  // at a time of its own.
+  struct Entered {
+    std::int32_t user;
+    DayNumber day;
+    std::int32_t time;
+    const Posted* posted;
+  };
+  std::vector<Entered> entered;
+  ASSERT_TRUE(BeginUpdate());
+  for (const Posted& p : posted_) {
+    const Entered e{CompanyFile.userId + (random() % 4 == 0 ? 1 : 0), today - (random() % 4 == 0 ? 1 : 0),
+                    static_cast<std::int32_t>(random() % 86400), &p};
+    for (std::size_t i = 0; i < p.shown.lines.size(); ++i) {
+      const std::int32_t id = p.firstLine + static_cast<std::int32_t>(i);
+      std::uint8_t* r = UseRecord(kRecordTypeJournal, id);
+      ASSERT_NE(r, nullptr);
+      PutField<std::int32_t>(r, journal::kUser, e.user);
+      PutField<DayNumber>(r, journal::kEntryDate, e.day);
+      PutField<std::int32_t>(r, journal::kEntryTime, e.time);
+      ReleaseRecord(kRecordTypeJournal, id);
+    }
+    entered.push_back(e);
+  }
+  EndUpdate();
+  const std::int32_t opened = 43200;
+  RememberCompanyFileOpened(today, opened);
+  std::vector<Entered> kept;
+  for (const Entered& e : entered) {
+    if (e.user == CompanyFile.userId && e.day == today && e.time >= opened) kept.push_back(e);
+  }
+  std::sort(kept.begin(), kept.end(), [](const Entered& a, const Entered& b) {
+    return std::make_tuple(a.time, a.posted->order) < std::make_tuple(b.time, b.posted->order);
+  });
+  std::vector<Transaction> want;
+  for (const Entered& e : kept) want.push_back(e.posted->shown);
+  ASSERT_FALSE(want.empty());
+  ReportPrintOrder order;
+  order.reportId = 333;
+  order.group = 1;
+  order.subKey = 7;
+  order.listNumber = 333;
+  order.reportMode = 7;
+  EXPECT_EQ(Print(order).transactions, want);
 }
 
 }  // namespace
