@@ -47,6 +47,9 @@ struct ReportPrintOrder {
   std::int32_t includeZeroRows = -1;
   // The deepest account level listed (-1 leaves the report's choice).
   std::int32_t accountLevel = -1;
+  // The cost the report's items are valued at: 0 average cost, 1 last
+  // purchase cost (-1 leaves the report's choice).
+  std::int32_t costChoice = -1;
   // Whether the lines' clearing is read as marked now rather than as
   // reconciled by the as-of date.
   bool statementOnly = false;
