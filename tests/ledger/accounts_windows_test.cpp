@@ -36,7 +36,7 @@
 #include "objects/multi_currency.h"
 #include "objects/display_names.h"
 #include "objects/record_lists.h"
-#include "objects/report_print_order.h"
+#include "objects/print_order_capture.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "win/window.h"
@@ -685,26 +685,13 @@ TEST_F(AccountsWindows, TheBudgetsButtonOpensTheAccountsBudgets) {
 // procedure orders the account list report of the whole chart: every
 // account to level 4, those without a balance too.
 TEST_F(AccountsWindows, PrintAsksForTheAccountListOfTheWholeChart) {
-  static std::vector<ReportPrintOrder> orders;
-  static std::vector<std::int32_t> commands;
-  orders.clear();
-  commands.clear();
-  SetReportPrintRunner([](const ReportPrintOrder& order) {
-    orders.push_back(order);
-    return true;
-  });
-  const AppEventEnvironment kept = GetAppEventEnvironment();
-  AppEventEnvironment environment = kept;
-  environment.doMenuCommand = [](std::int32_t command) { commands.push_back(command); };
-  SetAppEventEnvironment(environment);
+  objectstest::PrintOrderCapture capture;
   ASSERT_NE(Open<AccountsListWindow>(kAccountsListKind, 0), nullptr);
   Click(kAccountsListKind, kPrintButtonId);
-  EXPECT_EQ(commands, std::vector<std::int32_t>{202 << 16 | 8});
+  EXPECT_EQ(capture.Commands(), std::vector<std::int32_t>{capture.kFilePrint});
   DispatchKindTable19(kAccountsListKind);
-  SetReportPrintRunner(nullptr);
-  SetAppEventEnvironment(kept);
-  ASSERT_EQ(orders.size(), 1u);
-  const ReportPrintOrder& o = orders[0];
+  ASSERT_EQ(capture.Orders().size(), 1u);
+  const ReportPrintOrder& o = capture.Orders()[0];
   EXPECT_EQ(std::make_tuple(o.reportId, o.group, o.subKey, o.listNumber), std::make_tuple(59, 1, 0, 337));
   EXPECT_EQ(o.accountLevel, 4);
   EXPECT_EQ(o.includeZeroRows, 1);

@@ -22,7 +22,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
-#include "objects/report_print_order.h"
+#include "objects/print_order_capture.h"
 #include "win/controls.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -371,28 +371,16 @@ TEST_F(SetItemPricesTest, ThePriceEditStaysWithItsItemWhileTheRowIsScrolledAway)
 // print procedure orders the item prices report with the cost on the
 // basis the window shows: average cost, then purchase or last cost.
 TEST_F(SetItemPricesTest, PrintAsksForTheItemPricesReportAtTheChosenCostBasis) {
-  static std::vector<ReportPrintOrder> orders;
-  static std::vector<std::int32_t> commands;
-  orders.clear();
-  commands.clear();
-  SetReportPrintRunner([](const ReportPrintOrder& order) {
-    orders.push_back(order);
-    return true;
-  });
-  const AppEventEnvironment kept = GetAppEventEnvironment();
-  AppEventEnvironment environment = kept;
-  environment.doMenuCommand = [](std::int32_t command) { commands.push_back(command); };
-  SetAppEventEnvironment(environment);
+  objectstest::PrintOrderCapture capture;
   ASSERT_NE(Open(), nullptr);
   for (const std::int32_t basis : {kPricesAverageRadio, kPricesPurchaseRadio}) {
     Click(kSetItemPricesWindowKind, basis);
-    commands.clear();
+    capture.Commands().clear();
     Click(kSetItemPricesWindowKind, kPricesPrintButton);
-    EXPECT_EQ(commands, std::vector<std::int32_t>{202 << 16 | 8}) << basis;
+    EXPECT_EQ(capture.Commands(), std::vector<std::int32_t>{capture.kFilePrint}) << basis;
     DispatchKindTable19(kSetItemPricesWindowKind);
   }
-  SetReportPrintRunner(nullptr);
-  SetAppEventEnvironment(kept);
+  const std::vector<ReportPrintOrder>& orders = capture.Orders();
   ASSERT_EQ(orders.size(), 2u);
   for (std::size_t i = 0; i < orders.size(); ++i) {
     const ReportPrintOrder& o = orders[i];

@@ -10,7 +10,7 @@
 #include "ledger/transaction_journal_list.h"
 #include "ledger/transaction_journal_window.h"
 #include "objects/record_list_setup.h"
-#include "objects/report_print_order.h"
+#include "objects/print_order_capture.h"
 #include "transaction_fixture.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -111,17 +111,7 @@ TEST_F(TransactionJournalWindowTest, TabsDatesIdsAndOpeningATransaction) {
 // the transaction journal report of the tab shown: its catalogue entry, the
 // tab's journal, the dates and the ID range as stored.
 TEST_F(TransactionJournalWindowTest, PrintAsksForTheJournalReportOfTheTabDatesAndIds) {
-  static std::vector<ReportPrintOrder> orders;
-  static std::vector<std::int32_t> commands;
-  orders.clear();
-  commands.clear();
-  SetReportPrintRunner([](const ReportPrintOrder& order) {
-    orders.push_back(order);
-    return true;
-  });
-  AppEventEnvironment environment = GetAppEventEnvironment();
-  environment.doMenuCommand = [](std::int32_t command) { commands.push_back(command); };
-  SetAppEventEnvironment(environment);
+  objectstest::PrintOrderCapture capture;
   TransactionJournal.requestedTab = 0;
   DispatchKindOpen(kTransactionJournalKind);
   Settle();
@@ -152,13 +142,13 @@ TEST_F(TransactionJournalWindowTest, PrintAsksForTheJournalReportOfTheTabDatesAn
     Type(kJournalIdFromField, c.idFrom);
     Type(kJournalIdToField, c.idTo);
     ClickField(kJournalFromField);
-    commands.clear();
+    capture.Commands().clear();
     ClickButton(kPrintButtonId);
     // The File menu's Print runs the current window's print procedure.
-    ASSERT_EQ(commands, std::vector<std::int32_t>{202 << 16 | 8}) << c.tab;
+    ASSERT_EQ(capture.Commands(), std::vector<std::int32_t>{capture.kFilePrint}) << c.tab;
     DispatchKindTable19(kTransactionJournalKind);
   }
-  SetReportPrintRunner(nullptr);
+  const std::vector<ReportPrintOrder>& orders = capture.Orders();
   ASSERT_EQ(orders.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];

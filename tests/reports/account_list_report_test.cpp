@@ -32,6 +32,7 @@
 #include "reports/fields/report_run_values.h"
 #include "reports/list/report_print_orders.h"
 #include "reports/report_run_probe.h"
+#include "reports/report_text_columns.h"
 #include "windows/event_queues.h"
 
 namespace {
@@ -43,25 +44,13 @@ constexpr std::size_t kNameWidth = 39;
 constexpr std::size_t kBalanceColumn = 46;
 constexpr std::size_t kBalanceWidth = 14;
 
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+using reporttext::From;
+using reporttext::Trimmed;
 
-std::string Column(const std::string& line, std::size_t column, std::size_t width) {
-  return line.size() <= column ? std::string() : Trimmed(line.substr(column, width));
-}
-
+// A printed amount in cents; 0 for a blank.
 Cents PrintedCents(const std::string& text) {
-  std::string digits;
-  for (char c : text) {
-    if ((c >= '0' && c <= '9') || c == '.') digits += c;
-  }
-  if (digits.empty()) return 0;
-  const bool negative = text.find('-') != std::string::npos || text.find('(') != std::string::npos;
-  const Cents value = std::llround(std::stod(digits) * 100);
-  return negative ? -value : value;
+  Cents cents = 0;
+  return reporttext::ParseCents(text, &cents) ? cents : 0;
 }
 
 struct Row {
@@ -217,8 +206,8 @@ TEST_F(AccountListReport, ListsTheWholeChartInOrderWithEachAccountsLevelAndBalan
     const std::string name = line.size() > kNameColumn ? line.substr(kNameColumn, kNameWidth) : std::string();
     const std::size_t indent = name.find_first_not_of(' ');
     if (indent == std::string::npos) continue;
-    rows.push_back({Column(line, 0, 6), Trimmed(name), indent,
-                    PrintedCents(Column(line, kBalanceColumn, kBalanceWidth))});
+    rows.push_back({From(line, 0, 6), Trimmed(name), indent,
+                    PrintedCents(From(line, kBalanceColumn, kBalanceWidth))});
   }
   // The top header of each classification the fixture makes comes first.
   std::vector<Row> listed;

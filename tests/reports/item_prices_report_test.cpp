@@ -29,28 +29,19 @@
 #include "reports/fields/report_run_values.h"
 #include "reports/list/report_print_orders.h"
 #include "reports/report_run_probe.h"
+#include "reports/report_text_columns.h"
 #include "windows/event_queues.h"
 
 namespace {
 
 using Cents = std::int64_t;
 
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+using reporttext::From;
 
-std::string Column(const std::string& line, std::size_t column, std::size_t width) {
-  return line.size() <= column ? std::string() : Trimmed(line.substr(column, width));
-}
-
+// A printed amount in cents; 0 for a blank.
 Cents PrintedCents(const std::string& text) {
-  std::string digits;
-  for (char c : text) {
-    if ((c >= '0' && c <= '9') || c == '.') digits += c;
-  }
-  return digits.empty() ? 0 : std::llround(std::stod(digits) * 100);
+  Cents cents = 0;
+  return reporttext::ParseCents(text, &cents) ? cents : 0;
 }
 
 struct Row {
@@ -93,9 +84,9 @@ class ItemPricesReport : public objectstest::ObjectsTest {
       return rows;
     }
     for (const std::string& line : RenderReportBodyLines()) {
-      if (Column(line, 0, 12).empty()) continue;
-      rows.push_back({Column(line, 0, 12), Column(line, 13, 24), PrintedCents(Column(line, 38, 13)),
-                      PrintedCents(Column(line, 52, 13))});
+      if (From(line, 0, 12).empty()) continue;
+      rows.push_back({From(line, 0, 12), From(line, 13, 24), PrintedCents(From(line, 38, 13)),
+                      PrintedCents(From(line, 52, 13))});
     }
     return rows;
   }

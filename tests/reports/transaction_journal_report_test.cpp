@@ -39,6 +39,7 @@
 #include "reports/fields/report_run_values.h"
 #include "reports/list/report_print_orders.h"
 #include "reports/report_run_probe.h"
+#include "reports/report_text_columns.h"
 #include "windows/event_queues.h"
 
 namespace {
@@ -56,22 +57,12 @@ constexpr std::int32_t kTabGroups[kAllJournals + 1] = {1, 3, 4, 2, 2, 5, 1};
 constexpr std::int32_t kTabSubKeys[kAllJournals + 1] = {0, 1, 2, 3, 4, 5, 0};
 constexpr std::int16_t kJournalCodes = 522;
 
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+using reporttext::From;
 
-std::string Column(const std::string& line, std::size_t column, std::size_t width) {
-  return line.size() <= column ? std::string() : Trimmed(line.substr(column, width));
-}
-
+// A printed amount in cents; 0 for a blank.
 Cents PrintedCents(const std::string& text) {
-  std::string digits;
-  for (char c : text) {
-    if ((c >= '0' && c <= '9') || c == '.') digits += c;
-  }
-  return digits.empty() ? 0 : std::llround(std::stod(digits) * 100);
+  Cents cents = 0;
+  return reporttext::ParseCents(text, &cents) ? cents : 0;
 }
 
 DayNumber PrintedDate(const std::string& text) {
@@ -253,16 +244,16 @@ class TransactionJournalReport : public ledgertest::ChartTest {
     // A report without rows says so and raises the failure flag.
     ProgramFailureFlag = 0;
     for (const std::string& line : body) {
-      const DayNumber date = PrintedDate(Column(line, 0, 8));
+      const DayNumber date = PrintedDate(From(line, 0, 8));
       if (date != 0) {
-        printed.transactions.push_back({date, Column(line, 9, 3), Column(line, 13, 45), {}});
-      } else if (!Column(line, 9, 6).empty() && !printed.transactions.empty()) {
-        printed.transactions.back().lines.push_back({Column(line, 0, 8), Column(line, 9, 6), Column(line, 16, 28),
-                                                     PrintedCents(Column(line, 45, 13)),
-                                                     PrintedCents(Column(line, 59, 13)), Column(line, 73, 10)});
-      } else if (!Column(line, 45, 13).empty()) {
-        printed.debits = PrintedCents(Column(line, 45, 13));
-        printed.credits = PrintedCents(Column(line, 59, 13));
+        printed.transactions.push_back({date, From(line, 9, 3), From(line, 13, 45), {}});
+      } else if (!From(line, 9, 6).empty() && !printed.transactions.empty()) {
+        printed.transactions.back().lines.push_back({From(line, 0, 8), From(line, 9, 6), From(line, 16, 28),
+                                                     PrintedCents(From(line, 45, 13)),
+                                                     PrintedCents(From(line, 59, 13)), From(line, 73, 10)});
+      } else if (!From(line, 45, 13).empty()) {
+        printed.debits = PrintedCents(From(line, 45, 13));
+        printed.credits = PrintedCents(From(line, 59, 13));
       }
     }
     return printed;
