@@ -21,6 +21,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_list_walks.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "windows/class_factory.h"
 #include "windows/field_state.h"
 #include "windows/grid_cells.h"
@@ -39,6 +40,12 @@ constexpr std::int32_t kColumns = 5;
 constexpr std::int32_t kBalanceColumn = 3;
 constexpr std::int32_t kIndent = 14;
 constexpr std::int32_t kTabCount = 10;
+// The account list report over the chart (list 337 for that report), to
+// the deepest account level and with accounts without a balance.
+constexpr std::int32_t kAccountListReport = 59;
+constexpr std::int32_t kAccountReports = 1;
+constexpr std::int32_t kAccountListLines = 337;
+constexpr std::int32_t kDeepestAccountLevel = 4;
 std::int32_t currentTab = 0;
 
 // What a row shows of its account.
@@ -194,6 +201,17 @@ std::int32_t AccountsListWindow::OnItemHit(win::HWND control) {
       return ListWindowController::OnItemHit(control);
     default: return ListWindowController::OnItemHit(control);
   }
+}
+
+std::int32_t AccountsListWindow::OnPrint() {
+  ReportPrintOrder order;
+  order.reportId = kAccountListReport;
+  order.group = kAccountReports;
+  order.listNumber = kAccountListLines;
+  order.accountLevel = kDeepestAccountLevel;
+  order.includeZeroRows = 1;
+  RunReportPrintOrder(order);
+  return 1;
 }
 
 std::int32_t AccountsListWindow::OnPaintExtra(std::int32_t queryOnly) {

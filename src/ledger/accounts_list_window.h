@@ -2,7 +2,8 @@
 // list in record list 72, one tab per classification and one for every
 // classification, with each account's number, name, type and balance. From
 // it an account is opened or created in the account information window
-// (kind 16) and moved, with everything below it, a level up or down.
+// (kind 16) and moved, with everything below it, a level up or down; Print
+// prints the account list report.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,8 @@ class AccountsListWindow : public ListWindowController {
   std::int32_t OnOpenWithRecord(std::int32_t /*parameter*/, std::int32_t /*doOpen*/) override { return OnOpen(); }
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  // Prints the account list report: every account to level 4.
+  std::int32_t OnPrint() override;
   std::int32_t RefreshList(std::int32_t flag) override;
   void DrawRows(std::int32_t first, std::int32_t last) override;
   // The text a row's cell shows: number, name, type or balance; empty for

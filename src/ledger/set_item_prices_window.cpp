@@ -18,6 +18,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "win/controls.h"
 #include "win/input.h"
 #include "win/painting.h"
@@ -43,6 +44,15 @@ constexpr std::int16_t kPricesTexts = 1610;
 constexpr std::int16_t kNothingSelectedItem = 7;
 constexpr std::int16_t kSelectAllItem = 8;
 constexpr std::int16_t kSelectNoneItem = 9;
+// Print is the File menu's Print (menu 202, item 8), which prints the item
+// prices report at the window's cost basis.
+constexpr std::int32_t kFileMenu = 202;
+constexpr std::int32_t kFilePrintItem = 8;
+constexpr std::int32_t kItemPricesReport = 37;
+constexpr std::int32_t kInventoryReports = 5;
+constexpr std::int32_t kPricedItemsReportList = 354;
+constexpr std::int32_t kAverageCostChoice = 0;
+constexpr std::int32_t kLastCostChoice = 1;
 constexpr std::int32_t kCalculationDialogKind = 15;
 constexpr std::int32_t kPriceKeys = 11;
 // The list type under which a drag over the rows marks or clears them.
@@ -90,7 +100,6 @@ std::int32_t SetItemPricesWindow::OnOpen() {
   averageCost_ = CurrentPriceChoice().averageCost;
   SetItemCheck(kPricesAverageRadio, averageCost_ ? 1 : 0);
   SetItemCheck(kPricesPurchaseRadio, averageCost_ ? 0 : 1);
-  SetItemEnabled(kPricesPrintButton, 0);
   if (win::HWND button = FindChildWindowById(kPricesSelectAllButton, CurrentWindow)) {
     win::SetWindowText(button, GetIndString(kPricesTexts, kSelectAllItem).c_str());
   }
@@ -360,11 +369,23 @@ std::int32_t SetItemPricesWindow::OnItemHit(win::HWND control) {
       return 1;
     case kPricesAverageRadio: ChooseBasis(true); return 1;
     case kPricesPurchaseRadio: ChooseBasis(false); return 1;
-    case kPricesPrintButton: return 1;
+    case kPricesPrintButton:
+      if (CommitCurrentField(1) != 0) PostAppEvent(kMenuCommandQueue, kFileMenu, kFilePrintItem);
+      return 1;
     case kPricesSelectAllButton: SelectAllOrNone(); return 1;
     case kPricesToggleButton: ToggleSelected(currentItem_); return 1;
     default: return WindowController::OnItemHit(control);
   }
+}
+
+std::int32_t SetItemPricesWindow::OnPrint() {
+  ReportPrintOrder order;
+  order.reportId = kItemPricesReport;
+  order.group = kInventoryReports;
+  order.listNumber = kPricedItemsReportList;
+  order.costChoice = averageCost_ ? kAverageCostChoice : kLastCostChoice;
+  RunReportPrintOrder(order);
+  return 1;
 }
 
 std::int32_t SetItemPricesWindow::OnClose() {

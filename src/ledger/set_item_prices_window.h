@@ -9,7 +9,8 @@
 // price is in edit is scrolled out of view, the edit waits on field 199
 // out of sight; typing or moving brings the row back. Button 0
 // opens the price calculation dialog (kind 15), whose OK reprices all
-// items or the selected ones; 1 closes; 4 prints (unavailable).
+// items or the selected ones; 1 closes; 4 prints the item prices report at
+// the chosen cost basis.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,8 @@ class SetItemPricesWindow : public WindowController {
   std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t doOpen) override;
   std::int32_t OnClose() override;
   std::int32_t OnItemHit(win::HWND control) override;
+  // Prints the item prices report with the cost on the window's basis.
+  std::int32_t OnPrint() override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;

@@ -23,6 +23,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "objects/reversal.h"
 #include "objects/shared_operations.h"
 #include "windows/field_key_filters.h"
@@ -40,6 +41,18 @@ constexpr std::int16_t kZeroMarkerItem = 17;
 constexpr std::int16_t kSplitJobsItem = 18;
 constexpr std::int16_t kPreferenceSecondMemoFirst = 746;
 constexpr int kIdWidth = 8;
+// The transaction journal report over the journal lines of list 333: each
+// tab's catalogue group and sub-key (the all-journals tab prints under the
+// general journal's entry).
+constexpr std::int32_t kJournalReport = 333;
+constexpr std::int32_t kJournalReportLines = 333;
+struct JournalReportEntry {
+  std::int32_t group;
+  std::int32_t subKey;
+};
+constexpr JournalReportEntry kJournalReportEntries[kAllJournalsTab + 1] = {
+    {1, 0}, {3, 1}, {4, 2}, {2, 3}, {2, 4}, {5, 5}, {1, 0},
+};
 
 // The memo of a transaction's header row.
 sys::CString HeaderMemo(std::int32_t memoRecord) {
@@ -241,6 +254,27 @@ std::int32_t TransactionJournalWindow::OnItemHit(win::HWND control) {
     return 1;
   }
   return ListWindowController::OnItemHit(control);
+}
+
+std::int32_t TransactionJournalWindow::OnPrint() {
+  const TransactionJournalState& s = TransactionJournal;
+  if (s.currentTab < 0 || s.currentTab > kAllJournalsTab) return 0;
+  const JournalReportEntry entry = kJournalReportEntries[s.currentTab];
+  ReportPrintOrder order;
+  order.reportId = kJournalReport;
+  order.group = entry.group;
+  order.subKey = entry.subKey;
+  order.listNumber = kJournalReportLines;
+  order.reportMode = s.currentTab;
+  order.datesSet = true;
+  order.fromDate = s.fromDate;
+  order.toDate = s.toDate;
+  order.fromYearEnd = s.fromFlag != 0;
+  order.toYearEnd = s.toFlag != 0;
+  order.referenceFrom = s.idFrom.c_str();
+  order.referenceTo = s.idTo.c_str();
+  RunReportPrintOrder(order);
+  return 1;
 }
 
 std::int32_t TransactionJournalWindow::OpenSelected() {

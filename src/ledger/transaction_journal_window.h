@@ -2,8 +2,9 @@
 // journal (seven tabs, the last for all journals) within a date range and an
 // ID range, each as a header row with its date and memo followed by its
 // lines (ID, account, debit, credit, job) and a separator. A header's zoom
-// arrow, or Open, opens the transaction in its entry window. The criteria
-// outlive the window (transaction_journal_list.h).
+// arrow, or Open, opens the transaction in its entry window; Print prints
+// the transaction journal report of the same criteria. The criteria outlive
+// the window (transaction_journal_list.h).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,9 @@ class TransactionJournalWindow : public ListWindowController {
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
   std::int32_t OpenSelected() override;
+  // Prints the transaction journal report of the tab's journal over the
+  // window's dates and ID range.
+  std::int32_t OnPrint() override;
   std::int32_t MarkColumn() override { return 0; }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   std::int32_t Revert() override { return 1; }

@@ -31,12 +31,13 @@ struct ReportPrintOrder {
   std::int32_t filterSlot = -1;
   std::int32_t filterRecord = 0;
   std::vector<std::int32_t> filterRecords;
-  // The report's dates, with the months they fall in, when set; both are
-  // year-end adjustment dates when asked.
+  // The report's dates, with the months they fall in, when set; each is a
+  // year-end adjustment date when its flag says so.
   bool datesSet = false;
   DayNumber fromDate = 0;
   DayNumber toDate = 0;
-  bool yearEndDates = false;
+  bool fromYearEnd = false;
+  bool toYearEnd = false;
   // The fiscal year the report reads (0 last year, 1 this year; -1 leaves
   // the report's choice) and the deepest account level it lists (0 leaves
   // it).
@@ -49,6 +50,11 @@ struct ReportPrintOrder {
   DayNumber includeDay = 0;
   // Whether rows without an amount print (-1 leaves the report's choice).
   std::int32_t includeZeroRows = -1;
+  // The deepest account level listed (-1 leaves the report's choice).
+  std::int32_t accountLevel = -1;
+  // The cost the report's items are valued at: 0 average cost, 1 last
+  // purchase cost (-1 leaves the report's choice).
+  std::int32_t costChoice = -1;
   // Whether the lines' clearing is read as marked now rather than as
   // reconciled by the as-of date.
   bool statementOnly = false;

@@ -8,6 +8,7 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "interchange/ledger_transfer.h"
+#include "objects/report_print_order.h"
 #include "objects/shared_operations.h"
 #include "shell/help.h"
 #include "win/controls.h"
@@ -24,6 +25,10 @@ constexpr std::int16_t kPrintItem = 2;
 constexpr std::int16_t kHelpItem = 3;
 constexpr std::int16_t kStopOfferingItem = 4;
 constexpr std::int32_t kOfferHelpTopic = 43;
+constexpr std::int32_t kJournalReport = 333;
+constexpr std::int32_t kJournalReportLines = 333;
+constexpr std::int32_t kAccountReports = 1;
+constexpr std::int32_t kSessionEntries = 7;
 
 bool reminderGiven = false;
 
@@ -66,8 +71,6 @@ void OfferSessionReport(std::int32_t reason) {
   win::HWND dialog = OpenDialogWindow(kOfferDialogBase + reason, 1, false);
   if (dialog == nullptr) return;
   SetPort(dialog);
-  // Print is offered only while the report can be printed.
-  if (!SessionReportPrints()) win::EnableWindow(win::GetDlgItem(dialog, kPrintItem), win::FALSE);
   win::ShowWindow(dialog, win::SW_SHOW);
   const OfferAnswer answer = RunOffer(dialog);
   CloseModelessDialog(dialog);
@@ -88,11 +91,18 @@ void OfferSessionReport(std::int32_t reason) {
   }
 }
 
-// The report of the session's entries needs the report engine and the
-// report window, which the program does not have yet: nothing is printed.
-bool SessionReportPrints() { return false; }
-
-bool PrintSessionReport() { return SessionReportPrints(); }
+// The session's entries are the transaction journal report's lines of the
+// signed-on user entered since the file was opened, which its journal
+// choice past every journal asks for.
+bool PrintSessionReport() {
+  ReportPrintOrder order;
+  order.reportId = kJournalReport;
+  order.group = kAccountReports;
+  order.subKey = kSessionEntries;
+  order.listNumber = kJournalReportLines;
+  order.reportMode = kSessionEntries;
+  return RunReportPrintOrder(order);
+}
 
 bool LedgerTransferReminderCheck() {
   if (reminderGiven || !TransferAccountsPending()) return false;

@@ -20,9 +20,6 @@ constexpr std::int32_t kSessionReportNew = 5;
 // Reason 1 a new year, 2 a purge, 3 Exit, 4 Open, 5 New; 0 makes no offer. Sets the failure flag
 // when the command must not go on.
 void OfferSessionReport(std::int32_t reason);
-// Whether the report of the session's entries can be printed; the offer's
-// Print button is disabled while it cannot.
-bool SessionReportPrints();
 // True when the report of the session's entries was handed to printing.
 bool PrintSessionReport();
 

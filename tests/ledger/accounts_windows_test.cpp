@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/number_format.h"
 #include "core/string_lists.h"
@@ -34,6 +36,7 @@
 #include "objects/multi_currency.h"
 #include "objects/display_names.h"
 #include "objects/record_lists.h"
+#include "objects/print_order_capture.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "win/window.h"
@@ -41,6 +44,7 @@
 #include "windows/event_queues.h"
 #include "windows/field_validation.h"
 #include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
 #include "objects/linked_accounts.h"
@@ -675,6 +679,23 @@ TEST_F(AccountsWindows, TheBudgetsButtonOpensTheAccountsBudgets) {
   Click(kAccountWindowKind, AccountWindow::kBudgetsButton);
   EXPECT_NE(FindWindowSlot(kAccountBudgetsKind), -1);
   EXPECT_EQ(SelectedBudget.account, d1200_);
+}
+
+// The list's Print button asks for the File menu's Print, whose print
+// procedure orders the account list report of the whole chart: every
+// account to level 4, those without a balance too.
+TEST_F(AccountsWindows, PrintAsksForTheAccountListOfTheWholeChart) {
+  objectstest::PrintOrderCapture capture;
+  ASSERT_NE(Open<AccountsListWindow>(kAccountsListKind, 0), nullptr);
+  Click(kAccountsListKind, kPrintButtonId);
+  EXPECT_EQ(capture.Commands(), std::vector<std::int32_t>{capture.kFilePrint});
+  DispatchKindTable19(kAccountsListKind);
+  ASSERT_EQ(capture.Orders().size(), 1u);
+  const ReportPrintOrder& o = capture.Orders()[0];
+  EXPECT_EQ(std::make_tuple(o.reportId, o.group, o.subKey, o.listNumber), std::make_tuple(59, 1, 0, 337));
+  EXPECT_EQ(o.accountLevel, 4);
+  EXPECT_EQ(o.includeZeroRows, 1);
+  EXPECT_FALSE(o.datesSet);
 }
 
 // Accepting the offer made when an account turns foreign creates its

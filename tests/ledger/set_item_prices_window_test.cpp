@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/alerts.h"
@@ -21,6 +22,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_setup.h"
 #include "objects/record_lists.h"
+#include "objects/print_order_capture.h"
 #include "win/controls.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -30,6 +32,7 @@
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_closing.h"
 #include "windows/window_test_support.h"
@@ -364,4 +367,26 @@ TEST_F(SetItemPricesTest, ThePriceEditStaysWithItsItemWhileTheRowIsScrolledAway)
 }
 
 }  // namespace
+// Print commits a typed price and asks for the File menu's Print, whose
+// print procedure orders the item prices report with the cost on the
+// basis the window shows: average cost, then purchase or last cost.
+TEST_F(SetItemPricesTest, PrintAsksForTheItemPricesReportAtTheChosenCostBasis) {
+  objectstest::PrintOrderCapture capture;
+  ASSERT_NE(Open(), nullptr);
+  for (const std::int32_t basis : {kPricesAverageRadio, kPricesPurchaseRadio}) {
+    Click(kSetItemPricesWindowKind, basis);
+    capture.Commands().clear();
+    Click(kSetItemPricesWindowKind, kPricesPrintButton);
+    EXPECT_EQ(capture.Commands(), std::vector<std::int32_t>{capture.kFilePrint}) << basis;
+    DispatchKindTable19(kSetItemPricesWindowKind);
+  }
+  const std::vector<ReportPrintOrder>& orders = capture.Orders();
+  ASSERT_EQ(orders.size(), 2u);
+  for (std::size_t i = 0; i < orders.size(); ++i) {
+    const ReportPrintOrder& o = orders[i];
+    EXPECT_EQ(std::make_tuple(o.reportId, o.group, o.subKey, o.listNumber), std::make_tuple(37, 5, 0, 354)) << i;
+    EXPECT_EQ(o.costChoice, static_cast<std::int32_t>(i)) << "0 average cost, 1 last cost";
+  }
+}
+
 }  // namespace ledgertest

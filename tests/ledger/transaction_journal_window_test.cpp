@@ -1,6 +1,7 @@
 // The transaction journal window driven as a person would: opened on a
 // journal tab from the menu command, tabs clicked, dates and IDs typed; the
-// rows follow and a header opens its transaction. Pictures go to
+// rows follow, a header opens its transaction and Print asks for the
+// transaction journal report of the tab and criteria. Pictures go to
 // ZORV_SCREENSHOTS.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "ledger/transaction_journal_list.h"
 #include "ledger/transaction_journal_window.h"
 #include "objects/record_list_setup.h"
+#include "objects/print_order_capture.h"
 #include "transaction_fixture.h"
 #include "win/headless.h"
 #include "win/input.h"
@@ -103,6 +105,64 @@ TEST_F(TransactionJournalWindowTest, TabsDatesIdsAndOpeningATransaction) {
   ASSERT_TRUE(Window()->SelectRecord(-g2));
   ClickButton(kOpenButtonId);
   EXPECT_EQ(opened, (std::vector<std::pair<std::int32_t, std::int32_t>>{{19, g2}}));
+}
+
+// Print (the File menu's Print, which the window's button asks for) orders
+// the transaction journal report of the tab shown: its catalogue entry, the
+// tab's journal, the dates and the ID range as stored.
+TEST_F(TransactionJournalWindowTest, PrintAsksForTheJournalReportOfTheTabDatesAndIds) {
+  objectstest::PrintOrderCapture capture;
+  TransactionJournal.requestedTab = 0;
+  DispatchKindOpen(kTransactionJournalKind);
+  Settle();
+  ASSERT_NE(Slot(), -1);
+  struct Case {
+    std::int32_t tab;
+    const char* from;
+    const char* to;
+    const char* idFrom;
+    const char* idTo;
+    std::int32_t group, subKey;
+    DayNumber fromDate, toDate;
+    const char* storedFrom;
+    const char* storedTo;
+  } const cases[] = {
+      {0, "3/1/2025", "3/31/2025", "7", "", 1, 0, Day(2025, 3, 1), Day(2025, 3, 31), "00000007", ""},
+      {1, "2/1/2025", "2/28/2025", "", "12", 3, 1, Day(2025, 2, 1), Day(2025, 2, 28), "", "00000012"},
+      {2, "1/1/2025", "6/30/2025", "", "", 4, 2, Day(2025, 1, 1), Day(2025, 6, 30), "", ""},
+      {3, "4/1/2025", "4/30/2025", "42", "99", 2, 3, Day(2025, 4, 1), Day(2025, 4, 30), "42", "99"},
+      {4, "4/1/2025", "4/30/2025", "", "", 2, 4, Day(2025, 4, 1), Day(2025, 4, 30), "", ""},
+      {5, "5/1/2025", "5/31/2025", "", "", 5, 5, Day(2025, 5, 1), Day(2025, 5, 31), "", ""},
+      {kAllJournalsTab, "5/2/2025", "5/9/2025", "A1", "A9", 1, 0, Day(2025, 5, 2), Day(2025, 5, 9), "A1", "A9"},
+  };
+  for (const Case& c : cases) {
+    ClickButton(kJournalFirstTabButton + c.tab);
+    Type(kJournalFromField, c.from);
+    Type(kJournalToField, c.to);
+    Type(kJournalIdFromField, c.idFrom);
+    Type(kJournalIdToField, c.idTo);
+    ClickField(kJournalFromField);
+    capture.Commands().clear();
+    ClickButton(kPrintButtonId);
+    // The File menu's Print runs the current window's print procedure.
+    ASSERT_EQ(capture.Commands(), std::vector<std::int32_t>{capture.kFilePrint}) << c.tab;
+    DispatchKindTable19(kTransactionJournalKind);
+  }
+  const std::vector<ReportPrintOrder>& orders = capture.Orders();
+  ASSERT_EQ(orders.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const ReportPrintOrder& o = orders[i];
+    EXPECT_EQ(std::make_tuple(o.reportId, o.group, o.subKey, o.listNumber, o.reportMode),
+              std::make_tuple(333, c.group, c.subKey, 333, c.tab))
+        << i;
+    EXPECT_TRUE(o.datesSet) << i;
+    EXPECT_EQ(std::make_pair(o.fromDate, o.toDate), std::make_pair(c.fromDate, c.toDate)) << i;
+    EXPECT_FALSE(o.fromYearEnd || o.toYearEnd) << i;
+    EXPECT_EQ(o.referenceFrom, c.storedFrom) << i;
+    EXPECT_EQ(o.referenceTo, c.storedTo) << i;
+  }
+  Picture("transaction_journal_print.png");
 }
 
 }  // namespace

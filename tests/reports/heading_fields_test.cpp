@@ -131,6 +131,8 @@ TEST_F(HeadingFieldsTest, ThePeriodHeadingNamesWholeMonthsOrElseTheDates) {
 
 // The integrity check's summary words its date range its own way, whatever
 // place the catalogue gives it; no other report does, even at that place.
+// The check summary words its range its own way; the session journal,
+// whose entries are not chosen by date, has no range to name.
 TEST_F(HeadingFieldsTest, TheCheckSummaryNamesItsDateRangeInItsOwnWords) {
   CurrentReportRequest.fromDate = DayNumberOf(2024, 3, 5);
   CurrentReportRequest.toDate = DayNumberOf(2024, 5, 30);
@@ -143,14 +145,18 @@ TEST_F(HeadingFieldsTest, TheCheckSummaryNamesItsDateRangeInItsOwnWords) {
   };
   ASSERT_NE(range(141), range(50));
   struct Case {
-    std::int32_t reportId, catalogueIndex;
-    std::int16_t item;
-  } cases[] = {{225, 93, 141}, {225, 107, 141}, {8, 225, 50}, {1, 3, 50}};
+    std::int32_t reportId, catalogueIndex, reportMode;
+    std::int16_t item;  // 0: no heading
+  } cases[] = {{225, 93, 0, 141}, {225, 107, 0, 141}, {8, 225, 0, 50}, {1, 3, 0, 50},
+               {333, 10, 6, 50},  {333, 11, 7, 0},    {1, 11, 7, 50}};
   for (const Case& c : cases) {
     CurrentReportRequest.reportId = c.reportId;
     CurrentReportRequest.catalogueIndex = c.catalogueIndex;
-    EXPECT_EQ(Text(25973), range(c.item)) << "report " << c.reportId << " at " << c.catalogueIndex;
+    CurrentReportRequest.reportMode = c.reportMode;
+    EXPECT_EQ(Text(25973), c.item != 0 ? range(c.item) : std::string())
+        << "report " << c.reportId << " at " << c.catalogueIndex << " choice " << c.reportMode;
   }
+  CurrentReportRequest.reportMode = 0;
 }
 
 TEST_F(HeadingFieldsTest, OptionFlagsAndNumbers) {

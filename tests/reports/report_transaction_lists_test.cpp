@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/dates.h"
+#include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
 #include "objects/field_dictionary.h"
@@ -228,7 +229,21 @@ TEST_F(ReportTransactionListTable, EachListHoldsItsTransactionsInOrder) {
          SetKindRestricted(27, true);
        },
        [](T*) { return Ids{}; }},
-      {"a journal choice out of range", kFilteredLinesList, [](T*, R& r) { r.reportMode = 7; }, [](T*) { return Ids{}; }},
+      {"a choice past every journal: the signed-on user's lines entered since the file was opened",
+       kFilteredLinesList,
+       [](T*, R& r) {
+         r.reportMode = 7;
+         CompanyFile.userId = 2;
+         RememberCompanyFileOpened(Day(3, 21), 0);
+       },
+       [](T* t) { return Ids{t->sale2_}; }},
+      {"no line entered since the file was opened", kFilteredLinesList,
+       [](T*, R& r) {
+         r.reportMode = 7;
+         CompanyFile.userId = 2;
+         RememberCompanyFileOpened(Day(3, 22), 0);
+       },
+       [](T*) { return Ids{}; }},
       {"customers' card lines, card by card", kCardLinesOfSideList, [](T*, R&) {},
        [](T* t) { return Ids{t->ableLine_, t->bakerLine_}; }},
       {"vendors' card lines", kCardLinesOfSideList, [](T*, R& r) { r.ledgerSide = 1; },

@@ -2,8 +2,8 @@
 // company file, answered as a person would: no offer without entries of the
 // user since the file was opened or with preference 748 off; Continue goes
 // on; the check box turns the preference off (ticked twice it stays on, but
-// is written); Print is drawn disabled while the report cannot be printed,
-// and clicking it does nothing.
+// is written); Print hands the report of the session's entries to printing
+// and stops the command, so that the user sees the report first.
 // The ledger-transfer reminder is due once per run while 755 is on.
 #include "shell/session_report.h"
 
@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "core/failure.h"
@@ -23,6 +24,7 @@
 #include "data/updates.h"
 #include "objects/objects_fixture.h"
 #include "objects/record_fields.h"
+#include "objects/report_print_order.h"
 #include "objects/shared_operations.h"
 #include "shell/file_commands.h"
 #include "shell/menu_commands.h"
@@ -63,6 +65,13 @@ std::function<void(win::HWND)> Click(int item) {
   };
 }
 
+// The print orders the offer's Print gave.
+std::vector<ReportPrintOrder> orders;
+bool TakeOrder(const ReportPrintOrder& order) {
+  orders.push_back(order);
+  return true;
+}
+
 // Whether the offer's Print button was enabled when the step ran.
 bool printEnabled = true;
 void NotePrintButton(win::HWND dialog) { printEnabled = win::IsWindowEnabled(win::GetDlgItem(dialog, 2)) != 0; }
@@ -86,8 +95,11 @@ class SessionReportTest : public ObjectsTest {
                                     nullptr, nullptr);
     win::ShowWindow(FrameWindow, win::SW_SHOW);
     steps.clear();
+    orders.clear();
+    SetReportPrintRunner(TakeOrder);
   }
   void TearDown() override {
+    SetReportPrintRunner(nullptr);
     ClearEntriesRecordedFlag();
     ProgramFailureFlag = 0;
     win::DestroyWindow(FrameWindow);
@@ -132,6 +144,7 @@ TEST_F(SessionReportTest, TheOfferFollowsTheEntriesThePreferenceAndTheUsersAnswe
     std::vector<std::function<void(win::HWND)>> answer;
     bool offered, stopped;
     std::int32_t preferenceAfter;
+    std::size_t printed = 0;
   };
   std::vector<Case> cases = {
       {"no entries made", false, 1, {Click(1)}, false, false, 1},
@@ -139,7 +152,7 @@ TEST_F(SessionReportTest, TheOfferFollowsTheEntriesThePreferenceAndTheUsersAnswe
       {"continue", true, 1, {Click(1)}, true, false, 1},
       {"the box ticked stops later offers", true, 1, {Click(4), Click(1)}, true, false, 0},
       {"the box ticked twice keeps them", true, 1, {Click(4), Click(4), Click(1)}, true, false, 1},
-      {"print does nothing while it cannot print", true, 1, {NotePrintButton, Click(2), Click(1)}, true, false, 1},
+      {"print stops the command", true, 1, {Click(2)}, true, true, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,7 +168,10 @@ TEST_F(SessionReportTest, TheOfferFollowsTheEntriesThePreferenceAndTheUsersAnswe
     EXPECT_EQ(steps.empty(), c.offered);
     EXPECT_EQ(ProgramFailureFlag != 0, c.stopped);
     EXPECT_EQ(GetPreferenceFlag(kOfferPreference), c.preferenceAfter);
+    EXPECT_EQ(orders.size(), c.printed);
+    EXPECT_EQ(GetEntriesRecordedFlag(), c.entries && c.printed == 0) << "a printed report leaves no entries to offer";
     EXPECT_EQ(WindowCount, 0);
+    orders.clear();
     steps.clear();
     ProgramFailureFlag = 0;
   }
@@ -179,21 +195,33 @@ TEST_F(SessionReportTest, TheEntriesMarkOutlivesExclusiveAccessButNotANewSession
   EXPECT_FALSE(GetEntriesRecordedFlag());
 }
 
-TEST_F(SessionReportTest, ExitOffersTheReportWithPrintDisabledAndGoesOnWithContinue) {
+// Print in Exit's offer asks for the session's entries in the transaction
+// journal report (its entry for them, whose journal choice takes the
+// lines entered since the file was opened) and keeps the program open;
+// the next Exit, with the entries printed, quits without an offer.
+TEST_F(SessionReportTest, ExitOffersTheReportAndItsPrintStopsTheExitToShowTheReport) {
   SetPreference(kOfferPreference, 1);
   RememberCompanyFileOpened(TodayDayNumber, 0);
   EnterJournalLine(CompanyFile.userId, 10);
-  EXPECT_FALSE(SessionReportPrints());
   SetEntriesRecordedFlag();
-  printEnabled = true;
-  Answer({NotePrintButton, Click(2), Click(1)});
+  printEnabled = false;
+  Answer({NotePrintButton, Click(2)});
   ProgramFailureFlag = 0;
   QuitFlag = 0;
   DoMenuCommand(PackCommand(202, 23));
   EXPECT_TRUE(steps.empty()) << "the offer was made";
-  EXPECT_FALSE(printEnabled) << "Print is drawn disabled";
-  EXPECT_FALSE(IsCompanyFileOpen()) << "a click on Print did nothing; Continue closed the file";
+  EXPECT_TRUE(printEnabled);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(std::make_tuple(orders[0].reportId, orders[0].group, orders[0].subKey, orders[0].listNumber,
+                            orders[0].reportMode),
+            std::make_tuple(333, 1, 7, 333, 7));
+  EXPECT_TRUE(IsCompanyFileOpen()) << "Print stopped the Exit";
+  EXPECT_EQ(QuitFlag, 0);
+  ProgramFailureFlag = 0;
+  DoMenuCommand(PackCommand(202, 23));
+  EXPECT_FALSE(IsCompanyFileOpen());
   EXPECT_EQ(QuitFlag, 1);
+  EXPECT_EQ(orders.size(), 1u) << "no second offer";
   QuitFlag = 0;
 }
 

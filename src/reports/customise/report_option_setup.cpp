@@ -277,6 +277,11 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
     case 420:
       SetUpCashLedgerLines(sameList);
       break;
+    case 333:
+      // The journal reports list the journal their catalogue entry names.
+      Request().reportMode = subKey;
+      TakePreviousDateRange(true);
+      break;
     case 440:
       SetUpCashFlowRows();
       break;

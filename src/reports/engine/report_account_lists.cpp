@@ -29,6 +29,9 @@ constexpr std::int16_t kLastClassification = 8;
 // The classification the trial balance leaves out.
 constexpr std::int16_t kTrialBalanceSkippedClass = 6;
 constexpr std::int16_t kJournalByAccountPeriod = 5;
+// The account list, which lists the chart itself over the trial balance's
+// list.
+constexpr std::int32_t kAccountListReport = 59;
 
 const ReportRequest& Request() { return CurrentReportRequest; }
 
@@ -74,6 +77,7 @@ void AppendAccounts(std::int16_t n, std::int16_t firstClass, std::int16_t lastCl
   }
 }
 
+
 // The level-0 roots a chart may hold over the balance sheet's and the
 // profit and loss's classifications are no rows of the statements: the
 // balance sheet root's total is always 0, and the profit and loss root's,
@@ -82,7 +86,12 @@ bool BelowRoot(const AccountFacts& a) { return a.level > 0; }
 
 // The detail accounts with a figure in either column; with zero amounts
 // asked for, those without one as well (never the headers or the roots).
+// For the account list every account below the roots, headers too.
 void BuildTrialBalanceList(std::int16_t n) {
+  if (Request().reportId == kAccountListReport) {
+    AppendAccounts(n, 0, kLastClassification, kTrialBalanceSkippedClass, BelowRoot);
+    return;
+  }
   AppendAccounts(n, 0, kLastClassification, kTrialBalanceSkippedClass, [](const AccountFacts& a) {
     return !a.header && (Request().includeZeroRows != 0 || TrialBalanceAmount(a.id) != 0);
   });

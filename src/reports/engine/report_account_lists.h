@@ -1,6 +1,7 @@
 // The record lists that the account reports walk, built from the current
 // report request: the accounts of the trial balance with their balances at
-// the as-of date (list 337), the ledger's journal lines account by account
+// the as-of date (list 337; for the account list every account below the
+// chart's roots, headers too), the ledger's journal lines account by account
 // (list 338), the balance sheet's accounts and its total of liabilities and
 // equity (list 339), the profit and loss accounts (list 340), the detail
 // accounts of the chart (list 359) and the rows of the cash flow worksheet

@@ -31,6 +31,7 @@
 #include "reports/engine/report_values.h"
 #include "reports/engine/report_job_lists.h"
 #include "reports/engine/report_master_lists.h"
+#include "reports/engine/report_transaction_lists.h"
 #include "reports/fields/item_location_pairs.h"
 #include "reports/fields/job_fields.h"
 #include "reports/fields/report_request.h"
@@ -375,11 +376,14 @@ void CacheRowRecords(std::int16_t list) {
   }
 }
 
-// The ledger's lines are built grouped by account in the chart's order,
-// which the account ids the groups are keyed on do not follow.
-bool LedgerListInAccountOrder(std::int16_t list, std::int32_t field) {
+// Lists built already grouped on their first sort field, in an order the
+// field's values do not follow: the ledger's lines by account in the
+// chart's order, the journal's lines by transaction in date order.
+bool ListBuiltInGroupsOf(std::int16_t list, std::int32_t field) {
   constexpr std::int32_t kLineAccountField = 3679;
-  return list == kLedgerLinesList && field == kLineAccountField;
+  constexpr std::int32_t kLineTransactionField = 3686;
+  return (list == kLedgerLinesList && field == kLineAccountField) ||
+         (list == kFilteredLinesList && field == kLineTransactionField);
 }
 
 void SortByFormat(std::int16_t list) {
@@ -390,7 +394,7 @@ void SortByFormat(std::int16_t list) {
   for (std::int32_t i = 0; i < count; ++i) {
     entries[i].reportField = Format().sortLevels[i].sortFieldId;
     entries[i].flags = static_cast<std::int32_t>(Format().sortLevels[i].sortFlags & kSortDescending);
-    if (i == 0 && LedgerListInAccountOrder(list, entries[i].reportField)) entries[i].flags |= kSortKeyAlreadyInOrder;
+    if (i == 0 && ListBuiltInGroupsOf(list, entries[i].reportField)) entries[i].flags |= kSortKeyAlreadyInOrder;
   }
   const auto type = static_cast<std::int16_t>(Format().rowRecordType);
   SetSortKeys(entries, count, type);

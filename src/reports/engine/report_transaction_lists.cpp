@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/rounding.h"
+#include "data/company_file_state.h"
+#include "data/company_record.h"
 #include "data/keys.h"
 #include "data/preferences.h"
 #include "data/record_navigation.h"
@@ -28,6 +30,8 @@ namespace {
 
 constexpr std::int16_t kLinesOfEntry = 2;
 constexpr std::int16_t kLinesByCard = 6;
+// Journal lines by user, entry date and entry time.
+constexpr std::int16_t kLinesByEntry = 3;
 constexpr std::int16_t kCardsOfKind = 4;
 constexpr std::int32_t kEveryJournal = 6;
 // The transaction kinds whose lines the user's restrictions leave out.
@@ -101,9 +105,25 @@ bool PassesLineFilters(std::int32_t id) {
   return !RestrictedForUser(line.Get<std::int16_t>(journal::kSecondKind));
 }
 
+// The lines the signed-on user entered since the company file was opened,
+// in the order they were entered; lines of a transaction kind the user may
+// not see are left out.
+void AppendSessionLines(std::int16_t n) {
+  const std::int32_t user = CompanyFile.userId;
+  for (std::int32_t id = GetFirstUserEntrySince(); id != 0; id = NextRecordId(kRecordTypeJournal, kLinesByEntry)) {
+    const RecordImage line(kRecordTypeJournal, id);
+    if (line.Get<std::int32_t>(journal::kUser) != user) break;
+    if (!RestrictedForUser(line.Get<std::int16_t>(journal::kSecondKind))) AppendToRecordList(n, id);
+  }
+}
+
 void BuildFilteredLines(std::int16_t n) {
   const std::int32_t journal = Request().reportMode;
-  if (journal < 0 || journal > kEveryJournal) return;
+  if (journal < 0) return;
+  if (journal > kEveryJournal) {
+    AppendSessionLines(n);
+    return;
+  }
   std::vector<std::int32_t> lines;
   if (journal == kEveryJournal) {
     for (std::int32_t id = FirstRecordId(kRecordTypeJournal, kLinesOfEntry); id != 0;

@@ -5,7 +5,9 @@
 //   journal) dated in the range that pass the report's line filters: the
 //   number range on the reference, the amount range, the entry-date range
 //   (an end of 0 is open), slot 8 on the user and slot 9 on the currency;
-//   lines of a transaction kind the user may not see are left out.
+//   lines of a transaction kind the user may not see are left out. A
+//   choice past 6 takes the lines the signed-on user entered since the
+//   company file was opened instead, in the order they were entered.
 // - list 433: the card lines of the side's cards (those of slot 0 when it
 //   holds any) dated in the range, card by card.
 // - list 447: sales (second choice 1), purchases (2) or both, dated after

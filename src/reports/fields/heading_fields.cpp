@@ -34,6 +34,8 @@ constexpr std::int16_t kDateRangeItem = 50;
 // The integrity check's summary names its range in its own words.
 constexpr std::int16_t kCheckDateRangeItem = 141;
 constexpr std::int32_t kCheckSummaryReport = 225;
+constexpr std::int32_t kJournalReport = 333;
+constexpr std::int32_t kEveryJournalChoice = 6;
 constexpr std::int16_t kHeadingWords = 991;
 constexpr std::int16_t kReportModeNames = 561;
 constexpr std::int16_t kToWordItem = 4;
@@ -273,6 +275,12 @@ void ToDateTextField(std::int32_t /*recordId*/, char* out) {
 }
 
 void DateRangeHeadingField(std::int32_t /*recordId*/, char* out) {
+  // The session's entries are those entered since the file was opened,
+  // whatever their dates.
+  if (Request().reportId == kJournalReport && Request().reportMode > kEveryJournalChoice) {
+    WriteText(sys::CString(), out);
+    return;
+  }
   const std::int16_t item = Request().reportId == kCheckSummaryReport ? kCheckDateRangeItem : kDateRangeItem;
   const sys::CString from = FormatDate(Request().fromDate, Request().fromAdjustment);
   const sys::CString to = FormatDate(Request().toDate, Request().toAdjustment);

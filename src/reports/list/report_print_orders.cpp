@@ -44,9 +44,10 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
   if (order.datesSet) {
     r.fromDate = order.fromDate;
     r.toDate = order.toDate;
-    r.fromAdjustment = r.toAdjustment = order.yearEndDates ? 1 : 0;
-    r.firstPeriod = PeriodOf(order.fromDate, order.yearEndDates);
-    r.lastPeriod = PeriodOf(order.toDate, order.yearEndDates);
+    r.fromAdjustment = order.fromYearEnd ? 1 : 0;
+    r.toAdjustment = order.toYearEnd ? 1 : 0;
+    r.firstPeriod = PeriodOf(order.fromDate, order.fromYearEnd);
+    r.lastPeriod = PeriodOf(order.toDate, order.toYearEnd);
   }
   if (order.includeDay != 0 && (order.includeDay < r.fromDate || order.includeDay > r.toDate)) {
     r.fromDate = std::min(r.fromDate, order.includeDay);
@@ -62,6 +63,8 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
   }
   r.statusOnly = order.statementOnly ? 1 : 0;
   if (order.includeZeroRows >= 0) r.includeZeroRows = order.includeZeroRows;
+  if (order.accountLevel >= 0) r.accountLevel = order.accountLevel;
+  if (order.costChoice >= 0) r.costChoice = order.costChoice;
   CopyText(order.referenceFrom, r.numberFromText);
   CopyText(order.referenceTo, r.numberToText);
 }
