@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/alerts.h"
 #include "core/drawing_primitives.h"
@@ -14,6 +15,7 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "forms/batch_email_run.h"
+#include "forms/email_job_texts.h"
 #include "forms/batch_print_run.h"
 #include "forms/batch_statement_options.h"
 #include "forms/form_field_text.h"
@@ -152,8 +154,8 @@ struct BatchState {
 
 BatchCardEmail cardEmail = nullptr;
 
-// Each listed record's e-mail entry: its card's first address, no subject
-// and no message of its own.
+// Each listed record's e-mail entry: its card's first address and the
+// company's subject and message for it.
 std::vector<FormMailEntry> EmailEntries(const std::vector<std::int32_t>& listed) {
   const BatchSelection& selection = CurrentBatchSelection();
   const RowFields row = RowFieldsOfGroup(selection.formGroup);
@@ -161,7 +163,9 @@ std::vector<FormMailEntry> EmailEntries(const std::vector<std::int32_t>& listed)
   std::vector<FormMailEntry> entries;
   for (const std::int32_t record : listed) {
     const std::int32_t card = CardOfRow(row, record);
-    entries.push_back({record, card != 0 && cardEmail != nullptr ? cardEmail(card, formType) : "", "", ""});
+    EmailTexts texts = DefaultEmailTexts(selection.formGroup, record);
+    entries.push_back({record, card != 0 && cardEmail != nullptr ? cardEmail(card, formType) : "",
+                       std::move(texts.subject), std::move(texts.message)});
   }
   return entries;
 }
