@@ -121,7 +121,9 @@ constexpr OptionField kOptionFields[] = {
     {kFormsBatchCopiesField, 1, 110},       {kFormsBatchPackingSlipField, 2, 110},
     {kFormsBatchShippingLabelField, 3, 110}, {kFormsBatchNextChequeField, 4, 110},
     {kFormsBatchStatementKindField, 5, 84},  {kFormsBatchPeriodFromField, 6, 42},
-    {kFormsBatchPeriodToField, 7, 30},       {kFormsBatchAsOfField, 8, 48}};
+    {kFormsBatchPeriodToField, 7, 30},       {kFormsBatchAsOfField, 8, 48},
+    {kFormsBatchAddressField, 9, 90},        {kFormsBatchSubjectField, 10, 90},
+    {kFormsBatchMessageField, 11, 90}};
 
 bool ShowsField(const BatchSelection& s, std::int32_t field) {
   const bool statements = s.formGroup == kGroupStatements;
@@ -134,6 +136,9 @@ bool ShowsField(const BatchSelection& s, std::int32_t field) {
     case kFormsBatchPeriodToField: return statements && IsActivityStatementRun(s);
     case kFormsBatchAsOfField:
     case kFormsBatchAsOfBox: return statements && !IsActivityStatementRun(s);
+    case kFormsBatchAddressField:
+    case kFormsBatchSubjectField:
+    case kFormsBatchMessageField: return s.mode == kBatchModeEmail && RecordListCount(kFormsRecordsList) > 0;
     default: return true;
   }
 }
@@ -146,6 +151,8 @@ bool AsOfLimit() { return GetUserDisplayOption(kStatementAsOfOption, false) != 0
 
 struct BatchState {
   std::vector<std::int32_t> marked;
+  // E-mail mode: each listed record's address, subject and message.
+  std::vector<FormMailEntry> jobs;
   bool allMarked = false;
   // An activity period's end kept aside while an invoice statement is
   // dated otherwise.
@@ -175,10 +182,41 @@ BatchState& State() {
   return state;
 }
 
+bool IsEmailField(std::int32_t field) {
+  return field == kFormsBatchAddressField || field == kFormsBatchSubjectField || field == kFormsBatchMessageField;
+}
+
+FormMailEntry* JobOf(std::int32_t record) {
+  std::vector<FormMailEntry>& jobs = State().jobs;
+  const auto at = std::find_if(jobs.begin(), jobs.end(), [record](const FormMailEntry& e) { return e.document == record; });
+  return at == jobs.end() ? nullptr : &*at;
+}
+
+std::string* EmailTextOf(FormMailEntry* job, std::int32_t field) {
+  if (job == nullptr) return nullptr;
+  switch (field) {
+    case kFormsBatchAddressField: return &job->address;
+    case kFormsBatchSubjectField: return &job->subject;
+    case kFormsBatchMessageField: return &job->message;
+    default: return nullptr;
+  }
+}
+
 std::vector<std::int32_t> ListedRecords() {
   const std::int32_t count = RecordListCount(kFormsRecordsList);
   const std::int32_t* block = RecordListBlock(kFormsRecordsList);
   return block == nullptr ? std::vector<std::int32_t>{} : std::vector<std::int32_t>(block, block + count);
+}
+
+// The e-mail entries built afresh for the listed records, each record
+// listed before keeping the texts it had.
+void RebuildEmailJobs() {
+  std::vector<FormMailEntry> jobs;
+  if (CurrentBatchSelection().mode == kBatchModeEmail) jobs = EmailEntries(ListedRecords());
+  for (FormMailEntry& job : jobs) {
+    if (const FormMailEntry* kept = JobOf(job.document)) job = *kept;
+  }
+  State().jobs = std::move(jobs);
 }
 
 bool IsMarked(std::int32_t record) {
@@ -246,6 +284,12 @@ class BatchWindow : public ListWindowController {
     PostAppEvent(kOpenKindForValueQueue, kW2FormKind, SelectedRecord());
     return 1;
   }
+  // The e-mail fields show the current record's texts.
+  bool SelectRecord(std::int32_t id) override {
+    const bool selected = ListWindowController::SelectRecord(id);
+    if (CurrentBatchSelection().mode == kBatchModeEmail) Redraw();
+    return selected;
+  }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   std::int32_t IsCellChecked(std::int32_t record, std::int32_t) override { return IsMarked(record) ? 1 : 0; }
   std::int32_t SetCellChecked(std::int32_t record, std::int32_t cellId, std::int32_t checked) override {
@@ -266,6 +310,12 @@ class BatchWindow : public ListWindowController {
       case kFormsBatchPeriodFromField: return BatchDateText(selection.fromDate).c_str();
       case kFormsBatchPeriodToField:
       case kFormsBatchAsOfField: return BatchDateText(selection.toDate).c_str();
+      case kFormsBatchAddressField:
+      case kFormsBatchSubjectField:
+      case kFormsBatchMessageField: {
+        const std::string* text = EmailTextOf(JobOf(SelectedRecord()), fieldId);
+        return text == nullptr ? "" : text->c_str();
+      }
       default: return ListWindowController::FieldText(fieldId);
     }
   }
@@ -276,6 +326,11 @@ class BatchWindow : public ListWindowController {
       AllowTextKeys(kDateDigits);
       EditString = FieldText(field);
       text = EditString;
+    } else if (IsEmailField(field)) {
+      AllowTextKeys(kFormsBatchEmailTextLength);
+      EditString = FieldText(field);
+      text = EditString;
+      emailFieldBegun_ = field;
     } else if (IsOptionField(field)) {
       // One digit more than a check number holds, so that a number too
       // large is typed and refused with its message.
@@ -288,6 +343,12 @@ class BatchWindow : public ListWindowController {
 
   std::int32_t OnFieldEditEnd(std::int32_t failed) override {
     const std::int32_t field = EditedField();
+    if (IsEmailField(field)) {
+      // Only the text of an edit begun on this field is its record's.
+      std::string* text = EmailTextOf(JobOf(SelectedRecord()), field);
+      if (failed == 0 && field == std::exchange(emailFieldBegun_, 0) && text != nullptr) *text = EditString.c_str();
+      return ListWindowController::OnFieldEditEnd(failed);
+    }
     if (IsOptionField(field) && failed == 0 && ProgramFailureFlag == 0 && !TakeOption(field, EditString)) {
       EditString = FieldText(field);
       ProgramFailureFlag = 1;
@@ -489,18 +550,16 @@ class BatchWindow : public ListWindowController {
     const AppWindowSlot* slot = CurrentSlot();
     if (slot == nullptr) return;
     const BatchSelection& selection = CurrentBatchSelection();
-    // The row of option fields is erased to the window's right edge first:
-    // the fields of other groups and kinds, and the as-of box, share it.
+    // Each row of option fields is erased across the window first: the
+    // fields of other groups and kinds, and the as-of box, share a row.
     win::RECT client{};
     win::GetClientRect(slot->hwnd, &client);
-    gdi::RECT row{client.left, client.bottom, client.right, client.top};
     for (const OptionField& option : kOptionFields) {
       const std::int32_t index = FindFieldIndexById(option.id, CurrentWindow);
       if (index < 0) continue;
-      row.top = std::min(row.top, slot->fields[index].rect.top);
-      row.bottom = std::max(row.bottom, slot->fields[index].rect.bottom);
+      gdi::RECT row{client.left, slot->fields[index].rect.top, client.right, slot->fields[index].rect.bottom};
+      EraseRect(&row);
     }
-    EraseRect(&row);
     for (const OptionField& option : kOptionFields) {
       const std::int32_t index = FindFieldIndexById(option.id, CurrentWindow);
       if (index < 0 || !ShowsField(selection, option.id)) continue;
@@ -540,12 +599,13 @@ class BatchWindow : public ListWindowController {
       AlertFromStringList(kFormsBatchCheckTexts, refusal);
       return;
     }
-    EmailFormsBatch_Run(State().marked, EmailEntries(ListedRecords()));
+    EmailFormsBatch_Run(State().marked, State().jobs);
     ProgramFailureFlag = 0;
     RefreshDependentWindows(kFormsRecordsList);
   }
 
   bool opening_ = false;
+  std::int32_t emailFieldBegun_ = 0;
 };
 
 BatchWindow* Controller() {
@@ -583,9 +643,11 @@ void PrintFormsBatch_ListChanged() {
                               }),
                marked.end());
   ShareMarkedEmployees();
+  RebuildEmailJobs();
   if (FindWindowSlot(kFormsBatchWindowKind) < 0) return;
   const std::int32_t saved = CurrentWindow;
   CurrentWindow = FindWindowSlot(kFormsBatchWindowKind);
+  Controller()->ShowOptionFields();
   Controller()->ShowMode();
   CurrentWindow = saved;
   Controller()->Redraw();
@@ -596,13 +658,18 @@ void PrintFormsBatch_SetMode(std::int32_t mode) {
   if (mode == kFormsBatchEmailMode && !GroupAllowsEmail(selection.formGroup)) return;
   selection.mode = mode == kFormsBatchEmailMode ? kBatchModeEmail : kBatchModePrint;
   MarkAllRecords(false);
+  State().jobs.clear();
+  RebuildEmailJobs();
   const std::int32_t n = FindWindowSlot(kFormsBatchWindowKind);
   if (n < 0) return;
   const std::int32_t saved = CurrentWindow;
   CurrentWindow = n;
+  Controller()->ShowOptionFields();
   Controller()->ShowMode();
   CurrentWindow = saved;
 }
+
+const std::vector<FormMailEntry>& PrintFormsBatch_EmailJobs() { return State().jobs; }
 
 void SetBatchCardEmail(BatchCardEmail lookup) { cardEmail = lookup; }
 

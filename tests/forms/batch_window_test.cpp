@@ -14,6 +14,10 @@
 #include "forms/batch_print_run.h"
 #include "forms/form_test_employees.h"
 #include "forms/forms_window_fixture.h"
+#include "data/company_record.h"
+#include "data/preferences.h"
+#include "data/text_records.h"
+#include "data/updates.h"
 #include "objects/batch_selection.h"
 #include "objects/list_refresh.h"
 #include "objects/record_list_build.h"
@@ -181,6 +185,57 @@ TEST_F(BatchWindowTest, EmailModeEmptiesTheMarksAndSendsNothingWithoutAnAddress)
   ChangeBatchGroup(&CurrentBatchSelection(), kGroupCheques);
   PrintFormsBatch_SetMode(kFormsBatchEmailMode);
   EXPECT_EQ(CurrentBatchSelection().mode, kBatchModePrint);
+}
+
+// In e-mail mode the current record's subject and message start as the
+// company's stored texts for an invoice, the subject led by the sale's
+// kind and number as a new company asks; what is typed for one record
+// stays with it while another is current and while the list is built
+// again, and is what Send hands on.
+TEST_F(BatchWindowTest, EachRecordKeepsTheEmailTextsTypedForIt) {
+  CreateCompanyAndUser();
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t company = GetCompanyInfoRecord();
+  std::int32_t texts = SetType2Text(1, kRecordTypeSystem, company, 0, "Your invoice");
+  texts = SetType2Text(2, kRecordTypeSystem, company, texts, "Thank you for your business.");
+  SetCompanyLong(706, 980, texts);  // where the form message defaults keep them
+  EndUpdate();
+  SetPreferenceFlag(974, 1);
+  CurrentBatchSelection().stillToDeliverOnly = false;  // listed in either mode
+  const auto subjectOf = [](const char* number) { return std::string("Our invoice #") + number + " - Your invoice"; };
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  batch_.ClickButton(kFormsBatchEmailMode);
+  ASSERT_EQ(PrintFormsBatch_EmailJobs().size(), 4u);
+  const char* numbers[] = {"00000101", "00000102", "00000103", "00000104"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(PrintFormsBatch_EmailJobs()[i].subject, subjectOf(numbers[i]));
+    EXPECT_EQ(PrintFormsBatch_EmailJobs()[i].message, "Thank you for your business.");
+  }
+  WindowController* window = GetKindController(kFormsBatchWindowKind);
+  const auto shown = [&](std::int32_t field) {
+    CurrentWindow = batch_.Slot();
+    return std::string(window->FieldText(field).c_str());
+  };
+  batch_.ClickField(TickCell(1) + 1);  // the second row's number
+  batch_.Picture("forms_batch_email_default.png");
+  EXPECT_EQ(shown(kFormsBatchSubjectField), subjectOf(numbers[1]));
+  TypeOption(kFormsBatchSubjectField, "Invoice 102 at last");
+  TypeOption(kFormsBatchAddressField, "bo@example.com");
+  batch_.Picture("forms_batch_email_texts.png");
+  batch_.ClickField(TickCell(2) + 1);
+  EXPECT_EQ(shown(kFormsBatchSubjectField), subjectOf(numbers[2])) << "the third sale's own";
+  RefreshDependentWindows(kFormsRecordsList);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_EQ(PrintFormsBatch_EmailJobs().size(), 4u);
+  const FormMailEntry& typed = PrintFormsBatch_EmailJobs()[1];
+  EXPECT_EQ(typed.document, sales_[1]);
+  EXPECT_EQ(typed.subject, "Invoice 102 at last");
+  EXPECT_EQ(typed.address, "bo@example.com");
+  EXPECT_EQ(typed.message, "Thank you for your business.");
+  EXPECT_EQ(PrintFormsBatch_EmailJobs()[2].subject, subjectOf(numbers[2]));
+  batch_.ClickButton(kFormsBatchPrintMode);
+  EXPECT_TRUE(PrintFormsBatch_EmailJobs().empty());
 }
 
 }  // namespace
