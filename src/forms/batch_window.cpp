@@ -123,7 +123,7 @@ constexpr OptionField kOptionFields[] = {
     {kFormsBatchStatementKindField, 5, 84},  {kFormsBatchPeriodFromField, 6, 42},
     {kFormsBatchPeriodToField, 7, 30},       {kFormsBatchAsOfField, 8, 48},
     {kFormsBatchAddressField, 9, 90},        {kFormsBatchSubjectField, 10, 90},
-    {kFormsBatchMessageField, 11, 90}};
+    {kFormsBatchMessageField, 11, 90},       {kFormsBatchAddressChoiceField, 0, 0}};
 
 bool ShowsField(const BatchSelection& s, std::int32_t field) {
   const bool statements = s.formGroup == kGroupStatements;
@@ -139,6 +139,8 @@ bool ShowsField(const BatchSelection& s, std::int32_t field) {
     case kFormsBatchAddressField:
     case kFormsBatchSubjectField:
     case kFormsBatchMessageField: return s.mode == kBatchModeEmail && RecordListCount(kFormsRecordsList) > 0;
+    case kFormsBatchAddressChoiceField:
+      return s.mode == kBatchModeEmail && RecordListCount(kFormsRecordsList) > 0 && s.formGroup != kGroupPayStubs;
     default: return true;
   }
 }
@@ -160,6 +162,9 @@ struct BatchState {
 };
 
 BatchCardEmail cardEmail = nullptr;
+constexpr std::int32_t kCardEmailAddresses = 5;
+constexpr std::int16_t kMailTexts = 5300;
+constexpr std::int16_t kFirstAddressLabel = 7;
 
 // Each listed record's e-mail entry: its card's first address and the
 // company's subject and message for it.
@@ -171,7 +176,7 @@ std::vector<FormMailEntry> EmailEntries(const std::vector<std::int32_t>& listed)
   for (const std::int32_t record : listed) {
     const std::int32_t card = CardOfRow(row, record);
     EmailTexts texts = DefaultEmailTexts(selection.formGroup, record);
-    entries.push_back({record, card != 0 && cardEmail != nullptr ? cardEmail(card, formType) : "",
+    entries.push_back({record, card != 0 && cardEmail != nullptr ? cardEmail(card, 1, formType) : "",
                        std::move(texts.subject), std::move(texts.message)});
   }
   return entries;
@@ -206,6 +211,28 @@ std::vector<std::int32_t> ListedRecords() {
   const std::int32_t count = RecordListCount(kFormsRecordsList);
   const std::int32_t* block = RecordListBlock(kFormsRecordsList);
   return block == nullptr ? std::vector<std::int32_t>{} : std::vector<std::int32_t>(block, block + count);
+}
+
+// The e-mail addresses of the record's card, by address number 1 to 5
+// (empty when there is none).
+std::vector<std::string> CardAddresses(std::int32_t record) {
+  const BatchSelection& selection = CurrentBatchSelection();
+  const std::int32_t card = CardOfRow(RowFieldsOfGroup(selection.formGroup), record);
+  std::vector<std::string> addresses(kCardEmailAddresses);
+  if (card == 0 || cardEmail == nullptr) return addresses;
+  for (std::int32_t n = 1; n <= kCardEmailAddresses; ++n) {
+    addresses[static_cast<std::size_t>(n - 1)] = cardEmail(card, n, FormTypeForGroup(selection));
+  }
+  return addresses;
+}
+
+// The number of the card's address the text is: the last that equals it,
+// 1 when none does.
+std::int32_t AddressNumberOf(const std::vector<std::string>& addresses, const std::string& text) {
+  for (std::size_t n = addresses.size(); n-- > 0;) {
+    if (!text.empty() && addresses[n] == text) return static_cast<std::int32_t>(n + 1);
+  }
+  return 1;
 }
 
 // The e-mail entries built afresh for the listed records, each record
@@ -310,6 +337,11 @@ class BatchWindow : public ListWindowController {
       case kFormsBatchPeriodFromField: return BatchDateText(selection.fromDate).c_str();
       case kFormsBatchPeriodToField:
       case kFormsBatchAsOfField: return BatchDateText(selection.toDate).c_str();
+      case kFormsBatchAddressChoiceField: {
+        const std::string* address = EmailTextOf(JobOf(SelectedRecord()), kFormsBatchAddressField);
+        const std::int32_t n = AddressNumberOf(CardAddresses(SelectedRecord()), address == nullptr ? "" : *address);
+        return GetIndString(kMailTexts, static_cast<std::int16_t>(kFirstAddressLabel + n - 1));
+      }
       case kFormsBatchAddressField:
       case kFormsBatchSubjectField:
       case kFormsBatchMessageField: {
@@ -367,11 +399,17 @@ class BatchWindow : public ListWindowController {
 
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override {
     const AppWindowSlot* slot = CurrentSlot();
-    if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount ||
-        slot->fields[fieldIndex].id != kFormsBatchStatementKindField)
+    const std::int32_t id = slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount
+                                ? 0
+                                : slot->fields[fieldIndex].id;
+    if (id != kFormsBatchStatementKindField && id != kFormsBatchAddressChoiceField)
       return ListWindowController::OnFieldHit(fieldIndex);
     if (CommitCurrentField(1) == 0) return 1;
-    PickStatementKind(slot->fields[fieldIndex].rect);
+    if (id == kFormsBatchStatementKindField) {
+      PickStatementKind(slot->fields[fieldIndex].rect);
+    } else if (ShowsField(CurrentBatchSelection(), id)) {
+      PickCardAddress(slot->fields[fieldIndex].rect);
+    }
     return 1;
   }
 
@@ -539,6 +577,25 @@ class BatchWindow : public ListWindowController {
     Redraw();
   }
 
+  // One of the card's addresses chosen from the pop-up becomes the
+  // current record's address.
+  void PickCardAddress(const gdi::RECT& rect) {
+    FormMailEntry* job = JobOf(SelectedRecord());
+    if (job == nullptr) return;
+    const std::vector<std::string> addresses = CardAddresses(job->document);
+    void* list = NewEmptyStringList();
+    for (std::int32_t n = 1; n <= kCardEmailAddresses; ++n) {
+      const std::string label = GetIndString(kMailTexts, static_cast<std::int16_t>(kFirstAddressLabel + n - 1)).c_str();
+      AppendStringToList((label + addresses[static_cast<std::size_t>(n - 1)]).c_str(), &list);
+    }
+    const std::int32_t current = AddressNumberOf(addresses, job->address) - 1;
+    const std::int32_t chosen = TrackPopupList(&rect, list, current, 0, 0, 0, 0);
+    DisposeHandle(list);
+    if (chosen < 0 || chosen >= kCardEmailAddresses) return;
+    job->address = addresses[static_cast<std::size_t>(chosen)];
+    Redraw();
+  }
+
   void ToggleAsOfLimit() {
     if (BeginUpdate() == 0) return;
     SetUserDisplayOption(kStatementAsOfOption, AsOfLimit() ? 0 : 1, false);
@@ -565,8 +622,8 @@ class BatchWindow : public ListWindowController {
       if (index < 0 || !ShowsField(selection, option.id)) continue;
       gdi::RECT rect = slot->fields[index].rect;
       gdi::RECT label{rect.left - option.labelWidth, rect.top, rect.left - 4, rect.bottom};
-      DrawTextJustified(GetIndString(kFormsBatchLabels, option.label).c_str(), 1, &label);
-      if (option.id == kFormsBatchStatementKindField) {
+      if (option.label != 0) DrawTextJustified(GetIndString(kFormsBatchLabels, option.label).c_str(), 1, &label);
+      if (option.id == kFormsBatchStatementKindField || option.id == kFormsBatchAddressChoiceField) {
         DrawPopupFieldDefault(&rect, FieldText(option.id).c_str(), 0);
         continue;
       }

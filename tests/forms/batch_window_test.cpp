@@ -16,6 +16,9 @@
 #include "forms/forms_window_fixture.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
+#include "data/record_access.h"
+#include "objects/record_fields.h"
+#include "objects/sale_purchase_records.h"
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/batch_selection.h"
@@ -236,6 +239,40 @@ TEST_F(BatchWindowTest, EachRecordKeepsTheEmailTextsTypedForIt) {
   EXPECT_EQ(PrintFormsBatch_EmailJobs()[2].subject, subjectOf(numbers[2]));
   batch_.ClickButton(kFormsBatchPrintMode);
   EXPECT_TRUE(PrintFormsBatch_EmailJobs().empty());
+}
+
+// The pop-up beside the address offers the card's five addresses; the one
+// chosen (Down twice and Return: the third) becomes the record's address.
+TEST_F(BatchWindowTest, TheAddressPopupTakesAnotherOfTheCardsAddresses) {
+  SetBatchCardEmail([](std::int32_t card, std::int32_t address, std::int32_t) {
+    if (card != 777 || (address != 1 && address != 3)) return std::string();
+    return "address" + std::to_string(address) + "@example.com";
+  });
+  ASSERT_TRUE(BeginUpdate());
+  for (const std::int32_t sale : sales_) {
+    PutField<std::int32_t>(UseRecord(kRecordTypeDocument, sale), sale::kCard, 777);
+    MarkRecordChanged(kRecordTypeDocument * 525, sale);
+    ReleaseRecord(kRecordTypeDocument, sale);
+  }
+  EndUpdate();
+  CurrentBatchSelection().stillToDeliverOnly = false;
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  batch_.ClickButton(kFormsBatchEmailMode);
+  ASSERT_EQ(PrintFormsBatch_EmailJobs().size(), 4u);
+  EXPECT_EQ(PrintFormsBatch_EmailJobs()[0].address, "address1@example.com") << "the card's first address";
+  batch_.ClickField(TickCell(0) + 1);
+  win::RECT popup = GetFieldRectById(kFormsBatchAddressChoiceField, batch_.Slot());
+  ClientRectToScreen(AppWindows[batch_.Slot()].hwnd, &popup);
+  win::headless::Click(win::POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2});
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_RETURN);
+  window_test::KindWindowDriver::Settle();
+  batch_.Picture("forms_batch_email_address.png");
+  EXPECT_EQ(PrintFormsBatch_EmailJobs()[0].address, "address3@example.com");
+  EXPECT_EQ(PrintFormsBatch_EmailJobs()[1].address, "address1@example.com") << "the next sale keeps its own";
+  SetBatchCardEmail(nullptr);
 }
 
 }  // namespace
