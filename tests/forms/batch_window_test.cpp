@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "forms/batch_email_run.h"
 #include "forms/batch_print_run.h"
 #include "forms/form_test_employees.h"
@@ -28,8 +32,10 @@
 #include "objects/record_lists.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w3_totals_window.h"
+#include "sys/mail.h"
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
+#include "windows/progress_window.h"
 #include "windows/window_accessors.h"
 
 namespace {
@@ -273,6 +279,29 @@ TEST_F(BatchWindowTest, TheAddressPopupTakesAnotherOfTheCardsAddresses) {
   EXPECT_EQ(PrintFormsBatch_EmailJobs()[0].address, "address3@example.com");
   EXPECT_EQ(PrintFormsBatch_EmailJobs()[1].address, "address1@example.com") << "the next sale keeps its own";
   SetBatchCardEmail(nullptr);
+}
+
+// A batch is sent under the progress window, headed as sending, which goes
+// when the batch ends.
+TEST_F(BatchWindowTest, TheFormsAreSentUnderTheProgressWindow) {
+  static std::vector<std::string> headings;
+  headings.clear();
+  sys::SetMailHandOff([](const sys::MailMessage&) { return true; });
+  FormMailBatch batch;
+  batch.documents = {sales_[0], sales_[1]};
+  batch.entries = {{sales_[0], "ada@example.com", "Invoice 101", ""}, {sales_[1], "bo@example.com", "Invoice 102", ""}};
+  const FormMailResult result = EmailFormsBatch(
+      batch,
+      [](std::int32_t, const std::string& path) {
+        headings.push_back(CurrentProgress != nullptr ? CurrentProgress->heading.c_str() : "");
+        std::ofstream(path) << "form";
+        return true;
+      },
+      nullptr);
+  sys::SetMailHandOff(nullptr);
+  EXPECT_EQ(result.sent, 2) << Shown();
+  EXPECT_EQ(headings, (std::vector<std::string>(2, GetIndString(kMailTexts, 20).c_str())));
+  EXPECT_EQ(CurrentProgress, nullptr);
 }
 
 }  // namespace
