@@ -379,7 +379,9 @@ class BatchWindow : public ListWindowController {
       // Only the text of an edit begun on this field is its record's.
       std::string* text = EmailTextOf(JobOf(SelectedRecord()), field);
       if (failed == 0 && field == std::exchange(emailFieldBegun_, 0) && text != nullptr) *text = EditString.c_str();
-      return ListWindowController::OnFieldEditEnd(failed);
+      const std::int32_t ended = ListWindowController::OnFieldEditEnd(failed);
+      Redraw();
+      return ended;
     }
     if (IsOptionField(field) && failed == 0 && ProgramFailureFlag == 0 && !TakeOption(field, EditString)) {
       EditString = FieldText(field);
