@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/alerts.h"
 #include "core/drawing_primitives.h"
@@ -14,6 +15,7 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "forms/batch_email_run.h"
+#include "forms/email_job_texts.h"
 #include "forms/batch_print_run.h"
 #include "forms/batch_statement_options.h"
 #include "forms/form_field_text.h"
@@ -119,7 +121,9 @@ constexpr OptionField kOptionFields[] = {
     {kFormsBatchCopiesField, 1, 110},       {kFormsBatchPackingSlipField, 2, 110},
     {kFormsBatchShippingLabelField, 3, 110}, {kFormsBatchNextChequeField, 4, 110},
     {kFormsBatchStatementKindField, 5, 84},  {kFormsBatchPeriodFromField, 6, 42},
-    {kFormsBatchPeriodToField, 7, 30},       {kFormsBatchAsOfField, 8, 48}};
+    {kFormsBatchPeriodToField, 7, 30},       {kFormsBatchAsOfField, 8, 48},
+    {kFormsBatchAddressField, 9, 90},        {kFormsBatchSubjectField, 10, 90},
+    {kFormsBatchMessageField, 11, 90},       {kFormsBatchAddressChoiceField, 0, 0}};
 
 bool ShowsField(const BatchSelection& s, std::int32_t field) {
   const bool statements = s.formGroup == kGroupStatements;
@@ -132,6 +136,11 @@ bool ShowsField(const BatchSelection& s, std::int32_t field) {
     case kFormsBatchPeriodToField: return statements && IsActivityStatementRun(s);
     case kFormsBatchAsOfField:
     case kFormsBatchAsOfBox: return statements && !IsActivityStatementRun(s);
+    case kFormsBatchAddressField:
+    case kFormsBatchSubjectField:
+    case kFormsBatchMessageField: return s.mode == kBatchModeEmail && RecordListCount(kFormsRecordsList) > 0;
+    case kFormsBatchAddressChoiceField:
+      return s.mode == kBatchModeEmail && RecordListCount(kFormsRecordsList) > 0 && s.formGroup != kGroupPayStubs;
     default: return true;
   }
 }
@@ -144,6 +153,8 @@ bool AsOfLimit() { return GetUserDisplayOption(kStatementAsOfOption, false) != 0
 
 struct BatchState {
   std::vector<std::int32_t> marked;
+  // E-mail mode: each listed record's address, subject and message.
+  std::vector<FormMailEntry> jobs;
   bool allMarked = false;
   // An activity period's end kept aside while an invoice statement is
   // dated otherwise.
@@ -151,9 +162,12 @@ struct BatchState {
 };
 
 BatchCardEmail cardEmail = nullptr;
+constexpr std::int32_t kCardEmailAddresses = 5;
+constexpr std::int16_t kMailTexts = 5300;
+constexpr std::int16_t kFirstAddressLabel = 7;
 
-// Each listed record's e-mail entry: its card's first address, no subject
-// and no message of its own.
+// Each listed record's e-mail entry: its card's first address and the
+// company's subject and message for it.
 std::vector<FormMailEntry> EmailEntries(const std::vector<std::int32_t>& listed) {
   const BatchSelection& selection = CurrentBatchSelection();
   const RowFields row = RowFieldsOfGroup(selection.formGroup);
@@ -161,7 +175,9 @@ std::vector<FormMailEntry> EmailEntries(const std::vector<std::int32_t>& listed)
   std::vector<FormMailEntry> entries;
   for (const std::int32_t record : listed) {
     const std::int32_t card = CardOfRow(row, record);
-    entries.push_back({record, card != 0 && cardEmail != nullptr ? cardEmail(card, formType) : "", "", ""});
+    EmailTexts texts = DefaultEmailTexts(selection.formGroup, record);
+    entries.push_back({record, card != 0 && cardEmail != nullptr ? cardEmail(card, 1, formType) : "",
+                       std::move(texts.subject), std::move(texts.message)});
   }
   return entries;
 }
@@ -171,10 +187,63 @@ BatchState& State() {
   return state;
 }
 
+bool IsEmailField(std::int32_t field) {
+  return field == kFormsBatchAddressField || field == kFormsBatchSubjectField || field == kFormsBatchMessageField;
+}
+
+FormMailEntry* JobOf(std::int32_t record) {
+  std::vector<FormMailEntry>& jobs = State().jobs;
+  const auto at = std::find_if(jobs.begin(), jobs.end(), [record](const FormMailEntry& e) { return e.document == record; });
+  return at == jobs.end() ? nullptr : &*at;
+}
+
+std::string* EmailTextOf(FormMailEntry* job, std::int32_t field) {
+  if (job == nullptr) return nullptr;
+  switch (field) {
+    case kFormsBatchAddressField: return &job->address;
+    case kFormsBatchSubjectField: return &job->subject;
+    case kFormsBatchMessageField: return &job->message;
+    default: return nullptr;
+  }
+}
+
 std::vector<std::int32_t> ListedRecords() {
   const std::int32_t count = RecordListCount(kFormsRecordsList);
   const std::int32_t* block = RecordListBlock(kFormsRecordsList);
   return block == nullptr ? std::vector<std::int32_t>{} : std::vector<std::int32_t>(block, block + count);
+}
+
+// The e-mail addresses of the record's card, by address number 1 to 5
+// (empty when there is none).
+std::vector<std::string> CardAddresses(std::int32_t record) {
+  const BatchSelection& selection = CurrentBatchSelection();
+  const std::int32_t card = CardOfRow(RowFieldsOfGroup(selection.formGroup), record);
+  std::vector<std::string> addresses(kCardEmailAddresses);
+  if (card == 0 || cardEmail == nullptr) return addresses;
+  for (std::int32_t n = 1; n <= kCardEmailAddresses; ++n) {
+    addresses[static_cast<std::size_t>(n - 1)] = cardEmail(card, n, FormTypeForGroup(selection));
+  }
+  return addresses;
+}
+
+// The number of the card's address the text is: the last that equals it,
+// 1 when none does.
+std::int32_t AddressNumberOf(const std::vector<std::string>& addresses, const std::string& text) {
+  for (std::size_t n = addresses.size(); n-- > 0;) {
+    if (!text.empty() && addresses[n] == text) return static_cast<std::int32_t>(n + 1);
+  }
+  return 1;
+}
+
+// The e-mail entries built afresh for the listed records, each record
+// listed before keeping the texts it had.
+void RebuildEmailJobs() {
+  std::vector<FormMailEntry> jobs;
+  if (CurrentBatchSelection().mode == kBatchModeEmail) jobs = EmailEntries(ListedRecords());
+  for (FormMailEntry& job : jobs) {
+    if (const FormMailEntry* kept = JobOf(job.document)) job = *kept;
+  }
+  State().jobs = std::move(jobs);
 }
 
 bool IsMarked(std::int32_t record) {
@@ -242,6 +311,12 @@ class BatchWindow : public ListWindowController {
     PostAppEvent(kOpenKindForValueQueue, kW2FormKind, SelectedRecord());
     return 1;
   }
+  // The e-mail fields show the current record's texts.
+  bool SelectRecord(std::int32_t id) override {
+    const bool selected = ListWindowController::SelectRecord(id);
+    if (CurrentBatchSelection().mode == kBatchModeEmail) Redraw();
+    return selected;
+  }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   std::int32_t IsCellChecked(std::int32_t record, std::int32_t) override { return IsMarked(record) ? 1 : 0; }
   std::int32_t SetCellChecked(std::int32_t record, std::int32_t cellId, std::int32_t checked) override {
@@ -262,6 +337,17 @@ class BatchWindow : public ListWindowController {
       case kFormsBatchPeriodFromField: return BatchDateText(selection.fromDate).c_str();
       case kFormsBatchPeriodToField:
       case kFormsBatchAsOfField: return BatchDateText(selection.toDate).c_str();
+      case kFormsBatchAddressChoiceField: {
+        const std::string* address = EmailTextOf(JobOf(SelectedRecord()), kFormsBatchAddressField);
+        const std::int32_t n = AddressNumberOf(CardAddresses(SelectedRecord()), address == nullptr ? "" : *address);
+        return GetIndString(kMailTexts, static_cast<std::int16_t>(kFirstAddressLabel + n - 1));
+      }
+      case kFormsBatchAddressField:
+      case kFormsBatchSubjectField:
+      case kFormsBatchMessageField: {
+        const std::string* text = EmailTextOf(JobOf(SelectedRecord()), fieldId);
+        return text == nullptr ? "" : text->c_str();
+      }
       default: return ListWindowController::FieldText(fieldId);
     }
   }
@@ -272,6 +358,11 @@ class BatchWindow : public ListWindowController {
       AllowTextKeys(kDateDigits);
       EditString = FieldText(field);
       text = EditString;
+    } else if (IsEmailField(field)) {
+      AllowTextKeys(kFormsBatchEmailTextLength);
+      EditString = FieldText(field);
+      text = EditString;
+      emailFieldBegun_ = field;
     } else if (IsOptionField(field)) {
       // One digit more than a check number holds, so that a number too
       // large is typed and refused with its message.
@@ -284,6 +375,14 @@ class BatchWindow : public ListWindowController {
 
   std::int32_t OnFieldEditEnd(std::int32_t failed) override {
     const std::int32_t field = EditedField();
+    if (IsEmailField(field)) {
+      // Only the text of an edit begun on this field is its record's.
+      std::string* text = EmailTextOf(JobOf(SelectedRecord()), field);
+      if (failed == 0 && field == std::exchange(emailFieldBegun_, 0) && text != nullptr) *text = EditString.c_str();
+      const std::int32_t ended = ListWindowController::OnFieldEditEnd(failed);
+      Redraw();
+      return ended;
+    }
     if (IsOptionField(field) && failed == 0 && ProgramFailureFlag == 0 && !TakeOption(field, EditString)) {
       EditString = FieldText(field);
       ProgramFailureFlag = 1;
@@ -302,11 +401,17 @@ class BatchWindow : public ListWindowController {
 
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override {
     const AppWindowSlot* slot = CurrentSlot();
-    if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount ||
-        slot->fields[fieldIndex].id != kFormsBatchStatementKindField)
+    const std::int32_t id = slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount
+                                ? 0
+                                : slot->fields[fieldIndex].id;
+    if (id != kFormsBatchStatementKindField && id != kFormsBatchAddressChoiceField)
       return ListWindowController::OnFieldHit(fieldIndex);
     if (CommitCurrentField(1) == 0) return 1;
-    PickStatementKind(slot->fields[fieldIndex].rect);
+    if (id == kFormsBatchStatementKindField) {
+      PickStatementKind(slot->fields[fieldIndex].rect);
+    } else if (ShowsField(CurrentBatchSelection(), id)) {
+      PickCardAddress(slot->fields[fieldIndex].rect);
+    }
     return 1;
   }
 
@@ -474,6 +579,25 @@ class BatchWindow : public ListWindowController {
     Redraw();
   }
 
+  // One of the card's addresses chosen from the pop-up becomes the
+  // current record's address.
+  void PickCardAddress(const gdi::RECT& rect) {
+    FormMailEntry* job = JobOf(SelectedRecord());
+    if (job == nullptr) return;
+    const std::vector<std::string> addresses = CardAddresses(job->document);
+    void* list = NewEmptyStringList();
+    for (std::int32_t n = 1; n <= kCardEmailAddresses; ++n) {
+      const std::string label = GetIndString(kMailTexts, static_cast<std::int16_t>(kFirstAddressLabel + n - 1)).c_str();
+      AppendStringToList((label + addresses[static_cast<std::size_t>(n - 1)]).c_str(), &list);
+    }
+    const std::int32_t current = AddressNumberOf(addresses, job->address) - 1;
+    const std::int32_t chosen = TrackPopupList(&rect, list, current, 0, 0, 0, 0);
+    DisposeHandle(list);
+    if (chosen < 0 || chosen >= kCardEmailAddresses) return;
+    job->address = addresses[static_cast<std::size_t>(chosen)];
+    Redraw();
+  }
+
   void ToggleAsOfLimit() {
     if (BeginUpdate() == 0) return;
     SetUserDisplayOption(kStatementAsOfOption, AsOfLimit() ? 0 : 1, false);
@@ -485,25 +609,23 @@ class BatchWindow : public ListWindowController {
     const AppWindowSlot* slot = CurrentSlot();
     if (slot == nullptr) return;
     const BatchSelection& selection = CurrentBatchSelection();
-    // The row of option fields is erased to the window's right edge first:
-    // the fields of other groups and kinds, and the as-of box, share it.
+    // Each row of option fields is erased across the window first: the
+    // fields of other groups and kinds, and the as-of box, share a row.
     win::RECT client{};
     win::GetClientRect(slot->hwnd, &client);
-    gdi::RECT row{client.left, client.bottom, client.right, client.top};
     for (const OptionField& option : kOptionFields) {
       const std::int32_t index = FindFieldIndexById(option.id, CurrentWindow);
       if (index < 0) continue;
-      row.top = std::min(row.top, slot->fields[index].rect.top);
-      row.bottom = std::max(row.bottom, slot->fields[index].rect.bottom);
+      gdi::RECT row{client.left, slot->fields[index].rect.top, client.right, slot->fields[index].rect.bottom};
+      EraseRect(&row);
     }
-    EraseRect(&row);
     for (const OptionField& option : kOptionFields) {
       const std::int32_t index = FindFieldIndexById(option.id, CurrentWindow);
       if (index < 0 || !ShowsField(selection, option.id)) continue;
       gdi::RECT rect = slot->fields[index].rect;
       gdi::RECT label{rect.left - option.labelWidth, rect.top, rect.left - 4, rect.bottom};
-      DrawTextJustified(GetIndString(kFormsBatchLabels, option.label).c_str(), 1, &label);
-      if (option.id == kFormsBatchStatementKindField) {
+      if (option.label != 0) DrawTextJustified(GetIndString(kFormsBatchLabels, option.label).c_str(), 1, &label);
+      if (option.id == kFormsBatchStatementKindField || option.id == kFormsBatchAddressChoiceField) {
         DrawPopupFieldDefault(&rect, FieldText(option.id).c_str(), 0);
         continue;
       }
@@ -536,12 +658,13 @@ class BatchWindow : public ListWindowController {
       AlertFromStringList(kFormsBatchCheckTexts, refusal);
       return;
     }
-    EmailFormsBatch_Run(State().marked, EmailEntries(ListedRecords()));
+    EmailFormsBatch_Run(State().marked, State().jobs);
     ProgramFailureFlag = 0;
     RefreshDependentWindows(kFormsRecordsList);
   }
 
   bool opening_ = false;
+  std::int32_t emailFieldBegun_ = 0;
 };
 
 BatchWindow* Controller() {
@@ -579,9 +702,11 @@ void PrintFormsBatch_ListChanged() {
                               }),
                marked.end());
   ShareMarkedEmployees();
+  RebuildEmailJobs();
   if (FindWindowSlot(kFormsBatchWindowKind) < 0) return;
   const std::int32_t saved = CurrentWindow;
   CurrentWindow = FindWindowSlot(kFormsBatchWindowKind);
+  Controller()->ShowOptionFields();
   Controller()->ShowMode();
   CurrentWindow = saved;
   Controller()->Redraw();
@@ -592,13 +717,18 @@ void PrintFormsBatch_SetMode(std::int32_t mode) {
   if (mode == kFormsBatchEmailMode && !GroupAllowsEmail(selection.formGroup)) return;
   selection.mode = mode == kFormsBatchEmailMode ? kBatchModeEmail : kBatchModePrint;
   MarkAllRecords(false);
+  State().jobs.clear();
+  RebuildEmailJobs();
   const std::int32_t n = FindWindowSlot(kFormsBatchWindowKind);
   if (n < 0) return;
   const std::int32_t saved = CurrentWindow;
   CurrentWindow = n;
+  Controller()->ShowOptionFields();
   Controller()->ShowMode();
   CurrentWindow = saved;
 }
+
+const std::vector<FormMailEntry>& PrintFormsBatch_EmailJobs() { return State().jobs; }
 
 void SetBatchCardEmail(BatchCardEmail lookup) { cardEmail = lookup; }
 

@@ -17,8 +17,12 @@
 //
 // Groups that may e-mail their forms offer the radio buttons Print (12)
 // and E-mail (13); a switch empties the marks. In e-mail mode Send (17)
-// takes Print's place and sends each marked record's form to the first
-// e-mail address of its card.
+// takes Print's place and sends each marked record's form; below the list
+// the current record's address (field 4, at first its card's first
+// e-mail address), subject (5) and message (6, at first the company's
+// stored texts for the record) are edited, each record keeping its own
+// while the list is built again; the pop-up beside the address (field 8,
+// not for pay stubs) takes another of the card's five addresses.
 //
 // For W-2s, the zoom arrow of an employee's row (or a double click on it)
 // opens the employee's W-2 form (kind 122), and W-3 Totals (button 4) the
@@ -33,6 +37,8 @@
 #include <string>
 #include <vector>
 
+#include "services/forms_mail_batch.h"
+
 constexpr std::int32_t kFormsBatchWindowKind = 75;
 constexpr std::int32_t kFormsBatchFilterKind = 74;
 constexpr std::int32_t kFormsBatchCopiesField = 1;
@@ -44,6 +50,11 @@ constexpr std::int32_t kFormsBatchPeriodFromField = 19;
 constexpr std::int32_t kFormsBatchPeriodToField = 20;
 constexpr std::int32_t kFormsBatchAsOfField = 54;
 constexpr std::int32_t kFormsBatchAsOfBox = 88;
+constexpr std::int32_t kFormsBatchAddressField = 4;
+constexpr std::int32_t kFormsBatchSubjectField = 5;
+constexpr std::int32_t kFormsBatchMessageField = 6;
+constexpr std::int32_t kFormsBatchAddressChoiceField = 8;
+constexpr std::int32_t kFormsBatchEmailTextLength = 255;
 // The user option the as-of box keeps.
 constexpr std::int16_t kStatementAsOfOption = 1041;
 constexpr std::int32_t kFormsBatchPrintButton = 1;
@@ -69,10 +80,13 @@ void MarkAllRecords(bool on);
 void PrintFormsBatch_ListChanged();
 // Switches between print (12) and e-mail (13) mode; the marks go.
 void PrintFormsBatch_SetMode(std::int32_t mode);
+// The e-mail entries of the listed records, in list order (empty in print
+// mode).
+const std::vector<FormMailEntry>& PrintFormsBatch_EmailJobs();
 
-// The e-mail address of a card's address 1 for a form type, which the
-// shell, which keeps the cards' e-mail addresses, installs.
-using BatchCardEmail = std::string (*)(std::int32_t card, std::int32_t formType);
+// The e-mail address of a card's address 1 to 5 for a form type, which
+// the shell, which keeps the cards' e-mail addresses, installs.
+using BatchCardEmail = std::string (*)(std::int32_t card, std::int32_t addressNumber, std::int32_t formType);
 void SetBatchCardEmail(BatchCardEmail lookup);
 
 void RegisterBatchWindow();

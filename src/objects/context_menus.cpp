@@ -45,6 +45,7 @@ constexpr std::int32_t kChoicesTitleItemLater = 47;
 constexpr std::int32_t kPromptNames = 517;
 constexpr std::int32_t kRowMenuBase = 52, kEditMenuBase = 50, kDesignerMenuBase = 53, kWindowMenuBase = 51;
 ContextHelpHooks HelpHooks;
+void (*DesignerFillColourCommand)() = nullptr;
 
 win::HMENU HelpTopicsMenuHandle() { return HelpHooks.topicsMenu != nullptr ? HelpHooks.topicsMenu() : nullptr; }
 
@@ -394,6 +395,8 @@ win::HMENU BuildRowContextMenu(std::int32_t cellIndex) {
   return menu;
 }
 
+void SetDesignerFillColourCommand(void (*command)()) { DesignerFillColourCommand = command; }
+
 win::HMENU BuildDesignerContextMenu() {
   win::HMENU menu = RebuildMenu(kDesignerContextMenu - kFirstMenuResource);
   if (menu != nullptr) RemovePositions(menu, {7});  // nothing is selected in a designer
@@ -440,7 +443,11 @@ void ContextMenuCommand(std::int32_t menu, std::int32_t item, std::int32_t cellI
       }
       break;
     case kDesignerContextMenu:
-      if (item == 1 || (item >= 3 && item <= 5)) PostEditCommand(item == 1 ? 1 : item + 1);
+      if (item == 1 || (item >= 3 && item <= 5)) {
+        PostEditCommand(item == 1 ? 1 : item + 1);
+      } else if (item == kDesignerFillColourItem && DesignerFillColourCommand != nullptr) {
+        DesignerFillColourCommand();
+      }
       break;
     default: break;
   }

@@ -31,6 +31,10 @@ win::HMENU BuildWindowContextMenu();
 win::HMENU BuildRowContextMenu(std::int32_t cellIndex);
 win::HMENU BuildDesignerContextMenu();
 void ContextMenuCommand(std::int32_t menu, std::int32_t item, std::int32_t cellIndex);
+// The designer menu's fill-colour command (item 9), which the form designer
+// installs; null runs nothing.
+constexpr std::int32_t kDesignerFillColourItem = 9;
+void SetDesignerFillColourCommand(void (*command)());
 // Flips the inactive flag of the record of a list window kind (nothing for
 // a header record or a kind without the flag).
 void ToggleRecordInactive(std::int32_t kind, std::int32_t recordId);

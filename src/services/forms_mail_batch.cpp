@@ -10,14 +10,44 @@
 
 #include "core/alerts.h"
 #include "core/failure.h"
+#include "core/string_lists.h"
+#include "core/toolbox_windows.h"
 #include "services/print_output_mode.h"
 #include "services/printing_manager.h"
 #include "services/mail_sender.h"
+#include "windows/progress_window.h"
 
 namespace {
 
 constexpr std::int16_t kBatchTexts = 5300;
 constexpr std::int16_t kUnsentCountItem = 28;
+constexpr std::int16_t kSendingHeadingItem = 20;
+constexpr std::int16_t kFormsTexts = 4000;
+constexpr std::int16_t kProgressTitleItem = 114;
+
+// The progress window the batch runs under, while the program has its
+// frame: its title, the heading, and the bar that moves on with each
+// document.
+class MailProgress {
+ public:
+  MailProgress() : open_(FrameWindow != nullptr && OpenProgressWindow(nullptr) != 0) {
+    if (!open_) return;
+    SetProgressTitle(GetIndString(kBatchTexts, kSendingHeadingItem).c_str(), 0, true,
+                     GetIndString(kFormsTexts, kProgressTitleItem).c_str());
+  }
+  ~MailProgress() {
+    if (open_) CloseProgressWindow();
+  }
+  MailProgress(const MailProgress&) = delete;
+  MailProgress& operator=(const MailProgress&) = delete;
+
+  void Show(std::size_t done, std::size_t total) {
+    if (open_) SetProgressPosition(static_cast<std::int32_t>(done), static_cast<std::int32_t>(total));
+  }
+
+ private:
+  bool open_;
+};
 
 // A folder of the user's alone under the temporary folder, removed (with
 // what is left in it) when the batch ends.
@@ -82,7 +112,9 @@ FormMailResult EmailFormsBatch(const FormMailBatch& batch, FormFilePrinter print
     return result;
   }
   const std::string file = folder.Path() + "/" + batch.attachmentName;
+  MailProgress progress;
   for (std::size_t i = 0; i < documents.size(); ++i) {
+    progress.Show(i, documents.size());
     const std::int32_t document = documents[i];
     const FormMailEntry* entry = EntryOf(entries, document);
     if (entry == nullptr || entry->address.empty()) {

@@ -2,9 +2,10 @@
 // of sales or purchases, each with the document's form printed into a file
 // as its attachment and sent by the mail sender (mail_sender.h).
 //
-// The batch works on its own copy of the documents and their mail entries,
-// so the count it reports is the batch's, whatever the lists it came from
-// hold by then. Attachments go into a private temporary folder made for the
+// The batch runs under a progress window whose bar moves on with each
+// document. It works on its own copy of the documents and their mail
+// entries, so the count it reports is the batch's, whatever the lists it
+// came from hold by then. Attachments go into a private temporary folder made for the
 // batch (readable by the user alone) and are removed with it. A document
 // without an address is skipped with a message; a document whose form does
 // not print or whose message is not handed over stops the batch, with the

@@ -488,7 +488,9 @@ void InitApplication() {
   RegisterFormPreviewWindow();
   RegisterBatchWindow();
   RegisterBatchFilterWindow();
-  SetBatchCardEmail([](std::int32_t card, std::int32_t formType) { return EmailOfCardAddress(card, 1, formType); });
+  SetBatchCardEmail([](std::int32_t card, std::int32_t address, std::int32_t formType) {
+    return EmailOfCardAddress(card, address, formType);
+  });
   SetReceivedOrderRecalculator(SalePurchase_RecalculateReceivedOrder);
   RegisterItemWindowProcedures();
   RegisterItemsListProcedures();

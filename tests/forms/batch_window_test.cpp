@@ -10,10 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "forms/batch_email_run.h"
 #include "forms/batch_print_run.h"
 #include "forms/form_test_employees.h"
 #include "forms/forms_window_fixture.h"
+#include "data/company_record.h"
+#include "data/preferences.h"
+#include "data/record_access.h"
+#include "objects/record_fields.h"
+#include "objects/sale_purchase_records.h"
+#include "data/text_records.h"
+#include "data/updates.h"
 #include "objects/batch_selection.h"
 #include "objects/list_refresh.h"
 #include "objects/record_list_build.h"
@@ -21,8 +32,10 @@
 #include "objects/record_lists.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w3_totals_window.h"
+#include "sys/mail.h"
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
+#include "windows/progress_window.h"
 #include "windows/window_accessors.h"
 
 namespace {
@@ -181,6 +194,114 @@ TEST_F(BatchWindowTest, EmailModeEmptiesTheMarksAndSendsNothingWithoutAnAddress)
   ChangeBatchGroup(&CurrentBatchSelection(), kGroupCheques);
   PrintFormsBatch_SetMode(kFormsBatchEmailMode);
   EXPECT_EQ(CurrentBatchSelection().mode, kBatchModePrint);
+}
+
+// In e-mail mode the current record's subject and message start as the
+// company's stored texts for an invoice, the subject led by the sale's
+// kind and number as a new company asks; what is typed for one record
+// stays with it while another is current and while the list is built
+// again, and is what Send hands on.
+TEST_F(BatchWindowTest, EachRecordKeepsTheEmailTextsTypedForIt) {
+  CreateCompanyAndUser();
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t company = GetCompanyInfoRecord();
+  std::int32_t texts = SetType2Text(1, kRecordTypeSystem, company, 0, "Your invoice");
+  texts = SetType2Text(2, kRecordTypeSystem, company, texts, "Thank you for your business.");
+  SetCompanyLong(706, 980, texts);  // where the form message defaults keep them
+  EndUpdate();
+  SetPreferenceFlag(974, 1);
+  CurrentBatchSelection().stillToDeliverOnly = false;  // listed in either mode
+  const auto subjectOf = [](const char* number) { return std::string("Our invoice #") + number + " - Your invoice"; };
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  batch_.ClickButton(kFormsBatchEmailMode);
+  ASSERT_EQ(PrintFormsBatch_EmailJobs().size(), 4u);
+  const char* numbers[] = {"00000101", "00000102", "00000103", "00000104"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(PrintFormsBatch_EmailJobs()[i].subject, subjectOf(numbers[i]));
+    EXPECT_EQ(PrintFormsBatch_EmailJobs()[i].message, "Thank you for your business.");
+  }
+  WindowController* window = GetKindController(kFormsBatchWindowKind);
+  const auto shown = [&](std::int32_t field) {
+    CurrentWindow = batch_.Slot();
+    return std::string(window->FieldText(field).c_str());
+  };
+  batch_.ClickField(TickCell(1) + 1);  // the second row's number
+  batch_.Picture("forms_batch_email_default.png");
+  EXPECT_EQ(shown(kFormsBatchSubjectField), subjectOf(numbers[1]));
+  TypeOption(kFormsBatchSubjectField, "Invoice 102 at last");
+  TypeOption(kFormsBatchAddressField, "bo@example.com");
+  batch_.Picture("forms_batch_email_texts.png");
+  batch_.ClickField(TickCell(2) + 1);
+  EXPECT_EQ(shown(kFormsBatchSubjectField), subjectOf(numbers[2])) << "the third sale's own";
+  RefreshDependentWindows(kFormsRecordsList);
+  window_test::KindWindowDriver::Settle();
+  ASSERT_EQ(PrintFormsBatch_EmailJobs().size(), 4u);
+  const FormMailEntry& typed = PrintFormsBatch_EmailJobs()[1];
+  EXPECT_EQ(typed.document, sales_[1]);
+  EXPECT_EQ(typed.subject, "Invoice 102 at last");
+  EXPECT_EQ(typed.address, "bo@example.com");
+  EXPECT_EQ(typed.message, "Thank you for your business.");
+  EXPECT_EQ(PrintFormsBatch_EmailJobs()[2].subject, subjectOf(numbers[2]));
+  batch_.ClickButton(kFormsBatchPrintMode);
+  EXPECT_TRUE(PrintFormsBatch_EmailJobs().empty());
+}
+
+// The pop-up beside the address offers the card's five addresses; the one
+// chosen (Down twice and Return: the third) becomes the record's address.
+TEST_F(BatchWindowTest, TheAddressPopupTakesAnotherOfTheCardsAddresses) {
+  SetBatchCardEmail([](std::int32_t card, std::int32_t address, std::int32_t) {
+    if (card != 777 || (address != 1 && address != 3)) return std::string();
+    return "address" + std::to_string(address) + "@example.com";
+  });
+  ASSERT_TRUE(BeginUpdate());
+  for (const std::int32_t sale : sales_) {
+    PutField<std::int32_t>(UseRecord(kRecordTypeDocument, sale), sale::kCard, 777);
+    MarkRecordChanged(kRecordTypeDocument * 525, sale);
+    ReleaseRecord(kRecordTypeDocument, sale);
+  }
+  EndUpdate();
+  CurrentBatchSelection().stillToDeliverOnly = false;
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  batch_.ClickButton(kFormsBatchEmailMode);
+  ASSERT_EQ(PrintFormsBatch_EmailJobs().size(), 4u);
+  EXPECT_EQ(PrintFormsBatch_EmailJobs()[0].address, "address1@example.com") << "the card's first address";
+  batch_.ClickField(TickCell(0) + 1);
+  win::RECT popup = GetFieldRectById(kFormsBatchAddressChoiceField, batch_.Slot());
+  ClientRectToScreen(AppWindows[batch_.Slot()].hwnd, &popup);
+  win::headless::Click(win::POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2});
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_DOWN);
+  win::headless::PressKey(win::VK_RETURN);
+  window_test::KindWindowDriver::Settle();
+  batch_.Picture("forms_batch_email_address.png");
+  EXPECT_EQ(PrintFormsBatch_EmailJobs()[0].address, "address3@example.com");
+  EXPECT_EQ(PrintFormsBatch_EmailJobs()[1].address, "address1@example.com") << "the next sale keeps its own";
+  SetBatchCardEmail(nullptr);
+}
+
+// A batch is sent under the progress window, headed as sending, which goes
+// when the batch ends.
+TEST_F(BatchWindowTest, TheFormsAreSentUnderTheProgressWindow) {
+  static std::vector<std::string> headings;
+  headings.clear();
+  sys::SetMailHandOff([](const sys::MailMessage&) { return true; });
+  FormMailBatch batch;
+  batch.documents = {sales_[0], sales_[1]};
+  batch.entries = {{sales_[0], "ada@example.com", "Invoice 101", ""}, {sales_[1], "bo@example.com", "Invoice 102", ""}};
+  const FormMailResult result = EmailFormsBatch(
+      batch,
+      [](std::int32_t, const std::string& path) {
+        headings.push_back(CurrentProgress != nullptr ? CurrentProgress->heading.c_str() : "");
+        std::ofstream(path) << "form";
+        return true;
+      },
+      nullptr);
+  sys::SetMailHandOff(nullptr);
+  EXPECT_EQ(result.sent, 2) << Shown();
+  EXPECT_EQ(headings, (std::vector<std::string>(2, GetIndString(kMailTexts, 20).c_str())));
+  EXPECT_EQ(CurrentProgress, nullptr);
 }
 
 }  // namespace

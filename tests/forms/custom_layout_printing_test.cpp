@@ -6,10 +6,17 @@
 // file.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <string>
+#include <vector>
+
 #include "core/memory.h"
+#include "core/string_lists.h"
 #include "forms/form_file.h"
 #include "forms/default_layout_names.h"
 #include "forms/designer/designer_canvas.h"
+#include "forms/designer/designer_editing.h"
 #include "forms/designer/designer_request.h"
 #include "forms/designer/designer_state.h"
 #include "forms/designer/form_designer_window.h"
@@ -141,6 +148,29 @@ class CustomLayoutPrintingTest : public formstest::FormsWindowTest {
     ASSERT_TRUE(window->Save());
     window_test::KindWindowDriver::Settle();
   }
+  // The row of the field list's entry in the Insert Fields list, which
+  // lists the variant's entries by name, case-insensitively, an entry
+  // after those of the same name before it.
+  static int InsertFieldsRow(const std::vector<FormElement>& fieldList, std::size_t entry) {
+    const std::string name = GetIndString(4011, static_cast<std::int16_t>(fieldList[entry].item)).c_str();
+    int row = 0;
+    for (std::size_t i = 0; i < fieldList.size(); ++i) {
+      if (i == entry || fieldList[i].variant != fieldList[entry].variant) continue;
+      const std::string other = GetIndString(4011, static_cast<std::int16_t>(fieldList[i].item)).c_str();
+      const int order = strcasecmp(other.c_str(), name.c_str());
+      if (order < 0 || (order == 0 && i < entry)) ++row;
+    }
+    return row;
+  }
+  // Fields..., the row chosen by the arrow keys, then the closing key.
+  void InsertFieldAtRow(int row, win::UINT closingKey) const {
+    win::RECT button{};
+    win::GetWindowRect(FindChildWindowById(5, designer_.Slot()), &button);
+    win::headless::Click(win::POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+    for (int i = 0; i < row; ++i) win::headless::PressKey(win::VK_DOWN);
+    win::headless::PressKey(closingKey);
+    window_test::KindWindowDriver::Settle();
+  }
   std::int32_t sale_ = 0;
   std::int32_t formType_ = 0;
   window_test::KindWindowDriver designer_{kFormDesignerKind};
@@ -217,6 +247,74 @@ TEST_F(CustomLayoutPrintingTest, ASaleIsPrintedOnTheLayoutSavedFromTheDesigner) 
     ASSERT_TRUE(FindWord(path, kNumber, &word)) << p.file;
     EXPECT_NEAR(word.top, number.top + down, 2) << p.file;
     EXPECT_NEAR(word.left, number.left + across, 2) << p.file;
+  }
+}
+
+// Insert Fields as a person uses it: Fields..., the field's name chosen
+// with the arrow keys and Return (Escape inserts nothing). With nothing
+// selected the field goes in a quarter inch in from the form's corner and
+// the next one below and right of it; the saved layout prints the sale's
+// number in each.
+TEST_F(CustomLayoutPrintingTest, FieldsInsertedInTheDesignerPrintWhereTheyArePlaced) {
+  CurrentDesignerRequest().formType = formType_;
+  CurrentDesignerRequest().layoutSource = 0;
+  Open(kFormDesignerKind);
+  DesignerState& state = TheDesigner();
+  ASSERT_TRUE(state.layout.has_value()) << Shown();
+  state.grid.snap = false;
+  std::size_t entry = state.fieldList.size();
+  for (std::size_t i = 0; i < state.fieldList.size(); ++i) {
+    const FormElement& e = state.fieldList[i];
+    if (e.variant == 0 && FormElementBand(e) == kFormBandBody &&
+        GetIndString(4011, static_cast<std::int16_t>(e.item)) == "Number") {
+      entry = i;
+    }
+  }
+  ASSERT_LT(entry, state.fieldList.size()) << "the invoice's field list offers its number";
+  const FormElement offered = state.fieldList[entry];
+  const std::int32_t width = offered.rect.right - offered.rect.left;
+  const std::int32_t height = offered.rect.bottom - offered.rect.top;
+  const int row = InsertFieldsRow(state.fieldList, entry);
+  const std::size_t before = state.layout->elements.size();
+
+  InsertFieldAtRow(row, win::VK_ESCAPE);
+  EXPECT_EQ(state.layout->elements.size(), before) << "Escape inserts nothing";
+  EXPECT_FALSE(state.changed);
+
+  // Each field placed 90 right and 180 down of the base, then in by the
+  // quarter inch; the second's base is the first, now selected.
+  const AppRect expected[] = {{340, 430, 340 + width, 430 + height},
+                              {680, 860, 680 + width, 860 + height}};
+  for (const AppRect& place : expected) {
+    InsertFieldAtRow(row, win::VK_RETURN);
+    ASSERT_EQ(state.layout->elements.size(), before + (&place - expected) + 1) << Shown();
+    const FormElement& inserted = state.layout->elements[0];
+    EXPECT_EQ(inserted.item, offered.item);
+    EXPECT_EQ(FormElementKind(inserted), kFormElementData);
+    EXPECT_EQ(inserted.rect.left, place.left);
+    EXPECT_EQ(inserted.rect.top, place.top);
+    EXPECT_EQ(inserted.rect.right, place.right);
+    EXPECT_EQ(inserted.rect.bottom, place.bottom);
+    EXPECT_EQ(state.selectionCount, 1);
+    EXPECT_TRUE(IsElementSelected(inserted));
+  }
+  EXPECT_TRUE(state.changed);
+  designer_.Picture("designer_inserted_fields.png");
+  const AppRect first = state.layout->elements[1].rect;
+  const AppRect second = state.layout->elements[0].rect;
+  SaveAs("Our Invoice");
+
+  const std::string path = folder_.Native("inserted.pdf");
+  AnswerFileDialog(path);
+  SalePurchase_PrintStored(sale_);
+  window_test::KindWindowDriver::Settle();
+  for (const AppRect& placed : {first, second}) {
+    bool inside = false;
+    for (const PdfWord& word : PdfWords(path)) {
+      inside = inside || (word.text == kNumber && word.left >= placed.left - 1 && word.top >= placed.top - 1 &&
+                          word.bottom <= placed.bottom + 1 && word.left < placed.right);
+    }
+    EXPECT_TRUE(inside) << "the number printed in the field at " << placed.left << ", " << placed.top << Shown();
   }
 }
 

@@ -292,6 +292,16 @@ void ReportGroupBanner(const std::string& folder, int group, const char* name) {
 // paper one only the lines the program prints.
 enum class Sketch { kCheck, kInvoice, kLabelSheet, kLabel, kTaxForm, kReceipt, kPayStub, kRemittance, kEmployee };
 
+// The picture a new picture element of the form designer starts with: a
+// framed landscape standing in for the company's own picture.
+void NewFormPicture(const std::string& folder) {
+  Canvas c = NewCanvas(120, 80, kPaper);
+  Box(c, {0, 0, 120, 80}, kPaper, kInk);
+  Disc(c, {84, 10, 104, 30}, kGold, kGold);
+  Poly(c, {{6, 72}, {42, 28}, {68, 58}, {84, 44}, {114, 72}}, kLightTeal, kTeal);
+  Save(c, folder, 4079);
+}
+
 void Rows(const Canvas& c, int left, int top, int right, int bottom, int step, COLORREF colour) {
   for (int y = top; y < bottom; y += step) Line(c, left, y, right, y, 1, colour);
 }
@@ -412,5 +422,6 @@ int main(int argc, char** argv) {
   FormPreview(folder, 4076, Sketch::kRemittance, false, 3);
   FormPreview(folder, 4077, Sketch::kRemittance, false, 2);
   FormPreview(folder, 4078, Sketch::kEmployee, false, 0);
+  NewFormPicture(folder);
   return 0;
 }

@@ -54,6 +54,12 @@ void PlaceOnBandRow(BandRows* rows, FormElement* element) {
   element->rect.bottom = row->second.bottom - kPlacedOffset;
 }
 
+bool TakesFill(const DesignerState& state, const FormElement& element) {
+  const std::uint32_t kind = FormElementKind(element);
+  return IsElementSelected(element) && element.variant == state.currentVariant &&
+         (kind == kFormElementData || kind == kFormElementText);
+}
+
 // The selected elements moved as a block to the front or back, keeping
 // their order and the others'.
 void MoveSelectionInOrder(DesignerState* state, bool toFront) {
@@ -204,6 +210,29 @@ void InsertChosenFields(DesignerState* state, const std::vector<std::int32_t>& p
   }
   --state->snapshotsSuppressed;
   TakeUndoSnapshot(state, false);
+}
+
+gdi::COLORREF SelectionFillColour(const DesignerState& state) {
+  if (!state.layout) return kWhite;
+  for (const FormElement& element : state.layout->elements) {
+    if (TakesFill(state, element)) return element.fillColour;
+  }
+  return kWhite;
+}
+
+bool FillSelection(DesignerState* state, gdi::COLORREF colour) {
+  if (!state->layout) return false;
+  const auto takes = [state](const FormElement& element) { return TakesFill(*state, element); };
+  if (std::none_of(state->layout->elements.begin(), state->layout->elements.end(), takes)) return false;
+  TakeUndoSnapshot(state, true);
+  for (FormElement& element : state->layout->elements) {
+    if (!takes(element)) continue;
+    element.fillColour = colour;
+    if ((element.flags & kFormFlagHidden) == 0) InvalidateDesignerElement(*state, element);
+  }
+  TakeUndoSnapshot(state, false);
+  UpdateChangedMark(state);
+  return true;
 }
 
 bool SelectDesignerVariant(DesignerState* state, std::int16_t variant) {

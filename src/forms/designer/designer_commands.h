@@ -1,13 +1,15 @@
 // The form designer's commands on the selection as a whole: Select All,
 // bringing it to the front or sending it to the back, Delete, Copy, Cut and
 // Paste through the designer's clipboard, Undo, and inserting data fields
-// chosen from the form type's field list. Each change is one undo step.
+// chosen from the form type's field list, and filling the selected fields
+// with a colour. Each change is one undo step.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "forms/designer/designer_state.h"
+#include "gfx/gdi.h"
 
 // Edit commands of the designer's field-edit procedure.
 constexpr std::int32_t kDesignerCommandUndo = 2;
@@ -35,6 +37,12 @@ bool PasteClipboard(DesignerState* state);
 // The field list's entries at the 1-based positions, placed one under
 // another from the first selected element (or the form's corner).
 void InsertChosenFields(DesignerState* state, const std::vector<std::int32_t>& positions);
+// The fill colour the fill-colour command starts from: the first selected
+// data or text field's of the variant shown, else white.
+gdi::COLORREF SelectionFillColour(const DesignerState& state);
+// Every selected data or text field of the variant shown takes the fill
+// colour, as one undo step; false when none did.
+bool FillSelection(DesignerState* state, gdi::COLORREF colour);
 // The variant shown and edited; the selection is cleared when it changes.
 bool SelectDesignerVariant(DesignerState* state, std::int16_t variant);
 // An edit command (Undo to Delete, or an arrow key); false when it did

@@ -11,6 +11,8 @@
 #include "core/failure.h"
 #include "core/field_text.h"
 #include "core/intl_settings.h"
+#include "core/memory.h"
+#include "core/pictures.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
 #include "data/preferences.h"
@@ -23,11 +25,15 @@
 #include "forms/designer/designer_request.h"
 #include "forms/designer/designer_undo.h"
 #include "forms/designer/element_dialogs.h"
+#include "forms/designer/clipboard_dib.h"
 #include "forms/designer/element_font.h"
+#include "forms/designer/element_properties.h"
 #include "forms/designer/form_setup_window.h"
 #include "forms/designer/info_palette_window.h"
+#include "forms/designer/insert_fields_dialog.h"
 #include "forms/designer/save_form_as_window.h"
 #include "forms/form_preview_window.h"
+#include "objects/context_menus.h"
 #include "objects/window_messages.h"
 #include "services/packed_dib.h"
 #include "win/input.h"
@@ -49,6 +55,7 @@ constexpr std::int32_t kVerticalRuler = 103;
 constexpr std::int32_t kDoneButton = 1;
 constexpr std::int32_t kSaveAsButton = 3;
 constexpr std::int32_t kSaveButton = 4;
+constexpr std::int32_t kInsertFieldsButton = 5;
 constexpr std::int32_t kUndoButton = 10;
 constexpr std::int32_t kFrontButton = 11;
 constexpr std::int32_t kBackButton = 12;
@@ -68,6 +75,7 @@ constexpr std::int16_t kVariantNames = 700;
 constexpr std::int16_t kFieldNames = 4011;
 constexpr std::int16_t kDesignerOpenItem = 7;
 constexpr std::int16_t kNewTextItem = 8;
+constexpr std::int16_t kNewPictureItem = 19;
 constexpr std::int16_t kSaveChangesAlert = 4120;
 constexpr std::int16_t kShowGridPreference = 968;
 constexpr std::int16_t kSnapToGridPreference = 969;
@@ -317,6 +325,17 @@ void ReadGridSettings(DesignerState* state) {
   state->grid.metric = UsesMetric() != 0;
 }
 
+// The program's picture a new picture element starts with, as a packed
+// bitmap; empty when the resource is missing or holds no bitmap.
+std::vector<std::uint8_t> NewElementPicture() {
+  void* block = LoadBitmapResourceCopy(nullptr, GetIndString(kDesignerMessageList, kNewPictureItem).c_str());
+  if (block == nullptr) return {};
+  std::vector<std::uint8_t> picture =
+      CopyPackedDib(static_cast<const std::uint8_t*>(block), static_cast<std::size_t>(GetHandleSize(block)));
+  DisposeHandle(block);
+  return picture;
+}
+
 void ReturnToCaller() {
   FormDesignerRequest& request = CurrentDesignerRequest();
   const std::int32_t returning = request.returningWindow;
@@ -514,10 +533,12 @@ gdi::POINT FollowPointer(const DesignerState& state, CanvasClickResult result, s
     }
   };
   draw();
+  MousePoint& last = DesignerMousePoint();
+  MousePoint_Set(&last, *now);
   while (StillDown()) {
     gdi::POINT at{};
     GetMouse(&at);
-    if (at.x == now->x && at.y == now->y) continue;
+    if (!MousePoint_Differs(last, at)) continue;
     draw();
     std::int32_t dx = at.x - start.x - moved.x, dy = at.y - start.y - moved.y;
     if (result == CanvasClickResult::kResize || result == CanvasClickResult::kDragLineEnd) {
@@ -527,11 +548,13 @@ gdi::POINT FollowPointer(const DesignerState& state, CanvasClickResult result, s
       moved.x += dx;
       moved.y += dy;
     }
+    MousePoint_Assign(&last, at);
     *now = at;
     draw();
   }
   draw();
   GetMouse(now);
+  MousePoint_Assign(&last, *now);
   return moved;
 }
 
@@ -581,6 +604,7 @@ void FormDesignerWindow::ClickCanvasAt(gdi::POINT point) {
     defaults.text = GetIndString(kDesignerMessageList, kNewTextItem).c_str();
     defaults.fontSize = DataFont.pointSize;
     const std::int32_t tool = state.currentTool;
+    if (tool == kDesignerToolPicture) defaults.picture = NewElementPicture();
     CreateElement(&state, tool, x, y, defaults);
     if (tool == kDesignerToolRectangle) Track(static_cast<std::int32_t>(CanvasClickResult::kResize), 0, 4, 0, point);
     if (tool == kDesignerToolLine) Track(static_cast<std::int32_t>(CanvasClickResult::kDragLineEnd), 0, 2, 0, point);
@@ -690,6 +714,26 @@ void FormDesignerWindow::ChooseFont() {
   }
 }
 
+// The field chosen in Insert Fields goes in selected, below and right of
+// the first selected element (or near the form's corner), as one undo step.
+void FormDesignerWindow::InsertFields() {
+  DesignerState& state = State();
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1 || ProgramFailureFlag != 0 || !DesignerHasLayout(state)) return;
+  const std::int32_t position = ChooseFieldToInsert(AppWindows[own].hwnd, state.fieldList, state.currentVariant);
+  if (position == 0) return;
+  InsertChosenFields(&state, {position});
+  UpdateChangedMark(&state);
+}
+
+void FormDesignerWindow::FillSelectedFields() {
+  DesignerState& state = State();
+  const std::int32_t own = ControllerWindowIndex();
+  if (own == -1 || !DesignerHasLayout(state)) return;
+  FillSelection(&state, ChooseFormColor(AppWindows[own].hwnd, SelectionFillColour(state)));
+  UpdateButtons();
+}
+
 void FormDesignerWindow::SaveAs() {
   const DesignerState& state = State();
   OpenSaveFormAs(state.formType, *state.layout, state.entry);
@@ -731,6 +775,7 @@ std::int32_t FormDesignerWindow::OnItemHit(win::HWND control) {
       if (state.layout) FormPreview_ShowLayout(state.formType, *state.layout);
       break;
     case kSaveButton: Save(); break;
+    case kInsertFieldsButton: InsertFields(); break;
     case kUndoButton: DesignerUndo(&state); break;
     case kFrontButton: BringSelectionToFront(&state); break;
     case kBackButton: SendSelectionToBack(&state); break;
@@ -815,6 +860,7 @@ void FormDesignerWindow::DeleteForm() {
 }
 
 void RegisterFormDesignerWindow() {
+  SetDesignerFillColourCommand([] { Controller()->FillSelectedFields(); });
   RegisterKindProc(kProcOpen, kFormDesignerKind, [](std::int32_t) { Controller()->OnOpen(); });
   RegisterKindProc(kProcFieldEdit, kFormDesignerKind, [](std::int32_t command) { Controller()->EditMenuCommand(command); });
   // Edit-menu item 7 deletes a custom layout's file.

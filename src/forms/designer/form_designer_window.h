@@ -1,10 +1,12 @@
 // The form designer window (kind 65): the layout of the designer's request
 // on a canvas at screen scale, with rulers, the form's grid, the tools and
-// the buttons. A click of the select tool picks, toggles (Shift), drags or
-// resizes elements; the other tools draw a new element; the arrow keys move
-// the selection and Delete removes it; Page Up and Page Down scroll the
-// canvas down the sheet, with Ctrl across it. Done closes, asking first when the
-// layout changed, and the designer returns to the window it came from.
+// the buttons. Insert Fields adds a field the form type offers; the
+// context menu's Fill Color fills the selected fields. A click of
+// the select tool picks, toggles (Shift), drags or resizes elements; the
+// other tools draw a new element; the arrow keys move the selection and
+// Delete removes it; Page Up and Page Down scroll the canvas down the
+// sheet, with Ctrl across it. Done closes, asking first when the layout
+// changed, and the designer returns to the window it came from.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +41,11 @@ class FormDesignerWindow : public WindowController {
   // a change is one undo step.
   void ApplyInfo(std::int32_t index, const InfoPaletteWork& work, bool accept);
   void ChooseTool(std::int32_t tool);
+  // Insert Fields: a field the form type offers, chosen by name, inserted.
+  void InsertFields();
+  // The context menu's fill colour: the colour dialog, starting from the
+  // selection's colour, fills the selected data and text fields.
+  void FillSelectedFields();
   // Edit-menu item 7 of a custom layout: its file deleted, the designer
   // closed.
   void DeleteForm();

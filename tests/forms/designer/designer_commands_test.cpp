@@ -226,3 +226,62 @@ TEST_F(DesignerCommandsTest, TheChangedMarkFollowsTheSavedLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which elements the fill colour reaches: selected data and text fields of
+// the variant shown, hidden ones too; the colour offered first is the
+// first of them's.
+TEST_F(DesignerCommandsTest, TheFillColourReachesTheSelectedFieldsOfTheVariantShown) {
+  struct Case {
+    std::uint32_t kind;
+    std::int16_t variant;
+    bool selected;
+    bool hidden;
+    bool fills;
+  };
+  const Case cases[] = {
+      {kFormElementPicture, 2, true, false, false},  // a picture has no fill
+      {kFormElementData, 0, true, false, false},     // another variant
+      {kFormElementText, 2, false, false, false},    // not selected
+      {kFormElementBarcode, 2, true, false, false},
+      {kFormElementRectangle, 2, true, false, false},
+      {kFormElementData, 2, true, false, true},
+      {kFormElementText, 2, true, true, true},
+      {kFormElementData, 2, true, false, true},
+  };
+  std::int32_t item = 0;
+  for (const Case& c : cases) {
+    FormElement element = Element(c.kind, ++item, {0, 0, 500, 200}, kFormBandBody, c.variant);
+    element.fillColour = 0x0000FF00u + static_cast<std::uint32_t>(item);
+    if (c.selected) element.flags |= kFormFlagSelected;
+    if (c.hidden) element.flags |= kFormFlagHidden;
+    Add(element);
+  }
+  state.currentVariant = 2;
+  state.selectionCount = CountSelectedElements(*state.layout);
+  state.savedLayout = state.layout;
+  EXPECT_EQ(SelectionFillColour(state), 0x0000FF06u) << "the sixth element is the first that fills";
+  ASSERT_TRUE(FillSelection(&state, 0x00336699u));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::uint32_t untouched = 0x0000FF00u + static_cast<std::uint32_t>(i + 1);
+    EXPECT_EQ(state.layout->elements[i].fillColour, cases[i].fills ? 0x00336699u : untouched) << "element " << i;
+  }
+  EXPECT_TRUE(state.changed);
+  ASSERT_TRUE(DesignerUndo(&state));
+  EXPECT_EQ(state.layout, state.savedLayout);
+}
+
+TEST_F(DesignerCommandsTest, WithoutASelectedFieldTheFillStartsWhiteAndChangesNothing) {
+  AddFive();
+  state.layout->elements[1].fillColour = 0x00112233u;
+  state.layout->elements[1].variant = 1;
+  Select({1});
+  const FormLayout before = *state.layout;
+  EXPECT_EQ(SelectionFillColour(state), kWhite);
+  EXPECT_FALSE(FillSelection(&state, 0x00445566u));
+  EXPECT_EQ(*state.layout, before);
+  EXPECT_FALSE(DesignerCanUndo(state));
+}
+
+}  // namespace

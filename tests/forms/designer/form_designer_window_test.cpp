@@ -21,6 +21,8 @@
 #include "forms/form_preview_window.h"
 #include "forms/form_catalogue.h"
 #include "forms/form_file.h"
+#include "objects/context_menus.h"
+#include "services/packed_dib.h"
 #include "win/headless.h"
 #include "scoped_env.h"
 #include "shell/file_commands.h"
@@ -373,6 +375,56 @@ TEST_F(FormDesignerWindowTest, SaveAsWritesTheFileTheChooserThenLists) {
   EXPECT_EQ(TheDesigner().entry.name, "Our Own Invoice") << "the designer goes on with the saved file";
   ASSERT_TRUE(TheDesigner().layout.has_value());
   EXPECT_EQ(TheDesigner().layout->elements.size(), elements) << "the file holds the designer's layout";
+}
+
+// The picture tool starts a new picture with the program's own picture,
+// its box in the picture's proportions.
+TEST_F(FormDesignerWindowTest, ANewPictureShowsTheProgramsPictureInItsProportions) {
+  OpenOnARule();
+  DesignerState& state = TheDesigner();
+  driver_.ClickField(5);  // the picture tool
+  EXPECT_EQ(state.currentTool, kDesignerToolPicture);
+  driver_.ClickField(1);
+  ASSERT_EQ(state.layout->elements.size(), 2u);
+  const FormElement& picture = state.layout->elements[0];
+  ASSERT_EQ(FormElementKind(picture), kFormElementPicture);
+  PackedDibLayout dib;
+  ASSERT_TRUE(PackedDibLayoutOf(picture.picture.data(), picture.picture.size(), &dib)) << "a picture of its own";
+  EXPECT_EQ(dib.width, 120);
+  EXPECT_EQ(std::abs(dib.height), 80);
+  const std::int32_t width = picture.rect.right - picture.rect.left;
+  const std::int32_t height = picture.rect.bottom - picture.rect.top;
+  ASSERT_GT(height, 0);
+  EXPECT_NEAR(static_cast<double>(width) / height, 1.5, 0.01);
+  EXPECT_TRUE(state.changed);
+  driver_.Picture("designer_window_picture.png");
+}
+
+// The context menu's Fill Color: the colour dialog opens on the selected
+// field's colour, the colour chosen fills it, and Undo takes it back.
+TEST_F(FormDesignerWindowTest, FillColorFillsTheSelectedFieldAndUndoTakesItBack) {
+  FormElement field;
+  SetFormElementKind(&field, kFormElementText);
+  field.flags |= kFormFlagOwnText;
+  field.text = "Thank you";
+  field.rect = {1000, 1000, 3000, 1300};
+  OpenOn({field});
+  DesignerState& state = TheDesigner();
+  win::headless::AdvanceClock(win::GetDoubleClickTime() + 1);
+  win::headless::Click(ScreenPointOf(state.layout->elements[0]));
+  window_test::KindWindowDriver::Settle();
+  ASSERT_EQ(state.selectionCount, 1);
+  CurrentWindow = driver_.Slot();
+  win::headless::PressKey(win::VK_SPACE);  // the first basic colour
+  win::headless::PressKey(win::VK_RETURN);
+  ContextMenuCommand(kDesignerContextMenu, kDesignerFillColourItem, -1);
+  window_test::KindWindowDriver::Settle();
+  EXPECT_EQ(state.layout->elements[0].fillColour, 0x008080FFu);  // red 255, green and blue 128
+  EXPECT_TRUE(state.changed);
+  driver_.Picture("designer_window_filled.png");
+  driver_.ClickButton(10);
+  EXPECT_EQ(state.layout->elements[0].fillColour, kWhite);
+  EXPECT_FALSE(state.changed);
 }
 
 }  // namespace
