@@ -17,6 +17,7 @@
 #include "payroll/payroll_information_window.h"
 #include "payroll/payroll_readiness.h"
 #include "payroll/pay_periods_window.h"
+#include "payroll/card_1099_window.h"
 #include "payroll/payer_details_window.h"
 #include "payroll/payroll_settings_window.h"
 #include "payroll/payroll_start_window.h"
@@ -109,6 +110,7 @@ void RegisterPayrollWindows() {
   RegisterW2FormWindow();
   RegisterW3TotalsWindow();
   RegisterPayerDetailsWindow();
+  RegisterCard1099Window();
   RegisterControllerClass(kPayrollSettingsKind, [](std::int32_t) -> WindowController* { return new PayrollSettingsWindow(); });
   RegisterKindProc(kOpenTable, kLoadTaxTablesKind, [](std::int32_t) { OpenPayrollWindowKind(kLoadTaxTablesKind, 0); });
   RegisterKindProc(kOpenWithTable, kLoadTaxTablesKind,
