@@ -22,6 +22,7 @@
 #include "payroll/payroll_settings_window.h"
 #include "payroll/payroll_start_window.h"
 #include "payroll/process_payroll_window.h"
+#include "payroll/tax_forms_window.h"
 #include "payroll/tax_table_loading.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w2_setup_window.h"
@@ -111,6 +112,7 @@ void RegisterPayrollWindows() {
   RegisterW3TotalsWindow();
   RegisterPayerDetailsWindow();
   RegisterCard1099Window();
+  RegisterTaxFormsWindow();
   RegisterControllerClass(kPayrollSettingsKind, [](std::int32_t) -> WindowController* { return new PayrollSettingsWindow(); });
   RegisterKindProc(kOpenTable, kLoadTaxTablesKind, [](std::int32_t) { OpenPayrollWindowKind(kLoadTaxTablesKind, 0); });
   RegisterKindProc(kOpenWithTable, kLoadTaxTablesKind,
