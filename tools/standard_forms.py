@@ -159,6 +159,15 @@ FIELDS = [
     (26826, "1096 Number of Forms", "14"),
     (26827, "1096 Federal Income Tax Withheld", "0.00"),
     (26828, "1096 Total Amount Reported", "96,250.00"),
+    (5846, "Employee Social Security Number", "123-45-6789"),
+    (5865, "Recipient TIN", "98-7654321"),
+    (25851, "W-2 State", "OH"),
+    (25852, "W-2 Employer State ID", "OH 1234567"),
+    (25853, "W-2 State Wages", "41,250.00"),
+    (25854, "W-2 State Income Tax", "1,250.00"),
+    (25855, "W-2 Locality", "Columbus"),
+    (25856, "W-2 Local Wages", "41,250.00"),
+    (25857, "W-2 Local Income Tax", "825.00"),
 ]
 FIELD = {name: number for number, (_, name, _) in enumerate(FIELDS, start=1)}
 
@@ -175,7 +184,8 @@ W2_TEXTS = W2_BOX_CAPTIONS + [
     "Employer's state ID number", "16 State wages, tips, etc.", "17 State income tax", "18 Local wages, tips, etc.",
     "19 Local income tax", "20 Locality name", "Form W-3", "Transmittal of Wage and Tax Statements",
     "c Total number of Forms W-2", "e Employer identification number (EIN)", "f Employer's name and address",
-    "12a Deferred compensation", "14 Income tax withheld by payer of third-party sick pay"]
+    "12a Deferred compensation", "14 Income tax withheld by payer of third-party sick pay",
+    "a Employee's social security number", "RECIPIENT'S TIN"]
 
 # The captions of the 1099-MISC, 1099-NEC and 1096 boxes, as the IRS
 # instructions for the forms number and name them.
@@ -469,6 +479,8 @@ def aging():
 # to a row on the right, the state and local boxes along the foot. A box's
 # caption sits on its top edge, its value under it.
 FORM_TOP, BOX_HIGH = 900, 420
+W2_LINE = 333
+W2_FOOT_HIGH = 200 + 2 * W2_LINE + 40
 COLUMNS = (4200, 6100, 8000)
 
 
@@ -499,29 +511,29 @@ def left_box(caption, field, top, bottom):
             data(field, (540, top + 200, COLUMNS[0] - 40, bottom - 20))]
 
 
-def form_frame(title, name, rows, divided):
-    """The frame of rows boxes high, the two amount columns divided down to
-    row `divided`."""
-    bottom = box_top(rows)
+def form_frame(title, name, rows, divided, foot=0):
+    """The frame of rows boxes high and a foot that much taller, the two
+    amount columns divided down to row `divided`."""
+    bottom = box_top(rows) + foot
     return [text(title, (500, 500, 2400, 800)), text(name, (2500, 500, 8000, 800)),
             rule((500, FORM_TOP, 500, bottom)), rule((COLUMNS[0], FORM_TOP, COLUMNS[0], box_top(rows - 1))),
             rule((COLUMNS[1], FORM_TOP, COLUMNS[1], box_top(divided))), rule((8000, FORM_TOP, 8000, bottom)),
             rule((500, bottom, 8000, bottom))]
 
 
-def state_row(row, boxes):
+def state_row(row, boxes, high=BOX_HIGH):
     """The foot's boxes: (caption, field or None, left, right)."""
     top = box_top(row)
     elements = [rule((500, top, 8000, top))]
     for caption, field, left, right in boxes:
-        elements += [rule((left, top, left, top + BOX_HIGH)), text(caption, (left + 40, top + 20, right - 40, top + 190))]
+        elements += [rule((left, top, left, top + high)), text(caption, (left + 40, top + 20, right - 40, top + 190))]
         if field:
             elements.append(data(field, (left + 40, top + 200, right - 40, top + 400), just=RIGHT))
     return elements
 
 
 def w2():
-    body = form_frame("Form W-2", "Wage and Tax Statement", 11, 10)
+    body = form_frame("Form W-2", "Wage and Tax Statement", 11, 10, W2_FOOT_HIGH - BOX_HIGH)
     body += left_box("b Employer identification number (EIN)", "Company Text 3", box_top(0), box_top(1))
     body += left_box("c Employer's name, address, and ZIP code", "Company Name and Address", box_top(1), box_top(4))
     body += left_box("e Employee's name, f address and ZIP code", "Name and Address", box_top(4), box_top(8))
@@ -547,10 +559,20 @@ def w2():
         body += [data("W-2 Box 14 Line %d Label" % (k + 1), (COLUMNS[0] + 40, y, COLUMNS[0] + 1000, y + 190)),
                  data("W-2 Box 14 Line %d Amount" % (k + 1), (COLUMNS[0] + 1000, y, COLUMNS[1] - 40, y + 190),
                       just=RIGHT)]
-    body += state_row(10, [("15 State", None, 500, 1100), ("Employer's state ID number", None, 1100, 2700),
-                           ("16 State wages, tips, etc.", None, 2700, 3800), ("17 State income tax", None, 3800, 4900),
-                           ("18 Local wages, tips, etc.", None, 4900, 6000), ("19 Local income tax", None, 6000, 7000),
-                           ("20 Locality name", None, 7000, 8000)])
+    body += left_box("a Employee's social security number", "Employee Social Security Number", box_top(8), box_top(9))
+    # The state and local lines: two to a form, each W-2 line 333 high; the
+    # state's code, as the first line element, spans the line area.
+    foot = [("15 State", "W-2 State", 500, 1100), ("Employer's state ID number", "W-2 Employer State ID", 1100, 2700),
+            ("16 State wages, tips, etc.", "W-2 State Wages", 2700, 3800),
+            ("17 State income tax", "W-2 State Income Tax", 3800, 4900),
+            ("18 Local wages, tips, etc.", "W-2 Local Wages", 4900, 6000),
+            ("19 Local income tax", "W-2 Local Income Tax", 6000, 7000), ("20 Locality name", "W-2 Locality", 7000, 8000)]
+    body += state_row(10, [(caption, None, left, right) for caption, _, left, right in foot], W2_FOOT_HIGH)
+    top = box_top(10) + 200
+    for k, (_, field, left, right) in enumerate(foot):
+        just = LEFT if k in (0, 1, 6) else RIGHT
+        body.append(data(field, (left + 40, top, right - 40, top + (2 * W2_LINE if k == 0 else W2_LINE)), band=LINES,
+                         just=just))
     return LETTER, body
 
 
@@ -620,7 +642,8 @@ def form_1099(title, name, boxes, state_captions):
             rule((500, box_top(rows) + 2 * BOX_HIGH, 8000, box_top(rows) + 2 * BOX_HIGH))]
     body += left_box("PAYER'S name, address, and ZIP code", "Company Name and Address", box_top(0), box_top(2))
     body += left_box("PAYER'S TIN", "Company Text 3", box_top(2), box_top(3))
-    body += left_box("RECIPIENT'S name, address, and ZIP code", "Name and Address", box_top(3), box_top(rows))
+    body += left_box("RECIPIENT'S TIN", "Recipient TIN", box_top(3), box_top(4))
+    body += left_box("RECIPIENT'S name, address, and ZIP code", "Name and Address", box_top(4), box_top(rows))
     body += numbered_boxes(boxes, {"1099 Direct Sales", "1099 FATCA Filing"})
     body += [data("1099 Second TIN Notice", (COLUMNS[0] - 900, box_top(rows) - 200, COLUMNS[0] - 700, box_top(rows) - 20)),
              text("2nd TIN not.", (COLUMNS[0] - 650, box_top(rows) - 200, COLUMNS[0] - 40, box_top(rows) - 20))]

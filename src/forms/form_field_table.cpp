@@ -212,6 +212,14 @@ const ComputedFieldRow kFormFields[] = {
     {25845, W2FlagField<0>, 0, 17, 1, 0, 0},
     {25848, W2FlagField<1>, 0, 17, 1, 0, 0},
     {25847, W2FlagField<2>, 0, 17, 1, 0, 0},
+    // A W-2's state and local lines, by line number.
+    {25851, W2StateCodeField, 0, 17, 2, 0, 0},
+    {25852, W2StateIdField, 0, 17, 19, 0, 0},
+    {25853, W2LineAmountField<true, 2>, 0, 9, 15, 2, 0},
+    {25854, W2LineAmountField<true, 0>, 0, 9, 15, 2, 0},
+    {25855, W2LocalityField, 0, 17, 30, 0, 0},
+    {25856, W2LineAmountField<false, 2>, 0, 9, 15, 2, 0},
+    {25857, W2LineAmountField<false, 0>, 0, 9, 15, 2, 0},
     // The W-3 over the employees of the run.
     {26791, W3FormCountField, 0, 4, 5, 0, 0},
     {26794, W3RowTotalField<1>, 0, 9, 15, 2, 0},

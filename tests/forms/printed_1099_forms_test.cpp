@@ -1,9 +1,9 @@
 // The 1099-MISC, 1099-NEC and 1096 printed to PDF on their standard layouts
 // and read back with pdftotext: each box's value stands inside its box. The
 // figures come from a model of the vendors written here from what the test
-// typed (each slot's amount, the state numbers, the marks) and the amount
-// each card tracks for its own slot, not through the program's 1099
-// amounts; the 1096 shows the count of the run's vendors, their federal
+// typed (each slot's amount, the tax ID, the state numbers, the marks) and
+// the amount each card tracks for its own slot, not through the program's
+// 1099 amounts; the 1096 shows the count of the run's vendors, their federal
 // income tax withheld and the total reported over the slots the 1096 sums.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "forms/standard_layouts.h"
 #include "payroll/card_1099_adjustments.h"
 #include "payroll/card_1099_marks.h"
+#include "payroll/card_id_text.h"
 #include "payroll/payer_contact.h"
 #include "printed_forms_fixture.h"
 
@@ -62,7 +63,7 @@ struct Vendor {
   std::int16_t ownSlot = 0;
   double tracked = 0;
   std::map<std::int32_t, double> typed;  // slot → the amount typed over it
-  std::string state1, state2;
+  std::string tin, state1, state2;
   bool marks[4] = {};
   double Slot(std::int32_t slot) const {
     if (typed.count(slot) != 0) return typed.at(slot);
@@ -79,6 +80,7 @@ class Printed1099Forms : public formstest::PrintedFormsTest {
  protected:
   static std::int32_t Make(const Vendor& v) {
     const std::int32_t card = formstest::NewVendorFor1099(v.ownSlot, v.tracked);
+    EXPECT_TRUE(Card_StoreIdText(card, v.tin, 5865));
     for (const auto& [slot, amount] : v.typed) EXPECT_TRUE(Card1099_StoreTypedAmount(card, slot, amount)) << slot;
     EXPECT_TRUE(BeginUpdate());
     Card_Store1099SlotText(card, 14, v.state1);
@@ -100,6 +102,7 @@ class Printed1099Forms : public formstest::PrintedFormsTest {
         const int slot = pick(random);
         if (slot != 14 && slot != 15) v.typed[slot] = cents(random) / 100.0;
       }
+      v.tin = "98-76543" + std::to_string(10 + n);
       v.state1 = "CA-" + std::to_string(100 + n);
       v.state2 = n == 1 ? "OR-77" : "";
       for (bool& m : v.marks) m = coin(random) == 1;
@@ -158,6 +161,7 @@ TEST_F(Printed1099Forms, EachBoxOfBoth1099sShowsTheModelsValueInsideItsBox) {
         EXPECT_EQ(WordsOfField(words, form.formType, kSlotFields.at(slot), p), Shown(v.Slot(slot)))
             << "form " << form.formType << " vendor " << page << " slot " << slot;
       }
+      EXPECT_EQ(WordsOfField(words, form.formType, 5865, p), Words(v.tin)) << form.formType;
       EXPECT_EQ(WordsOfField(words, form.formType, 25458, p), Words(v.state1)) << form.formType;
       EXPECT_EQ(WordsOfField(words, form.formType, 25684, p), Words(v.state2)) << form.formType;
       for (const std::int32_t m : form.marks) {
