@@ -67,6 +67,8 @@ class TaxFormsWindow : public LineGridWindow {
   std::int32_t UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t recordId) override;
   sys::CString CellText(std::int32_t row, std::int32_t column) const override;
   bool IsCellEditable(std::int32_t, std::int32_t) const override { return false; }
+  // A form's row is chosen by a click on it.
+  bool IsCellEnabled(std::int32_t row, std::int32_t) const override { return IsLineFilled(row); }
   sys::CString FieldText(std::int32_t fieldId) override;
 
   const std::vector<TaxFormEntry>& Entries() const { return entries_; }

@@ -33,6 +33,7 @@
 #include "services/program_start.h"
 #include "sys/paths.h"
 #include "windows/event_queues.h"
+#include "windows/grid_cells.h"
 #include "windows/window_accessors.h"
 #include "windows/window_table.h"
 
@@ -274,6 +275,19 @@ TEST_F(TaxFormsWindowTest, ADateOutsideThePayrollYearIsRefused) {
   const std::string inside = "3/4/" + std::to_string(year);
   EXPECT_TRUE(Type(window, kTaxFormsDayField, inside.c_str()));
   EXPECT_EQ(window->Period().day, DayNumberOf(year, 3, 4));
+}
+
+TEST_F(TaxFormsWindowTest, AClickOnAFormsRowChoosesItAndPrintThenExportsThatForm) {
+  Install();
+  TaxFormsWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  const window_test::KindWindowDriver driver{kTaxFormsKind};
+  const std::int32_t f940 = RowOf(window, "F940");
+  driver.ClickField(ListCellOfRow(9, kTaxFormsColumns, f940, 1));
+  EXPECT_EQ(window->Selected(), f940);
+  EXPECT_EQ(window->Period().formKind, 2);
+  driver.ClickButton(kTaxFormsPrintButton);
+  EXPECT_NE(Seen("settings.seen").find("Form=F940"), std::string::npos);
 }
 
 TEST_F(TaxFormsWindowTest, EveryCaptionFitsItsPlaceAndBothButtonsShow) {
