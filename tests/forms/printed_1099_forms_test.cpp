@@ -7,16 +7,15 @@
 // income tax withheld and the total reported over the slots the 1096 sums.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdio>
+#include <iterator>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/updates.h"
 #include "forms/form_test_employees.h"
-#include "forms/standard_layouts.h"
 #include "payroll/card_1099_adjustments.h"
 #include "payroll/card_1099_marks.h"
 #include "payroll/card_id_text.h"
@@ -26,36 +25,11 @@
 namespace {
 
 using formstest::PdfWord;
-
-double Cents(double x) { return std::round(x * 100.0) / 100.0; }
-
-// An amount as the form prints it: grouped, two decimals, no symbol.
-std::string Figure(double amount) {
-  const long long cents = std::llround(std::fabs(amount) * 100);
-  std::string whole = std::to_string(cents / 100);
-  for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<std::size_t>(at), ",");
-  char text[64];
-  std::snprintf(text, sizeof text, "%s%s.%02lld", amount < 0 ? "-" : "", whole.c_str(), cents % 100);
-  return text;
-}
-
-std::vector<std::string> Shown(double amount) {
-  if (Cents(amount) == 0) return {};
-  return {Figure(Cents(amount))};
-}
+using formstest::Shown;
 
 std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : text + " ") {
-    if (c != ' ') {
-      word += c;
-    } else if (!word.empty()) {
-      words.push_back(word);
-      word.clear();
-    }
-  }
-  return words;
+  std::istringstream in(text);
+  return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
 }
 
 // One vendor as the model sees it.
@@ -110,31 +84,6 @@ class Printed1099Forms : public formstest::PrintedFormsTest {
     }
     return vendors;
   }
-  std::vector<PdfWord> Print(std::int32_t formType, const std::vector<std::int32_t>& records) {
-    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, 0));
-    return PrintToWords(formType, records, layout, LoadFormFieldIds());
-  }
-  // The words printed on the page inside the layout's element showing the
-  // field; fails when the layout places it nowhere.
-  static std::vector<std::string> WordsOfField(const std::vector<PdfWord>& words, std::int32_t formType,
-                                               std::int32_t field, int page) {
-    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, 0));
-    const std::vector<std::int16_t> ids = LoadFormFieldIds();
-    for (const FormElement& e : layout.elements) {
-      if (FormElementKind(e) != kFormElementData || e.item < 1 || static_cast<std::size_t>(e.item) > ids.size() ||
-          ids[static_cast<std::size_t>(e.item - 1)] != field)
-        continue;
-      std::vector<std::string> inside;
-      for (const PdfWord& w : words) {
-        if (w.page == page && w.left >= e.rect.left - 1 && w.right <= e.rect.right + 1 && w.top >= e.rect.top - 1 &&
-            w.bottom <= e.rect.bottom + 1)
-          inside.push_back(w.text);
-      }
-      return inside;
-    }
-    ADD_FAILURE() << "no element of form type " << formType << " shows field " << field;
-    return {};
-  }
 };
 
 TEST_F(Printed1099Forms, EachBoxOfBoth1099sShowsTheModelsValueInsideItsBox) {
@@ -153,7 +102,7 @@ TEST_F(Printed1099Forms, EachBoxOfBoth1099sShowsTheModelsValueInsideItsBox) {
                {33, {6, 12, 9, 16, 17, 18, 19}, {1, 2, 4}}};
   const std::int32_t markFields[] = {25459, 25460, 25461, 25462};
   for (const auto& form : forms) {
-    const std::vector<PdfWord> words = Print(form.formType, cards);
+    const std::vector<PdfWord> words = PrintStandard(form.formType, cards);
     for (std::size_t page = 0; page < vendors.size(); ++page) {
       const Vendor& v = vendors[page];
       const int p = static_cast<int>(page);
@@ -185,7 +134,7 @@ TEST_F(Printed1099Forms, The1096CountsTheRunsVendorsAndTotalsTheirTaxAndTheAmoun
     withheld += v.Slot(9);
     for (const std::int32_t slot : {1, 2, 3, 4, 5, 6, 7, 8, 11, 12}) reported += v.Slot(slot);
   }
-  const std::vector<PdfWord> words = Print(21, cards);
+  const std::vector<PdfWord> words = PrintStandard(21, cards);
   EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const PdfWord& w) { return w.page > 0; }), 0);
   EXPECT_EQ(WordsOfField(words, 21, 26826, 0), std::vector<std::string>{std::to_string(vendors.size())});
   EXPECT_EQ(WordsOfField(words, 21, 26827, 0), Shown(withheld));

@@ -35,30 +35,13 @@
 namespace {
 
 using formstest::PdfWord;
-using formstest::PdfWords;
+using formstest::Cents;
+using formstest::Shown;
 
 constexpr double kWageBase = 60600.00;  // the default base without tax tables
 constexpr std::int32_t kBoxes = 14;     // boxes 1 to 11 and 12a to 12c
 constexpr std::int32_t kFirstW2Field = 25821;
 constexpr std::int32_t kFirstW3Field = 26794;
-
-double Cents(double x) { return std::round(x * 100.0) / 100.0; }
-
-// An amount as the form prints it: grouped, two decimals, no symbol.
-std::string Figure(double amount) {
-  const long long cents = std::llround(std::fabs(amount) * 100);
-  std::string whole = std::to_string(cents / 100);
-  for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<std::size_t>(at), ",");
-  char text[64];
-  std::snprintf(text, sizeof text, "%s%s.%02lld", amount < 0 ? "-" : "", whole.c_str(), cents % 100);
-  return text;
-}
-
-// What a box shows of an amount: nothing for 0, else its figure.
-std::vector<std::string> Shown(double amount) {
-  if (Cents(amount) == 0) return {};
-  return {Figure(Cents(amount))};
-}
 
 // One employee's year as the model sees it: what was posted and typed.
 struct Year {
@@ -132,31 +115,6 @@ class PrintedW2Forms : public formstest::PrintedFormsTest {
     PostYear(e, k401_, 0, y.k401);
     for (const auto& [box, amount] : y.typed) EXPECT_TRUE(W2_StoreTypedAmount(e, box, amount)) << box;
     return e;
-  }
-  std::vector<PdfWord> Print(std::int32_t formType, const std::vector<std::int32_t>& records) {
-    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, 0));
-    return PrintToWords(formType, records, layout, LoadFormFieldIds());
-  }
-  // The words printed on the page inside the rectangle of the layout's
-  // element showing the field.
-  static std::vector<std::string> WordsOfField(const std::vector<PdfWord>& words, std::int32_t formType,
-                                               std::int32_t field, int page) {
-    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, 0));
-    const std::vector<std::int16_t> ids = LoadFormFieldIds();
-    std::vector<std::string> inside;
-    for (const FormElement& e : layout.elements) {
-      if (FormElementKind(e) != kFormElementData || e.item < 1 || static_cast<std::size_t>(e.item) > ids.size() ||
-          ids[static_cast<std::size_t>(e.item - 1)] != field)
-        continue;
-      for (const PdfWord& w : words) {
-        if (w.page == page && w.left >= e.rect.left - 1 && w.right <= e.rect.right + 1 && w.top >= e.rect.top - 1 &&
-            w.bottom <= e.rect.bottom + 1)
-          inside.push_back(w.text);
-      }
-      return inside;
-    }
-    ADD_FAILURE() << "no element of form type " << formType << " shows field " << field;
-    return inside;
   }
   // Random years: one over the social security wage base, some with typed
   // corrections.
@@ -235,7 +193,7 @@ TEST_F(PrintedW2Forms, EachW2BoxShowsTheModelsAmountInsideItsBox) {
   const std::vector<Year> years = Years(random, 4);
   std::vector<std::int32_t> employees;
   for (const Year& y : years) employees.push_back(Employee(y));
-  const std::vector<PdfWord> words = Print(18, employees);
+  const std::vector<PdfWord> words = PrintStandard(18, employees);
   for (std::size_t page = 0; page < years.size(); ++page) {
     for (std::int32_t box = 1; box <= kBoxes; ++box) {
       const std::vector<std::string> shown = WordsOfField(words, 18, W2Field(box), static_cast<int>(page));
@@ -257,7 +215,7 @@ TEST_F(PrintedW2Forms, EachW3BoxShowsTheSumOfItsW2sPlusItsOwnCorrection) {
   const double typedBox2 = Cents(box2 + 77.77);
   ASSERT_TRUE(W3_StoreTypedTotal(2, employees, typedBox2));
   // The run's employees make one W-3.
-  const std::vector<PdfWord> words = Print(19, employees);
+  const std::vector<PdfWord> words = PrintStandard(19, employees);
   EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const PdfWord& w) { return w.page > 0; }), 0);
   for (std::int32_t box = 1; box <= 11; ++box) {
     double expected = 0;
@@ -298,7 +256,7 @@ TEST_F(PrintedW2Forms, TheSocialSecurityNumberAndEachStateAndLocalLineStandInThe
     PostYear(e, category, 0, l.tax);
     (l.area == 1 ? states : locals).push_back(&l);
   }
-  const std::vector<PdfWord> words = Print(18, {e});
+  const std::vector<PdfWord> words = PrintStandard(18, {e});
   for (int page = 0; page < 2; ++page) {
     EXPECT_EQ(WordsOfField(words, 18, 5846, page), (std::vector<std::string>{"123-45-6789"})) << page;
   }

@@ -68,11 +68,8 @@ class TaxFormsWindowTest : public PayrollWindowTest {
   void RegisterProcedures() override { RegisterTaxFormsWindow(); }
   void SetUp() override {
     PayrollWindowTest::SetUp();
-    PayrollAvailable = true;
-    ResetTaxTablesOffer();
+    MakePayrollReady();
     ASSERT_TRUE(BeginUpdate());
-    for (int flag : {791, 792, 793}) SetCompanyFlagBit(flag, 1);
-    SetCompanyLong(kCompanyTaxTablesDateOffset, 654, static_cast<std::int32_t>(DayNumberOf(2026, 1, 1)));
     CompareCompanyText(3, 720, "12-3456789");
     SetCurrentPayrollYear(2026);
     EndUpdate();
