@@ -168,6 +168,8 @@ FIELDS = [
     (25855, "W-2 Locality", "Columbus"),
     (25856, "W-2 Local Wages", "41,250.00"),
     (25857, "W-2 Local Income Tax", "825.00"),
+    (26808, "W-3 State", "OH"),
+    (26809, "W-3 Employer State ID", "OH 1234567"),
 ]
 FIELD = {name: number for number, (_, name, _) in enumerate(FIELDS, start=1)}
 
@@ -185,7 +187,7 @@ W2_TEXTS = W2_BOX_CAPTIONS + [
     "19 Local income tax", "20 Locality name", "Form W-3", "Transmittal of Wage and Tax Statements",
     "c Total number of Forms W-2", "e Employer identification number (EIN)", "f Employer's name and address",
     "12a Deferred compensation", "14 Income tax withheld by payer of third-party sick pay",
-    "a Employee's social security number", "RECIPIENT'S TIN"]
+    "a Employee's social security number", "RECIPIENT'S TIN", "15 State and employer's state ID number"]
 
 # The captions of the 1099-MISC, 1099-NEC and 1096 boxes, as the IRS
 # instructions for the forms number and name them.
@@ -586,6 +588,11 @@ def w3():
         body += amount_box(W2_BOX_CAPTIONS[n], "W-3 " + W2_BOX_NAMES[n], row, column)
     body += amount_box("12a Deferred compensation", "W-3 Deferred Compensation", 5, 1)
     body += amount_box("14 Income tax withheld by payer of third-party sick pay", "W-3 Third-Party Sick Pay Tax", 6, 0, 1)
+    top = box_top(5)
+    body += [rule((500, top, COLUMNS[0], top)),
+             text("15 State and employer's state ID number", (540, top + 20, COLUMNS[0] - 40, top + 190)),
+             data("W-3 State", (540, top + 200, 1900, top + 400)),
+             data("W-3 Employer State ID", (1950, top + 200, COLUMNS[0] - 40, top + 400))]
     body += state_row(7, [("16 State wages, tips, etc.", "W-3 State Wages", 500, 2375),
                           ("17 State income tax", "W-3 State Income Tax", 2375, 4250),
                           ("18 Local wages, tips, etc.", "W-3 Local Wages", 4250, 6125),

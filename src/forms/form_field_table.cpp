@@ -235,6 +235,8 @@ const ComputedFieldRow kFormFields[] = {
     {26804, W3RowTotalField<11>, 0, 9, 15, 2, 0},
     {26805, W3RowTotalField<12>, 0, 9, 15, 2, 0},
     {26807, W3RowTotalField<13>, 0, 9, 15, 2, 0},
+    {26808, W3StateCodeField, 0, 17, 2, 0, 0},
+    {26809, W3StateIdField, 0, 17, 19, 0, 0},
     {26810, W3RowTotalField<16>, 0, 9, 15, 2, 0},
     {26811, W3RowTotalField<17>, 0, 9, 15, 2, 0},
     {26812, W3RowTotalField<18>, 0, 9, 15, 2, 0},

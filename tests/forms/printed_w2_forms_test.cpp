@@ -276,4 +276,34 @@ TEST_F(PrintedW2Forms, TheSocialSecurityNumberAndEachStateAndLocalLineStandInThe
   }
 }
 
+// The W-3's state: the W-3's own texts when typed; else the state the run's
+// employees share, with the employer's ID from that state's record, or
+// "Several states" and no ID when they differ.
+TEST_F(PrintedW2Forms, TheW3sStateIsItsOwnOrTheOneItsEmployeesShare) {
+  StateRecord("OH", "OH-5512");
+  const std::int32_t ohio = IncomeTax("Ohio", 1, "OH"), california = IncomeTax("California", 1, "CA");
+  const auto employeeOf = [&](std::int32_t state) {
+    const std::int32_t e = formstest::NewEmployeeWithW2();
+    PostYear(e, state, 0, 100.00);
+    return e;
+  };
+  const std::int32_t a = employeeOf(ohio), b = employeeOf(ohio), c = employeeOf(california);
+  using Words = std::vector<std::string>;
+  const struct {
+    std::vector<std::int32_t> employees;
+    const char *typedCode, *typedId;
+    Words code, id;
+  } cases[] = {{{a, b}, "", "", {"OH"}, {"OH-5512"}},
+               {{a, c}, "", "", {"Several", "states"}, {}},
+               {{a, c}, "NY", "", {"NY"}, {"NY"}},
+               {{a, c}, "NY", "NY-778", {"NY"}, {"NY-778"}}};
+  for (const auto& k : cases) {
+    W3_StoreText(9, k.typedCode);
+    W3_StoreText(10, k.typedId);
+    const std::vector<PdfWord> words = PrintStandard(19, k.employees);
+    EXPECT_EQ(WordsOfField(words, 19, 26808, 0), k.code) << k.typedCode << k.typedId;
+    EXPECT_EQ(WordsOfField(words, 19, 26809, 0), k.id) << k.typedCode << k.typedId;
+  }
+}
+
 }  // namespace

@@ -1653,8 +1653,6 @@ const ComputedFieldRow kComputedFields[] = {
     // Supplied by payroll taxes and year-end forms.
     {25437, WriteEmptyValue, 0, 17, 50, 0, 0},
     {26806, WriteEmptyValue, 0, 17, 26, 0, 0},
-    {26808, WriteEmptyValue, 0, 17, 2, 0, 0},
-    {26809, WriteEmptyValue, 0, 17, 19, 0, 0},
     {26829, WriteEmptyValue, 0, 17, 1, 0, 0},
     {25849, WriteEmptyValue, 0, 17, 1, 0, 0},
     {25850, WriteEmptyValue, 0, 17, 1, 0, 0},
