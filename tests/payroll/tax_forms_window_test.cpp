@@ -27,7 +27,10 @@
 #include "core/resource_files.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
+#include "data/record_access.h"
 #include "data/updates.h"
+#include "objects/payroll_taxes.h"
+#include "objects/record_fields.h"
 #include "payroll/payroll_readiness.h"
 #include "payroll_window_fixture.h"
 #include "services/program_start.h"
@@ -41,6 +44,8 @@ namespace datatest {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::int32_t kFieldPayrollState = 642;
 
 // Name, title, government, code, two fields not read, kind, period flag,
 // description.
@@ -167,6 +172,38 @@ TEST_F(TaxFormsWindowTest, EachGovernmentListsItsOwnFormsWhateverTheCaseOfItsCod
   CurrentWindow = window->ControllerWindowIndex();
   EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[CurrentWindow].hwnd,
                                            window_test::PicturePath("tax_forms.png").c_str()));
+}
+
+// The state offered first is the company's payroll state (Payroll
+// Information), found by its code in the list of states whatever its
+// record's id; the first state without one or for a code the list lacks.
+TEST_F(TaxFormsWindowTest, TheStateOfferedFirstIsTheCompanysFoundByItsCode) {
+  Install();
+  const struct {
+    const char* taxCode;  // "" for no payroll state
+    const char* state;
+  } cases[] = {{"NY", "NY"}, {"CA", "CA"}, {"ZZ", "AL"}, {"", "AL"}};
+  for (const auto& c : cases) {
+    std::int32_t tax = 0;
+    if (*c.taxCode != 0) {
+      ASSERT_TRUE(BeginUpdate());
+      NewRecord(payroll_tax::kRecordType, payroll_tax::kKindState, &tax);
+      std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize);
+      PutFieldText(r, payroll_tax::kCode, c.taxCode, payroll_tax::kCodeLength);
+      ReleaseRecord(payroll_tax::kRecordType, tax);
+      EndUpdate();
+    }
+    ASSERT_TRUE(BeginUpdate());
+    SetCompanyLong(kCompanyPayrollTaxOffset, kFieldPayrollState, tax);
+    EndUpdate();
+    TaxFormsWindow* window = Open();
+    ASSERT_NE(window, nullptr) << c.taxCode;
+    EXPECT_EQ(window->StateChoice(), StateOf(c.state)) << c.taxCode;
+    window->ChooseGovernment(kTaxFormsState);
+    EXPECT_EQ(std::string(window->FieldText(kTaxFormsStateField).c_str()), c.state) << c.taxCode;
+    PostAppEvent(kCloseKindQueue, kTaxFormsKind, 0);
+    Settle();
+  }
 }
 
 TEST_F(TaxFormsWindowTest, TheEmployerIdIsStoredFormattedAndAWrongCountOfDigitsRefused) {
