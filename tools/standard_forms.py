@@ -127,6 +127,49 @@ FIELDS = [
     (26812, "W-3 Local Wages", "0.00"),
     (26813, "W-3 Local Income Tax", "0.00"),
     (25372, "Balance Change", "$250.00"),
+    (25427, "1099 Rents", "12,000.00"),
+    (25428, "1099 Royalties", "0.00"),
+    (25429, "1099 Other Income", "0.00"),
+    (25430, "1099 Federal Income Tax Withheld", "0.00"),
+    (25431, "1099 Fishing Boat Proceeds", "0.00"),
+    (25432, "1099 Medical Payments", "0.00"),
+    (25433, "1099 Nonemployee Compensation", "8,400.00"),
+    (25434, "1099 Substitute Payments", "0.00"),
+    (25435, "1099 Crop Insurance Proceeds", "0.00"),
+    (25436, "1099 Section 409A Deferrals", "0.00"),
+    (25583, "1099 Attorney Proceeds", "2,500.00"),
+    (25584, "1099 Golden Parachute Payments", "1,000.00"),
+    (25683, "1099 Nonqualified Deferred Pay", "0.00"),
+    (25458, "1099 State Number 1", "CA 123-4567-8"),
+    (25684, "1099 State Number 2", "OR 99-1"),
+    (25685, "1099 State Tax 1", "0.00"),
+    (25686, "1099 State Income 1", "8,400.00"),
+    (26226, "1099 State Tax 2", "0.00"),
+    (26227, "1099 State Income 2", "0.00"),
+    (25459, "1099 Corrected", "X"),
+    (25460, "1099 Second TIN Notice", "X"),
+    (25461, "1099 FATCA Filing", "X"),
+    (25462, "1099 Direct Sales", "X"),
+    (26820, "1096 Contact Name", "Ann Reyes"),
+    (26821, "1096 Telephone Area Code", "614"),
+    (26822, "1096 Telephone", "555-0142"),
+    (26823, "1096 Fax Area Code", "614"),
+    (26824, "1096 Fax", "555-0199"),
+    (26825, "1096 E-mail Address", "ann@example.com"),
+    (26826, "1096 Number of Forms", "14"),
+    (26827, "1096 Federal Income Tax Withheld", "0.00"),
+    (26828, "1096 Total Amount Reported", "96,250.00"),
+    (5846, "Employee Social Security Number", "123-45-6789"),
+    (5865, "Recipient TIN", "98-7654321"),
+    (25851, "W-2 State", "OH"),
+    (25852, "W-2 Employer State ID", "OH 1234567"),
+    (25853, "W-2 State Wages", "41,250.00"),
+    (25854, "W-2 State Income Tax", "1,250.00"),
+    (25855, "W-2 Locality", "Columbus"),
+    (25856, "W-2 Local Wages", "41,250.00"),
+    (25857, "W-2 Local Income Tax", "825.00"),
+    (26808, "W-3 State", "OH"),
+    (26809, "W-3 Employer State ID", "OH 1234567"),
 ]
 FIELD = {name: number for number, (_, name, _) in enumerate(FIELDS, start=1)}
 
@@ -143,7 +186,37 @@ W2_TEXTS = W2_BOX_CAPTIONS + [
     "Employer's state ID number", "16 State wages, tips, etc.", "17 State income tax", "18 Local wages, tips, etc.",
     "19 Local income tax", "20 Locality name", "Form W-3", "Transmittal of Wage and Tax Statements",
     "c Total number of Forms W-2", "e Employer identification number (EIN)", "f Employer's name and address",
-    "12a Deferred compensation", "14 Income tax withheld by payer of third-party sick pay"]
+    "12a Deferred compensation", "14 Income tax withheld by payer of third-party sick pay",
+    "a Employee's social security number", "RECIPIENT'S TIN", "15 State and employer's state ID number"]
+
+# The captions of the 1099-MISC, 1099-NEC and 1096 boxes, as the IRS
+# instructions for the forms number and name them.
+MISC_BOXES = [("1 Rents", "1099 Rents"), ("2 Royalties", "1099 Royalties"), ("3 Other income", "1099 Other Income"),
+              ("4 Federal income tax withheld", "1099 Federal Income Tax Withheld"),
+              ("5 Fishing boat proceeds", "1099 Fishing Boat Proceeds"),
+              ("6 Medical and health care payments", "1099 Medical Payments"),
+              ("7 Direct sales of $5,000 or more", "1099 Direct Sales"),
+              ("8 Substitute payments in lieu of dividends", "1099 Substitute Payments"),
+              ("9 Crop insurance proceeds", "1099 Crop Insurance Proceeds"),
+              ("10 Gross proceeds paid to an attorney", "1099 Attorney Proceeds"),
+              ("11 Fish purchased for resale", None), ("12 Section 409A deferrals", "1099 Section 409A Deferrals"),
+              ("13 FATCA filing requirement", "1099 FATCA Filing"),
+              ("14 Excess golden parachute payments", "1099 Golden Parachute Payments"),
+              ("15 Nonqualified deferred compensation", "1099 Nonqualified Deferred Pay")]
+NEC_BOXES = [("1 Nonemployee compensation", "1099 Nonemployee Compensation"),
+             ("2 Direct sales of $5,000 or more", "1099 Direct Sales"),
+             ("3 Excess golden parachute payments", "1099 Golden Parachute Payments"),
+             ("4 Federal income tax withheld", "1099 Federal Income Tax Withheld")]
+STATE_1099 = [("State tax withheld", "1099 State Tax"), ("State/Payer's state no.", "1099 State Number"),
+              ("State income", "1099 State Income")]
+FORM_1099_TEXTS = [c for c, _ in MISC_BOXES + NEC_BOXES] + [
+    "Form 1099-MISC", "Miscellaneous Information", "Form 1099-NEC", "Nonemployee Compensation",
+    "PAYER'S name, address, and ZIP code", "PAYER'S TIN", "RECIPIENT'S name, address, and ZIP code", "CORRECTED",
+    "2nd TIN not.", "16 State tax withheld", "17 State/Payer's state no.", "18 State income", "5 State tax withheld",
+    "6 State/Payer's state no.", "7 State income", "Form 1096", "Annual Summary and Transmittal of U.S. Information Returns",
+    "FILER'S name, address, and ZIP code", "Name of person to contact", "Telephone number", "Fax number",
+    "Email address", "1 Employer identification number", "3 Total number of forms",
+    "4 Federal income tax withheld", "5 Total amount reported with this Form 1096"]
 
 # The standard texts of list 4012, by number from 1.
 TEXTS = ["Invoice", "Packing Slip", "Purchase Order", "Bill To:", "Ship To:", "Number:", "Date:",
@@ -152,7 +225,8 @@ TEXTS = ["Invoice", "Packing Slip", "Purchase Order", "Bill To:", "Ship To:", "N
          "Payment", "Bill Payment", "Customer Refund", "Pay", "Receipt", "Received From:",
          "Remittance Advice", "Paid To:", "Document", "Statement", "Reference", "Balance Due", "Current",
          "Past Due 1", "Past Due 2", "Past Due 3", "Total Due", "From:", "To:", "Balance", "Employee Information",
-         "Pay Stub", "Employee:", "Year to Date"] + W2_TEXTS
+         "Pay Stub", "Employee:", "Year to Date"] + W2_TEXTS + [
+    t for t in dict.fromkeys(FORM_1099_TEXTS) if t not in W2_TEXTS]
 TEXT = {t: n for n, t in enumerate(TEXTS, start=1)}
 
 # The address block sits in the window of a #10 envelope (4 1/2 x 1 1/8 in,
@@ -407,6 +481,8 @@ def aging():
 # to a row on the right, the state and local boxes along the foot. A box's
 # caption sits on its top edge, its value under it.
 FORM_TOP, BOX_HIGH = 900, 420
+W2_LINE = 333
+W2_FOOT_HIGH = 200 + 2 * W2_LINE + 40
 COLUMNS = (4200, 6100, 8000)
 
 
@@ -437,29 +513,29 @@ def left_box(caption, field, top, bottom):
             data(field, (540, top + 200, COLUMNS[0] - 40, bottom - 20))]
 
 
-def form_frame(title, name, rows, divided):
-    """The frame of rows boxes high, the two amount columns divided down to
-    row `divided`."""
-    bottom = box_top(rows)
+def form_frame(title, name, rows, divided, foot=0):
+    """The frame of rows boxes high and a foot that much taller, the two
+    amount columns divided down to row `divided`."""
+    bottom = box_top(rows) + foot
     return [text(title, (500, 500, 2400, 800)), text(name, (2500, 500, 8000, 800)),
             rule((500, FORM_TOP, 500, bottom)), rule((COLUMNS[0], FORM_TOP, COLUMNS[0], box_top(rows - 1))),
             rule((COLUMNS[1], FORM_TOP, COLUMNS[1], box_top(divided))), rule((8000, FORM_TOP, 8000, bottom)),
             rule((500, bottom, 8000, bottom))]
 
 
-def state_row(row, boxes):
+def state_row(row, boxes, high=BOX_HIGH):
     """The foot's boxes: (caption, field or None, left, right)."""
     top = box_top(row)
     elements = [rule((500, top, 8000, top))]
     for caption, field, left, right in boxes:
-        elements += [rule((left, top, left, top + BOX_HIGH)), text(caption, (left + 40, top + 20, right - 40, top + 190))]
+        elements += [rule((left, top, left, top + high)), text(caption, (left + 40, top + 20, right - 40, top + 190))]
         if field:
             elements.append(data(field, (left + 40, top + 200, right - 40, top + 400), just=RIGHT))
     return elements
 
 
 def w2():
-    body = form_frame("Form W-2", "Wage and Tax Statement", 11, 10)
+    body = form_frame("Form W-2", "Wage and Tax Statement", 11, 10, W2_FOOT_HIGH - BOX_HIGH)
     body += left_box("b Employer identification number (EIN)", "Company Text 3", box_top(0), box_top(1))
     body += left_box("c Employer's name, address, and ZIP code", "Company Name and Address", box_top(1), box_top(4))
     body += left_box("e Employee's name, f address and ZIP code", "Name and Address", box_top(4), box_top(8))
@@ -485,10 +561,20 @@ def w2():
         body += [data("W-2 Box 14 Line %d Label" % (k + 1), (COLUMNS[0] + 40, y, COLUMNS[0] + 1000, y + 190)),
                  data("W-2 Box 14 Line %d Amount" % (k + 1), (COLUMNS[0] + 1000, y, COLUMNS[1] - 40, y + 190),
                       just=RIGHT)]
-    body += state_row(10, [("15 State", None, 500, 1100), ("Employer's state ID number", None, 1100, 2700),
-                           ("16 State wages, tips, etc.", None, 2700, 3800), ("17 State income tax", None, 3800, 4900),
-                           ("18 Local wages, tips, etc.", None, 4900, 6000), ("19 Local income tax", None, 6000, 7000),
-                           ("20 Locality name", None, 7000, 8000)])
+    body += left_box("a Employee's social security number", "Employee Social Security Number", box_top(8), box_top(9))
+    # The state and local lines: two to a form, each W-2 line 333 high; the
+    # state's code, as the first line element, spans the line area.
+    foot = [("15 State", "W-2 State", 500, 1100), ("Employer's state ID number", "W-2 Employer State ID", 1100, 2700),
+            ("16 State wages, tips, etc.", "W-2 State Wages", 2700, 3800),
+            ("17 State income tax", "W-2 State Income Tax", 3800, 4900),
+            ("18 Local wages, tips, etc.", "W-2 Local Wages", 4900, 6000),
+            ("19 Local income tax", "W-2 Local Income Tax", 6000, 7000), ("20 Locality name", "W-2 Locality", 7000, 8000)]
+    body += state_row(10, [(caption, None, left, right) for caption, _, left, right in foot], W2_FOOT_HIGH)
+    top = box_top(10) + 200
+    for k, (_, field, left, right) in enumerate(foot):
+        just = LEFT if k in (0, 1, 6) else RIGHT
+        body.append(data(field, (left + 40, top, right - 40, top + (2 * W2_LINE if k == 0 else W2_LINE)), band=LINES,
+                         just=just))
     return LETTER, body
 
 
@@ -502,10 +588,93 @@ def w3():
         body += amount_box(W2_BOX_CAPTIONS[n], "W-3 " + W2_BOX_NAMES[n], row, column)
     body += amount_box("12a Deferred compensation", "W-3 Deferred Compensation", 5, 1)
     body += amount_box("14 Income tax withheld by payer of third-party sick pay", "W-3 Third-Party Sick Pay Tax", 6, 0, 1)
+    top = box_top(5)
+    body += [rule((500, top, COLUMNS[0], top)),
+             text("15 State and employer's state ID number", (540, top + 20, COLUMNS[0] - 40, top + 190)),
+             data("W-3 State", (540, top + 200, 1900, top + 400)),
+             data("W-3 Employer State ID", (1950, top + 200, COLUMNS[0] - 40, top + 400))]
     body += state_row(7, [("16 State wages, tips, etc.", "W-3 State Wages", 500, 2375),
                           ("17 State income tax", "W-3 State Income Tax", 2375, 4250),
                           ("18 Local wages, tips, etc.", "W-3 Local Wages", 4250, 6125),
                           ("19 Local income tax", "W-3 Local Income Tax", 6125, 8000)])
+    return LETTER, body
+
+
+# The 1099s and the 1096 on plain paper, as the substitute forms of
+# Publication 1179 set them out: the payer and recipient boxes down the
+# left, the numbered boxes two to a row on the right, the state boxes along
+# the foot, each holding the first state's line over the second's.
+def mark_box(caption, field, row, column):
+    left, right = COLUMNS[column], COLUMNS[column + 1]
+    top = box_top(row)
+    return [rule((left, top, right, top)), text(caption, (left + 40, top + 20, right - 40, top + 190)),
+            data(field, (left + 40, top + 200, left + 400, top + 400))]
+
+
+def numbered_boxes(boxes, marks):
+    body = []
+    for n, (caption, field) in enumerate(boxes):
+        row, column = divmod(n, 2)
+        if field is None:
+            left, right = COLUMNS[column], COLUMNS[column + 1]
+            top = box_top(row)
+            body += [rule((left, top, right, top)), text(caption, (left + 40, top + 20, right - 40, top + 190))]
+        elif field in marks:
+            body += mark_box(caption, field, row, column)
+        else:
+            body += amount_box(caption, field, row, column)
+    return body
+
+
+def state_lines(row, captions):
+    top = box_top(row)
+    bounds = [(500, 3000), (3000, 5500), (5500, 8000)]
+    body = [rule((500, top, 8000, top))]
+    for (caption, (left, right)), (_, field) in zip(zip(captions, bounds), STATE_1099):
+        body += [rule((left, top, left, top + 2 * BOX_HIGH)), text(caption, (left + 40, top + 20, right - 40, top + 190))]
+        for line in (1, 2):
+            y = top + 200 + 300 * (line - 1)
+            body.append(data("%s %d" % (field, line), (left + 40, y, right - 40, y + 200), just=RIGHT))
+    return body
+
+
+def form_1099(title, name, boxes, state_captions):
+    rows = max((len(boxes) + 1) // 2, 6)
+    body = [text(title, (500, 500, 2400, 800)), text(name, (2500, 500, 6500, 800)),
+            data("1099 Corrected", (6600, 500, 6800, 700)), text("CORRECTED", (6850, 500, 8000, 700)),
+            rule((500, FORM_TOP, 500, box_top(rows) + 2 * BOX_HIGH)),
+            rule((COLUMNS[0], FORM_TOP, COLUMNS[0], box_top(rows))),
+            rule((COLUMNS[1], FORM_TOP, COLUMNS[1], box_top(rows))),
+            rule((8000, FORM_TOP, 8000, box_top(rows) + 2 * BOX_HIGH)),
+            rule((500, box_top(rows) + 2 * BOX_HIGH, 8000, box_top(rows) + 2 * BOX_HIGH))]
+    body += left_box("PAYER'S name, address, and ZIP code", "Company Name and Address", box_top(0), box_top(2))
+    body += left_box("PAYER'S TIN", "Company Text 3", box_top(2), box_top(3))
+    body += left_box("RECIPIENT'S TIN", "Recipient TIN", box_top(3), box_top(4))
+    body += left_box("RECIPIENT'S name, address, and ZIP code", "Name and Address", box_top(4), box_top(rows))
+    body += numbered_boxes(boxes, {"1099 Direct Sales", "1099 FATCA Filing"})
+    body += [data("1099 Second TIN Notice", (COLUMNS[0] - 900, box_top(rows) - 200, COLUMNS[0] - 700, box_top(rows) - 20)),
+             text("2nd TIN not.", (COLUMNS[0] - 650, box_top(rows) - 200, COLUMNS[0] - 40, box_top(rows) - 20))]
+    body += state_lines(rows, state_captions)
+    return LETTER, body
+
+
+def form_1096():
+    body = form_frame("Form 1096", "Annual Summary and Transmittal of U.S. Information Returns", 7, 6)
+    body += left_box("FILER'S name, address, and ZIP code", "Company Name and Address", box_top(0), box_top(3))
+    body += left_box("Name of person to contact", "1096 Contact Name", box_top(3), box_top(4))
+    top = box_top(4)
+    body += [rule((500, top, COLUMNS[0], top)), text("Telephone number", (540, top + 20, COLUMNS[0] - 40, top + 190)),
+             data("1096 Telephone Area Code", (540, top + 200, 1100, top + 400)),
+             data("1096 Telephone", (1150, top + 200, COLUMNS[0] - 40, top + 400))]
+    top = box_top(5)
+    body += [rule((500, top, COLUMNS[0], top)), text("Fax number", (540, top + 20, COLUMNS[0] - 40, top + 190)),
+             data("1096 Fax Area Code", (540, top + 200, 1100, top + 400)),
+             data("1096 Fax", (1150, top + 200, COLUMNS[0] - 40, top + 400))]
+    body += left_box("Email address", "1096 E-mail Address", box_top(6), box_top(7))
+    body += amount_box("1 Employer identification number", "Company Text 3", 0, 0)
+    body += amount_box("3 Total number of forms", "1096 Number of Forms", 0, 1)
+    body += amount_box("4 Federal income tax withheld", "1096 Federal Income Tax Withheld", 1, 0)
+    body += amount_box("5 Total amount reported with this Form 1096", "1096 Total Amount Reported", 1, 1)
     return LETTER, body
 
 
@@ -539,6 +708,13 @@ def layouts():
         28: ("Pay stub", pay_stub()),
         18: ("W-2 on plain paper", w2()),
         19: ("W-3 on plain paper", w3()),
+        20: ("1099-MISC on plain paper", form_1099("Form 1099-MISC", "Miscellaneous Information", MISC_BOXES,
+                                                   ["16 State tax withheld", "17 State/Payer's state no.",
+                                                    "18 State income"])),
+        21: ("1096 on plain paper", form_1096()),
+        33: ("1099-NEC on plain paper", form_1099("Form 1099-NEC", "Nonemployee Compensation", NEC_BOXES,
+                                                  ["5 State tax withheld", "6 State/Payer's state no.",
+                                                   "7 State income"])),
         29: ("Remittance advice for bill payments", payment_letter("Remittance Advice", "Paid To:", False, True)),
         30: ("Remittance advice for checks", payment_letter("Remittance Advice", "Paid To:", False, True)),
         31: ("Remittance advice for credit refunds", payment_letter("Remittance Advice", "Paid To:", False, True)),

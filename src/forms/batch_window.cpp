@@ -27,6 +27,7 @@
 #include "objects/list_window_controller.h"
 #include "objects/record_list_forms.h"
 #include "objects/record_lists.h"
+#include "payroll/card_1099_window.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w3_totals_window.h"
 #include "windows/control_drawing.h"
@@ -253,6 +254,13 @@ bool IsMarked(std::int32_t record) {
 
 bool ListsEmployeesForW2(std::int32_t group) { return group == kGroupEmployeeYearEnd || group == kGroupEmployeeForms32; }
 
+// The window a row's zoom opens: an employee's W-2 or a vendor's 1099
+// details; -1 for groups whose rows open nothing.
+std::int32_t ZoomKindOfGroup(std::int32_t group) {
+  if (ListsEmployeesForW2(group)) return kW2FormKind;
+  return group == kGroupVendorYearEnd ? kCard1099Kind : -1;
+}
+
 // The employees marked for W-2s, as the W-3 totals window reads them; an
 // open W-3 totals window shows the new totals.
 void ShareMarkedEmployees() {
@@ -287,6 +295,7 @@ class BatchWindow : public ListWindowController {
     ProgramFailureFlag = 0;
     PostAppEvent(kCloseKindQueue, kW2FormKind, 0);
     PostAppEvent(kCloseKindQueue, kW3TotalsKind, 0);
+    PostAppEvent(kCloseKindQueue, kCard1099Kind, 0);
     FreeRecordList(kW3EmployeesList);
     State() = {};
     return ListWindowController::OnClose();
@@ -294,9 +303,9 @@ class BatchWindow : public ListWindowController {
 
   std::int32_t IsCheckColumn(std::int32_t column) override { return column == kTickColumn ? 1 : 0; }
   std::int32_t MarkColumn() override { return kTickColumn; }
-  // An employee's row opens the employee's W-2.
+  // An employee's row opens the employee's W-2, a vendor's its 1099 details.
   std::int32_t ZoomColumn() override {
-    return ListsEmployeesForW2(CurrentBatchSelection().formGroup) ? kNumberColumn : -1;
+    return ZoomKindOfGroup(CurrentBatchSelection().formGroup) >= 0 ? kNumberColumn : -1;
   }
   // A tick cell is a button that marks its row, also when the click lands
   // on the cell control over it; it never opens the row.
@@ -307,8 +316,9 @@ class BatchWindow : public ListWindowController {
     return ListWindowController::OnButtonHit(id);
   }
   std::int32_t OpenSelected() override {
-    if (!ListsEmployeesForW2(CurrentBatchSelection().formGroup) || SelectedRecord() == 0) return 0;
-    PostAppEvent(kOpenKindForValueQueue, kW2FormKind, SelectedRecord());
+    const std::int32_t kind = ZoomKindOfGroup(CurrentBatchSelection().formGroup);
+    if (kind < 0 || SelectedRecord() == 0) return 0;
+    PostAppEvent(kOpenKindForValueQueue, kind, SelectedRecord());
     return 1;
   }
   // The e-mail fields show the current record's texts.

@@ -17,6 +17,7 @@
 #include "forms/payment_sum_fields.h"
 #include "forms/statement_aging.h"
 #include "forms/statement_row_amounts.h"
+#include "forms/form_1099_fields.h"
 #include "forms/w2_form_fields.h"
 #include "reports/fields/computed_field_table.h"
 #include "reports/fields/tax_summary_fields.h"
@@ -211,6 +212,14 @@ const ComputedFieldRow kFormFields[] = {
     {25845, W2FlagField<0>, 0, 17, 1, 0, 0},
     {25848, W2FlagField<1>, 0, 17, 1, 0, 0},
     {25847, W2FlagField<2>, 0, 17, 1, 0, 0},
+    // A W-2's state and local lines, by line number.
+    {25851, W2StateCodeField, 0, 17, 2, 0, 0},
+    {25852, W2StateIdField, 0, 17, 19, 0, 0},
+    {25853, W2LineAmountField<true, 2>, 0, 9, 15, 2, 0},
+    {25854, W2LineAmountField<true, 0>, 0, 9, 15, 2, 0},
+    {25855, W2LocalityField, 0, 17, 30, 0, 0},
+    {25856, W2LineAmountField<false, 2>, 0, 9, 15, 2, 0},
+    {25857, W2LineAmountField<false, 0>, 0, 9, 15, 2, 0},
     // The W-3 over the employees of the run.
     {26791, W3FormCountField, 0, 4, 5, 0, 0},
     {26794, W3RowTotalField<1>, 0, 9, 15, 2, 0},
@@ -226,10 +235,46 @@ const ComputedFieldRow kFormFields[] = {
     {26804, W3RowTotalField<11>, 0, 9, 15, 2, 0},
     {26805, W3RowTotalField<12>, 0, 9, 15, 2, 0},
     {26807, W3RowTotalField<13>, 0, 9, 15, 2, 0},
+    {26808, W3StateCodeField, 0, 17, 2, 0, 0},
+    {26809, W3StateIdField, 0, 17, 19, 0, 0},
     {26810, W3RowTotalField<16>, 0, 9, 15, 2, 0},
     {26811, W3RowTotalField<17>, 0, 9, 15, 2, 0},
     {26812, W3RowTotalField<18>, 0, 9, 15, 2, 0},
     {26813, W3RowTotalField<19>, 0, 9, 15, 2, 0},
+    // A vendor's 1099: the slot amounts, texts and marks.
+    {25427, Form1099AmountField<1>, 0, 9, 15, 2, 0},
+    {25428, Form1099AmountField<2>, 0, 9, 15, 2, 0},
+    {25429, Form1099AmountField<3>, 0, 9, 15, 2, 0},
+    {25430, Form1099AmountField<9>, 0, 9, 15, 2, 0},
+    {25431, Form1099AmountField<4>, 0, 9, 15, 2, 0},
+    {25432, Form1099AmountField<5>, 0, 9, 15, 2, 0},
+    {25433, Form1099AmountField<6>, 0, 9, 15, 2, 0},
+    {25434, Form1099AmountField<7>, 0, 9, 15, 2, 0},
+    {25435, Form1099AmountField<8>, 0, 9, 15, 2, 0},
+    {25436, Form1099AmountField<10>, 0, 9, 15, 2, 0},
+    {25583, Form1099GroupedField<11>, 0, 17, 20, 2, 0},
+    {25584, Form1099GroupedField<12>, 0, 17, 20, 2, 0},
+    {25683, Form1099AmountField<13>, 0, 9, 15, 2, 0},
+    {25685, Form1099AmountField<16>, 0, 9, 15, 2, 0},
+    {25686, Form1099AmountField<17>, 0, 9, 15, 2, 0},
+    {26226, Form1099AmountField<18>, 0, 9, 15, 2, 0},
+    {26227, Form1099AmountField<19>, 0, 9, 15, 2, 0},
+    {25458, Form1099TextField<14>, 0, 17, 20, 0, 0},
+    {25684, Form1099TextField<15>, 0, 17, 20, 0, 0},
+    {25459, Form1099MarkField<1>, 0, 17, 1, 0, 0},
+    {25460, Form1099MarkField<2>, 0, 17, 1, 0, 0},
+    {25461, Form1099MarkField<3>, 0, 17, 1, 0, 0},
+    {25462, Form1099MarkField<4>, 0, 17, 1, 0, 0},
+    // The 1096 over the vendors of the run.
+    {26820, Form1096ContactField<1>, 0, 17, 25, 0, 0},
+    {26821, Form1096ContactField<2>, 0, 17, 3, 0, 0},
+    {26822, Form1096ContactField<3>, 0, 17, 16, 0, 0},
+    {26823, Form1096ContactField<4>, 0, 17, 3, 0, 0},
+    {26824, Form1096ContactField<5>, 0, 17, 16, 0, 0},
+    {26825, Form1096ContactField<6>, 0, 17, 25, 0, 0},
+    {26826, Form1096CountField, 0, 4, 5, 0, 0},
+    {26827, Form1096TaxWithheldField, 0, 9, 15, 2, 0},
+    {26828, Form1096TotalField, 0, 9, 15, 2, 0},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "forms/form_lines.h"
 
+#include <algorithm>
+
 #include "data/record_access.h"
 #include "forms/activity_statement_lines.h"
 #include "forms/form_layout.h"
@@ -9,6 +11,7 @@
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
 #include "objects/sale_purchase_records.h"
+#include "payroll/w2_box_amounts.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ constexpr std::uint16_t kFlagZeroLine = 1u << 14;
 constexpr std::int32_t kSourceKind = 106;
 constexpr std::int32_t kInvoiceStatementType = 15;
 constexpr std::int32_t kActivityStatementType = 16;
+constexpr std::int32_t kW2Type = 18;
 constexpr std::int16_t kIndexCardStatus = 4;  // sales by card and status
 constexpr std::int16_t kIndexSetStatus = 6;   // sales by set id and status
 constexpr std::int16_t kPayEmployeeSource = 113;
@@ -85,6 +89,16 @@ std::vector<std::int32_t> SaleLineIds(std::int32_t record) {
   return lines;
 }
 
+// A W-2's lines by number, 1 to the larger of its counts of state and of
+// local taxes.
+std::vector<std::int32_t> W2LineNumbers(std::int32_t employee) {
+  std::vector<std::int32_t> states, locals;
+  Employee_W2StateAndLocalCategories(employee, &states, &locals);
+  std::vector<std::int32_t> lines(std::max(states.size(), locals.size()));
+  for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = static_cast<std::int32_t>(i + 1);
+  return lines;
+}
+
 }  // namespace
 
 std::vector<std::int32_t> FormLineIds(std::int32_t formType, std::int32_t record, std::int16_t variant) {
@@ -97,6 +111,7 @@ std::vector<std::int32_t> FormLineIds(std::int32_t formType, std::int32_t record
     return sales;
   }
   if (formType == kActivityStatementType) return ActivityStatementLineIds(record);
+  if (formType == kW2Type) return W2LineNumbers(record);
   if (!IsPaymentLineFormType(formType)) return {};
   std::vector<std::int32_t> lines;
   for (const std::int32_t line : TransactionLineIds(GetTransactionFirstLine(record)))

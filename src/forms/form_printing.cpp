@@ -16,6 +16,7 @@
 #include "forms/form_catalogue.h"
 #include "forms/form_file.h"
 #include "forms/form_lines.h"
+#include "payroll/w2_box_amounts.h"
 #include "forms/form_render.h"
 #include "forms/line_quantity_fields.h"
 #include "forms/standard_layouts.h"
@@ -125,6 +126,8 @@ void RememberDelivery(std::int32_t formType, std::int32_t record) {
 }
 
 // The W-3 and the 1096 total the run's records on one form.
+constexpr std::int32_t kW2FormType = 18;
+
 bool SumsTheRun(std::int32_t formType) { return formType == 19 || formType == 21; }
 
 // How many of the run's records get forms of their own.
@@ -140,11 +143,15 @@ void BeginFormRun(std::int32_t formType, const std::vector<std::int32_t>& record
   if (SumsTheRun(formType)) CurrentFormRun().selected = records;
 }
 
-// Before each form of a record: its working values start from 0 and a
-// paycheque's stub takes its year to date at the paycheque's date.
+// Before each form of a record: its working values start from 0, a
+// paycheque's stub takes its year to date at the paycheque's date and a
+// W-2 its employee's state and local lines.
 void BeginRecordForm(std::int32_t formType, std::int32_t record) {
   ClearFormWorkingValues();
-  CurrentFormRun().paychequeDate = PaychequeDateOf(formType, record);
+  FormRunState& run = CurrentFormRun();
+  run.paychequeDate = PaychequeDateOf(formType, record);
+  run.w2Employee = formType == kW2FormType ? record : 0;
+  Employee_W2StateAndLocalCategories(run.w2Employee, &run.w2States, &run.w2Locals);
 }
 
 // A sample cheque shows the spend-money variant.

@@ -2,7 +2,9 @@
 // the run's date range (a statement's date is its end), each end with its
 // year-end flag, the run's option word, the date of the paycheck whose
 // stub is being drawn, whether a statement's form is being drawn, and the
-// records a form that sums a whole run (the W-3) was printed for. The batch selection and the print run set it; it
+// records a form that sums a whole run (the W-3) was printed for, and the
+// state and local tax categories of the employee whose W-2 is drawn, whose
+// lines the W-2's line fields read by number. The batch selection and the print run set it; it
 // stays until the next run sets it.
 #pragma once
 
@@ -20,6 +22,8 @@ struct FormRunState {
   DayNumber paychequeDate = 0;
   bool drawingStatement = false;
   std::vector<std::int32_t> selected;
+  std::int32_t w2Employee = 0;
+  std::vector<std::int32_t> w2States, w2Locals;
 };
 
 FormRunState& CurrentFormRun();

@@ -5,9 +5,15 @@
 // field reads the employees the print run selected (FormRunState's
 // selection): the number of W-2 forms (26791), the totals of boxes 1 to 11
 // (26794 on), the deferred compensation of box 12 (26805), the third-party
-// sick pay tax withheld, its own slot alone (26807), and the state and local
-// wages and taxes (26810 to 26813); each total is its W-2 amounts plus the
-// W-3 record's adjustment.
+// sick pay tax withheld, its own slot alone (26807), the state code and the
+// employer's state ID (26808, 26809: the W-3's own texts, else the state the
+// employees share), and the state and local wages and taxes (26810 to
+// 26813); each total is its W-2 amounts plus the W-3 record's adjustment. A W-2 line field takes the line's number (from 1)
+// as its record and reads the state and local taxes of the employee being
+// printed (FormRunState): the state's code (25851) and the employer's ID
+// for it (25852), its wages and tax (25853, 25854), the locality (25855)
+// and its wages and tax (25856, 25857); empty past the last line of its
+// kind.
 #pragma once
 
 #include <cstdint>
@@ -35,3 +41,14 @@ void W3RowTotalField(std::int32_t /*id*/, char* out) {
   WriteW3RowTotal(Row, out);
 }
 void W3FormCountField(std::int32_t id, char* out);
+void W3StateCodeField(std::int32_t id, char* out);
+void W3StateIdField(std::int32_t id, char* out);
+void W2StateCodeField(std::int32_t line, char* out);
+void W2StateIdField(std::int32_t line, char* out);
+void W2LocalityField(std::int32_t line, char* out);
+// Selector 2 the wages, 0 the tax.
+void WriteW2LineAmount(bool state, std::int32_t line, std::int16_t selector, char* out);
+template <bool State, std::int16_t Selector>
+void W2LineAmountField(std::int32_t line, char* out) {
+  WriteW2LineAmount(State, line, Selector, out);
+}

@@ -6,6 +6,7 @@
 #include "data/updates.h"
 #include "objects/record_fields.h"
 #include "payroll/card_1099_amounts.h"
+#include "payroll/card_1099_marks.h"
 #include "payroll/payroll_year_records.h"
 
 namespace {
@@ -27,14 +28,6 @@ int AmountIndexOf(std::int32_t slot) {
   return slot >= 18 ? slot - kSharedSlotShift : slot - 1;
 }
 
-std::int32_t YearRecordOf(std::int32_t card) {
-  const std::uint8_t* c = UseRecordAtLeast(kRecordTypeCard, card, card_year_record::kCardLink + 4);
-  if (c == nullptr) return 0;
-  const std::int32_t id = GetField<std::int32_t>(c, card_year_record::kCardLink);
-  ReleaseRecord(kRecordTypeCard, card);
-  return id;
-}
-
 }  // namespace
 
 bool Card1099_StoreTypedAmount(std::int32_t card, std::int32_t slot, double typed) {
@@ -54,8 +47,18 @@ bool Card1099_StoreTypedAmount(std::int32_t card, std::int32_t slot, double type
   return r != nullptr;
 }
 
+double Card1099_Adjustment(std::int32_t card, std::int32_t slot) {
+  const int index = AmountIndexOf(slot);
+  const std::int32_t record = index >= 0 ? Card_1099RecordId(card) : 0;
+  const std::uint8_t* r = record != 0 ? UseRecordAtLeast(card_year_record::kRecordType, record, kRecordEnd) : nullptr;
+  if (r == nullptr) return 0.0;
+  const double adjustment = GetField<double>(r, kAmounts + 8 * index);
+  ReleaseRecord(card_year_record::kRecordType, record);
+  return adjustment;
+}
+
 void Card1099_ClearAdjustments(std::int32_t card) {
-  const std::int32_t record = card > 0 ? YearRecordOf(card) : 0;
+  const std::int32_t record = Card_1099RecordId(card);
   if (record == 0 || !BeginUpdate()) return;
   std::uint8_t* r = record != 0 ? UseRecordAtLeast(card_year_record::kRecordType, record, kRecordEnd) : nullptr;
   if (r != nullptr) {

@@ -36,7 +36,7 @@ void LineGridWindow::RefreshLines() {
     const std::int32_t id = slot->fields[i].id;
     if (id <= kListCellIdBase) continue;
     const std::int32_t line = LineOfCell(id);
-    SetFieldState(i, IsLineFilled(line) ? line + 1 : 0, IsCellEditable(line, ColumnOfCell(id)) ? 1 : 0, 0,
+    SetFieldState(i, IsLineFilled(line) ? line + 1 : 0, IsCellEnabled(line, ColumnOfCell(id)) ? 1 : 0, 0,
                   CurrentWindow);
   }
   if (editLine_ >= 0 && slot->editFieldId > kListCellIdBase) {

@@ -1,7 +1,7 @@
 // The base of the W-2 form and W-3 totals windows: their lines in list
 // control 9, one list row a line, `columns` cells a row from field 4001.
 // A line's cells take the line's place (from 1) as their value while it is
-// filled, and are enabled where they can be typed into; the cell being
+// filled, and are enabled where they take clicks; the cell being
 // edited moves with its line when the list scrolls.
 #pragma once
 
@@ -21,6 +21,8 @@ class LineGridWindow : public WindowController {
   // for a cell that is not typed into.
   bool EditCell(std::int32_t line, std::int32_t column);
   virtual bool IsCellEditable(std::int32_t line, std::int32_t column) const = 0;
+  // Whether a cell takes clicks: by default the cells typed into.
+  virtual bool IsCellEnabled(std::int32_t line, std::int32_t column) const { return IsCellEditable(line, column); }
   virtual sys::CString CellText(std::int32_t line, std::int32_t column) const = 0;
 
  protected:

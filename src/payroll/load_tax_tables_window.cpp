@@ -20,10 +20,12 @@
 #include "payroll/payroll_information_window.h"
 #include "payroll/payroll_readiness.h"
 #include "payroll/pay_periods_window.h"
+#include "payroll/card_1099_window.h"
 #include "payroll/payer_details_window.h"
 #include "payroll/payroll_settings_window.h"
 #include "payroll/payroll_start_window.h"
 #include "payroll/process_payroll_window.h"
+#include "payroll/tax_forms_window.h"
 #include "payroll/tax_table_loading.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w2_setup_window.h"
@@ -115,6 +117,8 @@ void RegisterPayrollWindows() {
   RegisterW2FormWindow();
   RegisterW3TotalsWindow();
   RegisterPayerDetailsWindow();
+  RegisterCard1099Window();
+  RegisterTaxFormsWindow();
   RegisterControllerClass(kPayrollSettingsKind, [](std::int32_t) -> WindowController* { return new PayrollSettingsWindow(); });
   RegisterKindProc(kOpenTable, kLoadTaxTablesKind, [](std::int32_t) { OpenPayrollWindowKind(kLoadTaxTablesKind, 0); });
   RegisterKindProc(kOpenWithTable, kLoadTaxTablesKind,

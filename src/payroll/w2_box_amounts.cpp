@@ -257,15 +257,23 @@ double Employee_StateLocalAmount(std::int32_t what, std::int32_t employee) {
   return sum;
 }
 
-std::int32_t Employee_W2FormCount(std::int32_t employee) {
-  std::int32_t states = 0;
-  std::int32_t locals = 0;
+void Employee_W2StateAndLocalCategories(std::int32_t employee, std::vector<std::int32_t>* states,
+                                        std::vector<std::int32_t>* locals) {
+  states->clear();
+  locals->clear();
+  if (employee <= 0) return;
   for (std::int32_t category : HistoryCategories(employee)) {
     const TaxArea area = AreaOf(category);
-    if (area == TaxArea::kState) ++states;
-    if (area == TaxArea::kLocal) ++locals;
+    if (area == TaxArea::kState) states->push_back(category);
+    if (area == TaxArea::kLocal) locals->push_back(category);
   }
-  return std::max({(locals + 1) / 2, (states + 1) / 2, 1});
+}
+
+std::int32_t Employee_W2FormCount(std::int32_t employee) {
+  std::vector<std::int32_t> states, locals;
+  Employee_W2StateAndLocalCategories(employee, &states, &locals);
+  const auto s = static_cast<std::int32_t>(states.size()), l = static_cast<std::int32_t>(locals.size());
+  return std::max({(l + 1) / 2, (s + 1) / 2, 1});
 }
 
 double PayrollTax_YearTotal(const char* code, std::int32_t employee, std::int16_t selector) {

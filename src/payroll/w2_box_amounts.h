@@ -44,6 +44,11 @@ std::vector<std::int32_t> Employee_W2Lines(std::int32_t employee);
 std::string Employees_CommonStateCode(const std::vector<std::int32_t>& employees, bool* differ);
 // A history record's adjustment plus its twelve months; 0 for none.
 double PayrollHistory_AdjustedYear(std::int32_t history);
+// The distinct state and the distinct local tax categories of the
+// employee's history, each in the order first met: the state and local
+// lines of the printed W-2.
+void Employee_W2StateAndLocalCategories(std::int32_t employee, std::vector<std::int32_t>* states,
+                                        std::vector<std::int32_t>* locals);
 // How many W-2 forms the employee's state and local taxes need, two lines
 // of each to a form; at least 1.
 std::int32_t Employee_W2FormCount(std::int32_t employee);

@@ -15,7 +15,6 @@
 #include "core/string_utils.h"
 #include "data/notifications.h"
 #include "data/record_access.h"
-#include "data/text_records.h"
 #include "data/updates.h"
 #include "objects/display_names.h"
 #include "objects/document_numbers.h"
@@ -23,6 +22,7 @@
 #include "objects/payroll_history.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
+#include "payroll/card_id_text.h"
 #include "payroll/w2_box_amounts.h"
 #include "payroll/w2_setup.h"
 #include "payroll/w2_typed_amounts.h"
@@ -80,23 +80,6 @@ std::uint32_t Flags(std::int32_t employee) {
   const std::uint32_t flags = GetField<std::uint32_t>(r, kFlagsOffset);
   ReleaseRecord(kRecordTypeCardRecords, w2);
   return flags;
-}
-
-// Stores the card's social security number as string 7 of its text record.
-void StoreIdText(std::int32_t employee, const std::string& text) {
-  if (text == Card_GetText(employee, kIdText) || !BeginUpdate()) return;
-  std::uint8_t* card = UseRecordAtLeast(kRecordTypeCard, employee, card::kRecordLength);
-  if (card != nullptr) {
-    const std::int32_t old = GetField<std::int32_t>(card, card::kMainText);
-    ReleaseRecord(kRecordTypeCard, employee);
-    const std::int32_t texts = SetType2Text(kIdText, kRecordTypeCard, employee, old, text.c_str());
-    if (texts != old && (card = UseRecordAtLeast(kRecordTypeCard, employee, card::kRecordLength)) != nullptr) {
-      PutField<std::int32_t>(card, card::kMainText, texts);
-      ReleaseRecord(kRecordTypeCard, employee);
-    }
-    MarkRecordChanged(kFieldCardId, employee);
-  }
-  EndUpdate();
 }
 
 std::string Trimmed(const sys::CString& text) {
@@ -262,7 +245,7 @@ std::int32_t W2FormWindow::OnFieldEditEnd(std::int32_t failed) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || failed != 0 || ProgramFailureFlag != 0) return 0;
   const std::string text = Trimmed(EditString);
-  if (slot->editFieldId == kW2FormIdField) StoreIdText(employee_, text);
+  if (slot->editFieldId == kW2FormIdField) Card_StoreIdText(employee_, text, kFieldCardId);
   if (slot->editFieldId > kListCellIdBase && IsCellEditable(EditLine(), EditColumn())) {
     const std::int32_t value = lines_[static_cast<std::size_t>(EditLine())];
     if (EditColumn() == kW2FormCodeColumn || EditColumn() == kW2FormLabelColumn) {

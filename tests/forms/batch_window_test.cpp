@@ -30,6 +30,7 @@
 #include "objects/record_list_build.h"
 #include "objects/record_list_forms.h"
 #include "objects/record_lists.h"
+#include "payroll/card_1099_window.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w3_totals_window.h"
 #include "sys/mail.h"
@@ -52,6 +53,7 @@ class BatchWindowTest : public formstest::FormsWindowTest {
     InstallFormsListCases();
     RegisterBatchWindow();
     RegisterW2FormWindow();
+    RegisterCard1099Window();
     RegisterW3TotalsWindow();
   }
   void SetUp() override {
@@ -352,14 +354,18 @@ TEST_F(BatchWindowTest, W2EmployeesZoomToTheirW2AndTheW3TotalsFollowTheMarks) {
   EXPECT_EQ(RecordListCount(kW3EmployeesList), 0);
 }
 
-TEST_F(BatchWindowTest, OnlyW2sOfferTheW3TotalsAndAZoomToAW2) {
+TEST_F(BatchWindowTest, OnlyW2sOfferTheW3TotalsAndRowsZoomToTheirW2OrTheir1099Details) {
   formstest::NewEmployeeWithW2();
+  const std::int32_t vendor = formstest::NewVendorFor1099(6, 1250.00);
+  constexpr std::int32_t kNone = -1;
   struct Case {
     std::int32_t group;
-    bool totals, zoom;
+    bool totals;
+    std::int32_t zoomKind;
   };
-  for (const Case c : {Case{kGroupSales, false, false}, Case{kGroupEmployeeYearEnd, true, true},
-                       Case{kGroupEmployeeForms32, false, true}, Case{kGroupVendorYearEnd, false, false}}) {
+  for (const Case c : {Case{kGroupSales, false, kNone}, Case{kGroupEmployeeYearEnd, true, kW2FormKind},
+                       Case{kGroupEmployeeForms32, false, kW2FormKind},
+                       Case{kGroupVendorYearEnd, false, kCard1099Kind}}) {
     ChangeBatchGroup(&CurrentBatchSelection(), c.group);
     CurrentBatchSelection().stillToDeliverOnly = c.group == kGroupSales;
     Open(kFormsBatchWindowKind);
@@ -370,10 +376,18 @@ TEST_F(BatchWindowTest, OnlyW2sOfferTheW3TotalsAndAZoomToAW2) {
       batch_.ClickField(TickCell(0) + 1);
       window_test::KindWindowDriver::Settle();
     }
-    EXPECT_EQ(FindWindowSlot(kW2FormKind) >= 0, c.zoom) << c.group;
+    for (const std::int32_t kind : {kW2FormKind, kCard1099Kind}) {
+      EXPECT_EQ(FindWindowSlot(kind) >= 0, c.zoomKind == kind) << c.group << " kind " << kind;
+    }
+    if (c.zoomKind == kCard1099Kind) {
+      const auto* details = dynamic_cast<Card1099Window*>(GetKindController(kCard1099Kind));
+      ASSERT_NE(details, nullptr);
+      EXPECT_EQ(details->Card(), vendor);
+    }
     PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
     window_test::KindWindowDriver::Settle();
     ASSERT_LT(FindWindowSlot(kFormsBatchWindowKind), 0) << c.group;
+    for (const std::int32_t kind : {kW2FormKind, kCard1099Kind}) EXPECT_LT(FindWindowSlot(kind), 0) << kind;
   }
 }
 

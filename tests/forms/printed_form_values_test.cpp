@@ -39,21 +39,12 @@
 namespace {
 
 using fieldreading::Make;
+using formstest::Figure;
 using formstest::PdfWord;
 using formstest::PdfWords;
 
 constexpr char kCompany[] = "Quillfeather";
 constexpr std::int16_t kRecordTypeLine = 16;
-
-// Figures as the forms print them without a currency symbol.
-std::string Figure(double amount) {
-  const long long cents = std::llround(std::fabs(amount) * 100);
-  std::string whole = std::to_string(cents / 100);
-  for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<std::size_t>(at), ",");
-  char text[64];
-  std::snprintf(text, sizeof text, "%s%s.%02lld", amount < 0 ? "-" : "", whole.c_str(), cents % 100);
-  return text;
-}
 
 class PrintedFormValues : public formstest::PrintedFormsTest {
  protected:

@@ -1,10 +1,14 @@
 // The fixture of the tests that print forms to PDF and read them back: the
 // computed form field fixture with the resource files open, the default
 // fonts, and a folder of its own for the files; skipped without pdftotext.
+// A form printed on its standard layout is read back by the words inside
+// each element's rectangle, an amount as the forms print it.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,11 +19,30 @@
 #include "form_fields_fixture.h"
 #include "forms/form_printing.h"
 #include "forms/form_render.h"
+#include "forms/standard_layouts.h"
 #include "forms/pdf_words.h"
 #include "temp_folder.h"
 #include "win/headless.h"
 
 namespace formstest {
+
+inline double Cents(double x) { return std::round(x * 100.0) / 100.0; }
+
+// An amount as the form prints it: grouped, two decimals, no symbol.
+inline std::string Figure(double amount) {
+  const long long cents = std::llround(std::fabs(amount) * 100);
+  std::string whole = std::to_string(cents / 100);
+  for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<std::size_t>(at), ",");
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%s.%02lld", amount < 0 ? "-" : "", whole.c_str(), cents % 100);
+  return text;
+}
+
+// What a box shows of an amount: nothing for 0, else its figure.
+inline std::vector<std::string> Shown(double amount) {
+  if (Cents(amount) == 0) return {};
+  return {Figure(Cents(amount))};
+}
 
 class PrintedFormsTest : public FormFieldsTest {
  protected:
@@ -44,6 +67,32 @@ class PrintedFormsTest : public FormFieldsTest {
     const std::string path = folder_.Native("form" + std::to_string(++printed_) + ".pdf");
     EXPECT_TRUE(PrintFormsToPdf({formType, records, &layout, 1, fieldIds}, path));
     return PdfWords(path);
+  }
+  // The same on the form type's standard layout.
+  std::vector<PdfWord> PrintStandard(std::int32_t formType, const std::vector<std::int32_t>& records) {
+    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, 0));
+    return PrintToWords(formType, records, layout, LoadFormFieldIds());
+  }
+  // The words printed on the page inside the rectangle of the standard
+  // layout's element showing the field; fails when no element shows it.
+  static std::vector<std::string> WordsOfField(const std::vector<PdfWord>& words, std::int32_t formType,
+                                               std::int32_t field, int page) {
+    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, 0));
+    const std::vector<std::int16_t> ids = LoadFormFieldIds();
+    std::vector<std::string> inside;
+    for (const FormElement& e : layout.elements) {
+      if (FormElementKind(e) != kFormElementData || e.item < 1 || static_cast<std::size_t>(e.item) > ids.size() ||
+          ids[static_cast<std::size_t>(e.item - 1)] != field)
+        continue;
+      for (const PdfWord& w : words) {
+        if (w.page == page && w.left >= e.rect.left - 1 && w.right <= e.rect.right + 1 && w.top >= e.rect.top - 1 &&
+            w.bottom <= e.rect.bottom + 1)
+          inside.push_back(w.text);
+      }
+      return inside;
+    }
+    ADD_FAILURE() << "no element of form type " << formType << " shows field " << field;
+    return inside;
   }
 
  private:

@@ -2,9 +2,9 @@
 // pdftotext: each box's amount stands inside its box, and the figures come
 // from a model of the employees' year written here from what the test
 // posted (wages and taxes month by month, the social security wage base, a
-// 401(k) deduction summed into box 12a, typed corrections), not through the
-// program's W-2 amounts. The W-3 shows each box's total over the run's
-// employees plus its own typed correction.
+// 401(k) deduction summed into box 12a, typed corrections, state and local
+// taxes), not through the program's W-2 amounts. The W-3 shows each box's
+// total over the run's employees plus its own typed correction.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,36 +28,20 @@
 #include "objects/payroll_history.h"
 #include "objects/payroll_taxes.h"
 #include "objects/record_fields.h"
+#include "payroll/card_id_text.h"
 #include "payroll/w2_setup.h"
 #include "payroll/w2_typed_amounts.h"
 
 namespace {
 
 using formstest::PdfWord;
-using formstest::PdfWords;
+using formstest::Cents;
+using formstest::Shown;
 
 constexpr double kWageBase = 60600.00;  // the default base without tax tables
 constexpr std::int32_t kBoxes = 14;     // boxes 1 to 11 and 12a to 12c
 constexpr std::int32_t kFirstW2Field = 25821;
 constexpr std::int32_t kFirstW3Field = 26794;
-
-double Cents(double x) { return std::round(x * 100.0) / 100.0; }
-
-// An amount as the form prints it: grouped, two decimals, no symbol.
-std::string Figure(double amount) {
-  const long long cents = std::llround(std::fabs(amount) * 100);
-  std::string whole = std::to_string(cents / 100);
-  for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<std::size_t>(at), ",");
-  char text[64];
-  std::snprintf(text, sizeof text, "%s%s.%02lld", amount < 0 ? "-" : "", whole.c_str(), cents % 100);
-  return text;
-}
-
-// What a box shows of an amount: nothing for 0, else its figure.
-std::vector<std::string> Shown(double amount) {
-  if (Cents(amount) == 0) return {};
-  return {Figure(Cents(amount))};
-}
 
 // One employee's year as the model sees it: what was posted and typed.
 struct Year {
@@ -132,31 +116,6 @@ class PrintedW2Forms : public formstest::PrintedFormsTest {
     for (const auto& [box, amount] : y.typed) EXPECT_TRUE(W2_StoreTypedAmount(e, box, amount)) << box;
     return e;
   }
-  std::vector<PdfWord> Print(std::int32_t formType, const std::vector<std::int32_t>& records) {
-    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, 0));
-    return PrintToWords(formType, records, layout, LoadFormFieldIds());
-  }
-  // The words printed on the page inside the rectangle of the layout's
-  // element showing the field.
-  static std::vector<std::string> WordsOfField(const std::vector<PdfWord>& words, std::int32_t formType,
-                                               std::int32_t field, int page) {
-    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, 0));
-    const std::vector<std::int16_t> ids = LoadFormFieldIds();
-    std::vector<std::string> inside;
-    for (const FormElement& e : layout.elements) {
-      if (FormElementKind(e) != kFormElementData || e.item < 1 || static_cast<std::size_t>(e.item) > ids.size() ||
-          ids[static_cast<std::size_t>(e.item - 1)] != field)
-        continue;
-      for (const PdfWord& w : words) {
-        if (w.page == page && w.left >= e.rect.left - 1 && w.right <= e.rect.right + 1 && w.top >= e.rect.top - 1 &&
-            w.bottom <= e.rect.bottom + 1)
-          inside.push_back(w.text);
-      }
-      return inside;
-    }
-    ADD_FAILURE() << "no element of form type " << formType << " shows field " << field;
-    return inside;
-  }
   // Random years: one over the social security wage base, some with typed
   // corrections.
   static std::vector<Year> Years(std::mt19937& random, int count) {
@@ -178,6 +137,50 @@ class PrintedW2Forms : public formstest::PrintedFormsTest {
     return years;
   }
 
+  // A state (area 1) or local (area 2) income tax category of the code.
+  static std::int32_t IncomeTax(const char* name, std::uint32_t area, const char* code) {
+    const std::int32_t category = NewCategory(payroll_category::kTaxes);
+    EXPECT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollCategory, category, payroll_category::kFullSize);
+    Put<std::uint32_t>(r, payroll_category::kFlags, area << 16);
+    PutFieldText(r, payroll_category::kName, name, payroll_category::kNameLength);
+    PutFieldText(r, payroll_category::kTaxCode, code, 5);
+    ReleaseRecord(kRecordTypePayrollCategory, category);
+    EndUpdate();
+    return category;
+  }
+  static void StateRecord(const char* code, const char* employerId) {
+    ASSERT_TRUE(BeginUpdate());
+    std::int32_t state = 0;
+    NewRecord(payroll_tax::kRecordType, payroll_tax::kKindState, &state);
+    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, state, payroll_tax::kSize);
+    PutFieldText(r, payroll_tax::kCode, code, payroll_tax::kCodeLength);
+    PutFieldText(r, payroll_tax::kStateIdText1, employerId, payroll_tax::kStateIdTextLength);
+    ReleaseRecord(payroll_tax::kRecordType, state);
+    EndUpdate();
+  }
+  // The words of line k (from 0) of a form: the element's rectangle moved
+  // down k lines and one line high.
+  static std::vector<std::string> WordsOfLine(const std::vector<PdfWord>& words, std::int32_t field, int page, int k) {
+    constexpr double kLine = 333;
+    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(18, 0));
+    const std::vector<std::int16_t> ids = LoadFormFieldIds();
+    for (const FormElement& e : layout.elements) {
+      if (FormElementKind(e) != kFormElementData || e.item < 1 || ids[static_cast<std::size_t>(e.item - 1)] != field)
+        continue;
+      const double top = e.rect.top + k * kLine;
+      std::vector<std::string> inside;
+      for (const PdfWord& w : words) {
+        if (w.page == page && w.left >= e.rect.left - 1 && w.right <= e.rect.right + 1 && w.top >= top - 1 &&
+            w.bottom <= top + kLine + 1)
+          inside.push_back(w.text);
+      }
+      return inside;
+    }
+    ADD_FAILURE() << "no W-2 element shows field " << field;
+    return {};
+  }
+
   std::map<std::string, std::int32_t> categories_;
   std::int32_t k401_ = 0;
 };
@@ -190,7 +193,7 @@ TEST_F(PrintedW2Forms, EachW2BoxShowsTheModelsAmountInsideItsBox) {
   const std::vector<Year> years = Years(random, 4);
   std::vector<std::int32_t> employees;
   for (const Year& y : years) employees.push_back(Employee(y));
-  const std::vector<PdfWord> words = Print(18, employees);
+  const std::vector<PdfWord> words = PrintStandard(18, employees);
   for (std::size_t page = 0; page < years.size(); ++page) {
     for (std::int32_t box = 1; box <= kBoxes; ++box) {
       const std::vector<std::string> shown = WordsOfField(words, 18, W2Field(box), static_cast<int>(page));
@@ -212,7 +215,7 @@ TEST_F(PrintedW2Forms, EachW3BoxShowsTheSumOfItsW2sPlusItsOwnCorrection) {
   const double typedBox2 = Cents(box2 + 77.77);
   ASSERT_TRUE(W3_StoreTypedTotal(2, employees, typedBox2));
   // The run's employees make one W-3.
-  const std::vector<PdfWord> words = Print(19, employees);
+  const std::vector<PdfWord> words = PrintStandard(19, employees);
   EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const PdfWord& w) { return w.page > 0; }), 0);
   for (std::int32_t box = 1; box <= 11; ++box) {
     double expected = 0;
@@ -224,6 +227,83 @@ TEST_F(PrintedW2Forms, EachW3BoxShowsTheSumOfItsW2sPlusItsOwnCorrection) {
   for (const Year& y : years) deferred += ModelBox(y, 12);
   EXPECT_EQ(WordsOfField(words, 19, 26805, 0), Shown(deferred));
   EXPECT_EQ(WordsOfField(words, 19, 26791, 0), std::vector<std::string>{std::to_string(years.size())});
+}
+
+// Three states and a locality need two W-2s, two lines of each kind to a
+// form: each line's state, employer's state ID (of the one state with a
+// record), wages and tax, and the locality's name, wages and tax stand in
+// their columns, line by line; the social security number stands in box a
+// of both.
+TEST_F(PrintedW2Forms, TheSocialSecurityNumberAndEachStateAndLocalLineStandInTheirBoxes) {
+  struct Line {
+    const char* name;
+    std::uint32_t area;
+    const char* code;
+    const char* employerId;  // shown on the line, from the state's record
+    double wages, tax;
+  };
+  const Line lines[] = {{"Ohio", 1, "OH", "OH 55-1234", 41250.00, 1250.55},
+                        {"Columbus", 2, "OHCO", "", 41250.00, 825.10},
+                        {"California", 1, "CA", "", 12000.40, 480.00},
+                        {"New York", 1, "NY", "", 9000.00, 366.25}};
+  StateRecord("OH", "OH 55-1234");
+  const std::int32_t e = formstest::NewEmployeeWithW2();
+  ASSERT_TRUE(Card_StoreIdText(e, "123-45-6789", 5846));
+  std::vector<const Line*> states, locals;
+  for (const Line& l : lines) {
+    const std::int32_t category = IncomeTax(l.name, l.area, l.code);
+    PostYear(e, category, 2, l.wages);
+    PostYear(e, category, 0, l.tax);
+    (l.area == 1 ? states : locals).push_back(&l);
+  }
+  const std::vector<PdfWord> words = PrintStandard(18, {e});
+  for (int page = 0; page < 2; ++page) {
+    EXPECT_EQ(WordsOfField(words, 18, 5846, page), (std::vector<std::string>{"123-45-6789"})) << page;
+  }
+  EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const PdfWord& w) { return w.page > 1; }), 0);
+  using Words = std::vector<std::string>;
+  for (std::size_t n = 0; n < 4; ++n) {
+    const int page = static_cast<int>(n / 2), k = static_cast<int>(n % 2);
+    const Line* s = n < states.size() ? states[n] : nullptr;
+    const Line* l = n < locals.size() ? locals[n] : nullptr;
+    EXPECT_EQ(WordsOfLine(words, 25851, page, k), s ? Words{s->code} : Words{}) << n;
+    EXPECT_EQ(WordsOfLine(words, 25852, page, k), (s && *s->employerId ? Words{"OH", "55-1234"} : Words{})) << n;
+    EXPECT_EQ(WordsOfLine(words, 25853, page, k), s ? Shown(s->wages) : Words{}) << n;
+    EXPECT_EQ(WordsOfLine(words, 25854, page, k), s ? Shown(s->tax) : Words{}) << n;
+    EXPECT_EQ(WordsOfLine(words, 25855, page, k), l ? Words{l->name} : Words{}) << n;
+    EXPECT_EQ(WordsOfLine(words, 25856, page, k), l ? Shown(l->wages) : Words{}) << n;
+    EXPECT_EQ(WordsOfLine(words, 25857, page, k), l ? Shown(l->tax) : Words{}) << n;
+  }
+}
+
+// The W-3's state: the W-3's own texts when typed; else the state the run's
+// employees share, with the employer's ID from that state's record, or
+// "Several states" and no ID when they differ.
+TEST_F(PrintedW2Forms, TheW3sStateIsItsOwnOrTheOneItsEmployeesShare) {
+  StateRecord("OH", "OH-5512");
+  const std::int32_t ohio = IncomeTax("Ohio", 1, "OH"), california = IncomeTax("California", 1, "CA");
+  const auto employeeOf = [&](std::int32_t state) {
+    const std::int32_t e = formstest::NewEmployeeWithW2();
+    PostYear(e, state, 0, 100.00);
+    return e;
+  };
+  const std::int32_t a = employeeOf(ohio), b = employeeOf(ohio), c = employeeOf(california);
+  using Words = std::vector<std::string>;
+  const struct {
+    std::vector<std::int32_t> employees;
+    const char *typedCode, *typedId;
+    Words code, id;
+  } cases[] = {{{a, b}, "", "", {"OH"}, {"OH-5512"}},
+               {{a, c}, "", "", {"Several", "states"}, {}},
+               {{a, c}, "NY", "", {"NY"}, {"NY"}},
+               {{a, c}, "NY", "NY-778", {"NY"}, {"NY-778"}}};
+  for (const auto& k : cases) {
+    W3_StoreText(9, k.typedCode);
+    W3_StoreText(10, k.typedId);
+    const std::vector<PdfWord> words = PrintStandard(19, k.employees);
+    EXPECT_EQ(WordsOfField(words, 19, 26808, 0), k.code) << k.typedCode << k.typedId;
+    EXPECT_EQ(WordsOfField(words, 19, 26809, 0), k.id) << k.typedCode << k.typedId;
+  }
 }
 
 }  // namespace

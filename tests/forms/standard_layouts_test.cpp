@@ -18,7 +18,7 @@
 namespace {
 
 constexpr std::int32_t kShippedTypes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                          13, 14, 15, 16, 17, 24, 25, 26, 28, 29, 30, 31};
+                                          13, 14, 15, 16, 17, 18, 19, 20, 21, 24, 25, 26, 28, 29, 30, 31, 33};
 
 std::int32_t ListCount(std::int32_t list) {
   std::int32_t n = 0;

@@ -31,15 +31,9 @@ constexpr std::int32_t kFromTheMenu = -1;
 class PayerDetailsWindowTest : public PayrollWindowTest {
  protected:
   void RegisterProcedures() override { RegisterPayerDetailsWindow(); }
-  // Payroll is set up, with tax tables as new as those beside the program.
   void SetUp() override {
     PayrollWindowTest::SetUp();
-    PayrollAvailable = true;
-    ResetTaxTablesOffer();
-    ASSERT_TRUE(BeginUpdate());
-    for (int flag : {791, 792, 793}) SetCompanyFlagBit(flag, 1);
-    SetCompanyLong(kCompanyTaxTablesDateOffset, 654, static_cast<std::int32_t>(DayNumberOf(2026, 1, 1)));
-    EndUpdate();
+    MakePayrollReady();
   }
   void TearDown() override {
     PayrollAvailable = false;

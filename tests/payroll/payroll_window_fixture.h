@@ -10,12 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "core/dates.h"
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
 #include "core/port_text_style.h"
 #include "core/string_lists.h"
+#include "data/company_record.h"
+#include "data/preferences.h"
+#include "data/updates.h"
 #include "objects/record_list_payroll.h"
 #include "objects/record_lists.h"
+#include "payroll/payroll_readiness.h"
 #include "payroll_fixture.h"
 #include "win/controls.h"
 #include "win/headless.h"
@@ -53,6 +58,16 @@ class PayrollWindowTest : public PayrollTest {
   }
   // The kind procedures the test's windows need.
   virtual void RegisterProcedures() = 0;
+  // Payroll is set up, with tax tables as new as those beside the program;
+  // the test sets PayrollAvailable back to false.
+  static void MakePayrollReady() {
+    PayrollAvailable = true;
+    ResetTaxTablesOffer();
+    ASSERT_TRUE(BeginUpdate());
+    for (int flag : {791, 792, 793}) SetCompanyFlagBit(flag, 1);
+    SetCompanyLong(kCompanyTaxTablesDateOffset, 654, static_cast<std::int32_t>(DayNumberOf(2026, 1, 1)));
+    EndUpdate();
+  }
 
   static void Settle() {
     for (int i = 0; i < 3; ++i) {

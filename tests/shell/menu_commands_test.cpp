@@ -299,7 +299,7 @@ TEST_F(MenuCommandsTest, ImportsOfBarredDataAreRefusedBeforeAnyDialog) {
 TEST_F(MenuCommandsTest, AKindWithoutAWindowOfItsOwnOpensNothing) {
   ASSERT_TRUE(LoadWindowResourceTable());
   const std::int32_t before = WindowCount;
-  for (std::int32_t kind : {219, 220}) {  // windows not built yet
+  for (std::int32_t kind : {220}) {  // a window not built yet
     ProgramFailureFlag = 0;
     EXPECT_FALSE(IsWindowKindBuilt(kind));
     EXPECT_NE(OpenWindowOfKind(kind), 0) << kind;
