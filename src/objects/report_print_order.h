@@ -39,10 +39,8 @@ struct ReportPrintOrder {
   bool fromYearEnd = false;
   bool toYearEnd = false;
   // The fiscal year the report reads (0 last year, 1 this year; -1 leaves
-  // the report's choice) and the deepest account level it lists (0 leaves
-  // it).
+  // the report's choice).
   std::int32_t fiscalYear = -1;
-  std::int32_t accountLevel = 0;
   // The as-of date, when set.
   bool asOfSet = false;
   DayNumber asOfDate = 0;

@@ -56,7 +56,6 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
     r.lastPeriod = PeriodOf(r.toDate, r.toAdjustment != 0);
   }
   if (order.fiscalYear >= 0) r.fiscalYear = order.fiscalYear;
-  if (order.accountLevel > 0) r.accountLevel = order.accountLevel;
   if (order.asOfSet) {
     r.asOfFlag = 1;
     r.asOfDate = order.asOfDate;
