@@ -30,6 +30,7 @@
 #include "payroll/payroll_tax_records.h"
 #include "payroll/standard_payroll_categories.h"
 #include "payroll/tax_table_loading.h"
+#include "payroll/tax_table_rows.h"
 
 namespace {
 
@@ -41,6 +42,16 @@ constexpr const char* kUnemploymentSuffix = "UI";
 // The taxes that apply to every employee, by code.
 constexpr const char* kEveryonesTaxes[] = {"FED ", "FMED", "FSOC", "EIC ", "FUTA"};
 constexpr const char* kEarnedIncomeCredit = "EIC ";
+// The funds of a state that go with its tax, by the ending of their code;
+// New Jersey also has family leave.
+constexpr const char* kStateFunds[] = {"UI", "DI", "DB", "HC", "WF"};
+constexpr const char* kFamilyLeaveState = "NJ";
+constexpr const char* kFamilyLeave = "FL";
+constexpr std::uint32_t kAreaBits = 3;
+constexpr std::uint32_t kLocalArea = 2;
+// The employee's taxes changed: the card lists that show them.
+constexpr std::int16_t kTaxesOfCardsList = 61;
+constexpr std::int32_t kCardParameter = 1254;
 // The state's unemployment category: mode 2, a percentage of the wages,
 // limited by an amount; the default wage bases 2 and 0.
 constexpr std::uint32_t kUnemploymentMode = 2;
@@ -83,35 +94,84 @@ void RemoveId(std::vector<std::int32_t>* ids, std::int32_t id) {
   ids->erase(std::remove(ids->begin(), ids->end(), id), ids->end());
 }
 
-// The tax categories of the taxes that apply to the employee; a tax
-// without one gets its category now.
-std::vector<std::int32_t> TaxCategoriesOf(std::int32_t card) {
+// A code of four characters, blank-padded.
+std::string FourCharacters(const sys::CString& code) {
+  std::string text(code.c_str());
+  text.resize(4, ' ');
+  return text;
+}
+
+// The code made from a state's two letters and two more.
+std::string StateFundCode(const std::string& code, const char* ending) { return code.substr(0, 2) + ending; }
+
+// The taxes that apply to an employee of the two taxes, in order, each
+// once: everyone's; the companion of the first tax (and, for a local
+// companion, its state's tax); the companion of the second tax when its
+// code names more than a state; and the state's funds of the second tax.
+std::vector<std::int32_t> TaxesOf(const std::string& first, const std::string& second) {
   std::vector<std::int32_t> taxes;
-  for (const char* code : kEveryonesTaxes) AddId(&taxes, PayrollTax_FindByCode(code));
-  AddId(&taxes, Card_GetLong(card, card::kTaxRef312));
-  AddId(&taxes, Card_GetLong(card, card::kTaxRef308));
-  AddId(&taxes, Card_GetEmployeeTaxRecord(card, 1));
-  AddId(&taxes, Card_GetEmployeeTaxRecord(card, 2));
+  auto collect = [&taxes](const std::string& code) { AddId(&taxes, PayrollTax_FindByCode(code.c_str())); };
+  for (const char* code : kEveryonesTaxes) collect(code);
+  if (const std::int32_t own = FindFirstTaxByCode(first.c_str()); own != 0) {
+    const std::string companion = FourCharacters(PayrollTax_GetCompanionCode(own));
+    const std::int32_t tax = PayrollTax_FindByCode(companion.c_str());
+    AddId(&taxes, tax);
+    if ((PayrollTax_GetFlagWord(tax) & kAreaBits) == kLocalArea) collect(StateFundCode(companion, "  "));
+  }
+  if (second[2] != ' ') {
+    if (const std::int32_t own = FindSecondTaxByCode(second.c_str()); own != 0) {
+      collect(FourCharacters(PayrollTax_GetCompanionCode(own)));
+    }
+  }
+  for (const char* ending : kStateFunds) collect(StateFundCode(second, ending));
+  if (second.starts_with(kFamilyLeaveState)) collect(StateFundCode(second, kFamilyLeave));
+  return taxes;
+}
+
+// Unemployment and disability funds, federal or a state's, whose rows
+// charge nothing apply to no one.
+bool ChargesNothing(std::int32_t tax) {
+  const std::string code = FourCharacters(PayrollTax_GetName(tax));
+  const std::string fund = code.substr(2);
+  return (code == "FUTA" || fund == "UI" || fund == "DI") && TaxTable_ChargesNothing(tax);
+}
+
+// The tax categories of the taxes, each tax without one given one now.
+std::vector<std::int32_t> CategoriesOf(const std::vector<std::int32_t>& taxes) {
   std::vector<std::int32_t> categories;
   for (std::int32_t tax : taxes) {
+    if (ChargesNothing(tax)) continue;
     const std::int32_t own = PayrollTax_GetCategory(tax);
     AddId(&categories, own != 0 ? own : CreateTaxCategory(tax));
   }
   return categories;
 }
 
-// A tax category that now applies goes on the employee's paychecks (the
-// earned income credit's only through its own list), with the employer's
-// expense that goes with it; one that no longer applies comes off them.
-void JoinTaxCategory(std::int32_t card, std::int32_t category) {
-  if (PayrollCategory_GetTaxCode(category) == kEarnedIncomeCredit) return;
-  AddCategoryToEmployee(card, category);
-  AddCategoryToEmployee(card, CompanionCategory(category));
+// The employer's share that a tax newly applying brings (and the share it
+// takes away), by the company's categories.
+struct EmployerShare {
+  const char* code;
+  int adds;
+  int removes;  // 0 for none
+};
+constexpr EmployerShare kEmployerShares[] = {
+    {"FSOC", kCompanyPayrollIdBOffset, 0},
+    {"FMED", kCompanyPayrollIdAOffset, 0},
+    {"CPP ", kCompanyPayrollIdBOffset, kCompanyPayrollIdAOffset},
+    {"QPP ", kCompanyPayrollIdAOffset, kCompanyPayrollIdBOffset},
+    {"EI  ", kCompanyPayrollIdCOffset, 0},
+};
+
+void AddEmployerShare(std::int32_t card, const sys::CString& code) {
+  for (const EmployerShare& share : kEmployerShares) {
+    if (code != share.code) continue;
+    AddCategoryToEmployee(card, GetCompanyLong(share.adds));
+    if (share.removes != 0) RemoveCategoryFromEmployee(card, GetCompanyLong(share.removes));
+  }
 }
 
-void LeaveTaxCategory(std::int32_t card, std::int32_t category) {
-  RemoveCategoryFromEmployee(card, category);
-  RemoveCategoryFromEmployee(card, CompanionCategory(category));
+bool Holds(const std::vector<std::int32_t>& ids, std::int32_t id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 void SetEmployeeInList73(std::int32_t category, std::int32_t card, bool in) {
@@ -152,7 +212,7 @@ bool CardInfo_CheckPayRunHold(std::int32_t card) {
 void Card_SetEmployeeTaxRef312(std::int32_t card, std::int32_t tax) {
   std::int32_t old = 0;
   if (!StoreTaxReference(card, card::kTaxRef312, kFieldFederalTax, tax, &old)) return;
-  Employee_CollectTaxCodes(card);
+  Employee_RebuildTaxCategories(card);
   AnnounceTaxCount(old, tax);
 }
 
@@ -160,7 +220,7 @@ std::int32_t Card_SetEmployeeStateTax(std::int32_t card, std::int32_t tax, std::
   std::int32_t result = 0;
   std::int32_t old = 0;
   if (!StoreTaxReference(card, card::kTaxRef308, kFieldStateTax, tax, &old)) return result;
-  Employee_CollectTaxCodes(card);
+  Employee_RebuildTaxCategories(card);
   const std::string oldCode = old != 0 ? StateCode(old) : std::string();
   const std::string newCode = StateCode(tax);
   if (tax != 0 && strcasecmp(oldCode.c_str(), newCode.c_str()) != 0) {
@@ -190,21 +250,34 @@ std::int32_t Card_SetEmployeeStateTax(std::int32_t card, std::int32_t tax, std::
   return result;
 }
 
-void Employee_CollectTaxCodes(std::int32_t card) {
-  if (card <= 0) return;
+void Employee_RebuildTaxCategories(std::int32_t card) {
+  const std::int32_t first = card > 0 ? Card_GetLong(card, card::kTaxRef312) : 0;
+  const std::int32_t second = card > 0 ? Card_GetLong(card, card::kTaxRef308) : 0;
+  if (first == 0 || second == 0) return;
   const std::vector<std::int32_t> before = LoadEmployeeIdList75(card);
-  const std::vector<std::int32_t> after = TaxCategoriesOf(card);
-  StoreEmployeeIdList75(card, after);
-  for (std::int32_t category : after) {
-    SetEmployeeInList73(category, card, true);
-    if (std::find(before.begin(), before.end(), category) == before.end()) JoinTaxCategory(card, category);
-  }
+  const std::vector<std::int32_t> after = CategoriesOf(
+      TaxesOf(FourCharacters(PayrollTax_GetName(first)), FourCharacters(PayrollTax_GetName(second))));
+  bool changed = false;
   for (std::int32_t category : before) {
-    if (std::find(after.begin(), after.end(), category) != after.end()) continue;
+    if (Holds(after, category)) continue;
+    RemoveCategoryFromEmployee(card, category);
     SetEmployeeInList73(category, card, false);
-    LeaveTaxCategory(card, category);
     DeleteUnusedTaxCategory(category);
+    changed = true;
   }
+  std::vector<std::int32_t> added;
+  for (std::int32_t category : after) {
+    if (Holds(before, category)) continue;
+    // The credit is reckoned through the taxes list alone.
+    if (PayrollCategory_GetTaxCode(category) != kEarnedIncomeCredit) AddCategoryToEmployee(card, category);
+    SetEmployeeInList73(category, card, true);
+    added.push_back(category);
+    changed = true;
+  }
+  if (!changed) return;
+  StoreEmployeeIdList75(card, after);
+  for (std::int32_t category : added) AddEmployerShare(card, PayrollCategory_GetTaxCode(category));
+  PostCardList(kTaxesOfCardsList, kCardParameter, card);
 }
 
 void Employee_RemoveFromCategoryLists75(std::int32_t card) {
@@ -269,7 +342,7 @@ void CheckEmployeeTaxesAfterLoad() {
   for (std::int32_t i = 0; i < RecordListCount(kEmployeeList); ++i) {
     KeepOfferedTax(cards[i], card::kTaxRef312, kFieldFederalTax, true);
     KeepOfferedTax(cards[i], card::kTaxRef308, kFieldStateTax, false);
-    Employee_CollectTaxCodes(cards[i]);
+    Employee_RebuildTaxCategories(cards[i]);
   }
   EndUpdate();
 }

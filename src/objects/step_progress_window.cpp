@@ -5,7 +5,9 @@
 // count and posts event 13 for kind 138 -> the bar strip between the old
 // and the new done count is invalidated and field 4 marked changed -> the
 // draw posts {0, 0} and then event 13 for the follow-up kind. The follow-up
-// parameter is cleared once posted; whether exclusive access was taken is
+// parameter is cleared once posted, and never set for the payroll host,
+// whose recording runs in one procedure: an event 13 for kind 208 would
+// open Process Payroll again after its run was recorded. Whether exclusive access was taken is
 // kept apart from it, so that closing ends only what the opening began.
 #include "objects/step_progress_window.h"
 
@@ -20,6 +22,7 @@
 #include "windows/class_factory.h"
 #include "windows/event_queues.h"
 #include "windows/field_state.h"
+#include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
 #include "windows/window_controller.h"
 #include "windows/window_table.h"
@@ -54,6 +57,10 @@ StepProgressState progress;
 std::int32_t ProgressWindow() { return FindWindowSlot(kStepProgressKind); }
 
 bool NeedsExclusiveAccess(std::int32_t parameter) { return parameter != kStepProgressPayrollHost; }
+
+// The payroll host draws a progress object over the window and has no
+// step of its own to be called back for.
+bool HasFollowUpStep(std::int32_t parameter) { return parameter != kStepProgressPayrollHost; }
 
 bool HidesCancel(std::int32_t parameter) {
   return parameter == kStepProgressPayrollHost || parameter == kStepProgressNoCancel;
@@ -100,7 +107,7 @@ class StepProgressWindow : public WindowController {
   std::int32_t OnOpen() override { return Open(0); }
 
   std::int32_t OnOpenWithRecord(std::int32_t parameter, std::int32_t /*doOpen*/) override {
-    progress.followUp = parameter;
+    progress.followUp = HasFollowUpStep(parameter) ? parameter : 0;
     Open(parameter);
     const std::int32_t window = ProgressWindow();
     if (window < 0) return 0;
@@ -205,6 +212,11 @@ std::int32_t StepProgress_BarRight(std::int32_t left, std::int32_t right, std::i
   if (done >= total) return right;
   const std::int64_t filled = ScaleHorizontal(static_cast<std::int32_t>(done * width / total));
   return filled < width ? static_cast<std::int32_t>(left + filled) : right;
+}
+
+std::int32_t OpenStatusWindow(std::int32_t caller) {
+  ProcTable_Dispatch(kStepProgressKind, caller);
+  return ProgressWindow();
 }
 
 bool StepProgress_HoldsExclusiveAccess() { return progress.ownsExclusiveAccess; }

@@ -17,6 +17,7 @@
 #include "objects/payroll_standard_pay.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
+#include "objects/step_progress_window.h"
 #include "payroll/paycheck_checks.h"
 #include "payroll/paycheck_record.h"
 #include "payroll/paycheck_standard_pay.h"
@@ -24,6 +25,8 @@
 #include "timebilling/activity_slip_record.h"
 #include "windows/posted_commands.h"
 #include "windows/progress_window.h"
+#include "windows/window_closing.h"
+#include "windows/window_table.h"
 
 namespace {
 
@@ -216,6 +219,27 @@ double* TotalOfCategory(PayRunTotals* totals, std::int32_t row) {
   }
 }
 
+// The recording's progress, shown where there is a display: over the
+// status window opened for Process Payroll, which takes no exclusive
+// access for it, or in a window of its own when that cannot open.
+bool OpenRecordingProgress() {
+  if (FrameWindow == nullptr) return false;
+  const std::int32_t host = OpenStatusWindow(kStepProgressPayrollHost);
+  return OpenProgressWindow(host >= 0 ? AppWindows[host].hwnd : nullptr) != 0;
+}
+
+// Closes the progress and the status window under it; a failure of the
+// recording stays flagged through the closing.
+void CloseRecordingProgress(bool progress) {
+  if (progress) CloseProgressWindow();
+  const std::int32_t host = FindWindowSlot(kStepProgressKind);
+  if (host < 0) return;
+  const std::int32_t failure = ProgramFailureFlag;
+  ProgramFailureFlag = 0;
+  CloseAppWindow(AppWindows[host].hwnd);
+  ProgramFailureFlag = failure;
+}
+
 }  // namespace
 
 std::int32_t PayRun_AccountOfMethod(const PayRun& run, std::int32_t method) {
@@ -248,9 +272,8 @@ std::int32_t ProcessPayroll_RecordRun(PayRun* run) {
   if (BeginUpdate() == 0) return -1;
   if (!CheckIncludedLines(run)) return -1;
   run->totals = PayRunMethodTotals{};
-  // The progress shows where there is a display to show it on: a step for
-  // each paycheck of the run, recorded or not, and one to finish.
-  const bool progress = FrameWindow != nullptr && OpenProgressWindow(nullptr) != 0;
+  // A step for each paycheck of the run, recorded or not, and one to finish.
+  const bool progress = OpenRecordingProgress();
   SetProgressMessage(GetIndString(kRunMessages, kRecordingItem).c_str(), true);
   const auto steps = static_cast<std::int32_t>(run->lines.size()) + 1;
   std::int32_t recorded = 0;
@@ -264,7 +287,7 @@ std::int32_t ProcessPayroll_RecordRun(PayRun* run) {
     run->totals.amounts[slot] = RoundToDecimals(2, run->totals.amounts[slot] + NetPay(line->lines));
     ++run->totals.counts[slot];
     if (PaycheckModel_Record(paycheck, line->lines, true) == 0) {
-      if (progress) CloseProgressWindow();
+      CloseRecordingProgress(progress);
       MarkUpdateForAbort();
       EndUpdate();
       run->totals = PayRunMethodTotals{};
@@ -277,7 +300,7 @@ std::int32_t ProcessPayroll_RecordRun(PayRun* run) {
   }
   ProcessPayroll_ReopenTakenTimeEntries();
   SetProgressPosition(steps, steps);
-  if (progress) CloseProgressWindow();
+  CloseRecordingProgress(progress);
   EndUpdate();
   return recorded;
 }

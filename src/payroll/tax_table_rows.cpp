@@ -22,6 +22,8 @@ constexpr int kFormulaSlot = 3;
 constexpr std::int16_t kAnyStatus = -1;
 constexpr char kPeriodLetters[] = " WETM  A";   // by period number
 constexpr char kStatusLetters[] = " MSHX";       // by status number
+constexpr int kThirdValue = tax_table_row::kValues + 2 * 8;
+constexpr int kFourthValue = tax_table_row::kValues + 3 * 8;
 
 std::array<std::int32_t, kSlots> slots = {-1, -1, -1, -1, -1};
 
@@ -127,6 +129,18 @@ std::int32_t CreateTaxTableRow(std::int32_t tax, std::int16_t kind, const TaxTab
 void DeleteTaxTableRows(std::int32_t tax, std::int16_t kind) {
   const std::vector<std::int32_t> rows = RowsOf(tax, kind, 0);
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) DeleteRecord(tax_table_row::kRecordType, *row);
+}
+
+bool TaxTable_ChargesNothing(std::int32_t tax) {
+  const std::vector<std::int32_t> rows = RowsOf(tax, tax_table_row::kBracket, 0);
+  for (std::int32_t row : rows) {
+    const std::uint8_t* r = UseRecordAtLeast(tax_table_row::kRecordType, row, tax_table_row::kSize);
+    if (r == nullptr) continue;
+    const bool charges = GetField<double>(r, kThirdValue) != 0 || GetField<double>(r, kFourthValue) != 0;
+    ReleaseRecord(tax_table_row::kRecordType, row);
+    if (charges) return false;
+  }
+  return !rows.empty();
 }
 
 std::int16_t TaxTableStatusNumber(char letter) {

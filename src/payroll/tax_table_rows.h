@@ -38,6 +38,11 @@ std::int32_t CreateTaxTableRow(std::int32_t tax, std::int16_t kind, const TaxTab
 // Deletes the tax's rows of the kind in group 0, the last first. Inside an update.
 void DeleteTaxTableRows(std::int32_t tax, std::int16_t kind);
 
+// True when the tax has bracket rows and none of them holds a value in its
+// third or fourth place (a base tax or percentage, or a wage base and its
+// rate): a fund the tables carry that charges nothing.
+bool TaxTable_ChargesNothing(std::int32_t tax);
+
 // The status and period numbers of their letters; 0 for a blank or another
 // letter, and 5 for a status letter that is no status.
 std::int16_t TaxTableStatusNumber(char letter);

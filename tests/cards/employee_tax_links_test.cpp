@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "cards/card_deletion.h"
@@ -32,6 +33,7 @@
 #include "payroll/payroll_tax_links.h"
 #include "payroll/standard_payroll_categories.h"
 #include "payroll/tax_table_loading.h"
+#include "payroll/tax_table_rows.h"
 
 namespace datatest {
 namespace {
@@ -63,7 +65,8 @@ class EmployeeTaxLinksTest : public CardsTest {
     EndUpdate();
     return id;
   }
-  // A payroll tax with its own tax category (0 for none).
+  // A payroll tax with its own tax category (0 for none), as the tables
+  // load one: its own companion, and offered as either tax of a card.
   static std::int32_t Tax(const char* name, const char* code, std::int32_t category = 0) {
     EXPECT_TRUE(BeginUpdate());
     std::int32_t id = 0;
@@ -71,6 +74,9 @@ class EmployeeTaxLinksTest : public CardsTest {
     std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, id, payroll_tax::kSize);
     PutFieldText(r, payroll_tax::kName, name, payroll_tax::kNameLength);
     std::memcpy(r + payroll_tax::kCode, code, 4);
+    std::memcpy(r + payroll_tax::kCompanionCode, code, 4);
+    PutField<std::int16_t>(r, payroll_tax::kMayBeFirst, 1);
+    PutField<std::int16_t>(r, payroll_tax::kMayBeSecond, 1);
     PutField<std::int32_t>(r, payroll_tax::kCategory, category);
     ReleaseRecord(payroll_tax::kRecordType, id);
     EndUpdate();
@@ -87,6 +93,13 @@ class EmployeeTaxLinksTest : public CardsTest {
     ReleaseRecord(payroll_tax::kRecordType, id);
     EndUpdate();
     return id;
+  }
+  // The card's second tax, then its first, as the card window sets them.
+  static void SetTaxes(std::int32_t card, std::int32_t first, std::int32_t second) {
+    ASSERT_TRUE(BeginUpdate());
+    Card_SetEmployeeStateTax(card, second);
+    Card_SetEmployeeTaxRef312(card, first);
+    EndUpdate();
   }
   static Ids Sorted(Ids ids) {
     std::sort(ids.begin(), ids.end());
@@ -120,9 +133,11 @@ TEST_F(EmployeeTaxLinksTest, TheStateTaxBringsItsStatesCategories) {
   State("TX", 0, 0);
   State("MA", 0, 0);
   State("ma", 0, 0);  // two records match "MA"
-  Tax("NY Unemployment", "NYUI");
+  const std::int32_t nyFund = Tax("NY Unemployment Insurance", "NYUI");
+  const std::int32_t federal = Tax("Federal Income Tax", "FED ");
   ASSERT_TRUE(BeginUpdate());
   AddCategoryToEmployee(employee_, kept);
+  Card_SetEmployeeTaxRef312(employee_, federal);
   EndUpdate();
   struct Step {
     const char* tax;
@@ -145,10 +160,11 @@ TEST_F(EmployeeTaxLinksTest, TheStateTaxBringsItsStatesCategories) {
     EndUpdate();
     EXPECT_EQ(Card_GetLong(employee_, card::kTaxRef308), tax) << s.tax;
     if (created != 0) nyCategory = created;
-    // The tax's own category goes on the employee's paychecks too.
-    Ids wanted = {kept, PayrollTax_GetCategory(tax)};
+    // The tax's own category goes on the employee's paychecks too, and the
+    // state's unemployment tax with it.
+    Ids wanted = {kept, PayrollTax_GetCategory(federal), PayrollTax_GetCategory(tax)};
     if (s.caLinked) wanted.insert(wanted.end(), {caUnemployment, caDisability});
-    if (s.nyLinked) wanted.push_back(nyCategory);
+    if (s.nyLinked) wanted.insert(wanted.end(), {nyCategory, PayrollTax_GetCategory(nyFund)});
     EXPECT_EQ(Sorted(Employee_GetCategories(employee_)), Sorted(wanted)) << s.tax;
   }
   ASSERT_NE(nyCategory, 0);
@@ -179,11 +195,9 @@ TEST_F(EmployeeTaxLinksTest, TheTaxesListFollowsATaxChange) {
   const std::int32_t oldTax = Tax("Old Tax", "OLDT", oldCategory);
   const std::int32_t ownTax = Tax("Own Account Tax", "OWNT", ownAccount);
   const std::int32_t newTax = Tax("New Tax", "NEWT", newCategory);
-  auto setTax = [this](std::int32_t tax) {
-    ASSERT_TRUE(BeginUpdate());
-    Card_SetEmployeeTaxRef312(employee_, tax);
-    EndUpdate();
-  };
+  // A second tax of a state without funds brings nothing of its own.
+  const std::int32_t second = Tax("Pennsylvania Income Tax", "PA  ");
+  auto setTax = [this, second](std::int32_t tax) { SetTaxes(employee_, tax, second); };
   setTax(oldTax);
   EXPECT_EQ(Sorted(LoadEmployeeIdList75(employee_)), Sorted({federalCategory, medicareCategory, oldCategory}));
   EXPECT_EQ(LoadCategoryIdList73(oldCategory), Ids{employee_});
@@ -193,9 +207,7 @@ TEST_F(EmployeeTaxLinksTest, TheTaxesListFollowsATaxChange) {
   EXPECT_EQ(PayrollTax_GetCategory(oldTax), 0) << "and its tax forgets it";
   // A second employee keeps a category the first one leaves.
   const std::int32_t other = MakeCard(3, "Lee");
-  ASSERT_TRUE(BeginUpdate());
-  Card_SetEmployeeTaxRef312(other, newTax);
-  EndUpdate();
+  SetTaxes(other, newTax, second);
   setTax(ownTax);
   EXPECT_TRUE(Exists(newCategory));
   EXPECT_EQ(LoadCategoryIdList73(newCategory), Ids{other});
@@ -208,6 +220,82 @@ TEST_F(EmployeeTaxLinksTest, TheTaxesListFollowsATaxChange) {
   EndUpdate();
   EXPECT_TRUE(LoadEmployeeIdList75(other).empty()) << "a deleted employee leaves no taxes list";
   EXPECT_FALSE(Exists(newCategory)) << "nor the tax category only it used";
+}
+
+// The card's two taxes give the taxes list in order: everyone's taxes, the
+// first tax's companion (a local one with its state's tax), the second
+// tax's companion when its code names more than a state, then the second
+// tax's state funds; a fund whose rows charge nothing is left out, and
+// nothing happens before both taxes are set.
+TEST_F(EmployeeTaxLinksTest, TheTwoTaxesOfTheCardGiveTheTaxesListInOrder) {
+  const std::int32_t socialExpense = Category(payroll_category::kExpenses, "Employer Social Security");
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLong(kCompanyPayrollIdBOffset, 525, socialExpense);
+  EndUpdate();
+  auto charging = [](const char* name, const char* code, double rate) {
+    const std::int32_t tax = Tax(name, code);
+    EXPECT_TRUE(BeginUpdate());
+    CreateTaxTableRow(tax, tax_table_row::kBracket, {.values = {0, 7000, 0, rate, 0}});
+    EndUpdate();
+    return tax;
+  };
+  auto write = [](std::int32_t tax, int offset, auto value) {
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, tax, payroll_tax::kSize);
+    if constexpr (std::is_same_v<decltype(value), const char*>) {
+      std::memcpy(r + offset, value, 4);
+    } else {
+      PutField<std::uint32_t>(r, offset, value);
+    }
+    ReleaseRecord(payroll_tax::kRecordType, tax);
+    EndUpdate();
+  };
+  for (const char* code : {"NJFL", "NJWF", "NJHC", "NJDB"}) Tax(code, code);  // made out of order
+  Tax("Federal Income Tax", "FED ");
+  Tax("Social Security", "FSOC");
+  Tax("Earned Income Credit", "EIC ");
+  charging("Federal Unemployment", "FUTA", 0.6);
+  charging("NJ Unemployment", "NJUI", 0.3);
+  charging("NJ Disability", "NJDI", 0);  // charges nothing
+  const std::int32_t pa = Tax("Pennsylvania Income Tax", "PA  ");
+  const std::int32_t local = Tax("Philadelphia Wage Tax", "PAPH");
+  write(local, payroll_tax::kFlags, 2u);  // a local tax
+  const std::int32_t nj = Tax("New Jersey Income Tax", "NJ  ");
+  const std::int32_t njWork = Tax("New Jersey Work Tax", "NJWK");
+  write(njWork, payroll_tax::kCompanionCode, "NJ  ");
+  const struct {
+    std::int32_t first;
+    std::int32_t second;
+    std::vector<std::string> codes;
+  } cases[] = {
+      {pa, pa, {"FED ", "FSOC", "EIC ", "FUTA", "PA  "}},
+      {local, nj, {"FED ", "FSOC", "EIC ", "FUTA", "PAPH", "PA  ", "NJUI", "NJDB", "NJHC", "NJWF", "NJFL"}},
+      {pa, njWork, {"FED ", "FSOC", "EIC ", "FUTA", "PA  ", "NJ  ", "NJUI", "NJDB", "NJHC", "NJWF", "NJFL"}},
+      {pa, 0, {}},
+  };
+  for (const auto& c : cases) {
+    const std::int32_t card = MakeCard(3, "Case");
+    SetTaxes(card, c.first, c.second);
+    std::vector<std::string> codes;
+    Ids paid = {socialExpense};
+    for (std::int32_t category : LoadEmployeeIdList75(card)) {
+      codes.emplace_back(PayrollCategory_GetTaxCode(category).c_str());
+      if (codes.back() != "EIC ") paid.push_back(category);
+      EXPECT_EQ(LoadCategoryIdList73(category), Ids{card}) << codes.back();
+    }
+    const std::string label = PayrollTax_GetName(c.first).c_str() + std::string("/") +
+                              PayrollTax_GetName(c.second).c_str();
+    EXPECT_EQ(codes, c.codes) << label;
+    if (c.codes.empty()) {
+      EXPECT_TRUE(Employee_GetCategories(card).empty()) << label;
+    } else {
+      EXPECT_EQ(Sorted(Employee_GetCategories(card)), Sorted(paid))
+          << label << ": the paychecks carry all but the credit, and the employer's social security";
+    }
+    ASSERT_TRUE(BeginUpdate());
+    DeleteCard(card);
+    EndUpdate();
+  }
 }
 
 TEST_F(EmployeeTaxLinksTest, EmployerMedicareAndSocialSecurityFollowTheirTaxes) {
@@ -245,9 +333,7 @@ TEST_F(EmployeeTaxLinksTest, ATaxWithoutACategoryGetsOneOnThePaychecks) {
   const std::int32_t social = Tax("Social Security", "FSOC");
   const std::int32_t credit = Tax("Earned Income Credit", "EIC ");
   const std::int32_t state = Tax("Pennsylvania Income Tax", "PA  ");
-  ASSERT_TRUE(BeginUpdate());
-  Card_SetEmployeeTaxRef312(employee_, state);
-  EndUpdate();
+  SetTaxes(employee_, state, state);
   struct Made {
     std::int32_t tax;
     const char* name;
@@ -272,9 +358,7 @@ TEST_F(EmployeeTaxLinksTest, ATaxWithoutACategoryGetsOneOnThePaychecks) {
             Sorted({taxes[0], taxes[1], socialExpense, taxes[3]}));
   // Another state tax: the first one's category leaves the paychecks.
   const std::int32_t other = Tax("Ohio Income Tax", "OH  ");
-  ASSERT_TRUE(BeginUpdate());
-  Card_SetEmployeeTaxRef312(employee_, other);
-  EndUpdate();
+  SetTaxes(employee_, other, state);
   EXPECT_EQ(Sorted(Employee_GetCategories(employee_)),
             Sorted({taxes[0], taxes[1], socialExpense, PayrollTax_GetCategory(other)}));
 }
@@ -331,6 +415,9 @@ TEST_F(EmployeeTaxLinksTest, AfterTheTablesLoadOnlyOfferedTaxesStay) {
   std::uint8_t* r = UseRecordAtLeast(payroll_tax::kRecordType, offered, payroll_tax::kSize);
   PutField<std::int16_t>(r, payroll_tax::kMayBeFirst, 1);
   ReleaseRecord(payroll_tax::kRecordType, offered);
+  r = UseRecordAtLeast(payroll_tax::kRecordType, withdrawn, payroll_tax::kSize);
+  PutField<std::int16_t>(r, payroll_tax::kMayBeSecond, 0);  // the tables no longer offer it
+  ReleaseRecord(payroll_tax::kRecordType, withdrawn);
   std::uint8_t* card = UseRecordAtLeast(kRecordTypeCard, employee_, card::kRecordLength);
   PutField<std::int32_t>(card, card::kTaxRef312, offered);
   PutField<std::int32_t>(card, card::kTaxRef308, withdrawn);

@@ -1,7 +1,7 @@
 // The step progress window over a company file: the bar's right end for
 // empty, partial and full counts, in 64 bits; the payroll host opens
-// without exclusive access and without Cancel and, once drawn (which
-// clears its follow-up), closes without ending an access it never took; an
+// without exclusive access and without Cancel, posts no step for its
+// caller when drawn, and closes without ending an access it never took; an
 // import step opens it with exclusive access, draws, posts the follow-up
 // step and gives the access back on closing; Cancel stops the import.
 #include <gtest/gtest.h>
@@ -120,12 +120,13 @@ TEST_F(StepProgressTest, TheBarFillsInProportionInSixtyFourBits) {
 TEST_F(StepProgressTest, ThePayrollHostNeverEndsAnAccessItDidNotTake) {
   // Another operation holds exclusive access while payroll runs.
   ASSERT_EQ(BeginExclusiveAccess(), 1);
-  ProcTable_Dispatch(kStepProgressKind, kStepProgressPayrollHost);  // event 13
-  ASSERT_GE(Window(), 0);
+  ASSERT_GE(OpenStatusWindow(kStepProgressPayrollHost), 0);
+  ASSERT_EQ(OpenStatusWindow(kStepProgressPayrollHost), Window()) << "opened again, the one window is found";
   EXPECT_FALSE(StepProgress_HoldsExclusiveAccess());
   EXPECT_FALSE(CancelShown());
-  Draw();  // the draw hands the follow-up on and clears it
-  EXPECT_TRUE(Queued(13, kStepProgressPayrollHost, 0));
+  Draw();
+  EXPECT_TRUE(Queued(0, 0, 0));
+  EXPECT_FALSE(Queued(13, kStepProgressPayrollHost, 0)) << "the draw would open Process Payroll again";
   Close();
   EXPECT_EQ(HasExclusiveAccess(), 1) << "closing ended the other operation's exclusive access";
   EndExclusiveAccess();

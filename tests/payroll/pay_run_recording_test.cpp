@@ -173,6 +173,21 @@ TEST_F(PayRunRecordingTest, EveryIncludedPaycheckIsRecordedWithTheTotalsOfItsPay
   EXPECT_NE(run_.lines[1]->paycheck.reference, run_.lines[2]->paycheck.reference);
 }
 
+// Each paycheck takes the next number of the account it is paid from, so
+// an electronic paycheck, paid from the clearing account, is numbered apart
+// from the checks of the same run.
+TEST_F(PayRunRecordingTest, EachPayFromAccountNumbersItsOwnPaychecks) {
+  const struct {
+    std::int32_t method;
+    const char* number;
+  } cases[] = {{1, "1"}, {2, "1"}, {1, "2"}, {2, "2"}, {0, "1"}};
+  for (const auto& c : cases) AddPaycheck(c.method, 100);
+  ASSERT_EQ(ProcessPayroll_RecordRun(&run_), 5);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(run_.lines[i]->paycheck.reference, cases[i].number) << "paycheck " << i;
+  }
+}
+
 TEST_F(PayRunRecordingTest, APaycheckFailingACheckStopsTheRunWithNothingRecorded) {
   const struct {
     const char* name;

@@ -36,6 +36,7 @@
 #include "objects/payroll_id_lists.h"
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
+#include "objects/step_progress_window.h"
 #include "payroll/pay_employee_window.h"
 #include "payroll/pay_periods_window.h"
 #include "payroll/pay_run_building.h"
@@ -53,6 +54,7 @@
 #include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
 #include "windows/posted_commands.h"
+#include "windows/window_closing.h"
 #include "windows/window_table.h"
 #include "windows/window_test_support.h"
 
@@ -70,6 +72,7 @@ class ProcessPayrollWindowTest : public PayrollWindowTest {
     RegisterProcessPayrollWindow();
     RegisterPayPeriodsWindow();
     RegisterPayrollStartWindow();
+    RegisterStepProgressClass();
   }
   void SetUp() override {
     PayrollWindowTest::SetUp();
@@ -126,6 +129,8 @@ class ProcessPayrollWindowTest : public PayrollWindowTest {
   DayNumber today_ = 0;
 };
 
+std::vector<std::int32_t> closedKinds;
+
 TEST_F(ProcessPayrollWindowTest, NextBuildsTheRunThenRecordsTheTickedPaychecksAndCloses) {
   Employee("Avery", 1, 52000);
   const std::int32_t blake = Employee("Blake", 1, 26000);
@@ -150,10 +155,14 @@ TEST_F(ProcessPayrollWindowTest, NextBuildsTheRunThenRecordsTheTickedPaychecksAn
                                            window_test::PicturePath("process_payroll_review.png").c_str()));
 
   const std::int32_t journal = Journal();
+  closedKinds.clear();
+  SetWindowClosedNotice([](std::int32_t kind) { closedKinds.push_back(kind); });
   window->Next();
+  SetWindowClosedNotice(nullptr);
   ASSERT_EQ(window->Step(), 2) << GetParamText(0).c_str();
   EXPECT_EQ(Journal(), journal + 2) << "one paycheck of two lines";
   EXPECT_EQ(CurrentProgress, nullptr) << "the recording's progress window has closed";
+  EXPECT_EQ(closedKinds, std::vector<std::int32_t>{kStepProgressKind}) << "the status window hosted the progress";
   EXPECT_EQ(window->Run().totals.counts[0] + window->Run().totals.counts[1] + window->Run().totals.counts[2], 1);
   EXPECT_NE(std::string(window->FieldText(kRunStepField).c_str()).find("1000.00"), std::string::npos);
   Settle();

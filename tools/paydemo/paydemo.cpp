@@ -12,10 +12,11 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "cards/card_creation.h"
 #include "cards/employee_details.h"
+#include "cards/employee_payroll.h"
+#include "cards/employee_tax_links.h"
 #include "core/resource_files.h"
 #include "data/company_file.h"
 #include "data/company_file_state.h"
@@ -28,10 +29,10 @@
 #include "ledger/account_tree.h"
 #include "objects/linked_accounts.h"
 #include "objects/payroll_categories.h"
-#include "objects/payroll_id_lists.h"
 #include "objects/payroll_standard_pay.h"
 #include "objects/record_fields.h"
 #include "payroll/payroll_information.h"
+#include "payroll/payroll_tax_records.h"
 #include "payroll/tax_table_loading.h"
 #include "setup/company_creation.h"
 #include "shell/program_entry.h"
@@ -41,6 +42,7 @@ namespace {
 
 constexpr int kBaseCategories = 296;  // company record: + 4 x basis (0 salary, 1 hourly)
 constexpr std::int32_t kEmployeeType = 3;
+constexpr const char* kState = "PA";
 
 std::int32_t Account(std::int16_t classification, std::int32_t number, const char* name, std::int16_t type = 0) {
   NewAccount f;
@@ -77,7 +79,8 @@ struct Person {
 };
 
 // An employee paid weekly in cash from the wages account, with the base
-// wage of its basis and, when hourly, the overtime wage.
+// wage of its basis and, when hourly, the overtime wage, living and
+// working in the state of the tax tables.
 std::int32_t Employee(const Person& p, std::int32_t wages, std::int32_t overtime) {
   std::int32_t id = 0;
   if (!BeginUpdate()) return 0;
@@ -90,9 +93,12 @@ std::int32_t Employee(const Person& p, std::int32_t wages, std::int32_t overtime
   const std::uint32_t flags = GetField<std::uint32_t>(r, card::kFlags) & ~card::kFlagHourly;
   PutField<std::uint32_t>(r, card::kFlags, p.hourly ? flags | card::kFlagHourly : flags);
   ReleaseRecord(kRecordTypeCard, id);
-  std::vector<std::int32_t> categories = {GetCompanyLong(kBaseCategories + (p.hourly ? 4 : 0))};
-  if (p.hourly && overtime != 0) categories.push_back(overtime);
-  StoreIdList(payroll_id_list::kEmployeeCategories, kRecordTypeCard, id, categories);
+  // The state lived and worked in, as picked on the card, brings the
+  // federal and the state's taxes.
+  Card_SetEmployeeTaxRef312(id, FindFirstTaxByCode(kState));
+  Card_SetEmployeeStateTax(id, FindSecondTaxByCode(kState));
+  AddCategoryToEmployee(id, GetCompanyLong(kBaseCategories + (p.hourly ? 4 : 0)));
+  if (p.hourly) AddCategoryToEmployee(id, overtime);
   TransactionLine* lines = nullptr;
   StandardPay_Rebuild(id, 0, &lines, false);
   TransactionHeader* none = nullptr;
