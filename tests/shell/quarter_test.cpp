@@ -24,6 +24,8 @@
 #include "cards/card_window_pages.h"
 #include "cards/employee_payroll.h"
 #include "company_steps.h"
+#include "forms/batch_window.h"
+#include "forms/pdf_words.h"
 #include "end_to_end_test.h"
 #include "core/alerts.h"
 #include "core/dates.h"
@@ -354,6 +356,7 @@ constexpr const char* kEmployerExpenseAccount = "Payroll Taxes";
 
 struct Quarter {
   std::string companyFile;
+  std::string folder;
   // Each employee's wages so far this year, by name.
   std::map<std::string, double> yearWages;
   // The balance each account's row shows, by name: a debit raises an asset
@@ -382,6 +385,9 @@ struct Quarter {
   }
   // What the paychecks of each month (1 January) leave owed.
   std::map<int, double> owedByMonth;
+  // The checks the payroll account has written, each numbered one on from
+  // the one before, the first 1.
+  int checksWritten = 0;
   // Each recorded paycheck's figures, by pay date and employee.
   std::map<std::string, std::map<std::string, PaycheckFigures>> paychecks;
 
@@ -417,12 +423,13 @@ struct PayRun {
   const char* periodStart;
   double changedHours = 0;
   bool fromTimesheet = false;
+  bool printed = false;
 };
 constexpr double kStandardHours = 80;
 constexpr const char* kLastJanuaryPayDate = "1/31/2026";
 const PayRun kPayRuns[] = {
-    {2, "1/16/2026", "1/3/26"},      {2, "1/30/2026", "1/17/26"}, {4, "1/31/2026", "1/1/26"},
-    {2, "2/13/2026", "1/31/26", 86}, {2, "2/27/2026", "2/14/26"}, {4, "2/28/2026", "2/1/26"},
+    {2, "1/16/2026", "1/3/26", 0, false, true},      {2, "1/30/2026", "1/17/26"}, {4, "1/31/2026", "1/1/26"},
+    {2, "2/13/2026", "1/31/26", 86, false, true}, {2, "2/27/2026", "2/14/26"}, {4, "2/28/2026", "2/1/26"},
     {2, "3/13/2026", "2/28/26"},     {2, "3/27/2026", "3/14/26", 0, true}, {4, "3/31/2026", "3/1/26"},
 };
 
@@ -605,6 +612,101 @@ void ChangeTheHours(Script& s, double hours) {
   ps::WaitForFrontKind(s, kProcessPayrollKind);
 }
 
+// An amount as a check's face shows it: grouped whole dollars, the cents
+// as a fraction, framed by asterisks with the point a hyphen, and as the
+// amount line, the dollars in figures and the cents over 100.
+std::string Grouped(long long whole) {
+  std::string text = std::to_string(whole);
+  for (int at = static_cast<int>(text.size()) - 3; at > 0; at -= 3) text.insert(static_cast<std::size_t>(at), ",");
+  return text;
+}
+std::string Asterisked(double amount) {
+  const long long cents = std::llround(amount * 100);
+  char text[40];
+  std::snprintf(text, sizeof text, "*%lld-%02lld*", cents / 100, cents % 100);
+  return text;
+}
+std::string AmountLine(double amount) {
+  const long long cents = std::llround(amount * 100);
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, "%02lld", cents % 100);
+  return "$" + Grouped(cents / 100) + " and " + fraction + "/100 Dollars";
+}
+
+// The lines of words of each page of a PDF file, by page and from the
+// top: the words of a line stand at one height, joined by a space.
+constexpr double kSameLine = 20;  // thousandths of an inch
+std::map<int, std::vector<std::pair<double, std::string>>> PdfLines(const std::string& path) {
+  std::map<int, std::vector<std::pair<double, std::string>>> pages;
+  for (const formstest::PdfWord& word : formstest::PdfWords(path)) {
+    auto& lines = pages[word.page];
+    auto line = std::find_if(lines.begin(), lines.end(),
+                             [&word](const auto& l) { return std::fabs(l.first - word.top) < kSameLine; });
+    if (line == lines.end()) {
+      lines.emplace_back(word.top, word.text);
+    } else {
+      line->second += " " + word.text;
+    }
+  }
+  for (auto& [page, lines] : pages) std::sort(lines.begin(), lines.end());
+  return pages;
+}
+
+// The check's face: the top of the page, above its two stubs.
+constexpr double kCheckFaceBottom = 3500;
+
+// The lines of the check's face each paycheck of the run prints: its
+// number beside the company's name, the company's street, the pay date
+// (its year in two digits), the payee with the net pay framed, the amount
+// line and the payee's name above the memo.
+constexpr const char* kCompanyStreet = "40 Mill Street";  // as the new company's assistant types it
+
+std::vector<std::string> CheckFace(const std::string& who, const PaycheckFigures& f, int number,
+                                   const std::string& payDate) {
+  const std::string shortDate = payDate.substr(0, payDate.size() - 4) + payDate.substr(payDate.size() - 2);
+  return {std::string(kCompanyName) + " " + std::to_string(number),
+          kCompanyStreet,
+          shortDate,
+          "Pay to the order of: " + who + " " + Asterisked(f.net),
+          AmountLine(f.net),
+          who};
+}
+
+// The recorded run's Print Paychecks: the forms batch lists the run's
+// paychecks, Mark All and Print on the PDF file printer; each page read
+// back shows a paycheck's face as the model writes it, numbered on from
+// the checks the account wrote before.
+void PrintThePaychecks(Script& s, Quarter& quarter, const PayRun& run) {
+  const std::string path = quarter.folder + "/paychecks-" + std::to_string(std::atoi(run.payDate)) + ".pdf";
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kProcessPayrollKind); }, kRunPrintPaychecksButton);
+  ps::WaitForFrontKind(s, kFormsBatchWindowKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFormsBatchWindowKind); }, kFormsBatchMarkAllButton);
+  ps::Picture(s, "quarter_paycheck_batch.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFormsBatchWindowKind); }, kFormsBatchPrintButton);
+  ps::SaveThePdfFile(s, path);
+  s.Do("the printed paychecks against the model", [&quarter, path, run] {
+    const auto pages = PdfLines(path);
+    const auto& paid = quarter.paychecks[run.payDate];
+    ASSERT_EQ(pages.size(), paid.size()) << path << ": a page each paycheck";
+    std::vector<std::vector<std::string>> modelled;
+    int number = quarter.checksWritten - static_cast<int>(paid.size());
+    for (const auto& [who, figures] : paid) modelled.push_back(CheckFace(who, figures, ++number, run.payDate));
+    for (const auto& [page, lines] : pages) {
+      std::vector<std::string> face;
+      for (const auto& [top, text] : lines) {
+        if (top < kCheckFaceBottom && text.rfind("Memo:", 0) != 0) face.push_back(text);
+      }
+      const bool known = std::find(modelled.begin(), modelled.end(), face) != modelled.end();
+      std::string shown;
+      for (const std::string& line : face) shown += "\n  " + line;
+      EXPECT_TRUE(known) << "the paychecks of " << run.payDate << ", page " << page + 1 << " shows:" << shown
+                         << "\nthe model's first: " << testing::PrintToString(modelled.front());
+    }
+  });
+  CloseFrontWindow(s, kFormsBatchWindowKind);
+  ps::WaitForFrontKind(s, kProcessPayrollKind);
+}
+
 // Payroll > Process Payroll: whom to pay, the date and the period's end;
 // Next lists the paychecks, each checked against the model; Next and the
 // confirmation's Record record them, and a last Next closes.
@@ -635,7 +737,9 @@ void ProcessThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
   s.Do("the model posts the paychecks", [&quarter, paid, run] {
     for (const auto& [who, figures] : *paid) quarter.Post(figures, std::atoi(run.payDate));
     quarter.paychecks[run.payDate] = *paid;
+    quarter.checksWritten += static_cast<int>(paid->size());
   });
+  if (run.printed) PrintThePaychecks(s, quarter, run);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kProcessPayrollKind); }, kOkButtonId);
   ps::WaitForKindClosed(s, kProcessPayrollKind);
 }
@@ -664,8 +768,9 @@ void CheckBalances(Script& s, Quarter& quarter, const std::string& step) {
 }
 
 // Payroll > Payroll Liabilities: January's paychecks' liabilities of every
-// kind, every row ticked, paid on a date in February; the total against
-// the model's, then Record, which shows a new payment, and Close.
+// kind, every row ticked, paid on a date in February by a check of the
+// payroll account; the total against the model's, then Record, which
+// shows a new payment, and Close.
 constexpr std::int32_t kMostLiabilityRows = 12;
 constexpr int kEveryLiability = 1;  // deductions, taxes and expenses
 
@@ -704,6 +809,7 @@ void PayJanuarysLiabilities(Script& s, Quarter& quarter) {
   CloseFrontWindow(s, kPayLiabilitiesKind);
   s.Do("the model pays them", [&quarter] {
     const double owed = quarter.owedByMonth[1];
+    ++quarter.checksWritten;
     quarter.balances[kLiabilitiesAccount] -= owed;
     quarter.balances[kPayrollChecking] -= owed;
   });
@@ -758,6 +864,7 @@ class QuarterTest : public EndToEndTest {};
 
 TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   Quarter quarter;
+  quarter.folder = folder_.Path();
   Script first;
   ps::StartUpWithoutACompany(first);
   ps::MakeCompany(first, kCompanyName, kSalon, quarter.companyFile, "quarter");
