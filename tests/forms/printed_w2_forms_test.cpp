@@ -20,6 +20,7 @@
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/updates.h"
+#include "forms/form_field_words.h"
 #include "forms/form_run_state.h"
 #include "forms/form_test_employees.h"
 #include "forms/standard_layouts.h"
@@ -35,6 +36,7 @@ namespace {
 
 using formstest::PdfWord;
 using formstest::PdfWords;
+using formstest::WordsOfField;
 
 constexpr double kWageBase = 60600.00;  // the default base without tax tables
 constexpr std::int32_t kBoxes = 14;     // boxes 1 to 11 and 12a to 12c
@@ -135,27 +137,6 @@ class PrintedW2Forms : public formstest::PrintedFormsTest {
   std::vector<PdfWord> Print(std::int32_t formType, const std::vector<std::int32_t>& records) {
     const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, 0));
     return PrintToWords(formType, records, layout, LoadFormFieldIds());
-  }
-  // The words printed on the page inside the rectangle of the layout's
-  // element showing the field.
-  static std::vector<std::string> WordsOfField(const std::vector<PdfWord>& words, std::int32_t formType,
-                                               std::int32_t field, int page) {
-    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, 0));
-    const std::vector<std::int16_t> ids = LoadFormFieldIds();
-    std::vector<std::string> inside;
-    for (const FormElement& e : layout.elements) {
-      if (FormElementKind(e) != kFormElementData || e.item < 1 || static_cast<std::size_t>(e.item) > ids.size() ||
-          ids[static_cast<std::size_t>(e.item - 1)] != field)
-        continue;
-      for (const PdfWord& w : words) {
-        if (w.page == page && w.left >= e.rect.left - 1 && w.right <= e.rect.right + 1 && w.top >= e.rect.top - 1 &&
-            w.bottom <= e.rect.bottom + 1)
-          inside.push_back(w.text);
-      }
-      return inside;
-    }
-    ADD_FAILURE() << "no element of form type " << formType << " shows field " << field;
-    return inside;
   }
   // Random years: one over the social security wage base, some with typed
   // corrections.

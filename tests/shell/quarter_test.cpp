@@ -25,10 +25,12 @@
 #include "cards/employee_payroll.h"
 #include "company_steps.h"
 #include "forms/batch_window.h"
+#include "forms/form_field_words.h"
 #include "forms/pdf_words.h"
 #include "end_to_end_test.h"
 #include "core/alerts.h"
 #include "core/dates.h"
+#include "core/toolbox_windows.h"
 #include "core/number_format.h"
 #include "core/resource_files.h"
 #include "data/company_file_state.h"
@@ -55,6 +57,7 @@
 #include "payroll/process_payroll_window.h"
 #include "payroll/payroll_readiness.h"
 #include "payroll/recorded_paycheck.h"
+#include "payroll/w2_setup_window.h"
 #include "program_script.h"
 #include "scoped_env.h"
 #include "setup/preferences_window.h"
@@ -391,9 +394,20 @@ struct Quarter {
   // Each recorded paycheck's figures, by pay date and employee.
   std::map<std::string, std::map<std::string, PaycheckFigures>> paychecks;
 
+  // Each employee's paychecks of the year summed, by name.
+  std::map<std::string, PaycheckFigures> yearToDate;
+  void Count(const std::string& who, const PaycheckFigures& f, double sign) {
+    PaycheckFigures& y = yearToDate[who];
+    y.gross = Cents(y.gross + sign * f.gross);
+    y.federal = Cents(y.federal + sign * f.federal);
+    y.socialSecurity = Cents(y.socialSecurity + sign * f.socialSecurity);
+    y.medicare = Cents(y.medicare + sign * f.medicare);
+  }
+
   // A reversal takes the paycheck's postings back out and its wages out of
   // the year.
   void Reverse(const Employee& employee, const PaycheckFigures& f) {
+    Count(employee.name, f, -1);
     const double employer = f.employerSocialSecurity + f.employerMedicare + f.federalUnemployment;
     yearWages[employee.name] -= f.gross;
     balances[kWagesAccount] -= f.gross;
@@ -735,7 +749,10 @@ void ProcessThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
     return window != nullptr && window->Step() == 2;
   });
   s.Do("the model posts the paychecks", [&quarter, paid, run] {
-    for (const auto& [who, figures] : *paid) quarter.Post(figures, std::atoi(run.payDate));
+    for (const auto& [who, figures] : *paid) {
+      quarter.Post(figures, std::atoi(run.payDate));
+      quarter.Count(who, figures, 1);
+    }
     quarter.paychecks[run.payDate] = *paid;
     quarter.checksWritten += static_cast<int>(paid->size());
   });
@@ -860,6 +877,97 @@ void ReverseThePaycheck(Script& s, Quarter& quarter) {
   });
 }
 
+// Payroll > Print W-2s: the W-2 set-up showing the form of its pop-up's
+// entry (1 the W-2, 2 the W-3), whose Next opens the print batch of the
+// employees; Mark All and Print on the PDF file printer.
+constexpr win::UINT kPrintW2sCommand = 21517;
+
+void PrintYearEndForms(Script& s, int formEntry, const std::string& path) {
+  ps::ChooseMenuCommand(s, kPrintW2sCommand);
+  ps::WaitForFrontKind(s, kW2SetupKind);
+  ps::ChoosePopupEntry(s, kW2SetupKind, kW2SetupPageField, formEntry);
+  ps::Picture(s, "quarter_w2_setup_" + std::to_string(formEntry) + ".png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kW2SetupKind); }, kW2SetupNextButton);
+  ps::WaitForFrontKind(s, kFormsBatchWindowKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFormsBatchWindowKind); }, kFormsBatchMarkAllButton);
+  ps::Picture(s, "quarter_year_end_batch_" + std::to_string(formEntry) + ".png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFormsBatchWindowKind); }, kFormsBatchPrintButton);
+  ps::SaveThePdfFile(s, path);
+  CloseFrontWindow(s, kFormsBatchWindowKind);
+}
+
+// W-2 boxes 1 to 6 of an employee's year as the model has it: the wages
+// (no deduction of the salon's comes before tax), the federal tax withheld,
+// the social security wages up to the wage base and their tax, the
+// Medicare wages and their tax.
+std::vector<double> ModelBoxes(const PaycheckFigures& year) {
+  return {year.gross, year.federal, std::min(year.gross, kSocialSecurityWageBase), year.socialSecurity, year.gross,
+          year.medicare};
+}
+
+// What a box of a printed year-end form shows of an amount.
+std::vector<std::string> BoxShows(double amount) {
+  const long long cents = std::llround(amount * 100);
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, ".%02lld", cents % 100);
+  return {Grouped(cents / 100) + fraction};
+}
+
+constexpr std::int32_t kW2FormType = 18;
+constexpr std::int32_t kW3FormType = 19;
+constexpr std::int32_t kFirstW2BoxField = 25821;
+constexpr std::int32_t kFirstW3BoxField = 26794;
+constexpr std::int32_t kW3FormsCountField = 26791;
+
+// Every employee's W-2, a page each (the employee told by the name the
+// page shows), boxes 1 to 6 against the model's year.
+void PrintTheW2s(Script& s, Quarter& quarter) {
+  const std::string path = quarter.folder + "/w2.pdf";
+  PrintYearEndForms(s, 1, path);
+  s.Do("the W-2s against the model", [&quarter, path] {
+    const std::vector<formstest::PdfWord> words = formstest::PdfWords(path);
+    const auto pages = PdfLines(path);
+    ASSERT_EQ(pages.size(), quarter.yearToDate.size()) << "a W-2 each employee";
+    for (const auto& [page, pageLines] : pages) {
+      const auto& lines = pageLines;
+      const auto employee = std::find_if(quarter.yearToDate.begin(), quarter.yearToDate.end(), [&lines](const auto& y) {
+        return std::any_of(lines.begin(), lines.end(), [&y](const auto& line) { return line.second == y.first; });
+      });
+      ASSERT_NE(employee, quarter.yearToDate.end()) << "W-2 page " << page + 1 << " names an employee";
+      const std::vector<double> boxes = ModelBoxes(employee->second);
+      for (std::int32_t box = 1; box <= 6; ++box) {
+        const auto shown = formstest::WordsOfField(words, kW2FormType, kFirstW2BoxField + box - 1, page);
+        EXPECT_EQ(shown, BoxShows(boxes[static_cast<std::size_t>(box - 1)]))
+            << "the W-2 of " << employee->first << ", box " << box << ": the model's "
+            << boxes[static_cast<std::size_t>(box - 1)];
+      }
+    }
+  });
+}
+
+// The W-3 over every employee's W-2: one page, the count of forms, boxes
+// 1 to 6 the sums of the model's.
+void PrintTheW3(Script& s, Quarter& quarter) {
+  const std::string path = quarter.folder + "/w3.pdf";
+  PrintYearEndForms(s, 2, path);
+  s.Do("the W-3 against the model", [&quarter, path] {
+    const std::vector<formstest::PdfWord> words = formstest::PdfWords(path);
+    EXPECT_EQ(PdfLines(path).size(), 1u) << "one W-3";
+    EXPECT_EQ(formstest::WordsOfField(words, kW3FormType, kW3FormsCountField, 0),
+              std::vector<std::string>{std::to_string(quarter.yearToDate.size())});
+    std::vector<double> sums(6, 0.0);
+    for (const auto& [who, year] : quarter.yearToDate) {
+      const std::vector<double> boxes = ModelBoxes(year);
+      for (std::size_t box = 0; box < sums.size(); ++box) sums[box] = Cents(sums[box] + boxes[box]);
+    }
+    for (std::int32_t box = 1; box <= 6; ++box) {
+      EXPECT_EQ(formstest::WordsOfField(words, kW3FormType, kFirstW3BoxField + box - 1, 0),
+                BoxShows(sums[static_cast<std::size_t>(box - 1)]))
+          << "the W-3, box " << box << ": the model's " << sums[static_cast<std::size_t>(box - 1)];
+    }
+  });
+}
+
 class QuarterTest : public EndToEndTest {};
 
 TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
@@ -886,6 +994,8 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   }
   ReverseThePaycheck(first, quarter);
   CheckBalances(first, quarter, "after the paycheck was reversed");
+  PrintTheW2s(first, quarter);
+  PrintTheW3(first, quarter);
   first.StopClock(Script::kSinceStart, "the quarter's steps");
   ps::Quit(first);
   EXPECT_EQ(first.Run(""), 0);
