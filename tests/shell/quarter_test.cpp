@@ -15,7 +15,9 @@
 #include <memory>
 #include <span>
 #include <cstdio>
+#include <ctime>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,7 @@
 #include "core/number_format.h"
 #include "core/resource_files.h"
 #include "data/company_file_state.h"
+#include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
@@ -60,6 +63,7 @@
 #include "payroll/w2_setup_window.h"
 #include "program_script.h"
 #include "scoped_env.h"
+#include "setup/new_payroll_year_window.h"
 #include "setup/preferences_window.h"
 #include "setup/timesheet_option.h"
 #include "shell/program_entry.h"
@@ -447,6 +451,11 @@ const PayRun kPayRuns[] = {
     {2, "3/13/2026", "2/28/26"},     {2, "3/27/2026", "3/14/26", 0, true}, {4, "3/31/2026", "3/1/26"},
 };
 
+// The salaried employee's first paycheck of the next payroll year: the
+// year's figures start again, the federal unemployment tax too, which the
+// year before had stopped once her wages passed its base.
+const PayRun kNewYearsFirstRun{4, "1/31/2027", "1/1/27"};
+
 // The hourly employee's hours of the timesheet's pay period, a day at a
 // time, over two weeks and not the standard pay's.
 struct TimesheetDay {
@@ -721,6 +730,22 @@ void PrintThePaychecks(Script& s, Quarter& quarter, const PayRun& run) {
   ps::WaitForFrontKind(s, kProcessPayrollKind);
 }
 
+// A pay date typed after the machine's today is told of by a message,
+// which the script answers: the new payroll year's paycheck may be dated
+// ahead of the clock.
+bool AfterTheMachinesToday(const std::string& date) {
+  int month = 0, day = 0, year = 0;
+  std::sscanf(date.c_str(), "%d/%d/%d", &month, &day, &year);
+  const std::time_t now = std::time(nullptr);
+  const std::tm today = *std::localtime(&now);
+  return std::tuple(year, month, day) > std::tuple(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
+}
+
+void TypeTheDate(Script& s, std::int32_t kind, std::int32_t field, const std::string& date) {
+  if (AfterTheMachinesToday(date)) s.ExpectAlert(kMessageAlert, 1);
+  TypeIntoField(s, kind, field, date);
+}
+
 // Payroll > Process Payroll: whom to pay, the date and the period's end;
 // Next lists the paychecks, each checked against the model; Next and the
 // confirmation's Record record them, and a last Next closes.
@@ -729,8 +754,8 @@ void ProcessThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
   ps::ChooseMenuCommand(s, kProcessPayrollCommand);
   ps::WaitForFrontKind(s, kProcessPayrollKind);
   ps::ChoosePopupEntry(s, kProcessPayrollKind, kRunFrequencyField, run.frequency);
-  TypeIntoField(s, kProcessPayrollKind, kRunPayDateField, run.payDate);
-  TypeIntoField(s, kProcessPayrollKind, kRunPeriodEndField, run.payDate);
+  TypeTheDate(s, kProcessPayrollKind, kRunPayDateField, run.payDate);
+  TypeIntoField(s, kProcessPayrollKind, kRunPeriodEndField, run.payDate);  // a period's end is not told of
   s.Do("the period's start follows its end", [run, step] {
     auto* window = dynamic_cast<ProcessPayrollWindow*>(GetKindController(kProcessPayrollKind));
     ASSERT_NE(window, nullptr);
@@ -968,6 +993,35 @@ void PrintTheW3(Script& s, Quarter& quarter) {
   });
 }
 
+// Start a New Year > Start a New Payroll Year, past the session report's
+// offer: Next past the introduction and the
+// note, the year after the payroll year proposed, Next to its
+// confirmation and Start, which closes the assistant; the payroll year is
+// then the next, and the model's year starts afresh.
+constexpr win::UINT kStartNewPayrollYearCommand = 21902;
+
+void StartTheNewPayrollYear(Script& s, Quarter& quarter) {
+  ps::ChooseMenuCommand(s, kStartNewPayrollYearCommand);
+  ps::PassTheSessionReportOffer(s);
+  ps::WaitForFrontKind(s, kNewPayrollYearKind);
+  const auto assistant = [] { return ps::WindowOfKind(kNewPayrollYearKind); };
+  for (const int page : {kPayrollYearNotePage, kPayrollYearChoicePage, kPayrollYearConfirmPage}) {
+    ps::ClickItem(s, assistant, kPayrollYearNext);
+    s.WaitUntil("the assistant's next page", [page] { return NewPayrollYearPage() == page; });
+    if (page == kPayrollYearChoicePage) {
+      s.Do("the next year proposed", [] { EXPECT_EQ(NewPayrollYearTyped(), std::to_string(kPayrollYear + 1)); });
+      ps::Picture(s, "quarter_new_payroll_year.png");
+    }
+  }
+  ps::ClickItem(s, assistant, kPayrollYearStart);
+  ps::WaitForKindClosed(s, kNewPayrollYearKind);
+  s.Do("the new payroll year", [&quarter] {
+    EXPECT_EQ(GetCurrentPayrollYear(), kPayrollYear + 1);
+    quarter.yearWages.clear();
+    quarter.yearToDate.clear();
+  });
+}
+
 class QuarterTest : public EndToEndTest {};
 
 TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
@@ -996,6 +1050,9 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   CheckBalances(first, quarter, "after the paycheck was reversed");
   PrintTheW2s(first, quarter);
   PrintTheW3(first, quarter);
+  StartTheNewPayrollYear(first, quarter);
+  ProcessThePayRun(first, quarter, kNewYearsFirstRun);
+  CheckBalances(first, quarter, std::string("after the pay run of ") + kNewYearsFirstRun.payDate);
   first.StopClock(Script::kSinceStart, "the quarter's steps");
   ps::Quit(first);
   EXPECT_EQ(first.Run(""), 0);
