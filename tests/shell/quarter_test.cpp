@@ -5,7 +5,10 @@
 // windows (the tax tables loaded from their file, the payroll information),
 // and two employees are hired on their cards: one salaried and paid
 // monthly, one hourly and paid every two weeks. What the cards then hold is
-// checked against the hiring as typed.
+// checked against the hiring as typed. The quarter's pay runs, their
+// paychecks printed to PDF, the W-2s and the W-3 printed from the year's
+// pay and the next payroll year's first paycheck are each checked against
+// the test's own model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
