@@ -152,6 +152,21 @@ bool IsDateField(std::int32_t field) {
 
 bool AsOfLimit() { return GetUserDisplayOption(kStatementAsOfOption, false) != 0; }
 
+// The year-end forms the user chose, one form each or the one summary form
+// (the W-2 set-up's page keeps the employees' choice), as bits of the
+// selection's options word.
+constexpr std::int16_t kEmployeeYearEndOption = 798;
+constexpr std::int16_t kVendorYearEndOption = 799;
+constexpr std::uint32_t kEmployeeSummaryBit = 1u << 7;
+constexpr std::uint32_t kVendorSummaryBit = 1u << 15;
+
+void LoadYearEndFormChoices(BatchSelection* s) {
+  for (const auto& [option, bit] :
+       {std::pair{kEmployeeYearEndOption, kEmployeeSummaryBit}, std::pair{kVendorYearEndOption, kVendorSummaryBit}}) {
+    s->options = GetUserDisplayOption(option, false) != 0 ? s->options | bit : s->options & ~bit;
+  }
+}
+
 struct BatchState {
   std::vector<std::int32_t> marked;
   // E-mail mode: each listed record's address, subject and message.
@@ -279,6 +294,7 @@ class BatchWindow : public ListWindowController {
     if (opening_ || FindWindowSlot(kFormsBatchWindowKind) >= 0) return OpenBuiltList();
     ProgramFailureFlag = 0;
     State() = {};
+    LoadYearEndFormChoices(&CurrentBatchSelection());
     if (CurrentBatchSelection().formGroup == kGroupStatements)
       SetStatementDefaults(&CurrentBatchSelection(), TodayDayNumber);
     opening_ = true;

@@ -280,10 +280,14 @@ bool CheckPaper(std::int32_t formType, const FormLayout& layout, const std::vect
   return false;
 }
 
+bool PrintOnPdfDestination(const FormPdfJob& print, const std::vector<PaperSize>& papers);
+
 // The records' forms on the printer: recorded page by page, then sent as
-// one job (the PDF file printer asks for its file).
+// one job. The PDF file printer takes them as the PDF device draws them,
+// so that the file keeps their text.
 bool PrintOnPaper(const FormPdfJob& print, const std::vector<PaperSize>& papers) {
   if (!CheckPaper(print.formType, *print.layout, papers)) return false;
+  if (!FormPrint_IsPreview() && PdfFilePrinterChosen()) return PrintOnPdfDestination(print, papers);
   const PageGeometry geometry = CurrentPageGeometry();
   PictureList pages;
   bool drawn;

@@ -206,6 +206,11 @@ void GetDefaultPrinter() {
   if (win::PrintDlg(&gPrintDialog)) StorePrinterNames();
 }
 
+bool PdfFilePrinterChosen() {
+  GetDefaultPrinter();
+  return GetCurrentPrinterInfo().driverName == "PDF";
+}
+
 bool ShowPrintDialogWithRecovery(win::DWORD flags) {
   gPrintDialog.Flags = flags;
   bool failed = false;

@@ -53,6 +53,9 @@ PrinterInfo& GetCurrentPrinterInfo();
 PrinterInfo& AlternatePrinterInfo();
 // Fills the default printer's names once, without a dialog.
 void GetDefaultPrinter();
+// Whether the printer of the current destination is the PDF file printer
+// (the default printer when none was chosen yet).
+bool PdfFilePrinterChosen();
 // The Print Setup dialog; true when the user confirmed it.
 bool RunPrintDialog();
 // The Print dialog for the printer destination (true at once for any

@@ -17,14 +17,15 @@
 #include "forms/batch_email_run.h"
 #include "forms/batch_print_run.h"
 #include "forms/form_test_employees.h"
-#include "forms/forms_window_fixture.h"
+#include "data/company_file_state.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
+#include "data/updates.h"
+#include "forms/forms_window_fixture.h"
 #include "data/record_access.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
 #include "data/text_records.h"
-#include "data/updates.h"
 #include "objects/batch_selection.h"
 #include "objects/list_refresh.h"
 #include "objects/record_list_build.h"
@@ -352,6 +353,39 @@ TEST_F(BatchWindowTest, W2EmployeesZoomToTheirW2AndTheW3TotalsFollowTheMarks) {
   EXPECT_LT(FindWindowSlot(kW2FormKind), 0);
   EXPECT_LT(FindWindowSlot(kW3TotalsKind), 0);
   EXPECT_EQ(RecordListCount(kW3EmployeesList), 0);
+}
+
+// The year-end form the user chose (the W-2 set-up keeps the employees'
+// choice of the W-2 or the one W-3) is the form the opened batch prints.
+TEST_F(BatchWindowTest, TheYearEndFormTheUserChoseIsTheOneTheBatchPrints) {
+  const struct {
+    std::int32_t group;
+    std::int16_t option;
+    std::int32_t chosen;
+    std::int32_t formType;
+  } cases[] = {
+      {kGroupEmployeeYearEnd, 798, 1, 19},
+      {kGroupEmployeeYearEnd, 798, 0, 18},
+      {kGroupVendorYearEnd, 799, 1, 21},
+      {kGroupVendorYearEnd, 799, 0, 20},
+  };
+  ASSERT_TRUE(BeginUpdate());
+  if (GetUserSettingsRecord() == 0) CompanyFile.userId = CreateUserSettingsRecord("Ada");
+  EndUpdate();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "option " << c.option << " set to " << c.chosen);
+    ASSERT_TRUE(BeginUpdate());
+    SetUserDisplayOption(c.option, c.chosen, false);
+    EndUpdate();
+    ASSERT_EQ(GetUserDisplayOption(c.option, false), c.chosen);
+    ChangeBatchGroup(&CurrentBatchSelection(), c.group);
+    Open(kFormsBatchWindowKind);
+    ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+    EXPECT_EQ(FormTypeForGroup(CurrentBatchSelection()), c.formType);
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
+    ASSERT_LT(FindWindowSlot(kFormsBatchWindowKind), 0);
+  }
 }
 
 TEST_F(BatchWindowTest, OnlyW2sOfferTheW3TotalsAndRowsZoomToTheirW2OrTheir1099Details) {

@@ -1,7 +1,7 @@
 // A print run of the shipped mailing labels for 31 cards: on the PDF file
-// printer (pages recorded and played on the printer) two sheets, and saved
-// as a PDF file the 31st label starting the second sheet in its first
-// cell; a run without records prints nothing.
+// printer and saved as a PDF file alike, two sheets whose text reads back,
+// the 31st label starting the second sheet in its first cell; a run
+// without records prints nothing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -115,9 +115,11 @@ TEST_F(FormPrintRunTest, LabelsOnThePdfFilePrinter) {
   PrintFormForRecordFull(17, 0, 0, 0, 1, 0, 0, 0);
   EXPECT_EQ(ProgramFailureFlag, 0);
   ASSERT_TRUE(std::filesystem::exists(path));
-  // The printer's pages are pictures: their count is what can be read back.
   const std::string info = CommandOutput("pdfinfo '" + path + "'");
   EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+  // The file holds the labels' text where the sheet puts them, not
+  // pictures of the pages.
+  ExpectThirtyUp(LabelsOf(path));
   EXPECT_TRUE(alerts_.empty());
 }
 

@@ -17,6 +17,7 @@
 #include "core/port_text_style.h"
 #include "core/resource_files.h"
 #include "form_fields_fixture.h"
+#include "forms/form_field_words.h"
 #include "forms/form_printing.h"
 #include "forms/form_render.h"
 #include "forms/standard_layouts.h"
@@ -72,27 +73,6 @@ class PrintedFormsTest : public FormFieldsTest {
   std::vector<PdfWord> PrintStandard(std::int32_t formType, const std::vector<std::int32_t>& records) {
     const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, 0));
     return PrintToWords(formType, records, layout, LoadFormFieldIds());
-  }
-  // The words printed on the page inside the rectangle of the standard
-  // layout's element showing the field; fails when no element shows it.
-  static std::vector<std::string> WordsOfField(const std::vector<PdfWord>& words, std::int32_t formType,
-                                               std::int32_t field, int page) {
-    const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(formType, 0));
-    const std::vector<std::int16_t> ids = LoadFormFieldIds();
-    std::vector<std::string> inside;
-    for (const FormElement& e : layout.elements) {
-      if (FormElementKind(e) != kFormElementData || e.item < 1 || static_cast<std::size_t>(e.item) > ids.size() ||
-          ids[static_cast<std::size_t>(e.item - 1)] != field)
-        continue;
-      for (const PdfWord& w : words) {
-        if (w.page == page && w.left >= e.rect.left - 1 && w.right <= e.rect.right + 1 && w.top >= e.rect.top - 1 &&
-            w.bottom <= e.rect.bottom + 1)
-          inside.push_back(w.text);
-      }
-      return inside;
-    }
-    ADD_FAILURE() << "no element of form type " << formType << " shows field " << field;
-    return inside;
   }
 
  private:

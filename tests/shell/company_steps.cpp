@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "core/alerts.h"
 #include "data/company_file_state.h"
 #include "data/file_spec.h"
@@ -17,6 +20,7 @@
 #include "shell/welcome_window.h"
 #include "win/controls.h"
 #include "win/dialogs.h"
+#include "win/headless.h"
 #include "win/input.h"
 #include "windows/window_table.h"
 
@@ -28,6 +32,8 @@ constexpr win::UINT kVerifyCommand = 20212;
 constexpr win::UINT kPreferencesCommand = 20604;
 // The accounts list's tabs of one classification each.
 constexpr std::int32_t kClassificationTabs[] = {1, 2, 3, 4, 5, 6, 8, 9};
+constexpr int kFileNameItem = 1152;  // the file dialogs' name field
+constexpr const char* kPdfPrinter = "Save as PDF file";
 
 win::HWND Assistant() { return NewCompanyAssistantHandle(); }
 
@@ -141,6 +147,50 @@ void TurnOnOthersChanges(Script& s) {
   s.WaitUntil("the preference on", [] { return GetPreferenceValue(kPrefRefreshForOthers) != 0; });
   ClickItem(s, PreferencesWindowHandle, kPreferencesCloseButton);
   s.WaitUntil("the preferences closed", [] { return PreferencesWindowHandle() == nullptr; });
+}
+
+std::string FileNameShown() {
+  win::HWND dialog = ActiveDialog();
+  return dialog != nullptr && win::GetDlgItem(dialog, kFileNameItem) != nullptr ? ItemText(dialog, kFileNameItem)
+                                                                                : std::string();
+}
+
+void ChooseThePdfPrinter(Script& s) {
+  s.Do("click the PDF printer", [] {
+    win::HWND dialog = ActiveDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (win::HWND child = win::GetWindow(dialog, win::GW_CHILD); child != nullptr;
+         child = win::GetWindow(child, win::GW_HWNDNEXT)) {
+      char text[64] = {};
+      win::GetWindowText(child, text, sizeof text);
+      if (std::string(text) != kPdfPrinter) continue;
+      const win::RECT r = ScreenRect(child);
+      win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+      return;
+    }
+    ADD_FAILURE() << "the Print dialog offers no PDF file";
+  });
+  Press(s, win::VK_RETURN);
+}
+
+void SaveThePdfFile(Script& s, const std::string& path) {
+  s.WaitUntil("the PDF file asked for", [] { return !FileNameShown().empty(); });
+  SelectFieldText(s);
+  Type(s, path);
+  s.StartClock("printing to PDF");
+  Press(s, win::VK_RETURN);
+  s.WaitUntil("the PDF written", [path] {
+    return ActiveDialog() == nullptr && std::filesystem::exists(path) && std::filesystem::file_size(path) > 0;
+  });
+  s.StopClock("printing to PDF");
+  s.Do("a PDF file", [path] {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char start[5] = {};
+    EXPECT_EQ(std::fread(start, 1, 4, file), 4u);
+    std::fclose(file);
+    EXPECT_STREQ(start, "%PDF");
+  });
 }
 
 }  // namespace program_script

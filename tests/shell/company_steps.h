@@ -42,5 +42,13 @@ void VerifyTheFile(Script& s);
 // Setup > Preferences, the first tab: other users' changes refresh this
 // program's windows.
 void TurnOnOthersChanges(Script& s);
+// The name the front file dialog shows, empty when there is none.
+std::string FileNameShown();
+// The Print dialog's PDF file printer clicked, and Return.
+void ChooseThePdfPrinter(Script& s);
+// The PDF file's name asked for, typed over the one proposed, and Return;
+// waits until the file is written and holds a PDF, timed as "printing to
+// PDF".
+void SaveThePdfFile(Script& s, const std::string& path);
 
 }  // namespace program_script

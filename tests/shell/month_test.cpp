@@ -1649,15 +1649,7 @@ void ReconcileChecking(Script& s, Month& month) {
 constexpr win::UINT kBackUpCommand = 20210;
 constexpr win::UINT kRestoreCommand = 20211;
 constexpr std::int16_t kConfirmRestoreAlert = 613;
-constexpr int kFileNameItem = 1152;  // the file dialogs' name field
 constexpr double kPaidAfterBackup = 75.00;
-
-// The name the front file dialog shows, empty when there is none.
-std::string FileNameShown() {
-  win::HWND dialog = ps::ActiveDialog();
-  return dialog != nullptr && win::GetDlgItem(dialog, kFileNameItem) != nullptr ? ps::ItemText(dialog, kFileNameItem)
-                                                                                : std::string();
-}
 
 // File > Back Up: the options as they stand (Continue), then the archive
 // named over the one proposed; the backup says when it is complete.
@@ -1665,7 +1657,7 @@ void BackUp(Script& s, const Month& month) {
   ps::ChooseMenuCommand(s, kBackUpCommand);
   s.WaitUntil("the backup options", [] { return ps::ActiveDialogTitle() == "Back Up"; });
   ps::Press(s, win::VK_RETURN);
-  s.WaitUntil("the archive proposed", [] { return !FileNameShown().empty(); });
+  s.WaitUntil("the archive proposed", [] { return !ps::FileNameShown().empty(); });
   ps::SelectFieldText(s);
   ps::Type(s, [&month] { return month.backupArchive; });
   s.StartClock("backing up");
@@ -1687,12 +1679,12 @@ void RestoreTheBackup(Script& s, const Month& month) {
   });
   ps::ChooseMenuCommand(s, kRestoreCommand);
   PassTheSessionReportOffer(s);
-  s.WaitUntil("the archive asked for", [] { return ps::ActiveDialog() != nullptr && FileNameShown().empty(); });
+  s.WaitUntil("the archive asked for", [] { return ps::ActiveDialog() != nullptr && ps::FileNameShown().empty(); });
   ps::Type(s, [&month] { return month.backupArchive; });
   s.StartClock("restoring");
   ps::Press(s, win::VK_RETURN);
   s.WaitUntil("the restored file's name proposed", [&month] {
-    const std::string shown = FileNameShown();
+    const std::string shown = ps::FileNameShown();
     return !shown.empty() && shown != month.backupArchive;
   });
   ps::SelectFieldText(s);
@@ -1969,26 +1961,6 @@ void OpenTheReports(Script& s, const Month& month) {
   CloseFrontWindow(s, kReportListKind);
 }
 
-constexpr const char* kPdfPrinter = "Save as PDF file";
-
-// The Print dialog's choice of the PDF file printer, clicked.
-void ChooseThePdfPrinter(Script& s) {
-  s.Do("click the PDF printer", [] {
-    win::HWND dialog = ps::ActiveDialog();
-    ASSERT_NE(dialog, nullptr);
-    for (win::HWND child = win::GetWindow(dialog, win::GW_CHILD); child != nullptr;
-         child = win::GetWindow(child, win::GW_HWNDNEXT)) {
-      char text[64] = {};
-      win::GetWindowText(child, text, sizeof text);
-      if (std::string(text) != kPdfPrinter) continue;
-      const win::RECT r = ps::ScreenRect(child);
-      win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-      return;
-    }
-    ADD_FAILURE() << "the Print dialog offers no PDF file";
-  });
-}
-
 // The profit and loss from the report list, its Print button, the PDF file
 // printer and the file's name typed over the one proposed: the file is
 // written.
@@ -1999,27 +1971,9 @@ void PrintTheProfitAndLoss(Script& s, const Month& month) {
   ps::WaitForFrontKind(s, kReportPreviewKind);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kReportPreviewKind); }, kPreviewPrintButton);
   s.WaitUntil("the Print dialog", [] { return ps::ActiveDialogTitle() == "Print"; });
-  ChooseThePdfPrinter(s);
   ps::Picture(s, "month_print.png");
-  ps::Press(s, win::VK_RETURN);
-  s.WaitUntil("the PDF file asked for", [] { return !FileNameShown().empty(); });
-  ps::SelectFieldText(s);
-  ps::Type(s, [&month] { return month.profitAndLossPdf; });
-  s.StartClock("printing to PDF");
-  ps::Press(s, win::VK_RETURN);
-  s.WaitUntil("the PDF written", [&month] {
-    return ps::ActiveDialog() == nullptr && std::filesystem::exists(month.profitAndLossPdf) &&
-           std::filesystem::file_size(month.profitAndLossPdf) > 0;
-  });
-  s.StopClock("printing to PDF");
-  s.Do("a PDF file", [&month] {
-    std::FILE* file = std::fopen(month.profitAndLossPdf.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    char start[5] = {};
-    EXPECT_EQ(std::fread(start, 1, 4, file), 4u);
-    std::fclose(file);
-    EXPECT_STREQ(start, "%PDF");
-  });
+  ps::ChooseThePdfPrinter(s);
+  ps::SaveThePdfFile(s, month.profitAndLossPdf);
   s.WaitUntil("the preview closed, the list in front", [] {
     return FindWindowSlot(kReportPreviewKind) < 0 && FrontWindow() == ps::WindowOfKind(kReportListKind);
   });

@@ -5,7 +5,10 @@
 // windows (the tax tables loaded from their file, the payroll information),
 // and two employees are hired on their cards: one salaried and paid
 // monthly, one hourly and paid every two weeks. What the cards then hold is
-// checked against the hiring as typed.
+// checked against the hiring as typed. The quarter's pay runs, their
+// paychecks printed to PDF, the W-2s and the W-3 printed from the year's
+// pay and the next payroll year's first paycheck are each checked against
+// the test's own model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +18,9 @@
 #include <memory>
 #include <span>
 #include <cstdio>
+#include <ctime>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,12 +29,17 @@
 #include "cards/card_window_pages.h"
 #include "cards/employee_payroll.h"
 #include "company_steps.h"
+#include "forms/batch_window.h"
+#include "forms/form_field_words.h"
+#include "forms/pdf_words.h"
 #include "end_to_end_test.h"
 #include "core/alerts.h"
 #include "core/dates.h"
+#include "core/toolbox_windows.h"
 #include "core/number_format.h"
 #include "core/resource_files.h"
 #include "data/company_file_state.h"
+#include "data/company_record.h"
 #include "data/preferences.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
@@ -53,8 +63,10 @@
 #include "payroll/process_payroll_window.h"
 #include "payroll/payroll_readiness.h"
 #include "payroll/recorded_paycheck.h"
+#include "payroll/w2_setup_window.h"
 #include "program_script.h"
 #include "scoped_env.h"
+#include "setup/new_payroll_year_window.h"
 #include "setup/preferences_window.h"
 #include "setup/timesheet_option.h"
 #include "shell/program_entry.h"
@@ -354,6 +366,7 @@ constexpr const char* kEmployerExpenseAccount = "Payroll Taxes";
 
 struct Quarter {
   std::string companyFile;
+  std::string folder;
   // Each employee's wages so far this year, by name.
   std::map<std::string, double> yearWages;
   // The balance each account's row shows, by name: a debit raises an asset
@@ -382,12 +395,26 @@ struct Quarter {
   }
   // What the paychecks of each month (1 January) leave owed.
   std::map<int, double> owedByMonth;
+  // The checks the payroll account has written, each numbered one on from
+  // the one before, the first 1.
+  int checksWritten = 0;
   // Each recorded paycheck's figures, by pay date and employee.
   std::map<std::string, std::map<std::string, PaycheckFigures>> paychecks;
+
+  // Each employee's paychecks of the year summed, by name.
+  std::map<std::string, PaycheckFigures> yearToDate;
+  void Count(const std::string& who, const PaycheckFigures& f, double sign) {
+    PaycheckFigures& y = yearToDate[who];
+    y.gross = Cents(y.gross + sign * f.gross);
+    y.federal = Cents(y.federal + sign * f.federal);
+    y.socialSecurity = Cents(y.socialSecurity + sign * f.socialSecurity);
+    y.medicare = Cents(y.medicare + sign * f.medicare);
+  }
 
   // A reversal takes the paycheck's postings back out and its wages out of
   // the year.
   void Reverse(const Employee& employee, const PaycheckFigures& f) {
+    Count(employee.name, f, -1);
     const double employer = f.employerSocialSecurity + f.employerMedicare + f.federalUnemployment;
     yearWages[employee.name] -= f.gross;
     balances[kWagesAccount] -= f.gross;
@@ -417,14 +444,20 @@ struct PayRun {
   const char* periodStart;
   double changedHours = 0;
   bool fromTimesheet = false;
+  bool printed = false;
 };
 constexpr double kStandardHours = 80;
 constexpr const char* kLastJanuaryPayDate = "1/31/2026";
 const PayRun kPayRuns[] = {
-    {2, "1/16/2026", "1/3/26"},      {2, "1/30/2026", "1/17/26"}, {4, "1/31/2026", "1/1/26"},
-    {2, "2/13/2026", "1/31/26", 86}, {2, "2/27/2026", "2/14/26"}, {4, "2/28/2026", "2/1/26"},
+    {2, "1/16/2026", "1/3/26", 0, false, true},      {2, "1/30/2026", "1/17/26"}, {4, "1/31/2026", "1/1/26"},
+    {2, "2/13/2026", "1/31/26", 86, false, true}, {2, "2/27/2026", "2/14/26"}, {4, "2/28/2026", "2/1/26"},
     {2, "3/13/2026", "2/28/26"},     {2, "3/27/2026", "3/14/26", 0, true}, {4, "3/31/2026", "3/1/26"},
 };
+
+// The salaried employee's first paycheck of the next payroll year: the
+// year's figures start again, the federal unemployment tax too, which the
+// year before had stopped once her wages passed its base.
+const PayRun kNewYearsFirstRun{4, "1/31/2027", "1/1/27"};
 
 // The hourly employee's hours of the timesheet's pay period, a day at a
 // time, over two weeks and not the standard pay's.
@@ -605,6 +638,117 @@ void ChangeTheHours(Script& s, double hours) {
   ps::WaitForFrontKind(s, kProcessPayrollKind);
 }
 
+// An amount as a check's face shows it: grouped whole dollars, the cents
+// as a fraction, framed by asterisks with the point a hyphen, and as the
+// amount line, the dollars in figures and the cents over 100.
+std::string Grouped(long long whole) {
+  std::string text = std::to_string(whole);
+  for (int at = static_cast<int>(text.size()) - 3; at > 0; at -= 3) text.insert(static_cast<std::size_t>(at), ",");
+  return text;
+}
+std::string Asterisked(double amount) {
+  const long long cents = std::llround(amount * 100);
+  char text[40];
+  std::snprintf(text, sizeof text, "*%lld-%02lld*", cents / 100, cents % 100);
+  return text;
+}
+std::string AmountLine(double amount) {
+  const long long cents = std::llround(amount * 100);
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, "%02lld", cents % 100);
+  return "$" + Grouped(cents / 100) + " and " + fraction + "/100 Dollars";
+}
+
+// The lines of words of each page of a PDF file, by page and from the
+// top: the words of a line stand at one height, joined by a space.
+constexpr double kSameLine = 20;  // thousandths of an inch
+std::map<int, std::vector<std::pair<double, std::string>>> PdfLines(const std::string& path) {
+  std::map<int, std::vector<std::pair<double, std::string>>> pages;
+  for (const formstest::PdfWord& word : formstest::PdfWords(path)) {
+    auto& lines = pages[word.page];
+    auto line = std::find_if(lines.begin(), lines.end(),
+                             [&word](const auto& l) { return std::fabs(l.first - word.top) < kSameLine; });
+    if (line == lines.end()) {
+      lines.emplace_back(word.top, word.text);
+    } else {
+      line->second += " " + word.text;
+    }
+  }
+  for (auto& [page, lines] : pages) std::sort(lines.begin(), lines.end());
+  return pages;
+}
+
+// The check's face: the top of the page, above its two stubs.
+constexpr double kCheckFaceBottom = 3500;
+
+// The lines of the check's face each paycheck of the run prints: its
+// number beside the company's name, the company's street, the pay date
+// (its year in two digits), the payee with the net pay framed, the amount
+// line and the payee's name above the memo.
+constexpr const char* kCompanyStreet = "40 Mill Street";  // as the new company's assistant types it
+
+std::vector<std::string> CheckFace(const std::string& who, const PaycheckFigures& f, int number,
+                                   const std::string& payDate) {
+  const std::string shortDate = payDate.substr(0, payDate.size() - 4) + payDate.substr(payDate.size() - 2);
+  return {std::string(kCompanyName) + " " + std::to_string(number),
+          kCompanyStreet,
+          shortDate,
+          "Pay to the order of: " + who + " " + Asterisked(f.net),
+          AmountLine(f.net),
+          who};
+}
+
+// The recorded run's Print Paychecks: the forms batch lists the run's
+// paychecks, Mark All and Print on the PDF file printer; each page read
+// back shows a paycheck's face as the model writes it, numbered on from
+// the checks the account wrote before.
+void PrintThePaychecks(Script& s, Quarter& quarter, const PayRun& run) {
+  const std::string path = quarter.folder + "/paychecks-" + std::to_string(std::atoi(run.payDate)) + ".pdf";
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kProcessPayrollKind); }, kRunPrintPaychecksButton);
+  ps::WaitForFrontKind(s, kFormsBatchWindowKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFormsBatchWindowKind); }, kFormsBatchMarkAllButton);
+  ps::Picture(s, "quarter_paycheck_batch.png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFormsBatchWindowKind); }, kFormsBatchPrintButton);
+  ps::SaveThePdfFile(s, path);
+  s.Do("the printed paychecks against the model", [&quarter, path, run] {
+    const auto pages = PdfLines(path);
+    const auto& paid = quarter.paychecks[run.payDate];
+    ASSERT_EQ(pages.size(), paid.size()) << path << ": a page each paycheck";
+    std::vector<std::vector<std::string>> modelled;
+    int number = quarter.checksWritten - static_cast<int>(paid.size());
+    for (const auto& [who, figures] : paid) modelled.push_back(CheckFace(who, figures, ++number, run.payDate));
+    for (const auto& [page, lines] : pages) {
+      std::vector<std::string> face;
+      for (const auto& [top, text] : lines) {
+        if (top < kCheckFaceBottom && text.rfind("Memo:", 0) != 0) face.push_back(text);
+      }
+      const bool known = std::find(modelled.begin(), modelled.end(), face) != modelled.end();
+      std::string shown;
+      for (const std::string& line : face) shown += "\n  " + line;
+      EXPECT_TRUE(known) << "the paychecks of " << run.payDate << ", page " << page + 1 << " shows:" << shown
+                         << "\nthe model's first: " << testing::PrintToString(modelled.front());
+    }
+  });
+  CloseFrontWindow(s, kFormsBatchWindowKind);
+  ps::WaitForFrontKind(s, kProcessPayrollKind);
+}
+
+// A pay date typed after the machine's today is told of by a message,
+// which the script answers: the new payroll year's paycheck may be dated
+// ahead of the clock.
+bool AfterTheMachinesToday(const std::string& date) {
+  int month = 0, day = 0, year = 0;
+  std::sscanf(date.c_str(), "%d/%d/%d", &month, &day, &year);
+  const std::time_t now = std::time(nullptr);
+  const std::tm today = *std::localtime(&now);
+  return std::tuple(year, month, day) > std::tuple(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
+}
+
+void TypeTheDate(Script& s, std::int32_t kind, std::int32_t field, const std::string& date) {
+  if (AfterTheMachinesToday(date)) s.ExpectAlert(kMessageAlert, 1);
+  TypeIntoField(s, kind, field, date);
+}
+
 // Payroll > Process Payroll: whom to pay, the date and the period's end;
 // Next lists the paychecks, each checked against the model; Next and the
 // confirmation's Record record them, and a last Next closes.
@@ -613,8 +757,8 @@ void ProcessThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
   ps::ChooseMenuCommand(s, kProcessPayrollCommand);
   ps::WaitForFrontKind(s, kProcessPayrollKind);
   ps::ChoosePopupEntry(s, kProcessPayrollKind, kRunFrequencyField, run.frequency);
-  TypeIntoField(s, kProcessPayrollKind, kRunPayDateField, run.payDate);
-  TypeIntoField(s, kProcessPayrollKind, kRunPeriodEndField, run.payDate);
+  TypeTheDate(s, kProcessPayrollKind, kRunPayDateField, run.payDate);
+  TypeIntoField(s, kProcessPayrollKind, kRunPeriodEndField, run.payDate);  // a period's end is not told of
   s.Do("the period's start follows its end", [run, step] {
     auto* window = dynamic_cast<ProcessPayrollWindow*>(GetKindController(kProcessPayrollKind));
     ASSERT_NE(window, nullptr);
@@ -633,9 +777,14 @@ void ProcessThePayRun(Script& s, Quarter& quarter, const PayRun& run) {
     return window != nullptr && window->Step() == 2;
   });
   s.Do("the model posts the paychecks", [&quarter, paid, run] {
-    for (const auto& [who, figures] : *paid) quarter.Post(figures, std::atoi(run.payDate));
+    for (const auto& [who, figures] : *paid) {
+      quarter.Post(figures, std::atoi(run.payDate));
+      quarter.Count(who, figures, 1);
+    }
     quarter.paychecks[run.payDate] = *paid;
+    quarter.checksWritten += static_cast<int>(paid->size());
   });
+  if (run.printed) PrintThePaychecks(s, quarter, run);
   ps::ClickItem(s, [] { return ps::WindowOfKind(kProcessPayrollKind); }, kOkButtonId);
   ps::WaitForKindClosed(s, kProcessPayrollKind);
 }
@@ -664,8 +813,9 @@ void CheckBalances(Script& s, Quarter& quarter, const std::string& step) {
 }
 
 // Payroll > Payroll Liabilities: January's paychecks' liabilities of every
-// kind, every row ticked, paid on a date in February; the total against
-// the model's, then Record, which shows a new payment, and Close.
+// kind, every row ticked, paid on a date in February by a check of the
+// payroll account; the total against the model's, then Record, which
+// shows a new payment, and Close.
 constexpr std::int32_t kMostLiabilityRows = 12;
 constexpr int kEveryLiability = 1;  // deductions, taxes and expenses
 
@@ -704,6 +854,7 @@ void PayJanuarysLiabilities(Script& s, Quarter& quarter) {
   CloseFrontWindow(s, kPayLiabilitiesKind);
   s.Do("the model pays them", [&quarter] {
     const double owed = quarter.owedByMonth[1];
+    ++quarter.checksWritten;
     quarter.balances[kLiabilitiesAccount] -= owed;
     quarter.balances[kPayrollChecking] -= owed;
   });
@@ -754,10 +905,131 @@ void ReverseThePaycheck(Script& s, Quarter& quarter) {
   });
 }
 
+// Payroll > Print W-2s: the W-2 set-up showing the form of its pop-up's
+// entry (1 the W-2, 2 the W-3), whose Next opens the print batch of the
+// employees; Mark All and Print on the PDF file printer.
+constexpr win::UINT kPrintW2sCommand = 21517;
+
+void PrintYearEndForms(Script& s, int formEntry, const std::string& path) {
+  ps::ChooseMenuCommand(s, kPrintW2sCommand);
+  ps::WaitForFrontKind(s, kW2SetupKind);
+  ps::ChoosePopupEntry(s, kW2SetupKind, kW2SetupPageField, formEntry);
+  ps::Picture(s, "quarter_w2_setup_" + std::to_string(formEntry) + ".png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kW2SetupKind); }, kW2SetupNextButton);
+  ps::WaitForFrontKind(s, kFormsBatchWindowKind);
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFormsBatchWindowKind); }, kFormsBatchMarkAllButton);
+  ps::Picture(s, "quarter_year_end_batch_" + std::to_string(formEntry) + ".png");
+  ps::ClickItem(s, [] { return ps::WindowOfKind(kFormsBatchWindowKind); }, kFormsBatchPrintButton);
+  ps::SaveThePdfFile(s, path);
+  CloseFrontWindow(s, kFormsBatchWindowKind);
+}
+
+// W-2 boxes 1 to 6 of an employee's year as the model has it: the wages
+// (no deduction of the salon's comes before tax), the federal tax withheld,
+// the social security wages up to the wage base and their tax, the
+// Medicare wages and their tax.
+std::vector<double> ModelBoxes(const PaycheckFigures& year) {
+  return {year.gross, year.federal, std::min(year.gross, kSocialSecurityWageBase), year.socialSecurity, year.gross,
+          year.medicare};
+}
+
+// What a box of a printed year-end form shows of an amount.
+std::vector<std::string> BoxShows(double amount) {
+  const long long cents = std::llround(amount * 100);
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, ".%02lld", cents % 100);
+  return {Grouped(cents / 100) + fraction};
+}
+
+constexpr std::int32_t kW2FormType = 18;
+constexpr std::int32_t kW3FormType = 19;
+constexpr std::int32_t kFirstW2BoxField = 25821;
+constexpr std::int32_t kFirstW3BoxField = 26794;
+constexpr std::int32_t kW3FormsCountField = 26791;
+
+// Every employee's W-2, a page each (the employee told by the name the
+// page shows), boxes 1 to 6 against the model's year.
+void PrintTheW2s(Script& s, Quarter& quarter) {
+  const std::string path = quarter.folder + "/w2.pdf";
+  PrintYearEndForms(s, 1, path);
+  s.Do("the W-2s against the model", [&quarter, path] {
+    const std::vector<formstest::PdfWord> words = formstest::PdfWords(path);
+    const auto pages = PdfLines(path);
+    ASSERT_EQ(pages.size(), quarter.yearToDate.size()) << "a W-2 each employee";
+    for (const auto& [page, pageLines] : pages) {
+      const auto& lines = pageLines;
+      const auto employee = std::find_if(quarter.yearToDate.begin(), quarter.yearToDate.end(), [&lines](const auto& y) {
+        return std::any_of(lines.begin(), lines.end(), [&y](const auto& line) { return line.second == y.first; });
+      });
+      ASSERT_NE(employee, quarter.yearToDate.end()) << "W-2 page " << page + 1 << " names an employee";
+      const std::vector<double> boxes = ModelBoxes(employee->second);
+      for (std::int32_t box = 1; box <= 6; ++box) {
+        const auto shown = formstest::WordsOfField(words, kW2FormType, kFirstW2BoxField + box - 1, page);
+        EXPECT_EQ(shown, BoxShows(boxes[static_cast<std::size_t>(box - 1)]))
+            << "the W-2 of " << employee->first << ", box " << box << ": the model's "
+            << boxes[static_cast<std::size_t>(box - 1)];
+      }
+    }
+  });
+}
+
+// The W-3 over every employee's W-2: one page, the count of forms, boxes
+// 1 to 6 the sums of the model's.
+void PrintTheW3(Script& s, Quarter& quarter) {
+  const std::string path = quarter.folder + "/w3.pdf";
+  PrintYearEndForms(s, 2, path);
+  s.Do("the W-3 against the model", [&quarter, path] {
+    const std::vector<formstest::PdfWord> words = formstest::PdfWords(path);
+    EXPECT_EQ(PdfLines(path).size(), 1u) << "one W-3";
+    EXPECT_EQ(formstest::WordsOfField(words, kW3FormType, kW3FormsCountField, 0),
+              std::vector<std::string>{std::to_string(quarter.yearToDate.size())});
+    std::vector<double> sums(6, 0.0);
+    for (const auto& [who, year] : quarter.yearToDate) {
+      const std::vector<double> boxes = ModelBoxes(year);
+      for (std::size_t box = 0; box < sums.size(); ++box) sums[box] = Cents(sums[box] + boxes[box]);
+    }
+    for (std::int32_t box = 1; box <= 6; ++box) {
+      EXPECT_EQ(formstest::WordsOfField(words, kW3FormType, kFirstW3BoxField + box - 1, 0),
+                BoxShows(sums[static_cast<std::size_t>(box - 1)]))
+          << "the W-3, box " << box << ": the model's " << sums[static_cast<std::size_t>(box - 1)];
+    }
+  });
+}
+
+// Start a New Year > Start a New Payroll Year, past the session report's
+// offer: Next past the introduction and the
+// note, the year after the payroll year proposed, Next to its
+// confirmation and Start, which closes the assistant; the payroll year is
+// then the next, and the model's year starts afresh.
+constexpr win::UINT kStartNewPayrollYearCommand = 21902;
+
+void StartTheNewPayrollYear(Script& s, Quarter& quarter) {
+  ps::ChooseMenuCommand(s, kStartNewPayrollYearCommand);
+  ps::PassTheSessionReportOffer(s);
+  ps::WaitForFrontKind(s, kNewPayrollYearKind);
+  const auto assistant = [] { return ps::WindowOfKind(kNewPayrollYearKind); };
+  for (const int page : {kPayrollYearNotePage, kPayrollYearChoicePage, kPayrollYearConfirmPage}) {
+    ps::ClickItem(s, assistant, kPayrollYearNext);
+    s.WaitUntil("the assistant's next page", [page] { return NewPayrollYearPage() == page; });
+    if (page == kPayrollYearChoicePage) {
+      s.Do("the next year proposed", [] { EXPECT_EQ(NewPayrollYearTyped(), std::to_string(kPayrollYear + 1)); });
+      ps::Picture(s, "quarter_new_payroll_year.png");
+    }
+  }
+  ps::ClickItem(s, assistant, kPayrollYearStart);
+  ps::WaitForKindClosed(s, kNewPayrollYearKind);
+  s.Do("the new payroll year", [&quarter] {
+    EXPECT_EQ(GetCurrentPayrollYear(), kPayrollYear + 1);
+    quarter.yearWages.clear();
+    quarter.yearToDate.clear();
+  });
+}
+
 class QuarterTest : public EndToEndTest {};
 
 TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   Quarter quarter;
+  quarter.folder = folder_.Path();
   Script first;
   ps::StartUpWithoutACompany(first);
   ps::MakeCompany(first, kCompanyName, kSalon, quarter.companyFile, "quarter");
@@ -779,6 +1051,11 @@ TEST_F(QuarterTest, ASmallBusinesssQuarterWithEmployees) {
   }
   ReverseThePaycheck(first, quarter);
   CheckBalances(first, quarter, "after the paycheck was reversed");
+  PrintTheW2s(first, quarter);
+  PrintTheW3(first, quarter);
+  StartTheNewPayrollYear(first, quarter);
+  ProcessThePayRun(first, quarter, kNewYearsFirstRun);
+  CheckBalances(first, quarter, std::string("after the pay run of ") + kNewYearsFirstRun.payDate);
   first.StopClock(Script::kSinceStart, "the quarter's steps");
   ps::Quit(first);
   EXPECT_EQ(first.Run(""), 0);

@@ -235,13 +235,6 @@ std::int32_t CurrentReportIndex() {
   return RecordListCount(kRequestedReportList) > 0 ? RecordListBlock(kRequestedReportList)[0] : -1;
 }
 
-// The PDF file printer: the report goes to the file as its text (as Send
-// To writes it), not as page pictures, the report's name proposed.
-bool PdfFilePrinterChosen() {
-  GetDefaultPrinter();
-  return GetCurrentPrinterInfo().driverName == "PDF";
-}
-
 // The pages as the printer breaks them: the screen report's lines, or the
 // report run again (the page view keeps pictures, not lines, and its run
 // let the format go).
@@ -260,6 +253,8 @@ void RunPrint(bool fromPreview) {
   GetPageSize();
   if (GetPrintError() != 0) return;
   if (GetPrintOutputMode() == kOutputPrinter && !AskPrintOptions()) return;
+  // The PDF file printer: the report goes to the file as its text (as Send
+  // To writes it), not as page pictures, the report's name proposed.
   if (GetPrintOutputMode() == kOutputPrinter && PdfFilePrinterChosen()) {
     const std::vector<std::vector<std::string>> pages = PrinterPages(report, fromPreview);
     if (ProgramFailureFlag == 0) SaveReportAsPdfFile(report, &pages);
