@@ -45,7 +45,11 @@ constexpr std::int32_t kCompanyField = 2;
 constexpr std::int32_t kDescriptionField = 6;
 constexpr std::int32_t kFixedPeriodField = 8;
 constexpr std::int32_t kYearField = 9;
-constexpr std::int16_t kGovernments = 16226, kPeriods = 16227, kQuarters = 16228, kStates = 550, kMonths = 513;
+constexpr std::int16_t kGovernments = 16226;
+constexpr std::int16_t kFormPeriods = 16227;
+constexpr std::int16_t kQuarters = 16228;
+constexpr std::int16_t kStates = 550;
+constexpr std::int16_t kMonths = 513;
 constexpr std::int16_t kPathTexts = 20042, kSeparatorItem = 33;
 // Items of the texts list.
 constexpr std::int16_t kFederalItem = 14, kFolderItem = 15, kFormsListItem = 16, kNotInstalledItem = 18;
@@ -240,9 +244,9 @@ sys::CString TaxFormsWindow::FieldText(std::int32_t fieldId) {
     case kDescriptionField:
       return IsLineFilled(selected_) ? entries_[static_cast<std::size_t>(selected_)].description.c_str() : "";
     case kTaxFormsPeriodField:
-      return kind == kFormChosenPeriod ? GetIndString(kPeriods, static_cast<std::int16_t>(period_.choice + 1)) : "";
+      return kind == kFormChosenPeriod ? GetIndString(kFormPeriods, static_cast<std::int16_t>(period_.choice + 1)) : "";
     case kFixedPeriodField:
-      return kind >= 2 && kind <= 4 ? GetIndString(kPeriods, static_cast<std::int16_t>(kind - 1)) : "";
+      return kind >= 2 && kind <= 4 ? GetIndString(kFormPeriods, static_cast<std::int16_t>(kind - 1)) : "";
     case kYearField: return std::to_string(period_.year).c_str();
     case kTaxFormsQuarterField:
       return IsEnabled(fieldId) ? GetIndString(kQuarters, static_cast<std::int16_t>(period_.quarterIndex + 1)) : "";
@@ -467,7 +471,7 @@ std::int32_t TaxFormsWindow::OnFieldHit(std::int32_t fieldIndex) {
       if (CommitCurrentField(1) != 0) ChooseState(PopupFieldSelectAt(fieldIndex, kStates, state_));
       return 1;
     case kTaxFormsPeriodField:
-      if (CommitCurrentField(1) != 0) ChoosePeriod(PopupFieldSelectAt(fieldIndex, kPeriods, period_.choice));
+      if (CommitCurrentField(1) != 0) ChoosePeriod(PopupFieldSelectAt(fieldIndex, kFormPeriods, period_.choice));
       return 1;
     case kTaxFormsQuarterField:
       if (CommitCurrentField(1) != 0) ChooseQuarter(PopupFieldSelectAt(fieldIndex, kQuarters, period_.quarterIndex));
