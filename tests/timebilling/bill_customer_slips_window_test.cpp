@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "data/text_records.h"
+#include "ledger/job_field.h"
+#include "objects/lookup_fields.h"
+#include "timebilling/activity_slip_window.h"
 #include "timebilling/time_billing_windows.h"
 #include "windows/grid_cells.h"
 
@@ -21,10 +25,13 @@ using timebillingtest::Shown;
 using timebillingtest::SlipValue;
 
 SalePurchaseDocument standInSale;
+std::int32_t slipOpened = 0;
 
-// The sales window stands in: it takes the handed rows onto its sale.
+// The sales window stands in: it takes the handed rows onto its sale; the
+// slip window only notes the slip it is opened for.
 void RegisterBillSlipsAndSaleStandIn() {
   RegisterBillCustomerSlipsWindow();
+  RegisterKindProc(1, kActivitySlipKind, [](std::int32_t slip) { slipOpened = slip; });
   RegisterKindProc(1, 26, [](std::int32_t) {
     HandedSlipBilling handed;
     if (!BillSlips_TakeHanded(&handed)) return;
@@ -43,6 +50,7 @@ class BillCustomerSlipsWindowTest : public timebillingtest::TimeBillingWindowTes
     cast_ = timebillingtest::MakeSlipCast();
     standInSale = SalePurchaseDocument{};
     standInSale.lines.emplace_back();
+    slipOpened = 0;
     ClearAppEventQueues();
   }
   std::int32_t Slip(double units) const {
@@ -53,6 +61,39 @@ class BillCustomerSlipsWindowTest : public timebillingtest::TimeBillingWindowTes
     v.units = units;
     v.rate = 75;
     return timebillingtest::MakeSlip(v);
+  }
+  // A slip of the employee and job on the day, at 75.00 an hour.
+  std::int32_t SlipOn(std::int32_t employee, std::int32_t job, std::int32_t day, double units = 1) const {
+    timebillingtest::SlipValues v;
+    v.activity = cast_.consulting;
+    v.customer = cast_.customer;
+    v.employee = employee;
+    v.units = units;
+    v.rate = 75;
+    const std::int32_t slip = timebillingtest::MakeSlip(v);
+    timebillingtest::SetSlipValue<std::int32_t>(slip, activity_slip::kJob, job);
+    timebillingtest::SetSlipValue<std::int32_t>(slip, activity_slip::kDate, 80000 + day);
+    return slip;
+  }
+  void Choose(std::int32_t field, std::int32_t record, const std::string& text) {
+    Focus();
+    ProgramFailureFlag = 0;
+    ASSERT_NE(Window()->BeginEditField(field), 0) << field;
+    SetHandedLookupRecord(record);
+    Type(text);
+  }
+  void ClickCell(std::int32_t field) const {
+    Focus();
+    win::RECT r = GetFieldRectById(field, CurrentWindow);
+    ClientRectToScreen(AppWindows[CurrentWindow].hwnd, &r);
+    win::headless::Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    Settle();
+    Focus();
+  }
+  static std::vector<std::int32_t> ShownSlips() {
+    std::vector<std::int32_t> slips;
+    for (const SlipBillRow& row : Window()->Rows()) slips.push_back(row.slip);
+    return slips;
   }
   void OpenFor(std::int32_t customer) {
     kind_ = kBillCustomerSlipsKind;
@@ -179,6 +220,170 @@ TEST_F(BillCustomerSlipsWindowTest, OpeningForAnotherCustomerIsRefusedWhileTheWi
     EXPECT_EQ(Text(Cell(slip, kBill)), "$50.00");
     Shown().clear();
   }
+}
+
+// Units mode shows and takes units: the units left billed whole bill the
+// money left, whatever the rate gives; the tax column stays empty.
+TEST_F(BillCustomerSlipsWindowTest, InUnitsTheRowsShowAndBillUnitsAndTheMoneyFollows) {
+  // 3 hours at 33.3333 (100.00), of which 1 hour was billed for 34.00:
+  // 2 hours and 66.00 left, though 2 x 33.3333 is 66.67.
+  const std::int32_t slip = Slip(3);
+  timebillingtest::SetSlipValue<double>(slip, activity_slip::kRate, 33.3333);
+  timebillingtest::SetSlipValue<double>(slip, activity_slip::kUnitsBilled, 1);
+  timebillingtest::SetSlipValue<double>(slip, activity_slip::kAmountBilled, 34);
+  const std::int32_t other = Slip(0.5);
+  OpenFor(cast_.customer);
+  ASSERT_NE(Window(), nullptr);
+  Click(kBillSlipsUnits);
+  ASSERT_TRUE(Window()->InUnits());
+  EXPECT_EQ(Text(Cell(slip, kLeft)), "2.00");
+  EXPECT_EQ(Text(Cell(slip, kBill)), "0.00");
+  TypeInto(Cell(slip, kBill), "2");
+  TypeInto(Cell(other, kBill), "0.25");
+  struct Shown {
+    std::int32_t field;
+    const char* units;
+    const char* money;
+  } const shown[] = {
+      {Cell(slip, kBill), "2.00", "$66.00"},   {Cell(slip, kStays), "0.00", "$0.00"},
+      {Cell(other, kBill), "0.25", "$18.75"},  {Cell(other, kStays), "0.25", "$18.75"},
+      {Cell(slip, kTax), "", "$0.00"},         {kLeftTotal, "2.50", "$103.50"},
+      {kBillTotal, "2.25", "$84.75"},          {kStaysTotal, "0.25", "$18.75"},
+      {kTaxTotal, "", "$0.00"},
+  };
+  for (const Shown& s : shown) EXPECT_EQ(Text(s.field), s.units) << s.field;
+  Click(kBillSlipsAmounts);
+  ASSERT_FALSE(Window()->InUnits());
+  for (const Shown& s : shown) EXPECT_EQ(Text(s.field), s.money) << s.field;
+  Click(kBillSlipsOkButton);
+  Settle();
+  ASSERT_EQ(standInSale.lines.size(), 2U);
+  EXPECT_NEAR(standInSale.lines[0].Quantity, 2, 0.001);
+  EXPECT_NEAR(standInSale.lines[0].Amount, 66, 0.001);
+  EXPECT_NEAR(standInSale.lines[1].Amount, 18.75, 0.001);
+}
+
+// The radio buttons choose one employee (typed in its field) or one job,
+// the box orders by job number; the open slips' typing survives for the
+// slips still listed.
+TEST_F(BillCustomerSlipsWindowTest, TheEmployeeAndJobFiltersAndTheJobOrderChooseTheRows) {
+  std::int32_t moss = 0;
+  ASSERT_TRUE(BeginUpdate());
+  CreateCard(&moss, 3, "Moss Ellery", "", false, false, false);
+  EndUpdate();
+  const std::int32_t jobB = CreateJobFromNumber("B7");
+  const std::int32_t jobA = CreateJobFromNumber("A9");
+  const std::int32_t ruthB = SlipOn(cast_.employee, jobB, 10);
+  const std::int32_t mossA = SlipOn(moss, jobA, 20);
+  const std::int32_t ruthA = SlipOn(cast_.employee, jobA, 30);
+  OpenFor(cast_.customer);
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_EQ(ShownSlips(), (std::vector<std::int32_t>{ruthB, mossA, ruthA})) << "by date";
+
+  Click(kBillSlipsOrderByJob);
+  EXPECT_EQ(ShownSlips(), (std::vector<std::int32_t>{mossA, ruthA, ruthB})) << "by job number";
+  Click(kBillSlipsOneEmployee);
+  EXPECT_TRUE(Window()->Filter().oneEmployee);
+  EXPECT_EQ(EditingField(), kBillSlipsEmployeeField);
+  EXPECT_TRUE(ShownSlips().empty()) << "no employee chosen yet";
+  Choose(kBillSlipsEmployeeField, cast_.employee, "Ruth");
+  EXPECT_EQ(ShownSlips(), (std::vector<std::int32_t>{ruthA, ruthB}));
+  EXPECT_EQ(Text(kBillSlipsEmployeeField), "Ruth Ames");
+  TypeInto(Cell(ruthA, kBill), "20");
+  Choose(kBillSlipsJobField, jobA, "A9");
+  EXPECT_TRUE(Window()->Filter().oneJob) << "a job typed chooses one job";
+  EXPECT_EQ(ShownSlips(), (std::vector<std::int32_t>{ruthA}));
+  EXPECT_EQ(Text(Cell(ruthA, kBill)), "$20.00") << "a slip still listed keeps its row";
+  Click(kBillSlipsEveryJob);
+  Click(kBillSlipsOneJob);
+  EXPECT_TRUE(ShownSlips().empty()) << "one job but none entered";
+  Choose(kBillSlipsJobField, jobA, "A9");
+  Click(kBillSlipsEveryEmployee);
+  EXPECT_EQ(ShownSlips(), (std::vector<std::int32_t>{mossA, ruthA}));
+  EXPECT_EQ(Text(kBillSlipsEmployeeField), "") << "every employee forgets the one";
+  Click(kBillSlipsEveryJob);
+  Click(kBillSlipsOrderByJob);
+  EXPECT_EQ(ShownSlips(), (std::vector<std::int32_t>{ruthB, mossA, ruthA}));
+}
+
+// The billed slips' tab lists the slips billed wholly, with the totals of
+// the hourly slips and of the others; in units only the hourly ones count.
+TEST_F(BillCustomerSlipsWindowTest, TheBilledTabShowsTheBilledSlipsAndTotalsTheHourlyOnesApart) {
+  timebillingtest::ActivityValues byUnit;
+  byUnit.identifier = "PRINT";
+  byUnit.hourly = false;
+  byUnit.rate = 2;
+  const std::int32_t printing = timebillingtest::MakeActivity(byUnit);
+  const std::int32_t open = Slip(1);
+  timebillingtest::SlipValues v;
+  v.customer = cast_.customer;
+  v.status = activity_slip::kStatusBilled;
+  v.activity = cast_.consulting;
+  v.units = 2;
+  v.rate = 75;
+  v.adjustmentAmount = -10;
+  v.adjustmentUnits = -0.13;
+  const std::int32_t hours = timebillingtest::MakeSlip(v);
+  timebillingtest::SetSlipValue<double>(hours, activity_slip::kUnitsBilled, 1.87);
+  timebillingtest::SetSlipValue<double>(hours, activity_slip::kAmountBilled, 140);
+  v.activity = printing;
+  v.units = 40;
+  v.rate = 2;
+  v.adjustmentAmount = v.adjustmentUnits = 0;
+  const std::int32_t pages = timebillingtest::MakeSlip(v);
+  timebillingtest::SetSlipValue<double>(pages, activity_slip::kUnitsBilled, 40);
+  timebillingtest::SetSlipValue<double>(pages, activity_slip::kAmountBilled, 80);
+  OpenFor(cast_.customer);
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_EQ(ShownSlips(), (std::vector<std::int32_t>{open}));
+  Click(kBillSlipsBilledTab);
+  EXPECT_EQ(ShownSlips(), (std::vector<std::int32_t>{hours, pages}));
+  struct Shown {
+    std::int32_t field;
+    const char* money;
+    const char* units;
+  } const shown[] = {
+      {Cell(hours, kLeft), "$150.00", "2.00"},   {Cell(hours, kBill), "($10.00)", "-0.13"},
+      {Cell(hours, kAdjust), "$140.00", "1.87"}, {Cell(pages, kLeft), "$80.00", "40.00"},
+      {Cell(hours, kStays), "", ""},             {kBilledHourlyTotal, "$150.00", "2.00"},
+      {kBilledHourlyTotal + 1, "($10.00)", "-0.13"}, {kBilledHourlyTotal + 2, "$140.00", "1.87"},
+      {kBilledOtherTotal, "$80.00", ""},          {kBilledOtherTotal + 2, "$80.00", ""},
+      {kLeftTotal, "", ""},
+  };
+  for (const Shown& s : shown) EXPECT_EQ(Text(s.field), s.money) << s.field;
+  Click(kBillSlipsUnits);
+  for (const Shown& s : shown) EXPECT_EQ(Text(s.field), s.units) << s.field;
+  EXPECT_TRUE(win::headless::SaveWindowPNG(AppWindows[FindWindowSlot(kBillCustomerSlipsKind)].hwnd,
+                                           window_test::PicturePath("bill_customer_slips_billed.png").c_str()));
+  Click(kBillSlipsOpenTab);
+  EXPECT_EQ(ShownSlips(), (std::vector<std::int32_t>{open}));
+}
+
+// The boxes summarise the billed slips and describe them by their notes
+// on the sale; a row's arrow opens its slip.
+TEST_F(BillCustomerSlipsWindowTest, TheBoxesSummariseAndDescribeByNotesAndTheArrowOpensTheSlip) {
+  const std::int32_t first = Slip(1);
+  const std::int32_t second = Slip(2);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t notes[] = {SetType2Text(1, kRecordTypeActivitySlip, first, 0, "Survey"),
+                                SetType2Text(1, kRecordTypeActivitySlip, second, 0, "Report")};
+  EndUpdate();
+  timebillingtest::SetSlipValue<std::int32_t>(first, activity_slip::kNotes, notes[0]);
+  timebillingtest::SetSlipValue<std::int32_t>(second, activity_slip::kNotes, notes[1]);
+  OpenFor(cast_.customer);
+  ASSERT_NE(Window(), nullptr);
+  ClickCell(kGridFirstCellId + kBillSlipsCellsPerRow + kArrow);
+  EXPECT_EQ(slipOpened, second);
+  Focus();
+  Click(kBillSlipsSummarise);
+  Click(kBillSlipsDescribeByNotes);
+  Click(kBillSlipsSelectAllButton);
+  Click(kBillSlipsOkButton);
+  Settle();
+  ASSERT_EQ(standInSale.lines.size(), 1U);
+  EXPECT_NEAR(standInSale.lines[0].Quantity, 3, 0.001);
+  EXPECT_NEAR(standInSale.lines[0].Amount, 225, 0.001);
+  EXPECT_EQ(standInSale.lines[0].DescriptionText, "Survey\r\nReport");
 }
 
 }  // namespace
