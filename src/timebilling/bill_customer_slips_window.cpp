@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "cards/card_window.h"
 #include "core/alerts.h"
 #include "core/drawing_primitives.h"
 #include "core/failure.h"
@@ -19,6 +20,7 @@
 #include "data/record_navigation.h"
 #include "data/updates.h"
 #include "ledger/job_field.h"
+#include "ledger/jobs_list_window.h"
 #include "objects/date_text_fields.h"
 #include "objects/display_names.h"
 #include "objects/list_window_controller.h"
@@ -393,15 +395,20 @@ sys::CString BillCustomerSlipsWindow::FieldText(std::int32_t fieldId) {
   return BilledRowText(rows_[row], CellOf(fieldId));
 }
 
-// An arrow on each row that holds a slip.
+// An arrow on each row that holds a slip, and beside the employee and the
+// job chosen.
 void BillCustomerSlipsWindow::DrawArrows() {
   const AppWindowSlot* slot = CurrentSlot();
   for (std::int32_t i = 0; slot != nullptr && i < slot->fieldCount; ++i) {
     const FieldEntry& field = slot->fields[i];
+    const std::int32_t midY = (field.rect.top + field.rect.bottom) / 2;
+    if ((field.id == kBillSlipsEmployeeZoom && filter_.employee != 0) || (field.id == kBillSlipsJobZoom && filter_.job != 0)) {
+      DrawZoomArrow(CurrentPortDC(), field.rect.left + 4, midY);
+    }
     if (field.id < kGridFirstCellId || CellOf(field.id) != kArrow) continue;
     const std::int32_t row = RowOfCell(field.id);
     if (row < 0 || row >= static_cast<std::int32_t>(rows_.size())) continue;
-    DrawZoomArrow(CurrentPortDC(), field.rect.left + 4, (field.rect.top + field.rect.bottom) / 2);
+    DrawZoomArrow(CurrentPortDC(), field.rect.left + 4, midY);
   }
 }
 
@@ -493,11 +500,18 @@ bool BillCustomerSlipsWindow::CommitCell(std::int32_t fieldId) {
   return true;
 }
 
-// A row's arrow opens its slip.
+// A row's arrow opens its slip; the arrows beside the employee and job
+// open the employee's card and the job.
 std::int32_t BillCustomerSlipsWindow::OnFieldHit(std::int32_t fieldIndex) {
   const AppWindowSlot* slot = CurrentSlot();
   if (slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount) return 0;
   const std::int32_t id = slot->fields[fieldIndex].id;
+  if (id == kBillSlipsEmployeeZoom || id == kBillSlipsJobZoom) {
+    const bool employee = id == kBillSlipsEmployeeZoom;
+    const std::int32_t record = employee ? filter_.employee : filter_.job;
+    if (record != 0) PostAppEvent(kOpenKindForValueQueue, employee ? kCardWindowKind : kJobWindowKind, record);
+    return 1;
+  }
   if (id >= kGridFirstCellId && CellOf(id) == kArrow) {
     const std::int32_t row = RowOfCell(id);
     if (row >= 0 && row < static_cast<std::int32_t>(rows_.size())) {

@@ -36,6 +36,8 @@ constexpr std::int32_t kBillSlipsDescribeByNotes = 13;
 constexpr std::int32_t kBillSlipsOrderByJob = 14;
 constexpr std::int32_t kBillSlipsEmployeeField = 110;
 constexpr std::int32_t kBillSlipsJobField = 113;
+constexpr std::int32_t kBillSlipsEmployeeZoom = 121;
+constexpr std::int32_t kBillSlipsJobZoom = 123;
 
 // Cells of a row and the totals' fields.
 namespace bill_slips_cell {

@@ -25,13 +25,15 @@ using timebillingtest::Shown;
 using timebillingtest::SlipValue;
 
 SalePurchaseDocument standInSale;
-std::int32_t slipOpened = 0;
+std::int32_t slipOpened = 0, cardOpened = 0, jobOpened = 0;
 
 // The sales window stands in: it takes the handed rows onto its sale; the
 // slip window only notes the slip it is opened for.
 void RegisterBillSlipsAndSaleStandIn() {
   RegisterBillCustomerSlipsWindow();
   RegisterKindProc(1, kActivitySlipKind, [](std::int32_t slip) { slipOpened = slip; });
+  RegisterKindProc(1, 40, [](std::int32_t card) { cardOpened = card; });
+  RegisterKindProc(1, 13, [](std::int32_t job) { jobOpened = job; });
   RegisterKindProc(1, 26, [](std::int32_t) {
     HandedSlipBilling handed;
     if (!BillSlips_TakeHanded(&handed)) return;
@@ -50,7 +52,7 @@ class BillCustomerSlipsWindowTest : public timebillingtest::TimeBillingWindowTes
     cast_ = timebillingtest::MakeSlipCast();
     standInSale = SalePurchaseDocument{};
     standInSale.lines.emplace_back();
-    slipOpened = 0;
+    slipOpened = cardOpened = jobOpened = 0;
     ClearAppEventQueues();
   }
   std::int32_t Slip(double units) const {
@@ -264,8 +266,8 @@ TEST_F(BillCustomerSlipsWindowTest, InUnitsTheRowsShowAndBillUnitsAndTheMoneyFol
 }
 
 // The radio buttons choose one employee (typed in its field) or one job,
-// the box orders by job number; the open slips' typing survives for the
-// slips still listed.
+// whose arrows open them; the box orders by job number; the open slips'
+// typing survives for the slips still listed.
 TEST_F(BillCustomerSlipsWindowTest, TheEmployeeAndJobFiltersAndTheJobOrderChooseTheRows) {
   std::int32_t moss = 0;
   ASSERT_TRUE(BeginUpdate());
@@ -298,6 +300,10 @@ TEST_F(BillCustomerSlipsWindowTest, TheEmployeeAndJobFiltersAndTheJobOrderChoose
   Click(kBillSlipsOneJob);
   EXPECT_TRUE(ShownSlips().empty()) << "one job but none entered";
   Choose(kBillSlipsJobField, jobA, "A9");
+  ClickCell(kBillSlipsEmployeeZoom);
+  ClickCell(kBillSlipsJobZoom);
+  EXPECT_EQ(cardOpened, cast_.employee) << "the employee's arrow opens the card";
+  EXPECT_EQ(jobOpened, jobA) << "the job's arrow opens the job";
   Click(kBillSlipsEveryEmployee);
   EXPECT_EQ(ShownSlips(), (std::vector<std::int32_t>{mossA, ruthA}));
   EXPECT_EQ(Text(kBillSlipsEmployeeField), "") << "every employee forgets the one";
