@@ -1,6 +1,7 @@
 // The bill customer slips window; see bill_customer_slips_window.h.
 #include "timebilling/bill_customer_slips_window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -26,6 +27,7 @@
 #include "objects/list_window_controller.h"
 #include "objects/lookup_fields.h"
 #include "objects/lookup_list_window.h"
+#include "objects/report_print_order.h"
 #include "objects/record_fields.h"
 #include "objects/window_messages.h"
 #include "timebilling/activity_record.h"
@@ -68,10 +70,23 @@ constexpr std::int16_t kTotalsItem = 11;
 constexpr std::int16_t kHourlyTotalsItem = 25;
 constexpr std::int16_t kOtherTotalsItem = 26;
 constexpr std::int32_t kHeadingCount = 9;
+// The Bill Customer Slips report, its catalogue group and record list; its
+// second choice takes the slips to bill (1) or the billed (2).
+constexpr std::int32_t kBillSlipsReport = 125;
+constexpr std::int32_t kTimeBillingReports = 8;
+constexpr std::int32_t kSlipsByCustomerList = 394;
 
 HandedSlipBilling& Handed() {
   static HandedSlipBilling handed;
   return handed;
+}
+
+DayNumber SlipDate(std::int32_t slip) {
+  const std::uint8_t* s = UseRecordAtLeast(kRecordTypeActivitySlip, slip, activity_slip::kSize);
+  if (s == nullptr) return TodayDayNumber;
+  const DayNumber date = GetField<DayNumber>(s, activity_slip::kDate);
+  ReleaseRecord(kRecordTypeActivitySlip, slip);
+  return date;
 }
 
 sys::CString SlipText(std::int32_t slip, std::int32_t cell) {
@@ -522,6 +537,27 @@ std::int32_t BillCustomerSlipsWindow::OnFieldHit(std::int32_t fieldIndex) {
   return WindowController::OnFieldHit(fieldIndex);
 }
 
+// The report's dates take in today and every slip the window lists.
+std::int32_t BillCustomerSlipsWindow::OnPrint() {
+  if (CommitCurrentField(1) == 0) return 0;
+  ReportPrintOrder order;
+  order.reportId = kBillSlipsReport;
+  order.group = kTimeBillingReports;
+  order.listNumber = kSlipsByCustomerList;
+  order.yearChoice = filter_.status == activity_slip::kStatusToBill ? 1 : 2;
+  order.filterSlot = 0;
+  order.filterRecord = customer_;
+  order.datesSet = true;
+  order.fromDate = order.toDate = TodayDayNumber;
+  for (const SlipBillRow& row : rows_) {
+    const DayNumber date = SlipDate(row.slip);
+    order.fromDate = std::min(order.fromDate, date);
+    order.toDate = std::max(order.toDate, date);
+  }
+  RunReportPrintOrder(order);
+  return 1;
+}
+
 void BillCustomerSlipsWindow::SelectAll() {
   BillSlips_SelectAll(&rows_);
   BillSlips_ComputeTaxes(&rows_);
@@ -556,6 +592,7 @@ std::int32_t BillCustomerSlipsWindow::OnItemHit(win::HWND control) {
   const std::int32_t id = GetControlId(control);
   switch (id) {
     case kBillSlipsOkButton: Bill(); return 1;
+    case kBillSlipsPrintButton: OnPrint(); return 1;
     case kBillSlipsCancelButton:
       CommitCurrentField(0);
       ProgramFailureFlag = 0;

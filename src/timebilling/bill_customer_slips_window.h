@@ -9,6 +9,7 @@
 // adjust to their slips and hands the rows that bill to the sales window,
 // which adds their lines to the customer's time-billing sale, summarised
 // and described by notes as the boxes say. A row's arrow opens its slip.
+// Print prints the Bill Customer Slips report of the tab's slips.
 // Texts are list 11400.
 #pragma once
 
@@ -23,6 +24,7 @@ constexpr std::int32_t kBillSlipsOkButton = 16385;
 constexpr std::int32_t kBillSlipsCancelButton = 16384;
 constexpr std::int32_t kBillSlipsSelectAllButton = 16386;
 constexpr std::int32_t kBillSlipsClearAllButton = 16387;
+constexpr std::int32_t kBillSlipsPrintButton = 3;
 constexpr std::int32_t kBillSlipsOpenTab = 102;
 constexpr std::int32_t kBillSlipsBilledTab = 103;
 constexpr std::int32_t kBillSlipsEveryEmployee = 6;
@@ -85,6 +87,8 @@ class BillCustomerSlipsWindow : public WindowController {
   std::int32_t OnOpenWithRecord(std::int32_t customer, std::int32_t doOpen) override;
   std::int32_t OnClose() override;
   std::int32_t OnItemHit(win::HWND control) override;
+  // The Bill Customer Slips report of the customer's slips of the tab shown.
+  std::int32_t OnPrint() override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;

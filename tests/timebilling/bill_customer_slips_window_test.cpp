@@ -14,6 +14,7 @@
 #include "data/text_records.h"
 #include "ledger/job_field.h"
 #include "objects/lookup_fields.h"
+#include "objects/report_print_order.h"
 #include "timebilling/activity_slip_window.h"
 #include "timebilling/time_billing_windows.h"
 #include "windows/grid_cells.h"
@@ -390,6 +391,53 @@ TEST_F(BillCustomerSlipsWindowTest, TheBoxesSummariseAndDescribeByNotesAndTheArr
   EXPECT_NEAR(standInSale.lines[0].Quantity, 3, 0.001);
   EXPECT_NEAR(standInSale.lines[0].Amount, 225, 0.001);
   EXPECT_EQ(standInSale.lines[0].DescriptionText, "Survey\r\nReport");
+}
+
+std::vector<ReportPrintOrder>& Printed() {
+  static std::vector<ReportPrintOrder> printed;
+  return printed;
+}
+
+// Print asks for the Bill Customer Slips report of the customer, of the
+// slips to bill or the billed as the tab shows, over dates that take in
+// today and every slip listed.
+TEST_F(BillCustomerSlipsWindowTest, PrintAsksForTheCustomersReportOfTheTabsSlips) {
+  const DayNumber today = TodayDayNumber;
+  TodayDayNumber = DayNumberOf(2026, 3, 15);
+  const std::int32_t early = Slip(1);
+  timebillingtest::SetSlipValue<std::int32_t>(early, activity_slip::kDate, TodayDayNumber - 40);
+  const std::int32_t later = Slip(2);
+  timebillingtest::SetSlipValue<std::int32_t>(later, activity_slip::kDate, TodayDayNumber + 3);
+  Printed().clear();
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    Printed().push_back(order);
+    return true;
+  });
+  OpenFor(cast_.customer);
+  ASSERT_NE(Window(), nullptr);
+  Click(kBillSlipsPrintButton);
+  Click(kBillSlipsBilledTab);
+  Click(kBillSlipsPrintButton);
+  SetReportPrintRunner(nullptr);
+  const DayNumber printedOn = TodayDayNumber;
+  TodayDayNumber = today;
+  ASSERT_EQ(Printed().size(), 2U);
+  struct Want {
+    std::int32_t billingChoice;
+    DayNumber from, to;
+  } const want[] = {{1, printedOn - 40, printedOn + 3}, {2, printedOn, printedOn}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const ReportPrintOrder& o = Printed()[i];
+    EXPECT_EQ(o.reportId, 125) << i;
+    EXPECT_EQ(o.group, 8) << i;
+    EXPECT_EQ(o.listNumber, 394) << i;
+    EXPECT_EQ(o.yearChoice, want[i].billingChoice) << i;
+    EXPECT_EQ(o.filterSlot, 0) << i;
+    EXPECT_EQ(o.filterRecord, cast_.customer) << i;
+    EXPECT_TRUE(o.datesSet) << i;
+    EXPECT_EQ(o.fromDate, want[i].from) << i;
+    EXPECT_EQ(o.toDate, want[i].to) << i;
+  }
 }
 
 }  // namespace
