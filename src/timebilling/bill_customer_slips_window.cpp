@@ -38,6 +38,7 @@
 #include "windows/field_key_filters.h"
 #include "windows/field_state.h"
 #include "windows/field_validation.h"
+#include "windows/focus_navigation.h"
 #include "windows/grid_cells.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -484,6 +485,7 @@ std::int32_t BillCustomerSlipsWindow::OnFieldEditEnd(std::int32_t failed) {
   if (failed != 0 || ProgramFailureFlag != 0) return 0;
   editing_ = 0;
   Redraw();
+  if (NavigationState >= kNavigationForwardArrow) OnTabKey();
   return 1;
 }
 

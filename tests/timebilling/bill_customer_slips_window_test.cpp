@@ -123,11 +123,13 @@ class BillCustomerSlipsWindowTest : public timebillingtest::TimeBillingWindowTes
 };
 
 TEST_F(BillCustomerSlipsWindowTest, TypedBillsAndAdjustmentsBecomeTheSalesLinesAndTheSlipsBillings) {
-  // Slips of 4, 2.5, 3 and 1 hours at 75.00: 300.00, 187.50, 225.00, 75.00.
+  // Slips of 4, 2.5, 1 and 3 hours at 75.00: 300.00, 187.50, 75.00, 225.00.
+  // Tab leads from a bill to its adjustment, and from an adjustment to the
+  // next row's bill, which it fills: the adjusted row comes last.
   const std::int32_t part = Slip(4);
   const std::int32_t whole = Slip(2.5);
-  const std::int32_t adjusted = Slip(3);
   const std::int32_t untouched = Slip(1);
+  const std::int32_t adjusted = Slip(3);
   timebillingtest::SlipValues other;
   other.activity = cast_.consulting;
   other.customer = cast_.customer;
@@ -142,7 +144,12 @@ TEST_F(BillCustomerSlipsWindowTest, TypedBillsAndAdjustmentsBecomeTheSalesLinesA
   EXPECT_EQ(Text(Cell(part, kBill)), "") << "nothing billed shows empty";
 
   TypeInto(Cell(part, kBill), "120");
+  EXPECT_EQ(EditingField(), Cell(part, kAdjust)) << "Tab goes on from the bill to the adjustment";
   TypeInto(Cell(whole, kBill), "187.50");
+  TypeInto(Cell(whole, kAdjust), "");
+  EXPECT_EQ(EditingField(), Cell(untouched, kBill));
+  EXPECT_EQ(Text(Cell(untouched, kBill)), "$75.00") << "a bill begun by Tab fills its row";
+  TypeInto(Cell(untouched, kBill), "0");
   TypeInto(Cell(adjusted, kAdjust), "-25");
   EXPECT_EQ(Text(Cell(part, kStays)), "$180.00");
   EXPECT_EQ(Text(Cell(adjusted, kStays)), "$200.00");
