@@ -3,8 +3,10 @@
 // with its units and amount (adjustments included), what is billed and
 // what is left, with the customer's and the report's totals, against a
 // model in hundredths of units, ten-thousandths of the rate and cents.
-// The timesheet report prints one employee's lines of a week with their
-// hours day by day, against a model of the entries made.
+// The activity log reports print an employee's slips with their units,
+// adjustments, billed and left, and notes and slip IDs; the timesheet
+// report one employee's lines of a week with their hours day by day;
+// each against a model of the records made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -268,6 +270,127 @@ TEST_F(TimeBillingReports, BillCustomerSlipsPrintsTheChosenSlipsFiguresAsTheMode
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "status " << c.status << " customer " << c.customer);
       ExpectSame(Print(c.status == activity_slip::kStatusToBill ? 1 : 2, c.customer), Model(made, c.status, c.customer));
+    }
+    ASSERT_TRUE(BeginUpdate());
+    for (std::int32_t id = 1; id < 200; ++id) {
+      if (GetKey(kRecordTypeActivitySlip, id) != 0) DeleteRecord(kRecordTypeActivitySlip, id);
+    }
+    EndUpdate();
+  }
+}
+
+// --- The activity log reports ----------------------------------------------------------------
+
+constexpr std::int32_t kActivityLogDetailsReport = 126;
+constexpr std::int32_t kActivityLogBillingReport = 127;
+
+// A slip's row of either report: its customer, activity and slip ID, and
+// hundredths of units, adjustment, total, billed and left.
+struct LogRow {
+  std::string customer, activity, slipId;
+  std::int64_t units[5] = {};
+  bool operator==(const LogRow& o) const {
+    return std::tie(customer, activity, slipId) == std::tie(o.customer, o.activity, o.slipId) &&
+           std::equal(units, units + 5, o.units);
+  }
+  bool operator<(const LogRow& o) const {
+    return std::tie(customer, activity, slipId) < std::tie(o.customer, o.activity, o.slipId) ||
+           (std::tie(customer, activity, slipId) == std::tie(o.customer, o.activity, o.slipId) &&
+            std::lexicographical_compare(units, units + 5, o.units, o.units + 5));
+  }
+  friend void PrintTo(const LogRow& r, std::ostream* out) {
+    *out << r.customer << " | " << r.activity << " | " << r.slipId;
+    for (const std::int64_t u : r.units) *out << " | " << u;
+  }
+};
+
+struct Log {
+  std::vector<std::string> cards;
+  std::vector<LogRow> rows;
+  std::int64_t totals[5] = {};
+};
+
+// Card names alone on their lines, rows with a date, then the card's and
+// the report's totals (the last line of totals is the report's).
+Log ReadLog(const std::vector<std::string>& lines, bool billing) {
+  constexpr std::size_t kUnitsColumns[] = {41, 50, 61, 70, 78};
+  constexpr std::size_t kUnitsWidths[] = {8, 10, 8, 7, 8};
+  Log log;
+  for (const std::string& line : lines) {
+    std::int64_t units[5] = {};
+    bool any = false;
+    for (std::size_t k = 0; k < (billing ? 5U : 1U); ++k) {
+      any = ParseCents(From(line, kUnitsColumns[k], kUnitsWidths[k]), &units[k]) || any;
+    }
+    if (!any) {
+      if (!From(line, 0, 40).empty()) log.cards.push_back(From(line, 0, 40));
+      continue;
+    }
+    if (From(line, kDateColumn, kDateWidth).empty()) {
+      std::copy(units, units + 5, log.totals);
+      continue;
+    }
+    LogRow row{From(line, 9, 15), From(line, 25, 15), billing ? std::string() : From(line, 76, 10), {}};
+    std::copy(units, units + 5, row.units);
+    log.rows.push_back(row);
+  }
+  std::sort(log.rows.begin(), log.rows.end());
+  return log;
+}
+
+TEST_F(TimeBillingReports, TheActivityLogsPrintTheCardsSlipsOfTheDatesAsTheModelWorksThemOut) {
+  for (unsigned seed = 1; seed <= 5; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    auto pick = [&](std::int64_t lo, std::int64_t hi) { return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng); };
+    std::vector<LogRow> details, billing;
+    std::int64_t totals[5] = {};
+    ASSERT_TRUE(BeginUpdate());
+    for (int i = 0; i < 12; ++i) {
+      const std::size_t employee = static_cast<std::size_t>(pick(0, 1));
+      const std::size_t customer = static_cast<std::size_t>(pick(0, 1));
+      const std::size_t activity = static_cast<std::size_t>(pick(0, 1));
+      const unsigned day = static_cast<unsigned>(pick(1, 31));  // March 31 lies past the to date
+      const std::int64_t units = pick(1, 900), adjust = pick(0, 2) == 0 ? pick(-50, 50) : 0;
+      const std::int64_t billed = pick(0, 1) * pick(0, std::max<std::int64_t>(units + adjust, 0));
+      const std::string slipId = "AS" + std::to_string(100 * seed + static_cast<unsigned>(i));
+      Make(kRecordTypeActivitySlip, activity_slip::kKindSlip, activity_slip::kSize, [&](std::uint8_t* r) {
+        PutField<std::int32_t>(r, activity_slip::kCard, customers_[customer]);
+        PutField<std::int32_t>(r, activity_slip::kEmployee, employees_[employee]);
+        PutField<std::int32_t>(r, activity_slip::kActivity, activities_[activity]);
+        PutField<DayNumber>(r, activity_slip::kDate, Day(3, day));
+        PutField<double>(r, activity_slip::kUnits, static_cast<double>(units) / 100);
+        PutField<double>(r, activity_slip::kAdjustmentUnits, static_cast<double>(adjust) / 100);
+        PutField<double>(r, activity_slip::kUnitsBilled, static_cast<double>(billed) / 100);
+        PutFieldText(r, activity_slip::kSlipId, slipId.c_str(), activity_slip::kSlipIdLength);
+      });
+      if (employee != 0 || day > 30) continue;
+      details.push_back({kCustomers[customer], kActivities[activity], slipId, {units}});
+      const std::int64_t values[5] = {units, adjust, units + adjust, billed, units + adjust - billed};
+      LogRow row{kCustomers[customer], kActivities[activity], "", {}};
+      std::copy(values, values + 5, row.units);
+      billing.push_back(row);
+      for (int k = 0; k < 5; ++k) totals[k] += values[k];
+    }
+    EndUpdate();
+    std::sort(details.begin(), details.end());
+    std::sort(billing.begin(), billing.end());
+    for (const bool onBilling : {false, true}) {
+      SCOPED_TRACE(onBilling ? "billing" : "details");
+      const std::int32_t report = onBilling ? kActivityLogBillingReport : kActivityLogDetailsReport;
+      const std::int32_t index = FindReportCatalogEntry(report, kTimeBillingGroup, 0);
+      ASSERT_GE(index, 0);
+      ASSERT_TRUE(PrepareReportRun(index, kReportListKind));
+      CurrentReportRequest.fromDate = Day(3, 1);
+      CurrentReportRequest.toDate = Day(3, 30);
+      CurrentReportRequest.reportMode = CurrentReportRequest.yearChoice = 0;
+      SetReportFilterRecord(0, employees_[0]);
+      const Log log = ReadLog(RenderReportBodyLines(), onBilling);
+      ProgramFailureFlag = 0;
+      const std::vector<LogRow>& want = onBilling ? billing : details;
+      if (!want.empty()) EXPECT_EQ(log.cards, std::vector<std::string>{kEmployees[0]});
+      EXPECT_EQ(log.rows, want);
+      for (int k = 0; k < (onBilling ? 5 : 1); ++k) EXPECT_EQ(log.totals[k], totals[k]) << "total " << k;
     }
     ASSERT_TRUE(BeginUpdate());
     for (std::int32_t id = 1; id < 200; ++id) {

@@ -11,6 +11,7 @@
 #include "cards/card_creation.h"
 #include "core/intl_settings.h"
 #include "objects/lookup_fields.h"
+#include "objects/report_print_order.h"
 #include "objects/record_lists.h"
 #include "timebilling/activity_slip_window.h"
 #include "timebilling/record_list_slips.h"
@@ -138,6 +139,37 @@ TEST_F(ActivityLogWindowTest, EachTabShowsItsColumnsAndNonChargeableSlipsNoBilli
   EXPECT_EQ(Log()->Tab(), kLogBillingTab);
   EXPECT_EQ(std::string(Log()->FieldText(31).c_str()), "Customer");
   EXPECT_EQ(std::string(Log()->FieldText(37).c_str()), "Left to Bill");
+}
+
+// Print asks for the activity log report of the tab shown, of the card
+// over the window's dates.
+TEST_F(ActivityLogWindowTest, PrintAsksForTheTabsReportOfTheCardOverTheDates) {
+  static std::vector<ReportPrintOrder> printed;
+  printed.clear();
+  SetReportPrintRunner([](const ReportPrintOrder& order) {
+    printed.push_back(order);
+    return true;
+  });
+  OpenKind(kActivityLogKind);
+  ASSERT_NE(Log(), nullptr);
+  ChooseCard();
+  TypeInto(kLogFromField, FormatDate(DayNumberOf(2025, 2, 1), 0).c_str());
+  Click(kLogPrintButton);
+  Click(kLogBillingTab);
+  Click(kLogPrintButton);
+  SetReportPrintRunner(nullptr);
+  ASSERT_EQ(printed.size(), 2U);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const ReportPrintOrder& o = printed[i];
+    EXPECT_EQ(o.reportId, i == 0 ? 126 : 127) << i;
+    EXPECT_EQ(o.group, 8) << i;
+    EXPECT_EQ(o.listNumber, 395) << i;
+    EXPECT_EQ(o.filterSlot, 0) << i;
+    EXPECT_EQ(o.filterRecord, employee_) << i;
+    EXPECT_TRUE(o.datesSet) << i;
+    EXPECT_EQ(o.fromDate, DayNumberOf(2025, 2, 1)) << i;
+    EXPECT_EQ(o.toDate, DayNumberOf(2025, 3, 20)) << i;
+  }
 }
 
 TEST_F(ActivityLogWindowTest, OpenNewSlipAndDeleteWorkOnTheSelectedSlip) {

@@ -282,6 +282,7 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
       break;
     case 426:
     case 394:
+    case 395:
       ClearPreviousPeriods();
       TakePreviousPeriods(false);
       break;
