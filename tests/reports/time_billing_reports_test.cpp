@@ -56,6 +56,8 @@ using reporttext::ParseCents;
 
 constexpr std::int32_t kBillCustomerSlipsReport = 125;
 constexpr std::int32_t kTimeBillingGroup = 8;
+// The catalogue that holds the payroll group.
+constexpr std::int16_t kCatalogueWithPayroll = 9002;
 // Columns of the layout (0-based start, width).
 constexpr std::size_t kDateColumn = 0, kDateWidth = 8;
 constexpr std::size_t kActivityColumn = 9, kActivityWidth = 15;
@@ -141,6 +143,22 @@ struct SlipMade {
   Cents Amount() const { return Divide(units * rate, 10000) + adjust; }
 };
 
+void AdoptCatalogue(std::int16_t id) {
+  void* catalogue = GetResource(MakeResType("RInd"), id);
+  ASSERT_NE(catalogue, nullptr);
+  AdoptReportCatalog(catalogue, GetHandleSize(catalogue));
+  ReleaseResource(catalogue);
+}
+
+// Between rounds of random slips.
+void DeleteEverySlip() {
+  ASSERT_TRUE(BeginUpdate());
+  for (std::int32_t id = 1; id < 200; ++id) {
+    if (GetKey(kRecordTypeActivitySlip, id) != 0) DeleteRecord(kRecordTypeActivitySlip, id);
+  }
+  EndUpdate();
+}
+
 std::int32_t Card(std::int16_t kind, const char* name) {
   return Make(kRecordTypeCard, kind, card::kSize, [&](std::uint8_t* r) {
     PutFieldText(r, card::kName, name, card::kCompanyNameLength);
@@ -160,10 +178,7 @@ class TimeBillingReports : public objectstest::ObjectsTest {
     RegisterReportSlipLists();
     PreviousRequest = ReportRequest{};
     ClearReportRunValues();
-    void* catalogue = GetResource(MakeResType("RInd"), kReportCatalogResource);
-    ASSERT_NE(catalogue, nullptr);
-    AdoptReportCatalog(catalogue, GetHandleSize(catalogue));
-    ReleaseResource(catalogue);
+    AdoptCatalogue(kReportCatalogResource);
     ASSERT_TRUE(BeginUpdate());
     for (const char* name : kCustomers) customers_.push_back(Card(kKindCustomerCard, name));
     for (const char* name : kEmployees) employees_.push_back(Card(kKindEmployeeCard, name));
@@ -271,11 +286,7 @@ TEST_F(TimeBillingReports, BillCustomerSlipsPrintsTheChosenSlipsFiguresAsTheMode
       SCOPED_TRACE(testing::Message() << "status " << c.status << " customer " << c.customer);
       ExpectSame(Print(c.status == activity_slip::kStatusToBill ? 1 : 2, c.customer), Model(made, c.status, c.customer));
     }
-    ASSERT_TRUE(BeginUpdate());
-    for (std::int32_t id = 1; id < 200; ++id) {
-      if (GetKey(kRecordTypeActivitySlip, id) != 0) DeleteRecord(kRecordTypeActivitySlip, id);
-    }
-    EndUpdate();
+    DeleteEverySlip();
   }
 }
 
@@ -392,11 +403,7 @@ TEST_F(TimeBillingReports, TheActivityLogsPrintTheCardsSlipsOfTheDatesAsTheModel
       EXPECT_EQ(log.rows, want);
       for (int k = 0; k < (onBilling ? 5 : 1); ++k) EXPECT_EQ(log.totals[k], totals[k]) << "total " << k;
     }
-    ASSERT_TRUE(BeginUpdate());
-    for (std::int32_t id = 1; id < 200; ++id) {
-      if (GetKey(kRecordTypeActivitySlip, id) != 0) DeleteRecord(kRecordTypeActivitySlip, id);
-    }
-    EndUpdate();
+    DeleteEverySlip();
   }
 }
 
@@ -404,7 +411,6 @@ TEST_F(TimeBillingReports, TheActivityLogsPrintTheCardsSlipsOfTheDatesAsTheModel
 
 constexpr std::int32_t kTimesheetReport = 211;
 constexpr std::int32_t kPayrollGroup = 7;
-constexpr std::int32_t kCatalogueWithPayroll = 9002;
 constexpr std::size_t kCategoryColumn = 0, kCategoryWidth = 12;
 constexpr std::size_t kCustomerColumn = 13, kCustomerWidth = 13;
 constexpr std::size_t kFirstDayColumn = 39, kDayStep = 6, kDayWidth = 5;
@@ -471,10 +477,7 @@ class TimesheetReport : public objectstest::ObjectsTest {
     RegisterReportTimesheetList();
     PreviousRequest = ReportRequest{};
     ClearReportRunValues();
-    void* catalogue = GetResource(MakeResType("RInd"), kCatalogueWithPayroll);
-    ASSERT_NE(catalogue, nullptr);
-    AdoptReportCatalog(catalogue, GetHandleSize(catalogue));
-    ReleaseResource(catalogue);
+    AdoptCatalogue(kCatalogueWithPayroll);
     ASSERT_TRUE(BeginUpdate());
     SetCompanyShort(422, RecordFieldId(1, 0), 0);  // weeks start on Monday
     employee_ = Card(kKindEmployeeCard, "Ames");
@@ -557,11 +560,7 @@ TEST_F(TimesheetReport, PrintsTheEmployeesLinesOfTheWeekDayByDayAsTheModelAddsTh
     EXPECT_EQ(sheet.employee, "Ames");
     EXPECT_EQ(sheet.rows, want);
     for (int d = 0; d < 8; ++d) EXPECT_EQ(sheet.totals[d], totals[d]) << "day " << d;
-    ASSERT_TRUE(BeginUpdate());
-    for (std::int32_t id = 1; id < 200; ++id) {
-      if (GetKey(kRecordTypeActivitySlip, id) != 0) DeleteRecord(kRecordTypeActivitySlip, id);
-    }
-    EndUpdate();
+    DeleteEverySlip();
   }
 }
 

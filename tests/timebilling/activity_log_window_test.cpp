@@ -11,7 +11,6 @@
 #include "cards/card_creation.h"
 #include "core/intl_settings.h"
 #include "objects/lookup_fields.h"
-#include "objects/report_print_order.h"
 #include "objects/record_lists.h"
 #include "timebilling/activity_slip_window.h"
 #include "timebilling/record_list_slips.h"
@@ -144,12 +143,8 @@ TEST_F(ActivityLogWindowTest, EachTabShowsItsColumnsAndNonChargeableSlipsNoBilli
 // Print asks for the activity log report of the tab shown, of the card
 // over the window's dates.
 TEST_F(ActivityLogWindowTest, PrintAsksForTheTabsReportOfTheCardOverTheDates) {
-  static std::vector<ReportPrintOrder> printed;
-  printed.clear();
-  SetReportPrintRunner([](const ReportPrintOrder& order) {
-    printed.push_back(order);
-    return true;
-  });
+  timebillingtest::CaughtPrintOrders caught;
+  const std::vector<ReportPrintOrder>& printed = caught.Orders();
   OpenKind(kActivityLogKind);
   ASSERT_NE(Log(), nullptr);
   ChooseCard();
@@ -157,7 +152,6 @@ TEST_F(ActivityLogWindowTest, PrintAsksForTheTabsReportOfTheCardOverTheDates) {
   Click(kLogPrintButton);
   Click(kLogBillingTab);
   Click(kLogPrintButton);
-  SetReportPrintRunner(nullptr);
   ASSERT_EQ(printed.size(), 2U);
   for (std::size_t i = 0; i < 2; ++i) {
     const ReportPrintOrder& o = printed[i];

@@ -14,7 +14,6 @@
 #include "data/text_records.h"
 #include "ledger/job_field.h"
 #include "objects/lookup_fields.h"
-#include "objects/report_print_order.h"
 #include "timebilling/activity_slip_window.h"
 #include "timebilling/time_billing_windows.h"
 #include "windows/grid_cells.h"
@@ -400,11 +399,6 @@ TEST_F(BillCustomerSlipsWindowTest, TheBoxesSummariseAndDescribeByNotesAndTheArr
   EXPECT_EQ(standInSale.lines[0].DescriptionText, "Survey\r\nReport");
 }
 
-std::vector<ReportPrintOrder>& Printed() {
-  static std::vector<ReportPrintOrder> printed;
-  return printed;
-}
-
 // Print asks for the Bill Customer Slips report of the customer, of the
 // slips to bill or the billed as the tab shows, over dates that take in
 // today and every slip listed.
@@ -415,26 +409,22 @@ TEST_F(BillCustomerSlipsWindowTest, PrintAsksForTheCustomersReportOfTheTabsSlips
   timebillingtest::SetSlipValue<std::int32_t>(early, activity_slip::kDate, TodayDayNumber - 40);
   const std::int32_t later = Slip(2);
   timebillingtest::SetSlipValue<std::int32_t>(later, activity_slip::kDate, TodayDayNumber + 3);
-  Printed().clear();
-  SetReportPrintRunner([](const ReportPrintOrder& order) {
-    Printed().push_back(order);
-    return true;
-  });
+  timebillingtest::CaughtPrintOrders caught;
+  const std::vector<ReportPrintOrder>& printed = caught.Orders();
   OpenFor(cast_.customer);
   ASSERT_NE(Window(), nullptr);
   Click(kBillSlipsPrintButton);
   Click(kBillSlipsBilledTab);
   Click(kBillSlipsPrintButton);
-  SetReportPrintRunner(nullptr);
   const DayNumber printedOn = TodayDayNumber;
   TodayDayNumber = today;
-  ASSERT_EQ(Printed().size(), 2U);
+  ASSERT_EQ(printed.size(), 2U);
   struct Want {
     std::int32_t billingChoice;
     DayNumber from, to;
   } const want[] = {{1, printedOn - 40, printedOn + 3}, {2, printedOn, printedOn}};
   for (std::size_t i = 0; i < 2; ++i) {
-    const ReportPrintOrder& o = Printed()[i];
+    const ReportPrintOrder& o = printed[i];
     EXPECT_EQ(o.reportId, 125) << i;
     EXPECT_EQ(o.group, 8) << i;
     EXPECT_EQ(o.listNumber, 394) << i;

@@ -20,7 +20,6 @@
 #include "objects/payroll_run.h"
 #include "objects/payroll_standard_pay.h"
 #include "objects/record_lists.h"
-#include "objects/report_print_order.h"
 #include "objects/shared_operations.h"
 #include "timebilling/record_list_slips.h"
 #include "timebilling/slip_payroll_category.h"
@@ -266,17 +265,12 @@ TEST_F(TimesheetWindowTest, TheButtonsCopyTheLatestEarlierWeekAndEraseWhatPayrol
 // Print asks for the payroll group's timesheet report of the employee,
 // both its dates the first day of the week shown.
 TEST_F(TimesheetWindowTest, PrintAsksForTheEmployeesTimesheetReportOfTheWeekShown) {
-  static std::vector<ReportPrintOrder> printed;
-  printed.clear();
-  SetReportPrintRunner([](const ReportPrintOrder& order) {
-    printed.push_back(order);
-    return true;
-  });
+  timebillingtest::CaughtPrintOrders caught;
+  const std::vector<ReportPrintOrder>& printed = caught.Orders();
   OpenKind(kTimesheetWindowKind);
   ChooseEmployee();
   Click(kTimesheetNextWeek);
   Click(kTimesheetPrint);
-  SetReportPrintRunner(nullptr);
   ASSERT_EQ(printed.size(), 1U);
   const ReportPrintOrder& o = printed[0];
   EXPECT_EQ(o.reportId, 211);
