@@ -32,6 +32,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_lists.h"
 #include "reports/engine/report_catalog.h"
+#include "reports/engine/report_master_lists.h"
 #include "reports/engine/report_slip_lists.h"
 #include "reports/engine/report_timesheet_list.h"
 #include "reports/engine/request_report.h"
@@ -176,6 +177,7 @@ class TimeBillingReports : public objectstest::ObjectsTest {
     CreateCompanyAndUser();
     RegisterDataFields();
     RegisterReportSlipLists();
+    RegisterReportMasterLists();
     PreviousRequest = ReportRequest{};
     ClearReportRunValues();
     AdoptCatalogue(kReportCatalogResource);
@@ -287,6 +289,57 @@ TEST_F(TimeBillingReports, BillCustomerSlipsPrintsTheChosenSlipsFiguresAsTheMode
       ExpectSame(Print(c.status == activity_slip::kStatusToBill ? 1 : 2, c.customer), Model(made, c.status, c.customer));
     }
     DeleteEverySlip();
+  }
+}
+
+struct ListedActivity {
+  std::string identifier, name, rate;
+  bool operator==(const ListedActivity&) const = default;
+  friend void PrintTo(const ListedActivity& r, std::ostream* out) {
+    *out << r.identifier << " | " << r.name << " | " << r.rate;
+  }
+};
+
+// The activities list prints each activity chosen (every one without a
+// choice) by identifier with its name and rate.
+TEST_F(TimeBillingReports, TheActivitiesListPrintsTheChosenActivitiesWithTheirRates) {
+  std::int32_t copies = 0;
+  ASSERT_TRUE(BeginUpdate());
+  copies = Make(kRecordTypeItem, 57, activity::kSize, [&](std::uint8_t* r) {
+    PutFieldText(r, activity::kIdentifier, "COPIES", activity::kIdentifierLength);
+    PutFieldText(r, activity::kName, "Photocopies", activity::kNameLength);
+    PutField<double>(r, activity::kRate, 0.1234);
+  });
+  for (std::size_t i = 0; i < activities_.size(); ++i) {
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeItem, activities_[i], activity::kSize);
+    PutFieldText(r, activity::kIdentifier, kActivities[i], activity::kIdentifierLength);
+    PutField<double>(r, activity::kRate, i == 0 ? 75 : 1234.5);
+    ReleaseRecord(kRecordTypeItem, activities_[i]);
+  }
+  EndUpdate();
+  const ListedActivity consult{"CONSULT", "CONSULT", "$75.00"};
+  const ListedActivity drafting{"DRAFTING", "DRAFTING", "$1,234.50"};
+  const ListedActivity photocopies{"COPIES", "Photocopies", "$0.1234"};
+  struct Case {
+    std::vector<std::int32_t> chosen;
+    std::vector<ListedActivity> rows;
+  } const cases[] = {
+      {{}, {consult, photocopies, drafting}},
+      {{copies, activities_[1]}, {photocopies, drafting}},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t index = FindReportCatalogEntry(119, kTimeBillingGroup, 0);
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(PrepareReportRun(index, kReportListKind));
+    CurrentReportRequest.reportMode = CurrentReportRequest.yearChoice = 0;
+    if (!c.chosen.empty()) SetReportFilterList(0, c.chosen.data(), static_cast<std::int32_t>(c.chosen.size()));
+    std::vector<ListedActivity> rows;
+    for (const std::string& line : RenderReportBodyLines()) {
+      if (From(line, 0, 15).empty()) continue;
+      rows.push_back({From(line, 0, 15), From(line, 16, 25), From(line, 42, 14)});
+    }
+    ProgramFailureFlag = 0;
+    EXPECT_EQ(rows, c.rows) << c.chosen.size();
   }
 }
 
