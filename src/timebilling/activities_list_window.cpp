@@ -9,6 +9,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "timebilling/activity_record.h"
 #include "timebilling/time_billing_windows.h"
 #include "windows/grid_cells.h"
@@ -72,6 +73,27 @@ void ActivitiesListWindow::DrawRows(std::int32_t first, std::int32_t last) {
       if (row.found) DrawCellText(p.dc, cell, row.texts[k - 1].c_str(), 0, k >= 3 ? gdi::DT_CENTER : gdi::DT_LEFT, false);
     }
   });
+}
+
+std::int32_t ActivitiesListWindow::OnItemHit(win::HWND control) {
+  if (GetControlId(control) == kActivitiesPrintButton) return OnPrint();
+  return ListWindowController::OnItemHit(control);
+}
+
+// The report's activities are those of the list.
+std::int32_t ActivitiesListWindow::OnPrint() {
+  constexpr std::int32_t kActivitiesReport = 119;
+  constexpr std::int32_t kTimeBillingReports = 8;
+  constexpr std::int32_t kReportActivitiesList = 391;
+  ReportPrintOrder order;
+  order.reportId = kActivitiesReport;
+  order.group = kTimeBillingReports;
+  order.listNumber = kReportActivitiesList;
+  order.filterSlot = 0;
+  const std::int32_t* listed = RecordListBlock(kActivitiesListRecords);
+  if (listed != nullptr) order.filterRecords.assign(listed, listed + RecordListCount(kActivitiesListRecords));
+  RunReportPrintOrder(order);
+  return 1;
 }
 
 void InstallActivitiesListCase() { SetRecordListCase(kActivitiesListRecords, ActivitiesCase); }

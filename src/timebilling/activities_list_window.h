@@ -2,7 +2,8 @@
 // file in record list 111, in identifier order, each row with its
 // identifier, name, type (hourly or not) and status (chargeable or not).
 // Edit (or a double click) opens the selected activity in the activity
-// information window, New opens that window on a new activity. Texts are
+// information window, New opens that window on a new activity, Print
+// prints the Activities List report of the activities listed. Texts are
 // list 11100.
 #pragma once
 
@@ -12,6 +13,7 @@
 
 constexpr std::int32_t kActivitiesListKind = 154;
 constexpr std::int16_t kActivitiesListRecords = 111;
+constexpr std::int32_t kActivitiesPrintButton = 16390;
 
 class ActivitiesListWindow : public ListWindowController {
  public:
@@ -28,6 +30,8 @@ class ActivitiesListWindow : public ListWindowController {
     return 1;
   }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
+  std::int32_t OnItemHit(win::HWND control) override;
+  std::int32_t OnPrint() override;
 };
 
 // The texts of an activity's row: identifier, name, type and status.

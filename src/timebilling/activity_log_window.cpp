@@ -15,6 +15,7 @@
 #include "objects/display_names.h"
 #include "objects/lookup_fields.h"
 #include "objects/record_fields.h"
+#include "objects/report_print_order.h"
 #include "objects/window_messages.h"
 #include "timebilling/activity_record.h"
 #include "timebilling/activity_slip_record.h"
@@ -247,7 +248,28 @@ std::int32_t ActivityLogWindow::OnItemHit(win::HWND control) {
     if (id != tab_ && CommitCurrentField(1) != 0) ShowTab(id);
     return 1;
   }
+  if (id == kLogPrintButton) return OnPrint();
   return ListWindowController::OnItemHit(control);
+}
+
+std::int32_t ActivityLogWindow::OnPrint() {
+  constexpr std::int32_t kDetailsReport = 126;
+  constexpr std::int32_t kBillingReport = 127;
+  constexpr std::int32_t kTimeBillingReports = 8;
+  constexpr std::int32_t kSlipsOfCardsList = 395;
+  if (CommitCurrentField(1) == 0) return 0;
+  const SlipListSettings& s = SlipListSettingsNow();
+  ReportPrintOrder order;
+  order.reportId = tab_ == kLogDetailsTab ? kDetailsReport : kBillingReport;
+  order.group = kTimeBillingReports;
+  order.listNumber = kSlipsOfCardsList;
+  order.filterSlot = 0;
+  order.filterRecord = s.logCard;
+  order.datesSet = true;
+  order.fromDate = s.logFrom;
+  order.toDate = s.logTo;
+  RunReportPrintOrder(order);
+  return 1;
 }
 
 std::int32_t ActivityLogWindow::SetEraseItemText(sys::CString& text) {

@@ -20,6 +20,7 @@ constexpr std::int32_t kLogFromField = 5;
 constexpr std::int32_t kLogToField = 6;
 constexpr std::int32_t kLogDetailsTab = 11;
 constexpr std::int32_t kLogBillingTab = 12;
+constexpr std::int32_t kLogPrintButton = 16390;
 constexpr std::int32_t kLogColumns = 9;  // the row's mark, its date and the tab's seven columns
 
 // The texts of a slip's row on the tab: its date, then the tab's columns.
@@ -42,6 +43,8 @@ class ActivityLogWindow : public ListWindowController {
     return 1;
   }
   std::int32_t OnItemHit(win::HWND control) override;
+  // The activity log report of the tab shown, of the card over the dates.
+  std::int32_t OnPrint() override;
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   sys::CString FieldText(std::int32_t fieldId) override;

@@ -53,7 +53,10 @@ constexpr std::int16_t kStatusBilled = 2;
 constexpr std::uint32_t kPayrollStatusMask = 0xF;
 constexpr std::int32_t kPayrollStatusPaid = 2;
 
-constexpr std::int16_t kIndexStatusCustomer = 2;
+constexpr std::int16_t kIndexStatusCustomer = 2;  // then employee, date
+constexpr std::int16_t kIndexStatusCustomerDate = 12;
+constexpr std::int16_t kIndexStatusCustomerJob = 14;
+constexpr std::int16_t kIndexStatusCustomerEmployeeJob = 15;
 constexpr std::int16_t kIndexKindEmployee = 5;
 constexpr std::int16_t kIndexActivity = 13;
 

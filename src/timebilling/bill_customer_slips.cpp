@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "core/rounding.h"
+#include "data/keys.h"
 #include "data/record_access.h"
+#include "data/record_navigation.h"
+#include "objects/display_names.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
 #include "timebilling/activity_record.h"
@@ -125,7 +129,55 @@ std::int32_t LineTaxCode(const SalePurchaseDocument& d, const SlipBillRow& row) 
   return row.taxCode == kTaxCodeNotTaxable ? kTaxCodeNotTaxable : d.header.TaxCodeId;
 }
 
+// The index of file 32 a filter walks and the length of its key prefix:
+// status and customer, then the employee and the job where one is chosen.
+struct SlipWalk {
+  std::int16_t index = 0;
+  int length = 0;
+};
+
+SlipWalk WalkFor(const SlipBillFilter& f) {
+  using namespace activity_slip;
+  if (f.oneEmployee) return f.oneJob ? SlipWalk{kIndexStatusCustomerEmployeeJob, 14}
+                           : SlipWalk{f.byJob ? kIndexStatusCustomerEmployeeJob : kIndexStatusCustomer, 10};
+  if (f.oneJob) return {kIndexStatusCustomerJob, 10};
+  return {f.byJob ? kIndexStatusCustomerJob : kIndexStatusCustomerDate, 6};
+}
+
+void SortByJobNumber(std::vector<std::int32_t>* slips) {
+  std::vector<std::pair<std::string, std::int32_t>> keyed;
+  keyed.reserve(slips->size());
+  for (const std::int32_t slip : *slips) {
+    const std::int32_t job = RecordValue<std::int32_t>(kRecordTypeActivitySlip, slip, activity_slip::kJob, activity_slip::kSize);
+    keyed.emplace_back(job != 0 ? Job_GetText(job).c_str() : "", slip);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < keyed.size(); ++i) (*slips)[i] = keyed[i].second;
+}
+
 }  // namespace
+
+std::vector<std::int32_t> BillSlips_ListSlips(const SlipBillFilter& filter) {
+  std::vector<std::int32_t> slips;
+  if (filter.oneJob && filter.job == 0) return slips;
+  std::uint8_t key[14] = {};
+  std::memcpy(key, &filter.status, 2);
+  std::memcpy(key + 2, &filter.customer, 4);
+  int at = 6;
+  if (filter.oneEmployee) {
+    std::memcpy(key + at, &filter.employee, 4);
+    at += 4;
+  }
+  if (filter.oneJob) std::memcpy(key + at, &filter.job, 4);
+  const SlipWalk walk = WalkFor(filter);
+  std::int32_t id = FindRecordId(kRecordTypeActivitySlip, walk.index, key, walk.length, kRelationEqual);
+  while (id != 0) {
+    slips.push_back(id);
+    id = NextMatchingRecordId(kRecordTypeActivitySlip, walk.index, key, walk.length, kRelationEqual);
+  }
+  if (filter.byJob && !filter.oneJob) SortByJobNumber(&slips);
+  return slips;
+}
 
 SlipBillFacts BillSlips_Facts(std::int32_t slip) {
   SlipBillFacts f;

@@ -29,6 +29,20 @@ struct SlipBillRow {
   std::int32_t taxCode = 1;
 };
 
+// Which of a customer's slips the window shows: those of one status
+// (open or billed), of every employee or one, of every job or one, in
+// date order or by job number.
+struct SlipBillFilter {
+  std::int16_t status = 0;
+  std::int32_t customer = 0;
+  bool oneEmployee = false;
+  std::int32_t employee = 0;
+  bool oneJob = false;
+  std::int32_t job = 0;
+  bool byJob = false;
+};
+std::vector<std::int32_t> BillSlips_ListSlips(const SlipBillFilter& filter);
+
 // What the rows need of a slip; readable is false for a missing slip.
 struct SlipBillFacts {
   bool readable = false;

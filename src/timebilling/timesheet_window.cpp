@@ -23,6 +23,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "objects/shared_operations.h"
 #include "objects/window_messages.h"
 #include "timebilling/activity_record.h"
@@ -715,6 +716,7 @@ std::int32_t TimesheetWindow::OnItemHit(win::HWND control) {
     case kTimesheetCopyWeek: CopyPreviousWeek(); return 1;
     case kTimesheetStandardHours: LoadStandardHours(); return 1;
     case kTimesheetErase: Erase(); return 1;
+    case kTimesheetPrint: OnPrint(); return 1;
     case kTimesheetChooseWeek:
       if (!LeavePendingRow()) return 1;
       AppWindows[ControllerWindowIndex()].dateValue = static_cast<std::int32_t>(state.weekStart);
@@ -722,6 +724,25 @@ std::int32_t TimesheetWindow::OnItemHit(win::HWND control) {
       return 1;
     default: return WindowController::OnItemHit(control);
   }
+}
+
+// The payroll group's timesheet report over the timesheet rows' list, its
+// dates both the week's first day.
+std::int32_t TimesheetWindow::OnPrint() {
+  constexpr std::int32_t kTimesheetReport = 211;
+  constexpr std::int32_t kPayrollReports = 7;
+  constexpr std::int32_t kTimesheetRowsList = 460;
+  if (CommitCurrentField(1) == 0) return 0;
+  ReportPrintOrder order;
+  order.reportId = kTimesheetReport;
+  order.group = kPayrollReports;
+  order.listNumber = kTimesheetRowsList;
+  order.filterSlot = 0;
+  order.filterRecord = state.employee;
+  order.datesSet = true;
+  order.fromDate = order.toDate = state.weekStart;
+  RunReportPrintOrder(order);
+  return 1;
 }
 
 std::int32_t TimesheetWindow::OnFieldHit(std::int32_t fieldIndex) {

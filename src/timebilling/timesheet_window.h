@@ -27,6 +27,7 @@ constexpr std::int32_t kTimesheetCopyWeek = 16387;
 constexpr std::int32_t kTimesheetStandardHours = 16388;
 constexpr std::int32_t kTimesheetErase = 16389;
 constexpr std::int32_t kTimesheetChooseWeek = 16393;
+constexpr std::int32_t kTimesheetPrint = 16394;
 constexpr std::int32_t kTimesheetLineDeleteItem = 10;  // the Edit menu's line item
 
 // Cells of a row.
@@ -70,6 +71,8 @@ class TimesheetWindow : public WindowController {
   std::int32_t OnFieldEditBegin(sys::CString& text) override;
   std::int32_t OnFieldEditEnd(std::int32_t failed) override;
   std::int32_t OnItemHit(win::HWND control) override;
+  // The timesheet report of the employee's week.
+  std::int32_t OnPrint() override;
   // A click away from a row being started is refused until it has hours.
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   // Edit item 10 deletes the current line's entries that an erase may.

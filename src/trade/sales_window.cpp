@@ -157,6 +157,7 @@ constexpr std::int16_t kEraseTransactionText = 17;
 // Sales and purchases texts: a customer without jobs or without a job that
 // tracks reimbursable expenses.
 constexpr std::int16_t kSalesPurchasesTexts = 20006;
+constexpr std::int16_t kSlipBillingMemoItem = 3;  // of list 20006
 constexpr std::int16_t kNoReimbursableJobText = 46;
 constexpr std::int16_t kNoJobsText = 47;
 constexpr std::int16_t kTransactionGoneText = 50;  // + side
@@ -2434,6 +2435,8 @@ void SalesWindow::TakeHandedSlipBilling() {
     ShowNew();
     ApplyCard(handed.customer);
     SalesWindow_SetLayoutAndStage(side_, kStageInvoice, kLayoutTimeBilling);
+    Document().header.JournalMemoText = std::string(GetIndString(kSalesPurchasesTexts, kSlipBillingMemoItem).c_str()) +
+                                        Card_GetDisplayName(handed.customer).c_str();
   }
   if (!BeginUpdate()) return;
   BillSlips_AppendLines(&Document(), &handed.rows, handed.options);

@@ -62,10 +62,12 @@ TEST_F(BuiltReportCatalogue, EachGroupsEntriesFollowOneAnotherUnderAHeading) {
     EXPECT_EQ(GetReportDescriptionFlag(i), 0) << name << ": a group starts with a heading";
     groupsSeen.push_back(group);
   }
-  // The payroll group is in the catalogue of both optional files.
+  // The payroll group is in the catalogue of both optional files; the time
+  // billing group in both catalogues.
   std::vector<std::int32_t> groups = {1, 2, 3, 4, 5, 6};
   const std::int32_t both = kInstalledDirectoryFile | kInstalledTimeBillingFile;
   if ((InstalledFilesCode() & both) == both) groups.push_back(7);
+  groups.push_back(8);
   EXPECT_EQ(groupsSeen, groups);
 }
 

@@ -49,6 +49,9 @@ TEST_F(ReportOptionSetUp, FirstSetUpGivesTheMonthToDate) {
       {339, 5, Day(2005, 3, 17), 0, 9, 9},                 // one date
       {338, 128, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},
       {440, 15, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},  // the statement of cash flows
+      {394, 125, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},  // the customers' activity slips
+      {395, 126, Day(2005, 3, 1), Day(2005, 3, 17), 9, 9},  // the activity log
+      {460, 211, Day(2005, 3, 17), 0, 1, 12},              // the timesheet's week
   };
   for (const Case& c : cases) {
     ResetPreviousRequest();

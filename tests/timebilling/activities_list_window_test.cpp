@@ -96,4 +96,19 @@ TEST_F(ActivitiesListWindowTest, NewAndEditOpenTheActivityWindowAndANewActivityJ
   EXPECT_EQ(Rows(), (std::vector<std::int32_t>{audit, copies_, survey_}));
 }
 
+// Print asks for the Activities List report of the activities listed.
+TEST_F(ActivitiesListWindowTest, PrintAsksForTheActivitiesListReportOfTheListedActivities) {
+  timebillingtest::CaughtPrintOrders caught;
+  OpenKind(kActivitiesListKind);
+  ASSERT_NE(List(), nullptr);
+  Click(kActivitiesPrintButton);
+  ASSERT_EQ(caught.Orders().size(), 1U);
+  const ReportPrintOrder& o = caught.Orders()[0];
+  EXPECT_EQ(o.reportId, 119);
+  EXPECT_EQ(o.group, 8);
+  EXPECT_EQ(o.listNumber, 391);
+  EXPECT_EQ(o.filterSlot, 0);
+  EXPECT_EQ(o.filterRecords, (std::vector<std::int32_t>{copies_, survey_}));
+}
+
 }  // namespace

@@ -140,6 +140,32 @@ TEST_F(ActivityLogWindowTest, EachTabShowsItsColumnsAndNonChargeableSlipsNoBilli
   EXPECT_EQ(std::string(Log()->FieldText(37).c_str()), "Left to Bill");
 }
 
+// Print asks for the activity log report of the tab shown, of the card
+// over the window's dates.
+TEST_F(ActivityLogWindowTest, PrintAsksForTheTabsReportOfTheCardOverTheDates) {
+  timebillingtest::CaughtPrintOrders caught;
+  const std::vector<ReportPrintOrder>& printed = caught.Orders();
+  OpenKind(kActivityLogKind);
+  ASSERT_NE(Log(), nullptr);
+  ChooseCard();
+  TypeInto(kLogFromField, FormatDate(DayNumberOf(2025, 2, 1), 0).c_str());
+  Click(kLogPrintButton);
+  Click(kLogBillingTab);
+  Click(kLogPrintButton);
+  ASSERT_EQ(printed.size(), 2U);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const ReportPrintOrder& o = printed[i];
+    EXPECT_EQ(o.reportId, i == 0 ? 126 : 127) << i;
+    EXPECT_EQ(o.group, 8) << i;
+    EXPECT_EQ(o.listNumber, 395) << i;
+    EXPECT_EQ(o.filterSlot, 0) << i;
+    EXPECT_EQ(o.filterRecord, employee_) << i;
+    EXPECT_TRUE(o.datesSet) << i;
+    EXPECT_EQ(o.fromDate, DayNumberOf(2025, 2, 1)) << i;
+    EXPECT_EQ(o.toDate, DayNumberOf(2025, 3, 20)) << i;
+  }
+}
+
 TEST_F(ActivityLogWindowTest, OpenNewSlipAndDeleteWorkOnTheSelectedSlip) {
   const std::int32_t open = Slip(consulting_, 2, DayNumberOf(2025, 3, 3));
   const std::int32_t billed = Slip(consulting_, 2, DayNumberOf(2025, 3, 4));

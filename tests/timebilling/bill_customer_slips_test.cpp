@@ -16,6 +16,7 @@
 #include "data/record_access.h"
 #include "data/text_records.h"
 #include "data/updates.h"
+#include "ledger/job_field.h"
 #include "objects/record_fields.h"
 #include "objects/tax_codes.h"
 #include "timebilling/activity_record.h"
@@ -186,6 +187,75 @@ TEST_F(BillCustomerSlips, BilledTotalsInUnitsCountOnlyHourlySlips) {
   EXPECT_NEAR(money.hourly[0], 120, kCent);
   EXPECT_NEAR(money.hourly[1], 5, kCent);
   EXPECT_NEAR(money.other[2], 55, kCent);
+}
+
+// Open and billed slips of two employees and two jobs, and slips of
+// another customer, listed through each filter.
+TEST_F(BillCustomerSlips, TheFiltersListTheCustomersSlipsOfTheViewInDateOrJobOrder) {
+  std::int32_t other = 0, otherCustomer = 0;
+  ASSERT_TRUE(BeginUpdate());
+  CreateCard(&other, 3, "Moss", "", false, false, false);
+  CreateCard(&otherCustomer, 1, "Quay Books", "", false, false, false);
+  EndUpdate();
+  const std::int32_t jobB = CreateJobFromNumber("B7");
+  const std::int32_t jobA = CreateJobFromNumber("A9");
+  const std::int32_t activity = Activity(false);
+  const std::int16_t open = activity_slip::kStatusToBill, billed = activity_slip::kStatusBilled;
+  struct Made {
+    std::int32_t employee, job, day;
+    std::int16_t status;
+    std::int32_t customer;
+  };
+  // Slips 0-5 are the customer's; 6 another customer's.
+  const Made made[] = {
+      {employee_, jobB, 40, open, 0}, {other, jobA, 10, open, 0},   {employee_, 0, 30, open, 0},
+      {employee_, jobA, 20, open, 0}, {other, jobB, 50, billed, 0}, {employee_, jobA, 60, billed, 0},
+      {employee_, jobA, 15, open, 1},
+  };
+  std::vector<std::int32_t> slips;
+  for (const Made& m : made) {
+    SlipValues v;
+    v.activity = activity;
+    v.units = 1;
+    v.customer = m.customer != 0 ? otherCustomer : customer_;
+    v.employee = m.employee;
+    v.status = m.status;
+    slips.push_back(MakeSlip(v));
+    SetSlipValue<std::int32_t>(slips.back(), activity_slip::kJob, m.job);
+    SetSlipValue<std::int32_t>(slips.back(), activity_slip::kDate, 80000 + m.day);
+  }
+  struct Case {
+    const char* what;
+    std::int16_t status;
+    std::int32_t employee;  // -1 every employee
+    std::int32_t job;       // -1 every job
+    bool byJob;
+    std::vector<int> expected;
+  } const cases[] = {
+      {"every slip open, by date", open, -1, -1, false, {1, 3, 2, 0}},
+      {"every slip open, by job number (none first)", open, -1, -1, true, {2, 1, 3, 0}},
+      {"one job, by date", open, -1, jobA, false, {1, 3}},
+      {"one job ignores the job order", open, -1, jobA, true, {1, 3}},
+      {"one employee, by date", open, employee_, -1, false, {3, 2, 0}},
+      {"one employee, by job number", open, employee_, -1, true, {2, 3, 0}},
+      {"one employee and one job", open, employee_, jobB, false, {0}},
+      {"one job chosen but none entered lists nothing", open, -1, 0, false, {}},
+      {"the billed slips", billed, -1, -1, false, {4, 5}},
+      {"the billed slips of one employee", billed, other, -1, false, {4}},
+  };
+  for (const Case& c : cases) {
+    SlipBillFilter f;
+    f.status = c.status;
+    f.customer = customer_;
+    f.oneEmployee = c.employee != -1;
+    f.employee = f.oneEmployee ? c.employee : 0;
+    f.oneJob = c.job != -1;
+    f.job = f.oneJob ? c.job : 0;
+    f.byJob = c.byJob;
+    std::vector<std::int32_t> expected;
+    for (const int i : c.expected) expected.push_back(slips[i]);
+    EXPECT_EQ(BillSlips_ListSlips(f), expected) << c.what;
+  }
 }
 
 TEST_F(BillCustomerSlips, AnAdjustmentAloneChangesTheSlipAndGivesNoLine) {

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cards/card_creation.h"
 #include "core/port_text_style.h"
 #include "objects/record_list_setup.h"
+#include "objects/report_print_order.h"
 #include "objects/type_ahead.h"
 #include "timebilling/slip_records.h"
 #include "win/controls.h"
@@ -44,6 +46,26 @@ inline SlipCast MakeSlipCast() {
   cast.admin = MakeActivity(admin);
   return cast;
 }
+
+// While it lives, the windows' print orders are caught here instead of
+// printed.
+class CaughtPrintOrders {
+ public:
+  CaughtPrintOrders() {
+    Orders().clear();
+    SetReportPrintRunner([](const ReportPrintOrder& order) {
+      Orders().push_back(order);
+      return true;
+    });
+  }
+  ~CaughtPrintOrders() { SetReportPrintRunner(nullptr); }
+  CaughtPrintOrders(const CaughtPrintOrders&) = delete;
+  CaughtPrintOrders& operator=(const CaughtPrintOrders&) = delete;
+  static std::vector<ReportPrintOrder>& Orders() {
+    static std::vector<ReportPrintOrder> orders;
+    return orders;
+  }
+};
 
 class TimeBillingWindowTest : public TimeBillingTest {
  protected:

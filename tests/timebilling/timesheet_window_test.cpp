@@ -20,6 +20,7 @@
 #include "objects/payroll_run.h"
 #include "objects/payroll_standard_pay.h"
 #include "objects/record_lists.h"
+#include "objects/shared_operations.h"
 #include "timebilling/record_list_slips.h"
 #include "timebilling/slip_payroll_category.h"
 #include "timebilling/time_billing_windows.h"
@@ -259,6 +260,28 @@ TEST_F(TimesheetWindowTest, TheButtonsCopyTheLatestEarlierWeekAndEraseWhatPayrol
   EXPECT_EQ(DayTexts(0), (std::vector<std::string>{"8.00", "", "", "", "", "", "", "8.00"})) << "taken by payroll, kept";
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0], GetIndString(8060, 76).c_str());
+}
+
+// Print asks for the payroll group's timesheet report of the employee,
+// both its dates the first day of the week shown.
+TEST_F(TimesheetWindowTest, PrintAsksForTheEmployeesTimesheetReportOfTheWeekShown) {
+  timebillingtest::CaughtPrintOrders caught;
+  const std::vector<ReportPrintOrder>& printed = caught.Orders();
+  OpenKind(kTimesheetWindowKind);
+  ChooseEmployee();
+  Click(kTimesheetNextWeek);
+  Click(kTimesheetPrint);
+  ASSERT_EQ(printed.size(), 1U);
+  const ReportPrintOrder& o = printed[0];
+  EXPECT_EQ(o.reportId, 211);
+  EXPECT_EQ(o.group, 7);
+  EXPECT_EQ(o.listNumber, 460);
+  EXPECT_EQ(o.filterSlot, 0);
+  EXPECT_EQ(o.filterRecord, employee_);
+  EXPECT_TRUE(o.datesSet);
+  EXPECT_EQ(o.fromDate, TimesheetNow().weekStart);
+  EXPECT_EQ(o.toDate, TimesheetNow().weekStart);
+  EXPECT_NE(o.fromDate, GetWeekStart(TodayDayNumber, TimesheetNow().firstWeekday)) << "the week shown, not today's";
 }
 
 TEST_F(TimesheetWindowTest, ARowBeingStartedKeepsTheClicksUntilItHasHoursOrIsEmptied) {

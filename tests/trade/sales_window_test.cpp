@@ -691,8 +691,9 @@ TEST_F(SalesWindowTest, RecordingWhileSlipsAreBilledClosesTheSalesWindow) {
 }
 
 // Slips billed in the bill customer slips window reach the sales window as
-// lines of the customer's time-billing invoice; a second billing while that
-// invoice is on screen adds to it.
+// lines of the customer's time-billing invoice, whose memo tells it bills
+// the customer's time; a second billing while that invoice is on screen
+// adds to it.
 TEST_F(SalesWindowTest, BilledSlipsBecomeLinesOfTheCustomersTimeBillingInvoice) {
   timebillingtest::SlipValues v;
   v.activity = timebillingtest::MakeActivity();
@@ -713,6 +714,7 @@ TEST_F(SalesWindowTest, BilledSlipsBecomeLinesOfTheCustomersTimeBillingInvoice) 
   const SalePurchaseDocument& d = Shown(0);
   EXPECT_EQ(d.header.CardId, customer_);
   EXPECT_EQ(d.header.Layout, kLayoutTimeBilling);
+  EXPECT_EQ(d.header.JournalMemoText, std::string("Time Billing; ") + Card_GetDisplayName(customer_).c_str());
   ASSERT_GE(d.lines.size(), 2u);
   EXPECT_DOUBLE_EQ(d.lines[0].Quantity, 2);
   EXPECT_DOUBLE_EQ(d.lines[0].Amount, 120);

@@ -286,8 +286,14 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
       SetUpCashFlowRows();
       break;
     case 426:
+    case 394:
+    case 395:
       ClearPreviousPeriods();
       TakePreviousPeriods(false);
+      break;
+    case 460:
+      // The timesheet's week is the one that holds the last date asked for.
+      Request().fromDate = PreviousRequest.toDate;
       break;
     case 345:
       ClearPreviousPeriods();
