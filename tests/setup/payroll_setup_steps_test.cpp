@@ -20,7 +20,7 @@
 namespace datatest {
 namespace {
 
-constexpr std::int16_t kNotReadyAlert = 313;
+constexpr std::int16_t kNotReadyAlert = 6043;
 constexpr std::int16_t kLeaveUnsavedAlert = 1840;
 
 class PayrollSetupStepsTest : public NewCompanyTest {
@@ -29,20 +29,6 @@ class PayrollSetupStepsTest : public NewCompanyTest {
     NewCompanyTest::SetUp();
     LinkPayrollAccounts();
     ASSERT_TRUE(PayrollSetupPage_Begin(page));
-  }
-  // The new company links no payroll accounts: the bank account for 19
-  // and 20, expenses for 21 and 22, a liability for 23.
-  static void LinkPayrollAccounts() {
-    const std::int32_t bank = GetCompanyRecordRef(3);
-    ASSERT_NE(bank, 0);
-    const std::int32_t accounts[][2] = {
-        {19, bank}, {20, bank}, {21, FirstDetail(5)}, {22, FirstDetail(5)}, {23, FirstDetail(1)}};
-    ASSERT_TRUE(BeginUpdate());
-    for (const auto& link : accounts) {
-      ASSERT_NE(link[1], 0);
-      SetCompanyLinkedAccount(link[0], link[1]);
-    }
-    EndUpdate();
   }
   static void SetFlag(int number, int value) {
     ASSERT_TRUE(BeginUpdate());
