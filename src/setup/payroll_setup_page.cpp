@@ -42,7 +42,7 @@ constexpr std::int16_t kFieldLabels = 60;  // year, hours, company text; the loa
 constexpr std::int16_t kTabNames = 1841;
 constexpr std::int16_t kButtonTexts = 1842;
 constexpr std::int16_t kPageLabels = 2191;
-constexpr std::int16_t kTimesheetsItem = 97;
+constexpr std::int16_t kTimesheetsItem = 96;  // 97 without time billing
 constexpr int kDescriptionId = 40;
 constexpr int kTablesDateId = 25;
 constexpr int kConfirmId = 27;
@@ -54,6 +54,7 @@ constexpr int kFirstLabelId = 300;
 constexpr int kAccountNameOffset = 2;
 constexpr int kRowStride = 7;
 constexpr int kTopOfFields = 96;
+constexpr int kLabelWidth = 220;
 constexpr std::int32_t kCardKind = 40;
 constexpr std::int16_t kEmployeeList = 19;
 constexpr std::int16_t kCompanyText3 = 3;
@@ -199,7 +200,9 @@ void ShowPage() {
   if (window == nullptr || page.step < 0) return;
   win::SetFocus(nullptr);
   steps.current = page.step;
-  for (int step = 0; step < kPayrollSetupSteps; ++step) steps.visited[step] = page.states[step] != StepState::NotVisited;
+  for (int step = 0; step < kPayrollSetupSteps; ++step) {
+    steps.visited[step] = page.states[step] != StepState::NotVisited;
+  }
   StepList_Enter(steps, window, page.step);
   const std::int16_t description = static_cast<std::int16_t>(
       kFirstDescription + page.step + (page.step > kPayrollYearStep || page.secondHalf ? 1 : 0));
@@ -298,11 +301,7 @@ void OpenRow(int listId, std::int32_t kind) {
 }
 
 void ToggleTimesheets() {
-  const bool on = GetPreferenceFlag(kPrefTimesheets) == 0;
-  if (BeginUpdate()) {
-    SetTimesheetsOption(on);
-    EndUpdate();
-  }
+  SetTimesheetsOption(GetPreferenceFlag(kPrefTimesheets) == 0);
   ProgramFailureFlag = 0;
   win::SendMessage(Item(kPayrollSetupTimesheets), win::BM_SETCHECK,
                    GetPreferenceFlag(kPrefTimesheets) != 0 ? win::BST_CHECKED : win::BST_UNCHECKED, 0);
@@ -351,7 +350,8 @@ win::LRESULT PayrollSetupProc(win::HWND hwnd, win::UINT message, win::WPARAM wPa
     case win::WM_COMMAND: ControlClicked(win::LOWORD(wParam), win::HIWORD(wParam)); return 0;
     case win::WM_PAINT: StepList_Paint(steps, hwnd); return 0;
     case win::WM_LBUTTONDOWN:
-      StepClicked(StepList_StepAt(steps, static_cast<short>(win::LOWORD(lParam)), static_cast<short>(win::HIWORD(lParam))));
+      StepClicked(
+          StepList_StepAt(steps, static_cast<short>(win::LOWORD(lParam)), static_cast<short>(win::HIWORD(lParam))));
       return 0;
     case win::WM_CLOSE: ClosePayrollSetupPage(); return 0;
     default: return win::DefWindowProc(hwnd, message, wParam, lParam);
@@ -359,9 +359,9 @@ win::LRESULT PayrollSetupProc(win::HWND hwnd, win::UINT message, win::WPARAM wPa
 }
 
 void AddField(int id, int label, const sys::CString& text, int top, int width) {
-  AddSetupControl(window, "static", text.c_str(), 0, kStepContentLeft, top + 3, 170, 18, kFirstLabelId + label);
-  AddSetupControl(window, "edit", "", win::WS_BORDER | win::WS_TABSTOP | win::ES_AUTOHSCROLL, kStepContentLeft + 180,
-                  top, width, 22, id);
+  AddSetupControl(window, "static", text.c_str(), 0, kStepContentLeft, top + 3, kLabelWidth, 18, kFirstLabelId + label);
+  AddSetupControl(window, "edit", "", win::WS_BORDER | win::WS_TABSTOP | win::ES_AUTOHSCROLL,
+                  kStepContentLeft + kLabelWidth + 10, top, width, 22, id);
 }
 
 sys::CString FieldLabel(int index) { return GetIndString(kPageTexts, static_cast<std::int16_t>(kFieldLabels + index)); }
@@ -403,10 +403,12 @@ void BuildWindow() {
   for (int row = 0; row < 6; ++row) {
     const int top = kTopOfFields + 30 * row;
     AddField(AccountField(row), 3 + row, GetLinkedAccountName(kPayrollLinkedRoles[row]), top, 90);
-    AddSetupControl(window, "static", "", 0, left + 280, top + 3, 280, 18, AccountField(row) + kAccountNameOffset);
+    AddSetupControl(window, "static", "", 0, left + kLabelWidth + 110, top + 3, 220, 18,
+                    AccountField(row) + kAccountNameOffset);
   }
   AddLists(left);
-  AddSetupControl(window, "button", GetIndString(kPageTexts, kTimesheetsItem).c_str(),
+  const std::int16_t timesheets = TimeBillingAvailable ? kTimesheetsItem : kTimesheetsItem + 1;
+  AddSetupControl(window, "button", GetIndString(kPageTexts, timesheets).c_str(),
                   win::WS_TABSTOP | win::BS_AUTOCHECKBOX, left, kTopOfFields, 540, 22, kPayrollSetupTimesheets);
   const int buttonTop = 430;
   AddSetupControl(window, "button", GetIndString(kPageLabels, 6).c_str(), win::WS_VISIBLE | win::WS_TABSTOP, 490,

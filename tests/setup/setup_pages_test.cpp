@@ -116,7 +116,9 @@ class SetupPagesTest : public NewCompanyTest {
 };
 
 TEST_F(SetupPagesTest, EveryWindowHasItsOpenProcedure) {
-  for (std::int32_t kind : {2, 4, 5, 72, 141, 142, 143, 144, 145}) EXPECT_NE(ProcTable_Entry(16, kind), nullptr) << kind;
+  for (std::int32_t kind : {2, 4, 5, 72, 141, 142, 143, 144, 145}) {
+    EXPECT_NE(ProcTable_Entry(16, kind), nullptr) << kind;
+  }
   EXPECT_NE(ProcTable_Entry(1, 4), nullptr) << "the linked accounts window opens at a slot";
 }
 
@@ -132,7 +134,7 @@ TEST_F(SetupPagesTest, TheEntryOpensThePagesThatExist) {
     EXPECT_TRUE(win::IsWindowEnabled(button(1)));
     EXPECT_TRUE(win::IsWindowEnabled(button(2))) << "the sales page";
     EXPECT_TRUE(win::IsWindowEnabled(button(3))) << "the purchases page";
-    EXPECT_EQ(win::IsWindowEnabled(button(4)) != 0, payroll) << "the payroll page needs its resource file";
+    EXPECT_EQ(win::IsWindowEnabled(button(4)) != 0, payroll) << "payroll needs its resource file";
     ClearAppEventQueues();
     Click(entry, kSetupAssistantFirstPage + 1);
     ASSERT_EQ(CountAppEvents(kOpenKindQueue), 1);
