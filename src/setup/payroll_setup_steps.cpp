@@ -6,8 +6,6 @@
 #include "core/string_lists.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
-#include "data/record_access.h"
-#include "data/record_layout.h"
 #include "data/updates.h"
 #include "objects/linked_accounts.h"
 #include "objects/window_kinds.h"
@@ -64,13 +62,6 @@ std::int32_t FirstMissingRole() {
     if (GetCompanyRecordRef(role) == 0) return role;
   }
   return kLastRequiredRole;
-}
-
-bool AccountExists(std::int32_t account) {
-  const std::uint8_t* record = account > 0 ? UseRecord(kRecordTypeAccount, account) : nullptr;
-  if (record == nullptr) return false;
-  ReleaseRecord(kRecordTypeAccount, account);
-  return true;
 }
 
 // Shows a step chosen by the user: a barred one is refused with a message.
