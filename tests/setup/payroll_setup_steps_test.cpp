@@ -6,6 +6,7 @@
 // question before leaving unsaved.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "core/failure.h"
@@ -13,6 +14,7 @@
 #include "data/preferences.h"
 #include "data/updates.h"
 #include "objects/linked_accounts.h"
+#include "objects/user_restrictions.h"
 #include "payroll/payroll_readiness.h"
 #include "setup/new_company_fixture.h"
 #include "setup/payroll_setup_steps.h"
@@ -225,6 +227,29 @@ TEST_F(PayrollSetupStepsTest, EachStepHasItsStatusTextBase) {
     page.tab = c.tab;
     EXPECT_EQ(PayrollSetupPage_StatusBase(page), c.base) << c.step << " " << c.tab;
   }
+}
+
+TEST_F(PayrollSetupStepsTest, ABarredWindowsStepIsSkippedAndWithTheSetUpWindowsBarredThePageDoesNotOpen) {
+  struct Case {
+    std::int32_t barredKind;
+    int from;
+    bool forward;
+    int to;
+  };
+  const Case cases[] = {{101, 0, true, 2}, {102, 1, true, 4}, {102, 4, false, 1}, {4, 3, true, 5},
+                        {103, 4, true, 6}, {40, 5, true, 7},  {40, 7, false, 5},  {0, 7, true, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.barredKind);
+    std::memset(UserRestrictions.barredKinds, 0, sizeof UserRestrictions.barredKinds);
+    if (c.barredKind != 0) SetRestrictionBit(UserRestrictions.barredKinds, c.barredKind, true);
+    EXPECT_EQ(PayrollSetupPage_NextStep(c.from, c.forward), c.to);
+  }
+  std::memset(UserRestrictions.barredKinds, 0, sizeof UserRestrictions.barredKinds);
+  SetRestrictionBit(UserRestrictions.barredKinds, 102, true);
+  EXPECT_FALSE(PayrollSetupPage_Begin(page)) << "payroll not in use yet";
+  SetFlag(792, 1);
+  EXPECT_TRUE(PayrollSetupPage_Begin(page)) << "in use, the other steps still serve";
+  std::memset(UserRestrictions.barredKinds, 0, sizeof UserRestrictions.barredKinds);
 }
 
 }  // namespace
