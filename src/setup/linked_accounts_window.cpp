@@ -89,13 +89,6 @@ void SetControlText(int id, const char* text) {
 // The slot of an account field id (s·100 + item); -1 for any other id.
 std::int32_t SlotOfField(int id) { return LinkedAccountSlotOfItem(id / 100, id % 100); }
 
-bool AccountExists(std::int32_t account) {
-  const std::uint8_t* record = account > 0 ? UseRecord(kRecordTypeAccount, account) : nullptr;
-  if (record == nullptr) return false;
-  ReleaseRecord(kRecordTypeAccount, account);
-  return true;
-}
-
 std::string DisplayText(std::int32_t account) { return AccountFieldText(account, byName); }
 
 void ShowControl(int id, bool shown) {
@@ -335,6 +328,13 @@ void BuildWindow() {
 }
 
 }  // namespace
+
+bool AccountExists(std::int32_t account) {
+  const std::uint8_t* record = account > 0 ? UseRecord(kRecordTypeAccount, account) : nullptr;
+  if (record == nullptr) return false;
+  ReleaseRecord(kRecordTypeAccount, account);
+  return true;
+}
 
 std::int32_t LinkedAccountSlotOfItem(int section, int item) {
   if (section < 1 || section > kSections || item < 1 || item > kItemsOfSection[section]) return -1;

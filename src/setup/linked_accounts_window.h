@@ -33,6 +33,8 @@ bool IsSectionConfirmed(int section);
 // The first slot of the section in use whose account is missing or
 // unusable (the check alerts and sets the failure flag); -1 when none.
 std::int32_t FindFirstMissingSlot(int section);
+// Whether the account's record exists.
+bool AccountExists(std::int32_t account);
 // Puts the account into the slot in one update; false when refused.
 bool SetSlotAccount(std::int32_t slot, std::int32_t account);
 

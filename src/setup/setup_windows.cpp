@@ -23,6 +23,8 @@
 #include "setup/new_payroll_year_window.h"
 #include "setup/online_service_window.h"
 #include "setup/opening_balances_window.h"
+#include "setup/payroll_setup_page.h"
+#include "setup/payroll_setup_steps.h"
 #include "setup/setup_assistant_window.h"
 #include "setup/preferences_window.h"
 #include "setup/purge_window.h"
@@ -98,6 +100,7 @@ void RegisterSetupWindows() {
   RegisterKindProc(kOpenTable, kGeneralSetupKind, OpenGeneralSetupPage);
   RegisterKindProc(kOpenTable, kAccountsSetupKind, OpenAccountsSetupPage);
   RegisterSalesPurchasesSetupPages();
+  RegisterKindProc(kOpenTable, kPayrollSetupKind, OpenPayrollSetupPage);
   RegisterKindProc(kOpenTable, kCompanyInformationKind, OpenCompanyInformationWindow);
   RegisterKindProc(kOpenTable, kOnlineServiceKind, OpenOnlineServiceWindow);
   RegisterOnlineServiceProcedures();

@@ -62,7 +62,7 @@ void StepList_Paint(const StepList& steps, win::HWND window) {
     PaintBullet(dc, top + 2, current, steps.visited[step]);
     gdi::HGDIOBJ old = gdi::SelectObject(dc, LabelFont(current));
     gdi::SetTextColor(dc, steps.visited[step] || current ? kNormal : kGrey);
-    const sys::CString label = GetIndString(steps.labels, static_cast<std::int16_t>(step + 1));
+    const sys::CString label = GetIndString(steps.labels, static_cast<std::int16_t>(step + steps.firstLabel));
     gdi::TextOut(dc, kLabelLeft, top, label.c_str(), static_cast<int>(label.GetLength()));
     gdi::SelectObject(dc, old);
   }

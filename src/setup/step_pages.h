@@ -10,12 +10,13 @@
 
 #include "win/window.h"
 
-constexpr int kMaxSteps = 8;
+constexpr int kMaxSteps = 9;
 // Where the step list ends and the step's own controls begin.
 constexpr int kStepContentLeft = 200;
 
 struct StepList {
-  std::int16_t labels = 0;  // string list: item n + 1 labels step n
+  std::int16_t labels = 0;  // string list: item n + firstLabel labels step n
+  std::int16_t firstLabel = 1;
   int count = 0;
   int current = -1;
   bool visited[kMaxSteps] = {};

@@ -11,6 +11,8 @@
 #include "data/company_record.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/updates.h"
+#include "objects/linked_accounts.h"
 #include "objects/objects_fixture.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_setup.h"
@@ -58,7 +60,20 @@ class NewCompanyTest : public ObjectsTest {
     }
     return found;
   }
-
+  // The new company links no payroll accounts: the bank account for 19
+  // and 20, expenses for 21 and 22, a liability for 23.
+  static void LinkPayrollAccounts() {
+    const std::int32_t bank = GetCompanyRecordRef(3);
+    ASSERT_NE(bank, 0);
+    const std::int32_t accounts[][2] = {
+        {19, bank}, {20, bank}, {21, FirstDetail(5)}, {22, FirstDetail(5)}, {23, FirstDetail(1)}};
+    ASSERT_TRUE(BeginUpdate());
+    for (const auto& link : accounts) {
+      ASSERT_NE(link[1], 0);
+      SetCompanyLinkedAccount(link[0], link[1]);
+    }
+    EndUpdate();
+  }
 };
 
 }  // namespace datatest

@@ -7,6 +7,7 @@
 // balancing account so that the new company's balance sheet balances.
 #include <gtest/gtest.h>
 
+#include "core/dates.h"
 #include "core/failure.h"
 #include "data/company_record.h"
 #include "data/preferences.h"
@@ -17,9 +18,13 @@
 #include "setup/new_company_fixture.h"
 #include "setup/opening_balances.h"
 #include "setup/opening_balances_window.h"
+#include "setup/payroll_setup_page.h"
+#include "setup/payroll_setup_steps.h"
+#include "payroll/payroll_readiness.h"
 #include "setup/preference_changes.h"
 #include "setup/setup_assistant_window.h"
 #include "setup/setup_windows.h"
+#include "setup/typed_accounts.h"
 #include "win/controls.h"
 #include "win/dialogs.h"
 #include "win/focus.h"
@@ -59,6 +64,8 @@ class SetupPagesTest : public NewCompanyTest {
     CloseAccountsSetupPage();
     CloseOpeningBalancesWindow();
     CloseSetupAssistant();
+    alertAnswer = 1;
+    ClosePayrollSetupPage();
     PayrollAvailable = false;
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
     WindowProcRegistry_Destruct();
@@ -109,7 +116,9 @@ class SetupPagesTest : public NewCompanyTest {
 };
 
 TEST_F(SetupPagesTest, EveryWindowHasItsOpenProcedure) {
-  for (std::int32_t kind : {2, 4, 5, 72, 141, 142, 143, 144}) EXPECT_NE(ProcTable_Entry(16, kind), nullptr) << kind;
+  for (std::int32_t kind : {2, 4, 5, 72, 141, 142, 143, 144, 145}) {
+    EXPECT_NE(ProcTable_Entry(16, kind), nullptr) << kind;
+  }
   EXPECT_NE(ProcTable_Entry(1, 4), nullptr) << "the linked accounts window opens at a slot";
 }
 
@@ -125,7 +134,7 @@ TEST_F(SetupPagesTest, TheEntryOpensThePagesThatExist) {
     EXPECT_TRUE(win::IsWindowEnabled(button(1)));
     EXPECT_TRUE(win::IsWindowEnabled(button(2))) << "the sales page";
     EXPECT_TRUE(win::IsWindowEnabled(button(3))) << "the purchases page";
-    EXPECT_FALSE(win::IsWindowEnabled(button(4))) << "payroll " << payroll;
+    EXPECT_EQ(win::IsWindowEnabled(button(4)) != 0, payroll) << "payroll needs its resource file";
     ClearAppEventQueues();
     Click(entry, kSetupAssistantFirstPage + 1);
     ASSERT_EQ(CountAppEvents(kOpenKindQueue), 1);
@@ -283,6 +292,75 @@ TEST_F(SetupPagesTest, TheOpeningBalancesWindowTakesBalancesInTurn) {
   EXPECT_EQ(Focused(), kOpeningBalancesClose);
   Key(win::VK_ESCAPE);
   EXPECT_EQ(OpeningBalancesWindowHandle(), nullptr);
+}
+
+// A new user walks the payroll page: Next on the tax tables step is refused
+// until tables are loaded; the year typed in two digits is confirmed; too
+// many hours keep the information step; a linked account cannot be
+// emptied, and one missing is asked for before the categories; leaving
+// the linked accounts with every account typed
+// starts payroll with the year and hours typed.
+TEST_F(SetupPagesTest, ThePayrollPageWalksToTheCategoriesAndStartsPayrollWithWhatWasTyped) {
+  LinkPayrollAccounts();
+  const std::string expenses = AccountFieldText(GetCompanyRecordRef(21), false);
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyLinkedAccount(21, 0);
+  EndUpdate();
+  OpenPayrollSetupPage(0);
+  win::HWND page = PayrollSetupPageHandle();
+  ASSERT_NE(page, nullptr);
+  auto text = [page](int id) {
+    char buffer[256] = {};
+    win::GetWindowText(win::GetDlgItem(page, id), buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  auto type = [page](int id, const char* typed) { win::SetWindowText(win::GetDlgItem(page, id), typed); };
+  EXPECT_EQ(PayrollSetupStep(), 0);
+  Click(page, kPayrollSetupNext);
+  Click(page, kPayrollSetupNext);
+  EXPECT_EQ(PayrollSetupStep(), 1) << "no tax tables yet";
+  ASSERT_TRUE(BeginUpdate());
+  SetCompanyFlagBit(793, 1);
+  EndUpdate();
+  Click(page, kPayrollSetupNext);
+  ASSERT_EQ(PayrollSetupStep(), 2);
+  EXPECT_EQ(Focused(), kPayrollSetupYear);
+  type(kPayrollSetupYear, "27");
+  Click(page, kPayrollSetupNext);
+  EXPECT_EQ(PayrollSetupStep(), 2) << "the year is confirmed first";
+  Click(page, kPayrollSetupNext);
+  ASSERT_EQ(PayrollSetupStep(), 3);
+  type(kPayrollSetupHours, "168.01");
+  Click(page, kPayrollSetupNext);
+  EXPECT_EQ(PayrollSetupStep(), 3);
+  EXPECT_EQ(Focused(), kPayrollSetupHours);
+  type(kPayrollSetupHours, "38.5");
+  Click(page, kPayrollSetupNext);
+  ASSERT_EQ(PayrollSetupStep(), 4);
+  const int expensesField = kPayrollSetupFirstAccount + 7 * 3;  // linked account 21
+  EXPECT_TRUE(text(expensesField).empty());
+  const int cashField = kPayrollSetupFirstAccount;  // linked account 19
+  const std::string cash = text(cashField);
+  ASSERT_FALSE(cash.empty());
+  type(cashField, "");
+  Click(page, kPayrollSetupNext);
+  EXPECT_EQ(PayrollSetupStep(), 4) << "an account once set cannot be emptied";
+  EXPECT_EQ(Focused(), cashField);
+  EXPECT_EQ(text(cashField), cash);
+  Click(page, kPayrollSetupNext);
+  EXPECT_EQ(PayrollSetupStep(), 4) << "linked account 21 is missing";
+  EXPECT_EQ(Focused(), expensesField);
+  EXPECT_FALSE(PayrollSetUpFlag(792));
+  type(expensesField, expenses.c_str());
+  Click(page, kPayrollSetupNext);
+  EXPECT_EQ(PayrollSetupStep(), 5);
+  EXPECT_TRUE(PayrollSetUpFlag(792));
+  DateRec today{};
+  DayNumberToDateRec(TodayDayNumber, &today);
+  EXPECT_EQ(GetCurrentPayrollYear(), today.year / 100 * 100 + 27) << "two digits take today's century";
+  EXPECT_DOUBLE_EQ(GetDefaultHoursPerWeek(), 38.5);
+  EXPECT_GT(win::SendMessage(win::GetDlgItem(page, kPayrollSetupCategories), win::LB_GETCOUNT, 0, 0), 0)
+      << "the standard wages are listed";
 }
 
 }  // namespace
