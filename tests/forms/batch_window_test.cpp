@@ -378,3 +378,61 @@ TEST_F(BatchWindowTest, OnlyW2sOfferTheW3TotalsAndAZoomToAW2) {
 }
 
 }  // namespace
+
+namespace {
+
+// The e-mail fields reached by Tab and Shift+Tab are edited in place: the
+// edit stands over the field reached and shows what is typed, the list's
+// current record stays where it was, and the text typed is the record's.
+TEST_F(BatchWindowTest, AnEmailFieldReachedByTheKeyboardIsEditedOverItself) {
+  struct Case {
+    std::int32_t from;
+    bool shift;
+    std::int32_t to;
+  };
+  const Case cases[] = {{kFormsBatchAddressField, false, kFormsBatchSubjectField},
+                        {kFormsBatchSubjectField, false, kFormsBatchMessageField},
+                        {kFormsBatchMessageField, true, kFormsBatchSubjectField},
+                        {kFormsBatchSubjectField, true, kFormsBatchAddressField}};
+  CurrentBatchSelection().stillToDeliverOnly = false;
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  batch_.ClickButton(kFormsBatchEmailMode);
+  batch_.ClickField(TickCell(1) + 1);
+  ASSERT_EQ(PrintFormsBatch_EmailJobs().size(), 4u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from field " << c.from << (c.shift ? " by Shift+Tab" : " by Tab"));
+    batch_.ClickField(c.from);
+    if (c.shift) win::headless::InjectKey(win::VK_SHIFT, true);
+    win::headless::PressKey(win::VK_TAB);
+    if (c.shift) win::headless::InjectKey(win::VK_SHIFT, false);
+    window_test::PumpAsMainLoop();
+    window_test::KindWindowDriver::Settle();
+    const std::string typed = "typed into " + std::to_string(c.to);
+    win::headless::TypeText(typed);
+    window_test::KindWindowDriver::Settle();
+    const AppWindowSlot& slot = AppWindows[batch_.Slot()];
+    ASSERT_EQ(slot.editFieldId, c.to);
+    EXPECT_EQ(slot.focusFieldId, c.to);
+    EXPECT_TRUE(win::IsWindowVisible(slot.editHwnd));
+    win::RECT edit{};
+    win::GetWindowRect(slot.editHwnd, &edit);
+    win::MapWindowPoints(nullptr, slot.hwnd, reinterpret_cast<win::POINT*>(&edit), 2);
+    const win::RECT field = GetFieldRectById(c.to, batch_.Slot());
+    EXPECT_EQ(edit.left, field.left);
+    EXPECT_EQ(edit.top, field.top);
+    EXPECT_EQ(edit.right, field.right);
+    char shown[300] = {};
+    win::GetWindowText(slot.editHwnd, shown, sizeof shown);
+    EXPECT_EQ(std::string(shown), typed);
+    batch_.Picture(("forms_batch_email_keyboard_" + std::to_string(c.to) + ".png").c_str());
+    batch_.ClickField(kFormsBatchCopiesField);
+    const FormMailEntry& job = PrintFormsBatch_EmailJobs()[1];
+    const std::string& stored = c.to == kFormsBatchAddressField   ? job.address
+                                : c.to == kFormsBatchSubjectField ? job.subject
+                                                                  : job.message;
+    EXPECT_EQ(stored, typed) << "the second sale's, which stays current";
+  }
+}
+
+}  // namespace
