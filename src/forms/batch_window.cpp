@@ -420,7 +420,7 @@ class BatchWindow : public ListWindowController {
       case kFormsBatchPrintButton: Print(); return 1;
       case kFormsBatchSendButton: Send(); return 1;
       case kFormsBatchPrintMode:
-      case kFormsBatchEmailMode: PrintFormsBatch_SetMode(GetControlId(control)); return 1;
+      case kFormsBatchEmailMode: SwitchMode(GetControlId(control)); return 1;
       case kFormsBatchMarkAllButton: MarkAllRecords(!State().allMarked); return 1;
       case kFormsBatchAsOfBox: ToggleAsOfLimit(); return 1;
       case kFormsBatchW3TotalsButton:
@@ -596,6 +596,15 @@ class BatchWindow : public ListWindowController {
     if (chosen < 0 || chosen >= kCardEmailAddresses) return;
     job->address = addresses[static_cast<std::size_t>(chosen)];
     Redraw();
+  }
+
+  // A click on the other mode's radio switches to it and lists the records
+  // still to go that way; the current mode's radio changes nothing.
+  static void SwitchMode(std::int32_t mode) {
+    const bool email = CurrentBatchSelection().mode == kBatchModeEmail;
+    if ((mode == kFormsBatchEmailMode) == email) return;
+    PrintFormsBatch_SetMode(mode);
+    RefreshDependentWindows(kFormsRecordsList);
   }
 
   void ToggleAsOfLimit() {

@@ -169,6 +169,7 @@ namespace {
 // place; a marked sale whose card has no address is said to have none and
 // nothing is sent or marked. Checks cannot be e-mailed.
 TEST_F(BatchWindowTest, EmailModeEmptiesTheMarksAndSendsNothingWithoutAnAddress) {
+  CurrentBatchSelection().stillToDeliverOnly = false;  // listed in either mode
   Open(kFormsBatchWindowKind);
   ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
   const std::int32_t n = FindWindowSlot(kFormsBatchWindowKind);
@@ -433,6 +434,52 @@ TEST_F(BatchWindowTest, AnEmailFieldReachedByTheKeyboardIsEditedOverItself) {
                                                                   : job.message;
     EXPECT_EQ(stored, typed) << "the second sale's, which stays current";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Limited to the records still to go, each mode lists the sales of its own
+// delivery statuses (0 to print, 1 to e-mail, 2 both, 3 done): a click on
+// the other mode's radio lists them, one on the current mode's keeps the
+// list and its marks.
+TEST_F(BatchWindowTest, EachModeListsTheSalesStillToGoItsWay) {
+  const std::int16_t statuses[] = {0, 1, 2, 3};
+  ASSERT_TRUE(BeginUpdate());
+  for (std::size_t i = 0; i < sales_.size(); ++i) {
+    PutField<std::int16_t>(UseRecord(kRecordTypeDocument, sales_[i]), 192, statuses[i]);
+    ReleaseRecord(kRecordTypeDocument, sales_[i]);
+  }
+  EndUpdate();
+  struct Step {
+    std::int32_t radio;
+    std::int32_t mode;
+    std::vector<std::int32_t> listed;
+  };
+  const Step steps[] = {{kFormsBatchEmailMode, kBatchModeEmail, {sales_[1], sales_[2]}},
+                        {kFormsBatchEmailMode, kBatchModeEmail, {sales_[1], sales_[2]}},
+                        {kFormsBatchPrintMode, kBatchModePrint, {sales_[0], sales_[2]}},
+                        {kFormsBatchPrintMode, kBatchModePrint, {sales_[0], sales_[2]}}};
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  EXPECT_EQ(ListOf(kFormsRecordsList), (std::vector<std::int32_t>{sales_[0], sales_[2]}));
+  std::int32_t previousMode = CurrentBatchSelection().mode;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "radio " << step.radio << " in mode " << previousMode);
+    win::headless::AdvanceClock(1000);  // no double click on the tick
+    batch_.ClickField(TickCell(0));
+    ASSERT_EQ(PrintFormsBatch_Marked().size(), 1u);
+    batch_.ClickButton(step.radio);
+    EXPECT_EQ(CurrentBatchSelection().mode, step.mode);
+    EXPECT_EQ(ListOf(kFormsRecordsList), step.listed);
+    EXPECT_EQ(PrintFormsBatch_Marked().size(), step.mode == previousMode ? 1u : 0u);
+    if (!PrintFormsBatch_Marked().empty()) MarkAllRecords(false);
+    previousMode = step.mode;
+  }
+  batch_.ClickButton(kFormsBatchEmailMode);
+  ASSERT_EQ(PrintFormsBatch_EmailJobs().size(), 2u);
+  EXPECT_EQ(PrintFormsBatch_EmailJobs()[0].document, sales_[1]) << "the e-mail jobs follow the new list";
 }
 
 }  // namespace
