@@ -49,6 +49,9 @@ constexpr std::int32_t kAmountColumn = 4;
 constexpr std::int32_t kCopiesDigits = 2;
 constexpr std::int32_t kChequeDigits = 7;
 constexpr std::int32_t kDateDigits = 10;
+constexpr std::int32_t kMessageLines = 4;
+constexpr std::int16_t kLosingEmailTextsItem = 112;
+constexpr std::int16_t kQuestionStyle = 2;
 
 // How a row names its record: by a text field of its own, by the card a
 // field of it holds, or as the card it is.
@@ -359,7 +362,11 @@ class BatchWindow : public ListWindowController {
       EditString = FieldText(field);
       text = EditString;
     } else if (IsEmailField(field)) {
-      AllowTextKeys(kFormsBatchEmailTextLength);
+      if (field == kFormsBatchMessageField) {
+        AllowMultilineTextKeys(kMessageLines);
+      } else {
+        AllowTextKeys(kFormsBatchEmailTextLength);
+      }
       EditString = FieldText(field);
       text = EditString;
       emailFieldBegun_ = field;
@@ -429,6 +436,7 @@ class BatchWindow : public ListWindowController {
         PostAppEvent(kOpenKindQueue, kW3TotalsKind, 0);
         return 1;
       case kFormsBatchFilterButton:
+        if (!ConfirmLosingEmailTexts()) return 1;
         CommitCurrentField(0);
         ProgramFailureFlag = 0;
         PostAppEvent(kOpenKindQueue, kFormsBatchFilterKind, 0);
@@ -526,6 +534,13 @@ class BatchWindow : public ListWindowController {
     return slot == nullptr ? 0 : slot->editFieldId;
   }
 
+  // In e-mail mode with records listed, whether the user goes on with what
+  // may drop records and the e-mail texts edited for them.
+  static bool ConfirmLosingEmailTexts() {
+    if (CurrentBatchSelection().mode != kBatchModeEmail || RecordListCount(kFormsRecordsList) == 0) return true;
+    return AskQuestionFromList(kBatchMessageList, kLosingEmailTextsItem, kQuestionStyle, 1);
+  }
+
   // A typed copies count or next check number, refused with its message
   // when out of range.
   static bool TakeOption(std::int32_t field, const sys::CString& typed) {
@@ -572,7 +587,7 @@ class BatchWindow : public ListWindowController {
     const std::int32_t current = IsActivityStatementRun(selection) ? kActivityStatementChoice : kInvoiceStatementChoice;
     const std::int32_t chosen = TrackPopupList(&rect, list, current, 0, 0, 0, 0);
     DisposeHandle(list);
-    if (chosen == current || chosen < 0) return;
+    if (chosen == current || chosen < 0 || !ConfirmLosingEmailTexts()) return;
     ChooseStatementKind(&selection, chosen, TodayDayNumber, AsOfLimit(), &State().keptStatementDate);
     ShowOptionFields();
     RefreshDependentWindows(kFormsRecordsList);
@@ -632,7 +647,11 @@ class BatchWindow : public ListWindowController {
       const std::int32_t index = FindFieldIndexById(option.id, CurrentWindow);
       if (index < 0 || !ShowsField(selection, option.id)) continue;
       gdi::RECT rect = slot->fields[index].rect;
-      gdi::RECT label{rect.left - option.labelWidth, rect.top, rect.left - 4, rect.bottom};
+      // A label stands beside the first line of its field, as high as the
+      // copies field's one line.
+      const gdi::RECT oneLine = GetFieldRectById(kFormsBatchCopiesField, CurrentWindow);
+      const std::int32_t firstLine = std::min(rect.bottom, rect.top + (oneLine.bottom - oneLine.top));
+      gdi::RECT label{rect.left - option.labelWidth, rect.top, rect.left - 4, firstLine};
       if (option.label != 0) DrawTextJustified(GetIndString(kFormsBatchLabels, option.label).c_str(), 1, &label);
       if (option.id == kFormsBatchStatementKindField || option.id == kFormsBatchAddressChoiceField) {
         DrawPopupFieldDefault(&rect, FieldText(option.id).c_str(), 0);
@@ -641,7 +660,12 @@ class BatchWindow : public ListWindowController {
       if (slot->editFieldId == option.id) continue;
       EraseRect(&rect);
       rect.left += 3;
-      DrawTextJustified(FieldText(option.id).c_str(), 0, &rect);
+      if (option.id == kFormsBatchMessageField) {
+        const sys::CString message = FieldText(option.id);
+        DrawTextBox(message.c_str(), static_cast<int>(std::strlen(message.c_str())), &rect, 0);
+      } else {
+        DrawTextJustified(FieldText(option.id).c_str(), 0, &rect);
+      }
     }
   }
 

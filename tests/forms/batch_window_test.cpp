@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "forms/batch_email_run.h"
+#include "forms/batch_filter_window.h"
 #include "forms/batch_print_run.h"
 #include "forms/form_test_employees.h"
 #include "forms/forms_window_fixture.h"
@@ -51,6 +52,7 @@ class BatchWindowTest : public formstest::FormsWindowTest {
   void RegisterWindows() override {
     InstallFormsListCases();
     RegisterBatchWindow();
+    RegisterBatchFilterWindow();
     RegisterW2FormWindow();
     RegisterW3TotalsWindow();
   }
@@ -480,6 +482,76 @@ TEST_F(BatchWindowTest, EachModeListsTheSalesStillToGoItsWay) {
   batch_.ClickButton(kFormsBatchEmailMode);
   ASSERT_EQ(PrintFormsBatch_EmailJobs().size(), 2u);
   EXPECT_EQ(PrintFormsBatch_EmailJobs()[0].document, sales_[1]) << "the e-mail jobs follow the new list";
+}
+
+}  // namespace
+
+namespace {
+
+// The message is a text of several lines: Return breaks its line, the edit
+// stands over the whole field, and the lines typed are the record's.
+TEST_F(BatchWindowTest, TheMessageTakesSeveralLines) {
+  CurrentBatchSelection().stillToDeliverOnly = false;
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  batch_.ClickButton(kFormsBatchEmailMode);
+  batch_.Type(kFormsBatchMessageField, "Dear customer,");
+  // The keys go through the program's own message loop, which moves on at
+  // Return out of a field of one line.
+  win::headless::PressKey(win::VK_RETURN);
+  win::headless::TypeText("your invoice is attached.");
+  window_test::PumpAsMainLoop();
+  window_test::KindWindowDriver::Settle();
+  const AppWindowSlot& slot = AppWindows[batch_.Slot()];
+  ASSERT_EQ(slot.editFieldId, kFormsBatchMessageField);
+  win::RECT edit{};
+  win::GetWindowRect(slot.editHwnd, &edit);
+  const win::RECT field = GetFieldRectById(kFormsBatchMessageField, batch_.Slot());
+  EXPECT_EQ(edit.bottom - edit.top, field.bottom - field.top);
+  batch_.Picture("forms_batch_message_edited.png");
+  batch_.ClickField(kFormsBatchCopiesField);
+  ASSERT_FALSE(PrintFormsBatch_EmailJobs().empty());
+  EXPECT_EQ(PrintFormsBatch_EmailJobs()[0].message, "Dear customer,\r\nyour invoice is attached.");
+  batch_.Picture("forms_batch_message_lines.png");
+}
+
+// In e-mail mode Advanced Filters first asks whether to go on and lose the
+// e-mail texts edited; No leaves the filter window closed. In print mode
+// nothing is asked.
+TEST_F(BatchWindowTest, AdvancedFiltersInEmailModeAskBeforeTheTextsAreLost) {
+  static std::int16_t answer = 1;
+  static std::vector<std::string> asked;
+  struct Case {
+    std::int32_t mode;
+    std::int16_t answer;
+    bool asks;
+    bool opens;
+  };
+  const Case cases[] = {{kFormsBatchEmailMode, 2, true, false},
+                        {kFormsBatchEmailMode, 1, true, true},
+                        {kFormsBatchPrintMode, 1, false, true}};
+  CurrentBatchSelection().stillToDeliverOnly = false;
+  SetAlertResponder([](std::int16_t) -> std::int16_t {
+    asked.emplace_back(GetParamText(0).c_str());
+    return answer;
+  });
+  const std::string question = GetIndString(kBatchMessageList, 112).c_str();
+  ASSERT_FALSE(question.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", answer " << c.answer);
+    Open(kFormsBatchWindowKind);
+    ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0);
+    if (c.mode == kFormsBatchEmailMode) batch_.ClickButton(kFormsBatchEmailMode);
+    answer = c.answer;
+    asked.clear();
+    batch_.ClickButton(kFormsBatchFilterButton);
+    EXPECT_EQ(asked, c.asks ? std::vector<std::string>{question} : std::vector<std::string>{});
+    EXPECT_EQ(FindWindowSlot(kFormsBatchFilterKind) >= 0, c.opens);
+    for (const std::int32_t kind : {kFormsBatchFilterKind, kFormsBatchWindowKind}) PostAppEvent(kCloseKindQueue, kind, 0);
+    window_test::KindWindowDriver::Settle();
+    ASSERT_LT(FindWindowSlot(kFormsBatchWindowKind), 0);
+    CurrentBatchSelection().mode = kBatchModePrint;
+  }
 }
 
 }  // namespace
