@@ -320,6 +320,12 @@ class BatchWindow : public ListWindowController {
     if (CurrentBatchSelection().mode == kBatchModeEmail) Redraw();
     return selected;
   }
+  // While an e-mail field is edited the keys are its edit's: Up and Down
+  // move through the message's lines, not through the list's rows.
+  using ListWindowController::OnKey;
+  std::int32_t OnKey(KeyEvent key) override {
+    return IsEmailField(EditedField()) ? 0 : ListWindowController::OnKey(key);
+  }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   std::int32_t IsCellChecked(std::int32_t record, std::int32_t) override { return IsMarked(record) ? 1 : 0; }
   std::int32_t SetCellChecked(std::int32_t record, std::int32_t cellId, std::int32_t checked) override {
@@ -411,6 +417,9 @@ class BatchWindow : public ListWindowController {
     const std::int32_t id = slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount
                                 ? 0
                                 : slot->fields[fieldIndex].id;
+    // A click in the list ends an e-mail field's edit first, while the
+    // record it was typed for is still the current one.
+    if (id > kListCellIdBase && IsEmailField(EditedField()) && CommitCurrentField(1) == 0) return 1;
     if (id != kFormsBatchStatementKindField && id != kFormsBatchAddressChoiceField)
       return ListWindowController::OnFieldHit(fieldIndex);
     if (CommitCurrentField(1) == 0) return 1;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -75,7 +76,14 @@ class BatchWindowTest : public formstest::FormsWindowTest {
   // Types into a field above the list and commits it with Tab, as the
   // program's own message loop takes it.
   void TypeOption(std::int32_t field, const char* text) const {
-    batch_.Type(field, text);
+    batch_.ClickField(field);
+    // Emptied from its end, however long the text it holds.
+    char held[300] = {};
+    win::GetWindowText(AppWindows[batch_.Slot()].editHwnd, held, sizeof held);
+    win::headless::PressKey(win::VK_END);
+    for (std::size_t i = 0; i < std::strlen(held); ++i) win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(text);
+    window_test::KindWindowDriver::Settle();
     win::headless::PressKey(win::VK_TAB);
     window_test::PumpAsMainLoop();
     window_test::KindWindowDriver::Settle();
@@ -488,18 +496,22 @@ TEST_F(BatchWindowTest, EachModeListsTheSalesStillToGoItsWay) {
 
 namespace {
 
-// The message is a text of several lines: Return breaks its line, the edit
-// stands over the whole field, and the lines typed are the record's.
+// The message is a text of several lines: Return breaks its line, Up goes
+// to the line above (not to the row above), the edit stands over the whole
+// field, and the lines typed are the record's.
 TEST_F(BatchWindowTest, TheMessageTakesSeveralLines) {
   CurrentBatchSelection().stillToDeliverOnly = false;
   Open(kFormsBatchWindowKind);
   ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
   batch_.ClickButton(kFormsBatchEmailMode);
+  batch_.ClickField(TickCell(1) + 1);
   batch_.Type(kFormsBatchMessageField, "Dear customer,");
   // The keys go through the program's own message loop, which moves on at
-  // Return out of a field of one line.
+  // Return out of a field of one line and gives Up to the list.
   win::headless::PressKey(win::VK_RETURN);
   win::headless::TypeText("your invoice is attached.");
+  win::headless::PressKey(win::VK_UP);
+  win::headless::TypeText("!");
   window_test::PumpAsMainLoop();
   window_test::KindWindowDriver::Settle();
   const AppWindowSlot& slot = AppWindows[batch_.Slot()];
@@ -510,8 +522,9 @@ TEST_F(BatchWindowTest, TheMessageTakesSeveralLines) {
   EXPECT_EQ(edit.bottom - edit.top, field.bottom - field.top);
   batch_.Picture("forms_batch_message_edited.png");
   batch_.ClickField(kFormsBatchCopiesField);
-  ASSERT_FALSE(PrintFormsBatch_EmailJobs().empty());
-  EXPECT_EQ(PrintFormsBatch_EmailJobs()[0].message, "Dear customer,\r\nyour invoice is attached.");
+  ASSERT_EQ(PrintFormsBatch_EmailJobs().size(), 4u);
+  EXPECT_EQ(PrintFormsBatch_EmailJobs()[1].message, "Dear customer,!\r\nyour invoice is attached.");
+  EXPECT_EQ(PrintFormsBatch_EmailJobs()[0].message, "") << "the first sale's stays as it was";
   batch_.Picture("forms_batch_message_lines.png");
 }
 
@@ -551,6 +564,48 @@ TEST_F(BatchWindowTest, AdvancedFiltersInEmailModeAskBeforeTheTextsAreLost) {
     window_test::KindWindowDriver::Settle();
     ASSERT_LT(FindWindowSlot(kFormsBatchWindowKind), 0);
     CurrentBatchSelection().mode = kBatchModePrint;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A click on another row ends the edit of an e-mail field first: what was
+// typed is the record that was current, not the one clicked, whichever
+// cell of the row is clicked.
+TEST_F(BatchWindowTest, AClickOnAnotherRowKeepsTheTextTypedForTheRecordBefore) {
+  struct Case {
+    std::int32_t field;
+    std::int32_t column;  // of the row clicked next
+  };
+  const Case cases[] = {{kFormsBatchSubjectField, 1},
+                        {kFormsBatchMessageField, 3},
+                        {kFormsBatchAddressField, 0}};
+  CurrentBatchSelection().stillToDeliverOnly = false;
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  batch_.ClickButton(kFormsBatchEmailMode);
+  ASSERT_EQ(PrintFormsBatch_EmailJobs().size(), 4u);
+  const auto textOf = [](const FormMailEntry& job, std::int32_t field) {
+    return field == kFormsBatchAddressField ? job.address
+           : field == kFormsBatchSubjectField ? job.subject
+                                               : job.message;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "field " << c.field << ", column " << c.column);
+    win::headless::AdvanceClock(1000);
+    batch_.ClickField(TickCell(0) + 1);
+    const std::string before = textOf(PrintFormsBatch_EmailJobs()[1], c.field);
+    batch_.Type(c.field, "for the first sale");
+    win::headless::AdvanceClock(1000);
+    batch_.ClickField(TickCell(1) + c.column);
+    EXPECT_EQ(textOf(PrintFormsBatch_EmailJobs()[0], c.field), "for the first sale");
+    EXPECT_EQ(textOf(PrintFormsBatch_EmailJobs()[1], c.field), before) << "the second sale keeps its own";
+    CurrentWindow = batch_.Slot();
+    EXPECT_EQ(std::string(GetKindController(kFormsBatchWindowKind)->FieldText(c.field).c_str()), before)
+        << "the field shows the second sale's";
+    if (c.column == 0) MarkAllRecords(false);
   }
 }
 
