@@ -532,8 +532,6 @@ TEST_F(BatchWindowTest, TheMessageTakesSeveralLines) {
 // e-mail texts edited; No leaves the filter window closed. In print mode
 // nothing is asked.
 TEST_F(BatchWindowTest, AdvancedFiltersInEmailModeAskBeforeTheTextsAreLost) {
-  static std::int16_t answer = 1;
-  static std::vector<std::string> asked;
   struct Case {
     std::int32_t mode;
     std::int16_t answer;
@@ -544,10 +542,6 @@ TEST_F(BatchWindowTest, AdvancedFiltersInEmailModeAskBeforeTheTextsAreLost) {
                         {kFormsBatchEmailMode, 1, true, true},
                         {kFormsBatchPrintMode, 1, false, true}};
   CurrentBatchSelection().stillToDeliverOnly = false;
-  SetAlertResponder([](std::int16_t) -> std::int16_t {
-    asked.emplace_back(GetParamText(0).c_str());
-    return answer;
-  });
   const std::string question = GetIndString(kBatchMessageList, 112).c_str();
   ASSERT_FALSE(question.empty());
   for (const Case& c : cases) {
@@ -555,10 +549,9 @@ TEST_F(BatchWindowTest, AdvancedFiltersInEmailModeAskBeforeTheTextsAreLost) {
     Open(kFormsBatchWindowKind);
     ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0);
     if (c.mode == kFormsBatchEmailMode) batch_.ClickButton(kFormsBatchEmailMode);
-    answer = c.answer;
-    asked.clear();
+    AnswerAlertsWith(c.answer);
     batch_.ClickButton(kFormsBatchFilterButton);
-    EXPECT_EQ(asked, c.asks ? std::vector<std::string>{question} : std::vector<std::string>{});
+    EXPECT_EQ(Asked(), c.asks ? std::vector<std::string>{question} : std::vector<std::string>{});
     EXPECT_EQ(FindWindowSlot(kFormsBatchFilterKind) >= 0, c.opens);
     for (const std::int32_t kind : {kFormsBatchFilterKind, kFormsBatchWindowKind}) PostAppEvent(kCloseKindQueue, kind, 0);
     window_test::KindWindowDriver::Settle();

@@ -193,6 +193,16 @@ class StatementBatchTest : public formstest::FormsWindowTest {
       if (std::fabs(w.top - row->top) < 30 && w.left >= 6500) return Figure(w.text);
     return "";
   }
+  // The click opens the statement kind pop-up; Down and Return then pick
+  // its second item, activity statements.
+  static void ChooseActivityStatements(const window_test::KindWindowDriver& batch) {
+    win::RECT popup = GetFieldRectById(kFormsBatchStatementKindField, batch.Slot());
+    ClientRectToScreen(AppWindows[batch.Slot()].hwnd, &popup);
+    win::headless::Click(win::POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2});
+    win::headless::PressKey(win::VK_DOWN);
+    win::headless::PressKey(win::VK_RETURN);
+    window_test::KindWindowDriver::Settle();
+  }
   void SetAsOf(bool on) {
     ASSERT_TRUE(BeginUpdate());
     SetUserDisplayOption(kAsOfOption, on ? 1 : 0, false);
@@ -459,14 +469,7 @@ TEST_F(StatementBatchTest, TheStatementKindShowsItsDatesAndPrintChecksThePeriod)
   batch.ClickButton(kFormsBatchAsOfBox);
   EXPECT_EQ(GetUserDisplayOption(kStatementAsOfOption, false), 0);
 
-  // The click opens the pop-up; Down and Return then pick its second
-  // item, activity statements.
-  win::RECT popup = GetFieldRectById(kFormsBatchStatementKindField, batch.Slot());
-  ClientRectToScreen(AppWindows[batch.Slot()].hwnd, &popup);
-  win::headless::Click(win::POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2});
-  win::headless::PressKey(win::VK_DOWN);
-  win::headless::PressKey(win::VK_RETURN);
-  window_test::KindWindowDriver::Settle();
+  ChooseActivityStatements(batch);
   ASSERT_EQ(FormTypeForGroup(s), 16) << "activity statements";
   EXPECT_TRUE(shown(kFormsBatchPeriodFromField));
   EXPECT_TRUE(shown(kFormsBatchPeriodToField));
@@ -503,8 +506,6 @@ TEST_F(StatementBatchTest, TheStatementKindShowsItsDatesAndPrintChecksThePeriod)
 // lose the e-mail texts edited: No keeps the kind; in print mode nothing
 // is asked.
 TEST_F(StatementBatchTest, AnotherStatementKindInEmailModeAsksBeforeTheTextsAreLost) {
-  static std::int16_t answer = 1;
-  static std::vector<std::string> asked;
   struct Case {
     std::int32_t mode;
     std::int16_t answer;
@@ -516,10 +517,6 @@ TEST_F(StatementBatchTest, AnotherStatementKindInEmailModeAsksBeforeTheTextsAreL
                         {kFormsBatchPrintMode, 1, false, 16}};
   TodayDayNumber = DayNumberOf(2025, 6, 18);
   Write(Customer{"Alder", {Invoice{"00000101", DayNumberOf(2025, 5, 2), 120, {}}}});
-  SetAlertResponder([](std::int16_t) -> std::int16_t {
-    asked.emplace_back(GetParamText(0).c_str());
-    return answer;
-  });
   const std::string question = GetIndString(kBatchMessageList, 112).c_str();
   ASSERT_FALSE(question.empty());
   for (const Case& c : cases) {
@@ -531,15 +528,9 @@ TEST_F(StatementBatchTest, AnotherStatementKindInEmailModeAsksBeforeTheTextsAreL
     ASSERT_GE(batch.Slot(), 0);
     if (c.mode == kFormsBatchEmailMode) batch.ClickButton(kFormsBatchEmailMode);
     ASSERT_GT(RecordListCount(kFormsRecordsList), 0);
-    answer = c.answer;
-    asked.clear();
-    win::RECT popup = GetFieldRectById(kFormsBatchStatementKindField, batch.Slot());
-    ClientRectToScreen(AppWindows[batch.Slot()].hwnd, &popup);
-    win::headless::Click(win::POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2});
-    win::headless::PressKey(win::VK_DOWN);
-    win::headless::PressKey(win::VK_RETURN);
-    window_test::KindWindowDriver::Settle();
-    EXPECT_EQ(asked, c.asks ? std::vector<std::string>{question} : std::vector<std::string>{});
+    AnswerAlertsWith(c.answer);
+    ChooseActivityStatements(batch);
+    EXPECT_EQ(Asked(), c.asks ? std::vector<std::string>{question} : std::vector<std::string>{});
     EXPECT_EQ(FormTypeForGroup(CurrentBatchSelection()), c.formType);
     PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
     window_test::KindWindowDriver::Settle();
