@@ -50,6 +50,9 @@ constexpr std::int32_t kAmountColumn = 4;
 constexpr std::int32_t kCopiesDigits = 2;
 constexpr std::int32_t kChequeDigits = 7;
 constexpr std::int32_t kDateDigits = 10;
+constexpr std::int32_t kMessageLines = 4;
+constexpr std::int16_t kLosingEmailTextsItem = 112;
+constexpr std::int16_t kQuestionStyle = 2;
 
 // How a row names its record: by a text field of its own, by the card a
 // field of it holds, or as the card it is.
@@ -343,6 +346,12 @@ class BatchWindow : public ListWindowController {
     if (CurrentBatchSelection().mode == kBatchModeEmail) Redraw();
     return selected;
   }
+  // While an e-mail field is edited the keys are its edit's: Up and Down
+  // move through the message's lines, not through the list's rows.
+  using ListWindowController::OnKey;
+  std::int32_t OnKey(KeyEvent key) override {
+    return IsEmailField(EditedField()) ? 0 : ListWindowController::OnKey(key);
+  }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }
   std::int32_t IsCellChecked(std::int32_t record, std::int32_t) override { return IsMarked(record) ? 1 : 0; }
   std::int32_t SetCellChecked(std::int32_t record, std::int32_t cellId, std::int32_t checked) override {
@@ -385,7 +394,11 @@ class BatchWindow : public ListWindowController {
       EditString = FieldText(field);
       text = EditString;
     } else if (IsEmailField(field)) {
-      AllowTextKeys(kFormsBatchEmailTextLength);
+      if (field == kFormsBatchMessageField) {
+        AllowMultilineTextKeys(kMessageLines);
+      } else {
+        AllowTextKeys(kFormsBatchEmailTextLength);
+      }
       EditString = FieldText(field);
       text = EditString;
       emailFieldBegun_ = field;
@@ -430,6 +443,9 @@ class BatchWindow : public ListWindowController {
     const std::int32_t id = slot == nullptr || fieldIndex < 0 || fieldIndex >= slot->fieldCount
                                 ? 0
                                 : slot->fields[fieldIndex].id;
+    // A click in the list ends an e-mail field's edit first, while the
+    // record it was typed for is still the current one.
+    if (id > kListCellIdBase && IsEmailField(EditedField()) && CommitCurrentField(1) == 0) return 1;
     if (id != kFormsBatchStatementKindField && id != kFormsBatchAddressChoiceField)
       return ListWindowController::OnFieldHit(fieldIndex);
     if (CommitCurrentField(1) == 0) return 1;
@@ -446,7 +462,7 @@ class BatchWindow : public ListWindowController {
       case kFormsBatchPrintButton: Print(); return 1;
       case kFormsBatchSendButton: Send(); return 1;
       case kFormsBatchPrintMode:
-      case kFormsBatchEmailMode: PrintFormsBatch_SetMode(GetControlId(control)); return 1;
+      case kFormsBatchEmailMode: SwitchMode(GetControlId(control)); return 1;
       case kFormsBatchMarkAllButton: MarkAllRecords(!State().allMarked); return 1;
       case kFormsBatchAsOfBox: ToggleAsOfLimit(); return 1;
       case kFormsBatchW3TotalsButton:
@@ -455,6 +471,7 @@ class BatchWindow : public ListWindowController {
         PostAppEvent(kOpenKindQueue, kW3TotalsKind, 0);
         return 1;
       case kFormsBatchFilterButton:
+        if (!ConfirmLosingEmailTexts()) return 1;
         CommitCurrentField(0);
         ProgramFailureFlag = 0;
         PostAppEvent(kOpenKindQueue, kFormsBatchFilterKind, 0);
@@ -552,6 +569,13 @@ class BatchWindow : public ListWindowController {
     return slot == nullptr ? 0 : slot->editFieldId;
   }
 
+  // In e-mail mode with records listed, whether the user goes on with what
+  // may drop records and the e-mail texts edited for them.
+  static bool ConfirmLosingEmailTexts() {
+    if (CurrentBatchSelection().mode != kBatchModeEmail || RecordListCount(kFormsRecordsList) == 0) return true;
+    return AskQuestionFromList(kBatchMessageList, kLosingEmailTextsItem, kQuestionStyle, 1);
+  }
+
   // A typed copies count or next check number, refused with its message
   // when out of range.
   static bool TakeOption(std::int32_t field, const sys::CString& typed) {
@@ -598,7 +622,7 @@ class BatchWindow : public ListWindowController {
     const std::int32_t current = IsActivityStatementRun(selection) ? kActivityStatementChoice : kInvoiceStatementChoice;
     const std::int32_t chosen = TrackPopupList(&rect, list, current, 0, 0, 0, 0);
     DisposeHandle(list);
-    if (chosen == current || chosen < 0) return;
+    if (chosen == current || chosen < 0 || !ConfirmLosingEmailTexts()) return;
     ChooseStatementKind(&selection, chosen, TodayDayNumber, AsOfLimit(), &State().keptStatementDate);
     ShowOptionFields();
     RefreshDependentWindows(kFormsRecordsList);
@@ -622,6 +646,15 @@ class BatchWindow : public ListWindowController {
     if (chosen < 0 || chosen >= kCardEmailAddresses) return;
     job->address = addresses[static_cast<std::size_t>(chosen)];
     Redraw();
+  }
+
+  // A click on the other mode's radio switches to it and lists the records
+  // still to go that way; the current mode's radio changes nothing.
+  static void SwitchMode(std::int32_t mode) {
+    const bool email = CurrentBatchSelection().mode == kBatchModeEmail;
+    if ((mode == kFormsBatchEmailMode) == email) return;
+    PrintFormsBatch_SetMode(mode);
+    RefreshDependentWindows(kFormsRecordsList);
   }
 
   void ToggleAsOfLimit() {
@@ -649,7 +682,11 @@ class BatchWindow : public ListWindowController {
       const std::int32_t index = FindFieldIndexById(option.id, CurrentWindow);
       if (index < 0 || !ShowsField(selection, option.id)) continue;
       gdi::RECT rect = slot->fields[index].rect;
-      gdi::RECT label{rect.left - option.labelWidth, rect.top, rect.left - 4, rect.bottom};
+      // A label stands beside the first line of its field, as high as the
+      // copies field's one line.
+      const gdi::RECT oneLine = GetFieldRectById(kFormsBatchCopiesField, CurrentWindow);
+      const std::int32_t firstLine = std::min(rect.bottom, rect.top + (oneLine.bottom - oneLine.top));
+      gdi::RECT label{rect.left - option.labelWidth, rect.top, rect.left - 4, firstLine};
       if (option.label != 0) DrawTextJustified(GetIndString(kFormsBatchLabels, option.label).c_str(), 1, &label);
       if (option.id == kFormsBatchStatementKindField || option.id == kFormsBatchAddressChoiceField) {
         DrawPopupFieldDefault(&rect, FieldText(option.id).c_str(), 0);
@@ -658,7 +695,12 @@ class BatchWindow : public ListWindowController {
       if (slot->editFieldId == option.id) continue;
       EraseRect(&rect);
       rect.left += 3;
-      DrawTextJustified(FieldText(option.id).c_str(), 0, &rect);
+      if (option.id == kFormsBatchMessageField) {
+        const sys::CString message = FieldText(option.id);
+        DrawTextBox(message.c_str(), static_cast<int>(std::strlen(message.c_str())), &rect, 0);
+      } else {
+        DrawTextJustified(FieldText(option.id).c_str(), 0, &rect);
+      }
     }
   }
 

@@ -16,7 +16,8 @@
 // activity period without a start or ending before it starts.
 //
 // Groups that may e-mail their forms offer the radio buttons Print (12)
-// and E-mail (13); a switch empties the marks. In e-mail mode Send (17)
+// and E-mail (13); a switch empties the marks and lists the records still
+// to be sent the new way (all, without that limit). In e-mail mode Send (17)
 // takes Print's place and sends each marked record's form; below the list
 // the current record's address (field 4, at first its card's first
 // e-mail address), subject (5) and message (6, at first the company's

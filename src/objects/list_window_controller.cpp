@@ -352,6 +352,10 @@ void ListWindowController::UnmarkCell(std::int32_t cellId) {
   }
 }
 
+std::int32_t ListWindowController::OnFocusMoved(std::int32_t fieldId) {
+  return IsCell(fieldId) ? ClickRow(fieldId, 0) : 0;
+}
+
 std::int32_t ListWindowController::ClickRow(std::int32_t cellId, std::int32_t extend) {
   const std::int32_t v = VisibleRowOfCell(cellId);
   const std::int32_t current = CurrentVisibleRow();

@@ -50,7 +50,9 @@ class ListWindowController : public WindowController {
   std::int32_t UpdateFieldEnable(std::int32_t fieldIndex, std::int32_t force, std::int32_t recordId) override;
   std::int32_t UpdateControlState(win::HWND control, std::int32_t flag) override;
   std::int32_t CurrentRecordId() override;
-  std::int32_t OnFocusMoved(std::int32_t fieldId) override { return ClickRow(fieldId, 0); }
+  // The keyboard reaching a list cell makes its row current; a field
+  // outside the list leaves the list as it is.
+  std::int32_t OnFocusMoved(std::int32_t fieldId) override;
   std::int32_t AcceptsKeys(std::int32_t /*ask*/) override { return 1; }
   std::int32_t OnKey(KeyEvent key) override { return OnKey(key.character); }
   std::int32_t ListFilterValue() override { return filterShown_; }

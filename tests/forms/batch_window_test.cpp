@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "forms/batch_email_run.h"
+#include "forms/batch_filter_window.h"
 #include "forms/batch_print_run.h"
 #include "forms/form_test_employees.h"
 #include "data/company_file_state.h"
@@ -53,6 +55,7 @@ class BatchWindowTest : public formstest::FormsWindowTest {
   void RegisterWindows() override {
     InstallFormsListCases();
     RegisterBatchWindow();
+    RegisterBatchFilterWindow();
     RegisterW2FormWindow();
     RegisterCard1099Window();
     RegisterW3TotalsWindow();
@@ -76,7 +79,14 @@ class BatchWindowTest : public formstest::FormsWindowTest {
   // Types into a field above the list and commits it with Tab, as the
   // program's own message loop takes it.
   void TypeOption(std::int32_t field, const char* text) const {
-    batch_.Type(field, text);
+    batch_.ClickField(field);
+    // Emptied from its end, however long the text it holds.
+    char held[300] = {};
+    win::GetWindowText(AppWindows[batch_.Slot()].editHwnd, held, sizeof held);
+    win::headless::PressKey(win::VK_END);
+    for (std::size_t i = 0; i < std::strlen(held); ++i) win::headless::PressKey(win::VK_BACK);
+    win::headless::TypeText(text);
+    window_test::KindWindowDriver::Settle();
     win::headless::PressKey(win::VK_TAB);
     window_test::PumpAsMainLoop();
     window_test::KindWindowDriver::Settle();
@@ -172,6 +182,7 @@ namespace {
 // place; a marked sale whose card has no address is said to have none and
 // nothing is sent or marked. Checks cannot be e-mailed.
 TEST_F(BatchWindowTest, EmailModeEmptiesTheMarksAndSendsNothingWithoutAnAddress) {
+  CurrentBatchSelection().stillToDeliverOnly = false;  // listed in either mode
   Open(kFormsBatchWindowKind);
   ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
   const std::int32_t n = FindWindowSlot(kFormsBatchWindowKind);
@@ -422,6 +433,220 @@ TEST_F(BatchWindowTest, OnlyW2sOfferTheW3TotalsAndRowsZoomToTheirW2OrTheir1099De
     window_test::KindWindowDriver::Settle();
     ASSERT_LT(FindWindowSlot(kFormsBatchWindowKind), 0) << c.group;
     for (const std::int32_t kind : {kW2FormKind, kCard1099Kind}) EXPECT_LT(FindWindowSlot(kind), 0) << kind;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The e-mail fields reached by Tab and Shift+Tab are edited in place: the
+// edit stands over the field reached and shows what is typed, the list's
+// current record stays where it was, and the text typed is the record's.
+TEST_F(BatchWindowTest, AnEmailFieldReachedByTheKeyboardIsEditedOverItself) {
+  struct Case {
+    std::int32_t from;
+    bool shift;
+    std::int32_t to;
+  };
+  const Case cases[] = {{kFormsBatchAddressField, false, kFormsBatchSubjectField},
+                        {kFormsBatchSubjectField, false, kFormsBatchMessageField},
+                        {kFormsBatchMessageField, true, kFormsBatchSubjectField},
+                        {kFormsBatchSubjectField, true, kFormsBatchAddressField}};
+  CurrentBatchSelection().stillToDeliverOnly = false;
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  batch_.ClickButton(kFormsBatchEmailMode);
+  batch_.ClickField(TickCell(1) + 1);
+  ASSERT_EQ(PrintFormsBatch_EmailJobs().size(), 4u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from field " << c.from << (c.shift ? " by Shift+Tab" : " by Tab"));
+    batch_.ClickField(c.from);
+    if (c.shift) win::headless::InjectKey(win::VK_SHIFT, true);
+    win::headless::PressKey(win::VK_TAB);
+    if (c.shift) win::headless::InjectKey(win::VK_SHIFT, false);
+    window_test::PumpAsMainLoop();
+    window_test::KindWindowDriver::Settle();
+    const std::string typed = "typed into " + std::to_string(c.to);
+    win::headless::TypeText(typed);
+    window_test::KindWindowDriver::Settle();
+    const AppWindowSlot& slot = AppWindows[batch_.Slot()];
+    ASSERT_EQ(slot.editFieldId, c.to);
+    EXPECT_EQ(slot.focusFieldId, c.to);
+    EXPECT_TRUE(win::IsWindowVisible(slot.editHwnd));
+    win::RECT edit{};
+    win::GetWindowRect(slot.editHwnd, &edit);
+    win::MapWindowPoints(nullptr, slot.hwnd, reinterpret_cast<win::POINT*>(&edit), 2);
+    const win::RECT field = GetFieldRectById(c.to, batch_.Slot());
+    EXPECT_EQ(edit.left, field.left);
+    EXPECT_EQ(edit.top, field.top);
+    EXPECT_EQ(edit.right, field.right);
+    char shown[300] = {};
+    win::GetWindowText(slot.editHwnd, shown, sizeof shown);
+    EXPECT_EQ(std::string(shown), typed);
+    batch_.Picture(("forms_batch_email_keyboard_" + std::to_string(c.to) + ".png").c_str());
+    batch_.ClickField(kFormsBatchCopiesField);
+    const FormMailEntry& job = PrintFormsBatch_EmailJobs()[1];
+    const std::string& stored = c.to == kFormsBatchAddressField   ? job.address
+                                : c.to == kFormsBatchSubjectField ? job.subject
+                                                                  : job.message;
+    EXPECT_EQ(stored, typed) << "the second sale's, which stays current";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Limited to the records still to go, each mode lists the sales of its own
+// delivery statuses (0 to print, 1 to e-mail, 2 both, 3 done): a click on
+// the other mode's radio lists them, one on the current mode's keeps the
+// list and its marks.
+TEST_F(BatchWindowTest, EachModeListsTheSalesStillToGoItsWay) {
+  const std::int16_t statuses[] = {0, 1, 2, 3};
+  ASSERT_TRUE(BeginUpdate());
+  for (std::size_t i = 0; i < sales_.size(); ++i) {
+    PutField<std::int16_t>(UseRecord(kRecordTypeDocument, sales_[i]), 192, statuses[i]);
+    ReleaseRecord(kRecordTypeDocument, sales_[i]);
+  }
+  EndUpdate();
+  struct Step {
+    std::int32_t radio;
+    std::int32_t mode;
+    std::vector<std::int32_t> listed;
+  };
+  const Step steps[] = {{kFormsBatchEmailMode, kBatchModeEmail, {sales_[1], sales_[2]}},
+                        {kFormsBatchEmailMode, kBatchModeEmail, {sales_[1], sales_[2]}},
+                        {kFormsBatchPrintMode, kBatchModePrint, {sales_[0], sales_[2]}},
+                        {kFormsBatchPrintMode, kBatchModePrint, {sales_[0], sales_[2]}}};
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  EXPECT_EQ(ListOf(kFormsRecordsList), (std::vector<std::int32_t>{sales_[0], sales_[2]}));
+  std::int32_t previousMode = CurrentBatchSelection().mode;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "radio " << step.radio << " in mode " << previousMode);
+    win::headless::AdvanceClock(1000);  // no double click on the tick
+    batch_.ClickField(TickCell(0));
+    ASSERT_EQ(PrintFormsBatch_Marked().size(), 1u);
+    batch_.ClickButton(step.radio);
+    EXPECT_EQ(CurrentBatchSelection().mode, step.mode);
+    EXPECT_EQ(ListOf(kFormsRecordsList), step.listed);
+    EXPECT_EQ(PrintFormsBatch_Marked().size(), step.mode == previousMode ? 1u : 0u);
+    if (!PrintFormsBatch_Marked().empty()) MarkAllRecords(false);
+    previousMode = step.mode;
+  }
+  batch_.ClickButton(kFormsBatchEmailMode);
+  ASSERT_EQ(PrintFormsBatch_EmailJobs().size(), 2u);
+  EXPECT_EQ(PrintFormsBatch_EmailJobs()[0].document, sales_[1]) << "the e-mail jobs follow the new list";
+}
+
+}  // namespace
+
+namespace {
+
+// The message is a text of several lines: Return breaks its line, Up goes
+// to the line above (not to the row above), the edit stands over the whole
+// field, and the lines typed are the record's.
+TEST_F(BatchWindowTest, TheMessageTakesSeveralLines) {
+  CurrentBatchSelection().stillToDeliverOnly = false;
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  batch_.ClickButton(kFormsBatchEmailMode);
+  batch_.ClickField(TickCell(1) + 1);
+  batch_.Type(kFormsBatchMessageField, "Dear customer,");
+  // The keys go through the program's own message loop, which moves on at
+  // Return out of a field of one line and gives Up to the list.
+  win::headless::PressKey(win::VK_RETURN);
+  win::headless::TypeText("your invoice is attached.");
+  win::headless::PressKey(win::VK_UP);
+  win::headless::TypeText("!");
+  window_test::PumpAsMainLoop();
+  window_test::KindWindowDriver::Settle();
+  const AppWindowSlot& slot = AppWindows[batch_.Slot()];
+  ASSERT_EQ(slot.editFieldId, kFormsBatchMessageField);
+  win::RECT edit{};
+  win::GetWindowRect(slot.editHwnd, &edit);
+  const win::RECT field = GetFieldRectById(kFormsBatchMessageField, batch_.Slot());
+  EXPECT_EQ(edit.bottom - edit.top, field.bottom - field.top);
+  batch_.Picture("forms_batch_message_edited.png");
+  batch_.ClickField(kFormsBatchCopiesField);
+  ASSERT_EQ(PrintFormsBatch_EmailJobs().size(), 4u);
+  EXPECT_EQ(PrintFormsBatch_EmailJobs()[1].message, "Dear customer,!\r\nyour invoice is attached.");
+  EXPECT_EQ(PrintFormsBatch_EmailJobs()[0].message, "") << "the first sale's stays as it was";
+  batch_.Picture("forms_batch_message_lines.png");
+}
+
+// In e-mail mode Advanced Filters first asks whether to go on and lose the
+// e-mail texts edited; No leaves the filter window closed. In print mode
+// nothing is asked.
+TEST_F(BatchWindowTest, AdvancedFiltersInEmailModeAskBeforeTheTextsAreLost) {
+  struct Case {
+    std::int32_t mode;
+    std::int16_t answer;
+    bool asks;
+    bool opens;
+  };
+  const Case cases[] = {{kFormsBatchEmailMode, 2, true, false},
+                        {kFormsBatchEmailMode, 1, true, true},
+                        {kFormsBatchPrintMode, 1, false, true}};
+  CurrentBatchSelection().stillToDeliverOnly = false;
+  const std::string question = GetIndString(kBatchMessageList, 112).c_str();
+  ASSERT_FALSE(question.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", answer " << c.answer);
+    Open(kFormsBatchWindowKind);
+    ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0);
+    if (c.mode == kFormsBatchEmailMode) batch_.ClickButton(kFormsBatchEmailMode);
+    AnswerAlertsWith(c.answer);
+    batch_.ClickButton(kFormsBatchFilterButton);
+    EXPECT_EQ(Asked(), c.asks ? std::vector<std::string>{question} : std::vector<std::string>{});
+    EXPECT_EQ(FindWindowSlot(kFormsBatchFilterKind) >= 0, c.opens);
+    for (const std::int32_t kind : {kFormsBatchFilterKind, kFormsBatchWindowKind}) PostAppEvent(kCloseKindQueue, kind, 0);
+    window_test::KindWindowDriver::Settle();
+    ASSERT_LT(FindWindowSlot(kFormsBatchWindowKind), 0);
+    CurrentBatchSelection().mode = kBatchModePrint;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A click on another row ends the edit of an e-mail field first: what was
+// typed is the record that was current, not the one clicked, whichever
+// cell of the row is clicked.
+TEST_F(BatchWindowTest, AClickOnAnotherRowKeepsTheTextTypedForTheRecordBefore) {
+  struct Case {
+    std::int32_t field;
+    std::int32_t column;  // of the row clicked next
+  };
+  const Case cases[] = {{kFormsBatchSubjectField, 1},
+                        {kFormsBatchMessageField, 3},
+                        {kFormsBatchAddressField, 0}};
+  CurrentBatchSelection().stillToDeliverOnly = false;
+  Open(kFormsBatchWindowKind);
+  ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+  batch_.ClickButton(kFormsBatchEmailMode);
+  ASSERT_EQ(PrintFormsBatch_EmailJobs().size(), 4u);
+  const auto textOf = [](const FormMailEntry& job, std::int32_t field) {
+    return field == kFormsBatchAddressField ? job.address
+           : field == kFormsBatchSubjectField ? job.subject
+                                               : job.message;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "field " << c.field << ", column " << c.column);
+    win::headless::AdvanceClock(1000);
+    batch_.ClickField(TickCell(0) + 1);
+    const std::string before = textOf(PrintFormsBatch_EmailJobs()[1], c.field);
+    batch_.Type(c.field, "for the first sale");
+    win::headless::AdvanceClock(1000);
+    batch_.ClickField(TickCell(1) + c.column);
+    EXPECT_EQ(textOf(PrintFormsBatch_EmailJobs()[0], c.field), "for the first sale");
+    EXPECT_EQ(textOf(PrintFormsBatch_EmailJobs()[1], c.field), before) << "the second sale keeps its own";
+    CurrentWindow = batch_.Slot();
+    EXPECT_EQ(std::string(GetKindController(kFormsBatchWindowKind)->FieldText(c.field).c_str()), before)
+        << "the field shows the second sale's";
+    if (c.column == 0) MarkAllRecords(false);
   }
 }
 

@@ -110,7 +110,27 @@ class FormsWindowTest : public datatest::DataTest {
     static std::string shown;
     return shown;
   }
+  // From now on every alert is answered with the button, its text kept in
+  // Asked().
+  static void AnswerAlertsWith(std::int16_t button) {
+    AlertAnswer() = button;
+    Asked().clear();
+    SetAlertResponder([](std::int16_t) -> std::int16_t {
+      Asked().emplace_back(GetParamText(0).c_str());
+      return AlertAnswer();
+    });
+  }
+  static std::vector<std::string>& Asked() {
+    static std::vector<std::string> asked;
+    return asked;
+  }
   TempFolder folder_;
+
+ private:
+  static std::int16_t& AlertAnswer() {
+    static std::int16_t answer = 1;
+    return answer;
+  }
 };
 
 }  // namespace formstest

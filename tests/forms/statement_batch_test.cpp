@@ -15,6 +15,7 @@
 
 #include "core/intl_settings.h"
 #include "data/preferences.h"
+#include "forms/batch_print_run.h"
 #include "forms/batch_statement_options.h"
 #include "forms/batch_window.h"
 #include "forms/form_field_table.h"
@@ -191,6 +192,16 @@ class StatementBatchTest : public formstest::FormsWindowTest {
     for (const PdfWord& w : page)
       if (std::fabs(w.top - row->top) < 30 && w.left >= 6500) return Figure(w.text);
     return "";
+  }
+  // The click opens the statement kind pop-up; Down and Return then pick
+  // its second item, activity statements.
+  static void ChooseActivityStatements(const window_test::KindWindowDriver& batch) {
+    win::RECT popup = GetFieldRectById(kFormsBatchStatementKindField, batch.Slot());
+    ClientRectToScreen(AppWindows[batch.Slot()].hwnd, &popup);
+    win::headless::Click(win::POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2});
+    win::headless::PressKey(win::VK_DOWN);
+    win::headless::PressKey(win::VK_RETURN);
+    window_test::KindWindowDriver::Settle();
   }
   void SetAsOf(bool on) {
     ASSERT_TRUE(BeginUpdate());
@@ -458,14 +469,7 @@ TEST_F(StatementBatchTest, TheStatementKindShowsItsDatesAndPrintChecksThePeriod)
   batch.ClickButton(kFormsBatchAsOfBox);
   EXPECT_EQ(GetUserDisplayOption(kStatementAsOfOption, false), 0);
 
-  // The click opens the pop-up; Down and Return then pick its second
-  // item, activity statements.
-  win::RECT popup = GetFieldRectById(kFormsBatchStatementKindField, batch.Slot());
-  ClientRectToScreen(AppWindows[batch.Slot()].hwnd, &popup);
-  win::headless::Click(win::POINT{(popup.left + popup.right) / 2, (popup.top + popup.bottom) / 2});
-  win::headless::PressKey(win::VK_DOWN);
-  win::headless::PressKey(win::VK_RETURN);
-  window_test::KindWindowDriver::Settle();
+  ChooseActivityStatements(batch);
   ASSERT_EQ(FormTypeForGroup(s), 16) << "activity statements";
   EXPECT_TRUE(shown(kFormsBatchPeriodFromField));
   EXPECT_TRUE(shown(kFormsBatchPeriodToField));
@@ -495,6 +499,41 @@ TEST_F(StatementBatchTest, TheStatementKindShowsItsDatesAndPrintChecksThePeriod)
     window_test::KindWindowDriver::Settle();
     EXPECT_NE(Shown().find(c.refusal), std::string::npos) << c.from << ": " << Shown();
     EXPECT_TRUE(std::filesystem::is_empty(folder_.Path())) << c.from << ": nothing printed";
+  }
+}
+
+// In e-mail mode another statement kind first asks whether to go on and
+// lose the e-mail texts edited: No keeps the kind; in print mode nothing
+// is asked.
+TEST_F(StatementBatchTest, AnotherStatementKindInEmailModeAsksBeforeTheTextsAreLost) {
+  struct Case {
+    std::int32_t mode;
+    std::int16_t answer;
+    bool asks;
+    std::int32_t formType;
+  };
+  const Case cases[] = {{kFormsBatchEmailMode, 2, true, 15},
+                        {kFormsBatchEmailMode, 1, true, 16},
+                        {kFormsBatchPrintMode, 1, false, 16}};
+  TodayDayNumber = DayNumberOf(2025, 6, 18);
+  Write(Customer{"Alder", {Invoice{"00000101", DayNumberOf(2025, 5, 2), 120, {}}}});
+  const std::string question = GetIndString(kBatchMessageList, 112).c_str();
+  ASSERT_FALSE(question.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", answer " << c.answer);
+    CurrentBatchSelection() = BatchSelection{};
+    ChangeBatchGroup(&CurrentBatchSelection(), kGroupStatements);
+    Open(kFormsBatchWindowKind);
+    const window_test::KindWindowDriver batch{kFormsBatchWindowKind};
+    ASSERT_GE(batch.Slot(), 0);
+    if (c.mode == kFormsBatchEmailMode) batch.ClickButton(kFormsBatchEmailMode);
+    ASSERT_GT(RecordListCount(kFormsRecordsList), 0);
+    AnswerAlertsWith(c.answer);
+    ChooseActivityStatements(batch);
+    EXPECT_EQ(Asked(), c.asks ? std::vector<std::string>{question} : std::vector<std::string>{});
+    EXPECT_EQ(FormTypeForGroup(CurrentBatchSelection()), c.formType);
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
   }
 }
 
