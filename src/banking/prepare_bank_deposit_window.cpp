@@ -736,7 +736,7 @@ ReportPrintOrder PrepareBankDepositWindow::PrintOrder(const DepositRequest& depo
   order.datesSet = true;
   order.fromDate = deposit.date;
   order.toDate = deposit.date;
-  order.yearEndDates = deposit.yearEnd;
+  order.fromYearEnd = order.toYearEnd = deposit.yearEnd;
   order.referenceFrom = deposit.idNumber;
   order.referenceTo = deposit.idNumber;
   return order;

@@ -326,7 +326,8 @@ std::int32_t ItemsRegisterWindow::OnPrint() {
   order.datesSet = true;
   order.fromDate = s.start;
   order.toDate = s.end;
-  order.yearEndDates = s.startYearEnd && s.endYearEnd;
+  order.fromYearEnd = s.startYearEnd;
+  order.toYearEnd = s.endYearEnd;
   if (OneItem()) {
     order.filterSlot = kItemSlot;
     order.filterRecord = s.item;

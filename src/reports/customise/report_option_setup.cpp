@@ -342,6 +342,10 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
       SetUpPayrollYearDates(true);
       Request().yearChoice = PreviousRequest.yearChoice;
       break;
+    case 335:
+      // The kind of record the lines are searched by is the entry's sub-key.
+      Request().listSubKey = subKey;
+      break;
     default:
       break;
   }

@@ -33,6 +33,7 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
   ReportRequest& r = CurrentReportRequest;
   r.catalogueIndex = catalogIndex;
   r.reportSubKey = order.subKey;
+  r.listSubKey = order.listSubKey;
   r.reportMode = order.reportMode;
   r.yearChoice = order.yearChoice;
   if (order.side >= 0) r.ledgerSide = order.side;
@@ -41,12 +42,14 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
     SetReportFilterList(order.filterSlot, order.filterRecords.data(),
                         static_cast<std::int32_t>(order.filterRecords.size()));
   }
+  if (order.secondSlot >= 0 && order.secondRecord != 0) SetReportFilterRecord(order.secondSlot, order.secondRecord);
   if (order.datesSet) {
     r.fromDate = order.fromDate;
     r.toDate = order.toDate;
-    r.fromAdjustment = r.toAdjustment = order.yearEndDates ? 1 : 0;
-    r.firstPeriod = PeriodOf(order.fromDate, order.yearEndDates);
-    r.lastPeriod = PeriodOf(order.toDate, order.yearEndDates);
+    r.fromAdjustment = order.fromYearEnd ? 1 : 0;
+    r.toAdjustment = order.toYearEnd ? 1 : 0;
+    r.firstPeriod = PeriodOf(order.fromDate, order.fromYearEnd);
+    r.lastPeriod = PeriodOf(order.toDate, order.toYearEnd);
   }
   if (order.includeDay != 0 && (order.includeDay < r.fromDate || order.includeDay > r.toDate)) {
     r.fromDate = std::min(r.fromDate, order.includeDay);
@@ -62,6 +65,9 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
   if (order.includeZeroRows >= 0) r.includeZeroRows = order.includeZeroRows;
   CopyText(order.referenceFrom, r.numberFromText);
   CopyText(order.referenceTo, r.numberToText);
+  CopyText(order.memo, r.filterMemo);
+  r.rangeFromAmount = order.amountFrom;
+  r.rangeToAmount = order.amountTo;
 }
 
 }  // namespace
