@@ -27,6 +27,7 @@
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
+#include "objects/report_print_order.h"
 #include "objects/reversal.h"
 #include "objects/shared_operations.h"
 #include "objects/window_messages.h"
@@ -63,6 +64,20 @@ constexpr int kItemInventoriedOffset = 120;
 // The record file of the searched record, by search type.
 constexpr std::int16_t kSearchedFiles[kFindSearchTypeCount] = {4, 11, 5, 15, 15, 13, 13, 24};
 constexpr int kDocumentSecondNumberLength = 20;
+constexpr std::int32_t kPrintButton = 3;
+// The report printed for each search type: its number, catalogue group and
+// sub-key (the search type), over the searched lines of list 335.
+struct SearchReport {
+  std::int32_t reportId;
+  std::int32_t group;
+};
+constexpr SearchReport kSearchReports[kFindSearchTypeCount] = {{50, 1}, {243, 6}, {244, 5}, {245, 3},
+                                                               {246, 4}, {168, 1}, {247, 1}, {88, 7}};
+constexpr std::int32_t kSearchedLinesList = 335;
+constexpr std::int32_t kRecordSlot = 0;
+constexpr std::int32_t kEmployeeSlot = 3;
+constexpr std::int32_t kJobSlot = 4;
+constexpr std::int32_t kCategorySlot = 7;
 
 // The rows' journal line: the row itself, or an allocation's line.
 std::int32_t LineOfRow(std::int32_t row) {
@@ -135,6 +150,56 @@ double DocumentTotal(const FindCriteriaState& c) {
   const double total = GetField<double>(r, document::kAmountDue);
   ReleaseRecord(kRecordTypeDocument, c.record);
   return c.searchType == kFindPurchase ? -total : total;
+}
+
+DayNumber DocumentDate(std::int32_t documentId) {
+  const std::uint8_t* r = UseRecord(kRecordTypeDocument, documentId);
+  if (r == nullptr) return 0;
+  const DayNumber day = GetField<DayNumber>(r, document::kDate);
+  ReleaseRecord(kRecordTypeDocument, documentId);
+  return day;
+}
+
+std::int32_t SearchedRecordSlot(std::int32_t type) {
+  if (type == kFindCategory) return kCategorySlot;
+  if (type == kFindJob) return kJobSlot;
+  return kRecordSlot;
+}
+
+// The report of the search type over the criteria's lines: the journal,
+// dates, ID, amount and memo ranges, the searched record (every record
+// for none) and, for payroll categories, the chosen employee; a chosen
+// sale or purchase is printed over its own date in every journal.
+ReportPrintOrder SearchReportOrder(const FindCriteriaState& c) {
+  ReportPrintOrder order;
+  order.reportId = kSearchReports[c.searchType].reportId;
+  order.group = kSearchReports[c.searchType].group;
+  order.subKey = order.listSubKey = c.searchType;
+  order.listNumber = kSearchedLinesList;
+  order.reportMode = c.journalFilter;
+  order.referenceFrom = c.idFrom.c_str();
+  order.referenceTo = c.idTo.c_str();
+  order.memo = c.memo.c_str();
+  order.amountFrom = c.amountFrom;
+  order.amountTo = c.amountTo;
+  order.datesSet = true;
+  order.fromDate = c.fromDate;
+  order.toDate = c.toDate;
+  order.fromYearEnd = c.fromFlag != 0;
+  order.toYearEnd = c.toFlag != 0;
+  if (c.searchType == kFindPayrollCategory && c.employee > 0) {
+    order.secondSlot = kEmployeeSlot;
+    order.secondRecord = c.employee;
+  }
+  if (c.record <= 0) return order;
+  order.filterSlot = SearchedRecordSlot(c.searchType);
+  order.filterRecord = c.record;
+  if (c.IsDocumentSearch()) {
+    order.fromDate = order.toDate = DocumentDate(c.record);
+    order.fromYearEnd = order.toYearEnd = false;
+    order.reportMode = kAllJournals;
+  }
+  return order;
 }
 
 // A money figure as its absolute value, with the credit marker when negative.
@@ -443,7 +508,14 @@ std::int32_t FindTransactionsWindow::OnItemHit(win::HWND control) {
     if (CommitCurrentField(1) != 0) DispatchKindOpen(kFindCriteriaKind);
     return 1;
   }
+  if (id == kPrintButton) return OnPrint();
   return ListWindowController::OnItemHit(control);
+}
+
+std::int32_t FindTransactionsWindow::OnPrint() {
+  if (CommitCurrentField(1) == 0) return 1;
+  RunReportPrintOrder(SearchReportOrder(FindCriteria));
+  return 1;
 }
 
 std::int32_t FindTransactionsWindow::OpenSelected() {

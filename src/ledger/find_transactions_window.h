@@ -3,7 +3,8 @@
 // category); the search-by pop-up chooses one record or all of them; the
 // record and the date range are typed; the result list (record list 41)
 // shows the matching journal lines with the summary figures under it, and a
-// row opens its transaction in its own entry window. Every change of the
+// row opens its transaction in its own entry window; Print (3) prints the
+// report of the search type over the criteria. Every change of the
 // criteria rebuilds the list. The criteria outlive the window
 // (transaction_search.h).
 #pragma once
@@ -35,6 +36,9 @@ class FindTransactionsWindow : public ListWindowController {
   std::int32_t OnFieldHit(std::int32_t fieldIndex) override;
   std::int32_t OnItemHit(win::HWND control) override;
   std::int32_t OnPaintExtra(std::int32_t queryOnly) override;
+  // Prints the search type's report over the window's criteria: the typed
+  // text is taken first.
+  std::int32_t OnPrint() override;
   std::int32_t OpenSelected() override;
   std::int32_t MarkColumn() override { return 0; }
   std::int32_t IsColumnEnabled(std::int32_t column) override { return column >= 0 ? 1 : 0; }

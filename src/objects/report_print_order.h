@@ -21,6 +21,8 @@ struct ReportPrintOrder {
   std::int32_t group = 0;
   std::int32_t subKey = 0;
   std::int32_t listNumber = 0;
+  // The kind of record the list searches by, for the lists that read it.
+  std::int32_t listSubKey = 0;
   // The request's report mode and second choice (the choices of the
   // report's customise pop-ups), and its side (-1 leaves it).
   std::int32_t reportMode = 0;
@@ -31,8 +33,12 @@ struct ReportPrintOrder {
   std::int32_t filterSlot = -1;
   std::int32_t filterRecord = 0;
   std::vector<std::int32_t> filterRecords;
+  // A second record in a second slot (none for a slot of -1 or a record of
+  // 0).
+  std::int32_t secondSlot = -1;
+  std::int32_t secondRecord = 0;
   // The report's dates, with the months they fall in, when set; each is a
-  // year-end adjustment date when its flag says so.
+  // year-end adjustment date when asked.
   bool datesSet = false;
   DayNumber fromDate = 0;
   DayNumber toDate = 0;
@@ -59,6 +65,10 @@ struct ReportPrintOrder {
   // The range of reference numbers (empty: no bound).
   std::string referenceFrom;
   std::string referenceTo;
+  // The lines' memo text and amount range (empty and 0 to 0: any).
+  std::string memo;
+  double amountFrom = 0;
+  double amountTo = 0;
   // The request's destination: 1 the printer; any other is exported to a
   // file in the form of that destination.
   std::int32_t destination = kReportOrderToPrinter;

@@ -1,7 +1,8 @@
 // The find-transactions window driven as a person would: opened from the
 // menu command with no record, a record typed, the dates typed, a tab
 // clicked, all records chosen; the list follows each change and a row opens
-// its transaction. Pictures go to ZORV_SCREENSHOTS.
+// its transaction; Print asks for the report of the tab over the window's
+// choices. Pictures go to ZORV_SCREENSHOTS.
 #include <gtest/gtest.h>
 
 #include "core/alerts.h"
@@ -13,6 +14,8 @@
 #include "objects/record_list_setup.h"
 #include "transaction_fixture.h"
 #include "objects/display_names.h"
+#include "objects/record_fields.h"
+#include "objects/report_print_order.h"
 #include "win/headless.h"
 #include "win/input.h"
 #include "windows/field_validation.h"
@@ -31,6 +34,7 @@ namespace {
 
 std::vector<std::pair<std::int32_t, std::int32_t>> opened;
 std::vector<std::int16_t> alertsShown;
+std::vector<ReportPrintOrder> orders;
 
 class FindTransactionsWindowTest : public TransactionTest, public window_test::KindWindowDriver {
  protected:
@@ -57,12 +61,18 @@ class FindTransactionsWindowTest : public TransactionTest, public window_test::K
     });
     opened.clear();
     alertsShown.clear();
+    orders.clear();
+    SetReportPrintRunner([](const ReportPrintOrder& order) {
+      orders.push_back(order);
+      return true;
+    });
     kind = kFindTransactionsKind;
     FindCriteria = FindCriteriaState{};
     ClearAppEventQueues();
   }
   void TearDown() override {
     SetAlertResponder(nullptr);
+    SetReportPrintRunner(nullptr);
     while (WindowCount > 0) DisposeAppWindow(WindowCount - 1);
     WindowProcRegistry_Destruct();
     ClearKindProcRegistrations();
@@ -149,6 +159,104 @@ TEST_F(FindTransactionsWindowTest, ASearchedRecordThatVanishesClosesTheWindow) {
   Settle();
   EXPECT_EQ(Slot(), -1);
   EXPECT_FALSE(alertsShown.empty());
+}
+
+// Print, clicked after typing the record and dates with further criteria
+// set, asks for the account tab's report over all of them.
+TEST_F(FindTransactionsWindowTest, PrintAsksForTheTabsReportOverTheTypedChoices) {
+  Post({Day(2025, 3, 5), "1", 100, "Office rent"});
+  FindCriteria.requestedType = kFindAccount;
+  PostRegistryCommand(kFindTransactionsKind, 0);
+  Settle();
+  ASSERT_NE(Slot(), -1);
+  Type(kFindRecordField, Account_GetDisplayName(cash_).c_str());
+  Type(kFindFromField, "3/1/2025");
+  Type(kFindToField, "3/31/2025");
+  FindCriteria.journalFilter = 2;
+  FindCriteria.memo = "rent";
+  FindCriteria.idFrom = "10";
+  FindCriteria.idTo = "20";
+  FindCriteria.amountFrom = 5;
+  FindCriteria.amountTo = 500;
+  FindCriteria.fromFlag = 1;
+  ClickButton(3);
+  ASSERT_EQ(orders.size(), 1u);
+  const ReportPrintOrder& o = orders[0];
+  EXPECT_EQ(o.reportId, 50);
+  EXPECT_EQ(o.group, 1);
+  EXPECT_EQ(o.subKey, kFindAccount);
+  EXPECT_EQ(o.listSubKey, kFindAccount);
+  EXPECT_EQ(o.listNumber, 335);
+  EXPECT_EQ(o.reportMode, 2);
+  EXPECT_EQ(o.filterSlot, 0);
+  EXPECT_EQ(o.filterRecord, cash_);
+  EXPECT_TRUE(o.datesSet);
+  EXPECT_EQ(o.fromDate, Day(2025, 3, 1));
+  EXPECT_EQ(o.toDate, Day(2025, 3, 31));
+  EXPECT_TRUE(o.fromYearEnd);
+  EXPECT_FALSE(o.toYearEnd);
+  EXPECT_EQ(o.memo, "rent");
+  EXPECT_EQ(o.referenceFrom, "10");
+  EXPECT_EQ(o.referenceTo, "20");
+  EXPECT_EQ(o.amountFrom, 5);
+  EXPECT_EQ(o.amountTo, 500);
+}
+
+// Each tab asks for its own report; the record goes into the tab's slot
+// (none for every record), a payroll search's employee into slot 3, and a
+// chosen sale or purchase is printed over its own date in every journal.
+TEST_F(FindTransactionsWindowTest, PrintAsksEachTabsReportWithItsRecordSlot) {
+  ASSERT_TRUE(BeginUpdate());
+  std::int32_t sale = 0;
+  NewRecord(kRecordTypeDocument, 22, &sale);
+  PutField<DayNumber>(UseRecordAtLeast(kRecordTypeDocument, sale, document::kDate + 4), document::kDate,
+                      Day(2025, 2, 14));
+  ReleaseRecord(kRecordTypeDocument, sale);
+  EndUpdate();
+  PostRegistryCommand(kFindTransactionsKind, 0);
+  Settle();
+  ASSERT_NE(Slot(), -1);
+  struct Case {
+    std::int32_t type, record, employee;
+    std::int32_t reportId, group, slot, slotRecord, secondSlot;
+    DayNumber from;
+    std::int32_t journal;
+  };
+  const DayNumber march = Day(2025, 3, 1);
+  const Case cases[] = {
+      {kFindAccount, -1, 0, 50, 1, -1, 0, -1, march, 1},
+      {kFindCard, 41, 0, 243, 6, 0, 41, -1, march, 1},
+      {kFindItem, 42, 0, 244, 5, 0, 42, -1, march, 1},
+      {kFindSale, sale, 0, 245, 3, 0, sale, -1, Day(2025, 2, 14), 6},
+      {kFindPurchase, -1, 0, 246, 4, -1, 0, -1, march, 1},
+      {kFindCategory, 43, 0, 168, 1, 7, 43, -1, march, 1},
+      {kFindJob, 44, 0, 247, 1, 4, 44, -1, march, 1},
+      {kFindPayrollCategory, 45, 46, 88, 7, 0, 45, 3, march, 1},
+      {kFindPayrollCategory, -1, 0, 88, 7, -1, 0, -1, march, 1},
+  };
+  for (const Case& c : cases) {
+    orders.clear();
+    FindCriteria.searchType = c.type;
+    FindCriteria.record = c.record;
+    FindCriteria.employee = c.employee;
+    FindCriteria.journalFilter = 1;
+    FindCriteria.fromDate = march;
+    FindCriteria.toDate = Day(2025, 3, 31);
+    EXPECT_EQ(Window()->OnPrint(), 1);
+    ASSERT_EQ(orders.size(), 1u) << c.type;
+    const ReportPrintOrder& o = orders[0];
+    EXPECT_EQ(o.reportId, c.reportId) << c.type;
+    EXPECT_EQ(o.group, c.group) << c.type;
+    EXPECT_EQ(o.subKey, c.type) << c.type;
+    EXPECT_EQ(o.listSubKey, c.type) << c.type;
+    EXPECT_EQ(o.filterSlot, c.slot) << c.type;
+    EXPECT_EQ(o.filterRecord, c.slotRecord) << c.type;
+    EXPECT_EQ(o.secondSlot, c.secondSlot) << c.type;
+    EXPECT_EQ(o.secondRecord, c.secondSlot < 0 ? 0 : c.employee) << c.type;
+    EXPECT_EQ(o.fromDate, c.from) << c.type;
+    EXPECT_EQ(o.toDate, c.type == kFindSale ? c.from : Day(2025, 3, 31)) << c.type;
+    EXPECT_EQ(o.reportMode, c.journal) << c.type;
+  }
 }
 
 TEST(FindCriteriaChecks, InvertedRangesAreRefusedOnTheirField) {

@@ -60,13 +60,6 @@ std::int64_t Scaled(const std::string& text, double scale) {
   return negative ? -value : value;
 }
 
-// A printed date (m/d/yy).
-DayNumber PrintedDate(const std::string& text) {
-  int month = 0, day = 0, year = 0;
-  if (std::sscanf(text.c_str(), "%d/%d/%d", &month, &day, &year) != 3) return 0;
-  return DayNumberOf(2000 + year, month, day);
-}
-
 struct Row {
   DayNumber date;
   std::string item;
@@ -152,7 +145,7 @@ class InventoryLineReports : public tradetest::ItemDocumentsTest {
         total = Scaled(amount, 100);
         totalSeen = true;
       } else if (!name.empty()) {
-        rows.push_back({PrintedDate(reporttext::From(line, 0, 8)), name, Scaled(reporttext::From(line, kQuantityColumn, kQuantityWidth), 1000), Scaled(amount, 100)});
+        rows.push_back({reporttext::PrintedDate(reporttext::From(line, 0, 8)), name, Scaled(reporttext::From(line, kQuantityColumn, kQuantityWidth), 1000), Scaled(amount, 100)});
       }
     }
     ProgramFailureFlag = 0;

@@ -1,5 +1,6 @@
 // What the report list tests share: a record made and filled in one call,
-// a list built afresh and read as its ids, and a day of the tests' year.
+// a list built afresh and read as its ids, a day of the tests' year and a
+// record's fiscal year and period of a date.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "core/dates.h"
 #include "data/record_access.h"
+#include "objects/fiscal_periods.h"
 #include "objects/record_fields.h"
 #include "objects/record_list_build.h"
 #include "objects/record_lists.h"
@@ -37,6 +39,15 @@ inline Ids Built(std::int16_t n) {
 
 inline DayNumber Day(unsigned month, unsigned day) {
   return DayNumberOf(2025, static_cast<std::int16_t>(month), static_cast<std::int16_t>(day));
+}
+
+// Writes the fiscal year index and period of the date at the two offsets.
+inline void PutPeriod(std::uint8_t* r, DayNumber date, int yearAt, int periodAt) {
+  std::int32_t year = 0;
+  std::int16_t period = 0;
+  Date_ToFiscalPeriod(date, false, &year, &period);
+  PutField<std::int16_t>(r, yearAt, static_cast<std::int16_t>(year));
+  PutField<std::int16_t>(r, periodAt, period);
 }
 
 }  // namespace reportlisttest

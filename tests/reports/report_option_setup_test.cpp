@@ -85,6 +85,28 @@ TEST_F(ReportOptionSetUp, ThePayrollCategoryListsTakeTheDatesOfTheReportBefore) 
   }
 }
 
+// The reports of the searched lines, run from the report list, search the
+// kind of record their entry's sub-key names, over the month to date at
+// first and the dates of the report before after that, in every journal.
+TEST_F(ReportOptionSetUp, TheSearchedLinesReportsSearchTheirEntrysKindInEveryJournal) {
+  const struct {
+    std::int32_t reportId, subKey;
+  } reports[] = {{50, 0}, {243, 1}, {244, 2}, {245, 3}, {246, 4}, {168, 5}, {247, 6}, {88, 7}};
+  for (const auto& c : reports) {
+    ResetPreviousRequest();
+    SetUpReportOptions(335, c.reportId, c.subKey);
+    EXPECT_EQ(CurrentReportRequest.listSubKey, c.subKey) << c.reportId;
+    EXPECT_EQ(CurrentReportRequest.reportMode, 6) << c.reportId;
+    EXPECT_EQ(CurrentReportRequest.fromDate, Day(2005, 3, 1)) << c.reportId;
+    EXPECT_EQ(CurrentReportRequest.toDate, Day(2005, 3, 17)) << c.reportId;
+    PreviousRequest.fromDate = Day(2005, 1, 4);
+    PreviousRequest.toDate = Day(2005, 2, 9);
+    SetUpReportOptions(335, c.reportId, c.subKey);
+    EXPECT_EQ(CurrentReportRequest.fromDate, Day(2005, 1, 4)) << c.reportId;
+    EXPECT_EQ(CurrentReportRequest.toDate, Day(2005, 2, 9)) << c.reportId;
+  }
+}
+
 // The payroll reports over history and paycheck lines read the payroll year
 // their start date lies in: the current one, or the one before it; a date
 // in neither leaves the current year.

@@ -31,6 +31,7 @@ using reportlisttest::Ids;
 using reportlisttest::Make;
 using reportlisttest::Built;
 using reportlisttest::Day;
+using reportlisttest::PutPeriod;
 
 struct Line {
   std::int16_t journal;
@@ -79,14 +80,6 @@ class ReportSearchLists : public objectstest::ObjectsTest {
     CurrentReportRequest = ReportRequest{};
     FreeFieldTables();
     ObjectsTest::TearDown();
-  }
-
-  static void PutPeriod(std::uint8_t* r, DayNumber date, int yearAt, int periodAt) {
-    std::int32_t year = 0;
-    std::int16_t period = 0;
-    Date_ToFiscalPeriod(date, false, &year, &period);
-    PutField<std::int16_t>(r, yearAt, static_cast<std::int16_t>(year));
-    PutField<std::int16_t>(r, periodAt, period);
   }
 
   static std::int32_t JournalLine(const Line& l) {

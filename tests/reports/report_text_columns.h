@@ -1,11 +1,14 @@
 // Reading a rendered report's fixed-column lines: a column's text without
-// its padding, and a money text in cents.
+// its padding, a money text in cents and a printed date.
 #pragma once
 
 #include <cmath>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "core/dates.h"
 
 namespace reporttext {
 
@@ -28,6 +31,13 @@ inline bool ParseCents(const std::string& text, std::int64_t* cents) {
   }
   *cents = std::llround(std::stod(digits) * 100.0) * (text.find_first_of("-(") != std::string::npos ? -1 : 1);
   return true;
+}
+
+// A printed date (m/d/yy), 0 for any other text.
+inline DayNumber PrintedDate(const std::string& text) {
+  int month = 0, day = 0, year = 0;
+  if (std::sscanf(text.c_str(), "%d/%d/%d", &month, &day, &year) != 3) return 0;
+  return DayNumberOf(2000 + year, static_cast<std::int16_t>(month), static_cast<std::int16_t>(day));
 }
 
 }  // namespace reporttext

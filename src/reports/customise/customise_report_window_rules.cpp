@@ -54,7 +54,7 @@ std::int32_t GroupOf(std::int32_t id) {
 }
 
 bool CustomListsShown(const Facts& f) {
-  return In(f.list, {349, 351, 352, 355, 360, 421, 464, 465, 469}) || (f.list == 335 && f.reportId == 164) ||
+  return In(f.list, {349, 351, 352, 355, 360, 421, 464, 465, 469}) || (f.list == 335 && f.reportId == 244) ||
          (f.list == 345 && In(f.reportId, {23, 24, 65})) || (f.list == 346 && In(f.reportId, {20, 29, 101})) ||
          (f.list == 354 && f.reportId == 37) || ReportSelectsCards(f);
 }
@@ -77,7 +77,7 @@ bool GroupShown(std::int32_t group, const Facts& f) {
       return In(l, {346, 348, 349, 351, 352, 354, 355, 360, 390, 391, 392, 421, 464, 465, 469}) ||
              (l == 335 && s == 2) || (l == 345 && In(r, {23, 24, 65, 116, 117, 118}));
     case 30: return InventoryValue(f);
-    case 39: return In(l, {341, 353, 387, 388, 439}) || (l == 335 && r == 54);
+    case 39: return In(l, {341, 353, 387, 388, 439}) || (l == 335 && r == 247);
     case 42: return In(l, {383, 405, 414}) || (l == 361 && r != 112) || (l == 398 && r != 113);
     case 45: return (l == 335 && s == 7) || (l == 370 && r == 91);
     case 48: return l == 408;
@@ -268,13 +268,13 @@ std::optional<bool> FinishPageShown(std::int32_t id, const Facts& f) {
     case 507: return (l == 337 && r == 59) || In(l, {339, 340, 418, 440});
     case 508: return !In(l, {211, 468});
     case 509: return !In(l, {431, 432});
-    case 510: return (l == 335 && In(r, {54, 168})) || In(l, {341, 387, 425, 426}) || (l == 388 && r != 104);
+    case 510: return (l == 335 && In(r, {247, 168})) || In(l, {341, 387, 425, 426}) || (l == 388 && r != 104);
     case 511: return (l == 346 && r == 29) || (l == 390 && r == 114);
     case 512: return r == 1;
     case 513: return l == 347 && r == 56;
     case 514: return l == 357 && In(s, {0, 1});
     case 515: return r == 46;
-    case 516: return (l == 335 && r == 54) || In(l, {376, 437, 438});
+    case 516: return (l == 335 && r == 247) || In(l, {376, 437, 438});
     case 517: return l == 353 && r == 49;
     case 518: return l == 337 && r == 1;
     case 519: case 524: return In(l, {392, 393, 394, 439});

@@ -403,14 +403,14 @@ SlotRule SlotZeroRuleFor335(std::int32_t reportId) {
   switch (reportId) {
     case 50:
       return {kRecordTypeAccount, AccountWordA};
-    case 51:
+    case 243:
       return {kRecordTypeCard, nullptr};
-    case 52:
-    case 53:
+    case 245:
+    case 246:
       return {kRecordTypeDocument, nullptr};
     case 88:
       return {kRecordTypePayrollCategory, nullptr};
-    case 164:
+    case 244:
       return {kRecordTypeItem, nullptr};
     default:
       return kNoRule;
@@ -487,11 +487,11 @@ bool SlotPasses(std::int32_t slot, const ReportRequest& r) {
 bool IsCustomiseWindowOpen() { return IsKindOpen(kCustomiseReportKind); }
 
 bool IsTextFilterPageReport(std::int32_t l, std::int32_t r) {
-  return IsIn(l, {376, 389, 404, 412, 424, 427}) || (l == 335 && IsIn(r, {50, 51, 54, 88, 164, 168}));
+  return IsIn(l, {376, 389, 404, 412, 424, 427}) || (l == 335 && IsIn(r, {50, 243, 247, 88, 244, 168}));
 }
 
 bool IsRangePageReport(std::int32_t l, std::int32_t r) {
-  return IsIn(l, {346, 363, 390, 408, 411}) || (l == 347 && r != 86) || (l == 335 && IsIn(r, {52, 53}));
+  return IsIn(l, {346, 363, 390, 408, 411}) || (l == 347 && r != 86) || (l == 335 && IsIn(r, {245, 246}));
 }
 
 bool IsTwoRangeReport(std::int32_t l, std::int32_t s) { return (l == 333 || l == 383) && s <= 6; }

@@ -179,6 +179,9 @@ constexpr ReportChoices kReportChoices[] = {
     {110, 0, 6, 0},  // electronic payments made, of every journal
     {156, 0, 6, 0},  // bank deposits, of every journal
     {343, 0, 6, 0},  // the bank register's lines, of every journal
+    // The searched lines of Find Transactions' reports, of every journal.
+    {50, 0, 6, 0}, {243, 0, 6, 0}, {244, 0, 6, 0}, {245, 0, 6, 0},
+    {246, 1, 6, 0}, {168, 0, 6, 0}, {247, 0, 6, 0}, {88, 0, 6, 0},
 };
 
 // The register reports both sides share: the catalogue's sub-key is the
@@ -352,6 +355,11 @@ void ApplyListRule(std::int32_t listNumber, bool sameList, std::int32_t reportId
     case 382:
       SetUpPayrollYearDates(true);
       Request().yearChoice = PreviousRequest.yearChoice;
+      break;
+    case 335:
+      // The kind of record the lines are searched by is the entry's sub-key.
+      Request().listSubKey = subKey;
+      TakePreviousDateRange(true);
       break;
     default:
       break;

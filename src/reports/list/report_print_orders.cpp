@@ -33,6 +33,7 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
   ReportRequest& r = CurrentReportRequest;
   r.catalogueIndex = catalogIndex;
   r.reportSubKey = order.subKey;
+  r.listSubKey = order.listSubKey;
   r.reportMode = order.reportMode;
   r.yearChoice = order.yearChoice;
   if (order.side >= 0) r.ledgerSide = order.side;
@@ -41,6 +42,7 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
     SetReportFilterList(order.filterSlot, order.filterRecords.data(),
                         static_cast<std::int32_t>(order.filterRecords.size()));
   }
+  if (order.secondSlot >= 0 && order.secondRecord != 0) SetReportFilterRecord(order.secondSlot, order.secondRecord);
   if (order.datesSet) {
     r.fromDate = order.fromDate;
     r.toDate = order.toDate;
@@ -66,6 +68,9 @@ void FillRequest(const ReportPrintOrder& order, std::int32_t catalogIndex) {
   if (order.costChoice >= 0) r.costChoice = order.costChoice;
   CopyText(order.referenceFrom, r.numberFromText);
   CopyText(order.referenceTo, r.numberToText);
+  CopyText(order.memo, r.filterMemo);
+  r.rangeFromAmount = order.amountFrom;
+  r.rangeToAmount = order.amountTo;
 }
 
 }  // namespace
