@@ -422,7 +422,8 @@ class BatchWindow : public ListWindowController {
       win::EnableWindow(button, listed ? 1 : 0);
     }
     if (win::HWND totals = FindChildWindowById(kFormsBatchW3TotalsButton, CurrentWindow)) {
-      win::ShowWindow(totals, selection.formGroup == kGroupEmployeeYearEnd ? win::SW_SHOW : win::SW_HIDE);
+      const bool w3Chosen = (selection.options & kEmployeeSummaryBit) != 0;
+      win::ShowWindow(totals, selection.formGroup == kGroupEmployeeYearEnd && w3Chosen ? win::SW_SHOW : win::SW_HIDE);
     }
   }
 

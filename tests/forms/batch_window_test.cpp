@@ -4,8 +4,9 @@
 // printed; Mark All marks every listed sale or none; a rebuilt list keeps
 // only the marks of the sales it still lists; the copies and the next
 // check number refuse what they cannot take, with their messages. Over
-// employees for W-2s: the zoom arrow opens a W-2, W-3 Totals totals the
-// marked employees as the marks change, and closing closes both.
+// employees for W-2s: the zoom arrow opens a W-2, W-3 Totals (offered
+// while the W-3 is the chosen form) totals the marked employees as the
+// marks change, and closing closes both.
 #include "forms/batch_window.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,8 @@ using formstest::AnswerFileDialog;
 // The e-mail texts, which say a record has no address.
 constexpr std::int16_t kMailTexts = 5300;
 using formstest::DeliveryOf;
+// The user's option the W-2 set-up keeps the employees' year-end form in.
+constexpr std::int16_t kEmployeeYearEndOption = 798;
 using formstest::NewSale;
 
 class BatchWindowTest : public formstest::FormsWindowTest {
@@ -68,6 +71,15 @@ class BatchWindowTest : public formstest::FormsWindowTest {
     win::headless::PressKey(win::VK_TAB);
     window_test::PumpAsMainLoop();
     window_test::KindWindowDriver::Settle();
+  }
+  // The year-end form the user chose on the W-2 or 1099 set-up: 1 the
+  // one summary form, 0 a form each.
+  static void ChooseYearEndForm(std::int16_t option, std::int32_t chosen) {
+    ASSERT_TRUE(BeginUpdate());
+    if (GetUserSettingsRecord() == 0) CompanyFile.userId = CreateUserSettingsRecord("Ada");
+    SetUserDisplayOption(option, chosen, false);
+    EndUpdate();
+    ASSERT_EQ(GetUserDisplayOption(option, false), chosen);
   }
   static std::vector<std::int32_t> ListOf(std::int16_t list) {
     const std::int32_t* block = RecordListBlock(list);
@@ -193,6 +205,7 @@ namespace {
 
 TEST_F(BatchWindowTest, W2EmployeesZoomToTheirW2AndTheW3TotalsFollowTheMarks) {
   for (int n = 0; n < 3; ++n) formstest::NewEmployeeWithW2();
+  ChooseYearEndForm(kEmployeeYearEndOption, 1);
   ChangeBatchGroup(&CurrentBatchSelection(), kGroupEmployeeYearEnd);
   Open(kFormsBatchWindowKind);
   ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
@@ -249,15 +262,9 @@ TEST_F(BatchWindowTest, TheYearEndFormTheUserChoseIsTheOneTheBatchPrints) {
       {kGroupVendorYearEnd, 799, 1, 21},
       {kGroupVendorYearEnd, 799, 0, 20},
   };
-  ASSERT_TRUE(BeginUpdate());
-  if (GetUserSettingsRecord() == 0) CompanyFile.userId = CreateUserSettingsRecord("Ada");
-  EndUpdate();
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "option " << c.option << " set to " << c.chosen);
-    ASSERT_TRUE(BeginUpdate());
-    SetUserDisplayOption(c.option, c.chosen, false);
-    EndUpdate();
-    ASSERT_EQ(GetUserDisplayOption(c.option, false), c.chosen);
+    ChooseYearEndForm(c.option, c.chosen);
     ChangeBatchGroup(&CurrentBatchSelection(), c.group);
     Open(kFormsBatchWindowKind);
     ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
@@ -268,14 +275,20 @@ TEST_F(BatchWindowTest, TheYearEndFormTheUserChoseIsTheOneTheBatchPrints) {
   }
 }
 
-TEST_F(BatchWindowTest, OnlyW2sOfferTheW3TotalsAndAZoomToAW2) {
+// W-3 Totals only over employees while the W-3 is the chosen form; the
+// zoom to a W-2 over employees whichever form is chosen.
+TEST_F(BatchWindowTest, OnlyTheW3ChoiceOffersTheW3TotalsAndEmployeesZoomToAW2) {
   formstest::NewEmployeeWithW2();
   struct Case {
     std::int32_t group;
+    std::int32_t w3Chosen;
     bool totals, zoom;
   };
-  for (const Case c : {Case{kGroupSales, false, false}, Case{kGroupEmployeeYearEnd, true, true},
-                       Case{kGroupEmployeeForms32, false, true}, Case{kGroupVendorYearEnd, false, false}}) {
+  for (const Case c : {Case{kGroupSales, 1, false, false}, Case{kGroupEmployeeYearEnd, 1, true, true},
+                       Case{kGroupEmployeeYearEnd, 0, false, true}, Case{kGroupEmployeeForms32, 1, false, true},
+                       Case{kGroupVendorYearEnd, 1, false, false}}) {
+    SCOPED_TRACE(testing::Message() << "group " << c.group << ", W-3 chosen " << c.w3Chosen);
+    ChooseYearEndForm(kEmployeeYearEndOption, c.w3Chosen);
     ChangeBatchGroup(&CurrentBatchSelection(), c.group);
     CurrentBatchSelection().stillToDeliverOnly = c.group == kGroupSales;
     Open(kFormsBatchWindowKind);
