@@ -27,6 +27,7 @@
 #include "objects/record_lists.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w3_totals_window.h"
+#include "win/painting.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
@@ -514,6 +515,9 @@ class BatchWindow : public ListWindowController {
       row.bottom = std::max(row.bottom, slot->fields[index].rect.bottom);
     }
     EraseRect(&row);
+    // The edit control of the field being edited sits in the row: it draws
+    // itself again over the erased row.
+    if (slot->editHwnd != nullptr) win::InvalidateRect(slot->editHwnd, nullptr, win::TRUE);
     for (const OptionField& option : kOptionFields) {
       const std::int32_t index = FindFieldIndexById(option.id, CurrentWindow);
       if (index < 0 || !ShowsField(selection, option.id)) continue;

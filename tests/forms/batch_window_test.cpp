@@ -26,6 +26,7 @@
 #include "objects/record_lists.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w3_totals_window.h"
+#include "win/painting.h"
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
 #include "windows/window_accessors.h"
@@ -303,6 +304,35 @@ TEST_F(BatchWindowTest, OnlyTheW3ChoiceOffersTheW3TotalsAndEmployeesZoomToAW2) {
     PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
     window_test::KindWindowDriver::Settle();
     ASSERT_LT(FindWindowSlot(kFormsBatchWindowKind), 0) << c.group;
+  }
+}
+
+}  // namespace
+namespace {
+
+// The window's own paint erases the row of option fields, the edited
+// field's box among them: that box, a window of its own, must paint
+// again after it, or the copies of a check or W-2 batch, edited from the
+// start, show nothing where the box painted before the window.
+TEST_F(BatchWindowTest, TheEditedOptionFieldPaintsAgainOverTheErasedRow) {
+  formstest::NewEmployeeWithW2();
+  for (const std::int32_t group : {kGroupCheques, kGroupEmployeeYearEnd, kGroupSales}) {
+    SCOPED_TRACE(testing::Message() << "group " << group);
+    ChangeBatchGroup(&CurrentBatchSelection(), group);
+    Open(kFormsBatchWindowKind);
+    ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+    const AppWindowSlot& slot = AppWindows[batch_.Slot()];
+    ASSERT_NE(slot.editHwnd, nullptr);
+    EXPECT_EQ(CurrentBatchSelection().copies, 1);
+    window_test::KindWindowDriver::Settle();
+    // A display may paint the box first and the window after it.
+    win::InvalidateRect(slot.hwnd, nullptr, win::TRUE);
+    win::UpdateWindow(slot.editHwnd);
+    win::UpdateWindow(slot.hwnd);
+    EXPECT_NE(win::GetUpdateRect(slot.editHwnd, nullptr, win::FALSE), 0) << "field " << slot.editFieldId;
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
+    ASSERT_LT(FindWindowSlot(kFormsBatchWindowKind), 0);
   }
 }
 
