@@ -170,6 +170,7 @@ FIELDS = [
     (25857, "W-2 Local Income Tax", "825.00"),
     (26808, "W-3 State", "OH"),
     (26809, "W-3 Employer State ID", "OH 1234567"),
+    (12641, "Payroll Category", "Base Salary"),
 ]
 FIELD = {name: number for number, (_, name, _) in enumerate(FIELDS, start=1)}
 
@@ -338,6 +339,8 @@ def mailing_label():
 CHECK_BOTTOM = 3500
 MICR_BAND = 625
 VOUCHER_TITLES = [(1, "Payment"), (2, "Bill Payment"), (3, "Customer Refund"), (4, "Pay")]
+PAYCHECK = 4
+PAYMENTS = [v for v, _ in VOUCHER_TITLES if v != PAYCHECK]
 
 
 def voucher(top, band):
@@ -345,14 +348,24 @@ def voucher(top, band):
                 data("Payment Date", (5000, top + 100, 6500, top + 300)),
                 data("Payment Number", (6600, top + 100, 8000, top + 300), just=RIGHT)]
     elements += [text(words, (500, top + 400, 4500, top + 600), variant=v) for v, words in VOUCHER_TITLES]
-    elements += [text("Document", (500, top + 700, 2400, top + 900)),
-                 text("Memo:", (2500, top + 700, 6500, top + 900)),
-                 text("Amount", (6600, top + 700, 8000, top + 900), just=RIGHT),
-                 rule((500, top + 950, 8000, top + 950))]
+    heads = (top + 700, top + 900)
+    elements += [text(words, (left, heads[0], right, heads[1]), just=just, variant=v) for v in PAYMENTS
+                 for words, left, right, just in [("Document", 500, 2400, LEFT), ("Memo:", 2500, 6500, LEFT),
+                                                  ("Amount", 6600, 8000, RIGHT)]]
+    # A paycheck's voucher lists each payroll category paid, its amount and
+    # its year to date.
+    elements += [text(words, (left, heads[0], right, heads[1]), just=just, variant=PAYCHECK)
+                 for words, left, right, just in [("Description", 500, 4400, LEFT), ("Amount", 4500, 6200, RIGHT),
+                                                  ("Year to Date", 6300, 8000, RIGHT)]]
+    elements.append(rule((500, top + 950, 8000, top + 950)))
     # The first line element is as tall as the voucher's line area.
-    elements += [data("Payment Memo", (2500, top + 1000, 6500, top + 2900), band=band),
-                 data("Paid Document", (500, top + 1000, 2400, top + 1200), band=band, variant=2),
-                 data("Payment Amount", (6600, top + 1000, 8000, top + 1200), band=band, just=RIGHT)]
+    line = lambda left, right: (left, top + 1000, right, top + 1200)
+    elements += [data("Payment Memo", (2500, top + 1000, 6500, top + 2900), band=band, variant=v) for v in PAYMENTS]
+    elements += [data("Paid Document", line(500, 2400), band=band, variant=2)]
+    elements += [data("Payment Amount", line(6600, 8000), band=band, just=RIGHT, variant=v) for v in PAYMENTS]
+    elements += [data("Payroll Category", line(500, 4400), band=band, variant=PAYCHECK),
+                 data("Pay Amount", line(4500, 6200), band=band, just=RIGHT, variant=PAYCHECK),
+                 data("Year to Date", line(6300, 8000), band=band, just=RIGHT, variant=PAYCHECK)]
     return elements
 
 

@@ -30,6 +30,7 @@
 #include "payroll/card_1099_window.h"
 #include "payroll/w2_form_window.h"
 #include "payroll/w3_totals_window.h"
+#include "win/painting.h"
 #include "windows/control_drawing.h"
 #include "windows/event_queues.h"
 #include "windows/field_key_filters.h"
@@ -554,7 +555,8 @@ class BatchWindow : public ListWindowController {
       win::EnableWindow(button, listed ? 1 : 0);
     }
     if (win::HWND totals = FindChildWindowById(kFormsBatchW3TotalsButton, CurrentWindow)) {
-      win::ShowWindow(totals, selection.formGroup == kGroupEmployeeYearEnd ? win::SW_SHOW : win::SW_HIDE);
+      const bool w3Chosen = (selection.options & kEmployeeSummaryBit) != 0;
+      win::ShowWindow(totals, selection.formGroup == kGroupEmployeeYearEnd && w3Chosen ? win::SW_SHOW : win::SW_HIDE);
     }
   }
 
@@ -678,6 +680,9 @@ class BatchWindow : public ListWindowController {
       gdi::RECT row{client.left, slot->fields[index].rect.top, client.right, slot->fields[index].rect.bottom};
       EraseRect(&row);
     }
+    // The edit control of the field being edited sits in a row: it draws
+    // itself again over the erased rows.
+    if (slot->editHwnd != nullptr) win::InvalidateRect(slot->editHwnd, nullptr, win::TRUE);
     for (const OptionField& option : kOptionFields) {
       const std::int32_t index = FindFieldIndexById(option.id, CurrentWindow);
       if (index < 0 || !ShowsField(selection, option.id)) continue;

@@ -8,6 +8,7 @@
 #include "data/record_layout.h"
 #include "data/record_navigation.h"
 #include "objects/document_snapshot.h"
+#include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/reversal.h"
 #include "objects/sale_purchase_records.h"
@@ -18,10 +19,13 @@ namespace {
 constexpr std::int32_t kJournalFlags = 96;
 constexpr std::uint16_t kFlagLeftOut = 1u << 15;
 constexpr std::uint16_t kFlagZeroLine = 1u << 14;
+constexpr std::uint16_t kFlagCountsTowardPay = 1u << 12;
+constexpr std::uint32_t kCategoryPrintedBit = 1u << 15;  // the category prints on pay stubs
 constexpr std::int32_t kSourceKind = 106;
 constexpr std::int32_t kInvoiceStatementType = 15;
 constexpr std::int32_t kActivityStatementType = 16;
 constexpr std::int32_t kW2Type = 18;
+constexpr std::int32_t kPayStubType = 28;
 constexpr std::int16_t kIndexCardStatus = 4;  // sales by card and status
 constexpr std::int16_t kIndexSetStatus = 6;   // sales by set id and status
 constexpr std::int16_t kPayEmployeeSource = 113;
@@ -48,6 +52,35 @@ bool IsLeftOutLine(std::int32_t line, std::int32_t formType, std::int16_t varian
   if (flags & kFlagLeftOut) return true;
   const bool keepsEmpty = formType == 0 && variant == kChequeVariantPaycheque;
   return (flags & kFlagZeroLine) && empty && !keepsEmpty;
+}
+
+// A paycheque's line its cheque and pay stub show: each payroll category
+// once (an employer's expense by its line that counts toward the pay, a
+// contribution the employer pays by its other line), and the expenses,
+// contributions and accruals only when their category is to be printed.
+bool PaychequeLineShows(std::int32_t line) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, 136);
+  if (r == nullptr) return false;
+  const bool counts = (GetField<std::uint16_t>(r, kJournalFlags) & kFlagCountsTowardPay) != 0;
+  const std::int32_t category = GetField<std::int32_t>(r, journal::kPayrollCategory);
+  ReleaseRecord(kRecordTypeJournal, line);
+  const bool printed = (PayrollCategory_GetFlags(category) & kCategoryPrintedBit) != 0;
+  switch (PayrollCategory_GetTypeCode(category)) {
+    case payroll_category::kWages: return !counts;
+    case payroll_category::kContributions:
+      return (!PayrollModeIsCounted(PayrollCategory_GetModeBits(category)) || !counts) && printed;
+    case payroll_category::kExpenses: return counts && printed;
+    case payroll_category::kAccruals: return printed;
+    default: return true;
+  }
+}
+
+bool IsPaychequeLine(std::int32_t line) {
+  const std::uint8_t* r = UseRecordAtLeast(kRecordTypeJournal, line, kSourceKind + 2);
+  if (r == nullptr) return false;
+  const bool paycheque = GetField<std::int16_t>(r, kSourceKind) == kPayEmployeeSource;
+  ReleaseRecord(kRecordTypeJournal, line);
+  return paycheque;
 }
 
 // The ids of the records of the type whose key of the index begins with the
@@ -113,9 +146,11 @@ std::vector<std::int32_t> FormLineIds(std::int32_t formType, std::int32_t record
   if (formType == kActivityStatementType) return ActivityStatementLineIds(record);
   if (formType == kW2Type) return W2LineNumbers(record);
   if (!IsPaymentLineFormType(formType)) return {};
+  const std::int32_t first = GetTransactionFirstLine(record);
+  const bool paycheque = (formType == 0 || formType == kPayStubType) && IsPaychequeLine(first);
   std::vector<std::int32_t> lines;
-  for (const std::int32_t line : TransactionLineIds(GetTransactionFirstLine(record)))
-    if (!IsLeftOutLine(line, formType, variant)) lines.push_back(line);
+  for (const std::int32_t line : TransactionLineIds(first))
+    if (!IsLeftOutLine(line, formType, variant) && (!paycheque || PaychequeLineShows(line))) lines.push_back(line);
   return lines;
 }
 

@@ -4,8 +4,9 @@
 // printed; Mark All marks every listed sale or none; a rebuilt list keeps
 // only the marks of the sales it still lists; the copies and the next
 // check number refuse what they cannot take, with their messages. Over
-// employees for W-2s: the zoom arrow opens a W-2, W-3 Totals totals the
-// marked employees as the marks change, and closing closes both.
+// employees for W-2s: the zoom arrow opens a W-2, W-3 Totals (offered
+// while the W-3 is the chosen form) totals the marked employees as the
+// marks change, and closing closes both.
 #include "forms/batch_window.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@
 #include "payroll/w2_form_window.h"
 #include "payroll/w3_totals_window.h"
 #include "sys/mail.h"
+#include "win/painting.h"
 #include "windows/event_queues.h"
 #include "windows/procedure_registry.h"
 #include "windows/progress_window.h"
@@ -48,6 +50,8 @@ using formstest::AnswerFileDialog;
 // The e-mail texts, which say a record has no address.
 constexpr std::int16_t kMailTexts = 5300;
 using formstest::DeliveryOf;
+// The user's option the W-2 set-up keeps the employees' year-end form in.
+constexpr std::int16_t kEmployeeYearEndOption = 798;
 using formstest::NewSale;
 
 class BatchWindowTest : public formstest::FormsWindowTest {
@@ -90,6 +94,15 @@ class BatchWindowTest : public formstest::FormsWindowTest {
     win::headless::PressKey(win::VK_TAB);
     window_test::PumpAsMainLoop();
     window_test::KindWindowDriver::Settle();
+  }
+  // The year-end form the user chose on the W-2 or 1099 set-up: 1 the
+  // one summary form, 0 a form each.
+  static void ChooseYearEndForm(std::int16_t option, std::int32_t chosen) {
+    ASSERT_TRUE(BeginUpdate());
+    if (GetUserSettingsRecord() == 0) CompanyFile.userId = CreateUserSettingsRecord("Ada");
+    SetUserDisplayOption(option, chosen, false);
+    EndUpdate();
+    ASSERT_EQ(GetUserDisplayOption(option, false), chosen);
   }
   static std::vector<std::int32_t> ListOf(std::int16_t list) {
     const std::int32_t* block = RecordListBlock(list);
@@ -324,6 +337,7 @@ namespace {
 
 TEST_F(BatchWindowTest, W2EmployeesZoomToTheirW2AndTheW3TotalsFollowTheMarks) {
   for (int n = 0; n < 3; ++n) formstest::NewEmployeeWithW2();
+  ChooseYearEndForm(kEmployeeYearEndOption, 1);
   ChangeBatchGroup(&CurrentBatchSelection(), kGroupEmployeeYearEnd);
   Open(kFormsBatchWindowKind);
   ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
@@ -380,15 +394,9 @@ TEST_F(BatchWindowTest, TheYearEndFormTheUserChoseIsTheOneTheBatchPrints) {
       {kGroupVendorYearEnd, 799, 1, 21},
       {kGroupVendorYearEnd, 799, 0, 20},
   };
-  ASSERT_TRUE(BeginUpdate());
-  if (GetUserSettingsRecord() == 0) CompanyFile.userId = CreateUserSettingsRecord("Ada");
-  EndUpdate();
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "option " << c.option << " set to " << c.chosen);
-    ASSERT_TRUE(BeginUpdate());
-    SetUserDisplayOption(c.option, c.chosen, false);
-    EndUpdate();
-    ASSERT_EQ(GetUserDisplayOption(c.option, false), c.chosen);
+    ChooseYearEndForm(c.option, c.chosen);
     ChangeBatchGroup(&CurrentBatchSelection(), c.group);
     Open(kFormsBatchWindowKind);
     ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
@@ -399,18 +407,25 @@ TEST_F(BatchWindowTest, TheYearEndFormTheUserChoseIsTheOneTheBatchPrints) {
   }
 }
 
-TEST_F(BatchWindowTest, OnlyW2sOfferTheW3TotalsAndRowsZoomToTheirW2OrTheir1099Details) {
+// W-3 Totals only over employees while the W-3 is the chosen form; a row's
+// zoom opens the employee's W-2 whichever form is chosen, or the vendor's
+// 1099 details.
+TEST_F(BatchWindowTest, OnlyTheW3ChoiceOffersTheW3TotalsAndRowsZoomToTheirW2OrTheir1099Details) {
   formstest::NewEmployeeWithW2();
   const std::int32_t vendor = formstest::NewVendorFor1099(6, 1250.00);
   constexpr std::int32_t kNone = -1;
   struct Case {
     std::int32_t group;
+    std::int32_t w3Chosen;
     bool totals;
     std::int32_t zoomKind;
   };
-  for (const Case c : {Case{kGroupSales, false, kNone}, Case{kGroupEmployeeYearEnd, true, kW2FormKind},
-                       Case{kGroupEmployeeForms32, false, kW2FormKind},
-                       Case{kGroupVendorYearEnd, false, kCard1099Kind}}) {
+  for (const Case c : {Case{kGroupSales, 1, false, kNone}, Case{kGroupEmployeeYearEnd, 1, true, kW2FormKind},
+                       Case{kGroupEmployeeYearEnd, 0, false, kW2FormKind},
+                       Case{kGroupEmployeeForms32, 1, false, kW2FormKind},
+                       Case{kGroupVendorYearEnd, 1, false, kCard1099Kind}}) {
+    SCOPED_TRACE(testing::Message() << "group " << c.group << ", W-3 chosen " << c.w3Chosen);
+    ChooseYearEndForm(kEmployeeYearEndOption, c.w3Chosen);
     ChangeBatchGroup(&CurrentBatchSelection(), c.group);
     CurrentBatchSelection().stillToDeliverOnly = c.group == kGroupSales;
     Open(kFormsBatchWindowKind);
@@ -647,6 +662,35 @@ TEST_F(BatchWindowTest, AClickOnAnotherRowKeepsTheTextTypedForTheRecordBefore) {
     EXPECT_EQ(std::string(GetKindController(kFormsBatchWindowKind)->FieldText(c.field).c_str()), before)
         << "the field shows the second sale's";
     if (c.column == 0) MarkAllRecords(false);
+  }
+}
+
+}  // namespace
+namespace {
+
+// The window's own paint erases the row of option fields, the edited
+// field's box among them: that box, a window of its own, must paint
+// again after it, or the copies of a check or W-2 batch, edited from the
+// start, show nothing where the box painted before the window.
+TEST_F(BatchWindowTest, TheEditedOptionFieldPaintsAgainOverTheErasedRow) {
+  formstest::NewEmployeeWithW2();
+  for (const std::int32_t group : {kGroupCheques, kGroupEmployeeYearEnd, kGroupSales}) {
+    SCOPED_TRACE(testing::Message() << "group " << group);
+    ChangeBatchGroup(&CurrentBatchSelection(), group);
+    Open(kFormsBatchWindowKind);
+    ASSERT_GE(FindWindowSlot(kFormsBatchWindowKind), 0) << Shown();
+    const AppWindowSlot& slot = AppWindows[batch_.Slot()];
+    ASSERT_NE(slot.editHwnd, nullptr);
+    EXPECT_EQ(CurrentBatchSelection().copies, 1);
+    window_test::KindWindowDriver::Settle();
+    // A display may paint the box first and the window after it.
+    win::InvalidateRect(slot.hwnd, nullptr, win::TRUE);
+    win::UpdateWindow(slot.editHwnd);
+    win::UpdateWindow(slot.hwnd);
+    EXPECT_NE(win::GetUpdateRect(slot.editHwnd, nullptr, win::FALSE), 0) << "field " << slot.editFieldId;
+    PostAppEvent(kCloseKindQueue, kFormsBatchWindowKind, 0);
+    window_test::KindWindowDriver::Settle();
+    ASSERT_LT(FindWindowSlot(kFormsBatchWindowKind), 0);
   }
 }
 

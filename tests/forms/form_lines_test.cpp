@@ -1,7 +1,8 @@
 // The lines a form repeats: a payment's journal lines without the lines
 // marked left out or the empty ones of flags bit 14, which a paycheque's
-// cheque keeps; a sale's lines with its order's; a statement's sales; and
-// the cheque's variant by the window that wrote the payment.
+// cheque keeps; a paycheque's each payroll category once; a sale's lines
+// with its order's; a statement's sales; and the cheque's variant by the
+// window that wrote the payment.
 #include "forms/form_lines.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "data/record_layout.h"
 #include "data/updates.h"
 #include "forms/form_layout.h"
+#include "objects/payroll_categories.h"
 #include "objects/record_fields.h"
 #include "objects/sale_purchase_records.h"
 
@@ -21,6 +23,7 @@ namespace {
 struct Line {
   std::uint16_t flags;
   std::int32_t tie;  // byte 44; bytes 52 and 128 stay 0
+  std::int32_t category = 0;
 };
 
 class FormLinesTest : public datatest::DataTest {
@@ -52,6 +55,19 @@ class FormLinesTest : public datatest::DataTest {
     EndUpdate();
     return id;
   }
+  std::int32_t Category(std::int16_t type, std::uint32_t flags) {
+    std::vector<std::uint8_t> body(payroll_category::kFullSize, 0);
+    EXPECT_TRUE(BeginUpdate());
+    std::int32_t id = 0;
+    NewRecord(kRecordTypePayrollCategory, type, &id);
+    std::memcpy(&body[8], &id, 4);
+    std::memcpy(&body[payroll_category::kTypeCode], &type, 2);
+    std::memcpy(&body[payroll_category::kFlags], &flags, 4);
+    UseRecord(kRecordTypePayrollCategory, id);
+    SetRecordHandle(kRecordTypePayrollCategory, id, body.data(), payroll_category::kFullSize);
+    EndUpdate();
+    return id;
+  }
   // The transaction's lines, line 0 first, written by the window kind.
   std::vector<std::int32_t> Payment(std::int32_t set, std::int16_t source, const std::vector<Line>& lines) {
     std::vector<std::int32_t> ids;
@@ -67,6 +83,7 @@ class FormLinesTest : public datatest::DataTest {
       std::memcpy(&body[44], &lines[n].tie, 4);
       std::memcpy(&body[journal::kFlags], &lines[n].flags, 2);
       std::memcpy(&body[106], &source, 2);
+      std::memcpy(&body[journal::kPayrollCategory], &lines[n].category, 4);
       UseRecord(kRecordTypeJournal, id);
       SetRecordHandle(kRecordTypeJournal, id, body.data(), journal::kSize);
       ids.push_back(id);
@@ -94,6 +111,63 @@ TEST_F(FormLinesTest, PaymentLinesLeaveOutMarkedAndEmptyOnes) {
     EXPECT_EQ(FormLineIds(c.formType, ids[2], c.variant), expected) << c.formType << " variant " << c.variant;
   }
   EXPECT_TRUE(FormLineIds(0, 0, 1).empty());
+}
+
+// A paycheque's cheque and pay stub show each payroll category once: the
+// net pay's line, a wage, a deduction and a tax; an employer's expense by
+// its line that counts toward the pay, a contribution the employer pays by
+// its first line, and those and accruals only when their category prints
+// on pay stubs. Another payment's lines of the same categories all show.
+TEST_F(FormLinesTest, APaychequeShowsEachPayrollCategoryOnce) {
+  constexpr std::uint16_t kCounts = 1u << 12;
+  constexpr std::uint32_t kPrinted = 1u << 15;
+  constexpr std::uint32_t kEmployerPays = 6u << payroll_category::kModeShift;
+  constexpr std::uint32_t kEmployeePays = 4u << payroll_category::kModeShift;
+  const std::int32_t wage = Category(payroll_category::kWages, 0);
+  const std::int32_t deduction = Category(payroll_category::kDeductions, 0);
+  const std::int32_t tax = Category(payroll_category::kTaxes, 0);
+  const std::int32_t printedExpense = Category(payroll_category::kExpenses, kPrinted);
+  const std::int32_t expense = Category(payroll_category::kExpenses, 0);
+  const std::int32_t employerShare = Category(payroll_category::kContributions, kPrinted | kEmployerPays);
+  const std::int32_t employeeShare = Category(payroll_category::kContributions, kPrinted | kEmployeePays);
+  const std::int32_t unprintedShare = Category(payroll_category::kContributions, kEmployeePays);
+  const std::int32_t printedAccrual = Category(payroll_category::kAccruals, kPrinted);
+  const std::int32_t accrual = Category(payroll_category::kAccruals, 0);
+  const std::vector<Line> lines = {
+      {0, 0, 0},                        // 0 the net pay
+      {0, 0, wage},                     // 1
+      {kCounts, 0, wage},               // 2 a wage's line counting toward the pay: left out
+      {kCounts, 0, deduction},          // 3
+      {kCounts, 0, tax},                // 4
+      {0, 0, printedExpense},           // 5 the expense's own line: left out
+      {kCounts, 0, printedExpense},     // 6
+      {0, 0, expense},                  // 7 not printed
+      {kCounts, 0, expense},            // 8 not printed
+      {0, 0, employerShare},            // 9
+      {kCounts, 0, employerShare},      // 10 its second line: left out
+      {kCounts, 0, employeeShare},      // 11
+      {kCounts, 0, unprintedShare},     // 12 not printed
+      {0, 0, printedAccrual},           // 13
+      {0, 0, accrual},                  // 14 not printed
+  };
+  const std::vector<std::size_t> shown = {0, 1, 3, 4, 6, 9, 11, 13};
+  struct Case {
+    std::int16_t source;
+    std::int32_t formType;
+    bool filtered;
+  };
+  std::int32_t set = 700;
+  for (const Case c : {Case{113, 0, true}, Case{113, 28, true}, Case{22, 0, false}}) {
+    const std::vector<std::int32_t> ids = Payment(++set, c.source, lines);
+    std::vector<std::int32_t> expected;
+    if (c.filtered) {
+      for (const std::size_t n : shown) expected.push_back(ids[n]);
+    } else {
+      expected = ids;
+    }
+    EXPECT_EQ(FormLineIds(c.formType, ids[0], FormVariantOf(c.formType, ids[0])), expected)
+        << "form type " << c.formType << " of a payment of window " << c.source;
+  }
 }
 
 TEST_F(FormLinesTest, ChequeVariantsByTheirWindow) {

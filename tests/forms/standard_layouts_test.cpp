@@ -1,7 +1,8 @@
 // The shipped standard layouts and field lists: every layout reads, keeps
 // its elements on its sheet and in its cell, names only listed fields and
 // texts; addresses sit in the window of a #10 envelope and mailing labels
-// on the 30-up sheet; and a 'Cust' block shorter than its count is refused.
+// on the 30-up sheet; a check's vouchers list the lines of its variant;
+// and a 'Cust' block shorter than its count is refused.
 #include "forms/standard_layouts.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,27 @@ TEST_F(StandardLayoutsTest, CheckKeepsTheMicrBandClear) {
   }
   EXPECT_EQ(variants, (std::set<std::int16_t>{0, 1, 2, 3, 4}));
   EXPECT_TRUE(bands.count(kFormBandLines) && bands.count(kFormBandVoucherLines));
+}
+
+// Both vouchers of a check list its lines by the check's variant: a
+// payment's memo and amount, a bill payment's paid document too, and a
+// paycheck's payroll category, pay amount and year to date.
+TEST_F(StandardLayoutsTest, EachChecksVouchersListTheLinesOfItsVariant) {
+  const std::vector<std::int16_t> ids = LoadFormFieldIds();
+  const FormLayout layout = LoadStandardLayout(StandardLayoutResourceId(0, 0));
+  const std::pair<std::int16_t, std::multiset<std::int16_t>> cases[] = {
+      {1, {3685, 25218}}, {2, {25373, 3685, 25218}}, {3, {3685, 25218}}, {4, {12641, 25561, 25405}}};
+  for (const auto& [variant, fields] : cases) {
+    for (const std::uint32_t band : {kFormBandLines, kFormBandVoucherLines}) {
+      std::multiset<std::int16_t> shown;
+      for (const FormElement& e : layout.elements) {
+        if (FormElementKind(e) != kFormElementData || FormElementBand(e) != band) continue;
+        if ((e.variant == 0 || e.variant == variant) && e.item >= 1 && e.item <= std::int32_t(ids.size()))
+          shown.insert(ids[std::size_t(e.item - 1)]);
+      }
+      EXPECT_EQ(shown, fields) << "variant " << variant << ", band " << band;
+    }
+  }
 }
 
 TEST_F(StandardLayoutsTest, LineAreaIsTheFirstLineElement) {

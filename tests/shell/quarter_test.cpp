@@ -698,10 +698,59 @@ std::vector<std::string> CheckFace(const std::string& who, const PaycheckFigures
           who};
 }
 
+// An amount as a paycheck's stub shows it: in dollars, grouped, a
+// deduction's or tax's in parentheses.
+std::string Dollars(double amount) {
+  const long long cents = std::llround(std::fabs(amount) * 100);
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, ".%02lld", cents % 100);
+  const std::string text = "$" + Grouped(cents / 100) + fraction;
+  return amount < 0 ? "(" + text + ")" : text;
+}
+
+// The lines each of a paycheck's two stubs lists: each payroll category
+// paid by name with its amount and its year to date, the wage's the
+// model's year, the others' only their line's start.
+std::vector<std::string> StubLines(const Employee& employee, const PaycheckFigures& f, double yearsWages) {
+  const std::pair<const char*, double> deducted[] = {
+      {"Federal Income Tax", f.federal}, {"Social Security", f.socialSecurity}, {"Medicare", f.medicare},
+      {"Pennsylvania Income Tax", f.state}, {kUnionDuesCategory, f.dues}};
+  std::vector<std::string> lines{std::string(employee.hourly ? "Base Hourly" : "Base Salary") + " " +
+                                 Dollars(f.gross) + " " + Dollars(yearsWages)};
+  for (const auto& [category, amount] : deducted) {
+    if (amount != 0) lines.push_back(std::string(category) + " " + Dollars(-amount) + " (");
+  }
+  return lines;
+}
+
+// The stubs under a page's check, the payee's named on its face.
+void ExpectTheStubs(const Quarter& quarter, const PayRun& run, int page,
+                    const std::vector<std::pair<double, std::string>>& lines) {
+  std::string stubs;
+  const Employee* employee = nullptr;
+  for (const auto& [top, text] : lines) {
+    if (top >= kCheckFaceBottom) {
+      stubs += "\n  " + text;
+      continue;
+    }
+    for (const Employee* e : kEmployees)
+      if (text.rfind("Pay to the order of: " + std::string(e->name) + " ", 0) == 0) employee = e;
+  }
+  ASSERT_NE(employee, nullptr) << "the paychecks of " << run.payDate << ", page " << page + 1 << ": a payee";
+  const PaycheckFigures& f = quarter.paychecks.at(run.payDate).at(employee->name);
+  for (const std::string& line : StubLines(*employee, f, quarter.yearToDate.at(employee->name).gross)) {
+    const auto count = std::count_if(lines.begin(), lines.end(),
+                                     [&line](const auto& l) { return l.second.rfind(line, 0) == 0; });
+    EXPECT_EQ(count, 2) << "the paychecks of " << run.payDate << ", " << employee->name << "'s stubs: \"" << line
+                        << "\" once each; they show:" << stubs;
+  }
+}
+
 // The recorded run's Print Paychecks: the forms batch lists the run's
 // paychecks, Mark All and Print on the PDF file printer; each page read
 // back shows a paycheck's face as the model writes it, numbered on from
-// the checks the account wrote before.
+// the checks the account wrote before, and its two stubs each list the
+// paycheck's payroll categories once, with the model's figures.
 void PrintThePaychecks(Script& s, Quarter& quarter, const PayRun& run) {
   const std::string path = quarter.folder + "/paychecks-" + std::to_string(std::atoi(run.payDate)) + ".pdf";
   ps::ClickItem(s, [] { return ps::WindowOfKind(kProcessPayrollKind); }, kRunPrintPaychecksButton);
@@ -727,6 +776,7 @@ void PrintThePaychecks(Script& s, Quarter& quarter, const PayRun& run) {
       for (const std::string& line : face) shown += "\n  " + line;
       EXPECT_TRUE(known) << "the paychecks of " << run.payDate << ", page " << page + 1 << " shows:" << shown
                          << "\nthe model's first: " << testing::PrintToString(modelled.front());
+      ExpectTheStubs(quarter, run, page, lines);
     }
   });
   CloseFrontWindow(s, kFormsBatchWindowKind);
