@@ -22,6 +22,7 @@
 #include "data/text_records.h"
 #include "data/updates.h"
 #include "forms/form_run_state.h"
+#include "objects/field_dictionary.h"
 #include "forms/form_test_employees.h"
 #include "forms/standard_layouts.h"
 #include "printed_forms_fixture.h"
@@ -31,6 +32,7 @@
 #include "objects/record_fields.h"
 #include "payroll/card_id_text.h"
 #include "payroll/w2_setup.h"
+#include "payroll/w2_box_amounts.h"
 #include "payroll/w2_typed_amounts.h"
 
 namespace {
@@ -346,6 +348,27 @@ TEST_F(PrintedW2Forms, TheW3sContactTextsAndKindsOfPayerAndEmployerStandInTheirB
   for (const auto& t : texts) EXPECT_EQ(WordsOfField(words, 19, 27716 + t.n - 1, 0), t.shown) << t.n;
   EXPECT_EQ(WordsOfField(words, 19, 26829, 0), Words{"X"});
   EXPECT_EQ(WordsOfField(words, 19, 26806, 0), Words{"941"});
+}
+
+// Each box 13 mark field shows the mark for its own bit of the W-2
+// record's flags and for no other; flag 4 has no field.
+TEST_F(PrintedW2Forms, EachBox13MarkFieldFollowsItsOwnFlag) {
+  const std::int32_t fieldOfBit[] = {25845, 25848, 25847, 0, 25849, 25850};
+  const std::int32_t e = formstest::NewEmployeeWithW2();
+  for (std::uint32_t bit = 0; bit < 6; ++bit) {
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(12, Employee_W2RecordId(e), 220);
+    PutField<std::uint32_t>(r, 168, 1u << bit);
+    ReleaseRecord(12, Employee_W2RecordId(e));
+    EndUpdate();
+    for (const std::int32_t field : fieldOfBit) {
+      if (field == 0) continue;
+      char out[256] = {};
+      ASSERT_NE(ComputedFieldCallbackOf(field), nullptr) << field;
+      ComputedFieldCallbackOf(field)(e, out);
+      EXPECT_EQ(std::string(out), field == fieldOfBit[bit] ? "X" : "") << "bit " << bit << " field " << field;
+    }
+  }
 }
 
 }  // namespace
