@@ -536,14 +536,14 @@ def form_frame(title, name, rows, divided, foot=0):
             rule((500, bottom, 8000, bottom))]
 
 
-def state_row(row, boxes, high=BOX_HIGH):
+def state_row(row, boxes, high=BOX_HIGH, just=RIGHT):
     """The foot's boxes: (caption, field or None, left, right)."""
     top = box_top(row)
     elements = [rule((500, top, 8000, top))]
     for caption, field, left, right in boxes:
         elements += [rule((left, top, left, top + high)), text(caption, (left + 40, top + 20, right - 40, top + 190))]
         if field:
-            elements.append(data(field, (left + 40, top + 200, right - 40, top + 400), just=RIGHT))
+            elements.append(data(field, (left + 40, top + 200, right - 40, top + 400), just=just))
     return elements
 
 
@@ -620,9 +620,9 @@ def w3():
     body += left_box("h Other EIN used this year", "W-3 Other EIN", box_top(6), box_top(7))
     # The employer's contact and the kind of payer and of employer.
     body += state_row(8, [("Employer's contact person", "W-3 Contact Person", 500, 3000),
-                          ("Employer's email address", "W-3 E-mail Address", 5000, 8000)])
+                          ("Employer's email address", "W-3 E-mail Address", 5000, 8000)], just=LEFT)
     body += phone_box("Employer's telephone number", "W-3 Telephone Area Code", "W-3 Telephone", 8, 3000, 5000)
-    body += state_row(9, [("Kind of Employer", "W-3 Kind of Employer", 5000, 8000)])
+    body += state_row(9, [("Kind of Employer", "W-3 Kind of Employer", 5000, 8000)], just=LEFT)
     body += phone_box("Employer's fax number", "W-3 Fax Area Code", "W-3 Fax", 9, 500, 2500)
     top = box_top(9)
     body += [rule((2500, top, 2500, top + BOX_HIGH)), text("b Kind of Payer", (2540, top + 20, 4960, top + 190)),
