@@ -171,6 +171,17 @@ FIELDS = [
     (26808, "W-3 State", "OH"),
     (26809, "W-3 Employer State ID", "OH 1234567"),
     (12641, "Payroll Category", "Base Salary"),
+    (25437, "City, State and ZIP", "Dayton, OH 45402"),
+    (26806, "W-3 Kind of Payer", "941"),
+    (26829, "W-3 Kind of Payer Mark", "X"),
+    (27716, "W-3 Other EIN", "98-7654321"),
+    (27717, "W-3 Contact Person", "Ann Reyes"),
+    (27718, "W-3 E-mail Address", "ann@example.com"),
+    (27719, "W-3 Telephone Area Code", "614"),
+    (27720, "W-3 Telephone", "555-0142"),
+    (27721, "W-3 Fax Area Code", "614"),
+    (27722, "W-3 Fax", "555-0199"),
+    (27723, "W-3 Kind of Employer", "None apply"),
 ]
 FIELD = {name: number for number, (_, name, _) in enumerate(FIELDS, start=1)}
 
@@ -188,7 +199,9 @@ W2_TEXTS = W2_BOX_CAPTIONS + [
     "19 Local income tax", "20 Locality name", "Form W-3", "Transmittal of Wage and Tax Statements",
     "c Total number of Forms W-2", "e Employer identification number (EIN)", "f Employer's name and address",
     "12a Deferred compensation", "14 Income tax withheld by payer of third-party sick pay",
-    "a Employee's social security number", "RECIPIENT'S TIN", "15 State and employer's state ID number"]
+    "a Employee's social security number", "RECIPIENT'S TIN", "15 State and employer's state ID number",
+    "h Other EIN used this year", "Employer's contact person", "Employer's telephone number",
+    "Employer's email address", "Employer's fax number", "b Kind of Payer", "Kind of Employer"]
 
 # The captions of the 1099-MISC, 1099-NEC and 1096 boxes, as the IRS
 # instructions for the forms number and name them.
@@ -536,14 +549,14 @@ def form_frame(title, name, rows, divided, foot=0):
             rule((500, bottom, 8000, bottom))]
 
 
-def state_row(row, boxes, high=BOX_HIGH):
+def state_row(row, boxes, high=BOX_HIGH, just=RIGHT):
     """The foot's boxes: (caption, field or None, left, right)."""
     top = box_top(row)
     elements = [rule((500, top, 8000, top))]
     for caption, field, left, right in boxes:
         elements += [rule((left, top, left, top + high)), text(caption, (left + 40, top + 20, right - 40, top + 190))]
         if field:
-            elements.append(data(field, (left + 40, top + 200, right - 40, top + 400), just=RIGHT))
+            elements.append(data(field, (left + 40, top + 200, right - 40, top + 400), just=just))
     return elements
 
 
@@ -591,8 +604,15 @@ def w2():
     return LETTER, body
 
 
+def phone_box(caption, area, number, row, left, right):
+    top = box_top(row)
+    return [rule((left, top, left, top + BOX_HIGH)), text(caption, (left + 40, top + 20, right - 40, top + 190)),
+            data(area, (left + 40, top + 200, left + 400, top + 400)),
+            data(number, (left + 450, top + 200, right - 40, top + 400))]
+
+
 def w3():
-    body = form_frame("Form W-3", "Transmittal of Wage and Tax Statements", 8, 6)
+    body = form_frame("Form W-3", "Transmittal of Wage and Tax Statements", 8, 6, 2 * BOX_HIGH)
     body += left_box("c Total number of Forms W-2", "W-3 Number of Forms W-2", box_top(0), box_top(1))
     body += left_box("e Employer identification number (EIN)", "Company Text 3", box_top(1), box_top(2))
     body += left_box("f Employer's name and address", "Company Name and Address", box_top(2), box_top(5))
@@ -610,6 +630,17 @@ def w3():
                           ("17 State income tax", "W-3 State Income Tax", 2375, 4250),
                           ("18 Local wages, tips, etc.", "W-3 Local Wages", 4250, 6125),
                           ("19 Local income tax", "W-3 Local Income Tax", 6125, 8000)])
+    body += left_box("h Other EIN used this year", "W-3 Other EIN", box_top(6), box_top(7))
+    # The employer's contact and the kind of payer and of employer.
+    body += state_row(8, [("Employer's contact person", "W-3 Contact Person", 500, 3000),
+                          ("Employer's email address", "W-3 E-mail Address", 5000, 8000)], just=LEFT)
+    body += phone_box("Employer's telephone number", "W-3 Telephone Area Code", "W-3 Telephone", 8, 3000, 5000)
+    body += state_row(9, [("Kind of Employer", "W-3 Kind of Employer", 5000, 8000)], just=LEFT)
+    body += phone_box("Employer's fax number", "W-3 Fax Area Code", "W-3 Fax", 9, 500, 2500)
+    top = box_top(9)
+    body += [rule((2500, top, 2500, top + BOX_HIGH)), text("b Kind of Payer", (2540, top + 20, 4960, top + 190)),
+             data("W-3 Kind of Payer Mark", (2540, top + 200, 2740, top + 400)),
+             data("W-3 Kind of Payer", (2800, top + 200, 4960, top + 400))]
     return LETTER, body
 
 

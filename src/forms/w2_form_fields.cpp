@@ -24,6 +24,7 @@ constexpr int kW2Size = 220;
 constexpr std::int16_t kMarkTexts = 20094;
 constexpr std::int16_t kMarkItem = 1;
 constexpr std::int16_t kSeveralStatesItem = 15;
+constexpr std::int16_t kKindOfPayerItem = 16;
 constexpr std::int32_t kW3StateCodeText = 9, kW3StateIdText = 10;
 
 std::uint32_t Flags(std::int32_t employee) {
@@ -85,7 +86,9 @@ void W2StateIdField(std::int32_t line, char* out) {
 
 void W2LocalityField(std::int32_t line, char* out) {
   const std::int32_t category = LineCategory(false, line);
-  WriteFormFieldText(category != 0 ? PayrollCategory_GetName(category).c_str() : "", out);
+  const std::int32_t history =
+      category != 0 ? FindPayrollHistoryRecord(CurrentFormRun().w2Employee, category, 0) : 0;
+  WriteFormFieldText(category != 0 ? PayrollHistory_LocalityName(history, category) : "", out);
 }
 
 void WriteW2LineAmount(bool state, std::int32_t line, std::int16_t selector, char* out) {
@@ -115,4 +118,14 @@ void W3FormCountField(std::int32_t /*id*/, char* out) {
   std::int32_t count = 0;
   for (std::int32_t employee : CurrentFormRun().selected) count += Employee_W2FormCount(employee);
   WriteShortValue(count, out);
+}
+
+void WriteW3Text(std::int32_t n, char* out) { WriteFormFieldText(W3_Text(n), out); }
+
+void W3KindOfPayerField(std::int32_t /*id*/, char* out) {
+  WriteFormFieldText(GetIndString(kMarkTexts, kKindOfPayerItem).c_str(), out);
+}
+
+void W3KindOfPayerMarkField(std::int32_t /*id*/, char* out) {
+  WriteFormFieldText(GetIndString(kMarkTexts, kMarkItem).c_str(), out);
 }

@@ -10,6 +10,7 @@
 #include "data/keys.h"
 #include "data/record_access.h"
 #include "data/record_navigation.h"
+#include "data/text_records.h"
 #include "objects/payroll_categories.h"
 #include "objects/payroll_history.h"
 #include "objects/payroll_id_lists.h"
@@ -38,6 +39,8 @@ constexpr std::uint32_t kAllocatedTips = 2;
 constexpr std::int16_t kIndexEmployee = 3;
 constexpr std::int32_t kLastBox = 31;
 constexpr std::int32_t kFirstListBox = 10;
+constexpr int kHistoryText = 40;
+constexpr std::int16_t kHistoryNameItem = 1;
 
 double Round(double x) { return RoundToDecimals(2, x); }
 
@@ -185,6 +188,15 @@ double PayrollHistory_Adjustment(std::int32_t history) {
 
 double PayrollHistory_AdjustedYear(std::int32_t history) {
   return history != 0 ? PayrollHistory_Adjustment(history) + TwelveMonths(history) : 0.0;
+}
+
+std::string PayrollHistory_LocalityName(std::int32_t history, std::int32_t category) {
+  const std::uint8_t* r =
+      history != 0 ? UseRecordAtLeast(kRecordTypePayrollHistory, history, payroll_history::kSize) : nullptr;
+  const std::int32_t text = r != nullptr ? GetField<std::int32_t>(r, kHistoryText) : 0;
+  if (r != nullptr) ReleaseRecord(kRecordTypePayrollHistory, history);
+  const sys::CString name = text > 0 ? GetType2Text(kHistoryNameItem, text) : PayrollCategory_GetName(category);
+  return name.c_str();
 }
 
 double W2_BoxAdjustment(std::int32_t employee, std::int32_t box) {

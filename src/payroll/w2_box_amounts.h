@@ -44,6 +44,9 @@ std::vector<std::int32_t> Employee_W2Lines(std::int32_t employee);
 std::string Employees_CommonStateCode(const std::vector<std::int32_t>& employees, bool* differ);
 // A history record's adjustment plus its twelve months; 0 for none.
 double PayrollHistory_AdjustedYear(std::int32_t history);
+// The locality a local tax line names: string 1 of the history record's
+// own text, else the category's name.
+std::string PayrollHistory_LocalityName(std::int32_t history, std::int32_t category);
 // The distinct state and the distinct local tax categories of the
 // employee's history, each in the order first met: the state and local
 // lines of the printed W-2.

@@ -185,7 +185,9 @@ sys::CString W2FormWindow::CellText(std::int32_t row, std::int32_t column) const
     case 4: return GetIndString(kLineNames, static_cast<std::int16_t>(box != 0 ? box : kind + 3));
     case kW2FormAmountColumn:
       return kind == kStateKind || kind == kLocalKind ? sys::CString() : Money(RowAmount(row));
-    case 7: return kind == kLocalKind ? PayrollCategory_GetName(value) : sys::CString();
+    case 7:
+      if (kind != kLocalKind) return {};
+      return PayrollHistory_LocalityName(FindPayrollHistoryRecord(employee_, value, 0), value).c_str();
     case kW2FormMarkColumn: {
       const double adjustment =
           box != 0 ? W2_BoxAdjustment(employee_, box) : PayrollHistory_Adjustment(RowHistory(row));

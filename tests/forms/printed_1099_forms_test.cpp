@@ -14,11 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "data/text_records.h"
 #include "data/updates.h"
+#include "forms/form_1099_fields.h"
 #include "forms/form_test_employees.h"
 #include "payroll/card_1099_adjustments.h"
 #include "payroll/card_1099_marks.h"
 #include "payroll/card_id_text.h"
+#include "objects/display_names.h"
+#include "objects/record_fields.h"
 #include "payroll/payer_contact.h"
 #include "printed_forms_fixture.h"
 
@@ -143,6 +147,33 @@ TEST_F(Printed1099Forms, The1096CountsTheRunsVendorsAndTotalsTheirTaxAndTheAmoun
   for (std::size_t n = 0; n < contact.size(); ++n) {
     EXPECT_EQ(WordsOfField(words, 21, contactFields[n], 0), Words(contact[n])) << n;
   }
+}
+
+// The recipient's city line joins the first address's city, state and ZIP
+// code, leaving out the joins of empty parts; other addresses play no part.
+TEST_F(Printed1099Forms, TheCityLineJoinsTheFirstAddressesCityStateAndZip) {
+  const struct {
+    const char *city, *state, *zip, *line;
+  } cases[] = {{"Dayton", "OH", "45402", "Dayton, OH 45402"}, {"Dayton", "OH", "", "Dayton, OH"},
+               {"Dayton", "", "45402", "Dayton 45402"},       {"", "OH", "45402", "OH 45402"},
+               {" Dayton ", "OH", "", "Dayton, OH"},          {"", "", "", ""}};
+  for (const auto& c : cases) {
+    const std::int32_t card = formstest::NewVendorFor1099(6, 100.00);
+    ASSERT_TRUE(BeginUpdate());
+    std::int32_t address = 0;
+    address = SetType18Text(1, kRecordTypeCard, card, address, "1 Elm Street");
+    for (const auto& [n, part] : {std::pair{2, c.city}, std::pair{3, c.state}, std::pair{4, c.zip}}) {
+      if (*part != 0) address = SetType18Text(static_cast<std::int16_t>(n), kRecordTypeCard, card, address, part);
+    }
+    const std::int32_t other = SetType18Text(2, kRecordTypeCard, card, 0, "Elsewhere");
+    std::uint8_t* r = UseRecordAtLeast(kRecordTypeCard, card, card::kRecordLength);
+    PutField<std::int32_t>(r, card_text::kAddressIds, address);
+    PutField<std::int32_t>(r, card_text::kAddressIds + 4, other);
+    ReleaseRecord(kRecordTypeCard, card);
+    EndUpdate();
+    EXPECT_EQ(Card_CityLine(card), c.line) << c.city << "|" << c.state << "|" << c.zip;
+  }
+  EXPECT_EQ(Card_CityLine(0), "");
 }
 
 }  // namespace

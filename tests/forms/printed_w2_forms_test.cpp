@@ -19,8 +19,10 @@
 
 #include "data/company_record.h"
 #include "data/record_access.h"
+#include "data/text_records.h"
 #include "data/updates.h"
 #include "forms/form_run_state.h"
+#include "objects/field_dictionary.h"
 #include "forms/form_test_employees.h"
 #include "forms/standard_layouts.h"
 #include "printed_forms_fixture.h"
@@ -30,6 +32,7 @@
 #include "objects/record_fields.h"
 #include "payroll/card_id_text.h"
 #include "payroll/w2_setup.h"
+#include "payroll/w2_box_amounts.h"
 #include "payroll/w2_typed_amounts.h"
 
 namespace {
@@ -303,6 +306,68 @@ TEST_F(PrintedW2Forms, TheW3sStateIsItsOwnOrTheOneItsEmployeesShare) {
     const std::vector<PdfWord> words = PrintStandard(19, k.employees);
     EXPECT_EQ(WordsOfField(words, 19, 26808, 0), k.code) << k.typedCode << k.typedId;
     EXPECT_EQ(WordsOfField(words, 19, 26809, 0), k.id) << k.typedCode << k.typedId;
+  }
+}
+
+// A locality is named by its history record's own text when it has one,
+// else by its category's name.
+TEST_F(PrintedW2Forms, EachLocalityIsNamedByItsHistorysTextOrItsCategory) {
+  const std::int32_t e = formstest::NewEmployeeWithW2();
+  const std::int32_t named = IncomeTax("OHCO", 2, "OHCO"), plain = IncomeTax("Dayton", 2, "OHDA");
+  for (const std::int32_t category : {named, plain}) {
+    PostYear(e, category, 2, 1000.00);
+    PostYear(e, category, 0, 20.00);
+  }
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t history = FindPayrollHistoryRecord(e, named, 0);
+  const std::int32_t text = SetType2Text(1, kRecordTypePayrollHistory, history, 0, "Columbus");
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, history, payroll_history::kSize);
+  PutField<std::int32_t>(r, 40, text);
+  ReleaseRecord(kRecordTypePayrollHistory, history);
+  EndUpdate();
+  const std::vector<PdfWord> words = PrintStandard(18, {e});
+  EXPECT_EQ(WordsOfLine(words, 25855, 0, 0), std::vector<std::string>{"Columbus"});
+  EXPECT_EQ(WordsOfLine(words, 25855, 0, 1), std::vector<std::string>{"Dayton"});
+}
+
+// The W-3's own texts (the other EIN, the contact, the kind of employer)
+// and the kind of payer stand in their boxes.
+TEST_F(PrintedW2Forms, TheW3sContactTextsAndKindsOfPayerAndEmployerStandInTheirBoxes) {
+  using Words = std::vector<std::string>;
+  const struct {
+    std::int32_t n;
+    const char* text;
+    Words shown;
+  } texts[] = {{1, "98-7654321", {"98-7654321"}}, {2, "Ann Reyes", {"Ann", "Reyes"}},
+               {3, "ann@example.com", {"ann@example.com"}}, {4, "614", {"614"}},
+               {5, "555-0142", {"555-0142"}}, {6, "937", {"937"}}, {7, "555-0199", {"555-0199"}},
+               {8, "State/local non-501c", {"State/local", "non-501c"}}};
+  const std::int32_t e = formstest::NewEmployeeWithW2();
+  for (const auto& t : texts) EXPECT_TRUE(W3_StoreText(t.n, t.text)) << t.n;
+  const std::vector<PdfWord> words = PrintStandard(19, {e});
+  for (const auto& t : texts) EXPECT_EQ(WordsOfField(words, 19, 27716 + t.n - 1, 0), t.shown) << t.n;
+  EXPECT_EQ(WordsOfField(words, 19, 26829, 0), Words{"X"});
+  EXPECT_EQ(WordsOfField(words, 19, 26806, 0), Words{"941"});
+}
+
+// Each box 13 mark field shows the mark for its own bit of the W-2
+// record's flags and for no other; flag 4 has no field.
+TEST_F(PrintedW2Forms, EachBox13MarkFieldFollowsItsOwnFlag) {
+  const std::int32_t fieldOfBit[] = {25845, 25848, 25847, 0, 25849, 25850};
+  const std::int32_t e = formstest::NewEmployeeWithW2();
+  for (std::uint32_t bit = 0; bit < 6; ++bit) {
+    ASSERT_TRUE(BeginUpdate());
+    std::uint8_t* r = UseRecordAtLeast(12, Employee_W2RecordId(e), 220);
+    PutField<std::uint32_t>(r, 168, 1u << bit);
+    ReleaseRecord(12, Employee_W2RecordId(e));
+    EndUpdate();
+    for (const std::int32_t field : fieldOfBit) {
+      if (field == 0) continue;
+      char out[256] = {};
+      ASSERT_NE(ComputedFieldCallbackOf(field), nullptr) << field;
+      ComputedFieldCallbackOf(field)(e, out);
+      EXPECT_EQ(std::string(out), field == fieldOfBit[bit] ? "X" : "") << "bit " << bit << " field " << field;
+    }
   }
 }
 

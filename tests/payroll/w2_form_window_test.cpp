@@ -17,6 +17,7 @@
 #include "data/updates.h"
 #include "objects/document_numbers.h"
 #include "objects/payroll_categories.h"
+#include "data/text_records.h"
 #include "objects/payroll_history.h"
 #include "objects/record_lists.h"
 #include "payroll/w2_box_amounts.h"
@@ -99,6 +100,26 @@ TEST_F(W2FormWindowTest, EachStateIsFollowedByItsLocalTaxesAndOtherLocalTaxesCom
   EXPECT_EQ(window->RowKind(first + 2), 18);
   EXPECT_EQ(window->RowKind(first + 3), 19);
   EXPECT_EQ(window->RowKind(first + 5), 21);
+}
+
+// A locality's first line shows the name its history gives it, else its
+// category's name; the other lines show none.
+TEST_F(W2FormWindowTest, ALocalityShowsItsHistorysOwnNameElseItsCategorys) {
+  const std::int32_t named = IncomeTax("OHCO tax", 2, "OHCO"), plain = IncomeTax("Dayton", 2, "OHDA");
+  for (std::int32_t category : {named, plain}) Post(category, 0, 10.00);
+  ASSERT_TRUE(BeginUpdate());
+  const std::int32_t history = FindPayrollHistoryRecord(employee_, named, 0);
+  const std::int32_t text = SetType2Text(1, kRecordTypePayrollHistory, history, 0, "Columbus");
+  std::uint8_t* r = UseRecordAtLeast(kRecordTypePayrollHistory, history, payroll_history::kSize);
+  PutField<std::int32_t>(r, 40, text);
+  ReleaseRecord(kRecordTypePayrollHistory, history);
+  EndUpdate();
+  W2FormWindow* window = Open();
+  ASSERT_NE(window, nullptr);
+  const std::int32_t first = 18;
+  EXPECT_EQ(std::string(window->CellText(first, 7).c_str()), "Columbus");
+  EXPECT_EQ(std::string(window->CellText(first + 1, 7).c_str()), "");
+  EXPECT_EQ(std::string(window->CellText(first + 3, 7).c_str()), "Dayton");
 }
 
 TEST_F(W2FormWindowTest, ATypedAmountIsKeptAsTheLinesAdjustmentAndTypingTheWorkedOutAmountClearsIt) {

@@ -40,14 +40,16 @@ class CardFields : public objectstest::ObjectsTest {
 };
 
 TEST_F(CardFields, The1099BoxIsTheVendorsBoxOrTheFirstCaption) {
+  // The captions name 1099 boxes, never card types.
   struct Case {
     std::int16_t type;
     std::uint32_t flags;
     std::int16_t box;
     std::string text;
   } cases[] = {
-      {16, 1u << 11, 3, Item(1722, 4)}, {16, 1u << 11, 0, Item(1722, 1)}, {17, 1u << 11, 5, Item(1722, 1)},
-      {15, 1u << 11, 5, Item(1722, 1)}, {16, 0, 3, ""},
+      {16, 1u << 11, 3, "1099-MISC box 3"}, {16, 1u << 11, 0, "Reported on a 1099"},
+      {16, 1u << 11, 6, "1099-NEC box 1"},  {17, 1u << 11, 5, "Reported on a 1099"},
+      {15, 1u << 11, 5, "Reported on a 1099"}, {16, 0, 3, ""}, {16, 1u << 11, 40, ""},
   };
   for (const Case& c : cases) {
     const std::int32_t card = Card(c.type, [&](std::uint8_t* r) {

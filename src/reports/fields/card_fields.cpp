@@ -38,7 +38,7 @@ constexpr std::uint32_t kFlagPairSecond = 1u << 9;
 constexpr std::uint32_t kReportedOn1099 = 1u << 11;
 constexpr int kPaymentKindShift = 19;
 
-constexpr std::int16_t k1099Boxes = 1722;
+constexpr std::int16_t k1099Boxes = 1731;
 constexpr std::int16_t kFlagPairTexts = 1719;
 constexpr std::int16_t kPaymentKinds = 1727;
 constexpr std::int16_t kPayFrequencies = 564;

@@ -1651,11 +1651,6 @@ const ComputedFieldRow kComputedFields[] = {
     {26473, WriteEmptyValue, 0, 14, 14, 0, 9975},
     {27329, WriteEmptyValue, 3772, 17, 8, 0, 0},
     // Supplied by payroll taxes and year-end forms.
-    {25437, WriteEmptyValue, 0, 17, 50, 0, 0},
-    {26806, WriteEmptyValue, 0, 17, 26, 0, 0},
-    {26829, WriteEmptyValue, 0, 17, 1, 0, 0},
-    {25849, WriteEmptyValue, 0, 17, 1, 0, 0},
-    {25850, WriteEmptyValue, 0, 17, 1, 0, 0},
     {26043, WriteEmptyValue, 0, 17, 76, 0, 0},
     {27342, WriteEmptyValue, 0, 17, 255, 0, 0},
     {26933, WriteEmptyValue, 0, 17, 52, 0, 0},
