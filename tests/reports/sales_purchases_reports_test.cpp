@@ -1021,9 +1021,10 @@ TEST_F(SalesPurchasesReports, JobBalancesEqualTheModel) {
 }
 
 
-// The customers' sales and the vendors' purchases over months of this year
-// from their cards' history: each side lists its own cards that have an
-// amount in the months, with the amount and the total.
+// The customers' sales, the vendors' purchases and the salespeople's sales
+// over months of this year from their cards' history: each kind lists its
+// own cards that have an amount in the months, with the amount and the
+// total.
 TEST_F(SalesPurchasesReports, CardHistoryListsEachSidesCardsWithTheirMonths) {
   const std::int16_t thisYear = GetCurrentFiscalYear();
   struct Figures {
@@ -1032,7 +1033,8 @@ TEST_F(SalesPurchasesReports, CardHistoryListsEachSidesCardsWithTheirMonths) {
     double march, april, june;
   };
   const Figures cards[] = {
-      {15, "Acme Stores", 100, 50.25, 7}, {15, "Birch Cafe", 0, 0, 30}, {16, "Cole Supply", 20, 0, 0}};
+      {15, "Acme Stores", 100, 50.25, 7}, {15, "Birch Cafe", 0, 0, 30}, {16, "Cole Supply", 20, 0, 0},
+      {17, "Dana Reyes", 0, 80, 12.5}};
   ASSERT_TRUE(BeginUpdate());
   for (const Figures& f : cards) {
     const std::int32_t history = FindOrCreateCardHistory(Card(f.kind, f.name), thisYear);
@@ -1052,6 +1054,8 @@ TEST_F(SalesPurchasesReports, CardHistoryListsEachSidesCardsWithTheirMonths) {
       {kSalesGroup, 3, 3, 4, {{"Acme Stores", 15025}}, 15025},
       {kSalesGroup, 3, 3, 6, {{"Acme Stores", 15725}, {"Birch Cafe", 3000}}, 18725},
       {kPurchasesGroup, 5, 1, 12, {{"Cole Supply", 2000}}, 2000},
+      {kSalesGroup, 7, 3, 6, {{"Dana Reyes", 9250}}, 9250},
+      {kSalesGroup, 7, 5, 5, {}, -1},
   };
   for (const Case& c : cases) {
     const std::int32_t index = FindReportCatalogEntry(25, c.group, c.subKey);
