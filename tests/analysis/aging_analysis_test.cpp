@@ -391,6 +391,9 @@ TEST_F(AgingAnalysisBooks, AChosenCardOrDocumentDeletedMeanwhileIsSaidAndTheWind
     ASSERT_EQ(window_test::Alerts().size(), 1u) << where;
     const std::string said = GetParamText(0).c_str();
     EXPECT_NE(said.find(GetIndString(2101, c.item).c_str()), std::string::npos) << where;
+    const std::size_t closing = said.find("will close");
+    ASSERT_NE(closing, std::string::npos) << said;
+    EXPECT_EQ(said.find("will close", closing + 1), std::string::npos) << "said once: " << said;
     EXPECT_LT(FindWindowSlot(kind), 0) << "the window closes, " << where;
     CloseAllWindows();
     ProgramFailureFlag = 0;
